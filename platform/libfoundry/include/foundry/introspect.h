@@ -1,0 +1,30 @@
+#pragma once
+// Read-only view of what has been registered: for the host's report and tests.
+
+#include "foundry/om.h"
+
+extern "C" {
+typedef struct OM_class_info_s {
+  const char* name;           // registered name, "Vorn::DATUM_PARMS"
+  const char* schema;         // full schema name
+  unsigned int schemaVersion;
+  unsigned int number;        // class number within the schema
+  unsigned int flags;         // class flags
+  const char* baseName;       // registered name of the direct base
+  int parentClassId;          // 0 while the base is not resolved or at a root
+  unsigned int attributeCount;
+  const Vorn::OM::ClassAttributeStruct* attributes;
+  unsigned int formerNameCount;
+  const char* const* formerNames;
+  logical hasSizeCallback;
+  logical hasClassConstructor;
+  int registrationIndex;      // order of registration, from 0
+} OM_class_info_t;
+
+int OM_ask_class_count(void);                    // live registrants
+int OM_ask_nth_class(int index);                 // class id in registration order, 0 when out of range
+int OM_ask_class_info(int classId, OM_class_info_t* info);  // 0 or FOUNDRY_ERR_UNKNOWN_CLASS
+// Destroyed registrants in order of destruction (class names), for unload checks.
+int OM_ask_destroyed_class_count(void);
+const char* OM_ask_nth_destroyed_class(int index);
+}
