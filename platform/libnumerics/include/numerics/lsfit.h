@@ -1,0 +1,44 @@
+#pragma once
+// Least-squares helpers and small linear solvers.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Least-squares plane of n points (3 n doubles). Writes the centroid, the unit
+// normal (the direction of least spread; its sense follows the points' order
+// as a polygon where that has an area, else the sense whose largest component
+// is positive) and deviations[3] = {mean, largest, root-mean-square} distance
+// of the points from the plane. *status: 0 a plane, 1 no plane (fewer than
+// three points, all points coincident or on a line); with 1 only the
+// centroid (when n > 0) and the status are written.
+void LSFIT_plane_to_points(int n, const double* points, double centroid[3], double normal[3], int* status,
+                           double deviations[3]);
+
+// Mean of n directions (3 n doubles), each unitised first (zero vectors are
+// skipped). Writes the mean (not unitised) and the largest angle in degrees
+// between the mean and any of the directions. Returns 0, or 1 (outputs
+// untouched) when no direction is left or the mean is zero.
+int LSFIT_ask_mean_vec(int n, const double* vectors, double mean[3], double* max_deviation);
+
+// Parameters of n points of dimension dim (n dim doubles) for interpolation:
+// t0 = 0, t(i) = t(i-1) + |p(i) - p(i-1)|^exponent, scaled to end at 1
+// (exponent 0 uniform, 0.5 centripetal, 1 chord length). With closed the
+// closing chord adds one more value, so n + 1 values are written. Returns 0,
+// or 1 (out untouched) for n < 2, dim < 1, a negative exponent, or a total of 0.
+int BCDF_CALC_parameters(int n, int dim, const double* points, double exponent, bool closed, double* out);
+
+// Solves the n x n system a x = b (a row by row) by LU decomposition with
+// partial pivoting. Returns 0, or 1 (x untouched) when n < 1 or a is singular.
+int SOLVE_lu_solver(int n, const double* a, const double* b, double* x);
+
+// 3 x 3 form of SOLVE_lu_solver.
+int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]);
+
+// 2 x 2 system a x = b (a row by row). Returns 0 with the unique solution in
+// x; 1 no solution; 2 infinitely many (x untouched in both).
+int h601(const double a[4], const double b[2], double x[2]);
+
+#ifdef __cplusplus
+}
+#endif

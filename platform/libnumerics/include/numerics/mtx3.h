@@ -1,0 +1,57 @@
+#pragma once
+// 3x3 matrices as nine doubles, row by row (see MTX3_s). Orientation frames
+// are right-handed with orthonormal rows X, Y, Z. Output arrays may be the
+// same storage as inputs.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Identity.
+void MTX3_init(double m[9]);
+
+// The default frame around z: Z = unit(z), X = VEC3_ask_perpendicular(Z),
+// Y = Z x X. For z = (0, 0, 1) this is the identity. Returns 0, or 1 when
+// |z| <= 1e-10 (m is then the identity).
+int MTX3_init_z(const double z[3], double m[9]);
+
+// Frame with Z = unit(z) and Y = unit(part of y perpendicular to z),
+// X = Y x Z. Returns 0, or 1 (m untouched) when z is zero or y is parallel to
+// z (lengths compared with 1e-10).
+int MTX3_init_y_z(const double y[3], const double z[3], double m[9]);
+
+// Rows x, y, z as given (not normalised). Returns 0 when the result is
+// orthonormal (MTX3_is_ortho_normal), else 1; the rows are written in both cases.
+int MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], double m[9]);
+
+// Orthonormal frame with the unit direction dir as its Z row; the same frame
+// as MTX3_init_z. Returns 0, or 1 for a zero direction (identity written).
+int h099(const double dir[3], double m[9]);
+
+bool MTX3_is_identity(const double m[9]);
+
+// Rows of unit length and mutually perpendicular within 1e-9.
+bool MTX3_is_ortho_normal(const double m[9]);
+
+// Makes m a right-handed orthonormal frame keeping the direction of the Z row,
+// then the part of the Y row perpendicular to it (X = Y x Z). When Y is
+// parallel to Z, X is used instead (Y = Z x X); when both are, the default
+// frame around Z. Returns 0, or 1 (m untouched) for a zero Z row.
+int MTX3_ortho_normalize(double m[9]);
+
+// out = a b.
+void MTX3_multiply(const double a[9], const double b[9], double out[9]);
+
+// Rotation by angle (radians, right-handed) about axis, applied as matrix
+// times column vector. Returns 0, or 1 (identity written) for a zero axis.
+int MTX3_rot_about_axis(double angle, const double axis[3], double m[9]);
+
+// out = m v: maps a vector into the frame whose rows are those of m.
+void h100(const double v[3], const double m[9], double out[3]);
+
+// Transpose.
+void h110(const double m[9], double out[9]);
+
+#ifdef __cplusplus
+}
+#endif

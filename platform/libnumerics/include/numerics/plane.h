@@ -1,0 +1,35 @@
+#pragma once
+// Planes as six doubles (PLN3_s: a point on the plane, then its unit normal)
+// and the plane through three points.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The two planes are the same point set: normals parallel within ang_tol (the
+// sine of the angle allowed) and each origin within dist_tol of the other
+// plane. Orientation is not compared, so a plane equals its reverse.
+bool PLN3_is_equal(const double plane1[6], const double plane2[6], double dist_tol, double ang_tol);
+
+// The point lies within tol of the plane. A plane with a zero normal holds no point.
+bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double tol);
+
+// Intersection of the line through point along dir with the plane. Returns
+//   0  the point lies in the plane (within the length tolerance); out = point;
+//   1  the line meets the plane at one point, written to out;
+//   2  no single intersection (dir parallel to the plane, or zero dir or
+//      normal, and the point off the plane); out untouched.
+// out may be the same storage as point.
+int h635(const double point[3], const double dir[3], const double plane[6], double out[3]);
+
+// Plane through three points. On success *status = 1, origin = first point,
+// frame rows X = unit(second - first), Z = unit((second - first) x
+// (third - first)), Y = Z x X. *status = 2 (frame and origin untouched) when
+// two points coincide (squared distance <= 1e-20) or the points are collinear
+// (the sine of the angle at the first point <= 1e-10).
+void v6043(const double first[3], const double second[3], const double third[3], double frame[9],
+           double origin[3], int* status);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,145 @@
+#include "numerics/mtx3.h"
+
+#include <cmath>
+
+#include "numerics/vec.h"
+#include "v3.h"
+
+using namespace numerics_detail;
+
+namespace {
+
+constexpr double kUnitTol = 1e-10;
+
+void set_rows(const double* x, const double* y, const double* z, double* m) {
+  copy(x, m);
+  copy(y, m + 3);
+  copy(z, m + 6);
+}
+
+}  // namespace
+
+extern "C" {
+
+void MTX3_init(double m[9]) {
+  for (int i = 0; i < 9; ++i) m[i] = (i % 4 == 0) ? 1.0 : 0.0;
+}
+
+int MTX3_init_z(const double z[3], double m[9]) {
+  double Z[3];
+  if (!unit(z, kUnitTol, Z)) {
+    MTX3_init(m);
+    return 1;
+  }
+  double X[3], Y[3];
+  VEC3_ask_perpendicular(Z, X);
+  cross(Z, X, Y);
+  set_rows(X, Y, Z, m);
+  return 0;
+}
+
+int MTX3_init_y_z(const double y[3], const double z[3], double m[9]) {
+  double Z[3];
+  if (!unit(z, kUnitTol, Z)) return 1;
+  double yp[3], Y[3];
+  axpy(y, -dot(y, Z), Z, yp);
+  if (!unit(yp, kUnitTol, Y)) return 1;
+  double X[3];
+  cross(Y, Z, X);
+  set_rows(X, Y, Z, m);
+  return 0;
+}
+
+int MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], double m[9]) {
+  double t[9];
+  set_rows(x, y, z, t);
+  for (int i = 0; i < 9; ++i) m[i] = t[i];
+  return MTX3_is_ortho_normal(m) ? 0 : 1;
+}
+
+int h099(const double dir[3], double m[9]) { return MTX3_init_z(dir, m); }
+
+bool MTX3_is_identity(const double m[9]) {
+  for (int i = 0; i < 9; ++i) {
+    const double e = (i % 4 == 0) ? 1.0 : 0.0;
+    if (!(std::fabs(m[i] - e) <= 1e-10)) return false;
+  }
+  return true;
+}
+
+bool MTX3_is_ortho_normal(const double m[9]) {
+  constexpr double tol = 1e-9;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i; j < 3; ++j) {
+      const double d = dot(m + 3 * i, m + 3 * j);
+      const double e = (i == j) ? 1.0 : 0.0;
+      if (!(std::fabs(d - e) <= tol)) return false;
+    }
+  }
+  return true;
+}
+
+int MTX3_ortho_normalize(double m[9]) {
+  double Z[3];
+  if (!unit(m + 6, kUnitTol, Z)) return 1;
+  double X[3], Y[3], p[3];
+  axpy(m + 3, -dot(m + 3, Z), Z, p);
+  if (unit(p, kUnitTol, Y)) {
+    cross(Y, Z, X);
+  } else {
+    axpy(m, -dot(m, Z), Z, p);
+    if (unit(p, kUnitTol, X)) {
+      cross(Z, X, Y);
+    } else {
+      double t[9];
+      MTX3_init_z(Z, t);
+      for (int i = 0; i < 9; ++i) m[i] = t[i];
+      return 0;
+    }
+  }
+  set_rows(X, Y, Z, m);
+  return 0;
+}
+
+void MTX3_multiply(const double a[9], const double b[9], double out[9]) {
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+  for (int i = 0; i < 9; ++i) out[i] = t[i];
+}
+
+int MTX3_rot_about_axis(double angle, const double axis[3], double m[9]) {
+  double k[3];
+  if (!unit(axis, 0.0, k)) {
+    MTX3_init(m);
+    return 1;
+  }
+  // Rodrigues: R = c I + s [k]x + (1 - c) k k^T.
+  const double c = std::cos(angle), s = std::sin(angle), v = 1.0 - c;
+  m[0] = c + v * k[0] * k[0];
+  m[1] = v * k[0] * k[1] - s * k[2];
+  m[2] = v * k[0] * k[2] + s * k[1];
+  m[3] = v * k[1] * k[0] + s * k[2];
+  m[4] = c + v * k[1] * k[1];
+  m[5] = v * k[1] * k[2] - s * k[0];
+  m[6] = v * k[2] * k[0] - s * k[1];
+  m[7] = v * k[2] * k[1] + s * k[0];
+  m[8] = c + v * k[2] * k[2];
+  return 0;
+}
+
+void h100(const double v[3], const double m[9], double out[3]) {
+  const double x = dot(m, v), y = dot(m + 3, v), z = dot(m + 6, v);
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+}
+
+void h110(const double m[9], double out[9]) {
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * j + i] = m[3 * i + j];
+  for (int i = 0; i < 9; ++i) out[i] = t[i];
+}
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+#include "numerics/mtx4.h"
+
+#include <cmath>
+
+#include "numerics/mtx3.h"
+#include "v3.h"
+
+using namespace numerics_detail;
+
+namespace {
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-9; }
+
+// Orthonormal rows X, Y, Z from two directions; false when degenerate.
+bool frame(const double* x, const double* y, double* rows) {
+  double X[3], Y[3], Z[3];
+  if (!unit(x, 1e-10, X)) return false;
+  double yp[3];
+  axpy(y, -dot(y, X), X, yp);
+  if (!unit(yp, 1e-10, Y)) return false;
+  cross(X, Y, Z);
+  copy(X, rows);
+  copy(Y, rows + 3);
+  copy(Z, rows + 6);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void MTX4_init(double m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+bool MTX4_is_identity(const double m[16]) {
+  for (int i = 0; i < 16; ++i)
+    if (!(std::fabs(m[i] - ((i % 5 == 0) ? 1.0 : 0.0)) <= 1e-10)) return false;
+  return true;
+}
+
+bool MTX4_is_ortho_normal(const double m[16]) {
+  const double r[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+  if (!MTX3_is_ortho_normal(r)) return false;
+  if (!near(m[15], 1.0)) return false;
+  const bool column_clear = near(m[3], 0.0) && near(m[7], 0.0) && near(m[11], 0.0);
+  const bool row_clear = near(m[12], 0.0) && near(m[13], 0.0) && near(m[14], 0.0);
+  return column_clear || row_clear;
+}
+
+int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const double from_y[3],
+                      const double to_origin[3], const double to_x[3], const double to_y[3], double out[16]) {
+  double F[9], T[9];
+  if (!frame(from_x, from_y, F) || !frame(to_x, to_y, T)) return 1;
+  // A point p maps to to_origin + sum_k ((p - from_origin) . F_k) T_k, so as a
+  // row vector the linear part is L = F^T T and the translation
+  // to_origin - from_origin L.
+  double L[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) L[3 * i + j] = F[i] * T[j] + F[3 + i] * T[3 + j] + F[6 + i] * T[6 + j];
+  double t[3];
+  for (int j = 0; j < 3; ++j)
+    t[j] = to_origin[j] - (from_origin[0] * L[j] + from_origin[1] * L[3 + j] + from_origin[2] * L[6 + j]);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) out[4 * i + j] = L[3 * i + j];
+    out[4 * i + 3] = 0.0;
+  }
+  out[12] = t[0];
+  out[13] = t[1];
+  out[14] = t[2];
+  out[15] = 1.0;
+  return 0;
+}
+
+void h114(const double v[3], const double m[16], double out[3]) {
+  const double x = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+  const double y = m[4] * v[0] + m[5] * v[1] + m[6] * v[2];
+  const double z = m[8] * v[0] + m[9] * v[1] + m[10] * v[2];
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+}
+
+}  // extern "C"

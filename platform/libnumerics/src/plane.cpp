@@ -1,0 +1,69 @@
+#include "numerics/plane.h"
+
+#include <cmath>
+
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "v3.h"
+
+using namespace numerics_detail;
+
+extern "C" {
+
+bool PLN3_is_equal(const double plane1[6], const double plane2[6], double dist_tol, double ang_tol) {
+  if (!VEC3_is_parallel(plane1 + 3, plane2 + 3, ang_tol)) return false;
+  return PLN3_is_point_on_plane(plane1, plane2, dist_tol) && PLN3_is_point_on_plane(plane2, plane1, dist_tol);
+}
+
+bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double tol) {
+  double n[3];
+  if (!unit(plane + 3, 0.0, n)) return false;
+  double w[3];
+  sub(point, plane, w);
+  return std::fabs(dot(w, n)) <= tol;
+}
+
+int h635(const double point[3], const double dir[3], const double plane[6], double out[3]) {
+  const double tol = EQ_ask_length_tolerance();
+  double n[3];
+  const bool has_normal = unit(plane + 3, 0.0, n);
+  double w[3];
+  sub(point, plane, w);
+  const double h = has_normal ? dot(w, n) : 0.0;
+  if (has_normal && std::fabs(h) <= tol) {
+    copy(point, out);
+    return 0;
+  }
+  if (!has_normal) return 2;
+  const double dn = dot(dir, n);
+  const double len = norm(dir);
+  if (!(len > 0.0) || std::fabs(dn) <= 1e-12 * len) return 2;
+  axpy(point, -h / dn, dir, out);
+  return 1;
+}
+
+void v6043(const double first[3], const double second[3], const double third[3], double frame[9],
+           double origin[3], int* status) {
+  double u[3], v[3];
+  sub(second, first, u);
+  sub(third, first, v);
+  const double uu = dot(u, u), vv = dot(v, v);
+  double c[3];
+  cross(u, v, c);
+  if (uu <= 1e-20 || vv <= 1e-20 || !(norm(c) > 1e-10 * std::sqrt(uu * vv))) {
+    *status = 2;
+    return;
+  }
+  double X[3], Y[3], Z[3];
+  unit(u, 0.0, X);
+  unit(c, 0.0, Z);
+  cross(Z, X, Y);
+  const double o[3] = {first[0], first[1], first[2]};
+  copy(X, frame);
+  copy(Y, frame + 3);
+  copy(Z, frame + 6);
+  copy(o, origin);
+  *status = 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,115 @@
+#include <cmath>
+#include <vector>
+
+#include "near.h"
+#include "numerics/lsfit.h"
+
+namespace {
+
+TEST(PlaneFit, PlanarAndNoisyPointsAndDegenerateSets) {
+  // Counter-clockwise square in z = 2 seen from +z.
+  const double square[] = {0, 0, 2, 4, 0, 2, 4, 4, 2, 0, 4, 2};
+  double c[3], n[3], dev[3];
+  int status = -1;
+  LSFIT_plane_to_points(4, square, c, n, &status, dev);
+  ASSERT_EQ(status, 0);
+  const double cw[3] = {2, 2, 2}, z[3] = {0, 0, 1};
+  expect_vec_near(c, cw, 1e-15);
+  expect_vec_near(n, z, 1e-15);
+  EXPECT_NEAR(dev[1], 0.0, 1e-15);
+  // Alternating heights +-h: the plane z = 0 with every point h away.
+  const double h = 0.01;
+  const double wavy[] = {0, 0, h, 4, 0, -h, 4, 4, h, 0, 4, -h};
+  LSFIT_plane_to_points(4, wavy, c, n, &status, dev);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
+  EXPECT_NEAR(dev[0], h, 1e-12);
+  EXPECT_NEAR(dev[1], h, 1e-12);
+  EXPECT_NEAR(dev[2], h, 1e-12);
+  const double line[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 5, 5, 5};
+  const double same[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  for (const auto& pts : {std::vector<double>(line, line + 12), std::vector<double>(same, same + 9)}) {
+    status = 0;
+    LSFIT_plane_to_points(int(pts.size() / 3), pts.data(), c, n, &status, dev);
+    EXPECT_EQ(status, 1);
+  }
+  LSFIT_plane_to_points(2, square, c, n, &status, dev);
+  EXPECT_EQ(status, 1);
+}
+
+TEST(MeanVector, MeanOfUnitDirectionsAndLargestAngle) {
+  const double vs[] = {10, 0, 0, 0, 1, 0, 0, 0, 0};
+  double mean[3], dev = -1;
+  ASSERT_EQ(LSFIT_ask_mean_vec(3, vs, mean, &dev), 0);
+  const double want[3] = {0.5, 0.5, 0};
+  expect_vec_near(mean, want, 1e-15);
+  EXPECT_NEAR(dev, 45.0, 1e-12);
+  const double opposite[] = {1, 0, 0, -1, 0, 0};
+  double keep[3] = {7, 7, 7};
+  EXPECT_EQ(LSFIT_ask_mean_vec(2, opposite, keep, &dev), 1);
+  EXPECT_EQ(keep[0], 7);
+}
+
+TEST(InterpolationParameters, UniformCentripetalChordAndClosed) {
+  const double pts[] = {0, 0, 0, 1, 0, 0, 1, 4, 0};  // chords 1 and 4
+  struct Case {
+    double exponent;
+    bool closed;
+    std::vector<double> want;
+  };
+  const double closing = std::sqrt(17.0);
+  const std::vector<Case> cases = {
+      {0.0, false, {0, 0.5, 1}},
+      {0.5, false, {0, 1.0 / 3, 1}},
+      {1.0, false, {0, 0.2, 1}},
+      {1.0, true, {0, 1 / (5 + closing), 5 / (5 + closing), 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> out(4, -1);
+    ASSERT_EQ(BCDF_CALC_parameters(3, 3, pts, c.exponent, c.closed, out.data()), 0);
+    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(out[i], c.want[i], 1e-15) << c.exponent << " " << i;
+  }
+  const double same[] = {1, 1, 1, 1, 1, 1};
+  double out[2] = {7, 7};
+  EXPECT_EQ(BCDF_CALC_parameters(2, 3, same, 1.0, false, out), 1);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(BCDF_CALC_parameters(1, 3, pts, 1.0, false, out), 1);
+}
+
+TEST(LinearSolvers, LuWithPivotingAndTwoByTwoOutcomes) {
+  // Needs a row swap: the first pivot is zero.
+  const double a[9] = {0, 2, 1, 1, 1, 1, 2, 1, 3};
+  const double x_true[3] = {1, -2, 3};
+  double b[3];
+  for (int i = 0; i < 3; ++i) b[i] = a[3 * i] * x_true[0] + a[3 * i + 1] * x_true[1] + a[3 * i + 2] * x_true[2];
+  double x[3];
+  ASSERT_EQ(SOLVE_lu_solver(3, a, b, x), 0);
+  expect_vec_near(x, x_true, 1e-14);
+  ASSERT_EQ(SOLVE_solve_3equations(a, b, x), 0);
+  const double singular[9] = {1, 2, 3, 2, 4, 6, 0, 1, 1};
+  double keep[3] = {7, 7, 7};
+  EXPECT_EQ(SOLVE_lu_solver(3, singular, b, keep), 1);
+  EXPECT_EQ(keep[0], 7);
+  struct Case {
+    double a[4];
+    double b[2];
+    int result;
+    double x[2];
+  };
+  const std::vector<Case> cases = {
+      {{2, 0, 0, 4}, {2, 8}, 0, {1, 2}},
+      {{1, 1, 1, -1}, {3, 1}, 0, {2, 1}},
+      {{1, 2, 2, 4}, {1, 3}, 1, {0, 0}},
+      {{1, 2, 2, 4}, {1, 2}, 2, {0, 0}},
+      {{0, 0, 0, 0}, {0, 0}, 2, {0, 0}},
+      {{0, 0, 0, 0}, {1, 0}, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    double y[2] = {0, 0};
+    EXPECT_EQ(h601(c.a, c.b, y), c.result);
+    EXPECT_NEAR(y[0], c.x[0], 1e-15);
+    EXPECT_NEAR(y[1], c.x[1], 1e-15);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <cmath>
+#include <vector>
+
+#include "near.h"
+#include "numerics/mtx3.h"
+#include "numerics/mtx4.h"
+#include "numerics/types.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double det3(const double* m) {
+  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+void expect_right_handed_frame(const double* m) {
+  EXPECT_TRUE(MTX3_is_ortho_normal(m));
+  EXPECT_NEAR(det3(m), 1.0, 1e-12);
+}
+
+TEST(Mtx3Frames, DefaultFrameAroundZ) {
+  const double zs[][3] = {{0, 0, 1}, {0, 0, -3}, {1, 0, 0}, {1, 2, 3}, {-1e-3, 5, 0.2}};
+  for (const auto& z : zs) {
+    double m[9], h[9];
+    ASSERT_EQ(MTX3_init_z(z, m), 0);
+    expect_right_handed_frame(m);
+    const double n = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+    const double u[3] = {z[0] / n, z[1] / n, z[2] / n};
+    expect_vec_near(m + 6, u, 1e-15, "Z row");
+    ASSERT_EQ(h099(z, h), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(h[i], m[i]);
+  }
+  double m[9];
+  const double z[3] = {0, 0, 1};
+  MTX3_init_z(z, m);
+  EXPECT_TRUE(MTX3_is_identity(m));
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(MTX3_init_z(zero, m), 1);
+}
+
+TEST(Mtx3Frames, FrameFromYAndZ) {
+  double m[9];
+  const double y[3] = {1, 1, 0}, z[3] = {0, 0, 2};
+  ASSERT_EQ(MTX3_init_y_z(y, z, m), 0);
+  expect_right_handed_frame(m);
+  const double s = 1 / std::sqrt(2.0);
+  const double X[3] = {s, -s, 0}, Y[3] = {s, s, 0};
+  expect_vec_near(m, X, 1e-15, "X");
+  expect_vec_near(m + 3, Y, 1e-15, "Y");
+  // A y with a part along z keeps only its perpendicular part.
+  const double y2[3] = {0, 1, 5};
+  ASSERT_EQ(MTX3_init_y_z(y2, z, m), 0);
+  const double e1[3] = {1, 0, 0};
+  expect_vec_near(m, e1, 1e-15);
+  double keep[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+  const double along[3] = {0, 0, -4};
+  EXPECT_EQ(MTX3_init_y_z(along, z, keep), 1);
+  EXPECT_EQ(keep[0], 7);  // untouched on failure
+}
+
+TEST(Mtx3Frames, RowsAsGivenAndOrthonormalisation) {
+  const double x[3] = {2, 0, 0}, y[3] = {0.1, 1, 0}, z[3] = {0, 0.2, 1};
+  double m[9];
+  EXPECT_EQ(MTX3_init_x_y_z(x, y, z, m), 1);
+  EXPECT_EQ(m[0], 2);
+  ASSERT_EQ(MTX3_ortho_normalize(m), 0);
+  expect_right_handed_frame(m);
+  const double n = std::sqrt(1.04);
+  const double Z[3] = {0, 0.2 / n, 1 / n};
+  expect_vec_near(m + 6, Z, 1e-15, "Z direction kept");
+  // Y parallel to Z falls back on X.
+  double m2[9] = {1, 0, 0, 0, 0, 1, 0, 0, 1};
+  ASSERT_EQ(MTX3_ortho_normalize(m2), 0);
+  EXPECT_TRUE(MTX3_is_identity(m2));
+  double bad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(MTX3_ortho_normalize(bad), 1);
+}
+
+TEST(Mtx3Rotation, RotationsMatchClosedForms) {
+  struct Case {
+    double angle;
+    double axis[3];
+    double v[3];
+    double want[3];
+  };
+  const double s = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {kPi / 2, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+      {kPi / 2, {0, 0, -5}, {1, 0, 0}, {0, -1, 0}},
+      {kPi / 4, {0, 0, 1}, {1, 0, 0}, {s, s, 0}},
+      {kPi, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+      {2 * kPi / 3, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
+      {0.3, {0, 1, 0}, {0, 2, 0}, {0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    double m[9], out[3];
+    ASSERT_EQ(MTX3_rot_about_axis(c.angle, c.axis, m), 0);
+    expect_right_handed_frame(m);
+    h100(c.v, m, out);
+    expect_vec_near(out, c.want, 1e-15);
+  }
+  double m[9];
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(MTX3_rot_about_axis(1.0, zero, m), 1);
+  EXPECT_TRUE(MTX3_is_identity(m));
+}
+
+TEST(Mtx3Algebra, MultiplyTransposeInPlace) {
+  const double z[3] = {0, 0, 1};
+  double a[9], b[9], ab[9], t[9];
+  MTX3_rot_about_axis(0.4, z, a);
+  MTX3_rot_about_axis(0.6, z, b);
+  MTX3_multiply(a, b, ab);
+  MTX3_rot_about_axis(1.0, z, t);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(ab[i], t[i], 1e-15);
+  h110(ab, ab);  // transpose in place is the inverse rotation
+  MTX3_multiply(ab, t, t);
+  EXPECT_TRUE(MTX3_is_identity(t));
+}
+
+TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
+  const double fo[3] = {1, 2, 3}, fx[3] = {1, 0, 0}, fy[3] = {0, 1, 0};
+  const double to[3] = {10, 0, 0}, tx[3] = {0, 1, 0}, ty[3] = {0, 0, 1};
+  MTX4_s m;
+  ASSERT_EQ(MTX4_csys_to_csys(fo, fx, fy, to, tx, ty, m.m), 0);
+  EXPECT_TRUE(MTX4_is_ortho_normal(m.m));
+  // Row-vector convention: p' = (p, 1) M.
+  auto map = [&](const double* p, double* out) {
+    for (int j = 0; j < 3; ++j) out[j] = p[0] * m.m[j] + p[1] * m.m[4 + j] + p[2] * m.m[8 + j] + m.m[12 + j];
+  };
+  double out[3];
+  map(fo, out);
+  expect_vec_near(out, to, 1e-15, "origin");
+  const double px[3] = {2, 2, 3}, pz[3] = {1, 2, 4};
+  const double wx[3] = {10, 1, 0}, wz[3] = {11, 0, 0};
+  map(px, out);
+  expect_vec_near(out, wx, 1e-15, "x axis");
+  map(pz, out);
+  expect_vec_near(out, wz, 1e-15, "z axis");
+  double keep[16] = {0};
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(MTX4_csys_to_csys(fo, fx, fx, to, tx, ty, keep), 1);
+  EXPECT_EQ(MTX4_csys_to_csys(fo, zero, fy, to, tx, ty, keep), 1);
+  EXPECT_EQ(keep[15], 0.0);
+}
+
+TEST(Mtx4, OrthonormalityInBothConventionsAndPlacementOfVectors) {
+  double m[16];
+  MTX4_init(m);
+  EXPECT_TRUE(MTX4_is_identity(m));
+  m[3] = 5;  // translation in the fourth column
+  EXPECT_TRUE(MTX4_is_ortho_normal(m));
+  m[12] = 1;  // and a projective entry as well
+  EXPECT_FALSE(MTX4_is_ortho_normal(m));
+  MTX4_init(m);
+  m[0] = 2;
+  EXPECT_FALSE(MTX4_is_ortho_normal(m));
+  // h114 applies the placement's linear part to a column vector.
+  const double rot[16] = {0, -1, 0, 7, 1, 0, 0, 8, 0, 0, 1, 9, 0, 0, 0, 1};
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  double out[3];
+  h114(x, rot, out);
+  expect_vec_near(out, y, 0);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "near.h"
+#include "numerics/mtx3.h"
+#include "numerics/plane.h"
+#include "numerics/tangent.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void sub(const double* a, const double* b, double* o) {
+  for (int i = 0; i < 3; ++i) o[i] = a[i] - b[i];
+}
+double dist_to_axis(const double* p, const double* c, const double* unit_axis) {
+  double w[3];
+  sub(p, c, w);
+  const double h = dot(w, unit_axis);
+  return std::sqrt(std::max(0.0, dot(w, w) - h * h));
+}
+// Signed distance of x from the plane (q, n).
+double side(const double* q, const double* n, const double* x) {
+  double w[3];
+  sub(x, q, w);
+  return dot(w, n);
+}
+
+TEST(PlaneThroughThreePoints, FrameOriginAndDegenerateInput) {
+  const double a[3] = {1, 1, 1}, b[3] = {3, 1, 1}, c[3] = {1, 4, 1};
+  double frame[9], origin[3];
+  int status = 0;
+  v6043(a, b, c, frame, origin, &status);
+  ASSERT_EQ(status, 1);
+  EXPECT_TRUE(MTX3_is_identity(frame));
+  expect_vec_near(origin, a, 0);
+  // Clockwise order turns the normal over.
+  v6043(a, c, b, frame, origin, &status);
+  const double mz[3] = {0, 0, -1};
+  expect_vec_near(frame + 6, mz, 1e-15);
+  const double d[3] = {5, 1, 1}, tilted[3] = {2, 1 + 1e-12, 1};
+  struct Bad {
+    const double *p, *q, *r;
+  };
+  for (const Bad& bad : {Bad{a, a, c}, Bad{a, b, d}, Bad{a, c, c}, Bad{a, b, tilted}}) {
+    double f[9] = {7}, o[3] = {7, 7, 7};
+    status = 0;
+    v6043(bad.p, bad.q, bad.r, f, o, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(o[0], 7);
+  }
+}
+
+TEST(LinePlaneIntersection, InPlaneHitAndParallel) {
+  const double plane[6] = {0, 0, 10, 0, 0, 2};
+  const double p[3] = {1, 2, 3}, down[3] = {0, 0, -1}, slant[3] = {1, 0, 1}, flat[3] = {1, 0, 0};
+  double out[3];
+  EXPECT_EQ(h635(p, down, plane, out), 1);  // behind the point: still reported
+  const double hit[3] = {1, 2, 10};
+  expect_vec_near(out, hit, 1e-15);
+  EXPECT_EQ(h635(p, slant, plane, out), 1);
+  const double hit2[3] = {8, 2, 10};
+  expect_vec_near(out, hit2, 1e-14);
+  double keep[3] = {7, 7, 7};
+  EXPECT_EQ(h635(p, flat, plane, keep), 2);
+  EXPECT_EQ(keep[0], 7);
+  double on[3] = {4, 4, 10};
+  EXPECT_EQ(h635(on, flat, plane, on), 0);
+  EXPECT_EQ(on[2], 10);
+}
+
+TEST(PlaneRecords, EqualityIgnoresOrientationAndPointTest) {
+  const double p[6] = {0, 0, 0, 0, 0, 1}, rev[6] = {5, -3, 0, 0, 0, -1}, lifted[6] = {0, 0, 0.1, 0, 0, 1};
+  const double tilted[6] = {0, 0, 0, 0, 0.001, 1};
+  EXPECT_TRUE(PLN3_is_equal(p, rev, 1e-6, 1e-10));
+  EXPECT_FALSE(PLN3_is_equal(p, lifted, 0.01, 1e-10));
+  EXPECT_TRUE(PLN3_is_equal(p, lifted, 0.2, 1e-10));
+  EXPECT_FALSE(PLN3_is_equal(p, tilted, 1e-6, 1e-10));
+  const double pt[3] = {100, 100, 0.004}, zero_n[6] = {0, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(PLN3_is_point_on_plane(p, pt, 0.005));
+  EXPECT_FALSE(PLN3_is_point_on_plane(p, pt, 0.003));
+  EXPECT_FALSE(PLN3_is_point_on_plane(zero_n, pt, 1.0));
+}
+
+struct TwoFaceCase {
+  const char* name;
+  int code;
+  double first[7];
+  double second[7];
+  int status;
+  int count;
+  int outer;  // how many of the solutions leave both faces on one side
+};
+
+void PrintTo(const TwoFaceCase& c, std::ostream* os) { *os << c.name; }
+
+class CommonTangentPlanes : public ::testing::TestWithParam<TwoFaceCase> {};
+
+TEST_P(CommonTangentPlanes, EverySolutionTouchesBothFaces) {
+  const TwoFaceCase& c = GetParam();
+  int count = -1, status = 0;
+  double points[12], normals[12];
+  v6049(c.first, c.code, c.second, &count, points, normals, &status);
+  ASSERT_EQ(status, c.status);
+  ASSERT_EQ(count, c.count);
+  double a1[3] = {c.first[3], c.first[4], c.first[5]};
+  const double l = std::sqrt(dot(a1, a1));
+  for (double& x : a1) x /= l;
+  int outer = 0;
+  for (int i = 0; i < count; ++i) {
+    const double* q = points + 3 * i;
+    const double* n = normals + 3 * i;
+    EXPECT_NEAR(dot(n, n), 1.0, 1e-14);
+    EXPECT_NEAR(dot(n, a1), 0.0, 1e-12);
+    EXPECT_NEAR(dist_to_axis(q, c.first, a1), c.first[6], 1e-12) << "point on the first face";
+    const double s1 = side(q, n, c.first), s2 = side(q, n, c.second);
+    EXPECT_NEAR(std::fabs(s1), c.first[6], 1e-12);
+    EXPECT_NEAR(std::fabs(s2), c.second[6], 1e-12);
+    EXPECT_LT(s1, 0.0) << "normal points away from the first axis";
+    if (s2 < 1e-9) ++outer;
+  }
+  EXPECT_EQ(outer, c.outer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, CommonTangentPlanes,
+    ::testing::Values(
+        TwoFaceCase{"separate", 1, {0, 0, 0, 0, 0, 1, 1}, {10, 0, 5, 0, 0, -3, 2}, 1, 4, 2},
+        TwoFaceCase{"touching", 1, {0, 0, 0, 0, 0, 1, 1}, {3, 0, 0, 0, 0, 1, 2}, 1, 3, 2},
+        TwoFaceCase{"crossing", 1, {0, 0, 0, 0, 0, 1, 1}, {2, 0, 0, 0, 0, 1, 2}, 1, 2, 2},
+        TwoFaceCase{"equal radii", 1, {0, 0, 0, 0, 0, 1, 1}, {0, 4, 0, 0, 0, 1, 1}, 1, 4, 2},
+        TwoFaceCase{"inside", 1, {0, 0, 0, 0, 0, 1, 1}, {0.5, 0, 0, 0, 0, 1, 3}, 2, 0, 0},
+        TwoFaceCase{"concentric", 1, {0, 0, 0, 0, 0, 1, 1}, {0, 0, 9, 0, 0, 1, 2}, 2, 0, 0},
+        TwoFaceCase{"coincident", 1, {0, 0, 0, 0, 0, 1, 1}, {0, 0, 9, 0, 0, 1, 1}, 3, 0, 0},
+        TwoFaceCase{"skew apart", 1, {0, 0, 0, 0, 0, 1, 1}, {0, 5, 0, 1, 0, 0, 2}, 3, 0, 0},
+        TwoFaceCase{"skew touching", 1, {0, 0, 0, 0, 0, 1, 1}, {0, 3, 0, 1, 0, 0, 2}, 1, 1, 0},
+        TwoFaceCase{"sphere", 2, {0, 0, 0, 0, 0, 1, 1}, {5, 0, 7, 1, 0, 0, 1}, 1, 4, 2},
+        TwoFaceCase{"sphere in cylinder", 2, {0, 0, 0, 0, 0, 1, 3}, {1, 0, 7, 1, 0, 0, 1}, 2, 0, 0},
+        TwoFaceCase{"zero radius", 1, {0, 0, 0, 0, 0, 1, 0}, {4, 0, 0, 0, 0, 1, 1}, 3, 0, 0},
+        TwoFaceCase{"zero axis", 1, {0, 0, 0, 0, 0, 0, 1}, {4, 0, 0, 0, 0, 1, 1}, 3, 0, 0},
+        TwoFaceCase{"bad code", 5, {0, 0, 0, 0, 0, 1, 1}, {4, 0, 0, 0, 0, 1, 1}, 3, 0, 0}),
+    [](const ::testing::TestParamInfo<TwoFaceCase>& info) {
+      std::string s = info.param.name;
+      for (char& ch : s)
+        if (ch == ' ') ch = '_';
+      return s;
+    });
+
+TEST(CommonTangentPlanesOrder, OuterPairThenInnerPairCounterClockwiseFirst) {
+  const double first[7] = {0, 0, 0, 0, 0, 1, 1}, second[7] = {10, 0, 0, 0, 0, 1, 2};
+  int count = 0, status = 0;
+  double points[12], normals[12];
+  v6049(first, 1, second, &count, points, normals, &status);
+  ASSERT_EQ(count, 4);
+  // Outer: 10 cos = 1 - 2; inner: 10 cos = 1 + 2; sine sign alternates.
+  const double want[4][3] = {{-0.1, std::sqrt(0.99), 0},
+                             {-0.1, -std::sqrt(0.99), 0},
+                             {0.3, std::sqrt(0.91), 0},
+                             {0.3, -std::sqrt(0.91), 0}};
+  for (int i = 0; i < 4; ++i) {
+    expect_vec_near(normals + 3 * i, want[i], 1e-15);
+    expect_vec_near(points + 3 * i, want[i], 1e-15);  // radius 1 at the origin's height
+  }
+}
+
+TEST(PointTangentPlanes, CylinderAndConeClosedForms) {
+  const double cyl[8] = {0, 0, 0, 0, 0, 2, 1, 0};
+  const double q[3] = {2, 0, 5};
+  int count = 0, status = 0;
+  double points[12], normals[12];
+  v6057(q, 1, cyl, &count, points, normals, &status);
+  ASSERT_EQ(status, 1);
+  ASSERT_EQ(count, 2);
+  const double n0[3] = {0.5, std::sqrt(0.75), 0}, p0[3] = {0.5, std::sqrt(0.75), 5};
+  expect_vec_near(normals, n0, 1e-15);
+  expect_vec_near(points, p0, 1e-15);
+  EXPECT_LT(normals[4], 0.0);
+  const double on[3] = {0, 1, -4};
+  v6057(on, 1, cyl, &count, points, normals, &status);
+  ASSERT_EQ(count, 1);
+  expect_vec_near(points, on, 1e-15);
+
+  // Cone with its apex at the origin, 45 degrees, widening along +z.
+  const double cone[8] = {0, 0, 1, 0, 0, 1, 1, kPi / 4};
+  const double apex[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  const double qs[][3] = {{2, 0, 0}, {3, 1, 1}, {1, 0, -0.5}, {1, 0, 1}};
+  const int counts[] = {2, 2, 2, 1};
+  for (int k = 0; k < 4; ++k) {
+    v6057(qs[k], 2, cone, &count, points, normals, &status);
+    ASSERT_EQ(status, 1) << k;
+    ASSERT_EQ(count, counts[k]) << k;
+    for (int i = 0; i < count; ++i) {
+      const double* p = points + 3 * i;
+      const double* n = normals + 3 * i;
+      EXPECT_NEAR(side(p, n, qs[k]), 0.0, 1e-12) << "holds the point";
+      EXPECT_NEAR(side(p, n, apex), 0.0, 1e-12) << "holds the apex";
+      EXPECT_NEAR(dot(n, z), -std::sqrt(0.5), 1e-12) << "leans by the half-angle";
+      EXPECT_NEAR(dist_to_axis(p, apex, z), std::fabs(p[2]), 1e-12) << "contact on the cone";
+    }
+  }
+}
+
+TEST(PointTangentPlanes, FailuresGiveStatusTwo) {
+  const double cyl[8] = {0, 0, 0, 0, 0, 1, 1, 0}, cone[8] = {0, 0, 1, 0, 0, 1, 1, kPi / 4};
+  const double flat_cone[8] = {0, 0, 1, 0, 0, 1, 1, kPi / 2}, no_axis[8] = {0, 0, 0, 0, 0, 0, 1, 0};
+  const double inside[3] = {0.5, 0, 0}, axis_pt[3] = {0, 0, 3}, apex[3] = {0, 0, 0}, far_in[3] = {1, 0, -3};
+  const double outside[3] = {5, 0, 0};
+  struct Case {
+    const double* q;
+    int type;
+    const double* face;
+  };
+  const std::vector<Case> cases = {{inside, 1, cyl},    {axis_pt, 1, cyl},     {axis_pt, 2, cone},
+                                   {apex, 2, cone},     {far_in, 2, cone},     {outside, 2, flat_cone},
+                                   {outside, 1, no_axis}, {outside, 3, cyl}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    int count = 9, status = 0;
+    double points[12], normals[12];
+    v6057(cases[i].q, cases[i].type, cases[i].face, &count, points, normals, &status);
+    EXPECT_EQ(status, 2) << i;
+    EXPECT_EQ(count, 0) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <cmath>
+#include <vector>
+
+#include "near.h"
+#include "numerics/arcvec.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST(Vec3Unitize, ReportsShortVectorsAndKeepsLength) {
+  struct Case {
+    double v[3];
+    double tol;
+    int status;
+    double length;
+    double unit[3];
+  };
+  const std::vector<Case> cases = {
+      {{3, 0, 4}, 1e-10, 0, 5, {0.6, 0, 0.8}},
+      {{0, 0, 0}, 1e-10, 1, 0, {0, 0, 0}},
+      {{1e-11, 0, 0}, 1e-10, 1, 1e-11, {0, 0, 0}},
+      {{1e-11, 0, 0}, 0.0, 0, 1e-11, {1, 0, 0}},
+      {{0, -2, 0}, 2.0, 1, 2, {0, 0, 0}},  // equal to the tolerance is too short
+  };
+  ASSERT_FALSE(cases.empty());
+  for (const Case& c : cases) {
+    double len = -1, u[3] = {9, 9, 9};
+    EXPECT_EQ(VEC3_unitize(c.v, c.tol, &len, u), c.status);
+    EXPECT_NEAR(len, c.length, 1e-15);
+    expect_vec_near(u, c.unit, 1e-15);
+  }
+  double v[3] = {0, 0, 7};
+  EXPECT_EQ(VEC3_unitize(v, 1e-10, nullptr, v), 0);  // in place
+  EXPECT_EQ(v[2], 1.0);
+  double nan_v[3] = {NAN, 0, 0}, u[3];
+  EXPECT_EQ(VEC3_unitize(nan_v, 1e-10, nullptr, u), 1);
+  double w[2] = {3, 4}, wu[2];
+  EXPECT_EQ(VEC2_unitize(w, 1e-10, nullptr, wu), 0);
+  EXPECT_DOUBLE_EQ(wu[1], 0.8);
+}
+
+TEST(Vec3Relations, ParallelAndPerpendicularUseSineAndCosine) {
+  const double x[3] = {1, 0, 0}, mx[3] = {-5, 0, 0}, y[3] = {0, 2, 0}, zero[3] = {0, 0, 0};
+  const double tilt[3] = {1, 1e-6, 0};  // about 1e-6 rad off x
+  EXPECT_TRUE(VEC3_is_parallel(x, mx, 1e-10));
+  EXPECT_TRUE(VEC3_is_parallel(x, tilt, 1e-5));
+  EXPECT_FALSE(VEC3_is_parallel(x, tilt, 1e-7));
+  EXPECT_FALSE(VEC3_is_parallel(x, zero, 1.0));
+  EXPECT_TRUE(VEC3_is_perpendicular(x, y, 1e-10));
+  EXPECT_FALSE(VEC3_is_perpendicular(x, tilt, 1e-10));
+  EXPECT_FALSE(VEC3_is_perpendicular(zero, y, 1.0));
+}
+
+TEST(Vec3AnglesBetween, SignedAboutNormalAndUnsignedWithout) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, mx[3] = {-1, 0, 0}, z[3] = {0, 0, 1}, mz[3] = {0, 0, -1};
+  const double d[3] = {1, -1, 0};
+  EXPECT_NEAR(VEC3_angle_between(x, y, z), kPi / 2, 1e-15);
+  EXPECT_NEAR(VEC3_angle_between(x, y, mz), 3 * kPi / 2, 1e-15);
+  EXPECT_NEAR(VEC3_angle_between(x, d, z), 7 * kPi / 4, 1e-15);
+  EXPECT_NEAR(VEC3_angle_between(x, d, nullptr), kPi / 4, 1e-15);
+  EXPECT_NEAR(VEC3_angle_between(x, mx, z), kPi, 1e-15);
+  EXPECT_EQ(VEC3_angle_between(x, x, z), 0.0);
+}
+
+TEST(Vec3Perpendicular, IsUnitAndPerpendicular) {
+  const double vs[][3] = {{0, 0, 1}, {1, 0, 0}, {1, 2, 3}, {-4, 0.5, 0.1}, {0, 1e-8, 0}};
+  for (const auto& v : vs) {
+    double p[3];
+    VEC3_ask_perpendicular(v, p);
+    EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1.0, 1e-14);
+    EXPECT_NEAR(p[0] * v[0] + p[1] * v[1] + p[2] * v[2], 0.0, 1e-14);
+  }
+  double p[3];
+  const double z[3] = {0, 0, 1};
+  VEC3_ask_perpendicular(z, p);
+  const double x[3] = {1, 0, 0};
+  expect_vec_near(p, x, 0);
+}
+
+TEST(PointLine, FootDistanceAndPolarAngle) {
+  const double p[3] = {3, 4, 5}, o[3] = {0, 0, 0}, d[3] = {2, 0, 0}, zero[3] = {0, 0, 0};
+  double f[3];
+  EXPECT_DOUBLE_EQ(h431(p, o, d, f), 1.5);
+  const double want[3] = {3, 0, 0};
+  expect_vec_near(f, want, 1e-15);
+  h431(p, o, zero, f);
+  expect_vec_near(f, o, 0);
+  EXPECT_DOUBLE_EQ(h301(p, o), std::sqrt(50.0));
+  EXPECT_NEAR(h053(0, -1), 3 * kPi / 2, 1e-15);
+  EXPECT_EQ(h053(0, 0), 0.0);
+  EXPECT_TRUE(h805(1e-11));
+  EXPECT_FALSE(h805(1e-9));
+}
+
+TEST(ScaleFactors, MillimetreDefaultInchAndRejectedInput) {
+  EXPECT_DOUBLE_EQ(pxsfac[0], 0.001);
+  EXPECT_DOUBLE_EQ(pxsfac[1], 1000.0);
+  double kv_wb = 0, wb_kv = 0;
+  pxsfac_read_kvwb(&kv_wb, &wb_kv);  // the other order
+  EXPECT_DOUBLE_EQ(kv_wb, 1000.0);
+  EXPECT_DOUBLE_EQ(wb_kv, 0.001);
+  ASSERT_EQ(pxsfac_set_part_units(1), 0);
+  EXPECT_DOUBLE_EQ(pxsfac[0], 0.0254);
+  EXPECT_NEAR(pxsfac[1], 39.37007874015748, 1e-12);
+  EXPECT_EQ(pxsfac_set(0.001, 999.0), 1);  // not reciprocal
+  EXPECT_EQ(pxsfac_set(-0.001, -1000.0), 1);
+  EXPECT_EQ(pxsfac_set_part_units(7), 1);
+  EXPECT_DOUBLE_EQ(pxsfac[0], 0.0254);  // unchanged by the rejected calls
+  ASSERT_EQ(pxsfac_set(0.001, 1000.0), 0);
+  EXPECT_DOUBLE_EQ(pxsfac[1], 1000.0);
+}
+
+TEST(Tolerances, SetterKeepsRecordAndAskersInStep) {
+  const double d0 = TOLER_ask_distance_tol(), a0 = TOLER_ask_angular_tol();
+  EXPECT_EQ(d0, srfc1[0]);
+  EXPECT_EQ(a0, srfc1[1]);
+  EXPECT_EQ(TOLER_set_tolerances(0.0, 1.0), 1);
+  EXPECT_EQ(TOLER_ask_distance_tol(), d0);
+  ASSERT_EQ(TOLER_set_tolerances(0.01, 0.1), 0);
+  EXPECT_EQ(srfc1[0], 0.01);
+  EXPECT_EQ(TOLER_ask_angular_tol(), 0.1);
+  TOLER_set_tolerances(d0, a0);
+  EXPECT_LT(EQ_ask_length_tolerance(), TOLER_ask_distance_tol() / 2);
+  EXPECT_DOUBLE_EQ(EQ_ask_length_squared_tolerance(), EQ_ask_length_tolerance() * EQ_ask_length_tolerance());
+}
+
+TEST(ArcVec, AnglesFromTangentsInEachRange) {
+  struct Case {
+    double s, c;
+    int range;
+    double want;
+  };
+  const std::vector<Case> cases = {
+      {-1, 0, 360, 270}, {-1, 0, 180, -90}, {0, -1, 180, 180}, {1, -1, 90, 45},
+      {-1, -1, 90, 45},  {0, 1, 360, 0},    {0, 0, 360, 0},
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_NEAR(ARC_SPLINE_ask_angle_from_tan(cases[i].s, cases[i].c, cases[i].range), cases[i].want, 1e-12) << i;
+  const double tiny = ARC_SPLINE_ask_angle_from_tan(-1e-300, 1, 360);
+  EXPECT_TRUE(tiny >= 0.0 && tiny < 360.0);
+}
+
+TEST(ArcVec, ProjectionRotationSignAndSegmentDistance) {
+  double v[3] = {1, 2, 3};
+  const double z[3] = {0, 0, 1};
+  ARC_SPLINE_adjust_vec_on_pln(1, z, v);
+  const double want[3] = {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0};
+  expect_vec_near(v, want, 1e-15);
+  double up[3] = {0, 0, 2};
+  EXPECT_EQ(ARC_SPLINE_adjust_vec_on_pln(1, z, up), 1);
+  const double x[3] = {1, 0, 0};
+  double r[3];
+  ARC_SPLINE_rotate_vector_around_axis(x, z, 90.0, 0, r);
+  const double y[3] = {0, 1, 0};
+  expect_vec_near(r, y, 1e-15);
+  EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(-0.1, 0.05), -1);
+  EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(0.04, 0.05), 0);
+  const double a[2] = {0, 0}, b[2] = {10, 0};
+  int side = 9;
+  const double left[2] = {5, 2}, beyond[2] = {13, -4}, on[2] = {4, 1e-9};
+  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(left, a, b, 1e-6, &side), 2.0);
+  EXPECT_EQ(side, 1);
+  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(beyond, a, b, 1e-6, &side), 5.0);
+  EXPECT_EQ(side, -1);
+  ARC_SPLINE_ask_dist_pt_to_line_seg_2d(on, a, b, 1e-6, &side);
+  EXPECT_EQ(side, 0);
+}
+
+TEST(ArcVec, InscribedAngleClassifiesCorners) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0}, z[3] = {0, 0, 1};
+  const double slight[3] = {1, 1e-5, 0};
+  double angle = 0;
+  EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, x, z, 0, 0.001, &angle), -1);
+  EXPECT_DOUBLE_EQ(angle, 180.0);
+  EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, slight, z, 0, 0.001, &angle), -1);
+  EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, y, z, 0, 0.001, &angle), 1);
+  EXPECT_NEAR(angle, 90.0, 1e-12);
+  EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, my, z, 0, 0.001, &angle), 0);
+  EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, y, nullptr, 0, 0.001, &angle), 2);
+}
+
+}  // namespace
