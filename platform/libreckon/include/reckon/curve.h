@@ -1,0 +1,123 @@
+#pragma once
+// Curve records and their evaluator.
+//
+// A curve record holds a pointer to its type's data, the type, the parameter
+// range as a start and a length (the domain is [range[0], range[0] +
+// range[1]]) and a periodic flag. Data by type:
+//   0, 3  line: EVC_line_s; P(t) = start + t delta.
+//   5     circle or arc: EVC_arc_s, t the angle in radians; the axes may be
+//         unit or scaled by the radius, only their directions are used.
+//   6     conic: fourteen doubles (see EVC_conic_s).
+//   9     B-curve: BCURVE_DATA.
+// Records and their data are allocated from the SM_ pool and freed with evcrvf.
+
+#include "reckon/bcurve.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum OZ_CURVE_type {
+  OZ_CURVE_LINE = 0,
+  OZ_CURVE_LINE_2 = 3,
+  OZ_CURVE_ARC = 5,
+  OZ_CURVE_CONIC = 6,
+  OZ_CURVE_BCURVE = 9,
+};
+
+typedef struct OZ_CURVE_struct_s {
+  void* data;
+  int type;
+  double range[2];  // start, length
+  int flag;         // 1 periodic (a full circle or ellipse, a periodic B-curve)
+} OZ_CURVE_struct_s;
+
+typedef struct EVC_line_s {
+  double start[3];
+  double delta[3];  // end - start
+} EVC_line_s;
+
+typedef struct EVC_arc_s {
+  double start_angle;
+  double end_angle;
+  double centre[3];
+  double radius;
+  double x_axis[3];
+  double y_axis[3];
+} EVC_arc_s;
+
+// Arc data as the arc conversions hand it over.
+typedef struct EVC_arc_data_s {
+  int full_circle;
+  double start_angle;
+  double end_angle;
+  double radius;
+  double centre[3];
+  double x_axis[3];
+  double y_axis[3];
+} EVC_arc_data_s;
+
+// Conic kinds in EVC_conic_s.kind.
+enum EVC_conic_kind { EVC_CONIC_ELLIPSE = 2, EVC_CONIC_PARABOLA = 3, EVC_CONIC_HYPERBOLA = 4 };
+
+// Fourteen doubles. The axes are used by direction only.
+//   ellipse    P(t) = centre + size1 cos t A1 + size2 sin t A2
+//   parabola   P(t) = vertex + t^2 / (4 size1) A1 + t A2  (size1 the focal length)
+//   hyperbola  P(t) = centre + size1 cosh t A1 + size2 sinh t A2
+typedef struct EVC_conic_s {
+  double range[2];
+  double size1;
+  double size2;
+  double kind;  // an EVC_conic_kind; an int stored in the slot is accepted too
+  double centre[3];
+  double axis1[3];
+  double axis2[3];
+} EVC_conic_s;
+
+// Makers: records that own copies of their data (null for degenerate input:
+// a zero line, a radius or size not positive, axes that are zero or parallel,
+// an empty range). A B-curve record takes over data (null data gives null);
+// its range is the data's.
+OZ_CURVE_struct_s* EVC_create_line(const double start[3], const double end[3]);
+OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3], const double y_axis[3],
+                                  double radius, double start_angle, double end_angle);
+OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const double axis1[3], const double axis2[3],
+                                    double size1, double size2, double t0, double t1);
+OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data);
+
+// Frees a record and its data; null is ignored. EVC_free is the same.
+void evcrvf(OZ_CURVE_struct_s* curve);
+void EVC_free(OZ_CURVE_struct_s* curve);
+
+// Point and derivatives up to order (0 to 3) at t: 3 (order + 1) doubles.
+// Returns 0, or 1 for a null record, an unknown type or an order out of range.
+int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out);
+
+// Parameter limits [start, end]. Returns 0, or 1 for a null record.
+int evcrvp(const OZ_CURVE_struct_s* curve, double limits[2]);
+int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]);
+
+bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve);
+
+// Shape class: 2 line, 3 arc, 4 ellipse, 5 parabola, 6 hyperbola, 9
+// B-curve; 0 for null or unknown.
+int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve);
+
+// Evaluates an arc record at an angle: the point, and the first derivative
+// when deriv is not null.
+void ev0500(const EVC_arc_s* arc, double angle, double point[3], double deriv[3]);
+
+// Arc length over [range[0], range[1]] (either order; the result is not
+// negative), accurate to about 1e-10 relative. Returns 0, or 1 for a null
+// record or a failed evaluation.
+int ev_crv_length(const OZ_CURVE_struct_s* curve, const double range[2], double* length);
+
+// Parameter and point of the curve nearest to point over the curve's limits
+// (the ends included). algorithm is accepted for either search variant; both
+// give the global minimum. Returns 0, or 1 for a null record.
+int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3], int algorithm, double* t,
+                          double closest[3]);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,237 @@
+#include "reckon/curve.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "bspline.h"
+#include "foundry/memory.h"
+#include "vec.h"
+
+using namespace reckon_detail;
+
+namespace {
+
+template <class T>
+T* alloc_copy(const T& value) {
+  auto* p = static_cast<T*>(SM_alloc(sizeof(T)));
+  if (p) std::memcpy(p, &value, sizeof(T));
+  return p;
+}
+
+OZ_CURVE_struct_s* make_record(void* data, int type, double start, double length, int flag) {
+  if (!data) return nullptr;
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_calloc(1, sizeof(OZ_CURVE_struct_s)));
+  if (!c) {
+    SM_free(data);
+    return nullptr;
+  }
+  c->data = data;
+  c->type = type;
+  c->range[0] = start;
+  c->range[1] = length;
+  c->flag = flag;
+  return c;
+}
+
+int conic_kind(const EVC_conic_s& c) {
+  const double k = c.kind;
+  if (k == 2.0 || k == 3.0 || k == 4.0) return int(k);
+  int32_t i = 0;
+  std::memcpy(&i, &c.kind, sizeof(i));  // an int written into the slot
+  return i;
+}
+
+// In-plane unit axes (u, v) of a circle or conic: v is made perpendicular to u.
+bool plane_axes(const double* a1, const double* a2, double* u, double* v) {
+  if (!unit3(a1, u)) return false;
+  double w[3];
+  const double d = dot3(a2, u);
+  for (int i = 0; i < 3; ++i) w[i] = a2[i] - d * u[i];
+  return unit3(w, v);
+}
+
+// Writes P + sum of derivative terms: out[k] = c0[k] X + c1[k] Y (+ base for k = 0).
+void combine(const double* base, const double* X, const double* Y, const double* cx, const double* cy, int order,
+             double* out) {
+  for (int k = 0; k <= order; ++k)
+    for (int i = 0; i < 3; ++i) out[3 * k + i] = (k == 0 ? base[i] : 0.0) + cx[k] * X[i] + cy[k] * Y[i];
+}
+
+int eval_arc(const EVC_arc_s& a, int order, double t, double* out) {
+  double u[3], v[3];
+  if (!plane_axes(a.x_axis, a.y_axis, u, v)) return 1;
+  const double r = a.radius, c = std::cos(t), s = std::sin(t);
+  const double cx[4] = {r * c, -r * s, -r * c, r * s}, cy[4] = {r * s, r * c, -r * s, -r * c};
+  combine(a.centre, u, v, cx, cy, order, out);
+  return 0;
+}
+
+int eval_conic(const EVC_conic_s& k, int order, double t, double* out) {
+  double u[3], v[3];
+  if (!plane_axes(k.axis1, k.axis2, u, v)) return 1;
+  const double a = k.size1, b = k.size2;
+  switch (conic_kind(k)) {
+    case EVC_CONIC_ELLIPSE: {
+      const double c = std::cos(t), s = std::sin(t);
+      const double cx[4] = {a * c, -a * s, -a * c, a * s}, cy[4] = {b * s, b * c, -b * s, -b * c};
+      combine(k.centre, u, v, cx, cy, order, out);
+      return 0;
+    }
+    case EVC_CONIC_PARABOLA: {
+      if (a == 0.0) return 1;
+      const double f = 1.0 / (4.0 * a);
+      const double cx[4] = {f * t * t, 2.0 * f * t, 2.0 * f, 0.0}, cy[4] = {t, 1.0, 0.0, 0.0};
+      combine(k.centre, u, v, cx, cy, order, out);
+      return 0;
+    }
+    case EVC_CONIC_HYPERBOLA: {
+      const double c = std::cosh(t), s = std::sinh(t);
+      const double cx[4] = {a * c, a * s, a * c, a * s}, cy[4] = {b * s, b * c, b * s, b * c};
+      combine(k.centre, u, v, cx, cy, order, out);
+      return 0;
+    }
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+OZ_CURVE_struct_s* EVC_create_line(const double start[3], const double end[3]) {
+  EVC_line_s l;
+  for (int i = 0; i < 3; ++i) {
+    l.start[i] = start[i];
+    l.delta[i] = end[i] - start[i];
+  }
+  if (!(norm3(l.delta) > 0.0)) return nullptr;
+  return make_record(alloc_copy(l), OZ_CURVE_LINE, 0.0, 1.0, 0);
+}
+
+OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3], const double y_axis[3],
+                                  double radius, double start_angle, double end_angle) {
+  double u[3], v[3];
+  if (!(radius > 0.0) || !plane_axes(x_axis, y_axis, u, v) || !(end_angle > start_angle)) return nullptr;
+  EVC_arc_s a;
+  a.start_angle = start_angle;
+  a.end_angle = end_angle;
+  a.radius = radius;
+  for (int i = 0; i < 3; ++i) {
+    a.centre[i] = centre[i];
+    a.x_axis[i] = radius * u[i];
+    a.y_axis[i] = radius * v[i];
+  }
+  const double len = end_angle - start_angle;
+  const int full = std::fabs(len - 2.0 * kPi) <= 1e-12 ? 1 : 0;
+  return make_record(alloc_copy(a), OZ_CURVE_ARC, start_angle, len, full);
+}
+
+OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const double axis1[3], const double axis2[3],
+                                    double size1, double size2, double t0, double t1) {
+  double u[3], v[3];
+  if (kind < EVC_CONIC_ELLIPSE || kind > EVC_CONIC_HYPERBOLA || !plane_axes(axis1, axis2, u, v) || !(t1 > t0))
+    return nullptr;
+  if (!(size1 > 0.0) || (kind != EVC_CONIC_PARABOLA && !(size2 > 0.0))) return nullptr;
+  EVC_conic_s k;
+  k.range[0] = t0;
+  k.range[1] = t1;
+  k.size1 = size1;
+  k.size2 = size2;
+  k.kind = kind;
+  for (int i = 0; i < 3; ++i) {
+    k.centre[i] = centre[i];
+    k.axis1[i] = u[i];
+    k.axis2[i] = v[i];
+  }
+  const int full = (kind == EVC_CONIC_ELLIPSE && std::fabs(t1 - t0 - 2.0 * kPi) <= 1e-12) ? 1 : 0;
+  return make_record(alloc_copy(k), OZ_CURVE_CONIC, t0, t1 - t0, full);
+}
+
+OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data) {
+  if (!data) return nullptr;
+  const double t0 = data->knots[data->order - 1], t1 = data->knots[data->num_poles];
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_calloc(1, sizeof(OZ_CURVE_struct_s)));
+  if (!c) return nullptr;
+  c->data = data;
+  c->type = OZ_CURVE_BCURVE;
+  c->range[0] = t0;
+  c->range[1] = t1 - t0;
+  c->flag = 0;
+  return c;
+}
+
+void evcrvf(OZ_CURVE_struct_s* curve) {
+  if (!curve) return;
+  if (curve->type == OZ_CURVE_BCURVE)
+    ev0952(static_cast<BCURVE_DATA*>(curve->data));
+  else
+    SM_free(curve->data);
+  SM_free(curve);
+}
+
+void EVC_free(OZ_CURVE_struct_s* curve) { evcrvf(curve); }
+
+int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
+  if (!curve || !curve->data || !out || order < 0 || order > 3) return 1;
+  switch (curve->type) {
+    case OZ_CURVE_LINE:
+    case OZ_CURVE_LINE_2: {
+      const auto* l = static_cast<const EVC_line_s*>(curve->data);
+      for (int i = 0; i < 3; ++i) out[i] = l->start[i] + t * l->delta[i];
+      for (int k = 1; k <= order; ++k)
+        for (int i = 0; i < 3; ++i) out[3 * k + i] = k == 1 ? l->delta[i] : 0.0;
+      return 0;
+    }
+    case OZ_CURVE_ARC:
+      return eval_arc(*static_cast<const EVC_arc_s*>(curve->data), order, t, out);
+    case OZ_CURVE_CONIC:
+      return eval_conic(*static_cast<const EVC_conic_s*>(curve->data), order, t, out);
+    case OZ_CURVE_BCURVE:
+      return BCEV_evaluate(static_cast<const BCURVE_DATA*>(curve->data), order, t, out);
+    default:
+      return 1;
+  }
+}
+
+int evcrvp(const OZ_CURVE_struct_s* curve, double limits[2]) {
+  if (!curve) return 1;
+  limits[0] = curve->range[0];
+  limits[1] = curve->range[0] + curve->range[1];
+  return 0;
+}
+
+int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]) { return evcrvp(curve, limits); }
+
+bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve) { return curve && curve->flag == 1; }
+
+int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve) {
+  if (!curve || !curve->data) return 0;
+  switch (curve->type) {
+    case OZ_CURVE_LINE:
+    case OZ_CURVE_LINE_2:
+      return 2;
+    case OZ_CURVE_ARC:
+      return 3;
+    case OZ_CURVE_CONIC: {
+      const int k = conic_kind(*static_cast<const EVC_conic_s*>(curve->data));
+      return (k >= 2 && k <= 4) ? k + 2 : 0;
+    }
+    case OZ_CURVE_BCURVE:
+      return 9;
+    default:
+      return 0;
+  }
+}
+
+void ev0500(const EVC_arc_s* arc, double angle, double point[3], double deriv[3]) {
+  double out[6] = {0, 0, 0, 0, 0, 0};
+  eval_arc(*arc, 1, angle, out);
+  for (int i = 0; i < 3; ++i) {
+    point[i] = out[i];
+    if (deriv) deriv[i] = out[3 + i];
+  }
+}
+
+}  // extern "C"

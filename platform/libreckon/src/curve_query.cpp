@@ -1,0 +1,164 @@
+// Arc length and parameter inversion of curve records.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "reckon/curve.h"
+#include "vec.h"
+
+using namespace reckon_detail;
+
+namespace {
+
+// Break points of a parameter interval: the distinct knots inside it for a
+// B-curve, else equal pieces.
+std::vector<double> pieces(const OZ_CURVE_struct_s* c, double a, double b, int per_piece) {
+  std::vector<double> ts{a};
+  if (c->type == OZ_CURVE_BCURVE) {
+    const auto* d = static_cast<const BCURVE_DATA*>(c->data);
+    for (int i = d->order; i < d->num_poles; ++i) {
+      const double k = d->knots[i];
+      if (k > ts.back() && k < b) ts.push_back(k);
+    }
+  }
+  ts.push_back(b);
+  std::vector<double> out{a};
+  for (size_t i = 0; i + 1 < ts.size(); ++i)
+    for (int j = 1; j <= per_piece; ++j) out.push_back(ts[i] + (ts[i + 1] - ts[i]) * j / per_piece);
+  out.back() = b;
+  return out;
+}
+
+bool speed(const OZ_CURVE_struct_s* c, double t, double* s) {
+  double e[6];
+  if (evcrve(c, 1, t, e) != 0) return false;
+  *s = norm3(e + 3);
+  return true;
+}
+
+// Seven-point Gauss-Legendre rule on [a, b].
+bool gauss(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  static const double x[7] = {0.0, 0.4058451513773972, -0.4058451513773972, 0.7415311855993945,
+                              -0.7415311855993945, 0.9491079123427585, -0.9491079123427585};
+  static const double w[7] = {0.4179591836734694, 0.3818300505051189, 0.3818300505051189, 0.2797053914892766,
+                              0.2797053914892766, 0.1294849661688697, 0.1294849661688697};
+  const double m = 0.5 * (a + b), h = 0.5 * (b - a);
+  double sum = 0.0;
+  for (int i = 0; i < 7; ++i) {
+    double s;
+    if (!speed(c, m + h * x[i], &s)) return false;
+    sum += w[i] * s;
+  }
+  *result = sum * h;
+  return true;
+}
+
+bool adaptive(const OZ_CURVE_struct_s* c, double a, double b, double whole, int depth, double* result) {
+  const double m = 0.5 * (a + b);
+  double l, r;
+  if (!gauss(c, a, m, &l) || !gauss(c, m, b, &r)) return false;
+  if (depth >= 20 || std::fabs(l + r - whole) <= 1e-13 * std::fabs(l + r) + 1e-300) {
+    *result = l + r;
+    return true;
+  }
+  double lr, rr;
+  if (!adaptive(c, a, m, l, depth + 1, &lr) || !adaptive(c, m, b, r, depth + 1, &rr)) return false;
+  *result = lr + rr;
+  return true;
+}
+
+double dist2(const OZ_CURVE_struct_s* c, const double* p, double t) {
+  double e[3];
+  if (evcrve(c, 0, t, e) != 0) return HUGE_VAL;
+  const double d[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
+  return dot3(d, d);
+}
+
+// Minimum of the squared distance in [lo, hi] near t: Newton steps on
+// (C - P).C', kept in the bracket, then a golden-section polish when Newton
+// does not settle.
+double refine(const OZ_CURVE_struct_s* c, const double* p, double lo, double hi, double t) {
+  for (int it = 0; it < 30; ++it) {
+    double e[9];
+    if (evcrve(c, 2, t, e) != 0) break;
+    const double d[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
+    const double g = dot3(d, e + 3), gp = dot3(e + 3, e + 3) + dot3(d, e + 6);
+    if (!(gp > 0.0)) break;
+    double next = std::clamp(t - g / gp, lo, hi);
+    if (std::fabs(next - t) <= 1e-15 * (1.0 + std::fabs(t))) return next;
+    t = next;
+  }
+  double a = lo, b = hi;
+  const double r = 0.6180339887498949;
+  double x1 = b - r * (b - a), x2 = a + r * (b - a), f1 = dist2(c, p, x1), f2 = dist2(c, p, x2);
+  for (int it = 0; it < 200 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++it) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - r * (b - a);
+      f1 = dist2(c, p, x1);
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + r * (b - a);
+      f2 = dist2(c, p, x2);
+    }
+  }
+  const double g = 0.5 * (a + b);
+  return dist2(c, p, g) < dist2(c, p, t) ? g : t;
+}
+
+}  // namespace
+
+extern "C" {
+
+int ev_crv_length(const OZ_CURVE_struct_s* curve, const double range[2], double* length) {
+  if (!curve || !curve->data || !length) return 1;
+  const double a = std::min(range[0], range[1]), b = std::max(range[0], range[1]);
+  double total = 0.0;
+  if (b > a) {
+    const std::vector<double> ts = pieces(curve, a, b, 4);
+    for (size_t i = 0; i + 1 < ts.size(); ++i) {
+      double whole, part;
+      if (!gauss(curve, ts[i], ts[i + 1], &whole) || !adaptive(curve, ts[i], ts[i + 1], whole, 0, &part)) return 1;
+      total += part;
+    }
+  }
+  *length = total;
+  return 0;
+}
+
+int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3], int algorithm, double* t,
+                          double closest[3]) {
+  (void)algorithm;
+  double lim[2];
+  if (!curve || !curve->data || evcrvp(curve, lim) != 0) return 1;
+  const double a = std::min(lim[0], lim[1]), b = std::max(lim[0], lim[1]);
+  const std::vector<double> ts = pieces(curve, a, b, curve->type == OZ_CURVE_BCURVE ? 8 : 64);
+  std::vector<double> f(ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) f[i] = dist2(curve, point, ts[i]);
+  double best_t = ts[0], best = f[0];
+  for (size_t i = 0; i < ts.size(); ++i) {
+    const bool left_ok = i == 0 || f[i] <= f[i - 1];
+    const bool right_ok = i + 1 == ts.size() || f[i] <= f[i + 1];
+    if (!left_ok || !right_ok) continue;
+    const double lo = ts[i == 0 ? 0 : i - 1], hi = ts[i + 1 == ts.size() ? i : i + 1];
+    const double r = refine(curve, point, lo, hi, ts[i]);
+    const double fr = dist2(curve, point, r);
+    if (fr < best) {
+      best = fr;
+      best_t = r;
+    }
+  }
+  double e[3];
+  if (evcrve(curve, 0, best_t, e) != 0) return 1;
+  *t = best_t;
+  if (closest)
+    for (int i = 0; i < 3; ++i) closest[i] = e[i];
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,171 @@
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fixtures.h"
+
+namespace {
+
+using CurvePtr = std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)>;
+CurvePtr own(OZ_CURVE_struct_s* c) { return CurvePtr(c, evcrvf); }
+
+struct CurveCase {
+  const char* name;
+  std::function<OZ_CURVE_struct_s*()> make;
+  int shape;
+  double t;
+  double p[3], d1[3], d2[3];
+};
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+
+const double O[3] = {1, 2, 3}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, Y3[3] = {0, 3, 0};
+
+std::vector<CurveCase> curve_cases() {
+  const double c = std::cos(0.7), s = std::sin(0.7), ch = std::cosh(0.5), sh = std::sinh(0.5);
+  return {
+      {"line", [] { const double e[3] = {3, 2, 7}; return EVC_create_line(O, e); }, 2, 0.25,
+       {1.5, 2, 4}, {2, 0, 4}, {0, 0, 0}},
+      // Axes scaled by any length are read by direction only.
+      {"arc", [] { return EVC_create_arc(O, X, Y3, 2.0, 0.0, kPi); }, 3, 0.7,
+       {1 + 2 * c, 2 + 2 * s, 3}, {-2 * s, 2 * c, 0}, {-2 * c, -2 * s, 0}},
+      {"ellipse", [] { return EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 3, 1, 0, 2 * kPi); }, 4, 0.7,
+       {1 + 3 * c, 2 + s, 3}, {-3 * s, c, 0}, {-3 * c, -s, 0}},
+      {"parabola", [] { return EVC_create_conic(EVC_CONIC_PARABOLA, O, X, Y, 0.5, 0, -2, 2); }, 5, 1.5,
+       {1 + 1.125, 3.5, 3}, {1.5, 1, 0}, {1, 0, 0}},
+      {"hyperbola", [] { return EVC_create_conic(EVC_CONIC_HYPERBOLA, O, X, Y, 2, 1, -1, 1); }, 6, 0.5,
+       {1 + 2 * ch, 2 + sh, 3}, {2 * sh, ch, 0}, {2 * ch, sh, 0}},
+  };
+}
+
+class CurveEvaluation : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(CurveEvaluation, PointAndDerivativesMatchClosedForm) {
+  const CurveCase& k = GetParam();
+  CurvePtr c = own(k.make());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(EVC_ask_curve_type(c.get()), k.shape);
+  double e[12];
+  ASSERT_EQ(evcrve(c.get(), 3, k.t, e), 0);
+  expect_near3(e, k.p, 1e-14, "point");
+  expect_near3(e + 3, k.d1, 1e-14, "first derivative");
+  expect_near3(e + 6, k.d2, 1e-14, "second derivative");
+  // The third derivative agrees with a central difference of the second.
+  const double h = 1e-5;
+  double a[9], b[9];
+  ASSERT_EQ(evcrve(c.get(), 2, k.t + h, a), 0);
+  ASSERT_EQ(evcrve(c.get(), 2, k.t - h, b), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(e[9 + i], (a[6 + i] - b[6 + i]) / (2 * h), 1e-8);
+  // Order 0 writes the point only.
+  double p[6] = {0, 0, 0, 42, 42, 42};
+  ASSERT_EQ(evcrve(c.get(), 0, k.t, p), 0);
+  EXPECT_EQ(p[3], 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CurveEvaluation, ::testing::ValuesIn(curve_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurveRecords, LimitsPeriodicityAndRejectedInput) {
+  CurvePtr arc = own(EVC_create_arc(O, X, Y, 1.0, 0.5, 2.0));
+  double lim[2];
+  ASSERT_EQ(evcrvp(arc.get(), lim), 0);
+  EXPECT_EQ(lim[0], 0.5);
+  EXPECT_EQ(lim[1], 2.0);
+  EXPECT_EQ(arc->range[1], 1.5);  // start and length
+  EXPECT_FALSE(EVC_is_curve_periodic(arc.get()));
+  CurvePtr circle = own(EVC_create_arc(O, X, Y, 1.0, 0.0, 2 * kPi));
+  EXPECT_TRUE(EVC_is_curve_periodic(circle.get()));
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(EVC_create_line(O, O), nullptr);
+  EXPECT_EQ(EVC_create_arc(O, X, X, 1.0, 0, 1), nullptr);
+  EXPECT_EQ(EVC_create_arc(O, X, Y, 0.0, 0, 1), nullptr);
+  EXPECT_EQ(EVC_create_arc(O, zero, Y, 1.0, 0, 1), nullptr);
+  EXPECT_EQ(EVC_create_conic(7, O, X, Y, 1, 1, 0, 1), nullptr);
+  EXPECT_EQ(EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 1, 0, 0, 1), nullptr);
+  double e[12];
+  EXPECT_EQ(evcrve(nullptr, 0, 0, e), 1);
+  EXPECT_EQ(evcrve(arc.get(), 4, 0, e), 1);
+  OZ_CURVE_struct_s bad = *arc;
+  bad.type = 77;
+  EXPECT_EQ(evcrve(&bad, 0, 0, e), 1);
+  EXPECT_EQ(EVC_ask_curve_type(&bad), 0);
+  evcrvf(nullptr);
+}
+
+TEST(CurveRecords, ConicKindStoredAsIntegerIsRead) {
+  CurvePtr c = own(EVC_create_conic(EVC_CONIC_HYPERBOLA, O, X, Y, 2, 1, -1, 1));
+  auto* k = static_cast<EVC_conic_s*>(c->data);
+  const int32_t kind = EVC_CONIC_HYPERBOLA;
+  std::memset(&k->kind, 0, sizeof(k->kind));
+  std::memcpy(&k->kind, &kind, sizeof(kind));
+  EXPECT_EQ(EVC_ask_curve_type(c.get()), 6);
+}
+
+TEST(ArcRecord, DirectEvaluation) {
+  EVC_arc_s arc = {0, kPi, {0, 0, 0}, 2, {2, 0, 0}, {0, 2, 0}};
+  double p[3], d[3];
+  ev0500(&arc, kPi / 2, p, d);
+  const double wp[3] = {0, 2, 0}, wd[3] = {-2, 0, 0};
+  expect_near3(p, wp, 1e-15);
+  expect_near3(d, wd, 1e-15);
+  ev0500(&arc, 0, p, nullptr);
+  EXPECT_DOUBLE_EQ(p[0], 2);
+}
+
+TEST(ArcLength, ClosedFormsAndReversedRange) {
+  CurvePtr line = own(EVC_create_line(X, Y));
+  CurvePtr arc = own(EVC_create_arc(O, X, Y, 3.0, 0.0, kPi));
+  CurvePtr para = own(EVC_create_conic(EVC_CONIC_PARABOLA, O, X, Y, 0.25, 0, 0, 1));  // x = t^2
+  struct Case {
+    const OZ_CURVE_struct_s* c;
+    double a, b, want;
+  };
+  const double para_len = (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4;  // y = t, x = t^2
+  const std::vector<Case> cases = {
+      {line.get(), 0, 1, std::sqrt(2.0)}, {arc.get(), 0.5, 2.0, 4.5},  {arc.get(), 2.0, 0.5, 4.5},
+      {para.get(), 0, 1, para_len},       {arc.get(), 1.0, 1.0, 0.0},
+  };
+  for (const Case& k : cases) {
+    double len = -1;
+    const double r[2] = {k.a, k.b};
+    ASSERT_EQ(ev_crv_length(k.c, r, &len), 0);
+    EXPECT_NEAR(len, k.want, 1e-12 * (1 + k.want));
+  }
+  double len;
+  const double r[2] = {0, 1};
+  EXPECT_EQ(ev_crv_length(nullptr, r, &len), 1);
+}
+
+TEST(ClosestPoint, InteriorEndAndAcrossSpans) {
+  CurvePtr arc = own(EVC_create_arc(O, X, Y, 2.0, 0.0, kPi));
+  CurvePtr line = own(EVC_create_line(O, X));
+  CurvePtr ellipse = own(EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 3, 1, 0, 2 * kPi));
+  struct Case {
+    const OZ_CURVE_struct_s* c;
+    double p[3];
+    double t;
+  };
+  const std::vector<Case> cases = {
+      {arc.get(), {1 + 5 * std::cos(1.0), 2 + 5 * std::sin(1.0), 9}, 1.0},
+      {arc.get(), {1, 2, 0}, 0.0},     // the centre: every point is as near; the first one wins
+      {arc.get(), {1, -5, 3}, kPi},    // below the arc: nearest is an end (tie broken by order)
+      {line.get(), {1, -2, -3}, 1.0},  // beyond the end of the line: clamped
+      {line.get(), {2, 1, 1.5}, 0.5},  // (1,2,3) to (1,0,0): foot in the middle
+      {ellipse.get(), {1, 2 + 3, 3}, kPi / 2},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    double t = -1, q[3];
+    ASSERT_EQ(EVC_ask_closest_point(cases[i].c, cases[i].p, 1, &t, q), 0);
+    double e[3];
+    evcrve(cases[i].c, 0, cases[i].t, e);
+    const double dq = std::hypot(q[0] - cases[i].p[0], q[1] - cases[i].p[1], q[2] - cases[i].p[2]);
+    const double de = std::hypot(e[0] - cases[i].p[0], e[1] - cases[i].p[1], e[2] - cases[i].p[2]);
+    EXPECT_NEAR(dq, de, 1e-10) << i;
+    if (i != 1 && i != 2) {
+      EXPECT_NEAR(t, cases[i].t, 1e-7) << i;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "reckon/surface.h"
+
+namespace {
+
+using SurfPtr = std::unique_ptr<SURF, void (*)(SURF*)>;
+SurfPtr own(SURF* s) { return SurfPtr(s, evsrff); }
+
+const double O[3] = {1, 2, 3}, X[3] = {0, 1, 0}, Z[3] = {0, 0, 2};  // Y = Z x X = (-1, 0, 0)
+
+struct SurfCase {
+  const char* name;
+  int kind;
+  double s1, s2;
+  // Closed form of the point in the frame (X, Y, Z) about O.
+  double (*fx)(double, double, double, double);
+  double (*fy)(double, double, double, double);
+  double (*fz)(double, double, double, double);
+};
+
+void PrintTo(const SurfCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<SurfCase> kSurfaces = {
+    {"plane", SURF_PLANE, 0, 0, [](double u, double, double, double) { return u; },
+     [](double, double v, double, double) { return v; }, [](double, double, double, double) { return 0.0; }},
+    {"cylinder", SURF_CYLINDER, 2, 0, [](double u, double, double r, double) { return r * std::cos(u); },
+     [](double u, double, double r, double) { return r * std::sin(u); },
+     [](double, double v, double, double) { return v; }},
+    {"cone", SURF_CONE, 2, 0.3,
+     [](double u, double v, double r, double a) { return (r + v * std::tan(a)) * std::cos(u); },
+     [](double u, double v, double r, double a) { return (r + v * std::tan(a)) * std::sin(u); },
+     [](double, double v, double, double) { return v; }},
+    {"sphere", SURF_SPHERE, 2, 0, [](double u, double v, double r, double) { return r * std::cos(v) * std::cos(u); },
+     [](double u, double v, double r, double) { return r * std::cos(v) * std::sin(u); },
+     [](double, double v, double r, double) { return r * std::sin(v); }},
+    {"torus", SURF_TORUS, 5, 1,
+     [](double u, double v, double R, double r) { return (R + r * std::cos(v)) * std::cos(u); },
+     [](double u, double v, double R, double r) { return (R + r * std::cos(v)) * std::sin(u); },
+     [](double, double v, double, double r) { return r * std::sin(v); }},
+};
+
+class AnalyticSurfaces : public ::testing::TestWithParam<SurfCase> {};
+
+void closed_form(const SurfCase& c, double u, double v, double* p) {
+  const double lx = c.fx(u, v, c.s1, c.s2), ly = c.fy(u, v, c.s1, c.s2), lz = c.fz(u, v, c.s1, c.s2);
+  // X = (0, 1, 0), Y = (-1, 0, 0), Z = (0, 0, 1).
+  p[0] = O[0] - ly;
+  p[1] = O[1] + lx;
+  p[2] = O[2] + lz;
+}
+
+TEST_P(AnalyticSurfaces, PointDerivativesAndNormal) {
+  const SurfCase& c = GetParam();
+  SurfPtr s = own(SURF_create_analytic(c.kind, O, X, Z, c.s1, c.s2));
+  ASSERT_NE(s, nullptr);
+  const double h = 1e-4;
+  for (double u : {0.3, 2.0}) {
+    for (double v : {-0.4, 0.7}) {
+      EVM_surf_eval_data_s e;
+      ASSERT_EQ(evsrfe(s.get(), u, v, 2, &e), 0);
+      EXPECT_EQ(e.u, u);
+      double p[3];
+      closed_form(c, u, v, p);
+      expect_near3(e.point, p, 1e-14, "point");
+      // Derivatives against central differences of the closed form.
+      double pu1[3], pu0[3], pv1[3], pv0[3], puv[4][3];
+      closed_form(c, u + h, v, pu1);
+      closed_form(c, u - h, v, pu0);
+      closed_form(c, u, v + h, pv1);
+      closed_form(c, u, v - h, pv0);
+      closed_form(c, u + h, v + h, puv[0]);
+      closed_form(c, u + h, v - h, puv[1]);
+      closed_form(c, u - h, v + h, puv[2]);
+      closed_form(c, u - h, v - h, puv[3]);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(e.du[i], (pu1[i] - pu0[i]) / (2 * h), 1e-7);
+        EXPECT_NEAR(e.dv[i], (pv1[i] - pv0[i]) / (2 * h), 1e-7);
+        EXPECT_NEAR(e.duu[i], (pu1[i] - 2 * p[i] + pu0[i]) / (h * h), 1e-5);
+        EXPECT_NEAR(e.dvv[i], (pv1[i] - 2 * p[i] + pv0[i]) / (h * h), 1e-5);
+        EXPECT_NEAR(e.duv[i], (puv[0][i] - puv[1][i] - puv[2][i] + puv[3][i]) / (4 * h * h), 1e-5);
+      }
+      EXPECT_NEAR(len3(e.normal), 1.0, 1e-14);
+      const double dn = e.normal[0] * e.du[0] + e.normal[1] * e.du[1] + e.normal[2] * e.du[2];
+      EXPECT_NEAR(dn, 0.0, 1e-12);
+      for (double x : e.reserved) EXPECT_EQ(x, 0.0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnalyticSurfaces, ::testing::ValuesIn(kSurfaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnalyticSurfaceRecords, SphereNormalPointsOutwardAndBadInput) {
+  SurfPtr s = own(SURF_create_analytic(SURF_SPHERE, O, X, Z, 2, 0));
+  EVM_surf_eval_data_s e;
+  ASSERT_EQ(evsrfe(s.get(), 0.4, 0.2, 1, &e), 0);
+  double r[3];
+  for (int i = 0; i < 3; ++i) r[i] = (e.point[i] - O[i]) / 2;
+  expect_near3(e.normal, r, 1e-14);
+  EXPECT_EQ(e.duu[0], 0.0);  // not asked
+  // The pole is singular: no normal.
+  ASSERT_EQ(evsrfe(s.get(), 0.0, kPi / 2, 1, &e), 0);
+  EXPECT_EQ(len3(e.normal), 0.0);
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, X, zero, 1, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, Z, Z, 1, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, X, Z, 0, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CONE, O, X, Z, 1, kPi / 2), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_TORUS, O, X, Z, 5, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_BSURF, O, X, Z, 1, 1), nullptr);
+  EXPECT_EQ(evsrfe(s.get(), 0, 0, 3, &e), 1);
+  EXPECT_EQ(evsrfe(nullptr, 0, 0, 0, &e), 1);
+  evsrff(nullptr);
+}
+
+// Quarter of a cylinder of radius 1 along z, 0 <= z <= 2: the rational
+// quarter circle in u times a line in v.
+BSURF_DATA* quarter_cylinder() {
+  const double w = std::sqrt(0.5);
+  const double circle[3][4] = {{1, 0, 0, 1}, {w, w, 0, w}, {0, 1, 0, 1}};
+  auto* poles = static_cast<double*>(SM_alloc(3 * 2 * 4 * sizeof(double)));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) {
+      double* p = poles + 4 * (i * 2 + j);
+      p[0] = circle[i][0];
+      p[1] = circle[i][1];
+      p[2] = 2.0 * j * circle[i][3];
+      p[3] = circle[i][3];
+    }
+  return BSEV_from_nurb(3, 2, 3, 2, sm_array({0, 0, 0, 1, 1, 1}), sm_array({0, 0, 1, 1}), poles);
+}
+
+TEST(BSurface, RationalPatchLiesOnTheCylinder) {
+  SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
+  ASSERT_NE(s, nullptr);
+  for (double u : {0.0, 0.25, 0.5, 1.0}) {
+    for (double v : {0.0, 0.5, 1.0}) {
+      EVM_surf_eval_data_s e;
+      ASSERT_EQ(evsrfe(s.get(), u, v, 2, &e), 0);
+      EXPECT_NEAR(std::hypot(e.point[0], e.point[1]), 1.0, 1e-15);
+      EXPECT_NEAR(e.point[2], 2 * v, 1e-15);
+      const double dv[3] = {0, 0, 2}, zero[3] = {0, 0, 0};
+      expect_near3(e.dv, dv, 1e-14, "dv");
+      expect_near3(e.dvv, zero, 1e-14, "dvv");
+      expect_near3(e.duv, zero, 1e-13, "duv");
+      // Outward normal of the cylinder: the radial direction.
+      const double radial[3] = {e.point[0], e.point[1], 0};
+      expect_near3(e.normal, radial, 1e-13, "normal");
+      // Curvature of the u section is 1.
+      const double c = e.du[0] * e.duu[1] - e.du[1] * e.duu[0];
+      EXPECT_NEAR(c / std::pow(std::hypot(e.du[0], e.du[1]), 3), 1.0, 1e-12);
+    }
+  }
+}
+
+TEST(BSurface, CopyWithParameterBoxAndRejectedData) {
+  SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
+  double box[4] = {7, 7, 7, 7};
+  BSURF_DATA* copy = em4341(s.get(), box);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->poles, static_cast<BSURF_DATA*>(s->data)->poles);
+  EXPECT_EQ(box[1], 1.0);
+  EXPECT_EQ(box[3], 1.0);
+  EXPECT_EQ(copy->rational, 1);
+  BSEV_free(copy);
+  SurfPtr plane = own(SURF_create_analytic(SURF_PLANE, O, X, Z, 0, 0));
+  EXPECT_EQ(em4341(plane.get(), box), nullptr);
+  double* k = sm_array({0, 1, 1, 0});
+  double* p = sm_array({0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1});
+  double* kv = sm_array({0, 0, 1, 1});
+  EXPECT_EQ(BSEV_from_nurb(2, 2, 2, 2, k, kv, p), nullptr);  // decreasing u knots
+  SM_free(k);
+  SM_free(kv);
+  SM_free(p);
+  EXPECT_EQ(SURF_create_bsurf(nullptr), nullptr);
+}
+
+}  // namespace
