@@ -78,3 +78,28 @@ void ERROR_lprintf(const char* format, ...);
 const char* ERROR_decode(int code);
 int ERROR_ask_last_failure_code(void);
 }
+
+// Further error services: decoders for code ranges, the last failure, traces
+// and the recorded error log (what `report`, `ERROR_note` and `ERROR_lprintf`
+// wrote, one line per entry, oldest first).
+extern "C" {
+typedef struct ERROR_decode_table_s {
+  int code;          // 0 ends a table
+  const char* text;
+} ERROR_decode_table_t;
+typedef const char* (*ERROR_decoder_fn_t)(const ERROR_decode_table_t* table, int code);
+
+// Texts of codes base .. base + count - 1 come from decoder(table, code) first.
+void ERROR_register_decoder_fn(int base, int count, ERROR_decoder_fn_t decoder, const ERROR_decode_table_t* table);
+const char* ERROR_decode_in_table(const ERROR_decode_table_t* table, int code);  // null when absent
+// The last raised failure is not yet handled and has a non-zero code.
+logical ERROR_is_last_failure(void);
+// Codes every catch passes on: the severe ones 1..64, 903 and the user abort 66.
+logical ERROR_should_be_reraised(int code);
+logical ERROR_ask_traceback(void);
+void ERROR_set_traceback(logical on);
+
+int ERROR_ask_log_count(void);
+const char* ERROR_ask_log_line(int index);  // null when out of range
+void ERROR_clear_log(void);
+}

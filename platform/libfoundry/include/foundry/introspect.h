@@ -28,3 +28,11 @@ int OM_ask_class_info(int classId, OM_class_info_t* info);  // 0 or FOUNDRY_ERR_
 int OM_ask_destroyed_class_count(void);
 const char* OM_ask_nth_destroyed_class(int index);
 }
+
+extern "C" {
+// Text of every live object in creation order: class, tag, owner, file and
+// sub-file id, each attribute's value (references by creation serial) and the
+// reverse-reference entries. Equal dumps mean equal stores. Caller frees with SM_free.
+char* OM_ask_store_dump(void);
+int OM_ask_live_object_count(void);
+}

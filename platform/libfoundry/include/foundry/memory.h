@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "foundry/types.h"
+
 extern "C" {
 void* SM_alloc(size_t size);
 void* SM_calloc(size_t count, size_t size);
@@ -18,6 +20,11 @@ void* SM_realloc_persistent(void* memory, size_t size);
 char* SM_string_copy_persistent(const char* text);
 int SM_set_mark(void);
 void SM_free_to_mark(int mark);  // frees every temporary block allocated since the mark
+// Block registry: frees of blocks not allocated here (or already freed) are
+// reported to the error log and counted, never carried out.
+int SM_ask_bad_free_count(void);
+logical SM_is_allocated(const void* memory);  // a live SM_ block
+int SM_ask_block_count(void);                 // live SM_ blocks, both pools
 }
 
 namespace Vorn {

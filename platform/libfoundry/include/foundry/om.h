@@ -242,6 +242,17 @@ class VariableObject {
 
  protected:
   VariableObject() = default;
+
+ private:
+  // Bookkeeping of the object manager; only its storage code touches these.
+  friend struct VlaAccess;
+  ObjectRecord* m_owner = nullptr;        // record of the object that holds the attribute
+  unsigned char* m_data = nullptr;        // m_capacity elements of m_elementSize bytes
+  struct JournalEpochs* m_journal = nullptr;  // marks this storage is logged in
+  int m_attribute = 0;                    // attribute identifier value
+  int m_length = 0;
+  int m_capacity = 0;
+  unsigned m_elementSize = 0;
 };
 
 class PointerVla : public VariableObject {
@@ -271,6 +282,13 @@ struct ObjectFactory {
   // New object of the class, defaults applied; raises on failure, never null.
   static Object* CreateObject(int classId, int memoryType, void* context);
 };
+
+// Class identifiers of the object manager's own classes (schema "Vorn::OM").
+extern int ObjectClassId;
+extern int MethodicObjectClassId;
+extern int SubObjectClassId;
+extern int TaggedObjectClassId;
+extern int OptAttValueClassId;
 
 [[noreturn]] void ThrowIndexOutOfRange(long index, long low, long high);
 void OM__log(Object* object);

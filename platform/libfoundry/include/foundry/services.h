@@ -13,6 +13,10 @@ void RDEBUG_print_message(const char* format, ...);
 // Test hooks: a forced flag reads on whatever is set later; registered names.
 void RDEBUG_force_flag(const char* name, int on);
 int RDEBUG_ask_registration_count(const char* name);
+// Recorded trace lines of RDEBUG_print_message, oldest first.
+int RDEBUG_ask_message_count(void);
+const char* RDEBUG_ask_message(int index);  // null when out of range
+void RDEBUG_clear_messages(void);
 }
 
 namespace Vorn {

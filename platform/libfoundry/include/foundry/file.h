@@ -1,0 +1,42 @@
+#pragma once
+// Part files: a file holds top-level tagged objects; writing stores them with
+// their owned sub-object trees, reading makes a new file of new objects.
+// docs/part-file-format.md describes the bytes.
+
+#include "foundry/om.h"
+
+extern "C" {
+typedef struct OM_file_s OM_file_t;
+
+// One attribute of a moved class that changed its number.
+struct OM_attribute_mapping_s {
+  unsigned int oldNumber;
+  unsigned int newNumber;
+};
+
+// A new, empty file; files live for the session.
+OM_file_t* OM_create_file(const char* name);
+const char* OM_ask_file_name(const OM_file_t* file);
+// Tagged objects created while a file is current join it (null: none).
+void OM_set_current_file(OM_file_t* file);
+OM_file_t* OM_ask_current_file(void);
+// Adds a live tagged object to a file (logged for undo). Codes: 0;
+// FOUNDRY_ERR_BAD_OBJECT for a null, dead or sub-object, or one already in another file.
+int OM_add_to_file(OM_file_t* file, OM_object_t* object);
+OM_file_t* OM_ask_file_of_object(const OM_object_t* object);  // top object's file, or null
+// Live tagged members in sub-file id order; the caller frees the array with SM_free.
+void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
+
+// Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written.
+int OM_write_file(OM_file_t* file, const char* path);
+// Codes: 0 with *file set; FOUNDRY_ERR_FILE_IO (cannot be read), FOUNDRY_ERR_FILE_CORRUPT
+// (damaged, truncated or inconsistent), FOUNDRY_ERR_FILE_SCHEMA (class or schema
+// unknown, or newer than registered). On failure *file is null and nothing was loaded.
+int OM_read_file(const char* path, OM_file_t** file);
+// The same from bytes in memory.
+int OM_read_file_bytes(const void* bytes, size_t size, const char* name, OM_file_t** file);
+
+// Identifier of a tagged object within its file: sequential per file, never
+// reused, kept by writing and reading. 0 for objects in no file.
+unsigned int TAG_ask_sub_file_id_of_tag(tag_t tag);
+}

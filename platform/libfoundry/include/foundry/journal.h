@@ -1,0 +1,34 @@
+#pragma once
+// Undo journal of the object manager. A mark opens a journal segment; every
+// logged write first saves the object's (or storage object's) state once per
+// segment; going back to a mark restores those states, removes what was
+// created after it and brings back what was deleted, at the same address and
+// tag. Marks nest, ids are never reused, and a stale id answers a code.
+
+#include <cstddef>
+
+#include "foundry/om.h"
+
+extern "C" {
+// Opens a mark. Code 0; *mark receives the new id.
+int OM_journal_set_mark(int* mark);
+// Rolls back to the mark and keeps it; every later mark is dropped.
+// Codes: 0; FOUNDRY_ERR_BAD_MARK for an unknown, deleted or dropped mark.
+int OM_journal_goto_mark(int mark);
+// Drops the mark and keeps the changes: its journal merges into the enclosing
+// mark's (the older state of an object logged in both wins). Codes as above.
+int OM_journal_delete_mark(int mark);
+// Drops the mark and every later one, keeping the changes. Codes as above.
+int OM_journal_delete_to_mark(int mark);
+logical OM_journal_mark_exists(int mark);
+int OM_journal_ask_mark_count(void);  // open marks
+// Saves bytes outside any object; a roll-back past this point restores them.
+// Nothing is saved while no mark is open.
+void OM_journal_save_bytes(void* address, size_t size);
+// Journal entries of an open mark (saved states, creations, saved bytes); -1 for a bad mark.
+int OM_journal_ask_entry_count(int mark);
+// Called after a roll-back for every object it removed (created after the
+// mark), while its memory is still readable; one listener, null removes it.
+typedef void (*OM_journal_removed_fn_t)(OM_object_t* object, void* data);
+void OM_journal_set_removed_callback(OM_journal_removed_fn_t function, void* data);
+}

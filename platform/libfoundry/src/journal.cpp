@@ -1,0 +1,334 @@
+// Undo journal: marks, once-per-mark snapshots, roll-back and merging.
+//
+// Each open mark owns a segment of entries and an epoch. An object or storage
+// object carries the epochs of the segments it has an entry in, oldest first,
+// so "logged since the innermost mark" is one comparison and setting a mark
+// touches nothing. Roll-back walks only the entries, so its cost follows what
+// changed, not the number of objects.
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "foundry/journal.h"
+#include "om_internal.h"
+
+namespace Vorn {
+namespace OM {
+
+namespace {
+
+enum class Kind : unsigned char { Snapshot, Storage, Created, StorageCreated, Bytes };
+
+struct Entry {
+  Kind kind;
+  ObjectRecord* rec = nullptr;
+  VariableObject* store = nullptr;
+  void* address = nullptr;
+  std::vector<unsigned char> data;
+  // Snapshot of a record
+  ObjectRecord* owner = nullptr;
+  int ownerAtt = 0;
+  unsigned state = 0;
+  OM_file_s* file = nullptr;
+  uint32_t subFileId = 0;
+  std::vector<SavedRef> refs;
+  int length = 0;  // storage length
+};
+
+struct Mark {
+  int id;
+  uint64_t epoch;
+  std::vector<Entry> entries;
+};
+
+struct Journal {
+  std::vector<Mark> marks;
+  int nextId = 1;
+  uint64_t nextEpoch = 1;
+  OM_journal_removed_fn_t removed = nullptr;
+  void* removedData = nullptr;
+};
+
+Journal& J() {
+  static Journal* journal = new Journal;
+  return *journal;
+}
+
+JournalEpochs& EpochsOf(VariableObject* v) {
+  JournalEpochs*& j = VlaAccess::journal(v);
+  if (!j) j = new JournalEpochs;
+  return *j;
+}
+
+JournalEpochs* EpochsOf(Entry& e) {
+  switch (e.kind) {
+    case Kind::Snapshot:
+    case Kind::Created: return &e.rec->journal;
+    case Kind::Storage:
+    case Kind::StorageCreated: return &EpochsOf(e.store);
+    case Kind::Bytes: return nullptr;
+  }
+  return nullptr;
+}
+
+void RemoveEpoch(JournalEpochs* j, uint64_t epoch) {
+  if (!j) return;
+  auto it = std::find(j->epochs.begin(), j->epochs.end(), epoch);
+  if (it != j->epochs.end()) j->epochs.erase(it);
+}
+
+int IndexOf(int id) {
+  const auto& marks = J().marks;
+  for (size_t i = 0; i < marks.size(); ++i)
+    if (marks[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void Push(Entry&& e) { J().marks.back().entries.push_back(std::move(e)); }
+
+// Merges segment k into segment k - 1, or drops it when k is the outermost.
+void MergeDown(size_t k) {
+  Journal& jr = J();
+  Mark mark = std::move(jr.marks[k]);
+  jr.marks.erase(jr.marks.begin() + static_cast<long>(k));
+  if (k == 0) {
+    std::vector<ObjectRecord*> released;
+    for (Entry& e : mark.entries) {
+      RemoveEpoch(EpochsOf(e), mark.epoch);
+      if (e.kind == Kind::Snapshot || e.kind == Kind::Created) released.push_back(e.rec);
+    }
+    for (ObjectRecord* rec : released) Store::MaybeFree(rec);
+    return;
+  }
+  Mark& outer = jr.marks[k - 1];
+  for (Entry& e : mark.entries) {
+    JournalEpochs* j = EpochsOf(e);
+    if (!j) {
+      outer.entries.push_back(std::move(e));
+      continue;
+    }
+    auto it = std::find(j->epochs.begin(), j->epochs.end(), mark.epoch);
+    if (it == j->epochs.end()) continue;
+    if (it != j->epochs.begin() && *(it - 1) == outer.epoch) {
+      j->epochs.erase(it);  // the outer mark keeps its older state
+    } else {
+      *it = outer.epoch;
+      outer.entries.push_back(std::move(e));
+    }
+  }
+}
+
+void RollBackTo(size_t k) {
+  Journal& jr = J();
+  std::unordered_map<ObjectRecord*, const std::vector<SavedRef>*> finalRefs;
+  std::vector<ObjectRecord*> uncreated;
+  std::vector<VariableObject*> deadStorages;
+  // Newest first, so the oldest state of anything logged twice is what stays.
+  for (size_t m = jr.marks.size(); m-- > k;) {
+    Mark& mark = jr.marks[m];
+    for (auto it = mark.entries.rbegin(); it != mark.entries.rend(); ++it) {
+      Entry& e = *it;
+      switch (e.kind) {
+        case Kind::Snapshot: {
+          ObjectRecord* rec = e.rec;
+          std::memcpy(rec->bytes(), e.data.data(), e.data.size());
+          rec->owner = e.owner;
+          rec->ownerAtt = e.ownerAtt;
+          rec->file = e.file;
+          rec->subFileId = e.subFileId;
+          rec->state = e.state;
+          finalRefs[rec] = &e.refs;
+          break;
+        }
+        case Kind::Storage: {
+          VariableObject* v = e.store;
+          VlaAccess::length(v) = 0;
+          int cap = VlaAccess::capacity(v);
+          if (cap < e.length) {
+            unsigned char* data = static_cast<unsigned char*>(
+                std::realloc(VlaAccess::data(v), static_cast<size_t>(e.length) * VlaAccess::elementSize(v)));
+            if (!data) throw std::bad_alloc();
+            VlaAccess::data(v) = data;
+            VlaAccess::capacity(v) = e.length;
+          }
+          if (!e.data.empty()) std::memcpy(VlaAccess::data(v), e.data.data(), e.data.size());
+          VlaAccess::length(v) = e.length;
+          break;
+        }
+        case Kind::Created:
+          Store::Uncreate(e.rec);
+          uncreated.push_back(e.rec);
+          break;
+        case Kind::StorageCreated:
+          deadStorages.push_back(e.store);
+          break;
+        case Kind::Bytes:
+          std::memcpy(e.address, e.data.data(), e.data.size());
+          break;
+      }
+      RemoveEpoch(EpochsOf(e), mark.epoch);
+    }
+  }
+  std::unordered_set<ObjectRecord*> gone(uncreated.begin(), uncreated.end());
+  // The reverse index follows the restored attributes: first take out every
+  // entry of the objects involved, then put back what their snapshots held.
+  for (ObjectRecord* rec : uncreated) RefClearOut(rec);
+  for (auto& [rec, refs] : finalRefs) RefClearOut(rec);
+  for (auto& [rec, refs] : finalRefs)
+    if (!gone.count(rec)) RefRestoreOut(rec, *refs);
+  for (ObjectRecord* rec : uncreated) RefClearIn(rec);
+
+  jr.marks.resize(k + 1);
+  jr.marks[k].entries.clear();
+  jr.marks[k].epoch = jr.nextEpoch++;  // a fresh segment: everything must log again
+
+  for (VariableObject* v : deadStorages) {
+    ObjectRecord* owner = VlaAccess::owner(v);
+    auto& list = owner->storages;
+    auto it = std::find(list.begin(), list.end(), v);
+    if (it != list.end()) list.erase(it);
+    FreeStorage(v);
+  }
+  if (jr.removed)
+    for (ObjectRecord* rec : uncreated) jr.removed(rec->object, jr.removedData);
+  for (ObjectRecord* rec : uncreated) Store::MaybeFree(rec);
+}
+
+}  // namespace
+
+uint64_t CurrentEpoch() {
+  const Journal& jr = J();
+  return jr.marks.empty() ? 0 : jr.marks.back().epoch;
+}
+
+bool AnyMarkOpen() { return !J().marks.empty(); }
+
+bool IsLogged(const JournalEpochs& j) {
+  const Journal& jr = J();
+  if (jr.marks.empty()) return true;
+  return !j.epochs.empty() && j.epochs.back() == jr.marks.back().epoch;
+}
+
+bool JournalHolds(const JournalEpochs& j) { return !j.epochs.empty(); }
+
+void LogRecord(ObjectRecord* rec) {
+  Journal& jr = J();
+  if (jr.marks.empty() || IsLogged(rec->journal)) return;
+  Entry e;
+  e.kind = Kind::Snapshot;
+  e.rec = rec;
+  e.data.assign(rec->bytes(), rec->bytes() + rec->size);
+  e.owner = rec->owner;
+  e.ownerAtt = rec->ownerAtt;
+  e.state = rec->state & ~RecordBeingDeleted;
+  e.file = rec->file;
+  e.subFileId = rec->subFileId;
+  e.refs = RefSaveOut(rec);
+  rec->journal.epochs.push_back(jr.marks.back().epoch);
+  Push(std::move(e));
+}
+
+void LogCreation(ObjectRecord* rec) {
+  Journal& jr = J();
+  if (jr.marks.empty()) return;
+  Entry e;
+  e.kind = Kind::Created;
+  e.rec = rec;
+  rec->journal.epochs.push_back(jr.marks.back().epoch);
+  Push(std::move(e));
+}
+
+void LogStorage(VariableObject* v) {
+  Journal& jr = J();
+  if (jr.marks.empty()) return;
+  JournalEpochs& j = EpochsOf(v);
+  if (IsLogged(j)) return;
+  Entry e;
+  e.kind = Kind::Storage;
+  e.store = v;
+  e.length = VlaAccess::length(v);
+  const unsigned char* data = VlaAccess::data(v);
+  if (data) e.data.assign(data, data + static_cast<size_t>(e.length) * VlaAccess::elementSize(v));
+  j.epochs.push_back(jr.marks.back().epoch);
+  Push(std::move(e));
+}
+
+void LogStorageCreation(VariableObject* v) {
+  Journal& jr = J();
+  if (jr.marks.empty()) return;
+  Entry e;
+  e.kind = Kind::StorageCreated;
+  e.store = v;
+  EpochsOf(v).epochs.push_back(jr.marks.back().epoch);
+  Push(std::move(e));
+}
+
+void OM__log(Object* object) { LogRecord(Store::RecordOfLive(object)); }
+
+}  // namespace OM
+}  // namespace Vorn
+
+using namespace Vorn::OM;
+
+extern "C" {
+
+int OM_journal_set_mark(int* mark) {
+  Journal& jr = J();
+  Mark m{jr.nextId++, jr.nextEpoch++, {}};
+  if (mark) *mark = m.id;
+  jr.marks.push_back(std::move(m));
+  return 0;
+}
+
+int OM_journal_goto_mark(int mark) {
+  int k = IndexOf(mark);
+  if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  RollBackTo(static_cast<size_t>(k));
+  Store::FlushFrees();
+  return 0;
+}
+
+int OM_journal_delete_mark(int mark) {
+  int k = IndexOf(mark);
+  if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  MergeDown(static_cast<size_t>(k));
+  Store::FlushFrees();
+  return 0;
+}
+
+int OM_journal_delete_to_mark(int mark) {
+  int k = IndexOf(mark);
+  if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  while (static_cast<int>(J().marks.size()) > k) MergeDown(J().marks.size() - 1);
+  Store::FlushFrees();
+  return 0;
+}
+
+logical OM_journal_mark_exists(int mark) { return IndexOf(mark) >= 0; }
+
+int OM_journal_ask_mark_count(void) { return static_cast<int>(J().marks.size()); }
+
+void OM_journal_save_bytes(void* address, size_t size) {
+  Journal& jr = J();
+  if (jr.marks.empty() || !address || size == 0) return;
+  Entry e;
+  e.kind = Kind::Bytes;
+  e.address = address;
+  e.data.assign(static_cast<unsigned char*>(address), static_cast<unsigned char*>(address) + size);
+  Push(std::move(e));
+}
+
+int OM_journal_ask_entry_count(int mark) {
+  int k = IndexOf(mark);
+  if (k < 0) return -1;
+  return static_cast<int>(J().marks[static_cast<size_t>(k)].entries.size());
+}
+
+void OM_journal_set_removed_callback(OM_journal_removed_fn_t function, void* data) {
+  J().removed = function;
+  J().removedData = data;
+}
+
+}  // extern "C"

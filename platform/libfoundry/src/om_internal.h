@@ -1,0 +1,251 @@
+#pragma once
+// Private structures of the object manager: class and attribute descriptions,
+// the per-object record, the storage objects and the reverse-reference index.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/om.h"
+
+#define OM_RAISE(code, ...) ERROR_raise(__FILE__, __LINE__, (code), __VA_ARGS__)
+
+struct OM_file_s;
+
+namespace Vorn {
+namespace OM {
+
+struct ClassInfo;
+
+// Epochs of the open marks an object or storage is logged in, oldest first.
+// An epoch names one generation of one mark's journal segment; the last entry
+// equal to the current epoch means "logged since the innermost open mark".
+struct JournalEpochs {
+  std::vector<uint64_t> epochs;
+};
+
+struct AttrInfo {
+  int id = 0;
+  const ClassAttributeStruct* rec = nullptr;
+  ClassInfo* owner = nullptr;
+  std::string name;
+  unsigned number = 0;
+  unsigned flags = 0;
+  unsigned type = 0;
+  unsigned countField = 0;  // high half of the type word as registered
+  int memberPosition = -1;
+  bool variable = false;    // held through a storage object
+  bool optional = false;
+  bool transient = false;
+  bool owned = false;
+  bool twoWay = false;
+  bool reference = false;   // pointer or tag that is neither owned nor raw
+  bool isHolder = false;    // the optional-attribute holder om_opt_att_values
+  unsigned elemSize = 0;    // bytes of one element
+  unsigned fixedCount = 1;  // elements held in place (1 for a single value)
+  unsigned memberSize = 0;  // bytes at the member position
+  bool alive = true;
+};
+
+struct ClassInfo {
+  int id = 0;
+  std::string name;
+  std::vector<std::string> formerNames;
+  int* idVar = nullptr;
+  unsigned number = 0;
+  unsigned flags = 0;
+  std::vector<AttrInfo*> attrs;
+  std::string baseName;
+  std::string schema;
+  std::vector<std::string> schemaNames;
+  unsigned version = 0;
+  CreateCallback create = nullptr;
+  SizeCallback size = nullptr;
+  ClassConstructor constructor = nullptr;
+  ClassInfo* parent = nullptr;  // resolved lazily
+  bool parentResolved = false;
+  size_t objectSize = 0;
+  int registrationIndex = 0;
+  bool alive = true;
+  bool builtin = false;
+  ClassRegistrant* registrant = nullptr;
+  // Registered arguments, kept for the introspection view.
+  unsigned formerNameCount = 0;
+  const char* const* formerNamesRaw = nullptr;
+  unsigned attributeCount = 0;
+  const ClassAttributeStruct* attributesRaw = nullptr;
+
+  bool isTransient() const { return (flags & ClassFlagTransient) != 0; }
+  bool isSubObject() const { return (flags & ClassFlagSubObject) != 0; }
+};
+
+// One entry of the reverse-reference index: `from` refers to `to` through
+// attribute `attId`, `count` times (array elements count one each).
+struct RefEntry {
+  ObjectRecord* from = nullptr;
+  ObjectRecord* to = nullptr;
+  int attId = 0;
+  int count = 0;
+  uint64_t seq = 0;  // creation order of the reference, for deterministic answers
+  RefEntry* prevIn = nullptr;
+  RefEntry* nextIn = nullptr;
+  size_t outPos = 0;  // position in from->outRefs
+};
+
+struct SavedRef {
+  ObjectRecord* to;
+  int attId;
+  int count;
+  uint64_t seq;
+};
+
+constexpr unsigned RecordDeleted = 0x1;
+constexpr unsigned RecordUncreated = 0x2;
+constexpr unsigned RecordBeingDeleted = 0x4;
+
+struct ObjectRecord {
+  Object* object = nullptr;
+  ClassInfo* cls = nullptr;
+  tag_t tag = 0;
+  unsigned state = 0;  // RecordDeleted ...
+  ObjectRecord* owner = nullptr;
+  int ownerAtt = 0;
+  OM_file_s* file = nullptr;
+  uint32_t subFileId = 0;
+  uint64_t serial = 0;  // creation order
+  size_t size = 0;
+  JournalEpochs journal;
+  std::vector<RefEntry*> outRefs;
+  RefEntry* inHead = nullptr;
+  std::vector<VariableObject*> storages;  // storage objects made for this object
+
+  bool dead() const { return (state & RecordDeleted) != 0; }
+  static ObjectRecord* of(const Object* object) { return object ? object->m_record : nullptr; }
+  unsigned char* bytes() const { return reinterpret_cast<unsigned char*>(object); }
+};
+
+// Friend of VariableObject: the storage code's access to its bookkeeping.
+struct VlaAccess {
+  static ObjectRecord*& owner(VariableObject* v) { return v->m_owner; }
+  static unsigned char*& data(VariableObject* v) { return v->m_data; }
+  static const unsigned char* data(const VariableObject* v) { return v->m_data; }
+  static JournalEpochs*& journal(VariableObject* v) { return v->m_journal; }
+  static int& attribute(VariableObject* v) { return v->m_attribute; }
+  static int& length(VariableObject* v) { return v->m_length; }
+  static int length(const VariableObject* v) { return v->m_length; }
+  static int& capacity(VariableObject* v) { return v->m_capacity; }
+  static unsigned& elementSize(VariableObject* v) { return v->m_elementSize; }
+};
+
+// ---- registry (registry.cpp) ----
+ClassInfo* FindClass(int classId);                  // null when unknown or destroyed
+ClassInfo* FindClassByName(const char* name);       // registered or former name
+ClassInfo* ResolveParent(ClassInfo* cls);            // null at a root or while unresolved
+bool ClassDerives(ClassInfo* cls, ClassInfo* base);  // equal or derived
+AttrInfo* FindAttr(int attId);                      // null when unknown
+void EnsureBuiltins();
+int RegisteredClassCount();
+std::vector<ClassInfo*> LiveClasses();  // registration order
+const AttrInfo* FindAttrOfClass(ClassInfo* cls, const char* name);
+const AttrInfo* HolderAttr(ClassInfo* cls);  // om_opt_att_values of the class or a base
+// Every attribute of a class and its bases, base attributes first.
+std::vector<AttrInfo*> AllAttributes(ClassInfo* cls);
+// Class of a file's class record: the class registered under one of the
+// schema names with one of the class names, after applying a moved-class
+// declaration (whose attribute mappings come back in `mappings`). Null with
+// a code and a reason when there is none or the file's version is newer.
+ClassInfo* FindClassForFile(const std::vector<std::string>& schemaNames, unsigned version,
+                            const std::vector<std::string>& classNames, std::vector<OM_attribute_mapping_s>* mappings,
+                            int* code, std::string* why);
+const std::string& ShortName(const ClassInfo* cls);
+
+// ---- store (store.cpp) ----
+struct Store {
+  static Object* Create(ClassInfo* cls, bool applyDefaults);
+  static ObjectRecord* RecordOfLive(const Object* object);  // raises BAD_OBJECT when null, foreign or dead
+  static ObjectRecord* RecordOfTag(tag_t tag);              // null for 0, unknown, freed
+  static ObjectRecord* RecordOfPointer(const void* pointer);  // null when not an object with memory
+  static void Delete(ObjectRecord* rec);
+  static void FinishDelete(ObjectRecord* rec);
+  static void DestroyContents(ObjectRecord* rec);  // owned sub-objects and references
+  static void Uncreate(ObjectRecord* rec);          // roll-back of a creation
+  static void Resurrect(ObjectRecord* rec);
+  static void MaybeFree(ObjectRecord* rec);         // frees a dead record no journal holds
+  static void FlushFrees();
+  static std::vector<ObjectRecord*> AllRecords();   // records with memory, creation order
+  static void SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId);
+  static uint64_t NextSerial();
+  static void ForgetAll();  // session end
+};
+
+// ---- attribute storage (attributes.cpp, vla.cpp) ----
+struct Slot {
+  unsigned char* addr = nullptr;  // member bytes; null for an absent optional value
+  const AttrInfo* att = nullptr;
+  ObjectRecord* rec = nullptr;    // object the attribute belongs to
+  VariableObject* cell = nullptr; // storage holding an optional value
+};
+// Checks the attribute belongs to the object's class (or a base) and, when
+// `types` is not 0, that its type is one of the bits (1 << type).
+const AttrInfo* CheckedAttr(ObjectRecord* rec, AttributeId attribute, unsigned typeBits, const char* what);
+// Address of the attribute's member bytes; creates an optional value cell when `create`.
+Slot ResolveSlot(ObjectRecord* rec, const AttrInfo* att, bool create);
+// Logs the owner of the bytes of a slot before a write.
+void LogSlot(const Slot& slot);
+VariableObject* SlotStorage(const Slot& slot, bool create);  // storage of a variable attribute
+VariableObject* NewStorage(ObjectRecord* owner, const AttrInfo* att);
+void ResizeStorage(VariableObject* v, int length);  // logs; zero-fills growth
+void FreeStorage(VariableObject* v);
+unsigned StorageElemSize(const AttrInfo* att);
+int StorageLength(const VariableObject* v);
+
+// Elements of an attribute, held in place, in an optional cell or in storage.
+struct ElementRange {
+  unsigned char* data = nullptr;
+  int count = 0;
+  unsigned elemSize = 0;
+  VariableObject* store = nullptr;  // what to log before writing them; null: the record
+};
+ElementRange Elements(ObjectRecord* rec, const AttrInfo* att);
+// Object named by one element of a pointer or tag attribute (dead ones too).
+ObjectRecord* TargetOfValue(const AttrInfo* att, const unsigned char* elem);
+// Checks a value for a pointer element: null, or a live object that can be
+// owned here when the attribute is owned. Raises the bad-object error.
+void CheckPointerValue(ObjectRecord* rec, const AttrInfo* att, const Object* value);
+// Logged element writes that keep owners and the reverse index right.
+void PutPointer(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, unsigned char* elem, Object* value);
+void PutTag(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, unsigned char* elem, tag_t value);
+// Readable record of an object: live ones, and dead ones when `allowDead`.
+ObjectRecord* RecordForRead(const Object* object);
+
+// ---- reverse index (references.cpp) ----
+void RefAdd(ObjectRecord* from, ObjectRecord* to, int attId, int n);
+void RefRemove(ObjectRecord* from, ObjectRecord* to, int attId, int n);
+void RefClearOut(ObjectRecord* from);
+void RefClearIn(ObjectRecord* to);
+std::vector<SavedRef> RefSaveOut(ObjectRecord* from);
+void RefRestoreOut(ObjectRecord* from, const std::vector<SavedRef>& refs);
+std::vector<RefEntry*> RefIncoming(ObjectRecord* to);  // sorted by seq
+
+// ---- journal (journal.cpp) ----
+uint64_t CurrentEpoch();
+bool IsLogged(const JournalEpochs& j);
+void LogRecord(ObjectRecord* rec);          // snapshot once per mark
+void LogCreation(ObjectRecord* rec);
+void LogStorage(VariableObject* v);
+void LogStorageCreation(VariableObject* v);
+bool JournalHolds(const JournalEpochs& j);  // any open mark keeps an entry
+bool AnyMarkOpen();
+
+// ---- files (file_*.cpp) ----
+OM_file_s* CurrentFile();
+void FileJoin(ObjectRecord* rec, OM_file_s* file);
+void FileJoinAs(ObjectRecord* rec, OM_file_s* file, uint32_t subFileId);
+void FileAdopt(OM_file_s* file);  // hands a file made by reading to the session
+
+}  // namespace OM
+}  // namespace Vorn

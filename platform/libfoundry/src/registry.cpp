@@ -1,0 +1,597 @@
+// Class registry: registrants, numbering rules, base classes resolved by name
+// on first use, inheritance queries and moved-class declarations.
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundry/file.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
+#include "om_internal.h"
+#include "opt_holder.h"
+
+namespace Vorn {
+namespace OM {
+
+int ObjectClassId = 0;
+int MethodicObjectClassId = 0;
+int SubObjectClassId = 0;
+int TaggedObjectClassId = 0;
+int OptAttValueClassId = 0;
+
+namespace {
+
+struct SchemaInfo {
+  unsigned version = 0;
+  int liveClasses = 0;
+  std::map<unsigned, std::string> numbers;  // number -> what owns it, for messages
+};
+
+struct MovedClass {
+  std::string oldSchema;
+  unsigned oldVersion;
+  std::string oldClass;
+  std::string newSchema;
+  unsigned newVersion;
+  std::string newClass;
+  std::vector<OM_attribute_mapping_s> mappings;
+};
+
+struct Registry {
+  std::vector<ClassInfo*> byId{nullptr};  // index = class id; never shrinks, ids never reused
+  std::vector<AttrInfo*> attrs{nullptr};  // index = attribute id
+  std::map<std::string, ClassInfo*> byName;
+  std::map<std::string, ClassInfo*> byFormerName;
+  std::map<std::string, SchemaInfo> schemas;
+  std::vector<std::string> destroyed;
+  std::vector<MovedClass> moved;
+  int registrations = 0;
+  bool builtinsDone = false;
+};
+
+Registry& Reg() {
+  static Registry* registry = new Registry;  // classes outlive every static destructor
+  return *registry;
+}
+
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+unsigned TypeSize(unsigned type) {
+  switch (type) {
+    case AttTypeLogical: return sizeof(logical);
+    case AttTypeShort: return sizeof(short);
+    case AttTypeInt: return sizeof(int);
+    case AttTypePointer: return sizeof(void*);
+    case AttTypeDouble: return sizeof(double);
+    case AttTypeByte: return sizeof(unsigned char);
+    case AttTypeTag: return sizeof(tag_t);
+    case AttTypeString: return 1;
+    case AttTypeRawPointer: return sizeof(void*);
+    case AttTypeText: return 1;
+    case AttTypeKernelTag: return sizeof(tag_t);
+    default: return 0;
+  }
+}
+
+[[noreturn]] void Refuse(const std::string& className, const std::string& why) {
+  OM_RAISE(FOUNDRY_ERR_REGISTRATION, "class %s: %s", className.c_str(), why.c_str());
+}
+
+std::string Hex(unsigned n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", n);
+  return buffer;
+}
+
+// Builds the attribute description of one record, or refuses it.
+AttrInfo MakeAttr(const std::string& cls, const ClassAttributeStruct& r, int* classIdVariable, size_t objectSize,
+                  unsigned classNumber) {
+  AttrInfo a;
+  a.rec = &r;
+  a.name = Text(r.name);
+  if (a.name.empty()) Refuse(cls, "an attribute has no name");
+  std::string where = "attribute " + a.name + ": ";
+  if (!r.attributeId) Refuse(cls, where + "no attribute identifier");
+  if (r.classId && r.classId != classIdVariable) Refuse(cls, where + "record names another class-id variable");
+  a.number = r.number;
+  a.flags = r.flags;
+  a.type = r.typeAndCount & 0xFFFFu;
+  a.countField = r.typeAndCount >> 16;
+  a.memberPosition = r.memberPosition;
+  a.transient = (r.flags & AttFlagTransient) != 0;
+  a.optional = (r.flags & AttFlagOptional) != 0;
+  a.owned = (r.flags & AttFlagOwned) != 0;
+  a.twoWay = (r.flags & AttFlagTwoWay) != 0;
+  unsigned size = TypeSize(a.type);
+  if (size == 0) Refuse(cls, where + "unknown type code " + std::to_string(a.type));
+  bool stringLike = a.type == AttTypeString || a.type == AttTypeText;
+  a.variable = (r.flags & AttFlagVariable) != 0 || a.countField == AttCountVariable || stringLike;
+  if (a.owned && a.type != AttTypePointer) Refuse(cls, where + "owned attributes must be pointers");
+  a.reference = (a.type == AttTypePointer && !a.owned) || a.type == AttTypeTag;
+  a.elemSize = size;
+  if (r.dimensions) {
+    if (a.countField != 2 || r.dimensions[0] != -1 || r.dimensions[1] <= 0)
+      Refuse(cls, where + "two-dimensional arrays need count 2 and extents {-1, n}");
+    a.variable = true;
+  }
+  if (a.variable) {
+    a.fixedCount = 0;
+    a.memberSize = sizeof(void*);
+  } else {
+    a.fixedCount = a.countField == 0 ? 1 : a.countField;
+    a.memberSize = a.fixedCount * size;
+  }
+  a.isHolder = a.type == AttTypePointer && a.owned && !a.variable &&
+               (a.name == "om_opt_att_values" || (a.number & 0xC0000000u) == 0xC0000000u);
+  // Numbering: transient attributes take transient numbers; the holder takes
+  // 0xC0000000 + class number; every other persistent number lies below bit 31.
+  if (a.transient) {
+    if ((a.number & 0xC0000000u) != 0x80000000u) Refuse(cls, where + "transient attribute without a transient number");
+  } else if (a.number & 0x80000000u) {
+    if (!a.isHolder || a.number != (0xC0000000u | (classNumber & 0x3FFFFFFFu)))
+      Refuse(cls, where + "persistent attribute with transient number " + Hex(a.number));
+  } else if (a.number == 0) {
+    Refuse(cls, where + "attribute number 0");
+  }
+  if (a.optional) {
+    if (r.memberPosition != -1) Refuse(cls, where + "optional attribute with a member position");
+  } else {
+    if (r.memberPosition < 0) Refuse(cls, where + "member attribute without a member position");
+    if (objectSize && static_cast<size_t>(r.memberPosition) + a.memberSize > objectSize)
+      Refuse(cls, where + "member lies outside the object");
+  }
+  return a;
+}
+
+ClassInfo* Register(const char* className, unsigned formerCount, const char* const* formerNames, int* idVar,
+                    unsigned number, unsigned flags, unsigned attributeCount, const ClassAttributeStruct* attributes,
+                    const char* baseName, const char* schemaName, unsigned schemaNameCount,
+                    const char* const* schemaNames, unsigned schemaVersion, CreateCallback create, SizeCallback size,
+                    bool builtin) {
+  Registry& reg = Reg();
+  std::string name = Text(className);
+  if (name.empty()) Refuse("(unnamed)", "no class name");
+  if (!idVar) Refuse(name, "no class-id variable");
+  if (attributeCount && !attributes) Refuse(name, "attribute count without a table");
+  if (formerCount && !formerNames) Refuse(name, "former-name count without names");
+  if (schemaNameCount && !schemaNames) Refuse(name, "schema-name count without names");
+  std::string schema = Text(schemaName);
+  if (schema.empty()) Refuse(name, "no schema name");
+  if (reg.byName.count(name)) Refuse(name, "a class of this name is already registered");
+  if (((flags & ClassFlagTransient) != 0) != ((number & 0x80000000u) != 0))
+    Refuse(name, "class number " + Hex(number) + " and transient flag disagree");
+  auto schemaIt = reg.schemas.find(schema);
+  if (schemaIt != reg.schemas.end() && schemaIt->second.liveClasses > 0 && schemaIt->second.version != schemaVersion)
+    Refuse(name, "schema " + schema + " version " + std::to_string(schemaVersion) + " differs from version " +
+                     std::to_string(schemaIt->second.version) + " of its other classes");
+  size_t objectSize = size ? size(nullptr) : 0;
+
+  // Every number of the schema (classes, persistent and transient attributes) is unique.
+  std::map<unsigned, std::string> taken;
+  if (schemaIt != reg.schemas.end()) taken = schemaIt->second.numbers;
+  auto claim = [&](unsigned n, const std::string& what) {
+    auto it = taken.find(n);
+    if (it != taken.end())
+      Refuse(name, what + " number " + Hex(n) + " already used by " + it->second + " in schema " + schema);
+    taken[n] = name + " " + what;
+  };
+  claim(number, "class");
+  std::vector<AttrInfo> made;
+  std::set<std::string> names;
+  bool optionalSeen = false;
+  for (unsigned i = 0; i < attributeCount; ++i) {
+    AttrInfo a = MakeAttr(name, attributes[i], idVar, objectSize, number);
+    if (!names.insert(a.name).second) Refuse(name, "attribute " + a.name + " appears twice");
+    if (a.optional) optionalSeen = true;
+    else if (optionalSeen) Refuse(name, "attribute " + a.name + " stands after an optional attribute");
+    claim(a.number, "attribute " + a.name);
+    made.push_back(std::move(a));
+  }
+
+  // Commit: nothing above changed any state.
+  ClassInfo* c = new ClassInfo;
+  c->id = static_cast<int>(reg.byId.size());
+  c->name = name;
+  for (unsigned i = 0; i < formerCount; ++i)
+    if (formerNames[i]) c->formerNames.push_back(formerNames[i]);
+  c->idVar = idVar;
+  c->number = number;
+  c->flags = flags;
+  c->baseName = Text(baseName);
+  c->schema = schema;
+  for (unsigned i = 0; i < schemaNameCount; ++i)
+    if (schemaNames[i]) c->schemaNames.push_back(schemaNames[i]);
+  c->version = schemaVersion;
+  c->create = create;
+  c->size = size;
+  c->objectSize = objectSize;
+  c->registrationIndex = reg.registrations++;
+  c->builtin = builtin;
+  c->formerNameCount = formerCount;
+  c->formerNamesRaw = formerNames;
+  c->attributeCount = attributeCount;
+  c->attributesRaw = attributes;
+  reg.byId.push_back(c);
+  reg.byName[name] = c;
+  for (const std::string& f : c->formerNames) reg.byFormerName.emplace(f, c);
+  SchemaInfo& s = reg.schemas[schema];
+  s.version = schemaVersion;
+  s.liveClasses++;
+  s.numbers = std::move(taken);
+  for (AttrInfo& a : made) {
+    AttrInfo* info = new AttrInfo(std::move(a));
+    info->id = static_cast<int>(reg.attrs.size());
+    info->owner = c;
+    reg.attrs.push_back(info);
+    c->attrs.push_back(info);
+    info->rec->attributeId->Set(info->id);
+  }
+  *idVar = c->id;
+  return c;
+}
+
+void Unregister(ClassInfo* c) {
+  Registry& reg = Reg();
+  if (!c || !c->alive) return;
+  c->alive = false;
+  reg.byName.erase(c->name);
+  for (auto it = reg.byFormerName.begin(); it != reg.byFormerName.end();)
+    it = it->second == c ? reg.byFormerName.erase(it) : std::next(it);
+  auto s = reg.schemas.find(c->schema);
+  if (s != reg.schemas.end()) {
+    for (auto it = s->second.numbers.begin(); it != s->second.numbers.end();) {
+      bool mine = it->second.compare(0, c->name.size() + 1, c->name + " ") == 0;
+      it = mine ? s->second.numbers.erase(it) : std::next(it);
+    }
+    if (--s->second.liveClasses <= 0) reg.schemas.erase(s);
+  }
+  for (AttrInfo* a : c->attrs) {
+    a->alive = false;
+    a->rec->attributeId->Set(0);
+  }
+  for (ClassInfo* other : reg.byId) {
+    if (other && other->parent == c) {
+      other->parent = nullptr;
+      other->parentResolved = false;
+    }
+  }
+  *c->idVar = 0;
+  reg.destroyed.push_back(c->name);
+}
+
+Object* CreateOptHolder(void* memory, int memoryType, void* context) {
+  return memory ? new (memory) OptHolder(memoryType, context) : nullptr;
+}
+size_t SizeOptHolder(void*) { return sizeof(OptHolder); }
+
+const char* const kOmSchemaNames[] = {"OM", "Vorn::OM"};
+
+}  // namespace
+
+void EnsureBuiltins() {
+  Registry& reg = Reg();
+  if (reg.builtinsDone) return;
+  reg.builtinsDone = true;
+  struct Builtin {
+    const char* name;
+    int* id;
+    unsigned number;
+    unsigned flags;
+    const char* base;
+  };
+  const Builtin builtins[] = {
+      {"Vorn::OM::Object", &ObjectClassId, 1, ClassFlagAbstract, nullptr},
+      {"Vorn::OM::MethodicObject", &MethodicObjectClassId, 2, ClassFlagAbstract, "Vorn::OM::Object"},
+      {"Vorn::OM::SubObject", &SubObjectClassId, 3, ClassFlagAbstract | ClassFlagSubObject,
+       "Vorn::OM::MethodicObject"},
+      {"Vorn::OM::TaggedObject", &TaggedObjectClassId, 4, ClassFlagAbstract, "Vorn::OM::MethodicObject"},
+      {"Vorn::OM::OptAttValue", &OptAttValueClassId, 5, ClassFlagSubObject, "Vorn::OM::SubObject"},
+  };
+  for (const Builtin& b : builtins) {
+    bool holder = b.id == &OptAttValueClassId;
+    Register(b.name, 0, nullptr, b.id, b.number, b.flags, 0, nullptr, b.base, "Vorn::OM", 2, kOmSchemaNames, 1,
+             holder ? CreateOptHolder : nullptr, holder ? SizeOptHolder : nullptr, true);
+  }
+}
+
+namespace {
+// The object manager's own classes exist before any library's registrants run.
+struct BuiltinsAtLoad {
+  BuiltinsAtLoad() { EnsureBuiltins(); }
+} g_builtinsAtLoad;
+}  // namespace
+
+ClassInfo* FindClass(int classId) {
+  EnsureBuiltins();
+  Registry& reg = Reg();
+  if (classId <= 0 || static_cast<size_t>(classId) >= reg.byId.size()) return nullptr;
+  ClassInfo* c = reg.byId[static_cast<size_t>(classId)];
+  return c && c->alive ? c : nullptr;
+}
+
+ClassInfo* FindClassByName(const char* name) {
+  if (!name) return nullptr;
+  EnsureBuiltins();
+  Registry& reg = Reg();
+  auto it = reg.byName.find(name);
+  if (it != reg.byName.end()) return it->second;
+  auto f = reg.byFormerName.find(name);
+  return f != reg.byFormerName.end() ? f->second : nullptr;
+}
+
+ClassInfo* ResolveParent(ClassInfo* cls) {
+  if (!cls) return nullptr;
+  if (cls->parentResolved) return cls->parent;
+  if (cls->baseName.empty()) {
+    cls->parentResolved = true;
+    cls->parent = nullptr;
+    return nullptr;
+  }
+  ClassInfo* base = FindClassByName(cls->baseName.c_str());
+  if (!base) return nullptr;
+  // A chain that comes back to the class would make every walk endless.
+  int steps = 0;
+  for (ClassInfo* p = base; p; p = p->parentResolved ? p->parent : nullptr) {
+    if (p == cls || ++steps > 10000)
+      OM_RAISE(FOUNDRY_ERR_REGISTRATION, "class %s: base chain through %s returns to the class", cls->name.c_str(),
+               base->name.c_str());
+  }
+  cls->parent = base;
+  cls->parentResolved = true;
+  return base;
+}
+
+bool ClassDerives(ClassInfo* cls, ClassInfo* base) {
+  if (!cls || !base) return false;
+  for (ClassInfo* c = cls; c;) {
+    if (c == base) return true;
+    ClassInfo* p = ResolveParent(c);
+    if (!p && !c->baseName.empty())
+      OM_RAISE(FOUNDRY_ERR_UNKNOWN_CLASS, "base class %s of class %s is not registered", c->baseName.c_str(),
+               c->name.c_str());
+    c = p;
+  }
+  return false;
+}
+
+AttrInfo* FindAttr(int attId) {
+  Registry& reg = Reg();
+  if (attId <= 0 || static_cast<size_t>(attId) >= reg.attrs.size()) return nullptr;
+  AttrInfo* a = reg.attrs[static_cast<size_t>(attId)];
+  return a && a->alive ? a : nullptr;
+}
+
+int RegisteredClassCount() {
+  int n = 0;
+  for (ClassInfo* c : Reg().byId) n += c && c->alive;
+  return n;
+}
+
+std::vector<ClassInfo*> LiveClasses() {
+  EnsureBuiltins();
+  std::vector<ClassInfo*> out;
+  for (ClassInfo* c : Reg().byId)
+    if (c && c->alive) out.push_back(c);
+  return out;
+}
+
+const AttrInfo* FindAttrOfClass(ClassInfo* cls, const char* name) {
+  if (!name) return nullptr;
+  for (ClassInfo* c = cls; c; c = ResolveParent(c))
+    for (AttrInfo* a : c->attrs)
+      if (a->name == name) return a;
+  return nullptr;
+}
+
+const AttrInfo* HolderAttr(ClassInfo* cls) {
+  for (ClassInfo* c = cls; c; c = ResolveParent(c))
+    for (AttrInfo* a : c->attrs)
+      if (a->isHolder) return a;
+  return nullptr;
+}
+
+std::vector<AttrInfo*> AllAttributes(ClassInfo* cls) {
+  std::vector<ClassInfo*> chain;
+  for (ClassInfo* c = cls; c; c = ResolveParent(c)) chain.push_back(c);
+  std::vector<AttrInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    out.insert(out.end(), (*it)->attrs.begin(), (*it)->attrs.end());
+  return out;
+}
+
+const std::string& ShortName(const ClassInfo* cls) {
+  return cls->schemaNames.empty() ? cls->schema : cls->schemaNames.front();
+}
+
+namespace {
+
+bool Intersects(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (const std::string& x : a)
+    if (std::find(b.begin(), b.end(), x) != b.end()) return true;
+  return false;
+}
+
+std::vector<std::string> SchemaAliases(const ClassInfo* c) {
+  std::vector<std::string> names = c->schemaNames;
+  names.push_back(c->schema);
+  return names;
+}
+
+std::vector<std::string> ClassAliases(const ClassInfo* c) {
+  std::vector<std::string> names = c->formerNames;
+  names.push_back(c->name);
+  return names;
+}
+
+}  // namespace
+
+ClassInfo* FindClassForFile(const std::vector<std::string>& schemaNames, unsigned version,
+                            const std::vector<std::string>& classNames, std::vector<OM_attribute_mapping_s>* mappings,
+                            int* code, std::string* why) {
+  std::vector<std::string> schemas = schemaNames, classes = classNames;
+  mappings->clear();
+  for (const MovedClass& m : Reg().moved) {
+    bool schemaMatches = std::find(schemas.begin(), schemas.end(), m.oldSchema) != schemas.end();
+    bool classMatches = std::find(classes.begin(), classes.end(), m.oldClass) != classes.end();
+    if (schemaMatches && classMatches && version <= m.oldVersion) {
+      schemas = {m.newSchema};
+      classes = {m.newClass};
+      version = m.newVersion;
+      *mappings = m.mappings;
+      break;
+    }
+  }
+  ClassInfo* found = nullptr;
+  for (ClassInfo* c : LiveClasses()) {
+    if (Intersects(ClassAliases(c), classes) && Intersects(SchemaAliases(c), schemas)) {
+      found = c;
+      break;
+    }
+  }
+  if (!found) {
+    *code = FOUNDRY_ERR_FILE_SCHEMA;
+    *why = "class " + classes.back() + " of schema " + schemas.back() + " is not registered";
+    return nullptr;
+  }
+  if (version > found->version) {
+    *code = FOUNDRY_ERR_FILE_SCHEMA;
+    *why = "schema " + found->schema + " version " + std::to_string(version) +
+           " is newer than the registered version " + std::to_string(found->version);
+    return nullptr;
+  }
+  return found;
+}
+
+// ---- ClassRegistrant ----
+
+ClassRegistrant::ClassRegistrant(const char* className, unsigned int formerNameCount, const char* const* formerNames,
+                                 int* classIdVariable, unsigned int classNumber, unsigned int classFlags,
+                                 unsigned int attributeCount, const ClassAttributeStruct* attributes,
+                                 const char* baseClassName, const char* schemaName, unsigned int schemaNameCount,
+                                 const char* const* schemaNames, unsigned int schemaVersion, CreateCallback create,
+                                 SizeCallback size, AllocCallback, DeallocCallback) {
+  EnsureBuiltins();
+  ClassInfo* c = Register(className, formerNameCount, formerNames, classIdVariable, classNumber, classFlags,
+                          attributeCount, attributes, baseClassName, schemaName, schemaNameCount, schemaNames,
+                          schemaVersion, create, size, false);
+  c->registrant = this;
+  m_classId = c->id;
+}
+
+ClassRegistrant::~ClassRegistrant() {
+  Registry& reg = Reg();
+  if (m_classId > 0 && static_cast<size_t>(m_classId) < reg.byId.size()) Unregister(reg.byId[m_classId]);
+  m_classId = 0;
+}
+
+void ClassRegistrant::SetClassConstructor(ClassConstructor constructor) {
+  ClassInfo* c = FindClass(m_classId);
+  if (!c) return;
+  c->constructor = constructor;
+  if (constructor) constructor(ClassConstructorCallReason_Register);
+}
+
+void ClassRegistrant::Destroy(ClassRegistrant* registrant) { delete registrant; }
+
+void ClassRegistrant::operator delete(void* memory) { Memory::CppMemory::free(memory); }
+void ClassRegistrant::operator delete(void*, void*) noexcept {}
+
+AttributeId ClassRegistrant::Name2AttributeId(int classId, const char* name, bool raise) {
+  ClassInfo* c = FindClass(classId);
+  if (!c) {
+    if (raise) OM_RAISE(FOUNDRY_ERR_UNKNOWN_CLASS, "class id %d is not registered", classId);
+    return AttributeId();
+  }
+  const AttrInfo* a = FindAttrOfClass(c, name);
+  if (!a) {
+    if (raise)
+      OM_RAISE(FOUNDRY_ERR_BAD_ATTRIBUTE, "class %s has no attribute %s", c->name.c_str(), name ? name : "(null)");
+    return AttributeId();
+  }
+  return AttributeId(a->id);
+}
+
+logical IsSubClass(int classId, int baseClassId) { return ClassDerives(FindClass(classId), FindClass(baseClassId)); }
+
+}  // namespace OM
+}  // namespace Vorn
+
+using namespace Vorn::OM;
+
+extern "C" {
+
+int OM_ask_class_id_of_name(const char* className) {
+  ClassInfo* c = FindClassByName(className);
+  return c ? c->id : 0;
+}
+
+const char* OM_ask_class_name(int classId) {
+  ClassInfo* c = FindClass(classId);
+  return c ? c->name.c_str() : nullptr;
+}
+
+int OM_ask_parent_class(int classId) {
+  ClassInfo* p = ResolveParent(FindClass(classId));
+  return p ? p->id : 0;
+}
+
+logical OM_is_subclass(int classId, int baseClassId) { return IsSubClass(classId, baseClassId); }
+logical OM_IsSubClass(int classId, int baseClassId) { return IsSubClass(classId, baseClassId); }
+
+void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
+                            const char* newSchema, unsigned int newVersion, const char* newClass, int mappingCount,
+                            struct OM_attribute_mapping_s* mappings) {
+  if (!oldSchema || !oldClass || !newSchema || !newClass) return;
+  MovedClass m{oldSchema, oldVersion, oldClass, newSchema, newVersion, newClass, {}};
+  for (int i = 0; mappings && i < mappingCount; ++i) m.mappings.push_back(mappings[i]);
+  for (MovedClass& known : Reg().moved) {
+    if (known.oldSchema == m.oldSchema && known.oldVersion == m.oldVersion && known.oldClass == m.oldClass) {
+      known = std::move(m);  // repeating a declaration changes nothing; a new one replaces the old
+      return;
+    }
+  }
+  Reg().moved.push_back(std::move(m));
+}
+
+int OM_ask_class_count(void) { return static_cast<int>(LiveClasses().size()); }
+
+int OM_ask_nth_class(int index) {
+  std::vector<ClassInfo*> live = LiveClasses();
+  if (index < 0 || static_cast<size_t>(index) >= live.size()) return 0;
+  return live[static_cast<size_t>(index)]->id;
+}
+
+int OM_ask_class_info(int classId, OM_class_info_t* info) {
+  ClassInfo* c = FindClass(classId);
+  if (!c || !info) return FOUNDRY_ERR_UNKNOWN_CLASS;
+  ClassInfo* p = ResolveParent(c);
+  info->name = c->name.c_str();
+  info->schema = c->schema.c_str();
+  info->schemaVersion = c->version;
+  info->number = c->number;
+  info->flags = c->flags;
+  info->baseName = c->baseName.empty() ? nullptr : c->baseName.c_str();
+  info->parentClassId = p ? p->id : 0;
+  info->attributeCount = c->attributeCount;
+  info->attributes = c->attributesRaw;
+  info->formerNameCount = c->formerNameCount;
+  info->formerNames = c->formerNamesRaw;
+  info->hasSizeCallback = c->size != nullptr;
+  info->hasClassConstructor = c->constructor != nullptr;
+  info->registrationIndex = c->registrationIndex;
+  return 0;
+}
+
+int OM_ask_destroyed_class_count(void) { return static_cast<int>(Reg().destroyed.size()); }
+
+const char* OM_ask_nth_destroyed_class(int index) {
+  const auto& d = Reg().destroyed;
+  if (index < 0 || static_cast<size_t>(index) >= d.size()) return nullptr;
+  return d[static_cast<size_t>(index)].c_str();
+}
+
+}  // extern "C"
