@@ -1,0 +1,448 @@
+// Start-up routine of the library: first and later calls, a failing strategy
+// construction, the callback record, unload, and the host program's report.
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundry/callback.h"
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/services.h"
+#include "measure_component_callbacks.h"
+#include "midsrf_material_callback.h"
+#include "shapes/brenfold_reg.h"
+#include "visual/section_cut.h"
+
+namespace {
+
+struct MovedCall {
+  std::string oldSchema;
+  unsigned oldVersion;
+  std::string oldClass;
+  std::string newSchema;
+  unsigned newVersion;
+  std::string newClass;
+  int mappingCount;
+  bool mappingsNull;
+};
+std::vector<MovedCall> g_moved;
+
+}  // namespace
+
+// Notes each moved-class declaration and passes it on to the object manager.
+extern "C" void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
+                                       const char* newSchema, unsigned int newVersion, const char* newClass,
+                                       int mappingCount, struct OM_attribute_mapping_s* mappings) {
+  typedef void (*Declare)(const char*, unsigned, const char*, const char*, unsigned, const char*, int,
+                          OM_attribute_mapping_s*);
+  static Declare next = reinterpret_cast<Declare>(dlsym(RTLD_NEXT, "OM_declare_class_moved"));
+  g_moved.push_back({oldSchema ? oldSchema : "", oldVersion, oldClass ? oldClass : "", newSchema ? newSchema : "",
+                     newVersion, newClass ? newClass : "", mappingCount, mappings == nullptr});
+  if (next) next(oldSchema, oldVersion, oldClass, newSchema, newVersion, newClass, mappingCount, mappings);
+}
+
+namespace {
+
+const char* const kFlag = "BRENFOLD_IntersectionCurves";
+
+const char* const kMeasureReasons[] = {
+    MEASURE_REASON_OCC_DELETED, MEASURE_REASON_OCC_UNSUPPRESSED, MEASURE_REASON_ENTITY_MODIFIED,
+    MEASURE_REASON_PART_OPENED, MEASURE_REASON_DISPLAY_STATUS,   MEASURE_REASON_CHANGE_REPRESENTATION,
+};
+
+int reason(const char* name) { return CALLBACK_add_reason(name); }
+
+// What the outside libraries have been handed so far.
+struct Counts {
+  int displayRegistrations;
+  int constructed;
+  int destroyed;
+  int recordRegistrations;
+  int flagRegistrations;
+  int moved;
+  std::map<std::string, int> registrations;  // per callback reason, ever made
+  std::map<std::string, int> functions;      // per callback reason, registered now
+
+  static Counts now() {
+    Counts c{Display_DynamicSectionCut_ask_registration_count(),
+             Display_IntersectionStrategy_ask_constructed_count(),
+             Display_IntersectionStrategy_ask_destroyed_count(),
+             BRENFOLD_REG_ask_registration_count(),
+             RDEBUG_ask_registration_count(kFlag),
+             static_cast<int>(g_moved.size()),
+             {},
+             {}};
+    std::vector<const char*> reasons(std::begin(kMeasureReasons), std::end(kMeasureReasons));
+    reasons.push_back(MIDSRF_REASON_MATERIAL_QUERY);
+    for (const char* r : reasons) {
+      c.registrations[r] = CALLBACK_ask_registration_count(reason(r));
+      c.functions[r] = CALLBACK_ask_function_count(reason(r));
+    }
+    return c;
+  }
+};
+
+// The library loaded afresh, as the host loads it; unloaded at the end.
+class Library {
+ public:
+  Library() : m_handle(dlopen(BRENFOLD_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {}
+  ~Library() { unload(); }
+  bool loaded() const { return m_handle != nullptr; }
+  void* symbol(const char* name) const { return m_handle ? dlsym(m_handle, name) : nullptr; }
+  void startup() const { reinterpret_cast<void (*)()>(symbol("LIBBRENFOLD_init_wbufun"))(); }
+  void failNextConstruction() const {
+    reinterpret_cast<void (*)(logical)>(symbol("ModlIntersectionStrategy_fail_next_construction"))(true);
+  }
+  void unload() {
+    if (m_handle) dlclose(m_handle);
+    m_handle = nullptr;
+  }
+
+ private:
+  void* m_handle;
+};
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_library.loaded()) << dlerror();
+    ASSERT_NE(m_library.symbol("LIBBRENFOLD_init_wbufun"), nullptr);
+    ASSERT_NE(m_library.symbol("ModlIntersectionStrategy_fail_next_construction"), nullptr);
+  }
+  Library m_library;
+};
+
+struct Delta {
+  int displayRegistrations, constructed, destroyed, recordRegistrations, flagRegistrations, moved;
+  int perMeasureReason, material;
+};
+
+void expectDelta(const Counts& before, const Counts& after, const Delta& d, const char* when) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(after.displayRegistrations - before.displayRegistrations, d.displayRegistrations);
+  EXPECT_EQ(after.constructed - before.constructed, d.constructed);
+  EXPECT_EQ(after.destroyed - before.destroyed, d.destroyed);
+  EXPECT_EQ(after.recordRegistrations - before.recordRegistrations, d.recordRegistrations);
+  EXPECT_EQ(after.flagRegistrations - before.flagRegistrations, d.flagRegistrations);
+  EXPECT_EQ(after.moved - before.moved, d.moved);
+  for (const char* r : kMeasureReasons) {
+    EXPECT_EQ(after.registrations.at(r) - before.registrations.at(r), d.perMeasureReason) << r;
+    EXPECT_EQ(after.functions.at(r) - before.functions.at(r), d.perMeasureReason) << r;
+  }
+  EXPECT_EQ(after.registrations.at(MIDSRF_REASON_MATERIAL_QUERY) - before.registrations.at(MIDSRF_REASON_MATERIAL_QUERY),
+            d.material);
+}
+
+TEST_F(Startup, FirstCallBuildsTheStrategyAndLaterCallsRepeatAllButConstructionAndMaterial) {
+  Counts atLoad = Counts::now();
+  m_library.startup();
+  Counts first = Counts::now();
+  Vorn::Display::IIntersectionStrategy* strategy = Display_DynamicSectionCut_ask_strategy();
+  m_library.startup();
+  Counts second = Counts::now();
+  m_library.startup();
+  Counts third = Counts::now();
+
+  expectDelta(atLoad, first, {1, 1, 0, 1, 1, 1, 1, 1}, "first call");
+  expectDelta(first, second, {1, 0, 0, 1, 1, 1, 1, 0}, "second call");
+  expectDelta(second, third, {1, 0, 0, 1, 1, 1, 1, 0}, "third call");
+  ASSERT_NE(strategy, nullptr);
+  EXPECT_EQ(Display_DynamicSectionCut_ask_strategy(), strategy);
+
+  ASSERT_GE(g_moved.size(), 3u);
+  for (size_t i = g_moved.size() - 3; i < g_moved.size(); ++i) {
+    const MovedCall& m = g_moved[i];
+    EXPECT_EQ(m.oldSchema, "MEASURE_FEATURE");
+    EXPECT_EQ(m.oldVersion, 12u);
+    EXPECT_EQ(m.oldClass, "PATH_LENGTH_PARMS");
+    EXPECT_EQ(m.newSchema, "ROUTE_MEASURE_FEATURE");
+    EXPECT_EQ(m.newVersion, 1u);
+    EXPECT_EQ(m.newClass, "PATH_LENGTH_PARMS");
+    EXPECT_EQ(m.mappingCount, 0);
+    EXPECT_TRUE(m.mappingsNull);
+  }
+}
+
+TEST_F(Startup, ThrowingConstructorLeavesTheStrategyUnbuiltAndTheNextCallBuildsIt) {
+  Counts atLoad = Counts::now();
+  m_library.failNextConstruction();
+  int code = 0;
+  try {
+    m_library.startup();
+  } catch (const Vorn::Error::Exception& e) {
+    code = e.askCode();
+  }
+  EXPECT_EQ(code, 903);
+  Counts failed = Counts::now();
+  // The interface part was built and unwound again; nothing was registered.
+  expectDelta(atLoad, failed, {0, 1, 1, 0, 0, 0, 0, 0}, "failed call");
+
+  m_library.startup();
+  Counts retried = Counts::now();
+  expectDelta(failed, retried, {1, 1, 0, 1, 1, 1, 1, 1}, "call after the failure");
+  EXPECT_NE(Display_DynamicSectionCut_ask_strategy(), nullptr);
+
+  m_library.startup();
+  expectDelta(retried, Counts::now(), {1, 0, 0, 1, 1, 1, 1, 0}, "later call");
+}
+
+// The geometry library's record: the topology test first, the minimum
+// distance second, copied when registered.
+TEST_F(Startup, CallbackRecordHoldsTopologyTestThenMinimumDistance) {
+  m_library.startup();
+  BRENFOLD_REG_data_s record{};
+  ASSERT_TRUE(BRENFOLD_REG_ask_registered(&record));
+  EXPECT_EQ(reinterpret_cast<void*>(record.topologyTest), m_library.symbol("MEASURE_UTILS_is_topology_cb"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.minimumDistance), m_library.symbol("MEASURE_UTILS_minimum_distance_cb"));
+  ASSERT_NE(record.topologyTest, nullptr);
+  ASSERT_NE(record.minimumDistance, nullptr);
+
+  // Nothing measures faceted distances yet: "not measured", result untouched.
+  double p1[3] = {1, 2, 3}, p2[3] = {4, 5, 6};
+  double result[7] = {-1, -1, -1, -1, -1, -1, -1};
+  EXPECT_FALSE(record.minimumDistance(NULL_TAG, p1, NULL_TAG, p2, result));
+  for (double r : result) EXPECT_EQ(r, -1.0);
+}
+
+// Hand-registered classes: the lightweight topology class with a subclass,
+// and an unrelated class.
+class TestObject : public Vorn::OM::TaggedObject {
+ public:
+  TestObject(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+  static Vorn::OM::Object* Create(void* memory, int memoryType, void* context) {
+    return new (memory) TestObject(memoryType, context);
+  }
+  static size_t Size(void*) { return sizeof(TestObject); }
+};
+
+int g_topolClassId = 0, g_topolChildClassId = 0, g_otherClassId = 0;
+
+void registerClass(const char* name, int* classId, unsigned number, const char* base, const char* schema,
+                   unsigned schemaNameCount, const char* const* schemaNames) {
+  void* memory = Vorn::Memory::CppMemory::allocate(sizeof(Vorn::OM::ClassRegistrant));
+  new (memory) Vorn::OM::ClassRegistrant(name, 0, nullptr, classId, number, 0, 0, nullptr, base, schema,
+                                         schemaNameCount, schemaNames, 1, TestObject::Create, TestObject::Size,
+                                         nullptr, nullptr);
+}
+
+// False when the topology class is not ours to register.
+bool registerTopologyClasses() {
+  static bool registered = false;
+  static bool ours = OM_ask_class_id_of_name("Vorn::Solid::Topol") == 0;
+  if (!ours || registered) return ours;
+  static const char* const otherSchema[] = {"STARTUP_TEST", "Vorn::STARTUP_TEST"};
+  registerClass("Vorn::Solid::Topol", &g_topolClassId, 100, "Vorn::OM::TaggedObject", "Vorn::Solid::Topol", 0, nullptr);
+  registerClass("Vorn::Solid::TestTopolChild", &g_topolChildClassId, 200, "Vorn::Solid::Topol", "Vorn::Solid::Topol",
+                0, nullptr);
+  registerClass("Vorn::STARTUP_TEST_OTHER", &g_otherClassId, 100, "Vorn::OM::TaggedObject", "Vorn::STARTUP_TEST", 2,
+                otherSchema);
+  registered = true;
+  return true;
+}
+
+tag_t newObject(int classId) {
+  return OM_ask_object_tag(Vorn::OM::ObjectFactory::CreateObject(classId, 1, nullptr));
+}
+
+TEST_F(Startup, TopologyTestAnswersForTopologyObjectsAndTheirSubclassesOnly) {
+  if (!registerTopologyClasses()) GTEST_SKIP() << "Vorn::Solid::Topol is registered by the feature core";
+  m_library.startup();
+  BRENFOLD_REG_data_s record{};
+  ASSERT_TRUE(BRENFOLD_REG_ask_registered(&record));
+
+  tag_t topol = newObject(g_topolClassId);
+  tag_t child = newObject(g_topolChildClassId);
+  tag_t other = newObject(g_otherClassId);
+  tag_t dead = newObject(g_topolClassId);
+  OM_delete_object(TAG_ask_pointer_of_tag(dead));
+  ASSERT_NE(topol, NULL_TAG);
+  ASSERT_NE(child, NULL_TAG);
+  ASSERT_NE(other, NULL_TAG);
+  ASSERT_EQ(TAG_ask_pointer_of_tag(dead), nullptr);
+
+  struct Case {
+    const char* what;
+    logical exact;
+    tag_t first, second;
+    logical expected;
+  } cases[] = {
+      {"topology object first", false, topol, other, true},
+      {"topology object second", false, other, topol, true},
+      {"subclass of the topology class", false, NULL_TAG, child, true},
+      {"exact request", true, topol, child, false},
+      {"other class only", false, other, other, false},
+      {"null tags", false, NULL_TAG, NULL_TAG, false},
+      {"deleted topology object", false, dead, NULL_TAG, false},
+      {"tag never given out", false, 0x7ffffff0u, other, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(record.topologyTest(c.exact, c.first, c.second), c.expected) << c.what;
+}
+
+TEST_F(Startup, MaterialCallbackClearsTheQueryAndAnswersNothing) {
+  m_library.startup();
+  int material = reason(MIDSRF_REASON_MATERIAL_QUERY);
+  // Registrations of a library unloaded earlier in this process would point
+  // into unloaded code.
+  if (CALLBACK_ask_function_count(material) != 1) GTEST_SKIP() << "an earlier load left its material callback";
+  MIDSRF_material_query_s query{0x40000001u, 77, 5};
+  CALLBACK_call_list(material, &query);
+  EXPECT_EQ(query.sheet, 0x40000001u);
+  EXPECT_EQ(query.solid, NULL_TAG);
+  EXPECT_EQ(query.answered, 0);
+}
+
+int g_destroyedClassesAtStrategyDestruction = -1;
+void noteStrategyDestruction(Vorn::Display::IIntersectionStrategy*) {
+  g_destroyedClassesAtStrategyDestruction = OM_ask_destroyed_class_count();
+}
+
+std::set<int> liveClasses() {
+  std::set<int> ids;
+  for (int i = 0; i < OM_ask_class_count(); ++i) ids.insert(OM_ask_nth_class(i));
+  return ids;
+}
+
+// Loads every platform substitute beside the library and keeps it, so that
+// the classes a load adds are the library's own.
+void preloadSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  namespace fs = std::filesystem;
+  fs::path library(BRENFOLD_LIBRARY);
+  for (const fs::directory_entry& entry : fs::directory_iterator(library.parent_path())) {
+    const fs::path& p = entry.path();
+    if (p.extension() == ".so" && p.filename() != library.filename()) dlopen(p.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  }
+  done = true;
+}
+
+TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
+  preloadSubstitutes();
+  std::set<int> before = liveClasses();
+  int destroyedBefore = OM_ask_destroyed_class_count();
+  Library library;
+  ASSERT_TRUE(library.loaded()) << dlerror();
+
+  // Classes the load registered, in registration order.
+  std::vector<std::pair<int, std::string>> loaded;
+  for (int id : liveClasses()) {
+    if (before.count(id)) continue;
+    OM_class_info_t info{};
+    ASSERT_EQ(OM_ask_class_info(id, &info), 0);
+    loaded.emplace_back(info.registrationIndex, info.name);
+  }
+  std::sort(loaded.begin(), loaded.end());
+
+  library.startup();
+  library.startup();
+  Counts started = Counts::now();
+  Vorn::Display::IIntersectionStrategy* strategy = Display_DynamicSectionCut_ask_strategy();
+  BRENFOLD_REG_data_s record{};
+  ASSERT_TRUE(BRENFOLD_REG_ask_registered(&record));
+
+  g_destroyedClassesAtStrategyDestruction = -1;
+  Display_IntersectionStrategy_set_destroy_observer(noteStrategyDestruction);
+  library.unload();
+  Display_IntersectionStrategy_set_destroy_observer(nullptr);
+  EXPECT_EQ(dlopen(BRENFOLD_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+
+  // The strategy, built last, goes first; then the registrants, last built first.
+  EXPECT_EQ(g_destroyedClassesAtStrategyDestruction, destroyedBefore);
+  std::vector<std::string> destroyed;
+  for (int i = destroyedBefore; i < OM_ask_destroyed_class_count(); ++i)
+    destroyed.push_back(OM_ask_nth_destroyed_class(i));
+  std::vector<std::string> expected;
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) expected.push_back(it->second);
+  EXPECT_EQ(destroyed, expected);
+
+  // Nothing was withdrawn from the display, the geometry library or the registry.
+  Counts unloaded = Counts::now();
+  EXPECT_EQ(unloaded.destroyed - started.destroyed, 1);
+  EXPECT_EQ(unloaded.displayRegistrations, started.displayRegistrations);
+  EXPECT_EQ(Display_DynamicSectionCut_ask_strategy(), strategy);
+  BRENFOLD_REG_data_s kept{};
+  EXPECT_TRUE(BRENFOLD_REG_ask_registered(&kept));
+  EXPECT_EQ(kept.topologyTest, record.topologyTest);
+  EXPECT_EQ(kept.minimumDistance, record.minimumDistance);
+  EXPECT_EQ(unloaded.functions, started.functions);
+  EXPECT_EQ(unloaded.flagRegistrations, started.flagRegistrations);
+}
+
+// Runs a program, returns its exit status and what it printed.
+int run(const std::string& command, std::string* output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
+  // Expected counts: the classes loading the library registers, per schema.
+  preloadSubstitutes();
+  std::set<int> before = liveClasses();
+  std::map<std::string, std::pair<unsigned, int>> schemas;  // version, classes
+  {
+    Library library;
+    ASSERT_TRUE(library.loaded()) << dlerror();
+    for (int id : liveClasses()) {
+      if (before.count(id)) continue;
+      OM_class_info_t info{};
+      ASSERT_EQ(OM_ask_class_info(id, &info), 0);
+      schemas[info.schema].first = info.schemaVersion;
+      schemas[info.schema].second++;
+    }
+  }
+
+  std::string output;
+  ASSERT_EQ(run(BRENFOLD_HOST, &output), 0) << output;
+  EXPECT_NE(output.find("called LIBBRENFOLD_init_wbufun"), std::string::npos) << output;
+  for (const auto& [name, s] : schemas) {
+    std::string line = "schema " + name + " version " + std::to_string(s.first) + ": " + std::to_string(s.second) +
+                       " classes";
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  }
+  for (const char* expected : {"display intersection strategy: registered 1 time(s), strategy kept",
+                               "slot 1 topology test set, slot 2 minimum distance set",
+                               "debug flag \"BRENFOLD_IntersectionCurves\": registered 1 time(s)",
+                               "callback reason \"OCC: change representation\": 1 function(s)",
+                               "callback reason \"PHYS_MAT: material query\": 1 function(s)",
+                               "moved class: PATH_LENGTH_PARMS of schema MEASURE_FEATURE version 12 -> "
+                               "PATH_LENGTH_PARMS of schema ROUTE_MEASURE_FEATURE version 1"})
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+TEST(Host, FailsWithAMessageWhenNoLibraryLiesBesideIt) {
+  // A copy of the host with no lib folder beside it, started from the real
+  // library's folder: neither the current folder nor the environment is used.
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("brenfold_host_" + std::to_string(getpid()));
+  fs::create_directories(root / "bin");
+  fs::copy_file(BRENFOLD_HOST, root / "bin" / "brenfold_host", fs::copy_options::overwrite_existing);
+  std::string libDir = fs::path(BRENFOLD_LIBRARY).parent_path().string();
+  std::string output;
+  int status = run("cd '" + libDir + "' && LD_LIBRARY_PATH='" + libDir + "' '" +
+                       (root / "bin" / "brenfold_host").string() + "'",
+                   &output);
+  fs::remove_all(root);
+  EXPECT_NE(status, 0) << output;
+  EXPECT_NE(output.find("cannot load"), std::string::npos) << output;
+}
+
+}  // namespace
