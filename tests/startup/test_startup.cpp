@@ -367,7 +367,12 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
     destroyed.push_back(OM_ask_nth_destroyed_class(i));
   std::vector<std::string> expected;
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) expected.push_back(it->second);
-  EXPECT_EQ(destroyed, expected);
+  EXPECT_EQ(destroyed.size(), expected.size());
+  auto mismatch = std::mismatch(destroyed.begin(), destroyed.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(mismatch.first == destroyed.end() && mismatch.second == expected.end())
+      << "first difference at position " << (mismatch.first - destroyed.begin()) << ": destroyed "
+      << (mismatch.first != destroyed.end() ? *mismatch.first : "nothing") << ", expected "
+      << (mismatch.second != expected.end() ? *mismatch.second : "nothing");
 
   // Nothing was withdrawn from the display, the geometry library or the registry.
   Counts unloaded = Counts::now();
