@@ -1,0 +1,210 @@
+#pragma once
+// Kernel function interface. Every function returns 0 or a kernel error number;
+// on an error the outputs are left at their empty state (0, null, zero count) and
+// nothing the kernel holds has changed. Every function may also return
+// VX_ERROR_not_an_entity for a dead or null tag, VX_ERROR_wrong_class for a tag of
+// another class and VX_ERROR_bad_value for a null output or a negative count.
+
+#include "vxengine/vx_types.h"
+
+extern "C" {
+
+// --- memory, session, errors ------------------------------------------------
+void VX_MEMORY_free(void* memory);
+int VX_SESSION_ask_precision(double* precision);  // linear precision, kernel units
+int VX_ERROR_ask_last(VX_ERROR_s* error);
+int VX_ERROR_clear_last(void);
+
+// --- marks ----------------------------------------------------------------
+// Marks nest. goto restores every entity changed since the mark, forgets the
+// entities made after it and drops the marks made after it; the mark stays.
+// delete keeps the state. An unknown or dropped mark gives VX_ERROR_bad_mark.
+int VX_MARK_create(int* mark);
+int VX_MARK_goto(int mark);
+int VX_MARK_delete(int mark);
+int VX_MARK_is(int mark, logical* is_mark);
+
+// --- entities -------------------------------------------------------------
+int VX_ENTITY_is(int entity, logical* is_entity);  // never fails for a bad tag
+int VX_ENTITY_ask_class(int entity, int* entity_class);
+int VX_ENTITY_ask_partition(int entity, int* partition);
+// Deep copy of a body (every sub-entity new) or of a geometry, into the current partition.
+int VX_ENTITY_copy(int entity, int* copy);
+// Deletes bodies and free geometry. A dead tag gives VX_ERROR_not_an_entity and
+// deletes nothing; a geometry used by topology gives VX_ERROR_attached_geom.
+int VX_ENTITY_delete(int n_entities, const int* entities);
+
+// --- bodies ---------------------------------------------------------------
+int VX_BODY_ask_type(int body, int* body_type);
+int VX_BODY_ask_faces(int body, int* n_faces, int** faces);
+int VX_BODY_ask_edges(int body, int* n_edges, int** edges);
+int VX_BODY_ask_vertices(int body, int* n_vertices, int** vertices);
+// Free edges grouped into boundary loops, each in loop order.
+int VX_BODY_find_laminar_edges(int body, int* n_loops, VX_EDGE_array_s** loops);
+// Solid cylinder: base circle centred at the basis location, axis along the basis
+// axis, seam on the reference direction.
+int VX_BODY_create_solid_cyl(double radius, double height, const VX_AXIS2_sf_s* basis_set, int* body);
+// Solid block with one corner at the location: x along the reference direction,
+// z along the axis.
+int VX_BODY_create_solid_block(double x, double y, double z, const VX_AXIS2_sf_s* basis_set, int* body);
+// Planar polygon sheet: points are (x, y, 0) coordinates in the basis.
+int VX_BODY_create_sheet_planar(int n_points, const VX_VECTOR_s* points, const VX_AXIS2_sf_s* basis_set, int* body);
+// Moves the body in place; the tags of the body and its sub-entities stay.
+int VX_BODY_transform(int body, int transf, double tolerance);
+int VX_BODY_transform_2(int body, int transf, double tolerance, const VX_BODY_transform_o_s* options,
+                        VX_TOPOL_track_r_s* tracking);
+int VX_BODY_change_partition(int body, int partition);
+// Sews sheets along coincident free edges within the gap width (then each
+// incremental width on what stays open); closed shells become solids. The inputs
+// are consumed: a sewn body keeps the tag of its first input.
+int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const VX_BODY_sew_bodies_o_s* options,
+                       int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
+                       VX_TOPOL_array_s** problems);
+// Imprints the intersection of the two bodies on the target (and on the tool).
+// Tags of faces that are not split stay; a split face keeps its tag on one piece.
+int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* options, VX_imprint_r_s* result);
+// Replaces the surface of every face of a sheet by the given surface; the face
+// tags stay. The array lists the faces changed.
+int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, int** faces);
+
+void VX_imprint_r_f(VX_imprint_r_s* result);
+void VX_TOPOL_track_r_f(VX_TOPOL_track_r_s* tracking);
+
+// --- faces ----------------------------------------------------------------
+int VX_FACE_ask_body(int face, int* body);
+int VX_FACE_ask_edges(int face, int* n_edges, int** edges);
+int VX_FACE_ask_vertices(int face, int* n_vertices, int** vertices);
+int VX_FACE_ask_loops(int face, int* n_loops, int** loops);
+int VX_FACE_ask_first_loop(int face, int* loop);
+int VX_FACE_ask_surf(int face, int* surf);
+// orientation: true when the face normal agrees with the surface normal.
+int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation);
+int VX_FACE_find_uvbox(int face, VX_UVBOX_s* uvbox);
+// is_uvbox: the face's domain is exactly its parameter box.
+int VX_FACE_is_uvbox(int face, logical* is_uvbox, VX_UVBOX_s* uvbox);
+int VX_FACE_is_periodic(int face, int* u_periodic, int* v_periodic);
+// For each (u, v): the face when strictly inside, the edge or vertex when on the
+// boundary, 0 when outside. options may be null.
+int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* options, int n_uvs, const VX_UV_s* uvs,
+                             int* topols);
+// Extreme point along d1; ties broken along d2, then d3.
+int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2, const VX_VECTOR_s* d3,
+                         VX_VECTOR_s* point);
+// One new sheet of copies of connected faces of one body; the originals stay.
+int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body);
+
+// --- edges, fins, loops, vertices -------------------------------------------
+int VX_EDGE_ask_body(int edge, int* body);
+int VX_EDGE_ask_faces(int edge, int* n_faces, int** faces);
+int VX_EDGE_ask_fins(int edge, int* n_fins, int** fins);
+int VX_EDGE_ask_first_fin(int edge, int* fin);
+int VX_EDGE_ask_vertices(int edge, int vertices[2]);  // (0, 0) for a ring edge
+int VX_EDGE_ask_curve(int edge, int* curve);          // 0 when the edge has no curve
+int VX_EDGE_ask_oriented_curve(int edge, int* curve, logical* orientation);
+// curve and its class, the end points (start, end along the edge), the parameter
+// interval on the curve (when asked) and sense (edge runs with its curve).
+int VX_EDGE_ask_geometry(int edge, logical want_interval, int* curve, int* curve_class, VX_VECTOR_s ends[2],
+                         VX_INTERVAL_s* interval, logical* sense);
+int VX_EDGE_find_interval(int edge, VX_INTERVAL_s* interval);
+int VX_EDGE_ask_precision(int edge, double* precision);
+
+int VX_FIN_ask_edge(int fin, int* edge);
+int VX_FIN_ask_face(int fin, int* face);
+int VX_FIN_ask_loop(int fin, int* loop);
+int VX_FIN_ask_curve(int fin, int* curve);
+// As VX_EDGE_ask_geometry; sense: the fin runs with the curve.
+int VX_FIN_ask_geometry(int fin, logical want_interval, int* curve, int* curve_class, VX_VECTOR_s ends[2],
+                        VX_INTERVAL_s* interval, logical* sense);
+int VX_FIN_is_positive(int fin, logical* is_positive);  // the fin runs with its edge
+int VX_FIN_ask_next_in_loop(int fin, int* next);
+int VX_FIN_ask_previous_in_loop(int fin, int* previous);
+int VX_FIN_ask_next_of_edge(int fin, int* next);  // the fin itself for a free edge
+
+int VX_LOOP_ask_type(int loop, int* loop_type);
+int VX_LOOP_ask_fins(int loop, int* n_fins, int** fins);
+int VX_LOOP_ask_face(int loop, int* face);
+int VX_LOOP_ask_next_in_face(int loop, int* next);  // 0 after the last loop
+
+int VX_VERTEX_ask_point(int vertex, int* point);
+int VX_VERTEX_ask_faces(int vertex, int* n_faces, int** faces);
+
+// --- points, transforms -----------------------------------------------------
+int VX_POINT_create(const VX_VECTOR_s* position, int* point);
+int VX_POINT_ask(int point, VX_VECTOR_s* position);
+int VX_POINT_make_minimum_body(int point, int* body);
+int VX_TRANSF_create(const VX_TRANSF_sf_s* transf_sf, int* transf);  // VX_ERROR_singular_transf
+int VX_TRANSF_ask(int transf, VX_TRANSF_sf_s* transf_sf);
+
+// --- curves -----------------------------------------------------------------
+int VX_LINE_create(const VX_LINE_sf_s* line_sf, int* line);
+int VX_LINE_ask(int line, VX_LINE_sf_s* line_sf);
+int VX_CURVE_ask_interval(int curve, VX_INTERVAL_s* interval);
+int VX_CURVE_ask_param(int curve, VX_PARAM_sf_s* param);
+// p[0] the point, p[1..n_derivs] the derivatives.
+int VX_CURVE_eval(int curve, double t, int n_derivs, VX_VECTOR_s* p);
+int VX_CURVE_eval_with_tangent(int curve, double t, VX_VECTOR_s* point, VX_VECTOR_s* tangent);
+int VX_CURVE_find_length(int curve, VX_INTERVAL_s interval, double* length);
+// B-curve of the curve over the interval within the tolerance; exact when the
+// conversion is exact (analytic curves, B-curves).
+int VX_CURVE_make_bcurve(int curve, VX_INTERVAL_s interval, logical force_non_rational, logical force_cubic,
+                         double tolerance, int* bcurve, logical* exact);
+
+int VX_BCURVE_create(const VX_BCURVE_sf_s* bcurve_sf, int* bcurve);
+int VX_BCURVE_ask(int bcurve, VX_BCURVE_sf_s* bcurve_sf);  // caller frees the three arrays
+// Interpolating B-curve through the points at the parameters (increasing).
+int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const double* params,
+                            const VX_BCURVE_create_spline_o_s* options, int* bcurve, int* fault);
+
+// --- surfaces ---------------------------------------------------------------
+// results: (n_u + 1) * (n_v + 1) vectors, v-major: index iv * (n_u + 1) + iu is
+// d^(iu+iv) S / du^iu dv^iv. Triangular: only iu + iv <= max(n_u, n_v), same
+// order; for (2, 2) that is P, Su, Suu, Sv, Suv, Svv.
+int VX_SURF_eval(int surf, VX_UV_s uv, int n_u_derivs, int n_v_derivs, logical triangular, VX_VECTOR_s* results);
+int VX_SURF_eval_with_normal(int surf, VX_UV_s uv, int n_u_derivs, int n_v_derivs, logical triangular,
+                             VX_VECTOR_s* results, VX_VECTOR_s* normal);
+int VX_SURF_ask_uvbox(int surf, VX_UVBOX_s* uvbox);
+int VX_SURF_ask_params(int surf, VX_PARAM_sf_s params[2]);
+// (u, v) of a point on the surface; VX_ERROR_not_on_surf when it is farther than the precision.
+int VX_SURF_parameterise_vector(int surf, const VX_VECTOR_s* position, VX_UV_s* uv);
+int VX_SURF_intersect_curve(int surf, int curve, VX_INTERVAL_s bounds, int* n_intersections,
+                            VX_VECTOR_s** points, VX_UV_s** uvs, double** params, int** types);
+int VX_SURF_make_curve_u_isoparam(int surf, double u, int* curve);
+int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve);
+int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s uvbox, int* body);
+
+int VX_PLANE_create(const VX_PLANE_sf_s* plane_sf, int* plane);  // zero ref_direction: one is chosen
+int VX_PLANE_ask(int plane, VX_PLANE_sf_s* plane_sf);
+int VX_CYL_create(const VX_CYL_sf_s* cyl_sf, int* cyl);
+int VX_CYL_ask(int cyl, VX_CYL_sf_s* cyl_sf);
+int VX_CONE_create(const VX_CONE_sf_s* cone_sf, int* cone);
+int VX_CONE_ask(int cone, VX_CONE_sf_s* cone_sf);
+int VX_SPHERE_create(const VX_SPHERE_sf_s* sphere_sf, int* sphere);
+int VX_SPHERE_ask(int sphere, VX_SPHERE_sf_s* sphere_sf);
+int VX_TORUS_create(const VX_TORUS_sf_s* torus_sf, int* torus);
+int VX_TORUS_ask(int torus, VX_TORUS_sf_s* torus_sf);
+
+int VX_BSURF_create(const VX_BSURF_sf_s* bsurf_sf, int* bsurf);
+int VX_BSURF_ask(int bsurf, VX_BSURF_sf_s* bsurf_sf);  // caller frees the six arrays
+
+// --- range queries ----------------------------------------------------------
+// result: VX_range_result_found_c, _not_in_bound_c or _no_result_c. options may be null.
+int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
+                         VX_range_1_r_s* range);
+int VX_GEOM_range(int geom_1, int geom_2, const VX_range_o_s* options, int* result, VX_range_r_s* range);
+int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
+                          VX_range_1_r_s* range);
+int VX_TOPOL_range_array_vector(int n_topols, const int* topols, const VX_VECTOR_s* vector,
+                                const VX_range_o_s* options, int* result, VX_range_1_r_s* range);
+int VX_TOPOL_range_array(int n_topols_1, const int* topols_1, int n_topols_2, const int* topols_2,
+                         const VX_range_o_s* options, int* result, VX_range_r_s* range);
+int VX_TOPOL_range_geom(int topol, int geom, const VX_range_o_s* options, int* result, VX_range_r_s* range);
+
+// --- boxes, mass properties, faceting ---------------------------------------
+int VX_TOPOL_find_box(int topol, VX_BOX_s* box);
+int VX_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
+                             const VX_TOPOL_eval_mass_props_o_s* options, VX_mass_props_r_s* props);
+int VX_TOPOL_facet_2(int n_topols, const int* topols, const int* transfs, const VX_TOPOL_facet_mesh_2_o_s* mesh,
+                     const VX_TOPOL_facet_choice_2_o_s* choice, VX_TOPOL_facet_2_r_s* result);
+void VX_TOPOL_facet_2_r_f(VX_TOPOL_facet_2_r_s* result);
+
+}  // extern "C"

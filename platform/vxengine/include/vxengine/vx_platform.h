@@ -1,0 +1,36 @@
+#pragma once
+// For the platform layers only (undo, kernel interface, tests); library code
+// uses vx.h.
+
+#include <string>
+
+#include "vxengine/vx_types.h"
+
+extern "C" {
+
+// Called after every failing kernel call, once the kernel state is restored. It
+// may throw (the kernel-interface layer raises 820000 + code); if it returns,
+// the call returns the code. Null removes the handler.
+typedef void (*VX_ERROR_handler_f)(const VX_ERROR_s* error);
+void VXP_set_error_handler(VX_ERROR_handler_f handler);
+
+// Kernel marks created and moved by the undo layer in step with its own marks.
+// They are the same marks as VX_MARK_*.
+int VXP_mark_create(int* mark);
+int VXP_mark_goto(int mark);
+int VXP_mark_delete(int mark);
+logical VXP_mark_is(int mark);
+
+// Partitions: new entities go into the current one. A session starts with one.
+int VXP_partition_create(int* partition);
+int VXP_set_current_partition(int partition);
+int VXP_ask_current_partition(void);
+
+// Number of live entities (all classes).
+int VXP_entity_count(void);
+}
+
+// Full state of the kernel as text: every live entity with its class,
+// partition, geometry summary and topology links, in tag order. Two equal dumps
+// mean equal states.
+std::string VXP_dump_state();

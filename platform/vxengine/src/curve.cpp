@@ -1,0 +1,303 @@
+// Curves: lines, evaluation, parameterisation, length, B-curves.
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_Array1OfVec.hxx>
+#include <TColStd_HArray1OfBoolean.hxx>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+void check_param(const Record& r, double t) {
+  // Periodic curves evaluate anywhere; others within their interval.
+  if (r.curve->IsPeriodic()) return;
+  double span = std::max(1.0, std::fabs(r.bound[1] - r.bound[0]));
+  if (t < r.bound[0] - 1e-9 * span || t > r.bound[1] + 1e-9 * span) fail(VX_ERROR_param_out_of_range);
+}
+
+void check_interval(const Record& r, VX_INTERVAL_s iv) {
+  if (!(iv.high >= iv.low)) fail(VX_ERROR_bad_value);
+  check_param(r, iv.low);
+  check_param(r, iv.high);
+}
+
+int degree_of_form(const VX_BCURVE_sf_s& f) {
+  if (f.degree < 1 || f.degree > Geom_BSplineCurve::MaxDegree()) fail(VX_ERROR_bad_value);
+  return f.degree;
+}
+
+}  // namespace
+
+Handle(Geom_BSplineCurve) bcurve_from_form(const VX_BCURVE_sf_s& f) {
+  int deg = degree_of_form(f);
+  int dim = f.vertex_dim;
+  int space = f.is_rational ? dim - 1 : dim;
+  if (space < 1 || space > 3 || f.n_vertices < 2 || f.n_knots < 2 || !f.vertex || !f.knot || !f.knot_mult)
+    fail(VX_ERROR_bad_value);
+  TColgp_Array1OfPnt poles(1, f.n_vertices);
+  TColStd_Array1OfReal weights(1, f.n_vertices);
+  for (int i = 0; i < f.n_vertices; ++i) {
+    const double* v = f.vertex + static_cast<size_t>(i) * dim;
+    double w = f.is_rational ? v[dim - 1] : 1.0;
+    if (!(w > 0.0)) fail(VX_ERROR_bad_value);
+    double c[3] = {0, 0, 0};
+    for (int k = 0; k < space; ++k) c[k] = v[k] / w;  // homogeneous to Cartesian
+    poles(i + 1) = gp_Pnt(c[0], c[1], c[2]);
+    weights(i + 1) = w;
+  }
+  TColStd_Array1OfReal knots(1, f.n_knots);
+  TColStd_Array1OfInteger mults(1, f.n_knots);
+  int sum = 0;
+  for (int i = 0; i < f.n_knots; ++i) {
+    if (i > 0 && !(f.knot[i] > f.knot[i - 1])) fail(VX_ERROR_bad_value);
+    if (f.knot_mult[i] < 1 || f.knot_mult[i] > deg + 1) fail(VX_ERROR_bad_value);
+    knots(i + 1) = f.knot[i];
+    mults(i + 1) = f.knot_mult[i];
+    sum += f.knot_mult[i];
+  }
+  if (f.is_periodic) {
+    if (sum - mults(1) != f.n_vertices) fail(VX_ERROR_bad_value);
+  } else if (sum != f.n_vertices + deg + 1) {
+    fail(VX_ERROR_bad_value);
+  }
+  if (f.is_rational) return new Geom_BSplineCurve(poles, weights, knots, mults, deg, f.is_periodic);
+  return new Geom_BSplineCurve(poles, knots, mults, deg, f.is_periodic);
+}
+
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_LINE_create(const VX_LINE_sf_s* line_sf, int* line) {
+  VX_WRITE({
+    need(line_sf);
+    need(line);
+    *line = 0;
+    Handle(Geom_Line) l = new Geom_Line(pnt(line_sf->position), unit_dir(line_sf->direction));
+    *line = make_curve(l);
+  });
+}
+
+int VX_LINE_ask(int line, VX_LINE_sf_s* line_sf) {
+  VX_READ({
+    need(line_sf);
+    const Record& r = get(line, Kind::Curve);
+    Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(r.curve);
+    if (l.IsNull()) fail(VX_ERROR_wrong_class);
+    *line_sf = VX_LINE_sf_s{out(l->Position().Location()), out(l->Position().Direction())};
+  });
+}
+
+int VX_CURVE_ask_interval(int curve, VX_INTERVAL_s* interval) {
+  VX_READ({
+    need(interval);
+    *interval = curve_interval(curve);
+  });
+}
+
+int VX_CURVE_ask_param(int curve, VX_PARAM_sf_s* param) {
+  VX_READ({
+    need(param);
+    const Record& r = get(curve, Kind::Curve);
+    param->range = VX_INTERVAL_s{r.bound[0], r.bound[1]};
+    param->periodic = r.curve->IsPeriodic() ? VX_PARAM_periodic_yes_c : VX_PARAM_periodic_no_c;
+    param->s_bound = param->e_bound = VX_PARAM_bound_bounded_c;
+    param->is_closed = r.curve->IsClosed();
+  });
+}
+
+int VX_CURVE_eval(int curve, double t, int n_derivs, VX_VECTOR_s* p) {
+  VX_READ({
+    need(p);
+    if (n_derivs < 0) fail(VX_ERROR_bad_value);
+    const Record& r = get(curve, Kind::Curve);
+    check_param(r, t);
+    const Geom_Curve& c = *r.curve;
+    switch (n_derivs) {
+      case 0:
+        p[0] = out(c.Value(t));
+        break;
+      case 1: {
+        gp_Pnt a;
+        gp_Vec d1;
+        c.D1(t, a, d1);
+        p[0] = out(a);
+        p[1] = out(d1);
+        break;
+      }
+      case 2: {
+        gp_Pnt a;
+        gp_Vec d1, d2;
+        c.D2(t, a, d1, d2);
+        p[0] = out(a);
+        p[1] = out(d1);
+        p[2] = out(d2);
+        break;
+      }
+      default: {
+        p[0] = out(c.Value(t));
+        for (int k = 1; k <= n_derivs; ++k) p[k] = out(c.DN(t, k));
+      }
+    }
+  });
+}
+
+int VX_CURVE_eval_with_tangent(int curve, double t, VX_VECTOR_s* point, VX_VECTOR_s* tangent) {
+  VX_READ({
+    need(point);
+    need(tangent);
+    const Record& r = get(curve, Kind::Curve);
+    check_param(r, t);
+    gp_Pnt a;
+    gp_Vec d1;
+    r.curve->D1(t, a, d1);
+    if (d1.Magnitude() < 1e-14) {
+      // Singular parameter: the direction of the second derivative.
+      gp_Vec d2;
+      r.curve->D2(t, a, d1, d2);
+      d1 = d2;
+      if (d1.Magnitude() < 1e-14) fail(VX_ERROR_general_failure);
+    }
+    *point = out(a);
+    *tangent = out(d1.Normalized());
+  });
+}
+
+int VX_CURVE_find_length(int curve, VX_INTERVAL_s interval, double* length) {
+  VX_READ({
+    need(length);
+    *length = 0.0;
+    const Record& r = get(curve, Kind::Curve);
+    check_interval(r, interval);
+    GeomAdaptor_Curve ad(r.curve);
+    double l = GCPnts_AbscissaPoint::Length(ad, interval.low, interval.high, 1e-10);
+    if (!(l >= 0.0)) fail(VX_ERROR_length_failed);
+    *length = l;
+  });
+}
+
+int VX_CURVE_make_bcurve(int curve, VX_INTERVAL_s interval, logical force_non_rational, logical force_cubic,
+                         double tolerance, int* bcurve, logical* exact) {
+  VX_WRITE({
+    need(bcurve);
+    *bcurve = 0;
+    if (exact) *exact = false;
+    const Record& r = get(curve, Kind::Curve);
+    check_interval(r, interval);
+    if (!(interval.high - interval.low > 0.0)) fail(VX_ERROR_bad_value);
+    Handle(Geom_TrimmedCurve) tc = new Geom_TrimmedCurve(r.curve, interval.low, interval.high);
+    Handle(Geom_BSplineCurve) bc = GeomConvert::CurveToBSplineCurve(tc);
+    bool is_exact = !bc.IsNull();
+    if (!bc.IsNull() && (force_non_rational && bc->IsRational())) {
+      bc.Nullify();
+      is_exact = false;
+    }
+    if (!bc.IsNull() && force_cubic && bc->Degree() != 3) {
+      if (bc->Degree() < 3) {
+        bc->IncreaseDegree(3);
+      } else {
+        bc.Nullify();
+        is_exact = false;
+      }
+    }
+    if (bc.IsNull()) {
+      GeomConvert_ApproxCurve ap(tc, tol_or(tolerance), GeomAbs_C2, 200, force_cubic ? 3 : 8);
+      if (!ap.HasResult()) fail(VX_ERROR_general_failure);
+      bc = ap.Curve();
+    }
+    *bcurve = make_curve(bc);
+    if (exact) *exact = is_exact;
+  });
+}
+
+int VX_BCURVE_create(const VX_BCURVE_sf_s* bcurve_sf, int* bcurve) {
+  VX_WRITE({
+    need(bcurve_sf);
+    need(bcurve);
+    *bcurve = 0;
+    *bcurve = make_curve(bcurve_from_form(*bcurve_sf));
+  });
+}
+
+int VX_BCURVE_ask(int bcurve, VX_BCURVE_sf_s* sf) {
+  VX_READ({
+    need(sf);
+    const Record& r = get(bcurve, Kind::Curve);
+    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(r.curve);
+    if (b.IsNull()) fail(VX_ERROR_wrong_class);
+    bool rat = b->IsRational();
+    int dim = rat ? 4 : 3;
+    int n = b->NbPoles(), nk = b->NbKnots();
+    double* v = alloc_array<double>(static_cast<size_t>(n) * dim);
+    int* m = alloc_array<int>(nk);
+    double* k = alloc_array<double>(nk);
+    for (int i = 1; i <= n; ++i) {
+      gp_Pnt p = b->Pole(i);
+      double w = rat ? b->Weight(i) : 1.0;
+      double* o = v + static_cast<size_t>(i - 1) * dim;
+      o[0] = p.X() * w;
+      o[1] = p.Y() * w;
+      o[2] = p.Z() * w;
+      if (rat) o[3] = w;
+    }
+    for (int i = 1; i <= nk; ++i) {
+      m[i - 1] = b->Multiplicity(i);
+      k[i - 1] = b->Knot(i);
+    }
+    *sf = VX_BCURVE_sf_s{b->Degree(), n, dim, rat, v, VX_BCURVE_form_unset_c, nk, m, k, VX_knot_unset_c,
+                         b->IsPeriodic(), b->IsClosed(), VX_self_int_unset_c};
+  });
+}
+
+int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const double* params,
+                            const VX_BCURVE_create_spline_o_s* options, int* bcurve, int* fault) {
+  VX_WRITE({
+    need(bcurve);
+    *bcurve = 0;
+    if (fault) *fault = VX_BCURVE_fault_no_fault_c;
+    if (n_points < 2 || !points) fail(VX_ERROR_bad_value);
+    bool periodic = options && options->is_periodic;
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n_points);
+    for (int i = 0; i < n_points; ++i) pts->SetValue(i + 1, pnt(points[i]));
+    std::unique_ptr<GeomAPI_Interpolate> ip;
+    if (params) {
+      Handle(TColStd_HArray1OfReal) ps = new TColStd_HArray1OfReal(1, n_points);
+      for (int i = 0; i < n_points; ++i) {
+        if (i > 0 && !(params[i] > params[i - 1])) fail(VX_ERROR_bad_value);
+        ps->SetValue(i + 1, params[i]);
+      }
+      ip = std::make_unique<GeomAPI_Interpolate>(pts, ps, periodic, kOccTol);
+    } else {
+      ip = std::make_unique<GeomAPI_Interpolate>(pts, periodic, kOccTol);
+    }
+    if (options && options->n_derivs > 0) {
+      if (!options->deriv_indices || !options->derivs) fail(VX_ERROR_bad_value);
+      TColgp_Array1OfVec tans(1, n_points);
+      Handle(TColStd_HArray1OfBoolean) flags = new TColStd_HArray1OfBoolean(1, n_points, Standard_False);
+      for (int i = 1; i <= n_points; ++i) tans(i) = gp_Vec(0, 0, 0);
+      for (int k = 0; k < options->n_derivs; ++k) {
+        int idx = options->deriv_indices[k];
+        if (idx < 0 || idx >= n_points) fail(VX_ERROR_bad_value);
+        tans(idx + 1) = vec(options->derivs[k]);
+        flags->SetValue(idx + 1, Standard_True);
+      }
+      ip->Load(tans, flags, Standard_False);
+    }
+    ip->Perform();
+    if (!ip->IsDone()) {
+      if (fault) *fault = VX_BCURVE_fault_no_fault_c + 1;
+      fail(VX_ERROR_general_failure);
+    }
+    *bcurve = make_curve(ip->Curve());
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,312 @@
+// Faces: geometry, parameter boxes, classification, extreme points, sheets.
+
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <ShapeFix_Face.hxx>
+#include <BRepLib.hxx>
+
+#include <set>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+const TopoDS_Face& face_shape(int face) { return TopoDS::Face(get(face, Kind::Face).shape); }
+
+VX_UVBOX_s uv_bounds(const TopoDS_Face& f) {
+  double u1, u2, v1, v2;
+  BRepTools::UVBounds(f, u1, u2, v1, v2);
+  return VX_UVBOX_s{{u1, v1, u2, v2}};
+}
+
+// The domain is its box when every boundary pcurve is an axis-parallel line on a
+// side of the box.
+bool domain_is_box(const TopoDS_Face& f, const VX_UVBOX_s& b) {
+  int wires = 0;
+  for (TopExp_Explorer w(f, TopAbs_WIRE); w.More(); w.Next()) ++wires;
+  if (wires != 1) return false;
+  double scale = std::max({1.0, std::fabs(b.param[0]), std::fabs(b.param[1]), std::fabs(b.param[2]),
+                           std::fabs(b.param[3])});
+  double tol = 1e-9 * scale;
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    double a, c;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, a, c);
+    if (pc.IsNull()) return false;
+    Geom2dAdaptor_Curve ad(pc, a, c);
+    gp_Pnt2d p = ad.Value(a), q = ad.Value(c), m = ad.Value(0.5 * (a + c));
+    bool const_u = std::fabs(p.X() - q.X()) < tol && std::fabs(p.X() - m.X()) < tol;
+    bool const_v = std::fabs(p.Y() - q.Y()) < tol && std::fabs(p.Y() - m.Y()) < tol;
+    if (const_u && (std::fabs(p.X() - b.param[0]) < tol || std::fabs(p.X() - b.param[2]) < tol)) continue;
+    if (const_v && (std::fabs(p.Y() - b.param[1]) < tol || std::fabs(p.Y() - b.param[3]) < tol)) continue;
+    return false;
+  }
+  return true;
+}
+
+// Boundary entity nearest to a parameter point: a vertex when within tolerance
+// of one, else the edge.
+int boundary_topol(const TopoDS_Face& f, const gp_Pnt2d& uv) {
+  int best = 0;
+  double best_d = 1e300;
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(e.Current());
+    double a, c;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(E, f, a, c);
+    if (pc.IsNull()) continue;
+    Geom2dAPI_ProjectPointOnCurve pr(uv, pc, a, c);
+    double d = 1e300, t = a;
+    if (pr.NbPoints() > 0) {
+      d = pr.LowerDistance();
+      t = pr.LowerDistanceParameter();
+    }
+    for (double end : {a, c}) {
+      double de = pc->Value(end).Distance(uv);
+      if (de < d) {
+        d = de;
+        t = end;
+      }
+    }
+    if (d < best_d) {
+      best_d = d;
+      best = tag_of_shape(E);
+      TopoDS_Vertex v1, v2;
+      TopExp::Vertices(E, v1, v2);
+      double span = std::fabs(c - a);
+      if (!v1.IsNull() && std::fabs(t - a) < 1e-9 * std::max(1.0, span)) best = tag_of_shape(v1);
+      if (!v2.IsNull() && std::fabs(t - c) < 1e-9 * std::max(1.0, span)) best = tag_of_shape(v2);
+    }
+  }
+  return best;
+}
+
+double dot(const gp_Pnt& p, const gp_Vec& d) { return p.X() * d.X() + p.Y() * d.Y() + p.Z() * d.Z(); }
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_FACE_ask_surf(int face, int* surf) {
+  VX_WRITE({
+    need(surf);
+    *surf = 0;
+    get(face, Kind::Face);
+    *surf = geom_tag_of_face(face);
+  });
+}
+
+int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation) {
+  VX_WRITE({
+    need(surf);
+    need(orientation);
+    *surf = 0;
+    const Record& f = get(face, Kind::Face);
+    *orientation = f.shape.Orientation() != TopAbs_REVERSED;
+    *surf = geom_tag_of_face(face);
+  });
+}
+
+int VX_FACE_find_uvbox(int face, VX_UVBOX_s* uvbox) {
+  VX_READ({
+    need(uvbox);
+    *uvbox = uv_bounds(face_shape(face));
+  });
+}
+
+int VX_FACE_is_uvbox(int face, logical* is_uvbox, VX_UVBOX_s* uvbox) {
+  VX_READ({
+    need(is_uvbox);
+    *is_uvbox = false;
+    const TopoDS_Face& f = face_shape(face);
+    VX_UVBOX_s b = uv_bounds(f);
+    *is_uvbox = domain_is_box(f, b);
+    if (uvbox) *uvbox = b;
+  });
+}
+
+int VX_FACE_is_periodic(int face, int* u_periodic, int* v_periodic) {
+  VX_READ({
+    need(u_periodic);
+    need(v_periodic);
+    *u_periodic = *v_periodic = VX_PARAM_periodic_no_c;
+    const TopoDS_Face& f = face_shape(face);
+    BRepAdaptor_Surface s(f, false);
+    VX_UVBOX_s b = uv_bounds(f);
+    // The face spans a periodic direction when it covers a whole period (it has a seam).
+    if (s.IsUPeriodic() && b.param[2] - b.param[0] >= s.UPeriod() - 1e-9) *u_periodic = VX_PARAM_periodic_yes_c;
+    if (s.IsVPeriodic() && b.param[3] - b.param[1] >= s.VPeriod() - 1e-9) *v_periodic = VX_PARAM_periodic_yes_c;
+  });
+}
+
+int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* options, int n_uvs, const VX_UV_s* uvs,
+                             int* topols) {
+  VX_READ({
+    if (n_uvs < 0 || (n_uvs > 0 && (!uvs || !topols))) fail(VX_ERROR_bad_value);
+    const TopoDS_Face& f = face_shape(face);
+    bool report_boundary = options ? options->report_boundary : true;
+    BRepTopAdaptor_FClass2d cls(f, kOccTol);
+    std::vector<int> res(n_uvs, 0);
+    for (int i = 0; i < n_uvs; ++i) {
+      gp_Pnt2d p(uvs[i].u, uvs[i].v);
+      TopAbs_State st = cls.Perform(p, false);
+      if (st == TopAbs_IN) {
+        res[i] = face;
+      } else if (st == TopAbs_ON) {
+        int b = report_boundary ? boundary_topol(f, p) : face;
+        res[i] = b ? b : face;
+      }
+    }
+    for (int i = 0; i < n_uvs; ++i) topols[i] = res[i];
+  });
+}
+
+int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2, const VX_VECTOR_s* d3,
+                         VX_VECTOR_s* point) {
+  VX_READ({
+    need(d1);
+    need(d2);
+    need(d3);
+    need(point);
+    const TopoDS_Face& f = face_shape(face);
+    gp_Vec a = vec(*d1), b = vec(*d2), c = vec(*d3);
+    if (a.Magnitude() < 1e-12) fail(VX_ERROR_bad_value);
+    // Candidates: the boundary, sampled densely with its vertices, and an interior
+    // grid. An interior maximum of a linear function exists only on curved faces,
+    // where the grid finds it to within its spacing.
+    std::vector<gp_Pnt> cand;
+    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& E = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(E)) {
+        TopoDS_Vertex v1, v2;
+        TopExp::Vertices(E, v1, v2);
+        if (!v1.IsNull()) cand.push_back(BRep_Tool::Pnt(v1));
+        continue;
+      }
+      BRepAdaptor_Curve ac(E);
+      const int n = 256;
+      for (int k = 0; k <= n; ++k) {
+        double t = ac.FirstParameter() + (ac.LastParameter() - ac.FirstParameter()) * k / n;
+        cand.push_back(ac.Value(t));
+      }
+    }
+    BRepAdaptor_Surface s(f, true);
+    BRepTopAdaptor_FClass2d cls(f, kOccTol);
+    VX_UVBOX_s bx = uv_bounds(f);
+    const int g = 64;
+    for (int i = 1; i < g; ++i) {
+      for (int j = 1; j < g; ++j) {
+        double u = bx.param[0] + (bx.param[2] - bx.param[0]) * i / g;
+        double v = bx.param[1] + (bx.param[3] - bx.param[1]) * j / g;
+        if (cls.Perform(gp_Pnt2d(u, v), false) == TopAbs_IN) cand.push_back(s.Value(u, v));
+      }
+    }
+    if (cand.empty()) fail(VX_ERROR_general_failure);
+    const double tie = 10 * kPrecision;
+    gp_Pnt best = cand[0];
+    for (const gp_Pnt& p : cand) {
+      double da = dot(p, a) - dot(best, a);
+      if (da > tie) {
+        best = p;
+        continue;
+      }
+      if (da < -tie) continue;
+      double db = dot(p, b) - dot(best, b);
+      if (db > tie) {
+        best = p;
+        continue;
+      }
+      if (db < -tie) continue;
+      if (dot(p, c) - dot(best, c) > tie) best = p;
+    }
+    *point = out(best);
+  });
+}
+
+int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body) {
+  VX_WRITE({
+    need(body);
+    *body = 0;
+    if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+    int owner = get(faces[0], Kind::Face).body;
+    std::vector<TopoDS_Shape> fs;
+    std::set<int> seen;
+    for (int i = 0; i < n_faces; ++i) {
+      const Record& r = get(faces[i], Kind::Face);
+      if (r.body != owner) fail(VX_ERROR_not_connected);
+      if (seen.insert(faces[i]).second) fs.push_back(r.shape);
+    }
+    // The faces must form one edge-connected set.
+    std::vector<int> group{0};
+    std::vector<bool> in(fs.size(), false);
+    in[0] = true;
+    for (size_t k = 0; k < group.size(); ++k) {
+      TopTools_IndexedMapOfShape ek;
+      TopExp::MapShapes(fs[group[k]], TopAbs_EDGE, ek);
+      for (size_t j = 0; j < fs.size(); ++j) {
+        if (in[j]) continue;
+        for (TopExp_Explorer e(fs[j], TopAbs_EDGE); e.More(); e.Next()) {
+          if (ek.Contains(e.Current())) {
+            in[j] = true;
+            group.push_back(static_cast<int>(j));
+            break;
+          }
+        }
+      }
+    }
+    if (group.size() != fs.size()) fail(VX_ERROR_not_connected);
+    BRep_Builder bb;
+    TopoDS_Shell sh;
+    bb.MakeShell(sh);
+    for (const TopoDS_Shape& f : fs) bb.Add(sh, f);
+    BRepBuilderAPI_Copy copy(sh, true, false);
+    TopoDS_Shell out_shell = TopoDS::Shell(copy.Shape());
+    out_shell.Closed(BRep_Tool::IsClosed(out_shell));
+    *body = make_body(out_shell);
+  });
+}
+
+int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, int** faces) {
+  VX_WRITE({
+    need(n_faces);
+    need(faces);
+    *n_faces = 0;
+    *faces = nullptr;
+    const Record& b = get(sheet, Kind::Body);
+    if (body_type(b.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_not_sheet);
+    Handle(Geom_Surface) s = surface_of(surf);
+    // Each face is rebuilt on the surface from its boundary curves; the curves get
+    // new pcurves by projection within the tolerance.
+    BRepTools_History h;
+    BRep_Builder bb;
+    TopoDS_Shell sh;
+    bb.MakeShell(sh);
+    std::vector<TopoDS_Face> made;
+    for (TopExp_Explorer e(b.shape, TopAbs_FACE); e.More(); e.Next()) {
+      const TopoDS_Face& f = TopoDS::Face(e.Current());
+      BRepBuilderAPI_Copy cp(f, true, false);
+      TopoDS_Wire w = BRepTools::OuterWire(TopoDS::Face(cp.Shape()));
+      BRepBuilderAPI_MakeFace mf(s, w, true);
+      if (!mf.IsDone()) fail(VX_ERROR_general_failure);
+      ShapeFix_Face fix(mf.Face());
+      fix.SetPrecision(tol_or(tolerance));
+      fix.Perform();
+      TopoDS_Face nf = fix.Face();
+      BRepLib::SameParameter(nf, tol_or(tolerance));
+      h.AddModified(f, nf);
+      bb.Add(sh, nf);
+      made.push_back(nf);
+    }
+    Record br = get(sheet);
+    rebuild_body(sheet, sh, &h);
+    std::vector<int> tags;
+    for (const TopoDS_Face& f : made) tags.push_back(tag_of_shape(f));
+    put_tags(tags, n_faces, faces);
+  });
+}
+
+}  // extern "C"

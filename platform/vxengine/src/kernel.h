@@ -1,0 +1,175 @@
+#pragma once
+// Private kernel state: the entity table, the firewall every entry point runs
+// through, and helpers shared by the function families.
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "occt.h"
+#include "vxengine/vx.h"
+
+namespace vx {
+
+// A failure inside the kernel: unwinds to the firewall, which restores the state.
+struct Failure {
+  int code;
+};
+[[noreturn]] inline void fail(int code) { throw Failure{code}; }
+
+// Linear precision reported to callers; OCCT works at its own confusion (1e-7),
+// which every tolerance passed to it is clamped to.
+constexpr double kPrecision = 1e-8;
+constexpr double kOccTol = 1e-7;
+// Half size of the modelling space; unbounded geometry is bounded by it.
+constexpr double kSizeBox = 1000.0;
+
+enum class Kind { None, Body, Shell, Face, Loop, Fin, Edge, Vertex, Curve, Surface, Point, Transf, Partition };
+
+// One entity. Records are values: a before-image in a mark journal is a copy,
+// and the OCCT data it refers to is never changed in place (every operation that
+// would change shared OCCT data runs on a copy).
+struct Record {
+  Kind kind = Kind::None;
+  int cls = 0;
+  int partition = 0;
+  int body = 0;         // owning body of topology and attached geometry
+  TopoDS_Shape shape;   // body: the whole shape; sub-entity: as it occurs in the body
+  Handle(Geom_Curve) curve;         // geometry: exactly one of curve, surf, point is set
+  Handle(Geom_Surface) surf;
+  Handle(Geom_CartesianPoint) point;
+  double bound[4] = {0, 0, 0, 0};   // stored interval / uv box of unbounded geometry
+  gp_GTrsf trsf;        // transforms
+  bool similarity = false;  // trsf is a similarity, held exactly in sim
+  gp_Trsf sim;
+  int geom_tag = 0;     // face, edge, vertex: tag of its geometry once asked
+  // fins
+  int fin_face = 0, fin_edge = 0, fin_loop = 0;
+  TopAbs_Orientation fin_orient = TopAbs_FORWARD;
+  std::vector<int> subs;  // body: every sub-entity and attached geometry tag
+};
+
+// --- entity table -------------------------------------------------------------
+const Record* find(int tag);
+const Record& get(int tag);                         // VX_ERROR_not_an_entity
+const Record& get(int tag, Kind kind);              // also VX_ERROR_wrong_class
+int create(Record rec);                             // journaled
+void update(int tag, Record rec);                   // journaled
+void erase(int tag);                                // journaled
+int current_partition();
+void set_current_partition(int partition);
+int entity_count();
+int tag_of_shape(const TopoDS_Shape& s);            // sub-entity tag, or 0
+int tag_of_geom(const Standard_Transient* g);       // geometry tag, or 0
+int tag_of_fin(int face, int edge, TopAbs_Orientation o);
+void for_each_entity(const std::function<void(int, const Record&)>& fn);
+
+// Bodies and their sub-entities
+int make_body(const TopoDS_Shape& shape);
+// Gives the body a new shape: sub-entities found unchanged keep their tags, as do
+// the first products of modified ones (through the history when given).
+void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* history);
+void delete_body(int body);
+int body_type(const TopoDS_Shape& s);
+
+// Geometry entities
+int make_curve(const Handle(Geom_Curve)& c, int body = 0);
+int make_surface(const Handle(Geom_Surface)& s, int body = 0);
+int make_point(const gp_Pnt& p, int body = 0);
+int curve_class(const Handle(Geom_Curve)& c);
+int surface_class(const Handle(Geom_Surface)& s);
+Handle(Geom_Curve) curve_of(int tag);
+Handle(Geom_Surface) surface_of(int tag);
+int geom_tag_of_face(int face);
+int geom_tag_of_edge(int edge);  // 0 when the edge has no 3-D curve
+int geom_tag_of_vertex(int vertex);
+VX_INTERVAL_s curve_interval(int curve);
+VX_UVBOX_s surface_box(int surf);
+
+// Per-body topology index, rebuilt when the body's shape changes.
+struct BodyIndex {
+  TopoDS_Shape shape;
+  TopTools_IndexedMapOfShape faces, edges, vertices, shells, wires;
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces, vertex_faces, wire_faces;
+};
+const BodyIndex& body_index(int body);
+// Fins of a loop in loop order, and the loops of a face (outer first).
+std::vector<int> loop_fins(int loop);
+std::vector<int> face_loops(int face);
+std::vector<int> edge_fins(int edge);
+std::vector<int> distinct_faces(const TopTools_ListOfShape& faces);
+
+// --- conversions ----------------------------------------------------------------
+inline gp_Pnt pnt(const VX_VECTOR_s& v) { return gp_Pnt(v.x, v.y, v.z); }
+inline gp_Vec vec(const VX_VECTOR_s& v) { return gp_Vec(v.x, v.y, v.z); }
+inline VX_VECTOR_s out(const gp_XYZ& p) { return VX_VECTOR_s{p.X(), p.Y(), p.Z()}; }
+inline VX_VECTOR_s out(const gp_Pnt& p) { return out(p.XYZ()); }
+inline VX_VECTOR_s out(const gp_Vec& p) { return out(p.XYZ()); }
+inline VX_VECTOR_s out(const gp_Dir& p) { return out(p.XYZ()); }
+gp_Dir unit_dir(const VX_VECTOR_s& v);  // VX_ERROR_not_a_unit_vector
+gp_Ax3 axis3(const VX_AXIS2_sf_s& b);  // validates; a zero reference is chosen
+VX_AXIS2_sf_s axis2_out(const gp_Ax3& a);
+double tol_or(double t);
+
+// --- results ---------------------------------------------------------------------
+void* alloc(size_t bytes);
+template <class T>
+T* alloc_array(size_t n) {
+  return static_cast<T*>(alloc(n ? n * sizeof(T) : 1));
+}
+template <class T>
+T* copy_array(const std::vector<T>& v) {
+  T* p = alloc_array<T>(v.size());
+  if (!v.empty()) std::memcpy(p, v.data(), v.size() * sizeof(T));
+  return p;
+}
+// Publishes a tag list as a caller-freed array.
+void put_tags(const std::vector<int>& tags, int* n, int** array);
+
+template <class T>
+void need(const T* p) {
+  if (!p) fail(VX_ERROR_bad_value);
+}
+
+// --- firewall ---------------------------------------------------------------------
+// Every entry point runs its body through guard(): fault injection, for writing
+// calls an internal mark that is rolled back on failure, conversion of OCCT and
+// C++ failures into codes, the last-error record and the host's handler.
+int enter(const char* function, bool writes);  // non-zero: fail at once with it
+int leave(int code);                            // 0 or the code, after the handler
+int current_failure();                          // code of the exception being handled
+
+template <class F>
+int guard(const char* function, bool writes, F&& body) {
+  int code = enter(function, writes);
+  if (code == 0) {
+    try {
+      body();
+    } catch (...) {
+      code = current_failure();
+    }
+  }
+  return leave(code);
+}
+
+// Mark machinery used by the firewall and by VX_MARK_*.
+int mark_create();
+void mark_goto(int mark);
+void mark_delete(int mark);
+bool mark_is(int mark);
+void journal(int tag, const Record* before);
+void raw_set(int tag, const Record* rec);  // no journal
+bool marks_active();
+
+}  // namespace vx
+
+// Read-only and writing entry points.
+#define VX_READ(...) return ::vx::guard(__func__, false, [&]() __VA_ARGS__)
+#define VX_WRITE(...) return ::vx::guard(__func__, true, [&]() __VA_ARGS__)

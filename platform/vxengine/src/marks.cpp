@@ -1,0 +1,194 @@
+// Roll-back marks: a stack of journals. Each journal holds the record every
+// entity had when it was first changed after the mark (none for entities made
+// after it). Going to a mark replays the journals above it and its own; deleting
+// a mark merges its journal into the enclosing one.
+
+#include <algorithm>
+#include <sstream>
+
+#include "kernel.h"
+#include "vxengine/vx_platform.h"
+
+namespace vx {
+namespace {
+
+struct Mark {
+  int id;
+  std::unordered_map<int, std::optional<Record>> journal;
+};
+
+struct Marks {
+  std::vector<Mark> stack;
+  int next_id = 1;
+};
+
+Marks& marks() {
+  static Marks* m = new Marks();
+  return *m;
+}
+
+int index_of(int mark) {
+  auto& st = marks().stack;
+  for (size_t i = 0; i < st.size(); ++i) {
+    if (st[i].id == mark) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void replay(Mark& m) {
+  for (auto& kv : m.journal) raw_set(kv.first, kv.second ? &*kv.second : nullptr);
+  m.journal.clear();
+}
+
+}  // namespace
+
+bool marks_active() { return !marks().stack.empty(); }
+
+void journal(int tag, const Record* before) {
+  auto& st = marks().stack;
+  if (st.empty()) return;
+  auto& j = st.back().journal;
+  if (j.find(tag) != j.end()) return;
+  if (before) {
+    j.emplace(tag, *before);
+  } else {
+    j.emplace(tag, std::nullopt);
+  }
+}
+
+int mark_create() {
+  Marks& m = marks();
+  int id = m.next_id++;
+  m.stack.push_back(Mark{id, {}});
+  return id;
+}
+
+void mark_goto(int mark) {
+  int i = index_of(mark);
+  if (i < 0) fail(VX_ERROR_bad_mark);
+  auto& st = marks().stack;
+  while (static_cast<int>(st.size()) > i + 1) {
+    replay(st.back());
+    st.pop_back();
+  }
+  replay(st.back());
+}
+
+void mark_delete(int mark) {
+  int i = index_of(mark);
+  if (i < 0) fail(VX_ERROR_bad_mark);
+  auto& st = marks().stack;
+  if (i > 0) {
+    auto& outer = st[i - 1].journal;
+    for (auto& kv : st[i].journal) outer.try_emplace(kv.first, std::move(kv.second));
+  }
+  st.erase(st.begin() + i);
+}
+
+bool mark_is(int mark) { return index_of(mark) >= 0; }
+
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_MARK_create(int* mark) {
+  VX_READ({
+    need(mark);
+    *mark = 0;
+    *mark = mark_create();
+  });
+}
+
+int VX_MARK_goto(int mark) {
+  VX_READ({ mark_goto(mark); });
+}
+
+int VX_MARK_delete(int mark) {
+  VX_READ({ mark_delete(mark); });
+}
+
+int VX_MARK_is(int mark, logical* is_mark) {
+  VX_READ({
+    need(is_mark);
+    *is_mark = mark_is(mark);
+  });
+}
+
+int VXP_mark_create(int* mark) { return VX_MARK_create(mark); }
+int VXP_mark_goto(int mark) { return VX_MARK_goto(mark); }
+int VXP_mark_delete(int mark) { return VX_MARK_delete(mark); }
+logical VXP_mark_is(int mark) { return mark_is(mark); }
+
+int VXP_partition_create(int* partition) {
+  VX_WRITE({
+    need(partition);
+    *partition = 0;
+    Record p;
+    p.kind = Kind::Partition;
+    p.cls = VX_CLASS_partition;
+    int tag = create(p);
+    Record q = get(tag);
+    q.partition = tag;
+    update(tag, q);
+    *partition = tag;
+  });
+}
+
+int VXP_set_current_partition(int partition) {
+  VX_READ({ set_current_partition(partition); });
+}
+
+int VXP_ask_current_partition(void) { return current_partition(); }
+
+int VXP_entity_count(void) { return entity_count(); }
+
+}  // extern "C"
+
+namespace {
+
+void dump_shape(std::ostream& os, const TopoDS_Shape& s) {
+  if (s.IsNull()) {
+    os << " shape=null";
+    return;
+  }
+  os << " shape=" << static_cast<const void*>(s.TShape().get()) << "/" << static_cast<int>(s.Orientation()) << "/"
+     << s.Location().HashCode(1 << 30);
+}
+
+}  // namespace
+
+std::string VXP_dump_state() {
+  std::ostringstream os;
+  os.precision(17);
+  os << "partition " << current_partition() << "\n";
+  for_each_entity([&](int tag, const Record& r) {
+    os << tag << " class=" << r.cls << " partition=" << r.partition << " body=" << r.body;
+    dump_shape(os, r.shape);
+    if (!r.curve.IsNull()) os << " curve=" << static_cast<const void*>(r.curve.get());
+    if (!r.surf.IsNull()) os << " surf=" << static_cast<const void*>(r.surf.get());
+    if (!r.point.IsNull()) {
+      gp_Pnt p = r.point->Pnt();
+      os << " point=(" << p.X() << "," << p.Y() << "," << p.Z() << ")";
+    }
+    if (r.kind == Kind::Curve || r.kind == Kind::Surface) {
+      os << " bound=" << r.bound[0] << "," << r.bound[1] << "," << r.bound[2] << "," << r.bound[3];
+    }
+    if (r.kind == Kind::Transf) {
+      os << " transf=";
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 4; ++j) os << r.trsf.Value(i, j) << ",";
+    }
+    if (r.kind == Kind::Fin) {
+      os << " fin=" << r.fin_face << "," << r.fin_edge << "," << r.fin_loop << "," << static_cast<int>(r.fin_orient);
+    }
+    if (r.geom_tag) os << " geom=" << r.geom_tag;
+    if (!r.subs.empty()) {
+      os << " subs=";
+      for (int s : r.subs) os << s << ",";
+    }
+    os << "\n";
+  });
+  return os.str();
+}

@@ -1,0 +1,364 @@
+// Range queries: the nearest points between a point, geometry and topology.
+// Geometry is ranged as the edge, face or vertex it bounds, so that one
+// distance algorithm serves every pair.
+
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+struct Target {
+  TopoDS_Shape shape;  // what is ranged
+  int tag;             // the entity given
+  Kind kind;
+};
+
+TopoDS_Shape shape_of_geom(const Record& r) {
+  if (!r.curve.IsNull()) {
+    BRepBuilderAPI_MakeEdge me(r.curve, r.bound[0], r.bound[1]);
+    if (!me.IsDone()) fail(VX_ERROR_general_failure);
+    return me.Edge();
+  }
+  if (!r.surf.IsNull()) {
+    BRepBuilderAPI_MakeFace mf(r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3], kOccTol);
+    if (!mf.IsDone()) fail(VX_ERROR_general_failure);
+    return mf.Face();
+  }
+  return BRepBuilderAPI_MakeVertex(r.point->Pnt()).Vertex();
+}
+
+Target target_of(int tag, bool geometry) {
+  const Record& r = get(tag);
+  Target t{TopoDS_Shape(), tag, r.kind};
+  switch (r.kind) {
+    case Kind::Curve:
+    case Kind::Surface:
+    case Kind::Point:
+      if (!geometry) fail(VX_ERROR_wrong_class);
+      t.shape = shape_of_geom(r);
+      break;
+    case Kind::Body: {
+      if (geometry) fail(VX_ERROR_wrong_class);
+      // Range to the boundary of a solid, never to its inside.
+      BRep_Builder b;
+      TopoDS_Compound c;
+      b.MakeCompound(c);
+      TopTools_IndexedMapOfShape m;
+      TopExp::MapShapes(r.shape, TopAbs_SHELL, m);
+      for (int i = 1; i <= m.Extent(); ++i) b.Add(c, m(i));
+      for (TopExp_Explorer e(r.shape, TopAbs_FACE, TopAbs_SHELL); e.More(); e.Next()) b.Add(c, e.Current());
+      for (TopExp_Explorer e(r.shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next()) b.Add(c, e.Current());
+      for (TopExp_Explorer e(r.shape, TopAbs_VERTEX, TopAbs_EDGE); e.More(); e.Next()) b.Add(c, e.Current());
+      t.shape = c;
+      break;
+    }
+    case Kind::Face:
+    case Kind::Edge:
+    case Kind::Vertex:
+    case Kind::Shell:
+      if (geometry) fail(VX_ERROR_wrong_class);
+      t.shape = r.shape;
+      break;
+    default:
+      fail(VX_ERROR_wrong_class);
+  }
+  return t;
+}
+
+void check_options(const VX_range_o_s* o) {
+  if (o && o->range_type == VX_range_type_maximum_c) fail(VX_ERROR_bad_value);  // only minima here
+}
+
+int result_of(const VX_range_o_s* o, double d) {
+  if (o && o->have_upper_bound && d > o->upper_bound) return VX_range_result_not_in_bound_c;
+  return VX_range_result_found_c;
+}
+
+// Parameters of a point on a face: (u, v) from the support when the point lies
+// inside it, by projection onto its surface otherwise.
+void face_params(const TopoDS_Face& f, const gp_Pnt& p, double out2[2]) {
+  Handle(Geom_Surface) s = BRep_Tool::Surface(f);
+  ShapeAnalysis_Surface sas(s);
+  gp_Pnt2d uv = sas.ValueOfUV(p, kOccTol);
+  out2[0] = uv.X();
+  out2[1] = uv.Y();
+}
+
+// One end of a solution: entity, entity_2 and parameters as vx_types.h defines them.
+VX_range_end_s end_of(const BRepExtrema_DistShapeShape& d, int i, bool first, const Target& t) {
+  VX_range_end_s e{};
+  gp_Pnt p = first ? d.PointOnShape1(i) : d.PointOnShape2(i);
+  BRepExtrema_SupportType st = first ? d.SupportTypeShape1(i) : d.SupportTypeShape2(i);
+  TopoDS_Shape sup = first ? d.SupportOnShape1(i) : d.SupportOnShape2(i);
+  e.vector = out(p);
+  bool is_geom = t.kind == Kind::Curve || t.kind == Kind::Surface || t.kind == Kind::Point;
+  int sup_tag = is_geom ? t.tag : tag_of_shape(sup);
+  bool whole = t.kind == Kind::Body || t.kind == Kind::Shell;
+  e.entity = whole ? sup_tag : t.tag;
+  e.entity_2 = sup_tag;
+  // Parameters in the entity's own geometry.
+  TopoDS_Shape ent = is_geom ? t.shape : (whole ? sup : t.shape);
+  if (ent.ShapeType() == TopAbs_FACE) {
+    if (st == BRepExtrema_IsInFace && sup.IsSame(ent)) {
+      if (first) {
+        d.ParOnFaceS1(i, e.parameters[0], e.parameters[1]);
+      } else {
+        d.ParOnFaceS2(i, e.parameters[0], e.parameters[1]);
+      }
+    } else {
+      face_params(TopoDS::Face(ent), p, e.parameters);
+    }
+  } else if (ent.ShapeType() == TopAbs_EDGE) {
+    if (st == BRepExtrema_IsOnEdge && sup.IsSame(ent)) {
+      if (first) {
+        d.ParOnEdgeS1(i, e.parameters[0]);
+      } else {
+        d.ParOnEdgeS2(i, e.parameters[0]);
+      }
+    } else {
+      double f, l;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ent), f, l);
+      if (!c.IsNull()) {
+        GeomAPI_ProjectPointOnCurve pr(p, c, f, l);
+        e.parameters[0] = pr.NbPoints() ? pr.LowerDistanceParameter() : (p.Distance(c->Value(f)) <
+                                                                          p.Distance(c->Value(l)) ? f : l);
+      }
+    }
+  }
+  return e;
+}
+
+struct Found {
+  double distance = 1e300;
+  VX_range_end_s a{}, b{};
+};
+
+Found range_shapes(const Target& a, const Target& b) {
+  BRepExtrema_DistShapeShape d;
+  d.LoadS1(a.shape);
+  d.LoadS2(b.shape);
+  d.Perform();
+  if (!d.IsDone() || d.NbSolution() < 1) fail(VX_ERROR_not_found);
+  Found f;
+  f.distance = d.Value();
+  f.a = end_of(d, 1, true, a);
+  f.b = end_of(d, 1, false, b);
+  return f;
+}
+
+Target point_target(const VX_VECTOR_s& v) {
+  return Target{BRepBuilderAPI_MakeVertex(pnt(v)).Vertex(), 0, Kind::Point};
+}
+
+// Point against curve or surface, directly: the projection, plus the ends of the
+// interval or the sides of the box where the nearest point may lie.
+Found range_geom_point(int geom, const VX_VECTOR_s& v) {
+  const Record& r = get(geom);
+  gp_Pnt p = pnt(v);
+  Found f;
+  f.a.entity = f.a.entity_2 = geom;
+  auto consider = [&](const gp_Pnt& q, double s, double t) {
+    double dd = p.Distance(q);
+    if (dd < f.distance) {
+      f.distance = dd;
+      f.a.vector = out(q);
+      f.a.parameters[0] = s;
+      f.a.parameters[1] = t;
+    }
+  };
+  if (r.kind == Kind::Curve) {
+    GeomAPI_ProjectPointOnCurve pr(p, r.curve, r.bound[0], r.bound[1]);
+    for (int i = 1; i <= pr.NbPoints(); ++i) consider(pr.Point(i), pr.Parameter(i), 0.0);
+    if (!r.curve->IsPeriodic() || !r.curve->IsClosed()) {
+      consider(r.curve->Value(r.bound[0]), r.bound[0], 0.0);
+      consider(r.curve->Value(r.bound[1]), r.bound[1], 0.0);
+    }
+  } else if (r.kind == Kind::Surface) {
+    GeomAPI_ProjectPointOnSurf pr(p, r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
+    for (int i = 1; i <= pr.NbPoints(); ++i) {
+      double u, w;
+      pr.Parameters(i, u, w);
+      consider(pr.Point(i), u, w);
+    }
+    // Sides of the box that are real boundaries.
+    for (int side = 0; side < 4; ++side) {
+      bool u_side = side < 2;
+      if (u_side ? r.surf->IsUPeriodic() : r.surf->IsVPeriodic()) continue;
+      double val = r.bound[u_side ? (side == 0 ? 0 : 2) : (side == 2 ? 1 : 3)];
+      Handle(Geom_Curve) iso = u_side ? r.surf->UIso(val) : r.surf->VIso(val);
+      double lo = u_side ? r.bound[1] : r.bound[0], hi = u_side ? r.bound[3] : r.bound[2];
+      GeomAPI_ProjectPointOnCurve pc(p, iso, lo, hi);
+      for (int i = 1; i <= pc.NbPoints(); ++i) {
+        double t = pc.Parameter(i);
+        consider(pc.Point(i), u_side ? val : t, u_side ? t : val);
+      }
+      for (double t : {lo, hi}) consider(iso->Value(t), u_side ? val : t, u_side ? t : val);
+    }
+  } else if (r.kind == Kind::Point) {
+    consider(r.point->Pnt(), 0.0, 0.0);
+  } else {
+    fail(VX_ERROR_wrong_class);
+  }
+  if (f.distance > 1e299) fail(VX_ERROR_not_found);
+  return f;
+}
+
+void clear(VX_range_1_r_s* r) { *r = VX_range_1_r_s{}; }
+void clear(VX_range_r_s* r) { *r = VX_range_r_s{}; }
+
+Target compound_of(int n, const int* tags, std::vector<Target>& parts) {
+  if (n < 1 || !tags) fail(VX_ERROR_bad_value);
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (int i = 0; i < n; ++i) {
+    parts.push_back(target_of(tags[i], false));
+    b.Add(c, parts.back().shape);
+  }
+  return Target{c, 0, Kind::Body};
+}
+
+// The array entry whose shape holds the support of an end.
+void assign_entry(VX_range_end_s& e, const std::vector<Target>& parts) {
+  for (const Target& t : parts) {
+    if (t.kind == Kind::Body || t.kind == Kind::Shell) {
+      const Record& r = get(t.tag);
+      const BodyIndex* ix = r.kind == Kind::Body ? &body_index(t.tag) : nullptr;
+      const Record* s = find(e.entity_2);
+      if (s && ((ix && s->body == t.tag) || (!ix && s->body == r.body))) {
+        e.entity = e.entity_2;
+        return;
+      }
+      continue;
+    }
+    if (t.tag == e.entity_2) {
+      e.entity = t.tag;
+      return;
+    }
+    TopTools_IndexedMapOfShape m;
+    TopExp::MapShapes(t.shape, m);
+    const Record* s = find(e.entity_2);
+    if (s && m.Contains(s->shape)) {
+      e.entity = t.tag;
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
+                         VX_range_1_r_s* range) {
+  VX_READ({
+    need(vector);
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    Found f = range_geom_point(geom, *vector);
+    range->distance = f.distance;
+    range->end = f.a;
+    *result = result_of(options, f.distance);
+  });
+}
+
+int VX_GEOM_range(int geom_1, int geom_2, const VX_range_o_s* options, int* result, VX_range_r_s* range) {
+  VX_READ({
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    Found f = range_shapes(target_of(geom_1, true), target_of(geom_2, true));
+    range->distance = f.distance;
+    range->end[0] = f.a;
+    range->end[1] = f.b;
+    *result = result_of(options, f.distance);
+  });
+}
+
+int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
+                          VX_range_1_r_s* range) {
+  VX_READ({
+    need(vector);
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    Found f = range_shapes(target_of(topol, false), point_target(*vector));
+    range->distance = f.distance;
+    range->end = f.a;
+    *result = result_of(options, f.distance);
+  });
+}
+
+int VX_TOPOL_range_array_vector(int n_topols, const int* topols, const VX_VECTOR_s* vector,
+                                const VX_range_o_s* options, int* result, VX_range_1_r_s* range) {
+  VX_READ({
+    need(vector);
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    if (n_topols < 1 || !topols) fail(VX_ERROR_bad_value);
+    Found best;
+    for (int i = 0; i < n_topols; ++i) {
+      Found f = range_shapes(target_of(topols[i], false), point_target(*vector));
+      if (f.distance < best.distance - kPrecision) best = f;  // the first of equals wins
+    }
+    range->distance = best.distance;
+    range->end = best.a;
+    *result = result_of(options, best.distance);
+  });
+}
+
+int VX_TOPOL_range_array(int n_topols_1, const int* topols_1, int n_topols_2, const int* topols_2,
+                         const VX_range_o_s* options, int* result, VX_range_r_s* range) {
+  VX_READ({
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    std::vector<Target> p1, p2;
+    Target a = compound_of(n_topols_1, topols_1, p1);
+    Target b = compound_of(n_topols_2, topols_2, p2);
+    Found f = range_shapes(a, b);
+    assign_entry(f.a, p1);
+    assign_entry(f.b, p2);
+    range->distance = f.distance;
+    range->end[0] = f.a;
+    range->end[1] = f.b;
+    *result = result_of(options, f.distance);
+  });
+}
+
+int VX_TOPOL_range_geom(int topol, int geom, const VX_range_o_s* options, int* result, VX_range_r_s* range) {
+  VX_READ({
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    clear(range);
+    check_options(options);
+    Found f = range_shapes(target_of(topol, false), target_of(geom, true));
+    range->distance = f.distance;
+    range->end[0] = f.a;
+    range->end[1] = f.b;
+    *result = result_of(options, f.distance);
+  });
+}
+
+}  // extern "C"

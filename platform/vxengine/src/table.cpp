@@ -1,0 +1,510 @@
+// The entity table: tag -> record, the reverse maps from OCCT identity to tag,
+// and the registration of bodies and their sub-entities.
+
+#include <algorithm>
+#include <memory>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+struct FinKey {
+  int face, edge, orient;
+  bool operator==(const FinKey& o) const { return face == o.face && edge == o.edge && orient == o.orient; }
+};
+struct FinKeyHash {
+  size_t operator()(const FinKey& k) const {
+    return std::hash<long long>()((static_cast<long long>(k.face) << 32) ^ (k.edge * 4 + k.orient));
+  }
+};
+
+struct Table {
+  std::unordered_map<int, Record> records;
+  std::unordered_map<const void*, int> by_shape;  // TShape of sub-entities
+  std::unordered_map<const void*, int> by_geom;   // geometry handles
+  std::unordered_map<FinKey, int, FinKeyHash> by_fin;
+  int next_tag = 1;
+  int partition = 0;
+  std::unordered_map<int, std::shared_ptr<BodyIndex>> index;
+};
+
+Table& table() {
+  static Table* t = new Table();  // lives for the process; OCCT handles inside are released with it never
+  return *t;
+}
+
+const void* geom_key(const Record& r) {
+  if (!r.curve.IsNull()) return r.curve.get();
+  if (!r.surf.IsNull()) return r.surf.get();
+  if (!r.point.IsNull()) return r.point.get();
+  return nullptr;
+}
+
+bool keyed_by_shape(Kind k) {
+  return k == Kind::Shell || k == Kind::Face || k == Kind::Loop || k == Kind::Edge || k == Kind::Vertex;
+}
+
+void unkey(int tag, const Record& r) {
+  Table& t = table();
+  if (keyed_by_shape(r.kind)) {
+    auto it = t.by_shape.find(r.shape.TShape().get());
+    if (it != t.by_shape.end() && it->second == tag) t.by_shape.erase(it);
+  } else if (r.kind == Kind::Fin) {
+    auto it = t.by_fin.find(FinKey{r.fin_face, r.fin_edge, static_cast<int>(r.fin_orient)});
+    if (it != t.by_fin.end() && it->second == tag) t.by_fin.erase(it);
+  } else if (const void* g = geom_key(r)) {
+    auto it = t.by_geom.find(g);
+    if (it != t.by_geom.end() && it->second == tag) t.by_geom.erase(it);
+  }
+  if (r.kind == Kind::Body) t.index.erase(tag);
+}
+
+void key(int tag, const Record& r) {
+  Table& t = table();
+  if (keyed_by_shape(r.kind)) {
+    t.by_shape[r.shape.TShape().get()] = tag;
+  } else if (r.kind == Kind::Fin) {
+    t.by_fin[FinKey{r.fin_face, r.fin_edge, static_cast<int>(r.fin_orient)}] = tag;
+  } else if (const void* g = geom_key(r)) {
+    t.by_geom.emplace(g, tag);  // the first tag of a shared handle names it
+  }
+}
+
+}  // namespace
+
+const Record* find(int tag) {
+  auto& recs = table().records;
+  auto it = recs.find(tag);
+  return it == recs.end() ? nullptr : &it->second;
+}
+
+const Record& get(int tag) {
+  const Record* r = find(tag);
+  if (!r) fail(VX_ERROR_not_an_entity);
+  return *r;
+}
+
+const Record& get(int tag, Kind kind) {
+  const Record& r = get(tag);
+  if (r.kind != kind) fail(VX_ERROR_wrong_class);
+  return r;
+}
+
+void raw_set(int tag, const Record* rec) {
+  Table& t = table();
+  auto it = t.records.find(tag);
+  if (it != t.records.end()) {
+    unkey(tag, it->second);
+    if (rec) {
+      it->second = *rec;
+    } else {
+      t.records.erase(it);
+    }
+  } else if (rec) {
+    t.records.emplace(tag, *rec);
+  }
+  if (rec) key(tag, *rec);
+}
+
+int create(Record rec) {
+  Table& t = table();
+  if (t.next_tag >= (1 << 30)) fail(VX_ERROR_out_of_memory);
+  int tag = t.next_tag++;
+  if (rec.partition == 0) rec.partition = current_partition();
+  journal(tag, nullptr);
+  raw_set(tag, &rec);
+  return tag;
+}
+
+void update(int tag, Record rec) {
+  const Record& old = get(tag);
+  journal(tag, &old);
+  raw_set(tag, &rec);
+}
+
+void erase(int tag) {
+  const Record* old = find(tag);
+  if (!old) return;
+  journal(tag, old);
+  raw_set(tag, nullptr);
+}
+
+int current_partition() {
+  Table& t = table();
+  if (t.partition == 0) {
+    // The session's first partition is made on first use and is never journaled,
+    // so that no mark can forget it.
+    Record p;
+    p.kind = Kind::Partition;
+    p.cls = VX_CLASS_partition;
+    int tag = t.next_tag++;
+    t.partition = tag;
+    p.partition = tag;
+    raw_set(tag, &p);
+  }
+  return t.partition;
+}
+
+void set_current_partition(int partition) {
+  get(partition, Kind::Partition);
+  table().partition = partition;
+}
+
+int tag_of_shape(const TopoDS_Shape& s) {
+  if (s.IsNull()) return 0;
+  auto& m = table().by_shape;
+  auto it = m.find(s.TShape().get());
+  return it == m.end() ? 0 : it->second;
+}
+
+int tag_of_geom(const Standard_Transient* g) {
+  auto& m = table().by_geom;
+  auto it = m.find(g);
+  return it == m.end() ? 0 : it->second;
+}
+
+int tag_of_fin(int face, int edge, TopAbs_Orientation o) {
+  auto& m = table().by_fin;
+  auto it = m.find(FinKey{face, edge, static_cast<int>(o)});
+  return it == m.end() ? 0 : it->second;
+}
+
+void for_each_entity(const std::function<void(int, const Record&)>& fn) {
+  std::vector<int> tags;
+  for (auto& kv : table().records) tags.push_back(kv.first);
+  std::sort(tags.begin(), tags.end());
+  for (int tag : tags) fn(tag, table().records.at(tag));
+}
+
+int entity_count() { return static_cast<int>(table().records.size()); }
+
+// --- bodies ------------------------------------------------------------------------
+
+int body_type(const TopoDS_Shape& s) {
+  int solids = 0, faces = 0, edges = 0, vertices = 0, free_faces = 0;
+  for (TopExp_Explorer e(s, TopAbs_SOLID); e.More(); e.Next()) ++solids;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) ++faces;
+  for (TopExp_Explorer e(s, TopAbs_FACE, TopAbs_SOLID); e.More(); e.Next()) ++free_faces;
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) ++edges;
+  for (TopExp_Explorer e(s, TopAbs_VERTEX); e.More(); e.Next()) ++vertices;
+  if (solids > 0 && free_faces == 0) return VX_BODY_type_solid_c;
+  if (solids == 0 && faces > 0) return VX_BODY_type_sheet_c;
+  if (faces == 0 && edges > 0) return VX_BODY_type_wire_c;
+  if (faces == 0 && edges == 0 && vertices == 1) return VX_BODY_type_minimum_c;
+  return VX_BODY_type_general_c;
+}
+
+const BodyIndex& body_index(int body) {
+  const Record& r = get(body, Kind::Body);
+  auto& slot = table().index[body];
+  if (!slot || !slot->shape.IsEqual(r.shape)) {
+    auto ix = std::make_shared<BodyIndex>();
+    ix->shape = r.shape;
+    TopExp::MapShapes(r.shape, TopAbs_FACE, ix->faces);
+    TopExp::MapShapes(r.shape, TopAbs_EDGE, ix->edges);
+    TopExp::MapShapes(r.shape, TopAbs_VERTEX, ix->vertices);
+    TopExp::MapShapes(r.shape, TopAbs_SHELL, ix->shells);
+    TopExp::MapShapes(r.shape, TopAbs_WIRE, ix->wires);
+    TopExp::MapShapesAndAncestors(r.shape, TopAbs_EDGE, TopAbs_FACE, ix->edge_faces);
+    TopExp::MapShapesAndAncestors(r.shape, TopAbs_VERTEX, TopAbs_FACE, ix->vertex_faces);
+    TopExp::MapShapesAndAncestors(r.shape, TopAbs_WIRE, TopAbs_FACE, ix->wire_faces);
+    slot = ix;
+  }
+  return *slot;
+}
+
+namespace {
+
+struct SubShape {
+  TopoDS_Shape shape;
+  Kind kind;
+  int cls;
+};
+
+// Sub-shapes of a body in kernel order: shells, faces, loops, edges, vertices.
+std::vector<SubShape> sub_shapes(const TopoDS_Shape& s) {
+  std::vector<SubShape> out;
+  const std::pair<TopAbs_ShapeEnum, std::pair<Kind, int>> kinds[] = {
+      {TopAbs_SHELL, {Kind::Shell, VX_CLASS_shell}}, {TopAbs_FACE, {Kind::Face, VX_CLASS_face}},
+      {TopAbs_WIRE, {Kind::Loop, VX_CLASS_loop}},    {TopAbs_EDGE, {Kind::Edge, VX_CLASS_edge}},
+      {TopAbs_VERTEX, {Kind::Vertex, VX_CLASS_vertex}}};
+  for (auto& k : kinds) {
+    TopTools_IndexedMapOfShape m;
+    TopExp::MapShapes(s, k.first, m);
+    for (int i = 1; i <= m.Extent(); ++i) out.push_back({m(i), k.second.first, k.second.second});
+  }
+  return out;
+}
+
+}  // namespace
+
+void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* history) {
+  Record brec = get(body, Kind::Body);
+  // Old sub-entities by OCCT identity, to keep tags of what did not change.
+  std::unordered_map<const void*, int> old_by_tshape;
+  std::vector<int> old_subs = brec.subs;
+  for (int t : old_subs) {
+    const Record* r = find(t);
+    if (r && keyed_by_shape(r->kind)) old_by_tshape[r->shape.TShape().get()] = t;
+  }
+  // Products of modified sub-shapes take the old tag; the first product only.
+  std::unordered_map<const void*, int> inherited;
+  if (history) {
+    for (int t : old_subs) {
+      const Record* r = find(t);
+      if (!r || !keyed_by_shape(r->kind)) continue;
+      const TopTools_ListOfShape& mods = history->Modified(r->shape);
+      for (const TopoDS_Shape& m : mods) {
+        if (!inherited.count(m.TShape().get())) inherited[m.TShape().get()] = t;
+        break;
+      }
+    }
+  }
+  std::vector<int> subs;
+  std::unordered_map<int, bool> used;
+  std::unordered_map<const void*, int> new_by_tshape;
+  const std::vector<SubShape> shapes = sub_shapes(shape);
+  std::unordered_map<const void*, bool> present;
+  for (const SubShape& ss : shapes) present[ss.shape.TShape().get()] = true;
+  for (const SubShape& ss : shapes) {
+    const void* key = ss.shape.TShape().get();
+    int tag = 0;
+    auto it = old_by_tshape.find(key);
+    if (it != old_by_tshape.end()) tag = it->second;
+    if (!tag) {
+      auto jt = inherited.find(key);
+      if (jt != inherited.end() && !used[jt->second] && !old_by_tshape.count(key)) {
+        // the old shape itself must be gone from the result to pass its tag on
+        const Record& o = get(jt->second);
+        if (!present.count(o.shape.TShape().get()) && o.kind == ss.kind) tag = jt->second;
+      }
+    }
+    if (tag && !used[tag]) {
+      Record r = get(tag);
+      if (!r.shape.IsEqual(ss.shape)) {
+        bool geometry_changed = !r.shape.IsSame(ss.shape);
+        r.shape = ss.shape;
+        if (geometry_changed) r.geom_tag = 0;
+        update(tag, r);
+      }
+    } else {
+      Record r;
+      r.kind = ss.kind;
+      r.cls = ss.cls;
+      r.body = body;
+      r.shape = ss.shape;
+      r.partition = brec.partition;
+      tag = create(r);
+    }
+    used[tag] = true;
+    new_by_tshape[key] = tag;
+    subs.push_back(tag);
+  }
+  // Fins: one per (face, edge, orientation) use in each wire of each face.
+  for (TopExp_Explorer fe(shape, TopAbs_FACE); fe.More(); fe.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(fe.Current());
+    int ftag = new_by_tshape[f.TShape().get()];
+    for (TopExp_Explorer we(f, TopAbs_WIRE); we.More(); we.Next()) {
+      int wtag = new_by_tshape[we.Current().TShape().get()];
+      for (TopExp_Explorer ee(we.Current(), TopAbs_EDGE); ee.More(); ee.Next()) {
+        const TopoDS_Shape& e = ee.Current();
+        int etag = new_by_tshape[e.TShape().get()];
+        // The explorer composes orientations: o is the edge's sense in the face as
+        // the body holds it (face on the left about the face normal).
+        TopAbs_Orientation o = e.Orientation();
+        int fin = tag_of_fin(ftag, etag, o);
+        if (fin && !used[fin]) {
+          Record r = get(fin);
+          if (!r.shape.IsEqual(e) || r.fin_loop != wtag) {
+            r.shape = e;
+            r.fin_loop = wtag;
+            update(fin, r);
+          }
+        } else if (!fin) {
+          Record r;
+          r.kind = Kind::Fin;
+          r.cls = VX_CLASS_fin;
+          r.body = body;
+          r.shape = e;
+          r.fin_face = ftag;
+          r.fin_edge = etag;
+          r.fin_loop = wtag;
+          r.fin_orient = o;
+          r.partition = brec.partition;
+          fin = create(r);
+        } else {
+          continue;  // the same use twice: one fin
+        }
+        used[fin] = true;
+        subs.push_back(fin);
+      }
+    }
+  }
+  // Attached geometry stays when its owner kept the same geometry handle.
+  for (int t : old_subs) {
+    if (used[t]) continue;
+    const Record* r = find(t);
+    if (!r) continue;
+    if (r->kind == Kind::Curve || r->kind == Kind::Surface || r->kind == Kind::Point) {
+      bool kept = false;
+      for (int s : subs) {
+        const Record& sr = get(s);
+        if (sr.geom_tag == t) { kept = true; break; }
+      }
+      if (kept) {
+        subs.push_back(t);
+        used[t] = true;
+        continue;
+      }
+    }
+    erase(t);
+  }
+  brec.shape = shape;
+  brec.subs = subs;
+  update(body, brec);
+}
+
+int make_body(const TopoDS_Shape& shape) {
+  Record r;
+  r.kind = Kind::Body;
+  r.cls = VX_CLASS_body;
+  int tag = create(r);
+  rebuild_body(tag, shape, nullptr);
+  return tag;
+}
+
+void delete_body(int body) {
+  const Record& r = get(body, Kind::Body);
+  std::vector<int> subs = r.subs;
+  for (int t : subs) erase(t);
+  erase(body);
+}
+
+// --- geometry --------------------------------------------------------------------
+
+int curve_class(const Handle(Geom_Curve)& c) {
+  if (c->IsKind(STANDARD_TYPE(Geom_Line))) return VX_CLASS_line;
+  if (c->IsKind(STANDARD_TYPE(Geom_Circle))) return VX_CLASS_circle;
+  if (c->IsKind(STANDARD_TYPE(Geom_Ellipse))) return VX_CLASS_ellipse;
+  if (c->IsKind(STANDARD_TYPE(Geom_BSplineCurve))) return VX_CLASS_bcurve;
+  if (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) return VX_CLASS_trcurve;
+  return VX_CLASS_curve_other;
+}
+
+int surface_class(const Handle(Geom_Surface)& s) {
+  if (s->IsKind(STANDARD_TYPE(Geom_Plane))) return VX_CLASS_plane;
+  if (s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) return VX_CLASS_cyl;
+  if (s->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) return VX_CLASS_cone;
+  if (s->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) return VX_CLASS_sphere;
+  if (s->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) return VX_CLASS_torus;
+  if (s->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) return VX_CLASS_bsurf;
+  if (s->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution))) return VX_CLASS_spun_surf;
+  return VX_CLASS_surf_other;
+}
+
+int make_curve(const Handle(Geom_Curve)& c, int body) {
+  Record r;
+  r.kind = Kind::Curve;
+  r.cls = curve_class(c);
+  r.curve = c;
+  r.body = body;
+  double f = c->FirstParameter(), l = c->LastParameter();
+  r.bound[0] = Precision::IsInfinite(f) ? -kSizeBox : f;
+  r.bound[1] = Precision::IsInfinite(l) ? kSizeBox : l;
+  return create(r);
+}
+
+int make_surface(const Handle(Geom_Surface)& s, int body) {
+  Record r;
+  r.kind = Kind::Surface;
+  r.cls = surface_class(s);
+  r.surf = s;
+  r.body = body;
+  double u1, u2, v1, v2;
+  s->Bounds(u1, u2, v1, v2);
+  r.bound[0] = Precision::IsInfinite(u1) ? -kSizeBox : u1;
+  r.bound[1] = Precision::IsInfinite(v1) ? -kSizeBox : v1;
+  r.bound[2] = Precision::IsInfinite(u2) ? kSizeBox : u2;
+  r.bound[3] = Precision::IsInfinite(v2) ? kSizeBox : v2;
+  return create(r);
+}
+
+int make_point(const gp_Pnt& p, int body) {
+  Record r;
+  r.kind = Kind::Point;
+  r.cls = VX_CLASS_point;
+  r.point = new Geom_CartesianPoint(p);
+  r.body = body;
+  return create(r);
+}
+
+Handle(Geom_Curve) curve_of(int tag) { return get(tag, Kind::Curve).curve; }
+Handle(Geom_Surface) surface_of(int tag) { return get(tag, Kind::Surface).surf; }
+
+VX_INTERVAL_s curve_interval(int curve) {
+  const Record& r = get(curve, Kind::Curve);
+  return VX_INTERVAL_s{r.bound[0], r.bound[1]};
+}
+
+VX_UVBOX_s surface_box(int surf) {
+  const Record& r = get(surf, Kind::Surface);
+  return VX_UVBOX_s{{r.bound[0], r.bound[1], r.bound[2], r.bound[3]}};
+}
+
+namespace {
+
+// Attaches a geometry entity to a sub-entity, sharing one tag per OCCT handle
+// within the body.
+template <class H, class Make>
+int attach_geom(int owner, const H& handle, Make make) {
+  Record r = get(owner);
+  if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
+  int g = tag_of_geom(handle.get());
+  if (!g || get(g).body != r.body) g = make(handle, r.body);
+  Record br = get(r.body, Kind::Body);
+  br.subs.push_back(g);
+  update(r.body, br);
+  r.geom_tag = g;
+  update(owner, r);
+  return g;
+}
+
+}  // namespace
+
+int geom_tag_of_face(int face) {
+  const Record& r = get(face, Kind::Face);
+  if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
+  TopLoc_Location loc;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(r.shape), loc);
+  if (s.IsNull()) return 0;
+  if (!loc.IsIdentity()) s = Handle(Geom_Surface)::DownCast(s->Transformed(loc.Transformation()));
+  return attach_geom(face, s, [](const Handle(Geom_Surface)& h, int b) { return make_surface(h, b); });
+}
+
+int geom_tag_of_edge(int edge) {
+  const Record& r = get(edge, Kind::Edge);
+  if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
+  TopLoc_Location loc;
+  double f, l;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(r.shape), loc, f, l);
+  if (c.IsNull()) return 0;
+  if (!loc.IsIdentity()) c = Handle(Geom_Curve)::DownCast(c->Transformed(loc.Transformation()));
+  return attach_geom(edge, c, [](const Handle(Geom_Curve)& h, int b) { return make_curve(h, b); });
+}
+
+int geom_tag_of_vertex(int vertex) {
+  const Record& r = get(vertex, Kind::Vertex);
+  if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
+  gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(r.shape));
+  int tag = make_point(p, r.body);
+  Record br = get(r.body, Kind::Body);
+  br.subs.push_back(tag);
+  update(r.body, br);
+  Record vr = r;
+  vr.geom_tag = tag;
+  update(vertex, vr);
+  return tag;
+}
+
+}  // namespace vx

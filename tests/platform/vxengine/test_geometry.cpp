@@ -1,0 +1,413 @@
+// Curves and surfaces against closed forms.
+
+#include <functional>
+#include <string>
+
+#include "vx_test_util.h"
+
+using namespace vxtest;
+
+namespace {
+
+// A tilted frame so that no closed form holds by accident of the world axes.
+const VX_VECTOR_s kLoc{0.01, -0.02, 0.03};
+const VX_VECTOR_s kZ{0.0, 0.6, 0.8};
+const VX_VECTOR_s kX{1.0, 0.0, 0.0};
+const VX_VECTOR_s kY{0.0, 0.8, -0.6};  // Z x X
+
+VX_VECTOR_s at(double a, double b, double c) {  // L + a X + b Y + c Z
+  return {kLoc.x + a * kX.x + b * kY.x + c * kZ.x, kLoc.y + a * kX.y + b * kY.y + c * kZ.y,
+          kLoc.z + a * kX.z + b * kY.z + c * kZ.z};
+}
+
+struct SurfaceCase {
+  std::string name;
+  std::function<int()> make;
+  std::function<VX_VECTOR_s(double, double)> closed_form;
+  VX_UV_s uv;
+};
+
+std::vector<SurfaceCase> surface_cases() {
+  const double r = 0.02, R = 0.05, a = 0.3;
+  VX_AXIS2_sf_s b{kLoc, kZ, kX};
+  return {
+      {"plane",
+       [=] {
+         VX_PLANE_sf_s s{b};
+         int t = 0;
+         EXPECT_EQ(VX_PLANE_create(&s, &t), 0);
+         return t;
+       },
+       [=](double u, double v) { return at(u, v, 0); }, {0.013, -0.007}},
+      {"cylinder",
+       [=] {
+         VX_CYL_sf_s s{b, r};
+         int t = 0;
+         EXPECT_EQ(VX_CYL_create(&s, &t), 0);
+         return t;
+       },
+       [=](double u, double v) { return at(r * std::cos(u), r * std::sin(u), v); }, {1.1, 0.04}},
+      {"cone",
+       [=] {
+         VX_CONE_sf_s s{b, r, a};
+         int t = 0;
+         EXPECT_EQ(VX_CONE_create(&s, &t), 0);
+         return t;
+       },
+       [=](double u, double v) {
+         double rr = r + v * std::sin(a);
+         return at(rr * std::cos(u), rr * std::sin(u), v * std::cos(a));
+       },
+       {2.5, 0.1}},
+      {"sphere",
+       [=] {
+         VX_SPHERE_sf_s s{b, r};
+         int t = 0;
+         EXPECT_EQ(VX_SPHERE_create(&s, &t), 0);
+         return t;
+       },
+       [=](double u, double v) {
+         return at(r * std::cos(v) * std::cos(u), r * std::cos(v) * std::sin(u), r * std::sin(v));
+       },
+       {4.0, 0.7}},
+      {"torus",
+       [=] {
+         VX_TORUS_sf_s s{b, R, r};
+         int t = 0;
+         EXPECT_EQ(VX_TORUS_create(&s, &t), 0);
+         return t;
+       },
+       [=](double u, double v) {
+         double rr = R + r * std::cos(v);
+         return at(rr * std::cos(u), rr * std::sin(u), r * std::sin(v));
+       },
+       {0.4, 2.2}},
+  };
+}
+
+class Surfaces : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(Surfaces, EvaluateNormalAndParameterise) {
+  const SurfaceCase& c = GetParam();
+  int s = c.make();
+  ASSERT_NE(s, 0);
+  VX_VECTOR_s res[6], n;
+  ASSERT_EQ(VX_SURF_eval_with_normal(s, c.uv, 1, 1, false, res, &n), 0);
+  EXPECT_VEC_NEAR(res[0], c.closed_form(c.uv.u, c.uv.v), 1e-12);
+  // Su and Sv by central differences of the closed form; the normal is their unit cross product.
+  const double h = 1e-6;
+  VX_VECTOR_s pu = c.closed_form(c.uv.u + h, c.uv.v), mu = c.closed_form(c.uv.u - h, c.uv.v);
+  VX_VECTOR_s pv = c.closed_form(c.uv.u, c.uv.v + h), mv = c.closed_form(c.uv.u, c.uv.v - h);
+  VX_VECTOR_s su{(pu.x - mu.x) / (2 * h), (pu.y - mu.y) / (2 * h), (pu.z - mu.z) / (2 * h)};
+  VX_VECTOR_s sv{(pv.x - mv.x) / (2 * h), (pv.y - mv.y) / (2 * h), (pv.z - mv.z) / (2 * h)};
+  EXPECT_VEC_NEAR(res[1], su, 1e-7);
+  EXPECT_VEC_NEAR(res[2], sv, 1e-7);
+  EXPECT_NEAR(norm(n), 1.0, 1e-12);
+  EXPECT_NEAR(n.x * su.x + n.y * su.y + n.z * su.z, 0.0, 1e-7);
+  EXPECT_NEAR(n.x * sv.x + n.y * sv.y + n.z * sv.z, 0.0, 1e-7);
+  VX_UV_s uv{};
+  ASSERT_EQ(VX_SURF_parameterise_vector(s, &res[0], &uv), 0);
+  EXPECT_VEC_NEAR(c.closed_form(uv.u, uv.v), res[0], 1e-10);
+  // A point off the surface by far more than the precision.
+  VX_VECTOR_s off{res[0].x + 1e-3 * n.x, res[0].y + 1e-3 * n.y, res[0].z + 1e-3 * n.z};
+  EXPECT_EQ(VX_SURF_parameterise_vector(s, &off, &uv), VX_ERROR_not_on_surf);
+  remove(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elementary, Surfaces, ::testing::ValuesIn(surface_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Surfaces, AskGivesBackTheBasis) {
+  VX_AXIS2_sf_s b{kLoc, kZ, kX};
+  VX_CONE_sf_s c{b, 0.02, 0.3};
+  int cone = 0;
+  ASSERT_EQ(VX_CONE_create(&c, &cone), 0);
+  VX_CONE_sf_s back{};
+  ASSERT_EQ(VX_CONE_ask(cone, &back), 0);
+  EXPECT_VEC_NEAR(back.basis_set.location, kLoc, 1e-15);
+  EXPECT_VEC_NEAR(back.basis_set.axis, kZ, 1e-15);
+  EXPECT_VEC_NEAR(back.basis_set.ref_direction, kX, 1e-15);
+  EXPECT_DOUBLE_EQ(back.radius, 0.02);
+  EXPECT_DOUBLE_EQ(back.semi_angle, 0.3);
+  int cls = 0;
+  ASSERT_EQ(VX_ENTITY_ask_class(cone, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_cone);
+  // Asking a cone as a cylinder is a class error.
+  VX_CYL_sf_s wrong{};
+  EXPECT_EQ(VX_CYL_ask(cone, &wrong), VX_ERROR_wrong_class);
+  remove(cone);
+}
+
+TEST(Surfaces, SecondDerivativesInTriangularOrder) {
+  const double r = 0.03, u = 0.7, v = 0.2;
+  VX_CYL_sf_s c{frame(), r};
+  int cyl = 0;
+  ASSERT_EQ(VX_CYL_create(&c, &cyl), 0);
+  VX_VECTOR_s res[6], n;
+  ASSERT_EQ(VX_SURF_eval_with_normal(cyl, VX_UV_s{u, v}, 2, 2, true, res, &n), 0);
+  // P, Su, Suu, Sv, Suv, Svv
+  EXPECT_VEC_NEAR(res[0], (VX_VECTOR_s{r * std::cos(u), r * std::sin(u), v}), 1e-14);
+  EXPECT_VEC_NEAR(res[1], (VX_VECTOR_s{-r * std::sin(u), r * std::cos(u), 0}), 1e-14);
+  EXPECT_VEC_NEAR(res[2], (VX_VECTOR_s{-r * std::cos(u), -r * std::sin(u), 0}), 1e-14);
+  EXPECT_VEC_NEAR(res[3], (VX_VECTOR_s{0, 0, 1}), 1e-14);
+  EXPECT_VEC_NEAR(res[4], (VX_VECTOR_s{0, 0, 0}), 1e-14);
+  EXPECT_VEC_NEAR(res[5], (VX_VECTOR_s{0, 0, 0}), 1e-14);
+  EXPECT_VEC_NEAR(n, (VX_VECTOR_s{std::cos(u), std::sin(u), 0}), 1e-14);
+  remove(cyl);
+}
+
+TEST(Surfaces, ParamsAndIsoCurves) {
+  VX_SPHERE_sf_s s{frame(), 0.01};
+  int sphere = 0;
+  ASSERT_EQ(VX_SPHERE_create(&s, &sphere), 0);
+  VX_PARAM_sf_s p[2];
+  ASSERT_EQ(VX_SURF_ask_params(sphere, p), 0);
+  EXPECT_EQ(p[0].periodic, VX_PARAM_periodic_yes_c);
+  EXPECT_EQ(p[1].periodic, VX_PARAM_periodic_no_c);
+  EXPECT_NEAR(p[0].range.high - p[0].range.low, 2 * M_PI, 1e-14);
+  // The poles: v degenerates at both ends.
+  EXPECT_EQ(p[1].s_bound, VX_PARAM_bound_degenerate_c);
+  EXPECT_EQ(p[1].e_bound, VX_PARAM_bound_degenerate_c);
+  EXPECT_EQ(p[0].s_bound, VX_PARAM_bound_bounded_c);
+
+  // The v-iso at the equator is a circle of the sphere's radius; the u-iso a meridian.
+  int eq = 0, mer = 0, cls = 0;
+  ASSERT_EQ(VX_SURF_make_curve_v_isoparam(sphere, 0.0, &eq), 0);
+  ASSERT_EQ(VX_ENTITY_ask_class(eq, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_circle);
+  double len = 0;
+  VX_INTERVAL_s iv{};
+  ASSERT_EQ(VX_CURVE_ask_interval(eq, &iv), 0);
+  ASSERT_EQ(VX_CURVE_find_length(eq, iv, &len), 0);
+  EXPECT_NEAR(len, 2 * M_PI * 0.01, 1e-12);
+  ASSERT_EQ(VX_SURF_make_curve_u_isoparam(sphere, 1.0, &mer), 0);
+  ASSERT_EQ(VX_CURVE_ask_interval(mer, &iv), 0);
+  EXPECT_NEAR(iv.low, -M_PI / 2, 1e-14);
+  EXPECT_NEAR(iv.high, M_PI / 2, 1e-14);
+  // Outside the box in a non-periodic direction there is no iso curve.
+  int none = 0;
+  EXPECT_EQ(VX_SURF_make_curve_v_isoparam(sphere, 2.0, &none), VX_ERROR_param_out_of_range);
+  EXPECT_EQ(none, 0);
+  int del[3] = {eq, mer, sphere};
+  EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+TEST(Surfaces, IntersectLineThroughCylinder) {
+  const double r = 0.02;
+  VX_CYL_sf_s c{frame(), r};
+  int cyl = 0, line = 0;
+  ASSERT_EQ(VX_CYL_create(&c, &cyl), 0);
+  VX_LINE_sf_s l{{-0.1, 0.0, 0.05}, {1, 0, 0}};
+  ASSERT_EQ(VX_LINE_create(&l, &line), 0);
+  int n = 0;
+  VX_VECTOR_s* pts = nullptr;
+  VX_UV_s* uvs = nullptr;
+  double* ts = nullptr;
+  int* kinds = nullptr;
+  ASSERT_EQ(VX_SURF_intersect_curve(cyl, line, VX_INTERVAL_s{0.0, 0.2}, &n, &pts, &uvs, &ts, &kinds), 0);
+  ASSERT_EQ(n, 2);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NEAR(std::fabs(pts[i].x), r, 1e-10);
+    EXPECT_NEAR(pts[i].z, 0.05, 1e-12);
+    EXPECT_NEAR(ts[i], 0.1 + pts[i].x, 1e-10);  // the line runs from x = -0.1
+    EXPECT_NEAR(uvs[i].v, 0.05, 1e-10);
+    EXPECT_EQ(kinds[i], VX_intersect_transverse_c);
+  }
+  VX_MEMORY_free(pts);
+  VX_MEMORY_free(uvs);
+  VX_MEMORY_free(ts);
+  VX_MEMORY_free(kinds);
+  int del[2] = {cyl, line};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
+// Quarter circle of radius r as a rational quadratic B-curve.
+int quarter_circle(double r) {
+  const double w = std::sqrt(0.5);
+  double v[12] = {r, 0, 0, 1, r * w, r * w, 0, w, 0, r, 0, 1};
+  int mult[2] = {3, 3};
+  double knots[2] = {0, 1};
+  VX_BCURVE_sf_s sf{2, 3, 4, true, v, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c, false, false,
+                    VX_self_int_unset_c};
+  int c = 0;
+  EXPECT_EQ(VX_BCURVE_create(&sf, &c), 0);
+  return c;
+}
+
+TEST(Curves, RationalBcurveRoundTripAndLength) {
+  const double r = 0.04;
+  int c = quarter_circle(r);
+  ASSERT_NE(c, 0);
+  VX_VECTOR_s p[2];
+  for (double t : {0.0, 0.3, 0.5, 1.0}) {
+    ASSERT_EQ(VX_CURVE_eval(c, t, 1, p), 0);
+    EXPECT_NEAR(norm(p[0]), r, 1e-14);
+    EXPECT_NEAR(p[0].x * p[1].x + p[0].y * p[1].y, 0.0, 1e-12);  // tangent perpendicular to the radius
+  }
+  double len = 0;
+  ASSERT_EQ(VX_CURVE_find_length(c, VX_INTERVAL_s{0, 1}, &len), 0);
+  EXPECT_NEAR(len, M_PI * r / 2, 1e-12);
+  VX_BCURVE_sf_s back{};
+  ASSERT_EQ(VX_BCURVE_ask(c, &back), 0);
+  EXPECT_EQ(back.degree, 2);
+  EXPECT_EQ(back.n_vertices, 3);
+  EXPECT_EQ(back.vertex_dim, 4);
+  EXPECT_TRUE(back.is_rational);
+  // Homogeneous vertices, the weight last.
+  EXPECT_NEAR(back.vertex[4], r * std::sqrt(0.5), 1e-15);
+  EXPECT_NEAR(back.vertex[7], std::sqrt(0.5), 1e-15);
+  VX_MEMORY_free(back.vertex);
+  VX_MEMORY_free(back.knot_mult);
+  VX_MEMORY_free(back.knot);
+  remove(c);
+}
+
+TEST(Curves, HelixLikeSplineLength) {
+  // One turn of a helix of radius r and pitch c, interpolated: length sqrt((2 pi r)^2 + c^2).
+  const double r = 0.02, c = 0.01;
+  const int n = 121;
+  std::vector<VX_VECTOR_s> pts;
+  std::vector<double> ts;
+  for (int i = 0; i < n; ++i) {
+    double t = 2 * M_PI * i / (n - 1);
+    pts.push_back({r * std::cos(t), r * std::sin(t), c * t / (2 * M_PI)});
+    ts.push_back(t);
+  }
+  int curve = 0, fault = 0;
+  ASSERT_EQ(VX_BCURVE_create_spline(n, pts.data(), ts.data(), nullptr, &curve, &fault), 0);
+  EXPECT_EQ(fault, VX_BCURVE_fault_no_fault_c);
+  double len = 0;
+  ASSERT_EQ(VX_CURVE_find_length(curve, VX_INTERVAL_s{0, 2 * M_PI}, &len), 0);
+  double exact = std::sqrt(std::pow(2 * M_PI * r, 2) + c * c);
+  EXPECT_NEAR(len, exact, 1e-7 * exact);
+  VX_VECTOR_s p[1];
+  ASSERT_EQ(VX_CURVE_eval(curve, ts[37], 0, p), 0);
+  EXPECT_VEC_NEAR(p[0], pts[37], 1e-12);  // interpolates its points
+  remove(curve);
+}
+
+TEST(Curves, MakeBcurveOfCircleIsExact) {
+  int sphere = 0, eq = 0, bc = 0;
+  VX_SPHERE_sf_s s{frame(), 0.01};
+  ASSERT_EQ(VX_SPHERE_create(&s, &sphere), 0);
+  ASSERT_EQ(VX_SURF_make_curve_v_isoparam(sphere, 0.3, &eq), 0);
+  logical exact = false;
+  ASSERT_EQ(VX_CURVE_make_bcurve(eq, VX_INTERVAL_s{0.5, 2.0}, false, false, 1e-8, &bc, &exact), 0);
+  EXPECT_TRUE(exact);
+  VX_INTERVAL_s iv{};
+  ASSERT_EQ(VX_CURVE_ask_interval(bc, &iv), 0);
+  VX_VECTOR_s a[1], b[1];
+  for (int k = 0; k <= 4; ++k) {
+    double t = iv.low + (iv.high - iv.low) * k / 4;
+    ASSERT_EQ(VX_CURVE_eval(bc, t, 0, a), 0);
+    VX_UV_s uv{};
+    ASSERT_EQ(VX_SURF_parameterise_vector(sphere, &a[0], &uv), 0);
+    EXPECT_NEAR(uv.v, 0.3, 1e-10);
+    (void)b;
+  }
+  int del[3] = {bc, eq, sphere};
+  EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+TEST(Curves, LineTangentAndParam) {
+  VX_LINE_sf_s l{{0.1, 0.2, 0.3}, {0, 1, 0}};
+  int line = 0;
+  ASSERT_EQ(VX_LINE_create(&l, &line), 0);
+  VX_VECTOR_s p, t;
+  ASSERT_EQ(VX_CURVE_eval_with_tangent(line, 0.05, &p, &t), 0);
+  EXPECT_VEC_NEAR(p, (VX_VECTOR_s{0.1, 0.25, 0.3}), 1e-15);
+  EXPECT_VEC_NEAR(t, (VX_VECTOR_s{0, 1, 0}), 1e-15);
+  VX_PARAM_sf_s par{};
+  ASSERT_EQ(VX_CURVE_ask_param(line, &par), 0);
+  EXPECT_EQ(par.periodic, VX_PARAM_periodic_no_c);
+  EXPECT_LT(par.range.low, -1.0);  // unbounded lines get a finite stored interval
+  EXPECT_GT(par.range.high, 1.0);
+  VX_LINE_sf_s back{};
+  ASSERT_EQ(VX_LINE_ask(line, &back), 0);
+  EXPECT_VEC_NEAR(back.position, l.position, 1e-15);
+  remove(line);
+}
+
+// Each row: a call and the code it must give.
+struct ErrorCase {
+  std::string name;
+  std::function<int()> call;
+  int code;
+};
+
+TEST(GeometryErrors, Codes) {
+  int line = 0, plane = 0, dead = 0;
+  VX_LINE_sf_s l{{0, 0, 0}, {1, 0, 0}};
+  ASSERT_EQ(VX_LINE_create(&l, &line), 0);
+  VX_PLANE_sf_s ps{frame()};
+  ASSERT_EQ(VX_PLANE_create(&ps, &plane), 0);
+  ASSERT_EQ(VX_LINE_create(&l, &dead), 0);
+  remove(dead);
+  VX_VECTOR_s p[3];
+  VX_UV_s uv{};
+  const std::vector<ErrorCase> cases = {
+      {"dead tag", [&] { return VX_CURVE_eval(dead, 0.0, 0, p); }, VX_ERROR_not_an_entity},
+      {"null tag", [&] { return VX_CURVE_eval(0, 0.0, 0, p); }, VX_ERROR_not_an_entity},
+      {"surface as curve", [&] { return VX_CURVE_eval(plane, 0.0, 0, p); }, VX_ERROR_wrong_class},
+      {"curve as surface", [&] { return VX_SURF_eval(line, uv, 0, 0, false, p); }, VX_ERROR_wrong_class},
+      {"beyond the interval", [&] { return VX_CURVE_eval(line, 1e6, 0, p); }, VX_ERROR_param_out_of_range},
+      {"null output", [&] { return VX_CURVE_eval(line, 0.0, 0, nullptr); }, VX_ERROR_bad_value},
+      {"negative derivatives", [&] { return VX_CURVE_eval(line, 0.0, -1, p); }, VX_ERROR_bad_value},
+      {"non-unit axis",
+       [&] {
+         VX_PLANE_sf_s b{frame({0, 0, 0}, {0, 0, 2})};
+         int t = 0;
+         return VX_PLANE_create(&b, &t);
+       },
+       VX_ERROR_not_a_unit_vector},
+      {"reference along the axis",
+       [&] {
+         VX_CYL_sf_s b{frame({0, 0, 0}, {0, 0, 1}, {0, 0, 1}), 1.0};
+         int t = 0;
+         return VX_CYL_create(&b, &t);
+       },
+       VX_ERROR_bad_value},
+      {"zero radius",
+       [&] {
+         VX_SPHERE_sf_s b{frame(), 0.0};
+         int t = 0;
+         return VX_SPHERE_create(&b, &t);
+       },
+       VX_ERROR_bad_value},
+      {"bad knot sum",
+       [&] {
+         double v[6] = {0, 0, 0, 1, 0, 0};
+         int mult[2] = {1, 1};
+         double k[2] = {0, 1};
+         VX_BCURVE_sf_s sf{1, 2, 3, false, v, 0, 2, mult, k, 0, false, false, 0};
+         int t = 0;
+         return VX_BCURVE_create(&sf, &t);
+       },
+       VX_ERROR_bad_value},
+      {"attached geometry cannot be deleted alone",
+       [&] {
+         fixtures::KernelBody b = fixtures::make_block(10, 10, 10);
+         int s = 0;
+         EXPECT_EQ(VX_FACE_ask_surf(b.face("top"), &s), 0);
+         int t[1] = {s};
+         int code = VX_ENTITY_delete(1, t);
+         remove(b.body);
+         return code;
+       },
+       VX_ERROR_attached_geom},
+  };
+  ASSERT_FALSE(cases.empty());
+  for (const ErrorCase& c : cases) EXPECT_EQ(c.call(), c.code) << c.name;
+  // A zero reference direction means "choose one".
+  VX_PLANE_sf_s z{frame({0, 0, 0}, {0, 0, 1}, {0, 0, 0})};
+  int chosen = 0;
+  ASSERT_EQ(VX_PLANE_create(&z, &chosen), 0);
+  VX_PLANE_sf_s back{};
+  ASSERT_EQ(VX_PLANE_ask(chosen, &back), 0);
+  EXPECT_NEAR(back.basis_set.ref_direction.z, 0.0, 1e-15);
+  EXPECT_NEAR(norm(back.basis_set.ref_direction), 1.0, 1e-15);
+  int del[3] = {line, plane, chosen};
+  EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Marks, errors, the host's error handler and fault injection.
+
+#include <stdexcept>
+
+#include "vx_test_util.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+
+using namespace vxtest;
+using fixtures::KernelBody;
+
+namespace {
+
+int translate(int body, double dx) {
+  VX_TRANSF_sf_s m{{{1, 0, 0, dx}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  int t = 0;
+  EXPECT_EQ(VX_TRANSF_create(&m, &t), 0);
+  int code = VX_BODY_transform(body, t, 1e-8);
+  remove(t);
+  return code;
+}
+
+double low_x(int tag) {
+  VX_BOX_s b{};
+  EXPECT_EQ(VX_TOPOL_find_box(tag, &b), 0);
+  return b.coord[0];
+}
+
+TEST(Marks, GotoRestoresTheExactState) {
+  KernelBody keep = fixtures::make_block(10, 10, 10);
+  KernelBody gone = fixtures::make_block(5, 5, 5);
+  int copy = 0;
+  ASSERT_EQ(VX_ENTITY_copy(keep.body, &copy), 0);
+  int surf_before = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(keep.face("top"), &surf_before), 0);
+  const std::string before = VXP_dump_state();
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  // Changes of every kind: a move in place, a deletion, creations, lazily made geometry.
+  ASSERT_EQ(translate(keep.body, 0.5), 0);
+  remove(gone.body);
+  KernelBody made = fixtures::make_cylinder(3, 3);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(keep.face("bottom"), &surf), 0);
+  ASSERT_NE(VXP_dump_state(), before);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_EQ(VXP_dump_state(), before);
+  EXPECT_NEAR(low_x(keep.body), 0.0, 1e-12);
+  EXPECT_TRUE(alive(gone.body));
+  EXPECT_TRUE(alive(gone.face("top")));
+  EXPECT_FALSE(alive(made.body));
+  EXPECT_FALSE(alive(made.face("side")));
+  EXPECT_FALSE(alive(surf));
+  EXPECT_EQ(fixtures::check_body(keep.body), "");
+  // The mark survives its goto and can be used again.
+  logical is = false;
+  ASSERT_EQ(VX_MARK_is(mark, &is), 0);
+  EXPECT_TRUE(is);
+  ASSERT_EQ(translate(copy, 0.1), 0);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_EQ(VXP_dump_state(), before);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  ASSERT_EQ(VX_MARK_is(mark, &is), 0);
+  EXPECT_FALSE(is);
+  // Tags are never reused: what is made now gets a tag above everything forgotten.
+  KernelBody later = fixtures::make_block(1, 1, 1);
+  EXPECT_GT(later.body, made.body);
+  int del[4] = {keep.body, gone.body, copy, later.body};
+  EXPECT_EQ(VX_ENTITY_delete(4, del), 0);
+}
+
+TEST(Marks, NestedMarksAndMerging) {
+  KernelBody a = fixtures::make_block(10, 10, 10);
+  KernelBody b = fixtures::make_block(10, 10, 10);
+  int m1 = 0, m2 = 0;
+  ASSERT_EQ(VX_MARK_create(&m1), 0);
+  ASSERT_EQ(translate(a.body, 1.0), 0);
+  ASSERT_EQ(VX_MARK_create(&m2), 0);
+  ASSERT_EQ(translate(b.body, 2.0), 0);
+  ASSERT_EQ(translate(a.body, 4.0), 0);
+  // Going to the outer mark undoes both and drops the inner one.
+  ASSERT_EQ(VX_MARK_goto(m1), 0);
+  EXPECT_NEAR(low_x(a.body), 0.0, 1e-12);
+  EXPECT_NEAR(low_x(b.body), 0.0, 1e-12);
+  logical is = true;
+  ASSERT_EQ(VX_MARK_is(m2, &is), 0);
+  EXPECT_FALSE(is);
+  EXPECT_EQ(VX_MARK_goto(m2), VX_ERROR_bad_mark);
+  EXPECT_EQ(VX_MARK_delete(m2), VX_ERROR_bad_mark);
+  ASSERT_EQ(VX_MARK_is(m1, &is), 0);
+  EXPECT_TRUE(is);
+  // Deleting the inner mark merges its journal: the outer goto still undoes all.
+  ASSERT_EQ(translate(a.body, 1.0), 0);
+  ASSERT_EQ(VX_MARK_create(&m2), 0);
+  ASSERT_EQ(translate(b.body, 2.0), 0);
+  ASSERT_EQ(VX_MARK_delete(m2), 0);
+  EXPECT_NEAR(low_x(b.body), 2.0, 1e-12);
+  ASSERT_EQ(VX_MARK_goto(m1), 0);
+  EXPECT_NEAR(low_x(a.body), 0.0, 1e-12);
+  EXPECT_NEAR(low_x(b.body), 0.0, 1e-12);
+  // Going to an inner mark keeps the outer one and what came before the inner.
+  ASSERT_EQ(translate(a.body, 1.0), 0);
+  ASSERT_EQ(VX_MARK_create(&m2), 0);
+  ASSERT_EQ(translate(b.body, 2.0), 0);
+  ASSERT_EQ(VXP_mark_goto(m2), 0);
+  EXPECT_NEAR(low_x(a.body), 1.0, 1e-12);
+  EXPECT_NEAR(low_x(b.body), 0.0, 1e-12);
+  EXPECT_TRUE(VXP_mark_is(m1));
+  ASSERT_EQ(VX_MARK_delete(m1), 0);
+  ASSERT_EQ(VX_MARK_delete(m2), 0);
+  EXPECT_EQ(VX_MARK_goto(1 << 29), VX_ERROR_bad_mark);
+  int del[2] = {a.body, b.body};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
+TEST(Marks, CopyMadeBeforeTheMarkStaysUnchanged) {
+  VX_VECTOR_s sq[4] = {{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}, {0, 0.01, 0}};
+  VX_AXIS2_sf_s fr = frame();
+  int sheet = 0, copy = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, sq, &fr, &sheet), 0);
+  ASSERT_EQ(VX_ENTITY_copy(sheet, &copy), 0);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(copy, &n, &faces), 0);
+  std::vector<int> copy_faces = take(n, faces);
+  double prec_before = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(VX_BODY_ask_edges(copy, &n, &edges), 0);
+  std::vector<int> copy_edges = take(n, edges);
+  ASSERT_EQ(VX_EDGE_ask_precision(copy_edges[0], &prec_before), 0);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  VX_TRANSF_sf_s m{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}};
+  int t = 0;
+  ASSERT_EQ(VX_TRANSF_create(&m, &t), 0);
+  ASSERT_EQ(VX_BODY_transform(sheet, t, 1e-8), 0);
+  VX_mass_props_r_s mp{};
+  int sheets[1] = {sheet};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, sheets, 0.99, nullptr, &mp), 0);
+  EXPECT_NEAR(mp.amount, 4e-4, 1e-12);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, sheets, 0.99, nullptr, &mp), 0);
+  EXPECT_NEAR(mp.amount, 1e-4, 1e-12);
+  ASSERT_EQ(VX_BODY_ask_faces(copy, &n, &faces), 0);
+  EXPECT_EQ(take(n, faces), copy_faces);
+  double prec_after = 0;
+  ASSERT_EQ(VX_EDGE_ask_precision(copy_edges[0], &prec_after), 0);
+  EXPECT_EQ(prec_after, prec_before);
+  int copies[1] = {copy};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, copies, 0.99, nullptr, &mp), 0);
+  EXPECT_NEAR(mp.amount, 1e-4, 1e-12);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  int del[2] = {sheet, copy};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
+TEST(Errors, FailedCallsChangeNothingAndAreRecorded) {
+  KernelBody b = fixtures::make_block(10, 10, 10);
+  const std::string before = VXP_dump_state();
+  ASSERT_EQ(VX_ERROR_clear_last(), 0);
+  VX_ERROR_s e{};
+  ASSERT_EQ(VX_ERROR_ask_last(&e), 0);
+  EXPECT_EQ(e.code, 0);
+  // A delete list with a dead tag deletes nothing.
+  int dead = 0;
+  VX_VECTOR_s p{0, 0, 0};
+  ASSERT_EQ(VX_POINT_create(&p, &dead), 0);
+  remove(dead);
+  const std::string with_dead = VXP_dump_state();
+  int list[2] = {b.body, dead};
+  EXPECT_EQ(VX_ENTITY_delete(2, list), VX_ERROR_not_an_entity);
+  EXPECT_TRUE(alive(b.body));
+  EXPECT_EQ(VXP_dump_state(), with_dead);
+  ASSERT_EQ(VX_ERROR_ask_last(&e), 0);
+  EXPECT_EQ(e.code, VX_ERROR_not_an_entity);
+  EXPECT_STREQ(e.function, "VX_ENTITY_delete");
+  ASSERT_EQ(VX_ERROR_clear_last(), 0);
+  ASSERT_EQ(VX_ERROR_ask_last(&e), 0);
+  EXPECT_EQ(e.code, 0);
+  (void)before;
+  remove(b.body);
+}
+
+TEST(Errors, FaultInjectionFailsTheKthCall) {
+  KernelBody b = fixtures::make_block(10, 10, 10);
+  const std::string before = VXP_dump_state();
+  VX_AXIS2_sf_s fr = frame();
+  int made = 0;
+  VXT_fail_call(1, VX_ERROR_general_failure);
+  EXPECT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &fr, &made), VX_ERROR_general_failure);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(VXP_dump_state(), before);
+  // The second call from now fails; the first succeeds.
+  VXT_fail_call(2, 1234);
+  int type = 0;
+  EXPECT_EQ(VX_BODY_ask_type(b.body, &type), 0);
+  double prec = 0;
+  EXPECT_EQ(VX_SESSION_ask_precision(&prec), 1234);
+  EXPECT_EQ(VX_SESSION_ask_precision(&prec), 0);
+  VX_ERROR_s e{};
+  ASSERT_EQ(VX_ERROR_ask_last(&e), 0);
+  EXPECT_EQ(e.code, 1234);
+  EXPECT_STREQ(e.function, "VX_SESSION_ask_precision");
+  VXT_fail_call(0, 0);
+  remove(b.body);
+}
+
+struct Raised : std::runtime_error {
+  explicit Raised(int c) : std::runtime_error("kernel"), code(c) {}
+  int code;
+};
+
+void raise_handler(const VX_ERROR_s* e) { throw Raised(820000 + e->code); }
+
+TEST(Errors, HandlerRaisesAfterTheStateIsRestored) {
+  KernelBody b = fixtures::make_block(10, 10, 10);
+  const std::string before = VXP_dump_state();
+  VXP_set_error_handler(raise_handler);
+  int code = 0;
+  try {
+    VXT_fail_call(1, 1086);
+    int copy = 0;
+    VX_ENTITY_copy(b.body, &copy);
+  } catch (const Raised& r) {
+    code = r.code;
+  }
+  VXP_set_error_handler(nullptr);
+  EXPECT_EQ(code, 821086);
+  EXPECT_EQ(VXP_dump_state(), before);
+  remove(b.body);
+}
+
+TEST(Partitions, NewEntitiesGoIntoTheCurrentOne) {
+  int first = VXP_ask_current_partition();
+  int second = 0;
+  ASSERT_EQ(VXP_partition_create(&second), 0);
+  ASSERT_EQ(VXP_set_current_partition(second), 0);
+  KernelBody b = fixtures::make_block(1, 1, 1);
+  int part = 0;
+  ASSERT_EQ(VX_ENTITY_ask_partition(b.face("top"), &part), 0);
+  EXPECT_EQ(part, second);
+  ASSERT_EQ(VXP_set_current_partition(first), 0);
+  ASSERT_EQ(VX_BODY_change_partition(b.body, first), 0);
+  ASSERT_EQ(VX_ENTITY_ask_partition(b.edge("top front"), &part), 0);
+  EXPECT_EQ(part, first);
+  EXPECT_EQ(VX_BODY_change_partition(b.body, b.face("top")), VX_ERROR_wrong_class);
+  EXPECT_EQ(VXP_set_current_partition(b.body), VX_ERROR_wrong_class);
+  remove(b.body);
+}
+
+}  // namespace

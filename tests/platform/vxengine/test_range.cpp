@@ -1,0 +1,178 @@
+// Range queries: nearest points with closed-form answers.
+
+#include "vx_test_util.h"
+
+using namespace vxtest;
+using fixtures::KernelBody;
+
+namespace {
+
+int class_of(int tag) {
+  int cls = 0;
+  EXPECT_EQ(VX_ENTITY_ask_class(tag, &cls), 0);
+  return cls;
+}
+
+TEST(GeomRange, PointToTorusClosedForm) {
+  // Nearest point on a torus: on the tube circle nearest to the point, along the
+  // line from the tube centre through the point.
+  const double R = 0.05, r = 0.01;
+  VX_TORUS_sf_s t{frame({0.1, 0, 0}), R, r};
+  int torus = 0;
+  ASSERT_EQ(VX_TORUS_create(&t, &torus), 0);
+  const VX_VECTOR_s points[] = {{0.1 + 0.08, 0.03, 0.02}, {0.1 - 0.02, -0.05, -0.03}, {0.1, 0.052, 0.001}};
+  for (const VX_VECTOR_s& p : points) {
+    double px = p.x - 0.1, py = p.y, pz = p.z;
+    double rho = std::hypot(px, py);
+    VX_VECTOR_s c{0.1 + R * px / rho, R * py / rho, 0.0};
+    double d = dist(p, c);
+    VX_VECTOR_s expect{c.x + r * (p.x - c.x) / d, c.y + r * (p.y - c.y) / d, c.z + r * (p.z - c.z) / d};
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_GEOM_range_vector(torus, &p, nullptr, &result, &range), 0);
+    EXPECT_EQ(result, VX_range_result_found_c);
+    EXPECT_VEC_NEAR(range.end.vector, expect, 1e-9);
+    EXPECT_NEAR(range.distance, std::fabs(d - r), 1e-9);
+    EXPECT_EQ(range.end.entity, torus);
+    // The parameters name the same point.
+    VX_VECTOR_s at[1];
+    ASSERT_EQ(VX_SURF_eval(torus, VX_UV_s{range.end.parameters[0], range.end.parameters[1]}, 0, 0, false, at), 0);
+    EXPECT_VEC_NEAR(at[0], range.end.vector, 1e-12);
+    (void)pz;
+  }
+  remove(torus);
+}
+
+TEST(GeomRange, CurvesAndBounds) {
+  VX_LINE_sf_s l{{0, 0, 0}, {1, 0, 0}};
+  int line = 0;
+  ASSERT_EQ(VX_LINE_create(&l, &line), 0);
+  VX_VECTOR_s p{0.3, 0.04, 0.0};
+  int result = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_GEOM_range_vector(line, &p, nullptr, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_NEAR(r.end.parameters[0], 0.3, 1e-12);
+  EXPECT_NEAR(r.distance, 0.04, 1e-12);
+  // With an upper bound below the distance the range is not in bound.
+  VX_range_o_s o = VX_range_o_m;
+  o.have_upper_bound = true;
+  o.upper_bound = 0.01;
+  ASSERT_EQ(VX_GEOM_range_vector(line, &p, &o, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_not_in_bound_c);
+  // A B-curve segment: beyond its end the nearest point is the end.
+  double v[6] = {0, 0, 0, 0.1, 0, 0};
+  int mult[2] = {2, 2};
+  double k[2] = {0, 1};
+  VX_BCURVE_sf_s sf{1, 2, 3, false, v, 0, 2, mult, k, 0, false, false, 0};
+  int seg = 0;
+  ASSERT_EQ(VX_BCURVE_create(&sf, &seg), 0);
+  VX_VECTOR_s beyond{0.2, 0.01, 0};
+  ASSERT_EQ(VX_GEOM_range_vector(seg, &beyond, nullptr, &result, &r), 0);
+  EXPECT_NEAR(r.end.parameters[0], 1.0, 1e-12);
+  EXPECT_VEC_NEAR(r.end.vector, (VX_VECTOR_s{0.1, 0, 0}), 1e-12);
+  // Two skew lines 0.05 apart.
+  VX_LINE_sf_s l2{{0.2, -1.0, 0.05}, {0, 1, 0}};
+  int line2 = 0;
+  ASSERT_EQ(VX_LINE_create(&l2, &line2), 0);
+  VX_range_r_s rr{};
+  ASSERT_EQ(VX_GEOM_range(line, line2, nullptr, &result, &rr), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_NEAR(rr.distance, 0.05, 1e-10);
+  EXPECT_VEC_NEAR(rr.end[0].vector, (VX_VECTOR_s{0.2, 0, 0}), 1e-9);
+  EXPECT_NEAR(rr.end[1].parameters[0], 1.0, 1e-9);
+  // A point has no range to a topology call, and a face is no geometry.
+  KernelBody b = fixtures::make_block(10, 10, 10);
+  EXPECT_EQ(VX_GEOM_range_vector(b.face("top"), &p, nullptr, &result, &r), VX_ERROR_wrong_class);
+  EXPECT_EQ(result, VX_range_result_no_result_c);
+  int del[4] = {line, seg, line2, b.body};
+  EXPECT_EQ(VX_ENTITY_delete(4, del), 0);
+}
+
+struct BlockCase {
+  const char* name;
+  VX_VECTOR_s point;  // metres; the block is 10 x 20 x 30 mm at the origin
+  int expect_class;   // of the nearest entity of the body
+  double distance;
+};
+
+class BlockRange : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockRange, NearestEntityOfABody) {
+  const BlockCase& c = GetParam();
+  KernelBody b = fixtures::make_block(10, 20, 30);
+  int result = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_TOPOL_range_vector(b.body, &c.point, nullptr, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_NEAR(r.distance, c.distance, 1e-12);
+  EXPECT_EQ(class_of(r.end.entity), c.expect_class);
+  EXPECT_EQ(r.end.entity, r.end.entity_2);
+  remove(b.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockRange,
+    ::testing::Values(BlockCase{"above_top", {0.005, 0.01, 0.040}, VX_CLASS_face, 0.010},
+                      BlockCase{"inside_near_top", {0.005, 0.01, 0.029}, VX_CLASS_face, 0.001},
+                      BlockCase{"beyond_edge", {0.013, 0.01, 0.034}, VX_CLASS_edge, 0.005},
+                      BlockCase{"beyond_corner", {0.011, 0.021, 0.031}, VX_CLASS_vertex, std::sqrt(3e-6)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TopolRange, FaceGivesParametersAndBoundary) {
+  KernelBody b = fixtures::make_block(10, 20, 30);
+  int top = b.face("top");
+  int result = 0;
+  VX_range_1_r_s r{};
+  VX_VECTOR_s above{0.004, 0.007, 0.050};
+  ASSERT_EQ(VX_TOPOL_range_vector(top, &above, nullptr, &result, &r), 0);
+  EXPECT_EQ(r.end.entity, top);
+  EXPECT_EQ(r.end.entity_2, top);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(top, &surf), 0);
+  VX_VECTOR_s at[1];
+  ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{r.end.parameters[0], r.end.parameters[1]}, 0, 0, false, at), 0);
+  EXPECT_VEC_NEAR(at[0], (VX_VECTOR_s{0.004, 0.007, 0.030}), 1e-12);
+  // Beyond the face's edge: the face is the entity, its edge the second one.
+  VX_VECTOR_s out{0.015, 0.007, 0.030};
+  ASSERT_EQ(VX_TOPOL_range_vector(top, &out, nullptr, &result, &r), 0);
+  EXPECT_EQ(r.end.entity, top);
+  EXPECT_EQ(class_of(r.end.entity_2), VX_CLASS_edge);
+  EXPECT_NEAR(r.distance, 0.005, 1e-12);
+  ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{r.end.parameters[0], r.end.parameters[1]}, 0, 0, false, at), 0);
+  EXPECT_VEC_NEAR(at[0], r.end.vector, 1e-10);
+  remove(b.body);
+}
+
+TEST(TopolRange, ArraysPickTheNearestMember) {
+  KernelBody b = fixtures::make_block(10, 20, 30);
+  int edges[3] = {b.edge("top front"), b.edge("top back"), b.edge("bottom left")};
+  VX_VECTOR_s p{0.005, 0.019, 0.031};
+  int result = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_TOPOL_range_array_vector(3, edges, &p, nullptr, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_EQ(r.end.entity, b.edge("top back"));
+  EXPECT_NEAR(r.distance, std::sqrt(2e-6), 1e-12);
+  // Two blocks 5 mm apart along x.
+  fixtures::Placement at;
+  at.origin[0] = 15;
+  KernelBody b2 = fixtures::make_block(10, 20, 30, fixtures::kMillimetre, at);
+  int faces1[1] = {b.face("right")}, faces2[2] = {b2.face("right"), b2.face("left")};
+  VX_range_r_s rr{};
+  ASSERT_EQ(VX_TOPOL_range_array(1, faces1, 2, faces2, nullptr, &result, &rr), 0);
+  EXPECT_NEAR(rr.distance, 0.005, 1e-12);
+  EXPECT_EQ(rr.end[0].entity, b.face("right"));
+  EXPECT_EQ(rr.end[1].entity, b2.face("left"));
+  // A face against free geometry: a point 2 mm in front of the front face.
+  VX_VECTOR_s pp{0.005, -0.002, 0.010};
+  int point = 0;
+  ASSERT_EQ(VX_POINT_create(&pp, &point), 0);
+  ASSERT_EQ(VX_TOPOL_range_geom(b.face("front"), point, nullptr, &result, &rr), 0);
+  EXPECT_NEAR(rr.distance, 0.002, 1e-12);
+  EXPECT_EQ(rr.end[1].entity, point);
+  int del[3] = {b.body, b2.body, point};
+  EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+}  // namespace
