@@ -1,0 +1,22 @@
+#pragma once
+// Types of the feature core that callers pass around by pointer only.
+
+#include "foundry/om.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+class CM_part;
+class CMCP_closure;
+class EXP_expression;
+class SC_collector;
+class OM_tag_map;
+namespace OM {
+class Set;
+}
+namespace ModlFeature {
+struct PatternSupportModes;
+}
+}  // namespace Vorn
+
+class CMCP_parent_select_c;
+struct INQUIRE_PARAMETERS;

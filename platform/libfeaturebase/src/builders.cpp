@@ -1,0 +1,44 @@
+// Builder bases: object-manager constructors and create callbacks.
+
+#include "featurebase/builders.h"
+
+#include <new>
+
+namespace Vorn {
+
+int JAX_BASE_BUILDERClassId = 0;
+int JAX_BUILDERClassId = 0;
+int JAX_FEAT_BUILDERClassId = 0;
+
+int& JAX_BASE_BUILDER::ThisClassId = JAX_BASE_BUILDERClassId;
+int& JAX_BUILDER::ThisClassId = JAX_BUILDERClassId;
+int& JAX_FEAT_BUILDER::ThisClassId = JAX_FEAT_BUILDERClassId;
+
+const char* JAX_BASE_BUILDER::ThisClassName() { return "Vorn::JAX_BASE_BUILDER"; }
+const char* JAX_BUILDER::ThisClassName() { return "Vorn::JAX_BUILDER"; }
+const char* JAX_FEAT_BUILDER::ThisClassName() { return "Vorn::JAX_FEAT_BUILDER"; }
+
+JAX_BASE_BUILDER::JAX_BASE_BUILDER(int memoryType, void* context) : OM::TaggedObject(memoryType, context) {}
+JAX_BUILDER::JAX_BUILDER(int memoryType, void* context) : JAX_BASE_BUILDER(memoryType, context) {}
+JAX_FEAT_BUILDER::JAX_FEAT_BUILDER(int memoryType, void* context) : JAX_BUILDER(memoryType, context) {}
+
+JAX_BASE_BUILDER::~JAX_BASE_BUILDER() = default;
+JAX_BUILDER::~JAX_BUILDER() = default;
+JAX_FEAT_BUILDER::~JAX_FEAT_BUILDER() = default;
+
+OM::Object* JAX_BASE_BUILDER::CreateJAX_BASE_BUILDERCallback(void* memory, int memoryType, void* context) {
+  if (memory == nullptr) return nullptr;
+  return ::new (memory) JAX_BASE_BUILDER(memoryType, context);
+}
+
+OM::Object* JAX_BUILDER::CreateJAX_BUILDERCallback(void* memory, int memoryType, void* context) {
+  if (memory == nullptr) return nullptr;
+  return ::new (memory) JAX_BUILDER(memoryType, context);
+}
+
+OM::Object* JAX_FEAT_BUILDER::CreateJAX_FEAT_BUILDERCallback(void* memory, int memoryType, void* context) {
+  if (memory == nullptr) return nullptr;
+  return ::new (memory) JAX_FEAT_BUILDER(memoryType, context);
+}
+
+}  // namespace Vorn

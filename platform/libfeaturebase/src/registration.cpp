@@ -1,0 +1,79 @@
+// Registers the feature core's own classes with the object manager at load,
+// in base-first order, and destroys their registrants at unload.
+
+#include "featurebase/builders.h"
+#include "featurebase/feature_parms.h"
+#include "foundry/memory.h"
+
+namespace Vorn {
+
+namespace {
+
+const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
+constexpr unsigned int kSchemaVersion = 1;
+
+// Transient classes take numbers from the schema's transient counter.
+constexpr unsigned int kTransient = 0x80000000u;
+
+}  // namespace
+
+struct FeatureBaseRegistration {
+  struct Class {
+    const char* name;
+    const char* formerName;
+    int* classId;
+    unsigned int number;
+    unsigned int flags;
+    const char* baseName;
+    OM::CreateCallback create;
+    OM::SizeCallback size;
+  };
+
+  static constexpr int kCount = 4;
+  OM::ClassRegistrant* registrants[kCount] = {};
+
+  static OM::ClassRegistrant* build(const Class& c) {
+    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
+    if (memory == nullptr) return nullptr;
+    try {
+      return ::new (memory) OM::ClassRegistrant(c.name, 1, &c.formerName, c.classId, c.number, c.flags, 0, nullptr,
+                                                c.baseName, kSchemaNames[1], 2, kSchemaNames, kSchemaVersion,
+                                                c.create, c.size, nullptr, nullptr);
+    } catch (...) {
+      OM::ClassRegistrant::operator delete(memory);
+      throw;
+    }
+  }
+
+  FeatureBaseRegistration() {
+    static const char* const formerNames[kCount] = {"FEATURE_PARMS", "JAX_BASE_BUILDER", "JAX_BUILDER",
+                                                    "JAX_FEAT_BUILDER"};
+    const Class classes[kCount] = {
+        {"Vorn::FEATURE_PARMS", formerNames[0], &FEATURE_PARMSClassId, 100, OM::ClassFlagSubObject,
+         "Vorn::OM::SubObject", &FEATURE_PARMS::CreateFEATURE_PARMSCallback, &FEATURE_PARMS::SizeCallback},
+        {"Vorn::JAX_BASE_BUILDER", formerNames[1], &JAX_BASE_BUILDERClassId, kTransient | 0,
+         OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::OM::TaggedObject",
+         &JAX_BASE_BUILDER::CreateJAX_BASE_BUILDERCallback, nullptr},
+        {"Vorn::JAX_BUILDER", formerNames[2], &JAX_BUILDERClassId, kTransient | 1,
+         OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::JAX_BASE_BUILDER",
+         &JAX_BUILDER::CreateJAX_BUILDERCallback, nullptr},
+        {"Vorn::JAX_FEAT_BUILDER", formerNames[3], &JAX_FEAT_BUILDERClassId, kTransient | 2,
+         OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::JAX_BUILDER",
+         &JAX_FEAT_BUILDER::CreateJAX_FEAT_BUILDERCallback, nullptr},
+    };
+    for (int i = 0; i < kCount; ++i) registrants[i] = build(classes[i]);
+  }
+
+  ~FeatureBaseRegistration() {
+    for (int i = kCount - 1; i >= 0; --i) {
+      if (registrants[i] != nullptr) OM::ClassRegistrant::Destroy(registrants[i]);
+      registrants[i] = nullptr;
+    }
+  }
+};
+
+namespace {
+FeatureBaseRegistration g_registration;
+}
+
+}  // namespace Vorn
