@@ -49,11 +49,21 @@ struct Journal {
   uint64_t nextEpoch = 1;
   OM_journal_removed_fn_t removed = nullptr;
   void* removedData = nullptr;
+  // Emptied entry lists keep their capacity for the next marks, so a mark
+  // set and dropped in a loop does not map and unmap a large list each time.
+  std::vector<std::vector<Entry>> spare;
 };
+
 
 Journal& J() {
   static Journal* journal = new Journal;
   return *journal;
+}
+
+void Recycle(std::vector<Entry>&& entries) {
+  Journal& jr = J();
+  entries.clear();
+  if (jr.spare.size() < 8 && entries.capacity() > 0) jr.spare.push_back(std::move(entries));
 }
 
 JournalEpochs& EpochsOf(VariableObject* v) {
@@ -99,6 +109,7 @@ void MergeDown(size_t k) {
       RemoveEpoch(EpochsOf(e), mark.epoch);
       if (e.kind == Kind::Snapshot || e.kind == Kind::Created) released.push_back(e.rec);
     }
+    Recycle(std::move(mark.entries));
     for (ObjectRecord* rec : released) Store::MaybeFree(rec);
     return;
   }
@@ -118,6 +129,7 @@ void MergeDown(size_t k) {
       outer.entries.push_back(std::move(e));
     }
   }
+  Recycle(std::move(mark.entries));
 }
 
 void RollBackTo(size_t k) {
@@ -180,7 +192,10 @@ void RollBackTo(size_t k) {
     if (!gone.count(rec)) RefRestoreOut(rec, *refs);
   for (ObjectRecord* rec : uncreated) RefClearIn(rec);
 
-  jr.marks.resize(k + 1);
+  while (jr.marks.size() > k + 1) {
+    Recycle(std::move(jr.marks.back().entries));
+    jr.marks.pop_back();
+  }
   jr.marks[k].entries.clear();
   jr.marks[k].epoch = jr.nextEpoch++;  // a fresh segment: everything must log again
 
@@ -277,6 +292,10 @@ extern "C" {
 int OM_journal_set_mark(int* mark) {
   Journal& jr = J();
   Mark m{jr.nextId++, jr.nextEpoch++, {}};
+  if (!jr.spare.empty()) {
+    m.entries = std::move(jr.spare.back());
+    jr.spare.pop_back();
+  }
   if (mark) *mark = m.id;
   jr.marks.push_back(std::move(m));
   return 0;

@@ -73,6 +73,8 @@ struct ClassInfo {
   bool alive = true;
   bool builtin = false;
   ClassRegistrant* registrant = nullptr;
+  const std::vector<AttrInfo*>* allAttrs = nullptr;  // cache of AllAttributes
+  uint64_t allAttrsGeneration = 0;
   // Registered arguments, kept for the introspection view.
   unsigned formerNameCount = 0;
   const char* const* formerNamesRaw = nullptr;
@@ -152,8 +154,9 @@ int RegisteredClassCount();
 std::vector<ClassInfo*> LiveClasses();  // registration order
 const AttrInfo* FindAttrOfClass(ClassInfo* cls, const char* name);
 const AttrInfo* HolderAttr(ClassInfo* cls);  // om_opt_att_values of the class or a base
-// Every attribute of a class and its bases, base attributes first.
-std::vector<AttrInfo*> AllAttributes(ClassInfo* cls);
+// Every attribute of a class and its bases, base attributes first. The list
+// stays valid for the session (a registration makes a new one, never changes it).
+const std::vector<AttrInfo*>& AllAttributes(ClassInfo* cls);
 // Class of a file's class record: the class registered under one of the
 // schema names with one of the class names, after applying a moved-class
 // declaration (whose attribute mappings come back in `mappings`). Null with

@@ -51,6 +51,8 @@ struct Registry {
   std::vector<MovedClass> moved;
   int registrations = 0;
   bool builtinsDone = false;
+  uint64_t generation = 1;  // changes with every registration and unregistration
+  std::vector<const std::vector<AttrInfo*>*> retiredLists;
 };
 
 Registry& Reg() {
@@ -231,6 +233,7 @@ ClassInfo* Register(const char* className, unsigned formerCount, const char* con
     info->rec->attributeId->Set(info->id);
   }
   *idVar = c->id;
+  reg.generation++;
   return c;
 }
 
@@ -260,6 +263,7 @@ void Unregister(ClassInfo* c) {
     }
   }
   *c->idVar = 0;
+  reg.generation++;
   reg.destroyed.push_back(c->name);
 }
 
@@ -342,6 +346,7 @@ ClassInfo* ResolveParent(ClassInfo* cls) {
   }
   cls->parent = base;
   cls->parentResolved = true;
+  Reg().generation++;  // attribute lists computed before now missed the base's
   return base;
 }
 
@@ -394,13 +399,18 @@ const AttrInfo* HolderAttr(ClassInfo* cls) {
   return nullptr;
 }
 
-std::vector<AttrInfo*> AllAttributes(ClassInfo* cls) {
+const std::vector<AttrInfo*>& AllAttributes(ClassInfo* cls) {
+  Registry& reg = Reg();
+  if (cls->allAttrs && cls->allAttrsGeneration == reg.generation) return *cls->allAttrs;
   std::vector<ClassInfo*> chain;
   for (ClassInfo* c = cls; c; c = ResolveParent(c)) chain.push_back(c);
-  std::vector<AttrInfo*> out;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    out.insert(out.end(), (*it)->attrs.begin(), (*it)->attrs.end());
-  return out;
+  auto* out = new std::vector<AttrInfo*>;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out->insert(out->end(), (*it)->attrs.begin(), (*it)->attrs.end());
+  // Lists handed out earlier stay alive: a caller may still walk one.
+  if (cls->allAttrs) reg.retiredLists.push_back(cls->allAttrs);
+  cls->allAttrs = out;
+  cls->allAttrsGeneration = reg.generation;
+  return *out;
 }
 
 const std::string& ShortName(const ClassInfo* cls) {
