@@ -469,3 +469,54 @@ TEST(Bodies, EmbedSheetInSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bodies, ImprintSplitsFacesAndKeepsTags) {
+  // A cylinder standing through the top face of a block imprints a circle on it.
+  KernelBody blk = fixtures::make_block(40, 40, 10);
+  fixtures::Placement at;
+  at.origin[0] = 20;
+  at.origin[1] = 20;
+  at.origin[2] = 5;
+  KernelBody cyl = fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at);
+  const int top = blk.face("top"), bottom = blk.face("bottom");
+  std::vector<int> cyl_faces = faces_of(cyl.body);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  VX_BODY_imprint_body_o_s opts = VX_BODY_imprint_body_o_m;
+  VX_imprint_r_s r{};
+  ASSERT_EQ(VX_BODY_imprint_body(blk.body, cyl.body, &opts, &r), 0);
+  ASSERT_GE(r.n_target_edges, 1);
+  EXPECT_EQ(r.n_tool_edges, 0);
+  // The new edges lie on the circle of radius 5 mm about (20, 20) in the top face.
+  for (int i = 0; i < r.n_target_edges; ++i) {
+    int curve = 0, cls = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s iv{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(r.target_edges[i], true, &curve, &cls, ends, &iv, &sense), 0);
+    VX_VECTOR_s p[1];
+    ASSERT_EQ(VX_CURVE_eval(curve, 0.5 * (iv.low + iv.high), 0, p), 0);
+    EXPECT_NEAR(std::hypot(p[0].x - 0.02, p[0].y - 0.02), 0.005, 1e-7);
+    EXPECT_NEAR(p[0].z, 0.010, 1e-7);
+  }
+  VX_imprint_r_f(&r);
+  EXPECT_EQ(faces_of(blk.body).size(), 7u);
+  EXPECT_TRUE(alive(top));     // one piece of the split face keeps its tag
+  EXPECT_TRUE(alive(bottom));  // a face the imprint did not touch is unchanged
+  EXPECT_EQ(fixtures::check_body(blk.body), "");
+  EXPECT_EQ(faces_of(cyl.body), cyl_faces);  // the tool stays as it was
+  VX_mass_props_r_s mp{};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &blk.body, 0.99, nullptr, &mp), 0);
+  EXPECT_NEAR(mp.amount, 0.04 * 0.04 * 0.01, 1e-12);
+  // Rolling back forgets the new edges and faces.
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_EQ(faces_of(blk.body).size(), 6u);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_EQ(VX_BODY_imprint_body(blk.body, blk.body, &opts, &r), VX_ERROR_target_is_tool);
+  int del[2] = {blk.body, cyl.body};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
+}  // namespace

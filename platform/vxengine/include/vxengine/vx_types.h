@@ -141,6 +141,7 @@ enum VX_ERROR_e {
   VX_ERROR_no_geometry = 96,            // topology without the geometry asked for
   VX_ERROR_param_out_of_range = 120,    // parameters outside the geometry's box
   VX_ERROR_bad_iso_param = 532,         // no iso curve at that value
+  VX_ERROR_target_is_tool = 545,        // a body cannot act on itself
   VX_ERROR_general_failure = 999,       // the geometric algorithm did not succeed
   VX_ERROR_facet_failed = 901,
   VX_ERROR_not_on_surf = 915,           // point farther than the precision

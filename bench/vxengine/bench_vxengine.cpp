@@ -1,0 +1,177 @@
+// Cost of kernel calls against the same Open CASCADE call made directly.
+// Each pair runs on the same geometry: <name>/kernel and <name>/direct.
+
+#include <benchmark/benchmark.h>
+
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax3.hxx>
+
+#include <cmath>
+#include <vector>
+
+#include "vxengine/vx.h"
+
+namespace {
+
+// A cubic B-curve with n poles on a helix, made both ways.
+struct Curve {
+  int tag = 0;
+  Handle(Geom_BSplineCurve) occ;
+  explicit Curve(int n) {
+    std::vector<double> v;
+    TColgp_Array1OfPnt poles(1, n);
+    for (int i = 0; i < n; ++i) {
+      double t = 0.3 * i;
+      gp_Pnt p(0.02 * std::cos(t), 0.02 * std::sin(t), 0.001 * t);
+      poles(i + 1) = p;
+      v.insert(v.end(), {p.X(), p.Y(), p.Z()});
+    }
+    const int nk = n - 2;
+    std::vector<int> mult(nk, 1);
+    std::vector<double> knots(nk);
+    mult.front() = mult.back() = 4;
+    TColStd_Array1OfReal k(1, nk);
+    TColStd_Array1OfInteger m(1, nk);
+    for (int i = 0; i < nk; ++i) {
+      knots[i] = i;
+      k(i + 1) = i;
+      m(i + 1) = mult[i];
+    }
+    occ = new Geom_BSplineCurve(poles, k, m, 3);
+    VX_BCURVE_sf_s sf{3, n, 3, false, v.data(), 0, nk, mult.data(), knots.data(), 0, false, false, 0};
+    VX_BCURVE_create(&sf, &tag);
+  }
+  double high() const { return occ->LastParameter(); }
+};
+
+struct Torus {
+  int tag = 0;
+  Handle(Geom_ToroidalSurface) occ;
+  Torus() {
+    VX_TORUS_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 0.05, 0.01};
+    VX_TORUS_create(&sf, &tag);
+    occ = new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 0.05, 0.01);
+  }
+};
+
+void CurveEval_kernel(benchmark::State& st) {
+  Curve c(static_cast<int>(st.range(0)));
+  VX_VECTOR_s p[2];
+  double t = 0.0, h = c.high();
+  for (auto _ : st) {
+    VX_CURVE_eval(c.tag, t, 1, p);
+    benchmark::DoNotOptimize(p);
+    t += 0.37;
+    if (t > h) t -= h;
+  }
+}
+
+void CurveEval_direct(benchmark::State& st) {
+  Curve c(static_cast<int>(st.range(0)));
+  gp_Pnt p;
+  gp_Vec d;
+  double t = 0.0, h = c.high();
+  for (auto _ : st) {
+    c.occ->D1(t, p, d);
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(d);
+    t += 0.37;
+    if (t > h) t -= h;
+  }
+}
+
+void SurfEvalNormal_kernel(benchmark::State& st) {
+  Torus s;
+  VX_VECTOR_s r[6], n;
+  double u = 0.0;
+  for (auto _ : st) {
+    VX_SURF_eval_with_normal(s.tag, VX_UV_s{u, 2 * u}, 2, 2, true, r, &n);
+    benchmark::DoNotOptimize(r);
+    u += 0.013;
+    if (u > 3.0) u = 0.0;
+  }
+}
+
+void SurfEvalNormal_direct(benchmark::State& st) {
+  Torus s;
+  gp_Pnt p;
+  gp_Vec du, dv, duu, dvv, duv;
+  double u = 0.0;
+  for (auto _ : st) {
+    s.occ->D2(u, 2 * u, p, du, dv, duu, dvv, duv);
+    GeomLProp_SLProps pr(s.occ, u, 2 * u, 2, 1e-7);
+    benchmark::DoNotOptimize(pr.Normal());
+    benchmark::DoNotOptimize(p);
+    u += 0.013;
+    if (u > 3.0) u = 0.0;
+  }
+}
+
+void RangeCurve_kernel(benchmark::State& st) {
+  Curve c(static_cast<int>(st.range(0)));
+  VX_range_1_r_s r{};
+  int result = 0;
+  double x = 0.0;
+  for (auto _ : st) {
+    VX_VECTOR_s p{0.03 * std::cos(x), 0.03 * std::sin(x), 0.002};
+    VX_GEOM_range_vector(c.tag, &p, nullptr, &result, &r);
+    benchmark::DoNotOptimize(r);
+    x += 0.1;
+  }
+}
+
+void RangeCurve_direct(benchmark::State& st) {
+  Curve c(static_cast<int>(st.range(0)));
+  double x = 0.0;
+  for (auto _ : st) {
+    gp_Pnt p(0.03 * std::cos(x), 0.03 * std::sin(x), 0.002);
+    GeomAPI_ProjectPointOnCurve pr(p, c.occ, c.occ->FirstParameter(), c.occ->LastParameter());
+    // The kernel also weighs the two ends of the curve.
+    double d = pr.NbPoints() ? pr.LowerDistance() : 1e300;
+    d = std::min({d, p.Distance(c.occ->StartPoint()), p.Distance(c.occ->EndPoint())});
+    benchmark::DoNotOptimize(d);
+    x += 0.1;
+  }
+}
+
+void RangeSurf_kernel(benchmark::State& st) {
+  Torus s;
+  VX_range_1_r_s r{};
+  int result = 0;
+  double x = 0.0;
+  for (auto _ : st) {
+    VX_VECTOR_s p{0.07 * std::cos(x), 0.07 * std::sin(x), 0.004};
+    VX_GEOM_range_vector(s.tag, &p, nullptr, &result, &r);
+    benchmark::DoNotOptimize(r);
+    x += 0.1;
+  }
+}
+
+void RangeSurf_direct(benchmark::State& st) {
+  Torus s;
+  double x = 0.0;
+  for (auto _ : st) {
+    gp_Pnt p(0.07 * std::cos(x), 0.07 * std::sin(x), 0.004);
+    GeomAPI_ProjectPointOnSurf pr(p, s.occ, 0, 2 * M_PI, 0, 2 * M_PI);
+    benchmark::DoNotOptimize(pr.NbPoints() ? pr.LowerDistance() : 0.0);
+    x += 0.1;
+  }
+}
+
+BENCHMARK(CurveEval_kernel)->Arg(8)->Arg(64)->Arg(512);
+BENCHMARK(CurveEval_direct)->Arg(8)->Arg(64)->Arg(512);
+BENCHMARK(SurfEvalNormal_kernel);
+BENCHMARK(SurfEvalNormal_direct);
+BENCHMARK(RangeCurve_kernel)->Arg(8)->Arg(64);
+BENCHMARK(RangeCurve_direct)->Arg(8)->Arg(64);
+BENCHMARK(RangeSurf_kernel);
+BENCHMARK(RangeSurf_direct);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Imprinting: the intersection of two bodies becomes edges of their faces.
+
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+// Splits the faces of a body by the section edges; returns the images of the
+// section edges in the result, in section order.
+std::vector<TopoDS_Shape> imprint_on(int body, const TopoDS_Shape& section) {
+  const Record& b = get(body, Kind::Body);
+  TopTools_ListOfShape args, tools;
+  args.Append(b.shape);
+  tools.Append(section);
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.SetNonDestructive(true);  // the inputs are shared with older records
+  split.SetFuzzyValue(kOccTol);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) fail(VX_ERROR_general_failure);
+  TopoDS_Shape result = split.Shape();
+  // The result of splitting one body is a compound holding it.
+  if (result.ShapeType() == TopAbs_COMPOUND) {
+    TopoDS_Iterator it(result);
+    if (it.More()) {
+      TopoDS_Shape only = it.Value();
+      it.Next();
+      if (!it.More()) result = only;
+    }
+  }
+  TopTools_IndexedMapOfShape result_edges;
+  TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
+  std::vector<TopoDS_Shape> images;
+  for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopTools_ListOfShape& mods = split.Modified(e.Current());
+    if (mods.IsEmpty()) {
+      if (result_edges.Contains(e.Current())) images.push_back(e.Current());
+      continue;
+    }
+    for (const TopoDS_Shape& m : mods) {
+      if (result_edges.Contains(m)) images.push_back(m);
+    }
+  }
+  Handle(BRepTools_History) h = split.History();
+  rebuild_body(body, result, h.get());
+  return images;
+}
+
+std::vector<int> tags_of(const std::vector<TopoDS_Shape>& shapes) {
+  std::vector<int> out;
+  for (const TopoDS_Shape& s : shapes) {
+    int t = tag_of_shape(s);
+    if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* options, VX_imprint_r_s* result) {
+  VX_WRITE({
+    need(result);
+    *result = VX_imprint_r_s{0, nullptr, 0, nullptr};
+    const Record& a = get(target, Kind::Body);
+    const Record& b = get(tool, Kind::Body);
+    if (target == tool) fail(VX_ERROR_target_is_tool);
+    if (a.partition != b.partition) fail(VX_ERROR_partition_mismatch);
+    BRepAlgoAPI_Section sec(a.shape, b.shape, false);
+    sec.ComputePCurveOn1(true);
+    sec.ComputePCurveOn2(true);
+    sec.Approximation(true);
+    sec.SetFuzzyValue(kOccTol);
+    sec.SetNonDestructive(true);
+    sec.Build();
+    if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_general_failure);
+    TopoDS_Shape section = sec.Shape();
+    std::vector<int> on_target, on_tool;
+    bool any = false;
+    for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) any = true;
+    if (any) {
+      on_target = tags_of(imprint_on(target, section));
+      if (options && options->imprint_tool) on_tool = tags_of(imprint_on(tool, section));
+    }
+    int* t1 = copy_array(on_target);
+    int* t2 = copy_array(on_tool);
+    *result = VX_imprint_r_s{static_cast<int>(on_target.size()), t1, static_cast<int>(on_tool.size()), t2};
+  });
+}
+
+}  // extern "C"
