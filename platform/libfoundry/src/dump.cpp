@@ -15,8 +15,11 @@ namespace OM {
 namespace {
 
 std::string Ref(ObjectRecord* target) {
-  if (!target) return "?";
-  return "#" + std::to_string(target->serial) + (target->dead() ? "(dead)" : "");
+  std::string s;
+  if (!target) return s.append("?");
+  s.append("#").append(std::to_string(target->serial));
+  if (target->dead()) s.append("(dead)");
+  return s;
 }
 
 void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
@@ -51,13 +54,17 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
     case AttTypeKernelTag: {
       tag_t t;
       std::memcpy(&t, elem, sizeof t);
-      out += "k" + std::to_string(t);
+      out.append("k").append(std::to_string(t));
       return;
     }
     case AttTypeTag: {
       tag_t t;
       std::memcpy(&t, elem, sizeof t);
-      out += t ? "t" + std::to_string(t) + "=" + Ref(Store::RecordOfTag(t)) : "0";
+      if (!t) {
+        out.append("0");
+        return;
+      }
+      out.append("t").append(std::to_string(t)).append("=").append(Ref(Store::RecordOfTag(t)));
       return;
     }
     case AttTypePointer: {
@@ -78,32 +85,34 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
 }
 
 void Record(std::string& out, ObjectRecord* rec) {
-  out += "#" + std::to_string(rec->serial) + " " + rec->cls->name;
-  if (rec->tag) out += " tag=" + std::to_string(rec->tag);
-  if (rec->owner) out += " owner=" + Ref(rec->owner) + "." + std::to_string(rec->ownerAtt);
-  if (rec->file) out += " file=" + rec->file->name + ":" + std::to_string(rec->subFileId);
-  out += "\n";
+  out.append(Ref(rec)).append(" ").append(rec->cls->name);
+  if (rec->tag) out.append(" tag=").append(std::to_string(rec->tag));
+  if (rec->owner) out.append(" owner=").append(Ref(rec->owner)).append(".").append(std::to_string(rec->ownerAtt));
+  if (rec->file) out.append(" file=").append(rec->file->name).append(":").append(std::to_string(rec->subFileId));
+  out.append("\n");
   for (const AttrInfo* a : AllAttributes(rec->cls)) {
     if (a->isHolder) continue;
     Slot slot = ResolveSlot(rec, a, false);
     if (!slot.addr) continue;
     ElementRange e = Elements(rec, a);
-    out += "  " + a->name + " = ";
+    out.append("  ").append(a->name).append(" = ");
     if (a->type == AttTypeString || a->type == AttTypeText) {
-      out += e.count ? "\"" + std::string(reinterpret_cast<const char*>(e.data)) + "\"" : "null";
+      if (e.count) out.append("\"").append(reinterpret_cast<const char*>(e.data)).append("\"");
+      else out.append("null");
     } else {
-      if (a->variable) out += "[" + std::to_string(e.count) + "]";
-      out += "{";
+      if (a->variable) out.append("[").append(std::to_string(e.count)).append("]");
+      out.append("{");
       for (int i = 0; i < e.count; ++i) {
-        if (i) out += ",";
+        if (i) out.append(",");
         Element(out, a, e.data + static_cast<size_t>(i) * e.elemSize);
       }
-      out += "}";
+      out.append("}");
     }
-    out += "\n";
+    out.append("\n");
   }
   for (RefEntry* in : RefIncoming(rec))
-    out += "  <- " + Ref(in->from) + "." + std::to_string(in->attId) + " x" + std::to_string(in->count) + "\n";
+    out.append("  <- ").append(Ref(in->from)).append(".").append(std::to_string(in->attId)).append(" x")
+        .append(std::to_string(in->count)).append("\n");
 }
 
 }  // namespace

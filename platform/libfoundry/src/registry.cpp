@@ -508,7 +508,6 @@ void ClassRegistrant::SetClassConstructor(ClassConstructor constructor) {
 void ClassRegistrant::Destroy(ClassRegistrant* registrant) { delete registrant; }
 
 void ClassRegistrant::operator delete(void* memory) { Memory::CppMemory::free(memory); }
-void ClassRegistrant::operator delete(void*, void*) noexcept {}
 
 AttributeId ClassRegistrant::Name2AttributeId(int classId, const char* name, bool raise) {
   ClassInfo* c = FindClass(classId);

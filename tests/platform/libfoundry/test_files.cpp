@@ -44,7 +44,11 @@ class Describer {
     int n = 0;
     Object** tops = nullptr;
     OM_ask_file_objects(file, &n, &tops);
-    for (int i = 0; i < n; ++i) Label(tops[i], "T" + std::to_string(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(tops[i]))));
+    for (int i = 0; i < n; ++i) {
+      std::string label("T");
+      label.append(std::to_string(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(tops[i]))));
+      Label(tops[i], label);
+    }
     std::string out;
     for (int i = 0; i < n; ++i) Render(tops[i], out);
     SM_free(tops);
@@ -120,7 +124,9 @@ class Describer {
             out += std::to_string(single ? OM_ask_int(o, id) : OM_ask_int_elem(o, id, i));
             break;
           case OM::AttTypeLogical: out += single ? (OM_ask_logical(o, id) ? "T" : "F") : std::to_string(OM_ask_int_elem(o, id, i)); break;
-          case OM::AttTypeKernelTag: out += "k" + std::to_string(single ? OM_ask_tag(o, id) : OM_ask_tag_elem(o, id, i)); break;
+          case OM::AttTypeKernelTag:
+            out.append("k").append(std::to_string(single ? OM_ask_tag(o, id) : OM_ask_tag_elem(o, id, i)));
+            break;
           case OM::AttTypeTag: out += TagRef(single ? OM_ask_tag(o, id) : OM_ask_tag_elem(o, id, i)); break;
           case OM::AttTypePointer: {
             Object* p = single ? OM_ask_pointer(o, id) : OM_ask_pointer_elem(o, id, i);

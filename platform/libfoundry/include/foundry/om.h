@@ -140,7 +140,9 @@ class ClassRegistrant {
 
   static void* operator new(size_t size, void* memory) noexcept { return memory; }
   static void operator delete(void* memory);
-  static void operator delete(void* memory, void*) noexcept;
+  // Matches the placement new: the memory stays the caller's (inline, so the
+  // compiler sees it frees nothing).
+  static void operator delete(void*, void*) noexcept {}
 
   int ClassId() const { return m_classId; }
 
