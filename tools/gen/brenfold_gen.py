@@ -1482,8 +1482,9 @@ def main(argv):
     try:
         for s in schemas:
             for c in s.classes:
-                texts["include/" + c.header] = emit_header(c, classes, source)
-            texts["src/" + s.unit] = emit_schema_unit(s, classes, source)
+                texts["include/" + c.header] = emit_header(c, classes, os.path.basename(c.where[0]))
+            files = ", ".join(sorted({os.path.basename(f) for f in s.files}))
+            texts["src/" + s.unit] = emit_schema_unit(s, classes, files)
         texts["src/hook_defaults.cpp"] = emit_defaults(schemas, source)
     except DescriptionError as e:
         print("error: %s" % e, file=sys.stderr)
