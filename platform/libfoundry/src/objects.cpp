@@ -1,6 +1,8 @@
 // The object classes' own operations, creation, deletion, deep copy, owner
 // and tag queries.
 
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace Vorn {
 namespace OM {
 
 bool TagWasIssued(tag_t tag);
+tag_t TombstoneTag();
 
 // ---- Object ----
 
@@ -265,6 +268,49 @@ OM_object_t* TAG_ask_pointer_of_tag(tag_t tag) {
 }
 
 logical TAG_allocated_tag(tag_t tag) { return TagWasIssued(tag); }
+
+OM_object_t* TAG_ask_pointer_of_tag_checked(tag_t tag) { return TAG_ask_pointer_of_tag(tag); }
+
+logical TAG_ask_tag_loaded(tag_t tag) { return TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+tag_t OM_ask_tombstone_tag(void) { return TombstoneTag(); }
+
+logical OM_is_stub(const OM_object_t*) { return false; }
+
+const char* OM_ask_debug_object_name(const OM_object_t* object) {
+  static std::string names[8];
+  static int next = 0;
+  std::string& name = names[next++ % 8];
+  ObjectRecord* rec = Store::RecordOfPointer(object);
+  char address[32];
+  std::snprintf(address, sizeof address, "&%p", static_cast<const void*>(object));
+  name.assign(rec ? rec->cls->name : std::string("(not an object)")).append(address);
+  return name.c_str();
+}
+
+void OM_check_ptr_class(const void* pointer, int classId, const char* source) {
+  ClassInfo* want = FindClass(classId);
+  const char* expected = want ? want->name.c_str() : "(unregistered class)";
+  const char* where = source ? source : "";
+  ObjectRecord* rec = Store::RecordOfPointer(pointer);
+  if (!rec) OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "%s: %p is not an object of class %s", where, pointer, expected);
+  if (rec->dead()) OM_RAISE(FOUNDRY_ERR_DELETED_TAG, "%s: object of class %s has been deleted", where, expected);
+  if (!want || !ClassDerives(rec->cls, want))
+    OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "%s: object of class %s is not of class %s", where, rec->cls->name.c_str(),
+             expected);
+}
+
+void OM_check_tag_class(tag_t tag, int classId, const char* source) {
+  ClassInfo* want = FindClass(classId);
+  const char* expected = want ? want->name.c_str() : "(unregistered class)";
+  const char* where = source ? source : "";
+  ObjectRecord* rec = Store::RecordOfTag(tag);
+  if (!rec || rec->dead()) {
+    if (TagWasIssued(tag)) OM_RAISE(FOUNDRY_ERR_DELETED_TAG, "%s: tag %u (class %s) has been deleted", where, tag, expected);
+    OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "%s: tag %u is not an object of class %s", where, tag, expected);
+  }
+  OM_check_ptr_class(rec->object, classId, source);
+}
 
 int OM_ask_live_object_count(void) {
   int n = 0;

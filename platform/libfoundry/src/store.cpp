@@ -17,7 +17,8 @@ namespace {
 
 // Object tags: from 2^30 to 2^31 - 1, clear of the kernel's tags below 2^30.
 constexpr tag_t kFirstTag = 1u << 30;
-constexpr tag_t kLastTag = 0x7FFFFFFFu;
+constexpr tag_t kTombstoneTag = 0x7FFFFFFFu;  // reserved, never issued
+constexpr tag_t kLastTag = kTombstoneTag - 1;
 
 struct StoreState {
   std::unordered_map<tag_t, ObjectRecord*> tags;           // records with memory
@@ -303,6 +304,8 @@ void Store::SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId) {
 void Store::ForgetAll() {}
 
 bool TagWasIssued(tag_t tag) { return tag >= kFirstTag && tag < S().nextTag; }
+
+tag_t TombstoneTag() { return kTombstoneTag; }
 
 }  // namespace OM
 }  // namespace Vorn

@@ -357,6 +357,30 @@ TEST_F(Attributes, TagToPointerNamesTheClassOnFailure) {
   // Tags are never reused.
   FT_PART* q = Part();
   EXPECT_GT(OM_ask_object_tag(q), tag);
+  // The class checks answer the same codes.
+  struct Case {
+    const char* what;
+    std::function<void()> check;
+    int code;
+  };
+  int local = 0;
+  const std::vector<Case> cases = {
+      {"right class", [&] { OM_check_ptr_class(q, FT_PARTClassId, "src"); }, 0},
+      {"base class", [&] { OM_check_tag_class(OM_ask_object_tag(q), OM::TaggedObjectClassId, "src"); }, 0},
+      {"wrong class", [&] { OM_check_ptr_class(q, FT_ITEMClassId, "src"); }, FOUNDRY_ERR_BAD_OBJECT},
+      {"not an object", [&] { OM_check_ptr_class(&local, FT_PARTClassId, "src"); }, FOUNDRY_ERR_BAD_OBJECT},
+      {"null", [&] { OM_check_ptr_class(nullptr, FT_PARTClassId, "src"); }, FOUNDRY_ERR_BAD_OBJECT},
+      {"deleted tag", [&] { OM_check_tag_class(tag, FT_PARTClassId, "src"); }, FOUNDRY_ERR_DELETED_TAG},
+      {"tombstone", [&] { OM_check_tag_class(OM_ask_tombstone_tag(), FT_PARTClassId, "src"); },
+       FOUNDRY_ERR_BAD_OBJECT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodeOf(c.check), c.code) << c.what;
+  EXPECT_NE(OM_ask_tombstone_tag(), 0u);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(OM_ask_tombstone_tag()), nullptr);
+  EXPECT_TRUE(TAG_ask_tag_loaded(OM_ask_object_tag(q)));
+  EXPECT_FALSE(TAG_ask_tag_loaded(tag));
+  EXPECT_FALSE(OM_is_stub(q));
+  EXPECT_EQ(std::string(OM_ask_debug_object_name(q)).rfind("Vorn::FT_PART&", 0), 0u);
   OM_delete_object(q);
 }
 

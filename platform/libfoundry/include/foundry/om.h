@@ -336,6 +336,16 @@ logical OM_is_an_owner(const OM_object_t* owner, const OM_object_t* object);
 logical OM_valid_pointer(const void* pointer);
 OM_object_t* TAG_ask_pointer_of_tag(tag_t tag);  // null for 0, unknown and dead tags
 logical TAG_allocated_tag(tag_t tag);
+OM_object_t* TAG_ask_pointer_of_tag_checked(tag_t tag);  // the same, for any tag value
+logical TAG_ask_tag_loaded(tag_t tag);                    // names a live object
+tag_t OM_ask_tombstone_tag(void);                         // reserved: never names an object
+logical OM_is_stub(const OM_object_t* object);            // parts load whole: never a stub
+// "<class>&<address>"; the text belongs to the service and lasts a few calls.
+const char* OM_ask_debug_object_name(const OM_object_t* object);
+// Class checks: raise FOUNDRY_ERR_BAD_OBJECT for null, foreign or wrong-class
+// objects and FOUNDRY_ERR_DELETED_TAG for dead ones, naming the class and source.
+void OM_check_ptr_class(const void* pointer, int classId, const char* source);
+void OM_check_tag_class(tag_t tag, int classId, const char* source);
 void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
                             const char* newSchema, unsigned int newVersion, const char* newClass, int mappingCount,
                             struct OM_attribute_mapping_s* mappings);
