@@ -21,7 +21,9 @@ namespace {
 std::vector<int> tags_of(const TopTools_IndexedMapOfShape& m) {
   std::vector<int> out;
   out.reserve(m.Extent());
-  for (int i = 1; i <= m.Extent(); ++i) out.push_back(tag_of_shape(m(i)));
+  for (int i = 1; i <= m.Extent(); ++i) {
+    if (int t = tag_of_shape(m(i))) out.push_back(t);  // degenerate edges have no tag
+  }
   return out;
 }
 
@@ -123,6 +125,7 @@ int VX_BODY_find_laminar_edges(int body, int* n_loops, VX_EDGE_array_s** loops) 
     // Free edges, oriented as their one face uses them.
     std::vector<TopoDS_Edge> free_edges;
     for (int i = 1; i <= ix.edges.Extent(); ++i) {
+      if (BRep_Tool::Degenerated(TopoDS::Edge(ix.edges(i)))) continue;
       TopoDS_Face f;
       if (edge_uses(ix, ix.edges(i), &f) != 1) continue;
       for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {

@@ -9,6 +9,8 @@
 #include <TColgp_Array1OfVec.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
 
+#include <array>
+
 #include "kernel.h"
 
 namespace vx {
@@ -30,6 +32,125 @@ void check_interval(const Record& r, VX_INTERVAL_s iv) {
 int degree_of_form(const VX_BCURVE_sf_s& f) {
   if (f.degree < 1 || f.degree > Geom_BSplineCurve::MaxDegree()) fail(VX_ERROR_bad_value);
   return f.degree;
+}
+
+
+// Non-zero basis functions of degree p and their first derivatives at u in the
+// knot span [k[span], k[span+1]) of the full (flat) knot vector k.
+void basis_d1(const std::vector<double>& k, int span, double u, int p, double* n, double* d) {
+  std::vector<double> left(p + 1), right(p + 1);
+  std::vector<std::vector<double>> ndu(p + 1, std::vector<double>(p + 1));
+  ndu[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - k[span + 1 - j];
+    right[j] = k[span + j] - u;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      ndu[j][r] = right[r + 1] + left[j - r];
+      double tmp = ndu[r][j - 1] / ndu[j][r];
+      ndu[r][j] = saved + right[r + 1] * tmp;
+      saved = left[j - r] * tmp;
+    }
+    ndu[j][j] = saved;
+  }
+  for (int j = 0; j <= p; ++j) n[j] = ndu[j][p];
+  for (int r = 0; r <= p; ++r) {
+    // first derivative: p * (N_{r,p-1}/(k[..]-k[..]) - N_{r+1,p-1}/(...)), from the table
+    double a = 0.0;
+    if (r >= 1) a += ndu[r - 1][p - 1] / ndu[p][r - 1];
+    if (r <= p - 1) a -= ndu[r][p - 1] / ndu[p][r];
+    d[r] = p * a;
+  }
+}
+
+int find_span(const std::vector<double>& k, int n_ctrl, int p, double u) {
+  if (u >= k[n_ctrl]) return n_ctrl - 1;
+  int span = p;
+  while (span < n_ctrl - 1 && u >= k[span + 1]) ++span;
+  return span;
+}
+
+// Global interpolation of points at parameters with first-derivative conditions:
+// one extra control point and one extra knot per condition, knots by averaging
+// the parameter list in which conditioned parameters appear twice. Clamped ends.
+Handle(Geom_BSplineCurve) interpolate(int n, const VX_VECTOR_s* pts, const double* t, int degree,
+                                      const std::vector<std::pair<int, VX_VECTOR_s>>& derivs) {
+  const int m = n + static_cast<int>(derivs.size());
+  const int p = std::min(degree, m - 1);
+  if (p < 1) fail(VX_ERROR_bad_value);
+  std::vector<double> ub(t, t + n);
+  for (const auto& dc : derivs) ub.push_back(t[dc.first]);
+  std::sort(ub.begin(), ub.end());
+  std::vector<double> k(m + p + 1);
+  for (int i = 0; i <= p; ++i) {
+    k[i] = t[0];
+    k[m + i] = t[n - 1];
+  }
+  for (int j = 1; j <= m - p - 1; ++j) {
+    double sum = 0.0;
+    for (int i = j; i <= j + p - 1; ++i) sum += ub[std::min(i, m - 1)];
+    k[j + p] = sum / p;
+  }
+  for (int j = 1; j < static_cast<int>(k.size()); ++j) {
+    if (k[j] < k[j - 1]) fail(VX_ERROR_bad_value);
+  }
+  // Rows: one per point, one per condition; columns: control points.
+  std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
+  std::vector<std::array<double, 3>> rhs(m);
+  std::vector<double> nb(p + 1), db(p + 1);
+  int row = 0;
+  auto fill = [&](double u, bool deriv, const VX_VECTOR_s& v) {
+    int span = find_span(k, m, p, u);
+    basis_d1(k, span, u, p, nb.data(), db.data());
+    for (int j = 0; j <= p; ++j) a[row][span - p + j] = deriv ? db[j] : nb[j];
+    rhs[row] = {v.x, v.y, v.z};
+    ++row;
+  };
+  for (int i = 0; i < n; ++i) fill(t[i], false, pts[i]);
+  for (const auto& dc : derivs) fill(t[dc.first], true, dc.second);
+  // Gaussian elimination with partial pivoting.
+  for (int c = 0; c < m; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < m; ++r) {
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    }
+    if (std::fabs(a[piv][c]) < 1e-14) fail(VX_ERROR_general_failure);
+    std::swap(a[piv], a[c]);
+    std::swap(rhs[piv], rhs[c]);
+    for (int r = c + 1; r < m; ++r) {
+      double f = a[r][c] / a[c][c];
+      if (f == 0.0) continue;
+      for (int j = c; j < m; ++j) a[r][j] -= f * a[c][j];
+      for (int d = 0; d < 3; ++d) rhs[r][d] -= f * rhs[c][d];
+    }
+  }
+  TColgp_Array1OfPnt poles(1, m);
+  std::vector<std::array<double, 3>> x(m);
+  for (int r = m - 1; r >= 0; --r) {
+    for (int d = 0; d < 3; ++d) {
+      double v = rhs[r][d];
+      for (int j = r + 1; j < m; ++j) v -= a[r][j] * x[j][d];
+      x[r][d] = v / a[r][r];
+    }
+    poles(r + 1) = gp_Pnt(x[r][0], x[r][1], x[r][2]);
+  }
+  std::vector<double> dk;
+  std::vector<int> dm;
+  for (double v : k) {
+    if (!dk.empty() && v - dk.back() < 1e-15 * std::max(1.0, std::fabs(v))) {
+      ++dm.back();
+    } else {
+      dk.push_back(v);
+      dm.push_back(1);
+    }
+  }
+  TColStd_Array1OfReal ka(1, static_cast<int>(dk.size()));
+  TColStd_Array1OfInteger ma(1, static_cast<int>(dk.size()));
+  for (size_t i = 0; i < dk.size(); ++i) {
+    ka(static_cast<int>(i) + 1) = dk[i];
+    ma(static_cast<int>(i) + 1) = dm[i];
+  }
+  return new Geom_BSplineCurve(poles, ka, ma, p);
 }
 
 }  // namespace
@@ -265,38 +386,53 @@ int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const doubl
     if (fault) *fault = VX_BCURVE_fault_no_fault_c;
     if (n_points < 2 || !points) fail(VX_ERROR_bad_value);
     bool periodic = options && options->is_periodic;
-    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n_points);
-    for (int i = 0; i < n_points; ++i) pts->SetValue(i + 1, pnt(points[i]));
-    std::unique_ptr<GeomAPI_Interpolate> ip;
+    int degree = options && options->degree > 0 ? options->degree : 3;
+    if (degree > 3) fail(VX_ERROR_bad_value);
+    // Parameters: as given (increasing), else by chord length from 0 to 1.
+    std::vector<double> t(n_points);
     if (params) {
-      Handle(TColStd_HArray1OfReal) ps = new TColStd_HArray1OfReal(1, n_points);
       for (int i = 0; i < n_points; ++i) {
         if (i > 0 && !(params[i] > params[i - 1])) fail(VX_ERROR_bad_value);
-        ps->SetValue(i + 1, params[i]);
+        t[i] = params[i];
       }
-      ip = std::make_unique<GeomAPI_Interpolate>(pts, ps, periodic, kOccTol);
     } else {
-      ip = std::make_unique<GeomAPI_Interpolate>(pts, periodic, kOccTol);
+      t[0] = 0.0;
+      for (int i = 1; i < n_points; ++i) {
+        double d = pnt(points[i]).Distance(pnt(points[i - 1]));
+        if (!(d > kPrecision)) fail(VX_ERROR_bad_value);
+        t[i] = t[i - 1] + d;
+      }
+      for (double& v : t) v /= t.back();
     }
+    std::vector<std::pair<int, VX_VECTOR_s>> derivs;
     if (options && options->n_derivs > 0) {
       if (!options->deriv_indices || !options->derivs) fail(VX_ERROR_bad_value);
-      TColgp_Array1OfVec tans(1, n_points);
-      Handle(TColStd_HArray1OfBoolean) flags = new TColStd_HArray1OfBoolean(1, n_points, Standard_False);
-      for (int i = 1; i <= n_points; ++i) tans(i) = gp_Vec(0, 0, 0);
       for (int k = 0; k < options->n_derivs; ++k) {
         int idx = options->deriv_indices[k];
         if (idx < 0 || idx >= n_points) fail(VX_ERROR_bad_value);
-        tans(idx + 1) = vec(options->derivs[k]);
-        flags->SetValue(idx + 1, Standard_True);
+        derivs.emplace_back(idx, options->derivs[k]);
       }
-      ip->Load(tans, flags, Standard_False);
     }
-    ip->Perform();
-    if (!ip->IsDone()) {
-      if (fault) *fault = VX_BCURVE_fault_no_fault_c + 1;
-      fail(VX_ERROR_general_failure);
+    Handle(Geom_BSplineCurve) c;
+    if (periodic) {
+      // Closed through its points: the first point is not repeated at the end.
+      if (!derivs.empty()) fail(VX_ERROR_bad_value);
+      Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n_points);
+      Handle(TColStd_HArray1OfReal) ps = new TColStd_HArray1OfReal(1, n_points);
+      for (int i = 0; i < n_points; ++i) {
+        pts->SetValue(i + 1, pnt(points[i]));
+        ps->SetValue(i + 1, t[i]);
+      }
+      // Without parameters the closing chord counts too: leave them to the interpolation.
+      std::unique_ptr<GeomAPI_Interpolate> ip = params ? std::make_unique<GeomAPI_Interpolate>(pts, ps, true, kOccTol)
+                                                       : std::make_unique<GeomAPI_Interpolate>(pts, true, kOccTol);
+      ip->Perform();
+      if (!ip->IsDone()) fail(VX_ERROR_general_failure);
+      c = ip->Curve();
+    } else {
+      c = interpolate(n_points, points, t.data(), degree, derivs);
     }
-    *bcurve = make_curve(ip->Curve());
+    *bcurve = make_curve(c);
   });
 }
 

@@ -232,7 +232,12 @@ std::vector<SubShape> sub_shapes(const TopoDS_Shape& s) {
   for (auto& k : kinds) {
     TopTools_IndexedMapOfShape m;
     TopExp::MapShapes(s, k.first, m);
-    for (int i = 1; i <= m.Extent(); ++i) out.push_back({m(i), k.second.first, k.second.second});
+    for (int i = 1; i <= m.Extent(); ++i) {
+      // Degenerate edges (the poles of a sphere) are OCCT's way of closing a
+      // parameter box; they are no entities.
+      if (k.first == TopAbs_EDGE && BRep_Tool::Degenerated(TopoDS::Edge(m(i)))) continue;
+      out.push_back({m(i), k.second.first, k.second.second});
+    }
   }
   return out;
 }
@@ -309,6 +314,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
       int wtag = new_by_tshape[we.Current().TShape().get()];
       for (TopExp_Explorer ee(we.Current(), TopAbs_EDGE); ee.More(); ee.Next()) {
         const TopoDS_Shape& e = ee.Current();
+        if (BRep_Tool::Degenerated(TopoDS::Edge(e))) continue;
         int etag = new_by_tshape[e.TShape().get()];
         // The explorer composes orientations: o is the edge's sense in the face as
         // the body holds it (face on the left about the face normal).
@@ -489,6 +495,9 @@ int geom_tag_of_edge(int edge) {
   double f, l;
   Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(r.shape), loc, f, l);
   if (c.IsNull()) return 0;
+  // The edge's interval is in the parameters of the basis curve: the edge lies on
+  // the basis (a circle rather than a trimmed circle).
+  while (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
   if (!loc.IsIdentity()) c = Handle(Geom_Curve)::DownCast(c->Transformed(loc.Transformation()));
   return attach_geom(edge, c, [](const Handle(Geom_Curve)& h, int b) { return make_curve(h, b); });
 }

@@ -123,7 +123,9 @@ int VX_FACE_ask_edges(int face, int* n_edges, int** edges) {
     TopTools_IndexedMapOfShape m;
     TopExp::MapShapes(get(face, Kind::Face).shape, TopAbs_EDGE, m);
     std::vector<int> tags;
-    for (int i = 1; i <= m.Extent(); ++i) tags.push_back(tag_of_shape(m(i)));
+    for (int i = 1; i <= m.Extent(); ++i) {
+      if (int t = tag_of_shape(m(i))) tags.push_back(t);
+    }
     put_tags(tags, n_edges, edges);
   });
 }

@@ -411,3 +411,69 @@ TEST(GeometryErrors, Codes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Curves, SplineWithEndDerivativeConditions) {
+  // Values of a law on [0, 1] with a zero slope at the start and a given one at the end.
+  const int n = 5;
+  VX_VECTOR_s pts[n] = {{0.0, 0, 0}, {0.2, 0, 0}, {0.5, 0, 0}, {0.4, 0, 0}, {0.7, 0, 0}};
+  double ts[n] = {0.0, 0.2, 0.5, 0.7, 1.0};
+  int idx[2] = {0, n - 1};
+  VX_VECTOR_s d[2] = {{0, 0, 0}, {1.5, 0.5, 0}};
+  VX_BCURVE_create_spline_o_s o = VX_BCURVE_create_spline_o_m;
+  o.n_derivs = 2;
+  o.deriv_indices = idx;
+  o.derivs = d;
+  for (int degree : {2, 3}) {
+    o.degree = degree;
+    int curve = 0, fault = 0;
+    ASSERT_EQ(VX_BCURVE_create_spline(n, pts, ts, &o, &curve, &fault), 0) << degree;
+    EXPECT_EQ(fault, VX_BCURVE_fault_no_fault_c);
+    VX_VECTOR_s p[2];
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(VX_CURVE_eval(curve, ts[i], 0, p), 0);
+      EXPECT_VEC_NEAR(p[0], pts[i], 1e-12);
+    }
+    ASSERT_EQ(VX_CURVE_eval(curve, 0.0, 1, p), 0);
+    EXPECT_LT(norm(p[1]), 1e-12);
+    ASSERT_EQ(VX_CURVE_eval(curve, 1.0, 1, p), 0);
+    EXPECT_VEC_NEAR(p[1], d[1], 1e-10);
+    VX_BCURVE_sf_s sf{};
+    ASSERT_EQ(VX_BCURVE_ask(curve, &sf), 0);
+    EXPECT_EQ(sf.degree, degree);
+    EXPECT_EQ(sf.n_vertices, n + 2);  // one control point per condition
+    VX_MEMORY_free(sf.vertex);
+    VX_MEMORY_free(sf.knot_mult);
+    VX_MEMORY_free(sf.knot);
+    remove(curve);
+  }
+  // Parameters must increase.
+  double bad[n] = {0.0, 0.2, 0.2, 0.7, 1.0};
+  int curve = 0;
+  EXPECT_EQ(VX_BCURVE_create_spline(n, pts, bad, nullptr, &curve, nullptr), VX_ERROR_bad_value);
+}
+
+TEST(Curves, PeriodicSplineClosesSmoothly) {
+  const int n = 8;
+  std::vector<VX_VECTOR_s> pts;
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n;
+    pts.push_back({0.01 * std::cos(a), 0.02 * std::sin(a), 0.0});
+  }
+  VX_BCURVE_create_spline_o_s o = VX_BCURVE_create_spline_o_m;
+  o.is_periodic = true;
+  int curve = 0;
+  ASSERT_EQ(VX_BCURVE_create_spline(n, pts.data(), nullptr, &o, &curve, nullptr), 0);
+  VX_PARAM_sf_s par{};
+  ASSERT_EQ(VX_CURVE_ask_param(curve, &par), 0);
+  EXPECT_EQ(par.periodic, VX_PARAM_periodic_yes_c);
+  VX_VECTOR_s a[2], b[2];
+  ASSERT_EQ(VX_CURVE_eval(curve, par.range.low, 1, a), 0);
+  ASSERT_EQ(VX_CURVE_eval(curve, par.range.high, 1, b), 0);
+  EXPECT_VEC_NEAR(a[0], b[0], 1e-14);
+  EXPECT_VEC_NEAR(a[1], b[1], 1e-10);
+  remove(curve);
+}
+
+}  // namespace
