@@ -5,6 +5,7 @@
 # from the generator at configure time; a change of a description or of the
 # generator re-runs the configuration, so added schemas and classes appear.
 set(BRENFOLD_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/brenfold_gen.py)
+file(GLOB BRENFOLD_GENERATOR_SOURCES ${CMAKE_CURRENT_LIST_DIR}/*.py)
 
 function(brenfold_generate target)
   cmake_parse_arguments(G "" "OUTPUT_DIR;SOURCES_VAR" "DRV" ${ARGN})
@@ -14,13 +15,13 @@ function(brenfold_generate target)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Class descriptions rejected:\n${problems}")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${G_DRV} ${BRENFOLD_GENERATOR})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${G_DRV} ${BRENFOLD_GENERATOR_SOURCES})
   string(STRIP "${listed}" listed)
   string(REPLACE "\n" ";" outputs "${listed}")
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${BRENFOLD_GENERATOR} --out ${G_OUTPUT_DIR} ${G_DRV}
-    DEPENDS ${BRENFOLD_GENERATOR} ${G_DRV}
+    DEPENDS ${BRENFOLD_GENERATOR_SOURCES} ${G_DRV}
     COMMENT "Generating classes from ${G_DRV}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${outputs})
