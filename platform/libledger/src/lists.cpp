@@ -109,6 +109,7 @@ using namespace ledger;
 extern "C" {
 
 int KI_crlist(int type, int* list) {
+  KiCall call;
   if (!list) return KI_ERROR_bad_position;
   *list = 0;
   if (!ints_kind(type) && type != KI_list_real_c) return KI_ERROR_wrong_type;
@@ -117,6 +118,7 @@ int KI_crlist(int type, int* list) {
 }
 
 int KI_colist(int list, int* length) {
+  KiCall call;
   if (!length) return KI_ERROR_bad_position;
   *length = 0;
   if (list == 0) return 0;
@@ -126,14 +128,30 @@ int KI_colist(int list, int* length) {
   return 0;
 }
 
-int KI_delist(int list) { return delete_list(list) ? 0 : KI_ERROR_not_a_list; }
+int KI_delist(int list) {
+  KiCall call;
+  return delete_list(list) ? 0 : KI_ERROR_not_a_list;
+}
 
-int KI_ptinli(int list, int position, int n, const int* values) { return put_ints(list, position, n, values); }
-int KI_gtinli(int list, int position, int n, int* values) { return get_ints(list, position, n, values); }
-int KI_pttgli(int list, int position, int n, const int* tags) { return put_ints(list, position, n, tags); }
-int KI_gttgli(int list, int position, int n, int* tags) { return get_ints(list, position, n, tags); }
+int KI_ptinli(int list, int position, int n, const int* values) {
+  KiCall call;
+  return put_ints(list, position, n, values);
+}
+int KI_gtinli(int list, int position, int n, int* values) {
+  KiCall call;
+  return get_ints(list, position, n, values);
+}
+int KI_pttgli(int list, int position, int n, const int* tags) {
+  KiCall call;
+  return put_ints(list, position, n, tags);
+}
+int KI_gttgli(int list, int position, int n, int* tags) {
+  KiCall call;
+  return get_ints(list, position, n, tags);
+}
 
 int KI_ptrlli(int list, int position, int n, const double* values) {
+  KiCall call;
   List* l = nullptr;
   int code = locate<true>(list, true, position, n, l);
   if (code) return code;
@@ -143,6 +161,7 @@ int KI_ptrlli(int list, int position, int n, const double* values) {
 }
 
 int KI_gtrlli(int list, int position, int n, double* values) {
+  KiCall call;
   List* l = nullptr;
   int code = locate<false>(list, true, position, n, l);
   if (code) return code;
@@ -152,6 +171,7 @@ int KI_gtrlli(int list, int position, int n, double* values) {
 }
 
 int KI_srchil(int list, int value, int* position) {
+  KiCall call;
   if (!position) return KI_ERROR_bad_position;
   *position = 0;
   List* l = find_list(list);
@@ -163,8 +183,8 @@ int KI_srchil(int list, int value, int* position) {
 }
 
 int KI_delent(int entity) {
-  if (delete_list(entity)) return 0;
   KiCall call;
+  if (delete_list(entity)) return 0;
   return VX_ENTITY_delete(1, &entity);
 }
 

@@ -68,13 +68,17 @@ struct JournalListener {
   JournalListener() { OM_journal_set_removed_callback(on_removed, nullptr); }
 } listener;
 
-// Drops undo marks whose kernel mark the kernel no longer has.
+// Drops undo marks whose kernel mark or journal mark is gone.
 void prune() {
   Marks& m = marks();
   bool dropped = false;
   for (size_t i = m.stack.size(); i-- > 0;) {
-    if (VXP_mark_is(m.stack[i].kernel)) continue;
-    OM_journal_delete_mark(m.stack[i].journal);
+    bool kernel = VXP_mark_is(m.stack[i].kernel);
+    bool journal = OM_journal_mark_exists(m.stack[i].journal);
+    if (kernel && journal) continue;
+    // Half a mark cannot restore both layers; what is left merges outwards.
+    if (kernel) VXP_mark_delete(m.stack[i].kernel);
+    if (journal) OM_journal_delete_mark(m.stack[i].journal);
     m.stack.erase(m.stack.begin() + static_cast<long>(i));
     dropped = true;
   }

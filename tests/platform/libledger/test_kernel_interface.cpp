@@ -65,6 +65,11 @@ TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   const int other[] = {1014, 915};
   KI_error_set_hit_list(2, other);
   EXPECT_EQ(RaisedCode([&] { KI_delent(dead); }), 820068);
+  // List calls are kernel-interface calls too: they end an announced list.
+  KI_error_set_hit_list(1, hit);
+  int length = -1;
+  EXPECT_EQ(KI_colist(0, &length), 0);
+  EXPECT_EQ(RaisedCode([&] { KI_delent(dead); }), 820068);
   KI_error_vset_hit_list(1014, 68, 0);
   EXPECT_EQ(RaisedCode([&] { code = KI_delent(dead); }), 0);
   EXPECT_EQ(code, 68);
@@ -409,6 +414,79 @@ TEST_F(KernelInterfaceQueries, RayFireHitsInRayOrder) {
   EXPECT_TRUE(Tags(faces).empty());
   KI_delist(points);
   KI_delist(topols);
+}
+
+}  // namespace
+
+namespace {
+
+// Curves of a plane z = height across one block face, each as (length, mid z).
+struct Cut {
+  int code = 0;
+  std::vector<std::pair<double, double>> curves;
+};
+
+Cut PlaneCut(int face, double height, const double* box = nullptr) {
+  VX_PLANE_sf_s sf{{{0, 0, height}, {0, 0, 1}, {1, 0, 0}}};
+  int plane = 0;
+  EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
+  int box_list = 0;
+  const int tokens[] = {KI_OPTION_box_c};
+  int values[1] = {0};
+  if (box) {
+    EXPECT_EQ(KI_crlist(KI_list_real_c, &box_list), 0);
+    EXPECT_EQ(KI_ptrlli(box_list, 0, 6, box), 0);
+    values[0] = box_list;
+  }
+  Cut cut;
+  int n_points = 0, points = 0, n = 0, results = 0, kinds = 0;
+  cut.code = KI_insufa(plane, face, box ? 1 : 0, tokens, values, &n_points, &points, &n, &results, &kinds);
+  EXPECT_EQ(n_points, 0);
+  for (int i = 1; i <= n; ++i) {
+    int curve = 0;
+    EXPECT_EQ(KI_gttgli(results, i, 1, &curve), 0);
+    VX_INTERVAL_s t{};
+    EXPECT_EQ(VX_CURVE_ask_interval(curve, &t), 0);
+    double length = 0;
+    EXPECT_EQ(VX_CURVE_find_length(curve, t, &length), 0);
+    VX_VECTOR_s mid{};
+    EXPECT_EQ(VX_CURVE_eval(curve, 0.5 * (t.low + t.high), 0, &mid), 0);
+    cut.curves.emplace_back(length, mid.z);
+    EXPECT_EQ(KI_delent(curve), 0);
+  }
+  if (results) {
+    EXPECT_EQ(Tags(results).size(), static_cast<size_t>(n));
+  }
+  if (kinds) {
+    EXPECT_EQ(KI_delist(kinds), 0);
+  }
+  if (points) {
+    EXPECT_EQ(KI_delist(points), 0);
+  }
+  if (box_list) {
+    EXPECT_EQ(KI_delist(box_list), 0);
+  }
+  EXPECT_EQ(KI_delent(plane), 0);
+  return cut;
+}
+
+TEST_F(KernelInterfaceQueries, PlaneAcrossAFace) {
+  int left = FaceAt(block, -0.001, 0.005, 0.0025);  // the face at x = 0
+  ASSERT_NE(left, 0);
+  PlaneCut(left, 0.0025);  // names the face geometry once
+  int entities = VXP_entity_count();
+  Cut across = PlaneCut(left, 0.0025);
+  EXPECT_EQ(VXP_entity_count(), entities);  // scratch bodies and results gone
+  ASSERT_EQ(across.code, 0);
+  ASSERT_EQ(across.curves.size(), 1u);
+  EXPECT_NEAR(across.curves[0].first, 0.01, 1e-7);
+  EXPECT_NEAR(across.curves[0].second, 0.0025, 1e-9);
+
+  EXPECT_TRUE(PlaneCut(left, 0.1).curves.empty());  // misses the face
+  const double far_box[6] = {1, 1, 1, 2, 2, 2};
+  EXPECT_TRUE(PlaneCut(left, 0.0025, far_box).curves.empty());
+  const double near_box[6] = {-0.001, -0.001, -0.001, 0.001, 0.011, 0.006};
+  EXPECT_EQ(PlaneCut(left, 0.0025, near_box).curves.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundry/journal.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
 #include "ledger_fixture.h"
@@ -126,6 +127,20 @@ TEST_F(Marks, KernelRollBackAcrossAnUndoMarkDropsItAndKeepsTheObjects) {
   EXPECT_NEAR(LowX(body), 0.0, 1e-9);
   EXPECT_EQ(VX_MARK_delete(kernel), 0);
   OM_delete_object(note);
+}
+
+TEST_F(Marks, JournalRollBackAcrossAnUndoMarkDropsIt) {
+  int journal = 0;
+  ASSERT_EQ(OM_journal_set_mark(&journal), 0);
+  int error = 0;
+  UNDO_WB_mark_t undo = UNDO_WB_set_mark(1, "inner", &error);
+  int marks_before = 0;
+  ASSERT_EQ(VX_MARK_create(&marks_before), 0);
+  ASSERT_EQ(OM_journal_goto_mark(journal), 0);
+  EXPECT_FALSE(UNDO_WB_ask_mark_exist(undo));
+  EXPECT_TRUE(KernelMarkAlive(marks_before));  // kernel marks made later are not touched
+  EXPECT_EQ(VX_MARK_delete(marks_before), 0);
+  EXPECT_EQ(OM_journal_delete_mark(journal), 0);
 }
 
 TEST_F(Marks, DeletedMarkMergesIntoTheEnclosingOne) {

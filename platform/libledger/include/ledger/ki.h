@@ -144,4 +144,11 @@ int KI_rayfir(int targets, int transforms, int mode, const double origin[3], con
               int* n_hits, int* points, int* faces, int* topols);
 // Sheet body of a copy of the face.
 int KI_crshfa(int face, int* sheet);
+// Intersection of a surface with a face: the number of isolated points with a
+// new real list of them, the number of curves with a new tag list of them
+// (free bounded curves the caller deletes), and a new int list of the kinds
+// (1 curve). Option KI_OPTION_box_c limits the result to a box.
+int KI_insufa(int surface, int face, int n_options, const int* tokens, const int* values, int* n_points,
+              int* points, int* n_results, int* results, int* kinds);
+
 }  // extern "C"
