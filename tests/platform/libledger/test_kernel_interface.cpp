@@ -9,6 +9,7 @@
 #include "ledger_fixture.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -74,6 +75,26 @@ TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   EXPECT_EQ(RaisedCode([&] { code = KI_delent(dead); }), 0);
   EXPECT_EQ(code, 68);
   EXPECT_EQ(RaisedCode([&] { KI_delent(dead); }), 820068);
+}
+
+TEST(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
+  int body = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &kFrame, &body), 0);
+  int type = -1;
+  VXT_fail_call(1, VX_ERROR_partition_mismatch);
+  EXPECT_EQ(RaisedCode([&] { KI_enbyty(body, &type); }), 821086);
+  const int hit[] = {VX_ERROR_partition_mismatch};
+  KI_error_set_hit_list(1, hit);
+  VXT_fail_call(1, VX_ERROR_partition_mismatch);
+  int code = 0;
+  EXPECT_EQ(RaisedCode([&] { code = KI_enbyty(body, &type); }), 0);
+  VXT_fail_call(0, 0);
+  EXPECT_EQ(code, VX_ERROR_partition_mismatch);
+  EXPECT_EQ(type, 0);
+  EXPECT_TRUE(KI_is_kernvex_error(821086));
+  EXPECT_EQ(KI_enbyty(body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_solid_c);
+  EXPECT_EQ(KI_delent(body), 0);
 }
 
 TEST(KernelErrors, MildErrorsReturnWhileIgnored) {
