@@ -83,7 +83,7 @@ void prune() {
     dropped = true;
   }
   if (dropped && MACH__checking_level > 0) {
-    ERROR_internal(__FILE__, __LINE__, "A kernel roll-back dropped an undo mark");
+    ERROR_internal(__FILE__, __LINE__, "A roll-back of one layer dropped an undo mark");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundry/journal.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "ledger/undo.h"
 #include "ledger_fixture.h"
 #include "vxengine/vx.h"
@@ -127,6 +128,19 @@ TEST_F(Marks, KernelRollBackAcrossAnUndoMarkDropsItAndKeepsTheObjects) {
   EXPECT_NEAR(LowX(body), 0.0, 1e-9);
   EXPECT_EQ(VX_MARK_delete(kernel), 0);
   OM_delete_object(note);
+}
+
+TEST_F(Marks, DroppedUndoMarkIsAnInternalErrorWhenChecking) {
+  int kernel = 0;
+  ASSERT_EQ(VX_MARK_create(&kernel), 0);
+  int error = 0;
+  UNDO_WB_mark_t undo = UNDO_WB_set_mark(1, "inner", &error);
+  ASSERT_EQ(VX_MARK_goto(kernel), 0);
+  MACH__checking_level = 1;
+  EXPECT_THROW(UNDO_WB_ask_mark_exist(undo), Vorn::Error::Exception);
+  MACH__checking_level = 0;
+  EXPECT_FALSE(UNDO_WB_ask_mark_exist(undo));  // dropped all the same
+  EXPECT_EQ(VX_MARK_delete(kernel), 0);
 }
 
 TEST_F(Marks, JournalRollBackAcrossAnUndoMarkDropsIt) {
