@@ -5,7 +5,6 @@
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -106,8 +105,9 @@ void SurfEvalNormal_direct(benchmark::State& st) {
   double u = 0.0;
   for (auto _ : st) {
     s.occ->D2(u, 2 * u, p, du, dv, duu, dvv, duv);
-    GeomLProp_SLProps pr(s.occ, u, 2 * u, 2, 1e-7);
-    benchmark::DoNotOptimize(pr.Normal());
+    gp_Vec n = du.Crossed(dv);
+    n.Normalize();
+    benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(p);
     u += 0.013;
     if (u > 3.0) u = 0.0;

@@ -289,9 +289,13 @@ int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, i
     for (TopExp_Explorer e(b.shape, TopAbs_FACE); e.More(); e.Next()) {
       const TopoDS_Face& f = TopoDS::Face(e.Current());
       BRepBuilderAPI_Copy cp(f, true, false);
-      TopoDS_Wire w = BRepTools::OuterWire(TopoDS::Face(cp.Shape()));
+      const TopoDS_Face& fc = TopoDS::Face(cp.Shape());
+      TopoDS_Wire w = BRepTools::OuterWire(fc);
       BRepBuilderAPI_MakeFace mf(s, w, true);
       if (!mf.IsDone()) fail(VX_ERROR_general_failure);
+      for (TopExp_Explorer iw(fc, TopAbs_WIRE); iw.More(); iw.Next()) {
+        if (!iw.Current().IsSame(w)) mf.Add(TopoDS::Wire(iw.Current()));
+      }
       ShapeFix_Face fix(mf.Face());
       fix.SetPrecision(tol_or(tolerance));
       fix.Perform();
@@ -301,7 +305,6 @@ int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, i
       bb.Add(sh, nf);
       made.push_back(nf);
     }
-    Record br = get(sheet);
     rebuild_body(sheet, sh, &h);
     std::vector<int> tags;
     for (const TopoDS_Face& f : made) tags.push_back(tag_of_shape(f));

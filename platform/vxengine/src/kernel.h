@@ -144,10 +144,31 @@ void need(const T* p) {
 // C++ failures into codes, the last-error record and the host's handler.
 int enter(const char* function, bool writes);  // non-zero: fail at once with it
 int leave(int code);                            // 0 or the code, after the handler
+int report(const char* function, int code);     // a failed read: last error and handler
 int current_failure();                          // code of the exception being handled
+
+// Counters read on every call; reads take a short path when nothing special is on.
+struct CallState {
+  int depth = 0;
+  int fail_in = 0;
+  long calls = 0;
+};
+extern CallState g_call;
 
 template <class F>
 int guard(const char* function, bool writes, F&& body) {
+  if (!writes && g_call.depth == 0 && g_call.fail_in == 0) {
+    g_call.depth = 1;
+    ++g_call.calls;
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = current_failure();
+    }
+    g_call.depth = 0;
+    return code ? report(function, code) : 0;
+  }
   int code = enter(function, writes);
   if (code == 0) {
     try {

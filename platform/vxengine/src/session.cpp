@@ -12,13 +12,10 @@ namespace vx {
 namespace {
 
 struct Session {
-  int depth = 0;
   int internal_mark = 0;
   const char* function = nullptr;
   VX_ERROR_s last{0, 0, nullptr};
   VX_ERROR_handler_f handler = nullptr;
-  long calls = 0;
-  int fail_in = 0;
   int fail_code = 0;
 };
 
@@ -39,19 +36,21 @@ int severity_of(int code) {
 
 }  // namespace
 
+CallState g_call;
+
 int enter(const char* function, bool writes) {
   Session& s = session();
-  if (s.depth++ > 0) return 0;
+  if (g_call.depth++ > 0) return 0;
   s.function = function;
-  ++s.calls;
-  if (s.fail_in > 0 && --s.fail_in == 0) return s.fail_code;
+  ++g_call.calls;
+  if (g_call.fail_in > 0 && --g_call.fail_in == 0) return s.fail_code;
   s.internal_mark = writes ? mark_create() : 0;
   return 0;
 }
 
 int leave(int code) {
   Session& s = session();
-  if (--s.depth > 0) {
+  if (--g_call.depth > 0) {
     if (code) throw Failure{code};  // nested: the outermost call handles it
     return 0;
   }
@@ -63,6 +62,14 @@ int leave(int code) {
   }
   if (code == 0) return 0;
   s.last = VX_ERROR_s{code, severity_of(code), s.function};
+  if (s.handler) s.handler(&s.last);
+  return code;
+}
+
+int report(const char* function, int code) {
+  Session& s = session();
+  s.function = function;
+  s.last = VX_ERROR_s{code, severity_of(code), function};
   if (s.handler) s.handler(&s.last);
   return code;
 }
@@ -123,10 +130,10 @@ int VX_ERROR_clear_last(void) {
 void VXP_set_error_handler(VX_ERROR_handler_f handler) { session().handler = handler; }
 
 void VXT_fail_call(int k, int code) {
-  session().fail_in = k > 0 ? k : 0;
+  g_call.fail_in = k > 0 ? k : 0;
   session().fail_code = code ? code : VX_ERROR_general_failure;
 }
 
-long VXT_call_count(void) { return session().calls; }
+long VXT_call_count(void) { return g_call.calls; }
 
 }  // extern "C"

@@ -70,7 +70,12 @@ void eval(const Record& r, VX_UV_s uv, int nu, int nv, bool triangular, VX_VECTO
   }
 }
 
-VX_VECTOR_s normal_at(const Record& r, VX_UV_s uv) {
+VX_VECTOR_s normal_at(const Record& r, VX_UV_s uv, const VX_VECTOR_s& su, const VX_VECTOR_s& sv) {
+  // Regular points: the unit cross product of the first derivatives. At singular
+  // points (poles, apexes) the limit normal from higher derivatives.
+  gp_Vec n = vec(su).Crossed(vec(sv));
+  double len = n.Magnitude();
+  if (len > 1e-12 * std::max(1e-300, vec(su).Magnitude() * vec(sv).Magnitude())) return out(n / len);
   GeomLProp_SLProps pr(r.surf, uv.u, uv.v, 2, kOccTol);
   if (!pr.IsNormalDefined()) fail(VX_ERROR_general_failure);
   return out(pr.Normal());
@@ -158,7 +163,19 @@ int VX_SURF_eval_with_normal(int surf, VX_UV_s uv, int n_u_derivs, int n_v_deriv
     need(normal);
     const Record& r = surf_rec(surf);
     eval(r, uv, n_u_derivs, n_v_derivs, triangular, results);
-    *normal = normal_at(r, uv);
+    // Su and Sv are in the results when asked for; else evaluate them.
+    VX_VECTOR_s su, sv;
+    if (n_u_derivs >= 1 && n_v_derivs >= 1) {
+      su = results[1];
+      sv = results[n_u_derivs + 1];
+    } else {
+      gp_Pnt p;
+      gp_Vec du, dv;
+      r.surf->D1(uv.u, uv.v, p, du, dv);
+      su = out(du);
+      sv = out(dv);
+    }
+    *normal = normal_at(r, uv, su, sv);
   });
 }
 

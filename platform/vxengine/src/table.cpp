@@ -20,7 +20,9 @@ struct FinKeyHash {
 };
 
 struct Table {
-  std::unordered_map<int, Record> records;
+  // Slot per tag ever made (tags are dense and never reused): lookup is an index.
+  std::vector<std::unique_ptr<Record>> records;
+  int live = 0;
   std::unordered_map<const void*, int> by_shape;  // TShape of sub-entities
   std::unordered_map<const void*, int> by_geom;   // geometry handles
   std::unordered_map<FinKey, int, FinKeyHash> by_fin;
@@ -29,10 +31,8 @@ struct Table {
   std::unordered_map<int, std::shared_ptr<BodyIndex>> index;
 };
 
-Table& table() {
-  static Table* t = new Table();  // lives for the process; OCCT handles inside are released with it never
-  return *t;
-}
+Table* const g_table = new Table();  // lives for the process
+inline Table& table() { return *g_table; }
 
 const void* geom_key(const Record& r) {
   if (!r.curve.IsNull()) return r.curve.get();
@@ -75,8 +75,8 @@ void key(int tag, const Record& r) {
 
 const Record* find(int tag) {
   auto& recs = table().records;
-  auto it = recs.find(tag);
-  return it == recs.end() ? nullptr : &it->second;
+  if (tag <= 0 || static_cast<size_t>(tag) >= recs.size()) return nullptr;
+  return recs[tag].get();
 }
 
 const Record& get(int tag) {
@@ -93,16 +93,19 @@ const Record& get(int tag, Kind kind) {
 
 void raw_set(int tag, const Record* rec) {
   Table& t = table();
-  auto it = t.records.find(tag);
-  if (it != t.records.end()) {
-    unkey(tag, it->second);
+  if (static_cast<size_t>(tag) >= t.records.size()) t.records.resize(static_cast<size_t>(tag) + 1);
+  std::unique_ptr<Record>& slot = t.records[tag];
+  if (slot) {
+    unkey(tag, *slot);
     if (rec) {
-      it->second = *rec;
+      *slot = *rec;
     } else {
-      t.records.erase(it);
+      slot.reset();
+      --t.live;
     }
   } else if (rec) {
-    t.records.emplace(tag, *rec);
+    slot = std::make_unique<Record>(*rec);
+    ++t.live;
   }
   if (rec) key(tag, *rec);
 }
@@ -171,13 +174,13 @@ int tag_of_fin(int face, int edge, TopAbs_Orientation o) {
 }
 
 void for_each_entity(const std::function<void(int, const Record&)>& fn) {
-  std::vector<int> tags;
-  for (auto& kv : table().records) tags.push_back(kv.first);
-  std::sort(tags.begin(), tags.end());
-  for (int tag : tags) fn(tag, table().records.at(tag));
+  auto& recs = table().records;
+  for (size_t tag = 1; tag < recs.size(); ++tag) {
+    if (recs[tag]) fn(static_cast<int>(tag), *recs[tag]);
+  }
 }
 
-int entity_count() { return static_cast<int>(table().records.size()); }
+int entity_count() { return table().live; }
 
 // --- bodies ------------------------------------------------------------------------
 

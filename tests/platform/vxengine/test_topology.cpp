@@ -503,6 +503,32 @@ TEST(Bodies, ImprintSplitsFacesAndKeepsTags) {
   }
   VX_imprint_r_f(&r);
   EXPECT_EQ(faces_of(blk.body).size(), 7u);
+  // The top face now has a hole; the disc cut out of it is trimmed by the circle.
+  int disc = 0, holed = 0;
+  for (int f : faces_of(blk.body)) {
+    int n = 0;
+    int* loops = nullptr;
+    ASSERT_EQ(VX_FACE_ask_loops(f, &n, &loops), 0);
+    std::vector<int> l = take(n, loops);
+    VX_UVBOX_s box{};
+    logical is_box = true;
+    ASSERT_EQ(VX_FACE_is_uvbox(f, &is_box, &box), 0);
+    if (l.size() == 2) {
+      holed = f;
+      int t0 = 0, t1 = 0;
+      ASSERT_EQ(VX_LOOP_ask_type(l[0], &t0), 0);
+      ASSERT_EQ(VX_LOOP_ask_type(l[1], &t1), 0);
+      EXPECT_EQ(t0, VX_LOOP_type_outer_c);
+      EXPECT_EQ(t1, VX_LOOP_type_inner_c);
+      EXPECT_FALSE(is_box);
+    } else if (!is_box) {
+      disc = f;
+      EXPECT_NEAR(box.param[2] - box.param[0], 0.010, 1e-7);
+      EXPECT_NEAR(box.param[3] - box.param[1], 0.010, 1e-7);
+    }
+  }
+  EXPECT_NE(disc, 0);
+  EXPECT_NE(holed, 0);
   EXPECT_TRUE(alive(top));     // one piece of the split face keeps its tag
   EXPECT_TRUE(alive(bottom));  // a face the imprint did not touch is unchanged
   EXPECT_EQ(fixtures::check_body(blk.body), "");
