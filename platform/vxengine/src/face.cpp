@@ -278,7 +278,8 @@ int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, i
     *faces = nullptr;
     const Record& b = get(sheet, Kind::Body);
     if (body_type(b.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_not_sheet);
-    Handle(Geom_Surface) s = surface_of(surf);
+    // The faces get their own copy: the sheet stays independent of the surface entity.
+    Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface_of(surf)->Copy());
     // Each face is rebuilt on the surface from its boundary curves; the curves get
     // new pcurves by projection within the tolerance.
     BRepTools_History h;

@@ -351,17 +351,16 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
     }
   }
   // Attached geometry stays when its owner kept the same geometry handle.
+  std::unordered_map<int, bool> geom_in_use;
+  for (int s : subs) {
+    if (int g = get(s).geom_tag) geom_in_use[g] = true;
+  }
   for (int t : old_subs) {
     if (used[t]) continue;
     const Record* r = find(t);
     if (!r) continue;
     if (r->kind == Kind::Curve || r->kind == Kind::Surface || r->kind == Kind::Point) {
-      bool kept = false;
-      for (int s : subs) {
-        const Record& sr = get(s);
-        if (sr.geom_tag == t) { kept = true; break; }
-      }
-      if (kept) {
+      if (geom_in_use.count(t)) {
         subs.push_back(t);
         used[t] = true;
         continue;

@@ -546,3 +546,70 @@ TEST(Bodies, ImprintSplitsFacesAndKeepsTags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bodies, SmallQueriesAgree) {
+  KernelBody b = fixtures::make_block(10, 20, 30);
+  const int edge = b.edge("top front");
+  int n = 0;
+  int* arr = nullptr;
+  ASSERT_EQ(VX_EDGE_ask_fins(edge, &n, &arr), 0);
+  std::vector<int> fins = take(n, arr);
+  ASSERT_EQ(fins.size(), 2u);
+  int first = 0, e = 0, curve = 0, fin_curve = 0, cls = 0;
+  ASSERT_EQ(VX_EDGE_ask_first_fin(edge, &first), 0);
+  EXPECT_EQ(first, fins[0]);
+  ASSERT_EQ(VX_FIN_ask_edge(fins[1], &e), 0);
+  EXPECT_EQ(e, edge);
+  logical sense = false;
+  ASSERT_EQ(VX_EDGE_ask_oriented_curve(edge, &curve, &sense), 0);
+  EXPECT_TRUE(sense);
+  ASSERT_EQ(VX_EDGE_ask_curve(edge, &e), 0);
+  EXPECT_EQ(e, curve);
+  ASSERT_EQ(VX_FIN_ask_curve(fins[0], &fin_curve), 0);
+  EXPECT_EQ(fin_curve, curve);
+  VX_INTERVAL_s a{}, g{};
+  VX_VECTOR_s ends[2];
+  ASSERT_EQ(VX_EDGE_find_interval(edge, &a), 0);
+  ASSERT_EQ(VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &g, &sense), 0);
+  EXPECT_EQ(a.low, g.low);
+  EXPECT_EQ(a.high, g.high);
+  EXPECT_NEAR(a.high - a.low, 0.010, 1e-15);
+  double prec = 0;
+  ASSERT_EQ(VX_EDGE_ask_precision(edge, &prec), 0);
+  EXPECT_LE(prec, 1e-6);
+  // Every corner of a block has three faces; an edge's vertices are corners.
+  int vs[2];
+  ASSERT_EQ(VX_EDGE_ask_vertices(edge, vs), 0);
+  ASSERT_EQ(VX_VERTEX_ask_faces(vs[0], &n, &arr), 0);
+  std::vector<int> vf = take(n, arr);
+  EXPECT_EQ(vf.size(), 3u);
+  EXPECT_EQ(std::count(vf.begin(), vf.end(), b.face("top")), 1);
+  EXPECT_EQ(std::count(vf.begin(), vf.end(), b.face("front")), 1);
+  ASSERT_EQ(VX_FACE_ask_vertices(b.face("top"), &n, &arr), 0);
+  EXPECT_EQ(take(n, arr).size(), 4u);
+  ASSERT_EQ(VX_FACE_ask_edges(b.face("top"), &n, &arr), 0);
+  EXPECT_EQ(take(n, arr).size(), 4u);
+  // Class tokens of every kind of entity.
+  int loop = 0, point = 0;
+  ASSERT_EQ(VX_FIN_ask_loop(fins[0], &loop), 0);
+  ASSERT_EQ(VX_VERTEX_ask_point(vs[0], &point), 0);
+  const std::pair<int, int> classes[] = {{b.face("top"), VX_CLASS_face}, {edge, VX_CLASS_edge},
+                                         {vs[0], VX_CLASS_vertex},       {fins[0], VX_CLASS_fin},
+                                         {loop, VX_CLASS_loop},          {curve, VX_CLASS_line},
+                                         {point, VX_CLASS_point},        {b.body, VX_CLASS_body}};
+  for (const auto& [tag, want] : classes) {
+    ASSERT_EQ(VX_ENTITY_ask_class(tag, &cls), 0);
+    EXPECT_EQ(cls, want) << tag;
+  }
+  // Sub-entity queries on the wrong class.
+  EXPECT_EQ(VX_EDGE_ask_fins(b.face("top"), &n, &arr), VX_ERROR_wrong_class);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(arr, nullptr);
+  EXPECT_EQ(VX_FIN_ask_loop(edge, &loop), VX_ERROR_wrong_class);
+  EXPECT_EQ(VX_BODY_ask_faces(b.face("top"), &n, &arr), VX_ERROR_wrong_class);
+  remove(b.body);
+}
+
+}  // namespace
