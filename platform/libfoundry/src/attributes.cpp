@@ -162,6 +162,18 @@ void CheckPointerValue(ObjectRecord* rec, const AttrInfo* att, const Object* val
                att->name.c_str(), rec->cls->name.c_str());
 }
 
+namespace {
+
+bool StillHeld(ObjectRecord* rec, const AttrInfo* att, ObjectRecord* sub) {
+  if (!att->variable && att->fixedCount <= 1) return false;
+  ElementRange e = Elements(rec, att);
+  for (int i = 0; i < e.count; ++i)
+    if (TargetOfValue(att, e.data + static_cast<size_t>(i) * e.elemSize) == sub) return true;
+  return false;
+}
+
+}  // namespace
+
 void PutPointer(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, unsigned char* elem, Object* value) {
   Object* old;
   std::memcpy(&old, elem, sizeof old);
@@ -170,8 +182,9 @@ void PutPointer(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, u
   LogRecord(rec);  // the reverse index and owner links are part of the record's snapshot
   std::memcpy(elem, &value, sizeof value);
   if (att->owned) {
+    // The old sub-object stays owned while another element still holds it.
     ObjectRecord* o = Store::RecordOfPointer(old);
-    if (o && o->owner == rec && o->ownerAtt == att->id) Store::SetOwner(o, nullptr, 0);
+    if (o && o->owner == rec && o->ownerAtt == att->id && !StillHeld(rec, att, o)) Store::SetOwner(o, nullptr, 0);
     if (ObjectRecord* n = Store::RecordOfPointer(value)) Store::SetOwner(n, rec, att->id);
   } else if (att->reference) {
     if (ObjectRecord* o = Store::RecordOfPointer(old)) RefRemove(rec, o, att->id, 1);

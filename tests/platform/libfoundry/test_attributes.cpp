@@ -258,6 +258,14 @@ TEST_F(Attributes, OwnedSubObjectsFollowTheirOwner) {
   OM::SetReferencedSubObject(a, FT_ITEM::childAttId, d);
   EXPECT_TRUE(OM_valid_pointer(c));
   EXPECT_EQ(OM_ask_owner(c), nullptr);
+  // Moving a sub-object within the owned array keeps it owned.
+  Object* moved[] = {b, nullptr};
+  OM_replace_pointer_elems(p, FT_PART::itemsAttId, 0, 2, moved);  // b from 1 to 0; a is let go
+  EXPECT_EQ(OM_ask_owner(b), p);
+  EXPECT_EQ(OM_ask_owner(a), nullptr);
+  Object* back[] = {a, b};
+  OM_replace_pointer_elems(p, FT_PART::itemsAttId, 0, 2, back);
+  EXPECT_EQ(OM_ask_owner(a), p);
   // Deleting a sub-object directly clears its owner's slot.
   OM_delete_object(b);
   EXPECT_EQ(OM_ask_pointer_elem(p, FT_PART::itemsAttId, 1), nullptr);
