@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +28,13 @@ struct StoreState {
   uint64_t nextSerial = 1;
   int busy = 0;  // nesting of deletions; frees wait until it is 0
   std::vector<ObjectRecord*> pendingFrees;
+  // Freed object memory waits here before going back to the allocator, so a
+  // stale pointer kept by a caller is not soon reused by a new object (and
+  // OM_valid_pointer keeps answering false for it).
+  std::deque<void*> quarantine;
 };
+
+constexpr size_t kQuarantineBlocks = 256;
 
 StoreState& S() {
   static StoreState* state = new StoreState;
@@ -43,7 +50,11 @@ void FreeNow(ObjectRecord* rec) {
   for (VariableObject* v : rec->storages) FreeStorage(v);
   rec->storages.clear();
   rec->object->~Object();
-  std::free(rec->object);
+  s.quarantine.push_back(rec->object);
+  if (s.quarantine.size() > kQuarantineBlocks) {
+    std::free(s.quarantine.front());
+    s.quarantine.pop_front();
+  }
   delete rec;
 }
 
