@@ -8,6 +8,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libreckon
   libledger
   libfeaturebase
+  libshapeutil
   libdocument
   libshapes
   libvisual

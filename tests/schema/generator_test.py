@@ -71,7 +71,8 @@ class GeneratorTest(unittest.TestCase):
         result, written = run([path], "--list")
         self.assertEqual(result.returncode, 0, result.stderr)
         listed = sorted(os.path.basename(p) for p in result.stdout.split())
-        self.assertEqual(listed, ["PROBE_BUILDER.h", "PROBE_PARMS.h", "hook_defaults.cpp", "schema_PROBE.cpp"])
+        self.assertEqual(listed, ["PROBE_BUILDER.h", "PROBE_PARMS.h", "hook_defaults.cpp", "outside_types.h",
+                                  "schema_PROBE.cpp"])
         result, written = run([path])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.path.basename(p) for p in written), listed)

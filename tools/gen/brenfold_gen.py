@@ -20,8 +20,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen_check import check  # noqa: E402
-from gen_emit import emit_defaults, emit_header, emit_schema_unit, outputs, write_if_changed  # noqa: E402
-from gen_model import DescriptionError, Errors  # noqa: E402
+from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
+                      write_if_changed)
+from gen_model import OUTSIDE_TYPES_HEADER, DescriptionError, Errors  # noqa: E402
 from gen_parse import parse_files  # noqa: E402
 
 
@@ -60,6 +61,7 @@ def main(argv):
             files = ", ".join(sorted({os.path.basename(f) for f in s.files}))
             texts["src/" + s.unit] = emit_schema_unit(s, classes, files)
         texts["src/hook_defaults.cpp"] = emit_defaults(schemas, source)
+        texts["include/" + OUTSIDE_TYPES_HEADER] = emit_outside_types(schemas, classes, source)
     except DescriptionError as e:
         print("error: %s" % e, file=sys.stderr)
         return 1

@@ -52,10 +52,9 @@ def hook_decl(h):
     return "void %s(%s)" % (h, OPERATIONS[op][0])
 
 
-def forward_declarations(c, classes):
-    """Declarations of the types that factory parameters name: classes in
-    Vorn, and plain C records (a struct declaration also fits a record that
-    is typedef'd under its own tag name)."""
+def factory_types(c):
+    """Class names in Vorn and plain record names that the factory parameters
+    of a class name."""
     names = set()
     records = set()
     for f in c.factories:
@@ -65,14 +64,52 @@ def forward_declarations(c, classes):
             for m in re.finditer(r"(?<![:\w])([A-Za-z_]\w*)(?![\w:])", t):
                 if m.group(1) not in BUILTIN_TYPE_WORDS:
                     records.add(m.group(1))
-    out = "".join("struct %s;\n" % r for r in sorted(records))
-    for n in sorted(names):
-        if DECLARED_TYPES.search(n) or n == c.name:
-            continue
-        parts = n.split("::")
-        out += "".join("namespace %s { " % p for p in parts[:-1]) + "class %s; " % parts[-1] + "}" * (len(parts) - 1)
-        out += "\n"
-    return out
+    return names, records
+
+
+def class_declaration(name):
+    parts = name.split("::")
+    return "".join("namespace %s { " % p for p in parts[:-1]) + "class %s; " % parts[-1] + "}" * (len(parts) - 1)
+
+
+def outside_types(c, classes):
+    names, records = factory_types(c)
+    return ({n for n in names if n not in classes and not DECLARED_TYPES.search(n)}, records)
+
+
+def emit_outside_types(schemas, classes, source):
+    """One header declaring every outside type that factory parameters name:
+    classes of other subsystems by forward declaration (pointers and
+    references suffice), platform records by their own header."""
+    names, records = set(), set()
+    for s in schemas:
+        for c in s.classes:
+            n, r = outside_types(c, classes)
+            names |= n
+            records |= r
+    out = ["#pragma once\n", HEADER_NOTE % source, "// Outside types named by factory parameters.\n\n"]
+    includes = sorted({RECORD_HEADERS[r] for r in records if r in RECORD_HEADERS})
+    if includes:
+        out.append("".join('#include "%s"\n' % h for h in includes) + "\n")
+    declared = sorted(r for r in records if r not in RECORD_HEADERS)
+    if declared:
+        out.append("".join("struct %s;\n" % r for r in declared) + "\n")
+    out.append("".join(class_declaration(n) + "\n" for n in sorted(names)))
+    return "".join(out)
+
+
+def forward_declarations(c, classes):
+    """Own classes that the factory parameters name (outside types come from
+    the shared header)."""
+    names, _ = factory_types(c)
+    return "".join(class_declaration(n) + "\n" for n in sorted(names) if n in classes and n != c.name)
+
+
+def relative_include(c, header):
+    """Include path of a header under include/ as seen from the class's header,
+    so a header always finds the one generated with it."""
+    here = os.path.dirname(c.header)
+    return os.path.relpath(header, here)
 
 
 def emit_header(c, classes, source):
@@ -82,6 +119,8 @@ def emit_header(c, classes, source):
     else:
         base_include = '#include "%s"' % OUTSIDE_BASES[base][0]
     out = ["#pragma once\n", HEADER_NOTE % source, "\n", '#include "schema_support.h"\n', base_include + "\n"]
+    if any(outside_types(c, classes)):
+        out.append('#include "%s"\n' % relative_include(c, OUTSIDE_TYPES_HEADER))
     if (any(HOOKS[h] == "CreateSurfaceLine" for h in c.hooks)
             or any("std::vector" in t for f in c.factories for t, _ in f.params)):
         out.append("\n#include <vector>\n")
@@ -455,6 +494,7 @@ def outputs(schemas):
     for s in schemas:
         files.append("src/" + s.unit)
     files.append("src/hook_defaults.cpp")
+    files.append("include/" + OUTSIDE_TYPES_HEADER)
     return files
 
 

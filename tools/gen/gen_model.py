@@ -117,6 +117,11 @@ CLASS_CONSTRUCTOR_ITEMS = ("edit-dialog", "inquire", "highlight", "can-be-inquir
 # Types the support headers declare already; no forward declaration needed.
 DECLARED_TYPES = re.compile(r"^Vorn::(OM|Math)::|^Vorn::(FEATURE_RECORD|CM_part|CMCP_closure|EXP_expression|"
                             r"SC_collector|OM_tag_map|FEATURE_PARMS|JAX_BASE_BUILDER|JAX_BUILDER|JAX_FEAT_BUILDER)$")
+# Plain C records of the platform that factory parameters name, by the header
+# defining them; other records are declared as structs.
+RECORD_HEADERS = {"PLN3_s": "numerics/types.h"}
+# Header of the forward declarations of outside types, beside the class headers.
+OUTSIDE_TYPES_HEADER = "vorn/outside_types.h"
 BUILTIN_TYPE_WORDS = {"int", "double", "unsigned", "bool", "char", "short", "long", "float", "void", "const",
                       "signed", "logical", "tag_t", "size_t"}
 

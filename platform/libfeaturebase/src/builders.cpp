@@ -23,6 +23,8 @@ JAX_BUILDER::JAX_BUILDER(int memoryType, void* context) : JAX_BASE_BUILDER(memor
 JAX_FEAT_BUILDER::JAX_FEAT_BUILDER(int memoryType, void* context) : JAX_BUILDER(memoryType, context) {}
 
 JAX_BASE_BUILDER::~JAX_BASE_BUILDER() = default;
+
+void JAX_BASE_BUILDER::init_object(PART_part* part) { m_part = part; }
 JAX_BUILDER::~JAX_BUILDER() = default;
 JAX_FEAT_BUILDER::~JAX_FEAT_BUILDER() = default;
 

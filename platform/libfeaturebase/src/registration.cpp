@@ -2,7 +2,9 @@
 // in base-first order, and destroys their registrants at unload.
 
 #include "featurebase/builders.h"
+#include "featurebase/cm_object.h"
 #include "featurebase/feature_parms.h"
+#include "featurebase/features_services.h"
 #include "foundry/memory.h"
 
 namespace Vorn {
@@ -29,7 +31,7 @@ struct FeatureBaseRegistration {
     OM::SizeCallback size;
   };
 
-  static constexpr int kCount = 4;
+  static constexpr int kCount = 6;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* build(const Class& c) {
@@ -47,7 +49,7 @@ struct FeatureBaseRegistration {
 
   FeatureBaseRegistration() {
     static const char* const formerNames[kCount] = {"FEATURE_PARMS", "JAX_BASE_BUILDER", "JAX_BUILDER",
-                                                    "JAX_FEAT_BUILDER"};
+                                                    "JAX_FEAT_BUILDER", "CM_object", "FEATURES_SERVICES"};
     const Class classes[kCount] = {
         {"Vorn::FEATURE_PARMS", formerNames[0], &FEATURE_PARMSClassId, 100, OM::ClassFlagSubObject,
          "Vorn::OM::SubObject", &FEATURE_PARMS::CreateFEATURE_PARMSCallback, &FEATURE_PARMS::SizeCallback},
@@ -60,6 +62,11 @@ struct FeatureBaseRegistration {
         {"Vorn::JAX_FEAT_BUILDER", formerNames[3], &JAX_FEAT_BUILDERClassId, kTransient | 2,
          OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::JAX_BUILDER",
          &JAX_FEAT_BUILDER::CreateJAX_FEAT_BUILDERCallback, nullptr},
+        {"Vorn::CM_object", formerNames[4], &CM_objectClassId, 200, 0, "Vorn::OM::TaggedObject",
+         &CM_object::CreateCM_objectCallback, &CM_object::SizeCallback},
+        {"Vorn::FEATURES_SERVICES", formerNames[5], &FEATURES_SERVICESClassId, kTransient | 3,
+         OM::ClassFlagTransient, "Vorn::OM::TaggedObject", &FEATURES_SERVICES::CreateFEATURES_SERVICESCallback,
+         &FEATURES_SERVICES::SizeCallback},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = build(classes[i]);
   }

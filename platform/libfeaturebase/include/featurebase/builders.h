@@ -16,6 +16,11 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName();
+
+  // Ties the builder to the part it builds in (null: none).
+  void init_object(PART_part* part);
+  PART_part* AskPart() const { return m_part; }
+
   ~JAX_BASE_BUILDER() override;
 
  protected:
@@ -24,6 +29,9 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
  private:
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_BASE_BUILDERCallback(void* memory, int memoryType, void* context);
+
+  // Not an attribute: builders are transient and the part outlives them.
+  PART_part* m_part = nullptr;
 };
 
 class JAX_BUILDER : public JAX_BASE_BUILDER {

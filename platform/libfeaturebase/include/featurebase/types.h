@@ -6,6 +6,7 @@
 namespace Vorn {
 class FEATURE_RECORD;
 class CM_part;
+class PART_part;
 class CMCP_closure;
 class EXP_expression;
 class SC_collector;
