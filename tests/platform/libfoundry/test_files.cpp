@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -500,3 +502,87 @@ TEST_F(Files, ASchemaNewerThanTheRegisteredOneIsRefused) {
   older.Unregister();
   std::remove(path.c_str());
 }
+
+class FilesRandom : public ::testing::TestWithParam<unsigned> {
+ protected:
+  void SetUp() override { RegisterTestClasses(); }
+};
+
+// Random parts with nested items, cross references and deletions survive a
+// write and a read unchanged (as seen through the public interface).
+TEST_P(FilesRandom, RoundTripOfARandomPart) {
+  std::mt19937 random(GetParam());
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  OM_file_t* file = OM_create_file("random");
+  std::vector<Object*> parts, items;
+  for (int step = 0; step < 300; ++step) {
+    std::vector<Object*> liveItems;
+    for (Object* i : items)
+      if (OM_valid_pointer(i)) liveItems.push_back(i);
+    Object* item = liveItems.empty() ? nullptr : liveItems[pick(liveItems.size())];
+    Object* part = parts.empty() ? nullptr : parts[pick(parts.size())];
+    switch (pick(9)) {
+      case 0:
+        OM_set_current_file(file);
+        parts.push_back(OM_create_object(pick(4) ? FT_PARTClassId : FT_HANDLEClassId));
+        OM_set_current_file(nullptr);
+        break;
+      case 1:
+      case 2:
+        if (part && OM_ask_object_class(part) == FT_PARTClassId) {
+          Object* i = OM_create_object(FT_ITEMClassId);
+          items.push_back(i);
+          OM_set_pointer_elem(part, FT_PART::itemsAttId, OM_vask_array_length(part, FT_PART::itemsAttId), i);
+        } else if (item && !OM_ask_pointer(item, FT_ITEM::childAttId)) {
+          Object* i = OM_create_object(FT_ITEMClassId);
+          items.push_back(i);
+          OM::SetReferencedSubObject(item, pick(2) ? FT_ITEM::childAttId : FT_ITEM::optChildAttId, i);
+        }
+        break;
+      case 3:
+        if (item && liveItems.size() > 1) OM_set_pointer_elem(item, FT_ITEM::refsAttId, 0, liveItems[pick(liveItems.size())]);
+        break;
+      case 4:
+        if (item && part) OM_set_tag(item, pick(2) ? FT_ITEM::tAttId : FT_ITEM::optTAttId, OM_ask_object_tag(part));
+        break;
+      case 5:
+        if (item) {
+          OM_set_real_elem(item, FT_ITEM::ptsAttId, static_cast<int>(pick(2)) * 0, std::ldexp(1.0, static_cast<int>(pick(40)) - 20));
+          OM_set_int(item, FT_ITEM::nAttId, static_cast<int>(random()));
+          OM_set_short(item, FT_ITEM::sAttId, static_cast<short>(random()));
+          OM_set_logical(item, FT_ITEM::flagAttId, pick(2));
+          OM_set_string(item, FT_ITEM::labelAttId, std::to_string(random()).c_str());
+        }
+        break;
+      case 6:
+        if (item && pick(3) == 0) OM_delete_object(item);
+        break;
+      case 7:
+        if (part && pick(4) == 0) {
+          OM_delete_object(part);
+          parts.erase(std::find(parts.begin(), parts.end(), part));
+        }
+        break;
+      case 8:
+        if (part && OM_ask_object_class(part) == FT_HANDLEClassId && !parts.empty())
+          OM_set_tag_elem(part, FT_HANDLE::listAttId, 0, OM_ask_object_tag(parts[pick(parts.size())]));
+        break;
+    }
+  }
+  std::string path = TempPath("random");
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  OM_file_t* loaded = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);
+  // References to objects outside the file (let-go sub-objects) are stored as null.
+  std::string expected = Describer().File(file);
+  for (size_t at; (at = expected.find("outside")) != std::string::npos;) expected.replace(at, 7, "null");
+  EXPECT_EQ(Describer().File(loaded), expected);
+  DeleteFileObjects(loaded);
+  DeleteFileObjects(file);
+  for (Object* i : items)
+    if (OM_valid_pointer(i)) OM_delete_object(i);
+  EXPECT_EQ(OM_ask_live_object_count(), 0);
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FilesRandom, ::testing::Values(11u, 12u, 13u, 14u));
