@@ -417,6 +417,7 @@ int make_curve(const Handle(Geom_Curve)& c, int body) {
   r.cls = curve_class(c);
   r.curve = c;
   r.body = body;
+  if (body) r.partition = get(body).partition;
   double f = c->FirstParameter(), l = c->LastParameter();
   r.bound[0] = Precision::IsInfinite(f) ? -kSizeBox : f;
   r.bound[1] = Precision::IsInfinite(l) ? kSizeBox : l;
@@ -429,6 +430,7 @@ int make_surface(const Handle(Geom_Surface)& s, int body) {
   r.cls = surface_class(s);
   r.surf = s;
   r.body = body;
+  if (body) r.partition = get(body).partition;
   double u1, u2, v1, v2;
   s->Bounds(u1, u2, v1, v2);
   r.bound[0] = Precision::IsInfinite(u1) ? -kSizeBox : u1;
@@ -444,6 +446,7 @@ int make_point(const gp_Pnt& p, int body) {
   r.cls = VX_CLASS_point;
   r.point = new Geom_CartesianPoint(p);
   r.body = body;
+  if (body) r.partition = get(body).partition;
   return create(r);
 }
 

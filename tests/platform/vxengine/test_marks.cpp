@@ -240,12 +240,64 @@ TEST(Partitions, NewEntitiesGoIntoTheCurrentOne) {
   ASSERT_EQ(VX_ENTITY_ask_partition(b.face("top"), &part), 0);
   EXPECT_EQ(part, second);
   ASSERT_EQ(VXP_set_current_partition(first), 0);
+  // Geometry asked for later lives with its body, not in the current partition.
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(b.face("top"), &surf), 0);
+  ASSERT_EQ(VX_ENTITY_ask_partition(surf, &part), 0);
+  EXPECT_EQ(part, second);
   ASSERT_EQ(VX_BODY_change_partition(b.body, first), 0);
+  ASSERT_EQ(VX_ENTITY_ask_partition(surf, &part), 0);
+  EXPECT_EQ(part, first);
   ASSERT_EQ(VX_ENTITY_ask_partition(b.edge("top front"), &part), 0);
   EXPECT_EQ(part, first);
   EXPECT_EQ(VX_BODY_change_partition(b.body, b.face("top")), VX_ERROR_wrong_class);
   EXPECT_EQ(VXP_set_current_partition(b.body), VX_ERROR_wrong_class);
   remove(b.body);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Marks, ImprintOnASheetRollsBack) {
+  // A square sheet crossed by a block: the imprint splits its face; going back to
+  // the mark gives back the one face, forgets the new edges and leaves a copy
+  // made before the mark as it was.
+  VX_VECTOR_s sq[4] = {{0, 0, 0}, {0.02, 0, 0}, {0.02, 0.02, 0}, {0, 0.02, 0}};
+  VX_AXIS2_sf_s fr = frame({0, 0, 0.005});
+  int sheet = 0, copy = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, sq, &fr, &sheet), 0);
+  ASSERT_EQ(VX_ENTITY_copy(sheet, &copy), 0);
+  fixtures::Placement at;
+  at.origin[0] = 10;
+  at.origin[1] = -5;
+  KernelBody tool = fixtures::make_block(30, 30, 10, fixtures::kMillimetre, at);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  const int face = take(n, faces)[0];
+  const std::string copy_dump_before = VXP_dump_state();
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  VX_BODY_imprint_body_o_s o = VX_BODY_imprint_body_o_m;
+  VX_imprint_r_s r{};
+  ASSERT_EQ(VX_BODY_imprint_body(sheet, tool.body, &o, &r), 0);
+  std::vector<int> new_edges(r.target_edges, r.target_edges + r.n_target_edges);
+  VX_imprint_r_f(&r);
+  ASSERT_FALSE(new_edges.empty());
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  std::vector<int> pieces = take(n, faces);
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(std::count(pieces.begin(), pieces.end(), face), 1);  // one piece keeps the tag
+  EXPECT_EQ(fixtures::check_body(sheet), "");
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  EXPECT_EQ(take(n, faces), std::vector<int>{face});
+  for (int e : new_edges) EXPECT_FALSE(alive(e));
+  EXPECT_EQ(VXP_dump_state(), copy_dump_before);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  int del[3] = {sheet, copy, tool.body};
+  EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
 }
 
 }  // namespace

@@ -613,3 +613,17 @@ TEST(Bodies, SmallQueriesAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Faces, ExtremePointInsideACurvedFace) {
+  // The bump of a bicubic patch with its inner poles raised by h peaks at the
+  // middle: z = h (3/4)^2.
+  KernelBody s = fixtures::make_bspline_sheet(50, 10);
+  VX_VECTOR_s up{0, 0, 1}, x{1, 0, 0}, y{0, 1, 0}, p{};
+  ASSERT_EQ(VX_FACE_find_extreme(s.face("surface"), &up, &x, &y, &p), 0);
+  EXPECT_VEC_NEAR(p, (VX_VECTOR_s{0.025, 0.025, 0.010 * 0.5625}), 1e-9);
+  remove(s.body);
+}
+
+}  // namespace

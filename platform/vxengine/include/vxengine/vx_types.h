@@ -349,7 +349,8 @@ typedef struct VX_imprint_r_s {
 } VX_imprint_r_s;
 
 // ---------------------------------------------------------------------------
-// Range queries
+// Range queries. Start from VX_range_o_m and set fields by name. Guesses are
+// accepted and not needed: the search is global.
 typedef struct VX_range_o_s {
   int o_t_version;
   logical have_lower_bound;  // a range at or below it ends the search
