@@ -529,6 +529,18 @@ TEST(Bodies, ImprintSplitsFacesAndKeepsTags) {
   }
   EXPECT_NE(disc, 0);
   EXPECT_NE(holed, 0);
+  // As a sheet of its own the holed face has two laminar loops: the square and the circle.
+  int holed_sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &holed, &holed_sheet), 0);
+  int n_loops = 0;
+  VX_EDGE_array_s* loops = nullptr;
+  ASSERT_EQ(VX_BODY_find_laminar_edges(holed_sheet, &n_loops, &loops), 0);
+  ASSERT_EQ(n_loops, 2);
+  std::multiset<int> sizes{loops[0].n_edges, loops[1].n_edges};
+  EXPECT_EQ(*sizes.rbegin(), 4);
+  for (int i = 0; i < n_loops; ++i) VX_MEMORY_free(loops[i].edges);
+  VX_MEMORY_free(loops);
+  remove(holed_sheet);
   EXPECT_TRUE(alive(top));     // one piece of the split face keeps its tag
   EXPECT_TRUE(alive(bottom));  // a face the imprint did not touch is unchanged
   EXPECT_EQ(fixtures::check_body(blk.body), "");
