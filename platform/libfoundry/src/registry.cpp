@@ -268,9 +268,17 @@ void EnsureBuiltins() {
   };
   for (const Builtin& b : builtins) {
     bool holder = b.id == &OptAttValueClassId;
-    Register(b.name, 0, nullptr, b.id, b.number, b.flags, 0, nullptr, b.base, "Vorn::OM", 2, kOmSchemaNames, 1,
-             holder ? CreateOptHolder : nullptr, holder ? SizeOptHolder : nullptr, true);
+    RegisterBuiltinClass(b.name, b.id, b.number, b.flags, 0, nullptr, b.base, holder ? CreateOptHolder : nullptr,
+                         holder ? SizeOptHolder : nullptr);
   }
+  RegisterContainerClasses();
+}
+
+ClassInfo* RegisterBuiltinClass(const char* name, int* id, unsigned number, unsigned flags, unsigned attributeCount,
+                                const ClassAttributeStruct* attributes, const char* base, CreateCallback create,
+                                SizeCallback size) {
+  return Register(name, 0, nullptr, id, number, flags, attributeCount, attributes, base, "Vorn::OM", 2,
+                  kOmSchemaNames, 1, create, size, true);
 }
 
 namespace {

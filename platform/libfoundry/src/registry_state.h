@@ -43,5 +43,11 @@ struct Registry {
 
 Registry& Reg();
 
+// A class of the object manager itself, in schema "Vorn::OM" version 1.
+ClassInfo* RegisterBuiltinClass(const char* name, int* id, unsigned number, unsigned flags, unsigned attributeCount,
+                                const ClassAttributeStruct* attributes, const char* base, CreateCallback create,
+                                SizeCallback size);
+void RegisterContainerClasses();  // containers.cpp
+
 }  // namespace OM
 }  // namespace Vorn
