@@ -288,6 +288,12 @@ OM_file_t* OM_ask_file_of_object(const OM_object_t* object) {
   return rec->file;
 }
 
+int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other) {
+  OM_file_t* file = OM_ask_file_of_object(other);
+  if (!file) return 0;
+  return OM_add_to_file(file, object);
+}
+
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects) {
   if (count) *count = 0;
   if (objects) *objects = nullptr;

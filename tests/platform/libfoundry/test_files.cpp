@@ -261,11 +261,18 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
     EXPECT_NE(OM_ask_object_tag(tops[i]), OM_ask_object_tag(made[i]));
   }
   SM_free(tops);
+  // A transient tagged object joins the file of another object, and is not stored.
+  Object* temp = OM_create_object(FT_TEMPClassId);
+  EXPECT_EQ(OM_init_tagged_object(temp, a), 0);
+  EXPECT_EQ(OM_ask_file_of_object(temp), loaded);
+  EXPECT_EQ(OM_add_to_file(file, temp), FOUNDRY_ERR_BAD_OBJECT);  // already in another file
+  EXPECT_EQ(OM_add_to_file(loaded, a), FOUNDRY_ERR_BAD_OBJECT);    // sub-objects go with their owner
+  OM_delete_object(temp);
   // A new object in the loaded file never reuses an id.
   OM_set_current_file(loaded);
   Object* extra = OM_create_object(FT_PARTClassId);
   OM_set_current_file(nullptr);
-  EXPECT_EQ(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(extra)), 5u);
+  EXPECT_EQ(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(extra)), 6u);
   // Writing the loaded file again gives the same bytes but for the new member.
   OM_delete_object(extra);
   std::string again = TempPath("again");

@@ -24,6 +24,9 @@ OM_file_t* OM_ask_current_file(void);
 // FOUNDRY_ERR_BAD_OBJECT for a null, dead or sub-object, or one already in another file.
 int OM_add_to_file(OM_file_t* file, OM_object_t* object);
 OM_file_t* OM_ask_file_of_object(const OM_object_t* object);  // top object's file, or null
+// Makes a tagged object (a transient one too) a member of the file of `other`
+// (its top object's file); nothing when `other` is in no file. Codes as OM_add_to_file.
+int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other);
 // Live tagged members in sub-file id order; the caller frees the array with SM_free.
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
 
