@@ -276,6 +276,9 @@ class TagVla : public VariableObject {
 // arrays of triples counted in doubles) and strings share this storage form.
 class ValueVla : public VariableObject {
  public:
+  // Writable access logs the storage object for undo (once per mark) first,
+  // so callers may write through the pointer; it stays valid until the
+  // array's length changes.
   double* Doubles();
   const double* Doubles() const;
 };
