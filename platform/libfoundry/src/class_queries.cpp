@@ -101,6 +101,7 @@ void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, cons
                             const char* newSchema, unsigned int newVersion, const char* newClass, int mappingCount,
                             struct OM_attribute_mapping_s* mappings) {
   if (!oldSchema || !oldClass || !newSchema || !newClass) return;
+  ++Reg().movedDeclarations;
   MovedClass m{oldSchema, oldVersion, oldClass, newSchema, newVersion, newClass, {}};
   for (int i = 0; mappings && i < mappingCount; ++i) m.mappings.push_back(mappings[i]);
   for (MovedClass& known : Reg().moved) {
@@ -111,6 +112,18 @@ void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, cons
   }
   Reg().moved.push_back(std::move(m));
 }
+
+int OM_ask_moved_class_count(void) { return static_cast<int>(Reg().moved.size()); }
+
+int OM_ask_nth_moved_class(int index, OM_moved_class_info_t* info) {
+  if (!info || index < 0 || static_cast<size_t>(index) >= Reg().moved.size()) return FOUNDRY_ERR_INDEX_RANGE;
+  const MovedClass& m = Reg().moved[static_cast<size_t>(index)];
+  *info = {m.oldSchema.c_str(), m.oldVersion, m.oldClass.c_str(), m.newSchema.c_str(), m.newVersion,
+           m.newClass.c_str(), static_cast<int>(m.mappings.size())};
+  return 0;
+}
+
+int OM_ask_moved_class_declaration_count(void) { return Reg().movedDeclarations; }
 
 int OM_ask_class_count(void) { return static_cast<int>(LiveClasses().size()); }
 

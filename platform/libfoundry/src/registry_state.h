@@ -35,6 +35,7 @@ struct Registry {
   std::map<std::string, SchemaInfo> schemas;
   std::vector<std::string> destroyed;
   std::vector<MovedClass> moved;
+  int movedDeclarations = 0;  // calls of OM_declare_class_moved, repeats included
   int registrations = 0;
   bool builtinsDone = false;
   uint64_t generation = 1;  // changes with every registration and unregistration

@@ -476,9 +476,21 @@ TEST_F(Files, MovedClassLoadsUnderItsNewSchema) {
   // Without the declaration the old schema is unknown.
   EXPECT_EQ(OM_read_file(path.c_str(), &loaded), FOUNDRY_ERR_FILE_SCHEMA);
   OM_attribute_mapping_s mappings[] = {{501, 701}, {502, 702}};
+  int declaredBefore = OM_ask_moved_class_count();
+  int callsBefore = OM_ask_moved_class_declaration_count();
   for (int repeat = 0; repeat < 2; ++repeat)  // repeating the declaration is harmless
     OM_declare_class_moved("MEASURE_FEATURE", 12, "PATH_LENGTH_PARMS", "ROUTE_MEASURE_FEATURE", 1,
                            "PATH_LENGTH_PARMS", 2, mappings);
+  EXPECT_EQ(OM_ask_moved_class_declaration_count(), callsBefore + 2);
+  ASSERT_EQ(OM_ask_moved_class_count(), declaredBefore == 0 ? 1 : declaredBefore);
+  OM_moved_class_info_t info{};
+  ASSERT_EQ(OM_ask_nth_moved_class(OM_ask_moved_class_count() - 1, &info), 0);
+  EXPECT_STREQ(info.oldSchema, "MEASURE_FEATURE");
+  EXPECT_EQ(info.oldVersion, 12u);
+  EXPECT_STREQ(info.newSchema, "ROUTE_MEASURE_FEATURE");
+  EXPECT_EQ(info.newVersion, 1u);
+  EXPECT_EQ(info.mappingCount, 2);
+  EXPECT_EQ(OM_ask_nth_moved_class(OM_ask_moved_class_count(), &info), FOUNDRY_ERR_INDEX_RANGE);
   ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);
   int n = 0;
   Object** tops = nullptr;

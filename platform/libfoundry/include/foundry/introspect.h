@@ -36,3 +36,21 @@ extern "C" {
 char* OM_ask_store_dump(void);
 int OM_ask_live_object_count(void);
 }
+
+extern "C" {
+// Class-moved declarations as they stand (a repeated declaration is kept once)
+// and how many declaration calls were made in all.
+typedef struct OM_moved_class_info_s {
+  const char* oldSchema;
+  unsigned int oldVersion;
+  const char* oldClass;
+  const char* newSchema;
+  unsigned int newVersion;
+  const char* newClass;
+  int mappingCount;
+} OM_moved_class_info_t;
+
+int OM_ask_moved_class_count(void);
+int OM_ask_nth_moved_class(int index, OM_moved_class_info_t* info);  // 0 or FOUNDRY_ERR_INDEX_RANGE
+int OM_ask_moved_class_declaration_count(void);
+}
