@@ -1,0 +1,61 @@
+// Listing window, dialogs and the abort flag as a recorder.
+
+#include "toolbox/toolbox.h"
+
+#include "foundry/errors.h"
+
+namespace {
+
+struct ToolboxState {
+  std::vector<Vorn::Toolbox::Call> calls;
+  std::vector<std::string> listing;
+  bool abortPending = false;
+};
+
+ToolboxState& state() {
+  static ToolboxState s;
+  return s;
+}
+
+Vorn::Toolbox::Call& record(const char* name) {
+  Vorn::Toolbox::Call call;
+  call.name = name;
+  state().calls.push_back(std::move(call));
+  return state().calls.back();
+}
+
+constexpr int kUserAborted = 66;
+
+}  // namespace
+
+extern "C" {
+
+void base_ListWin_OutputLine(const char* line) {
+  std::string text = line != nullptr ? line : "";
+  record("base_ListWin_OutputLine").text = text;
+  state().listing.push_back(text);
+}
+
+void base_ListWin_OutputSep(int kind) { record("base_ListWin_OutputSep").ints.push_back(kind); }
+
+void tserr(const char* message) { record("tserr").text = message != nullptr ? message : ""; }
+
+logical ABORT_ask_flag_status(void) { return state().abortPending; }
+
+void ABORT_clear_abort(void) {
+  record("ABORT_clear_abort");
+  state().abortPending = false;
+}
+
+void ABORT_abort_if_pending(void) {
+  if (!state().abortPending) return;
+  state().abortPending = false;
+  ERROR_raise(__FILE__, __LINE__, kUserAborted, "User aborted.");
+}
+
+}  // extern "C"
+
+const std::vector<Vorn::Toolbox::Call>& TBX_TEST_ask_calls() { return state().calls; }
+const std::vector<std::string>& TBX_TEST_ask_listing() { return state().listing; }
+void TBX_TEST_set_abort_pending(bool pending) { state().abortPending = pending; }
+void TBX_TEST_reset() { state() = ToolboxState(); }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browsetree/partnav.h"
+#include "foundry/containers.h"
+
+namespace {
+
+// Sets stand in for the navigator node and the objects put into folders.
+class Navigator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARTNAV_TEST_reset();
+    node = OM_create_tag_set();
+    other = OM_create_tag_set();
+    a = OM_create_tag_set();
+    b = OM_create_tag_set();
+  }
+  void TearDown() override {
+    for (Vorn::OM::Object* o : {node, other, a, b}) OM_delete_object(o);
+    PARTNAV_TEST_reset();
+  }
+  Vorn::OM::Object* node = nullptr;
+  Vorn::OM::Object* other = nullptr;
+  Vorn::OM::Object* a = nullptr;
+  Vorn::OM::Object* b = nullptr;
+};
+
+TEST_F(Navigator, FoldersKeepCopiedNamesIconsAndObjectsInOrder) {
+  std::string name = "Coincident";
+  PARTNAV_folder_t top = PARTNAV_create_folder(node, 0, name.c_str(), "constraint_coincident");
+  name = "overwritten";
+  ASSERT_NE(top, 0u);
+  Vorn::OM::Object* objects[] = {b, nullptr, a};
+  PARTNAV_add_objects_to_folder(node, top, 3, objects);
+  PARTNAV_folder_t sub = PARTNAV_create_folder(node, top, "Through Point", nullptr);
+  ASSERT_NE(sub, 0u);
+  PARTNAV_add_object_to_folder(node, sub, a);
+
+  const auto& folders = PARTNAV_TEST_ask_folders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0].name, "Coincident");
+  EXPECT_EQ(folders[0].icon, "constraint_coincident");
+  EXPECT_EQ(folders[0].parent, 0u);
+  EXPECT_EQ(folders[0].objects, (std::vector<const void*>{b, a}));
+  EXPECT_EQ(folders[0].tags, (std::vector<tag_t>{OM_ask_object_tag(b), OM_ask_object_tag(a)}));
+  EXPECT_EQ(folders[1].parent, top);
+  EXPECT_EQ(folders[1].icon, "");
+  EXPECT_EQ(folders[1].objects, (std::vector<const void*>{a}));
+}
+
+TEST_F(Navigator, NoFolderForBadInputsAndNoObjectsIntoForeignFolders) {
+  EXPECT_EQ(PARTNAV_create_folder(nullptr, 0, "Path", nullptr), 0u);
+  EXPECT_EQ(PARTNAV_create_folder(node, 0, nullptr, nullptr), 0u);
+  EXPECT_EQ(PARTNAV_create_folder(node, 42, "Location", nullptr), 0u);
+  PARTNAV_folder_t mine = PARTNAV_create_folder(node, 0, "Path", nullptr);
+  EXPECT_EQ(PARTNAV_create_folder(other, mine, "Location", nullptr), 0u);
+  PARTNAV_add_object_to_folder(other, mine, a);
+  PARTNAV_add_object_to_folder(node, 0, a);
+  ASSERT_EQ(PARTNAV_TEST_ask_folders().size(), 1u);
+  EXPECT_TRUE(PARTNAV_TEST_ask_folders()[0].objects.empty());
+}
+
+}  // namespace
