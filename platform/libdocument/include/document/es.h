@@ -1,0 +1,73 @@
+#pragma once
+// Entity services: point, line, plane, coordinate-system and solid entities,
+// their geometry and their display attributes (kept as given).
+//
+// Data layouts: point x y z; line start and end; plane origin then the matrix
+// rows X, Y, Z (Z the normal); coordinate system the same; solid entity none
+// (its kernel tag).
+
+#include "document/rm.h"
+
+extern "C" {
+
+// Creation in the work part or in a given part. Codes: 0 with *entity set;
+// PART_ERR_no_part; RM_ERR_bad_type for a matrix whose rows are not orthonormal.
+int ES_create_point(const double point[3], tag_t* entity);
+int ES_create_point_in_part(tag_t part, const double point[3], tag_t* entity);
+int ES_create_point_condemned(const double point[3], tag_t* entity);
+int ES_create_point_in_part_condemn(tag_t part, const double point[3], tag_t* entity);
+int ES_create_line_in_part(tag_t part, const double ends[6], tag_t* entity);
+int ES_create_line_in_part_condemn(tag_t part, const double ends[6], tag_t* entity);
+int ES_create_plane(tag_t part, const double origin[3], const double matrix[9], tag_t* entity);
+int ES_create_csys(tag_t part, const double origin[3], const double matrix[9], tag_t* entity);
+// Entity of a kernel body, face or edge (subtype 0, 2 or 3).
+int ES_create_solid_entity(tag_t part, tag_t kernel_tag, int subtype, tag_t* entity);
+
+// Geometry queries. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type (outputs untouched).
+int ES_ask_coordinates_of_point(tag_t point, double coords[3]);
+int ES_ask_coordinates_of_line(tag_t line, double ends[6]);
+int ES_ask_plane_data(tag_t plane, double origin[3], double normal[3]);
+int ES_ask_csys_origin(tag_t csys, double origin[3]);
+int ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]);
+// Geometry writes, same codes; the entity is logged as changed.
+int ES_edit_point(tag_t point, const double coords[3]);
+int ES_edit_line(tag_t line, const double ends[6]);
+
+int ES_ask_entity_type(tag_t entity);  // as RM_ask_entity_type
+// Entities of a type in the part: *entity 0 starts, the next one comes back, 0 ends.
+int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity);
+
+// Kernel tag of a solid entity; 0 for anything else.
+tag_t ES_solid_ask_kernvex_tag(tag_t entity);
+logical ES_solid_is_a_face(tag_t entity);
+logical ES_solid_is_a_body(tag_t entity);
+logical ES_solid_is_an_edge(tag_t entity);
+
+// Display attributes, kept as given. Writes answer 0 or RM_ERR_not_entity;
+// reads leave outputs untouched for a non-entity.
+int ES_write_color(tag_t entity, int color);
+int ES_write_font(tag_t entity, int font);
+int ES_write_width(tag_t entity, int width);
+int ES_write_blank_status(tag_t entity, logical blanked);
+int ES_set_layer(tag_t entity, int layer);
+int ES_set_object_color(tag_t entity, int color);
+// Negative values leave that attribute as it is.
+int ES_change_color_font_width(tag_t entity, int color, int font, int width);
+int ES_ask_entity_color(tag_t entity, int* color);
+int ES_ask_line_width(tag_t entity, int* width);
+int ES_ask_entity_layer(tag_t entity, int* layer);
+int ES_ask_display_atts(tag_t entity, int* color, int* font, int* width);
+logical ES_is_blanked(tag_t entity);
+int ES_edit_att_display_location(tag_t entity, const double point[3]);
+// Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type when no location was set.
+int ES_read_att_display_location(tag_t entity, double point[3]);
+// Copies display attributes, display location, sleep and condemned states from source to target.
+int ES_cache_entity_attributes(tag_t source, tag_t target, logical flag);
+
+// Creation defaults per object type (9 curve, 257 datum coordinate system);
+// colour 1, font 1, width 0 until set.
+void ES_ask_creation_display_data(tag_t part, int object_type, int subtype, int reserved, int* color, int* font,
+                                  int* width);
+void ES_set_creation_display_data(int object_type, int color, int font, int width);
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+#pragma once
+// Entity helpers shared by the entity, entity-service and smart-object sources.
+
+#include <vector>
+
+#include "document/es.h"
+#include "document/rm.h"
+
+namespace Vorn {
+namespace Doc {
+
+constexpr int kAlive = 0x1;
+constexpr int kAsleep = 0x2;
+constexpr int kCondemned = 0x4;
+constexpr int kDumb = 0x8;
+constexpr int kOutOfDate = 0x10;
+constexpr int kPromoted = 0x20;
+constexpr int kTransient = 0x40;
+
+RM_entity* Entity(tag_t tag);
+RM_displayable_entity* Displayable(tag_t tag);
+// New displayable entity in the part (0: the work part) with its data.
+int NewEntity(tag_t part, int type, int subtype, const double* data, int count, tag_t* out);
+void WriteData(RM_entity* e, const double* data, int count);
+std::vector<double> ReadData(const RM_entity* e);
+void SetState(tag_t tag, int bit, bool on);
+bool HasState(tag_t tag, int bit);
+void NotifyModified(tag_t entity, RM_entity_modification_t kind);
+
+}  // namespace Doc
+}  // namespace Vorn

@@ -1,0 +1,187 @@
+// Registers the document classes with the object manager at load and destroys
+// their registrants at unload.
+
+#include <cstddef>
+#include <new>
+
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "foundry/memory.h"
+#include "internal.h"
+
+namespace Vorn {
+
+namespace {
+
+using OM::AttributeId;
+using OM::ClassAttributeStruct;
+
+const char* const kSchemaNames[] = {"DOCUMENT", "Vorn::DOCUMENT"};
+constexpr unsigned int kSchemaVersion = 1;
+constexpr unsigned kVariable = OM::AttCountVariable;
+
+ClassAttributeStruct Att(int* cls, AttributeId* id, const char* name, uint32_t number, size_t position,
+                         uint32_t flags, uint32_t type, uint32_t count) {
+  return ClassAttributeStruct{cls,     id,      name,    nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, 0,       -1,      -1,      number,  0,
+                              static_cast<int32_t>(position), flags, 0, type | (count << 16), 0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+int* const P = &PART_partClassId;
+const ClassAttributeStruct kPart[] = {
+    Att(P, &PART_part::unitsAttId, "units", 101, offsetof(PART_part, units), 0, OM::AttTypeInt, 0),
+    Att(P, &PART_part::nameAttId, "name", 102, offsetof(PART_part, name), OM::AttFlagVariable, OM::AttTypeString,
+        0),
+    Att(P, &PART_part::releaseAttId, "release", 103, offsetof(PART_part, release), 0, OM::AttTypeInt, 0),
+    Att(P, &PART_part::systemCounterAttId, "system_counter", 104, offsetof(PART_part, systemCounter), 0,
+        OM::AttTypeInt, 0),
+    Att(P, &PART_part::lengthUnitAttId, "length_unit", 105, offsetof(PART_part, lengthUnit), 0, OM::AttTypeTag, 0),
+    Att(P, &PART_part::angleUnitAttId, "angle_unit", 106, offsetof(PART_part, angleUnit), 0, OM::AttTypeTag, 0),
+};
+
+int* const U = &UNIT_typeClassId;
+const ClassAttributeStruct kUnit[] = {
+    Att(U, &UNIT_type::measureAttId, "measure", 201, offsetof(UNIT_type, measure), 0, OM::AttTypeInt, 0),
+    Att(U, &UNIT_type::nameAttId, "name", 202, offsetof(UNIT_type, name), OM::AttFlagVariable, OM::AttTypeString,
+        0),
+    Att(U, &UNIT_type::factorAttId, "factor", 203, offsetof(UNIT_type, factor), 0, OM::AttTypeDouble, 0),
+};
+
+int* const G = &EXP_genericClassId;
+const ClassAttributeStruct kGeneric[] = {
+    Att(G, &EXP_generic::nameAttId, "name", 301, offsetof(EXP_generic, name), OM::AttFlagVariable,
+        OM::AttTypeString, 0),
+    Att(G, &EXP_generic::rhsAttId, "rhs", 302, offsetof(EXP_generic, rhs), OM::AttFlagVariable, OM::AttTypeString,
+        0),
+    Att(G, &EXP_generic::flagsAttId, "flags", 303, offsetof(EXP_generic, flags), 0, OM::AttTypeInt, 0),
+};
+
+int* const E = &EXP_expressionClassId;
+const ClassAttributeStruct kExpression[] = {
+    Att(E, &EXP_expression::valueAttId, "value", 311, offsetof(EXP_expression, value), 0, OM::AttTypeDouble, 0),
+    Att(E, &EXP_expression::unitAttId, "unit", 312, offsetof(EXP_expression, unit), 0, OM::AttTypeTag, 0),
+    Att(E, &EXP_expression::inputsAttId, "inputs", 313, offsetof(EXP_expression, inputs), OM::AttFlagVariable,
+        OM::AttTypeTag, kVariable),
+};
+
+int* const R = &RM_entityClassId;
+const ClassAttributeStruct kEntity[] = {
+    Att(R, &RM_entity::typeAttId, "type", 401, offsetof(RM_entity, type), 0, OM::AttTypeInt, 0),
+    Att(R, &RM_entity::subtypeAttId, "subtype", 402, offsetof(RM_entity, subtype), 0, OM::AttTypeInt, 0),
+    Att(R, &RM_entity::statesAttId, "states", 403, offsetof(RM_entity, states), 0, OM::AttTypeInt, 0),
+    Att(R, &RM_entity::entityStateAttId, "entity_state", 404, offsetof(RM_entity, entityState), 0, OM::AttTypeInt,
+        0),
+    Att(R, &RM_entity::dataAttId, "data", 405, offsetof(RM_entity, data), OM::AttFlagVariable, OM::AttTypeDouble,
+        kVariable),
+    Att(R, &RM_entity::kernelTagAttId, "kernel_tag", 406, offsetof(RM_entity, kernelTag), 0, OM::AttTypeKernelTag,
+        0),
+};
+
+int* const D = &RM_displayable_entityClassId;
+const ClassAttributeStruct kDisplayable[] = {
+    Att(D, &RM_displayable_entity::colorAttId, "color", 411, offsetof(RM_displayable_entity, color), 0,
+        OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::fontAttId, "font", 412, offsetof(RM_displayable_entity, font), 0, OM::AttTypeInt,
+        0),
+    Att(D, &RM_displayable_entity::widthAttId, "width", 413, offsetof(RM_displayable_entity, width), 0,
+        OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::layerAttId, "layer", 414, offsetof(RM_displayable_entity, layer), 0,
+        OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::blankAttId, "blank", 415, offsetof(RM_displayable_entity, blank), 0,
+        OM::AttTypeLogical, 0),
+    Att(D, &RM_displayable_entity::locationAttId, "location", 416, offsetof(RM_displayable_entity, location), 0,
+        OM::AttTypeDouble, 3),
+    Att(D, &RM_displayable_entity::hasLocationAttId, "has_location", 417,
+        offsetof(RM_displayable_entity, hasLocation), 0, OM::AttTypeLogical, 0),
+    Att(D, &RM_displayable_entity::soParmsAttId, "so_parms", 418, offsetof(RM_displayable_entity, soParms),
+        OM::AttFlagOwned, OM::AttTypePointer, 0),
+    Att(D, &RM_displayable_entity::soOptionAttId, "so_option", 419, offsetof(RM_displayable_entity, soOption), 0,
+        OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::soFlagsAttId, "so_flags", 420, offsetof(RM_displayable_entity, soFlags), 0,
+        OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::soErrorAttId, "so_error", 421, offsetof(RM_displayable_entity, soError), 0,
+        OM::AttTypeInt, 0),
+};
+
+int* const Q = &UPDATE_queueClassId;
+const ClassAttributeStruct kQueue[] = {
+    Att(Q, &UPDATE_queue::toUpdateAttId, "to_update", 501, offsetof(UPDATE_queue, toUpdate), OM::AttFlagVariable,
+        OM::AttTypeInt, kVariable),
+    Att(Q, &UPDATE_queue::changedAttId, "changed", 502, offsetof(UPDATE_queue, changed), OM::AttFlagVariable,
+        OM::AttTypeInt, kVariable),
+    Att(Q, &UPDATE_queue::toDeleteAttId, "to_delete", 503, offsetof(UPDATE_queue, toDelete), OM::AttFlagVariable,
+        OM::AttTypeInt, kVariable),
+    Att(Q, &UPDATE_queue::condemnedAttId, "condemned", 504, offsetof(UPDATE_queue, condemned),
+        OM::AttFlagVariable, OM::AttTypeInt, kVariable),
+};
+
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+struct DocumentRegistration {
+  struct Class {
+    const char* name;
+    int* classId;
+    unsigned number;
+    unsigned flags;
+    unsigned count;
+    const ClassAttributeStruct* atts;
+    const char* base;
+    OM::CreateCallback create;
+    OM::SizeCallback size;
+  };
+  static constexpr int kCount = 9;
+  OM::ClassRegistrant* registrants[kCount] = {};
+
+  static OM::ClassRegistrant* Build(const Class& c) {
+    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
+    try {
+      return ::new (memory) OM::ClassRegistrant(c.name, 0, nullptr, c.classId, c.number, c.flags, c.count,
+                                                c.count ? c.atts : nullptr, c.base, kSchemaNames[1], 2,
+                                                kSchemaNames, kSchemaVersion, c.create, c.size, nullptr, nullptr);
+    } catch (...) {
+      OM::ClassRegistrant::operator delete(memory);
+      throw;
+    }
+  }
+
+  DocumentRegistration() {
+    const Class classes[kCount] = {
+        {"Vorn::PART_part", &PART_partClassId, 100, 0, 6, kPart, "Vorn::OM::TaggedObject", PART_part::Create,
+         PART_part::Size},
+        {"Vorn::UNIT_type", &UNIT_typeClassId, 200, 0, 3, kUnit, "Vorn::OM::TaggedObject", UNIT_type::Create,
+         UNIT_type::Size},
+        {"Vorn::EXP_generic", &EXP_genericClassId, 300, OM::ClassFlagAbstract, 3, kGeneric,
+         "Vorn::OM::TaggedObject", EXP_generic::Create, EXP_generic::Size},
+        {"Vorn::EXP_expression", &EXP_expressionClassId, 310, 0, 3, kExpression, "Vorn::EXP_generic",
+         EXP_expression::Create, EXP_expression::Size},
+        {"Vorn::EXP_string", &EXP_stringClassId, 320, 0, 0, nullptr, "Vorn::EXP_generic", EXP_string::Create,
+         EXP_string::Size},
+        {"Vorn::RM_entity", &RM_entityClassId, 400, 0, 6, kEntity, "Vorn::OM::TaggedObject", RM_entity::Create,
+         RM_entity::Size},
+        {"Vorn::RM_displayable_entity", &RM_displayable_entityClassId, 410, 0,
+         sizeof kDisplayable / sizeof kDisplayable[0], kDisplayable, "Vorn::RM_entity",
+         RM_displayable_entity::Create, RM_displayable_entity::Size},
+        {"Vorn::UPDATE_queue", &UPDATE_queueClassId, 500, 0, 4, kQueue, "Vorn::OM::TaggedObject",
+         UPDATE_queue::Create, UPDATE_queue::Size},
+        {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (int i = 0; i < kCount && classes[i].name; ++i) registrants[i] = Build(classes[i]);
+  }
+
+  ~DocumentRegistration() {
+    for (int i = kCount - 1; i >= 0; --i)
+      if (registrants[i]) OM::ClassRegistrant::Destroy(registrants[i]);
+  }
+};
+
+namespace {
+DocumentRegistration g_registration;
+}
+
+}  // namespace Vorn

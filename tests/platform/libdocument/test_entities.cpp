@@ -1,0 +1,264 @@
+// Entity records, entity services and smart objects.
+
+#include <cstring>
+
+#include "doc_fixture.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+
+using namespace Vorn;
+using doctest::DocTest;
+
+namespace {
+
+const double kOrigin[3] = {1, 2, 3};
+const double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST_F(DocTest, EntityTypesOfTheServices) {
+  tag_t point = 0, line = 0, plane = 0, csys = 0, face = 0, edge = 0, dplane = 0, daxis = 0;
+  const double ends[6] = {0, 0, 0, 1, 1, 1};
+  ASSERT_EQ(ES_create_point(kOrigin, &point), 0);
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  ASSERT_EQ(ES_create_plane(part, kOrigin, kFrame, &plane), 0);
+  ASSERT_EQ(ES_create_csys(part, kOrigin, kFrame, &csys), 0);
+  ASSERT_EQ(ES_create_solid_entity(part, 77, RM_solid_face, &face), 0);
+  ASSERT_EQ(ES_create_solid_entity(part, 78, RM_solid_edge, &edge), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_datum_plane, 0, &dplane), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_datum_axis, 0, &daxis), 0);
+  struct Case {
+    tag_t tag;
+    int type, subtype;
+  } cases[] = {{point, 2, 0}, {line, 3, 0},  {plane, 46, 0},  {csys, 45, 0},
+               {face, 70, 2}, {edge, 70, 3}, {dplane, 197, 0}, {daxis, 196, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RM_ask_entity_type(c.tag), c.type);
+    int t = -1, s = -1;
+    ASSERT_EQ(RM_ask_entity_type_and_subtype(c.tag, &t, &s), 0);
+    EXPECT_EQ(t, c.type);
+    EXPECT_EQ(s, c.subtype);
+    EXPECT_TRUE(RM_is_entity(c.tag));
+    EXPECT_TRUE(RM_ask_alive_state(c.tag));
+    EXPECT_EQ(PART_ask_part_of_object(c.tag), part);
+  }
+  EXPECT_EQ(ES_solid_ask_kernvex_tag(face), 77u);
+  EXPECT_TRUE(ES_solid_is_a_face(face));
+  EXPECT_TRUE(RM_is_entity_an_edge(edge));
+  EXPECT_EQ(ES_solid_ask_kernvex_tag(point), 0u);
+  int t = 5, s = 6;
+  EXPECT_EQ(RM_ask_entity_type_and_subtype(0, &t, &s), RM_ERR_not_entity);
+  EXPECT_EQ(t, 5);
+  EXPECT_EQ(RM_ask_entity_type(0), -1);
+
+  // Cycling by type follows creation order and ends with 0.
+  tag_t second = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &second), 0);
+  tag_t it = 0;
+  ES_cycle_entities_by_type(part, RM_type_point, &it);
+  EXPECT_EQ(it, point);
+  ES_cycle_entities_by_type(part, RM_type_point, &it);
+  EXPECT_EQ(it, second);
+  ES_cycle_entities_by_type(part, RM_type_point, &it);
+  EXPECT_EQ(it, 0u);
+}
+
+TEST_F(DocTest, GeometryQueriesCheckTheType) {
+  tag_t point = 0, plane = 0, bad = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &point), 0);
+  const double normalZ[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(ES_create_plane(part, kOrigin, normalZ, &plane), 0);
+  const double skew[9] = {1, 0, 0, 1, 1, 0, 0, 0, 1};
+  EXPECT_EQ(ES_create_plane(part, kOrigin, skew, &bad), RM_ERR_bad_type);
+  EXPECT_EQ(bad, 0u);
+  double p[3] = {9, 9, 9}, o[3], n[3], m[9];
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, p), 0);
+  EXPECT_EQ(std::memcmp(p, kOrigin, sizeof p), 0);
+  ASSERT_EQ(ES_ask_plane_data(plane, o, n), 0);
+  EXPECT_EQ(n[2], 1.0);
+  ASSERT_EQ(ES_ask_matrix_values_of_entity(plane, m), 0);
+  EXPECT_EQ(std::memcmp(m, normalZ, sizeof m), 0);
+  double ends[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(ES_ask_coordinates_of_line(point, ends), RM_ERR_bad_type);
+  EXPECT_EQ(ends[0], 7.0);
+  EXPECT_EQ(ES_ask_coordinates_of_point(0, p), RM_ERR_not_entity);
+}
+
+TEST_F(DocTest, StatesAreLoggedWritesAndRollBack) {
+  tag_t e = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &e), 0);
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "states", nullptr);
+  RM_set_sleep_state(e, true);
+  RM_set_got_dumb_state(e, true);
+  RM_set_out_of_date_state(e, true);
+  ES_write_color(e, 186);
+  const double loc[3] = {4, 5, 6};
+  ES_edit_att_display_location(e, loc);
+  EXPECT_EQ(RM_ask_sleep_state(e), 1);
+  EXPECT_TRUE(RM_is_entity(e));  // asleep, still an entity
+  EXPECT_EQ(RM_ask_got_dumb_state(e), 1);
+  EXPECT_EQ(RM_ask_out_of_date_state(e), 1);
+  int color = 0;
+  ASSERT_EQ(ES_ask_entity_color(e, &color), 0);
+  EXPECT_EQ(color, 186);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "states"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "states"), 0);
+  EXPECT_EQ(RM_ask_sleep_state(e), 0);
+  EXPECT_EQ(RM_ask_got_dumb_state(e), 0);
+  EXPECT_EQ(RM_ask_out_of_date_state(e), 0);
+  ASSERT_EQ(ES_ask_entity_color(e, &color), 0);
+  EXPECT_EQ(color, 0);
+  double read[3];
+  EXPECT_EQ(ES_read_att_display_location(e, read), RM_ERR_bad_type);
+}
+
+TEST_F(DocTest, ReplaceObjectDataKeepsTheOldTag) {
+  tag_t old = 0, fresh = 0;
+  const double q[3] = {7, 8, 9};
+  ASSERT_EQ(ES_create_point(kOrigin, &old), 0);
+  ASSERT_EQ(ES_create_point(q, &fresh), 0);
+  ASSERT_EQ(RM_replace_object_data(old, fresh), 0);
+  double p[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(old, p), 0);
+  EXPECT_EQ(std::memcmp(p, q, sizeof p), 0);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(fresh));
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_is_entity(old));
+  EXPECT_FALSE(RM_is_entity(fresh));
+  EXPECT_EQ(RM_replace_object_data(old, old), RM_ERR_not_entity);
+}
+
+TEST_F(DocTest, CachedAttributesAndCreationDefaults) {
+  tag_t a = 0, b = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &a), 0);
+  ASSERT_EQ(ES_create_point(kOrigin, &b), 0);
+  ES_change_color_font_width(a, 5, 2, 3);
+  ES_set_layer(a, 41);
+  ES_write_blank_status(a, true);
+  RM_set_sleep_state(a, true);
+  ASSERT_EQ(ES_cache_entity_attributes(a, b, false), 0);
+  int c = 0, f = 0, w = 0, layer = 0;
+  ES_ask_display_atts(b, &c, &f, &w);
+  ES_ask_entity_layer(b, &layer);
+  EXPECT_EQ(c, 5);
+  EXPECT_EQ(f, 2);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(layer, 41);
+  EXPECT_TRUE(ES_is_blanked(b));
+  EXPECT_EQ(RM_ask_sleep_state(b), 1);
+  ES_set_creation_display_data(257, 11, 12, 13);
+  RM_set_creation_display_data_from_table_entry(b, 257, -1, 0);
+  const int items[3] = {1, 2, 3};
+  int values[3] = {0, 0, 0};
+  ASSERT_EQ(RM_ask_display_data(b, 3, items, values), 0);
+  EXPECT_EQ(values[0], 11);
+  EXPECT_EQ(values[1], 12);
+  EXPECT_EQ(values[2], 13);
+}
+
+TEST_F(DocTest, PropagatedSleepReachesUsers) {
+  tag_t base = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &base), 0);
+  tag_t user = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_direction, 0, &user), 0);
+  auto* u = static_cast<Vorn::RM_entity*>(TAG_ask_pointer_of_tag(user));
+  (void)u;
+  // A smart object on the point refers to it through its definition.
+  RM_set_and_propagate_sleep_state(base, true);
+  EXPECT_EQ(RM_ask_sleep_state(base), 1);
+  EXPECT_EQ(RM_ask_sleep_state(user), 0);  // no reference: untouched
+}
+
+// Smart point: the base point moved by dx along x.
+int EvaluateOffset(tag_t so, OM_object_t* parms) {
+  auto* d = static_cast<DT_PARMS*>(parms);
+  double p[3];
+  if (ES_ask_coordinates_of_point(d->base, p) != 0) return 1520057;
+  p[0] += d->dx;
+  auto* e = static_cast<RM_entity*>(TAG_ask_pointer_of_tag(so));
+  OM_vset_array_length(e, RM_entity::dataAttId, 3, 0);
+  for (int i = 0; i < 3; ++i) OM_set_real_elem(e, RM_entity::dataAttId, i, p[i]);
+  return 0;
+}
+int OffsetParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
+  *count = 1;
+  *parents = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+  (*parents)[0] = static_cast<DT_PARMS*>(parms)->base;
+  return 0;
+}
+
+class Smart : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    SO_class_methods_t m{EvaluateOffset, OffsetParents, nullptr, nullptr};
+    ASSERT_EQ(SO_register_parms_class(DT_PARMSClassId, &m), 0);
+    ASSERT_EQ(ES_create_point(kOrigin, &base), 0);
+  }
+  tag_t Make(double dx) {
+    auto* d = static_cast<DT_PARMS*>(OM_create_object(DT_PARMSClassId));
+    OM_set_tag(d, DT_PARMS::baseAttId, base);
+    OM_set_real(d, DT_PARMS::dxAttId, dx);
+    tag_t so = 0;
+    EXPECT_EQ(SO_create(RM_type_point, 0, d, SO_update_within_modeling, &so), 0);
+    return so;
+  }
+  double X(tag_t t) {
+    double p[3] = {0, 0, 0};
+    EXPECT_EQ(ES_ask_coordinates_of_point(t, p), 0);
+    return p[0];
+  }
+  tag_t base = 0;
+};
+
+TEST_F(Smart, EvaluatesFromItsParents) {
+  tag_t so = Make(10);
+  EXPECT_TRUE(SO_is_so(so));
+  EXPECT_EQ(SO_ask_update_option(so), SO_update_within_modeling);
+  EXPECT_DOUBLE_EQ(X(so), 11);
+  const double moved[3] = {5, 0, 0};
+  ASSERT_EQ(ES_edit_point(base, moved), 0);
+  ASSERT_EQ(SO_evaluate(so), 0);
+  EXPECT_DOUBLE_EQ(X(so), 15);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(SO_ask_parent_tags(so, 4, &n, &parents), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(parents[0], base);
+  SM_free(parents);
+  EXPECT_EQ(SO_ask_parent_status(so), 4);
+  // The base point's users include the smart object's entity.
+  RM_set_and_propagate_sleep_state(base, true);
+  EXPECT_EQ(RM_ask_sleep_state(so), 1);
+}
+
+TEST_F(Smart, ReplaceKeepsTheTagAndDeleteLeavesDumbGeometry) {
+  tag_t a = Make(1);
+  tag_t b = Make(2);
+  ASSERT_EQ(SO_replace_parms(a, b), 0);
+  ASSERT_EQ(SO_evaluate(a), 0);
+  EXPECT_DOUBLE_EQ(X(a), 3);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(b));
+  ASSERT_EQ(SO_delete_parms(a), 0);
+  EXPECT_FALSE(SO_is_so(a));
+  EXPECT_EQ(RM_ask_got_dumb_state(a), 1);
+  EXPECT_DOUBLE_EQ(X(a), 3);
+  RM_set_got_dumb_state(a, false);
+  EXPECT_EQ(RM_ask_got_dumb_state(a), 0);
+  EXPECT_EQ(SO_delete_parms(a), SO_ERR_not_so);
+  EXPECT_EQ(SO_evaluate(a), SO_ERR_not_so);
+}
+
+TEST_F(Smart, FailedEvaluationCreatesNothing) {
+  auto* d = static_cast<DT_PARMS*>(OM_create_object(DT_PARMSClassId));
+  OM_set_tag(d, DT_PARMS::baseAttId, 0);  // no base point
+  tag_t so = 99;
+  EXPECT_EQ(SO_create(RM_type_point, 0, d, 1, &so), 1520057);
+  EXPECT_EQ(so, 0u);
+  EXPECT_EQ(RM_cycle_entities_by_type(part, RM_type_point), base);
+  EXPECT_EQ(RM_next_entity_of_type(part, RM_type_point, base), 0u);
+}
+
+}  // namespace

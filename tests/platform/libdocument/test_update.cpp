@@ -1,0 +1,231 @@
+// The update queue: order, re-logging inside the run, failures, deletion.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "doc_fixture.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+
+using namespace Vorn;
+using doctest::DocTest;
+using doctest::MakeNode;
+
+namespace {
+
+std::vector<tag_t> g_visits;
+std::map<tag_t, int> g_codes;
+std::map<tag_t, std::function<void()>> g_during;
+
+int UpdateNode(tag_t t) {
+  g_visits.push_back(t);
+  if (auto it = g_during.find(t); it != g_during.end()) it->second();
+  auto it = g_codes.find(t);
+  return it == g_codes.end() ? 0 : it->second;
+}
+
+int NodeParents(tag_t t, int* count, tag_t** parents) {
+  auto* n = static_cast<DT_NODE*>(TAG_ask_pointer_of_tag(t));
+  int k = OM_vask_array_length(n, DT_NODE::parentsAttId);
+  *count = k;
+  *parents = k ? static_cast<tag_t*>(SM_alloc(k * sizeof(tag_t))) : nullptr;
+  for (int i = 0; i < k; ++i) (*parents)[i] = OM_ask_tag_elem(n, DT_NODE::parentsAttId, i);
+  return 0;
+}
+
+long long NodeOrder(tag_t t) { return static_cast<DT_NODE*>(TAG_ask_pointer_of_tag(t))->order; }
+
+class Update : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    g_visits.clear();
+    g_codes.clear();
+    g_during.clear();
+    UPDATE_class_methods_t m{UpdateNode, NodeParents, NodeOrder};
+    ASSERT_EQ(UPDATE_register_class(DT_NODEClassId, &m), 0);
+    // f1 < f2 < f3 in history; f3 uses f1; f2 independent.
+    f1 = MakeNode(10);
+    f2 = MakeNode(20);
+    f3 = MakeNode(30, {f1->GetTag()});
+  }
+  void TearDown() override {
+    g_during.clear();
+    UPDATE_unregister_class(DT_NODEClassId);
+    DocTest::TearDown();
+  }
+  std::vector<tag_t> Tags(std::initializer_list<DT_NODE*> nodes) {
+    std::vector<tag_t> v;
+    for (DT_NODE* n : nodes) v.push_back(n->GetTag());
+    return v;
+  }
+  DT_NODE *f1 = nullptr, *f2 = nullptr, *f3 = nullptr;
+};
+
+TEST_F(Update, RegistrationNeedsAClassAndAnUpdateFunction) {
+  UPDATE_class_methods_t none{nullptr, nullptr, nullptr};
+  EXPECT_EQ(UPDATE_register_class(DT_NODEClassId, &none), UPDATE_ERR_bad_class);
+  UPDATE_class_methods_t m{UpdateNode, nullptr, nullptr};
+  EXPECT_EQ(UPDATE_register_class(987654, &m), UPDATE_ERR_bad_class);
+  EXPECT_EQ(UPDATE_register_class(DT_NODEClassId, nullptr), UPDATE_ERR_bad_class);
+}
+
+TEST_F(Update, DependantsFollowTheirParentsInHistoryOrder) {
+  UPDATE_log_object_to_update(f1);
+  UPDATE_log_object_to_update(f1);  // logging twice recomputes once
+  EXPECT_TRUE(UPDATE_is_object_logged(f1));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+  EXPECT_FALSE(UPDATE_is_object_logged(f1));
+  EXPECT_TRUE(UPDATE_is_entity_updated(f3->GetTag()));
+  EXPECT_FALSE(UPDATE_is_entity_updated(f2->GetTag()));
+}
+
+TEST_F(Update, OrderKeyDecidesAmongIndependentObjects) {
+  OM_set_int(f2, DT_NODE::orderAttId, 5);  // f2 now first in history
+  UPDATE_log_object_to_update(f3);
+  UPDATE_log_object_to_update(f2);
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f2, f1, f3}));
+}
+
+TEST_F(Update, ParentLaterInHistoryStillComesFirst) {
+  DT_NODE* f0 = MakeNode(1, {f2->GetTag()});  // earlier key, but depends on f2
+  UPDATE_log_object_to_update(f2);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f2, f0}));
+}
+
+TEST_F(Update, ExpressionEditReachesTheObjectsThatUseIt) {
+  EXP_expression* len = Exp("len", "5");
+  EXP_expression* twice = Exp("twice", "len*2");
+  OM_set_pointer(f3, DT_NODE::expAttId, twice);
+  ASSERT_EQ(EXP_edit_exp(part, len, "6"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f3}));
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(twice), 12);
+}
+
+TEST_F(Update, WorkLoggedByACallback) {
+  // A later object logged meanwhile joins the run; an earlier, already
+  // recomputed one stays logged for the next update.
+  g_during[f1->GetTag()] = [&] { UPDATE_log_object_to_update(f2); };
+  g_during[f3->GetTag()] = [&] {
+    UPDATE_log_object_to_update(f1);
+    EXPECT_TRUE(UPDATE_is_update_in_progress());
+    EXPECT_EQ(UPDATE_do_update(), UPDATE_ERR_reentered);
+  };
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f2, f3}));
+  EXPECT_TRUE(UPDATE_is_object_logged(f1));
+  EXPECT_FALSE(UPDATE_is_update_in_progress());
+  g_during.clear();
+  g_visits.clear();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+}
+
+TEST_F(Update, FailureStopsTheRunAndKeepsTheWork) {
+  g_codes[f1->GetTag()] = 670314;
+  UPDATE_log_object_to_update(f1);
+  tag_t doomed = 0;
+  const double p[3] = {0, 0, 0};
+  ASSERT_EQ(ES_create_point(p, &doomed), 0);
+  UPDATE_log_entity_to_delete(doomed);
+  EXPECT_EQ(UPDATE_do_update(), 670314);
+  EXPECT_EQ(g_visits, Tags({f1}));
+  EXPECT_TRUE(UPDATE_is_object_logged(f1));
+  EXPECT_TRUE(UPDATE_is_object_logged(f3));
+  EXPECT_TRUE(RM_is_entity(doomed));  // nothing deleted by a failed run
+  g_codes.clear();
+  g_visits.clear();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+  EXPECT_FALSE(RM_is_entity(doomed));
+}
+
+TEST_F(Update, RaisedErrorsPassThroughAndAMarkRollsBack) {
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "try", nullptr);
+  g_during[f1->GetTag()] = [] { ERROR_raise(__FILE__, __LINE__, 1395100, "refused"); };
+  UPDATE_log_object_to_update(f1);
+  int code = 0;
+  try {
+    UPDATE_do_update();
+  } catch (const Error::Exception& e) {
+    code = e.askCode();
+  }
+  EXPECT_EQ(code, 1395100);
+  EXPECT_FALSE(UPDATE_is_update_in_progress());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "try"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "try"), 0);
+  EXPECT_FALSE(UPDATE_is_object_logged(f1));  // the log rolled back with the mark
+}
+
+TEST_F(Update, WarningsStayWithTheirObject) {
+  g_during[f3->GetTag()] = [&] { UPDATE_log_update_warning(f3, 671387); };
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  int n = 0;
+  int* codes = nullptr;
+  UPDATE_ask_update_warnings(f3->GetTag(), &n, &codes);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(codes[0], 671387);
+  SM_free(codes);
+  UPDATE_ask_update_warnings(f1->GetTag(), &n, &codes);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(codes, nullptr);
+}
+
+TEST_F(Update, DeletionIsDeferredAndCondemnedEntitiesGo) {
+  const double p[3] = {1, 2, 3};
+  tag_t x = 0, y = 0, z = 0;
+  ASSERT_EQ(ES_create_point(p, &x), 0);
+  ASSERT_EQ(ES_create_point_condemned(p, &y), 0);
+  ASSERT_EQ(ES_create_point_condemned(p, &z), 0);
+  RM_uncondemn_entity(z);
+  UPDATE_log_entity_to_delete(x);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(x));
+  EXPECT_TRUE(RM_is_entity(x));
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(x));
+  EXPECT_FALSE(RM_is_entity(y));
+  EXPECT_TRUE(RM_is_entity(z));
+  tag_t w = 0;
+  ASSERT_EQ(ES_create_point_condemned(p, &w), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_FALSE(RM_is_entity(w));
+}
+
+TEST_F(Update, LockedUpdatesDoNothingUntilUnlocked) {
+  EXPECT_FALSE(UPDATE_lock(true));
+  UPDATE_log_object_to_update(f2);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_TRUE(g_visits.empty());
+  EXPECT_TRUE(UPDATE_lock(false));
+  EXPECT_EQ(UPDATE_check_empty_list(), 0);
+  EXPECT_EQ(g_visits, Tags({f2}));
+}
+
+TEST_F(Update, CycleOfDependantsIsReported) {
+  DT_NODE* a = MakeNode(40);
+  DT_NODE* b = MakeNode(50, {a->GetTag()});
+  OM_vset_array_length(a, DT_NODE::parentsAttId, 1, 0);
+  OM_set_tag_elem(a, DT_NODE::parentsAttId, 0, b->GetTag());
+  UPDATE_log_object_to_update(a);
+  EXPECT_EQ(UPDATE_do_update(), UPDATE_ERR_cycle);
+  EXPECT_TRUE(g_visits.empty());
+  EXPECT_TRUE(UPDATE_is_object_logged(a));
+  UPDATE_unlog_entity(a->GetTag(), false);
+  UPDATE_unlog_entity(b->GetTag(), false);
+  OM_vset_array_length(a, DT_NODE::parentsAttId, 0, 0);
+}
+
+}  // namespace
