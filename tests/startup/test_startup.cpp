@@ -346,6 +346,8 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
     loaded.emplace_back(info.registrationIndex, info.name);
   }
   std::sort(loaded.begin(), loaded.end());
+  // The whole catalogue, and nothing of the platform: its libraries are loaded already.
+  EXPECT_EQ(loaded.size(), 285u);
 
   library.startup();
   library.startup();
@@ -359,6 +361,10 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
   library.unload();
   Display_IntersectionStrategy_set_destroy_observer(nullptr);
   EXPECT_EQ(dlopen(BRENFOLD_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+  // The outside bases belong to the platform libraries, which stay.
+  for (const char* base : {"Vorn::FEATURE_PARMS", "Vorn::CM_object", "Vorn::FEATURES_SERVICES",
+                           "Vorn::JAX_FEAT_BUILDER", "Vorn::COMP_path_evaluator"})
+    EXPECT_NE(OM_ask_class_id_of_name(base), 0) << base;
 
   // The strategy, built last, goes first; then the registrants, last built first.
   EXPECT_EQ(g_destroyedClassesAtStrategyDestruction, destroyedBefore);

@@ -74,7 +74,7 @@ bool callGuarded(const char* name, F f) {
   return false;
 }
 
-void reportClasses() {
+void reportClasses(int registeredBefore) {
   struct Schema {
     unsigned version = 0;
     int classes = 0;
@@ -96,6 +96,42 @@ void reportClasses() {
   for (const auto& [name, s] : schemas)
     std::printf("  schema %s version %u: %d classes, %u attributes\n", name.c_str(), s.version, s.classes,
                 s.attributes);
+
+  // The library's own catalogue: what loading it registered (registration
+  // indices go on from the classes the host had before).
+  struct Kind {
+    unsigned flags;
+    const char* name;
+    int classes;
+  };
+  Kind kinds[] = {{0x0, "persistent tagged", 0},        {0x200, "persistent sub-object", 0},
+                  {0x201, "abstract sub-object", 0},    {0x1000, "transient", 0},
+                  {0x1001, "abstract transient", 0},    {0x1200, "transient sub-object", 0}};
+  std::map<std::string, int> ownSchemas;
+  int own = 0, withoutAttributes = 0, withConstructor = 0, otherKinds = 0;
+  unsigned ownAttributes = 0;
+  for (int i = 0; i < classes; ++i) {
+    OM_class_info_t info{};
+    if (OM_ask_class_info(OM_ask_nth_class(i), &info) != 0 || info.registrationIndex < registeredBefore) continue;
+    ++own;
+    ownSchemas[info.schema ? info.schema : ""]++;
+    ownAttributes += info.attributeCount;
+    if (info.attributeCount == 0) ++withoutAttributes;
+    if (info.hasClassConstructor) ++withConstructor;
+    bool known = false;
+    for (Kind& k : kinds)
+      if (k.flags == info.flags) {
+        k.classes++;
+        known = true;
+      }
+    if (!known) ++otherKinds;
+  }
+  std::printf("catalogue: %zu schemas, %d classes, %u attributes, %d classes without attributes, "
+              "%d classes with a class constructor\n",
+              ownSchemas.size(), own, ownAttributes, withoutAttributes, withConstructor);
+  std::printf("  kinds:");
+  for (const Kind& k : kinds) std::printf(" %d %s,", k.classes, k.name);
+  std::printf(" %d other\n", otherKinds);
 }
 
 void reportStartup() {
@@ -138,6 +174,9 @@ int main() {
     std::fprintf(stderr, "brenfold_host: cannot find where this program lives\n");
     return 1;
   }
+  // The platform libraries are linked in, so their classes are registered
+  // already; what the load adds is the library's own.
+  int registeredBefore = OM_ask_class_count();
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     std::fprintf(stderr, "brenfold_host: cannot load %s: %s\n", path.c_str(), dlerror());
@@ -166,7 +205,7 @@ int main() {
   }
   std::printf("init methods: %d of %zu known exported\n", found, std::size(kInitMethods));
 
-  reportClasses();
+  reportClasses(registeredBefore);
   reportStartup();
   return ok ? 0 : 1;
 }
