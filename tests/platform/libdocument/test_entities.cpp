@@ -158,14 +158,11 @@ TEST_F(DocTest, CachedAttributesAndCreationDefaults) {
   EXPECT_EQ(values[2], 13);
 }
 
-TEST_F(DocTest, PropagatedSleepReachesUsers) {
+TEST_F(DocTest, PropagatedSleepLeavesUnrelatedEntities) {
   tag_t base = 0;
   ASSERT_EQ(ES_create_point(kOrigin, &base), 0);
   tag_t user = 0;
   ASSERT_EQ(RM_create_entity(RM_type_direction, 0, &user), 0);
-  auto* u = static_cast<Vorn::RM_entity*>(TAG_ask_pointer_of_tag(user));
-  (void)u;
-  // A smart object on the point refers to it through its definition.
   RM_set_and_propagate_sleep_state(base, true);
   EXPECT_EQ(RM_ask_sleep_state(base), 1);
   EXPECT_EQ(RM_ask_sleep_state(user), 0);  // no reference: untouched
