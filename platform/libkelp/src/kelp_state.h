@@ -1,0 +1,37 @@
+#pragma once
+// State of the rule-language library, shared by its sources.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kelp/klink.h"
+
+namespace Vorn {
+namespace Kelp {
+
+// What an object keeps beside itself.
+struct Payload {
+  int kind = -1;                             // a string value's kind when not the default
+  std::string text;                          // name and string values
+  std::vector<OM::Object*> items;            // list items, owned
+  std::vector<tag_t> tags;                   // object values
+  unsigned classToken = 0;                   // instance
+  std::map<unsigned, OM::Object*> rules;     // instance rule values, owned
+  OM::Object* instance = nullptr;            // link
+  OM::Object* record = nullptr;              // link
+  bool hasSource = false;                    // link source
+  std::string file, object, fromPath, toPath;
+};
+
+struct State {
+  std::map<const void*, Payload> payloads;
+  std::map<const OM::Object*, KLINK_feat*> links;  // record -> its link
+  std::map<std::string, unsigned> tokens;
+  std::vector<Call> calls;
+};
+
+State& state();
+
+}  // namespace Kelp
+}  // namespace Vorn
