@@ -1,0 +1,169 @@
+#pragma once
+// Transforms: a placement given by an origin, orthonormal X and Y directions
+// (Z = X x Y) and a positive uniform scale. As a 4x4 row-major matrix the
+// columns of the upper-left 3x3 are s X, s Y, s Z and the fourth column is
+// the origin: a point p of the local frame maps to origin + s (px X + py Y + pz Z).
+// An xform may own definition parameters (one of the XFORM_*_parms classes)
+// that say what it was defined from; one made from doubles owns none.
+
+#include "foundry/om.h"
+#include "shapes/entity.h"
+
+namespace Vorn {
+
+extern int XFORMClassId;
+extern int XFORM_point_two_dirs_parmsClassId, XFORM_point_xy_dirs_parmsClassId, XFORM_point_zx_dirs_parmsClassId,
+    XFORM_point_zy_dirs_parmsClassId, XFORM_three_points_parmsClassId, XFORM_three_planes_parmsClassId,
+    XFORM_offset_xform_parmsClassId, XFORM_dynamic_offset_parmsClassId, XFORM_from_absolute_parmsClassId;
+
+class XFORM : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM"; }
+  static OM::AttributeId ownerAttId, updateOptionAttId, originAttId, xDirectionAttId, yDirectionAttId, scaleAttId,
+      parmsAttId;
+
+  tag_t owner;
+  int updateOption;
+  double origin[3];
+  double xDirection[3];
+  double yDirection[3];
+  double scale;
+  OM::Object* parms;  // owned definition, null for a fixed placement
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM); }
+
+ protected:
+  XFORM(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+// Definition parameters; referenced objects are tags.
+class XFORM_point_two_dirs_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_point_two_dirs_parms"; }
+  static OM::AttributeId pointAttId, direction0AttId, direction1AttId;
+  tag_t point, direction0, direction1;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_point_two_dirs_parms); }
+
+ protected:
+  XFORM_point_two_dirs_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+// The two directions name X and Y, Z and X, or Z and Y.
+#define SHAPES_XFORM_TWO_DIRS_LEAF(Name)                                                                  \
+  class Name : public XFORM_point_two_dirs_parms {                                                        \
+   public:                                                                                                \
+    static int& ThisClassId;                                                                              \
+    static const char* ThisClassName() { return "Vorn::" #Name; }                                        \
+    static OM::Object* Create(void* memory, int type, void* context);                                     \
+    static size_t Size(void*) { return sizeof(Name); }                                                    \
+                                                                                                          \
+   protected:                                                                                             \
+    Name(int memoryType, void* context) : XFORM_point_two_dirs_parms(memoryType, context) {}             \
+  };
+SHAPES_XFORM_TWO_DIRS_LEAF(XFORM_point_xy_dirs_parms)
+SHAPES_XFORM_TWO_DIRS_LEAF(XFORM_point_zx_dirs_parms)
+SHAPES_XFORM_TWO_DIRS_LEAF(XFORM_point_zy_dirs_parms)
+#undef SHAPES_XFORM_TWO_DIRS_LEAF
+
+class XFORM_three_points_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_three_points_parms"; }
+  static OM::AttributeId point0AttId, point1AttId, point2AttId;
+  tag_t point0, point1, point2;  // origin, a point on X, a point towards Y
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_three_points_parms); }
+
+ protected:
+  XFORM_three_points_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+class XFORM_three_planes_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_three_planes_parms"; }
+  static OM::AttributeId plane0AttId, plane1AttId, plane2AttId;
+  tag_t plane0, plane1, plane2;  // their normals give X, Y, Z; the origin is their common point
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_three_planes_parms); }
+
+ protected:
+  XFORM_three_planes_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+// Offset of a reference placement (a coordinate system, or an xform when csys is 0).
+class XFORM_offset_xform_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_offset_xform_parms"; }
+  static OM::AttributeId csysAttId, point0AttId, point1AttId, xformAttId;
+  tag_t csys, point0, point1, xform;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_offset_xform_parms); }
+
+ protected:
+  XFORM_offset_xform_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+class XFORM_dynamic_offset_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_dynamic_offset_parms"; }
+  static OM::AttributeId xformAttId, offsetAttId;
+  tag_t xform;
+  double offset[16];  // placement relative to the referenced xform, row-major
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_dynamic_offset_parms); }
+
+ protected:
+  XFORM_dynamic_offset_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+// A placement given in absolute coordinates, kept with the xform's own values.
+class XFORM_from_absolute_parms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XFORM_from_absolute_parms"; }
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XFORM_from_absolute_parms); }
+
+ protected:
+  XFORM_from_absolute_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+// New xform at origin with X along x_direction and Y along the part of
+// y_direction perpendicular to it (neither needs unit length). Returns 0,
+// making nothing, for null arrays, values that are not finite, a zero or
+// parallel pair of directions, or a scale not above 0.
+tag_t XFORM_create_doubles(tag_t owner, int update_option, const double origin[3], const double x_direction[3],
+                           const double y_direction[3], double scale);
+logical XFORM_is_xform(tag_t tag);
+
+// Codes of the askers: 0; SHAPES_ERR_not_xform, SHAPES_ERR_null_argument.
+int XFORM_ask_xform(tag_t xform, double matrix[16]);
+int XFORM_ask_point(tag_t xform, double point[3]);
+int XFORM_ask_x_direction(tag_t xform, double direction[3]);
+int XFORM_ask_y_direction(tag_t xform, double direction[3]);
+int XFORM_ask_z_direction(tag_t xform, double direction[3]);
+int XFORM_ask_scale(tag_t xform, double* scale);
+
+// Applies a 4x4 row-major matrix (translation in the fourth column) whose
+// upper-left 3x3 is a rotation times a positive uniform scale: the placement
+// becomes matrix x placement. Also SHAPES_ERR_not_finite and
+// SHAPES_ERR_not_orthonormal (shear, mirror or zero scale), writing nothing.
+int XFORM_transform(tag_t xform, const double matrix[16]);
+
+// Positioned and assembly-context placements do not arise in a single part:
+// these answer false for every tag.
+logical XFORM_is_pilo_xform(tag_t xform);
+logical XFORM_is_moved_pilo(tag_t xform);
+logical XFORM_is_smart_assy_context_xform(tag_t xform);
+}

@@ -1,0 +1,14 @@
+// Entity types of the geometry library's entities.
+
+#include "shapes/entity.h"
+
+#include "geom.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+
+extern "C" int SHAPES_ask_entity_type(tag_t entity) {
+  using namespace Vorn;
+  if (Shapes::Find<DPLANE>(entity)) return SHAPES_type_datum_plane;
+  if (Shapes::Find<DAXIS>(entity)) return SHAPES_type_datum_axis;
+  return -1;
+}

@@ -1,0 +1,208 @@
+// Registers the geometry library's entity classes with the object manager
+// at load, base classes first, and destroys their registrants at unload.
+
+#include <cstddef>
+#include <new>
+
+#include "foundry/memory.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "shapes/xform.h"
+
+namespace Vorn {
+
+namespace {
+
+using OM::AttributeId;
+using OM::ClassAttributeStruct;
+
+const char* const kSchemaNames[] = {"SHAPES", "Vorn::SHAPES"};
+constexpr unsigned int kSchemaVersion = 1;
+
+ClassAttributeStruct Att(int* cls, AttributeId* id, const char* name, uint32_t number, size_t position,
+                         uint32_t flags, uint32_t type, uint32_t count) {
+  return ClassAttributeStruct{cls,     id,      name,    nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, 0,       -1,      -1,      number,  0,
+                              static_cast<int32_t>(position), flags, 0, type | (count << 16), 0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+int* const P = &DPLANEClassId;
+const ClassAttributeStruct kPlane[] = {
+    Att(P, &DPLANE::ownerAttId, "owner", 101, offsetof(DPLANE, owner), 0, OM::AttTypeTag, 0),
+    Att(P, &DPLANE::updateOptionAttId, "update_option", 102, offsetof(DPLANE, updateOption), 0, OM::AttTypeInt, 0),
+    Att(P, &DPLANE::pointAttId, "point", 103, offsetof(DPLANE, point), 0, OM::AttTypeDouble, 3),
+    Att(P, &DPLANE::directionAttId, "direction", 104, offsetof(DPLANE, direction), 0, OM::AttTypeDouble, 3),
+    Att(P, &DPLANE::matrixAttId, "matrix", 105, offsetof(DPLANE, matrix), 0, OM::AttTypeDouble, 9),
+    Att(P, &DPLANE::cornersAttId, "corners", 106, offsetof(DPLANE, corners), 0, OM::AttTypeDouble, 12),
+    Att(P, &DPLANE::fixedAttId, "fixed", 107, offsetof(DPLANE, fixed), 0, OM::AttTypeLogical, 0),
+    Att(P, &DPLANE::parmsAttId, "parms", 108, offsetof(DPLANE, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
+};
+
+int* const PE = &DPLANE_extract_parmsClassId;
+const ClassAttributeStruct kPlaneExtract[] = {
+    Att(PE, &DPLANE_extract_parms::dplaneAttId, "dplane", 151, offsetof(DPLANE_extract_parms, dplane), 0,
+        OM::AttTypeTag, 0),
+    Att(PE, &DPLANE_extract_parms::xformAttId, "xform", 152, offsetof(DPLANE_extract_parms, xform), 0,
+        OM::AttTypeTag, 0),
+};
+
+int* const A = &DAXISClassId;
+const ClassAttributeStruct kAxis[] = {
+    Att(A, &DAXIS::ownerAttId, "owner", 201, offsetof(DAXIS, owner), 0, OM::AttTypeTag, 0),
+    Att(A, &DAXIS::updateOptionAttId, "update_option", 202, offsetof(DAXIS, updateOption), 0, OM::AttTypeInt, 0),
+    Att(A, &DAXIS::endPointsAttId, "end_points", 203, offsetof(DAXIS, endPoints), 0, OM::AttTypeDouble, 6),
+    Att(A, &DAXIS::displayPointsAttId, "display_points", 204, offsetof(DAXIS, displayPoints), 0,
+        OM::AttTypeDouble, 6),
+    Att(A, &DAXIS::resizedStartAttId, "resized_start", 205, offsetof(DAXIS, resizedStart), 0, OM::AttTypeDouble,
+        0),
+    Att(A, &DAXIS::resizedEndAttId, "resized_end", 206, offsetof(DAXIS, resizedEnd), 0, OM::AttTypeDouble, 0),
+    Att(A, &DAXIS::fixedAttId, "fixed", 207, offsetof(DAXIS, fixed), 0, OM::AttTypeLogical, 0),
+    Att(A, &DAXIS::axisIndexAttId, "axis_index", 208, offsetof(DAXIS, axisIndex), 0, OM::AttTypeInt, 0),
+    Att(A, &DAXIS::sopAiAxisAttId, "sop_ai_axis", 209, offsetof(DAXIS, sopAiAxis), 0, OM::AttTypeLogical, 0),
+    Att(A, &DAXIS::parmsAttId, "parms", 210, offsetof(DAXIS, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
+};
+
+int* const AE = &DAXIS_extract_parmsClassId;
+const ClassAttributeStruct kAxisExtract[] = {
+    Att(AE, &DAXIS_extract_parms::daxisAttId, "daxis", 251, offsetof(DAXIS_extract_parms, daxis), 0,
+        OM::AttTypeTag, 0),
+    Att(AE, &DAXIS_extract_parms::xformAttId, "xform", 252, offsetof(DAXIS_extract_parms, xform), 0,
+        OM::AttTypeTag, 0),
+};
+
+int* const X = &XFORMClassId;
+const ClassAttributeStruct kXform[] = {
+    Att(X, &XFORM::ownerAttId, "owner", 301, offsetof(XFORM, owner), 0, OM::AttTypeTag, 0),
+    Att(X, &XFORM::updateOptionAttId, "update_option", 302, offsetof(XFORM, updateOption), 0, OM::AttTypeInt, 0),
+    Att(X, &XFORM::originAttId, "origin", 303, offsetof(XFORM, origin), 0, OM::AttTypeDouble, 3),
+    Att(X, &XFORM::xDirectionAttId, "x_direction", 304, offsetof(XFORM, xDirection), 0, OM::AttTypeDouble, 3),
+    Att(X, &XFORM::yDirectionAttId, "y_direction", 305, offsetof(XFORM, yDirection), 0, OM::AttTypeDouble, 3),
+    Att(X, &XFORM::scaleAttId, "scale", 306, offsetof(XFORM, scale), 0, OM::AttTypeDouble, 0),
+    Att(X, &XFORM::parmsAttId, "parms", 307, offsetof(XFORM, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
+};
+
+using TwoDirs = XFORM_point_two_dirs_parms;
+int* const T2 = &XFORM_point_two_dirs_parmsClassId;
+const ClassAttributeStruct kTwoDirs[] = {
+    Att(T2, &TwoDirs::pointAttId, "point", 411, offsetof(TwoDirs, point), 0, OM::AttTypeTag, 0),
+    Att(T2, &TwoDirs::direction0AttId, "direction0", 412, offsetof(TwoDirs, direction0), 0, OM::AttTypeTag, 0),
+    Att(T2, &TwoDirs::direction1AttId, "direction1", 413, offsetof(TwoDirs, direction1), 0, OM::AttTypeTag, 0),
+};
+
+using ThreePoints = XFORM_three_points_parms;
+int* const T3 = &XFORM_three_points_parmsClassId;
+const ClassAttributeStruct kThreePoints[] = {
+    Att(T3, &ThreePoints::point0AttId, "point0", 451, offsetof(ThreePoints, point0), 0, OM::AttTypeTag, 0),
+    Att(T3, &ThreePoints::point1AttId, "point1", 452, offsetof(ThreePoints, point1), 0, OM::AttTypeTag, 0),
+    Att(T3, &ThreePoints::point2AttId, "point2", 453, offsetof(ThreePoints, point2), 0, OM::AttTypeTag, 0),
+};
+
+using ThreePlanes = XFORM_three_planes_parms;
+int* const TP = &XFORM_three_planes_parmsClassId;
+const ClassAttributeStruct kThreePlanes[] = {
+    Att(TP, &ThreePlanes::plane0AttId, "plane0", 461, offsetof(ThreePlanes, plane0), 0, OM::AttTypeTag, 0),
+    Att(TP, &ThreePlanes::plane1AttId, "plane1", 462, offsetof(ThreePlanes, plane1), 0, OM::AttTypeTag, 0),
+    Att(TP, &ThreePlanes::plane2AttId, "plane2", 463, offsetof(ThreePlanes, plane2), 0, OM::AttTypeTag, 0),
+};
+
+using Offset = XFORM_offset_xform_parms;
+int* const OF = &XFORM_offset_xform_parmsClassId;
+const ClassAttributeStruct kOffset[] = {
+    Att(OF, &Offset::csysAttId, "csys", 471, offsetof(Offset, csys), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::point0AttId, "point0", 472, offsetof(Offset, point0), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::point1AttId, "point1", 473, offsetof(Offset, point1), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::xformAttId, "xform", 474, offsetof(Offset, xform), 0, OM::AttTypeTag, 0),
+};
+
+using Dynamic = XFORM_dynamic_offset_parms;
+int* const DY = &XFORM_dynamic_offset_parmsClassId;
+const ClassAttributeStruct kDynamic[] = {
+    Att(DY, &Dynamic::xformAttId, "xform", 481, offsetof(Dynamic, xform), 0, OM::AttTypeTag, 0),
+    Att(DY, &Dynamic::offsetAttId, "offset", 482, offsetof(Dynamic, offset), 0, OM::AttTypeDouble, 16),
+};
+
+#pragma GCC diagnostic pop
+
+template <size_t N>
+constexpr unsigned Count(const ClassAttributeStruct (&)[N]) {
+  return N;
+}
+
+}  // namespace
+
+struct ShapesRegistration {
+  struct Class {
+    const char* name;
+    int* classId;
+    unsigned number;
+    unsigned flags;
+    unsigned count;
+    const ClassAttributeStruct* atts;
+    const char* base;
+    OM::CreateCallback create;
+    OM::SizeCallback size;
+  };
+  static constexpr int kCount = 14;
+  OM::ClassRegistrant* registrants[kCount] = {};
+
+  static OM::ClassRegistrant* Build(const Class& c) {
+    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
+    try {
+      return ::new (memory) OM::ClassRegistrant(c.name, 0, nullptr, c.classId, c.number, c.flags, c.count,
+                                                c.count ? c.atts : nullptr, c.base, kSchemaNames[1], 2,
+                                                kSchemaNames, kSchemaVersion, c.create, c.size, nullptr, nullptr);
+    } catch (...) {
+      OM::ClassRegistrant::operator delete(memory);
+      throw;
+    }
+  }
+
+  ShapesRegistration() {
+    constexpr unsigned Sub = OM::ClassFlagSubObject;
+    const Class classes[kCount] = {
+        {"Vorn::DPLANE", &DPLANEClassId, 100, 0, Count(kPlane), kPlane, "Vorn::OM::TaggedObject", DPLANE::Create,
+         DPLANE::Size},
+        {"Vorn::DAXIS", &DAXISClassId, 200, 0, Count(kAxis), kAxis, "Vorn::OM::TaggedObject", DAXIS::Create,
+         DAXIS::Size},
+        {"Vorn::DPLANE_extract_parms", &DPLANE_extract_parmsClassId, 150, Sub, Count(kPlaneExtract),
+         kPlaneExtract, "Vorn::OM::SubObject", DPLANE_extract_parms::Create, DPLANE_extract_parms::Size},
+        {"Vorn::DAXIS_extract_parms", &DAXIS_extract_parmsClassId, 250, Sub, Count(kAxisExtract), kAxisExtract,
+         "Vorn::OM::SubObject", DAXIS_extract_parms::Create, DAXIS_extract_parms::Size},
+        {"Vorn::XFORM", &XFORMClassId, 300, 0, Count(kXform), kXform, "Vorn::OM::TaggedObject", XFORM::Create,
+         XFORM::Size},
+        {"Vorn::XFORM_point_two_dirs_parms", &XFORM_point_two_dirs_parmsClassId, 410, Sub, Count(kTwoDirs),
+         kTwoDirs, "Vorn::OM::SubObject", TwoDirs::Create, TwoDirs::Size},
+        {"Vorn::XFORM_point_xy_dirs_parms", &XFORM_point_xy_dirs_parmsClassId, 420, Sub, 0, nullptr,
+         "Vorn::XFORM_point_two_dirs_parms", XFORM_point_xy_dirs_parms::Create, XFORM_point_xy_dirs_parms::Size},
+        {"Vorn::XFORM_point_zx_dirs_parms", &XFORM_point_zx_dirs_parmsClassId, 430, Sub, 0, nullptr,
+         "Vorn::XFORM_point_two_dirs_parms", XFORM_point_zx_dirs_parms::Create, XFORM_point_zx_dirs_parms::Size},
+        {"Vorn::XFORM_point_zy_dirs_parms", &XFORM_point_zy_dirs_parmsClassId, 440, Sub, 0, nullptr,
+         "Vorn::XFORM_point_two_dirs_parms", XFORM_point_zy_dirs_parms::Create, XFORM_point_zy_dirs_parms::Size},
+        {"Vorn::XFORM_three_points_parms", &XFORM_three_points_parmsClassId, 450, Sub, Count(kThreePoints),
+         kThreePoints, "Vorn::OM::SubObject", ThreePoints::Create, ThreePoints::Size},
+        {"Vorn::XFORM_three_planes_parms", &XFORM_three_planes_parmsClassId, 460, Sub, Count(kThreePlanes),
+         kThreePlanes, "Vorn::OM::SubObject", ThreePlanes::Create, ThreePlanes::Size},
+        {"Vorn::XFORM_offset_xform_parms", &XFORM_offset_xform_parmsClassId, 470, Sub, Count(kOffset), kOffset,
+         "Vorn::OM::SubObject", Offset::Create, Offset::Size},
+        {"Vorn::XFORM_dynamic_offset_parms", &XFORM_dynamic_offset_parmsClassId, 480, Sub, Count(kDynamic),
+         kDynamic, "Vorn::OM::SubObject", Dynamic::Create, Dynamic::Size},
+        {"Vorn::XFORM_from_absolute_parms", &XFORM_from_absolute_parmsClassId, 490, Sub, 0, nullptr,
+         "Vorn::OM::SubObject", XFORM_from_absolute_parms::Create, XFORM_from_absolute_parms::Size},
+    };
+    for (int i = 0; i < kCount; ++i) registrants[i] = Build(classes[i]);
+  }
+
+  ~ShapesRegistration() {
+    for (int i = kCount - 1; i >= 0; --i)
+      if (registrants[i]) OM::ClassRegistrant::Destroy(registrants[i]);
+  }
+};
+
+namespace {
+ShapesRegistration g_registration;
+}
+
+}  // namespace Vorn

@@ -1,0 +1,203 @@
+// Transforms and their definition parameter classes.
+
+#include "shapes/xform.h"
+
+#include <cmath>
+
+#include "geom.h"
+#include "motion.h"
+
+namespace Vorn {
+
+int XFORMClassId = 0;
+int& XFORM::ThisClassId = XFORMClassId;
+OM::AttributeId XFORM::ownerAttId, XFORM::updateOptionAttId, XFORM::originAttId, XFORM::xDirectionAttId,
+    XFORM::yDirectionAttId, XFORM::scaleAttId, XFORM::parmsAttId;
+OM::Object* XFORM::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) XFORM(type, context) : nullptr;
+}
+
+#define SHAPES_CLASS_STATICS(Name)                                 \
+  int Name##ClassId = 0;                                           \
+  int& Name::ThisClassId = Name##ClassId;                          \
+  OM::Object* Name::Create(void* memory, int type, void* context) { \
+    return memory ? new (memory) Name(type, context) : nullptr;    \
+  }
+SHAPES_CLASS_STATICS(XFORM_point_two_dirs_parms)
+SHAPES_CLASS_STATICS(XFORM_point_xy_dirs_parms)
+SHAPES_CLASS_STATICS(XFORM_point_zx_dirs_parms)
+SHAPES_CLASS_STATICS(XFORM_point_zy_dirs_parms)
+SHAPES_CLASS_STATICS(XFORM_three_points_parms)
+SHAPES_CLASS_STATICS(XFORM_three_planes_parms)
+SHAPES_CLASS_STATICS(XFORM_offset_xform_parms)
+SHAPES_CLASS_STATICS(XFORM_dynamic_offset_parms)
+SHAPES_CLASS_STATICS(XFORM_from_absolute_parms)
+#undef SHAPES_CLASS_STATICS
+
+OM::AttributeId XFORM_point_two_dirs_parms::pointAttId, XFORM_point_two_dirs_parms::direction0AttId,
+    XFORM_point_two_dirs_parms::direction1AttId;
+OM::AttributeId XFORM_three_points_parms::point0AttId, XFORM_three_points_parms::point1AttId,
+    XFORM_three_points_parms::point2AttId;
+OM::AttributeId XFORM_three_planes_parms::plane0AttId, XFORM_three_planes_parms::plane1AttId,
+    XFORM_three_planes_parms::plane2AttId;
+OM::AttributeId XFORM_offset_xform_parms::csysAttId, XFORM_offset_xform_parms::point0AttId,
+    XFORM_offset_xform_parms::point1AttId, XFORM_offset_xform_parms::xformAttId;
+OM::AttributeId XFORM_dynamic_offset_parms::xformAttId, XFORM_dynamic_offset_parms::offsetAttId;
+
+}  // namespace Vorn
+
+using Vorn::XFORM;
+using namespace Vorn::Shapes;
+
+namespace {
+
+// Orthonormal X, Y from two directions; false when either is zero or they are parallel.
+bool SquareUp(const double* x, const double* y, double* ux, double* uy) {
+  double a[3], b[3];
+  if (!Unitize(x, a)) return false;
+  const double d = Dot(a, y);
+  const double p[3] = {y[0] - d * a[0], y[1] - d * a[1], y[2] - d * a[2]};
+  if (!Unitize(p, b)) return false;
+  // Relative test as well: y nearly along x leaves only rounding noise.
+  double yn[3];
+  if (!Unitize(y, yn) || std::fabs(Dot(a, yn)) > 1.0 - kUnitTolerance) return false;
+  Copy(a, ux);
+  Copy(b, uy);
+  return true;
+}
+
+void Write(XFORM* x, const double* origin, const double* ux, const double* uy, double scale) {
+  SetReals(x, XFORM::originAttId, origin, 3);
+  SetReals(x, XFORM::xDirectionAttId, ux, 3);
+  SetReals(x, XFORM::yDirectionAttId, uy, 3);
+  OM_set_real(x, XFORM::scaleAttId, scale);
+}
+
+template <class F>
+int WithXform(tag_t tag, F f) {
+  XFORM* x = Find<XFORM>(tag);
+  return x ? f(x) : SHAPES_ERR_not_xform;
+}
+
+int AskVector(tag_t tag, double* out, int which) {
+  return WithXform(tag, [&](XFORM* x) -> int {
+    if (!out) return SHAPES_ERR_null_argument;
+    switch (which) {
+      case 0: Copy(x->origin, out); break;
+      case 1: Copy(x->xDirection, out); break;
+      case 2: Copy(x->yDirection, out); break;
+      default: Cross(x->xDirection, x->yDirection, out); break;
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace Shapes {
+
+bool SplitRotation(const double* matrix, double* r, double* scale) {
+  // Rows of A = s R; s is the cube root of det A, which must be positive.
+  const double a[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
+                       matrix[6], matrix[8], matrix[9], matrix[10]};
+  double c[3];
+  Cross(a + 3, a + 6, c);
+  const double det = Dot(a, c);
+  if (!(det > kCoincident)) return false;
+  const double s = std::cbrt(det);
+  for (int i = 0; i < 9; ++i) r[i] = a[i] / s;
+  if (!IsOrthonormal(r)) return false;
+  *scale = s;
+  return true;
+}
+
+void Rotate(const double* r, const double* v, double* out) {
+  double t[3];
+  for (int i = 0; i < 3; ++i) t[i] = Dot(r + 3 * i, v);
+  Copy(t, out);
+}
+
+int XformMotion(tag_t xform, double* matrix, double* r) {
+  static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (xform == NULL_TAG) {
+    Copy(identity, matrix, 16);
+  } else if (int code = XFORM_ask_xform(xform, matrix)) {
+    return code;
+  }
+  double s;
+  if (!SplitRotation(matrix, r, &s)) return SHAPES_ERR_not_orthonormal;  // cannot happen for a valid xform
+  return 0;
+}
+
+}  // namespace Shapes
+}  // namespace Vorn
+
+extern "C" {
+
+tag_t XFORM_create_doubles(tag_t owner, int update_option, const double origin[3], const double x_direction[3],
+                           const double y_direction[3], double scale) {
+  if (!origin || !x_direction || !y_direction) return NULL_TAG;
+  if (!Finite(origin, 3) || !Finite(x_direction, 3) || !Finite(y_direction, 3) || !std::isfinite(scale) ||
+      !(scale > 0.0))
+    return NULL_TAG;
+  double ux[3], uy[3];
+  if (!SquareUp(x_direction, y_direction, ux, uy)) return NULL_TAG;
+  auto* x = static_cast<XFORM*>(OM_create_object(Vorn::XFORMClassId));
+  OM_set_tag(x, XFORM::ownerAttId, owner);
+  OM_set_int(x, XFORM::updateOptionAttId, update_option);
+  Write(x, origin, ux, uy, scale);
+  return OM_ask_object_tag(x);
+}
+
+logical XFORM_is_xform(tag_t tag) { return Find<XFORM>(tag) != nullptr; }
+
+int XFORM_ask_xform(tag_t xform, double matrix[16]) {
+  return WithXform(xform, [&](XFORM* x) -> int {
+    if (!matrix) return SHAPES_ERR_null_argument;
+    double z[3];
+    Cross(x->xDirection, x->yDirection, z);
+    const double* cols[3] = {x->xDirection, x->yDirection, z};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) matrix[4 * r + c] = x->scale * cols[c][r];
+      matrix[4 * r + 3] = x->origin[r];
+    }
+    matrix[12] = matrix[13] = matrix[14] = 0.0;
+    matrix[15] = 1.0;
+    return 0;
+  });
+}
+
+int XFORM_ask_point(tag_t xform, double point[3]) { return AskVector(xform, point, 0); }
+int XFORM_ask_x_direction(tag_t xform, double direction[3]) { return AskVector(xform, direction, 1); }
+int XFORM_ask_y_direction(tag_t xform, double direction[3]) { return AskVector(xform, direction, 2); }
+int XFORM_ask_z_direction(tag_t xform, double direction[3]) { return AskVector(xform, direction, 3); }
+
+int XFORM_ask_scale(tag_t xform, double* scale) {
+  return WithXform(xform, [&](XFORM* x) -> int {
+    if (!scale) return SHAPES_ERR_null_argument;
+    *scale = x->scale;
+    return 0;
+  });
+}
+
+int XFORM_transform(tag_t xform, const double matrix[16]) {
+  return WithXform(xform, [&](XFORM* x) -> int {
+    if (!matrix) return SHAPES_ERR_null_argument;
+    if (!Finite(matrix, 16)) return SHAPES_ERR_not_finite;
+    double r[9], s;
+    if (!SplitRotation(matrix, r, &s)) return SHAPES_ERR_not_orthonormal;
+    double origin[3], vx[3], vy[3], ux[3], uy[3];
+    MapPoint(matrix, x->origin, origin);
+    Rotate(r, x->xDirection, vx);
+    Rotate(r, x->yDirection, vy);
+    if (!SquareUp(vx, vy, ux, uy)) return SHAPES_ERR_degenerate;
+    Write(x, origin, ux, uy, x->scale * s);
+    return 0;
+  });
+}
+
+logical XFORM_is_pilo_xform(tag_t) { return false; }
+logical XFORM_is_moved_pilo(tag_t) { return false; }
+logical XFORM_is_smart_assy_context_xform(tag_t) { return false; }
+}
