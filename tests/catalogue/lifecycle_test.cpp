@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -367,9 +369,37 @@ TEST(CatalogueLifecycle, EveryClassIsWrittenReadBackEqualAndDeleted) {
 
   std::string path = TempPath("catalogue");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   OM_file_t* read = nullptr;
   ASSERT_EQ(OM_read_file(path.c_str(), &read), 0);
   std::remove(path.c_str());
+
+  // The file names no transient class, and no transient attribute whose name
+  // no stored attribute shares. Names are stored as a 32-bit length and bytes.
+  auto stored = [&bytes](const std::string& name) {
+    uint32_t n = static_cast<uint32_t>(name.size());
+    std::string encoded(reinterpret_cast<const char*>(&n), sizeof n);
+    return bytes.find(encoded + name) != std::string::npos;
+  };
+  ASSERT_TRUE(stored("Vorn::CATALOGUE_HOLDER"));
+  std::set<std::string> persistentNames, transientNames;
+  for (const ClassRow& row : ClassRows()) {
+    int id = OM_ask_class_id_of_name(row.name);
+    if (ClassFlags(id) & kTransientClass) {
+      EXPECT_FALSE(stored(row.name)) << row.name << " is in the file";
+      continue;
+    }
+    for (const ClassAttributeStruct* a : AllAttributes(id))
+      ((a->flags & kTransientAtt) ? transientNames : persistentNames).insert(a->name);
+  }
+  for (const std::string& name : transientNames) {
+    if (persistentNames.count(name)) continue;
+    EXPECT_FALSE(stored(name)) << "transient attribute " << name << " is in the file";
+  }
   std::vector<Object*> back = FileObjects(read);
 
   // Same objects in the same order, attribute by attribute.
