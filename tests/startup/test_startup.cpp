@@ -29,34 +29,6 @@
 
 namespace {
 
-struct MovedCall {
-  std::string oldSchema;
-  unsigned oldVersion;
-  std::string oldClass;
-  std::string newSchema;
-  unsigned newVersion;
-  std::string newClass;
-  int mappingCount;
-  bool mappingsNull;
-};
-std::vector<MovedCall> g_moved;
-
-}  // namespace
-
-// Notes each moved-class declaration and passes it on to the object manager.
-extern "C" void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
-                                       const char* newSchema, unsigned int newVersion, const char* newClass,
-                                       int mappingCount, struct OM_attribute_mapping_s* mappings) {
-  typedef void (*Declare)(const char*, unsigned, const char*, const char*, unsigned, const char*, int,
-                          OM_attribute_mapping_s*);
-  static Declare next = reinterpret_cast<Declare>(dlsym(RTLD_NEXT, "OM_declare_class_moved"));
-  g_moved.push_back({oldSchema ? oldSchema : "", oldVersion, oldClass ? oldClass : "", newSchema ? newSchema : "",
-                     newVersion, newClass ? newClass : "", mappingCount, mappings == nullptr});
-  if (next) next(oldSchema, oldVersion, oldClass, newSchema, newVersion, newClass, mappingCount, mappings);
-}
-
-namespace {
-
 const char* const kFlag = "BRENFOLD_IntersectionCurves";
 
 const char* const kMeasureReasons[] = {
@@ -83,7 +55,7 @@ struct Counts {
              Display_IntersectionStrategy_ask_destroyed_count(),
              BRENFOLD_REG_ask_registration_count(),
              RDEBUG_ask_registration_count(kFlag),
-             static_cast<int>(g_moved.size()),
+             OM_ask_moved_class_declaration_count(),
              {},
              {}};
     std::vector<const char*> reasons(std::begin(kMeasureReasons), std::end(kMeasureReasons));
@@ -163,18 +135,19 @@ TEST_F(Startup, FirstCallBuildsTheStrategyAndLaterCallsRepeatAllButConstructionA
   ASSERT_NE(strategy, nullptr);
   EXPECT_EQ(Display_DynamicSectionCut_ask_strategy(), strategy);
 
-  ASSERT_GE(g_moved.size(), 3u);
-  for (size_t i = g_moved.size() - 3; i < g_moved.size(); ++i) {
-    const MovedCall& m = g_moved[i];
-    EXPECT_EQ(m.oldSchema, "MEASURE_FEATURE");
-    EXPECT_EQ(m.oldVersion, 12u);
-    EXPECT_EQ(m.oldClass, "PATH_LENGTH_PARMS");
-    EXPECT_EQ(m.newSchema, "ROUTE_MEASURE_FEATURE");
-    EXPECT_EQ(m.newVersion, 1u);
-    EXPECT_EQ(m.newClass, "PATH_LENGTH_PARMS");
-    EXPECT_EQ(m.mappingCount, 0);
-    EXPECT_TRUE(m.mappingsNull);
-  }
+  // Three calls, three declarations of one and the same move without mappings.
+  ASSERT_EQ(third.moved - atLoad.moved, 3);
+  OM_moved_class_info_t info{};
+  bool found = false;
+  for (int i = 0; !found && OM_ask_nth_moved_class(i, &info) == 0; ++i)
+    found = std::string(info.oldClass) == "PATH_LENGTH_PARMS";
+  ASSERT_TRUE(found);
+  EXPECT_STREQ(info.oldSchema, "MEASURE_FEATURE");
+  EXPECT_EQ(info.oldVersion, 12u);
+  EXPECT_STREQ(info.newSchema, "ROUTE_MEASURE_FEATURE");
+  EXPECT_EQ(info.newVersion, 1u);
+  EXPECT_STREQ(info.newClass, "PATH_LENGTH_PARMS");
+  EXPECT_EQ(info.mappingCount, 0);
 }
 
 TEST_F(Startup, ThrowingConstructorLeavesTheStrategyUnbuiltAndTheNextCallBuildsIt) {

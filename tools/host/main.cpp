@@ -47,12 +47,6 @@ const char* const kCallbackReasons[] = {
 
 const char* const kDebugFlag = "BRENFOLD_IntersectionCurves";
 
-struct MovedClass {
-  std::string oldSchema, oldClass, newSchema, newClass;
-  unsigned oldVersion, newVersion;
-};
-std::vector<MovedClass> g_moved;
-
 // The library is looked for beside this program only: <bin>/../lib.
 std::filesystem::path libraryPath() {
   std::error_code error;
@@ -148,25 +142,13 @@ void reportStartup() {
   for (const char* reason : kCallbackReasons)
     std::printf("  callback reason \"%s\": %d function(s)\n", reason,
                 CALLBACK_ask_function_count(CALLBACK_add_reason(reason)));
-  for (const MovedClass& m : g_moved)
-    std::printf("  moved class: %s of schema %s version %u -> %s of schema %s version %u\n", m.oldClass.c_str(),
-                m.oldSchema.c_str(), m.oldVersion, m.newClass.c_str(), m.newSchema.c_str(), m.newVersion);
+  OM_moved_class_info_t m{};
+  for (int i = 0; OM_ask_nth_moved_class(i, &m) == 0; ++i)
+    std::printf("  moved class: %s of schema %s version %u -> %s of schema %s version %u\n", m.oldClass, m.oldSchema,
+                m.oldVersion, m.newClass, m.newSchema, m.newVersion);
 }
 
 }  // namespace
-
-// The object manager keeps moved-class declarations to itself; the host
-// notes each one on its way through and passes it on.
-extern "C" void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
-                                       const char* newSchema, unsigned int newVersion, const char* newClass,
-                                       int mappingCount, struct OM_attribute_mapping_s* mappings) {
-  typedef void (*Declare)(const char*, unsigned, const char*, const char*, unsigned, const char*, int,
-                          OM_attribute_mapping_s*);
-  static Declare next = reinterpret_cast<Declare>(dlsym(RTLD_NEXT, "OM_declare_class_moved"));
-  if (oldSchema && oldClass && newSchema && newClass)
-    g_moved.push_back({oldSchema, oldClass, newSchema, newClass, oldVersion, newVersion});
-  if (next) next(oldSchema, oldVersion, oldClass, newSchema, newVersion, newClass, mappingCount, mappings);
-}
 
 int main() {
   std::filesystem::path path = libraryPath();
