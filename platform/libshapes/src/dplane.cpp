@@ -31,16 +31,14 @@ namespace {
 // the rotation axis is not unique) turns about X: Y and Z change sign.
 void FollowNormal(const double* m, const double* n, double* r) {
   const double c = Dot(m + 6, n);
-  if (c >= 1.0 - kUnitTolerance) {
-    Copy(m, r, 6);
-  } else if (c <= -1.0 + kUnitTolerance) {
+  double k[3];
+  Cross(m + 6, n, k);
+  const double s = std::sqrt(Dot(k, k));
+  if (s <= 1e-12) {
     Copy(m, r, 3);
-    for (int i = 3; i < 6; ++i) r[i] = -m[i];
+    for (int i = 3; i < 6; ++i) r[i] = c > 0.0 ? m[i] : -m[i];
   } else {
     // Rodrigues rotation about k = Z x n by the angle between them.
-    double k[3];
-    Cross(m + 6, n, k);
-    const double s = std::sqrt(Dot(k, k));
     for (double& v : k) v /= s;
     for (int row = 0; row < 2; ++row) {
       const double* v = m + 3 * row;
@@ -49,13 +47,15 @@ void FollowNormal(const double* m, const double* n, double* r) {
       const double kd = Dot(k, v) * (1.0 - c);
       for (int i = 0; i < 3; ++i) r[3 * row + i] = v[i] * c + kv[i] * s + k[i] * kd;
     }
-    // Re-square X, Y against n so the result is orthonormal to rounding.
+    // Re-square X, then Y, against n so the result is orthonormal to rounding
+    // and keeps the handedness of m.
     double x[3], y[3];
     const double xn = Dot(r, n);
     for (int i = 0; i < 3; ++i) x[i] = r[i] - xn * n[i];
     Unitize(x, r);
-    Cross(n, r, y);
-    Copy(y, r + 3);
+    const double yn = Dot(r + 3, n), yx = Dot(r + 3, r);
+    for (int i = 0; i < 3; ++i) y[i] = r[3 + i] - yn * n[i] - yx * r[i];
+    Unitize(y, r + 3);
   }
   Copy(n, r + 6);
 }

@@ -5,10 +5,12 @@
 #include "geom.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 
 extern "C" int SHAPES_ask_entity_type(tag_t entity) {
   using namespace Vorn;
   if (Shapes::Find<DPLANE>(entity)) return SHAPES_type_datum_plane;
   if (Shapes::Find<DAXIS>(entity)) return SHAPES_type_datum_axis;
+  if (Shapes::Find<PLANE>(entity)) return SHAPES_type_plane;
   return -1;
 }

@@ -7,6 +7,7 @@
 #include "foundry/memory.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "shapes/xform.h"
 
 namespace Vorn {
@@ -39,6 +40,15 @@ const ClassAttributeStruct kPlane[] = {
     Att(P, &DPLANE::cornersAttId, "corners", 106, offsetof(DPLANE, corners), 0, OM::AttTypeDouble, 12),
     Att(P, &DPLANE::fixedAttId, "fixed", 107, offsetof(DPLANE, fixed), 0, OM::AttTypeLogical, 0),
     Att(P, &DPLANE::parmsAttId, "parms", 108, offsetof(DPLANE, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
+};
+
+int* const PL = &PLANEClassId;
+const ClassAttributeStruct kPlaneObject[] = {
+    Att(PL, &PLANE::ownerAttId, "owner", 51, offsetof(PLANE, owner), 0, OM::AttTypeTag, 0),
+    Att(PL, &PLANE::updateOptionAttId, "update_option", 52, offsetof(PLANE, updateOption), 0, OM::AttTypeInt, 0),
+    Att(PL, &PLANE::pointAttId, "point", 53, offsetof(PLANE, point), 0, OM::AttTypeDouble, 3),
+    Att(PL, &PLANE::directionAttId, "direction", 54, offsetof(PLANE, direction), 0, OM::AttTypeDouble, 3),
+    Att(PL, &PLANE::matrixAttId, "matrix", 55, offsetof(PLANE, matrix), 0, OM::AttTypeDouble, 9),
 };
 
 int* const PE = &DPLANE_extract_parmsClassId;
@@ -145,7 +155,7 @@ struct ShapesRegistration {
     OM::CreateCallback create;
     OM::SizeCallback size;
   };
-  static constexpr int kCount = 14;
+  static constexpr int kCount = 15;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) {
@@ -163,6 +173,8 @@ struct ShapesRegistration {
   ShapesRegistration() {
     constexpr unsigned Sub = OM::ClassFlagSubObject;
     const Class classes[kCount] = {
+        {"Vorn::PLANE", &PLANEClassId, 50, 0, Count(kPlaneObject), kPlaneObject, "Vorn::OM::TaggedObject",
+         PLANE::Create, PLANE::Size},
         {"Vorn::DPLANE", &DPLANEClassId, 100, 0, Count(kPlane), kPlane, "Vorn::OM::TaggedObject", DPLANE::Create,
          DPLANE::Size},
         {"Vorn::DAXIS", &DAXISClassId, 200, 0, Count(kAxis), kAxis, "Vorn::OM::TaggedObject", DAXIS::Create,

@@ -113,6 +113,34 @@ TEST(DatumPlane, SetDirectionCarriesTheFrame) {
   }
 }
 
+double Determinant(const double* m) {
+  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+         m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+TEST(DatumPlane, SmallTiltsAndLeftHandedFramesStaySquare) {
+  // Tilts from well inside the unit tolerance to a near half-turn.
+  for (double angle : {1e-9, 1e-5, 0.3, kPi - 1e-6}) {
+    SCOPED_TRACE(angle);
+    tag_t plane = DPLANE_create_doubles(1, 1, kOrigin, Frame(0.7, 0).data());
+    const double n[3] = {0, -std::sin(angle), std::cos(angle)};
+    ASSERT_EQ(DPLANE_set_direction(plane, n), 0);
+    double m[9];
+    DPLANE_ask_matrix(plane, m);
+    ExpectOrthonormalFrame(m, 1e-14);
+    ExpectNear3(m + 6, n, 1e-15);
+  }
+  const double left[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+  tag_t plane = DPLANE_create_doubles(1, 1, kOrigin, left);
+  ASSERT_NE(plane, NULL_TAG);
+  const double n[3] = {0.6, 0, -0.8};
+  ASSERT_EQ(DPLANE_set_direction(plane, n), 0);
+  double m[9];
+  DPLANE_ask_matrix(plane, m);
+  EXPECT_NEAR(Determinant(m), -1.0, 1e-14);
+  ExpectNear3(m + 6, n, 1e-15);
+}
+
 TEST(DatumPlane, SetMatrixSetsTheNormalAndCornersRoundTrip) {
   tag_t plane = DPLANE_create_doubles(1, 1, kOrigin, kIdentity);
   const std::vector<double> m = Frame(0.4, 1.2);
@@ -190,6 +218,34 @@ TEST(DatumPlane, UndoMarkRestoresEveryAttribute) {
   EXPECT_TRUE(Read(plane) == before);
   EXPECT_FALSE(DPLANE_is_dplane(made));
   EXPECT_EQ(SHAPES_ask_entity_type(made), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaneObject, CreateAskAndRefuse) {
+  const std::vector<double> m = Frame(0.9, -0.4);
+  tag_t plane = PLANE_create_doubles(1, 1, kOrigin, m.data());
+  ASSERT_NE(plane, NULL_TAG);
+  EXPECT_TRUE(PLANE_is_plane(plane));
+  EXPECT_FALSE(DPLANE_is_dplane(plane));
+  EXPECT_EQ(SHAPES_ask_entity_type(plane), SHAPES_type_plane);
+  double p[3], n[3], f[9];
+  ASSERT_EQ(PLANE_ask_point(plane, p), 0);
+  ASSERT_EQ(PLANE_ask_direction(plane, n), 0);
+  ASSERT_EQ(PLANE_ask_matrix(plane, f), 0);
+  ExpectNear3(p, kOrigin, 0);
+  ExpectNear3(n, m.data() + 6, 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(f[i], m[i]);
+
+  const double sheared[9] = {1, 0, 0, 0.1, 0.99498743710662, 0, 0, 0, 1};
+  EXPECT_EQ(PLANE_create_doubles(1, 1, kOrigin, sheared), NULL_TAG);
+  tag_t datum = DPLANE_create_doubles(1, 1, kOrigin, kIdentity);
+  EXPECT_EQ(PLANE_ask_point(datum, p), SHAPES_ERR_not_plane);
+  EXPECT_EQ(PLANE_ask_matrix(plane, nullptr), SHAPES_ERR_null_argument);
+  double w = 0, h = 0;
+  EXPECT_EQ(PLANE_ask_default_size(plane, &w, &h), SHAPES_ERR_not_dplane);
 }
 
 }  // namespace

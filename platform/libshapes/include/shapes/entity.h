@@ -7,6 +7,7 @@
 extern "C" {
 
 enum SHAPES_entity_type_e {
+  SHAPES_type_plane = 46,
   SHAPES_type_datum_axis = 196,
   SHAPES_type_datum_plane = 197,
 };
@@ -21,9 +22,10 @@ enum SHAPES_error_e {
   SHAPES_ERR_degenerate = 1700007,     // coincident points, zero or parallel directions, bad scale
   SHAPES_ERR_not_finite = 1700008,     // a coordinate is NaN or infinite
   SHAPES_ERR_bad_value = 1700009,      // a flag or index out of its range
+  SHAPES_ERR_not_plane = 1700010,      // tag is not a live plane object
 };
 
-// Entity type of a geometry-library entity: 196 datum axis, 197 datum plane;
+// Entity type of a geometry-library entity: 46 plane, 196 datum axis, 197 datum plane;
 // -1 for anything else (including 0 and dead tags).
 int SHAPES_ask_entity_type(tag_t entity);
 }
