@@ -7,6 +7,7 @@
 #include "bspline.h"
 #include "foundry/memory.h"
 #include "vec.h"
+#include "vxengine/vx.h"
 
 using namespace reckon_detail;
 
@@ -190,9 +191,107 @@ int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
       return eval_conic(*static_cast<const EVC_conic_s*>(curve->data), order, t, out);
     case OZ_CURVE_BCURVE:
       return BCEV_evaluate(static_cast<const BCURVE_DATA*>(curve->data), order, t, out);
+    case OZ_CURVE_KERNEL: {
+      const auto* k = static_cast<const EVC_kernel_curve_s*>(curve->data);
+      VX_VECTOR_s p[4];
+      if (VX_CURVE_eval(k->curve, t, order, p) != 0) return 1;
+      for (int j = 0; j <= order; ++j) {
+        out[3 * j] = p[j].x;
+        out[3 * j + 1] = p[j].y;
+        out[3 * j + 2] = p[j].z;
+      }
+      return 0;
+    }
     default:
       return 1;
   }
+}
+
+OZ_CURVE_struct_s* EVC_create_kernel_curve(int curve, double start, double end, int periodic) {
+  if (!(end > start)) return nullptr;
+  EVC_kernel_curve_s k{curve, {start, end}, periodic ? 1 : 0};
+  return make_record(alloc_copy(k), OZ_CURVE_KERNEL, start, end - start, k.periodic);
+}
+
+int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double end[3], double direction[3]) {
+  if (EVC_ask_curve_type(curve) != 2) return 1;
+  const auto* l = static_cast<const EVC_line_s*>(curve->data);
+  double u[3];
+  if (!unit3(l->delta, u)) return 1;
+  const double t0 = curve->range[0], t1 = curve->range[0] + curve->range[1];
+  for (int i = 0; i < 3; ++i) {
+    start[i] = l->start[i] + t0 * l->delta[i];
+    end[i] = l->start[i] + t1 * l->delta[i];
+    direction[i] = u[i];
+  }
+  return 0;
+}
+
+int EVC_ask_arc_data(const OZ_CURVE_struct_s* curve, EVC_arc_data_s* arc) {
+  if (EVC_ask_curve_type(curve) != 3 || !arc) return 1;
+  const auto* a = static_cast<const EVC_arc_s*>(curve->data);
+  EVC_arc_data_s d{};
+  if (!plane_axes(a->x_axis, a->y_axis, d.x_axis, d.y_axis)) return 1;
+  d.full_circle = curve->flag == 1 ? 1 : 0;
+  d.start_angle = curve->range[0];
+  d.end_angle = curve->range[0] + curve->range[1];
+  d.radius = a->radius;
+  for (int i = 0; i < 3; ++i) d.centre[i] = a->centre[i];
+  *arc = d;
+  return 0;
+}
+
+namespace {
+// Conic data of the given kind with unit axes.
+const EVC_conic_s* conic_of(const OZ_CURVE_struct_s* curve, int kind, double* u, double* v) {
+  if (!curve || curve->type != OZ_CURVE_CONIC || !curve->data) return nullptr;
+  const auto* k = static_cast<const EVC_conic_s*>(curve->data);
+  if (conic_kind(*k) != kind || !plane_axes(k->axis1, k->axis2, u, v)) return nullptr;
+  return k;
+}
+void copy3(const double* a, double* o) {
+  for (int i = 0; i < 3; ++i) o[i] = a[i];
+}
+}  // namespace
+
+int EVC_ask_ellipse_data(const OZ_CURVE_struct_s* curve, double centre[3], double* major, double* minor,
+                         double major_axis[3], double minor_axis[3]) {
+  double u[3], v[3];
+  const EVC_conic_s* k = conic_of(curve, EVC_CONIC_ELLIPSE, u, v);
+  if (!k) return 1;
+  // The larger size is the major axis.
+  const bool swap = k->size2 > k->size1;
+  copy3(k->centre, centre);
+  *major = swap ? k->size2 : k->size1;
+  *minor = swap ? k->size1 : k->size2;
+  copy3(swap ? v : u, major_axis);
+  copy3(swap ? u : v, minor_axis);
+  return 0;
+}
+
+int EVC_ask_parabola_data(const OZ_CURVE_struct_s* curve, double vertex[3], double* focal_length, double axis[3],
+                          double tangent[3]) {
+  double u[3], v[3];
+  const EVC_conic_s* k = conic_of(curve, EVC_CONIC_PARABOLA, u, v);
+  if (!k) return 1;
+  copy3(k->centre, vertex);
+  *focal_length = k->size1;
+  copy3(u, axis);
+  copy3(v, tangent);
+  return 0;
+}
+
+int EVC_ask_hyperbola_data(const OZ_CURVE_struct_s* curve, double centre[3], double* real, double* imaginary,
+                           double real_axis[3], double imaginary_axis[3]) {
+  double u[3], v[3];
+  const EVC_conic_s* k = conic_of(curve, EVC_CONIC_HYPERBOLA, u, v);
+  if (!k) return 1;
+  copy3(k->centre, centre);
+  *real = k->size1;
+  *imaginary = k->size2;
+  copy3(u, real_axis);
+  copy3(v, imaginary_axis);
+  return 0;
 }
 
 int evcrvp(const OZ_CURVE_struct_s* curve, double limits[2]) {
@@ -220,6 +319,8 @@ int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve) {
     }
     case OZ_CURVE_BCURVE:
       return 9;
+    case OZ_CURVE_KERNEL:
+      return 10;
     default:
       return 0;
   }

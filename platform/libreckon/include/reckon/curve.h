@@ -9,6 +9,10 @@
 //         unit or scaled by the radius, only their directions are used.
 //   6     conic: fourteen doubles (see EVC_conic_s).
 //   9     B-curve: BCURVE_DATA.
+//   10    kernel curve: EVC_kernel_curve_s; evaluated by the kernel, in kernel
+//         units and kernel parameters.
+// The range is {start, length} for every type; conics are type 6 whatever
+// their kind, with the kind in the conic data.
 // Records and their data are allocated from the SM_ pool and freed with evcrvf.
 
 #include "reckon/bcurve.h"
@@ -23,6 +27,7 @@ enum OZ_CURVE_type {
   OZ_CURVE_ARC = 5,
   OZ_CURVE_CONIC = 6,
   OZ_CURVE_BCURVE = 9,
+  OZ_CURVE_KERNEL = 10,
 };
 
 typedef struct OZ_CURVE_struct_s {
@@ -45,6 +50,15 @@ typedef struct EVC_arc_s {
   double x_axis[3];
   double y_axis[3];
 } EVC_arc_s;
+
+// A kernel curve wrapped as a record: the tag (not owned by the record: evcrvf
+// frees the block, not the kernel curve), its parameter interval and 1 for a
+// periodic parameterisation.
+typedef struct EVC_kernel_curve_s {
+  int curve;
+  double interval[2];
+  int periodic;
+} EVC_kernel_curve_s;
 
 // Arc data as the arc conversions hand it over.
 typedef struct EVC_arc_data_s {
@@ -100,8 +114,29 @@ int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]);
 bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve);
 
 // Shape class: 2 line, 3 arc, 4 ellipse, 5 parabola, 6 hyperbola, 9
-// B-curve; 0 for null or unknown.
+// B-curve, 10 kernel curve; 0 for null or unknown.
 int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve);
+
+// Record of type 10 over [start, end] of a kernel curve (the tag is kept, not
+// copied). Null for end <= start.
+OZ_CURVE_struct_s* EVC_create_kernel_curve(int curve, double start, double end, int periodic);
+
+// Data of a line, arc or conic record. Each returns 0, or 1 (out untouched)
+// for a null record or a record of another shape class. Conic axes are unit.
+//   line        start, end (at the record's limits) and unit direction
+//   arc         EVC_arc_data_s with unit axes; full_circle for a periodic record
+//   ellipse     centre, major and minor semi-axis lengths, unit axes
+//   parabola    vertex, focal length, unit axis (towards the focus) and unit
+//               tangent at the vertex
+//   hyperbola   centre, real and imaginary semi-axis lengths, unit axes
+int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double end[3], double direction[3]);
+int EVC_ask_arc_data(const OZ_CURVE_struct_s* curve, EVC_arc_data_s* arc);
+int EVC_ask_ellipse_data(const OZ_CURVE_struct_s* curve, double centre[3], double* major, double* minor,
+                         double major_axis[3], double minor_axis[3]);
+int EVC_ask_parabola_data(const OZ_CURVE_struct_s* curve, double vertex[3], double* focal_length, double axis[3],
+                          double tangent[3]);
+int EVC_ask_hyperbola_data(const OZ_CURVE_struct_s* curve, double centre[3], double* real, double* imaginary,
+                           double real_axis[3], double imaginary_axis[3]);
 
 // Evaluates an arc record at an angle: the point, and the first derivative
 // when deriv is not null.

@@ -29,6 +29,7 @@ enum SURF_kind {
 typedef struct SURF {
   int kind;
   void* data;
+  double box[4];  // parameter box u0, u1, v0, v1 when known (records of faces), else zero
 } SURF;
 
 typedef struct SURF_analytic_s {
@@ -98,6 +99,13 @@ void evsrff(SURF* surf);
 // Evaluates at (u, v) with derivatives up to order (0 to 2). Returns 0, or 1
 // (out cleared) for a null record, an unknown kind or an order out of range.
 int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s* out);
+
+// Parameters (u, v) of the point of the surface nearest to point: closed
+// form for the analytic kinds (u in [0, 2 pi) for the angular directions),
+// a sampled start and Newton steps for a B-surface, within the record's box
+// when it has one, else within the B-surface's own box. Returns 0, or 1 for a
+// null record or argument, or when the search does not converge.
+int em76b(const SURF* surf, const double point[3], double uv[2]);
 
 // Copy of the B-surface data of a record of kind SURF_BSURF, with its
 // parameter box {u0, u1, v0, v1} written to box (may be null). Null for any
