@@ -146,6 +146,19 @@ ObjectRecord* TargetOfValue(const AttrInfo* att, const unsigned char* elem) {
   return nullptr;
 }
 
+std::vector<ObjectRecord*> OwnedSubObjects(ObjectRecord* rec) {
+  std::vector<ObjectRecord*> subs;
+  for (const AttrInfo* a : AllAttributes(rec->cls)) {
+    if (!a->owned) continue;
+    ElementRange e = Elements(rec, a);
+    for (int i = 0; i < e.count; ++i) {
+      ObjectRecord* sub = TargetOfValue(a, e.data + static_cast<size_t>(i) * e.elemSize);
+      if (sub && !sub->dead() && sub->owner == rec) subs.push_back(sub);
+    }
+  }
+  return subs;
+}
+
 void CheckPointerValue(ObjectRecord* rec, const AttrInfo* att, const Object* value) {
   if (!value) return;
   ObjectRecord* v = Store::RecordOfPointer(value);

@@ -42,15 +42,7 @@ template <class F>
 void ForOwned(Object* object, F f) {
   ObjectRecord* rec = ObjectRecord::of(object);
   if (!rec) return;
-  std::vector<ObjectRecord*> subs;
-  for (const AttrInfo* a : AllAttributes(rec->cls)) {
-    if (!a->owned) continue;
-    ElementRange e = Elements(rec, a);
-    for (int i = 0; i < e.count; ++i) {
-      ObjectRecord* sub = TargetOfValue(a, e.data + static_cast<size_t>(i) * e.elemSize);
-      if (sub && !sub->dead() && sub->owner == rec) subs.push_back(sub);
-    }
-  }
+  std::vector<ObjectRecord*> subs = OwnedSubObjects(rec);
   for (ObjectRecord* sub : subs)
     if (MethodicObject* m = dynamic_cast<MethodicObject*>(sub->object)) f(m);
 }

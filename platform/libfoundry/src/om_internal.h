@@ -216,6 +216,8 @@ struct ElementRange {
 ElementRange Elements(ObjectRecord* rec, const AttrInfo* att);
 // Object named by one element of a pointer or tag attribute (dead ones too).
 ObjectRecord* TargetOfValue(const AttrInfo* att, const unsigned char* elem);
+// Live sub-objects that an object owns through its owned attributes, in attribute order.
+std::vector<ObjectRecord*> OwnedSubObjects(ObjectRecord* rec);
 // Checks a value for a pointer element: null, or a live object that can be
 // owned here when the attribute is owned. Raises the bad-object error.
 void CheckPointerValue(ObjectRecord* rec, const AttrInfo* att, const Object* value);

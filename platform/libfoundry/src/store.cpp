@@ -219,15 +219,7 @@ void Store::Delete(ObjectRecord* rec) {
 void Store::DestroyContents(ObjectRecord* rec) {
   LogRecord(rec);
   // Owned sub-objects go with their owner.
-  std::vector<ObjectRecord*> subs;
-  for (const AttrInfo* a : AllAttributes(rec->cls)) {
-    if (!a->owned) continue;
-    ElementRange e = Elements(rec, a);
-    for (int i = 0; i < e.count; ++i) {
-      ObjectRecord* sub = TargetOfValue(a, e.data + static_cast<size_t>(i) * e.elemSize);
-      if (sub && !sub->dead() && sub->owner == rec) subs.push_back(sub);
-    }
-  }
+  std::vector<ObjectRecord*> subs = OwnedSubObjects(rec);
   for (ObjectRecord* sub : subs) Delete(sub);
 
   // Users of the object decide what becomes of their reference.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ft_classes.h"
+#include "ft_fixture.h"
 #include "foundry/file.h"
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
@@ -16,18 +17,7 @@ using OM::Object;
 
 namespace {
 
-class Journal : public ::testing::Test {
- protected:
-  void SetUp() override { RegisterTestClasses(); }
-  static FT_PART* Part() { return static_cast<FT_PART*>(OM_create_object(FT_PARTClassId)); }
-  static FT_ITEM* Item() { return static_cast<FT_ITEM*>(OM_create_object(FT_ITEMClassId)); }
-  static std::string Dump() {
-    char* text = OM_ask_store_dump();
-    std::string s = text;
-    SM_free(text);
-    return s;
-  }
-};
+class Journal : public StoreTest {};
 
 // A part with sub-objects, arrays, strings, optional values and references in
 // both directions: enough that a roll-back missing any piece shows in the dump.
