@@ -122,7 +122,7 @@ BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths,
     if (ps.back().order != order) return nullptr;
   }
   // Clamped pieces: the end poles are the end points.
-  std::vector<double> knots(ps[0].knots.begin(), ps[0].knots.end() - 1), poles = ps[0].poles;
+  std::vector<double> knots = ps[0].knots, poles = ps[0].poles;
   std::vector<double> joint;
   for (int i = 1; i < count; ++i) {
     Piece& p = ps[i];
@@ -138,11 +138,11 @@ BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths,
     for (int c = 0; c < 3; ++c) e[c] = 0.5 * (a[c] + b[c]) * e[3];
     const double shift = knots.back() - p.knots[0];
     joint.push_back(knots.back());
-    // Interior multiplicity order - 1 at the joint: C0.
-    for (size_t k = 1; k + 1 < p.knots.size(); ++k) knots.push_back(p.knots[k] + shift);
+    // Multiplicity order - 1 at the joint: C0.
+    knots.pop_back();
+    for (size_t k = static_cast<size_t>(order); k < p.knots.size(); ++k) knots.push_back(p.knots[k] + shift);
     poles.insert(poles.end(), p.poles.begin() + 4, p.poles.end());
   }
-  knots.push_back(knots.back());
   if (!keep_lengths) {
     const double lo = knots.front(), hi = knots.back();
     if (!(hi > lo)) return nullptr;

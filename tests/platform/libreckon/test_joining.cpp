@@ -1,0 +1,144 @@
+// Joining B-curves and curve entities.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "kernel_fixtures.h"
+#include "numerics/scale.h"
+#include "reckon/entity.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+// Quarter of the unit circle turned by quarter turns about z, weights
+// scaled by w (the same curve).
+BCURVE_DATA* quarter(int turns, double w) {
+  const double h = std::sqrt(0.5);
+  double p[3][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (auto& q : p)
+    for (int k = 0; k < turns; ++k) {
+      const double x = q[0];
+      q[0] = -q[1];
+      q[1] = x;
+    }
+  const double wt[3] = {1, h, 1};
+  double* poles = sm_array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) poles[4 * i + c] = p[i][c] * wt[i] * w;
+    poles[4 * i + 3] = wt[i] * w;
+  }
+  return BCEV_from_nurb(3, 3, sm_array({0, 0, 0, 1, 1, 1}), poles);
+}
+
+TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
+  BCURVE_DATA* pieces[2] = {quarter(0, 1.0), quarter(1, 3.0)};
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    double joint = -1;
+    BCURVE_DATA* j = bc_jnt_bcs(2, pieces, keep, &joint, 1e-9);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->num_poles, 5);
+    const double t0 = j->knots[j->order - 1], t1 = j->knots[j->num_poles];
+    EXPECT_DOUBLE_EQ(t0, 0.0);
+    EXPECT_DOUBLE_EQ(t1, keep ? 2.0 : 1.0);
+    EXPECT_DOUBLE_EQ(joint, keep ? 1.0 : 0.5);
+    for (int i = 0; i <= 20; ++i) {
+      double p[3];
+      ASSERT_EQ(BCEV_evaluate(j, 0, t0 + (t1 - t0) * i / 20, p), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-12) << i;
+      EXPECT_GE(p[1], -1e-12);
+    }
+    double mid[3];
+    BCEV_evaluate(j, 0, joint, mid);
+    const double top[3] = {0, 1, 0};
+    expect_near3(mid, top, 1e-12, "joint");
+    ev0952(j);
+  }
+  // A line piece (order 2) is raised to join the arc.
+  BCURVE_DATA* line = BCEV_from_nurb(2, 2, sm_array({0, 0, 2, 2}), sm_array({-1, 0, 0, 1, -1, -1, 0, 1}));
+  BCURVE_DATA* arc_line[2] = {pieces[1], line};
+  BCURVE_DATA* j = bc_jnt_bcs(2, arc_line, 1, nullptr, 1e-9);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->order, 3);
+  double end[3];
+  BCEV_evaluate(j, 0, j->knots[j->num_poles], end);
+  const double want[3] = {-1, -1, 0};
+  expect_near3(end, want, 1e-12, "line end");
+  ev0952(j);
+  // Ends apart: nothing.
+  BCURVE_DATA* apart[2] = {pieces[0], line};
+  EXPECT_EQ(bc_jnt_bcs(2, apart, 1, nullptr, 1e-6), nullptr);
+  BCURVE_DATA* none[2] = {pieces[0], nullptr};
+  EXPECT_EQ(bc_jnt_bcs(2, none, 1, nullptr, 1e-6), nullptr);
+  ev0952(line);
+  ev0952(pieces[0]);
+  ev0952(pieces[1]);
+}
+
+struct JoinCurves : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(pxsfac_set_part_units(0), 0); }
+  void TearDown() override { VX_ENTITY_delete(1, &block.body); }
+  fixtures::KernelBody block = fixtures::make_block(30.0, 20.0, 10.0);
+};
+
+TEST_F(JoinCurves, EdgesJoinEndToEndWhicheverWayTheyRun) {
+  // Three edges around the top face, each taken as its basis curve runs.
+  const tag_t edges[3] = {static_cast<tag_t>(block.edge("top front")), static_cast<tag_t>(block.edge("top right")),
+                          static_cast<tag_t>(block.edge("top back"))};
+  const int count = 3, option = 0;
+  const double distance = 0.0254;
+  tag_t joined = 0;
+  int status = -1;
+  ASSERT_EQ(bc_jnt_cvs(&count, edges, &option, &distance, &joined, &status), 0);
+  ASSERT_EQ(status, 0);
+  OZ_CURVE_struct_s* c = evcrvu(joined);
+  ASSERT_NE(c, nullptr);
+  double l[2], len = 0;
+  ASSERT_EQ(evcrvp(c, l), 0);
+  ASSERT_EQ(ev_crv_length(c, l, &len), 0);
+  EXPECT_NEAR(len, 80.0, 1e-6);
+  // The chain's ends are the two free ends: the front-left and back-left top corners.
+  double s[3], e[3];
+  ASSERT_EQ(em20(joined, s, e), 0);
+  EXPECT_NEAR(s[0], 0.0, 1e-9);
+  EXPECT_NEAR(e[0], 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(s[1] - e[1]), 20.0, 1e-9);
+  EXPECT_NEAR(s[2], 10.0, 1e-9);
+  evcrvf(c);
+  EVM_free_wb_curve(&joined);
+
+  // A gap: the top front and bottom back edges do not meet.
+  const tag_t apart[2] = {static_cast<tag_t>(block.edge("top front")), static_cast<tag_t>(block.edge("bottom back"))};
+  const int two = 2;
+  EXPECT_EQ(bc_jnt_cvs(&two, apart, &option, &distance, &joined, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(joined, 0u);
+}
+
+TEST(JoinCurvesOne, CircleBecomesABcurveEntity) {
+  ASSERT_EQ(pxsfac_set_part_units(0), 0);
+  auto cyl = fixtures::make_cylinder(10.0, 5.0);
+  tag_t b = 0;
+  ASSERT_EQ(bc_jnt_1(static_cast<tag_t>(cyl.edge("top circle")), &b), 0);
+  OZ_CURVE_struct_s* c = evcrvu(b);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->type, OZ_CURVE_BCURVE);
+  double l[2], len = 0;
+  evcrvp(c, l);
+  ev_crv_length(c, l, &len);
+  EXPECT_NEAR(len, 20 * kPi, 1e-6);
+  evcrvf(c);
+  EVM_free_wb_curve(&b);
+  EXPECT_EQ(bc_jnt_1(static_cast<tag_t>(cyl.face("side")), &b), 1);
+  EXPECT_EQ(b, 0u);
+  VX_ENTITY_delete(1, &cyl.body);
+  EXPECT_FALSE(EVM_hide_logical_req(false));
+  EXPECT_TRUE(EVM_hide_logical_req(true));
+  EXPECT_EQ(EVM_hide_int_req(1), 0);
+}
+
+}  // namespace
