@@ -6,6 +6,8 @@
 
 #include "geom.h"
 #include "motion.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
 
 namespace Vorn {
 
@@ -200,4 +202,139 @@ int XFORM_transform(tag_t xform, const double matrix[16]) {
 logical XFORM_is_pilo_xform(tag_t) { return false; }
 logical XFORM_is_moved_pilo(tag_t) { return false; }
 logical XFORM_is_smart_assy_context_xform(tag_t) { return false; }
+}
+
+// Xforms defined by other objects.
+
+using Vorn::XFORM_dynamic_offset_parms;
+using Vorn::XFORM_three_planes_parms;
+
+namespace {
+
+// Point and unit normal of a datum plane or plane object.
+bool PlaneData(tag_t tag, double* point, double* normal) {
+  if (const Vorn::DPLANE* d = Find<Vorn::DPLANE>(tag)) {
+    Copy(d->point, point);
+    Copy(d->direction, normal);
+    return true;
+  }
+  if (const Vorn::PLANE* p = Find<Vorn::PLANE>(tag)) {
+    Copy(p->point, point);
+    Copy(p->direction, normal);
+    return true;
+  }
+  return false;
+}
+
+struct Placement {
+  double origin[3], x[3], y[3], scale;
+};
+
+int ThreePlanes(tag_t a, tag_t b, tag_t c, Placement* out) {
+  double p[3][3], n[3][3];
+  const tag_t tags[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i)
+    if (!PlaneData(tags[i], p[i], n[i])) return SHAPES_ERR_not_dplane;
+  // n_i . x = n_i . p_i for the three planes; by Cramer's rule
+  // x = (d0 (n1 x n2) + d1 (n2 x n0) + d2 (n0 x n1)) / det.
+  double c12[3], c20[3], c01[3];
+  Cross(n[1], n[2], c12);
+  Cross(n[2], n[0], c20);
+  Cross(n[0], n[1], c01);
+  const double det = Dot(n[0], c12);
+  if (std::fabs(det) <= kUnitTolerance) return SHAPES_ERR_degenerate;
+  const double d[3] = {Dot(n[0], p[0]), Dot(n[1], p[1]), Dot(n[2], p[2])};
+  for (int i = 0; i < 3; ++i) out->origin[i] = (d[0] * c12[i] + d[1] * c20[i] + d[2] * c01[i]) / det;
+  if (!SquareUp(n[0], n[1], out->x, out->y)) return SHAPES_ERR_degenerate;
+  out->scale = 1.0;
+  return 0;
+}
+
+int DynamicOffset(tag_t base, const double* offset, Placement* out) {
+  double m[16], r[9], s;
+  if (int code = WithXform(base, [&](XFORM*) -> int { return XFORM_ask_xform(base, m); })) return code;
+  if (!Finite(offset, 16) || !SplitRotation(offset, r, &s)) return SHAPES_ERR_not_orthonormal;
+  double t[16] = {};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) t[4 * i + j] += m[4 * i + k] * offset[4 * k + j];
+  double total[9];
+  if (!SplitRotation(t, total, &s)) return SHAPES_ERR_not_orthonormal;
+  for (int i = 0; i < 3; ++i) {
+    out->origin[i] = t[4 * i + 3];
+    out->x[i] = total[3 * i];  // first column of the rotation
+    out->y[i] = total[3 * i + 1];
+  }
+  out->scale = s;
+  return 0;
+}
+
+// Placement of an xform's definition; 1 (and *out untouched) when it has none to evaluate.
+int EvaluateParms(const XFORM* x, Placement* out) {
+  const OM_object_t* parms = x->parms;
+  if (!parms) return 1;
+  const int cls = OM_ask_object_class(parms);
+  if (cls == Vorn::XFORM_three_planes_parmsClassId) {
+    const auto* t = static_cast<const XFORM_three_planes_parms*>(parms);
+    return ThreePlanes(t->plane0, t->plane1, t->plane2, out);
+  }
+  if (cls == Vorn::XFORM_dynamic_offset_parmsClassId) {
+    const auto* d = static_cast<const XFORM_dynamic_offset_parms*>(parms);
+    return DynamicOffset(d->xform, d->offset, out);
+  }
+  return 1;
+}
+
+tag_t CreateDefined(tag_t owner, int update_option, OM_object_t* parms, const Placement& at) {
+  auto* x = static_cast<XFORM*>(OM_create_object(Vorn::XFORMClassId));
+  OM_set_tag(x, XFORM::ownerAttId, owner);
+  OM_set_int(x, XFORM::updateOptionAttId, update_option);
+  Write(x, at.origin, at.x, at.y, at.scale);
+  if (parms) OM_set_pointer(x, XFORM::parmsAttId, parms);
+  return OM_ask_object_tag(x);
+}
+
+}  // namespace
+
+extern "C" {
+
+tag_t XFORM_three_planes_parms_create(tag_t owner, int update_option, tag_t plane0, tag_t plane1, tag_t plane2) {
+  Placement at;
+  if (ThreePlanes(plane0, plane1, plane2, &at) != 0) return NULL_TAG;
+  auto* parms = static_cast<XFORM_three_planes_parms*>(OM_create_object(Vorn::XFORM_three_planes_parmsClassId));
+  OM_set_tag(parms, XFORM_three_planes_parms::plane0AttId, plane0);
+  OM_set_tag(parms, XFORM_three_planes_parms::plane1AttId, plane1);
+  OM_set_tag(parms, XFORM_three_planes_parms::plane2AttId, plane2);
+  return CreateDefined(owner, update_option, parms, at);
+}
+
+tag_t XFORM_dynamic_offset_parms_create(tag_t owner, int update_option, tag_t xform, const double offset[16]) {
+  Placement at;
+  if (!offset || DynamicOffset(xform, offset, &at) != 0) return NULL_TAG;
+  auto* parms =
+      static_cast<XFORM_dynamic_offset_parms*>(OM_create_object(Vorn::XFORM_dynamic_offset_parmsClassId));
+  OM_set_tag(parms, XFORM_dynamic_offset_parms::xformAttId, xform);
+  SetReals(parms, XFORM_dynamic_offset_parms::offsetAttId, offset, 16);
+  return CreateDefined(owner, update_option, parms, at);
+}
+
+tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const double origin[3],
+                                       const double x_direction[3], const double y_direction[3], double scale) {
+  tag_t tag = XFORM_create_doubles(owner, update_option, origin, x_direction, y_direction, scale);
+  if (tag == NULL_TAG) return NULL_TAG;
+  OM_set_pointer(TAG_ask_pointer_of_tag(tag), XFORM::parmsAttId,
+                 OM_create_object(Vorn::XFORM_from_absolute_parmsClassId));
+  return tag;
+}
+
+int XFORM_evaluate(tag_t xform) {
+  return WithXform(xform, [&](XFORM* x) -> int {
+    Placement at;
+    const int code = EvaluateParms(x, &at);
+    if (code == 1) return 0;
+    if (code != 0) return code;
+    Write(x, at.origin, at.x, at.y, at.scale);
+    return 0;
+  });
+}
 }

@@ -161,6 +161,30 @@ int XFORM_ask_scale(tag_t xform, double* scale);
 // SHAPES_ERR_not_orthonormal (shear, mirror or zero scale), writing nothing.
 int XFORM_transform(tag_t xform, const double matrix[16]);
 
+// Xforms defined by other objects; each is evaluated at once and again by
+// XFORM_evaluate. All return 0, making nothing, when the definition cannot be
+// evaluated.
+//
+// Three planes (datum planes or plane objects): X is the first plane's
+// normal, Y the second's made perpendicular to X, Z = X x Y; the origin is
+// the planes' common point. Refused when a tag is no plane, or the normals
+// are parallel or do not span space (|n0 . (n1 x n2)| at most 1e-7).
+tag_t XFORM_three_planes_parms_create(tag_t owner, int update_option, tag_t plane0, tag_t plane1, tag_t plane2);
+// The placement of another xform followed by offset (4x4 row-major, a
+// rotation times a positive uniform scale, translation in the fourth column):
+// matrix = xform's matrix x offset.
+tag_t XFORM_dynamic_offset_parms_create(tag_t owner, int update_option, tag_t xform, const double offset[16]);
+// A fixed placement kept as a definition: as XFORM_create_doubles.
+tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const double origin[3],
+                                       const double x_direction[3], const double y_direction[3], double scale);
+// Recomputes the placement from the definition; nothing for an xform
+// without one or with a from-absolute one. Codes: 0; SHAPES_ERR_not_xform
+// (also for a gone base xform); SHAPES_ERR_not_dplane (a plane of the
+// definition is gone);
+// SHAPES_ERR_degenerate (the planes no longer meet in one point); the
+// placement is left as it was on failure.
+int XFORM_evaluate(tag_t xform);
+
 // Positioned and assembly-context placements do not arise in a single part:
 // these answer false for every tag.
 logical XFORM_is_pilo_xform(tag_t xform);
