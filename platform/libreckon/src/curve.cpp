@@ -7,7 +7,7 @@
 #include "bspline.h"
 #include "foundry/memory.h"
 #include "vec.h"
-#include "vxengine/vx.h"
+#include "kernel_util.h"
 
 using namespace reckon_detail;
 
@@ -194,7 +194,7 @@ int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
     case OZ_CURVE_KERNEL: {
       const auto* k = static_cast<const EVC_kernel_curve_s*>(curve->data);
       VX_VECTOR_s p[4];
-      if (VX_CURVE_eval(k->curve, t, order, p) != 0) return 1;
+      if (KQ(VX_CURVE_eval(k->curve, t, order, p)) != 0) return 1;
       for (int j = 0; j <= order; ++j) {
         out[3 * j] = p[j].x;
         out[3 * j + 1] = p[j].y;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundry/memory.h"
 #include "reckon/curve.h"
 #include "vec.h"
 
@@ -158,6 +159,72 @@ int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3],
   *t = best_t;
   if (closest)
     for (int i = 0; i < 3; ++i) closest[i] = e[i];
+  return 0;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range, EV_arclrepar_s* repar) {
+  if (!repar) return 1;
+  *repar = EV_arclrepar_s{};
+  if (!curve || !(range > 0.0) || !std::isfinite(start + range)) return 1;
+  int n = 32;
+  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 4 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
+  n = std::min(n, 2048);
+  auto* t = static_cast<double*>(SM_alloc(sizeof(double) * (n + 1)));
+  auto* l = static_cast<double*>(SM_alloc(sizeof(double) * (n + 1)));
+  if (!t || !l) {
+    SM_free(t);
+    SM_free(l);
+    return 1;
+  }
+  t[0] = start;
+  l[0] = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    t[i] = i == n ? start + range : start + range * i / n;
+    const double piece[2] = {t[i - 1], t[i]};
+    double d = 0.0;
+    if (ev_crv_length(curve, piece, &d) != 0) {
+      SM_free(t);
+      SM_free(l);
+      return 1;
+    }
+    l[i] = l[i - 1] + d;
+  }
+  *repar = EV_arclrepar_s{n + 1, t, l, l[n]};
+  return 0;
+}
+
+int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, double s, double* t) {
+  if (!curve || !repar || !t || repar->count < 2 || !repar->params || !repar->lengths) return 1;
+  const double total = repar->total, slack = 1e-9 * std::max(total, 1e-300);
+  if (!(s >= -slack && s <= total + slack)) return 1;
+  s = std::clamp(s, 0.0, total);
+  // The sample interval holding s, then a safeguarded Newton search in it.
+  const int n = repar->count;
+  int i = static_cast<int>(std::upper_bound(repar->lengths, repar->lengths + n, s) - repar->lengths) - 1;
+  i = std::clamp(i, 0, n - 2);
+  double lo = repar->params[i], hi = repar->params[i + 1], x = lo;
+  const double base = repar->lengths[i], seg = repar->lengths[i + 1] - base;
+  if (seg > 0.0) x = lo + (hi - lo) * (s - base) / seg;
+  for (int it = 0; it < 50; ++it) {
+    const double piece[2] = {repar->params[i], x};
+    double len = 0.0, v = 0.0;
+    if (ev_crv_length(curve, piece, &len) != 0 || !speed(curve, x, &v)) return 1;
+    const double f = base + len - s;
+    if (std::fabs(f) <= 1e-12 * std::max(total, 1e-300)) break;
+    if (f > 0)
+      hi = x;
+    else
+      lo = x;
+    double next = v > 0.0 ? x - f / v : 0.5 * (lo + hi);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::fabs(next - x) <= 1e-15 * (1.0 + std::fabs(x))) break;
+    x = next;
+  }
+  *t = x;
   return 0;
 }
 

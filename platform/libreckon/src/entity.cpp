@@ -173,7 +173,7 @@ int kfp_srf(int face, SURF** surface, double tolerance) {
   if (!surface) return 1;
   *surface = nullptr;
   int surf = 0;
-  if (const int rc = VX_FACE_ask_surf(face, &surf)) return rc;
+  if (const int rc = KQ(VX_FACE_ask_surf(face, &surf))) return rc;
   SURF* s = EVC_surface_of_kernel_tag(face);
   if (!s) return VX_ERROR_no_geometry;
   *surface = s;
@@ -305,7 +305,7 @@ int em2000(tag_t* curve, const double transform[16]) {
   int made = 0;
   if (cls == VX_CLASS_line) {
     VX_LINE_sf_s l{};
-    if (VX_LINE_ask(old, &l) != 0) return 1;
+    if (KQ(VX_LINE_ask(old, &l)) != 0) return 1;
     double p[4] = {l.position.x, l.position.y, l.position.z, 1.0};
     double d[4] = {l.direction.x, l.direction.y, l.direction.z, 0.0};
     transform_poles(p, 1, 4, true, m, t);
@@ -314,25 +314,25 @@ int em2000(tag_t* curve, const double transform[16]) {
     double u[3];
     if (!unit3(d, u)) return 1;
     VX_LINE_sf_s nl{{p[0], p[1], p[2]}, {u[0], u[1], u[2]}};
-    if (VX_LINE_create(&nl, &made) != 0) return 1;
+    if (KQ(VX_LINE_create(&nl, &made)) != 0) return 1;
   } else {
     VX_INTERVAL_s iv{};
     int tmp = 0;
     logical exact = false;
-    if (VX_CURVE_ask_interval(old, &iv) != 0 ||
-        VX_CURVE_make_bcurve(old, iv, false, false, 1e-9, &tmp, &exact) != 0)
+    if (KQ(VX_CURVE_ask_interval(old, &iv)) != 0 ||
+        KQ(VX_CURVE_make_bcurve(old, iv, false, false, 1e-9, &tmp, &exact)) != 0)
       return 1;
     VX_BCURVE_sf_s f{};
-    const int rc = VX_BCURVE_ask(tmp, &f);
-    VX_ENTITY_delete(1, &tmp);
+    const int rc = KQ(VX_BCURVE_ask(tmp, &f));
+    KQ(VX_ENTITY_delete(1, &tmp));
     if (rc != 0) return 1;
     transform_poles(f.vertex, f.n_vertices, f.vertex_dim, f.is_rational, m, t);
-    const int rc2 = VX_BCURVE_create(&f, &made);
+    const int rc2 = KQ(VX_BCURVE_create(&f, &made));
     free_bcurve_sf(f);
     if (rc2 != 0) return 1;
   }
-  if (VX_ENTITY_delete(1, &old) != 0) {  // used by topology: leave it as it was
-    VX_ENTITY_delete(1, &made);
+  if (KQ(VX_ENTITY_delete(1, &old)) != 0) {  // used by topology: leave it as it was
+    KQ(VX_ENTITY_delete(1, &made));
     return 1;
   }
   *curve = static_cast<tag_t>(made);
@@ -343,7 +343,7 @@ void EVM_free_wb_curve(tag_t* curve) {
   if (!curve || *curve == 0) return;
   if (!(g_services.free_curve && g_services.free_curve(*curve) != -1)) {
     const int k = as_kernel(*curve);
-    if (is_curve_class(kernel_class(k))) VX_ENTITY_delete(1, &k);
+    if (is_curve_class(kernel_class(k))) KQ(VX_ENTITY_delete(1, &k));
   }
   g_borrowed.erase(*curve);
   *curve = 0;
@@ -363,19 +363,19 @@ int kfp_kv_edge(int edge, const double* tolerances, tag_t* curve) {
   VX_VECTOR_s ends[2];
   VX_INTERVAL_s iv{};
   logical sense = true;
-  if (kernel_class(edge) != VX_CLASS_edge || VX_EDGE_ask_geometry(edge, true, &basis, &cls, ends, &iv, &sense) != 0 ||
+  if (kernel_class(edge) != VX_CLASS_edge || KQ(VX_EDGE_ask_geometry(edge, true, &basis, &cls, ends, &iv, &sense)) != 0 ||
       basis == 0)
     return 1;
   const double tol = tolerances && tolerances[0] > 0 ? tolerances[0] * pxsfac[0] : 1e-8;
   int bc = 0;
   logical exact = false;
-  if (VX_CURVE_make_bcurve(basis, iv, false, false, tol, &bc, &exact) != 0) return 1;
+  if (KQ(VX_CURVE_make_bcurve(basis, iv, false, false, tol, &bc, &exact)) != 0) return 1;
   if (!sense) {
     VX_BCURVE_sf_s f{};
     int rev = 0;
-    const bool ok = VX_BCURVE_ask(bc, &f) == 0 && (reverse_sf(f), VX_BCURVE_create(&f, &rev) == 0);
+    const bool ok = KQ(VX_BCURVE_ask(bc, &f)) == 0 && (reverse_sf(f), KQ(VX_BCURVE_create(&f, &rev)) == 0);
     free_bcurve_sf(f);
-    VX_ENTITY_delete(1, &bc);
+    KQ(VX_ENTITY_delete(1, &bc));
     if (!ok) return 1;
     bc = rev;
   }
@@ -393,7 +393,7 @@ int kfp_kv_edge_ev(int edge, const double* tolerances, OZ_CURVE_struct_s** curve
   VX_VECTOR_s ends[2];
   VX_INTERVAL_s iv{};
   logical with = true;
-  if (kernel_class(edge) != VX_CLASS_edge || VX_EDGE_ask_geometry(edge, true, &basis, &cls, ends, &iv, &with) != 0 ||
+  if (kernel_class(edge) != VX_CLASS_edge || KQ(VX_EDGE_ask_geometry(edge, true, &basis, &cls, ends, &iv, &with)) != 0 ||
       basis == 0)
     return 1;
   OZ_CURVE_struct_s* c = kernel_curve_record(basis, iv.low, iv.high);

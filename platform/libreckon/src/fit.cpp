@@ -73,9 +73,9 @@ int interpolate(int degree, bool closed, int n, const double* pts, const double*
   o.deriv_indices = index;
   o.derivs = derivs;
   int made = 0, fault = VX_BCURVE_fault_no_fault_c;
-  if (VX_BCURVE_create_spline(static_cast<int>(v.size()), v.data(), params, &o, &made, &fault) != 0) return 0;
+  if (KQ(VX_BCURVE_create_spline(static_cast<int>(v.size()), v.data(), params, &o, &made, &fault)) != 0) return 0;
   if (fault != VX_BCURVE_fault_no_fault_c) {
-    VX_ENTITY_delete(1, &made);
+    KQ(VX_ENTITY_delete(1, &made));
     return 0;
   }
   return made;
@@ -251,7 +251,7 @@ int make_kernel_curve(const LsqCurve& c) {
   VX_BCURVE_sf_s f{c.order - 1, np, 3, false, v.data(), VX_BCURVE_form_unset_c, static_cast<int>(knot.size()),
                    mult.data(), knot.data(), VX_knot_unset_c, false, false, VX_self_int_unset_c};
   int made = 0;
-  return VX_BCURVE_create(&f, &made) == 0 ? made : 0;
+  return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
 }
 
 bool unit_or_null(const double* v, double* out) { return v && unit3(v, out); }

@@ -102,7 +102,7 @@ int kernel_bcurve_of(const BCURVE_DATA* d) {
   VX_BCURVE_sf_s f{d->order - 1, n, dim, rational, v.data(), VX_BCURVE_form_unset_c, static_cast<int>(knot.size()),
                    mult.data(), knot.data(), VX_knot_unset_c, false, false, VX_self_int_unset_c};
   int made = 0;
-  return VX_BCURVE_create(&f, &made) == 0 ? made : 0;
+  return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ namespace reckon_detail {
 
 int kernel_class(int tag) {
   logical is = false;
-  if (tag <= 0 || VX_ENTITY_is(tag, &is) != 0 || !is) return 0;
+  if (tag <= 0 || KQ(VX_ENTITY_is(tag, &is)) != 0 || !is) return 0;
   int c = 0;
-  return VX_ENTITY_ask_class(tag, &c) == 0 ? c : 0;
+  return KQ(VX_ENTITY_ask_class(tag, &c)) == 0 ? c : 0;
 }
 
 bool is_curve_class(int c) { return c >= 3001 && c <= 3999; }
@@ -69,20 +69,20 @@ BCURVE_DATA* bcurve_from_sf(const VX_BCURVE_sf_s& f, double scale) {
 // B-curve when the curve is not a clamped B-curve itself.
 BCURVE_DATA* kernel_bcurve(int curve, double t0, double t1, double scale) {
   VX_BCURVE_sf_s f{};
-  if (kernel_class(curve) == VX_CLASS_bcurve && VX_BCURVE_ask(curve, &f) == 0) {
+  if (kernel_class(curve) == VX_CLASS_bcurve && KQ(VX_BCURVE_ask(curve, &f)) == 0) {
     BCURVE_DATA* d = f.is_periodic ? nullptr : bcurve_from_sf(f, scale);
     free_bcurve_sf(f);
     if (d) return d;
   }
   int tmp = 0;
   logical exact = false;
-  if (VX_CURVE_make_bcurve(curve, VX_INTERVAL_s{t0, t1}, false, false, 1e-9, &tmp, &exact) != 0) return nullptr;
+  if (KQ(VX_CURVE_make_bcurve(curve, VX_INTERVAL_s{t0, t1}, false, false, 1e-9, &tmp, &exact)) != 0) return nullptr;
   BCURVE_DATA* d = nullptr;
-  if (VX_BCURVE_ask(tmp, &f) == 0) {
+  if (KQ(VX_BCURVE_ask(tmp, &f)) == 0) {
     d = bcurve_from_sf(f, scale);
     free_bcurve_sf(f);
   }
-  VX_ENTITY_delete(1, &tmp);
+  KQ(VX_ENTITY_delete(1, &tmp));
   return d;
 }
 
@@ -92,11 +92,11 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1) {
   if (!(t1 > t0)) return nullptr;
   VX_PARAM_sf_s param{};
   const bool periodic =
-      VX_CURVE_ask_param(curve, &param) == 0 && param.periodic != VX_PARAM_periodic_no_c && param.periodic != 0;
+      KQ(VX_CURVE_ask_param(curve, &param)) == 0 && param.periodic != VX_PARAM_periodic_no_c && param.periodic != 0;
   switch (cls) {
     case VX_CLASS_line: {
       VX_LINE_sf_s l{};
-      if (VX_LINE_ask(curve, &l) != 0) return nullptr;
+      if (KQ(VX_LINE_ask(curve, &l)) != 0) return nullptr;
       // P(t) = position + t direction, the kernel's parameter kept.
       const double a[3] = {l.position.x * s, l.position.y * s, l.position.z * s};
       const double b[3] = {a[0] + l.direction.x * s, a[1] + l.direction.y * s, a[2] + l.direction.z * s};
@@ -111,7 +111,7 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1) {
     case VX_CLASS_ellipse: {
       // At t = 0: P = C + a X, P' = b Y, P'' = -a X.
       VX_VECTOR_s p[3];
-      if (VX_CURVE_eval(curve, 0.0, 2, p) != 0) return nullptr;
+      if (KQ(VX_CURVE_eval(curve, 0.0, 2, p)) != 0) return nullptr;
       const double P[3] = {p[0].x, p[0].y, p[0].z}, D1[3] = {p[1].x, p[1].y, p[1].z},
                    D2[3] = {p[2].x, p[2].y, p[2].z};
       const double a = norm3(D2), b = norm3(D1);
@@ -219,36 +219,36 @@ SURF* kernel_surface_record(int surf, double* u_scale, double* v_scale) {
   switch (kernel_class(surf)) {
     case VX_CLASS_plane: {
       VX_PLANE_sf_s p{};
-      if (VX_PLANE_ask(surf, &p) != 0) return nullptr;
+      if (KQ(VX_PLANE_ask(surf, &p)) != 0) return nullptr;
       *u_scale = *v_scale = s;
       return analytic_record(SURF_PLANE, p.basis_set, s, 0.0, 0.0);
     }
     case VX_CLASS_cyl: {
       VX_CYL_sf_s c{};
-      if (VX_CYL_ask(surf, &c) != 0) return nullptr;
+      if (KQ(VX_CYL_ask(surf, &c)) != 0) return nullptr;
       *v_scale = s;
       return analytic_record(SURF_CYLINDER, c.basis_set, s, c.radius * s, 0.0);
     }
     case VX_CLASS_cone: {
       VX_CONE_sf_s c{};
-      if (VX_CONE_ask(surf, &c) != 0) return nullptr;
+      if (KQ(VX_CONE_ask(surf, &c)) != 0) return nullptr;
       // The kernel's v runs along the generator; the record's is the height.
       *v_scale = std::cos(c.semi_angle) * s;
       return analytic_record(SURF_CONE, c.basis_set, s, c.radius * s, c.semi_angle);
     }
     case VX_CLASS_sphere: {
       VX_SPHERE_sf_s c{};
-      if (VX_SPHERE_ask(surf, &c) != 0) return nullptr;
+      if (KQ(VX_SPHERE_ask(surf, &c)) != 0) return nullptr;
       return analytic_record(SURF_SPHERE, c.basis_set, s, c.radius * s, 0.0);
     }
     case VX_CLASS_torus: {
       VX_TORUS_sf_s c{};
-      if (VX_TORUS_ask(surf, &c) != 0) return nullptr;
+      if (KQ(VX_TORUS_ask(surf, &c)) != 0) return nullptr;
       return analytic_record(SURF_TORUS, c.basis_set, s, c.major_radius * s, c.minor_radius * s);
     }
     case VX_CLASS_bsurf: {
       VX_BSURF_sf_s f{};
-      if (VX_BSURF_ask(surf, &f) != 0) return nullptr;
+      if (KQ(VX_BSURF_ask(surf, &f)) != 0) return nullptr;
       BSURF_DATA* d = bsurf_from_sf(f, s);
       VX_MEMORY_free(f.vertex);
       VX_MEMORY_free(f.u_knot);
@@ -276,12 +276,12 @@ OZ_CURVE_struct_s* EVC_curve_of_kernel_tag(int tag) {
     int curve_class = 0;
     VX_VECTOR_s ends[2];
     logical sense = true;
-    const int rc = cls == VX_CLASS_edge ? VX_EDGE_ask_geometry(tag, true, &curve, &curve_class, ends, &iv, &sense)
-                                        : VX_FIN_ask_geometry(tag, true, &curve, &curve_class, ends, &iv, &sense);
+    const int rc = cls == VX_CLASS_edge ? KQ(VX_EDGE_ask_geometry(tag, true, &curve, &curve_class, ends, &iv, &sense))
+                                        : KQ(VX_FIN_ask_geometry(tag, true, &curve, &curve_class, ends, &iv, &sense));
     if (rc != 0 || curve == 0) return nullptr;
   } else if (is_curve_class(cls)) {
     curve = tag;
-    if (VX_CURVE_ask_interval(curve, &iv) != 0) return nullptr;
+    if (KQ(VX_CURVE_ask_interval(curve, &iv)) != 0) return nullptr;
   } else {
     return nullptr;
   }
@@ -293,10 +293,10 @@ SURF* EVC_surface_of_kernel_tag(int tag) {
   int surf = tag;
   VX_UVBOX_s box{};
   if (cls == VX_CLASS_face) {
-    if (VX_FACE_ask_surf(tag, &surf) != 0 || surf == 0) return nullptr;
-    if (VX_FACE_find_uvbox(tag, &box) != 0) return nullptr;
+    if (KQ(VX_FACE_ask_surf(tag, &surf)) != 0 || surf == 0) return nullptr;
+    if (KQ(VX_FACE_find_uvbox(tag, &box)) != 0) return nullptr;
   } else if (is_surface_class(cls)) {
-    if (VX_SURF_ask_uvbox(surf, &box) != 0) return nullptr;
+    if (KQ(VX_SURF_ask_uvbox(surf, &box)) != 0) return nullptr;
   } else {
     return nullptr;
   }

@@ -25,3 +25,25 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1);
 OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* curve);
 
 }  // namespace reckon_detail
+
+#include "foundry/errors.h"
+
+namespace reckon_detail {
+
+// Runs a kernel call whose failure this library handles itself: a kernel
+// error the host's handler raises is ended here and comes back as its code.
+template <class F>
+int quiet(F&& call) {
+  try {
+    return call();
+  } catch (const Vorn::Error::Exception& e) {
+    const int code = e.askCode();
+    if (code <= 820000 || code >= 830000) throw;
+    e.endHandling();
+    return code - 820000;
+  }
+}
+
+}  // namespace reckon_detail
+
+#define KQ(call) ::reckon_detail::quiet([&]() -> int { return call; })

@@ -169,3 +169,32 @@ TEST(ClosestPoint, InteriorEndAndAcrossSpans) {
 }
 
 }  // namespace
+
+TEST(ArcLengthRepar, ParameterAtArcLengthRoundTrips) {
+  // A helix-like B-curve would do; an ellipse arc has a non-uniform speed.
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  OZ_CURVE_struct_s* e = EVC_create_conic(EVC_CONIC_ELLIPSE, c, x, y, 4.0, 1.0, 0.2, 2.9);
+  ASSERT_NE(e, nullptr);
+  EV_arclrepar_s r{};
+  ASSERT_EQ(ev_fill_arclrepar(e, e->range[0], e->range[1], &r), 0);
+  double whole = 0.0;
+  const double lim[2] = {0.2, 2.9};
+  ASSERT_EQ(ev_crv_length(e, lim, &whole), 0);
+  EXPECT_NEAR(r.total, whole, 1e-10 * whole);
+  for (double f : {0.0, 0.1, 0.37, 0.5, 0.93, 1.0}) {
+    double t = -1;
+    ASSERT_EQ(ev_cv_par_by_arcl(e, &r, f * r.total, &t), 0) << f;
+    const double part[2] = {0.2, t};
+    double len = 0.0;
+    ASSERT_EQ(ev_crv_length(e, part, &len), 0);
+    EXPECT_NEAR(len, f * r.total, 1e-9 * r.total) << f;
+  }
+  double t = 0;
+  EXPECT_EQ(ev_cv_par_by_arcl(e, &r, -0.01, &t), 1);
+  EXPECT_EQ(ev_cv_par_by_arcl(e, &r, r.total * 1.01, &t), 1);
+  SM_free(r.params);
+  SM_free(r.lengths);
+  EXPECT_EQ(ev_fill_arclrepar(e, 1.0, 0.0, &r), 1);
+  EXPECT_EQ(r.params, nullptr);
+  evcrvf(e);
+}

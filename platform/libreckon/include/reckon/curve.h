@@ -153,6 +153,25 @@ int ev_crv_length(const OZ_CURVE_struct_s* curve, const double range[2], double*
 int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3], int algorithm, double* t,
                           double closest[3]);
 
+// Arc-length reparameterisation of a curve over [start, start + range]:
+// count parameters and the arc length from start to each (both arrays
+// SM_alloc'd; the caller frees them with SM_free), and the total length.
+typedef struct EV_arclrepar_s {
+  int count;
+  double* params;
+  double* lengths;
+  double total;
+} EV_arclrepar_s;
+
+// Fills repar. Returns 0, or 1 (repar zeroed) for a null argument, a range
+// not positive or a failed evaluation.
+int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range, EV_arclrepar_s* repar);
+
+// Parameter at arc length s from the start (0 <= s <= total, within 1e-9
+// relative), accurate to about 1e-10 relative. Returns 0, or 1 for s
+// outside, a null argument or a failed evaluation.
+int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, double s, double* t);
+
 #ifdef __cplusplus
 }
 #endif
