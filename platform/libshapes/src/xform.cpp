@@ -252,7 +252,7 @@ int ThreePlanes(tag_t a, tag_t b, tag_t c, Placement* out) {
 
 int DynamicOffset(tag_t base, const double* offset, Placement* out) {
   double m[16], r[9], s;
-  if (int code = WithXform(base, [&](XFORM*) -> int { return XFORM_ask_xform(base, m); })) return code;
+  if (int code = XFORM_ask_xform(base, m)) return code;
   if (!Finite(offset, 16) || !SplitRotation(offset, r, &s)) return SHAPES_ERR_not_orthonormal;
   double t[16] = {};
   for (int i = 0; i < 4; ++i)
