@@ -114,6 +114,17 @@ OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* c) {
       r->flag = c->flag;
       return r;
     }
+    case 11: {
+      d = BCEV_copy(static_cast<const EVC_iso_curve_s*>(c->data)->curve);
+      OZ_CURVE_struct_s* r = EVC_create_bcurve(d);
+      if (!r) {
+        ev0952(d);
+        return nullptr;
+      }
+      r->range[0] = c->range[0];
+      r->range[1] = c->range[1];
+      return r;
+    }
     case 10:
       d = kernel_bcurve(static_cast<const EVC_kernel_curve_s*>(c->data)->curve, t0, t1, 1.0);
       break;

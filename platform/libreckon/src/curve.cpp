@@ -165,10 +165,16 @@ OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data) {
 
 void evcrvf(OZ_CURVE_struct_s* curve) {
   if (!curve) return;
-  if (curve->type == OZ_CURVE_BCURVE)
+  if (curve->type == OZ_CURVE_BCURVE) {
     ev0952(static_cast<BCURVE_DATA*>(curve->data));
-  else
+  } else {
+    if (curve->type == OZ_CURVE_ISO && curve->data) {
+      auto* iso = static_cast<EVC_iso_curve_s*>(curve->data);
+      evsrff(iso->surface);
+      ev0952(iso->curve);
+    }
     SM_free(curve->data);
+  }
   SM_free(curve);
 }
 
@@ -191,6 +197,8 @@ int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
       return eval_conic(*static_cast<const EVC_conic_s*>(curve->data), order, t, out);
     case OZ_CURVE_BCURVE:
       return BCEV_evaluate(static_cast<const BCURVE_DATA*>(curve->data), order, t, out);
+    case OZ_CURVE_ISO:
+      return BCEV_evaluate(static_cast<const EVC_iso_curve_s*>(curve->data)->curve, order, t, out);
     case OZ_CURVE_KERNEL: {
       const auto* k = static_cast<const EVC_kernel_curve_s*>(curve->data);
       VX_VECTOR_s p[4];
@@ -211,6 +219,51 @@ OZ_CURVE_struct_s* EVC_create_kernel_curve(int curve, double start, double end, 
   if (!(end > start)) return nullptr;
   EVC_kernel_curve_s k{curve, {start, end}, periodic ? 1 : 0};
   return make_record(alloc_copy(k), OZ_CURVE_KERNEL, start, end - start, k.periodic);
+}
+
+OZ_CURVE_struct_s* EVC_create_iso_curve(SURF* surface, int direction, double value) {
+  if (!surface || surface->kind != SURF_BSURF || !surface->data) return nullptr;
+  const auto* s = static_cast<const BSURF_DATA*>(surface->data);
+  const bool along_v = direction == 1;
+  const int nf = along_v ? s->num_poles_u : s->num_poles_v, kf = along_v ? s->order_u : s->order_v;
+  const int nr = along_v ? s->num_poles_v : s->num_poles_u, kr = along_v ? s->order_v : s->order_u;
+  const double* fk = along_v ? s->knots_u : s->knots_v;
+  const double* rk = along_v ? s->knots_v : s->knots_u;
+  if (!(value >= fk[kf - 1] && value <= fk[nf]) || kf > kMaxOrder) return nullptr;
+  // Poles of the curve: the fixed direction's basis applied to each row.
+  double basis[kMaxOrder];
+  const int span = find_span(nf, kf, fk, value);
+  basis_derivs(span, value, kf, fk, 0, basis);
+  auto* poles = static_cast<double*>(SM_calloc(4 * static_cast<size_t>(nr), sizeof(double)));
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (nr + kr)));
+  if (!poles || !knots) {
+    SM_free(poles);
+    SM_free(knots);
+    return nullptr;
+  }
+  for (int r = 0; r < nr; ++r)
+    for (int j = 0; j < kf; ++j) {
+      const int f = span - kf + 1 + j;
+      const double* p = s->poles + 4 * (along_v ? f * s->num_poles_v + r : r * s->num_poles_v + f);
+      for (int c = 0; c < 4; ++c) poles[4 * r + c] += basis[j] * p[c];
+    }
+  for (int i = 0; i < nr + kr; ++i) knots[i] = rk[i];
+  BCURVE_DATA* d = BCEV_from_nurb(kr, nr, knots, poles);
+  if (!d) {
+    SM_free(poles);
+    SM_free(knots);
+    return nullptr;
+  }
+  auto* iso = static_cast<EVC_iso_curve_s*>(SM_alloc(sizeof(EVC_iso_curve_s)));
+  if (!iso) {
+    ev0952(d);
+    return nullptr;
+  }
+  *iso = EVC_iso_curve_s{surface, along_v ? 1 : 0, value, d};
+  const double t0 = rk[kr - 1], t1 = rk[nr];
+  OZ_CURVE_struct_s* c = make_record(iso, OZ_CURVE_ISO, t0, t1 - t0, 0);
+  if (!c) ev0952(d);  // make_record freed the block; the surface stays the caller's
+  return c;
 }
 
 int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double end[3], double direction[3]) {
@@ -321,6 +374,8 @@ int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve) {
       return 9;
     case OZ_CURVE_KERNEL:
       return 10;
+    case OZ_CURVE_ISO:
+      return 11;
     default:
       return 0;
   }

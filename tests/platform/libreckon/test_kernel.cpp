@@ -514,6 +514,40 @@ TEST_F(KernelSurfaces, ConeHeightIsThePartLengthAlongTheAxis) {
   evsrff(s);
 }
 
+TEST_F(KernelSurfaces, IsoparametricCurvesOfASheetFollowTheSurface) {
+  const auto sheet = keep(fixtures::make_bspline_sheet(50.0, 6.0));
+  const tag_t face = static_cast<tag_t>(sheet.face("surface"));
+  SURF* ref = evsrfu_01(face);
+  ASSERT_NE(ref, nullptr);
+  const double u0 = ref->box[0], u1 = ref->box[1], v0 = ref->box[2], v1 = ref->box[3];
+  for (int direction : {1, 0}) {
+    SCOPED_TRACE(direction);
+    const double fixed = direction == 1 ? 0.3 * u0 + 0.7 * u1 : 0.6 * v0 + 0.4 * v1;
+    OZ_CURVE_struct_s* c = EVC_create_iso_curve(evsrfu_01(face), direction, fixed);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(EVC_ask_curve_type(c), 11);
+    double l[2];
+    ASSERT_EQ(evcrvp(c, l), 0);
+    EXPECT_NEAR(l[0], direction == 1 ? v0 : u0, 1e-12);
+    EXPECT_NEAR(l[1], direction == 1 ? v1 : u1, 1e-12);
+    for (double f : {0.0, 0.45, 1.0}) {
+      const double t = l[0] + f * (l[1] - l[0]);
+      double got[9];
+      ASSERT_EQ(evcrve(c, 2, t, got), 0);
+      EVM_surf_eval_data_s e;
+      ASSERT_EQ(direction == 1 ? evsrfe(ref, fixed, t, 2, &e) : evsrfe(ref, t, fixed, 2, &e), 0);
+      expect_near3(got, e.point, 1e-9, "point");
+      expect_near3(got + 3, direction == 1 ? e.dv : e.du, 1e-8, "first");
+      expect_near3(got + 6, direction == 1 ? e.dvv : e.duu, 1e-7, "second");
+    }
+    evcrvf(c);
+  }
+  // A value outside the box leaves the surface with the caller.
+  EXPECT_EQ(EVC_create_iso_curve(ref, 1, u1 + 1.0), nullptr);
+  EXPECT_EQ(EVC_create_iso_curve(nullptr, 1, 0.0), nullptr);
+  evsrff(ref);
+}
+
 TEST_F(KernelSurfaces, TagsWithoutSurfacesGiveNothing) {
   const auto block = keep(fixtures::make_block(10.0, 10.0, 10.0));
   EXPECT_EQ(evsrfu_01(0), nullptr);

@@ -11,11 +11,13 @@
 //   9     B-curve: BCURVE_DATA.
 //   10    kernel curve: EVC_kernel_curve_s; evaluated by the kernel, in kernel
 //         units and kernel parameters.
+//   11    isoparametric curve of a B-surface: EVC_iso_curve_s.
 // The range is {start, length} for every type; conics are type 6 whatever
 // their kind, with the kind in the conic data.
 // Records and their data are allocated from the SM_ pool and freed with evcrvf.
 
 #include "reckon/bcurve.h"
+#include "reckon/surface.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,6 +30,7 @@ enum OZ_CURVE_type {
   OZ_CURVE_CONIC = 6,
   OZ_CURVE_BCURVE = 9,
   OZ_CURVE_KERNEL = 10,
+  OZ_CURVE_ISO = 11,
 };
 
 typedef struct OZ_CURVE_struct_s {
@@ -59,6 +62,17 @@ typedef struct EVC_kernel_curve_s {
   double interval[2];
   int periodic;
 } EVC_kernel_curve_s;
+
+// Isoparametric curve of a B-surface. direction 1: the curve runs along the
+// second surface direction at u = value; otherwise along the first at v =
+// value. The record owns the surface and the curve (the same curve as
+// B-curve data, in the running direction's knots).
+typedef struct EVC_iso_curve_s {
+  SURF* surface;
+  int direction;
+  double value;
+  BCURVE_DATA* curve;
+} EVC_iso_curve_s;
 
 // Arc data as the arc conversions hand it over.
 typedef struct EVC_arc_data_s {
@@ -114,12 +128,17 @@ int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]);
 bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve);
 
 // Shape class: 2 line, 3 arc, 4 ellipse, 5 parabola, 6 hyperbola, 9
-// B-curve, 10 kernel curve; 0 for null or unknown.
+// B-curve, 10 kernel curve, 11 isoparametric curve; 0 for null or unknown.
 int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve);
 
 // Record of type 10 over [start, end] of a kernel curve (the tag is kept, not
 // copied). Null for end <= start.
 OZ_CURVE_struct_s* EVC_create_kernel_curve(int curve, double start, double end, int periodic);
+
+// Isoparametric record over the running direction's whole range; takes the
+// surface over. Null (the surface left with the caller) for a surface that is
+// not a B-surface or a value outside the fixed direction's range.
+OZ_CURVE_struct_s* EVC_create_iso_curve(SURF* surface, int direction, double value);
 
 // Data of a line, arc or conic record. Each returns 0, or 1 (out untouched)
 // for a null record or a record of another shape class. Conic axes are unit.
