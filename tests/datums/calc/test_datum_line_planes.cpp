@@ -1,0 +1,44 @@
+// Plane spanned by two lines.
+#include <gtest/gtest.h>
+
+#include "datum_line_planes.h"
+
+namespace {
+
+struct TwoLines {
+  const char* what;
+  unsigned char strict;
+  double line1[6], line2[6];
+  int result;
+  double origin[3], normal[3];
+};
+
+TEST(DatumLinePlanes, TwoLines) {
+  const TwoLines cases[] = {
+      {"same line", 1, {0, 0, 0, 100, 0, 0}, {20, 0, 0, 300, 0, 0}, -1, {}, {}},
+      {"shared start", 1, {0, 0, 0, 10, 0, 0}, {0, 0, 0, 0, 10, 0}, 1, {0, 0, 0}, {0, 0, 1}},
+      {"end meets start", 1, {0, 0, 0, 10, 0, 0}, {10, 0, 0, 10, 0, 5}, 1, {10, 0, 0}, {0, 1, 0}},
+      {"start on line 1", 1, {0, 0, 0, 10, 0, 0}, {5, 0, 0, 5, 7, 0}, 1, {5, 0, 0}, {0, 0, -1}},
+      {"end on line 1", 1, {0, 0, 0, 10, 0, 0}, {5, 7, 0, 5, 0, 0}, 1, {5, 0, 0}, {0, 0, -1}},
+      {"parallel", 1, {0, 0, 0, 10, 0, 0}, {0, 5, 0, 10, 5, 0}, 1, {0, 0, 0}, {0, 0, 1}},
+      {"crossing apart", 1, {0, 0, 0, 10, 0, 0}, {3, -4, 0, 3, 4, 0}, 1, {0, 0, 0}, {0, 0, -1}},
+      {"skew", 0, {0, 0, 0, 10, 0, 0}, {0, 5, 3, 0, 6, 3}, 0, {}, {}},
+      // The far point is 2e-10 off the plane of line 1 and the near point.
+      {"slightly off, strict", 1, {0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 2e-10}, 0, {}, {}},
+      {"slightly off, lenient", 0, {0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 2e-10}, 1, {0, 0, 0}, {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int result = 9;
+    double origin[3] = {-1, -1, -1}, normal[3] = {-1, -1, -1};
+    check_two_lines_dplane(c.strict, c.line1, c.line2, &result, origin, normal);
+    ASSERT_EQ(result, c.result);
+    if (result != 1) continue;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(origin[i], c.origin[i], 1e-12);
+      EXPECT_NEAR(normal[i], c.normal[i], 1e-9);
+    }
+  }
+}
+
+}  // namespace
