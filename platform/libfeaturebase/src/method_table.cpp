@@ -7,6 +7,7 @@
 
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
+#include "generic.h"
 #include "foundry/om.h"
 
 // Every method and attribute of the table, in the order of the header.
@@ -252,7 +253,7 @@ int FMI_invoke_ask_parents(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set
 
 int FMI_invoke_ask_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, int mode, Vorn::OM::Set* parents) {
   if (auto f = lookup<FMI_ask_parents_f>(Method_ask_parents, classId)) return f(record, mode, parents);
-  return 0;
+  return FB_generic_ask_parents(record, mode, parents);
 }
 
 int FMI_invoke_ask_point(Vorn::FEATURE_RECORD* record, double point[3]) {
@@ -280,7 +281,7 @@ int FMI_invoke_check(Vorn::FEATURE_RECORD* record, Vorn::OM::OM_check_control_s*
 int FMI_invoke_copy_as_class(Vorn::FEATURE_RECORD* source, int classId, Vorn::CMCP_closure* closure,
                              Vorn::FEATURE_RECORD* copy) {
   if (auto f = lookup<FMI_copy_f>(Method_copy, classId)) return f(source, closure, copy);
-  return 0;
+  return FB_generic_copy(source, closure, copy);
 }
 
 int FMI_invoke_delete(Vorn::FEATURE_RECORD* record) {
@@ -295,7 +296,7 @@ int FMI_invoke_delete_as_class(Vorn::FEATURE_RECORD* record, int classId) {
 int FMI_invoke_derive_as_class(Vorn::FEATURE_RECORD* source, int classId, Vorn::FEATURE_RECORD* derived,
                                Vorn::CMCP_closure* closure) {
   if (auto f = lookup<FMI_derive_f>(Method_derive, classId)) return f(source, derived, closure);
-  return 0;
+  return FB_generic_copy(source, closure, derived);
 }
 
 int FMI_invoke_highlight(Vorn::FEATURE_RECORD* record, bool on) {
@@ -320,12 +321,12 @@ int FMI_invoke_process_delete_links_as_class(Vorn::FEATURE_RECORD* record, int c
                                              Vorn::OM::Set* deleted) {
   if (auto f = lookup<FMI_process_delete_links_f>(Method_process_delete_links, classId))
     return f(record, deleting, deleted);
-  return 0;
+  return FB_generic_process_delete_links(record, deleting, deleted);
 }
 
 int FMI_invoke_replace_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, Vorn::OM_tag_map* map) {
   if (auto f = lookup<FMI_replace_parents_f>(Method_replace_parents, classId)) return f(record, map);
-  return 0;
+  return FB_generic_replace_parents(record, map);
 }
 
 int FMI_invoke_rm_unused_refs_as_class(Vorn::FEATURE_RECORD* record, int classId, Vorn::OM::Set* set) {
@@ -346,7 +347,29 @@ int FMI_invoke_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_select_c** p
 int FMI_invoke_ui_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, CMCP_parent_select_c** parents,
                                    int* count) {
   if (auto f = lookup<FMI_ui_parents_f>(Method_ui_parents, classId)) return f(record, parents, count);
+  return FB_generic_ui_parents(record, parents, count);
+}
+
+int FMI_invoke_apply_feature(Vorn::FEATURE_RECORD* record, int mode, int arg2, int arg3, Vorn::OM::Set* set) {
+  if (auto f = lookup<FMI_apply_feature_f>(Method_apply_feature, parmsClassOf(record)))
+    return f(record, mode, arg2, arg3, set);
   return 0;
+}
+
+int FMI_invoke_create_body(Vorn::FEATURE_RECORD* record, int mode, int* body) {
+  if (body) *body = 0;
+  if (auto f = lookup<FMI_create_body_f>(Method_create_body, parmsClassOf(record))) return f(record, mode, body);
+  return 0;
+}
+
+logical FMA_without_kv_tag(Vorn::FEATURE_RECORD* record) {
+  bool value = false;
+  return FMA_ask_attribute("without_kv_tag", parmsClassOf(record), &value) && value;
+}
+
+logical FMA_apply_when_suppressed(Vorn::FEATURE_RECORD* record) {
+  bool value = false;
+  return FMA_ask_attribute("apply_when_suppressed", parmsClassOf(record), &value) && value;
 }
 
 }  // extern "C"

@@ -100,8 +100,18 @@ void FMA_set_mbf(int classId, bool value);
 
 // Dispatch. The plain forms go by the class of the record's parameter object,
 // the _as_class forms start the walk at the given class. Without a registered
-// method on the way the generic behaviour runs; until the feature core's
-// records exist it leaves outputs empty (null name, no entries) and returns 0.
+// method on the way the generic behaviour runs: copy and derive copy the
+// parameters through the closure, parents lists the referenced objects,
+// delete links claims the record when a referenced object is being deleted,
+// replace parents maps referenced tags, UI parents gives one entry per
+// referenced object; the others leave outputs empty and return 0.
+// Apply and create-body of the record's class; without a registered method
+// nothing happens and the answer is 0 (create-body: *body 0).
+int FMI_invoke_apply_feature(Vorn::FEATURE_RECORD* record, int mode, int arg2, int arg3, Vorn::OM::Set* set);
+int FMI_invoke_create_body(Vorn::FEATURE_RECORD* record, int mode, int* body);
+// The record's class (or a base) set the attribute true.
+logical FMA_without_kv_tag(Vorn::FEATURE_RECORD* record);
+logical FMA_apply_when_suppressed(Vorn::FEATURE_RECORD* record);
 int FMI_invoke_ask_name(Vorn::FEATURE_RECORD* record, char** name);
 int FMI_invoke_ask_parents(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents);
 int FMI_invoke_ask_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, int mode, Vorn::OM::Set* parents);

@@ -1,0 +1,198 @@
+#pragma once
+// Feature records: the history entries of a part. A record holds its type
+// string, its owned parameter object, the model entity it made (body_eid),
+// versions, its history time stamp and its last error. Every write is logged
+// for undo; a refused call writes nothing.
+
+#include "featurebase/feature_parms.h"
+#include "featurebase/types.h"
+#include "foundry/om.h"
+
+namespace Vorn {
+
+extern int FEATURE_RECORDClassId;
+
+class FEATURE_RECORD : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FEATURE_RECORD"; }
+  static OM::AttributeId typeAttId, parmsAttId, body_eidAttId, sew_tolAttId, subtypeAttId, signAttId,
+      creationAttId, versionAttId, algorithmVersionAttId, timeStampAttId, errorAttId, suppressedAttId,
+      toolBodyAttId, includedAttId, face_reference_listAttId, edge_reference_listAttId;
+
+  OM::ValueVla* type;  // type string, "DATUM_PLANE"
+  OM::Object* parms;   // owned parameter object
+  tag_t body_eid;      // model entity the feature made (datum entity, body entity)
+  double sew_tol;
+  short subtype;       // method number of a legacy datum
+  short sign;
+  short creation;      // 1 for records made by FREC_create_frec
+  int version;         // option bits, FREC_set_frec_version ORs in
+  int algorithmVersion;
+  int timeStamp;       // history position; FREC_no_time_stamp until included
+  int error;           // stored update error
+  int suppressed;      // 0 no, 1 by the user, 2 by a failed update
+  int toolBody;        // kernel body made by create-body, 0 none
+  logical included;
+  OM::TagVla* face_reference_list;
+  OM::TagVla* edge_reference_list;
+
+  // Owning feature of the record's output (the record itself here).
+  FEATURE_RECORD* ask_owning_feature() { return this; }
+  // Entity the record's update regenerates: its body entity.
+  tag_t ask_output_entity() const { return body_eid; }
+  // Sets the body entity (a new datum entity) with a logged write.
+  void set_body_entity(tag_t entity);
+  // 0 none; a plain record is no slave of another application.
+  int GetSlaveApplicationId() const { return 0; }
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(FEATURE_RECORD); }
+
+ protected:
+  FEATURE_RECORD(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+// History of one part: its records in time-stamp order, the references made
+// in it and the next stamp. One per part, made on first use.
+extern int FEATURE_HISTORYClassId;
+class FEATURE_HISTORY : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FEATURE_HISTORY"; }
+  static OM::AttributeId partAttId, recordsAttId, referencesAttId, nextStampAttId;
+  tag_t part;
+  OM::TagVla* records;
+  OM::TagVla* references;
+  int nextStamp;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(FEATURE_HISTORY); }
+
+ protected:
+  FEATURE_HISTORY(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+enum FEATBASE_error_e {
+  FEATBASE_ERR_no_record = 670314,       // no feature record, or a parameter object of the wrong class
+  FEATBASE_ERR_no_parms = 690000,        // record without parameters
+  FEATBASE_ERR_no_face = 670269,         // face reference that cannot be resolved or evaluated
+  FEATBASE_ERR_no_edge = 670305,         // edge reference without an edge
+  FEATBASE_ERR_not_orthonormal = 670263, // motion that is not rigid
+  FEATBASE_ERR_paste_failed = 671254,    // copy of a feature failed
+  FEATBASE_ERR_bad_argument = 1800001,   // null output, unknown code, zero axis
+  FEATBASE_ERR_no_transform_class = 1800002,  // no transform class is registered
+  FEATBASE_ERR_not_transform = 1800003,  // object is not a transform
+  FEATBASE_ERR_bad_type_code = 1800004,  // feature type code without a type string
+};
+
+enum { FREC_no_time_stamp = -77 };
+
+// Creation. Records and parameters are made in the work part.
+// CM_create_object: any class by identifier, not yet owned; null for an
+// unknown or abstract class. CM_create_frec: a record with a new parameter
+// object of class cid (a FEATURE_PARMS subclass). Codes: 0;
+// FEATBASE_ERR_no_record for another class; PART_ERR_no_part without a work part.
+OM_object_t* CM_create_object(int classId);
+int CM_create_frec(int classId, Vorn::FEATURE_RECORD** record);
+// Bare record in the part (0: the work part), no parameters; creation member 1.
+int FREC_create_frec(tag_t part, Vorn::FEATURE_RECORD** record);
+// Legacy creation by type code (81 "DATUM_PLANE", 80 "DATUM_AXIS") and subtype;
+// reference_body is kept as the body entity. Codes: 0; FEATBASE_ERR_bad_type_code.
+int create_feature_record(int type_code, int subtype, tag_t reference_body, Vorn::FEATURE_RECORD** record);
+// Binds parameters to a record: a parameter object that is nobody's becomes
+// the record's own, any other is copied. The old parameters are deleted.
+// *error 0, FEATBASE_ERR_no_record for a null record or non-parameters.
+void assign_feature_record(int reserved, int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+                           int* error);
+// Inserts the record into its part's history with the next time stamp; a
+// record already included keeps its place. Codes: 0; FEATBASE_ERR_no_record.
+int CM_include_frec(Vorn::FEATURE_RECORD* record, logical new_body);
+// Includes when needed, then runs the family's apply (mode 1) and
+// create-body (mode 1); the body becomes the tool body unless the class has
+// no kernel tag. The first non-zero code is stored as the record's error and
+// returned; raised errors pass through.
+int CM_apply_frec(Vorn::FEATURE_RECORD* record, logical new_body);
+// Reruns create-body in update mode (2) for the record now.
+int CM_edit_body_of_frec(Vorn::FEATURE_RECORD* record);
+// Deletes records: every record whose delete-links callback claims it joins
+// the set, then the delete callbacks run, then records and parameters go.
+int CM_delete_frec(Vorn::FEATURE_RECORD* record);
+// Creates a feature from a temporary parameter object the caller keeps:
+// record of the type code and subtype, a copy of the parameters, include,
+// apply and update inside a mark that is rolled back on failure.
+// count, sign are accepted as given. *failure 0 or the code.
+void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEATURE_PARMS* parms, int* failure);
+// Record made by the last successful ui_create_feature, null when none.
+Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
+// Turns a datum feature into a fixed datum: its parameters' outside objects
+// are released (delete callback), the parameters replaced by a bare object of
+// the fixed datum class ("Vorn::DATUM_PLANE_PARMS"/"Vorn::DATUM_AXIS_PARMS"
+// when registered, else FEATURE_PARMS), subtype 0, entity marked fixed.
+int DATUM_convert_to_fixed_datum(Vorn::FEATURE_RECORD* record);
+tag_t CM_ask_eid_of_object(OM_object_t* object);
+OM_object_t* CM_ask_object_of_eid(tag_t tag);
+// Feature-model part: the part of the object (parts model themselves).
+Vorn::PART_part* CM_ask_cm_part_of_object(OM_object_t* object);
+Vorn::PART_part* CM__ask_current_part_ptr(void);
+Vorn::PART_part* CM_ask_current_part_ptr(void);
+
+// Record state.
+const char* FREC_ask_type(Vorn::FEATURE_RECORD* record);  // null when none
+void FREC_set_type(Vorn::FEATURE_RECORD* record, const char* type);
+int FREC_ask_subtype(Vorn::FEATURE_RECORD* record);
+void FREC_set_subtype(Vorn::FEATURE_RECORD* record, int subtype);
+Vorn::FEATURE_PARMS* FREC_ask_parms_of_frec(Vorn::FEATURE_RECORD* record);
+Vorn::FEATURE_PARMS* FREC_ask_parms(Vorn::FEATURE_RECORD* record);
+void FREC_delete_parms_of_frec(Vorn::FEATURE_RECORD* record);
+tag_t FREC_ask_body_eid(tag_t record);
+tag_t FREC_ask_body_eid_p(Vorn::FEATURE_RECORD* record);
+void FREC_set_body_eid(Vorn::FEATURE_RECORD* record, tag_t entity);
+int FREC_ask_tool_body(Vorn::FEATURE_RECORD* record);
+void FREC_set_tool_body(Vorn::FEATURE_RECORD* record, int body);
+int FREC_ask_time_stamp(Vorn::FEATURE_RECORD* record);
+// Gives an included record the part's next stamp (it moves to the end).
+void FREC_set_time_stamp(Vorn::FEATURE_RECORD* record);
+logical FREC_search_greater_time_stamp(Vorn::FEATURE_RECORD* record, int stamp);
+int FREC_search_lower_time_stamp(Vorn::FEATURE_RECORD* record, int stamp);
+// -1 when a lies before b in the history, 1 after, 0 the same record; records
+// not yet included come after all included ones, in tag order.
+int FREC_sort_frecs(Vorn::FEATURE_RECORD* a, Vorn::FEATURE_RECORD* b);
+int FREC_ask_frec_version(Vorn::FEATURE_RECORD* record);
+void FREC_set_frec_version(Vorn::FEATURE_RECORD* record, int option);
+int FREC_ask_algorithm_version(Vorn::FEATURE_RECORD* record);
+void FREC_set_algorithm_version(Vorn::FEATURE_RECORD* record, int version);
+int FREC_ask_current_version(void);
+int FREC_ask_error(Vorn::FEATURE_RECORD* record);
+void FREC_set_error(Vorn::FEATURE_RECORD* record, int code);
+void FREC_set_sign(Vorn::FEATURE_RECORD* record, int sign);
+logical FREC_is_not_added_yet(Vorn::FEATURE_RECORD* record);
+logical FREC_is_a_feat_frec(Vorn::FEATURE_RECORD* record);  // the class has a kernel tag
+logical FREC_is_moveable_by_user(Vorn::FEATURE_RECORD* record);
+Vorn::FEATURE_RECORD* FREC_ask_global_feature_record(void);
+void FREC_set_global_feature_record(Vorn::FEATURE_RECORD* record);
+// Records of the part in history order (caller frees with SM_free).
+void FREC_ask_frecs_of_part(tag_t part, int* count, Vorn::FEATURE_RECORD*** records);
+// Records whose parameters refer to the object (caller frees).
+void FREC_ask_referencing_frecs_of_object(OM_object_t* object, int* count, Vorn::FEATURE_RECORD*** records);
+// The record's references, in stored order, into the set.
+void FREC_traverse_frefs_of_frec(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set);
+void FREC_traverse_erefs_of_frec(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set);
+// Diagnostics kept with the record (the update's warning list).
+void FREC_log_diagnostic(Vorn::FEATURE_RECORD* record, int code, const char* text, logical flag, int type);
+
+// Suppression: 1 by the user, 2 by a failed update (the feature still builds).
+logical SUP_is_feature_suppressed(Vorn::FEATURE_RECORD* record);
+logical SUP_ask_suppress_frec(Vorn::FEATURE_RECORD* record);
+logical SUP_is_feature_actually_suppressed(Vorn::FEATURE_RECORD* record);
+logical SUP_is_edu_suppressed_frec(Vorn::FEATURE_RECORD* record);
+void SUP_set_suppress_frec(Vorn::FEATURE_RECORD* record, int state);
+// Entities sleep with a suppressed feature and wake with it.
+void CM_suppress_entity(tag_t entity);
+void CM_wake_entity(tag_t entity);
+void SUP_add_occurrences(tag_t entity);  // no assemblies: nothing to carry
+
+}  // extern "C"

@@ -1,0 +1,332 @@
+// Creating, including, applying, updating and deleting feature records.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/cmerr.h"
+#include "featurebase/fmi.h"
+#include "foundry/containers.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+#include "internal.h"
+
+using Vorn::FEATURE_HISTORY;
+using Vorn::FEATURE_PARMS;
+using Vorn::FEATURE_RECORD;
+using namespace Vorn::fb;
+
+namespace {
+
+FEATURE_RECORD* g_created = nullptr;
+
+const char* TypeOfCode(int code) {
+  switch (code) {
+    case 80: return "DATUM_AXIS";
+    case 81: return "DATUM_PLANE";
+    default: return nullptr;
+  }
+}
+
+FEATURE_RECORD* NewRecord() {
+  auto* record = static_cast<FEATURE_RECORD*>(OM_create_object(Vorn::FEATURE_RECORDClassId));
+  OM_set_int(record, FEATURE_RECORD::timeStampAttId, FREC_no_time_stamp);
+  return record;
+}
+
+// Update of a record: create-body in update mode; suppressed records wait
+// unless their class applies them while suppressed.
+int UpdateRecord(tag_t tag) {
+  FEATURE_RECORD* record = RecordOfTag(tag);
+  if (record == nullptr) return 0;
+  if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
+  FEATURE_RECORD* previous = FREC_ask_global_feature_record();
+  FREC_set_global_feature_record(record);
+  int body = 0, code = 0;
+  try {
+    code = FMI_invoke_create_body(record, 2, &body);
+  } catch (...) {
+    FREC_set_global_feature_record(previous);
+    throw;
+  }
+  FREC_set_global_feature_record(previous);
+  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
+  if (code != 0) CMERR_log_error_frec(record, code);
+  else if (record->error != 0) FREC_set_error(record, 0);
+  return code;
+}
+
+int AskParents(tag_t tag, int* count, tag_t** parents) {
+  *count = 0;
+  *parents = nullptr;
+  FEATURE_RECORD* record = RecordOfTag(tag);
+  if (record == nullptr) return 0;
+  Vorn::OM::Set* set = OM_create_tag_set();
+  int code = FMI_invoke_ask_parents(record, 1, set);
+  if (code == 0) OM_flatten_tag_set(set, count, parents);
+  OM_delete_object(set);
+  return code;
+}
+
+long long AskOrder(tag_t tag) {
+  FEATURE_RECORD* record = RecordOfTag(tag);
+  return (record && record->included) ? record->timeStamp : 0x7FFFFFFF;
+}
+
+// A free parameter object becomes the record's own; one owned elsewhere is copied.
+void Attach(FEATURE_RECORD* record, OM_object_t* parms) {
+  if (OM_ask_owner(parms) != nullptr) parms = OM_deep_copy_object(parms, record);
+  if (OM_ask_pointer(record, FEATURE_RECORD::parmsAttId) != nullptr)
+    OM_delete_referenced_object(record, FEATURE_RECORD::parmsAttId);
+  OM_set_pointer(record, FEATURE_RECORD::parmsAttId, parms);
+}
+
+void DeleteRecordNow(FEATURE_RECORD* record) {
+  FEATURE_HISTORY* history = History(PartOf(record), false);
+  if (history != nullptr) {
+    int n = OM_vask_array_length(history, FEATURE_HISTORY::recordsAttId);
+    for (int i = n - 1; i >= 0; --i)
+      if (OM_ask_tag_elem(history, FEATURE_HISTORY::recordsAttId, i) == record->GetTag())
+        OM_remove_elems(history, FEATURE_HISTORY::recordsAttId, i, 1);
+  }
+  UPDATE_unlog_entity(record->GetTag(), false);
+  FREC_delete_parms_of_frec(record);
+  OM_delete_object(record);
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace fb {
+void EnsureUpdateRegistered() {
+  static const UPDATE_class_methods_t methods = {UpdateRecord, AskParents, AskOrder};
+  static bool done = false;
+  if (!done) done = UPDATE_register_class(FEATURE_RECORDClassId, &methods) == 0;
+}
+}  // namespace fb
+}  // namespace Vorn
+
+extern "C" {
+
+OM_object_t* CM_create_object(int classId) {
+  if (OM_ask_class_name(classId) == nullptr) return nullptr;
+  try {
+    return OM_create_object(classId);
+  } catch (const Vorn::Error::Exception&) {
+    return nullptr;
+  }
+}
+
+int CM_create_frec(int classId, FEATURE_RECORD** record) {
+  if (record == nullptr) return FEATBASE_ERR_bad_argument;
+  *record = nullptr;
+  if (!OM_is_subclass(classId, Vorn::FEATURE_PARMSClassId)) return FEATBASE_ERR_no_record;
+  if (CONTEXT_ask_work_part() == 0) return PART_ERR_no_part;
+  EnsureUpdateRegistered();
+  OM_object_t* parms = CM_create_object(classId);
+  if (parms == nullptr) return FEATBASE_ERR_no_record;
+  FEATURE_RECORD* r = NewRecord();
+  OM_set_pointer(r, FEATURE_RECORD::parmsAttId, parms);
+  *record = r;
+  return 0;
+}
+
+int FREC_create_frec(tag_t part, FEATURE_RECORD** record) {
+  if (record == nullptr) return FEATBASE_ERR_bad_argument;
+  *record = nullptr;
+  tag_t work = CONTEXT_ask_work_part();
+  if (part == 0) part = work;
+  if (part == 0) return PART_ERR_no_part;
+  if (part != work && CONTEXT_set_work_part(part) != 0) return PART_ERR_no_part;
+  EnsureUpdateRegistered();
+  FEATURE_RECORD* r = NewRecord();
+  OM_set_short(r, FEATURE_RECORD::creationAttId, 1);
+  if (part != work && work != 0) CONTEXT_set_work_part(work);
+  *record = r;
+  return 0;
+}
+
+int create_feature_record(int type_code, int subtype, tag_t reference_body, FEATURE_RECORD** record) {
+  if (record == nullptr) return FEATBASE_ERR_bad_argument;
+  *record = nullptr;
+  const char* type = TypeOfCode(type_code);
+  if (type == nullptr) return FEATBASE_ERR_bad_type_code;
+  FEATURE_RECORD* r = nullptr;
+  if (int code = FREC_create_frec(0, &r)) return code;
+  FREC_set_type(r, type);
+  FREC_set_subtype(r, subtype);
+  if (reference_body != 0) r->set_body_entity(reference_body);
+  *record = r;
+  return 0;
+}
+
+void assign_feature_record(int, int, FEATURE_PARMS* parms, FEATURE_RECORD** record, int* error) {
+  int code = 0;
+  if (record == nullptr || Record(*record) == nullptr || parms == nullptr || !OM_valid_pointer(parms) ||
+      !OM_is_subclass(parms->GetClassId(), Vorn::FEATURE_PARMSClassId))
+    code = FEATBASE_ERR_no_record;
+  else
+    Attach(*record, parms);
+  if (error) *error = code;
+}
+
+int CM_include_frec(FEATURE_RECORD* record, logical) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  if (record->included) return 0;
+  EnsureUpdateRegistered();
+  FEATURE_HISTORY* history = History(PartOf(record), true);
+  if (history == nullptr) return PART_ERR_no_part;
+  OM_set_logical(record, FEATURE_RECORD::includedAttId, true);
+  FREC_set_time_stamp(record);
+  int n = OM_vask_array_length(history, FEATURE_HISTORY::recordsAttId);
+  OM_set_array_length(history, FEATURE_HISTORY::recordsAttId, n + 1);
+  OM_set_tag_elem(history, FEATURE_HISTORY::recordsAttId, n, record->GetTag());
+  return 0;
+}
+
+int CM_apply_frec(FEATURE_RECORD* record, logical new_body) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  if (int code = CM_include_frec(record, new_body)) return code;
+  if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
+  FEATURE_RECORD* previous = FREC_ask_global_feature_record();
+  FREC_set_global_feature_record(record);
+  int code = 0, body = 0;
+  try {
+    code = FMI_invoke_apply_feature(record, 1, 0, 0, nullptr);
+    if (code == 0) code = FMI_invoke_create_body(record, 1, &body);
+  } catch (...) {
+    FREC_set_global_feature_record(previous);
+    throw;
+  }
+  FREC_set_global_feature_record(previous);
+  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
+  FREC_set_error(record, code);
+  return code;
+}
+
+int CM_edit_body_of_frec(FEATURE_RECORD* record) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  return UpdateRecord(record->GetTag());
+}
+
+int CM_delete_frec(FEATURE_RECORD* record) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  Vorn::OM::Set* doomed = OM_create_tag_set();
+  doomed->Insert(record->GetTag());
+  int code = 0;
+  try {
+    // Records later in the history may depend on doomed ones: repeat until
+    // no record joins.
+    std::vector<FEATURE_RECORD*> all;
+    {
+      int n = 0;
+      FEATURE_RECORD** list = nullptr;
+      FREC_ask_frecs_of_part(PartOf(record), &n, &list);
+      all.assign(list, list + n);
+      SM_free(list);
+    }
+    for (bool grew = true; grew && code == 0;) {
+      grew = false;
+      for (FEATURE_RECORD* r : all) {
+        if (doomed->IsMember(r->GetTag())) continue;
+        code = FMI_invoke_process_delete_links(r, true, doomed);
+        if (code) break;
+        if (doomed->IsMember(r->GetTag())) grew = true;
+      }
+    }
+    std::vector<FEATURE_RECORD*> order;
+    if (code == 0) {
+      for (FEATURE_RECORD* r : all)
+        if (doomed->IsMember(r->GetTag())) order.push_back(r);
+      if (!record->included) order.push_back(record);
+      // Latest first, so that no record outlives what it needs.
+      for (auto it = order.rbegin(); it != order.rend() && code == 0; ++it) code = FMI_invoke_delete(*it);
+    }
+    if (code == 0)
+      for (auto it = order.rbegin(); it != order.rend(); ++it) DeleteRecordNow(*it);
+  } catch (...) {
+    OM_delete_object(doomed);
+    throw;
+  }
+  OM_delete_object(doomed);
+  return code;
+}
+
+void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms, int* failure) {
+  int code = 0;
+  int mark = 0;
+  const char* typeName = type ? TypeOfCode(*type) : nullptr;
+  if (typeName == nullptr) code = FEATBASE_ERR_bad_type_code;
+  else if (parms == nullptr || !OM_valid_pointer(parms) ||
+           !OM_is_subclass(parms->GetClassId(), Vorn::FEATURE_PARMSClassId))
+    code = FEATBASE_ERR_no_record;
+  std::string name = std::string("Create ") + (typeName ? typeName : "") + " feature";
+  for (char& c : name)
+    if (c == '_') c = ' ';
+  if (code == 0) code = CMERR_set_temp_undo_mark(&mark, name.c_str());
+  if (code == 0) {
+    try {
+      FEATURE_RECORD* record = nullptr;
+      code = create_feature_record(*type, subtype ? *subtype : 0, 0, &record);
+      if (code == 0) {
+        Attach(record, OM_deep_copy_object(parms, nullptr));
+        code = CM_apply_frec(record, true);
+      }
+      if (code == 0) code = UPDATE_do_update_no_message();
+      if (code == 0) {
+        UNDO_WB_delete_mark(mark, name.c_str());
+        g_created = record;
+      }
+    } catch (const Vorn::Error::Exception& e) {
+      code = e.askCode();
+    }
+    if (code != 0) CMERR_undo_and_delete_mark(&mark, name.c_str());
+  }
+  if (failure) *failure = code;
+}
+
+FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
+
+int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  const char* type = FREC_ask_type(record);
+  bool plane = type && std::strstr(type, "DATUM_PLANE");
+  bool axis = type && std::strstr(type, "DATUM_AXIS");
+  if (FREC_ask_parms_of_frec(record) != nullptr)
+    if (int code = FMI_invoke_delete(record)) return code;
+  int classId = OM_ask_class_id_of_name(plane ? "Vorn::DATUM_PLANE_PARMS" : "Vorn::DATUM_AXIS_PARMS");
+  if ((!plane && !axis) || classId == 0 || !OM_is_subclass(classId, Vorn::FEATURE_PARMSClassId))
+    classId = Vorn::FEATURE_PARMSClassId;
+  OM_object_t* fixed = CM_create_object(classId);
+  if (fixed == nullptr) return FEATBASE_ERR_no_record;
+  Attach(record, fixed);
+  FREC_set_subtype(record, 0);
+  if (plane) FREC_set_type(record, "DATUM_PLANE");
+  if (axis) FREC_set_type(record, "DATUM_AXIS");
+  // The datum entity keeps its geometry and no longer follows a definition.
+  if (OM_object_t* entity = TAG_ask_pointer_of_tag(record->body_eid)) {
+    Vorn::OM::AttributeId fixedAtt =
+        Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), "fixed", false);
+    if (fixedAtt.IsValid()) OM_set_logical(entity, fixedAtt, true);
+  }
+  return 0;
+}
+
+tag_t CM_ask_eid_of_object(OM_object_t* object) {
+  return (object && OM_valid_pointer(object)) ? OM_ask_object_tag(object) : 0;
+}
+
+OM_object_t* CM_ask_object_of_eid(tag_t tag) { return TAG_ask_pointer_of_tag(tag); }
+
+Vorn::PART_part* CM_ask_cm_part_of_object(OM_object_t* object) {
+  return PART_ask_part_of_object_p(object ? OM_ask_object_tag(OM_ask_top_object(object)) : 0);
+}
+
+Vorn::PART_part* CM__ask_current_part_ptr(void) { return CONTEXT_ask_work_part_p(); }
+Vorn::PART_part* CM_ask_current_part_ptr(void) { return CONTEXT_ask_work_part_p(); }
+
+}  // extern "C"

@@ -1,0 +1,310 @@
+// Face and edge references: labels, bindings and resolution to the kernel.
+
+#include "document/es.h"
+#include "document/part.h"
+#include "featurebase/fmi.h"
+#include "internal.h"
+#include "vxengine/vx.h"
+
+using Vorn::CM_reference;
+using Vorn::EDGE_REFERENCE;
+using Vorn::FACE_REFERENCE;
+using Vorn::FEATURE_RECORD;
+using namespace Vorn::fb;
+
+namespace {
+
+bool IsRef(const void* p, int classId) {
+  return p != nullptr && OM_valid_pointer(p) &&
+         OM_is_subclass(static_cast<const OM_object_t*>(p)->GetClassId(), classId);
+}
+
+CM_reference* NewReference(int classId) {
+  auto* r = static_cast<CM_reference*>(OM_create_object(classId));
+  AddReference(r);
+  return r;
+}
+
+tag_t TagOf(FEATURE_RECORD* record) { return Record(record) ? record->GetTag() : 0; }
+
+bool KernelLive(int tag) {
+  logical is = false;
+  return tag != 0 && VX_ENTITY_is(tag, &is) == 0 && is;
+}
+
+// Kernel face or edge the reference names now, 0 when gone.
+int Resolve(CM_reference* r) {
+  if (r == nullptr || r->datum) return 0;
+  if (KernelLive(r->kvTag)) return r->kvTag;
+  tag_t k = ES_solid_ask_kernvex_tag(r->wbEid);
+  return KernelLive(static_cast<int>(k)) ? static_cast<int>(k) : 0;
+}
+
+int BodyOf(int topol, bool face) {
+  int body = 0;
+  if (topol == 0) return 0;
+  if (face) VX_FACE_ask_body(topol, &body);
+  else VX_EDGE_ask_body(topol, &body);
+  return body;
+}
+
+template <class T>
+T* FindByKernel(int topol, int classId) {
+  if (!KernelLive(topol)) return nullptr;
+  for (CM_reference* r : References(0))
+    if (r->GetClassId() == classId && Resolve(r) == topol) return static_cast<T*>(r);
+  return nullptr;
+}
+
+template <class T>
+T* AskByKernel(int topol, int classId, int subtype) {
+  if (T* found = FindByKernel<T>(topol, classId)) return found;
+  if (!KernelLive(topol)) return nullptr;
+  tag_t entity = 0;
+  if (ES_create_solid_entity(CONTEXT_ask_work_part(), topol, subtype, &entity) != 0) return nullptr;
+  auto* r = static_cast<T*>(NewReference(classId));
+  OM_set_tag(r, CM_reference::wbEidAttId, entity);
+  OM_set_int(r, CM_reference::kvTagAttId, topol);
+  return r;
+}
+
+template <class T>
+T* DatumOf(tag_t entity, int classId) {
+  if (entity == 0) return nullptr;
+  for (CM_reference* r : References(PART_ask_part_of_object(entity)))
+    if (r->GetClassId() == classId && r->datum && r->wbEid == entity) return static_cast<T*>(r);
+  return nullptr;
+}
+
+void AppendTo(FEATURE_RECORD* record, Vorn::OM::AttributeId list, tag_t tag) {
+  int n = OM_vask_array_length(record, list);
+  OM_set_array_length(record, list, n + 1);
+  OM_set_tag_elem(record, list, n, tag);
+}
+
+}  // namespace
+
+extern "C" {
+
+FACE_REFERENCE* FREF_create_fref(const FREF_face_label_s_t* label) {
+  if (CONTEXT_ask_work_part() == 0) return nullptr;
+  auto* r = static_cast<FACE_REFERENCE*>(NewReference(Vorn::FACE_REFERENCEClassId));
+  if (label) {
+    OM_set_tag(r, CM_reference::owner1AttId, TagOf(label->frec));
+    OM_set_int(r, CM_reference::labelAAttId, label->label);
+    OM_set_int(r, CM_reference::labelBAttId, label->sub);
+  }
+  return r;
+}
+
+EDGE_REFERENCE* EREF_create_eref(const EREF_edge_label_s_t* label) {
+  if (CONTEXT_ask_work_part() == 0) return nullptr;
+  auto* r = static_cast<EDGE_REFERENCE*>(NewReference(Vorn::EDGE_REFERENCEClassId));
+  if (label) {
+    OM_set_tag(r, CM_reference::owner1AttId, TagOf(label->frec1));
+    OM_set_tag(r, CM_reference::owner2AttId, TagOf(label->frec2));
+    OM_set_int(r, CM_reference::labelAAttId, label->a);
+    OM_set_int(r, CM_reference::labelBAttId, label->b);
+    OM_set_int(r, CM_reference::labelCAttId, label->index);
+  }
+  return r;
+}
+
+FACE_REFERENCE* FREF_create_dplane_fref(FEATURE_RECORD* record) {
+  if (!Record(record) || record->body_eid == 0) return nullptr;
+  if (FACE_REFERENCE* existing = DatumOf<FACE_REFERENCE>(record->body_eid, Vorn::FACE_REFERENCEClassId))
+    return existing;
+  FREF_face_label_s_t label = {record, 1, 0};
+  FACE_REFERENCE* r = FREF_create_fref(&label);
+  if (r == nullptr) return nullptr;
+  OM_set_logical(r, CM_reference::datumAttId, true);
+  OM_set_tag(r, CM_reference::wbEidAttId, record->body_eid);
+  AppendTo(record, FEATURE_RECORD::face_reference_listAttId, r->GetTag());
+  return r;
+}
+
+EDGE_REFERENCE* EREF_create_daxis_eref(FEATURE_RECORD* record) {
+  if (!Record(record) || record->body_eid == 0) return nullptr;
+  if (EDGE_REFERENCE* existing = DatumOf<EDGE_REFERENCE>(record->body_eid, Vorn::EDGE_REFERENCEClassId))
+    return existing;
+  EREF_edge_label_s_t label = {record, record, -2, -2, 0};
+  EDGE_REFERENCE* r = EREF_create_eref(&label);
+  if (r == nullptr) return nullptr;
+  OM_set_logical(r, CM_reference::datumAttId, true);
+  OM_set_tag(r, CM_reference::wbEidAttId, record->body_eid);
+  AppendTo(record, FEATURE_RECORD::edge_reference_listAttId, r->GetTag());
+  return r;
+}
+
+FACE_REFERENCE* FREF_ask_fref_of_dplane(tag_t dplane) {
+  return DatumOf<FACE_REFERENCE>(dplane, Vorn::FACE_REFERENCEClassId);
+}
+
+EDGE_REFERENCE* EREF_ask_eref_of_daxis(tag_t daxis) {
+  return DatumOf<EDGE_REFERENCE>(daxis, Vorn::EDGE_REFERENCEClassId);
+}
+
+FACE_REFERENCE* FREF_find_fref_of_face(int face) {
+  return FindByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId);
+}
+FACE_REFERENCE* FREF_ask_fref_of_face(int face) {
+  return AskByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId, 2);
+}
+EDGE_REFERENCE* EREF_find_eref_of_edge(int edge) {
+  return FindByKernel<EDGE_REFERENCE>(edge, Vorn::EDGE_REFERENCEClassId);
+}
+EDGE_REFERENCE* EREF_ask_eref_of_edge(int edge) {
+  return AskByKernel<EDGE_REFERENCE>(edge, Vorn::EDGE_REFERENCEClassId, 3);
+}
+
+FACE_REFERENCE* FREF_ask_fref_of_face_label(const FREF_face_label_s_t* label) {
+  if (label == nullptr) return nullptr;
+  for (CM_reference* r : References(0))
+    if (r->GetClassId() == Vorn::FACE_REFERENCEClassId &&
+        FREF_search_face_label(static_cast<FACE_REFERENCE*>(r), label))
+      return static_cast<FACE_REFERENCE*>(r);
+  return nullptr;
+}
+
+EDGE_REFERENCE* EREF_ask_eref_of_edge_label(const EREF_edge_label_s_t* label) {
+  if (label == nullptr) return nullptr;
+  for (CM_reference* r : References(0))
+    if (r->GetClassId() == Vorn::EDGE_REFERENCEClassId &&
+        EREF_search_edge_label(static_cast<EDGE_REFERENCE*>(r), label))
+      return static_cast<EDGE_REFERENCE*>(r);
+  return nullptr;
+}
+
+void FREF_ask_face_label_of_fref(FACE_REFERENCE* fref, FREF_face_label_s_t* label) {
+  if (label == nullptr) return;
+  *label = {};
+  if (!IsRef(fref, Vorn::FACE_REFERENCEClassId)) return;
+  *label = {RecordOfTag(fref->owner1), fref->labelA, fref->labelB};
+}
+
+void EREF_ask_edge_label_of_eref(EDGE_REFERENCE* eref, EREF_edge_label_s_t* label) {
+  if (label == nullptr) return;
+  *label = {};
+  if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId)) return;
+  *label = {RecordOfTag(eref->owner1), RecordOfTag(eref->owner2), eref->labelA, eref->labelB, eref->labelC};
+}
+
+int FREF_search_face_label(FACE_REFERENCE* fref, const FREF_face_label_s_t* label) {
+  if (!IsRef(fref, Vorn::FACE_REFERENCEClassId) || label == nullptr) return 0;
+  return fref->owner1 == TagOf(label->frec) && fref->labelA == label->label && fref->labelB == label->sub;
+}
+
+int EREF_search_edge_label(EDGE_REFERENCE* eref, const EREF_edge_label_s_t* label) {
+  if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId) || label == nullptr) return 0;
+  return eref->owner1 == TagOf(label->frec1) && eref->owner2 == TagOf(label->frec2) && eref->labelA == label->a &&
+         eref->labelB == label->b && eref->labelC == label->index;
+}
+
+int FREF_search_face_eid(FACE_REFERENCE* fref, tag_t entity) {
+  return IsRef(fref, Vorn::FACE_REFERENCEClassId) && entity != 0 && fref->wbEid == entity;
+}
+
+int EREF_search_edge_eid(EDGE_REFERENCE* eref, tag_t entity) {
+  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) && entity != 0 && eref->wbEid == entity;
+}
+
+FEATURE_RECORD* FREF_ask_frec_of_fref(FACE_REFERENCE* fref) {
+  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? RecordOfTag(fref->owner1) : nullptr;
+}
+
+void EREF_ask_frecs_of_eref(EDGE_REFERENCE* eref, FEATURE_RECORD** first, FEATURE_RECORD** second) {
+  bool ok = IsRef(eref, Vorn::EDGE_REFERENCEClassId);
+  if (first) *first = ok ? RecordOfTag(eref->owner1) : nullptr;
+  if (second) *second = ok ? RecordOfTag(eref->owner2) : nullptr;
+}
+
+tag_t FREF_ask_wb_eid_of_fref(FACE_REFERENCE* fref) {
+  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? fref->wbEid : 0;
+}
+tag_t FREF_ask_wb_eid(FACE_REFERENCE* fref) { return FREF_ask_wb_eid_of_fref(fref); }
+tag_t ASSO_ask_wb_eid_of_fref(FACE_REFERENCE* fref) { return FREF_ask_wb_eid_of_fref(fref); }
+tag_t EREF_ask_wb_eid_of_eref(EDGE_REFERENCE* eref) {
+  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) ? eref->wbEid : 0;
+}
+tag_t ASSO_ask_wb_eid_of_eref(EDGE_REFERENCE* eref) { return EREF_ask_wb_eid_of_eref(eref); }
+
+void ASSO_set_wb_eid_of_fref(FACE_REFERENCE* fref, tag_t entity) {
+  if (IsRef(fref, Vorn::FACE_REFERENCEClassId)) OM_set_tag(fref, CM_reference::wbEidAttId, entity);
+}
+void ASSO_set_wb_eid_of_eref(EDGE_REFERENCE* eref, tag_t entity) {
+  if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_set_tag(eref, CM_reference::wbEidAttId, entity);
+}
+void ASSO_set_kv_tag_of_fref(FACE_REFERENCE* fref, int face) {
+  if (IsRef(fref, Vorn::FACE_REFERENCEClassId)) OM_set_int(fref, CM_reference::kvTagAttId, face);
+}
+void ASSO_set_kv_tag_of_eref(EDGE_REFERENCE* eref, int edge) {
+  if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_set_int(eref, CM_reference::kvTagAttId, edge);
+}
+
+int ASSO_ask_kv_tag_of_fref(FACE_REFERENCE* fref) {
+  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? Resolve(fref) : 0;
+}
+int ASSO_ask_kv_tag_of_eref(EDGE_REFERENCE* eref) {
+  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) ? Resolve(eref) : 0;
+}
+
+void FREF_ask_top_target_of_fref(FACE_REFERENCE* fref, int* target) {
+  if (target) *target = BodyOf(ASSO_ask_kv_tag_of_fref(fref), true);
+}
+void EREF_ask_top_target_of_eref(EDGE_REFERENCE* eref, int* target) {
+  if (target) *target = BodyOf(ASSO_ask_kv_tag_of_eref(eref), false);
+}
+
+void FREF_ask_face_of_fref_1(FACE_REFERENCE* fref, int, int target, int* face) {
+  if (face == nullptr) return;
+  int f = ASSO_ask_kv_tag_of_fref(fref);
+  *face = (f != 0 && (target == 0 || BodyOf(f, true) == target)) ? f : 0;
+}
+void EREF_ask_edge_of_eref_1(EDGE_REFERENCE* eref, int, int target, int* edge) {
+  if (edge == nullptr) return;
+  int e = ASSO_ask_kv_tag_of_eref(eref);
+  *edge = (e != 0 && (target == 0 || BodyOf(e, false) == target)) ? e : 0;
+}
+void FREF_ask_face_on_top_target(FACE_REFERENCE* fref, int* face, int* target) {
+  int f = ASSO_ask_kv_tag_of_fref(fref);
+  if (face) *face = f;
+  if (target) *target = BodyOf(f, true);
+}
+void EREF_ask_edge_on_top_target(EDGE_REFERENCE* eref, int* edge, int* target) {
+  int e = ASSO_ask_kv_tag_of_eref(eref);
+  if (edge) *edge = e;
+  if (target) *target = BodyOf(e, false);
+}
+
+logical FREF_is_solid_fref(FACE_REFERENCE* fref) { return IsRef(fref, Vorn::FACE_REFERENCEClassId) && !fref->datum; }
+logical EREF_is_solid_eref(EDGE_REFERENCE* eref) { return IsRef(eref, Vorn::EDGE_REFERENCEClassId) && !eref->datum; }
+
+logical FREF_is_planer(FACE_REFERENCE* fref) {
+  if (!IsRef(fref, Vorn::FACE_REFERENCEClassId)) return false;
+  if (fref->datum) return true;
+  int surf = 0, cls = 0;
+  int face = Resolve(fref);
+  return face && VX_FACE_ask_surf(face, &surf) == 0 && VX_ENTITY_ask_class(surf, &cls) == 0 && cls == 4001;
+}
+
+logical EREF_is_linear(EDGE_REFERENCE* eref) {
+  if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId)) return false;
+  if (eref->datum) return true;
+  int curve = 0, cls = 0;
+  int edge = Resolve(eref);
+  return edge && VX_EDGE_ask_curve(edge, &curve) == 0 && curve && VX_ENTITY_ask_class(curve, &cls) == 0 &&
+         cls == 3001;
+}
+
+logical SUP_ask_fref_suppressed(FACE_REFERENCE* fref) {
+  return SUP_is_feature_suppressed(FREF_ask_frec_of_fref(fref));
+}
+
+void EREF_delete_eref(EDGE_REFERENCE* eref) {
+  if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_delete_object(eref);
+}
+
+void EREF_delete_snapshot(EDGE_REFERENCE*, FEATURE_RECORD*) {}
+void EREF_change_referencer_of_snap(EDGE_REFERENCE*, FEATURE_RECORD*, FEATURE_RECORD*) {}
+
+}  // extern "C"

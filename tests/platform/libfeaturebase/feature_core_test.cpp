@@ -1,0 +1,384 @@
+// Feature records on a real kernel: creation, update, roll-back, references,
+// reference data, transforms, copy and deletion.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <array>
+#include <string>
+
+#include "document/es.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/cmerr.h"
+#include "featurebase/fmi.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/transforms.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+
+namespace Vorn {
+
+int FT_BLOCK_PARMSClassId = 0;
+int FT_TRANSFORMClassId = 0;
+
+// Parameters of a test family: a cube of the given edge (part units) that
+// refers to a face; fail makes its body step answer that code.
+class FT_BLOCK_PARMS : public FEATURE_PARMS {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FT_BLOCK_PARMS"; }
+  static OM::AttributeId sizeAttId, faceAttId, failAttId;
+  double size;
+  tag_t face;
+  int fail;
+  static OM::Object* Create(void* m, int t, void* c) { return m ? new (m) FT_BLOCK_PARMS(t, c) : nullptr; }
+  static size_t Size(void*) { return sizeof(FT_BLOCK_PARMS); }
+
+ protected:
+  FT_BLOCK_PARMS(int t, void* c) : FEATURE_PARMS(t, c) {}
+};
+int& FT_BLOCK_PARMS::ThisClassId = FT_BLOCK_PARMSClassId;
+OM::AttributeId FT_BLOCK_PARMS::sizeAttId, FT_BLOCK_PARMS::faceAttId, FT_BLOCK_PARMS::failAttId;
+
+// Stand-in of the library's transform class.
+class FT_TRANSFORM : public OM::TaggedObject {
+ public:
+  static OM::AttributeId typeAttId, parmsAttId, matrixAttId;
+  int type;
+  OM::Object* parms;
+  OM::Object* matrix;
+  static OM::Object* Create(void* m, int t, void* c) { return m ? new (m) FT_TRANSFORM(t, c) : nullptr; }
+  static size_t Size(void*) { return sizeof(FT_TRANSFORM); }
+
+ protected:
+  FT_TRANSFORM(int t, void* c) : TaggedObject(t, c) {}
+};
+OM::AttributeId FT_TRANSFORM::typeAttId, FT_TRANSFORM::parmsAttId, FT_TRANSFORM::matrixAttId;
+
+}  // namespace Vorn
+
+namespace {
+
+using namespace Vorn;
+
+OM::ClassAttributeStruct Att(int* cls, OM::AttributeId* id, const char* name, uint32_t number, size_t position,
+                             uint32_t flags, uint32_t type) {
+  return OM::ClassAttributeStruct{cls, id, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, -1, -1,
+                                  number, 0, static_cast<int32_t>(position), flags, 0, type, 0};
+}
+
+int g_bodyCalls[3] = {0, 0, 0};
+
+int BlockBody(FEATURE_RECORD* record, int mode, int* body) {
+  ++g_bodyCalls[mode == 2 ? 2 : 1];
+  auto* p = static_cast<FT_BLOCK_PARMS*>(FREC_ask_parms(record));
+  if (p->fail) return p->fail;
+  double s = p->size * 0.001;
+  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  return VX_BODY_create_solid_block(s, s, s, &basis, body);
+}
+
+int BlockApply(FEATURE_RECORD* record, int mode, int, int, OM::Set*) {
+  if (mode == 1) FREC_set_type(record, "FT_BLOCK");
+  return 0;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void RegisterOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static const char* const schema[] = {"FTEST", "Vorn::FTEST"};
+  static const OM::ClassAttributeStruct parms[] = {
+      Att(&FT_BLOCK_PARMSClassId, &FT_BLOCK_PARMS::sizeAttId, "size", 101, offsetof(FT_BLOCK_PARMS, size), 0,
+          OM::AttTypeDouble),
+      Att(&FT_BLOCK_PARMSClassId, &FT_BLOCK_PARMS::faceAttId, "face", 102, offsetof(FT_BLOCK_PARMS, face), 0,
+          OM::AttTypeTag),
+      Att(&FT_BLOCK_PARMSClassId, &FT_BLOCK_PARMS::failAttId, "fail", 103, offsetof(FT_BLOCK_PARMS, fail), 0,
+          OM::AttTypeInt),
+  };
+  static const OM::ClassAttributeStruct transform[] = {
+      Att(&FT_TRANSFORMClassId, &FT_TRANSFORM::typeAttId, "type", 201, offsetof(FT_TRANSFORM, type), 0,
+          OM::AttTypeInt),
+      Att(&FT_TRANSFORMClassId, &FT_TRANSFORM::parmsAttId, "parms", 202, offsetof(FT_TRANSFORM, parms),
+          OM::AttFlagOwned, OM::AttTypePointer),
+      Att(&FT_TRANSFORMClassId, &FT_TRANSFORM::matrixAttId, "matrix", 203, offsetof(FT_TRANSFORM, matrix),
+          OM::AttFlagOwned, OM::AttTypePointer),
+  };
+  void* m1 = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
+  new (m1) OM::ClassRegistrant("Vorn::FT_BLOCK_PARMS", 0, nullptr, &FT_BLOCK_PARMSClassId, 100,
+                               OM::ClassFlagSubObject, 3, parms, "Vorn::FEATURE_PARMS", "Vorn::FTEST", 2, schema, 1,
+                               FT_BLOCK_PARMS::Create, FT_BLOCK_PARMS::Size, nullptr, nullptr);
+  void* m2 = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
+  new (m2) OM::ClassRegistrant("Vorn::TRANSFORM", 0, nullptr, &FT_TRANSFORMClassId, 200, 0, 3, transform,
+                               "Vorn::OM::TaggedObject", "Vorn::FTEST", 2, schema, 1, FT_TRANSFORM::Create,
+                               FT_TRANSFORM::Size, nullptr, nullptr);
+  FMI_set_create_body(FT_BLOCK_PARMSClassId, BlockBody);
+  FMI_set_apply_feature(FT_BLOCK_PARMSClassId, BlockApply);
+}
+#pragma GCC diagnostic pop
+
+class FeatureCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterOnce();
+    ASSERT_EQ(PART_create("core", PART_units_millimetres, &part), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    g_bodyCalls[1] = g_bodyCalls[2] = 0;
+  }
+  void TearDown() override {
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  }
+
+  FEATURE_RECORD* Block(double size, tag_t face = 0) {
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(CM_create_frec(FT_BLOCK_PARMSClassId, &record), 0);
+    auto* p = FREC_ask_parms(record);
+    OM_set_real(p, FT_BLOCK_PARMS::sizeAttId, size);
+    OM_set_tag(p, FT_BLOCK_PARMS::faceAttId, face);
+    return record;
+  }
+
+  static double Volume(int body) {
+    VX_BOX_s box;
+    EXPECT_EQ(VX_TOPOL_find_box(body, &box), 0);
+    return (box.coord[3] - box.coord[0]) * (box.coord[4] - box.coord[1]) * (box.coord[5] - box.coord[2]);
+  }
+
+  tag_t part = 0;
+};
+
+TEST_F(FeatureCore, CreateIncludeApplyAndUpdateInHistoryOrder) {
+  FEATURE_RECORD* a = Block(10);
+  FEATURE_RECORD* b = Block(20);
+  EXPECT_EQ(FREC_ask_time_stamp(a), FREC_no_time_stamp);
+  EXPECT_TRUE(FREC_is_not_added_yet(a));
+  ASSERT_EQ(CM_apply_frec(b, true), 0);  // apply includes
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  EXPECT_STREQ(FREC_ask_type(a), "FT_BLOCK");
+  EXPECT_EQ(FREC_sort_frecs(b, a), -1);
+  EXPECT_EQ(FREC_sort_frecs(a, b), 1);
+  EXPECT_TRUE(FREC_search_greater_time_stamp(a, FREC_ask_time_stamp(b)));
+  EXPECT_EQ(FREC_search_lower_time_stamp(a, FREC_ask_time_stamp(b)), 0);
+  EXPECT_EQ(g_bodyCalls[1], 2);
+  ASSERT_NE(FREC_ask_tool_body(a), 0);
+  EXPECT_NEAR(Volume(FREC_ask_tool_body(a)), 1e-6, 1e-12);
+
+  OM_set_real(FREC_ask_parms(a), FT_BLOCK_PARMS::sizeAttId, 30);
+  UPDATE_log_object_to_update(a);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_bodyCalls[2], 1);  // b is not affected
+  EXPECT_NEAR(Volume(FREC_ask_tool_body(a)), 27e-6, 1e-12);
+
+  FREC_set_frec_version(a, 2);
+  FREC_set_frec_version(a, 0x800);
+  EXPECT_EQ(FREC_ask_frec_version(a), 0x802);
+  int n = 0;
+  FEATURE_RECORD** list = nullptr;
+  FREC_ask_frecs_of_part(part, &n, &list);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(list[0], b);
+  SM_free(list);
+}
+
+TEST_F(FeatureCore, FailingUpdateInsideAMarkLeavesPartAndKernelAsBefore) {
+  FEATURE_RECORD* a = Block(10);
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  char* before = OM_ask_store_dump();
+  std::string kernelBefore = VXP_dump_state();
+
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_temp_undo_mark(&mark, "Edit FT BLOCK feature"), 0);
+  FEATURE_RECORD* extra = Block(5);
+  ASSERT_EQ(CM_apply_frec(extra, true), 0);
+  OM_set_int(FREC_ask_parms(a), FT_BLOCK_PARMS::failAttId, 670000);
+  UPDATE_log_object_to_update(a);
+  EXPECT_EQ(UPDATE_do_update(), 670000);
+  EXPECT_EQ(FREC_ask_error(a), 670000);
+  tag_t extraTag = extra->GetTag();
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  EXPECT_EQ(mark, 0);
+
+  char* after = OM_ask_store_dump();
+  EXPECT_STREQ(before, after);
+  EXPECT_EQ(kernelBefore, VXP_dump_state());
+  EXPECT_EQ(TAG_ask_pointer_of_tag(extraTag), nullptr);
+  EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), UNDO_ERR_bad_mark);
+  SM_free(before);
+  SM_free(after);
+}
+
+TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 10));
+  FACE_REFERENCE* top = block.face("top");
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), block.kernel.face("top"));
+  EXPECT_EQ(FREF_find_fref_of_face(block.kernel.face("top")), top);
+  EXPECT_EQ(FREF_ask_fref_of_face(block.kernel.face("top")), top);
+  int target = 0;
+  FREF_ask_top_target_of_fref(top, &target);
+  EXPECT_EQ(target, block.kernel.body);
+  EXPECT_TRUE(FREF_is_solid_fref(top));
+  EXPECT_TRUE(FREF_is_planer(top));
+
+  struct FaceCase {
+    FACE_REFERENCE* ref;
+    int kind;
+    double point_z, dir_z, r1;
+  } faces[] = {
+      {top, 4001, 0.030, 1.0, 0.0},
+      {block.face("bottom"), 4001, 0.0, -1.0, 0.0},
+      {cyl.face("side"), 4002, 0.0, 1.0, 0.005},
+  };
+  for (const FaceCase& c : faces) {
+    double p[3], d[3], r1, r2;
+    int kind = 0, error = -1, face = 0;
+    EXPECT_EQ(get_face_ref_data(c.ref, &face, p, d, &r1, &r2, &kind, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(face, ASSO_ask_kv_tag_of_fref(c.ref));
+    if (c.kind == 4001) EXPECT_NEAR(p[2], c.point_z, 1e-12);
+    EXPECT_NEAR(d[2], c.dir_z, 1e-12);
+    EXPECT_NEAR(r1, c.r1, 1e-12);
+  }
+
+  double A[3], B[3], C[3], r1, r2;
+  int kind = 0, error = 0, edge = 0;
+  ASSERT_EQ(get_edge_ref_data(cyl.edge("top circle"), &edge, &kind, A, B, C, &r1, &r2, &error), 0);
+  EXPECT_EQ(kind, 3002);
+  EXPECT_NEAR(A[0], 0, 1e-9);
+  EXPECT_NEAR(A[2], 0.010, 1e-9);
+  EXPECT_NEAR(std::fabs(B[2]), 1, 1e-9);
+  EXPECT_NEAR(r1, 0.005, 1e-9);
+
+  ASSERT_EQ(get_edge_ref_data(block.edge("top front"), &edge, &kind, A, B, C, &r1, &r2, &error), 0);
+  EXPECT_EQ(kind, 3001);
+  EXPECT_NEAR(std::hypot(C[0], C[1], C[2]), 0.010, 1e-12);
+  double mid[3];
+  ASSERT_EQ(get_point_ref_data(3, block.edge("top front"), mid), 0);  // part units
+  EXPECT_NEAR(mid[0], 5, 1e-9);
+  EXPECT_NEAR(mid[2], 30, 1e-9);
+  ASSERT_EQ(get_point_ref_data(4, cyl.edge("top circle"), mid), 0);
+  EXPECT_NEAR(mid[2], 10, 1e-9);
+  EXPECT_EQ(get_point_ref_data(4, block.edge("top front"), mid), FEATBASE_ERR_bad_argument);
+
+  // The geometry is gone: the reference no longer resolves.
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  double p[3] = {1, 1, 1};
+  EXPECT_EQ(get_face_ref_data(top, nullptr, p, nullptr, nullptr, nullptr, &kind, &error), 670269);
+  EXPECT_EQ(error, 670269);
+  EXPECT_EQ(p[0], 0.0);
+  EXPECT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 670305);
+}
+
+TEST_F(FeatureCore, DatumReferencesBelongToTheirEntity) {
+  FEATURE_RECORD* rec = nullptr;
+  ASSERT_EQ(create_feature_record(81, 0, 0, &rec), 0);
+  EXPECT_STREQ(FREC_ask_type(rec), "DATUM_PLANE");
+  EXPECT_EQ(FREF_create_dplane_fref(rec), nullptr);  // no entity yet
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{1, 2, 3}.data(), &entity), 0);
+  FREC_set_body_eid(rec, entity);
+  FACE_REFERENCE* r = FREF_create_dplane_fref(rec);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(FREF_create_dplane_fref(rec), r);
+  EXPECT_EQ(FREF_ask_fref_of_dplane(entity), r);
+  EXPECT_EQ(FREF_ask_frec_of_fref(r), rec);
+  EXPECT_FALSE(FREF_is_solid_fref(r));
+  FREF_face_label_s_t label = {rec, 1, 0};
+  EXPECT_EQ(FREF_search_face_label(r, &label), 1);
+  EXPECT_EQ(create_feature_record(99, 0, 0, &rec), FEATBASE_ERR_bad_type_code);
+  EXPECT_EQ(rec, nullptr);
+}
+
+TEST_F(FeatureCore, TransformKeepsItsOwnCopyOfTheParameters) {
+  OM_object_t* temp = CM_create_object(FT_BLOCK_PARMSClassId);
+  OM_set_real(temp, FT_BLOCK_PARMS::sizeAttId, 7);
+  tag_t t = 0;
+  int error = -1;
+  const double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6};
+  create_transform(14, temp, matrix, &t, &error);
+  ASSERT_EQ(error, 0);
+  OM_delete_object(temp);
+  OM_object_t* transform = TAG_ask_pointer_of_tag(t);
+  ASSERT_NE(transform, nullptr);
+  OM_object_t* copy = OM_ask_pointer(transform, FT_TRANSFORM::parmsAttId);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(OM_ask_real(copy, FT_BLOCK_PARMS::sizeAttId), 7);
+  EXPECT_EQ(OM_ask_int(transform, FT_TRANSFORM::typeAttId), 14);
+  OM_object_t* m = OM_ask_pointer(transform, FT_TRANSFORM::matrixAttId);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(OM_ask_real_elem(m, CM_matrix::valuesAttId, 11), 6);
+  delete_transform(t, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(t), nullptr);
+  delete_transform(t, &error);
+  EXPECT_EQ(error, FEATBASE_ERR_not_transform);
+}
+
+TEST_F(FeatureCore, RotationMotionsAreRightHanded) {
+  double motion[16];
+  int error = -1;
+  const double point[3] = {1, 0, 0}, axis[3] = {0, 0, 2};
+  get_axis_rota_motion(point, axis, 90, motion, &error);
+  ASSERT_EQ(error, 0);
+  // (2, 0, 0) turns about the line x = 1 to (1, 1, 0): rows applied to [p, 1].
+  double p[4] = {2, 0, 0, 1}, q[3] = {0, 0, 0};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i) q[j] += p[i] * motion[i * 4 + j];
+  EXPECT_NEAR(q[0], 1, 1e-12);
+  EXPECT_NEAR(q[1], 1, 1e-12);
+  const double zero[3] = {0, 0, 0};
+  get_axis_rota_motion(point, zero, 90, motion, &error);
+  EXPECT_EQ(error, FEATBASE_ERR_bad_argument);
+}
+
+TEST_F(FeatureCore, GenericCopyMapsReferencesAndDeleteTakesDependants) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  FACE_REFERENCE* r1 = block.face("top");
+  FACE_REFERENCE* r2 = block.face("bottom");
+  FEATURE_RECORD* source = Block(10, r1->GetTag());
+  ASSERT_EQ(CM_apply_frec(source, true), 0);
+
+  CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), r1->GetTag(), r2->GetTag());
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &closure, &copy), 0);
+  FEATURE_PARMS* cp = FREC_ask_parms(copy);
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(cp->GetClassId(), FT_BLOCK_PARMSClassId);
+  EXPECT_NE(cp, FREC_ask_parms(source));
+  EXPECT_EQ(OM_ask_tag(cp, FT_BLOCK_PARMS::faceAttId), r2->GetTag());
+  EXPECT_EQ(OM_ask_tag(FREC_ask_parms(source), FT_BLOCK_PARMS::faceAttId), r1->GetTag());
+  EXPECT_EQ(OM_ask_real(cp, FT_BLOCK_PARMS::sizeAttId), 10);
+
+  // A record that uses a face of the first record goes with it.
+  FREF_face_label_s_t label = {source, 1, 0};
+  FACE_REFERENCE* owned = FREF_create_fref(&label);
+  FEATURE_RECORD* user = Block(3, owned->GetTag());
+  ASSERT_EQ(CM_apply_frec(user, true), 0);
+  OM::Set* parents = OM_create_tag_set();
+  ASSERT_EQ(FMI_invoke_ask_parents(user, 1, parents), 0);
+  EXPECT_TRUE(parents->IsMember(owned->GetTag()));
+  EXPECT_TRUE(parents->IsMember(source->GetTag()));
+  OM_delete_object(parents);
+
+  tag_t s = source->GetTag(), u = user->GetTag(), c = copy->GetTag();
+  ASSERT_EQ(CM_delete_frec(source), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(s), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(u), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
+}
+
+}  // namespace
