@@ -250,6 +250,20 @@ void assign_entry(VX_range_end_s& e, const std::vector<Target>& parts) {
   }
 }
 
+// Range between two single targets, filling both ends.
+void range_pair(const Target& a, const Target& b, const VX_range_o_s* options, int* result, VX_range_r_s* range) {
+  need(result);
+  need(range);
+  *result = VX_range_result_no_result_c;
+  clear(range);
+  check_options(options);
+  Found f = range_shapes(a, b);
+  range->distance = f.distance;
+  range->end[0] = f.a;
+  range->end[1] = f.b;
+  *result = result_of(options, f.distance);
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -274,18 +288,7 @@ int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s
 }
 
 int VX_GEOM_range(int geom_1, int geom_2, const VX_range_o_s* options, int* result, VX_range_r_s* range) {
-  VX_READ({
-    need(result);
-    need(range);
-    *result = VX_range_result_no_result_c;
-    clear(range);
-    check_options(options);
-    Found f = range_shapes(target_of(geom_1, true), target_of(geom_2, true));
-    range->distance = f.distance;
-    range->end[0] = f.a;
-    range->end[1] = f.b;
-    *result = result_of(options, f.distance);
-  });
+  VX_READ({ range_pair(target_of(geom_1, true), target_of(geom_2, true), options, result, range); });
 }
 
 int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
@@ -347,18 +350,7 @@ int VX_TOPOL_range_array(int n_topols_1, const int* topols_1, int n_topols_2, co
 }
 
 int VX_TOPOL_range_geom(int topol, int geom, const VX_range_o_s* options, int* result, VX_range_r_s* range) {
-  VX_READ({
-    need(result);
-    need(range);
-    *result = VX_range_result_no_result_c;
-    clear(range);
-    check_options(options);
-    Found f = range_shapes(target_of(topol, false), target_of(geom, true));
-    range->distance = f.distance;
-    range->end[0] = f.a;
-    range->end[1] = f.b;
-    *result = result_of(options, f.distance);
-  });
+  VX_READ({ range_pair(target_of(topol, false), target_of(geom, true), options, result, range); });
 }
 
 }  // extern "C"
