@@ -10,6 +10,7 @@
 #include <set>
 
 #include "datum_entity_update.h"
+#include "datum_parents.h"
 #include "datum_pending.h"
 #include "datum_queries.h"
 #include "featurebase/fmi.h"
@@ -164,6 +165,9 @@ void DATUM_init_method(void) {
   FMI_set_create_body(datum, DATUM_create_body);
   FMI_set_transform_geometry(datum, DATUM_transform_geometry);
   FMI_set_ask_rm_children(datum, DATUM_ask_rm_children);
+  FMI_set_ui_parents(Vorn::DATUM_AXIS_PARMS::ThisClassId, DATUM_axis_ui_parents);
+  FMI_set_ui_parents(datum, DATUM_ui_parents);
+  FMI_set_ask_exps(datum, DATUM_ask_exps);
   FMI_set_ask_point(datum, DATUM_ask_point);
   FMI_set_ask_direction(datum, DATUM_ask_direction);
   FMA_set_without_kv_tag(datum, true);
