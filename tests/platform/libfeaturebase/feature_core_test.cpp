@@ -247,7 +247,9 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(face, ASSO_ask_kv_tag_of_fref(c.ref));
-    if (c.kind == 4001) EXPECT_NEAR(p[2], c.point_z, 1e-12);
+    if (c.kind == 4001) {
+      EXPECT_NEAR(p[2], c.point_z, 1e-12);
+    }
     EXPECT_NEAR(d[2], c.dir_z, 1e-12);
     EXPECT_NEAR(r1, c.r1, 1e-12);
   }

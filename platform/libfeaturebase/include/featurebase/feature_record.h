@@ -83,10 +83,10 @@ enum FEATBASE_error_e {
   FEATBASE_ERR_no_edge = 670305,         // edge reference without an edge
   FEATBASE_ERR_not_orthonormal = 670263, // motion that is not rigid
   FEATBASE_ERR_paste_failed = 671254,    // copy of a feature failed
-  FEATBASE_ERR_bad_argument = 1800001,   // null output, unknown code, zero axis
-  FEATBASE_ERR_no_transform_class = 1800002,  // no transform class is registered
-  FEATBASE_ERR_not_transform = 1800003,  // object is not a transform
-  FEATBASE_ERR_bad_type_code = 1800004,  // feature type code without a type string
+  FEATBASE_ERR_bad_argument = 5560001,   // null output, unknown code, zero axis
+  FEATBASE_ERR_no_transform_class = 5560002,  // no transform class is registered
+  FEATBASE_ERR_not_transform = 5560003,  // object is not a transform
+  FEATBASE_ERR_bad_type_code = 5560004,  // feature type code without a type string
 };
 
 enum { FREC_no_time_stamp = -77 };
