@@ -54,7 +54,7 @@ void v6043(const double first[3], const double second[3], const double third[3],
     *status = 2;
     return;
   }
-  double X[3], Y[3], Z[3];
+  double X[3] = {}, Y[3], Z[3] = {};  // both unitisations succeed: u and c were checked above
   unit(u, 0.0, X);
   unit(c, 0.0, Z);
   cross(Z, X, Y);
