@@ -9,6 +9,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "featurebase/feature_record.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -84,14 +85,30 @@ double DATUM_ask_view_length(void) {
   return 0.0254 * first;
 }
 
-void get_datum_axis_size(unsigned* axis, double* segment, bool /*force*/) {
+void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   if (axis == nullptr || segment == nullptr || !DAXIS_is_daxis(*axis)) return;
-  if (feature_of_datum_entity(*axis) != nullptr) {
-    // A feature's axis keeps its current segment here.
+  OM_object_t* object = feature_of_datum_entity(*axis);
+  if (object != nullptr) {
+    auto* feature = static_cast<Vorn::FEATURE_RECORD*>(object);
     DAXIS_ask_end_points(*axis, segment, segment + 3);
-    return;
+    const char* type = FREC_ask_type(feature);
+    const bool fixed = type != nullptr && std::strstr(type, "ABSOLUTE_DATUM_AXIS") != nullptr;
+    // Axes sized through their owners keep their current segment here, and
+    // so does a fixed axis unless forced.
+    static const char* const kOwned[] = {"Vorn::DAXIS_CONSTR_PARMS", "Vorn::DOP_parms", "Vorn::AI_point_parms",
+                                         "Vorn::DATUM_CSYS_PARMS"};
+    OM_object_t* parms = static_cast<OM_object_t*>(FREC_ask_parms(feature));
+    if (parms != nullptr)
+      for (const char* name : kOwned) {
+        const int id = OM_ask_class_id_of_name(name);
+        if (id != 0 && OM_is_subclass(OM_ask_object_class(parms), id)) return;
+      }
+    if (fixed && !force) return;
+    // A newer feature's axis is a short stroke whatever the model; older
+    // features keep their segment here.
+    if ((FREC_ask_frec_version(feature) & 0x100) == 0) return;
   }
-  // Without a feature: a short stroke from the axis point.
+  // A short stroke from the axis point.
   double p[3], t[3];
   DAXIS_ask_point(*axis, p);
   DAXIS_ask_direction(*axis, t);

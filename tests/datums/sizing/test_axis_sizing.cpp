@@ -6,6 +6,7 @@
 
 #include "datum_sizing.h"
 #include "document/rm.h"
+#include "featurebase/feature_record.h"
 #include "vxengine/vx.h"
 #include "sizing_fixture.h"
 
@@ -80,6 +81,39 @@ TEST_F(AxisSizing, AxisWithoutFeatureIsAStrokeFromItsPoint) {
   double untouched[6] = {7, 7, 7, 7, 7, 7};
   DATUM_calculate_daxis_size(0, untouched, true);
   for (double x : untouched) EXPECT_EQ(x, 7);
+}
+
+TEST_F(AxisSizing, FeatureAxisIsAStrokeWhenNewerAndSized) {
+  struct Case {
+    const char* what;
+    const char* type;
+    int version;
+    bool force;
+    bool stroke;
+  };
+  const std::vector<Case> cases = {
+      {"newer relative axis", "DATUM_AXIS", 0x100, false, true},
+      {"newer relative axis, forced", "DATUM_AXIS", 0x900, true, true},
+      {"fixed axis keeps its segment", "ABSOLUTE_DATUM_AXIS", 0x100, false, false},
+      {"fixed axis, forced", "ABSOLUTE_DATUM_AXIS", 0x100, true, true},
+      {"older relative axis keeps its segment", "DATUM_AXIS", 0x800, true, false},
+  };
+  const double s[3] = {10, 0, 0}, e[3] = {10, 0, -300};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(FREC_create_frec(part_, &record), 0);
+    FREC_set_type(record, k.type);
+    FREC_set_frec_version(record, k.version);
+    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 1, s, e);
+    ASSERT_NE(axis, NULL_TAG);
+    unsigned tag = axis;
+    double seg[6];
+    get_datum_axis_size(&tag, seg, k.force);
+    ExpectNear3(seg, s);
+    const double stroke_end[3] = {10, 0, -25.4};
+    ExpectNear3(seg + 3, k.stroke ? stroke_end : e);
+  }
 }
 
 class DatumGroups : public SizingTest {
