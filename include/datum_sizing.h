@@ -71,8 +71,9 @@ BRENFOLD_API double DATUM_ask_view_length(void);
 // Corners of a datum plane for display. A plane made for no feature is left
 // as it is (nothing written).
 BRENFOLD_API void get_datum_plane_size(unsigned* plane, double* corners, bool force);
-// Segment of a datum axis for display. An axis made for no feature is a
-// stroke of the view length from its point along its direction.
+// Segment of a datum axis for display: a stroke of the view length from its
+// point along its direction for an axis of no feature or of a newer feature
+// (version bit 0x100); a fixed axis keeps its segment unless forced.
 BRENFOLD_API void get_datum_axis_size(unsigned* axis, double* segment, bool force);
 BRENFOLD_API void DATUM_calculate_daxis_size(unsigned axis, double* segment, bool force);
 // Size, store and redisplay.
