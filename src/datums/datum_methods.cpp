@@ -22,6 +22,8 @@
 #include "shapes/dplane.h"
 #include "shapes/entity.h"
 #include "visual/display.h"
+#include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
+#include "vorn/COORD_DAXIS_XFORM_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_extract_parms.h"
@@ -50,6 +52,10 @@ void declare_moved_classes() {
 
 int reference_count(FEATURE_RECORD* record, Vorn::OM::AttributeId list) {
   return OM_vask_array_length(record, list);
+}
+
+bool is_kind(const OM_object_t* object, int classId) {
+  return object && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
 double squared_distance(const double a[3], const double b[3]) {
@@ -158,11 +164,54 @@ int DATUM_ask_direction(FEATURE_RECORD* record, double direction[3], int* flag) 
   return 0;
 }
 
+int DATUM_part_convert(FEATURE_RECORD* record, int version) {
+  OM_object_t* parms = record->parms;
+  const int classId = parms ? OM_ask_object_class(parms) : 0;
+  if (version <= 33 && classId == Vorn::AXIS_AXIS_DPLANE_PARMS::ThisClassId) {
+    auto* plane = static_cast<Vorn::AXIS_AXIS_DPLANE_PARMS*>(parms);
+    OM_set_byte(plane, Vorn::DATUM_PARMS::algo_versionAttId, plane->algorithm_version);
+    OM_set_byte(plane, Vorn::AXIS_AXIS_DPLANE_PARMS::algorithm_versionAttId, 0);
+  } else if (version <= 33 && parms && OM_is_subclass(classId, Vorn::DATUM_AXIS_PARMS::ThisClassId)) {
+    auto* axis = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms);
+    OM_object_t* method = axis->datum_axis_parms;
+    const bool coordinate =
+        method && OM_is_subclass(OM_ask_object_class(method), Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId);
+    OM_set_byte(axis, Vorn::DATUM_PARMS::algo_versionAttId, coordinate ? axis->algorithm_version : 0);
+    OM_set_byte(axis, Vorn::DATUM_AXIS_PARMS::algorithm_versionAttId, 0);
+  }
+  // The datum's own reference: made when missing, rebound when it lost its entity.
+  const tag_t body = FREC_ask_body_eid_p(record);
+  const bool plane = DATUM_is_frec_a_dplane(record);
+  if (!plane && !DATUM_is_frec_a_daxis(record)) return 0;
+  const Vorn::OM::AttributeId list =
+      plane ? FEATURE_RECORD::face_reference_listAttId : FEATURE_RECORD::edge_reference_listAttId;
+  if (reference_count(record, list) == 0) {
+    if (plane)
+      FREF_create_dplane_fref(record);
+    else
+      EREF_create_daxis_eref(record);
+    return 0;
+  }
+  if (body == 0) return 0;
+  for (int i = 0; i < reference_count(record, list); ++i) {
+    OM_object_t* reference = TAG_ask_pointer_of_tag(OM_ask_tag_elem(record, list, i));
+    if (plane && is_kind(reference, Vorn::FACE_REFERENCE::ThisClassId)) {
+      auto* fref = static_cast<Vorn::FACE_REFERENCE*>(reference);
+      if (ASSO_ask_wb_eid_of_fref(fref) == 0) ASSO_set_wb_eid_of_fref(fref, body);
+    } else if (!plane && is_kind(reference, Vorn::EDGE_REFERENCE::ThisClassId)) {
+      auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(reference);
+      if (ASSO_ask_wb_eid_of_eref(eref) == 0) ASSO_set_wb_eid_of_eref(eref, body);
+    }
+  }
+  return 0;
+}
+
 void DATUM_init_method(void) {
   declare_moved_classes();
   const int datum = Vorn::DATUM_PARMS::ThisClassId;
   FMI_set_apply_feature(datum, DATUM_apply_feature);
   FMI_set_create_body(datum, DATUM_create_body);
+  FMI_set_part_convert(datum, DATUM_part_convert);
   FMI_set_transform_geometry(datum, DATUM_transform_geometry);
   FMI_set_ask_rm_children(datum, DATUM_ask_rm_children);
   FMI_set_ui_parents(Vorn::DATUM_AXIS_PARMS::ThisClassId, DATUM_axis_ui_parents);

@@ -15,6 +15,7 @@
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "shapes/entity.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/TRANSFORM.h"
 
@@ -135,8 +136,8 @@ const char* line_face_text(tag_t line_face) {
   OM_object_t* object = TAG_ask_pointer_of_tag(line_face);
   if (object && OM_is_subclass(OM_ask_object_class(object), Vorn::CM_reference::ThisClassId))
     entity = static_cast<Vorn::CM_reference*>(object)->wbEid;
-  int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(entity, &type, &subtype);
+  int type = SHAPES_ask_entity_type(entity), subtype = 0;
+  if (type != 196 && type != 197) RM_ask_entity_type_and_subtype(entity, &type, &subtype);
   switch (type) {
     case 3: case 5: case 6: case 9: return "Perpendicular to curve";
     case 196: return "Perpendicular to datum axis";

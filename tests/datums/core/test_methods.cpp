@@ -6,12 +6,17 @@
 #include "core_fixture.h"
 #include "datum_methods.h"
 #include "featurebase/fmi.h"
+#include "featurebase/references.h"
 #include "foundry/introspect.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
+#include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
+#include "vorn/COORD_DAXIS_XFORM_PARMS.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 
 using namespace datum_tests;
@@ -119,4 +124,41 @@ TEST_F(DatumPart, UpdateThatMovesNothingOnlyRegeneratesTheDisplay) {
   // A second update keeps the one face reference.
   EXPECT_EQ(DATUM_create_body(record, 2, &body), 0);
   EXPECT_EQ(OM_vask_array_length(record, FEATURE_RECORD::face_reference_listAttId), 1);
+}
+
+TEST_F(DatumPart, PartConversionMovesOldAlgorithmVersionsAndRebindsReferences) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 10};
+  auto coordinate_axis = [&]() {
+    FEATURE_RECORD* record = Axis(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", s, e);
+    auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(record));
+    Vorn::OM::SetReferencedSubObject(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
+                                     OM_create_object(Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId));
+    parms->algorithm_version = 4;
+    return record;
+  };
+  struct Row {
+    int version;
+    unsigned char algo_version, algorithm_version;
+  };
+  for (const Row& row : {Row{33, 4, 0}, Row{34, 0, 4}}) {
+    FEATURE_RECORD* record = coordinate_axis();
+    EXPECT_EQ(DATUM_part_convert(record, row.version), 0);
+    auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(record));
+    EXPECT_EQ(parms->algo_version, row.algo_version) << row.version;
+    EXPECT_EQ(parms->algorithm_version, row.algorithm_version) << row.version;
+  }
+  FEATURE_RECORD* two_axes = Plane(Vorn::AXIS_AXIS_DPLANE_PARMS::ThisClassId, "DATUM_PLANE", s, kIdentity);
+  static_cast<Vorn::AXIS_AXIS_DPLANE_PARMS*>(FREC_ask_parms(two_axes))->algorithm_version = 2;
+  DATUM_part_convert(two_axes, 20);
+  EXPECT_EQ(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(two_axes))->algo_version, 2);
+  EXPECT_EQ(static_cast<Vorn::AXIS_AXIS_DPLANE_PARMS*>(FREC_ask_parms(two_axes))->algorithm_version, 0);
+  // The plane had no reference list: conversion made its own reference.
+  EXPECT_EQ(OM_vask_array_length(two_axes, FEATURE_RECORD::face_reference_listAttId), 1);
+
+  // A reference that lost its entity is bound to the body again.
+  FEATURE_RECORD* axis = Axis(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", s, e);
+  Vorn::EDGE_REFERENCE* eref = EREF_create_daxis_eref(axis);
+  ASSO_set_wb_eid_of_eref(eref, 0);
+  DATUM_part_convert(axis, 40);
+  EXPECT_EQ(ASSO_ask_wb_eid_of_eref(eref), FREC_ask_body_eid_p(axis));
 }

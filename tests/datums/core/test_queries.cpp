@@ -5,7 +5,9 @@
 
 #include "core_fixture.h"
 #include "datum_queries.h"
+#include "document/exp.h"
 #include "featurebase/references.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -13,6 +15,8 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/EE_DPLANE_FTR_PARMS.h"
+#include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "vorn/TRANSFORM.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
@@ -258,4 +262,31 @@ TEST_F(DatumPart, AxisDataSymmetricPointsAndAlgorithmVersions) {
   EXPECT_EQ(version, 5);
   DATUM_ask_algo_version_of_daxis(fixed, &version);
   EXPECT_EQ(version, 0);
+}
+
+TEST_F(DatumPart, OffsetPlaneAnswersExactlyItsOffsetExpression) {
+  const double o[3] = {0, 0, 0};
+  FEATURE_RECORD* offset = Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", o, kIdentity);
+  FREC_set_subtype(offset, 1);
+  OM_object_t* transform = OM_create_object(Vorn::TRANSFORM::ThisClassId);
+  OM_object_t* method = OM_create_object(Vorn::OFFSET_PLANE_XFORM_PARMS::ThisClassId);
+  Vorn::OM::SetReferencedSubObject(transform, Vorn::TRANSFORM::parmsAttId, method);
+  OM_set_pointer(FREC_ask_parms(offset), Vorn::DATUM_PLANE_PARMS::transform_tagAttId, transform);
+  EXP_expression_t* distance = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "12.5", &distance), 0);
+  OM_set_pointer(method, Vorn::OFFSET_PLANE_XFORM_PARMS::offsetAttId, distance);
+
+  Vorn::EXP_expression** exps = nullptr;
+  int count = -1;
+  EXPECT_EQ(DATUM_ask_exps_of_datum(offset, &exps, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(static_cast<OM_object_t*>(exps[0]), static_cast<OM_object_t*>(distance));
+  SM_free(exps);
+
+  // Another subtype of the same class is no offset plane.
+  FREC_set_subtype(offset, 2);
+  exps = nullptr;
+  DATUM_ask_exps_of_datum(offset, &exps, &count);
+  EXPECT_NE(count, 1);
+  SM_free(exps);
 }
