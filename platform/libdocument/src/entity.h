@@ -21,6 +21,8 @@ RM_entity* Entity(tag_t tag);
 RM_displayable_entity* Displayable(tag_t tag);
 // New displayable entity in the part (0: the work part) with its data.
 int NewEntity(tag_t part, int type, int subtype, const double* data, int count, tag_t* out);
+// The same for an object of a subclass of RM_entity; RM_ERR_bad_type for another class.
+int NewEntityOfClass(int classId, tag_t part, int type, int subtype, const double* data, int count, tag_t* out);
 void WriteData(RM_entity* e, const double* data, int count);
 std::vector<double> ReadData(const RM_entity* e);
 void SetState(tag_t tag, int bit, bool on);

@@ -56,11 +56,16 @@ RM_entity* Entity(tag_t tag) { return Live<RM_entity>(tag); }
 RM_displayable_entity* Displayable(tag_t tag) { return Live<RM_displayable_entity>(tag); }
 
 int NewEntity(tag_t partTag, int type, int subtype, const double* data, int count, tag_t* out) {
+  return NewEntityOfClass(RM_displayable_entityClassId, partTag, type, subtype, data, count, out);
+}
+
+int NewEntityOfClass(int classId, tag_t partTag, int type, int subtype, const double* data, int count, tag_t* out) {
   if (out) *out = 0;
+  if (!OM_ask_class_name(classId) || !OM_is_subclass(classId, RM_entityClassId)) return RM_ERR_bad_type;
   PART_part* part = Live<PART_part>(partTag ? partTag : CONTEXT_ask_work_part());
   if (!part) return PART_ERR_no_part;
   return InPart(part, [&] {
-    auto* e = static_cast<RM_displayable_entity*>(OM_create_object(RM_displayable_entityClassId));
+    auto* e = static_cast<RM_entity*>(OM_create_object(classId));
     OM_set_int(e, RM_entity::typeAttId, type);
     OM_set_int(e, RM_entity::subtypeAttId, subtype);
     OM_set_int(e, RM_entity::statesAttId, kAlive);
@@ -107,6 +112,9 @@ using namespace Vorn::Doc;
 extern "C" {
 
 int RM_create_entity(int type, int subtype, tag_t* entity) { return NewEntity(0, type, subtype, nullptr, 0, entity); }
+int RM_create_entity_of_class(int class_id, int type, int subtype, tag_t* entity) {
+  return NewEntityOfClass(class_id, 0, type, subtype, nullptr, 0, entity);
+}
 
 logical RM_is_entity(tag_t tag) { return Entity(tag) != nullptr; }
 logical RM_is_object(tag_t tag) { return TAG_ask_pointer_of_tag_checked(tag) != nullptr; }

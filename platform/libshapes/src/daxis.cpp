@@ -12,7 +12,7 @@ int DAXISClassId = 0;
 int& DAXIS::ThisClassId = DAXISClassId;
 OM::AttributeId DAXIS::ownerAttId, DAXIS::updateOptionAttId, DAXIS::endPointsAttId, DAXIS::displayPointsAttId,
     DAXIS::resizedStartAttId, DAXIS::resizedEndAttId, DAXIS::fixedAttId, DAXIS::axisIndexAttId,
-    DAXIS::sopAiAxisAttId, DAXIS::parmsAttId;
+    DAXIS::sopAiAxisAttId;
 
 OM::Object* DAXIS::Create(void* memory, int type, void* context) {
   return memory ? new (memory) DAXIS(type, context) : nullptr;
@@ -54,11 +54,13 @@ extern "C" {
 
 tag_t DAXIS_create_doubles(tag_t owner, int update_option, const double start[3], const double end[3]) {
   if (!start || !end || !Finite(start, 3) || !Finite(end, 3) || Coincide(start, end)) return NULL_TAG;
-  auto* axis = static_cast<DAXIS*>(OM_create_object(Vorn::DAXISClassId));
+  tag_t tag = NULL_TAG;
+  if (RM_create_entity_of_class(Vorn::DAXISClassId, SHAPES_type_datum_axis, 0, &tag) != 0) return NULL_TAG;
+  DAXIS* axis = Find<DAXIS>(tag);
   OM_set_tag(axis, DAXIS::ownerAttId, owner);
   OM_set_int(axis, DAXIS::updateOptionAttId, update_option);
   WriteEnds(axis, start, end);
-  return OM_ask_object_tag(axis);
+  return tag;
 }
 
 logical DAXIS_is_daxis(tag_t entity) { return Find<DAXIS>(entity) != nullptr; }
@@ -252,18 +254,20 @@ int DAXIS_extract_set_definition(tag_t axis, int update_option, tag_t source, ta
   auto* parms = static_cast<DAXIS_extract_parms*>(OM_create_object(Vorn::DAXIS_extract_parmsClassId));
   OM_set_tag(parms, DAXIS_extract_parms::daxisAttId, source);
   OM_set_tag(parms, DAXIS_extract_parms::xformAttId, xform);
-  OM_object_t* old = a->parms;
+  OM_object_t* old = a->soParms;
   OM_set_pointer(a, DAXIS::parmsAttId, parms);
   if (old) OM_delete_object(old);
   OM_set_int(a, DAXIS::updateOptionAttId, update_option);
+  OM_set_int(a, DAXIS::soOptionAttId, update_option);
   return CopyAxis(a, s, xform);
 }
 
 int DAXIS_evaluate(tag_t axis) {
   DAXIS* a = Find<DAXIS>(axis);
   if (!a) return SHAPES_ERR_not_daxis;
-  const auto* parms = static_cast<const DAXIS_extract_parms*>(a->parms);
-  if (!parms) return 0;
+  // A definition of another class is evaluated by its own library.
+  if (!a->soParms || !OM_is_subclass(a->soParms->GetClassId(), Vorn::DAXIS_extract_parmsClassId)) return 0;
+  const auto* parms = static_cast<const DAXIS_extract_parms*>(a->soParms);
   const DAXIS* s = Find<DAXIS>(parms->daxis);
   if (!s) return SHAPES_ERR_not_daxis;
   if (s == a) return 0;
@@ -272,6 +276,6 @@ int DAXIS_evaluate(tag_t axis) {
 
 OM_object_t* DAXIS_ask_parms(tag_t axis) {
   DAXIS* a = Find<DAXIS>(axis);
-  return a ? a->parms : nullptr;
+  return a ? a->soParms : nullptr;
 }
 }

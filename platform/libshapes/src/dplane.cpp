@@ -13,7 +13,7 @@ namespace Vorn {
 int DPLANEClassId = 0;
 int& DPLANE::ThisClassId = DPLANEClassId;
 OM::AttributeId DPLANE::ownerAttId, DPLANE::updateOptionAttId, DPLANE::pointAttId, DPLANE::directionAttId,
-    DPLANE::matrixAttId, DPLANE::cornersAttId, DPLANE::fixedAttId, DPLANE::parmsAttId;
+    DPLANE::matrixAttId, DPLANE::cornersAttId, DPLANE::fixedAttId;
 
 OM::Object* DPLANE::Create(void* memory, int type, void* context) {
   return memory ? new (memory) DPLANE(type, context) : nullptr;
@@ -66,14 +66,17 @@ extern "C" {
 
 tag_t DPLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]) {
   if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return NULL_TAG;
-  auto* plane = static_cast<DPLANE*>(OM_create_object(Vorn::DPLANEClassId));
+  tag_t tag = NULL_TAG;
+  if (RM_create_entity_of_class(Vorn::DPLANEClassId, SHAPES_type_datum_plane, 0, &tag) != 0) return NULL_TAG;
+  DPLANE* plane = Find<DPLANE>(tag);
   OM_set_tag(plane, DPLANE::ownerAttId, owner);
   OM_set_int(plane, DPLANE::updateOptionAttId, update_option);
   SetReals(plane, DPLANE::pointAttId, origin, 3);
   SetReals(plane, DPLANE::directionAttId, matrix + 6, 3);
   SetReals(plane, DPLANE::matrixAttId, matrix, 9);
   for (int i = 0; i < 4; ++i) SetReals(plane, DPLANE::cornersAttId, origin, 3, 3 * i);
-  return OM_ask_object_tag(plane);
+  MirrorPlaneData(plane, plane->point, plane->matrix);
+  return tag;
 }
 
 logical DPLANE_is_dplane(tag_t entity) { return Find<DPLANE>(entity) != nullptr; }
@@ -125,6 +128,7 @@ int DPLANE_set_point(tag_t plane, const double point[3]) {
   if (!point) return SHAPES_ERR_null_argument;
   if (!Finite(point, 3)) return SHAPES_ERR_not_finite;
   SetReals(p, DPLANE::pointAttId, point, 3);
+  MirrorPlaneData(p, p->point, p->matrix);
   return 0;
 }
 
@@ -139,6 +143,7 @@ int DPLANE_set_direction(tag_t plane, const double direction[3]) {
   FollowNormal(p->matrix, n, m);
   SetReals(p, DPLANE::directionAttId, n, 3);
   SetReals(p, DPLANE::matrixAttId, m, 9);
+  MirrorPlaneData(p, p->point, p->matrix);
   return 0;
 }
 
@@ -150,6 +155,7 @@ int DPLANE_set_matrix(tag_t plane, const double matrix[9]) {
   if (!IsOrthonormal(matrix)) return SHAPES_ERR_not_orthonormal;
   SetReals(p, DPLANE::matrixAttId, matrix, 9);
   SetReals(p, DPLANE::directionAttId, matrix + 6, 3);
+  MirrorPlaneData(p, p->point, p->matrix);
   return 0;
 }
 
@@ -200,6 +206,7 @@ int CopyPlane(DPLANE* plane, const DPLANE* source, tag_t xform) {
   SetReals(plane, DPLANE::matrixAttId, frame, 9);
   SetReals(plane, DPLANE::directionAttId, frame + 6, 3);
   SetReals(plane, DPLANE::cornersAttId, corners, 12);
+  MirrorPlaneData(plane, plane->point, plane->matrix);
   return 0;
 }
 
@@ -216,18 +223,20 @@ int DPLANE_extract_set_definition(tag_t plane, int update_option, tag_t source, 
   auto* parms = static_cast<DPLANE_extract_parms*>(OM_create_object(Vorn::DPLANE_extract_parmsClassId));
   OM_set_tag(parms, DPLANE_extract_parms::dplaneAttId, source);
   OM_set_tag(parms, DPLANE_extract_parms::xformAttId, xform);
-  OM_object_t* old = p->parms;
+  OM_object_t* old = p->soParms;
   OM_set_pointer(p, DPLANE::parmsAttId, parms);
   if (old) OM_delete_object(old);
   OM_set_int(p, DPLANE::updateOptionAttId, update_option);
+  OM_set_int(p, DPLANE::soOptionAttId, update_option);
   return CopyPlane(p, s, xform);
 }
 
 int DPLANE_evaluate(tag_t plane) {
   DPLANE* p = Find<DPLANE>(plane);
   if (!p) return SHAPES_ERR_not_dplane;
-  const auto* parms = static_cast<const DPLANE_extract_parms*>(p->parms);
-  if (!parms) return 0;
+  // A definition of another class is evaluated by its own library.
+  if (!p->soParms || !OM_is_subclass(p->soParms->GetClassId(), Vorn::DPLANE_extract_parmsClassId)) return 0;
+  const auto* parms = static_cast<const DPLANE_extract_parms*>(p->soParms);
   const DPLANE* s = Find<DPLANE>(parms->dplane);
   if (!s) return SHAPES_ERR_not_dplane;
   if (s == p) return 0;
@@ -236,6 +245,6 @@ int DPLANE_evaluate(tag_t plane) {
 
 OM_object_t* DPLANE_ask_parms(tag_t plane) {
   DPLANE* p = Find<DPLANE>(plane);
-  return p ? p->parms : nullptr;
+  return p ? p->soParms : nullptr;
 }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "document/rm.h"
 #include "foundry/om.h"
 
 namespace Vorn {
@@ -53,6 +54,16 @@ inline void MapPoint(const double* m, const double* p, double* r) {
 inline void SetReals(OM::Object* object, OM::AttributeId attribute, const double* values, int count,
                      int first = 0) {
   for (int i = 0; i < count; ++i) OM_set_real_elem(object, attribute, first + i, values[i]);
+}
+
+// Origin and frame rows (twelve numbers) mirrored into the entity record's
+// data, where the entity services read plane data; logged like any write.
+inline void MirrorPlaneData(RM_entity* e, const double* point, const double* matrix) {
+  if (OM_vask_array_length(e, RM_entity::dataAttId) != 12) OM_vset_array_length(e, RM_entity::dataAttId, 12, 0);
+  for (int i = 0; i < 12; ++i) {
+    const double v = i < 3 ? point[i] : matrix[i - 3];
+    if (OM_ask_real_elem(e, RM_entity::dataAttId, i) != v) OM_set_real_elem(e, RM_entity::dataAttId, i, v);
+  }
 }
 
 // Live object of the class (or a subclass) named by the tag, else null.

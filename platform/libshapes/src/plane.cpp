@@ -27,13 +27,16 @@ extern "C" {
 
 tag_t PLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]) {
   if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return NULL_TAG;
-  auto* plane = static_cast<PLANE*>(OM_create_object(Vorn::PLANEClassId));
+  tag_t tag = NULL_TAG;
+  if (RM_create_entity_of_class(Vorn::PLANEClassId, SHAPES_type_plane, 0, &tag) != 0) return NULL_TAG;
+  PLANE* plane = Find<PLANE>(tag);
   OM_set_tag(plane, PLANE::ownerAttId, owner);
   OM_set_int(plane, PLANE::updateOptionAttId, update_option);
   SetReals(plane, PLANE::pointAttId, origin, 3);
   SetReals(plane, PLANE::directionAttId, matrix + 6, 3);
   SetReals(plane, PLANE::matrixAttId, matrix, 9);
-  return OM_ask_object_tag(plane);
+  MirrorPlaneData(plane, plane->point, plane->matrix);
+  return tag;
 }
 
 logical PLANE_is_plane(tag_t tag) { return Find<PLANE>(tag) != nullptr; }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 
+#include "document/so.h"
 #include "foundry/memory.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -39,7 +40,6 @@ const ClassAttributeStruct kPlane[] = {
     Att(P, &DPLANE::matrixAttId, "matrix", 105, offsetof(DPLANE, matrix), 0, OM::AttTypeDouble, 9),
     Att(P, &DPLANE::cornersAttId, "corners", 106, offsetof(DPLANE, corners), 0, OM::AttTypeDouble, 12),
     Att(P, &DPLANE::fixedAttId, "fixed", 107, offsetof(DPLANE, fixed), 0, OM::AttTypeLogical, 0),
-    Att(P, &DPLANE::parmsAttId, "parms", 108, offsetof(DPLANE, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
 };
 
 int* const PL = &PLANEClassId;
@@ -72,7 +72,6 @@ const ClassAttributeStruct kAxis[] = {
     Att(A, &DAXIS::fixedAttId, "fixed", 207, offsetof(DAXIS, fixed), 0, OM::AttTypeLogical, 0),
     Att(A, &DAXIS::axisIndexAttId, "axis_index", 208, offsetof(DAXIS, axisIndex), 0, OM::AttTypeInt, 0),
     Att(A, &DAXIS::sopAiAxisAttId, "sop_ai_axis", 209, offsetof(DAXIS, sopAiAxis), 0, OM::AttTypeLogical, 0),
-    Att(A, &DAXIS::parmsAttId, "parms", 210, offsetof(DAXIS, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
 };
 
 int* const AE = &DAXIS_extract_parmsClassId;
@@ -141,6 +140,31 @@ constexpr unsigned Count(const ClassAttributeStruct (&)[N]) {
   return N;
 }
 
+// Smart-object methods of the copy definitions: a copy is recomputed from its
+// source, moved by its xform; its parents are the source and the xform.
+int ListParents(tag_t source, tag_t xform, int* count, tag_t** parents) {
+  const tag_t all[2] = {source, xform};
+  int n = 0;
+  for (tag_t t : all) n += t != NULL_TAG;
+  *count = n;
+  *parents = n ? static_cast<tag_t*>(SM_alloc(n * sizeof(tag_t))) : nullptr;
+  n = 0;
+  for (tag_t t : all)
+    if (t != NULL_TAG) (*parents)[n++] = t;
+  return 0;
+}
+
+int EvaluatePlaneCopy(tag_t so, OM_object_t*) { return DPLANE_evaluate(so); }
+int PlaneCopyParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
+  const auto* p = static_cast<const DPLANE_extract_parms*>(parms);
+  return ListParents(p->dplane, p->xform, count, parents);
+}
+int EvaluateAxisCopy(tag_t so, OM_object_t*) { return DAXIS_evaluate(so); }
+int AxisCopyParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
+  const auto* p = static_cast<const DAXIS_extract_parms*>(parms);
+  return ListParents(p->daxis, p->xform, count, parents);
+}
+
 }  // namespace
 
 struct ShapesRegistration {
@@ -173,11 +197,11 @@ struct ShapesRegistration {
   ShapesRegistration() {
     constexpr unsigned Sub = OM::ClassFlagSubObject;
     const Class classes[kCount] = {
-        {"Vorn::PLANE", &PLANEClassId, 50, 0, Count(kPlaneObject), kPlaneObject, "Vorn::OM::TaggedObject",
+        {"Vorn::PLANE", &PLANEClassId, 50, 0, Count(kPlaneObject), kPlaneObject, "Vorn::RM_displayable_entity",
          PLANE::Create, PLANE::Size},
-        {"Vorn::DPLANE", &DPLANEClassId, 100, 0, Count(kPlane), kPlane, "Vorn::OM::TaggedObject", DPLANE::Create,
+        {"Vorn::DPLANE", &DPLANEClassId, 100, 0, Count(kPlane), kPlane, "Vorn::RM_displayable_entity", DPLANE::Create,
          DPLANE::Size},
-        {"Vorn::DAXIS", &DAXISClassId, 200, 0, Count(kAxis), kAxis, "Vorn::OM::TaggedObject", DAXIS::Create,
+        {"Vorn::DAXIS", &DAXISClassId, 200, 0, Count(kAxis), kAxis, "Vorn::RM_displayable_entity", DAXIS::Create,
          DAXIS::Size},
         {"Vorn::DPLANE_extract_parms", &DPLANE_extract_parmsClassId, 150, Sub, Count(kPlaneExtract),
          kPlaneExtract, "Vorn::OM::SubObject", DPLANE_extract_parms::Create, DPLANE_extract_parms::Size},
@@ -205,6 +229,10 @@ struct ShapesRegistration {
          "Vorn::OM::SubObject", XFORM_from_absolute_parms::Create, XFORM_from_absolute_parms::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = Build(classes[i]);
+    const SO_class_methods_t planeCopy = {EvaluatePlaneCopy, PlaneCopyParents, nullptr, nullptr};
+    const SO_class_methods_t axisCopy = {EvaluateAxisCopy, AxisCopyParents, nullptr, nullptr};
+    SO_register_parms_class(DPLANE_extract_parmsClassId, &planeCopy);
+    SO_register_parms_class(DAXIS_extract_parmsClassId, &axisCopy);
   }
 
   ~ShapesRegistration() {

@@ -4,12 +4,17 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/so.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
 
@@ -17,9 +22,30 @@ using namespace shapestest;
 
 namespace {
 
+// Live members of a file that are of the class, in file order.
+std::vector<tag_t> MembersOf(OM_file_t* file, int classId) {
+  int count = 0;
+  OM_object_t** objects = nullptr;
+  OM_ask_file_objects(file, &count, &objects);
+  std::vector<tag_t> out;
+  for (int i = 0; i < count; ++i)
+    if (OM_is_subclass(OM_ask_object_class(objects[i]), classId)) out.push_back(OM_ask_object_tag(objects[i]));
+  SM_free(objects);
+  return out;
+}
+
 TEST(ShapesFile, EntitiesAndCopyDefinitionsSurviveAFile) {
-  OM_file_t* file = OM_create_file("shapes round trip");
-  OM_set_current_file(file);
+  // A part of its own, so that its file holds only what this test makes.
+  const tag_t workPart = CONTEXT_ask_work_part();
+  tag_t part = 0;
+  ASSERT_EQ(PART_create("shapes round trip", PART_units_millimetres, &part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  struct Restore {
+    tag_t part;
+    ~Restore() { CONTEXT_set_work_part(part); }
+  } restore{workPart};
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_NE(file, nullptr);
   const double p[3] = {1, 2, 3}, q[3] = {1, 2, 9};
   const double frame[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   tag_t source = DPLANE_create_doubles(1, 1, p, frame);
@@ -34,7 +60,10 @@ TEST(ShapesFile, EntitiesAndCopyDefinitionsSurviveAFile) {
   ASSERT_EQ(DAXIS_set_axis_index(axis, 3), 0);
   ASSERT_EQ(DAXIS_set_resized_distance_at_start(axis, 2.5), 0);
   ASSERT_EQ(DAXIS_update_display_points(axis), 0);
-  OM_set_current_file(nullptr);
+  RM_set_sleep_state(axis, true);
+  const double o[3] = {0, 0, 0};
+  tag_t planeObject = PLANE_create_doubles(1, 1, o, frame);
+  ASSERT_NE(planeObject, NULL_TAG);
 
   const std::string path = "/tmp/shapes_round_trip_" + std::to_string(getpid()) + ".part";
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
@@ -42,20 +71,34 @@ TEST(ShapesFile, EntitiesAndCopyDefinitionsSurviveAFile) {
   ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);
   std::remove(path.c_str());
 
-  int count = 0;
-  OM_object_t** objects = nullptr;
-  OM_ask_file_objects(loaded, &count, &objects);
-  ASSERT_EQ(count, 4);
-  tag_t tags[4];
-  for (int i = 0; i < count; ++i) tags[i] = OM_ask_object_tag(objects[i]);
-  SM_free(objects);
-  // Members come back in creation order: source, xform, copy, axis.
-  const tag_t newSource = tags[0], newXform = tags[1], newCopy = tags[2], newAxis = tags[3];
-  ASSERT_TRUE(DPLANE_is_dplane(newSource));
-  ASSERT_TRUE(XFORM_is_xform(newXform));
-  ASSERT_TRUE(DPLANE_is_dplane(newCopy));
-  ASSERT_TRUE(DAXIS_is_daxis(newAxis));
+  // Members come back in creation order.
+  const std::vector<tag_t> planes = MembersOf(loaded, Vorn::DPLANEClassId);
+  const std::vector<tag_t> axes = MembersOf(loaded, Vorn::DAXISClassId);
+  const std::vector<tag_t> xforms = MembersOf(loaded, Vorn::XFORMClassId);
+  const std::vector<tag_t> planeObjects = MembersOf(loaded, Vorn::PLANEClassId);
+  ASSERT_EQ(planes.size(), 2u);
+  ASSERT_EQ(axes.size(), 1u);
+  ASSERT_EQ(xforms.size(), 1u);
+  ASSERT_EQ(planeObjects.size(), 1u);
+  const tag_t newSource = planes[0], newXform = xforms[0], newCopy = planes[1], newAxis = axes[0];
   EXPECT_NE(newSource, source);
+
+  // They are still entity records with their types and states.
+  const struct {
+    tag_t tag;
+    int type;
+    bool asleep;
+  } entities[] = {{newSource, 197, false}, {newCopy, 197, false}, {newAxis, 196, true}, {planeObjects[0], 46, false}};
+  for (const auto& e : entities) {
+    int type = -1, subtype = -1;
+    EXPECT_EQ(RM_ask_entity_type_and_subtype(e.tag, &type, &subtype), 0);
+    EXPECT_EQ(type, e.type);
+    EXPECT_EQ(subtype, 0);
+    EXPECT_TRUE(RM_ask_alive_state(e.tag));
+    EXPECT_EQ(RM_ask_sleep_state(e.tag), e.asleep ? 1 : 0);
+  }
+  EXPECT_TRUE(SO_is_so(newCopy));
+  EXPECT_FALSE(SO_is_so(newSource));
 
   double a[12], b[12];
   for (auto [was, is] : {std::pair{source, newSource}, std::pair{copy, newCopy}}) {

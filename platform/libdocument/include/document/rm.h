@@ -99,6 +99,10 @@ enum RM_error_e {
 // New entity of the type and subtype in the work part (alive, awake). Codes:
 // 0 with *entity set; PART_ERR_no_part without a work part.
 int RM_create_entity(int type, int subtype, tag_t* entity);
+// The same for a registered subclass of Vorn::RM_entity (entity classes of
+// other libraries). Codes: 0 with *entity set; PART_ERR_no_part;
+// RM_ERR_bad_type for a class that is not an entity class (nothing created).
+int RM_create_entity_of_class(int class_id, int type, int subtype, tag_t* entity);
 
 logical RM_is_entity(tag_t tag);   // live entity record
 logical RM_is_object(tag_t tag);   // live object-manager object

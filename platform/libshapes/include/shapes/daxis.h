@@ -2,8 +2,11 @@
 // Datum axis entities: a segment from a start to an end point (part units);
 // the axis point is the start and its direction runs to the end. Display
 // points extend the segment by the resized distances beyond its two ends.
-// Every write is logged for undo; a refused call writes nothing.
+// Every write is logged for undo; a refused call writes nothing. A datum axis
+// is an entity record (type 196, subtype 0) of the work part; a copy of
+// another axis is a smart object whose definition is a DAXIS_extract_parms.
 
+#include "document/rm.h"
 #include "foundry/om.h"
 #include "shapes/entity.h"
 
@@ -11,12 +14,14 @@ namespace Vorn {
 
 extern int DAXISClassId;
 
-class DAXIS : public OM::TaggedObject {
+class DAXIS : public RM_displayable_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DAXIS"; }
   static OM::AttributeId ownerAttId, updateOptionAttId, endPointsAttId, displayPointsAttId, resizedStartAttId,
-      resizedEndAttId, fixedAttId, axisIndexAttId, sopAiAxisAttId, parmsAttId;
+      resizedEndAttId, fixedAttId, axisIndexAttId, sopAiAxisAttId;
+  // The definition is the entity's smart-object definition.
+  static inline OM::AttributeId& parmsAttId = RM_displayable_entity::soParmsAttId;
 
   tag_t owner;
   int updateOption;
@@ -27,13 +32,12 @@ class DAXIS : public OM::TaggedObject {
   logical fixed;
   int axisIndex;  // 0 unset, 1 X, 2 Y, 3 Z of its coordinate system or frame
   logical sopAiAxis;
-  OM::Object* parms;  // owned definition (DAXIS_extract_parms), null for a free axis
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(DAXIS); }
 
  protected:
-  DAXIS(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+  DAXIS(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
 };
 
 extern int DAXIS_extract_parmsClassId;
@@ -55,9 +59,9 @@ class DAXIS_extract_parms : public OM::SubObject {
 
 extern "C" {
 
-// New axis from start to end. Returns 0, making nothing, for null arrays,
-// values that are not finite, or points that coincide (squared distance at
-// most 1e-20).
+// New axis in the work part from start to end. Returns 0, making nothing,
+// without a work part, for null arrays, values that are not finite, or points
+// that coincide (squared distance at most 1e-20).
 tag_t DAXIS_create_doubles(tag_t owner, int update_option, const double start[3], const double end[3]);
 logical DAXIS_is_daxis(tag_t entity);
 

@@ -3,8 +3,11 @@
 // three rows X, Y, Z (nine doubles row by row, Z the normal), shown as the
 // rectangle of four corners c0..c3 (c0 to c1 along X, c0 to c3 along Y).
 // Lengths are in part units. Every write is logged for undo; a refused call
-// writes nothing.
+// writes nothing. A datum plane is an entity record (type 197, subtype 0) of
+// the work part; a copy of another plane is a smart object whose definition
+// is a DPLANE_extract_parms.
 
+#include "document/rm.h"
 #include "foundry/om.h"
 #include "shapes/entity.h"
 
@@ -12,12 +15,14 @@ namespace Vorn {
 
 extern int DPLANEClassId;
 
-class DPLANE : public OM::TaggedObject {
+class DPLANE : public RM_displayable_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DPLANE"; }
   static OM::AttributeId ownerAttId, updateOptionAttId, pointAttId, directionAttId, matrixAttId, cornersAttId,
-      fixedAttId, parmsAttId;
+      fixedAttId;
+  // The definition is the entity's smart-object definition.
+  static inline OM::AttributeId& parmsAttId = RM_displayable_entity::soParmsAttId;
 
   tag_t owner;       // part or feature record the entity was made for
   int updateOption;  // as given at creation
@@ -26,13 +31,12 @@ class DPLANE : public OM::TaggedObject {
   double matrix[9];
   double corners[12];
   logical fixed;
-  OM::Object* parms;  // owned definition (DPLANE_extract_parms), null for a free plane
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(DPLANE); }
 
  protected:
-  DPLANE(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+  DPLANE(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
 };
 
 // Definition of a plane copied from another: the source and an optional
@@ -56,10 +60,11 @@ class DPLANE_extract_parms : public OM::SubObject {
 
 extern "C" {
 
-// New plane through origin with the frame's rows (X, Y, Z); the normal is Z.
-// The corners start at the origin (no display size yet). Returns 0, making
-// nothing, when an array is null, a value is not finite or the frame is not
-// orthonormal (rows unit and mutually perpendicular within 1e-7).
+// New plane in the work part through origin with the frame's rows (X, Y, Z);
+// the normal is Z. The corners start at the origin (no display size yet).
+// Returns 0, making nothing, without a work part, when an array is null, a
+// value is not finite or the frame is not orthonormal (rows unit and mutually
+// perpendicular within 1e-7).
 tag_t DPLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]);
 logical DPLANE_is_dplane(tag_t entity);
 
@@ -85,7 +90,9 @@ int DPLANE_set_fixed_flag(tag_t plane, logical fixed);
 
 // Makes the plane a copy of source moved by the matrix of xform (0: not
 // moved), replacing any earlier definition, and copies point, normal, frame
-// and corners at once. The last argument is reserved. Codes: 0;
+// and corners at once; the plane becomes a smart object (SO_evaluate
+// recomputes it, SO_ask_parent_tags answers source and xform). The last
+// argument is reserved. Codes: 0;
 // SHAPES_ERR_not_dplane (plane or source), SHAPES_ERR_not_xform (a non-zero
 // xform that is not one), SHAPES_ERR_bad_value (source is the plane itself);
 // nothing written.

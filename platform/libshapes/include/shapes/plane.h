@@ -3,6 +3,7 @@
 // frame of rows X, Y, Z (Z the normal), without display corners; and the
 // sizing service of datum planes.
 
+#include "document/rm.h"
 #include "foundry/om.h"
 #include "shapes/entity.h"
 
@@ -10,7 +11,8 @@ namespace Vorn {
 
 extern int PLANEClassId;
 
-class PLANE : public OM::TaggedObject {
+// An entity record (type 46, subtype 0) of the work part.
+class PLANE : public RM_displayable_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::PLANE"; }
@@ -26,15 +28,15 @@ class PLANE : public OM::TaggedObject {
   static size_t Size(void*) { return sizeof(PLANE); }
 
  protected:
-  PLANE(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+  PLANE(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
 };
 
 }  // namespace Vorn
 
 extern "C" {
 
-// New plane object through origin with the frame's rows; 0, making nothing,
-// for null arrays, values that are not finite or a frame that is not
+// New plane object in the work part through origin with the frame's rows; 0,
+// making nothing, without a work part, for null arrays, values that are not finite or a frame that is not
 // orthonormal (within 1e-7).
 tag_t PLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]);
 logical PLANE_is_plane(tag_t tag);
