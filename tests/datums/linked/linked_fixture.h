@@ -1,0 +1,38 @@
+#pragma once
+// Linked datum planes and axes in a millimetre part: a source datum, a copy
+// that follows it, and the parameter objects and records around the copy.
+
+#include <gtest/gtest.h>
+
+#include "foundry/types.h"
+
+namespace Vorn {
+class DATUM_extract_parms;
+}
+
+namespace linkedtest {
+
+// Each test works in one millimetre work part, inside an undo mark that is
+// rolled back afterwards.
+class LinkedTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Plane through origin with the given unit normal, its frame built from it.
+  static tag_t Plane(const double origin[3], const double normal[3]);
+  static tag_t Axis(const double start[3], const double end[3]);
+  // Copy of source (plane or axis) moved by xform (0: not moved).
+  static tag_t LinkedCopy(tag_t source, tag_t xform = NULL_TAG);
+  // New parameter object of the class, not owned, naming datum.
+  static Vorn::DATUM_extract_parms* Parms(int classId, tag_t datum);
+  static void Delete(Vorn::DATUM_extract_parms* parms);
+  static unsigned State(const Vorn::DATUM_extract_parms* parms);
+
+ private:
+  int m_mark = 0;
+};
+
+void ExpectNear3(const double a[3], const double b[3], double tol = 1e-12);
+
+}  // namespace linkedtest
