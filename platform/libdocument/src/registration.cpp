@@ -7,6 +7,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "foundry/registration_kit.h"
 #include "foundry/memory.h"
 #include "internal.h"
 
@@ -21,12 +22,7 @@ const char* const kSchemaNames[] = {"DOCUMENT", "Vorn::DOCUMENT"};
 constexpr unsigned int kSchemaVersion = 1;
 constexpr unsigned kVariable = OM::AttCountVariable;
 
-ClassAttributeStruct Att(int* cls, AttributeId* id, const char* name, uint32_t number, size_t position,
-                         uint32_t flags, uint32_t type, uint32_t count) {
-  return ClassAttributeStruct{cls,     id,      name,    nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, 0,       -1,      -1,      number,  0,
-                              static_cast<int32_t>(position), flags, 0, type | (count << 16), 0};
-}
+constexpr auto Att = &OM::MemberAttribute;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -124,31 +120,11 @@ const ClassAttributeStruct kQueue[] = {
 }  // namespace
 
 struct DocumentRegistration {
-  struct Class {
-    const char* name;
-    int* classId;
-    unsigned number;
-    unsigned flags;
-    unsigned count;
-    const ClassAttributeStruct* atts;
-    const char* base;
-    OM::CreateCallback create;
-    OM::SizeCallback size;
-  };
+  using Class = OM::PlatformClass;
   static constexpr int kCount = 9;
   OM::ClassRegistrant* registrants[kCount] = {};
 
-  static OM::ClassRegistrant* Build(const Class& c) {
-    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
-    try {
-      return ::new (memory) OM::ClassRegistrant(c.name, 0, nullptr, c.classId, c.number, c.flags, c.count,
-                                                c.count ? c.atts : nullptr, c.base, kSchemaNames[1], 2,
-                                                kSchemaNames, kSchemaVersion, c.create, c.size, nullptr, nullptr);
-    } catch (...) {
-      OM::ClassRegistrant::operator delete(memory);
-      throw;
-    }
-  }
+  static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
 
   DocumentRegistration() {
     const Class classes[kCount] = {
