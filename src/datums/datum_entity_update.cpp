@@ -1,8 +1,5 @@
 // Datum entity updates, rigid motion and reversal of fixed datums.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_entity_update.h"
 
 #include <cstring>
@@ -184,5 +181,3 @@ void DATUM_reverse_absolute_daxis(FEATURE_RECORD* record) {
 }
 
 }  // extern "C"
-
-#endif

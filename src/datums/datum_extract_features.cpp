@@ -1,8 +1,6 @@
 // Linked datum features: creation around a linked datum entity, queries on
 // the link's source and the feature methods of linked planes and axes.
 
-#if __has_include("featurebase/feature_record.h")
-
 #include <cstring>
 
 #include "datum_extract.h"
@@ -480,5 +478,3 @@ void DATUM_extract_modify_parms_for_part_module_repatriate(FEATURE_RECORD* recor
 }
 
 }  // extern "C"
-
-#endif

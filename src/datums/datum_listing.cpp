@@ -1,8 +1,5 @@
 // Listing-window output of fixed datum locations and plane redisplay.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_listing.h"
 
 #include <algorithm>
@@ -145,5 +142,3 @@ void DATUM_plane_regenerate_display_all(void) {
 }
 
 }  // extern "C"
-
-#endif

@@ -2,9 +2,6 @@
 // core runs for them: apply, rebuild and redisplay, motion, children, point
 // and direction.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_methods.h"
 
 #include <set>
@@ -225,5 +222,3 @@ void DATUM_init_method(void) {
 }
 
 }  // extern "C"
-
-#endif

@@ -1,9 +1,6 @@
 // Parents and expressions of datum features, read from the transform
 // parameters of the datum's method.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_parents.h"
 
 #include <cstring>
@@ -238,5 +235,3 @@ int DATUM_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char***
 }
 
 }  // extern "C"
-
-#endif

@@ -1,8 +1,5 @@
 // Datum recognition and queries over datum features and their references.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_queries.h"
 
 #include <cmath>
@@ -522,5 +519,3 @@ void DATUM_calculate_size(tag_t entity, double* size, bool flag) {
 }
 
 }  // extern "C"
-
-#endif

@@ -1,8 +1,5 @@
 // Removal of the references and the positioning transform of relative datums.
 
-// Built once the feature core's records and references are available.
-#if __has_include("featurebase/feature_record.h")
-
 #include "datum_removal.h"
 
 #include <cstring>
@@ -149,5 +146,3 @@ void delete_xform_in_datum_parms(FEATURE_RECORD* record) {
 }
 
 }  // extern "C"
-
-#endif

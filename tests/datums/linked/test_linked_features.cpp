@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("featurebase/feature_record.h")
-
 #include <cstring>
 
 #include "datum_extract.h"
@@ -304,5 +302,3 @@ TEST_F(LinkedFeatures, RuleLanguageAttributesReadTheLinkSource) {
 
 }  // namespace
 }  // namespace linkedtest
-
-#endif
