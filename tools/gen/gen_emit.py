@@ -144,6 +144,10 @@ def emit_header(c, classes, source):
         out.append("\n")
         for acc in public:
             out.append("  %s;\n" % accessor_decl(acc))
+    if c.declarations:
+        out.append("\n")
+        for d in c.declarations:
+            out.append("  %s;\n" % d)
     own_inits = [f for f in c.factories if not f.explicit_init]
     if own_inits:
         out.append("\n")

@@ -254,6 +254,7 @@ class Klass:
         self.version = None
         self.hooks = []
         self.introduces = []
+        self.declarations = []
         self.class_constructor = []
         self.accessors = []
         self.factories = []

@@ -183,6 +183,9 @@ def parse_files(paths, errors):
                 continue
             words = line.split()
             key, rest = words[0], words[1:]
+            if key == "declare":
+                # The declaration is C++ as written, and may hold '#' nowhere.
+                line = raw.strip()
             try:
                 if key == "schema":
                     if klass is not None:
@@ -328,6 +331,11 @@ def parse_class_line(klass, key, rest, line, where):
         if rest != ["last"]:
             raise DescriptionError("register takes only last")
         klass.register_last = True
+    elif key == "declare":
+        text = line[len("declare"):].strip().rstrip(";").strip()
+        if not text or "(" not in text or not text.endswith((")", "const", "override", "= 0")):
+            raise DescriptionError("declare needs one member function declaration: %r" % text)
+        klass.declarations.append(text)
     elif key == "attr":
         if not rest:
             raise DescriptionError("attr needs a name")
