@@ -11,6 +11,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libshapeutil
   libdocument
   libshapes
+  libdocutil
   libvisual
   libtoolbox
   libkelp

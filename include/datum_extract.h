@@ -113,6 +113,16 @@ BRENFOLD_API int DATUM_extract_is_delayable(const Vorn::DATUM_extract_parms* par
 // The document says the owning feature should be delayed.
 BRENFOLD_API logical DATUM_extract_can_undefer(const Vorn::DATUM_extract_parms* parms);
 
-// The link loses its source for good: the datum keeps its geometry.
+// The link loses its source for good: the datum keeps its geometry and the
+// link cache keeps its former sources (filled first when empty).
 BRENFOLD_API void DATUM_extract_make_extract_dumb(Vorn::DATUM_extract_parms* parms);
+
+// Link cache (broken_link_data): the owning feature and the link's sources,
+// refreshed for a live link, and whether it is positioned (bit 0x10).
+// Nothing for a dumb link or one without datum.
+BRENFOLD_API void DATUM_extract_fill_cached_link_data(Vorn::DATUM_extract_parms* parms);
+// Cached sources as a new array (SM_free) and the cached feature; the count,
+// 0 with null outputs when nothing is cached.
+BRENFOLD_API int DATUM_extract_ask_cached_link_sources(const Vorn::DATUM_extract_parms* parms, tag_t* feature,
+                                                       tag_t** sources);
 }

@@ -49,8 +49,9 @@ BRENFOLD_API logical DATUM_extract_detect_broken_link(const Vorn::DATUM_extract_
 // and the datum entity is woken. Returns 0.
 BRENFOLD_API int DATUM_extract_unsuppress(Vorn::DATUM_extract_parms* parms);
 
-// New linked datum feature around an existing linked datum entity; null
-// when the entity is not a datum plane (axis) or no record can be made.
+// New linked datum feature around an existing linked datum entity: the
+// record's inter-part state is set and the link cache filled. Null when the
+// entity is not a datum plane (axis) or no record can be made.
 BRENFOLD_API Vorn::FEATURE_RECORD* DATUM_plane_extract_create(tag_t datum);
 BRENFOLD_API Vorn::FEATURE_RECORD* DATUM_axis_extract_create(tag_t datum);
 

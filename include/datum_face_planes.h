@@ -39,8 +39,8 @@ BRENFOLD_API void check_edg_par_dplane_validity(int curve_class, tag_t edge, con
 // point, axis, radius, minor radius) and parallel to a plane (second face:
 // class, point, normal); candidate 1 has the plane's normal, candidate 2 its
 // negation. 670310 unsupported first face, 670315 second face not planar,
-// 670309 a cylinder not parallel to the plane or a torus whose axis is
-// opposite to the plane normal.
+// 670309 a cylinder not parallel to the plane, 670332 a torus whose axis is
+// opposite to the plane normal (no tangent point is defined there).
 BRENFOLD_API void get_tan_para_planes(int class1, const double point1[3], const double axis1[3], double value1,
                                       double value2, int class2, const double point2[3], const double normal2[3],
                                       double value3, double value4, double points[6], double normals[6],
@@ -59,7 +59,7 @@ extern "C" {
 
 // Normal and frame (rows X, Y, Z) of an on-curve plane from the curve frame
 // T, N, B by frenet type 1 to 6 (Z = T, N, B, -T, -N, -B). Returns 0, or
-// 670437 for any other type (nothing written).
+// 670331 for any other type (nothing written).
 BRENFOLD_API int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], const double normal_in[3],
                                                 const double binormal[3], double normal[3], double matrix[9]);
 

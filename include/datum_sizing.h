@@ -13,6 +13,8 @@
 namespace Vorn {
 class FEATURE_RECORD;
 }
+struct CONSTR_MNGMT_data_t;
+struct CONSTR_MNGMT_cst_data_t;
 
 extern "C" {
 
@@ -43,8 +45,8 @@ BRENFOLD_API void get_plane_size(int body, double* box, int mode, double* frame,
 BRENFOLD_API void get_line_size(double* box, double* point, double* direction, double* segment, int* ifail);
 
 // --- reference boxes -------------------------------------------------------
-// Kernel tag of a solid body entity (0 for anything else) and its kernel box
-// in part units (box untouched when there is no kernel body).
+// Kernel tag of a solid entity (body, face or edge; 0 for anything else) and
+// its kernel box in part units (box untouched when there is no kernel tag).
 BRENFOLD_API int ask_kernel_tag_of_solid(int entity);
 BRENFOLD_API void ask_solid_body_box(int entity, double* box);
 // Number of bodies of the work part; with box and diagonal (either may be
@@ -68,17 +70,57 @@ BRENFOLD_API int DATUM_CSYS_get_box_size(Vorn::FEATURE_RECORD* feature, double* 
 BRENFOLD_API double DATUM_ask_view_length(void);
 
 // --- display sizes ---------------------------------------------------------
-// Corners of a datum plane for display. A plane made for no feature is left
-// as it is (nothing written).
+// Corners of a datum plane for display, by its feature: a coordinate
+// system's plane by its kind, a plane that may not be resized keeps its old
+// size in the new placement, a newer constraint-based or fixed plane resizes
+// its parameters (when forced) and answers its stored corners. A plane made
+// for no feature is left as it is (nothing written).
 BRENFOLD_API void get_datum_plane_size(unsigned* plane, double* corners, bool force);
+// Corners of a datum plane by its feature's kind: a constraint-based plane
+// from its constraints (or its current size carried into its placement), a
+// path datum's plane and any unforced plane as they stand, others against the
+// model around them.
+BRENFOLD_API void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force);
+// Corners of a constraint-based datum plane from its constraint geometry
+// (root point and direction of the data set to the plane's origin and normal).
+// A constraint geometry that is gone gives the plane's current corners.
+BRENFOLD_API void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, struct CONSTR_MNGMT_data_t* data,
+                                                      double* corners);
 // Segment of a datum axis for display: a stroke of the view length from its
 // point along its direction for an axis of no feature or of a newer feature
 // (version bit 0x100); a fixed axis keeps its segment unless forced.
 BRENFOLD_API void get_datum_axis_size(unsigned* axis, double* segment, bool force);
 BRENFOLD_API void DATUM_calculate_daxis_size(unsigned axis, double* segment, bool force);
+// Segment of a constraint-based datum axis from its constraint data.
+BRENFOLD_API void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, struct CONSTR_MNGMT_data_t* data,
+                                                     double* segment);
+// Segment on the line through the point along the unit direction fitted to
+// the geometry of count constraint slots; a stroke of the view length for no
+// slot, one point or a curve constraint.
+BRENFOLD_API void DATUM_CONSTR_resize_daxis(int count, struct CONSTR_MNGMT_cst_data_t* slots, double* point,
+                                            double* direction, double* segment);
+// Axis of a cylindrical, conical or toroidal face (or face reference),
+// limited to the face: start the extreme point along the axis, end along
+// -axis, direction = end - start. 0 with nothing written for a geometry that
+// is gone or another surface, else the error of the axis-line query.
+BRENFOLD_API int DATUM_ask_axis_end_points(unsigned face, bool adjust, double* start, double* end,
+                                           double* direction);
 // Size, store and redisplay.
 BRENFOLD_API void display_datum_plane(unsigned* plane, bool force);
 BRENFOLD_API void display_datum_axis(unsigned* axis, bool force);
+
+// Redisplays (forced) the datum planes of the current part while it has
+// bodies, and every datum axis; smart datums are left alone.
+BRENFOLD_API void DATUM_display_all_datums(void);
+
+// --- face data and transforms ------------------------------------------------
+// Origin (the foot of the face's box centre) and unit normal of a planar face
+// reference, part units, and its surface class. ifail 674604 for a reference
+// that does not resolve, else the face query's code.
+BRENFOLD_API void get_dplane_fref_data(void** face_reference, double* origin, double* normal, int* surface_class,
+                                       int* ifail);
+// The transform of a relative datum's parameters; null for other classes.
+BRENFOLD_API void get_datum_xtransform(Vorn::FEATURE_RECORD* feature, void** transform);
 
 // --- datum groups ----------------------------------------------------------
 // Makes the plane a square centred on its origin: side (q + r) / 2 times

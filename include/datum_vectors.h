@@ -7,6 +7,8 @@
 
 extern "C" {
 
+// The three-point predicates belong to the constraint-based datums'
+// geometry (datum_constr.h), which defines them.
 // 1 when p1 or p2 coincides with p0 (squared distance at most 1e-20) or when
 // the unit directions p0->p1 and p0->p2 are parallel within 1e-10; else 0.
 BRENFOLD_API int are_three_points_collinear(const double p0[3], const double p1[3], const double p2[3]);
@@ -32,14 +34,3 @@ BRENFOLD_API int are_parallel_normals(double a[3], double b[3]);
 BRENFOLD_API int are_perpendicular_normals(double a[3], double b[3]);
 
 }  // extern "C"
-
-// Line of intersection of two resolved faces or planes. Kinds are surface
-// classes (4001 a plane). Two planes: a point of the line on the coordinate
-// plane chosen by the algorithm version, end = start + unit direction.
-// Errors: 670294 parallel planes; 670292 when a face is not a plane (no
-// face-surface intersection is available here).
-BRENFOLD_API void calculate_int_2pl_data(tag_t first, int first_kind, tag_t second, int second_kind,
-                                         const double first_point[3], const double second_point[3],
-                                         const double first_normal[3], const double second_normal[3],
-                                         double start[3], double end[3], double direction[3], int version,
-                                         int* error);

@@ -4,17 +4,25 @@
 #include <cmath>
 #include <cstring>
 
+#include "datum_constr.h"
+#include "datum_queries.h"
 #include "datum_sizing.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
+#include "vorn/AI_point_parms.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DOP_parms.h"
+#include "vorn/PDATUM_parms.h"
 #include "vxengine/vx.h"
 
 using namespace Vorn::DatumSizing;
@@ -27,6 +35,12 @@ void draw_axis_from(tag_t axis, const double start[3], const double direction[3]
   for (int i = 0; i < 3; ++i) end[i] = start[i] + length * direction[i];
   DAXIS_set_end_points(axis, start, end);
   ES_edit_att_display_location(axis, start);
+}
+
+double dot3_dist2(const double a[3], const double b[3]) {
+  double d[3];
+  sub(a, b, d);
+  return dot(d, d);
 }
 
 double mean_side(const double c[12]) { return 0.5 * (dist(c, c + 3) + dist(c, c + 9)); }
@@ -87,53 +101,188 @@ double DATUM_ask_view_length(void) {
 
 void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   if (axis == nullptr || segment == nullptr || !DAXIS_is_daxis(*axis)) return;
-  OM_object_t* object = feature_of_datum_entity(*axis);
-  if (object != nullptr) {
-    auto* feature = static_cast<Vorn::FEATURE_RECORD*>(object);
-    DAXIS_ask_end_points(*axis, segment, segment + 3);
-    const char* type = FREC_ask_type(feature);
-    const bool fixed = type != nullptr && std::strstr(type, "ABSOLUTE_DATUM_AXIS") != nullptr;
-    // Axes sized through their owners keep their current segment here, and
-    // so does a fixed axis unless forced.
-    static const char* const kOwned[] = {"Vorn::DAXIS_CONSTR_PARMS", "Vorn::DOP_parms", "Vorn::AI_point_parms",
-                                         "Vorn::DATUM_CSYS_PARMS"};
-    OM_object_t* parms = static_cast<OM_object_t*>(FREC_ask_parms(feature));
-    if (parms != nullptr)
-      for (const char* name : kOwned) {
-        const int id = OM_ask_class_id_of_name(name);
-        if (id != 0 && OM_is_subclass(OM_ask_object_class(parms), id)) return;
-      }
-    if (fixed && !force) return;
-    // A newer feature's axis is a short stroke whatever the model; older
-    // features keep their segment here.
-    if ((FREC_ask_frec_version(feature) & 0x100) == 0) return;
-  }
-  // A short stroke from the axis point.
   double p[3], t[3];
   DAXIS_ask_point(*axis, p);
   DAXIS_ask_direction(*axis, t);
-  const double b = DATUM_ask_view_length();
-  for (int i = 0; i < 3; ++i) {
-    segment[i] = p[i];
-    segment[3 + i] = p[i] + b * t[i];
+  auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(*axis));
+  int version = 0x100;
+  if (feature != nullptr) {
+    version = FREC_ask_frec_version(feature);
+    DAXIS_ask_end_points(*axis, segment, segment + 3);
+    OM_object_t* parms = FREC_ask_parms(feature);
+    if (is_a(parms, Vorn::DAXIS_CONSTR_PARMS::ThisClassId)) {
+      CONSTR_MNGMT_data_t data;
+      DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(parms), &data, false);
+      if (data.num_csts == 0) {
+        std::memcpy(data.root_point, p, sizeof p);
+        std::memcpy(data.direction, t, sizeof t);
+      } else {
+        std::memcpy(data.old_axis_start, segment, 3 * sizeof(double));
+        std::memcpy(data.old_axis_end, segment + 3, 3 * sizeof(double));
+        double v[3], u[3] = {0, 0, 0};
+        sub(segment + 3, segment, v);
+        VEC3_unitize(v, kLengthTol, nullptr, u);
+        std::memcpy(data.direction, u, sizeof u);
+        std::memcpy(data.old_normal, u, sizeof u);
+      }
+      DATUM_CONSTR_get_constr_daxis_size(*axis, &data, segment);
+      return;
+    }
+    if (is_a(parms, Vorn::DOP_parms::ThisClassId)) {
+      unsigned axes[6] = {*axis, 0, 0, 0, 0, 0};
+      DOP_resize_datums(feature, OM_ask_tag(parms, Vorn::DOP_parms::planeAttId), axes, 0.0, false);
+      DAXIS_ask_end_points(*axis, segment, segment + 3);
+      return;
+    }
+    if (is_a(parms, Vorn::AI_point_parms::ThisClassId)) {
+      unsigned axes[4] = {*axis, 0, 0, 0};
+      AI_resize_datums(OM_ask_tag(parms, Vorn::PDATUM_parms::placement_faceAttId),
+                       OM_ask_tag(parms, Vorn::AI_point_parms::point_on_railAttId), axes);
+      DAXIS_ask_end_points(*axis, segment, segment + 3);
+      return;
+    }
+    if (!force && type_contains(feature, "ABSOLUTE_DATUM_AXIS")) return;
   }
+
+  // Frame of the axis: z along it.
+  double x[3], frame[9];
+  VEC3_ask_perpendicular(t, x);
+  cross(x, t, frame);
+  VEC3_unitize(frame, kLengthTol, nullptr, frame);
+  std::memcpy(frame + 3, x, sizeof x);
+  std::memcpy(frame + 6, t, sizeof x);
+
+  int body = 0;
+  int mode = 0;
+  if (feature != nullptr && !type_contains(feature, "ABSOLUTE_DATUM_AXIS")) {
+    if (type_contains(feature, "ABSOLUTE_DATUM")) {
+      mode = 1;
+    } else {
+      int target = 0;
+      DATUM_ask_top_target_of_frec(feature, &target);
+      if (target != 0) {
+        mode = 0;
+        body = target;
+      } else {
+        mode = 2;
+      }
+      const int method = FREC_ask_subtype(feature);
+      if (method == 5 || method == 6 || DATUM_is_daxis_axis_frec(feature)) mode = 3;
+    }
+  }
+  double box[6];
+  if (body != 0) {
+    double kb[6] = {0, 0, 0, 0, 0, 0};
+    KI_enbxen(body, kb);
+    for (int i = 0; i < 6; ++i) box[i] = kb[i] * pxsfac[1];
+  } else {
+    DATUM_ask_view_box(box);
+  }
+  if (mode == 1 || mode == 2) DATUM_ask_size_of_abs_dplane(feature, box);
+
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int k = 0; k < 8; ++k) {
+    double c[3], d[3];
+    box_corner(box, k, c);
+    sub(c, p, d);
+    for (int r = 0; r < 3; ++r) {
+      lo[r] = std::fmin(lo[r], dot(d, frame + 3 * r));
+      hi[r] = std::fmax(hi[r], dot(d, frame + 3 * r));
+    }
+  }
+  const double ex = hi[0] - lo[0], ey = hi[1] - lo[1], ez = hi[2] - lo[2];
+
+  if (is_csys_feature(feature)) {
+    double csys_box[6];
+    const double length = DATUM_CSYS_get_box_size(feature, csys_box) == 0
+                              ? csys_box[3] - csys_box[0]
+                              : 0.08 * (std::fmax(std::fmax(ex, ey), ez) + std::fmin(std::fmin(ex, ey), ez));
+    for (int i = 0; i < 3; ++i) {
+      segment[i] = p[i];
+      segment[3 + i] = p[i] + length * t[i];
+    }
+    return;
+  }
+
+  double mean = 0.0, largest = 0.0;
+  int counted = 0;
+  for (double e : {ex, ey, ez}) {
+    if (e <= kLengthTol) continue;
+    mean += e;
+    largest = std::fmax(largest, e);
+    ++counted;
+  }
+  if (counted == 0) {
+    mean = largest = 1.0;
+  } else {
+    mean /= counted;
+  }
+  const double l = ez >= 0.1 * largest - kLengthTol && ez <= 2.0 * mean + kLengthTol ? ez : mean;
+  const double zc = 0.5 * (lo[2] + hi[2]);
+  double seg[6];
+  for (int i = 0; i < 3; ++i) {
+    seg[i] = p[i] + (zc - 0.65 * l) * t[i];
+    seg[3 + i] = p[i] + (zc + 0.65 * l) * t[i];
+  }
+  if (feature == nullptr || dot3_dist2(seg, seg + 3) <= kSquaredTol) mode = 1;
+  if (feature != nullptr && (mode == 2 || (mode == 1 && (version & 0x100) == 0))) {
+    if (mode == 2) {
+      double a[3];
+      if (average_of_datum_parents(feature, a)) {
+        double d[3], mid[3];
+        sub(a, p, d);
+        const double s = dot(d, t);
+        for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (seg[i] + seg[3 + i]);
+        for (int i = 0; i < 3; ++i) {
+          const double shift = p[i] + s * t[i] - mid[i];
+          seg[i] += shift;
+          seg[3 + i] += shift;
+        }
+      }
+    } else {
+      double s0[3], e0[3], v[3], centre[3], p1[3], p2[3];
+      DAXIS_ask_end_points(*axis, s0, e0);
+      sub(seg + 3, seg, v);
+      if (dot(v, v) <= kSquaredTol) {
+        std::memcpy(p1, s0, sizeof p1);
+        std::memcpy(p2, e0, sizeof p2);
+      } else {
+        for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (s0[i] + e0[i]);
+        DATUM_ask_two_symmetric_points(centre, v, p1, p2);
+      }
+      if (dist(p1, p2) > EQ_ask_length_tolerance()) {
+        double reference[6], d[3], u[3];
+        DATUM_ask_size_of_abs_dplane(nullptr, reference);
+        sub(p2, p1, d);
+        VEC3_unitize(d, kLengthTol, nullptr, u);
+        const double length = box_diagonal(reference) / 3.0;
+        for (int i = 0; i < 3; ++i) {
+          seg[i] = p1[i];
+          seg[3 + i] = p1[i] + length * u[i];
+        }
+      } else {
+        std::memcpy(seg, p1, sizeof p1);
+        std::memcpy(seg + 3, p2, sizeof p2);
+      }
+    }
+  }
+  if (feature != nullptr && mode == 3) {
+    const int method = FREC_ask_subtype(feature);
+    const double length = box_diagonal(box) / (method == 5 ? 1.5 : method == 6 ? 5.0 : 3.0);
+    for (int i = 0; i < 3; ++i) {
+      seg[i] = p[i];
+      seg[3 + i] = p[i] + length * t[i];
+    }
+  }
+  if (feature != nullptr) mode = 1;
+  // A newer feature (or none) shows a short stroke from its point.
+  if (mode == 1 && (version & 0x100) != 0) DATUM_CONSTR_resize_daxis(0, nullptr, p, t, seg);
+  std::memcpy(segment, seg, sizeof seg);
 }
 
 void DATUM_calculate_daxis_size(unsigned axis, double* segment, bool force) {
   if (axis == 0) return;
   get_datum_axis_size(&axis, segment, force);
-}
-
-void display_datum_axis(unsigned* axis, bool force) {
-  if (axis == nullptr || !DAXIS_is_daxis(*axis)) return;
-  double s[6];
-  DAXIS_ask_end_points(*axis, s, s + 3);
-  get_datum_axis_size(axis, s, force);
-  DAXIS_set_end_points(*axis, s, s + 3);
-  DAXIS_update_display_points(*axis);
-  DAXIS_ask_display_points(*axis, s, s + 3);
-  ES_edit_att_display_location(*axis, s);
-  DSS_REGEN_regen_object(*axis);
 }
 
 void DATUM_resize_dplane(Vorn::FEATURE_RECORD* feature, unsigned plane, double size) {

@@ -109,7 +109,6 @@ extern "C" {
 
 void update_wb_datum_axis_data(tag_t* axis, double start[3], double end[3]) {
   DAXIS_set_end_points(*axis, start, end);
-  if (!get_datum_axis_size) return;
   double segment[6] = {start[0], start[1], start[2], end[0], end[1], end[2]};
   get_datum_axis_size(axis, segment, true);
   std::memcpy(start, segment, 3 * sizeof(double));

@@ -11,6 +11,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/extract.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
@@ -123,6 +124,9 @@ FEATURE_RECORD* CreateLinked(tag_t datum, int classId, const char* type) {
   OM_set_tag(parms, DATUM_extract_parms::datumAttId, datum);
   FREC_set_body_eid(record, datum);
   FREC_set_type(record, type);
+  EXTRACT_set_ip_state(record);
+  CM_process_rm_children(record);
+  DATUM_extract_fill_cached_link_data(ExtractParms(record));
   return record;
 }
 
@@ -263,20 +267,46 @@ int ExtractProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::S
   return 0;
 }
 
+// A record made for another application points its single datum reference
+// at the linked datum.
+void ReattachReferences(FEATURE_RECORD* record, tag_t datum, bool plane) {
+  Vorn::OM::Set* set = OM_create_tag_set();
+  if (plane) {
+    FREC_traverse_frefs_of_frec(record, set);
+  } else {
+    FREC_traverse_erefs_of_frec(record, set);
+  }
+  int n = 0;
+  tag_t* tags = nullptr;
+  OM_flatten_tag_set(set, &n, &tags);
+  if (n == 1) {
+    OM_object_t* ref = TAG_ask_pointer_of_tag(tags[0]);
+    if (plane && ref && OM_is_subclass(OM_ask_object_class(ref), Vorn::FACE_REFERENCEClassId))
+      ASSO_set_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(ref), datum);
+    else if (!plane && ref && OM_is_subclass(OM_ask_object_class(ref), Vorn::EDGE_REFERENCEClassId))
+      ASSO_set_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(ref), datum);
+  }
+  SM_free(tags);
+  OM_delete_object(set);
+  FREC_set_body_eid(record, datum);
+}
+
 int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   DATUM_extract_parms* p = ExtractParms(record);
   if (!p) return 0;
   tag_t datum = Datum(p);
-  if (record->GetSlaveApplicationId() != 0) FREC_set_body_eid(record, datum);
+  bool plane = ParmsOfClass(record, Vorn::DATUM_plane_extract_parmsClassId);
+  if (record->GetSlaveApplicationId() != 0) ReattachReferences(record, datum, plane);
+  if (!EXTRACT_should_extract_frec_update(record)) return 0;
   if (SUP_is_feature_suppressed(record)) {
     if (RM_ask_sleep_state(datum) != 1) {
       CM_suppress_entity(datum);
       SUP_add_occurrences(datum);
     }
+    DATUM_extract_fill_cached_link_data(p);
     return 0;
   }
   if (RM_ask_sleep_state(datum) == 1) CM_wake_entity(datum);
-  bool plane = ParmsOfClass(record, Vorn::DATUM_plane_extract_parmsClassId);
   tag_t frec = OM_ask_object_tag(record);
   tag_t source =
       plane ? DATUM_plane_ask_extracted_source_datum_plane(frec) : DATUM_axis_ask_extracted_source_datum_axis(frec);
@@ -284,18 +314,22 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   if (UPDATE_is_object_logged(record) && !UPDATE_is_entity_logged(datum)) DSS_REGEN_regen_object(datum);
   int reason = 0;
   if (IP_is_extract_so_dumb(datum) || DATUM_extract_is_extract_dumb(p)) {
-    if (!DATUM_extract_is_extract_acknowledged_dumb(p) && IP_report_broken_links() &&
-        record->GetSlaveApplicationId() == 0)
-      UPDATE_log_update_warning(record, DATUM_EXTRACT_ERR_broken_link);
+    if (!DATUM_extract_is_extract_acknowledged_dumb(p)) {
+      if (CM_update_report_tethra_delete(record)) return DATUM_EXTRACT_ERR_broken_link;
+      if (IP_report_broken_links() && record->GetSlaveApplicationId() == 0)
+        UPDATE_log_update_warning(record, DATUM_EXTRACT_ERR_broken_link);
+    }
   } else if (DATUM_extract_is_extract_inactive(p, &reason)) {
     if (IP_report_inactive_links() && !DATUM_extract_is_extract_acknowledged_inactive(p) && (reason & 0x4))
       UPDATE_log_update_warning(record, DATUM_EXTRACT_ERR_inactive_link);
   } else {
     // An active link: a later loss warns again.
+    EXTRACT_set_ip_state(record);
     int state = OM_ask_int(p, DATUM_extract_parms::extract_stateAttId);
     int cleared = state & ~static_cast<int>(DATUM_EXTRACT_ACK_DUMB | DATUM_EXTRACT_ACK_INACTIVE);
     if (cleared != state) OM_set_int(p, DATUM_extract_parms::extract_stateAttId, cleared);
   }
+  DATUM_extract_fill_cached_link_data(p);
   return 0;
 }
 
@@ -307,7 +341,7 @@ int ExtractAskRmChildren(FEATURE_RECORD*, Vorn::OM::Set** children) {
 int ExtractReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   DATUM_extract_parms* p = ExtractParms(record);
   tag_t datum = Datum(p);
-  bool ip = p && DATUM_extract_detect_ip_references(p);
+  bool ip = p && EXTRACT_ask_has_ip_ref(record);
   tag_t source = NULL_TAG, xform = NULL_TAG;
   if (ip) {
     LinkSource(datum, &source, &xform);

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "datum_extract.h"
+#include "datum_extract_kbe.h"
 #include "document/rm.h"
 #include "document/part.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/extract.h"
+#include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -122,6 +125,37 @@ void NoteFailedCheck(const char* text) {
 void Vorn::DATUM_extract_parms::implement_fixup_xfered_object(Vorn::OM::MethodicObject*, Vorn::OM::OM_xfer_data_s*) {
   // The parents' part names belong to the old part.
   if (OM_ask_pointer(this, ip_parent_partname_setAttId)) OM_set_pointer(this, ip_parent_partname_setAttId, nullptr);
+}
+
+void Vorn::DATUM_extract_parms::implement_post_load() {
+  OM_object_t* owner = OM_ask_owner(this);
+  if (owner && OM_is_subclass(OM_ask_object_class(owner), Vorn::FEATURE_RECORDClassId))
+    EXTRACT_set_ip_state(static_cast<Vorn::FEATURE_RECORD*>(owner));
+}
+
+char* Vorn::DATUM_extract_parms::ask_name_prefix() { return DATUM_extract_ask_name_prefix(this); }
+
+char* Vorn::DATUM_extract_parms::ask_journal_class_name() { return DATUM_extract_ask_journal_class_name(); }
+
+bool Vorn::DATUM_extract_parms::CanFeatureBeEdited() { return true; }
+
+bool Vorn::DATUM_extract_parms::CanFeatureBeDeleted() {
+  if (m_isFromPartModule && !DATUM_extract_is_extract_dumb(this)) return false;
+  return DATUM_PARMS::CanFeatureBeDeleted();
+}
+
+bool Vorn::DATUM_extract_parms::DetectIpReferences() const { return DATUM_extract_detect_ip_references(this); }
+
+void Vorn::DATUM_extract_parms::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
+  DATUM_extract_ask_kbe_attributes(this, count, tokens, kinds);
+}
+
+int Vorn::DATUM_extract_parms::ask_kbe_attribute_value(unsigned int token, Vorn::OM::Object* value) {
+  return DATUM_extract_ask_kbe_attribute_value(this, token, value);
+}
+
+int Vorn::DATUM_extract_parms::set_kbe_attribute_value(unsigned int token, Vorn::OM::Object* value) {
+  return DATUM_extract_set_kbe_attribute_value(this, token, value);
 }
 
 void Vorn::DATUM_extract_parms::implement_destroy() {
@@ -402,7 +436,10 @@ logical DATUM_extract_is_source_datum_changed(DATUM_extract_parms* p, logical* o
 
 int DATUM_extract_is_delayable(const DATUM_extract_parms* p, logical immediate) {
   if (immediate) return 0;
-  if (!DATUM_extract_detect_ip_references(p)) return 1;
+  OM_object_t* owner = p ? OM_ask_owner(p) : nullptr;
+  if (!owner || !OM_is_subclass(OM_ask_object_class(owner), Vorn::FEATURE_RECORDClassId) ||
+      !EXTRACT_ask_has_ip_ref(static_cast<Vorn::FEATURE_RECORD*>(owner)))
+    return 1;
   return IP_linked_feature_has_delayable_update_event(OwnerTag(p)) ? 0 : 1;
 }
 
@@ -411,9 +448,45 @@ logical DATUM_extract_can_undefer(const DATUM_extract_parms* p) {
   return top && DUC_should_be_delayed(OM_ask_object_tag(top)) != 0;
 }
 
+void DATUM_extract_fill_cached_link_data(DATUM_extract_parms* p) {
+  if (!p || Datum(p) == NULL_TAG || DATUM_extract_is_extract_dumb(p)) return;
+  Vorn::OM::Set* set = DATUM_extract_ask_extract_sources(p);
+  int n = 0;
+  tag_t* tags = nullptr;
+  OM_flatten_tag_set(set, &n, &tags);
+  auto* cache = static_cast<Vorn::ModlUtils::CachedTethraLinkData*>(
+      OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId));
+  if (cache) {
+    cache->Update(OwnerTag(p), n, tags);
+  } else if ((cache = Vorn::ModlUtils::CachedTethraLinkDataFactory::Create(OwnerTag(p), n, tags))) {
+    OM_set_pointer(p, DATUM_extract_parms::broken_link_dataAttId, cache);
+  }
+  SetBits(p, DATUM_EXTRACT_PILO_CACHE, DATUM_extract_is_extract_pilo(p));
+  SM_free(tags);
+  OM_delete_object(set);
+}
+
+int DATUM_extract_ask_cached_link_sources(const DATUM_extract_parms* p, tag_t* feature, tag_t** sources) {
+  if (feature) *feature = NULL_TAG;
+  if (sources) *sources = nullptr;
+  auto* cache = p ? static_cast<const Vorn::ModlUtils::CachedTethraLinkData*>(
+                        OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId))
+                  : nullptr;
+  if (!cache) return 0;
+  int n = cache->GetSourceCount();
+  if (feature) *feature = cache->GetFeature();
+  if (sources && n > 0) {
+    *sources = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<size_t>(n)));
+    for (int i = 0; i < n; ++i) (*sources)[i] = cache->GetSource(i);
+  }
+  return n;
+}
+
 void DATUM_extract_make_extract_dumb(DATUM_extract_parms* p) {
   tag_t d = Datum(p);
   if (d == NULL_TAG) return;
+  // The dumb datum remembers its former sources.
+  if (!OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId)) DATUM_extract_fill_cached_link_data(p);
   // Remember whether the link was positioned before its transform goes.
   SetBits(p, DATUM_EXTRACT_PILO_CACHE, DATUM_extract_is_extract_pilo(p));
   if (SO_is_so(d)) {

@@ -4,17 +4,12 @@
 
 #include <cmath>
 
+#include "datum_plane_face_support.h"
 #include "datum_vectors.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 
-// The feature core's straightness test of free-form edges; while it is not
-// linked in, no free-form edge counts as straight.
-extern "C" __attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
-
 namespace {
-
-constexpr double unit_tol = 1e-10;
 
 constexpr int err_bad_edge = 670297;
 constexpr int err_relation = 670309;
@@ -24,26 +19,20 @@ constexpr int err_nor_not_planar = 670316;
 constexpr int err_not_planar = 670321;
 constexpr int err_curve_not_parallel = 670326;
 constexpr int err_curve_not_normal = 670327;
-constexpr int err_bad_frenet_type = 670437;
+constexpr int err_torus_against_normal = 670332;
+constexpr int err_bad_frenet_type = 670331;
+constexpr int err_bad_frenet_axis = 670437;
 
-constexpr int kind_plane = 4001, kind_cylinder = 4002, kind_cone = 4003, kind_sphere = 4004, kind_torus = 4005;
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-void copy3(const double in[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = in[i];
-}
-
-void unit(const double in[3], double out[3]) { VEC3_unitize(in, unit_tol, nullptr, out); }
+using datum_faces::copy3;
+using datum_faces::cross;
+using datum_faces::dot;
+using datum_faces::kind_cone;
+using datum_faces::kind_cylinder;
+using datum_faces::kind_plane;
+using datum_faces::kind_sphere;
+using datum_faces::kind_torus;
+using datum_faces::unit;
+using datum_faces::unit_tol;
 
 // Line point and direction, or centre and unit normal of a curve edge.
 // Returns 1 for a line, 2 for a curve, 0 for an unsupported edge.
@@ -184,9 +173,9 @@ void get_tan_para_planes(int class1, const double point1[3], const double axis1[
     if (std::fabs(w - 1.0) <= unit_tol) {
       for (int i = 0; i < 3; ++i) off1[i] = s * a[i];
     } else if (std::fabs(w + 1.0) <= unit_tol) {
-      // Axis opposite to the normal: no direction in the torus' plane leads
-      // towards the normal, so no candidate is defined.
-      *failure = err_relation;
+      // Axis opposite to the normal: the projection of the normal onto the
+      // torus' plane vanishes, so no candidate is defined.
+      *failure = err_torus_against_normal;
       return;
     } else if (std::fabs(w) > unit_tol) {
       double e[3];
@@ -288,7 +277,7 @@ int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], con
 
 int DATUM_frenet_axis_direction(int frenet_type, const double tangent[3], const double normal_in[3],
                                 const double binormal[3], double direction[3]) {
-  if (frenet_type < 1 || frenet_type > 6) return err_bad_frenet_type;
+  if (frenet_type < 1 || frenet_type > 6) return err_bad_frenet_axis;
   const double* v[3] = {tangent, normal_in, binormal};
   const double sign = frenet_type > 3 ? -1.0 : 1.0;
   const double* src = v[(frenet_type - 1) % 3];

@@ -1,19 +1,46 @@
-// Moving frame of a curve at one evaluation.
+// Moving frames of curves and of datums placed on curves, and the direction
+// from a curve point towards a second reference.
 
 #include "datum_frenet.h"
 
 #include <cmath>
 
+#include "datum_axis_checks.h"
+#include "datum_queries.h"
+#include "datum_vectors.h"
+#include "document/es.h"
+#include "document/exp.h"
 #include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/cmp.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/curve.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
+#include "vorn/FRENET_DPLANE_PARMS.h"
+#include "vorn/TRANSFORM.h"
+#include "vxengine/vx.h"
 
 namespace {
 
 constexpr double unit_tol = 1e-10;
 constexpr double zero_sq = 1e-20;
 constexpr int err_zero_direction = 671238;
+constexpr int err_no_curve = 670305;
+constexpr int err_plane_on_axis = 670019;
+constexpr int version_bit_signed_normal = 0x20;
+constexpr int planar_frame_version = 3;
+constexpr int kernel_not_found = 1014;
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -85,18 +112,10 @@ int DATUM_frenet_frame_from_evaluation(const double evaluation[9], int is_line, 
     matrix[6 + i] = tangent[i];
   }
   double d1_sq = dot(evaluation + 3, evaluation + 3);
-  return d1_sq > unit_tol * unit_tol ? 0 : err_zero_direction;
+  return d1_sq > unit_tol * unit_tol ? 0 : DATUM_AXIS_ERR_no_tangent;
 }
 
 }  // extern "C"
-
-// Planarity of curves is the feature core's; while it is not linked in,
-// every curve takes the curvature frame.
-extern "C" {
-__attribute__((weak)) int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);
-__attribute__((weak)) int CMP_find_planar_normal(int n_curves, const tag_t* curves, double normal[3],
-                                                 double point[3]);
-}
 
 extern "C" {
 
@@ -110,12 +129,258 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
   const tag_t tag = curve;
   const int is_line = RM_ask_entity_type(curve) == 3;
   double plane_normal[3] = {0, 0, 0}, plane_point[3];
-  const bool planar = planar_frame && !is_line && CMP_ask_curves_coplanar && CMP_find_planar_normal &&
-                      CMP_ask_curves_coplanar(1, &tag) != 0 &&
-                      CMP_find_planar_normal(1, &tag, plane_normal, plane_point) == 0;
+  const bool planar = planar_frame && !is_line && CMP_ask_curves_coplanar(1, &tag) != 0 &&
+                      CMP_find_planar_normal(1, &tag, plane_normal, plane_point) == 1;
   *failure = DATUM_frenet_frame_from_evaluation(eval, is_line, planar ? plane_normal : nullptr, origin, tangent,
                                                 normal, binormal, matrix);
   if (record) evcrvf(record);
+}
+
+}  // extern "C"
+
+namespace {
+
+bool is_kind_of(const OM_object_t* object, int classId) {
+  return object && OM_is_subclass(OM_ask_object_class(object), classId);
+}
+
+// The on-curve inputs of a datum: curve reference, percentage, planar-frame
+// version and the reference of frenet type 7.
+struct OnCurve {
+  tag_t gref = 0;
+  Vorn::EXP_expression* percent = nullptr;
+  int algo_version = 0;
+  tag_t line_face = 0;
+};
+
+bool plane_inputs(Vorn::FEATURE_RECORD* record, OnCurve* in) {
+  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
+  if (!is_kind_of(parms, Vorn::FRENET_DPLANE_PARMS::ThisClassId)) return false;
+  auto* p = static_cast<Vorn::FRENET_DPLANE_PARMS*>(parms);
+  in->gref = p->gref;
+  in->percent = static_cast<Vorn::EXP_expression*>(p->curve_parameter);
+  in->algo_version = p->algo_version;
+  return true;
+}
+
+bool axis_inputs(Vorn::FEATURE_RECORD* record, OnCurve* in) {
+  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
+  if (!is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return false;
+  auto* axis = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms);
+  OM_object_t* transform = axis->transform_tag;
+  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return false;
+  OM_object_t* method = static_cast<Vorn::TRANSFORM*>(transform)->parms;
+  if (!is_kind_of(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId)) return false;
+  auto* m = static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(method);
+  in->gref = m->gref;
+  in->percent = static_cast<Vorn::EXP_expression*>(m->curve_parameter);
+  in->algo_version = axis->algo_version;
+  in->line_face = m->line_face;
+  return true;
+}
+
+Vorn::EDGE_REFERENCE* edge_reference(tag_t tag) {
+  Vorn::CM_reference* ref = CMP_ask_cm_object(tag);
+  return is_kind_of(ref, Vorn::EDGE_REFERENCE::ThisClassId) ? static_cast<Vorn::EDGE_REFERENCE*>(ref) : nullptr;
+}
+
+// The curve the datum evaluates; 0 with *failure set when there is none. A
+// reference whose edge has gone is noted on the record and the curve kept.
+tag_t datum_curve(Vorn::FEATURE_RECORD* record, tag_t gref, int* failure) {
+  const tag_t snapshot = CMP_ask_curve_snapshot(gref, record, false, -1.0, failure);
+  if (snapshot == 0) {
+    *failure = err_no_curve;
+    return 0;
+  }
+  if (*failure != 0) return 0;
+  if (!curve_reference_resolves(gref)) UPDATE_log_update_warning(record, err_no_curve);
+  return snapshot;
+}
+
+void frame_on_curve(Vorn::FEATURE_RECORD* record, const OnCurve& in, bool reject_axis, double origin[3],
+                    double tangent[3], double normal[3], double binormal[3], double matrix[9], int* failure) {
+  // A datum axis gives no curve of its own here, so it is refused first.
+  if (reject_axis) {
+    Vorn::EDGE_REFERENCE* eref = edge_reference(in.gref);
+    if (eref && DATUM_is_a_datum_eref(eref, nullptr)) {
+      *failure = err_plane_on_axis;
+      return;
+    }
+  }
+  const tag_t snapshot = datum_curve(record, in.gref, failure);
+  if (snapshot == 0) return;
+  const double t = DATUM_ask_para_from_perc(snapshot, in.percent);
+  DATUM_ask_frenet_of_curve(snapshot, t, in.algo_version >= planar_frame_version, origin, tangent, normal, binormal,
+                            matrix, failure);
+}
+
+void unit_or_zero(const double v[3], double out[3]) {
+  if (VEC3_unitize(v, EQ_ask_length_tolerance(), nullptr, out) != 0) out[0] = out[1] = out[2] = 0.0;
+}
+
+// The perpendicular from point to the line through q along the unit d.
+void towards_line(const double point[3], const double q[3], const double d[3], double direction[3]) {
+  const double v[3] = {q[0] - point[0], q[1] - point[1], q[2] - point[2]};
+  project_vector_onto_plane(v, d, direction);
+}
+
+// Normal of a plane through q, as is or turned towards the plane from point.
+void towards_plane(const double point[3], const double q[3], const double n[3], int version,
+                   double direction[3]) {
+  const double v[3] = {q[0] - point[0], q[1] - point[1], q[2] - point[2]};
+  const double sign = (version & version_bit_signed_normal) != 0 || dot(n, v) > 0.0 ? 1.0 : -1.0;
+  for (int i = 0; i < 3; ++i) direction[i] = sign * n[i];
+}
+
+// Normal of a curved face at the closest point to point; false when the
+// closest point is not found.
+bool curved_face_normal(int face, const double point[3], double direction[3]) {
+  double kernel_to_part = 1.0, part_to_kernel = 1.0;
+  pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
+  const double p[3] = {point[0] * part_to_kernel, point[1] * part_to_kernel, point[2] * part_to_kernel};
+  const int hit[1] = {kernel_not_found};
+  KI_error_set_hit_list(1, hit);
+  double foot[3], uv[2];
+  int status = 0;
+  if (KI_clptfa(face, p, 0, nullptr, nullptr, foot, uv, &status) != 0) return false;
+  int surf = 0;
+  logical orientation = true;
+  if (VX_FACE_ask_oriented_surf(face, &surf, &orientation) != 0) return false;
+  double eval[6];
+  if (KI_enpops(surf, uv[0], uv[1], 0, 0, 1, eval) != 0) return false;
+  const double sign = orientation ? 1.0 : -1.0;
+  for (int i = 0; i < 3; ++i) direction[i] = sign * eval[3 + i];
+  return true;
+}
+
+void towards_edge_reference(const double point[3], Vorn::EDGE_REFERENCE* eref, double direction[3]) {
+  tag_t axis = 0;
+  if (DATUM_is_a_datum_eref(eref, &axis)) {
+    double q[3], d[3], u[3];
+    if (DAXIS_ask_point(axis, q) != 0 || DAXIS_ask_direction(axis, d) != 0) return;
+    unit_or_zero(d, u);
+    towards_line(point, q, u, direction);
+    return;
+  }
+  int target = 0, edge = 0;
+  EREF_ask_top_target_of_eref(eref, &target);
+  EREF_ask_edge_of_eref_1(eref, 1, target, &edge);
+  if (edge == 0) return;
+  int found = 0, kind = 0, error = 0;
+  double a[3], b[3], c[3], r1, r2;
+  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != 3001) return;
+  // Line data are kernel lengths: the start and its chord.
+  double q[3], u[3];
+  for (int i = 0; i < 3; ++i) q[i] = a[i] * pxsfac[1];
+  unit_or_zero(c, u);
+  towards_line(point, q, u, direction);
+}
+
+void towards_face_reference(const double point[3], Vorn::FACE_REFERENCE* fref, Vorn::FEATURE_RECORD* record,
+                            double direction[3]) {
+  const int version = record ? FREC_ask_frec_version(record) : version_bit_signed_normal;
+  tag_t plane = 0;
+  if (DATUM_is_a_datum_fref(fref, &plane)) {
+    double q[3], n[3];
+    if (DPLANE_ask_point(plane, q) != 0 || DPLANE_ask_direction(plane, n) != 0) return;
+    towards_plane(point, q, n, version, direction);
+    return;
+  }
+  int target = 0, face = 0;
+  FREF_ask_top_target_of_fref(fref, &target);
+  FREF_ask_face_of_fref_1(fref, 1, target, &face);
+  if (face == 0) return;
+  int found = 0, kind = 0, error = 0;
+  double q[3], n[3], r1, r2;
+  if (get_face_ref_data(fref, &found, q, n, &r1, &r2, &kind, &error) != 0) return;
+  if (kind == FREF_kind_plane) {
+    for (double& c : q) c *= pxsfac[1];
+    towards_plane(point, q, n, version, direction);
+    return;
+  }
+  double normal[3];
+  if (curved_face_normal(face, point, normal)) {
+    for (int i = 0; i < 3; ++i) direction[i] = normal[i];
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+double DATUM_ask_para_from_perc_value(unsigned int curve, double percent) {
+  return CURVE_ask_para_from_perc_value(curve, percent, false, 0);
+}
+
+double DATUM_ask_para_from_perc(unsigned int curve, Vorn::EXP_expression* percent) {
+  return DATUM_ask_para_from_perc_value(curve, EXP_ask_value_of_exp(percent));
+}
+
+bool curve_reference_resolves(tag_t reference) {
+  Vorn::EDGE_REFERENCE* eref = edge_reference(reference);
+  if (!eref) return true;
+  return DATUM_is_a_datum_eref(eref, nullptr) || CMP_ask_edge_of_eref(eref) != 0;
+}
+
+void frenet_dplane_ask_frame(Vorn::FEATURE_RECORD* record, double origin[3], double tangent[3], double normal[3],
+                             double binormal[3], double matrix[9], int* failure) {
+  *failure = 0;
+  OnCurve in;
+  if (!plane_inputs(record, &in)) {
+    *failure = DATUM_AXIS_ERR_bad_method;
+    return;
+  }
+  frame_on_curve(record, in, true, origin, tangent, normal, binormal, matrix, failure);
+}
+
+void frenet_daxis_ask_frame(Vorn::FEATURE_RECORD* record, double origin[3], double tangent[3], double normal[3],
+                            double binormal[3], double matrix[9], int* failure) {
+  *failure = 0;
+  OnCurve in;
+  if (!axis_inputs(record, &in)) {
+    *failure = DATUM_AXIS_ERR_bad_method;
+    return;
+  }
+  frame_on_curve(record, in, false, origin, tangent, normal, binormal, matrix, failure);
+}
+
+void DATUM_ask_proj_from_point(double point[3], unsigned int reference, double direction[3],
+                               Vorn::FEATURE_RECORD* record) {
+  direction[0] = direction[1] = direction[2] = 0.0;
+  OM_object_t* object = TAG_ask_pointer_of_tag(reference);
+  if (!object) ERROR_internal("datum_frenet", __LINE__, "Unrecognized object &%p in WB !", static_cast<void*>(object));
+  if (is_kind_of(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
+    towards_edge_reference(point, static_cast<Vorn::EDGE_REFERENCE*>(object), direction);
+  } else if (is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    towards_face_reference(point, static_cast<Vorn::FACE_REFERENCE*>(object), record, direction);
+  } else if (RM_ask_entity_type(reference) == RM_type_line) {
+    double ends[6], u[3];
+    if (ES_ask_coordinates_of_line(reference, ends) != 0) return;
+    const double d[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
+    unit_or_zero(d, u);
+    towards_line(point, ends, u, direction);
+  }
+}
+
+void frenet_daxis_ask_direction_to_reference(Vorn::FEATURE_RECORD* record, double point[3], double direction[3],
+                                             int* failure) {
+  *failure = 0;
+  OnCurve in;
+  if (!axis_inputs(record, &in)) {
+    *failure = DATUM_AXIS_ERR_bad_method;
+    return;
+  }
+  const tag_t snapshot = datum_curve(record, in.gref, failure);
+  if (snapshot == 0) return;
+  OZ_CURVE_struct_s* curve = evcrvu(snapshot);
+  if (!curve || evcrve(curve, 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
+    evcrvf(curve);
+    *failure = err_no_curve;
+    return;
+  }
+  DATUM_ask_proj_from_point(point, in.line_face, direction, record);
+  if (dot(direction, direction) <= zero_sq) *failure = err_zero_direction;
+  evcrvf(curve);
 }
 
 }  // extern "C"

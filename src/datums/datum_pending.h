@@ -3,40 +3,63 @@
 // referenced weakly: when a service is not linked in, the caller falls back
 // to what the platform itself can answer.
 
+#include "datum_axis_calc.h"
+#include "datum_axis_checks.h"
+#include "datum_frenet.h"
 #include "featurebase/feature_record.h"
 #include "foundry/types.h"
+// Datum coordinate systems: recognition and components.
+#include "datum_csys.h"
+// Plane checks through lines and points (built).
+#include "datum_plane_line_checks.h"
+// Datum entities built from a record's parameters (built).
+#include "datum_entity_create.h"
 
 extern "C" {
 // Feature core: the kernel body a body feature ends up in.
 __attribute__((weak)) void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
-// Datum coordinate systems: origin point, three plane and three axis entities.
-__attribute__((weak)) void DATUM_CSYS__ask_feature_components(Vorn::FEATURE_RECORD* record, tag_t components[7]);
-// Axis display sizing: the segment drawn for an axis entity.
-__attribute__((weak)) void get_datum_axis_size(tag_t* axis, double* segment, bool force);
 // Orthonormalises the matrix in place when needed and sets it on the plane entity.
 __attribute__((weak)) void edit_datum_plane_matrix(tag_t* plane, double matrix[9]);
 }
 
-extern "C" {
-// Datum display: sizes the datum, stores its display points and redisplays it.
-__attribute__((weak)) void display_datum_plane(tag_t* plane, bool force);
-__attribute__((weak)) void display_datum_axis(tag_t* axis, bool force);
-}
+// Datum display sizing and display (built).
+#include "datum_sizing.h"
 
-namespace Vorn { class DATUM_extract_parms; }
-extern "C" {
-// Linked datums: a new link transform from a rigid 4x4 row-major motion.
-__attribute__((weak)) int DATUM_extract_set_transform(Vorn::DATUM_extract_parms* parms, const double matrix[16]);
-}
+// Linked datums: link state and linked datum features (built).
+#include "datum_extract.h"
+#include "datum_extract_features.h"
 
 namespace Vorn { class EXP_expression; }
 extern "C" {
-// Display sizes of datum planes and axes, by the kind of the owning feature.
-__attribute__((weak)) void DATUM_calculate_dplane_size(tag_t plane, double* corners, bool force);
-__attribute__((weak)) void DATUM_calculate_daxis_size(tag_t axis, double* segment, bool force);
-// Linked datum planes and axes.
-__attribute__((weak)) bool DATUM_is_plane_extract(Vorn::FEATURE_RECORD* record);
-__attribute__((weak)) bool DATUM_axis_is_extracted_frec(Vorn::FEATURE_RECORD* record);
 // Feature core: the generic expressions of a feature.
 __attribute__((weak)) int FREC_ask_exps_of_frec(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** exps, int* count);
+}
+
+namespace Vorn { class FACE_REFERENCE; class EDGE_REFERENCE; }
+
+#include "transform.h"
+namespace Vorn { class CM_LIST; }
+// Offset planes that refer to themselves, and the other face-plane checks.
+#include "datum_plane_face_checks.h"
+
+extern "C" {
+// Feature core: whether a free-form edge is straight. While it is not linked
+// in, no free-form edge counts as straight.
+__attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
+}
+
+extern "C" {
+// Feature application and swept-body services of the host, for the axes of
+// features. Without them no instance has a master, no feature is a sweep, no
+// face is a revolve's dummy face, feature directions cannot be read (the
+// feature has no axis) and a feature's placement is the identity.
+__attribute__((weak)) Vorn::FEATURE_RECORD* ui_get_master_feature(Vorn::FEATURE_RECORD* instance);
+__attribute__((weak)) logical SWEEP_is_a_sweep_frec(Vorn::FEATURE_RECORD* record);
+__attribute__((weak)) logical SWEEP_ask_axis(Vorn::FEATURE_RECORD* record, double axis[3]);
+__attribute__((weak)) bool SWEEP_is_rev_dummy_fref(OM_object_t* object);
+// Up to two direction expressions of a feature (0 where absent); a code.
+__attribute__((weak)) int get_axis_tags(Vorn::FEATURE_RECORD* record, tag_t axes[2]);
+__attribute__((weak)) int get_direction_values(tag_t direction, double values[3]);
+// Placement of a feature: row-major, translation in the fourth column.
+__attribute__((weak)) void cm_eval_transform(Vorn::FEATURE_RECORD* record, int side, int units, double matrix[16]);
 }

@@ -1,58 +1,178 @@
-// Datum plane placement by method.
+// Datum plane placement by method: origin, unit normal and frame from the
+// method parameters of the datum's transform.
 
 #include "datum_plane_calc.h"
 
+#include <cmath>
+
+#include "datum_frenet.h"
+#include "datum_line_planes.h"
+#include "datum_plane_face_checks.h"
+#include "datum_plane_line_checks.h"
+#include "datum_ref_planes.h"
+#include "datum_sizing.h"
+#include "document/exp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
+#include "featurebase/references.h"
 #include "foundry/om.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
+#include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "vorn/AXI_AXI_DPLANE_XFORM_PARMS.h"
+#include "vorn/AXI_NOR_DPLANE_XFORM_PARMS.h"
+#include "vorn/AXI_PAR_DPLANE_XFORM_PARMS.h"
+#include "vorn/AXI_POI_DPLANE_XFORM_PARMS.h"
+#include "vorn/CENTER_PLANE_XFORM_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
+#include "vorn/EDG_AXI_DPLANE_XFORM_PARMS.h"
+#include "vorn/EDG_NOR_DPLANE_XFORM_PARMS.h"
+#include "vorn/EDG_PAR_DPLANE_XFORM_PARMS.h"
+#include "vorn/EDG_POI_DPLANE_XFORM_PARMS.h"
+#include "vorn/EE_DPLANE_XFORM_PARMS.h"
+#include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "vorn/PRL_PNT_DPLANE_XFORM_PARMS.h"
 #include "vorn/THREE_POINTS_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
 
 namespace {
 
 constexpr double unit_tol = 1e-10;
+constexpr double angle_tol = 1e-7;
+
+constexpr int err_not_planar = 670292;
 constexpr int err_no_plane = 670293;
+constexpr int err_not_parallel = 670294;
 constexpr int err_bad_method = 670437;
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void cross(const double a[3], const double b[3], double out[3]) {
+  const double x = a[1] * b[2] - a[2] * b[1];
+  const double y = a[2] * b[0] - a[0] * b[2];
+  const double z = a[0] * b[1] - a[1] * b[0];
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+}
 
 bool is_kind_of(const OM_object_t* object, int classId) {
   return object && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
-OM_object_t* method_parms(Vorn::FEATURE_RECORD* record) {
+template <class Ref>
+Ref* as_ref(OM_object_t* object) {
+  return is_kind_of(object, Ref::ThisClassId) ? static_cast<Ref*>(object) : nullptr;
+}
+
+Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return as_ref<Vorn::EDGE_REFERENCE>(object); }
+Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return as_ref<Vorn::FACE_REFERENCE>(object); }
+
+// The method parameters behind the record's transform when they are of the
+// class, else null.
+template <class Method>
+Method* method_of(Vorn::FEATURE_RECORD* record) {
   OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!parms) return nullptr;
-  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "transform_tag", true);
-  OM_object_t* transform = OM_ask_pointer(parms, id);
+  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "transform_tag", false);
+  OM_object_t* transform = id.IsValid() ? OM_ask_pointer(parms, id) : nullptr;
   if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
-  return static_cast<Vorn::TRANSFORM*>(transform)->parms;
+  OM_object_t* method = static_cast<Vorn::TRANSFORM*>(transform)->parms;
+  return is_kind_of(method, Method::ThisClassId) ? static_cast<Method*>(method) : nullptr;
+}
+
+Vorn::DATUM_PARMS* datum_parms(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
+  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms) : nullptr;
 }
 
 int dir_type_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId)) return 1;
-  return static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type;
+  const Vorn::DATUM_PARMS* parms = datum_parms(record);
+  return parms ? parms->dir_type : 1;
+}
+
+int algo_version_of(Vorn::FEATURE_RECORD* record) {
+  const Vorn::DATUM_PARMS* parms = datum_parms(record);
+  return parms ? parms->algo_version : 0;
+}
+
+// Common last steps: unit normal, reversed for dir_type 2, frame around it.
+void finish(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
+  VEC3_unitize(normal, unit_tol, nullptr, normal);
+  if (dir_type_of(record) == 2)
+    for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
+  h099(normal, frame);
+}
+
+// Origin and unit normal of a planar face reference in part units, and its
+// surface class.
+int planar_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3], int* kind) {
+  int failure = 0;
+  *kind = 0;
+  void* slot = face;
+  get_dplane_fref_data(&slot, origin, normal, kind, &failure);
+  return failure;
+}
+
+// A planar face or 670292.
+int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {
+  int kind = 0;
+  if (const int failure = planar_face(face, origin, normal, &kind)) return failure;
+  return kind == FREF_kind_plane ? 0 : err_not_planar;
+}
+
+using FaceCheck = void (*)(Vorn::EDGE_REFERENCE**, Vorn::FACE_REFERENCE**, double*, double*, int*);
+
+// A plane whose origin and normal come from one check on a line reference
+// and a face reference.
+template <class Method>
+void line_face_plane(Vorn::FEATURE_RECORD* record, OM_object_t* Method::*line, OM_object_t* Method::*face,
+                     FaceCheck check, double origin[3], double normal[3], double frame[9], int* error) {
+  *error = 0;
+  Method* m = method_of<Method>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* l = eref(m->*line);
+  Vorn::FACE_REFERENCE* f = fref(m->*face);
+  check(&l, &f, origin, normal, error);
+  if (*error) return;
+  finish(record, normal, frame);
 }
 
 }  // namespace
 
-void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
-                                   double frame[9], int* error) {
+void calculate_offset_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                  double frame[9], int* error) {
   *error = 0;
-  OM_object_t* object = method_parms(record);
-  if (!is_kind_of(object, Vorn::THREE_POINTS_XFORM_PARMS::ThisClassId)) {
+  auto* m = method_of<Vorn::OFFSET_PLANE_XFORM_PARMS>(record);
+  if (!m || !m->offset) {
     *error = err_bad_method;
     return;
   }
-  auto* m = static_cast<Vorn::THREE_POINTS_XFORM_PARMS*>(object);
+  double point[3];
+  if ((*error = plane_face(fref(m->face_ref), point, normal)) != 0) return;
+  VEC3_unitize(normal, unit_tol, nullptr, normal);
+  const double offset = EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(m->offset));
+  for (int i = 0; i < 3; ++i) origin[i] = point[i] + offset * normal[i];
+  finish(record, normal, frame);
+}
+
+void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::THREE_POINTS_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
   double p[3][3];
   const int what[3] = {m->what_point1, m->what_point2, m->what_point3};
   OM_object_t* refs[3] = {m->edge_ref1, m->edge_ref2, m->edge_ref3};
   for (int i = 0; i < 3; ++i)
-    if ((*error = get_point_ref_data(what[i], static_cast<Vorn::CM_reference*>(refs[i]), p[i])) != 0) return;
+    if ((*error = get_point_ref_data(what[i], static_cast<Vorn::CM_reference*>(eref(refs[i])), p[i])) != 0) return;
   int status = 0;
   v6043(p[0], p[1], p[2], frame, origin, &status);
   if (status == 2) {
@@ -60,8 +180,172 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     return;
   }
   VEC3_unitize(frame + 6, unit_tol, nullptr, normal);
+  // The fitted frame stands unless the plane is reversed.
   if (dir_type_of(record) == 2) {
     for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
     h099(normal, frame);
   }
+}
+
+void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                  double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::CENTER_PLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  double p1[3], p2[3], n1[3], n2[3];
+  if ((*error = plane_face(fref(m->face_ref1), p1, n1)) != 0) return;
+  if ((*error = plane_face(fref(m->face_ref2), p2, n2)) != 0) return;
+  VEC3_unitize(n1, unit_tol, nullptr, n1);
+  VEC3_unitize(n2, unit_tol, nullptr, n2);
+  if (std::fabs(std::fabs(dot(n1, n2)) - 1.0) > angle_tol) {
+    *error = err_not_parallel;
+    return;
+  }
+  // Midway between the two planes, on the normal through the first face point.
+  const double d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+  const double t = dot(d, n1) / 2;
+  for (int i = 0; i < 3; ++i) origin[i] = p1[i] + t * n1[i], normal[i] = n1[i];
+  finish(record, normal, frame);
+}
+
+void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::EE_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* edges[2] = {eref(m->edge1), eref(m->edge2)};
+  check_edg_edg_dplane_validity(edges, origin, normal, error);
+  if (*error) return;
+  finish(record, normal, frame);
+}
+
+void calculate_par_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::PRL_PNT_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  if ((*error = get_point_ref_data(m->what_point, eref(m->edge), origin)) != 0) return;
+  double face_point[3];
+  if ((*error = plane_face(fref(m->parallel_plane), face_point, normal)) != 0) return;
+  finish(record, normal, frame);
+}
+
+void DATUM_cal_frenet_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                  double frame[9], int* error) {
+  *error = 0;
+  DATUM_chk_frenet_dplane_valid(record, origin, normal, frame, error);
+}
+
+void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::AXI_AXI_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* axes[2] = {eref(m->axis1), eref(m->axis2)};
+  check_axi_axi_dplane_validity(record, axes, origin, normal, error);
+  if (*error) return;
+  if (algo_version_of(record) != 0) {
+    // The plane holds both axis directions; for parallel axes the first
+    // direction and the perpendicular across to the second axis.
+    double a1[3], b1[3], d1[3], a2[3], b2[3], d2[3], r1 = 0, r2 = 0;
+    int edge = 0, kind = 0;
+    get_edge_ref_data(axes[0], &edge, &kind, a1, b1, d1, &r1, &r2, error);
+    if (*error) return;
+    get_edge_ref_data(axes[1], &edge, &kind, a2, b2, d2, &r1, &r2, error);
+    if (*error) return;
+    if (VEC3_is_parallel(d1, d2, unit_tol)) {
+      double point[3], w[3];
+      for (int i = 0; i < 3; ++i) point[i] = a1[i] * pxsfac[1];
+      DATUM_ask_proj_from_point(point, OM_ask_object_tag(axes[1]), w, record);
+      cross(d1, w, normal);
+    } else {
+      cross(d1, d2, normal);
+    }
+  }
+  finish(record, normal, frame);
+}
+
+void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::EDG_AXI_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* edge = eref(m->edge);
+  Vorn::EDGE_REFERENCE* axis = eref(m->axis);
+  check_edg_axi_dplane_validity(&edge, &axis, origin, normal, error);
+  if (*error) return;
+  finish(record, normal, frame);
+}
+
+void calculate_axi_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::AXI_POI_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* axis = eref(m->axis);
+  Vorn::EDGE_REFERENCE* point = eref(m->edge);
+  check_axi_poi_dplane_validity(&axis, &point, m->what_point, origin, normal, error);
+  if (*error) return;
+  finish(record, normal, frame);
+}
+
+void calculate_axi_nor_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_face_plane<Vorn::AXI_NOR_DPLANE_XFORM_PARMS>(record, &Vorn::AXI_NOR_DPLANE_XFORM_PARMS::axis,
+                                                    &Vorn::AXI_NOR_DPLANE_XFORM_PARMS::normal_plane,
+                                                    check_axi_nor_dplane_validity, origin, normal, frame, error);
+}
+
+void calculate_axi_par_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_face_plane<Vorn::AXI_PAR_DPLANE_XFORM_PARMS>(record, &Vorn::AXI_PAR_DPLANE_XFORM_PARMS::axis,
+                                                    &Vorn::AXI_PAR_DPLANE_XFORM_PARMS::parallel_plane,
+                                                    check_axi_par_dplane_validity, origin, normal, frame, error);
+}
+
+void calculate_edg_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  auto* m = method_of<Vorn::EDG_POI_DPLANE_XFORM_PARMS>(record);
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  Vorn::EDGE_REFERENCE* edge = eref(m->edge_ref1);
+  Vorn::EDGE_REFERENCE* point = eref(m->edge_ref2);
+  check_edg_poi_dplane_validity(&edge, m->what_point, &point, origin, normal, error);
+  if (*error) return;
+  finish(record, normal, frame);
+}
+
+void calculate_edg_nor_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_face_plane<Vorn::EDG_NOR_DPLANE_XFORM_PARMS>(record, &Vorn::EDG_NOR_DPLANE_XFORM_PARMS::edge_ref,
+                                                    &Vorn::EDG_NOR_DPLANE_XFORM_PARMS::face_ref,
+                                                    check_edg_nor_dplane_validity, origin, normal, frame, error);
+}
+
+void calculate_edg_par_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_face_plane<Vorn::EDG_PAR_DPLANE_XFORM_PARMS>(record, &Vorn::EDG_PAR_DPLANE_XFORM_PARMS::edge_ref,
+                                                    &Vorn::EDG_PAR_DPLANE_XFORM_PARMS::face_ref,
+                                                    check_edg_par_dplane_validity, origin, normal, frame, error);
 }

@@ -5,10 +5,20 @@
 #include <cstring>
 
 #include "datum_sizing.h"
+#include "datum_constr.h"
+#include "datum_queries.h"
 #include "datum_sizing_common.h"
+#include "document/exp.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "featurebase/transforms.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/containers.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -16,6 +26,37 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
+#include "vorn/DATUM_CSYS_PARMS.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
+#include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
+#include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
+#include "vorn/AXIS_CYL_DPLANE_PARMS.h"
+#include "vorn/AXIS_NORMAL_DPLANE_PARMS.h"
+#include "vorn/AXIS_PARA_DPLANE_PARMS.h"
+#include "vorn/AXIS_POINT_DPLANE_PARMS.h"
+#include "vorn/CYL_ANGLE_DPLANE_PARMS.h"
+#include "vorn/CYL_CYL_DPLANE_PARMS.h"
+#include "vorn/CYL_DATUM_PLANE_PARMS.h"
+#include "vorn/CYL_NORMAL_DPLANE_PARMS.h"
+#include "vorn/CYL_PARALLEL_DPLANE_PARMS.h"
+#include "vorn/CYL_POINT_DPLANE_PARMS.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DATUM_PLANE_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "vorn/EDGE_ANGLE_DPLANE_PARMS.h"
+#include "vorn/EDGE_AXIS_DPLANE_PARMS.h"
+#include "vorn/EDGE_CYL_DPLANE_PARMS.h"
+#include "vorn/EDGE_NORMAL_DPLANE_PARMS.h"
+#include "vorn/EDGE_PARALLEL_DPLANE_PARMS.h"
+#include "vorn/EDGE_POINT_DPLANE_PARMS.h"
+#include "vorn/EE_DPLANE_FTR_PARMS.h"
+#include "vorn/FRENET_DPLANE_PARMS.h"
+#include "vorn/PRL_PNT_DPLANE_FTR_PARMS.h"
+#include "vorn/TAN_NOR_DPLANE_PARMS.h"
+#include "vorn/TAN_PAR_DPLANE_PARMS.h"
+#include "vorn/TAN_PNT_DPLANE_PARMS.h"
+#include "vorn/TAN_TAN_DPLANE_PARMS.h"
 #include "vxengine/vx.h"
 
 using namespace Vorn::DatumSizing;
@@ -70,7 +111,152 @@ void kernel_box_in_part_units(int entity, double factor, double box[6]) {
   for (int i = 0; i < 6; ++i) box[i] = kb[i] * factor;
 }
 
+// The rectangle keeps its size and is turned about its centre onto the
+// plane frame (rows X, Y, Z), then moved along Z onto the plane.
+void carry_rectangle_onto_plane(const double current[12], const double origin[3], const double frame[9],
+                                double out[12]) {
+  std::memcpy(out, current, 12 * sizeof(double));
+  double a[3], b[3], own[9], centre[3];
+  sub(current + 3, current, a);
+  sub(current + 9, current, b);
+  if (VEC3_unitize(a, kLengthTol, nullptr, own) != 0 || VEC3_unitize(b, kLengthTol, nullptr, own + 3) != 0) return;
+  cross(own, own + 3, own + 6);
+  for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (current[i] + current[6 + i]);
+  double motion[16];
+  if (get_rsys_dsys_motion(own, centre, frame, centre, motion) == 0) {
+    for (int k = 0; k < 4; ++k) {
+      const double* p = current + 3 * k;
+      for (int j = 0; j < 3; ++j)
+        out[3 * k + j] = p[0] * motion[j] + p[1] * motion[4 + j] + p[2] * motion[8 + j] + motion[12 + j];
+    }
+  }
+  double d[3];
+  sub(origin, centre, d);
+  const double along = dot(d, frame + 6);
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) out[3 * k + i] += along * frame[6 + i];
+}
+
 }  // namespace
+
+namespace Vorn::DatumSizing {
+
+bool is_csys_feature(Vorn::FEATURE_RECORD* feature) {
+  return feature != nullptr && is_a(FREC_ask_parms(feature), Vorn::DATUM_CSYS_PARMS::ThisClassId);
+}
+
+bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word) {
+  const char* type = feature != nullptr ? FREC_ask_type(feature) : nullptr;
+  return type != nullptr && std::strstr(type, word) != nullptr;
+}
+
+bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]) {
+  Vorn::OM::Set* set = OM_create_tag_set();
+  FMI_invoke_ask_parents(feature, 1, set);
+  int count = 0;
+  OM_object_t** objects = nullptr;
+  OM_flatten_set(set, &count, &objects);
+  int n = 0;
+  double sum[3] = {0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    if (!is_a(objects[i], Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    auto* parent = static_cast<Vorn::FEATURE_RECORD*>(objects[i]);
+    const tag_t entity = FREC_ask_body_eid_p(parent);
+    double p[3];
+    int code = -1;
+    if (type_contains(parent, "DATUM_AXIS"))
+      code = DAXIS_ask_point(entity, p);
+    else if (type_contains(parent, "DATUM_PLANE"))
+      code = DPLANE_ask_point(entity, p);
+    if (code != 0) continue;
+    for (int k = 0; k < 3; ++k) sum[k] += p[k];
+    ++n;
+  }
+  SM_free(objects);
+  OM_delete_object(set);
+  if (n == 0) return false;
+  for (int k = 0; k < 3; ++k) average[k] = sum[k] / n;
+  return true;
+}
+
+void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+                Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners) {
+  const double given_origin[3] = {origin[0], origin[1], origin[2]};
+  for (int r = 0; r < 3; ++r) {
+    double u[3];
+    if (VEC3_unitize(frame + 3 * r, kLengthTol, nullptr, u) == 0) std::memcpy(frame + 3 * r, u, sizeof u);
+  }
+  double kb[6];
+  if (box == nullptr) {
+    kernel_box_in_part_units(body, millimetres ? 1000.0 : pxsfac[1], kb);
+    box = kb;
+  }
+  double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL, zmin = HUGE_VAL, zmax = -HUGE_VAL;
+  for (int k = 0; k < 8; ++k) {
+    double p[3], d[3];
+    box_corner(box, k, p);
+    sub(p, origin, d);
+    const double x = dot(frame, d), y = dot(frame + 3, d), z = dot(frame + 6, d);
+    xmin = std::fmin(xmin, x);
+    xmax = std::fmax(xmax, x);
+    ymin = std::fmin(ymin, y);
+    ymax = std::fmax(ymax, y);
+    zmin = std::fmin(zmin, z);
+    zmax = std::fmax(zmax, z);
+  }
+  // Only a plain feature record of a coordinate system gets the square.
+  const bool csys = feature != nullptr && is_exactly(feature, Vorn::FEATURE_RECORD::ThisClassId) &&
+                    is_csys_feature(feature);
+  if (margin != 0.0) {
+    double w = xmax - xmin, h = ymax - ymin;
+    if (w < kLengthTol) w = 0.1 * h;
+    if (h < kLengthTol) h = 0.1 * w;
+    if (csys) {
+      double csys_box[6];
+      double side = 0.0;
+      if (DATUM_CSYS_get_box_size(feature, csys_box) == 0) {
+        side = csys_box[3] - csys_box[0];
+      } else {
+        const double z = zmax - zmin;
+        side = (std::fmax(std::fmax(w, h), z) + std::fmin(std::fmin(w, h), z)) * 0.25 * 0.15;
+      }
+      xmax = xmin + side;
+      ymax = ymin + side;
+    } else {
+      xmin -= margin * w;
+      xmax += margin * w;
+      ymin -= margin * h;
+      ymax += margin * h;
+    }
+  }
+  const double local[4][2] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i)
+      corners[3 * k + i] = origin[i] + local[k][0] * frame[i] + local[k][1] * frame[3 + i];
+  auto centre_on = [corners](const double point[3]) {
+    double shift[3];
+    for (int i = 0; i < 3; ++i)
+      shift[i] = point[i] - 0.25 * (corners[i] + corners[3 + i] + corners[6 + i] + corners[9 + i]);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 3; ++i) corners[3 * k + i] += shift[i];
+  };
+  if (mode == 0 || mode == 2) {
+    centre_on(origin);
+  } else if (mode == 1 && feature != nullptr) {
+    double a[3];
+    if (average_of_datum_parents(feature, a)) {
+      // The foot of the parents' average in the plane becomes the origin.
+      double d[3];
+      sub(a, origin, d);
+      const double x = dot(d, frame), y = dot(d, frame + 3);
+      for (int i = 0; i < 3; ++i) origin[i] += x * frame[i] + y * frame[3 + i];
+      centre_on(origin);
+    }
+  }
+  if (csys) recentre_rectangle(given_origin, corners, corners);
+}
+
+}  // namespace Vorn::DatumSizing
 
 extern "C" {
 
@@ -152,52 +338,12 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
 
 void get_plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
                     bool millimetres, double* corners) {
-  for (int r = 0; r < 3; ++r) {
-    double u[3];
-    if (VEC3_unitize(frame + 3 * r, kLengthTol, nullptr, u) == 0) std::memcpy(frame + 3 * r, u, sizeof u);
-  }
-  double kb[6];
-  if (box == nullptr) {
-    kernel_box_in_part_units(body, millimetres ? 1000.0 : pxsfac[1], kb);
-    box = kb;
-  }
-  double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
-  for (int k = 0; k < 8; ++k) {
-    double p[3], d[3];
-    box_corner(box, k, p);
-    sub(p, origin, d);
-    const double x = dot(frame, d), y = dot(frame + 3, d);
-    xmin = std::fmin(xmin, x);
-    xmax = std::fmax(xmax, x);
-    ymin = std::fmin(ymin, y);
-    ymax = std::fmax(ymax, y);
-  }
-  if (margin != 0.0) {
-    double w = xmax - xmin, h = ymax - ymin;
-    if (w < kLengthTol) w = 0.1 * h;
-    if (h < kLengthTol) h = 0.1 * w;
-    xmin -= margin * w;
-    xmax += margin * w;
-    ymin -= margin * h;
-    ymax += margin * h;
-  }
-  const double local[4][2] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
-  for (int k = 0; k < 4; ++k)
-    for (int i = 0; i < 3; ++i)
-      corners[3 * k + i] = origin[i] + local[k][0] * frame[i] + local[k][1] * frame[3 + i];
-  if (mode == 0 || mode == 2) {
-    double shift[3];
-    for (int i = 0; i < 3; ++i)
-      shift[i] = origin[i] - 0.25 * (corners[i] + corners[3 + i] + corners[6 + i] + corners[9 + i]);
-    for (int k = 0; k < 4; ++k)
-      for (int i = 0; i < 3; ++i) corners[3 * k + i] += shift[i];
-  }
-  // Mode 1 centres over the parents of a feature; the exported form has none,
-  // so nothing moves.
+  plane_size(body, box, mode, frame, origin, margin, nullptr, millimetres, corners);
 }
 
 int ask_kernel_tag_of_solid(int entity) {
-  if (!ES_solid_is_a_body(static_cast<tag_t>(entity))) return 0;
+  const tag_t tag = static_cast<tag_t>(entity);
+  if (!RM_is_entity(tag) || RM_ask_entity_type(tag) != RM_type_solid) return 0;
   return static_cast<int>(ES_solid_ask_kernvex_tag(static_cast<tag_t>(entity)));
 }
 
@@ -207,11 +353,14 @@ void ask_solid_body_box(int entity, double* box) {
   kernel_box_in_part_units(kernel, pxsfac[1], box);
 }
 
-double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* /*feature*/, int* count, double* box, double* diagonal,
+double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* box, double* diagonal,
                             int* ifail) {
   if (ifail) *ifail = 0;
   if (count) *count = 0;
-  const tag_t part = CONTEXT_ask_work_part();
+  const tag_t part = feature != nullptr ? PART_ask_part_of_object(OM_ask_object_tag(feature)) : CONTEXT_ask_work_part();
+  // Older features size against solids only; sheets count from version bit 0x20 on.
+  const int version = feature != nullptr ? FREC_ask_frec_version(feature) : 0;
+  const bool all_bodies = version == 0 || (version & 0x20) != 0;
   int n = 0;
   double merged[6] = {0, 0, 0, 0, 0, 0};
   tag_t entity = NULL_TAG;
@@ -221,6 +370,8 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* /*feature*/, int* count, doubl
     if (kernel == 0) continue;
     int type = 0;
     if (VX_BODY_ask_type(kernel, &type) == 0 && type == 5603) continue;
+    int body_type = 0;
+    if (!all_bodies && KI_enbyty(kernel, &body_type) == 0 && body_type == 5602) continue;
     if (box != nullptr || diagonal != nullptr) {
       double kb[6];
       const int code = KI_enbxen(kernel, kb);
@@ -305,21 +456,188 @@ int DATUM_CSYS_get_box_size(Vorn::FEATURE_RECORD* feature, double* box) {
   return ifail;
 }
 
-void get_datum_plane_size(unsigned* plane, double* corners, bool /*force*/) {
-  if (plane == nullptr || corners == nullptr || !DPLANE_is_dplane(*plane)) return;
-  if (feature_of_datum_entity(*plane) == nullptr) return;
-  // A feature's plane keeps its current rectangle here.
-  read_corners(*plane, corners);
+void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
+  double origin[3], frame[9], current[12];
+  if (corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
+  DPLANE_ask_matrix(plane, frame);
+  read_corners(plane, current);
+  auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
+  OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
+  const double* normal = frame + 6;
+  if (feature != nullptr) {
+    std::memcpy(corners, current, sizeof current);
+    if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) {
+      double e1[3], e3[3];
+      sub(current + 3, current, e1);
+      sub(current + 9, current, e3);
+      if (dot(e1, e1) <= kSquaredTol || dot(e3, e3) <= kSquaredTol) {
+        CONSTR_MNGMT_data_t data;
+        DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(parms), &data, false);
+        std::memcpy(data.root_point, origin, sizeof origin);
+        std::memcpy(data.direction, normal, sizeof data.direction);
+        std::memcpy(data.root_matrix, frame, sizeof frame);
+        DATUM_CONSTR_get_constr_dplane_size(plane, &data, corners);
+      } else {
+        carry_rectangle_onto_plane(current, origin, frame, corners);
+      }
+      return;
+    }
+    if (is_a(parms, "Vorn::DOP_parms") || !force) return;
+  }
+  // Against the model.
+  int body = 0;
+  int mode = 3;
+  if (feature != nullptr) {
+    if (type_contains(feature, "ABSOLUTE_DATUM")) {
+      mode = 0;
+    } else {
+      mode = 1;
+      int target = 0;
+      DATUM_ask_top_target_of_frec(feature, &target);
+      if (target != 0) {
+        mode = 3;
+        body = target;
+      }
+      if (type_contains(feature, "FRENET_DATUM_PLANE") || DATUM_is_dplane_axis_frec(feature)) mode = 2;
+    }
+    if (is_a(parms, Vorn::DATUM_PARMS::ThisClassId)) {
+      const tag_t cylinder_body = static_cast<Vorn::DATUM_PARMS*>(parms)->ask_cyl_target_body();
+      if (cylinder_body != 0) body = static_cast<int>(cylinder_body);
+    }
+  }
+  double box[6];
+  if (body != 0)
+    kernel_box_in_part_units(body, pxsfac[1], box);
+  else
+    DATUM_ask_view_box(box);
+  if (mode == 0 || mode == 1) DATUM_ask_size_of_abs_dplane(feature, box);
+  plane_size(body, box, mode, frame, origin, 0.0, feature, false, corners);
+  // A collapsed side: a square on the diagonal, centred on the origin.
+  const double g = dist(corners + 6, corners);
+  if ((dist(corners + 3, corners) <= kLengthTol || dist(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
+    resize_rectangle(origin, normal, corners, g, g, corners);
 }
 
-void display_datum_plane(unsigned* plane, bool force) {
-  if (plane == nullptr || !DPLANE_is_dplane(*plane)) return;
-  double c[12];
-  read_corners(*plane, c);
-  get_datum_plane_size(plane, c, force);
-  DPLANE_set_end_points(*plane, c, c + 3, c + 6, c + 9);
-  ES_edit_att_display_location(*plane, c);
-  DSS_REGEN_regen_object(*plane);
+void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
+  if (plane == nullptr || corners == nullptr || !DPLANE_is_dplane(*plane)) return;
+  auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(*plane));
+  if (feature == nullptr) return;
+  if (is_csys_feature(feature)) {
+    DATUM_calculate_dplane_size(*plane, corners, force);
+    return;
+  }
+  OM_object_t* parms = FREC_ask_parms(feature);
+  const bool datum = is_a(parms, Vorn::DATUM_PARMS::ThisClassId);
+  auto* datum_parms = static_cast<Vorn::DATUM_PARMS*>(parms);
+  if (datum && !datum_parms->ask_resize_during_update()) {
+    read_corners(*plane, corners);
+    DATUM_calculate_dplane_size(*plane, corners, force);
+    if (dist(corners, corners + 3) > kLengthTol && dist(corners + 3, corners + 6) > kLengthTol)
+      keep_dplane_size(*plane, corners);
+    return;
+  }
+  int version = FREC_ask_frec_version(feature);
+  if (version == 0) version = 2048;
+  const bool constr = is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId);
+  if (version >= 2048 && (constr || is_a(parms, Vorn::ABS_DPLANE_PARMS::ThisClassId))) {
+    if (force) datum_parms->resize();
+    read_corners(*plane, corners);
+    return;
+  }
+  if (!constr) {
+    DATUM_calculate_dplane_size(*plane, corners, force);
+    return;
+  }
+  double origin[3], frame[9];
+  DPLANE_ask_point(*plane, origin);
+  DPLANE_ask_matrix(*plane, frame);
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(datum_parms, &data, false);
+  std::memcpy(data.root_point, origin, sizeof origin);
+  std::memcpy(data.direction, frame + 6, sizeof data.direction);
+  std::memcpy(data.root_matrix, frame, sizeof frame);
+  DATUM_CONSTR_get_constr_dplane_size(*plane, &data, corners);
+  const CONSTR_MNGMT_offset_data_t& offset = data.offset_data;
+  if (offset.offset_allowed && offset.offset_exp != NULL_TAG) {
+    double h = EXP_ask_value_of_exp_tag(offset.offset_exp);
+    if (std::fabs(h) > kLengthTol) {
+      if (data.flip != offset.offset_reversed) h = -h;
+      for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) corners[3 * k + i] += h * frame[6 + i];
+    }
+  }
+}
+
+void get_dplane_fref_data(void** face_reference, double* origin, double* normal, int* surface_class, int* ifail) {
+  *ifail = 0;
+  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(face_reference != nullptr ? *face_reference : nullptr);
+  int face = 0, error = 0;
+  double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0}, r1 = 0, r2 = 0;
+  get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error);
+  if (error != 0) {
+    *ifail = error == 670269 ? 674604 : error;
+    return;
+  }
+  double p[3], n[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) p[i] = point[i] * pxsfac[1];
+  VEC3_unitize(direction, kLengthTol, nullptr, n);
+  if (face != 0) {
+    // The foot of the face's box centre on the plane stands for the origin.
+    double box[6];
+    kernel_box_in_part_units(face, pxsfac[1], box);
+    double centre[3], d[3];
+    for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (box[i] + box[3 + i]);
+    sub(p, centre, d);
+    const double s = dot(d, n);
+    for (int i = 0; i < 3; ++i) p[i] = centre[i] + s * n[i];
+  }
+  std::memcpy(origin, p, sizeof p);
+  std::memcpy(normal, n, sizeof n);
+}
+
+void get_datum_xtransform(Vorn::FEATURE_RECORD* feature, void** transform) {
+  *transform = nullptr;
+  OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
+  if (parms == nullptr) return;
+  struct Row {
+    int* class_id;
+    Vorn::OM::AttributeId* attribute;
+  };
+  static const Row kRows[] = {
+      {&Vorn::DATUM_AXIS_PARMS::ThisClassId, &Vorn::DATUM_AXIS_PARMS::transform_tagAttId},
+      {&Vorn::DATUM_PLANE_PARMS::ThisClassId, &Vorn::DATUM_PLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId, &Vorn::CYL_DATUM_PLANE_PARMS::transform_tagAttId},
+      {&Vorn::EE_DPLANE_FTR_PARMS::ThisClassId, &Vorn::EE_DPLANE_FTR_PARMS::transform_tagAttId},
+      {&Vorn::PRL_PNT_DPLANE_FTR_PARMS::ThisClassId, &Vorn::PRL_PNT_DPLANE_FTR_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_ANGLE_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_ANGLE_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::CYL_ANGLE_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::TAN_TAN_DPLANE_PARMS::ThisClassId, &Vorn::TAN_TAN_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::TAN_PNT_DPLANE_PARMS::ThisClassId, &Vorn::TAN_PNT_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::TAN_PAR_DPLANE_PARMS::ThisClassId, &Vorn::TAN_PAR_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::TAN_NOR_DPLANE_PARMS::ThisClassId, &Vorn::TAN_NOR_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_AXIS_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_AXIS_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_AXIS_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_AXIS_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_CYL_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_CYL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_POINT_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_POINT_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_NORMAL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::AXIS_PARA_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_PARA_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_CYL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_CYL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_POINT_DPLANE_PARMS::ThisClassId, &Vorn::CYL_POINT_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_NORMAL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::CYL_PARALLEL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_PARALLEL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_CYL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_CYL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_POINT_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_POINT_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_NORMAL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::EDGE_PARALLEL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_PARALLEL_DPLANE_PARMS::transform_tagAttId},
+      {&Vorn::FRENET_DPLANE_PARMS::ThisClassId, &Vorn::FRENET_DPLANE_PARMS::transform_tagAttId}};
+  // The most derived listed class names the attribute.
+  for (int class_id = OM_ask_object_class(parms); class_id != 0; class_id = OM_ask_parent_class(class_id))
+    for (const Row& row : kRows)
+      if (*row.class_id == class_id) {
+        *transform = OM_ask_pointer(parms, *row.attribute);
+        return;
+      }
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "datum_method_parms.h"
 #include "datum_pending.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -361,7 +362,7 @@ std::vector<tag_t> datum_entities_of_work_part(bool planes) {
     if (SUP_is_feature_suppressed(record)) continue;
     if (planes ? DATUM_is_frec_a_dplane(record) : DATUM_is_frec_a_daxis(record)) {
       entities.push_back(FREC_ask_body_eid_p(record));
-    } else if (is_csys(record) && DATUM_CSYS__ask_feature_components) {
+    } else if (is_csys(record)) {
       tag_t components[7] = {0, 0, 0, 0, 0, 0, 0};
       DATUM_CSYS__ask_feature_components(record, components);
       for (int k = planes ? 1 : 4; k < (planes ? 4 : 7); ++k) entities.push_back(components[k]);
@@ -459,7 +460,7 @@ void DATUM_ask_algo_version_of_daxis(FEATURE_RECORD* record, unsigned char* out)
   *out = 0;
   if (!record || !is_exactly(record->parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return;
   auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(record->parms);
-  if (!is_exactly(parms->datum_axis_parms, Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId)) return;
+  if (!is_exactly(datum_detail::method_parms(parms), Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId)) return;
   *out = parms->algorithm_version;
 }
 
@@ -512,9 +513,9 @@ void DATUM_calculate_size(tag_t entity, double* size, bool flag) {
   if (!record) return;
   const bool linked_plane = DATUM_is_plane_extract && DATUM_is_plane_extract(record);
   const bool linked_axis = DATUM_axis_is_extracted_frec && DATUM_axis_is_extracted_frec(record);
-  if ((DATUM_is_frec_a_dplane(record) || linked_plane) && DATUM_calculate_dplane_size)
+  if (DATUM_is_frec_a_dplane(record) || linked_plane)
     DATUM_calculate_dplane_size(entity, size, flag);
-  else if ((DATUM_is_frec_a_daxis(record) || linked_axis) && DATUM_calculate_daxis_size)
+  else if (DATUM_is_frec_a_daxis(record) || linked_axis)
     DATUM_calculate_daxis_size(entity, size, flag);
 }
 

@@ -1,37 +1,96 @@
-// Face-plane checks on feature references.
+// Face-plane checks on feature references, and the reference and parameter
+// readers the face, angle, cylinder and tangent planes share.
 
 #include "datum_ref_planes.h"
 
+#include "datum_axis_checks.h"
 #include "datum_face_planes.h"
+#include "datum_pending.h"
+#include "datum_plane_face_support.h"
+#include "document/es.h"
+#include "document/exp.h"
 #include "featurebase/ref_data.h"
 #include "numerics/scale.h"
+#include "shapes/dplane.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/TRANSFORM.h"
+
+namespace datum_faces {
+
+OM_object_t* pointer_named(OM_object_t* object, const char* name) {
+  if (!object) return nullptr;
+  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
+  return id.IsValid() ? OM_ask_pointer(object, id) : nullptr;
+}
+
+OM_object_t* transform_of_record(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* transform = pointer_named(record ? FREC_ask_parms(record) : nullptr, "transform_tag");
+  return is_kind_of(transform, Vorn::TRANSFORM::ThisClassId) ? transform : nullptr;
+}
+
+OM_object_t* method_of_transform(OM_object_t* transform) {
+  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
+  return static_cast<Vorn::TRANSFORM*>(transform)->parms;
+}
+
+OM_object_t* method_of_record(Vorn::FEATURE_RECORD* record, int classId) {
+  OM_object_t* method = method_of_transform(transform_of_record(record));
+  return is_kind_of(method, classId) ? method : nullptr;
+}
+
+int dir_type_of(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
+  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type : 1;
+}
+
+int algo_version_of(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
+  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms)->algo_version
+                                                           : 0;
+}
+
+double expression_value(OM_object_t* expression) {
+  if (!is_kind_of(expression, Vorn::EXP_expression::ThisClassId)) return 0.0;
+  return EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(expression));
+}
+
+int read_face(Vorn::FACE_REFERENCE* fref, FaceData& f) {
+  int error = 0, face = 0;
+  get_face_ref_data(fref, &face, f.point, f.direction, &f.value1, &f.value2, &f.kind, &error);
+  if (error) return error;
+  for (double& c : f.point) c *= pxsfac[1];
+  f.value1 *= pxsfac[1];
+  if (f.kind == kind_torus) f.value2 *= pxsfac[1];
+  return 0;
+}
+
+int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3]) {
+  int failure = 0;
+  get_axial_fref_data(fref, point, direction, &failure);
+  return failure;
+}
+
+bool current_frame(Vorn::FEATURE_RECORD* record, double frame[9]) {
+  const tag_t plane = record ? FREC_ask_body_eid_p(record) : 0;
+  return plane != 0 && DPLANE_is_dplane(plane) && ES_ask_matrix_values_of_entity(plane, frame) == 0;
+}
+
+bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]) {
+  const tag_t plane = record ? FREC_ask_body_eid_p(record) : 0;
+  return plane != 0 && DPLANE_ask_direction(plane, direction) == 0;
+}
+
+}  // namespace datum_faces
 
 namespace {
 
-struct Face {
-  double point[3], direction[3], r1, r2;
-  int kind;
-};
+using datum_faces::FaceData;
+using datum_faces::read_face;
 
 struct Edge {
   double A[3], B[3], C[3], r1, r2;
   int kind, edge;
 };
-
-double part_factor() { return pxsfac[1]; }
-
-void scale(double v[3]) {
-  for (int i = 0; i < 3; ++i) v[i] *= part_factor();
-}
-
-// Face data with the point in part units; radii stay as read.
-int read_face(Vorn::FACE_REFERENCE* ref, Face& f) {
-  int error = 0, face = 0;
-  get_face_ref_data(ref, &face, f.point, f.direction, &f.r1, &f.r2, &f.kind, &error);
-  if (error) return error;
-  scale(f.point);
-  return 0;
-}
 
 // Edge data with its points in part units: both points and the difference of
 // a line, the centre of a circle or an ellipse.
@@ -40,10 +99,12 @@ int read_edge(Vorn::EDGE_REFERENCE* ref, Edge& e) {
   e.edge = 0;
   get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &e.r1, &e.r2, &error);
   if (error) return error;
-  scale(e.A);
+  for (double& c : e.A) c *= pxsfac[1];
   if (e.kind != 3002 && e.kind != 3003) {
-    scale(e.B);
-    scale(e.C);
+    for (int i = 0; i < 3; ++i) {
+      e.B[i] *= pxsfac[1];
+      e.C[i] *= pxsfac[1];
+    }
   }
   return 0;
 }
@@ -58,7 +119,7 @@ void axis_face(AxisCheck check, Vorn::EDGE_REFERENCE** axis, Vorn::FACE_REFERENC
                double normal[3], int* failure) {
   *failure = 0;
   Edge e;
-  Face f;
+  FaceData f;
   if ((*failure = read_edge(axis ? *axis : nullptr, e)) != 0) return;
   if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
   check(e.A, e.C, f.kind, f.direction, origin, normal, failure);
@@ -68,7 +129,7 @@ void edge_face(EdgeCheck check, Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFERENC
                double normal[3], int* failure) {
   *failure = 0;
   Edge e;
-  Face f;
+  FaceData f;
   if ((*failure = read_edge(edge ? *edge : nullptr, e)) != 0) return;
   if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
   check(e.kind, static_cast<tag_t>(e.edge), e.A, e.B, e.C, f.kind, f.point, f.direction, origin, normal, failure);
@@ -77,14 +138,11 @@ void edge_face(EdgeCheck check, Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFERENC
 void tangent(TangentSolver solve, Vorn::FACE_REFERENCE* tangent_face, Vorn::FACE_REFERENCE* plane_face,
              double points[6], double normals[6], int* failure) {
   *failure = 0;
-  Face t, p;
+  FaceData t, p;
   if ((*failure = read_face(tangent_face, t)) != 0) return;
   if ((*failure = read_face(plane_face, p)) != 0) return;
-  // Radii to part units; a cone's second value is its half-angle.
-  t.r1 *= part_factor();
-  if (t.kind == 4005) t.r2 *= part_factor();
-  solve(t.kind, t.point, t.direction, t.r1, t.r2, p.kind, p.point, p.direction, p.r1, p.r2, points, normals,
-        failure);
+  solve(t.kind, t.point, t.direction, t.value1, t.value2, p.kind, p.point, p.direction, p.value1, p.value2, points,
+        normals, failure);
 }
 
 }  // namespace

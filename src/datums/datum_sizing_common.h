@@ -5,6 +5,11 @@
 
 #include "foundry/om.h"
 
+namespace Vorn {
+class FEATURE_RECORD;
+class DATUM_PARMS;
+}
+
 namespace Vorn::DatumSizing {
 
 constexpr double kLengthTol = 1e-10;
@@ -45,5 +50,41 @@ inline void box_corner(const double box[6], int k, double p[3]) {
 // The feature record a datum entity was made for, or null when its owner is
 // a part or anything else.
 OM_object_t* feature_of_datum_entity(tag_t entity);
+
+// Class tests by identifier; false for a null object or an unregistered class.
+inline bool is_a(const OM_object_t* object, int class_id) {
+  return object != nullptr && class_id != 0 && OM_is_subclass(OM_ask_object_class(object), class_id);
+}
+inline bool is_exactly(const OM_object_t* object, int class_id) {
+  return object != nullptr && class_id != 0 && OM_ask_object_class(object) == class_id;
+}
+inline bool is_a(const OM_object_t* object, const char* class_name) {
+  return is_a(object, OM_ask_class_id_of_name(class_name));
+}
+inline bool tag_is_a(tag_t tag, const char* class_name) { return is_a(TAG_ask_pointer_of_tag(tag), class_name); }
+
+// The feature's parameters are a datum coordinate system's.
+bool is_csys_feature(Vorn::FEATURE_RECORD* feature);
+// Substring test on the feature's type string; false without a feature.
+bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word);
+// Average of the axis points and plane points of the feature's datum parents
+// (axes first); false when it has none.
+bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]);
+// Rectangle of a box in a plane frame, the exported get_plane_size with the
+// feature that selects centring over its parents (mode 1) and the square of a
+// coordinate system's planes.
+void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+                Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners);
+
+// Display corners of the datum parameters' plane: its default size centred
+// on root along the first two matrix rows; nothing when either side of the
+// default size is not above 1e-10.
+void dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3], const double matrix[9]);
+
+// Axis of a cylindrical, conical or toroidal kernel face, in part units: p1
+// and p2 the feet on the axis of the face's extreme points along -axis and
+// +axis, direction the unit axis, kind the surface class (500 unknown).
+// Returns 0, 670077 without a face or surface, 670306 for another surface.
+int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind);
 
 }  // namespace Vorn::DatumSizing

@@ -23,6 +23,18 @@
 namespace catalogue {
 namespace {
 
+// Live objects other than the update queue: a destroy hook may log what it
+// held for deletion, and the queue that takes the log is a session service.
+int LiveObjectsBesidesServices() {
+  int queues = 0;
+  char* dump = OM_ask_store_dump();
+  for (const char* p = dump ? std::strstr(dump, " Vorn::UPDATE_queue ") : nullptr; p;
+       p = std::strstr(p + 1, " Vorn::UPDATE_queue "))
+    ++queues;
+  SM_free(dump);
+  return OM_ask_live_object_count() - queues;
+}
+
 using Vorn::OM::AttributeId;
 using Vorn::OM::ClassAttributeStruct;
 using Vorn::OM::Object;
@@ -319,7 +331,7 @@ TEST(CatalogueLifecycle, EveryClassIsWrittenReadBackEqualAndDeleted) {
   ASSERT_EQ(classes.persistentTagged.size() + classes.persistentSub.size() + classes.transient.size() +
                 classes.transientSub.size(),
             285u - 6u);
-  int liveBefore = OM_ask_live_object_count();
+  int liveBefore = LiveObjectsBesidesServices();
 
   OM_file_t* file = OM_create_file("catalogue");
   OM_set_current_file(file);
@@ -447,7 +459,7 @@ TEST(CatalogueLifecycle, EveryClassIsWrittenReadBackEqualAndDeleted) {
   for (auto it = back.rbegin(); it != back.rend(); ++it) OM_delete_object(*it);
   std::vector<Object*> tops = FileObjects(file);
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) OM_delete_object(*it);
-  EXPECT_EQ(OM_ask_live_object_count(), liveBefore);
+  EXPECT_EQ(LiveObjectsBesidesServices(), liveBefore);
 }
 
 TEST(CatalogueLifecycle, AbstractClassesAreNotCreatable) {

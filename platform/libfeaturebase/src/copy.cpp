@@ -195,13 +195,7 @@ void CMCP_register_paste_failed_feature(int, FEATURE_RECORD*, FEATURE_RECORD*, i
 
 int CMCP_ask_paste_failure_count(void) { return g_pasteFailures; }
 
-// No pick points are recorded by this core.
-logical CMCP_ask_object_pick_point(tag_t, tag_t, double point[3], int* side, int* flag) {
-  if (point) point[0] = point[1] = point[2] = 0;
-  if (side) *side = 0;
-  if (flag) *flag = 0;
-  return false;
-}
+// CMCP_ask_object_pick_point: datum_services.cpp, beside the pick-point table.
 
 void CMCP_init_cmcp_parent_select(CMCP_parent_select_c* entry) {
   if (entry == nullptr) return;

@@ -32,6 +32,7 @@ OM::AttributeId FEATURE_RECORD::typeAttId, FEATURE_RECORD::parmsAttId, FEATURE_R
     FEATURE_RECORD::timeStampAttId, FEATURE_RECORD::errorAttId, FEATURE_RECORD::suppressedAttId,
     FEATURE_RECORD::toolBodyAttId, FEATURE_RECORD::includedAttId, FEATURE_RECORD::face_reference_listAttId,
     FEATURE_RECORD::edge_reference_listAttId;
+OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
     FEATURE_HISTORY::nextStampAttId;
 OM::AttributeId CM_reference::owner1AttId, CM_reference::owner2AttId, CM_reference::labelAAttId,
@@ -87,6 +88,8 @@ const ClassAttributeStruct kRecord[] = {
         OM::AttFlagVariable, OM::AttTypeTag, kVariable),
     Att(RC, &R::edge_reference_listAttId, "edge_reference_list", 316, offsetof(R, edge_reference_list),
         OM::AttFlagVariable, OM::AttTypeTag, kVariable),
+    Att(RC, &R::rpo_transformsAttId, "rpo_transforms", 317, offsetof(R, rpo_transforms), OM::AttFlagVariable,
+        OM::AttTypePointer, kVariable),
 };
 
 using H = FEATURE_HISTORY;

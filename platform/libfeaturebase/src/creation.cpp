@@ -9,6 +9,7 @@
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/fmi.h"
+#include "featurebase/transforms.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -294,26 +295,92 @@ FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
 int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
   if (!Record(record)) return FEATBASE_ERR_no_record;
   const char* type = FREC_ask_type(record);
-  bool plane = type && std::strstr(type, "DATUM_PLANE");
-  bool axis = type && std::strstr(type, "DATUM_AXIS");
-  if (FREC_ask_parms_of_frec(record) != nullptr)
-    if (int code = FMI_invoke_delete(record)) return code;
-  int classId = OM_ask_class_id_of_name(plane ? "Vorn::DATUM_PLANE_PARMS" : "Vorn::DATUM_AXIS_PARMS");
-  if ((!plane && !axis) || classId == 0 || !OM_is_subclass(classId, Vorn::FEATURE_PARMSClassId))
-    classId = Vorn::FEATURE_PARMSClassId;
-  OM_object_t* fixed = CM_create_object(classId);
+  if (type && std::strstr(type, "ABSOLUTE_DATUM")) return 0;
+  const bool plane = type && std::strstr(type, "DATUM_PLANE");
+  const bool axis = !plane && type && std::strstr(type, "DATUM_AXIS");
+  if (!plane && !axis) return FEATBASE_ERR_no_record;
+  const int fixedClass = OM_ask_class_id_of_name(plane ? "Vorn::ABS_DPLANE_PARMS" : "Vorn::ABS_DAXIS_PARMS");
+  if (fixedClass == 0 || !OM_is_subclass(fixedClass, Vorn::FEATURE_PARMSClassId)) return FEATBASE_ERR_no_record;
+
+  // The placement as the datum entity holds it now.
+  double values[12] = {};
+  OM_object_t* entity = TAG_ask_pointer_of_tag(record->body_eid);
+  if (entity == nullptr) return FEATBASE_ERR_no_datum;
+  const char* entityClass = OM_ask_class_name(entity->GetClassId());
+  if (!entityClass || std::strcmp(entityClass, plane ? "Vorn::DPLANE" : "Vorn::DAXIS") != 0)
+    return FEATBASE_ERR_no_datum;
+  struct Field {
+    const char* from;
+    const char* to;
+    int count;
+  };
+  const Field planeFields[] = {{"point", "point", 3}, {"matrix", "matrix", 9}};
+  const Field axisFields[] = {{"end_points", "origin", 3}, {"end_points", "point", 3}};
+  const Field* fields = plane ? planeFields : axisFields;
+  int n = 0;
+  for (int f = 0; f < 2; ++f) {
+    Vorn::OM::AttributeId from =
+        Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), fields[f].from, false);
+    if (!from.IsValid()) return FEATBASE_ERR_no_datum;
+    const int offset = (!plane && f == 1) ? 3 : 0;
+    for (int i = 0; i < fields[f].count; ++i) values[n++] = OM_ask_real_elem(entity, from, offset + i);
+  }
+
+  OM_object_t* fixed = CM_create_object(fixedClass);
   if (fixed == nullptr) return FEATBASE_ERR_no_record;
+  n = 0;
+  for (int f = 0; f < 2; ++f) {
+    Vorn::OM::AttributeId to = Vorn::OM::ClassRegistrant::Name2AttributeId(fixedClass, fields[f].to, false);
+    if (!to.IsValid()) {
+      OM_delete_object(fixed);
+      return FEATBASE_ERR_no_record;
+    }
+    for (int i = 0; i < fields[f].count; ++i) OM_set_real_elem(fixed, to, i, values[n++]);
+  }
+
+  // The old definition's transform goes with it; its other parts are owned.
+  if (OM_object_t* old = FREC_ask_parms_of_frec(record)) {
+    Vorn::OM::AttributeId transformAtt =
+        Vorn::OM::ClassRegistrant::Name2AttributeId(old->GetClassId(), "transform_tag", false);
+    OM_object_t* transform = transformAtt.IsValid() ? OM_ask_pointer(old, transformAtt) : nullptr;
+    if (transform != nullptr) {
+      int error = 0;
+      OM_set_pointer(old, transformAtt, nullptr);
+      delete_transform(OM_ask_object_tag(transform), &error);
+      if (error != 0) {
+        OM_set_pointer(old, transformAtt, transform);
+        OM_delete_object(fixed);
+        return error;
+      }
+    }
+  }
   Attach(record, fixed);
   FREC_set_subtype(record, 0);
-  if (plane) FREC_set_type(record, "DATUM_PLANE");
-  if (axis) FREC_set_type(record, "DATUM_AXIS");
-  // The datum entity keeps its geometry and no longer follows a definition.
-  if (OM_object_t* entity = TAG_ask_pointer_of_tag(record->body_eid)) {
-    Vorn::OM::AttributeId fixedAtt =
-        Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), "fixed", false);
-    if (fixedAtt.IsValid()) OM_set_logical(entity, fixedAtt, true);
-  }
+  FREC_set_type(record, plane ? "ABSOLUTE_DATUM_PLANE" : "ABSOLUTE_DATUM_AXIS");
+  Vorn::OM::AttributeId fixedAtt = Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), "fixed", false);
+  if (fixedAtt.IsValid()) OM_set_logical(entity, fixedAtt, true);
   return 0;
+}
+
+int CM_process_rm_children(FEATURE_RECORD* record) {
+  if (!Record(record)) return FEATBASE_ERR_no_record;
+  Vorn::OM::Set* children = nullptr;
+  int code = FMI_invoke_ask_rm_children(record, &children);
+  if (code == 0 && children != nullptr) {
+    int count = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(children, &count, &tags);
+    const bool asleep = SUP_is_feature_suppressed(record);
+    for (int i = 0; i < count; ++i) {
+      if (asleep)
+        CM_suppress_entity(tags[i]);
+      else
+        CM_wake_entity(tags[i]);
+    }
+    SM_free(tags);
+  }
+  if (children != nullptr) OM_delete_object(children);
+  return code;
 }
 
 tag_t CM_ask_eid_of_object(OM_object_t* object) {

@@ -3,7 +3,10 @@
 
 #include "featurebase/feature_parms.h"
 
+#include "featurebase/feature_record.h"
 #include "foundry/memory.h"
+#include "kelp/klink.h"
+#include "internal.h"
 
 namespace Vorn {
 
@@ -46,12 +49,69 @@ bool FEATURE_PARMS::AllowEditInNoHistory() { return false; }
 // Without parts of their own yet, no reference can lie in another part.
 bool FEATURE_PARMS::DetectIpReferences() const { return false; }
 
-void FEATURE_PARMS::ask_kbe_attributes(int*, unsigned int**, int**) {}
+// The generic rule attribute of every feature: "Suppress?", the user's
+// suppression of the owning record. It is appended to the caller's arrays.
+void FEATURE_PARMS::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
+  if (count == nullptr || tokens == nullptr || kinds == nullptr) return;
+  const int n = *count < 0 ? 0 : *count;
+  auto* t = static_cast<unsigned int*>(SM_realloc(*tokens, (n + 1) * sizeof(unsigned int)));
+  auto* k = static_cast<int*>(SM_realloc(*kinds, (n + 1) * sizeof(int)));
+  t[n] = DFK_get_token("Suppress?");
+  k[n] = KLINK_KIND_boolean;
+  *tokens = t;
+  *kinds = k;
+  *count = n + 1;
+}
 
-int FEATURE_PARMS::ask_kbe_attribute_value(unsigned int, OM::Object*) { return 0; }
+namespace {
 
-int FEATURE_PARMS::set_kbe_attribute_value(unsigned int, OM::Object*) { return 0; }
+FEATURE_RECORD* OwningRecord(FEATURE_PARMS* parms) {
+  OM::Object* owner = OM_ask_owner(parms);
+  return owner && OM_is_subclass(OM_ask_object_class(owner), FEATURE_RECORDClassId)
+             ? static_cast<FEATURE_RECORD*>(owner)
+             : nullptr;
+}
+
+IM::BooleanInstanceValue* AsBoolean(OM::Object* value) {
+  return value ? dynamic_cast<IM::BooleanInstanceValue*>(value) : nullptr;
+}
+
+}  // namespace
+
+// Tokens other than the generic ones are left alone (0, the value untouched).
+int FEATURE_PARMS::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
+  if (token == 0 || token != DFK_ask_token("Suppress?")) return 0;
+  IM::BooleanInstanceValue* flag = AsBoolean(value);
+  if (flag == nullptr) return KLINK_ERR_bad_value;
+  flag->Set(SUP_is_feature_actually_suppressed(OwningRecord(this)));
+  return 0;
+}
+
+int FEATURE_PARMS::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
+  if (token == 0 || token != DFK_ask_token("Suppress?")) return 0;
+  IM::BooleanInstanceValue* flag = AsBoolean(value);
+  if (flag == nullptr) return KLINK_ERR_bad_value;
+  FEATURE_RECORD* record = OwningRecord(this);
+  if (record == nullptr) return FEATBASE_ERR_no_record;
+  const bool suppressed = SUP_is_feature_actually_suppressed(record);
+  if (flag->Value() != suppressed) SUP_set_suppress_frec(record, flag->Value() ? 1 : 0);
+  return 0;
+}
+
+const char* FEATURE_PARMS::ask_kbe_class_name() { return nullptr; }
+
+OM::Object* FEATURE_PARMS::create_klink(OM::Object*) { return nullptr; }
 
 void FEATURE_PARMS::convert_parms(FEATURE_PARMS*, FEATURE_RECORD*, FEATURE_RECORD*) {}
+
+bool FEATURE_PARMS::SetNoHistory() {
+  RemoveParameters();
+  return false;
+}
+
+void FEATURE_PARMS::RemoveParameters() {
+  for (const fb::Slot& slot : fb::ReferenceSlots(this))
+    if (fb::ReferenceOfTag(slot.value) || fb::RecordOfTag(slot.value)) fb::WriteSlot(slot, 0);
+}
 
 }  // namespace Vorn

@@ -1,18 +1,30 @@
-// Datum axes through two points and along a datum plane's frame, in a millimetre part.
+// Datum axes by method on millimetre blocks and cylinders, against closed forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "datum_axis_calc.h"
+#include "document/es.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/errors.h"
 #include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "vorn/COORD_DAXIS_XFORM_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
+#include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
+#include "vorn/THRU_CYL_XFORM_PARMS.h"
+#include "vorn/THRU_EDGE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "vorn/TWO_PLA_DAXIS_XFORM_PARMS.h"
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
 
 namespace {
@@ -23,11 +35,14 @@ void expect_vec(const double* got, const double* want, double tol = 1e-9) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
 }
 
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 class DatumAxisCalc : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(PART_create("axes", PART_units_millimetres, &part), 0);
     ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_EQ(pxsfac_set_part_units(0), 0);
   }
   void TearDown() override { UPDATE_do_delete_no_update(); }
 
@@ -39,25 +54,66 @@ class DatumAxisCalc : public ::testing::Test {
     return transform;
   }
 
-  // A datum axis record through the given point references.
-  FEATURE_RECORD* TwoPointAxis(Vorn::EDGE_REFERENCE* first, int what1, Vorn::EDGE_REFERENCE* second, int what2,
-                               short dir_type) {
+  // A datum axis record whose transform holds a new method object.
+  template <class Method>
+  FEATURE_RECORD* Axis(Method** method, short dir_type = 1) {
     FEATURE_RECORD* record = nullptr;
     EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
     auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(record));
     parms->dir_type = dir_type;
-    OM_object_t* method = nullptr;
-    OM_object_t* transform = Transform(Vorn::TWO_POINTS_XFORM_PARMS::ThisClassId, &method);
-    auto* m = static_cast<Vorn::TWO_POINTS_XFORM_PARMS*>(method);
-    OM_set_pointer(method, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref1AttId, first);
-    OM_set_pointer(method, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref2AttId, second);
-    m->what_point1 = what1;
-    m->what_point2 = what2;
-    OM_set_pointer(parms, Vorn::DATUM_AXIS_PARMS::transform_tagAttId, transform);
+    OM_object_t* object = nullptr;
+    OM_set_pointer(parms, Vorn::DATUM_AXIS_PARMS::transform_tagAttId, Transform(Method::ThisClassId, &object));
+    *method = static_cast<Method*>(object);
     return record;
   }
 
+  FEATURE_RECORD* TwoPointAxis(Vorn::EDGE_REFERENCE* first, int what1, Vorn::EDGE_REFERENCE* second, int what2,
+                               short dir_type) {
+    Vorn::TWO_POINTS_XFORM_PARMS* m = nullptr;
+    FEATURE_RECORD* record = Axis(&m, dir_type);
+    OM_set_pointer(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref1AttId, first);
+    OM_set_pointer(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref2AttId, second);
+    m->what_point1 = what1;
+    m->what_point2 = what2;
+    return record;
+  }
+
+  FEATURE_RECORD* EdgeAxis(Vorn::EDGE_REFERENCE* eref, int which_end, short dir_type) {
+    Vorn::THRU_EDGE_XFORM_PARMS* m = nullptr;
+    FEATURE_RECORD* record = Axis(&m, dir_type);
+    OM_set_pointer(m, Vorn::THRU_EDGE_XFORM_PARMS::edge_refAttId, eref);
+    m->which_end = which_end;
+    return record;
+  }
+
+  FEATURE_RECORD* CylinderAxis(Vorn::FACE_REFERENCE* fref, short dir_type) {
+    Vorn::THRU_CYL_XFORM_PARMS* m = nullptr;
+    FEATURE_RECORD* record = Axis(&m, dir_type);
+    OM_set_pointer(m, Vorn::THRU_CYL_XFORM_PARMS::face_refAttId, fref);
+    return record;
+  }
+
+  FEATURE_RECORD* TwoFaceAxis(OM_object_t* first, OM_object_t* second, short dir_type, int version = 16) {
+    Vorn::TWO_PLA_DAXIS_XFORM_PARMS* m = nullptr;
+    FEATURE_RECORD* record = Axis(&m, dir_type);
+    OM_set_pointer(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref1AttId, first);
+    OM_set_pointer(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref2AttId, second);
+    FREC_set_algorithm_version(record, version);
+    return record;
+  }
+
+  // A plane object (not a face) through the origin with the frame's rows.
+  OM_object_t* PlaneObject(const double origin[3], const double frame[9]) {
+    const tag_t plane = PLANE_create_doubles(0, 0, origin, frame);
+    EXPECT_NE(plane, 0u);
+    return TAG_ask_pointer_of_tag(plane);
+  }
+
   tag_t part = 0;
+};
+
+struct Segment {
+  double start[3], end[3];
 };
 
 TEST_F(DatumAxisCalc, ThroughTwoPoints) {
@@ -85,6 +141,235 @@ TEST_F(DatumAxisCalc, ThroughTwoPoints) {
   // A circle has a centre; a line has none.
   calculate_2po_daxis_data(TwoPointAxis(front, 4, back, 3, 1), start, end, &error);
   EXPECT_NE(error, 0);
+
+  // Points of point entities: 1e-7 apart is far enough, a little less is not.
+  const double origin[3] = {0, 0, 0};
+  for (double gap : {1e-7, 0.99e-7}) {
+    SCOPED_TRACE(gap);
+    const double other[3] = {gap, 0, 0};
+    Vorn::EDGE_REFERENCE* refs[2];
+    for (int k = 0; k < 2; ++k) {
+      tag_t point = 0;
+      ASSERT_EQ(ES_create_point(k ? other : origin, &point), 0);
+      const EREF_edge_label_s_t label = {nullptr, nullptr, 11, k, static_cast<int>(gap * 1e9)};
+      refs[k] = EREF_create_eref(&label);
+      ASSO_set_wb_eid_of_eref(refs[k], point);
+    }
+    calculate_2po_daxis_data(TwoPointAxis(refs[0], 1, refs[1], 1, 1), start, end, &error);
+    EXPECT_EQ(error, gap >= 1e-7 ? 0 : 670302);
+  }
+}
+
+TEST_F(DatumAxisCalc, AlongAnEdge) {
+  auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  const double p[3] = {0, 0, 40}, q[3] = {100, 0, 40};
+  double s1[3], e1[3];
+  int error = -1;
+  calculate_edg_daxis_data(EdgeAxis(block.edge("top front"), 1, 1), s1, e1, &error);
+  ASSERT_EQ(error, 0);
+  // The edge's own ends, in millimetres, in the edge's sense.
+  const bool forward = std::fabs(s1[0]) < 1e-9;
+  expect_vec(s1, forward ? p : q);
+  expect_vec(e1, forward ? q : p);
+
+  struct Case {
+    int which_end;
+    short dir_type;
+    bool swapped;
+  } cases[] = {{1, 2, true}, {3, 1, true}, {3, 2, false}, {2, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "which_end " << c.which_end << " dir_type " << c.dir_type);
+    double s[3], e[3];
+    calculate_edg_daxis_data(EdgeAxis(block.edge("top front"), c.which_end, c.dir_type), s, e, &error);
+    ASSERT_EQ(error, 0);
+    expect_vec(s, c.swapped ? e1 : s1);
+    expect_vec(e, c.swapped ? s1 : e1);
+  }
+
+  double s[3], e[3];
+  calculate_edg_daxis_data(EdgeAxis(cyl.edge("top circle"), 1, 1), s, e, &error);
+  EXPECT_EQ(error, 670301);
+  const EREF_edge_label_s_t nowhere = {nullptr, nullptr, 5, 5, 0};
+  calculate_edg_daxis_data(EdgeAxis(EREF_create_eref(&nowhere), 1, 1), s, e, &error);
+  EXPECT_EQ(error, 670305);
+}
+
+TEST_F(DatumAxisCalc, AxisOfACylinder) {
+  fixtures::Placement at;
+  at.origin[0] = 10, at.origin[1] = 20, at.origin[2] = 30;
+  at.axis[0] = 1, at.axis[1] = 0, at.axis[2] = 0;
+  at.ref[0] = 0, at.ref[1] = 1, at.ref[2] = 0;
+  auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50, fixtures::kMillimetre, at));
+  auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const Segment want[2] = {{{10, 20, 30}, {11, 20, 30}}, {{11, 20, 30}, {10, 20, 30}}};
+  for (short dir_type : {1, 2}) {
+    SCOPED_TRACE(dir_type);
+    double s[3], e[3];
+    int error = -1;
+    calculate_cyl_daxis_data(CylinderAxis(cyl.face("side"), dir_type), s, e, &error);
+    ASSERT_EQ(error, 0);
+    expect_vec(s, want[dir_type - 1].start);
+    expect_vec(e, want[dir_type - 1].end);
+  }
+  double s[3], e[3];
+  int error = -1;
+  calculate_cyl_daxis_data(CylinderAxis(block.face("top"), 1), s, e, &error);
+  EXPECT_EQ(error, 670306);
+}
+
+TEST_F(DatumAxisCalc, WhereTwoPlanarFacesMeet) {
+  auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double at_y10[3] = {0, 10, 0}, xz_frame[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // normal -y
+  struct Case {
+    const char* what;
+    OM_object_t* first;
+    OM_object_t* second;
+    short dir_type;
+    Segment want;
+  } cases[] = {
+      // z = 40 and x = 100 meet along +y, cut by y = 0 (the direction is most along y).
+      {"top and right", block.face("top"), block.face("right"), 1, {{100, 0, 40}, {100, 1, 40}}},
+      {"reversed", block.face("top"), block.face("right"), 2, {{100, 1, 40}, {100, 0, 40}}},
+      // The origin's plane z = 0 against y = 10 (normal -y): d = z x -y = +x, cut by x = 0.
+      {"plane objects", PlaneObject(at_y10, identity), PlaneObject(at_y10, xz_frame), 1,
+       {{0, 10, 0}, {1, 10, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double s[3], e[3];
+    int error = -1;
+    calculate_2pl_daxis_data(TwoFaceAxis(c.first, c.second, c.dir_type), s, e, &error);
+    ASSERT_EQ(error, 0);
+    expect_vec(s, c.want.start);
+    expect_vec(e, c.want.end);
+  }
+  double s[3], e[3];
+  int error = -1;
+  calculate_2pl_daxis_data(TwoFaceAxis(block.face("top"), block.face("bottom"), 1), s, e, &error);
+  EXPECT_EQ(error, 670294);
+}
+
+TEST_F(DatumAxisCalc, WhereACylinderMeetsAPlane) {
+  auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  const double origin[3] = {0, 0, 0};
+  const double xz_frame[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // the plane y = 0
+  OM_object_t* through_axis = PlaneObject(origin, xz_frame);
+  for (bool plane_first : {true, false}) {
+    SCOPED_TRACE(plane_first);
+    double s[3], e[3];
+    int error = -1;
+    FEATURE_RECORD* record = plane_first ? TwoFaceAxis(through_axis, cyl.face("side"), 1)
+                                         : TwoFaceAxis(cyl.face("side"), through_axis, 1);
+    calculate_2pl_daxis_data(record, s, e, &error);
+    ASSERT_EQ(error, 0);
+    // One of the two lines x = +-20 of the side, from base to top.
+    EXPECT_NEAR(std::fabs(s[0]), 20.0, 1e-6);
+    EXPECT_NEAR(e[0], s[0], 1e-6);
+    EXPECT_NEAR(s[1], 0.0, 1e-6);
+    EXPECT_NEAR(e[1], 0.0, 1e-6);
+    EXPECT_NEAR(std::fabs(e[2] - s[2]), 50.0, 1e-6);
+    EXPECT_NEAR(std::fmin(s[2], e[2]), 0.0, 1e-6);
+  }
+}
+
+TEST_F(DatumAxisCalc, CurvedIntersectionErrors) {
+  auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  fixtures::Placement away;
+  away.origin[0] = 500;
+  auto far_block = fixtures::reference_body(fixtures::make_block(10, 10, 10, fixtures::kMillimetre, away));
+  auto far_cyl = fixtures::reference_body(fixtures::make_cylinder(5, 10, fixtures::kMillimetre, away));
+  const double mid[3] = {0, 0, 25}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  struct Case {
+    const char* what;
+    OM_object_t* first;
+    OM_object_t* second;
+    int code;
+  } cases[] = {
+      {"a circle is no line", cyl.face("side"), PlaneObject(mid, identity), 670292},
+      {"a plane beside the cylinder", cyl.face("side"), far_block.face("left"), 670842},
+      {"two cylinders apart", cyl.face("side"), far_cyl.face("side"), 670842},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double s[3], e[3];
+    int error = -1;
+    calculate_2pl_daxis_data(TwoFaceAxis(c.first, c.second, 1), s, e, &error);
+    EXPECT_EQ(error, c.code);
+  }
+}
+
+TEST_F(DatumAxisCalc, MissingParentsRaise) {
+  auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  double s[3], e[3], d[3];
+  int error = 0;
+  try {
+    calculate_int_2pl_data(block.face("top"), nullptr, s, e, d, 16, &error);
+    FAIL() << "no exception";
+  } catch (const Vorn::Error::Exception& ex) {
+    EXPECT_EQ(ex.askCode(), 674604);
+  }
+}
+
+TEST_F(DatumAxisCalc, OnACurve) {
+  auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  EXP_expression_t* percent = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "30", &percent), 0);
+  auto axis = [&](short frenet_type) {
+    Vorn::FRENET_DAXIS_XFORM_PARMS* m = nullptr;
+    FEATURE_RECORD* record = Axis(&m, 2);  // dir_type is not read by this method
+    OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::grefAttId, OM_ask_object_tag(cyl.edge("top circle")));
+    OM_set_pointer(m, Vorn::FRENET_DAXIS_XFORM_PARMS::curve_parameterAttId, percent);
+    m->frenet_type = frenet_type;
+    return record;
+  };
+  double p[3], e[3];
+  int error = -1;
+  DATUM_cal_frenet_daxis_data(axis(1), p, e, &error);
+  ASSERT_EQ(error, 0);
+  // On the top circle, in millimetres, one unit along its tangent.
+  EXPECT_NEAR(std::hypot(p[0], p[1]), 20.0, 1e-9);
+  EXPECT_NEAR(p[2], 50.0, 1e-9);
+  const double t[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
+  EXPECT_NEAR(dot3(t, t), 1.0, 1e-12);
+  EXPECT_NEAR(t[2], 0.0, 1e-12);
+  EXPECT_NEAR(t[0] * p[0] + t[1] * p[1], 0.0, 1e-9);
+  const double n[3] = {-p[0] / 20, -p[1] / 20, 0};
+  const double b[3] = {t[1] * n[2] - t[2] * n[1], t[2] * n[0] - t[0] * n[2], t[0] * n[1] - t[1] * n[0]};
+  const double* frame[3] = {t, n, b};
+  for (short type = 2; type <= 6; ++type) {
+    SCOPED_TRACE(type);
+    double s2[3], e2[3];
+    DATUM_cal_frenet_daxis_data(axis(type), s2, e2, &error);
+    ASSERT_EQ(error, 0);
+    expect_vec(s2, p);
+    const double sign = type > 3 ? -1.0 : 1.0;
+    const double* d = frame[(type - 1) % 3];
+    const double want[3] = {p[0] + sign * d[0], p[1] + sign * d[1], p[2] + sign * d[2]};
+    expect_vec(e2, want);
+  }
+  DATUM_cal_frenet_daxis_data(axis(9), p, e, &error);
+  EXPECT_EQ(error, 670843);
+
+  // Type 7: towards a datum axis on the cylinder's axis, i.e. along N.
+  FEATURE_RECORD* axis_record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &axis_record), 0);
+  FREC_set_type(axis_record, "DATUM_AXIS");
+  const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 10};
+  FREC_set_body_eid(axis_record, DAXIS_create_doubles(OM_ask_object_tag(axis_record), 0, a0, a1));
+  FEATURE_RECORD* towards = axis(7);
+  auto* m = static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(
+      static_cast<Vorn::TRANSFORM*>(static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(towards))->transform_tag)
+          ->parms);
+  OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::line_faceAttId,
+             OM_ask_object_tag(EREF_create_daxis_eref(axis_record)));
+  double s7[3], e7[3];
+  DATUM_cal_frenet_daxis_data(towards, s7, e7, &error);
+  ASSERT_EQ(error, 0);
+  expect_vec(s7, p);
+  const double inwards[3] = {p[0] + n[0], p[1] + n[1], p[2] + n[2]};
+  expect_vec(e7, inwards);
 }
 
 TEST_F(DatumAxisCalc, AlongAPlaneFrame) {
@@ -124,12 +409,12 @@ TEST_F(DatumAxisCalc, AlongAPlaneFrame) {
   for (int bad : {0, 7}) {
     m->which_axis = bad;
     calculate_coord_daxis_data(transform, start, end, &error);
-    EXPECT_EQ(error, 670437);
+    EXPECT_EQ(error, 670841);
   }
   m->which_axis = 1;
   OM_set_pointer(method, Vorn::COORD_DAXIS_XFORM_PARMS::XY_dplaneAttId, nullptr);
   calculate_coord_daxis_data(transform, start, end, &error);
-  EXPECT_EQ(error, 670269);
+  EXPECT_EQ(error, 670840);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(DatumFacePlanes, TangentCandidates) {
        {0, 0, 35, 0, 0, -35}, {0, 0, 1, 0, 0, -1}},
       {"torus tilted", false, 4005, {0, 0, 0}, {0, 0, 1}, 30, 5, 4001, {1, 0, 1}, 0,
        {30 + 5 * h, 0, 5 * h, -30 - 5 * h, 0, -5 * h}, {h, 0, h, -h, 0, -h}},
-      {"torus against the plane normal", false, 4005, {0, 0, 0}, {0, 0, -1}, 30, 5, 4001, {0, 0, 1}, 670309, {}, {}},
+      {"torus against the plane normal", false, 4005, {0, 0, 0}, {0, 0, -1}, 30, 5, 4001, {0, 0, 1}, 670332, {}, {}},
       {"cone, parallel", false, 4003, {0, 0, 0}, {0, 0, 1}, 10, 0.3, 4001, {1, 0, 0}, 670310, {}, {}},
       {"parallel to a cylinder", false, 4002, {0, 0, 0}, {0, 0, 1}, 10, 0, 4002, {1, 0, 0}, 670315, {}, {}},
       {"cylinder, normal", true, 4002, {0, 0, 0}, {0, 0, 1}, 20, 0, 4001, {1, 0, 0}, 0,
@@ -176,7 +176,7 @@ TEST(DatumFacePlanes, FrenetOrientations) {
 
   for (int bad : {0, 7, -1, 99}) {
     double untouched[3] = {7, 7, 7};
-    EXPECT_EQ(DATUM_frenet_plane_orientation(bad, t, n, b, untouched, m), 670437);
+    EXPECT_EQ(DATUM_frenet_plane_orientation(bad, t, n, b, untouched, m), 670331);
     EXPECT_EQ(DATUM_frenet_axis_direction(bad, t, n, b, untouched), 670437);
     EXPECT_EQ(untouched[0], 7.0);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datum_line_planes.h"
+#include "foundry/errors.h"
 
 namespace {
 
@@ -39,6 +40,21 @@ TEST(DatumLinePlanes, TwoLines) {
       EXPECT_NEAR(normal[i], c.normal[i], 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A kernel failure while the curve data are read is reported; the check goes
+// on with what it has instead of raising.
+TEST(DatumLinePlanes, KernelFailureOfTheCurveIsReported) {
+  ERROR_clear_log();
+  const double e0[3] = {0, 0, 0}, e1[3] = {1, 0, 0}, point[3] = {5, 5, 0}, direction[3] = {0, 1, 0};
+  double origin[3], normal[3];
+  int failure = 0;
+  EXPECT_NO_THROW(check_curve_line_dplane(0, 1, 3002, e0, e1, point, direction, origin, normal, &failure));
+  EXPECT_GT(ERROR_ask_log_count(), 0);
 }
 
 }  // namespace

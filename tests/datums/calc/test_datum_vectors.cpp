@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "datum_axis_calc.h"
 #include "datum_vectors.h"
 
 namespace {
@@ -128,14 +129,11 @@ TEST(DatumVectors, LineOfTwoPlanes) {
 }
 
 TEST(DatumVectors, LineOfTwoPlanesErrors) {
-  const double p[3] = {0, 0, 0}, q[3] = {0, 0, 10}, n[3] = {0, 0, 1}, m[3] = {0, 0, -1}, x[3] = {1, 0, 0};
+  const double p[3] = {0, 0, 0}, q[3] = {0, 0, 10}, n[3] = {0, 0, 1}, m[3] = {0, 0, -1};
   double start[3], end[3], dir[3];
   int error = 0;
   calculate_int_2pl_data(1, 4001, 2, 4001, p, q, n, m, start, end, dir, 16, &error);
   EXPECT_EQ(error, 670294);
-  // A cylinder against a plane needs a face intersection this build does not have.
-  calculate_int_2pl_data(1, 4002, 2, 4001, p, q, x, n, start, end, dir, 16, &error);
-  EXPECT_EQ(error, 670292);
 }
 
 }  // namespace

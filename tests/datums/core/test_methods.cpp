@@ -7,6 +7,7 @@
 #include "datum_methods.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
+#include "featurebase/transforms.h"
 #include "foundry/introspect.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
@@ -18,6 +19,7 @@
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
+#include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
@@ -161,4 +163,30 @@ TEST_F(DatumPart, PartConversionMovesOldAlgorithmVersionsAndRebindsReferences) {
   ASSO_set_wb_eid_of_eref(eref, 0);
   DATUM_part_convert(axis, 40);
   EXPECT_EQ(ASSO_ask_wb_eid_of_eref(eref), FREC_ask_body_eid_p(axis));
+}
+
+TEST_F(DatumPart, PartConversionFixesOffsetPlanesThatReferToThemselves) {
+  // rows: the offset's face reference is none, the plane's own, another plane's
+  const double o[3] = {0, 0, 0}, up[3] = {0, 0, 7};
+  FEATURE_RECORD* other = Plane(Vorn::ABS_DPLANE_PARMS::ThisClassId, "ABSOLUTE_DATUM_PLANE", o, kIdentity);
+  for (int row = 0; row < 3; ++row) {
+    FEATURE_RECORD* record = Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", up, kIdentity);
+    FREC_set_subtype(record, 1);
+    OM_object_t* offset = OM_create_object(Vorn::OFFSET_PLANE_XFORM_PARMS::ThisClassId);
+    if (row == 1) OM_set_pointer(offset, Vorn::OFFSET_PLANE_XFORM_PARMS::face_refAttId, FREF_create_dplane_fref(record));
+    if (row == 2) OM_set_pointer(offset, Vorn::OFFSET_PLANE_XFORM_PARMS::face_refAttId, FREF_create_dplane_fref(other));
+    tag_t transform = 0;
+    int error = 0;
+    create_transform(17, offset, nullptr, &transform, &error);
+    ASSERT_EQ(error, 0);
+    OM_delete_object(offset);
+    OM_set_pointer(FREC_ask_parms(record), Vorn::DATUM_PLANE_PARMS::transform_tagAttId,
+                   TAG_ask_pointer_of_tag(transform));
+    EXPECT_EQ(DATUM_part_convert(record, 40), 0);
+    const bool fixed = std::strstr(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE") != nullptr;
+    EXPECT_EQ(fixed, row != 2) << row;
+    double point[3];
+    DPLANE_ask_point(FREC_ask_body_eid_p(record), point);
+    EXPECT_DOUBLE_EQ(point[2], 7) << "the plane stays where it is";
+  }
 }

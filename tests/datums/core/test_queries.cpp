@@ -4,14 +4,19 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "datum_csys.h"
 #include "datum_queries.h"
 #include "document/exp.h"
 #include "featurebase/references.h"
+#include "featurebase/transforms.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
+#include "vorn/COORD_DAXIS_XFORM_PARMS.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vorn/DATUM_CSYS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/EE_DPLANE_FTR_PARMS.h"
@@ -289,4 +294,49 @@ TEST_F(DatumPart, OffsetPlaneAnswersExactlyItsOffsetExpression) {
   DATUM_ask_exps_of_datum(offset, &exps, &count);
   EXPECT_NE(count, 1);
   SM_free(exps);
+}
+
+TEST_F(DatumPart, CoordinateSystemsAreDatumsWithSevenComponents) {
+  FEATURE_RECORD* csys = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DATUM_CSYS_PARMS::ThisClassId, &csys), 0);
+  FREC_set_type(csys, "DATUM_CSYS");
+  auto* parms = static_cast<Vorn::DATUM_CSYS_PARMS*>(FREC_ask_parms(csys));
+  // Any live objects serve as components here: the records of other datums.
+  const double o[3] = {0, 0, 0};
+  tag_t parts[7];
+  for (tag_t& part : parts) part = OM_ask_object_tag(FixedPlane(o, kIdentity));
+  OM_set_tag(parms, Vorn::DATUM_CSYS_PARMS::originAttId, parts[0]);
+  for (int i = 0; i < 3; ++i) {
+    OM_set_tag_elem(parms, Vorn::DATUM_CSYS_PARMS::planeAttId, i, parts[1 + i]);
+    OM_set_tag_elem(parms, Vorn::DATUM_CSYS_PARMS::axisAttId, i, parts[4 + i]);
+  }
+  EXPECT_TRUE(DATUM_CSYS_is_csys_frec(csys));
+  EXPECT_EQ(DATUM_is_frec_a_datum(csys), 1);
+  tag_t components[7] = {};
+  DATUM_CSYS__ask_feature_components(csys, components);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(components[i], parts[i]) << i;
+
+  auto* plane = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(parts[1]));
+  EXPECT_FALSE(DATUM_CSYS_is_csys_frec(plane));
+  EXPECT_FALSE(DATUM_CSYS_is_csys_frec(nullptr));
+  tag_t untouched[7] = {9, 9, 9, 9, 9, 9, 9};
+  DATUM_CSYS__ask_feature_components(plane, untouched);
+  EXPECT_EQ(untouched[1], 9u);
+}
+
+TEST_F(DatumPart, CoordinateAxisVersionIsReadThroughItsTransform) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 10};
+  FEATURE_RECORD* axis = Axis(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", s, e);
+  auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(axis));
+  parms->algorithm_version = 6;
+  OM_object_t* method = OM_create_object(Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId);
+  tag_t transform = 0;
+  int error = 0;
+  create_transform(17, method, nullptr, &transform, &error);
+  ASSERT_EQ(error, 0);
+  OM_delete_object(method);
+  OM_set_pointer(parms, Vorn::DATUM_AXIS_PARMS::transform_tagAttId, TAG_ask_pointer_of_tag(transform));
+  unsigned char version = 0;
+  DATUM_ask_algo_version_of_daxis(axis, &version);
+  EXPECT_EQ(version, 6);
 }

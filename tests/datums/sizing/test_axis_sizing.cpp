@@ -96,7 +96,6 @@ TEST_F(AxisSizing, FeatureAxisIsAStrokeWhenNewerAndSized) {
       {"newer relative axis, forced", "DATUM_AXIS", 0x900, true, true},
       {"fixed axis keeps its segment", "ABSOLUTE_DATUM_AXIS", 0x100, false, false},
       {"fixed axis, forced", "ABSOLUTE_DATUM_AXIS", 0x100, true, true},
-      {"older relative axis keeps its segment", "DATUM_AXIS", 0x800, true, false},
   };
   const double s[3] = {10, 0, 0}, e[3] = {10, 0, -300};
   for (const Case& k : cases) {
@@ -114,6 +113,20 @@ TEST_F(AxisSizing, FeatureAxisIsAStrokeWhenNewerAndSized) {
     const double stroke_end[3] = {10, 0, -25.4};
     ExpectNear3(seg + 3, k.stroke ? stroke_end : e);
   }
+  // An older relative axis is sized against the model: without bodies or a
+  // display the reference cube (half side h), 1.3 times its side about the
+  // middle of the cube along the axis.
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(FREC_create_frec(part_, &record), 0);
+  FREC_set_type(record, "DATUM_AXIS");
+  FREC_set_frec_version(record, 0x800);
+  unsigned tag = DAXIS_create_doubles(OM_ask_object_tag(record), 1, s, e);
+  double seg[6];
+  get_datum_axis_size(&tag, seg, true);
+  const double h = 2.0 / 3.0 * std::sqrt(3.0) / std::sqrt(2.0) * 0.415;
+  const double older_start[3] = {10, 0, 1.3 * h}, older_end[3] = {10, 0, -1.3 * h};
+  ExpectNear3(seg, older_start);
+  ExpectNear3(seg + 3, older_end);
 }
 
 class DatumGroups : public SizingTest {

@@ -70,4 +70,8 @@ void ES_ask_creation_display_data(tag_t part, int object_type, int subtype, int 
                                   int* width);
 void ES_set_creation_display_data(int object_type, int color, int font, int width);
 
+// Post-creation step of a new datum or curve entity: an entity waiting for it
+// (RM_entity_state_needs_post_creation) becomes an ordinary entity (state 0).
+void es0131(tag_t entity);
+
 }  // extern "C"

@@ -162,4 +162,15 @@ typedef enum RM_entity_modification_e {
 typedef void (*RM_entity_modified_fn_t)(tag_t entity, RM_entity_modification_t kind, void* data);
 void RM_register_entity_modified_fn(RM_entity_modified_fn_t function, void* data);
 
+// Record types of relations between entities, as {type, subtype} pairs,
+// indexed by record kind; kind 696 relates a dimension to its feature.
+enum { RM_record_kind_count = 700, RM_record_kind_feature_dimension = 696 };
+extern const int (&RM__record_type_codes)[RM_record_kind_count][2];
+// Records the entity against the `count` related entities under the record
+// type. *status: 0; RM_ERR_not_entity for a zero tag (nothing recorded).
+void rm241(const tag_t* entity, const int* record_type, int reserved, int count, const tag_t* related, int* status);
+// Entities recorded against `related` under the record type, in recording
+// order (each once); caller frees with SM_free.
+void RM_ask_recorded_entities(tag_t related, const int* record_type, int* count, tag_t** entities);
+
 }  // extern "C"

@@ -31,8 +31,20 @@ class FEATURE_PARMS : public OM::SubObject {
   virtual void ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
   virtual int ask_kbe_attribute_value(unsigned int token, OM::Object* value);
   virtual int set_kbe_attribute_value(unsigned int token, OM::Object* value);
+  // Rule-language class name of the feature's instances (a constant; null
+  // for none) and the link between the owning record and an instance (null
+  // for none).
+  virtual const char* ask_kbe_class_name();
+  virtual OM::Object* create_klink(OM::Object* instance);
   // Carries data over from the parameters of another feature record.
   virtual void convert_parms(FEATURE_PARMS* from, FEATURE_RECORD* fromRecord, FEATURE_RECORD* toRecord);
+  // History-free conversion. SetNoHistory runs RemoveParameters and answers
+  // false; the base RemoveParameters drops the parameters' references to
+  // feature references and records, so the feature keeps its result but
+  // follows no parent. Other objects it refers to (transforms, expressions)
+  // stay.
+  virtual bool SetNoHistory();
+  virtual void RemoveParameters();
 
   ~FEATURE_PARMS() override;
 

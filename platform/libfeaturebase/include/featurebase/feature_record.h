@@ -19,6 +19,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
   static OM::AttributeId typeAttId, parmsAttId, body_eidAttId, sew_tolAttId, subtypeAttId, signAttId,
       creationAttId, versionAttId, algorithmVersionAttId, timeStampAttId, errorAttId, suppressedAttId,
       toolBodyAttId, includedAttId, face_reference_listAttId, edge_reference_listAttId;
+  static OM::AttributeId rpo_transformsAttId;
 
   OM::ValueVla* type;  // type string, "DATUM_PLANE"
   OM::Object* parms;   // owned parameter object
@@ -36,6 +37,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
   logical included;
   OM::TagVla* face_reference_list;
   OM::TagVla* edge_reference_list;
+  OM::PointerVla* rpo_transforms;  // positioning transforms of the feature (not owned)
 
   // Owning feature of the record's output (the record itself here).
   FEATURE_RECORD* ask_owning_feature() { return this; }
@@ -87,6 +89,7 @@ enum FEATBASE_error_e {
   FEATBASE_ERR_no_transform_class = 5560002,  // no transform class is registered
   FEATBASE_ERR_not_transform = 5560003,  // object is not a transform
   FEATBASE_ERR_bad_type_code = 5560004,  // feature type code without a type string
+  FEATBASE_ERR_no_datum = 5560005,       // datum feature without a readable datum entity
 };
 
 enum { FREC_no_time_stamp = -77 };
@@ -128,11 +131,20 @@ int CM_delete_frec(Vorn::FEATURE_RECORD* record);
 void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEATURE_PARMS* parms, int* failure);
 // Record made by the last successful ui_create_feature, null when none.
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
-// Turns a datum feature into a fixed datum: its parameters' outside objects
-// are released (delete callback), the parameters replaced by a bare object of
-// the fixed datum class ("Vorn::DATUM_PLANE_PARMS"/"Vorn::DATUM_AXIS_PARMS"
-// when registered, else FEATURE_PARMS), subtype 0, entity marked fixed.
+// Turns a datum feature into a fixed datum of the same placement: new
+// parameters of the registered fixed class hold the datum entity's placement
+// ("Vorn::ABS_DPLANE_PARMS" point and matrix of a plane, "Vorn::ABS_DAXIS_PARMS"
+// origin and point from the end points of an axis), the old parameters and
+// their transform ("transform_tag") are deleted, the type string becomes
+// "ABSOLUTE_DATUM_PLANE" / "ABSOLUTE_DATUM_AXIS", subtype 0, and the entity
+// keeps its geometry, marked fixed. A fixed datum is left as it is. Codes: 0;
+// FEATBASE_ERR_no_record (no record, not a datum, no fixed class);
+// FEATBASE_ERR_no_datum (no datum entity to read); nothing changed on error.
 int DATUM_convert_to_fixed_datum(Vorn::FEATURE_RECORD* record);
+// After creation: the record's entity children (FMI_invoke_ask_rm_children)
+// follow its suppression, asleep while it is suppressed and awake otherwise.
+// No update runs. Codes: 0; FEATBASE_ERR_no_record; the children query's code.
+int CM_process_rm_children(Vorn::FEATURE_RECORD* record);
 tag_t CM_ask_eid_of_object(OM_object_t* object);
 OM_object_t* CM_ask_object_of_eid(tag_t tag);
 // Feature-model part: the part of the object (parts model themselves).

@@ -36,4 +36,10 @@ int get_edge_ref_data(Vorn::EDGE_REFERENCE* eref, int* edge, int* kind, double A
 // 0; 670305 no edge; FEATBASE_ERR_bad_argument for a code that does not apply.
 int get_point_ref_data(int what_point, Vorn::CM_reference* reference, double point[3]);
 
+// Whether a kernel edge is straight: a line, or a curve of another class
+// that stays within 1e-7 (kernel units) of the chord between its ends.
+// False for a tag that is no live edge, an edge without a curve or one
+// with coincident ends.
+bool is_sp_pa_edge_straight(tag_t edge);
+
 }  // extern "C"

@@ -38,6 +38,25 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
 // Deletes the transform with its parameters. *error: 0; FEATBASE_ERR_not_transform.
 void delete_transform(tag_t transform, int* error);
 
+// Create and edit functions of transforms (the transform as an object
+// pointer): they set the transform's matrix from its parameter object.
+// Null: the identity, unless a matrix is there already. Translation along an
+// axis (parameters "axis" x3, "distance"): the unit axis times the distance.
+// Rotation about an axis ("point" x3, "axis" x3, "angle" in degrees). Linked
+// face: the parameters' face coordinate system ("face1_csys"), else the
+// identity. *error: 0; FEATBASE_ERR_not_transform; FEATBASE_ERR_bad_argument
+// for missing parameters or a zero axis (the matrix is then left alone).
+void create_null_transform(void* transform, int* error);
+void create_axis_tran_transform(void* transform, int* error);
+void create_axis_rota_transform(void* transform, int* error);
+void create_link_face_transform(void* transform, int* error);
+void edit_null_transform(void* transform, int* error);
+void edit_axis_tran_transform(void* transform, int* error);
+void edit_axis_rota_transform(void* transform, int* error);
+// Deletes the transform held in the slot with its parameters and clears the
+// slot; an empty slot is left alone. *error: 0; FEATBASE_ERR_not_transform.
+void delete_null_transform(void** transform, int* error);
+
 // Rotation by angle (degrees, right-handed about axis) about the line
 // through point. *error 0 or FEATBASE_ERR_bad_argument for a zero axis.
 void get_axis_rota_motion(const double point[3], const double axis[3], double angle, double motion[16],

@@ -41,6 +41,8 @@ enum ClassConstructorCallReason : int {
 
 // Change bits handed to notify_on_update and ask_more_dependents.
 typedef unsigned int ChangedFlags;
+// The bits of a major change (the changed object's geometry or definition).
+constexpr ChangedFlags ChangedFlagsMajor = 0x7;
 
 // Object-manager flag word bits (GetOmFlags).
 constexpr unsigned int ObjectFlagLogged = 0x10;   // logged since the innermost open mark
@@ -226,6 +228,16 @@ class SubObject : public MethodicObject {
 class TaggedObject : public MethodicObject {
  protected:
   TaggedObject(int memoryType, void* context) : MethodicObject(memoryType, context) {}
+};
+
+// Result of an object's own update: 1 done, other values as the class says.
+class UpdateResult {
+ public:
+  explicit UpdateResult(int value) : m_value(value) {}
+  int Value() const { return m_value; }
+
+ private:
+  int m_value;
 };
 
 // Holder of a class's optional attribute values.

@@ -1,0 +1,34 @@
+#pragma once
+// Kernel helpers of the part document. Faces may be given as solid face
+// entities of the part or as kernel faces; another tag gives
+// VX_ERROR_wrong_class. Points and tolerances are in part
+// units (pxsfac); kernel results are in kernel units.
+//
+// Result lists are KI_ tag lists (ledger/ki.h) of free kernel curves bounded
+// by the faces; the caller deletes the curves and the list with KI_delent.
+// Functions return 0 or a kernel error number; on an error the outputs are
+// 0 and nothing is left behind.
+
+#include "foundry/types.h"
+
+extern "C" {
+
+// Intersection curves of two faces. No options are known: n_options must be 0.
+// *n_curves 0 (with an empty list) when the faces do not meet.
+int PX_int_face_and_face(tag_t first, tag_t second, int n_options, const int* options, int* n_curves,
+                         int* curves);
+// Intersection curves of a face with a kernel surface, within the face.
+int PX_int_face_and_surf(tag_t face, int surface, int n_options, const int* options, int* n_curves, int* curves);
+
+// New free plane surface through the point (part units) normal to the
+// direction. Codes: 0; the kernel's for a zero normal.
+int pxplsu(const double point[3], const double normal[3], int* surface);
+
+// Model curve of a kernel curve in the work part, in part units: a line
+// entity (type 3) when the curve deviates from its chord by at most the
+// tolerance (part units), else a spline entity (type 9) that names the
+// kernel curve as its kernel tag (the curve stays the caller's). *status 0 with *curve set, else the
+// kernel's error (VX_ERROR_wrong_class for a tag that is no curve), *curve 0.
+void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status);
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+// Plane surfaces from part-unit data and model curves of kernel curves.
+
+#include <cmath>
+
+#include "docutil/px.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+// Samples per curve when testing straightness; a curve that bends between
+// samples is not straight anyway, since its control shape would show it.
+constexpr int kSamples = 16;
+
+bool is_curve_class(int cls) { return cls >= 3001 && cls <= 3009; }
+
+// Largest distance (kernel units) of the samples from the chord of the ends.
+double chord_deviation(int curve, const VX_INTERVAL_s& interval, VX_VECTOR_s* start, VX_VECTOR_s* end) {
+  VX_CURVE_eval(curve, interval.low, 0, start);
+  VX_CURVE_eval(curve, interval.high, 0, end);
+  const double d[3] = {end->x - start->x, end->y - start->y, end->z - start->z};
+  const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (len == 0.0) return INFINITY;
+  double worst = 0.0;
+  for (int i = 1; i < kSamples; ++i) {
+    const double t = interval.low + (interval.high - interval.low) * i / kSamples;
+    VX_VECTOR_s p{};
+    VX_CURVE_eval(curve, t, 0, &p);
+    const double v[3] = {p.x - start->x, p.y - start->y, p.z - start->z};
+    const double c[3] = {v[1] * d[2] - v[2] * d[1], v[2] * d[0] - v[0] * d[2], v[0] * d[1] - v[1] * d[0]};
+    worst = std::fmax(worst, std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / len);
+  }
+  return worst;
+}
+
+}  // namespace
+
+extern "C" {
+
+int pxplsu(const double point[3], const double normal[3], int* surface) {
+  if (!surface || !point || !normal) return VX_ERROR_bad_value;
+  *surface = 0;
+  const double n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (!(n > 0.0) || !std::isfinite(n)) return VX_ERROR_bad_value;
+  VX_PLANE_sf_s sf{};
+  sf.basis_set.location = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
+  sf.basis_set.axis = {normal[0] / n, normal[1] / n, normal[2] / n};
+  sf.basis_set.ref_direction = {0.0, 0.0, 0.0};
+  return VX_PLANE_create(&sf, surface);
+}
+
+void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status) {
+  *curve = 0;
+  *status = 0;
+  logical alive = false;
+  int cls = 0;
+  VX_ENTITY_is(kernel_curve, &alive);
+  if (!alive || VX_ENTITY_ask_class(kernel_curve, &cls) != 0 || !is_curve_class(cls)) {
+    *status = VX_ERROR_wrong_class;
+    return;
+  }
+  VX_INTERVAL_s interval{};
+  if ((*status = VX_CURVE_ask_interval(kernel_curve, &interval)) != 0) return;
+  VX_VECTOR_s a{}, b{};
+  const double deviation = chord_deviation(kernel_curve, interval, &a, &b) * pxsfac[1];
+  const tag_t part = CONTEXT_ask_work_part();
+  if (deviation <= tolerance) {
+    const double ends[6] = {a.x * pxsfac[1], a.y * pxsfac[1], a.z * pxsfac[1],
+                            b.x * pxsfac[1], b.y * pxsfac[1], b.z * pxsfac[1]};
+    *status = ES_create_line_in_part(part, ends, curve);
+    if (*status != 0) *curve = 0;
+    return;
+  }
+  tag_t entity = 0;
+  if ((*status = RM_create_entity(RM_type_spline, 0, &entity)) != 0) return;
+  OM_set_tag(RM_ask_entity_of_tag(entity, 0), Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(kernel_curve));
+  *curve = entity;
+}
+
+}  // extern "C"

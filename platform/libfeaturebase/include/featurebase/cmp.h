@@ -1,0 +1,37 @@
+#pragma once
+// Curve services of the feature core: the curve a feature evaluates for a
+// curve reference, the objects behind reference identifiers, and planarity
+// of curves. Curves are tags the evaluator reads (reckon/entity.h): kernel
+// curves and edges, or curve entities; lengths are in part units.
+
+#include "featurebase/references.h"
+
+extern "C" {
+
+// The curve a feature uses for a reference: for an edge reference, the edge
+// it resolves to (this core keeps no copies of edges, so a reference whose
+// edge has gone has no curve); for any other tag with a curve, the tag
+// itself. record, create and parameter are accepted as callers pass them.
+// Returns 0 when there is no curve; *error (may be null) is 0.
+tag_t CMP_ask_curve_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, bool create, double parameter,
+                             int* error);
+// The reference object of an identifier (its tag), null for anything else.
+Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier);
+// Kernel edge of an edge reference, 0 when it does not resolve.
+int CMP_ask_edge_of_eref(Vorn::EDGE_REFERENCE* eref);
+// Curve snapshot of an edge reference for a feature (record may be null;
+// flag as callers pass it). This core keeps no copies: an edge reference
+// whose curve can be evaluated now is accepted. Codes: 0; FEATBASE_ERR_no_edge
+// for no edge reference, or a solid one whose edge does not resolve.
+int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record, bool flag);
+
+// 1 when the curves lie in one plane within 1e-5 (collinear curves included).
+int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);
+// 1 when the curves span one plane within 1e-5: its unit normal, oriented so
+// that the curves, followed in order, turn counter-clockwise about it (a
+// circle runs counter-clockwise about its plane normal), and a point of it.
+// 0 for curves that are collinear, not coplanar, or not curves; outputs
+// then untouched.
+int CMP_find_planar_normal(int n_curves, const tag_t* curves, double normal[3], double point[3]);
+
+}  // extern "C"

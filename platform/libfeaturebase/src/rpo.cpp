@@ -1,0 +1,1 @@
+// Repositioning services of the feature core.

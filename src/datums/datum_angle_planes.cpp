@@ -1,0 +1,173 @@
+// Datum planes through a line at an angle to a planar face.
+
+#include "datum_angle_planes.h"
+
+#include <cmath>
+
+#include "datum_cyl_tan_planes.h"
+#include "datum_plane_face_support.h"
+#include "datum_queries.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/transforms.h"
+#include "foundry/errors.h"
+#include "numerics/mtx3.h"
+#include "numerics/scale.h"
+#include "vorn/AXI_ANG_DPLANE_XFORM_PARMS.h"
+#include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
+#include "vorn/EDGE_ANG_DPLANE_XFORM_PARMS.h"
+
+using namespace datum_faces;
+
+namespace {
+
+constexpr double parallel_face_tol = 1e-6;
+
+constexpr int err_no_face = 674604;
+constexpr int err_no_line = 670305;
+constexpr int err_no_parents = 674605;
+constexpr int err_not_planar = 670321;
+constexpr int err_not_straight = 670322;
+constexpr int err_not_parallel = 670323;
+
+// Two points of the line in part units and its direction.
+int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double direction[3]) {
+  if (is_kind_of(line, Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(line);
+    if (const int failure = face_axis(&fref, p0, direction)) return failure;
+    for (int i = 0; i < 3; ++i) p1[i] = p0[i] + direction[i];
+    return 0;
+  }
+  int edge = 0, kind = 0, error = 0;
+  double A[3], B[3], C[3], r1 = 0, r2 = 0;
+  get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(line), &edge, &kind, A, B, C, &r1, &r2, &error);
+  if (error) return error;
+  const bool straight_freeform =
+      (kind == 3005 || kind == 3006) && is_sp_pa_edge_straight && is_sp_pa_edge_straight(static_cast<tag_t>(edge));
+  if (kind != 3001 && !straight_freeform) return err_not_straight;
+  for (int i = 0; i < 3; ++i) {
+    p0[i] = A[i] * pxsfac[1];
+    p1[i] = B[i] * pxsfac[1];
+    direction[i] = C[i];
+  }
+  return 0;
+}
+
+// Turns the Y and Z rows of the frame about its X row through the origin.
+int turn_frame(const double origin[3], double frame[9], double angle) {
+  double motion[16];
+  int error = 0;
+  get_axis_rota_motion(origin, frame, angle, motion, &error);
+  if (error) return error;
+  for (int row = 1; row < 3; ++row) {
+    const double r[3] = {frame[3 * row], frame[3 * row + 1], frame[3 * row + 2]};
+    for (int j = 0; j < 3; ++j) frame[3 * row + j] = r[0] * motion[j] + r[1] * motion[4 + j] + r[2] * motion[8 + j];
+  }
+  return 0;
+}
+
+// Initial frame turned by the angle; the normal is the turned Z row.
+void angle_plane(OM_object_t* line, OM_object_t* face, double angle, double origin[3], double normal[3],
+                 double frame[9], int* error) {
+  get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face), origin,
+                            frame, error);
+  if (*error) return;
+  if ((*error = turn_frame(origin, frame, angle)) != 0) return;
+  copy3(frame + 6, normal);
+}
+
+template <class Method>
+void line_angle_plane(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3], double frame[9],
+                      int* error) {
+  *error = 0;
+  auto* m = static_cast<Method*>(method_of_record(record, Method::ThisClassId));
+  if (!m) {
+    *error = err_bad_method;
+    return;
+  }
+  angle_plane(m->edge_ref, m->face_ref, expression_value(m->angle), origin, normal, frame, error);
+  if (*error) return;
+  if (dir_type_of(record) == 2) {
+    negate3(normal);
+    h099(normal, frame);
+  }
+}
+
+}  // namespace
+
+void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* face, double origin[3],
+                               double frame[9], int* error) {
+  const bool have_line = is_kind_of(line, Vorn::CM_reference::ThisClassId);
+  const bool have_face = is_kind_of(face, Vorn::FACE_REFERENCE::ThisClassId);
+  if (!have_line || !have_face) {
+    const int code = have_line ? err_no_face : have_face ? err_no_line : err_no_parents;
+    ERROR_raise(__FILE__, __LINE__, code, "Parents are NULL: plane undefinable!");
+  }
+  *error = 0;
+  double p0[3], p1[3], direction[3];
+  if ((*error = line_of(line, p0, p1, direction)) != 0) return;
+  FaceData f;
+  if ((*error = read_face(face, f)) != 0) return;
+  if (f.kind != kind_plane) {
+    *error = err_not_planar;
+    return;
+  }
+  double d[3], n[3];
+  unit(direction, d);
+  unit(f.direction, n);
+  if (std::fabs(dot(n, d)) > parallel_face_tol) {
+    *error = err_not_parallel;
+    return;
+  }
+  double y[3];
+  cross(n, d, y);
+  if (MTX3_init_y_z(y, n, frame) != 0)
+    ERROR_internal(__FILE__, __LINE__, "The output matrix of get_angle_plane_init_csys() is not orthonormal !");
+  for (int i = 0; i < 3; ++i) origin[i] = 0.5 * (p0[i] + p1[i]);
+}
+
+void calculate_edg_ang_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_angle_plane<Vorn::EDGE_ANG_DPLANE_XFORM_PARMS>(record, origin, normal, frame, error);
+}
+
+void calculate_axi_ang_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  line_angle_plane<Vorn::AXI_ANG_DPLANE_XFORM_PARMS>(record, origin, normal, frame, error);
+}
+
+void turn_angle_plane_frame(OM_object_t* transform, double origin[3], double normal[3], double frame[9],
+                            int* error) {
+  *error = 0;
+  OM_object_t* method = method_of_transform(transform);
+  if (!is_kind_of(method, Vorn::CYL_ANG_DPLANE_XFORM_PARMS::ThisClassId)) {
+    *error = err_bad_method;
+    return;
+  }
+  auto* m = static_cast<Vorn::CYL_ANG_DPLANE_XFORM_PARMS*>(method);
+  angle_plane(m->cyl_fref, m->ang_fref, expression_value(m->angle), origin, normal, frame, error);
+}
+
+void calculate_cyl_ang_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double origin[3], double normal[3],
+                                   double frame[9], int* error) {
+  *error = 0;
+  OM_object_t* transform = transform_of_record(record);
+  auto* m = static_cast<Vorn::CYL_ANG_DPLANE_XFORM_PARMS*>(method_of_transform(transform));
+  if (!is_kind_of(m, Vorn::CYL_ANG_DPLANE_XFORM_PARMS::ThisClassId)) {
+    *error = err_bad_method;
+    return;
+  }
+  auto* cyl = static_cast<Vorn::FACE_REFERENCE*>(m->cyl_fref);
+  if (kind == 2 && algo_version_of(record) != 0) {
+    const tag_t other = m->ang_fref ? OM_ask_object_tag(m->ang_fref) : 0;
+    if (DATUM_is_cyl_ref_two_bodies(cyl, other))
+      recompute_dplane_for_other_body(record, cyl, other, origin, normal, error);
+    else
+      turn_angle_plane_frame(transform, origin, normal, frame, error);
+  } else {
+    turn_angle_plane_frame(transform, origin, normal, frame, error);
+    if (!*error && kind == 2) keep_dplane_normal_if_parallel(record, cyl, normal);
+  }
+  if (*error) return;
+  if (dir_type_of(record) == 2) negate3(normal);
+  h099(normal, frame);
+}

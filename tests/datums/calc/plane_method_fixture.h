@@ -1,0 +1,88 @@
+#pragma once
+// A millimetre work part and relative datum plane records of one method:
+// legacy parameters of class P (dir_type, algo_version) pointing through
+// transform_tag to a transform whose parameters are of class M.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+#include "shapes/dplane.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/TRANSFORM.h"
+
+namespace plane_tests {
+
+inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
+}
+
+// Rows unit, mutually perpendicular and right-handed, Z the normal.
+inline void expect_frame(const double* frame, const double* normal) {
+  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
+  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
+  EXPECT_NEAR(dot(frame, frame + 6), 0.0, 1e-9);
+  EXPECT_NEAR(dot(frame + 3, frame + 6), 0.0, 1e-9);
+  const double* x = frame;
+  const double* y = frame + 3;
+  const double xy[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  expect_vec(xy, frame + 6);
+  expect_vec(frame + 6, normal);
+}
+
+template <class M>
+struct MethodRecord {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  OM_object_t* transform = nullptr;
+  M* method = nullptr;
+};
+
+class PlaneMethodTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PART_create("planes", PART_units_millimetres, &part), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  }
+  void TearDown() override { UPDATE_do_delete_no_update(); }
+
+  template <class P, class M>
+  MethodRecord<M> Method(const char* type, short dir_type = 1, unsigned char algo_version = 0) {
+    MethodRecord<M> out;
+    EXPECT_EQ(CM_create_frec(P::ThisClassId, &out.record), 0);
+    FREC_set_type(out.record, type);
+    auto* parms = static_cast<Vorn::DATUM_PARMS*>(static_cast<OM_object_t*>(FREC_ask_parms(out.record)));
+    parms->dir_type = dir_type;
+    parms->algo_version = algo_version;
+    out.transform = OM_create_object(Vorn::TRANSFORM::ThisClassId);
+    OM_object_t* method = OM_create_object(M::ThisClassId);
+    OM_set_pointer(out.transform, Vorn::TRANSFORM::parmsAttId, method);
+    OM_set_pointer(parms, P::transform_tagAttId, out.transform);
+    out.method = static_cast<M*>(method);
+    return out;
+  }
+
+  Vorn::EXP_expression* Exp(const char* text) {
+    EXP_expression_t* exp = nullptr;
+    EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
+    return exp;
+  }
+
+  // A datum plane entity with the frame as the record's body.
+  tag_t GivePlane(Vorn::FEATURE_RECORD* record, const double origin[3], const double frame[9]) {
+    const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, frame);
+    EXPECT_NE(plane, 0u);
+    FREC_set_body_eid(record, plane);
+    return plane;
+  }
+
+  tag_t part = 0;
+};
+
+}  // namespace plane_tests

@@ -1,0 +1,465 @@
+// The constraint record: reset, and the round trip through the constraint
+// objects of constraint-based datum parameters (kinds, classes, shared
+// objects, dimension expressions, direction type, method and offset).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "browsetree/partnav.h"
+#include "datum_constr.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "foundry/check.h"
+#include "foundry/errors.h"
+#include "foundry/om.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
+#include "vorn/CONSTR_ANG_PARMS.h"
+#include "vorn/CONSTR_CEN_PARMS.h"
+#include "vorn/CONSTR_COIN_PARMS.h"
+#include "vorn/CONSTR_DIST_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
+#include "vorn/CONSTR_PAR_PARMS.h"
+#include "vorn/CONSTR_PERP_PARMS.h"
+#include "vorn/CONSTR_TGT_PARMS.h"
+#include "vorn/DATUM_AXIS_BUILDER.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_BUILDER1.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+namespace {
+
+const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST(ConstraintRecord, ResetGivesEmptySlotsAndIdentityFrames) {
+  CONSTR_MNGMT_data_t data;
+  std::memset(&data, 0x5a, sizeof data);
+  EXPECT_EQ(CONSTR_MNGMT_init_data(&data), 0);
+  EXPECT_EQ(data.num_geom, 0);
+  EXPECT_EQ(data.num_csts, 0);
+  for (const CONSTR_MNGMT_cst_data_t& slot : data.cst_data) {
+    EXPECT_EQ(slot.geom_tag, 0u);
+    EXPECT_EQ(slot.geom_type, 0);
+    EXPECT_EQ(slot.cst_type, CONSTR_MNGMT_CONSTR_UNDEFINED);
+    EXPECT_STREQ(slot.cst_str, "0.0");
+    EXPECT_EQ(slot.exp_tag, 0u);
+  }
+  EXPECT_FALSE(data.flip);
+  EXPECT_TRUE(data.within_modeling);
+  EXPECT_EQ(data.status, -1);
+  EXPECT_EQ(data.mode, 0);
+  EXPECT_EQ(data.method_type, 0);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(data.old_matrix[i], kIdentity[i]);
+    EXPECT_EQ(data.root_matrix[i], kIdentity[i]);
+  }
+  for (double v : data.root_point) EXPECT_EQ(v, 0.0);
+  EXPECT_FALSE(data.offset_data.offset_allowed);
+  EXPECT_STREQ(data.offset_data.offset_str, "");
+  // A copy is independent of its source.
+  CONSTR_MNGMT_data_t copy = data;
+  copy.cst_data[0].geom_tag = 7;
+  EXPECT_EQ(data.cst_data[0].geom_tag, 0u);
+  EXPECT_EQ(copy.cst_data[1].cst_type, CONSTR_MNGMT_CONSTR_UNDEFINED);
+}
+
+TEST(ConstraintRecord, OffsetAllowedByMethod) {
+  for (int method : {0, 1, 19, 29, 30, 31, 33, 34, 35, 36, 38, 39})
+    EXPECT_FALSE(CONSTR_MNGMT_isOffsetAllowed(method)) << method;
+  for (int method : {-1, 2, 5, 18, 32, 37, 40, 100}) EXPECT_TRUE(CONSTR_MNGMT_isOffsetAllowed(method)) << method;
+}
+
+class ConstraintData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    const std::string name = "constr_" + std::to_string(++serial);
+    ASSERT_EQ(PART_create(name.c_str(), PART_units_millimetres, &part_), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part_), 0);
+  }
+  void TearDown() override { UPDATE_do_delete_no_update(); }
+
+  // A constraint-based datum plane record with its plane entity.
+  Vorn::DATUM_PARMS* PlaneParms() {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(CM_create_frec(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &record), 0);
+    FREC_set_type(record, "DATUM_PLANE");
+    const double origin[3] = {1, 2, 3};
+    const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 1, origin, kIdentity);
+    FREC_set_body_eid(record, plane);
+    return static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
+  }
+  tag_t Point(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point(p, &point), 0);
+    return point;
+  }
+  static void Slot(CONSTR_MNGMT_data_t* data, int i, tag_t geometry, int cls, int kind, int attribute = 0) {
+    data->cst_data[i].geom_tag = geometry;
+    data->cst_data[i].geom_type = cls;
+    data->cst_data[i].cst_type = kind;
+    data->cst_data[i].cst_attribute = attribute;
+  }
+  static int ConstraintCount(Vorn::DATUM_PARMS* parms) {
+    return OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId);
+  }
+
+  tag_t part_ = 0;
+};
+
+TEST_F(ConstraintData, RoundTripKeepsGeometryKindsAndDatumSettings) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  const tag_t p0 = Point(0, 0, 0), p1 = Point(10, 0, 0);
+  const double ends[6] = {0, 5, 0, 10, 5, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(part_, ends, &line), 0);
+
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 3;
+  Slot(&data, 0, p0, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT, 1);
+  Slot(&data, 1, p1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  Slot(&data, 2, line, CONSTR_MNGMT_GEOM_LINEAR, CONSTR_MNGMT_CONSTR_DISTANCE, 1);
+  data.cst_data[2].cst_str[0] = '\0';
+  data.cst_data[2].cst_value = 12.5;
+  data.flip = true;
+  data.method_type = 5;
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+
+  // One object per slot (an attribute is set), the direction type and method.
+  EXPECT_EQ(ConstraintCount(parms), 3);
+  EXPECT_EQ(OM_ask_short(parms, Vorn::DATUM_PARMS::dir_typeAttId), 2);
+  EXPECT_EQ(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId), 5);
+  // The distance got an expression made from its value.
+  ASSERT_NE(data.cst_data[2].exp_tag, 0u);
+  EXPECT_STREQ(EXP_ask_exp_str_of_exp(static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(data.cst_data[2].exp_tag))),
+               "12.5");
+
+  CONSTR_MNGMT_data_t back;
+  DATUM_CONSTR_get_constraint_data(parms, &back, false);
+  EXPECT_EQ(back.num_geom, 3);
+  EXPECT_EQ(back.num_csts, 3);
+  EXPECT_EQ(back.mode, 2);
+  EXPECT_TRUE(back.flip);
+  EXPECT_EQ(back.method_type, 5);
+  const tag_t tags[3] = {p0, p1, line};
+  const int classes[3] = {CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_GEOM_LINEAR};
+  const int kinds[3] = {CONSTR_MNGMT_CONSTR_COINCIDENT, CONSTR_MNGMT_CONSTR_COINCIDENT, CONSTR_MNGMT_CONSTR_DISTANCE};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back.cst_data[i].geom_tag, tags[i]);
+    EXPECT_EQ(back.cst_data[i].geom_type, classes[i]);
+    EXPECT_EQ(back.cst_data[i].cst_type, kinds[i]);
+  }
+  EXPECT_EQ(back.cst_data[2].exp_tag, data.cst_data[2].exp_tag);
+  EXPECT_DOUBLE_EQ(back.cst_data[2].cst_value, 12.5);
+  EXPECT_EQ(back.cst_data[2].cst_attribute, 1);  // reverse side
+  // A datum plane's record carries the entity's frame.
+  const double origin[3] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.root_point[i], origin[i]);
+    EXPECT_EQ(back.old_origin[i], origin[i]);
+    EXPECT_EQ(back.direction[i], kIdentity[6 + i]);
+  }
+}
+
+TEST_F(ConstraintData, SlotsOfOneKindWithoutAttributesShareOneObject) {
+  struct Case {
+    const char* what;
+    int second_attribute;
+    int objects;
+  };
+  for (const Case& k : {Case{"shared", 0, 1}, Case{"one per slot", 1, 2}}) {
+    SCOPED_TRACE(k.what);
+    Vorn::DATUM_PARMS* parms = PlaneParms();
+    const tag_t a = Point(0, 0, 0), b = Point(0, 10, 0);
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 2;
+    Slot(&data, 0, a, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    Slot(&data, 1, b, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT, k.second_attribute);
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+    ASSERT_EQ(ConstraintCount(parms), k.objects);
+    OM_object_t* first = OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, 0);
+    EXPECT_EQ(OM_vask_array_length(first, Vorn::CONSTR_PARMS::geomAttId), k.objects == 1 ? 2 : 1);
+    // Reading gives back both geometries in order either way.
+    CONSTR_MNGMT_data_t back;
+    DATUM_CONSTR_get_constraint_data(parms, &back, true);
+    ASSERT_EQ(back.num_geom, 2);
+    EXPECT_EQ(back.cst_data[0].geom_tag, a);
+    EXPECT_EQ(back.cst_data[1].geom_tag, b);
+  }
+}
+
+TEST_F(ConstraintData, EmptyRecordClearsTheConstraintsAndOtherClassesAreLeftAlone) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+  ASSERT_EQ(ConstraintCount(parms), 1);
+  CONSTR_MNGMT_init_data(&data);
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+  EXPECT_EQ(ConstraintCount(parms), 0);
+  EXPECT_EQ(OM_ask_short(parms, Vorn::DATUM_PARMS::dir_typeAttId), 1);
+
+  // Plain datum parameters are not constraint-based: nothing is written.
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DATUM_PARMS::ThisClassId, &record), 0);
+  auto* plain = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
+  data.num_geom = data.num_csts = 1;
+  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  DATUM_CONSTR_set_constraint_data(plain, &data);
+  EXPECT_EQ(ConstraintCount(plain), 0);
+}
+
+TEST_F(ConstraintData, UndefinedKindIsRefusedBeforeAnythingIsWritten) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_UNDEFINED);
+  try {
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+    ADD_FAILURE() << "no error raised";
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 670437);
+  }
+  EXPECT_EQ(ConstraintCount(parms), 0);
+}
+
+TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  data.method_type = 5;
+  std::strcpy(data.offset_data.offset_str, "7");
+  data.offset_data.offset_reversed = true;
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+
+  CONSTR_MNGMT_data_t back;
+  DATUM_CONSTR_get_constraint_data(parms, &back, false);
+  EXPECT_TRUE(back.offset_data.offset_allowed);
+  ASSERT_NE(back.offset_data.offset_exp, 0u);
+  EXPECT_DOUBLE_EQ(back.offset_data.offset_value, 7.0);
+  EXPECT_STREQ(back.offset_data.offset_str, "7");
+  EXPECT_TRUE(back.offset_data.offset_reversed);
+
+  // A method without an offset removes it.
+  back.method_type = 19;
+  DATUM_CONSTR_set_constraint_data(parms, &back);
+  EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
+}
+
+TEST_F(ConstraintData, ReadingAnAxisLeavesThePlaneFramesReset) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record), 0);
+  FREC_set_type(record, "DATUM_AXIS");
+  auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = 2;
+  data.num_csts = 1;
+  Slot(&data, 0, Point(0, 0, 0), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  Slot(&data, 1, Point(0, 0, 5), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+  EXPECT_EQ(ConstraintCount(parms), 1);
+  CONSTR_MNGMT_data_t back;
+  DATUM_CONSTR_get_constraint_data(parms, &back, false);
+  EXPECT_EQ(back.num_geom, 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(back.root_point[i], 0.0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(back.root_matrix[i], kIdentity[i]);
+}
+
+TEST_F(ConstraintData, ResizedDistancesReachTheAxisOnlyWhenSet) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 10};
+  const tag_t axis = DAXIS_create_doubles(part_, 1, s, e);
+  ASSERT_NE(axis, 0u);
+  ASSERT_EQ(DAXIS_set_resized_distance_at_start(axis, 3), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  DATUM_CONSTR_set_resized_data(axis, &data);
+  double d = 0;
+  DAXIS_ask_resized_distance_at_start(axis, &d);
+  EXPECT_EQ(d, 3);
+  data.resized_distance_at_start = 1;
+  data.resized_distance_at_end = 2;
+  DATUM_CONSTR_set_resized_data(axis, &data);
+  DAXIS_ask_resized_distance_at_start(axis, &d);
+  EXPECT_EQ(d, 1);
+  DAXIS_ask_resized_distance_at_end(axis, &d);
+  EXPECT_EQ(d, 2);
+  double ds[3], de[3];
+  DAXIS_ask_display_points(axis, ds, de);
+  EXPECT_NEAR(ds[2], -1, 1e-12);
+  EXPECT_NEAR(de[2], 12, 1e-12);
+  DATUM_CONSTR_set_resized_data(0, &data);  // no axis: nothing
+}
+
+}  // namespace
+
+namespace {
+
+class ConstraintChecks : public ConstraintData {
+ protected:
+  OM_object_t* Constraint(int class_id, std::initializer_list<tag_t> geometry) {
+    OM_object_t* object = OM_create_object(class_id);
+    OM_vset_array_length(object, Vorn::CONSTR_PARMS::geomAttId, static_cast<int>(geometry.size()), 0);
+    int i = 0;
+    for (tag_t tag : geometry) OM_set_tag_elem(object, Vorn::CONSTR_PARMS::geomAttId, i++, tag);
+    return object;
+  }
+  static std::vector<std::string> Messages(OM_object_t* object) {
+    Vorn::OM::OM_check_control_s control;
+    static_cast<Vorn::OM::MethodicObject*>(object)->check_validity(&control);
+    std::vector<std::string> texts;
+    for (const auto& m : control.messages) texts.push_back(m.text);
+    return texts;
+  }
+};
+
+TEST_F(ConstraintChecks, WrongGeometryIsReportedOncePerTag) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 5};
+  const tag_t axis = DAXIS_create_doubles(part_, 1, s, e);
+  const tag_t plane = DPLANE_create_doubles(part_, 1, s, kIdentity);
+  tag_t csys = 0;
+  ASSERT_EQ(ES_create_csys(part_, s, kIdentity, &csys), 0);
+  const tag_t point = Point(1, 2, 3);
+
+  // An angle constraint takes faces only: the axis and the point are wrong.
+  OM_object_t* angle = Constraint(Vorn::CONSTR_ANG_PARMS::ThisClassId, {plane, axis, point});
+  std::vector<std::string> texts = Messages(angle);
+  // The dimension check runs first: the constraint has no expression.
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_NE(texts[0].find("has NULL TAG expression"), std::string::npos);
+  EXPECT_NE(texts[1].find("The angle constraint [&"), std::string::npos);
+  EXPECT_NE(texts[1].find("has wrong geometry of " + std::to_string(axis) + "."), std::string::npos);
+  EXPECT_NE(texts[2].find(std::to_string(point)), std::string::npos);
+
+  struct Case {
+    const char* what;
+    int class_id;
+    tag_t geometry;
+    size_t messages;
+  };
+  const std::vector<Case> cases = {
+      {"coincident on a coordinate system", Vorn::CONSTR_COIN_PARMS::ThisClassId, csys, 0},
+      {"coincident on a point", Vorn::CONSTR_COIN_PARMS::ThisClassId, point, 0},
+      {"parallel to an axis", Vorn::CONSTR_PAR_PARMS::ThisClassId, axis, 0},
+      {"parallel to a point", Vorn::CONSTR_PAR_PARMS::ThisClassId, point, 1},
+      {"perpendicular to a point", Vorn::CONSTR_PERP_PARMS::ThisClassId, point, 0},
+      {"tangent to a datum plane", Vorn::CONSTR_TGT_PARMS::ThisClassId, plane, 1},
+      {"center on a datum plane", Vorn::CONSTR_CEN_PARMS::ThisClassId, plane, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Messages(Constraint(k.class_id, {k.geometry})).size(), k.messages) << k.what;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstraintData, NavigatorShowsOneFolderPerConstraintWithGeometry) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  const double origin[3] = {0, 0, 9};
+  const tag_t plane = DPLANE_create_doubles(part_, 1, origin, kIdentity);
+  const tag_t point = Point(0, 0, 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 2;
+  Slot(&data, 0, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  Slot(&data, 1, plane, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_PARALLEL);
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+  PARTNAV_TEST_reset();
+  OM_object_t* node = OM_create_object(Vorn::DATUM_PARMS::ThisClassId);
+  parms->get_navigator_substructure(node);
+  const auto& folders = PARTNAV_TEST_ask_folders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0].name, "Coincident");
+  EXPECT_EQ(folders[0].icon, "constraint_coincident");
+  ASSERT_EQ(folders[0].tags.size(), 1u);
+  EXPECT_EQ(folders[0].tags[0], point);
+  EXPECT_EQ(folders[1].name, "Parallel");
+  EXPECT_EQ(folders[1].tags[0], plane);
+  OM_delete_object(node);
+  PARTNAV_TEST_reset();
+}
+
+TEST_F(ConstraintData, PlaneResizeCentresTheDefaultSizeUnlessAGeometrySleeps) {
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
+  const tag_t plane = FREC_ask_body_eid_p(record);
+  const double c0[3] = {20, 0, 3}, c1[3] = {30, 0, 3}, c2[3] = {30, 4, 3}, c3[3] = {20, 4, 3};
+  ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
+  const tag_t point = Point(5, 5, 5);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  Slot(&data, 0, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  DATUM_CONSTR_set_constraint_data(parms, &data);
+
+  double c[12];
+  RM_set_sleep_state(point, true);
+  parms->resize();
+  DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+  EXPECT_EQ(c[0], 20);
+  RM_set_sleep_state(point, false);
+  parms->resize();
+  DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+  // 10 by 4 about the origin (1, 2, 3).
+  const double expected[12] = {-4, 0, 3, 6, 0, 3, 6, 4, 3, -4, 4, 3};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-12) << i;
+  parms->set_resize_during_update(false);
+  ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
+  parms->resize();
+  DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+  EXPECT_EQ(c[0], 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstraintData, BuildersOwnTheirCreationDataAndThePlaneObject) {
+  Vorn::DPLANE_BUILDER1* builder = Vorn::DPLANE_BUILDER1Factory::object(nullptr, nullptr);
+  ASSERT_NE(builder, nullptr);
+  auto* data = static_cast<DATUM_CONSTRAINT_ui_data_s*>(builder->datum_cre_data_structure);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->constraint_data.status, -1);
+  EXPECT_EQ(data->frec, nullptr);
+  const tag_t plane = OM_ask_tag(builder, Vorn::DPLANE_BUILDER1::planeAttId);
+  ASSERT_TRUE(PLANE_is_plane(plane));
+  double normal[3];
+  PLANE_ask_direction(plane, normal);
+  EXPECT_EQ(normal[2], 1.0);
+  OM_delete_object(builder);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(plane));
+
+  // Editing an axis feature: the creation data name the record and its axis.
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record), 0);
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 5};
+  const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 1, s, e);
+  FREC_set_body_eid(record, axis);
+  Vorn::DATUM_AXIS_BUILDER* axis_builder = Vorn::DATUM_AXIS_BUILDERFactory::Create(nullptr, record);
+  auto* axis_data = static_cast<DATUM_CONSTRAINT_ui_data_s*>(axis_builder->datum_cre_data_structure);
+  ASSERT_NE(axis_data, nullptr);
+  EXPECT_EQ(axis_data->frec, record);
+  EXPECT_EQ(axis_data->datum_tag, axis);
+  OM_delete_object(axis_builder);
+}
+
+}  // namespace

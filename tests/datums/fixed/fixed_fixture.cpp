@@ -1,0 +1,59 @@
+#include "fixed_fixture.h"
+
+#include "datum_fixed.h"
+#include "datum_methods.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "foundry/memory.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+
+namespace fixed_tests {
+
+void ExpectNear(const double* actual, const double* expected, int n, const char* what, double tol) {
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], tol) << what << "[" << i << "]";
+}
+
+void FixedPart::SetUp() {
+  ASSERT_EQ(PART_create("fixed datums", PART_units_millimetres, &part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  DATUM_init_method();
+  ABS_DAXIS_init_method();
+  ABS_DPLANE_init_method();
+}
+
+void FixedPart::TearDown() { UPDATE_do_delete_no_update(); }
+
+int FixedPart::RecordCount() const {
+  int count = 0;
+  Vorn::FEATURE_RECORD** records = nullptr;
+  FREC_ask_frecs_of_part(part, &count, &records);
+  SM_free(records);
+  return count;
+}
+
+Vorn::FEATURE_RECORD* FixedPart::RecordWithPlane(int classId, const char* type, const double origin[3],
+                                                 const double matrix[9]) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(CM_create_frec(classId, &record), 0);
+  FREC_set_type(record, type);
+  tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, matrix);
+  EXPECT_NE(plane, 0u);
+  FREC_set_body_eid(record, plane);
+  EXPECT_EQ(CM_include_frec(record, false), 0);
+  return record;
+}
+
+Vorn::FEATURE_RECORD* FixedPart::RecordWithAxis(int classId, const char* type, const double start[3],
+                                                const double end[3]) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(CM_create_frec(classId, &record), 0);
+  FREC_set_type(record, type);
+  tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
+  EXPECT_NE(axis, 0u);
+  FREC_set_body_eid(record, axis);
+  EXPECT_EQ(CM_include_frec(record, false), 0);
+  return record;
+}
+
+}  // namespace fixed_tests

@@ -1,0 +1,85 @@
+#include "transform_fixture.h"
+
+#include "browsetree/partnav.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/datum_services.h"
+#include "featurebase/fmi.h"
+#include "markup/annotation.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DATUM_PLANE_PARMS.h"
+
+namespace transform_tests {
+
+void TransformPart::SetUp() {
+  ASSERT_EQ(PART_create("transforms", PART_units_millimetres, &part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  FMA_set_without_kv_tag(Vorn::DATUM_PARMS::ThisClassId, true);
+  PARTNAV_TEST_reset();
+  ANN_TEST_reset();
+  CMCP_clear_object_pick_points();
+  FREC_set_global_feature_record(nullptr);
+}
+
+void TransformPart::TearDown() {
+  FREC_set_global_feature_record(nullptr);
+  UPDATE_do_delete_no_update();
+}
+
+Vorn::FEATURE_RECORD* TransformPart::Plane(int classId, const char* type, const double origin[3],
+                                           const double frame[9]) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(CM_create_frec(classId, &record), 0);
+  FREC_set_type(record, type);
+  tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, frame);
+  EXPECT_NE(plane, 0u);
+  FREC_set_body_eid(record, plane);
+  EXPECT_EQ(CM_include_frec(record, false), 0);
+  return record;
+}
+
+Vorn::FEATURE_RECORD* TransformPart::Axis(int classId, const char* type, const double start[3],
+                                          const double end[3]) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(CM_create_frec(classId, &record), 0);
+  FREC_set_type(record, type);
+  tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
+  EXPECT_NE(axis, 0u);
+  FREC_set_body_eid(record, axis);
+  EXPECT_EQ(CM_include_frec(record, false), 0);
+  return record;
+}
+
+Vorn::FACE_REFERENCE* TransformPart::PlaneRef(const double origin[3], const double frame[9]) {
+  return FREF_create_dplane_fref(Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", origin, frame));
+}
+
+Vorn::EDGE_REFERENCE* TransformPart::AxisRef(const double start[3], const double end[3]) {
+  return EREF_create_daxis_eref(Axis(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", start, end));
+}
+
+Vorn::TRANSFORM* TransformPart::Transform(int parmsClassId) {
+  auto* transform = static_cast<Vorn::TRANSFORM*>(OM_create_object(Vorn::TRANSFORM::ThisClassId));
+  if (parmsClassId != 0)
+    Vorn::OM::SetReferencedSubObject(transform, Vorn::TRANSFORM::parmsAttId, OM_create_object(parmsClassId));
+  return transform;
+}
+
+Vorn::EXP_expression* TransformPart::Exp(const char* text) {
+  EXP_expression_t* exp = nullptr;
+  EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
+  return exp;
+}
+
+Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name) {
+  Vorn::OM::AttributeId id =
+      Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
+  EXPECT_TRUE(id.IsValid()) << name;
+  return id;
+}
+
+}  // namespace transform_tests

@@ -1,0 +1,38 @@
+#pragma once
+// A millimetre work part with datum references and transforms whose
+// parameter objects the test fills in.
+
+#include <gtest/gtest.h>
+
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "vorn/TRANSFORM.h"
+
+namespace Vorn {
+class EXP_expression;
+}
+
+namespace transform_tests {
+
+class TransformPart : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Included datum records of the parameter class with a plane (axis) entity.
+  Vorn::FEATURE_RECORD* Plane(int classId, const char* type, const double origin[3], const double frame[9]);
+  Vorn::FEATURE_RECORD* Axis(int classId, const char* type, const double start[3], const double end[3]);
+  // References to new datum planes and axes.
+  Vorn::FACE_REFERENCE* PlaneRef(const double origin[3], const double frame[9]);
+  Vorn::EDGE_REFERENCE* AxisRef(const double start[3], const double end[3]);
+  // A transform owning a new parameter object of the class (none for 0).
+  Vorn::TRANSFORM* Transform(int parmsClassId);
+  Vorn::EXP_expression* Exp(const char* text);
+
+  tag_t part = 0;
+};
+
+// Attribute of the object's class by name; the test fails when there is none.
+Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name);
+
+}  // namespace transform_tests
