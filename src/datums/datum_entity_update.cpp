@@ -37,14 +37,7 @@ void map_vector(const double r[12], const double v[3], double out[3]) {
   std::memcpy(out, q, sizeof q);
 }
 
-void set_plane_matrix(tag_t* plane, double matrix[9]) {
-  if (edit_datum_plane_matrix) {
-    edit_datum_plane_matrix(plane, matrix);
-    return;
-  }
-  if (!MTX3_is_ortho_normal(matrix)) MTX3_ortho_normalize(matrix);
-  DPLANE_set_matrix(*plane, matrix);
-}
+void set_plane_matrix(tag_t* plane, double matrix[9]) { edit_datum_plane_matrix(plane, matrix); }
 
 bool is_kind_of(const OM_object_t* object, int classId) {
   return object && OM_is_subclass(OM_ask_object_class(object), classId);

@@ -152,8 +152,7 @@ int DATUM_transform_geometry(bool, FEATURE_RECORD* record, double matrix[16]) {
   tag_t entity = FREC_ask_body_eid_p(record);
   datum_ftn_xform_datum(&entity, block, true);
   OM_object_t* parms = record->parms;
-  if (parms && OM_is_subclass(OM_ask_object_class(parms), Vorn::DATUM_extract_parms::ThisClassId) &&
-      DATUM_extract_set_transform)
+  if (parms && OM_is_subclass(OM_ask_object_class(parms), Vorn::DATUM_extract_parms::ThisClassId))
     DATUM_extract_set_transform(static_cast<Vorn::DATUM_extract_parms*>(parms), matrix);
   return 0;
 }

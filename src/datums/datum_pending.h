@@ -18,9 +18,9 @@
 extern "C" {
 // Feature core: the kernel body a body feature ends up in.
 __attribute__((weak)) void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
-// Orthonormalises the matrix in place when needed and sets it on the plane entity.
-__attribute__((weak)) void edit_datum_plane_matrix(tag_t* plane, double matrix[9]);
 }
+// Writing a matrix into a datum plane entity (built).
+#include "datum_update_by_method.h"
 
 // Datum display sizing and display (built).
 #include "datum_sizing.h"

@@ -569,6 +569,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
 }
 
 void get_dplane_fref_data(void** face_reference, double* origin, double* normal, int* surface_class, int* ifail) {
+  if (origin == nullptr || normal == nullptr || surface_class == nullptr || ifail == nullptr) return;
   *ifail = 0;
   auto* fref = static_cast<Vorn::FACE_REFERENCE*>(face_reference != nullptr ? *face_reference : nullptr);
   int face = 0, error = 0;
@@ -596,6 +597,7 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
 }
 
 void get_datum_xtransform(Vorn::FEATURE_RECORD* feature, void** transform) {
+  if (transform == nullptr) return;
   *transform = nullptr;
   OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
   if (parms == nullptr) return;

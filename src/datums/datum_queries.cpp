@@ -511,8 +511,8 @@ int DATUM_ask_exps_of_datum(FEATURE_RECORD* record, Vorn::EXP_expression*** exps
 void DATUM_calculate_size(tag_t entity, double* size, bool flag) {
   FEATURE_RECORD* record = DATUM_ask_frec_of_datum_entity(entity);
   if (!record) return;
-  const bool linked_plane = DATUM_is_plane_extract && DATUM_is_plane_extract(record);
-  const bool linked_axis = DATUM_axis_is_extracted_frec && DATUM_axis_is_extracted_frec(record);
+  const bool linked_plane = DATUM_is_plane_extract(record);
+  const bool linked_axis = DATUM_axis_is_extracted_frec(record);
   if (DATUM_is_frec_a_dplane(record) || linked_plane)
     DATUM_calculate_dplane_size(entity, size, flag);
   else if (DATUM_is_frec_a_daxis(record) || linked_axis)

@@ -30,6 +30,7 @@
 #include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/PDATUM_parms.h"
 #include "vorn/PDATUM_point_state.h"
+#include "vorn/PDATUM_rail_plane_intersect.h"
 #include "vorn/PDATUM_ribbon_evaluator.h"
 #include "vorn/PDATUM_smart_composite.h"
 #include "vorn/PGS/PdatumOrientingRibbonEvaluator.h"
@@ -37,6 +38,10 @@
 namespace Vorn {
 
 namespace {
+
+bool IsA(const OM::Object* object, int classId) {
+  return object && OM_valid_pointer(object) && OM_is_subclass(OM_ask_object_class(object), classId);
+}
 
 void SetTriple(OM::Object* object, OM::AttributeId attribute, const double* values) {
   for (int i = 0; i < 3; ++i) OM_set_real_elem(object, attribute, i, values ? values[i] : 0.0);
@@ -56,7 +61,7 @@ void SetTriple(OM::Object* object, OM::AttributeId attribute, const Math::Vector
 // logged for deletion.
 void Dispose(OM::Object* object, OM::AttributeId attribute, int index = -1) {
   const tag_t entity = index < 0 ? OM_ask_tag(object, attribute) : OM_ask_tag_elem(object, attribute, index);
-  if (entity == 0) return;
+  if (!RM_is_entity(entity)) return;
   gt316(entity);
   RM_set_sleep_state(entity, true);
   UPDATE_log_entity_to_delete(entity);
@@ -100,10 +105,12 @@ void AI_services::implement_destroy() {
   // The entries leave the array first, then go.
   std::vector<OM::Object*> entries;
   for (int i = 0; i < OM_vask_array_length(this, ai_dataAttId); ++i)
-    if (OM::Object* data = OM_ask_pointer_elem(this, ai_dataAttId, i)) entries.push_back(data);
+    if (OM::Object* data = OM_ask_pointer_elem(this, ai_dataAttId, i); IsA(data, AI_point_data::ThisClassId))
+      entries.push_back(data);
   if (OM_vask_array_length(this, ai_dataAttId) > 0) OM_set_array_length(this, ai_dataAttId, 0);
   for (OM::Object* data : entries) OM_delete_object(data);
-  if (rail_evaluator) OM_delete_referenced_object(this, rail_evaluatorAttId);
+  if (IsA(rail_evaluator, PDATUM_rail_plane_intersect::ThisClassId))
+    OM_delete_referenced_object(this, rail_evaluatorAttId);
   if (pt_on_rail) {
     Dispose(this, pt_on_railAttId);
     OM_set_tag(this, pt_on_railAttId, 0);
@@ -172,7 +179,7 @@ void DOP_services::InitCreate(FEATURE_RECORD* record) {
 void DOP_ui_services::InitCreate(FEATURE_RECORD* record) { DOP_services::InitCreate(record); }
 
 void DOP_services::implement_destroy() {
-  if (csys_evaluator) OM_delete_referenced_object(this, csys_evaluatorAttId);
+  if (IsA(csys_evaluator, PDATUM_csys_evaluator::ThisClassId)) OM_delete_referenced_object(this, csys_evaluatorAttId);
   OM_set_pointer(this, pathAttId, nullptr);
 }
 

@@ -162,14 +162,29 @@ long long OrderKey(tag_t t) {
   return m && m->ask_order ? m->ask_order(t) : 0;
 }
 
-// The first object of the remaining set that has no remaining parent; 0 when
-// they form a cycle. Parents: registered parents and referenced objects.
+// The first updatable object of the remaining set that no other remaining
+// updatable object leads to; 0 when they form a cycle. Objects without update
+// methods (entities, references, expressions) only pass dependence on: a
+// record and the body entity it owns refer to each other, and that is no
+// cycle. Parents: registered parents and referenced objects.
 tag_t NextInOrder(const Graph& g, const std::set<tag_t>& remaining) {
   std::map<tag_t, int> blockers;
-  for (tag_t t : remaining) blockers[t] = 0;
   for (tag_t t : remaining)
-    for (tag_t d : DependantsOf(g, t))
-      if (d != t && remaining.count(d)) ++blockers[d];
+    if (MethodsOfTag(t)) blockers[t] = 0;
+  for (auto& [t, unused] : blockers) {
+    std::set<tag_t> seen{t};
+    std::vector<tag_t> stack{t};
+    while (!stack.empty()) {
+      tag_t s = stack.back();
+      stack.pop_back();
+      for (tag_t d : DependantsOf(g, s)) {
+        if (!seen.insert(d).second) continue;
+        auto b = blockers.find(d);
+        if (b != blockers.end()) ++b->second;
+        else if (!MethodsOfTag(d)) stack.push_back(d);
+      }
+    }
+  }
   tag_t best = 0;
   std::pair<long long, tag_t> bestKey{0, 0};
   for (auto& [t, n] : blockers) {
@@ -178,6 +193,12 @@ tag_t NextInOrder(const Graph& g, const std::set<tag_t>& remaining) {
     if (best == 0 || key < bestKey) best = t, bestKey = key;
   }
   return best;
+}
+
+bool AnyUpdatable(const std::set<tag_t>& remaining) {
+  for (tag_t t : remaining)
+    if (MethodsOfTag(t)) return true;
+  return false;
 }
 
 void DeleteLogged() {
@@ -223,7 +244,15 @@ int Run() {
     std::set<tag_t> remaining;
     for (tag_t t : dirty)
       if (!visited.count(t) && TAG_ask_pointer_of_tag_checked(t)) remaining.insert(t);
-    if (remaining.empty()) break;
+    if (!AnyUpdatable(remaining)) {
+      // Only objects without update methods are left: nothing to run.
+      for (tag_t t : remaining) {
+        visited.insert(t);
+        Remove(UPDATE_queue::toUpdateAttId, t);
+        Remove(UPDATE_queue::changedAttId, t);
+      }
+      break;
+    }
     tag_t next = NextInOrder(graph, remaining);
     if (next == 0) {
       relog(0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,38 @@ const char* TypeOfCode(int code) {
   switch (code) {
     case 80: return "DATUM_AXIS";
     case 81: return "DATUM_PLANE";
+    // Dialog feature types of relative datums.
+    case 43: return "DATUM_PLANE";
+    case 47: return "EDGE_EDGE_DATUM_PLANE";
+    case 48: return "PARALLEL_THROUGH_POINT_DATUM_PLANE";
+    case 49: return "DATUM_AXIS";
+    case 50: return "CYL_DATUM_PLANE";
+    case 51: return "EDGE_ANGLE_DATUM_PLANE";
+    case 52: return "TANGENT_TANGENT_DATUM_PLANE";
+    case 53: return "TANGENT_POINT_DATUM_PLANE";
+    case 54: return "TANGENT_PARALLEL_DATUM_PLANE";
+    case 55: return "TANGENT_NORMAL_DATUM_PLANE";
+    case 56: return "AXIS_AXIS_DATUM_PLANE";
+    case 57: return "EDGE_AXIS_DATUM_PLANE";
+    case 58: return "AXIS_CYL_DATUM_PLANE";
+    case 59: return "AXIS_POINT_DATUM_PLANE";
+    case 60: return "AXIS_NORMAL_DATUM_PLANE";
+    case 62: return "AXIS_ANGLE_DATUM_PLANE";
+    case 63: return "CYL_ANGLE_DATUM_PLANE";
+    case 64: return "CYL_CYL_DATUM_PLANE";
+    case 68: return "EDGE_CYL_DATUM_PLANE";
+    case 69: return "EDGE_POINT_DATUM_PLANE";
+    case 70: return "EDGE_NORMAL_DATUM_PLANE";
+    case 71: return "EDGE_PARALLEL_DATUM_PLANE";
+    case 83: return "FRENET_DATUM_PLANE";
     default: return nullptr;
   }
+}
+
+// Creators registered per feature type code (CM_set_ui_feature_creator).
+std::map<int, CM_ui_feature_creator_f>& UiCreators() {
+  static std::map<int, CM_ui_feature_creator_f> creators;
+  return creators;
 }
 
 FEATURE_RECORD* NewRecord() {
@@ -273,7 +304,14 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
     try {
       FEATURE_RECORD* record = nullptr;
       code = create_feature_record(*type, subtype ? *subtype : 0, 0, &record);
-      if (code == 0) {
+      auto creator = UiCreators().find(*type);
+      if (code == 0 && creator != UiCreators().end() && creator->second != nullptr) {
+        // The type's creator binds the copy to the record and builds its body.
+        auto* copy = static_cast<FEATURE_PARMS*>(OM_deep_copy_object(parms, nullptr));
+        int completion = 1;
+        creator->second(0, copy, &record, &completion, &code);
+        if (code == 0) code = CM_apply_frec(record, true);
+      } else if (code == 0) {
         Attach(record, OM_deep_copy_object(parms, nullptr));
         code = CM_apply_frec(record, true);
       }
@@ -291,6 +329,8 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
 }
 
 FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
+
+void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator) { UiCreators()[type] = creator; }
 
 int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
   if (!Record(record)) return FEATBASE_ERR_no_record;

@@ -103,6 +103,13 @@ Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier) {
 
 int CMP_ask_edge_of_eref(Vorn::EDGE_REFERENCE* eref) { return ASSO_ask_kv_tag_of_eref(eref); }
 
+int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD*, bool) {
+  if (!reference || !OM_valid_pointer(reference) ||
+      !OM_is_subclass(OM_ask_object_class(reference), Vorn::EDGE_REFERENCEClassId))
+    return FEATBASE_ERR_no_edge;
+  return ASSO_ask_kv_tag_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(reference)) != 0 ? 0 : FEATBASE_ERR_no_edge;
+}
+
 int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves) {
   std::vector<P3> pts;
   if (!sample_curves(n_curves, curves, &pts)) return 0;

@@ -225,9 +225,13 @@ TEST_F(FixedPart, RigidMotionMovesAFixedDatumAndScalingIsRefused) {
   ExpectNear(s, movedOrigin, 3, "plane point after refused scaling");
   ExpectNear(planeParms->point, movedOrigin, 3, "plane parameters after refused scaling");
 
-  // The motion logged both features for update; leave the queue as found.
-  UPDATE_unlog_entity(OM_ask_object_tag(axis), false);
-  UPDATE_unlog_entity(OM_ask_object_tag(plane), false);
+  // The motion logged both features for update: a record and the entity it
+  // owns refer to each other, which the update runs through.
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  DAXIS_ask_end_points(FREC_ask_body_eid_p(axis), s, e);
+  ExpectNear(e, movedEnd, 3, "axis end after the update");
+  DPLANE_ask_point(FREC_ask_body_eid_p(plane), s);
+  ExpectNear(s, movedOrigin, 3, "plane point after the update");
 }
 
 TEST_F(FixedPart, ResizedAxisTakesTheConstraintDistances) {

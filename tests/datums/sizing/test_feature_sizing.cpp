@@ -21,6 +21,7 @@
 #include "vorn/DATUM_CSYS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
+#include "vorn/DATUM_dplane_axis_parms.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
@@ -174,6 +175,29 @@ TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
   Centre(c, m);
   const double over[3] = {110, 15, 0};
   ExpectNear3(m, over, 1e-6);
+}
+
+TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInPlace) {
+  ReferenceForty();
+  const double origin[3] = {-7, 3, 0};
+  Vorn::FEATURE_RECORD* record =
+      PlaneFeature(Vorn::DATUM_dplane_axis_parms::ThisClassId, "DATUM_PLANE", origin);
+  double c[12], m[3];
+  DATUM_calculate_dplane_size(Body(record), c, true);
+  // Sized against the view box (a third of the view's 6000), not the bodies.
+  EXPECT_NEAR(Dist(c, c + 3), 2000, 1e-9);
+  EXPECT_NEAR(Dist(c, c + 9), 2000, 1e-9);
+  Centre(c, m);
+  ExpectNear3(m, origin);
+  // Its resize keeps the default size and centres it on the point.
+  const double elsewhere[3] = {30, 30, 0};
+  SetRectangle(Body(record), elsewhere, 8, 2);
+  Parms(record)->resize();
+  Corners(Body(record), c);
+  EXPECT_NEAR(Dist(c, c + 3), 8, 1e-9);
+  EXPECT_NEAR(Dist(c, c + 9), 2, 1e-9);
+  Centre(c, m);
+  ExpectNear3(m, origin);
 }
 
 TEST_F(FeatureSizing, ConstraintPlaneKeepsItsSizeInANewPlacement) {

@@ -31,4 +31,10 @@ int pxplsu(const double point[3], const double normal[3], int* surface);
 // kernel's error (VX_ERROR_wrong_class for a tag that is no curve), *curve 0.
 void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status);
 
+// Temporary curve of a kernel edge: a free copy of the edge's curve (its
+// basis, unbounded by the edge) that the caller deletes with VX_ENTITY_delete.
+// Codes: 0 with *curve set; the kernel's, VX_ERROR_wrong_class for a tag that
+// is no edge or an edge without a curve (*curve 0).
+int pxedcu(int edge, int* curve);
+
 }  // extern "C"

@@ -19,10 +19,10 @@ tag_t CMP_ask_curve_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, bool
 Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier);
 // Kernel edge of an edge reference, 0 when it does not resolve.
 int CMP_ask_edge_of_eref(Vorn::EDGE_REFERENCE* eref);
-// Curve snapshot of an edge reference for a feature (record may be null;
-// flag as callers pass it). This core keeps no copies: an edge reference
-// whose curve can be evaluated now is accepted. Codes: 0; FEATBASE_ERR_no_edge
-// for no edge reference, or a solid one whose edge does not resolve.
+// The per-feature curve snapshot of an edge reference. This core keeps no
+// copies of edges: the snapshot is the edge itself, so this only checks that
+// the reference is an edge reference that resolves to an edge. record and
+// flag are accepted as callers pass them. Codes: 0; FEATBASE_ERR_no_edge.
 int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record, bool flag);
 
 // 1 when the curves lie in one plane within 1e-5 (collinear curves included).

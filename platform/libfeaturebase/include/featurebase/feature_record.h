@@ -131,6 +131,16 @@ int CM_delete_frec(Vorn::FEATURE_RECORD* record);
 void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEATURE_PARMS* parms, int* failure);
 // Record made by the last successful ui_create_feature, null when none.
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
+// Type codes of ui_create_feature: 80, 81 and the dialog types of relative
+// datums (43 "DATUM_PLANE", 49 "DATUM_AXIS", 47 to 83 the method planes, e.g.
+// 47 "EDGE_EDGE_DATUM_PLANE"); the subtype becomes the record's. A creator
+// registered for the type completes the record from a copy of the
+// parameters (binds them, builds the transform and the datum entity) with
+// option 0; *failure 0 or its code. Without one the copy is bound as it is.
+// The last registration wins; null removes it.
+typedef void (*CM_ui_feature_creator_f)(int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+                                        int* completion, int* failure);
+void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator);
 // Turns a datum feature into a fixed datum of the same placement: new
 // parameters of the registered fixed class hold the datum entity's placement
 // ("Vorn::ABS_DPLANE_PARMS" point and matrix of a plane, "Vorn::ABS_DAXIS_PARMS"

@@ -63,6 +63,12 @@ void b601i(const double point[3], const double vector[3]);
 // The status-area text.
 void mtStatusArea(const char* text);
 
+// Screen position (x, y) of a model point (part units) in the work view: the
+// offset from the view's lower-left clipping corner over its scale. Views
+// look down the model z axis. Without a work view the screen is the model's
+// x and y at unit scale.
+void map02(const double point[3], double screen[2]);
+
 }  // extern "C"
 
 // What the display was given, for tests.
