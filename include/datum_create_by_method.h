@@ -55,7 +55,8 @@ enum DATUM_BY_METHOD_error_e {
 
 // "DATUM_PLANE" of subtype 1 (offset), 2 (three points) or 3 (centre): the
 // parameters' datum_plane_parms become the transform's (type 14) and are
-// detached. Another subtype raises an internal error.
+// detached. Another subtype raises an internal error; a missing record or
+// parameters of another class give FEATBASE_ERR_no_record.
 BRENFOLD_API void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
                                         int* completion, int* failure);
 // "DATUM_AXIS" of subtypes 1 to 6 (transform type 17 from datum_axis_parms,
@@ -64,37 +65,59 @@ BRENFOLD_API void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, 
 BRENFOLD_API void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
                                        int* completion, int* failure);
 
-#define DATUM_BY_METHOD_CREATOR(name, parms_class)                                                       \
-  BRENFOLD_API void name(int option, Vorn::parms_class* parms, Vorn::FEATURE_RECORD** record, int* completion, \
-                         int* failure);
 // Legacy datum planes by method; the transform type follows the method (the
-// cylinder-point plane shares 31 with the cylinder-angle plane).
-DATUM_BY_METHOD_CREATOR(create_edg_edg_dplane_feature, EE_DPLANE_FTR_PARMS)
-DATUM_BY_METHOD_CREATOR(create_par_poi_dplane_feature, PRL_PNT_DPLANE_FTR_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_dplane_feature, CYL_DATUM_PLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_ang_dplane_feature, EDGE_ANGLE_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_tan_tan_dplane_feature, TAN_TAN_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_tan_poi_dplane_feature, TAN_PNT_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_tan_par_dplane_feature, TAN_PAR_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_tan_nor_dplane_feature, TAN_NOR_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_axi_dplane_feature, AXIS_AXIS_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_axi_dplane_feature, EDGE_AXIS_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_cyl_dplane_feature, AXIS_CYL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_poi_dplane_feature, AXIS_POINT_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_nor_dplane_feature, AXIS_NORMAL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_par_dplane_feature, AXIS_PARA_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_axi_ang_dplane_feature, AXIS_ANGLE_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_ang_dplane_feature, CYL_ANGLE_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_cyl_dplane_feature, CYL_CYL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_poi_dplane_feature, CYL_POINT_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_nor_dplane_feature, CYL_NORMAL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_cyl_par_dplane_feature, CYL_PARALLEL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_cyl_dplane_feature, EDGE_CYL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_poi_dplane_feature, EDGE_POINT_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_nor_dplane_feature, EDGE_NORMAL_DPLANE_PARMS)
-DATUM_BY_METHOD_CREATOR(create_edg_par_dplane_feature, EDGE_PARALLEL_DPLANE_PARMS)
+// cylinder-point plane shares 31 with the cylinder-angle plane). Parameters
+// of another class give FEATBASE_ERR_no_record before anything is written.
+BRENFOLD_API void create_edg_edg_dplane_feature(int option, Vorn::EE_DPLANE_FTR_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_par_poi_dplane_feature(int option, Vorn::PRL_PNT_DPLANE_FTR_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_dplane_feature(int option, Vorn::CYL_DATUM_PLANE_PARMS* parms,
+                                            Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_ang_dplane_feature(int option, Vorn::EDGE_ANGLE_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_tan_tan_dplane_feature(int option, Vorn::TAN_TAN_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_tan_poi_dplane_feature(int option, Vorn::TAN_PNT_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_tan_par_dplane_feature(int option, Vorn::TAN_PAR_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_tan_nor_dplane_feature(int option, Vorn::TAN_NOR_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_axi_dplane_feature(int option, Vorn::AXIS_AXIS_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_axi_dplane_feature(int option, Vorn::EDGE_AXIS_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_cyl_dplane_feature(int option, Vorn::AXIS_CYL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_poi_dplane_feature(int option, Vorn::AXIS_POINT_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_nor_dplane_feature(int option, Vorn::AXIS_NORMAL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_par_dplane_feature(int option, Vorn::AXIS_PARA_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_axi_ang_dplane_feature(int option, Vorn::AXIS_ANGLE_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_ang_dplane_feature(int option, Vorn::CYL_ANGLE_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_cyl_dplane_feature(int option, Vorn::CYL_CYL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_poi_dplane_feature(int option, Vorn::CYL_POINT_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_nor_dplane_feature(int option, Vorn::CYL_NORMAL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_cyl_par_dplane_feature(int option, Vorn::CYL_PARALLEL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_cyl_dplane_feature(int option, Vorn::EDGE_CYL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_poi_dplane_feature(int option, Vorn::EDGE_POINT_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_nor_dplane_feature(int option, Vorn::EDGE_NORMAL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
+BRENFOLD_API void create_edg_par_dplane_feature(int option, Vorn::EDGE_PARALLEL_DPLANE_PARMS* parms,
+                                                Vorn::FEATURE_RECORD** record, int* completion, int* failure);
 // Sets algo_version 3 first; the curve's edge reference is re-owned by the record.
-DATUM_BY_METHOD_CREATOR(create_frenet_dplane_feature, FRENET_DPLANE_PARMS)
-#undef DATUM_BY_METHOD_CREATOR
+BRENFOLD_API void create_frenet_dplane_feature(int option, Vorn::FRENET_DPLANE_PARMS* parms,
+                                               Vorn::FEATURE_RECORD** record, int* completion, int* failure);
 
 }  // extern "C"

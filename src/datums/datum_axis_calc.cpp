@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "datum_axis_checks.h"
+#include "datum_class_test.h"
 #include "datum_pending.h"
+#include "datum_record_methods.h"
 #include "datum_sizing.h"
+#include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "docutil/px.h"
 #include "document/es.h"
@@ -33,6 +36,13 @@
 
 namespace {
 
+using datum_class::is_kind_of;
+using datum_record::dir_type_of;
+using datum_record::method_of_record;
+using datum_record::method_of_transform;
+using datum_vec3::cross;
+using datum_vec3::dot;
+
 constexpr double unit_tol = 1e-10;
 constexpr double min_axis_length = 1e-7;
 
@@ -43,36 +53,6 @@ constexpr int err_no_model_curve = 670362;
 constexpr int err_no_parents = 674604;
 constexpr int kind_plane = FREF_kind_plane;
 constexpr int which_end_reversed = 3;
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
-
-// The method's parameter object behind a transform, or null.
-OM_object_t* method_parms(OM_object_t* transform) {
-  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
-  return static_cast<Vorn::TRANSFORM*>(transform)->parms;
-}
-
-OM_object_t* record_transform(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!parms) return nullptr;
-  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "transform_tag", false);
-  return id.IsValid() ? OM_ask_pointer(parms, id) : nullptr;
-}
-
-// The record's method parameters when they are of the class, else null.
-template <class T>
-T* record_method(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* object = method_parms(record_transform(record));
-  return is_kind_of(object, T::ThisClassId) ? static_cast<T*>(object) : nullptr;
-}
-
-int dir_type_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId)) return 1;
-  return static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type;
-}
 
 void swap_ends(double start[3], double end[3]) {
   for (int i = 0; i < 3; ++i) {
@@ -91,17 +71,6 @@ void unit_segment(const double start[3], const double direction[3], double end[3
   double u[3];
   VEC3_unitize(direction, unit_tol, nullptr, u);
   for (int i = 0; i < 3; ++i) end[i] = start[i] + u[i];
-}
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
 }
 
 // Planar data of a face reference: origin (part units), unit normal, class.
@@ -213,7 +182,7 @@ extern "C" {
 
 void calculate_edg_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], double end[3], int* error) {
   *error = 0;
-  auto* m = record_method<Vorn::THRU_EDGE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::THRU_EDGE_XFORM_PARMS>(record);
   if (!m) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;
@@ -239,7 +208,7 @@ void calculate_edg_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], dou
 
 void calculate_2po_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], double end[3], int* error) {
   *error = 0;
-  auto* m = record_method<Vorn::TWO_POINTS_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::TWO_POINTS_XFORM_PARMS>(record);
   if (!m) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;
@@ -258,7 +227,7 @@ void calculate_2po_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], dou
 
 void calculate_cyl_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], double end[3], int* error) {
   *error = 0;
-  auto* m = record_method<Vorn::THRU_CYL_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::THRU_CYL_XFORM_PARMS>(record);
   if (!m) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;
@@ -276,7 +245,7 @@ void calculate_cyl_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], dou
 
 void calculate_2pl_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], double end[3], int* error) {
   *error = 0;
-  auto* m = record_method<Vorn::TWO_PLA_DAXIS_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::TWO_PLA_DAXIS_XFORM_PARMS>(record);
   if (!m) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;
@@ -298,7 +267,7 @@ void DATUM_cal_frenet_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], 
 
 void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double end[3], int* error) {
   *error = 0;
-  OM_object_t* object = method_parms(transform);
+  OM_object_t* object = method_of_transform(transform);
   if (!is_kind_of(object, Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId)) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;

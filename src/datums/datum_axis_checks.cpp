@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "datum_class_test.h"
 #include "datum_frenet.h"
 #include "datum_pending.h"
+#include "datum_vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -21,22 +23,12 @@
 
 namespace {
 
+using datum_class::is_kind_of;
+using datum_vec3::cross;
+
 constexpr double unit_tol = 1e-10;
 constexpr double angle_tol = 1e-7;
 constexpr int version_bit_strict_axis = 0x20;
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
 
 bool type_is(const char* type, const char* name) { return type && std::strcmp(type, name) == 0; }
 bool type_has(const char* type, const char* part) { return type && std::strstr(type, part) != nullptr; }

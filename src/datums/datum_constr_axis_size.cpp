@@ -27,23 +27,6 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-tag_t entity_of(tag_t tag) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    tag_t entity = FREF_ask_wb_eid_of_fref(fref);
-    if (entity == NULL_TAG) DATUM_is_a_datum_fref(fref, &entity);
-    return entity;
-  }
-  if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
-    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object);
-    tag_t entity = EREF_ask_wb_eid_of_eref(eref);
-    if (entity == NULL_TAG) DATUM_is_a_datum_eref(eref, &entity);
-    return entity;
-  }
-  return tag;
-}
-
 void add_kernel_box(int kernel, double box[6]) {
   double kb[6];
   if (kernel == 0 || KI_enbxen(kernel, kb) != 0) return;
@@ -56,7 +39,7 @@ void add_kernel_box(int kernel, double box[6]) {
 // Grows the box by what the geometry shows on the screen.
 void add_display_box(tag_t tag, double box[6]) {
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  const tag_t entity = entity_of(tag);
+  const tag_t entity = constraint_entity(tag);
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId) && !RM_is_entity(entity)) {
     add_kernel_box(ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object)), box);
     return;
@@ -285,7 +268,7 @@ int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, dou
   int kernel = 0;
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    const tag_t entity = entity_of(face);
+    const tag_t entity = constraint_entity(face);
     if (entity != NULL_TAG && !DATUM_CONSTR_check_geom(entity)) return 0;
     int target = 0;
     FREF_ask_face_on_top_target(fref, &kernel, &target);

@@ -208,6 +208,14 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
   DPLANE_set_end_points(plane, c, c + 3, c + 6, c + 9);
 }
 
+void Vorn::DatumSizing::dplane_resize_in_place(Vorn::DATUM_PARMS* parms) {
+  Vorn::FEATURE_RECORD* record = record_of(parms);
+  const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
+  double root[3], matrix[9];
+  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
+  dplane_resize_to_default_size(parms, root, matrix);
+}
+
 namespace Vorn {
 
 void CONSTR_PARMS::implement_destroy() {
@@ -304,20 +312,12 @@ void DPLANE_CONSTR_PARMS::resize() {
   }
   // The update has placed the plane from its constraints already: its entity
   // holds the solved frame.
-  FEATURE_RECORD* record = record_of(this);
-  const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double root[3], matrix[9];
-  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
-  dplane_resize_to_default_size(this, root, matrix);
+  dplane_resize_in_place(this);
 }
 
 void DATUM_dplane_axis_parms::resize() {
   if (!ask_resize_during_update()) return;
-  FEATURE_RECORD* record = record_of(this);
-  const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double root[3], matrix[9];
-  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
-  dplane_resize_to_default_size(this, root, matrix);
+  dplane_resize_in_place(this);
 }
 
 }  // namespace Vorn

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datum_constr.h"
+#include "datum_queries.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -250,4 +251,21 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
 void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
                                        Vorn::Math::Vector3* direction, int* kind, int* err) {
   CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
+
+tag_t Vorn::DatumSizing::constraint_entity(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
+    tag_t entity = FREF_ask_wb_eid_of_fref(fref);
+    if (entity == NULL_TAG) DATUM_is_a_datum_fref(fref, &entity);
+    return entity;
+  }
+  if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
+    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object);
+    tag_t entity = EREF_ask_wb_eid_of_eref(eref);
+    if (entity == NULL_TAG) DATUM_is_a_datum_eref(eref, &entity);
+    return entity;
+  }
+  return tag;
 }

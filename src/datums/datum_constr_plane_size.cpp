@@ -34,25 +34,6 @@ void merge_box(double into[6], const double other[6]) {
   box_add(into, other + 3);
 }
 
-// The model entity a constraint geometry stands for: a reference's bound
-// entity (a datum reference's datum), other tags as they are.
-tag_t entity_of(tag_t tag) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    tag_t entity = FREF_ask_wb_eid_of_fref(fref);
-    if (entity == NULL_TAG) DATUM_is_a_datum_fref(fref, &entity);
-    return entity;
-  }
-  if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
-    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object);
-    tag_t entity = EREF_ask_wb_eid_of_eref(eref);
-    if (entity == NULL_TAG) DATUM_is_a_datum_eref(eref, &entity);
-    return entity;
-  }
-  return tag;
-}
-
 bool is_solid_entity(tag_t entity) { return RM_is_entity(entity) && RM_ask_entity_type(entity) == RM_type_solid; }
 
 // Box of the body a solid face or edge (or a reference to one) lies on, in
@@ -132,14 +113,14 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
   const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[partner];
   double s[3], e[3], d[3];
   if (slot.geom_type == CONSTR_MNGMT_GEOM_FACE) {
-    if (!DATUM_CONSTR_check_geom(entity_of(slot.geom_tag))) return false;
+    if (!DATUM_CONSTR_check_geom(constraint_entity(slot.geom_tag))) return false;
     double start[3] = {NAN, NAN, NAN};
     DATUM_ask_axis_end_points(slot.geom_tag, false, start, e, d);
     if (std::isnan(start[0])) return false;
     std::memcpy(s, start, sizeof s);
     sub(e, s, d);
-  } else if (slot.geom_type == CONSTR_MNGMT_GEOM_AXIS && DAXIS_is_daxis(entity_of(slot.geom_tag))) {
-    DAXIS_ask_end_points(entity_of(slot.geom_tag), s, e);
+  } else if (slot.geom_type == CONSTR_MNGMT_GEOM_AXIS && DAXIS_is_daxis(constraint_entity(slot.geom_tag))) {
+    DAXIS_ask_end_points(constraint_entity(slot.geom_tag), s, e);
     sub(s, e, d);
   } else {
     Vorn::Math::Point3 p1, p2;
@@ -234,7 +215,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
   const bool gather = !g.fixed || g.along_curve;
   for (int i = 0; gather && i < n; ++i) {
     const tag_t geometry = slots[i].geom_tag;
-    const tag_t entity = entity_of(geometry);
+    const tag_t entity = constraint_entity(geometry);
     double b[6];
     switch (slots[i].geom_type) {
       case CONSTR_MNGMT_GEOM_FACE: {
@@ -246,7 +227,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           g.no_solid = false;
           if (!solid_box(geometry, entity, b)) break;
           const bool first_is_datum_plane =
-              slots[0].geom_type == CONSTR_MNGMT_GEOM_FACE && DPLANE_is_dplane(entity_of(slots[0].geom_tag));
+              slots[0].geom_type == CONSTR_MNGMT_GEOM_FACE && DPLANE_is_dplane(constraint_entity(slots[0].geom_tag));
           if (i == 0 || first_is_datum_plane) {
             std::memcpy(g.solid, b, sizeof b);
           } else {
@@ -269,7 +250,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           g.own_size = g.angle;
           const int partner = partner_of(i);
           if (n == 2 && partner >= 0 && slots[partner].geom_type == CONSTR_MNGMT_GEOM_FACE) {
-            const tag_t other = entity_of(slots[partner].geom_tag);
+            const tag_t other = constraint_entity(slots[partner].geom_tag);
             if (is_solid_entity(other) && ES_solid_is_a_face(other)) g.own_size = true;
           }
         }

@@ -43,12 +43,12 @@
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/EDGE_ANGLE_DPLANE_PARMS.h"
+#include "vorn/EDGE_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDGE_AXIS_DPLANE_PARMS.h"
 #include "vorn/EDGE_CYL_DPLANE_PARMS.h"
 #include "vorn/EDGE_NORMAL_DPLANE_PARMS.h"
 #include "vorn/EDGE_PARALLEL_DPLANE_PARMS.h"
 #include "vorn/EDGE_POINT_DPLANE_PARMS.h"
-#include "vorn/EDGE_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDG_AXI_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDG_CYL_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDG_NOR_DPLANE_XFORM_PARMS.h"
@@ -72,10 +72,10 @@
 #include "vorn/TRANSFORM.h"
 #include "vorn/TRANSFORM_PARMS.h"
 
-using Vorn::FEATURE_RECORD;
-using Vorn::OM::AttributeId;
 using datum_by_method::checking;
 using datum_by_method::firewall;
+using Vorn::FEATURE_RECORD;
+using Vorn::OM::AttributeId;
 
 namespace {
 
@@ -89,15 +89,32 @@ bool is_kind(const OM_object_t* object, int classId) {
 
 // Type strings whose datum plane the entity construction can calculate.
 bool plane_type_known(FEATURE_RECORD* record) {
-  static const char* const kTypes[] = {
-      "ABSOLUTE_DATUM_PLANE", "EDGE_NORMAL_DATUM_PLANE", "FRENET_DATUM_PLANE", "EDGE_PARALLEL_DATUM_PLANE",
-      "EDGE_CYL_DATUM_PLANE", "CYL_PARALLEL_DATUM_PLANE", "CYL_NORMAL_DATUM_PLANE", "CYL_POINT_DATUM_PLANE",
-      "CYL_CYL_DATUM_PLANE", "CYL_ANGLE_DATUM_PLANE", "AXIS_ANGLE_DATUM_PLANE", "AXIS_NORMAL_DATUM_PLANE",
-      "AXIS_PARALLEL_DATUM_PLANE", "AXIS_POINT_DATUM_PLANE", "AXIS_CYL_DATUM_PLANE", "EDGE_AXIS_DATUM_PLANE",
-      "EDGE_POINT_DATUM_PLANE", "AXIS_AXIS_DATUM_PLANE", "EDGE_EDGE_DATUM_PLANE",
-      "PARALLEL_THROUGH_POINT_DATUM_PLANE", "CYL_DATUM_PLANE", "EDGE_ANGLE_DATUM_PLANE",
-      "TANGENT_TANGENT_DATUM_PLANE", "TANGENT_POINT_DATUM_PLANE", "TANGENT_PARALLEL_DATUM_PLANE",
-      "TANGENT_NORMAL_DATUM_PLANE"};
+  static const char* const kTypes[] = {"ABSOLUTE_DATUM_PLANE",
+                                       "EDGE_NORMAL_DATUM_PLANE",
+                                       "FRENET_DATUM_PLANE",
+                                       "EDGE_PARALLEL_DATUM_PLANE",
+                                       "EDGE_CYL_DATUM_PLANE",
+                                       "CYL_PARALLEL_DATUM_PLANE",
+                                       "CYL_NORMAL_DATUM_PLANE",
+                                       "CYL_POINT_DATUM_PLANE",
+                                       "CYL_CYL_DATUM_PLANE",
+                                       "CYL_ANGLE_DATUM_PLANE",
+                                       "AXIS_ANGLE_DATUM_PLANE",
+                                       "AXIS_NORMAL_DATUM_PLANE",
+                                       "AXIS_PARALLEL_DATUM_PLANE",
+                                       "AXIS_POINT_DATUM_PLANE",
+                                       "AXIS_CYL_DATUM_PLANE",
+                                       "EDGE_AXIS_DATUM_PLANE",
+                                       "EDGE_POINT_DATUM_PLANE",
+                                       "AXIS_AXIS_DATUM_PLANE",
+                                       "EDGE_EDGE_DATUM_PLANE",
+                                       "PARALLEL_THROUGH_POINT_DATUM_PLANE",
+                                       "CYL_DATUM_PLANE",
+                                       "EDGE_ANGLE_DATUM_PLANE",
+                                       "TANGENT_TANGENT_DATUM_PLANE",
+                                       "TANGENT_POINT_DATUM_PLANE",
+                                       "TANGENT_PARALLEL_DATUM_PLANE",
+                                       "TANGENT_NORMAL_DATUM_PLANE"};
   const char* type = FREC_ask_type(record);
   if (!type) return false;
   if (std::strcmp(type, "DATUM_PLANE") == 0) {
@@ -127,7 +144,7 @@ void publish_entity(FEATURE_RECORD* record, tag_t entity, bool plane) {
   if (plane)
     CM_part_add_datum_plane(CM__ask_current_part_ptr(), entity);
   else
-    CM_part_add_datum_axis(CM_ask_current_part_ptr(), entity);
+    CM_part_add_datum_axis(CM__ask_current_part_ptr(), entity);
 }
 
 struct Creation {
@@ -135,7 +152,6 @@ struct Creation {
   Vorn::FEATURE_PARMS* parms;
   FEATURE_RECORD** record;
   int* completion;
-  int* failure;
 };
 
 // Copies references and values of the feature parameters into the new
@@ -161,6 +177,7 @@ int create_method_plane(const Creation& in, const PlaneMethod& method) {
   // The copy reads the parameters as the method's class.
   if (!is_kind(in.parms, method.parms_class)) return FEATBASE_ERR_no_record;
   OM_object_t* temporary = CM_create_object(method.xform_class);
+  if (!temporary) return FOUNDRY_ERR_UNKNOWN_CLASS;
   const int code = firewall([&]() -> int {
     if (checking()) OM_check_ptr_class(in.parms, Vorn::FEATURE_PARMS::ThisClassId, "create_method_plane");
     if (method.before) method.before(in.parms);
@@ -186,13 +203,13 @@ int create_method_plane(const Creation& in, const PlaneMethod& method) {
     *in.completion = 0;
     return 0;
   });
-  if (temporary) OM_delete_object(temporary);
+  OM_delete_object(temporary);
   return code;
 }
 
 void run_plane(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure,
                const PlaneMethod& method) {
-  *failure = create_method_plane({option, parms, record, completion, failure}, method);
+  *failure = create_method_plane({option, parms, record, completion}, method);
 }
 
 template <class T>
@@ -207,10 +224,13 @@ extern "C" {
 void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, int* completion,
                            int* failure) {
   *failure = 0;
-  const int subtype = record && *record ? FREC_ask_subtype(*record) : 0;
+  if (!record || !*record || !is_kind(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId)) {
+    *failure = FEATBASE_ERR_no_record;
+    return;
+  }
+  const int subtype = FREC_ask_subtype(*record);
   if (subtype < 1 || subtype > 3) ERROR_internal(__FILE__, __LINE__, "Fell thru DATUM_PLANE switch");
   *failure = firewall([&]() -> int {
-    if (checking()) OM_check_ptr_class(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId, "create_dplane_feature");
     auto* plane = static_cast<Vorn::DATUM_PLANE_PARMS*>(static_cast<OM_object_t*>(parms));
     int error = 0;
     tag_t transform = 0;
@@ -294,260 +314,283 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
 }
 
 // Method creators: the copy of each method's references and values.
-void create_edg_edg_dplane_feature(int option, Vorn::EE_DPLANE_FTR_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_edg_dplane_feature(int option, Vorn::EE_DPLANE_FTR_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EE_DPLANE_FTR_PARMS;
   using X = Vorn::EE_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 15, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edge1AttId, x, X::edge1AttId);
-            copy_pointer(p, P::edge2AttId, x, X::edge2AttId);
-            }});
+               copy_pointer(p, P::edge1AttId, x, X::edge1AttId);
+               copy_pointer(p, P::edge2AttId, x, X::edge2AttId);
+             }});
 }
 
-void create_par_poi_dplane_feature(int option, Vorn::PRL_PNT_DPLANE_FTR_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_par_poi_dplane_feature(int option, Vorn::PRL_PNT_DPLANE_FTR_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::PRL_PNT_DPLANE_FTR_PARMS;
   using X = Vorn::PRL_PNT_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 16, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
-            copy_pointer(p, P::parallel_planeAttId, x, X::parallel_planeAttId);
-            OM__log(x);
-            as<X>(x)->what_point = as<P>(p)->what_point;
-            }});
+               copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
+               copy_pointer(p, P::parallel_planeAttId, x, X::parallel_planeAttId);
+               OM__log(x);
+               as<X>(x)->what_point = as<P>(p)->what_point;
+             }});
 }
 
-void create_edg_ang_dplane_feature(int option, Vorn::EDGE_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_ang_dplane_feature(int option, Vorn::EDGE_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_ANGLE_DPLANE_PARMS;
   using X = Vorn::EDGE_ANG_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 19, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::angleAttId, x, X::angleAttId);
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
-            }});
+               copy_pointer(p, P::angleAttId, x, X::angleAttId);
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
+             }});
 }
 
-void create_tan_tan_dplane_feature(int option, Vorn::TAN_TAN_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_tan_tan_dplane_feature(int option, Vorn::TAN_TAN_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::TAN_TAN_DPLANE_PARMS;
   using X = Vorn::TAN_TAN_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 20, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::face_ref1AttId, x, X::face_ref1AttId);
-            copy_pointer(p, P::face_ref2AttId, x, X::face_ref2AttId);
-            OM__log(x);
-            as<X>(x)->face_type1 = as<P>(p)->face_type1;
-            as<X>(x)->face_type2 = as<P>(p)->face_type2;
-            as<X>(x)->which_plane = as<P>(p)->which_plane;
-            }});
+               copy_pointer(p, P::face_ref1AttId, x, X::face_ref1AttId);
+               copy_pointer(p, P::face_ref2AttId, x, X::face_ref2AttId);
+               OM__log(x);
+               as<X>(x)->face_type1 = as<P>(p)->face_type1;
+               as<X>(x)->face_type2 = as<P>(p)->face_type2;
+               as<X>(x)->which_plane = as<P>(p)->which_plane;
+             }});
 }
 
-void create_tan_poi_dplane_feature(int option, Vorn::TAN_PNT_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_tan_poi_dplane_feature(int option, Vorn::TAN_PNT_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::TAN_PNT_DPLANE_PARMS;
   using X = Vorn::TAN_PNT_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 21, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            OM__log(x);
-            as<X>(x)->what_point = as<P>(p)->what_point;
-            as<X>(x)->which_plane = as<P>(p)->which_plane;
-            }});
+               copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               OM__log(x);
+               as<X>(x)->what_point = as<P>(p)->what_point;
+               as<X>(x)->which_plane = as<P>(p)->which_plane;
+             }});
 }
 
-void create_tan_par_dplane_feature(int option, Vorn::TAN_PAR_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_tan_par_dplane_feature(int option, Vorn::TAN_PAR_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::TAN_PAR_DPLANE_PARMS;
   using X = Vorn::TAN_PAR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 22, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::tan_frefAttId, x, X::tan_frefAttId);
-            copy_pointer(p, P::para_frefAttId, x, X::para_frefAttId);
-            OM__log(x);
-            as<X>(x)->which_plane = as<P>(p)->which_plane;
-            }});
+               copy_pointer(p, P::tan_frefAttId, x, X::tan_frefAttId);
+               copy_pointer(p, P::para_frefAttId, x, X::para_frefAttId);
+               OM__log(x);
+               as<X>(x)->which_plane = as<P>(p)->which_plane;
+             }});
 }
 
-void create_tan_nor_dplane_feature(int option, Vorn::TAN_NOR_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_tan_nor_dplane_feature(int option, Vorn::TAN_NOR_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::TAN_NOR_DPLANE_PARMS;
   using X = Vorn::TAN_NOR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 23, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::tan_frefAttId, x, X::tan_frefAttId);
-            copy_pointer(p, P::nor_frefAttId, x, X::nor_frefAttId);
-            OM__log(x);
-            as<X>(x)->which_plane = as<P>(p)->which_plane;
-            }});
+               copy_pointer(p, P::tan_frefAttId, x, X::tan_frefAttId);
+               copy_pointer(p, P::nor_frefAttId, x, X::nor_frefAttId);
+               OM__log(x);
+               as<X>(x)->which_plane = as<P>(p)->which_plane;
+             }});
 }
 
-void create_axi_axi_dplane_feature(int option, Vorn::AXIS_AXIS_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_axi_dplane_feature(int option, Vorn::AXIS_AXIS_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_AXIS_DPLANE_PARMS;
   using X = Vorn::AXI_AXI_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 24, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::axis1AttId, x, X::axis1AttId);
-            copy_pointer(p, P::axis2AttId, x, X::axis2AttId);
-            }});
+               copy_pointer(p, P::axis1AttId, x, X::axis1AttId);
+               copy_pointer(p, P::axis2AttId, x, X::axis2AttId);
+             }});
 }
 
-void create_edg_axi_dplane_feature(int option, Vorn::EDGE_AXIS_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_axi_dplane_feature(int option, Vorn::EDGE_AXIS_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_AXIS_DPLANE_PARMS;
   using X = Vorn::EDG_AXI_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 25, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
-            copy_pointer(p, P::axisAttId, x, X::axisAttId);
-            }});
+               copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
+               copy_pointer(p, P::axisAttId, x, X::axisAttId);
+             }});
 }
 
-void create_axi_cyl_dplane_feature(int option, Vorn::AXIS_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_cyl_dplane_feature(int option, Vorn::AXIS_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_CYL_DPLANE_PARMS;
   using X = Vorn::AXI_CYL_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 26, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::axisAttId, x, X::axisAttId);
-            copy_pointer(p, P::cylAttId, x, X::cylAttId);
-            }});
+               copy_pointer(p, P::axisAttId, x, X::axisAttId);
+               copy_pointer(p, P::cylAttId, x, X::cylAttId);
+             }});
 }
 
-void create_axi_poi_dplane_feature(int option, Vorn::AXIS_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_poi_dplane_feature(int option, Vorn::AXIS_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_POINT_DPLANE_PARMS;
   using X = Vorn::AXI_POI_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 27, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::axisAttId, x, X::axisAttId);
-            copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
-            OM__log(x);
-            as<X>(x)->what_point = as<P>(p)->what_point;
-            }});
+               copy_pointer(p, P::axisAttId, x, X::axisAttId);
+               copy_pointer(p, P::edgeAttId, x, X::edgeAttId);
+               OM__log(x);
+               as<X>(x)->what_point = as<P>(p)->what_point;
+             }});
 }
 
-void create_axi_nor_dplane_feature(int option, Vorn::AXIS_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_nor_dplane_feature(int option, Vorn::AXIS_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_NORMAL_DPLANE_PARMS;
   using X = Vorn::AXI_NOR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 28, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::axisAttId, x, X::axisAttId);
-            copy_pointer(p, P::normal_planeAttId, x, X::normal_planeAttId);
-            }});
+               copy_pointer(p, P::axisAttId, x, X::axisAttId);
+               copy_pointer(p, P::normal_planeAttId, x, X::normal_planeAttId);
+             }});
 }
 
-void create_axi_par_dplane_feature(int option, Vorn::AXIS_PARA_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_par_dplane_feature(int option, Vorn::AXIS_PARA_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_PARA_DPLANE_PARMS;
   using X = Vorn::AXI_PAR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 29, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::axisAttId, x, X::axisAttId);
-            copy_pointer(p, P::parallel_planeAttId, x, X::parallel_planeAttId);
-            }});
+               copy_pointer(p, P::axisAttId, x, X::axisAttId);
+               copy_pointer(p, P::parallel_planeAttId, x, X::parallel_planeAttId);
+             }});
 }
 
-void create_axi_ang_dplane_feature(int option, Vorn::AXIS_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_axi_ang_dplane_feature(int option, Vorn::AXIS_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::AXIS_ANGLE_DPLANE_PARMS;
   using X = Vorn::AXI_ANG_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 30, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::angleAttId, x, X::angleAttId);
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
-            }});
+               copy_pointer(p, P::angleAttId, x, X::angleAttId);
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
+             }});
 }
 
-void create_cyl_ang_dplane_feature(int option, Vorn::CYL_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_cyl_ang_dplane_feature(int option, Vorn::CYL_ANGLE_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::CYL_ANGLE_DPLANE_PARMS;
   using X = Vorn::CYL_ANG_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 31, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::angleAttId, x, X::angleAttId);
-            copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
-            copy_pointer(p, P::ang_frefAttId, x, X::ang_frefAttId);
-            }});
+               copy_pointer(p, P::angleAttId, x, X::angleAttId);
+               copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
+               copy_pointer(p, P::ang_frefAttId, x, X::ang_frefAttId);
+             }});
 }
 
-void create_cyl_cyl_dplane_feature(int option, Vorn::CYL_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_cyl_cyl_dplane_feature(int option, Vorn::CYL_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::CYL_CYL_DPLANE_PARMS;
   using X = Vorn::CYL_CYL_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 32, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::cyl_fref1AttId, x, X::cyl_fref1AttId);
-            copy_pointer(p, P::cyl_fref2AttId, x, X::cyl_fref2AttId);
-            }});
+               copy_pointer(p, P::cyl_fref1AttId, x, X::cyl_fref1AttId);
+               copy_pointer(p, P::cyl_fref2AttId, x, X::cyl_fref2AttId);
+             }});
 }
 
-void create_cyl_poi_dplane_feature(int option, Vorn::CYL_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_cyl_poi_dplane_feature(int option, Vorn::CYL_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::CYL_POINT_DPLANE_PARMS;
   using X = Vorn::CYL_POI_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 31, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            OM__log(x);
-            as<X>(x)->what_point = as<P>(p)->what_point;
-            }});
+               copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               OM__log(x);
+               as<X>(x)->what_point = as<P>(p)->what_point;
+             }});
 }
 
-void create_cyl_nor_dplane_feature(int option, Vorn::CYL_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_cyl_nor_dplane_feature(int option, Vorn::CYL_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::CYL_NORMAL_DPLANE_PARMS;
   using X = Vorn::CYL_NOR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 34, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
-            copy_pointer(p, P::normal_frefAttId, x, X::normal_frefAttId);
-            }});
+               copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
+               copy_pointer(p, P::normal_frefAttId, x, X::normal_frefAttId);
+             }});
 }
 
-void create_cyl_par_dplane_feature(int option, Vorn::CYL_PARALLEL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_cyl_par_dplane_feature(int option, Vorn::CYL_PARALLEL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::CYL_PARALLEL_DPLANE_PARMS;
   using X = Vorn::CYL_PAR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 35, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
-            copy_pointer(p, P::para_frefAttId, x, X::para_frefAttId);
-            }});
+               copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
+               copy_pointer(p, P::para_frefAttId, x, X::para_frefAttId);
+             }});
 }
 
-void create_edg_cyl_dplane_feature(int option, Vorn::EDGE_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_cyl_dplane_feature(int option, Vorn::EDGE_CYL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_CYL_DPLANE_PARMS;
   using X = Vorn::EDG_CYL_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 36, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            }});
+               copy_pointer(p, P::cyl_frefAttId, x, X::cyl_frefAttId);
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+             }});
 }
 
-void create_edg_poi_dplane_feature(int option, Vorn::EDGE_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_poi_dplane_feature(int option, Vorn::EDGE_POINT_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_POINT_DPLANE_PARMS;
   using X = Vorn::EDG_POI_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 37, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edge_ref1AttId, x, X::edge_ref1AttId);
-            copy_pointer(p, P::edge_ref2AttId, x, X::edge_ref2AttId);
-            OM__log(x);
-            as<X>(x)->what_point = as<P>(p)->what_point;
-            }});
+               copy_pointer(p, P::edge_ref1AttId, x, X::edge_ref1AttId);
+               copy_pointer(p, P::edge_ref2AttId, x, X::edge_ref2AttId);
+               OM__log(x);
+               as<X>(x)->what_point = as<P>(p)->what_point;
+             }});
 }
 
-void create_edg_nor_dplane_feature(int option, Vorn::EDGE_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_nor_dplane_feature(int option, Vorn::EDGE_NORMAL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_NORMAL_DPLANE_PARMS;
   using X = Vorn::EDG_NOR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 38, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
-            }});
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
+             }});
 }
 
-void create_edg_par_dplane_feature(int option, Vorn::EDGE_PARALLEL_DPLANE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure) {
+void create_edg_par_dplane_feature(int option, Vorn::EDGE_PARALLEL_DPLANE_PARMS* parms, FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
   using P = Vorn::EDGE_PARALLEL_DPLANE_PARMS;
   using X = Vorn::EDG_PAR_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,
             {P::ThisClassId, X::ThisClassId, 39, P::transform_tagAttId, [](OM_object_t* p, OM_object_t* x) {
-            copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
-            copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
-            }});
+               copy_pointer(p, P::edge_refAttId, x, X::edge_refAttId);
+               copy_pointer(p, P::face_refAttId, x, X::face_refAttId);
+             }});
 }
 
-void create_cyl_dplane_feature(int option, Vorn::CYL_DATUM_PLANE_PARMS* parms, FEATURE_RECORD** record,
-                               int* completion, int* failure) {
+void create_cyl_dplane_feature(int option, Vorn::CYL_DATUM_PLANE_PARMS* parms, FEATURE_RECORD** record, int* completion,
+                               int* failure) {
   using P = Vorn::CYL_DATUM_PLANE_PARMS;
   using X = Vorn::CYL_DPLANE_XFORM_PARMS;
   run_plane(option, parms, record, completion, failure,

@@ -9,6 +9,7 @@
 #include "datum_constr.h"
 #include "datum_entity_create.h"
 #include "datum_fixed_internal.h"
+#include "datum_sizing_common.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
@@ -16,8 +17,6 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/mtx3.h"
-#include "shapes/dplane.h"
-#include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 
@@ -241,26 +240,11 @@ char* ABS_DPLANE_PARMS::ask_name_prefix() { return SM_string_copy_persistent("Fi
 bool ABS_DAXIS_PARMS::CanFeatureBeEdited() { return true; }
 bool ABS_DPLANE_PARMS::CanFeatureBeEdited() { return true; }
 
-// The display rectangle at the plane's default size, centred on its point:
-// c0 = point - w/2 X - h/2 Y, c1 = c0 + w X, c2 = c1 + h Y, c3 = c2 - w X.
+// The display rectangle at the plane's default size, centred on its point.
 // Nothing while the plane has no size of its own to go by.
 void ABS_DPLANE_PARMS::resize() {
   if (!resize_during_update) return;
-  FEATURE_RECORD* record = datum_fixed::OwningRecord(this);
-  const tag_t plane = record ? FREC_ask_body_eid_p(record) : 0;
-  double w = 0.0, h = 0.0, point[3], frame[9];
-  if (PLANE_ask_default_size(plane, &w, &h) != 0 || DPLANE_ask_point(plane, point) != 0 ||
-      DPLANE_ask_matrix(plane, frame) != 0)
-    return;
-  if (!(w > 1e-10 && h > 1e-10)) return;
-  double c0[3], c1[3], c2[3], c3[3];
-  for (int i = 0; i < 3; ++i) {
-    c0[i] = point[i] - 0.5 * w * frame[i] - 0.5 * h * frame[3 + i];
-    c1[i] = c0[i] + w * frame[i];
-    c2[i] = c1[i] + h * frame[3 + i];
-    c3[i] = c2[i] - w * frame[i];
-  }
-  DPLANE_set_end_points(plane, c0, c1, c2, c3);
+  DatumSizing::dplane_resize_in_place(this);
 }
 
 }  // namespace Vorn

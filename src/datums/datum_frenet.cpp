@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "datum_axis_checks.h"
+#include "datum_class_test.h"
 #include "datum_queries.h"
+#include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -33,6 +35,10 @@
 
 namespace {
 
+using datum_class::is_kind_of;
+using datum_vec3::cross;
+using datum_vec3::dot;
+
 constexpr double unit_tol = 1e-10;
 constexpr double zero_sq = 1e-20;
 constexpr int err_zero_direction = 671238;
@@ -41,17 +47,6 @@ constexpr int err_plane_on_axis = 670019;
 constexpr int version_bit_signed_normal = 0x20;
 constexpr int planar_frame_version = 3;
 constexpr int kernel_not_found = 1014;
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
 
 // A vector perpendicular to v, built on v's largest component k (ties go to
 // the lower index): out[k] = -v[k+1], out[k+1] = v[k], out[k+2] = 0.
@@ -139,10 +134,6 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
 }  // extern "C"
 
 namespace {
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
 
 // The on-curve inputs of a datum: curve reference, percentage, planar-frame
 // version and the reference of frenet type 7.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "datum_pending.h"
+#include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/references.h"
@@ -17,6 +18,11 @@
 #include "vxengine/vx.h"
 
 namespace {
+
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
+using datum_vec3::sub;
 
 constexpr double coincident_sq = 1e-20;
 constexpr double off_plane_tol = 1e-10;
@@ -33,29 +39,10 @@ constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic 
               cls_free2 = 3006;
 constexpr int cls_vertex = 5001;
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-void sub(const double a[3], const double b[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
-
 bool coincide(const double a[3], const double b[3]) {
   double d[3];
   sub(b, a, d);
   return dot(d, d) <= coincident_sq;
-}
-
-void copy3(const double in[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = in[i];
 }
 
 // Predicates on copies: the shared helpers unitise their arguments in place.

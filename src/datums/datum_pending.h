@@ -63,3 +63,15 @@ __attribute__((weak)) int get_direction_values(tag_t direction, double values[3]
 // Placement of a feature: row-major, translation in the fourth column.
 __attribute__((weak)) void cm_eval_transform(Vorn::FEATURE_RECORD* record, int side, int units, double matrix[16]);
 }
+
+extern "C" {
+// Body references of the feature core: the work part's current target body
+// (a kernel body, 0 none), the body reference of a kernel body and making one
+// current. While they are not linked in there is no current target to change.
+__attribute__((weak)) int BREF_ask_current_target(tag_t part);
+__attribute__((weak)) OM_object_t* BREF_ask_bref_of_target(int kernel_body);
+__attribute__((weak)) void BREF_set_current_bref(OM_object_t* bref);
+// Swept-body services: whether the feature is a revolved sweep. Without them
+// no feature is.
+__attribute__((weak)) logical SWEEP_is_a_revolved_frec(Vorn::FEATURE_RECORD* record);
+}

@@ -5,12 +5,15 @@
 
 #include <cmath>
 
+#include "datum_class_test.h"
 #include "datum_frenet.h"
 #include "datum_line_planes.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
+#include "datum_record_methods.h"
 #include "datum_ref_planes.h"
 #include "datum_sizing.h"
+#include "datum_vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -38,6 +41,13 @@
 
 namespace {
 
+using datum_class::is_kind_of;
+using datum_record::algo_version_of;
+using datum_record::dir_type_of;
+using datum_record::method_of_record;
+using datum_vec3::cross;
+using datum_vec3::dot;
+
 constexpr double unit_tol = 1e-10;
 constexpr double angle_tol = 1e-7;
 
@@ -46,21 +56,6 @@ constexpr int err_no_plane = 670293;
 constexpr int err_not_parallel = 670294;
 constexpr int err_bad_method = 670437;
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
-
 template <class Ref>
 Ref* as_ref(OM_object_t* object) {
   return is_kind_of(object, Ref::ThisClassId) ? static_cast<Ref*>(object) : nullptr;
@@ -68,34 +63,6 @@ Ref* as_ref(OM_object_t* object) {
 
 Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return as_ref<Vorn::EDGE_REFERENCE>(object); }
 Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return as_ref<Vorn::FACE_REFERENCE>(object); }
-
-// The method parameters behind the record's transform when they are of the
-// class, else null.
-template <class Method>
-Method* method_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!parms) return nullptr;
-  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "transform_tag", false);
-  OM_object_t* transform = id.IsValid() ? OM_ask_pointer(parms, id) : nullptr;
-  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
-  OM_object_t* method = static_cast<Vorn::TRANSFORM*>(transform)->parms;
-  return is_kind_of(method, Method::ThisClassId) ? static_cast<Method*>(method) : nullptr;
-}
-
-Vorn::DATUM_PARMS* datum_parms(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms) : nullptr;
-}
-
-int dir_type_of(Vorn::FEATURE_RECORD* record) {
-  const Vorn::DATUM_PARMS* parms = datum_parms(record);
-  return parms ? parms->dir_type : 1;
-}
-
-int algo_version_of(Vorn::FEATURE_RECORD* record) {
-  const Vorn::DATUM_PARMS* parms = datum_parms(record);
-  return parms ? parms->algo_version : 0;
-}
 
 // Common last steps: unit normal, reversed for dir_type 2, frame around it.
 void finish(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
@@ -130,7 +97,7 @@ template <class Method>
 void line_face_plane(Vorn::FEATURE_RECORD* record, OM_object_t* Method::*line, OM_object_t* Method::*face,
                      FaceCheck check, double origin[3], double normal[3], double frame[9], int* error) {
   *error = 0;
-  Method* m = method_of<Method>(record);
+  Method* m = method_of_record<Method>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -147,7 +114,7 @@ void line_face_plane(Vorn::FEATURE_RECORD* record, OM_object_t* Method::*line, O
 void calculate_offset_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                   double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::OFFSET_PLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::OFFSET_PLANE_XFORM_PARMS>(record);
   if (!m || !m->offset) {
     *error = err_bad_method;
     return;
@@ -163,7 +130,7 @@ void calculate_offset_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
 void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::THREE_POINTS_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::THREE_POINTS_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -190,7 +157,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                   double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::CENTER_PLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::CENTER_PLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -214,7 +181,7 @@ void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
 void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::EE_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::EE_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -228,7 +195,7 @@ void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void calculate_par_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::PRL_PNT_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::PRL_PNT_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -248,7 +215,7 @@ void DATUM_cal_frenet_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
 void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::AXI_AXI_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::AXI_AXI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -280,7 +247,7 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::EDG_AXI_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::EDG_AXI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -295,7 +262,7 @@ void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void calculate_axi_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::AXI_POI_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::AXI_POI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -324,7 +291,7 @@ void calculate_axi_par_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void calculate_edg_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
                                    double frame[9], int* error) {
   *error = 0;
-  auto* m = method_of<Vorn::EDG_POI_DPLANE_XFORM_PARMS>(record);
+  auto* m = method_of_record<Vorn::EDG_POI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;

@@ -7,7 +7,10 @@
 
 #include <cmath>
 
+#include "datum_class_test.h"
 #include "datum_pending.h"
+#include "datum_record_methods.h"
+#include "datum_vec3.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
@@ -33,20 +36,9 @@ constexpr int kind_plane = 4001, kind_cylinder = 4002, kind_cone = 4003, kind_sp
 // The record or transform holds no parameters of the expected method.
 constexpr int err_bad_method = 670437;
 
-inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-inline void copy3(const double in[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = in[i];
-}
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
 
 inline void negate3(double v[3]) {
   for (int i = 0; i < 3; ++i) v[i] = -v[i];
@@ -57,25 +49,14 @@ inline bool is_zero3(const double v[3]) { return dot(v, v) <= zero_sq_tol; }
 // Unit vector with the datum tolerance; a vector that short becomes zero.
 inline int unit(const double in[3], double out[3]) { return VEC3_unitize(in, unit_tol, nullptr, out); }
 
-inline bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
+using datum_class::is_kind_of;
 
-// The object an attribute of the given name points to, null when the class
-// has no such attribute.
-OM_object_t* pointer_named(OM_object_t* object, const char* name);
-
-// The transform of a datum's parameters (their "transform_tag"), null when none.
-OM_object_t* transform_of_record(Vorn::FEATURE_RECORD* record);
-// The method parameters of a transform, null when it is none.
-OM_object_t* method_of_transform(OM_object_t* transform);
-// The method parameters of a datum record when they are of the class, else null.
-OM_object_t* method_of_record(Vorn::FEATURE_RECORD* record, int classId);
-
-// dir_type and algo_version of the record's datum parameters (1 and 0 for
-// anything else).
-int dir_type_of(Vorn::FEATURE_RECORD* record);
-int algo_version_of(Vorn::FEATURE_RECORD* record);
+using datum_record::algo_version_of;
+using datum_record::dir_type_of;
+using datum_record::method_of_record;
+using datum_record::method_of_transform;
+using datum_record::pointer_named;
+using datum_record::transform_of_record;
 
 // Value of an expression object (0 for none).
 double expression_value(OM_object_t* expression);

@@ -5,6 +5,7 @@
 
 #include "datum_axis_checks.h"
 #include "datum_line_planes.h"
+#include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -20,6 +21,10 @@ extern "C" __attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
 
 namespace {
 
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
+
 constexpr double unit_tol = 1e-10;
 
 constexpr int err_bad_curve = 670297;
@@ -34,21 +39,6 @@ constexpr int err_point_on_edge = 670325;
 constexpr int err_point_off_curve = 670328;
 
 constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_free1 = 3005, cls_free2 = 3006;
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1];
-  const double y = a[2] * b[0] - a[0] * b[2];
-  const double z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-void copy3(const double in[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = in[i];
-}
 
 void unit(const double in[3], double out[3]) { VEC3_unitize(in, unit_tol, nullptr, out); }
 

@@ -12,42 +12,8 @@
 #include "featurebase/ref_data.h"
 #include "numerics/scale.h"
 #include "shapes/dplane.h"
-#include "vorn/DATUM_PARMS.h"
-#include "vorn/TRANSFORM.h"
 
 namespace datum_faces {
-
-OM_object_t* pointer_named(OM_object_t* object, const char* name) {
-  if (!object) return nullptr;
-  const auto id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
-  return id.IsValid() ? OM_ask_pointer(object, id) : nullptr;
-}
-
-OM_object_t* transform_of_record(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* transform = pointer_named(record ? FREC_ask_parms(record) : nullptr, "transform_tag");
-  return is_kind_of(transform, Vorn::TRANSFORM::ThisClassId) ? transform : nullptr;
-}
-
-OM_object_t* method_of_transform(OM_object_t* transform) {
-  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
-  return static_cast<Vorn::TRANSFORM*>(transform)->parms;
-}
-
-OM_object_t* method_of_record(Vorn::FEATURE_RECORD* record, int classId) {
-  OM_object_t* method = method_of_transform(transform_of_record(record));
-  return is_kind_of(method, classId) ? method : nullptr;
-}
-
-int dir_type_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type : 1;
-}
-
-int algo_version_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  return is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms)->algo_version
-                                                           : 0;
-}
 
 double expression_value(OM_object_t* expression) {
   if (!is_kind_of(expression, Vorn::EXP_expression::ThisClassId)) return 0.0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "datum_vec3.h"
 #include "foundry/om.h"
 
 namespace Vorn {
@@ -15,18 +16,14 @@ namespace Vorn::DatumSizing {
 constexpr double kLengthTol = 1e-10;
 constexpr double kSquaredTol = 1e-20;
 
-inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void sub(const double a[3], const double b[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
+using datum_vec3::cross;
+using datum_vec3::dot;
+using datum_vec3::sub;
+
 inline double dist(const double a[3], const double b[3]) {
   double d[3];
   sub(a, b, d);
   return std::sqrt(dot(d, d));
-}
-inline void cross(const double a[3], const double b[3], double out[3]) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = c[i];
 }
 // Box of six doubles grown to hold the point.
 inline void box_add(double box[6], const double p[3]) {
@@ -46,6 +43,10 @@ inline void box_corner(const double box[6], int k, double p[3]) {
   p[1] = box[(k & 2) ? 4 : 1];
   p[2] = box[(k & 4) ? 5 : 2];
 }
+
+// The model entity a constraint geometry stands for: a reference's bound
+// entity (a datum reference's datum), other tags as they are.
+tag_t constraint_entity(tag_t tag);
 
 // The feature record a datum entity was made for, or null when its owner is
 // a part or anything else.
@@ -80,6 +81,9 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
 // on root along the first two matrix rows; nothing when either side of the
 // default size is not above 1e-10.
 void dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3], const double matrix[9]);
+// The same about the plane entity's own point and matrix; nothing when the
+// parameters' record has no plane entity.
+void dplane_resize_in_place(Vorn::DATUM_PARMS* parms);
 
 // Axis of a cylindrical, conical or toroidal kernel face, in part units: p1
 // and p2 the feet on the axis of the face's extreme points along -axis and

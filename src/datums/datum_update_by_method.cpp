@@ -18,9 +18,9 @@
 #include "shapes/dplane.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 
-using Vorn::FEATURE_RECORD;
 using datum_by_method::checking;
 using datum_by_method::firewall;
+using Vorn::FEATURE_RECORD;
 
 namespace {
 
@@ -61,8 +61,7 @@ void update_plane(FEATURE_RECORD* record, int* failure, Calculate&& calculate) {
 }
 
 void plane_by(FEATURE_RECORD* record, int* failure, PlaneCalc calc) {
-  update_plane(record, failure,
-               [&](PlaneResult& r, int* error) { calc(record, r.origin, r.normal, r.frame, error); });
+  update_plane(record, failure, [&](PlaneResult& r, int* error) { calc(record, r.origin, r.normal, r.frame, error); });
 }
 
 void plane_by_kind(FEATURE_RECORD* record, int* failure, KindPlaneCalc calc) {

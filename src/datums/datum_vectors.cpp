@@ -4,14 +4,15 @@
 
 #include <cmath>
 
+#include "datum_vec3.h"
 #include "numerics/vec.h"
 
 namespace {
 
+using datum_vec3::dot;
+
 constexpr double unit_tol = 1e-10;
 constexpr double angle_tol = 1e-7;
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // |a.b| after unitising both in place.
 double abs_unit_dot(double a[3], double b[3]) {

@@ -13,6 +13,7 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "shapes/dplane.h"
 #include "visual/display.h"
 #include "vorn/AI_point_data.h"
 #include "vorn/AI_point_parms.h"
@@ -187,6 +188,89 @@ void DOP_ui_services::implement_destroy() {
   Dispose(this, planeAttId);
   Dispose(this, pt_on_pathAttId);
   for (int i = 0; i < 6; ++i) Dispose(this, axesAttId, i);
+}
+
+namespace {
+
+void SetPointState(PDATUM_point_state* state, int curves, bool closed, double zip_key, const Math::Point3* point,
+                   double fraction) {
+  OM_set_int(state, PDATUM_point_state::number_of_curves_in_loopAttId, curves);
+  OM_set_logical(state, PDATUM_point_state::loop_closureAttId, closed);
+  OM_set_real(state, PDATUM_point_state::rail_zip_geometry_keyAttId, zip_key);
+  SetTriple(state, PDATUM_point_state::pointAttId, point);
+  OM_set_real(state, PDATUM_point_state::arc_length_fractionAttId, fraction);
+}
+
+// The rail-plane intersection's plane: origin, then normal.
+void SetRailPlane(PDATUM_rail_plane_intersect* rail, const double origin[3], const double normal[3]) {
+  for (int i = 0; i < 3; ++i) {
+    OM_set_real_elem(rail, PDATUM_rail_plane_intersect::planeAttId, i, origin[i]);
+    OM_set_real_elem(rail, PDATUM_rail_plane_intersect::planeAttId, 3 + i, normal[i]);
+  }
+}
+
+void SetRailDatumPlane(PDATUM_rail_plane_intersect* rail, DPLANE* plane) {
+  double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  const tag_t tag = plane ? OM_ask_object_tag(plane) : 0;
+  if (tag) {
+    DPLANE_ask_point(tag, origin);
+    DPLANE_ask_direction(tag, normal);
+  }
+  OM_set_pointer(rail, PDATUM_rail_plane_intersect::datum_planeAttId, plane);
+  SetRailPlane(rail, origin, normal);
+}
+
+void SetRailGeneralPlane(PDATUM_rail_plane_intersect* rail, const PLN3_s* plane) {
+  const double zero[3] = {0, 0, 0};
+  OM_set_pointer(rail, PDATUM_rail_plane_intersect::datum_planeAttId, nullptr);
+  SetRailPlane(rail, plane ? plane->origin : zero, plane ? plane->normal : zero);
+}
+
+void SetPreviousPointState(PDATUM_rail_plane_intersect* rail, PDATUM_point_state* state) {
+  if (state)
+    OM_set_pointer(rail, PDATUM_rail_plane_intersect::previous_point_stateAttId, OM_deep_copy_object(state, rail));
+}
+
+}  // namespace
+
+void PDATUM_point_state::init_defined_by_simple_plane(int curves, bool closed, double zip_key, Math::Point3* point,
+                                                      double fraction, PLN3_s* plane) {
+  SetPointState(this, curves, closed, zip_key, point, fraction);
+  for (int i = 0; i < 3; ++i) {
+    OM_set_real_elem(this, sketch_planeAttId, i, plane ? plane->origin[i] : 0.0);
+    OM_set_real_elem(this, sketch_planeAttId, 3 + i, plane ? plane->normal[i] : 0.0);
+  }
+  OM_set_logical(this, driven_by_plane_evaluatorAttId, false);
+  OM_set_real(this, zip_plane_evaluator_keyAttId, 0.0);
+  OM_set_real(this, plane_evaluator_parameterAttId, 0.0);
+}
+
+void PDATUM_point_state::init_defined_by_plane_evaluator(int curves, bool closed, double zip_key,
+                                                         Math::Point3* point, double fraction, double evaluator_key,
+                                                         double evaluator_parameter) {
+  SetPointState(this, curves, closed, zip_key, point, fraction);
+  OM_set_logical(this, driven_by_plane_evaluatorAttId, true);
+  OM_set_real(this, zip_plane_evaluator_keyAttId, evaluator_key);
+  OM_set_real(this, plane_evaluator_parameterAttId, evaluator_parameter);
+}
+
+void PDATUM_rail_plane_intersect::init_for_initial_creation(SC_section*, DPLANE* plane) {
+  SetRailDatumPlane(this, plane);
+}
+
+void PDATUM_rail_plane_intersect::init_for_initial_creation_general(SC_section*, PLN3_s* plane) {
+  SetRailGeneralPlane(this, plane);
+}
+
+void PDATUM_rail_plane_intersect::init_for_update(SC_section*, DPLANE* plane, PDATUM_point_state* point_state) {
+  SetRailDatumPlane(this, plane);
+  SetPreviousPointState(this, point_state);
+}
+
+void PDATUM_rail_plane_intersect::init_for_update_general(SC_section*, PLN3_s* plane,
+                                                          PDATUM_point_state* point_state) {
+  SetRailGeneralPlane(this, plane);
+  SetPreviousPointState(this, point_state);
 }
 
 void PDATUM_smart_composite::implement_destroy() { invalidate(); }

@@ -377,6 +377,33 @@ int run(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string fileStart(const std::filesystem::path& path, size_t n) {
+  std::string bytes(n, '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "";
+  bytes.resize(std::fread(bytes.data(), 1, n, f));
+  std::fclose(f);
+  return bytes;
+}
+
+// A folder of its own for the files a test's host run writes.
+struct ScratchDir {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("brenfold_host_job_" + std::to_string(getpid()) + "_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScratchDir() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+};
+
 TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
   // Expected counts: the classes loading the library registers, per schema.
   preloadSubstitutes();
@@ -394,8 +421,9 @@ TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
     }
   }
 
+  ScratchDir dir;
   std::string output;
-  ASSERT_EQ(run(BRENFOLD_HOST, &output), 0) << output;
+  ASSERT_EQ(run("TMPDIR=" + quoted(dir.path.string()) + " " + BRENFOLD_HOST, &output), 0) << output;
   EXPECT_NE(output.find("called LIBBRENFOLD_init_wbufun"), std::string::npos) << output;
   for (const auto& [name, s] : schemas) {
     std::string line = "schema " + name + " version " + std::to_string(s.first) + ": " + std::to_string(s.second) +
@@ -410,6 +438,71 @@ TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
                                "moved class: PATH_LENGTH_PARMS of schema MEASURE_FEATURE version 12 -> "
                                "PATH_LENGTH_PARMS of schema ROUTE_MEASURE_FEATURE version 1"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+// The main job: the part built, the offset plane moved by the expression
+// edit, the file written where the user said and read back, the datums listed.
+TEST(Host, BuildsEditsSavesAndListsAPart) {
+  ScratchDir dir;
+  // A name the shell would split: the host takes it as a file name only.
+  const std::filesystem::path file = dir.path / "my part; x.prt";
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted(file.string()), &output), 0) << output;
+  for (const std::string& expected : {
+           std::string("part: \"brenfold demo\", units millimetres, part to kernel x0.001"),
+           std::string("block: 100 x 60 x 40 mm"),
+           std::string("  fixed datum plane: point (0, 0, 0) normal (0, 0, 1)"),
+           std::string("  fixed datum axis: from (0, 0, 0) to (0, 0, 100)"),
+           std::string("  offset datum plane: point (50, 30, 65) normal (0, 0, 1)"),
+           std::string("  edge datum plane: point (0, 0, 40) normal (0, 0.5547, 0.83205)"),
+           std::string("edit: p0 = 40 (was 25)"),
+           std::string("update: offset datum plane point (50, 30, 65) -> (50, 30, 80), moved 15 mm along its normal"),
+           "saved: " + file.string(),
+           std::string("read back: 64 objects, 1 parts, 6 feature records, 3 datum planes, 3 datum axes, 1 "
+                       "expressions; offset datum plane point (50, 30, 80)"),
+           std::string("  | Location in absolute for: FIXED_DATUM_PLANE"),
+           std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 80.000000)"),
+           std::string("  | POINT: (X,Y,Z) = (0.000000, 0.000000, 50.000000)"),
+           std::string("main job done"),
+       })
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  // Two axes along their edges' lines, whatever length the sizing gives them.
+  EXPECT_NE(output.find("  edge datum axis: from (100, 0, "), std::string::npos) << output;
+  EXPECT_NE(output.find("listing window: 36 lines"), std::string::npos) << output;
+
+  EXPECT_EQ(fileStart(file, 8), "VORNPART");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"my part; x.prt"});
+}
+
+TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run("TMPDIR=" + quoted(dir.path.string()) + " " + BRENFOLD_HOST, &output), 0) << output;
+  const std::filesystem::path file = dir.path / "brenfold_demo.prt";
+  EXPECT_NE(output.find("saved: " + file.string()), std::string::npos) << output;
+  EXPECT_EQ(fileStart(file, 8), "VORNPART");
+}
+
+TEST(Host, StopsWithTheCodeOfTheFailedStep) {
+  ScratchDir dir;
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {quoted((dir.path / "missing" / "part.prt").string()), 1,
+       "failed: writing " + (dir.path / "missing" / "part.prt").string() + ", code 5500010"},
+      {"a.prt b.prt", 2, "usage: brenfold_host [part-file]"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(run(std::string(BRENFOLD_HOST) + " " + c.arguments, &output), c.status) << c.arguments << "\n" << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.message << "\n" << output;
+    EXPECT_EQ(output.find("main job done"), std::string::npos) << output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST(Host, FailsWithAMessageWhenNoLibraryLiesBesideIt) {

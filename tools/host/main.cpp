@@ -1,6 +1,8 @@
 // Host program: loads libbrenfold the way the modeller does, runs its
-// start-up routine and the init methods it exports, and reports what the
-// library registered.
+// start-up routine and the init methods it exports, reports what the library
+// registered, then builds, edits, saves and lists a small part through it.
+// Usage: brenfold_host [part-file]; the part is written to part-file, by
+// default brenfold_demo.prt in the system temporary directory.
 
 #include <dlfcn.h>
 
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "demo_part.h"
 #include "foundry/callback.h"
 #include "foundry/introspect.h"
 #include "foundry/services.h"
@@ -150,7 +153,23 @@ void reportStartup() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: brenfold_host [part-file]\n");
+    return 2;
+  }
+  std::string partFile;
+  if (argc == 2) {
+    partFile = argv[1];
+  } else {
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) {
+      std::fprintf(stderr, "brenfold_host: no temporary directory: %s\n", error.message().c_str());
+      return 1;
+    }
+    partFile = (temp / "brenfold_demo.prt").string();
+  }
   std::filesystem::path path = libraryPath();
   if (path.empty()) {
     std::fprintf(stderr, "brenfold_host: cannot find where this program lives\n");
@@ -189,5 +208,11 @@ int main() {
 
   reportClasses(registeredBefore);
   reportStartup();
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+
+  std::printf("feature core: %d update entry points of the library registered\n", registerEditFunctions(library));
+  int code = runDemoPart(library, partFile);
+  if (code != 0) return 1;
+  std::printf("main job done\n");
+  return 0;
 }

@@ -34,7 +34,7 @@ OM::AttributeId FEATURE_RECORD::typeAttId, FEATURE_RECORD::parmsAttId, FEATURE_R
     FEATURE_RECORD::edge_reference_listAttId;
 OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
-    FEATURE_HISTORY::nextStampAttId;
+    FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId;
 OM::AttributeId CM_reference::owner1AttId, CM_reference::owner2AttId, CM_reference::labelAAttId,
     CM_reference::labelBAttId, CM_reference::labelCAttId, CM_reference::wbEidAttId, CM_reference::kvTagAttId,
     CM_reference::datumAttId;
@@ -100,6 +100,10 @@ const ClassAttributeStruct kHistory[] = {
     Att(HC, &H::referencesAttId, "references", 403, offsetof(H, references), OM::AttFlagVariable, OM::AttTypeTag,
         kVariable),
     Att(HC, &H::nextStampAttId, "next_stamp", 404, offsetof(H, nextStamp), 0, OM::AttTypeInt, 0),
+    Att(HC, &H::datumPlanesAttId, "datum_planes", 405, offsetof(H, datumPlanes), OM::AttFlagVariable,
+        OM::AttTypeTag, kVariable),
+    Att(HC, &H::datumAxesAttId, "datum_axes", 406, offsetof(H, datumAxes), OM::AttFlagVariable, OM::AttTypeTag,
+        kVariable),
 };
 
 using F = CM_reference;

@@ -64,6 +64,12 @@ std::map<int, CM_ui_feature_creator_f>& UiCreators() {
   return creators;
 }
 
+// Edit functions registered per type string (CM_set_edit_feature_function).
+std::map<std::string, CM_edit_feature_f>& EditFunctions() {
+  static std::map<std::string, CM_edit_feature_f> functions;
+  return functions;
+}
+
 FEATURE_RECORD* NewRecord() {
   auto* record = static_cast<FEATURE_RECORD*>(OM_create_object(Vorn::FEATURE_RECORDClassId));
   OM_set_int(record, FEATURE_RECORD::timeStampAttId, FREC_no_time_stamp);
@@ -242,7 +248,22 @@ int CM_apply_frec(FEATURE_RECORD* record, logical new_body) {
 
 int CM_edit_body_of_frec(FEATURE_RECORD* record) {
   if (!Record(record)) return FEATBASE_ERR_no_record;
+  const char* type = FREC_ask_type(record);
+  auto edit = type ? EditFunctions().find(type) : EditFunctions().end();
+  if (edit != EditFunctions().end()) {
+    int failure = 0;
+    edit->second(record, &failure);
+    return failure;
+  }
   return UpdateRecord(record->GetTag());
+}
+
+void CM_set_edit_feature_function(const char* type, CM_edit_feature_f edit) {
+  if (type == nullptr) return;
+  if (edit == nullptr)
+    EditFunctions().erase(type);
+  else
+    EditFunctions()[type] = edit;
 }
 
 int CM_delete_frec(FEATURE_RECORD* record) {

@@ -19,26 +19,42 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-// Keyed by part tag: a tag is never reused within a session.
-struct PartDatums {
-  std::vector<tag_t> planes;
-  std::vector<tag_t> axes;
-};
-std::map<tag_t, PartDatums> g_partDatums;
-
+// The lists live on the part's feature history, so undo marks and part files
+// carry them like every other write.
 tag_t PartTag(Vorn::PART_part* part) {
   if (part == nullptr) part = CONTEXT_ask_work_part_p();
   return part ? OM_ask_object_tag(part) : 0;
 }
 
-void Add(std::vector<tag_t>& list, tag_t entity) {
-  if (entity && std::find(list.begin(), list.end(), entity) == list.end()) list.push_back(entity);
+int Find(Vorn::FEATURE_HISTORY* history, Vorn::OM::AttributeId list, tag_t entity) {
+  if (history == nullptr || entity == 0) return -1;
+  const int n = OM_vask_array_length(history, list);
+  for (int i = 0; i < n; ++i)
+    if (OM_ask_tag_elem(history, list, i) == entity) return i;
+  return -1;
 }
 
-void Remove(std::vector<tag_t>& list, tag_t entity) { list.erase(std::remove(list.begin(), list.end(), entity), list.end()); }
+void Add(Vorn::PART_part* part, Vorn::OM::AttributeId list, tag_t entity) {
+  tag_t p = PartTag(part);
+  if (p == 0 || entity == 0) return;
+  Vorn::FEATURE_HISTORY* history = Vorn::fb::History(p, true);
+  if (history == nullptr || Find(history, list, entity) >= 0) return;
+  const int n = OM_vask_array_length(history, list);
+  OM_set_array_length(history, list, n + 1);
+  OM_set_tag_elem(history, list, n, entity);
+}
 
-bool Has(const std::vector<tag_t>& list, tag_t entity) {
-  return entity && std::find(list.begin(), list.end(), entity) != list.end();
+void Remove(Vorn::PART_part* part, Vorn::OM::AttributeId list, tag_t entity) {
+  tag_t p = PartTag(part);
+  if (p == 0) return;
+  Vorn::FEATURE_HISTORY* history = Vorn::fb::History(p, false);
+  const int i = Find(history, list, entity);
+  if (i >= 0) OM_remove_elems(history, list, i, 1);
+}
+
+bool Has(Vorn::PART_part* part, Vorn::OM::AttributeId list, tag_t entity) {
+  tag_t p = PartTag(part);
+  return p != 0 && Find(Vorn::fb::History(p, false), list, entity) >= 0;
 }
 
 struct PickPoint {
@@ -55,29 +71,27 @@ std::set<tag_t> g_patternOutputs;
 extern "C" {
 
 void CM_part_add_datum_plane(Vorn::PART_part* part, tag_t entity) {
-  if (tag_t p = PartTag(part)) Add(g_partDatums[p].planes, entity);
+  Add(part, Vorn::FEATURE_HISTORY::datumPlanesAttId, entity);
 }
 
 void CM_part_add_datum_axis(Vorn::PART_part* part, tag_t entity) {
-  if (tag_t p = PartTag(part)) Add(g_partDatums[p].axes, entity);
+  Add(part, Vorn::FEATURE_HISTORY::datumAxesAttId, entity);
 }
 
 void CM_part_remove_datum_plane(Vorn::PART_part* part, tag_t entity) {
-  if (tag_t p = PartTag(part)) Remove(g_partDatums[p].planes, entity);
+  Remove(part, Vorn::FEATURE_HISTORY::datumPlanesAttId, entity);
 }
 
 void CM_part_remove_datum_axis(Vorn::PART_part* part, tag_t entity) {
-  if (tag_t p = PartTag(part)) Remove(g_partDatums[p].axes, entity);
+  Remove(part, Vorn::FEATURE_HISTORY::datumAxesAttId, entity);
 }
 
 logical CM_part_has_datum_plane(Vorn::PART_part* part, tag_t entity) {
-  auto it = g_partDatums.find(PartTag(part));
-  return it != g_partDatums.end() && Has(it->second.planes, entity);
+  return Has(part, Vorn::FEATURE_HISTORY::datumPlanesAttId, entity);
 }
 
 logical CM_part_has_datum_axis(Vorn::PART_part* part, tag_t entity) {
-  auto it = g_partDatums.find(PartTag(part));
-  return it != g_partDatums.end() && Has(it->second.axes, entity);
+  return Has(part, Vorn::FEATURE_HISTORY::datumAxesAttId, entity);
 }
 
 void delete_parm_constraint(FEATURE_RECORD*, int, int* error) {

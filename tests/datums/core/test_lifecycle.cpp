@@ -190,6 +190,17 @@ TEST_F(DatumLifecycle, CopyFailuresPassThroughUnchanged) {
   FREC_set_type(copy, "DATUM_PLANE");
   EXPECT_EQ(DATUM_copy(bare, &closure, copy), FEATBASE_ERR_no_parms);
   EXPECT_EQ(FREC_ask_body_eid_p(copy), 0u);
+
+  // A relative plane without a method gives no plane to build.
+  const double o[3] = {0, 0, 0};
+  FEATURE_RECORD* unplaced = Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", o, kIdentity);
+  Vorn::CMCP_closure again;
+  again.SetSource(unplaced);
+  FEATURE_RECORD* second = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &second), 0);
+  FREC_set_type(second, "DATUM_PLANE");
+  EXPECT_EQ(DATUM_copy(unplaced, &again, second), 670437);
+  EXPECT_EQ(FREC_ask_body_eid_p(second), 0u);
 }
 
 TEST_F(DatumLifecycle, CopiedEdgeAxisRunsAwayFromThePickedEnd) {
@@ -245,12 +256,35 @@ TEST_F(DatumLifecycle, DeriveOfAPatternMovesAFixedDatumOntoTheInstanceEntity) {
   ExpectPoint(point, 100, 100, 100, "ordinary derive");
 
   Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(derived, true);
-  EXPECT_EQ(DATUM_derive(source, derived, &closure), 0);
+  EXPECT_EQ(FMI_invoke_derive_as_class(source, OM_ask_object_class(FREC_ask_parms(source)), derived, &closure), 0);
   EXPECT_EQ(FREC_ask_body_eid_p(derived), instancePlane);
   DPLANE_ask_point(instancePlane, point);
   ExpectPoint(point, 11, 2, 3, "the source plane moved by the motion");
   EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), instancePlane);
   EXPECT_EQ(ASSO_ask_wb_eid_of_fref(instanceRef), instancePlane);
+}
+
+TEST_F(DatumLifecycle, DeriveRebindsAReferenceThatPointedElsewhere) {
+  const double o[3] = {1, 2, 3}, far[3] = {100, 100, 100};
+  FEATURE_RECORD* source = FixedPlane(o, kIdentity);
+  FEATURE_RECORD* derived = FixedPlane(far, kIdentity);
+  const tag_t body = FREC_ask_body_eid_p(derived);
+  Vorn::FACE_REFERENCE* reference = FREF_create_dplane_fref(derived);
+  const tag_t stray = FREC_ask_body_eid_p(FixedPlane(o, kIdentity));
+  ASSO_set_wb_eid_of_fref(reference, stray);
+  Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(derived, true);
+  Vorn::CMCP_closure closure;
+  closure.SetSource(source);
+  closure.SetMotion(kShiftX);
+
+  EXPECT_EQ(DATUM_derive(source, derived, &closure), 0);
+  EXPECT_EQ(ASSO_ask_wb_eid_of_fref(reference), body);
+  EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), body);
+  double point[3];
+  DPLANE_ask_point(body, point);
+  ExpectPoint(point, 110, 100, 100, "the instance keeps its own place and moves");
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(Alive(stray)) << "the entity the reference left is deleted";
 }
 
 TEST_F(DatumLifecycle, RepairTurnsACurvelessFrenetAxisFixed) {

@@ -178,3 +178,16 @@ TEST_F(DatumParms, NavigatorShowsWhatTheTransformShows) {
     EXPECT_EQ(mine[i].tags, its[i].tags);
   }
 }
+
+TEST_F(DatumParms, ResizeOfAPlainPlaneLeavesItsCornersAlone) {
+  FEATURE_RECORD* record = OffsetPlane();
+  const tag_t plane = FREC_ask_body_eid_p(record);
+  const double c0[3] = {-5, -5, 20}, c1[3] = {5, -5, 20}, c2[3] = {5, 5, 20}, c3[3] = {-5, 5, 20};
+  DPLANE_set_end_points(plane, c0, c1, c2, c3);
+  ParmsOf(record)->resize();
+  double after[4][3];
+  DPLANE_ask_end_points(plane, after[0], after[1], after[2], after[3]);
+  const double* before[4] = {c0, c1, c2, c3};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(after[k][i], before[k][i]) << k;
+}

@@ -9,6 +9,8 @@
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "numerics/types.h"
+#include "shapes/dplane.h"
 #include "vorn/AI_point_data.h"
 #include "vorn/AI_point_parms.h"
 #include "vorn/AI_services.h"
@@ -21,6 +23,7 @@
 #include "vorn/DOP_thru_axis.h"
 #include "vorn/PDATUM_parms.h"
 #include "vorn/PDATUM_point_state.h"
+#include "vorn/PDATUM_rail_plane_intersect.h"
 
 using namespace datum_tests;
 
@@ -158,4 +161,47 @@ TEST_F(DatumPart, IntersectionPointServicesCopyTheParametersAndCleanUpTheirPrevi
   OM_set_tag(services, Vorn::AI_services::pt_on_railAttId, preview);
   OM_delete_object(services);
   EXPECT_TRUE(RM_ask_sleep_state(preview) != 0) << "the preview point is put to sleep";
+}
+
+TEST_F(DatumPart, RailPointStatesAndPlanesKeepWhatTheyAreMadeFrom) {
+  Vorn::Math::Point3 at{4, 5, 6};
+  PLN3_s sketch = {{0, 0, 10}, {0, 0, 1}};
+  Vorn::PDATUM_point_state* simple =
+      Vorn::PDATUM_point_stateFactory::defined_by_simple_plane(3, true, 0.5, &at, 0.25, &sketch);
+  EXPECT_EQ(simple->number_of_curves_in_loop, 3);
+  EXPECT_TRUE(simple->loop_closure);
+  EXPECT_EQ(simple->point[1], 5);
+  EXPECT_EQ(simple->arc_length_fraction, 0.25);
+  EXPECT_EQ(simple->sketch_plane[2], 10);
+  EXPECT_EQ(simple->sketch_plane[5], 1);
+  EXPECT_FALSE(simple->driven_by_plane_evaluator);
+  Vorn::PDATUM_point_state* driven =
+      Vorn::PDATUM_point_stateFactory::defined_by_plane_evaluator(1, false, 0.0, &at, 0.5, 7.0, 0.75);
+  EXPECT_TRUE(driven->driven_by_plane_evaluator);
+  EXPECT_EQ(driven->zip_plane_evaluator_key, 7.0);
+  EXPECT_EQ(driven->plane_evaluator_parameter, 0.75);
+
+  // Updates start from a copy of the previous state.
+  Vorn::PDATUM_rail_plane_intersect* rail =
+      Vorn::PDATUM_rail_plane_intersectFactory::for_update_general(nullptr, &sketch, simple);
+  EXPECT_EQ(rail->plane[2], 10);
+  EXPECT_EQ(rail->plane[5], 1);
+  EXPECT_EQ(rail->datum_plane, nullptr);
+  ASSERT_NE(rail->previous_point_state, nullptr);
+  EXPECT_NE(rail->previous_point_state, static_cast<OM_object_t*>(simple));
+  EXPECT_EQ(static_cast<Vorn::PDATUM_point_state*>(rail->previous_point_state)->arc_length_fraction, 0.25);
+
+  // From a datum plane: its point and normal.
+  const double o[3] = {1, 2, 3}, tilted[9] = {1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6};
+  auto* plane = static_cast<Vorn::DPLANE*>(TAG_ask_pointer_of_tag(FREC_ask_body_eid_p(FixedPlane(o, tilted))));
+  Vorn::PDATUM_rail_plane_intersect* fromDatum =
+      Vorn::PDATUM_rail_plane_intersectFactory::for_initial_creation(nullptr, plane);
+  EXPECT_EQ(fromDatum->datum_plane, static_cast<OM_object_t*>(plane));
+  EXPECT_NEAR(fromDatum->plane[0], 1, 1e-12);
+  EXPECT_NEAR(fromDatum->plane[4], -0.8, 1e-12);
+  EXPECT_NEAR(fromDatum->plane[5], 0.6, 1e-12);
+  OM_delete_object(fromDatum);
+  OM_delete_object(rail);
+  OM_delete_object(driven);
+  OM_delete_object(simple);
 }

@@ -1,12 +1,11 @@
 #include "fixed_fixture.h"
 
 #include "datum_fixed.h"
+#include "datum_fixtures.h"
 #include "datum_methods.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/memory.h"
-#include "shapes/daxis.h"
-#include "shapes/dplane.h"
 
 namespace fixed_tests {
 
@@ -34,26 +33,12 @@ int FixedPart::RecordCount() const {
 
 Vorn::FEATURE_RECORD* FixedPart::RecordWithPlane(int classId, const char* type, const double origin[3],
                                                  const double matrix[9]) {
-  Vorn::FEATURE_RECORD* record = nullptr;
-  EXPECT_EQ(CM_create_frec(classId, &record), 0);
-  FREC_set_type(record, type);
-  tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, matrix);
-  EXPECT_NE(plane, 0u);
-  FREC_set_body_eid(record, plane);
-  EXPECT_EQ(CM_include_frec(record, false), 0);
-  return record;
+  return fixtures::datum_plane_record(classId, type, origin, matrix);
 }
 
 Vorn::FEATURE_RECORD* FixedPart::RecordWithAxis(int classId, const char* type, const double start[3],
                                                 const double end[3]) {
-  Vorn::FEATURE_RECORD* record = nullptr;
-  EXPECT_EQ(CM_create_frec(classId, &record), 0);
-  FREC_set_type(record, type);
-  tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
-  EXPECT_NE(axis, 0u);
-  FREC_set_body_eid(record, axis);
-  EXPECT_EQ(CM_include_frec(record, false), 0);
-  return record;
+  return fixtures::datum_axis_record(classId, type, start, end);
 }
 
 }  // namespace fixed_tests

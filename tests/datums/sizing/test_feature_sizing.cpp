@@ -9,6 +9,7 @@
 
 #include "datum_constr.h"
 #include "datum_sizing.h"
+#include "fixtures/datum_fixtures.h"
 #include "document/exp.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
@@ -55,24 +56,10 @@ class FeatureSizing : public SizingTest {
 
   Vorn::FEATURE_RECORD* PlaneFeature(int class_id, const char* type, const double origin[3],
                                      const double* matrix = kIdentity) {
-    Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(class_id, &record), 0);
-    FREC_set_type(record, type);
-    const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 1, origin, matrix);
-    EXPECT_NE(plane, NULL_TAG);
-    FREC_set_body_eid(record, plane);
-    EXPECT_EQ(CM_include_frec(record, false), 0);
-    return record;
+    return fixtures::datum_plane_record(class_id, type, origin, matrix, 1);
   }
   Vorn::FEATURE_RECORD* AxisFeature(int class_id, const char* type, const double s[3], const double e[3]) {
-    Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(class_id, &record), 0);
-    FREC_set_type(record, type);
-    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 1, s, e);
-    EXPECT_NE(axis, NULL_TAG);
-    FREC_set_body_eid(record, axis);
-    EXPECT_EQ(CM_include_frec(record, false), 0);
-    return record;
+    return fixtures::datum_axis_record(class_id, type, s, e, 1);
   }
   static tag_t Body(Vorn::FEATURE_RECORD* record) { return FREC_ask_body_eid_p(record); }
   static Vorn::DATUM_PARMS* Parms(Vorn::FEATURE_RECORD* record) {

@@ -1,14 +1,13 @@
 #include "transform_fixture.h"
 
 #include "browsetree/partnav.h"
+#include "datum_fixtures.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
 #include "markup/annotation.h"
-#include "shapes/daxis.h"
-#include "shapes/dplane.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
@@ -32,26 +31,12 @@ void TransformPart::TearDown() {
 
 Vorn::FEATURE_RECORD* TransformPart::Plane(int classId, const char* type, const double origin[3],
                                            const double frame[9]) {
-  Vorn::FEATURE_RECORD* record = nullptr;
-  EXPECT_EQ(CM_create_frec(classId, &record), 0);
-  FREC_set_type(record, type);
-  tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, frame);
-  EXPECT_NE(plane, 0u);
-  FREC_set_body_eid(record, plane);
-  EXPECT_EQ(CM_include_frec(record, false), 0);
-  return record;
+  return fixtures::datum_plane_record(classId, type, origin, frame);
 }
 
 Vorn::FEATURE_RECORD* TransformPart::Axis(int classId, const char* type, const double start[3],
                                           const double end[3]) {
-  Vorn::FEATURE_RECORD* record = nullptr;
-  EXPECT_EQ(CM_create_frec(classId, &record), 0);
-  FREC_set_type(record, type);
-  tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
-  EXPECT_NE(axis, 0u);
-  FREC_set_body_eid(record, axis);
-  EXPECT_EQ(CM_include_frec(record, false), 0);
-  return record;
+  return fixtures::datum_axis_record(classId, type, start, end);
 }
 
 Vorn::FACE_REFERENCE* TransformPart::PlaneRef(const double origin[3], const double frame[9]) {

@@ -31,6 +31,13 @@ int pxplsu(const double point[3], const double normal[3], int* surface);
 // kernel's error (VX_ERROR_wrong_class for a tag that is no curve), *curve 0.
 void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status);
 
+// Solid entity (type 70) of the work part whose kernel tag is the given
+// kernel body, face or edge; 0 when none.
+tag_t pxlook(int kernel_tag);
+// Body entity of a solid entity: a body entity itself, the entity of the
+// kernel body a face or edge entity lies in; 0 when there is none.
+tag_t es7009(tag_t entity);
+
 // Temporary curve of a kernel edge: a free copy of the edge's curve (its
 // basis, unbounded by the edge) that the caller deletes with VX_ENTITY_delete.
 // Codes: 0 with *curve set; the kernel's, VX_ERROR_wrong_class for a tag that

@@ -10,7 +10,8 @@ extern "C" {
 
 // The part's datum planes and datum axes (entities, in registration order),
 // as the host lists them. Registering twice keeps one entry; removing an
-// entity that is not listed does nothing. A null part is the work part.
+// entity that is not listed does nothing. A null part is the work part. The
+// lists are written like any attribute, so undo marks roll them back.
 void CM_part_add_datum_plane(Vorn::PART_part* part, tag_t entity);
 void CM_part_add_datum_axis(Vorn::PART_part* part, tag_t entity);
 void CM_part_remove_datum_plane(Vorn::PART_part* part, tag_t entity);

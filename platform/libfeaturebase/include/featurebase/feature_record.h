@@ -62,11 +62,15 @@ class FEATURE_HISTORY : public OM::TaggedObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::FEATURE_HISTORY"; }
-  static OM::AttributeId partAttId, recordsAttId, referencesAttId, nextStampAttId;
+  static OM::AttributeId partAttId, recordsAttId, referencesAttId, nextStampAttId, datumPlanesAttId,
+      datumAxesAttId;
   tag_t part;
   OM::TagVla* records;
   OM::TagVla* references;
   int nextStamp;
+  // Datum plane and axis entities the part was told about.
+  OM::TagVla* datumPlanes;
+  OM::TagVla* datumAxes;
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(FEATURE_HISTORY); }
 
@@ -119,8 +123,15 @@ int CM_include_frec(Vorn::FEATURE_RECORD* record, logical new_body);
 // no kernel tag. The first non-zero code is stored as the record's error and
 // returned; raised errors pass through.
 int CM_apply_frec(Vorn::FEATURE_RECORD* record, logical new_body);
-// Reruns create-body in update mode (2) for the record now.
+// Rebuilds the record's body now: the edit function registered for the
+// record's type string when there is one (its failure code is the answer),
+// else create-body again in update mode (2).
 int CM_edit_body_of_frec(Vorn::FEATURE_RECORD* record);
+// Edit function of a feature type string, as the application hands the
+// feature core a loaded library's update entry points. The last
+// registration wins; null removes it.
+typedef void (*CM_edit_feature_f)(Vorn::FEATURE_RECORD* record, int* failure);
+void CM_set_edit_feature_function(const char* type, CM_edit_feature_f edit);
 // Deletes records: every record whose delete-links callback claims it joins
 // the set, then the delete callbacks run, then records and parameters go.
 int CM_delete_frec(Vorn::FEATURE_RECORD* record);

@@ -1,0 +1,34 @@
+// Model entities of kernel bodies, faces and edges in the work part.
+
+#include "docutil/px.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "vxengine/vx.h"
+
+extern "C" {
+
+tag_t pxlook(int kernel_tag) {
+  if (kernel_tag == 0) return 0;
+  const tag_t part = CONTEXT_ask_work_part();
+  for (tag_t e = RM_cycle_entities_by_type(part, RM_type_solid); e != 0; e = RM_next_entity_of_type(part, RM_type_solid, e))
+    if (static_cast<int>(ES_solid_ask_kernvex_tag(e)) == kernel_tag) return e;
+  return 0;
+}
+
+tag_t es7009(tag_t entity) {
+  if (ES_solid_is_a_body(entity)) return entity;
+  const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
+  if (kernel == 0) return 0;
+  int body = 0;
+  logical live = false;
+  if (VX_ENTITY_is(kernel, &live) != 0 || !live) return 0;
+  if (ES_solid_is_a_face(entity)) {
+    if (VX_FACE_ask_body(kernel, &body) != 0) return 0;
+  } else if (VX_EDGE_ask_body(kernel, &body) != 0) {
+    return 0;
+  }
+  return pxlook(body);
+}
+
+}  // extern "C"

@@ -1,1 +1,0 @@
-// Repositioning services of the feature core.

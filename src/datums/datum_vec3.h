@@ -1,0 +1,27 @@
+#pragma once
+// Inline arithmetic on three-double points and vectors for the datum sources.
+// Outputs may share storage with inputs.
+
+namespace datum_vec3 {
+
+inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline void cross(const double a[3], const double b[3], double out[3]) {
+  const double x = a[1] * b[2] - a[2] * b[1];
+  const double y = a[2] * b[0] - a[0] * b[2];
+  const double z = a[0] * b[1] - a[1] * b[0];
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+}
+
+// out = a - b
+inline void sub(const double a[3], const double b[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
+}
+
+inline void copy3(const double in[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = in[i];
+}
+
+}  // namespace datum_vec3

@@ -1,0 +1,116 @@
+// Nothing is lost when a kernel call fails in the middle of a datum creation
+// or update: rolled back to the caller's undo mark, the part and the kernel
+// are as they were, and the failure came back as a code.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "bymethod_fixture.h"
+#include "datum_create_by_method.h"
+#include "datum_update_by_method.h"
+#include "featurebase/cmerr.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
+#include "vorn/DATUM_PLANE_PARMS.h"
+#include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "vorn/TAN_PAR_DPLANE_PARMS.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+using namespace bymethod;
+using Vorn::FEATURE_RECORD;
+
+std::string DumpAll() {
+  char* store = OM_ask_store_dump();
+  std::string text = VXP_dump_state() + "--- objects\n" + (store ? store : "");
+  SM_free(store);
+  return text;
+}
+
+constexpr int kInjected = 999;  // a kernel failure of the kind OCCT errors become
+
+class FaultsByMethod : public ByMethodTest {
+ protected:
+  // Runs the operation inside an undo mark with the k-th kernel call failing,
+  // for k = 1, 2, ... until it succeeds. Every failure must come back as a
+  // code and roll back to exactly the state before. Answers the number of
+  // failed runs.
+  int FailEachKernelCall(const std::function<int()>& operation) {
+    const std::string before = DumpAll();
+    int failed = 0;
+    for (int k = 1; k <= 400; ++k) {
+      SCOPED_TRACE(testing::Message() << "kernel call " << k);
+      int mark = 0;
+      EXPECT_EQ(CMERR_set_undo_mark(&mark, "Create DATUM PLANE feature"), 0);
+      VXT_fail_call(k, kInjected);
+      int code = -1;
+      try {
+        code = operation();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised instead of a code: " << e.what();
+      }
+      VXT_fail_call(0, 0);
+      if (code == 0) {
+        EXPECT_EQ(CMERR_delete_to_mark(mark, nullptr), 0);
+        return failed;
+      }
+      ++failed;
+      EXPECT_NE(code, -1);
+      EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+      if (DumpAll() != before) {
+        ADD_FAILURE() << "state differs after roll-back";
+        return failed;
+      }
+    }
+    ADD_FAILURE() << "never succeeded";
+    return failed;
+  }
+
+  FEATURE_RECORD* record = nullptr;
+};
+
+TEST_F(FaultsByMethod, CreationOfATangentPlane) {
+  record = NewRecord("TANGENT_PARALLEL_DATUM_PLANE");
+  auto* parms = NewParms<Vorn::TAN_PAR_DPLANE_PARMS>();
+  OM_set_pointer(parms, parms->tan_frefAttId, cyl.face("side"));
+  OM_set_pointer(parms, parms->para_frefAttId, block.face("right"));
+  parms->which_plane = 1;
+  const int failed = FailEachKernelCall([&]() {
+    int completion = 1, failure = -1;
+    create_tan_par_dplane_feature(0, parms, &record, &completion, &failure);
+    EXPECT_EQ(completion, failure == 0 ? 0 : 1);
+    return failure;
+  });
+  EXPECT_GT(failed, 0);
+  const double x[3] = {1, 0, 0}, at20[3] = {20, 0, 0};
+  expect_plane_entity(FREC_ask_body_eid_p(record), at20, x);
+}
+
+TEST_F(FaultsByMethod, UpdateOfAnOffsetPlane) {
+  using DP = Vorn::DATUM_PLANE_PARMS;
+  using Offset = Vorn::OFFSET_PLANE_XFORM_PARMS;
+  record = NewRecord("DATUM_PLANE", 1);
+  auto* parms = NewParms<DP>();
+  auto* method = static_cast<Offset*>(OM_create_object(Offset::ThisClassId));
+  OM_set_pointer(method, Offset::face_refAttId, block.face("top"));
+  EXP_expression_t* offset = Exp("10");
+  OM_set_pointer(method, Offset::offsetAttId, offset);
+  OM_set_pointer(parms, DP::datum_plane_parmsAttId, method);
+  int completion = 1, failure = -1;
+  create_dplane_feature(0, parms, &record, &completion, &failure);
+  ASSERT_EQ(failure, 0);
+  ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
+  const int failed = FailEachKernelCall([&]() {
+    int code = -1;
+    edit_dplane_feature(record, &code);
+    return code;
+  });
+  EXPECT_GT(failed, 0);
+  const double z[3] = {0, 0, 1}, at65[3] = {0, 0, 65};
+  expect_plane_entity(FREC_ask_body_eid_p(record), at65, z);
+}
+
+}  // namespace

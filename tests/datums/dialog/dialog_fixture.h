@@ -1,0 +1,114 @@
+#pragma once
+// A millimetre work part with a block, cylinders, a sphere and a torus whose
+// faces and edges have references; method tables of one entry and the
+// records the dialog creates.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "datum_dialog_create.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+
+namespace dialog {
+
+inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
+}
+
+// A method table whose every entry is 0 but the one of the two kinds.
+struct Table {
+  int cells[9][9] = {};
+  Table(int kind1, int kind2, int method) { cells[kind1][kind2] = method; }
+  int (*get())[9] { return cells; }
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PART_create("dialog", PART_units_millimetres, &part), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  }
+  void TearDown() override { UPDATE_do_delete_no_update(); }
+
+  std::vector<Vorn::FEATURE_RECORD*> Records() const {
+    int n = 0;
+    Vorn::FEATURE_RECORD** list = nullptr;
+    FREC_ask_frecs_of_part(part, &n, &list);
+    std::vector<Vorn::FEATURE_RECORD*> out(list, list + n);
+    SM_free(list);
+    return out;
+  }
+
+  // The record the last call created, null (and a test failure) when the
+  // number of records did not grow by one.
+  Vorn::FEATURE_RECORD* Created(std::size_t before) const {
+    const auto now = Records();
+    EXPECT_EQ(now.size(), before + 1) << "one new record";
+    return now.size() == before + 1 ? CM_GBL_ask_created_frec() : nullptr;
+  }
+
+  // Reference of a datum axis from start to end (part units).
+  Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3], tag_t* entity = nullptr) {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
+    FREC_set_type(record, "DATUM_AXIS");
+    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
+    EXPECT_NE(axis, 0u);
+    FREC_set_body_eid(record, axis);
+    if (entity) *entity = axis;
+    return EREF_create_daxis_eref(record);
+  }
+
+  tag_t part = 0;
+  fixtures::ReferencedBody block, cyl;
+};
+
+// The datum plane entity of the record lies in the plane through point with
+// unit normal (either sense), and its frame is orthonormal with Z the normal.
+inline void expect_plane(Vorn::FEATURE_RECORD* record, const double point[3], const double normal[3]) {
+  ASSERT_NE(record, nullptr);
+  const tag_t plane = FREC_ask_body_eid_p(record);
+  double origin[3], frame[9];
+  ASSERT_EQ(DPLANE_ask_point(plane, origin), 0);
+  ASSERT_EQ(DPLANE_ask_matrix(plane, frame), 0);
+  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
+  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(dot(frame + 6, normal)), 1.0, 1e-9);
+  const double d[3] = {origin[0] - point[0], origin[1] - point[1], origin[2] - point[2]};
+  EXPECT_NEAR(dot(d, normal), 0.0, 1e-9);
+}
+
+// The datum axis entity of the record lies on the line through point along
+// the unit direction (either sense).
+inline void expect_axis(Vorn::FEATURE_RECORD* record, const double point[3], const double direction[3]) {
+  ASSERT_NE(record, nullptr);
+  const tag_t axis = FREC_ask_body_eid_p(record);
+  double start[3], end[3];
+  ASSERT_EQ(DAXIS_ask_end_points(axis, start, end), 0);
+  for (const double* p : {start, end}) {
+    const double d[3] = {p[0] - point[0], p[1] - point[1], p[2] - point[2]};
+    const double along = dot(d, direction);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i] - along * direction[i], 0.0, 1e-9) << "off the line";
+  }
+  const double s[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+  EXPECT_GT(std::sqrt(dot(s, s)), 1e-6);
+}
+
+}  // namespace dialog

@@ -1,0 +1,424 @@
+// The host's main job: a millimetre part with a block, fixed and relative
+// datums on it, an edit of the offset expression and the update it drives,
+// the part saved and read back, and the datums listed.
+
+#include "demo_part.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/cmerr.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "toolbox/toolbox.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using Vorn::FEATURE_PARMS;
+using Vorn::FEATURE_RECORD;
+using Vorn::OM::AttributeId;
+
+// The exported entry points the job calls, by their C signatures.
+using CreatorFn = void (*)(int option, FEATURE_PARMS* parms, FEATURE_RECORD** record, int* completion, int* failure);
+using FixedPlaneFn = int (*)(const double point[3], const double matrix[9], FEATURE_RECORD** out);
+using FixedAxisFn = int (*)(const double origin[3], const double point[3], FEATURE_RECORD** out);
+using ListingFn = int (*)(FEATURE_RECORD* record);
+
+// A failed step: what it was and its code.
+struct StepFailure {
+  std::string what;
+  int code;
+};
+
+[[noreturn]] void fail(const std::string& what, int code) { throw StepFailure{what, code ? code : 1}; }
+
+void check(const std::string& what, int code) {
+  if (code != 0) fail(what, code);
+}
+
+template <class F>
+F symbol(void* library, const char* name) {
+  void* found = dlsym(library, name);
+  if (!found) fail(std::string("the library exports no ") + name, 1);
+  return reinterpret_cast<F>(found);
+}
+
+int classId(const char* name) {
+  int id = OM_ask_class_id_of_name(name);
+  if (id == 0) fail(std::string("class ") + name + " is not registered", 1);
+  return id;
+}
+
+AttributeId attribute(int cls, const char* name) {
+  AttributeId id = Vorn::OM::ClassRegistrant::Name2AttributeId(cls, name, false);
+  if (!id.IsValid()) fail(std::string("class ") + OM_ask_class_name(cls) + " has no attribute " + name, 1);
+  return id;
+}
+
+// A new object of the named class, for the attributes set by name.
+struct Object {
+  OM_object_t* object;
+  int cls;
+  explicit Object(const char* className) : object(CM_create_object(classId(className))), cls(0) {
+    if (!object) fail(std::string("cannot create a ") + className, 1);
+    cls = OM_ask_object_class(object);
+  }
+  Object& set(const char* name, OM_object_t* value) {
+    OM_set_pointer(object, attribute(cls, name), value);
+    return *this;
+  }
+  Object& set_int(const char* name, int value) {
+    OM_set_int(object, attribute(cls, name), value);
+    return *this;
+  }
+  Object& set_short(const char* name, short value) {
+    OM_set_short(object, attribute(cls, name), value);
+    return *this;
+  }
+};
+
+std::string vec(const double v[3]) {
+  char buffer[128];
+  auto clean = [](double x) { return std::fabs(x) < 5e-10 ? 0.0 : x; };
+  std::snprintf(buffer, sizeof buffer, "(%.6g, %.6g, %.6g)", clean(v[0]), clean(v[1]), clean(v[2]));
+  return buffer;
+}
+
+// The block in the kernel, its faces and edges named by where they are.
+struct Block {
+  int body = 0;
+  std::map<std::string, int> faces, edges;
+};
+
+std::vector<int> take(int n, int* array) {
+  std::vector<int> v(array, array + n);
+  VX_MEMORY_free(array);
+  return v;
+}
+
+double dot(const VX_VECTOR_s& a, const VX_VECTOR_s& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Block makeBlock(double x, double y, double z, double scale) {
+  Block b;
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  check("kernel block", VX_BODY_create_solid_block(x * scale, y * scale, z * scale, &basis, &b.body));
+  int n = 0, *array = nullptr;
+  check("faces of the block", VX_BODY_ask_faces(b.body, &n, &array));
+  const struct {
+    const char* name;
+    VX_VECTOR_s normal;
+  } sides[] = {{"top", {0, 0, 1}},   {"bottom", {0, 0, -1}}, {"right", {1, 0, 0}},
+               {"left", {-1, 0, 0}}, {"back", {0, 1, 0}},    {"front", {0, -1, 0}}};
+  for (int face : take(n, array)) {
+    int surf = 0;
+    logical same = true;
+    VX_PLANE_sf_s plane{};
+    check("surface of a block face", VX_FACE_ask_oriented_surf(face, &surf, &same));
+    check("plane of a block face", VX_PLANE_ask(surf, &plane));
+    VX_VECTOR_s normal = plane.basis_set.axis;
+    if (!same) normal = {-normal.x, -normal.y, -normal.z};
+    for (const auto& side : sides)
+      if (dot(normal, side.normal) > 0.5) b.faces[side.name] = face;
+  }
+  std::map<int, std::string> names;
+  for (const auto& [name, face] : b.faces) names[face] = name;
+  static const std::vector<std::string> order{"top", "bottom", "front", "back", "left", "right"};
+  auto rank = [](const std::string& s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+  check("edges of the block", VX_BODY_ask_edges(b.body, &n, &array));
+  for (int edge : take(n, array)) {
+    int count = 0, *faces = nullptr;
+    check("faces of a block edge", VX_EDGE_ask_faces(edge, &count, &faces));
+    std::vector<int> f = take(count, faces);
+    if (f.size() != 2) continue;
+    std::string a = names[f[0]], c = names[f[1]];
+    if (rank(c) < rank(a)) std::swap(a, c);
+    b.edges[a + " " + c] = edge;
+  }
+  if (b.faces.size() != 6 || b.edges.size() != 12) fail("naming the block's faces and edges", 1);
+  return b;
+}
+
+struct Datum {
+  std::string what;
+  FEATURE_RECORD* record;
+  bool plane;
+};
+
+std::string placement(const Datum& d) {
+  const tag_t entity = FREC_ask_body_eid_p(d.record);
+  double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+  if (d.plane) {
+    DPLANE_ask_point(entity, a);
+    DPLANE_ask_direction(entity, b);
+    return "point " + vec(a) + " normal " + vec(b);
+  }
+  DAXIS_ask_end_points(entity, a, b);
+  return "from " + vec(a) + " to " + vec(b);
+}
+
+// One creation by method inside an undo mark: the record of the type code,
+// the library's creator, apply and update; on failure the part goes back to
+// the mark. fill makes the free parameter object after the mark is set.
+template <class Fill>
+FEATURE_RECORD* createByMethod(const std::string& what, CreatorFn creator, int typeCode, int subtype, Fill fill) {
+  int mark = 0;
+  check("undo mark for the " + what, CMERR_set_temp_undo_mark(&mark, ("Create " + what).c_str()));
+  int code = 0;
+  FEATURE_RECORD* record = nullptr;
+  try {
+    OM_object_t* parms = fill();
+    code = create_feature_record(typeCode, subtype, 0, &record);
+    int completion = 1;
+    if (code == 0) creator(0, static_cast<FEATURE_PARMS*>(parms), &record, &completion, &code);
+    if (code == 0 && completion != 0) code = 1;
+    if (code == 0) code = CM_apply_frec(record, true);
+    if (code == 0) code = UPDATE_do_update();
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    code = e.askCode() ? e.askCode() : 1;
+  } catch (const StepFailure&) {
+    CMERR_undo_and_delete_mark(&mark, ("Create " + what).c_str());
+    throw;
+  }
+  if (code != 0) {
+    CMERR_undo_and_delete_mark(&mark, ("Create " + what).c_str());
+    fail("creating the " + what, code);
+  }
+  CMERR_delete_to_mark(mark, ("Create " + what).c_str());
+  return record;
+}
+
+int countOfClass(const std::vector<OM_object_t*>& objects, const char* className) {
+  const int cls = OM_ask_class_id_of_name(className);
+  return static_cast<int>(std::count_if(objects.begin(), objects.end(), [cls](OM_object_t* o) {
+    return cls != 0 && OM_is_subclass(OM_ask_object_class(o), cls);
+  }));
+}
+
+// Feature types and the library's update entry points for them.
+const struct {
+  const char* type;
+  const char* function;
+} kEditFunctions[] = {
+    {"DATUM_PLANE", "edit_dplane_feature"},
+    {"DATUM_AXIS", "edit_daxis_feature"},
+    {"EDGE_EDGE_DATUM_PLANE", "edit_edg_edg_dplane_feature"},
+    {"PARALLEL_THROUGH_POINT_DATUM_PLANE", "edit_par_poi_dplane_feature"},
+    {"FRENET_DATUM_PLANE", "edit_frenet_dplane_feature"},
+    {"AXIS_AXIS_DATUM_PLANE", "edit_axi_axi_dplane_feature"},
+    {"EDGE_AXIS_DATUM_PLANE", "edit_edg_axi_dplane_feature"},
+    {"AXIS_POINT_DATUM_PLANE", "edit_axi_poi_dplane_feature"},
+    {"AXIS_NORMAL_DATUM_PLANE", "edit_axi_nor_dplane_feature"},
+    {"AXIS_PARALLEL_DATUM_PLANE", "edit_axi_par_dplane_feature"},
+    {"EDGE_POINT_DATUM_PLANE", "edit_edg_poi_dplane_feature"},
+    {"EDGE_NORMAL_DATUM_PLANE", "edit_edg_nor_dplane_feature"},
+    {"EDGE_PARALLEL_DATUM_PLANE", "edit_edg_par_dplane_feature"},
+    {"EDGE_ANGLE_DATUM_PLANE", "edit_edg_ang_dplane_feature"},
+    {"AXIS_ANGLE_DATUM_PLANE", "edit_axi_ang_dplane_feature"},
+    {"CYL_ANGLE_DATUM_PLANE", "edit_cyl_ang_dplane_feature"},
+    {"CYL_DATUM_PLANE", "edit_cyl_dplane_feature"},
+    {"CYL_POINT_DATUM_PLANE", "edit_cyl_poi_dplane_feature"},
+    {"CYL_NORMAL_DATUM_PLANE", "edit_cyl_nor_dplane_feature"},
+    {"CYL_PARALLEL_DATUM_PLANE", "edit_cyl_par_dplane_feature"},
+    {"CYL_CYL_DATUM_PLANE", "edit_cyl_cyl_dplane_feature"},
+    {"AXIS_CYL_DATUM_PLANE", "edit_axi_cyl_dplane_feature"},
+    {"EDGE_CYL_DATUM_PLANE", "edit_edg_cyl_dplane_feature"},
+    {"TANGENT_TANGENT_DATUM_PLANE", "edit_tan_tan_dplane_feature"},
+    {"TANGENT_POINT_DATUM_PLANE", "edit_tan_poi_dplane_feature"},
+    {"TANGENT_PARALLEL_DATUM_PLANE", "edit_tan_par_dplane_feature"},
+    {"TANGENT_NORMAL_DATUM_PLANE", "edit_tan_nor_dplane_feature"},
+};
+
+void job(void* library, const std::string& partFile) {
+  // 1. The work part, in millimetres.
+  tag_t part = 0;
+  check("creating the part", PART_create("brenfold demo", PART_units_millimetres, &part));
+  check("making the part the work part", CONTEXT_set_work_part(part));
+  check("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
+  double toPart = 0, toKernel = 0;
+  check("part unit factors", PART_ask_kv_scale_factors(part, &toPart, &toKernel));
+  std::printf("part: \"brenfold demo\", units %s, part to kernel x%g\n",
+              PART_ask_units(part) == PART_units_millimetres ? "millimetres" : "inches", toKernel);
+
+  // 2. A block of 100 x 60 x 40 mm with its body entity and references.
+  Block block = makeBlock(100, 60, 40, toKernel);
+  tag_t bodyEntity = 0;
+  check("body entity of the block", ES_create_solid_entity(part, block.body, 0, &bodyEntity));
+  std::map<std::string, Vorn::FACE_REFERENCE*> faces;
+  std::map<std::string, Vorn::EDGE_REFERENCE*> edges;
+  for (const auto& [name, face] : block.faces)
+    if (!(faces[name] = FREF_ask_fref_of_face(face))) fail("reference to the " + name + " face", 1);
+  for (const auto& [name, edge] : block.edges)
+    if (!(edges[name] = EREF_ask_eref_of_edge(edge))) fail("reference to the " + name + " edge", 1);
+  std::printf("block: 100 x 60 x 40 mm, body entity %u, %zu face and %zu edge references\n", bodyEntity,
+              faces.size(), edges.size());
+
+  std::vector<Datum> datums;
+
+  // 3. Fixed datums: the XY plane and the Z axis.
+  {
+    const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, top[3] = {0, 0, 100};
+    FEATURE_RECORD* plane = nullptr;
+    FEATURE_RECORD* axis = nullptr;
+    check("fixed datum plane", symbol<FixedPlaneFn>(library, "ABS_DPLANE_create_frec")(origin, frame, &plane));
+    check("fixed datum axis", symbol<FixedAxisFn>(library, "ABS_DAXIS_create_frec")(origin, top, &axis));
+    datums.push_back({"fixed datum plane", plane, true});
+    datums.push_back({"fixed datum axis", axis, false});
+  }
+
+  // 4. Relative datums on the block.
+  const int planeParms = classId("Vorn::DATUM_PLANE_PARMS"), axisParms = classId("Vorn::DATUM_AXIS_PARMS");
+  EXP_expression_t* offset = nullptr;
+  FEATURE_RECORD* offsetPlane =
+      createByMethod("offset datum plane", symbol<CreatorFn>(library, "create_dplane_feature"), 81, 1, [&] {
+        check("offset expression", EXP_create_system_exp(part, "25", &offset));
+        Object method("Vorn::OFFSET_PLANE_XFORM_PARMS");
+        method.set("face_ref", faces["top"]).set("offset", offset);
+        Object parms(OM_ask_class_name(planeParms));
+        parms.set_short("dir_type", 1).set("datum_plane_parms", method.object);
+        return parms.object;
+      });
+  datums.push_back({"offset datum plane", offsetPlane, true});
+  std::printf("offset datum plane: top face offset by %s = %g mm\n", EXP_ask_name_of_exp(offset),
+              EXP_ask_value_of_exp(offset));
+
+  FEATURE_RECORD* edgePlane = createByMethod(
+      "edge datum plane", symbol<CreatorFn>(library, "create_edg_edg_dplane_feature"), 47, 0, [&] {
+        Object parms("Vorn::EE_DPLANE_FTR_PARMS");
+        parms.set_short("dir_type", 1).set("edge1", edges["top front"]).set("edge2", edges["bottom back"]);
+        return parms.object;
+      });
+  datums.push_back({"edge datum plane", edgePlane, true});
+  std::printf("edge datum plane: through the top front and bottom back edges\n");
+
+  CreatorFn axisCreator = symbol<CreatorFn>(library, "create_daxis_feature");
+  FEATURE_RECORD* edgeAxis = createByMethod("edge datum axis", axisCreator, 80, 1, [&] {
+    Object method("Vorn::THRU_EDGE_XFORM_PARMS");
+    method.set("edge_ref", edges["front right"]).set_int("which_end", 1);
+    Object parms(OM_ask_class_name(axisParms));
+    parms.set_short("dir_type", 1).set("datum_axis_parms", method.object);
+    return parms.object;
+  });
+  datums.push_back({"edge datum axis", edgeAxis, false});
+  std::printf("edge datum axis: along the front right edge\n");
+
+  FEATURE_RECORD* pointAxis = createByMethod("two-point datum axis", axisCreator, 80, 2, [&] {
+    const int middle = 3;
+    Object method("Vorn::TWO_POINTS_XFORM_PARMS");
+    method.set("edge_ref1", edges["top front"]).set_int("what_point1", middle);
+    method.set("edge_ref2", edges["bottom back"]).set_int("what_point2", middle);
+    Object parms(OM_ask_class_name(axisParms));
+    parms.set_short("dir_type", 1).set("datum_axis_parms", method.object);
+    return parms.object;
+  });
+  datums.push_back({"two-point datum axis", pointAxis, false});
+  std::printf("two-point datum axis: middle of the top front edge to middle of the bottom back edge\n");
+
+  for (const Datum& d : datums) std::printf("  %s: %s\n", d.what.c_str(), placement(d).c_str());
+
+  // 5. The offset edited, then the update.
+  const tag_t offsetEntity = FREC_ask_body_eid_p(offsetPlane);
+  double before[3] = {0, 0, 0}, after[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  DPLANE_ask_point(offsetEntity, before);
+  DPLANE_ask_direction(offsetEntity, normal);
+  const double oldValue = EXP_ask_value_of_exp(offset);
+  check("editing the offset expression", EXP_edit_exp_no_update(part, offset, "40"));
+  std::printf("edit: %s = %s (was %g)\n", EXP_ask_name_of_exp(offset), EXP_ask_exp_str_of_exp(offset), oldValue);
+  check("update after the edit", UPDATE_do_update());
+  DPLANE_ask_point(offsetEntity, after);
+  const double moved = (after[0] - before[0]) * normal[0] + (after[1] - before[1]) * normal[1] +
+                       (after[2] - before[2]) * normal[2];
+  std::printf("update: offset datum plane point %s -> %s, moved %g mm along its normal\n", vec(before).c_str(),
+              vec(after).c_str(), moved);
+  const double expected = EXP_ask_value_of_exp(offset) - oldValue;
+  if (std::fabs(moved - expected) > 1e-6) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the update, which moved the offset datum plane %g mm instead of %g mm", moved,
+                  expected);
+    fail(text, 1);
+  }
+
+  // 6. The part saved and read back.
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  if (!file) fail("the part's file", 1);
+  check("writing " + partFile, OM_write_file(file, partFile.c_str()));
+  OM_file_t* loaded = nullptr;
+  check("reading " + partFile, OM_read_file(partFile.c_str(), &loaded));
+  int count = 0;
+  OM_object_t** members = nullptr;
+  OM_ask_file_objects(loaded, &count, &members);
+  std::vector<OM_object_t*> objects(members, members + count);
+  SM_free(members);
+  // The offset plane as loaded: same sub-file id as the one written.
+  const unsigned offsetId = TAG_ask_sub_file_id_of_tag(offsetEntity);
+  double loadedPoint[3] = {0, 0, 0};
+  bool found = false;
+  for (OM_object_t* o : objects)
+    if (TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(o)) == offsetId)
+      found = DPLANE_ask_point(OM_ask_object_tag(o), loadedPoint) == 0;
+  std::printf("saved: %s\n", partFile.c_str());
+  std::printf("read back: %d objects, %d parts, %d feature records, %d datum planes, %d datum axes, "
+              "%d expressions; offset datum plane point %s\n",
+              count, countOfClass(objects, "Vorn::PART_part"), countOfClass(objects, "Vorn::FEATURE_RECORD"),
+              countOfClass(objects, "Vorn::DPLANE"), countOfClass(objects, "Vorn::DAXIS"),
+              countOfClass(objects, "Vorn::EXP_expression"), found ? vec(loadedPoint).c_str() : "missing");
+  if (!found) fail("the offset datum plane in the file read back", 1);
+
+  // 7. The datums listed.
+  TBX_TEST_reset();
+  ListingFn listPlane = symbol<ListingFn>(library, "DATUM_output_info_of_abs_dplane");
+  ListingFn listAxis = symbol<ListingFn>(library, "DATUM_output_info_of_abs_daxis");
+  for (const Datum& d : datums) (d.plane ? listPlane : listAxis)(d.record);
+  const std::vector<std::string>& lines = TBX_TEST_ask_listing();
+  std::printf("listing window: %zu lines\n", lines.size());
+  for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
+}
+
+}  // namespace
+
+int registerEditFunctions(void* library) {
+  int found = 0;
+  for (const auto& e : kEditFunctions) {
+    auto edit = reinterpret_cast<CM_edit_feature_f>(dlsym(library, e.function));
+    if (!edit) continue;
+    CM_set_edit_feature_function(e.type, edit);
+    ++found;
+  }
+  return found;
+}
+
+int runDemoPart(void* library, const std::string& partFile) {
+  try {
+    job(library, partFile);
+    return 0;
+  } catch (const StepFailure& f) {
+    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
+    return f.code;
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    std::fprintf(stderr, "brenfold_host: the main job raised code %d: %s\n", e.askCode(), e.what());
+    return e.askCode() ? e.askCode() : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brenfold_host: the main job failed: %s\n", e.what());
+    return 1;
+  }
+}
