@@ -10,4 +10,10 @@ inline bool is_kind_of(const OM_object_t* object, int classId) {
   return object && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
+// The object as a T when it is one, else null.
+template <class T>
+T* as_kind(OM_object_t* object) {
+  return is_kind_of(object, T::ThisClassId) ? static_cast<T*>(object) : nullptr;
+}
+
 }  // namespace datum_class

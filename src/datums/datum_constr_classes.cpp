@@ -8,6 +8,7 @@
 
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "datum_record_methods.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -107,10 +108,7 @@ void add_constraint_folders(Vorn::DATUM_PARMS* parms, Vorn::OM::Object* parent, 
   }
 }
 
-Vorn::FEATURE_RECORD* record_of(OM_object_t* parms) {
-  OM_object_t* owner = OM_ask_owner(parms);
-  return is_a(owner, Vorn::FEATURE_RECORD::ThisClassId) ? static_cast<Vorn::FEATURE_RECORD*>(owner) : nullptr;
-}
+using datum_record::owning_record;
 
 // Constraints of an existing datum into new constraint-based parameters.
 void init_from_existing(Vorn::DATUM_PARMS* target, void* existing) {
@@ -191,7 +189,7 @@ constexpr unsigned kParallel = kCurves | kEdges | kDirections | kAxes | kFaces |
 
 void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3],
                                                       const double matrix[9]) {
-  Vorn::FEATURE_RECORD* record = record_of(parms);
+  Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
   double w = 0.0, h = 0.0;
   if (!DPLANE_is_dplane(plane) || PLANE_ask_default_size(plane, &w, &h) != 0) return;
@@ -209,7 +207,7 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
 }
 
 void Vorn::DatumSizing::dplane_resize_in_place(Vorn::DATUM_PARMS* parms) {
-  Vorn::FEATURE_RECORD* record = record_of(parms);
+  Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
   double root[3], matrix[9];
   if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;

@@ -10,6 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_queries.h"
+#include "datum_record_methods.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -236,11 +237,6 @@ bool slots_share_object(const CONSTR_MNGMT_data_t& data) {
 
 bool in_work_part(tag_t tag) { return tag == NULL_TAG || PART_ask_part_of_object(tag) == CONTEXT_ask_work_part(); }
 
-Vorn::FEATURE_RECORD* record_of_parms(OM_object_t* parms) {
-  OM_object_t* owner = OM_ask_owner(parms);
-  return is_a(owner, Vorn::FEATURE_RECORD::ThisClassId) ? static_cast<Vorn::FEATURE_RECORD*>(owner) : nullptr;
-}
-
 // Feature reference standing for a model entity, or the tag itself.
 tag_t reference_of_entity(tag_t tag) {
   if (!RM_is_entity(tag)) return tag;
@@ -454,7 +450,7 @@ void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_dat
     if (is_a(object, Vorn::CONSTR_PARMS::ThisClassId)) objects.push_back(static_cast<Vorn::CONSTR_PARMS*>(object));
   }
   CONSTR_get_constraint_data(static_cast<int>(objects.size()), objects.data(), data, use_stored_value);
-  Vorn::FEATURE_RECORD* record = record_of_parms(parms);
+  Vorn::FEATURE_RECORD* record = datum_record::owning_record(parms);
   const bool plane_feature = record != nullptr && DATUM_is_frec_a_dplane(record);
   if (plane_feature) {
     const tag_t plane = FREC_ask_body_eid_p(record);

@@ -53,15 +53,8 @@ constexpr double inverse_pi = 0.3183098861837907;
 constexpr int err_no_face = 674604;
 constexpr int err_no_plane_entity = 670269;
 
-Vorn::FACE_REFERENCE* fref(OM_object_t* object) {
-  return is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId) ? static_cast<Vorn::FACE_REFERENCE*>(object)
-                                                                : nullptr;
-}
-
-Vorn::EDGE_REFERENCE* eref(OM_object_t* object) {
-  return is_kind_of(object, Vorn::EDGE_REFERENCE::ThisClassId) ? static_cast<Vorn::EDGE_REFERENCE*>(object)
-                                                                : nullptr;
-}
+Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
+Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return datum_class::as_kind<Vorn::EDGE_REFERENCE>(object); }
 
 tag_t tag_of(OM_object_t* object) { return object ? OM_ask_object_tag(object) : 0; }
 

@@ -20,6 +20,7 @@
 #include "foundry/services.h"
 #include "markup/annotation.h"
 #include "toolbox/toolbox.h"
+#include "transform_classes.h"
 #include "vorn/ANGL_EDGE_PARMS.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
@@ -101,12 +102,7 @@ void WriteTag(OM_object_t* object, AttributeId id, int index, tag_t value) {
   OM_set_tag_elem(object, id, index, value);
 }
 
-Vorn::TRANSFORM* TransformOf(OM_object_t* object) {
-  if (object == nullptr || !OM_valid_pointer(object) ||
-      !OM_is_subclass(OM_ask_object_class(object), Vorn::TRANSFORM::ThisClassId))
-    return nullptr;
-  return static_cast<Vorn::TRANSFORM*>(object);
-}
+using Vorn::Datums::TransformOf;
 
 // The transform held in a datum's transform_tag; null when it was removed.
 Vorn::TRANSFORM* DatumTransform(OM_object_t* parms) {

@@ -7,6 +7,7 @@
 
 #include "datum_angle_planes.h"
 #include "datum_axis_calc.h"
+#include "datum_class_test.h"
 #include "datum_cyl_tan_planes.h"
 #include "datum_plane_calc.h"
 #include "document/es.h"
@@ -73,9 +74,7 @@ const PlaneMethod kPlaneMethods[] = {
     {"TANGENT_NORMAL_DATUM_PLANE", nullptr, calculate_tan_nor_dplane_data},
 };
 
-bool IsKind(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
+using datum_class::is_kind_of;
 
 bool SameType(const char* type, const char* name) { return type && std::strcmp(type, name) == 0; }
 
@@ -87,7 +86,7 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
   int error = 0;
   *reversed = false;
   if (SameType(type, "ABSOLUTE_DATUM_PLANE")) {
-    if (!IsKind(record->parms, Vorn::ABS_DPLANE_PARMS::ThisClassId)) return kNoCalculation;
+    if (!is_kind_of(record->parms, Vorn::ABS_DPLANE_PARMS::ThisClassId)) return kNoCalculation;
     auto* parms = static_cast<Vorn::ABS_DPLANE_PARMS*>(record->parms);
     for (int i = 0; i < 3; ++i) origin[i] = parms->point[i];
     for (int i = 0; i < 9; ++i) frame[i] = parms->matrix[i];
@@ -121,7 +120,7 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
 
 int CalculateAxis(FEATURE_RECORD* record, double start[3], double end[3]) {
   if (SameType(FREC_ask_type(record), "ABSOLUTE_DATUM_AXIS")) {
-    if (!IsKind(record->parms, Vorn::ABS_DAXIS_PARMS::ThisClassId)) return kNoCalculation;
+    if (!is_kind_of(record->parms, Vorn::ABS_DAXIS_PARMS::ThisClassId)) return kNoCalculation;
     auto* parms = static_cast<Vorn::ABS_DAXIS_PARMS*>(record->parms);
     for (int i = 0; i < 3; ++i) {
       start[i] = parms->origin[i];
@@ -138,7 +137,7 @@ int CalculateAxis(FEATURE_RECORD* record, double start[3], double end[3]) {
     case 4: calc = calculate_2pl_daxis_data; break;
     case 5: calc = DATUM_cal_frenet_daxis_data; break;
     case 6: {
-      if (!IsKind(record->parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return kNoCalculation;
+      if (!is_kind_of(record->parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return kNoCalculation;
       auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(record->parms);
       calculate_coord_daxis_data(parms->transform_tag, start, end, &error);
       return error;
@@ -220,7 +219,7 @@ Vorn::FACE_REFERENCE* create_dplane_fref(FEATURE_RECORD* record) {
   const int count = OM_vask_array_length(record, FEATURE_RECORD::face_reference_listAttId);
   for (int i = 0; i < count; ++i) {
     OM_object_t* object = TAG_ask_pointer_of_tag(OM_ask_tag_elem(record, FEATURE_RECORD::face_reference_listAttId, i));
-    if (IsKind(object, Vorn::FACE_REFERENCE::ThisClassId) &&
+    if (is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId) &&
         FaceLabelMatches(static_cast<Vorn::FACE_REFERENCE*>(object), &label))
       return static_cast<Vorn::FACE_REFERENCE*>(object);
   }

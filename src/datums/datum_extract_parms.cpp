@@ -4,6 +4,7 @@
 
 #include "datum_extract.h"
 #include "datum_extract_kbe.h"
+#include "datum_vec3.h"
 #include "document/rm.h"
 #include "document/part.h"
 #include "document/so.h"
@@ -83,9 +84,7 @@ tag_t DefiningEntity(tag_t datum) {
   return e;
 }
 
-void Copy3(const double in[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = in[i];
-}
+using datum_vec3::copy3;
 
 double Dist2(const double a[3], const double b[3]) {
   double d = 0.0;
@@ -393,10 +392,10 @@ int DATUM_extract_set_transform(DATUM_extract_parms* p, const double matrix[16])
 void DATUM_extract_get_datum_data(DATUM_extract_parms* p, double recomputed_origin[3], double stored_origin[3],
                                   double recomputed_direction[3], double stored_direction[3]) {
   const double zero[3] = {0, 0, 0};
-  Copy3(zero, recomputed_origin);
-  Copy3(zero, stored_origin);
-  Copy3(zero, recomputed_direction);
-  Copy3(zero, stored_direction);
+  copy3(zero, recomputed_origin);
+  copy3(zero, stored_origin);
+  copy3(zero, recomputed_direction);
+  copy3(zero, stored_direction);
   bool plane = IsPlane(p);
   if (!plane && !IsAxis(p)) return;
   tag_t d = Datum(p);
@@ -406,8 +405,8 @@ void DATUM_extract_get_datum_data(DATUM_extract_parms* p, double recomputed_orig
   UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, name, &error);
   if (mark == 0 || error != 0) {
     // Without a mark the part could not be restored: report what is stored.
-    Copy3(stored_origin, recomputed_origin);
-    Copy3(stored_direction, recomputed_direction);
+    copy3(stored_origin, recomputed_origin);
+    copy3(stored_direction, recomputed_direction);
     return;
   }
   try {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "datum_class_test.h"
 #include "datum_constr.h"
 #include "datum_entity_create.h"
 #include "datum_fixed_internal.h"
@@ -91,9 +92,7 @@ int Create(bool plane, const double* first, const double* second, bool update, F
 
 template <class Parms>
 Parms* ParmsOf(FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? record->parms : nullptr;
-  return parms && OM_is_subclass(OM_ask_object_class(parms), Parms::ThisClassId) ? static_cast<Parms*>(parms)
-                                                                                   : nullptr;
+  return datum_class::as_kind<Parms>(record ? record->parms : nullptr);
 }
 
 }  // namespace
@@ -108,13 +107,6 @@ bool IsFixedAxis(FEATURE_RECORD* record) {
 bool IsFixedPlane(FEATURE_RECORD* record) {
   const char* type = FREC_ask_type(record);
   return type && std::strcmp(type, kFixedPlaneType) == 0;
-}
-
-FEATURE_RECORD* OwningRecord(const OM_object_t* parms) {
-  OM_object_t* owner = parms ? OM_ask_owner(parms) : nullptr;
-  return owner && OM_is_subclass(OM_ask_object_class(owner), Vorn::FEATURE_RECORD::ThisClassId)
-             ? static_cast<FEATURE_RECORD*>(owner)
-             : nullptr;
 }
 
 }  // namespace datum_fixed

@@ -10,7 +10,5 @@ namespace datum_fixed {
 
 bool IsFixedAxis(Vorn::FEATURE_RECORD* record);
 bool IsFixedPlane(Vorn::FEATURE_RECORD* record);
-// The feature record that owns the parameters, null when none.
-Vorn::FEATURE_RECORD* OwningRecord(const OM_object_t* parms);
 
 }  // namespace datum_fixed

@@ -6,6 +6,7 @@
 
 #include "datum_fixed.h"
 #include "datum_fixed_internal.h"
+#include "datum_record_methods.h"
 #include "document/es_kbe.h"
 #include "featurebase/feature_parms.h"
 #include "foundry/errors.h"
@@ -54,7 +55,7 @@ T* As(OM_object_t* object) {
   return object ? dynamic_cast<T*>(object) : nullptr;
 }
 
-FEATURE_RECORD* RecordOf(void* parms) { return datum_fixed::OwningRecord(static_cast<OM_object_t*>(parms)); }
+FEATURE_RECORD* RecordOf(void* parms) { return datum_record::owning_record(static_cast<OM_object_t*>(parms)); }
 
 tag_t BodyOf(void* parms) {
   FEATURE_RECORD* record = RecordOf(parms);
@@ -404,13 +405,13 @@ const char* ABS_DAXIS_PARMS::ask_kbe_class_name() { return "wb_datum_axis"; }
 const char* ABS_DPLANE_PARMS::ask_kbe_class_name() { return "wb_datum_plane"; }
 
 OM::Object* ABS_DAXIS_PARMS::create_klink(OM::Object* instance) {
-  FEATURE_RECORD* record = datum_fixed::OwningRecord(this);
+  FEATURE_RECORD* record = datum_record::owning_record(this);
   if (OM::Object* link = KLINK_create_wb_feature(record, instance)) return link;
   return KLINK_daxis_featFactory::klink_daxis_feat(instance, record);
 }
 
 OM::Object* ABS_DPLANE_PARMS::create_klink(OM::Object* instance) {
-  FEATURE_RECORD* record = datum_fixed::OwningRecord(this);
+  FEATURE_RECORD* record = datum_record::owning_record(this);
   if (OM::Object* link = KLINK_create_wb_feature(record, instance)) return link;
   return KLINK_dplane_featFactory::klink_dplane_feat(instance, record);
 }

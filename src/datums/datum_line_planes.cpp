@@ -19,12 +19,12 @@
 
 namespace {
 
+using datum_vec3::coincide;
 using datum_vec3::copy3;
 using datum_vec3::cross;
 using datum_vec3::dot;
 using datum_vec3::sub;
 
-constexpr double coincident_sq = 1e-20;
 constexpr double off_plane_tol = 1e-10;
 constexpr double unit_tol = 1e-10;
 
@@ -38,12 +38,6 @@ constexpr int err_edge_on_line = 670324;
 constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic = 3004, cls_free1 = 3005,
               cls_free2 = 3006;
 constexpr int cls_vertex = 5001;
-
-bool coincide(const double a[3], const double b[3]) {
-  double d[3];
-  sub(b, a, d);
-  return dot(d, d) <= coincident_sq;
-}
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {

@@ -56,13 +56,8 @@ constexpr int err_no_plane = 670293;
 constexpr int err_not_parallel = 670294;
 constexpr int err_bad_method = 670437;
 
-template <class Ref>
-Ref* as_ref(OM_object_t* object) {
-  return is_kind_of(object, Ref::ThisClassId) ? static_cast<Ref*>(object) : nullptr;
-}
-
-Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return as_ref<Vorn::EDGE_REFERENCE>(object); }
-Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return as_ref<Vorn::FACE_REFERENCE>(object); }
+Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return datum_class::as_kind<Vorn::EDGE_REFERENCE>(object); }
+Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
 
 // Common last steps: unit normal, reversed for dir_type 2, frame around it.
 void finish(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {

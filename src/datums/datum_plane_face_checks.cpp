@@ -43,10 +43,7 @@ OM_object_t* method_in_slot(OM_object_t** transform, int classId) {
   return is_kind_of(method, classId) ? method : nullptr;
 }
 
-Vorn::FACE_REFERENCE* as_fref(OM_object_t* object) {
-  return is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId) ? static_cast<Vorn::FACE_REFERENCE*>(object)
-                                                                : nullptr;
-}
+Vorn::FACE_REFERENCE* as_fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
 
 // Origin and unit normal of a planar face in part units and its class.
 int planar_face(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], int* kind) {

@@ -21,6 +21,7 @@ extern "C" __attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
 
 namespace {
 
+using datum_vec3::coincide;
 using datum_vec3::copy3;
 using datum_vec3::cross;
 using datum_vec3::dot;
@@ -41,11 +42,6 @@ constexpr int err_point_off_curve = 670328;
 constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_free1 = 3005, cls_free2 = 3006;
 
 void unit(const double in[3], double out[3]) { VEC3_unitize(in, unit_tol, nullptr, out); }
-
-bool coincide(const double a[3], const double b[3]) {
-  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  return dot(d, d) <= 1e-20;
-}
 
 // A line as two points in part units.
 struct Line {
@@ -201,7 +197,7 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
   *failure = 0;
   EdgeData e;
   if ((*failure = read_edge(edge ? *edge : nullptr, e)) != 0) return;
-  double l0[3], l1[3], centre[3], curve_n[3];
+  double l0[3] = {}, l1[3] = {}, centre[3] = {}, curve_n[3] = {};
   bool line = true;
   if (straight_freeform(e)) {
     copy3(e.B, l0);

@@ -18,6 +18,14 @@ inline OM_object_t* pointer_named(OM_object_t* object, const char* name) {
   return id.IsValid() ? OM_ask_pointer(object, id) : nullptr;
 }
 
+// The feature record that owns the parameters, null when they have no owner
+// or it is not a record.
+inline Vorn::FEATURE_RECORD* owning_record(const OM_object_t* parms) {
+  OM_object_t* owner = parms ? OM_ask_owner(parms) : nullptr;
+  return datum_class::is_kind_of(owner, Vorn::FEATURE_RECORD::ThisClassId) ? static_cast<Vorn::FEATURE_RECORD*>(owner)
+                                                                          : nullptr;
+}
+
 // The transform of the record's parameters (their "transform_tag"), null when none.
 inline OM_object_t* transform_of_record(Vorn::FEATURE_RECORD* record) {
   OM_object_t* transform = pointer_named(record ? FREC_ask_parms(record) : nullptr, "transform_tag");

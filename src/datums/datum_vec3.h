@@ -24,4 +24,10 @@ inline void copy3(const double in[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = in[i];
 }
 
+// Points whose squared distance is at most 1e-20 are the same point.
+inline bool coincide(const double a[3], const double b[3]) {
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  return dot(d, d) <= 1e-20;
+}
+
 }  // namespace datum_vec3

@@ -82,15 +82,16 @@ int Vorn::TRANSFORM_PARMS::replace_parents(Vorn::OM_tag_map* map) { return CMCP_
 
 // ---- Selection by parameter class -----------------------------------------
 
-namespace {
-
-Vorn::TRANSFORM* AsTransform(void* transform) {
-  auto* object = static_cast<OM_object_t*>(transform);
+Vorn::TRANSFORM* Vorn::Datums::TransformOf(OM_object_t* object) {
   if (object == nullptr || !OM_valid_pointer(object) ||
       !OM_is_subclass(OM_ask_object_class(object), Vorn::TRANSFORM::ThisClassId))
     return nullptr;
   return static_cast<Vorn::TRANSFORM*>(object);
 }
+
+namespace {
+
+Vorn::TRANSFORM* AsTransform(void* transform) { return Vorn::Datums::TransformOf(static_cast<OM_object_t*>(transform)); }
 
 OM_object_t* ParmsOf(void* transform) {
   Vorn::TRANSFORM* t = AsTransform(transform);

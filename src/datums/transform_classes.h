@@ -6,7 +6,12 @@
 
 namespace Vorn {
 class EXP_expression;
+class TRANSFORM;
 namespace Datums {
+
+// The object as a transform; null for a null or stale pointer and for any
+// other class.
+Vorn::TRANSFORM* TransformOf(OM_object_t* object);
 
 // A navigator folder: name, icon and the reference attributes it shows. A
 // folder of several references is shown only when all of them are set.

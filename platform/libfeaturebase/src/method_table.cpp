@@ -5,9 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "generic.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 
 // Every method and attribute of the table, in the order of the header.
@@ -179,8 +181,11 @@ int slotOfAttribute(const char* name) {
 }
 
 // Generic behaviours, used when no class on the way registered the method.
-int genericAskName(char** name) {
-  if (name) *name = nullptr;
+// A family without a name of its own is named by its record's type string.
+int genericAskName(Vorn::FEATURE_RECORD* record, char** name) {
+  if (name == nullptr) return 0;
+  const char* type = record && OM_valid_pointer(record) ? FREC_ask_type(record) : nullptr;
+  *name = type ? SM_string_copy(type) : nullptr;
   return 0;
 }
 
@@ -244,7 +249,7 @@ int FMI_ask_nth_registration(int index, const char** setter, int* classId) {
 
 int FMI_invoke_ask_name(Vorn::FEATURE_RECORD* record, char** name) {
   if (auto f = lookup<FMI_ask_name_f>(Method_ask_name, parmsClassOf(record))) return f(record, name);
-  return genericAskName(name);
+  return genericAskName(record, name);
 }
 
 int FMI_invoke_ask_parents(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents) {

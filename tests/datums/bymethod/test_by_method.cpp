@@ -799,13 +799,12 @@ TEST_F(CreateByMethod, FrenetAxisNeedsASnapshotOfItsCurve) {
 }
 
 TEST_F(CreateByMethod, UnknownMethodsAreRefusedBeforeAnythingIsWritten) {
-  int before = OM_ask_live_object_count();
   // A method creator for a record whose type names no calculation.
   FEATURE_RECORD* record = NewRecord("SOMETHING_DATUM_PLANE");
   auto* ee = NewParms<Vorn::EE_DPLANE_FTR_PARMS>();
   OM_set_pointer(ee, ee->edge1AttId, block.edge("top front"));
   OM_set_pointer(ee, ee->edge2AttId, block.edge("front right"));
-  before = OM_ask_live_object_count();
+  int before = OM_ask_live_object_count();
   int completion = 1, failure = -1;
   create_edg_edg_dplane_feature(0, ee, &record, &completion, &failure);
   EXPECT_EQ(failure, DATUM_ERR_no_method);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -23,9 +24,7 @@ namespace plane_lines {
 
 inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 // The plane (origin, normal) is the plane through point with unit normal
 // want, either sense; the normal need not be unit.
@@ -37,14 +36,10 @@ inline void expect_plane(const double* origin, const double* normal, const doubl
   EXPECT_NEAR(dot(d, want), 0.0, 1e-9);
 }
 
-class PlaneLineTest : public ::testing::Test {
+class PlaneLineTest : public fixtures::MillimetrePart {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(PART_create("plane lines", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  }
   void TearDown() override {
-    UPDATE_do_delete_no_update();
+    MillimetrePart::TearDown();
     if (freeform_body) VX_ENTITY_delete(1, &freeform_body);
   }
 
@@ -143,7 +138,6 @@ class PlaneLineTest : public ::testing::Test {
     return EREF_ask_eref_of_edge(edge);
   }
 
-  tag_t part = 0;
   int freeform_body = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "datum_fixtures.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -20,9 +21,7 @@ namespace plane_tests {
 
 inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 // Rows unit, mutually perpendicular and right-handed, Z the normal.
 inline void expect_frame(const double* frame, const double* normal) {
@@ -44,13 +43,8 @@ struct MethodRecord {
   M* method = nullptr;
 };
 
-class PlaneMethodTest : public ::testing::Test {
+class PlaneMethodTest : public fixtures::MillimetrePart {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(PART_create("planes", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
 
   template <class P, class M>
   MethodRecord<M> Method(const char* type, short dir_type = 1, unsigned char algo_version = 0) {
@@ -81,8 +75,6 @@ class PlaneMethodTest : public ::testing::Test {
     FREC_set_body_eid(record, plane);
     return plane;
   }
-
-  tag_t part = 0;
 };
 
 }  // namespace plane_tests

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "datum_axis_calc.h"
+#include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -31,20 +32,16 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-class DatumAxisCalc : public ::testing::Test {
+class DatumAxisCalc : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("axes", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
   }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
 
   // A transform holding a new method object of the class.
   OM_object_t* Transform(int methodClass, OM_object_t** method) {
@@ -108,8 +105,6 @@ class DatumAxisCalc : public ::testing::Test {
     EXPECT_NE(plane, 0u);
     return TAG_ask_pointer_of_tag(plane);
   }
-
-  tag_t part = 0;
 };
 
 struct Segment {

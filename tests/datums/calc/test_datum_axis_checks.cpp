@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datum_axis_checks.h"
+#include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
@@ -76,21 +77,18 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
-class DatumAxisChecks : public ::testing::Test {
+class DatumAxisChecks : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("checks", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     host() = HostFeatures{};
   }
   void TearDown() override {
     host() = HostFeatures{};
-    UPDATE_do_delete_no_update();
+    MillimetrePart::TearDown();
   }
 
   FEATURE_RECORD* Feature(const char* type) {
@@ -116,7 +114,6 @@ class DatumAxisChecks : public ::testing::Test {
     return fref;
   }
 
-  tag_t part = 0;
   tag_t next_exp = 101;
   int next_label = 0;
 };

@@ -5,11 +5,11 @@
 
 #include "datum_face_planes.h"
 
+#include "datum_fixtures.h"
+
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 struct AxisFace {
   const char* what;

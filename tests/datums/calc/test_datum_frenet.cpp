@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "datum_fixtures.h"
 #include "datum_frenet.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-12) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+void expect_vec(const double* got, const double* want, double tol = 1e-12) { fixtures::expect_vec(got, want, tol); }
 
 struct FrameCase {
   const char* what;
@@ -150,14 +149,12 @@ void expect_frame(const double t[3], const double n[3], const double b[3], const
   expect_vec(t, m + 6, 0.0);
 }
 
-class DatumFrames : public ::testing::Test {
+class DatumFrames : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("frames", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
   }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
 
   EXP_expression_t* Percent(const char* text) {
     EXP_expression_t* exp = nullptr;
@@ -208,8 +205,6 @@ class DatumFrames : public ::testing::Test {
     FREC_set_body_eid(record, plane);
     return FREF_create_dplane_fref(record);
   }
-
-  tag_t part = 0;
 };
 
 tag_t tag_of(OM_object_t* object) { return OM_ask_object_tag(object); }

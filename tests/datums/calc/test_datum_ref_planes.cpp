@@ -4,25 +4,14 @@
 #include <cmath>
 
 #include "datum_ref_planes.h"
-#include "document/part.h"
-#include "document/update.h"
+#include "datum_fixtures.h"
 #include "feature_fixtures.h"
 
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
-class DatumRefPlanes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PART_create("calc", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
-  tag_t part = 0;
-};
+class DatumRefPlanes : public fixtures::MillimetrePart {};
 
 TEST_F(DatumRefPlanes, EdgeAndFaceInPartUnits) {
   auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));

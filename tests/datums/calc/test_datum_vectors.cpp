@@ -5,12 +5,11 @@
 
 #include "datum_axis_calc.h"
 #include "datum_vectors.h"
+#include "datum_fixtures.h"
 
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-12) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+void expect_vec(const double* got, const double* want, double tol = 1e-12) { fixtures::expect_vec(got, want, tol); }
 
 struct ThreePoints {
   double p0[3], p1[3], p2[3];

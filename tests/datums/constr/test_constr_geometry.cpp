@@ -12,15 +12,14 @@
 #include "datum_sizing.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 
 namespace {
 
-void ExpectNear3(const double* a, const double* b, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 TEST(PointTriples, CollinearityAndNormal) {
   struct Case {
@@ -42,7 +41,7 @@ TEST(PointTriples, CollinearityAndNormal) {
   double n[3];
   EXPECT_EQ(ask_normal_of_three_points(p0, p1, p2, n), 0);
   const double expected[3] = {0, 1, 0};
-  ExpectNear3(n, expected, 1e-12);
+  expect_vec(n, expected, 1e-12);
   // Collinear points give a degenerate normal and a non-zero status.
   const double q2[3] = {5, 1, 1};
   EXPECT_NE(ask_normal_of_three_points(p0, p1, q2, n), 0);
@@ -100,15 +99,15 @@ TEST_F(LinearGeometry, AxesLinesAndStraightEdgesInPartUnits) {
   Line l = Ask(axis);
   EXPECT_EQ(l.err, 0);
   EXPECT_EQ(l.kind, 3001);
-  ExpectNear3(l.p1, s);
-  ExpectNear3(l.p2, e);
+  expect_vec(l.p1, s);
+  expect_vec(l.p2, e);
   const double up[3] = {0, 0, 1};
-  ExpectNear3(l.d, up);
+  expect_vec(l.d, up);
 
   l = Ask(line);
   EXPECT_EQ(l.err, 0);
   const double along_y[3] = {0, 1, 0};
-  ExpectNear3(l.d, along_y);
+  expect_vec(l.d, along_y);
   EXPECT_NEAR(std::fabs(l.p2[1] - l.p1[1]), 40, 1e-9);
 
   // The block's top front edge runs along x at y = 0, z = 5, 20 mm long.
@@ -128,17 +127,17 @@ TEST_F(LinearGeometry, RevolvedFaceAxisSpansTheFace) {
   ASSERT_EQ(l.err, 0);
   EXPECT_EQ(l.kind, 4002);
   const double bottom[3] = {10, 0, 0}, top[3] = {10, 0, 30}, up[3] = {0, 0, 1};
-  ExpectNear3(l.p1, bottom, 1e-6);
-  ExpectNear3(l.p2, top, 1e-6);
-  ExpectNear3(l.d, up, 1e-12);
+  expect_vec(l.p1, bottom, 1e-6);
+  expect_vec(l.p2, top, 1e-6);
+  expect_vec(l.d, up, 1e-12);
 
   // The sizing form: start at the extreme along the axis, direction to the end.
   double start[3], end[3], direction[3];
   EXPECT_EQ(DATUM_ask_axis_end_points(side, false, start, end, direction), 0);
-  ExpectNear3(start, top, 1e-6);
-  ExpectNear3(end, bottom, 1e-6);
+  expect_vec(start, top, 1e-6);
+  expect_vec(end, bottom, 1e-6);
   const double down[3] = {0, 0, -30};
-  ExpectNear3(direction, down, 1e-6);
+  expect_vec(direction, down, 1e-6);
 }
 
 TEST_F(LinearGeometry, GeometryWithoutALineGivesItsCode) {

@@ -3,10 +3,13 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
+#include "datum_create_by_method.h"
 #include "dialog_fixture.h"
 #include "visual/display.h"
+#include "vorn/FRENET_DPLANE_PARMS.h"
 #include "vorn/PRL_PNT_DPLANE_FTR_PARMS.h"
 #include "vorn/TAN_TAN_DPLANE_PARMS.h"
 
@@ -14,6 +17,9 @@ namespace dialog {
 namespace {
 
 using Vorn::CM_reference;
+
+// A placement the case leaves open (the candidate a tangent method picks).
+constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 struct PlaneCase {
   const char* name;
@@ -93,6 +99,24 @@ TEST_F(DialogPlaneTest, KindsChooseTheMethodAndItsPlane) {
        {0, 0, 0}, 0, 3, "0", "0", "CYL_DATUM_PLANE", {0, 0, 0}, {1, 0, 0}},
       {"axis oblique to the plane", {4, 3}, [&] { return std::vector{axis(0, 0, 0, 0, 30, 40), face("bottom")}; },
        {0, 0, 0}, 0, 102, "30", "0", "AXIS_NORMAL_DATUM_PLANE", {0, 0, 0}, {1, 0, 0}},
+      {"edge through the cylinder axis", {2, 5}, [&] { return std::vector{edge("top front"), side}; }, {0, 0, 0}, 0,
+       6, "0", "0", "EDGE_CYL_DATUM_PLANE", {0, 0, 0}, {0, 1, 0}},
+      {"edge skew to the cylinder axis", {2, 5}, [&] { return std::vector{edge("top back"), side}; }, {0, 0, 0}, 0,
+       6, "0", "0", "CYL_DATUM_PLANE", {0, 0, 0}, {1, 0, 0}},
+      {"edge oblique to the plane", {2, 3}, [&] { return std::vector{axis(0, 0, 0, 0, 30, 40), face("bottom")}; },
+       {0, 0, 0}, 0, 101, "30", "0", "EDGE_NORMAL_DATUM_PLANE", {0, 0, 0}, {1, 0, 0}},
+      {"tangent parallel, first", {5, 3}, [&] { return std::vector{side, face("front")}; }, {0, 0, 0}, 1, 103, "0",
+       "0", "TANGENT_PARALLEL_DATUM_PLANE", {kAny, 0, 0}, {0, 1, 0}},
+      {"tangent parallel, second", {3, 5}, [&] { return std::vector{face("front"), side}; }, {0, 0, 0}, 2, 103, "0",
+       "0", "TANGENT_PARALLEL_DATUM_PLANE", {kAny, 0, 0}, {0, 1, 0}},
+      {"tangent normal", {5, 3}, [&] { return std::vector{side, face("front")}; }, {0, 0, 0}, 3, 103, "0", "0",
+       "TANGENT_NORMAL_DATUM_PLANE", {kAny, 0, 0}, {1, 0, 0}},
+      {"cylinder at an angle", {5, 3}, [&] { return std::vector{side, face("front")}; }, {0, 0, 0}, 6, 103, "0", "0",
+       "CYL_ANGLE_DATUM_PLANE", {0, 0, 0}, {kAny, 0, 0}},
+      {"tangent through a point", {5, 1}, [&] { return std::vector{side, edge("top back")}; }, {0, 2, 0}, 1, 15, "0",
+       "0", "TANGENT_POINT_DATUM_PLANE", {kAny, 0, 0}, {kAny, 0, 0}},
+      {"through the cylinder axis", {5, 0}, [&] { return std::vector{side}; }, {0, 0, 0}, 0, 301, "0", "0",
+       "CYL_DATUM_PLANE", {kAny, 0, 0}, {kAny, 0, 0}},
       {"axis parallel to the plane", {4, 3}, [&] { return std::vector{axis(0, 0, 40, 0, 60, 40), face("top")}; },
        {0, 0, 0}, 0, 102, "90", "0", "AXIS_ANGLE_DATUM_PLANE", {0, 0, 40}, {1, 0, 0}},
   };
@@ -107,27 +131,53 @@ TEST_F(DialogPlaneTest, KindsChooseTheMethodAndItsPlane) {
     Vorn::FEATURE_RECORD* record = Created(before);
     if (record == nullptr) continue;
     EXPECT_STREQ(FREC_ask_type(record), c.type);
-    expect_plane(record, c.point, c.normal);
+    if (std::isnan(c.normal[0])) {
+      EXPECT_NE(FREC_ask_body_eid_p(record), 0u) << "a datum plane entity";
+    } else if (std::isnan(c.point[0])) {
+      double frame[9];
+      ASSERT_EQ(DPLANE_ask_matrix(FREC_ask_body_eid_p(record), frame), 0);
+      EXPECT_NEAR(std::fabs(dot(frame + 6, c.normal)), 1.0, 1e-9);
+    } else {
+      expect_plane(record, c.point, c.normal);
+    }
   }
 }
 
 // Where a point lies on its edge is the feature core's reading of the
 // selector; the dialog hands the caller's selector on unchanged.
+struct HandedPoint {
+  int what_point = -1;
+  OM_object_t* edge = nullptr;
+  OM_object_t* plane = nullptr;
+  short dir_type = 0;
+} g_point;
+
+void capture_point_plane(int, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD**, int*, int* failure) {
+  auto* p = static_cast<Vorn::PRL_PNT_DPLANE_FTR_PARMS*>(static_cast<OM_object_t*>(parms));
+  g_point = {p->what_point, p->edge, p->parallel_plane, p->dir_type};
+  *failure = 99;
+}
+
 TEST_F(DialogPlaneTest, PointSelectorGoesToTheParameters) {
   const int kinds[2] = {3, 1};
+  int values[3] = {0, DATUM_POINT_mid, 0};
+  ASSERT_EQ(Run(kinds, {block.face("bottom"), block.edge("top back")}, values, 0, 2), 0);  // creators known
+  CM_set_ui_feature_creator(48, capture_point_plane);
   for (int selector : {DATUM_POINT_mid, DATUM_POINT_start, DATUM_POINT_end}) {
     SCOPED_TRACE(selector);
-    int values[3] = {0, selector, 0};
-    const std::size_t before = Records().size();
-    EXPECT_EQ(Run(kinds, {block.face("bottom"), block.edge("top back")}, values, 0, 2), 0);
-    Vorn::FEATURE_RECORD* record = Created(before);
-    ASSERT_NE(record, nullptr);
-    auto* parms = static_cast<Vorn::PRL_PNT_DPLANE_FTR_PARMS*>(static_cast<OM_object_t*>(FREC_ask_parms(record)));
-    EXPECT_EQ(parms->what_point, selector);
-    EXPECT_EQ(parms->edge, static_cast<OM_object_t*>(block.edge("top back")));
-    EXPECT_EQ(parms->parallel_plane, static_cast<OM_object_t*>(block.face("bottom")));
-    EXPECT_EQ(parms->dir_type, 1);
+    values[1] = selector;
+    g_point = HandedPoint{};
+    EXPECT_EQ(Run(kinds, {block.face("bottom"), block.edge("top back")}, values, 0, 2), 99);
+    EXPECT_EQ(g_point.what_point, selector);
+    EXPECT_EQ(g_point.edge, static_cast<OM_object_t*>(block.edge("top back")));
+    EXPECT_EQ(g_point.plane, static_cast<OM_object_t*>(block.face("bottom")));
+    EXPECT_EQ(g_point.dir_type, 1);
   }
+  CM_set_ui_feature_creator(48, [](int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
+    create_par_poi_dplane_feature(option, static_cast<Vorn::PRL_PNT_DPLANE_FTR_PARMS*>(parms), record, completion,
+                                  failure);
+  });
 }
 
 TEST_F(DialogPlaneTest, NegativeKindReadsAsNoneAndOffsetsThePlane) {
@@ -267,6 +317,63 @@ TEST_F(DialogPlaneTest, OnCurvePlaneNeedsASnapshotOfItsCurve) {
   const std::size_t before = Records().size();
   EXPECT_EQ(Run(kinds, {block.face("top"), nullptr}, values, 0, 250), DATUM_DIALOG_ERR_no_snapshot);
   EXPECT_EQ(Records().size(), before);
+}
+
+struct HandedCurve {
+  int calls = 0;
+  tag_t curve = 0;
+  short point_method = 0, frenet_type = 0;
+  bool parameter = false;
+} g_curve;
+
+void capture_curve_plane(int, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD**, int*, int* failure) {
+  auto* p = static_cast<Vorn::FRENET_DPLANE_PARMS*>(static_cast<OM_object_t*>(parms));
+  g_curve = {g_curve.calls + 1, p->gref, p->point_method, p->frenet_type, p->curve_parameter != nullptr};
+  *failure = 99;
+}
+
+TEST_F(DialogPlaneTest, OnCurvePlaneTakesItsCurveByReferenceOrTag) {
+  int values[3] = {0, 0, 0};
+  const int offset_kinds[2] = {3, 0};
+  ASSERT_EQ(Run(offset_kinds, {block.face("top")}, values, 0, 300), 0);  // creators known
+  CM_set_ui_feature_creator(83, capture_curve_plane);
+  CM_reference* edge = block.edge("top front");
+  const tag_t by_tag = OM_ask_object_tag(block.edge("top back"));
+  struct Case {
+    const char* name;
+    int kinds[2];
+    std::vector<CM_reference*> references;
+    tag_t curve;
+  } cases[] = {
+      {"point reference first", {1, 8}, {edge, nullptr}, OM_ask_object_tag(edge)},
+      {"point reference second", {8, 1}, {nullptr, edge}, OM_ask_object_tag(edge)},
+      {"curve by tag", {0, 8}, {nullptr, nullptr}, by_tag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_curve = HandedCurve{};
+    CM_reference* references[3] = {c.references[0], c.references[1], nullptr};
+    int kinds[2] = {c.kinds[0], c.kinds[1]};
+    unsigned int tags[3] = {by_tag, by_tag, 0};
+    int point_values[3] = {0, 3, 0};
+    int classes[2] = {0, 0};
+    int found = 0, failure = 0;
+    Table table(kinds[0], kinds[1], 250);
+    ui_create_relative_dplane(nullptr, references, kinds, tags, point_values, classes, 0, table.get(), 0,
+                              Vorn::UString("0"), Vorn::UString("0"), 2, Vorn::UString("25"), nullptr, nullptr,
+                              &found, &failure);
+    EXPECT_EQ(failure, 99);
+    EXPECT_EQ(g_curve.calls, 1);
+    EXPECT_EQ(g_curve.curve, c.curve);
+    EXPECT_EQ(g_curve.point_method, 3);
+    EXPECT_EQ(g_curve.frenet_type, 2);
+    EXPECT_TRUE(g_curve.parameter);
+  }
+  CM_set_ui_feature_creator(83, [](int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+                                   int* completion, int* failure) {
+    create_frenet_dplane_feature(option, static_cast<Vorn::FRENET_DPLANE_PARMS*>(parms), record, completion,
+                                 failure);
+  });
 }
 
 TEST(DialogArrows, EraseAllButTheKeptArrow) {

@@ -101,7 +101,9 @@ TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
     ASSERT_EQ(p.count, 1);
     EXPECT_EQ(p.kinds[0], c.kind);
     ASSERT_NE(p.references[0], nullptr);
-    if (c.reference) EXPECT_EQ(p.references[0], c.reference);
+    if (c.reference) {
+      EXPECT_EQ(p.references[0], c.reference);
+    }
     EXPECT_STREQ(p.text[0], c.description);
     ASSERT_NE(p.message, nullptr);
     EXPECT_STREQ(p.message, c.message);

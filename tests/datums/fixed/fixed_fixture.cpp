@@ -1,10 +1,7 @@
 #include "fixed_fixture.h"
 
 #include "datum_fixed.h"
-#include "datum_fixtures.h"
 #include "datum_methods.h"
-#include "document/part.h"
-#include "document/update.h"
 #include "foundry/memory.h"
 
 namespace fixed_tests {
@@ -14,14 +11,11 @@ void ExpectNear(const double* actual, const double* expected, int n, const char*
 }
 
 void FixedPart::SetUp() {
-  ASSERT_EQ(PART_create("fixed datums", PART_units_millimetres, &part), 0);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
   DATUM_init_method();
   ABS_DAXIS_init_method();
   ABS_DPLANE_init_method();
 }
-
-void FixedPart::TearDown() { UPDATE_do_delete_no_update(); }
 
 int FixedPart::RecordCount() const {
   int count = 0;

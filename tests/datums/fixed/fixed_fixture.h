@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datum_fixtures.h"
 #include "featurebase/feature_record.h"
 
 namespace fixed_tests {
@@ -13,10 +14,9 @@ inline const double kNormalX[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
 
 void ExpectNear(const double* actual, const double* expected, int n, const char* what, double tol = 1e-9);
 
-class FixedPart : public ::testing::Test {
+class FixedPart : public fixtures::MillimetrePart {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Records of the work part (history order).
   int RecordCount() const;
@@ -24,8 +24,6 @@ class FixedPart : public ::testing::Test {
   // included in the history, with no method calculation behind it.
   Vorn::FEATURE_RECORD* RecordWithPlane(int classId, const char* type, const double origin[3], const double matrix[9]);
   Vorn::FEATURE_RECORD* RecordWithAxis(int classId, const char* type, const double start[3], const double end[3]);
-
-  tag_t part = 0;
 };
 
 }  // namespace fixed_tests

@@ -9,6 +9,7 @@
 
 #include "document/es.h"
 #include "document/part.h"
+#include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
@@ -19,9 +20,7 @@ namespace sizingtest {
 
 inline const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-inline void ExpectNear3(const double* a, const double* b, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
+using fixtures::expect_vec;
 
 inline double Dist(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));

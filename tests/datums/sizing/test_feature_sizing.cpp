@@ -105,7 +105,7 @@ TEST_F(FeatureSizing, FixedPlaneCoversTheReferenceBoxCentredOnItsOrigin) {
   EXPECT_NEAR(Dist(c, c + 9), 60, 1e-9);
   double m[3];
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
   // Not forced: the plane keeps what it shows.
   DATUM_calculate_dplane_size(Body(fixed), c, false);
   EXPECT_NEAR(Dist(c, c + 3), 2, 1e-12);
@@ -124,7 +124,7 @@ TEST_F(FeatureSizing, RelativePlaneIsCentredOverItsDatumParents) {
   double m[3];
   Centre(c, m);
   const double foot[3] = {20, 10, 0};  // the parents' average in the plane
-  ExpectNear3(m, foot);
+  expect_vec(m, foot);
 }
 
 TEST_F(FeatureSizing, CoordinateSystemPlaneIsTheProjectedBoxOnItsOrigin) {
@@ -138,7 +138,7 @@ TEST_F(FeatureSizing, CoordinateSystemPlaneIsTheProjectedBoxOnItsOrigin) {
   EXPECT_NEAR(Dist(c, c + 9), 60, 1e-9);
   double m[3];
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
 }
 
 TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
@@ -161,7 +161,7 @@ TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
   double m[3];
   Centre(c, m);
   const double over[3] = {110, 15, 0};
-  ExpectNear3(m, over, 1e-6);
+  expect_vec(m, over, 1e-6);
 }
 
 TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInPlace) {
@@ -175,7 +175,7 @@ TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInP
   EXPECT_NEAR(Dist(c, c + 3), 2000, 1e-9);
   EXPECT_NEAR(Dist(c, c + 9), 2000, 1e-9);
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
   // Its resize keeps the default size and centres it on the point.
   const double elsewhere[3] = {30, 30, 0};
   SetRectangle(Body(record), elsewhere, 8, 2);
@@ -184,7 +184,7 @@ TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInP
   EXPECT_NEAR(Dist(c, c + 3), 8, 1e-9);
   EXPECT_NEAR(Dist(c, c + 9), 2, 1e-9);
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
 }
 
 TEST_F(FeatureSizing, ConstraintPlaneKeepsItsSizeInANewPlacement) {
@@ -234,10 +234,10 @@ TEST_F(FeatureSizing, NewerConstraintPlaneResizesItsStoredCornersOnlyWhenForced)
   get_datum_plane_size(&tag, c, false);
   double m[3];
   Centre(c, m);
-  ExpectNear3(m, off);
+  expect_vec(m, off);
   get_datum_plane_size(&tag, c, true);
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
   EXPECT_NEAR(Dist(c, c + 3), 10, 1e-9);
   EXPECT_NEAR(Dist(c, c + 9), 20, 1e-9);
   double stored[12];
@@ -260,7 +260,7 @@ TEST_F(FeatureSizing, ConstraintPlaneWithoutConstraintsKeepsItsSides) {
   EXPECT_NEAR(Dist(c, c + 9), 3, 1e-9);
   double m[3];
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
 }
 
 TEST_F(FeatureSizing, FreeStandingConstraintGeometry) {
@@ -281,8 +281,8 @@ TEST_F(FeatureSizing, FreeStandingConstraintGeometry) {
   double m[3];
   Centre(c, m);
   const double middle[3] = {5, 0.5, 0};
-  ExpectNear3(m, middle);
-  ExpectNear3(data.root_point, middle);
+  expect_vec(m, middle);
+  expect_vec(data.root_point, middle);
 }
 
 TEST_F(FeatureSizing, SmallWireInALargeModelGetsAFifthOfTheReference) {
@@ -325,7 +325,7 @@ TEST_F(FeatureSizing, PlaneThroughAPointAndALineIsASquare) {
   EXPECT_NEAR(Dist(c, c + 9), side, 1e-9);
   double m[3];
   Centre(c, m);
-  ExpectNear3(m, origin);
+  expect_vec(m, origin);
 }
 
 TEST_F(FeatureSizing, PlaneOnASolidFaceCoversItsBody) {
@@ -353,7 +353,7 @@ TEST_F(FeatureSizing, PlaneOnASolidFaceCoversItsBody) {
     double m[3];
     Centre(c, m);
     const double middle[3] = {10, 15, 5};
-    ExpectNear3(m, middle, 1e-6);
+    expect_vec(m, middle, 1e-6);
   }
 }
 
@@ -385,7 +385,7 @@ TEST_F(FeatureSizing, PlaneOnADatumPlaneCopiesItsRectangle) {
   Corners(Body(q), e);
   for (int k = 0; k < 4; ++k) {
     const double expected[3] = {e[3 * k] + 4, e[3 * k + 1], e[3 * k + 2] - 50};
-    ExpectNear3(c + 3 * k, expected);
+    expect_vec(c + 3 * k, expected);
   }
 }
 
@@ -407,7 +407,7 @@ TEST_F(FeatureSizing, AnglePlaneIsCentredOnItsLineWithTheSidesOfItsDatumPlane) {
   double m[3];
   Centre(c, m);
   const double middle[3] = {0, 0, 20};
-  ExpectNear3(m, middle);
+  expect_vec(m, middle);
   // The datum plane's side across the line (6) runs along the line.
   EXPECT_NEAR(Dist(c, c + 3), 6, 1e-9);
   EXPECT_NEAR(Dist(c, c + 9), 8, 1e-9);
@@ -455,8 +455,8 @@ TEST_F(FeatureSizing, PlanarFaceReferenceDataInPartUnits) {
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(kind, 4001);
   const double centre[3] = {110, 15, 5}, up[3] = {0, 0, 1};
-  ExpectNear3(origin, centre, 1e-6);
-  ExpectNear3(normal, up, 1e-12);
+  expect_vec(origin, centre, 1e-6);
+  expect_vec(normal, up, 1e-12);
   void* none = nullptr;
   get_dplane_fref_data(&none, origin, normal, &kind, &ifail);
   EXPECT_EQ(ifail, 674604);
@@ -510,8 +510,8 @@ TEST_F(FeatureSizing, ConstraintAxisFromItsPoints) {
     unsigned tag = Body(record);
     double seg[6];
     get_datum_axis_size(&tag, seg, true);
-    ExpectNear3(seg, k.start);
-    ExpectNear3(seg + 3, k.end);
+    expect_vec(seg, k.start);
+    expect_vec(seg + 3, k.end);
   }
 }
 
@@ -527,8 +527,8 @@ TEST_F(FeatureSizing, PathDatumAxisIsDrawnFromItsPlane) {
   get_datum_axis_size(&tag, seg, true);
   // 0.6 times the plane's mean side from its origin.
   const double end[3] = {5, 0, 30};
-  ExpectNear3(seg, origin);
-  ExpectNear3(seg + 3, end);
+  expect_vec(seg, origin);
+  expect_vec(seg + 3, end);
 }
 
 TEST_F(FeatureSizing, OlderRelativeAxisIsCentredOverItsDatumParents) {
@@ -543,8 +543,8 @@ TEST_F(FeatureSizing, OlderRelativeAxisIsCentredOverItsDatumParents) {
   get_datum_axis_size(&tag, seg, true);
   // The reference box is 10 along the axis: 1.3 times that about the foot (0, 0, 6).
   const double start[3] = {0, 0, -0.5}, end[3] = {0, 0, 12.5};
-  ExpectNear3(seg, start);
-  ExpectNear3(seg + 3, end);
+  expect_vec(seg, start);
+  expect_vec(seg + 3, end);
 }
 
 TEST_F(FeatureSizing, RedisplayOfAllDatumsSkipsPlanesWithoutBodies) {

@@ -29,13 +29,13 @@ TEST(Rectangle, RecentreMovesTheDiagonalMidpointOnly) {
   recentre_rectangle(point, c, out);
   for (int k = 0; k < 4; ++k) {
     const double expected[3] = {c[3 * k] + 8, c[3 * k + 1] - 6, c[3 * k + 2] + 3};
-    ExpectNear3(out + 3 * k, expected, 1e-12);
+    expect_vec(out + 3 * k, expected, 1e-12);
   }
   // Already centred: unchanged, also in place.
   recentre_rectangle(point, out, out);
   double m[3];
   Centre(out, m);
-  ExpectNear3(m, point, 1e-12);
+  expect_vec(m, point, 1e-12);
 }
 
 TEST(Rectangle, ResizeKeepsSideDirectionsAndRebuildsACollapsedOne) {
@@ -65,11 +65,11 @@ TEST(Rectangle, ResizeKeepsSideDirectionsAndRebuildsACollapsedOne) {
       u[i] = (out[3 + i] - out[i]) / 10;
       v[i] = (out[9 + i] - out[i]) / 4;
     }
-    ExpectNear3(u, k.u, 1e-12);
-    ExpectNear3(v, k.v, 1e-12);
+    expect_vec(u, k.u, 1e-12);
+    expect_vec(v, k.v, 1e-12);
     double m[3];
     Centre(out, m);
-    ExpectNear3(m, point, 1e-12);
+    expect_vec(m, point, 1e-12);
   }
 }
 
@@ -103,11 +103,11 @@ TEST(PlaneSize, ProjectsTheBoxIntoThePlaneFrame) {
     double m[3];
     Centre(c, m);
     if (k.centred) {
-      ExpectNear3(m, origin);
+      expect_vec(m, origin);
     } else {
       // In the plane through the origin, over the box's centre.
       const double expected[3] = {20, 30, 5};
-      ExpectNear3(m, expected);
+      expect_vec(m, expected);
     }
   }
 }
@@ -145,13 +145,13 @@ TEST_F(PlaneSizeInPart, KernelBoxOfTheBodyIsConvertedToPartUnits) {
     std::memcpy(frame, kIdentity, sizeof frame);
     get_plane_size(body, nullptr, 3, frame, origin, 0.0, millimetres, c);
     const double c0[3] = {0, 0, 0}, c2[3] = {40, 60, 0};
-    ExpectNear3(c, c0);
-    ExpectNear3(c + 6, c2);
+    expect_vec(c, c0);
+    expect_vec(c + 6, c2);
   }
   double box[6];
   ask_solid_body_box(static_cast<int>(entity), box);
   const double hi[3] = {40, 60, 10};
-  ExpectNear3(box + 3, hi);
+  expect_vec(box + 3, hi);
   EXPECT_EQ(ask_kernel_tag_of_solid(0), 0);
 }
 
@@ -171,8 +171,8 @@ TEST_F(PlaneSizeInPart, BodiesBoxMergesTheBodiesOfTheWorkPart) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(ifail, 0);
   const double lo[3] = {0, 0, 0}, hi[3] = {40, 50, 10};
-  ExpectNear3(box, lo);
-  ExpectNear3(box + 3, hi);
+  expect_vec(box, lo);
+  expect_vec(box + 3, hi);
   EXPECT_NEAR(g, std::sqrt(1600.0 + 2500.0 + 100.0), 1e-9);
   EXPECT_DOUBLE_EQ(diagonal, g);
   // Counting only.
@@ -232,8 +232,8 @@ TEST_F(PlaneSizeInPart, KeepSizeCarriesTheOldRectangleIntoTheNewPlacement) {
     double c[12] = {100, 100, 5, 101, 100, 5, 101, 101, 5, 100, 101, 5};
     keep_dplane_size(plane, c);
     const double c0[3] = {-20, -10, 5}, c2[3] = {20, 10, 5};
-    ExpectNear3(c, c0);
-    ExpectNear3(c + 6, c2);
+    expect_vec(c, c0);
+    expect_vec(c + 6, c2);
   }
   // The normal turned to +x: the rectangle turns by 90 degrees about the
   // axis through the origin and keeps 40 by 20.
@@ -245,7 +245,7 @@ TEST_F(PlaneSizeInPart, KeepSizeCarriesTheOldRectangleIntoTheNewPlacement) {
     EXPECT_NEAR(s.along_y, 20, 1e-9);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k], 0, 1e-9) << "corner " << k;
     const double c0[3] = {0, -10, 20};
-    ExpectNear3(c, c0);
+    expect_vec(c, c0);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "transform_fixture.h"
 
 #include "browsetree/partnav.h"
-#include "datum_fixtures.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -15,8 +14,7 @@
 namespace transform_tests {
 
 void TransformPart::SetUp() {
-  ASSERT_EQ(PART_create("transforms", PART_units_millimetres, &part), 0);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
   FMA_set_without_kv_tag(Vorn::DATUM_PARMS::ThisClassId, true);
   PARTNAV_TEST_reset();
   ANN_TEST_reset();
@@ -26,7 +24,7 @@ void TransformPart::SetUp() {
 
 void TransformPart::TearDown() {
   FREC_set_global_feature_record(nullptr);
-  UPDATE_do_delete_no_update();
+  MillimetrePart::TearDown();
 }
 
 Vorn::FEATURE_RECORD* TransformPart::Plane(int classId, const char* type, const double origin[3],

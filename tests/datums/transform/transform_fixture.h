@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datum_fixtures.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "vorn/TRANSFORM.h"
@@ -14,7 +15,7 @@ class EXP_expression;
 
 namespace transform_tests {
 
-class TransformPart : public ::testing::Test {
+class TransformPart : public fixtures::MillimetrePart {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -28,8 +29,6 @@ class TransformPart : public ::testing::Test {
   // A transform owning a new parameter object of the class (none for 0).
   Vorn::TRANSFORM* Transform(int parmsClassId);
   Vorn::EXP_expression* Exp(const char* text);
-
-  tag_t part = 0;
 };
 
 // Attribute of the object's class by name; the test fails when there is none.
