@@ -50,7 +50,8 @@ enum DATUM_point_selector_e {
 // reference 2 when reference 1 is present, else tags[0]; point method
 // values[1]; frenet type 7 also takes the perpendicular reference, the tag of
 // reference 3 when present, else tags[2]). Codes: 670437 for any other
-// method, a kind above 8 or no table; the creation's code.
+// method, a kind above 8, or no table, references or values; the creation's
+// code.
 BRENFOLD_API void ui_create_relative_daxis(Vorn::FEATURE_RECORD* record, Vorn::CM_reference* references[3],
                                            int kinds[2], unsigned int tags[3], int values[3], int frenet_type,
                                            const Vorn::UString& parameter, int (*table)[9], int inquire_only,
@@ -59,14 +60,17 @@ BRENFOLD_API void ui_create_relative_daxis(Vorn::FEATURE_RECORD* record, Vorn::C
 // Datum plane from the dialog. The kinds are clamped to 0 in place and
 // *method_found is set to 1; with inquire_only set nothing more happens.
 // Method 0 creates nothing, sets *method_found to 0 and leaves *failure as
-// it was; so do methods 103 with an option outside 1 to 6. Where two methods
-// compete (3 axis and cylinder, 6 edge and cylinder, 101 edge and plane, 102
-// axis and plane) the validity check of the first decides, and the fallback
-// is checked in turn; the last check's code stays when neither applies.
-// starts/ends: the six direction arrows on screen, erased by the tangent
-// methods; may be null. Codes: 670437 for an unknown method, a kind above 8
-// or no table (then *method_found is 0); 670178 for an on-curve plane whose
-// curve reference cannot be snapshot; the checks' and the creation's codes.
+// it was; method 103 with an option outside 1 to 6 creates nothing and
+// leaves *failure as it was. Where two methods compete (3 axis and cylinder,
+// 6 edge and cylinder, 101 edge and plane, 102 axis and plane) the validity
+// check of the first decides, and the fallback is checked in turn; the last
+// check's code stays when neither applies. starts/ends: the six direction
+// arrows on screen, erased by the tangent methods; may be null. Null tags
+// and surface classes read as zeros.
+// Codes: 670437 for an unknown method; 670437 with *method_found 0 for a
+// kind above 8 or no table, references or values; 670178 for an on-curve
+// plane whose curve reference cannot be snapshot; the checks' and the
+// creation's codes.
 BRENFOLD_API void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, Vorn::CM_reference* references[3],
                                             int kinds[2], unsigned int tags[3], int values[3],
                                             int surface_classes[2], int option, int (*table)[9], int inquire_only,

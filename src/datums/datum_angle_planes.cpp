@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "datum_cyl_tan_planes.h"
+#include "datum_edge_data.h"
 #include "datum_plane_face_support.h"
 #include "datum_queries.h"
 #include "featurebase/ref_data.h"
@@ -41,9 +42,8 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
   double A[3], B[3], C[3], r1 = 0, r2 = 0;
   get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(line), &edge, &kind, A, B, C, &r1, &r2, &error);
   if (error) return error;
-  const bool straight_freeform =
-      (kind == 3005 || kind == 3006) && is_sp_pa_edge_straight && is_sp_pa_edge_straight(static_cast<tag_t>(edge));
-  if (kind != 3001 && !straight_freeform) return err_not_straight;
+  if (kind != datum_edges::cls_line && !datum_edges::is_straight_freeform(kind, static_cast<tag_t>(edge)))
+    return err_not_straight;
   for (int i = 0; i < 3; ++i) {
     p0[i] = A[i] * pxsfac[1];
     p1[i] = B[i] * pxsfac[1];

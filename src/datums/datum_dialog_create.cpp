@@ -616,8 +616,10 @@ void ui_create_relative_daxis(Vorn::FEATURE_RECORD*, CM_reference* references[3]
                               int inquire_only, int* failure) {
   if (inquire_only) return;
   failure = failure_slot(failure);
+  unsigned int no_tags[3] = {0, 0, 0};
+  if (tags == nullptr) tags = no_tags;
   int method = 0;
-  if (!read_method(kinds, table, &method)) {
+  if (references == nullptr || values == nullptr || !read_method(kinds, table, &method)) {
     *failure = kUnknownMethod;
     return;
   }
@@ -650,8 +652,12 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
   failure = failure_slot(failure);
   int found_slot = 0;
   if (method_found == nullptr) method_found = &found_slot;
+  unsigned int no_tags[3] = {0, 0, 0};
+  int no_classes[2] = {0, 0};
+  if (tags == nullptr) tags = no_tags;
+  if (surface_classes == nullptr) surface_classes = no_classes;
   int method = 0;
-  if (!read_method(kinds, table, &method)) {
+  if (references == nullptr || values == nullptr || !read_method(kinds, table, &method)) {
     *method_found = 0;
     *failure = kUnknownMethod;
     return;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "datum_edge_data.h"
 #include "datum_plane_face_support.h"
 #include "datum_vectors.h"
 #include "numerics/mtx3.h"
@@ -38,8 +39,7 @@ using datum_faces::unit_tol;
 // Returns 1 for a line, 2 for a curve, 0 for an unsupported edge.
 int edge_shape(int curve_class, tag_t edge, const double A[3], const double B[3], const double C[3],
                double point[3], double vector[3]) {
-  const bool freeform = curve_class == 3005 || curve_class == 3006;
-  if (freeform && is_sp_pa_edge_straight && is_sp_pa_edge_straight(edge)) {
+  if (datum_edges::is_straight_freeform(curve_class, edge)) {
     copy3(B, point);
     copy3(C, vector);
     return 1;

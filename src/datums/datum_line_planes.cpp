@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "datum_edge_data.h"
 #include "datum_pending.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
@@ -35,8 +36,11 @@ constexpr int err_no_edge = 670305;
 constexpr int err_edge_line_not_coplanar = 670319;
 constexpr int err_edge_on_line = 670324;
 
-constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic = 3004, cls_free1 = 3005,
-              cls_free2 = 3006;
+using datum_edges::cls_circle;
+using datum_edges::cls_conic;
+using datum_edges::cls_ellipse;
+using datum_edges::cls_free2;
+using datum_edges::cls_line;
 constexpr int cls_vertex = 5001;
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
@@ -75,8 +79,7 @@ void ki_reported(Call&& call) {
 }
 
 bool straight_freeform(int curve_class, int edge) {
-  return (curve_class == cls_free1 || curve_class == cls_free2) && is_sp_pa_edge_straight &&
-         is_sp_pa_edge_straight(static_cast<tag_t>(edge));
+  return datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge));
 }
 
 int resolve_in(Vorn::EDGE_REFERENCE* ref, int target) {

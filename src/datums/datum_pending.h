@@ -43,12 +43,6 @@ namespace Vorn { class CM_LIST; }
 #include "datum_plane_face_checks.h"
 
 extern "C" {
-// Feature core: whether a free-form edge is straight. While it is not linked
-// in, no free-form edge counts as straight.
-__attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
-}
-
-extern "C" {
 // Feature application and swept-body services of the host, for the axes of
 // features. Without them no instance has a master, no feature is a sweep, no
 // face is a revolve's dummy face, feature directions cannot be read (the

@@ -46,8 +46,7 @@ inline void negate3(double v[3]) {
 
 inline bool is_zero3(const double v[3]) { return dot(v, v) <= zero_sq_tol; }
 
-// Unit vector with the datum tolerance; a vector that short becomes zero.
-inline int unit(const double in[3], double out[3]) { return VEC3_unitize(in, unit_tol, nullptr, out); }
+using datum_vec3::unit;
 
 using datum_class::is_kind_of;
 

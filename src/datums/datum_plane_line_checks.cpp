@@ -4,6 +4,7 @@
 #include "datum_plane_line_checks.h"
 
 #include "datum_axis_checks.h"
+#include "datum_edge_data.h"
 #include "datum_line_planes.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
@@ -15,18 +16,13 @@
 #include "numerics/vec.h"
 #include "vorn/DATUM_PARMS.h"
 
-// The feature core's straightness test of free-form edges; while it is not
-// linked in, no free-form edge counts as straight.
-extern "C" __attribute__((weak)) bool is_sp_pa_edge_straight(tag_t edge);
-
 namespace {
 
 using datum_vec3::coincide;
 using datum_vec3::copy3;
 using datum_vec3::cross;
 using datum_vec3::dot;
-
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit;
 
 constexpr int err_bad_curve = 670297;
 constexpr int err_collinear = 670309;
@@ -39,9 +35,11 @@ constexpr int err_edge_not_parallel = 670323;
 constexpr int err_point_on_edge = 670325;
 constexpr int err_point_off_curve = 670328;
 
-constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_free1 = 3005, cls_free2 = 3006;
-
-void unit(const double in[3], double out[3]) { VEC3_unitize(in, unit_tol, nullptr, out); }
+using datum_edges::cls_circle;
+using datum_edges::cls_ellipse;
+using datum_edges::cls_line;
+using datum_edges::EdgeData;
+using datum_edges::read_edge;
 
 // A line as two points in part units.
 struct Line {
@@ -50,28 +48,9 @@ struct Line {
   const double* b() const { return p + 3; }
 };
 
-// Edge data with its points in part units (a circle's or ellipse's vectors
-// are unit directions and stay).
-struct EdgeData {
-  int kind = 0, edge = 0;
-  double A[3], B[3], C[3];
-};
-
-int read_edge(Vorn::EDGE_REFERENCE* ref, EdgeData& e) {
-  int error = 0;
-  double r1 = 0, r2 = 0;
-  get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &r1, &r2, &error);
-  if (error) return error;
-  const double f = pxsfac[1];
-  for (int i = 0; i < 3; ++i) e.A[i] *= f;
-  if (e.kind != cls_circle && e.kind != cls_ellipse)
-    for (int i = 0; i < 3; ++i) e.B[i] *= f, e.C[i] *= f;
-  return 0;
-}
 
 bool straight_freeform(const EdgeData& e) {
-  return (e.kind == cls_free1 || e.kind == cls_free2) && is_sp_pa_edge_straight &&
-         is_sp_pa_edge_straight(static_cast<tag_t>(e.edge));
+  return datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge));
 }
 
 // A datum axis (or edge) as the line A, A + C.

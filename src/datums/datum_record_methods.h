@@ -23,7 +23,7 @@ inline OM_object_t* pointer_named(OM_object_t* object, const char* name) {
 inline Vorn::FEATURE_RECORD* owning_record(const OM_object_t* parms) {
   OM_object_t* owner = parms ? OM_ask_owner(parms) : nullptr;
   return datum_class::is_kind_of(owner, Vorn::FEATURE_RECORD::ThisClassId) ? static_cast<Vorn::FEATURE_RECORD*>(owner)
-                                                                          : nullptr;
+                                                                           : nullptr;
 }
 
 // The transform of the record's parameters (their "transform_tag"), null when none.
@@ -53,8 +53,9 @@ Method* method_of_record(Vorn::FEATURE_RECORD* record) {
 // anything else).
 inline int dir_type_of(Vorn::FEATURE_RECORD* record) {
   OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  return datum_class::is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId) ? static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type
-                                                                       : 1;
+  return datum_class::is_kind_of(parms, Vorn::DATUM_PARMS::ThisClassId)
+             ? static_cast<Vorn::DATUM_PARMS*>(parms)->dir_type
+             : 1;
 }
 
 inline int algo_version_of(Vorn::FEATURE_RECORD* record) {

@@ -4,6 +4,7 @@
 #include "datum_ref_planes.h"
 
 #include "datum_axis_checks.h"
+#include "datum_edge_data.h"
 #include "datum_face_planes.h"
 #include "datum_pending.h"
 #include "datum_plane_face_support.h"
@@ -50,30 +51,10 @@ bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]) {
 
 namespace {
 
+using datum_edges::EdgeData;
+using datum_edges::read_edge;
 using datum_faces::FaceData;
 using datum_faces::read_face;
-
-struct Edge {
-  double A[3], B[3], C[3], r1, r2;
-  int kind, edge;
-};
-
-// Edge data with its points in part units: both points and the difference of
-// a line, the centre of a circle or an ellipse.
-int read_edge(Vorn::EDGE_REFERENCE* ref, Edge& e) {
-  int error = 0;
-  e.edge = 0;
-  get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &e.r1, &e.r2, &error);
-  if (error) return error;
-  for (double& c : e.A) c *= pxsfac[1];
-  if (e.kind != 3002 && e.kind != 3003) {
-    for (int i = 0; i < 3; ++i) {
-      e.B[i] *= pxsfac[1];
-      e.C[i] *= pxsfac[1];
-    }
-  }
-  return 0;
-}
 
 using AxisCheck = void (*)(const double*, const double*, int, const double*, double*, double*, int*);
 using EdgeCheck = void (*)(int, tag_t, const double*, const double*, const double*, int, const double*,
@@ -84,7 +65,7 @@ using TangentSolver = void (*)(int, const double*, const double*, double, double
 void axis_face(AxisCheck check, Vorn::EDGE_REFERENCE** axis, Vorn::FACE_REFERENCE** face, double origin[3],
                double normal[3], int* failure) {
   *failure = 0;
-  Edge e;
+  EdgeData e;
   FaceData f;
   if ((*failure = read_edge(axis ? *axis : nullptr, e)) != 0) return;
   if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
@@ -94,7 +75,7 @@ void axis_face(AxisCheck check, Vorn::EDGE_REFERENCE** axis, Vorn::FACE_REFERENC
 void edge_face(EdgeCheck check, Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFERENCE** face, double origin[3],
                double normal[3], int* failure) {
   *failure = 0;
-  Edge e;
+  EdgeData e;
   FaceData f;
   if ((*failure = read_edge(edge ? *edge : nullptr, e)) != 0) return;
   if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;

@@ -2,6 +2,8 @@
 // Inline arithmetic on three-double points and vectors for the datum sources.
 // Outputs may share storage with inputs.
 
+#include "numerics/vec.h"
+
 namespace datum_vec3 {
 
 inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -23,6 +25,10 @@ inline void sub(const double a[3], const double b[3], double out[3]) {
 inline void copy3(const double in[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = in[i];
 }
+
+// Unit vector with the datum tolerance 1e-10: non-zero, and the zero vector
+// written, for a vector that short.
+inline int unit(const double in[3], double out[3]) { return VEC3_unitize(in, 1e-10, nullptr, out); }
 
 // Points whose squared distance is at most 1e-20 are the same point.
 inline bool coincide(const double a[3], const double b[3]) {

@@ -91,7 +91,9 @@ Vorn::TRANSFORM* Vorn::Datums::TransformOf(OM_object_t* object) {
 
 namespace {
 
-Vorn::TRANSFORM* AsTransform(void* transform) { return Vorn::Datums::TransformOf(static_cast<OM_object_t*>(transform)); }
+Vorn::TRANSFORM* AsTransform(void* transform) {
+  return Vorn::Datums::TransformOf(static_cast<OM_object_t*>(transform));
+}
 
 OM_object_t* ParmsOf(void* transform) {
   Vorn::TRANSFORM* t = AsTransform(transform);

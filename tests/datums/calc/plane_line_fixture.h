@@ -15,7 +15,6 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
-#include "shapes/daxis.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vxengine/vx.h"
@@ -45,12 +44,8 @@ class PlaneLineTest : public fixtures::MillimetrePart {
 
   // Reference of a new datum axis from start to end (part units).
   Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3]) {
-    Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
-    FREC_set_type(record, "DATUM_AXIS");
-    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
-    EXPECT_NE(axis, 0u);
-    FREC_set_body_eid(record, axis);
+    Vorn::FEATURE_RECORD* record = fixtures::datum_axis_record(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS",
+                                                               start, end, {.in_history = false});
     Vorn::EDGE_REFERENCE* ref = EREF_create_daxis_eref(record);
     EXPECT_NE(ref, nullptr);
     return ref;

@@ -16,8 +16,6 @@
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
-#include "shapes/daxis.h"
-#include "shapes/dplane.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
@@ -187,23 +185,15 @@ class DatumFrames : public fixtures::MillimetrePart {
 
   // A datum axis feature along z through (x, y, 0), and its reference.
   Vorn::EDGE_REFERENCE* DatumAxis(double x, double y) {
-    FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
-    FREC_set_type(record, "DATUM_AXIS");
     const double s[3] = {x, y, 0}, e[3] = {x, y, 10};
-    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, s, e);
-    FREC_set_body_eid(record, axis);
-    return EREF_create_daxis_eref(record);
+    return EREF_create_daxis_eref(fixtures::datum_axis_record(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", s,
+                                                              e, {.in_history = false}));
   }
 
   // A datum plane feature through origin with the frame, and its reference.
   Vorn::FACE_REFERENCE* DatumPlane(const double origin[3], const double frame[9]) {
-    FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DATUM_PLANE_PARMS::ThisClassId, &record), 0);
-    FREC_set_type(record, "DATUM_PLANE");
-    const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 0, origin, frame);
-    FREC_set_body_eid(record, plane);
-    return FREF_create_dplane_fref(record);
+    return FREF_create_dplane_fref(fixtures::datum_plane_record(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE",
+                                                                origin, frame, {.in_history = false}));
   }
 };
 

@@ -65,7 +65,8 @@ class DialogTest : public ::testing::Test {
   }
 
   // Reference of a datum axis from start to end (part units).
-  Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3], tag_t* entity = nullptr) {
+  Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3], tag_t* entity = nullptr,
+                                  Vorn::FEATURE_RECORD** feature = nullptr) {
     Vorn::FEATURE_RECORD* record = nullptr;
     EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
     FREC_set_type(record, "DATUM_AXIS");
@@ -73,6 +74,7 @@ class DialogTest : public ::testing::Test {
     EXPECT_NE(axis, 0u);
     FREC_set_body_eid(record, axis);
     if (entity) *entity = axis;
+    if (feature) *feature = record;
     return EREF_create_daxis_eref(record);
   }
 

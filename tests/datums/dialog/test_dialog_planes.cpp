@@ -354,7 +354,7 @@ TEST_F(DialogPlaneTest, OnCurvePlaneTakesItsCurveByReferenceOrTag) {
     g_curve = HandedCurve{};
     CM_reference* references[3] = {c.references[0], c.references[1], nullptr};
     int kinds[2] = {c.kinds[0], c.kinds[1]};
-    unsigned int tags[3] = {by_tag, by_tag, 0};
+    unsigned int tags[3] = {0, by_tag, 0};  // at the curve's position
     int point_values[3] = {0, 3, 0};
     int classes[2] = {0, 0};
     int found = 0, failure = 0;

@@ -64,10 +64,12 @@ class OzReferenceTest : public DialogTest {
 TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
   const auto ball = fixtures::reference_body(fixtures::make_sphere(10));
   const auto ring = fixtures::reference_body(fixtures::make_torus(30, 5));
+  const auto cone = fixtures::reference_body(fixtures::make_cone(20, 0.3, 30));
   tag_t plane = 0, axis = 0;
   Vorn::FEATURE_RECORD* plane_record = DatumPlane(&plane);
   const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 10};
-  CM_reference* axis_ref = DatumAxis(a0, a1, &axis);
+  Vorn::FEATURE_RECORD* axis_record = nullptr;
+  CM_reference* axis_ref = DatumAxis(a0, a1, &axis, &axis_record);
   struct Case {
     const char* name;
     tag_t object;
@@ -84,13 +86,17 @@ TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
        "Planar face Selected", -1, block.body_entity},
       {"cylindrical face", Entity(cyl.kernel.face("side")), cyl.face("side"), 5, "Through face axis",
        "Cyl/Rev face Selected", 4002, cyl.body_entity},
+      {"conical face", Entity(cone.kernel.face("surface")), cone.face("surface"), 5, "Through face axis",
+       "Cyl/Rev face Selected", 4003, cone.body_entity},
       {"spherical face", Entity(ball.kernel.face("surface")), ball.face("surface"), 6, "Tangent to face",
        "Spherical face Selected", 4004, ball.body_entity},
       {"toroidal face", Entity(ring.kernel.face("surface")), ring.face("surface"), 7, "Through face axis",
        "Cyl/Rev face Selected", 4005, ring.body_entity},
       {"datum plane", plane, FREF_ask_fref_of_dplane(plane), 3, "Offset to plane", "Datum Plane Selected", -1, 0},
       {"datum axis", axis, axis_ref, 4, "Through axis", "Datum Axis Selected", -1, 0},
-      {"datum feature", OM_ask_object_tag(plane_record), nullptr, 3, "Offset to plane", "Datum Plane Selected", -1,
+      {"datum plane feature", OM_ask_object_tag(plane_record), nullptr, 3, "Offset to plane",
+       "Datum Plane Selected", -1, 0},
+      {"datum axis feature", OM_ask_object_tag(axis_record), axis_ref, 4, "Through axis", "Datum Axis Selected", -1,
        0},
   };
   for (const Case& c : cases) {

@@ -56,10 +56,10 @@ class FeatureSizing : public SizingTest {
 
   Vorn::FEATURE_RECORD* PlaneFeature(int class_id, const char* type, const double origin[3],
                                      const double* matrix = kIdentity) {
-    return fixtures::datum_plane_record(class_id, type, origin, matrix, 1);
+    return fixtures::datum_plane_record(class_id, type, origin, matrix, {.update_option = 1});
   }
   Vorn::FEATURE_RECORD* AxisFeature(int class_id, const char* type, const double s[3], const double e[3]) {
-    return fixtures::datum_axis_record(class_id, type, s, e, 1);
+    return fixtures::datum_axis_record(class_id, type, s, e, {.update_option = 1});
   }
   static tag_t Body(Vorn::FEATURE_RECORD* record) { return FREC_ask_body_eid_p(record); }
   static Vorn::DATUM_PARMS* Parms(Vorn::FEATURE_RECORD* record) {

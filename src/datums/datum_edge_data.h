@@ -1,0 +1,41 @@
+#pragma once
+// Edge reference data of the feature core for the datum calculations: curve
+// classes, the data in part units, and whether a free-form edge is straight.
+
+#include "featurebase/ref_data.h"
+#include "foundry/types.h"
+#include "numerics/scale.h"
+
+namespace datum_edges {
+
+constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic = 3004, cls_free1 = 3005,
+              cls_free2 = 3006;
+
+// A free-form edge (either free-form class) that the feature core reports
+// straight.
+inline bool is_straight_freeform(int curve_class, tag_t edge) {
+  return (curve_class == cls_free1 || curve_class == cls_free2) && is_sp_pa_edge_straight(edge);
+}
+
+// Edge data with its points in part units: both points and the difference of
+// a line; the centre of a circle or an ellipse, whose two vectors are unit
+// directions and stay as they are.
+struct EdgeData {
+  int kind = 0, edge = 0;
+  double A[3] = {0, 0, 0}, B[3] = {0, 0, 0}, C[3] = {0, 0, 0};
+};
+
+// Reads the reference's edge data; 0 or the reference query's code.
+inline int read_edge(Vorn::EDGE_REFERENCE* ref, EdgeData& e) {
+  int error = 0;
+  double r1 = 0, r2 = 0;
+  get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &r1, &r2, &error);
+  if (error) return error;
+  const double f = pxsfac[1];
+  for (double& c : e.A) c *= f;
+  if (e.kind != cls_circle && e.kind != cls_ellipse)
+    for (int i = 0; i < 3; ++i) e.B[i] *= f, e.C[i] *= f;
+  return 0;
+}
+
+}  // namespace datum_edges
