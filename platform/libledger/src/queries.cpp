@@ -466,7 +466,7 @@ int KI_rayfir(int targets, int transforms, int mode, const double origin[3], con
     if (code) return code;
   }
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.t < b.t; });
-  if (mode == 1 && hits.size() > 1) hits.resize(1);
+  if (mode == 1 && hits.size() > 1) hits.erase(hits.begin() + 1, hits.end());
   std::vector<double> xyz;
   std::vector<int> fs, ts;
   for (const Hit& h : hits) {

@@ -138,7 +138,7 @@ int DPLANE_set_direction(tag_t plane, const double direction[3]) {
   if (!direction) return SHAPES_ERR_null_argument;
   if (!Finite(direction, 3)) return SHAPES_ERR_not_finite;
   if (!IsUnit(direction)) return SHAPES_ERR_not_unit;
-  double n[3], m[9];
+  double n[3] = {0, 0, 0}, m[9] = {};
   Unitize(direction, n);
   FollowNormal(p->matrix, n, m);
   SetReals(p, DPLANE::directionAttId, n, 3);

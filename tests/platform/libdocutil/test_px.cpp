@@ -26,7 +26,9 @@ class Px : public ::testing::Test {
   // The curves of a result list, deleted with the list.
   std::vector<int> Take(int n, int list) {
     std::vector<int> curves(n);
-    if (n > 0) EXPECT_EQ(KI_gttgli(list, 1, n, curves.data()), 0);
+    if (n > 0) {
+      EXPECT_EQ(KI_gttgli(list, 1, n, curves.data()), 0);
+    }
     for (int c : curves) EXPECT_EQ(KI_delent(c), 0);
     EXPECT_EQ(KI_delent(list), 0);
     return curves;
