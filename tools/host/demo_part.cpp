@@ -322,7 +322,7 @@ void job(void* library, const std::string& partFile) {
   std::printf("edge datum axis: along the front right edge\n");
 
   FEATURE_RECORD* pointAxis = createByMethod("two-point datum axis", axisCreator, 80, 2, [&] {
-    const int middle = 3;
+    const int middle = 2;
     Object method("Vorn::TWO_POINTS_XFORM_PARMS");
     method.set("edge_ref1", edges["top front"]).set_int("what_point1", middle);
     method.set("edge_ref2", edges["bottom back"]).set_int("what_point2", middle);

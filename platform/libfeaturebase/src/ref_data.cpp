@@ -222,9 +222,9 @@ int get_point_ref_data(int what_point, CM_reference* reference, double point[3])
   if (reference->datum) {
     double s[3], e[3];
     if (!DatumAxisEnds(reference->wbEid, s, e)) return 670305;
+    if (what_point < 2 || what_point > 4) return FEATBASE_ERR_bad_argument;
     for (int i = 0; i < 3; ++i)
-      p[i] = what_point == 1 ? s[i] : what_point == 2 ? e[i] : (s[i] + e[i]) / 2;
-    if (what_point < 1 || what_point > 3) return FEATBASE_ERR_bad_argument;
+      p[i] = what_point == 3 ? s[i] : what_point == 4 ? e[i] : (s[i] + e[i]) / 2;
     std::memcpy(point, p, sizeof p);
     return 0;
   }
@@ -235,15 +235,15 @@ int get_point_ref_data(int what_point, CM_reference* reference, double point[3])
   logical sense = true;
   if (edge == 0 || VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &range, &sense) || curve == 0) return 670305;
   switch (what_point) {
-    case 1: Set3(p, ends[0]); break;
-    case 2: Set3(p, ends[1]); break;
-    case 3: {
+    case 3: Set3(p, ends[0]); break;
+    case 4: Set3(p, ends[1]); break;
+    case 2: {
       VX_VECTOR_s m;
       if (VX_CURVE_eval(curve, (range.low + range.high) / 2, 0, &m)) return 670305;
       Set3(p, m);
       break;
     }
-    case 4: {
+    case 1: {
       double n[3], r;
       if (cls != VX_CLASS_circle && cls != VX_CLASS_ellipse) return FEATBASE_ERR_bad_argument;
       if (cls == VX_CLASS_circle) {

@@ -193,7 +193,7 @@ class CreateByMethod : public ByMethodTest {
            OM_set_pointer(m, m->edge_ref1AttId, block.edge("top front"));
            OM_set_pointer(m, m->edge_ref2AttId, block.edge("top back"));
            OM_set_pointer(m, m->edge_ref3AttId, block.edge("bottom right"));
-           m->what_point1 = m->what_point2 = m->what_point3 = 3;
+           m->what_point1 = m->what_point2 = m->what_point3 = 2;
          }),
          DP::transform_tagAttId,
          14,
@@ -235,7 +235,7 @@ class CreateByMethod : public ByMethodTest {
                 [=, this](Vorn::PRL_PNT_DPLANE_FTR_PARMS* p) {
                   OM_set_pointer(p, p->edgeAttId, block.edge("top front"));
                   OM_set_pointer(p, p->parallel_planeAttId, block.face("right"));
-                  p->what_point = 3;
+                  p->what_point = 2;
                 }),
          Vorn::PRL_PNT_DPLANE_FTR_PARMS::transform_tagAttId,
          16,
@@ -309,7 +309,7 @@ class CreateByMethod : public ByMethodTest {
                 [=, this](Vorn::CYL_POINT_DPLANE_PARMS* p) {
                   OM_set_pointer(p, p->cyl_frefAttId, cyl.face("side"));
                   OM_set_pointer(p, p->edge_refAttId, block.edge("top front"));
-                  p->what_point = 3;
+                  p->what_point = 2;
                 }),
          Vorn::CYL_POINT_DPLANE_PARMS::transform_tagAttId,
          31,
@@ -366,7 +366,7 @@ class CreateByMethod : public ByMethodTest {
                 [=, this](Vorn::AXIS_POINT_DPLANE_PARMS* p) {
                   OM_set_pointer(p, p->axisAttId, z_axis);
                   OM_set_pointer(p, p->edgeAttId, block.edge("top front"));
-                  p->what_point = 3;
+                  p->what_point = 2;
                 }),
          Vorn::AXIS_POINT_DPLANE_PARMS::transform_tagAttId,
          27,
@@ -409,7 +409,7 @@ class CreateByMethod : public ByMethodTest {
                 [=, this](Vorn::EDGE_POINT_DPLANE_PARMS* p) {
                   OM_set_pointer(p, p->edge_ref1AttId, cyl.edge("top circle"));
                   OM_set_pointer(p, p->edge_ref2AttId, cyl.edge("top circle"));
-                  p->what_point = 4;
+                  p->what_point = 1;
                 }),
          Vorn::EDGE_POINT_DPLANE_PARMS::transform_tagAttId,
          37,
@@ -601,7 +601,7 @@ TEST_F(CreateByMethod, TransformParametersCopyTheMethodsReferences) {
   auto* poi = NewParms<Vorn::CYL_POINT_DPLANE_PARMS>();
   OM_set_pointer(poi, poi->cyl_frefAttId, cyl.face("side"));
   OM_set_pointer(poi, poi->edge_refAttId, block.edge("top front"));
-  poi->what_point = 3;
+  poi->what_point = 2;
   int completion = 1, failure = -1;
   create_cyl_poi_dplane_feature(0, poi, &record, &completion, &failure);
   ASSERT_EQ(failure, 0);
@@ -609,7 +609,7 @@ TEST_F(CreateByMethod, TransformParametersCopyTheMethodsReferences) {
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->cyl_fref, static_cast<OM_object_t*>(cyl.face("side")));
   EXPECT_EQ(copied->edge_ref, static_cast<OM_object_t*>(block.edge("top front")));
-  EXPECT_EQ(copied->what_point, 3);
+  EXPECT_EQ(copied->what_point, 2);
 
   record = NewRecord("CYL_DATUM_PLANE");
   auto* parms = NewParms<Vorn::CYL_DATUM_PLANE_PARMS>();
@@ -656,7 +656,7 @@ TEST_F(CreateByMethod, TangentPlanesCopyFaceTypesAndChoices) {
   auto* tp = NewParms<Vorn::TAN_PNT_DPLANE_PARMS>();
   OM_set_pointer(tp, tp->face_refAttId, cyl.face("side"));
   OM_set_pointer(tp, tp->edge_refAttId, block.edge("front right"));
-  tp->what_point = 1;
+  tp->what_point = 3;
   tp->which_plane = 1;
   create_tan_poi_dplane_feature(0, tp, &record, &completion, &failure);
   ASSERT_EQ(failure, 0);
@@ -665,7 +665,7 @@ TEST_F(CreateByMethod, TangentPlanesCopyFaceTypesAndChoices) {
   EXPECT_EQ(OM_ask_int(tp->transform_tag, Vorn::TRANSFORM::typeAttId), 21);
   EXPECT_EQ(tp_copy->face_ref, static_cast<OM_object_t*>(cyl.face("side")));
   EXPECT_EQ(tp_copy->edge_ref, static_cast<OM_object_t*>(block.edge("front right")));
-  EXPECT_EQ(tp_copy->what_point, 1);
+  EXPECT_EQ(tp_copy->what_point, 3);
   EXPECT_EQ(tp_copy->which_plane, 1);
   // Tangent to the cylinder about z.
   ASSERT_EQ(DPLANE_ask_point(FREC_ask_body_eid_p(record), origin), 0);
@@ -700,7 +700,7 @@ TEST_F(CreateByMethod, AxesBySubtype) {
          auto* p = static_cast<Vorn::TWO_POINTS_XFORM_PARMS*>(m);
          OM_set_pointer(m, p->edge_ref1AttId, block.edge("top front"));
          OM_set_pointer(m, p->edge_ref2AttId, block.edge("top back"));
-         p->what_point1 = p->what_point2 = 3;
+         p->what_point1 = p->what_point2 = 2;
        },
        {50, 0, 40},
        {50, 60, 40}},

@@ -161,7 +161,7 @@ TEST_F(UpdateByMethod, CylinderPointUpdateKeepsTheCurrentSide) {
   auto* parms = NewParms<Vorn::CYL_POINT_DPLANE_PARMS>();
   OM_set_pointer(parms, parms->cyl_frefAttId, cyl.face("side"));
   OM_set_pointer(parms, parms->edge_refAttId, block.edge("top front"));
-  parms->what_point = 3;
+  parms->what_point = 2;
   int completion = 1, failure = -1;
   create_cyl_poi_dplane_feature(0, parms, &record, &completion, &failure);
   ASSERT_EQ(failure, 0);

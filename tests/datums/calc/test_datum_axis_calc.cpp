@@ -119,22 +119,22 @@ TEST_F(DatumAxisCalc, ThroughTwoPoints) {
   int error = -1;
 
   // Middles of the two top edges: across the top face, in millimetres.
-  calculate_2po_daxis_data(TwoPointAxis(front, 3, back, 3, 1), start, end, &error);
+  calculate_2po_daxis_data(TwoPointAxis(front, 2, back, 2, 1), start, end, &error);
   ASSERT_EQ(error, 0);
   const double a[3] = {50, 0, 40}, b[3] = {50, 60, 40};
   expect_vec(start, a);
   expect_vec(end, b);
 
-  calculate_2po_daxis_data(TwoPointAxis(front, 3, back, 3, 2), start, end, &error);
+  calculate_2po_daxis_data(TwoPointAxis(front, 2, back, 2, 2), start, end, &error);
   ASSERT_EQ(error, 0);
   expect_vec(start, b);
   expect_vec(end, a);
 
-  calculate_2po_daxis_data(TwoPointAxis(front, 3, front, 3, 1), start, end, &error);
+  calculate_2po_daxis_data(TwoPointAxis(front, 2, front, 2, 1), start, end, &error);
   EXPECT_EQ(error, 670302);
 
   // A circle has a centre; a line has none.
-  calculate_2po_daxis_data(TwoPointAxis(front, 4, back, 3, 1), start, end, &error);
+  calculate_2po_daxis_data(TwoPointAxis(front, 1, back, 2, 1), start, end, &error);
   EXPECT_NE(error, 0);
 
   // Points of point entities: 1e-7 apart is far enough, a little less is not.
@@ -150,7 +150,7 @@ TEST_F(DatumAxisCalc, ThroughTwoPoints) {
       refs[k] = EREF_create_eref(&label);
       ASSO_set_wb_eid_of_eref(refs[k], point);
     }
-    calculate_2po_daxis_data(TwoPointAxis(refs[0], 1, refs[1], 1, 1), start, end, &error);
+    calculate_2po_daxis_data(TwoPointAxis(refs[0], 3, refs[1], 3, 1), start, end, &error);
     EXPECT_EQ(error, gap >= 1e-7 ? 0 : 670302);
   }
 }

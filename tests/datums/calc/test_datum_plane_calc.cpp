@@ -135,7 +135,7 @@ TEST_F(DatumPlaneCalc, ByMethod) {
        [&](OM_object_t* m) {
          OM_set_pointer(m, Vorn::PRL_PNT_DPLANE_XFORM_PARMS::edgeAttId, block.edge("top front"));
          OM_set_pointer(m, Vorn::PRL_PNT_DPLANE_XFORM_PARMS::parallel_planeAttId, block.face("right"));
-         static_cast<Vorn::PRL_PNT_DPLANE_XFORM_PARMS*>(m)->what_point = 3;
+         static_cast<Vorn::PRL_PNT_DPLANE_XFORM_PARMS*>(m)->what_point = 2;
        },
        0, 0, top_front_mid, kX, top_front_mid},
       {"through a point parallel to a curved face", calculate_par_poi_dplane_data,
@@ -143,7 +143,7 @@ TEST_F(DatumPlaneCalc, ByMethod) {
        [&](OM_object_t* m) {
          OM_set_pointer(m, Vorn::PRL_PNT_DPLANE_XFORM_PARMS::edgeAttId, block.edge("top front"));
          OM_set_pointer(m, Vorn::PRL_PNT_DPLANE_XFORM_PARMS::parallel_planeAttId, cyl.face("side"));
-         static_cast<Vorn::PRL_PNT_DPLANE_XFORM_PARMS*>(m)->what_point = 3;
+         static_cast<Vorn::PRL_PNT_DPLANE_XFORM_PARMS*>(m)->what_point = 2;
        },
        0, 670292, nullptr, nullptr, nullptr},
       {"two edges", calculate_edg_edg_dplane_data, Vorn::EE_DPLANE_XFORM_PARMS::ThisClassId,
@@ -175,14 +175,14 @@ TEST_F(DatumPlaneCalc, ByMethod) {
        [&](OM_object_t* m) {
          OM_set_pointer(m, Vorn::AXI_POI_DPLANE_XFORM_PARMS::axisAttId, z_axis);
          OM_set_pointer(m, Vorn::AXI_POI_DPLANE_XFORM_PARMS::edgeAttId, block.edge("top front"));
-         static_cast<Vorn::AXI_POI_DPLANE_XFORM_PARMS*>(m)->what_point = 3;
+         static_cast<Vorn::AXI_POI_DPLANE_XFORM_PARMS*>(m)->what_point = 2;
        },
        0, 0, o, kY, o},
       {"edge and point", calculate_edg_poi_dplane_data, Vorn::EDG_POI_DPLANE_XFORM_PARMS::ThisClassId,
        [&](OM_object_t* m) {
          OM_set_pointer(m, Vorn::EDG_POI_DPLANE_XFORM_PARMS::edge_ref1AttId, cyl.edge("top circle"));
          OM_set_pointer(m, Vorn::EDG_POI_DPLANE_XFORM_PARMS::edge_ref2AttId, cyl.edge("top circle"));
-         static_cast<Vorn::EDG_POI_DPLANE_XFORM_PARMS*>(m)->what_point = 4;
+         static_cast<Vorn::EDG_POI_DPLANE_XFORM_PARMS*>(m)->what_point = 1;
        },
        0, 0, z50, nullptr, z50},
       {"axis parallel to a face", calculate_axi_par_dplane_data, Vorn::AXI_PAR_DPLANE_XFORM_PARMS::ThisClassId,
@@ -285,7 +285,7 @@ TEST_F(DatumPlaneCalc, ThroughThreePoints) {
   };
   // Middles of the top front (50, 0, 40), top back (50, 60, 40) and bottom
   // right (100, 30, 0) edges.
-  const Pick picks[3] = {{block.edge("top front"), 3}, {block.edge("top back"), 3}, {block.edge("bottom right"), 3}};
+  const Pick picks[3] = {{block.edge("top front"), 2}, {block.edge("top back"), 2}, {block.edge("bottom right"), 2}};
   const double p0[3] = {50, 0, 40}, p2[3] = {100, 30, 0};
   // Normal of the plane through them: unit((0, 60, 0) x (50, 30, -40)).
   const double n_len = std::sqrt(2400.0 * 2400.0 + 3000.0 * 3000.0);
@@ -312,7 +312,7 @@ TEST_F(DatumPlaneCalc, ThroughThreePoints) {
   }
 
   // Three points on one line: the ends and the middle of one edge.
-  const Pick on_line[3] = {{block.edge("top front"), 1}, {block.edge("top front"), 2}, {block.edge("top front"), 3}};
+  const Pick on_line[3] = {{block.edge("top front"), 3}, {block.edge("top front"), 4}, {block.edge("top front"), 2}};
   double origin[3], normal[3], frame[9];
   int error = 0;
   calculate_3points_dplane_data(three(on_line, 1), origin, normal, frame, &error);

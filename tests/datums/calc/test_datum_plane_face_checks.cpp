@@ -278,7 +278,7 @@ TEST_F(DatumPlaneFaceChecks, TangentThroughAPoint) {
     auto r = Method<Vorn::TAN_PNT_DPLANE_PARMS, M>("TANGENT_POINT_DATUM_PLANE");
     OM_set_pointer(r.method, M::face_refAttId, c.face);
     OM_set_pointer(r.method, M::edge_refAttId, c.point);
-    r.method->what_point = 1;
+    r.method->what_point = 3;
     r.method->which_plane = c.which;
     double origin[3], normal[3];
     int failure = -1;
@@ -315,7 +315,7 @@ TEST_F(DatumPlaneFaceChecks, TangentsOfACone) {
     auto r = Method<Vorn::TAN_PNT_DPLANE_PARMS, M>("TANGENT_POINT_DATUM_PLANE");
     OM_set_pointer(r.method, M::face_refAttId, cone.face("surface"));
     OM_set_pointer(r.method, M::edge_refAttId, post.edge("front left"));
-    r.method->what_point = 1;
+    r.method->what_point = 3;
     r.method->which_plane = which;
     double origin[3], normal[3];
     int failure = -1;

@@ -136,28 +136,28 @@ TEST_F(DatumPlaneLineChecks, AxisAndPoint) {
   EDGE_REFERENCE* edge = block.edge("top front");
   double origin[3] = {-1, -1, -1}, normal[3];
   int failure = -1;
-  check_axi_poi_dplane_validity(&z_axis, &edge, 3, origin, normal, &failure);
+  check_axi_poi_dplane_validity(&z_axis, &edge, 2, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
   expect_vec(origin, kNowhere);
   expect_vec(normal, kY);
 
-  check_axi_poi_dplane_validity(&through_point, &edge, 3, origin, normal, &failure);
+  check_axi_poi_dplane_validity(&through_point, &edge, 2, origin, normal, &failure);
   EXPECT_EQ(failure, 670320);
   // The origin is the axis point even then.
   expect_vec(origin, s2);
   // A code that does not apply to the point reference.
-  check_axi_poi_dplane_validity(&z_axis, &edge, 4, origin, normal, &failure);
+  check_axi_poi_dplane_validity(&z_axis, &edge, 1, origin, normal, &failure);
   EXPECT_NE(failure, 0);
 
   FACE_REFERENCE* side = cyl.face("side");
-  check_cyl_poi_dplane_validity(&side, 3, &edge, origin, normal, &failure);
+  check_cyl_poi_dplane_validity(&side, 2, &edge, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
   EXPECT_NEAR(origin[0], 0, 1e-9);
   EXPECT_NEAR(origin[1], 0, 1e-9);
   expect_plane(origin, normal, kNowhere, kY);
   // The centre of the top circle lies on the cylinder's axis.
   EDGE_REFERENCE* circle = cyl.edge("top circle");
-  check_cyl_poi_dplane_validity(&side, 4, &circle, origin, normal, &failure);
+  check_cyl_poi_dplane_validity(&side, 1, &circle, origin, normal, &failure);
   EXPECT_EQ(failure, 670320);
 }
 
@@ -181,13 +181,13 @@ TEST_F(DatumPlaneLineChecks, EdgeAndPoint) {
   const double top_front_mid[3] = {50, 0, 40};
   const Case cases[] = {
       // The line y = 0, z = 40 and the middle (50, 60, 0) of the bottom back edge.
-      {"line and point", block.edge("top front"), block.edge("bottom back"), 3, 0, top_front_mid, front_back},
-      {"point on the line", block.edge("top front"), block.edge("top front"), 3, 670325, nullptr, nullptr},
-      {"circle and its centre", cyl.edge("top circle"), cyl.edge("top circle"), 4, 0, top_z, kZ},
-      {"circle and a point in its plane", cyl.edge("top circle"), block.edge("top front"), 3, 0, top_z, kZ},
-      {"circle and a point off its plane", cyl.edge("top circle"), block.edge("bottom back"), 3, 670328, nullptr,
+      {"line and point", block.edge("top front"), block.edge("bottom back"), 2, 0, top_front_mid, front_back},
+      {"point on the line", block.edge("top front"), block.edge("top front"), 2, 670325, nullptr, nullptr},
+      {"circle and its centre", cyl.edge("top circle"), cyl.edge("top circle"), 1, 0, top_z, kZ},
+      {"circle and a point in its plane", cyl.edge("top circle"), block.edge("top front"), 2, 0, top_z, kZ},
+      {"circle and a point off its plane", cyl.edge("top circle"), block.edge("bottom back"), 2, 670328, nullptr,
        nullptr},
-      {"free-form edge", freeform, block.edge("top front"), 3, 670297, nullptr, nullptr},
+      {"free-form edge", freeform, block.edge("top front"), 2, 670297, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,10 +350,10 @@ TEST_F(DatumPlaneLineChecks, ThreePoints) {
     int code;
   };
   const Case cases[] = {
-      {"a plane", {1, 2, 3}, {front, front, back}, false, 0},
-      {"on one line", {1, 2, 3}, {front, front, front}, false, 670309},
-      {"the same point twice", {3, 3, 1}, {front, front, back}, false, 670309},
-      {"a point query that fails", {1, 4, 3}, {front, front, back}, true, 0},
+      {"a plane", {3, 4, 2}, {front, front, back}, false, 0},
+      {"on one line", {3, 4, 2}, {front, front, front}, false, 670309},
+      {"the same point twice", {2, 2, 3}, {front, front, back}, false, 670309},
+      {"a point query that fails", {3, 1, 2}, {front, front, back}, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "datum_create_by_method.h"
+#include "featureapp/edge_points.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 
 namespace dialog {
@@ -153,6 +154,49 @@ TEST_F(DialogAxisTest, OnCurveAxisTakesItsCurveAndPerpendicularReference) {
     EXPECT_FALSE(g_handed.angle);
   }
   CM_set_ui_feature_creator(49, create_daxis_feature);
+}
+
+// A pick on each of two block edges, made a point by Get_point, gives the
+// axis through the points Get_point found: the middles for a mid-point pick.
+TEST_F(DialogAxisTest, PickedPointsOfEdgesPlaceATwoPointAxis) {
+  const char* edges[2] = {"top front", "top back"};
+  const double middles[2][3] = {{50, 0, 40}, {50, 60, 40}};
+  struct Case {
+    const char* name;
+    int mid_point, end_point;
+    double at;  // pick at this fraction from the edge's start
+    int selector;
+  } cases[] = {
+      {"mid point", 1, 0, 0.9, DATUM_POINT_mid},
+      {"start point", 0, 1, 0.1, DATUM_POINT_start},
+      {"end point", 0, 1, 0.9, DATUM_POINT_end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int values[3] = {0, 0, 0};
+    double points[2][3];
+    for (int k = 0; k < 2; ++k) {
+      const int edge = block.kernel.edge(edges[k]);
+      double ends[6];
+      ASSERT_EQ(edge_end_points(edge, ends), 2);
+      double pick[3];
+      for (int i = 0; i < 3; ++i) pick[i] = ends[i] + c.at * (ends[3 + i] - ends[i]);
+      int failure = -1;
+      Get_point(0, c.mid_point, c.end_point, static_cast<unsigned>(edge), pick, points[k], &values[k], &failure);
+      ASSERT_EQ(failure, 0);
+      ASSERT_EQ(values[k], c.selector);
+      if (c.selector == DATUM_POINT_mid) expect_vec(points[k], middles[k]);
+    }
+    const std::size_t before = Records().size();
+    int kinds[2] = {1, 1};
+    EXPECT_EQ(Run(kinds, {block.edge(edges[0]), block.edge(edges[1])}, values, 3), 0);
+    Vorn::FEATURE_RECORD* record = Created(before);
+    if (record == nullptr) continue;
+    double start[3], end[3];
+    ASSERT_EQ(DAXIS_ask_end_points(FREC_ask_body_eid_p(record), start, end), 0);
+    expect_vec(start, points[0]);
+    expect_vec(end, points[1]);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "shapes/daxis.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 
@@ -267,12 +268,12 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
   EXPECT_EQ(kind, 3001);
   EXPECT_NEAR(std::hypot(C[0], C[1], C[2]), 0.010, 1e-12);
   double mid[3];
-  ASSERT_EQ(get_point_ref_data(3, block.edge("top front"), mid), 0);  // part units
+  ASSERT_EQ(get_point_ref_data(2, block.edge("top front"), mid), 0);  // part units
   EXPECT_NEAR(mid[0], 5, 1e-9);
   EXPECT_NEAR(mid[2], 30, 1e-9);
-  ASSERT_EQ(get_point_ref_data(4, cyl.edge("top circle"), mid), 0);
+  ASSERT_EQ(get_point_ref_data(1, cyl.edge("top circle"), mid), 0);
   EXPECT_NEAR(mid[2], 10, 1e-9);
-  EXPECT_EQ(get_point_ref_data(4, block.edge("top front"), mid), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(get_point_ref_data(1, block.edge("top front"), mid), FEATBASE_ERR_bad_argument);
 
   // The geometry is gone: the reference no longer resolves.
   int body = block.kernel.body;
@@ -282,6 +283,86 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
   EXPECT_EQ(error, 670269);
   EXPECT_EQ(p[0], 0.0);
   EXPECT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 670305);
+}
+
+// The point selectors: 1 centre, 2 middle, 3 start, 4 end; anything else is
+// refused. A reference bound to a point entity gives that point for any code.
+TEST_F(FeatureCore, PointSelectorsOfLineCircleAndDatumAxis) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 10));
+  FEATURE_RECORD* axisRecord = Block(1);
+  const double axisStart[3] = {1, 2, 3}, axisEnd[3] = {11, 2, 3};
+  const tag_t axisEntity = DAXIS_create_doubles(OM_ask_object_tag(axisRecord), 1, axisStart, axisEnd);
+  ASSERT_NE(axisEntity, 0u);
+  FREC_set_body_eid(axisRecord, axisEntity);
+  EDGE_REFERENCE* axis = EREF_create_daxis_eref(axisRecord);
+  ASSERT_NE(axis, nullptr);
+
+  // Ends of the line in part units, in the edge's own sense.
+  double A[3], B[3], C[3], r1, r2;
+  int kind = 0, error = 0;
+  ASSERT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 0);
+  ASSERT_EQ(kind, 3001);
+  std::array<double, 3> lineStart{}, lineEnd{};
+  for (int i = 0; i < 3; ++i) lineStart[i] = A[i] * 1000, lineEnd[i] = B[i] * 1000;
+  ASSERT_NEAR(std::fabs(lineEnd[0] - lineStart[0]), 10, 1e-9);
+  const std::array<double, 3> lineMiddle{5, 0, 30};
+
+  // The closed circle starts and ends on its seam, opposite its middle.
+  double seam[3];
+  ASSERT_EQ(get_point_ref_data(3, cyl.edge("top circle"), seam), 0);
+  const std::array<double, 3> circleStart{seam[0], seam[1], seam[2]};
+  const std::array<double, 3> circleMiddle{-seam[0], -seam[1], seam[2]};
+  EXPECT_NEAR(std::hypot(seam[0], seam[1]), 5, 1e-9);
+  EXPECT_NEAR(seam[2], 10, 1e-9);
+
+  const int bad = FEATBASE_ERR_bad_argument;
+  struct Case {
+    const char* what;
+    CM_reference* ref;
+    int code;
+    int result;
+    std::array<double, 3> point;
+  } cases[] = {
+      {"line centre", block.edge("top front"), 1, bad, {}},
+      {"line middle", block.edge("top front"), 2, 0, lineMiddle},
+      {"line start", block.edge("top front"), 3, 0, lineStart},
+      {"line end", block.edge("top front"), 4, 0, lineEnd},
+      {"line code 0", block.edge("top front"), 0, bad, {}},
+      {"line code 5", block.edge("top front"), 5, bad, {}},
+      {"line no point", block.edge("top front"), 44, bad, {}},
+      {"circle centre", cyl.edge("top circle"), 1, 0, {0, 0, 10}},
+      {"circle middle", cyl.edge("top circle"), 2, 0, circleMiddle},
+      {"circle start", cyl.edge("top circle"), 3, 0, circleStart},
+      {"circle end", cyl.edge("top circle"), 4, 0, circleStart},
+      {"circle code 5", cyl.edge("top circle"), 5, bad, {}},
+      {"axis centre", axis, 1, bad, {}},
+      {"axis middle", axis, 2, 0, {6, 2, 3}},
+      {"axis start", axis, 3, 0, {1, 2, 3}},
+      {"axis end", axis, 4, 0, {11, 2, 3}},
+      {"axis code 0", axis, 0, bad, {}},
+      {"axis code 5", axis, 5, bad, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double p[3] = {-7, -7, -7};
+    ASSERT_EQ(get_point_ref_data(c.code, c.ref, p), c.result);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.result == 0 ? c.point[i] : -7, 1e-9) << i;
+  }
+
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{4, 5, 6}.data(), &point), 0);
+  const EREF_edge_label_s_t label = {nullptr, nullptr, 11, 0, 0};
+  EDGE_REFERENCE* onPoint = EREF_create_eref(&label);
+  ASSO_set_wb_eid_of_eref(onPoint, point);
+  for (int code : {0, 1, 2, 3, 4, 44}) {
+    SCOPED_TRACE(code);
+    double p[3] = {0, 0, 0};
+    ASSERT_EQ(get_point_ref_data(code, onPoint, p), 0);
+    EXPECT_EQ(p[0], 4);
+    EXPECT_EQ(p[1], 5);
+    EXPECT_EQ(p[2], 6);
+  }
 }
 
 TEST_F(FeatureCore, DatumReferencesBelongToTheirEntity) {

@@ -30,8 +30,10 @@ int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], do
 int get_edge_ref_data(Vorn::EDGE_REFERENCE* eref, int* edge, int* kind, double A[3], double B[3], double C[3],
                       double* radius1, double* radius2, int* error);
 
-// Point of a reference in part units, chosen by what_point: 1 start, 2 end,
-// 3 middle (of the curve's parameter range), 4 centre (circle or ellipse).
+// Point of a reference in part units, chosen by what_point with the point
+// selectors of the datum dialog: 2 middle (of the curve's parameter range;
+// of a datum axis, the midpoint of its ends), 3 start, 4 end; and 1 the
+// centre of a circle or ellipse, a code the dialog does not use.
 // A reference bound to a point entity gives that point for any code. Codes:
 // 0; 670305 no edge; FEATBASE_ERR_bad_argument for a code that does not apply.
 int get_point_ref_data(int what_point, Vorn::CM_reference* reference, double point[3]);
