@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "document/exp.h"
+#include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
@@ -42,16 +43,14 @@ inline void expect_plane_entity(tag_t plane, const double point[3], const double
   EXPECT_NEAR(dot(d, normal), 0.0, 1e-9);
 }
 
-class ByMethodTest : public ::testing::Test {
+class ByMethodTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("by method", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
     cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
   }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
 
   // A bare record of the type and subtype, as the feature core makes it.
   Vorn::FEATURE_RECORD* NewRecord(const char* type, int subtype = 0) {
@@ -98,7 +97,6 @@ class ByMethodTest : public ::testing::Test {
     return transform ? OM_ask_pointer(transform, Vorn::TRANSFORM::parmsAttId) : nullptr;
   }
 
-  tag_t part = 0;
   fixtures::ReferencedBody block, cyl;
 };
 

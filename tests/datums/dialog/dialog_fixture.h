@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datum_dialog_create.h"
+#include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
@@ -36,16 +37,14 @@ struct Table {
   int (*get())[9] { return cells; }
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("dialog", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
     cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
   }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
 
   std::vector<Vorn::FEATURE_RECORD*> Records() const {
     int n = 0;
@@ -78,7 +77,6 @@ class DialogTest : public ::testing::Test {
     return EREF_create_daxis_eref(record);
   }
 
-  tag_t part = 0;
   fixtures::ReferencedBody block, cyl;
 };
 
