@@ -1,5 +1,6 @@
 // Creating, including, applying, updating and deleting feature records.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -76,6 +77,17 @@ FEATURE_RECORD* NewRecord() {
   return record;
 }
 
+// Whether the record's failure was reported already in this update (by the
+// feature's own rebuild, say): the queue then adds no second warning.
+bool WarnedThisUpdate(FEATURE_RECORD* record, int code) {
+  int n = 0;
+  int* codes = nullptr;
+  UPDATE_ask_update_warnings(record->GetTag(), &n, &codes);
+  const bool warned = record->error == code && std::find(codes, codes + n, code) != codes + n;
+  SM_free(codes);
+  return warned;
+}
+
 // Update of a record: create-body in update mode; suppressed records wait
 // unless their class applies them while suppressed.
 int UpdateRecord(tag_t tag) {
@@ -93,8 +105,8 @@ int UpdateRecord(tag_t tag) {
   }
   FREC_set_global_feature_record(previous);
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
-  if (code != 0) CMERR_log_error_frec(record, code);
-  else if (record->error != 0) FREC_set_error(record, 0);
+  if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
+  else if (code == 0 && record->error != 0) FREC_set_error(record, 0);
   return code;
 }
 

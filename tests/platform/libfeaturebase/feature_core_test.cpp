@@ -78,9 +78,14 @@ OM::ClassAttributeStruct Att(int* cls, OM::AttributeId* id, const char* name, ui
 
 int g_bodyCalls[3] = {0, 0, 0};
 
+// A failure the block's rebuild reports against its record itself, as the
+// datum rebuilds do, before returning it.
+constexpr int kSelfReported = 670001;
+
 int BlockBody(FEATURE_RECORD* record, int mode, int* body) {
   ++g_bodyCalls[mode == 2 ? 2 : 1];
   auto* p = static_cast<FT_BLOCK_PARMS*>(FREC_ask_parms(record));
+  if (p->fail == kSelfReported) CMERR_log_error_frec(record, p->fail);
   if (p->fail) return p->fail;
   double s = p->size * 0.001;
   VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -217,6 +222,24 @@ TEST_F(FeatureCore, FailingUpdateInsideAMarkLeavesPartAndKernelAsBefore) {
   EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), UNDO_ERR_bad_mark);
   SM_free(before);
   SM_free(after);
+}
+
+TEST_F(FeatureCore, AFailureTheRebuildReportedItselfIsWarnedOnce) {
+  FEATURE_RECORD* a = Block(10);
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  for (int fail : {kSelfReported, 670000}) {
+    OM_set_int(FREC_ask_parms(a), FT_BLOCK_PARMS::failAttId, fail);
+    UPDATE_log_object_to_update(a);
+    EXPECT_EQ(UPDATE_do_update(), fail);
+    int n = 0;
+    int* codes = nullptr;
+    UPDATE_ask_update_warnings(a->GetTag(), &n, &codes);
+    ASSERT_EQ(n, 1) << fail;
+    EXPECT_EQ(codes[0], fail);
+    EXPECT_EQ(FREC_ask_error(a), fail);
+    SM_free(codes);
+    UPDATE_unlog_entity(a->GetTag(), false);
+  }
 }
 
 TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
