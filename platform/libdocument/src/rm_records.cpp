@@ -39,7 +39,6 @@ extern "C" {
 
 const int (&RM__record_type_codes)[RM_record_kind_count][2] = kRecordTypes.codes;
 
-
 void rm241(const tag_t* entity, const int* record_type, int, int count, const tag_t* related, int* status) {
   bool ok = entity && *entity != 0 && record_type && count >= 0 && (count == 0 || related);
   for (int i = 0; ok && i < count; ++i) ok = related[i] != 0;

@@ -7,7 +7,9 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "foundry/om.h"
+#include "kernel_class.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -22,17 +24,16 @@ bool is_curve_class(int cls) { return cls >= 3001 && cls <= 3009; }
 double chord_deviation(int curve, const VX_INTERVAL_s& interval, VX_VECTOR_s* start, VX_VECTOR_s* end) {
   VX_CURVE_eval(curve, interval.low, 0, start);
   VX_CURVE_eval(curve, interval.high, 0, end);
+  if (h301(&start->x, &end->x) == 0.0) return INFINITY;
   const double d[3] = {end->x - start->x, end->y - start->y, end->z - start->z};
-  const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  if (len == 0.0) return INFINITY;
   double worst = 0.0;
   for (int i = 1; i < kSamples; ++i) {
     const double t = interval.low + (interval.high - interval.low) * i / kSamples;
     VX_VECTOR_s p{};
     VX_CURVE_eval(curve, t, 0, &p);
-    const double v[3] = {p.x - start->x, p.y - start->y, p.z - start->z};
-    const double c[3] = {v[1] * d[2] - v[2] * d[1], v[2] * d[0] - v[0] * d[2], v[0] * d[1] - v[1] * d[0]};
-    worst = std::fmax(worst, std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / len);
+    double foot[3];
+    h431(&p.x, &start->x, d, foot);
+    worst = std::fmax(worst, h301(&p.x, foot));
   }
   return worst;
 }
@@ -44,11 +45,11 @@ extern "C" {
 int pxplsu(const double point[3], const double normal[3], int* surface) {
   if (!surface || !point || !normal) return VX_ERROR_bad_value;
   *surface = 0;
-  const double n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-  if (!(n > 0.0) || !std::isfinite(n)) return VX_ERROR_bad_value;
+  double unit[3];
+  if (VEC3_unitize(normal, 0.0, nullptr, unit) != 0) return VX_ERROR_bad_value;
   VX_PLANE_sf_s sf{};
   sf.basis_set.location = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  sf.basis_set.axis = {normal[0] / n, normal[1] / n, normal[2] / n};
+  sf.basis_set.axis = {unit[0], unit[1], unit[2]};
   sf.basis_set.ref_direction = {0.0, 0.0, 0.0};
   return VX_PLANE_create(&sf, surface);
 }
@@ -56,10 +57,7 @@ int pxplsu(const double point[3], const double normal[3], int* surface) {
 void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status) {
   *curve = 0;
   *status = 0;
-  logical alive = false;
-  int cls = 0;
-  VX_ENTITY_is(kernel_curve, &alive);
-  if (!alive || VX_ENTITY_ask_class(kernel_curve, &cls) != 0 || !is_curve_class(cls)) {
+  if (!is_curve_class(docutil_detail::live_kernel_class(kernel_curve))) {
     *status = VX_ERROR_wrong_class;
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "docutil/px.h"
 #include "document/es.h"
+#include "kernel_class.h"
 #include "ledger/ki.h"
 #include "vxengine/vx.h"
 
@@ -21,12 +22,8 @@ struct Scratch {
 // Kernel face of a solid face entity, or the tag itself when it is a kernel face.
 int kernel_face(tag_t tag) {
   if (tag_t k = ES_solid_ask_kernvex_tag(tag); k != 0 && ES_solid_is_a_face(tag)) return static_cast<int>(k);
-  logical alive = false;
-  int cls = 0;
-  if (tag == 0 || tag >= (1u << 30)) return 0;
-  VX_ENTITY_is(static_cast<int>(tag), &alive);
-  if (!alive || VX_ENTITY_ask_class(static_cast<int>(tag), &cls) != 0 || cls != VX_CLASS_face) return 0;
-  return static_cast<int>(tag);
+  if (tag >= (1u << 30)) return 0;
+  return docutil_detail::live_kernel_class(static_cast<int>(tag)) == VX_CLASS_face ? static_cast<int>(tag) : 0;
 }
 
 // Free B-curves of the edges, bounded by them, as a new tag list.

@@ -4,6 +4,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "kernel_class.h"
 #include "vxengine/vx.h"
 
 extern "C" {
@@ -19,10 +20,8 @@ tag_t pxlook(int kernel_tag) {
 tag_t es7009(tag_t entity) {
   if (ES_solid_is_a_body(entity)) return entity;
   const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
-  if (kernel == 0) return 0;
+  if (docutil_detail::live_kernel_class(kernel) == 0) return 0;
   int body = 0;
-  logical live = false;
-  if (VX_ENTITY_is(kernel, &live) != 0 || !live) return 0;
   if (ES_solid_is_a_face(entity)) {
     if (VX_FACE_ask_body(kernel, &body) != 0) return 0;
   } else if (VX_EDGE_ask_body(kernel, &body) != 0) {

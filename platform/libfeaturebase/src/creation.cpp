@@ -232,9 +232,7 @@ int CM_include_frec(FEATURE_RECORD* record, logical) {
   if (history == nullptr) return PART_ERR_no_part;
   OM_set_logical(record, FEATURE_RECORD::includedAttId, true);
   FREC_set_time_stamp(record);
-  int n = OM_vask_array_length(history, FEATURE_HISTORY::recordsAttId);
-  OM_set_array_length(history, FEATURE_HISTORY::recordsAttId, n + 1);
-  OM_set_tag_elem(history, FEATURE_HISTORY::recordsAttId, n, record->GetTag());
+  AppendTag(history, FEATURE_HISTORY::recordsAttId, record->GetTag());
   return 0;
 }
 
@@ -338,7 +336,7 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
       FEATURE_RECORD* record = nullptr;
       code = create_feature_record(*type, subtype ? *subtype : 0, 0, &record);
       auto creator = UiCreators().find(*type);
-      if (code == 0 && creator != UiCreators().end() && creator->second != nullptr) {
+      if (code == 0 && creator != UiCreators().end()) {
         // The type's creator binds the copy to the record and builds its body.
         auto* copy = static_cast<FEATURE_PARMS*>(OM_deep_copy_object(parms, nullptr));
         int completion = 1;
@@ -363,7 +361,12 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
 
 FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
 
-void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator) { UiCreators()[type] = creator; }
+void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator) {
+  if (creator == nullptr)
+    UiCreators().erase(type);
+  else
+    UiCreators()[type] = creator;
+}
 
 int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
   if (!Record(record)) return FEATBASE_ERR_no_record;
@@ -382,28 +385,28 @@ int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
   const char* entityClass = OM_ask_class_name(entity->GetClassId());
   if (!entityClass || std::strcmp(entityClass, plane ? "Vorn::DPLANE" : "Vorn::DAXIS") != 0)
     return FEATBASE_ERR_no_datum;
+  // Each field: `count` values of the entity's `from` from element `first` on.
   struct Field {
     const char* from;
+    int first;
     const char* to;
     int count;
   };
-  const Field planeFields[] = {{"point", "point", 3}, {"matrix", "matrix", 9}};
-  const Field axisFields[] = {{"end_points", "origin", 3}, {"end_points", "point", 3}};
+  const Field planeFields[] = {{"point", 0, "point", 3}, {"matrix", 0, "matrix", 9}};
+  const Field axisFields[] = {{"end_points", 0, "origin", 3}, {"end_points", 3, "point", 3}};
   const Field* fields = plane ? planeFields : axisFields;
   int n = 0;
   for (int f = 0; f < 2; ++f) {
-    Vorn::OM::AttributeId from =
-        Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), fields[f].from, false);
+    Vorn::OM::AttributeId from = AttributeOf(entity, fields[f].from);
     if (!from.IsValid()) return FEATBASE_ERR_no_datum;
-    const int offset = (!plane && f == 1) ? 3 : 0;
-    for (int i = 0; i < fields[f].count; ++i) values[n++] = OM_ask_real_elem(entity, from, offset + i);
+    for (int i = 0; i < fields[f].count; ++i) values[n++] = OM_ask_real_elem(entity, from, fields[f].first + i);
   }
 
   OM_object_t* fixed = CM_create_object(fixedClass);
   if (fixed == nullptr) return FEATBASE_ERR_no_record;
   n = 0;
   for (int f = 0; f < 2; ++f) {
-    Vorn::OM::AttributeId to = Vorn::OM::ClassRegistrant::Name2AttributeId(fixedClass, fields[f].to, false);
+    Vorn::OM::AttributeId to = AttributeOf(fixed, fields[f].to);
     if (!to.IsValid()) {
       OM_delete_object(fixed);
       return FEATBASE_ERR_no_record;
@@ -413,8 +416,7 @@ int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
 
   // The old definition's transform goes with it; its other parts are owned.
   if (OM_object_t* old = FREC_ask_parms_of_frec(record)) {
-    Vorn::OM::AttributeId transformAtt =
-        Vorn::OM::ClassRegistrant::Name2AttributeId(old->GetClassId(), "transform_tag", false);
+    Vorn::OM::AttributeId transformAtt = AttributeOf(old, "transform_tag");
     OM_object_t* transform = transformAtt.IsValid() ? OM_ask_pointer(old, transformAtt) : nullptr;
     if (transform != nullptr) {
       int error = 0;
@@ -430,7 +432,7 @@ int DATUM_convert_to_fixed_datum(FEATURE_RECORD* record) {
   Attach(record, fixed);
   FREC_set_subtype(record, 0);
   FREC_set_type(record, plane ? "ABSOLUTE_DATUM_PLANE" : "ABSOLUTE_DATUM_AXIS");
-  Vorn::OM::AttributeId fixedAtt = Vorn::OM::ClassRegistrant::Name2AttributeId(entity->GetClassId(), "fixed", false);
+  Vorn::OM::AttributeId fixedAtt = AttributeOf(entity, "fixed");
   if (fixedAtt.IsValid()) OM_set_logical(entity, fixedAtt, true);
   return 0;
 }

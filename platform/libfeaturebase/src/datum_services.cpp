@@ -39,9 +39,7 @@ void Add(Vorn::PART_part* part, Vorn::OM::AttributeId list, tag_t entity) {
   if (p == 0 || entity == 0) return;
   Vorn::FEATURE_HISTORY* history = Vorn::fb::History(p, true);
   if (history == nullptr || Find(history, list, entity) >= 0) return;
-  const int n = OM_vask_array_length(history, list);
-  OM_set_array_length(history, list, n + 1);
-  OM_set_tag_elem(history, list, n, entity);
+  Vorn::fb::AppendTag(history, list, entity);
 }
 
 void Remove(Vorn::PART_part* part, Vorn::OM::AttributeId list, tag_t entity) {

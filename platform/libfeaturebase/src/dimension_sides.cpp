@@ -2,16 +2,15 @@
 
 #include "featurebase/dimension_sides.h"
 
+#include "internal.h"
+
 namespace {
 
 using Vorn::OM::AttributeId;
-
-AttributeId Att(const OM_object_t* object, const char* name) {
-  return Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
-}
+using Vorn::fb::AttributeOf;
 
 int TargetSide(OM_object_t* parms) {
-  AttributeId id = Att(parms, "is_tool_ref");
+  AttributeId id = AttributeOf(parms, "is_tool_ref");
   if (!id.IsValid() || OM_vask_array_length(parms, id) < 1) return 0;
   return OM_ask_int_elem(parms, id, 0) ? 1 : 0;
 }
@@ -21,7 +20,7 @@ void Side(OM_object_t* parms, bool target, OM_object_t** reference, tag_t* wiref
   if (wireframe) *wireframe = 0;
   if (parms == nullptr || !OM_valid_pointer(parms)) return;
   int side = target ? TargetSide(parms) : 1 - TargetSide(parms);
-  AttributeId refs = Att(parms, "edge_ref"), wires = Att(parms, "rpo_wireframe");
+  AttributeId refs = AttributeOf(parms, "edge_ref"), wires = AttributeOf(parms, "rpo_wireframe");
   if (reference && refs.IsValid() && OM_vask_array_length(parms, refs) > side)
     *reference = OM_ask_pointer_elem(parms, refs, side);
   if (wireframe && wires.IsValid() && OM_vask_array_length(parms, wires) > side)

@@ -1,8 +1,8 @@
 // Straightness of kernel edges of any curve class.
 
-#include <cmath>
-
 #include "featurebase/ref_data.h"
+#include "internal.h"
+#include "numerics/vec.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -25,17 +25,16 @@ extern "C" bool is_sp_pa_edge_straight(tag_t edge) {
     return false;
   if (cls == VX_CLASS_line) return true;
   const double d[3] = {ends[1].x - ends[0].x, ends[1].y - ends[0].y, ends[1].z - ends[0].z};
-  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  if (!(length > straight_tol)) return false;
-  const double u[3] = {d[0] / length, d[1] / length, d[2] / length};
+  double u[3];
+  if (VEC3_unitize(d, straight_tol, nullptr, u) != 0) return false;
   // Interior samples, and the ends of the parameter interval themselves.
   for (int i = 0; i <= samples; ++i) {
     const double t = range.low + (range.high - range.low) * i / samples;
     VX_VECTOR_s p{};
     if (VX_CURVE_eval(curve, t, 0, &p) != 0) return false;
     const double r[3] = {p.x - ends[0].x, p.y - ends[0].y, p.z - ends[0].z};
-    const double along = r[0] * u[0] + r[1] * u[1] + r[2] * u[2];
-    const double off2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2] - along * along;
+    const double along = Vorn::fb::Dot(r, u);
+    const double off2 = Vorn::fb::Dot(r, r) - along * along;
     if (off2 > straight_tol * straight_tol) return false;
   }
   return true;

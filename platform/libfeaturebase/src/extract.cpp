@@ -8,6 +8,7 @@
 
 #include "featurebase/feature_record.h"
 #include "foundry/registration_kit.h"
+#include "internal.h"
 
 namespace Vorn {
 namespace ModlUtils {
@@ -113,8 +114,7 @@ void EXTRACT_clear_ip_states(void) { Vorn::ModlUtils::States().clear(); }
 logical CM_update_report_tethra_delete(Vorn::FEATURE_RECORD* record) {
   Vorn::FEATURE_PARMS* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!parms) return false;
-  Vorn::OM::AttributeId id =
-      Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "broken_link_data", false);
+  Vorn::OM::AttributeId id = Vorn::fb::AttributeOf(parms, "broken_link_data");
   OM_object_t* cache = id.IsValid() ? OM_ask_pointer(parms, id) : nullptr;
   if (!cache || !OM_is_subclass(OM_ask_object_class(cache), Vorn::ModlUtils::CachedTethraLinkDataClassId))
     return false;

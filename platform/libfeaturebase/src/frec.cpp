@@ -70,9 +70,7 @@ FEATURE_HISTORY* History(tag_t part, bool create) {
 void AddReference(CM_reference* reference) {
   FEATURE_HISTORY* history = History(PartOf(reference), true);
   if (history == nullptr) return;
-  int n = OM_vask_array_length(history, FEATURE_HISTORY::referencesAttId);
-  OM_set_array_length(history, FEATURE_HISTORY::referencesAttId, n + 1);
-  OM_set_tag_elem(history, FEATURE_HISTORY::referencesAttId, n, reference->GetTag());
+  AppendTag(history, FEATURE_HISTORY::referencesAttId, reference->GetTag());
 }
 
 std::vector<CM_reference*> References(tag_t part) {

@@ -34,6 +34,31 @@ struct Slot {
 std::vector<Slot> ReferenceSlots(OM_object_t* object);
 void WriteSlot(const Slot& slot, tag_t value);
 
+// Appends the tag to the object's variable tag array (logged).
+inline void AppendTag(OM_object_t* object, OM::AttributeId list, tag_t tag) {
+  const int n = OM_vask_array_length(object, list);
+  OM_set_array_length(object, list, n + 1);
+  OM_set_tag_elem(object, list, n, tag);
+}
+
+// Vectors of three doubles; out may be an input.
+inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline void Cross(const double a[3], const double b[3], double out[3]) {
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  out[0] = x, out[1] = y, out[2] = z;
+}
+
+// Attribute of the object's class by name; not valid when the class has none.
+inline OM::AttributeId AttributeOf(const OM_object_t* object, const char* name) {
+  return OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
+}
+
+// The twelve values of the matrix (CM_matrix) the pointer attribute holds;
+// false, values untouched, when it holds none.
+bool ReadMatrix(const OM_object_t* holder, OM::AttributeId matrix, double values[12]);
+// Writes them, making the owned matrix when there is none (logged writes).
+void WriteMatrix(OM_object_t* holder, OM::AttributeId matrix, const double values[12]);
+
 // Part-to-kernel length factor of the part of an object (the work part for 0).
 double PartToKernel(tag_t object);
 

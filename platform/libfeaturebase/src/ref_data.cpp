@@ -106,7 +106,7 @@ bool CircleFrom(int curve, double t, double centre[3], double normal[3], double*
   if (aa <= 0 || bb <= 0) return false;
   *radius = aa / std::sqrt(bb);
   for (int i = 0; i < 3; ++i) centre[i] = (&d[0].x)[i] + b[i] * aa / bb;
-  normal[0] = a[1] * b[2] - a[2] * b[1], normal[1] = a[2] * b[0] - a[0] * b[2], normal[2] = a[0] * b[1] - a[1] * b[0];
+  Cross(a, b, normal);
   Unit(normal);
   return true;
 }

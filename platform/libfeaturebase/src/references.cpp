@@ -76,12 +76,6 @@ T* DatumOf(tag_t entity, int classId) {
   return nullptr;
 }
 
-void AppendTo(FEATURE_RECORD* record, Vorn::OM::AttributeId list, tag_t tag) {
-  int n = OM_vask_array_length(record, list);
-  OM_set_array_length(record, list, n + 1);
-  OM_set_tag_elem(record, list, n, tag);
-}
-
 }  // namespace
 
 extern "C" {
@@ -119,7 +113,7 @@ FACE_REFERENCE* FREF_create_dplane_fref(FEATURE_RECORD* record) {
   if (r == nullptr) return nullptr;
   OM_set_logical(r, CM_reference::datumAttId, true);
   OM_set_tag(r, CM_reference::wbEidAttId, record->body_eid);
-  AppendTo(record, FEATURE_RECORD::face_reference_listAttId, r->GetTag());
+  AppendTag(record, FEATURE_RECORD::face_reference_listAttId, r->GetTag());
   return r;
 }
 
@@ -132,7 +126,7 @@ EDGE_REFERENCE* EREF_create_daxis_eref(FEATURE_RECORD* record) {
   if (r == nullptr) return nullptr;
   OM_set_logical(r, CM_reference::datumAttId, true);
   OM_set_tag(r, CM_reference::wbEidAttId, record->body_eid);
-  AppendTo(record, FEATURE_RECORD::edge_reference_listAttId, r->GetTag());
+  AppendTag(record, FEATURE_RECORD::edge_reference_listAttId, r->GetTag());
   return r;
 }
 

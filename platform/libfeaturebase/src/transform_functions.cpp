@@ -1,20 +1,20 @@
 // Create, edit and delete functions of transforms: the matrix of a transform
 // follows from its parameter object, read by attribute name.
 
-#include <cmath>
+#include <algorithm>
 
 #include "document/exp.h"
+#include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "internal.h"
+#include "numerics/vec.h"
 
 namespace {
 
 using Vorn::OM::AttributeId;
-
-AttributeId Att(const OM_object_t* object, const char* name) {
-  return Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
-}
+using Vorn::fb::AttributeOf;
 
 OM_object_t* AsTransform(void* transform) {
   int classId = OM_ask_class_id_of_name("Vorn::TRANSFORM");
@@ -25,14 +25,14 @@ OM_object_t* AsTransform(void* transform) {
 }
 
 OM_object_t* ParmsOf(OM_object_t* transform) {
-  AttributeId id = Att(transform, "parms");
+  AttributeId id = AttributeOf(transform, "parms");
   return id.IsValid() ? OM_ask_pointer(transform, id) : nullptr;
 }
 
 // Value of the expression held by a pointer attribute (element index of a
 // fixed array, or -1 for a scalar); false when it is not set.
 bool ExpValue(OM_object_t* parms, const char* name, int index, double* value) {
-  AttributeId id = Att(parms, name);
+  AttributeId id = AttributeOf(parms, name);
   if (!id.IsValid()) return false;
   OM_object_t* exp = index < 0 ? OM_ask_pointer(parms, id) : OM_ask_pointer_elem(parms, id, index);
   if (exp == nullptr || !OM_is_subclass(OM_ask_object_class(exp), Vorn::EXP_expressionClassId)) return false;
@@ -47,14 +47,8 @@ bool ExpTriple(OM_object_t* parms, const char* name, double v[3]) {
 }
 
 void SetMatrix(OM_object_t* transform, const double values[12]) {
-  AttributeId id = Att(transform, "matrix");
-  if (!id.IsValid()) return;
-  OM_object_t* m = OM_ask_pointer(transform, id);
-  if (m == nullptr) {
-    m = OM_create_object(Vorn::CM_matrixClassId);
-    OM_set_pointer(transform, id, m);
-  }
-  for (int i = 0; i < 12; ++i) OM_set_real_elem(m, Vorn::CM_matrix::valuesAttId, i, values[i]);
+  AttributeId id = AttributeOf(transform, "matrix");
+  if (id.IsValid()) Vorn::fb::WriteMatrix(transform, id, values);
 }
 
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -64,10 +58,11 @@ int Translation(OM_object_t* transform) {
   double axis[3], distance;
   if (!parms || !ExpTriple(parms, "axis", axis) || !ExpValue(parms, "distance", -1, &distance))
     return FEATBASE_ERR_bad_argument;
-  double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-  if (!(n > 1e-12)) return FEATBASE_ERR_bad_argument;
-  double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  for (int i = 0; i < 3; ++i) m[9 + i] = axis[i] / n * distance;
+  double unit[3];
+  if (VEC3_unitize(axis, 1e-12, nullptr, unit) != 0) return FEATBASE_ERR_bad_argument;
+  double m[12];
+  std::copy(kIdentity, kIdentity + 9, m);
+  for (int i = 0; i < 3; ++i) m[9 + i] = unit[i] * distance;
   SetMatrix(transform, m);
   return 0;
 }
@@ -105,8 +100,8 @@ extern "C" {
 
 void create_null_transform(void* transform, int* error) {
   Run(transform, error, [](OM_object_t* t) {
-    AttributeId id = Att(t, "matrix");
-    if (id.IsValid() && OM_ask_pointer(t, id) == nullptr) SetMatrix(t, kIdentity);
+    AttributeId id = AttributeOf(t, "matrix");
+    if (id.IsValid() && OM_ask_pointer(t, id) == nullptr) Vorn::fb::WriteMatrix(t, id, kIdentity);
     return 0;
   });
 }
@@ -116,12 +111,8 @@ void create_axis_rota_transform(void* transform, int* error) { Run(transform, er
 
 void create_link_face_transform(void* transform, int* error) {
   Run(transform, error, [](OM_object_t* t) {
-    OM_object_t* parms = ParmsOf(t);
-    AttributeId id = parms ? Att(parms, "face1_csys") : AttributeId();
-    OM_object_t* csys = id.IsValid() ? OM_ask_pointer(parms, id) : nullptr;
     double m[12];
-    for (int i = 0; i < 12; ++i)
-      m[i] = csys ? OM_ask_real_elem(csys, Vorn::CM_matrix::valuesAttId, i) : kIdentity[i];
+    if (rpo_ask_face1_csys(ParmsOf(t), m) != 0) std::copy(kIdentity, kIdentity + 12, m);
     SetMatrix(t, m);
     return 0;
   });

@@ -6,6 +6,27 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "internal.h"
+
+namespace Vorn::fb {
+
+bool ReadMatrix(const OM_object_t* holder, OM::AttributeId matrix, double values[12]) {
+  OM_object_t* m = matrix.IsValid() ? OM_ask_pointer(holder, matrix) : nullptr;
+  if (m == nullptr) return false;
+  for (int i = 0; i < 12; ++i) values[i] = OM_ask_real_elem(m, CM_matrix::valuesAttId, i);
+  return true;
+}
+
+void WriteMatrix(OM_object_t* holder, OM::AttributeId matrix, const double values[12]) {
+  OM_object_t* m = OM_ask_pointer(holder, matrix);
+  if (m == nullptr) {
+    m = OM_create_object(CM_matrixClassId);
+    OM_set_pointer(holder, matrix, m);
+  }
+  for (int i = 0; i < 12; ++i) OM_set_real_elem(m, CM_matrix::valuesAttId, i, values[i]);
+}
+
+}  // namespace Vorn::fb
 
 namespace {
 
@@ -73,11 +94,7 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
       t = OM_create_object(classId);
       if (typeAtt.IsValid()) OM_set_int(t, typeAtt, kind);
       if (parms && parmsAtt.IsValid()) OM_set_pointer(t, parmsAtt, OM_deep_copy_object(parms, t));
-      if (matrix && matrixAtt.IsValid()) {
-        OM_object_t* m = OM_create_object(Vorn::CM_matrixClassId);
-        for (int i = 0; i < 12; ++i) OM_set_real_elem(m, Vorn::CM_matrix::valuesAttId, i, matrix[i]);
-        OM_set_pointer(t, matrixAtt, m);
-      }
+      if (matrix && matrixAtt.IsValid()) Vorn::fb::WriteMatrix(t, matrixAtt, matrix);
       *transform = OM_ask_object_tag(t);
     } catch (const Vorn::Error::Exception& e) {
       if (t) OM_delete_object(t);
@@ -116,9 +133,10 @@ int get_raxs_daxs_motion(const double ref_point[3], const double ref_dir[3], con
   double a[3], b[3];
   if (!ref_point || !dest_point || !motion || !ref_dir || !dest_dir || !UnitOf(ref_dir, a) || !UnitOf(dest_dir, b))
     return FEATBASE_ERR_bad_argument;
-  double k[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  double c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-  double s = std::sqrt(k[0] * k[0] + k[1] * k[1] + k[2] * k[2]);
+  double k[3];
+  Vorn::fb::Cross(a, b, k);
+  double c = Vorn::fb::Dot(a, b);
+  double s = std::sqrt(Vorn::fb::Dot(k, k));
   double R[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (s > 1e-12) {
     for (double& v : k) v /= s;
@@ -126,7 +144,8 @@ int get_raxs_daxs_motion(const double ref_point[3], const double ref_dir[3], con
   } else if (c < 0) {
     // Opposite axes: half a turn about any perpendicular.
     double p[3] = {std::fabs(a[0]) < 0.9 ? 1.0 : 0.0, std::fabs(a[0]) < 0.9 ? 0.0 : 1.0, 0};
-    double q[3] = {a[1] * p[2] - a[2] * p[1], a[2] * p[0] - a[0] * p[2], a[0] * p[1] - a[1] * p[0]};
+    double q[3];
+    Vorn::fb::Cross(a, p, q);
     UnitOf(q, k);
     Rotation(k, M_PI, R);
   }

@@ -29,8 +29,9 @@ void get_face_csys(Vorn::FACE_REFERENCE* face, double csys[12], int* error);
 void align_csys(Vorn::CM_reference* horizontal, Vorn::CM_reference* vertical, const double ref_dir[3],
                 double csys[12], int* error);
 
-// Moves of a placed feature, kept per record for the update to apply.
-// *error (may be null) becomes 0.
+// Moves of a placed feature: each request is recorded per record (or
+// sketch) and read back below; nothing applies them. *error (may be null)
+// becomes 0.
 void rpo_update_feature_ref_dir(Vorn::FEATURE_RECORD* feature, OM_object_t* placement, const double* dir,
                                 int* error);
 void append_rpo_motion(Vorn::FEATURE_RECORD* feature, const double motion[16], int* error);
