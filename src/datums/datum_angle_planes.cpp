@@ -8,11 +8,9 @@
 #include "datum_edge_data.h"
 #include "datum_plane_face_support.h"
 #include "datum_queries.h"
-#include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
-#include "numerics/scale.h"
 #include "vorn/AXI_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDGE_ANG_DPLANE_XFORM_PARMS.h"
@@ -38,17 +36,13 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
     for (int i = 0; i < 3; ++i) p1[i] = p0[i] + direction[i];
     return 0;
   }
-  int edge = 0, kind = 0, error = 0;
-  double A[3], B[3], C[3], r1 = 0, r2 = 0;
-  get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(line), &edge, &kind, A, B, C, &r1, &r2, &error);
-  if (error) return error;
-  if (kind != datum_edges::cls_line && !datum_edges::is_straight_freeform(kind, static_cast<tag_t>(edge)))
+  datum_edges::EdgeData e;
+  if (const int error = datum_edges::read_edge(static_cast<Vorn::EDGE_REFERENCE*>(line), e)) return error;
+  if (e.kind != datum_edges::cls_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
     return err_not_straight;
-  for (int i = 0; i < 3; ++i) {
-    p0[i] = A[i] * pxsfac[1];
-    p1[i] = B[i] * pxsfac[1];
-    direction[i] = C[i];
-  }
+  copy3(e.A, p0);
+  copy3(e.B, p1);
+  copy3(e.C, direction);
   return 0;
 }
 
@@ -79,7 +73,7 @@ template <class Method>
 void line_angle_plane(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3], double frame[9],
                       int* error) {
   *error = 0;
-  auto* m = static_cast<Method*>(method_of_record(record, Method::ThisClassId));
+  auto* m = method_of_record<Method>(record);
   if (!m) {
     *error = err_bad_method;
     return;
@@ -138,12 +132,11 @@ void calculate_axi_ang_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
 void turn_angle_plane_frame(OM_object_t* transform, double origin[3], double normal[3], double frame[9],
                             int* error) {
   *error = 0;
-  OM_object_t* method = method_of_transform(transform);
-  if (!is_kind_of(method, Vorn::CYL_ANG_DPLANE_XFORM_PARMS::ThisClassId)) {
+  auto* m = datum_class::as_kind<Vorn::CYL_ANG_DPLANE_XFORM_PARMS>(method_of_transform(transform));
+  if (!m) {
     *error = err_bad_method;
     return;
   }
-  auto* m = static_cast<Vorn::CYL_ANG_DPLANE_XFORM_PARMS*>(method);
   angle_plane(m->cyl_fref, m->ang_fref, expression_value(m->angle), origin, normal, frame, error);
 }
 
@@ -151,8 +144,8 @@ void calculate_cyl_ang_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
                                    double frame[9], int* error) {
   *error = 0;
   OM_object_t* transform = transform_of_record(record);
-  auto* m = static_cast<Vorn::CYL_ANG_DPLANE_XFORM_PARMS*>(method_of_transform(transform));
-  if (!is_kind_of(m, Vorn::CYL_ANG_DPLANE_XFORM_PARMS::ThisClassId)) {
+  auto* m = datum_class::as_kind<Vorn::CYL_ANG_DPLANE_XFORM_PARMS>(method_of_transform(transform));
+  if (!m) {
     *error = err_bad_method;
     return;
   }

@@ -2,13 +2,15 @@
 
 #include "datum_axis_calc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "datum_axis_checks.h"
 #include "datum_class_test.h"
+#include "datum_edge_data.h"
 #include "datum_pending.h"
+#include "datum_plane_face_support.h"
 #include "datum_record_methods.h"
-#include "datum_sizing.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "docutil/px.h"
@@ -54,16 +56,8 @@ constexpr int err_no_parents = 674604;
 constexpr int kind_plane = FREF_kind_plane;
 constexpr int which_end_reversed = 3;
 
-void swap_ends(double start[3], double end[3]) {
-  for (int i = 0; i < 3; ++i) {
-    const double t = start[i];
-    start[i] = end[i];
-    end[i] = t;
-  }
-}
-
 void reverse_if_asked(Vorn::FEATURE_RECORD* record, double start[3], double end[3]) {
-  if (dir_type_of(record) == 2) swap_ends(start, end);
+  if (dir_type_of(record) == 2) std::swap_ranges(start, start + 3, end);
 }
 
 // end = start + unit(direction).
@@ -71,14 +65,6 @@ void unit_segment(const double start[3], const double direction[3], double end[3
   double u[3];
   VEC3_unitize(direction, unit_tol, nullptr, u);
   for (int i = 0; i < 3; ++i) end[i] = start[i] + u[i];
-}
-
-// Planar data of a face reference: origin (part units), unit normal, class.
-int face_plane_data(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], int* kind) {
-  int failure = 0;
-  void* slot = fref;
-  get_dplane_fref_data(&slot, origin, normal, kind, &failure);
-  return failure;
 }
 
 // One parent of an intersection: its tag, surface class, point and normal.
@@ -92,7 +78,7 @@ struct Parent {
 int resolve_parent(OM_object_t* object, Parent* p) {
   if (is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    if (int failure = face_plane_data(fref, p->point, p->normal, &p->kind)) return failure;
+    if (int failure = datum_faces::planar_face(fref, p->point, p->normal, &p->kind)) return failure;
     p->tag = FREF_ask_wb_eid_of_fref(fref);
   } else if (is_kind_of(object, Vorn::PLANE::ThisClassId)) {
     p->tag = OM_ask_object_tag(object);
@@ -190,14 +176,9 @@ void calculate_edg_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], dou
   auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(m->edge_ref);
   check_edg_daxis_validity(&eref, error);
   if (*error != 0) return;
-  int target = 0, edge = 0;
-  EREF_ask_top_target_of_eref(eref, &target);
-  EREF_ask_edge_of_eref_1(eref, 1, target, &edge);
+  // The check found the edge and its two ends.
   double ends[6];
-  if (edge == 0 || edge_end_points(edge, ends) < 2) {
-    *error = DATUM_AXIS_ERR_no_edge;
-    return;
-  }
+  edge_end_points(datum_edges::edge_of_ref(eref), ends);
   const bool reversed = m->which_end == which_end_reversed;
   for (int i = 0; i < 3; ++i) {
     start[i] = ends[reversed ? 3 + i : i];
@@ -267,12 +248,11 @@ void DATUM_cal_frenet_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], 
 
 void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double end[3], int* error) {
   *error = 0;
-  OM_object_t* object = method_of_transform(transform);
-  if (!is_kind_of(object, Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId)) {
+  auto* m = datum_class::as_kind<Vorn::COORD_DAXIS_XFORM_PARMS>(method_of_transform(transform));
+  if (!m) {
     *error = DATUM_AXIS_ERR_bad_method;
     return;
   }
-  auto* m = static_cast<Vorn::COORD_DAXIS_XFORM_PARMS*>(object);
   if (m->which_axis < 1 || m->which_axis > 6) {
     *error = DATUM_AXIS_ERR_bad_axis_index;
     return;

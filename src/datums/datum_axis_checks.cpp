@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_class_test.h"
+#include "datum_edge_data.h"
 #include "datum_frenet.h"
 #include "datum_pending.h"
+#include "datum_record_methods.h"
 #include "datum_vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
@@ -17,14 +18,12 @@
 #include "numerics/mtx4.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
-#include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
-#include "vorn/TRANSFORM.h"
 
 namespace {
 
-using datum_class::is_kind_of;
 using datum_vec3::cross;
+using datum_vec3::dot;
 
 constexpr double unit_tol = 1e-10;
 constexpr double angle_tol = 1e-7;
@@ -73,26 +72,13 @@ bool local_axis(Vorn::FEATURE_RECORD* feature, AxisRule rule, double axis[3], in
   return true;
 }
 
-Vorn::FRENET_DAXIS_XFORM_PARMS* frenet_axis_parms(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return nullptr;
-  OM_object_t* transform = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms)->transform_tag;
-  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return nullptr;
-  OM_object_t* method = static_cast<Vorn::TRANSFORM*>(transform)->parms;
-  if (!is_kind_of(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId)) return nullptr;
-  return static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(method);
-}
-
 }  // namespace
 
 extern "C" {
 
 void check_edg_daxis_validity(Vorn::EDGE_REFERENCE** edge_ref, int* failure) {
   *failure = 0;
-  Vorn::EDGE_REFERENCE* eref = edge_ref ? *edge_ref : nullptr;
-  int target = 0, edge = 0;
-  EREF_ask_top_target_of_eref(eref, &target);
-  EREF_ask_edge_of_eref_1(eref, 1, target, &edge);
+  const int edge = datum_edges::edge_of_ref(edge_ref ? *edge_ref : nullptr);
   if (edge == 0) {
     *failure = DATUM_AXIS_ERR_no_edge;
     return;
@@ -162,7 +148,7 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
     // The datum takes the feature's sense where the two axes agree.
     double c[3];
     cross(direction, feature_axis, c);
-    if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) < angle_tol) {
+    if (std::sqrt(dot(c, c)) < angle_tol) {
       for (int i = 0; i < 3; ++i) direction[i] = feature_axis[i];
     }
   } else if (!axial && record && (FREC_ask_frec_version(record) & version_bit_strict_axis) != 0) {
@@ -182,7 +168,7 @@ void check_cyl_dplane_validity(Vorn::FACE_REFERENCE** face_ref, double point[3],
 void DATUM_chk_frenet_daxis_valid(Vorn::FEATURE_RECORD* record, double point[3], double direction[3],
                                   int* failure) {
   *failure = 0;
-  Vorn::FRENET_DAXIS_XFORM_PARMS* m = frenet_axis_parms(record);
+  auto* m = datum_record::method_of_record<Vorn::FRENET_DAXIS_XFORM_PARMS>(record);
   if (!m) {
     *failure = DATUM_AXIS_ERR_bad_method;
     return;

@@ -14,7 +14,6 @@
 #include "datum_plane_face_support.h"
 #include "datum_plane_line_checks.h"
 #include "datum_queries.h"
-#include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
@@ -53,9 +52,6 @@ constexpr double inverse_pi = 0.3183098861837907;
 constexpr int err_no_face = 674604;
 constexpr int err_no_plane_entity = 670269;
 
-Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
-Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return datum_class::as_kind<Vorn::EDGE_REFERENCE>(object); }
-
 tag_t tag_of(OM_object_t* object) { return object ? OM_ask_object_tag(object) : 0; }
 
 // The face's feature has no feature axis (and asking raised no error).
@@ -66,13 +62,6 @@ bool face_feature_has_no_axis(Vorn::FACE_REFERENCE* face) {
   int has_axis = 0, failure = 0;
   get_feature_axis(owner, axis, &has_axis, &failure);
   return failure == 0 && has_axis == 0;
-}
-
-// Unitize, reverse by dir_type 2, frame around the normal.
-void finish(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
-  unit(normal, normal);
-  if (dir_type_of(record) == 2) negate3(normal);
-  h099(normal, frame);
 }
 
 // One method of the cylinder family: its check, and for the three with an
@@ -97,7 +86,7 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   if (kind != 2) {
     method.check(record, m, origin, normal, error);
   } else if (method.alt_face && algo_version_of(record) != 0) {
-    Vorn::FACE_REFERENCE* face = fref(method.alt_face(m));
+    Vorn::FACE_REFERENCE* face = as_fref(method.alt_face(m));
     const tag_t other = tag_of(method.alt_other(m));
     if (DATUM_is_cyl_ref_two_bodies(face, other))
       recompute_dplane_for_other_body(record, face, other, origin, normal, error);
@@ -106,12 +95,12 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   } else {
     method.check(record, m, origin, normal, error);
     if (!*error) {
-      keep_dplane_normal_if_parallel(record, fref(method.keep_face(m)), normal);
-      if (method.keep_face2) keep_dplane_normal_if_parallel(record, fref(method.keep_face2(m)), normal);
+      keep_dplane_normal_if_parallel(record, as_fref(method.keep_face(m)), normal);
+      if (method.keep_face2) keep_dplane_normal_if_parallel(record, as_fref(method.keep_face2(m)), normal);
     }
   }
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 template <class T>
@@ -121,40 +110,40 @@ T* as(OM_object_t* m) {
 
 void check_cyl_poi(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_POI_DPLANE_XFORM_PARMS>(m);
-  Vorn::FACE_REFERENCE* cyl = fref(p->cyl_fref);
-  Vorn::EDGE_REFERENCE* point = eref(p->edge_ref);
+  Vorn::FACE_REFERENCE* cyl = as_fref(p->cyl_fref);
+  Vorn::EDGE_REFERENCE* point = as_eref(p->edge_ref);
   check_cyl_poi_dplane_validity(&cyl, p->what_point, &point, origin, normal, error);
 }
 
 void check_cyl_nor(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_NOR_DPLANE_XFORM_PARMS>(m);
-  Vorn::FACE_REFERENCE *cyl = fref(p->cyl_fref), *face = fref(p->normal_fref);
+  Vorn::FACE_REFERENCE *cyl = as_fref(p->cyl_fref), *face = as_fref(p->normal_fref);
   check_cyl_nor_dplane_validity(&cyl, &face, origin, normal, error);
 }
 
 void check_cyl_par(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_PAR_DPLANE_XFORM_PARMS>(m);
-  Vorn::FACE_REFERENCE *cyl = fref(p->cyl_fref), *face = fref(p->para_fref);
+  Vorn::FACE_REFERENCE *cyl = as_fref(p->cyl_fref), *face = as_fref(p->para_fref);
   check_cyl_par_dplane_validity(&cyl, &face, origin, normal, error);
 }
 
 void check_cyl_cyl(Vorn::FEATURE_RECORD* record, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_CYL_DPLANE_XFORM_PARMS>(m);
-  Vorn::FACE_REFERENCE* cyls[2] = {fref(p->cyl_fref1), fref(p->cyl_fref2)};
+  Vorn::FACE_REFERENCE* cyls[2] = {as_fref(p->cyl_fref1), as_fref(p->cyl_fref2)};
   check_cyl_cyl_dplane_validity(record, cyls, origin, normal, error);
 }
 
 void check_axi_cyl(Vorn::FEATURE_RECORD* record, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::AXI_CYL_DPLANE_XFORM_PARMS>(m);
-  Vorn::EDGE_REFERENCE* axis = eref(p->axis);
-  Vorn::FACE_REFERENCE* cyl = fref(p->cyl);
+  Vorn::EDGE_REFERENCE* axis = as_eref(p->axis);
+  Vorn::FACE_REFERENCE* cyl = as_fref(p->cyl);
   check_axi_cyl_dplane_validity(record, &axis, &cyl, origin, normal, error);
 }
 
 void check_edg_cyl(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::EDG_CYL_DPLANE_XFORM_PARMS>(m);
-  Vorn::FACE_REFERENCE* cyl = fref(p->cyl_fref);
-  Vorn::EDGE_REFERENCE* edge = eref(p->edge_ref);
+  Vorn::FACE_REFERENCE* cyl = as_fref(p->cyl_fref);
+  Vorn::EDGE_REFERENCE* edge = as_eref(p->edge_ref);
   check_edg_cyl_dplane_validity(&cyl, &edge, origin, normal, error);
 }
 
@@ -178,7 +167,7 @@ void tangent_family(const TanMethod& method, Vorn::FEATURE_RECORD* record, int k
     *error = err_bad_method;
     return;
   }
-  Vorn::FACE_REFERENCE* face = fref(method.face(m));
+  Vorn::FACE_REFERENCE* face = as_fref(method.face(m));
   if (kind == 2 && algo_version_of(record) != 0) {
     const tag_t other = tag_of(method.other(m));
     if (DATUM_is_cyl_ref_two_bodies(face, other))
@@ -189,11 +178,11 @@ void tangent_family(const TanMethod& method, Vorn::FEATURE_RECORD* record, int k
     method.check(&transform, origin, normal, error);
     if (!*error && kind == 2) {
       orient_dplane_normal_like_current(record, face, normal);
-      if (method.second_face) orient_dplane_normal_like_current(record, fref(method.second_face(m)), normal);
+      if (method.second_face) orient_dplane_normal_like_current(record, as_fref(method.second_face(m)), normal);
     }
   }
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 // Expression values of a cone feature: A (3), dA, B (3), dB, C (3), read from
@@ -244,6 +233,13 @@ void recompute_dplane_for_other_body(Vorn::FEATURE_RECORD* record, Vorn::FACE_RE
   OM_object_t* m = method_of_transform(transform);
   const int cls = parms ? OM_ask_object_class(parms) : 0;
   auto has = [&](int classId) { return cls != 0 && OM_is_subclass(cls, classId); };
+  // A check of the cylinder family, when the transform holds its method.
+  auto cyl_check = [&](int methodId, decltype(&check_cyl_cyl) check) {
+    if (is_kind_of(m, methodId))
+      check(record, m, origin, normal, error);
+    else
+      *error = err_bad_method;
+  };
   double frame[9];
   if (has(Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId)) {
     DATUM_chk_full_cyl_dplane_valid(face, other, origin, normal, frame, error);
@@ -258,14 +254,11 @@ void recompute_dplane_for_other_body(Vorn::FEATURE_RECORD* record, Vorn::FACE_RE
   } else if (has(Vorn::TAN_PNT_DPLANE_PARMS::ThisClassId)) {
     check_tan_poi_dplane_validity(&transform, origin, normal, error);
   } else if (has(Vorn::CYL_CYL_DPLANE_PARMS::ThisClassId)) {
-    if (is_kind_of(m, Vorn::CYL_CYL_DPLANE_XFORM_PARMS::ThisClassId)) check_cyl_cyl(record, m, origin, normal, error);
-    else *error = err_bad_method;
+    cyl_check(Vorn::CYL_CYL_DPLANE_XFORM_PARMS::ThisClassId, check_cyl_cyl);
   } else if (has(Vorn::EDGE_CYL_DPLANE_PARMS::ThisClassId)) {
-    if (is_kind_of(m, Vorn::EDG_CYL_DPLANE_XFORM_PARMS::ThisClassId)) check_edg_cyl(record, m, origin, normal, error);
-    else *error = err_bad_method;
+    cyl_check(Vorn::EDG_CYL_DPLANE_XFORM_PARMS::ThisClassId, check_edg_cyl);
   } else if (has(Vorn::AXIS_CYL_DPLANE_PARMS::ThisClassId)) {
-    if (is_kind_of(m, Vorn::AXI_CYL_DPLANE_XFORM_PARMS::ThisClassId)) check_axi_cyl(record, m, origin, normal, error);
-    else *error = err_bad_method;
+    cyl_check(Vorn::AXI_CYL_DPLANE_XFORM_PARMS::ThisClassId, check_axi_cyl);
   }
   if (*error) return;
   // The other reference must still give a direction; the normal is kept as computed.
@@ -366,7 +359,7 @@ void calculate_tan_nor_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
     return;
   }
   auto* m = as<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(method);
-  Vorn::FACE_REFERENCE* tan = fref(m->tan_fref);
+  Vorn::FACE_REFERENCE* tan = as_fref(m->tan_fref);
   if (kind == 2 && algo_version_of(record) != 0) {
     const tag_t other = tag_of(m->nor_fref);
     if (DATUM_is_cyl_ref_two_bodies(tan, other))
@@ -396,13 +389,12 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
                               int* error) {
   *error = 0;
   if (kind != 2) return;
-  auto* m = static_cast<Vorn::TAN_NOR_DPLANE_XFORM_PARMS*>(
-      method_of_record(record, Vorn::TAN_NOR_DPLANE_XFORM_PARMS::ThisClassId));
+  auto* m = method_of_record<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(record);
   if (!m) {
     *error = err_bad_method;
     return;
   }
-  Vorn::FACE_REFERENCE* tan = fref(m->tan_fref);
+  Vorn::FACE_REFERENCE* tan = as_fref(m->tan_fref);
   Vorn::FEATURE_RECORD* cone = tan ? FREF_ask_frec_of_fref(tan) : nullptr;
   double v[11];
   if (!cone_values(cone, v)) {
@@ -428,7 +420,7 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
   const double rA = v[3] / 2, rB = v[7] / 2;
 
   FaceData nor;
-  if ((*error = read_face(fref(m->nor_fref), nor)) != 0) return;
+  if ((*error = read_face(as_fref(m->nor_fref), nor)) != 0) return;
   const double tol = EQ_ask_length_tolerance();
   double c[3], n[3], w[3];
   VEC3_unitize(C, tol, nullptr, c);
@@ -463,7 +455,7 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
     return;
   }
   auto* p = as<Vorn::CYL_DATUM_PLANE_PARMS>(parms);
-  Vorn::FACE_REFERENCE* face = fref(p->face_ref);
+  Vorn::FACE_REFERENCE* face = as_fref(p->face_ref);
   if (kind != 2) {
     if (p->direction_ref) {
       DATUM_chk_full_cyl_dplane_valid(face, p->direction_ref, origin, normal, frame, error);
@@ -531,7 +523,7 @@ void DATUM_cal_full_cyl_dplane_data(Vorn::FEATURE_RECORD* record, double origin[
     return;
   }
   auto* p = as<Vorn::CYL_DATUM_PLANE_PARMS>(parms);
-  DATUM_chk_full_cyl_dplane_valid(fref(p->face_ref), p->direction_ref, origin, normal, frame, error);
+  DATUM_chk_full_cyl_dplane_valid(as_fref(p->face_ref), p->direction_ref, origin, normal, frame, error);
 }
 
 void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old_direction[3],

@@ -1,8 +1,10 @@
 #pragma once
 // Edge reference data of the feature core for the datum calculations: curve
-// classes, the data in part units, and whether a free-form edge is straight.
+// classes, the edge a reference names, the data in part units, and whether a
+// free-form edge is straight.
 
 #include "featurebase/ref_data.h"
+#include "featurebase/references.h"
 #include "foundry/types.h"
 #include "numerics/scale.h"
 
@@ -15,6 +17,16 @@ constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic 
 // straight.
 inline bool is_straight_freeform(int curve_class, tag_t edge) {
   return (curve_class == cls_free1 || curve_class == cls_free2) && is_sp_pa_edge_straight(edge);
+}
+
+// The kernel edge of the reference in the reference's top target; 0 when it
+// names none there (or for no reference).
+inline int edge_of_ref(Vorn::EDGE_REFERENCE* ref) {
+  if (!ref) return 0;
+  int target = 0, edge = 0;
+  EREF_ask_top_target_of_eref(ref, &target);
+  EREF_ask_edge_of_eref_1(ref, 1, target, &edge);
+  return edge;
 }
 
 // Edge data with its points in part units: both points and the difference of

@@ -45,15 +45,15 @@ int edge_shape(int curve_class, tag_t edge, const double A[3], const double B[3]
     return 1;
   }
   switch (curve_class) {
-    case 3001:
+    case datum_edges::cls_line:
       copy3(A, point);
       copy3(C, vector);
       return 1;
-    case 3002:
+    case datum_edges::cls_circle:
       copy3(A, point);
       unit(B, vector);
       return 2;
-    case 3003: {
+    case datum_edges::cls_ellipse: {
       double n[3];
       cross(B, C, n);
       copy3(A, point);

@@ -7,7 +7,9 @@
 
 #include "datum_axis_checks.h"
 #include "datum_class_test.h"
+#include "datum_edge_data.h"
 #include "datum_queries.h"
+#include "datum_record_methods.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "document/es.h"
@@ -30,7 +32,6 @@
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 #include "vorn/FRENET_DPLANE_PARMS.h"
-#include "vorn/TRANSFORM.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -156,13 +157,9 @@ bool plane_inputs(Vorn::FEATURE_RECORD* record, OnCurve* in) {
 
 bool axis_inputs(Vorn::FEATURE_RECORD* record, OnCurve* in) {
   OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (!is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return false;
+  auto* m = datum_record::method_of_record<Vorn::FRENET_DAXIS_XFORM_PARMS>(record);
+  if (!m || !is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return false;
   auto* axis = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms);
-  OM_object_t* transform = axis->transform_tag;
-  if (!is_kind_of(transform, Vorn::TRANSFORM::ThisClassId)) return false;
-  OM_object_t* method = static_cast<Vorn::TRANSFORM*>(transform)->parms;
-  if (!is_kind_of(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId)) return false;
-  auto* m = static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(method);
   in->gref = m->gref;
   in->percent = static_cast<Vorn::EXP_expression*>(m->curve_parameter);
   in->algo_version = axis->algo_version;
@@ -171,8 +168,7 @@ bool axis_inputs(Vorn::FEATURE_RECORD* record, OnCurve* in) {
 }
 
 Vorn::EDGE_REFERENCE* edge_reference(tag_t tag) {
-  Vorn::CM_reference* ref = CMP_ask_cm_object(tag);
-  return is_kind_of(ref, Vorn::EDGE_REFERENCE::ThisClassId) ? static_cast<Vorn::EDGE_REFERENCE*>(ref) : nullptr;
+  return datum_class::as_kind<Vorn::EDGE_REFERENCE>(CMP_ask_cm_object(tag));
 }
 
 // The curve the datum evaluates; 0 with *failure set when there is none. A
@@ -253,13 +249,11 @@ void towards_edge_reference(const double point[3], Vorn::EDGE_REFERENCE* eref, d
     towards_line(point, q, u, direction);
     return;
   }
-  int target = 0, edge = 0;
-  EREF_ask_top_target_of_eref(eref, &target);
-  EREF_ask_edge_of_eref_1(eref, 1, target, &edge);
-  if (edge == 0) return;
+  if (datum_edges::edge_of_ref(eref) == 0) return;
   int found = 0, kind = 0, error = 0;
   double a[3], b[3], c[3], r1, r2;
-  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != 3001) return;
+  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != datum_edges::cls_line)
+    return;
   // Line data are kernel lengths: the start and its chord.
   double q[3], u[3];
   for (int i = 0; i < 3; ++i) q[i] = a[i] * pxsfac[1];

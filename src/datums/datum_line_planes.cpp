@@ -59,10 +59,29 @@ bool perpendicular(const double a[3], const double b[3]) {
 }
 
 // p lies on the line through a and b.
-bool on_line(const double a[3], const double b[3], const double p[3]) { return are_three_points_collinear(a, b, p) != 0; }
+bool on_line(const double a[3], const double b[3], const double p[3]) {
+  return are_three_points_collinear(a, b, p) != 0;
+}
 
 void normal3(const double p0[3], const double p1[3], const double p2[3], double n[3]) {
   ask_normal_of_three_points(p0, p1, p2, n);
+}
+
+// An end point of segment a0 a1 that coincides with one of b0 b1 (the last
+// matching pair decides), and the other end of each; false when none does.
+bool shared_end(const double a0[3], const double a1[3], const double b0[3], const double b1[3],
+                const double** shared, const double** other_a, const double** other_b) {
+  const double* a[2] = {a0, a1};
+  const double* b[2] = {b0, b1};
+  *shared = nullptr;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (coincide(a[i], b[j])) {
+        *shared = a[i];
+        *other_a = a[1 - i];
+        *other_b = b[1 - j];
+      }
+  return *shared != nullptr;
 }
 
 // Kernel calls whose raised kernel failure is reported and then ignored: the
@@ -262,20 +281,8 @@ void check_two_lines_dplane(unsigned char strict, const double line1[6], const d
     return;
   }
 
-  // A shared end point; the last matching pair decides.
-  const double* shared = nullptr;
-  const double* other1 = nullptr;
-  const double* other2 = nullptr;
-  const double* ends1[2] = {p0, p1};
-  const double* ends2[2] = {q0, q1};
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j)
-      if (coincide(ends1[i], ends2[j])) {
-        shared = ends1[i];
-        other1 = ends1[1 - i];
-        other2 = ends2[1 - j];
-      }
-  if (shared) {
+  const double *shared = nullptr, *other1 = nullptr, *other2 = nullptr;
+  if (shared_end(p0, p1, q0, q1, &shared, &other1, &other2)) {
     copy3(shared, origin);
     ask_normal_of_three_points(shared, other1, other2, normal);
     *result = 1;
@@ -359,18 +366,8 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     return;
   }
 
-  // A shared end point; the last matching pair decides.
-  const double* edge_ends[2] = {E0, E1};
-  const double* line_pts[2] = {L, L2};
   const double *shared = nullptr, *other_edge = nullptr, *other_line = nullptr;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j)
-      if (coincide(edge_ends[i], line_pts[j])) {
-        shared = edge_ends[i];
-        other_edge = edge_ends[1 - i];
-        other_line = line_pts[1 - j];
-      }
-  if (shared) {
+  if (shared_end(E0, E1, L, L2, &shared, &other_edge, &other_line)) {
     copy3(shared, origin);
     normal3(shared, other_edge, other_line, normal);
     return;
@@ -406,9 +403,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const double D[3], double origin[3],
                             double normal[3], int* failure) {
   *failure = 0;
-  int target = 0;
-  if (edge) EREF_ask_top_target_of_eref(edge, &target);
-  const int kernel_edge = resolve_in(edge, target);
+  const int kernel_edge = datum_edges::edge_of_ref(edge);
   if (kernel_edge == 0) {
     *failure = err_no_edge;
     return;

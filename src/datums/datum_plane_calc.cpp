@@ -5,14 +5,13 @@
 
 #include <cmath>
 
-#include "datum_class_test.h"
 #include "datum_frenet.h"
 #include "datum_line_planes.h"
 #include "datum_plane_face_checks.h"
+#include "datum_plane_face_support.h"
 #include "datum_plane_line_checks.h"
 #include "datum_record_methods.h"
 #include "datum_ref_planes.h"
-#include "datum_sizing.h"
 #include "datum_vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
@@ -28,7 +27,6 @@
 #include "vorn/AXI_PAR_DPLANE_XFORM_PARMS.h"
 #include "vorn/AXI_POI_DPLANE_XFORM_PARMS.h"
 #include "vorn/CENTER_PLANE_XFORM_PARMS.h"
-#include "vorn/DATUM_PARMS.h"
 #include "vorn/EDG_AXI_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDG_NOR_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDG_PAR_DPLANE_XFORM_PARMS.h"
@@ -37,11 +35,13 @@
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/PRL_PNT_DPLANE_XFORM_PARMS.h"
 #include "vorn/THREE_POINTS_XFORM_PARMS.h"
-#include "vorn/TRANSFORM.h"
 
 namespace {
 
-using datum_class::is_kind_of;
+using datum_faces::as_eref;
+using datum_faces::as_fref;
+using datum_faces::finish_plane;
+using datum_faces::planar_face;
 using datum_record::algo_version_of;
 using datum_record::dir_type_of;
 using datum_record::method_of_record;
@@ -55,27 +55,6 @@ constexpr int err_not_planar = 670292;
 constexpr int err_no_plane = 670293;
 constexpr int err_not_parallel = 670294;
 constexpr int err_bad_method = 670437;
-
-Vorn::EDGE_REFERENCE* eref(OM_object_t* object) { return datum_class::as_kind<Vorn::EDGE_REFERENCE>(object); }
-Vorn::FACE_REFERENCE* fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
-
-// Common last steps: unit normal, reversed for dir_type 2, frame around it.
-void finish(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
-  VEC3_unitize(normal, unit_tol, nullptr, normal);
-  if (dir_type_of(record) == 2)
-    for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
-  h099(normal, frame);
-}
-
-// Origin and unit normal of a planar face reference in part units, and its
-// surface class.
-int planar_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3], int* kind) {
-  int failure = 0;
-  *kind = 0;
-  void* slot = face;
-  get_dplane_fref_data(&slot, origin, normal, kind, &failure);
-  return failure;
-}
 
 // A planar face or 670292.
 int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {
@@ -97,11 +76,11 @@ void line_face_plane(Vorn::FEATURE_RECORD* record, OM_object_t* Method::*line, O
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* l = eref(m->*line);
-  Vorn::FACE_REFERENCE* f = fref(m->*face);
+  Vorn::EDGE_REFERENCE* l = as_eref(m->*line);
+  Vorn::FACE_REFERENCE* f = as_fref(m->*face);
   check(&l, &f, origin, normal, error);
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 }  // namespace
@@ -115,11 +94,11 @@ void calculate_offset_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
     return;
   }
   double point[3];
-  if ((*error = plane_face(fref(m->face_ref), point, normal)) != 0) return;
+  if ((*error = plane_face(as_fref(m->face_ref), point, normal)) != 0) return;
   VEC3_unitize(normal, unit_tol, nullptr, normal);
   const double offset = EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(m->offset));
   for (int i = 0; i < 3; ++i) origin[i] = point[i] + offset * normal[i];
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -134,7 +113,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   const int what[3] = {m->what_point1, m->what_point2, m->what_point3};
   OM_object_t* refs[3] = {m->edge_ref1, m->edge_ref2, m->edge_ref3};
   for (int i = 0; i < 3; ++i)
-    if ((*error = get_point_ref_data(what[i], static_cast<Vorn::CM_reference*>(eref(refs[i])), p[i])) != 0) return;
+    if ((*error = get_point_ref_data(what[i], static_cast<Vorn::CM_reference*>(as_eref(refs[i])), p[i])) != 0) return;
   int status = 0;
   v6043(p[0], p[1], p[2], frame, origin, &status);
   if (status == 2) {
@@ -158,8 +137,8 @@ void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
     return;
   }
   double p1[3], p2[3], n1[3], n2[3];
-  if ((*error = plane_face(fref(m->face_ref1), p1, n1)) != 0) return;
-  if ((*error = plane_face(fref(m->face_ref2), p2, n2)) != 0) return;
+  if ((*error = plane_face(as_fref(m->face_ref1), p1, n1)) != 0) return;
+  if ((*error = plane_face(as_fref(m->face_ref2), p2, n2)) != 0) return;
   VEC3_unitize(n1, unit_tol, nullptr, n1);
   VEC3_unitize(n2, unit_tol, nullptr, n2);
   if (std::fabs(std::fabs(dot(n1, n2)) - 1.0) > angle_tol) {
@@ -170,7 +149,7 @@ void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
   const double d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
   const double t = dot(d, n1) / 2;
   for (int i = 0; i < 3; ++i) origin[i] = p1[i] + t * n1[i], normal[i] = n1[i];
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -181,10 +160,10 @@ void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* edges[2] = {eref(m->edge1), eref(m->edge2)};
+  Vorn::EDGE_REFERENCE* edges[2] = {as_eref(m->edge1), as_eref(m->edge2)};
   check_edg_edg_dplane_validity(edges, origin, normal, error);
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_par_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -195,10 +174,10 @@ void calculate_par_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  if ((*error = get_point_ref_data(m->what_point, eref(m->edge), origin)) != 0) return;
+  if ((*error = get_point_ref_data(m->what_point, as_eref(m->edge), origin)) != 0) return;
   double face_point[3];
-  if ((*error = plane_face(fref(m->parallel_plane), face_point, normal)) != 0) return;
-  finish(record, normal, frame);
+  if ((*error = plane_face(as_fref(m->parallel_plane), face_point, normal)) != 0) return;
+  finish_plane(record, normal, frame);
 }
 
 void DATUM_cal_frenet_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -215,7 +194,7 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* axes[2] = {eref(m->axis1), eref(m->axis2)};
+  Vorn::EDGE_REFERENCE* axes[2] = {as_eref(m->axis1), as_eref(m->axis2)};
   check_axi_axi_dplane_validity(record, axes, origin, normal, error);
   if (*error) return;
   if (algo_version_of(record) != 0) {
@@ -236,7 +215,7 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
       cross(d1, d2, normal);
     }
   }
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -247,11 +226,11 @@ void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* edge = eref(m->edge);
-  Vorn::EDGE_REFERENCE* axis = eref(m->axis);
+  Vorn::EDGE_REFERENCE* edge = as_eref(m->edge);
+  Vorn::EDGE_REFERENCE* axis = as_eref(m->axis);
   check_edg_axi_dplane_validity(&edge, &axis, origin, normal, error);
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_axi_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -262,11 +241,11 @@ void calculate_axi_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* axis = eref(m->axis);
-  Vorn::EDGE_REFERENCE* point = eref(m->edge);
+  Vorn::EDGE_REFERENCE* axis = as_eref(m->axis);
+  Vorn::EDGE_REFERENCE* point = as_eref(m->edge);
   check_axi_poi_dplane_validity(&axis, &point, m->what_point, origin, normal, error);
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_axi_nor_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],
@@ -291,11 +270,11 @@ void calculate_edg_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = err_bad_method;
     return;
   }
-  Vorn::EDGE_REFERENCE* edge = eref(m->edge_ref1);
-  Vorn::EDGE_REFERENCE* point = eref(m->edge_ref2);
+  Vorn::EDGE_REFERENCE* edge = as_eref(m->edge_ref1);
+  Vorn::EDGE_REFERENCE* point = as_eref(m->edge_ref2);
   check_edg_poi_dplane_validity(&edge, m->what_point, &point, origin, normal, error);
   if (*error) return;
-  finish(record, normal, frame);
+  finish_plane(record, normal, frame);
 }
 
 void calculate_edg_nor_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3], double normal[3],

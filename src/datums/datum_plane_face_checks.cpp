@@ -10,7 +10,6 @@
 #include "datum_plane_face_support.h"
 #include "datum_queries.h"
 #include "datum_ref_planes.h"
-#include "datum_sizing.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "numerics/mtx3.h"
@@ -38,19 +37,10 @@ constexpr int err_tan_point_index = 670312;
 constexpr int err_zero_vector = 671238;
 constexpr double parallel_tol = 1e-7;
 
-OM_object_t* method_in_slot(OM_object_t** transform, int classId) {
-  OM_object_t* method = method_of_transform(transform ? *transform : nullptr);
-  return is_kind_of(method, classId) ? method : nullptr;
-}
-
-Vorn::FACE_REFERENCE* as_fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
-
-// Origin and unit normal of a planar face in part units and its class.
-int planar_face(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], int* kind) {
-  int failure = 0;
-  void* slot = fref;
-  get_dplane_fref_data(&slot, origin, normal, kind, &failure);
-  return failure;
+// The method parameters of the transform in the slot when they are a Method.
+template <class Method>
+Method* method_in_slot(OM_object_t** transform) {
+  return datum_class::as_kind<Method>(method_of_transform(transform ? *transform : nullptr));
 }
 
 // Candidate which (1-based) of count into origin and normal.
@@ -87,26 +77,29 @@ void invert_linear(const double m[16], double out[16]) {
     for (int col = 0; col < 3; ++col) out[4 * r + col] = inv[3 * r + col] / det;
 }
 
+using AxisCheck = void (*)(const double*, const double*, int, const double*, double*, double*, int*);
+
+// An axis check on the axis of a cylinder face and a face.
+void cylinder_axis_face(AxisCheck check, Vorn::FACE_REFERENCE** cyl, Vorn::FACE_REFERENCE** face,
+                        double origin[3], double normal[3], int* failure) {
+  *failure = 0;
+  double point[3], axis[3];
+  if ((*failure = face_axis(cyl, point, axis)) != 0) return;
+  FaceData f;
+  if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
+  check(point, axis, f.kind, f.direction, origin, normal, failure);
+}
+
 }  // namespace
 
 void check_cyl_nor_dplane_validity(Vorn::FACE_REFERENCE** cyl, Vorn::FACE_REFERENCE** face, double origin[3],
                                    double normal[3], int* failure) {
-  *failure = 0;
-  double point[3], axis[3];
-  if ((*failure = face_axis(cyl, point, axis)) != 0) return;
-  FaceData f;
-  if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
-  check_axi_nor_dplane_validity(point, axis, f.kind, f.direction, origin, normal, failure);
+  cylinder_axis_face(check_axi_nor_dplane_validity, cyl, face, origin, normal, failure);
 }
 
 void check_cyl_par_dplane_validity(Vorn::FACE_REFERENCE** cyl, Vorn::FACE_REFERENCE** face, double origin[3],
                                    double normal[3], int* failure) {
-  *failure = 0;
-  double point[3], axis[3];
-  if ((*failure = face_axis(cyl, point, axis)) != 0) return;
-  FaceData f;
-  if ((*failure = read_face(face ? *face : nullptr, f)) != 0) return;
-  check_axi_par_dplane_validity(point, axis, f.kind, f.direction, origin, normal, failure);
+  cylinder_axis_face(check_axi_par_dplane_validity, cyl, face, origin, normal, failure);
 }
 
 void check_cen_dplane_validity(Vorn::FACE_REFERENCE* faces[2], int* failure) {
@@ -122,8 +115,7 @@ void check_cen_dplane_validity(Vorn::FACE_REFERENCE* faces[2], int* failure) {
 
 void check_tan_par_dplane_validity(OM_object_t** transform, double origin[3], double normal[3], int* failure) {
   *failure = 0;
-  auto* m = static_cast<Vorn::TAN_PAR_DPLANE_XFORM_PARMS*>(
-      method_in_slot(transform, Vorn::TAN_PAR_DPLANE_XFORM_PARMS::ThisClassId));
+  auto* m = method_in_slot<Vorn::TAN_PAR_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
     *failure = err_bad_method;
     return;
@@ -134,8 +126,7 @@ void check_tan_par_dplane_validity(OM_object_t** transform, double origin[3], do
 
 void check_tan_nor_dplane_validity(OM_object_t** transform, double origin[3], double normal[3], int* failure) {
   *failure = 0;
-  auto* m = static_cast<Vorn::TAN_NOR_DPLANE_XFORM_PARMS*>(
-      method_in_slot(transform, Vorn::TAN_NOR_DPLANE_XFORM_PARMS::ThisClassId));
+  auto* m = method_in_slot<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
     *failure = err_bad_method;
     return;
@@ -146,8 +137,7 @@ void check_tan_nor_dplane_validity(OM_object_t** transform, double origin[3], do
 
 void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], double normal[3], int* failure) {
   *failure = 0;
-  auto* m = static_cast<Vorn::TAN_TAN_DPLANE_XFORM_PARMS*>(
-      method_in_slot(transform, Vorn::TAN_TAN_DPLANE_XFORM_PARMS::ThisClassId));
+  auto* m = method_in_slot<Vorn::TAN_TAN_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
     *failure = err_bad_method;
     return;
@@ -192,8 +182,7 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
 
 void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], double normal[3], int* failure) {
   *failure = 0;
-  auto* m = static_cast<Vorn::TAN_PNT_DPLANE_XFORM_PARMS*>(
-      method_in_slot(transform, Vorn::TAN_PNT_DPLANE_XFORM_PARMS::ThisClassId));
+  auto* m = method_in_slot<Vorn::TAN_PNT_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
     *failure = err_bad_method;
     return;

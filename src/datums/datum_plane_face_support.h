@@ -1,7 +1,8 @@
 #pragma once
-// Private helpers of the face, angle, cylinder and tangent datum planes:
-// small vector arithmetic, the method parameters behind a datum's transform,
-// and the services of neighbouring modules that are referenced weakly (when a
+// Private helpers of the face, angle, cylinder and tangent datum planes (and
+// of the other plane and axis calculations that read faces): small vector
+// arithmetic, face readers, the method parameters behind a datum's
+// transform, the last steps of a plane, and the services of neighbouring modules that are referenced weakly (when a
 // service is not linked in, the caller falls back to what the platform itself
 // can answer, as noted with each).
 
@@ -15,6 +16,7 @@
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "numerics/mtx3.h"
 #include "numerics/vec.h"
 
 // Feature core and swept or instanced features, beyond those of
@@ -50,6 +52,10 @@ using datum_vec3::unit;
 
 using datum_class::is_kind_of;
 
+// The object as a face or an edge reference, else null.
+inline Vorn::FACE_REFERENCE* as_fref(OM_object_t* object) { return datum_class::as_kind<Vorn::FACE_REFERENCE>(object); }
+inline Vorn::EDGE_REFERENCE* as_eref(OM_object_t* object) { return datum_class::as_kind<Vorn::EDGE_REFERENCE>(object); }
+
 using datum_record::algo_version_of;
 using datum_record::dir_type_of;
 using datum_record::method_of_record;
@@ -70,6 +76,10 @@ struct FaceData {
 };
 int read_face(Vorn::FACE_REFERENCE* fref, FaceData& face);
 
+// Origin and unit normal of a face reference in part units and its surface
+// class (0 first), or the planar face query's code.
+int planar_face(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], int* kind);
+
 // Axis of an axial face: point in part units and unit direction, or a code.
 int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3]);
 
@@ -77,5 +87,13 @@ int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3])
 // entity; false when the record has no plane entity.
 bool current_frame(Vorn::FEATURE_RECORD* record, double frame[9]);
 bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]);
+
+// Last steps of a datum plane: unit normal, reversed for dir_type 2 of the
+// record's parameters, frame around it.
+inline void finish_plane(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
+  unit(normal, normal);
+  if (dir_type_of(record) == 2) negate3(normal);
+  h099(normal, frame);
+}
 
 }  // namespace datum_faces

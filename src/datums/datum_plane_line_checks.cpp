@@ -6,15 +6,14 @@
 #include "datum_axis_checks.h"
 #include "datum_edge_data.h"
 #include "datum_line_planes.h"
+#include "datum_record_methods.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
-#include "foundry/om.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
-#include "vorn/DATUM_PARMS.h"
 
 namespace {
 
@@ -40,6 +39,7 @@ using datum_edges::cls_ellipse;
 using datum_edges::cls_line;
 using datum_edges::EdgeData;
 using datum_edges::read_edge;
+using datum_record::algo_version_of;
 
 // A line as two points in part units.
 struct Line {
@@ -47,7 +47,6 @@ struct Line {
   const double* a() const { return p; }
   const double* b() const { return p + 3; }
 };
-
 
 bool straight_freeform(const EdgeData& e) {
   return datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge));
@@ -74,12 +73,6 @@ int cyl_line(Vorn::FACE_REFERENCE** slot, Line& line, double direction[3] = null
 
 int point_of(int what_point, Vorn::EDGE_REFERENCE** slot, double point[3]) {
   return get_point_ref_data(what_point, slot ? *slot : nullptr, point);
-}
-
-int algo_version_of(Vorn::FEATURE_RECORD* record) {
-  OM_object_t* parms = FREC_ask_parms(record);
-  if (!parms || !OM_is_subclass(OM_ask_object_class(parms), Vorn::DATUM_PARMS::ThisClassId)) return 0;
-  return static_cast<Vorn::DATUM_PARMS*>(parms)->algo_version;
 }
 
 // Plane of two lines, with the normal by the record's algorithm version.

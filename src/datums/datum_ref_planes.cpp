@@ -8,6 +8,7 @@
 #include "datum_face_planes.h"
 #include "datum_pending.h"
 #include "datum_plane_face_support.h"
+#include "datum_sizing.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/ref_data.h"
@@ -29,6 +30,14 @@ int read_face(Vorn::FACE_REFERENCE* fref, FaceData& f) {
   f.value1 *= pxsfac[1];
   if (f.kind == kind_torus) f.value2 *= pxsfac[1];
   return 0;
+}
+
+int planar_face(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], int* kind) {
+  int failure = 0;
+  *kind = 0;
+  void* slot = fref;
+  get_dplane_fref_data(&slot, origin, normal, kind, &failure);
+  return failure;
 }
 
 int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3]) {
