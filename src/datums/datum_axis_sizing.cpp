@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datum_constr.h"
+#include "datum_csys.h"
 #include "datum_queries.h"
 #include "datum_sizing.h"
 #include "datum_sizing_common.h"
@@ -12,7 +13,6 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
-#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -35,12 +35,6 @@ void draw_axis_from(tag_t axis, const double start[3], const double direction[3]
   for (int i = 0; i < 3; ++i) end[i] = start[i] + length * direction[i];
   DAXIS_set_end_points(axis, start, end);
   ES_edit_att_display_location(axis, start);
-}
-
-double dot3_dist2(const double a[3], const double b[3]) {
-  double d[3];
-  sub(a, b, d);
-  return dot(d, d);
 }
 
 double mean_side(const double c[12]) { return 0.5 * (dist(c, c + 3) + dist(c, c + 9)); }
@@ -171,13 +165,10 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
     }
   }
   double box[6];
-  if (body != 0) {
-    double kb[6] = {0, 0, 0, 0, 0, 0};
-    KI_enbxen(body, kb);
-    for (int i = 0; i < 6; ++i) box[i] = kb[i] * pxsfac[1];
-  } else {
+  if (body != 0)
+    kernel_box_in_part_units(body, pxsfac[1], box);
+  else
     DATUM_ask_view_box(box);
-  }
   if (mode == 1 || mode == 2) DATUM_ask_size_of_abs_dplane(feature, box);
 
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -192,7 +183,7 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   }
   const double ex = hi[0] - lo[0], ey = hi[1] - lo[1], ez = hi[2] - lo[2];
 
-  if (is_csys_feature(feature)) {
+  if (DATUM_CSYS_is_csys_frec(feature)) {
     double csys_box[6];
     const double length = DATUM_CSYS_get_box_size(feature, csys_box) == 0
                               ? csys_box[3] - csys_box[0]
@@ -224,7 +215,7 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
     seg[i] = p[i] + (zc - 0.65 * l) * t[i];
     seg[3 + i] = p[i] + (zc + 0.65 * l) * t[i];
   }
-  if (feature == nullptr || dot3_dist2(seg, seg + 3) <= kSquaredTol) mode = 1;
+  if (feature == nullptr || datum_vec3::coincide(seg, seg + 3)) mode = 1;
   if (feature != nullptr && (mode == 2 || (mode == 1 && (version & 0x100) == 0))) {
     if (mode == 2) {
       double a[3];
@@ -274,9 +265,8 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
       seg[3 + i] = p[i] + length * t[i];
     }
   }
-  if (feature != nullptr) mode = 1;
   // A newer feature (or none) shows a short stroke from its point.
-  if (mode == 1 && (version & 0x100) != 0) DATUM_CONSTR_resize_daxis(0, nullptr, p, t, seg);
+  if ((version & 0x100) != 0) DATUM_CONSTR_resize_daxis(0, nullptr, p, t, seg);
   std::memcpy(segment, seg, sizeof seg);
 }
 

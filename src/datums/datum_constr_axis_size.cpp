@@ -30,10 +30,8 @@ namespace {
 void add_kernel_box(int kernel, double box[6]) {
   double kb[6];
   if (kernel == 0 || KI_enbxen(kernel, kb) != 0) return;
-  double b[6];
-  for (int i = 0; i < 6; ++i) b[i] = kb[i] * pxsfac[1];
-  box_add(box, b);
-  box_add(box, b + 3);
+  for (double& v : kb) v *= pxsfac[1];
+  box_merge(box, kb);
 }
 
 // Grows the box by what the geometry shows on the screen.
@@ -204,15 +202,13 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     if (slot.geom_type == CONSTR_MNGMT_GEOM_FACE) {
       std::memcpy(start, k_start, sizeof start);
     } else {
-      Vorn::Math::Point3 p1, p2;
-      Vorn::Math::Vector3 dir;
-      int kind = 0, err = 0;
-      CONSTR_MNGMT__get_linear_geometry(slot.geom_tag, &p1, &p2, &dir, &kind, &err);
-      const double a[3] = {p1.x, p1.y, p1.z}, c[3] = {p2.x, p2.y, p2.z};
-      double d[3];
-      sub(c, a, d);
-      std::memcpy(start, err == 0 && dot(d, u) < 0 ? c : a, sizeof start);
-      if (err != 0) std::memcpy(start, k_start, sizeof start);
+      double a[3], c[3], d[3];
+      if (linear_geometry(slot.geom_tag, a, c, d) == 0) {
+        sub(c, a, d);
+        std::memcpy(start, dot(d, u) < 0 ? c : a, sizeof start);
+      } else {
+        std::memcpy(start, k_start, sizeof start);
+      }
     }
     set_segment(seg, start, u, -0.1 * r, 1.1 * r);
   } else if (n > 0) {
@@ -264,19 +260,11 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
 }
 
 int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, double* end, double* direction) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(face);
+  // A reference's entity, or the face itself, must still be there.
+  const tag_t entity = constraint_entity(face);
+  if (entity != NULL_TAG && !DATUM_CONSTR_check_geom(entity)) return 0;
   int kernel = 0;
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    const tag_t entity = constraint_entity(face);
-    if (entity != NULL_TAG && !DATUM_CONSTR_check_geom(entity)) return 0;
-    int target = 0;
-    FREF_ask_face_on_top_target(fref, &kernel, &target);
-    if (kernel == 0) kernel = ASSO_ask_kv_tag_of_fref(fref);
-  } else if (RM_is_entity(face) && ES_solid_is_a_face(face)) {
-    if (!DATUM_CONSTR_check_geom(face)) return 0;
-    kernel = static_cast<int>(ES_solid_ask_kernvex_tag(face));
-  }
+  kernel_face_of(face, &kernel);
   double low[3], high[3], axis[3];
   int kind = 0;
   // Without an axis nothing is written; the editing context is the part itself.

@@ -3,11 +3,13 @@
 // expressions, navigator folders, conversion from an existing datum, and the
 // display resize of planes during an update.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "datum_constr_objects.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
@@ -41,21 +43,7 @@ using namespace Vorn::DatumSizing;
 namespace {
 
 std::vector<tag_t> geometry_of(const OM_object_t* constraint) {
-  const int n = std::max(0, OM_vask_array_length(constraint, Vorn::CONSTR_PARMS::geomAttId));
-  std::vector<tag_t> tags(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    tags[static_cast<size_t>(i)] = OM_ask_tag_elem(constraint, Vorn::CONSTR_PARMS::geomAttId, i);
-  return tags;
-}
-
-int kind_of(const OM_object_t* constraint) {
-  static int* const kClasses[] = {&Vorn::CONSTR_COIN_PARMS::ThisClassId, &Vorn::CONSTR_PAR_PARMS::ThisClassId,
-                                  &Vorn::CONSTR_PERP_PARMS::ThisClassId, &Vorn::CONSTR_CEN_PARMS::ThisClassId,
-                                  &Vorn::CONSTR_TGT_PARMS::ThisClassId,  &Vorn::CONSTR_DIST_PARMS::ThisClassId,
-                                  &Vorn::CONSTR_ANG_PARMS::ThisClassId,  &Vorn::CONSTR_FRENET_PARMS::ThisClassId};
-  for (int kind = 7; kind >= 0; --kind)
-    if (is_a(constraint, *kClasses[kind])) return kind;
-  return CONSTR_MNGMT_CONSTR_UNDEFINED;
+  return tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
 }
 
 // Smart objects, sections and collectors the constraint no longer uses are
@@ -91,7 +79,7 @@ void add_constraint_folders(Vorn::DATUM_PARMS* parms, Vorn::OM::Object* parent, 
     OM_object_t* constraint = OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i);
     const std::vector<tag_t> geometry = geometry_of(constraint);
     if (geometry.empty()) continue;
-    int kind = kind_of(constraint);
+    int kind = constraint_kind(constraint);
     if (kind == CONSTR_MNGMT_CONSTR_UNDEFINED && RM_is_entity(geometry[0])) {
       const int type = RM_ask_entity_type(geometry[0]);
       if (type == RM_type_point) kind = CONSTR_MNGMT_CONSTR_COINCIDENT;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datum_constr.h"
+#include "datum_constr_objects.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
@@ -56,19 +57,6 @@ int class_of_type(int type) {
       Vorn::CONSTR_CEN_PARMS::ThisClassId,  Vorn::CONSTR_TGT_PARMS::ThisClassId,   Vorn::CONSTR_DIST_PARMS::ThisClassId,
       Vorn::CONSTR_ANG_PARMS::ThisClassId,  Vorn::CONSTR_FRENET_PARMS::ThisClassId};
   return ids[type];
-}
-
-// Kind a constraint object stands for, by its class.
-int type_of_constraint(const OM_object_t* object) {
-  for (int type = CONSTR_MNGMT_NUM_CONSTRAINTS - 1; type >= 0; --type)
-    if (is_a(object, class_of_type(type))) return type;
-  return CONSTR_MNGMT_CONSTR_UNDEFINED;
-}
-
-std::vector<tag_t> tags_of(const OM_object_t* object, Vorn::OM::AttributeId attribute) {
-  std::vector<tag_t> tags(static_cast<size_t>(std::max(0, OM_vask_array_length(object, attribute))));
-  for (size_t i = 0; i < tags.size(); ++i) tags[i] = OM_ask_tag_elem(object, attribute, static_cast<int>(i));
-  return tags;
 }
 
 void set_tags(OM_object_t* object, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {
@@ -264,6 +252,22 @@ tag_t reference_of_entity(tag_t tag) {
 
 }  // namespace
 
+namespace Vorn::DatumSizing {
+
+int constraint_kind(const OM_object_t* object) {
+  for (int type = CONSTR_MNGMT_NUM_CONSTRAINTS - 1; type >= 0; --type)
+    if (is_a(object, class_of_type(type))) return type;
+  return CONSTR_MNGMT_CONSTR_UNDEFINED;
+}
+
+std::vector<tag_t> tags_of(const OM_object_t* object, Vorn::OM::AttributeId attribute) {
+  std::vector<tag_t> tags(static_cast<size_t>(std::max(0, OM_vask_array_length(object, attribute))));
+  for (size_t i = 0; i < tags.size(); ++i) tags[i] = OM_ask_tag_elem(object, attribute, static_cast<int>(i));
+  return tags;
+}
+
+}  // namespace Vorn::DatumSizing
+
 extern "C" {
 
 int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
@@ -285,7 +289,7 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
     OM_object_t* object = objects[k];
     const std::vector<tag_t> geom = tags_of(object, Vorn::CONSTR_PARMS::geomAttId);
     if (geom.empty() || geom[0] == NULL_TAG) break;
-    const int type = type_of_constraint(object);
+    const int type = constraint_kind(object);
     const int n = data->num_geom;
     if (n >= CONSTR_MNGMT_MAX_SLOTS) break;
     data->cst_data[k].cst_attribute = OM_ask_short(object, Vorn::CONSTR_PARMS::alternateAttId);
@@ -476,7 +480,7 @@ void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_dat
       slot.cst_type = plane_feature ? CONSTR_MNGMT_CONSTR_PERPENDICULAR : CONSTR_MNGMT_CONSTR_PARALLEL;
   }
   data->method_type = OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId);
-  if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) CONSTR_MNGMT_get_offset_and_flip(parms, &data->offset_data);
+  CONSTR_MNGMT_get_offset_and_flip(parms, &data->offset_data);
   data->offset_data.offset_allowed = CONSTR_MNGMT_isOffsetAllowed(data->method_type);
 }
 

@@ -23,7 +23,7 @@ extern "C" {
 void display_datum_plane(unsigned* plane, bool force) {
   if (plane == nullptr || !DPLANE_is_dplane(*plane)) return;
   double c[12];
-  DPLANE_ask_end_points(*plane, c, c + 3, c + 6, c + 9);
+  read_plane_corners(*plane, c);
   get_datum_plane_size(plane, c, force);
   DPLANE_set_end_points(*plane, c, c + 3, c + 6, c + 9);
   ES_edit_att_display_location(*plane, c);

@@ -55,19 +55,6 @@ int kernel_edge_line(int edge, double p1[3], double p2[3]) {
   return 0;
 }
 
-bool kernel_face_of(tag_t tag, int* face) {
-  *face = 0;
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    int target = 0;
-    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), face, &target);
-    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
-  } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
-    *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
-  }
-  return *face != 0;
-}
-
 void set3(Vorn::Math::Point3* p, const double v[3]) {
   p->x = v[0];
   p->y = v[1];
@@ -86,6 +73,19 @@ bool record_parms_of_class(Vorn::FEATURE_RECORD* record, int class_id) {
 }  // namespace
 
 namespace Vorn::DatumSizing {
+
+bool kernel_face_of(tag_t tag, int* face) {
+  *face = 0;
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    int target = 0;
+    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), face, &target);
+    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
+  } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
+    *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  }
+  return *face != 0;
+}
 
 int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind) {
   int surf = 0;
@@ -251,6 +251,18 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
 void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
                                        Vorn::Math::Vector3* direction, int* kind, int* err) {
   CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
+
+int Vorn::DatumSizing::linear_geometry(tag_t geometry, double start[3], double end[3], double direction[3]) {
+  Vorn::Math::Point3 p1, p2;
+  Vorn::Math::Vector3 dir;
+  int kind = 0, err = 0;
+  CONSTR_MNGMT__get_linear_geometry(geometry, &p1, &p2, &dir, &kind, &err);
+  if (err != 0) return err;
+  start[0] = p1.x, start[1] = p1.y, start[2] = p1.z;
+  end[0] = p2.x, end[1] = p2.y, end[2] = p2.z;
+  direction[0] = dir.x, direction[1] = dir.y, direction[2] = dir.z;
+  return 0;
 }
 
 tag_t Vorn::DatumSizing::constraint_entity(tag_t tag) {

@@ -13,7 +13,6 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
-#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -27,11 +26,6 @@ namespace {
 void point_box(const double p[3], double box[6]) {
   std::memcpy(box, p, 3 * sizeof(double));
   std::memcpy(box + 3, p, 3 * sizeof(double));
-}
-
-void merge_box(double into[6], const double other[6]) {
-  box_add(into, other);
-  box_add(into, other + 3);
 }
 
 bool is_solid_entity(tag_t entity) { return RM_is_entity(entity) && RM_ask_entity_type(entity) == RM_type_solid; }
@@ -55,9 +49,7 @@ bool solid_box(tag_t geometry, tag_t entity, double box[6]) {
       VX_EDGE_ask_body(kernel, &body);
   }
   if (body == 0) return false;
-  double kb[6] = {0, 0, 0, 0, 0, 0};
-  KI_enbxen(body, kb);
-  for (int i = 0; i < 6; ++i) box[i] = kb[i] * pxsfac[1];
+  kernel_box_in_part_units(body, pxsfac[1], box);
   return true;
 }
 
@@ -78,16 +70,11 @@ bool is_solid_fref(tag_t tag) {
 bool face_is_gone(tag_t geometry, tag_t entity) {
   if (entity != NULL_TAG) return !DATUM_CONSTR_check_geom(entity);
   OM_object_t* object = TAG_ask_pointer_of_tag(geometry);
-  if (!is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return true;
-  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-  int face = 0, target = 0;
-  FREF_ask_face_on_top_target(fref, &face, &target);
-  return face == 0 && ASSO_ask_kv_tag_of_fref(fref) == 0;
+  int face = 0;
+  return !is_a(object, Vorn::FACE_REFERENCE::ThisClassId) || !kernel_face_of(geometry, &face);
 }
 
 int partner_of(int i) { return i == 0 ? 1 : i == 1 ? 0 : -1; }
-
-void read_plane_corners(tag_t plane, double c[12]) { DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9); }
 
 // Working state of one sizing.
 struct Gathered {
@@ -122,15 +109,8 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
   } else if (slot.geom_type == CONSTR_MNGMT_GEOM_AXIS && DAXIS_is_daxis(constraint_entity(slot.geom_tag))) {
     DAXIS_ask_end_points(constraint_entity(slot.geom_tag), s, e);
     sub(s, e, d);
-  } else {
-    Vorn::Math::Point3 p1, p2;
-    Vorn::Math::Vector3 dir;
-    int kind = 0, err = 0;
-    CONSTR_MNGMT__get_linear_geometry(slot.geom_tag, &p1, &p2, &dir, &kind, &err);
-    if (err != 0) return false;
-    s[0] = p1.x, s[1] = p1.y, s[2] = p1.z;
-    e[0] = p2.x, e[1] = p2.y, e[2] = p2.z;
-    d[0] = dir.x, d[1] = dir.y, d[2] = dir.z;
+  } else if (linear_geometry(slot.geom_tag, s, e, d) != 0) {
+    return false;
   }
   if (VEC3_unitize(d, kLengthTol, nullptr, t) != 0) return false;
   for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (s[i] + e[i]);
@@ -232,7 +212,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
             std::memcpy(g.solid, b, sizeof b);
           } else {
             std::memcpy(g.box, b, sizeof b);
-            merge_box(g.solid, g.box);
+            box_merge(g.solid, g.box);
           }
         } else if (DPLANE_is_dplane(entity) && g.q == NULL_TAG) {
           g.q = entity;
@@ -246,7 +226,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           if (i == 0)
             std::memcpy(g.box, qb, sizeof qb);
           else
-            merge_box(g.box, qb);
+            box_merge(g.box, qb);
           g.own_size = g.angle;
           const int partner = partner_of(i);
           if (n == 2 && partner >= 0 && slots[partner].geom_type == CONSTR_MNGMT_GEOM_FACE) {
@@ -259,25 +239,18 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       case CONSTR_MNGMT_GEOM_LINEAR:
       case CONSTR_MNGMT_GEOM_AXIS: {
         if (!is_solid_entity(entity) && !is_solid_eref(geometry)) {
-          double s[3], e[3];
-          if (DAXIS_is_daxis(entity)) {
+          double s[3], e[3], d[3];
+          if (DAXIS_is_daxis(entity))
             DAXIS_ask_end_points(entity, s, e);
-          } else {
-            Vorn::Math::Point3 p1, p2;
-            Vorn::Math::Vector3 dir;
-            int kind = 0, err = 0;
-            CONSTR_MNGMT__get_linear_geometry(geometry, &p1, &p2, &dir, &kind, &err);
-            if (err != 0) break;
-            s[0] = p1.x, s[1] = p1.y, s[2] = p1.z;
-            e[0] = p2.x, e[1] = p2.y, e[2] = p2.z;
-          }
+          else if (linear_geometry(geometry, s, e, d) != 0)
+            break;
           if (i == 0 && !g.fixed) {
             point_box(s, g.box);
             box_add(g.box, e);
           } else {
             box_add(g.box, s);
           }
-          merge_box(g.solid, g.box);
+          box_merge(g.solid, g.box);
         } else {
           if (entity != NULL_TAG && !DATUM_CONSTR_check_geom(entity)) {
             read_plane_corners(plane, corners);
@@ -286,7 +259,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           g.no_solid = false;
           if (!g.fixed && solid_box(geometry, entity, b)) {
             std::memcpy(g.box, b, sizeof b);
-            merge_box(g.solid, g.box);
+            box_merge(g.solid, g.box);
           }
         }
         break;
@@ -294,7 +267,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       case CONSTR_MNGMT_GEOM_CURVE:
         if (is_solid_eref(geometry)) {
           g.no_solid = false;
-          if (n > 1 && solid_box(geometry, entity, b)) merge_box(g.solid, b);
+          if (n > 1 && solid_box(geometry, entity, b)) box_merge(g.solid, b);
         }
         break;
       case CONSTR_MNGMT_GEOM_POINT:
@@ -305,12 +278,12 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
             point_box(p, g.box);
           else
             box_add(g.box, p);
-          merge_box(g.solid, g.box);
+          box_merge(g.solid, g.box);
         } else if (is_solid_eref(geometry)) {
           g.no_solid = false;
           if (solid_box(geometry, entity, b)) {
             std::memcpy(g.box, b, sizeof b);
-            merge_box(g.solid, g.box);
+            box_merge(g.solid, g.box);
           }
         }
         break;

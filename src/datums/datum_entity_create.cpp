@@ -34,8 +34,8 @@ using PlaneCalc = void (*)(FEATURE_RECORD*, double*, double*, double*, int*);
 using KindPlaneCalc = void (*)(FEATURE_RECORD*, int, double*, double*, double*, int*);
 using AxisCalc = void (*)(FEATURE_RECORD*, double*, double*, int*);
 
-// Method planes by type string, tested in this order. A calculation that is
-// not linked in counts as none.
+// Method planes by type string, tested in this order; each row has one of
+// the two calculations.
 struct PlaneMethod {
   const char* type;
   PlaneCalc plain;
@@ -109,10 +109,8 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
     if (!SameType(type, method.type)) continue;
     if (method.plain)
       method.plain(record, origin, normal, frame, &error);
-    else if (method.withKind)
-      method.withKind(record, kCreation, origin, normal, frame, &error);
     else
-      return kNoCalculation;
+      method.withKind(record, kCreation, origin, normal, frame, &error);
     return error;
   }
   return kNoCalculation;
@@ -147,10 +145,6 @@ int CalculateAxis(FEATURE_RECORD* record, double start[3], double end[3]) {
   if (!calc) return kNoCalculation;
   calc(record, start, end, &error);
   return error;
-}
-
-int FaceLabelMatches(Vorn::FACE_REFERENCE* fref, const FREF_face_label_s_t* label) {
-  return FREF_search_face_label(fref, label);
 }
 
 }  // namespace
@@ -220,7 +214,7 @@ Vorn::FACE_REFERENCE* create_dplane_fref(FEATURE_RECORD* record) {
   for (int i = 0; i < count; ++i) {
     OM_object_t* object = TAG_ask_pointer_of_tag(OM_ask_tag_elem(record, FEATURE_RECORD::face_reference_listAttId, i));
     if (is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId) &&
-        FaceLabelMatches(static_cast<Vorn::FACE_REFERENCE*>(object), &label))
+        FREF_search_face_label(static_cast<Vorn::FACE_REFERENCE*>(object), &label))
       return static_cast<Vorn::FACE_REFERENCE*>(object);
   }
   Vorn::FACE_REFERENCE* fref = FREF_create_fref(&label);

@@ -41,9 +41,7 @@ bool Finite(const double* values, int count) {
 int CheckAxis(const double origin[3], const double point[3]) {
   if (!origin || !point) return FEATBASE_ERR_bad_argument;
   if (!Finite(origin, 3) || !Finite(point, 3)) return DATUM_FIXED_ERR_no_entity;
-  double d2 = 0.0;
-  for (int i = 0; i < 3; ++i) d2 += (point[i] - origin[i]) * (point[i] - origin[i]);
-  return d2 > 1e-20 ? 0 : DATUM_FIXED_ERR_no_entity;
+  return datum_vec3::coincide(origin, point) ? DATUM_FIXED_ERR_no_entity : 0;
 }
 
 int CheckPlane(const double point[3], const double matrix[9]) {
@@ -170,21 +168,25 @@ int ABS_DATUM_part_convert(FEATURE_RECORD* record, int) {
   return 0;
 }
 
-void ABS_DAXIS_init_method(void) {
-  const int axis = Vorn::ABS_DAXIS_PARMS::ThisClassId;
-  FMI_set_ask_name(axis, ABS_DATUM_ask_name);
-  FMI_set_apply_feature(axis, ABS_DATUM_apply);
-  FMI_set_part_convert(axis, ABS_DATUM_part_convert);
-  FMA_set_can_be_moved(axis, true);
+}  // extern "C"
+
+namespace {
+
+// The same feature methods for both parameter classes.
+void RegisterMethods(int classId) {
+  FMI_set_ask_name(classId, ABS_DATUM_ask_name);
+  FMI_set_apply_feature(classId, ABS_DATUM_apply);
+  FMI_set_part_convert(classId, ABS_DATUM_part_convert);
+  FMA_set_can_be_moved(classId, true);
 }
 
-void ABS_DPLANE_init_method(void) {
-  const int plane = Vorn::ABS_DPLANE_PARMS::ThisClassId;
-  FMI_set_ask_name(plane, ABS_DATUM_ask_name);
-  FMI_set_apply_feature(plane, ABS_DATUM_apply);
-  FMI_set_part_convert(plane, ABS_DATUM_part_convert);
-  FMA_set_can_be_moved(plane, true);
-}
+}  // namespace
+
+extern "C" {
+
+void ABS_DAXIS_init_method(void) { RegisterMethods(Vorn::ABS_DAXIS_PARMS::ThisClassId); }
+
+void ABS_DPLANE_init_method(void) { RegisterMethods(Vorn::ABS_DPLANE_PARMS::ThisClassId); }
 
 int ABS_DAXIS_create_frec(const double origin[3], const double point[3], FEATURE_RECORD** out) {
   return Create(false, origin, point, true, out);

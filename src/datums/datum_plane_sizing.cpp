@@ -6,17 +6,19 @@
 
 #include "datum_sizing.h"
 #include "datum_constr.h"
+#include "datum_csys.h"
 #include "datum_queries.h"
+#include "datum_record_methods.h"
 #include "datum_sizing_common.h"
-#include "document/exp.h"
-#include "featurebase/ref_data.h"
-#include "featurebase/references.h"
-#include "featurebase/transforms.h"
 #include "document/es.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "featurebase/transforms.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -26,37 +28,10 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
-#include "vorn/DATUM_CSYS_PARMS.h"
+#include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
-#include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
-#include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
-#include "vorn/AXIS_CYL_DPLANE_PARMS.h"
-#include "vorn/AXIS_NORMAL_DPLANE_PARMS.h"
-#include "vorn/AXIS_PARA_DPLANE_PARMS.h"
-#include "vorn/AXIS_POINT_DPLANE_PARMS.h"
-#include "vorn/CYL_ANGLE_DPLANE_PARMS.h"
-#include "vorn/CYL_CYL_DPLANE_PARMS.h"
-#include "vorn/CYL_DATUM_PLANE_PARMS.h"
-#include "vorn/CYL_NORMAL_DPLANE_PARMS.h"
-#include "vorn/CYL_PARALLEL_DPLANE_PARMS.h"
-#include "vorn/CYL_POINT_DPLANE_PARMS.h"
-#include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
-#include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
-#include "vorn/EDGE_ANGLE_DPLANE_PARMS.h"
-#include "vorn/EDGE_AXIS_DPLANE_PARMS.h"
-#include "vorn/EDGE_CYL_DPLANE_PARMS.h"
-#include "vorn/EDGE_NORMAL_DPLANE_PARMS.h"
-#include "vorn/EDGE_PARALLEL_DPLANE_PARMS.h"
-#include "vorn/EDGE_POINT_DPLANE_PARMS.h"
-#include "vorn/EE_DPLANE_FTR_PARMS.h"
-#include "vorn/FRENET_DPLANE_PARMS.h"
-#include "vorn/PRL_PNT_DPLANE_FTR_PARMS.h"
-#include "vorn/TAN_NOR_DPLANE_PARMS.h"
-#include "vorn/TAN_PAR_DPLANE_PARMS.h"
-#include "vorn/TAN_PNT_DPLANE_PARMS.h"
-#include "vorn/TAN_TAN_DPLANE_PARMS.h"
 #include "vxengine/vx.h"
 
 using namespace Vorn::DatumSizing;
@@ -72,17 +47,12 @@ OM_object_t* feature_of_datum_entity(tag_t entity) {
   else if (DAXIS_is_daxis(entity))
     owner = OM_ask_tag(object, DAXIS::ownerAttId);
   OM_object_t* feature = TAG_ask_pointer_of_tag(owner);
-  if (feature == nullptr) return nullptr;
-  const int record_class = OM_ask_class_id_of_name("Vorn::FEATURE_RECORD");
-  if (record_class == 0 || !OM_is_subclass(OM_ask_object_class(feature), record_class)) return nullptr;
-  return feature;
+  return is_a(feature, Vorn::FEATURE_RECORD::ThisClassId) ? feature : nullptr;
 }
 
 }  // namespace Vorn::DatumSizing
 
 namespace {
-
-void read_corners(tag_t plane, double c[12]) { DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9); }
 
 // Rotation of p about the axis (unit) through the centre by angle radians.
 void rotate_point(const double centre[3], const double axis[3], double angle, const double p[3], double out[3]) {
@@ -102,13 +72,6 @@ void rectangle_normal(const double c[12], double n[3]) {
   VEC3_unitize(b, kLengthTol, nullptr, ub);
   cross(ua, ub, x);
   VEC3_unitize(x, kLengthTol, nullptr, n);
-}
-
-void kernel_box_in_part_units(int entity, double factor, double box[6]) {
-  double kb[6] = {0, 0, 0, 0, 0, 0};
-  // A failure leaves the box as the kernel returned it; sizing goes on.
-  KI_enbxen(entity, kb);
-  for (int i = 0; i < 6; ++i) box[i] = kb[i] * factor;
 }
 
 // The rectangle keeps its size and is turned about its centre onto the
@@ -141,8 +104,10 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
 
 namespace Vorn::DatumSizing {
 
-bool is_csys_feature(Vorn::FEATURE_RECORD* feature) {
-  return feature != nullptr && is_a(FREC_ask_parms(feature), Vorn::DATUM_CSYS_PARMS::ThisClassId);
+void kernel_box_in_part_units(int entity, double factor, double box[6]) {
+  double kb[6] = {0, 0, 0, 0, 0, 0};
+  KI_enbxen(entity, kb);
+  for (int i = 0; i < 6; ++i) box[i] = kb[i] * factor;
 }
 
 bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word) {
@@ -206,7 +171,7 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
   }
   // Only a plain feature record of a coordinate system gets the square.
   const bool csys = feature != nullptr && is_exactly(feature, Vorn::FEATURE_RECORD::ThisClassId) &&
-                    is_csys_feature(feature);
+                    DATUM_CSYS_is_csys_frec(feature);
   if (margin != 0.0) {
     double w = xmax - xmin, h = ymax - ymin;
     if (w < kLengthTol) w = 0.1 * h;
@@ -304,14 +269,14 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
     double axis_raw[3], axis[3];
     cross(n, o, axis_raw);
     if (VEC3_unitize(axis_raw, kLengthTol, nullptr, axis) == 0) {
-      // Angle from o to n about the axis, in degrees, and its partner half a
-      // turn away: the one that keeps the rectangle's centre nearer wins.
-      const double alpha = VEC3_angle_between(o, n, axis) * 180.0 / M_PI;
-      const double beta = alpha > 180.0 ? alpha - 180.0 : alpha + 180.0;
+      // Angle from o to n about the axis and its partner half a turn away:
+      // the one that keeps the rectangle's centre nearer wins.
+      const double alpha = VEC3_angle_between(o, n, axis);
+      const double beta = alpha > M_PI ? alpha - M_PI : alpha + M_PI;
       double first[12], second[12];
       for (int k = 0; k < 4; ++k) {
-        rotate_point(origin, axis, alpha * M_PI / 180.0, old + 3 * k, first + 3 * k);
-        rotate_point(origin, axis, beta * M_PI / 180.0, old + 3 * k, second + 3 * k);
+        rotate_point(origin, axis, alpha, old + 3 * k, first + 3 * k);
+        rotate_point(origin, axis, beta, old + 3 * k, second + 3 * k);
       }
       double new_centre[3], c1[3], c2[3];
       for (int i = 0; i < 3; ++i) {
@@ -460,7 +425,7 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
   double origin[3], frame[9], current[12];
   if (corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
   DPLANE_ask_matrix(plane, frame);
-  read_corners(plane, current);
+  read_plane_corners(plane, current);
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
   OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
   const double* normal = frame + 6;
@@ -522,7 +487,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
   if (plane == nullptr || corners == nullptr || !DPLANE_is_dplane(*plane)) return;
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(*plane));
   if (feature == nullptr) return;
-  if (is_csys_feature(feature)) {
+  if (DATUM_CSYS_is_csys_frec(feature)) {
     DATUM_calculate_dplane_size(*plane, corners, force);
     return;
   }
@@ -530,7 +495,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
   const bool datum = is_a(parms, Vorn::DATUM_PARMS::ThisClassId);
   auto* datum_parms = static_cast<Vorn::DATUM_PARMS*>(parms);
   if (datum && !datum_parms->ask_resize_during_update()) {
-    read_corners(*plane, corners);
+    read_plane_corners(*plane, corners);
     DATUM_calculate_dplane_size(*plane, corners, force);
     if (dist(corners, corners + 3) > kLengthTol && dist(corners + 3, corners + 6) > kLengthTol)
       keep_dplane_size(*plane, corners);
@@ -541,7 +506,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
   const bool constr = is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId);
   if (version >= 2048 && (constr || is_a(parms, Vorn::ABS_DPLANE_PARMS::ThisClassId))) {
     if (force) datum_parms->resize();
-    read_corners(*plane, corners);
+    read_plane_corners(*plane, corners);
     return;
   }
   if (!constr) {
@@ -598,48 +563,11 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
 
 void get_datum_xtransform(Vorn::FEATURE_RECORD* feature, void** transform) {
   if (transform == nullptr) return;
-  *transform = nullptr;
   OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
-  if (parms == nullptr) return;
-  struct Row {
-    int* class_id;
-    Vorn::OM::AttributeId* attribute;
-  };
-  static const Row kRows[] = {
-      {&Vorn::DATUM_AXIS_PARMS::ThisClassId, &Vorn::DATUM_AXIS_PARMS::transform_tagAttId},
-      {&Vorn::DATUM_PLANE_PARMS::ThisClassId, &Vorn::DATUM_PLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId, &Vorn::CYL_DATUM_PLANE_PARMS::transform_tagAttId},
-      {&Vorn::EE_DPLANE_FTR_PARMS::ThisClassId, &Vorn::EE_DPLANE_FTR_PARMS::transform_tagAttId},
-      {&Vorn::PRL_PNT_DPLANE_FTR_PARMS::ThisClassId, &Vorn::PRL_PNT_DPLANE_FTR_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_ANGLE_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_ANGLE_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_ANGLE_DPLANE_PARMS::ThisClassId, &Vorn::CYL_ANGLE_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::TAN_TAN_DPLANE_PARMS::ThisClassId, &Vorn::TAN_TAN_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::TAN_PNT_DPLANE_PARMS::ThisClassId, &Vorn::TAN_PNT_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::TAN_PAR_DPLANE_PARMS::ThisClassId, &Vorn::TAN_PAR_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::TAN_NOR_DPLANE_PARMS::ThisClassId, &Vorn::TAN_NOR_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_AXIS_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_AXIS_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_AXIS_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_AXIS_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_CYL_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_CYL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_POINT_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_POINT_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_NORMAL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::AXIS_PARA_DPLANE_PARMS::ThisClassId, &Vorn::AXIS_PARA_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_CYL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_CYL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_POINT_DPLANE_PARMS::ThisClassId, &Vorn::CYL_POINT_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_NORMAL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::CYL_PARALLEL_DPLANE_PARMS::ThisClassId, &Vorn::CYL_PARALLEL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_CYL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_CYL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_POINT_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_POINT_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_NORMAL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_NORMAL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::EDGE_PARALLEL_DPLANE_PARMS::ThisClassId, &Vorn::EDGE_PARALLEL_DPLANE_PARMS::transform_tagAttId},
-      {&Vorn::FRENET_DPLANE_PARMS::ThisClassId, &Vorn::FRENET_DPLANE_PARMS::transform_tagAttId}};
-  // The most derived listed class names the attribute.
-  for (int class_id = OM_ask_object_class(parms); class_id != 0; class_id = OM_ask_parent_class(class_id))
-    for (const Row& row : kRows)
-      if (*row.class_id == class_id) {
-        *transform = OM_ask_pointer(parms, *row.attribute);
-        return;
-      }
+  // Fixed datums have their own transform_tag but are not relative datums.
+  const bool fixed =
+      is_a(parms, Vorn::ABS_DPLANE_PARMS::ThisClassId) || is_a(parms, Vorn::ABS_DAXIS_PARMS::ThisClassId);
+  *transform = fixed ? nullptr : datum_record::pointer_named(parms, "transform_tag");
 }
 
 }  // extern "C"

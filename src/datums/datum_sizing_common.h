@@ -5,6 +5,7 @@
 
 #include "datum_vec3.h"
 #include "foundry/om.h"
+#include "shapes/dplane.h"
 
 namespace Vorn {
 class FEATURE_RECORD;
@@ -32,6 +33,11 @@ inline void box_add(double box[6], const double p[3]) {
     box[i + 3] = std::fmax(box[i + 3], p[i]);
   }
 }
+// Box grown to hold another box.
+inline void box_merge(double box[6], const double other[6]) {
+  box_add(box, other);
+  box_add(box, other + 3);
+}
 inline double box_diagonal(const double box[6]) {
   double d[3];
   sub(box + 3, box, d);
@@ -43,6 +49,13 @@ inline void box_corner(const double box[6], int k, double p[3]) {
   p[1] = box[(k & 2) ? 4 : 1];
   p[2] = box[(k & 4) ? 5 : 2];
 }
+
+// The four display corners of a datum plane.
+inline void read_plane_corners(tag_t plane, double c[12]) { DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9); }
+
+// Kernel box of an entity scaled by factor; a failure leaves the box as the
+// kernel returned it and sizing goes on.
+void kernel_box_in_part_units(int entity, double factor, double box[6]);
 
 // The model entity a constraint geometry stands for: a reference's bound
 // entity (a datum reference's datum), other tags as they are.
@@ -64,8 +77,6 @@ inline bool is_a(const OM_object_t* object, const char* class_name) {
 }
 inline bool tag_is_a(tag_t tag, const char* class_name) { return is_a(TAG_ask_pointer_of_tag(tag), class_name); }
 
-// The feature's parameters are a datum coordinate system's.
-bool is_csys_feature(Vorn::FEATURE_RECORD* feature);
 // Substring test on the feature's type string; false without a feature.
 bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word);
 // Average of the axis points and plane points of the feature's datum parents
@@ -84,6 +95,15 @@ void dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3
 // The same about the plane entity's own point and matrix; nothing when the
 // parameters' record has no plane entity.
 void dplane_resize_in_place(Vorn::DATUM_PARMS* parms);
+
+// Ends and unit direction of the linear geometry of a constraint geometry
+// (CONSTR_MNGMT__get_linear_geometry as arrays); the error code, the
+// outputs untouched on an error.
+int linear_geometry(tag_t geometry, double start[3], double end[3], double direction[3]);
+
+// Kernel face of a face reference (on its top target, else its own) or of a
+// solid face entity; false when there is none.
+bool kernel_face_of(tag_t tag, int* face);
 
 // Axis of a cylindrical, conical or toroidal kernel face, in part units: p1
 // and p2 the feet on the axis of the face's extreme points along -axis and

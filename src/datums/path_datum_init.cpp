@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
+#include "datum_class_test.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
@@ -40,8 +41,10 @@ namespace Vorn {
 
 namespace {
 
+using datum_class::is_kind_of;
+
 bool IsA(const OM::Object* object, int classId) {
-  return object && OM_valid_pointer(object) && OM_is_subclass(OM_ask_object_class(object), classId);
+  return object && OM_valid_pointer(object) && is_kind_of(object, classId);
 }
 
 void SetTriple(OM::Object* object, OM::AttributeId attribute, const double* values) {
@@ -90,7 +93,7 @@ void AI_point_data::InitCreate(Math::Point3* location, Math::Vector3* direction1
 void AI_services::InitCreate(FEATURE_RECORD* record, double* values) {
   FEATURES_SERVICES::InitCreate(record);
   OM::Object* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (parms && OM_is_subclass(OM_ask_object_class(parms), AI_point_parms::ThisClassId)) {
+  if (is_kind_of(parms, AI_point_parms::ThisClassId)) {
     auto* point = static_cast<AI_point_parms*>(parms);
     OM_set_tag(this, placement_faceAttId, point->placement_face);
     OM_set_pointer(this, railAttId, point->rail);
@@ -129,16 +132,13 @@ void DOP_parms::init_datum_on_path(DOP_orientation* orientation, DOP_location* l
 }
 
 void DOP_parms::implement_get_navigator_substructure(OM::Object* navigator) {
-  auto is_a = [](const OM::Object* object, int classId) {
-    return object && OM_is_subclass(OM_ask_object_class(object), classId);
-  };
   if (path) {
     PARTNAV_folder_t folder = PARTNAV_create_folder(navigator, 0, "Path", nullptr);
     PARTNAV_add_object_to_folder(navigator, folder, path);
   }
   if (location) {
     PARTNAV_folder_t folder = PARTNAV_create_folder(navigator, 0, "Location", nullptr);
-    if (is_a(location, DOP_loc_by_point::ThisClassId)) {
+    if (is_kind_of(location, DOP_loc_by_point::ThisClassId)) {
       PARTNAV_folder_t through = PARTNAV_create_folder(navigator, folder, "Through Point", nullptr);
       PARTNAV_add_object_to_folder(navigator, through,
                                    TAG_ask_pointer_of_tag(static_cast<DOP_loc_by_point*>(location)->point_3d));
@@ -149,13 +149,13 @@ void DOP_parms::implement_get_navigator_substructure(OM::Object* navigator) {
   }
   if (orientation) {
     PARTNAV_folder_t folder = PARTNAV_create_folder(navigator, 0, "Orientation", nullptr);
-    if (!is_a(orientation, DOP_from_vector::ThisClassId)) {
+    if (!is_kind_of(orientation, DOP_from_vector::ThisClassId)) {
       PARTNAV_create_folder(navigator, folder, "Normal to Path", nullptr);
     } else {
       OM::Object* vector = TAG_ask_pointer_of_tag(static_cast<DOP_from_vector*>(orientation)->direction);
-      const char* kind = is_a(orientation, DOP_thru_axis::ThisClassId)            ? "Through Vector"
-                         : is_a(orientation, DOP_normal_to_vector::ThisClassId)   ? "Normal to Vector"
-                         : is_a(orientation, DOP_parallel_to_vector::ThisClassId) ? "Parallel to Vector"
+      const char* kind = is_kind_of(orientation, DOP_thru_axis::ThisClassId)            ? "Through Vector"
+                         : is_kind_of(orientation, DOP_normal_to_vector::ThisClassId)   ? "Normal to Vector"
+                         : is_kind_of(orientation, DOP_parallel_to_vector::ThisClassId) ? "Parallel to Vector"
                                                                                   : nullptr;
       if (kind) folder = PARTNAV_create_folder(navigator, folder, kind, nullptr);
       PARTNAV_add_object_to_folder(navigator, folder, vector);
@@ -166,7 +166,7 @@ void DOP_parms::implement_get_navigator_substructure(OM::Object* navigator) {
 void DOP_services::InitCreate(FEATURE_RECORD* record) {
   FEATURES_SERVICES::InitCreate(record);
   OM::Object* parms = record ? FREC_ask_parms(record) : nullptr;
-  if (parms == nullptr || !OM_is_subclass(OM_ask_object_class(parms), DOP_parms::ThisClassId)) return;
+  if (!is_kind_of(parms, DOP_parms::ThisClassId)) return;
   auto* from = static_cast<DOP_parms*>(parms);
   if (from->location) OM_set_pointer(this, locationAttId, OM_deep_copy_object(from->location, this));
   if (from->orientation)
@@ -201,13 +201,15 @@ void SetPointState(PDATUM_point_state* state, int curves, bool closed, double zi
   OM_set_real(state, PDATUM_point_state::arc_length_fractionAttId, fraction);
 }
 
-// The rail-plane intersection's plane: origin, then normal.
-void SetRailPlane(PDATUM_rail_plane_intersect* rail, const double origin[3], const double normal[3]) {
+// A plane attribute of six doubles: origin, then normal.
+void SetPlane(OM::Object* object, OM::AttributeId attribute, const double origin[3], const double normal[3]) {
   for (int i = 0; i < 3; ++i) {
-    OM_set_real_elem(rail, PDATUM_rail_plane_intersect::planeAttId, i, origin[i]);
-    OM_set_real_elem(rail, PDATUM_rail_plane_intersect::planeAttId, 3 + i, normal[i]);
+    OM_set_real_elem(object, attribute, i, origin[i]);
+    OM_set_real_elem(object, attribute, 3 + i, normal[i]);
   }
 }
+
+constexpr double kZero[3] = {0, 0, 0};
 
 void SetRailDatumPlane(PDATUM_rail_plane_intersect* rail, DPLANE* plane) {
   double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
@@ -217,13 +219,12 @@ void SetRailDatumPlane(PDATUM_rail_plane_intersect* rail, DPLANE* plane) {
     DPLANE_ask_direction(tag, normal);
   }
   OM_set_pointer(rail, PDATUM_rail_plane_intersect::datum_planeAttId, plane);
-  SetRailPlane(rail, origin, normal);
+  SetPlane(rail, PDATUM_rail_plane_intersect::planeAttId, origin, normal);
 }
 
 void SetRailGeneralPlane(PDATUM_rail_plane_intersect* rail, const PLN3_s* plane) {
-  const double zero[3] = {0, 0, 0};
   OM_set_pointer(rail, PDATUM_rail_plane_intersect::datum_planeAttId, nullptr);
-  SetRailPlane(rail, plane ? plane->origin : zero, plane ? plane->normal : zero);
+  SetPlane(rail, PDATUM_rail_plane_intersect::planeAttId, plane ? plane->origin : kZero, plane ? plane->normal : kZero);
 }
 
 void SetPreviousPointState(PDATUM_rail_plane_intersect* rail, PDATUM_point_state* state) {
@@ -236,10 +237,7 @@ void SetPreviousPointState(PDATUM_rail_plane_intersect* rail, PDATUM_point_state
 void PDATUM_point_state::init_defined_by_simple_plane(int curves, bool closed, double zip_key, Math::Point3* point,
                                                       double fraction, PLN3_s* plane) {
   SetPointState(this, curves, closed, zip_key, point, fraction);
-  for (int i = 0; i < 3; ++i) {
-    OM_set_real_elem(this, sketch_planeAttId, i, plane ? plane->origin[i] : 0.0);
-    OM_set_real_elem(this, sketch_planeAttId, 3 + i, plane ? plane->normal[i] : 0.0);
-  }
+  SetPlane(this, sketch_planeAttId, plane ? plane->origin : kZero, plane ? plane->normal : kZero);
   OM_set_logical(this, driven_by_plane_evaluatorAttId, false);
   OM_set_real(this, zip_plane_evaluator_keyAttId, 0.0);
   OM_set_real(this, plane_evaluator_parameterAttId, 0.0);
