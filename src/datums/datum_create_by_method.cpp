@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datum_by_method.h"
+#include "datum_class_test.h"
 #include "datum_entity_create.h"
 #include "datum_queries.h"
 #include "featurebase/cmp.h"
@@ -73,6 +74,7 @@
 #include "vorn/TRANSFORM_PARMS.h"
 
 using datum_by_method::checking;
+using datum_class::is_kind_of;
 using datum_by_method::firewall;
 using Vorn::FEATURE_RECORD;
 using Vorn::OM::AttributeId;
@@ -82,10 +84,6 @@ namespace {
 constexpr int kSnapshotRefused = 670178;
 constexpr int kPlaneTransform = 14;
 constexpr int kAxisTransform = 17;
-
-bool is_kind(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
 
 // Type strings whose datum plane the entity construction can calculate.
 bool plane_type_known(FEATURE_RECORD* record) {
@@ -175,7 +173,7 @@ struct PlaneMethod {
 int create_method_plane(const Creation& in, const PlaneMethod& method) {
   if (in.record && *in.record && !plane_type_known(*in.record)) return DATUM_ERR_no_method;
   // The copy reads the parameters as the method's class.
-  if (!is_kind(in.parms, method.parms_class)) return FEATBASE_ERR_no_record;
+  if (!is_kind_of(in.parms, method.parms_class)) return FEATBASE_ERR_no_record;
   OM_object_t* temporary = CM_create_object(method.xform_class);
   if (!temporary) return FOUNDRY_ERR_UNKNOWN_CLASS;
   const int code = firewall([&]() -> int {
@@ -224,7 +222,7 @@ extern "C" {
 void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, int* completion,
                            int* failure) {
   *failure = 0;
-  if (!record || !*record || !is_kind(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId)) {
+  if (!record || !*record || !is_kind_of(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId)) {
     *failure = FEATBASE_ERR_no_record;
     return;
   }
@@ -270,8 +268,7 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
     if (error) return error;
     FEATURE_RECORD* rec = *record;
     OM_object_t* bound = FREC_ask_parms(rec);
-    Vorn::DATUM_AXIS_PARMS* axis =
-        is_kind(bound, Vorn::DATUM_AXIS_PARMS::ThisClassId) ? as<Vorn::DATUM_AXIS_PARMS>(bound) : nullptr;
+    Vorn::DATUM_AXIS_PARMS* axis = datum_class::as_kind<Vorn::DATUM_AXIS_PARMS>(bound);
     if (axis) {
       OM_set_pointer(axis, Vorn::DATUM_AXIS_PARMS::transform_tagAttId, nullptr);
       OM__log(axis);
@@ -285,7 +282,7 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
       create_transform(kAxisTransform, axis->datum_axis_parms, nullptr, &transform, &error);
       if (error) return error;
       OM_object_t* method = OM_ask_pointer(object_of_tag(transform), Vorn::TRANSFORM::parmsAttId);
-      if (subtype == 5 && is_kind(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId)) {
+      if (subtype == 5 && is_kind_of(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId)) {
         auto* frenet = as<Vorn::FRENET_DAXIS_XFORM_PARMS>(method);
         curve = CMP_ask_cm_object(frenet->gref);
         if (frenet->frenet_type == 7) line_face = CMP_ask_cm_object(frenet->line_face);
@@ -297,10 +294,10 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
       if (detached) OM_delete_object(detached);
       OM_set_pointer(axis, Vorn::DATUM_AXIS_PARMS::transform_tagAttId, object_of_tag(transform));
     }
-    if (is_kind(curve, Vorn::EDGE_REFERENCE::ThisClassId) &&
+    if (is_kind_of(curve, Vorn::EDGE_REFERENCE::ThisClassId) &&
         CMP_create_snapshot(static_cast<Vorn::CM_reference*>(curve), rec, false) != 0)
       return kSnapshotRefused;
-    if (is_kind(line_face, Vorn::EDGE_REFERENCE::ThisClassId) &&
+    if (is_kind_of(line_face, Vorn::EDGE_REFERENCE::ThisClassId) &&
         !DATUM_is_a_datum_eref(as<Vorn::EDGE_REFERENCE>(line_face), nullptr) &&
         CMP_create_snapshot(static_cast<Vorn::CM_reference*>(line_face), rec, false) != 0)
       return kSnapshotRefused;
@@ -625,7 +622,7 @@ void create_frenet_dplane_feature(int option, Vorn::FRENET_DPLANE_PARMS* parms, 
              // The record takes over the curve's edge reference.
              [](OM_object_t* x, FEATURE_RECORD* record) {
                OM_object_t* curve = CMP_ask_cm_object(as<X>(x)->gref);
-               if (is_kind(curve, Vorn::EDGE_REFERENCE::ThisClassId))
+               if (is_kind_of(curve, Vorn::EDGE_REFERENCE::ThisClassId))
                  EREF_change_referencer_of_snap(as<Vorn::EDGE_REFERENCE>(curve), record, nullptr);
              }});
 }

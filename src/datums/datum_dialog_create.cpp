@@ -13,6 +13,7 @@
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
+#include "datum_vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -83,8 +84,6 @@ int* failure_slot(int* failure) {
   return failure ? failure : &ignored;
 }
 
-OM_object_t* object(CM_reference** slot) { return slot ? *slot : nullptr; }
-
 tag_t tag_of(const CM_reference* reference) { return reference ? OM_ask_object_tag(reference) : 0; }
 
 template <class Ref>
@@ -105,8 +104,8 @@ void by_method(int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** re
 void register_creators() {
   static const bool done = [] {
     using namespace Vorn;
-    CM_set_ui_feature_creator(43, create_dplane_feature);
-    CM_set_ui_feature_creator(49, create_daxis_feature);
+    CM_set_ui_feature_creator(kPlaneType, create_dplane_feature);
+    CM_set_ui_feature_creator(kAxisType, create_daxis_feature);
     CM_set_ui_feature_creator(47, by_method<EE_DPLANE_FTR_PARMS, create_edg_edg_dplane_feature>);
     CM_set_ui_feature_creator(48, by_method<PRL_PNT_DPLANE_FTR_PARMS, create_par_poi_dplane_feature>);
     CM_set_ui_feature_creator(50, by_method<CYL_DATUM_PLANE_PARMS, create_cyl_dplane_feature>);
@@ -202,11 +201,12 @@ void set_dir(OM_object_t* parms, short dir_type) { OM_set_short(parms, Vorn::DAT
 void set_algo(OM_object_t* parms, unsigned char version) {
   OM_set_byte(parms, Vorn::DATUM_PARMS::algo_versionAttId, version);
 }
-void set_ref(OM_object_t* parms, AttributeId attribute, CM_reference** slot) {
-  OM_set_pointer(parms, attribute, object(slot));
+// The index-th of the given references or values; null and 0 without them.
+void set_ref(OM_object_t* parms, AttributeId attribute, CM_reference** slots, int index = 0) {
+  OM_set_pointer(parms, attribute, slots ? slots[index] : nullptr);
 }
-void set_int(OM_object_t* parms, AttributeId attribute, const int* value) {
-  OM_set_int(parms, attribute, value ? *value : 0);
+void set_int(OM_object_t* parms, AttributeId attribute, const int* values, int index = 0) {
+  OM_set_int(parms, attribute, values ? values[index] : 0);
 }
 
 // A method parameter object of the class, owned by the datum's parameters.
@@ -281,8 +281,8 @@ void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** reference
                                    Vorn::TWO_POINTS_XFORM_PARMS::ThisClassId);
     set_int(m, Vorn::TWO_POINTS_XFORM_PARMS::what_point1AttId, values);
     set_ref(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref1AttId, references);
-    set_int(m, Vorn::TWO_POINTS_XFORM_PARMS::what_point2AttId, values ? values + 1 : nullptr);
-    set_ref(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref2AttId, references ? references + 1 : nullptr);
+    set_int(m, Vorn::TWO_POINTS_XFORM_PARMS::what_point2AttId, values, 1);
+    set_ref(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref2AttId, references, 1);
   });
 }
 
@@ -293,7 +293,7 @@ void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
                                    Vorn::TWO_PLA_DAXIS_XFORM_PARMS::ThisClassId);
     set_ref(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref1AttId, references);
-    set_ref(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref2AttId, references ? references + 1 : nullptr);
+    set_ref(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref2AttId, references, 1);
   });
 }
 
@@ -332,7 +332,7 @@ void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* fa
   c.Make(P::ThisClassId, 47, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge1AttId, references);
-    set_ref(parms, P::edge2AttId, references ? references + 1 : nullptr);
+    set_ref(parms, P::edge2AttId, references, 1);
   });
 }
 
@@ -377,7 +377,7 @@ void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* fa
     set_dir(parms, dir_type);
     set_algo(parms, 4);
     set_ref(parms, P::axis1AttId, references);
-    set_ref(parms, P::axis2AttId, references ? references + 1 : nullptr);
+    set_ref(parms, P::axis2AttId, references, 1);
   });
 }
 
@@ -409,7 +409,7 @@ void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* fa
     set_dir(parms, dir_type);
     set_algo(parms, 4);
     set_ref(parms, P::cyl_fref1AttId, references);
-    set_ref(parms, P::cyl_fref2AttId, references ? references + 1 : nullptr);
+    set_ref(parms, P::cyl_fref2AttId, references, 1);
   });
 }
 
@@ -430,7 +430,7 @@ void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failur
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
     set_ref(m, M::face_ref1AttId, references);
-    set_ref(m, M::face_ref2AttId, references ? references + 1 : nullptr);
+    set_ref(m, M::face_ref2AttId, references, 1);
   });
 }
 
@@ -481,8 +481,8 @@ void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_referen
     set_algo(parms, 1);
     set_int(parms, P::face_type1AttId, surface_classes);
     set_ref(parms, P::face_ref1AttId, references);
-    set_int(parms, P::face_type2AttId, surface_classes ? surface_classes + 1 : nullptr);
-    set_ref(parms, P::face_ref2AttId, references ? references + 1 : nullptr);
+    set_int(parms, P::face_type2AttId, surface_classes, 1);
+    set_ref(parms, P::face_ref2AttId, references, 1);
     set_int(parms, P::which_planeAttId, which_plane);
   });
 }
@@ -496,8 +496,8 @@ void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** referenc
     const AttributeId points[3] = {M::what_point1AttId, M::what_point2AttId, M::what_point3AttId};
     const AttributeId edges[3] = {M::edge_ref1AttId, M::edge_ref2AttId, M::edge_ref3AttId};
     for (int i = 0; i < 3; ++i) {
-      set_int(m, points[i], values ? values + i : nullptr);
-      set_ref(m, edges[i], references ? references + i : nullptr);
+      set_int(m, points[i], values, i);
+      set_ref(m, edges[i], references, i);
     }
   });
 }
@@ -630,14 +630,10 @@ void ui_create_relative_daxis(Vorn::FEATURE_RECORD*, CM_reference* references[3]
     case 4: ui_create_2pl_daxis(1, references, failure); break;
     case 5: {
       const tag_t curve = references[0] != nullptr ? tag_of(references[1]) : tags[0];
-      const auto point_method = static_cast<short>(values[1]);
-      if (frenet_type == 7) {
-        const tag_t perpendicular = references[2] != nullptr ? tag_of(references[2]) : tags[2];
-        ui_create_frenet_daxis(curve, parameter, point_method, 7, Vorn::UString(), perpendicular, failure);
-      } else {
-        ui_create_frenet_daxis(curve, parameter, point_method, static_cast<short>(frenet_type), Vorn::UString(), 0,
-                               failure);
-      }
+      tag_t perpendicular = 0;
+      if (frenet_type == 7) perpendicular = references[2] != nullptr ? tag_of(references[2]) : tags[2];
+      ui_create_frenet_daxis(curve, parameter, static_cast<short>(values[1]), static_cast<short>(frenet_type),
+                             Vorn::UString(), perpendicular, failure);
       break;
     }
     default: *failure = kUnknownMethod; break;
@@ -823,10 +819,6 @@ int quietly(Query&& query) {
   }
 }
 
-void copy3(const double* from, double* to) {
-  for (int i = 0; i < 3; ++i) to[i] = from[i];
-}
-
 }  // namespace
 
 extern "C" {
@@ -878,10 +870,10 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
 
   auto nearer_end = [&] {
     if (f > 0.5) {
-      copy3(ends_pts + 3, point);
+      datum_vec3::copy3(ends_pts + 3, point);
       *selector = DATUM_POINT_end;
     } else {
-      copy3(ends_pts, point);
+      datum_vec3::copy3(ends_pts, point);
       *selector = DATUM_POINT_start;
     }
   };
@@ -892,24 +884,24 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
     if (eligible && line) {
-      copy3(middle, point);
+      datum_vec3::copy3(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       *failure = DATUM_DIALOG_ERR_no_point;
-      copy3(pick, point);
+      datum_vec3::copy3(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {
     if (!eligible) {
       *selector = DATUM_POINT_none;
-      copy3(pick, point);
+      datum_vec3::copy3(pick, point);
     } else if (line && f >= kMidLow && f <= kMidHigh) {
-      copy3(middle, point);
+      datum_vec3::copy3(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       nearer_end();
     }
   } else {
-    copy3(pick, point);
+    datum_vec3::copy3(pick, point);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "datum_angle_planes.h"
 #include "datum_sizing.h"
+#include "datum_vec3.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -21,19 +22,13 @@
 #include "markup/annotation.h"
 #include "toolbox/toolbox.h"
 #include "transform_classes.h"
-#include "vorn/ANGL_EDGE_PARMS.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANGLE_DPLANE_PARMS.h"
 #include "vorn/DIM_CONSTRAINT_PARMS.h"
 #include "vorn/EDGE_ANGLE_DPLANE_PARMS.h"
-#include "vorn/HORZ_DIST_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
-#include "vorn/PARA_DIST_PARMS.h"
-#include "vorn/PARA_EDGE_PARMS.h"
-#include "vorn/PERP_DIST_PARMS.h"
 #include "vorn/TRANSFORM.h"
-#include "vorn/VERT_DIST_PARMS.h"
 
 using Vorn::OM::AttributeId;
 using Vorn::OM::MethodicObject;
@@ -47,18 +42,6 @@ constexpr int kUnattached = 2;
 
 bool IsClass(const OM_object_t* object, int classId) {
   return object && classId != 0 && OM_ask_object_class(object) == classId;
-}
-
-bool IsConcreteDimension(const OM_object_t* parms) {
-  return IsClass(parms, Vorn::HORZ_DIST_PARMS::ThisClassId) || IsClass(parms, Vorn::VERT_DIST_PARMS::ThisClassId) ||
-         IsClass(parms, Vorn::PERP_DIST_PARMS::ThisClassId) || IsClass(parms, Vorn::PARA_DIST_PARMS::ThisClassId) ||
-         IsClass(parms, Vorn::PARA_EDGE_PARMS::ThisClassId) || IsClass(parms, Vorn::ANGL_EDGE_PARMS::ThisClassId);
-}
-
-// The classes whose sense follows the side the user picked.
-bool HasReverseSense(const OM_object_t* parms) {
-  return IsClass(parms, Vorn::HORZ_DIST_PARMS::ThisClassId) || IsClass(parms, Vorn::VERT_DIST_PARMS::ThisClassId) ||
-         IsClass(parms, Vorn::PERP_DIST_PARMS::ThisClassId) || IsClass(parms, Vorn::PARA_EDGE_PARMS::ThisClassId);
 }
 
 OM_object_t* PointerAt(const OM_object_t* object, AttributeId id, int index) {
@@ -109,10 +92,6 @@ Vorn::TRANSFORM* DatumTransform(OM_object_t* parms) {
   if (parms == nullptr) return nullptr;
   AttributeId id = Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(parms), "transform_tag", false);
   return id.IsValid() ? TransformOf(OM_ask_pointer(parms, id)) : nullptr;
-}
-
-void SetPoint(double to[3], const double from[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from[i];
 }
 
 void MarkUnattached(Vorn::DIMENSION* dimension) {
@@ -167,7 +146,7 @@ int Vorn::DIM_CONSTRAINT_PARMS::replace_parents(Vorn::OM_tag_map* map) {
     Vorn::OM::SetReferencedObject(this, target_wireframeAttId, newWire[k]);
   }
 
-  if (HasReverseSense(this)) {
+  if (Vorn::Datums::HasPickedSense(OM_ask_object_class(this))) {
     OM_object_t* oldTarget = oldRef[k] ? oldRef[k] : TAG_ask_pointer_of_tag(oldWire[k]);
     OM_object_t* newTarget = newRef[k] ? newRef[k] : TAG_ask_pointer_of_tag(newWire[k]);
     if (oldTarget && newTarget) {
@@ -207,7 +186,7 @@ extern "C" {
 void delete_simp_dist_transform(void** transform, int* error) {
   if (error) *error = 0;
   Vorn::TRANSFORM* t = transform ? TransformOf(static_cast<OM_object_t*>(*transform)) : nullptr;
-  if (t == nullptr || !IsConcreteDimension(t->parms)) return;
+  if (t == nullptr || t->parms == nullptr || !Vorn::Datums::IsDimensionClass(OM_ask_object_class(t->parms))) return;
   tag_t dimension = static_cast<Vorn::DIM_CONSTRAINT_PARMS*>(t->parms)->dim_eid;
   if (dimension == 0) return;
   if (Vorn::Annot::BaseDimension* annotation = ANN_ask_dimension(dimension)) annotation->SetDrivenExpression(0);
@@ -244,7 +223,7 @@ int create_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimens
     if (code == 0) {
       double value = exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
       Vorn::OM::OM__log(dimension);
-      SetPoint(dimension->point1, origin);
+      datum_vec3::copy3(origin, dimension->point1);
       for (int i = 0; i < 3; ++i) dimension->point2[i] = origin[i] + normal[i] * value;
     } else if (code == kMissingFace) {
       MarkUnattached(dimension);
@@ -305,7 +284,7 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
     const double* y = frame + 3;
     const double* z = frame + 6;
     Vorn::OM::OM__log(dimension);
-    SetPoint(dimension->point1, origin);
+    datum_vec3::copy3(origin, dimension->point1);
     for (int i = 0; i < 3; ++i) {
       dimension->point2[i] = origin[i] - y[i];
       dimension->point3[i] = origin[i] - std::cos(theta) * y[i] + std::sin(theta) * z[i];

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "datum_class_test.h"
 #include "datum_pending.h"
 #include "datum_queries.h"
 #include "document/es.h"
@@ -22,6 +23,7 @@
 #include "vorn/DATUM_plane_extract_parms.h"
 
 using Vorn::FEATURE_RECORD;
+using datum_class::is_kind_of;
 
 namespace {
 
@@ -35,12 +37,6 @@ void map_vector(const double r[12], const double v[3], double out[3]) {
   double q[3];
   for (int i = 0; i < 3; ++i) q[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
   std::memcpy(out, q, sizeof q);
-}
-
-void set_plane_matrix(tag_t* plane, double matrix[9]) { edit_datum_plane_matrix(plane, matrix); }
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
 bool is_linked(FEATURE_RECORD* record) {
@@ -112,7 +108,7 @@ void update_wb_datum_axis_data(tag_t* axis, double start[3], double end[3]) {
 void update_wb_datum_plane_data(tag_t* plane, double point[3], double normal[3], double matrix[9]) {
   DPLANE_set_point(*plane, point);
   DPLANE_set_direction(*plane, normal);
-  set_plane_matrix(plane, matrix);
+  edit_datum_plane_matrix(plane, matrix);
 }
 
 void datum_ftn_xform_datum(tag_t* entity, const double transform[12], bool feature_mode) {

@@ -5,6 +5,7 @@
 
 #include "datum_extract.h"
 #include "datum_extract_features.h"
+#include "datum_sole_reference.h"
 #include "document/part.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -270,24 +271,8 @@ int ExtractProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::S
 // A record made for another application points its single datum reference
 // at the linked datum.
 void ReattachReferences(FEATURE_RECORD* record, tag_t datum, bool plane) {
-  Vorn::OM::Set* set = OM_create_tag_set();
-  if (plane) {
-    FREC_traverse_frefs_of_frec(record, set);
-  } else {
-    FREC_traverse_erefs_of_frec(record, set);
-  }
-  int n = 0;
-  tag_t* tags = nullptr;
-  OM_flatten_tag_set(set, &n, &tags);
-  if (n == 1) {
-    OM_object_t* ref = TAG_ask_pointer_of_tag(tags[0]);
-    if (plane && ref && OM_is_subclass(OM_ask_object_class(ref), Vorn::FACE_REFERENCEClassId))
-      ASSO_set_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(ref), datum);
-    else if (!plane && ref && OM_is_subclass(OM_ask_object_class(ref), Vorn::EDGE_REFERENCEClassId))
-      ASSO_set_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(ref), datum);
-  }
-  SM_free(tags);
-  OM_delete_object(set);
+  if (Vorn::CM_reference* ref = datum_sole_reference::sole_reference(record, plane))
+    datum_sole_reference::bind_entity(ref, plane, datum);
   FREC_set_body_eid(record, datum);
 }
 

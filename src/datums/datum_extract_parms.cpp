@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "datum_class_test.h"
 #include "datum_extract.h"
 #include "datum_extract_kbe.h"
 #include "datum_vec3.h"
@@ -52,6 +53,11 @@ tag_t OwnerTag(const DATUM_extract_parms* p) {
   return owner ? OM_ask_object_tag(owner) : NULL_TAG;
 }
 
+// The feature record owning the parameters; null for any other owner.
+Vorn::FEATURE_RECORD* OwnerRecord(const DATUM_extract_parms* p) {
+  return datum_class::as_kind<Vorn::FEATURE_RECORD>(p ? OM_ask_owner(p) : nullptr);
+}
+
 // Source and transform named by the datum's own definition.
 void DefinitionData(tag_t datum, tag_t* source, tag_t* xform) {
   *source = NULL_TAG;
@@ -86,11 +92,6 @@ tag_t DefiningEntity(tag_t datum) {
 
 using datum_vec3::copy3;
 
-double Dist2(const double a[3], const double b[3]) {
-  double d = 0.0;
-  for (int i = 0; i < 3; ++i) d += (a[i] - b[i]) * (a[i] - b[i]);
-  return d;
-}
 
 void AskStored(bool plane, tag_t datum, double origin[3], double direction[3]) {
   if (plane) {
@@ -127,9 +128,7 @@ void Vorn::DATUM_extract_parms::implement_fixup_xfered_object(Vorn::OM::Methodic
 }
 
 void Vorn::DATUM_extract_parms::implement_post_load() {
-  OM_object_t* owner = OM_ask_owner(this);
-  if (owner && OM_is_subclass(OM_ask_object_class(owner), Vorn::FEATURE_RECORDClassId))
-    EXTRACT_set_ip_state(static_cast<Vorn::FEATURE_RECORD*>(owner));
+  if (Vorn::FEATURE_RECORD* owner = OwnerRecord(this)) EXTRACT_set_ip_state(owner);
 }
 
 char* Vorn::DATUM_extract_parms::ask_name_prefix() { return DATUM_extract_ask_name_prefix(this); }
@@ -426,8 +425,8 @@ logical DATUM_extract_is_source_datum_changed(DATUM_extract_parms* p, logical* o
                                               logical* direction_changed) {
   double ro[3], so[3], rd[3], sd[3];
   DATUM_extract_get_datum_data(p, ro, so, rd, sd);
-  bool o = Dist2(ro, so) > 1e-20;
-  bool d = Dist2(rd, sd) > 1e-20;
+  bool o = !datum_vec3::coincide(ro, so);
+  bool d = !datum_vec3::coincide(rd, sd);
   if (origin_changed) *origin_changed = o;
   if (direction_changed) *direction_changed = d;
   return o || d;
@@ -435,10 +434,8 @@ logical DATUM_extract_is_source_datum_changed(DATUM_extract_parms* p, logical* o
 
 int DATUM_extract_is_delayable(const DATUM_extract_parms* p, logical immediate) {
   if (immediate) return 0;
-  OM_object_t* owner = p ? OM_ask_owner(p) : nullptr;
-  if (!owner || !OM_is_subclass(OM_ask_object_class(owner), Vorn::FEATURE_RECORDClassId) ||
-      !EXTRACT_ask_has_ip_ref(static_cast<Vorn::FEATURE_RECORD*>(owner)))
-    return 1;
+  Vorn::FEATURE_RECORD* owner = OwnerRecord(p);
+  if (!owner || !EXTRACT_ask_has_ip_ref(owner)) return 1;
   return IP_linked_feature_has_delayable_update_event(OwnerTag(p)) ? 0 : 1;
 }
 

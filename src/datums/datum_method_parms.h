@@ -3,6 +3,7 @@
 // positioning transform, or the one the datum keeps itself before a
 // transform is made.
 
+#include "datum_class_test.h"
 #include "foundry/om.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
@@ -10,22 +11,20 @@
 
 namespace datum_detail {
 
-inline bool is_kind(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
-}
+using datum_class::is_kind_of;
 
 inline OM_object_t* transform_parms(OM_object_t* transform) {
-  return is_kind(transform, Vorn::TRANSFORM::ThisClassId) ? static_cast<Vorn::TRANSFORM*>(transform)->parms : nullptr;
+  return is_kind_of(transform, Vorn::TRANSFORM::ThisClassId) ? static_cast<Vorn::TRANSFORM*>(transform)->parms : nullptr;
 }
 
 // Axis and plane parameters only; null for every other class.
 inline OM_object_t* method_parms(OM_object_t* parms) {
-  if (is_kind(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) {
+  if (is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) {
     auto* axis = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms);
     OM_object_t* method = transform_parms(axis->transform_tag);
     return method ? method : axis->datum_axis_parms;
   }
-  if (is_kind(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId)) {
+  if (is_kind_of(parms, Vorn::DATUM_PLANE_PARMS::ThisClassId)) {
     auto* plane = static_cast<Vorn::DATUM_PLANE_PARMS*>(parms);
     OM_object_t* method = transform_parms(plane->transform_tag);
     return method ? method : plane->datum_plane_parms;

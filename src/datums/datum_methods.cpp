@@ -16,6 +16,7 @@
 #include "datum_pending.h"
 #include "datum_plane_face_checks.h"
 #include "datum_queries.h"
+#include "datum_sole_reference.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
@@ -51,7 +52,7 @@
 #include "vorn/THRU_EDGE_XFORM_PARMS.h"
 
 using Vorn::FEATURE_RECORD;
-using datum_detail::is_kind;
+using datum_class::is_kind_of;
 using datum_detail::method_parms;
 
 namespace {
@@ -212,11 +213,11 @@ std::vector<tag_t> transform_references(OM_object_t* transform) {
 bool is_going(const Vorn::OM::Set* deleted, tag_t object) {
   if (OM_is_member_of_set(deleted, object)) return true;
   OM_object_t* pointer = TAG_ask_pointer_of_tag(object);
-  if (is_kind(pointer, Vorn::FACE_REFERENCE::ThisClassId)) {
+  if (is_kind_of(pointer, Vorn::FACE_REFERENCE::ThisClassId)) {
     FEATURE_RECORD* owner = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(pointer));
     return owner && OM_is_member_of_set(deleted, OM_ask_object_tag(owner));
   }
-  if (is_kind(pointer, Vorn::EDGE_REFERENCE::ThisClassId)) {
+  if (is_kind_of(pointer, Vorn::EDGE_REFERENCE::ThisClassId)) {
     FEATURE_RECORD* first = nullptr;
     FEATURE_RECORD* second = nullptr;
     EREF_ask_frecs_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(pointer), &first, &second);
@@ -239,22 +240,10 @@ void column_motion(const double rows[16], double columns[16]) {
     for (int c = 0; c < 4; ++c) columns[4 * r + c] = rows[4 * c + r];
 }
 
-Vorn::CM_reference* reference_of(tag_t tag) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  return is_kind(object, Vorn::CM_reference::ThisClassId) ? static_cast<Vorn::CM_reference*>(object) : nullptr;
-}
-
 tag_t bound_entity(Vorn::CM_reference* reference, bool plane) {
   if (reference == nullptr) return 0;
   return plane ? ASSO_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(reference))
                : ASSO_ask_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(reference));
-}
-
-void bind_entity(Vorn::CM_reference* reference, bool plane, tag_t entity) {
-  if (plane)
-    ASSO_set_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(reference), entity);
-  else
-    ASSO_set_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(reference), entity);
 }
 
 // The datum reference bound to a datum entity.
@@ -286,11 +275,11 @@ void copy_entity_geometry(tag_t from, tag_t to, bool plane) {
 // dir_type 2 when the pick point lies nearer the first calculated end.
 void orient_copied_edge_axis(FEATURE_RECORD* source, FEATURE_RECORD* copy) {
   OM_object_t* parms = copy->parms;
-  if (!is_kind(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return;
+  if (!is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return;
   OM_object_t* method = method_parms(parms);
   OM_object_t* old_method = method_parms(source->parms);
-  if (!is_kind(method, Vorn::THRU_EDGE_XFORM_PARMS::ThisClassId) ||
-      !is_kind(old_method, Vorn::THRU_EDGE_XFORM_PARMS::ThisClassId))
+  if (!is_kind_of(method, Vorn::THRU_EDGE_XFORM_PARMS::ThisClassId) ||
+      !is_kind_of(old_method, Vorn::THRU_EDGE_XFORM_PARMS::ThisClassId))
     return;
   OM_object_t* old_ref = static_cast<Vorn::THRU_EDGE_XFORM_PARMS*>(old_method)->edge_ref;
   OM_object_t* new_ref = static_cast<Vorn::THRU_EDGE_XFORM_PARMS*>(method)->edge_ref;
@@ -313,9 +302,9 @@ void orient_copied_edge_axis(FEATURE_RECORD* source, FEATURE_RECORD* copy) {
 void convert_point_direction_datum(FEATURE_RECORD* record, bool plane) {
   OM_object_t* parms = record->parms;
   tag_t axis = 0;
-  if (plane && is_kind(parms, Vorn::DATUM_dplane_axis_parms::ThisClassId))
+  if (plane && is_kind_of(parms, Vorn::DATUM_dplane_axis_parms::ThisClassId))
     axis = static_cast<Vorn::DATUM_dplane_axis_parms*>(parms)->axis;
-  else if (!plane && is_kind(parms, Vorn::DATUM_daxis_axis_parms::ThisClassId))
+  else if (!plane && is_kind_of(parms, Vorn::DATUM_daxis_axis_parms::ThisClassId))
     axis = static_cast<Vorn::DATUM_daxis_axis_parms*>(parms)->axis;
   const int pointDirection = OM_ask_class_id_of_name("Vorn::AXIS_point_dir_parms");
   if (axis == 0 || pointDirection == 0 || !SO_is_so(axis) || !SO_is_subclass(axis, pointDirection)) return;
@@ -417,7 +406,7 @@ int DATUM_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
     if (entity == 0) create_datum_axis_entity(copy, &entity, &error);
     orient_copied_edge_axis(source, copy);
   } else {
-    if (is_kind(copy->parms, Vorn::DATUM_PARMS::ThisClassId))
+    if (is_kind_of(copy->parms, Vorn::DATUM_PARMS::ThisClassId))
       static_cast<Vorn::DATUM_PARMS*>(copy->parms)->set_resize_during_update(true);
     if (entity == 0) create_datum_plane_entity(copy, &entity, &error);
   }
@@ -434,8 +423,6 @@ int DATUM_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
 
   if (OM_vask_array_length(copy, FEATURE_RECORD::rpo_transformsAttId) > 0 && !closure->IsIdentity(1e-10) &&
       FREC_is_moveable_by_user(source)) {
-    double placement[16];
-    if (cm_eval_transform) cm_eval_transform(copy, 0, 0, placement);
     double motion[16];
     column_motion(closure->Motion(), motion);
     FMI_invoke_transform_geometry(false, copy, motion);
@@ -454,21 +441,9 @@ int DATUM_derive(FEATURE_RECORD* source, FEATURE_RECORD* derived, Vorn::CMCP_clo
   Vorn::CM_reference* reference = nullptr;
   tag_t referenced = 0;
   if (plane || axis) {
-    Vorn::OM::Set* references = OM_create_tag_set();
-    if (plane)
-      FREC_traverse_frefs_of_frec(derived, references);
-    else
-      FREC_traverse_erefs_of_frec(derived, references);
-    if (OM_sizeof_set(references) == 1) {
-      int n = 0;
-      tag_t* tags = nullptr;
-      OM_flatten_tag_set(references, &n, &tags);
-      reference = reference_of(tags[0]);
-      SM_free(tags);
-      referenced = bound_entity(reference, plane);
-      if (own && reference) OM_replace_in_tag_map(map, OM_ask_object_tag(own), OM_ask_object_tag(reference));
-    }
-    OM_delete_object(references);
+    reference = datum_sole_reference::sole_reference(derived, plane);
+    referenced = bound_entity(reference, plane);
+    if (own && reference) OM_replace_in_tag_map(map, OM_ask_object_tag(own), OM_ask_object_tag(reference));
   }
   if (source_body && referenced) {
     OM_replace_in_tag_map(map, source_body, referenced);
@@ -480,7 +455,7 @@ int DATUM_derive(FEATURE_RECORD* source, FEATURE_RECORD* derived, Vorn::CMCP_clo
   const tag_t body = FREC_ask_body_eid_p(derived);
   if (source_body && body) OM_replace_in_tag_map(map, source_body, body);
   if (reference && body && referenced != body) {
-    bind_entity(reference, plane, body);
+    datum_sole_reference::bind_entity(reference, plane, body);
     if (own) OM_replace_in_tag_map(map, OM_ask_object_tag(own), OM_ask_object_tag(reference));
   }
   if (referenced && referenced != body) UPDATE_log_entity_to_delete(referenced);
@@ -503,7 +478,7 @@ int DATUM_part_convert(FEATURE_RECORD* record, int version) {
     OM_set_byte(plane, Vorn::AXIS_AXIS_DPLANE_PARMS::algorithm_versionAttId, 0);
   } else if (version <= 33 && parms && OM_is_subclass(classId, Vorn::DATUM_AXIS_PARMS::ThisClassId)) {
     auto* axis = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms);
-    const bool coordinate = is_kind(method_parms(axis), Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId);
+    const bool coordinate = is_kind_of(method_parms(axis), Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId);
     OM_set_byte(axis, Vorn::DATUM_PARMS::algo_versionAttId, coordinate ? axis->algorithm_version : 0);
     OM_set_byte(axis, Vorn::DATUM_AXIS_PARMS::algorithm_versionAttId, 0);
   }
@@ -522,10 +497,10 @@ int DATUM_part_convert(FEATURE_RECORD* record, int version) {
   } else if (body != 0) {
     for (int i = 0; i < reference_count(record, list); ++i) {
       OM_object_t* reference = TAG_ask_pointer_of_tag(OM_ask_tag_elem(record, list, i));
-      if (plane && is_kind(reference, Vorn::FACE_REFERENCE::ThisClassId)) {
+      if (plane && is_kind_of(reference, Vorn::FACE_REFERENCE::ThisClassId)) {
         auto* fref = static_cast<Vorn::FACE_REFERENCE*>(reference);
         if (ASSO_ask_wb_eid_of_fref(fref) == 0) ASSO_set_wb_eid_of_fref(fref, body);
-      } else if (!plane && is_kind(reference, Vorn::EDGE_REFERENCE::ThisClassId)) {
+      } else if (!plane && is_kind_of(reference, Vorn::EDGE_REFERENCE::ThisClassId)) {
         auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(reference);
         if (ASSO_ask_wb_eid_of_eref(eref) == 0) ASSO_set_wb_eid_of_eref(eref, body);
       }
@@ -540,8 +515,8 @@ int DATUM_part_convert(FEATURE_RECORD* record, int version) {
 int DATUM_fix_corruption(FEATURE_RECORD* record) {
   OM_object_t* parms = record->parms;
   OM_object_t* method = method_parms(parms);
-  if (is_kind(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId) &&
-      is_kind(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId) &&
+  if (is_kind_of(parms, Vorn::DATUM_AXIS_PARMS::ThisClassId) &&
+      is_kind_of(method, Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId) &&
       static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(method)->gref == 0) {
     // A frenet axis that lost its curve keeps its place as a fixed axis.
     const tag_t entity = FREC_ask_body_eid_p(record);
@@ -555,7 +530,7 @@ int DATUM_fix_corruption(FEATURE_RECORD* record) {
       OM_set_real_elem(fixed, Vorn::ABS_DAXIS_PARMS::pointAttId, i, origin[i] + direction[i]);
     }
     OM_object_t* transform = static_cast<Vorn::DATUM_AXIS_PARMS*>(parms)->transform_tag;
-    const tag_t transform_tag = is_kind(transform, Vorn::TRANSFORM::ThisClassId) ? OM_ask_object_tag(transform) : 0;
+    const tag_t transform_tag = is_kind_of(transform, Vorn::TRANSFORM::ThisClassId) ? OM_ask_object_tag(transform) : 0;
     int error = 0;
     assign_feature_record(0, 0, static_cast<Vorn::FEATURE_PARMS*>(fixed), &record, &error);
     if (error != 0) {
@@ -568,10 +543,10 @@ int DATUM_fix_corruption(FEATURE_RECORD* record) {
     if (transform_tag && TAG_ask_pointer_of_tag(transform_tag)) delete_transform(transform_tag, &error);
     return 0;
   }
-  if (is_kind(parms, Vorn::EE_DPLANE_FTR_PARMS::ThisClassId)) {
+  if (is_kind_of(parms, Vorn::EE_DPLANE_FTR_PARMS::ThisClassId)) {
     OM_object_t* transform = static_cast<Vorn::EE_DPLANE_FTR_PARMS*>(parms)->transform_tag;
     OM_object_t* edges = datum_detail::transform_parms(transform);
-    if (is_kind(edges, Vorn::EE_DPLANE_XFORM_PARMS::ThisClassId)) {
+    if (is_kind_of(edges, Vorn::EE_DPLANE_XFORM_PARMS::ThisClassId)) {
       auto* from = static_cast<Vorn::EE_DPLANE_XFORM_PARMS*>(edges);
       OM_set_pointer(parms, Vorn::EE_DPLANE_FTR_PARMS::edge1AttId, from->edge1);
       OM_set_pointer(parms, Vorn::EE_DPLANE_FTR_PARMS::edge2AttId, from->edge2);

@@ -10,6 +10,7 @@
 #include "datum_entity_create.h"
 #include "datum_pending.h"
 #include "datum_queries.h"
+#include "datum_vec3.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -185,7 +186,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
         return 0;
       }
       entry.has_point = true;
-      for (int i = 0; i < 3; ++i) entry.point[i] = found[i];
+      datum_vec3::copy3(found, entry.point);
       if (point_choice == 2) {
         entry.point_state = state, entry.has_point_state = true;
       } else if (point_choice == 1) {
@@ -265,9 +266,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     references[n] = entry.reference;
     kinds[n] = entry.kind;
     if (entry.has_face_type && face_types) face_types[n] = entry.face_type;
-    if (entry.has_point && points) {
-      for (int i = 0; i < 3; ++i) points[3 * n + i] = entry.point[i];
-    }
+    if (entry.has_point && points) datum_vec3::copy3(entry.point, points + 3 * n);
     if (entry.has_point_state && point_states) point_states[n] = entry.point_state;
     if (entry.kind == 1 && point_request) *point_request = -1;
     if (descriptions && descriptions[n]) std::strcpy(descriptions[n], entry.description);

@@ -9,11 +9,11 @@
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "transform_classes.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
-#include "vorn/TRANSFORM.h"
 
 namespace Vorn {
 
@@ -23,11 +23,6 @@ FEATURE_RECORD* OwningRecord(const OM::Object* parms) {
   OM_object_t* owner = OM_ask_owner(const_cast<OM::Object*>(parms));
   if (owner == nullptr || !OM_is_subclass(OM_ask_object_class(owner), FEATURE_RECORD::ThisClassId)) return nullptr;
   return static_cast<FEATURE_RECORD*>(owner);
-}
-
-void TransformNavigator(OM::Object* transform, OM::Object* navigator) {
-  if (transform == nullptr || !OM_is_subclass(OM_ask_object_class(transform), TRANSFORM::ThisClassId)) return;
-  static_cast<TRANSFORM*>(transform)->get_navigator_substructure(navigator);
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ char* DATUM_PLANE_PARMS::ask_name_prefix() { return SM_string_copy_persistent("D
 bool DATUM_PLANE_PARMS::CanFeatureBeEdited() { return true; }
 
 void DATUM_PLANE_PARMS::implement_get_navigator_substructure(OM::Object* navigator) {
-  TransformNavigator(transform_tag, navigator);
+  Datums::ShowTransformNavigator(transform_tag, navigator);
 }
 
 char* DATUM_AXIS_PARMS::ask_name_prefix() { return SM_string_copy_persistent("Datum Axis"); }
@@ -123,7 +118,7 @@ char* DATUM_AXIS_PARMS::ask_name_prefix() { return SM_string_copy_persistent("Da
 bool DATUM_AXIS_PARMS::CanFeatureBeEdited() { return true; }
 
 void DATUM_AXIS_PARMS::implement_get_navigator_substructure(OM::Object* navigator) {
-  TransformNavigator(transform_tag, navigator);
+  Datums::ShowTransformNavigator(transform_tag, navigator);
 }
 
 }  // namespace Vorn

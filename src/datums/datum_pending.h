@@ -1,48 +1,31 @@
 #pragma once
-// Services of the feature core and of neighbouring datum modules that are
-// referenced weakly: when a service is not linked in, the caller falls back
-// to what the platform itself can answer.
+// Services of the feature core and of the host that are referenced weakly:
+// when a service is not linked in, the caller falls back to what the
+// platform itself can answer. The datum modules' own headers come with it.
 
 #include "datum_axis_calc.h"
 #include "datum_axis_checks.h"
+#include "datum_csys.h"
+#include "datum_entity_create.h"
+#include "datum_extract.h"
+#include "datum_extract_features.h"
 #include "datum_frenet.h"
+#include "datum_plane_face_checks.h"
+#include "datum_plane_line_checks.h"
+#include "datum_sizing.h"
+#include "datum_update_by_method.h"
 #include "featurebase/feature_record.h"
 #include "foundry/types.h"
-// Datum coordinate systems: recognition and components.
-#include "datum_csys.h"
-// Plane checks through lines and points (built).
-#include "datum_plane_line_checks.h"
-// Datum entities built from a record's parameters (built).
-#include "datum_entity_create.h"
+#include "transform.h"
+
+namespace Vorn { class EXP_expression; }
 
 extern "C" {
 // Feature core: the kernel body a body feature ends up in.
 __attribute__((weak)) void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
-}
-// Writing a matrix into a datum plane entity (built).
-#include "datum_update_by_method.h"
-
-// Datum display sizing and display (built).
-#include "datum_sizing.h"
-
-// Linked datums: link state and linked datum features (built).
-#include "datum_extract.h"
-#include "datum_extract_features.h"
-
-namespace Vorn { class EXP_expression; }
-extern "C" {
 // Feature core: the generic expressions of a feature.
 __attribute__((weak)) int FREC_ask_exps_of_frec(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** exps, int* count);
-}
 
-namespace Vorn { class FACE_REFERENCE; class EDGE_REFERENCE; }
-
-#include "transform.h"
-namespace Vorn { class CM_LIST; }
-// Offset planes that refer to themselves, and the other face-plane checks.
-#include "datum_plane_face_checks.h"
-
-extern "C" {
 // Feature application and swept-body services of the host, for the axes of
 // features. Without them no instance has a master, no feature is a sweep, no
 // face is a revolve's dummy face, feature directions cannot be read (the
@@ -56,9 +39,7 @@ __attribute__((weak)) int get_axis_tags(Vorn::FEATURE_RECORD* record, tag_t axes
 __attribute__((weak)) int get_direction_values(tag_t direction, double values[3]);
 // Placement of a feature: row-major, translation in the fourth column.
 __attribute__((weak)) void cm_eval_transform(Vorn::FEATURE_RECORD* record, int side, int units, double matrix[16]);
-}
 
-extern "C" {
 // Body references of the feature core: the work part's current target body
 // (a kernel body, 0 none), the body reference of a kernel body and making one
 // current. While they are not linked in there is no current target to change.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "datum_class_test.h"
 #include "datum_method_parms.h"
 #include "datum_pending.h"
 #include "document/es.h"
@@ -33,6 +34,7 @@
 #include "vorn/TRANSFORM.h"
 
 using Vorn::FEATURE_RECORD;
+using datum_class::is_kind_of;
 
 namespace {
 
@@ -40,10 +42,6 @@ bool type_has(FEATURE_RECORD* record, const char* word) {
   if (!record) return false;
   const char* type = FREC_ask_type(record);
   return type && std::strstr(type, word) != nullptr;
-}
-
-bool is_kind_of(const OM_object_t* object, int classId) {
-  return object && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
 bool is_exactly(const OM_object_t* object, int classId) {

@@ -5,6 +5,7 @@
 
 #include "datum_pending.h"
 #include "datum_queries.h"
+#include "datum_vec3.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
@@ -20,14 +21,11 @@
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "transform_classes.h"
 #include "featurebase/dimension_sides.h"
 #include "vorn/DIM_CONSTRAINT_PARMS.h"
-#include "vorn/HORZ_DIST_PARMS.h"
 #include "vorn/LINK_FACE_PARMS.h"
-#include "vorn/PARA_EDGE_PARMS.h"
-#include "vorn/PERP_DIST_PARMS.h"
 #include "vorn/TRANSFORM.h"
-#include "vorn/VERT_DIST_PARMS.h"
 
 namespace {
 
@@ -35,13 +33,6 @@ using Vorn::FACE_REFERENCE;
 using Vorn::FEATURE_RECORD;
 
 tag_t TagOf(const OM_object_t* object) { return object ? OM_ask_object_tag(object) : NULL_TAG; }
-
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-double Dist2(const double a[3], const double b[3]) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return Dot(d, d);
-}
 
 // Replaces the reference held in the attribute when the map sends its tag to
 // another object; the replacement, null when there is none.
@@ -109,12 +100,6 @@ bool IsOfClass(const OM_object_t* object, int classId) {
   return object && classId != 0 && OM_is_subclass(OM_ask_object_class(object), classId);
 }
 
-// Dimensions whose sense depends on which side of the placement they measure.
-bool HasSense(const OM_object_t* parms) {
-  return IsOfClass(parms, Vorn::HORZ_DIST_PARMSClassId) || IsOfClass(parms, Vorn::VERT_DIST_PARMSClassId) ||
-         IsOfClass(parms, Vorn::PERP_DIST_PARMSClassId) || IsOfClass(parms, Vorn::PARA_EDGE_PARMSClassId);
-}
-
 // After the normal turned over: the positioning dimensions of the feature
 // (after its first transform) re-derive their sense, except those measuring
 // to a datum plane or to one of the replacement objects.
@@ -136,7 +121,7 @@ void ResetDimensionSenses(FEATURE_RECORD* feature, const double motion[16], Vorn
     OM_object_t* dim = IsOfClass(transform, Vorn::TRANSFORMClassId)
                            ? OM_ask_pointer(transform, Vorn::TRANSFORM::parmsAttId)
                            : nullptr;
-    if (!HasSense(dim)) continue;
+    if (dim == nullptr || !Vorn::Datums::HasPickedSense(OM_ask_object_class(dim))) continue;
     *error = 0;
     OM_object_t* targetRef = nullptr;
     OM_object_t* toolRef = nullptr;
@@ -272,23 +257,24 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
     bool move = true;
     if (onDatum) {
       double refDir[3];
-      VEC3_unitize(dOld, 1e-10, nullptr, dOld);
-      VEC3_unitize(dNew, 1e-10, nullptr, dNew);
-      VEC3_unitize(ref_dir, 1e-10, nullptr, refDir);
+      datum_vec3::unit(dOld, dOld);
+      datum_vec3::unit(dNew, dNew);
+      datum_vec3::unit(ref_dir, refDir);
       if (oldFlip)
         for (double& v : dOld) v = -v;
       if (flip)
         for (double& v : dNew) v = -v;
-      const double shift[3] = {target[0] - location[0], target[1] - location[1], target[2] - location[2]};
-      const bool inPlane = Dot(shift, shift) <= 1e-20 || VEC3_is_perpendicular(shift, dNew, 1e-10);
-      move = !(Dist2(dNew, dOld) <= 1e-20 && Dot(refDir, refDir) <= 1e-20 && inPlane);
+      double shift[3];
+      datum_vec3::sub(target, location, shift);
+      const bool inPlane = datum_vec3::coincide(target, location) || VEC3_is_perpendicular(shift, dNew, 1e-10);
+      move = !(datum_vec3::coincide(dOld, dNew) && datum_vec3::dot(refDir, refDir) <= 1e-20 && inPlane);
     }
     if (move) move_rpo_sketch(FREC_ask_body_eid_p(feature), motion);
   } else {
     append_rpo_motion(feature, motion, &error);
   }
   if (error == 0) {
-    if (Dot(cOld + 6, c + 6) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
+    if (datum_vec3::dot(cOld + 6, c + 6) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
     transform_feature_rpo_dims(&feature, motion);
   }
   return 0;

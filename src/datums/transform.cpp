@@ -4,7 +4,6 @@
 
 #include "transform.h"
 
-
 #include "datum_dimensions.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -17,18 +16,12 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "transform_classes.h"
-#include "vorn/ANGL_EDGE_PARMS.h"
 #include "vorn/AXIS_ROTA_PARMS.h"
 #include "vorn/AXIS_TRAN_PARMS.h"
 #include "vorn/DIM_CONSTRAINT_PARMS.h"
-#include "vorn/HORZ_DIST_PARMS.h"
 #include "vorn/LINK_FACE_PARMS.h"
-#include "vorn/PARA_DIST_PARMS.h"
-#include "vorn/PARA_EDGE_PARMS.h"
-#include "vorn/PERP_DIST_PARMS.h"
 #include "vorn/TRANSFORM.h"
 #include "vorn/TRANSFORM_PARMS.h"
-#include "vorn/VERT_DIST_PARMS.h"
 
 using Vorn::OM::AttributeId;
 using Vorn::OM::MethodicObject;
@@ -102,12 +95,7 @@ OM_object_t* ParmsOf(void* transform) {
 
 int ClassOf(const OM_object_t* object) { return object ? OM_ask_object_class(object) : 0; }
 
-bool IsDimensionClass(int classId) {
-  return classId != 0 &&
-         (classId == Vorn::PARA_EDGE_PARMS::ThisClassId || classId == Vorn::ANGL_EDGE_PARMS::ThisClassId ||
-          classId == Vorn::HORZ_DIST_PARMS::ThisClassId || classId == Vorn::VERT_DIST_PARMS::ThisClassId ||
-          classId == Vorn::PARA_DIST_PARMS::ThisClassId || classId == Vorn::PERP_DIST_PARMS::ThisClassId);
-}
+using Vorn::Datums::IsDimensionClass;
 
 }  // namespace
 

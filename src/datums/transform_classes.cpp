@@ -36,7 +36,11 @@
 #include "vorn/EE_DPLANE_XFORM_PARMS.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 #include "vorn/FRENET_DPLANE_XFORM_PARMS.h"
+#include "vorn/HORZ_DIST_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "vorn/PARA_DIST_PARMS.h"
+#include "vorn/PARA_EDGE_PARMS.h"
+#include "vorn/PERP_DIST_PARMS.h"
 #include "vorn/PRL_PNT_DPLANE_XFORM_PARMS.h"
 #include "vorn/TAN_NOR_DPLANE_XFORM_PARMS.h"
 #include "vorn/TAN_PAR_DPLANE_XFORM_PARMS.h"
@@ -48,30 +52,18 @@
 #include "vorn/TRANSFORM.h"
 #include "vorn/TWO_PLA_DAXIS_XFORM_PARMS.h"
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
+#include "vorn/VERT_DIST_PARMS.h"
 
 namespace Vorn {
 namespace Datums {
 namespace {
 
-constexpr const char* kCoincident = "Coincident";
-constexpr const char* kCoincidentIcon = "constraint_coincident";
-constexpr const char* kPointOnCurve = "Point On Curve";
-constexpr const char* kPointOnCurveIcon = "constraint_point_on_curve";
-constexpr const char* kParallel = "Parallel";
-constexpr const char* kParallelIcon = "constraint_parallel";
-constexpr const char* kPerpendicular = "Perpendicular";
-constexpr const char* kPerpendicularIcon = "constraint_perpendicular";
-constexpr const char* kTangent = "Tangent";
-constexpr const char* kTangentIcon = "constraint_tangent";
-constexpr const char* kAngle = "Angle";
-constexpr const char* kAngleIcon = "constraint_constant_angle";
-
-#define COINCIDENT(...) {kCoincident, kCoincidentIcon, {__VA_ARGS__}}
-#define POINT_ON_CURVE(...) {kPointOnCurve, kPointOnCurveIcon, {__VA_ARGS__}}
-#define PARALLEL(...) {kParallel, kParallelIcon, {__VA_ARGS__}}
-#define PERPENDICULAR(...) {kPerpendicular, kPerpendicularIcon, {__VA_ARGS__}}
-#define TANGENT(...) {kTangent, kTangentIcon, {__VA_ARGS__}}
-#define ANGLE(...) {kAngle, kAngleIcon, {__VA_ARGS__}}
+#define COINCIDENT(...) {"Coincident", "constraint_coincident", {__VA_ARGS__}}
+#define POINT_ON_CURVE(...) {"Point On Curve", "constraint_point_on_curve", {__VA_ARGS__}}
+#define PARALLEL(...) {"Parallel", "constraint_parallel", {__VA_ARGS__}}
+#define PERPENDICULAR(...) {"Perpendicular", "constraint_perpendicular", {__VA_ARGS__}}
+#define TANGENT(...) {"Tangent", "constraint_tangent", {__VA_ARGS__}}
+#define ANGLE(...) {"Angle", "constraint_constant_angle", {__VA_ARGS__}}
 
 const TransformMethodClass kMethods[] = {
     // Datum axes.
@@ -168,6 +160,18 @@ bool OfDeclaredKind(const OM_object_t* object, const char* attribute) {
 
 }  // namespace
 
+bool IsDimensionClass(int classId) {
+  return classId != 0 &&
+         (classId == PARA_EDGE_PARMS::ThisClassId || classId == ANGL_EDGE_PARMS::ThisClassId ||
+          classId == HORZ_DIST_PARMS::ThisClassId || classId == VERT_DIST_PARMS::ThisClassId ||
+          classId == PARA_DIST_PARMS::ThisClassId || classId == PERP_DIST_PARMS::ThisClassId);
+}
+
+bool HasPickedSense(int classId) {
+  return classId != 0 && (classId == HORZ_DIST_PARMS::ThisClassId || classId == VERT_DIST_PARMS::ThisClassId ||
+                          classId == PERP_DIST_PARMS::ThisClassId || classId == PARA_EDGE_PARMS::ThisClassId);
+}
+
 const TransformMethodClass* MethodClassOf(int classId) {
   if (classId == 0) return nullptr;
   for (const TransformMethodClass& m : kMethods)
@@ -225,6 +229,10 @@ void ShowTransformFolders(OM_object_t* parms, OM::Object* navigator) {
     PARTNAV_folder_t id = PARTNAV_create_folder(navigator, 0, folder.name, folder.icon);
     PARTNAV_add_objects_to_folder(navigator, id, count, objects);
   }
+}
+
+void ShowTransformNavigator(OM_object_t* transform, OM::Object* navigator) {
+  if (TRANSFORM* t = TransformOf(transform)) t->get_navigator_substructure(navigator);
 }
 
 }  // namespace Datums

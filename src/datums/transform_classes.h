@@ -28,6 +28,13 @@ struct TransformMethodClass {
   TransformFolder folders[2];
 };
 
+// A positioning dimension class (exact class, not a subclass): horizontal,
+// vertical, parallel and perpendicular distance, parallel and angle edge.
+bool IsDimensionClass(int classId);
+// The dimension classes whose sense follows the side picked on their target:
+// horizontal, vertical and perpendicular distance, parallel edge.
+bool HasPickedSense(int classId);
+
 // Entry of a per-method class by exact class; null when the class has none.
 const TransformMethodClass* MethodClassOf(int classId);
 
@@ -51,6 +58,10 @@ OM_object_t* ReferencedObject(OM_object_t* object, const char* attribute);
 
 // Folders of the parameter object's class under the navigator node.
 void ShowTransformFolders(OM_object_t* parms, Vorn::OM::Object* navigator);
+
+// The transform's navigator substructure; nothing when the object is no
+// transform (see TransformOf).
+void ShowTransformNavigator(OM_object_t* transform, Vorn::OM::Object* navigator);
 
 }  // namespace Datums
 }  // namespace Vorn

@@ -4,6 +4,7 @@
 
 #include "featurebase/references.h"
 #include "foundry/memory.h"
+#include "transform_classes.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
 #include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
 #include "vorn/AXIS_CYL_DPLANE_PARMS.h"
@@ -43,11 +44,6 @@ tag_t TopTarget(Vorn::OM::Object* reference) {
   return static_cast<tag_t>(target);
 }
 
-void ShowTransform(Vorn::OM::Object* transform, Vorn::OM::Object* navigator) {
-  if (transform && OM_valid_pointer(transform))
-    static_cast<Vorn::OM::MethodicObject*>(transform)->get_navigator_substructure(navigator);
-}
-
 }  // namespace
 
 #define PLANE_PREFIX(Class) \
@@ -83,7 +79,7 @@ PLANE_PREFIX(FRENET_DPLANE_PARMS)
 
 #define SHOW_TRANSFORM(Class)                                                          \
   void Vorn::Class::implement_get_navigator_substructure(Vorn::OM::Object* navigator) { \
-    ShowTransform(transform_tag, navigator);                                           \
+    Vorn::Datums::ShowTransformNavigator(transform_tag, navigator);                    \
   }
 
 SHOW_TRANSFORM(EE_DPLANE_FTR_PARMS)
