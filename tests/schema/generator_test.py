@@ -37,12 +37,16 @@ end
 """
 
 
-def run(files, *options):
+def run(files, *options, read=None):
+    """Runs the generator; with read, also returns the text of that written file."""
     with tempfile.TemporaryDirectory() as out:
         result = subprocess.run([sys.executable, GENERATOR, "--out", out, *options, *files],
                                 capture_output=True, text=True)
         written = [os.path.join(d, f) for d, _, fs in os.walk(out) for f in fs]
-    return result, written
+        if read is None:
+            return result, written
+        text = next((open(p).read() for p in written if os.path.basename(p) == read), None)
+    return result, written, text
 
 
 class GeneratorTest(unittest.TestCase):
@@ -118,6 +122,22 @@ class GeneratorTest(unittest.TestCase):
         self.assertRefused(GOOD.replace("type=int", "type=integer"), 11, "unknown type 'integer'")
         self.assertRefused(GOOD.replace("base Vorn::FEATURE_PARMS", "base Vorn::NO_SUCH_BASE"), 8,
                            "unknown base class Vorn::NO_SUCH_BASE")
+
+    def test_declared_members(self):
+        # Written into the class header as given, one ';' at the end, a
+        # trailing comment left out.
+        declared = GOOD.replace("  attr length", "  declare virtual bool ask_busy() const override;  # hand-written\n"
+                                "  declare void set_mode(int mode)\n  attr length")
+        path = self.write("probe.drv", declared)
+        result, _, header = run([path], read="PROBE_PARMS.h")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("  virtual bool ask_busy() const override;\n", header)
+        self.assertIn("  void set_mode(int mode);\n", header)
+        self.assertNotIn("hand-written", header)
+        for text in ["declare", "declare int mode", "declare void set_mode(int mode) junk"]:
+            with self.subTest(text=text):
+                self.assertRefused(GOOD.replace("  attr length", "  %s\n  attr length" % text), 10,
+                                   "declare needs one member function declaration")
 
 
 if __name__ == "__main__":

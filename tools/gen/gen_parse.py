@@ -183,9 +183,6 @@ def parse_files(paths, errors):
                 continue
             words = line.split()
             key, rest = words[0], words[1:]
-            if key == "declare":
-                # The declaration is C++ as written, and may hold '#' nowhere.
-                line = raw.strip()
             try:
                 if key == "schema":
                     if klass is not None:

@@ -180,8 +180,9 @@ std::string placement(const Datum& d) {
 // the mark. fill makes the free parameter object after the mark is set.
 template <class Fill>
 FEATURE_RECORD* createByMethod(const std::string& what, CreatorFn creator, int typeCode, int subtype, Fill fill) {
+  const std::string markName = "Create " + what;
   int mark = 0;
-  check("undo mark for the " + what, CMERR_set_temp_undo_mark(&mark, ("Create " + what).c_str()));
+  check("undo mark for the " + what, CMERR_set_temp_undo_mark(&mark, markName.c_str()));
   int code = 0;
   FEATURE_RECORD* record = nullptr;
   try {
@@ -196,14 +197,14 @@ FEATURE_RECORD* createByMethod(const std::string& what, CreatorFn creator, int t
     e.endHandling();
     code = e.askCode() ? e.askCode() : 1;
   } catch (const StepFailure&) {
-    CMERR_undo_and_delete_mark(&mark, ("Create " + what).c_str());
+    CMERR_undo_and_delete_mark(&mark, markName.c_str());
     throw;
   }
   if (code != 0) {
-    CMERR_undo_and_delete_mark(&mark, ("Create " + what).c_str());
+    CMERR_undo_and_delete_mark(&mark, markName.c_str());
     fail("creating the " + what, code);
   }
-  CMERR_delete_to_mark(mark, ("Create " + what).c_str());
+  CMERR_delete_to_mark(mark, markName.c_str());
   return record;
 }
 

@@ -24,24 +24,9 @@
 
 namespace bymethod {
 
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
-
-// The datum plane entity lies in the plane through point with unit normal
-// (either sense), and its frame is orthonormal with Z the normal.
-inline void expect_plane_entity(tag_t plane, const double point[3], const double normal[3]) {
-  double origin[3], frame[9];
-  ASSERT_EQ(DPLANE_ask_point(plane, origin), 0);
-  ASSERT_EQ(DPLANE_ask_matrix(plane, frame), 0);
-  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
-  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
-  EXPECT_NEAR(std::fabs(dot(frame + 6, normal)), 1.0, 1e-9);
-  const double d[3] = {origin[0] - point[0], origin[1] - point[1], origin[2] - point[2]};
-  EXPECT_NEAR(dot(d, normal), 0.0, 1e-9);
-}
+using fixtures::dot;
+using fixtures::expect_plane_entity;
+using fixtures::expect_vec;
 
 class ByMethodTest : public fixtures::MillimetrePart {
  protected:
@@ -70,21 +55,9 @@ class ByMethodTest : public fixtures::MillimetrePart {
     return parms;
   }
 
-  Vorn::EXP_expression* Exp(const char* text) {
-    EXP_expression_t* exp = nullptr;
-    EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
-    return exp;
-  }
-
   // Reference of a datum axis from start to end (part units).
   Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3]) {
-    Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
-    FREC_set_type(record, "DATUM_AXIS");
-    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
-    EXPECT_NE(axis, 0u);
-    FREC_set_body_eid(record, axis);
-    return EREF_create_daxis_eref(record);
+    return fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, start, end);
   }
 
   // The transform held by the record's parameters through the attribute,

@@ -21,8 +21,7 @@
 
 namespace plane_lines {
 
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
+using fixtures::dot;
 using fixtures::expect_vec;
 
 // The plane (origin, normal) is the plane through point with unit normal
@@ -44,11 +43,7 @@ class PlaneLineTest : public fixtures::MillimetrePart {
 
   // Reference of a new datum axis from start to end (part units).
   Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3]) {
-    Vorn::FEATURE_RECORD* record = fixtures::datum_axis_record(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS",
-                                                               start, end, {.in_history = false});
-    Vorn::EDGE_REFERENCE* ref = EREF_create_daxis_eref(record);
-    EXPECT_NE(ref, nullptr);
-    return ref;
+    return fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, start, end);
   }
 
   // A datum plane record with the given version bits and datum parameters.

@@ -19,22 +19,9 @@
 
 namespace plane_tests {
 
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
+using fixtures::dot;
+using fixtures::expect_frame;
 using fixtures::expect_vec;
-
-// Rows unit, mutually perpendicular and right-handed, Z the normal.
-inline void expect_frame(const double* frame, const double* normal) {
-  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
-  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
-  EXPECT_NEAR(dot(frame, frame + 6), 0.0, 1e-9);
-  EXPECT_NEAR(dot(frame + 3, frame + 6), 0.0, 1e-9);
-  const double* x = frame;
-  const double* y = frame + 3;
-  const double xy[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  expect_vec(xy, frame + 6);
-  expect_vec(frame + 6, normal);
-}
 
 template <class M>
 struct MethodRecord {
@@ -60,12 +47,6 @@ class PlaneMethodTest : public fixtures::MillimetrePart {
     OM_set_pointer(parms, P::transform_tagAttId, out.transform);
     out.method = static_cast<M*>(method);
     return out;
-  }
-
-  Vorn::EXP_expression* Exp(const char* text) {
-    EXP_expression_t* exp = nullptr;
-    EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
-    return exp;
   }
 
   // A datum plane entity with the frame as the record's body.

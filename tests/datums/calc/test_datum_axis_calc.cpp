@@ -15,8 +15,6 @@
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
-#include "shapes/daxis.h"
-#include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/COORD_DAXIS_XFORM_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
@@ -191,10 +189,7 @@ TEST_F(DatumAxisCalc, AlongAnEdge) {
 }
 
 TEST_F(DatumAxisCalc, AxisOfACylinder) {
-  fixtures::Placement at;
-  at.origin[0] = 10, at.origin[1] = 20, at.origin[2] = 30;
-  at.axis[0] = 1, at.axis[1] = 0, at.axis[2] = 0;
-  at.ref[0] = 0, at.ref[1] = 1, at.ref[2] = 0;
+  const fixtures::Placement at{.origin = {10, 20, 30}, .axis = {1, 0, 0}, .ref = {0, 1, 0}};
   auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50, fixtures::kMillimetre, at));
   auto block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   const Segment want[2] = {{{10, 20, 30}, {11, 20, 30}}, {{11, 20, 30}, {10, 20, 30}}};
@@ -348,17 +343,13 @@ TEST_F(DatumAxisCalc, OnACurve) {
   EXPECT_EQ(error, 670843);
 
   // Type 7: towards a datum axis on the cylinder's axis, i.e. along N.
-  FEATURE_RECORD* axis_record = nullptr;
-  ASSERT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &axis_record), 0);
-  FREC_set_type(axis_record, "DATUM_AXIS");
   const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 10};
-  FREC_set_body_eid(axis_record, DAXIS_create_doubles(OM_ask_object_tag(axis_record), 0, a0, a1));
+  Vorn::EDGE_REFERENCE* axis_ref = fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, a0, a1);
   FEATURE_RECORD* towards = axis(7);
   auto* m = static_cast<Vorn::FRENET_DAXIS_XFORM_PARMS*>(
       static_cast<Vorn::TRANSFORM*>(static_cast<Vorn::DATUM_AXIS_PARMS*>(FREC_ask_parms(towards))->transform_tag)
           ->parms);
-  OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::line_faceAttId,
-             OM_ask_object_tag(EREF_create_daxis_eref(axis_record)));
+  OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::line_faceAttId, OM_ask_object_tag(axis_ref));
   double s7[3], e7[3];
   DATUM_cal_frenet_daxis_data(towards, s7, e7, &error);
   ASSERT_EQ(error, 0);
@@ -371,13 +362,8 @@ TEST_F(DatumAxisCalc, AlongAPlaneFrame) {
   // A plane at (10, 20, 30) whose frame is X = +y, Y = +z, Z = +x.
   const double origin[3] = {10, 20, 30};
   const double frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
-  FEATURE_RECORD* plane_record = nullptr;
-  ASSERT_EQ(CM_create_frec(Vorn::DATUM_PLANE_PARMS::ThisClassId, &plane_record), 0);
-  FREC_set_type(plane_record, "DATUM_PLANE");
-  const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(plane_record), 0, origin, frame);
-  ASSERT_NE(plane, 0u);
-  FREC_set_body_eid(plane_record, plane);
-  Vorn::FACE_REFERENCE* fref = FREF_create_dplane_fref(plane_record);
+  Vorn::FACE_REFERENCE* fref = FREF_create_dplane_fref(fixtures::datum_plane_record(
+      Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", origin, frame, {.in_history = false}));
   ASSERT_NE(fref, nullptr);
 
   OM_object_t* method = nullptr;

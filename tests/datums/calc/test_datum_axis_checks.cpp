@@ -141,10 +141,7 @@ TEST_F(DatumAxisChecks, EdgeAxisErrors) {
 }
 
 TEST_F(DatumAxisChecks, AxialFacesWithoutFeature) {
-  fixtures::Placement at;
-  at.origin[0] = 10, at.origin[1] = 20, at.origin[2] = 5;
-  at.axis[0] = 0, at.axis[1] = 1, at.axis[2] = 0;
-  at.ref[0] = 0, at.ref[1] = 0, at.ref[2] = 1;
+  const fixtures::Placement at{.origin = {10, 20, 5}, .axis = {0, 1, 0}, .ref = {0, 0, 1}};
   auto cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50, fixtures::kMillimetre, at));
   auto cone = fixtures::reference_body(fixtures::make_cone(30, 0.3, 40, fixtures::kMillimetre, at));
   auto sphere = fixtures::reference_body(fixtures::make_sphere(15, fixtures::kMillimetre, at));

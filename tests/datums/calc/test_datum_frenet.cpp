@@ -154,18 +154,12 @@ class DatumFrames : public fixtures::MillimetrePart {
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
   }
 
-  EXP_expression_t* Percent(const char* text) {
-    EXP_expression_t* exp = nullptr;
-    EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
-    return exp;
-  }
-
   FEATURE_RECORD* PlaneOnCurve(tag_t gref, const char* percent, int algo_version) {
     FEATURE_RECORD* record = nullptr;
     EXPECT_EQ(CM_create_frec(Vorn::FRENET_DPLANE_PARMS::ThisClassId, &record), 0);
     auto* parms = static_cast<Vorn::FRENET_DPLANE_PARMS*>(FREC_ask_parms(record));
     OM_set_tag(parms, Vorn::FRENET_DPLANE_PARMS::grefAttId, gref);
-    OM_set_pointer(parms, Vorn::FRENET_DPLANE_PARMS::curve_parameterAttId, Percent(percent));
+    OM_set_pointer(parms, Vorn::FRENET_DPLANE_PARMS::curve_parameterAttId, Exp(percent));
     parms->algo_version = static_cast<decltype(parms->algo_version)>(algo_version);
     return record;
   }
@@ -179,15 +173,14 @@ class DatumFrames : public fixtures::MillimetrePart {
     OM_set_pointer(FREC_ask_parms(record), Vorn::DATUM_AXIS_PARMS::transform_tagAttId, transform);
     OM_set_tag(method, Vorn::FRENET_DAXIS_XFORM_PARMS::grefAttId, gref);
     OM_set_tag(method, Vorn::FRENET_DAXIS_XFORM_PARMS::line_faceAttId, line_face);
-    OM_set_pointer(method, Vorn::FRENET_DAXIS_XFORM_PARMS::curve_parameterAttId, Percent(percent));
+    OM_set_pointer(method, Vorn::FRENET_DAXIS_XFORM_PARMS::curve_parameterAttId, Exp(percent));
     return record;
   }
 
   // A datum axis feature along z through (x, y, 0), and its reference.
   Vorn::EDGE_REFERENCE* DatumAxis(double x, double y) {
     const double s[3] = {x, y, 0}, e[3] = {x, y, 10};
-    return EREF_create_daxis_eref(fixtures::datum_axis_record(Vorn::DATUM_AXIS_PARMS::ThisClassId, "DATUM_AXIS", s,
-                                                              e, {.in_history = false}));
+    return fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, s, e);
   }
 
   // A datum plane feature through origin with the frame, and its reference.

@@ -33,17 +33,7 @@ using Vorn::FEATURE_RECORD;
 
 using Calculation = void (*)(FEATURE_RECORD*, double*, double*, double*, int*);
 
-// Rows unit and perpendicular, right-handed, Z the normal.
-void expect_frame(const double* frame, const double* normal) {
-  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
-  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
-  EXPECT_NEAR(dot(frame, frame + 6), 0.0, 1e-9);
-  const double* x = frame;
-  const double* y = frame + 3;
-  const double xy[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  expect_vec(xy, frame + 6);
-  expect_vec(frame + 6, normal);
-}
+using fixtures::expect_frame;
 
 class DatumPlaneCalc : public PlaneLineTest {
  protected:
@@ -58,12 +48,6 @@ class DatumPlaneCalc : public PlaneLineTest {
     OM_set_pointer(FREC_ask_parms(record), Vorn::DATUM_PLANE_PARMS::transform_tagAttId, transform);
     set(method);
     return record;
-  }
-
-  Vorn::EXP_expression* Exp(const char* text) {
-    EXP_expression_t* exp = nullptr;
-    EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
-    return exp;
   }
 };
 

@@ -111,6 +111,12 @@ class ConstraintData : public ::testing::Test {
     data->cst_data[i].cst_type = kind;
     data->cst_data[i].cst_attribute = attribute;
   }
+  // Constraint data of one point slot of the kind.
+  static void OnePoint(CONSTR_MNGMT_data_t* data, tag_t point, int kind = CONSTR_MNGMT_CONSTR_COINCIDENT) {
+    CONSTR_MNGMT_init_data(data);
+    data->num_geom = data->num_csts = 1;
+    Slot(data, 0, point, CONSTR_MNGMT_GEOM_POINT, kind);
+  }
   static int ConstraintCount(Vorn::DATUM_PARMS* parms) {
     return OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId);
   }
@@ -205,9 +211,7 @@ TEST_F(ConstraintData, SlotsOfOneKindWithoutAttributesShareOneObject) {
 TEST_F(ConstraintData, EmptyRecordClearsTheConstraintsAndOtherClassesAreLeftAlone) {
   Vorn::DATUM_PARMS* parms = PlaneParms();
   CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  OnePoint(&data, Point(1, 1, 1));
   DATUM_CONSTR_set_constraint_data(parms, &data);
   ASSERT_EQ(ConstraintCount(parms), 1);
   CONSTR_MNGMT_init_data(&data);
@@ -228,9 +232,7 @@ TEST_F(ConstraintData, EmptyRecordClearsTheConstraintsAndOtherClassesAreLeftAlon
 TEST_F(ConstraintData, UndefinedKindIsRefusedBeforeAnythingIsWritten) {
   Vorn::DATUM_PARMS* parms = PlaneParms();
   CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_UNDEFINED);
+  OnePoint(&data, Point(1, 1, 1), CONSTR_MNGMT_CONSTR_UNDEFINED);
   try {
     DATUM_CONSTR_set_constraint_data(parms, &data);
     ADD_FAILURE() << "no error raised";
@@ -243,9 +245,7 @@ TEST_F(ConstraintData, UndefinedKindIsRefusedBeforeAnythingIsWritten) {
 TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
   Vorn::DATUM_PARMS* parms = PlaneParms();
   CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  Slot(&data, 0, Point(1, 1, 1), CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  OnePoint(&data, Point(1, 1, 1));
   data.method_type = 5;
   std::strcpy(data.offset_data.offset_str, "7");
   data.offset_data.offset_reversed = true;
@@ -406,9 +406,7 @@ TEST_F(ConstraintData, PlaneResizeCentresTheDefaultSizeUnlessAGeometrySleeps) {
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
   const tag_t point = Point(5, 5, 5);
   CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  Slot(&data, 0, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  OnePoint(&data, point);
   DATUM_CONSTR_set_constraint_data(parms, &data);
 
   double c[12];

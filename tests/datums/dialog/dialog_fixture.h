@@ -24,11 +24,8 @@
 
 namespace dialog {
 
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void expect_vec(const double* got, const double* want, double tol = 1e-9) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
-}
+using fixtures::dot;
+using fixtures::expect_vec;
 
 // A method table whose every entry is 0 but the one of the two kinds.
 struct Table {
@@ -67,14 +64,10 @@ class DialogTest : public fixtures::MillimetrePart {
   Vorn::EDGE_REFERENCE* DatumAxis(const double start[3], const double end[3], tag_t* entity = nullptr,
                                   Vorn::FEATURE_RECORD** feature = nullptr) {
     Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DATUM_AXIS_PARMS::ThisClassId, &record), 0);
-    FREC_set_type(record, "DATUM_AXIS");
-    const tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 0, start, end);
-    EXPECT_NE(axis, 0u);
-    FREC_set_body_eid(record, axis);
-    if (entity) *entity = axis;
+    Vorn::EDGE_REFERENCE* ref = fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, start, end, &record);
+    if (entity) *entity = FREC_ask_body_eid_p(record);
     if (feature) *feature = record;
-    return EREF_create_daxis_eref(record);
+    return ref;
   }
 
   fixtures::ReferencedBody block, cyl;
@@ -84,15 +77,7 @@ class DialogTest : public fixtures::MillimetrePart {
 // unit normal (either sense), and its frame is orthonormal with Z the normal.
 inline void expect_plane(Vorn::FEATURE_RECORD* record, const double point[3], const double normal[3]) {
   ASSERT_NE(record, nullptr);
-  const tag_t plane = FREC_ask_body_eid_p(record);
-  double origin[3], frame[9];
-  ASSERT_EQ(DPLANE_ask_point(plane, origin), 0);
-  ASSERT_EQ(DPLANE_ask_matrix(plane, frame), 0);
-  for (int r = 0; r < 3; ++r) EXPECT_NEAR(dot(frame + 3 * r, frame + 3 * r), 1.0, 1e-9) << "row " << r;
-  EXPECT_NEAR(dot(frame, frame + 3), 0.0, 1e-9);
-  EXPECT_NEAR(std::fabs(dot(frame + 6, normal)), 1.0, 1e-9);
-  const double d[3] = {origin[0] - point[0], origin[1] - point[1], origin[2] - point[2]};
-  EXPECT_NEAR(dot(d, normal), 0.0, 1e-9);
+  fixtures::expect_plane_entity(FREC_ask_body_eid_p(record), point, normal);
 }
 
 // The datum axis entity of the record lies on the line through point along

@@ -26,6 +26,22 @@ inline double Dist(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// Midpoint of the rectangle's diagonal c0 c2.
+inline void Centre(const double c[12], double m[3]) {
+  for (int i = 0; i < 3; ++i) m[i] = 0.5 * (c[i] + c[6 + i]);
+}
+
+// The rectangle has sides along_x (c0 to c1) and along_y (c0 to c3) and its
+// centre at centre, each within tol.
+inline void ExpectRectangle(const double c[12], double along_x, double along_y, const double centre[3],
+                            double tol = 1e-9) {
+  EXPECT_NEAR(Dist(c, c + 3), along_x, tol);
+  EXPECT_NEAR(Dist(c, c + 9), along_y, tol);
+  double m[3];
+  Centre(c, m);
+  expect_vec(m, centre, tol);
+}
+
 inline void Corners(tag_t plane, double c[12]) { ASSERT_EQ(DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9), 0); }
 
 // Rectangle of sides w (along X) and h (along Y) centred on the point in the

@@ -40,10 +40,6 @@ int AskParents(Vorn::FEATURE_RECORD* record, int, Vorn::OM::Set* parents) {
   return 0;
 }
 
-void Centre(const double c[12], double m[3]) {
-  for (int i = 0; i < 3; ++i) m[i] = 0.5 * (c[i] + c[6 + i]);
-}
-
 class FeatureSizing : public SizingTest {
  protected:
   void SetUp() override {
@@ -101,11 +97,7 @@ TEST_F(FeatureSizing, FixedPlaneCoversTheReferenceBoxCentredOnItsOrigin) {
   SetRectangle(Body(fixed), origin, 2, 2);
   double c[12];
   DATUM_calculate_dplane_size(Body(fixed), c, true);
-  EXPECT_NEAR(Dist(c, c + 3), 40, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 60, 1e-9);
-  double m[3];
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, 40, 60, origin);
   // Not forced: the plane keeps what it shows.
   DATUM_calculate_dplane_size(Body(fixed), c, false);
   EXPECT_NEAR(Dist(c, c + 3), 2, 1e-12);
@@ -119,12 +111,8 @@ TEST_F(FeatureSizing, RelativePlaneIsCentredOverItsDatumParents) {
                       PlaneFeature(Vorn::ABS_DPLANE_PARMS::ThisClassId, "ABSOLUTE_DATUM_PLANE", b)};
   double c[12];
   DATUM_calculate_dplane_size(Body(plane), c, true);
-  EXPECT_NEAR(Dist(c, c + 3), 40, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 60, 1e-9);
-  double m[3];
-  Centre(c, m);
   const double foot[3] = {20, 10, 0};  // the parents' average in the plane
-  expect_vec(m, foot);
+  ExpectRectangle(c, 40, 60, foot);
 }
 
 TEST_F(FeatureSizing, CoordinateSystemPlaneIsTheProjectedBoxOnItsOrigin) {
@@ -134,11 +122,7 @@ TEST_F(FeatureSizing, CoordinateSystemPlaneIsTheProjectedBoxOnItsOrigin) {
   unsigned tag = Body(csys);
   double c[12];
   get_datum_plane_size(&tag, c, true);
-  EXPECT_NEAR(Dist(c, c + 3), 40, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 60, 1e-9);
-  double m[3];
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, 40, 60, origin);
 }
 
 TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
@@ -156,12 +140,8 @@ TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
   double c[12];
   DATUM_calculate_dplane_size(Body(plane), c, true);
   // The block itself, not twice its box, and over the block, not the origin.
-  EXPECT_NEAR(Dist(c, c + 3), 20, 1e-6);
-  EXPECT_NEAR(Dist(c, c + 9), 30, 1e-6);
-  double m[3];
-  Centre(c, m);
   const double over[3] = {110, 15, 0};
-  expect_vec(m, over, 1e-6);
+  ExpectRectangle(c, 20, 30, over, 1e-6);
 }
 
 TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInPlace) {
@@ -169,22 +149,16 @@ TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInP
   const double origin[3] = {-7, 3, 0};
   Vorn::FEATURE_RECORD* record =
       PlaneFeature(Vorn::DATUM_dplane_axis_parms::ThisClassId, "DATUM_PLANE", origin);
-  double c[12], m[3];
+  double c[12];
   DATUM_calculate_dplane_size(Body(record), c, true);
   // Sized against the view box (a third of the view's 6000), not the bodies.
-  EXPECT_NEAR(Dist(c, c + 3), 2000, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 2000, 1e-9);
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, 2000, 2000, origin);
   // Its resize keeps the default size and centres it on the point.
   const double elsewhere[3] = {30, 30, 0};
   SetRectangle(Body(record), elsewhere, 8, 2);
   Parms(record)->resize();
   Corners(Body(record), c);
-  EXPECT_NEAR(Dist(c, c + 3), 8, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 2, 1e-9);
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, 8, 2, origin);
 }
 
 TEST_F(FeatureSizing, ConstraintPlaneKeepsItsSizeInANewPlacement) {
@@ -236,10 +210,7 @@ TEST_F(FeatureSizing, NewerConstraintPlaneResizesItsStoredCornersOnlyWhenForced)
   Centre(c, m);
   expect_vec(m, off);
   get_datum_plane_size(&tag, c, true);
-  Centre(c, m);
-  expect_vec(m, origin);
-  EXPECT_NEAR(Dist(c, c + 3), 10, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 20, 1e-9);
+  ExpectRectangle(c, 10, 20, origin);
   double stored[12];
   Corners(plane, stored);
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(stored[i], c[i], 1e-12);
@@ -256,11 +227,7 @@ TEST_F(FeatureSizing, ConstraintPlaneWithoutConstraintsKeepsItsSides) {
   PlaneData(Body(record), &data, 0);
   double c[12];
   DATUM_CONSTR_get_constr_dplane_size(Body(record), &data, c);
-  EXPECT_NEAR(Dist(c, c + 3), 6, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 3, 1e-9);
-  double m[3];
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, 6, 3, origin);
 }
 
 TEST_F(FeatureSizing, FreeStandingConstraintGeometry) {
@@ -276,12 +243,8 @@ TEST_F(FeatureSizing, FreeStandingConstraintGeometry) {
   double c[12];
   DATUM_CONSTR_get_constr_dplane_size(plane, &data, c);
   // 10 by 1 with the margin is 12 by 1.2, made no thinner than 1:4.
-  EXPECT_NEAR(Dist(c, c + 3), 12, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 3, 1e-9);
-  double m[3];
-  Centre(c, m);
   const double middle[3] = {5, 0.5, 0};
-  expect_vec(m, middle);
+  ExpectRectangle(c, 12, 3, middle);
   expect_vec(data.root_point, middle);
 }
 
@@ -321,11 +284,7 @@ TEST_F(FeatureSizing, PlaneThroughAPointAndALineIsASquare) {
   // The reference cube (half side 0.33885) grown to hold the point: 3.33885 by 0.6777.
   const double h = 2.0 / 3.0 * std::sqrt(3.0) / std::sqrt(2.0) * 0.415;
   const double side = 0.5 * ((3 + h) + 2 * h);
-  EXPECT_NEAR(Dist(c, c + 3), side, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), side, 1e-9);
-  double m[3];
-  Centre(c, m);
-  expect_vec(m, origin);
+  ExpectRectangle(c, side, side, origin);
 }
 
 TEST_F(FeatureSizing, PlaneOnASolidFaceCoversItsBody) {
@@ -348,12 +307,8 @@ TEST_F(FeatureSizing, PlaneOnASolidFaceCoversItsBody) {
     double c[12];
     DATUM_CONSTR_get_constr_dplane_size(Body(record), &data, c);
     // The block's 20 by 30 grown by a tenth on each side; no enlargement for solids.
-    EXPECT_NEAR(Dist(c, c + 3), 24, 1e-6);
-    EXPECT_NEAR(Dist(c, c + 9), 36, 1e-6);
-    double m[3];
-    Centre(c, m);
     const double middle[3] = {10, 15, 5};
-    expect_vec(m, middle, 1e-6);
+    ExpectRectangle(c, 24, 36, middle, 1e-6);
   }
 }
 
@@ -404,13 +359,9 @@ TEST_F(FeatureSizing, AnglePlaneIsCentredOnItsLineWithTheSidesOfItsDatumPlane) {
   Slot(&data, 1, Body(q), CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_ANGLE);
   double c[12];
   DATUM_CONSTR_get_constr_dplane_size(Body(record), &data, c);
-  double m[3];
-  Centre(c, m);
-  const double middle[3] = {0, 0, 20};
-  expect_vec(m, middle);
   // The datum plane's side across the line (6) runs along the line.
-  EXPECT_NEAR(Dist(c, c + 3), 6, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 8, 1e-9);
+  const double middle[3] = {0, 0, 20};
+  ExpectRectangle(c, 6, 8, middle);
   EXPECT_NEAR(c[5] - c[2], 6, 1e-9);
 }
 

@@ -18,10 +18,6 @@ struct Sides {
 
 Sides SidesOf(const double c[12]) { return {Dist(c, c + 3), Dist(c, c + 9)}; }
 
-void Centre(const double c[12], double m[3]) {
-  for (int i = 0; i < 3; ++i) m[i] = 0.5 * (c[i] + c[6 + i]);
-}
-
 TEST(Rectangle, RecentreMovesTheDiagonalMidpointOnly) {
   const double c[12] = {0, 0, 0, 4, 0, 0, 4, 2, 0, 0, 2, 0};
   const double point[3] = {10, -5, 3};

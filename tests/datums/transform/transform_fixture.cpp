@@ -52,12 +52,6 @@ Vorn::TRANSFORM* TransformPart::Transform(int parmsClassId) {
   return transform;
 }
 
-Vorn::EXP_expression* TransformPart::Exp(const char* text) {
-  EXP_expression_t* exp = nullptr;
-  EXPECT_EQ(EXP_create_system_exp(part, text, &exp), 0);
-  return exp;
-}
-
 Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name) {
   Vorn::OM::AttributeId id =
       Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);

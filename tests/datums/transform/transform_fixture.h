@@ -9,10 +9,6 @@
 #include "featurebase/references.h"
 #include "vorn/TRANSFORM.h"
 
-namespace Vorn {
-class EXP_expression;
-}
-
 namespace transform_tests {
 
 class TransformPart : public fixtures::MillimetrePart {
@@ -28,7 +24,6 @@ class TransformPart : public fixtures::MillimetrePart {
   Vorn::EDGE_REFERENCE* AxisRef(const double start[3], const double end[3]);
   // A transform owning a new parameter object of the class (none for 0).
   Vorn::TRANSFORM* Transform(int parmsClassId);
-  Vorn::EXP_expression* Exp(const char* text);
 };
 
 // Attribute of the object's class by name; the test fails when there is none.
