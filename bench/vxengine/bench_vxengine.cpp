@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -10,7 +13,13 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <vector>
@@ -165,6 +174,71 @@ void RangeSurf_direct(benchmark::State& st) {
   }
 }
 
+// Corners of a regular polygon of n sides, 0.1 m across.
+std::vector<VX_VECTOR_s> polygon(int n) {
+  std::vector<VX_VECTOR_s> points(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n;
+    points[static_cast<size_t>(i)] = VX_VECTOR_s{0.05 * std::cos(a), 0.05 * std::sin(a), 0.0};
+  }
+  return points;
+}
+
+// Complexity in the number of edges and the time per edge beside the total.
+void per_edge(benchmark::State& st, int n) {
+  st.SetComplexityN(n);
+  st.counters["per_edge"] =
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The first curve query of every edge of a polygon sheet of n edges, under a
+// mark set after the sheet was made (as an undo mark is in the modeller). Each
+// query should cost the same whatever the size of the body.
+void EdgeCurves_kernel(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0));
+  const std::vector<VX_VECTOR_s> points = polygon(n);
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (auto _ : st) {
+    st.PauseTiming();
+    int body = 0, mark = 0, n_edges = 0;
+    int* edges = nullptr;
+    VX_BODY_create_sheet_planar(n, points.data(), &basis, &body);
+    VX_BODY_ask_edges(body, &n_edges, &edges);
+    VX_MARK_create(&mark);
+    st.ResumeTiming();
+    for (int i = 0; i < n_edges; ++i) {
+      int curve = 0;
+      VX_EDGE_ask_curve(edges[i], &curve);
+      benchmark::DoNotOptimize(curve);
+    }
+    st.PauseTiming();
+    VX_MARK_goto(mark);
+    VX_MARK_delete(mark);
+    VX_ENTITY_delete(1, &body);
+    VX_MEMORY_free(edges);
+    st.ResumeTiming();
+  }
+  per_edge(st, n);
+}
+
+void EdgeCurves_direct(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0));
+  BRepBuilderAPI_MakePolygon poly;
+  for (const VX_VECTOR_s& p : polygon(n)) poly.Add(gp_Pnt(p.x, p.y, p.z));
+  poly.Close();
+  BRepBuilderAPI_MakeFace face(gp_Pln(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0))), poly.Wire(), true);
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face.Face(), TopAbs_EDGE, edges);
+  for (auto _ : st) {
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      double first = 0, last = 0;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(edges(i)), first, last);
+      benchmark::DoNotOptimize(c.get());
+    }
+  }
+  per_edge(st, n);
+}
+
 BENCHMARK(CurveEval_kernel)->Arg(8)->Arg(64)->Arg(512);
 BENCHMARK(CurveEval_direct)->Arg(8)->Arg(64)->Arg(512);
 BENCHMARK(SurfEvalNormal_kernel);
@@ -173,5 +247,11 @@ BENCHMARK(RangeCurve_kernel)->Arg(8)->Arg(64);
 BENCHMARK(RangeCurve_direct)->Arg(8)->Arg(64);
 BENCHMARK(RangeSurf_kernel);
 BENCHMARK(RangeSurf_direct);
+void BodySizes(benchmark::internal::Benchmark* b) {
+  for (int n = 250; n <= 4000; n *= 2) b->Arg(n);
+  b->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(EdgeCurves_kernel)->Apply(BodySizes);
+BENCHMARK(EdgeCurves_direct)->Apply(BodySizes);
 
 }  // namespace

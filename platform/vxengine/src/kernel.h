@@ -63,6 +63,9 @@ const Record& get(int tag, Kind kind);              // also VX_ERROR_wrong_class
 int create(Record rec);                             // journaled
 void update(int tag, Record rec);                   // journaled
 void erase(int tag);                                // journaled
+// Adds a tag to a body's list of sub-entities; the journal keeps only the
+// list's former length, so the cost does not follow the size of the body.
+void append_sub(int body, int tag);
 int current_partition();
 void set_current_partition(int partition);
 int entity_count();
@@ -186,7 +189,9 @@ void mark_goto(int mark);
 void mark_delete(int mark);
 bool mark_is(int mark);
 void journal(int tag, const Record* before);
+void journal_append(int body, size_t subs_before);
 void raw_set(int tag, const Record* rec);  // no journal
+void raw_truncate_subs(int body, size_t n);  // no journal
 bool marks_active();
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 // a mark merges its journal into the enclosing one.
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 
 #include "kernel.h"
@@ -12,9 +13,32 @@
 namespace vx {
 namespace {
 
+// What a journal keeps of one entity: that it was made after the mark, its
+// whole record as it was, or, while nothing but appends to a body's list of
+// sub-entities changed it, only that list's length at the mark.
+struct Before {
+  enum class What { Created, Whole, Appended } what = What::Created;
+  std::optional<Record> record;
+  size_t subs = 0;
+
+  static Before whole(const Record& r, size_t keep_subs = SIZE_MAX) {
+    Before b;
+    b.what = What::Whole;
+    b.record = r;
+    if (keep_subs < b.record->subs.size()) b.record->subs.resize(keep_subs);
+    return b;
+  }
+};
+
+// An entity only appended to since the mark and now changed otherwise: the
+// whole record as it was at the mark, its list cut back to the length then.
+void widen(Before& older, const Record& newer_before) {
+  if (older.what == Before::What::Appended) older = Before::whole(newer_before, older.subs);
+}
+
 struct Mark {
   int id;
-  std::unordered_map<int, std::optional<Record>> journal;
+  std::unordered_map<int, Before> journal;
 };
 
 struct Marks {
@@ -36,7 +60,19 @@ int index_of(int mark) {
 }
 
 void replay(Mark& m) {
-  for (auto& kv : m.journal) raw_set(kv.first, kv.second ? &*kv.second : nullptr);
+  for (auto& [tag, before] : m.journal) {
+    switch (before.what) {
+      case Before::What::Created:
+        raw_set(tag, nullptr);
+        break;
+      case Before::What::Whole:
+        raw_set(tag, &*before.record);
+        break;
+      case Before::What::Appended:
+        raw_truncate_subs(tag, before.subs);
+        break;
+    }
+  }
   m.journal.clear();
 }
 
@@ -48,12 +84,21 @@ void journal(int tag, const Record* before) {
   auto& st = marks().stack;
   if (st.empty()) return;
   auto& j = st.back().journal;
-  if (j.find(tag) != j.end()) return;
-  if (before) {
-    j.emplace(tag, *before);
-  } else {
-    j.emplace(tag, std::nullopt);
+  auto it = j.find(tag);
+  if (it != j.end()) {
+    if (before) widen(it->second, *before);
+    return;
   }
+  j.emplace(tag, before ? Before::whole(*before) : Before{});
+}
+
+void journal_append(int body, size_t subs_before) {
+  auto& st = marks().stack;
+  if (st.empty()) return;
+  Before b;
+  b.what = Before::What::Appended;
+  b.subs = subs_before;
+  st.back().journal.try_emplace(body, std::move(b));
 }
 
 int mark_create() {
@@ -80,7 +125,10 @@ void mark_delete(int mark) {
   auto& st = marks().stack;
   if (i > 0) {
     auto& outer = st[i - 1].journal;
-    for (auto& kv : st[i].journal) outer.try_emplace(kv.first, std::move(kv.second));
+    for (auto& [tag, before] : st[i].journal) {
+      auto [it, added] = outer.try_emplace(tag, std::move(before));
+      if (!added && before.what == Before::What::Whole) widen(it->second, *before.record);
+    }
   }
   st.erase(st.begin() + i);
 }

@@ -110,6 +110,20 @@ void raw_set(int tag, const Record* rec) {
   if (rec) key(tag, *rec);
 }
 
+void raw_truncate_subs(int body, size_t n) {
+  auto& recs = table().records;
+  if (body <= 0 || static_cast<size_t>(body) >= recs.size() || !recs[body]) return;
+  std::vector<int>& subs = recs[body]->subs;
+  if (n < subs.size()) subs.resize(n);
+}
+
+void append_sub(int body, int tag) {
+  get(body, Kind::Body);
+  std::vector<int>& subs = table().records[body]->subs;
+  journal_append(body, subs.size());
+  subs.push_back(tag);
+}
+
 int create(Record rec) {
   Table& t = table();
   if (t.next_tag >= (1 << 30)) fail(VX_ERROR_out_of_memory);
@@ -472,10 +486,10 @@ int attach_geom(int owner, const H& handle, Make make) {
   Record r = get(owner);
   if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
   int g = tag_of_geom(handle.get());
-  if (!g || get(g).body != r.body) g = make(handle, r.body);
-  Record br = get(r.body, Kind::Body);
-  br.subs.push_back(g);
-  update(r.body, br);
+  if (!g || get(g).body != r.body) {
+    g = make(handle, r.body);
+    append_sub(r.body, g);
+  }
   r.geom_tag = g;
   update(owner, r);
   return g;
@@ -512,9 +526,7 @@ int geom_tag_of_vertex(int vertex) {
   if (r.geom_tag && find(r.geom_tag)) return r.geom_tag;
   gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(r.shape));
   int tag = make_point(p, r.body);
-  Record br = get(r.body, Kind::Body);
-  br.subs.push_back(tag);
-  update(r.body, br);
+  append_sub(r.body, tag);
   Record vr = r;
   vr.geom_tag = tag;
   update(vertex, vr);

@@ -113,6 +113,66 @@ TEST(Marks, NestedMarksAndMerging) {
   EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
 }
 
+// Geometry made by a first query grows the body's list of sub-entities, which
+// the journal keeps as the list's former length; mixed with whole changes of
+// the body, nested marks and merging, going back still restores the exact state.
+TEST(Marks, GeometryOfFirstQueriesRollsBackInEveryMix) {
+  enum Step { Query, Move, Mark, Merge };
+  const std::vector<std::vector<Step>> cases = {
+      {Query},
+      {Query, Move, Query},
+      {Move, Query},
+      {Query, Mark, Move, Query, Merge},
+      {Move, Mark, Query, Merge},
+      {Query, Mark, Query, Merge, Query},
+      {Mark, Query, Merge, Move},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    KernelBody b = fixtures::make_block(10, 20, 30);
+    int n = 0;
+    int* array = nullptr;
+    ASSERT_EQ(VX_BODY_ask_edges(b.body, &n, &array), 0);
+    const std::vector<int> edges = take(n, array);
+    ASSERT_EQ(VX_BODY_ask_faces(b.body, &n, &array), 0);
+    const std::vector<int> faces = take(n, array);
+    ASSERT_EQ(VX_BODY_ask_vertices(b.body, &n, &array), 0);
+    const std::vector<int> vertices = take(n, array);
+    const std::string before = VXP_dump_state();
+    int outer = 0;
+    ASSERT_EQ(VX_MARK_create(&outer), 0);
+    std::vector<int> inner;
+    size_t next = 0;
+    for (Step step : cases[c]) {
+      int geometry = 0;
+      switch (step) {
+        case Query:
+          ASSERT_EQ(VX_EDGE_ask_curve(edges[next], &geometry), 0);
+          ASSERT_EQ(VX_FACE_ask_surf(faces[next], &geometry), 0);
+          ASSERT_EQ(VX_VERTEX_ask_point(vertices[next], &geometry), 0);
+          ++next;
+          break;
+        case Move:
+          ASSERT_EQ(translate(b.body, 0.5), 0);
+          break;
+        case Mark:
+          inner.push_back(0);
+          ASSERT_EQ(VX_MARK_create(&inner.back()), 0);
+          break;
+        case Merge:
+          ASSERT_EQ(VX_MARK_delete(inner.back()), 0);
+          inner.pop_back();
+          break;
+      }
+    }
+    ASSERT_NE(VXP_dump_state(), before) << "case " << c;
+    ASSERT_EQ(VX_MARK_goto(outer), 0);
+    EXPECT_EQ(VXP_dump_state(), before) << "case " << c;
+    EXPECT_EQ(fixtures::check_body(b.body), "") << "case " << c;
+    ASSERT_EQ(VX_MARK_delete(outer), 0);
+    remove(b.body);
+  }
+}
+
 TEST(Marks, CopyMadeBeforeTheMarkStaysUnchanged) {
   VX_VECTOR_s sq[4] = {{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}, {0, 0.01, 0}};
   VX_AXIS2_sf_s fr = frame();
