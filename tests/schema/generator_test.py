@@ -139,6 +139,36 @@ class GeneratorTest(unittest.TestCase):
                 self.assertRefused(GOOD.replace("  attr length", "  %s\n  attr length" % text), 10,
                                    "declare needs one member function declaration")
 
+    def test_hook_defaults_only_for_listed_classes(self):
+        hooked = (GOOD.replace("  former PROBE_PARMS", "  former PROBE_PARMS\n  hooks implement_destroy")
+                  .replace("  former PROBE_BUILDER", "  former PROBE_BUILDER\n  hooks implement_destroy"))
+        path = self.write("probe.drv", hooked)
+        result, _, text = run([path], read="hook_defaults.cpp")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("implement_destroy", text)
+        listed = self.write("defaults.list", "# not built yet\nVorn::PROBE_BUILDER  # builder\n")
+        result, _, text = run([path], "--defaults", listed, read="hook_defaults.cpp")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("BRENFOLD_WEAK void PROBE_BUILDER::implement_destroy() {}", text)
+        self.assertNotIn("PROBE_PARMS::implement_destroy", text)
+
+    def test_hook_defaults_list_refused(self):
+        hooked = GOOD.replace("  former PROBE_PARMS", "  former PROBE_PARMS\n  hooks implement_destroy")
+        path = self.write("probe.drv", hooked)
+        cases = [
+            ("Vorn::PROBE_PARMS\nVorn::NO_SUCH_PARMS\n", 2, "class Vorn::NO_SUCH_PARMS is not described"),
+            ("Vorn::PROBE_PARMS\n\nVorn::PROBE_PARMS\n", 3, "class Vorn::PROBE_PARMS listed twice"),
+            ("Vorn::PROBE_BUILDER\n", 1, "class Vorn::PROBE_BUILDER has no hooks, init methods or callbacks"),
+            ("Vorn::PROBE_PARMS Vorn::PROBE_BUILDER\n", 1, "a line of the list names one class"),
+        ]
+        for text, line, fragment in cases:
+            with self.subTest(text=text):
+                listed = self.write("defaults.list", text)
+                result, written = run([path], "--defaults", listed)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("%s:%d: error: %s" % (listed, line, fragment), result.stderr)
+                self.assertEqual(written, [])
+
 
 if __name__ == "__main__":
     GENERATOR = sys.argv.pop(1)

@@ -37,6 +37,7 @@ void PROBE_BASE_PARMS::implement_convert_parms(FEATURE_PARMS*, FEATURE_RECORD*, 
   probe::calls().push_back("base.convert");
 }
 int PROBE_BASE_PARMS::HighlightCallback(FEATURE_RECORD*, logical) { return 0; }
+int PROBE_BASE_PARMS::InquireCallback(FEATURE_RECORD*, unsigned int, INQUIRE_PARAMETERS*, int*) { return 0; }
 
 void PROBE_DERIVED_PARMS::implement_destroy() { probe::calls().push_back("derived.destroy"); }
 void PROBE_DERIVED_PARMS::implement_get_navigator_substructure(OM::Object*) {

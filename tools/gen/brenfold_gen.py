@@ -6,6 +6,8 @@ Usage:
   brenfold_gen.py --out DIR --list FILE.drv...   print the files it would write
   brenfold_gen.py --check FILE.drv...            only check the descriptions
 
+--defaults LIST names the classes whose hand-written parts get weak empty
+defaults (classes whose home is not built yet); no other class gets any.
 The description format and the rules checked are in docs/class-descriptions.md.
 A description that breaks a rule gives "file:line: error: ..." on stderr and
 exit status 1; nothing is written then.
@@ -19,11 +21,11 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen_check import check  # noqa: E402
+from gen_check import check, check_defaults  # noqa: E402
 from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
                       write_if_changed)
 from gen_model import OUTSIDE_TYPES_HEADER, DescriptionError, Errors  # noqa: E402
-from gen_parse import parse_files  # noqa: E402
+from gen_parse import parse_default_list, parse_files  # noqa: E402
 
 
 def main(argv):
@@ -31,6 +33,7 @@ def main(argv):
     ap.add_argument("--out", help="output folder")
     ap.add_argument("--list", action="store_true", help="print the output files, one per line")
     ap.add_argument("--check", action="store_true", help="only check the descriptions")
+    ap.add_argument("--defaults", help="list of the classes that get weak hook defaults")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     if not args.check and not args.out:
@@ -39,8 +42,11 @@ def main(argv):
     errors = Errors()
     schemas = parse_files(args.files, errors)
     classes = {}
+    listed = set()
     if not errors.messages:
         classes = check(schemas, errors)
+        if args.defaults:
+            listed = check_defaults(parse_default_list(args.defaults, errors), classes, errors)
     if errors.messages:
         for m in errors.messages:
             print(m, file=sys.stderr)
@@ -60,7 +66,7 @@ def main(argv):
                 texts["include/" + c.header] = emit_header(c, classes, os.path.basename(c.where[0]))
             files = ", ".join(sorted({os.path.basename(f) for f in s.files}))
             texts["src/" + s.unit] = emit_schema_unit(s, classes, files)
-        texts["src/hook_defaults.cpp"] = emit_defaults(schemas, source)
+        texts["src/hook_defaults.cpp"] = emit_defaults(schemas, source, listed)
         texts["include/" + OUTSIDE_TYPES_HEADER] = emit_outside_types(schemas, classes, source)
     except DescriptionError as e:
         print("error: %s" % e, file=sys.stderr)

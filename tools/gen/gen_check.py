@@ -336,3 +336,26 @@ def accessor_kind(name, a):
     if ref_type:
         return "subobject" if "owned" in a.flags else "reference"
     return None
+
+
+def has_hand_written_parts(c):
+    """Hooks, own init methods, inquire or highlight callbacks: what a class's
+    home must define."""
+    return bool(c.hooks or any(not f.explicit_init for f in c.factories)
+                or "inquire" in c.class_constructor or "highlight" in c.class_constructor)
+
+
+def check_defaults(entries, classes, errors):
+    """The classes of a hook-defaults list: described, listed once, and with
+    hand-written parts to stand in for."""
+    listed = {}
+    for name, where in entries:
+        if name in listed:
+            errors.add(where, "class %s listed twice (first at %s:%d)" % (name, listed[name][0], listed[name][1]))
+        elif name not in classes:
+            errors.add(where, "class %s is not described" % name)
+        elif not has_hand_written_parts(classes[name]):
+            errors.add(where, "class %s has no hooks, init methods or callbacks to default" % name)
+        else:
+            listed[name] = where
+    return set(listed)

@@ -462,31 +462,33 @@ def emit_schema_unit(sch, classes, source):
     return "".join(out)
 
 
-def emit_defaults(schemas, source):
-    """Weak empty definitions of every hand-written part, so the library links
-    while a class's home subsystem is not written yet; a definition in a
-    hand-written source takes precedence at link time."""
-    out = [HEADER_NOTE % source, "// Weak defaults of the hand-written hooks, init methods and feature callbacks.\n\n"]
-    for s in schemas:
-        for c in s.classes:
-            out.append('#include "%s"\n' % c.header)
-    out.append("\n#define BRENFOLD_WEAK __attribute__((weak))\n")
-    for s in schemas:
-        for c in s.classes:
-            defs = []
-            for h in c.hooks:
-                defs.append("BRENFOLD_WEAK void %s::%s(%s) {}\n" % (c.short, h, OPERATIONS[HOOKS[h]][0]))
-            for f in c.factories:
-                if not f.explicit_init:
-                    defs.append("BRENFOLD_WEAK void %s::%s(%s) {}\n" % (c.short, f.init_name, f.param_list()))
-            if "inquire" in c.class_constructor:
-                defs.append("BRENFOLD_WEAK int %s::InquireCallback(Vorn::FEATURE_RECORD*, unsigned int, "
-                            "INQUIRE_PARAMETERS*, int*) { return 0; }\n" % c.short)
-            if "highlight" in c.class_constructor:
-                defs.append("BRENFOLD_WEAK int %s::HighlightCallback(Vorn::FEATURE_RECORD*, logical) { return 0; }\n"
-                            % c.short)
-            if defs:
-                out.append("\n" + ns_open(c.namespaces) + "".join(defs) + ns_close(c.namespaces))
+def emit_defaults(schemas, source, listed):
+    """Weak empty definitions of the hand-written parts of the listed classes,
+    so the library links while their home subsystem is not written yet; a
+    definition in a hand-written source takes precedence at link time. Other
+    classes get none: their home must define every part."""
+    out = [HEADER_NOTE % source, "// Weak defaults of the hand-written hooks, init methods and feature callbacks\n"
+           "// of the classes whose home is not built yet.\n\n"]
+    chosen = [c for s in schemas for c in s.classes if c.name in listed]
+    for c in chosen:
+        out.append('#include "%s"\n' % c.header)
+    if chosen:
+        # A section of their own, so the linked library shows which defaults are still in use.
+        out.append('\n#define BRENFOLD_WEAK __attribute__((weak, section("%s")))\n' % DEFAULTS_SECTION)
+    for c in chosen:
+        defs = []
+        for h in c.hooks:
+            defs.append("BRENFOLD_WEAK void %s::%s(%s) {}\n" % (c.short, h, OPERATIONS[HOOKS[h]][0]))
+        for f in c.factories:
+            if not f.explicit_init:
+                defs.append("BRENFOLD_WEAK void %s::%s(%s) {}\n" % (c.short, f.init_name, f.param_list()))
+        if "inquire" in c.class_constructor:
+            defs.append("BRENFOLD_WEAK int %s::InquireCallback(Vorn::FEATURE_RECORD*, unsigned int, "
+                        "INQUIRE_PARAMETERS*, int*) { return 0; }\n" % c.short)
+        if "highlight" in c.class_constructor:
+            defs.append("BRENFOLD_WEAK int %s::HighlightCallback(Vorn::FEATURE_RECORD*, logical) { return 0; }\n"
+                        % c.short)
+        out.append("\n" + ns_open(c.namespaces) + "".join(defs) + ns_close(c.namespaces))
     return "".join(out)
 
 

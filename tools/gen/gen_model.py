@@ -120,6 +120,8 @@ DECLARED_TYPES = re.compile(r"^Vorn::(OM|Math)::|^Vorn::(FEATURE_RECORD|CM_part|
 # Plain C records of the platform that factory parameters name, by the header
 # defining them; other records are declared as structs.
 RECORD_HEADERS = {"PLN3_s": "numerics/types.h"}
+# Section of the generated weak hook defaults in the linked library.
+DEFAULTS_SECTION = "brenfold_hook_defaults"
 # Header of the forward declarations of outside types, beside the class headers.
 OUTSIDE_TYPES_HEADER = "vorn/outside_types.h"
 BUILTIN_TYPE_WORDS = {"int", "double", "unsigned", "bool", "char", "short", "long", "float", "void", "const",

@@ -339,3 +339,24 @@ def parse_class_line(klass, key, rest, line, where):
         klass.attributes.append(parse_attribute(rest, where))
     else:
         raise DescriptionError("unknown keyword %r" % key)
+
+
+def parse_default_list(path, errors):
+    """Class names of a hook-defaults list, one per line with '#' comments:
+    [(name, (path, line))]."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+    except OSError as e:
+        errors.add((path, 0), "cannot read: %s" % e.strerror)
+        return []
+    entries = []
+    for number, raw in enumerate(lines, 1):
+        line = raw.split("#", 1)[0].strip()
+        if not line:
+            continue
+        if len(line.split()) != 1 or not CLASS_NAME_RE.match(line):
+            errors.add((path, number), "a line of the list names one class Vorn::...")
+            continue
+        entries.append((line, (path, number)))
+    return entries
