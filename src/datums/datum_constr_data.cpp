@@ -22,7 +22,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -493,15 +493,14 @@ void DATUM_CONSTR_set_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_dat
       CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
       if (slot.cst_type == CONSTR_MNGMT_CONSTR_FRENET && data->mode == 2) {
         int count = 0;
-        OM_object_t** refs = nullptr;
+        Vorn::PoolArray<OM_object_t*> refs;
         if (OM_object_t* geometry = TAG_ask_pointer_of_tag(slot.geom_tag))
-          OM_ask_referencing_top_objects(geometry, Vorn::EDGE_REFERENCE::ThisClassId, &count, &refs);
+          OM_ask_referencing_top_objects(geometry, Vorn::EDGE_REFERENCE::ThisClassId, &count, refs.out());
         if (count > 0) {
           RM_set_sleep_state(slot.geom_tag, true);
           ds0316(slot.geom_tag);
           slot.geom_tag = OM_ask_object_tag(refs[0]);
         }
-        SM_free(refs);
       }
       slot.geom_tag = reference_of_entity(slot.geom_tag);
     }

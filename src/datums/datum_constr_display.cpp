@@ -11,7 +11,7 @@
 #include "document/part.h"
 #include "document/so.h"
 #include "featurebase/feature_record.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -44,8 +44,8 @@ void display_datum_axis(unsigned* axis, bool force) {
 
 void DATUM_display_all_datums(void) {
   int count = 0;
-  Vorn::FEATURE_RECORD** records = nullptr;
-  FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &records);
+  Vorn::PoolArray<Vorn::FEATURE_RECORD*> records;
+  FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, records.out());
   // Planes are sized against the bodies: none while the part has none.
   for (int i = 0; i < count; ++i) {
     if (!DATUM_is_frec_a_dplane(records[i])) continue;
@@ -60,7 +60,6 @@ void DATUM_display_all_datums(void) {
     tag_t axis = FREC_ask_body_eid_p(records[i]);
     if (DAXIS_is_daxis(axis) && !SO_is_so(axis)) display_datum_axis(&axis, true);
   }
-  SM_free(records);
 }
 
 }  // extern "C"

@@ -15,8 +15,8 @@
 #include "datum_plane_line_checks.h"
 #include "datum_queries.h"
 #include "featurebase/transforms.h"
+#include "foundry/holders.h"
 #include "foundry/introspect.h"
-#include "foundry/memory.h"
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
 #include "numerics/scale.h"
@@ -548,8 +548,8 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
     if (*error) return;
     // Cylinder datum planes on the dummy face: their transforms name it.
     int n = 0;
-    Vorn::FEATURE_RECORD** users = nullptr;
-    FREC_ask_referencing_frecs_of_object(dummy, &n, &users);
+    Vorn::PoolArray<Vorn::FEATURE_RECORD*> users;
+    FREC_ask_referencing_frecs_of_object(dummy, &n, users.out());
     std::vector<OM_object_t*> transforms;
     for (int k = 0; k < n; ++k) {
       OM_object_t* transform = transform_of_record(users[k]);
@@ -559,13 +559,11 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
           std::find(transforms.begin(), transforms.end(), transform) == transforms.end())
         transforms.push_back(transform);
     }
-    SM_free(users);
     for (OM_object_t* transform : transforms) {
       int movers = 0;
-      Vorn::FEATURE_RECORD** moved = nullptr;
-      FREC_ask_referencing_frecs_of_object(transform, &movers, &moved);
+      Vorn::PoolArray<Vorn::FEATURE_RECORD*> moved;
+      FREC_ask_referencing_frecs_of_object(transform, &movers, moved.out());
       Vorn::FEATURE_RECORD* first = movers > 0 ? moved[0] : nullptr;
-      SM_free(moved);
       if (!first) continue;
       *error = cm_move_feature ? cm_move_feature(first, motion) : err_bad_method;
       if (*error) return;

@@ -17,6 +17,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
@@ -79,15 +80,14 @@ tag_t SourceFrec(tag_t frec, bool plane) {
   if (source == NULL_TAG) return NULL_TAG;
   tag_t part = PART_ask_part_of_object(source);
   int n = 0;
-  FEATURE_RECORD** records = nullptr;
-  FREC_ask_frecs_of_part(part, &n, &records);
+  Vorn::PoolArray<FEATURE_RECORD*> records;
+  FREC_ask_frecs_of_part(part, &n, records.out());
   tag_t found = NULL_TAG;
   const char* kind = plane ? "DATUM_PLANE" : "DATUM_AXIS";
   for (int i = 0; i < n && found == NULL_TAG; ++i) {
     if (TypeContains(records[i], kind) && FREC_ask_body_eid_p(records[i]) == source)
       found = OM_ask_object_tag(records[i]);
   }
-  SM_free(records);
   return found;
 }
 
@@ -206,10 +206,9 @@ int ExtractUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int
   if (DATUM_extract_is_so(body)) {
     entry->selection[0] = static_cast<int>(body);
     int n = 0;
-    tag_t* tags = nullptr;
-    if (SO_is_so(body) && SO_ask_parent_tags(body, 0, &n, &tags) == 0 && n > 0)
+    Vorn::PoolArray<tag_t> tags;
+    if (SO_is_so(body) && SO_ask_parent_tags(body, 0, &n, tags.out()) == 0 && n > 0)
       entry->selection[1] = static_cast<int>(tags[0]);
-    SM_free(tags);
   }
   *parents = entry;
   *count = 1;
@@ -381,13 +380,12 @@ tag_t DATUM_axis_ask_extracted_source_frec(tag_t frec) { return SourceFrec(frec,
 FEATURE_RECORD* DATUM_extract_frec_by_eid(tag_t entity) {
   if (entity == NULL_TAG) return nullptr;
   int n = 0;
-  FEATURE_RECORD** records = nullptr;
-  FREC_ask_frecs_of_part(PART_ask_part_of_object(entity), &n, &records);
+  Vorn::PoolArray<FEATURE_RECORD*> records;
+  FREC_ask_frecs_of_part(PART_ask_part_of_object(entity), &n, records.out());
   FEATURE_RECORD* found = nullptr;
   for (int i = 0; i < n && !found; ++i) {
     if (FREC_ask_body_eid_p(records[i]) == entity) found = records[i];
   }
-  SM_free(records);
   return found;
 }
 

@@ -3,7 +3,7 @@
 #include "datum_extract_kbe.h"
 
 #include "featurebase/feature_parms.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "kelp/klink.h"
 #include "vorn/DATUM_axis_extract_parms.h"
@@ -23,6 +23,7 @@ Vorn::KLINK_feat* LinkOf(void* object) {
 
 // Puts a text into a string value, or as one string item into a list.
 int FillText(InstanceValue* value, char* text, int kind) {
+  Vorn::PoolArray<char> owned(text);
   int code = 0;
   if (!value) {
     code = KLINK_ERR_bad_value;
@@ -33,7 +34,6 @@ int FillText(InstanceValue* value, char* text, int kind) {
   } else {
     code = KLINK_ERR_bad_value;
   }
-  SM_free(text);
   return code;
 }
 

@@ -14,6 +14,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
@@ -292,15 +293,13 @@ Vorn::OM::Set* DATUM_extract_ask_extract_xforms(const DATUM_extract_parms* p) {
 }
 
 logical DATUM_extract_detect_ip_references(const DATUM_extract_parms* p) {
-  Vorn::OM::Set* set = DATUM_extract_ask_extract_sources(p);
+  Vorn::TagSetHolder set(DATUM_extract_ask_extract_sources(p));
   int n = 0;
-  tag_t* tags = nullptr;
-  OM_flatten_tag_set(set, &n, &tags);
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(set.get(), &n, tags.out());
   tag_t owner = OwnerTag(p);
   bool other = false;
   for (int i = 0; i < n && !other; ++i) other = !IP_are_objects_in_same_part(tags[i], owner);
-  SM_free(tags);
-  OM_delete_object(set);
   return other;
 }
 
@@ -330,10 +329,9 @@ const char* DATUM_extract_ask_kbe_class_name(const DATUM_extract_parms* p) {
 
 void DATUM_extract_set_ip_parent_partnames(DATUM_extract_parms* p) {
   OM_object_t* old = OM_ask_pointer(p, DATUM_extract_parms::ip_parent_partname_setAttId);
-  char** names = nullptr;
-  IP_ask_ip_parent_partnames(OwnerTag(p), &names);
+  Vorn::PoolArray<char*> names;
+  IP_ask_ip_parent_partnames(OwnerTag(p), names.out());
   // Parents all lie in this part: no names to keep.
-  SM_free(names);
   if (old) {
     OM_set_pointer(p, DATUM_extract_parms::ip_parent_partname_setAttId, nullptr);
     OM_delete_object(old);
@@ -369,13 +367,14 @@ int DATUM_extract_set_transform(DATUM_extract_parms* p, const double matrix[16])
     SO_transform(d, matrix);
     return 0;
   }
-  Vorn::OM::Set* xforms = DATUM_extract_ask_extract_xforms(p);
-  int n = 0;
-  tag_t* tags = nullptr;
-  OM_flatten_tag_set(xforms, &n, &tags);
-  tag_t xform = n > 0 ? tags[0] : NULL_TAG;
-  SM_free(tags);
-  OM_delete_object(xforms);
+  tag_t xform = NULL_TAG;
+  {
+    Vorn::TagSetHolder xforms(DATUM_extract_ask_extract_xforms(p));
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(xforms.get(), &n, tags.out());
+    if (n > 0) xform = tags[0];
+  }
   if (xform == NULL_TAG) return 0;
   if (plane && !XFORM_is_pilo_xform(xform)) return 0;
   if (!XFORM_is_moved_pilo(xform)) {
@@ -400,25 +399,17 @@ void DATUM_extract_get_datum_data(DATUM_extract_parms* p, double recomputed_orig
   tag_t d = Datum(p);
   AskStored(plane, d, stored_origin, stored_direction);
   const char* name = plane ? "Get datum plane origin and normal" : "Get datum axis origin and normal";
-  int error = 0;
-  UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, name, &error);
-  if (mark == 0 || error != 0) {
+  // The re-evaluation is a probe: the mark takes the part back, also when it raises.
+  Vorn::UndoMark<UNDO_WB_visible> mark(name);
+  if (!mark.is_set()) {
     // Without a mark the part could not be restored: report what is stored.
     copy3(stored_origin, recomputed_origin);
     copy3(stored_direction, recomputed_direction);
     return;
   }
-  try {
-    DUC_undelay_object(d);
-    Reevaluate(d);
-    AskStored(plane, d, recomputed_origin, recomputed_direction);
-  } catch (...) {
-    UNDO_WB_undo_to_mark(mark, name);
-    UNDO_WB_delete_mark(mark, name);
-    throw;
-  }
-  UNDO_WB_undo_to_mark(mark, name);
-  UNDO_WB_delete_mark(mark, name);
+  DUC_undelay_object(d);
+  Reevaluate(d);
+  AskStored(plane, d, recomputed_origin, recomputed_direction);
 }
 
 logical DATUM_extract_is_source_datum_changed(DATUM_extract_parms* p, logical* origin_changed,
@@ -446,20 +437,18 @@ logical DATUM_extract_can_undefer(const DATUM_extract_parms* p) {
 
 void DATUM_extract_fill_cached_link_data(DATUM_extract_parms* p) {
   if (!p || Datum(p) == NULL_TAG || DATUM_extract_is_extract_dumb(p)) return;
-  Vorn::OM::Set* set = DATUM_extract_ask_extract_sources(p);
+  Vorn::TagSetHolder set(DATUM_extract_ask_extract_sources(p));
   int n = 0;
-  tag_t* tags = nullptr;
-  OM_flatten_tag_set(set, &n, &tags);
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(set.get(), &n, tags.out());
   auto* cache = static_cast<Vorn::ModlUtils::CachedTethraLinkData*>(
       OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId));
   if (cache) {
-    cache->Update(OwnerTag(p), n, tags);
-  } else if ((cache = Vorn::ModlUtils::CachedTethraLinkDataFactory::Create(OwnerTag(p), n, tags))) {
+    cache->Update(OwnerTag(p), n, tags.get());
+  } else if ((cache = Vorn::ModlUtils::CachedTethraLinkDataFactory::Create(OwnerTag(p), n, tags.get()))) {
     OM_set_pointer(p, DATUM_extract_parms::broken_link_dataAttId, cache);
   }
   SetBits(p, DATUM_EXTRACT_PILO_CACHE, DATUM_extract_is_extract_pilo(p));
-  SM_free(tags);
-  OM_delete_object(set);
 }
 
 int DATUM_extract_ask_cached_link_sources(const DATUM_extract_parms* p, tag_t* feature, tag_t** sources) {

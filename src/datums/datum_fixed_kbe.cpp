@@ -10,7 +10,7 @@
 #include "document/es_kbe.h"
 #include "featurebase/feature_parms.h"
 #include "foundry/errors.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "kelp/klink.h"
 #include "ledger/undo.h"
@@ -67,11 +67,9 @@ unsigned Token(Row row) { return DFK_get_token(kRowNames[row]); }
 // The body entity's own attribute list makes its tokens known.
 void RegisterEntity(tag_t entity) {
   int count = 0;
-  unsigned int* tokens = nullptr;
-  int* kinds = nullptr;
-  ES_ask_kbe_attributes(entity, &count, &tokens, &kinds);
-  SM_free(tokens);
-  SM_free(kinds);
+  Vorn::PoolArray<unsigned int> tokens;
+  Vorn::PoolArray<int> kinds;
+  ES_ask_kbe_attributes(entity, &count, tokens.out(), kinds.out());
 }
 
 void RegisterOnAccess(FixedTable& table, tag_t entity) {
@@ -340,9 +338,9 @@ FEATURE_RECORD* CreateFromInstance(Vorn::KLINK_feat* link, bool plane) {
   }
 
   int count = 0;
-  unsigned int* baseTokens = nullptr;
-  int* baseKinds = nullptr;
-  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, &baseTokens, &baseKinds);
+  Vorn::PoolArray<unsigned int> baseTokens;
+  Vorn::PoolArray<int> baseKinds;
+  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, baseTokens.out(), baseKinds.out());
   for (int i = 0; i < count && code == 0; ++i) {
     InstanceValue* value = nullptr;
     logical owned = false;
@@ -350,8 +348,6 @@ FEATURE_RECORD* CreateFromInstance(Vorn::KLINK_feat* link, bool plane) {
     code = parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(baseTokens[i], value);
     if (owned) OM_delete_object(value);
   }
-  SM_free(baseTokens);
-  SM_free(baseKinds);
   if (code) Refuse(code, plane);
   return record;
 }

@@ -11,7 +11,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -34,11 +34,9 @@ const char* translate(const char* text) {
 }
 
 std::string feature_name(FEATURE_RECORD* record) {
-  char* name = nullptr;
-  FMI_invoke_ask_name(record, &name);
-  std::string result = name ? name : "";
-  SM_free(name);
-  return result;
+  Vorn::PoolArray<char> name;
+  FMI_invoke_ask_name(record, name.out());
+  return name ? name.get() : "";
 }
 
 void output(const std::string& line) {
@@ -127,18 +125,12 @@ int DATUM_output_info_of_abs_daxis(FEATURE_RECORD* record) {
 void DATUM_plane_regenerate_display_all(void) {
   tag_t root = CONTEXT_ask_root_part();
   if (root == 0) return;
-  Vorn::OM::Set* set = OM_create_tag_set();
-  try {
-    for (int type : {197, 46}) {
-      tag_t entity = 0;
-      while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0) OM_insert_into_tag_set(set, entity);
-    }
-    DSS_REGEN_regen_objects_in_set(set);
-  } catch (...) {
-    OM_delete_object(set);
-    throw;
+  Vorn::TagSetHolder set;
+  for (int type : {197, 46}) {
+    tag_t entity = 0;
+    while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0) OM_insert_into_tag_set(set.get(), entity);
   }
-  OM_delete_object(set);
+  DSS_REGEN_regen_objects_in_set(set.get());
 }
 
 }  // extern "C"

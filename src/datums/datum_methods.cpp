@@ -27,7 +27,7 @@
 #include "featurebase/transforms.h"
 #include "foundry/containers.h"
 #include "foundry/file.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "numerics/mtx4.h"
 #include "shapes/daxis.h"
@@ -537,9 +537,8 @@ int DATUM_fix_corruption(FEATURE_RECORD* record) {
       OM_delete_object(fixed);
       return 0;
     }
-    char* name = nullptr;
-    if (FMI_invoke_ask_name(record, &name) == 0 && name) FREC_set_type(record, name);
-    SM_free(name);
+    Vorn::PoolArray<char> name;
+    if (FMI_invoke_ask_name(record, name.out()) == 0 && name) FREC_set_type(record, name.get());
     if (transform_tag && TAG_ask_pointer_of_tag(transform_tag)) delete_transform(transform_tag, &error);
     return 0;
   }

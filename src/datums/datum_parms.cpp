@@ -7,6 +7,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/references.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "transform_classes.h"
@@ -82,10 +83,9 @@ void DATUM_PARMS::RemoveParameters() {
   if (record == nullptr) return;
   DATUM_convert_to_fixed_datum(record);
   int count = 0;
-  OM_object_t** referencing = nullptr;
-  OM_ask_referencing_top_objects(record, EDGE_REFERENCE::ThisClassId, &count, &referencing);
+  Vorn::PoolArray<OM_object_t*> referencing;
+  OM_ask_referencing_top_objects(record, EDGE_REFERENCE::ThisClassId, &count, referencing.out());
   for (int i = 0; i < count; ++i) EREF_delete_snapshot(static_cast<EDGE_REFERENCE*>(referencing[i]), record);
-  SM_free(referencing);
 }
 
 void DATUM_PARMS::CanFeatureBePatterned(ModlFeature::PatternSupportModes& modes) const { modes.mode = 1; }

@@ -20,7 +20,7 @@
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/containers.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -116,11 +116,11 @@ bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word) {
 }
 
 bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]) {
-  Vorn::OM::Set* set = OM_create_tag_set();
-  FMI_invoke_ask_parents(feature, 1, set);
+  Vorn::TagSetHolder set;
+  FMI_invoke_ask_parents(feature, 1, set.get());
   int count = 0;
-  OM_object_t** objects = nullptr;
-  OM_flatten_set(set, &count, &objects);
+  Vorn::PoolArray<OM_object_t*> objects;
+  OM_flatten_set(set.get(), &count, objects.out());
   int n = 0;
   double sum[3] = {0, 0, 0};
   for (int i = 0; i < count; ++i) {
@@ -137,8 +137,6 @@ bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]) 
     for (int k = 0; k < 3; ++k) sum[k] += p[k];
     ++n;
   }
-  SM_free(objects);
-  OM_delete_object(set);
   if (n == 0) return false;
   for (int k = 0; k < 3; ++k) average[k] = sum[k] / n;
   return true;

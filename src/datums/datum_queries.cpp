@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "datum_class_test.h"
@@ -16,6 +17,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/ref_data.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
@@ -50,24 +52,16 @@ bool is_exactly(const OM_object_t* object, int classId) {
 
 // Objects of a set, copied out so the set can go at once.
 std::vector<OM_object_t*> members(Vorn::OM::Set* set) {
-  std::vector<OM_object_t*> out;
   int count = 0;
-  OM_object_t** objects = nullptr;
-  OM_flatten_set(set, &count, &objects);
-  out.assign(objects, objects + count);
-  SM_free(objects);
-  return out;
+  Vorn::PoolArray<OM_object_t*> objects;
+  OM_flatten_set(set, &count, objects.out());
+  return std::vector<OM_object_t*>(objects.get(), objects.get() + count);
 }
 
-struct SetHolder {
-  Vorn::OM::Set* set = OM_create_tag_set();
-  ~SetHolder() { OM_delete_object(set); }
-};
-
 std::vector<OM_object_t*> parents_of(FEATURE_RECORD* record) {
-  SetHolder parents;
-  FMI_invoke_ask_parents(record, 1, parents.set);
-  return members(parents.set);
+  Vorn::TagSetHolder parents;
+  FMI_invoke_ask_parents(record, 1, parents.get());
+  return members(parents.get());
 }
 
 void body_top_target(FEATURE_RECORD* record, int* target) {
@@ -87,19 +81,17 @@ Vorn::OM::Set* s_visited = nullptr;
 FEATURE_RECORD* s_start = nullptr;
 
 struct TopTargetGuard {
-  bool outer;
-  explicit TopTargetGuard(FEATURE_RECORD* record) : outer(s_start == nullptr) {
-    if (outer) {
-      s_visited = OM_create_tag_set();
-      s_start = record;
-    }
+  std::optional<Vorn::TagSetHolder> visited;  // the outermost call's
+  explicit TopTargetGuard(FEATURE_RECORD* record) {
+    if (s_start != nullptr) return;
+    visited.emplace();
+    s_visited = visited->get();
+    s_start = record;
   }
   ~TopTargetGuard() {
-    if (outer) {
-      OM_delete_object(s_visited);
-      s_visited = nullptr;
-      s_start = nullptr;
-    }
+    if (!visited) return;
+    s_visited = nullptr;
+    s_start = nullptr;
   }
 };
 
@@ -179,9 +171,9 @@ tag_t DATUM_ask_daxis_tag(tag_t entity) {
   if (entity == 0 || SHAPES_ask_entity_type(entity) != SHAPES_type_datum_axis) return 0;
   FEATURE_RECORD* record = DATUM_ask_frec_of_datum_entity(entity);
   if (!record) return 0;
-  SetHolder erefs;
-  FREC_traverse_erefs_of_frec(record, erefs.set);
-  for (OM_object_t* object : members(erefs.set)) {
+  Vorn::TagSetHolder erefs;
+  FREC_traverse_erefs_of_frec(record, erefs.get());
+  for (OM_object_t* object : members(erefs.get())) {
     if (!is_kind_of(object, Vorn::EDGE_REFERENCE::ThisClassId)) continue;
     if (DATUM_is_a_datum_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), nullptr)) return OM_ask_object_tag(object);
   }
@@ -338,8 +330,8 @@ Vorn::CM_reference* DATUM_ask_a_solid_parent_ref(OM_object_t* datumRefOrFrec) {
                OM_ask_debug_object_name(datumRefOrFrec));
     return nullptr;
   }
-  SetHolder visited;
-  return solid_parent_of(datumRefOrFrec, visited.set);
+  Vorn::TagSetHolder visited;
+  return solid_parent_of(datumRefOrFrec, visited.get());
 }
 
 namespace {
@@ -353,8 +345,8 @@ double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 std::vector<tag_t> datum_entities_of_work_part(bool planes) {
   std::vector<tag_t> entities;
   int count = 0;
-  FEATURE_RECORD** records = nullptr;
-  FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &records);
+  Vorn::PoolArray<FEATURE_RECORD*> records;
+  FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, records.out());
   for (int i = 0; i < count; ++i) {
     FEATURE_RECORD* record = records[i];
     if (SUP_is_feature_suppressed(record)) continue;
@@ -366,7 +358,6 @@ std::vector<tag_t> datum_entities_of_work_part(bool planes) {
       for (int k = planes ? 1 : 4; k < (planes ? 4 : 7); ++k) entities.push_back(components[k]);
     }
   }
-  SM_free(records);
   return entities;
 }
 

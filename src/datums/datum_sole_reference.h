@@ -5,7 +5,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 
 namespace datum_sole_reference {
@@ -13,17 +13,15 @@ namespace datum_sole_reference {
 // The record's one face reference (plane) or edge reference (axis); null
 // when it holds none or several.
 inline Vorn::CM_reference* sole_reference(Vorn::FEATURE_RECORD* record, bool plane) {
-  Vorn::OM::Set* set = OM_create_tag_set();
+  Vorn::TagSetHolder set;
   if (plane)
-    FREC_traverse_frefs_of_frec(record, set);
+    FREC_traverse_frefs_of_frec(record, set.get());
   else
-    FREC_traverse_erefs_of_frec(record, set);
+    FREC_traverse_erefs_of_frec(record, set.get());
   int n = 0;
-  tag_t* tags = nullptr;
-  OM_flatten_tag_set(set, &n, &tags);
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(set.get(), &n, tags.out());
   OM_object_t* ref = n == 1 ? TAG_ask_pointer_of_tag(tags[0]) : nullptr;
-  SM_free(tags);
-  OM_delete_object(set);
   const int classId = plane ? Vorn::FACE_REFERENCE::ThisClassId : Vorn::EDGE_REFERENCE::ThisClassId;
   return ref && OM_is_subclass(OM_ask_object_class(ref), classId) ? static_cast<Vorn::CM_reference*>(ref) : nullptr;
 }

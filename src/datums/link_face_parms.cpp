@@ -15,7 +15,7 @@
 #include "featurebase/transforms.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
-#include "foundry/memory.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "numerics/mtx3.h"
@@ -51,11 +51,10 @@ FEATURE_RECORD* PlacedFeature(OM_object_t* self) {
   OM_object_t* transform = OM_ask_owner(self);
   if (!transform) return nullptr;
   int n = 0;
-  OM_object_t** records = nullptr;
-  OM_ask_referencing_top_objects(transform, Vorn::FEATURE_RECORDClassId, &n, &records);
+  Vorn::PoolArray<OM_object_t*> records;
+  OM_ask_referencing_top_objects(transform, Vorn::FEATURE_RECORDClassId, &n, records.out());
   if (MACH__checking_level > 0 && n != 1) ERROR_note(__FILE__, __LINE__, "assertion failed: %s", "n_frecs == 1");
   FEATURE_RECORD* feature = n > 0 ? static_cast<FEATURE_RECORD*>(records[0]) : nullptr;
-  SM_free(records);
   return feature;
 }
 
@@ -108,12 +107,12 @@ void ResetDimensionSenses(FEATURE_RECORD* feature, const double motion[16], Vorn
   const int n = OM_vask_array_length(feature, FEATURE_RECORD::rpo_transformsAttId);
   if (n < 2) return;
   int count = 0;
-  tag_t* keys = nullptr;
-  tag_t* values = nullptr;
-  if (map) OM_flatten_tag_map(map, &count, &keys, &values);
-  Vorn::OM::Set* replacements = OM_create_tag_set();
+  Vorn::PoolArray<tag_t> keys;
+  Vorn::PoolArray<tag_t> values;
+  if (map) OM_flatten_tag_map(map, &count, keys.out(), values.out());
+  Vorn::TagSetHolder replacements;
   for (int i = 0; i < count; ++i)
-    if (values[i] != NULL_TAG) OM_insert_into_tag_set(replacements, values[i]);
+    if (values[i] != NULL_TAG) OM_insert_into_tag_set(replacements.get(), values[i]);
   double placed[12];
   rpo_ask_face1_csys(placement, placed);
   for (int i = 1; i < n; ++i) {
@@ -134,16 +133,13 @@ void ResetDimensionSenses(FEATURE_RECORD* feature, const double motion[16], Vorn
     const tag_t target = targetRef ? TagOf(targetRef) : targetWire;
     if (MACH__checking_level > 0 && target == NULL_TAG)
       ERROR_note(__FILE__, __LINE__, "assertion failed: %s", "obj != NULL_TAG");
-    if (target != NULL_TAG && OM_is_member_of_set(replacements, target)) continue;
+    if (target != NULL_TAG && OM_is_member_of_set(replacements.get(), target)) continue;
     const tag_t dimEid = OM_ask_tag(dim, Vorn::DIM_CONSTRAINT_PARMS::dim_eidAttId);
     if (toolRef && toolWire == NULL_TAG)
       RPO_reset_constraint_dim_sense_using_point(feature, dimEid, point, placed, motion, nullptr, error);
     else
       RPO_reset_constraint_dim_sense(feature, dimEid, placed, motion, nullptr, error);
   }
-  OM_delete_object(replacements);
-  SM_free(keys);
-  SM_free(values);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "edit_ui_invoker.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "schema_support.h"
@@ -11,10 +12,9 @@ namespace Vorn {
 namespace Schema {
 
 int InvokeEditDialog(const char* parmsTypeName, FEATURE_RECORD* record, int* out) {
-  char* key = SM_sprintf("%s#%s", parmsTypeName, typeid(ModlFeatureUI::IEditUIInvoker).name());
-  if (key == nullptr) return BRENFOLD_ERR_NO_EDIT_DIALOG;
-  void* found = System::LibraryCallbackRegistrant::GetInterfaceInternal("libeditpanels", key);
-  SM_free(key);
+  PoolArray<char> key(SM_sprintf("%s#%s", parmsTypeName, typeid(ModlFeatureUI::IEditUIInvoker).name()));
+  if (!key) return BRENFOLD_ERR_NO_EDIT_DIALOG;
+  void* found = System::LibraryCallbackRegistrant::GetInterfaceInternal("libeditpanels", key.get());
   // A missing module or a module without this class's dialog: no dialog,
   // reported as such rather than called through null.
   if (found == nullptr) return BRENFOLD_ERR_NO_EDIT_DIALOG;

@@ -9,6 +9,7 @@
 // id answers UNDO_ERR_bad_mark and changes nothing.
 
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
 
@@ -84,3 +85,18 @@ int UNDO_CM_copy_body(int body, int partition, int* copy);
 enum { UNDO_ERR_no_partition = 5510001 };
 
 }  // extern "C"
+
+namespace Vorn {
+
+// Undo marks for the mark holder: `UndoMark<UNDO_WB_invisible> mark("Probe");`
+// rolls the part and the kernel back to the mark at scope exit unless kept.
+template <int Visibility>
+struct UndoMarks {
+  static int set(const char* name, int* error) { return UNDO_WB_set_mark(Visibility, name, error); }
+  static void roll_back(int mark, const char* name) { UNDO_WB_undo_to_mark(mark, name); }
+  static void remove(int mark, const char* name) { UNDO_WB_delete_mark(mark, name); }
+};
+template <int Visibility>
+using UndoMark = MarkHolder<UndoMarks<Visibility>>;
+
+}  // namespace Vorn

@@ -1,0 +1,97 @@
+#pragma once
+// Owners of what the platform hands out to be released: arrays and strings of
+// the SM_ pool, object-manager tag sets, and marks of a journal. Each releases
+// at scope exit, also when an error is raised through it; none is copied.
+
+#include <cstddef>
+#include <utility>
+
+#include "foundry/containers.h"
+#include "foundry/memory.h"
+
+namespace Vorn {
+
+// An array (or string) of the SM_ pool, freed with SM_free. out() takes the
+// result of a call that hands one back: `PoolArray<tag_t> tags;
+// OM_flatten_tag_set(set, &n, tags.out());`.
+template <class T>
+class PoolArray {
+ public:
+  PoolArray() = default;
+  explicit PoolArray(T* data) : m_data(data) {}
+  ~PoolArray() { SM_free(m_data); }
+  PoolArray(const PoolArray&) = delete;
+  PoolArray& operator=(const PoolArray&) = delete;
+  PoolArray(PoolArray&& other) noexcept : m_data(other.release()) {}
+  PoolArray& operator=(PoolArray&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+
+  // Frees what is held and gives the slot for a call to fill.
+  T** out() {
+    reset();
+    return &m_data;
+  }
+  T* get() const { return m_data; }
+  T& operator[](size_t i) const { return m_data[i]; }
+  explicit operator bool() const { return m_data != nullptr; }
+  // Hands the block on to whoever frees it next.
+  T* release() { return std::exchange(m_data, nullptr); }
+  void reset(T* data = nullptr) { SM_free(std::exchange(m_data, data)); }
+
+ private:
+  T* m_data = nullptr;
+};
+
+// An object-manager tag set, new and empty or handed out by a call, deleted
+// at scope exit.
+class TagSetHolder {
+ public:
+  TagSetHolder() : m_set(OM_create_tag_set()) {}
+  explicit TagSetHolder(OM::Set* set) : m_set(set) {}
+  ~TagSetHolder() {
+    if (m_set) OM_delete_object(m_set);
+  }
+  TagSetHolder(const TagSetHolder&) = delete;
+  TagSetHolder& operator=(const TagSetHolder&) = delete;
+
+  OM::Set* get() const { return m_set; }
+
+ private:
+  OM::Set* m_set;
+};
+
+// A mark of a journal, held for a scope: at its end the journal goes back to
+// the mark, unless keep() was called, and the mark is removed. Journal gives
+//   static int set(const char* name, int* error);  // the mark, 0 when refused
+//   static void roll_back(int mark, const char* name);
+//   static void remove(int mark, const char* name);
+// ledger/undo.h gives undo marks (UndoMark).
+template <class Journal>
+class MarkHolder {
+ public:
+  explicit MarkHolder(const char* name) : m_name(name) { m_mark = Journal::set(name, &m_error); }
+  ~MarkHolder() {
+    if (m_mark == 0) return;
+    if (!m_keep) Journal::roll_back(m_mark, m_name);
+    Journal::remove(m_mark, m_name);
+  }
+  MarkHolder(const MarkHolder&) = delete;
+  MarkHolder& operator=(const MarkHolder&) = delete;
+
+  // The mark was set: 0 error and a mark.
+  bool is_set() const { return m_mark != 0 && m_error == 0; }
+  int error() const { return m_error; }
+  int mark() const { return m_mark; }
+  // What changed since the mark stays when the mark goes.
+  void keep() { m_keep = true; }
+
+ private:
+  const char* m_name;
+  int m_mark = 0;
+  int m_error = 0;
+  bool m_keep = false;
+};
+
+}  // namespace Vorn
