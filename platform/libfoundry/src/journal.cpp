@@ -220,6 +220,13 @@ uint64_t CurrentEpoch() {
 
 bool AnyMarkOpen() { return !J().marks.empty(); }
 
+void ForEachInnermostSnapshot(void (*fn)(ObjectRecord* rec, const unsigned char* bytes, void* data), void* data) {
+  const Journal& jr = J();
+  if (jr.marks.empty()) return;
+  for (const Entry& e : jr.marks.back().entries)
+    if (e.kind == Kind::Snapshot) fn(e.rec, e.data.data(), data);
+}
+
 bool IsLogged(const JournalEpochs& j) {
   const Journal& jr = J();
   if (jr.marks.empty()) return true;
@@ -290,6 +297,7 @@ using namespace Vorn::OM;
 extern "C" {
 
 int OM_journal_set_mark(int* mark) {
+  WriteCheckBefore();
   Journal& jr = J();
   Mark m{jr.nextId++, jr.nextEpoch++, {}};
   if (!jr.spare.empty()) {
@@ -298,30 +306,37 @@ int OM_journal_set_mark(int* mark) {
   }
   if (mark) *mark = m.id;
   jr.marks.push_back(std::move(m));
+  WriteCheckAfter();
   return 0;
 }
 
 int OM_journal_goto_mark(int mark) {
   int k = IndexOf(mark);
   if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  WriteCheckBefore();
   RollBackTo(static_cast<size_t>(k));
   Store::FlushFrees();
+  WriteCheckAfter();
   return 0;
 }
 
 int OM_journal_delete_mark(int mark) {
   int k = IndexOf(mark);
   if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  WriteCheckBefore();
   MergeDown(static_cast<size_t>(k));
   Store::FlushFrees();
+  WriteCheckAfter();
   return 0;
 }
 
 int OM_journal_delete_to_mark(int mark) {
   int k = IndexOf(mark);
   if (k < 0) return FOUNDRY_ERR_BAD_MARK;
+  WriteCheckBefore();
   while (static_cast<int>(J().marks.size()) > k) MergeDown(J().marks.size() - 1);
   Store::FlushFrees();
+  WriteCheckAfter();
   return 0;
 }
 

@@ -310,4 +310,10 @@ int OM_ask_live_object_count(void) {
   return n;
 }
 
+int OM_ask_live_transient_object_count(void) {
+  int n = 0;
+  for (ObjectRecord* rec : Store::AllRecords()) n += !rec->dead() && rec->cls->isTransient();
+  return n;
+}
+
 }  // extern "C"

@@ -245,6 +245,15 @@ void LogStorage(VariableObject* v);
 void LogStorageCreation(VariableObject* v);
 bool JournalHolds(const JournalEpochs& j);  // any open mark keeps an entry
 bool AnyMarkOpen();
+// Object snapshots of the innermost open mark, the first of each object.
+void ForEachInnermostSnapshot(void (*fn)(ObjectRecord* rec, const unsigned char* bytes, void* data), void* data);
+
+// ---- write check (write_check.cpp) ----
+// Around every mark operation: before it, objects whose attribute bytes
+// changed since the last check without being logged are reported; after it,
+// the bytes are taken again. Nothing happens while the check is off.
+void WriteCheckBefore();
+void WriteCheckAfter();
 
 // ---- files (file_*.cpp) ----
 OM_file_s* CurrentFile();

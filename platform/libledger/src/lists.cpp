@@ -133,6 +133,8 @@ int KI_delist(int list) {
   return delete_list(list) ? 0 : KI_ERROR_not_a_list;
 }
 
+int KI_ask_list_count(void) { return live_list_count(); }
+
 int KI_ptinli(int list, int position, int n, const int* values) {
   KiCall call;
   return put_ints(list, position, n, values);

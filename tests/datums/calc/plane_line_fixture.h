@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "datum_fixtures.h"
 #include "document/es.h"
@@ -37,8 +38,9 @@ inline void expect_plane(const double* origin, const double* normal, const doubl
 class PlaneLineTest : public fixtures::MillimetrePart {
  protected:
   void TearDown() override {
-    MillimetrePart::TearDown();
     if (freeform_body) VX_ENTITY_delete(1, &freeform_body);
+    for (int sheet : quarter_sheets) VX_ENTITY_delete(1, &sheet);
+    MillimetrePart::TearDown();
   }
 
   // Reference of a new datum axis from start to end (part units).
@@ -72,6 +74,7 @@ class PlaneLineTest : public fixtures::MillimetrePart {
     fixtures::KernelBody kb;
     VX_UVBOX_s box{{0.0, 0.0, M_PI / 2, h * k}};
     EXPECT_EQ(VX_SURF_make_sheet_body(surf, box, &kb.body), 0);
+    quarter_sheets.push_back(kb.body);
     EXPECT_EQ(VX_ENTITY_delete(1, &surf), 0);
     int n = 0, *edges = nullptr;
     EXPECT_EQ(VX_BODY_ask_edges(kb.body, &n, &edges), 0);
@@ -129,6 +132,7 @@ class PlaneLineTest : public fixtures::MillimetrePart {
   }
 
   int freeform_body = 0;
+  std::vector<int> quarter_sheets;
 };
 
 }  // namespace plane_lines

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "teardown_check.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
 #include "document/es.h"
@@ -87,7 +88,11 @@ class ConstraintData : public ::testing::Test {
     ASSERT_EQ(PART_create(name.c_str(), PART_units_millimetres, &part_), 0);
     ASSERT_EQ(CONTEXT_set_work_part(part_), 0);
   }
-  void TearDown() override { UPDATE_do_delete_no_update(); }
+  void TearDown() override {
+    UPDATE_do_delete_no_update();
+    check.expect_back();
+  }
+  fixtures::TearDownCheck check;
 
   // A constraint-based datum plane record with its plane entity.
   Vorn::DATUM_PARMS* PlaneParms() {

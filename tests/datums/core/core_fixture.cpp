@@ -38,11 +38,14 @@ void DatumPart::SetUp() {
   g_parents.clear();
   g_parent_queries.clear();
   g_raise_for = nullptr;
+  check.watch_writes();
 }
 
 void DatumPart::TearDown() {
   g_raise_for = nullptr;
   UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
+  check.expect_back();
 }
 
 Vorn::FEATURE_RECORD* DatumPart::Plane(int classId, const char* type, const double origin[3], const double matrix[9]) {

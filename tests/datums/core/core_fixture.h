@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "kernel_fixtures.h"
+#include "teardown_check.h"
 
 namespace datum_tests {
 
@@ -31,6 +33,8 @@ class DatumPart : public ::testing::Test {
   // A body feature whose top target is the given kernel body.
   Vorn::FEATURE_RECORD* BodyFeature(int body);
 
+  fixtures::TearDownCheck check;
+  size_t first_body = fixtures::kernel_bodies_made();
   tag_t part = 0;
 };
 

@@ -26,6 +26,7 @@ void LinkedTest::SetUp() {
 }
 
 void LinkedTest::TearDown() {
+  m_check.expect_back();
   if (m_mark != 0) {
     UNDO_WB_undo_to_mark(m_mark, "linked test");
     UNDO_WB_delete_mark(m_mark, "linked test");

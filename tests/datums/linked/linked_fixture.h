@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundry/types.h"
+#include "teardown_check.h"
 
 namespace Vorn {
 class DATUM_extract_parms;
@@ -13,7 +14,7 @@ class DATUM_extract_parms;
 namespace linkedtest {
 
 // Each test works in one millimetre work part, inside an undo mark that is
-// rolled back afterwards.
+// rolled back after the tear-down check.
 class LinkedTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -30,6 +31,7 @@ class LinkedTest : public ::testing::Test {
   static unsigned State(const Vorn::DATUM_extract_parms* parms);
 
  private:
+  fixtures::TearDownCheck m_check;
   int m_mark = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "fixtures/teardown_check.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -63,8 +64,13 @@ class SizingTest : public ::testing::Test {
     const std::string name = "sizing_" + std::to_string(++serial);
     ASSERT_EQ(PART_create(name.c_str(), 0, &part_), 0);
     ASSERT_EQ(CONTEXT_set_work_part(part_), 0);
+    check_.watch_writes();
   }
-  void TearDown() override { DISP_TEST_reset(); }
+  void TearDown() override {
+    DISP_TEST_reset();
+    fixtures::delete_kernel_bodies(first_body_);
+    check_.expect_back();
+  }
 
   // A block of the work part (sizes in mm, kernel in metres).
   tag_t AddBlock(double x, double y, double z, const fixtures::Placement& at = {}) {
@@ -83,6 +89,8 @@ class SizingTest : public ::testing::Test {
     DISP_TEST_set_work_view(view_);
   }
 
+  fixtures::TearDownCheck check_;
+  size_t first_body_ = fixtures::kernel_bodies_made();
   tag_t part_ = NULL_TAG;
   tag_t view_ = 9001;
 };

@@ -83,6 +83,7 @@ DT_NODE* MakeNode(int order, std::vector<tag_t> parents) {
 void DocTest::SetUp() {
   RegisterClasses();
   part = MakePart(PART_units_millimetres);
+  check.watch_writes();
 }
 
 void DocTest::TearDown() {
@@ -92,6 +93,7 @@ void DocTest::TearDown() {
   int n = 0;
   UPDATE_ask_update_warnings(0, &n, nullptr);
   EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  check.expect_back();
 }
 
 tag_t DocTest::MakePart(int units) {

@@ -8,6 +8,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "foundry/om.h"
+#include "teardown_check.h"
 
 namespace Vorn {
 
@@ -62,6 +63,7 @@ class DocTest : public ::testing::Test {
   tag_t MakePart(int units);
   // Named expression of the work part; fails the test when refused.
   Vorn::EXP_expression* Exp(const char* name, const char* text);
+  fixtures::TearDownCheck check;
   tag_t part = 0;
 };
 

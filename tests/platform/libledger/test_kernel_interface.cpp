@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "teardown_check.h"
 #include "ledger/ki.h"
 #include "ledger_fixture.h"
 #include "vxengine/vx.h"
@@ -222,7 +223,9 @@ class KernelInterfaceQueries : public ::testing::Test {
   void TearDown() override {
     int tags[2] = {block, cyl};
     EXPECT_EQ(VX_ENTITY_delete(2, tags), 0);
+    check.expect_back();
   }
+  fixtures::TearDownCheck check;
   int FaceAt(int body, double x, double y, double z) {
     int face_list = 0;
     EXPECT_EQ(KI_idcoen(body, VX_CLASS_face, &face_list), 0);

@@ -1,13 +1,18 @@
 // Undo marks and kernel marks on one stack, roll-back of both layers,
 // partitions.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "foundry/journal.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "ledger_fixture.h"
+#include "teardown_check.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
@@ -249,6 +254,59 @@ TEST_F(Marks, RefusedMarkAnswersTheRaisedKernelCode) {
   EXPECT_EQ(error, 820999);
   EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
   EXPECT_EQ(DumpAll(), before);
+}
+
+TEST_F(Marks, UndoMarkHolderRollsBackUnlessKept) {
+  const std::string at_start = DumpAll();
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("probe");
+    ASSERT_TRUE(mark.is_set());
+    ASSERT_EQ(VX_BODY_transform(body, shift_x, 1e-6), 0);
+    MakeNote(3);
+  }
+  EXPECT_EQ(DumpAll(), at_start);
+  EXPECT_THROW(
+      {
+        Vorn::UndoMark<UNDO_WB_visible> mark("raised through");
+        ASSERT_EQ(VX_BODY_transform(body, shift_x, 1e-6), 0);
+        throw std::runtime_error("raised");
+      },
+      std::runtime_error);
+  EXPECT_EQ(DumpAll(), at_start);
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("kept");
+    ASSERT_EQ(VX_BODY_transform(body, shift_x, 1e-6), 0);
+    mark.keep();
+  }
+  EXPECT_NEAR(LowX(body), 0.1, 1e-12);
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  // A refused mark holds nothing; its error is the raised kernel code.
+  VXT_fail_call(1, 999);
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("refused");
+    EXPECT_FALSE(mark.is_set());
+    EXPECT_EQ(mark.error(), 820999);
+  }
+  VXT_fail_call(0, 0);
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+}
+
+// The kernel entities and kernel-interface lists a test leaves are named by
+// the tear-down check (pool blocks and objects: test_libfoundry).
+TEST_F(Marks, TearDownCheckNamesKernelEntitiesAndListsLeft) {
+  {
+    fixtures::TearDownCheck leak;
+    int other = Block();
+    EXPECT_NONFATAL_FAILURE(leak.expect_back(), "kernel entities left alive");
+    ASSERT_EQ(VX_ENTITY_delete(1, &other), 0);
+  }
+  {
+    fixtures::TearDownCheck leak;
+    int list = 0;
+    ASSERT_EQ(KI_crlist(KI_list_tag_c, &list), 0);
+    EXPECT_NONFATAL_FAILURE(leak.expect_back(), "kernel-interface lists left alive");
+    ASSERT_EQ(KI_delist(list), 0);
+  }
 }
 
 TEST_F(Marks, ImportanceAndDiskBracketsAreRecorded) {

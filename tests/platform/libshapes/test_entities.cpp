@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "teardown_check.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -36,7 +37,9 @@ class EntityPart : public ::testing::Test {
   void TearDown() override {
     UPDATE_do_delete_no_update();
     CONTEXT_set_work_part(previous);
+    check.expect_back();
   }
+  fixtures::TearDownCheck check;
   std::vector<tag_t> Cycle(int type) const {
     std::vector<tag_t> out;
     for (tag_t t = RM_cycle_entities_by_type(part, type); t; t = RM_next_entity_of_type(part, type, t))

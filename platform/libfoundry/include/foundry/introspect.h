@@ -35,6 +35,9 @@ extern "C" {
 // reverse-reference entries. Equal dumps mean equal stores. Caller frees with SM_free.
 char* OM_ask_store_dump(void);
 int OM_ask_live_object_count(void);
+// Live objects of transient classes (sets, builders, services): never part of
+// a part file, so whoever makes one deletes it again.
+int OM_ask_live_transient_object_count(void);
 }
 
 extern "C" {

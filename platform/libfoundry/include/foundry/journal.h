@@ -31,4 +31,16 @@ int OM_journal_ask_entry_count(int mark);
 // mark), while its memory is still readable; one listener, null removes it.
 typedef void (*OM_journal_removed_fn_t)(OM_object_t* object, void* data);
 void OM_journal_set_removed_callback(OM_journal_removed_fn_t function, void* data);
+
+// Check of unlogged writes, for test runs. While it is on, every mark
+// operation, and OM_journal_check_writes, first compares the attribute bytes
+// of every live object with those taken at the previous check: an object
+// written while a mark was open, without being logged before the write, would
+// not be restored by a roll-back, and is counted and described. Each check
+// costs a pass over every object. Turning it on takes the first bytes.
+void OM_journal_set_write_check(logical on);
+// Checks now; the number of unlogged writes found since the session began.
+int OM_journal_check_writes(void);
+// "<class> <tag>: <attribute> written without logging", null out of range.
+const char* OM_journal_ask_unlogged_write(int index);
 }

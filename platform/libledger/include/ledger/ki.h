@@ -73,6 +73,7 @@ logical KI_is_kernvex_error(int code);  // 820001 .. 829999
 int KI_crlist(int type, int* list);     // codes: 0, KI_ERROR_wrong_type
 int KI_colist(int list, int* length);   // a null list has length 0
 int KI_delist(int list);
+int KI_ask_list_count(void);  // live lists, for leak checks
 int KI_ptinli(int list, int position, int n, const int* values);
 int KI_gtinli(int list, int position, int n, int* values);
 int KI_pttgli(int list, int position, int n, const int* tags);
