@@ -140,12 +140,24 @@ TEST(TearDownCheck, NamesWhatATestLeftBehind) {
   }
   FT_PART* part = static_cast<FT_PART*>(OM_create_object(FT_PARTClassId));
   {
-    // Under the mark the check opens for the test.
+    // Under the mark the check opens for the test; what is made after it is
+    // watched from the next call on.
     fixtures::TearDownCheck check;
     check.watch_writes();
     part->count = 3;
     EXPECT_NONFATAL_FAILURE(check.expect_back(), "count written without logging");
     EXPECT_EQ(OM_journal_ask_mark_count(), 0);
+  }
+  {
+    fixtures::TearDownCheck check;
+    check.watch_writes();
+    FT_PART* made = static_cast<FT_PART*>(OM_create_object(FT_PARTClassId));
+    made->count = 1;
+    fixtures::watch_writes();
+    made->mass = 4.0;
+    EXPECT_NONFATAL_FAILURE(check.expect_back(), "mass written without logging");
+    EXPECT_EQ(OM_journal_ask_mark_count(), 0);
+    OM_delete_object(made);
   }
   OM_delete_object(part);
   fixtures::TearDownCheck clean;
