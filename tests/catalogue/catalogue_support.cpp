@@ -3,12 +3,26 @@
 #include "catalogue_support.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace catalogue {
 
 namespace {
 #include "catalogue_rows.inc"
 }  // namespace
+
+std::vector<std::string> CommandLines(const std::string& command) {
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    lines.emplace_back(line);
+    if (lines.back().back() == '\n') lines.back().pop_back();
+  }
+  pclose(pipe);
+  return lines;
+}
 
 const std::vector<SchemaRow>& SchemaRows() {
   static const std::vector<SchemaRow> rows(std::begin(kSchemaRows), std::end(kSchemaRows));

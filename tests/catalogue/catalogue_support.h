@@ -48,6 +48,9 @@ bool ClassInfo(const char* name, OM_class_info_t* info);
 // Attribute records of a class and its bases, base first.
 std::vector<const Vorn::OM::ClassAttributeStruct*> AllAttributes(int classId);
 
+// Lines a command prints, without their line ends; none when it cannot run.
+std::vector<std::string> CommandLines(const std::string& command);
+
 inline unsigned TypeCode(const Vorn::OM::ClassAttributeStruct& a) { return a.typeAndCount & 0xFFFFu; }
 inline unsigned Count(const Vorn::OM::ClassAttributeStruct& a) { return a.typeAndCount >> 16; }
 

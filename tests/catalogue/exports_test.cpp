@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -17,19 +16,13 @@ namespace {
 // Demangled names of the defined dynamic symbols.
 std::set<std::string> ExportedNames() {
   std::set<std::string> names;
-  std::string command = std::string(BRENFOLD_NM) + " -DC --defined-only '" + BRENFOLD_LIBRARY + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
+  for (const std::string& text :
+       CommandLines(std::string(BRENFOLD_NM) + " -DC --defined-only '" + BRENFOLD_LIBRARY + "'")) {
     // "<address> <kind> <name>"
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
     size_t first = text.find(' ');
     size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
     if (second != std::string::npos) names.insert(text.substr(second + 1));
   }
-  pclose(pipe);
   return names;
 }
 

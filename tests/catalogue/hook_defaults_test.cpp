@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "catalogue_support.h"
+
+namespace catalogue {
 namespace {
 
 // Classes named in the list, comments and blank lines skipped.
@@ -29,13 +31,8 @@ std::set<std::string> ListedClasses() {
 // default: the ones left in the defaults' own section.
 std::set<std::string> ClassesUsingDefaults() {
   std::set<std::string> names;
-  std::string command = std::string(BRENFOLD_OBJDUMP) + " -t -C '" + BRENFOLD_LIBRARY + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
+  for (const std::string& text : CommandLines(std::string(BRENFOLD_OBJDUMP) + " -t -C '" + BRENFOLD_LIBRARY + "'")) {
     // "<address> <flags> brenfold_hook_defaults\t<size> <name>(<parameters>)"
-    std::string text(line);
     size_t section = text.find(" brenfold_hook_defaults\t");
     if (section == std::string::npos) continue;
     size_t name = text.find("Vorn::", section);
@@ -44,7 +41,6 @@ std::set<std::string> ClassesUsingDefaults() {
     std::string function = text.substr(name, open - name);
     names.insert(function.substr(0, function.rfind("::")));
   }
-  pclose(pipe);
   return names;
 }
 
@@ -59,3 +55,4 @@ TEST(HookDefaults, OnlyListedClassesUseThemAndEveryListedClassStillDoes) {
 }
 
 }  // namespace
+}  // namespace catalogue
