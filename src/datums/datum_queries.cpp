@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "datum_class_test.h"
@@ -81,10 +81,10 @@ Vorn::OM::Set* s_visited = nullptr;
 FEATURE_RECORD* s_start = nullptr;
 
 struct TopTargetGuard {
-  std::optional<Vorn::TagSetHolder> visited;  // the outermost call's
+  std::unique_ptr<Vorn::TagSetHolder> visited;  // the outermost call's
   explicit TopTargetGuard(FEATURE_RECORD* record) {
     if (s_start != nullptr) return;
-    visited.emplace();
+    visited = std::make_unique<Vorn::TagSetHolder>();
     s_visited = visited->get();
     s_start = record;
   }
