@@ -3,7 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/build-env.sh
 jobs=$(nproc)
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DBRENFOLD_SANITIZE=ON -DBRENFOLD_TESTS=ON -DBRENFOLD_BENCH=ON >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test -j "$jobs" --output-on-failure
+dir=build/test
+brenfold_configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DBRENFOLD_SANITIZE=ON -DBRENFOLD_TESTS=ON -DBRENFOLD_BENCH=ON
+cmake --build "$dir" -j "$jobs"
+rm -rf "$dir/test-reports"
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+scripts/check-test-run.py "$dir"

@@ -45,15 +45,15 @@ using datum_record::method_of_transform;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double min_axis_length = 1e-7;
 
 constexpr int err_not_line = 670292;
 constexpr int err_parallel_planes = 670294;
 constexpr int err_points_too_close = 670302;
 constexpr int err_no_model_curve = 670362;
-constexpr int err_no_parents = 674604;
-constexpr int kind_plane = FREF_kind_plane;
+constexpr int err_axis_no_parents = 674604;
+using datum_faces::kind_plane;
 constexpr int which_end_reversed = 3;
 
 void reverse_if_asked(Vorn::FEATURE_RECORD* record, double start[3], double end[3]) {
@@ -281,7 +281,7 @@ void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double 
 void calculate_int_2pl_data(OM_object_t* first, OM_object_t* second, double start[3], double end[3],
                             double direction[3], int version, int* error) {
   *error = 0;
-  if (!first || !second) ERROR_raise(__FILE__, __LINE__, err_no_parents, "Parents are NULL: plane undefinable!");
+  if (!first || !second) ERROR_raise(__FILE__, __LINE__, err_axis_no_parents, "Parents are NULL: plane undefinable!");
   Parent a, b;
   if ((*error = resolve_parent(first, &a)) != 0 || (*error = resolve_parent(second, &b)) != 0) return;
   calculate_int_2pl_data(a.tag, a.kind, b.tag, b.kind, a.point, b.point, a.normal, b.normal, start, end, direction,

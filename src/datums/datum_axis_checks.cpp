@@ -25,7 +25,7 @@ namespace {
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 constexpr int version_bit_strict_axis = 0x20;
 

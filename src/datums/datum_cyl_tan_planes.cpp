@@ -103,10 +103,7 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   finish_plane(record, normal, frame);
 }
 
-template <class T>
-T* as(OM_object_t* m) {
-  return static_cast<T*>(m);
-}
+using datum_class::as;
 
 void check_cyl_poi(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_POI_DPLANE_XFORM_PARMS>(m);

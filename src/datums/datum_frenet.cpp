@@ -40,7 +40,7 @@ using datum_class::is_kind_of;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double zero_sq = 1e-20;
 constexpr int err_zero_direction = 671238;
 constexpr int err_no_curve = 670305;

@@ -27,7 +27,7 @@ using datum_vec3::dot;
 using datum_vec3::sub;
 
 constexpr double off_plane_tol = 1e-10;
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 
 constexpr int err_bad_curve = 670297;
 constexpr int err_same_line = 670298;

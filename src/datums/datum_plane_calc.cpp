@@ -48,13 +48,13 @@ using datum_record::method_of_record;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 
 constexpr int err_not_planar = 670292;
 constexpr int err_no_plane = 670293;
 constexpr int err_not_parallel = 670294;
-constexpr int err_bad_method = 670437;
+using datum_faces::err_bad_method;
 
 // A planar face or 670292.
 int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {

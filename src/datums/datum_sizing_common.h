@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "datum_class_test.h"
 #include "datum_vec3.h"
 #include "foundry/om.h"
 #include "shapes/dplane.h"
@@ -69,9 +70,7 @@ OM_object_t* feature_of_datum_entity(tag_t entity);
 inline bool is_a(const OM_object_t* object, int class_id) {
   return object != nullptr && class_id != 0 && OM_is_subclass(OM_ask_object_class(object), class_id);
 }
-inline bool is_exactly(const OM_object_t* object, int class_id) {
-  return object != nullptr && class_id != 0 && OM_ask_object_class(object) == class_id;
-}
+using datum_class::is_exactly;
 inline bool is_a(const OM_object_t* object, const char* class_name) {
   return is_a(object, OM_ask_class_id_of_name(class_name));
 }

@@ -46,8 +46,8 @@ CachedTethraLinkData* CachedTethraLinkDataFactory::Create(tag_t feature, int cou
 
 namespace {
 
-const char* const kSchemaNames[] = {"DOCSHAPE", "Vorn::DOCSHAPE"};
-constexpr unsigned int kSchemaVersion = 1;
+const char* const kDocshapeSchemaNames[] = {"DOCSHAPE", "Vorn::DOCSHAPE"};
+constexpr unsigned int kDocshapeSchemaVersion = 1;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -73,7 +73,7 @@ struct ExtractRegistration {
                               "Vorn::OM::SubObject",
                               CachedTethraLinkData::Create,
                               CachedTethraLinkData::Size};
-    registrant = OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion);
+    registrant = OM::BuildRegistrant(c, kDocshapeSchemaNames, kDocshapeSchemaVersion);
   }
   ~ExtractRegistration() {
     if (registrant) OM::ClassRegistrant::Destroy(registrant);

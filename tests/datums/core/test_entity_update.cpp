@@ -9,13 +9,14 @@
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DATUM_plane_extract_parms.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 void ExpectNear(const double* actual, const double* expected, int n, const char* what) {
   for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << "[" << i << "]";

@@ -28,13 +28,14 @@
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/THRU_EDGE_XFORM_PARMS.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 // Closure motions act on row vectors: 10 mm along x in the fourth row.
 const double kShiftX[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
 

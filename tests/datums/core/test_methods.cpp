@@ -20,13 +20,14 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 bool Moved(const char* oldSchema, const char* oldClass, const char* newSchema, unsigned newVersion,
            int mappings) {

@@ -35,4 +35,8 @@ class LinkedTest : public ::testing::Test {
 
 void ExpectNear3(const double a[3], const double b[3], double tol = 1e-12);
 
+// Placement of the source datums of the tests, and the z direction.
+inline constexpr double kOrigin[3] = {10, 20, 30};
+inline constexpr double kZ[3] = {0, 0, 1};
+
 }  // namespace linkedtest

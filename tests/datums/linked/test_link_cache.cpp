@@ -32,8 +32,6 @@ using Vorn::DATUM_extract_parms;
 using Vorn::FEATURE_RECORD;
 using Vorn::ModlUtils::CachedTethraLinkData;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
 
 class LinkLifecycle : public LinkedTest {
  protected:

@@ -32,8 +32,6 @@ namespace {
 using Vorn::DATUM_extract_parms;
 using Vorn::FEATURE_RECORD;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
 const double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
 
 class LinkedFeatures : public LinkedTest {

@@ -7,10 +7,11 @@
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "numerics/tangent.h"
+#include "test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_constants::kPi;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void sub(const double* a, const double* b, double* o) {

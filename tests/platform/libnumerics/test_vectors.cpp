@@ -5,10 +5,11 @@
 #include "numerics/arcvec.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_constants::kPi;
 
 TEST(Vec3Unitize, ReportsShortVectorsAndKeepsLength) {
   struct Case {

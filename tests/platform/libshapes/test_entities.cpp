@@ -15,14 +15,15 @@
 #include "shapes/plane.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kOrigin[3] = {1.0, 2.0, 3.0};
+const double kEntityOrigin[3] = {1.0, 2.0, 3.0};
 const double kEnd[3] = {1.0, 2.0, 8.0};
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 // Each test works in a part of its own, so the part's entity lists hold only
 // what the test made.
@@ -53,9 +54,9 @@ TEST_F(EntityPart, NewEntitiesAnswerTheirTypesInTheWorkPart) {
     tag_t tag;
     int type;
   } cases[] = {
-      {"datum plane", DPLANE_create_doubles(part, 1, kOrigin, kIdentity), RM_type_datum_plane},
-      {"datum axis", DAXIS_create_doubles(part, 1, kOrigin, kEnd), RM_type_datum_axis},
-      {"plane object", PLANE_create_doubles(part, 1, kOrigin, kIdentity), RM_type_plane},
+      {"datum plane", DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), RM_type_datum_plane},
+      {"datum axis", DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd), RM_type_datum_axis},
+      {"plane object", PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), RM_type_plane},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +79,7 @@ TEST_F(EntityPart, NewEntitiesAnswerTheirTypesInTheWorkPart) {
   }
   // A transform is no entity record; neither class can be made as one.
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(part, 1, kOrigin, x, y, 1.0);
+  tag_t xform = XFORM_create_doubles(part, 1, kEntityOrigin, x, y, 1.0);
   ASSERT_NE(xform, NULL_TAG);
   EXPECT_EQ(RM_ask_entity_type(xform), -1);
   tag_t made = 99;
@@ -98,13 +99,13 @@ void ExpectServicesSeePlane(tag_t plane, const double* origin, const double* mat
 
 TEST_F(EntityPart, EntityServicesReadPlaneGeometry) {
   const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
-  tag_t object = PLANE_create_doubles(part, 1, kOrigin, turned);
+  tag_t object = PLANE_create_doubles(part, 1, kEntityOrigin, turned);
   ASSERT_NE(object, NULL_TAG);
-  ExpectServicesSeePlane(object, kOrigin, turned);
+  ExpectServicesSeePlane(object, kEntityOrigin, turned);
 
-  tag_t plane = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t plane = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(plane, NULL_TAG);
-  ExpectServicesSeePlane(plane, kOrigin, kIdentity);
+  ExpectServicesSeePlane(plane, kEntityOrigin, kIdentity);
   double point[3], matrix[9];
   {
     Mark mark;
@@ -118,7 +119,7 @@ TEST_F(EntityPart, EntityServicesReadPlaneGeometry) {
     ExpectServicesSeePlane(plane, kEnd, turned);
     ASSERT_EQ(mark.Undo(), 0);
   }
-  ExpectServicesSeePlane(plane, kOrigin, kIdentity);
+  ExpectServicesSeePlane(plane, kEntityOrigin, kIdentity);
 
   // A copy carries its moved geometry to the services too.
   const double shift[3] = {0, 0, 10}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
@@ -139,9 +140,9 @@ TEST_F(EntityPart, NothingIsMadeWithoutAWorkPart) {
     ASSERT_EQ(mark.Undo(), 0);
   }
   ASSERT_EQ(CONTEXT_ask_work_part(), NULL_TAG);
-  EXPECT_EQ(DPLANE_create_doubles(part, 1, kOrigin, kIdentity), NULL_TAG);
-  EXPECT_EQ(DAXIS_create_doubles(part, 1, kOrigin, kEnd), NULL_TAG);
-  EXPECT_EQ(PLANE_create_doubles(part, 1, kOrigin, kIdentity), NULL_TAG);
+  EXPECT_EQ(DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), NULL_TAG);
+  EXPECT_EQ(DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd), NULL_TAG);
+  EXPECT_EQ(PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), NULL_TAG);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   EXPECT_TRUE(Cycle(RM_type_datum_plane).empty());
   EXPECT_TRUE(Cycle(RM_type_datum_axis).empty());
@@ -149,8 +150,8 @@ TEST_F(EntityPart, NothingIsMadeWithoutAWorkPart) {
 }
 
 TEST_F(EntityPart, StatesAndDisplayDataWorkOnDatumEntities) {
-  tag_t plane = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t axis = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
+  tag_t plane = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t axis = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
   tag_t kept = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
   ASSERT_NE(plane, NULL_TAG);
   ASSERT_NE(axis, NULL_TAG);
@@ -186,9 +187,9 @@ TEST_F(EntityPart, StatesAndDisplayDataWorkOnDatumEntities) {
 }
 
 TEST_F(EntityPart, CyclingFindsEachTypeInCreationOrder) {
-  tag_t p0 = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t a0 = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-  tag_t o0 = PLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t p0 = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t a0 = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+  tag_t o0 = PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   tag_t p1 = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
   EXPECT_EQ(Cycle(RM_type_datum_plane), (std::vector<tag_t>{p0, p1}));
   EXPECT_EQ(Cycle(RM_type_datum_axis), std::vector<tag_t>{a0});
@@ -203,22 +204,22 @@ TEST_F(EntityPart, CyclingFindsEachTypeInCreationOrder) {
   tag_t other = 0;
   ASSERT_EQ(PART_create("other", PART_units_millimetres, &other), 0);
   ASSERT_EQ(CONTEXT_set_work_part(other), 0);
-  tag_t elsewhere = DPLANE_create_doubles(other, 1, kOrigin, kIdentity);
+  tag_t elsewhere = DPLANE_create_doubles(other, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(elsewhere, NULL_TAG);
   EXPECT_EQ(PART_ask_part_of_object(elsewhere), other);
   EXPECT_EQ(Cycle(RM_type_datum_plane), (std::vector<tag_t>{p0, p1}));
 }
 
 TEST_F(EntityPart, UndoOfCreationTakesTheEntitiesOutOfThePart) {
-  tag_t before = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t before = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(before, NULL_TAG);
   tag_t plane = 0, axis = 0, object = 0, copy = 0;
   {
     Mark mark;
     plane = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
-    axis = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-    object = PLANE_create_doubles(part, 1, kOrigin, kIdentity);
-    copy = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+    axis = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+    object = PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+    copy = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
     ASSERT_EQ(DPLANE_extract_set_definition(copy, 1, before, NULL_TAG, 0), 0);
     RM_set_sleep_state(before, true);
     ASSERT_EQ(Cycle(RM_type_datum_plane).size(), 3u);
@@ -235,10 +236,10 @@ TEST_F(EntityPart, UndoOfCreationTakesTheEntitiesOutOfThePart) {
 }
 
 TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
-  tag_t source = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t copy = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t axisSource = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-  tag_t axisCopy = DAXIS_create_doubles(part, 1, kEnd, kOrigin);
+  tag_t source = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t copy = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t axisSource = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+  tag_t axisCopy = DAXIS_create_doubles(part, 1, kEnd, kEntityOrigin);
   const double shift[3] = {0, 0, 10}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   tag_t xform = XFORM_create_doubles(part, 1, shift, x, y, 1.0);
   ASSERT_EQ(DPLANE_extract_set_definition(copy, 3, source, xform, 0), 0);
@@ -280,7 +281,7 @@ TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
   EXPECT_FALSE(SO_is_so(copy));
   EXPECT_EQ(DPLANE_ask_parms(copy), nullptr);
   EXPECT_EQ(RM_ask_got_dumb_state(copy), 1);
-  ASSERT_EQ(DPLANE_set_point(source, kOrigin), 0);
+  ASSERT_EQ(DPLANE_set_point(source, kEntityOrigin), 0);
   EXPECT_EQ(DPLANE_evaluate(copy), 0);
   ASSERT_EQ(DPLANE_ask_point(copy, point), 0);
   ExpectNear3(point, expected);
