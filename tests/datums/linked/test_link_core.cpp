@@ -24,7 +24,6 @@
 #include "vorn/DATUM_axis_extract_parms.h"
 #include "vorn/DATUM_extract_parms.h"
 #include "vorn/DATUM_plane_extract_parms.h"
-#include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace linkedtest {
 namespace {
@@ -33,31 +32,14 @@ using Vorn::DATUM_extract_parms;
 using Vorn::FEATURE_PARMS;
 using Vorn::FEATURE_RECORD;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
-const double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
-
-class LinkCore : public LinkedTest {
+class LinkCore : public LinkedFeatureTest {
  protected:
-  static void SetUpTestSuite() { DATUM_extract_init_method(); }
   static FEATURE_PARMS* Core(FEATURE_RECORD* r) { return FREC_ask_parms(r); }
-  static DATUM_extract_parms* Link(FEATURE_RECORD* r) {
-    return static_cast<DATUM_extract_parms*>(static_cast<OM_object_t*>(FREC_ask_parms(r)));
-  }
   static tag_t Datum(FEATURE_RECORD* r) { return FREC_ask_body_eid_p(r); }
   static int SetSize(Vorn::OM::Set* set) {
     int n = OM_sizeof_set(set);
     OM_delete_object(set);
     return n;
-  }
-  // A constraint datum plane feature whose body is entity.
-  static FEATURE_RECORD* ConstraintPlane(tag_t entity) {
-    FEATURE_RECORD* r = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DPLANE_CONSTR_PARMSClassId, &r), 0);
-    FREC_set_type(r, "DATUM_PLANE");
-    FREC_set_body_eid(r, entity);
-    EXPECT_EQ(CM_include_frec(r, false), 0);
-    return r;
   }
 };
 
@@ -88,16 +70,16 @@ TEST_F(LinkCore, StateOperationsSetTheirBits) {
   for (FEATURE_RECORD* r : records) {
     ASSERT_NE(r, nullptr);
     for (const Case& c : cases) {
-      OM_set_int(Link(r), DATUM_extract_parms::extract_stateAttId, 0);
+      OM_set_int(ParmsOf(r), DATUM_extract_parms::extract_stateAttId, 0);
       EXPECT_FALSE(c.ask(Core(r))) << c.name;
       c.set(Core(r));
       EXPECT_TRUE(c.ask(Core(r))) << c.name;
-      EXPECT_EQ(State(Link(r)), c.bit) << c.name;
+      EXPECT_EQ(State(ParmsOf(r)), c.bit) << c.name;
     }
-    OM_set_int(Link(r), DATUM_extract_parms::extract_stateAttId, 0);
+    OM_set_int(ParmsOf(r), DATUM_extract_parms::extract_stateAttId, 0);
     Core(r)->set_link_update_state(LINK_UPDATE_STATE_UP_TO_DATE);
     Core(r)->set_link_update_state(LINK_UPDATE_STATE_OUT_OF_DATE);
-    EXPECT_EQ(State(Link(r)), static_cast<unsigned>(DATUM_EXTRACT_OUT_OF_DATE));
+    EXPECT_EQ(State(ParmsOf(r)), static_cast<unsigned>(DATUM_EXTRACT_OUT_OF_DATE));
     EXPECT_EQ(Core(r)->get_link_update_state(), LINK_UPDATE_STATE_OUT_OF_DATE);
   }
 }
@@ -106,8 +88,8 @@ TEST_F(LinkCore, StateOperationsSetTheirBits) {
 // link answered by the base class.
 TEST_F(LinkCore, QueriesOfALinkAndOfAPlainFeature) {
   tag_t source = Plane(kOrigin, kZ);
-  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 2, 3};
+  tag_t xform = Translation(o);
   FEATURE_RECORD* link = DATUM_plane_extract_create(LinkedCopy(source, xform));
   FEATURE_RECORD* plain = ConstraintPlane(Plane(kOrigin, kZ));
   ASSERT_TRUE(link && plain);
@@ -156,10 +138,10 @@ TEST_F(LinkCore, QueriesOfALinkAndOfAPlainFeature) {
   Vorn::OM::Set* xforms = Core(link)->ask_extract_xforms();
   EXPECT_TRUE(OM_is_member_of_set(xforms, xform));
   OM_delete_object(xforms);
-  EXPECT_EQ(Link(link)->GetDatum(), Datum(link));
-  EXPECT_EQ(Link(link)->GetCachedTethraLinkData(),
-            OM_ask_pointer(Link(link), DATUM_extract_parms::broken_link_dataAttId));
-  EXPECT_NE(Link(link)->GetCachedTethraLinkData(), nullptr);
+  EXPECT_EQ(ParmsOf(link)->GetDatum(), Datum(link));
+  EXPECT_EQ(ParmsOf(link)->GetCachedTethraLinkData(),
+            OM_ask_pointer(ParmsOf(link), DATUM_extract_parms::broken_link_dataAttId));
+  EXPECT_NE(ParmsOf(link)->GetCachedTethraLinkData(), nullptr);
 }
 
 TEST_F(LinkCore, RuleLanguageLinkThroughTheBaseClass) {
@@ -214,8 +196,8 @@ TEST_F(LinkCore, MakeDumbThroughTheBaseClass) {
     EXPECT_EQ(RM_ask_got_dumb_state(Datum(r)), 1);
   }
   EXPECT_EQ(DPLANE_ask_parms(Datum(link)), nullptr);
-  ASSERT_NE(Link(link)->GetCachedTethraLinkData(), nullptr);
-  EXPECT_EQ(Link(link)->GetCachedTethraLinkData()->GetSource(0), source);
+  ASSERT_NE(ParmsOf(link)->GetCachedTethraLinkData(), nullptr);
+  EXPECT_EQ(ParmsOf(link)->GetCachedTethraLinkData()->GetSource(0), source);
   EXPECT_EQ(SetSize(Core(link)->ask_extract_sources()), 0);
 }
 
@@ -223,8 +205,8 @@ TEST_F(LinkCore, MakeDumbThroughTheBaseClass) {
 // old one put the datum, so successive moves compose.
 TEST_F(LinkCore, TransformGeometryMovesTheAxisLink) {
   tag_t source = Axis(kStart, kEnd);
-  const double o[3] = {1, 1, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t first = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 1, 1};
+  tag_t first = Translation(o);
   tag_t datum = LinkedCopy(source, first);
   FEATURE_RECORD* r = DATUM_axis_extract_create(datum);
   // A quarter turn about Z, (x, y, z) -> (-y, x, z), then a shift of 5 along X.
@@ -252,7 +234,7 @@ TEST_F(LinkCore, TransformGeometryMovesTheAxisLink) {
   // A matrix that is no rotation leaves the link as it was.
   const double shear[16] = {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   tag_t current = xformOf();
-  EXPECT_EQ(Link(r)->set_transform(shear), SHAPES_ERR_not_orthonormal);
+  EXPECT_EQ(ParmsOf(r)->set_transform(shear), SHAPES_ERR_not_orthonormal);
   EXPECT_EQ(xformOf(), current);
   EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(current));
 }
@@ -263,7 +245,7 @@ TEST_F(LinkCore, ApplyGivesDisplayPropertiesWhenInherited) {
   tag_t source = Plane(kOrigin, kZ);
   FEATURE_RECORD* r = DATUM_plane_extract_create(LinkedCopy(source));
   for (bool inherit : {false, true}) {
-    Link(r)->SetInheritDisplayPropertiesFlag(inherit);
+    ParmsOf(r)->SetInheritDisplayPropertiesFlag(inherit);
     EXTRACT_TEST_clear_copies();
     ASSERT_EQ(FMI_invoke_apply_feature(r, 1, 0, 0, nullptr), 0);
     tag_t from = NULL_TAG, to = NULL_TAG;

@@ -27,13 +27,8 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
-const double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
-
-class LinkRules : public LinkedTest {
+class LinkRules : public LinkedFeatureTest {
  protected:
-  static void SetUpTestSuite() { DATUM_extract_init_method(); }
   // The names of the rule-language calls since the last clear.
   static std::vector<std::string> CallNames() {
     std::vector<std::string> names;
@@ -163,17 +158,10 @@ class PartModuleRepatriation : public LinkRules {
   // A link from the part module to a plane that a constraint datum feature owns.
   FEATURE_RECORD* ModuleLink(bool fromPartModule) {
     tag_t source = Plane(kOrigin, kZ);
-    FEATURE_RECORD* owner = nullptr;
-    EXPECT_EQ(CM_create_frec(Vorn::DPLANE_CONSTR_PARMSClassId, &owner), 0);
-    FREC_set_type(owner, "DATUM_PLANE");
-    FREC_set_body_eid(owner, source);
-    EXPECT_EQ(CM_include_frec(owner, false), 0);
+    ConstraintPlane(source);
     FEATURE_RECORD* link = DATUM_plane_extract_create(LinkedCopy(source));
-    static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(link))->SetFromPartModule(fromPartModule);
+    ParmsOf(link)->SetFromPartModule(fromPartModule);
     return link;
-  }
-  static Vorn::DATUM_extract_parms* Parms(FEATURE_RECORD* r) {
-    return static_cast<Vorn::DATUM_extract_parms*>(static_cast<OM_object_t*>(FREC_ask_parms(r)));
   }
   std::string key;
   FakePartModuleUtils utils;
@@ -204,8 +192,8 @@ TEST_F(PartModuleRepatriation, OnlyWhenTheModuleSaysSo) {
     Vorn::PartModule_xfer_s xfer;
     xfer.mode = c.mode;
     xfer.target = c.target ? OM_ask_object_tag(link) : NULL_TAG;
-    OM_object_t* top = OM_ask_top_object(Parms(link));
-    DATUM_extract_fixup_part_module_xfer(Parms(link), &xfer);
+    OM_object_t* top = OM_ask_top_object(ParmsOf(link));
+    DATUM_extract_fixup_part_module_xfer(ParmsOf(link), &xfer);
     EXPECT_EQ(utils.calls, c.calls);
     if (c.calls) {
       EXPECT_EQ(utils.lastTop, top);
