@@ -131,7 +131,7 @@ FEATURE_RECORD* CreateLinked(tag_t datum, int classId, const char* type) {
   FREC_set_type(record, type);
   EXTRACT_set_ip_state(record);
   CM_process_rm_children(record);
-  DATUM_extract_fill_cached_link_data(ExtractParms(record));
+  if (DATUM_extract_parms* p = ExtractParms(record)) p->FillCachedTethraLinkData();
   return record;
 }
 
@@ -292,7 +292,7 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
       CM_suppress_entity(datum);
       SUP_add_occurrences(datum);
     }
-    DATUM_extract_fill_cached_link_data(p);
+    p->FillCachedTethraLinkData();
     return 0;
   }
   if (RM_ask_sleep_state(datum) == 1) CM_wake_entity(datum);
@@ -327,7 +327,7 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
     int cleared = state & ~static_cast<int>(DATUM_EXTRACT_ACK_DUMB | DATUM_EXTRACT_ACK_INACTIVE);
     if (cleared != state) OM_set_int(p, DATUM_extract_parms::extract_stateAttId, cleared);
   }
-  DATUM_extract_fill_cached_link_data(p);
+  p->FillCachedTethraLinkData();
   return 0;
 }
 

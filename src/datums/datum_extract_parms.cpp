@@ -412,9 +412,12 @@ int DATUM_extract_set_transform(DATUM_extract_parms* p, const double matrix[16])
   if (XFORM_is_moved_pilo(xform)) {
     if (int code = XFORM_transform(xform, matrix)) return code;
   } else {
+    // The datum's own definition keeps the link's transform.
+    OM_object_t* def = DATUM_extract_ask_so_parms(d);
+    const int defClass = plane ? Vorn::DPLANE_extract_parmsClassId : Vorn::DAXIS_extract_parmsClassId;
+    if (!datum_class::is_kind_of(def, defClass)) return 0;
     tag_t moved = NULL_TAG;
     if (int code = MovedXform(xform, matrix, &moved)) return code;
-    OM_object_t* def = DATUM_extract_ask_so_parms(d);
     OM_set_tag(def, plane ? Vorn::DPLANE_extract_parms::xformAttId : Vorn::DAXIS_extract_parms::xformAttId, moved);
     UPDATE_log_entity_to_delete(xform);
     xform = moved;

@@ -184,6 +184,35 @@ TEST_F(LinkCore, UnsuppressOfTheRecordReachesTheLink) {
   EXPECT_TRUE(IP_logged_for_change(Datum(r)));
 }
 
+// The recomputation against the source answers through the class's own
+// operations; the common base class has no datum data.
+TEST_F(LinkCore, SourceChangeThroughTheClassOperations) {
+  tag_t source = Plane(kOrigin, kZ);
+  FEATURE_RECORD* r = DATUM_plane_extract_create(LinkedCopy(source));
+  const double moved[3] = {kOrigin[0], kOrigin[1], kOrigin[2] + 1};
+  ASSERT_EQ(DPLANE_set_point(source, moved), 0);
+  Vorn::Math::Point3 recomputed, stored;
+  Vorn::Math::Vector3 recomputedDirection, storedDirection;
+  ParmsOf(r)->GetDatumData(&recomputed, &stored, &recomputedDirection, &storedDirection);
+  EXPECT_DOUBLE_EQ(stored.z, kOrigin[2]);
+  EXPECT_DOUBLE_EQ(recomputed.z, moved[2]);
+  EXPECT_DOUBLE_EQ(recomputedDirection.z, 1);
+  bool origin = false, direction = true;
+  EXPECT_TRUE(ParmsOf(r)->IsSourceDatumChanged(&origin, &direction));
+  EXPECT_TRUE(origin);
+  EXPECT_FALSE(direction);
+  EXPECT_FALSE(ParmsOf(r)->is_extract_pilo());
+
+  DATUM_extract_parms* base = Parms(Vorn::DATUM_extract_parmsClassId, Datum(r));
+  stored = {1, 1, 1};
+  base->GetDatumData(&recomputed, &stored, &recomputedDirection, &storedDirection);
+  EXPECT_EQ(stored.x, 0);
+  EXPECT_FALSE(base->IsSourceDatumChanged(nullptr, nullptr));
+  const double shift[16] = {1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(base->set_transform(shift), 0);
+  Delete(base);
+}
+
 // Made dumb through the base class: the definition goes, the cache stays,
 // and the feature core's mark keeps the feature dumb.
 TEST_F(LinkCore, MakeDumbThroughTheBaseClass) {
