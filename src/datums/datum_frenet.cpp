@@ -3,6 +3,7 @@
 
 #include "datum_frenet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "datum_axis_checks.h"
@@ -295,6 +296,17 @@ extern "C" {
 
 double DATUM_ask_para_from_perc_value(unsigned int curve, double percent) {
   return CURVE_ask_para_from_perc_value(curve, percent, false, 0);
+}
+
+double DATUM_ask_para_from_perc_value_arclrepar(ArclRepar* repar, double percent, double) {
+  if (!repar || repar->table.count < 1 || !repar->table.params) return 0.0;
+  const EV_arclrepar_s& table = repar->table;
+  const double start = table.params[0], end = table.params[table.count - 1];
+  const double fraction = std::clamp(percent, 0.0, 100.0) / 100.0;
+  if (fraction >= 1.0) return end;
+  double t = start;
+  if (ev_cv_par_by_arcl(repar->curve, &table, fraction * table.total, &t) != 0) return start;
+  return t;
 }
 
 double DATUM_ask_para_from_perc(unsigned int curve, Vorn::EXP_expression* percent) {

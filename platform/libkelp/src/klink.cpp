@@ -213,6 +213,13 @@ char* KLINK_TETHRA_ask_path(Vorn::KLINK_feat* link, int end) {
   return copyOf(end == 1 ? p->fromPath : p->toPath);
 }
 
+Vorn::OM::Object* TETHRA_create_for_klink2(int mode, Vorn::OM::Object* record_, Vorn::KLINK_feat* link, int kind) {
+  Vorn::Kelp::Call& call = record("TETHRA_create_for_klink2");
+  call.tags = {tagOf(record_), tagOf(link)};
+  call.tokens = {static_cast<unsigned>(mode), static_cast<unsigned>(kind)};
+  return record_;
+}
+
 }  // extern "C"
 
 const std::vector<Vorn::Kelp::Call>& KLINK_TEST_ask_calls() { return state().calls; }

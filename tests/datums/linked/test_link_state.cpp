@@ -167,8 +167,8 @@ TEST_F(LinkState, NamePrefixesAndClassNames) {
 }
 
 TEST_F(LinkState, SourcesAndTransformsOfLiveLinksOnly) {
-  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 2, 3};
+  tag_t xform = Translation(o);
   DATUM_extract_parms* moved = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(source, xform));
   struct Case {
     DATUM_extract_parms* parms;
@@ -191,8 +191,8 @@ TEST_F(LinkState, SourcesAndTransformsOfLiveLinksOnly) {
 }
 
 TEST_F(LinkState, SetTransformLeavesPlainTransformsAlone) {
-  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 2, 3};
+  tag_t xform = Translation(o);
   DATUM_extract_parms* moved = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(source, xform));
   const double shift[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   double before[16], after[16];

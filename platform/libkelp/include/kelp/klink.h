@@ -234,6 +234,18 @@ char* KLINK_TETHRA_ask_file_name(Vorn::KLINK_feat* link);
 char* KLINK_TETHRA_ask_object_name(Vorn::KLINK_feat* link);
 char* KLINK_TETHRA_ask_path(Vorn::KLINK_feat* link, int end);
 
+// What the linking service makes for a rule-language link.
+enum TETHRA_create_kind_e {
+  TETHRA_create_linked_datum = 1,
+};
+// The linking service's part of a rule-language link: mode 1 makes the
+// linked object and returns the record to fill; any other mode finishes the
+// link of a record already filled and returns it. Within one part there is no
+// other part to link from: the linked object is the record the caller holds,
+// returned as it is (null stays null). Logged with the record's and the
+// link's tags and the mode and kind.
+Vorn::OM::Object* TETHRA_create_for_klink2(int mode, Vorn::OM::Object* record, Vorn::KLINK_feat* link, int kind);
+
 }  // extern "C"
 
 namespace Vorn {
