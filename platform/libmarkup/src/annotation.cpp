@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "foundry/registration_kit.h"
@@ -38,25 +39,15 @@ const OM::ClassAttributeStruct kDimension[] = {
 };
 #pragma GCC diagnostic pop
 
-struct Registration {
-  OM::ClassRegistrant* registrant = nullptr;
-  Registration() {
-    const OM::PlatformClass c{BaseDimension::ThisClassName(),
-                              &BaseDimensionClassId,
-                              0x80000001u,
-                              OM::ClassFlagTransient,
-                              3,
-                              kDimension,
-                              "Vorn::OM::TaggedObject",
-                              BaseDimension::Create,
-                              BaseDimension::Size};
-    registrant = OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion);
-  }
-  ~Registration() {
-    if (registrant) OM::ClassRegistrant::Destroy(registrant);
-  }
+// Registered at load, destroyed at unload.
+struct RegistrantDeleter {
+  void operator()(OM::ClassRegistrant* registrant) const { OM::ClassRegistrant::Destroy(registrant); }
 };
-Registration g_registration;
+const OM::PlatformClass kDimensionClass{BaseDimension::ThisClassName(), &BaseDimensionClassId, 0x80000001u,
+                                        OM::ClassFlagTransient,       3,                     kDimension,
+                                        "Vorn::OM::TaggedObject",     BaseDimension::Create, BaseDimension::Size};
+const std::unique_ptr<OM::ClassRegistrant, RegistrantDeleter> g_registrant(
+    OM::BuildRegistrant(kDimensionClass, kSchemaNames, kSchemaVersion));
 
 struct MarkupState {
   std::vector<Call> calls;

@@ -88,22 +88,6 @@ TEST_F(EntityPart, NewEntitiesAnswerTheirTypesInTheWorkPart) {
   EXPECT_FALSE(SO_is_so(xform));  // a fixed placement has no definition
 }
 
-TEST_F(EntityPart, TransformsAreCondemnedRevivedAndDeletedAsEntities) {
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t kept = XFORM_create_doubles(part, 0, kOrigin, x, y, 1.0);
-  tag_t temporary = XFORM_create_doubles(part, 0, kOrigin, x, y, 1.0);
-  RM_condemn_entity(kept);
-  RM_condemn_entity(temporary);
-  EXPECT_TRUE(RM_ask_condemned_state(kept));
-  RM_uncondemn_entity(kept);
-  EXPECT_FALSE(RM_ask_condemned_state(kept));
-  UPDATE_log_entity_to_delete(temporary);
-  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(temporary));
-  UPDATE_do_delete_no_update();
-  EXPECT_FALSE(XFORM_is_xform(temporary));
-  EXPECT_TRUE(XFORM_is_xform(kept));
-}
-
 TEST_F(EntityPart, DefinedTransformsAreSmartObjects) {
   const double zero[3] = {0, 0, 0}, nx[3] = {1, 0, 0}, ny[3] = {0, 1, 0};
   // Planes x = 0, y = 0 and z = 0: frames whose Z rows are the normals.
@@ -233,18 +217,32 @@ TEST_F(EntityPart, StatesAndDisplayDataWorkOnDatumEntities) {
   EXPECT_EQ(values[1], 2);
   EXPECT_EQ(values[2], 3);
 
-  // Condemned entities go at the end of the update unless uncondemned.
+  // Condemned entities go at the end of the update unless uncondemned, and so
+  // do entities logged for deletion; transforms are entities like the rest.
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  tag_t keptXform = XFORM_create_doubles(part, 0, kOrigin, x, y, 1.0);
+  tag_t condemnedXform = XFORM_create_doubles(part, 0, kOrigin, x, y, 1.0);
+  tag_t loggedXform = XFORM_create_doubles(part, 0, kOrigin, x, y, 1.0);
   RM_condemn_entity(plane);
   RM_condemn_entity_quick(axis);
   RM_condemn_entity(kept);
+  RM_condemn_entity(keptXform);
+  RM_condemn_entity(condemnedXform);
   EXPECT_TRUE(RM_ask_condemned_state(plane));
   RM_uncondemn_entity(kept);
+  RM_uncondemn_entity(keptXform);
   EXPECT_FALSE(RM_ask_condemned_state(kept));
+  UPDATE_log_entity_to_delete(loggedXform);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(loggedXform));
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(DPLANE_is_dplane(plane));
   EXPECT_FALSE(DAXIS_is_daxis(axis));
   EXPECT_EQ(RM_ask_entity_type(plane), -1);
   EXPECT_TRUE(DPLANE_is_dplane(kept));
+  EXPECT_TRUE(XFORM_is_xform(keptXform));
+  EXPECT_FALSE(XFORM_is_xform(condemnedXform));
+  EXPECT_FALSE(XFORM_is_xform(loggedXform));
+  EXPECT_EQ(Cycle(SHAPES_type_xform), std::vector<tag_t>{keptXform});
   EXPECT_EQ(Cycle(RM_type_datum_plane), std::vector<tag_t>{kept});
   EXPECT_TRUE(Cycle(RM_type_datum_axis).empty());
 }
