@@ -8,7 +8,7 @@ extern "C" {
 
 enum SHAPES_entity_type_e {
   SHAPES_type_plane = 46,
-  SHAPES_type_xform = 128,  // ours: no other entity type uses it
+  SHAPES_type_xform = 128,  // transforms; no other entity type uses 128
   SHAPES_type_datum_axis = 196,
   SHAPES_type_datum_plane = 197,
 };
