@@ -114,7 +114,7 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
   }
   double y[3];
   cross(n, d, y);
-  if (MTX3_init_y_z(y, n, frame) != 0)
+  if (MTX3_init_y_z(y, n, frame) != 1)
     ERROR_internal(__FILE__, __LINE__, "The output matrix of get_angle_plane_init_csys() is not orthonormal !");
   for (int i = 0; i < 3; ++i) origin[i] = 0.5 * (p0[i] + p1[i]);
 }

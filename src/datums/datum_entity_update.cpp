@@ -144,7 +144,7 @@ void DATUM_reverse_absolute_dplane(FEATURE_RECORD* record) {
   const double y[3] = {matrix[3], matrix[4], matrix[5]};
   const double z[3] = {-matrix[6], -matrix[7], -matrix[8]};
   double reversed[9];
-  if (MTX3_init_x_y_z(x, y, z, reversed) != 0) MTX3_ortho_normalize(reversed);
+  if (MTX3_init_x_y_z(x, y, z, reversed) != 1) MTX3_ortho_normalize(reversed);
   set_real_elements(record->parms, Vorn::ABS_DPLANE_PARMS::pointAttId, point, 3);
   set_real_elements(record->parms, Vorn::ABS_DPLANE_PARMS::matrixAttId, reversed, 9);
   double normal[3] = {-direction[0], -direction[1], -direction[2]};

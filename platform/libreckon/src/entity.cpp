@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "foundry/memory.h"
@@ -16,7 +15,6 @@ using namespace reckon_detail;
 namespace {
 
 EVC_entity_services_s g_services{};
-std::map<tag_t, OZ_CURVE_struct_s*> g_borrowed;
 
 int as_kernel(tag_t tag) { return tag < (1u << 30) ? static_cast<int>(tag) : 0; }
 
@@ -118,47 +116,16 @@ OZ_CURVE_struct_s* evcrvu(tag_t curve) {
   return EVC_curve_of_kernel_tag(as_kernel(curve));
 }
 
-OZ_CURVE_struct_s* evcrvu_p(tag_t curve) {
-  OZ_CURVE_struct_s* fresh = evcrvu(curve);
-  auto it = g_borrowed.find(curve);
-  if (!fresh) {
-    if (it != g_borrowed.end()) {
-      evcrvf(it->second);
-      g_borrowed.erase(it);
-    }
-    return nullptr;
-  }
-  if (it == g_borrowed.end()) {
-    g_borrowed[curve] = fresh;
-    return fresh;
-  }
-  // Same address: the old contents go, the new record's shell goes.
-  OZ_CURVE_struct_s* kept = it->second;
-  OZ_CURVE_struct_s old = *kept;
-  *kept = *fresh;
-  *fresh = old;
-  evcrvf(fresh);
-  return kept;
-}
+OZ_CURVE_struct_s* evcrvu_p(tag_t curve) { return evcrvu(curve); }
 
-int EVC_initialize(tag_t object, OZ_CURVE_struct_s** curve) {
-  if (!curve) return 1;
-  *curve = evcrvu(object);
-  return *curve ? 0 : 1;
-}
+OZ_CURVE_struct_s* EVC_initialize(tag_t object) { return evcrvu(object); }
 
-int EVC_initialize_as_bcurve(tag_t object, OZ_CURVE_struct_s** curve) {
-  if (!curve) return 1;
-  *curve = nullptr;
+OZ_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t object) {
   OZ_CURVE_struct_s* c = evcrvu(object);
-  if (!c) return 1;
-  if (c->type == OZ_CURVE_BCURVE) {
-    *curve = c;
-    return 0;
-  }
-  *curve = record_as_bcurve(c);
+  if (!c || c->type == OZ_CURVE_BCURVE) return c;
+  OZ_CURVE_struct_s* b = record_as_bcurve(c);
   evcrvf(c);
-  return *curve ? 0 : 1;
+  return b;
 }
 
 SURF* evsrfu_01(tag_t face) {
@@ -345,7 +312,6 @@ void EVM_free_wb_curve(tag_t* curve) {
     const int k = as_kernel(*curve);
     if (is_curve_class(kernel_class(k))) KQ(VX_ENTITY_delete(1, &k));
   }
-  g_borrowed.erase(*curve);
   *curve = 0;
 }
 

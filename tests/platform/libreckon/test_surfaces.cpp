@@ -119,6 +119,29 @@ TEST(AnalyticSurfaceRecords, SphereNormalPointsOutwardAndBadInput) {
   evsrff(nullptr);
 }
 
+TEST(SurfaceRecords, RangesScalesAndPeriodicFlagsOfTheMakers) {
+  struct Case {
+    int kind;
+    double size1, size2;
+    int periodic_u, periodic_v;
+  };
+  const Case cases[] = {{SURF_PLANE, 0, 0, 0, 0},
+                        {SURF_CYLINDER, 2, 0, 1, 0},
+                        {SURF_CONE, 2, 0.3, 1, 0},
+                        {SURF_SPHERE, 2, 0, 1, 0},
+                        {SURF_TORUS, 5, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SurfPtr s = own(SURF_create_analytic(c.kind, O, X, Z, c.size1, c.size2));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->periodic[0], c.periodic_u);
+    EXPECT_EQ(s->periodic[1], c.periodic_v);
+    EXPECT_EQ(s->scale[0], 1.0);
+    EXPECT_EQ(s->scale[1], 1.0);
+    EXPECT_EQ(s->u_range[1] - s->u_range[0], 0.0);  // unbounded: no range
+  }
+}
+
 // Quarter of a cylinder of radius 1 along z, 0 <= z <= 2: the rational
 // quarter circle in u times a line in v.
 BSURF_DATA* quarter_cylinder() {
@@ -139,6 +162,13 @@ BSURF_DATA* quarter_cylinder() {
 TEST(BSurface, RationalPatchLiesOnTheCylinder) {
   SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
   ASSERT_NE(s, nullptr);
+  // The record carries the data's ranges, unit scales and no periodic direction.
+  EXPECT_EQ(s->u_range[0], 0.0);
+  EXPECT_EQ(s->u_range[1], 1.0);
+  EXPECT_EQ(s->v_range[0], 0.0);
+  EXPECT_EQ(s->v_range[1], 1.0);
+  EXPECT_EQ(s->scale[0], 1.0);
+  EXPECT_EQ(s->periodic[0] + s->periodic[1], 0);
   for (double u : {0.0, 0.25, 0.5, 1.0}) {
     for (double v : {0.0, 0.5, 1.0}) {
       EVM_surf_eval_data_s e;
