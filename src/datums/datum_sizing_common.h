@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "foundry/om.h"
 #include "shapes/dplane.h"
@@ -53,9 +54,9 @@ inline void box_corner(const double box[6], int k, double p[3]) {
 // The four display corners of a datum plane.
 inline void read_plane_corners(tag_t plane, double c[12]) { DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9); }
 
-// Kernel box of an entity scaled by factor; a failure leaves the box as the
-// kernel returned it and sizing goes on.
-void kernel_box_in_part_units(int entity, double factor, double box[6]);
+// Kernel box of an entity in the part units given; a failure leaves the box
+// as the kernel returned it and sizing goes on.
+void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]);
 
 // The model entity a constraint geometry stands for: a reference's bound
 // entity (a datum reference's datum), other tags as they are.
