@@ -331,6 +331,7 @@ void AI_resize_datums(unsigned face_reference, unsigned point, unsigned* axes) {
   } else if (ES_solid_is_a_face(face_reference)) {
     const int face = static_cast<int>(ES_solid_ask_kernvex_tag(face_reference));
     have_size = face != 0 && kernel_face_size(face, &e);
+    e *= datum_units::PartUnits(point).kernel_to_part();
   }
   for (int k = 0; k < 4; ++k) {
     if (axes[k] == 0) continue;
@@ -338,7 +339,7 @@ void AI_resize_datums(unsigned face_reference, unsigned point, unsigned* axes) {
     if (DAXIS_ask_end_points(axes[k], s, en) != 0) continue;
     DAXIS_ask_direction(axes[k], t);
     // Without a face size each axis keeps its own length.
-    const double length = have_size ? e * datum_units::PartUnits(axes[k]).kernel_to_part() : dist(s, en);
+    const double length = have_size ? e : dist(s, en);
     draw_axis_from(axes[k], p, t, 0.6 * length);
     if (!RM_ask_sleep_state(axes[k])) DSS_REGEN_regen_object(axes[k]);
   }

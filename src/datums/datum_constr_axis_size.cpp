@@ -268,7 +268,7 @@ int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, dou
   double low[3], high[3], axis[3];
   int kind = 0;
   // Without an axis nothing is written; the editing context is the part itself.
-  if (revolved_face_axis(kernel, low, high, axis, &kind) != 0) return 0;
+  if (revolved_face_axis(datum_units::PartUnits(face), kernel, low, high, axis, &kind) != 0) return 0;
   std::memcpy(start, high, sizeof high);
   std::memcpy(end, low, sizeof low);
   sub(end, start, direction);

@@ -106,10 +106,11 @@ int linear_geometry(tag_t geometry, double start[3], double end[3], double direc
 // solid face entity; false when there is none.
 bool kernel_face_of(tag_t tag, int* face);
 
-// Axis of a cylindrical, conical or toroidal kernel face, in part units: p1
+// Axis of a cylindrical, conical or toroidal kernel face, in the part units given: p1
 // and p2 the feet on the axis of the face's extreme points along -axis and
 // +axis, direction the unit axis, kind the surface class (500 unknown).
 // Returns 0, 670077 without a face or surface, 670306 for another surface.
-int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind);
+int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
+                       int* kind);
 
 }  // namespace Vorn::DatumSizing
