@@ -98,6 +98,7 @@ TEST(Layouts, EachCheckRefusesTheOtherLayout) {
   weighted.m[15] = 2.0;
   const double turn[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
   const Placement turn_only = Placement::of_block(turn);
+  const Placement identity = Placement::identity();
   struct Row {
     const char* what;
     const double* m;
@@ -107,7 +108,7 @@ TEST(Layouts, EachCheckRefusesTheOtherLayout) {
       {"placement with its translation in the fourth column", placement.m, true, false},
       {"the same motion transposed, translation in the fourth row", motion.m, false, true},
       {"a rotation without translation", turn_only.m, true, true},
-      {"identity", Placement::identity().m, true, true},
+      {"identity", identity.m, true, true},
       {"scaled", scaled.m, false, false},
       {"weight 2", weighted.m, false, false},
   };
