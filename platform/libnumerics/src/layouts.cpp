@@ -16,8 +16,19 @@ constexpr double kRigidTol = 1e-9;
 
 bool near(double a, double b) { return std::fabs(a - b) <= kRigidTol; }
 
-void identity16(double m[16]) {
-  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+// The 4x4 layouts share their storage: sixteen doubles m.
+template <class Layout>
+Layout identity_of() {
+  Layout l;
+  for (int i = 0; i < 16; ++i) l.m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+  return l;
+}
+
+template <class Layout>
+Layout copy_of(const double raw[16]) {
+  Layout l;
+  std::memcpy(l.m, raw, sizeof l.m);
+  return l;
 }
 
 double det3(const double a[9]) {
@@ -41,17 +52,9 @@ void mul3(const double a[9], const double v[3], double out[3]) {
 
 }  // namespace
 
-RowMotion RowMotion::identity() {
-  RowMotion r;
-  identity16(r.m);
-  return r;
-}
+RowMotion RowMotion::identity() { return identity_of<RowMotion>(); }
 
-RowMotion RowMotion::of(const double raw[16]) {
-  RowMotion r;
-  std::memcpy(r.m, raw, sizeof r.m);
-  return r;
-}
+RowMotion RowMotion::of(const double raw[16]) { return copy_of<RowMotion>(raw); }
 
 void RowMotion::store(double raw[16]) const { std::memcpy(raw, m, sizeof m); }
 
@@ -82,17 +85,9 @@ Placement RowMotion::placement() const {
   return p;
 }
 
-Placement Placement::identity() {
-  Placement p;
-  identity16(p.m);
-  return p;
-}
+Placement Placement::identity() { return identity_of<Placement>(); }
 
-Placement Placement::of(const double raw[16]) {
-  Placement p;
-  std::memcpy(p.m, raw, sizeof p.m);
-  return p;
-}
+Placement Placement::of(const double raw[16]) { return copy_of<Placement>(raw); }
 
 Placement Placement::of_block(const double block[12]) {
   Placement p = identity();
@@ -168,11 +163,7 @@ RowMotion Placement::motion() const {
   return r;
 }
 
-PackedTransform PackedTransform::of(const double raw[16]) {
-  PackedTransform p;
-  std::memcpy(p.m, raw, sizeof p.m);
-  return p;
-}
+PackedTransform PackedTransform::of(const double raw[16]) { return copy_of<PackedTransform>(raw); }
 
 PackedTransform PackedTransform::of_placement(const Placement& placement) {
   PackedTransform p;
