@@ -277,7 +277,9 @@ int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
     copy_text(slot.cst_str, "0.0");
   }
   data->within_modeling = true;
-  for (int i = 0; i < 3; ++i) data->old_matrix[4 * i] = data->root_matrix[4 * i] = 1.0;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(data->old_matrix, identity, sizeof identity);
+  std::memcpy(data->root_matrix, identity, sizeof identity);
   data->status = -1;
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "datum_dialog_create.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
@@ -853,10 +855,9 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
     f = h805(l2) ? std::sqrt(p[0] * p[0] + p[1] * p[1]) : (p[0] * d[0] + p[1] * d[1]) / l2;
   } else {
     // No end vertices (a closed edge): its curve's ends stand for them.
-    for (int i = 0; i < 3; ++i) {
-      ends_pts[i] = start[i] * pxsfac[1];
-      ends_pts[3 + i] = end[i] * pxsfac[1];
-    }
+    std::memcpy(ends_pts, start, sizeof start);
+    std::memcpy(ends_pts + 3, end, sizeof end);
+    datum_units::PartUnits().to_part(ends_pts, 6);
   }
 
   if (!line) {

@@ -23,6 +23,7 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "part_module_utils.h"
+#include "numerics/layouts.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/ip.h"
@@ -356,12 +357,14 @@ int ExtractReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   return 0;
 }
 
-// Rigid placement of a 4x4 row-major motion: origin from the fourth column,
-// axes from the first two columns.
+// Rigid placement of a motion given as a placement: the origin is its
+// translation, the axes the images of X and Y.
 tag_t XformFromMotion(tag_t owner, const double m[16]) {
-  const double origin[3] = {m[3], m[7], m[11]};
-  const double x[3] = {m[0], m[4], m[8]};
-  const double y[3] = {m[1], m[5], m[9]};
+  const Vorn::Math::Placement motion = Vorn::Math::Placement::of(m);
+  double origin[3], x[3], y[3];
+  motion.translation(origin);
+  motion.axis_image(0, x);
+  motion.axis_image(1, y);
   return XFORM_create_doubles(owner, 1, origin, x, y, 1.0);
 }
 

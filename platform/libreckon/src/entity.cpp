@@ -6,6 +6,7 @@
 
 #include "foundry/memory.h"
 #include "kernel_util.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "vec.h"
@@ -262,13 +263,13 @@ int em2000(tag_t* curve, const double transform[16]) {
   }
   const int old = as_kernel(*curve), cls = kernel_class(old);
   if (!is_curve_class(cls)) return 1;
-  double m[9];
-  for (int i = 0; i < 9; ++i) m[i] = transform[i] * transform[12];
-  const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                     m[2] * (m[3] * m[7] - m[4] * m[6]);
-  if (!(std::fabs(det) > 1e-12)) return 1;
+  const Vorn::Math::PackedTransform packed = Vorn::Math::PackedTransform::of(transform);
+  if (!packed.is_valid()) return 1;
+  double m[9], t[3];
+  packed.linear(m);
+  packed.translation(t);
   // The translation is in part units; the kernel curve in kernel units.
-  const double t[3] = {transform[9] * pxsfac[0], transform[10] * pxsfac[0], transform[11] * pxsfac[0]};
+  for (double& v : t) v *= pxsfac[0];
   int made = 0;
   if (cls == VX_CLASS_line) {
     VX_LINE_sf_s l{};

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "near.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
 #include "numerics/types.h"
@@ -172,7 +173,7 @@ TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
   const double to[3] = {10, 0, 0}, tx[3] = {0, 1, 0}, ty[3] = {0, 0, 1};
   MTX4_s m;
   ASSERT_EQ(MTX4_csys_to_csys(fo, fx, fy, to, tx, ty, m.m), 0);
-  EXPECT_TRUE(MTX4_is_ortho_normal(m.m));
+  EXPECT_TRUE(Vorn::Math::RowMotion::of(m.m).is_rigid());
   // Row-vector convention: p' = (p, 1) M.
   auto map = [&](const double* p, double* out) {
     for (int j = 0; j < 3; ++j) out[j] = p[0] * m.m[j] + p[1] * m.m[4 + j] + p[2] * m.m[8 + j] + m.m[12 + j];
@@ -193,13 +194,15 @@ TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
   EXPECT_EQ(keep[15], 0.0);
 }
 
-TEST(Mtx4, OrthonormalityInBothConventionsAndPlacementOfVectors) {
+TEST(Mtx4, OrthonormalityOfPlacementsAndPlacementOfVectors) {
   double m[16];
   MTX4_init(m);
   EXPECT_TRUE(MTX4_is_identity(m));
   m[3] = 5;  // translation in the fourth column
   EXPECT_TRUE(MTX4_is_ortho_normal(m));
   m[12] = 1;  // and a projective entry as well
+  EXPECT_FALSE(MTX4_is_ortho_normal(m));
+  m[3] = 0;  // a row-vector translation alone is not a placement
   EXPECT_FALSE(MTX4_is_ortho_normal(m));
   MTX4_init(m);
   m[0] = 2;
