@@ -132,7 +132,7 @@ TEST(SurfaceRecords, RangesScalesAndPeriodicFlagsOfTheMakers) {
                         {SURF_TORUS, 5, 1, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    SurfPtr s = own(SURF_create_analytic(c.kind, O, X, Z, c.size1, c.size2));
+    SurfPtr s = own(SURF_create_analytic(c.kind, kO, kX, kZ, c.size1, c.size2));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->periodic[0], c.periodic_u);
     EXPECT_EQ(s->periodic[1], c.periodic_v);
