@@ -6,6 +6,7 @@
 
 #include "datum_class_test.h"
 #include "datum_extract.h"
+#include "datum_extract_common.h"
 #include "datum_extract_features.h"
 #include "datum_sole_reference.h"
 #include "document/part.h"
@@ -59,7 +60,7 @@ FEATURE_RECORD* RecordOfTag(tag_t tag) {
   return static_cast<FEATURE_RECORD*>(o);
 }
 
-tag_t Datum(const DATUM_extract_parms* p) { return p ? OM_ask_tag(p, DATUM_extract_parms::datumAttId) : NULL_TAG; }
+using datum_extract::Datum;
 
 // Source named by the definition of the record's body, any kind of record.
 tag_t SourceOfBody(FEATURE_RECORD* record, bool plane) {
@@ -111,7 +112,8 @@ void LinkSource(tag_t datum, tag_t* source, tag_t* xform) {
   }
 }
 
-void Reevaluate(tag_t datum) {
+// Evaluates the datum entity alone (a smart object without its dependants).
+void EvaluateDatum(tag_t datum) {
   if (SO_is_so(datum)) {
     SO_evaluate(datum);
   } else if (DPLANE_is_dplane(datum)) {
@@ -480,7 +482,7 @@ int ExtractDatumApplyMotion(FEATURE_RECORD*, FEATURE_RECORD* target, const doubl
   if (xform == NULL_TAG) return FEATBASE_ERR_not_orthonormal;
   OM_set_tag(def, att, xform);
   if (old != NULL_TAG && old != xform) UPDATE_log_entity_to_delete(old);
-  Reevaluate(datum);
+  EvaluateDatum(datum);
   DSS_REGEN_regen_object(datum);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "datum_extract_kbe.h"
 
+#include "datum_extract_common.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -74,9 +75,7 @@ KLINK_attribute_t g_axisRows[4] = {
 KLINK_class_t g_planeTable = {0, 4, g_planeRows};
 KLINK_class_t g_axisTable = {0, 4, g_axisRows};
 
-bool IsAxis(const DATUM_extract_parms* p) {
-  return p && OM_is_subclass(OM_ask_object_class(p), Vorn::DATUM_axis_extract_parmsClassId);
-}
+using datum_extract::IsAxis;
 
 KLINK_class_t* TableOf(const DATUM_extract_parms* p) { return IsAxis(p) ? &g_axisTable : &g_planeTable; }
 

@@ -4,6 +4,7 @@
 
 #include "datum_class_test.h"
 #include "datum_extract.h"
+#include "datum_extract_common.h"
 #include "datum_extract_kbe.h"
 #include "datum_vec3.h"
 #include "document/rm.h"
@@ -34,7 +35,7 @@ bool IsOfClass(const DATUM_extract_parms* p, int classId) {
   return p && classId != 0 && OM_is_subclass(OM_ask_object_class(p), classId);
 }
 bool IsPlane(const DATUM_extract_parms* p) { return IsOfClass(p, Vorn::DATUM_plane_extract_parmsClassId); }
-bool IsAxis(const DATUM_extract_parms* p) { return IsOfClass(p, Vorn::DATUM_axis_extract_parmsClassId); }
+using datum_extract::IsAxis;
 
 unsigned int State(const DATUM_extract_parms* p) {
   return static_cast<unsigned int>(OM_ask_int(p, DATUM_extract_parms::extract_stateAttId));
@@ -46,7 +47,7 @@ void SetBits(DATUM_extract_parms* p, unsigned int bits, bool on) {
   if (n != s) OM_set_int(p, DATUM_extract_parms::extract_stateAttId, static_cast<int>(n));
 }
 
-tag_t Datum(const DATUM_extract_parms* p) { return p ? OM_ask_tag(p, DATUM_extract_parms::datumAttId) : NULL_TAG; }
+using datum_extract::Datum;
 
 tag_t OwnerTag(const DATUM_extract_parms* p) {
   OM_object_t* owner = OM_ask_owner(p);
