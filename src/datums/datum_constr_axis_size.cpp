@@ -12,6 +12,7 @@
 #include "datum_queries.h"
 #include "datum_sizing.h"
 #include "datum_sizing_common.h"
+#include "kernel_report.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/references.h"
@@ -29,7 +30,7 @@ namespace {
 
 void add_kernel_box(int kernel, double box[6]) {
   double kb[6];
-  if (kernel == 0 || KI_enbxen(kernel, kb) != 0) return;
+  if (kernel == 0 || kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); }) != 0) return;
   for (double& v : kb) v *= pxsfac[1];
   box_merge(box, kb);
 }

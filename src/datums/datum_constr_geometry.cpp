@@ -14,6 +14,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -42,14 +43,20 @@ void to_part(const VX_VECTOR_s& v, double out[3]) {
 
 // End points of a straight kernel edge in part units.
 int kernel_edge_line(int edge, double p1[3], double p2[3]) {
+  using kernel_report::report_and_continue;
   int curve = 0, cls = 0, vertices[2] = {0, 0};
-  if (VX_EDGE_ask_curve(edge, &curve) != 0 || curve == 0 || VX_ENTITY_ask_class(curve, &cls) != 0 || cls != 3001)
+  if (report_and_continue([&] { return VX_EDGE_ask_curve(edge, &curve); }) != 0 || curve == 0 ||
+      report_and_continue([&] { return VX_ENTITY_ask_class(curve, &cls); }) != 0 || cls != VX_CLASS_line)
     return kBadEdge;
-  if (VX_EDGE_ask_vertices(edge, vertices) != 0 || vertices[0] == 0 || vertices[1] == 0) return kBadEdge;
+  if (report_and_continue([&] { return VX_EDGE_ask_vertices(edge, vertices); }) != 0 || vertices[0] == 0 ||
+      vertices[1] == 0)
+    return kBadEdge;
   for (int k = 0; k < 2; ++k) {
     int point = 0;
     VX_VECTOR_s position{};
-    if (VX_VERTEX_ask_point(vertices[k], &point) != 0 || VX_POINT_ask(point, &position) != 0) return kBadEdge;
+    if (report_and_continue([&] { return VX_VERTEX_ask_point(vertices[k], &point); }) != 0 ||
+        report_and_continue([&] { return VX_POINT_ask(point, &position); }) != 0)
+      return kBadEdge;
     to_part(position, k == 0 ? p1 : p2);
   }
   return 0;
@@ -88,22 +95,24 @@ bool kernel_face_of(tag_t tag, int* face) {
 }
 
 int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind) {
+  using kernel_report::report_and_continue;
   int surf = 0;
   *kind = 500;
-  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0) return kNoFace;
-  VX_ENTITY_ask_class(surf, kind);
+  if (face == 0 || report_and_continue([&] { return VX_FACE_ask_surf(face, &surf); }) != 0 || surf == 0)
+    return kNoFace;
+  report_and_continue([&] { return VX_ENTITY_ask_class(surf, kind); });
   VX_AXIS2_sf_s basis{};
-  if (*kind == 4002) {
+  if (*kind == VX_CLASS_cyl) {
     VX_CYL_sf_s cyl{};
-    if (VX_CYL_ask(surf, &cyl) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_CYL_ask(surf, &cyl); }) != 0) return kNoAxis;
     basis = cyl.basis_set;
-  } else if (*kind == 4003) {
+  } else if (*kind == VX_CLASS_cone) {
     VX_CONE_sf_s cone{};
-    if (VX_CONE_ask(surf, &cone) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_CONE_ask(surf, &cone); }) != 0) return kNoAxis;
     basis = cone.basis_set;
-  } else if (*kind == 4005) {
+  } else if (*kind == VX_CLASS_torus) {
     VX_TORUS_sf_s torus{};
-    if (VX_TORUS_ask(surf, &torus) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_TORUS_ask(surf, &torus); }) != 0) return kNoAxis;
     basis = torus.basis_set;
   } else {
     return kNoAxis;
@@ -120,7 +129,7 @@ int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3]
     const double s = k == 0 ? -1.0 : 1.0;
     const VX_VECTOR_s d1{s * a[0], s * a[1], s * a[2]}, d2{r[0], r[1], r[2]}, d3{s * w[0], s * w[1], s * w[2]};
     VX_VECTOR_s extreme{};
-    if (VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme); }) != 0) return kNoAxis;
     double p[3], d[3];
     to_part(extreme, p);
     sub(p, location, d);
@@ -193,12 +202,12 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
   }
   double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
   int code = 0;
-  *kind = 3001;
+  *kind = VX_CLASS_line;
   if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
     int edge = 0, edge_kind = 0, error = 0;
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
     code = get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(object), &edge, &edge_kind, a, b, c, &r1, &r2, &error);
-    if (code == 0 && edge_kind != 3001) code = kBadEdge;
+    if (code == 0 && edge_kind != VX_CLASS_line) code = kBadEdge;
     if (code == 0)
       for (int i = 0; i < 3; ++i) {
         p1[i] = a[i] * pxsfac[1];
@@ -240,7 +249,7 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
     *err = code;
     return;
   }
-  if (*kind == 3001) sub(p2, p1, d);
+  if (*kind == VX_CLASS_line) sub(p2, p1, d);
   double u[3] = {0, 0, 0};
   VEC3_unitize(d, kLengthTol, nullptr, u);
   set3(start, p1);

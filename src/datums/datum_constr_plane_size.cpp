@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -44,9 +45,9 @@ bool solid_box(tag_t geometry, tag_t entity, double box[6]) {
     if (ES_solid_is_a_body(entity))
       body = kernel;
     else if (ES_solid_is_a_face(entity))
-      VX_FACE_ask_body(kernel, &body);
+      kernel_report::report_and_continue([&] { return VX_FACE_ask_body(kernel, &body); });
     else if (ES_solid_is_an_edge(entity))
-      VX_EDGE_ask_body(kernel, &body);
+      kernel_report::report_and_continue([&] { return VX_EDGE_ask_body(kernel, &body); });
   }
   if (body == 0) return false;
   kernel_box_in_part_units(body, pxsfac[1], box);

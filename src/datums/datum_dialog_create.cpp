@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datum_create_by_method.h"
+#include "datum_firewall.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
@@ -23,6 +24,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -173,15 +175,18 @@ class Creation {
       *failure_ = kNoParmsClass;
       return;
     }
+    // Owned method parameters go with the object, also when an error passes on.
     try {
-      fill(parms);
-      int count = 3, t = type, s = subtype, sign = 0;
-      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
-    } catch (const Vorn::Error::Exception& e) {
-      e.endHandling();
-      *failure_ = e.askCode();
+      *failure_ = datum_firewall::firewall([&]() -> int {
+        fill(parms);
+        int count = 3, t = type, s = subtype, sign = 0;
+        ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
+        return *failure_;
+      });
+    } catch (...) {
+      if (OM_valid_pointer(parms)) OM_delete_object(parms);
+      throw;
     }
-    // Owned method parameters go with the object.
     if (OM_valid_pointer(parms)) OM_delete_object(parms);
   }
 
@@ -807,17 +812,8 @@ bool has_end_points(int edge_type) {
   return edge_type == KI_EDGE_open_c || edge_type == KI_EDGE_closed_c || edge_type == KI_EDGE_laminar_c;
 }
 
-// Runs a kernel query whose failure only means "no": a kernel error raised
-// through the host's handler is ended here.
-template <class Query>
-int quietly(Query&& query) {
-  try {
-    return query();
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return e.askCode() != 0 ? e.askCode() : 1;
-  }
-}
+// Kernel queries whose failure only means "no".
+using kernel_report::code_of;
 
 }  // namespace
 
@@ -830,9 +826,9 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const int edge = static_cast<int>(kernel_edge);
   int edge_type = 0, curve = 0, curve_class = 0, sense = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  const bool eligible = quietly([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
+  const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
-      quietly([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
+      code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
       curve_class == kLineClass;
 
   // The ends in part units, and where the pick falls along the edge's
@@ -861,11 +857,11 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
 
   if (!line) {
     int temporary = 0;
-    if (quietly([&] { return pxedcu(edge, &temporary); }) != 0) {
+    if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
       *failure = DATUM_DIALOG_ERR_no_curve;
       return;
     }
-    quietly([&] { return VX_ENTITY_delete(1, &temporary); });
+    code_of([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {

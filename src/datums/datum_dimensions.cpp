@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "datum_angle_planes.h"
+#include "datum_firewall.h"
 #include "datum_sizing.h"
 #include "datum_vec3.h"
 #include "document/exp.h"
@@ -272,13 +273,12 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
   OM_set_tag(dimension, Vorn::DIMENSION::exp_tagAttId, angle ? OM_ask_object_tag(angle) : 0);
 
   double origin[3] = {0, 0, 0}, frame[9] = {0};
-  try {
+  code = datum_firewall::firewall([&]() -> int {
+    int failure = 0;
     get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face),
-                              origin, frame, &code);
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    code = e.askCode();
-  }
+                              origin, frame, &failure);
+    return failure;
+  });
   if (code == 0) {
     const double theta = (angle ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(angle)) : 0.0) * M_PI / 180.0;
     const double* y = frame + 3;

@@ -13,6 +13,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/services.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -84,18 +85,9 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
   return *shared != nullptr;
 }
 
-// Kernel calls whose raised kernel failure is reported and then ignored: the
-// check goes on with the outputs the calls left (zeroed).
-template <class Call>
-void ki_reported(Call&& call) {
-  try {
-    call();
-  } catch (const Vorn::Error::Exception& e) {
-    if (!KI_is_kernvex_error(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-  }
-}
+// A failing kernel-interface call is reported and the check goes on with the
+// outputs the call left (zeroed).
+using kernel_report::report_and_continue;
 
 bool straight_freeform(int curve_class, int edge) {
   return datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge));
@@ -124,10 +116,10 @@ struct PlaneEdge {
 int read_curve(int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  ki_reported([&] { KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue([&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
   if (cls != cls_conic && cls != cls_free2) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    ki_reported([&] { KI_outcur(curve, start, end, e.centre, v1, v2); });
+    report_and_continue([&] { return KI_outcur(curve, start, end, e.centre, v1, v2); });
     for (double& c : e.centre) c *= pxsfac[1];
     if (cls == cls_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
     if (cls == cls_ellipse) {
@@ -143,7 +135,7 @@ int read_curve(int edge, PlaneEdge& e) {
 
 void read_vertices(int edge, PlaneEdge& e) {
   int list = 0, n = 0;
-  ki_reported([&] { KI_idcoen(edge, cls_vertex, &list); });
+  report_and_continue([&] { return KI_idcoen(edge, cls_vertex, &list); });
   if (list != 0) {
     KI_colist(list, &n);
     if (n >= 2) KI_gttgli(list, 1, 2, e.vertices);
@@ -323,17 +315,15 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
   if (curve_class == cls_circle || curve_class == cls_ellipse) {
     VX_PARAM_sf_s param{};
     VX_VECTOR_s ends[2]{};
-    ki_reported([&] {
-      if (VX_CURVE_ask_param(curve, &param) == 0) {
-        VX_CURVE_eval(curve, param.range.low, 0, &ends[0]);
-        VX_CURVE_eval(curve, param.range.high, 0, &ends[1]);
-      }
-    });
+    if (report_and_continue([&] { return VX_CURVE_ask_param(curve, &param); }) == 0) {
+      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); });
+      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); });
+    }
     if (sense == 0) std::swap(ends[0], ends[1]);
     const double start[3] = {ends[0].x, ends[0].y, ends[0].z};
     const double end[3] = {ends[1].x, ends[1].y, ends[1].z};
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    ki_reported([&] { KI_outcur(curve, start, end, centre, v1, v2); });
+    report_and_continue([&] { return KI_outcur(curve, start, end, centre, v1, v2); });
     for (double& c : centre) c *= pxsfac[1];
     if (curve_class == cls_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
@@ -410,7 +400,7 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   }
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  ki_reported([&] { KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
   if (straight_freeform(cls, kernel_edge)) cls = cls_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
   edge_end_points(kernel_edge, ends);

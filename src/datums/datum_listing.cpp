@@ -134,6 +134,10 @@ void DATUM_plane_regenerate_display_all(void) {
       while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0) OM_insert_into_tag_set(set, entity);
     }
     DSS_REGEN_regen_objects_in_set(set);
+  } catch (Vorn::Error::Exception& e) {
+    e.addSite(__FILE__, __LINE__, 0);
+    OM_delete_object(set);
+    throw;
   } catch (...) {
     OM_delete_object(set);
     throw;

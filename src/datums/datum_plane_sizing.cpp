@@ -10,6 +10,7 @@
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
+#include "kernel_report.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -106,7 +107,7 @@ namespace Vorn::DatumSizing {
 
 void kernel_box_in_part_units(int entity, double factor, double box[6]) {
   double kb[6] = {0, 0, 0, 0, 0, 0};
-  KI_enbxen(entity, kb);
+  kernel_report::report_and_continue([&] { return KI_enbxen(entity, kb); });
   for (int i = 0; i < 6; ++i) box[i] = kb[i] * factor;
 }
 
@@ -334,12 +335,16 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (kernel == 0) continue;
     int type = 0;
-    if (VX_BODY_ask_type(kernel, &type) == 0 && type == 5603) continue;
+    if (kernel_report::report_and_continue([&] { return VX_BODY_ask_type(kernel, &type); }) == 0 &&
+        type == VX_BODY_type_minimum_c)
+      continue;
     int body_type = 0;
-    if (!all_bodies && KI_enbyty(kernel, &body_type) == 0 && body_type == 5602) continue;
+    if (!all_bodies && kernel_report::report_and_continue([&] { return KI_enbyty(kernel, &body_type); }) == 0 &&
+        body_type == VX_BODY_type_sheet_c)
+      continue;
     if (box != nullptr || diagonal != nullptr) {
       double kb[6];
-      const int code = KI_enbxen(kernel, kb);
+      const int code = kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); });
       if (code != 0) {
         if (ifail) *ifail = code;
         if (count) *count = n;
