@@ -85,9 +85,12 @@ bool kernel_face_of(tag_t tag, int* face) {
   *face = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
     int target = 0;
-    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), face, &target);
-    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
+    // A kernel failure inside the reference queries is a face that is not there.
+    if (kernel_report::report_and_continue([&] { FREF_ask_face_on_top_target(fref, face, &target); }) != 0)
+      *face = 0;
+    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(fref);
   } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
     *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   }

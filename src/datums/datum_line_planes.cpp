@@ -89,14 +89,28 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
 // outputs the call left (zeroed).
 using kernel_report::report_and_continue;
 
+// The feature core's edge queries reach the kernel too: a failure there is
+// reported and the query answers "no" or none.
 bool straight_freeform(int curve_class, int edge) {
-  return datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge));
+  bool straight = false;
+  report_and_continue([&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); });
+  return straight;
 }
 
 int resolve_in(Vorn::EDGE_REFERENCE* ref, int target) {
   int edge = 0;
-  if (ref) EREF_ask_edge_of_eref_1(ref, 1, target, &edge);
+  if (ref) report_and_continue([&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); });
   return edge;
+}
+
+int edge_of(Vorn::EDGE_REFERENCE* ref) {
+  int edge = 0;
+  report_and_continue([&] { edge = datum_edges::edge_of_ref(ref); });
+  return edge;
+}
+
+void end_points(int edge, double ends[6]) {
+  report_and_continue([&] { edge_end_points(edge, ends); });
 }
 
 // An edge as the two-edge plane sees it (part units).
@@ -142,7 +156,7 @@ void read_vertices(int edge, PlaneEdge& e) {
     KI_delist(list);
   }
   e.closed = n < 2;
-  edge_end_points(edge, e.ends);
+  end_points(edge, e.ends);
 }
 
 // Plane of two edges, open or closed. Returns 0 with origin and normal, or a code.
@@ -393,7 +407,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const double D[3], double origin[3],
                             double normal[3], int* failure) {
   *failure = 0;
-  const int kernel_edge = datum_edges::edge_of_ref(edge);
+  const int kernel_edge = edge_of(edge);
   if (kernel_edge == 0) {
     *failure = err_no_edge;
     return;
@@ -403,7 +417,7 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
   if (straight_freeform(cls, kernel_edge)) cls = cls_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
-  edge_end_points(kernel_edge, ends);
+  end_points(kernel_edge, ends);
   check_curve_line_dplane(curve, sense, cls, ends, ends + 3, L, D, origin, normal, failure);
 }
 
@@ -411,7 +425,7 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
                                    int* failure) {
   *failure = 0;
   int target = 0;
-  if (edges[0]) EREF_ask_top_target_of_eref(edges[0], &target);
+  if (edges[0]) report_and_continue([&] { EREF_ask_top_target_of_eref(edges[0], &target); });
   const int k1 = resolve_in(edges[0], target);
   const int k2 = resolve_in(edges[1], target);
   if (k1 == 0 || k2 == 0) {

@@ -544,7 +544,11 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
   auto* fref = static_cast<Vorn::FACE_REFERENCE*>(face_reference != nullptr ? *face_reference : nullptr);
   int face = 0, error = 0;
   double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0}, r1 = 0, r2 = 0;
-  get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error);
+  // A kernel failure inside the reference query is a face that cannot be read.
+  if (kernel_report::report_and_continue(
+          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); }) != 0 &&
+      error == 0)
+    error = FEATBASE_ERR_no_face;
   if (error != 0) {
     *ifail = error == 670269 ? 674604 : error;
     return;
