@@ -38,7 +38,7 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
   }
   datum_edges::EdgeData e;
   if (const int error = datum_edges::read_edge(static_cast<Vorn::EDGE_REFERENCE*>(line), e)) return error;
-  if (e.kind != datum_edges::cls_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
+  if (e.kind != VX_CLASS_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
     return err_not_straight;
   copy3(e.A, p0);
   copy3(e.B, p1);
@@ -101,7 +101,7 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
   if ((*error = line_of(line, p0, p1, direction)) != 0) return;
   FaceData f;
   if ((*error = read_face(face, f)) != 0) return;
-  if (f.kind != kind_plane) {
+  if (f.kind != VX_CLASS_plane) {
     *error = err_not_planar;
     return;
   }

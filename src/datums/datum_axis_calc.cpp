@@ -53,7 +53,6 @@ constexpr int err_parallel_planes = 670294;
 constexpr int err_points_too_close = 670302;
 constexpr int err_no_model_curve = 670362;
 constexpr int err_no_parents = 674604;
-constexpr int kind_plane = FREF_kind_plane;
 constexpr int which_end_reversed = 3;
 
 void reverse_if_asked(Vorn::FEATURE_RECORD* record, double start[3], double end[3]) {
@@ -84,7 +83,7 @@ int resolve_parent(OM_object_t* object, Parent* p) {
     p->tag = OM_ask_object_tag(object);
     PLANE_ask_point(p->tag, p->point);
     PLANE_ask_direction(p->tag, p->normal);
-    p->kind = kind_plane;
+    p->kind = VX_CLASS_plane;
   }
   return 0;
 }
@@ -117,13 +116,13 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
   double kernel_to_part = 1.0;
   pxsfac_read_kvwb(&kernel_to_part, nullptr);
   KernelResults results;
-  if (first_kind != kind_plane && second_kind != kind_plane) {
+  if (first_kind != VX_CLASS_plane && second_kind != VX_CLASS_plane) {
     if (PX_int_face_and_face(first, second, 0, nullptr, &results.n_curves, &results.list) != 0) {
       *error = DATUM_AXIS_ERR_no_intersection;
       return;
     }
   } else {
-    const bool first_is_plane = first_kind == kind_plane;
+    const bool first_is_plane = first_kind == VX_CLASS_plane;
     const tag_t face = first_is_plane ? second : first;
     if (pxplsu(first_is_plane ? first_point : second_point, first_is_plane ? first_normal : second_normal,
                &results.surface) != 0) {
@@ -293,7 +292,7 @@ void calculate_int_2pl_data(tag_t first, int first_kind, tag_t second, int secon
                             const double second_normal[3], double start[3], double end[3], double direction[3],
                             int version, int* error) {
   *error = 0;
-  if (first_kind != kind_plane || second_kind != kind_plane) {
+  if (first_kind != VX_CLASS_plane || second_kind != VX_CLASS_plane) {
     faces_meeting_line(first, first_kind, second, second_kind, first_point, second_point, first_normal,
                        second_normal, start, end, direction, error);
     return;

@@ -133,9 +133,9 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
   VEC3_unitize(d, unit_tol, nullptr, direction);
 
   if (SWEEP_is_rev_dummy_fref && SWEEP_is_rev_dummy_fref(fref)) return;
-  if (kind == FREF_kind_torus) return;
-  const bool axial = kind == FREF_kind_cylinder || kind == FREF_kind_cone || kind == FREF_kind_sphere ||
-                     kind == FREF_kind_revolved;
+  if (kind == VX_CLASS_torus) return;
+  const bool axial = kind == VX_CLASS_cyl || kind == VX_CLASS_cone || kind == VX_CLASS_sphere ||
+                     kind == VX_CLASS_spun_surf;
   if (!axial && !type_is(type, "SWP104")) {
     *failure = DATUM_AXIS_ERR_not_axial;
     return;

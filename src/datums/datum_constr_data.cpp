@@ -75,7 +75,8 @@ EXP_expression_t* expression_of(tag_t tag) {
 
 bool kernel_edge_is_line(int edge) {
   int curve = 0, kind = 0;
-  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 && kind == 3001;
+  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 &&
+         kind == VX_CLASS_line;
 }
 
 // Geometry class of a constraint geometry.
@@ -87,7 +88,7 @@ int classify(tag_t tag) {
     if (!EREF_is_solid_eref(eref)) return CONSTR_MNGMT_GEOM_AXIS;
     int edge = 0, kind = 0, error = 0;
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
-    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != 3001)
+    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != VX_CLASS_line)
       return CONSTR_MNGMT_GEOM_CURVE;
     return CONSTR_MNGMT_GEOM_LINEAR;
   }

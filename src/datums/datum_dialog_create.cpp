@@ -78,8 +78,6 @@ constexpr int kPlaneType = 43;
 constexpr int kAxisType = 49;
 
 // Kernel surface classes of the tangent-tangent plane.
-constexpr int kCylinderClass = 4002;
-constexpr int kSphereClass = 4004;
 
 int* failure_slot(int* failure) {
   static thread_local int ignored = 0;
@@ -724,10 +722,10 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
         ui_create_cyl_cyl_dplane(1, references, failure);
       } else {
         // The tangent plane takes the cylinder first.
-        if (surface_classes[0] == kSphereClass && surface_classes[1] == kCylinderClass) {
+        if (surface_classes[0] == VX_CLASS_sphere && surface_classes[1] == VX_CLASS_cyl) {
           std::swap(references[0], references[1]);
-          surface_classes[0] = kCylinderClass;
-          surface_classes[1] = kSphereClass;
+          surface_classes[0] = VX_CLASS_cyl;
+          surface_classes[1] = VX_CLASS_sphere;
         }
         ui_create_tan_tan_dplane(1, surface_classes, references, &option, failure);
       }
@@ -805,7 +803,6 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
 
 namespace {
 
-constexpr int kLineClass = 3001;
 constexpr double kMidLow = 0.35, kMidHigh = 0.65;
 
 bool has_end_points(int edge_type) {
@@ -829,7 +826,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
       code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
-      curve_class == kLineClass;
+      curve_class == VX_CLASS_line;
 
   // The ends in part units, and where the pick falls along the edge's
   // screen image as a fraction of its length (a zero-length image: the

@@ -27,11 +27,6 @@ constexpr int err_bad_frenet_axis = 670437;
 using datum_faces::copy3;
 using datum_faces::cross;
 using datum_faces::dot;
-using datum_faces::kind_cone;
-using datum_faces::kind_cylinder;
-using datum_faces::kind_plane;
-using datum_faces::kind_sphere;
-using datum_faces::kind_torus;
 using datum_faces::unit;
 using datum_faces::unit_tol;
 
@@ -45,15 +40,15 @@ int edge_shape(int curve_class, tag_t edge, const double A[3], const double B[3]
     return 1;
   }
   switch (curve_class) {
-    case datum_edges::cls_line:
+    case VX_CLASS_line:
       copy3(A, point);
       copy3(C, vector);
       return 1;
-    case datum_edges::cls_circle:
+    case VX_CLASS_circle:
       copy3(A, point);
       unit(B, vector);
       return 2;
-    case datum_edges::cls_ellipse: {
+    case VX_CLASS_ellipse: {
       double n[3];
       cross(B, C, n);
       copy3(A, point);
@@ -75,7 +70,7 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
     *failure = err_bad_edge;
     return;
   }
-  if (face_class != kind_plane) {
+  if (face_class != VX_CLASS_plane) {
     *failure = err_not_planar;
     return;
   }
@@ -104,7 +99,7 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
 
 void check_axi_nor_dplane_validity(const double axis_point[3], const double axis_direction[3], int face_class,
                                    const double face_normal[3], double origin[3], double normal[3], int* failure) {
-  if (face_class != kind_plane) {
+  if (face_class != VX_CLASS_plane) {
     *failure = err_not_planar;
     return;
   }
@@ -120,7 +115,7 @@ void check_axi_nor_dplane_validity(const double axis_point[3], const double axis
 
 void check_axi_par_dplane_validity(const double axis_point[3], const double axis_direction[3], int face_class,
                                    const double face_normal[3], double origin[3], double normal[3], int* failure) {
-  if (face_class != kind_plane) {
+  if (face_class != VX_CLASS_plane) {
     *failure = err_not_planar;
     return;
   }
@@ -150,25 +145,25 @@ void get_tan_para_planes(int class1, const double point1[3], const double axis1[
                          int class2, const double /*point2*/[3], const double normal2[3], double, double,
                          double points[6], double normals[6], int* failure) {
   *failure = 0;
-  if (class1 != kind_cylinder && class1 != kind_sphere && class1 != kind_torus) {
+  if (class1 != VX_CLASS_cyl && class1 != VX_CLASS_sphere && class1 != VX_CLASS_torus) {
     *failure = err_bad_tangent_face;
     return;
   }
-  if (class2 != kind_plane) {
+  if (class2 != VX_CLASS_plane) {
     *failure = err_para_not_planar;
     return;
   }
   double a[3], n[3];
   unit(axis1, a);
   unit(normal2, n);
-  if (class1 == kind_cylinder && !are_perpendicular_normals(a, n)) {
+  if (class1 == VX_CLASS_cyl && !are_perpendicular_normals(a, n)) {
     *failure = err_relation;
     return;
   }
   const double* p = point1;
   const double r = value1, s = value2;
   double off1[3], off2[3];
-  if (class1 == kind_torus) {
+  if (class1 == VX_CLASS_torus) {
     const double w = dot(a, n);
     if (std::fabs(w - 1.0) <= unit_tol) {
       for (int i = 0; i < 3; ++i) off1[i] = s * a[i];
@@ -201,11 +196,11 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
                         int class2, const double /*point2*/[3], const double normal2[3], double, double,
                         double points[6], double normals[6], int* failure) {
   *failure = 0;
-  if (class1 != kind_cylinder && class1 != kind_cone && class1 != kind_torus) {
+  if (class1 != VX_CLASS_cyl && class1 != VX_CLASS_cone && class1 != VX_CLASS_torus) {
     *failure = err_bad_tangent_face;
     return;
   }
-  if (class2 != kind_plane) {
+  if (class2 != VX_CLASS_plane) {
     *failure = err_nor_not_planar;
     return;
   }
@@ -216,7 +211,7 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
   {
     double ta[3] = {a[0], a[1], a[2]}, tn[3] = {n[0], n[1], n[2]};
     if (!are_perpendicular_normals(ta, tn)) {
-      if (class1 != kind_cylinder || are_parallel_normals(ta, tn)) {
+      if (class1 != VX_CLASS_cyl || are_parallel_normals(ta, tn)) {
         *failure = err_relation;
         return;
       }
@@ -230,12 +225,12 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
     unit(c1, c1);
     unit(c2, c2);
   }
-  const double r = class1 == kind_torus ? value1 + value2 : value1;
+  const double r = class1 == VX_CLASS_torus ? value1 + value2 : value1;
   for (int i = 0; i < 3; ++i) {
     points[i] = point1[i] + r * c1[i];
     points[3 + i] = point1[i] + r * c2[i];
   }
-  if (class1 == kind_cone) {
+  if (class1 == VX_CLASS_cone) {
     // The generators of the cone lean by its half-angle: turn the normals about n.
     double m[9];
     MTX3_rot_about_axis(value2, n, m);

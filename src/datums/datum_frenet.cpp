@@ -252,7 +252,7 @@ void towards_edge_reference(const double point[3], Vorn::EDGE_REFERENCE* eref, d
   if (datum_edges::edge_of_ref(eref) == 0) return;
   int found = 0, kind = 0, error = 0;
   double a[3], b[3], c[3], r1, r2;
-  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != datum_edges::cls_line)
+  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != VX_CLASS_line)
     return;
   // Line data are kernel lengths: the start and its chord.
   double q[3], u[3];
@@ -278,7 +278,7 @@ void towards_face_reference(const double point[3], Vorn::FACE_REFERENCE* fref, V
   int found = 0, kind = 0, error = 0;
   double q[3], n[3], r1, r2;
   if (get_face_ref_data(fref, &found, q, n, &r1, &r2, &kind, &error) != 0) return;
-  if (kind == FREF_kind_plane) {
+  if (kind == VX_CLASS_plane) {
     for (double& c : q) c *= pxsfac[1];
     towards_plane(point, q, n, version, direction);
     return;

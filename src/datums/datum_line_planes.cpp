@@ -37,13 +37,6 @@ constexpr int err_no_edge = 670305;
 constexpr int err_edge_line_not_coplanar = 670319;
 constexpr int err_edge_on_line = 670324;
 
-using datum_edges::cls_circle;
-using datum_edges::cls_conic;
-using datum_edges::cls_ellipse;
-using datum_edges::cls_free2;
-using datum_edges::cls_line;
-constexpr int cls_vertex = 5001;
-
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {
   double u[3], v[3];
@@ -115,13 +108,13 @@ void end_points(int edge, double ends[6]) {
 
 // An edge as the two-edge plane sees it (part units).
 struct PlaneEdge {
-  int cls = 0;            // 3001 (also a straight free-form edge), 3002, 3003
+  int cls = 0;            // line (also a straight free-form edge), circle, ellipse
   bool closed = false;    // fewer than two vertices
   int vertices[2] = {0, 0};
   double ends[6] = {0, 0, 0, 0, 0, 0};
   double centre[3] = {0, 0, 0};  // curve centre, or the start of a line
   double normal[3] = {0, 0, 0};  // unit normal of a circle or ellipse
-  bool line() const { return cls == cls_line; }
+  bool line() const { return cls == VX_CLASS_line; }
   const double* a() const { return ends; }
   const double* b() const { return ends + 3; }
 };
@@ -131,25 +124,25 @@ int read_curve(int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
   report_and_continue([&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
-  if (cls != cls_conic && cls != cls_free2) {
+  if (cls != VX_CLASS_curve_no_data && cls != VX_CLASS_curve_other) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
     report_and_continue([&] { return KI_outcur(curve, start, end, e.centre, v1, v2); });
     for (double& c : e.centre) c *= pxsfac[1];
-    if (cls == cls_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
-    if (cls == cls_ellipse) {
+    if (cls == VX_CLASS_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
+    if (cls == VX_CLASS_ellipse) {
       double n[3];
       cross(v1, v2, n);
       VEC3_unitize(n, unit_tol, nullptr, e.normal);
     }
   }
-  if (straight_freeform(cls, edge)) cls = cls_line;
+  if (straight_freeform(cls, edge)) cls = VX_CLASS_line;
   e.cls = cls;
   return cls;
 }
 
 void read_vertices(int edge, PlaneEdge& e) {
   int list = 0, n = 0;
-  report_and_continue([&] { return KI_idcoen(edge, cls_vertex, &list); });
+  report_and_continue([&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); });
   if (list != 0) {
     KI_colist(list, &n);
     if (n >= 2) KI_gttgli(list, 1, 2, e.vertices);
@@ -326,7 +319,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
                              int* failure) {
   const double L2[3] = {L[0] + D[0], L[1] + D[1], L[2] + D[2]};
   double centre[3] = {0, 0, 0}, curve_n[3] = {0, 0, 0};
-  if (curve_class == cls_circle || curve_class == cls_ellipse) {
+  if (curve_class == VX_CLASS_circle || curve_class == VX_CLASS_ellipse) {
     VX_PARAM_sf_s param{};
     VX_VECTOR_s ends[2]{};
     if (report_and_continue([&] { return VX_CURVE_ask_param(curve, &param); }) == 0) {
@@ -339,15 +332,15 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
     report_and_continue([&] { return KI_outcur(curve, start, end, centre, v1, v2); });
     for (double& c : centre) c *= pxsfac[1];
-    if (curve_class == cls_ellipse) cross(v1, v2, v1);
+    if (curve_class == VX_CLASS_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
   }
-  if (curve_class < cls_line || curve_class > cls_ellipse) {
+  if (curve_class < VX_CLASS_line || curve_class > VX_CLASS_ellipse) {
     *failure = err_bad_curve;
     return;
   }
 
-  if (curve_class != cls_line) {
+  if (curve_class != VX_CLASS_line) {
     double n[3];
     bool ok;
     if (on_line(L, L2, centre)) {
@@ -415,7 +408,7 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
   report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
-  if (straight_freeform(cls, kernel_edge)) cls = cls_line;
+  if (straight_freeform(cls, kernel_edge)) cls = VX_CLASS_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
   end_points(kernel_edge, ends);
   check_curve_line_dplane(curve, sense, cls, ends, ends + 3, L, D, origin, normal, failure);
@@ -435,7 +428,7 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
   PlaneEdge e1, e2;
   const int c1 = read_curve(k1, e1);
   const int c2 = read_curve(k2, e2);
-  if (c1 < cls_line || c1 > cls_ellipse || c2 < cls_line || c2 > cls_ellipse) {
+  if (c1 < VX_CLASS_line || c1 > VX_CLASS_ellipse || c2 < VX_CLASS_line || c2 > VX_CLASS_ellipse) {
     *failure = err_bad_curve;
     return;
   }

@@ -22,15 +22,12 @@
 #include "foundry/om.h"
 #include "kernel_report.h"
 #include "ledger/ki.h"
+#include "vxengine/vx_types.h"
 
 namespace {
 
 using Vorn::CM_reference;
 using Vorn::FEATURE_RECORD;
-
-constexpr int kLineClass = 3001;
-constexpr int kPlaneClass = 4001, kCylinderClass = 4002, kConeClass = 4003, kSphereClass = 4004,
-              kTorusClass = 4005;
 
 // One entry, staged until the selection is known to succeed.
 struct Entry {
@@ -191,7 +188,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
       } else if (state == DATUM_POINT_mid || state == DATUM_POINT_start || state == DATUM_POINT_end) {
         entry.point_state = state, entry.has_point_state = true;
       }
-    } else if (curve_class != kLineClass) {
+    } else if (curve_class != VX_CLASS_line) {
       *error = DATUM_OZ_ERR_no_point;
       return 0;
     }
@@ -227,11 +224,11 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     get_face_ref_data(fref, &kernel_face, point, direction, &r1, &r2, &s, nullptr);
     const bool revolved = is_revolved(fref);
     entry.reference = fref;
-    if (((revolved && s != kPlaneClass) || s == kCylinderClass || s == kConeClass) && s != kTorusClass) {
+    if (((revolved && s != VX_CLASS_plane) || s == VX_CLASS_cyl || s == VX_CLASS_cone) && s != VX_CLASS_torus) {
       entry.kind = 5, entry.description = "Through face axis", entry.message = "Cyl/Rev face Selected";
-    } else if (s == kSphereClass) {
+    } else if (s == VX_CLASS_sphere) {
       entry.kind = 6, entry.description = "Tangent to face", entry.message = "Spherical face Selected";
-    } else if (s == kTorusClass) {
+    } else if (s == VX_CLASS_torus) {
       entry.kind = 7, entry.description = "Through face axis", entry.message = "Cyl/Rev face Selected";
     } else {
       entry.kind = 3, entry.description = n == 0 ? "Offset to plane" : "Angle to plane";

@@ -60,7 +60,7 @@ constexpr int err_bad_method = 670437;
 int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {
   int kind = 0;
   if (const int failure = planar_face(face, origin, normal, &kind)) return failure;
-  return kind == FREF_kind_plane ? 0 : err_not_planar;
+  return kind == VX_CLASS_plane ? 0 : err_not_planar;
 }
 
 using FaceCheck = void (*)(Vorn::EDGE_REFERENCE**, Vorn::FACE_REFERENCE**, double*, double*, int*);

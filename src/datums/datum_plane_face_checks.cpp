@@ -108,7 +108,7 @@ void check_cen_dplane_validity(Vorn::FACE_REFERENCE* faces[2], int* failure) {
   int kind[2] = {0, 0};
   for (int i = 0; i < 2; ++i)
     if ((*failure = planar_face(faces ? faces[i] : nullptr, origin[i], normal[i], &kind[i])) != 0) return;
-  if (kind[0] != kind_plane || kind[1] != kind_plane ||
+  if (kind[0] != VX_CLASS_plane || kind[1] != VX_CLASS_plane ||
       std::fabs(std::fabs(dot(normal[0], normal[1])) - 1.0) > parallel_tol)
     *failure = err_relation;
 }
@@ -158,7 +158,7 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
     blocks[i][6] = faces[i]->value1;
   }
   int code = 1;
-  if (f2.kind == kind_sphere) {
+  if (f2.kind == VX_CLASS_sphere) {
     second[3] = f2.value1;
     code = 2;
   }
@@ -189,7 +189,7 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
   }
   FaceData f;
   if ((*failure = read_face(as_fref(m->face_ref), f)) != 0) return;
-  if (f.kind != kind_cylinder && f.kind != kind_cone) {
+  if (f.kind != VX_CLASS_cyl && f.kind != VX_CLASS_cone) {
     *failure = err_bad_tangent_face;
     return;
   }
@@ -197,13 +197,13 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
   copy3(f.point, face);
   unit(f.direction, face + 3);
   face[6] = f.value1;
-  face[7] = f.kind == kind_cone ? f.value2 : 0.0;
+  face[7] = f.kind == VX_CLASS_cone ? f.value2 : 0.0;
   double point[3];
   if ((*failure = get_point_ref_data(m->what_point, static_cast<Vorn::CM_reference*>(m->edge_ref), point)) != 0)
     return;
   int count = 0, status = 0;
   double points[12], normals[12];
-  v6057(point, f.kind == kind_cone ? 2 : 1, face, &count, points, normals, &status);
+  v6057(point, f.kind == VX_CLASS_cone ? 2 : 1, face, &count, points, normals, &status);
   if (status != 1) {
     *failure = err_relation;
     return;
@@ -218,7 +218,7 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
 void check_tan_poi_dplane(Vorn::FACE_REFERENCE** face, Vorn::EDGE_REFERENCE** /*edge*/, int* result) {
   *result = 0;
   FaceData f;
-  if (read_face(face ? *face : nullptr, f) != 0 || (f.kind != kind_cylinder && f.kind != kind_cone)) *result = 2;
+  if (read_face(face ? *face : nullptr, f) != 0 || (f.kind != VX_CLASS_cyl && f.kind != VX_CLASS_cone)) *result = 2;
 }
 
 void check_tan_tan_dplane(int* face_class, Vorn::FACE_REFERENCE** face, int* /*unused*/, int* failure) {

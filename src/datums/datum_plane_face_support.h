@@ -18,6 +18,7 @@
 #include "foundry/types.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "vxengine/vx_types.h"
 
 // Feature core and swept or instanced features, beyond those of
 // datum_pending.h. Absent: nothing is moved, no revolve is a solid and no
@@ -32,8 +33,6 @@ namespace datum_faces {
 
 constexpr double unit_tol = 1e-10;
 constexpr double zero_sq_tol = 1e-20;
-
-constexpr int kind_plane = 4001, kind_cylinder = 4002, kind_cone = 4003, kind_sphere = 4004, kind_torus = 4005;
 
 // The record or transform holds no parameters of the expected method.
 constexpr int err_bad_method = 670437;

@@ -34,9 +34,6 @@ constexpr int err_edge_not_parallel = 670323;
 constexpr int err_point_on_edge = 670325;
 constexpr int err_point_off_curve = 670328;
 
-using datum_edges::cls_circle;
-using datum_edges::cls_ellipse;
-using datum_edges::cls_line;
 using datum_edges::EdgeData;
 using datum_edges::read_edge;
 using datum_record::algo_version_of;
@@ -174,14 +171,14 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
   if (straight_freeform(e)) {
     copy3(e.B, l0);
     copy3(e.A, l1);
-  } else if (e.kind == cls_line) {
+  } else if (e.kind == VX_CLASS_line) {
     copy3(e.A, l0);
     copy3(e.B, l1);
-  } else if (e.kind == cls_circle) {
+  } else if (e.kind == VX_CLASS_circle) {
     line = false;
     copy3(e.A, centre);
     unit(e.B, curve_n);
-  } else if (e.kind == cls_ellipse) {
+  } else if (e.kind == VX_CLASS_ellipse) {
     line = false;
     double n[3];
     cross(e.B, e.C, n);
@@ -248,14 +245,14 @@ void check_eref_ang_dplane_validity(Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFE
   *failure = 0;
   EdgeData e;
   if ((*failure = read_edge(edge ? *edge : nullptr, e)) != 0) return;
-  if (e.kind != cls_line && !straight_freeform(e)) {
+  if (e.kind != VX_CLASS_line && !straight_freeform(e)) {
     *failure = err_edge_not_straight;
     return;
   }
   double point[3], face_n[3], r1 = 0, r2 = 0;
   int kernel_face = 0, kind = 0, error = 0;
   get_face_ref_data(face ? *face : nullptr, &kernel_face, point, face_n, &r1, &r2, &kind, &error);
-  if (error != 0 || kind != FREF_kind_plane) {
+  if (error != 0 || kind != VX_CLASS_plane) {
     *failure = err_face_not_planar;
     return;
   }

@@ -32,6 +32,7 @@
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "vxengine/vx_types.h"
 
 using Vorn::FEATURE_RECORD;
 using datum_class::is_kind_of;
@@ -260,10 +261,10 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
       int edge = 0, kind = 0;
       double a[3], b[3], c[3], r1 = 0.0, r2 = 0.0;
       get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, error);
-      if (kind == 3002) {
+      if (kind == VX_CLASS_circle) {
         // a circle runs about its normal
         for (int i = 0; i < 3; ++i) raw[i] = b[i];
-      } else if (kind == 3003) {
+      } else if (kind == VX_CLASS_ellipse) {
         raw[0] = b[1] * c[2] - b[2] * c[1];
         raw[1] = b[2] * c[0] - b[0] * c[2];
         raw[2] = b[0] * c[1] - b[1] * c[0];

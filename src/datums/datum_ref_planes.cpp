@@ -28,7 +28,7 @@ int read_face(Vorn::FACE_REFERENCE* fref, FaceData& f) {
   if (error) return error;
   for (double& c : f.point) c *= pxsfac[1];
   f.value1 *= pxsfac[1];
-  if (f.kind == kind_torus) f.value2 *= pxsfac[1];
+  if (f.kind == VX_CLASS_torus) f.value2 *= pxsfac[1];
   return 0;
 }
 
