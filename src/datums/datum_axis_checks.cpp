@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_frenet.h"
 #include "datum_pending.h"
 #include "datum_record_methods.h"
@@ -80,7 +81,7 @@ void check_edg_daxis_validity(Vorn::EDGE_REFERENCE** edge_ref, int* failure) {
   *failure = 0;
   const int edge = datum_edges::edge_of_ref(edge_ref ? *edge_ref : nullptr);
   if (edge == 0) {
-    *failure = DATUM_AXIS_ERR_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   double ends[6];
@@ -137,7 +138,7 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
   const bool axial = kind == VX_CLASS_cyl || kind == VX_CLASS_cone || kind == VX_CLASS_sphere ||
                      kind == VX_CLASS_spun_surf;
   if (!axial && !type_is(type, "SWP104")) {
-    *failure = DATUM_AXIS_ERR_not_axial;
+    *failure = DATUM_ERR_not_axial;
     return;
   }
   double feature_axis[3];
@@ -152,7 +153,7 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
       for (int i = 0; i < 3; ++i) direction[i] = feature_axis[i];
     }
   } else if (!axial && record && (FREC_ask_frec_version(record) & version_bit_strict_axis) != 0) {
-    *failure = DATUM_AXIS_ERR_not_axial;
+    *failure = DATUM_ERR_not_axial;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_objects.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
@@ -46,12 +47,11 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-constexpr int kUndefinedKind = 670437;
 
 // Class of each constraint kind, 0..7.
 int class_of_type(int type) {
   if (type < 0 || type >= CONSTR_MNGMT_NUM_CONSTRAINTS)
-    ERROR_raise(__FILE__, __LINE__, kUndefinedKind, "Failed to create undefined parms!");
+    ERROR_raise(__FILE__, __LINE__, DATUM_ERR_undefinable, "Failed to create undefined parms!");
   const int ids[CONSTR_MNGMT_NUM_CONSTRAINTS] = {
       Vorn::CONSTR_COIN_PARMS::ThisClassId, Vorn::CONSTR_PAR_PARMS::ThisClassId,   Vorn::CONSTR_PERP_PARMS::ThisClassId,
       Vorn::CONSTR_CEN_PARMS::ThisClassId,  Vorn::CONSTR_TGT_PARMS::ThisClassId,   Vorn::CONSTR_DIST_PARMS::ThisClassId,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datum_create_by_method.h"
+#include "datum_errors.h"
 #include "datum_firewall.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
@@ -69,7 +70,7 @@ namespace {
 using Vorn::CM_reference;
 using Vorn::OM::AttributeId;
 
-constexpr int kUnknownMethod = DATUM_DIALOG_ERR_unknown_method;
+constexpr int kUnknownMethod = DATUM_ERR_undefinable;
 constexpr int kNoParmsClass = FEATBASE_ERR_no_record;
 constexpr int kMaxKind = 8;
 
@@ -773,7 +774,7 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
       if (*point != nullptr) {
         curve = tag_of(*point);
         if (CMP_create_snapshot(CMP_ask_cm_object(curve), nullptr, false) != 0) {
-          *failure = DATUM_DIALOG_ERR_no_snapshot;
+          *failure = DATUM_ERR_no_edge_reference;
           break;
         }
       } else {
@@ -855,7 +856,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   if (!line) {
     int temporary = 0;
     if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
-      *failure = DATUM_DIALOG_ERR_no_curve;
+      *failure = DATUM_ERR_no_edge_point;
       return;
     }
     code_of([&] { return VX_ENTITY_delete(1, &temporary); });
@@ -872,7 +873,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   };
   if (mid_point == 0 && end_point == 1) {
     if (!eligible)
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
     else
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
@@ -880,7 +881,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       datum_vec3::copy3(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
       datum_vec3::copy3(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {

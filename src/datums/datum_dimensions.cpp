@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "datum_angle_planes.h"
+#include "datum_errors.h"
 #include "datum_firewall.h"
 #include "datum_sizing.h"
 #include "datum_vec3.h"
@@ -36,9 +37,6 @@ using Vorn::OM::MethodicObject;
 
 namespace {
 
-constexpr int kMissingFace = 674604;
-constexpr int kMissingAngleFace = 670269;
-constexpr int kMissingAngleEdge = 670305;
 constexpr int kUnattached = 2;
 
 bool IsClass(const OM_object_t* object, int classId) {
@@ -226,12 +224,12 @@ int create_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimens
       Vorn::OM::OM__log(dimension);
       datum_vec3::copy3(origin, dimension->point1);
       for (int i = 0; i < 3; ++i) dimension->point2[i] = origin[i] + normal[i] * value;
-    } else if (code == kMissingFace) {
+    } else if (code == DATUM_ERR_missing_parent) {
       MarkUnattached(dimension);
     }
   }
   if (ifail) *ifail = code;
-  return code == 0 || code == kMissingFace ? 1 : 0;
+  return code == 0 || code == DATUM_ERR_missing_parent ? 1 : 0;
 }
 
 int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimensions, int* ifail) {
@@ -289,12 +287,12 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
       dimension->point2[i] = origin[i] - y[i];
       dimension->point3[i] = origin[i] - std::cos(theta) * y[i] + std::sin(theta) * z[i];
     }
-  } else if (code == kMissingAngleFace || code == kMissingAngleEdge) {
+  } else if (code == FEATBASE_ERR_no_face || code == FEATBASE_ERR_no_edge) {
     tserr("Unable to display dimension due to missing target face/edge. OK to continue.");
     MarkUnattached(dimension);
   }
   if (ifail) *ifail = code;
-  return code == 0 || code == kMissingAngleFace || code == kMissingAngleEdge ? 1 : 0;
+  return code == 0 || code == FEATBASE_ERR_no_face || code == FEATBASE_ERR_no_edge ? 1 : 0;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
@@ -30,12 +31,6 @@ using datum_vec3::sub;
 constexpr double off_plane_tol = 1e-10;
 constexpr double unit_tol = 1e-10;
 
-constexpr int err_bad_curve = 670297;
-constexpr int err_same_line = 670298;
-constexpr int err_not_coplanar = 670299;
-constexpr int err_no_edge = 670305;
-constexpr int err_edge_line_not_coplanar = 670319;
-constexpr int err_edge_on_line = 670324;
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {
@@ -177,10 +172,10 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
     } else {
       ok = parallel(n1, n2);
     }
-    return ok ? take(c1, n1) : err_not_coplanar;
+    return ok ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
   if (!e1.closed && e2.closed) {
-    if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : err_not_coplanar;
+    if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
     sub(a1, b1, d);
     bool ok;
     if (on_line(a1, b1, c2)) {
@@ -189,11 +184,11 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
       normal3(c2, a1, b1, n);
       ok = parallel(n2, n);
     }
-    return ok ? take(c2, n2) : err_not_coplanar;
+    return ok ? take(c2, n2) : DATUM_ERR_edges_not_coplanar;
   }
   if (e1.closed && e2.closed) {
     sub(c1, c2, d);
-    return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : err_not_coplanar;
+    return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
   const bool lines = e1.line() && e2.line();
@@ -213,14 +208,14 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (s) {
     const bool straight = on_line(s, o1, o2);
     if (lines) {
-      if (straight) return err_same_line;
+      if (straight) return DATUM_ERR_edges_on_one_line;
       normal3(s, o1, o2, n);
       return take(s, n);
     }
-    if (curves) return parallel(n1, n2) ? take(s, n1) : err_not_coplanar;
+    if (curves) return parallel(n1, n2) ? take(s, n1) : DATUM_ERR_edges_not_coplanar;
     if (!straight) {
       normal3(s, o1, o2, n);
-      if (!parallel(n, curve_n)) return err_not_coplanar;
+      if (!parallel(n, curve_n)) return DATUM_ERR_edges_not_coplanar;
     }
     return take(s, curve_n);
   }
@@ -228,10 +223,10 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   // Edge 2 on the line of edge 1.
   const bool a2_on_1 = on_line(a1, b1, a2), b2_on_1 = on_line(a1, b1, b2);
   if (a2_on_1 && b2_on_1) {
-    if (lines) return err_same_line;
+    if (lines) return DATUM_ERR_edges_on_one_line;
     if (e1.line()) return take(a1, n2);
     if (e2.line()) return take(a1, n1);
-    return parallel(n1, n2) ? take(a1, n1) : err_not_coplanar;
+    return parallel(n1, n2) ? take(a1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
   // One end on the other edge's line; the last found decides.
@@ -248,17 +243,17 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (t[0]) {
     normal3(t[0], t[1], t[2], n);
     if (lines) return take(t[0], n);
-    if (curves) return parallel(n1, n2) ? take(t[0], n1) : err_not_coplanar;
-    return parallel(n, curve_n) ? take(t[0], n) : err_not_coplanar;
+    if (curves) return parallel(n1, n2) ? take(t[0], n1) : DATUM_ERR_edges_not_coplanar;
+    return parallel(n, curve_n) ? take(t[0], n) : DATUM_ERR_edges_not_coplanar;
   }
 
   double na[3], nb[3];
   normal3(a1, b1, a2, na);
   normal3(a1, a2, b2, nb);
-  if (!parallel(na, nb)) return err_not_coplanar;
+  if (!parallel(na, nb)) return DATUM_ERR_edges_not_coplanar;
   if (lines) return take(a1, na);
-  if (!curves) return parallel(na, curve_n) ? take(a1, curve_n) : err_not_coplanar;
-  return parallel(na, n1) && parallel(na, n2) ? take(a1, na) : err_not_coplanar;
+  if (!curves) return parallel(na, curve_n) ? take(a1, curve_n) : DATUM_ERR_edges_not_coplanar;
+  return parallel(na, n1) && parallel(na, n2) ? take(a1, na) : DATUM_ERR_edges_not_coplanar;
 }
 
 }  // namespace
@@ -336,7 +331,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
   }
   if (curve_class < VX_CLASS_line || curve_class > VX_CLASS_ellipse) {
-    *failure = err_bad_curve;
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
 
@@ -350,7 +345,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       ok = parallel(n, curve_n);
     }
     if (!ok) {
-      *failure = err_edge_line_not_coplanar;
+      *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
     copy3(centre, origin);
@@ -359,7 +354,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
   }
 
   if (on_line(L, L2, E0) && on_line(L, L2, E1)) {
-    *failure = err_edge_on_line;
+    *failure = DATUM_ERR_edge_on_line;
     return;
   }
 
@@ -377,7 +372,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     normal3(E0, E1, L, u);
     normal3(E0, E1, L2, v);
     if (!parallel(u, v)) {
-      *failure = err_edge_line_not_coplanar;
+      *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
   }
@@ -402,7 +397,7 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   *failure = 0;
   const int kernel_edge = edge_of(edge);
   if (kernel_edge == 0) {
-    *failure = err_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   int curve = 0, cls = 0, sense = 1;
@@ -422,14 +417,14 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
   const int k1 = resolve_in(edges[0], target);
   const int k2 = resolve_in(edges[1], target);
   if (k1 == 0 || k2 == 0) {
-    *failure = err_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   PlaneEdge e1, e2;
   const int c1 = read_curve(k1, e1);
   const int c2 = read_curve(k2, e2);
   if (c1 < VX_CLASS_line || c1 > VX_CLASS_ellipse || c2 < VX_CLASS_line || c2 > VX_CLASS_ellipse) {
-    *failure = err_bad_curve;
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
   read_vertices(k1, e1);

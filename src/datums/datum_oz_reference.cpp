@@ -8,6 +8,7 @@
 #include "datum_csys.h"
 #include "datum_dialog_create.h"
 #include "datum_entity_create.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
 #include "datum_queries.h"
 #include "datum_vec3.h"
@@ -176,7 +177,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
       double no_pick[3] = {0, 0, 0};
       Get_point(object, mid, end, static_cast<unsigned int>(edge), pick ? pick : no_pick, found, &state, &failure);
       if (failure != 0) {
-        *error = DATUM_OZ_ERR_no_point;
+        *error = DATUM_ERR_no_edge_point;
         return 0;
       }
       entry.has_point = true;
@@ -189,16 +190,16 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
         entry.point_state = state, entry.has_point_state = true;
       }
     } else if (curve_class != VX_CLASS_line) {
-      *error = DATUM_OZ_ERR_no_point;
+      *error = DATUM_ERR_no_edge_point;
       return 0;
     }
     Vorn::EDGE_REFERENCE* eref = EREF_find_eref_of_edge(edge);
     if (eref == nullptr) {
-      *error = DATUM_OZ_ERR_no_edge_reference;
+      *error = DATUM_ERR_no_edge_reference;
       return 0;
     }
     if (kinds[n] != 1 && collected(eref, references, n)) {
-      *error = DATUM_OZ_ERR_no_point;
+      *error = DATUM_ERR_no_edge_point;
       return 0;
     }
     entry.reference = eref;
@@ -212,7 +213,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     if (face == 0) return DATUM_OZ_ERR_no_kernel_tag;
     Vorn::FACE_REFERENCE* fref = FREF_find_fref_of_face(face);
     if (fref == nullptr) {
-      *error = DATUM_OZ_ERR_no_face_reference;
+      *error = DATUM_ERR_no_face;
       return 0;
     }
     if (collected(fref, references, n)) {

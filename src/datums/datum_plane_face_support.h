@@ -34,8 +34,6 @@ namespace datum_faces {
 constexpr double unit_tol = 1e-10;
 constexpr double zero_sq_tol = 1e-20;
 
-// The record or transform holds no parameters of the expected method.
-constexpr int err_bad_method = 670437;
 
 using datum_vec3::copy3;
 using datum_vec3::cross;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "datum_errors.h"
 #include "datum_sizing.h"
 #include "datum_constr.h"
 #include "datum_csys.h"
@@ -550,7 +551,7 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
       error == 0)
     error = FEATBASE_ERR_no_face;
   if (error != 0) {
-    *ifail = error == 670269 ? 674604 : error;
+    *ifail = error == FEATBASE_ERR_no_face ? DATUM_ERR_missing_parent : error;
     return;
   }
   double p[3], n[3] = {0, 0, 0};

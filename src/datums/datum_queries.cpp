@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datum_class_test.h"
+#include "datum_errors.h"
 #include "datum_method_parms.h"
 #include "datum_pending.h"
 #include "document/es.h"
@@ -292,7 +293,7 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
   }
   VEC3_unitize(raw, EQ_ask_length_tolerance(), nullptr, direction);
   double squared = direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2];
-  if (!(squared > 1e-20)) *error = 671238;
+  if (!(squared > 1e-20)) *error = DATUM_ERR_zero_vector;
 }
 
 namespace {

@@ -251,7 +251,7 @@ TEST_F(DialogPlaneTest, UnknownMethodsAndKindsBeyondTheTable) {
     int found = -1;
     const int failure = Run(c.kinds, {block.edge("top front"), block.edge("bottom front")}, values, 0, c.method, "0",
                             "0", &found);
-    EXPECT_EQ(failure, DATUM_DIALOG_ERR_unknown_method);
+    EXPECT_EQ(failure, DATUM_ERR_undefinable);
     EXPECT_EQ(found, c.kinds[0] > 8 || c.kinds[1] > 8 ? 0 : 1);
     EXPECT_EQ(Records().size(), before);
   }
@@ -315,7 +315,7 @@ TEST_F(DialogPlaneTest, OnCurvePlaneNeedsASnapshotOfItsCurve) {
   const int kinds[2] = {1, 8};
   int values[3] = {0, 1, 0};
   const std::size_t before = Records().size();
-  EXPECT_EQ(Run(kinds, {block.face("top"), nullptr}, values, 0, 250), DATUM_DIALOG_ERR_no_snapshot);
+  EXPECT_EQ(Run(kinds, {block.face("top"), nullptr}, values, 0, 250), DATUM_ERR_no_edge_reference);
   EXPECT_EQ(Records().size(), before);
 }
 

@@ -150,7 +150,7 @@ TEST_F(OzReferenceTest, SecondPicksAndRepeats) {
     int error;
   } cases[] = {
       {"face twice", top, DATUM_OZ_ERR_face_twice},
-      {"edge twice", edge, DATUM_OZ_ERR_no_point},
+      {"edge twice", edge, DATUM_ERR_no_edge_point},
       {"datum plane twice", plane, DATUM_OZ_ERR_dplane_twice},
       {"datum axis twice", axis, DATUM_OZ_ERR_daxis_twice},
   };
@@ -198,10 +198,10 @@ TEST_F(OzReferenceTest, EdgesAsPoints) {
   const tag_t circle = Entity(cyl.kernel.edge("top circle"));
   Picks curved, curved_mid;
   EXPECT_EQ(curved.Pick(circle), 0);
-  EXPECT_EQ(curved.error, DATUM_OZ_ERR_no_point);
+  EXPECT_EQ(curved.error, DATUM_ERR_no_edge_point);
   EXPECT_EQ(curved.count, 0);
   EXPECT_EQ(curved_mid.Pick(circle, 1, 1), 0);
-  EXPECT_EQ(curved_mid.error, DATUM_OZ_ERR_no_point);
+  EXPECT_EQ(curved_mid.error, DATUM_ERR_no_edge_point);
   EXPECT_EQ(curved_mid.count, 0);
   EXPECT_EQ(curved_mid.points[0], -1) << "no point written";
 }
