@@ -12,6 +12,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libdocument
   libshapes
   libdocutil
+  libdocshape
   libvisual
   libtoolbox
   libkelp

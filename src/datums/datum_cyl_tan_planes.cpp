@@ -50,7 +50,6 @@ constexpr double continuity_tol = 1e-7;
 constexpr double tan_nor_reverse_tol = 0.01;
 constexpr double inverse_pi = 0.3183098861837907;
 
-
 tag_t tag_of(OM_object_t* object) { return object ? OM_ask_object_tag(object) : 0; }
 
 // The face's feature has no feature axis (and asking raised no error).
@@ -402,7 +401,7 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
   }
   double placement[16];
   MTX4_init(placement);
-  if (cm_eval_transform) cm_eval_transform(cone, 0, 0, placement);
+  cm_eval_transform(cone, 0, 0, placement);
   // Row vectors: p -> [p, 1] T over its weight, directions -> C R.
   auto place_point = [&](const double p[3], double out[3]) {
     double h[4];
@@ -531,7 +530,7 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
   double diff[3];
   for (int i = 0; i < 3; ++i) diff[i] = old_direction[i] - new_direction[i];
   if (dot(diff, diff) <= zero_sq_tol) return;
-  if (!record || !SWEEP_is_rev_dummy_fref) return;
+  if (!record) return;
   const auto list = Vorn::FEATURE_RECORD::face_reference_listAttId;
   const int count = OM_vask_array_length(record, list);
   for (int i = 0; i < count; ++i) {
@@ -566,7 +565,7 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
       Vorn::FEATURE_RECORD* first = movers > 0 ? moved[0] : nullptr;
       SM_free(moved);
       if (!first) continue;
-      *error = cm_move_feature ? cm_move_feature(first, motion) : DATUM_ERR_undefinable;
+      *error = cm_move_feature(first, motion);
       if (*error) return;
     }
   }

@@ -13,23 +13,19 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 
-extern "C" {
-// Message translation of user-facing texts; the text itself without it.
-__attribute__((weak)) const char* nat110(const char* text);
-}
-
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
 const char* translate(const char* text) {
-  const char* translated = nat110 ? nat110(text) : nullptr;
+  const char* translated = nat110(text);
   return translated ? translated : text;
 }
 

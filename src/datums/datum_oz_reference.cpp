@@ -76,7 +76,7 @@ int curve_class_of(int edge) {
 
 bool is_revolved(Vorn::FACE_REFERENCE* fref) {
   FEATURE_RECORD* feature = FREF_ask_frec_of_fref(fref);
-  return feature != nullptr && SWEEP_is_a_revolved_frec && SWEEP_is_a_revolved_frec(feature);
+  return feature != nullptr && SWEEP_is_a_revolved_frec(feature);
 }
 
 // The datum axis's own reference: the one in the record's list with its
@@ -151,14 +151,12 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
   // 4. The body becomes the work part's current target.
   if (this_body != 0) {
     const tag_t part = CONTEXT_ask_work_part();
-    const tag_t current = BREF_ask_current_target ? pxlook(BREF_ask_current_target(part)) : 0;
+    const tag_t current = pxlook(BREF_ask_current_target(part));
     if (this_body != current) {
       const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(this_body));
       if (kernel == 0) return DATUM_OZ_ERR_no_kernel_tag;
-      if (BREF_ask_bref_of_target && BREF_set_current_bref) {
-        OM_object_t* bref = BREF_ask_bref_of_target(kernel);
-        if (bref != nullptr) BREF_set_current_bref(bref);
-      }
+      OM_object_t* bref = BREF_ask_bref_of_target(kernel);
+      if (bref != nullptr) BREF_set_current_bref(bref);
     }
   }
 

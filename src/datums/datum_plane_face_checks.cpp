@@ -240,13 +240,11 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
                                     double matrix[9], int* failure) {
   *failure = 0;
   Vorn::FEATURE_RECORD* record = face ? FREF_ask_frec_of_fref(face) : nullptr;
-  if (record && ISET_is_an_instance_frec && ISET_ask_initial_master_of_ins && ISET_is_an_instance_frec(record))
-    record = ISET_ask_initial_master_of_ins(record);
+  if (record && ISET_is_an_instance_frec(record)) record = ISET_ask_initial_master_of_ins(record);
   double d[3];
   if ((*failure = face_axis(&face, origin, d)) != 0) return;
   double z[3];
-  if (SWEEP_is_rev_dummy_fref && SWEEP_is_a_solid_body && SWEEP_ask_rev_profile_normal &&
-      SWEEP_is_rev_dummy_fref(face) && SWEEP_is_a_solid_body(record)) {
+  if (SWEEP_is_rev_dummy_fref(face) && SWEEP_is_a_solid_body(record)) {
     unit(d, d);
     double profile[3] = {0, 0, 0};
     SWEEP_ask_rev_profile_normal(record, profile);
@@ -256,7 +254,7 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
     // local Z axis lies along the face axis, in model space.
     double placement[16], inverse[16];
     MTX4_init(placement);
-    if (record && cm_eval_transform) cm_eval_transform(record, 1, 0, placement);
+    if (record) cm_eval_transform(record, 1, 0, placement);
     invert_linear(placement, inverse);
     double local_axis[3];
     h114(d, inverse, local_axis);

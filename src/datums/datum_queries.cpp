@@ -73,10 +73,7 @@ std::vector<OM_object_t*> parents_of(FEATURE_RECORD* record) {
 }
 
 void body_top_target(FEATURE_RECORD* record, int* target) {
-  if (FREC_ask_top_target_of_frec)
-    FREC_ask_top_target_of_frec(record, target);
-  else
-    *target = FREC_ask_tool_body(record);
+  FREC_ask_top_target_of_frec(record, target);
 }
 
 bool is_csys(FEATURE_RECORD* record) {
@@ -505,7 +502,7 @@ int DATUM_ask_exps_of_datum(FEATURE_RECORD* record, Vorn::EXP_expression*** exps
     }
     return 0;
   }
-  return FREC_ask_exps_of_frec ? FREC_ask_exps_of_frec(record, exps, count) : 0;
+  return FREC_ask_exps_of_frec(record, exps, count);
 }
 
 void DATUM_calculate_size(tag_t entity, double* size, bool flag) {

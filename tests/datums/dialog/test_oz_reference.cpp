@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datum_oz_reference.h"
 #include "dialog_fixture.h"
 #include "docutil/px.h"
 #include "featureapp/edge_points.h"
+#include "featurebase/host_features.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 
 namespace dialog {
@@ -116,6 +118,21 @@ TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
     EXPECT_EQ(p.face_types[0], c.face_type);
     EXPECT_EQ(p.body, c.body);
   }
+}
+
+// The picked body is to become the work part's current target through its
+// body reference; the host has no body references, so nothing is made current.
+TEST_F(OzReferenceTest, PickedBodyAsksForItsBodyReference) {
+  FEATBASE_TEST_reset();
+  Picks p;
+  ASSERT_EQ(p.Pick(Entity(block.kernel.face("top"))), 0);
+  const auto& calls = FEATBASE_TEST_ask_calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "BREF_ask_current_target");
+  EXPECT_EQ(calls[0].tags, std::vector<tag_t>{CONTEXT_ask_work_part()});
+  EXPECT_EQ(calls[1].name, "BREF_ask_bref_of_target");
+  EXPECT_EQ(calls[1].tags, std::vector<tag_t>{static_cast<tag_t>(block.kernel.body)});
+  EXPECT_EQ(p.body, block.body_entity);
 }
 
 TEST_F(OzReferenceTest, DatumFeatureStandsForItsPlane) {
