@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "docshape/sweep.h"
-#include "document/part.h"
-#include "featurebase/feature_record.h"
+#include "feature_fixtures.h"
 
 namespace {
 
 TEST(Sweeps, NoFeatureIsASweepAndEveryQueryIsRecorded) {
-  tag_t part = 0;
-  ASSERT_EQ(PART_create("sweeps", PART_units_millimetres, &part), 0);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  Vorn::FEATURE_RECORD* record = nullptr;
-  ASSERT_EQ(FREC_create_frec(part, &record), 0);
-  FREC_set_type(record, "SWEEP");
+  Vorn::FEATURE_RECORD* record = fixtures::record_in_new_part("SWEEP");
+  ASSERT_NE(record, nullptr);
   const tag_t tag = OM_ask_object_tag(record);
   DOCSHAPE_TEST_reset();
 

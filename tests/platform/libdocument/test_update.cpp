@@ -60,6 +60,15 @@ class Update : public DocTest {
     UPDATE_unregister_class(DT_NODEClassId);
     DocTest::TearDown();
   }
+  // Runs the update and answers the code it raised, 0 when it raised none.
+  static int RaisedByUpdate() {
+    try {
+      UPDATE_do_update();
+    } catch (const Error::Exception& e) {
+      return e.askCode();
+    }
+    return 0;
+  }
   std::vector<tag_t> Tags(std::initializer_list<DT_NODE*> nodes) {
     std::vector<tag_t> v;
     for (DT_NODE* n : nodes) v.push_back(n->GetTag());
@@ -199,13 +208,7 @@ TEST_F(Update, RaisedFailureIsDroppedAndAnAbortKeepsTheWork) {
     SCOPED_TRACE(c.code);
     g_during[f1->GetTag()] = [&] { ERROR_raise(__FILE__, __LINE__, c.code, "refused"); };
     UPDATE_log_object_to_update(f1);
-    int code = 0;
-    try {
-      UPDATE_do_update();
-    } catch (const Error::Exception& e) {
-      code = e.askCode();
-    }
-    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(RaisedByUpdate(), c.code);
     EXPECT_EQ(UPDATE_is_object_logged(f1), c.kept);
     EXPECT_EQ(UPDATE_is_object_logged(f3), c.kept);
     g_during.clear();
@@ -219,13 +222,7 @@ TEST_F(Update, RaisedErrorsPassThroughAndAMarkRollsBack) {
   UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "try", nullptr);
   g_during[f1->GetTag()] = [] { ERROR_raise(__FILE__, __LINE__, 1395100, "refused"); };
   UPDATE_log_object_to_update(f1);
-  int code = 0;
-  try {
-    UPDATE_do_update();
-  } catch (const Error::Exception& e) {
-    code = e.askCode();
-  }
-  EXPECT_EQ(code, 1395100);
+  EXPECT_EQ(RaisedByUpdate(), 1395100);
   EXPECT_FALSE(UPDATE_is_update_in_progress());
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "try"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "try"), 0);

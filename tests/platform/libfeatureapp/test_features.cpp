@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "document/part.h"
 #include "featureapp/features.h"
-#include "featurebase/feature_record.h"
+#include "feature_fixtures.h"
 
 namespace {
 
 TEST(ApplicationFeatures, NoMastersNoDirectionsAndEveryQueryIsRecorded) {
-  tag_t part = 0;
-  ASSERT_EQ(PART_create("application", PART_units_millimetres, &part), 0);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  Vorn::FEATURE_RECORD* record = nullptr;
-  ASSERT_EQ(FREC_create_frec(part, &record), 0);
-  FREC_set_type(record, "INSTANCE");
+  Vorn::FEATURE_RECORD* record = fixtures::record_in_new_part("INSTANCE");
+  ASSERT_NE(record, nullptr);
   const tag_t tag = OM_ask_object_tag(record);
   FEATAPP_TEST_reset();
 

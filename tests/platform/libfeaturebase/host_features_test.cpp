@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/part.h"
-#include "featurebase/feature_record.h"
+#include "feature_fixtures.h"
 #include "featurebase/host_features.h"
 #include "foundry/om.h"
 
@@ -18,9 +18,9 @@ using Vorn::FEATURE_RECORD;
 class HostFeatures : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PART_create("host", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-    ASSERT_EQ(FREC_create_frec(part, &record), 0);
+    record = fixtures::record_in_new_part("BLOCK");
+    ASSERT_NE(record, nullptr);
+    part = CONTEXT_ask_work_part();
     FEATBASE_TEST_reset();
   }
   tag_t Tag() const { return OM_ask_object_tag(record); }
