@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_errors.h"
 #include "datum_sizing.h"
 #include "datum_constr.h"
 #include "datum_csys.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
-#include "kernel_report.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -24,6 +23,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
