@@ -13,6 +13,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libshapeutil
   libshapes
   libdocutil
+  libdocshape
   libvisual
   libtoolbox
   libmarkup

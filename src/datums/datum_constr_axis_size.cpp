@@ -16,6 +16,7 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -29,7 +30,7 @@ namespace {
 // The box of a kernel entity in the part units of the object standing for it.
 void add_kernel_box(int kernel, tag_t owner, double box[6]) {
   double kb[6];
-  if (kernel == 0 || KI_enbxen(kernel, kb) != 0) return;
+  if (kernel == 0 || kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); }) != 0) return;
   datum_units::PartUnits(owner).to_part(kb, 6);
   box_merge(box, kb);
 }

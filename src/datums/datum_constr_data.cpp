@@ -10,6 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_objects.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
@@ -46,12 +47,11 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-constexpr int kUndefinedKind = 670437;
 
 // Class of each constraint kind, 0..7.
 int class_of_type(int type) {
   if (type < 0 || type >= CONSTR_MNGMT_NUM_CONSTRAINTS)
-    ERROR_raise(__FILE__, __LINE__, kUndefinedKind, "Failed to create undefined parms!");
+    ERROR_raise(__FILE__, __LINE__, DATUM_ERR_undefinable, "Failed to create undefined parms!");
   const int ids[CONSTR_MNGMT_NUM_CONSTRAINTS] = {
       Vorn::CONSTR_COIN_PARMS::ThisClassId, Vorn::CONSTR_PAR_PARMS::ThisClassId,   Vorn::CONSTR_PERP_PARMS::ThisClassId,
       Vorn::CONSTR_CEN_PARMS::ThisClassId,  Vorn::CONSTR_TGT_PARMS::ThisClassId,   Vorn::CONSTR_DIST_PARMS::ThisClassId,
@@ -75,7 +75,8 @@ EXP_expression_t* expression_of(tag_t tag) {
 
 bool kernel_edge_is_line(int edge) {
   int curve = 0, kind = 0;
-  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 && kind == 3001;
+  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 &&
+         kind == VX_CLASS_line;
 }
 
 // Geometry class of a constraint geometry.
@@ -87,7 +88,7 @@ int classify(tag_t tag) {
     if (!EREF_is_solid_eref(eref)) return CONSTR_MNGMT_GEOM_AXIS;
     int edge = 0, kind = 0, error = 0;
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
-    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != 3001)
+    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != VX_CLASS_line)
       return CONSTR_MNGMT_GEOM_CURVE;
     return CONSTR_MNGMT_GEOM_LINEAR;
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "datum_create_by_method.h"
+#include "datum_errors.h"
+#include "datum_firewall.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
@@ -25,6 +27,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -69,7 +72,7 @@ namespace {
 using Vorn::CM_reference;
 using Vorn::OM::AttributeId;
 
-constexpr int kUnknownMethod = DATUM_DIALOG_ERR_unknown_method;
+constexpr int kUnknownMethod = DATUM_ERR_undefinable;
 constexpr int kNoParmsClass = FEATBASE_ERR_no_record;
 constexpr int kMaxKind = 8;
 
@@ -78,8 +81,6 @@ constexpr int kPlaneType = 43;
 constexpr int kAxisType = 49;
 
 // Kernel surface classes of the tangent-tangent plane.
-constexpr int kCylinderClass = 4002;
-constexpr int kSphereClass = 4004;
 
 int* failure_slot(int* failure) {
   static thread_local int ignored = 0;
@@ -175,15 +176,18 @@ class DialogCreation {
       *failure_ = kNoParmsClass;
       return;
     }
+    // Owned method parameters go with the object, also when an error passes on.
     try {
-      fill(parms);
-      int count = 3, t = type, s = subtype, sign = 0;
-      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
-    } catch (const Vorn::Error::Exception& e) {
-      e.endHandling();
-      *failure_ = e.askCode();
+      *failure_ = datum_firewall::firewall([&]() -> int {
+        fill(parms);
+        int count = 3, t = type, s = subtype, sign = 0;
+        ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
+        return *failure_;
+      });
+    } catch (...) {
+      if (OM_valid_pointer(parms)) OM_delete_object(parms);
+      throw;
     }
-    // Owned method parameters go with the object.
     if (OM_valid_pointer(parms)) OM_delete_object(parms);
   }
 
@@ -721,10 +725,10 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
         ui_create_cyl_cyl_dplane(1, references, failure);
       } else {
         // The tangent plane takes the cylinder first.
-        if (surface_classes[0] == kSphereClass && surface_classes[1] == kCylinderClass) {
+        if (surface_classes[0] == VX_CLASS_sphere && surface_classes[1] == VX_CLASS_cyl) {
           std::swap(references[0], references[1]);
-          surface_classes[0] = kCylinderClass;
-          surface_classes[1] = kSphereClass;
+          surface_classes[0] = VX_CLASS_cyl;
+          surface_classes[1] = VX_CLASS_sphere;
         }
         ui_create_tan_tan_dplane(1, surface_classes, references, &option, failure);
       }
@@ -772,7 +776,7 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
       if (*point != nullptr) {
         curve = tag_of(*point);
         if (CMP_create_snapshot(CMP_ask_cm_object(curve), nullptr, false) != 0) {
-          *failure = DATUM_DIALOG_ERR_no_snapshot;
+          *failure = DATUM_ERR_no_edge_reference;
           break;
         }
       } else {
@@ -802,24 +806,14 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
 
 namespace {
 
-constexpr int kLineClass = 3001;
 constexpr double kMidLow = 0.35, kMidHigh = 0.65;
 
 bool has_end_points(int edge_type) {
   return edge_type == KI_EDGE_open_c || edge_type == KI_EDGE_closed_c || edge_type == KI_EDGE_laminar_c;
 }
 
-// Runs a kernel query whose failure only means "no": a kernel error raised
-// through the host's handler is ended here.
-template <class Query>
-int quietly(Query&& query) {
-  try {
-    return query();
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return e.askCode() != 0 ? e.askCode() : 1;
-  }
-}
+// Kernel queries whose failure only means "no".
+using kernel_report::code_of;
 
 }  // namespace
 
@@ -832,10 +826,10 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const int edge = static_cast<int>(kernel_edge);
   int edge_type = 0, curve = 0, curve_class = 0, sense = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  const bool eligible = quietly([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
+  const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
-      quietly([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
-      curve_class == kLineClass;
+      code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
+      curve_class == VX_CLASS_line;
 
   // The ends in part units, and where the pick falls along the edge's
   // screen image as a fraction of its length (a zero-length image: the
@@ -862,11 +856,11 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
 
   if (!line) {
     int temporary = 0;
-    if (quietly([&] { return pxedcu(edge, &temporary); }) != 0) {
-      *failure = DATUM_DIALOG_ERR_no_curve;
+    if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
+      *failure = DATUM_ERR_no_edge_point;
       return;
     }
-    quietly([&] { return VX_ENTITY_delete(1, &temporary); });
+    code_of([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {
@@ -880,7 +874,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   };
   if (mid_point == 0 && end_point == 1) {
     if (!eligible)
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
     else
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
@@ -888,7 +882,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       datum_vec3::copy3(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
       datum_vec3::copy3(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "datum_errors.h"
 #include "datum_fixed.h"
 #include "datum_fixed_internal.h"
 #include "datum_record_methods.h"
@@ -123,7 +124,7 @@ void StorePoint(OM_object_t* parms, Vorn::OM::AttributeId attribute, const doubl
 int SetAxisEnds(Vorn::ABS_DAXIS_PARMS* parms, const double origin[3], const double point[3]) {
   double d2 = 0.0;
   for (int i = 0; i < 3; ++i) d2 += (point[i] - origin[i]) * (point[i] - origin[i]);
-  if (!(d2 > 1e-20)) return DATUM_FIXED_ERR_no_entity;
+  if (!(d2 > 1e-20)) return DATUM_ERR_no_entity;
   if (const tag_t axis = BodyOf(parms))
     if (int code = DAXIS_set_end_points(axis, origin, point)) return code;
   StorePoint(parms, Vorn::ABS_DAXIS_PARMS::originAttId, origin);

@@ -9,6 +9,7 @@
 #include "datum_axis_checks.h"
 #include "datum_class_test.h"
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_vec3.h"
@@ -43,9 +44,6 @@ using datum_vec3::dot;
 
 using datum_vec3::unit_tol;
 constexpr double zero_sq = 1e-20;
-constexpr int err_zero_direction = 671238;
-constexpr int err_no_curve = 670305;
-constexpr int err_plane_on_axis = 670019;
 constexpr int version_bit_signed_normal = 0x20;
 constexpr int planar_frame_version = 3;
 constexpr int kernel_not_found = 1014;
@@ -177,11 +175,11 @@ Vorn::EDGE_REFERENCE* edge_reference(tag_t tag) {
 tag_t datum_curve(Vorn::FEATURE_RECORD* record, tag_t gref, int* failure) {
   const tag_t snapshot = CMP_ask_curve_snapshot(gref, record, false, -1.0, failure);
   if (snapshot == 0) {
-    *failure = err_no_curve;
+    *failure = FEATBASE_ERR_no_edge;
     return 0;
   }
   if (*failure != 0) return 0;
-  if (!curve_reference_resolves(gref)) UPDATE_log_update_warning(record, err_no_curve);
+  if (!curve_reference_resolves(gref)) UPDATE_log_update_warning(record, FEATBASE_ERR_no_edge);
   return snapshot;
 }
 
@@ -191,7 +189,7 @@ void frame_on_curve(Vorn::FEATURE_RECORD* record, const OnCurve& in, bool reject
   if (reject_axis) {
     Vorn::EDGE_REFERENCE* eref = edge_reference(in.gref);
     if (eref && DATUM_is_a_datum_eref(eref, nullptr)) {
-      *failure = err_plane_on_axis;
+      *failure = DATUM_ERR_plane_on_axis;
       return;
     }
   }
@@ -252,7 +250,7 @@ void towards_edge_reference(const double point[3], Vorn::EDGE_REFERENCE* eref, d
   if (datum_edges::edge_of_ref(eref) == 0) return;
   int found = 0, kind = 0, error = 0;
   double a[3], b[3], c[3], r1, r2;
-  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != datum_edges::cls_line)
+  if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != VX_CLASS_line)
     return;
   // Line data are kernel lengths: the start and its chord.
   double q[3] = {a[0], a[1], a[2]}, u[3];
@@ -279,7 +277,7 @@ void towards_face_reference(const double point[3], Vorn::FACE_REFERENCE* fref, V
   double q[3], n[3], r1, r2;
   if (get_face_ref_data(fref, &found, q, n, &r1, &r2, &kind, &error) != 0) return;
   const datum_units::PartUnits units(fref);
-  if (kind == FREF_kind_plane) {
+  if (kind == VX_CLASS_plane) {
     units.to_part(q, 3);
     towards_plane(point, q, n, version, direction);
     return;
@@ -376,11 +374,11 @@ void frenet_daxis_ask_direction_to_reference(Vorn::FEATURE_RECORD* record, doubl
   OZ_CURVE_struct_s* curve = evcrvu(snapshot);
   if (!curve || evcrve(curve, 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
     evcrvf(curve);
-    *failure = err_no_curve;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   DATUM_ask_proj_from_point(point, in.line_face, direction, record);
-  if (dot(direction, direction) <= zero_sq) *failure = err_zero_direction;
+  if (dot(direction, direction) <= zero_sq) *failure = DATUM_ERR_zero_vector;
   evcrvf(curve);
 }
 

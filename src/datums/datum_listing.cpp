@@ -14,23 +14,19 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/mtx3.h"
+#include "foundry/services.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 
-extern "C" {
-// Message translation of user-facing texts; the text itself without it.
-__attribute__((weak)) const char* nat110(const char* text);
-}
-
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
 const char* translate(const char* text) {
-  const char* translated = nat110 ? nat110(text) : nullptr;
+  const char* translated = nat110(text);
   return translated ? translated : text;
 }
 
@@ -135,6 +131,10 @@ void DATUM_plane_regenerate_display_all(void) {
       while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0) OM_insert_into_tag_set(set, entity);
     }
     DSS_REGEN_regen_objects_in_set(set);
+  } catch (Vorn::Error::Exception& e) {
+    e.addSite(__FILE__, __LINE__, 0);
+    OM_delete_object(set);
+    throw;
   } catch (...) {
     OM_delete_object(set);
     throw;

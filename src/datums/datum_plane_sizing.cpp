@@ -7,6 +7,7 @@
 #include "datum_sizing.h"
 #include "datum_constr.h"
 #include "datum_csys.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
@@ -22,6 +23,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
@@ -102,7 +104,7 @@ namespace Vorn::DatumSizing {
 
 void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]) {
   double kb[6] = {0, 0, 0, 0, 0, 0};
-  KI_enbxen(entity, kb);
+  kernel_report::report_and_continue([&] { return KI_enbxen(entity, kb); });
   units.to_part(kb, 6);
   std::memcpy(box, kb, sizeof kb);
 }
@@ -337,12 +339,16 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (kernel == 0) continue;
     int type = 0;
-    if (VX_BODY_ask_type(kernel, &type) == 0 && type == 5603) continue;
+    if (kernel_report::report_and_continue([&] { return VX_BODY_ask_type(kernel, &type); }) == 0 &&
+        type == VX_BODY_type_minimum_c)
+      continue;
     int body_type = 0;
-    if (!all_bodies && KI_enbyty(kernel, &body_type) == 0 && body_type == 5602) continue;
+    if (!all_bodies && kernel_report::report_and_continue([&] { return KI_enbyty(kernel, &body_type); }) == 0 &&
+        body_type == VX_BODY_type_sheet_c)
+      continue;
     if (box != nullptr || diagonal != nullptr) {
       double kb[6];
-      const int code = KI_enbxen(kernel, kb);
+      const int code = kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); });
       if (code != 0) {
         if (ifail) *ifail = code;
         if (count) *count = n;
@@ -541,9 +547,13 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
   auto* fref = static_cast<Vorn::FACE_REFERENCE*>(face_reference != nullptr ? *face_reference : nullptr);
   int face = 0, error = 0;
   double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0}, r1 = 0, r2 = 0;
-  get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error);
+  // A kernel failure inside the reference query is a face that cannot be read.
+  if (kernel_report::report_and_continue(
+          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); }) != 0 &&
+      error == 0)
+    error = FEATBASE_ERR_no_face;
   if (error != 0) {
-    *ifail = error == 670269 ? 674604 : error;
+    *ifail = error == FEATBASE_ERR_no_face ? DATUM_ERR_missing_parent : error;
     return;
   }
   const datum_units::PartUnits units(fref);

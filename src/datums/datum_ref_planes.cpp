@@ -29,7 +29,7 @@ int read_face(Vorn::FACE_REFERENCE* fref, FaceData& f) {
   const datum_units::PartUnits units(fref);
   units.to_part(f.point, 3);
   units.to_part(&f.value1, 1);
-  if (f.kind == kind_torus) units.to_part(&f.value2, 1);
+  if (f.kind == VX_CLASS_torus) units.to_part(&f.value2, 1);
   return 0;
 }
 

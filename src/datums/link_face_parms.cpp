@@ -80,7 +80,7 @@ bool TurnsWithPick(FEATURE_RECORD* g, FACE_REFERENCE* face) {
   const char* type = g ? FREC_ask_type(g) : nullptr;
   const int subtype = g ? FREC_ask_subtype(g) : 0;
   if (type && std::strcmp(type, "SWEEP") == 0 && subtype >= 8 && subtype <= 10 && face->labelA == 0) return true;
-  return SWEEP_is_rev_dummy_fref && SWEEP_is_rev_dummy_fref(face);
+  return SWEEP_is_rev_dummy_fref(face);
 }
 
 void Negate(double v[3]) {

@@ -81,6 +81,8 @@ int create_dimensions(Vorn::FEATURE_RECORD* feature, const DIMENSION_descriptor_
       if (dimensions[i]) OM_delete_object(static_cast<OM_object_t*>(dimensions[i]));
       dimensions[i] = nullptr;
     }
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.endHandling();
     return e.askCode();
   }
   return 0;

@@ -171,6 +171,16 @@ void FREC_set_tool_body(FEATURE_RECORD* record, int body) {
   if (Record(record)) OM_set_int(record, FEATURE_RECORD::toolBodyAttId, body);
 }
 
+void FREC_ask_top_target_of_frec(FEATURE_RECORD* record, int* target) {
+  if (target) *target = FREC_ask_tool_body(record);
+}
+
+int FREC_ask_exps_of_frec(FEATURE_RECORD*, Vorn::EXP_expression*** exps, int* count) {
+  if (exps) *exps = nullptr;
+  if (count) *count = 0;
+  return 0;
+}
+
 int FREC_ask_time_stamp(FEATURE_RECORD* record) {
   return Record(record) ? record->timeStamp : static_cast<int>(FREC_no_time_stamp);
 }

@@ -88,6 +88,8 @@ void Run(void* transform, int* error, F f) {
     try {
       code = f(t);
     } catch (const Vorn::Error::Exception& e) {
+      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+      e.endHandling();
       code = e.askCode();
     }
   }

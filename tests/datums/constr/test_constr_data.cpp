@@ -20,6 +20,7 @@
 #include "foundry/check.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
@@ -84,6 +85,7 @@ class ConstraintData : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
+    KI_install_error_handler();  // as the host does at start-up
     const std::string name = "constr_" + std::to_string(++serial);
     ASSERT_EQ(PART_create(name.c_str(), PART_units_millimetres, &part_), 0);
     ASSERT_EQ(CONTEXT_set_work_part(part_), 0);

@@ -6,6 +6,7 @@
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -20,6 +21,7 @@ tag_t g_part = NULL_TAG;
 }
 
 void LinkedTest::SetUp() {
+  KI_install_error_handler();  // as the host does at start-up
   if (g_part == NULL_TAG) {
     ASSERT_EQ(PART_create("linked", PART_units_millimetres, &g_part), 0);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datum_extract.h"
+#include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -184,10 +185,14 @@ TEST_F(LinkState, SourcesAndTransformsOfLiveLinksOnly) {
     OM_delete_object(sources);
     OM_delete_object(xforms);
   }
-  // One part: no inter-part references, nothing positioned.
-  EXPECT_FALSE(DATUM_extract_detect_ip_references(moved));
   EXPECT_FALSE(DATUM_extract_is_extract_pilo(moved));
   Delete(moved);
+  // Parameters of a record of the source's part: no inter-part references.
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::DATUM_plane_extract_parmsClassId, &record), 0);
+  auto* owned = static_cast<DATUM_extract_parms*>(FREC_ask_parms(record));
+  OM_set_tag(owned, DATUM_extract_parms::datumAttId, LinkedCopy(source, xform));
+  EXPECT_FALSE(DATUM_extract_detect_ip_references(owned));
 }
 
 TEST_F(LinkState, SetTransformLeavesPlainTransformsAlone) {

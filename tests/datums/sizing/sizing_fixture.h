@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -58,6 +59,7 @@ class SizingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
+    KI_install_error_handler();  // as the host does at start-up
     DISP_TEST_reset();
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     const std::string name = "sizing_" + std::to_string(++serial);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "ledger/ki.h"
@@ -47,7 +48,26 @@ std::vector<double> Reals(int list) {
   return v;
 }
 
-TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
+// Loading the platform installs no handler: a kernel failure comes back as
+// its code until the host installs one. The check runs in a fresh process.
+TEST(KernelErrorHandler, OnlyTheHostInstallsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int code = KI_delent(DeadTag());
+        KI_install_error_handler();
+        const int raised = RaisedCode([] { KI_delent(DeadTag()); });
+        std::exit(code == 68 && raised == 820068 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+class KernelErrors : public ::testing::Test {
+ protected:
+  void SetUp() override { KI_install_error_handler(); }
+};
+
+TEST_F(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   int dead = DeadTag();
   int cls = 0;
   // A plain kernel call: the handler raises 820000 + n.
@@ -77,7 +97,7 @@ TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   EXPECT_EQ(RaisedCode([&] { KI_delent(dead); }), 820068);
 }
 
-TEST(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
+TEST_F(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
   int body = 0;
   ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &kFrame, &body), 0);
   int type = -1;
@@ -97,7 +117,7 @@ TEST(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
   EXPECT_EQ(KI_delent(body), 0);
 }
 
-TEST(KernelErrors, MildErrorsReturnWhileIgnored) {
+TEST_F(KernelErrors, MildErrorsReturnWhileIgnored) {
   VX_PLANE_sf_s plane{kFrame};
   int surf = 0;
   ASSERT_EQ(VX_PLANE_create(&plane, &surf), 0);
@@ -117,7 +137,7 @@ TEST(KernelErrors, MildErrorsReturnWhileIgnored) {
   EXPECT_EQ(KI_delent(surf), 0);
 }
 
-TEST(KernelErrors, KernelCodeRange) {
+TEST_F(KernelErrors, KernelCodeRange) {
   struct Row {
     int code;
     bool kernel;

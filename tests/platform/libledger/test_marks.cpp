@@ -6,6 +6,7 @@
 #include "foundry/journal.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "ledger_fixture.h"
 #include "vxengine/vx.h"
@@ -49,6 +50,7 @@ bool Alive(Vorn::OM::Object* object) { return OM_valid_pointer(object); }
 class Marks : public ::testing::Test {
  protected:
   void SetUp() override {
+    KI_install_error_handler();  // as the host does at start-up
     ledgertest::RegisterClasses();
     body = Block();
     shift_x = Shift(0.1, 0, 0);

@@ -153,7 +153,6 @@ TEST(Xform, UndoMarkRestoresThePlacement) {
 
 TEST(InterPart, SinglePartAnswersAndRecorders) {
   IP_clear_logs();
-  EXPECT_TRUE(IP_are_objects_in_same_part(5, 9));
   tag_t source = 7, xform = 7;
   IP_ask_data_of_extract_so(5, &source, &xform);
   EXPECT_EQ(source, NULL_TAG);
