@@ -5,6 +5,7 @@
 // are not reset.
 
 #include "brenfold_export.h"
+#include "datum_errors.h"
 #include "foundry/om.h"
 
 namespace Vorn {
@@ -12,20 +13,6 @@ class FEATURE_RECORD;
 class FACE_REFERENCE;
 class EDGE_REFERENCE;
 }  // namespace Vorn
-
-// Codes of the datum axis calculations and checks that the feature core's
-// and the kernel's own codes do not cover.
-enum DATUM_AXIS_error_e {
-  DATUM_AXIS_ERR_closed_edge = 670301,      // the edge of an edge axis has fewer than two end points
-  DATUM_AXIS_ERR_no_edge = 670305,          // the edge reference does not resolve to an edge
-  DATUM_AXIS_ERR_not_axial = 670306,        // the face of an axis through a face is not axial
-  DATUM_AXIS_ERR_no_plane = 670840,         // a coordinate axis whose plane reference names no datum plane
-  DATUM_AXIS_ERR_bad_axis_index = 670841,   // which_axis outside 1 to 6
-  DATUM_AXIS_ERR_no_intersection = 670842,  // the two faces of an intersection axis do not meet
-  DATUM_AXIS_ERR_bad_frenet_type = 670843,  // frenet_type outside 1 to 7
-  DATUM_AXIS_ERR_no_tangent = 670844,       // the curve's first derivative vanishes at the point
-  DATUM_AXIS_ERR_bad_method = 670845,       // the datum's transform holds no parameters of the method
-};
 
 extern "C" {
 

@@ -16,6 +16,7 @@
 // datum calculation, refused before anything is written.
 
 #include "brenfold_export.h"
+#include "datum_errors.h"
 
 namespace Vorn {
 class FEATURE_PARMS;
@@ -48,10 +49,6 @@ class FRENET_DPLANE_PARMS;
 }  // namespace Vorn
 
 extern "C" {
-
-enum DATUM_BY_METHOD_error_e {
-  DATUM_ERR_no_method = 670800,  // the record's type string or subtype names no datum calculation
-};
 
 // "DATUM_PLANE" of subtype 1 (offset), 2 (three points) or 3 (centre): the
 // parameters' datum_plane_parms become the transform's (type 14) and are

@@ -19,6 +19,7 @@
 // class is not registered.
 
 #include "brenfold_export.h"
+#include "datum_errors.h"
 #include "foundry/types.h"
 #include "foundry/ustring.h"
 
@@ -27,13 +28,6 @@ class CM_reference;
 class FACE_REFERENCE;
 class FEATURE_RECORD;
 }  // namespace Vorn
-
-enum DATUM_dialog_error_e {
-  DATUM_DIALOG_ERR_unknown_method = 670437,  // table gives an unknown method, or a kind above 8
-  DATUM_DIALOG_ERR_no_snapshot = 670178,     // the curve of an on-curve plane cannot be snapshot
-  DATUM_DIALOG_ERR_no_point = 670297,        // an end or mid point was asked of an edge without one
-  DATUM_DIALOG_ERR_no_curve = 670050,        // the temporary curve of a non-linear edge failed
-};
 
 // Point selectors of a point reference (Get_point).
 enum DATUM_point_selector_e {

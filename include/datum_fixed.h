@@ -6,6 +6,7 @@
 // wb_datum_axis).
 
 #include "brenfold_export.h"
+#include "datum_errors.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 
@@ -15,15 +16,6 @@ namespace Vorn {
 class KLINK_daxis_feat;
 class KLINK_dplane_feat;
 }  // namespace Vorn
-
-// Codes of the fixed datums.
-enum {
-  // A direction of zero length given through the rule language.
-  DATUM_FIXED_ERR_zero_direction = 670121,
-  // The values give no datum entity: points that coincide, a zero normal,
-  // values that are not finite.
-  DATUM_FIXED_ERR_no_entity = 670122,
-};
 
 extern "C" {
 

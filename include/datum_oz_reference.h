@@ -6,23 +6,12 @@
 // ui_create_relative_daxis / ui_create_relative_dplane.
 
 #include "brenfold_export.h"
+#include "datum_errors.h"
 #include "foundry/types.h"
 
 namespace Vorn {
 class CM_reference;
 }
-
-enum DATUM_OZ_error_e {
-  DATUM_OZ_ERR_no_kernel_tag = 875288,     // result: no kernel tag for the body, face or edge
-  DATUM_OZ_ERR_same_body = 875358,         // same body as a first cylindrical selection
-  DATUM_OZ_ERR_too_many = 875359,          // the count is outside 0..DATUM_OZ_max_references - 1
-  DATUM_OZ_ERR_no_point = 670050,          // no point, a curved edge as edge, or an edge picked twice
-  DATUM_OZ_ERR_no_edge_reference = 670178, // the edge has no reference
-  DATUM_OZ_ERR_no_face_reference = 670077, // the face has no reference
-  DATUM_OZ_ERR_face_twice = 672057,        // face picked twice
-  DATUM_OZ_ERR_dplane_twice = 670051,      // datum plane picked twice
-  DATUM_OZ_ERR_daxis_twice = 670048,       // datum axis picked twice
-};
 
 // Entries the caller's arrays hold: the references of one relative datum.
 enum { DATUM_OZ_max_references = 3 };

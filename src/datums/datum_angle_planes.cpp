@@ -6,10 +6,12 @@
 
 #include "datum_cyl_tan_planes.h"
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_plane_face_support.h"
 #include "datum_queries.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "vorn/AXI_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
@@ -21,12 +23,6 @@ namespace {
 
 constexpr double parallel_face_tol = 1e-6;
 
-constexpr int err_no_face = 674604;
-constexpr int err_no_line = 670305;
-constexpr int err_no_parents = 674605;
-constexpr int err_not_planar = 670321;
-constexpr int err_not_straight = 670322;
-constexpr int err_not_parallel = 670323;
 
 // Two points of the line in part units and its direction.
 int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double direction[3]) {
@@ -38,8 +34,8 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
   }
   datum_edges::EdgeData e;
   if (const int error = datum_edges::read_edge(static_cast<Vorn::EDGE_REFERENCE*>(line), e)) return error;
-  if (e.kind != datum_edges::cls_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
-    return err_not_straight;
+  if (e.kind != VX_CLASS_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
+    return DATUM_ERR_edge_not_straight;
   copy3(e.A, p0);
   copy3(e.B, p1);
   copy3(e.C, direction);
@@ -48,14 +44,12 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
 
 // Turns the Y and Z rows of the frame about its X row through the origin.
 int turn_frame(const double origin[3], double frame[9], double angle) {
-  double motion[16];
+  Vorn::Math::RowMotion motion;
   int error = 0;
-  get_axis_rota_motion(origin, frame, angle, motion, &error);
+  get_axis_rota_motion(origin, frame, angle, motion.m, &error);
   if (error) return error;
-  for (int row = 1; row < 3; ++row) {
-    const double r[3] = {frame[3 * row], frame[3 * row + 1], frame[3 * row + 2]};
-    for (int j = 0; j < 3; ++j) frame[3 * row + j] = r[0] * motion[j] + r[1] * motion[4 + j] + r[2] * motion[8 + j];
-  }
+  motion.apply_vector(frame + 3, frame + 3);
+  motion.apply_vector(frame + 6, frame + 6);
   return 0;
 }
 
@@ -75,7 +69,7 @@ void line_angle_plane(Vorn::FEATURE_RECORD* record, double origin[3], double nor
   *error = 0;
   auto* m = method_of_record<Method>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   angle_plane(m->edge_ref, m->face_ref, expression_value(m->angle), origin, normal, frame, error);
@@ -93,7 +87,9 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
   const bool have_line = is_kind_of(line, Vorn::CM_reference::ThisClassId);
   const bool have_face = is_kind_of(face, Vorn::FACE_REFERENCE::ThisClassId);
   if (!have_line || !have_face) {
-    const int code = have_line ? err_no_face : have_face ? err_no_line : err_no_parents;
+    int code = DATUM_ERR_missing_parents;
+    if (have_line) code = DATUM_ERR_missing_parent;
+    if (have_face) code = FEATBASE_ERR_no_edge;
     ERROR_raise(__FILE__, __LINE__, code, "Parents are NULL: plane undefinable!");
   }
   *error = 0;
@@ -101,20 +97,20 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
   if ((*error = line_of(line, p0, p1, direction)) != 0) return;
   FaceData f;
   if ((*error = read_face(face, f)) != 0) return;
-  if (f.kind != kind_plane) {
-    *error = err_not_planar;
+  if (f.kind != VX_CLASS_plane) {
+    *error = DATUM_ERR_face_not_planar;
     return;
   }
   double d[3], n[3];
   unit(direction, d);
   unit(f.direction, n);
   if (std::fabs(dot(n, d)) > parallel_face_tol) {
-    *error = err_not_parallel;
+    *error = DATUM_ERR_edge_not_parallel;
     return;
   }
   double y[3];
   cross(n, d, y);
-  if (MTX3_init_y_z(y, n, frame) != 0)
+  if (MTX3_init_y_z(y, n, frame) != 1)
     ERROR_internal(__FILE__, __LINE__, "The output matrix of get_angle_plane_init_csys() is not orthonormal !");
   for (int i = 0; i < 3; ++i) origin[i] = 0.5 * (p0[i] + p1[i]);
 }
@@ -134,7 +130,7 @@ void turn_angle_plane_frame(OM_object_t* transform, double origin[3], double nor
   *error = 0;
   auto* m = datum_class::as_kind<Vorn::CYL_ANG_DPLANE_XFORM_PARMS>(method_of_transform(transform));
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   angle_plane(m->cyl_fref, m->ang_fref, expression_value(m->angle), origin, normal, frame, error);
@@ -146,7 +142,7 @@ void calculate_cyl_ang_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
   OM_object_t* transform = transform_of_record(record);
   auto* m = datum_class::as_kind<Vorn::CYL_ANG_DPLANE_XFORM_PARMS>(method_of_transform(transform));
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   auto* cyl = static_cast<Vorn::FACE_REFERENCE*>(m->cyl_fref);

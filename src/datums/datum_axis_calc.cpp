@@ -8,6 +8,7 @@
 #include "datum_axis_checks.h"
 #include "datum_class_test.h"
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
 #include "datum_plane_face_support.h"
 #include "datum_record_methods.h"
@@ -45,15 +46,9 @@ using datum_record::method_of_transform;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double min_axis_length = 1e-7;
 
-constexpr int err_not_line = 670292;
-constexpr int err_parallel_planes = 670294;
-constexpr int err_points_too_close = 670302;
-constexpr int err_no_model_curve = 670362;
-constexpr int err_no_parents = 674604;
-constexpr int kind_plane = FREF_kind_plane;
 constexpr int which_end_reversed = 3;
 
 void reverse_if_asked(Vorn::FEATURE_RECORD* record, double start[3], double end[3]) {
@@ -84,7 +79,7 @@ int resolve_parent(OM_object_t* object, Parent* p) {
     p->tag = OM_ask_object_tag(object);
     PLANE_ask_point(p->tag, p->point);
     PLANE_ask_direction(p->tag, p->normal);
-    p->kind = kind_plane;
+    p->kind = VX_CLASS_plane;
   }
   return 0;
 }
@@ -114,20 +109,19 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
                         const double second_point[3], const double first_normal[3],
                         const double second_normal[3], double start[3], double end[3], double direction[3],
                         int* error) {
-  double kernel_to_part = 1.0;
-  pxsfac_read_kvwb(&kernel_to_part, nullptr);
+  const double kernel_to_part = datum_units::PartUnits().kernel_to_part();
   KernelResults results;
-  if (first_kind != kind_plane && second_kind != kind_plane) {
+  if (first_kind != VX_CLASS_plane && second_kind != VX_CLASS_plane) {
     if (PX_int_face_and_face(first, second, 0, nullptr, &results.n_curves, &results.list) != 0) {
       *error = DATUM_AXIS_ERR_no_intersection;
       return;
     }
   } else {
-    const bool first_is_plane = first_kind == kind_plane;
+    const bool first_is_plane = first_kind == VX_CLASS_plane;
     const tag_t face = first_is_plane ? second : first;
     if (pxplsu(first_is_plane ? first_point : second_point, first_is_plane ? first_normal : second_normal,
                &results.surface) != 0) {
-      *error = err_not_line;
+      *error = DATUM_ERR_bad_face_geometry;
       return;
     }
     if (PX_int_face_and_surf(face, results.surface, 0, nullptr, &results.n_curves, &results.list) != 0) {
@@ -145,13 +139,13 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
   int status = 0;
   pxtccu(curve, kernel_to_part * 1e-5, &line, &status);
   if (status != 0 || line == 0) {
-    *error = err_no_model_curve;
+    *error = DATUM_ERR_no_model_curve;
     return;
   }
   UPDATE_log_entity_to_delete(line);
   double ends[6];
   if (RM_ask_entity_type(line) != RM_type_line || ES_ask_coordinates_of_line(line, ends) != 0) {
-    *error = err_not_line;
+    *error = DATUM_ERR_bad_face_geometry;
     return;
   }
   for (int i = 0; i < 3; ++i) {
@@ -200,7 +194,7 @@ void calculate_2po_daxis_data(Vorn::FEATURE_RECORD* record, double start[3], dou
     return;
   const double d[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
   if (!(std::sqrt(dot(d, d)) >= min_axis_length)) {
-    *error = err_points_too_close;
+    *error = DATUM_ERR_points_too_close;
     return;
   }
   reverse_if_asked(record, start, end);
@@ -281,7 +275,9 @@ void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double 
 void calculate_int_2pl_data(OM_object_t* first, OM_object_t* second, double start[3], double end[3],
                             double direction[3], int version, int* error) {
   *error = 0;
-  if (!first || !second) ERROR_raise(__FILE__, __LINE__, err_no_parents, "Parents are NULL: plane undefinable!");
+  if (!first || !second) ERROR_raise(__FILE__, __LINE__, DATUM_ERR_missing_parent, "Parents are NULL: plane undefinable!");
+  // The model routines below work in the units of the referencing part.
+  const datum_units::PartUnits units(first);
   Parent a, b;
   if ((*error = resolve_parent(first, &a)) != 0 || (*error = resolve_parent(second, &b)) != 0) return;
   calculate_int_2pl_data(a.tag, a.kind, b.tag, b.kind, a.point, b.point, a.normal, b.normal, start, end, direction,
@@ -293,7 +289,7 @@ void calculate_int_2pl_data(tag_t first, int first_kind, tag_t second, int secon
                             const double second_normal[3], double start[3], double end[3], double direction[3],
                             int version, int* error) {
   *error = 0;
-  if (first_kind != kind_plane || second_kind != kind_plane) {
+  if (first_kind != VX_CLASS_plane || second_kind != VX_CLASS_plane) {
     faces_meeting_line(first, first_kind, second, second_kind, first_point, second_point, first_normal,
                        second_normal, start, end, direction, error);
     return;
@@ -301,7 +297,7 @@ void calculate_int_2pl_data(tag_t first, int first_kind, tag_t second, int secon
   double un[3] = {first_normal[0], first_normal[1], first_normal[2]};
   double um[3] = {second_normal[0], second_normal[1], second_normal[2]};
   if (are_parallel_normals(un, um)) {
-    *error = err_parallel_planes;
+    *error = DATUM_ERR_bad_parallelism;
     return;
   }
   double nm[3], d[3];

@@ -7,16 +7,17 @@
 #include <cstring>
 
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_frenet.h"
 #include "datum_pending.h"
 #include "datum_record_methods.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "numerics/mtx4.h"
-#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 
@@ -25,7 +26,7 @@ namespace {
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 constexpr int version_bit_strict_axis = 0x20;
 
@@ -56,9 +57,10 @@ bool local_axis(Vorn::FEATURE_RECORD* feature, AxisRule rule, double axis[3], in
     axis[0] = 1.0, axis[1] = 0.0, axis[2] = 0.0;
     return true;
   }
-  if (!get_axis_tags || !get_direction_values) return false;
   tag_t tags[2] = {0, 0};
   if ((*failure = get_axis_tags(feature, tags)) != 0) return false;
+  // Without the directions the rule needs the feature has no axis.
+  if (tags[0] == 0 || (rule == AxisRule::block && tags[1] == 0)) return false;
   double dirs[2][3] = {{0, 0, 0}, {0, 0, 0}};
   for (int i = 0; i < 2; ++i) {
     if (tags[i] != 0 && (*failure = get_direction_values(tags[i], dirs[i])) != 0) return false;
@@ -80,7 +82,7 @@ void check_edg_daxis_validity(Vorn::EDGE_REFERENCE** edge_ref, int* failure) {
   *failure = 0;
   const int edge = datum_edges::edge_of_ref(edge_ref ? *edge_ref : nullptr);
   if (edge == 0) {
-    *failure = DATUM_AXIS_ERR_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   double ends[6];
@@ -93,11 +95,12 @@ void get_feature_axis(Vorn::FEATURE_RECORD* record, double axis[3], int* has_axi
   Vorn::FEATURE_RECORD* feature = record;
   const char* type = record ? FREC_ask_type(record) : nullptr;
   if (type_is(type, "INSTANCE")) {
-    feature = ui_get_master_feature ? ui_get_master_feature(record) : nullptr;
+    feature = ui_get_master_feature(record);
     type = feature ? FREC_ask_type(feature) : nullptr;
   }
-  if (feature && SWEEP_is_a_sweep_frec && SWEEP_is_a_sweep_frec(feature)) {
-    if (!SWEEP_ask_axis || !SWEEP_ask_axis(feature, axis)) *has_axis = 0;
+  if (feature && SWEEP_is_a_sweep_frec(feature)) {
+    double point[3];
+    if (SWEEP_ask_axis(feature, point, axis) != 0) *has_axis = 0;
     return;
   }
   const AxisRule rule = feature ? axis_rule(type) : AxisRule::none;
@@ -108,7 +111,7 @@ void get_feature_axis(Vorn::FEATURE_RECORD* record, double axis[3], int* has_axi
   }
   // Blocks, cylinders and cones keep their directions in absolute space.
   double mapped[3] = {local[0], local[1], local[2]};
-  if (!type_is(type, "BLOCK") && !type_is(type, "CYLINDER") && !type_is(type, "CONE") && cm_eval_transform) {
+  if (!type_is(type, "BLOCK") && !type_is(type, "CYLINDER") && !type_is(type, "CONE")) {
     double placement[16];
     cm_eval_transform(record, 1, 0, placement);
     h114(local, placement, mapped);
@@ -129,15 +132,15 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
     *failure = error;
     return;
   }
-  for (int i = 0; i < 3; ++i) point[i] *= pxsfac[1];
+  datum_units::PartUnits(fref).to_part(point, 3);
   VEC3_unitize(d, unit_tol, nullptr, direction);
 
-  if (SWEEP_is_rev_dummy_fref && SWEEP_is_rev_dummy_fref(fref)) return;
-  if (kind == FREF_kind_torus) return;
-  const bool axial = kind == FREF_kind_cylinder || kind == FREF_kind_cone || kind == FREF_kind_sphere ||
-                     kind == FREF_kind_revolved;
+  if (SWEEP_is_rev_dummy_fref(fref)) return;
+  if (kind == VX_CLASS_torus) return;
+  const bool axial = kind == VX_CLASS_cyl || kind == VX_CLASS_cone || kind == VX_CLASS_sphere ||
+                     kind == VX_CLASS_spun_surf;
   if (!axial && !type_is(type, "SWP104")) {
-    *failure = DATUM_AXIS_ERR_not_axial;
+    *failure = DATUM_ERR_not_axial;
     return;
   }
   double feature_axis[3];
@@ -152,7 +155,7 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
       for (int i = 0; i < 3; ++i) direction[i] = feature_axis[i];
     }
   } else if (!axial && record && (FREC_ask_frec_version(record) & version_bit_strict_axis) != 0) {
-    *failure = DATUM_AXIS_ERR_not_axial;
+    *failure = DATUM_ERR_not_axial;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_objects.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_record_methods.h"
 #include "datum_sizing_common.h"
@@ -46,12 +47,11 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-constexpr int kUndefinedKind = 670437;
 
 // Class of each constraint kind, 0..7.
 int class_of_type(int type) {
   if (type < 0 || type >= CONSTR_MNGMT_NUM_CONSTRAINTS)
-    ERROR_raise(__FILE__, __LINE__, kUndefinedKind, "Failed to create undefined parms!");
+    ERROR_raise(__FILE__, __LINE__, DATUM_ERR_undefinable, "Failed to create undefined parms!");
   const int ids[CONSTR_MNGMT_NUM_CONSTRAINTS] = {
       Vorn::CONSTR_COIN_PARMS::ThisClassId, Vorn::CONSTR_PAR_PARMS::ThisClassId,   Vorn::CONSTR_PERP_PARMS::ThisClassId,
       Vorn::CONSTR_CEN_PARMS::ThisClassId,  Vorn::CONSTR_TGT_PARMS::ThisClassId,   Vorn::CONSTR_DIST_PARMS::ThisClassId,
@@ -75,7 +75,8 @@ EXP_expression_t* expression_of(tag_t tag) {
 
 bool kernel_edge_is_line(int edge) {
   int curve = 0, kind = 0;
-  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 && kind == 3001;
+  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 &&
+         kind == VX_CLASS_line;
 }
 
 // Geometry class of a constraint geometry.
@@ -87,7 +88,7 @@ int classify(tag_t tag) {
     if (!EREF_is_solid_eref(eref)) return CONSTR_MNGMT_GEOM_AXIS;
     int edge = 0, kind = 0, error = 0;
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
-    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != 3001)
+    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != VX_CLASS_line)
       return CONSTR_MNGMT_GEOM_CURVE;
     return CONSTR_MNGMT_GEOM_LINEAR;
   }
@@ -277,7 +278,9 @@ int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
     copy_text(slot.cst_str, "0.0");
   }
   data->within_modeling = true;
-  for (int i = 0; i < 3; ++i) data->old_matrix[4 * i] = data->root_matrix[4 * i] = 1.0;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(data->old_matrix, identity, sizeof identity);
+  std::memcpy(data->root_matrix, identity, sizeof identity);
   data->status = -1;
   return 0;
 }
@@ -390,7 +393,7 @@ void CONSTR_MNGMT_get_offset_and_flip(Vorn::OM::Object* parms, CONSTR_MNGMT_offs
     copy_text(out->offset_str, EXP_ask_exp_str_of_exp(e));
     out->offset_value = EXP_ask_value_of_exp_tag(out->offset_exp);
   }
-  out->offset_reversed = OM_ask_logical(parms, Vorn::DPLANE_CONSTR_PARMS::m_offsetFlipAttId);
+  out->offset_reversed = static_cast<const Vorn::DPLANE_CONSTR_PARMS*>(parms)->GetOffsetFlip();
 }
 
 void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text, tag_t offset_exp, const bool* flip,
@@ -443,7 +446,7 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
     plane->SetOffset(NULL_TAG);
     if (current != NULL_TAG) UPDATE_log_entity_to_delete(current);
   }
-  if (flip != nullptr) OM_set_logical(parms, Vorn::DPLANE_CONSTR_PARMS::m_offsetFlipAttId, *flip);
+  if (flip != nullptr) plane->SetOffsetFlip(*flip);
 }
 
 void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data, bool use_stored_value) {

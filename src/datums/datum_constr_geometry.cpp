@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datum_constr.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "datum_sizing_common.h"
 #include "document/es.h"
@@ -14,6 +15,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -25,32 +27,30 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-enum {
-  kNoFace = 670077,
-  kUnsupported = 670297,
-  kNoObject = 670305,
-  kNoAxis = 670306,
-  kBadEdge = 670309,
-  kNoKernelEntity = 671387,
-};
-
-void to_part(const VX_VECTOR_s& v, double out[3]) {
-  out[0] = v.x * pxsfac[1];
-  out[1] = v.y * pxsfac[1];
-  out[2] = v.z * pxsfac[1];
+void to_part(const datum_units::PartUnits& units, const VX_VECTOR_s& v, double out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+  units.to_part(out, 3);
 }
 
 // End points of a straight kernel edge in part units.
-int kernel_edge_line(int edge, double p1[3], double p2[3]) {
+int kernel_edge_line(const datum_units::PartUnits& units, int edge, double p1[3], double p2[3]) {
+  using kernel_report::report_and_continue;
   int curve = 0, cls = 0, vertices[2] = {0, 0};
-  if (VX_EDGE_ask_curve(edge, &curve) != 0 || curve == 0 || VX_ENTITY_ask_class(curve, &cls) != 0 || cls != 3001)
-    return kBadEdge;
-  if (VX_EDGE_ask_vertices(edge, vertices) != 0 || vertices[0] == 0 || vertices[1] == 0) return kBadEdge;
+  if (report_and_continue([&] { return VX_EDGE_ask_curve(edge, &curve); }) != 0 || curve == 0 ||
+      report_and_continue([&] { return VX_ENTITY_ask_class(curve, &cls); }) != 0 || cls != VX_CLASS_line)
+    return DATUM_ERR_bad_relation;
+  if (report_and_continue([&] { return VX_EDGE_ask_vertices(edge, vertices); }) != 0 || vertices[0] == 0 ||
+      vertices[1] == 0)
+    return DATUM_ERR_bad_relation;
   for (int k = 0; k < 2; ++k) {
     int point = 0;
     VX_VECTOR_s position{};
-    if (VX_VERTEX_ask_point(vertices[k], &point) != 0 || VX_POINT_ask(point, &position) != 0) return kBadEdge;
-    to_part(position, k == 0 ? p1 : p2);
+    if (report_and_continue([&] { return VX_VERTEX_ask_point(vertices[k], &point); }) != 0 ||
+        report_and_continue([&] { return VX_POINT_ask(point, &position); }) != 0)
+      return DATUM_ERR_bad_relation;
+    to_part(units, position, k == 0 ? p1 : p2);
   }
   return 0;
 }
@@ -78,51 +78,57 @@ bool kernel_face_of(tag_t tag, int* face) {
   *face = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
     int target = 0;
-    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), face, &target);
-    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
+    // A kernel failure inside the reference queries is a face that is not there.
+    if (kernel_report::report_and_continue([&] { FREF_ask_face_on_top_target(fref, face, &target); }) != 0)
+      *face = 0;
+    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(fref);
   } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
     *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   }
   return *face != 0;
 }
 
-int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind) {
+int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
+                       int* kind) {
+  using kernel_report::report_and_continue;
   int surf = 0;
   *kind = 500;
-  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0) return kNoFace;
-  VX_ENTITY_ask_class(surf, kind);
+  if (face == 0 || report_and_continue([&] { return VX_FACE_ask_surf(face, &surf); }) != 0 || surf == 0)
+    return DATUM_ERR_no_face;
+  report_and_continue([&] { return VX_ENTITY_ask_class(surf, kind); });
   VX_AXIS2_sf_s basis{};
-  if (*kind == 4002) {
+  if (*kind == VX_CLASS_cyl) {
     VX_CYL_sf_s cyl{};
-    if (VX_CYL_ask(surf, &cyl) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_CYL_ask(surf, &cyl); }) != 0) return DATUM_ERR_not_axial;
     basis = cyl.basis_set;
-  } else if (*kind == 4003) {
+  } else if (*kind == VX_CLASS_cone) {
     VX_CONE_sf_s cone{};
-    if (VX_CONE_ask(surf, &cone) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_CONE_ask(surf, &cone); }) != 0) return DATUM_ERR_not_axial;
     basis = cone.basis_set;
-  } else if (*kind == 4005) {
+  } else if (*kind == VX_CLASS_torus) {
     VX_TORUS_sf_s torus{};
-    if (VX_TORUS_ask(surf, &torus) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_TORUS_ask(surf, &torus); }) != 0) return DATUM_ERR_not_axial;
     basis = torus.basis_set;
   } else {
-    return kNoAxis;
+    return DATUM_ERR_not_axial;
   }
   const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
   const double r[3] = {basis.ref_direction.x, basis.ref_direction.y, basis.ref_direction.z};
   double w[3];
   cross(a, r, w);
   double location[3];
-  to_part(basis.location, location);
+  to_part(units, basis.location, location);
   // The face spans the axis between its extreme points along -a and a.
   double ends[2][3];
   for (int k = 0; k < 2; ++k) {
     const double s = k == 0 ? -1.0 : 1.0;
     const VX_VECTOR_s d1{s * a[0], s * a[1], s * a[2]}, d2{r[0], r[1], r[2]}, d3{s * w[0], s * w[1], s * w[2]};
     VX_VECTOR_s extreme{};
-    if (VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme) != 0) return kNoAxis;
+    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme); }) != 0) return DATUM_ERR_not_axial;
     double p[3], d[3];
-    to_part(extreme, p);
+    to_part(units, extreme, p);
     sub(p, location, d);
     const double t = dot(d, a);
     for (int i = 0; i < 3; ++i) ends[k][i] = location[i] + t * a[i];
@@ -188,59 +194,61 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
   *err = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(geometry);
   if (object == nullptr) {
-    *err = kNoObject;
+    *err = FEATBASE_ERR_no_edge;
     return;
   }
+  const datum_units::PartUnits units(geometry);
   double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
   int code = 0;
-  *kind = 3001;
+  *kind = VX_CLASS_line;
   if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
     int edge = 0, edge_kind = 0, error = 0;
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
     code = get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(object), &edge, &edge_kind, a, b, c, &r1, &r2, &error);
-    if (code == 0 && edge_kind != 3001) code = kBadEdge;
-    if (code == 0)
-      for (int i = 0; i < 3; ++i) {
-        p1[i] = a[i] * pxsfac[1];
-        p2[i] = b[i] * pxsfac[1];
-      }
+    if (code == 0 && edge_kind != VX_CLASS_line) code = DATUM_ERR_bad_relation;
+    if (code == 0) {
+      std::memcpy(p1, a, sizeof a);
+      std::memcpy(p2, b, sizeof b);
+      units.to_part(p1, 3);
+      units.to_part(p2, 3);
+    }
   } else if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     int face = 0;
-    code = kernel_face_of(geometry, &face) ? revolved_face_axis(face, p1, p2, d, kind) : kNoFace;
+    code = kernel_face_of(geometry, &face) ? revolved_face_axis(units, face, p1, p2, d, kind) : DATUM_ERR_no_face;
   } else if (!RM_is_entity(geometry)) {
-    code = kUnsupported;
+    code = DATUM_ERR_bad_curve_class;
   } else {
     switch (RM_ask_entity_type(geometry)) {
       case RM_type_solid:
         if (ES_solid_is_a_face(geometry)) {
           int face = 0;
-          code = kernel_face_of(geometry, &face) ? revolved_face_axis(face, p1, p2, d, kind) : kNoFace;
+          code = kernel_face_of(geometry, &face) ? revolved_face_axis(units, face, p1, p2, d, kind) : DATUM_ERR_no_face;
         } else if (ES_solid_is_an_edge(geometry)) {
           const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(geometry));
-          code = edge == 0 ? kNoKernelEntity : kernel_edge_line(edge, p1, p2);
+          code = edge == 0 ? DATUM_ERR_no_kernel_entity : kernel_edge_line(units, edge, p1, p2);
         } else {
-          code = kUnsupported;
+          code = DATUM_ERR_bad_curve_class;
         }
         break;
       case RM_type_line: {
         double ends[6];
-        code = ES_ask_coordinates_of_line(geometry, ends) == 0 ? 0 : kUnsupported;
+        code = ES_ask_coordinates_of_line(geometry, ends) == 0 ? 0 : DATUM_ERR_bad_curve_class;
         std::memcpy(p1, ends, sizeof p1);
         std::memcpy(p2, ends + 3, sizeof p2);
         break;
       }
       case RM_type_datum_axis:
-        code = DAXIS_ask_end_points(geometry, p1, p2) == 0 ? 0 : kUnsupported;
+        code = DAXIS_ask_end_points(geometry, p1, p2) == 0 ? 0 : DATUM_ERR_bad_curve_class;
         break;
       default:
-        code = kUnsupported;
+        code = DATUM_ERR_bad_curve_class;
     }
   }
   if (code != 0) {
     *err = code;
     return;
   }
-  if (*kind == 3001) sub(p2, p1, d);
+  if (*kind == VX_CLASS_line) sub(p2, p1, d);
   double u[3] = {0, 0, 0};
   VEC3_unitize(d, kLengthTol, nullptr, u);
   set3(start, p1);

@@ -9,6 +9,7 @@
 #include "datum_by_method.h"
 #include "datum_class_test.h"
 #include "datum_entity_create.h"
+#include "datum_errors.h"
 #include "datum_queries.h"
 #include "featurebase/cmp.h"
 #include "featurebase/datum_services.h"
@@ -81,7 +82,6 @@ using Vorn::OM::AttributeId;
 
 namespace {
 
-constexpr int kSnapshotRefused = 670178;
 constexpr int kPlaneTransform = 14;
 constexpr int kAxisTransform = 17;
 
@@ -210,10 +210,7 @@ void run_plane(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, 
   *failure = create_method_plane({option, parms, record, completion}, method);
 }
 
-template <class T>
-T* as(OM_object_t* object) {
-  return static_cast<T*>(object);
-}
+using datum_class::as;
 
 }  // namespace
 
@@ -296,11 +293,11 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
     }
     if (is_kind_of(curve, Vorn::EDGE_REFERENCE::ThisClassId) &&
         CMP_create_snapshot(static_cast<Vorn::CM_reference*>(curve), rec, false) != 0)
-      return kSnapshotRefused;
+      return DATUM_ERR_no_edge_reference;
     if (is_kind_of(line_face, Vorn::EDGE_REFERENCE::ThisClassId) &&
         !DATUM_is_a_datum_eref(as<Vorn::EDGE_REFERENCE>(line_face), nullptr) &&
         CMP_create_snapshot(static_cast<Vorn::CM_reference*>(line_face), rec, false) != 0)
-      return kSnapshotRefused;
+      return DATUM_ERR_no_edge_reference;
     tag_t entity = 0;
     create_datum_axis_entity(rec, &entity, &error);
     if (error) return error;

@@ -9,6 +9,7 @@
 
 #include "datum_angle_planes.h"
 #include "datum_axis_checks.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_face_support.h"
@@ -18,7 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/introspect.h"
 #include "numerics/mtx3.h"
-#include "numerics/mtx4.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "vorn/AXIS_CYL_DPLANE_PARMS.h"
 #include "vorn/AXI_CYL_DPLANE_XFORM_PARMS.h"
@@ -49,9 +50,6 @@ constexpr double continuity_tol = 1e-7;
 constexpr double tan_nor_reverse_tol = 0.01;
 constexpr double inverse_pi = 0.3183098861837907;
 
-constexpr int err_no_face = 674604;
-constexpr int err_no_plane_entity = 670269;
-
 tag_t tag_of(OM_object_t* object) { return object ? OM_ask_object_tag(object) : 0; }
 
 // The face's feature has no feature axis (and asking raised no error).
@@ -80,7 +78,7 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   *error = 0;
   OM_object_t* m = method_of_record(record, method.classId);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   if (kind != 2) {
@@ -103,10 +101,7 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   finish_plane(record, normal, frame);
 }
 
-template <class T>
-T* as(OM_object_t* m) {
-  return static_cast<T*>(m);
-}
+using datum_class::as;
 
 void check_cyl_poi(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_POI_DPLANE_XFORM_PARMS>(m);
@@ -164,7 +159,7 @@ void tangent_family(const TanMethod& method, Vorn::FEATURE_RECORD* record, int k
   OM_object_t* transform = transform_of_record(record);
   OM_object_t* m = method_of_transform(transform);
   if (!is_kind_of(m, method.classId)) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::FACE_REFERENCE* face = as_fref(method.face(m));
@@ -238,7 +233,7 @@ void recompute_dplane_for_other_body(Vorn::FEATURE_RECORD* record, Vorn::FACE_RE
     if (is_kind_of(m, methodId))
       check(record, m, origin, normal, error);
     else
-      *error = err_bad_method;
+      *error = DATUM_ERR_undefinable;
   };
   double frame[9];
   if (has(Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId)) {
@@ -355,7 +350,7 @@ void calculate_tan_nor_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
   OM_object_t* transform = transform_of_record(record);
   OM_object_t* method = method_of_transform(transform);
   if (!is_kind_of(method, Vorn::TAN_NOR_DPLANE_XFORM_PARMS::ThisClassId)) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   auto* m = as<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(method);
@@ -391,32 +386,23 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
   if (kind != 2) return;
   auto* m = method_of_record<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::FACE_REFERENCE* tan = as_fref(m->tan_fref);
   Vorn::FEATURE_RECORD* cone = tan ? FREF_ask_frec_of_fref(tan) : nullptr;
   double v[11];
   if (!cone_values(cone, v)) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
-  double placement[16];
-  MTX4_init(placement);
-  if (cm_eval_transform) cm_eval_transform(cone, 0, 0, placement);
-  // Row vectors: p -> [p, 1] T over its weight, directions -> C R.
-  auto place_point = [&](const double p[3], double out[3]) {
-    double h[4];
-    for (int j = 0; j < 4; ++j)
-      h[j] = p[0] * placement[j] + p[1] * placement[4 + j] + p[2] * placement[8 + j] + placement[12 + j];
-    double w = h[3];
-    if (std::fabs(w) < 1e-19) w = w < 0 ? -1e-19 : 1e-19;
-    for (int j = 0; j < 3; ++j) out[j] = h[j] / w;
-  };
+  // The cone's placement acts on row vectors.
+  Vorn::Math::RowMotion placement = Vorn::Math::RowMotion::identity();
+  cm_eval_transform(cone, 0, 0, placement.m);
   double A[3], B[3], C[3];
-  place_point(v, A);
-  place_point(v + 4, B);
-  for (int j = 0; j < 3; ++j) C[j] = v[8] * placement[j] + v[9] * placement[4 + j] + v[10] * placement[8 + j];
+  placement.apply_point(v, A);
+  placement.apply_point(v + 4, B);
+  placement.apply_vector(v + 8, C);
   const double rA = v[3] / 2, rB = v[7] / 2;
 
   FaceData nor;
@@ -451,7 +437,7 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
   OM_object_t* method = method_of_transform(transform_of_record(record));
   if (!is_kind_of(parms, Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId) ||
       !is_kind_of(method, Vorn::CYL_DPLANE_XFORM_PARMS::ThisClassId)) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   auto* p = as<Vorn::CYL_DATUM_PLANE_PARMS>(parms);
@@ -460,7 +446,7 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
     if (p->direction_ref) {
       DATUM_chk_full_cyl_dplane_valid(face, p->direction_ref, origin, normal, frame, error);
     } else if (!face) {
-      *error = err_no_face;
+      *error = DATUM_ERR_missing_parent;
     } else {
       DATUM_chk_one_cyl_dplane_valid(face, origin, normal, frame, error);
     }
@@ -473,7 +459,7 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
   if ((*error = face_axis(&face, origin, a)) != 0) return;
   double current[9];
   if (!current_frame(record, current)) {
-    *error = err_no_plane_entity;
+    *error = FEATBASE_ERR_no_face;
     return;
   }
   // The axis becomes Y. When it has turned onto the old X axis, the old Y
@@ -519,7 +505,7 @@ void DATUM_cal_full_cyl_dplane_data(Vorn::FEATURE_RECORD* record, double origin[
   *error = 0;
   OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!is_kind_of(parms, Vorn::CYL_DATUM_PLANE_PARMS::ThisClassId)) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   auto* p = as<Vorn::CYL_DATUM_PLANE_PARMS>(parms);
@@ -532,7 +518,7 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
   double diff[3];
   for (int i = 0; i < 3; ++i) diff[i] = old_direction[i] - new_direction[i];
   if (dot(diff, diff) <= zero_sq_tol) return;
-  if (!record || !SWEEP_is_rev_dummy_fref) return;
+  if (!record) return;
   const auto list = Vorn::FEATURE_RECORD::face_reference_listAttId;
   const int count = OM_vask_array_length(record, list);
   for (int i = 0; i < count; ++i) {
@@ -565,7 +551,7 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
       FREC_ask_referencing_frecs_of_object(transform, &movers, moved.out());
       Vorn::FEATURE_RECORD* first = movers > 0 ? moved[0] : nullptr;
       if (!first) continue;
-      *error = cm_move_feature ? cm_move_feature(first, motion) : err_bad_method;
+      *error = cm_move_feature(first, motion);
       if (*error) return;
     }
   }

@@ -5,14 +5,18 @@
 #include "datum_dialog_create.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "datum_create_by_method.h"
+#include "datum_errors.h"
+#include "datum_firewall.h"
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
@@ -23,6 +27,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -67,7 +72,7 @@ namespace {
 using Vorn::CM_reference;
 using Vorn::OM::AttributeId;
 
-constexpr int kUnknownMethod = DATUM_DIALOG_ERR_unknown_method;
+constexpr int kUnknownMethod = DATUM_ERR_undefinable;
 constexpr int kNoParmsClass = FEATBASE_ERR_no_record;
 constexpr int kMaxKind = 8;
 
@@ -76,8 +81,6 @@ constexpr int kPlaneType = 43;
 constexpr int kAxisType = 49;
 
 // Kernel surface classes of the tangent-tangent plane.
-constexpr int kCylinderClass = 4002;
-constexpr int kSphereClass = 4004;
 
 int* failure_slot(int* failure) {
   static thread_local int ignored = 0;
@@ -136,9 +139,9 @@ void register_creators() {
 // read), then the temporary parameter object, filled by the method and
 // handed to the feature core, then deleted. Expressions the feature did not
 // keep are deleted again when the creation failed.
-class Creation {
+class DialogCreation {
  public:
-  Creation(int* failure, std::initializer_list<const Vorn::UString*> texts) : failure_(failure_slot(failure)) {
+  DialogCreation(int* failure, std::initializer_list<const Vorn::UString*> texts) : failure_(failure_slot(failure)) {
     *failure_ = 0;
     const tag_t part = CONTEXT_ask_work_part();
     for (const Vorn::UString* text : texts) {
@@ -154,9 +157,9 @@ class Creation {
     }
     ok_ = true;
   }
-  Creation(const Creation&) = delete;
-  Creation& operator=(const Creation&) = delete;
-  ~Creation() {
+  DialogCreation(const DialogCreation&) = delete;
+  DialogCreation& operator=(const DialogCreation&) = delete;
+  ~DialogCreation() {
     if (*failure_ != 0) DropExpressions();
   }
 
@@ -173,15 +176,18 @@ class Creation {
       *failure_ = kNoParmsClass;
       return;
     }
+    // Owned method parameters go with the object, also when an error passes on.
     try {
-      fill(parms);
-      int count = 3, t = type, s = subtype, sign = 0;
-      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
-    } catch (const Vorn::Error::Exception& e) {
-      e.endHandling();
-      *failure_ = e.askCode();
+      *failure_ = datum_firewall::firewall([&]() -> int {
+        fill(parms);
+        int count = 3, t = type, s = subtype, sign = 0;
+        ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
+        return *failure_;
+      });
+    } catch (...) {
+      if (OM_valid_pointer(parms)) OM_delete_object(parms);
+      throw;
     }
-    // Owned method parameters go with the object.
     if (OM_valid_pointer(parms)) OM_delete_object(parms);
   }
 
@@ -253,7 +259,7 @@ struct Positions {
 // Datum axes.
 
 void ui_create_edg_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -264,7 +270,7 @@ void ui_create_edg_daxis(short dir_type, int values[3], CM_reference** reference
 }
 
 void ui_create_cyl_daxis(short dir_type, CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 3, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -274,7 +280,7 @@ void ui_create_cyl_daxis(short dir_type, CM_reference** references, int* failure
 }
 
 void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 2, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -287,7 +293,7 @@ void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** reference
 }
 
 void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 4, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -299,7 +305,7 @@ void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure
 
 void ui_create_frenet_daxis(unsigned int curve, const Vorn::UString& parameter, short point_method,
                             short frenet_type, const Vorn::UString& angle, unsigned int perpendicular, int* failure) {
-  Creation c(failure, {&parameter, angle.empty() ? nullptr : &angle});
+  DialogCreation c(failure, {&parameter, angle.empty() ? nullptr : &angle});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 5, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -314,7 +320,7 @@ void ui_create_frenet_daxis(unsigned int curve, const Vorn::UString& parameter, 
 }
 
 void ui_create_coord_daxis(Vorn::FACE_REFERENCE* plane, int axis, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 6, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -328,7 +334,7 @@ void ui_create_coord_daxis(Vorn::FACE_REFERENCE* plane, int axis, int* failure) 
 
 void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::EE_DPLANE_FTR_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 47, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge1AttId, references);
@@ -339,7 +345,7 @@ void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* fa
 void ui_create_par_poi_dplane(short dir_type, int* what_point, CM_reference** point, CM_reference** plane,
                               int* failure) {
   using P = Vorn::PRL_PNT_DPLANE_FTR_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 48, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_int(parms, P::what_pointAttId, what_point);
@@ -350,7 +356,7 @@ void ui_create_par_poi_dplane(short dir_type, int* what_point, CM_reference** po
 
 void ui_create_axi_cyl_dplane(short dir_type, CM_reference** axis, CM_reference** face, int* failure) {
   using P = Vorn::AXIS_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 58, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -361,7 +367,7 @@ void ui_create_axi_cyl_dplane(short dir_type, CM_reference** axis, CM_reference*
 
 void ui_create_cyl_dplane(short dir_type, CM_reference** face, unsigned int direction, int* failure) {
   using P = Vorn::CYL_DATUM_PLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 50, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -372,7 +378,7 @@ void ui_create_cyl_dplane(short dir_type, CM_reference** face, unsigned int dire
 
 void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::AXIS_AXIS_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 56, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -383,7 +389,7 @@ void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* fa
 
 void ui_create_edg_axi_dplane(short dir_type, CM_reference** edge, CM_reference** axis, int* failure) {
   using P = Vorn::EDGE_AXIS_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 57, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edgeAttId, edge);
@@ -393,7 +399,7 @@ void ui_create_edg_axi_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_edg_cyl_dplane(short dir_type, CM_reference** face, CM_reference** edge, int* failure) {
   using P = Vorn::EDGE_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 68, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -404,7 +410,7 @@ void ui_create_edg_cyl_dplane(short dir_type, CM_reference** face, CM_reference*
 
 void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::CYL_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 64, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -415,7 +421,7 @@ void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* fa
 
 void ui_create_edg_par_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
   using P = Vorn::EDGE_PARALLEL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 71, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -425,7 +431,7 @@ void ui_create_edg_par_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failure) {
   using M = Vorn::CENTER_PLANE_XFORM_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 3, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -437,7 +443,7 @@ void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failur
 void ui_create_axi_poi_dplane(short dir_type, CM_reference** axis, CM_reference** point, int* what_point,
                               int* failure) {
   using P = Vorn::AXIS_POINT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 59, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::axisAttId, axis);
@@ -449,7 +455,7 @@ void ui_create_axi_poi_dplane(short dir_type, CM_reference** axis, CM_reference*
 void ui_create_edg_poi_dplane(short dir_type, CM_reference** edge, int* what_point, CM_reference** point,
                               int* failure) {
   using P = Vorn::EDGE_POINT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 69, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_ref1AttId, edge);
@@ -461,7 +467,7 @@ void ui_create_edg_poi_dplane(short dir_type, CM_reference** edge, int* what_poi
 void ui_create_tan_poi_dplane(short dir_type, CM_reference** face, int* what_point, CM_reference** point,
                               int* which_plane, int* failure) {
   using P = Vorn::TAN_PNT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 53, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -475,7 +481,7 @@ void ui_create_tan_poi_dplane(short dir_type, CM_reference** face, int* what_poi
 void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_reference** references, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_TAN_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 52, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -489,7 +495,7 @@ void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_referen
 
 void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** references, int* failure) {
   using M = Vorn::THREE_POINTS_XFORM_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 2, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -505,7 +511,7 @@ void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** referenc
 void ui_create_edg_ang_dplane(short dir_type, CM_reference** edge, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::EDGE_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 51, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -516,7 +522,7 @@ void ui_create_edg_ang_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_edg_nor_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
   using P = Vorn::EDGE_NORMAL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 70, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -527,7 +533,7 @@ void ui_create_edg_nor_dplane(short dir_type, CM_reference** edge, CM_reference*
 void ui_create_axi_ang_dplane(short dir_type, CM_reference** axis, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::AXIS_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 62, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, axis);
@@ -538,7 +544,7 @@ void ui_create_axi_ang_dplane(short dir_type, CM_reference** axis, CM_reference*
 
 void ui_create_axi_nor_dplane(short dir_type, CM_reference** axis, CM_reference** plane, int* failure) {
   using P = Vorn::AXIS_NORMAL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 60, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::axisAttId, axis);
@@ -549,7 +555,7 @@ void ui_create_axi_nor_dplane(short dir_type, CM_reference** axis, CM_reference*
 void ui_create_tan_par_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_PAR_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 54, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -562,7 +568,7 @@ void ui_create_tan_par_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_tan_nor_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_NOR_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 55, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 2);
@@ -575,7 +581,7 @@ void ui_create_tan_nor_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_cyl_ang_dplane(short dir_type, CM_reference** face, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::CYL_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 63, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -588,7 +594,7 @@ void ui_create_cyl_ang_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_frenet_dplane(unsigned int curve, const Vorn::UString& parameter, int point_method, int frenet_type,
                              int* failure) {
   using P = Vorn::FRENET_DPLANE_PARMS;
-  Creation c(failure, {&parameter});
+  DialogCreation c(failure, {&parameter});
   c.Make(P::ThisClassId, 83, 1, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_set_tag(parms, P::grefAttId, curve);
@@ -600,7 +606,7 @@ void ui_create_frenet_dplane(unsigned int curve, const Vorn::UString& parameter,
 
 void ui_create_off_dplane(short dir_type, CM_reference** plane, const Vorn::UString& offset, int* failure) {
   using M = Vorn::OFFSET_PLANE_XFORM_PARMS;
-  Creation c(failure, {&offset});
+  DialogCreation c(failure, {&offset});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -719,10 +725,10 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
         ui_create_cyl_cyl_dplane(1, references, failure);
       } else {
         // The tangent plane takes the cylinder first.
-        if (surface_classes[0] == kSphereClass && surface_classes[1] == kCylinderClass) {
+        if (surface_classes[0] == VX_CLASS_sphere && surface_classes[1] == VX_CLASS_cyl) {
           std::swap(references[0], references[1]);
-          surface_classes[0] = kCylinderClass;
-          surface_classes[1] = kSphereClass;
+          surface_classes[0] = VX_CLASS_cyl;
+          surface_classes[1] = VX_CLASS_sphere;
         }
         ui_create_tan_tan_dplane(1, surface_classes, references, &option, failure);
       }
@@ -770,7 +776,7 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
       if (*point != nullptr) {
         curve = tag_of(*point);
         if (CMP_create_snapshot(CMP_ask_cm_object(curve), nullptr, false) != 0) {
-          *failure = DATUM_DIALOG_ERR_no_snapshot;
+          *failure = DATUM_ERR_no_edge_reference;
           break;
         }
       } else {
@@ -800,24 +806,14 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
 
 namespace {
 
-constexpr int kLineClass = 3001;
 constexpr double kMidLow = 0.35, kMidHigh = 0.65;
 
 bool has_end_points(int edge_type) {
   return edge_type == KI_EDGE_open_c || edge_type == KI_EDGE_closed_c || edge_type == KI_EDGE_laminar_c;
 }
 
-// Runs a kernel query whose failure only means "no": a kernel error raised
-// through the host's handler is ended here.
-template <class Query>
-int quietly(Query&& query) {
-  try {
-    return query();
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return e.askCode() != 0 ? e.askCode() : 1;
-  }
-}
+// Kernel queries whose failure only means "no".
+using kernel_report::code_of;
 
 }  // namespace
 
@@ -830,10 +826,10 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const int edge = static_cast<int>(kernel_edge);
   int edge_type = 0, curve = 0, curve_class = 0, sense = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  const bool eligible = quietly([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
+  const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
-      quietly([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
-      curve_class == kLineClass;
+      code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
+      curve_class == VX_CLASS_line;
 
   // The ends in part units, and where the pick falls along the edge's
   // screen image as a fraction of its length (a zero-length image: the
@@ -853,19 +849,18 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
     f = h805(l2) ? std::sqrt(p[0] * p[0] + p[1] * p[1]) : (p[0] * d[0] + p[1] * d[1]) / l2;
   } else {
     // No end vertices (a closed edge): its curve's ends stand for them.
-    for (int i = 0; i < 3; ++i) {
-      ends_pts[i] = start[i] * pxsfac[1];
-      ends_pts[3 + i] = end[i] * pxsfac[1];
-    }
+    std::memcpy(ends_pts, start, sizeof start);
+    std::memcpy(ends_pts + 3, end, sizeof end);
+    datum_units::PartUnits().to_part(ends_pts, 6);
   }
 
   if (!line) {
     int temporary = 0;
-    if (quietly([&] { return pxedcu(edge, &temporary); }) != 0) {
-      *failure = DATUM_DIALOG_ERR_no_curve;
+    if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
+      *failure = DATUM_ERR_no_edge_point;
       return;
     }
-    quietly([&] { return VX_ENTITY_delete(1, &temporary); });
+    code_of([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {
@@ -879,7 +874,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   };
   if (mid_point == 0 && end_point == 1) {
     if (!eligible)
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
     else
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
@@ -887,7 +882,7 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       datum_vec3::copy3(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
-      *failure = DATUM_DIALOG_ERR_no_point;
+      *failure = DATUM_ERR_bad_curve_class;
       datum_vec3::copy3(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {

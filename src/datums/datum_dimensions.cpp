@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "datum_angle_planes.h"
+#include "datum_errors.h"
+#include "datum_firewall.h"
 #include "datum_sizing.h"
 #include "datum_vec3.h"
 #include "document/exp.h"
@@ -35,9 +37,6 @@ using Vorn::OM::MethodicObject;
 
 namespace {
 
-constexpr int kMissingFace = 674604;
-constexpr int kMissingAngleFace = 670269;
-constexpr int kMissingAngleEdge = 670305;
 constexpr int kUnattached = 2;
 
 bool IsClass(const OM_object_t* object, int classId) {
@@ -225,12 +224,12 @@ int create_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimens
       Vorn::OM::OM__log(dimension);
       datum_vec3::copy3(origin, dimension->point1);
       for (int i = 0; i < 3; ++i) dimension->point2[i] = origin[i] + normal[i] * value;
-    } else if (code == kMissingFace) {
+    } else if (code == DATUM_ERR_missing_parent) {
       MarkUnattached(dimension);
     }
   }
   if (ifail) *ifail = code;
-  return code == 0 || code == kMissingFace ? 1 : 0;
+  return code == 0 || code == DATUM_ERR_missing_parent ? 1 : 0;
 }
 
 int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimensions, int* ifail) {
@@ -272,13 +271,12 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
   OM_set_tag(dimension, Vorn::DIMENSION::exp_tagAttId, angle ? OM_ask_object_tag(angle) : 0);
 
   double origin[3] = {0, 0, 0}, frame[9] = {0};
-  try {
+  code = datum_firewall::firewall([&]() -> int {
+    int failure = 0;
     get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face),
-                              origin, frame, &code);
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    code = e.askCode();
-  }
+                              origin, frame, &failure);
+    return failure;
+  });
   if (code == 0) {
     const double theta = (angle ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(angle)) : 0.0) * M_PI / 180.0;
     const double* y = frame + 3;
@@ -289,12 +287,12 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
       dimension->point2[i] = origin[i] - y[i];
       dimension->point3[i] = origin[i] - std::cos(theta) * y[i] + std::sin(theta) * z[i];
     }
-  } else if (code == kMissingAngleFace || code == kMissingAngleEdge) {
+  } else if (code == FEATBASE_ERR_no_face || code == FEATBASE_ERR_no_edge) {
     tserr("Unable to display dimension due to missing target face/edge. OK to continue.");
     MarkUnattached(dimension);
   }
   if (ifail) *ifail = code;
-  return code == 0 || code == kMissingAngleFace || code == kMissingAngleEdge ? 1 : 0;
+  return code == 0 || code == FEATBASE_ERR_no_face || code == FEATBASE_ERR_no_edge ? 1 : 0;
 }
 
 }  // extern "C"

@@ -3,20 +3,18 @@
 // classes, the edge a reference names, the data in part units, and whether a
 // free-form edge is straight.
 
+#include "datum_units.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/types.h"
-#include "numerics/scale.h"
+#include "vxengine/vx_types.h"
 
 namespace datum_edges {
-
-constexpr int cls_line = 3001, cls_circle = 3002, cls_ellipse = 3003, cls_conic = 3004, cls_free1 = 3005,
-              cls_free2 = 3006;
 
 // A free-form edge (either free-form class) that the feature core reports
 // straight.
 inline bool is_straight_freeform(int curve_class, tag_t edge) {
-  return (curve_class == cls_free1 || curve_class == cls_free2) && is_sp_pa_edge_straight(edge);
+  return (curve_class == VX_CLASS_bcurve || curve_class == VX_CLASS_curve_other) && is_sp_pa_edge_straight(edge);
 }
 
 // The kernel edge of the reference in the reference's top target; 0 when it
@@ -43,10 +41,12 @@ inline int read_edge(Vorn::EDGE_REFERENCE* ref, EdgeData& e) {
   double r1 = 0, r2 = 0;
   get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &r1, &r2, &error);
   if (error) return error;
-  const double f = pxsfac[1];
-  for (double& c : e.A) c *= f;
-  if (e.kind != cls_circle && e.kind != cls_ellipse)
-    for (int i = 0; i < 3; ++i) e.B[i] *= f, e.C[i] *= f;
+  const datum_units::PartUnits units(ref);
+  units.to_part(e.A, 3);
+  if (e.kind != VX_CLASS_circle && e.kind != VX_CLASS_ellipse) {
+    units.to_part(e.B, 3);
+    units.to_part(e.C, 3);
+  }
   return 0;
 }
 

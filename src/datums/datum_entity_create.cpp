@@ -9,6 +9,7 @@
 #include "datum_axis_calc.h"
 #include "datum_class_test.h"
 #include "datum_cyl_tan_planes.h"
+#include "datum_errors.h"
 #include "datum_plane_calc.h"
 #include "document/es.h"
 #include "featurebase/feature_record.h"
@@ -26,8 +27,6 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-constexpr int kNoCalculation = 670437;
-constexpr int kNoEntity = 670122;
 constexpr int kCreation = 1;  // the calculations' kind for a new datum
 
 using PlaneCalc = void (*)(FEATURE_RECORD*, double*, double*, double*, int*);
@@ -36,7 +35,7 @@ using AxisCalc = void (*)(FEATURE_RECORD*, double*, double*, int*);
 
 // Method planes by type string, tested in this order; each row has one of
 // the two calculations.
-struct PlaneMethod {
+struct PlaneCalcRow {
   const char* type;
   PlaneCalc plain;
   KindPlaneCalc withKind;
@@ -46,7 +45,7 @@ void CylinderPlane(FEATURE_RECORD* record, int kind, double* origin, double* nor
   calculate_cyl_dplane_data(kind, record, origin, normal, frame, error);
 }
 
-const PlaneMethod kPlaneMethods[] = {
+const PlaneCalcRow kPlaneMethods[] = {
     {"EDGE_NORMAL_DATUM_PLANE", calculate_edg_nor_dplane_data, nullptr},
     {"FRENET_DATUM_PLANE", DATUM_cal_frenet_dplane_data, nullptr},
     {"EDGE_PARALLEL_DATUM_PLANE", calculate_edg_par_dplane_data, nullptr},
@@ -86,7 +85,7 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
   int error = 0;
   *reversed = false;
   if (SameType(type, "ABSOLUTE_DATUM_PLANE")) {
-    if (!is_kind_of(record->parms, Vorn::ABS_DPLANE_PARMS::ThisClassId)) return kNoCalculation;
+    if (!is_kind_of(record->parms, Vorn::ABS_DPLANE_PARMS::ThisClassId)) return DATUM_ERR_undefinable;
     auto* parms = static_cast<Vorn::ABS_DPLANE_PARMS*>(record->parms);
     for (int i = 0; i < 3; ++i) origin[i] = parms->point[i];
     for (int i = 0; i < 9; ++i) frame[i] = parms->matrix[i];
@@ -101,11 +100,11 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
       case 3: calc = calculate_center_dplane_data; break;
       default: break;
     }
-    if (!calc) return kNoCalculation;
+    if (!calc) return DATUM_ERR_undefinable;
     calc(record, origin, normal, frame, &error);
     return error;
   }
-  for (const PlaneMethod& method : kPlaneMethods) {
+  for (const PlaneCalcRow& method : kPlaneMethods) {
     if (!SameType(type, method.type)) continue;
     if (method.plain)
       method.plain(record, origin, normal, frame, &error);
@@ -113,12 +112,12 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
       method.withKind(record, kCreation, origin, normal, frame, &error);
     return error;
   }
-  return kNoCalculation;
+  return DATUM_ERR_undefinable;
 }
 
 int CalculateAxis(FEATURE_RECORD* record, double start[3], double end[3]) {
   if (SameType(FREC_ask_type(record), "ABSOLUTE_DATUM_AXIS")) {
-    if (!is_kind_of(record->parms, Vorn::ABS_DAXIS_PARMS::ThisClassId)) return kNoCalculation;
+    if (!is_kind_of(record->parms, Vorn::ABS_DAXIS_PARMS::ThisClassId)) return DATUM_ERR_undefinable;
     auto* parms = static_cast<Vorn::ABS_DAXIS_PARMS*>(record->parms);
     for (int i = 0; i < 3; ++i) {
       start[i] = parms->origin[i];
@@ -135,14 +134,14 @@ int CalculateAxis(FEATURE_RECORD* record, double start[3], double end[3]) {
     case 4: calc = calculate_2pl_daxis_data; break;
     case 5: calc = DATUM_cal_frenet_daxis_data; break;
     case 6: {
-      if (!is_kind_of(record->parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return kNoCalculation;
+      if (!is_kind_of(record->parms, Vorn::DATUM_AXIS_PARMS::ThisClassId)) return DATUM_ERR_undefinable;
       auto* parms = static_cast<Vorn::DATUM_AXIS_PARMS*>(record->parms);
       calculate_coord_daxis_data(parms->transform_tag, start, end, &error);
       return error;
     }
     default: break;
   }
-  if (!calc) return kNoCalculation;
+  if (!calc) return DATUM_ERR_undefinable;
   calc(record, start, end, &error);
   return error;
 }
@@ -165,12 +164,12 @@ void create_datum_plane_entity(FEATURE_RECORD* record, tag_t* entity, int* error
     return;
   }
   if (!MTX3_is_ortho_normal(frame) && MTX3_ortho_normalize(frame) != 0) {
-    *error = kNoEntity;
+    *error = DATUM_ERR_no_entity;
     return;
   }
   tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 1, origin, frame);
   if (plane == 0) {
-    *error = kNoEntity;
+    *error = DATUM_ERR_no_entity;
     return;
   }
   if (reversed) {
@@ -197,7 +196,7 @@ void create_datum_axis_entity(FEATURE_RECORD* record, tag_t* entity, int* error)
   }
   tag_t axis = DAXIS_create_doubles(OM_ask_object_tag(record), 1, start, end);
   if (axis == 0) {
-    *error = kNoEntity;
+    *error = DATUM_ERR_no_entity;
     return;
   }
   es0131(axis);

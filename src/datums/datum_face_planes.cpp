@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_plane_face_support.h"
 #include "datum_vectors.h"
 #include "numerics/mtx3.h"
@@ -12,26 +13,10 @@
 
 namespace {
 
-constexpr int err_bad_edge = 670297;
-constexpr int err_relation = 670309;
-constexpr int err_bad_tangent_face = 670310;
-constexpr int err_para_not_planar = 670315;
-constexpr int err_nor_not_planar = 670316;
-constexpr int err_not_planar = 670321;
-constexpr int err_curve_not_parallel = 670326;
-constexpr int err_curve_not_normal = 670327;
-constexpr int err_torus_against_normal = 670332;
-constexpr int err_bad_frenet_type = 670331;
-constexpr int err_bad_frenet_axis = 670437;
 
 using datum_faces::copy3;
 using datum_faces::cross;
 using datum_faces::dot;
-using datum_faces::kind_cone;
-using datum_faces::kind_cylinder;
-using datum_faces::kind_plane;
-using datum_faces::kind_sphere;
-using datum_faces::kind_torus;
 using datum_faces::unit;
 using datum_faces::unit_tol;
 
@@ -45,15 +30,15 @@ int edge_shape(int curve_class, tag_t edge, const double A[3], const double B[3]
     return 1;
   }
   switch (curve_class) {
-    case datum_edges::cls_line:
+    case VX_CLASS_line:
       copy3(A, point);
       copy3(C, vector);
       return 1;
-    case datum_edges::cls_circle:
+    case VX_CLASS_circle:
       copy3(A, point);
       unit(B, vector);
       return 2;
-    case datum_edges::cls_ellipse: {
+    case VX_CLASS_ellipse: {
       double n[3];
       cross(B, C, n);
       copy3(A, point);
@@ -72,17 +57,17 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
   double point[3], vec[3];
   const int shape = edge_shape(curve_class, edge, A, B, C, point, vec);
   if (shape == 0) {
-    *failure = err_bad_edge;
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
-  if (face_class != kind_plane) {
-    *failure = err_not_planar;
+  if (face_class != VX_CLASS_plane) {
+    *failure = DATUM_ERR_face_not_planar;
     return;
   }
   double n[3] = {face_normal[0], face_normal[1], face_normal[2]};
   if (shape == 1) {
     if (normal_to_face ? are_parallel_normals(n, vec) : !are_perpendicular_normals(n, vec)) {
-      *failure = err_relation;
+      *failure = DATUM_ERR_bad_relation;
       return;
     }
     copy3(point, origin);
@@ -93,7 +78,7 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
     return;
   }
   if (normal_to_face ? !are_perpendicular_normals(n, vec) : !are_parallel_normals(n, vec)) {
-    *failure = normal_to_face ? err_curve_not_normal : err_curve_not_parallel;
+    *failure = normal_to_face ? DATUM_ERR_curve_not_normal : DATUM_ERR_curve_not_parallel;
     return;
   }
   copy3(point, origin);
@@ -104,14 +89,14 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
 
 void check_axi_nor_dplane_validity(const double axis_point[3], const double axis_direction[3], int face_class,
                                    const double face_normal[3], double origin[3], double normal[3], int* failure) {
-  if (face_class != kind_plane) {
-    *failure = err_not_planar;
+  if (face_class != VX_CLASS_plane) {
+    *failure = DATUM_ERR_face_not_planar;
     return;
   }
   double d[3] = {axis_direction[0], axis_direction[1], axis_direction[2]};
   double n[3] = {face_normal[0], face_normal[1], face_normal[2]};
   if (are_parallel_normals(n, d)) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   copy3(axis_point, origin);
@@ -120,14 +105,14 @@ void check_axi_nor_dplane_validity(const double axis_point[3], const double axis
 
 void check_axi_par_dplane_validity(const double axis_point[3], const double axis_direction[3], int face_class,
                                    const double face_normal[3], double origin[3], double normal[3], int* failure) {
-  if (face_class != kind_plane) {
-    *failure = err_not_planar;
+  if (face_class != VX_CLASS_plane) {
+    *failure = DATUM_ERR_face_not_planar;
     return;
   }
   double d[3] = {axis_direction[0], axis_direction[1], axis_direction[2]};
   double n[3] = {face_normal[0], face_normal[1], face_normal[2]};
   if (!are_perpendicular_normals(n, d)) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   copy3(axis_point, origin);
@@ -150,32 +135,32 @@ void get_tan_para_planes(int class1, const double point1[3], const double axis1[
                          int class2, const double /*point2*/[3], const double normal2[3], double, double,
                          double points[6], double normals[6], int* failure) {
   *failure = 0;
-  if (class1 != kind_cylinder && class1 != kind_sphere && class1 != kind_torus) {
-    *failure = err_bad_tangent_face;
+  if (class1 != VX_CLASS_cyl && class1 != VX_CLASS_sphere && class1 != VX_CLASS_torus) {
+    *failure = DATUM_ERR_bad_tangent_face;
     return;
   }
-  if (class2 != kind_plane) {
-    *failure = err_para_not_planar;
+  if (class2 != VX_CLASS_plane) {
+    *failure = DATUM_ERR_para_face_not_planar;
     return;
   }
   double a[3], n[3];
   unit(axis1, a);
   unit(normal2, n);
-  if (class1 == kind_cylinder && !are_perpendicular_normals(a, n)) {
-    *failure = err_relation;
+  if (class1 == VX_CLASS_cyl && !are_perpendicular_normals(a, n)) {
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   const double* p = point1;
   const double r = value1, s = value2;
   double off1[3], off2[3];
-  if (class1 == kind_torus) {
+  if (class1 == VX_CLASS_torus) {
     const double w = dot(a, n);
     if (std::fabs(w - 1.0) <= unit_tol) {
       for (int i = 0; i < 3; ++i) off1[i] = s * a[i];
     } else if (std::fabs(w + 1.0) <= unit_tol) {
       // Axis opposite to the normal: the projection of the normal onto the
       // torus' plane vanishes, so no candidate is defined.
-      *failure = err_torus_against_normal;
+      *failure = DATUM_ERR_torus_against_normal;
       return;
     } else if (std::fabs(w) > unit_tol) {
       double e[3];
@@ -201,12 +186,12 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
                         int class2, const double /*point2*/[3], const double normal2[3], double, double,
                         double points[6], double normals[6], int* failure) {
   *failure = 0;
-  if (class1 != kind_cylinder && class1 != kind_cone && class1 != kind_torus) {
-    *failure = err_bad_tangent_face;
+  if (class1 != VX_CLASS_cyl && class1 != VX_CLASS_cone && class1 != VX_CLASS_torus) {
+    *failure = DATUM_ERR_bad_tangent_face;
     return;
   }
-  if (class2 != kind_plane) {
-    *failure = err_nor_not_planar;
+  if (class2 != VX_CLASS_plane) {
+    *failure = DATUM_ERR_nor_face_not_planar;
     return;
   }
   double a[3], n[3];
@@ -216,8 +201,8 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
   {
     double ta[3] = {a[0], a[1], a[2]}, tn[3] = {n[0], n[1], n[2]};
     if (!are_perpendicular_normals(ta, tn)) {
-      if (class1 != kind_cylinder || are_parallel_normals(ta, tn)) {
-        *failure = err_relation;
+      if (class1 != VX_CLASS_cyl || are_parallel_normals(ta, tn)) {
+        *failure = DATUM_ERR_bad_relation;
         return;
       }
       oblique = true;
@@ -230,18 +215,18 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
     unit(c1, c1);
     unit(c2, c2);
   }
-  const double r = class1 == kind_torus ? value1 + value2 : value1;
+  const double r = class1 == VX_CLASS_torus ? value1 + value2 : value1;
   for (int i = 0; i < 3; ++i) {
     points[i] = point1[i] + r * c1[i];
     points[3 + i] = point1[i] + r * c2[i];
   }
-  if (class1 == kind_cone) {
+  if (class1 == VX_CLASS_cone) {
     // The generators of the cone lean by its half-angle: turn the normals about n.
     double m[9];
     MTX3_rot_about_axis(value2, n, m);
-    for (int i = 0; i < 3; ++i) normals[i] = m[3 * i] * c1[0] + m[3 * i + 1] * c1[1] + m[3 * i + 2] * c1[2];
+    h100(c1, m, normals);
     MTX3_rot_about_axis(-value2, n, m);
-    for (int i = 0; i < 3; ++i) normals[3 + i] = m[3 * i] * c2[0] + m[3 * i + 1] * c2[1] + m[3 * i + 2] * c2[2];
+    h100(c2, m, normals + 3);
   } else {
     copy3(c1, normals);
     copy3(c2, normals + 3);
@@ -264,7 +249,7 @@ int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], con
     case 4: z = t, x = b, y = n, sign = -1.0; break;
     case 5: z = n, x = t, y = b, sign = -1.0; break;
     case 6: z = b, x = n, y = t, sign = -1.0; break;
-    default: return err_bad_frenet_type;
+    default: return DATUM_ERR_bad_frenet_type;
   }
   for (int i = 0; i < 3; ++i) {
     normal[i] = sign * z[i];
@@ -277,7 +262,7 @@ int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], con
 
 int DATUM_frenet_axis_direction(int frenet_type, const double tangent[3], const double normal_in[3],
                                 const double binormal[3], double direction[3]) {
-  if (frenet_type < 1 || frenet_type > 6) return err_bad_frenet_axis;
+  if (frenet_type < 1 || frenet_type > 6) return DATUM_ERR_undefinable;
   const double* v[3] = {tangent, normal_in, binormal};
   const double sign = frenet_type > 3 ? -1.0 : 1.0;
   const double* src = v[(frenet_type - 1) % 3];

@@ -9,6 +9,7 @@
 #include "datum_class_test.h"
 #include "datum_constr.h"
 #include "datum_entity_create.h"
+#include "datum_errors.h"
 #include "datum_fixed_internal.h"
 #include "datum_sizing_common.h"
 #include "document/update.h"
@@ -40,16 +41,16 @@ bool Finite(const double* values, int count) {
 // normal row (the entity orthonormalises the rest).
 int CheckAxis(const double origin[3], const double point[3]) {
   if (!origin || !point) return FEATBASE_ERR_bad_argument;
-  if (!Finite(origin, 3) || !Finite(point, 3)) return DATUM_FIXED_ERR_no_entity;
-  return datum_vec3::coincide(origin, point) ? DATUM_FIXED_ERR_no_entity : 0;
+  if (!Finite(origin, 3) || !Finite(point, 3)) return DATUM_ERR_no_entity;
+  return datum_vec3::coincide(origin, point) ? DATUM_ERR_no_entity : 0;
 }
 
 int CheckPlane(const double point[3], const double matrix[9]) {
   if (!point || !matrix) return FEATBASE_ERR_bad_argument;
-  if (!Finite(point, 3) || !Finite(matrix, 9)) return DATUM_FIXED_ERR_no_entity;
+  if (!Finite(point, 3) || !Finite(matrix, 9)) return DATUM_ERR_no_entity;
   double frame[9];
   std::memcpy(frame, matrix, sizeof frame);
-  return MTX3_ortho_normalize(frame) == 0 ? 0 : DATUM_FIXED_ERR_no_entity;
+  return MTX3_ortho_normalize(frame) == 0 ? 0 : DATUM_ERR_no_entity;
 }
 
 // Record and parameters of a new fixed datum, not yet applied. The

@@ -6,13 +6,16 @@
 #include <utility>
 
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/services.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -27,21 +30,8 @@ using datum_vec3::dot;
 using datum_vec3::sub;
 
 constexpr double off_plane_tol = 1e-10;
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 
-constexpr int err_bad_curve = 670297;
-constexpr int err_same_line = 670298;
-constexpr int err_not_coplanar = 670299;
-constexpr int err_no_edge = 670305;
-constexpr int err_edge_line_not_coplanar = 670319;
-constexpr int err_edge_on_line = 670324;
-
-using datum_edges::cls_circle;
-using datum_edges::cls_conic;
-using datum_edges::cls_ellipse;
-using datum_edges::cls_free2;
-using datum_edges::cls_line;
-constexpr int cls_vertex = 5001;
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {
@@ -84,73 +74,78 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
   return *shared != nullptr;
 }
 
-// Kernel calls whose raised kernel failure is reported and then ignored: the
-// check goes on with the outputs the calls left (zeroed).
-template <class Call>
-void ki_reported(Call&& call) {
-  try {
-    call();
-  } catch (const Vorn::Error::Exception& e) {
-    if (!KI_is_kernvex_error(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-  }
-}
+// A failing kernel-interface call is reported and the check goes on with the
+// outputs the call left (zeroed).
+using kernel_report::report_and_continue;
 
+// The feature core's edge queries reach the kernel too: a failure there is
+// reported and the query answers "no" or none.
 bool straight_freeform(int curve_class, int edge) {
-  return datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge));
+  bool straight = false;
+  report_and_continue([&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); });
+  return straight;
 }
 
 int resolve_in(Vorn::EDGE_REFERENCE* ref, int target) {
   int edge = 0;
-  if (ref) EREF_ask_edge_of_eref_1(ref, 1, target, &edge);
+  if (ref) report_and_continue([&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); });
   return edge;
+}
+
+int edge_of(Vorn::EDGE_REFERENCE* ref) {
+  int edge = 0;
+  report_and_continue([&] { edge = datum_edges::edge_of_ref(ref); });
+  return edge;
+}
+
+void end_points(int edge, double ends[6]) {
+  report_and_continue([&] { edge_end_points(edge, ends); });
 }
 
 // An edge as the two-edge plane sees it (part units).
 struct PlaneEdge {
-  int cls = 0;            // 3001 (also a straight free-form edge), 3002, 3003
+  int cls = 0;            // line (also a straight free-form edge), circle, ellipse
   bool closed = false;    // fewer than two vertices
   int vertices[2] = {0, 0};
   double ends[6] = {0, 0, 0, 0, 0, 0};
   double centre[3] = {0, 0, 0};  // curve centre, or the start of a line
   double normal[3] = {0, 0, 0};  // unit normal of a circle or ellipse
-  bool line() const { return cls == cls_line; }
+  bool line() const { return cls == VX_CLASS_line; }
   const double* a() const { return ends; }
   const double* b() const { return ends + 3; }
 };
 
 // Curve data of an edge; returns its class (a straight free-form edge as a line).
-int read_curve(int edge, PlaneEdge& e) {
+int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  ki_reported([&] { KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
-  if (cls != cls_conic && cls != cls_free2) {
+  report_and_continue([&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
+  if (cls != VX_CLASS_curve_no_data && cls != VX_CLASS_curve_other) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    ki_reported([&] { KI_outcur(curve, start, end, e.centre, v1, v2); });
-    for (double& c : e.centre) c *= pxsfac[1];
-    if (cls == cls_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
-    if (cls == cls_ellipse) {
+    report_and_continue([&] { return KI_outcur(curve, start, end, e.centre, v1, v2); });
+    units.to_part(e.centre, 3);
+    if (cls == VX_CLASS_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
+    if (cls == VX_CLASS_ellipse) {
       double n[3];
       cross(v1, v2, n);
       VEC3_unitize(n, unit_tol, nullptr, e.normal);
     }
   }
-  if (straight_freeform(cls, edge)) cls = cls_line;
+  if (straight_freeform(cls, edge)) cls = VX_CLASS_line;
   e.cls = cls;
   return cls;
 }
 
 void read_vertices(int edge, PlaneEdge& e) {
   int list = 0, n = 0;
-  ki_reported([&] { KI_idcoen(edge, cls_vertex, &list); });
+  report_and_continue([&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); });
   if (list != 0) {
     KI_colist(list, &n);
     if (n >= 2) KI_gttgli(list, 1, 2, e.vertices);
     KI_delist(list);
   }
   e.closed = n < 2;
-  edge_end_points(edge, e.ends);
+  end_points(edge, e.ends);
 }
 
 // Plane of two edges, open or closed. Returns 0 with origin and normal, or a code.
@@ -178,10 +173,10 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
     } else {
       ok = parallel(n1, n2);
     }
-    return ok ? take(c1, n1) : err_not_coplanar;
+    return ok ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
   if (!e1.closed && e2.closed) {
-    if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : err_not_coplanar;
+    if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
     sub(a1, b1, d);
     bool ok;
     if (on_line(a1, b1, c2)) {
@@ -190,11 +185,11 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
       normal3(c2, a1, b1, n);
       ok = parallel(n2, n);
     }
-    return ok ? take(c2, n2) : err_not_coplanar;
+    return ok ? take(c2, n2) : DATUM_ERR_edges_not_coplanar;
   }
   if (e1.closed && e2.closed) {
     sub(c1, c2, d);
-    return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : err_not_coplanar;
+    return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
   const bool lines = e1.line() && e2.line();
@@ -214,14 +209,14 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (s) {
     const bool straight = on_line(s, o1, o2);
     if (lines) {
-      if (straight) return err_same_line;
+      if (straight) return DATUM_ERR_edges_on_one_line;
       normal3(s, o1, o2, n);
       return take(s, n);
     }
-    if (curves) return parallel(n1, n2) ? take(s, n1) : err_not_coplanar;
+    if (curves) return parallel(n1, n2) ? take(s, n1) : DATUM_ERR_edges_not_coplanar;
     if (!straight) {
       normal3(s, o1, o2, n);
-      if (!parallel(n, curve_n)) return err_not_coplanar;
+      if (!parallel(n, curve_n)) return DATUM_ERR_edges_not_coplanar;
     }
     return take(s, curve_n);
   }
@@ -229,10 +224,10 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   // Edge 2 on the line of edge 1.
   const bool a2_on_1 = on_line(a1, b1, a2), b2_on_1 = on_line(a1, b1, b2);
   if (a2_on_1 && b2_on_1) {
-    if (lines) return err_same_line;
+    if (lines) return DATUM_ERR_edges_on_one_line;
     if (e1.line()) return take(a1, n2);
     if (e2.line()) return take(a1, n1);
-    return parallel(n1, n2) ? take(a1, n1) : err_not_coplanar;
+    return parallel(n1, n2) ? take(a1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
   // One end on the other edge's line; the last found decides.
@@ -249,17 +244,17 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (t[0]) {
     normal3(t[0], t[1], t[2], n);
     if (lines) return take(t[0], n);
-    if (curves) return parallel(n1, n2) ? take(t[0], n1) : err_not_coplanar;
-    return parallel(n, curve_n) ? take(t[0], n) : err_not_coplanar;
+    if (curves) return parallel(n1, n2) ? take(t[0], n1) : DATUM_ERR_edges_not_coplanar;
+    return parallel(n, curve_n) ? take(t[0], n) : DATUM_ERR_edges_not_coplanar;
   }
 
   double na[3], nb[3];
   normal3(a1, b1, a2, na);
   normal3(a1, a2, b2, nb);
-  if (!parallel(na, nb)) return err_not_coplanar;
+  if (!parallel(na, nb)) return DATUM_ERR_edges_not_coplanar;
   if (lines) return take(a1, na);
-  if (!curves) return parallel(na, curve_n) ? take(a1, curve_n) : err_not_coplanar;
-  return parallel(na, n1) && parallel(na, n2) ? take(a1, na) : err_not_coplanar;
+  if (!curves) return parallel(na, curve_n) ? take(a1, curve_n) : DATUM_ERR_edges_not_coplanar;
+  return parallel(na, n1) && parallel(na, n2) ? take(a1, na) : DATUM_ERR_edges_not_coplanar;
 }
 
 }  // namespace
@@ -320,30 +315,28 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
                              int* failure) {
   const double L2[3] = {L[0] + D[0], L[1] + D[1], L[2] + D[2]};
   double centre[3] = {0, 0, 0}, curve_n[3] = {0, 0, 0};
-  if (curve_class == cls_circle || curve_class == cls_ellipse) {
+  if (curve_class == VX_CLASS_circle || curve_class == VX_CLASS_ellipse) {
     VX_PARAM_sf_s param{};
     VX_VECTOR_s ends[2]{};
-    ki_reported([&] {
-      if (VX_CURVE_ask_param(curve, &param) == 0) {
-        VX_CURVE_eval(curve, param.range.low, 0, &ends[0]);
-        VX_CURVE_eval(curve, param.range.high, 0, &ends[1]);
-      }
-    });
+    if (report_and_continue([&] { return VX_CURVE_ask_param(curve, &param); }) == 0) {
+      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); });
+      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); });
+    }
     if (sense == 0) std::swap(ends[0], ends[1]);
     const double start[3] = {ends[0].x, ends[0].y, ends[0].z};
     const double end[3] = {ends[1].x, ends[1].y, ends[1].z};
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    ki_reported([&] { KI_outcur(curve, start, end, centre, v1, v2); });
-    for (double& c : centre) c *= pxsfac[1];
-    if (curve_class == cls_ellipse) cross(v1, v2, v1);
+    report_and_continue([&] { return KI_outcur(curve, start, end, centre, v1, v2); });
+    datum_units::PartUnits().to_part(centre, 3);
+    if (curve_class == VX_CLASS_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
   }
-  if (curve_class < cls_line || curve_class > cls_ellipse) {
-    *failure = err_bad_curve;
+  if (curve_class < VX_CLASS_line || curve_class > VX_CLASS_ellipse) {
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
 
-  if (curve_class != cls_line) {
+  if (curve_class != VX_CLASS_line) {
     double n[3];
     bool ok;
     if (on_line(L, L2, centre)) {
@@ -353,7 +346,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       ok = parallel(n, curve_n);
     }
     if (!ok) {
-      *failure = err_edge_line_not_coplanar;
+      *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
     copy3(centre, origin);
@@ -362,7 +355,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
   }
 
   if (on_line(L, L2, E0) && on_line(L, L2, E1)) {
-    *failure = err_edge_on_line;
+    *failure = DATUM_ERR_edge_on_line;
     return;
   }
 
@@ -380,7 +373,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     normal3(E0, E1, L, u);
     normal3(E0, E1, L2, v);
     if (!parallel(u, v)) {
-      *failure = err_edge_line_not_coplanar;
+      *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
   }
@@ -403,17 +396,18 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const double D[3], double origin[3],
                             double normal[3], int* failure) {
   *failure = 0;
-  const int kernel_edge = datum_edges::edge_of_ref(edge);
+  const datum_units::PartUnits units(edge);
+  const int kernel_edge = edge_of(edge);
   if (kernel_edge == 0) {
-    *failure = err_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  ki_reported([&] { KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
-  if (straight_freeform(cls, kernel_edge)) cls = cls_line;
+  report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
+  if (straight_freeform(cls, kernel_edge)) cls = VX_CLASS_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
-  edge_end_points(kernel_edge, ends);
+  end_points(kernel_edge, ends);
   check_curve_line_dplane(curve, sense, cls, ends, ends + 3, L, D, origin, normal, failure);
 }
 
@@ -421,18 +415,19 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
                                    int* failure) {
   *failure = 0;
   int target = 0;
-  if (edges[0]) EREF_ask_top_target_of_eref(edges[0], &target);
+  if (edges[0]) report_and_continue([&] { EREF_ask_top_target_of_eref(edges[0], &target); });
   const int k1 = resolve_in(edges[0], target);
   const int k2 = resolve_in(edges[1], target);
   if (k1 == 0 || k2 == 0) {
-    *failure = err_no_edge;
+    *failure = FEATBASE_ERR_no_edge;
     return;
   }
+  const datum_units::PartUnits units(edges[0]);
   PlaneEdge e1, e2;
-  const int c1 = read_curve(k1, e1);
-  const int c2 = read_curve(k2, e2);
-  if (c1 < cls_line || c1 > cls_ellipse || c2 < cls_line || c2 > cls_ellipse) {
-    *failure = err_bad_curve;
+  const int c1 = read_curve(units, k1, e1);
+  const int c2 = read_curve(units, k2, e2);
+  if (c1 < VX_CLASS_line || c1 > VX_CLASS_ellipse || c2 < VX_CLASS_line || c2 > VX_CLASS_ellipse) {
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
   read_vertices(k1, e1);

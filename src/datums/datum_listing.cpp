@@ -13,23 +13,20 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "numerics/mtx3.h"
+#include "foundry/services.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 
-extern "C" {
-// Message translation of user-facing texts; the text itself without it.
-__attribute__((weak)) const char* nat110(const char* text);
-}
-
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
 const char* translate(const char* text) {
-  const char* translated = nat110 ? nat110(text) : nullptr;
+  const char* translated = nat110(text);
   return translated ? translated : text;
 }
 
@@ -65,7 +62,7 @@ void to_work(const double absolute[3], double work[3]) {
   WCS_ask_origin(origin);
   WCS_ask_matrix(matrix);
   const double d[3] = {absolute[0] - origin[0], absolute[1] - origin[1], absolute[2] - origin[2]};
-  for (int i = 0; i < 3; ++i) work[i] = matrix[3 * i] * d[0] + matrix[3 * i + 1] * d[1] + matrix[3 * i + 2] * d[2];
+  h100(d, matrix, work);
 }
 
 void listing(FEATURE_RECORD* record, const double point[3], const double direction[3], const double work_point[3],
@@ -126,11 +123,17 @@ void DATUM_plane_regenerate_display_all(void) {
   tag_t root = CONTEXT_ask_root_part();
   if (root == 0) return;
   Vorn::TagSetHolder set;
-  for (int type : {197, 46}) {
-    tag_t entity = 0;
-    while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0) OM_insert_into_tag_set(set.get(), entity);
+  try {
+    for (int type : {197, 46}) {
+      tag_t entity = 0;
+      while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0)
+        OM_insert_into_tag_set(set.get(), entity);
+    }
+    DSS_REGEN_regen_objects_in_set(set.get());
+  } catch (Vorn::Error::Exception& e) {
+    e.addSite(__FILE__, __LINE__, 0);
+    throw;
   }
-  DSS_REGEN_regen_objects_in_set(set.get());
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "datum_csys.h"
 #include "datum_dialog_create.h"
 #include "datum_entity_create.h"
+#include "datum_errors.h"
 #include "datum_pending.h"
 #include "datum_queries.h"
 #include "datum_vec3.h"
@@ -20,16 +21,14 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "kernel_report.h"
 #include "ledger/ki.h"
+#include "vxengine/vx_types.h"
 
 namespace {
 
 using Vorn::CM_reference;
 using Vorn::FEATURE_RECORD;
-
-constexpr int kLineClass = 3001;
-constexpr int kPlaneClass = 4001, kCylinderClass = 4002, kConeClass = 4003, kSphereClass = 4004,
-              kTorusClass = 4005;
 
 // One entry, staged until the selection is known to succeed.
 struct Entry {
@@ -70,18 +69,14 @@ int entity_type(tag_t object, int* subtype) {
 int curve_class_of(int edge) {
   int curve = 0, curve_class = 0, sense = 0;
   double start[3], end[3], params[2];
-  try {
-    if (KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense) != 0) return 0;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
+  if (kernel_report::code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) != 0)
     return 0;
-  }
   return curve_class;
 }
 
 bool is_revolved(Vorn::FACE_REFERENCE* fref) {
   FEATURE_RECORD* feature = FREF_ask_frec_of_fref(fref);
-  return feature != nullptr && SWEEP_is_a_revolved_frec && SWEEP_is_a_revolved_frec(feature);
+  return feature != nullptr && SWEEP_is_a_revolved_frec(feature);
 }
 
 // The datum axis's own reference: the one in the record's list with its
@@ -156,14 +151,12 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
   // 4. The body becomes the work part's current target.
   if (this_body != 0) {
     const tag_t part = CONTEXT_ask_work_part();
-    const tag_t current = BREF_ask_current_target ? pxlook(BREF_ask_current_target(part)) : 0;
+    const tag_t current = pxlook(BREF_ask_current_target(part));
     if (this_body != current) {
       const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(this_body));
       if (kernel == 0) return DATUM_OZ_ERR_no_kernel_tag;
-      if (BREF_ask_bref_of_target && BREF_set_current_bref) {
-        OM_object_t* bref = BREF_ask_bref_of_target(kernel);
-        if (bref != nullptr) BREF_set_current_bref(bref);
-      }
+      OM_object_t* bref = BREF_ask_bref_of_target(kernel);
+      if (bref != nullptr) BREF_set_current_bref(bref);
     }
   }
 
@@ -182,7 +175,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
       double no_pick[3] = {0, 0, 0};
       Get_point(object, mid, end, static_cast<unsigned int>(edge), pick ? pick : no_pick, found, &state, &failure);
       if (failure != 0) {
-        *error = DATUM_OZ_ERR_no_point;
+        *error = DATUM_ERR_no_edge_point;
         return 0;
       }
       entry.has_point = true;
@@ -194,17 +187,17 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
       } else if (state == DATUM_POINT_mid || state == DATUM_POINT_start || state == DATUM_POINT_end) {
         entry.point_state = state, entry.has_point_state = true;
       }
-    } else if (curve_class != kLineClass) {
-      *error = DATUM_OZ_ERR_no_point;
+    } else if (curve_class != VX_CLASS_line) {
+      *error = DATUM_ERR_no_edge_point;
       return 0;
     }
     Vorn::EDGE_REFERENCE* eref = EREF_find_eref_of_edge(edge);
     if (eref == nullptr) {
-      *error = DATUM_OZ_ERR_no_edge_reference;
+      *error = DATUM_ERR_no_edge_reference;
       return 0;
     }
     if (kinds[n] != 1 && collected(eref, references, n)) {
-      *error = DATUM_OZ_ERR_no_point;
+      *error = DATUM_ERR_no_edge_point;
       return 0;
     }
     entry.reference = eref;
@@ -218,7 +211,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     if (face == 0) return DATUM_OZ_ERR_no_kernel_tag;
     Vorn::FACE_REFERENCE* fref = FREF_find_fref_of_face(face);
     if (fref == nullptr) {
-      *error = DATUM_OZ_ERR_no_face_reference;
+      *error = DATUM_ERR_no_face;
       return 0;
     }
     if (collected(fref, references, n)) {
@@ -230,11 +223,11 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     get_face_ref_data(fref, &kernel_face, point, direction, &r1, &r2, &s, nullptr);
     const bool revolved = is_revolved(fref);
     entry.reference = fref;
-    if (((revolved && s != kPlaneClass) || s == kCylinderClass || s == kConeClass) && s != kTorusClass) {
+    if (((revolved && s != VX_CLASS_plane) || s == VX_CLASS_cyl || s == VX_CLASS_cone) && s != VX_CLASS_torus) {
       entry.kind = 5, entry.description = "Through face axis", entry.message = "Cyl/Rev face Selected";
-    } else if (s == kSphereClass) {
+    } else if (s == VX_CLASS_sphere) {
       entry.kind = 6, entry.description = "Tangent to face", entry.message = "Spherical face Selected";
-    } else if (s == kTorusClass) {
+    } else if (s == VX_CLASS_torus) {
       entry.kind = 7, entry.description = "Through face axis", entry.message = "Cyl/Rev face Selected";
     } else {
       entry.kind = 3, entry.description = n == 0 ? "Offset to plane" : "Angle to plane";

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "datum_errors.h"
 #include "datum_frenet.h"
 #include "datum_line_planes.h"
 #include "datum_plane_face_checks.h"
@@ -12,6 +13,7 @@
 #include "datum_plane_line_checks.h"
 #include "datum_record_methods.h"
 #include "datum_ref_planes.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
@@ -48,19 +50,15 @@ using datum_record::method_of_record;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 
-constexpr int err_not_planar = 670292;
-constexpr int err_no_plane = 670293;
-constexpr int err_not_parallel = 670294;
-constexpr int err_bad_method = 670437;
 
 // A planar face or 670292.
 int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {
   int kind = 0;
   if (const int failure = planar_face(face, origin, normal, &kind)) return failure;
-  return kind == FREF_kind_plane ? 0 : err_not_planar;
+  return kind == VX_CLASS_plane ? 0 : DATUM_ERR_bad_face_geometry;
 }
 
 using FaceCheck = void (*)(Vorn::EDGE_REFERENCE**, Vorn::FACE_REFERENCE**, double*, double*, int*);
@@ -73,7 +71,7 @@ void line_face_plane(Vorn::FEATURE_RECORD* record, OM_object_t* Method::*line, O
   *error = 0;
   Method* m = method_of_record<Method>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* l = as_eref(m->*line);
@@ -90,7 +88,7 @@ void calculate_offset_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
   *error = 0;
   auto* m = method_of_record<Vorn::OFFSET_PLANE_XFORM_PARMS>(record);
   if (!m || !m->offset) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   double point[3];
@@ -106,7 +104,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::THREE_POINTS_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   double p[3][3];
@@ -117,7 +115,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   int status = 0;
   v6043(p[0], p[1], p[2], frame, origin, &status);
   if (status == 2) {
-    *error = err_no_plane;
+    *error = DATUM_ERR_no_plane;
     return;
   }
   VEC3_unitize(frame + 6, unit_tol, nullptr, normal);
@@ -133,7 +131,7 @@ void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
   *error = 0;
   auto* m = method_of_record<Vorn::CENTER_PLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   double p1[3], p2[3], n1[3], n2[3];
@@ -142,7 +140,7 @@ void calculate_center_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3]
   VEC3_unitize(n1, unit_tol, nullptr, n1);
   VEC3_unitize(n2, unit_tol, nullptr, n2);
   if (std::fabs(std::fabs(dot(n1, n2)) - 1.0) > angle_tol) {
-    *error = err_not_parallel;
+    *error = DATUM_ERR_bad_parallelism;
     return;
   }
   // Midway between the two planes, on the normal through the first face point.
@@ -157,7 +155,7 @@ void calculate_edg_edg_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::EE_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* edges[2] = {as_eref(m->edge1), as_eref(m->edge2)};
@@ -171,7 +169,7 @@ void calculate_par_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::PRL_PNT_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   if ((*error = get_point_ref_data(m->what_point, as_eref(m->edge), origin)) != 0) return;
@@ -191,7 +189,7 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::AXI_AXI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* axes[2] = {as_eref(m->axis1), as_eref(m->axis2)};
@@ -207,8 +205,8 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     get_edge_ref_data(axes[1], &edge, &kind, a2, b2, d2, &r1, &r2, error);
     if (*error) return;
     if (VEC3_is_parallel(d1, d2, unit_tol)) {
-      double point[3], w[3];
-      for (int i = 0; i < 3; ++i) point[i] = a1[i] * pxsfac[1];
+      double point[3] = {a1[0], a1[1], a1[2]}, w[3];
+      datum_units::PartUnits(axes[0]).to_part(point, 3);
       DATUM_ask_proj_from_point(point, OM_ask_object_tag(axes[1]), w, record);
       cross(d1, w, normal);
     } else {
@@ -223,7 +221,7 @@ void calculate_edg_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::EDG_AXI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* edge = as_eref(m->edge);
@@ -238,7 +236,7 @@ void calculate_axi_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::AXI_POI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* axis = as_eref(m->axis);
@@ -267,7 +265,7 @@ void calculate_edg_poi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
   *error = 0;
   auto* m = method_of_record<Vorn::EDG_POI_DPLANE_XFORM_PARMS>(record);
   if (!m) {
-    *error = err_bad_method;
+    *error = DATUM_ERR_undefinable;
     return;
   }
   Vorn::EDGE_REFERENCE* edge = as_eref(m->edge_ref1);

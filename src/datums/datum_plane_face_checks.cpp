@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "datum_errors.h"
 #include "datum_face_planes.h"
 #include "datum_frenet.h"
 #include "datum_pending.h"
@@ -13,6 +14,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "numerics/mtx3.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "numerics/tangent.h"
 #include "numerics/vec.h"
@@ -29,12 +31,6 @@ using namespace datum_faces;
 
 namespace {
 
-constexpr int err_no_solution = 670308;
-constexpr int err_relation = 670309;
-constexpr int err_bad_tangent_face = 670310;
-constexpr int err_tan_tan_index = 670311;
-constexpr int err_tan_point_index = 670312;
-constexpr int err_zero_vector = 671238;
 constexpr double parallel_tol = 1e-7;
 
 // The method parameters of the transform in the slot when they are a Method.
@@ -58,23 +54,10 @@ void chosen_tangent(Candidates candidates, Vorn::FACE_REFERENCE* tan_face, Vorn:
   if (*failure) return;
   // Two candidates only: any other index names no plane.
   if (which != 1 && which != 2) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   take_candidate(points, normals, which, origin, normal);
-}
-
-// Linear part of a placement transform (row-major, column vectors) inverted
-// into another; a singular placement leaves the identity.
-void invert_linear(const double m[16], double out[16]) {
-  MTX4_init(out);
-  const double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], k = m[10];
-  const double det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
-  if (!(std::fabs(det) > 1e-300)) return;
-  const double inv[9] = {e * k - f * h, c * h - b * k, b * f - c * e, f * g - d * k, a * k - c * g,
-                         c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
-  for (int r = 0; r < 3; ++r)
-    for (int col = 0; col < 3; ++col) out[4 * r + col] = inv[3 * r + col] / det;
 }
 
 using AxisCheck = void (*)(const double*, const double*, int, const double*, double*, double*, int*);
@@ -108,16 +91,16 @@ void check_cen_dplane_validity(Vorn::FACE_REFERENCE* faces[2], int* failure) {
   int kind[2] = {0, 0};
   for (int i = 0; i < 2; ++i)
     if ((*failure = planar_face(faces ? faces[i] : nullptr, origin[i], normal[i], &kind[i])) != 0) return;
-  if (kind[0] != kind_plane || kind[1] != kind_plane ||
+  if (kind[0] != VX_CLASS_plane || kind[1] != VX_CLASS_plane ||
       std::fabs(std::fabs(dot(normal[0], normal[1])) - 1.0) > parallel_tol)
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
 }
 
 void check_tan_par_dplane_validity(OM_object_t** transform, double origin[3], double normal[3], int* failure) {
   *failure = 0;
   auto* m = method_in_slot<Vorn::TAN_PAR_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
-    *failure = err_bad_method;
+    *failure = DATUM_ERR_undefinable;
     return;
   }
   chosen_tangent(get_tan_para_planes, as_fref(m->tan_fref), as_fref(m->para_fref), m->which_plane, origin, normal,
@@ -128,7 +111,7 @@ void check_tan_nor_dplane_validity(OM_object_t** transform, double origin[3], do
   *failure = 0;
   auto* m = method_in_slot<Vorn::TAN_NOR_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
-    *failure = err_bad_method;
+    *failure = DATUM_ERR_undefinable;
     return;
   }
   chosen_tangent(get_tan_nor_planes, as_fref(m->tan_fref), as_fref(m->nor_fref), m->which_plane, origin, normal,
@@ -139,14 +122,14 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
   *failure = 0;
   auto* m = method_in_slot<Vorn::TAN_TAN_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
-    *failure = err_bad_method;
+    *failure = DATUM_ERR_undefinable;
     return;
   }
   FaceData f1, f2;
   if ((*failure = read_face(as_fref(m->face_ref1), f1)) != 0) return;
   if ((*failure = read_face(as_fref(m->face_ref2), f2)) != 0) return;
   if (f1.kind != m->face_type1 || f2.kind != m->face_type2) {
-    *failure = err_bad_tangent_face;
+    *failure = DATUM_ERR_bad_tangent_face;
     return;
   }
   double first[7], second[7];
@@ -158,7 +141,7 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
     blocks[i][6] = faces[i]->value1;
   }
   int code = 1;
-  if (f2.kind == kind_sphere) {
+  if (f2.kind == VX_CLASS_sphere) {
     second[3] = f2.value1;
     code = 2;
   }
@@ -166,15 +149,15 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
   double points[12], normals[12];
   v6049(first, code, second, &count, points, normals, &status);
   if (status == 3) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   if (status == 2) {
-    *failure = err_no_solution;
+    *failure = DATUM_ERR_no_tangent_plane;
     return;
   }
   if (status != 1 || m->which_plane < 1 || m->which_plane > count) {
-    *failure = err_tan_tan_index;
+    *failure = DATUM_ERR_tan_tan_index;
     return;
   }
   take_candidate(points, normals, m->which_plane, origin, normal);
@@ -184,32 +167,32 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
   *failure = 0;
   auto* m = method_in_slot<Vorn::TAN_PNT_DPLANE_XFORM_PARMS>(transform);
   if (!m) {
-    *failure = err_bad_method;
+    *failure = DATUM_ERR_undefinable;
     return;
   }
   FaceData f;
   if ((*failure = read_face(as_fref(m->face_ref), f)) != 0) return;
-  if (f.kind != kind_cylinder && f.kind != kind_cone) {
-    *failure = err_bad_tangent_face;
+  if (f.kind != VX_CLASS_cyl && f.kind != VX_CLASS_cone) {
+    *failure = DATUM_ERR_bad_tangent_face;
     return;
   }
   double face[8];
   copy3(f.point, face);
   unit(f.direction, face + 3);
   face[6] = f.value1;
-  face[7] = f.kind == kind_cone ? f.value2 : 0.0;
+  face[7] = f.kind == VX_CLASS_cone ? f.value2 : 0.0;
   double point[3];
   if ((*failure = get_point_ref_data(m->what_point, static_cast<Vorn::CM_reference*>(m->edge_ref), point)) != 0)
     return;
   int count = 0, status = 0;
   double points[12], normals[12];
-  v6057(point, f.kind == kind_cone ? 2 : 1, face, &count, points, normals, &status);
+  v6057(point, f.kind == VX_CLASS_cone ? 2 : 1, face, &count, points, normals, &status);
   if (status != 1) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   if (m->which_plane < 1 || m->which_plane > count) {
-    *failure = err_tan_point_index;
+    *failure = DATUM_ERR_tan_point_index;
     return;
   }
   take_candidate(points, normals, m->which_plane, origin, normal);
@@ -218,7 +201,7 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
 void check_tan_poi_dplane(Vorn::FACE_REFERENCE** face, Vorn::EDGE_REFERENCE** /*edge*/, int* result) {
   *result = 0;
   FaceData f;
-  if (read_face(face ? *face : nullptr, f) != 0 || (f.kind != kind_cylinder && f.kind != kind_cone)) *result = 2;
+  if (read_face(face ? *face : nullptr, f) != 0 || (f.kind != VX_CLASS_cyl && f.kind != VX_CLASS_cone)) *result = 2;
 }
 
 void check_tan_tan_dplane(int* face_class, Vorn::FACE_REFERENCE** face, int* /*unused*/, int* failure) {
@@ -245,13 +228,11 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
                                     double matrix[9], int* failure) {
   *failure = 0;
   Vorn::FEATURE_RECORD* record = face ? FREF_ask_frec_of_fref(face) : nullptr;
-  if (record && ISET_is_an_instance_frec && ISET_ask_initial_master_of_ins && ISET_is_an_instance_frec(record))
-    record = ISET_ask_initial_master_of_ins(record);
+  if (record && ISET_is_an_instance_frec(record)) record = ISET_ask_initial_master_of_ins(record);
   double d[3];
   if ((*failure = face_axis(&face, origin, d)) != 0) return;
   double z[3];
-  if (SWEEP_is_rev_dummy_fref && SWEEP_is_a_solid_body && SWEEP_ask_rev_profile_normal &&
-      SWEEP_is_rev_dummy_fref(face) && SWEEP_is_a_solid_body(record)) {
+  if (SWEEP_is_rev_dummy_fref(face) && SWEEP_is_a_solid_body(record)) {
     unit(d, d);
     double profile[3] = {0, 0, 0};
     SWEEP_ask_rev_profile_normal(record, profile);
@@ -259,19 +240,19 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
   } else {
     // The feature's local X axis, turned about the local origin so that the
     // local Z axis lies along the face axis, in model space.
-    double placement[16], inverse[16];
-    MTX4_init(placement);
-    if (record && cm_eval_transform) cm_eval_transform(record, 1, 0, placement);
-    invert_linear(placement, inverse);
+    // A singular placement leaves the identity as its inverse.
+    Vorn::Math::Placement placement = Vorn::Math::Placement::identity(), inverse;
+    if (record) cm_eval_transform(record, 1, 0, placement.m);
+    placement.inverse(&inverse);
     double local_axis[3];
-    h114(d, inverse, local_axis);
+    h114(d, inverse.m, local_axis);
     const double origin0[3] = {0, 0, 0}, local_z[3] = {0, 0, 1};
-    double x[3] = {1, 0, 0}, motion[16];
-    if (get_raxs_daxs_motion(origin0, local_z, origin0, local_axis, motion) == 0)
-      for (int j = 0; j < 3; ++j) x[j] = motion[j];
-    h114(local_axis, placement, d);
+    double x[3] = {1, 0, 0};
+    Vorn::Math::RowMotion motion;
+    if (get_raxs_daxs_motion(origin0, local_z, origin0, local_axis, motion.m) == 0) motion.apply_vector(x, x);
+    h114(local_axis, placement.m, d);
     double model_x[3];
-    h114(x, placement, model_x);
+    h114(x, placement.m, model_x);
     unit(model_x, z);
   }
   copy3(z, normal);
@@ -290,17 +271,17 @@ void DATUM_chk_full_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, tag_t direction
   if ((*failure = face_axis(&face, origin, axis)) != 0) return;
   if (!TAG_ask_pointer_of_tag(direction)) {
     // The direction reference is gone: no normal.
-    *failure = err_zero_vector;
+    *failure = DATUM_ERR_zero_vector;
     return;
   }
   DATUM_cal_reference_direction(direction, normal, failure);
   if (*failure) return;
   if (is_zero3(axis) || is_zero3(normal)) {
-    *failure = err_zero_vector;
+    *failure = DATUM_ERR_zero_vector;
     return;
   }
   if (!VEC3_is_perpendicular(normal, axis, unit_tol)) {
-    *failure = err_relation;
+    *failure = DATUM_ERR_bad_relation;
     return;
   }
   double y[3];
@@ -313,7 +294,7 @@ void DATUM_chk_frenet_dplane_valid(Vorn::FEATURE_RECORD* record, double origin[3
   *failure = 0;
   OM_object_t* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!is_kind_of(parms, Vorn::FRENET_DPLANE_PARMS::ThisClassId)) {
-    *failure = err_bad_method;
+    *failure = DATUM_ERR_undefinable;
     return;
   }
   double point[3], t[3], n[3], b[3], frame[9];

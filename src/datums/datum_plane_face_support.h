@@ -2,9 +2,7 @@
 // Private helpers of the face, angle, cylinder and tangent datum planes (and
 // of the other plane and axis calculations that read faces): small vector
 // arithmetic, face readers, the method parameters behind a datum's
-// transform, the last steps of a plane, and the services of neighbouring modules that are referenced weakly (when a
-// service is not linked in, the caller falls back to what the platform itself
-// can answer, as noted with each).
+// transform and the last steps of a plane.
 
 #include <cmath>
 
@@ -18,25 +16,12 @@
 #include "foundry/types.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
-
-// Feature core and swept or instanced features, beyond those of
-// datum_pending.h. Absent: nothing is moved, no revolve is a solid and no
-// record is an instance.
-extern "C" __attribute__((weak)) int cm_move_feature(Vorn::FEATURE_RECORD* record, const double motion[16]);
-extern "C" __attribute__((weak)) bool SWEEP_is_a_solid_body(Vorn::FEATURE_RECORD* record);
-extern "C" __attribute__((weak)) void SWEEP_ask_rev_profile_normal(Vorn::FEATURE_RECORD* record, double normal[3]);
-extern "C" __attribute__((weak)) bool ISET_is_an_instance_frec(Vorn::FEATURE_RECORD* record);
-extern "C" __attribute__((weak)) Vorn::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Vorn::FEATURE_RECORD* record);
+#include "vxengine/vx_types.h"
 
 namespace datum_faces {
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double zero_sq_tol = 1e-20;
-
-constexpr int kind_plane = 4001, kind_cylinder = 4002, kind_cone = 4003, kind_sphere = 4004, kind_torus = 4005;
-
-// The record or transform holds no parameters of the expected method.
-constexpr int err_bad_method = 670437;
 
 using datum_vec3::copy3;
 using datum_vec3::cross;

@@ -5,6 +5,7 @@
 
 #include "datum_axis_checks.h"
 #include "datum_edge_data.h"
+#include "datum_errors.h"
 #include "datum_line_planes.h"
 #include "datum_record_methods.h"
 #include "datum_vec3.h"
@@ -23,20 +24,7 @@ using datum_vec3::cross;
 using datum_vec3::dot;
 using datum_vec3::unit;
 
-constexpr int err_bad_curve = 670297;
-constexpr int err_collinear = 670309;
-constexpr int err_skew = 670317;
-constexpr int err_same_line = 670318;
-constexpr int err_point_on_axis = 670320;
-constexpr int err_face_not_planar = 670321;
-constexpr int err_edge_not_straight = 670322;
-constexpr int err_edge_not_parallel = 670323;
-constexpr int err_point_on_edge = 670325;
-constexpr int err_point_off_curve = 670328;
 
-using datum_edges::cls_circle;
-using datum_edges::cls_ellipse;
-using datum_edges::cls_line;
 using datum_edges::EdgeData;
 using datum_edges::read_edge;
 using datum_record::algo_version_of;
@@ -82,11 +70,11 @@ void plane_of_lines(Vorn::FEATURE_RECORD* record, const Line& l1, const Line& l2
   int result = 0;
   check_two_lines_dplane(strict, l1.p, l2.p, &result, origin, normal);
   if (result == -1) {
-    *failure = err_same_line;
+    *failure = DATUM_ERR_same_line;
     return;
   }
   if (result == 0) {
-    *failure = err_skew;
+    *failure = DATUM_ERR_skew_lines;
     return;
   }
   if (record && algo_version_of(record) < 4) return;
@@ -109,7 +97,7 @@ void plane_of_lines(Vorn::FEATURE_RECORD* record, const Line& l1, const Line& l2
 void line_and_point(const Line& line, const double point[3], double origin[3], double normal[3], int* failure) {
   copy3(line.a(), origin);
   if (are_three_points_collinear(line.a(), line.b(), point)) {
-    *failure = err_point_on_axis;
+    *failure = DATUM_ERR_point_on_axis;
     return;
   }
   ask_normal_of_three_points(line.a(), line.b(), point, normal);
@@ -174,21 +162,21 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
   if (straight_freeform(e)) {
     copy3(e.B, l0);
     copy3(e.A, l1);
-  } else if (e.kind == cls_line) {
+  } else if (e.kind == VX_CLASS_line) {
     copy3(e.A, l0);
     copy3(e.B, l1);
-  } else if (e.kind == cls_circle) {
+  } else if (e.kind == VX_CLASS_circle) {
     line = false;
     copy3(e.A, centre);
     unit(e.B, curve_n);
-  } else if (e.kind == cls_ellipse) {
+  } else if (e.kind == VX_CLASS_ellipse) {
     line = false;
     double n[3];
     cross(e.B, e.C, n);
     copy3(e.A, centre);
     unit(n, curve_n);
   } else {
-    *failure = err_bad_curve;
+    *failure = DATUM_ERR_bad_curve_class;
     return;
   }
   double p[3];
@@ -196,7 +184,7 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
 
   if (line) {
     if (are_three_points_collinear(l0, l1, p)) {
-      *failure = err_point_on_edge;
+      *failure = DATUM_ERR_point_on_edge;
       return;
     }
     copy3(l0, origin);
@@ -208,7 +196,7 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
     double radial[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]}, n[3];
     copy3(curve_n, n);
     if (!are_perpendicular_normals(radial, n)) {
-      *failure = err_point_off_curve;
+      *failure = DATUM_ERR_point_off_curve;
       return;
     }
   }
@@ -241,26 +229,26 @@ void check_3po_dplane_validity(const int what_points[3], Vorn::EDGE_REFERENCE* p
   double frame[9], origin[3];
   int status = 0;
   v6043(p[0], p[1], p[2], frame, origin, &status);
-  if (status == 2) *failure = err_collinear;
+  if (status == 2) *failure = DATUM_ERR_bad_relation;
 }
 
 void check_eref_ang_dplane_validity(Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFERENCE** face, int* failure) {
   *failure = 0;
   EdgeData e;
   if ((*failure = read_edge(edge ? *edge : nullptr, e)) != 0) return;
-  if (e.kind != cls_line && !straight_freeform(e)) {
-    *failure = err_edge_not_straight;
+  if (e.kind != VX_CLASS_line && !straight_freeform(e)) {
+    *failure = DATUM_ERR_edge_not_straight;
     return;
   }
   double point[3], face_n[3], r1 = 0, r2 = 0;
   int kernel_face = 0, kind = 0, error = 0;
   get_face_ref_data(face ? *face : nullptr, &kernel_face, point, face_n, &r1, &r2, &kind, &error);
-  if (error != 0 || kind != FREF_kind_plane) {
-    *failure = err_face_not_planar;
+  if (error != 0 || kind != VX_CLASS_plane) {
+    *failure = DATUM_ERR_face_not_planar;
     return;
   }
   double c[3];
   unit(e.C, c);
   unit(face_n, face_n);
-  if (!are_perpendicular_normals(c, face_n)) *failure = err_edge_not_parallel;
+  if (!are_perpendicular_normals(c, face_n)) *failure = DATUM_ERR_edge_not_parallel;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "datum_class_test.h"
+#include "datum_errors.h"
+#include "datum_vec3.h"
 #include "datum_method_parms.h"
 #include "datum_pending.h"
 #include "document/es.h"
@@ -34,6 +36,7 @@
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "vxengine/vx_types.h"
 
 using Vorn::FEATURE_RECORD;
 using datum_class::is_kind_of;
@@ -46,9 +49,7 @@ bool type_has(FEATURE_RECORD* record, const char* word) {
   return type && std::strstr(type, word) != nullptr;
 }
 
-bool is_exactly(const OM_object_t* object, int classId) {
-  return object && OM_ask_object_class(object) == classId;
-}
+using datum_class::is_exactly;
 
 // Objects of a set, copied out so the set can go at once.
 std::vector<OM_object_t*> members(Vorn::OM::Set* set) {
@@ -65,10 +66,7 @@ std::vector<OM_object_t*> parents_of(FEATURE_RECORD* record) {
 }
 
 void body_top_target(FEATURE_RECORD* record, int* target) {
-  if (FREC_ask_top_target_of_frec)
-    FREC_ask_top_target_of_frec(record, target);
-  else
-    *target = FREC_ask_tool_body(record);
+  FREC_ask_top_target_of_frec(record, target);
 }
 
 bool is_csys(FEATURE_RECORD* record) {
@@ -252,10 +250,10 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
       int edge = 0, kind = 0;
       double a[3], b[3], c[3], r1 = 0.0, r2 = 0.0;
       get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, error);
-      if (kind == 3002) {
+      if (kind == VX_CLASS_circle) {
         // a circle runs about its normal
         for (int i = 0; i < 3; ++i) raw[i] = b[i];
-      } else if (kind == 3003) {
+      } else if (kind == VX_CLASS_ellipse) {
         raw[0] = b[1] * c[2] - b[2] * c[1];
         raw[1] = b[2] * c[0] - b[0] * c[2];
         raw[2] = b[0] * c[1] - b[1] * c[0];
@@ -283,7 +281,7 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
   }
   VEC3_unitize(raw, EQ_ask_length_tolerance(), nullptr, direction);
   double squared = direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2];
-  if (!(squared > 1e-20)) *error = 671238;
+  if (!(squared > 1e-20)) *error = DATUM_ERR_zero_vector;
 }
 
 namespace {
@@ -338,7 +336,7 @@ namespace {
 
 constexpr double kCoincidenceTol = 1e-6;
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using datum_vec3::dot;
 
 // Datum plane (plane_kind) or axis entities of the unsuppressed features of
 // the work part, coordinate system components included.
@@ -494,7 +492,7 @@ int DATUM_ask_exps_of_datum(FEATURE_RECORD* record, Vorn::EXP_expression*** exps
     }
     return 0;
   }
-  return FREC_ask_exps_of_frec ? FREC_ask_exps_of_frec(record, exps, count) : 0;
+  return FREC_ask_exps_of_frec(record, exps, count);
 }
 
 void DATUM_calculate_size(tag_t entity, double* size, bool flag) {

@@ -9,6 +9,7 @@
 #include "datum_create_by_method.h"
 #include "datum_cyl_tan_planes.h"
 #include "datum_entity_update.h"
+#include "datum_errors.h"
 #include "datum_plane_calc.h"
 #include "datum_plane_face_checks.h"
 #include "featurebase/cmerr.h"
@@ -25,7 +26,6 @@ using Vorn::FEATURE_RECORD;
 namespace {
 
 constexpr int kUpdate = 2;  // the calculations' kind for an existing datum
-constexpr int kSelfOffset = 670437;
 
 using PlaneCalc = void (*)(FEATURE_RECORD*, double*, double*, double*, int*);
 using KindPlaneCalc = void (*)(FEATURE_RECORD*, int, double*, double*, double*, int*);
@@ -155,7 +155,7 @@ void edit_tan_nor_dplane_feature(FEATURE_RECORD* record, int* failure) {
 void edit_dplane_feature(FEATURE_RECORD* record, int* failure) {
   update_plane(record, failure, [&](PlaneResult& r, int* error) {
     if (is_self_offset_dplane(record)) {
-      *error = kSelfOffset;
+      *error = DATUM_ERR_undefinable;
       return;
     }
     PlaneCalc calc = nullptr;

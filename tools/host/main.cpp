@@ -19,6 +19,7 @@
 #include "foundry/callback.h"
 #include "foundry/introspect.h"
 #include "foundry/services.h"
+#include "ledger/ki.h"
 #include "measure_component_callbacks.h"
 #include "midsrf_material_callback.h"
 #include "shapes/brenfold_reg.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brenfold_host: cannot find where this program lives\n");
     return 1;
   }
+  // Kernel failures reach the library raised, as in the modeller.
+  KI_install_error_handler();
   // The platform libraries are linked in, so their classes are registered
   // already; what the load adds is the library's own.
   int registeredBefore = OM_ask_class_count();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/update.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "internal.h"
 
@@ -221,6 +222,19 @@ struct Running {
   ~Running() { g_running = false; }
 };
 
+// The failed object and everything that depends on it.
+std::set<tag_t> FailedClosure(const Graph& g, tag_t failed) {
+  std::set<tag_t> out{failed};
+  std::vector<tag_t> stack{failed};
+  while (!stack.empty()) {
+    tag_t t = stack.back();
+    stack.pop_back();
+    for (tag_t d : DependantsOf(g, t))
+      if (out.insert(d).second) stack.push_back(d);
+  }
+  return out;
+}
+
 int Run() {
   if (g_locked) return 0;
   if (g_running) return UPDATE_ERR_reentered;
@@ -229,10 +243,31 @@ int Run() {
   g_warnings.clear();
   std::set<tag_t> visited, dirty;
   Graph graph = BuildGraph();
+  // An interrupted run (a user abort, a severe error) leaves its work logged
+  // for the next update.
   auto relog = [&](tag_t current) {
     if (current) Add(UPDATE_queue::toUpdateAttId, current);
     for (tag_t t : dirty)
       if (!visited.count(t) && MethodsOfTag(t)) Add(UPDATE_queue::toUpdateAttId, t);
+  };
+  // A failed run drops what cannot succeed until something changes again:
+  // the failed objects and what depends on them, and the changed objects
+  // whose change reached them. Work that does not depend on them stays logged,
+  // so a failure outside an undo mark does not fail every later update.
+  auto drop = [&](const std::set<tag_t>& failed) {
+    for (tag_t t : dirty) {
+      if (visited.count(t)) continue;
+      if (failed.count(t) || !MethodsOfTag(t)) {
+        Remove(UPDATE_queue::toUpdateAttId, t);
+        Remove(UPDATE_queue::changedAttId, t);
+      } else {
+        Add(UPDATE_queue::toUpdateAttId, t);
+      }
+    }
+    for (tag_t t : failed) {
+      Remove(UPDATE_queue::toUpdateAttId, t);
+      Remove(UPDATE_queue::changedAttId, t);
+    }
   };
   for (;;) {
     std::vector<tag_t> seeds = Read(UPDATE_queue::toUpdateAttId);
@@ -255,7 +290,7 @@ int Run() {
     }
     tag_t next = NextInOrder(graph, remaining);
     if (next == 0) {
-      relog(0);
+      drop(remaining);
       return UPDATE_ERR_cycle;
     }
     visited.insert(next);
@@ -266,12 +301,18 @@ int Run() {
     int code = 0;
     try {
       code = m->update(next);
+    } catch (const Error::Exception& e) {
+      if (e.askCode() != 0 && ERROR_should_be_reraised(e.askCode()))
+        relog(next);
+      else
+        drop(FailedClosure(graph, next));
+      throw;
     } catch (...) {
-      relog(next);
+      drop(FailedClosure(graph, next));
       throw;
     }
     if (code != 0) {
-      relog(next);
+      drop(FailedClosure(graph, next));
       return code;
     }
     g_updated.insert(next);

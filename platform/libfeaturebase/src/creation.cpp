@@ -166,7 +166,9 @@ OM_object_t* CM_create_object(int classId) {
   if (OM_ask_class_name(classId) == nullptr) return nullptr;
   try {
     return OM_create_object(classId);
-  } catch (const Vorn::Error::Exception&) {
+  } catch (const Vorn::Error::Exception& e) {
+    if (ERROR_should_be_reraised(e.askCode())) throw;
+    e.endHandling();
     return nullptr;
   }
 }
@@ -353,6 +355,13 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
       }
     } catch (const Vorn::Error::Exception& e) {
       code = e.askCode();
+      // A user abort, a severe error and an internal error (code 0) pass on
+      // once the part is back at the mark.
+      if (code == 0 || ERROR_should_be_reraised(code)) {
+        CMERR_undo_and_delete_mark(&mark, name.c_str());
+        throw;
+      }
+      e.endHandling();
     }
     if (code != 0) CMERR_undo_and_delete_mark(&mark, name.c_str());
   }

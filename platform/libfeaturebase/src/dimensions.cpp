@@ -8,6 +8,8 @@
 #include "foundry/errors.h"
 #include "foundry/registration_kit.h"
 
+#include "internal.h"
+
 namespace Vorn {
 
 int DIMENSIONClassId = 0;
@@ -21,9 +23,9 @@ OM::Object* DIMENSION::Create(void* memory, int type, void* context) {
 
 namespace {
 
-const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
-constexpr unsigned int kSchemaVersion = 1;
-constexpr auto Att = &OM::MemberAttribute;
+using fb::kSchemaNames;
+using fb::kSchemaVersion;
+using fb::Att;
 using D = DIMENSION;
 int* const DC = &DIMENSIONClassId;
 
@@ -79,6 +81,8 @@ int create_dimensions(Vorn::FEATURE_RECORD* feature, const DIMENSION_descriptor_
       if (dimensions[i]) OM_delete_object(static_cast<OM_object_t*>(dimensions[i]));
       dimensions[i] = nullptr;
     }
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.endHandling();
     return e.askCode();
   }
   return 0;

@@ -125,7 +125,7 @@ int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], do
       double scale = PartToKernel(fref->wbEid);
       if (EntityDoubles(fref->wbEid, "point", 3, p) && EntityDoubles(fref->wbEid, "direction", 3, d)) {
         for (double& v : p) v *= scale;
-        k = FREF_kind_plane;
+        k = VX_CLASS_plane;
         code = 0;
       }
     } else if ((f = ASSO_ask_kv_tag_of_fref(fref)) != 0) {

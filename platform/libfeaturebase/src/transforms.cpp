@@ -98,6 +98,8 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
       *transform = OM_ask_object_tag(t);
     } catch (const Vorn::Error::Exception& e) {
       if (t) OM_delete_object(t);
+      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+      e.endHandling();
       code = e.askCode();
     }
   }

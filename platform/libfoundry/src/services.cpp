@@ -91,6 +91,12 @@ const char* RDEBUG_ask_message(int index) {
 
 void RDEBUG_clear_messages(void) { Debug().messages.clear(); }
 
+const char* nat110(const char* text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text != nullptr && text[0] == '#' && text[1] == '#' && digit(text[2]) && digit(text[3])) return text + 4;
+  return text;
+}
+
 }  // extern "C"
 
 namespace Vorn {

@@ -1,5 +1,5 @@
-// The kernel error road: one handler for every kernel failure, hit lists of
-// the running KI_ call, mild errors.
+// The kernel error road: the host's handler for every kernel failure, hit
+// lists of the running KI_ call, mild errors.
 
 #include <algorithm>
 #include <cstdarg>
@@ -35,13 +35,7 @@ void on_kernel_error(const VX_ERROR_s* error) {
               error->function ? error->function : "the kernel");
 }
 
-struct Installer {
-  Installer() { install(); }
-} installer;
-
 }  // namespace
-
-void install() { VXP_set_error_handler(on_kernel_error); }
 
 Quiet::Quiet() { ++state().quiet_depth; }
 Quiet::~Quiet() { --state().quiet_depth; }
@@ -62,6 +56,8 @@ KiCall::~KiCall() {
 }  // namespace ledger
 
 extern "C" {
+
+void KI_install_error_handler(void) { VXP_set_error_handler(ledger::on_kernel_error); }
 
 void KI_error_set_hit_list(int n_codes, const int* codes) {
   auto& p = ledger::state().pending;

@@ -28,9 +28,6 @@ class KiCall {
   KiCall& operator=(const KiCall&) = delete;
 };
 
-// Makes sure the handler is installed (it also is at load).
-void install();
-
 constexpr int kKernelErrorBase = 820000;
 
 }  // namespace ledger

@@ -1,8 +1,10 @@
-// Inter-part link queries of a single-part session and their recorders.
+// Inter-part link queries of a session without assemblies and their recorders.
 
 #include "shapes/ip.h"
 
 #include <set>
+
+#include "document/part.h"
 
 namespace {
 std::set<tag_t> g_changed, g_definitionSet, g_delayed;
@@ -10,7 +12,10 @@ std::set<tag_t> g_changed, g_definitionSet, g_delayed;
 
 extern "C" {
 
-logical IP_are_objects_in_same_part(tag_t, tag_t) { return true; }
+logical IP_are_objects_in_same_part(tag_t first, tag_t second) {
+  const tag_t part = PART_ask_part_of_object(first);
+  return part != 0 && part == PART_ask_part_of_object(second);
+}
 
 void IP_ask_data_of_extract_so(tag_t, tag_t* source, tag_t* xform) {
   if (source) *source = NULL_TAG;

@@ -10,7 +10,9 @@
 #include "datum_create_by_method.h"
 #include "datum_update_by_method.h"
 #include "featurebase/cmerr.h"
+#include "foundry/errors.h"
 #include "foundry/introspect.h"
+#include "ledger/ki.h"
 #include "foundry/memory.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
@@ -111,6 +113,56 @@ TEST_F(FaultsByMethod, UpdateOfAnOffsetPlane) {
   EXPECT_GT(failed, 0);
   const double z[3] = {0, 0, 1}, at65[3] = {0, 0, 65};
   expect_plane_entity(FREC_ask_body_eid_p(record), at65, z);
+}
+
+// A kernel error handler that raises the code it is given instead of the
+// kernel's: a user abort or a modelling error arriving in the middle.
+int g_raised = 0;
+void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raised, "interrupted"); }
+
+// A user abort, like a severe error, passes every firewall on its way out; a
+// modelling error comes back as the code.
+TEST_F(FaultsByMethod, UserAbortPassesThroughAndAFailureComesBackAsACode) {
+  using DP = Vorn::DATUM_PLANE_PARMS;
+  using Offset = Vorn::OFFSET_PLANE_XFORM_PARMS;
+  record = NewRecord("DATUM_PLANE", 1);
+  auto* parms = NewParms<DP>();
+  auto* method = static_cast<Offset*>(OM_create_object(Offset::ThisClassId));
+  OM_set_pointer(method, Offset::face_refAttId, block.face("top"));
+  EXP_expression_t* offset = Exp("10");
+  OM_set_pointer(method, Offset::offsetAttId, offset);
+  OM_set_pointer(parms, DP::datum_plane_parmsAttId, method);
+  int completion = 1, failure = -1;
+  create_dplane_feature(0, parms, &record, &completion, &failure);
+  ASSERT_EQ(failure, 0);
+  ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
+  const std::string before = DumpAll();
+  struct Case {
+    int raised;
+    bool passes;
+  };
+  for (const Case& c : {Case{66, true}, Case{903, true}, Case{670001, false}}) {
+    SCOPED_TRACE(c.raised);
+    g_raised = c.raised;
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "Edit DATUM PLANE feature"), 0);
+    VXP_set_error_handler(RaiseGivenCode);
+    VXT_fail_call(1, kInjected);
+    int code = -1, raised = 0;
+    try {
+      edit_dplane_feature(record, &code);
+    } catch (const Vorn::Error::Exception& e) {
+      raised = e.askCode();
+    }
+    VXT_fail_call(0, 0);
+    KI_install_error_handler();
+    EXPECT_EQ(raised, c.passes ? c.raised : 0);
+    if (!c.passes) {
+      EXPECT_EQ(code, c.raised);
+    }
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Validity checks of datum axes: edge axes, axes of features and of axial
 // faces, in a millimetre part. The host's feature services (direction
-// expressions, placements, instance masters) are played by this program.
+// expressions, placements, instance masters) are played by this program in
+// place of the platform's, which have no such features to answer for.
 #include <gtest/gtest.h>
 
 #include <cmath>

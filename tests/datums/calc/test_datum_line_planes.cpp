@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "datum_line_planes.h"
-#include "foundry/errors.h"
+#include "docutil/px.h"
+#include "ledger/ki.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_types.h"
 
 namespace {
 
@@ -49,12 +52,20 @@ namespace {
 // A kernel failure while the curve data are read is reported; the check goes
 // on with what it has instead of raising.
 TEST(DatumLinePlanes, KernelFailureOfTheCurveIsReported) {
-  ERROR_clear_log();
   const double e0[3] = {0, 0, 0}, e1[3] = {1, 0, 0}, point[3] = {5, 5, 0}, direction[3] = {0, 1, 0};
-  double origin[3], normal[3];
-  int failure = 0;
-  EXPECT_NO_THROW(check_curve_line_dplane(0, 1, 3002, e0, e1, point, direction, origin, normal, &failure));
-  EXPECT_GT(ERROR_ask_log_count(), 0);
+  // The curve tag names no entity: the kernel returns 68, or raises 820068
+  // under the host's handler; either way the failure is reported.
+  for (bool handler : {false, true}) {
+    SCOPED_TRACE(handler ? "host handler" : "no handler");
+    if (handler) KI_install_error_handler();
+    PX_TEST_reset();
+    double origin[3], normal[3];
+    int failure = 0;
+    EXPECT_NO_THROW(check_curve_line_dplane(0, 1, VX_CLASS_circle, e0, e1, point, direction, origin, normal, &failure));
+    ASSERT_FALSE(PX_TEST_ask_reported_errors().empty());
+    for (int code : PX_TEST_ask_reported_errors()) EXPECT_EQ(code, VX_ERROR_not_an_entity);
+  }
+  VXP_set_error_handler(nullptr);
 }
 
 }  // namespace

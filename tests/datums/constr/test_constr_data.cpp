@@ -21,6 +21,7 @@
 #include "foundry/check.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
@@ -37,10 +38,11 @@
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_BUILDER1.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "test_constants.h"
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 TEST(ConstraintRecord, ResetGivesEmptySlotsAndIdentityFrames) {
   CONSTR_MNGMT_data_t data;
@@ -84,6 +86,7 @@ class ConstraintData : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
+    KI_install_error_handler();  // as the host does at start-up
     const std::string name = "constr_" + std::to_string(++serial);
     ASSERT_EQ(PART_create(name.c_str(), PART_units_millimetres, &part_), 0);
     ASSERT_EQ(CONTEXT_set_work_part(part_), 0);

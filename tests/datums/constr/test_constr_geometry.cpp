@@ -14,6 +14,7 @@
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 
@@ -60,6 +61,7 @@ class LinearGeometry : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
+    KI_install_error_handler();  // as the host does at start-up
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     const std::string name = "linear_" + std::to_string(++serial);
     ASSERT_EQ(PART_create(name.c_str(), PART_units_millimetres, &part_), 0);

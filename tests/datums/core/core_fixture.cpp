@@ -7,6 +7,7 @@
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -31,6 +32,7 @@ int AskParents(Vorn::FEATURE_RECORD* record, int, Vorn::OM::Set* parents) {
 }  // namespace
 
 void DatumPart::SetUp() {
+  KI_install_error_handler();  // as the host does at start-up
   ASSERT_EQ(PART_create("datums", PART_units_millimetres, &part), 0);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   FMA_set_without_kv_tag(Vorn::DATUM_PARMS::ThisClassId, true);

@@ -77,9 +77,9 @@ TEST_F(DialogAxisTest, RefusedAndInquiredAxes) {
     int failure;
     int kinds_after[2];
   } cases[] = {
-      {"method 0", {-1, 0}, 0, 0, DATUM_DIALOG_ERR_unknown_method, {0, 0}},
-      {"method 6", {2, 0}, 6, 0, DATUM_DIALOG_ERR_unknown_method, {2, 0}},
-      {"kind 9", {9, 0}, 1, 0, DATUM_DIALOG_ERR_unknown_method, {9, 0}},
+      {"method 0", {-1, 0}, 0, 0, DATUM_ERR_undefinable, {0, 0}},
+      {"method 6", {2, 0}, 6, 0, DATUM_ERR_undefinable, {2, 0}},
+      {"kind 9", {9, 0}, 1, 0, DATUM_ERR_undefinable, {9, 0}},
       {"inquire only returns before clamping", {-1, 2}, 1, 1, 0, {-1, 2}},
   };
   for (const Case& c : cases) {

@@ -8,10 +8,15 @@
 
 #include "datum_create_by_method.h"
 #include "dialog_fixture.h"
+#include "foundry/errors.h"
+#include "ledger/ki.h"
+#include "ledger/undo.h"
 #include "visual/display.h"
 #include "vorn/FRENET_DPLANE_PARMS.h"
 #include "vorn/PRL_PNT_DPLANE_FTR_PARMS.h"
 #include "vorn/TAN_TAN_DPLANE_PARMS.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace dialog {
 namespace {
@@ -251,7 +256,7 @@ TEST_F(DialogPlaneTest, UnknownMethodsAndKindsBeyondTheTable) {
     int found = -1;
     const int failure = Run(c.kinds, {block.edge("top front"), block.edge("bottom front")}, values, 0, c.method, "0",
                             "0", &found);
-    EXPECT_EQ(failure, DATUM_DIALOG_ERR_unknown_method);
+    EXPECT_EQ(failure, DATUM_ERR_undefinable);
     EXPECT_EQ(found, c.kinds[0] > 8 || c.kinds[1] > 8 ? 0 : 1);
     EXPECT_EQ(Records().size(), before);
   }
@@ -263,6 +268,46 @@ TEST_F(DialogPlaneTest, BadExpressionCreatesNothing) {
   const std::size_t before = Records().size();
   EXPECT_NE(Run(kinds, {block.face("top")}, values, 0, 300, "0", "10 +* 2"), 0);
   EXPECT_EQ(Records().size(), before);
+}
+
+// A kernel error handler that raises the code it is given: a user abort or a
+// modelling error arriving in the middle of the creation.
+int g_raised = 0;
+void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raised, "interrupted"); }
+
+// Whatever kernel call it interrupts, a user abort leaves the dialog raised
+// and a modelling error as the failure code; either way nothing is created.
+TEST_F(DialogPlaneTest, UserAbortPassesOutAndAFailureIsACode) {
+  const int kinds[2] = {3, 3};
+  int values[3] = {0, 0, 0};
+  const long before_calls = VXT_call_count();
+  ASSERT_EQ(Run(kinds, {block.face("left"), block.face("right")}, values, 0, 9), 0);
+  const long calls = VXT_call_count() - before_calls;
+  const std::size_t records = Records().size();
+  for (int code : {66, 670001}) {
+    for (long k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(testing::Message() << code << " at kernel call " << k);
+      g_raised = code;
+      VXP_set_error_handler(RaiseGivenCode);
+      VXT_fail_call(static_cast<int>(k), 999);
+      int failure = 0, raised = 0;
+      try {
+        failure = Run(kinds, {block.face("left"), block.face("right")}, values, 0, 9);
+      } catch (const Vorn::Error::Exception& e) {
+        raised = e.askCode();
+      }
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      if (code == 66) {
+        EXPECT_EQ(raised, 66);
+      } else {
+        EXPECT_EQ(raised, 0);
+        EXPECT_NE(failure, 0);
+      }
+      EXPECT_EQ(Records().size(), records);
+      EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+    }
+  }
 }
 
 TEST_F(DialogPlaneTest, CylinderCylinderRatherThanTangentFromOptionFive) {
@@ -315,7 +360,7 @@ TEST_F(DialogPlaneTest, OnCurvePlaneNeedsASnapshotOfItsCurve) {
   const int kinds[2] = {1, 8};
   int values[3] = {0, 1, 0};
   const std::size_t before = Records().size();
-  EXPECT_EQ(Run(kinds, {block.face("top"), nullptr}, values, 0, 250), DATUM_DIALOG_ERR_no_snapshot);
+  EXPECT_EQ(Run(kinds, {block.face("top"), nullptr}, values, 0, 250), DATUM_ERR_no_edge_reference);
   EXPECT_EQ(Records().size(), before);
 }
 

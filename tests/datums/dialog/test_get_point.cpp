@@ -64,8 +64,8 @@ TEST_F(GetPointTest, EdgesWithoutEndPoints) {
     bool gives_pick;
   } cases[] = {
       {"automatic", 1, 1, 0, DATUM_POINT_none, true},
-      {"end point", 0, 1, DATUM_DIALOG_ERR_no_point, -1, false},
-      {"mid point", 1, 0, DATUM_DIALOG_ERR_no_point, -1, true},
+      {"end point", 0, 1, DATUM_ERR_bad_curve_class, -1, false},
+      {"mid point", 1, 0, DATUM_ERR_bad_curve_class, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

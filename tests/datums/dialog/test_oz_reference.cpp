@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datum_oz_reference.h"
 #include "dialog_fixture.h"
 #include "docutil/px.h"
 #include "featureapp/edge_points.h"
+#include "featurebase/host_features.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 
 namespace dialog {
@@ -118,6 +120,21 @@ TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
   }
 }
 
+// The picked body is to become the work part's current target through its
+// body reference; the host has no body references, so nothing is made current.
+TEST_F(OzReferenceTest, PickedBodyAsksForItsBodyReference) {
+  FEATBASE_TEST_reset();
+  Picks p;
+  ASSERT_EQ(p.Pick(Entity(block.kernel.face("top"))), 0);
+  const auto& calls = FEATBASE_TEST_ask_calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "BREF_ask_current_target");
+  EXPECT_EQ(calls[0].tags, std::vector<tag_t>{CONTEXT_ask_work_part()});
+  EXPECT_EQ(calls[1].name, "BREF_ask_bref_of_target");
+  EXPECT_EQ(calls[1].tags, std::vector<tag_t>{static_cast<tag_t>(block.kernel.body)});
+  EXPECT_EQ(p.body, block.body_entity);
+}
+
 TEST_F(OzReferenceTest, DatumFeatureStandsForItsPlane) {
   tag_t plane = 0;
   Vorn::FEATURE_RECORD* record = DatumPlane(&plane);
@@ -150,7 +167,7 @@ TEST_F(OzReferenceTest, SecondPicksAndRepeats) {
     int error;
   } cases[] = {
       {"face twice", top, DATUM_OZ_ERR_face_twice},
-      {"edge twice", edge, DATUM_OZ_ERR_no_point},
+      {"edge twice", edge, DATUM_ERR_no_edge_point},
       {"datum plane twice", plane, DATUM_OZ_ERR_dplane_twice},
       {"datum axis twice", axis, DATUM_OZ_ERR_daxis_twice},
   };
@@ -198,10 +215,10 @@ TEST_F(OzReferenceTest, EdgesAsPoints) {
   const tag_t circle = Entity(cyl.kernel.edge("top circle"));
   Picks curved, curved_mid;
   EXPECT_EQ(curved.Pick(circle), 0);
-  EXPECT_EQ(curved.error, DATUM_OZ_ERR_no_point);
+  EXPECT_EQ(curved.error, DATUM_ERR_no_edge_point);
   EXPECT_EQ(curved.count, 0);
   EXPECT_EQ(curved_mid.Pick(circle, 1, 1), 0);
-  EXPECT_EQ(curved_mid.error, DATUM_OZ_ERR_no_point);
+  EXPECT_EQ(curved_mid.error, DATUM_ERR_no_edge_point);
   EXPECT_EQ(curved_mid.count, 0);
   EXPECT_EQ(curved_mid.points[0], -1) << "no point written";
 }

@@ -75,7 +75,7 @@ TEST_F(FixedPart, FixedAxisWithCoincidentPointsGetsNoEntity) {
   tag_t axis = 0;
   int error = 0;
   create_datum_axis_entity(record, &axis, &error);
-  EXPECT_EQ(error, DATUM_FIXED_ERR_no_entity);
+  EXPECT_EQ(error, DATUM_ERR_no_entity);
   EXPECT_EQ(axis, 0u);
 }
 

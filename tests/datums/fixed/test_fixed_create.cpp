@@ -124,11 +124,11 @@ TEST_F(FixedPart, ValuesThatGiveNoDatumAreRefusedBeforeAnythingIsMade) {
     const double* second;
     int code;
   } cases[] = {
-      {"coincident axis points", false, o, o, DATUM_FIXED_ERR_no_entity},
-      {"axis point not finite", false, o, bad, DATUM_FIXED_ERR_no_entity},
+      {"coincident axis points", false, o, o, DATUM_ERR_no_entity},
+      {"axis point not finite", false, o, bad, DATUM_ERR_no_entity},
       {"axis without points", false, nullptr, o, FEATBASE_ERR_bad_argument},
-      {"plane with a zero normal", true, o, zeroNormal, DATUM_FIXED_ERR_no_entity},
-      {"plane point not finite", true, bad, kIdentity, DATUM_FIXED_ERR_no_entity},
+      {"plane with a zero normal", true, o, zeroNormal, DATUM_ERR_no_entity},
+      {"plane point not finite", true, bad, kIdentity, DATUM_ERR_no_entity},
       {"plane without matrix", true, o, nullptr, FEATBASE_ERR_bad_argument},
   };
   for (const Case& c : cases) {
@@ -148,9 +148,9 @@ TEST_F(FixedPart, FailedApplyLeavesTheRecordWithoutABody) {
   FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(CM_create_frec(Vorn::ABS_DAXIS_PARMS::ThisClassId, &record), 0);
   FREC_set_type(record, "ABSOLUTE_DATUM_AXIS");
-  EXPECT_EQ(CM_apply_frec(record, true), DATUM_FIXED_ERR_no_entity);
+  EXPECT_EQ(CM_apply_frec(record, true), DATUM_ERR_no_entity);
   EXPECT_EQ(FREC_ask_body_eid_p(record), 0u);
-  EXPECT_EQ(FREC_ask_error(record), DATUM_FIXED_ERR_no_entity);
+  EXPECT_EQ(FREC_ask_error(record), DATUM_ERR_no_entity);
 }
 
 TEST_F(FixedPart, ApplyOutsideCreationModeDoesNothing) {
@@ -267,7 +267,7 @@ TEST_F(FixedPart, ResizedAxisWithBadPointsMakesNothing) {
   const double origin[3] = {1, 1, 1};
   FEATURE_RECORD* record = nullptr;
   const int before = RecordCount();
-  EXPECT_EQ(ABS_DAXIS_create_resized_frec(&data, origin, origin, &record), DATUM_FIXED_ERR_no_entity);
+  EXPECT_EQ(ABS_DAXIS_create_resized_frec(&data, origin, origin, &record), DATUM_ERR_no_entity);
   EXPECT_EQ(record, nullptr);
   EXPECT_EQ(RecordCount(), before);
 }

@@ -153,7 +153,7 @@ TEST_F(FixedKbe, ZeroDirectionIsRefusedAndChangesNothing) {
 
   // Moving the origin onto the second point would leave no axis either.
   Value<PointInstanceValue> point(PointInstanceValue::Create(kEnd));
-  EXPECT_EQ(axisParms->set_kbe_attribute_value(T("Thru_Point"), point.value), DATUM_FIXED_ERR_no_entity);
+  EXPECT_EQ(axisParms->set_kbe_attribute_value(T("Thru_Point"), point.value), DATUM_ERR_no_entity);
   ExpectNear(axisParms->origin, kOrigin, 3, "axis origin");
 }
 

@@ -12,6 +12,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/teardown_check.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -59,6 +60,7 @@ class SizingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
+    KI_install_error_handler();  // as the host does at start-up
     DISP_TEST_reset();
     ASSERT_EQ(pxsfac_set_part_units(0), 0);
     const std::string name = "sizing_" + std::to_string(++serial);

@@ -24,6 +24,7 @@ void TransformPart::SetUp() {
 
 void TransformPart::TearDown() {
   FREC_set_global_feature_record(nullptr);
+  ANN_TEST_reset();  // the annotations the test made
   MillimetrePart::TearDown();
 }
 
@@ -56,6 +57,12 @@ Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name) {
   Vorn::OM::AttributeId id =
       Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);
   EXPECT_TRUE(id.IsValid()) << name;
+  return id;
+}
+
+int ClassId(const char* name) {
+  int id = OM_ask_class_id_of_name(name);
+  EXPECT_NE(id, 0) << name;
   return id;
 }
 

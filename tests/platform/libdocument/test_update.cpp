@@ -60,6 +60,15 @@ class Update : public DocTest {
     UPDATE_unregister_class(DT_NODEClassId);
     DocTest::TearDown();
   }
+  // Runs the update and answers the code it raised, 0 when it raised none.
+  static int RaisedByUpdate() {
+    try {
+      UPDATE_do_update();
+    } catch (const Error::Exception& e) {
+      return e.askCode();
+    }
+    return 0;
+  }
   std::vector<tag_t> Tags(std::initializer_list<DT_NODE*> nodes) {
     std::vector<tag_t> v;
     for (DT_NODE* n : nodes) v.push_back(n->GetTag());
@@ -133,36 +142,87 @@ TEST_F(Update, WorkLoggedByACallback) {
   EXPECT_EQ(g_visits, Tags({f1, f3}));
 }
 
-TEST_F(Update, FailureStopsTheRunAndKeepsTheWork) {
-  g_codes[f1->GetTag()] = 670314;
+// Outside an undo mark nobody rolls the queue back: the failed object and
+// what depends on it leave the queue, independent work stays, and later
+// updates of the same part and of another part do not fail with the old code.
+TEST_F(Update, FailureOutsideAMarkLeavesNoFailingWork) {
+  g_codes[f1->GetTag()] = 670314;  // f1 keeps failing whenever it runs
   UPDATE_log_object_to_update(f1);
+  UPDATE_log_object_to_update(f2);
   tag_t doomed = 0;
   const double p[3] = {0, 0, 0};
   ASSERT_EQ(ES_create_point(p, &doomed), 0);
   UPDATE_log_entity_to_delete(doomed);
   EXPECT_EQ(UPDATE_do_update(), 670314);
   EXPECT_EQ(g_visits, Tags({f1}));
-  EXPECT_TRUE(UPDATE_is_object_logged(f1));
-  EXPECT_TRUE(UPDATE_is_object_logged(f3));
-  EXPECT_TRUE(RM_is_entity(doomed));  // nothing deleted by a failed run
-  g_codes.clear();
+  EXPECT_FALSE(UPDATE_is_object_logged(f1));
+  EXPECT_FALSE(UPDATE_is_object_logged(f3));  // depends on f1
+  EXPECT_TRUE(UPDATE_is_object_logged(f2));   // independent work stays
+  EXPECT_TRUE(RM_is_entity(doomed));          // nothing deleted by a failed run
+
+  // The same part again: the independent work runs and the deletion happens.
   g_visits.clear();
   ASSERT_EQ(UPDATE_do_update(), 0);
-  EXPECT_EQ(g_visits, Tags({f1, f3}));
+  EXPECT_EQ(g_visits, Tags({f2}));
   EXPECT_FALSE(RM_is_entity(doomed));
+
+  // Another part: its own work only.
+  const tag_t first = part;
+  MakePart(PART_units_millimetres);
+  DT_NODE* g = MakeNode(5);
+  g_visits.clear();
+  UPDATE_log_object_to_update(g);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({g}));
+
+  // A change that reaches a failing object fails once, then is gone.
+  ASSERT_EQ(CONTEXT_set_work_part(first), 0);
+  EXP_expression* len = Exp("len", "5");
+  OM_set_pointer(f3, DT_NODE::expAttId, len);
+  g_codes[f3->GetTag()] = 670305;
+  g_visits.clear();
+  ASSERT_EQ(EXP_edit_exp(first, len, "6"), 0);
+  EXPECT_EQ(UPDATE_do_update(), 670305);
+  EXPECT_EQ(g_visits, Tags({f3}));
+  g_visits.clear();
+  UPDATE_log_object_to_update(g);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({g}));
+
+  // Mended and logged again, the failed objects run as usual.
+  g_codes.clear();
+  g_visits.clear();
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+}
+
+// A raised failure leaves the queue the same way; a user abort interrupts the
+// run and leaves its work logged for the next update.
+TEST_F(Update, RaisedFailureIsDroppedAndAnAbortKeepsTheWork) {
+  struct Case {
+    int code;
+    bool kept;
+  };
+  for (const Case& c : {Case{1395100, false}, Case{66, true}}) {
+    SCOPED_TRACE(c.code);
+    g_during[f1->GetTag()] = [&] { ERROR_raise(__FILE__, __LINE__, c.code, "refused"); };
+    UPDATE_log_object_to_update(f1);
+    EXPECT_EQ(RaisedByUpdate(), c.code);
+    EXPECT_EQ(UPDATE_is_object_logged(f1), c.kept);
+    EXPECT_EQ(UPDATE_is_object_logged(f3), c.kept);
+    g_during.clear();
+    g_visits.clear();
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(g_visits, c.kept ? Tags({f1, f3}) : Tags({}));
+  }
 }
 
 TEST_F(Update, RaisedErrorsPassThroughAndAMarkRollsBack) {
   UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "try", nullptr);
   g_during[f1->GetTag()] = [] { ERROR_raise(__FILE__, __LINE__, 1395100, "refused"); };
   UPDATE_log_object_to_update(f1);
-  int code = 0;
-  try {
-    UPDATE_do_update();
-  } catch (const Error::Exception& e) {
-    code = e.askCode();
-  }
-  EXPECT_EQ(code, 1395100);
+  EXPECT_EQ(RaisedByUpdate(), 1395100);
   EXPECT_FALSE(UPDATE_is_update_in_progress());
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "try"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "try"), 0);
@@ -222,9 +282,13 @@ TEST_F(Update, CycleOfDependantsIsReported) {
   UPDATE_log_object_to_update(a);
   EXPECT_EQ(UPDATE_do_update(), UPDATE_ERR_cycle);
   EXPECT_TRUE(g_visits.empty());
-  EXPECT_TRUE(UPDATE_is_object_logged(a));
-  UPDATE_unlog_entity(a->GetTag(), false);
-  UPDATE_unlog_entity(b->GetTag(), false);
+  // The cycle cannot run until it is broken: it leaves the queue, so the
+  // next update does not meet it again.
+  EXPECT_FALSE(UPDATE_is_object_logged(a));
+  EXPECT_FALSE(UPDATE_is_object_logged(b));
+  UPDATE_log_object_to_update(f2);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f2}));
   OM_vset_array_length(a, DT_NODE::parentsAttId, 0, 0);
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "docutil/px.h"
+#include "foundry/errors.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -12,6 +14,7 @@
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -133,6 +136,24 @@ TEST_F(Px, ModelCurves) {
   pxtccu(cyl.face("side"), 0.01, &curve, &status);
   EXPECT_EQ(status, VX_ERROR_wrong_class);
   EXPECT_EQ(curve, 0u);
+}
+
+// A failed kernel call handed to pxerr goes to the error log with the
+// failing kernel function, in either form of its code, and raises nothing.
+TEST_F(Px, ReportedKernelFailuresAreLoggedAndNeverRaise) {
+  PX_TEST_reset();
+  ERROR_clear_log();
+  int cls = 0;
+  const int code = VX_ENTITY_ask_class(0, &cls);
+  ASSERT_EQ(code, VX_ERROR_not_an_entity);
+  KI_install_error_handler();
+  EXPECT_NO_THROW(pxerr(code));
+  EXPECT_NO_THROW(pxerr(820000 + code));
+  pxerr(0);
+  VXP_set_error_handler(nullptr);
+  EXPECT_EQ(PX_TEST_ask_reported_errors(), (std::vector<int>{code, code}));
+  ASSERT_EQ(ERROR_ask_log_count(), 2);
+  EXPECT_STREQ(ERROR_ask_log_line(0), "Kernel error 68 in VX_ENTITY_ask_class");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
+#include "foundry/errors.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
@@ -86,6 +87,7 @@ int BlockBody(FEATURE_RECORD* record, int mode, int* body) {
   ++g_bodyCalls[mode == 2 ? 2 : 1];
   auto* p = static_cast<FT_BLOCK_PARMS*>(FREC_ask_parms(record));
   if (p->fail == kSelfReported) CMERR_log_error_frec(record, p->fail);
+  if (p->fail < 0) ERROR_raise(__FILE__, __LINE__, -p->fail, "raised by the rebuild");
   if (p->fail) return p->fail;
   double s = p->size * 0.001;
   VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -222,6 +224,54 @@ TEST_F(FeatureCore, FailingUpdateInsideAMarkLeavesPartAndKernelAsBefore) {
   EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), UNDO_ERR_bad_mark);
   SM_free(before);
   SM_free(after);
+}
+
+// A creation rolls the part back to where it started on every failure; a
+// raised modelling error comes back as the code, while a user abort, a
+// severe error and an internal error (code 0) pass on.
+TEST_F(FeatureCore, CreationFailuresRollBackAndOnlyModellingErrorsBecomeCodes) {
+  char* before = OM_ask_store_dump();
+  const std::string kernelBefore = VXP_dump_state();
+  struct Case {
+    const char* what;
+    int fail;     // the rebuild's failure; negative: raised
+    int failure;  // answered, when nothing passes on
+    int raised;   // code passed on, -1 none
+  } cases[] = {
+      {"returned modelling error", 670000, 670000, -1}, {"raised modelling error", -670000, 670000, -1},
+      {"user abort", -66, -1, 66},                        {"severe error", -903, -1, 903},
+      {"internal error", -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* parms = static_cast<FEATURE_PARMS*>(CM_create_object(FT_BLOCK_PARMSClassId));
+    ASSERT_NE(parms, nullptr);
+    OM_set_real(parms, FT_BLOCK_PARMS::sizeAttId, 10);
+    OM_set_int(parms, FT_BLOCK_PARMS::failAttId, c.raised == 0 ? 0 : c.fail);
+    // An internal error carries no code: the rebuild asserts instead.
+    if (c.raised == 0)
+      FMI_set_create_body(FT_BLOCK_PARMSClassId, [](FEATURE_RECORD*, int, int*) -> int {
+        ERROR_internal(__FILE__, __LINE__, "broken invariant");
+      });
+    int count = 3, type = 80, subtype = 0, sign = 0, failure = -1, raised = -1;
+    try {
+      ui_create_feature(&count, &type, &subtype, &sign, parms, &failure);
+    } catch (const Vorn::Error::Exception& e) {
+      raised = e.askCode();
+    }
+    FMI_set_create_body(FT_BLOCK_PARMSClassId, BlockBody);
+    EXPECT_EQ(raised, c.raised);
+    if (c.raised < 0) {
+      EXPECT_EQ(failure, c.failure);
+    }
+    OM_delete_object(parms);
+    char* after = OM_ask_store_dump();
+    EXPECT_STREQ(before, after);
+    SM_free(after);
+    EXPECT_EQ(VXP_dump_state(), kernelBefore);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  }
+  SM_free(before);
 }
 
 TEST_F(FeatureCore, AFailureTheRebuildReportedItselfIsWarnedOnce) {

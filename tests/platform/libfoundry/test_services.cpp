@@ -168,6 +168,18 @@ TEST(Services, DebugFlagsRecordAndTheTestHookForcesOn) {
   EXPECT_STREQ(RDEBUG_ask_message(0), "trace 7");
 }
 
+TEST(Services, TranslationDropsOnlyTheKeyPrefix) {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"##98Constant", "Constant"}, {"##08Surface", "Surface"}, {"POINT:", "POINT:"}, {"", ""},
+      {"##", "##"}, {"##9", "##9"}, {"##9x", "##9x"}, {"#12ab", "#12ab"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(nat110(c.text), c.want) << c.text;
+  EXPECT_EQ(nat110(nullptr), nullptr);
+}
+
 TEST(Services, InterfaceLookupAnswersNullForMissingModules) {
   using System::LibraryCallbackRegistrant;
   EXPECT_EQ(LibraryCallbackRegistrant::GetInterfaceInternal("libeditpanels", "X#Y"), nullptr);

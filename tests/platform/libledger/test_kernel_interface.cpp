@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "teardown_check.h"
@@ -15,8 +16,8 @@
 namespace {
 
 using ledgertest::RaisedCode;
+using ledgertest::kFrame;
 
-const VX_AXIS2_sf_s kFrame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 int DeadTag() {
   int point = 0;
@@ -48,7 +49,26 @@ std::vector<double> Reals(int list) {
   return v;
 }
 
-TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
+// Loading the platform installs no handler: a kernel failure comes back as
+// its code until the host installs one. The check runs in a fresh process.
+TEST(KernelErrorHandler, OnlyTheHostInstallsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int code = KI_delent(DeadTag());
+        KI_install_error_handler();
+        const int raised = RaisedCode([] { KI_delent(DeadTag()); });
+        std::exit(code == 68 && raised == 820068 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+class KernelErrors : public ::testing::Test {
+ protected:
+  void SetUp() override { KI_install_error_handler(); }
+};
+
+TEST_F(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   int dead = DeadTag();
   int cls = 0;
   // A plain kernel call: the handler raises 820000 + n.
@@ -78,7 +98,7 @@ TEST(KernelErrors, RaisedUnlessOnTheHitListOfTheRunningCall) {
   EXPECT_EQ(RaisedCode([&] { KI_delent(dead); }), 820068);
 }
 
-TEST(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
+TEST_F(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
   int body = 0;
   ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &kFrame, &body), 0);
   int type = -1;
@@ -98,7 +118,7 @@ TEST(KernelErrors, InjectedKernelFailureInsideAKernelInterfaceCall) {
   EXPECT_EQ(KI_delent(body), 0);
 }
 
-TEST(KernelErrors, MildErrorsReturnWhileIgnored) {
+TEST_F(KernelErrors, MildErrorsReturnWhileIgnored) {
   VX_PLANE_sf_s plane{kFrame};
   int surf = 0;
   ASSERT_EQ(VX_PLANE_create(&plane, &surf), 0);
@@ -118,7 +138,7 @@ TEST(KernelErrors, MildErrorsReturnWhileIgnored) {
   EXPECT_EQ(KI_delent(surf), 0);
 }
 
-TEST(KernelErrors, KernelCodeRange) {
+TEST_F(KernelErrors, KernelCodeRange) {
   struct Row {
     int code;
     bool kernel;

@@ -21,8 +21,8 @@ namespace {
 
 using ledgertest::DumpAll;
 using ledgertest::MakeNote;
+using ledgertest::kFrame;
 
-const VX_AXIS2_sf_s kFrame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 int Block(double x = 0.02, double y = 0.01, double z = 0.005) {
   int body = 0;
@@ -54,6 +54,7 @@ bool Alive(Vorn::OM::Object* object) { return OM_valid_pointer(object); }
 class Marks : public ::testing::Test {
  protected:
   void SetUp() override {
+    KI_install_error_handler();  // as the host does at start-up
     ledgertest::RegisterClasses();
     body = Block();
     shift_x = Shift(0.1, 0, 0);

@@ -10,12 +10,13 @@
 #include "shapes/ip.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_constants::kNaN;
 
 std::vector<double> Ask(tag_t xform) {
   std::vector<double> m(16, -99.0);
@@ -152,7 +153,6 @@ TEST(Xform, UndoMarkRestoresThePlacement) {
 
 TEST(InterPart, SinglePartAnswersAndRecorders) {
   IP_clear_logs();
-  EXPECT_TRUE(IP_are_objects_in_same_part(5, 9));
   tag_t source = 7, xform = 7;
   IP_ask_data_of_extract_so(5, &source, &xform);
   EXPECT_EQ(source, NULL_TAG);

@@ -40,10 +40,14 @@ void UPDATE_unregister_class(int class_id);
 // yet visited (an object already visited stays logged for the next update).
 // Then everything logged for deletion is deleted, condemned entities that were
 // not uncondemned are discarded and the logs are cleared. Codes: 0; the first
-// failing update function's code (that object and the ones after it stay
-// logged, nothing is deleted); UPDATE_ERR_reentered; UPDATE_ERR_cycle.
-// Raised errors pass through unchanged. While updates are locked nothing runs
-// and the answer is 0.
+// failing update function's code; UPDATE_ERR_reentered; UPDATE_ERR_cycle.
+// Raised errors pass through unchanged. After a failure (a code, a cycle or a
+// raised error) nothing is deleted, and the failed objects, what depends on
+// them and the changes that led to them leave the logs, so a later update
+// does not meet the same failure again; the rest stays logged. Inside an undo
+// mark the caller's roll-back brings the logs back as they were. A user abort
+// or a severe error (ERROR_should_be_reraised) leaves all the work logged.
+// While updates are locked nothing runs and the answer is 0.
 int UPDATE_do_update(void);
 int UPDATE_do_update_no_message(void);
 int UPDATE_do_update_hidden(void);

@@ -9,9 +9,17 @@
 // Functions return 0 or a kernel error number; on an error the outputs are
 // 0 and nothing is left behind.
 
+#include <vector>
+
 #include "foundry/types.h"
 
 extern "C" {
+
+// Reports a failed kernel call and returns, so that the caller can go on with
+// what the call returned: the kernel number n (or its raised form 820000 + n)
+// goes to the error log with the failing kernel function. 0 reports nothing.
+// Never raises.
+void pxerr(int code);
 
 // Intersection curves of two faces. No options are known: n_options must be 0.
 // *n_curves 0 (with an empty list) when the faces do not meet.
@@ -45,3 +53,7 @@ tag_t es7009(tag_t entity);
 int pxedcu(int edge, int* curve);
 
 }  // extern "C"
+
+// Kernel numbers pxerr reported, oldest first; the reset empties the record.
+const std::vector<int>& PX_TEST_ask_reported_errors();
+void PX_TEST_reset();

@@ -94,6 +94,7 @@ enum FEATBASE_error_e {
   FEATBASE_ERR_not_transform = 5560003,  // object is not a transform
   FEATBASE_ERR_bad_type_code = 5560004,  // feature type code without a type string
   FEATBASE_ERR_no_datum = 5560005,       // datum feature without a readable datum entity
+  FEATBASE_ERR_no_placement = 5560006,   // the feature is not positioned, so it cannot be moved
 };
 
 enum { FREC_no_time_stamp = -77 };
@@ -186,6 +187,12 @@ tag_t FREC_ask_body_eid_p(Vorn::FEATURE_RECORD* record);
 void FREC_set_body_eid(Vorn::FEATURE_RECORD* record, tag_t entity);
 int FREC_ask_tool_body(Vorn::FEATURE_RECORD* record);
 void FREC_set_tool_body(Vorn::FEATURE_RECORD* record, int body);
+// The kernel body the feature's body ends up in: its tool body, as no body is
+// combined with another here (0 for none or no record).
+void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
+// The core's own expression list of a record, for families that keep none of
+// their own: the core keeps none either, so *exps is null, *count 0; code 0.
+int FREC_ask_exps_of_frec(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** exps, int* count);
 int FREC_ask_time_stamp(Vorn::FEATURE_RECORD* record);
 // Gives an included record the part's next stamp (it moves to the end).
 void FREC_set_time_stamp(Vorn::FEATURE_RECORD* record);
@@ -222,6 +229,7 @@ logical SUP_is_feature_suppressed(Vorn::FEATURE_RECORD* record);
 logical SUP_ask_suppress_frec(Vorn::FEATURE_RECORD* record);
 logical SUP_is_feature_actually_suppressed(Vorn::FEATURE_RECORD* record);
 logical SUP_is_edu_suppressed_frec(Vorn::FEATURE_RECORD* record);
+// A record that comes back (state 0) first lets its parameters unsuppress.
 void SUP_set_suppress_frec(Vorn::FEATURE_RECORD* record, int state);
 // Entities sleep with a suppressed feature and wake with it.
 void CM_suppress_entity(tag_t entity);

@@ -5,11 +5,8 @@
 
 extern "C" {
 
-// Surface classes returned as kind.
-enum { FREF_kind_plane = 4001, FREF_kind_cylinder = 4002, FREF_kind_cone = 4003, FREF_kind_sphere = 4004,
-       FREF_kind_torus = 4005, FREF_kind_revolved = 4010 };
-
-// Face data in kernel units. point: the plane's origin, the axis point of a
+// Face data in kernel units. kind: the kernel surface class (VX_CLASS_plane,
+// _cyl, _cone, _sphere, _torus, _spun_surf, ...). point: the plane's origin, the axis point of a
 // cylinder, cone or torus, the centre of a sphere; direction: the face's
 // outward normal for a plane (the datum plane's normal for a datum reference),
 // the unit axis otherwise. radius1: radius (cone: at the point; torus: major),
@@ -21,8 +18,8 @@ enum { FREF_kind_plane = 4001, FREF_kind_cylinder = 4002, FREF_kind_cone = 4003,
 int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], double direction[3], double* radius1,
                       double* radius2, int* kind, int* error);
 
-// Edge data in kernel units. kind: 3001 line, 3002 circle, 3003 ellipse,
-// 3005/3006 free-form. Line and datum axis: A start, B end, C = B - A.
+// Edge data in kernel units. kind: the kernel curve class (VX_CLASS_line,
+// _circle, _ellipse; _bcurve and _curve_other free-form). Line and datum axis: A start, B end, C = B - A.
 // Free-form: A end, B start (the first point is B), C = A - B. Circle: A
 // centre, B unit normal, C unit vector to the edge's start, radius1.
 // Ellipse: A centre, B major and C minor unit axes, radius1/2 the semi-axes.

@@ -1,5 +1,6 @@
 #pragma once
-// Debug flags, checking level, run-time interface lookup, callbacks.
+// Debug flags, checking level, message translation, run-time interface
+// lookup, callbacks.
 
 #include "foundry/types.h"
 
@@ -17,6 +18,12 @@ int RDEBUG_ask_registration_count(const char* name);
 int RDEBUG_ask_message_count(void);
 const char* RDEBUG_ask_message(int index);  // null when out of range
 void RDEBUG_clear_messages(void);
+
+// Translation of a user-facing text. There is no message catalogue: the
+// answer is the text itself without a leading "##" and two digits, which only
+// tell equal keys apart ("##98Constant" gives "Constant"). The answer lives
+// as long as the text given; null gives null.
+const char* nat110(const char* text);
 }
 
 namespace Vorn {

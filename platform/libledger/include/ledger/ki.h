@@ -2,8 +2,8 @@
 // The list-based kernel interface: a face of the same kernel as vx.h (same
 // entities, tags, kernel units, marks and allocator).
 //
-// Errors. A kernel failure n inside a KI_ call goes through the kernel's error
-// handler, which raises Vorn::Error::Exception(820000 + n) unless n is on the
+// Errors. A kernel failure n inside a KI_ call goes through the host's kernel
+// error handler (KI_install_error_handler), which raises Vorn::Error::Exception(820000 + n) unless n is on the
 // hit list announced for this call (KI_error_set_hit_list) or n is mild while
 // mild errors are ignored; then the call returns n. Misuse of the interface's
 // own objects (a dead list handle, a position out of range, a list of another
@@ -62,6 +62,10 @@ enum { KI_OPTION_box_c = 16101 };
 enum { KI_MODP_linear_tolerance_c = 1 };
 
 // --- errors ------------------------------------------------------------------
+// Installs the host's kernel error handler. The host does this at start-up
+// (the host program, test fixtures); loading the library does not. Without
+// it every kernel failure only comes back as the call's code.
+void KI_install_error_handler(void);
 // Kernel numbers the next KI_ call returns instead of raising; the list ends
 // with that call (also when it raises).
 void KI_error_set_hit_list(int n_codes, const int* codes);

@@ -1,13 +1,14 @@
 #pragma once
-// Inter-part link queries. Everything lives in one part and no object is an
-// extract of another, so the queries answer "same part", "not extracted",
-// "not linked"; the logging calls are recorded for tests to read back.
+// Inter-part link queries. There are no assemblies and no object is an
+// extract of another, so the queries answer "not extracted" and "not linked";
+// whether two objects share a part comes from their parts. The logging calls
+// are recorded for tests to read back.
 
 #include "foundry/types.h"
 
 extern "C" {
 
-// True for any two tags: there is only one part.
+// Both objects live in one part; false when either is in no part, dead or 0.
 logical IP_are_objects_in_same_part(tag_t first, tag_t second);
 // No extract sources: *source and *xform become 0 (either may be null).
 void IP_ask_data_of_extract_so(tag_t so, tag_t* source, tag_t* xform);

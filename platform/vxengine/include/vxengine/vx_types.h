@@ -31,6 +31,7 @@ enum VX_class_e {
   VX_CLASS_line = 3001,
   VX_CLASS_circle = 3002,
   VX_CLASS_ellipse = 3003,
+  VX_CLASS_curve_no_data = 3004,  // callers ask no conic data of it; this kernel makes none
   VX_CLASS_bcurve = 3005,
   VX_CLASS_curve_other = 3006,
   VX_CLASS_trcurve = 3009,

@@ -1,0 +1,53 @@
+// Sweep queries of a host without swept features, with the record of what
+// was asked.
+
+#include "docshape/sweep.h"
+
+namespace {
+
+std::vector<Vorn::DocShape::Call>& Calls() {
+  static std::vector<Vorn::DocShape::Call> calls;
+  return calls;
+}
+
+void Record(const char* name, const OM_object_t* object) {
+  Calls().push_back({name, object != nullptr ? OM_ask_object_tag(object) : 0});
+}
+
+}  // namespace
+
+extern "C" {
+
+logical SWEEP_is_a_sweep_frec(Vorn::FEATURE_RECORD* record) {
+  Record("SWEEP_is_a_sweep_frec", record);
+  return false;
+}
+
+logical SWEEP_is_a_revolved_frec(Vorn::FEATURE_RECORD* record) {
+  Record("SWEEP_is_a_revolved_frec", record);
+  return false;
+}
+
+bool SWEEP_is_a_solid_body(Vorn::FEATURE_RECORD* record) {
+  Record("SWEEP_is_a_solid_body", record);
+  return false;
+}
+
+int SWEEP_ask_axis(Vorn::FEATURE_RECORD* record, double*, double*) {
+  Record("SWEEP_ask_axis", record);
+  return DOCSHAPE_ERR_not_a_sweep;
+}
+
+bool SWEEP_is_rev_dummy_fref(OM_object_t* object) {
+  Record("SWEEP_is_rev_dummy_fref", object);
+  return false;
+}
+
+void SWEEP_ask_rev_profile_normal(Vorn::FEATURE_RECORD* record, double*) {
+  Record("SWEEP_ask_rev_profile_normal", record);
+}
+
+}  // extern "C"
+
+const std::vector<Vorn::DocShape::Call>& DOCSHAPE_TEST_ask_calls() { return Calls(); }
+void DOCSHAPE_TEST_reset() { Calls().clear(); }

@@ -1,0 +1,59 @@
+// Body references, instance sets and feature placements of a host that
+// builds none of them, with the record of what was asked.
+
+#include "featurebase/host_features.h"
+
+#include <utility>
+
+namespace {
+
+std::vector<Vorn::FeatureBase::Call>& Calls() {
+  static std::vector<Vorn::FeatureBase::Call> calls;
+  return calls;
+}
+
+tag_t TagOf(const OM_object_t* object) { return object != nullptr ? OM_ask_object_tag(object) : 0; }
+
+void Record(const char* name, std::vector<tag_t> tags) { Calls().push_back({name, std::move(tags)}); }
+
+}  // namespace
+
+extern "C" {
+
+int BREF_ask_current_target(tag_t part) {
+  Record("BREF_ask_current_target", {part});
+  return 0;
+}
+
+OM_object_t* BREF_ask_bref_of_target(int kernel_body) {
+  Record("BREF_ask_bref_of_target", {static_cast<tag_t>(kernel_body)});
+  return nullptr;
+}
+
+void BREF_set_current_bref(OM_object_t* bref) { Record("BREF_set_current_bref", {TagOf(bref)}); }
+
+logical ISET_is_an_instance_frec(Vorn::FEATURE_RECORD* record) {
+  Record("ISET_is_an_instance_frec", {TagOf(record)});
+  return false;
+}
+
+Vorn::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Vorn::FEATURE_RECORD* record) {
+  Record("ISET_ask_initial_master_of_ins", {TagOf(record)});
+  return nullptr;
+}
+
+void cm_eval_transform(Vorn::FEATURE_RECORD* record, int, int, double matrix[16]) {
+  Record("cm_eval_transform", {TagOf(record)});
+  if (matrix == nullptr) return;
+  for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0 : 0.0;
+}
+
+int cm_move_feature(Vorn::FEATURE_RECORD* record, const double*) {
+  Record("cm_move_feature", {TagOf(record)});
+  return FEATBASE_ERR_no_placement;
+}
+
+}  // extern "C"
+
+const std::vector<Vorn::FeatureBase::Call>& FEATBASE_TEST_ask_calls() { return Calls(); }
+void FEATBASE_TEST_reset() { Calls().clear(); }
