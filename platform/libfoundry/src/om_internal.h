@@ -251,6 +251,12 @@ OM_file_s* CurrentFile();
 void FileJoin(ObjectRecord* rec, OM_file_s* file);
 void FileJoinAs(ObjectRecord* rec, OM_file_s* file, uint32_t subFileId);
 void FileAdopt(OM_file_s* file);  // hands a file made by reading to the session
+// Attributes a file stores for a class: its own persistent ones, without the
+// optional-value holder and raw addresses.
+std::vector<AttrInfo*> StoredAttributes(ClassInfo* cls);
+// The objects writing the file stores, in file order: each top object by
+// sub-file id, then the tree of sub-objects it owns, depth first.
+std::vector<ObjectRecord*> StoredObjects(OM_file_s* file);
 
 }  // namespace OM
 }  // namespace Vorn

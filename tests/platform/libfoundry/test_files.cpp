@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "fixtures/part_file_bytes.h"
 #include "ft_classes.h"
 #include "foundry/file.h"
 #include "foundry/introspect.h"
@@ -31,10 +31,9 @@ std::string TempPath(const char* name) {
   return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid()) + ".part";
 }
 
-std::vector<unsigned char> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using fixtures::get32;
+using fixtures::put32;
+using fixtures::read_bytes;
 
 // Renders a file's objects through the public interface: every stored
 // attribute of every object, references as labels (T<sub-file id> for tagged
@@ -234,6 +233,12 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
   EXPECT_NE(loaded, file);
   EXPECT_STREQ(OM_ask_file_name(loaded), "rich");
   std::string got = Describer().File(loaded);
+  // The file's own dump sees only what is stored, so it needs no adjusting.
+  char* written = OM_ask_file_dump(file);
+  char* read = OM_ask_file_dump(loaded);
+  EXPECT_STREQ(written, read);
+  SM_free(written);
+  SM_free(read);
   // Things a file does not keep: references leaving it and transient objects.
   std::string adjusted = expected;
   for (std::string from : {std::string("ref=outside,"), std::string("tagList=T2,T4,")}) {
@@ -313,7 +318,7 @@ TEST_F(Files, EveryTruncationAndEveryFlippedByteIsRefusedWithNothingLoaded) {
   OM_file_t* file = MakeRichFile(&made);
   std::string path = TempPath("cut");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
-  std::vector<unsigned char> bytes = ReadBytes(path);
+  std::vector<unsigned char> bytes = read_bytes(path);
   ASSERT_GT(bytes.size(), 100u);
   char* before = OM_ask_store_dump();
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -339,29 +344,13 @@ TEST_F(Files, EveryTruncationAndEveryFlippedByteIsRefusedWithNothingLoaded) {
 
 namespace {
 
-uint32_t Crc(const unsigned char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-uint32_t Get32(const std::vector<unsigned char>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 // Recomputes every section checksum so that damage reaches the parser.
 void Reseal(std::vector<unsigned char>& b) {
   size_t at = 24;
   while (at + 12 <= b.size()) {
-    uint32_t length = Get32(b, at + 4);
+    uint32_t length = get32(b, at + 4);
     if (at + 12 + length > b.size()) return;
-    Put32(b, at + 8, Crc(b.data() + at + 12, length));
+    put32(b, at + 8, fixtures::crc32(b.data() + at + 12, length));
     at += 12 + length;
   }
 }
@@ -373,7 +362,7 @@ TEST_F(Files, HostileContentWithValidChecksumsNeverCrashesNorHalfLoads) {
   OM_file_t* file = MakeRichFile(&made);
   std::string path = TempPath("hostile");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
-  const std::vector<unsigned char> bytes = ReadBytes(path);
+  const std::vector<unsigned char> bytes = read_bytes(path);
   std::mt19937 random(1234);
   const uint32_t nasty[] = {0, 1, 2, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 5, 255};
   int refused = 0;
@@ -383,7 +372,7 @@ TEST_F(Files, HostileContentWithValidChecksumsNeverCrashesNorHalfLoads) {
     for (int e = 0; e < edits; ++e) {
       size_t at = 24 + random() % (bad.size() - 28);
       if (random() % 2) bad[at] = static_cast<unsigned char>(random());
-      else Put32(bad, at, nasty[random() % 8]);
+      else put32(bad, at, nasty[random() % 8]);
     }
     Reseal(bad);
     int live = OM_ask_live_object_count();
