@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "file_format.h"
@@ -28,7 +30,14 @@ std::string Ref(ObjectRecord* target) {
 // stored; the store dump (no namer) names tags and creation serials.
 using Namer = std::function<std::string(ObjectRecord*)>;
 
-void Element(std::string& out, const AttrInfo* a, const unsigned char* elem, const Namer* name) {
+// What a file dump needs to render references and kernel tags as written.
+struct FileNames {
+  Namer name;
+  const std::unordered_set<tag_t>* kernelStored = nullptr;  // null: kernel tags as they are
+};
+
+void Element(std::string& out, const AttrInfo* a, const unsigned char* elem, const FileNames* file) {
+  const Namer* name = file ? &file->name : nullptr;
   char buffer[64];
   switch (a->type) {
     case AttTypeLogical: {
@@ -60,6 +69,7 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem, con
     case AttTypeKernelTag: {
       tag_t t;
       std::memcpy(&t, elem, sizeof t);
+      if (file && file->kernelStored && !file->kernelStored->count(t)) t = 0;
       out.append("k").append(std::to_string(t));
       return;
     }
@@ -95,7 +105,7 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem, con
   }
 }
 
-void Values(std::string& out, ObjectRecord* rec, const std::vector<const AttrInfo*>& attrs, const Namer* name) {
+void Values(std::string& out, ObjectRecord* rec, const std::vector<const AttrInfo*>& attrs, const FileNames* file) {
   for (const AttrInfo* a : attrs) {
     Slot slot = ResolveSlot(rec, a, false);
     if (!slot.addr) continue;
@@ -109,7 +119,7 @@ void Values(std::string& out, ObjectRecord* rec, const std::vector<const AttrInf
       out.append("{");
       for (int i = 0; i < e.count; ++i) {
         if (i) out.append(",");
-        Element(out, a, e.data + static_cast<size_t>(i) * e.elemSize, name);
+        Element(out, a, e.data + static_cast<size_t>(i) * e.elemSize, file);
       }
       out.append("}");
     }
@@ -145,13 +155,16 @@ namespace {
 
 // A file's stored content in file order, references by position in it.
 std::string FileDump(OM_file_s* file) {
-  std::vector<ObjectRecord*> objects = StoredObjects(file);
+  std::optional<std::unordered_set<tag_t>> kernelStored;
+  std::vector<ObjectRecord*> objects = StoredObjects(file, &kernelStored);
   std::unordered_map<ObjectRecord*, size_t> position;
   for (size_t i = 0; i < objects.size(); ++i) position[objects[i]] = i;
-  Namer name = [&](ObjectRecord* target) -> std::string {
+  FileNames names;
+  names.name = [&](ObjectRecord* target) -> std::string {
     auto it = target && !target->dead() ? position.find(target) : position.end();
     return it == position.end() ? std::string() : "@" + std::to_string(it->second);
   };
+  if (kernelStored) names.kernelStored = &*kernelStored;
   std::string out = "file " + file->name + " next=" + std::to_string(file->nextSubFileId) + "\n";
   for (size_t i = 0; i < objects.size(); ++i) {
     ObjectRecord* rec = objects[i];
@@ -164,7 +177,7 @@ std::string FileDump(OM_file_s* file) {
       std::vector<AttrInfo*> own = StoredAttributes(c);
       attrs.insert(attrs.begin(), own.begin(), own.end());
     }
-    Values(out, rec, attrs, &name);
+    Values(out, rec, attrs, &names);
   }
   return out;
 }

@@ -325,7 +325,14 @@ int Serialise(OM_file_s* file, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-std::vector<ObjectRecord*> StoredObjects(OM_file_s* file) { return MakePlan(file).objects; }
+std::vector<ObjectRecord*> StoredObjects(OM_file_s* file, std::optional<std::unordered_set<tag_t>>* kernelStored) {
+  Plan plan = MakePlan(file);
+  if (kernelStored) {
+    std::vector<SectionBody> extras;
+    if (WriteExtraSections(plan, extras, *kernelStored) != 0) kernelStored->reset();
+  }
+  return plan.objects;
+}
 
 }  // namespace OM
 }  // namespace Vorn
