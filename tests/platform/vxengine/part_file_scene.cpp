@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/registration_kit.h"
 #include "kernel_fixtures.h"
@@ -90,6 +92,40 @@ std::vector<int> holder_entities(OM_object_t* holder) {
   for (int i = 0; i < OM_vask_array_length(holder, KT_HOLDER::entitiesAttId); ++i)
     out.push_back(static_cast<int>(OM_ask_tag_elem(holder, KT_HOLDER::entitiesAttId, i)));
   return out;
+}
+
+std::vector<int> kernel_roots(OM_file_t* file) {
+  std::vector<int> bodies, others;
+  int n = 0;
+  OM_object_t** tops = nullptr;
+  OM_ask_file_objects(file, &n, &tops);
+  for (int i = 0; i < n; ++i) {
+    std::vector<int> tags = holder_entities(tops[i]);
+    tags.push_back(holder_entity(tops[i]));
+    for (int tag : tags) {
+      int cls = 0, body = 0;
+      if (!tag || VX_ENTITY_ask_class(tag, &cls) != 0) continue;
+      if (cls == VX_CLASS_body) bodies.push_back(tag);
+      else if (VX_FACE_ask_body(tag, &body) == 0 || VX_EDGE_ask_body(tag, &body) == 0) bodies.push_back(body);
+      else if (cls != VX_CLASS_vertex && cls != VX_CLASS_partition) others.push_back(tag);
+    }
+  }
+  SM_free(tops);
+  // Bodies first: geometry attached to them goes with them.
+  std::sort(bodies.begin(), bodies.end());
+  bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+  bodies.insert(bodies.end(), others.begin(), others.end());
+  return bodies;
+}
+
+void delete_read_file(OM_file_t* file) {
+  for (int tag : kernel_roots(file))
+    if (alive(tag)) remove(tag);
+  int n = 0;
+  OM_object_t** tops = nullptr;
+  OM_ask_file_objects(file, &n, &tops);
+  for (int i = 0; i < n; ++i) OM_delete_object(tops[i]);
+  SM_free(tops);
 }
 
 Scene make_scene(const std::string& path) {

@@ -30,6 +30,12 @@ struct Scene {
   std::string path;             // the file, written
 };
 
+// The kernel entities the holders of a file name, as what deletes them: the
+// bodies of topology and attached geometry, free geometry and transforms.
+std::vector<int> kernel_roots(OM_file_t* file);
+// Deletes what a file read in holds: its holders and their kernel roots.
+void delete_read_file(OM_file_t* file);
+
 // Builds the scene in a new partition (left current) and writes its file to path.
 Scene make_scene(const std::string& path);
 // Deletes the scene's kernel entities and holders.

@@ -156,7 +156,7 @@ TEST_F(KernelPartFile, ANewProcessReadsTheSameEntitiesUnderTheStoredTags) {
   int bodies = 0;
   for (std::string line; std::getline(checks, line); ++bodies)
     EXPECT_NE(line.find(": sound"), std::string::npos) << line;
-  EXPECT_EQ(bodies, 1);  // the cylinder, named as a body
+  EXPECT_EQ(bodies, 6);
 }
 
 }  // namespace
