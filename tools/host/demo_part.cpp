@@ -232,15 +232,6 @@ void useView() {
   DISP_TEST_set_work_view(view);
 }
 
-std::vector<OM_object_t*> fileObjects(OM_file_t* file) {
-  int count = 0;
-  OM_object_t** members = nullptr;
-  OM_ask_file_objects(file, &count, &members);
-  std::vector<OM_object_t*> objects(members, members + count);
-  SM_free(members);
-  return objects;
-}
-
 // The file's objects as writing stores them and every live kernel entity.
 void dumpState(const std::string& dumpDir, const char* name, OM_file_t* file) {
   if (dumpDir.empty()) return;
@@ -373,7 +364,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   if (!file) fail("the part's file", 1);
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("saved: %s: %zu objects and the kernel entities they name; %d kernel entities in this process\n",
-              partFile.c_str(), fileObjects(file).size(), VXP_entity_count());
+              partFile.c_str(), Vorn::OM::FileObjects(file).size(), VXP_entity_count());
   dumpState(dumpDir, "saved.txt", file);
 }
 
@@ -391,7 +382,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   const int entitiesBefore = VXP_entity_count();
   OM_file_t* file = nullptr;
   check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
-  const std::vector<OM_object_t*> objects = fileObjects(file);
+  const std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
   std::printf("  read: %zu objects (%d part, %d feature records, %d datum planes, %d datum axes, %d expression) "
               "and %d kernel entities; %d kernel entities in this process\n",
               objects.size(), countOfClass(objects, "Vorn::PART_part"), countOfClass(objects, "Vorn::FEATURE_RECORD"),

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unordered_set>
 
 #include "foundry/errors.h"
@@ -321,8 +322,7 @@ Entry read_entry(In& in) {
     case Kind::Transf:
       for (double& v : e.numbers) v = in.f64();
       break;
-    case Kind::None:
-    case Kind::Partition: damaged();
+    case Kind::None: damaged();
     default:
       ref();
       e.geom = tag_of();

@@ -109,11 +109,7 @@ TEST_F(DocTest, APartReadFromItsFileIsAPartWhoseExpressionsEdit) {
   OM_file_t* file = nullptr;
   ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
   std::remove(path.c_str());
-  int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_file_objects(file, &n, &tops);
-  std::vector<OM_object_t*> objects(tops, tops + n);
-  SM_free(tops);
+  std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
   tag_t read = 0;
   EXP_expression* b = nullptr;
   for (OM_object_t* o : objects) {

@@ -142,14 +142,11 @@ class FileSections : public ::testing::Test {
 
   // Kernel tags of the items of the only part of a loaded file.
   static std::vector<tag_t> ItemTags(OM_file_t* file) {
-    int n = 0;
-    OM_object_t** tops = nullptr;
-    OM_ask_file_objects(file, &n, &tops);
+    std::vector<OM_object_t*> tops = OM::FileObjects(file);
     std::vector<tag_t> tags;
-    if (n == 1)
+    if (tops.size() == 1)
       for (int i = 0; i < OM_vask_array_length(tops[0], FT_PART::itemsAttId); ++i)
         tags.push_back(OM_ask_tag(OM_ask_pointer_elem(tops[0], FT_PART::itemsAttId, i), FT_ITEM::kAttId));
-    SM_free(tops);
     return tags;
   }
 
@@ -157,11 +154,8 @@ class FileSections : public ::testing::Test {
     OM_file_t* loaded = nullptr;
     *code = OM_read_file_bytes(bytes.data(), bytes.size(), "read", &loaded);
     if (loaded) {
-      int n = 0;
-      OM_object_t** tops = nullptr;
-      OM_ask_file_objects(loaded, &n, &tops);
-      made.insert(made.end(), tops, tops + n);
-      SM_free(tops);
+      std::vector<OM_object_t*> tops = OM::FileObjects(loaded);
+      made.insert(made.end(), tops.begin(), tops.end());
     }
     return loaded;
   }

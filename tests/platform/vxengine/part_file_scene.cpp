@@ -96,12 +96,9 @@ std::vector<int> holder_entities(OM_object_t* holder) {
 
 std::vector<int> kernel_roots(OM_file_t* file) {
   std::vector<int> bodies, others;
-  int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_file_objects(file, &n, &tops);
-  for (int i = 0; i < n; ++i) {
-    std::vector<int> tags = holder_entities(tops[i]);
-    tags.push_back(holder_entity(tops[i]));
+  for (OM_object_t* holder : Vorn::OM::FileObjects(file)) {
+    std::vector<int> tags = holder_entities(holder);
+    tags.push_back(holder_entity(holder));
     for (int tag : tags) {
       int cls = 0, body = 0;
       if (!tag || VX_ENTITY_ask_class(tag, &cls) != 0) continue;
@@ -110,7 +107,6 @@ std::vector<int> kernel_roots(OM_file_t* file) {
       else if (cls != VX_CLASS_vertex && cls != VX_CLASS_partition) others.push_back(tag);
     }
   }
-  SM_free(tops);
   // Bodies first: geometry attached to them goes with them.
   std::sort(bodies.begin(), bodies.end());
   bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
@@ -121,11 +117,13 @@ std::vector<int> kernel_roots(OM_file_t* file) {
 void delete_read_file(OM_file_t* file) {
   for (int tag : kernel_roots(file))
     if (alive(tag)) remove(tag);
-  int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_file_objects(file, &n, &tops);
-  for (int i = 0; i < n; ++i) OM_delete_object(tops[i]);
-  SM_free(tops);
+  for (OM_object_t* holder : Vorn::OM::FileObjects(file)) OM_delete_object(holder);
+}
+
+std::string text_of(char* text) {
+  std::string s = text ? text : "";
+  SM_free(text);
+  return s;
 }
 
 Scene make_scene(const std::string& path) {

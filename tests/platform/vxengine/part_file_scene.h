@@ -41,6 +41,9 @@ Scene make_scene(const std::string& path);
 // Deletes the scene's kernel entities and holders.
 void delete_scene(Scene& scene);
 
+// The text of a dump, which is freed.
+std::string text_of(char* text);
+
 // The kernel dump's lines of one partition (its own record left out), with
 // the partition, tags and shape and geometry numbers renamed in order of
 // first appearance: equal texts mean equal entities under other tags.

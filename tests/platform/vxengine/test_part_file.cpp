@@ -29,21 +29,6 @@ std::string temp_path(const char* name) {
   return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
 }
 
-std::string text_of(char* text) {
-  std::string s = text ? text : "";
-  SM_free(text);
-  return s;
-}
-
-std::vector<OM_object_t*> members(OM_file_t* file) {
-  int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_file_objects(file, &n, &tops);
-  std::vector<OM_object_t*> out(tops, tops + n);
-  SM_free(tops);
-  return out;
-}
-
 class KernelPartFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +47,7 @@ class KernelPartFile : public ::testing::Test {
   OM_file_t* read() {
     OM_file_t* file = nullptr;
     EXPECT_EQ(OM_read_file(scene.path.c_str(), &file), 0);
-    if (file) loaded = members(file);
+    if (file) loaded = Vorn::OM::FileObjects(file);
     return file;
   }
 

@@ -28,12 +28,6 @@ using fixtures::PartFileBytes;
 
 constexpr uint32_t kKernelSection = 16;
 
-std::string text_of(char* text) {
-  std::string s = text ? text : "";
-  SM_free(text);
-  return s;
-}
-
 struct Counts {
   int objects = OM_ask_live_object_count();
   int entities = VXP_entity_count();
