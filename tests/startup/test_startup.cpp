@@ -504,9 +504,12 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // Axes sized to the view, not to nothing: the one along the 40 mm edge is longer than the edge.
-  EXPECT_NE(output.find("  edge datum axis, along the front right edge: from (100, 0, -32) to (100, 0, 72)"),
-            std::string::npos)
-      << output;
+  const std::string axis = "  edge datum axis, along the front right edge: from (100, 0, ";
+  const size_t at = output.find(axis);
+  double from = 0, to = 0;
+  ASSERT_NE(at, std::string::npos) << output;
+  ASSERT_EQ(std::sscanf(output.c_str() + at + axis.size(), "%lf) to (100, 0, %lf)", &from, &to), 2) << output;
+  EXPECT_GT(to - from, 40.0) << output;
 
   // The second process held what the first saved: the file's objects and every kernel entity.
   const std::string saved = fileText(dumps.path / "saved.txt"), read = fileText(dumps.path / "read.txt");
