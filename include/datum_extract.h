@@ -94,7 +94,14 @@ BRENFOLD_API int DATUM_extract_ask_ip_parent_partnames(const Vorn::DATUM_extract
 BRENFOLD_API void DATUM_extract_on_reference_of_assembly_context_being_deleted(Vorn::DATUM_extract_parms* parms);
 BRENFOLD_API logical DATUM_extract_was_reference_of_assembly_context_deleted(const Vorn::DATUM_extract_parms* parms);
 
-// Moves the link by a 4x4 row-major matrix; 0 (the base class does nothing).
+// Moves the link by a 4x4 row-major matrix (translation in the fourth
+// column). A dumb link moves its entity. Otherwise the link's transform (a
+// plane's only when it is positioned) is moved, or, when it is no moved
+// positioned transform, replaced by one that starts where it puts the datum
+// and is then moved; the old one is logged for deletion. Codes: 0, also when
+// there is nothing to move (the base class, no transform);
+// SHAPES_ERR_not_finite, SHAPES_ERR_not_orthonormal (a matrix that is no
+// rotation times a positive uniform scale), the link left as it was.
 BRENFOLD_API int DATUM_extract_set_transform(Vorn::DATUM_extract_parms* parms, const double matrix[16]);
 
 // Stored and recomputed origin and direction of the datum; the part is left
@@ -113,8 +120,9 @@ BRENFOLD_API int DATUM_extract_is_delayable(const Vorn::DATUM_extract_parms* par
 // The document says the owning feature should be delayed.
 BRENFOLD_API logical DATUM_extract_can_undefer(const Vorn::DATUM_extract_parms* parms);
 
-// The link loses its source for good: the datum keeps its geometry and the
-// link cache keeps its former sources (filled first when empty).
+// The link loses its source for good: the datum keeps its geometry, the
+// link cache keeps its former sources (filled first when empty) and the
+// feature core marks the feature dumb.
 BRENFOLD_API void DATUM_extract_make_extract_dumb(Vorn::DATUM_extract_parms* parms);
 
 // Link cache (broken_link_data): the owning feature and the link's sources,

@@ -10,6 +10,7 @@
 namespace Vorn {
 class FEATURE_RECORD;
 class DATUM_extract_parms;
+struct PartModule_xfer_s;
 namespace OM {
 class Set;
 }
@@ -68,4 +69,12 @@ BRENFOLD_API int ExtractDatumApplyMotion(Vorn::FEATURE_RECORD* source, Vorn::FEA
 // the constraint datum class of the same kind (the copy is then discarded).
 BRENFOLD_API void DATUM_extract_modify_parms_for_part_module_repatriate(Vorn::FEATURE_RECORD* record,
                                                                         Vorn::FEATURE_RECORD* link);
+
+// Repatriation at the fix-up of a part-module transfer (mode 1, a target that
+// is an object) of parameters the part-module transfer made: when the
+// document host's part-module utilities say the feature's top object goes
+// back into the target, the feature takes the parameters of the feature its
+// link was extracted from (as above). Nothing when that module is absent.
+BRENFOLD_API void DATUM_extract_fixup_part_module_xfer(Vorn::DATUM_extract_parms* parms,
+                                                       const Vorn::PartModule_xfer_s* xfer);
 }

@@ -4,11 +4,21 @@
 
 #include "brenfold_export.h"
 #include "foundry/types.h"
+#include "reckon/curve.h"
 
 namespace Vorn {
 class FEATURE_RECORD;
 class EXP_expression;
 }  // namespace Vorn
+
+// An arc-length reparameterisation prepared once for many percentage
+// queries on one curve: the curve's evaluator record and the table that
+// ev_fill_arclrepar filled over the measured parameter range. The caller
+// owns both (evcrvf, SM_free of the table's arrays).
+struct ArclRepar {
+  const OZ_CURVE_struct_s* curve = nullptr;
+  EV_arclrepar_s table{};
+};
 
 extern "C" {
 
@@ -40,6 +50,12 @@ BRENFOLD_API void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool p
 // Curve parameter at percent per cent of the curve's arc length (0 the
 // start, 100 the end of its parameter range).
 BRENFOLD_API double DATUM_ask_para_from_perc_value(unsigned int curve, double percent);
+// The same through a prepared reparameterisation: the parameter at percent
+// per cent (clamped to 0..100) of the table's arc length from its start; 100
+// gives the end of its range, and a table that cannot be searched its start.
+// guess, a parameter near the answer, is accepted for callers that pass the
+// previous one; the table finds the interval without it.
+BRENFOLD_API double DATUM_ask_para_from_perc_value_arclrepar(ArclRepar* repar, double percent, double guess);
 // The same for the value of an expression.
 BRENFOLD_API double DATUM_ask_para_from_perc(unsigned int curve, Vorn::EXP_expression* percent);
 

@@ -6,7 +6,7 @@
 // Corners are twelve doubles c0..c3 (c0 to c1 along the plane's X axis, c0 to
 // c3 along its Y axis); boxes six doubles, minimum x, y, z then maximum x, y,
 // z; segments six doubles, start then end. All in part units; kernel boxes are
-// converted with the kernel-to-part factor pxsfac[1].
+// converted with the factors of the part that owns the datum (or reference).
 
 #include "brenfold_export.h"
 

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/build-env.sh
 jobs=$(nproc)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENFOLD_TESTS=OFF >/dev/null
+brenfold_configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENFOLD_TESTS=OFF
 cmake --build build/release -j "$jobs" --target brenfold_host
 build/release/bin/brenfold_host "$@"

@@ -10,6 +10,7 @@
 #include "datum_queries.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "vorn/AXI_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
@@ -48,14 +49,12 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
 
 // Turns the Y and Z rows of the frame about its X row through the origin.
 int turn_frame(const double origin[3], double frame[9], double angle) {
-  double motion[16];
+  Vorn::Math::RowMotion motion;
   int error = 0;
-  get_axis_rota_motion(origin, frame, angle, motion, &error);
+  get_axis_rota_motion(origin, frame, angle, motion.m, &error);
   if (error) return error;
-  for (int row = 1; row < 3; ++row) {
-    const double r[3] = {frame[3 * row], frame[3 * row + 1], frame[3 * row + 2]};
-    for (int j = 0; j < 3; ++j) frame[3 * row + j] = r[0] * motion[j] + r[1] * motion[4 + j] + r[2] * motion[8 + j];
-  }
+  motion.apply_vector(frame + 3, frame + 3);
+  motion.apply_vector(frame + 6, frame + 6);
   return 0;
 }
 
@@ -114,7 +113,7 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
   }
   double y[3];
   cross(n, d, y);
-  if (MTX3_init_y_z(y, n, frame) != 0)
+  if (MTX3_init_y_z(y, n, frame) != 1)
     ERROR_internal(__FILE__, __LINE__, "The output matrix of get_angle_plane_init_csys() is not orthonormal !");
   for (int i = 0; i < 3; ++i) origin[i] = 0.5 * (p0[i] + p1[i]);
 }

@@ -45,15 +45,15 @@ using datum_record::method_of_transform;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double min_axis_length = 1e-7;
 
 constexpr int err_not_line = 670292;
 constexpr int err_parallel_planes = 670294;
 constexpr int err_points_too_close = 670302;
 constexpr int err_no_model_curve = 670362;
-constexpr int err_no_parents = 674604;
-constexpr int kind_plane = FREF_kind_plane;
+constexpr int err_axis_no_parents = 674604;
+using datum_faces::kind_plane;
 constexpr int which_end_reversed = 3;
 
 void reverse_if_asked(Vorn::FEATURE_RECORD* record, double start[3], double end[3]) {
@@ -114,8 +114,7 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
                         const double second_point[3], const double first_normal[3],
                         const double second_normal[3], double start[3], double end[3], double direction[3],
                         int* error) {
-  double kernel_to_part = 1.0;
-  pxsfac_read_kvwb(&kernel_to_part, nullptr);
+  const double kernel_to_part = datum_units::PartUnits().kernel_to_part();
   KernelResults results;
   if (first_kind != kind_plane && second_kind != kind_plane) {
     if (PX_int_face_and_face(first, second, 0, nullptr, &results.n_curves, &results.list) != 0) {
@@ -281,7 +280,9 @@ void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double 
 void calculate_int_2pl_data(OM_object_t* first, OM_object_t* second, double start[3], double end[3],
                             double direction[3], int version, int* error) {
   *error = 0;
-  if (!first || !second) ERROR_raise(__FILE__, __LINE__, err_no_parents, "Parents are NULL: plane undefinable!");
+  if (!first || !second) ERROR_raise(__FILE__, __LINE__, err_axis_no_parents, "Parents are NULL: plane undefinable!");
+  // The model routines below work in the units of the referencing part.
+  const datum_units::PartUnits units(first);
   Parent a, b;
   if ((*error = resolve_parent(first, &a)) != 0 || (*error = resolve_parent(second, &b)) != 0) return;
   calculate_int_2pl_data(a.tag, a.kind, b.tag, b.kind, a.point, b.point, a.normal, b.normal, start, end, direction,

@@ -10,13 +10,13 @@
 #include "datum_frenet.h"
 #include "datum_pending.h"
 #include "datum_record_methods.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "numerics/mtx4.h"
-#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 
@@ -25,7 +25,7 @@ namespace {
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 constexpr int version_bit_strict_axis = 0x20;
 
@@ -129,7 +129,7 @@ void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], 
     *failure = error;
     return;
   }
-  for (int i = 0; i < 3; ++i) point[i] *= pxsfac[1];
+  datum_units::PartUnits(fref).to_part(point, 3);
   VEC3_unitize(d, unit_tol, nullptr, direction);
 
   if (SWEEP_is_rev_dummy_fref && SWEEP_is_rev_dummy_fref(fref)) return;

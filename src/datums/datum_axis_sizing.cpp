@@ -40,7 +40,7 @@ void draw_axis_from(tag_t axis, const double start[3], const double direction[3]
 double mean_side(const double c[12]) { return 0.5 * (dist(c, c + 3) + dist(c, c + 9)); }
 
 // Distance between the surface points at the two corners of the face's uv
-// box, in part units; false when the kernel cannot answer.
+// box, in kernel units; false when the kernel cannot answer.
 bool kernel_face_size(int face, double* size) {
   VX_UVBOX_s uvbox;
   int surf = 0;
@@ -53,7 +53,7 @@ bool kernel_face_size(int face, double* size) {
   if (VX_SURF_eval_with_normal(surf, VX_UV_s{uvbox.param[2], uvbox.param[3]}, 0, 0, false, &hi, &normal) != 0)
     return false;
   const double a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
-  *size = dist(a, b) * pxsfac[1];
+  *size = dist(a, b);
   return true;
 }
 
@@ -88,9 +88,7 @@ double DATUM_ask_view_length(void) {
   double length = 0.0;
   if (!DISPLAY_is_root_null() && view != NULL_TAG && DSS_ask_length_in_view(view, 1.1, &length) == 0)
     return length;
-  double first = 1.0, second = 1.0;
-  PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &first, &second);
-  return 0.0254 * first;
+  return 0.0254 * datum_units::PartUnits().kernel_to_part();
 }
 
 void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
@@ -166,7 +164,7 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   }
   double box[6];
   if (body != 0)
-    kernel_box_in_part_units(body, pxsfac[1], box);
+    kernel_box_in_part_units(body, datum_units::PartUnits(*axis), box);
   else
     DATUM_ask_view_box(box);
   if (mode == 1 || mode == 2) DATUM_ask_size_of_abs_dplane(feature, box);
@@ -333,6 +331,7 @@ void AI_resize_datums(unsigned face_reference, unsigned point, unsigned* axes) {
   } else if (ES_solid_is_a_face(face_reference)) {
     const int face = static_cast<int>(ES_solid_ask_kernvex_tag(face_reference));
     have_size = face != 0 && kernel_face_size(face, &e);
+    e *= datum_units::PartUnits(point).kernel_to_part();
   }
   for (int k = 0; k < 4; ++k) {
     if (axes[k] == 0) continue;

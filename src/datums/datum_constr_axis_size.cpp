@@ -17,7 +17,6 @@
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
-#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -27,10 +26,11 @@ using namespace Vorn::DatumSizing;
 
 namespace {
 
-void add_kernel_box(int kernel, double box[6]) {
+// The box of a kernel entity in the part units of the object standing for it.
+void add_kernel_box(int kernel, tag_t owner, double box[6]) {
   double kb[6];
   if (kernel == 0 || KI_enbxen(kernel, kb) != 0) return;
-  for (double& v : kb) v *= pxsfac[1];
+  datum_units::PartUnits(owner).to_part(kb, 6);
   box_merge(box, kb);
 }
 
@@ -39,11 +39,11 @@ void add_display_box(tag_t tag, double box[6]) {
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   const tag_t entity = constraint_entity(tag);
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId) && !RM_is_entity(entity)) {
-    add_kernel_box(ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object)), box);
+    add_kernel_box(ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object)), tag, box);
     return;
   }
   if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId) && !RM_is_entity(entity)) {
-    add_kernel_box(ASSO_ask_kv_tag_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object)), box);
+    add_kernel_box(ASSO_ask_kv_tag_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object)), tag, box);
     return;
   }
   if (DPLANE_is_dplane(entity)) {
@@ -56,7 +56,7 @@ void add_display_box(tag_t tag, double box[6]) {
     box_add(box, s);
     box_add(box, e);
   } else if (RM_is_entity(entity) && RM_ask_entity_type(entity) == RM_type_solid) {
-    add_kernel_box(static_cast<int>(ES_solid_ask_kernvex_tag(entity)), box);
+    add_kernel_box(static_cast<int>(ES_solid_ask_kernvex_tag(entity)), tag, box);
   } else if (RM_is_entity(entity) && RM_ask_entity_type(entity) == RM_type_line) {
     double ends[6];
     if (ES_ask_coordinates_of_line(entity, ends) == 0) {
@@ -268,7 +268,7 @@ int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, dou
   double low[3], high[3], axis[3];
   int kind = 0;
   // Without an axis nothing is written; the editing context is the part itself.
-  if (revolved_face_axis(kernel, low, high, axis, &kind) != 0) return 0;
+  if (revolved_face_axis(datum_units::PartUnits(face), kernel, low, high, axis, &kind) != 0) return 0;
   std::memcpy(start, high, sizeof high);
   std::memcpy(end, low, sizeof low);
   sub(end, start, direction);

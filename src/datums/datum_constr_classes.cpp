@@ -278,6 +278,10 @@ void DPLANE_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM:
 
 void DAXIS_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM::OM_xfer_data_s*) {}
 
+bool DPLANE_CONSTR_PARMS::GetOffsetFlip() const { return m_offsetFlip; }
+
+void DPLANE_CONSTR_PARMS::SetOffsetFlip(bool value) { OM_set_logical(this, m_offsetFlipAttId, value); }
+
 void DPLANE_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }
 
 void DAXIS_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }

@@ -277,7 +277,9 @@ int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
     copy_text(slot.cst_str, "0.0");
   }
   data->within_modeling = true;
-  for (int i = 0; i < 3; ++i) data->old_matrix[4 * i] = data->root_matrix[4 * i] = 1.0;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(data->old_matrix, identity, sizeof identity);
+  std::memcpy(data->root_matrix, identity, sizeof identity);
   data->status = -1;
   return 0;
 }
@@ -390,7 +392,7 @@ void CONSTR_MNGMT_get_offset_and_flip(Vorn::OM::Object* parms, CONSTR_MNGMT_offs
     copy_text(out->offset_str, EXP_ask_exp_str_of_exp(e));
     out->offset_value = EXP_ask_value_of_exp_tag(out->offset_exp);
   }
-  out->offset_reversed = OM_ask_logical(parms, Vorn::DPLANE_CONSTR_PARMS::m_offsetFlipAttId);
+  out->offset_reversed = static_cast<const Vorn::DPLANE_CONSTR_PARMS*>(parms)->GetOffsetFlip();
 }
 
 void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text, tag_t offset_exp, const bool* flip,
@@ -443,7 +445,7 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
     plane->SetOffset(NULL_TAG);
     if (current != NULL_TAG) UPDATE_log_entity_to_delete(current);
   }
-  if (flip != nullptr) OM_set_logical(parms, Vorn::DPLANE_CONSTR_PARMS::m_offsetFlipAttId, *flip);
+  if (flip != nullptr) plane->SetOffsetFlip(*flip);
 }
 
 void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data, bool use_stored_value) {

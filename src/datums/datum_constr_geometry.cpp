@@ -34,14 +34,15 @@ enum {
   kNoKernelEntity = 671387,
 };
 
-void to_part(const VX_VECTOR_s& v, double out[3]) {
-  out[0] = v.x * pxsfac[1];
-  out[1] = v.y * pxsfac[1];
-  out[2] = v.z * pxsfac[1];
+void to_part(const datum_units::PartUnits& units, const VX_VECTOR_s& v, double out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+  units.to_part(out, 3);
 }
 
 // End points of a straight kernel edge in part units.
-int kernel_edge_line(int edge, double p1[3], double p2[3]) {
+int kernel_edge_line(const datum_units::PartUnits& units, int edge, double p1[3], double p2[3]) {
   int curve = 0, cls = 0, vertices[2] = {0, 0};
   if (VX_EDGE_ask_curve(edge, &curve) != 0 || curve == 0 || VX_ENTITY_ask_class(curve, &cls) != 0 || cls != 3001)
     return kBadEdge;
@@ -50,7 +51,7 @@ int kernel_edge_line(int edge, double p1[3], double p2[3]) {
     int point = 0;
     VX_VECTOR_s position{};
     if (VX_VERTEX_ask_point(vertices[k], &point) != 0 || VX_POINT_ask(point, &position) != 0) return kBadEdge;
-    to_part(position, k == 0 ? p1 : p2);
+    to_part(units, position, k == 0 ? p1 : p2);
   }
   return 0;
 }
@@ -87,7 +88,8 @@ bool kernel_face_of(tag_t tag, int* face) {
   return *face != 0;
 }
 
-int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind) {
+int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
+                       int* kind) {
   int surf = 0;
   *kind = 500;
   if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0) return kNoFace;
@@ -113,7 +115,7 @@ int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3]
   double w[3];
   cross(a, r, w);
   double location[3];
-  to_part(basis.location, location);
+  to_part(units, basis.location, location);
   // The face spans the axis between its extreme points along -a and a.
   double ends[2][3];
   for (int k = 0; k < 2; ++k) {
@@ -122,7 +124,7 @@ int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3]
     VX_VECTOR_s extreme{};
     if (VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme) != 0) return kNoAxis;
     double p[3], d[3];
-    to_part(extreme, p);
+    to_part(units, extreme, p);
     sub(p, location, d);
     const double t = dot(d, a);
     for (int i = 0; i < 3; ++i) ends[k][i] = location[i] + t * a[i];
@@ -191,6 +193,7 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
     *err = kNoObject;
     return;
   }
+  const datum_units::PartUnits units(geometry);
   double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
   int code = 0;
   *kind = 3001;
@@ -199,14 +202,15 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
     double a[3], b[3], c[3], r1 = 0, r2 = 0;
     code = get_edge_ref_data(static_cast<Vorn::EDGE_REFERENCE*>(object), &edge, &edge_kind, a, b, c, &r1, &r2, &error);
     if (code == 0 && edge_kind != 3001) code = kBadEdge;
-    if (code == 0)
-      for (int i = 0; i < 3; ++i) {
-        p1[i] = a[i] * pxsfac[1];
-        p2[i] = b[i] * pxsfac[1];
-      }
+    if (code == 0) {
+      std::memcpy(p1, a, sizeof a);
+      std::memcpy(p2, b, sizeof b);
+      units.to_part(p1, 3);
+      units.to_part(p2, 3);
+    }
   } else if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     int face = 0;
-    code = kernel_face_of(geometry, &face) ? revolved_face_axis(face, p1, p2, d, kind) : kNoFace;
+    code = kernel_face_of(geometry, &face) ? revolved_face_axis(units, face, p1, p2, d, kind) : kNoFace;
   } else if (!RM_is_entity(geometry)) {
     code = kUnsupported;
   } else {
@@ -214,10 +218,10 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
       case RM_type_solid:
         if (ES_solid_is_a_face(geometry)) {
           int face = 0;
-          code = kernel_face_of(geometry, &face) ? revolved_face_axis(face, p1, p2, d, kind) : kNoFace;
+          code = kernel_face_of(geometry, &face) ? revolved_face_axis(units, face, p1, p2, d, kind) : kNoFace;
         } else if (ES_solid_is_an_edge(geometry)) {
           const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(geometry));
-          code = edge == 0 ? kNoKernelEntity : kernel_edge_line(edge, p1, p2);
+          code = edge == 0 ? kNoKernelEntity : kernel_edge_line(units, edge, p1, p2);
         } else {
           code = kUnsupported;
         }

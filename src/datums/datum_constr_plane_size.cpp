@@ -13,7 +13,6 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
-#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -49,7 +48,7 @@ bool solid_box(tag_t geometry, tag_t entity, double box[6]) {
       VX_EDGE_ask_body(kernel, &body);
   }
   if (body == 0) return false;
-  kernel_box_in_part_units(body, pxsfac[1], box);
+  kernel_box_in_part_units(body, datum_units::PartUnits(geometry), box);
   return true;
 }
 

@@ -210,10 +210,7 @@ void run_plane(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, 
   *failure = create_method_plane({option, parms, record, completion}, method);
 }
 
-template <class T>
-T* as(OM_object_t* object) {
-  return static_cast<T*>(object);
-}
+using datum_class::as;
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "numerics/mtx3.h"
-#include "numerics/mtx4.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "vorn/AXIS_CYL_DPLANE_PARMS.h"
 #include "vorn/AXI_CYL_DPLANE_XFORM_PARMS.h"
@@ -103,10 +103,7 @@ void cylinder_family(const CylMethod& method, Vorn::FEATURE_RECORD* record, int 
   finish_plane(record, normal, frame);
 }
 
-template <class T>
-T* as(OM_object_t* m) {
-  return static_cast<T*>(m);
-}
+using datum_class::as;
 
 void check_cyl_poi(Vorn::FEATURE_RECORD*, OM_object_t* m, double* origin, double* normal, int* error) {
   auto* p = as<Vorn::CYL_POI_DPLANE_XFORM_PARMS>(m);
@@ -401,22 +398,13 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
     *error = err_bad_method;
     return;
   }
-  double placement[16];
-  MTX4_init(placement);
-  if (cm_eval_transform) cm_eval_transform(cone, 0, 0, placement);
-  // Row vectors: p -> [p, 1] T over its weight, directions -> C R.
-  auto place_point = [&](const double p[3], double out[3]) {
-    double h[4];
-    for (int j = 0; j < 4; ++j)
-      h[j] = p[0] * placement[j] + p[1] * placement[4 + j] + p[2] * placement[8 + j] + placement[12 + j];
-    double w = h[3];
-    if (std::fabs(w) < 1e-19) w = w < 0 ? -1e-19 : 1e-19;
-    for (int j = 0; j < 3; ++j) out[j] = h[j] / w;
-  };
+  // The cone's placement acts on row vectors.
+  Vorn::Math::RowMotion placement = Vorn::Math::RowMotion::identity();
+  if (cm_eval_transform) cm_eval_transform(cone, 0, 0, placement.m);
   double A[3], B[3], C[3];
-  place_point(v, A);
-  place_point(v + 4, B);
-  for (int j = 0; j < 3; ++j) C[j] = v[8] * placement[j] + v[9] * placement[4 + j] + v[10] * placement[8 + j];
+  placement.apply_point(v, A);
+  placement.apply_point(v + 4, B);
+  placement.apply_vector(v + 8, C);
   const double rA = v[3] / 2, rB = v[7] / 2;
 
   FaceData nor;

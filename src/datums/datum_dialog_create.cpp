@@ -5,6 +5,7 @@
 #include "datum_dialog_create.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "datum_plane_face_checks.h"
 #include "datum_plane_line_checks.h"
 #include "datum_ref_planes.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
@@ -136,9 +138,9 @@ void register_creators() {
 // read), then the temporary parameter object, filled by the method and
 // handed to the feature core, then deleted. Expressions the feature did not
 // keep are deleted again when the creation failed.
-class Creation {
+class DialogCreation {
  public:
-  Creation(int* failure, std::initializer_list<const Vorn::UString*> texts) : failure_(failure_slot(failure)) {
+  DialogCreation(int* failure, std::initializer_list<const Vorn::UString*> texts) : failure_(failure_slot(failure)) {
     *failure_ = 0;
     const tag_t part = CONTEXT_ask_work_part();
     for (const Vorn::UString* text : texts) {
@@ -154,9 +156,9 @@ class Creation {
     }
     ok_ = true;
   }
-  Creation(const Creation&) = delete;
-  Creation& operator=(const Creation&) = delete;
-  ~Creation() {
+  DialogCreation(const DialogCreation&) = delete;
+  DialogCreation& operator=(const DialogCreation&) = delete;
+  ~DialogCreation() {
     if (*failure_ != 0) DropExpressions();
   }
 
@@ -253,7 +255,7 @@ struct Positions {
 // Datum axes.
 
 void ui_create_edg_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -264,7 +266,7 @@ void ui_create_edg_daxis(short dir_type, int values[3], CM_reference** reference
 }
 
 void ui_create_cyl_daxis(short dir_type, CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 3, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -274,7 +276,7 @@ void ui_create_cyl_daxis(short dir_type, CM_reference** references, int* failure
 }
 
 void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 2, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -287,7 +289,7 @@ void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** reference
 }
 
 void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 4, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -299,7 +301,7 @@ void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure
 
 void ui_create_frenet_daxis(unsigned int curve, const Vorn::UString& parameter, short point_method,
                             short frenet_type, const Vorn::UString& angle, unsigned int perpendicular, int* failure) {
-  Creation c(failure, {&parameter, angle.empty() ? nullptr : &angle});
+  DialogCreation c(failure, {&parameter, angle.empty() ? nullptr : &angle});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 5, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -314,7 +316,7 @@ void ui_create_frenet_daxis(unsigned int curve, const Vorn::UString& parameter, 
 }
 
 void ui_create_coord_daxis(Vorn::FACE_REFERENCE* plane, int axis, int* failure) {
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 6, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
@@ -328,7 +330,7 @@ void ui_create_coord_daxis(Vorn::FACE_REFERENCE* plane, int axis, int* failure) 
 
 void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::EE_DPLANE_FTR_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 47, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge1AttId, references);
@@ -339,7 +341,7 @@ void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* fa
 void ui_create_par_poi_dplane(short dir_type, int* what_point, CM_reference** point, CM_reference** plane,
                               int* failure) {
   using P = Vorn::PRL_PNT_DPLANE_FTR_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 48, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_int(parms, P::what_pointAttId, what_point);
@@ -350,7 +352,7 @@ void ui_create_par_poi_dplane(short dir_type, int* what_point, CM_reference** po
 
 void ui_create_axi_cyl_dplane(short dir_type, CM_reference** axis, CM_reference** face, int* failure) {
   using P = Vorn::AXIS_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 58, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -361,7 +363,7 @@ void ui_create_axi_cyl_dplane(short dir_type, CM_reference** axis, CM_reference*
 
 void ui_create_cyl_dplane(short dir_type, CM_reference** face, unsigned int direction, int* failure) {
   using P = Vorn::CYL_DATUM_PLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 50, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -372,7 +374,7 @@ void ui_create_cyl_dplane(short dir_type, CM_reference** face, unsigned int dire
 
 void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::AXIS_AXIS_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 56, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -383,7 +385,7 @@ void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* fa
 
 void ui_create_edg_axi_dplane(short dir_type, CM_reference** edge, CM_reference** axis, int* failure) {
   using P = Vorn::EDGE_AXIS_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 57, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edgeAttId, edge);
@@ -393,7 +395,7 @@ void ui_create_edg_axi_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_edg_cyl_dplane(short dir_type, CM_reference** face, CM_reference** edge, int* failure) {
   using P = Vorn::EDGE_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 68, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -404,7 +406,7 @@ void ui_create_edg_cyl_dplane(short dir_type, CM_reference** face, CM_reference*
 
 void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* failure) {
   using P = Vorn::CYL_CYL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 64, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 4);
@@ -415,7 +417,7 @@ void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* fa
 
 void ui_create_edg_par_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
   using P = Vorn::EDGE_PARALLEL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 71, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -425,7 +427,7 @@ void ui_create_edg_par_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failure) {
   using M = Vorn::CENTER_PLANE_XFORM_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 3, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -437,7 +439,7 @@ void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failur
 void ui_create_axi_poi_dplane(short dir_type, CM_reference** axis, CM_reference** point, int* what_point,
                               int* failure) {
   using P = Vorn::AXIS_POINT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 59, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::axisAttId, axis);
@@ -449,7 +451,7 @@ void ui_create_axi_poi_dplane(short dir_type, CM_reference** axis, CM_reference*
 void ui_create_edg_poi_dplane(short dir_type, CM_reference** edge, int* what_point, CM_reference** point,
                               int* failure) {
   using P = Vorn::EDGE_POINT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 69, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_ref1AttId, edge);
@@ -461,7 +463,7 @@ void ui_create_edg_poi_dplane(short dir_type, CM_reference** edge, int* what_poi
 void ui_create_tan_poi_dplane(short dir_type, CM_reference** face, int* what_point, CM_reference** point,
                               int* which_plane, int* failure) {
   using P = Vorn::TAN_PNT_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 53, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -475,7 +477,7 @@ void ui_create_tan_poi_dplane(short dir_type, CM_reference** face, int* what_poi
 void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_reference** references, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_TAN_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 52, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -489,7 +491,7 @@ void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_referen
 
 void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** references, int* failure) {
   using M = Vorn::THREE_POINTS_XFORM_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 2, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -505,7 +507,7 @@ void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** referenc
 void ui_create_edg_ang_dplane(short dir_type, CM_reference** edge, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::EDGE_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 51, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -516,7 +518,7 @@ void ui_create_edg_ang_dplane(short dir_type, CM_reference** edge, CM_reference*
 
 void ui_create_edg_nor_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
   using P = Vorn::EDGE_NORMAL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 70, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, edge);
@@ -527,7 +529,7 @@ void ui_create_edg_nor_dplane(short dir_type, CM_reference** edge, CM_reference*
 void ui_create_axi_ang_dplane(short dir_type, CM_reference** axis, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::AXIS_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 62, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::edge_refAttId, axis);
@@ -538,7 +540,7 @@ void ui_create_axi_ang_dplane(short dir_type, CM_reference** axis, CM_reference*
 
 void ui_create_axi_nor_dplane(short dir_type, CM_reference** axis, CM_reference** plane, int* failure) {
   using P = Vorn::AXIS_NORMAL_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 60, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_ref(parms, P::axisAttId, axis);
@@ -549,7 +551,7 @@ void ui_create_axi_nor_dplane(short dir_type, CM_reference** axis, CM_reference*
 void ui_create_tan_par_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_PAR_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 54, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -562,7 +564,7 @@ void ui_create_tan_par_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_tan_nor_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
                               int* failure) {
   using P = Vorn::TAN_NOR_DPLANE_PARMS;
-  Creation c(failure, {});
+  DialogCreation c(failure, {});
   c.Make(P::ThisClassId, 55, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 2);
@@ -575,7 +577,7 @@ void ui_create_tan_nor_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_cyl_ang_dplane(short dir_type, CM_reference** face, CM_reference** plane, const Vorn::UString& angle,
                               int* failure) {
   using P = Vorn::CYL_ANGLE_DPLANE_PARMS;
-  Creation c(failure, {&angle});
+  DialogCreation c(failure, {&angle});
   c.Make(P::ThisClassId, 63, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     set_algo(parms, 1);
@@ -588,7 +590,7 @@ void ui_create_cyl_ang_dplane(short dir_type, CM_reference** face, CM_reference*
 void ui_create_frenet_dplane(unsigned int curve, const Vorn::UString& parameter, int point_method, int frenet_type,
                              int* failure) {
   using P = Vorn::FRENET_DPLANE_PARMS;
-  Creation c(failure, {&parameter});
+  DialogCreation c(failure, {&parameter});
   c.Make(P::ThisClassId, 83, 1, [&](OM_object_t* parms) {
     set_algo(parms, 1);
     OM_set_tag(parms, P::grefAttId, curve);
@@ -600,7 +602,7 @@ void ui_create_frenet_dplane(unsigned int curve, const Vorn::UString& parameter,
 
 void ui_create_off_dplane(short dir_type, CM_reference** plane, const Vorn::UString& offset, int* failure) {
   using M = Vorn::OFFSET_PLANE_XFORM_PARMS;
-  Creation c(failure, {&offset});
+  DialogCreation c(failure, {&offset});
   c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 1, [&](OM_object_t* parms) {
     set_dir(parms, dir_type);
     OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
@@ -853,10 +855,9 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
     f = h805(l2) ? std::sqrt(p[0] * p[0] + p[1] * p[1]) : (p[0] * d[0] + p[1] * d[1]) / l2;
   } else {
     // No end vertices (a closed edge): its curve's ends stand for them.
-    for (int i = 0; i < 3; ++i) {
-      ends_pts[i] = start[i] * pxsfac[1];
-      ends_pts[3 + i] = end[i] * pxsfac[1];
-    }
+    std::memcpy(ends_pts, start, sizeof start);
+    std::memcpy(ends_pts + 3, end, sizeof end);
+    datum_units::PartUnits().to_part(ends_pts, 6);
   }
 
   if (!line) {

@@ -3,10 +3,10 @@
 // classes, the edge a reference names, the data in part units, and whether a
 // free-form edge is straight.
 
+#include "datum_units.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/types.h"
-#include "numerics/scale.h"
 
 namespace datum_edges {
 
@@ -43,10 +43,12 @@ inline int read_edge(Vorn::EDGE_REFERENCE* ref, EdgeData& e) {
   double r1 = 0, r2 = 0;
   get_edge_ref_data(ref, &e.edge, &e.kind, e.A, e.B, e.C, &r1, &r2, &error);
   if (error) return error;
-  const double f = pxsfac[1];
-  for (double& c : e.A) c *= f;
-  if (e.kind != cls_circle && e.kind != cls_ellipse)
-    for (int i = 0; i < 3; ++i) e.B[i] *= f, e.C[i] *= f;
+  const datum_units::PartUnits units(ref);
+  units.to_part(e.A, 3);
+  if (e.kind != cls_circle && e.kind != cls_ellipse) {
+    units.to_part(e.B, 3);
+    units.to_part(e.C, 3);
+  }
   return 0;
 }
 

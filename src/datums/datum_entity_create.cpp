@@ -36,7 +36,7 @@ using AxisCalc = void (*)(FEATURE_RECORD*, double*, double*, int*);
 
 // Method planes by type string, tested in this order; each row has one of
 // the two calculations.
-struct PlaneMethod {
+struct PlaneCalcRow {
   const char* type;
   PlaneCalc plain;
   KindPlaneCalc withKind;
@@ -46,7 +46,7 @@ void CylinderPlane(FEATURE_RECORD* record, int kind, double* origin, double* nor
   calculate_cyl_dplane_data(kind, record, origin, normal, frame, error);
 }
 
-const PlaneMethod kPlaneMethods[] = {
+const PlaneCalcRow kPlaneMethods[] = {
     {"EDGE_NORMAL_DATUM_PLANE", calculate_edg_nor_dplane_data, nullptr},
     {"FRENET_DATUM_PLANE", DATUM_cal_frenet_dplane_data, nullptr},
     {"EDGE_PARALLEL_DATUM_PLANE", calculate_edg_par_dplane_data, nullptr},
@@ -105,7 +105,7 @@ int CalculatePlane(FEATURE_RECORD* record, double origin[3], double frame[9], bo
     calc(record, origin, normal, frame, &error);
     return error;
   }
-  for (const PlaneMethod& method : kPlaneMethods) {
+  for (const PlaneCalcRow& method : kPlaneMethods) {
     if (!SameType(type, method.type)) continue;
     if (method.plain)
       method.plain(record, origin, normal, frame, &error);

@@ -11,6 +11,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/om.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -27,17 +28,7 @@ using datum_class::is_kind_of;
 
 namespace {
 
-void map_point(const double r[12], const double p[3], double out[3]) {
-  double q[3];
-  for (int i = 0; i < 3; ++i) q[i] = r[3 * i] * p[0] + r[3 * i + 1] * p[1] + r[3 * i + 2] * p[2] + r[9 + i];
-  std::memcpy(out, q, sizeof q);
-}
-
-void map_vector(const double r[12], const double v[3], double out[3]) {
-  double q[3];
-  for (int i = 0; i < 3; ++i) q[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
-  std::memcpy(out, q, sizeof q);
-}
+using Vorn::Math::Placement;
 
 bool is_linked(FEATURE_RECORD* record) {
   return is_kind_of(record->parms, Vorn::DATUM_plane_extract_parms::ThisClassId) ||
@@ -48,16 +39,16 @@ void set_real_elements(OM_object_t* object, Vorn::OM::AttributeId attribute, con
   for (int i = 0; i < count; ++i) OM_set_real_elem(object, attribute, i, values[i]);
 }
 
-void xform_plane(tag_t plane, const double r[12], FEATURE_RECORD* record) {
+void xform_plane(tag_t plane, const Placement& r, FEATURE_RECORD* record) {
   double point[3], direction[3], matrix[9];
   DPLANE_ask_point(plane, point);
   DPLANE_ask_direction(plane, direction);
   DPLANE_ask_matrix(plane, matrix);
-  map_point(r, point, point);
-  map_vector(r, direction, direction);
+  r.apply_point(point, point);
+  r.apply_vector(direction, direction);
   VEC3_unitize(direction, 1e-10, nullptr, direction);
   for (int row = 0; row < 3; ++row) {
-    map_vector(r, matrix + 3 * row, matrix + 3 * row);
+    r.apply_vector(matrix + 3 * row, matrix + 3 * row);
     VEC3_unitize(matrix + 3 * row, 1e-10, nullptr, matrix + 3 * row);
   }
   if (!MTX3_is_ortho_normal(matrix)) MTX3_ortho_normalize(matrix);
@@ -70,17 +61,17 @@ void xform_plane(tag_t plane, const double r[12], FEATURE_RECORD* record) {
   }
   double corners[4][3];
   DPLANE_ask_end_points(plane, corners[0], corners[1], corners[2], corners[3]);
-  for (auto& corner : corners) map_point(r, corner, corner);
+  for (auto& corner : corners) r.apply_point(corner, corner);
   DPLANE_set_end_points(plane, corners[0], corners[1], corners[2], corners[3]);
   ES_edit_att_display_location(plane, corners[0]);
   DSS_REGEN_regen_object(plane);
 }
 
-void xform_axis(tag_t axis, const double r[12], FEATURE_RECORD* record) {
+void xform_axis(tag_t axis, const Placement& r, FEATURE_RECORD* record) {
   double start[3], end[3];
   DAXIS_ask_end_points(axis, start, end);
-  map_point(r, start, start);
-  map_point(r, end, end);
+  r.apply_point(start, start);
+  r.apply_point(end, end);
   DAXIS_set_end_points(axis, start, end);
   if (record && DATUM_is_an_absolute_daxis(record) && is_kind_of(record->parms, Vorn::ABS_DAXIS_PARMS::ThisClassId)) {
     for (int i = 0; i < 3; ++i) {
@@ -122,10 +113,11 @@ void datum_ftn_xform_datum(tag_t* entity, const double transform[12], bool featu
     plane = plane && DATUM_is_frec_a_dplane(record);
     axis = axis && DATUM_is_frec_a_daxis(record);
   }
+  const Placement motion = Placement::of_block(transform);
   if (plane)
-    xform_plane(*entity, transform, record);
+    xform_plane(*entity, motion, record);
   else if (axis)
-    xform_axis(*entity, transform, record);
+    xform_axis(*entity, motion, record);
   else
     return;
   if (record && OM_count_referencing_top_objects(record, Vorn::RM_displayable_entity::ThisClassId) > 0)
@@ -144,7 +136,7 @@ void DATUM_reverse_absolute_dplane(FEATURE_RECORD* record) {
   const double y[3] = {matrix[3], matrix[4], matrix[5]};
   const double z[3] = {-matrix[6], -matrix[7], -matrix[8]};
   double reversed[9];
-  if (MTX3_init_x_y_z(x, y, z, reversed) != 0) MTX3_ortho_normalize(reversed);
+  if (MTX3_init_x_y_z(x, y, z, reversed) != 1) MTX3_ortho_normalize(reversed);
   set_real_elements(record->parms, Vorn::ABS_DPLANE_PARMS::pointAttId, point, 3);
   set_real_elements(record->parms, Vorn::ABS_DPLANE_PARMS::matrixAttId, reversed, 9);
   double normal[3] = {-direction[0], -direction[1], -direction[2]};

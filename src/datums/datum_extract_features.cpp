@@ -2,8 +2,11 @@
 // the link's source and the feature methods of linked planes and axes.
 
 #include <cstring>
+#include <typeinfo>
 
+#include "datum_class_test.h"
 #include "datum_extract.h"
+#include "datum_extract_common.h"
 #include "datum_extract_features.h"
 #include "datum_sole_reference.h"
 #include "document/part.h"
@@ -19,6 +22,9 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
+#include "part_module_utils.h"
+#include "numerics/layouts.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/ip.h"
@@ -54,7 +60,7 @@ FEATURE_RECORD* RecordOfTag(tag_t tag) {
   return static_cast<FEATURE_RECORD*>(o);
 }
 
-tag_t Datum(const DATUM_extract_parms* p) { return p ? OM_ask_tag(p, DATUM_extract_parms::datumAttId) : NULL_TAG; }
+using datum_extract::Datum;
 
 // Source named by the definition of the record's body, any kind of record.
 tag_t SourceOfBody(FEATURE_RECORD* record, bool plane) {
@@ -106,7 +112,8 @@ void LinkSource(tag_t datum, tag_t* source, tag_t* xform) {
   }
 }
 
-void Reevaluate(tag_t datum) {
+// Evaluates the datum entity alone (a smart object without its dependants).
+void EvaluateDatum(tag_t datum) {
   if (SO_is_so(datum)) {
     SO_evaluate(datum);
   } else if (DPLANE_is_dplane(datum)) {
@@ -127,7 +134,7 @@ FEATURE_RECORD* CreateLinked(tag_t datum, int classId, const char* type) {
   FREC_set_type(record, type);
   EXTRACT_set_ip_state(record);
   CM_process_rm_children(record);
-  DATUM_extract_fill_cached_link_data(ExtractParms(record));
+  if (DATUM_extract_parms* p = ExtractParms(record)) p->FillCachedTethraLinkData();
   return record;
 }
 
@@ -169,7 +176,7 @@ int ExtractDplaneDelete(FEATURE_RECORD* record) { return ExtractDelete(record, t
 int ExtractDaxisDelete(FEATURE_RECORD* record) { return ExtractDelete(record, false); }
 
 int ExtractTransformGeometry(bool, FEATURE_RECORD* record, double matrix[16]) {
-  if (DATUM_extract_parms* p = ExtractParms(record)) DATUM_extract_set_transform(p, matrix);
+  if (DATUM_extract_parms* p = ExtractParms(record)) p->set_transform(matrix);
   return 0;
 }
 
@@ -288,14 +295,23 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
       CM_suppress_entity(datum);
       SUP_add_occurrences(datum);
     }
-    DATUM_extract_fill_cached_link_data(p);
+    p->FillCachedTethraLinkData();
     return 0;
   }
   if (RM_ask_sleep_state(datum) == 1) CM_wake_entity(datum);
   tag_t frec = OM_ask_object_tag(record);
   tag_t source =
       plane ? DATUM_plane_ask_extracted_source_datum_plane(frec) : DATUM_axis_ask_extracted_source_datum_axis(frec);
-  if (source != NULL_TAG && TAG_ask_tag_loaded(source)) ES_cache_entity_attributes(source, datum, false);
+  // The flag of the journaling manager's unjournaled "Update" interface: no
+  // user name is copied while it is set. No journaling manager runs here, so
+  // it keeps the value it has before the query.
+  const bool journalUpdate = false;
+  if (source != NULL_TAG && TAG_ask_tag_loaded(source)) {
+    ES_cache_entity_attributes(source, datum, false);
+    if (!journalUpdate && !IP_are_objects_in_same_part(source, frec))
+      EXTRACT_apply_user_name_if_present(3, source, record);
+    if (p->GetInheritDisplayPropertiesFlag()) ExtractSetColorAndTranslucency(source, datum);
+  }
   if (UPDATE_is_object_logged(record) && !UPDATE_is_entity_logged(datum)) DSS_REGEN_regen_object(datum);
   int reason = 0;
   if (IP_is_extract_so_dumb(datum) || DATUM_extract_is_extract_dumb(p)) {
@@ -314,7 +330,7 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
     int cleared = state & ~static_cast<int>(DATUM_EXTRACT_ACK_DUMB | DATUM_EXTRACT_ACK_INACTIVE);
     if (cleared != state) OM_set_int(p, DATUM_extract_parms::extract_stateAttId, cleared);
   }
-  DATUM_extract_fill_cached_link_data(p);
+  p->FillCachedTethraLinkData();
   return 0;
 }
 
@@ -343,12 +359,14 @@ int ExtractReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   return 0;
 }
 
-// Rigid placement of a 4x4 row-major motion: origin from the fourth column,
-// axes from the first two columns.
+// Rigid placement of a motion given as a placement: the origin is its
+// translation, the axes the images of X and Y.
 tag_t XformFromMotion(tag_t owner, const double m[16]) {
-  const double origin[3] = {m[3], m[7], m[11]};
-  const double x[3] = {m[0], m[4], m[8]};
-  const double y[3] = {m[1], m[5], m[9]};
+  const Vorn::Math::Placement motion = Vorn::Math::Placement::of(m);
+  double origin[3], x[3], y[3];
+  motion.translation(origin);
+  motion.axis_image(0, x);
+  motion.axis_image(1, y);
   return XFORM_create_doubles(owner, 1, origin, x, y, 1.0);
 }
 
@@ -464,7 +482,7 @@ int ExtractDatumApplyMotion(FEATURE_RECORD*, FEATURE_RECORD* target, const doubl
   if (xform == NULL_TAG) return FEATBASE_ERR_not_orthonormal;
   OM_set_tag(def, att, xform);
   if (old != NULL_TAG && old != xform) UPDATE_log_entity_to_delete(old);
-  Reevaluate(datum);
+  EvaluateDatum(datum);
   DSS_REGEN_regen_object(datum);
   return 0;
 }
@@ -494,6 +512,19 @@ void DATUM_extract_modify_parms_for_part_module_repatriate(FEATURE_RECORD* recor
   RM_set_got_dumb_state(FREC_ask_body_eid_p(record), false);
   FREC_set_type(record, plane ? "DATUM_PLANE" : "DATUM_AXIS");
   UPDATE_log_object_to_be_updated(record);
+}
+
+void DATUM_extract_fixup_part_module_xfer(DATUM_extract_parms* parms, const Vorn::PartModule_xfer_s* xfer) {
+  if (!parms || !xfer || xfer->mode != 1 || !parms->IsFromPartModule()) return;
+  OM_object_t* target = TAG_ask_pointer_of_tag(xfer->target);
+  if (!target) return;
+  void* found = Vorn::System::LibraryCallbackRegistrant::GetInterfaceInternal(
+      "libdochost", typeid(Vorn::ModlFeature::IPartModuleUtils).name());
+  if (!found) return;
+  auto* utils = static_cast<Vorn::ModlFeature::IPartModuleUtils*>(found);
+  FEATURE_RECORD* record = datum_class::as_kind<FEATURE_RECORD>(OM_ask_owner(parms));
+  if (!record || !utils->IsRepatriated(OM_ask_top_object(parms), target)) return;
+  DATUM_extract_modify_parms_for_part_module_repatriate(record, EXTRACT_UTILS_FindExtractOfLink(record));
 }
 
 }  // extern "C"

@@ -2,9 +2,12 @@
 
 #include "datum_extract_kbe.h"
 
-#include "featurebase/feature_parms.h"
+#include "datum_extract_common.h"
+#include "featurebase/feature_record.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "kelp/klink.h"
 #include "vorn/DATUM_axis_extract_parms.h"
 #include "vorn/DATUM_extract_parms.h"
@@ -72,11 +75,45 @@ KLINK_attribute_t g_axisRows[4] = {
 KLINK_class_t g_planeTable = {0, 4, g_planeRows};
 KLINK_class_t g_axisTable = {0, 4, g_axisRows};
 
-bool IsAxis(const DATUM_extract_parms* p) {
-  return p && OM_is_subclass(OM_ask_object_class(p), Vorn::DATUM_axis_extract_parmsClassId);
-}
+using datum_extract::IsAxis;
 
 KLINK_class_t* TableOf(const DATUM_extract_parms* p) { return IsAxis(p) ? &g_axisTable : &g_planeTable; }
+
+// The feature core's rule attributes of the record's parameters, each set
+// from the instance's value of that rule when it has one.
+void ApplyCoreRules(Vorn::FEATURE_PARMS* parms, Vorn::OM::Object* instance) {
+  int count = 0;
+  unsigned int* tokens = nullptr;
+  int* kinds = nullptr;
+  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, &tokens, &kinds);
+  int code = 0;
+  for (int i = 0; i < count && code == 0; ++i) {
+    InstanceValue* value = nullptr;
+    logical owned = false;
+    if (KLINK_ask_value_of_rule(instance, tokens[i], &value, &owned) != 0 || !value) continue;
+    code = parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(tokens[i], value);
+    if (owned) OM_delete_object(value);
+  }
+  SM_free(tokens);
+  SM_free(kinds);
+  if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "Rule value refused by the linked datum");
+}
+
+Vorn::FEATURE_RECORD* CreateFromRule(int mode, Vorn::FEATURE_RECORD* record, Vorn::KLINK_feat* link, int classId) {
+  if (mode == 1) {
+    Vorn::OM::Object* made = TETHRA_create_for_klink2(1, record, link, TETHRA_create_linked_datum);
+    record = made && OM_is_subclass(OM_ask_object_class(made), Vorn::FEATURE_RECORDClassId)
+                 ? static_cast<Vorn::FEATURE_RECORD*>(made)
+                 : nullptr;
+  }
+  Vorn::FEATURE_PARMS* parms = record ? FREC_ask_parms(record) : nullptr;
+  if (!parms || !OM_is_subclass(OM_ask_object_class(parms), classId)) return nullptr;
+  Vorn::OM::Object* instance = link ? link->ask_instance() : nullptr;
+  if (MACH__checking_level > 0) OM_check_ptr_class(instance, Vorn::IM::Instance::ThisClassId, __FILE__);
+  ApplyCoreRules(parms, instance);
+  if (mode != 1) TETHRA_create_for_klink2(0, record, link, TETHRA_create_linked_datum);
+  return record;
+}
 
 }  // namespace
 
@@ -115,6 +152,16 @@ Vorn::OM::Object* DATUM_extract_create_klink(DATUM_extract_parms* p, Vorn::OM::O
   if (Vorn::OM::Object* existing = KLINK_create_wb_feature(record, instance)) return existing;
   if (IsAxis(p)) return Vorn::KLINK_extract_daxisFactory::klink(instance, record);
   return Vorn::KLINK_extract_dplaneFactory::klink(instance, record);
+}
+
+Vorn::FEATURE_RECORD* KLINK_extract_dplane_create(int mode, Vorn::FEATURE_RECORD* record,
+                                                  Vorn::KLINK_extract_dplane* link) {
+  return CreateFromRule(mode, record, link, Vorn::DATUM_plane_extract_parmsClassId);
+}
+
+Vorn::FEATURE_RECORD* KLINK_extract_daxis_create(int mode, Vorn::FEATURE_RECORD* record,
+                                                 Vorn::KLINK_extract_daxis* link) {
+  return CreateFromRule(mode, record, link, Vorn::DATUM_axis_extract_parmsClassId);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include "datum_class_test.h"
 #include "datum_extract.h"
+#include "datum_extract_common.h"
 #include "datum_extract_kbe.h"
 #include "datum_vec3.h"
 #include "document/rm.h"
@@ -34,7 +35,7 @@ bool IsOfClass(const DATUM_extract_parms* p, int classId) {
   return p && classId != 0 && OM_is_subclass(OM_ask_object_class(p), classId);
 }
 bool IsPlane(const DATUM_extract_parms* p) { return IsOfClass(p, Vorn::DATUM_plane_extract_parmsClassId); }
-bool IsAxis(const DATUM_extract_parms* p) { return IsOfClass(p, Vorn::DATUM_axis_extract_parmsClassId); }
+using datum_extract::IsAxis;
 
 unsigned int State(const DATUM_extract_parms* p) {
   return static_cast<unsigned int>(OM_ask_int(p, DATUM_extract_parms::extract_stateAttId));
@@ -46,7 +47,7 @@ void SetBits(DATUM_extract_parms* p, unsigned int bits, bool on) {
   if (n != s) OM_set_int(p, DATUM_extract_parms::extract_stateAttId, static_cast<int>(n));
 }
 
-tag_t Datum(const DATUM_extract_parms* p) { return p ? OM_ask_tag(p, DATUM_extract_parms::datumAttId) : NULL_TAG; }
+using datum_extract::Datum;
 
 tag_t OwnerTag(const DATUM_extract_parms* p) {
   OM_object_t* owner = OM_ask_owner(p);
@@ -111,6 +112,37 @@ void Reevaluate(tag_t datum) {
   } else if (DAXIS_is_daxis(datum)) {
     DAXIS_evaluate(datum);
   }
+}
+
+// The feature core's sets of the parameters (new empty sets without them),
+// asked of the base class itself.
+Vorn::OM::Set* CoreSources(const DATUM_extract_parms* p) {
+  return p ? const_cast<DATUM_extract_parms*>(p)->Vorn::FEATURE_PARMS::ask_extract_sources() : OM_create_tag_set();
+}
+Vorn::OM::Set* CoreXforms(const DATUM_extract_parms* p) {
+  return p ? const_cast<DATUM_extract_parms*>(p)->Vorn::FEATURE_PARMS::ask_extract_xforms() : OM_create_tag_set();
+}
+
+// A moved transform to take the place of xform: it starts where xform puts
+// the datum (a positioned transform is the identity in a single part) and is
+// then moved by the matrix. On failure (a matrix that is no rotation times a
+// positive uniform scale) nothing that stays is made and the code returns.
+int MovedXform(tag_t xform, const double matrix[16], tag_t* moved) {
+  *moved = NULL_TAG;
+  double origin[3], x[3], y[3], scale = 1.0;
+  if (int code = XFORM_ask_point(xform, origin)) return code;
+  XFORM_ask_x_direction(xform, x);
+  XFORM_ask_y_direction(xform, y);
+  XFORM_ask_scale(xform, &scale);
+  const tag_t owner = OM_ask_tag(TAG_ask_pointer_of_tag(xform), Vorn::XFORM::ownerAttId);
+  const tag_t made = XFORM_create_doubles(owner, 3, origin, x, y, scale);
+  if (made == NULL_TAG) return SHAPES_ERR_not_xform;
+  if (int code = XFORM_transform(made, matrix)) {
+    UPDATE_log_entity_to_delete(made);
+    return code;
+  }
+  *moved = made;
+  return 0;
 }
 
 void NoteFailedCheck(const char* text) {
@@ -274,14 +306,14 @@ logical DATUM_extract_is_extract_pilo(const DATUM_extract_parms* p) {
 }
 
 Vorn::OM::Set* DATUM_extract_ask_extract_sources(const DATUM_extract_parms* p) {
-  Vorn::OM::Set* set = OM_create_tag_set();
+  Vorn::OM::Set* set = CoreSources(p);
   tag_t d = Datum(p);
   if (!DATUM_extract_is_extract_dumb(p) && DATUM_extract_is_so(d)) OM_insert_into_tag_set(set, DefiningEntity(d));
   return set;
 }
 
 Vorn::OM::Set* DATUM_extract_ask_extract_xforms(const DATUM_extract_parms* p) {
-  Vorn::OM::Set* set = OM_create_tag_set();
+  Vorn::OM::Set* set = CoreXforms(p);
   tag_t d = Datum(p);
   if (!DATUM_extract_is_extract_dumb(p) && DATUM_extract_is_so(d)) {
     tag_t source, xform;
@@ -378,11 +410,19 @@ int DATUM_extract_set_transform(DATUM_extract_parms* p, const double matrix[16])
   OM_delete_object(xforms);
   if (xform == NULL_TAG) return 0;
   if (plane && !XFORM_is_pilo_xform(xform)) return 0;
-  if (!XFORM_is_moved_pilo(xform)) {
-    // A new moved positioned transform would replace it; none can be made here.
-    return 0;
+  if (XFORM_is_moved_pilo(xform)) {
+    if (int code = XFORM_transform(xform, matrix)) return code;
+  } else {
+    // The datum's own definition keeps the link's transform.
+    OM_object_t* def = DATUM_extract_ask_so_parms(d);
+    const int defClass = plane ? Vorn::DPLANE_extract_parmsClassId : Vorn::DAXIS_extract_parmsClassId;
+    if (!datum_class::is_kind_of(def, defClass)) return 0;
+    tag_t moved = NULL_TAG;
+    if (int code = MovedXform(xform, matrix, &moved)) return code;
+    OM_set_tag(def, plane ? Vorn::DPLANE_extract_parms::xformAttId : Vorn::DAXIS_extract_parms::xformAttId, moved);
+    UPDATE_log_entity_to_delete(xform);
+    xform = moved;
   }
-  XFORM_transform(xform, matrix);
   IP_log_definition_set(d);
   UPDATE_log_entity_to_update(xform);
   return 0;
@@ -492,6 +532,8 @@ void DATUM_extract_make_extract_dumb(DATUM_extract_parms* p) {
   } else if (DAXIS_is_daxis(d) && DAXIS_ask_parms(d)) {
     OM_delete_referenced_object(TAG_ask_pointer_of_tag(d), Vorn::DAXIS::parmsAttId);
   }
+  // The feature core marks the feature dumb.
+  p->Vorn::FEATURE_PARMS::make_extract_dumb();
 }
 
 }  // extern "C"

@@ -239,9 +239,9 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
     // The generators of the cone lean by its half-angle: turn the normals about n.
     double m[9];
     MTX3_rot_about_axis(value2, n, m);
-    for (int i = 0; i < 3; ++i) normals[i] = m[3 * i] * c1[0] + m[3 * i + 1] * c1[1] + m[3 * i + 2] * c1[2];
+    h100(c1, m, normals);
     MTX3_rot_about_axis(-value2, n, m);
-    for (int i = 0; i < 3; ++i) normals[3 + i] = m[3 * i] * c2[0] + m[3 * i + 1] * c2[1] + m[3 * i + 2] * c2[2];
+    h100(c2, m, normals + 3);
   } else {
     copy3(c1, normals);
     copy3(c2, normals + 3);

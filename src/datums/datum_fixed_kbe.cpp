@@ -221,35 +221,35 @@ int SetSuppress(void* object, InstanceValue* value) {
   return code;
 }
 
-unsigned g_axisTokens[kRows] = {};
-unsigned g_planeTokens[kRows] = {};
+unsigned g_fixedAxisTokens[kRows] = {};
+unsigned g_fixedPlaneTokens[kRows] = {};
 
-KLINK_attribute_t g_axisRows[kRows] = {
-    {"Thru_Point", &g_axisTokens[kThruPoint], KLINK_KIND_point, GetAxisPoint, SetAxisPoint},
-    {"Direction", &g_axisTokens[kDirection], KLINK_KIND_vector, GetAxisDirection, SetAxisDirection},
-    {"Color", &g_axisTokens[kColor], KLINK_KIND_integer, ForwardGet<kColor>, ForwardSet<kColor>},
-    {"Layer", &g_axisTokens[kLayer], KLINK_KIND_integer, ForwardGet<kLayer>, ForwardSet<kLayer>},
-    {"Font", &g_axisTokens[kFont], KLINK_KIND_name, ForwardGet<kFont>, ForwardSet<kFont>},
-    {"Width", &g_axisTokens[kWidth], KLINK_KIND_name, ForwardGet<kWidth>, ForwardSet<kWidth>},
-    {"Suppress?", &g_axisTokens[kSuppress], KLINK_KIND_boolean, GetSuppress, SetSuppress},
-    {"Reference_Sets", &g_axisTokens[kReferenceSets], KLINK_KIND_list, GetReferenceSets,
+KLINK_attribute_t g_fixedAxisRows[kRows] = {
+    {"Thru_Point", &g_fixedAxisTokens[kThruPoint], KLINK_KIND_point, GetAxisPoint, SetAxisPoint},
+    {"Direction", &g_fixedAxisTokens[kDirection], KLINK_KIND_vector, GetAxisDirection, SetAxisDirection},
+    {"Color", &g_fixedAxisTokens[kColor], KLINK_KIND_integer, ForwardGet<kColor>, ForwardSet<kColor>},
+    {"Layer", &g_fixedAxisTokens[kLayer], KLINK_KIND_integer, ForwardGet<kLayer>, ForwardSet<kLayer>},
+    {"Font", &g_fixedAxisTokens[kFont], KLINK_KIND_name, ForwardGet<kFont>, ForwardSet<kFont>},
+    {"Width", &g_fixedAxisTokens[kWidth], KLINK_KIND_name, ForwardGet<kWidth>, ForwardSet<kWidth>},
+    {"Suppress?", &g_fixedAxisTokens[kSuppress], KLINK_KIND_boolean, GetSuppress, SetSuppress},
+    {"Reference_Sets", &g_fixedAxisTokens[kReferenceSets], KLINK_KIND_list, GetReferenceSets,
      ForwardSet<kReferenceSets>},
 };
 
-KLINK_attribute_t g_planeRows[kRows] = {
-    {"Thru_Point", &g_planeTokens[kThruPoint], KLINK_KIND_point, GetPlanePoint, SetPlanePoint},
-    {"Direction", &g_planeTokens[kDirection], KLINK_KIND_vector, GetPlaneDirection, SetPlaneDirection},
-    {"Color", &g_planeTokens[kColor], KLINK_KIND_integer, ForwardGet<kColor>, ForwardSet<kColor>},
-    {"Layer", &g_planeTokens[kLayer], KLINK_KIND_integer, ForwardGet<kLayer>, ForwardSet<kLayer>},
-    {"Font", &g_planeTokens[kFont], KLINK_KIND_name, ForwardGet<kFont>, ForwardSet<kFont>},
-    {"Width", &g_planeTokens[kWidth], KLINK_KIND_name, ForwardGet<kWidth>, ForwardSet<kWidth>},
-    {"Suppress?", &g_planeTokens[kSuppress], KLINK_KIND_boolean, GetSuppress, SetSuppress},
-    {"Reference_Sets", &g_planeTokens[kReferenceSets], KLINK_KIND_list, GetReferenceSets,
+KLINK_attribute_t g_fixedPlaneRows[kRows] = {
+    {"Thru_Point", &g_fixedPlaneTokens[kThruPoint], KLINK_KIND_point, GetPlanePoint, SetPlanePoint},
+    {"Direction", &g_fixedPlaneTokens[kDirection], KLINK_KIND_vector, GetPlaneDirection, SetPlaneDirection},
+    {"Color", &g_fixedPlaneTokens[kColor], KLINK_KIND_integer, ForwardGet<kColor>, ForwardSet<kColor>},
+    {"Layer", &g_fixedPlaneTokens[kLayer], KLINK_KIND_integer, ForwardGet<kLayer>, ForwardSet<kLayer>},
+    {"Font", &g_fixedPlaneTokens[kFont], KLINK_KIND_name, ForwardGet<kFont>, ForwardSet<kFont>},
+    {"Width", &g_fixedPlaneTokens[kWidth], KLINK_KIND_name, ForwardGet<kWidth>, ForwardSet<kWidth>},
+    {"Suppress?", &g_fixedPlaneTokens[kSuppress], KLINK_KIND_boolean, GetSuppress, SetSuppress},
+    {"Reference_Sets", &g_fixedPlaneTokens[kReferenceSets], KLINK_KIND_list, GetReferenceSets,
      ForwardSet<kReferenceSets>},
 };
 
-FixedTable g_axisTable = {{0, kRows, g_axisRows}, 1};
-FixedTable g_planeTable = {{0, kRows, g_planeRows}, 1};
+FixedTable g_fixedAxisTable = {{0, kRows, g_fixedAxisRows}, 1};
+FixedTable g_fixedPlaneTable = {{0, kRows, g_fixedPlaneRows}, 1};
 
 // --- the parameters' rule operations, shared by both classes ---------------
 
@@ -298,10 +298,10 @@ Value* ReadValue(OM_object_t* instance, unsigned token, bool plane, InstanceValu
 
 FEATURE_RECORD* CreateFromInstance(Vorn::KLINK_feat* link, bool plane) {
   if (!link) Refuse(FEATBASE_ERR_bad_argument, plane);
-  FixedTable& table = plane ? g_planeTable : g_axisTable;
+  FixedTable& table = plane ? g_fixedPlaneTable : g_fixedAxisTable;
   OM_object_t* instance = link->ask_instance();
   KLINK_ask_tokens(&table.klink);
-  const unsigned* tokens = plane ? g_planeTokens : g_axisTokens;
+  const unsigned* tokens = plane ? g_fixedPlaneTokens : g_fixedAxisTokens;
 
   InstanceValue* created = nullptr;
   double origin[3], direction[3];
@@ -361,11 +361,11 @@ FEATURE_RECORD* CreateFromInstance(Vorn::KLINK_feat* link, bool plane) {
 extern "C" {
 
 void ABS_DAXIS_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  KLINK_ask_attributes(&g_axisTable.klink, count, tokens, kinds);
+  KLINK_ask_attributes(&g_fixedAxisTable.klink, count, tokens, kinds);
 }
 
 void ABS_DPLANE_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  KLINK_ask_attributes(&g_planeTable.klink, count, tokens, kinds);
+  KLINK_ask_attributes(&g_fixedPlaneTable.klink, count, tokens, kinds);
 }
 
 FEATURE_RECORD* ABS_DAXIS_PARMS_create_daxis_feat_for_klink(Vorn::KLINK_daxis_feat* link) {
@@ -381,24 +381,24 @@ FEATURE_RECORD* ABS_DPLANE_PARMS_create_dplane_feat_for_klink(Vorn::KLINK_dplane
 namespace Vorn {
 
 void ABS_DAXIS_PARMS::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  AskAttributes(g_axisTable, this, count, tokens, kinds);
+  AskAttributes(g_fixedAxisTable, this, count, tokens, kinds);
 }
 void ABS_DPLANE_PARMS::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  AskAttributes(g_planeTable, this, count, tokens, kinds);
+  AskAttributes(g_fixedPlaneTable, this, count, tokens, kinds);
 }
 
 int ABS_DAXIS_PARMS::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return AskValue(g_axisTable, this, token, value);
+  return AskValue(g_fixedAxisTable, this, token, value);
 }
 int ABS_DPLANE_PARMS::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return AskValue(g_planeTable, this, token, value);
+  return AskValue(g_fixedPlaneTable, this, token, value);
 }
 
 int ABS_DAXIS_PARMS::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return SetValue(g_axisTable, this, token, value);
+  return SetValue(g_fixedAxisTable, this, token, value);
 }
 int ABS_DPLANE_PARMS::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return SetValue(g_planeTable, this, token, value);
+  return SetValue(g_fixedPlaneTable, this, token, value);
 }
 
 const char* ABS_DAXIS_PARMS::ask_kbe_class_name() { return "wb_datum_axis"; }

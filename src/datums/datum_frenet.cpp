@@ -3,6 +3,7 @@
 
 #include "datum_frenet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "datum_axis_checks.h"
@@ -40,7 +41,7 @@ using datum_class::is_kind_of;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double zero_sq = 1e-20;
 constexpr int err_zero_direction = 671238;
 constexpr int err_no_curve = 670305;
@@ -221,10 +222,9 @@ void towards_plane(const double point[3], const double q[3], const double n[3], 
 
 // Normal of a curved face at the closest point to point; false when the
 // closest point is not found.
-bool curved_face_normal(int face, const double point[3], double direction[3]) {
-  double kernel_to_part = 1.0, part_to_kernel = 1.0;
-  pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
-  const double p[3] = {point[0] * part_to_kernel, point[1] * part_to_kernel, point[2] * part_to_kernel};
+bool curved_face_normal(const datum_units::PartUnits& units, int face, const double point[3], double direction[3]) {
+  double p[3] = {point[0], point[1], point[2]};
+  units.to_kernel(p, 3);
   const int hit[1] = {kernel_not_found};
   KI_error_set_hit_list(1, hit);
   double foot[3], uv[2];
@@ -255,8 +255,8 @@ void towards_edge_reference(const double point[3], Vorn::EDGE_REFERENCE* eref, d
   if (get_edge_ref_data(eref, &found, &kind, a, b, c, &r1, &r2, &error) != 0 || kind != datum_edges::cls_line)
     return;
   // Line data are kernel lengths: the start and its chord.
-  double q[3], u[3];
-  for (int i = 0; i < 3; ++i) q[i] = a[i] * pxsfac[1];
+  double q[3] = {a[0], a[1], a[2]}, u[3];
+  datum_units::PartUnits(eref).to_part(q, 3);
   unit_or_zero(c, u);
   towards_line(point, q, u, direction);
 }
@@ -278,13 +278,14 @@ void towards_face_reference(const double point[3], Vorn::FACE_REFERENCE* fref, V
   int found = 0, kind = 0, error = 0;
   double q[3], n[3], r1, r2;
   if (get_face_ref_data(fref, &found, q, n, &r1, &r2, &kind, &error) != 0) return;
+  const datum_units::PartUnits units(fref);
   if (kind == FREF_kind_plane) {
-    for (double& c : q) c *= pxsfac[1];
+    units.to_part(q, 3);
     towards_plane(point, q, n, version, direction);
     return;
   }
   double normal[3];
-  if (curved_face_normal(face, point, normal)) {
+  if (curved_face_normal(units, face, point, normal)) {
     for (int i = 0; i < 3; ++i) direction[i] = normal[i];
   }
 }
@@ -295,6 +296,17 @@ extern "C" {
 
 double DATUM_ask_para_from_perc_value(unsigned int curve, double percent) {
   return CURVE_ask_para_from_perc_value(curve, percent, false, 0);
+}
+
+double DATUM_ask_para_from_perc_value_arclrepar(ArclRepar* repar, double percent, double) {
+  if (!repar || repar->table.count < 1 || !repar->table.params) return 0.0;
+  const EV_arclrepar_s& table = repar->table;
+  const double start = table.params[0], end = table.params[table.count - 1];
+  const double fraction = std::clamp(percent, 0.0, 100.0) / 100.0;
+  if (fraction >= 1.0) return end;
+  double t = start;
+  if (ev_cv_par_by_arcl(repar->curve, &table, fraction * table.total, &t) != 0) return start;
+  return t;
 }
 
 double DATUM_ask_para_from_perc(unsigned int curve, Vorn::EXP_expression* percent) {
@@ -315,6 +327,8 @@ void frenet_dplane_ask_frame(Vorn::FEATURE_RECORD* record, double origin[3], dou
     *failure = DATUM_AXIS_ERR_bad_method;
     return;
   }
+  // Curve records come in the part units in force: the record's.
+  const datum_units::PartUnits units(record);
   frame_on_curve(record, in, true, origin, tangent, normal, binormal, matrix, failure);
 }
 
@@ -326,6 +340,8 @@ void frenet_daxis_ask_frame(Vorn::FEATURE_RECORD* record, double origin[3], doub
     *failure = DATUM_AXIS_ERR_bad_method;
     return;
   }
+  // Curve records come in the part units in force: the record's.
+  const datum_units::PartUnits units(record);
   frame_on_curve(record, in, false, origin, tangent, normal, binormal, matrix, failure);
 }
 

@@ -7,6 +7,7 @@
 
 #include "datum_edge_data.h"
 #include "datum_pending.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "datum_vectors.h"
 #include "featureapp/edge_points.h"
@@ -27,7 +28,7 @@ using datum_vec3::dot;
 using datum_vec3::sub;
 
 constexpr double off_plane_tol = 1e-10;
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 
 constexpr int err_bad_curve = 670297;
 constexpr int err_same_line = 670298;
@@ -121,14 +122,14 @@ struct PlaneEdge {
 };
 
 // Curve data of an edge; returns its class (a straight free-form edge as a line).
-int read_curve(int edge, PlaneEdge& e) {
+int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
   ki_reported([&] { KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
   if (cls != cls_conic && cls != cls_free2) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
     ki_reported([&] { KI_outcur(curve, start, end, e.centre, v1, v2); });
-    for (double& c : e.centre) c *= pxsfac[1];
+    units.to_part(e.centre, 3);
     if (cls == cls_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
     if (cls == cls_ellipse) {
       double n[3];
@@ -334,7 +335,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
     const double end[3] = {ends[1].x, ends[1].y, ends[1].z};
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
     ki_reported([&] { KI_outcur(curve, start, end, centre, v1, v2); });
-    for (double& c : centre) c *= pxsfac[1];
+    datum_units::PartUnits().to_part(centre, 3);
     if (curve_class == cls_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
   }
@@ -403,6 +404,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const double D[3], double origin[3],
                             double normal[3], int* failure) {
   *failure = 0;
+  const datum_units::PartUnits units(edge);
   const int kernel_edge = datum_edges::edge_of_ref(edge);
   if (kernel_edge == 0) {
     *failure = err_no_edge;
@@ -428,9 +430,10 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
     *failure = err_no_edge;
     return;
   }
+  const datum_units::PartUnits units(edges[0]);
   PlaneEdge e1, e2;
-  const int c1 = read_curve(k1, e1);
-  const int c2 = read_curve(k2, e2);
+  const int c1 = read_curve(units, k1, e1);
+  const int c2 = read_curve(units, k2, e2);
   if (c1 < cls_line || c1 > cls_ellipse || c2 < cls_line || c2 > cls_ellipse) {
     *failure = err_bad_curve;
     return;

@@ -13,6 +13,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -67,7 +68,7 @@ void to_work(const double absolute[3], double work[3]) {
   WCS_ask_origin(origin);
   WCS_ask_matrix(matrix);
   const double d[3] = {absolute[0] - origin[0], absolute[1] - origin[1], absolute[2] - origin[2]};
-  for (int i = 0; i < 3; ++i) work[i] = matrix[3 * i] * d[0] + matrix[3 * i + 1] * d[1] + matrix[3 * i + 2] * d[2];
+  h100(d, matrix, work);
 }
 
 void listing(FEATURE_RECORD* record, const double point[3], const double direction[3], const double work_point[3],

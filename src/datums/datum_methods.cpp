@@ -29,6 +29,7 @@
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -148,8 +149,8 @@ int DATUM_create_body(FEATURE_RECORD* record, int mode, int* body) {
 
 int DATUM_transform_geometry(bool, FEATURE_RECORD* record, double matrix[16]) {
   if (!MTX4_is_ortho_normal(matrix)) return 670263;
-  const double block[12] = {matrix[0], matrix[1], matrix[2],  matrix[4], matrix[5],  matrix[6],
-                            matrix[8], matrix[9], matrix[10], matrix[3], matrix[7], matrix[11]};
+  double block[12];
+  Vorn::Math::Placement::of(matrix).store_block(block);
   tag_t entity = FREC_ask_body_eid_p(record);
   datum_ftn_xform_datum(&entity, block, true);
   OM_object_t* parms = record->parms;
@@ -233,11 +234,10 @@ int delete_datum_transform(OM_object_t* transform) {
   return error;
 }
 
-// Closure motions act on row vectors (translation in the fourth row); the
-// transform callback takes the translation in the fourth column.
-void column_motion(const double rows[16], double columns[16]) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) columns[4 * r + c] = rows[4 * c + r];
+// Closure motions act on row vectors; the transform callback takes a
+// placement (translation in the fourth column).
+void closure_placement(const Vorn::CMCP_closure* closure, double placement[16]) {
+  Vorn::Math::RowMotion::of(closure->Motion()).placement().store(placement);
 }
 
 tag_t bound_entity(Vorn::CM_reference* reference, bool plane) {
@@ -423,9 +423,9 @@ int DATUM_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
 
   if (OM_vask_array_length(copy, FEATURE_RECORD::rpo_transformsAttId) > 0 && !closure->IsIdentity(1e-10) &&
       FREC_is_moveable_by_user(source)) {
-    double motion[16];
-    column_motion(closure->Motion(), motion);
-    FMI_invoke_transform_geometry(false, copy, motion);
+    double placement[16];
+    closure_placement(closure, placement);
+    FMI_invoke_transform_geometry(false, copy, placement);
   }
   return 0;
 }
@@ -462,9 +462,9 @@ int DATUM_derive(FEATURE_RECORD* source, FEATURE_RECORD* derived, Vorn::CMCP_clo
 
   if (DATUM_is_an_absolute_datum(source) && body) {
     if (body == referenced && source_body && (plane || axis)) copy_entity_geometry(source_body, body, plane);
-    double motion[16];
-    column_motion(closure->Motion(), motion);
-    DATUM_transform_geometry(false, derived, motion);
+    double placement[16];
+    closure_placement(closure, placement);
+    DATUM_transform_geometry(false, derived, placement);
   }
   return 0;
 }

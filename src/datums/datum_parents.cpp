@@ -27,13 +27,13 @@ struct Parent {
 
 // Parents by class: the datum's parameter class, and for the plain datum
 // plane also the class of its transform parameters.
-struct Entry {
+struct ParentsEntry {
   const char* parmsClass;
   const char* methodClass;
   Parent parents[3];
 };
 
-const Entry kAxisParents[] = {
+const ParentsEntry kAxisParents[] = {
     {"Vorn::THRU_EDGE_XFORM_PARMS", nullptr, {{"edge_ref", "Through edge"}}},
     {"Vorn::THRU_CYL_XFORM_PARMS", nullptr, {{"face_ref", "Through axis of face"}}},
     {"Vorn::TWO_POINTS_XFORM_PARMS", nullptr, {{"edge_ref1", "Through point"}, {"edge_ref2", "Through point"}}},
@@ -42,7 +42,7 @@ const Entry kAxisParents[] = {
     {"Vorn::COORD_DAXIS_XFORM_PARMS", nullptr, {{"XY_dplane", "Through face"}}},
 };
 
-const Entry kPlaneParents[] = {
+const ParentsEntry kPlaneParents[] = {
     {"Vorn::DATUM_PLANE_PARMS", "Vorn::OFFSET_PLANE_XFORM_PARMS", {{"face_ref", "Offset plane"}}},
     {"Vorn::DATUM_PLANE_PARMS",
      "Vorn::THREE_POINTS_XFORM_PARMS",
@@ -144,7 +144,7 @@ const char* line_face_text(tag_t line_face) {
   }
 }
 
-int answer(const Entry* entry, OM_object_t* source, OM_object_t* method, int room, CMCP_parent_select_c** parents,
+int answer(const ParentsEntry* entry, OM_object_t* source, OM_object_t* method, int room, CMCP_parent_select_c** parents,
            int* count) {
   auto* array = static_cast<CMCP_parent_select_c*>(SM_alloc(room * sizeof(CMCP_parent_select_c)));
   CMCP_init_cmcp_parent_select_array(array, room);
@@ -180,8 +180,8 @@ int DATUM_axis_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents
   *count = 0;
   OM_object_t* method = method_of(transform_of(record->parms));
   if (!method) return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
-  const Entry* found = nullptr;
-  for (const Entry& entry : kAxisParents)
+  const ParentsEntry* found = nullptr;
+  for (const ParentsEntry& entry : kAxisParents)
     if (is_named(method, entry.parmsClass)) found = &entry;
   return answer(found, method, method, 2, parents, count);
 }
@@ -192,9 +192,9 @@ int DATUM_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int
   OM_object_t* parms = record->parms;
   OM_object_t* method = parms ? method_of(transform_of(parms)) : nullptr;
   if (!method) return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
-  const Entry* found = nullptr;
+  const ParentsEntry* found = nullptr;
   bool plain_plane = is_named(parms, "Vorn::DATUM_PLANE_PARMS");
-  for (const Entry& entry : kPlaneParents) {
+  for (const ParentsEntry& entry : kPlaneParents) {
     if (!is_named(parms, entry.parmsClass)) continue;
     if (entry.methodClass && !is_named(method, entry.methodClass)) continue;
     found = &entry;

@@ -12,6 +12,7 @@
 #include "datum_plane_line_checks.h"
 #include "datum_record_methods.h"
 #include "datum_ref_planes.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
@@ -48,13 +49,13 @@ using datum_record::method_of_record;
 using datum_vec3::cross;
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 
 constexpr int err_not_planar = 670292;
 constexpr int err_no_plane = 670293;
 constexpr int err_not_parallel = 670294;
-constexpr int err_bad_method = 670437;
+using datum_faces::err_bad_method;
 
 // A planar face or 670292.
 int plane_face(Vorn::FACE_REFERENCE* face, double origin[3], double normal[3]) {
@@ -207,8 +208,8 @@ void calculate_axi_axi_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     get_edge_ref_data(axes[1], &edge, &kind, a2, b2, d2, &r1, &r2, error);
     if (*error) return;
     if (VEC3_is_parallel(d1, d2, unit_tol)) {
-      double point[3], w[3];
-      for (int i = 0; i < 3; ++i) point[i] = a1[i] * pxsfac[1];
+      double point[3] = {a1[0], a1[1], a1[2]}, w[3];
+      datum_units::PartUnits(axes[0]).to_part(point, 3);
       DATUM_ask_proj_from_point(point, OM_ask_object_tag(axes[1]), w, record);
       cross(d1, w, normal);
     } else {

@@ -13,6 +13,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "numerics/mtx3.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "numerics/tangent.h"
 #include "numerics/vec.h"
@@ -62,19 +63,6 @@ void chosen_tangent(Candidates candidates, Vorn::FACE_REFERENCE* tan_face, Vorn:
     return;
   }
   take_candidate(points, normals, which, origin, normal);
-}
-
-// Linear part of a placement transform (row-major, column vectors) inverted
-// into another; a singular placement leaves the identity.
-void invert_linear(const double m[16], double out[16]) {
-  MTX4_init(out);
-  const double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], k = m[10];
-  const double det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
-  if (!(std::fabs(det) > 1e-300)) return;
-  const double inv[9] = {e * k - f * h, c * h - b * k, b * f - c * e, f * g - d * k, a * k - c * g,
-                         c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
-  for (int r = 0; r < 3; ++r)
-    for (int col = 0; col < 3; ++col) out[4 * r + col] = inv[3 * r + col] / det;
 }
 
 using AxisCheck = void (*)(const double*, const double*, int, const double*, double*, double*, int*);
@@ -259,19 +247,19 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
   } else {
     // The feature's local X axis, turned about the local origin so that the
     // local Z axis lies along the face axis, in model space.
-    double placement[16], inverse[16];
-    MTX4_init(placement);
-    if (record && cm_eval_transform) cm_eval_transform(record, 1, 0, placement);
-    invert_linear(placement, inverse);
+    // A singular placement leaves the identity as its inverse.
+    Vorn::Math::Placement placement = Vorn::Math::Placement::identity(), inverse;
+    if (record && cm_eval_transform) cm_eval_transform(record, 1, 0, placement.m);
+    placement.inverse(&inverse);
     double local_axis[3];
-    h114(d, inverse, local_axis);
+    h114(d, inverse.m, local_axis);
     const double origin0[3] = {0, 0, 0}, local_z[3] = {0, 0, 1};
-    double x[3] = {1, 0, 0}, motion[16];
-    if (get_raxs_daxs_motion(origin0, local_z, origin0, local_axis, motion) == 0)
-      for (int j = 0; j < 3; ++j) x[j] = motion[j];
-    h114(local_axis, placement, d);
+    double x[3] = {1, 0, 0};
+    Vorn::Math::RowMotion motion;
+    if (get_raxs_daxs_motion(origin0, local_z, origin0, local_axis, motion.m) == 0) motion.apply_vector(x, x);
+    h114(local_axis, placement.m, d);
     double model_x[3];
-    h114(x, placement, model_x);
+    h114(x, placement.m, model_x);
     unit(model_x, z);
   }
   copy3(z, normal);

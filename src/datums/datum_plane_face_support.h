@@ -30,7 +30,7 @@ extern "C" __attribute__((weak)) Vorn::FEATURE_RECORD* ISET_ask_initial_master_o
 
 namespace datum_faces {
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double zero_sq_tol = 1e-20;
 
 constexpr int kind_plane = 4001, kind_cylinder = 4002, kind_cone = 4003, kind_sphere = 4004, kind_torus = 4005;

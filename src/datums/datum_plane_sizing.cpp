@@ -23,6 +23,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -85,14 +86,9 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
   if (VEC3_unitize(a, kLengthTol, nullptr, own) != 0 || VEC3_unitize(b, kLengthTol, nullptr, own + 3) != 0) return;
   cross(own, own + 3, own + 6);
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (current[i] + current[6 + i]);
-  double motion[16];
-  if (get_rsys_dsys_motion(own, centre, frame, centre, motion) == 0) {
-    for (int k = 0; k < 4; ++k) {
-      const double* p = current + 3 * k;
-      for (int j = 0; j < 3; ++j)
-        out[3 * k + j] = p[0] * motion[j] + p[1] * motion[4 + j] + p[2] * motion[8 + j] + motion[12 + j];
-    }
-  }
+  Vorn::Math::RowMotion motion;
+  if (get_rsys_dsys_motion(own, centre, frame, centre, motion.m) == 0)
+    for (int k = 0; k < 4; ++k) motion.apply_point(current + 3 * k, out + 3 * k);
   double d[3];
   sub(origin, centre, d);
   const double along = dot(d, frame + 6);
@@ -104,10 +100,11 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
 
 namespace Vorn::DatumSizing {
 
-void kernel_box_in_part_units(int entity, double factor, double box[6]) {
+void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]) {
   double kb[6] = {0, 0, 0, 0, 0, 0};
   KI_enbxen(entity, kb);
-  for (int i = 0; i < 6; ++i) box[i] = kb[i] * factor;
+  units.to_part(kb, 6);
+  std::memcpy(box, kb, sizeof kb);
 }
 
 bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word) {
@@ -151,9 +148,14 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
     double u[3];
     if (VEC3_unitize(frame + 3 * r, kLengthTol, nullptr, u) == 0) std::memcpy(frame + 3 * r, u, sizeof u);
   }
-  double kb[6];
+  double kb[6] = {0, 0, 0, 0, 0, 0};
   if (box == nullptr) {
-    kernel_box_in_part_units(body, millimetres ? 1000.0 : pxsfac[1], kb);
+    if (millimetres) {
+      KI_enbxen(body, kb);
+      for (double& v : kb) v *= 1000.0;
+    } else {
+      kernel_box_in_part_units(body, datum_units::PartUnits(feature), kb);
+    }
     box = kb;
   }
   double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL, zmin = HUGE_VAL, zmax = -HUGE_VAL;
@@ -315,7 +317,7 @@ int ask_kernel_tag_of_solid(int entity) {
 void ask_solid_body_box(int entity, double* box) {
   const int kernel = ask_kernel_tag_of_solid(entity);
   if (kernel == 0 || box == nullptr) return;
-  kernel_box_in_part_units(kernel, pxsfac[1], box);
+  kernel_box_in_part_units(kernel, datum_units::PartUnits(static_cast<tag_t>(entity)), box);
 }
 
 double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* box, double* diagonal,
@@ -323,6 +325,7 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
   if (ifail) *ifail = 0;
   if (count) *count = 0;
   const tag_t part = feature != nullptr ? PART_ask_part_of_object(OM_ask_object_tag(feature)) : CONTEXT_ask_work_part();
+  const datum_units::PartUnits units(feature);
   // Older features size against solids only; sheets count from version bit 0x20 on.
   const int version = feature != nullptr ? FREC_ask_frec_version(feature) : 0;
   const bool all_bodies = version == 0 || (version & 0x20) != 0;
@@ -346,7 +349,8 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
         return 0.0;
       }
       double b[6];
-      for (int i = 0; i < 6; ++i) b[i] = kb[i] * pxsfac[1];
+      std::memcpy(b, kb, sizeof b);
+      units.to_part(b, 6);
       if (n == 0) {
         std::memcpy(merged, b, sizeof merged);
       } else {
@@ -409,9 +413,7 @@ int DATUM_CSYS_get_box_size(Vorn::FEATURE_RECORD* feature, double* box) {
   if (count > 0 && diagonal > 1e-6) {
     d = 0.08 * diagonal;
   } else {
-    double first = 1.0, second = 1.0;
-    PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &first, &second);
-    d = 0.05 * first;
+    d = 0.05 * datum_units::PartUnits(feature).kernel_to_part();
   }
   if (box != nullptr)
     for (int i = 0; i < 3; ++i) {
@@ -472,7 +474,7 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
   }
   double box[6];
   if (body != 0)
-    kernel_box_in_part_units(body, pxsfac[1], box);
+    kernel_box_in_part_units(body, datum_units::PartUnits(plane), box);
   else
     DATUM_ask_view_box(box);
   if (mode == 0 || mode == 1) DATUM_ask_size_of_abs_dplane(feature, box);
@@ -544,13 +546,14 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
     *ifail = error == 670269 ? 674604 : error;
     return;
   }
-  double p[3], n[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) p[i] = point[i] * pxsfac[1];
+  const datum_units::PartUnits units(fref);
+  double p[3] = {point[0], point[1], point[2]}, n[3] = {0, 0, 0};
+  units.to_part(p, 3);
   VEC3_unitize(direction, kLengthTol, nullptr, n);
   if (face != 0) {
     // The foot of the face's box centre on the plane stands for the origin.
     double box[6];
-    kernel_box_in_part_units(face, pxsfac[1], box);
+    kernel_box_in_part_units(face, units, box);
     double centre[3], d[3];
     for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (box[i] + box[3 + i]);
     sub(p, centre, d);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datum_class_test.h"
+#include "datum_vec3.h"
 #include "datum_method_parms.h"
 #include "datum_pending.h"
 #include "document/es.h"
@@ -44,9 +45,7 @@ bool type_has(FEATURE_RECORD* record, const char* word) {
   return type && std::strstr(type, word) != nullptr;
 }
 
-bool is_exactly(const OM_object_t* object, int classId) {
-  return object && OM_ask_object_class(object) == classId;
-}
+using datum_class::is_exactly;
 
 // Objects of a set, copied out so the set can go at once.
 std::vector<OM_object_t*> members(Vorn::OM::Set* set) {
@@ -346,7 +345,7 @@ namespace {
 
 constexpr double kCoincidenceTol = 1e-6;
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using datum_vec3::dot;
 
 // Datum plane (plane_kind) or axis entities of the unsuppressed features of
 // the work part, coordinate system components included.

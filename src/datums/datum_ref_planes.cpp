@@ -9,10 +9,10 @@
 #include "datum_pending.h"
 #include "datum_plane_face_support.h"
 #include "datum_sizing.h"
+#include "datum_units.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/ref_data.h"
-#include "numerics/scale.h"
 #include "shapes/dplane.h"
 
 namespace datum_faces {
@@ -26,9 +26,10 @@ int read_face(Vorn::FACE_REFERENCE* fref, FaceData& f) {
   int error = 0, face = 0;
   get_face_ref_data(fref, &face, f.point, f.direction, &f.value1, &f.value2, &f.kind, &error);
   if (error) return error;
-  for (double& c : f.point) c *= pxsfac[1];
-  f.value1 *= pxsfac[1];
-  if (f.kind == kind_torus) f.value2 *= pxsfac[1];
+  const datum_units::PartUnits units(fref);
+  units.to_part(f.point, 3);
+  units.to_part(&f.value1, 1);
+  if (f.kind == kind_torus) units.to_part(&f.value2, 1);
   return 0;
 }
 

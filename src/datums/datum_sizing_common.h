@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "datum_class_test.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "foundry/om.h"
 #include "shapes/dplane.h"
@@ -53,9 +55,9 @@ inline void box_corner(const double box[6], int k, double p[3]) {
 // The four display corners of a datum plane.
 inline void read_plane_corners(tag_t plane, double c[12]) { DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9); }
 
-// Kernel box of an entity scaled by factor; a failure leaves the box as the
-// kernel returned it and sizing goes on.
-void kernel_box_in_part_units(int entity, double factor, double box[6]);
+// Kernel box of an entity in the part units given; a failure leaves the box
+// as the kernel returned it and sizing goes on.
+void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]);
 
 // The model entity a constraint geometry stands for: a reference's bound
 // entity (a datum reference's datum), other tags as they are.
@@ -69,9 +71,7 @@ OM_object_t* feature_of_datum_entity(tag_t entity);
 inline bool is_a(const OM_object_t* object, int class_id) {
   return object != nullptr && class_id != 0 && OM_is_subclass(OM_ask_object_class(object), class_id);
 }
-inline bool is_exactly(const OM_object_t* object, int class_id) {
-  return object != nullptr && class_id != 0 && OM_ask_object_class(object) == class_id;
-}
+using datum_class::is_exactly;
 inline bool is_a(const OM_object_t* object, const char* class_name) {
   return is_a(object, OM_ask_class_id_of_name(class_name));
 }
@@ -105,10 +105,11 @@ int linear_geometry(tag_t geometry, double start[3], double end[3], double direc
 // solid face entity; false when there is none.
 bool kernel_face_of(tag_t tag, int* face);
 
-// Axis of a cylindrical, conical or toroidal kernel face, in part units: p1
+// Axis of a cylindrical, conical or toroidal kernel face, in the part units given: p1
 // and p2 the feet on the axis of the face's extreme points along -axis and
 // +axis, direction the unit axis, kind the surface class (500 unknown).
 // Returns 0, 670077 without a face or surface, 670306 for another surface.
-int revolved_face_axis(int face, double p1[3], double p2[3], double direction[3], int* kind);
+int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
+                       int* kind);
 
 }  // namespace Vorn::DatumSizing

@@ -6,6 +6,9 @@
 
 namespace datum_vec3 {
 
+// Vectors shorter than this have no direction.
+inline constexpr double unit_tol = 1e-10;
+
 inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 inline void cross(const double a[3], const double b[3], double out[3]) {

@@ -11,7 +11,7 @@ namespace {
 
 using datum_vec3::dot;
 
-constexpr double unit_tol = 1e-10;
+using datum_vec3::unit_tol;
 constexpr double angle_tol = 1e-7;
 
 // |a.b| after unitising both in place.

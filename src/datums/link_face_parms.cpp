@@ -5,6 +5,7 @@
 
 #include "datum_pending.h"
 #include "datum_queries.h"
+#include "datum_units.h"
 #include "datum_vec3.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/face_placement.h"
@@ -18,8 +19,8 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
-#include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "transform_classes.h"
 #include "featurebase/dimension_sides.h"
@@ -31,6 +32,8 @@ namespace {
 
 using Vorn::FACE_REFERENCE;
 using Vorn::FEATURE_RECORD;
+using Vorn::Math::Frame;
+using Vorn::Math::RowMotion;
 
 tag_t TagOf(const OM_object_t* object) { return object ? OM_ask_object_tag(object) : NULL_TAG; }
 
@@ -65,19 +68,9 @@ bool FaceData(FACE_REFERENCE* face, double point[3], double direction[3], double
   int kernelFace = 0, kind = 0, error = 0;
   double r1 = 0, r2 = 0;
   if (!face || get_face_ref_data(face, &kernelFace, point, direction, &r1, &r2, &kind, &error) != 0) return false;
-  for (int i = 0; i < 3; ++i) point[i] *= pxsfac[1];
+  datum_units::PartUnits(face).to_part(point, 3);
   h099(direction, frame);
   return true;
-}
-
-// [p, 1] M for a row-vector motion, the weight kept away from zero.
-void MovePoint(const double m[16], const double p[3], double out[3]) {
-  double h[4];
-  for (int j = 0; j < 4; ++j) h[j] = p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j];
-  double w = h[3];
-  if (w >= 0 && w < 1e-19) w = 1e-19;
-  if (w < 0 && w > -1e-19) w = -1e-19;
-  for (int i = 0; i < 3; ++i) out[i] = h[i] / w;
 }
 
 // Faces whose normal follows the side picked on them: datum planes, the
@@ -90,10 +83,14 @@ bool TurnsWithPick(FEATURE_RECORD* g, FACE_REFERENCE* face) {
   return SWEEP_is_rev_dummy_fref && SWEEP_is_rev_dummy_fref(face);
 }
 
+void Negate(double v[3]) {
+  for (int i = 0; i < 3; ++i) v[i] = -v[i];
+}
+
 // Reversed placement: Z turns over with X (vertical reference) or Y.
-void Reverse(double csys[12], bool vertical) {
-  for (int i = 6; i < 9; ++i) csys[i] = -csys[i];
-  for (int i = vertical ? 0 : 3, e = i + 3; i < e; ++i) csys[i] = -csys[i];
+void Reverse(Frame& frame, bool vertical) {
+  Negate(frame.z());
+  Negate(vertical ? frame.x() : frame.y());
 }
 
 bool IsOfClass(const OM_object_t* object, int classId) {
@@ -103,7 +100,7 @@ bool IsOfClass(const OM_object_t* object, int classId) {
 // After the normal turned over: the positioning dimensions of the feature
 // (after its first transform) re-derive their sense, except those measuring
 // to a datum plane or to one of the replacement objects.
-void ResetDimensionSenses(FEATURE_RECORD* feature, const double motion[16], Vorn::OM_tag_map* map,
+void ResetDimensionSenses(FEATURE_RECORD* feature, const RowMotion& motion, Vorn::OM_tag_map* map,
                           const double point[3], OM_object_t* placement, int* error) {
   const int n = OM_vask_array_length(feature, FEATURE_RECORD::rpo_transformsAttId);
   if (n < 2) return;
@@ -137,9 +134,9 @@ void ResetDimensionSenses(FEATURE_RECORD* feature, const double motion[16], Vorn
     if (target != NULL_TAG && OM_is_member_of_set(replacements, target)) continue;
     const tag_t dimEid = OM_ask_tag(dim, Vorn::DIM_CONSTRAINT_PARMS::dim_eidAttId);
     if (toolRef && toolWire == NULL_TAG)
-      RPO_reset_constraint_dim_sense_using_point(feature, dimEid, point, placed, motion, nullptr, error);
+      RPO_reset_constraint_dim_sense_using_point(feature, dimEid, point, placed, motion.m, nullptr, error);
     else
-      RPO_reset_constraint_dim_sense(feature, dimEid, placed, motion, nullptr, error);
+      RPO_reset_constraint_dim_sense(feature, dimEid, placed, motion.m, nullptr, error);
   }
   OM_delete_object(replacements);
   SM_free(keys);
@@ -191,11 +188,11 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
   OM_object_t* newVert = Replace(this, vert_refAttId, map);
 
   FEATURE_RECORD* feature = PlacedFeature(this);
-  double cOld[12];
-  rpo_ask_face1_csys(this, cOld);
+  double raw[12];
+  rpo_ask_face1_csys(this, raw);
+  const Frame cOld = Frame::of(raw);
   // The feature's location is the origin of its last placement.
-  double location[3];
-  std::memcpy(location, cOld + 9, sizeof location);
+  const double* location = cOld.origin;
 
   if (oldHorz || oldVert) {
     OM_object_t* before = oldHorz ? oldHorz : oldVert;
@@ -210,15 +207,17 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
   if (!IsOfClass(newFace1Object, Vorn::FACE_REFERENCEClassId)) return 0;
   auto* newFace1 = static_cast<FACE_REFERENCE*>(newFace1Object);
 
-  double c[12];
   int error = 0;
-  get_face_csys(newFace1, c, &error);
+  get_face_csys(newFace1, raw, &error);
   if (error != 0) return 0;
-  for (int i = 9; i < 12; ++i) c[i] *= pxsfac[1];
-  align_csys(GetHorizontalReference(), GetVerticalReference(), ref_dir, c, &error);
+  Frame c = Frame::of(raw);
+  datum_units::PartUnits(this).to_part(c.origin, 3);
+  c.store(raw);
+  align_csys(GetHorizontalReference(), GetVerticalReference(), ref_dir, raw, &error);
   if (error != 0) return 0;
-  rpo_set_face1_csys(this, c);
-  rpo_ask_face1_csys(this, c);
+  rpo_set_face1_csys(this, raw);
+  rpo_ask_face1_csys(this, raw);
+  c = Frame::of(raw);
 
   double target[3] = {0, 0, 0};
   double dNew[3] = {0, 0, 0}, dOld[3] = {0, 0, 0};
@@ -226,12 +225,13 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
   bool picked = CMCP_ask_object_pick_point(TagOf(oldFace1), TagOf(newFace1), target, &side, &flag);
   if (!picked || !FREF_is_solid_fref(newFace1)) {
     if ((oldFace1 && SUP_ask_fref_suppressed(oldFace1)) || SUP_ask_fref_suppressed(newFace1)) return 0;
-    double qNew[3], mNew[9], qOld[3], mOld[9], t0[16];
+    double qNew[3], mNew[9], qOld[3], mOld[9];
+    RowMotion t0;
     if (!FaceData(newFace1, qNew, dNew, mNew)) return 0;
     if (!FaceData(oldFace1, qOld, dOld, mOld)) {
-      std::memcpy(target, c + 9, sizeof target);
-    } else if (get_rsys_dsys_motion(mOld, qOld, mNew, qNew, t0) == 0) {
-      MovePoint(t0, location, target);
+      std::memcpy(target, c.origin, sizeof target);
+    } else if (get_rsys_dsys_motion(mOld, qOld, mNew, qNew, t0.m) == 0) {
+      t0.apply_point(location, target);
     } else {
       return 0;
     }
@@ -249,8 +249,8 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
     Reverse(c, oldVert != nullptr);
   }
 
-  double motion[16];
-  if (get_rsys_dsys_motion(cOld, location, c, target, motion) != 0) return 0;
+  RowMotion motion;
+  if (get_rsys_dsys_motion(cOld.axes, location, c.axes, target, motion.m) != 0) return 0;
   if (!feature) return 0;
 
   if (FMA_without_kv_tag(feature)) {
@@ -269,13 +269,13 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
       const bool inPlane = datum_vec3::coincide(target, location) || VEC3_is_perpendicular(shift, dNew, 1e-10);
       move = !(datum_vec3::coincide(dOld, dNew) && datum_vec3::dot(refDir, refDir) <= 1e-20 && inPlane);
     }
-    if (move) move_rpo_sketch(FREC_ask_body_eid_p(feature), motion);
+    if (move) move_rpo_sketch(FREC_ask_body_eid_p(feature), motion.m);
   } else {
-    append_rpo_motion(feature, motion, &error);
+    append_rpo_motion(feature, motion.m, &error);
   }
   if (error == 0) {
-    if (datum_vec3::dot(cOld + 6, c + 6) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
-    transform_feature_rpo_dims(&feature, motion);
+    if (datum_vec3::dot(cOld.z(), c.z()) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
+    transform_feature_rpo_dims(&feature, motion.m);
   }
   return 0;
 }

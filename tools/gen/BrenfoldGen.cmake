@@ -27,8 +27,9 @@ function(brenfold_generate target)
   add_custom_target(${target} DEPENDS ${outputs})
   set(units ${outputs})
   list(FILTER units INCLUDE REGEX "\\.cpp$")
-  # Attribute tables take member positions with offsetof on classes with
-  # virtual functions, which the compiler lays out as it documents.
-  set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS -Wno-invalid-offsetof)
+  # The weak defaults must not share a unit with the definitions that replace them.
+  set(defaults ${units})
+  list(FILTER defaults INCLUDE REGEX "/hook_defaults\\.cpp$")
+  set_source_files_properties(${defaults} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set(${G_SOURCES_VAR} ${units} PARENT_SCOPE)
 endfunction()

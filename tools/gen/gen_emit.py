@@ -276,7 +276,11 @@ def emit_attribute_table(c, out):
                     "0x%08Xu, 0, 0x%08Xu, 0x%08Xu},\n"
                     % (c.short + "ClassId", c.short, a.name, c_string(a.name), dims, values, refs, units, a.number,
                        position, a.flag_bits, type_count, value_refs))
+    # Member positions come from offsetof on classes with virtual functions,
+    # which the compiler lays out as it documents.
+    out.append("#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Winvalid-offsetof\"\n")
     out.append("const Vorn::OM::ClassAttributeStruct k%sAttributes[] = {\n%s};\n" % (c.short, "".join(rows)))
+    out.append("#pragma GCC diagnostic pop\n")
 
 
 def emit_accessor(c, acc):
@@ -397,6 +401,11 @@ def emit_class_code(c, classes, out):
                    % (s, s, f.name, f.param_list(), s, s, s, f.init_name, f.arg_list()))
 
 
+def schema_names_symbol(sch):
+    """File-local names are unique across units so that units can be compiled together."""
+    return "k%sSchemaNames" % re.sub(r"\W", "_", sch.short)
+
+
 def emit_registration(c, out):
     s = c.short
     sch = c.schema
@@ -411,7 +420,7 @@ def emit_registration(c, out):
     out.append("}  // namespace\n\n")
     out.append("class %sRegistrantHolder {\n public:\n  %sRegistrantHolder();\n  ~%sRegistrantHolder();\n\n"
                " private:\n  Vorn::OM::ClassRegistrant* m_registrant;\n};\n\n" % (s, s, s))
-    schema_names = ("2, kSchemaNames", "0, nullptr")[sch.short is None]
+    schema_names = "0, nullptr" if sch.short is None else "2, %s" % schema_names_symbol(sch)
     out.append("%sRegistrantHolder::%sRegistrantHolder() {\n" % (s, s))
     out.append("  m_registrant = nullptr;\n")
     out.append("  void* memory = Vorn::Memory::CppMemory::allocate(sizeof(Vorn::OM::ClassRegistrant));\n")
@@ -446,7 +455,8 @@ def emit_schema_unit(sch, classes, source):
         out.append('#include "%s"\n' % c.header)
     out.append("\nnamespace {\n")
     if sch.short is not None:
-        out.append("const char* const kSchemaNames[] = {%s, %s};\n" % (c_string(sch.short), c_string(sch.name)))
+        out.append("const char* const %s[] = {%s, %s};\n"
+                   % (schema_names_symbol(sch), c_string(sch.short), c_string(sch.name)))
     out.append("}  // namespace\n")
     for c in sch.classes:
         out.append("\n" + ns_open(c.namespaces) + "\n")

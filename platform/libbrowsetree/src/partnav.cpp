@@ -2,10 +2,13 @@
 
 #include "browsetree/partnav.h"
 
+#include <map>
+
 namespace {
 
 struct NavigatorState {
-  std::vector<Vorn::Navigator::Folder> folders;  // folder n is at index n - 1
+  std::vector<Vorn::Navigator::Folder> folders;               // folder n is at index n - 1
+  std::map<const void*, Vorn::Navigator::Folder> nodeObjects;  // added with no folder, per node
 };
 
 NavigatorState& state() {
@@ -15,7 +18,13 @@ NavigatorState& state() {
 
 Vorn::Navigator::Folder* find(const Vorn::OM::Object* node, PARTNAV_folder_t folder) {
   auto& folders = state().folders;
-  if (node == nullptr || folder == 0 || folder > folders.size()) return nullptr;
+  if (node == nullptr) return nullptr;
+  if (folder == 0) {
+    Vorn::Navigator::Folder& root = state().nodeObjects[node];
+    root.node = node;
+    return &root;
+  }
+  if (folder > folders.size()) return nullptr;
   Vorn::Navigator::Folder& f = folders[folder - 1];
   return f.node == node ? &f : nullptr;
 }
@@ -33,7 +42,7 @@ extern "C" {
 PARTNAV_folder_t PARTNAV_create_folder(Vorn::OM::Object* node, PARTNAV_folder_t parent, const char* name,
                                        const char* icon) {
   if (node == nullptr || name == nullptr) return 0;
-  if (parent != 0 && find(node, parent) == nullptr) return 0;
+  if (parent != 0 && find(node, parent) == nullptr) return 0;  // folder 0 is the node itself
   Vorn::Navigator::Folder folder;
   folder.id = static_cast<PARTNAV_folder_t>(state().folders.size() + 1);
   folder.node = node;
@@ -59,4 +68,8 @@ void PARTNAV_add_object_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t folde
 }  // extern "C"
 
 const std::vector<Vorn::Navigator::Folder>& PARTNAV_TEST_ask_folders() { return state().folders; }
+const Vorn::Navigator::Folder* PARTNAV_TEST_ask_node_objects(const void* node) {
+  auto it = state().nodeObjects.find(node);
+  return it == state().nodeObjects.end() || it->second.objects.empty() ? nullptr : &it->second;
+}
 void PARTNAV_TEST_reset() { state() = NavigatorState(); }

@@ -6,6 +6,7 @@
 
 #include "document/es.h"
 #include "document/rm.h"
+#include "entity.h"
 #include "foundry/memory.h"
 #include "kelp/klink.h"
 
@@ -40,11 +41,7 @@ T* As(Vorn::OM::Object* value) {
   return value ? dynamic_cast<T*>(value) : nullptr;
 }
 
-bool Displayable(tag_t entity) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(entity);
-  return object && RM_is_entity(entity) &&
-         OM_is_subclass(OM_ask_object_class(object), Vorn::RM_displayable_entityClassId);
-}
+using Vorn::Doc::Displayable;
 
 // Index of the name in the table; -1 when it is not there.
 template <size_t N>

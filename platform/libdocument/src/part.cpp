@@ -122,8 +122,10 @@ UNIT_type* MakeUnit(int measure, const char* name, double factor) {
   return u;
 }
 
+// pxsfac follows the work part, from the same factors that part answers.
 void ApplyUnits(const PART_part* part) {
-  if (part) pxsfac_set_part_units(part->units);
+  double first = 0.0, second = 0.0;
+  if (part && PART_ask_kv_scale_factors(part->GetTag(), &first, &second) == 0) pxsfac_set(second, first);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "foundry/registration_kit.h"
 #include "foundry/memory.h"
 
+#include "internal.h"
+
 namespace Vorn {
 
 int FEATURE_RECORDClassId = 0;
@@ -57,11 +59,11 @@ namespace {
 using OM::AttributeId;
 using OM::ClassAttributeStruct;
 
-const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
-constexpr unsigned int kSchemaVersion = 1;
+using fb::kSchemaNames;
+using fb::kSchemaVersion;
 constexpr unsigned kVariable = OM::AttCountVariable;
 
-constexpr auto Att = &OM::MemberAttribute;
+using fb::Att;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -8,6 +8,8 @@
 #include "foundry/errors.h"
 #include "foundry/registration_kit.h"
 
+#include "internal.h"
+
 namespace Vorn {
 
 int DIMENSIONClassId = 0;
@@ -21,9 +23,9 @@ OM::Object* DIMENSION::Create(void* memory, int type, void* context) {
 
 namespace {
 
-const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
-constexpr unsigned int kSchemaVersion = 1;
-constexpr auto Att = &OM::MemberAttribute;
+using fb::kSchemaNames;
+using fb::kSchemaVersion;
+using fb::Att;
 using D = DIMENSION;
 int* const DC = &DIMENSIONClassId;
 

@@ -6,7 +6,11 @@
 #include <new>
 #include <unordered_map>
 
+#include "document/es.h"
+#include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "foundry/containers.h"
+#include "foundry/memory.h"
 #include "foundry/registration_kit.h"
 #include "internal.h"
 
@@ -46,8 +50,8 @@ CachedTethraLinkData* CachedTethraLinkDataFactory::Create(tag_t feature, int cou
 
 namespace {
 
-const char* const kSchemaNames[] = {"DOCSHAPE", "Vorn::DOCSHAPE"};
-constexpr unsigned int kSchemaVersion = 1;
+const char* const kDocshapeSchemaNames[] = {"DOCSHAPE", "Vorn::DOCSHAPE"};
+constexpr unsigned int kDocshapeSchemaVersion = 1;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -73,7 +77,7 @@ struct ExtractRegistration {
                               "Vorn::OM::SubObject",
                               CachedTethraLinkData::Create,
                               CachedTethraLinkData::Size};
-    registrant = OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion);
+    registrant = OM::BuildRegistrant(c, kDocshapeSchemaNames, kDocshapeSchemaVersion);
   }
   ~ExtractRegistration() {
     if (registrant) OM::ClassRegistrant::Destroy(registrant);
@@ -85,6 +89,30 @@ ExtractRegistration g_registration;
 std::unordered_map<tag_t, bool>& States() {
   static std::unordered_map<tag_t, bool> states;
   return states;
+}
+
+struct CopyCalls {
+  int count = 0;
+  tag_t source = NULL_TAG;
+  tag_t target = NULL_TAG;
+  void Note(tag_t s, tag_t t) {
+    ++count;
+    source = s;
+    target = t;
+  }
+  int Ask(tag_t* s, tag_t* t) const {
+    if (s) *s = source;
+    if (t) *t = target;
+    return count;
+  }
+};
+CopyCalls& ColorCopies() {
+  static CopyCalls calls;
+  return calls;
+}
+CopyCalls& UserNameCopies() {
+  static CopyCalls calls;
+  return calls;
 }
 
 }  // namespace
@@ -125,5 +153,50 @@ logical CM_update_report_tethra_delete(Vorn::FEATURE_RECORD* record) {
 }
 
 logical EXTRACT_should_extract_frec_update(Vorn::FEATURE_RECORD*) { return true; }
+
+void ExtractSetColorAndTranslucency(tag_t source, tag_t target) {
+  Vorn::ModlUtils::ColorCopies().Note(source, target);
+  int color = 0;
+  if (RM_is_entity(source) && RM_is_entity(target) && ES_ask_entity_color(source, &color) == 0)
+    ES_set_object_color(target, color);
+}
+
+void EXTRACT_apply_user_name_if_present(int, tag_t source, Vorn::FEATURE_RECORD* feature) {
+  Vorn::ModlUtils::UserNameCopies().Note(source, feature ? OM_ask_object_tag(feature) : NULL_TAG);
+}
+
+Vorn::FEATURE_RECORD* EXTRACT_UTILS_FindExtractOfLink(Vorn::FEATURE_RECORD* link) {
+  Vorn::FEATURE_PARMS* parms = link ? FREC_ask_parms(link) : nullptr;
+  if (!parms || !parms->is_extraction()) return nullptr;
+  Vorn::OM::Set* sources = parms->ask_extract_sources();
+  int n = 0;
+  tag_t* tags = nullptr;
+  OM_flatten_tag_set(sources, &n, &tags);
+  const tag_t source = n > 0 ? tags[0] : NULL_TAG;
+  SM_free(tags);
+  OM_delete_object(sources);
+  if (source == NULL_TAG) return nullptr;
+  int count = 0;
+  Vorn::FEATURE_RECORD** records = nullptr;
+  FREC_ask_frecs_of_part(PART_ask_part_of_object(source), &count, &records);
+  Vorn::FEATURE_RECORD* found = nullptr;
+  for (int i = 0; i < count && !found; ++i)
+    if (records[i] != link && records[i]->body_eid == source) found = records[i];
+  SM_free(records);
+  return found;
+}
+
+int EXTRACT_TEST_ask_color_copies(tag_t* source, tag_t* target) {
+  return Vorn::ModlUtils::ColorCopies().Ask(source, target);
+}
+
+int EXTRACT_TEST_ask_user_name_copies(tag_t* source, tag_t* target) {
+  return Vorn::ModlUtils::UserNameCopies().Ask(source, target);
+}
+
+void EXTRACT_TEST_clear_copies(void) {
+  Vorn::ModlUtils::ColorCopies() = {};
+  Vorn::ModlUtils::UserNameCopies() = {};
+}
 
 }  // extern "C"

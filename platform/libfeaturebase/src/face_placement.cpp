@@ -44,8 +44,6 @@ int Ask(LogKind kind, tag_t tag, double last[16]) {
   return log.count;
 }
 
-tag_t TagOf(Vorn::FEATURE_RECORD* record) { return record ? OM_ask_object_tag(record) : NULL_TAG; }
-
 Vorn::OM::AttributeId CsysAttribute(OM_object_t* placement) {
   return Vorn::fb::AttributeOf(placement, "face1_csys");
 }
@@ -144,26 +142,26 @@ int rpo_ask_sense_resets(tag_t dim_eid, int* using_point) {
 
 void rpo_update_feature_ref_dir(Vorn::FEATURE_RECORD* feature, OM_object_t*, const double*, int* error) {
   if (error) *error = 0;
-  Record(kRefDirs, TagOf(feature), nullptr);
+  Record(kRefDirs, Vorn::fb::TagOf(feature), nullptr);
 }
 
 void append_rpo_motion(Vorn::FEATURE_RECORD* feature, const double motion[16], int* error) {
   if (error) *error = 0;
-  Record(kMotions, TagOf(feature), motion);
+  Record(kMotions, Vorn::fb::TagOf(feature), motion);
 }
 
 void transform_feature_rpo_dims(Vorn::FEATURE_RECORD** feature, const double motion[16]) {
-  Record(kDims, feature ? TagOf(*feature) : NULL_TAG, motion);
+  Record(kDims, feature ? Vorn::fb::TagOf(*feature) : NULL_TAG, motion);
 }
 
 void move_rpo_sketch(tag_t sketch, const double motion[16]) { Record(kSketches, sketch, motion); }
 
-int rpo_ask_ref_dir_updates(Vorn::FEATURE_RECORD* feature) { return Ask(kRefDirs, TagOf(feature), nullptr); }
+int rpo_ask_ref_dir_updates(Vorn::FEATURE_RECORD* feature) { return Ask(kRefDirs, Vorn::fb::TagOf(feature), nullptr); }
 int rpo_ask_appended_motions(Vorn::FEATURE_RECORD* feature, double last[16]) {
-  return Ask(kMotions, TagOf(feature), last);
+  return Ask(kMotions, Vorn::fb::TagOf(feature), last);
 }
 int rpo_ask_dim_transforms(Vorn::FEATURE_RECORD* feature, double last[16]) {
-  return Ask(kDims, TagOf(feature), last);
+  return Ask(kDims, Vorn::fb::TagOf(feature), last);
 }
 int rpo_ask_sketch_moves(tag_t sketch, double last[16]) { return Ask(kSketches, sketch, last); }
 

@@ -3,7 +3,9 @@
 
 #include "featurebase/feature_parms.h"
 
+#include "document/rm.h"
 #include "featurebase/feature_record.h"
+#include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "kelp/klink.h"
 #include "internal.h"
@@ -113,5 +115,68 @@ void FEATURE_PARMS::RemoveParameters() {
   for (const fb::Slot& slot : fb::ReferenceSlots(this))
     if (fb::ReferenceOfTag(slot.value) || fb::RecordOfTag(slot.value)) fb::WriteSlot(slot, 0);
 }
+
+namespace {
+
+tag_t BodyOfOwner(FEATURE_PARMS* parms) {
+  FEATURE_RECORD* record = OwningRecord(parms);
+  return record ? record->body_eid : NULL_TAG;
+}
+
+}  // namespace
+
+bool FEATURE_PARMS::is_extraction() { return false; }
+
+bool FEATURE_PARMS::is_extract_dumb() {
+  const tag_t body = BodyOfOwner(this);
+  return body != NULL_TAG && RM_ask_got_dumb_state(body) != 0;
+}
+
+void FEATURE_PARMS::make_extract_dumb() {
+  const tag_t body = BodyOfOwner(this);
+  if (body != NULL_TAG && RM_is_entity(body)) RM_set_got_dumb_state(body, true);
+}
+
+OM::Set* FEATURE_PARMS::ask_extract_sources() { return OM_create_tag_set(); }
+
+OM::Set* FEATURE_PARMS::ask_extract_xforms() { return OM_create_tag_set(); }
+
+bool FEATURE_PARMS::is_link_invalid() { return false; }
+void FEATURE_PARMS::set_link_invalid(bool) {}
+bool FEATURE_PARMS::is_link_dormant() { return false; }
+void FEATURE_PARMS::set_link_dormant(bool) {}
+int FEATURE_PARMS::get_link_update_state() { return 0; }
+void FEATURE_PARMS::set_link_update_state(int) {}
+bool FEATURE_PARMS::is_link_legacy_for_update() { return false; }
+void FEATURE_PARMS::make_link_not_legacy_for_update() {}
+void FEATURE_PARMS::acknowledge_extract_is_dumb() {}
+bool FEATURE_PARMS::is_extract_acknowledged_dumb() { return false; }
+
+bool FEATURE_PARMS::is_extract_inactive(int* reason) {
+  if (reason) *reason = 0;
+  return false;
+}
+
+void FEATURE_PARMS::acknowledge_extract_inactive() {}
+bool FEATURE_PARMS::is_extract_acknowledged_inactive() { return false; }
+void FEATURE_PARMS::SetIpTethraLinkOnTheFly(bool) {}
+bool FEATURE_PARMS::IsIpTethraLinkOnTheFly() { return false; }
+bool FEATURE_PARMS::detect_broken_link(OM::Set*, OM::Set*) { return false; }
+UpdateDelayedResult FEATURE_PARMS::is_delayable(bool) { return UpdateDelayedResult_Delayable; }
+bool FEATURE_PARMS::can_undefer() { return false; }
+void FEATURE_PARMS::set_ip_parent_partnames() {}
+
+int FEATURE_PARMS::ask_ip_parent_partnames(char*** names) {
+  if (names) *names = nullptr;
+  return 0;
+}
+
+StubResolveRule FEATURE_PARMS::ask_stubref_resolve_rule(const OM::AttributeId&, int, Stub*) {
+  return StubResolveRule_Default;
+}
+
+void FEATURE_PARMS::on_reference_of_assembly_context_being_deleted(void*) {}
+bool FEATURE_PARMS::was_reference_of_assembly_context_deleted_for_object(tag_t) { return false; }
+OM::UpdateResult FEATURE_PARMS::unsuppress(int) { return OM::UpdateResult(1); }
 
 }  // namespace Vorn

@@ -297,7 +297,11 @@ logical SUP_is_edu_suppressed_frec(FEATURE_RECORD* record) { return Record(recor
 
 void SUP_set_suppress_frec(FEATURE_RECORD* record, int state) {
   if (!Record(record) || state < 0 || state > 2) return;
+  const bool comingBack = state == 0 && record->suppressed != 0;
   OM_set_int(record, FEATURE_RECORD::suppressedAttId, state);
+  // The parameters prepare what the feature brings back (reason 0: the user's).
+  if (comingBack)
+    if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms(record)) parms->unsuppress(0);
   if (record->body_eid == 0) return;
   if (state == 0) CM_wake_entity(record->body_eid);
   else CM_suppress_entity(record->body_eid);

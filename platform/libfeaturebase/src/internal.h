@@ -5,14 +5,23 @@
 
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/registration_kit.h"
 
 namespace Vorn {
 namespace fb {
+
+// The feature core's own schema, under which its classes register.
+inline constexpr const char* kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
+inline constexpr unsigned int kSchemaVersion = 1;
+// A row of a hand-written attribute table.
+inline constexpr auto Att = &OM::MemberAttribute;
 
 // Live record of a pointer or tag, null otherwise.
 FEATURE_RECORD* Record(OM_object_t* object);
 FEATURE_RECORD* RecordOfTag(tag_t tag);
 CM_reference* ReferenceOfTag(tag_t tag);
+// Tag of a live record, 0 otherwise.
+inline tag_t TagOf(FEATURE_RECORD* record) { return Record(record) ? record->GetTag() : 0; }
 
 // History of the part (0: the work part), made when create is set.
 FEATURE_HISTORY* History(tag_t part, bool create);

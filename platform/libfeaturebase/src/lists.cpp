@@ -6,6 +6,8 @@
 #include "featurebase/lists.h"
 #include "foundry/registration_kit.h"
 
+#include "internal.h"
+
 namespace Vorn {
 
 int CM_LISTClassId = 0;
@@ -24,9 +26,9 @@ OM::Object* CM_LIST::Create(void* memory, int type, void* context) {
 
 namespace {
 
-const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
-constexpr unsigned int kSchemaVersion = 1;
-constexpr auto Att = &OM::MemberAttribute;
+using fb::kSchemaNames;
+using fb::kSchemaVersion;
+using fb::Att;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -25,8 +25,6 @@ CM_reference* NewReference(int classId) {
   return r;
 }
 
-tag_t TagOf(FEATURE_RECORD* record) { return Record(record) ? record->GetTag() : 0; }
-
 bool KernelLive(int tag) {
   logical is = false;
   return tag != 0 && VX_ENTITY_is(tag, &is) == 0 && is;

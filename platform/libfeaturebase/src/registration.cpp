@@ -7,12 +7,14 @@
 #include "featurebase/features_services.h"
 #include "foundry/memory.h"
 
+#include "internal.h"
+
 namespace Vorn {
 
 namespace {
 
-const char* const kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
-constexpr unsigned int kSchemaVersion = 1;
+using fb::kSchemaNames;
+using fb::kSchemaVersion;
 
 // Transient classes take numbers from the schema's transient counter.
 constexpr unsigned int kTransient = 0x80000000u;

@@ -67,7 +67,7 @@ int Translation(OM_object_t* transform) {
   return 0;
 }
 
-int Rotation(OM_object_t* transform) {
+int RotationOfParms(OM_object_t* transform) {
   OM_object_t* parms = ParmsOf(transform);
   double point[3], axis[3], angle, motion[16];
   if (!parms || !ExpTriple(parms, "point", point) || !ExpTriple(parms, "axis", axis) ||
@@ -107,7 +107,7 @@ void create_null_transform(void* transform, int* error) {
 }
 
 void create_axis_tran_transform(void* transform, int* error) { Run(transform, error, Translation); }
-void create_axis_rota_transform(void* transform, int* error) { Run(transform, error, Rotation); }
+void create_axis_rota_transform(void* transform, int* error) { Run(transform, error, RotationOfParms); }
 
 void create_link_face_transform(void* transform, int* error) {
   Run(transform, error, [](OM_object_t* t) {
@@ -123,7 +123,7 @@ void edit_null_transform(void* transform, int* error) {
 }
 
 void edit_axis_tran_transform(void* transform, int* error) { Run(transform, error, Translation); }
-void edit_axis_rota_transform(void* transform, int* error) { Run(transform, error, Rotation); }
+void edit_axis_rota_transform(void* transform, int* error) { Run(transform, error, RotationOfParms); }
 
 void delete_null_transform(void** transform, int* error) {
   if (transform == nullptr || *transform == nullptr) {

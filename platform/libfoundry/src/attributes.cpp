@@ -220,8 +220,6 @@ void PutTag(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, unsig
 
 namespace {
 
-constexpr unsigned Bit(unsigned type) { return 1u << type; }
-
 // Member bytes of a single (not array) attribute; null for an absent optional value.
 Slot ScalarSlot(ObjectRecord* rec, AttributeId attribute, unsigned typeBits, const char* what, bool create) {
   const AttrInfo* att = CheckedAttr(rec, attribute, typeBits, what);

@@ -196,6 +196,9 @@ struct Slot {
 };
 // Checks the attribute belongs to the object's class (or a base) and, when
 // `types` is not 0, that its type is one of the bits (1 << type).
+// The bit of an attribute type in the type sets CheckedAttr takes.
+constexpr unsigned Bit(unsigned type) { return 1u << type; }
+
 const AttrInfo* CheckedAttr(ObjectRecord* rec, AttributeId attribute, unsigned typeBits, const char* what);
 // Address of the attribute's member bytes; creates an optional value cell when `create`.
 Slot ResolveSlot(ObjectRecord* rec, const AttrInfo* att, bool create);

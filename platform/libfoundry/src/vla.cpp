@@ -13,8 +13,6 @@ namespace OM {
 
 namespace {
 
-constexpr unsigned Bit(unsigned type) { return 1u << type; }
-
 void Reserve(VariableObject* v, int length) {
   int& cap = VlaAccess::capacity(v);
   if (length <= cap) return;

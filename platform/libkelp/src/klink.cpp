@@ -1,5 +1,7 @@
 // Tokens, attribute tables, rule values of instances, and links.
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "foundry/errors.h"
@@ -89,19 +91,19 @@ int KLINK_ask_tokens(KLINK_class_t* table) {
 
 void KLINK_ask_attributes(KLINK_class_t* table, int* count, unsigned** tokens, int** kinds) {
   record("KLINK_ask_attributes");
-  *count = 0;
-  *tokens = nullptr;
-  *kinds = nullptr;
+  if (count == nullptr || tokens == nullptr || kinds == nullptr) return;
   if (table == nullptr || table->count <= 0) return;
   KLINK_ask_tokens(table);
-  const size_t n = static_cast<size_t>(table->count);
-  unsigned* t = static_cast<unsigned*>(SM_alloc(n * sizeof(unsigned)));
-  int* k = static_cast<int*>(SM_alloc(n * sizeof(int)));
-  for (size_t i = 0; i < n; ++i) {
-    t[i] = table->attributes[i].token != nullptr ? *table->attributes[i].token : DFK_get_token(table->attributes[i].name);
-    k[i] = table->attributes[i].kind;
+  const size_t had = *count > 0 ? static_cast<size_t>(*count) : 0;
+  const size_t n = had + static_cast<size_t>(table->count);
+  unsigned* t = static_cast<unsigned*>(SM_realloc(*tokens, n * sizeof(unsigned)));
+  int* k = static_cast<int*>(SM_realloc(*kinds, n * sizeof(int)));
+  for (int i = 0; i < table->count; ++i) {
+    const KLINK_attribute_t& row = table->attributes[i];
+    t[had + i] = row.token != nullptr ? *row.token : DFK_get_token(row.name);
+    k[had + i] = row.kind;
   }
-  *count = table->count;
+  *count = static_cast<int>(n);
   *tokens = t;
   *kinds = k;
 }
@@ -131,11 +133,23 @@ int KLINK_ask_value_of_rule(Vorn::OM::Object* instance, unsigned token, Vorn::IM
   return 0;
 }
 
-void KLINK_error_raise_on_value(Vorn::OM::Object* instance, unsigned token, const char* text) {
+void KLINK_error_raise_on_value(Vorn::OM::Object* instance, unsigned token, const char* format, ...) {
   Vorn::Kelp::Call& call = record("KLINK_error_raise_on_value");
   call.tags.push_back(tagOf(instance));
   call.tokens.push_back(token);
-  call.text = text != nullptr ? text : "";
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+      call.text.resize(static_cast<size_t>(n));
+      std::vsnprintf(call.text.data(), call.text.size() + 1, format, args);
+    }
+    va_end(args);
+  }
   ERROR_raise(__FILE__, __LINE__, KLINK_ERR_rule, "%s", call.text.c_str());
 }
 
@@ -211,6 +225,13 @@ char* KLINK_TETHRA_ask_path(Vorn::KLINK_feat* link, int end) {
   const Vorn::Kelp::Payload* p = sourceOf(link);
   if (p == nullptr || (end != 1 && end != 2)) return nullptr;
   return copyOf(end == 1 ? p->fromPath : p->toPath);
+}
+
+Vorn::OM::Object* TETHRA_create_for_klink2(int mode, Vorn::OM::Object* record_, Vorn::KLINK_feat* link, int kind) {
+  Vorn::Kelp::Call& call = record("TETHRA_create_for_klink2");
+  call.tags = {tagOf(record_), tagOf(link)};
+  call.tokens = {static_cast<unsigned>(mode), static_cast<unsigned>(kind)};
+  return record_;
 }
 
 }  // extern "C"

@@ -59,24 +59,23 @@ int ARC_SPLINE_ask_sign_of_var(double value, double tol) {
 }
 
 double ARC_SPLINE_ask_dist_pt_to_line_seg_2d(const double point[2], const double a[2], const double b[2],
-                                             double tol, int* side) {
+                                             double tol, int mode, int* side, double* foot) {
   const double dx = b[0] - a[0], dy = b[1] - a[1];
   const double px = point[0] - a[0], py = point[1] - a[1];
   const double ll = dx * dx + dy * dy;
-  double dist;
   if (!(ll > 0.0)) {
-    dist = std::hypot(px, py);
     if (side) *side = 0;
-    return dist;
+    if (mode == 1 && foot) *foot = 0.0;
+    return std::hypot(px, py);
   }
   double t = (px * dx + py * dy) / ll;
   t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-  dist = std::hypot(px - t * dx, py - t * dy);
   if (side) {
     const double line_dist = (dx * py - dy * px) / std::sqrt(ll);
     *side = ARC_SPLINE_ask_sign_of_var(line_dist, tol);
   }
-  return dist;
+  if (mode == 1 && foot) *foot = t * std::sqrt(ll);
+  return std::hypot(px - t * dx, py - t * dy);
 }
 
 int ARC_SPLINE_ask_inscribed_angle_and_type(const double left[3], const double right[3], const double normal[3],

@@ -50,7 +50,7 @@ void jacobi3(double a[3][3], double w[3], double v[3][3]) {
 
 extern "C" {
 
-void LSFIT_plane_to_points(int n, const double* points, double centroid[3], double normal[3], int* status,
+void LSFIT_plane_to_points(const double* points, int n, double centroid[3], double normal[3], int* status,
                            double deviations[3]) {
   *status = 1;
   if (n <= 0 || !points) return;
@@ -93,19 +93,18 @@ void LSFIT_plane_to_points(int n, const double* points, double centroid[3], doub
       if (std::fabs(nrm[j]) > std::fabs(nrm[k])) k = j;
     if (nrm[k] < 0.0) scale(nrm, -1.0, nrm);
   }
-  double sum = 0.0, sum2 = 0.0, worst = 0.0;
+  double sum = 0.0, worst = 0.0;
   for (int i = 0; i < n; ++i) {
     double d[3];
     sub(points + 3 * i, c, d);
     const double h = std::fabs(dot(d, nrm));
     sum += h;
-    sum2 += h * h;
     worst = std::max(worst, h);
   }
   copy(nrm, normal);
-  deviations[0] = sum / n;
+  deviations[0] = worst;
   deviations[1] = worst;
-  deviations[2] = std::sqrt(sum2 / n);
+  deviations[2] = sum / n;
   *status = 0;
 }
 
@@ -151,38 +150,42 @@ int BCDF_CALC_parameters(int n, int dim, const double* points, double exponent, 
   return 0;
 }
 
-int SOLVE_lu_solver(int n, const double* a, const double* b, double* x) {
-  if (n < 1 || !a || !b || !x) return 1;
-  std::vector<double> m(a, a + n * n), r(b, b + n);
+int SOLVE_lu_solver(int n, const double* a, int m, const double* b, double* x) {
+  if (n < 1 || m < 1 || !a || !b || !x) return 1;
+  const size_t nn = static_cast<size_t>(n);
+  const size_t mm = static_cast<size_t>(m);
+  std::vector<double> lu(a, a + nn * nn), r(b, b + nn * mm);
   double amax = 0.0;
-  for (double e : m) amax = std::max(amax, std::fabs(e));
+  for (double e : lu) amax = std::max(amax, std::fabs(e));
   if (!(amax > 0.0) || !std::isfinite(amax)) return 1;
-  for (int col = 0; col < n; ++col) {
-    int piv = col;
-    for (int i = col + 1; i < n; ++i)
-      if (std::fabs(m[i * n + col]) > std::fabs(m[piv * n + col])) piv = i;
-    if (!(std::fabs(m[piv * n + col]) > 1e-14 * amax)) return 1;
+  for (size_t col = 0; col < nn; ++col) {
+    size_t piv = col;
+    for (size_t i = col + 1; i < nn; ++i)
+      if (std::fabs(lu[i * nn + col]) > std::fabs(lu[piv * nn + col])) piv = i;
+    if (!(std::fabs(lu[piv * nn + col]) > 1e-14 * amax)) return 1;
     if (piv != col) {
-      for (int j = 0; j < n; ++j) std::swap(m[col * n + j], m[piv * n + j]);
-      std::swap(r[col], r[piv]);
+      for (size_t j = 0; j < nn; ++j) std::swap(lu[col * nn + j], lu[piv * nn + j]);
+      for (size_t k = 0; k < mm; ++k) std::swap(r[col * mm + k], r[piv * mm + k]);
     }
-    for (int i = col + 1; i < n; ++i) {
-      const double f = m[i * n + col] / m[col * n + col];
-      for (int j = col; j < n; ++j) m[i * n + j] -= f * m[col * n + j];
-      r[i] -= f * r[col];
+    for (size_t i = col + 1; i < nn; ++i) {
+      const double f = lu[i * nn + col] / lu[col * nn + col];
+      for (size_t j = col; j < nn; ++j) lu[i * nn + j] -= f * lu[col * nn + j];
+      for (size_t k = 0; k < mm; ++k) r[i * mm + k] -= f * r[col * mm + k];
     }
   }
-  std::vector<double> y(n);
-  for (int i = n - 1; i >= 0; --i) {
-    double s = r[i];
-    for (int j = i + 1; j < n; ++j) s -= m[i * n + j] * y[j];
-    y[i] = s / m[i * n + i];
+  // Back substitution, every column at once; r becomes the solution.
+  for (size_t i = nn; i-- > 0;) {
+    for (size_t j = i + 1; j < nn; ++j)
+      for (size_t k = 0; k < mm; ++k) r[i * mm + k] -= lu[i * nn + j] * r[j * mm + k];
+    for (size_t k = 0; k < mm; ++k) r[i * mm + k] /= lu[i * nn + i];
   }
-  for (int i = 0; i < n; ++i) x[i] = y[i];
+  std::copy(r.begin(), r.end(), x);
   return 0;
 }
 
-int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]) { return SOLVE_lu_solver(3, a, b, x); }
+int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]) {
+  return SOLVE_lu_solver(3, a, 1, b, x);
+}
 
 int h601(const double a[4], const double b[2], double x[2]) {
   const double scale_a = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2]), std::fabs(a[3])});

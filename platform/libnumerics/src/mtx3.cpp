@@ -17,18 +17,36 @@ void set_rows(const double* x, const double* y, const double* z, double* m) {
   copy(z, m + 6);
 }
 
+void set_identity(double* m) {
+  for (int i = 0; i < 9; ++i) m[i] = (i % 4 == 0) ? 1.0 : 0.0;
+}
+
 }  // namespace
 
 extern "C" {
 
-void MTX3_init(double m[9]) {
-  for (int i = 0; i < 9; ++i) m[i] = (i % 4 == 0) ? 1.0 : 0.0;
+void MTX3_init(const double x[3], const double y[3], double m[9]) {
+  const double zero[3] = {0.0, 0.0, 0.0};
+  double X[3], Y[3], Z[3], c[3];
+  if (!unit(x, 0.0, X)) {
+    set_rows(zero, zero, zero, m);
+    return;
+  }
+  cross(x, y, c);
+  // Parallel inputs leave no plane: only X is defined.
+  if (!(norm(c) > kUnitTol * norm(x) * norm(y))) {
+    set_rows(X, zero, zero, m);
+    return;
+  }
+  unit(c, 0.0, Z);
+  cross(Z, X, Y);
+  set_rows(X, Y, Z, m);
 }
 
 int MTX3_init_z(const double z[3], double m[9]) {
   double Z[3];
   if (!unit(z, kUnitTol, Z)) {
-    MTX3_init(m);
+    set_identity(m);
     return 1;
   }
   double X[3], Y[3];
@@ -40,21 +58,21 @@ int MTX3_init_z(const double z[3], double m[9]) {
 
 int MTX3_init_y_z(const double y[3], const double z[3], double m[9]) {
   double Z[3];
-  if (!unit(z, kUnitTol, Z)) return 1;
+  if (!unit(z, kUnitTol, Z)) return 0;
   double yp[3], Y[3];
   axpy(y, -dot(y, Z), Z, yp);
-  if (!unit(yp, kUnitTol, Y)) return 1;
+  if (!unit(yp, kUnitTol, Y)) return 0;
   double X[3];
   cross(Y, Z, X);
   set_rows(X, Y, Z, m);
-  return 0;
+  return 1;
 }
 
 int MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], double m[9]) {
   double t[9];
   set_rows(x, y, z, t);
   for (int i = 0; i < 9; ++i) m[i] = t[i];
-  return MTX3_is_ortho_normal(m) ? 0 : 1;
+  return MTX3_is_ortho_normal(m) ? 1 : 0;
 }
 
 int h099(const double dir[3], double m[9]) { return MTX3_init_z(dir, m); }
@@ -111,7 +129,7 @@ void MTX3_multiply(const double a[9], const double b[9], double out[9]) {
 int MTX3_rot_about_axis(double angle, const double axis[3], double m[9]) {
   double k[3];
   if (!unit(axis, 0.0, k)) {
-    MTX3_init(m);
+    set_identity(m);
     return 1;
   }
   // Rodrigues: R = c I + s [k]x + (1 - c) k k^T.

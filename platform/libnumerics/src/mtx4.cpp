@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "numerics/mtx3.h"
+#include "numerics/layouts.h"
 #include "v3.h"
 
 using namespace numerics_detail;
 
 namespace {
-
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-9; }
 
 // Orthonormal rows X, Y, Z from two directions; false when degenerate.
 bool frame(const double* x, const double* y, double* rows) {
@@ -39,14 +37,7 @@ bool MTX4_is_identity(const double m[16]) {
   return true;
 }
 
-bool MTX4_is_ortho_normal(const double m[16]) {
-  const double r[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-  if (!MTX3_is_ortho_normal(r)) return false;
-  if (!near(m[15], 1.0)) return false;
-  const bool column_clear = near(m[3], 0.0) && near(m[7], 0.0) && near(m[11], 0.0);
-  const bool row_clear = near(m[12], 0.0) && near(m[13], 0.0) && near(m[14], 0.0);
-  return column_clear || row_clear;
-}
+bool MTX4_is_ortho_normal(const double m[16]) { return Vorn::Math::Placement::of(m).is_rigid(); }
 
 int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const double from_y[3],
                       const double to_origin[3], const double to_x[3], const double to_y[3], double out[16]) {
@@ -72,13 +63,6 @@ int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const
   return 0;
 }
 
-void h114(const double v[3], const double m[16], double out[3]) {
-  const double x = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
-  const double y = m[4] * v[0] + m[5] * v[1] + m[6] * v[2];
-  const double z = m[8] * v[0] + m[9] * v[1] + m[10] * v[2];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
+void h114(const double v[3], const double m[16], double out[3]) { Vorn::Math::Placement::of(m).apply_vector(v, out); }
 
 }  // extern "C"

@@ -23,23 +23,29 @@ bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double
   return std::fabs(dot(w, n)) <= tol;
 }
 
-int h635(const double point[3], const double dir[3], const double plane[6], double out[3]) {
-  const double tol = EQ_ask_length_tolerance();
+void h635(const double point[3], const double dir[3], const double origin[3], const double normal[3], int* answer,
+          double out[3]) {
   double n[3];
-  const bool has_normal = unit(plane + 3, 0.0, n);
-  double w[3];
-  sub(point, plane, w);
-  const double h = has_normal ? dot(w, n) : 0.0;
-  if (has_normal && std::fabs(h) <= tol) {
-    copy(point, out);
-    return 0;
-  }
-  if (!has_normal) return 2;
-  const double dn = dot(dir, n);
   const double len = norm(dir);
-  if (!(len > 0.0) || std::fabs(dn) <= 1e-12 * len) return 2;
+  if (!unit(normal, 0.0, n) || !std::isfinite(n[0] + n[1] + n[2]) || !(len > 0.0) || !std::isfinite(len)) {
+    *answer = 0;
+    return;
+  }
+  double w[3];
+  sub(point, origin, w);
+  const double h = dot(w, n);  // signed height of the point above the plane
+  const double dn = dot(dir, n);
+  if (std::fabs(dn) <= 1e-12 * len) {
+    if (std::fabs(h) <= EQ_ask_length_tolerance()) {
+      copy(point, out);
+      *answer = 3;
+    } else {
+      *answer = 1;
+    }
+    return;
+  }
   axpy(point, -h / dn, dir, out);
-  return 1;
+  *answer = 2;
 }
 
 void v6043(const double first[3], const double second[3], const double third[3], double frame[9],

@@ -99,7 +99,7 @@ double h431(const double point[3], const double line_point[3], const double dir[
   return t;
 }
 
-double h053(double x, double y) {
+double h053(double y, double x) {
   if (x == 0.0 && y == 0.0) return 0.0;
   double a = std::atan2(y, x);
   if (a < 0.0) a += 2.0 * kPi;

@@ -137,9 +137,11 @@ BCURVE_DATA* BCEV_from_nurb(int order, int num_poles, double* knots, double* pol
   d->num_poles = num_poles;
   d->knots = knots;
   d->poles = poles;
-  d->rational = 0;
+  d->periodic = 0;
+  d->flag = 0;
+  d->polynomial = 1;
   for (int i = 0; i < num_poles; ++i)
-    if (poles[4 * i + 3] != 1.0) d->rational = 1;
+    if (poles[4 * i + 3] != 1.0) d->polynomial = 0;
   return d;
 }
 
@@ -159,7 +161,10 @@ BCURVE_DATA* BCEV_copy(const BCURVE_DATA* data) {
   if (!d) {
     SM_free(knots);
     SM_free(poles);
+    return nullptr;
   }
+  d->periodic = data->periodic;
+  d->flag = data->flag;
   return d;
 }
 

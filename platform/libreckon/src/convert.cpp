@@ -79,21 +79,37 @@ OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* c) {
   if (!c || evcrvp(c, l) != 0 || !(l[1] > l[0])) return nullptr;
   const double t0 = l[0], t1 = l[1];
   BCURVE_DATA* d = nullptr;
-  switch (EVC_ask_curve_type(c)) {
-    case 2: {  // exact in the line's own parameter
+  // Free-form records are told apart by their kind, the others by their shape.
+  const int shape = EVC_ask_curve_type(c);
+  if (c->type == OZ_CURVE_BCURVE || c->type == OZ_CURVE_ISO) {
+    const BCURVE_DATA* data = c->type == OZ_CURVE_BCURVE ? static_cast<const BCURVE_DATA*>(c->data)
+                                                         : static_cast<const EVC_iso_curve_s*>(c->data)->curve;
+    d = BCEV_copy(data);
+    OZ_CURVE_struct_s* r = EVC_create_bcurve(d);
+    if (!r) {
+      ev0952(d);
+      return nullptr;
+    }
+    r->range[0] = c->range[0];
+    r->range[1] = c->range[1];
+    if (c->type == OZ_CURVE_BCURVE) r->flag = c->flag;
+    return r;
+  }
+  switch (shape) {
+    case EVC_TYPE_LINE: {  // exact in the line's own parameter
       double a[3], b[3];
       if (evcrve(c, 0, t0, a) != 0 || evcrve(c, 0, t1, b) != 0) return nullptr;
       d = from_vectors(2, {t0, t0, t1, t1}, {a[0], a[1], a[2], 1, b[0], b[1], b[2], 1});
       break;
     }
-    case 3:
-    case 4:
+    case EVC_TYPE_ARC:
+    case EVC_TYPE_ELLIPSE:
       d = conic_pieces(c, t0, t1, std::max(1, static_cast<int>(std::ceil((t1 - t0) / (kPi / 2) - 1e-9))));
       break;
-    case 6:
+    case EVC_TYPE_HYPERBOLA:
       d = conic_pieces(c, t0, t1, std::max(1, static_cast<int>(std::ceil((t1 - t0) / 0.5 - 1e-9))));
       break;
-    case 5: {  // a parabola is polynomial in its parameter: one Bezier piece
+    case EVC_TYPE_PARABOLA: {  // a parabola is polynomial in its parameter: one Bezier piece
       double e[6], b[3];
       if (evcrve(c, 1, t0, e) != 0 || evcrve(c, 0, t1, b) != 0) return nullptr;
       const double h = 0.5 * (t1 - t0);
@@ -102,30 +118,7 @@ OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* c) {
                         1});
       break;
     }
-    case 9: {
-      d = BCEV_copy(static_cast<const BCURVE_DATA*>(c->data));
-      OZ_CURVE_struct_s* r = EVC_create_bcurve(d);
-      if (!r) {
-        ev0952(d);
-        return nullptr;
-      }
-      r->range[0] = c->range[0];
-      r->range[1] = c->range[1];
-      r->flag = c->flag;
-      return r;
-    }
-    case 11: {
-      d = BCEV_copy(static_cast<const EVC_iso_curve_s*>(c->data)->curve);
-      OZ_CURVE_struct_s* r = EVC_create_bcurve(d);
-      if (!r) {
-        ev0952(d);
-        return nullptr;
-      }
-      r->range[0] = c->range[0];
-      r->range[1] = c->range[1];
-      return r;
-    }
-    case 10:
+    case EVC_TYPE_KERNEL:
       d = kernel_bcurve(static_cast<const EVC_kernel_curve_s*>(c->data)->curve, t0, t1, 1.0);
       break;
     default:

@@ -183,6 +183,11 @@ void EVC_free(OZ_CURVE_struct_s* curve) { evcrvf(curve); }
 int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
   if (!curve || !curve->data || !out || order < 0 || order > 3) return 1;
   switch (curve->type) {
+    case OZ_CURVE_POINT: {
+      const auto* p = static_cast<const double*>(curve->data);
+      for (int i = 0; i < 3 * (order + 1); ++i) out[i] = i < 3 ? p[i] : 0.0;
+      return 0;
+    }
     case OZ_CURVE_LINE:
     case OZ_CURVE_LINE_2: {
       const auto* l = static_cast<const EVC_line_s*>(curve->data);
@@ -267,7 +272,7 @@ OZ_CURVE_struct_s* EVC_create_iso_curve(SURF* surface, int direction, double val
 }
 
 int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double end[3], double direction[3]) {
-  if (EVC_ask_curve_type(curve) != 2) return 1;
+  if (EVC_ask_curve_type(curve) != EVC_TYPE_LINE) return 1;
   const auto* l = static_cast<const EVC_line_s*>(curve->data);
   double u[3];
   if (!unit3(l->delta, u)) return 1;
@@ -281,7 +286,7 @@ int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double en
 }
 
 int EVC_ask_arc_data(const OZ_CURVE_struct_s* curve, EVC_arc_data_s* arc) {
-  if (EVC_ask_curve_type(curve) != 3 || !arc) return 1;
+  if (EVC_ask_curve_type(curve) != EVC_TYPE_ARC || !arc) return 1;
   const auto* a = static_cast<const EVC_arc_s*>(curve->data);
   EVC_arc_data_s d{};
   if (!plane_axes(a->x_axis, a->y_axis, d.x_axis, d.y_axis)) return 1;
@@ -361,21 +366,29 @@ bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve) { return curve && cur
 int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve) {
   if (!curve || !curve->data) return 0;
   switch (curve->type) {
+    case OZ_CURVE_POINT:
+      return EVC_TYPE_POINT;
     case OZ_CURVE_LINE:
     case OZ_CURVE_LINE_2:
-      return 2;
+      return EVC_TYPE_LINE;
     case OZ_CURVE_ARC:
-      return 3;
-    case OZ_CURVE_CONIC: {
-      const int k = conic_kind(*static_cast<const EVC_conic_s*>(curve->data));
-      return (k >= 2 && k <= 4) ? k + 2 : 0;
-    }
+      return EVC_TYPE_ARC;
+    case OZ_CURVE_CONIC:
+      switch (conic_kind(*static_cast<const EVC_conic_s*>(curve->data))) {
+        case EVC_CONIC_ELLIPSE:
+          return EVC_TYPE_ELLIPSE;
+        case EVC_CONIC_PARABOLA:
+          return EVC_TYPE_PARABOLA;
+        case EVC_CONIC_HYPERBOLA:
+          return EVC_TYPE_HYPERBOLA;
+        default:
+          return 0;
+      }
     case OZ_CURVE_BCURVE:
-      return 9;
-    case OZ_CURVE_KERNEL:
-      return 10;
     case OZ_CURVE_ISO:
-      return 11;
+      return EVC_TYPE_BCURVE;
+    case OZ_CURVE_KERNEL:
+      return EVC_TYPE_KERNEL;
     default:
       return 0;
   }

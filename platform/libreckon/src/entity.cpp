@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "foundry/memory.h"
 #include "kernel_util.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "vec.h"
@@ -16,7 +16,6 @@ using namespace reckon_detail;
 namespace {
 
 EVC_entity_services_s g_services{};
-std::map<tag_t, OZ_CURVE_struct_s*> g_borrowed;
 
 int as_kernel(tag_t tag) { return tag < (1u << 30) ? static_cast<int>(tag) : 0; }
 
@@ -118,47 +117,16 @@ OZ_CURVE_struct_s* evcrvu(tag_t curve) {
   return EVC_curve_of_kernel_tag(as_kernel(curve));
 }
 
-OZ_CURVE_struct_s* evcrvu_p(tag_t curve) {
-  OZ_CURVE_struct_s* fresh = evcrvu(curve);
-  auto it = g_borrowed.find(curve);
-  if (!fresh) {
-    if (it != g_borrowed.end()) {
-      evcrvf(it->second);
-      g_borrowed.erase(it);
-    }
-    return nullptr;
-  }
-  if (it == g_borrowed.end()) {
-    g_borrowed[curve] = fresh;
-    return fresh;
-  }
-  // Same address: the old contents go, the new record's shell goes.
-  OZ_CURVE_struct_s* kept = it->second;
-  OZ_CURVE_struct_s old = *kept;
-  *kept = *fresh;
-  *fresh = old;
-  evcrvf(fresh);
-  return kept;
-}
+OZ_CURVE_struct_s* evcrvu_p(tag_t curve) { return evcrvu(curve); }
 
-int EVC_initialize(tag_t object, OZ_CURVE_struct_s** curve) {
-  if (!curve) return 1;
-  *curve = evcrvu(object);
-  return *curve ? 0 : 1;
-}
+OZ_CURVE_struct_s* EVC_initialize(tag_t object) { return evcrvu(object); }
 
-int EVC_initialize_as_bcurve(tag_t object, OZ_CURVE_struct_s** curve) {
-  if (!curve) return 1;
-  *curve = nullptr;
+OZ_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t object) {
   OZ_CURVE_struct_s* c = evcrvu(object);
-  if (!c) return 1;
-  if (c->type == OZ_CURVE_BCURVE) {
-    *curve = c;
-    return 0;
-  }
-  *curve = record_as_bcurve(c);
+  if (!c || c->type == OZ_CURVE_BCURVE) return c;
+  OZ_CURVE_struct_s* b = record_as_bcurve(c);
   evcrvf(c);
-  return *curve ? 0 : 1;
+  return b;
 }
 
 SURF* evsrfu_01(tag_t face) {
@@ -295,13 +263,13 @@ int em2000(tag_t* curve, const double transform[16]) {
   }
   const int old = as_kernel(*curve), cls = kernel_class(old);
   if (!is_curve_class(cls)) return 1;
-  double m[9];
-  for (int i = 0; i < 9; ++i) m[i] = transform[i] * transform[12];
-  const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                     m[2] * (m[3] * m[7] - m[4] * m[6]);
-  if (!(std::fabs(det) > 1e-12)) return 1;
+  const Vorn::Math::PackedTransform packed = Vorn::Math::PackedTransform::of(transform);
+  if (!packed.is_valid()) return 1;
+  double m[9], t[3];
+  packed.linear(m);
+  packed.translation(t);
   // The translation is in part units; the kernel curve in kernel units.
-  const double t[3] = {transform[9] * pxsfac[0], transform[10] * pxsfac[0], transform[11] * pxsfac[0]};
+  for (double& v : t) v *= pxsfac[0];
   int made = 0;
   if (cls == VX_CLASS_line) {
     VX_LINE_sf_s l{};
@@ -345,7 +313,6 @@ void EVM_free_wb_curve(tag_t* curve) {
     const int k = as_kernel(*curve);
     if (is_curve_class(kernel_class(k))) KQ(VX_ENTITY_delete(1, &k));
   }
-  g_borrowed.erase(*curve);
   *curve = 0;
 }
 

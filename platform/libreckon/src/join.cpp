@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "foundry/memory.h"
@@ -105,11 +106,10 @@ int kernel_bcurve_of(const BCURVE_DATA* d) {
   return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths, double* joints, double tolerance) {
+// Joins in order; the joint parameters go to a new array at *joints when
+// joints is not null. Null when the pieces cannot be joined.
+BCURVE_DATA* join_in_order(int count, BCURVE_DATA* const* pieces, bool keep_lengths, double tolerance,
+                           double** joints) {
   if (count < 1 || !pieces) return nullptr;
   int order = 0;
   for (int i = 0; i < count; ++i) {
@@ -149,23 +149,40 @@ BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths,
     for (double& k : knots) k = (k - lo) / (hi - lo);
     for (double& j : joint) j = (j - lo) / (hi - lo);
   }
+  double* joint_out = nullptr;
+  if (joints && !joint.empty()) {
+    joint_out = static_cast<double*>(SM_alloc(sizeof(double) * joint.size()));
+    if (!joint_out) return nullptr;
+    std::copy(joint.begin(), joint.end(), joint_out);
+  }
   const int n = static_cast<int>(poles.size() / 4);
   auto* kk = static_cast<double*>(SM_alloc(sizeof(double) * knots.size()));
   auto* pp = static_cast<double*>(SM_alloc(sizeof(double) * poles.size()));
-  if (!kk || !pp) {
-    SM_free(kk);
-    SM_free(pp);
-    return nullptr;
+  BCURVE_DATA* out = nullptr;
+  if (kk && pp) {
+    std::copy(knots.begin(), knots.end(), kk);
+    std::copy(poles.begin(), poles.end(), pp);
+    out = BCEV_from_nurb(order, n, kk, pp);
   }
-  std::copy(knots.begin(), knots.end(), kk);
-  std::copy(poles.begin(), poles.end(), pp);
-  BCURVE_DATA* out = BCEV_from_nurb(order, n, kk, pp);
   if (!out) {
     SM_free(kk);
     SM_free(pp);
+    SM_free(joint_out);
     return nullptr;
   }
-  if (joints) std::copy(joint.begin(), joint.end(), joints);
+  if (joints) *joints = joint_out;
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths, int want_joints, double tolerance,
+                        double** joints, int* status) {
+  if (status) *status = 1;
+  BCURVE_DATA* out = join_in_order(count, pieces, keep_lengths != 0, tolerance, want_joints == 1 ? joints : nullptr);
+  if (out && status) *status = 0;
   return out;
 }
 
@@ -210,7 +227,7 @@ int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const dou
     end(data[i], e);
     if (gap(e, reached) < gap(s, reached)) ok = flip(i);
   }
-  BCURVE_DATA* joined = ok ? bc_jnt_bcs(static_cast<int>(data.size()), data.data(), 1, nullptr, *distance) : nullptr;
+  BCURVE_DATA* joined = ok ? join_in_order(static_cast<int>(data.size()), data.data(), true, *distance, nullptr) : nullptr;
   for (BCURVE_DATA* d : data) ev0952(d);
   const int made = joined ? kernel_bcurve_of(joined) : 0;
   ev0952(joined);
@@ -220,22 +237,43 @@ int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const dou
   return 0;
 }
 
-int bc_jnt_1(tag_t curve, tag_t* bcurve) {
-  if (!bcurve) return 1;
-  *bcurve = 0;
-  BCURVE_DATA* d = data_of(curve);
-  if (!d) return 1;
-  const int made = kernel_bcurve_of(d);
-  ev0952(d);
-  *bcurve = static_cast<tag_t>(made);
-  return made ? 0 : 1;
+BCURVE_DATA* bc_jnt_1(tag_t curve) { return data_of(curve); }
+
+}  // extern "C"
+
+// Request switches keyed by their argument.
+
+namespace {
+
+std::map<bool, bool>& logical_reqs() {
+  static std::map<bool, bool> answers;
+  return answers;
 }
 
-bool EVM_hide_logical_req(bool default_value) { return default_value; }
+std::map<int, int>& int_reqs() {
+  static std::map<int, int> answers;
+  return answers;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool EVM_hide_logical_req(bool default_value) {
+  const auto it = logical_reqs().find(default_value);
+  return it == logical_reqs().end() ? default_value : it->second;
+}
 
 int EVM_hide_int_req(int request) {
-  (void)request;
-  return 0;
+  const auto it = int_reqs().find(request);
+  return it == int_reqs().end() ? request : it->second;
 }
 
 }  // extern "C"
+
+void EVM_TEST_set_logical_req(bool request, bool answer) { logical_reqs()[request] = answer; }
+void EVM_TEST_set_int_req(int request, int answer) { int_reqs()[request] = answer; }
+void EVM_TEST_clear_reqs() {
+  logical_reqs().clear();
+  int_reqs().clear();
+}

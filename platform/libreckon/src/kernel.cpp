@@ -9,6 +9,7 @@
 #include "kernel_util.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
+#include "records.h"
 #include "vec.h"
 #include "vxengine/vx.h"
 
@@ -155,10 +156,9 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1) {
 // its cone angles may be negative).
 SURF* analytic_record(int kind, const VX_AXIS2_sf_s& b, double s, double size1, double size2) {
   auto* data = static_cast<SURF_analytic_s*>(SM_calloc(1, sizeof(SURF_analytic_s)));
-  auto* surf = static_cast<SURF*>(SM_calloc(1, sizeof(SURF)));
-  if (!data || !surf) {
+  SURF* surf = data ? surf_shell(kind, data) : nullptr;
+  if (!surf) {
     SM_free(data);
-    SM_free(surf);
     return nullptr;
   }
   const double o[3] = {b.location.x, b.location.y, b.location.z}, x[3] = {b.ref_direction.x, b.ref_direction.y,
@@ -171,8 +171,6 @@ SURF* analytic_record(int kind, const VX_AXIS2_sf_s& b, double s, double size1, 
   }
   data->size1 = size1;
   data->size2 = size2;
-  surf->kind = kind;
-  surf->data = data;
   return surf;
 }
 
@@ -304,10 +302,12 @@ SURF* EVC_surface_of_kernel_tag(int tag) {
   SURF* r = kernel_surface_record(surf, &su, &sv);
   if (!r) return nullptr;
   // Kernel boxes are u low, v low, u high, v high; the scales are positive.
-  r->box[0] = box.param[0] * su;
-  r->box[1] = box.param[2] * su;
-  r->box[2] = box.param[1] * sv;
-  r->box[3] = box.param[3] * sv;
+  r->u_range[0] = box.param[0] * su;
+  r->u_range[1] = box.param[2] * su;
+  r->v_range[0] = box.param[1] * sv;
+  r->v_range[1] = box.param[3] * sv;
+  r->scale[0] = su;
+  r->scale[1] = sv;
   return r;
 }
 

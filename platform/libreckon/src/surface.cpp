@@ -5,6 +5,7 @@
 
 #include "bspline.h"
 #include "foundry/memory.h"
+#include "records.h"
 #include "vec.h"
 
 using namespace reckon_detail;
@@ -114,6 +115,22 @@ int eval_bsurf(const BSURF_DATA& d, double u, double v, int order, EVM_surf_eval
 
 }  // namespace
 
+namespace reckon_detail {
+
+SURF* surf_shell(int kind, void* data) {
+  auto* surf = static_cast<SURF*>(SM_calloc(1, sizeof(SURF)));
+  if (!surf) return nullptr;
+  surf->kind = kind;
+  surf->data = data;
+  surf->scale[0] = surf->scale[1] = 1.0;
+  // Angles run round the axis of every revolved kind, and round the tube of a torus.
+  surf->periodic[0] = kind == SURF_CYLINDER || kind == SURF_CONE || kind == SURF_SPHERE || kind == SURF_TORUS;
+  surf->periodic[1] = kind == SURF_TORUS;
+  return surf;
+}
+
+}  // namespace reckon_detail
+
 extern "C" {
 
 SURF* SURF_create_analytic(int kind, const double origin[3], const double x_axis[3], const double z_axis[3],
@@ -148,15 +165,10 @@ SURF* SURF_create_analytic(int kind, const double origin[3], const double x_axis
   s.size1 = size1;
   s.size2 = size2;
   auto* data = static_cast<SURF_analytic_s*>(SM_alloc(sizeof(SURF_analytic_s)));
-  auto* surf = static_cast<SURF*>(SM_calloc(1, sizeof(SURF)));
-  if (!data || !surf) {
-    SM_free(data);
-    SM_free(surf);
-    return nullptr;
-  }
+  if (!data) return nullptr;
   *data = s;
-  surf->kind = kind;
-  surf->data = data;
+  SURF* surf = surf_shell(kind, data);
+  if (!surf) SM_free(data);
   return surf;
 }
 
@@ -185,10 +197,12 @@ void BSEV_free(BSURF_DATA* data) {
 
 SURF* SURF_create_bsurf(BSURF_DATA* data) {
   if (!data) return nullptr;
-  auto* surf = static_cast<SURF*>(SM_calloc(1, sizeof(SURF)));
+  SURF* surf = surf_shell(SURF_BSURF, data);
   if (!surf) return nullptr;
-  surf->kind = SURF_BSURF;
-  surf->data = data;
+  surf->u_range[0] = data->knots_u[data->order_u - 1];
+  surf->u_range[1] = data->knots_u[data->num_poles_u];
+  surf->v_range[0] = data->knots_v[data->order_v - 1];
+  surf->v_range[1] = data->knots_v[data->num_poles_v];
   return surf;
 }
 

@@ -22,7 +22,7 @@ double into_box(double a, double lo, double hi) {
   return a - k * 2.0 * kPi;
 }
 
-bool has_box(const SURF* s) { return s->box[1] > s->box[0] && s->box[3] > s->box[2]; }
+bool has_box(const SURF* s) { return s->u_range[1] > s->u_range[0] && s->v_range[1] > s->v_range[0]; }
 
 int invert_analytic(const SURF* s, const double* p, double* uv) {
   const auto* a = static_cast<const SURF_analytic_s*>(s->data);
@@ -54,12 +54,12 @@ int invert_analytic(const SURF* s, const double* p, double* uv) {
     case SURF_TORUS:
       uv[0] = u;
       uv[1] = std::atan2(z, rho - a->size1);
-      if (has_box(s)) uv[1] = into_box(uv[1] < 0 ? uv[1] + 2.0 * kPi : uv[1], s->box[2], s->box[3]);
+      if (has_box(s)) uv[1] = into_box(uv[1] < 0 ? uv[1] + 2.0 * kPi : uv[1], s->v_range[0], s->v_range[1]);
       break;
     default:
       return 1;
   }
-  if (has_box(s)) uv[0] = into_box(uv[0], s->box[0], s->box[1]);
+  if (has_box(s)) uv[0] = into_box(uv[0], s->u_range[0], s->u_range[1]);
   return 0;
 }
 
@@ -74,8 +74,12 @@ int invert_bsurf(const SURF* s, const double* p, double* uv) {
   const auto* b = static_cast<const BSURF_DATA*>(s->data);
   double box[4] = {b->knots_u[b->order_u - 1], b->knots_u[b->num_poles_u], b->knots_v[b->order_v - 1],
                    b->knots_v[b->num_poles_v]};
-  if (has_box(s))
-    for (int i = 0; i < 4; ++i) box[i] = s->box[i];
+  if (has_box(s)) {
+    box[0] = s->u_range[0];
+    box[1] = s->u_range[1];
+    box[2] = s->v_range[0];
+    box[3] = s->v_range[1];
+  }
   // Start at the nearest point of a grid that resolves every span a few times.
   const int nu = 4 * (b->num_poles_u + 1), nv = 4 * (b->num_poles_v + 1);
   double u = box[0], v = box[2], best = HUGE_VAL;

@@ -6,11 +6,13 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "shapes/xform.h"
 
 extern "C" int SHAPES_ask_entity_type(tag_t entity) {
   using namespace Vorn;
   if (Shapes::Find<DPLANE>(entity)) return SHAPES_type_datum_plane;
   if (Shapes::Find<DAXIS>(entity)) return SHAPES_type_datum_axis;
   if (Shapes::Find<PLANE>(entity)) return SHAPES_type_plane;
+  if (Shapes::Find<XFORM>(entity)) return SHAPES_type_xform;
   return -1;
 }

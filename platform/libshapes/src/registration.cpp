@@ -11,6 +11,7 @@
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "shapes/xform.h"
+#include "motion.h"
 
 namespace Vorn {
 
@@ -86,7 +87,6 @@ const ClassAttributeStruct kXform[] = {
     Att(X, &XFORM::xDirectionAttId, "x_direction", 304, offsetof(XFORM, xDirection), 0, OM::AttTypeDouble, 3),
     Att(X, &XFORM::yDirectionAttId, "y_direction", 305, offsetof(XFORM, yDirection), 0, OM::AttTypeDouble, 3),
     Att(X, &XFORM::scaleAttId, "scale", 306, offsetof(XFORM, scale), 0, OM::AttTypeDouble, 0),
-    Att(X, &XFORM::parmsAttId, "parms", 307, offsetof(XFORM, parms), OM::AttFlagOwned, OM::AttTypePointer, 0),
 };
 
 using TwoDirs = XFORM_point_two_dirs_parms;
@@ -138,27 +138,15 @@ constexpr unsigned Count(const ClassAttributeStruct (&)[N]) {
 
 // Smart-object methods of the copy definitions: a copy is recomputed from its
 // source, moved by its xform; its parents are the source and the xform.
-int ListParents(tag_t source, tag_t xform, int* count, tag_t** parents) {
-  const tag_t all[2] = {source, xform};
-  int n = 0;
-  for (tag_t t : all) n += t != NULL_TAG;
-  *count = n;
-  *parents = n ? static_cast<tag_t*>(SM_alloc(n * sizeof(tag_t))) : nullptr;
-  n = 0;
-  for (tag_t t : all)
-    if (t != NULL_TAG) (*parents)[n++] = t;
-  return 0;
-}
-
 int EvaluatePlaneCopy(tag_t so, OM_object_t*) { return DPLANE_evaluate(so); }
 int PlaneCopyParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
   const auto* p = static_cast<const DPLANE_extract_parms*>(parms);
-  return ListParents(p->dplane, p->xform, count, parents);
+  return Shapes::ListParents({p->dplane, p->xform}, count, parents);
 }
 int EvaluateAxisCopy(tag_t so, OM_object_t*) { return DAXIS_evaluate(so); }
 int AxisCopyParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
   const auto* p = static_cast<const DAXIS_extract_parms*>(parms);
-  return ListParents(p->daxis, p->xform, count, parents);
+  return Shapes::ListParents({p->daxis, p->xform}, count, parents);
 }
 
 }  // namespace
@@ -183,7 +171,7 @@ struct ShapesRegistration {
          kPlaneExtract, "Vorn::OM::SubObject", DPLANE_extract_parms::Create, DPLANE_extract_parms::Size},
         {"Vorn::DAXIS_extract_parms", &DAXIS_extract_parmsClassId, 250, Sub, Count(kAxisExtract), kAxisExtract,
          "Vorn::OM::SubObject", DAXIS_extract_parms::Create, DAXIS_extract_parms::Size},
-        {"Vorn::XFORM", &XFORMClassId, 300, 0, Count(kXform), kXform, "Vorn::OM::TaggedObject", XFORM::Create,
+        {"Vorn::XFORM", &XFORMClassId, 300, 0, Count(kXform), kXform, "Vorn::RM_displayable_entity", XFORM::Create,
          XFORM::Size},
         {"Vorn::XFORM_point_two_dirs_parms", &XFORM_point_two_dirs_parmsClassId, 410, Sub, Count(kTwoDirs),
          kTwoDirs, "Vorn::OM::SubObject", TwoDirs::Create, TwoDirs::Size},
@@ -209,6 +197,7 @@ struct ShapesRegistration {
     const SO_class_methods_t axisCopy = {EvaluateAxisCopy, AxisCopyParents, nullptr, nullptr};
     SO_register_parms_class(DPLANE_extract_parmsClassId, &planeCopy);
     SO_register_parms_class(DAXIS_extract_parmsClassId, &axisCopy);
+    Shapes::RegisterXformParms();
   }
 
   ~ShapesRegistration() {
@@ -221,4 +210,21 @@ namespace {
 ShapesRegistration g_registration;
 }
 
+}  // namespace Vorn
+
+namespace Vorn {
+namespace Shapes {
+
+int ListParents(std::initializer_list<tag_t> tags, int* count, tag_t** parents) {
+  int n = 0;
+  for (tag_t t : tags) n += t != NULL_TAG;
+  *count = n;
+  *parents = n ? static_cast<tag_t*>(SM_alloc(n * sizeof(tag_t))) : nullptr;
+  n = 0;
+  for (tag_t t : tags)
+    if (t != NULL_TAG) (*parents)[n++] = t;
+  return 0;
+}
+
+}  // namespace Shapes
 }  // namespace Vorn

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "document/so.h"
 #include "geom.h"
 #include "motion.h"
 #include "shapes/dplane.h"
@@ -14,7 +15,7 @@ namespace Vorn {
 int XFORMClassId = 0;
 int& XFORM::ThisClassId = XFORMClassId;
 OM::AttributeId XFORM::ownerAttId, XFORM::updateOptionAttId, XFORM::originAttId, XFORM::xDirectionAttId,
-    XFORM::yDirectionAttId, XFORM::scaleAttId, XFORM::parmsAttId;
+    XFORM::yDirectionAttId, XFORM::scaleAttId;
 OM::Object* XFORM::Create(void* memory, int type, void* context) {
   return memory ? new (memory) XFORM(type, context) : nullptr;
 }
@@ -75,6 +76,16 @@ void Write(XFORM* x, const double* origin, const double* ux, const double* uy, d
   OM_set_real(x, XFORM::scaleAttId, scale);
 }
 
+// New transform entity of the work part; null without one.
+XFORM* NewXform(tag_t owner, int update_option) {
+  tag_t tag = NULL_TAG;
+  if (RM_create_entity_of_class(Vorn::XFORMClassId, SHAPES_type_xform, 0, &tag) != 0) return nullptr;
+  XFORM* x = Find<XFORM>(tag);
+  OM_set_tag(x, XFORM::ownerAttId, owner);
+  OM_set_int(x, XFORM::updateOptionAttId, update_option);
+  return x;
+}
+
 template <class F>
 int WithXform(tag_t tag, F f) {
   XFORM* x = Find<XFORM>(tag);
@@ -120,6 +131,20 @@ void Rotate(const double* r, const double* v, double* out) {
   Copy(t, out);
 }
 
+int MovePlacement(XFORM* x, const double* matrix) {
+  if (!matrix) return SHAPES_ERR_null_argument;
+  if (!Finite(matrix, 16)) return SHAPES_ERR_not_finite;
+  double r[9], s;
+  if (!SplitRotation(matrix, r, &s)) return SHAPES_ERR_not_orthonormal;
+  double origin[3], vx[3], vy[3], ux[3], uy[3];
+  MapPoint(matrix, x->origin, origin);
+  Rotate(r, x->xDirection, vx);
+  Rotate(r, x->yDirection, vy);
+  if (!SquareUp(vx, vy, ux, uy)) return SHAPES_ERR_degenerate;
+  Write(x, origin, ux, uy, x->scale * s);
+  return 0;
+}
+
 int XformMotion(tag_t xform, double* matrix, double* r) {
   static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   if (xform == NULL_TAG) {
@@ -145,9 +170,8 @@ tag_t XFORM_create_doubles(tag_t owner, int update_option, const double origin[3
     return NULL_TAG;
   double ux[3], uy[3];
   if (!SquareUp(x_direction, y_direction, ux, uy)) return NULL_TAG;
-  auto* x = static_cast<XFORM*>(OM_create_object(Vorn::XFORMClassId));
-  OM_set_tag(x, XFORM::ownerAttId, owner);
-  OM_set_int(x, XFORM::updateOptionAttId, update_option);
+  XFORM* x = NewXform(owner, update_option);
+  if (!x) return NULL_TAG;
   Write(x, origin, ux, uy, scale);
   return OM_ask_object_tag(x);
 }
@@ -184,19 +208,7 @@ int XFORM_ask_scale(tag_t xform, double* scale) {
 }
 
 int XFORM_transform(tag_t xform, const double matrix[16]) {
-  return WithXform(xform, [&](XFORM* x) -> int {
-    if (!matrix) return SHAPES_ERR_null_argument;
-    if (!Finite(matrix, 16)) return SHAPES_ERR_not_finite;
-    double r[9], s;
-    if (!SplitRotation(matrix, r, &s)) return SHAPES_ERR_not_orthonormal;
-    double origin[3], vx[3], vy[3], ux[3], uy[3];
-    MapPoint(matrix, x->origin, origin);
-    Rotate(r, x->xDirection, vx);
-    Rotate(r, x->yDirection, vy);
-    if (!SquareUp(vx, vy, ux, uy)) return SHAPES_ERR_degenerate;
-    Write(x, origin, ux, uy, x->scale * s);
-    return 0;
-  });
+  return WithXform(xform, [&](XFORM* x) -> int { return Vorn::Shapes::MovePlacement(x, matrix); });
 }
 
 logical XFORM_is_pilo_xform(tag_t) { return false; }
@@ -271,7 +283,7 @@ int DynamicOffset(tag_t base, const double* offset, Placement* out) {
 
 // Placement of an xform's definition; 1 (and *out untouched) when it has none to evaluate.
 int EvaluateParms(const XFORM* x, Placement* out) {
-  const OM_object_t* parms = x->parms;
+  const OM_object_t* parms = x->soParms;
   if (!parms) return 1;
   const int cls = OM_ask_object_class(parms);
   if (cls == Vorn::XFORM_three_planes_parmsClassId) {
@@ -285,13 +297,36 @@ int EvaluateParms(const XFORM* x, Placement* out) {
   return 1;
 }
 
+// The definition is owned by the new smart object; it goes with it when no
+// xform can be made.
 tag_t CreateDefined(tag_t owner, int update_option, OM_object_t* parms, const Placement& at) {
-  auto* x = static_cast<XFORM*>(OM_create_object(Vorn::XFORMClassId));
-  OM_set_tag(x, XFORM::ownerAttId, owner);
-  OM_set_int(x, XFORM::updateOptionAttId, update_option);
+  XFORM* x = NewXform(owner, update_option);
+  if (!x) {
+    OM_delete_object(parms);
+    return NULL_TAG;
+  }
   Write(x, at.origin, at.x, at.y, at.scale);
-  if (parms) OM_set_pointer(x, XFORM::parmsAttId, parms);
+  OM_set_pointer(x, XFORM::parmsAttId, parms);
+  OM_set_int(x, XFORM::soOptionAttId, update_option);
   return OM_ask_object_tag(x);
+}
+
+// Smart-object methods of the definitions this library evaluates.
+int EvaluateDefinition(tag_t so, OM_object_t*) { return XFORM_evaluate(so); }
+
+int DefinitionParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
+  const int cls = OM_ask_object_class(parms);
+  if (cls == Vorn::XFORM_three_planes_parmsClassId) {
+    const auto* t = static_cast<const XFORM_three_planes_parms*>(parms);
+    return ListParents({t->plane0, t->plane1, t->plane2}, count, parents);
+  }
+  if (cls == Vorn::XFORM_dynamic_offset_parmsClassId)
+    return ListParents({static_cast<const XFORM_dynamic_offset_parms*>(parms)->xform}, count, parents);
+  return ListParents({}, count, parents);
+}
+
+int MoveAbsolute(tag_t so, OM_object_t*, const double matrix[16]) {
+  return WithXform(so, [&](XFORM* x) -> int { return Vorn::Shapes::MovePlacement(x, matrix); });
 }
 
 }  // namespace
@@ -322,8 +357,9 @@ tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const dou
                                        const double x_direction[3], const double y_direction[3], double scale) {
   tag_t tag = XFORM_create_doubles(owner, update_option, origin, x_direction, y_direction, scale);
   if (tag == NULL_TAG) return NULL_TAG;
-  OM_set_pointer(TAG_ask_pointer_of_tag(tag), XFORM::parmsAttId,
-                 OM_create_object(Vorn::XFORM_from_absolute_parmsClassId));
+  XFORM* x = Find<XFORM>(tag);
+  OM_set_pointer(x, XFORM::parmsAttId, OM_create_object(Vorn::XFORM_from_absolute_parmsClassId));
+  OM_set_int(x, XFORM::soOptionAttId, update_option);
   return tag;
 }
 
@@ -338,3 +374,17 @@ int XFORM_evaluate(tag_t xform) {
   });
 }
 }
+
+namespace Vorn {
+namespace Shapes {
+
+void RegisterXformParms() {
+  const SO_class_methods_t defined = {EvaluateDefinition, DefinitionParents, nullptr, nullptr};
+  const SO_class_methods_t absolute = {EvaluateDefinition, nullptr, MoveAbsolute, nullptr};
+  SO_register_parms_class(XFORM_three_planes_parmsClassId, &defined);
+  SO_register_parms_class(XFORM_dynamic_offset_parmsClassId, &defined);
+  SO_register_parms_class(XFORM_from_absolute_parmsClassId, &absolute);
+}
+
+}  // namespace Shapes
+}  // namespace Vorn

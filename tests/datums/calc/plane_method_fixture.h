@@ -23,6 +23,14 @@ using fixtures::dot;
 using fixtures::expect_frame;
 using fixtures::expect_vec;
 
+// A kernel placement at (x, y, 0) with the standard axes.
+inline fixtures::Placement at_x(double x, double y = 0) {
+  fixtures::Placement at;
+  at.origin[0] = x;
+  at.origin[1] = y;
+  return at;
+}
+
 template <class M>
 struct MethodRecord {
   Vorn::FEATURE_RECORD* record = nullptr;

@@ -32,7 +32,6 @@ using Vorn::FEATURE_RECORD;
 
 using fixtures::expect_vec;
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 class DatumAxisCalc : public fixtures::MillimetrePart {
  protected:
@@ -322,7 +321,7 @@ TEST_F(DatumAxisCalc, OnACurve) {
   EXPECT_NEAR(std::hypot(p[0], p[1]), 20.0, 1e-9);
   EXPECT_NEAR(p[2], 50.0, 1e-9);
   const double t[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
-  EXPECT_NEAR(dot3(t, t), 1.0, 1e-12);
+  EXPECT_NEAR(fixtures::dot(t, t), 1.0, 1e-12);
   EXPECT_NEAR(t[2], 0.0, 1e-12);
   EXPECT_NEAR(t[0] * p[0] + t[1] * p[1], 0.0, 1e-9);
   const double n[3] = {-p[0] / 20, -p[1] / 20, 0};

@@ -27,11 +27,6 @@ using namespace plane_tests;
 using Vorn::FACE_REFERENCE;
 using Vorn::FEATURE_RECORD;
 
-fixtures::Placement at_x(double x) {
-  fixtures::Placement at;
-  at.origin[0] = x;
-  return at;
-}
 
 // A frame with the given Z (the normal) and X rows.
 void frame_of(const double z[3], const double x[3], double frame[9]) {

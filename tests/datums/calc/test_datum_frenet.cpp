@@ -24,7 +24,10 @@
 
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-12) { fixtures::expect_vec(got, want, tol); }
+// Frames of the Frenet tests hold to 1e-12.
+void expect_frenet_vec(const double* got, const double* want, double tol = 1e-12) {
+  fixtures::expect_vec(got, want, tol);
+}
 
 struct FrameCase {
   const char* what;
@@ -57,13 +60,13 @@ TEST(DatumFrenet, FrameOfEvaluation) {
     EXPECT_EQ(DATUM_frenet_frame_from_evaluation(c.eval, c.is_line, c.has_plane ? c.plane_normal : nullptr, o, t,
                                                  n, b, m),
               0);
-    expect_vec(o, c.eval);
-    expect_vec(t, c.t);
-    expect_vec(n, c.n);
-    expect_vec(b, c.b);
-    expect_vec(m, n);
-    expect_vec(m + 3, b);
-    expect_vec(m + 6, t);
+    expect_frenet_vec(o, c.eval);
+    expect_frenet_vec(t, c.t);
+    expect_frenet_vec(n, c.n);
+    expect_frenet_vec(b, c.b);
+    expect_frenet_vec(m, n);
+    expect_frenet_vec(m + 3, b);
+    expect_frenet_vec(m + 6, t);
   }
 }
 
@@ -81,14 +84,13 @@ TEST(DatumFrenet, CurvatureNormalIsNotUnitised) {
   double n[3];
   curve_normal_from_derivatives(n, eval);
   const double want[3] = {1, 0, 0};  // D2 - (18 / 9) D1
-  expect_vec(n, want);
+  expect_frenet_vec(n, want);
 }
 
 }  // namespace
 
 namespace {
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 TEST(DatumFrenet, FrameOnKernelEdgesInPartUnits) {
   ASSERT_EQ(pxsfac_set_part_units(0), 0);
@@ -103,10 +105,10 @@ TEST(DatumFrenet, FrameOnKernelEdgesInPartUnits) {
   EXPECT_NEAR(std::hypot(o[0], o[1]), 20.0, 1e-9);
   EXPECT_NEAR(o[2], 50.0, 1e-9);
   const double to_centre[3] = {-o[0] / 20.0, -o[1] / 20.0, 0.0};
-  expect_vec(n, to_centre, 1e-9);
-  EXPECT_NEAR(dot3(t, n), 0.0, 1e-12);
+  expect_frenet_vec(n, to_centre, 1e-9);
+  EXPECT_NEAR(fixtures::dot(t, n), 0.0, 1e-12);
   EXPECT_NEAR(std::fabs(b[2]), 1.0, 1e-9);
-  expect_vec(m + 6, t);
+  expect_frenet_vec(m + 6, t);
 
   const auto block = fixtures::make_block(100.0, 60.0, 40.0);
   const int line = block.edge("top front");
@@ -138,13 +140,13 @@ void cross3(const double* a, const double* b, double* out) {
 void expect_frame(const double t[3], const double n[3], const double b[3], const double m[9]) {
   const double* rows[3] = {m, m + 3, m + 6};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot3(rows[i], rows[j]), i == j ? 1.0 : 0.0, 1e-12) << i << j;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(fixtures::dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 1e-12) << i << j;
   double nb[3];
   cross3(m, m + 3, nb);
-  expect_vec(nb, m + 6, 1e-12);
-  expect_vec(n, m, 0.0);
-  expect_vec(b, m + 3, 0.0);
-  expect_vec(t, m + 6, 0.0);
+  expect_frenet_vec(nb, m + 6, 1e-12);
+  expect_frenet_vec(n, m, 0.0);
+  expect_frenet_vec(b, m + 3, 0.0);
+  expect_frenet_vec(t, m + 6, 0.0);
 }
 
 class DatumFrames : public fixtures::MillimetrePart {
@@ -207,7 +209,7 @@ TEST_F(DatumFrames, PlaneFramesOnACircle) {
     EXPECT_NEAR(std::hypot(o[0], o[1]), 20.0, 1e-9);
     EXPECT_NEAR(o[2], 50.0, 1e-9);
     const double to_centre[3] = {-o[0] / 20, -o[1] / 20, 0};
-    expect_vec(n, to_centre, 1e-9);
+    expect_frenet_vec(n, to_centre, 1e-9);
     EXPECT_NEAR(std::fabs(b[2]), 1.0, 1e-9);
   }
 }
@@ -305,7 +307,7 @@ TEST_F(DatumFrames, DirectionTowardsReferences) {
     SCOPED_TRACE(c.what);
     double direction[3] = {9, 9, 9};
     DATUM_ask_proj_from_point(c.point, c.reference, direction, c.record);
-    expect_vec(direction, c.want);
+    expect_frenet_vec(direction, c.want);
   }
 
   double point[3] = {0, 0, 0}, direction[3];
@@ -321,8 +323,8 @@ TEST_F(DatumFrames, OnCurveAxisTowardsAReference) {
                                           &failure);
   ASSERT_EQ(failure, 0);
   const double middle[3] = {50, 0, 40}, across[3] = {0, 60, 0};
-  expect_vec(point, middle);
-  expect_vec(direction, across);
+  expect_frenet_vec(point, middle);
+  expect_frenet_vec(direction, across);
 
   // An axis through the curve point: no direction.
   frenet_daxis_ask_direction_to_reference(AxisOnCurve(edge, "50", tag_of(DatumAxis(50, 0))), point, direction,

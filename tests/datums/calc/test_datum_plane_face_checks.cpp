@@ -26,12 +26,6 @@ namespace {
 using namespace plane_tests;
 using Vorn::FACE_REFERENCE;
 
-fixtures::Placement at_x(double x, double y = 0) {
-  fixtures::Placement at;
-  at.origin[0] = x;
-  at.origin[1] = y;
-  return at;
-}
 
 // Distance from a plane (point, unit normal) to a line point.
 double plane_distance(const double* origin, const double* normal, const double* point) {

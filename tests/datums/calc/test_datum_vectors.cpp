@@ -9,7 +9,10 @@
 
 namespace {
 
-void expect_vec(const double* got, const double* want, double tol = 1e-12) { fixtures::expect_vec(got, want, tol); }
+// Vectors of these tests hold to 1e-12.
+void expect_exact_vec(const double* got, const double* want, double tol = 1e-12) {
+  fixtures::expect_vec(got, want, tol);
+}
 
 struct ThreePoints {
   double p0[3], p1[3], p2[3];
@@ -33,10 +36,10 @@ TEST(DatumVectors, NormalOfThreePointsFollowsTheirOrder) {
   double n[3];
   ASSERT_EQ(ask_normal_of_three_points(a, b, c, n), 0);
   const double up[3] = {0, 0, 1};
-  expect_vec(n, up);
+  expect_exact_vec(n, up);
   ASSERT_EQ(ask_normal_of_three_points(a, c, b, n), 0);
   const double down[3] = {0, 0, -1};
-  expect_vec(n, down);
+  expect_exact_vec(n, down);
 
   const double on_line[3] = {500, 0, 7};
   EXPECT_NE(ask_normal_of_three_points(a, b, on_line, n), 0);
@@ -47,19 +50,19 @@ TEST(DatumVectors, Projections) {
   double foot[3];
   project_point_on_line(base, dir, point, foot);
   const double want_foot[3] = {1, 2, 10};
-  expect_vec(foot, want_foot);
+  expect_exact_vec(foot, want_foot);
 
   const double d[3] = {0.6, 0.8, 0}, p[3] = {10, 0, 4};
   project_point_on_line(base, d, p, foot);
   // base + ((p - base).d) d with (p - base).d = 9 * 0.6 - 2 * 0.8 = 3.8
   const double want_slanted[3] = {1 + 3.8 * 0.6, 2 + 3.8 * 0.8, 3};
-  expect_vec(foot, want_slanted);
+  expect_exact_vec(foot, want_slanted);
 
   const double v[3] = {3, 4, 5}, n[3] = {0, 0, 1};
   double out[3];
   project_vector_onto_plane(v, n, out);
   const double want_v[3] = {3, 4, 0};
-  expect_vec(out, want_v);
+  expect_exact_vec(out, want_v);
 }
 
 struct Pair {
@@ -88,8 +91,8 @@ TEST(DatumVectors, NormalPredicatesUnitiseTheirArguments) {
   double a[3] = {0, 3, 4}, b[3] = {10, 0, 0};
   EXPECT_EQ(are_parallel_normals(a, b), 0);
   const double ua[3] = {0, 0.6, 0.8}, ub[3] = {1, 0, 0};
-  expect_vec(a, ua);
-  expect_vec(b, ub);
+  expect_exact_vec(a, ua);
+  expect_exact_vec(b, ub);
   double c[3] = {0, 0, -7}, d[3] = {0, 0, 0.5};
   EXPECT_EQ(are_perpendicular_normals(c, d), 0);
   EXPECT_EQ(c[2], -1.0);
@@ -120,10 +123,10 @@ TEST(DatumVectors, LineOfTwoPlanes) {
     int error = -1;
     calculate_int_2pl_data(1, 4001, 2, 4001, c.p, c.q, c.n, c.m, start, end, dir, c.version, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(start, c.start);
-    expect_vec(dir, c.dir);
+    expect_exact_vec(start, c.start);
+    expect_exact_vec(dir, c.dir);
     const double want_end[3] = {c.start[0] + c.dir[0], c.start[1] + c.dir[1], c.start[2] + c.dir[2]};
-    expect_vec(end, want_end);
+    expect_exact_vec(end, want_end);
   }
 }
 

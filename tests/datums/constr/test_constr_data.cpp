@@ -36,10 +36,11 @@
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_BUILDER1.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "test_constants.h"
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 TEST(ConstraintRecord, ResetGivesEmptySlotsAndIdentityFrames) {
   CONSTR_MNGMT_data_t data;

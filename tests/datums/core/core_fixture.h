@@ -34,4 +34,7 @@ class DatumPart : public ::testing::Test {
   tag_t part = 0;
 };
 
+// The origin, where the tests place their datums.
+inline constexpr double kOrigin[3] = {0, 0, 0};
+
 }  // namespace datum_tests

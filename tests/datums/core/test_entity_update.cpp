@@ -9,13 +9,14 @@
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DATUM_plane_extract_parms.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 void ExpectNear(const double* actual, const double* expected, int n, const char* what) {
   for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << "[" << i << "]";
@@ -85,19 +86,24 @@ TEST_F(DatumPart, TransformInFeatureModeLeavesLinkedAndOwnerlessDatumsAlone) {
   FEATURE_RECORD* linked = Plane(Vorn::DATUM_plane_extract_parms::ThisClassId, "DATUM_PLANE", origin, kIdentity);
   tag_t plane = FREC_ask_body_eid_p(linked);
   tag_t loose = DPLANE_create_doubles(part, 0, origin, kIdentity);
-  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  // A quarter turn about z, then a shift: (x, y, z) goes to (10 - y, 20 + x, 30 + z).
+  const double turn[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 10, 20, 30};
   for (tag_t entity : {plane, loose}) {
-    datum_ftn_xform_datum(&entity, shift, true);
-    double point[3];
+    datum_ftn_xform_datum(&entity, turn, true);
+    double point[3], matrix[9];
     DPLANE_ask_point(entity, point);
+    DPLANE_ask_matrix(entity, matrix);
     ExpectNear(point, origin, 3, "point");
+    ExpectNear(matrix, kIdentity, 9, "matrix");
   }
   // Without feature mode the entity type alone decides.
-  datum_ftn_xform_datum(&loose, shift, false);
-  double point[3];
+  datum_ftn_xform_datum(&loose, turn, false);
+  double point[3], matrix[9];
   DPLANE_ask_point(loose, point);
-  const double moved[3] = {11, 22, 33};
+  DPLANE_ask_matrix(loose, matrix);
+  const double moved[3] = {8, 21, 33}, turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   ExpectNear(point, moved, 3, "moved");
+  ExpectNear(matrix, turned, 9, "turned");
 }
 
 TEST_F(DatumPart, PlaneUpdateOrthonormalisesTheFrame) {

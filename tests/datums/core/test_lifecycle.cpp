@@ -5,6 +5,7 @@
 
 #include "core_fixture.h"
 #include "datum_axis_calc.h"
+#include "datum_fixed.h"
 #include "datum_methods.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
@@ -28,15 +29,19 @@
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/THRU_EDGE_XFORM_PARMS.h"
+#include "test_constants.h"
+#include "vorn/TRANSFORM.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-// Closure motions act on row vectors: 10 mm along x in the fourth row.
-const double kShiftX[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+using test_constants::kIdentity;
+// Closure motions act on row vectors: a quarter turn about z, then 10 mm
+// along x in the fourth row; (x, y, z) goes to (10 - y, x, z).
+const double kTurnShift[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+
 
 bool Alive(tag_t tag) { return TAG_ask_pointer_of_tag(tag) != nullptr; }
 
@@ -44,6 +49,18 @@ void ExpectPoint(const double* got, double x, double y, double z, const char* wh
   EXPECT_NEAR(got[0], x, 1e-9) << what;
   EXPECT_NEAR(got[1], y, 1e-9) << what;
   EXPECT_NEAR(got[2], z, 1e-9) << what;
+}
+
+// The plane turned by kTurnShift: X along y, Y along -x, the normal kept.
+void ExpectTurnedFrame(tag_t plane, const char* what) {
+  SCOPED_TRACE(what);
+  double matrix[9], normal[3];
+  DPLANE_ask_matrix(plane, matrix);
+  DPLANE_ask_direction(plane, normal);
+  ExpectPoint(matrix, 0, 1, 0, "X row");
+  ExpectPoint(matrix + 3, -1, 0, 0, "Y row");
+  ExpectPoint(matrix + 6, 0, 0, 1, "Z row");
+  ExpectPoint(normal, 0, 0, 1, "normal");
 }
 
 class DatumLifecycle : public DatumPart {
@@ -179,6 +196,33 @@ TEST_F(DatumLifecycle, CopyBuildsANewEntityOrReusesThePatternOne) {
   EXPECT_EQ(FREC_ask_body_eid_p(instance), mappedPlane);
 }
 
+TEST_F(DatumLifecycle, CopyWithATransformListMovesByTheClosureMotion) {
+  ABS_DPLANE_init_method();  // fixed planes are movable by the user
+  const double o[3] = {1, 2, 3};
+  FEATURE_RECORD* source = FixedPlane(o, kIdentity);
+  const tag_t sourcePlane = FREC_ask_body_eid_p(source);
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &copy), 0);
+  FREC_set_type(copy, FREC_ask_type(source));
+  OM_object_t* transform = OM_create_object(Vorn::TRANSFORMClassId);
+  OM_set_array_length(copy, FEATURE_RECORD::rpo_transformsAttId, 1);
+  OM_set_pointers(copy, FEATURE_RECORD::rpo_transformsAttId, 0, 1, &transform);
+  Vorn::CMCP_closure closure;
+  closure.SetSource(source);
+  closure.SetMotion(kTurnShift);
+
+  ASSERT_EQ(DATUM_copy(source, &closure, copy), 0);
+  const tag_t copied = FREC_ask_body_eid_p(copy);
+  ASSERT_NE(copied, sourcePlane);
+  double point[3];
+  DPLANE_ask_point(copied, point);
+  ExpectPoint(point, 8, 1, 3, "copy moved");
+  ExpectTurnedFrame(copied, "copy turned");
+  ExpectPoint(static_cast<Vorn::ABS_DPLANE_PARMS*>(FREC_ask_parms(copy))->point, 8, 1, 3, "copy's parameters");
+  DPLANE_ask_point(sourcePlane, point);
+  ExpectPoint(point, 1, 2, 3, "the source stays");
+}
+
 TEST_F(DatumLifecycle, CopyFailuresPassThroughUnchanged) {
   FEATURE_RECORD* bare = nullptr;
   ASSERT_EQ(FREC_create_frec(0, &bare), 0);
@@ -247,7 +291,7 @@ TEST_F(DatumLifecycle, DeriveOfAPatternMovesAFixedDatumOntoTheInstanceEntity) {
   Vorn::FACE_REFERENCE* instanceRef = FREF_create_dplane_fref(derived);
   Vorn::CMCP_closure closure;
   closure.SetSource(source);
-  closure.SetMotion(kShiftX);
+  closure.SetMotion(kTurnShift);
 
   // Not made by a pattern: nothing happens.
   EXPECT_EQ(DATUM_derive(source, derived, &closure), 0);
@@ -259,7 +303,8 @@ TEST_F(DatumLifecycle, DeriveOfAPatternMovesAFixedDatumOntoTheInstanceEntity) {
   EXPECT_EQ(FMI_invoke_derive_as_class(source, OM_ask_object_class(FREC_ask_parms(source)), derived, &closure), 0);
   EXPECT_EQ(FREC_ask_body_eid_p(derived), instancePlane);
   DPLANE_ask_point(instancePlane, point);
-  ExpectPoint(point, 11, 2, 3, "the source plane moved by the motion");
+  ExpectPoint(point, 8, 1, 3, "the source plane moved by the motion");
+  ExpectTurnedFrame(instancePlane, "the source plane turned by the motion");
   EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), instancePlane);
   EXPECT_EQ(ASSO_ask_wb_eid_of_fref(instanceRef), instancePlane);
 }
@@ -275,14 +320,15 @@ TEST_F(DatumLifecycle, DeriveRebindsAReferenceThatPointedElsewhere) {
   Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(derived, true);
   Vorn::CMCP_closure closure;
   closure.SetSource(source);
-  closure.SetMotion(kShiftX);
+  closure.SetMotion(kTurnShift);
 
   EXPECT_EQ(DATUM_derive(source, derived, &closure), 0);
   EXPECT_EQ(ASSO_ask_wb_eid_of_fref(reference), body);
   EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), body);
   double point[3];
   DPLANE_ask_point(body, point);
-  ExpectPoint(point, 110, 100, 100, "the instance keeps its own place and moves");
+  ExpectPoint(point, -90, 100, 100, "the instance keeps its own place and moves");
+  ExpectTurnedFrame(body, "the instance turned");
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(Alive(stray)) << "the entity the reference left is deleted";
 }

@@ -20,13 +20,14 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 bool Moved(const char* oldSchema, const char* oldClass, const char* newSchema, unsigned newVersion,
            int mappings) {
@@ -95,9 +96,14 @@ TEST_F(DatumPart, TransformGeometryRefusesMotionsThatAreNotRigid) {
   tag_t plane = FREC_ask_body_eid_p(record);
   double scaled[16] = {2, 0, 0, 5, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
   EXPECT_EQ(DATUM_transform_geometry(false, record, scaled), 670263);
+  // The same turn and shift as below in the row-vector layout (translation
+  // in the fourth row) is no placement: refused, not moved without its shift.
+  double transposed[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+  EXPECT_EQ(DATUM_transform_geometry(false, record, transposed), 670263);
   double point[3];
   DPLANE_ask_point(plane, point);
   EXPECT_DOUBLE_EQ(point[0], 10);
+  EXPECT_DOUBLE_EQ(point[1], 0);
 
   // A quarter turn about z, then 5 mm along x: (10, 0, 0) goes to (5, 10, 0).
   double turn[16] = {0, -1, 0, 5, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

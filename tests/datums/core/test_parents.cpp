@@ -15,6 +15,7 @@
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
@@ -22,8 +23,7 @@ using Vorn::OM::ClassRegistrant;
 
 namespace {
 
-const double kOrigin[3] = {0, 0, 0};
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 class DatumParents : public DatumPart {
  protected:

@@ -22,14 +22,15 @@
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-const double kOrigin[3] = {0, 0, 20};
+using test_constants::kIdentity;
+const double kParmsOrigin[3] = {0, 0, 20};
 
 Vorn::DATUM_PARMS* ParmsOf(FEATURE_RECORD* record) { return static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)); }
 
@@ -39,7 +40,7 @@ class DatumParms : public DatumPart {
     DatumPart::SetUp();
     DATUM_init_method();
   }
-  FEATURE_RECORD* OffsetPlane() { return Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", kOrigin, kIdentity); }
+  FEATURE_RECORD* OffsetPlane() { return Plane(Vorn::DATUM_PLANE_PARMS::ThisClassId, "DATUM_PLANE", kParmsOrigin, kIdentity); }
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ TEST_F(DatumParms, HistoryFreeDatumsBecomeFixedUnlessSuppressedByTheUser) {
     OM_object_t* method = OM_create_object(Vorn::OFFSET_PLANE_XFORM_PARMS::ThisClassId);
     Vorn::OM::SetReferencedSubObject(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, method);
     // A parent reference the parameters hold.
-    Vorn::FEATURE_RECORD* parent = FixedPlane(kOrigin, kIdentity);
+    Vorn::FEATURE_RECORD* parent = FixedPlane(kParmsOrigin, kIdentity);
     Vorn::FACE_REFERENCE* fref = FREF_create_dplane_fref(parent);
     OM_set_pointer(method, Vorn::OFFSET_PLANE_XFORM_PARMS::face_refAttId, fref);
     if (row.suppression) SUP_set_suppress_frec(record, row.suppression);
@@ -158,7 +159,7 @@ TEST_F(DatumParms, NavigatorShowsWhatTheTransformShows) {
   EXPECT_TRUE(PARTNAV_TEST_ask_folders().empty()) << "no transform, no folders";
 
   OM_object_t* offset = OM_create_object(Vorn::OFFSET_PLANE_XFORM_PARMS::ThisClassId);
-  OM_set_pointer(offset, Vorn::OFFSET_PLANE_XFORM_PARMS::face_refAttId, FREF_create_dplane_fref(FixedPlane(kOrigin, kIdentity)));
+  OM_set_pointer(offset, Vorn::OFFSET_PLANE_XFORM_PARMS::face_refAttId, FREF_create_dplane_fref(FixedPlane(kParmsOrigin, kIdentity)));
   tag_t transform = 0;
   int error = 0;
   create_transform(17, offset, nullptr, &transform, &error);

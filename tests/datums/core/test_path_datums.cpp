@@ -24,12 +24,13 @@
 #include "vorn/PDATUM_parms.h"
 #include "vorn/PDATUM_point_state.h"
 #include "vorn/PDATUM_rail_plane_intersect.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 // Folder names in creation order, a child after its parent as "parent/child".
 std::vector<std::string> FolderPaths() {

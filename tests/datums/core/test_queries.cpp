@@ -22,13 +22,14 @@
 #include "vorn/EE_DPLANE_FTR_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 const double kFlipped[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};  // normal -z
 const double kTilted[9] = {1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6};
 

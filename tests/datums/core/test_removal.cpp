@@ -11,13 +11,13 @@
 #include "vorn/EE_DPLANE_FTR_PARMS.h"
 #include "vorn/FRENET_DPLANE_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "test_constants.h"
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
 
 namespace {
-const double kOrigin[3] = {0, 0, 0};
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 }  // namespace
 
 TEST_F(DatumPart, ReferencesAreClearedByExactClass) {

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "datum_extract_features.h"
 #include "document/part.h"
+#include "featurebase/feature_record.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/xform.h"
 #include "vorn/DATUM_extract_parms.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace linkedtest {
 
@@ -47,6 +51,11 @@ tag_t LinkedTest::Plane(const double o[3], const double n[3]) {
 
 tag_t LinkedTest::Axis(const double s[3], const double e[3]) { return DAXIS_create_doubles(g_part, 1, s, e); }
 
+tag_t LinkedTest::Translation(const double offset[3]) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  return XFORM_create_doubles(NULL_TAG, 1, offset, x, y, 1.0);
+}
+
 tag_t LinkedTest::LinkedCopy(tag_t source, tag_t xform) {
   double p[3], q[3], m[9];
   if (DPLANE_is_dplane(source)) {
@@ -73,6 +82,22 @@ void LinkedTest::Delete(Vorn::DATUM_extract_parms* parms) { OM_delete_object(par
 
 unsigned LinkedTest::State(const Vorn::DATUM_extract_parms* parms) {
   return static_cast<unsigned>(OM_ask_int(parms, Vorn::DATUM_extract_parms::extract_stateAttId));
+}
+
+void LinkedFeatureTest::SetUpTestSuite() { DATUM_extract_init_method(); }
+
+Vorn::DATUM_extract_parms* LinkedFeatureTest::ParmsOf(Vorn::FEATURE_RECORD* record) {
+  return static_cast<Vorn::DATUM_extract_parms*>(static_cast<OM_object_t*>(FREC_ask_parms(record)));
+}
+
+Vorn::FEATURE_RECORD* LinkedFeatureTest::ConstraintPlane(tag_t entity) {
+  Vorn::FEATURE_RECORD* r = nullptr;
+  EXPECT_EQ(CM_create_frec(Vorn::DPLANE_CONSTR_PARMSClassId, &r), 0);
+  if (!r) return nullptr;
+  FREC_set_type(r, "DATUM_PLANE");
+  FREC_set_body_eid(r, entity);
+  EXPECT_EQ(CM_include_frec(r, false), 0);
+  return r;
 }
 
 void ExpectNear3(const double a[3], const double b[3], double tol) {

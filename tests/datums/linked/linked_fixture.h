@@ -8,9 +8,16 @@
 
 namespace Vorn {
 class DATUM_extract_parms;
+class FEATURE_RECORD;
 }
 
 namespace linkedtest {
+
+// Placement of the source datums of the tests, the z direction, and the
+// ends of an axis along it.
+inline constexpr double kOrigin[3] = {10, 20, 30};
+inline constexpr double kZ[3] = {0, 0, 1};
+inline constexpr double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
 
 // Each test works in one millimetre work part, inside an undo mark that is
 // rolled back afterwards.
@@ -22,6 +29,8 @@ class LinkedTest : public ::testing::Test {
   // Plane through origin with the given unit normal, its frame built from it.
   static tag_t Plane(const double origin[3], const double normal[3]);
   static tag_t Axis(const double start[3], const double end[3]);
+  // Transform that moves by offset without turning.
+  static tag_t Translation(const double offset[3]);
   // Copy of source (plane or axis) moved by xform (0: not moved).
   static tag_t LinkedCopy(tag_t source, tag_t xform = NULL_TAG);
   // New parameter object of the class, not owned, naming datum.
@@ -31,6 +40,15 @@ class LinkedTest : public ::testing::Test {
 
  private:
   int m_mark = 0;
+};
+
+// Linked datum features, with their feature methods registered.
+class LinkedFeatureTest : public LinkedTest {
+ protected:
+  static void SetUpTestSuite();
+  static Vorn::DATUM_extract_parms* ParmsOf(Vorn::FEATURE_RECORD* record);
+  // A constraint datum plane feature in the history whose body is entity.
+  static Vorn::FEATURE_RECORD* ConstraintPlane(tag_t entity);
 };
 
 void ExpectNear3(const double a[3], const double b[3], double tol = 1e-12);

@@ -32,15 +32,8 @@ using Vorn::DATUM_extract_parms;
 using Vorn::FEATURE_RECORD;
 using Vorn::ModlUtils::CachedTethraLinkData;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
-
-class LinkLifecycle : public LinkedTest {
+class LinkLifecycle : public LinkedFeatureTest {
  protected:
-  static void SetUpTestSuite() { DATUM_extract_init_method(); }
-  static DATUM_extract_parms* ParmsOf(FEATURE_RECORD* r) {
-    return static_cast<DATUM_extract_parms*>(static_cast<OM_object_t*>(FREC_ask_parms(r)));
-  }
   static CachedTethraLinkData* Cache(FEATURE_RECORD* r) {
     return static_cast<CachedTethraLinkData*>(OM_ask_pointer(ParmsOf(r), DATUM_extract_parms::broken_link_dataAttId));
   }

@@ -24,17 +24,16 @@ namespace {
 
 using Vorn::DATUM_extract_parms;
 
-const double kOrigin[3] = {0, 0, 5};
-const double kZ[3] = {0, 0, 1};
+const double kStateOrigin[3] = {0, 0, 5};
 
 class LinkState : public LinkedTest {
  protected:
   // A live link (copy of a source plane) and a dumb one (plain plane).
   void SetUp() override {
     LinkedTest::SetUp();
-    source = Plane(kOrigin, kZ);
+    source = Plane(kStateOrigin, kZ);
     live = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(source));
-    dumb = Parms(Vorn::DATUM_plane_extract_parmsClassId, Plane(kOrigin, kZ));
+    dumb = Parms(Vorn::DATUM_plane_extract_parmsClassId, Plane(kStateOrigin, kZ));
   }
   void TearDown() override {
     Delete(live);
@@ -168,8 +167,8 @@ TEST_F(LinkState, NamePrefixesAndClassNames) {
 }
 
 TEST_F(LinkState, SourcesAndTransformsOfLiveLinksOnly) {
-  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 2, 3};
+  tag_t xform = Translation(o);
   DATUM_extract_parms* moved = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(source, xform));
   struct Case {
     DATUM_extract_parms* parms;
@@ -192,8 +191,8 @@ TEST_F(LinkState, SourcesAndTransformsOfLiveLinksOnly) {
 }
 
 TEST_F(LinkState, SetTransformLeavesPlainTransformsAlone) {
-  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 2, 3};
+  tag_t xform = Translation(o);
   DATUM_extract_parms* moved = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(source, xform));
   const double shift[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   double before[16], after[16];
@@ -231,10 +230,10 @@ TEST_F(LinkState, SourceDatumChangedByTolerance) {
       {2.0, 1.0, true, true},
   };
   for (const Case& c : cases) {
-    tag_t src = Plane(kOrigin, kZ);
+    tag_t src = Plane(kStateOrigin, kZ);
     DATUM_extract_parms* p = Parms(Vorn::DATUM_plane_extract_parmsClassId, LinkedCopy(src));
     tag_t copy = OM_ask_tag(p, DATUM_extract_parms::datumAttId);
-    const double moved[3] = {kOrigin[0], kOrigin[1], kOrigin[2] + c.shift};
+    const double moved[3] = {kStateOrigin[0], kStateOrigin[1], kStateOrigin[2] + c.shift};
     ASSERT_EQ(DPLANE_set_point(src, moved), 0);
     if (c.tilt != 0) {
       double l = std::sqrt(c.tilt * c.tilt + 1);
@@ -247,7 +246,7 @@ TEST_F(LinkState, SourceDatumChangedByTolerance) {
     EXPECT_EQ(d, c.direction) << c.tilt;
     double stored[3];
     DPLANE_ask_point(copy, stored);
-    ExpectNear3(stored, kOrigin, 0);
+    ExpectNear3(stored, kStateOrigin, 0);
     Delete(p);
   }
 }
@@ -275,7 +274,7 @@ TEST_F(LinkState, MakeDumbKeepsGeometryAndRemembersPositioning) {
   EXPECT_EQ(DPLANE_ask_parms(copy), nullptr);
   double p[3];
   DPLANE_ask_point(copy, p);
-  ExpectNear3(p, kOrigin, 0);
+  ExpectNear3(p, kStateOrigin, 0);
   EXPECT_FALSE(DATUM_extract_is_extract_pilo(live));
   EXPECT_EQ(State(live) & DATUM_EXTRACT_PILO_CACHE, 0u);
 }

@@ -32,16 +32,8 @@ namespace {
 using Vorn::DATUM_extract_parms;
 using Vorn::FEATURE_RECORD;
 
-const double kOrigin[3] = {10, 20, 30};
-const double kZ[3] = {0, 0, 1};
-const double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
-
-class LinkedFeatures : public LinkedTest {
+class LinkedFeatures : public LinkedFeatureTest {
  protected:
-  static void SetUpTestSuite() { DATUM_extract_init_method(); }
-  static DATUM_extract_parms* ParmsOf(FEATURE_RECORD* r) {
-    return static_cast<DATUM_extract_parms*>(static_cast<OM_object_t*>(FREC_ask_parms(r)));
-  }
   static tag_t Tag(FEATURE_RECORD* r) { return OM_ask_object_tag(r); }
   // A datum feature of the given type whose body is entity.
   static FEATURE_RECORD* DatumFeature(tag_t entity, const char* type) {
@@ -211,8 +203,8 @@ TEST_F(LinkedFeatures, ApplyOfActiveLinkClearsAcknowledgements) {
 
 TEST_F(LinkedFeatures, ApplyMotionMovesTheLink) {
   tag_t source = Plane(kOrigin, kZ);
-  const double o[3] = {1, 1, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t oldXform = XFORM_create_doubles(NULL_TAG, 1, o, x, y, 1.0);
+  const double o[3] = {1, 1, 1};
+  tag_t oldXform = Translation(o);
   tag_t datum = LinkedCopy(source, oldXform);
   FEATURE_RECORD* target = DATUM_plane_extract_create(datum);
   // A quarter turn about Z, then a shift of (5, 0, 0) mm: (x, y, z) -> (5 - y, x, z).

@@ -38,9 +38,6 @@ using Vorn::DIM_CONSTRAINT_PARMS;
 
 namespace {
 
-const double kOrigin[3] = {0, 0, 0};
-const double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-const double kUp[3] = {0, 0, 10};
 
 tag_t Entity(int type, int subtype = 0) {
   tag_t entity = 0;

@@ -47,17 +47,9 @@ using namespace transform_tests;
 
 namespace {
 
-const double kOrigin[3] = {0, 0, 0};
-const double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-const double kUp[3] = {0, 0, 10};
 constexpr Vorn::OM::ChangedFlags kMajor = 0x1;
 constexpr Vorn::OM::ChangedFlags kMinor = 0x100;
 
-int ClassId(const char* name) {
-  int id = OM_ask_class_id_of_name(name);
-  EXPECT_NE(id, 0) << name;
-  return id;
-}
 
 Vorn::OM::MethodicObject* M(OM_object_t* object) { return static_cast<Vorn::OM::MethodicObject*>(object); }
 

@@ -44,14 +44,7 @@ using namespace transform_tests;
 
 namespace {
 
-const double kOrigin[3] = {0, 0, 0};
-const double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-int ClassId(const char* name) {
-  int id = OM_ask_class_id_of_name(name);
-  EXPECT_NE(id, 0) << name;
-  return id;
-}
 
 std::vector<OM_object_t*> Parents(Vorn::TRANSFORM* transform) {
   Vorn::CM_LIST* list = nullptr;

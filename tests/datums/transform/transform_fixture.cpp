@@ -59,4 +59,10 @@ Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name) {
   return id;
 }
 
+int ClassId(const char* name) {
+  int id = OM_ask_class_id_of_name(name);
+  EXPECT_NE(id, 0) << name;
+  return id;
+}
+
 }  // namespace transform_tests

@@ -29,4 +29,13 @@ class TransformPart : public fixtures::MillimetrePart {
 // Attribute of the object's class by name; the test fails when there is none.
 Vorn::OM::AttributeId Att(const OM_object_t* object, const char* name);
 
+// Class identifier of a registered class; the test fails when there is none.
+int ClassId(const char* name);
+
+// Datum placements of the tests: the origin, the identity frame and a point
+// above the origin.
+inline constexpr double kOrigin[3] = {0, 0, 0};
+inline constexpr double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+inline constexpr double kUp[3] = {0, 0, 10};
+
 }  // namespace transform_tests

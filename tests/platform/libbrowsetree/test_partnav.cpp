@@ -57,9 +57,33 @@ TEST_F(Navigator, NoFolderForBadInputsAndNoObjectsIntoForeignFolders) {
   PARTNAV_folder_t mine = PARTNAV_create_folder(node, 0, "Path", nullptr);
   EXPECT_EQ(PARTNAV_create_folder(other, mine, "Location", nullptr), 0u);
   PARTNAV_add_object_to_folder(other, mine, a);
-  PARTNAV_add_object_to_folder(node, 0, a);
+  PARTNAV_add_object_to_folder(nullptr, 0, a);
   ASSERT_EQ(PARTNAV_TEST_ask_folders().size(), 1u);
   EXPECT_TRUE(PARTNAV_TEST_ask_folders()[0].objects.empty());
+  EXPECT_EQ(PARTNAV_TEST_ask_node_objects(other), nullptr);
+  EXPECT_EQ(PARTNAV_TEST_ask_node_objects(nullptr), nullptr);
+}
+
+TEST_F(Navigator, ObjectsWithoutAFolderGoUnderTheNodeItself) {
+  PARTNAV_folder_t path = PARTNAV_create_folder(node, 0, "Path", nullptr);
+  Vorn::OM::Object* objects[] = {a, nullptr};
+  PARTNAV_add_objects_to_folder(node, 0, 2, objects);
+  PARTNAV_add_object_to_folder(node, 0, b);
+  PARTNAV_add_object_to_folder(other, 0, b);
+  PARTNAV_add_object_to_folder(node, path, b);
+
+  const Vorn::Navigator::Folder* under = PARTNAV_TEST_ask_node_objects(node);
+  ASSERT_NE(under, nullptr);
+  EXPECT_EQ(under->id, 0u);
+  EXPECT_EQ(under->objects, (std::vector<const void*>{a, b}));
+  EXPECT_EQ(under->tags, (std::vector<tag_t>{OM_ask_object_tag(a), OM_ask_object_tag(b)}));
+  ASSERT_NE(PARTNAV_TEST_ask_node_objects(other), nullptr);
+  EXPECT_EQ(PARTNAV_TEST_ask_node_objects(other)->objects, (std::vector<const void*>{b}));
+  // The node's own objects are no folder, and folders keep only their own.
+  ASSERT_EQ(PARTNAV_TEST_ask_folders().size(), 1u);
+  EXPECT_EQ(PARTNAV_TEST_ask_folders()[0].objects, (std::vector<const void*>{b}));
+  PARTNAV_TEST_reset();
+  EXPECT_EQ(PARTNAV_TEST_ask_node_objects(node), nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,34 @@ TEST(Kelp, TableResolvesTokensAndDispatchesToItsRows) {
   EXPECT_EQ(tokens[0], DFK_ask_token("Thru_Point"));
   EXPECT_EQ(pointToken, tokens[0]);
   EXPECT_EQ(kinds[1], KLINK_KIND_boolean);
+  // A second table appends after what the caller holds, as a base class's
+  // attributes are added to a table's.
+  static unsigned colorToken = 0;
+  static KLINK_attribute_t base[] = {{"Color", &colorToken, KLINK_KIND_integer, nullptr, nullptr}};
+  KLINK_class_t baseTable = {0, 1, base};
+  KLINK_ask_attributes(&baseTable, &count, &tokens, &kinds);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(tokens[0], pointToken);
+  EXPECT_EQ(tokens[1], suppressToken);
+  EXPECT_EQ(tokens[2], DFK_ask_token("Color"));
+  EXPECT_EQ(kinds[2], KLINK_KIND_integer);
+  // Base attributes first, then the table: the table's rows come after them.
+  int n = 1;
+  unsigned* t = static_cast<unsigned*>(SM_alloc(sizeof(unsigned)));
+  int* k = static_cast<int*>(SM_alloc(sizeof(int)));
+  t[0] = 99u;
+  k[0] = KLINK_KIND_list;
+  KLINK_ask_attributes(&table, &n, &t, &k);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(t[0], 99u);
+  EXPECT_EQ(t[1], pointToken);
+  EXPECT_EQ(k[2], KLINK_KIND_boolean);
+  // An empty table leaves the arrays as they are.
+  KLINK_class_t empty = {0, 0, nullptr};
+  KLINK_ask_attributes(&empty, &n, &t, &k);
+  EXPECT_EQ(n, 3);
+  SM_free(t);
+  SM_free(k);
   SM_free(tokens);
   SM_free(kinds);
 
@@ -131,6 +159,15 @@ TEST(Kelp, InstanceRulesListsAndErrors) {
     EXPECT_EQ(e.askText(), "Insufficient data for constraints");
   }
   EXPECT_EQ(KLINK_TEST_ask_calls().back().text, "Insufficient data for constraints");
+  // The text is formatted from its arguments, and a '%' in an argument stays text.
+  try {
+    KLINK_error_raise_on_value(instance, DFK_ask_token("Profile"), "Unrecognized name '%s' (%d)", "Guide%s", 3);
+    FAIL() << "no raise";
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), KLINK_ERR_rule);
+    EXPECT_EQ(e.askText(), "Unrecognized name 'Guide%s' (3)");
+  }
+  EXPECT_EQ(KLINK_TEST_ask_calls().back().tokens.back(), DFK_ask_token("Profile"));
   OM_delete_object(instance);  // takes its rule values and their items with it
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "vxengine/vx.h"
 
 namespace Vorn {
 
@@ -27,6 +28,9 @@ class LT_NOTE : public OM::TaggedObject {
 }  // namespace Vorn
 
 namespace ledgertest {
+
+// The kernel frame of the tests' bodies: at the origin, Z up, X along x.
+inline const VX_AXIS2_sf_s kFrame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 void RegisterClasses();
 // New note with the value (a logged write).

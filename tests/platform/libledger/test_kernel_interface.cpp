@@ -14,8 +14,8 @@
 namespace {
 
 using ledgertest::RaisedCode;
+using ledgertest::kFrame;
 
-const VX_AXIS2_sf_s kFrame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 int DeadTag() {
   int point = 0;

@@ -16,8 +16,8 @@ namespace {
 
 using ledgertest::DumpAll;
 using ledgertest::MakeNote;
+using ledgertest::kFrame;
 
-const VX_AXIS2_sf_s kFrame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 int Block(double x = 0.02, double y = 0.01, double z = 0.005) {
   int body = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,16 +12,16 @@ TEST(PlaneFit, PlanarAndNoisyPointsAndDegenerateSets) {
   const double square[] = {0, 0, 2, 4, 0, 2, 4, 4, 2, 0, 4, 2};
   double c[3], n[3], dev[3];
   int status = -1;
-  LSFIT_plane_to_points(4, square, c, n, &status, dev);
+  LSFIT_plane_to_points(square, 4, c, n, &status, dev);
   ASSERT_EQ(status, 0);
   const double cw[3] = {2, 2, 2}, z[3] = {0, 0, 1};
   expect_vec_near(c, cw, 1e-15);
   expect_vec_near(n, z, 1e-15);
-  EXPECT_NEAR(dev[1], 0.0, 1e-15);
+  for (double d : dev) EXPECT_NEAR(d, 0.0, 1e-15);
   // Alternating heights +-h: the plane z = 0 with every point h away.
   const double h = 0.01;
   const double wavy[] = {0, 0, h, 4, 0, -h, 4, 4, h, 0, 4, -h};
-  LSFIT_plane_to_points(4, wavy, c, n, &status, dev);
+  LSFIT_plane_to_points(wavy, 4, c, n, &status, dev);
   ASSERT_EQ(status, 0);
   EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
   EXPECT_NEAR(dev[0], h, 1e-12);
@@ -30,11 +31,26 @@ TEST(PlaneFit, PlanarAndNoisyPointsAndDegenerateSets) {
   const double same[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   for (const auto& pts : {std::vector<double>(line, line + 12), std::vector<double>(same, same + 9)}) {
     status = 0;
-    LSFIT_plane_to_points(int(pts.size() / 3), pts.data(), c, n, &status, dev);
+    LSFIT_plane_to_points(pts.data(), int(pts.size() / 3), c, n, &status, dev);
     EXPECT_EQ(status, 1);
   }
-  LSFIT_plane_to_points(2, square, c, n, &status, dev);
+  LSFIT_plane_to_points(square, 2, c, n, &status, dev);
   EXPECT_EQ(status, 1);
+}
+
+TEST(PlaneFit, DeviationsAreLargestLargestMean) {
+  // The unit square's corners and one point above its middle.
+  const double pts[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5, 0.5, 0.1};
+  double c[3], n[3], dev[3];
+  int status = -1;
+  LSFIT_plane_to_points(pts, 5, c, n, &status, dev);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
+  // The plane z = 0.02 through the centroid: corners 0.02 away, the top point 0.08.
+  EXPECT_NEAR(c[2], 0.02, 1e-15);
+  EXPECT_NEAR(dev[0], 0.08, 1e-12);
+  EXPECT_NEAR(dev[1], 0.08, 1e-12);
+  EXPECT_NEAR(dev[2], (4 * 0.02 + 0.08) / 5, 1e-12);
 }
 
 TEST(MeanVector, MeanOfUnitDirectionsAndLargestAngle) {
@@ -83,12 +99,15 @@ TEST(LinearSolvers, LuWithPivotingAndTwoByTwoOutcomes) {
   double b[3];
   for (int i = 0; i < 3; ++i) b[i] = a[3 * i] * x_true[0] + a[3 * i + 1] * x_true[1] + a[3 * i + 2] * x_true[2];
   double x[3];
-  ASSERT_EQ(SOLVE_lu_solver(3, a, b, x), 0);
+  ASSERT_EQ(SOLVE_lu_solver(3, a, 1, b, x), 0);
   expect_vec_near(x, x_true, 1e-14);
   ASSERT_EQ(SOLVE_solve_3equations(a, b, x), 0);
+  expect_vec_near(x, x_true, 1e-14);
   const double singular[9] = {1, 2, 3, 2, 4, 6, 0, 1, 1};
   double keep[3] = {7, 7, 7};
-  EXPECT_EQ(SOLVE_lu_solver(3, singular, b, keep), 1);
+  EXPECT_EQ(SOLVE_lu_solver(3, singular, 1, b, keep), 1);
+  EXPECT_EQ(keep[0], 7);
+  EXPECT_EQ(SOLVE_lu_solver(3, a, 0, b, keep), 1);
   EXPECT_EQ(keep[0], 7);
   struct Case {
     double a[4];
@@ -110,6 +129,37 @@ TEST(LinearSolvers, LuWithPivotingAndTwoByTwoOutcomes) {
     EXPECT_NEAR(y[0], c.x[0], 1e-15);
     EXPECT_NEAR(y[1], c.x[1], 1e-15);
   }
+}
+
+TEST(LinearSolvers, SeveralRightHandColumnsAtOnce) {
+  // Three points as rows, solved in their three coordinates together; the
+  // matrix needs row swaps.
+  const double a[16] = {0, 1, 0, 2, 3, 0, 1, 0, 1, 1, 1, 1, 0, 2, 5, 1};
+  const double X[12] = {1, 2, 3, -1, 0, 4, 2, -3, 0.5, 0, 1, -2};
+  double B[12] = {};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 4; ++j) B[3 * i + k] += a[4 * i + j] * X[3 * j + k];
+  double got[12];
+  ASSERT_EQ(SOLVE_lu_solver(4, a, 3, B, got), 0);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[i], X[i], 1e-13) << i;
+  // In place, and each column alone gives the same column.
+  double inplace[12];
+  std::copy(B, B + 12, inplace);
+  ASSERT_EQ(SOLVE_lu_solver(4, a, 3, inplace, inplace), 0);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(inplace[i], X[i], 1e-13) << i;
+  for (int k = 0; k < 3; ++k) {
+    double col[4], x[4];
+    for (int i = 0; i < 4; ++i) col[i] = B[3 * i + k];
+    ASSERT_EQ(SOLVE_lu_solver(4, a, 1, col, x), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(x[i], X[3 * i + k], 1e-13) << k << " " << i;
+  }
+  // Singular: no column is written.
+  const double singular[16] = {1, 2, 0, 0, 2, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  double keep[12];
+  std::fill(keep, keep + 12, 7.0);
+  EXPECT_EQ(SOLVE_lu_solver(4, singular, 3, B, keep), 1);
+  for (double v : keep) EXPECT_EQ(v, 7.0);
 }
 
 }  // namespace

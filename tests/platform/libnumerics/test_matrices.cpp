@@ -2,13 +2,15 @@
 #include <vector>
 
 #include "near.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
 #include "numerics/types.h"
+#include "test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_constants::kPi;
 
 double det3(const double* m) {
   return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
@@ -42,7 +44,7 @@ TEST(Mtx3Frames, DefaultFrameAroundZ) {
 TEST(Mtx3Frames, FrameFromYAndZ) {
   double m[9];
   const double y[3] = {1, 1, 0}, z[3] = {0, 0, 2};
-  ASSERT_EQ(MTX3_init_y_z(y, z, m), 0);
+  ASSERT_EQ(MTX3_init_y_z(y, z, m), 1);  // 1 means built
   expect_right_handed_frame(m);
   const double s = 1 / std::sqrt(2.0);
   const double X[3] = {s, -s, 0}, Y[3] = {s, s, 0};
@@ -50,20 +52,67 @@ TEST(Mtx3Frames, FrameFromYAndZ) {
   expect_vec_near(m + 3, Y, 1e-15, "Y");
   // A y with a part along z keeps only its perpendicular part.
   const double y2[3] = {0, 1, 5};
-  ASSERT_EQ(MTX3_init_y_z(y2, z, m), 0);
+  ASSERT_EQ(MTX3_init_y_z(y2, z, m), 1);
   const double e1[3] = {1, 0, 0};
   expect_vec_near(m, e1, 1e-15);
+  const double ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1}, zero[3] = {0, 0, 0}, along[3] = {0, 0, -4};
+  ASSERT_EQ(MTX3_init_y_z(ey, ez, m), 1);
+  EXPECT_TRUE(MTX3_is_identity(m));
+  for (const double* bad_y : {along, zero, ez}) {
+    double keep[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(MTX3_init_y_z(bad_y, z, keep), 0);
+    EXPECT_EQ(keep[0], 7);  // untouched on failure
+  }
   double keep[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
-  const double along[3] = {0, 0, -4};
-  EXPECT_EQ(MTX3_init_y_z(along, z, keep), 1);
-  EXPECT_EQ(keep[0], 7);  // untouched on failure
+  EXPECT_EQ(MTX3_init_y_z(ey, zero, keep), 0);
+  EXPECT_EQ(keep[0], 7);
+}
+
+TEST(Mtx3Frames, FrameFromXAndY) {
+  struct Case {
+    const char* what;
+    double x[3], y[3];
+    double X[3], Y[3], Z[3];
+  };
+  const double s = 1 / std::sqrt(2.0);
+  const Case cases[] = {
+      {"axes", {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"y not perpendicular, neither unit", {3, 0, 0}, {5, 2, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"y below x turns the frame over", {1, 0, 0}, {1, -1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+      {"tilted", {1, 1, 0}, {0, 0, 4}, {s, s, 0}, {0, 0, 1}, {s, -s, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double m[9];
+    MTX3_init(c.x, c.y, m);
+    expect_right_handed_frame(m);
+    expect_vec_near(m, c.X, 1e-15, "X");
+    expect_vec_near(m + 3, c.Y, 1e-15, "Y");
+    expect_vec_near(m + 6, c.Z, 1e-15, "Z");
+  }
+  // In place: the output may be the storage of x.
+  double xy[9] = {0, 2, 0, -1, 0, 0, 9, 9, 9};
+  MTX3_init(xy, xy + 3, xy);
+  const double ey[3] = {0, 1, 0}, mx[3] = {-1, 0, 0};
+  expect_vec_near(xy, ey, 1e-15, "X in place");
+  expect_vec_near(xy + 3, mx, 1e-15, "Y in place");
+  // No plane: a matrix that the orthonormality test rejects, not an identity.
+  const double x[3] = {1, 0, 0}, twice[3] = {2, 0, 0}, zero[3] = {0, 0, 0}, y[3] = {0, 1, 0};
+  for (const auto& bad : {std::vector<const double*>{x, twice}, {zero, y}, {x, zero}}) {
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    MTX3_init(bad[0], bad[1], m);
+    EXPECT_FALSE(MTX3_is_ortho_normal(m));
+  }
 }
 
 TEST(Mtx3Frames, RowsAsGivenAndOrthonormalisation) {
   const double x[3] = {2, 0, 0}, y[3] = {0.1, 1, 0}, z[3] = {0, 0.2, 1};
   double m[9];
-  EXPECT_EQ(MTX3_init_x_y_z(x, y, z, m), 1);
+  EXPECT_EQ(MTX3_init_x_y_z(x, y, z, m), 0);  // written, but not a frame
   EXPECT_EQ(m[0], 2);
+  const double ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  double e[9];
+  EXPECT_EQ(MTX3_init_x_y_z(ex, ey, ez, e), 1);  // 1 means a frame, as MTX3_init_y_z
   ASSERT_EQ(MTX3_ortho_normalize(m), 0);
   expect_right_handed_frame(m);
   const double n = std::sqrt(1.04);
@@ -124,7 +173,7 @@ TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
   const double to[3] = {10, 0, 0}, tx[3] = {0, 1, 0}, ty[3] = {0, 0, 1};
   MTX4_s m;
   ASSERT_EQ(MTX4_csys_to_csys(fo, fx, fy, to, tx, ty, m.m), 0);
-  EXPECT_TRUE(MTX4_is_ortho_normal(m.m));
+  EXPECT_TRUE(Vorn::Math::RowMotion::of(m.m).is_rigid());
   // Row-vector convention: p' = (p, 1) M.
   auto map = [&](const double* p, double* out) {
     for (int j = 0; j < 3; ++j) out[j] = p[0] * m.m[j] + p[1] * m.m[4 + j] + p[2] * m.m[8 + j] + m.m[12 + j];
@@ -145,13 +194,15 @@ TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
   EXPECT_EQ(keep[15], 0.0);
 }
 
-TEST(Mtx4, OrthonormalityInBothConventionsAndPlacementOfVectors) {
+TEST(Mtx4, OrthonormalityOfPlacementsAndPlacementOfVectors) {
   double m[16];
   MTX4_init(m);
   EXPECT_TRUE(MTX4_is_identity(m));
   m[3] = 5;  // translation in the fourth column
   EXPECT_TRUE(MTX4_is_ortho_normal(m));
   m[12] = 1;  // and a projective entry as well
+  EXPECT_FALSE(MTX4_is_ortho_normal(m));
+  m[3] = 0;  // a row-vector translation alone is not a placement
   EXPECT_FALSE(MTX4_is_ortho_normal(m));
   MTX4_init(m);
   m[0] = 2;

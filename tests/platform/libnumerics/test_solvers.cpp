@@ -7,10 +7,11 @@
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "numerics/tangent.h"
+#include "test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_constants::kPi;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void sub(const double* a, const double* b, double* o) {
@@ -54,22 +55,50 @@ TEST(PlaneThroughThreePoints, FrameOriginAndDegenerateInput) {
   }
 }
 
-TEST(LinePlaneIntersection, InPlaneHitAndParallel) {
-  const double plane[6] = {0, 0, 10, 0, 0, 2};
-  const double p[3] = {1, 2, 3}, down[3] = {0, 0, -1}, slant[3] = {1, 0, 1}, flat[3] = {1, 0, 0};
-  double out[3];
-  EXPECT_EQ(h635(p, down, plane, out), 1);  // behind the point: still reported
+TEST(LinePlaneIntersection, AnswersOfEveryCase) {
+  // Plane z = 10 given by a point and a normal that is not unit.
+  const double origin[3] = {5, -3, 10}, normal[3] = {0, 0, 2};
+  struct Case {
+    const char* what;
+    double point[3], dir[3];
+    int answer;
+    double out[3];  // the untouched marker (7, 7, 7) when no point is written
+  };
+  const Case cases[] = {
+      {"ahead", {1, 2, 3}, {0, 0, 1}, 2, {1, 2, 10}},
+      {"behind the point: still reported", {1, 2, 3}, {0, 0, -1}, 2, {1, 2, 10}},
+      {"slanted", {1, 2, 3}, {1, 0, 1}, 2, {8, 2, 10}},
+      {"crossing at the point itself", {4, 4, 10}, {0, 1, 1}, 2, {4, 4, 10}},
+      {"line in the plane: the point", {4, 4, 10}, {1, 0, 0}, 3, {4, 4, 10}},
+      {"parallel, off the plane", {1, 2, 3}, {1, 0, 0}, 1, {7, 7, 7}},
+      {"zero direction", {1, 2, 3}, {0, 0, 0}, 0, {7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double out[3] = {7, 7, 7};
+    int answer = -1;
+    h635(c.point, c.dir, origin, normal, &answer, out);
+    EXPECT_EQ(answer, c.answer);
+    expect_vec_near(out, c.out, 1e-14);
+  }
+  const double zero[3] = {0, 0, 0}, p[3] = {1, 2, 3}, up[3] = {0, 0, 1};
+  double out[3] = {7, 7, 7};
+  int answer = -1;
+  h635(p, up, origin, zero, &answer, out);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(out[0], 7);
+  // The output may be the point's own storage.
+  double q[3] = {1, 2, 3};
+  h635(q, up, origin, normal, &answer, q);
+  EXPECT_EQ(answer, 2);
   const double hit[3] = {1, 2, 10};
-  expect_vec_near(out, hit, 1e-15);
-  EXPECT_EQ(h635(p, slant, plane, out), 1);
-  const double hit2[3] = {8, 2, 10};
-  expect_vec_near(out, hit2, 1e-14);
-  double keep[3] = {7, 7, 7};
-  EXPECT_EQ(h635(p, flat, plane, keep), 2);
-  EXPECT_EQ(keep[0], 7);
-  double on[3] = {4, 4, 10};
-  EXPECT_EQ(h635(on, flat, plane, on), 0);
-  EXPECT_EQ(on[2], 10);
+  expect_vec_near(q, hit, 1e-15);
+  // The foot of the perpendicular from the origin, as callers build it.
+  const double o[3] = {0, 0, 0}, tilted_n[3] = {1, 1, 0}, on[3] = {2, 0, 0};
+  h635(o, tilted_n, on, tilted_n, &answer, out);
+  EXPECT_EQ(answer, 2);
+  const double foot[3] = {1, 1, 0};
+  expect_vec_near(out, foot, 1e-15);
 }
 
 TEST(PlaneRecords, EqualityIgnoresOrientationAndPointTest) {

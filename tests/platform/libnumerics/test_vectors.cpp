@@ -5,10 +5,11 @@
 #include "numerics/arcvec.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_constants::kPi;
 
 TEST(Vec3Unitize, ReportsShortVectorsAndKeepsLength) {
   struct Case {
@@ -89,7 +90,13 @@ TEST(PointLine, FootDistanceAndPolarAngle) {
   h431(p, o, zero, f);
   expect_vec_near(f, o, 0);
   EXPECT_DOUBLE_EQ(h301(p, o), std::sqrt(50.0));
-  EXPECT_NEAR(h053(0, -1), 3 * kPi / 2, 1e-15);
+  // y first: (y, x).
+  EXPECT_NEAR(h053(1, 0), kPi / 2, 1e-15);
+  EXPECT_NEAR(h053(0, -1), kPi, 1e-15);
+  EXPECT_NEAR(h053(-1, 0), 3 * kPi / 2, 1e-15);
+  EXPECT_NEAR(h053(1, 1), kPi / 4, 1e-15);
+  EXPECT_NEAR(h053(-1, 1), 7 * kPi / 4, 1e-15);
+  EXPECT_EQ(h053(0, 2), 0.0);
   EXPECT_EQ(h053(0, 0), 0.0);
   EXPECT_TRUE(h805(1e-11));
   EXPECT_FALSE(h805(1e-9));
@@ -158,14 +165,46 @@ TEST(ArcVec, ProjectionRotationSignAndSegmentDistance) {
   expect_vec_near(r, y, 1e-15);
   EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(-0.1, 0.05), -1);
   EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(0.04, 0.05), 0);
+}
+
+TEST(ArcVec, DistanceToSegmentSideAndFoot) {
   const double a[2] = {0, 0}, b[2] = {10, 0};
+  struct Case {
+    const char* what;
+    double point[2];
+    double dist;
+    int side;
+    double foot;  // distance of the nearest segment point from a
+  };
+  const Case cases[] = {
+      {"left, inside", {5, 2}, 2.0, 1, 5.0},
+      {"right, beyond b", {13, -4}, 5.0, -1, 10.0},
+      {"before a", {-3, 4}, 5.0, 1, 0.0},
+      {"on the line within tol", {4, 1e-9}, 1e-9, 0, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int side = 9;
+    double foot = -1;
+    EXPECT_NEAR(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(c.point, a, b, 1e-6, 1, &side, &foot), c.dist, 1e-15);
+    EXPECT_EQ(side, c.side);
+    EXPECT_NEAR(foot, c.foot, 1e-15);
+    // Mode 0 leaves the foot alone and answers the same distance and side.
+    double keep = -1;
+    side = 9;
+    EXPECT_NEAR(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(c.point, a, b, 1e-6, 0, &side, &keep), c.dist, 1e-15);
+    EXPECT_EQ(side, c.side);
+    EXPECT_EQ(keep, -1);
+  }
+  // The foot is a length along a slanted segment, not a fraction of it.
+  const double s0[2] = {1, 1}, s1[2] = {4, 5}, p[2] = {4, 1};  // |s1 - s0| = 5
+  double foot = -1;
+  EXPECT_NEAR(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(p, s0, s1, 1e-9, 1, nullptr, &foot), 2.4, 1e-15);
+  EXPECT_NEAR(foot, 1.8, 1e-15);
+  // A segment of no length: the distance to its point, foot 0, side 0.
   int side = 9;
-  const double left[2] = {5, 2}, beyond[2] = {13, -4}, on[2] = {4, 1e-9};
-  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(left, a, b, 1e-6, &side), 2.0);
-  EXPECT_EQ(side, 1);
-  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(beyond, a, b, 1e-6, &side), 5.0);
-  EXPECT_EQ(side, -1);
-  ARC_SPLINE_ask_dist_pt_to_line_seg_2d(on, a, b, 1e-6, &side);
+  EXPECT_NEAR(ARC_SPLINE_ask_dist_pt_to_line_seg_2d(p, s0, s0, 1e-9, 1, &side, &foot), 3.0, 1e-15);
+  EXPECT_EQ(foot, 0.0);
   EXPECT_EQ(side, 0);
 }
 

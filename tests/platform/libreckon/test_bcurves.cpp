@@ -21,7 +21,9 @@ double curvature(const double* e) {
 TEST(RationalQuarterCircle, EveryPointOnTheCircleWithCurvatureOne) {
   DataPtr d(quarter_circle());
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->rational, 1);
+  EXPECT_EQ(d->polynomial, 0);
+  EXPECT_EQ(d->periodic, 0);
+  EXPECT_EQ(d->flag, 0);
   for (int i = 0; i <= 20; ++i) {
     const double t = i / 20.0;
     double e[12];
@@ -50,7 +52,7 @@ TEST(RationalQuarterCircle, LengthClosestPointAndRecord) {
   evcrvp(c, lim);
   EXPECT_EQ(lim[0], 0.0);
   EXPECT_EQ(lim[1], 1.0);
-  EXPECT_EQ(EVC_ask_curve_type(c), 9);
+  EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_BCURVE);
   double len = 0;
   ASSERT_EQ(ev_crv_length(c, lim, &len), 0);
   EXPECT_NEAR(len, kPi / 2, 1e-12);
@@ -63,12 +65,26 @@ TEST(RationalQuarterCircle, LengthClosestPointAndRecord) {
   evcrvf(c);
 }
 
+TEST(BCurveRecords, CopiesKeepThePeriodicFlagAndTheFlagWord) {
+  // A law builder's record: flag word 1; the caller marks its curve periodic.
+  DataPtr d(quarter_circle());
+  ASSERT_NE(d, nullptr);
+  d->periodic = 1;
+  d->flag = 1;
+  DataPtr copy(BCEV_copy(d.get()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->periodic, 1);
+  EXPECT_EQ(copy->flag, 1);
+  EXPECT_EQ(copy->polynomial, 0);
+  EXPECT_NE(copy->knots, d->knots);
+}
+
 TEST(PolynomialBCurves, CubicBezierAndTwoSpanCurveAgainstClosedForms) {
   // Bezier with poles 0, 1, 3, 4 on x and 0, 3, 3, 0 on y.
   DataPtr bez(BCEV_from_nurb(4, 4, sm_array({0, 0, 0, 0, 1, 1, 1, 1}),
                              sm_array({0, 0, 0, 1, 1, 3, 0, 1, 3, 3, 0, 1, 4, 0, 0, 1})));
   ASSERT_NE(bez, nullptr);
-  EXPECT_EQ(bez->rational, 0);
+  EXPECT_EQ(bez->polynomial, 1);
   for (double t : {0.0, 0.3, 0.5, 1.0, 1.2}) {  // 1.2: the end span extended
     const double u = 1 - t;
     const double x = 3 * u * u * t + 9 * u * t * t + 4 * t * t * t;

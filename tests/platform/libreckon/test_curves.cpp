@@ -10,6 +10,14 @@ namespace {
 using CurvePtr = std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)>;
 CurvePtr own(OZ_CURVE_struct_s* c) { return CurvePtr(c, evcrvf); }
 
+OZ_CURVE_struct_s* point_record(const double* p) {
+  auto* data = static_cast<double*>(SM_alloc(3 * sizeof(double)));
+  for (int i = 0; i < 3; ++i) data[i] = p[i];
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_calloc(1, sizeof(OZ_CURVE_struct_s)));
+  *c = OZ_CURVE_struct_s{data, OZ_CURVE_POINT, {0.0, 1.0}, 0};
+  return c;
+}
+
 struct CurveCase {
   const char* name;
   std::function<OZ_CURVE_struct_s*()> make;
@@ -25,17 +33,21 @@ const double O[3] = {1, 2, 3}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, Y3[3] = {0, 3
 std::vector<CurveCase> curve_cases() {
   const double c = std::cos(0.7), s = std::sin(0.7), ch = std::cosh(0.5), sh = std::sinh(0.5);
   return {
-      {"line", [] { const double e[3] = {3, 2, 7}; return EVC_create_line(O, e); }, 2, 0.25,
+      {"line", [] { const double e[3] = {3, 2, 7}; return EVC_create_line(O, e); }, EVC_TYPE_LINE, 0.25,
        {1.5, 2, 4}, {2, 0, 4}, {0, 0, 0}},
       // Axes scaled by any length are read by direction only.
-      {"arc", [] { return EVC_create_arc(O, X, Y3, 2.0, 0.0, kPi); }, 3, 0.7,
+      {"arc", [] { return EVC_create_arc(O, X, Y3, 2.0, 0.0, kPi); }, EVC_TYPE_ARC, 0.7,
        {1 + 2 * c, 2 + 2 * s, 3}, {-2 * s, 2 * c, 0}, {-2 * c, -2 * s, 0}},
-      {"ellipse", [] { return EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 3, 1, 0, 2 * kPi); }, 4, 0.7,
+      {"ellipse", [] { return EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 3, 1, 0, 2 * kPi); }, EVC_TYPE_ELLIPSE, 0.7,
        {1 + 3 * c, 2 + s, 3}, {-3 * s, c, 0}, {-3 * c, -s, 0}},
-      {"parabola", [] { return EVC_create_conic(EVC_CONIC_PARABOLA, O, X, Y, 0.5, 0, -2, 2); }, 5, 1.5,
+      {"parabola", [] { return EVC_create_conic(EVC_CONIC_PARABOLA, O, X, Y, 0.5, 0, -2, 2); }, EVC_TYPE_PARABOLA,
+       1.5,
        {1 + 1.125, 3.5, 3}, {1.5, 1, 0}, {1, 0, 0}},
-      {"hyperbola", [] { return EVC_create_conic(EVC_CONIC_HYPERBOLA, O, X, Y, 2, 1, -1, 1); }, 6, 0.5,
+      {"hyperbola", [] { return EVC_create_conic(EVC_CONIC_HYPERBOLA, O, X, Y, 2, 1, -1, 1); }, EVC_TYPE_HYPERBOLA,
+       0.5,
        {1 + 2 * ch, 2 + sh, 3}, {2 * sh, ch, 0}, {2 * ch, sh, 0}},
+      // A point record as library code builds it: three doubles, kind 2.
+      {"point", [] { return point_record(O); }, EVC_TYPE_POINT, 0.4, {1, 2, 3}, {0, 0, 0}, {0, 0, 0}},
   };
 }
 
@@ -99,7 +111,30 @@ TEST(CurveRecords, ConicKindStoredAsIntegerIsRead) {
   const int32_t kind = EVC_CONIC_HYPERBOLA;
   std::memset(&k->kind, 0, sizeof(k->kind));
   std::memcpy(&k->kind, &kind, sizeof(kind));
-  EXPECT_EQ(EVC_ask_curve_type(c.get()), 6);
+  EXPECT_EQ(EVC_ask_curve_type(c.get()), EVC_TYPE_HYPERBOLA);
+}
+
+TEST(CurveRecords, ShapeClassesStayWithinTheCallersNumbering) {
+  // Every record kind the evaluator makes answers a class from 1 to 8; the
+  // free-form kinds share the two top classes.
+  struct Case {
+    const char* what;
+    int type;
+    int shape;
+  };
+  const Case cases[] = {
+      {"point", OZ_CURVE_POINT, 1}, {"line", OZ_CURVE_LINE, 2},     {"line, second kind", OZ_CURVE_LINE_2, 2},
+      {"arc", OZ_CURVE_ARC, 3},     {"B-curve", OZ_CURVE_BCURVE, 7}, {"isoparametric", OZ_CURVE_ISO, 7},
+      {"kernel", OZ_CURVE_KERNEL, 8},
+  };
+  double block[16] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OZ_CURVE_struct_s r{block, c.type, {0.0, 1.0}, 0};
+    EXPECT_EQ(EVC_ask_curve_type(&r), c.shape);
+    EXPECT_GE(EVC_ask_curve_type(&r), 1);
+    EXPECT_LE(EVC_ask_curve_type(&r), 8);
+  }
 }
 
 TEST(ArcRecord, DirectEvaluation) {

@@ -38,9 +38,14 @@ TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
   BCURVE_DATA* pieces[2] = {quarter(0, 1.0), quarter(1, 3.0)};
   for (int keep : {1, 0}) {
     SCOPED_TRACE(keep);
-    double joint = -1;
-    BCURVE_DATA* j = bc_jnt_bcs(2, pieces, keep, &joint, 1e-9);
+    double* joints = nullptr;
+    int status = -1;
+    BCURVE_DATA* j = bc_jnt_bcs(2, pieces, keep, 1, 1e-9, &joints, &status);
     ASSERT_NE(j, nullptr);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(joints, nullptr);
+    const double joint = joints[0];
+    SM_free(joints);
     EXPECT_EQ(j->num_poles, 5);
     const double t0 = j->knots[j->order - 1], t1 = j->knots[j->num_poles];
     EXPECT_DOUBLE_EQ(t0, 0.0);
@@ -61,7 +66,8 @@ TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
   // A line piece (order 2) is raised to join the arc.
   BCURVE_DATA* line = BCEV_from_nurb(2, 2, sm_array({0, 0, 2, 2}), sm_array({-1, 0, 0, 1, -1, -1, 0, 1}));
   BCURVE_DATA* arc_line[2] = {pieces[1], line};
-  BCURVE_DATA* j = bc_jnt_bcs(2, arc_line, 1, nullptr, 1e-9);
+  // The short form, as callers without joint parameters write it.
+  BCURVE_DATA* j = bc_jnt_bcs(2, arc_line, 1, 0, 1e-9);
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->order, 3);
   double end[3];
@@ -69,11 +75,31 @@ TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
   const double want[3] = {-1, -1, 0};
   expect_near3(end, want, 1e-12, "line end");
   ev0952(j);
-  // Ends apart: nothing.
+  // Joint parameters only when asked for with 1.
+  double* joints = reinterpret_cast<double*>(&j);
+  int status = -1;
+  j = bc_jnt_bcs(2, arc_line, 1, 0, 1e-9, &joints, &status);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(joints, reinterpret_cast<double*>(&j));
+  EXPECT_EQ(status, 0);
+  ev0952(j);
+  // One piece: a copy, and no joints.
+  joints = reinterpret_cast<double*>(&j);
+  j = bc_jnt_bcs(1, pieces, 1, 1, 1e-9, &joints, &status);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(joints, nullptr);
+  ev0952(j);
+  // Ends apart or a missing piece: a failure status and nothing made.
   BCURVE_DATA* apart[2] = {pieces[0], line};
-  EXPECT_EQ(bc_jnt_bcs(2, apart, 1, nullptr, 1e-6), nullptr);
   BCURVE_DATA* none[2] = {pieces[0], nullptr};
-  EXPECT_EQ(bc_jnt_bcs(2, none, 1, nullptr, 1e-6), nullptr);
+  for (BCURVE_DATA** bad : {apart, none}) {
+    joints = nullptr;
+    status = -1;
+    EXPECT_EQ(bc_jnt_bcs(2, bad, 1, 1, 1e-6, &joints, &status), nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(joints, nullptr);
+  }
+  EXPECT_EQ(bc_jnt_bcs(2, apart, 1, 0, 1e-6), nullptr);
   ev0952(line);
   ev0952(pieces[0]);
   ev0952(pieces[1]);
@@ -119,26 +145,43 @@ TEST_F(JoinCurves, EdgesJoinEndToEndWhicheverWayTheyRun) {
   EXPECT_EQ(joined, 0u);
 }
 
-TEST(JoinCurvesOne, CircleBecomesABcurveEntity) {
+TEST(JoinCurvesOne, CircleBecomesBcurveDataToJoin) {
   ASSERT_EQ(pxsfac_set_part_units(0), 0);
   auto cyl = fixtures::make_cylinder(10.0, 5.0);
-  tag_t b = 0;
-  ASSERT_EQ(bc_jnt_1(static_cast<tag_t>(cyl.edge("top circle")), &b), 0);
-  OZ_CURVE_struct_s* c = evcrvu(b);
+  BCURVE_DATA* d = bc_jnt_1(static_cast<tag_t>(cyl.edge("top circle")));
+  ASSERT_NE(d, nullptr);
+  // Data in part units with the curve's range, no entity made.
+  OZ_CURVE_struct_s* c = EVC_create_bcurve(d);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->type, OZ_CURVE_BCURVE);
   double l[2], len = 0;
   evcrvp(c, l);
   ev_crv_length(c, l, &len);
   EXPECT_NEAR(len, 20 * kPi, 1e-6);
+  double p[3];
+  ASSERT_EQ(evcrve(c, 0, l[0], p), 0);
+  EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-9);
+  EXPECT_NEAR(p[2], 5.0, 1e-9);
   evcrvf(c);
-  EVM_free_wb_curve(&b);
-  EXPECT_EQ(bc_jnt_1(static_cast<tag_t>(cyl.face("side")), &b), 1);
-  EXPECT_EQ(b, 0u);
+  EXPECT_EQ(bc_jnt_1(static_cast<tag_t>(cyl.face("side"))), nullptr);
+  EXPECT_EQ(bc_jnt_1(0), nullptr);
   VX_ENTITY_delete(1, &cyl.body);
+}
+
+TEST(RequestSwitches, AnswerTheirArgumentUntilATestSetsThem) {
+  EVM_TEST_clear_reqs();
   EXPECT_FALSE(EVM_hide_logical_req(false));
   EXPECT_TRUE(EVM_hide_logical_req(true));
+  for (int request : {0, 1, 2, -5}) EXPECT_EQ(EVM_hide_int_req(request), request);
+  // A setting answers for its own argument only.
+  EVM_TEST_set_int_req(1, 0);
+  EVM_TEST_set_logical_req(true, false);
   EXPECT_EQ(EVM_hide_int_req(1), 0);
+  EXPECT_EQ(EVM_hide_int_req(2), 2);
+  EXPECT_FALSE(EVM_hide_logical_req(true));
+  EXPECT_FALSE(EVM_hide_logical_req(false));
+  EVM_TEST_clear_reqs();
+  EXPECT_EQ(EVM_hide_int_req(1), 1);
+  EXPECT_TRUE(EVM_hide_logical_req(true));
 }
 
 }  // namespace

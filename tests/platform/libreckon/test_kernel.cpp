@@ -76,7 +76,7 @@ TEST_F(KernelCurves, CircularEdgeOfCylinderIsAnArcInPartUnits) {
   const int edge = cyl.edge("top circle");
   OZ_CURVE_struct_s* c = evcrvu(static_cast<tag_t>(edge));
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(EVC_ask_curve_type(c), 3);
+  EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_ARC);
   EXPECT_TRUE(EVC_is_curve_periodic(c));
 
   EVC_arc_data_s arc{};
@@ -148,9 +148,9 @@ TEST_F(KernelCurves, LinesKeepTheKernelParameter) {
   const auto block = keep(fixtures::make_block(30.0, 20.0, 10.0));
   const int edge = block.edge("top front");
   const EdgeGeometry g = edge_geometry(edge);
-  OZ_CURVE_struct_s* c = nullptr;
-  ASSERT_EQ(EVC_initialize(static_cast<tag_t>(edge), &c), 0);
-  EXPECT_EQ(EVC_ask_curve_type(c), 2);
+  OZ_CURVE_struct_s* c = EVC_initialize(static_cast<tag_t>(edge));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_LINE);
   const double t = 0.5 * (g.interval.low + g.interval.high);
   double got[6], want[6];
   ASSERT_EQ(evcrve(c, 1, t, got), 0);
@@ -171,9 +171,8 @@ TEST_F(KernelCurves, TagsWithoutCurvesGiveNothing) {
   EXPECT_EQ(evcrvu(face), nullptr);
   EXPECT_EQ(evcrvu(static_cast<tag_t>(block.body)), nullptr);
   EXPECT_EQ(evcrvu(999999), nullptr);
-  OZ_CURVE_struct_s* c = reinterpret_cast<OZ_CURVE_struct_s*>(1);
-  EXPECT_EQ(EVC_initialize(face, &c), 1);
-  EXPECT_EQ(c, nullptr);
+  EXPECT_EQ(EVC_initialize(face), nullptr);
+  EXPECT_EQ(EVC_initialize_as_bcurve(face), nullptr);
   double s[3] = {7, 7, 7}, e[3] = {7, 7, 7};
   EXPECT_EQ(em20(face, s, e), 1);
   EXPECT_EQ(s[0], 7.0);
@@ -188,19 +187,25 @@ TEST_F(KernelCurves, TagsWithoutCurvesGiveNothing) {
   EXPECT_EQ(sense, 0);
 }
 
-TEST_F(KernelCurves, BorrowedRecordsKeepTheirAddress) {
+TEST_F(KernelCurves, PrototypeRecordsBelongToTheCaller) {
   const auto cyl = keep(fixtures::make_cylinder(5.0, 5.0));
   const tag_t edge = static_cast<tag_t>(cyl.edge("bottom circle"));
+  // Each call hands out a record of its own; freeing one leaves the other whole.
   OZ_CURVE_struct_s* a = evcrvu_p(edge);
   ASSERT_NE(a, nullptr);
   OZ_CURVE_struct_s* b = evcrvu_p(edge);
-  EXPECT_EQ(a, b);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  evcrvf(a);
   double p[3];
   EXPECT_EQ(evcrve(b, 0, 0.0, p), 0);
   EXPECT_NEAR(std::hypot(p[0], p[1]), 5.0, 1e-9);
-  // Deleting the body kills the edge: the borrowed record goes too.
+  // A record outlives the edge it was read from.
   ASSERT_EQ(VX_ENTITY_delete(1, &cyl.body), 0);
   EXPECT_EQ(evcrvu_p(edge), nullptr);
+  EXPECT_EQ(evcrve(b, 0, 0.0, p), 0);
+  EXPECT_NEAR(std::hypot(p[0], p[1]), 5.0, 1e-9);
+  evcrvf(b);
 }
 
 TEST_F(KernelCurves, NearestPointAndIntersectionByTag) {
@@ -292,7 +297,7 @@ TEST_F(KernelCurves, WrappedKernelCurveEvaluatesInKernelUnits) {
   const EdgeGeometry g = edge_geometry(cyl.edge("top circle"));
   OZ_CURVE_struct_s* c = EVC_create_kernel_curve(g.curve, 0.5, 2.0, 0);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(EVC_ask_curve_type(c), 10);
+  EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_KERNEL);
   double l[2], got[6];
   ASSERT_EQ(evcrvp(c, l), 0);
   EXPECT_DOUBLE_EQ(l[1], 2.0);
@@ -303,13 +308,13 @@ TEST_F(KernelCurves, WrappedKernelCurveEvaluatesInKernelUnits) {
   EXPECT_DOUBLE_EQ(got[4], want[1].y);
   EXPECT_EQ(EVC_create_kernel_curve(g.curve, 1.0, 1.0, 0), nullptr);
   // As a B-curve over the same range, still in kernel units.
-  OZ_CURVE_struct_s* b = nullptr;
   EVC_entity_services_s host{};
   static OZ_CURVE_struct_s* handed;
   handed = c;
   host.read_curve = [](tag_t t) -> OZ_CURVE_struct_s* { return t == 77u ? handed : nullptr; };
   EVC_set_entity_services(&host);
-  ASSERT_EQ(EVC_initialize_as_bcurve(77u, &b), 0);  // takes the record over and frees it
+  OZ_CURVE_struct_s* b = EVC_initialize_as_bcurve(77u);  // takes the record over and frees it
+  ASSERT_NE(b, nullptr);
   EVC_set_entity_services(nullptr);
   ASSERT_EQ(b->type, OZ_CURVE_BCURVE);
   double lb[2], pb[3];
@@ -348,8 +353,8 @@ TEST_F(KernelCurves, ConicsAsBcurvesStayOnTheirConics) {
     ASSERT_EQ(evcrve(conic, 0, k.t0, ends), 0);
     ASSERT_EQ(evcrve(conic, 0, k.t1, ends + 3), 0);
     handed = conic;
-    OZ_CURVE_struct_s* b = nullptr;
-    ASSERT_EQ(EVC_initialize_as_bcurve(42u, &b), 0);
+    OZ_CURVE_struct_s* b = EVC_initialize_as_bcurve(42u);
+    ASSERT_NE(b, nullptr);
     double l[2];
     ASSERT_EQ(evcrvp(b, l), 0);
     EXPECT_NEAR(l[0], k.t0, 1e-12);
@@ -408,15 +413,20 @@ TEST_F(KernelSurfaces, BsplineSheetByTagMatchesTheKernel) {
   ASSERT_EQ(s->kind, SURF_BSURF);
   VX_UVBOX_s box{};
   ASSERT_EQ(VX_FACE_find_uvbox(face, &box), 0);
-  EXPECT_NEAR(s->box[0], box.param[0], 1e-12);
-  EXPECT_NEAR(s->box[1], box.param[2], 1e-12);
-  EXPECT_NEAR(s->box[2], box.param[1], 1e-12);
-  EXPECT_NEAR(s->box[3], box.param[3], 1e-12);
+  EXPECT_NEAR(s->u_range[0], box.param[0], 1e-12);
+  EXPECT_NEAR(s->u_range[1], box.param[2], 1e-12);
+  EXPECT_NEAR(s->v_range[0], box.param[1], 1e-12);
+  EXPECT_NEAR(s->v_range[1], box.param[3], 1e-12);
+  EXPECT_EQ(s->scale[0], 1.0);  // B-surface parameters are not lengths
+  EXPECT_EQ(s->scale[1], 1.0);
+  EXPECT_EQ(s->periodic[0], 0);
+  EXPECT_EQ(s->periodic[1], 0);
   int surf = 0;
   ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
   for (double fu : {0.0, 0.25, 0.5, 0.9})
     for (double fv : {0.1, 0.5, 1.0}) {
-      const double u = s->box[0] + fu * (s->box[1] - s->box[0]), v = s->box[2] + fv * (s->box[3] - s->box[2]);
+      const double u = s->u_range[0] + fu * (s->u_range[1] - s->u_range[0]),
+                   v = s->v_range[0] + fv * (s->v_range[1] - s->v_range[0]);
       EVM_surf_eval_data_s e;
       ASSERT_EQ(evsrfe(s, u, v, 2, &e), 0);
       VX_VECTOR_s k[6];
@@ -473,7 +483,8 @@ TEST_F(KernelSurfaces, FaceRecordsLieOnTheKernelSurfacesAndInvert) {
     ASSERT_EQ(VX_FACE_ask_surf(k.face, &surf), 0);
     for (double fu : {0.15, 0.5, 0.8})
       for (double fv : {0.2, 0.6}) {
-        const double u = s->box[0] + fu * (s->box[1] - s->box[0]), v = s->box[2] + fv * (s->box[3] - s->box[2]);
+        const double u = s->u_range[0] + fu * (s->u_range[1] - s->u_range[0]),
+                   v = s->v_range[0] + fv * (s->v_range[1] - s->v_range[0]);
         EVM_surf_eval_data_s e;
         ASSERT_EQ(evsrfe(s, u, v, 1, &e), 0);
         // On the kernel surface.
@@ -505,10 +516,14 @@ TEST_F(KernelSurfaces, ConeHeightIsThePartLengthAlongTheAxis) {
   SURF* s = evsrfu_01(static_cast<tag_t>(cone.face("surface")));
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->kind, SURF_CONE);
-  EXPECT_NEAR(s->box[3] - s->box[2], 10.0, 1e-9);
+  EXPECT_NEAR(s->v_range[1] - s->v_range[0], 10.0, 1e-9);
+  EXPECT_EQ(s->scale[0], 1.0);  // angles are not scaled
+  EXPECT_NEAR(s->scale[1], 1000.0 * std::cos(0.4), 1e-9);  // kernel generator metres to millimetres of height
+  EXPECT_EQ(s->periodic[0], 1);
+  EXPECT_EQ(s->periodic[1], 0);
   EVM_surf_eval_data_s lo, hi;
-  ASSERT_EQ(evsrfe(s, 0.0, s->box[2], 0, &lo), 0);
-  ASSERT_EQ(evsrfe(s, 0.0, s->box[3], 0, &hi), 0);
+  ASSERT_EQ(evsrfe(s, 0.0, s->v_range[0], 0, &lo), 0);
+  ASSERT_EQ(evsrfe(s, 0.0, s->v_range[1], 0, &hi), 0);
   EXPECT_NEAR(std::fabs(std::hypot(lo.point[0], lo.point[1]) - std::hypot(hi.point[0], hi.point[1])),
               10.0 * std::tan(0.4), 1e-9);
   evsrff(s);
@@ -519,13 +534,13 @@ TEST_F(KernelSurfaces, IsoparametricCurvesOfASheetFollowTheSurface) {
   const tag_t face = static_cast<tag_t>(sheet.face("surface"));
   SURF* ref = evsrfu_01(face);
   ASSERT_NE(ref, nullptr);
-  const double u0 = ref->box[0], u1 = ref->box[1], v0 = ref->box[2], v1 = ref->box[3];
+  const double u0 = ref->u_range[0], u1 = ref->u_range[1], v0 = ref->v_range[0], v1 = ref->v_range[1];
   for (int direction : {1, 0}) {
     SCOPED_TRACE(direction);
     const double fixed = direction == 1 ? 0.3 * u0 + 0.7 * u1 : 0.6 * v0 + 0.4 * v1;
     OZ_CURVE_struct_s* c = EVC_create_iso_curve(evsrfu_01(face), direction, fixed);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(EVC_ask_curve_type(c), 11);
+    EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_BCURVE);  // free-form, as a B-curve
     double l[2];
     ASSERT_EQ(evcrvp(c, l), 0);
     EXPECT_NEAR(l[0], direction == 1 ? v0 : u0, 1e-12);

@@ -11,7 +11,8 @@ namespace {
 using SurfPtr = std::unique_ptr<SURF, void (*)(SURF*)>;
 SurfPtr own(SURF* s) { return SurfPtr(s, evsrff); }
 
-const double O[3] = {1, 2, 3}, X[3] = {0, 1, 0}, Z[3] = {0, 0, 2};  // Y = Z x X = (-1, 0, 0)
+// The surfaces' frame: origin kO, x direction kX, axis kZ; Y = Z x X = (-1, 0, 0).
+const double kO[3] = {1, 2, 3}, kX[3] = {0, 1, 0}, kZ[3] = {0, 0, 2};
 
 struct SurfCase {
   const char* name;
@@ -49,14 +50,14 @@ class AnalyticSurfaces : public ::testing::TestWithParam<SurfCase> {};
 void closed_form(const SurfCase& c, double u, double v, double* p) {
   const double lx = c.fx(u, v, c.s1, c.s2), ly = c.fy(u, v, c.s1, c.s2), lz = c.fz(u, v, c.s1, c.s2);
   // X = (0, 1, 0), Y = (-1, 0, 0), Z = (0, 0, 1).
-  p[0] = O[0] - ly;
-  p[1] = O[1] + lx;
-  p[2] = O[2] + lz;
+  p[0] = kO[0] - ly;
+  p[1] = kO[1] + lx;
+  p[2] = kO[2] + lz;
 }
 
 TEST_P(AnalyticSurfaces, PointDerivativesAndNormal) {
   const SurfCase& c = GetParam();
-  SurfPtr s = own(SURF_create_analytic(c.kind, O, X, Z, c.s1, c.s2));
+  SurfPtr s = own(SURF_create_analytic(c.kind, kO, kX, kZ, c.s1, c.s2));
   ASSERT_NE(s, nullptr);
   const double h = 1e-4;
   for (double u : {0.3, 2.0}) {
@@ -96,26 +97,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AnalyticSurfaces, ::testing::ValuesIn(kSurfaces)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticSurfaceRecords, SphereNormalPointsOutwardAndBadInput) {
-  SurfPtr s = own(SURF_create_analytic(SURF_SPHERE, O, X, Z, 2, 0));
+  SurfPtr s = own(SURF_create_analytic(SURF_SPHERE, kO, kX, kZ, 2, 0));
   EVM_surf_eval_data_s e;
   ASSERT_EQ(evsrfe(s.get(), 0.4, 0.2, 1, &e), 0);
   double r[3];
-  for (int i = 0; i < 3; ++i) r[i] = (e.point[i] - O[i]) / 2;
+  for (int i = 0; i < 3; ++i) r[i] = (e.point[i] - kO[i]) / 2;
   expect_near3(e.normal, r, 1e-14);
   EXPECT_EQ(e.duu[0], 0.0);  // not asked
   // The pole is singular: no normal.
   ASSERT_EQ(evsrfe(s.get(), 0.0, kPi / 2, 1, &e), 0);
   EXPECT_EQ(len3(e.normal), 0.0);
   const double zero[3] = {0, 0, 0};
-  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, X, zero, 1, 0), nullptr);
-  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, Z, Z, 1, 0), nullptr);
-  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, O, X, Z, 0, 0), nullptr);
-  EXPECT_EQ(SURF_create_analytic(SURF_CONE, O, X, Z, 1, kPi / 2), nullptr);
-  EXPECT_EQ(SURF_create_analytic(SURF_TORUS, O, X, Z, 5, 0), nullptr);
-  EXPECT_EQ(SURF_create_analytic(SURF_BSURF, O, X, Z, 1, 1), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, kO, kX, zero, 1, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, kO, kZ, kZ, 1, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CYLINDER, kO, kX, kZ, 0, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_CONE, kO, kX, kZ, 1, kPi / 2), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_TORUS, kO, kX, kZ, 5, 0), nullptr);
+  EXPECT_EQ(SURF_create_analytic(SURF_BSURF, kO, kX, kZ, 1, 1), nullptr);
   EXPECT_EQ(evsrfe(s.get(), 0, 0, 3, &e), 1);
   EXPECT_EQ(evsrfe(nullptr, 0, 0, 0, &e), 1);
   evsrff(nullptr);
+}
+
+TEST(SurfaceRecords, RangesScalesAndPeriodicFlagsOfTheMakers) {
+  struct Case {
+    int kind;
+    double size1, size2;
+    int periodic_u, periodic_v;
+  };
+  const Case cases[] = {{SURF_PLANE, 0, 0, 0, 0},
+                        {SURF_CYLINDER, 2, 0, 1, 0},
+                        {SURF_CONE, 2, 0.3, 1, 0},
+                        {SURF_SPHERE, 2, 0, 1, 0},
+                        {SURF_TORUS, 5, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SurfPtr s = own(SURF_create_analytic(c.kind, kO, kX, kZ, c.size1, c.size2));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->periodic[0], c.periodic_u);
+    EXPECT_EQ(s->periodic[1], c.periodic_v);
+    EXPECT_EQ(s->scale[0], 1.0);
+    EXPECT_EQ(s->scale[1], 1.0);
+    EXPECT_EQ(s->u_range[1] - s->u_range[0], 0.0);  // unbounded: no range
+  }
 }
 
 // Quarter of a cylinder of radius 1 along z, 0 <= z <= 2: the rational
@@ -138,6 +162,13 @@ BSURF_DATA* quarter_cylinder() {
 TEST(BSurface, RationalPatchLiesOnTheCylinder) {
   SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
   ASSERT_NE(s, nullptr);
+  // The record carries the data's ranges, unit scales and no periodic direction.
+  EXPECT_EQ(s->u_range[0], 0.0);
+  EXPECT_EQ(s->u_range[1], 1.0);
+  EXPECT_EQ(s->v_range[0], 0.0);
+  EXPECT_EQ(s->v_range[1], 1.0);
+  EXPECT_EQ(s->scale[0], 1.0);
+  EXPECT_EQ(s->periodic[0] + s->periodic[1], 0);
   for (double u : {0.0, 0.25, 0.5, 1.0}) {
     for (double v : {0.0, 0.5, 1.0}) {
       EVM_surf_eval_data_s e;
@@ -168,7 +199,7 @@ TEST(BSurface, CopyWithParameterBoxAndRejectedData) {
   EXPECT_EQ(box[3], 1.0);
   EXPECT_EQ(copy->rational, 1);
   BSEV_free(copy);
-  SurfPtr plane = own(SURF_create_analytic(SURF_PLANE, O, X, Z, 0, 0));
+  SurfPtr plane = own(SURF_create_analytic(SURF_PLANE, kO, kX, kZ, 0, 0));
   EXPECT_EQ(em4341(plane.get(), box), nullptr);
   double* k = sm_array({0, 1, 1, 0});
   double* p = sm_array({0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1});

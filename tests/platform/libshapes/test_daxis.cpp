@@ -10,12 +10,13 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_constants::kNaN;
 
 struct AxisState {
   double ends[6], shown[6], resized[2];
@@ -28,7 +29,7 @@ struct AxisState {
   }
 };
 
-AxisState Read(tag_t axis) {
+AxisState ReadAxis(tag_t axis) {
   AxisState s{};
   EXPECT_EQ(DAXIS_ask_end_points(axis, s.ends, s.ends + 3), 0);
   EXPECT_EQ(DAXIS_ask_display_points(axis, s.shown, s.shown + 3), 0);
@@ -63,7 +64,7 @@ TEST(DatumAxis, CreateAnswersPointAndUnitDirection) {
     ASSERT_EQ(DAXIS_ask_direction(axis, d), 0);
     ExpectNear3(p, c.start, 0);
     ExpectNear3(d, c.direction, 1e-9);
-    AxisState s = Read(axis);
+    AxisState s = ReadAxis(axis);
     ExpectNear3(s.ends + 3, c.end, 0);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.shown[i], s.ends[i]);
     EXPECT_EQ(s.index, 0);
@@ -76,10 +77,10 @@ TEST(DatumAxis, ResizedDistancesLengthenTheDisplayOnUpdate) {
   tag_t axis = DAXIS_create_doubles(3, 1, s0, e0);
   ASSERT_EQ(DAXIS_set_resized_distance_at_start(axis, 5.0), 0);
   ASSERT_EQ(DAXIS_set_resized_distance_at_end(axis, 2.0), 0);
-  AxisState s = Read(axis);
+  AxisState s = ReadAxis(axis);
   EXPECT_EQ(s.shown[0], 0.0);  // not yet refreshed
   ASSERT_EQ(DAXIS_update_display_points(axis), 0);
-  s = Read(axis);
+  s = ReadAxis(axis);
   const double shownStart[3] = {-5, 0, 0}, shownEnd[3] = {12, 0, 0};
   ExpectNear3(s.shown, shownStart);
   ExpectNear3(s.shown + 3, shownEnd);
@@ -87,7 +88,7 @@ TEST(DatumAxis, ResizedDistancesLengthenTheDisplayOnUpdate) {
   // Moving the ends keeps the distances.
   const double s1[3] = {0, 0, 1}, e1[3] = {0, 0, 5};
   ASSERT_EQ(DAXIS_set_end_points(axis, s1, e1), 0);
-  s = Read(axis);
+  s = ReadAxis(axis);
   const double shownStart1[3] = {0, 0, -4}, shownEnd1[3] = {0, 0, 7};
   ExpectNear3(s.shown, shownStart1);
   ExpectNear3(s.shown + 3, shownEnd1);
@@ -108,10 +109,10 @@ TEST(DatumAxis, TransformMapsBothEnds) {
   ExpectNear3(s, es);
   ExpectNear3(e, ee);
   ExpectNear3(d, ed);
-  const AxisState before = Read(axis);
+  const AxisState before = ReadAxis(axis);
   const double flat[16] = {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1};
   EXPECT_EQ(DAXIS_transform(axis, flat), SHAPES_ERR_degenerate);
-  EXPECT_TRUE(Read(axis) == before);
+  EXPECT_TRUE(ReadAxis(axis) == before);
 }
 
 TEST(DatumAxis, RefusedCallsWriteNothing) {
@@ -125,7 +126,7 @@ TEST(DatumAxis, RefusedCallsWriteNothing) {
   tag_t axis = DAXIS_create_doubles(3, 1, s0, e0);
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   tag_t plane = DPLANE_create_doubles(3, 1, s0, identity);
-  const AxisState before = Read(axis);
+  const AxisState before = ReadAxis(axis);
   struct Case {
     const char* name;
     int code, expected;
@@ -142,13 +143,13 @@ TEST(DatumAxis, RefusedCallsWriteNothing) {
       {"null output", DAXIS_ask_direction(axis, nullptr), SHAPES_ERR_null_argument},
   };
   for (const Case& c : cases) EXPECT_EQ(c.code, c.expected) << c.name;
-  EXPECT_TRUE(Read(axis) == before);
+  EXPECT_TRUE(ReadAxis(axis) == before);
 }
 
 TEST(DatumAxis, UndoMarkRestoresEveryAttribute) {
   const double s0[3] = {0, 0, 0}, e0[3] = {0, 5, 0};
   tag_t axis = DAXIS_create_doubles(3, 1, s0, e0);
-  const AxisState before = Read(axis);
+  const AxisState before = ReadAxis(axis);
   {
     Mark mark;
     const double s1[3] = {1, 1, 1}, e1[3] = {2, 2, 2};
@@ -159,12 +160,12 @@ TEST(DatumAxis, UndoMarkRestoresEveryAttribute) {
     ASSERT_EQ(DAXIS_set_fixed_flag(axis, true), 0);
     ASSERT_EQ(DAXIS_set_axis_index(axis, 2), 0);
     ASSERT_EQ(DAXIS_set_sop_ai_axis(axis, true), 0);
-    AxisState changed = Read(axis);
+    AxisState changed = ReadAxis(axis);
     EXPECT_EQ(changed.index, 2);
     EXPECT_TRUE(changed.fixed && changed.sop);
     ASSERT_EQ(mark.Undo(), 0);
   }
-  EXPECT_TRUE(Read(axis) == before);
+  EXPECT_TRUE(ReadAxis(axis) == before);
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
 const double kPi = std::acos(-1.0);
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_constants::kNaN;
 
 // Frame with rows X, Y, Z turned about Z by a, then about X by b.
 std::vector<double> Frame(double a, double b) {
@@ -43,7 +44,7 @@ PlaneState Read(tag_t plane) {
 }
 
 const double kOrigin[3] = {10.0, -20.0, 5.0};
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 TEST(DatumPlane, CreateKeepsFrameAndAnswersItsType) {
   const std::vector<std::vector<double>> frames = {Frame(0, 0), Frame(kPi / 6, 0), Frame(1.1, -0.7),

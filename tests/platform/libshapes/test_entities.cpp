@@ -15,14 +15,15 @@
 #include "shapes/plane.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kOrigin[3] = {1.0, 2.0, 3.0};
+const double kEntityOrigin[3] = {1.0, 2.0, 3.0};
 const double kEnd[3] = {1.0, 2.0, 8.0};
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 // Each test works in a part of its own, so the part's entity lists hold only
 // what the test made.
@@ -53,9 +54,9 @@ TEST_F(EntityPart, NewEntitiesAnswerTheirTypesInTheWorkPart) {
     tag_t tag;
     int type;
   } cases[] = {
-      {"datum plane", DPLANE_create_doubles(part, 1, kOrigin, kIdentity), RM_type_datum_plane},
-      {"datum axis", DAXIS_create_doubles(part, 1, kOrigin, kEnd), RM_type_datum_axis},
-      {"plane object", PLANE_create_doubles(part, 1, kOrigin, kIdentity), RM_type_plane},
+      {"datum plane", DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), RM_type_datum_plane},
+      {"datum axis", DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd), RM_type_datum_axis},
+      {"plane object", PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), RM_type_plane},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,14 +77,58 @@ TEST_F(EntityPart, NewEntitiesAnswerTheirTypesInTheWorkPart) {
     EXPECT_EQ(PART_ask_part_of_object(c.tag), part);
     EXPECT_FALSE(SO_is_so(c.tag));
   }
-  // A transform is no entity record; neither class can be made as one.
+  // A transform is an entity record of the work part too, of its own type.
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t xform = XFORM_create_doubles(part, 1, kOrigin, x, y, 1.0);
+  tag_t xform = XFORM_create_doubles(part, 1, kEntityOrigin, x, y, 1.0);
   ASSERT_NE(xform, NULL_TAG);
-  EXPECT_EQ(RM_ask_entity_type(xform), -1);
-  tag_t made = 99;
-  EXPECT_EQ(RM_create_entity_of_class(Vorn::XFORMClassId, 1, 0, &made), RM_ERR_bad_type);
-  EXPECT_EQ(made, NULL_TAG);
+  EXPECT_TRUE(RM_is_entity(xform));
+  EXPECT_TRUE(RM_is_entity_displayable(xform));
+  EXPECT_EQ(RM_ask_entity_type(xform), SHAPES_type_xform);
+  EXPECT_EQ(SHAPES_ask_entity_type(xform), SHAPES_type_xform);
+  EXPECT_EQ(PART_ask_part_of_object(xform), part);
+  EXPECT_FALSE(SO_is_so(xform));  // a fixed placement has no definition
+}
+
+TEST_F(EntityPart, DefinedTransformsAreSmartObjects) {
+  const double zero[3] = {0, 0, 0}, nx[3] = {1, 0, 0}, ny[3] = {0, 1, 0};
+  // Planes x = 0, y = 0 and z = 0: frames whose Z rows are the normals.
+  const double fx[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, fy[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  tag_t px = DPLANE_create_doubles(part, 1, zero, fx), py = DPLANE_create_doubles(part, 1, zero, fy);
+  tag_t pz = DPLANE_create_doubles(part, 1, zero, kIdentity);
+  tag_t xform = XFORM_three_planes_parms_create(part, 1, px, py, pz);
+  ASSERT_NE(xform, NULL_TAG);
+  EXPECT_TRUE(SO_is_so(xform));
+  EXPECT_TRUE(SO_is_subclass(xform, Vorn::XFORM_three_planes_parmsClassId));
+  EXPECT_EQ(SO_ask_update_option(xform), 1);
+  int count = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(SO_ask_parent_tags(xform, 0, &count, &parents), 0);
+  EXPECT_EQ(std::vector<tag_t>(parents, parents + count), (std::vector<tag_t>{px, py, pz}));
+  SM_free(parents);
+  // A moved plane moves the origin when the smart object is evaluated.
+  const double lifted[3] = {0, 0, 4};
+  ASSERT_EQ(DPLANE_set_point(pz, lifted), 0);
+  ASSERT_EQ(SO_evaluate(xform), 0);
+  double origin[3];
+  ASSERT_EQ(XFORM_ask_point(xform, origin), 0);
+  ExpectNear3(origin, lifted, 1e-12);
+
+  // A placement kept as a definition moves with SO_transform; deleting the
+  // definition leaves a dumb xform with its last placement.
+  tag_t fixed = XFORM_from_absolute_parms_create(part, 2, kEntityOrigin, nx, ny, 1.0);
+  EXPECT_EQ(SO_ask_update_option(fixed), 2);
+  const double shift[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(SO_transform(fixed, shift), 0);
+  ASSERT_EQ(XFORM_ask_point(fixed, origin), 0);
+  const double moved[3] = {kEntityOrigin[0] + 10, kEntityOrigin[1], kEntityOrigin[2]};
+  ExpectNear3(origin, moved, 1e-12);
+  ASSERT_EQ(SO_delete_parms(fixed), 0);
+  EXPECT_FALSE(SO_is_so(fixed));
+  EXPECT_TRUE(XFORM_is_xform(fixed));
+  EXPECT_EQ(RM_ask_got_dumb_state(fixed), 1);
+  ASSERT_EQ(XFORM_ask_point(fixed, origin), 0);
+  ExpectNear3(origin, moved, 1e-12);
+  EXPECT_EQ(XFORM_evaluate(fixed), 0);
 }
 
 // Origin and normal as the entity services read them, checked against the datum plane's own answers.
@@ -98,13 +143,13 @@ void ExpectServicesSeePlane(tag_t plane, const double* origin, const double* mat
 
 TEST_F(EntityPart, EntityServicesReadPlaneGeometry) {
   const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
-  tag_t object = PLANE_create_doubles(part, 1, kOrigin, turned);
+  tag_t object = PLANE_create_doubles(part, 1, kEntityOrigin, turned);
   ASSERT_NE(object, NULL_TAG);
-  ExpectServicesSeePlane(object, kOrigin, turned);
+  ExpectServicesSeePlane(object, kEntityOrigin, turned);
 
-  tag_t plane = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t plane = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(plane, NULL_TAG);
-  ExpectServicesSeePlane(plane, kOrigin, kIdentity);
+  ExpectServicesSeePlane(plane, kEntityOrigin, kIdentity);
   double point[3], matrix[9];
   {
     Mark mark;
@@ -118,7 +163,7 @@ TEST_F(EntityPart, EntityServicesReadPlaneGeometry) {
     ExpectServicesSeePlane(plane, kEnd, turned);
     ASSERT_EQ(mark.Undo(), 0);
   }
-  ExpectServicesSeePlane(plane, kOrigin, kIdentity);
+  ExpectServicesSeePlane(plane, kEntityOrigin, kIdentity);
 
   // A copy carries its moved geometry to the services too.
   const double shift[3] = {0, 0, 10}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
@@ -139,18 +184,22 @@ TEST_F(EntityPart, NothingIsMadeWithoutAWorkPart) {
     ASSERT_EQ(mark.Undo(), 0);
   }
   ASSERT_EQ(CONTEXT_ask_work_part(), NULL_TAG);
-  EXPECT_EQ(DPLANE_create_doubles(part, 1, kOrigin, kIdentity), NULL_TAG);
-  EXPECT_EQ(DAXIS_create_doubles(part, 1, kOrigin, kEnd), NULL_TAG);
-  EXPECT_EQ(PLANE_create_doubles(part, 1, kOrigin, kIdentity), NULL_TAG);
+  EXPECT_EQ(DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), NULL_TAG);
+  EXPECT_EQ(DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd), NULL_TAG);
+  EXPECT_EQ(PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity), NULL_TAG);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  EXPECT_EQ(XFORM_create_doubles(part, 1, kEntityOrigin, x, y, 1.0), NULL_TAG);
+  EXPECT_EQ(XFORM_from_absolute_parms_create(part, 1, kEntityOrigin, x, y, 1.0), NULL_TAG);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  EXPECT_TRUE(Cycle(SHAPES_type_xform).empty());
   EXPECT_TRUE(Cycle(RM_type_datum_plane).empty());
   EXPECT_TRUE(Cycle(RM_type_datum_axis).empty());
   EXPECT_TRUE(Cycle(RM_type_plane).empty());
 }
 
 TEST_F(EntityPart, StatesAndDisplayDataWorkOnDatumEntities) {
-  tag_t plane = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t axis = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
+  tag_t plane = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t axis = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
   tag_t kept = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
   ASSERT_NE(plane, NULL_TAG);
   ASSERT_NE(axis, NULL_TAG);
@@ -169,26 +218,40 @@ TEST_F(EntityPart, StatesAndDisplayDataWorkOnDatumEntities) {
   EXPECT_EQ(values[1], 2);
   EXPECT_EQ(values[2], 3);
 
-  // Condemned entities go at the end of the update unless uncondemned.
+  // Condemned entities go at the end of the update unless uncondemned, and so
+  // do entities logged for deletion; transforms are entities like the rest.
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  tag_t keptXform = XFORM_create_doubles(part, 0, kEntityOrigin, x, y, 1.0);
+  tag_t condemnedXform = XFORM_create_doubles(part, 0, kEntityOrigin, x, y, 1.0);
+  tag_t loggedXform = XFORM_create_doubles(part, 0, kEntityOrigin, x, y, 1.0);
   RM_condemn_entity(plane);
   RM_condemn_entity_quick(axis);
   RM_condemn_entity(kept);
+  RM_condemn_entity(keptXform);
+  RM_condemn_entity(condemnedXform);
   EXPECT_TRUE(RM_ask_condemned_state(plane));
   RM_uncondemn_entity(kept);
+  RM_uncondemn_entity(keptXform);
   EXPECT_FALSE(RM_ask_condemned_state(kept));
+  UPDATE_log_entity_to_delete(loggedXform);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(loggedXform));
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(DPLANE_is_dplane(plane));
   EXPECT_FALSE(DAXIS_is_daxis(axis));
   EXPECT_EQ(RM_ask_entity_type(plane), -1);
   EXPECT_TRUE(DPLANE_is_dplane(kept));
+  EXPECT_TRUE(XFORM_is_xform(keptXform));
+  EXPECT_FALSE(XFORM_is_xform(condemnedXform));
+  EXPECT_FALSE(XFORM_is_xform(loggedXform));
+  EXPECT_EQ(Cycle(SHAPES_type_xform), std::vector<tag_t>{keptXform});
   EXPECT_EQ(Cycle(RM_type_datum_plane), std::vector<tag_t>{kept});
   EXPECT_TRUE(Cycle(RM_type_datum_axis).empty());
 }
 
 TEST_F(EntityPart, CyclingFindsEachTypeInCreationOrder) {
-  tag_t p0 = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t a0 = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-  tag_t o0 = PLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t p0 = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t a0 = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+  tag_t o0 = PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   tag_t p1 = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
   EXPECT_EQ(Cycle(RM_type_datum_plane), (std::vector<tag_t>{p0, p1}));
   EXPECT_EQ(Cycle(RM_type_datum_axis), std::vector<tag_t>{a0});
@@ -203,22 +266,22 @@ TEST_F(EntityPart, CyclingFindsEachTypeInCreationOrder) {
   tag_t other = 0;
   ASSERT_EQ(PART_create("other", PART_units_millimetres, &other), 0);
   ASSERT_EQ(CONTEXT_set_work_part(other), 0);
-  tag_t elsewhere = DPLANE_create_doubles(other, 1, kOrigin, kIdentity);
+  tag_t elsewhere = DPLANE_create_doubles(other, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(elsewhere, NULL_TAG);
   EXPECT_EQ(PART_ask_part_of_object(elsewhere), other);
   EXPECT_EQ(Cycle(RM_type_datum_plane), (std::vector<tag_t>{p0, p1}));
 }
 
 TEST_F(EntityPart, UndoOfCreationTakesTheEntitiesOutOfThePart) {
-  tag_t before = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+  tag_t before = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
   ASSERT_NE(before, NULL_TAG);
   tag_t plane = 0, axis = 0, object = 0, copy = 0;
   {
     Mark mark;
     plane = DPLANE_create_doubles(part, 1, kEnd, kIdentity);
-    axis = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-    object = PLANE_create_doubles(part, 1, kOrigin, kIdentity);
-    copy = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
+    axis = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+    object = PLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+    copy = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
     ASSERT_EQ(DPLANE_extract_set_definition(copy, 1, before, NULL_TAG, 0), 0);
     RM_set_sleep_state(before, true);
     ASSERT_EQ(Cycle(RM_type_datum_plane).size(), 3u);
@@ -235,10 +298,10 @@ TEST_F(EntityPart, UndoOfCreationTakesTheEntitiesOutOfThePart) {
 }
 
 TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
-  tag_t source = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t copy = DPLANE_create_doubles(part, 1, kOrigin, kIdentity);
-  tag_t axisSource = DAXIS_create_doubles(part, 1, kOrigin, kEnd);
-  tag_t axisCopy = DAXIS_create_doubles(part, 1, kEnd, kOrigin);
+  tag_t source = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t copy = DPLANE_create_doubles(part, 1, kEntityOrigin, kIdentity);
+  tag_t axisSource = DAXIS_create_doubles(part, 1, kEntityOrigin, kEnd);
+  tag_t axisCopy = DAXIS_create_doubles(part, 1, kEnd, kEntityOrigin);
   const double shift[3] = {0, 0, 10}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   tag_t xform = XFORM_create_doubles(part, 1, shift, x, y, 1.0);
   ASSERT_EQ(DPLANE_extract_set_definition(copy, 3, source, xform, 0), 0);
@@ -280,7 +343,7 @@ TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
   EXPECT_FALSE(SO_is_so(copy));
   EXPECT_EQ(DPLANE_ask_parms(copy), nullptr);
   EXPECT_EQ(RM_ask_got_dumb_state(copy), 1);
-  ASSERT_EQ(DPLANE_set_point(source, kOrigin), 0);
+  ASSERT_EQ(DPLANE_set_point(source, kEntityOrigin), 0);
   EXPECT_EQ(DPLANE_evaluate(copy), 0);
   ASSERT_EQ(DPLANE_ask_point(copy, point), 0);
   ExpectNear3(point, expected);

@@ -6,12 +6,13 @@
 #include "shapes/dplane.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using test_constants::kIdentity;
 
 // Placement turned a quarter about Z and moved to (1, 2, 3): (x, y, z) -> (1 - y, 2 + x, 3 + z).
 tag_t QuarterTurnXform() {

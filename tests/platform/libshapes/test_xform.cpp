@@ -10,12 +10,13 @@
 #include "shapes/ip.h"
 #include "shapes/xform.h"
 #include "shapes_checks.h"
+#include "test_constants.h"
 
 using namespace shapestest;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_constants::kNaN;
 
 std::vector<double> Ask(tag_t xform) {
   std::vector<double> m(16, -99.0);

@@ -2,7 +2,8 @@
 // Part navigator folders: the substructure a feature shows under its node.
 //
 // Folders are kept as given (name, icon, parent, objects in order) per
-// navigator node; nothing is drawn. A folder is named by a number, 0 for none.
+// navigator node; nothing is drawn. A folder is named by a number, 0 for none:
+// objects added with no folder go under the node itself.
 
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ extern "C" {
 // A null icon is kept as an empty text.
 PARTNAV_folder_t PARTNAV_create_folder(Vorn::OM::Object* node, PARTNAV_folder_t parent, const char* name,
                                        const char* icon);
-// Appends objects to a folder of the node; null objects are skipped. Nothing
-// happens for a folder of another node or no folder.
+// Appends objects to a folder of the node, or under the node itself for
+// folder 0; null objects are skipped. Nothing happens for a null node or a
+// folder of another node.
 void PARTNAV_add_objects_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t folder, int count,
                                    Vorn::OM::Object** objects);
 void PARTNAV_add_object_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t folder, Vorn::OM::Object* object);
@@ -45,4 +47,6 @@ struct Folder {
 
 // Folders in creation order.
 const std::vector<Vorn::Navigator::Folder>& PARTNAV_TEST_ask_folders();
+// What was added under the node itself, as a folder numbered 0; null when nothing was.
+const Vorn::Navigator::Folder* PARTNAV_TEST_ask_node_objects(const void* node);
 void PARTNAV_TEST_reset();

@@ -63,4 +63,24 @@ logical CM_update_report_tethra_delete(Vorn::FEATURE_RECORD* record);
 // Every linked record of a single part is updated: true for any record.
 logical EXTRACT_should_extract_frec_update(Vorn::FEATURE_RECORD* record);
 
+// Display properties of a link's source given to its copy: the colour (a
+// logged write; nothing for an entity that is none). Entities here have no
+// translucency, so there is none to give.
+void ExtractSetColorAndTranslucency(tag_t source, tag_t target);
+// The source's user name given to the feature of its copy (extract_type 3 a
+// linked datum). Objects carry no user names here: nothing is present, so
+// nothing is applied.
+void EXTRACT_apply_user_name_if_present(int extract_type, tag_t source, Vorn::FEATURE_RECORD* feature);
+// The feature a link was extracted from: the record of the source's part whose
+// body entity is the first of the link's extract sources (its parameters'
+// ask_extract_sources); null for a record that is no link or whose source no
+// record owns.
+Vorn::FEATURE_RECORD* EXTRACT_UTILS_FindExtractOfLink(Vorn::FEATURE_RECORD* link);
+
+// Calls of the two copies since the last clear, for tests: the count, and
+// the source and target (entity or record tag) of the latest.
+int EXTRACT_TEST_ask_color_copies(tag_t* source, tag_t* target);
+int EXTRACT_TEST_ask_user_name_copies(tag_t* source, tag_t* target);
+void EXTRACT_TEST_clear_copies(void);
+
 }  // extern "C"

@@ -9,6 +9,21 @@ namespace Vorn {
 
 extern int FEATURE_PARMSClassId;
 
+// Answer of is_delayable: whether the feature's update may wait for the
+// delayed inter-part update.
+enum UpdateDelayedResult : int {
+  UpdateDelayedResult_NotDelayable = 0,
+  UpdateDelayedResult_Delayable = 1,
+};
+
+// An object of a part that is not loaded, and the rule by which a reference
+// to it finds its object when that part loads. Parts load whole and have no
+// revisions here, so the object manager's default is the only rule.
+class Stub;
+enum StubResolveRule : int {
+  StubResolveRule_Default = 0,
+};
+
 class FEATURE_PARMS : public OM::SubObject {
  public:
   static int& ThisClassId;
@@ -45,6 +60,49 @@ class FEATURE_PARMS : public OM::SubObject {
   // stay.
   virtual bool SetNoHistory();
   virtual void RemoveParameters();
+
+  // Linked (extracted) features: the link's state, sources and transforms.
+  // The base answers for a feature that is no extraction: no link state is
+  // kept, the sets are new and empty (the caller deletes them), and the dumb
+  // state is the got-dumb state of the owning record's body entity, which
+  // make_extract_dumb sets.
+  virtual bool is_extraction();
+  virtual bool is_extract_dumb();
+  virtual void make_extract_dumb();
+  virtual OM::Set* ask_extract_sources();
+  virtual OM::Set* ask_extract_xforms();
+  virtual bool is_link_invalid();
+  virtual void set_link_invalid(bool invalid);
+  virtual bool is_link_dormant();
+  virtual void set_link_dormant(bool dormant);
+  // 0 unknown, 1 up to date, 2 out of date.
+  virtual int get_link_update_state();
+  virtual void set_link_update_state(int state);
+  virtual bool is_link_legacy_for_update();
+  virtual void make_link_not_legacy_for_update();
+  virtual void acknowledge_extract_is_dumb();
+  virtual bool is_extract_acknowledged_dumb();
+  // Clears *reason (when given), then answers whether the link is inactive.
+  virtual bool is_extract_inactive(int* reason);
+  virtual void acknowledge_extract_inactive();
+  virtual bool is_extract_acknowledged_inactive();
+  virtual void SetIpTethraLinkOnTheFly(bool on);
+  virtual bool IsIpTethraLinkOnTheFly();
+  // True when the link's source is among deleted; it then joins broken.
+  virtual bool detect_broken_link(OM::Set* deleted, OM::Set* broken);
+  // Delayed inter-part update: the base may wait (no inter-part link) and
+  // is never to be undeferred.
+  virtual UpdateDelayedResult is_delayable(bool immediate);
+  virtual bool can_undefer();
+  // Part names of the inter-part parents: the base keeps none (0, null).
+  virtual void set_ip_parent_partnames();
+  virtual int ask_ip_parent_partnames(char*** names);
+  virtual StubResolveRule ask_stubref_resolve_rule(const OM::AttributeId& attribute, int index, Stub* stub);
+  // The assembly-context reference of the link's transform.
+  virtual void on_reference_of_assembly_context_being_deleted(void* reference);
+  virtual bool was_reference_of_assembly_context_deleted_for_object(tag_t object);
+  // Before the feature comes back from suppression; 1 when done.
+  virtual OM::UpdateResult unsuppress(int reason);
 
   ~FEATURE_PARMS() override;
 

@@ -225,6 +225,7 @@ logical SUP_is_feature_suppressed(Vorn::FEATURE_RECORD* record);
 logical SUP_ask_suppress_frec(Vorn::FEATURE_RECORD* record);
 logical SUP_is_feature_actually_suppressed(Vorn::FEATURE_RECORD* record);
 logical SUP_is_edu_suppressed_frec(Vorn::FEATURE_RECORD* record);
+// A record that comes back (state 0) first lets its parameters unsuppress.
 void SUP_set_suppress_frec(Vorn::FEATURE_RECORD* record, int state);
 // Entities sleep with a suppressed feature and wake with it.
 void CM_suppress_entity(tag_t entity);

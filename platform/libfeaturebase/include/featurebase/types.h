@@ -17,6 +17,9 @@ class Set;
 namespace ModlFeature {
 struct PatternSupportModes;
 }
+namespace ModlUtils {
+class CachedTethraLinkData;
+}
 }  // namespace Vorn
 
 class CMCP_parent_select_c;

@@ -197,7 +197,11 @@ typedef struct KLINK_class_s {
 
 // Resolves the token word of every row. Returns 0.
 int KLINK_ask_tokens(KLINK_class_t* table);
-// The rows' tokens and kinds as new arrays (SM_free; null when empty).
+// Appends the rows' tokens and kinds to the caller's arrays: *count entries
+// (0 with null arrays at the start) grow by the table's rows, the arrays
+// reallocated (SM_realloc; the caller frees them with SM_free). So the table
+// may be asked before or after the attributes of a base class. Nothing
+// changes for a null or empty table.
 void KLINK_ask_attributes(KLINK_class_t* table, int* count, unsigned** tokens, int** kinds);
 // Runs the getter (setter) of the row with the token. *handled false and 0
 // when no row has it; else *handled true and the function's code, or
@@ -213,8 +217,11 @@ int KLINK_set_attribute_value(KLINK_class_t* table, void* object, unsigned token
 // *value is null on error.
 int KLINK_ask_value_of_rule(Vorn::OM::Object* instance, unsigned token, Vorn::IM::InstanceValue** value,
                             logical* owned);
-// Raises KLINK_ERR_rule with the text; does not return.
-[[noreturn]] void KLINK_error_raise_on_value(Vorn::OM::Object* instance, unsigned token, const char* text);
+// Raises KLINK_ERR_rule with the text formatted printf-style from format and
+// its arguments (format is the caller's fixed text, never outside input);
+// does not return.
+[[noreturn]] void KLINK_error_raise_on_value(Vorn::OM::Object* instance, unsigned token, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // Items of a list value as a new array (SM_free; the items stay the list's).
 // Codes: 0; KLINK_ERR_bad_value (not a list; *count 0, *items null).
 int KLINK_explode_list(Vorn::IM::InstanceValue* value, int* count, Vorn::IM::InstanceValue*** items);
@@ -233,6 +240,18 @@ Vorn::OM::Object* KLINK_create_wb_feature(Vorn::OM::Object* record, Vorn::OM::Ob
 char* KLINK_TETHRA_ask_file_name(Vorn::KLINK_feat* link);
 char* KLINK_TETHRA_ask_object_name(Vorn::KLINK_feat* link);
 char* KLINK_TETHRA_ask_path(Vorn::KLINK_feat* link, int end);
+
+// What the linking service makes for a rule-language link.
+enum TETHRA_create_kind_e {
+  TETHRA_create_linked_datum = 1,
+};
+// The linking service's part of a rule-language link: mode 1 makes the
+// linked object and returns the record to fill; any other mode finishes the
+// link of a record already filled and returns it. Within one part there is no
+// other part to link from: the linked object is the record the caller holds,
+// returned as it is (null stays null). Logged with the record's and the
+// link's tags and the mode and kind.
+Vorn::OM::Object* TETHRA_create_for_klink2(int mode, Vorn::OM::Object* record, Vorn::KLINK_feat* link, int kind);
 
 }  // extern "C"
 

@@ -2,15 +2,17 @@
 // Annotations of the drawing layer: dimension annotations, their associated
 // objects and their driving expressions.
 //
-// Annotations are made by the host's dimension display; here they are kept
-// as given (ANN_TEST_create_dimension) and the library reads and changes
+// Annotations are made by the host's dimension display; here each is an
+// object-manager object (transient: not saved with the part) that belongs to
+// the annotation entity named by its tag, so every change, and the deletion
+// itself, is logged and rolled back by undo. The library reads and changes
 // their associations, detaches their expressions and deletes them. Every call
 // is logged with copies of its arguments.
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 enum {
@@ -21,17 +23,27 @@ enum {
 namespace Vorn {
 namespace Annot {
 
-// A dimension annotation; the driving expression is a tag (0 for none).
-class BaseDimension {
+// A dimension annotation of an annotation entity; the driving expression is a
+// tag (0 for none). Association i (from 1) is at element i - 1 (0: none).
+class BaseDimension : public OM::TaggedObject {
  public:
-  BaseDimension(tag_t annotation, tag_t expression) : m_annotation(annotation), m_expression(expression) {}
-  void SetDrivenExpression(tag_t expression);
-  tag_t GetDrivenExpression() const { return m_expression; }
-  tag_t Tag() const { return m_annotation; }
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::Annot::BaseDimension"; }
+  static OM::AttributeId entityAttId, expressionAttId, associationsAttId;
 
- private:
-  tag_t m_annotation;
-  tag_t m_expression;
+  void SetDrivenExpression(tag_t expression);  // logged
+  tag_t GetDrivenExpression() const { return expression; }
+  tag_t Tag() const { return entity; }  // the annotation entity
+
+  tag_t entity;
+  tag_t expression;
+  OM::TagVla* associations;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(BaseDimension); }
+
+ protected:
+  BaseDimension(int memoryType, void* context) : TaggedObject(memoryType, context) {}
 };
 
 }  // namespace Annot
@@ -48,10 +60,13 @@ Vorn::Annot::BaseDimension* ANN_ask_dimension(tag_t annotation);
 // (0 when the index has none); ANN_ERR_not_annotation, ANN_ERR_bad_index
 // with *object untouched.
 int ANN_ASSOC_ask_assoc_obj(tag_t annotation, int index, tag_t* object);
-// Sets the object at an index (0 removes it); same codes, nothing changed on error.
+// Sets the object at an index (0 removes it); logged. Same codes, nothing
+// changed on error.
 int ANN_ASSOC_replace_assoc_obj(tag_t annotation, int index, tag_t object);
 
-// Deletes an annotation entity and its dimension. Codes: 0; ANN_ERR_not_annotation.
+// Deletes the annotation of an annotation entity (logged: an undo brings it
+// back); the entity itself is left to the caller's update. Codes: 0;
+// ANN_ERR_not_annotation.
 int es260t(tag_t annotation);
 
 }  // extern "C"
@@ -70,8 +85,9 @@ struct Call {
 
 const std::vector<Vorn::Annot::Call>& ANN_TEST_ask_calls();
 // A dimension annotation as the host's display makes it: associated objects
-// at indices 1..count, driven by the expression. Making one that exists replaces it.
+// at indices 1..count, driven by the expression. Making one that exists
+// replaces it.
 void ANN_TEST_create_dimension(tag_t annotation, int count, const tag_t* objects, tag_t expression);
 bool ANN_TEST_exists(tag_t annotation);
-// Empty log, no annotations.
+// Empty log; every annotation deleted.
 void ANN_TEST_reset();

@@ -31,9 +31,12 @@ int ARC_SPLINE_ask_sign_of_var(double value, double tol);
 // Distance in the xy plane from point to the segment a b (two doubles each;
 // the x and y of three-double points may be passed). *side (may be null) is 1
 // when the point lies to the left of a -> b, -1 to the right, 0 within tol of
-// the line through a and b.
+// the line through a and b. With mode 1, *foot (may be null) receives the
+// distance from a along the segment to the point of the segment nearest to
+// point, in [0, |b - a|] (0 for a segment of no length); other modes leave
+// *foot untouched.
 double ARC_SPLINE_ask_dist_pt_to_line_seg_2d(const double point[2], const double a[2], const double b[2],
-                                             double tol, int* side);
+                                             double tol, int mode, int* side, double* foot);
 
 // Inscribed angle between an incoming tangent left and an outgoing tangent
 // right: the angle between -left and right, in degrees, 180 for a straight

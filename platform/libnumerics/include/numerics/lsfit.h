@@ -8,11 +8,13 @@ extern "C" {
 // Least-squares plane of n points (3 n doubles). Writes the centroid, the unit
 // normal (the direction of least spread; its sense follows the points' order
 // as a polygon where that has an area, else the sense whose largest component
-// is positive) and deviations[3] = {mean, largest, root-mean-square} distance
-// of the points from the plane. *status: 0 a plane, 1 no plane (fewer than
-// three points, all points coincident or on a line); with 1 only the
-// centroid (when n > 0) and the status are written.
-void LSFIT_plane_to_points(int n, const double* points, double centroid[3], double normal[3], int* status,
+// is positive) and deviations[3] = {largest, largest, mean} distance of the
+// points from the plane: the largest distance is given twice, so that both
+// the planarity measure in slot 1 and the pair (largest, mean) in slots 0 and
+// 2 read it. *status: 0 a plane, 1 no plane (fewer than three points, all
+// points coincident or on a line); with 1 only the centroid (when n > 0) and
+// the status are written.
+void LSFIT_plane_to_points(const double* points, int n, double centroid[3], double normal[3], int* status,
                            double deviations[3]);
 
 // Mean of n directions (3 n doubles), each unitised first (zero vectors are
@@ -28,11 +30,14 @@ int LSFIT_ask_mean_vec(int n, const double* vectors, double mean[3], double* max
 // or 1 (out untouched) for n < 2, dim < 1, a negative exponent, or a total of 0.
 int BCDF_CALC_parameters(int n, int dim, const double* points, double exponent, bool closed, double* out);
 
-// Solves the n x n system a x = b (a row by row) by LU decomposition with
-// partial pivoting. Returns 0, or 1 (x untouched) when n < 1 or a is singular.
-int SOLVE_lu_solver(int n, const double* a, const double* b, double* x);
+// Solves the n x n system a X = B (a row by row) for m right-hand columns at
+// once by one LU decomposition with partial pivoting. B and X are n rows of m
+// values (row i holds the m right-hand values of equation i), so a system in
+// three coordinates passes its points as rows. x may be the same storage as
+// b. Returns 0, or 1 (x untouched) when n < 1, m < 1 or a is singular.
+int SOLVE_lu_solver(int n, const double* a, int m, const double* b, double* x);
 
-// 3 x 3 form of SOLVE_lu_solver.
+// 3 x 3 form of SOLVE_lu_solver with one right-hand column.
 int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]);
 
 // 2 x 2 system a x = b (a row by row). Returns 0 with the unique solution in

@@ -7,8 +7,12 @@
 extern "C" {
 #endif
 
-// Identity.
-void MTX3_init(double m[9]);
+// Orthonormal right-handed frame from an X and a Y vector: X = unit(x),
+// Z = unit(x cross y), Y = Z cross X. Neither needs unit length or to be
+// perpendicular. A zero x, or a y parallel to x (|x cross y| <= 1e-10 |x| |y|),
+// writes rows that are not orthonormal (the undefined rows zero), so that
+// MTX3_is_ortho_normal rejects the result.
+void MTX3_init(const double x[3], const double y[3], double m[9]);
 
 // The default frame around z: Z = unit(z), X = VEC3_ask_perpendicular(Z),
 // Y = Z x X. For z = (0, 0, 1) this is the identity. Returns 0, or 1 when
@@ -16,12 +20,13 @@ void MTX3_init(double m[9]);
 int MTX3_init_z(const double z[3], double m[9]);
 
 // Frame with Z = unit(z) and Y = unit(part of y perpendicular to z),
-// X = Y x Z. Returns 0, or 1 (m untouched) when z is zero or y is parallel to
-// z (lengths compared with 1e-10).
+// X = Y x Z. Returns 1 when built, or 0 (m untouched) when z is zero or y is
+// parallel to z (lengths compared with 1e-10).
 int MTX3_init_y_z(const double y[3], const double z[3], double m[9]);
 
-// Rows x, y, z as given (not normalised). Returns 0 when the result is
-// orthonormal (MTX3_is_ortho_normal), else 1; the rows are written in both cases.
+// Rows x, y, z as given (not normalised). Returns 1 when the result is
+// orthonormal (MTX3_is_ortho_normal), else 0; the rows are written in both
+// cases. The same answer as MTX3_init_y_z: 1 means a frame.
 int MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], double m[9]);
 
 // Orthonormal frame with the unit direction dir as its Z row; the same frame

@@ -14,10 +14,10 @@ void MTX4_init(double m[16]);
 
 bool MTX4_is_identity(const double m[16]);
 
-// The upper-left 3x3 block has orthonormal rows (within 1e-9), m15 is 1 and
-// the projective entries are 0 on one side of it: (m3, m7, m11) or
-// (m12, m13, m14), whichever the translation does not occupy. Holds for rigid
-// motions in either convention.
+// A rigid feature placement transform: the upper-left 3x3 block has
+// orthonormal rows (within 1e-9), the bottom row is (0, 0, 0, 1) and the
+// translation is in the fourth column. A row-vector motion with a translation
+// fails it (Vorn::Math::RowMotion::is_rigid checks that layout).
 bool MTX4_is_ortho_normal(const double m[16]);
 
 // The rigid motion that carries the frame (from_origin, from_x, from_y) onto

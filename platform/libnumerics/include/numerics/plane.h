@@ -14,13 +14,18 @@ bool PLN3_is_equal(const double plane1[6], const double plane2[6], double dist_t
 // The point lies within tol of the plane. A plane with a zero normal holds no point.
 bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double tol);
 
-// Intersection of the line through point along dir with the plane. Returns
-//   0  the point lies in the plane (within the length tolerance); out = point;
-//   1  the line meets the plane at one point, written to out;
-//   2  no single intersection (dir parallel to the plane, or zero dir or
-//      normal, and the point off the plane); out untouched.
+// Intersection of the line through point along dir with the plane through
+// origin with the given normal (neither dir nor normal need unit length).
+// *answer:
+//   2  one intersection point, written to out (the point itself when it lies
+//      in the plane and the line crosses it);
+//   3  the line lies in the plane (dir parallel to it, the point within the
+//      length tolerance of it); out = point;
+//   1  dir parallel to the plane with the point off it; out untouched;
+//   0  no line or no plane (zero or non-finite dir or normal); out untouched.
 // out may be the same storage as point.
-int h635(const double point[3], const double dir[3], const double plane[6], double out[3]);
+void h635(const double point[3], const double dir[3], const double origin[3], const double normal[3], int* answer,
+          double out[3]);
 
 // Plane through three points. On success *status = 1, origin = first point,
 // frame rows X = unit(second - first), Z = unit((second - first) x

@@ -38,8 +38,9 @@ double h301(const double a[3], const double b[3]);
 // line parameter of the foot in units of dir.
 double h431(const double point[3], const double line_point[3], const double dir[3], double foot[3]);
 
-// Polar angle of (x, y) in [0, 2 pi); 0 for the origin.
-double h053(double x, double y);
+// Polar angle of the 2D direction (x, y), given y first: atan2(y, x) in
+// [0, 2 pi); 0 for the origin.
+double h053(double y, double x);
 
 // Whether a value is zero within the number tolerance (EQ_ask_number_tolerance).
 bool h805(double value);

@@ -12,12 +12,17 @@
 extern "C" {
 #endif
 
+// A periodic curve keeps its wrapped poles: its knots and poles describe the
+// same curve as an open one over [knots[order - 1], knots[num_poles]], and
+// the periodic flag says that the ends meet with the seam's continuity.
 typedef struct BCURVE_DATA {
   int num_poles;
   int order;
-  int rational;   // 1 when some weight differs from 1
-  double* knots;  // num_poles + order values
-  double* poles;  // 4 * num_poles values
+  int periodic;    // 1 for a periodic curve
+  int polynomial;  // 1 when every weight is 1 (not rational)
+  int flag;        // the caller's flag word; 0 in records made here, kept by copies
+  double* knots;   // num_poles + order values
+  double* poles;   // 4 * num_poles values
 } BCURVE_DATA;
 
 // A distinct knot and its multiplicity.
@@ -28,12 +33,13 @@ typedef struct KNOT_DATA {
 
 // Makes a record of the given order and pole count that takes over knots
 // (num_poles + order values) and poles (4 num_poles, homogeneous), both
-// allocated with SM_alloc or SM_calloc. Returns null, leaving the arrays with
-// the caller, when order < 1, num_poles < order, an array is null, the knots
-// decrease or give an empty range, or a weight is not positive.
+// allocated with SM_alloc or SM_calloc; not periodic, polynomial when every
+// weight is 1, flag word 0. Returns null, leaving the arrays with the caller,
+// when order < 1, num_poles < order, an array is null, the knots decrease or
+// give an empty range, or a weight is not positive.
 BCURVE_DATA* BCEV_from_nurb(int order, int num_poles, double* knots, double* poles);
 
-// Deep copy, or null for null.
+// Deep copy with its flags, or null for null.
 BCURVE_DATA* BCEV_copy(const BCURVE_DATA* data);
 
 // Frees a record and its arrays; null is ignored.

@@ -5,6 +5,7 @@
 // range as a start and a length (the domain is [range[0], range[0] +
 // range[1]]) and a periodic flag. Data by type:
 //   0, 3  line: EVC_line_s; P(t) = start + t delta.
+//   2     point: three doubles; P(t) = the point, every derivative zero.
 //   5     circle or arc: EVC_arc_s, t the angle in radians; the axes may be
 //         unit or scaled by the radius, only their directions are used.
 //   6     conic: fourteen doubles (see EVC_conic_s).
@@ -25,6 +26,7 @@ extern "C" {
 
 enum OZ_CURVE_type {
   OZ_CURVE_LINE = 0,
+  OZ_CURVE_POINT = 2,
   OZ_CURVE_LINE_2 = 3,
   OZ_CURVE_ARC = 5,
   OZ_CURVE_CONIC = 6,
@@ -127,8 +129,20 @@ int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]);
 
 bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve);
 
-// Shape class: 2 line, 3 arc, 4 ellipse, 5 parabola, 6 hyperbola, 9
-// B-curve, 10 kernel curve, 11 isoparametric curve; 0 for null or unknown.
+// Shape class, in its own numbering (not the record kind): 1 point, 2 line,
+// 3 arc, 4 ellipse, 5 parabola, 6 hyperbola, 7 B-curve or isoparametric
+// curve, 8 kernel curve (both free-form); 0 for null or unknown. Callers
+// treat every class above 8 as unknown.
+enum EVC_curve_type {
+  EVC_TYPE_POINT = 1,
+  EVC_TYPE_LINE = 2,
+  EVC_TYPE_ARC = 3,
+  EVC_TYPE_ELLIPSE = 4,
+  EVC_TYPE_PARABOLA = 5,
+  EVC_TYPE_HYPERBOLA = 6,
+  EVC_TYPE_BCURVE = 7,
+  EVC_TYPE_KERNEL = 8,
+};
 int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve);
 
 // Record of type 10 over [start, end] of a kernel curve (the tag is kept, not

@@ -45,18 +45,18 @@ SURF* EVC_surface_of_kernel_tag(int tag);
 // (evcrvf). Null when the tag has no curve.
 OZ_CURVE_struct_s* evcrvu(tag_t curve);
 
-// As evcrvu, but the record stays the library's: it is refreshed by the next
-// evcrvu_p of the same tag (same address) and dropped when the tag has died.
-// The caller must not free it.
+// Record of the prototype of an occurrence's curve: in a single part every
+// curve is its own prototype, so the same record as evcrvu. The caller frees
+// it (evcrvf).
 OZ_CURVE_struct_s* evcrvu_p(tag_t curve);
 
-// Evaluator on an object: *curve the record (caller frees with EVC_free).
-// Returns 0, or 1 (*curve null) when the object has no curve.
-int EVC_initialize(tag_t object, OZ_CURVE_struct_s** curve);
+// Evaluator on an object with a curve: a new record the caller frees with
+// EVC_free; null when the object has none.
+OZ_CURVE_struct_s* EVC_initialize(tag_t object);
 // As EVC_initialize, the record converted to a B-curve (type 9) over the
 // same parameter range (exact for lines, arcs, conics; a kernel curve of
 // another class within 1e-6 part units).
-int EVC_initialize_as_bcurve(tag_t object, OZ_CURVE_struct_s** curve);
+OZ_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t object);
 
 // Surface record of a face entity, a kernel face or a kernel surface (a face
 // record carries its box); the caller frees it (evsrff). Null otherwise.
@@ -142,10 +142,13 @@ extern "C" {
 // piece's weights are scaled to meet the previous piece's end weight, and the
 // joint pole is the middle of the two end points. With keep_lengths 1 every
 // piece keeps its parameter length (shifted to follow the previous one);
-// with 0 the result runs over [0, 1]. joints (may be null) receives the
-// count - 1 joint parameters. Null when count < 1, a piece is null or two
-// ends are farther apart than tolerance.
-BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths, double* joints, double tolerance);
+// with 0 the result runs over [0, 1]. With want_joints 1 and joints not null,
+// *joints receives the count - 1 joint parameters as a new array (SM_free;
+// null for one piece). *status (may be null) is 0 when joined, 1 when not.
+// Null (*joints untouched) when count < 1, a piece is null or two ends are
+// farther apart than tolerance.
+BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths, int want_joints, double tolerance,
+                        double** joints, int* status);
 
 // Joins curve entities into one B-curve entity: each next curve is taken in
 // the direction whose start is nearer the end reached so far, and must start
@@ -154,13 +157,26 @@ BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths,
 int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const double* distance, tag_t* tag,
                int* status);
 
-// B-curve entity with the shape and parameter range of a curve (exact for
-// lines, arcs and conics). Returns 0, or 1 (*bcurve 0).
-int bc_jnt_1(tag_t curve, tag_t* bcurve);
+// B-curve data with the shape and parameter range of a curve entity (exact
+// for lines, arcs and conics), for joining or for making an entity of it;
+// the caller frees it (ev0952). Null when the tag has no curve, or names a
+// B-curve record narrower than its data.
+BCURVE_DATA* bc_jnt_1(tag_t curve);
 
-// Request switches of the evaluator: no request is set in this library, so
-// the logical request answers its default and the integer request 0.
+// Request switches of the evaluator, keyed by the argument: a switch answers
+// its argument until a test sets another answer for that argument.
 bool EVM_hide_logical_req(bool default_value);
 int EVM_hide_int_req(int request);
 
 }  // extern "C"
+
+// The joiner as called without joint parameters or status.
+inline BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths, int want_joints,
+                               double tolerance) {
+  return bc_jnt_bcs(count, pieces, keep_lengths, want_joints, tolerance, nullptr, nullptr);
+}
+
+// Test hooks of the request switches; clear restores every default answer.
+void EVM_TEST_set_logical_req(bool request, bool answer);
+void EVM_TEST_set_int_req(int request, int answer);
+void EVM_TEST_clear_reqs();

@@ -11,6 +11,7 @@
 //     sphere    P = O + r cos v (cos u X + sin u Y) + r sin v Z
 //     torus     P = O + (R + r cos v)(cos u X + sin u Y) + r sin v Z
 //   B-surface (kind 43): BSURF_DATA.
+// The analytic kinds are this library's own numbers around the B-surface's 43.
 // Records and their data are allocated from the SM_ pool and freed with evsrff.
 
 #ifdef __cplusplus
@@ -26,10 +27,16 @@ enum SURF_kind {
   SURF_TORUS = 45,
 };
 
+// Parameters are the record's own: those of the data, except that the length
+// parameters of a record made from kernel geometry are part lengths (the
+// kernel parameter times the scale of its direction).
 typedef struct SURF {
   int kind;
   void* data;
-  double box[4];  // parameter box u0, u1, v0, v1 when known (records of faces), else zero
+  double u_range[2];  // parameter range in u when known (faces, B-surfaces), else zero
+  double v_range[2];  // the same in v
+  double scale[2];    // record parameter per kernel parameter in u and v; 1 when not made from the kernel
+  int periodic[2];    // 1 when the parameterisation is periodic in u (v)
 } SURF;
 
 typedef struct SURF_analytic_s {
@@ -76,8 +83,9 @@ typedef struct EVM_curv_eval_data_s {
   double d2[3];
 } EVM_curv_eval_data_s;
 
-// Analytic surface of a kind other than SURF_BSURF. x_axis is made
-// perpendicular to z_axis. Null for a zero or parallel axis, a radius not
+// Analytic surface of a kind other than SURF_BSURF, with no range, unit
+// scales and the periodic flags of its kind (u for the revolved kinds, v too
+// for the torus). x_axis is made perpendicular to z_axis. Null for a zero or parallel axis, a radius not
 // positive (a cone radius may be 0), a cone half-angle outside (0, pi/2) or a
 // torus whose minor radius is not positive.
 SURF* SURF_create_analytic(int kind, const double origin[3], const double x_axis[3], const double z_axis[3],
@@ -90,7 +98,8 @@ BSURF_DATA* BSEV_from_nurb(int order_u, int order_v, int num_poles_u, int num_po
                            double* knots_v, double* poles);
 void BSEV_free(BSURF_DATA* data);
 
-// B-surface record that takes over data; null for null data.
+// B-surface record that takes over data, with the data's parameter ranges,
+// unit scales and no periodic direction; null for null data.
 SURF* SURF_create_bsurf(BSURF_DATA* data);
 
 // Frees a record and its data; null is ignored.
@@ -102,8 +111,8 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
 
 // Parameters (u, v) of the point of the surface nearest to point: closed
 // form for the analytic kinds (u in [0, 2 pi) for the angular directions),
-// a sampled start and Newton steps for a B-surface, within the record's box
-// when it has one, else within the B-surface's own box. Returns 0, or 1 for a
+// a sampled start and Newton steps for a B-surface, within the record's
+// ranges when it has them, else within the B-surface's own box. Returns 0, or 1 for a
 // null record or argument, or when the search does not converge.
 int em76b(const SURF* surf, const double point[3], double uv[2]);
 

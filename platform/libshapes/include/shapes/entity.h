@@ -8,6 +8,7 @@ extern "C" {
 
 enum SHAPES_entity_type_e {
   SHAPES_type_plane = 46,
+  SHAPES_type_xform = 128,  // transforms; no other entity type uses 128
   SHAPES_type_datum_axis = 196,
   SHAPES_type_datum_plane = 197,
 };
@@ -25,7 +26,7 @@ enum SHAPES_error_e {
   SHAPES_ERR_not_plane = 1700010,      // tag is not a live plane object
 };
 
-// Entity type of a geometry-library entity: 46 plane, 196 datum axis, 197 datum plane;
-// -1 for anything else (including 0 and dead tags).
+// Entity type of a geometry-library entity: 46 plane, 128 transform, 196 datum
+// axis, 197 datum plane; -1 for anything else (including 0 and dead tags).
 int SHAPES_ask_entity_type(tag_t entity);
 }

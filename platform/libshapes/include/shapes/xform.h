@@ -3,9 +3,13 @@
 // (Z = X x Y) and a positive uniform scale. As a 4x4 row-major matrix the
 // columns of the upper-left 3x3 are s X, s Y, s Z and the fourth column is
 // the origin: a point p of the local frame maps to origin + s (px X + py Y + pz Z).
-// An xform may own definition parameters (one of the XFORM_*_parms classes)
-// that say what it was defined from; one made from doubles owns none.
+// An xform is a displayable entity of the work part (SHAPES_type_xform): it is
+// condemned, revived and logged for deletion like any entity. One defined
+// from other objects is a smart object whose definition is one of the
+// XFORM_*_parms classes (SO_ask_parms, SO_evaluate, SO_ask_parent_tags,
+// SO_transform); one made from doubles has none.
 
+#include "document/rm.h"
 #include "foundry/om.h"
 #include "shapes/entity.h"
 
@@ -16,12 +20,13 @@ extern int XFORM_point_two_dirs_parmsClassId, XFORM_point_xy_dirs_parmsClassId, 
     XFORM_point_zy_dirs_parmsClassId, XFORM_three_points_parmsClassId, XFORM_three_planes_parmsClassId,
     XFORM_offset_xform_parmsClassId, XFORM_dynamic_offset_parmsClassId, XFORM_from_absolute_parmsClassId;
 
-class XFORM : public OM::TaggedObject {
+class XFORM : public RM_displayable_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::XFORM"; }
-  static OM::AttributeId ownerAttId, updateOptionAttId, originAttId, xDirectionAttId, yDirectionAttId, scaleAttId,
-      parmsAttId;
+  static OM::AttributeId ownerAttId, updateOptionAttId, originAttId, xDirectionAttId, yDirectionAttId, scaleAttId;
+  // The definition is the entity's smart-object definition (null for a fixed placement).
+  static inline OM::AttributeId& parmsAttId = RM_displayable_entity::soParmsAttId;
 
   tag_t owner;
   int updateOption;
@@ -29,13 +34,12 @@ class XFORM : public OM::TaggedObject {
   double xDirection[3];
   double yDirection[3];
   double scale;
-  OM::Object* parms;  // owned definition, null for a fixed placement
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(XFORM); }
 
  protected:
-  XFORM(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+  XFORM(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
 };
 
 // Definition parameters; referenced objects are tags.
@@ -141,8 +145,8 @@ extern "C" {
 
 // New xform at origin with X along x_direction and Y along the part of
 // y_direction perpendicular to it (neither needs unit length). Returns 0,
-// making nothing, for null arrays, values that are not finite, a zero or
-// parallel pair of directions, or a scale not above 0.
+// making nothing, without a work part, for null arrays, values that are not
+// finite, a zero or parallel pair of directions, or a scale not above 0.
 tag_t XFORM_create_doubles(tag_t owner, int update_option, const double origin[3], const double x_direction[3],
                            const double y_direction[3], double scale);
 logical XFORM_is_xform(tag_t tag);
@@ -161,9 +165,9 @@ int XFORM_ask_scale(tag_t xform, double* scale);
 // SHAPES_ERR_not_orthonormal (shear, mirror or zero scale), writing nothing.
 int XFORM_transform(tag_t xform, const double matrix[16]);
 
-// Xforms defined by other objects; each is evaluated at once and again by
-// XFORM_evaluate. All return 0, making nothing, when the definition cannot be
-// evaluated.
+// Xforms defined by other objects: smart objects with the update option,
+// evaluated at once and again by XFORM_evaluate or SO_evaluate. All return 0,
+// making nothing, when the definition cannot be evaluated.
 //
 // Three planes (datum planes or plane objects): X is the first plane's
 // normal, Y the second's made perpendicular to X, Z = X x Y; the origin is
@@ -174,7 +178,8 @@ tag_t XFORM_three_planes_parms_create(tag_t owner, int update_option, tag_t plan
 // rotation times a positive uniform scale, translation in the fourth column):
 // matrix = xform's matrix x offset.
 tag_t XFORM_dynamic_offset_parms_create(tag_t owner, int update_option, tag_t xform, const double offset[16]);
-// A fixed placement kept as a definition: as XFORM_create_doubles.
+// A fixed placement kept as a definition: as XFORM_create_doubles. Its
+// placement is its free data: SO_transform moves it as XFORM_transform does.
 tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const double origin[3],
                                        const double x_direction[3], const double y_direction[3], double scale);
 // Recomputes the placement from the definition; nothing for an xform

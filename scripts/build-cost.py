@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Compile cost per thousand lines, from a Ninja build's log.
+
+usage: build-cost.py SOURCE_DIR BUILD_DIR FACTOR RUN_LOG
+
+Splits the compile time of BUILD_DIR/.ninja_log into library code (src/,
+platform/, the units generated from drv/) and test code (tests/, bench/),
+counts the lines of each in SOURCE_DIR, and projects the phases that
+scripts/test.sh printed into RUN_LOG for a tree FACTOR times larger.
+"""
+import os
+import re
+import sys
+
+LIBRARY = ("src", "platform", "include", "drv")
+TESTS = ("tests", "bench")
+CODE = (".cpp", ".h", ".hxx", ".drv", ".inc")
+
+
+def lines_under(root, folders):
+    total = 0
+    for folder in folders:
+        for base, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith(CODE):
+                    with open(os.path.join(base, name), errors="replace") as f:
+                        total += sum(1 for _ in f)
+    return total
+
+
+def compile_seconds(build):
+    """CPU seconds of compiles (library, tests) and of links, each edge once."""
+    seen = set()
+    lib = tests = links = 0.0
+    with open(os.path.join(build, ".ninja_log")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            start, end, _, out, command = line.rstrip("\n").split("\t")
+            if (start, command) in seen:
+                continue
+            seen.add((start, command))
+            seconds = (int(end) - int(start)) / 1000.0
+            if out.endswith((".o", ".gch")):
+                if out.startswith(("tests/", "bench/")):
+                    tests += seconds
+                else:
+                    lib += seconds
+            elif out.startswith(("bin/", "lib/")):
+                links += seconds
+    return lib, tests, links
+
+
+def main(argv):
+    if len(argv) != 5:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    source, build, factor, log = argv[1], argv[2], float(argv[3]), argv[4]
+    phases = {}
+    with open(log) as f:
+        for line in f:
+            m = re.match(r"test\.sh: configure (\d+) s, build (\d+) s, test (\d+) s", line)
+            if m:
+                phases = dict(zip(("configure", "build", "test"), map(int, m.groups())))
+    lib_lines, test_lines = lines_under(source, LIBRARY), lines_under(source, TESTS)
+    lib_s, test_s, link_s = compile_seconds(build)
+    print("library code: %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
+          (lib_lines, lib_s, 1000 * lib_s / lib_lines))
+    print("test code:    %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
+          (test_lines, test_s, 1000 * test_s / test_lines))
+    print("links:        %.0f s" % link_s)
+    if phases:
+        # Every phase grows with the code; configuration grows with the
+        # generated classes, so it is scaled too.
+        projected = sum(phases.values()) * factor
+        print("projection at %gx the code: configure %.0f s, build %.0f s, test %.0f s, total %.1f min" %
+              (factor, phases["configure"] * factor, phases["build"] * factor, phases["test"] * factor,
+               projected / 60))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Holds a test run against what the build registered.
+
+usage: check-test-run.py BUILD_DIR
+
+BUILD_DIR/test-programs.txt lists every test program the build registered
+(name=path). Each program writes its report into BUILD_DIR/test-reports/ when
+CTest runs it. The run fails when a registered program left no report, ran
+fewer tests than it holds, or reported a failure, so that nothing can drop out
+of the run without notice.
+"""
+import glob
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+
+def listed_tests(binary):
+    """Number of tests the program holds, disabled ones excepted."""
+    out = subprocess.run([binary, "--gtest_list_tests"], capture_output=True, text=True, check=True).stdout
+    count = 0
+    suite = ""
+    for line in out.splitlines():
+        if not line.strip():
+            continue
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+            continue
+        name = line.split("#")[0].strip()
+        if not (name.startswith("DISABLED_") or suite.startswith("DISABLED_")):
+            count += 1
+    return count
+
+
+def reported(reports, name):
+    """Tests run and failed in the program's reports (one per process)."""
+    ran = failed = files = 0
+    pattern = re.compile(re.escape(name) + r"(_\d+)?\.xml$")
+    for path in glob.glob(os.path.join(reports, name + "*.xml")):
+        if not pattern.search(os.path.basename(path)):
+            continue
+        root = ET.parse(path).getroot()
+        files += 1
+        ran += int(root.get("tests", 0)) - int(root.get("disabled", 0))
+        failed += int(root.get("failures", 0)) + int(root.get("errors", 0))
+    return files, ran, failed
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    build = argv[1]
+    manifest = os.path.join(build, "test-programs.txt")
+    reports = os.path.join(build, "test-reports")
+    with open(manifest) as f:
+        programs = [line.strip().split("=", 1) for line in f if line.strip()]
+    if not programs:
+        print("check-test-run: no test program is registered", file=sys.stderr)
+        return 1
+    problems = []
+    total = 0
+    for name, binary in programs:
+        want = listed_tests(binary)
+        files, ran, failed = reported(reports, name)
+        total += ran
+        if files == 0:
+            problems.append("%s: did not run (no report)" % name)
+        elif ran < want:
+            problems.append("%s: ran %d of its %d tests" % (name, ran, want))
+        if failed:
+            problems.append("%s: %d failed" % (name, failed))
+        if want == 0:
+            problems.append("%s: holds no test" % name)
+    for p in problems:
+        print("check-test-run: " + p, file=sys.stderr)
+    if problems:
+        return 1
+    print("check-test-run: %d programs, %d tests, all run and passed" % (len(programs), total))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
