@@ -101,10 +101,6 @@ class FakeKernel : public OM::FileSection {
 constexpr uint32_t kKernelKind = 16;
 constexpr uint32_t kOtherKind = 20;
 
-std::string TempPath(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid()) + ".part";
-}
-
 class FileSections : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,7 +129,7 @@ class FileSections : public ::testing::Test {
       OM_set_tag(item, FT_ITEM::kAttId, kernelTags[i]);
       OM_set_pointer_elem(part, FT_PART::itemsAttId, i, item);
     }
-    std::string path = TempPath(name);
+    std::string path = fixtures::temp_part_path(name);
     EXPECT_EQ(OM_write_file(file, path.c_str()), 0);
     Bytes bytes = fixtures::read_bytes(path);
     std::remove(path.c_str());
@@ -276,7 +272,7 @@ TEST_F(FileSections, AnyRefusalLeavesObjectsAndSectionContentAsTheyWere) {
 TEST_F(FileSections, AFailingSectionStopsTheWriteBeforeTheFileIsMade) {
   kernel.writeCode = 4444;
   OM_file_t* file = OM_create_file("unwritten");
-  std::string path = TempPath("unwritten");
+  std::string path = fixtures::temp_part_path("unwritten");
   EXPECT_EQ(OM_write_file(file, path.c_str()), 4444);
   EXPECT_NE(access(path.c_str(), F_OK), 0);
 }

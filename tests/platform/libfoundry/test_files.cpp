@@ -27,10 +27,6 @@ using OM::Object;
 
 namespace {
 
-std::string TempPath(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid()) + ".part";
-}
-
 using fixtures::get32;
 using fixtures::put32;
 using fixtures::read_bytes;
@@ -223,7 +219,7 @@ void DeleteFileObjects(OM_file_t* file) {
 TEST_F(Files, RoundTripOfEveryAttributeType) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("rich");
+  std::string path = fixtures::temp_part_path("rich");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   std::string expected = Describer().File(file);
   int live = OM_ask_live_object_count();
@@ -280,7 +276,7 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
   EXPECT_EQ(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(extra)), 6u);
   // Writing the loaded file again gives the same bytes but for the new member.
   OM_delete_object(extra);
-  std::string again = TempPath("again");
+  std::string again = fixtures::temp_part_path("again");
   ASSERT_EQ(OM_write_file(loaded, again.c_str()), 0);
   OM_file_t* reloaded = nullptr;
   ASSERT_EQ(OM_read_file(again.c_str(), &reloaded), 0);
@@ -296,7 +292,7 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
 TEST_F(Files, LoadingInsideAMarkIsUndone) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("undo");
+  std::string path = fixtures::temp_part_path("undo");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   char* before = OM_ask_store_dump();
   int mark;
@@ -316,7 +312,7 @@ TEST_F(Files, LoadingInsideAMarkIsUndone) {
 TEST_F(Files, EveryTruncationAndEveryFlippedByteIsRefusedWithNothingLoaded) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("cut");
+  std::string path = fixtures::temp_part_path("cut");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   std::vector<unsigned char> bytes = read_bytes(path);
   ASSERT_GT(bytes.size(), 100u);
@@ -360,7 +356,7 @@ void Reseal(std::vector<unsigned char>& b) {
 TEST_F(Files, HostileContentWithValidChecksumsNeverCrashesNorHalfLoads) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("hostile");
+  std::string path = fixtures::temp_part_path("hostile");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   const std::vector<unsigned char> bytes = read_bytes(path);
   std::mt19937 random(1234);
@@ -446,7 +442,7 @@ std::string WritePathFile(PathClass& cls, const char* name) {
   OM_set_real(parms, cls.lengthId, 12.5);
   OM_set_int(parms, cls.segmentsId, 4);
   OM_set_pointer_elem(part, FT_PART::itemsAttId, 0, parms);
-  std::string path = TempPath(name);
+  std::string path = fixtures::temp_part_path(name);
   EXPECT_EQ(OM_write_file(file, path.c_str()), 0);
   OM_delete_object(part);
   return path;
@@ -577,7 +573,7 @@ TEST_P(FilesRandom, RoundTripOfARandomPart) {
         break;
     }
   }
-  std::string path = TempPath("random");
+  std::string path = fixtures::temp_part_path("random");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   OM_file_t* loaded = nullptr;
   ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);

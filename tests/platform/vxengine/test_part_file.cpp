@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/part_file_bytes.h"
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
@@ -25,15 +26,11 @@ extern char** environ;
 namespace vxtest {
 namespace {
 
-std::string temp_path(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
-}
-
 class KernelPartFile : public ::testing::Test {
  protected:
   void SetUp() override {
     default_partition = VXP_ask_current_partition();
-    scene = make_scene(temp_path("scene"));
+    scene = make_scene(fixtures::temp_part_path("scene"));
   }
   void TearDown() override {
     delete_scene(scene);

@@ -79,7 +79,7 @@ class Damage {
 
 TEST(KernelPartFileDamage, EveryDamagedFileIsReadWholeOrRefusedWithNothingLoaded) {
   const int default_partition = VXP_ask_current_partition();
-  Scene scene = make_scene(std::string(::testing::TempDir()) + "/damage-" + std::to_string(::getpid()));
+  Scene scene = make_scene(fixtures::temp_part_path("damage"));
   const Bytes good = fixtures::read_bytes(scene.path);
   PartFileBytes sections;
   ASSERT_TRUE(sections.split(good));
