@@ -2,13 +2,15 @@
 // The library's section-curve intersection strategy for the display's
 // dynamic section cut.
 
-#include "brenfold_export.h"
 #include "visual/section_cut.h"
 
 namespace Vorn {
 
 class ModlIntersectionStrategy : public Vorn::Display::IIntersectionStrategy {
  public:
+  // Debug flag: while set, the next construction raises 903 and clears it.
+  static constexpr const char* kFailNextConstructionFlag = "BRENFOLD_fail_next_strategy_construction";
+
   ModlIntersectionStrategy();
   ~ModlIntersectionStrategy() override;
 
@@ -29,9 +31,3 @@ class ModlIntersectionStrategy : public Vorn::Display::IIntersectionStrategy {
 };
 
 }  // namespace Vorn
-
-extern "C" {
-// Test hook: when set, the next construction of the strategy raises (code 903,
-// as an allocation failure would) and clears the switch.
-BRENFOLD_API void ModlIntersectionStrategy_fail_next_construction(logical fail);
-}

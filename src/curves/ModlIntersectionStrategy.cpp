@@ -7,18 +7,15 @@
 #include "ModlIntersectionStrategy.h"
 
 #include "foundry/errors.h"
-
-namespace {
-bool g_failNextConstruction = false;
-}  // namespace
-
-extern "C" void ModlIntersectionStrategy_fail_next_construction(logical fail) { g_failNextConstruction = fail; }
+#include "foundry/services.h"
 
 namespace Vorn {
 
+// Tests make the next construction fail as an allocation failure would, by
+// setting this debug flag; the construction clears it.
 ModlIntersectionStrategy::ModlIntersectionStrategy() {
-  if (g_failNextConstruction) {
-    g_failNextConstruction = false;
+  if (RDEBUG_ask_flag(kFailNextConstructionFlag, 0)) {
+    RDEBUG_set_flag(kFailNextConstructionFlag, 0);
     ERROR_raise(__FILE__, __LINE__, 903, "virtual memory exhausted");
   }
 }

@@ -282,10 +282,10 @@ TEST(CatalogueHost, ReportsTheCatalogueTotals) {
   std::string output;
   ASSERT_EQ(RunProgram(BRENFOLD_HOST, &output), 0) << output;
   for (const char* expected :
-       {"catalogue: 69 schemas, 285 classes, 1528 attributes, 59 classes without attributes, "
-        "37 classes with a class constructor",
-        "kinds: 3 persistent tagged, 224 persistent sub-object, 2 abstract sub-object, 48 transient, "
-        "4 abstract transient, 4 transient sub-object, 0 other"})
+       {" by the platform libraries and 285 by the library\n",
+        "  the library's: 69 schemas, 1528 attributes, 59 classes without attributes, 37 with a class constructor\n",
+        "  the library's by kind: 3 persistent tagged, 224 persistent sub-object, 2 abstract sub-object, 48 transient, "
+        "4 abstract transient, 4 transient sub-object\n"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 

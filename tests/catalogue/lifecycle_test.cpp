@@ -37,6 +37,7 @@ int LiveObjectsBesidesServices() {
 
 using Vorn::OM::AttributeId;
 using Vorn::OM::ClassAttributeStruct;
+using Vorn::OM::FileObjects;
 using Vorn::OM::Object;
 
 constexpr unsigned kTransientClass = 0x1000, kAbstractClass = 0x1, kSubObjectClass = 0x200;
@@ -292,15 +293,6 @@ class Dumper {
 
   Part m_part;
 };
-
-std::vector<Object*> FileObjects(OM_file_t* file) {
-  int count = 0;
-  OM_object_t** objects = nullptr;
-  OM_ask_file_objects(file, &count, &objects);
-  std::vector<Object*> out(objects, objects + count);
-  SM_free(objects);
-  return out;
-}
 
 std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()) + ".prt"))

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ModlIntersectionStrategy.h"
 #include "foundry/callback.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
@@ -76,9 +79,7 @@ class Library {
   bool loaded() const { return m_handle != nullptr; }
   void* symbol(const char* name) const { return m_handle ? dlsym(m_handle, name) : nullptr; }
   void startup() const { reinterpret_cast<void (*)()>(symbol("LIBBRENFOLD_init_wbufun"))(); }
-  void failNextConstruction() const {
-    reinterpret_cast<void (*)(logical)>(symbol("ModlIntersectionStrategy_fail_next_construction"))(true);
-  }
+  void failNextConstruction() const { RDEBUG_set_flag(Vorn::ModlIntersectionStrategy::kFailNextConstructionFlag, 1); }
   void unload() {
     if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
@@ -93,7 +94,6 @@ class Startup : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_library.loaded()) << dlerror();
     ASSERT_NE(m_library.symbol("LIBBRENFOLD_init_wbufun"), nullptr);
-    ASSERT_NE(m_library.symbol("ModlIntersectionStrategy_fail_next_construction"), nullptr);
   }
   Library m_library;
 };
@@ -160,6 +160,7 @@ TEST_F(Startup, ThrowingConstructorLeavesTheStrategyUnbuiltAndTheNextCallBuildsI
     code = e.askCode();
   }
   EXPECT_EQ(code, 903);
+  EXPECT_EQ(RDEBUG_ask_flag(Vorn::ModlIntersectionStrategy::kFailNextConstructionFlag, 0), 0);
   Counts failed = Counts::now();
   // The interface part was built and unwound again; nothing was registered.
   expectDelta(atLoad, failed, {0, 1, 1, 0, 0, 0, 0, 0}, "failed call");
@@ -394,21 +395,25 @@ std::string fileStart(const std::filesystem::path& path, size_t n) {
 
 // A folder of its own for the files a test's host run writes.
 struct ScratchDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("brenfold_host_job_" + std::to_string(getpid()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ScratchDir() {
+  std::filesystem::path path;
+  explicit ScratchDir(const std::string& suffix = "")
+      : path(std::filesystem::temp_directory_path() /
+             ("brenfold_host_job_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix)) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
   ~ScratchDir() { std::filesystem::remove_all(path); }
 };
 
-TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
-  // Expected counts: the classes loading the library registers, per schema.
+TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
+  // Expected counts: the classes loading the library registers, and the
+  // moved-class declarations of its start-up and of its init methods.
   preloadSubstitutes();
   std::set<int> before = liveClasses();
-  std::map<std::string, std::pair<unsigned, int>> schemas;  // version, classes
+  std::set<std::string> schemas;
+  int classes = 0;
+  unsigned attributes = 0;
   {
     Library library;
     ASSERT_TRUE(library.loaded()) << dlerror();
@@ -416,59 +421,101 @@ TEST(Host, ReportsTheSchemasTheLibraryRegistersAndItsStartupRegistrations) {
       if (before.count(id)) continue;
       OM_class_info_t info{};
       ASSERT_EQ(OM_ask_class_info(id, &info), 0);
-      schemas[info.schema].first = info.schemaVersion;
-      schemas[info.schema].second++;
+      schemas.insert(info.schema);
+      ++classes;
+      attributes += info.attributeCount;
     }
   }
 
   ScratchDir dir;
   std::string output;
   ASSERT_EQ(run("TMPDIR=" + quoted(dir.path.string()) + " " + BRENFOLD_HOST, &output), 0) << output;
-  EXPECT_NE(output.find("called LIBBRENFOLD_init_wbufun"), std::string::npos) << output;
-  for (const auto& [name, s] : schemas) {
-    std::string line = "schema " + name + " version " + std::to_string(s.first) + ": " + std::to_string(s.second) +
-                       " classes";
-    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
-  }
-  for (const char* expected : {"display intersection strategy: registered 1 time(s), strategy kept",
-                               "slot 1 topology test set, slot 2 minimum distance set",
-                               "debug flag \"BRENFOLD_IntersectionCurves\": registered 1 time(s)",
-                               "callback reason \"OCC: change representation\": 1 function(s)",
-                               "callback reason \"PHYS_MAT: material query\": 1 function(s)",
-                               "moved class: PATH_LENGTH_PARMS of schema MEASURE_FEATURE version 12 -> "
-                               "PATH_LENGTH_PARMS of schema ROUTE_MEASURE_FEATURE version 1"})
+  // The totals, each said for what it counts.
+  int total = 0, platform = 0, library = 0;
+  const size_t at = output.find("\nclasses: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  ASSERT_EQ(std::sscanf(output.c_str() + at, "\nclasses: %d registered, %d by the platform libraries and %d by the "
+                        "library", &total, &platform, &library), 3) << output;
+  EXPECT_EQ(library, classes);
+  EXPECT_GT(platform, 0);
+  EXPECT_EQ(total, platform + library);
+  for (const std::string& expected : {
+           std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
+           std::string("init methods: 4 called (ABS_DAXIS, ABS_DPLANE, DATUM_extract, DATUM); the other 42 of the "
+                       "46 feature families the host knows are not in the library yet"),
+           "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
+               " attributes",
+           std::string("moved classes: 33 declared, 1 by the start-up routine and 32 by the init methods"),
+           std::string("  by the start-up routine: PATH_LENGTH_PARMS of schema MEASURE_FEATURE version 12 -> "
+                       "PATH_LENGTH_PARMS of schema ROUTE_MEASURE_FEATURE version 1"),
+           std::string("  by the init methods: 2 from schema DATUM_CONSTR version 1 to CONSTR version 1, 30 from "
+                       "schema FEATURES version 78 to DATUM version 6"),
+           std::string("display intersection strategy: registered 1 time(s), strategy kept"),
+           std::string("slot 1 topology test set, slot 2 minimum distance set"),
+           std::string("debug flag \"BRENFOLD_IntersectionCurves\": registered 1 time(s)"),
+           std::string("callback reasons with 1 function(s): \"OCC: part occurrence deleted\", "),
+           std::string("\"OCC: change representation\", \"PHYS_MAT: material query\"\n"),
+       })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  // A newcomer reads it at a glance.
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 45) << output;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // The main job: the part built, the offset plane moved by the expression
-// edit, the file written where the user said and read back, the datums listed.
-TEST(Host, BuildsEditsSavesAndListsAPart) {
-  ScratchDir dir;
+// edit, the file written where the user said; then a second process reads
+// it, holds the same state, and moves the offset plane again against the
+// block it read.
+TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
+  ScratchDir dir, dumps("dumps");
   // A name the shell would split: the host takes it as a file name only.
   const std::filesystem::path file = dir.path / "my part; x.prt";
   std::string output;
-  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted(file.string()), &output), 0) << output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " --dump-state " + quoted(dumps.path.string()) + " " +
+                    quoted(file.string()),
+                &output),
+            0)
+      << output;
   for (const std::string& expected : {
+           std::string("view: 300 x 300 mm over the part, as a screen would show it; datums are sized to it"),
            std::string("part: \"brenfold demo\", units millimetres, part to kernel x0.001"),
            std::string("block: 100 x 60 x 40 mm"),
-           std::string("  fixed datum plane: point (0, 0, 0) normal (0, 0, 1)"),
-           std::string("  fixed datum axis: from (0, 0, 0) to (0, 0, 100)"),
-           std::string("  offset datum plane: point (50, 30, 65) normal (0, 0, 1)"),
-           std::string("  edge datum plane: point (0, 0, 40) normal (0, 0.5547, 0.83205)"),
+           std::string("  fixed datum plane, the XY plane: point (0, 0, 0) normal (0, 0, 1)"),
+           std::string("  fixed datum axis, the Z axis: from (0, 0, 0) to (0, 0, 100)"),
+           std::string("  offset datum plane, the top face offset by p0 = 25 mm: point (50, 30, 65) normal (0, 0, 1)"),
+           std::string("  edge datum plane, through the top front and bottom back edges: point (0, 0, 40) normal "
+                       "(0, 0.5547, 0.83205)"),
            std::string("edit: p0 = 40 (was 25)"),
            std::string("update: offset datum plane point (50, 30, 65) -> (50, 30, 80), moved 15 mm along its normal"),
-           "saved: " + file.string(),
-           std::string("read back: 64 objects, 1 parts, 6 feature records, 3 datum planes, 3 datum axes, 1 "
-                       "expressions; offset datum plane point (50, 30, 80)"),
-           std::string("  | Location in absolute for: FIXED_DATUM_PLANE"),
-           std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 80.000000)"),
-           std::string("  | POINT: (X,Y,Z) = (0.000000, 0.000000, 50.000000)"),
+           "saved: " + file.string() + ": 64 objects and the kernel entities they name",
+           std::string("read back in a second process:\n  read: 64 objects (1 part, 6 feature records, 3 datum "
+                       "planes, 3 datum axes, 1 expression) and "),
+           std::string("  edit: p0 = 55 (was 40)"),
+           std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
+           std::string("  | Location in absolute for: DATUM_PLANE"),
+           std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
-  // Two axes along their edges' lines, whatever length the sizing gives them.
-  EXPECT_NE(output.find("  edge datum axis: from (100, 0, "), std::string::npos) << output;
-  EXPECT_NE(output.find("listing window: 36 lines"), std::string::npos) << output;
+  // Axes sized to the view, not to nothing: the one along the 40 mm edge is longer than the edge.
+  const std::string axis = "  edge datum axis, along the front right edge: from (100, 0, ";
+  const size_t at = output.find(axis);
+  double from = 0, to = 0;
+  ASSERT_NE(at, std::string::npos) << output;
+  ASSERT_EQ(std::sscanf(output.c_str() + at + axis.size(), "%lf) to (100, 0, %lf)", &from, &to), 2) << output;
+  EXPECT_GT(to - from, 40.0) << output;
+
+  // The second process held what the first saved: the file's objects and every kernel entity.
+  const std::string saved = fileText(dumps.path / "saved.txt"), read = fileText(dumps.path / "read.txt");
+  EXPECT_NE(saved.find("--- kernel\n"), std::string::npos);
+  EXPECT_NE(saved.find(" class=5007 "), std::string::npos);  // the block's body
+  EXPECT_EQ(read, saved);
 
   EXPECT_EQ(fileStart(file, 8), "VORNPART");
   std::vector<std::string> names;
@@ -494,7 +541,10 @@ TEST(Host, StopsWithTheCodeOfTheFailedStep) {
   } cases[] = {
       {quoted((dir.path / "missing" / "part.prt").string()), 1,
        "failed: writing " + (dir.path / "missing" / "part.prt").string() + ", code 5500010"},
-      {"a.prt b.prt", 2, "usage: brenfold_host [part-file]"},
+      {"a.prt b.prt", 2, "usage: brenfold_host [--dump-state DIR] [part-file]"},
+      {"--bad", 2, "usage: brenfold_host [--dump-state DIR] [part-file]"},
+      {"--read-back " + quoted((dir.path / "none.prt").string()), 1,
+       "failed: reading " + (dir.path / "none.prt").string() + ", code 5500010"},
   };
   for (const Case& c : cases) {
     std::string output;

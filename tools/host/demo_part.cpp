@@ -1,6 +1,8 @@
-// The host's main job: a millimetre part with a block, fixed and relative
-// datums on it, an edit of the offset expression and the update it drives,
-// the part saved and read back, and the datums listed.
+// The host's main job. First process: a millimetre part with a block, fixed
+// and relative datums on it, an edit of the offset expression and the update
+// it drives, and the part saved. Second process: the part read back, the
+// offset edited again and the offset plane updated against the block read
+// with it, and that plane listed.
 
 #include "demo_part.h"
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,13 +26,16 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
+#include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
+#include "visual/display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -158,7 +164,7 @@ Block makeBlock(double x, double y, double z, double scale) {
 }
 
 struct Datum {
-  std::string what;
+  std::string what;  // and how it was made
   FEATURE_RECORD* record;
   bool plane;
 };
@@ -215,42 +221,56 @@ int countOfClass(const std::vector<OM_object_t*>& objects, const char* className
   }));
 }
 
-// Feature types and the library's update entry points for them.
-const struct {
-  const char* type;
-  const char* function;
-} kEditFunctions[] = {
-    {"DATUM_PLANE", "edit_dplane_feature"},
-    {"DATUM_AXIS", "edit_daxis_feature"},
-    {"EDGE_EDGE_DATUM_PLANE", "edit_edg_edg_dplane_feature"},
-    {"PARALLEL_THROUGH_POINT_DATUM_PLANE", "edit_par_poi_dplane_feature"},
-    {"FRENET_DATUM_PLANE", "edit_frenet_dplane_feature"},
-    {"AXIS_AXIS_DATUM_PLANE", "edit_axi_axi_dplane_feature"},
-    {"EDGE_AXIS_DATUM_PLANE", "edit_edg_axi_dplane_feature"},
-    {"AXIS_POINT_DATUM_PLANE", "edit_axi_poi_dplane_feature"},
-    {"AXIS_NORMAL_DATUM_PLANE", "edit_axi_nor_dplane_feature"},
-    {"AXIS_PARALLEL_DATUM_PLANE", "edit_axi_par_dplane_feature"},
-    {"EDGE_POINT_DATUM_PLANE", "edit_edg_poi_dplane_feature"},
-    {"EDGE_NORMAL_DATUM_PLANE", "edit_edg_nor_dplane_feature"},
-    {"EDGE_PARALLEL_DATUM_PLANE", "edit_edg_par_dplane_feature"},
-    {"EDGE_ANGLE_DATUM_PLANE", "edit_edg_ang_dplane_feature"},
-    {"AXIS_ANGLE_DATUM_PLANE", "edit_axi_ang_dplane_feature"},
-    {"CYL_ANGLE_DATUM_PLANE", "edit_cyl_ang_dplane_feature"},
-    {"CYL_DATUM_PLANE", "edit_cyl_dplane_feature"},
-    {"CYL_POINT_DATUM_PLANE", "edit_cyl_poi_dplane_feature"},
-    {"CYL_NORMAL_DATUM_PLANE", "edit_cyl_nor_dplane_feature"},
-    {"CYL_PARALLEL_DATUM_PLANE", "edit_cyl_par_dplane_feature"},
-    {"CYL_CYL_DATUM_PLANE", "edit_cyl_cyl_dplane_feature"},
-    {"AXIS_CYL_DATUM_PLANE", "edit_axi_cyl_dplane_feature"},
-    {"EDGE_CYL_DATUM_PLANE", "edit_edg_cyl_dplane_feature"},
-    {"TANGENT_TANGENT_DATUM_PLANE", "edit_tan_tan_dplane_feature"},
-    {"TANGENT_POINT_DATUM_PLANE", "edit_tan_poi_dplane_feature"},
-    {"TANGENT_PARALLEL_DATUM_PLANE", "edit_tan_par_dplane_feature"},
-    {"TANGENT_NORMAL_DATUM_PLANE", "edit_tan_nor_dplane_feature"},
-};
+// The host stands in for the user's screen: one view over the part, so that
+// datums are sized to the part as they would be on a screen.
+void useView() {
+  const tag_t view = 1;
+  const double clipping[4] = {-100, 200, -120, 180};  // xmin, xmax, ymin, ymax in millimetres
+  DISP_TEST_set_display(true);
+  DISP_TEST_set_view(view, clipping, 1.0);
+  DISP_TEST_set_active_view(view);
+  DISP_TEST_set_work_view(view);
+}
 
-void job(void* library, const std::string& partFile) {
-  // 1. The work part, in millimetres.
+// The file's objects as writing stores them and every live kernel entity.
+void dumpState(const std::string& dumpDir, const char* name, OM_file_t* file) {
+  if (dumpDir.empty()) return;
+  char* objects = OM_ask_file_dump(file);
+  std::ofstream out(dumpDir + "/" + name);
+  out << objects << "--- kernel\n" << VXP_dump_state();
+  SM_free(objects);
+  if (!out) fail(std::string("writing the state to ") + dumpDir + "/" + name, 1);
+}
+
+// Edits the offset expression and runs the update; prints both and checks
+// the plane moved along its normal by the change.
+void editOffset(tag_t part, EXP_expression_t* offset, tag_t plane, const char* text, const char* indent) {
+  double before[3] = {0, 0, 0}, after[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  DPLANE_ask_point(plane, before);
+  DPLANE_ask_direction(plane, normal);
+  const double oldValue = EXP_ask_value_of_exp(offset);
+  check("editing the offset expression", EXP_edit_exp_no_update(part, offset, text));
+  std::printf("%sedit: %s = %s (was %g)\n", indent, EXP_ask_name_of_exp(offset), EXP_ask_exp_str_of_exp(offset),
+              oldValue);
+  check("update after the edit", UPDATE_do_update());
+  DPLANE_ask_point(plane, after);
+  const double moved = (after[0] - before[0]) * normal[0] + (after[1] - before[1]) * normal[1] +
+                       (after[2] - before[2]) * normal[2];
+  std::printf("%supdate: offset datum plane point %s -> %s, moved %g mm along its normal\n", indent,
+              vec(before).c_str(), vec(after).c_str(), moved);
+  const double expected = EXP_ask_value_of_exp(offset) - oldValue;
+  if (std::fabs(moved - expected) > 1e-6) {
+    char what[160];
+    std::snprintf(what, sizeof what, "the update, which moved the offset datum plane %g mm instead of %g mm", moved,
+                  expected);
+    fail(what, 1);
+  }
+}
+
+void build(void* library, const std::string& partFile, const std::string& dumpDir) {
+  // 1. The work part, in millimetres, and a view over it.
+  useView();
+  std::printf("view: 300 x 300 mm over the part, as a screen would show it; datums are sized to it\n");
   tag_t part = 0;
   check("creating the part", PART_create("brenfold demo", PART_units_millimetres, &part));
   check("making the part the work part", CONTEXT_set_work_part(part));
@@ -282,8 +302,8 @@ void job(void* library, const std::string& partFile) {
     FEATURE_RECORD* axis = nullptr;
     check("fixed datum plane", symbol<FixedPlaneFn>(library, "ABS_DPLANE_create_frec")(origin, frame, &plane));
     check("fixed datum axis", symbol<FixedAxisFn>(library, "ABS_DAXIS_create_frec")(origin, top, &axis));
-    datums.push_back({"fixed datum plane", plane, true});
-    datums.push_back({"fixed datum axis", axis, false});
+    datums.push_back({"fixed datum plane, the XY plane", plane, true});
+    datums.push_back({"fixed datum axis, the Z axis", axis, false});
   }
 
   // 4. Relative datums on the block.
@@ -298,9 +318,9 @@ void job(void* library, const std::string& partFile) {
         parms.set_short("dir_type", 1).set("datum_plane_parms", method.object);
         return parms.object;
       });
-  datums.push_back({"offset datum plane", offsetPlane, true});
-  std::printf("offset datum plane: top face offset by %s = %g mm\n", EXP_ask_name_of_exp(offset),
-              EXP_ask_value_of_exp(offset));
+  datums.push_back({std::string("offset datum plane, the top face offset by ") + EXP_ask_name_of_exp(offset) + " = " +
+                         EXP_ask_exp_str_of_exp(offset) + " mm",
+                     offsetPlane, true});
 
   FEATURE_RECORD* edgePlane = createByMethod(
       "edge datum plane", symbol<CreatorFn>(library, "create_edg_edg_dplane_feature"), 47, 0, [&] {
@@ -308,8 +328,7 @@ void job(void* library, const std::string& partFile) {
         parms.set_short("dir_type", 1).set("edge1", edges["top front"]).set("edge2", edges["bottom back"]);
         return parms.object;
       });
-  datums.push_back({"edge datum plane", edgePlane, true});
-  std::printf("edge datum plane: through the top front and bottom back edges\n");
+  datums.push_back({"edge datum plane, through the top front and bottom back edges", edgePlane, true});
 
   CreatorFn axisCreator = symbol<CreatorFn>(library, "create_daxis_feature");
   FEATURE_RECORD* edgeAxis = createByMethod("edge datum axis", axisCreator, 80, 1, [&] {
@@ -319,8 +338,7 @@ void job(void* library, const std::string& partFile) {
     parms.set_short("dir_type", 1).set("datum_axis_parms", method.object);
     return parms.object;
   });
-  datums.push_back({"edge datum axis", edgeAxis, false});
-  std::printf("edge datum axis: along the front right edge\n");
+  datums.push_back({"edge datum axis, along the front right edge", edgeAxis, false});
 
   FEATURE_RECORD* pointAxis = createByMethod("two-point datum axis", axisCreator, 80, 2, [&] {
     const int middle = 2;
@@ -331,85 +349,75 @@ void job(void* library, const std::string& partFile) {
     parms.set_short("dir_type", 1).set("datum_axis_parms", method.object);
     return parms.object;
   });
-  datums.push_back({"two-point datum axis", pointAxis, false});
-  std::printf("two-point datum axis: middle of the top front edge to middle of the bottom back edge\n");
+  datums.push_back(
+      {"two-point datum axis, from the middle of the top front edge to the middle of the bottom back edge", pointAxis,
+       false});
 
+  std::printf("datums:\n");
   for (const Datum& d : datums) std::printf("  %s: %s\n", d.what.c_str(), placement(d).c_str());
 
   // 5. The offset edited, then the update.
-  const tag_t offsetEntity = FREC_ask_body_eid_p(offsetPlane);
-  double before[3] = {0, 0, 0}, after[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
-  DPLANE_ask_point(offsetEntity, before);
-  DPLANE_ask_direction(offsetEntity, normal);
-  const double oldValue = EXP_ask_value_of_exp(offset);
-  check("editing the offset expression", EXP_edit_exp_no_update(part, offset, "40"));
-  std::printf("edit: %s = %s (was %g)\n", EXP_ask_name_of_exp(offset), EXP_ask_exp_str_of_exp(offset), oldValue);
-  check("update after the edit", UPDATE_do_update());
-  DPLANE_ask_point(offsetEntity, after);
-  const double moved = (after[0] - before[0]) * normal[0] + (after[1] - before[1]) * normal[1] +
-                       (after[2] - before[2]) * normal[2];
-  std::printf("update: offset datum plane point %s -> %s, moved %g mm along its normal\n", vec(before).c_str(),
-              vec(after).c_str(), moved);
-  const double expected = EXP_ask_value_of_exp(offset) - oldValue;
-  if (std::fabs(moved - expected) > 1e-6) {
-    char text[160];
-    std::snprintf(text, sizeof text, "the update, which moved the offset datum plane %g mm instead of %g mm", moved,
-                  expected);
-    fail(text, 1);
-  }
+  editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
 
-  // 6. The part saved and read back.
+  // 6. The part saved.
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   if (!file) fail("the part's file", 1);
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  OM_file_t* loaded = nullptr;
-  check("reading " + partFile, OM_read_file(partFile.c_str(), &loaded));
-  int count = 0;
-  OM_object_t** members = nullptr;
-  OM_ask_file_objects(loaded, &count, &members);
-  std::vector<OM_object_t*> objects(members, members + count);
-  SM_free(members);
-  // The offset plane as loaded: same sub-file id as the one written.
-  const unsigned offsetId = TAG_ask_sub_file_id_of_tag(offsetEntity);
-  double loadedPoint[3] = {0, 0, 0};
-  bool found = false;
-  for (OM_object_t* o : objects)
-    if (TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(o)) == offsetId)
-      found = DPLANE_ask_point(OM_ask_object_tag(o), loadedPoint) == 0;
-  std::printf("saved: %s\n", partFile.c_str());
-  std::printf("read back: %d objects, %d parts, %d feature records, %d datum planes, %d datum axes, "
-              "%d expressions; offset datum plane point %s\n",
-              count, countOfClass(objects, "Vorn::PART_part"), countOfClass(objects, "Vorn::FEATURE_RECORD"),
-              countOfClass(objects, "Vorn::DPLANE"), countOfClass(objects, "Vorn::DAXIS"),
-              countOfClass(objects, "Vorn::EXP_expression"), found ? vec(loadedPoint).c_str() : "missing");
-  if (!found) fail("the offset datum plane in the file read back", 1);
+  std::printf("saved: %s: %zu objects and the kernel entities they name; %d kernel entities in this process\n",
+              partFile.c_str(), Vorn::OM::FileObjects(file).size(), VXP_entity_count());
+  dumpState(dumpDir, "saved.txt", file);
+}
 
-  // 7. The datums listed.
+// The first object of the class (or a subclass) that passes the test, or null.
+template <class Test>
+OM_object_t* find(const std::vector<OM_object_t*>& objects, const char* className, Test test) {
+  const int cls = OM_ask_class_id_of_name(className);
+  for (OM_object_t* o : objects)
+    if (cls != 0 && OM_is_subclass(OM_ask_object_class(o), cls) && test(o)) return o;
+  return nullptr;
+}
+
+void readBack(void* library, const std::string& partFile, const std::string& dumpDir) {
+  useView();
+  const int entitiesBefore = VXP_entity_count();
+  OM_file_t* file = nullptr;
+  check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
+  const std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
+  std::printf("  read: %zu objects (%d part, %d feature records, %d datum planes, %d datum axes, %d expression) "
+              "and %d kernel entities; %d kernel entities in this process\n",
+              objects.size(), countOfClass(objects, "Vorn::PART_part"), countOfClass(objects, "Vorn::FEATURE_RECORD"),
+              countOfClass(objects, "Vorn::DPLANE"), countOfClass(objects, "Vorn::DAXIS"),
+              countOfClass(objects, "Vorn::EXP_expression"), VXP_entity_count() - entitiesBefore,
+              VXP_entity_count());
+  dumpState(dumpDir, "read.txt", file);
+
+  OM_object_t* part = find(objects, "Vorn::PART_part", [](OM_object_t*) { return true; });
+  auto* offset = static_cast<EXP_expression_t*>(find(objects, "Vorn::EXP_expression", [](OM_object_t* o) {
+    const char* name = EXP_ask_name_of_exp(static_cast<EXP_expression_t*>(o));
+    return name && std::string(name) == "p0";
+  }));
+  auto* offsetPlane = static_cast<FEATURE_RECORD*>(find(objects, "Vorn::FEATURE_RECORD", [](OM_object_t* o) {
+    const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
+    return type && std::string(type) == "DATUM_PLANE";
+  }));
+  if (!part || !offset || !offsetPlane) fail("the part, its offset expression or its offset datum plane", 1);
+  const tag_t partTag = OM_ask_object_tag(part);
+  check("making the part read the work part", CONTEXT_set_work_part(partTag));
+  check("part unit factors", pxsfac_set_part_units(PART_ask_units(partTag)));
+
+  // The offset plane follows the block's top face, which came with the part.
+  editOffset(partTag, offset, FREC_ask_body_eid_p(offsetPlane), "55", "  ");
   TBX_TEST_reset();
-  ListingFn listPlane = symbol<ListingFn>(library, "DATUM_output_info_of_abs_dplane");
-  ListingFn listAxis = symbol<ListingFn>(library, "DATUM_output_info_of_abs_daxis");
-  for (const Datum& d : datums) (d.plane ? listPlane : listAxis)(d.record);
+  symbol<ListingFn>(library, "DATUM_output_info_of_abs_dplane")(offsetPlane);  // answers 1, the lines written
   const std::vector<std::string>& lines = TBX_TEST_ask_listing();
-  std::printf("listing window: %zu lines\n", lines.size());
+  std::printf("  listing window, the offset datum plane:\n");
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
 }
 
-}  // namespace
-
-int registerEditFunctions(void* library) {
-  int found = 0;
-  for (const auto& e : kEditFunctions) {
-    auto edit = reinterpret_cast<CM_edit_feature_f>(dlsym(library, e.function));
-    if (!edit) continue;
-    CM_set_edit_feature_function(e.type, edit);
-    ++found;
-  }
-  return found;
-}
-
-int runDemoPart(void* library, const std::string& partFile) {
+template <class Job>
+int run(Job job) {
   try {
-    job(library, partFile);
+    job();
     return 0;
   } catch (const StepFailure& f) {
     std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
@@ -422,4 +430,14 @@ int runDemoPart(void* library, const std::string& partFile) {
     std::fprintf(stderr, "brenfold_host: the main job failed: %s\n", e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int runDemoPart(void* library, const std::string& partFile, const std::string& dumpDir) {
+  return run([&] { build(library, partFile, dumpDir); });
+}
+
+int runReadBack(void* library, const std::string& partFile, const std::string& dumpDir) {
+  return run([&] { readBack(library, partFile, dumpDir); });
 }

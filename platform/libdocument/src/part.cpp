@@ -131,6 +131,13 @@ void ApplyUnits(const PART_part* part) {
 }  // namespace
 
 }  // namespace Doc
+
+// A roll-back of the read leaves the entry with a dead tag, which lookups skip.
+void PART_part::cascade_post_load() {
+  TaggedObject::cascade_post_load();
+  if (OM_file_t* file = OM_ask_file_of_object(this)) Doc::Parts().push_back({file, GetTag()});
+}
+
 }  // namespace Vorn
 
 using namespace Vorn;

@@ -17,6 +17,11 @@ namespace Vorn {
 
 void FEATURE_RECORD::set_body_entity(tag_t entity) { OM_set_tag(this, body_eidAttId, entity); }
 
+void FEATURE_RECORD::cascade_post_load() {
+  fb::EnsureUpdateRegistered();
+  TaggedObject::cascade_post_load();
+}
+
 namespace fb {
 
 FEATURE_RECORD* Record(OM_object_t* object) {

@@ -1,7 +1,11 @@
 // Text dump of the whole store, for tests that compare states.
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "file_format.h"
@@ -22,7 +26,18 @@ std::string Ref(ObjectRecord* target) {
   return s;
 }
 
-void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
+// Names the object a reference names in a file dump, empty when it is not
+// stored; the store dump (no namer) names tags and creation serials.
+using Namer = std::function<std::string(ObjectRecord*)>;
+
+// What a file dump needs to render references and kernel tags as written.
+struct FileNames {
+  Namer name;
+  const std::unordered_set<tag_t>* kernelStored = nullptr;  // null: kernel tags as they are
+};
+
+void Element(std::string& out, const AttrInfo* a, const unsigned char* elem, const FileNames* file) {
+  const Namer* name = file ? &file->name : nullptr;
   char buffer[64];
   switch (a->type) {
     case AttTypeLogical: {
@@ -54,6 +69,7 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
     case AttTypeKernelTag: {
       tag_t t;
       std::memcpy(&t, elem, sizeof t);
+      if (file && file->kernelStored && !file->kernelStored->count(t)) t = 0;
       out.append("k").append(std::to_string(t));
       return;
     }
@@ -64,13 +80,18 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
         out.append("0");
         return;
       }
-      out.append("t").append(std::to_string(t)).append("=").append(Ref(Store::RecordOfTag(t)));
+      std::string named = name ? (*name)(Store::RecordOfTag(t)) : std::string();
+      if (name) out.append(named.empty() ? "0" : named);
+      else out.append("t").append(std::to_string(t)).append("=").append(Ref(Store::RecordOfTag(t)));
       return;
     }
     case AttTypePointer: {
       Object* p;
       std::memcpy(&p, elem, sizeof p);
-      out += p ? Ref(Store::RecordOfPointer(p)) : "null";
+      if (!p) out += "null";
+      else if (!name) out += Ref(Store::RecordOfPointer(p));
+      else if (std::string named = (*name)(Store::RecordOfPointer(p)); !named.empty()) out += named;
+      else out += "null";
       return;
     }
     case AttTypeRawPointer: {
@@ -84,14 +105,8 @@ void Element(std::string& out, const AttrInfo* a, const unsigned char* elem) {
   }
 }
 
-void Record(std::string& out, ObjectRecord* rec) {
-  out.append(Ref(rec)).append(" ").append(rec->cls->name);
-  if (rec->tag) out.append(" tag=").append(std::to_string(rec->tag));
-  if (rec->owner) out.append(" owner=").append(Ref(rec->owner)).append(".").append(std::to_string(rec->ownerAtt));
-  if (rec->file) out.append(" file=").append(rec->file->name).append(":").append(std::to_string(rec->subFileId));
-  out.append("\n");
-  for (const AttrInfo* a : AllAttributes(rec->cls)) {
-    if (a->isHolder) continue;
+void Values(std::string& out, ObjectRecord* rec, const std::vector<const AttrInfo*>& attrs, const FileNames* file) {
+  for (const AttrInfo* a : attrs) {
     Slot slot = ResolveSlot(rec, a, false);
     if (!slot.addr) continue;
     ElementRange e = Elements(rec, a);
@@ -104,12 +119,24 @@ void Record(std::string& out, ObjectRecord* rec) {
       out.append("{");
       for (int i = 0; i < e.count; ++i) {
         if (i) out.append(",");
-        Element(out, a, e.data + static_cast<size_t>(i) * e.elemSize);
+        Element(out, a, e.data + static_cast<size_t>(i) * e.elemSize, file);
       }
       out.append("}");
     }
     out.append("\n");
   }
+}
+
+void Record(std::string& out, ObjectRecord* rec) {
+  out.append(Ref(rec)).append(" ").append(rec->cls->name);
+  if (rec->tag) out.append(" tag=").append(std::to_string(rec->tag));
+  if (rec->owner) out.append(" owner=").append(Ref(rec->owner)).append(".").append(std::to_string(rec->ownerAtt));
+  if (rec->file) out.append(" file=").append(rec->file->name).append(":").append(std::to_string(rec->subFileId));
+  out.append("\n");
+  std::vector<const AttrInfo*> attrs;
+  for (const AttrInfo* a : AllAttributes(rec->cls))
+    if (!a->isHolder) attrs.push_back(a);
+  Values(out, rec, attrs, nullptr);
   for (RefEntry* in : RefIncoming(rec))
     out.append("  <- ").append(Ref(in->from)).append(".").append(std::to_string(in->attId)).append(" x")
         .append(std::to_string(in->count)).append("\n");
@@ -121,6 +148,47 @@ void Record(std::string& out, ObjectRecord* rec) {
 }  // namespace Vorn
 
 using namespace Vorn::OM;
+
+namespace Vorn {
+namespace OM {
+namespace {
+
+// A file's stored content in file order, references by position in it.
+std::string FileDump(OM_file_s* file) {
+  std::optional<std::unordered_set<tag_t>> kernelStored;
+  std::vector<ObjectRecord*> objects = StoredObjects(file, &kernelStored);
+  std::unordered_map<ObjectRecord*, size_t> position;
+  for (size_t i = 0; i < objects.size(); ++i) position[objects[i]] = i;
+  FileNames names;
+  names.name = [&](ObjectRecord* target) -> std::string {
+    auto it = target && !target->dead() ? position.find(target) : position.end();
+    return it == position.end() ? std::string() : "@" + std::to_string(it->second);
+  };
+  if (kernelStored) names.kernelStored = &*kernelStored;
+  std::string out = "file " + file->name + " next=" + std::to_string(file->nextSubFileId) + "\n";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ObjectRecord* rec = objects[i];
+    out.append("@").append(std::to_string(i)).append(" ").append(rec->cls->name);
+    if (rec->tag) out.append(" id=").append(std::to_string(rec->subFileId));
+    if (rec->owner) out.append(" owner=@").append(std::to_string(position[rec->owner]));
+    out.append("\n");
+    std::vector<const AttrInfo*> attrs;
+    for (ClassInfo* c = rec->cls; c; c = ResolveParent(c)) {
+      std::vector<AttrInfo*> own = StoredAttributes(c);
+      attrs.insert(attrs.begin(), own.begin(), own.end());
+    }
+    Values(out, rec, attrs, &names);
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace OM
+}  // namespace Vorn
+
+extern "C" char* OM_ask_file_dump(OM_file_t* file) {
+  return file ? SM_string_copy(FileDump(file).c_str()) : nullptr;
+}
 
 extern "C" char* OM_ask_store_dump(void) {
   std::string out;

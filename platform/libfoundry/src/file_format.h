@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundry/file.h"
+#include "foundry/file_section.h"
 
 struct OM_file_s {
   std::string name;
@@ -20,13 +21,29 @@ namespace OM {
 namespace PartFile {
 
 constexpr char kMagic[8] = {'V', 'O', 'R', 'N', 'P', 'A', 'R', 'T'};
-constexpr uint32_t kFormatVersion = 1;
+// Version 2 added the sections of other libraries after the objects;
+// version 1 files (the four sections alone) are still read.
+constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderSize = 24;  // magic, version, section count, payload length
 constexpr size_t kSectionHeader = 12;  // kind, length, crc
 
 enum Section : uint32_t { SectionFile = 1, SectionSchemas = 2, SectionClasses = 3, SectionObjects = 4 };
+constexpr uint32_t kOwnSections = 4;
 
 uint32_t Crc32(const unsigned char* data, size_t size);
+
+// A section registered by another library.
+struct ExtraSection {
+  uint32_t kind = 0;
+  uint32_t version = 0;
+  bool holdsKernelTags = false;
+  FileSection* section = nullptr;
+};
+// Registered sections in ascending kind.
+const std::vector<ExtraSection>& ExtraSections();
+const ExtraSection* FindExtraSection(uint32_t kind);
+// The registered section that holds kernel entities, or null.
+const ExtraSection* KernelSection();
 
 class Writer {
  public:

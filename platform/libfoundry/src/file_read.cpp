@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,12 +65,20 @@ struct RObject {
   std::vector<RValue> values;
 };
 
+struct RSection {
+  uint32_t kind;
+  uint32_t version;
+  const unsigned char* body;  // after the version
+  size_t size;
+};
+
 struct Parsed {
   std::string name;
   uint32_t nextSubFileId = 1;
   std::vector<RSchema> schemas;
   std::vector<RClass> classes;
   std::vector<RObject> objects;
+  std::vector<RSection> extras;  // ascending kind
 };
 
 unsigned FileElemSize(unsigned type) {
@@ -88,15 +97,22 @@ unsigned FileElemSize(unsigned type) {
   }
 }
 
-Reader SectionBody(Reader& r, uint32_t kind) {
-  uint32_t k = r.u32();
+// The next section's body, checked against its checksum; *kind receives its kind.
+Reader AnySectionBody(Reader& r, uint32_t* kind) {
+  *kind = r.u32();
   uint32_t length = r.u32();
   uint32_t crc = r.u32();
   const unsigned char* body = r.raw(length);
   if (!r.ok()) Corrupt("truncated section");
-  if (k != kind) Corrupt("sections out of order");
   if (PartFile::Crc32(body, length) != crc) Corrupt("section checksum mismatch");
   return Reader(body, length);
+}
+
+Reader SectionBody(Reader& r, uint32_t kind) {
+  uint32_t k = 0;
+  Reader body = AnySectionBody(r, &k);
+  if (k != kind) Corrupt("sections out of order");
+  return body;
 }
 
 void End(Reader& r, const char* what) {
@@ -109,8 +125,11 @@ Parsed Parse(const unsigned char* bytes, size_t size) {
   Reader r(bytes, size);
   const unsigned char* magic = r.raw(sizeof PartFile::kMagic);
   if (!magic || std::memcmp(magic, PartFile::kMagic, sizeof PartFile::kMagic) != 0) Corrupt("not a part file");
-  if (r.u32() != PartFile::kFormatVersion) Corrupt("unknown format version");
-  if (r.u32() != 4) Corrupt("wrong section count");
+  uint32_t version = r.u32();
+  if (version < 1 || version > PartFile::kFormatVersion) Corrupt("unknown format version");
+  uint32_t sections = r.u32();
+  if (sections < PartFile::kOwnSections || (version == 1 && sections != PartFile::kOwnSections))
+    Corrupt("wrong section count");
   uint64_t payload = r.u64();
   if (!r.ok() || payload != r.remaining()) Corrupt("payload length does not match the file");
 
@@ -182,6 +201,18 @@ Parsed Parse(const unsigned char* bytes, size_t size) {
     p.objects.push_back(std::move(obj));
   }
   End(o, "object section");
+
+  for (uint32_t i = PartFile::kOwnSections; i < sections; ++i) {
+    RSection extra{};
+    Reader x = AnySectionBody(r, &extra.kind);
+    if (extra.kind < kFirstExtraSection) Corrupt("object-manager section after the objects");
+    if (!p.extras.empty() && extra.kind <= p.extras.back().kind) Corrupt("sections out of order or repeated");
+    extra.version = x.u32();
+    if (!x.ok()) Corrupt("truncated section version");
+    extra.size = x.remaining();
+    extra.body = x.raw(extra.size);
+    p.extras.push_back(extra);
+  }
   if (r.remaining() != 0) Corrupt("trailing bytes");
   return p;
 }
@@ -273,7 +304,66 @@ void Check(const Parsed& p) {
   }
 }
 
-void Build(const Parsed& p, OM_file_s* file) {
+// How kernel-tag values are read: through the map of the file's kernel
+// section; as 0 when the session keeps kernel entities in files but this file
+// has none; as they are when nothing in the session does.
+enum class KernelTagRead { Keep, Map, Null };
+
+struct Sections {
+  std::vector<std::unique_ptr<FileSectionContent>> contents;  // ascending kind
+  const FileSectionContent* kernel = nullptr;
+
+  // Takes back what the contents made, last first.
+  void Undo(size_t made) {
+    while (made > 0) contents[--made]->Finish(false);
+  }
+};
+
+template <class F>
+int Guarded(F f) {
+  try {
+    return f();
+  } catch (const Error::Exception& e) {
+    e.endHandling();
+    return e.askCode() ? e.askCode() : FOUNDRY_ERR_FILE_CORRUPT;
+  } catch (const std::bad_alloc&) {
+    return 903;
+  }
+}
+
+Sections ReadSections(const Parsed& p) {
+  Sections out;
+  for (const RSection& x : p.extras) {
+    const PartFile::ExtraSection* known = PartFile::FindExtraSection(x.kind);
+    if (!known) Fail(FOUNDRY_ERR_FILE_SCHEMA, "section of kind " + std::to_string(x.kind) + " is not known");
+    if (x.version == 0) Corrupt("section version 0");
+    if (x.version > known->version)
+      Fail(FOUNDRY_ERR_FILE_SCHEMA, "section of kind " + std::to_string(x.kind) + " is newer than this session's");
+    std::unique_ptr<FileSectionContent> content;
+    int code = Guarded([&] { return known->section->Read(x.version, x.body, x.size, content); });
+    if (code == 0 && !content) code = FOUNDRY_ERR_FILE_CORRUPT;
+    if (code) Fail(code, "section of kind " + std::to_string(x.kind) + " refused");
+    if (known->holdsKernelTags) out.kernel = content.get();
+    out.contents.push_back(std::move(content));
+  }
+  return out;
+}
+
+// Every kernel tag a stored object holds must name an entity of the kernel section.
+void CheckKernelTags(const Parsed& p, const FileSectionContent& kernel) {
+  const std::vector<tag_t>& held = kernel.KernelTags();
+  for (const RObject& o : p.objects)
+    for (const RValue& v : o.values) {
+      const RAttr& fa = p.classes[v.cls].attrs[v.attr];
+      if ((fa.typeAndCount & 0xFFFFu) != AttTypeKernelTag || !fa.target) continue;
+      for (uint32_t k = 0; k < v.count; ++k) {
+        tag_t t = ReadU32(v.data + 4 * k);
+        if (t && !std::binary_search(held.begin(), held.end(), t)) Corrupt("kernel tag without a stored entity");
+      }
+    }
+}
+
+void Build(const Parsed& p, OM_file_s* file, KernelTagRead kernelTags, const KernelTagMap& map) {
   std::vector<ObjectRecord*> recs;
   recs.reserve(p.objects.size());
   for (const RObject& o : p.objects) {
@@ -312,6 +402,16 @@ void Build(const Parsed& p, OM_file_s* file) {
         } else if (a->type == AttTypeLogical) {
           logical b = src[0] != 0;
           std::memcpy(elem, &b, sizeof b);
+        } else if (a->type == AttTypeKernelTag && kernelTags != KernelTagRead::Keep) {
+          tag_t t = ReadU32(src);
+          if (t && kernelTags == KernelTagRead::Map) {
+            auto it = map.find(t);
+            if (it == map.end()) Corrupt("kernel tag the kernel section did not make");
+            t = it->second;
+          } else {
+            t = 0;
+          }
+          std::memcpy(elem, &t, sizeof t);
         } else {
           std::memcpy(elem, src, e.elemSize);
         }
@@ -325,13 +425,29 @@ void Build(const Parsed& p, OM_file_s* file) {
 
 int Load(const unsigned char* bytes, size_t size, OM_file_t** out) {
   Parsed parsed;
+  Sections sections;
   try {
     parsed = Parse(bytes, size);
     Resolve(parsed);
     Check(parsed);
+    sections = ReadSections(parsed);
+    if (sections.kernel) CheckKernelTags(parsed, *sections.kernel);
   } catch (const Failure& f) {
     ERROR_note(__FILE__, __LINE__, "part file refused: %s", f.why.c_str());
     return f.code;
+  }
+  KernelTagRead kernelTags = sections.kernel          ? KernelTagRead::Map
+                             : PartFile::KernelSection() ? KernelTagRead::Null
+                                                         : KernelTagRead::Keep;
+  // What the sections hold is made first: the objects need the kernel tags it gets.
+  KernelTagMap map;
+  for (size_t made = 0; made < sections.contents.size(); ++made) {
+    FileSectionContent& content = *sections.contents[made];
+    if (int code = Guarded([&] { return content.Make(map); })) {
+      sections.Undo(made);
+      ERROR_note(__FILE__, __LINE__, "part file refused: a section could not be made (code %d)", code);
+      return code;
+    }
   }
   OM_file_s* file = new OM_file_s;
   file->name = parsed.name;
@@ -342,7 +458,7 @@ int Load(const unsigned char* bytes, size_t size, OM_file_t** out) {
   OM_journal_set_mark(&mark);
   int code = 0;
   try {
-    Build(parsed, file);
+    Build(parsed, file, kernelTags, map);
   } catch (const Failure& f) {
     code = f.code;
   } catch (const Error::Exception& e) {
@@ -354,9 +470,11 @@ int Load(const unsigned char* bytes, size_t size, OM_file_t** out) {
   OM_journal_delete_mark(mark);
   OM_set_current_file(current);
   if (code) {
+    sections.Undo(sections.contents.size());
     delete file;
     return code;
   }
+  for (auto& content : sections.contents) content->Finish(true);
   FileAdopt(file);
   *out = file;
   return 0;

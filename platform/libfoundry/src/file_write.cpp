@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "file_format.h"
@@ -82,18 +85,16 @@ uint32_t Crc32(const unsigned char* data, size_t size) {
 
 }  // namespace PartFile
 
-namespace {
-
-using PartFile::Writer;
-
-// Attributes a file stores for a class: its own persistent ones, without the
-// optional-value holder and raw addresses.
 std::vector<AttrInfo*> StoredAttributes(ClassInfo* cls) {
   std::vector<AttrInfo*> out;
   for (AttrInfo* a : cls->attrs)
     if (!a->transient && !a->isHolder && a->type != AttTypeRawPointer) out.push_back(a);
   return out;
 }
+
+namespace {
+
+using PartFile::Writer;
 
 struct Plan {
   std::vector<ObjectRecord*> objects;  // file order: each top object, then its tree
@@ -140,8 +141,27 @@ void Section(Writer& out, uint32_t kind, const Writer& body) {
   out.raw(body.bytes.data(), body.bytes.size());
 }
 
+// Kernel tags the stored objects' kernel-tag attributes hold, distinct and ascending.
+std::vector<tag_t> KernelTagsOf(const Plan& plan) {
+  std::set<tag_t> tags;
+  for (ObjectRecord* rec : plan.objects)
+    for (ClassInfo* c = rec->cls; c; c = ResolveParent(c))
+      for (AttrInfo* a : StoredAttributes(c)) {
+        if (a->type != AttTypeKernelTag || !ResolveSlot(rec, a, false).addr) continue;
+        ElementRange e = Elements(rec, a);
+        for (int i = 0; i < e.count; ++i) {
+          tag_t t;
+          std::memcpy(&t, e.data + static_cast<size_t>(i) * e.elemSize, sizeof t);
+          if (t) tags.insert(t);
+        }
+      }
+  return std::vector<tag_t>(tags.begin(), tags.end());
+}
+
+// kernelStored: the kernel tags the file's kernel section holds (others are
+// written as 0), or null to write kernel tags as they are.
 void WriteValue(Writer& w, const Plan& plan, ObjectRecord* rec, const AttrInfo* a, uint32_t classIdx,
-                uint32_t attrIdx) {
+                uint32_t attrIdx, const std::unordered_set<tag_t>* kernelStored) {
   Slot slot = ResolveSlot(rec, a, false);
   if (!slot.addr) return;
   ElementRange e = Elements(rec, a);
@@ -168,16 +188,62 @@ void WriteValue(Writer& w, const Plan& plan, ObjectRecord* rec, const AttrInfo* 
       logical b;
       std::memcpy(&b, elem, sizeof b);
       w.u8(b ? 1 : 0);
+    } else if (a->type == AttTypeKernelTag && kernelStored) {
+      tag_t t;
+      std::memcpy(&t, elem, sizeof t);
+      w.u32(kernelStored->count(t) ? t : 0);
     } else {
       w.raw(elem, e.elemSize);
     }
   }
 }
 
-std::vector<unsigned char> Serialise(OM_file_s* file) {
+Plan MakePlan(OM_file_s* file) {
   Plan plan;
   for (ObjectRecord* top : FileMembers(file))
     if (!top->cls->isTransient()) AddTree(plan, top);
+  return plan;
+}
+
+struct SectionBody {
+  uint32_t kind;
+  Writer body;
+};
+
+// The registered sections' bodies, each led by its version. A section that
+// holds kernel entities sets `kernelStored` to the tags it holds.
+int WriteExtraSections(const Plan& plan, std::vector<SectionBody>& out,
+                       std::optional<std::unordered_set<tag_t>>& kernelStored) {
+  const std::vector<PartFile::ExtraSection>& sections = PartFile::ExtraSections();
+  if (sections.empty()) return 0;
+  const std::vector<tag_t> kernelTags = KernelTagsOf(plan);
+  for (const PartFile::ExtraSection& s : sections) {
+    std::vector<unsigned char> bytes;
+    std::vector<tag_t> stored;
+    int code = 0;
+    try {
+      code = s.section->Write(kernelTags, bytes, stored);
+    } catch (const Error::Exception& e) {
+      e.endHandling();
+      code = e.askCode() ? e.askCode() : FOUNDRY_ERR_FILE_IO;
+    } catch (const std::bad_alloc&) {
+      code = 903;
+    }
+    if (code) return code;
+    SectionBody body{s.kind, {}};
+    body.body.u32(s.version);
+    body.body.raw(bytes.data(), bytes.size());
+    out.push_back(std::move(body));
+    if (s.holdsKernelTags) kernelStored.emplace(stored.begin(), stored.end());
+  }
+  return 0;
+}
+
+int Serialise(OM_file_s* file, std::vector<unsigned char>& bytes) {
+  Plan plan = MakePlan(file);
+  std::vector<SectionBody> extras;
+  std::optional<std::unordered_set<tag_t>> kernelStored;
+  if (int code = WriteExtraSections(plan, extras, kernelStored)) return code;
 
   Writer fileBody;
   fileBody.str(file->name);
@@ -231,7 +297,8 @@ std::vector<unsigned char> Serialise(OM_file_s* file) {
       std::vector<AttrInfo*> stored = StoredAttributes(*it);
       for (size_t i = 0; i < stored.size(); ++i) {
         size_t before = values.bytes.size();
-        WriteValue(values, plan, rec, stored[i], plan.classIndex[*it], static_cast<uint32_t>(i));
+        WriteValue(values, plan, rec, stored[i], plan.classIndex[*it], static_cast<uint32_t>(i),
+                   kernelStored ? &*kernelStored : nullptr);
         count += values.bytes.size() != before;
       }
     }
@@ -244,17 +311,28 @@ std::vector<unsigned char> Serialise(OM_file_s* file) {
   Section(payload, PartFile::SectionSchemas, schemas);
   Section(payload, PartFile::SectionClasses, classes);
   Section(payload, PartFile::SectionObjects, objects);
+  for (const SectionBody& extra : extras) Section(payload, extra.kind, extra.body);
 
   Writer out;
   out.raw(PartFile::kMagic, sizeof PartFile::kMagic);
   out.u32(PartFile::kFormatVersion);
-  out.u32(4);
+  out.u32(static_cast<uint32_t>(PartFile::kOwnSections + extras.size()));
   out.u64(payload.bytes.size());
   out.raw(payload.bytes.data(), payload.bytes.size());
-  return out.bytes;
+  bytes = std::move(out.bytes);
+  return 0;
 }
 
 }  // namespace
+
+std::vector<ObjectRecord*> StoredObjects(OM_file_s* file, std::optional<std::unordered_set<tag_t>>* kernelStored) {
+  Plan plan = MakePlan(file);
+  if (kernelStored) {
+    std::vector<SectionBody> extras;
+    if (WriteExtraSections(plan, extras, *kernelStored) != 0) kernelStored->reset();
+  }
+  return plan.objects;
+}
 
 }  // namespace OM
 }  // namespace Vorn
@@ -310,7 +388,8 @@ void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects) {
 
 int OM_write_file(OM_file_t* file, const char* path) {
   if (!file || !path) return FOUNDRY_ERR_FILE_IO;
-  std::vector<unsigned char> bytes = Serialise(file);
+  std::vector<unsigned char> bytes;
+  if (int code = Serialise(file, bytes)) return code;
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return FOUNDRY_ERR_FILE_IO;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundry/errors.h"
@@ -263,6 +265,15 @@ OM_file_s* CurrentFile();
 void FileJoin(ObjectRecord* rec, OM_file_s* file);
 void FileJoinAs(ObjectRecord* rec, OM_file_s* file, uint32_t subFileId);
 void FileAdopt(OM_file_s* file);  // hands a file made by reading to the session
+// Attributes a file stores for a class: its own persistent ones, without the
+// optional-value holder and raw addresses.
+std::vector<AttrInfo*> StoredAttributes(ClassInfo* cls);
+// The objects writing the file stores, in file order: each top object by
+// sub-file id, then the tree of sub-objects it owns, depth first. When asked,
+// kernelStored receives the kernel tags the file's kernel section would hold
+// (none when no section holds kernel entities).
+std::vector<ObjectRecord*> StoredObjects(OM_file_s* file,
+                                         std::optional<std::unordered_set<tag_t>>* kernelStored = nullptr);
 
 }  // namespace OM
 }  // namespace Vorn

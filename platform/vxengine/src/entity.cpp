@@ -34,6 +34,31 @@ VX_AXIS2_sf_s axis2_out(const gp_Ax3& a) {
   return VX_AXIS2_sf_s{out(a.Location()), out(a.Direction()), out(a.XDirection())};
 }
 
+Record transform_record(const gp_Mat& mat, const gp_XYZ& move) {
+  if (std::fabs(mat.Determinant()) < 1e-12) fail(VX_ERROR_singular_transf);
+  Record r;
+  r.kind = Kind::Transf;
+  r.cls = VX_CLASS_transf;
+  r.trsf.SetVectorialPart(mat);
+  r.trsf.SetTranslationPart(move);
+  // Rigid motions and uniform scalings keep analytic geometry analytic.
+  gp_Mat mt = mat.Transposed() * mat;
+  double s2 = mt(1, 1);
+  bool similar = s2 > 0.0;
+  for (int i = 1; i <= 3 && similar; ++i)
+    for (int j = 1; j <= 3 && similar; ++j) similar = std::fabs(mt(i, j) - (i == j ? s2 : 0.0)) < 1e-12 * s2;
+  if (similar) {
+    try {
+      r.sim.SetValues(mat(1, 1), mat(1, 2), mat(1, 3), move.X(), mat(2, 1), mat(2, 2), mat(2, 3), move.Y(),
+                      mat(3, 1), mat(3, 2), mat(3, 3), move.Z());
+      r.similarity = true;
+    } catch (const Standard_Failure&) {
+      r.similarity = false;
+    }
+  }
+  return r;
+}
+
 }  // namespace vx
 
 using namespace vx;
@@ -163,27 +188,7 @@ int VX_TRANSF_create(const VX_TRANSF_sf_s* transf_sf, int* transf) {
     double w = m[3][3];
     gp_Mat mat(m[0][0] / w, m[0][1] / w, m[0][2] / w, m[1][0] / w, m[1][1] / w, m[1][2] / w, m[2][0] / w,
                m[2][1] / w, m[2][2] / w);
-    if (std::fabs(mat.Determinant()) < 1e-12) fail(VX_ERROR_singular_transf);
-    Record r;
-    r.kind = Kind::Transf;
-    r.cls = VX_CLASS_transf;
-    r.trsf.SetVectorialPart(mat);
-    r.trsf.SetTranslationPart(gp_XYZ(m[0][3] / w, m[1][3] / w, m[2][3] / w));
-    // Rigid motions and uniform scalings keep analytic geometry analytic.
-    gp_Mat mt = mat.Transposed() * mat;
-    double s2 = mt(1, 1);
-    bool similar = s2 > 0.0;
-    for (int i = 1; i <= 3 && similar; ++i)
-      for (int j = 1; j <= 3 && similar; ++j) similar = std::fabs(mt(i, j) - (i == j ? s2 : 0.0)) < 1e-12 * s2;
-    if (similar) {
-      try {
-        r.sim.SetValues(mat(1, 1), mat(1, 2), mat(1, 3), m[0][3] / w, mat(2, 1), mat(2, 2), mat(2, 3), m[1][3] / w,
-                        mat(3, 1), mat(3, 2), mat(3, 3), m[2][3] / w);
-        r.similarity = true;
-      } catch (const Standard_Failure&) {
-        r.similarity = false;
-      }
-    }
+    Record r = transform_record(mat, gp_XYZ(m[0][3] / w, m[1][3] / w, m[2][3] / w));
     *transf = create(r);
   });
 }

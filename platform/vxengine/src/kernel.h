@@ -61,6 +61,8 @@ const Record* find(int tag);
 const Record& get(int tag);                         // VX_ERROR_not_an_entity
 const Record& get(int tag, Kind kind);              // also VX_ERROR_wrong_class
 int create(Record rec);                             // journaled
+int next_tag();                                     // the tag create() gives next
+int create_at(int tag, Record rec);                 // a tag not below next_tag(); journaled
 void update(int tag, Record rec);                   // journaled
 void erase(int tag);                                // journaled
 // Adds a tag to a body's list of sub-entities; the journal keeps only the
@@ -120,6 +122,9 @@ gp_Dir unit_dir(const VX_VECTOR_s& v);  // VX_ERROR_not_a_unit_vector
 gp_Ax3 axis3(const VX_AXIS2_sf_s& b);  // validates; a zero reference is chosen
 VX_AXIS2_sf_s axis2_out(const gp_Ax3& a);
 double tol_or(double t);
+// Transform record of a 3x3 matrix and a translation; VX_ERROR_singular_transf
+// for a singular matrix.
+Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);

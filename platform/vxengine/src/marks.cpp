@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 
 #include "kernel.h"
 #include "vxengine/vx_platform.h"
@@ -193,50 +192,3 @@ int VXP_ask_current_partition(void) { return current_partition(); }
 int VXP_entity_count(void) { return entity_count(); }
 
 }  // extern "C"
-
-namespace {
-
-void dump_shape(std::ostream& os, const TopoDS_Shape& s) {
-  if (s.IsNull()) {
-    os << " shape=null";
-    return;
-  }
-  os << " shape=" << static_cast<const void*>(s.TShape().get()) << "/" << static_cast<int>(s.Orientation()) << "/"
-     << s.Location().HashCode(1 << 30);
-}
-
-}  // namespace
-
-std::string VXP_dump_state() {
-  std::ostringstream os;
-  os.precision(17);
-  os << "partition " << current_partition() << "\n";
-  for_each_entity([&](int tag, const Record& r) {
-    os << tag << " class=" << r.cls << " partition=" << r.partition << " body=" << r.body;
-    dump_shape(os, r.shape);
-    if (!r.curve.IsNull()) os << " curve=" << static_cast<const void*>(r.curve.get());
-    if (!r.surf.IsNull()) os << " surf=" << static_cast<const void*>(r.surf.get());
-    if (!r.point.IsNull()) {
-      gp_Pnt p = r.point->Pnt();
-      os << " point=(" << p.X() << "," << p.Y() << "," << p.Z() << ")";
-    }
-    if (r.kind == Kind::Curve || r.kind == Kind::Surface) {
-      os << " bound=" << r.bound[0] << "," << r.bound[1] << "," << r.bound[2] << "," << r.bound[3];
-    }
-    if (r.kind == Kind::Transf) {
-      os << " transf=";
-      for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 4; ++j) os << r.trsf.Value(i, j) << ",";
-    }
-    if (r.kind == Kind::Fin) {
-      os << " fin=" << r.fin_face << "," << r.fin_edge << "," << r.fin_loop << "," << static_cast<int>(r.fin_orient);
-    }
-    if (r.geom_tag) os << " geom=" << r.geom_tag;
-    if (!r.subs.empty()) {
-      os << " subs=";
-      for (int s : r.subs) os << s << ",";
-    }
-    os << "\n";
-  });
-  return os.str();
-}

@@ -125,10 +125,19 @@ void append_sub(int body, int tag) {
 }
 
 int create(Record rec) {
-  Table& t = table();
-  if (t.next_tag >= (1 << 30)) fail(VX_ERROR_out_of_memory);
-  int tag = t.next_tag++;
+  // The first partition may take the next tag when it is made.
   if (rec.partition == 0) rec.partition = current_partition();
+  return create_at(table().next_tag, std::move(rec));
+}
+
+int next_tag() { return table().next_tag; }
+
+int create_at(int tag, Record rec) {
+  if (rec.partition == 0) rec.partition = current_partition();
+  Table& t = table();
+  if (tag >= (1 << 30)) fail(VX_ERROR_out_of_memory);
+  if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
+  t.next_tag = tag + 1;
   journal(tag, nullptr);
   raw_set(tag, &rec);
   return tag;

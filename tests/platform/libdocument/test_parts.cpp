@@ -1,11 +1,18 @@
 // Parts, units, scale factors and the work part.
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "doc_fixture.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
 #include "numerics/scale.h"
 
 using namespace Vorn;
@@ -92,6 +99,31 @@ TEST_F(DocTest, ObjectsBelongToThePartTheyWereMadeIn) {
   EXPECT_EQ(PART_ask_part_of_object(0), 0u);
   // Names are per part: the other part cannot see a's name.
   EXPECT_EQ(EXP_generic_ask_exp_of_var(other, EXP_ask_name_of_exp(a)) == a, false);
+}
+
+TEST_F(DocTest, APartReadFromItsFileIsAPartWhoseExpressionsEdit) {
+  EXP_expression* a = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "12", &a), 0);
+  const std::string path = ::testing::TempDir() + "/read-part-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(a), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
+  tag_t read = 0;
+  EXP_expression* b = nullptr;
+  for (OM_object_t* o : objects) {
+    if (OM_is_subclass(OM_ask_object_class(o), PART_partClassId)) read = OM_ask_object_tag(o);
+    if (OM_is_subclass(OM_ask_object_class(o), EXP_expressionClassId)) b = static_cast<EXP_expression*>(o);
+  }
+  ASSERT_NE(read, 0u);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(read, part);
+  EXPECT_EQ(PART_ask_part_of_object(b->GetTag()), read);
+  EXPECT_EQ(EXP_edit_exp_no_update(read, b, "13"), 0);
+  EXPECT_EQ(EXP_ask_value_of_exp(b), 13.0);
+  EXPECT_EQ(EXP_ask_value_of_exp(a), 12.0);
+  EXPECT_EQ(EXP_edit_exp_no_update(part, b, "14"), EXP_ERR_bad_part);
 }
 
 TEST_F(DocTest, ContextIsIdentityWithoutAssembly) {

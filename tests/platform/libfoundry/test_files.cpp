@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "fixtures/part_file_bytes.h"
 #include "ft_classes.h"
 #include "foundry/file.h"
 #include "foundry/introspect.h"
@@ -27,14 +27,9 @@ using OM::Object;
 
 namespace {
 
-std::string TempPath(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid()) + ".part";
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using fixtures::get32;
+using fixtures::put32;
+using fixtures::read_bytes;
 
 // Renders a file's objects through the public interface: every stored
 // attribute of every object, references as labels (T<sub-file id> for tagged
@@ -224,7 +219,7 @@ void DeleteFileObjects(OM_file_t* file) {
 TEST_F(Files, RoundTripOfEveryAttributeType) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("rich");
+  std::string path = fixtures::temp_part_path("rich");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   std::string expected = Describer().File(file);
   int live = OM_ask_live_object_count();
@@ -234,6 +229,12 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
   EXPECT_NE(loaded, file);
   EXPECT_STREQ(OM_ask_file_name(loaded), "rich");
   std::string got = Describer().File(loaded);
+  // The file's own dump sees only what is stored, so it needs no adjusting.
+  char* written = OM_ask_file_dump(file);
+  char* read = OM_ask_file_dump(loaded);
+  EXPECT_STREQ(written, read);
+  SM_free(written);
+  SM_free(read);
   // Things a file does not keep: references leaving it and transient objects.
   std::string adjusted = expected;
   for (std::string from : {std::string("ref=outside,"), std::string("tagList=T2,T4,")}) {
@@ -275,7 +276,7 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
   EXPECT_EQ(TAG_ask_sub_file_id_of_tag(OM_ask_object_tag(extra)), 6u);
   // Writing the loaded file again gives the same bytes but for the new member.
   OM_delete_object(extra);
-  std::string again = TempPath("again");
+  std::string again = fixtures::temp_part_path("again");
   ASSERT_EQ(OM_write_file(loaded, again.c_str()), 0);
   OM_file_t* reloaded = nullptr;
   ASSERT_EQ(OM_read_file(again.c_str(), &reloaded), 0);
@@ -291,7 +292,7 @@ TEST_F(Files, RoundTripOfEveryAttributeType) {
 TEST_F(Files, LoadingInsideAMarkIsUndone) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("undo");
+  std::string path = fixtures::temp_part_path("undo");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   char* before = OM_ask_store_dump();
   int mark;
@@ -311,9 +312,9 @@ TEST_F(Files, LoadingInsideAMarkIsUndone) {
 TEST_F(Files, EveryTruncationAndEveryFlippedByteIsRefusedWithNothingLoaded) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("cut");
+  std::string path = fixtures::temp_part_path("cut");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
-  std::vector<unsigned char> bytes = ReadBytes(path);
+  std::vector<unsigned char> bytes = read_bytes(path);
   ASSERT_GT(bytes.size(), 100u);
   char* before = OM_ask_store_dump();
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -339,29 +340,13 @@ TEST_F(Files, EveryTruncationAndEveryFlippedByteIsRefusedWithNothingLoaded) {
 
 namespace {
 
-uint32_t Crc(const unsigned char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-uint32_t Get32(const std::vector<unsigned char>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 // Recomputes every section checksum so that damage reaches the parser.
 void Reseal(std::vector<unsigned char>& b) {
   size_t at = 24;
   while (at + 12 <= b.size()) {
-    uint32_t length = Get32(b, at + 4);
+    uint32_t length = get32(b, at + 4);
     if (at + 12 + length > b.size()) return;
-    Put32(b, at + 8, Crc(b.data() + at + 12, length));
+    put32(b, at + 8, fixtures::crc32(b.data() + at + 12, length));
     at += 12 + length;
   }
 }
@@ -371,9 +356,9 @@ void Reseal(std::vector<unsigned char>& b) {
 TEST_F(Files, HostileContentWithValidChecksumsNeverCrashesNorHalfLoads) {
   std::vector<Object*> made;
   OM_file_t* file = MakeRichFile(&made);
-  std::string path = TempPath("hostile");
+  std::string path = fixtures::temp_part_path("hostile");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
-  const std::vector<unsigned char> bytes = ReadBytes(path);
+  const std::vector<unsigned char> bytes = read_bytes(path);
   std::mt19937 random(1234);
   const uint32_t nasty[] = {0, 1, 2, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 5, 255};
   int refused = 0;
@@ -383,7 +368,7 @@ TEST_F(Files, HostileContentWithValidChecksumsNeverCrashesNorHalfLoads) {
     for (int e = 0; e < edits; ++e) {
       size_t at = 24 + random() % (bad.size() - 28);
       if (random() % 2) bad[at] = static_cast<unsigned char>(random());
-      else Put32(bad, at, nasty[random() % 8]);
+      else put32(bad, at, nasty[random() % 8]);
     }
     Reseal(bad);
     int live = OM_ask_live_object_count();
@@ -457,7 +442,7 @@ std::string WritePathFile(PathClass& cls, const char* name) {
   OM_set_real(parms, cls.lengthId, 12.5);
   OM_set_int(parms, cls.segmentsId, 4);
   OM_set_pointer_elem(part, FT_PART::itemsAttId, 0, parms);
-  std::string path = TempPath(name);
+  std::string path = fixtures::temp_part_path(name);
   EXPECT_EQ(OM_write_file(file, path.c_str()), 0);
   OM_delete_object(part);
   return path;
@@ -588,7 +573,7 @@ TEST_P(FilesRandom, RoundTripOfARandomPart) {
         break;
     }
   }
-  std::string path = TempPath("random");
+  std::string path = fixtures::temp_part_path("random");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   OM_file_t* loaded = nullptr;
   ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);

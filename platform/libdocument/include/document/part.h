@@ -29,6 +29,9 @@ class PART_part : public OM::TaggedObject {
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(PART_part); }
 
+  // A part read from a part file joins the session's parts.
+  void cascade_post_load() override;
+
  protected:
   PART_part(int memoryType, void* context) : TaggedObject(memoryType, context) {}
 };

@@ -51,6 +51,9 @@ class FEATURE_RECORD : public OM::TaggedObject {
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(FEATURE_RECORD); }
 
+  // A record read from a part file takes part in updates like one made here.
+  void cascade_post_load() override;
+
  protected:
   FEATURE_RECORD(int memoryType, void* context) : TaggedObject(memoryType, context) {}
 };

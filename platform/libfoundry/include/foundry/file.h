@@ -3,6 +3,9 @@
 // their owned sub-object trees, reading makes a new file of new objects.
 // docs/part-file-format.md describes the bytes.
 
+#include <vector>
+
+#include "foundry/memory.h"
 #include "foundry/om.h"
 
 extern "C" {
@@ -30,11 +33,14 @@ int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other);
 // Live tagged members in sub-file id order; the caller frees the array with SM_free.
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
 
-// Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written.
+// Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written; the code of a
+// section of another library that cannot write its part (the kernel's: 820000
+// plus its error number), before the file is opened.
 int OM_write_file(OM_file_t* file, const char* path);
 // Codes: 0 with *file set; FOUNDRY_ERR_FILE_IO (cannot be read), FOUNDRY_ERR_FILE_CORRUPT
-// (damaged, truncated or inconsistent), FOUNDRY_ERR_FILE_SCHEMA (class or schema
-// unknown, or newer than registered). On failure *file is null and nothing was loaded.
+// (damaged, truncated or inconsistent), FOUNDRY_ERR_FILE_SCHEMA (class, schema or
+// section unknown, or newer than registered). On failure *file is null and nothing
+// was loaded: neither objects nor what other libraries' sections hold.
 int OM_read_file(const char* path, OM_file_t** file);
 // The same from bytes in memory.
 int OM_read_file_bytes(const void* bytes, size_t size, const char* name, OM_file_t** file);
@@ -43,3 +49,19 @@ int OM_read_file_bytes(const void* bytes, size_t size, const char* name, OM_file
 // reused, kept by writing and reading. 0 for objects in no file.
 unsigned int TAG_ask_sub_file_id_of_tag(tag_t tag);
 }
+
+namespace Vorn {
+namespace OM {
+
+// OM_ask_file_objects as a vector.
+inline std::vector<OM_object_t*> FileObjects(OM_file_t* file) {
+  int count = 0;
+  OM_object_t** objects = nullptr;
+  OM_ask_file_objects(file, &count, &objects);
+  std::vector<OM_object_t*> out(objects, objects + count);
+  SM_free(objects);
+  return out;
+}
+
+}  // namespace OM
+}  // namespace Vorn

@@ -1,6 +1,7 @@
 #pragma once
 // Read-only view of what has been registered: for the host's report and tests.
 
+#include "foundry/file.h"
 #include "foundry/om.h"
 
 extern "C" {
@@ -34,6 +35,12 @@ extern "C" {
 // sub-file id, each attribute's value (references by creation serial) and the
 // reverse-reference entries. Equal dumps mean equal stores. Caller frees with SM_free.
 char* OM_ask_store_dump(void);
+// Text of what writing the file stores, in file order: each object's class,
+// sub-file id and owner, its stored attributes with references by position in
+// the file ("@3"; 0 or null when not stored) and kernel tags as written (0 for
+// one the file's kernel section does not hold). Equal dumps in two sessions
+// mean equal files. Null for a null file; caller frees with SM_free.
+char* OM_ask_file_dump(OM_file_t* file);
 int OM_ask_live_object_count(void);
 // Live objects of transient classes (sets, builders, services): never part of
 // a part file, so whoever makes one deletes it again.

@@ -32,5 +32,6 @@ int VXP_entity_count(void);
 
 // Full state of the kernel as text: every live entity with its class,
 // partition, geometry summary and topology links, in tag order. Two equal dumps
-// mean equal states.
+// mean equal states, in one process or in two: shapes and geometry handles are
+// numbered by first appearance, never by address.
 std::string VXP_dump_state();

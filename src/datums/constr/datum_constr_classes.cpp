@@ -1,0 +1,313 @@
+// Object-manager operations of the constraint classes and of the
+// constraint-based datum parameters: destruction of constraint geometry and
+// expressions, navigator folders, conversion from an existing datum, and the
+// display resize of planes during an update.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "browsetree/partnav.h"
+#include "datum_constr.h"
+#include "constr/datum_constr_objects.h"
+#include "common/datum_record_methods.h"
+#include "sizing/datum_sizing_common.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/check.h"
+#include "foundry/om.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
+#include "vorn/CONSTR_ANG_PARMS.h"
+#include "vorn/CONSTR_CEN_PARMS.h"
+#include "vorn/CONSTR_COIN_PARMS.h"
+#include "vorn/CONSTR_DIM_PARMS.h"
+#include "vorn/CONSTR_DIST_PARMS.h"
+#include "vorn/CONSTR_FRENET_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
+#include "vorn/CONSTR_PAR_PARMS.h"
+#include "vorn/CONSTR_PERP_PARMS.h"
+#include "vorn/CONSTR_TGT_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DATUM_dplane_axis_parms.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+using namespace Vorn::DatumSizing;
+
+namespace {
+
+std::vector<tag_t> geometry_of(const OM_object_t* constraint) {
+  return tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
+}
+
+// Smart objects, sections and collectors the constraint no longer uses are
+// deleted at the next update when nothing else holds them.
+void release_geometry(const std::vector<tag_t>& old_tags, const std::vector<tag_t>& new_tags) {
+  for (tag_t tag : old_tags) {
+    if (!RM_is_object(tag) || RM_ask_alive_state(tag)) continue;
+    if (!SO_is_so(tag) && !tag_is_a(tag, "Vorn::SC_section") && !tag_is_a(tag, "Vorn::SC_collector")) continue;
+    bool kept = false;
+    for (tag_t n : new_tags) kept = kept || n == tag;
+    if (kept && !new_tags.empty()) continue;
+    OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+    if (OM_count_referencing_top_objects(object, 0) == 0) UPDATE_log_entity_to_delete(tag);
+  }
+}
+
+// Folders of the navigator: label and icon by constraint kind.
+void add_constraint_folders(Vorn::DATUM_PARMS* parms, Vorn::OM::Object* parent, bool plane) {
+  struct Folder {
+    const char* label;
+    const char* icon;
+  };
+  static const Folder kPlane[] = {{"Coincident", "constraint_coincident"},
+                                  {"Parallel", "constraint_parallel"},
+                                  {"Perpendicular", "constraint_perpendicular"},
+                                  {"Center", "plane_center"},
+                                  {"Tangent", "constraint_tangent"},
+                                  {"Offset", "offsetdim"},
+                                  {"Angle", "constraint_constant_angle"},
+                                  {"Point On Curve", "constraint_point_on_curve"}};
+  const int count = std::max(0, OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId));
+  for (int i = 0; i < count; ++i) {
+    OM_object_t* constraint = OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i);
+    const std::vector<tag_t> geometry = geometry_of(constraint);
+    if (geometry.empty()) continue;
+    int kind = constraint_kind(constraint);
+    if (kind == CONSTR_MNGMT_CONSTR_UNDEFINED && RM_is_entity(geometry[0])) {
+      const int type = RM_ask_entity_type(geometry[0]);
+      if (type == RM_type_point) kind = CONSTR_MNGMT_CONSTR_COINCIDENT;
+      if (type == RM_type_direction) kind = plane ? CONSTR_MNGMT_CONSTR_PERPENDICULAR : CONSTR_MNGMT_CONSTR_PARALLEL;
+    }
+    if (kind < 0) continue;
+    const bool axis_kind = kind <= 2 || kind == CONSTR_MNGMT_CONSTR_FRENET;
+    if (!plane && !axis_kind) continue;
+    const PARTNAV_folder_t folder = PARTNAV_create_folder(parent, 0, kPlane[kind].label, kPlane[kind].icon);
+    if (folder == 0) continue;
+    std::vector<Vorn::OM::Object*> objects;
+    for (tag_t tag : geometry) objects.push_back(TAG_ask_pointer_of_tag(tag));
+    PARTNAV_add_objects_to_folder(parent, folder, static_cast<int>(objects.size()), objects.data());
+  }
+}
+
+using datum_record::owning_record;
+
+// Constraints of an existing datum into new constraint-based parameters.
+void init_from_existing(Vorn::DATUM_PARMS* target, void* existing) {
+  auto* source = static_cast<OM_object_t*>(existing);
+  if (!is_a(source, Vorn::DATUM_PARMS::ThisClassId)) return;
+  auto* parms = static_cast<Vorn::DATUM_PARMS*>(source);
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms, &data, true);
+  if (data.num_geom <= 0) return;
+  DATUM_CONSTR_set_constraint_data(target, &data);
+}
+
+// Geometry a constraint kind accepts.
+enum Accept : unsigned {
+  kFaces = 1,   // planes, datum planes, face references, solid faces
+  kCurves = 2,  // lines and curves
+  kEdges = 4,   // edge references and solid edges
+  kPoints = 8,
+  kAxes = 16,  // datum axes and axis objects
+  kDirections = 32,
+  kCollectors = 64,
+  kSections = 128,
+  kCsys = 256,
+  kFaceRefsOnly = 512,  // face references and solid faces, without planes
+};
+
+unsigned accepted_as(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return kFaces | kFaceRefsOnly;
+  if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) return kEdges;
+  if (is_a(object, "Vorn::SC_collector")) return kCollectors;
+  if (is_a(object, "Vorn::SC_section")) return kSections;
+  if (is_a(object, "Vorn::AXIS")) return kAxes;
+  if (!RM_is_entity(tag)) return 0;
+  switch (RM_ask_entity_type(tag)) {
+    case RM_type_point:
+      return kPoints;
+    case RM_type_line:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return kCurves;
+    case RM_type_csys:
+      return kCsys;
+    case RM_type_plane:
+    case RM_type_datum_plane:
+      return kFaces;
+    case RM_type_datum_axis:
+      return kAxes;
+    case RM_type_direction:
+      return kDirections;
+    case RM_type_solid:
+      if (ES_solid_is_a_face(tag)) return kFaces | kFaceRefsOnly;
+      if (ES_solid_is_an_edge(tag)) return kEdges;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// One message per geometry of a kind the constraint does not accept.
+void check_geometry(Vorn::CONSTR_PARMS* constraint, Vorn::OM::OM_check_control_s* control, unsigned accepted,
+                    const char* message) {
+  for (tag_t tag : geometry_of(constraint)) {
+    OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+    if (object == nullptr || OM_is_stub(object)) continue;
+    if ((accepted_as(tag) & accepted) != 0) continue;
+    OM_check_message_with_severity(control, constraint, Vorn::CONSTR_PARMS::geomAttId, 5, message,
+                                   static_cast<void*>(constraint), static_cast<int>(tag));
+  }
+}
+
+constexpr unsigned kParallel = kCurves | kEdges | kDirections | kAxes | kFaces | kCollectors;
+
+}  // namespace
+
+void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3],
+                                                      const double matrix[9]) {
+  Vorn::FEATURE_RECORD* record = owning_record(parms);
+  const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
+  double w = 0.0, h = 0.0;
+  if (!DPLANE_is_dplane(plane) || PLANE_ask_default_size(plane, &w, &h) != 0) return;
+  if (!(w > kLengthTol && h > kLengthTol)) return;
+  const double* x = matrix;
+  const double* y = matrix + 3;
+  double c[12];
+  for (int i = 0; i < 3; ++i) {
+    c[i] = root[i] - 0.5 * w * x[i] - 0.5 * h * y[i];
+    c[3 + i] = c[i] + w * x[i];
+    c[6 + i] = c[3 + i] + h * y[i];
+    c[9 + i] = c[6 + i] - w * x[i];
+  }
+  DPLANE_set_end_points(plane, c, c + 3, c + 6, c + 9);
+}
+
+void Vorn::DatumSizing::dplane_resize_in_place(Vorn::DATUM_PARMS* parms) {
+  Vorn::FEATURE_RECORD* record = owning_record(parms);
+  const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
+  double root[3], matrix[9];
+  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
+  dplane_resize_to_default_size(parms, root, matrix);
+}
+
+namespace Vorn {
+
+void CONSTR_PARMS::implement_destroy() {
+  const std::vector<tag_t> old_tags = geometry_of(this);
+  OM_vset_array_length(this, geomAttId, 0, 0);
+  release_geometry(old_tags, {});
+}
+
+void CONSTR_PARMS::implement_traverse_on_xfer(OM::MethodicObject*, OM::AttributeId, OM::MethodicObject*,
+                                              OM::TRAV_data_s*, OM::OM_xfer_data_s*, logical*) {
+  // Geometry travels with the constraint: no part modules move datums here.
+}
+
+void CONSTR_DIM_PARMS::implement_destroy() {
+  const tag_t expression = OM_ask_tag(this, expAttId);
+  if (expression == NULL_TAG) return;
+  OM_set_tag(this, expAttId, NULL_TAG);
+  OM_object_t* object = TAG_ask_pointer_of_tag(expression);
+  if (is_a(object, EXP_expression::ThisClassId) && OM_count_referencing_top_objects(object, 0) == 0)
+    EXP_delete_exp_tag(expression);
+}
+
+void CONSTR_DIM_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  if (OM_ask_tag(this, expAttId) == NULL_TAG)
+    OM_check_message_with_severity(control, this, CONSTR_PARMS::geomAttId, 4,
+                                   "The dimension constraint or its subclass [&%p] has NULL TAG expression",
+                                   static_cast<void*>(this));
+}
+
+void CONSTR_ANG_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kFaces, "The angle constraint [&%p] has wrong geometry of %d.");
+}
+
+void CONSTR_CEN_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kFaces, "The center constraint [&%p] has wrong geometry %d.");
+}
+
+void CONSTR_DIST_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kFaces, "The distance constraint [&%p] has wrong geometry of %d.");
+}
+
+void CONSTR_COIN_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kCurves | kPoints | kFaces | kAxes | kCollectors | kEdges | kCsys,
+                 "The coincident constraint [&%p] has wrong geometry type of %d.");
+}
+
+void CONSTR_PAR_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kParallel, "The parallel constraint [&%p] has wrong geometry of %d.");
+}
+
+void CONSTR_PERP_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kParallel | kPoints, "The perpendicular constraint [&%p] has wrong geometry of %d.");
+}
+
+void CONSTR_TGT_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kFaceRefsOnly | kCollectors, "The tangent constraint [&%p] has wrong geometry of %d.");
+}
+
+void CONSTR_FRENET_PARMS::implement_check_validity(OM::OM_check_control_s* control) {
+  check_geometry(this, control, kCurves | kSections | kEdges, "The frenet constraint [&%p] has wrong geometry of %d.");
+}
+
+void DPLANE_CONSTR_PARMS::implement_get_navigator_substructure(OM::Object* navigator) {
+  add_constraint_folders(this, navigator, true);
+}
+
+void DAXIS_CONSTR_PARMS::implement_get_navigator_substructure(OM::Object* navigator) {
+  add_constraint_folders(this, navigator, false);
+}
+
+void DPLANE_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM::OM_xfer_data_s*) {
+  // Only parameters moved out of a part module become linked; none are here.
+}
+
+void DAXIS_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM::OM_xfer_data_s*) {}
+
+bool DPLANE_CONSTR_PARMS::GetOffsetFlip() const { return m_offsetFlip; }
+
+void DPLANE_CONSTR_PARMS::SetOffsetFlip(bool value) { OM_set_logical(this, m_offsetFlipAttId, value); }
+
+void DPLANE_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }
+
+void DAXIS_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }
+
+void DPLANE_CONSTR_PARMS::resize() {
+  if (!ask_resize_during_update()) return;
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(this, &data, false);
+  for (int i = 0; i < data.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    const tag_t tag = data.cst_data[i].geom_tag;
+    OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+    tag_t entity = tag;
+    if (is_a(object, FACE_REFERENCE::ThisClassId))
+      entity = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(object));
+    else if (is_a(object, EDGE_REFERENCE::ThisClassId))
+      entity = EREF_ask_wb_eid_of_eref(static_cast<EDGE_REFERENCE*>(object));
+    if (entity != NULL_TAG && RM_ask_sleep_state(entity)) return;
+  }
+  // The update has placed the plane from its constraints already: its entity
+  // holds the solved frame.
+  dplane_resize_in_place(this);
+}
+
+void DATUM_dplane_axis_parms::resize() {
+  if (!ask_resize_during_update()) return;
+  dplane_resize_in_place(this);
+}
+
+}  // namespace Vorn

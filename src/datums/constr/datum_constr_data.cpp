@@ -1,0 +1,543 @@
+// Conversion between the constraint objects of constraint-based datums and
+// the constraint record, with the expressions that carry dimension values and
+// the offset of an offset plane.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "datum_constr.h"
+#include "constr/datum_constr_objects.h"
+#include "datum_errors.h"
+#include "datum_queries.h"
+#include "common/datum_record_methods.h"
+#include "sizing/datum_sizing_common.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/om.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "visual/display.h"
+#include "vorn/CONSTR_ANG_PARMS.h"
+#include "vorn/CONSTR_CEN_PARMS.h"
+#include "vorn/CONSTR_COIN_PARMS.h"
+#include "vorn/CONSTR_DIM_PARMS.h"
+#include "vorn/CONSTR_DIST_PARMS.h"
+#include "vorn/CONSTR_FRENET_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
+#include "vorn/CONSTR_PAR_PARMS.h"
+#include "vorn/CONSTR_PERP_PARMS.h"
+#include "vorn/CONSTR_TGT_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "vxengine/vx.h"
+
+using namespace Vorn::DatumSizing;
+
+namespace {
+
+
+// Class of each constraint kind, 0..7.
+int class_of_type(int type) {
+  if (type < 0 || type >= CONSTR_MNGMT_NUM_CONSTRAINTS)
+    ERROR_raise(__FILE__, __LINE__, DATUM_ERR_undefinable, "Failed to create undefined parms!");
+  const int ids[CONSTR_MNGMT_NUM_CONSTRAINTS] = {
+      Vorn::CONSTR_COIN_PARMS::ThisClassId, Vorn::CONSTR_PAR_PARMS::ThisClassId,   Vorn::CONSTR_PERP_PARMS::ThisClassId,
+      Vorn::CONSTR_CEN_PARMS::ThisClassId,  Vorn::CONSTR_TGT_PARMS::ThisClassId,   Vorn::CONSTR_DIST_PARMS::ThisClassId,
+      Vorn::CONSTR_ANG_PARMS::ThisClassId,  Vorn::CONSTR_FRENET_PARMS::ThisClassId};
+  return ids[type];
+}
+
+void set_tags(OM_object_t* object, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {
+  OM_vset_array_length(object, attribute, static_cast<int>(tags.size()), 0);
+  for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(object, attribute, static_cast<int>(i), tags[i]);
+}
+
+void copy_text(char* out, const char* text) {
+  std::snprintf(out, CONSTR_MNGMT_STR_LEN, "%s", text != nullptr ? text : "");
+}
+
+EXP_expression_t* expression_of(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  return is_a(object, Vorn::EXP_expression::ThisClassId) ? static_cast<EXP_expression_t*>(object) : nullptr;
+}
+
+bool kernel_edge_is_line(int edge) {
+  int curve = 0, kind = 0;
+  return VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &kind) == 0 &&
+         kind == VX_CLASS_line;
+}
+
+// Geometry class of a constraint geometry.
+int classify(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (object == nullptr) return 0;
+  if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
+    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object);
+    if (!EREF_is_solid_eref(eref)) return CONSTR_MNGMT_GEOM_AXIS;
+    int edge = 0, kind = 0, error = 0;
+    double a[3], b[3], c[3], r1 = 0, r2 = 0;
+    if (get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error) == 0 && kind != VX_CLASS_line)
+      return CONSTR_MNGMT_GEOM_CURVE;
+    return CONSTR_MNGMT_GEOM_LINEAR;
+  }
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return CONSTR_MNGMT_GEOM_FACE;
+  if (!RM_is_entity(tag)) return 0;
+  switch (RM_ask_entity_type(tag)) {
+    case RM_type_point:
+      return CONSTR_MNGMT_GEOM_POINT;
+    case RM_type_line:
+      return CONSTR_MNGMT_GEOM_LINEAR;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return CONSTR_MNGMT_GEOM_CURVE;
+    case RM_type_csys:
+      return CONSTR_MNGMT_GEOM_CSYS;
+    case RM_type_plane:
+      return CONSTR_MNGMT_GEOM_PLANE;
+    case RM_type_direction:
+      return CONSTR_MNGMT_GEOM_DIRECTION;
+    case RM_type_datum_axis:
+      return CONSTR_MNGMT_GEOM_AXIS;
+    case RM_type_datum_plane:
+      return CONSTR_MNGMT_GEOM_FACE;
+    case RM_type_solid:
+      if (ES_solid_is_a_face(tag)) return CONSTR_MNGMT_GEOM_FACE;
+      if (ES_solid_is_an_edge(tag)) {
+        const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+        return edge != 0 && !kernel_edge_is_line(edge) ? CONSTR_MNGMT_GEOM_CURVE : CONSTR_MNGMT_GEOM_LINEAR;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool is_linear(tag_t tag) {
+  const int cls = classify(tag);
+  return cls == CONSTR_MNGMT_GEOM_LINEAR || cls == CONSTR_MNGMT_GEOM_AXIS;
+}
+
+void clear_offset(CONSTR_MNGMT_offset_data_t* offset) {
+  offset->offset_allowed = false;
+  offset->offset_exp = NULL_TAG;
+  offset->offset_value = 0.0;
+  offset->offset_str[0] = '\0';
+  offset->offset_reversed = false;
+}
+
+// Dimension slot settings read from a dimension constraint into slot n.
+void read_dimension(OM_object_t* object, int type, bool use_stored_value, CONSTR_MNGMT_cst_data_t* slot,
+                    CONSTR_MNGMT_cst_data_t* own) {
+  const tag_t exp = OM_ask_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId);
+  slot->exp_tag = exp;
+  if (EXP_expression_t* e = expression_of(exp)) {
+    copy_text(slot->cst_str, EXP_ask_exp_str_of_exp(e));
+    slot->cst_value = use_stored_value ? OM_ask_real(e, Vorn::EXP_expression::valueAttId) : EXP_ask_value_of_exp(e);
+  }
+  if (type == CONSTR_MNGMT_CONSTR_DISTANCE) {
+    slot->cst_attribute = OM_ask_logical(object, Vorn::CONSTR_DIST_PARMS::reverse_sideAttId) ? 1 : 0;
+  } else if (type == CONSTR_MNGMT_CONSTR_ANGLE) {
+    slot->attr2 = OM_ask_logical(object, Vorn::CONSTR_ANG_PARMS::reverse_rotation_axisAttId) ? 1 : -1;
+  } else if (type == CONSTR_MNGMT_CONSTR_FRENET) {
+    slot->cst_attribute = OM_ask_short(object, Vorn::CONSTR_FRENET_PARMS::frenet_typeAttId);
+    own->frenet_parm_type = OM_ask_short(object, Vorn::CONSTR_FRENET_PARMS::parm_typeAttId);
+    own->attr2 = OM_ask_logical(object, Vorn::CONSTR_FRENET_PARMS::reverse_sectionAttId) ? 1 : 0;
+    own->frenet_subtype = OM_ask_int(object, Vorn::CONSTR_FRENET_PARMS::m_subtypeAttId);
+  }
+}
+
+// A new expression for a dimension slot, in the units of its kind.
+tag_t create_dimension_expression(const CONSTR_MNGMT_cst_data_t& slot) {
+  char text[CONSTR_MNGMT_STR_LEN];
+  if (slot.cst_str[0] != '\0')
+    copy_text(text, slot.cst_str);
+  else
+    std::snprintf(text, sizeof text, "%g", slot.cst_value);
+  const tag_t part = CONTEXT_ask_work_part();
+  EXP_expression_t* exp = nullptr;
+  int code = 0;
+  if (slot.cst_type == CONSTR_MNGMT_CONSTR_DISTANCE ||
+      (slot.cst_type == CONSTR_MNGMT_CONSTR_FRENET && slot.frenet_parm_type == 0))
+    code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(0), &exp);
+  else if (slot.cst_type == CONSTR_MNGMT_CONSTR_ANGLE)
+    code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(7), &exp);
+  else
+    code = EXP_create_system_exp(part, text, &exp);
+  if (exp == nullptr)
+    ERROR_raise(__FILE__, __LINE__, code != 0 ? code : EXP_ERR_bad_exp, "Failed to create expression");
+  return OM_ask_object_tag(exp);
+}
+
+void write_slot(OM_object_t* object, CONSTR_MNGMT_cst_data_t* slot) {
+  OM_set_short(object, Vorn::CONSTR_PARMS::alternateAttId, static_cast<short>(slot->cst_attribute));
+  const int type = slot->cst_type;
+  if (is_a(object, Vorn::CONSTR_DIM_PARMS::ThisClassId)) {
+    if (type == CONSTR_MNGMT_CONSTR_DISTANCE)
+      OM_set_logical(object, Vorn::CONSTR_DIST_PARMS::reverse_sideAttId, slot->cst_attribute != 0);
+    if (slot->exp_tag == NULL_TAG) {
+      slot->exp_tag = create_dimension_expression(*slot);
+    } else if (EXP_expression_t* e = expression_of(slot->exp_tag)) {
+      const char* current = EXP_ask_exp_str_of_exp(e);
+      if (slot->cst_str[0] != '\0' && (current == nullptr || std::strcmp(current, slot->cst_str) != 0))
+        EXP_edit_exp(CONTEXT_ask_work_part(), e, slot->cst_str);
+    }
+    OM_set_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId, slot->exp_tag);
+    if (type == CONSTR_MNGMT_CONSTR_FRENET) {
+      OM_set_short(object, Vorn::CONSTR_FRENET_PARMS::frenet_typeAttId,
+                   static_cast<short>(slot->cst_attribute != 0 ? slot->cst_attribute : 1));
+      if (tag_is_a(slot->geom_tag, "Vorn::SC_section"))
+        OM_set_int(object, Vorn::CONSTR_FRENET_PARMS::m_subtypeAttId, slot->frenet_subtype);
+      OM_set_short(object, Vorn::CONSTR_FRENET_PARMS::parm_typeAttId, static_cast<short>(slot->frenet_parm_type));
+      OM_set_logical(object, Vorn::CONSTR_FRENET_PARMS::reverse_sectionAttId, slot->attr2 != 0);
+    } else if (type == CONSTR_MNGMT_CONSTR_ANGLE) {
+      OM_set_logical(object, Vorn::CONSTR_ANG_PARMS::reverse_rotation_axisAttId, slot->attr2 == 1);
+    }
+  } else if (type == CONSTR_MNGMT_CONSTR_TANGENT) {
+    OM_set_short(object, Vorn::CONSTR_TGT_PARMS::which_planeAttId, static_cast<short>(slot->cst_attribute));
+  } else if (type == CONSTR_MNGMT_CONSTR_COINCIDENT) {
+    OM_set_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId, static_cast<short>(slot->cst_attribute));
+    if (is_linear(slot->geom_tag))
+      OM_set_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId, static_cast<short>(slot->attr2));
+  }
+}
+
+// One shared object for slots of one kind whose attributes are all 0.
+bool slots_share_object(const CONSTR_MNGMT_data_t& data) {
+  if (data.num_geom < 2) return false;
+  for (int i = 0; i < data.num_geom; ++i)
+    if (data.cst_data[i].cst_type != data.cst_data[0].cst_type || data.cst_data[i].cst_attribute != 0) return false;
+  return true;
+}
+
+bool in_work_part(tag_t tag) { return tag == NULL_TAG || PART_ask_part_of_object(tag) == CONTEXT_ask_work_part(); }
+
+// Feature reference standing for a model entity, or the tag itself.
+tag_t reference_of_entity(tag_t tag) {
+  if (!RM_is_entity(tag)) return tag;
+  OM_object_t* reference = nullptr;
+  switch (RM_ask_entity_type(tag)) {
+    case RM_type_datum_axis:
+      reference = EREF_ask_eref_of_daxis(tag);
+      break;
+    case RM_type_datum_plane:
+      reference = FREF_ask_fref_of_dplane(tag);
+      break;
+    case RM_type_solid: {
+      const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+      if (ES_solid_is_a_face(tag))
+        reference = FREF_find_fref_of_face(kernel);
+      else if (ES_solid_is_an_edge(tag))
+        reference = EREF_find_eref_of_edge(kernel);
+      break;
+    }
+    default:
+      break;
+  }
+  return reference != nullptr ? OM_ask_object_tag(reference) : tag;
+}
+
+}  // namespace
+
+namespace Vorn::DatumSizing {
+
+int constraint_kind(const OM_object_t* object) {
+  for (int type = CONSTR_MNGMT_NUM_CONSTRAINTS - 1; type >= 0; --type)
+    if (is_a(object, class_of_type(type))) return type;
+  return CONSTR_MNGMT_CONSTR_UNDEFINED;
+}
+
+std::vector<tag_t> tags_of(const OM_object_t* object, Vorn::OM::AttributeId attribute) {
+  std::vector<tag_t> tags(static_cast<size_t>(std::max(0, OM_vask_array_length(object, attribute))));
+  for (size_t i = 0; i < tags.size(); ++i) tags[i] = OM_ask_tag_elem(object, attribute, static_cast<int>(i));
+  return tags;
+}
+
+}  // namespace Vorn::DatumSizing
+
+extern "C" {
+
+int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
+  std::memset(data, 0, sizeof *data);
+  for (CONSTR_MNGMT_cst_data_t& slot : data->cst_data) {
+    slot.cst_type = CONSTR_MNGMT_CONSTR_UNDEFINED;
+    copy_text(slot.cst_str, "0.0");
+  }
+  data->within_modeling = true;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(data->old_matrix, identity, sizeof identity);
+  std::memcpy(data->root_matrix, identity, sizeof identity);
+  data->status = -1;
+  return 0;
+}
+
+void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_MNGMT_data_t* data,
+                                bool use_stored_value) {
+  CONSTR_MNGMT_init_data(data);
+  for (int k = 0; k < count && k < CONSTR_MNGMT_MAX_SLOTS; ++k) {
+    OM_object_t* object = objects[k];
+    const std::vector<tag_t> geom = tags_of(object, Vorn::CONSTR_PARMS::geomAttId);
+    if (geom.empty() || geom[0] == NULL_TAG) break;
+    const int type = constraint_kind(object);
+    const int n = data->num_geom;
+    if (n >= CONSTR_MNGMT_MAX_SLOTS) break;
+    data->cst_data[k].cst_attribute = OM_ask_short(object, Vorn::CONSTR_PARMS::alternateAttId);
+    if (type == CONSTR_MNGMT_CONSTR_COINCIDENT && is_linear(geom[0]))
+      data->cst_data[k].attr2 = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
+    if (is_a(object, Vorn::CONSTR_DIM_PARMS::ThisClassId)) {
+      read_dimension(object, type, use_stored_value, &data->cst_data[n], &data->cst_data[k]);
+      if (type == CONSTR_MNGMT_CONSTR_FRENET) {
+        // An on-curve constraint keeps its path last; that is its slot geometry.
+        CONSTR_MNGMT_cst_data_t& slot = data->cst_data[n];
+        slot.geom_tag = geom.back();
+        slot.geom_type =
+            tag_is_a(geom.back(), "Vorn::SC_section") ? CONSTR_MNGMT_GEOM_SECTION : CONSTR_MNGMT_GEOM_CURVE;
+        slot.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+        ++data->num_geom;
+        continue;
+      }
+    }
+    const std::vector<tag_t> faces = type == CONSTR_MNGMT_CONSTR_TANGENT
+                                         ? tags_of(object, Vorn::CONSTR_TGT_PARMS::faceTagAttId)
+                                         : std::vector<tag_t>{};
+    for (size_t j = 0; j < geom.size() && data->num_geom < CONSTR_MNGMT_MAX_SLOTS; ++j) {
+      if (TAG_ask_pointer_of_tag(geom[j]) == nullptr) continue;
+      CONSTR_MNGMT_cst_data_t& slot = data->cst_data[data->num_geom];
+      if (slot.geom_type != 0) break;
+      slot.geom_tag = geom[j];
+      slot.cst_type = type;
+      slot.geom_type = classify(geom[j]);
+      if (type == CONSTR_MNGMT_CONSTR_COINCIDENT) {
+        if (slot.geom_type == CONSTR_MNGMT_GEOM_POINT)
+          slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
+        else if (RM_is_entity(geom[j]) && is_linear(geom[j]))
+          slot.attr2 = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
+      } else if (type == CONSTR_MNGMT_CONSTR_TANGENT && slot.geom_type == CONSTR_MNGMT_GEOM_FACE) {
+        slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_TGT_PARMS::which_planeAttId);
+        if (j < faces.size()) slot.face_tag = faces[j];
+      }
+      ++data->num_geom;
+    }
+  }
+  // Kept equal even when the reading stopped early, so that a writer sized
+  // by num_csts has room for every object.
+  data->num_csts = data->num_geom;
+}
+
+void CONSTR_set_constraint_data(CONSTR_MNGMT_data_t* data, int* count, Vorn::CONSTR_PARMS** objects) {
+  *count = 0;
+  const int n = std::min(data->num_geom, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
+  if (n <= 0) return;
+  const int made = slots_share_object(*data) ? 1 : n;
+  for (int i = 0; i < made; ++i) class_of_type(data->cst_data[i].cst_type);  // raises before anything is made
+  for (int i = 0; i < made; ++i) {
+    OM_object_t* object = OM_create_object(class_of_type(data->cst_data[i].cst_type));
+    objects[i] = static_cast<Vorn::CONSTR_PARMS*>(object);
+    *count = i + 1;
+    write_slot(object, &data->cst_data[i]);
+  }
+}
+
+void CONSTR_set_geom_tags(CONSTR_MNGMT_data_t* data, int count, Vorn::CONSTR_PARMS** objects, bool work_part_only) {
+  const int n = std::min(data->num_geom, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
+  if (count <= 0 || n <= 0) return;
+  auto kept = [&](tag_t tag) { return !work_part_only || in_work_part(tag); };
+  if (count == 1 && n > 1) {
+    std::vector<tag_t> geom, faces;
+    for (int i = 0; i < n; ++i) {
+      if (!kept(data->cst_data[i].geom_tag)) continue;
+      geom.push_back(data->cst_data[i].geom_tag);
+      faces.push_back(data->cst_data[i].face_tag);
+    }
+    set_tags(objects[0], Vorn::CONSTR_PARMS::geomAttId, geom);
+    if (data->cst_data[0].cst_type == CONSTR_MNGMT_CONSTR_TANGENT && !faces.empty())
+      set_tags(objects[0], Vorn::CONSTR_TGT_PARMS::faceTagAttId, faces);
+    return;
+  }
+  for (int i = 0; i < count && i < n; ++i) {
+    const CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+    if (!kept(slot.geom_tag)) continue;
+    set_tags(objects[i], Vorn::CONSTR_PARMS::geomAttId, {slot.geom_tag});
+    if (slot.cst_type == CONSTR_MNGMT_CONSTR_TANGENT)
+      set_tags(objects[i], Vorn::CONSTR_TGT_PARMS::faceTagAttId, {slot.face_tag});
+  }
+}
+
+bool CONSTR_MNGMT_isOffsetAllowed(int method_type) {
+  static const int kNoOffset[] = {0, 1, 19, 29, 30, 31, 33, 34, 35, 36, 38, 39};
+  for (int m : kNoOffset)
+    if (m == method_type) return false;
+  return true;
+}
+
+void CONSTR_MNGMT_get_offset_and_flip(Vorn::OM::Object* parms, CONSTR_MNGMT_offset_data_t* out) {
+  clear_offset(out);
+  if (!is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
+  out->offset_allowed = CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId));
+  out->offset_exp = OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId);
+  if (EXP_expression_t* e = expression_of(out->offset_exp)) {
+    copy_text(out->offset_str, EXP_ask_exp_str_of_exp(e));
+    out->offset_value = EXP_ask_value_of_exp_tag(out->offset_exp);
+  }
+  out->offset_reversed = static_cast<const Vorn::DPLANE_CONSTR_PARMS*>(parms)->GetOffsetFlip();
+}
+
+void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text, tag_t offset_exp, const bool* flip,
+                                      int* error, bool* changed) {
+  if (error) *error = 0;
+  if (changed) *changed = false;
+  if (!is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
+  auto* plane = static_cast<Vorn::DPLANE_CONSTR_PARMS*>(parms);
+  const tag_t current = OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId);
+  const tag_t part = CONTEXT_ask_work_part();
+  if (!CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
+    if (current != NULL_TAG) {
+      plane->SetOffset(NULL_TAG);
+      UPDATE_log_entity_to_delete(current);
+    }
+    return;
+  }
+  auto failed = [&](int code, const char* what) {
+    if (error) {
+      *error = code;
+      return;
+    }
+    ERROR_raise(__FILE__, __LINE__, code, "%s", what);
+  };
+  if (text != nullptr && text[0] != '\0') {
+    if (current == NULL_TAG && offset_exp != NULL_TAG) {
+      plane->SetOffset(offset_exp);
+    } else if (current == NULL_TAG) {
+      EXP_expression_t* exp = nullptr;
+      const int code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(0), &exp);
+      if (exp != nullptr) {
+        plane->SetOffset(OM_ask_object_tag(exp));
+        if (changed) *changed = true;
+      } else {
+        failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the datum plane offset expression.");
+      }
+    } else if (offset_exp != NULL_TAG && offset_exp != current) {
+      plane->SetOffset(offset_exp);
+      UPDATE_log_entity_to_delete(current);
+    } else if (offset_exp == NULL_TAG) {
+      EXP_expression_t* e = expression_of(current);
+      const char* now = e != nullptr ? EXP_ask_exp_str_of_exp(e) : nullptr;
+      if (e != nullptr && (now == nullptr || std::strcmp(now, text) != 0)) {
+        const int code = EXP_edit_exp(part, e, text);
+        if (code != 0) failed(code, "Failed to edit the datum plane offset expression.");
+        if (changed) *changed = true;
+      }
+    }
+  } else if (offset_exp == NULL_TAG) {
+    plane->SetOffset(NULL_TAG);
+    if (current != NULL_TAG) UPDATE_log_entity_to_delete(current);
+  }
+  if (flip != nullptr) plane->SetOffsetFlip(*flip);
+}
+
+void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data, bool use_stored_value) {
+  const int count = std::max(0, OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId));
+  std::vector<Vorn::CONSTR_PARMS*> objects;
+  for (int i = 0; i < count; ++i) {
+    OM_object_t* object = OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i);
+    if (is_a(object, Vorn::CONSTR_PARMS::ThisClassId)) objects.push_back(static_cast<Vorn::CONSTR_PARMS*>(object));
+  }
+  CONSTR_get_constraint_data(static_cast<int>(objects.size()), objects.data(), data, use_stored_value);
+  Vorn::FEATURE_RECORD* record = datum_record::owning_record(parms);
+  const bool plane_feature = record != nullptr && DATUM_is_frec_a_dplane(record);
+  if (plane_feature) {
+    const tag_t plane = FREC_ask_body_eid_p(record);
+    if (DPLANE_is_dplane(plane)) {
+      DPLANE_ask_point(plane, data->old_origin);
+      DPLANE_ask_direction(plane, data->old_normal);
+      DPLANE_ask_matrix(plane, data->old_matrix);
+      std::memcpy(data->root_point, data->old_origin, sizeof data->root_point);
+      std::memcpy(data->direction, data->old_normal, sizeof data->direction);
+      std::memcpy(data->root_matrix, data->old_matrix, sizeof data->root_matrix);
+    }
+  }
+  data->mode = 2;
+  data->flip = OM_ask_short(parms, Vorn::DATUM_PARMS::dir_typeAttId) == 2;
+  data->algo_version = OM_ask_byte(parms, Vorn::DATUM_PARMS::algo_versionAttId);
+  data->wb_version = record != nullptr ? FREC_ask_algorithm_version(record) : 0;
+  for (int i = 0; i < data->num_geom; ++i) {
+    CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+    if (slot.cst_type != CONSTR_MNGMT_CONSTR_UNDEFINED) continue;
+    if (slot.geom_type == CONSTR_MNGMT_GEOM_POINT)
+      slot.cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    else if (slot.geom_type == CONSTR_MNGMT_GEOM_DIRECTION)
+      slot.cst_type = plane_feature ? CONSTR_MNGMT_CONSTR_PERPENDICULAR : CONSTR_MNGMT_CONSTR_PARALLEL;
+  }
+  data->method_type = OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId);
+  CONSTR_MNGMT_get_offset_and_flip(parms, &data->offset_data);
+  data->offset_data.offset_allowed = CONSTR_MNGMT_isOffsetAllowed(data->method_type);
+}
+
+void DATUM_CONSTR_set_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data) {
+  const bool axis = is_exactly(parms, Vorn::DAXIS_CONSTR_PARMS::ThisClassId);
+  if (!axis && !is_exactly(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
+  const int n = std::min(data->num_geom, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
+  if (axis) {
+    for (int i = 0; i < n; ++i) {
+      CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+      if (slot.cst_type == CONSTR_MNGMT_CONSTR_FRENET && data->mode == 2) {
+        int count = 0;
+        Vorn::PoolArray<OM_object_t*> refs;
+        if (OM_object_t* geometry = TAG_ask_pointer_of_tag(slot.geom_tag))
+          OM_ask_referencing_top_objects(geometry, Vorn::EDGE_REFERENCE::ThisClassId, &count, refs.out());
+        if (count > 0) {
+          RM_set_sleep_state(slot.geom_tag, true);
+          ds0316(slot.geom_tag);
+          slot.geom_tag = OM_ask_object_tag(refs[0]);
+        }
+      }
+      slot.geom_tag = reference_of_entity(slot.geom_tag);
+    }
+  }
+  Vorn::CONSTR_PARMS* objects[CONSTR_MNGMT_MAX_SLOTS] = {};
+  int count = 0;
+  CONSTR_set_constraint_data(data, &count, objects);
+  CONSTR_set_geom_tags(data, count, objects, true);
+  OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, data->flip ? 2 : 1);
+  if (count > 0) {
+    OM_replace_pointer_elems(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, count,
+                             reinterpret_cast<OM_object_t* const*>(objects));
+  } else {
+    OM_vset_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, 0);
+  }
+  OM_set_int(parms, Vorn::DATUM_PARMS::typeAttId, data->method_type);
+  CONSTR_set_geom_tags(data, count, objects, false);
+  if (!axis)
+    CONSTR_MNGMT_set_offset_and_flip(parms, data->offset_data.offset_str, data->offset_data.offset_exp,
+                                     &data->offset_data.offset_reversed, nullptr, nullptr);
+}
+
+bool DATUM_CONSTR_check_geom(tag_t geometry) {
+  return RM_ask_alive_state(geometry) || (RM_ask_promoted_state(geometry) && RM_ask_sleep_state(geometry) == 0);
+}
+
+void DATUM_CONSTR_set_resized_data(tag_t axis, CONSTR_MNGMT_data_t* data) {
+  if (axis == NULL_TAG) return;
+  if (std::fabs(data->resized_distance_at_start) > kLengthTol ||
+      std::fabs(data->resized_distance_at_end) > kLengthTol) {
+    DAXIS_set_resized_distance_at_start(axis, data->resized_distance_at_start);
+    DAXIS_set_resized_distance_at_end(axis, data->resized_distance_at_end);
+  }
+  DAXIS_update_display_points(axis);
+}
+
+}  // extern "C"

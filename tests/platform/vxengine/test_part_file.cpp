@@ -1,0 +1,145 @@
+// The kernel's section of part files: bodies, attached and free geometry and
+// transforms read back equal, under the stored tags in a new process and
+// under new tags in the writing one, and taken back by a roll-back.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/part_file_bytes.h"
+#include "foundry/introspect.h"
+#include "foundry/journal.h"
+#include "foundry/memory.h"
+#include "part_file_scene.h"
+#include "vx_test_util.h"
+#include "vxengine/vx_platform.h"
+
+extern char** environ;
+
+namespace vxtest {
+namespace {
+
+class KernelPartFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    default_partition = VXP_ask_current_partition();
+    scene = make_scene(fixtures::temp_part_path("scene"));
+  }
+  void TearDown() override {
+    delete_scene(scene);
+    for (OM_object_t* o : loaded)
+      if (OM_valid_pointer(o)) OM_delete_object(o);
+    for (int b : loaded_roots)
+      if (alive(b)) remove(b);
+    std::remove(scene.path.c_str());
+    VXP_set_current_partition(default_partition);
+  }
+  OM_file_t* read() {
+    OM_file_t* file = nullptr;
+    EXPECT_EQ(OM_read_file(scene.path.c_str(), &file), 0);
+    if (file) loaded = Vorn::OM::FileObjects(file);
+    return file;
+  }
+
+  int default_partition = 0;
+  Scene scene;
+  std::vector<OM_object_t*> loaded;
+  std::vector<int> loaded_roots;
+};
+
+TEST_F(KernelPartFile, ReadInTheWritingSessionMakesEqualEntitiesUnderNewTags) {
+  const std::string before = partition_dump(scene.partition);
+  const int first_new = VXP_entity_count();
+  OM_file_t* file = read();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(loaded.size(), 2u);
+  const std::vector<int> old_tags = holder_entities(scene.holders[0]);
+  const std::vector<int> new_tags = holder_entities(loaded[0]);
+  ASSERT_EQ(new_tags.size(), old_tags.size());
+  for (size_t i = 0; i < new_tags.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(new_tags[i], old_tags[i]);  // new tags, in the stored order
+    int old_class = 0, new_class = 0;
+    EXPECT_EQ(VX_ENTITY_ask_class(old_tags[i], &old_class), 0);
+    EXPECT_EQ(VX_ENTITY_ask_class(new_tags[i], &new_class), 0);
+    EXPECT_EQ(new_class, old_class);
+  }
+  // What named nothing, and the partition, are stored as no entity.
+  std::vector<int> free_tags = holder_entities(loaded[1]);
+  ASSERT_EQ(free_tags.size(), 6u);
+  EXPECT_EQ(std::vector<int>(free_tags.begin() + 3, free_tags.end()), (std::vector<int>{0, 0, 0}));
+  EXPECT_GT(VXP_entity_count(), first_new);
+
+  // The originals gone, what is left is the same under other tags.
+  for (int t : scene.roots) remove(t);
+  EXPECT_EQ(partition_dump(scene.partition), before);
+  int body = 0;
+  ASSERT_EQ(VX_FACE_ask_body(holder_entity(loaded[0]), &body), 0);
+  loaded_roots = {body, holder_entity(loaded[1])};
+  loaded_roots.insert(loaded_roots.end(), free_tags.begin(), free_tags.begin() + 3);
+  for (int t : new_tags) {
+    int cls = 0;
+    if (VX_ENTITY_ask_class(t, &cls) == 0 && cls == VX_CLASS_body) {
+      EXPECT_EQ(fixtures::check_body(t), "");
+      loaded_roots.push_back(t);
+    } else if (VX_FACE_ask_body(t, &body) == 0 || VX_EDGE_ask_body(t, &body) == 0) {
+      EXPECT_EQ(fixtures::check_body(body), "");
+      loaded_roots.push_back(body);
+    }
+  }
+}
+
+TEST_F(KernelPartFile, ReadingInsideMarksIsTakenBackByRollingThemBack) {
+  const std::string kernel = VXP_dump_state();
+  const std::string objects = text_of(OM_ask_store_dump());
+  int kernel_mark = 0, journal_mark = 0;
+  ASSERT_EQ(VXP_mark_create(&kernel_mark), 0);
+  ASSERT_EQ(OM_journal_set_mark(&journal_mark), 0);
+  ASSERT_NE(read(), nullptr);
+  EXPECT_NE(VXP_dump_state(), kernel);
+  EXPECT_EQ(OM_journal_goto_mark(journal_mark), 0);
+  EXPECT_EQ(VXP_mark_goto(kernel_mark), 0);
+  EXPECT_EQ(VXP_dump_state(), kernel);
+  EXPECT_EQ(text_of(OM_ask_store_dump()), objects);
+  OM_journal_delete_mark(journal_mark);
+  VXP_mark_delete(kernel_mark);
+}
+
+// Runs the reader program on the scene's file; its output, or empty on failure.
+std::string read_in_new_process(const std::string& path) {
+  const std::string out = path + ".out";
+  std::string reader = PART_FILE_READER;
+  char* argv[] = {reader.data(), const_cast<char*>(path.c_str()), const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, reader.c_str(), nullptr, nullptr, argv, environ) != 0) return "";
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(out.c_str());
+  return text.str();
+}
+
+TEST_F(KernelPartFile, ANewProcessReadsTheSameEntitiesUnderTheStoredTags) {
+  std::string expected = text_of(OM_ask_file_dump(scene.file)) + "---\n" + partition_dump(scene.partition);
+  std::string got = read_in_new_process(scene.path);
+  ASSERT_FALSE(got.empty()) << "the reader failed";
+  // The file dumps hold the kernel tags themselves: equal dumps, equal tags.
+  EXPECT_EQ(got.substr(0, expected.size()), expected);
+  std::istringstream checks(got.substr(std::min(got.size(), expected.size())));
+  int bodies = 0;
+  for (std::string line; std::getline(checks, line); ++bodies)
+    EXPECT_NE(line.find(": sound"), std::string::npos) << line;
+  EXPECT_EQ(bodies, 6);
+}
+
+}  // namespace
+}  // namespace vxtest
