@@ -46,6 +46,8 @@ const ClassAttributeStruct kPlaneObject[] = {
     Att(PL, &PLANE::pointAttId, "point", 53, offsetof(PLANE, point), 0, OM::AttTypeDouble, 3),
     Att(PL, &PLANE::directionAttId, "direction", 54, offsetof(PLANE, direction), 0, OM::AttTypeDouble, 3),
     Att(PL, &PLANE::matrixAttId, "matrix", 55, offsetof(PLANE, matrix), 0, OM::AttTypeDouble, 9),
+    Att(PL, &PLANE::recordAttId, "record", 56, offsetof(PLANE, record), 0, OM::AttTypeByte, 4656),
+    Att(PL, &PLANE::reversedAttId, "reversed", 57, offsetof(PLANE, reversed), 0, OM::AttTypeLogical, 0),
 };
 
 int* const PE = &DPLANE_extract_parmsClassId;
