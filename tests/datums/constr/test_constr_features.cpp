@@ -99,7 +99,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "12");
   ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&edit, record, &code), 0);
   EXPECT_NEAR(PlaneHeight(record), 52, 1e-9);
-  const tag_t fixed_plane = FREC_ask_body_eid_p(record);
+  EXPECT_EQ(FREC_ask_body_eid_p(record), plane);
   DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
   EXPECT_EQ(stored.cst_data[0].exp_tag, exp);
 
@@ -109,7 +109,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&empty, record, &code), 0);
   EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
   EXPECT_NEAR(PlaneHeight(record), 52, 1e-9);
-  EXPECT_EQ(FREC_ask_body_eid_p(record), plane);
+  const tag_t fixed_plane = FREC_ask_body_eid_p(record);
 
   // Constraints turn it back into a constraint datum on the same entity.
   CONSTR_MNGMT_data_t again = Offset(Face("bottom"), "3");
