@@ -3,6 +3,7 @@
 # Platform substitutes in dependency order. Every one listed must exist.
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
+  libscribe
   libnumerics
   vxengine
   libreckon
