@@ -27,6 +27,7 @@
 #include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"

@@ -28,6 +28,7 @@
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
+#include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
