@@ -22,6 +22,7 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   data->constraint_data.wb_version = 4096;
   data->constraint_data.mode = record != nullptr ? 2 : 1;
   data->frec = record;
+  if (record != nullptr) data->datum_tag = FREC_ask_body_eid_p(record);
   OM__log(this);
   datum_cre_data_structure = data;
 }
