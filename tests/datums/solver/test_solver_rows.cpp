@@ -12,6 +12,7 @@
 #include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "foundry/memory.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
@@ -323,6 +324,48 @@ TEST_F(SolverRows, ListsFiltersAndRefusals) {
   missing.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
   EXPECT_EQ(SolvePlane(&missing, false).error, 670309);
   EXPECT_EQ(SolveAxis(&missing, false).error, 674297);
+}
+
+}  // namespace
+
+namespace {
+
+class SolverMethods : public SolverRows {};
+
+TEST_F(SolverMethods, MethodsOfASelection) {
+  // A line and a planar face: at an angle first, then the two variants.
+  int count = 0;
+  int* methods = nullptr;
+  const tag_t pair[2] = {Edge("top front"), Face("front")};
+  CONSTR_MNGMT_plane_ask_methods(2, pair, 0, 1, &count, &methods);
+  ASSERT_GE(count, 3);
+  EXPECT_EQ(methods[0], 20);
+  EXPECT_EQ(methods[1], 9);
+  EXPECT_EQ(methods[2], 5);
+  SM_free(methods);
+  CONSTR_MNGMT_plane_ask_methods(0, nullptr, 0, 1, &count, &methods);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(methods, nullptr);
+
+  // Three points with method 25 are three coincident points.
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.method_type = 25;
+  const tag_t points[3] = {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)};
+  CONSTR_MNGMT_plane_set_geometry(3, points, &data);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(data.cst_data[i].geom_type, CONSTR_MNGMT_GEOM_POINT);
+    EXPECT_EQ(data.cst_data[i].cst_type, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  }
+  // A cylinder and a planar face with method 17.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_init_data(&data);
+  data.method_type = 17;
+  data.wb_version = 65536;
+  const tag_t faces[2] = {OM_ask_object_tag(cyl.face("side")), Face("front")};
+  CONSTR_MNGMT_plane_set_geometry(2, faces, &data);
+  EXPECT_EQ(data.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_TANGENT);
+  EXPECT_EQ(data.cst_data[1].cst_type, CONSTR_MNGMT_CONSTR_PERPENDICULAR);
 }
 
 }  // namespace
