@@ -578,12 +578,19 @@ void DATUM_CONSTR_set_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_dat
   CONSTR_set_constraint_data(data, &count, objects);
   CONSTR_set_geom_tags(data, count, objects, true);
   OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, data->flip ? 2 : 1);
+  // The constraints replaced go with their geometry; the array alone would
+  // only let go of them.
+  std::vector<OM_object_t*> replaced;
+  for (int i = 0, n = OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId); i < n; ++i)
+    replaced.push_back(OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i));
   if (count > 0) {
     OM_replace_pointer_elems(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, count,
                              reinterpret_cast<OM_object_t* const*>(objects));
   } else {
     OM_vset_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, 0);
   }
+  for (OM_object_t* old : replaced)
+    if (old != nullptr) OM_delete_object(old);
   OM_set_int(parms, Vorn::DATUM_PARMS::typeAttId, data->method_type);
   CONSTR_set_geom_tags(data, count, objects, false);
   if (!axis)

@@ -222,9 +222,18 @@ int create_from_points(bool plane, const tag_t* tags, int method, bool flip, FEA
       data.num_csts = plane ? 3 : 1;
       for (int i = 0; i < n; ++i) slot(i, tags[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
     }
-    DATUM_CONSTR_set_constraint_data(parms, &data);
-    *code = CM_include_frec(record, true);
-    if (*code == 0) *code = CM_apply_frec(record, true);
+    try {
+      DATUM_CONSTR_set_constraint_data(parms, &data);
+      *code = CM_include_frec(record, true);
+      if (*code == 0) *code = CM_apply_frec(record, true);
+    } catch (Vorn::Error::Exception& e) {
+      CMERR_undo_and_delete_mark(&mark, nullptr);
+      if (rethrown(e.askCode())) throw;
+      e.report();
+      e.endHandling();
+      *code = e.askCode();
+      return *code;
+    }
     if (*code == 0) *code = update_catching(plane ? "dplane_other_cre_feature" : "daxis_other_cre_feature");
   }
   if (*code != 0) {
@@ -245,9 +254,20 @@ int edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code, boo
     if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs);
     SM_free(refs);
   }
-  DATUM_CONSTR_replace_constraint_data(datum_parms_of(frec), data);
-  *code = CM_apply_frec(frec, true);
-  if (!plane) DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(frec), data);
+  try {
+    DATUM_CONSTR_replace_constraint_data(datum_parms_of(frec), data);
+    *code = CM_apply_frec(frec, true);
+    if (!plane) DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(frec), data);
+  } catch (Vorn::Error::Exception& e) {
+    // A failure before the update leaves the part as it was, whatever it is.
+    CMERR_undo_and_delete_mark(&mark, nullptr);
+    if (rethrown(e.askCode())) throw;
+    e.addSite("datum_constr_edt_feature", __LINE__, 1);
+    e.report();
+    e.endHandling();
+    *code = e.askCode();
+    return *code;
+  }
   if (*code == 0) *code = update_catching("datum_constr_edt_feature");
   if (*code != 0) CMERR_undo_and_delete_mark(&mark, nullptr);
   return *code;

@@ -13,6 +13,7 @@
 #include "datum_sizing.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "constr/datum_constr_methods.h"
 #include "document/env.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -84,7 +85,11 @@ tag_t frenet_curve(FEATURE_RECORD* record, tag_t geometry, int* error) {
   return NULL_TAG;
 }
 
-int calculate_dplane(FEATURE_RECORD* record, int kind, double origin[3], double normal[3], double matrix[9]) {
+}  // namespace
+
+namespace datum_constr {
+
+int calculate_dplane_constr_data(FEATURE_RECORD* record, int kind, double origin[3], double normal[3], double matrix[9]) {
   CONSTR_MNGMT_init_wb_solver();
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
@@ -132,7 +137,7 @@ int calculate_dplane(FEATURE_RECORD* record, int kind, double origin[3], double 
   return 0;
 }
 
-int calculate_daxis(FEATURE_RECORD* record, int kind, double start[3], double end[3]) {
+int calculate_daxis_constr_data(FEATURE_RECORD* record, int kind, double start[3], double end[3]) {
   CONSTR_MNGMT_init_wb_solver();
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
@@ -167,11 +172,18 @@ int calculate_daxis(FEATURE_RECORD* record, int kind, double start[3], double en
   return 0;
 }
 
+}  // namespace datum_constr
+
+namespace {
+
+using datum_constr::calculate_daxis_constr_data;
+using datum_constr::calculate_dplane_constr_data;
+
 int create_dplane_body(FEATURE_RECORD* record, int kind, int* failure) {
   check_parents(record);
   *failure = 0;
   double origin[3], normal[3], matrix[9];
-  if (const int code = calculate_dplane(record, kind, origin, normal, matrix)) return code;
+  if (const int code = calculate_dplane_constr_data(record, kind, origin, normal, matrix)) return code;
   tag_t plane = FREC_ask_body_eid_p(record);
   if (plane == NULL_TAG) {
     plane = DPLANE_create_doubles(OM_ask_object_tag(record), 1, origin, matrix);
@@ -190,7 +202,7 @@ int create_daxis_body(FEATURE_RECORD* record, int kind, int* failure) {
   check_parents(record);
   *failure = 0;
   double start[3], end[3];
-  if (const int code = calculate_daxis(record, kind, start, end)) return code;
+  if (const int code = calculate_daxis_constr_data(record, kind, start, end)) return code;
   tag_t axis = FREC_ask_body_eid_p(record);
   if (axis == NULL_TAG) {
     axis = DAXIS_create_doubles(OM_ask_object_tag(record), 1, start, end);
@@ -268,6 +280,7 @@ void register_class(int class_id, bool plane) {
   FMA_set_without_kv_tag(class_id, true);
   FMA_set_can_be_moved(class_id, true);
   FMA_set_use_new_recreate(class_id, false);
+  datum_constr::register_copy_methods(class_id, plane);
 }
 
 void list_point(const char* label, const char* axes, const double p[3]) {

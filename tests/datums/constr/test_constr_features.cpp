@@ -17,6 +17,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
 #include "foundry/holders.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -193,6 +194,96 @@ TEST_F(ConstraintFeatures, NewDatumSwitchReadsTheEnvironmentOnce) {
   setenv("WBII_V19_DATUMS", "0", 1);
   EXPECT_EQ(DATUM_CONSTR_use_new_datum(), first);
   unsetenv("WBII_V19_DATUMS");
+}
+
+}  // namespace
+
+#include "foundry/memory.h"
+#include "foundry/introspect.h"
+#include "ledger/undo.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+std::string DumpAll() {
+  char* store = OM_ask_store_dump();
+  std::string text = VXP_dump_state() + "--- objects\n" + (store != nullptr ? store : "");
+  SM_free(store);
+  return text;
+}
+
+// Code of a raised error, 0 when the call returned.
+template <class F>
+int Raised(F f) {
+  try {
+    f();
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    return e.askCode();
+  }
+  return 0;
+}
+
+TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnEditLeavesThePartAsItWas) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  CONSTR_MNGMT_data_t edit;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &edit, false);
+  std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "9");
+
+  // Count the kernel calls of one edit, then undo it.
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  const long first = VXT_call_count();
+  CONSTR_MNGMT_data_t trial = edit;
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&trial, record, &code), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    const std::string before = DumpAll();
+    CONSTR_MNGMT_data_t attempt = edit;
+    UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+    VXT_fail_call(static_cast<int>(k), 999);
+    code = 0;
+    const int raised = Raised([&] { DATUM_CONSTR_plane_edit_feature(&attempt, record, &code); });
+    VXT_fail_call(0, 0);
+    if (raised != 0 || code != 0) {
+      EXPECT_EQ(DumpAll(), before);
+    } else {
+      // The failed call did not matter: the edit took place. Undo it for the next round.
+      EXPECT_NEAR(PlaneHeight(record), 49, 1e-9);
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
+}
+
+TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "Offset");
+  EXPECT_NEAR(EXP_ask_value_of_exp(exps[0]), 5, 1e-12);
+  SM_free(names[0]);
+  SM_free(names);
+  SM_free(exps);
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 1, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), Face("top")));
 }
 
 }  // namespace
