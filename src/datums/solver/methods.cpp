@@ -201,10 +201,13 @@ void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, int** metho
   CONSTR_MNGMT_plane_ask_alt_constraints(&copy, &n, alternates);
   for (int i = 0; i < n; ++i) add_method(list, alternates[i].method_type);
   if (!list.empty()) {
-    std::vector<int> ordered{list[0]};
-    if (list[0] == 20) ordered.insert(ordered.end(), {9, 5});
-    if (list[0] == 9) ordered.insert(ordered.end(), {20, 5});
-    if (list[0] == 5) ordered.insert(ordered.end(), {20, 9});
+    // The angle, perpendicular and parallel variants of a line and a face go together.
+    std::vector<int> ordered;
+    ordered.push_back(list[0]);
+    const int first = list[0];
+    if (first == 20 || first == 9 || first == 5)
+      for (int m : {20, 9, 5})
+        if (m != first) ordered.push_back(m);
     for (size_t i = 1; i < list.size(); ++i) add_method(ordered, list[i]);
     list = ordered;
   }
