@@ -1,7 +1,7 @@
 // The host's job for datums defined by constraints: on a block of its own
-// part, an offset plane above the top face edited and flipped, the centre
-// plane of two crossing faces and its other solution, an axis through two
-// points, and the offset plane's constraints removed, which leaves it fixed.
+// part, an offset plane above the top face edited, flipped and left fixed by
+// removing its constraints, the centre plane of two crossing faces and its
+// other solution, and an axis through two points.
 
 #include "demo_constr.h"
 
@@ -58,12 +58,16 @@ std::string triple(const double v[3]) {
   return buffer;
 }
 
-std::string planeFrame(FEATURE_RECORD* record) {
-  const tag_t plane = FREC_ask_body_eid_p(record);
-  double point[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
-  DPLANE_ask_point(plane, point);
-  DPLANE_ask_direction(plane, normal);
-  return std::string(FREC_ask_type(record)) + ", point " + triple(point) + " normal " + triple(normal);
+std::string planePoint(FEATURE_RECORD* record) {
+  double point[3] = {0, 0, 0};
+  DPLANE_ask_point(FREC_ask_body_eid_p(record), point);
+  return "point " + triple(point);
+}
+
+std::string planeNormal(FEATURE_RECORD* record) {
+  double normal[3] = {0, 0, 0};
+  DPLANE_ask_direction(FREC_ask_body_eid_p(record), normal);
+  return "normal " + triple(normal);
 }
 
 // The block's faces by the way their normals point, as reference tags.
@@ -113,7 +117,6 @@ void job(void* library) {
   double toPart = 0, toKernel = 0;
   must("part unit factors", PART_ask_kv_scale_factors(part, &toPart, &toKernel));
   const std::map<std::string, tag_t> faces = blockFaces(part, toKernel);
-  std::printf("  block: 100 x 60 x 40 mm in a part of its own\n");
 
   // The solver names the constraints of a selection; the value is the user's.
   auto selection = [&](std::initializer_list<tag_t> tags) {
@@ -142,28 +145,34 @@ void job(void* library) {
   setValue(offset, "25");
   FEATURE_RECORD* offsetPlane = nullptr;
   must("the offset plane", createPlane(&offset, 0, &offsetPlane, &code));
-  std::printf("  offset plane, 25 mm above the top face: %s\n", planeFrame(offsetPlane).c_str());
+  std::string line = "  offset plane 25 mm above the top face: " + std::string(FREC_ask_type(offsetPlane)) + ", " +
+                     planePoint(offsetPlane) + " " + planeNormal(offsetPlane);
 
   CONSTR_MNGMT_data_t edit = stored(offsetPlane);
   setValue(edit, "40");
   must("editing the offset to 40", editPlane(&edit, offsetPlane, &code));
-  std::printf("  offset edited to 40 mm: %s\n", planeFrame(offsetPlane).c_str());
+  line += "; edited to 40 mm: " + planePoint(offsetPlane);
   edit = stored(offsetPlane);
   edit.flip = !edit.flip;
   must("flipping the offset plane", editPlane(&edit, offsetPlane, &code));
-  std::printf("  flipped: %s\n", planeFrame(offsetPlane).c_str());
+  line += "; flipped: " + planeNormal(offsetPlane);
+  CONSTR_MNGMT_data_t none;
+  initData(&none);
+  must("removing the offset plane's constraints", editPlane(&none, offsetPlane, &code));
+  std::printf("%s; constraints removed: %s, %s\n", line.c_str(), FREC_ask_type(offsetPlane),
+              planePoint(offsetPlane).c_str());
 
   CONSTR_MNGMT_data_t centre = selection({faces.at("top"), faces.at("right")});
   FEATURE_RECORD* centrePlane = nullptr;
   must("the centre plane", createPlane(&centre, 0, &centrePlane, &code));
-  std::printf("  centre plane of the top and right faces: %s\n", planeFrame(centrePlane).c_str());
+  std::string centreLine = "  centre plane of the top and right faces: " + planeNormal(centrePlane);
   CONSTR_MNGMT_data_t current = stored(centrePlane);
   CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
   int count = 0;
   askAlternates(&current, &count, alternates);
   if (count < 1) throw ConstrFailure{"the centre plane's other solution", 1};
   must("the centre plane's other solution", editPlane(&alternates[0], centrePlane, &code));
-  std::printf("  its other solution: %s\n", planeFrame(centrePlane).c_str());
+  std::printf("%s; its other solution: %s\n", centreLine.c_str(), planeNormal(centrePlane).c_str());
 
   const double a[3] = {0, 0, 0}, b[3] = {100, 60, 40};
   tag_t points[2] = {0, 0};
@@ -171,22 +180,16 @@ void job(void* library) {
   must("the axis's second point", ES_create_point(b, &points[1]));
   FEATURE_RECORD* axis = nullptr;
   must("the two-point axis", createAxis(points, 1, false, &axis, &code));
-  double start[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
-  DAXIS_ask_point(FREC_ask_body_eid_p(axis), start);
+  double direction[3] = {0, 0, 0};
   DAXIS_ask_direction(FREC_ask_body_eid_p(axis), direction);
-  std::printf("  axis through %s and %s: %s, point %s direction %s\n", triple(a).c_str(), triple(b).c_str(),
-              FREC_ask_type(axis), triple(start).c_str(), triple(direction).c_str());
-
-  CONSTR_MNGMT_data_t none;
-  initData(&none);
-  must("removing the offset plane's constraints", editPlane(&none, offsetPlane, &code));
-  std::printf("  offset plane without constraints: %s\n", planeFrame(offsetPlane).c_str());
+  std::printf("  axis through %s and %s: %s, direction %s\n", triple(a).c_str(), triple(b).c_str(),
+              FREC_ask_type(axis), triple(direction).c_str());
 }
 
 }  // namespace
 
 int runDemoConstraintDatums(void* library) {
-  std::printf("constraint datums:\n");
+  std::printf("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
   try {
     job(library);
     return 0;
