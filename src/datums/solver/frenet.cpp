@@ -302,3 +302,26 @@ extern "C" int CONSTR_MNGMT_solver_plane_frenet(CONSTR_MNGMT_data_t* data, Vorn:
                                                 Vorn::Math::Vector3* normal, MTX3_s* matrix, int* err) {
   return constr_solver::CONSTR_MNGMT_solver_plane_frenet_impl(data, origin, normal, matrix, err);
 }
+
+void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double total, double* length, double* ratio) {
+  *length = 0;
+  *ratio = 0;
+  if (curve == NULL_TAG) return;
+  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  double limits[2] = {0, 0}, t = 0, closest[3] = {0, 0, 0};
+  if (record == nullptr || evcrvp(record, limits) != 0 || EVC_ask_closest_point(record, point, 0, &t, closest) != 0) {
+    EVC_free(record);
+    return;
+  }
+  datum_vec3::copy3(closest, point);
+  if (total <= 1e-10) ev_crv_length(record, limits, &total);
+  const double range[2] = {limits[0], t};
+  ev_crv_length(record, range, length);
+  EVC_free(record);
+  // A curve without length has ratio 0.
+  *ratio = total > 1e-10 ? *length / total : 0.0;
+}
+
+void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double* length, double* ratio) {
+  CONSTR_MNGMT__ask_curve_parameter(curve, point, -1.0, length, ratio);
+}

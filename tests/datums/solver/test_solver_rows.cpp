@@ -220,6 +220,23 @@ TEST_F(SolverRows, LinesAndPoints) {
   const double x[3] = {1, 0, 0}, at[3] = {4, 0, 0};
   expect_vec(p.normal, x);
   expect_vec(p.origin, at);
+
+  // The point moves onto the edge; total 0 is the edge's full length.
+  const tag_t edge = static_cast<tag_t>(block.kernel.edge("top front"));
+  double q[3] = {50, -5, 45}, length = -1, ratio = -1;
+  CONSTR_MNGMT__ask_curve_parameter(edge, q, &length, &ratio);
+  const double middle[3] = {50, 0, 40};
+  expect_vec(q, middle);
+  EXPECT_NEAR(length, 50, 1e-6);
+  EXPECT_NEAR(ratio, 0.5, 1e-9);
+  double end[3] = {50, 0, 40};
+  CONSTR_MNGMT__ask_curve_parameter(edge, end, 0.0, &length, &ratio);
+  EXPECT_NEAR(ratio, 0.5, 1e-9);
+  CONSTR_MNGMT__ask_curve_parameter(edge, end, 200.0, &length, &ratio);
+  EXPECT_NEAR(ratio, 0.25, 1e-9);
+  CONSTR_MNGMT__ask_curve_parameter(NULL_TAG, end, &length, &ratio);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(ratio, 0);
 }
 
 TEST_F(SolverRows, FaceRowsByVersion) {
