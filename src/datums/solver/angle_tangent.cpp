@@ -25,11 +25,6 @@ using datum_vec3::sub;
 
 namespace {
 
-void write(const double p[3], const double n[3], P3* origin, V3* normal) {
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
-}
-
 // Row vector times the rotation part of a row-vector motion.
 void rotate_row(const double v[3], const double motion[16], double out[3]) {
   double r[3];
@@ -99,7 +94,7 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   v_unit(m + 6, 1e-10, n);
   apply_flip(*r, n);
   std::memcpy(matrix->m, m, sizeof m);
-  write(r->root_point, n, origin, normal);
+  write_plane(r->root_point, n, origin, normal);
   return kSolved;
 }
 
@@ -130,7 +125,7 @@ int solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix
   for (int i = 0; i < 3; ++i) p[i] = f.point[i] + s * f.radius * n[i], n[i] *= s;
   apply_flip(*r, n);
   init_z(n, matrix);
-  write(p, n, origin, normal);
+  write_plane(p, n, origin, normal);
   return kSolved;
 }
 
@@ -165,7 +160,7 @@ int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* ma
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  write(o, n, origin, normal);
+  write_plane(o, n, origin, normal);
   return kSolved;
 }
 
@@ -252,7 +247,7 @@ int solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_matrix_y_z(hint, n, matrix);
-  write(p, n, origin, normal);
+  write_plane(p, n, origin, normal);
   return kSolved;
 }
 
@@ -266,7 +261,7 @@ int solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  write(p, n, origin, normal);
+  write_plane(p, n, origin, normal);
   return kSolved;
 }
 
@@ -321,7 +316,7 @@ int solver_plane_coincident_tangent(Record* r, P3* origin, V3* normal, MTX3_s* m
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  write(p, n, origin, normal);
+  write_plane(p, n, origin, normal);
   return kSolved;
 }
 
@@ -345,6 +340,22 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
     return;
   }
   ask_revolved_face_frame(face, p, n, m, err);
+}
+
+// The plane through a face's axis, written out; flip reverses the normal and
+// keeps only it of the frame.
+void plane_thru_face_axis_flipped(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  double p[3], n[3], m[9];
+  plane_thru_face_axis(r, p, n, m, err);
+  if (*err != 0) return;
+  v_unit(n, 1e-6, n);
+  if (r->flip) {
+    for (double& c : n) c = -c;
+    init_z(n, matrix);
+  } else {
+    std::memcpy(matrix->m, m, sizeof m);
+  }
+  write_plane(p, n, origin, normal);
 }
 
 }  // namespace
@@ -376,16 +387,7 @@ int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   }
   if (*err != 0) return kSolved;
   if (!is_planar) {
-    plane_thru_face_axis(r, p, n, m, err);
-    if (*err != 0) return kSolved;
-    v_unit(n, 1e-6, n);
-    if (r->flip) {
-      for (double& c : n) c = -c;
-      init_z(n, matrix);
-    } else {
-      std::memcpy(matrix->m, m, sizeof m);
-    }
-    write(p, n, origin, normal);
+    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
     return kSolved;
   }
   if (r->wb_version < 2048) {
@@ -394,24 +396,14 @@ int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   }
   v_unit(n, 1e-10, n);
   init_z(n, matrix);
-  write(p, n, origin, normal);
+  write_plane(p, n, origin, normal);
   return kSolved;
 }
 
 int solver_plane_coincident_perpendicular(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   if (r->cst_data[0].geom_type == kLinear || r->cst_data[1].geom_type == kLinear) {
     *err = 0;
-    double p[3], n[3], m[9];
-    plane_thru_face_axis(r, p, n, m, err);
-    if (*err != 0) return kSolved;
-    v_unit(n, 1e-6, n);
-    if (r->flip) {
-      for (double& c : n) c = -c;
-      init_z(n, matrix);
-    } else {
-      std::memcpy(matrix->m, m, sizeof m);
-    }
-    write(p, n, origin, normal);
+    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
     return kSolved;
   }
   return solve_axis_plane_normal(r, origin, normal, matrix, err);
@@ -460,7 +452,7 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
   }
   apply_flip(*r, n0);
   init_matrix_y_z(hint, n0, matrix);
-  write(p, n0, origin, normal);
+  write_plane(p, n0, origin, normal);
   return kSolved;
 }
 

@@ -97,11 +97,8 @@ int solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) {
   double p[3];
   ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
-  double t = 0, foot[3];
-  const int found = record != nullptr ? EVC_ask_closest_point(record, p, 0, &t, foot) : 1;
-  EVC_free(record);
-  if (found != 0) {
+  double t = 0;
+  if (!closest_curve_parameter(curve, p, &t)) {
     *err = kErrNoObject;
     return kSolved;
   }

@@ -44,6 +44,20 @@ double position_parameter(const Record& r, const Slot& f, tag_t curve, int* err)
   return DATUM_ask_para_from_perc_value(curve, p);
 }
 
+// The slot's curve, an edge reference resolved to its edge; the error says
+// why there is none.
+tag_t slot_curve(Record* r, const Slot& f, int* err) {
+  tag_t curve = f.geom_tag;
+  if (curve == NULL_TAG) {
+    *err = kErrDeadGeometry;
+    return NULL_TAG;
+  }
+  if (!is_edge_reference(curve)) return curve;
+  curve = CONSTR_MNGMT_get_wb_eid(r, curve, err);
+  if (*err == 0 && curve == NULL_TAG) *err = kErrUnsolved;
+  return curve;
+}
+
 void curve_point(tag_t curve, double t, double p[3]) {
   OZ_CURVE_struct_s* record = EVC_initialize(curve);
   double out[3] = {0, 0, 0};
@@ -156,19 +170,8 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
     return kSolved;
   }
   const Slot& F = r->cst_data[f];
-  tag_t curve = F.geom_tag;
-  if (curve == NULL_TAG) {
-    *err = kErrDeadGeometry;
-    return kSolved;
-  }
-  if (is_edge_reference(curve)) {
-    curve = CONSTR_MNGMT_get_wb_eid(r, curve, err);
-    if (*err != 0) return kSolved;
-    if (curve == NULL_TAG) {
-      *err = kErrUnsolved;
-      return kSolved;
-    }
-  }
+  const tag_t curve = slot_curve(r, F, err);
+  if (*err != 0) return kSolved;
   if (F.frenet_parm_type == 0 && check_edge_alive(curve) != 0) {
     *err = kErrDeadGeometry;
     return kSolved;
@@ -203,19 +206,8 @@ int solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
     return kSolved;
   }
   const Slot& F = r->cst_data[f];
-  tag_t curve = F.geom_tag;
-  if (curve == NULL_TAG) {
-    *err = kErrDeadGeometry;
-    return kSolved;
-  }
-  if (is_edge_reference(curve)) {
-    curve = CONSTR_MNGMT_get_wb_eid(r, curve, err);
-    if (*err != 0) return kSolved;
-    if (curve == NULL_TAG) {
-      *err = kErrUnsolved;
-      return kSolved;
-    }
-  }
+  const tag_t curve = slot_curve(r, F, err);
+  if (*err != 0) return kSolved;
   const double t = position_parameter(*r, F, curve, err);
   if (*err != 0) return kSolved;
   const int type = F.cst_attribute;

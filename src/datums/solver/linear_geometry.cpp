@@ -258,6 +258,25 @@ bool read_line(const Record& r, int slot, Line* l, int* err) {
   return true;
 }
 
+// Normal of the plane that holds line a and meets line b: across both when
+// they are skew, else in their common plane, normal to a.
+void normal_along_line(const Line& a, const Line& b, bool coplanar, bool parallel, double n[3]) {
+  if (!coplanar) {
+    cross(a.d, b.d, n);
+    return;
+  }
+  double t[3];
+  if (parallel) {
+    double w[3];
+    sub(a.m, b.m, w);
+    v_unit(w, 1e-10, w);
+    cross(a.d, w, t);
+  } else {
+    cross(a.d, b.d, t);
+  }
+  cross(a.d, t, n);
+}
+
 int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
   *err = 0;
   int first = 0;
@@ -294,36 +313,10 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
     }
     if (a0 == 0 && a1 == 0) {
       copy3(l1.m, p);
-      if (!coplanar) {
-        cross(l1.d, l2.d, n);
-      } else {
-        double t[3];
-        if (parallel) {
-          double w[3];
-          sub(l1.m, l2.m, w);
-          v_unit(w, 1e-10, w);
-          cross(l1.d, w, t);
-        } else {
-          cross(l1.d, l2.d, t);
-        }
-        cross(l1.d, t, n);
-      }
+      normal_along_line(l1, l2, coplanar, parallel, n);
     } else if (a0 == 1 && a1 == 0) {
       copy3(l2.m, p);
-      if (!coplanar) {
-        cross(l2.d, l1.d, n);
-      } else {
-        double t[3];
-        if (parallel) {
-          double w[3];
-          sub(l2.m, l1.m, w);
-          v_unit(w, 1e-10, w);
-          cross(l2.d, w, t);
-        } else {
-          cross(l2.d, l1.d, t);
-        }
-        cross(l2.d, t, n);
-      }
+      normal_along_line(l2, l1, coplanar, parallel, n);
     } else if (a0 == 0 && a1 == 1) {
       if (!coplanar) {
         *err = kErrSkewLines;

@@ -24,15 +24,6 @@ using datum_vec3::cross;
 using datum_vec3::dot;
 using datum_vec3::sub;
 
-namespace {
-
-void write_plane(const double o[3], const double n[3], P3* origin, V3* normal) {
-  copy3(o, d3(origin));
-  copy3(n, d3(normal));
-}
-
-}  // namespace
-
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
   // Direction objects are entities of type 217; none are made in this model yet.
   (void)tag, (void)point, (void)direction;
@@ -201,11 +192,8 @@ int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
   double p[3];
   ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
-  double t = 0, foot[3];
-  const int found = record != nullptr ? EVC_ask_closest_point(record, p, 0, &t, foot) : 1;
-  EVC_free(record);
-  if (found != 0) {
+  double t = 0;
+  if (!closest_curve_parameter(curve, p, &t)) {
     *err = kErrNoObject;
     return kSolved;
   }

@@ -9,6 +9,8 @@
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "common/datum_vec3.h"
 #include "solver/solver_internal.h"
 
@@ -148,6 +150,19 @@ bool axis_plane_direction(const double base[3], double a[3], double b[3], bool p
   v_unit(d, 1e-10, d);
   std::memcpy(p, base, 3 * sizeof(double));
   return true;
+}
+
+void write_plane(const double o[3], const double n[3], P3* origin, V3* normal) {
+  datum_vec3::copy3(o, d3(origin));
+  datum_vec3::copy3(n, d3(normal));
+}
+
+bool closest_curve_parameter(tag_t curve, const double p[3], double* t) {
+  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  double foot[3];
+  const bool found = record != nullptr && EVC_ask_closest_point(record, p, 0, t, foot) == 0;
+  EVC_free(record);
+  return found;
 }
 
 }  // namespace constr_solver

@@ -278,4 +278,10 @@ int solver_axis_ask_cst_list(Record* r, int* count, int* kinds);
 int solver_axis_ask_filter(Record* r, int next_kind);
 int solver_plane_frenet_alt(Record* r, int* count, Record* alternates);
 
+// Origin and normal of a solved plane written out.
+void write_plane(const double o[3], const double n[3], P3* origin, V3* normal);
+// Parameter of the curve's point nearest to p; false when the curve has no
+// evaluator.
+bool closest_curve_parameter(tag_t curve, const double p[3], double* t);
+
 }  // namespace constr_solver
