@@ -11,6 +11,7 @@
 #include "datum_entity_update.h"
 #include "datum_fixed.h"
 #include "datum_sizing.h"
+#include "builders/builder_internal.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "document/es.h"
@@ -31,7 +32,13 @@ using Data = DATUM_CONSTRAINT_ui_data_s;
 
 Data* data_of(Vorn::DATUM_BUILDER* b) { return Vorn::datum_builder_data(b); }
 
-// Work coordinates (a point or a vector) to absolute, and into the assembly.
+using datum_builders::slot_as;
+using datum_builders::to_absolute;
+
+}  // namespace
+
+namespace datum_builders {
+
 void to_absolute(const double w[3], bool point, double out[3]) {
   if (point) {
     mappwa(w, out);
@@ -51,7 +58,15 @@ void slot_as(CONSTR_MNGMT_cst_data_t& s, tag_t tag, int cls, int kind) {
   s.cst_value = 0;
 }
 
-}  // namespace
+void record_wcs(DATUM_CONSTRAINT_ui_data_s* d) {
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0}, x[3] = {1, 0, 0};
+  to_absolute(o, true, d->wcs_origin);
+  to_absolute(z, false, d->wcs_z_axis);
+  to_absolute(y, false, d->wcs_y_axis);
+  to_absolute(x, false, d->wcs_x_axis);
+}
+
+}  // namespace datum_builders
 
 namespace Vorn {
 
@@ -160,13 +175,7 @@ void DPLANE_BUILDER::set_fixed_datum_plane(int type) {
   CONSTR_MNGMT_data_t& c = d->constraint_data;
   d->fixed_type = type;
   d->creation_method = 4;
-  if (type == 0) {
-    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0}, x[3] = {1, 0, 0};
-    to_absolute(o, true, d->wcs_origin);
-    to_absolute(z, false, d->wcs_z_axis);
-    to_absolute(y, false, d->wcs_y_axis);
-    to_absolute(x, false, d->wcs_x_axis);
-  }
+  if (type == 0) datum_builders::record_wcs(d);
   double n[3] = {0, 0, 0}, y[3] = {0, 0, 0};
   if (type == 0 || type == 1) {
     n[2] = 1, y[1] = 1;
