@@ -123,6 +123,8 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   datum_cre_data_structure = data;
   m_smartCompositeCurve = NULL_TAG;
   m_alternateSolutionType = 1;
+  // A new axis stays defined by its constraints until it is made fixed.
+  m_isAssociative = true;
   if (record != nullptr) {
     set_frec(record);
     ConvertFrecToBuilderData(record);
@@ -159,21 +161,8 @@ tag_t DATUM_AXIS_BUILDER::get_direction() {
 void DATUM_AXIS_BUILDER::set_point_and_direction(tag_t point, tag_t direction) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return;
-  CONSTR_MNGMT_data_t& c = d->constraint_data;
-  c.num_csts = 0;
-  c.mode = 1;
-  c.flip = false;
-  c.cst_data[0].geom_tag = point;
-  c.cst_data[1].geom_tag = direction;
-  if (point != NULL_TAG && direction != NULL_TAG) {
-    c.num_geom = 2;
-    CONSTR_MNGMT_axis_ask_constraint(&c);
-  }
-  slot_as(c.cst_data[0], point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-  c.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
-  c.cst_data[1].cst_attribute = 0;
-  c.cst_data[1].frenet_parm_type = 0;
-  c.cst_data[1].cst_value = 0;
+  datum_builders::point_and_direction_slots(d->constraint_data, point, direction, CONSTR_MNGMT_CONSTR_PARALLEL,
+                                            point != NULL_TAG && direction != NULL_TAG);
   d->creation_method = 1;
   datum_cre_data_structure = d;
   SetIsAssociative(true);
@@ -239,15 +228,9 @@ void DATUM_AXIS_BUILDER::set_two_geoms(tag_t geometry1, int type1, int attribute
   Data* d = datum_builder_data(this);
   if (d == nullptr) return;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
-  if (geometry1 == NULL_TAG && geometry2 == NULL_TAG) return;
-  // One geometry goes to the first slot with its own choices.
-  if (geometry1 == NULL_TAG) {
-    geometry1 = geometry2, type1 = type2, attribute1 = attribute2, value1 = value2, text1 = text2;
-    geometry2 = NULL_TAG;
-  }
-  c.num_geom = geometry2 != NULL_TAG ? 2 : 1;
-  c.cst_data[0].geom_tag = geometry1;
-  c.cst_data[1].geom_tag = geometry2;
+  datum_builders::TypedChoice choices[2] = {{geometry1, type1, attribute1, value1, text1},
+                                            {geometry2, type2, attribute2, value2, text2}};
+  if (datum_builders::place_choices(c, choices) == 0) return;
   c.mode = 1;
   c.num_csts = 0;
   for (int i = 0; i < c.num_geom; ++i) {
@@ -257,16 +240,7 @@ void DATUM_AXIS_BUILDER::set_two_geoms(tag_t geometry1, int type1, int attribute
   }
   d->creation_method = 0;
   CONSTR_MNGMT_axis_ask_constraint(&c);
-  const int types[2] = {type1, type2}, attributes[2] = {attribute1, attribute2};
-  const double values[2] = {value1, value2};
-  const char* texts[2] = {text1, text2};
-  for (int i = 0; i < c.num_geom; ++i) {
-    CONSTR_MNGMT_cst_data_t& s = c.cst_data[i];
-    s.cst_value = values[i];
-    datum_builder_copy_text(s.cst_str, texts[i]);
-    s.cst_type = types[i] - 1;
-    s.cst_attribute = attributes[i];
-  }
+  datum_builders::store_choices(c, choices);
   c.flip = reverse != 0;
   datum_cre_data_structure = d;
   SetIsAssociative(true);

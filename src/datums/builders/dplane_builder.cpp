@@ -66,6 +66,46 @@ void record_wcs(DATUM_CONSTRAINT_ui_data_s* d) {
   to_absolute(x, false, d->wcs_x_axis);
 }
 
+void point_and_direction_slots(CONSTR_MNGMT_data_t& c, tag_t point, tag_t direction, int kind, bool classify) {
+  c.num_csts = 0;
+  c.mode = 1;
+  c.flip = false;
+  c.cst_data[0].geom_tag = point;
+  c.cst_data[1].geom_tag = direction;
+  if (classify) {
+    c.num_geom = 2;
+    CONSTR_MNGMT_axis_ask_constraint(&c);
+  }
+  slot_as(c.cst_data[0], point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  CONSTR_MNGMT_cst_data_t& s = c.cst_data[1];
+  s.cst_type = kind;
+  s.cst_attribute = 0;
+  s.frenet_parm_type = 0;
+  s.cst_value = 0;
+}
+
+int place_choices(CONSTR_MNGMT_data_t& c, TypedChoice (&choices)[2]) {
+  if (choices[0].geometry == NULL_TAG && choices[1].geometry == NULL_TAG) return 0;
+  if (choices[0].geometry == NULL_TAG) {
+    choices[0] = choices[1];
+    choices[1].geometry = NULL_TAG;
+  }
+  c.num_geom = choices[1].geometry != NULL_TAG ? 2 : 1;
+  c.cst_data[0].geom_tag = choices[0].geometry;
+  c.cst_data[1].geom_tag = choices[1].geometry;
+  return c.num_geom;
+}
+
+void store_choices(CONSTR_MNGMT_data_t& c, const TypedChoice (&choices)[2]) {
+  for (int i = 0; i < c.num_geom && i < 2; ++i) {
+    CONSTR_MNGMT_cst_data_t& s = c.cst_data[i];
+    s.cst_value = choices[i].value;
+    datum_builder_copy_text(s.cst_str, choices[i].text);
+    s.cst_type = choices[i].type - 1;
+    s.cst_attribute = choices[i].attribute;
+  }
+}
+
 }  // namespace datum_builders
 
 namespace Vorn {
@@ -87,18 +127,7 @@ void DPLANE_BUILDER::set_point_and_direction(tag_t point, tag_t direction) {
   Data* d = data_of(this);
   if (d == nullptr) return;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
-  c.num_csts = 0;
-  c.mode = 1;
-  c.flip = false;
-  c.cst_data[0].geom_tag = point;
-  c.cst_data[1].geom_tag = direction;
-  c.num_geom = 2;
-  CONSTR_MNGMT_axis_ask_constraint(&c);
-  slot_as(c.cst_data[0], point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-  c.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PERPENDICULAR;
-  c.cst_data[1].cst_attribute = 0;
-  c.cst_data[1].frenet_parm_type = 0;
-  c.cst_data[1].cst_value = 0;
+  datum_builders::point_and_direction_slots(c, point, direction, CONSTR_MNGMT_CONSTR_PERPENDICULAR, true);
   d->creation_method = 1;
   c.method_type = 22;
 }
@@ -205,26 +234,11 @@ void DPLANE_BUILDER::set_two_geoms_and_constraints(tag_t geometry1, int type1, i
   if (d == nullptr) return;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
   c.mode = 1;
-  if (geometry1 == NULL_TAG && geometry2 == NULL_TAG) return;
-  // A single geometry goes to the first slot, as the axis builder does.
-  if (geometry1 == NULL_TAG) {
-    geometry1 = geometry2, type1 = type2, attribute1 = attribute2, value1 = value2, text1 = text2;
-    geometry2 = NULL_TAG;
-  }
-  c.num_geom = geometry2 != NULL_TAG ? 2 : 1;
-  c.cst_data[0].geom_tag = geometry1;
-  c.cst_data[1].geom_tag = geometry2;
+  datum_builders::TypedChoice choices[2] = {{geometry1, type1, attribute1, value1, text1},
+                                            {geometry2, type2, attribute2, value2, text2}};
+  if (datum_builders::place_choices(c, choices) == 0) return;
   CONSTR_MNGMT_plane_ask_constraint(&c);
-  const int types[2] = {type1, type2}, attributes[2] = {attribute1, attribute2};
-  const double values[2] = {value1, value2};
-  const char* texts[2] = {text1, text2};
-  for (int i = 0; i < c.num_geom; ++i) {
-    CONSTR_MNGMT_cst_data_t& s = c.cst_data[i];
-    s.cst_type = types[i] - 1;
-    s.cst_attribute = attributes[i];
-    s.cst_value = values[i];
-    datum_builder_copy_text(s.cst_str, texts[i]);
-  }
+  datum_builders::store_choices(c, choices);
   d->creation_method = 0;
 }
 
