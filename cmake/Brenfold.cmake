@@ -4,6 +4,7 @@
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libnumerics
+  libinstances
   vxengine
   libreckon
   libledger
