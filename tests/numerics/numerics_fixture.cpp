@@ -2,6 +2,8 @@
 
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
+#include "reckon/curve_frame.h"
+#include "reckon/entity.h"
 
 namespace numtest {
 
@@ -76,6 +78,27 @@ OZ_CURVE_struct_s* bcurve(int order, const std::vector<Point3>& poles, const std
   EXPECT_NE(d, nullptr) << "knot count " << knots.size() << " for " << n << " poles of order " << order;
   return EVC_create_bcurve(d);
 }
+
+OZ_CURVE_struct_s* joined(std::initializer_list<OZ_CURVE_struct_s*> pieces) {
+  std::vector<BCURVE_DATA*> data;
+  for (OZ_CURVE_struct_s* c : pieces) {
+    OZ_CURVE_struct_s* b = EVC_convert_to_bcurve(c, 0, nullptr);
+    data.push_back(BCEV_copy(static_cast<const BCURVE_DATA*>(b->data)));
+    evcrvf(b);
+    evcrvf(c);
+  }
+  BCURVE_DATA* j = bc_jnt_bcs(static_cast<int>(data.size()), data.data(), 1, 0, 1e-9);
+  for (BCURVE_DATA* d : data) ev0952(d);
+  EXPECT_NE(j, nullptr);
+  return EVC_create_bcurve(j);
+}
+
+OZ_CURVE_struct_s* line_then_arc(double len, double radius) {
+  const double c[3] = {0, radius, 0}, x[3] = {0, -1, 0}, y[3] = {1, 0, 0};
+  return joined({line_curve({-len, 0, 0}, {0, 0, 0}), EVC_create_arc(c, x, y, radius, 0, kPi / 2)});
+}
+
+OZ_CURVE_struct_s* s_curve() { return bcurve(4, {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 0, 0}}); }
 
 void expect_point(const Point3& got, const Point3& want, double tol) {
   EXPECT_NEAR(got.x, want.x, tol);

@@ -73,6 +73,15 @@ OZ_CURVE_struct_s* arc_curve(double radius, double a0, double a1);
 // with the interior knots given (each with its multiplicity repeated).
 OZ_CURVE_struct_s* bcurve(int order, const std::vector<Point3>& poles, const std::vector<double>& knots = {});
 
+// Curves joined end to end into one B-curve record (keeping their
+// parameter lengths): pieces are taken over.
+OZ_CURVE_struct_s* joined(std::initializer_list<OZ_CURVE_struct_s*> pieces);
+// A line from (-len, 0, 0) to (0, 0, 0) continued tangentially by a quarter
+// circle of the radius about (0, radius, 0) up to (radius, radius, 0).
+OZ_CURVE_struct_s* line_then_arc(double len, double radius);
+// A planar S: a cubic whose curvature changes sign at t = 0.5.
+OZ_CURVE_struct_s* s_curve();
+
 void expect_point(const Point3& got, const Point3& want, double tol = 1e-9);
 void expect_vec(const double* got, const double* want, double tol = 1e-9);
 
