@@ -10,6 +10,7 @@
 #include "foundry/errors.h"
 #include "foundry/types.h"
 #include "optcrv_types.h"
+#include "reckon/bcurve.h"
 #include "reckon/curve.h"
 
 // Raises the toolkit's failure with its text.
@@ -41,7 +42,7 @@ int report_and_continue(const char* source, int line, Body&& body) {
     return 1;
   }
 }
-#define OPTCRV_CATCH(body) ::optcrv::report_and_continue(__FILE__, __LINE__, [&]() body)
+#define OPTCRV_CATCH(...) ::optcrv::report_and_continue(__FILE__, __LINE__, [&]() __VA_ARGS__)
 
 // Runs body and passes a raised failure on with this site added.
 template <class Body>
@@ -53,7 +54,22 @@ decltype(auto) with_site(const char* source, int line, Body&& body) {
     throw;
   }
 }
-#define OPTCRV_SITE(body) ::optcrv::with_site(__FILE__, __LINE__, [&]() body)
+#define OPTCRV_SITE(...) ::optcrv::with_site(__FILE__, __LINE__, [&]() __VA_ARGS__)
+
+// Runs a kernel call whose failure the caller handles: a kernel error the
+// host's handler raises (820000 + n) ends here and comes back as n; other
+// raised errors pass on.
+template <class Call>
+int kernel_code(Call&& call) {
+  try {
+    return std::forward<Call>(call)();
+  } catch (const Vorn::Error::Exception& e) {
+    const int code = e.askCode();
+    if (code <= 820000 || code >= 830000) throw;
+    e.endHandling();
+    return code - 820000;
+  }
+}
 
 // A sample released whole at scope exit unless released.
 class Sample {
@@ -63,6 +79,7 @@ class Sample {
   ~Sample();
   Sample(const Sample&) = delete;
   Sample& operator=(const Sample&) = delete;
+  Sample(Sample&& other) noexcept : m_s(other.release()) {}
   curvsamp_s* get() const { return m_s; }
   curvsamp_s* operator->() const { return m_s; }
   curvsamp_s** out() {
@@ -87,6 +104,7 @@ class Curve {
   ~Curve() { evcrvf(m_c); }
   Curve(const Curve&) = delete;
   Curve& operator=(const Curve&) = delete;
+  Curve(Curve&& other) noexcept : m_c(other.release()) {}
   OZ_CURVE_struct_s* get() const { return m_c; }
   OZ_CURVE_struct_s* release() { return std::exchange(m_c, nullptr); }
   void reset(OZ_CURVE_struct_s* c = nullptr) { evcrvf(std::exchange(m_c, c)); }
@@ -171,6 +189,10 @@ inline double cos_deg(double degrees) { return std::cos(degrees * kDegree); }
 double mm(double millimetres);
 // 0.0254 mm in part units: the standard small distance.
 inline double small_distance() { return mm(0.0254); }
+
+// Break lists hold KNOT_DATA records whose integer is the break's kind.
+inline int& kind(KNOT_DATA& k) { return k.multiplicity; }
+inline int kind(const KNOT_DATA& k) { return k.multiplicity; }
 
 // Number of used slots.
 inline int slot_count(const curvsamp_s* s) { return s->last - s->first + 1; }
