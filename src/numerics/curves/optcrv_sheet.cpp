@@ -135,14 +135,14 @@ int range_list(const double* point, int sheet, double angle, EVM_surf_eval_data_
     if (!ok([&] { return KI_clpten(faces.id, point, 0, nullptr, nullptr, foot, &d, &result.id, &params.id, &tokens.id); }))
       return 3;
     int position = -1;
-    if (tokens.id && KI_srchil(tokens.id, KI_CLPTEN_on_boundary_c, &position) == 0 && position >= 0) *second_flag = 1;
+    if (tokens.id && KI_srchil(tokens.id, KI_CLPTEN_on_boundary_c, &position) == 0 && position > 0) *second_flag = 1;
     if (result.id == 0) return 7;
     int face = 0;
-    if (!ok([&] { return KI_gttgli(result.id, 0, 1, &face); })) return 4;
+    if (!ok([&] { return KI_gttgli(result.id, 1, 1, &face); })) return 4;
     int surf = 0, sense = 0;
     if (!ok([&] { return KI_idsoff(face, &surf, &sense); })) return 5;
     double uv[2] = {0, 0};
-    if (params.id) KI_gtrlli(params.id, 0, 2, uv);
+    if (params.id) KI_gtrlli(params.id, 1, 2, uv);
     if (!evaluate(surf, uv[0], uv[1], point, angle, e, distance, along)) return 6;
     *face_out = face;
     *surf_out = surf;
@@ -229,9 +229,9 @@ int OPTCRV_kv_rayfire_point_sheet(const double point[3], const double direction[
   if (!ok([&] { return KI_rayfir(sheet, 0, 1, start, u, &hits, &points.id, &faces.id, &topols.id); }) || hits < 1)
     return fail(1);
   double hit[3];
-  if (!ok([&] { return KI_gtrlli(points.id, 0, 3, hit); })) return fail(1);
+  if (!ok([&] { return KI_gtrlli(points.id, 1, 3, hit); })) return fail(1);
   int f = 0;
-  if (faces.id == 0 || !ok([&] { return KI_gttgli(faces.id, 0, 1, &f); })) return fail(2);
+  if (faces.id == 0 || !ok([&] { return KI_gttgli(faces.id, 1, 1, &f); })) return fail(2);
   int surf = 0;
   if (!ok([&] { return VX_FACE_ask_surf(f, &surf); })) return fail(3);
   double uu = 0, vv = 0;
