@@ -1,6 +1,8 @@
 #include "numerics_fixture.h"
 
+#include "foundry/errors.h"
 #include "foundry/memory.h"
+#include <string>
 #include "reckon/bcurve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
@@ -77,6 +79,28 @@ OZ_CURVE_struct_s* bcurve(int order, const std::vector<Point3>& poles, const std
   BCURVE_DATA* d = BCEV_from_nurb(order, n, k, p);
   EXPECT_NE(d, nullptr) << "knot count " << knots.size() << " for " << n << " poles of order " << order;
   return EVC_create_bcurve(d);
+}
+
+OZ_CURVE_struct_s* bcurve_knots(int order, const std::vector<Point3>& poles, const std::vector<double>& knots) {
+  const int n = static_cast<int>(poles.size());
+  auto* k = static_cast<double*>(SM_alloc(sizeof(double) * knots.size()));
+  std::copy(knots.begin(), knots.end(), k);
+  auto* p = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  for (int i = 0; i < n; ++i) {
+    p[4 * i] = poles[i].x;
+    p[4 * i + 1] = poles[i].y;
+    p[4 * i + 2] = poles[i].z;
+    p[4 * i + 3] = 1.0;
+  }
+  BCURVE_DATA* d = BCEV_from_nurb(order, n, k, p);
+  EXPECT_NE(d, nullptr);
+  return EVC_create_bcurve(d);
+}
+
+bool logged_since(int mark, const char* text) {
+  for (int i = mark; i < ERROR_ask_log_count(); ++i)
+    if (std::string(ERROR_ask_log_line(i)).find(text) != std::string::npos) return true;
+  return false;
 }
 
 OZ_CURVE_struct_s* joined(std::initializer_list<OZ_CURVE_struct_s*> pieces) {

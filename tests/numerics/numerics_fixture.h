@@ -12,6 +12,7 @@
 #include "ledger/ki.h"
 #include "optcrv_sample.h"
 #include "reckon/curve.h"
+#include "reckon/curve_frame.h"
 
 namespace numtest {
 
@@ -72,6 +73,11 @@ OZ_CURVE_struct_s* arc_curve(double radius, double a0, double a1);
 // Cubic B-curve through given poles with a clamped uniform knot vector, or
 // with the interior knots given (each with its multiplicity repeated).
 OZ_CURVE_struct_s* bcurve(int order, const std::vector<Point3>& poles, const std::vector<double>& knots = {});
+
+// A B-curve record of the order over the given full knot vector.
+OZ_CURVE_struct_s* bcurve_knots(int order, const std::vector<Point3>& poles, const std::vector<double>& knots);
+// Error log lines written since the mark, one of which holds the text.
+bool logged_since(int mark, const char* text);
 
 // Curves joined end to end into one B-curve record (keeping their
 // parameter lengths): pieces are taken over.

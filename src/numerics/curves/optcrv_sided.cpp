@@ -165,7 +165,11 @@ void OPTCRV__ask_sided_circle_at_parm(OZ_CURVE_struct_s* curve, double t, int si
   const double sub_range[2] = {side == 1 ? t : lim[0], side == -1 ? t : lim[1]};
   double h, clipped;
   int clip;
-  OPTCRV_3d_dist_to_parm_via_drv(curve, t, side, 1, sub_range, tols[3], &h, &clipped, &clip, nullptr);
+  // Outside range mode 1 the step follows the derivative on the side's own
+  // neighbouring parameter, which wraps at the seam of a closed curve (a
+  // sub-range clipped at the seam would take the other side's speed).
+  OPTCRV_3d_dist_to_parm_via_drv(curve, t, side, range_mode == 1 ? 1 : 0, sub_range, tols[3], &h, &clipped, &clip,
+                                 nullptr);
   const bool closed = range_mode != 1 && curve_closed(curve);
   auto left_of = [&](double x, double step) {
     double l, r;
