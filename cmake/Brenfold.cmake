@@ -5,6 +5,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libscribe
   libnumerics
+  libinstances
   vxengine
   libreckon
   libvxplus

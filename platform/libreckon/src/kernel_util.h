@@ -24,6 +24,9 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1);
 // B-curve record over the record's range (exact for lines, arcs, conics).
 OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* curve);
 
+// New kernel B-curve of data in part units; 0 when the kernel refuses it.
+int kernel_bcurve_of(const BCURVE_DATA* data);
+
 }  // namespace reckon_detail
 
 #include "foundry/errors.h"
