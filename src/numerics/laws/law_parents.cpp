@@ -1,0 +1,34 @@
+// Sections and UI parents of smart objects, as the law modules need them.
+
+#include <cstring>
+
+#include "document/so.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "laws/law_internal.h"
+
+namespace Vorn::laws {
+
+SC_section* SectionOfTag(tag_t tag) {
+  OM_object_t* object = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return reinterpret_cast<SC_section*>(object);
+}
+
+void AskSmartObjectUIParents(tag_t so, tag_t, bool, const char* label, bool, CMCP_parent_select_c** parents,
+                             int* count) {
+  if (!SO_is_so(so)) return;
+  int n = 0;
+  PoolArray<tag_t> tags;
+  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0 || n == 0) return;
+  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, sizeof(CMCP_parent_select_c) * (*count + n)));
+  for (int i = 0; i < n; ++i) {
+    CMCP_parent_select_c* e = &(*parents)[*count + i];
+    CMCP_init_cmcp_parent_select(e);
+    CMCP_ask_triple_of_tag(tags[i], e);
+    e->tag = tags[i];
+    if (label) std::strncpy(e->label, label, sizeof e->label - 1);
+  }
+  *count += n;
+}
+
+}  // namespace Vorn::laws
