@@ -138,6 +138,9 @@ BRENFOLD_API OZ_CURVE_struct_s* MODL_law_get_law_cv(int id, int mode, const doub
 BRENFOLD_API void MODL_law_f_val_box(int id, double* out, int* error);
 // Number of ids handed out so far (live or freed).
 BRENFOLD_API int MODL_law_ask_id_count(void);
+// Hands the evaluator library the law services its law builders call back
+// (run by the start-up routine).
+void MODL_law_register_evaluator_services(void);
 
 // --- law curves -----------------------------------------------------------
 

@@ -209,9 +209,9 @@ void CMP_validate_strings(int, Vorn::FEATURE_RECORD*, int, int, int, const CMP_s
 }
 
 CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* sel, int, int, Vorn::FEATURE_RECORD*, double tolerance,
-                                int string_index) {
-  if (!sel || string_index < 0 || string_index >= sel->num_strings) return nullptr;
-  const CMP_STRING_s& s = sel->strings[string_index];
+                                int string_number) {
+  if (!sel || string_number < 1 || string_number > sel->num_strings) return nullptr;
+  const CMP_STRING_s& s = sel->strings[string_number - 1];
   CM_profile* p = new_profile();
   if (!p) return nullptr;
   std::vector<tag_t> curves(s.curves, s.curves + s.num_curves);

@@ -462,54 +462,56 @@ BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* d, int mode, double tolerance,
   w.point(w.count() - 1, e);
   if (dist3(s, e) > tolerance) return nullptr;
   const int k = std::max(3, d->order);
-  const int m = std::clamp(4 * (w.count() - 1), 2 * k, 400);
   const double a = w.lo(), b = w.hi(), period = b - a;
   if (!(period > 0)) return nullptr;
-  std::vector<double> knots(static_cast<size_t>(m + 2 * k - 1));
-  for (size_t j = 0; j < knots.size(); ++j) knots[j] = a + (static_cast<double>(j) - (k - 1)) * period / m;
-  // Sites at the knots for odd degree, between them for even degree.
-  const double shift = (k % 2 == 1) ? 0.5 : 0.0;
-  std::vector<double> sites(static_cast<size_t>(m)), rows(3 * static_cast<size_t>(m));
-  double ev[12];
-  for (int i = 0; i < m; ++i) {
-    sites[i] = a + (i + shift) * period / m;
-    if (BCEV_evaluate(d, 0, sites[i], ev) != 0) return nullptr;
-    std::copy_n(ev, 3, &rows[3 * static_cast<size_t>(i)]);
-  }
-  NUM_collocation_s f;
-  if (h0928(m, k, 1, knots.data(), sites.data(), 0, nullptr, &f) != 0) return nullptr;
-  std::vector<double> poles(3 * static_cast<size_t>(m));
-  const int rc = h0929(&f, 3, rows.data(), poles.data());
-  h0928_free(&f);
-  if (rc != 0) return nullptr;
-  BcWork out;
-  out.order = k;
-  out.periodic = 1;
-  out.flag = d->flag;
-  out.knots = knots;
-  for (int i = 0; i < m + k - 1; ++i) {
-    const double* p = &poles[3 * static_cast<size_t>(i % m)];
-    out.poles.insert(out.poles.end(), {p[0], p[1], p[2], 1.0});
-  }
-  BCURVE_DATA* r = out.make();
-  if (!r) return nullptr;
-  // Deviation from the given curve between the sites.
-  double worst = 0.0, q[12];
-  for (int i = 0; i < 4 * m; ++i) {
-    const double t = a + (i + 0.125) * period / (4 * m);
-    if (BCEV_evaluate(d, 0, t, ev) != 0 || BCEV_evaluate(r, 0, t, q) != 0) {
-      ev0952(r);
-      return nullptr;
+  // More and more uniform spans until the fit meets the tolerance.
+  for (int m = std::clamp(4 * (w.count() - 1), 2 * k, 400); m <= 800; m *= 2) {
+    std::vector<double> knots(static_cast<size_t>(m + 2 * k - 1));
+    for (size_t j = 0; j < knots.size(); ++j) knots[j] = a + (static_cast<double>(j) - (k - 1)) * period / m;
+    // Sites at the knots for odd degree, between them for even degree.
+    const double shift = (k % 2 == 1) ? 0.5 : 0.0;
+    std::vector<double> sites(static_cast<size_t>(m)), rows(3 * static_cast<size_t>(m));
+    double ev[12];
+    for (int i = 0; i < m; ++i) {
+      sites[i] = a + (i + shift) * period / m;
+      if (BCEV_evaluate(d, 0, sites[i], ev) != 0) return nullptr;
+      std::copy_n(ev, 3, &rows[3 * static_cast<size_t>(i)]);
     }
-    worst = std::max(worst, dist3(ev, q));
-  }
-  if (worst > tolerance) {
+    NUM_collocation_s f;
+    if (h0928(m, k, 1, knots.data(), sites.data(), 0, nullptr, &f) != 0) return nullptr;
+    std::vector<double> poles(3 * static_cast<size_t>(m));
+    const int rc = h0929(&f, 3, rows.data(), poles.data());
+    h0928_free(&f);
+    if (rc != 0) return nullptr;
+    BcWork out;
+    out.order = k;
+    out.periodic = 1;
+    out.flag = d->flag;
+    out.knots = knots;
+    for (int i = 0; i < m + k - 1; ++i) {
+      const double* p = &poles[3 * static_cast<size_t>(i % m)];
+      out.poles.insert(out.poles.end(), {p[0], p[1], p[2], 1.0});
+    }
+    BCURVE_DATA* r = out.make();
+    if (!r) return nullptr;
+    // Deviation from the given curve between the sites.
+    double worst = 0.0, q[12];
+    for (int i = 0; i < 4 * m; ++i) {
+      const double t = a + (i + 0.125) * period / (4 * m);
+      if (BCEV_evaluate(d, 0, t, ev) != 0 || BCEV_evaluate(r, 0, t, q) != 0) {
+        ev0952(r);
+        return nullptr;
+      }
+      worst = std::max(worst, dist3(ev, q));
+    }
+    if (worst <= tolerance) {
+      *status = 0;
+      return r;
+    }
     ev0952(r);
-    *status = 2;
-    return nullptr;
   }
-  *status = 0;
-  return r;
+  *status = 2;
+  return nullptr;
 }
 
 }  // extern "C"

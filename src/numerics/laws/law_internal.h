@@ -2,8 +2,12 @@
 // Helpers shared by the law modules.
 
 #include "featurebase/cmcp.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "reckon/curve.h"
+
+#include <utility>
 
 namespace Vorn {
 class SC_section;
@@ -22,5 +26,44 @@ SC_section* SectionOfTag(tag_t tag);
 // the feature core's UI-parent query takes them.
 void AskSmartObjectUIParents(tag_t so, tag_t owner, bool flag, const char* label, bool internal,
                              CMCP_parent_select_c** parents, int* count);
+
+// A curve record freed at scope exit (evcrvf), also when an error passes.
+class CurveHolder {
+ public:
+  explicit CurveHolder(OZ_CURVE_struct_s* curve = nullptr) : m_curve(curve) {}
+  ~CurveHolder() { evcrvf(m_curve); }
+  CurveHolder(const CurveHolder&) = delete;
+  CurveHolder& operator=(const CurveHolder&) = delete;
+  OZ_CURVE_struct_s* get() const { return m_curve; }
+  OZ_CURVE_struct_s** slot() { return &m_curve; }
+  OZ_CURVE_struct_s* release() { return std::exchange(m_curve, nullptr); }
+
+ private:
+  OZ_CURVE_struct_s* m_curve;
+};
+
+// Copy of n values into a new SM_ array (null for n <= 0 or no values).
+template <class T>
+T* CopyArray(const T* values, int n) {
+  if (n <= 0 || !values) return nullptr;
+  T* out = static_cast<T*>(SM_alloc(sizeof(T) * n));
+  for (int i = 0; i < n; ++i) out[i] = values[i];
+  return out;
+}
+
+// Keeps the process-wide curve-fit version and puts it back at scope exit.
+class CurveFitVersionGuard {
+ public:
+  CurveFitVersionGuard();
+  ~CurveFitVersionGuard();
+  CurveFitVersionGuard(const CurveFitVersionGuard&) = delete;
+  CurveFitVersionGuard& operator=(const CurveFitVersionGuard&) = delete;
+  // Raises the version to at least v.
+  void RaiseTo(int v);
+  void Set(int v);
+
+ private:
+  int m_saved;
+};
 
 }  // namespace Vorn::laws

@@ -32,3 +32,16 @@ void AskSmartObjectUIParents(tag_t so, tag_t, bool, const char* label, bool, CMC
 }
 
 }  // namespace Vorn::laws
+
+#include "reckon/law_fit.h"
+
+namespace Vorn::laws {
+
+CurveFitVersionGuard::CurveFitVersionGuard() : m_saved(BSRF_crvfit_qur_vers()) {}
+CurveFitVersionGuard::~CurveFitVersionGuard() { BSRF_crvfit_version(m_saved); }
+void CurveFitVersionGuard::RaiseTo(int v) {
+  if (v > BSRF_crvfit_qur_vers()) BSRF_crvfit_version(v);
+}
+void CurveFitVersionGuard::Set(int v) { BSRF_crvfit_version(v); }
+
+}  // namespace Vorn::laws

@@ -113,11 +113,12 @@ void CMP_validate_strings(int mode, Vorn::FEATURE_RECORD* record, int role, int 
                           const CMP_string_list_s* strings, const double tolerances[3], CMP_profile_s* selection,
                           int* result);
 
-// New profile of string string_index of the selection (reversed bit and
-// alignment copied), joining tolerance tolerance; align and kind are accepted
-// as callers pass them. Null for a selection without that string.
+// New profile of string number string_number (1-based) of the selection
+// (reversed bit and alignment copied), joining tolerance tolerance; align and
+// kind are accepted as callers pass them. Null for a selection without that
+// string.
 Vorn::CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* selection, int align, int kind,
-                                      Vorn::FEATURE_RECORD* record, double tolerance, int string_index);
+                                      Vorn::FEATURE_RECORD* record, double tolerance, int string_number);
 // Fills a created selection with the profile as one string. Codes: 0;
 // CMP_ERR_no_profile.
 int CMP_set_cmp_from_cm(CMP_profile_s* selection, const Vorn::CM_profile* profile);

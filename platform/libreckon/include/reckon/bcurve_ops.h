@@ -82,11 +82,12 @@ int bc_is_g1_at(const BCURVE_DATA* data, double t, double closeness);
 int bc_mk_g1_with_tol(BCURVE_DATA* data, double closeness);
 
 // Periodic form of a closed B-curve (first and last point within
-// tolerance): a periodic B-spline of the curve's order (at least 3) that
-// interpolates it at the Greville parameters of a refined pole set, checked
-// against the curve at the midpoints. *status 0 with a new record, 1 (null)
-// when the curve is not closed or the fit fails, 2 when the fit misses the
-// tolerance (null). mode is accepted as callers pass it.
+// tolerance): a periodic B-spline of the curve's order (at least 3) on
+// uniform knots over the curve's range that interpolates it at as many
+// parameters, with more spans (up to 800) until it lies within tolerance of
+// the curve between them. *status 0 with a new record, 1 (null) when the
+// curve is not closed or the fit fails, 2 (null) when no fit meets the
+// tolerance. mode is accepted as callers pass it.
 BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* data, int mode, double tolerance, int* status);
 
 #ifdef __cplusplus
