@@ -46,7 +46,7 @@ void release_entity(tag_t tag) {
 int SmartSpinePointData::GetParameterType() const { return m_parameterType; }
 void SmartSpinePointData::SetParameterType(int value) { OM_set_int(this, m_parameterTypeAttId, value); }
 EXP_expression* SmartSpinePointData::GetParameterExpression() const {
-  return static_cast<EXP_expression*>(m_parameterExpression);
+  return laws::AsExpression(m_parameterExpression);
 }
 tag_t SmartSpinePointData::GetSpine() const { return m_spine; }
 tag_t SmartSpinePointData::GetSmartPoint() const { return m_smartPoint; }

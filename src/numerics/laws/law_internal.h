@@ -11,6 +11,7 @@
 
 namespace Vorn {
 class SC_section;
+class EXP_expression;
 }
 
 namespace Vorn::laws {
@@ -26,6 +27,9 @@ SC_section* SectionOfTag(tag_t tag);
 // the feature core's UI-parent query takes them.
 void AskSmartObjectUIParents(tag_t so, tag_t owner, bool flag, const char* label, bool internal,
                              CMCP_parent_select_c** parents, int* count);
+
+// The object as an expression, null for null or an object of another class.
+EXP_expression* AsExpression(OM::Object* object);
 
 // A curve record freed at scope exit (evcrvf), also when an error passes.
 class CurveHolder {

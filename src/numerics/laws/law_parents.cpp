@@ -2,12 +2,18 @@
 
 #include <cstring>
 
+#include "document/exp.h"
 #include "document/so.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/law_internal.h"
 
 namespace Vorn::laws {
+
+EXP_expression* AsExpression(OM::Object* object) {
+  if (!object || !OM_is_subclass(OM_ask_object_class(object), EXP_expressionClassId)) return nullptr;
+  return static_cast<EXP_expression*>(object);
+}
 
 SC_section* SectionOfTag(tag_t tag) {
   OM_object_t* object = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;

@@ -65,11 +65,11 @@ int MODL_law::GetNumExpressions() const { return sp_f_exps ? sp_f_exps->Length()
 EXP_expression* MODL_law::GetNthExpression(int index) const {
   const int n = GetNumExpressions();
   if (index < 0 || index >= n) OM::VariableObject::ThrowIndexOutOfRange(index, 0, n);
-  return static_cast<EXP_expression*>(sp_f_exps->Value(index));
+  return laws::AsExpression(sp_f_exps->Value(index));
 }
 
-EXP_expression* MODL_law::GetParameterExpression() const { return static_cast<EXP_expression*>(law_t_equats); }
-EXP_expression* MODL_law::GetFunctionExpression() const { return static_cast<EXP_expression*>(law_f_equats); }
+EXP_expression* MODL_law::GetParameterExpression() const { return laws::AsExpression(law_t_equats); }
+EXP_expression* MODL_law::GetFunctionExpression() const { return laws::AsExpression(law_f_equats); }
 int MODL_law::GetNumSmartPoints() const { return m_smartSpinePointData ? m_smartSpinePointData->Length() : 0; }
 
 ModlUtils::SmartSpinePointData* MODL_law::GetNthSmartPoint(int index) const {
@@ -174,7 +174,7 @@ void MODL_law::GetSOUIParentOfSmartPoints(tag_t owner, char* label, int* count, 
 void MODL_law::implement_destroy() {
   const int n = GetNumExpressions();
   for (int i = 0; i < n; ++i) {
-    auto* e = static_cast<EXP_expression*>(sp_f_exps->Value(i));
+    EXP_expression* e = laws::AsExpression(sp_f_exps->Value(i));
     if (!e) continue;
     OM_set_pointer_elem(this, sp_f_expsAttId, i, nullptr);
     EXP_delete_exp(e);
