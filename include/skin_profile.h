@@ -11,3 +11,8 @@
 // a curve snapshot is missing or fails.
 void SKIN_assign_skin_profile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, PROFILE_CURVES* curves,
                               int* error);
+
+// True when the record is a skin feature (swept or through-curves family)
+// whose feature version has bit 0x200 set and whose kind (the record's
+// subtype) is 1 to 4.
+bool SKIN_can_use_section_builders(Vorn::FEATURE_RECORD* record);

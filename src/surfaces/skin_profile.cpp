@@ -3,6 +3,8 @@
 #include "skin_profile.h"
 
 #include "featurebase/cmp.h"
+#include "featurebase/feature_record.h"
+#include "vorn/SKIN_PARMS.h"
 #include "foundry/memory.h"
 
 namespace {
@@ -43,4 +45,12 @@ void SKIN_assign_skin_profile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* pr
     }
     curves->num_align = na;
   }
+}
+
+bool SKIN_can_use_section_builders(Vorn::FEATURE_RECORD* record) {
+  if (!record || !OM_valid_pointer(record)) return false;
+  OM_object_t* parms = FREC_ask_parms_of_frec(record);
+  if (!parms || !OM_is_subclass(OM_ask_object_class(parms), Vorn::SKIN_PARMSClassId)) return false;
+  const int kind = FREC_ask_subtype(record);
+  return (FREC_ask_frec_version(record) & 0x200) != 0 && kind >= 1 && kind <= 4;
 }
