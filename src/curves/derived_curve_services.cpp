@@ -15,9 +15,12 @@ extern "C" int ECP_remove_parms(int count, Vorn::FEATURE_RECORD** records) {
     int code = 0;
     if (MODL_law_frec_is_spline_law(record)) code = MODL_law_remove_parms(record);
     if (code != 0) return code;
-    // The record goes; what its family detached from it stays in the part.
-    if ((code = CM_delete_frec(record)) != 0) return code;
-    UPDATE_do_update();
+    // The record goes with the update; what its family detached from it
+    // stays in the part.
+    UPDATE_log_object_to_delete(record);
+    code = UPDATE_do_update();
+    if (code == UPDATE_ERR_reentered) code = 0;
+    if (code != 0) return code;
   }
   return 0;
 }

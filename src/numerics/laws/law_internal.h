@@ -28,6 +28,11 @@ SC_section* SectionOfTag(tag_t tag);
 void AskSmartObjectUIParents(tag_t so, tag_t owner, bool flag, const char* label, bool internal,
                              CMCP_parent_select_c** parents, int* count);
 
+// Parents of a smart object (its direct parents) and the feature records
+// that own them, into a tag set; nothing for a plain entity.
+void AskSmartObjectParents(tag_t so, OM::Set* set);
+void AskSmartObjectParentRecords(tag_t so, OM::Set* set);
+
 // The object as an expression, null for null or an object of another class.
 EXP_expression* AsExpression(OM::Object* object);
 

@@ -4,6 +4,8 @@
 
 #include "document/exp.h"
 #include "document/so.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/law_internal.h"
@@ -35,6 +37,23 @@ void AskSmartObjectUIParents(tag_t so, tag_t, bool, const char* label, bool, CMC
     if (label) std::strncpy(e->label, label, sizeof e->label - 1);
   }
   *count += n;
+}
+
+void AskSmartObjectParents(tag_t so, OM::Set* set) {
+  if (!set || !SO_is_so(so)) return;
+  int n = 0;
+  PoolArray<tag_t> tags;
+  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0) return;
+  for (int i = 0; i < n; ++i) OM_insert_into_tag_set(set, tags[i]);
+}
+
+void AskSmartObjectParentRecords(tag_t so, OM::Set* set) {
+  if (!set || !SO_is_so(so)) return;
+  int n = 0;
+  PoolArray<tag_t> tags;
+  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0) return;
+  for (int i = 0; i < n; ++i)
+    if (FEATURE_RECORD* f = MODL_ask_feature_of_rm_entity(tags[i])) OM_insert_into_set(set, f);
 }
 
 }  // namespace Vorn::laws

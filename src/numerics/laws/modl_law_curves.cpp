@@ -250,6 +250,7 @@ OZ_CURVE_struct_s* law_curve_from_rd(const MODL_law_r_data* r, const double* tol
       if (n < 2 || !t) break;
       void* exps[4] = {r->equation_exp, nullptr, nullptr, r->param_exp};
       const double range[2] = {t[0], t[1]};
+      MODL_law_register_evaluator_services();
       BCURVE_DATA* bc = bc_by_equation(-1, exps, range, tolerances, status);
       if (!bc || *status != 0) {
         ev0952(bc);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
@@ -24,6 +26,10 @@ void LawPart::SetUp() {
 void LawPart::TearDown() {
   MODL_law_ev_f(0);
   UPDATE_do_delete_no_update();
+  // Curve entities keep their kernel curves: those go with the test.
+  for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
+    if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
+      if (r->kernelTag) kernel.push_back(static_cast<int>(r->kernelTag));
   for (int k : kernel) {
     logical alive = false;
     if (VX_ENTITY_is(k, &alive) == 0 && alive) VX_ENTITY_delete(1, &k);
