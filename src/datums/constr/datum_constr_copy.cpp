@@ -28,6 +28,7 @@
 #include "foundry/services.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "vorn/CONSTR_DIM_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
@@ -39,9 +40,7 @@ namespace {
 
 constexpr int kPasteFailed = 671254;
 
-Vorn::DATUM_PARMS* parms_of(FEATURE_RECORD* record) {
-  return datum_class::as_kind<Vorn::DATUM_PARMS>(record != nullptr ? FREC_ask_parms(record) : nullptr);
-}
+using datum_constr::parms_of;
 
 std::vector<OM_object_t*> constraints_of(Vorn::DATUM_PARMS* parms) {
   std::vector<OM_object_t*> out;

@@ -2,9 +2,16 @@
 // Feature methods of constraint datums shared between the update and the
 // copy and parent callbacks.
 
+#include "common/datum_class_test.h"
 #include "featurebase/feature_record.h"
+#include "vorn/DATUM_PARMS.h"
 
 namespace datum_constr {
+
+// The datum parameters of a record; null for a record without them.
+inline Vorn::DATUM_PARMS* parms_of(Vorn::FEATURE_RECORD* record) {
+  return datum_class::as_kind<Vorn::DATUM_PARMS>(record != nullptr ? FREC_ask_parms(record) : nullptr);
+}
 
 // The plane (axis) solved from the feature's stored constraints; 0 or a code.
 int calculate_dplane_constr_data(Vorn::FEATURE_RECORD* record, int kind, double origin[3], double normal[3],

@@ -40,9 +40,7 @@ namespace {
 
 constexpr int kDeadParent = 671387;
 
-Vorn::DATUM_PARMS* parms_of(FEATURE_RECORD* record) {
-  return datum_class::as_kind<Vorn::DATUM_PARMS>(record != nullptr ? FREC_ask_parms(record) : nullptr);
-}
+using datum_constr::parms_of;
 
 bool trace_update(int kind) {
   return kind == 2 && MACH__checking_level > 0 && RDEBUG_ask_flag("DATUM_UPDATE", 0) != 0;
