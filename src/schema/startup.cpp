@@ -3,6 +3,8 @@
 
 #include "startup.h"
 
+#include "abc_curves.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -60,4 +62,5 @@ extern "C" void LIBBRENFOLD_init_wbufun(void) {
   BRENFOLD_REG_register(&record);
 
   MIDSRF_register_material_callback();
+  CURVE_ABC_set_solver(ABC_get_solved_geom);
 }

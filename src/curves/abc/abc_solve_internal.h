@@ -1,0 +1,21 @@
+#pragma once
+// Pieces of the associative curve solve shared between its sources.
+
+#include "abc_curves.h"
+
+// Direction of a parallel constraint's object: a line, a straight edge or a
+// datum axis (start to end). Codes: 0; 674065 for another object.
+int DIRR_vector_of(tag_t object, double direction[3]);
+
+// Line through a point normal to an entity (methods 7).
+int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_create_data_s* recipe, double line[6]);
+
+// Limits up to a limiting object.
+int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double help[2][2], double out[6],
+                                       int status[2], int support_plane, double values[2]);
+int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constraints[], double arc[6],
+                                      double matrix[9], unsigned support_plane, bool from_centre, int method,
+                                      bool reversed, double values[2], double help[2][2], unsigned tags[2],
+                                      int status[2], bool use_help_start, bool use_help_end, bool* has_point_start,
+                                      Vorn::Math::Point3* point_start, bool* has_point_end,
+                                      Vorn::Math::Point3* point_end, unsigned arc_tag);
