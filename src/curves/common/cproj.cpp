@@ -79,7 +79,7 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
       if (evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / count, p) != 0) return 0;
       double f[3];
       Foot(plane, n, p, f);
-      pts.insert(pts.end(), f, f + 3);
+      for (double v : f) pts.push_back(v);
     }
     const int sizes[4] = {3, 0, count + 1, 0};
     const int options[2] = {0, 0};
