@@ -385,6 +385,8 @@ int WriteGeometry(tag_t curve, const CURVE_ABC_create_data_s& r) {
 int Evaluate(tag_t curve, OM_object_t* object) {
   auto* p = static_cast<CURVE_ABC_parms*>(object);
   if (!g_solver) return CURVE_ABC_ERR_no_solver;
+  // A constrained support plane follows its objects before the curve does.
+  if (SO_is_so(p->supportPlane)) SO_evaluate(p->supportPlane);
   Recipe recipe(p, curve);
   if (int code = g_solver(recipe.data)) return code;
   if (int code = WriteGeometry(curve, *recipe.data)) return code;

@@ -14,6 +14,8 @@ bool ValidArcValues(const double* arc, const double* matrix);
 void RegisterCurveServices();
 // Smart-object methods of the line and arc definitions.
 void RegisterCurveAbcMethods();
+// Smart-object methods of constrained datum planes.
+void RegisterPlaneConstraintMethods();
 
 }  // namespace Shapes
 }  // namespace Vorn

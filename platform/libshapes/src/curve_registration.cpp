@@ -7,6 +7,7 @@
 #include "foundry/registration_kit.h"
 #include "shapes/curve_abc.h"
 #include "shapes/curve_entities.h"
+#include "shapes/dplane_constraint.h"
 
 namespace Vorn {
 
@@ -91,6 +92,13 @@ const ClassAttributeStruct kParms[] = {
     Att(P, &Parms::hasPlaneAttId, "has_plane", 6061, offsetof(Parms, hasPlane), 0, OM::AttTypeLogical, 0),
 };
 
+using PlaneParms = DPLANE_CONSTRAINT_parms;
+int* const PC = &DPLANE_CONSTRAINT_parmsClassId;
+const ClassAttributeStruct kPlaneParms[] = {
+    Att(PC, &PlaneParms::constraintsAttId, "constraints", 7001, offsetof(PlaneParms, constraints),
+        OM::AttFlagVariable | OM::AttFlagOwned, OM::AttTypePointer, 0),
+};
+
 #pragma GCC diagnostic pop
 
 template <size_t N>
@@ -102,7 +110,7 @@ constexpr unsigned Count(const ClassAttributeStruct (&)[N]) {
 
 struct CurveRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 6;
+  static constexpr int kCount = 7;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   CurveRegistration() {
@@ -119,10 +127,13 @@ struct CurveRegistration {
          Limit::Create, Limit::Size},
         {"Vorn::CURVE_ABC_parms", &CURVE_ABC_parmsClassId, 60, Sub, Count(kParms), kParms, "Vorn::OM::SubObject",
          Parms::Create, Parms::Size},
+        {"Vorn::DPLANE_CONSTRAINT_parms", &DPLANE_CONSTRAINT_parmsClassId, 70, Sub, Count(kPlaneParms), kPlaneParms,
+         "Vorn::OM::SubObject", PlaneParms::Create, PlaneParms::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], kSchemaNames, kSchemaVersion);
     Shapes::RegisterCurveServices();
     Shapes::RegisterCurveAbcMethods();
+    Shapes::RegisterPlaneConstraintMethods();
   }
 
   ~CurveRegistration() {
