@@ -132,5 +132,7 @@ class IPartModuleUtils;
 }
 }  // namespace Vorn
 
+extern "C" {
 // The part-module utilities of the document host module; null when absent.
-BRENFOLD_API Vorn::ModlFeature::IPartModuleUtils* ABC_ask_part_module_utils();
+BRENFOLD_API Vorn::ModlFeature::IPartModuleUtils* ABC_ask_part_module_utils(void);
+}

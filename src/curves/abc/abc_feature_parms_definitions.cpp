@@ -54,7 +54,7 @@ void AddToFolder(Vorn::OM::Object* node, PARTNAV_folder_t folder, tag_t object) 
 
 }  // namespace
 
-Vorn::ModlFeature::IPartModuleUtils* ABC_ask_part_module_utils() {
+extern "C" Vorn::ModlFeature::IPartModuleUtils* ABC_ask_part_module_utils(void) {
   void* found = Vorn::System::LibraryCallbackRegistrant::GetInterfaceInternal(
       "libdochost", typeid(Vorn::ModlFeature::IPartModuleUtils).name());
   return static_cast<Vorn::ModlFeature::IPartModuleUtils*>(found);

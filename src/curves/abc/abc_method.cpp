@@ -2,7 +2,6 @@
 // exported queries.
 
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "abc_curves.h"
@@ -153,12 +152,12 @@ int AskParents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
   const tag_t curve = CurveOf(record);
   if (!curve || !SO_is_so(curve)) return 0;
   OM_insert_into_tag_set(set, curve);
-  std::set<tag_t> copies;
+  std::vector<tag_t> copies;
   if (Vorn::CURVE_ABC_parms* def = abc_family::definition_of(curve))
     for (int i = 0; i < def->ConstraintCount(); ++i)
-      if (tag_t c = def->GetConstraint(i)->GetProjectedObject()) copies.insert(c);
+      if (tag_t c = def->GetConstraint(i)->GetProjectedObject()) copies.push_back(c);
   for (tag_t parent : Parents(curve, mode == 3 ? 20 : 24))
-    if (!copies.count(parent)) OM_insert_into_tag_set(set, parent);
+    if (std::find(copies.begin(), copies.end(), parent) == copies.end()) OM_insert_into_tag_set(set, parent);
   return 0;
 }
 
