@@ -7,8 +7,18 @@
 // datum axis (start to end). Codes: 0; 674065 for another object.
 int DIRR_vector_of(tag_t object, double direction[3]);
 
-// Line through a point normal to an entity (methods 7).
+// Line through a point normal to an entity (method 7): the recipe form,
+// the constraint form, the core and points at parameters of entities.
+// Codes: 0; 670368 the point lies on the object (the line runs along its
+// normal); -1 no foot; 674064 a projected face or datum plane does not meet
+// the support plane.
 int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_create_data_s* recipe, double line[6]);
+int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[2], bool in_plane,
+                                            unsigned support_plane, double line[6], bool keep_length, int options,
+                                            bool ui_only);
+int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double length, bool in_plane,
+                         const double plane_normal[3], double line[6], bool strict, int options);
+int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* parameter);
 
 // Limits up to a limiting object.
 int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double help[2][2], double out[6],
