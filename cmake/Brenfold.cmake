@@ -19,6 +19,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libmarkup
   libbrowsetree
   libfeatureapp
+  libdrafter
 )
 
 set(BRENFOLD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)

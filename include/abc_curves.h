@@ -63,6 +63,14 @@ BRENFOLD_API int ABC_get_solved_geom(CURVE_ABC_create_data_s* recipe);
 // The tangent methods; codes as the constraint-system solve gives them.
 BRENFOLD_API int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* recipe);
 
+// Alternate solutions and the slot order of constraints.
+BRENFOLD_API void ABC_cal_combinations_for_alt_soln(CURVE_ABC_create_data_s* recipe);
+BRENFOLD_API bool ABC_is_point_constraint_on_curve(CURVE_ABC_constraint_s* first, CURVE_ABC_constraint_s* second,
+                                                   unsigned support_plane, bool ui_only);
+BRENFOLD_API void ABC_is_tangent_help_pt_off_curve(unsigned curve, int count, CURVE_ABC_constraint_s* constraints[],
+                                                   bool* off);
+BRENFOLD_API void ABC_sorted_push(LL_ptr_s* list, CURVE_ABC_constraint_s* constraint);
+
 // Limits by value.
 BRENFOLD_API int ABC_extend_line_by_dist(const double line[6], const double values[2], const int codes[2],
                                          double out[6]);

@@ -15,6 +15,7 @@
 #include "document/update.h"
 #include "foundry/memory.h"
 #include "geom.h"
+#include "numerics/layouts.h"
 #include "reckon/entity.h"
 
 namespace Vorn {
@@ -105,17 +106,9 @@ SURF* ReadSurface(tag_t tag) {
   return k ? EVC_surface_of_kernel_tag(static_cast<int>(k)) : nullptr;
 }
 
-// transform: the 3 x 3 linear part row by row, the translation, a scale.
-void Apply(const double* t, const double* p, double* r) {
-  double q[3];
-  for (int i = 0; i < 3; ++i) q[i] = t[9 + i] + t[12] * (t[3 * i] * p[0] + t[3 * i + 1] * p[1] + t[3 * i + 2] * p[2]);
-  Copy(q, r);
-}
-void ApplyLinear(const double* t, const double* v, double* r) {
-  double q[3];
-  for (int i = 0; i < 3; ++i) q[i] = t[3 * i] * v[0] + t[3 * i + 1] * v[1] + t[3 * i + 2] * v[2];
-  Copy(q, r);
-}
+// transform: the packed layout (linear part, translation, scale).
+void Apply(const double* t, const double* p, double* r) { Vorn::Math::PackedTransform::of(t).apply_point(p, r); }
+void ApplyLinear(const double* t, const double* v, double* r) { Vorn::Math::PackedTransform::of(t).apply_vector(v, r); }
 
 int TransformCurve(tag_t* entity, const double t[16]) {
   if (!entity) return -1;
@@ -138,7 +131,7 @@ int TransformCurve(tag_t* entity, const double t[16]) {
     Axis(d.data() + 6, 1, y);
     ApplyLinear(t, x, x);
     ApplyLinear(t, y, y);
-    const double scale = std::sqrt(Dot(x, x)) * std::fabs(t[12]);
+    const double scale = std::sqrt(Dot(x, x));
     double yy[3];
     if (!Unitize(x, f)) return 1;
     const double k = Dot(y, f);

@@ -7,6 +7,7 @@
 
 #include "abc/abc_geom.h"
 #include "abc/abc_solve_internal.h"
+#include "abc/abc_temporaries.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -22,6 +23,7 @@
 #include "shapes/daxis.h"
 
 using namespace abc_geom;
+using abc_temps::Temporaries;
 
 namespace {
 
@@ -35,16 +37,6 @@ struct Result {
   double point[3] = {};
   double onCurve = 0.0;
   double onObject[2] = {};
-};
-
-struct Temporaries {
-  std::vector<tag_t> tags;
-  void Add(tag_t t) {
-    if (t) tags.push_back(t);
-  }
-  ~Temporaries() {
-    for (tag_t t : tags) UPDATE_log_entity_to_delete(t);
-  }
 };
 
 bool IsFlat(tag_t t) {

@@ -6,6 +6,7 @@
 
 #include "abc/abc_geom.h"
 #include "abc/abc_solve_internal.h"
+#include "abc/abc_temporaries.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -20,21 +21,11 @@
 #include "shapes/daxis.h"
 
 using namespace abc_geom;
+using abc_temps::Temporaries;
 
 namespace {
 
 constexpr int kOnObject = 670368;
-
-// Temporaries of one call, logged for deletion on every path.
-struct Temporaries {
-  std::vector<tag_t> tags;
-  void Add(tag_t t) {
-    if (t) tags.push_back(t);
-  }
-  ~Temporaries() {
-    for (tag_t t : tags) UPDATE_log_entity_to_delete(t);
-  }
-};
 
 bool IsFace(tag_t t) { return RM_ask_entity_type(t) == RM_type_solid && ES_solid_is_a_face(t); }
 

@@ -29,3 +29,11 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
                                       int status[2], bool use_help_start, bool use_help_end, bool* has_point_start,
                                       Vorn::Math::Point3* point_start, bool* has_point_end,
                                       Vorn::Math::Point3* point_end, unsigned arc_tag);
+
+// One solve in a temporary constraint system (at most ten constraints).
+int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* copy_map,
+                        unsigned support_plane, const double old_frame[12], unsigned curve, bool move_copies,
+                        bool reversed_hint, bool alternate, int alternate_index, bool drag_third_point,
+                        bool refresh_copies, double tolerance);
+// Drags a solved arc through a point instead of making the point coincident.
+int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third_con);

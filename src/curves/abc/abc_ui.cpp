@@ -18,6 +18,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/cmxform.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "reckon/entity.h"
 #include "vorn/ABC_feature_parms.h"
 
@@ -93,15 +94,10 @@ void Append(Vorn::EXP_expression*** exps, char*** names, int* count, tag_t exp, 
   ++*count;
 }
 
-void MapPoint(const double m[16], const double p[3], double out[3]) {
-  double r[4];
-  for (int i = 0; i < 4; ++i) r[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
-  for (int i = 0; i < 3; ++i) out[i] = r[3] != 0.0 ? r[i] / r[3] : r[i];
-}
+// Positions take the whole placement, directions its linear part.
+void MapPoint(const double m[16], const double p[3], double out[3]) { Vorn::Math::Placement::of(m).apply_point(p, out); }
 void MapVector(const double m[16], const double v[3], double out[3]) {
-  double r[3];
-  for (int i = 0; i < 3; ++i) r[i] = m[4 * i] * v[0] + m[4 * i + 1] * v[1] + m[4 * i + 2] * v[2];
-  std::memcpy(out, r, sizeof r);
+  Vorn::Math::Placement::of(m).apply_vector(v, out);
 }
 
 }  // namespace
@@ -242,7 +238,8 @@ int transform_geometry(bool flag, FEATURE_RECORD* record, double m[16]) {
       def->SetPlaneFrame(frame, point);
     }
     // Positions take the whole map, directions its linear part.
-    double t[16] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10], m[3], m[7], m[11], 1.0, 0, 0, 0};
+    double t[16];
+    Vorn::Math::PackedTransform::of_placement(Vorn::Math::Placement::of(m)).store(t);
     tag_t moved = curve;
     em2000(&moved, t);
   }
