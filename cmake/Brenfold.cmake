@@ -20,6 +20,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libbrowsetree
   libfeatureapp
   libdrafter
+  libpresets
 )
 
 set(BRENFOLD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)

@@ -117,6 +117,32 @@ BRENFOLD_API void ABC_replace_geometry_data(tag_t target, tag_t source);
 BRENFOLD_API void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double tolerance);
 BRENFOLD_API void ABC_set_conic_pref(tag_t curve);
 
+// The support plane: made from the recipe's plane constraints, read back
+// for an edit, taken from a preselected face, recorded from a point and a
+// direction, made for the two-dimensional case or from an arc's plane.
+BRENFOLD_API void ABC_SUPPORT_PLANE_create_plane(CURVE_ABC_create_data_s* recipe);
+BRENFOLD_API void ABC_retrive_sp_plane_data(CURVE_ABC_create_data_s* recipe);
+BRENFOLD_API bool ABC_process_presel_face_for_support_plane(CURVE_ABC_create_data_s* recipe, tag_t face);
+BRENFOLD_API bool ABC_SUPPORT_PLANE_infer_with_point_direction(CURVE_ABC_create_data_s* recipe, tag_t point,
+                                                               const double direction[3]);
+BRENFOLD_API tag_t AbcSupportPlaneCreatePlanefor2DCase(CURVE_ABC_create_data_s* recipe);
+BRENFOLD_API tag_t AbcSupportPlaneCreatePlaneFromArc(tag_t arc, const double point[3], int option);
+
+// Support plane inference from the first one, two or three curve
+// constraints. ABC_infer_plane: 0, or the code of a failure (674065 for an
+// object no rule can use); the shown plane stays on failure.
+BRENFOLD_API int ABC_infer_plane(CURVE_ABC_create_data_s* recipe, tag_t view, int count);
+BRENFOLD_API bool ABC_SUPPORT_PLANE_infer_with_one_constr(CURVE_ABC_create_data_s* recipe,
+                                                          CURVE_ABC_constraint_s* constraints[], tag_t view);
+BRENFOLD_API bool ABC_SUPPORT_PLANE_infer_with_two_constr(CURVE_ABC_create_data_s* recipe,
+                                                          CURVE_ABC_constraint_s* constraints[]);
+BRENFOLD_API bool ABC_SUPPORT_PLANE_infer_with_three_constr(CURVE_ABC_create_data_s* recipe,
+                                                            CURVE_ABC_constraint_s* constraints[]);
+BRENFOLD_API bool ABC_SUPPORT_PLANE_point_lies_on_line(tag_t point, tag_t line);
+// The frame the inference gives a plane through a straight direction: rows
+// X, Y, Z (Z the normal), from the work coordinate system's axes.
+BRENFOLD_API void ABC_SUPPORT_PLANE_ask_direction_frame(const double direction[3], double tolerance, double frame[9]);
+
 // The feature family.
 BRENFOLD_API int ABC_init_method(void);
 BRENFOLD_API bool ABC_is_abc_parms(int class_id);

@@ -17,6 +17,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/planarity.h"
 #include "reckon/surface.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
@@ -93,53 +94,13 @@ bool FlatOf(tag_t t, PlaneFit* f) {
   return ok;
 }
 
-// Plane of a planar curve: an arc's own plane; otherwise the plane of
-// sampled points (Newell's normal of the closed polygon through them), when
-// every sample lies within 1e-6 of it relative to the curve's size.
+// Plane of a planar curve (its samples within 1e-6 of one plane).
 bool CurvePlaneOf(tag_t t, PlaneFit* f) {
   OZ_CURVE_struct_s* c = evcrvu(t);
   if (!c) return false;
-  bool ok = false;
-  EVC_arc_data_s arc;
-  if (EVC_ask_arc_data(c, &arc) == 0) {
-    Copy(arc.centre, f->origin);
-    Cross(arc.x_axis, arc.y_axis, f->normal);
-    ok = Unitize(f->normal, f->normal);
-  } else if (EVC_ask_curve_type(c) != EVC_TYPE_LINE && EVC_ask_curve_type(c) != EVC_TYPE_POINT) {
-    double lim[2];
-    std::vector<double> pts;
-    const int n = 64;
-    if (evcrvp(c, lim) == 0)
-      for (int i = 0; i <= n; ++i) {
-        double p[3];
-        if (evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / n, p) != 0) break;
-        pts.insert(pts.end(), p, p + 3);
-      }
-    const int m = static_cast<int>(pts.size() / 3);
-    if (m >= 3) {
-      double nrm[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
-      for (int i = 0; i < m; ++i) {
-        const double* a = &pts[3 * i];
-        const double* b = &pts[3 * ((i + 1) % m)];
-        nrm[0] += (a[1] - b[1]) * (a[2] + b[2]);
-        nrm[1] += (a[2] - b[2]) * (a[0] + b[0]);
-        nrm[2] += (a[0] - b[0]) * (a[1] + b[1]);
-        for (int k = 0; k < 3; ++k) centre[k] += a[k] / m;
-      }
-      if (Unitize(nrm, f->normal)) {
-        Copy(centre, f->origin);
-        double size = 0.0;
-        for (int i = 0; i < m; ++i) size = std::max(size, std::sqrt(Distance2(&pts[3 * i], centre)));
-        ok = true;
-        for (int i = 0; i < m && ok; ++i) {
-          double d[3] = {pts[3 * i] - centre[0], pts[3 * i + 1] - centre[1], pts[3 * i + 2] - centre[2]};
-          ok = std::fabs(Dot(d, f->normal)) <= 1e-6 * std::max(size, 1.0);
-        }
-      }
-    }
-  }
+  const bool ok = EVC_classify_curve_plane(c, 1e-6, f->origin, f->normal) == EVC_PLANE_planar;
   evcrvf(c);
-  return ok;
+  return ok && Unitize(f->normal, f->normal);
 }
 
 struct Entry {
