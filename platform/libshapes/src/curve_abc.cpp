@@ -382,7 +382,7 @@ int WriteGeometry(tag_t curve, const CURVE_ABC_create_data_s& r) {
   return ES_edit_entity_data(curve, data, 15);
 }
 
-int Evaluate(tag_t curve, OM_object_t* object) {
+int EvaluateCurve(tag_t curve, OM_object_t* object) {
   auto* p = static_cast<CURVE_ABC_parms*>(object);
   if (!g_solver) return CURVE_ABC_ERR_no_solver;
   // A constrained support plane follows its objects before the curve does.
@@ -394,7 +394,7 @@ int Evaluate(tag_t curve, OM_object_t* object) {
   return 0;
 }
 
-int Parents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) {
+int CurveParmsParents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) {
   const auto* p = static_cast<const CURVE_ABC_parms*>(object);
   std::vector<tag_t> tags;
   auto add = [&](tag_t t) {
@@ -435,7 +435,7 @@ namespace Vorn {
 namespace Shapes {
 
 void RegisterCurveAbcMethods() {
-  const SO_class_methods_t methods = {Evaluate, Parents, nullptr, ParentStatus};
+  const SO_class_methods_t methods = {EvaluateCurve, CurveParmsParents, nullptr, ParentStatus};
   SO_register_parms_class(CURVE_ABC_parmsClassId, &methods);
 }
 

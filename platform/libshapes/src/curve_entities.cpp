@@ -88,6 +88,7 @@ OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
   std::vector<double> d = DataOf(tag);
   if (type == RM_type_point && d.size() >= 3) return PointRecord(d.data());
   if (type == RM_type_line && d.size() >= 6) return EVC_create_line(d.data(), d.data() + 3);
+  if (type == RM_type_spline) return ReadSpline(d);
   if (type == RM_type_arc && d.size() >= 15) {
     double c[3], x[3], y[3];
     ArcCentre(d.data(), d.data() + 6, c);

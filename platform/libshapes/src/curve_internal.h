@@ -1,7 +1,10 @@
 #pragma once
 // Shared helpers of the curve entity and smart-curve sources.
 
+#include <vector>
+
 #include "foundry/types.h"
+#include "reckon/curve.h"
 
 namespace Vorn {
 namespace Shapes {
@@ -16,6 +19,10 @@ void RegisterCurveServices();
 void RegisterCurveAbcMethods();
 // Smart-object methods of constrained datum planes.
 void RegisterPlaneConstraintMethods();
+// Smart-object methods of general splines, and the evaluator record of a
+// spline entity's numbers (null for bad numbers).
+void RegisterSplineMethods();
+OZ_CURVE_struct_s* ReadSpline(const std::vector<double>& data);
 
 }  // namespace Shapes
 }  // namespace Vorn

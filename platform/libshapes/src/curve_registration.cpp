@@ -6,6 +6,7 @@
 #include "curve_internal.h"
 #include "foundry/registration_kit.h"
 #include "shapes/curve_abc.h"
+#include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dplane_constraint.h"
 
@@ -99,6 +100,21 @@ const ClassAttributeStruct kPlaneParms[] = {
         OM::AttFlagVariable | OM::AttFlagOwned, OM::AttTypePointer, 0),
 };
 
+using Spline = BCURVE_general_parms;
+int* const SG = &BCURVE_general_parmsClassId;
+const ClassAttributeStruct kSpline[] = {
+    Att(SG, &Spline::pointsAttId, "points", 8001, offsetof(Spline, points), OM::AttFlagVariable | kTwoWay,
+        OM::AttTypeTag, 0),
+    Att(SG, &Spline::kindsAttId, "kinds", 8002, offsetof(Spline, kinds), OM::AttFlagVariable, OM::AttTypeInt, 0),
+    Att(SG, &Spline::constraintsAttId, "constraints", 8003, offsetof(Spline, constraints),
+        OM::AttFlagVariable | kTwoWay, OM::AttTypeTag, 0),
+    Att(SG, &Spline::pristineAttId, "pristine", 8004, offsetof(Spline, pristine), 0, OM::AttTypeTag, 0),
+    Att(SG, &Spline::sflagsAttId, "sflags", 8005, offsetof(Spline, sflags), 0, OM::AttTypeInt, 2),
+    Att(SG, &Spline::degreeAttId, "degree", 8006, offsetof(Spline, degree), 0, OM::AttTypeInt, 0),
+    Att(SG, &Spline::byPolesAttId, "by_poles", 8007, offsetof(Spline, byPoles), 0, OM::AttTypeLogical, 0),
+    Att(SG, &Spline::lockedAttId, "locked", 8008, offsetof(Spline, locked), 0, OM::AttTypeLogical, 0),
+};
+
 #pragma GCC diagnostic pop
 
 template <size_t N>
@@ -110,7 +126,7 @@ constexpr unsigned Count(const ClassAttributeStruct (&)[N]) {
 
 struct CurveRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 7;
+  static constexpr int kCount = 8;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   CurveRegistration() {
@@ -129,11 +145,14 @@ struct CurveRegistration {
          Parms::Create, Parms::Size},
         {"Vorn::DPLANE_CONSTRAINT_parms", &DPLANE_CONSTRAINT_parmsClassId, 70, Sub, Count(kPlaneParms), kPlaneParms,
          "Vorn::OM::SubObject", PlaneParms::Create, PlaneParms::Size},
+        {"Vorn::BCURVE_general_parms", &BCURVE_general_parmsClassId, 80, Sub, Count(kSpline), kSpline,
+         "Vorn::OM::SubObject", Spline::Create, Spline::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], kSchemaNames, kSchemaVersion);
     Shapes::RegisterCurveServices();
     Shapes::RegisterCurveAbcMethods();
     Shapes::RegisterPlaneConstraintMethods();
+    Shapes::RegisterSplineMethods();
   }
 
   ~CurveRegistration() {

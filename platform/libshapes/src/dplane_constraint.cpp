@@ -230,7 +230,7 @@ void FrameOf(const double* old, const double* n, double* m) {
   Cross(n, x, m + 3);
 }
 
-int Evaluate(tag_t plane, OM_object_t* object) {
+int EvaluatePlane(tag_t plane, OM_object_t* object) {
   PlaneFit f;
   if (!Solve(EntriesOf(static_cast<DPLANE_CONSTRAINT_parms*>(object)), &f)) return DPLANE_ERR_no_plane;
   double old[9];
@@ -243,7 +243,7 @@ int Evaluate(tag_t plane, OM_object_t* object) {
   return DPLANE_set_point(plane, f.origin);
 }
 
-int Parents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) {
+int PlaneParents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) {
   std::vector<tag_t> tags;
   for (const Entry& e : EntriesOf(static_cast<DPLANE_CONSTRAINT_parms*>(object)))
     if (e.object && std::find(tags.begin(), tags.end(), e.object) == tags.end()) tags.push_back(e.object);
@@ -269,7 +269,7 @@ namespace Vorn {
 namespace Shapes {
 
 void RegisterPlaneConstraintMethods() {
-  const SO_class_methods_t methods = {Evaluate, Parents, nullptr, nullptr};
+  const SO_class_methods_t methods = {EvaluatePlane, PlaneParents, nullptr, nullptr};
   SO_register_parms_class(DPLANE_CONSTRAINT_parmsClassId, &methods);
 }
 

@@ -1,4 +1,4 @@
-#include "abc_fixture.h"
+#include "abc/abc_fixture.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "abc_fixture.h"
+#include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/so.h"

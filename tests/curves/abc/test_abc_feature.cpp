@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "abc_fixture.h"
+#include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
 #include "document/es.h"
 #include "document/es_curves.h"

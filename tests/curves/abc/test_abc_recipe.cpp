@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "abc_fixture.h"
+#include "abc/abc_fixture.h"
 
 namespace abc_tests {
 namespace {
