@@ -22,6 +22,8 @@ set(BRENFOLD_PLATFORM_LIBS
   libmarkup
   libbrowsetree
   libfeatureapp
+  libdrafter
+  libpresets
 )
 
 set(BRENFOLD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)

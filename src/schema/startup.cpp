@@ -3,6 +3,8 @@
 
 #include "startup.h"
 
+#include "abc_curves.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -62,4 +64,5 @@ extern "C" void LIBBRENFOLD_init_wbufun(void) {
 
   MIDSRF_register_material_callback();
   MODL_law_register_evaluator_services();
+  CURVE_ABC_set_solver(ABC_get_solved_geom);
 }
