@@ -5,15 +5,18 @@ set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libnumerics
   vxengine
+  libvxplus
   libreckon
   libledger
   libkelp
   libdocument
   libfeaturebase
-  libshapeutil
   libshapes
   libdocutil
+  libcurvefab
   libdocshape
+  librailplane
+  libshapeutil
   libvisual
   libtoolbox
   libmarkup

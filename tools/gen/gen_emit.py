@@ -64,6 +64,11 @@ def factory_types(c):
             for m in re.finditer(r"(?<![:\w])([A-Za-z_]\w*)(?![\w:])", t):
                 if m.group(1) not in BUILTIN_TYPE_WORDS:
                     records.add(m.group(1))
+    for u in c.uses:
+        if "::" in u and not u.startswith("std::"):
+            names.add(u)
+        elif "::" not in u:
+            records.add(u)
     return names, records
 
 
@@ -122,7 +127,8 @@ def emit_header(c, classes, source):
     if any(outside_types(c, classes)):
         out.append('#include "%s"\n' % relative_include(c, OUTSIDE_TYPES_HEADER))
     if (any(HOOKS[h] == "CreateSurfaceLine" for h in c.hooks)
-            or any("std::vector" in t for f in c.factories for t, _ in f.params)):
+            or any("std::vector" in t for f in c.factories for t, _ in f.params)
+            or "std::vector" in c.uses):
         out.append("\n#include <vector>\n")
     out.append("\n")
     fwd = forward_declarations(c, classes)
