@@ -76,14 +76,13 @@ const ClassAttributeStruct kSection[] = {
         offsetof(SC_section, evaluated), OM::AttFlagTransient, OM::AttTypeLogical, 0),
 };
 const ClassAttributeStruct kLoop[] = {
-    Att(&SC_loopClassId, &SC_loop::inputsAttId, "inputs", kTransient | 2, offsetof(SC_loop, inputs),
-        OM::AttFlagVariable | OM::AttFlagTransient, OM::AttTypeTag, kVariable),
-    Att(&SC_loopClassId, &SC_loop::subsAttId, "subs", kTransient | 3, offsetof(SC_loop, subs),
-        OM::AttFlagVariable | OM::AttFlagTransient, OM::AttTypeInt, kVariable),
-    Att(&SC_loopClassId, &SC_loop::reversedAttId, "reversed", kTransient | 4, offsetof(SC_loop, reversed),
-        OM::AttFlagVariable | OM::AttFlagTransient, OM::AttTypeInt, kVariable),
-    Att(&SC_loopClassId, &SC_loop::closedAttId, "closed", kTransient | 5, offsetof(SC_loop, closed),
-        OM::AttFlagTransient, OM::AttTypeLogical, 0),
+    Att(&SC_loopClassId, &SC_loop::inputsAttId, "inputs", 351, offsetof(SC_loop, inputs), OM::AttFlagVariable,
+        OM::AttTypeTag, kVariable),
+    Att(&SC_loopClassId, &SC_loop::subsAttId, "subs", 352, offsetof(SC_loop, subs), OM::AttFlagVariable,
+        OM::AttTypeInt, kVariable),
+    Att(&SC_loopClassId, &SC_loop::reversedAttId, "reversed", 353, offsetof(SC_loop, reversed), OM::AttFlagVariable,
+        OM::AttTypeInt, kVariable),
+    Att(&SC_loopClassId, &SC_loop::closedAttId, "closed", 354, offsetof(SC_loop, closed), 0, OM::AttTypeLogical, 0),
 };
 const ClassAttributeStruct kCollector[] = {
     Att(&SC_collectorClassId, &SC_collector::inputsAttId, "inputs", 401, offsetof(SC_collector, inputs),
@@ -102,8 +101,9 @@ struct DocShapeRegistration {
     const OM::PlatformClass classes[3] = {
         {"Vorn::SC_section", &SC_sectionClassId, 300, 0, Count(kSection), kSection, "Vorn::RM_entity",
          SC_section::Create, SC_section::Size},
-        {"Vorn::SC_loop", &SC_loopClassId, kTransient | 6, OM::ClassFlagSubObject | OM::ClassFlagTransient,
-         Count(kLoop), kLoop, "Vorn::OM::SubObject", SC_loop::Create, SC_loop::Size},
+        // A loop is derived data of its section, held in a transient
+        // attribute: it is never written, yet a sub-object like the others.
+        {"Vorn::SC_loop", &SC_loopClassId, 350, OM::ClassFlagSubObject, Count(kLoop), kLoop, "Vorn::OM::SubObject", SC_loop::Create, SC_loop::Size},
         {"Vorn::SC_collector", &SC_collectorClassId, 400, 0, Count(kCollector), kCollector, "Vorn::RM_entity",
          SC_collector::Create, SC_collector::Size},
     };

@@ -7,9 +7,10 @@
 // into loops: each loop an ordered list of members, every member one curve of
 // an input run forwards or reversed, closed or open. The output curves of a
 // section are its members in loop order; an output curve is named by the
-// input object it came from. Loops are transient objects the section owns;
+// input object it came from. Loops are sub-objects the section owns;
 // they are rebuilt whenever the section is evaluated or its inputs change,
-// and a part read from a file evaluates its sections on first use.
+// are never written, and a part read from a file evaluates its sections on
+// first use.
 //
 // A collector holds face references (or body entities standing for all
 // their faces) and evaluates to the kernel faces they resolve to.
