@@ -328,6 +328,10 @@ def parse_class_line(klass, key, rest, line, where):
         if rest != ["last"]:
             raise DescriptionError("register takes only last")
         klass.register_last = True
+    elif key == "interface":
+        if len(rest) != 1 or rest[0] not in OUTSIDE_INTERFACES:
+            raise DescriptionError("interface names one of %s" % ", ".join(sorted(OUTSIDE_INTERFACES)))
+        klass.interfaces.append(rest[0])
     elif key == "uses":
         if not rest:
             raise DescriptionError("uses needs one or more type names")
