@@ -7,16 +7,18 @@ set(BRENFOLD_PLATFORM_LIBS
   libnumerics
   libinstances
   vxengine
-  libreckon
   libvxplus
+  libreckon
   libledger
   libkelp
   libdocument
   libfeaturebase
-  libshapeutil
   libshapes
   libdocutil
+  libcurvefab
   libdocshape
+  librailplane
+  libshapeutil
   libvisual
   libtoolbox
   libmarkup
