@@ -50,6 +50,8 @@ int ES_write_font(tag_t entity, int font);
 int ES_write_width(tag_t entity, int width);
 int ES_write_blank_status(tag_t entity, logical blanked);
 int ES_set_layer(tag_t entity, int layer);
+int ES_write_shaded(tag_t entity, logical shaded);
+logical ES_ask_shaded(tag_t entity);  // false for a non-entity
 int ES_set_object_color(tag_t entity, int color);
 // Negative values leave that attribute as it is.
 int ES_change_color_font_width(tag_t entity, int color, int font, int width);
