@@ -3,10 +3,12 @@
 # Platform substitutes in dependency order. Every one listed must exist.
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
+  libscribe
   libnumerics
   libinstances
   vxengine
   libreckon
+  libvxplus
   libledger
   libkelp
   libdocument
@@ -20,6 +22,8 @@ set(BRENFOLD_PLATFORM_LIBS
   libmarkup
   libbrowsetree
   libfeatureapp
+  libdrafter
+  libpresets
 )
 
 set(BRENFOLD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "brenfold_export.h"
 #include "featurebase/types.h"

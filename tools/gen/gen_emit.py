@@ -54,7 +54,7 @@ def hook_decl(h):
 
 def factory_types(c):
     """Class names in Vorn and plain record names that the factory parameters
-    of a class name."""
+    of a class name, with the Vorn class names of its declared members."""
     names = set()
     records = set()
     for f in c.factories:
@@ -64,6 +64,9 @@ def factory_types(c):
             for m in re.finditer(r"(?<![:\w])([A-Za-z_]\w*)(?![\w:])", t):
                 if m.group(1) not in BUILTIN_TYPE_WORDS:
                     records.add(m.group(1))
+    for d in c.declarations:
+        for m in re.finditer(r"Vorn(?:::[A-Za-z_][A-Za-z0-9_]*)+(?=\s*[*&])", d):
+            names.add(m.group(0))
     return names, records
 
 

@@ -28,6 +28,8 @@ std::vector<double> ReadData(const RM_entity* e);
 void SetState(tag_t tag, int bit, bool on);
 bool HasState(tag_t tag, int bit);
 void NotifyModified(tag_t entity, RM_entity_modification_t kind);
+// Matrix rows of an arc or matrix entity (es_curves.cpp).
+int CurveMatrixValues(tag_t entity, double matrix[9]);
 
 }  // namespace Doc
 }  // namespace Vorn

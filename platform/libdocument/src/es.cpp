@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/es.h"
+#include "document/es_curves.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "entity.h"
@@ -142,6 +143,8 @@ int ES_ask_csys_origin(tag_t csys, double origin[3]) {
   return 0;
 }
 int ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]) {
+  int type = RM_ask_entity_type(entity);
+  if (type == RM_type_arc || type == RM_type_matrix) return CurveMatrixValues(entity, matrix);
   std::vector<double> d;
   if (int code = DataOf(entity, {RM_type_plane, RM_type_datum_plane, RM_type_csys}, 12, &d)) return code;
   std::memcpy(matrix, d.data() + 3, 9 * sizeof(double));

@@ -46,6 +46,8 @@ const ClassAttributeStruct kPlaneObject[] = {
     Att(PL, &PLANE::pointAttId, "point", 53, offsetof(PLANE, point), 0, OM::AttTypeDouble, 3),
     Att(PL, &PLANE::directionAttId, "direction", 54, offsetof(PLANE, direction), 0, OM::AttTypeDouble, 3),
     Att(PL, &PLANE::matrixAttId, "matrix", 55, offsetof(PLANE, matrix), 0, OM::AttTypeDouble, 9),
+    Att(PL, &PLANE::recordAttId, "record", 56, offsetof(PLANE, record), 0, OM::AttTypeByte, 4656),
+    Att(PL, &PLANE::reversedAttId, "reversed", 57, offsetof(PLANE, reversed), 0, OM::AttTypeLogical, 0),
 };
 
 int* const PE = &DPLANE_extract_parmsClassId;
@@ -105,12 +107,12 @@ const ClassAttributeStruct kThreePoints[] = {
     Att(T3, &ThreePoints::point2AttId, "point2", 453, offsetof(ThreePoints, point2), 0, OM::AttTypeTag, 0),
 };
 
-using ThreePlanes = XFORM_three_planes_parms;
+using ThreePlanesParms = XFORM_three_planes_parms;
 int* const TP = &XFORM_three_planes_parmsClassId;
 const ClassAttributeStruct kThreePlanes[] = {
-    Att(TP, &ThreePlanes::plane0AttId, "plane0", 461, offsetof(ThreePlanes, plane0), 0, OM::AttTypeTag, 0),
-    Att(TP, &ThreePlanes::plane1AttId, "plane1", 462, offsetof(ThreePlanes, plane1), 0, OM::AttTypeTag, 0),
-    Att(TP, &ThreePlanes::plane2AttId, "plane2", 463, offsetof(ThreePlanes, plane2), 0, OM::AttTypeTag, 0),
+    Att(TP, &ThreePlanesParms::plane0AttId, "plane0", 461, offsetof(ThreePlanesParms, plane0), 0, OM::AttTypeTag, 0),
+    Att(TP, &ThreePlanesParms::plane1AttId, "plane1", 462, offsetof(ThreePlanesParms, plane1), 0, OM::AttTypeTag, 0),
+    Att(TP, &ThreePlanesParms::plane2AttId, "plane2", 463, offsetof(ThreePlanesParms, plane2), 0, OM::AttTypeTag, 0),
 };
 
 using Offset = XFORM_offset_xform_parms;
@@ -184,7 +186,7 @@ struct ShapesRegistration {
         {"Vorn::XFORM_three_points_parms", &XFORM_three_points_parmsClassId, 450, Sub, Count(kThreePoints),
          kThreePoints, "Vorn::OM::SubObject", ThreePoints::Create, ThreePoints::Size},
         {"Vorn::XFORM_three_planes_parms", &XFORM_three_planes_parmsClassId, 460, Sub, Count(kThreePlanes),
-         kThreePlanes, "Vorn::OM::SubObject", ThreePlanes::Create, ThreePlanes::Size},
+         kThreePlanes, "Vorn::OM::SubObject", ThreePlanesParms::Create, ThreePlanesParms::Size},
         {"Vorn::XFORM_offset_xform_parms", &XFORM_offset_xform_parmsClassId, 470, Sub, Count(kOffset), kOffset,
          "Vorn::OM::SubObject", Offset::Create, Offset::Size},
         {"Vorn::XFORM_dynamic_offset_parms", &XFORM_dynamic_offset_parmsClassId, 480, Sub, Count(kDynamic),

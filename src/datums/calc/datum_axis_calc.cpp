@@ -63,14 +63,14 @@ void unit_segment(const double start[3], const double direction[3], double end[3
 }
 
 // One parent of an intersection: its tag, surface class, point and normal.
-struct Parent {
+struct AxisParent {
   tag_t tag = 0;
   int kind = 0;
   double point[3] = {0, 0, 0};
   double normal[3] = {0, 0, 0};
 };
 
-int resolve_parent(OM_object_t* object, Parent* p) {
+int resolve_parent(OM_object_t* object, AxisParent* p) {
   if (is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
     if (int failure = datum_faces::planar_face(fref, p->point, p->normal, &p->kind)) return failure;
@@ -278,7 +278,7 @@ void calculate_int_2pl_data(OM_object_t* first, OM_object_t* second, double star
   if (!first || !second) ERROR_raise(__FILE__, __LINE__, DATUM_ERR_missing_parent, "Parents are NULL: plane undefinable!");
   // The model routines below work in the units of the referencing part.
   const datum_units::PartUnits units(first);
-  Parent a, b;
+  AxisParent a, b;
   if ((*error = resolve_parent(first, &a)) != 0 || (*error = resolve_parent(second, &b)) != 0) return;
   calculate_int_2pl_data(a.tag, a.kind, b.tag, b.kind, a.point, b.point, a.normal, b.normal, start, end, direction,
                          version, error);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "abc_curves.h"
 #include "common/datum_class_test.h"
 #include "datum_extract.h"
 #include "linked/datum_extract_common.h"
@@ -516,10 +517,8 @@ void DATUM_extract_fixup_part_module_xfer(DATUM_extract_parms* parms, const Vorn
   if (!parms || !xfer || xfer->mode != 1 || !parms->IsFromPartModule()) return;
   OM_object_t* target = TAG_ask_pointer_of_tag(xfer->target);
   if (!target) return;
-  void* found = Vorn::System::LibraryCallbackRegistrant::GetInterfaceInternal(
-      "libdochost", typeid(Vorn::ModlFeature::IPartModuleUtils).name());
-  if (!found) return;
-  auto* utils = static_cast<Vorn::ModlFeature::IPartModuleUtils*>(found);
+  Vorn::ModlFeature::IPartModuleUtils* utils = ABC_ask_part_module_utils();
+  if (!utils) return;
   FEATURE_RECORD* record = datum_class::as_kind<FEATURE_RECORD>(OM_ask_owner(parms));
   if (!record || !utils->IsRepatriated(OM_ask_top_object(parms), target)) return;
   DATUM_extract_modify_parms_for_part_module_repatriate(record, EXTRACT_UTILS_FindExtractOfLink(record));

@@ -33,7 +33,9 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char dir, OZ_CURVE_struct_s* curve,
   std::vector<double> pts;
   const int n = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, left, right);
   for (int k = 0, i = left; k < n; ++k) {
-    pts.insert(pts.end(), {s->points[i].x, s->points[i].y, s->points[i].z});
+    pts.push_back(s->points[i].x);
+    pts.push_back(s->points[i].y);
+    pts.push_back(s->points[i].z);
     int l2, r2;
     OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &l2, &r2);
     i = r2;

@@ -75,7 +75,13 @@ Part gather(curvsamp_s* s, int i1, int i2, const PartTexts& texts) {
   Part p;
   p.i1 = i1;
   p.i2 = i2;
-  auto add = [&](int k) { p.points.insert(p.points.end(), {s->points[k].x, s->points[k].y, s->points[k].z}); };
+  // One coordinate at a time: a range insert would export a standard-library
+  // object from the library.
+  auto add = [&](int k) {
+    p.points.push_back(s->points[k].x);
+    p.points.push_back(s->points[k].y);
+    p.points.push_back(s->points[k].z);
+  };
   if (i1 <= i2) {
     if (!in_sample(s, i1) || !in_sample(s, i2)) OPTCRV_RAISE("The input indices are invalid.");
     for (int k = i1; k <= i2; ++k) add(k);

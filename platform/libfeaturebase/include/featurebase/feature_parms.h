@@ -24,6 +24,8 @@ enum StubResolveRule : int {
   StubResolveRule_Default = 0,
 };
 
+class CM_STUB_PARMS;
+
 class FEATURE_PARMS : public OM::SubObject {
  public:
   static int& ThisClassId;
@@ -103,6 +105,11 @@ class FEATURE_PARMS : public OM::SubObject {
   virtual bool was_reference_of_assembly_context_deleted_for_object(tag_t object);
   // Before the feature comes back from suppression; 1 when done.
   virtual OM::UpdateResult unsuppress(int reason);
+  // Whether the feature makes curves: the base makes none.
+  virtual bool is_curve_frec();
+  // Whether a parent the delete-stub parameters name has been deleted; false
+  // without stub parameters.
+  virtual bool has_deleted_parents(CM_STUB_PARMS* stub);
 
   ~FEATURE_PARMS() override;
 

@@ -1,0 +1,11 @@
+#pragma once
+// Curve utilities on evaluator records.
+
+#include "reckon/curve.h"
+
+extern "C" {
+// The point lies on the curve within the distance tolerance: mode 1 on the
+// curve taken whole (lines unbounded, arcs as full circles), otherwise on
+// the curve within its range.
+logical CRV_is_point_on_curve(const OZ_CURVE_struct_s* curve, const double point[3], int mode);
+}

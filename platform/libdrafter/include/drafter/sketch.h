@@ -1,0 +1,19 @@
+#pragma once
+// Sketch services the temporary solves meet: this host has no sketches, so
+// no sketch is active and none owns a system or a member; the curve
+// queries are plain geometry.
+
+#include "foundry/types.h"
+
+extern "C" {
+tag_t SKET_ask_active_sketch(void);         // 0: none
+tag_t SKET_ask_cs_of_sketch(tag_t sketch);  // 0: none
+tag_t SKET_ask_sketch_of_member(tag_t entity);
+int SKET_ask_sketch_matrix(tag_t sketch, double matrix[16]);  // 1: no sketch
+// The point of the curve nearest point. Codes: 0; 1 when the tag has no curve.
+int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double closest[3]);
+// The intersection of two curves, both taken as extended (lines unbounded,
+// arcs as full circles), nearest to help (both curves' start when help is
+// null). True when they meet.
+bool SKET_get_intxn_point(tag_t first, tag_t second, const double help[3], double point[3]);
+}

@@ -1,0 +1,552 @@
+// The solve of a constraint system: residuals of the constraints over the
+// free geometry and the contact parameters, minimised by damped
+// Gauss-Newton steps that change the geometry as little as possible.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "cs2_store.h"
+#include "reckon/curve.h"
+
+namespace Vorn {
+namespace Drafter {
+
+namespace {
+
+double Cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
+double Dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
+double Norm2(const double* a) { return std::sqrt(Dot2(a, a)); }
+
+// The unknowns: free geometry first (point 2, line 4, arc 5), then one
+// contact parameter per constraint that needs one.
+struct Layout {
+  std::vector<int> geomOffset;  // -1 for fixed geometry
+  std::vector<int> conOffset;   // -1 without contact parameter
+  int size = 0;
+};
+
+int Width(const Geom& g) {
+  switch (g.kind) {
+    case Kind::point: return 2;
+    case Kind::line: return 4;
+    case Kind::arc: return 5;
+    default: return 0;
+  }
+}
+
+void Load(const Geom& g, double* x) {
+  switch (g.kind) {
+    case Kind::point: x[0] = g.p[0], x[1] = g.p[1]; break;
+    case Kind::line: x[0] = g.a[0], x[1] = g.a[1], x[2] = g.b[0], x[3] = g.b[1]; break;
+    case Kind::arc: x[0] = g.c[0], x[1] = g.c[1], x[2] = g.r, x[3] = g.ts, x[4] = g.te; break;
+    default: break;
+  }
+}
+
+void Store(Geom& g, const double* x) {
+  switch (g.kind) {
+    case Kind::point: g.p[0] = x[0], g.p[1] = x[1]; break;
+    case Kind::line: g.a[0] = x[0], g.a[1] = x[1], g.b[0] = x[2], g.b[1] = x[3]; break;
+    case Kind::arc: g.c[0] = x[0], g.c[1] = x[1], g.r = x[2], g.ts = x[3], g.te = x[4]; break;
+    default: break;
+  }
+}
+
+// A geometry as it stands for x (free ones read from x).
+Geom Current(const System& s, const Layout& l, int i, const std::vector<double>& x) {
+  Geom g = s.geoms[i];
+  if (l.geomOffset[i] >= 0) Store(g, &x[l.geomOffset[i]]);
+  return g;
+}
+
+// Point and derivative of a fixed curve at parameter t: lines and arcs
+// are taken whole (unbounded, full circle), other curves within their range.
+void CurveAt(const System& s, const Geom& g, double t, double P[2], double D[2]) {
+  switch (g.kind) {
+    case Kind::line:
+      P[0] = g.a[0] + t * (g.b[0] - g.a[0]), P[1] = g.a[1] + t * (g.b[1] - g.a[1]);
+      D[0] = g.b[0] - g.a[0], D[1] = g.b[1] - g.a[1];
+      return;
+    case Kind::arc:
+      P[0] = g.c[0] + g.r * std::cos(t), P[1] = g.c[1] + g.r * std::sin(t);
+      D[0] = -g.r * std::sin(t), D[1] = g.r * std::cos(t);
+      return;
+    case Kind::curve: {
+      double u = std::clamp(t, g.range[0], g.range[1]);
+      double e[6];
+      evcrve(g.record, 1, u, e);
+      ToFrame(s.frame, e, P);
+      const double* f = &s.frame.x[0];
+      D[0] = e[3] * f[0] + e[4] * f[1] + e[5] * f[2];
+      D[1] = e[3] * s.frame.y[0] + e[4] * s.frame.y[1] + e[5] * s.frame.y[2];
+      return;
+    }
+    default:
+      P[0] = g.p[0], P[1] = g.p[1], D[0] = D[1] = 0.0;
+  }
+}
+
+// The parameter of the fixed curve nearest a 2D point.
+double NearestParameter(const System& s, const Geom& g, const double q[2]) {
+  switch (g.kind) {
+    case Kind::line: {
+      const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
+      const double w[2] = {q[0] - g.a[0], q[1] - g.a[1]};
+      const double dd = Dot2(d, d);
+      return dd > 0.0 ? Dot2(w, d) / dd : 0.0;
+    }
+    case Kind::arc: return std::atan2(q[1] - g.c[1], q[0] - g.c[0]);
+    case Kind::curve: {
+      double p[3], t = 0.0, foot[3];
+      ToModel(s.frame, q, p);
+      EVC_ask_closest_point(g.record, p, 1, &t, foot);
+      return t;
+    }
+    default: return 0.0;
+  }
+}
+
+// A constraint argument: a vertex of a geometry, or a geometry.
+struct Side {
+  int geom = -1;
+  int vertex = -1;  // -1: the geometry itself
+};
+
+Side SideOf(System& s, tag_t t) {
+  Side side;
+  if (const VertexRef* v = VertexOf(t)) {
+    for (size_t i = 0; i < s.geoms.size(); ++i)
+      if (s.geoms[i].entity == v->geom) side.geom = static_cast<int>(i), side.vertex = v->index;
+    return side;
+  }
+  for (size_t i = 0; i < s.geoms.size(); ++i)
+    if (s.geoms[i].entity == t) side.geom = static_cast<int>(i);
+  if (side.geom >= 0 && s.geoms[side.geom].kind == Kind::point) side.vertex = 0;
+  return side;
+}
+
+bool PointLike(const Side& side) { return side.vertex >= 0; }
+
+struct Problem {
+  System& s;
+  Layout layout;
+  std::vector<Side> a, b;  // per constraint
+  bool drag = false;
+
+  explicit Problem(System& system) : s(system) {
+    int n = 0;
+    for (const Geom& g : s.geoms) {
+      layout.geomOffset.push_back(g.fixed ? -1 : n);
+      if (!g.fixed) n += Width(g);
+    }
+    for (Con& c : s.cons) {
+      a.push_back(SideOf(s, c.a));
+      b.push_back(SideOf(s, c.b));
+      c.hasS = NeedsParameter(c, a.back(), b.back());
+      layout.conOffset.push_back(c.hasS ? n : -1);
+      if (c.hasS) ++n;
+    }
+    layout.size = n;
+  }
+
+  bool FreeGeom(int i) const { return i >= 0 && !s.geoms[i].fixed; }
+
+  bool NeedsParameter(const Con& c, const Side& sa, const Side& sb) const {
+    if (c.type == CS2_CON_tangent) return true;
+    if (c.type != CS2_CON_coincident) return false;
+    // A point against a fixed curve slides along it.
+    if (PointLike(sa) && !PointLike(sb) && sb.geom >= 0 && !FreeGeom(sb.geom)) return true;
+    if (PointLike(sb) && !PointLike(sa) && sa.geom >= 0 && !FreeGeom(sa.geom)) return true;
+    return false;
+  }
+
+  void PointOf(const std::vector<double>& x, const Side& side, double P[2]) const {
+    Geom g = Current(s, layout, side.geom, x);
+    VertexPoint(g, side.vertex, P);
+  }
+
+  // Residuals of one constraint appended to out.
+  void Residuals(const std::vector<double>& x, size_t k, std::vector<double>& out) const {
+    const Con& c = s.cons[k];
+    const Side& sa = a[k];
+    const Side& sb = b[k];
+    if (sa.geom < 0 || (c.type != CS2_CON_radius && c.type != CS2_CON_diameter && sb.geom < 0)) return;
+    const double t = c.hasS ? x[layout.conOffset[k]] : 0.0;
+    switch (c.type) {
+      case CS2_CON_fixed:
+        return;
+      case CS2_CON_coincident: {
+        if (PointLike(sa) && PointLike(sb)) {
+          double P[2], Q[2];
+          PointOf(x, sa, P);
+          PointOf(x, sb, Q);
+          out.push_back(P[0] - Q[0]);
+          out.push_back(P[1] - Q[1]);
+          return;
+        }
+        const Side& pt = PointLike(sa) ? sa : sb;
+        const Side& cv = PointLike(sa) ? sb : sa;
+        double P[2];
+        PointOf(x, pt, P);
+        const Geom g = Current(s, layout, cv.geom, x);
+        if (!FreeGeom(cv.geom)) {
+          double O[2], D[2];
+          CurveAt(s, g, t, O, D);
+          out.push_back(P[0] - O[0]);
+          out.push_back(P[1] - O[1]);
+        } else if (g.kind == Kind::line) {
+          const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
+          const double w[2] = {P[0] - g.a[0], P[1] - g.a[1]};
+          const double n = Norm2(d);
+          out.push_back(n > 0.0 ? Cross2(d, w) / n : Norm2(w));
+        } else if (g.kind == Kind::arc) {
+          const double w[2] = {P[0] - g.c[0], P[1] - g.c[1]};
+          out.push_back(Norm2(w) - g.r);
+        }
+        return;
+      }
+      case CS2_CON_tangent: {
+        const Geom curve = Current(s, layout, sa.geom, x);
+        const Geom object = Current(s, layout, sb.geom, x);
+        double O[2], D[2];
+        CurveAt(s, object, t, O, D);
+        const double nd = Norm2(D);
+        if (curve.kind == Kind::line) {
+          const double d[2] = {curve.b[0] - curve.a[0], curve.b[1] - curve.a[1]};
+          const double n = Norm2(d);
+          if (c.bound >= 0) {
+            double V[2];
+            VertexPoint(curve, c.bound, V);
+            out.push_back(V[0] - O[0]);
+            out.push_back(V[1] - O[1]);
+          } else {
+            const double w[2] = {O[0] - curve.a[0], O[1] - curve.a[1]};
+            out.push_back(n > 0.0 ? Cross2(d, w) / n : Norm2(w));
+          }
+          out.push_back(n > 0.0 && nd > 0.0 ? Cross2(d, D) / (n * nd) : 0.0);
+        } else if (curve.kind == Kind::arc) {
+          if (c.bound >= 0) {
+            double V[2];
+            VertexPoint(curve, c.bound, V);
+            out.push_back(V[0] - O[0]);
+            out.push_back(V[1] - O[1]);
+            const double w[2] = {V[0] - curve.c[0], V[1] - curve.c[1]};
+            out.push_back(nd > 0.0 && curve.r != 0.0 ? Dot2(w, D) / (std::fabs(curve.r) * nd) : 0.0);
+          } else {
+            const double w[2] = {O[0] - curve.c[0], O[1] - curve.c[1]};
+            const double nw = Norm2(w);
+            out.push_back(nw - curve.r);
+            out.push_back(nw > 0.0 && nd > 0.0 ? Dot2(w, D) / (nw * nd) : 0.0);
+          }
+        }
+        return;
+      }
+      case CS2_CON_radius:
+      case CS2_CON_diameter: {
+        const Geom g = Current(s, layout, sa.geom, x);
+        out.push_back((c.type == CS2_CON_diameter ? 2.0 : 1.0) * g.r - c.value);
+        return;
+      }
+      case CS2_CON_parallel:
+      case CS2_CON_angle: {
+        const Geom o = Current(s, layout, sa.geom, x);
+        const Geom g = Current(s, layout, sb.geom, x);
+        const double dO[2] = {o.b[0] - o.a[0], o.b[1] - o.a[1]};
+        const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
+        const double n = Norm2(dO) * Norm2(dC);
+        if (!(n > 0.0)) {
+          out.push_back(0.0);
+          return;
+        }
+        if (c.type == CS2_CON_parallel) {
+          out.push_back(Cross2(dO, dC) / n);
+        } else {
+          const double angle = c.value * M_PI / 180.0;
+          out.push_back((Cross2(dO, dC) * std::cos(angle) - Dot2(dO, dC) * std::sin(angle)) / n);
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  std::vector<double> All(const std::vector<double>& x, std::vector<int>* owner = nullptr) const {
+    std::vector<double> out;
+    for (size_t k = 0; k < s.cons.size(); ++k) {
+      const size_t before = out.size();
+      Residuals(x, k, out);
+      if (owner) owner->resize(out.size(), static_cast<int>(k));
+      (void)before;
+    }
+    if (drag && s.dragActive) {
+      for (size_t i = 0; i < s.geoms.size(); ++i)
+        if (s.geoms[i].entity == s.dragging && layout.geomOffset[i] >= 0) {
+          out.push_back(x[layout.geomOffset[i]] - s.dragTarget[0]);
+          out.push_back(x[layout.geomOffset[i] + 1] - s.dragTarget[1]);
+        }
+      if (owner) owner->resize(out.size(), -1);
+    }
+    return out;
+  }
+};
+
+double MaxAbs(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double e : v) m = std::max(m, std::fabs(e));
+  return m;
+}
+
+double SumSq(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double e : v) m += e * e;
+  return m;
+}
+
+// Solves (A + lambda I) d = g by Gaussian elimination with partial pivoting.
+bool SolveDense(std::vector<double> A, std::vector<double> g, int n, std::vector<double>& d) {
+  for (int col = 0; col < n; ++col) {
+    int piv = col;
+    for (int r = col + 1; r < n; ++r)
+      if (std::fabs(A[r * n + col]) > std::fabs(A[piv * n + col])) piv = r;
+    if (!(std::fabs(A[piv * n + col]) > 1e-300)) return false;
+    if (piv != col) {
+      for (int k = 0; k < n; ++k) std::swap(A[col * n + k], A[piv * n + k]);
+      std::swap(g[col], g[piv]);
+    }
+    for (int r = col + 1; r < n; ++r) {
+      const double f = A[r * n + col] / A[col * n + col];
+      if (f == 0.0) continue;
+      for (int k = col; k < n; ++k) A[r * n + k] -= f * A[col * n + k];
+      g[r] -= f * g[col];
+    }
+  }
+  d.assign(n, 0.0);
+  for (int r = n - 1; r >= 0; --r) {
+    double v = g[r];
+    for (int k = r + 1; k < n; ++k) v -= A[r * n + k] * d[k];
+    d[r] = v / A[r * n + r];
+  }
+  return true;
+}
+
+std::vector<double> Jacobian(const Problem& p, const std::vector<double>& x, size_t m) {
+  const int n = static_cast<int>(x.size());
+  std::vector<double> J(m * n, 0.0);
+  std::vector<double> xp = x;
+  for (int j = 0; j < n; ++j) {
+    const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
+    xp[j] = x[j] + h;
+    std::vector<double> fp = p.All(xp);
+    xp[j] = x[j] - h;
+    std::vector<double> fm = p.All(xp);
+    xp[j] = x[j];
+    for (size_t i = 0; i < m && i < fp.size() && i < fm.size(); ++i) J[i * n + j] = (fp[i] - fm[i]) / (2 * h);
+  }
+  return J;
+}
+
+// Levenberg-Marquardt from x; the damping keeps steps short, so an
+// under-defined system stays near where it started.
+void Minimise(const Problem& p, std::vector<double>& x) {
+  const int n = static_cast<int>(x.size());
+  if (n == 0) return;
+  double lambda = 1e-6;
+  std::vector<double> f = p.All(x);
+  double cost = SumSq(f);
+  for (int iter = 0; iter < 200 && MaxAbs(f) > 1e-13; ++iter) {
+    const size_t m = f.size();
+    std::vector<double> J = Jacobian(p, x, m);
+    std::vector<double> A(n * n, 0.0), g(n, 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        double v = 0.0;
+        for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
+        A[i * n + j] = v;
+      }
+    for (int i = 0; i < n; ++i)
+      for (size_t k = 0; k < m; ++k) g[i] -= J[k * n + i] * f[k];
+    bool improved = false;
+    while (lambda < 1e12) {
+      std::vector<double> B = A, d;
+      for (int i = 0; i < n; ++i) B[i * n + i] += lambda * (1.0 + A[i * n + i]);
+      if (!SolveDense(B, g, n, d)) {
+        lambda *= 10;
+        continue;
+      }
+      std::vector<double> xn = x;
+      for (int i = 0; i < n; ++i) xn[i] += d[i];
+      std::vector<double> fn = p.All(xn);
+      const double cn = SumSq(fn);
+      if (cn < cost) {
+        x = xn, f = fn, cost = cn;
+        lambda = std::max(lambda / 5, 1e-12);
+        improved = true;
+        break;
+      }
+      lambda *= 4;
+    }
+    if (!improved) break;
+  }
+}
+
+// Rank of J by the eigenvalues of J^T J (cyclic Jacobi rotations).
+int Rank(std::vector<double> A, int n) {
+  for (int sweep = 0; sweep < 60; ++sweep) {
+    double off = 0.0;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) off += A[i * n + j] * A[i * n + j];
+    if (off < 1e-30) break;
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        const double apq = A[p * n + q];
+        if (std::fabs(apq) < 1e-300) continue;
+        const double theta = (A[q * n + q] - A[p * n + p]) / (2 * apq);
+        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+        for (int k = 0; k < n; ++k) {
+          const double akp = A[k * n + p], akq = A[k * n + q];
+          A[k * n + p] = c * akp - s * akq;
+          A[k * n + q] = s * akp + c * akq;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double apk = A[p * n + k], aqk = A[q * n + k];
+          A[p * n + k] = c * apk - s * aqk;
+          A[q * n + k] = s * apk + c * aqk;
+        }
+      }
+  }
+  double top = 0.0;
+  for (int i = 0; i < n; ++i) top = std::max(top, std::fabs(A[i * n + i]));
+  int rank = 0;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(A[i * n + i]) > 1e-14 * std::max(top, 1e-300)) ++rank;
+  return rank;
+}
+
+// The vertex a tangent binds: the free end vertex nearest its help point.
+void BindTangents(System& s, Problem& p) {
+  std::vector<std::vector<bool>> taken(s.geoms.size());
+  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertices.size(), false);
+  for (size_t k = 0; k < s.cons.size(); ++k) {
+    const Con& c = s.cons[k];
+    if (c.type != CS2_CON_coincident) continue;
+    for (const Side* side : {&p.a[k], &p.b[k]})
+      if (side->geom >= 0 && side->vertex >= 0 && !s.geoms[side->geom].fixed) taken[side->geom][side->vertex] = true;
+  }
+  for (size_t k = 0; k < s.cons.size(); ++k) {
+    Con& c = s.cons[k];
+    if (c.type != CS2_CON_tangent || c.sInitialised) continue;
+    const Side& cv = p.a[k];
+    if (cv.geom < 0 || p.b[k].geom < 0) continue;
+    const Geom& g = s.geoms[cv.geom];
+    double help[2];
+    bool haveHelp = c.helpType != 0;
+    if (haveHelp) ToFrame(s.frame, c.helpType == 2 ? c.help + 3 : c.help, help);
+    int best = -1;
+    double bestD = 1e300;
+    const int first = g.kind == Kind::arc ? 1 : 0;
+    for (int v = first; v < static_cast<int>(g.vertices.size()); ++v) {
+      if (taken[cv.geom][v]) continue;
+      double P[2];
+      VertexPoint(g, v, P);
+      const double d = haveHelp ? std::hypot(P[0] - help[0], P[1] - help[1]) : 0.0;
+      if (d < bestD) bestD = d, best = v;
+    }
+    // Without a help point a tangent binds no vertex.
+    c.bound = haveHelp ? best : -1;
+    if (best >= 0 && haveHelp) taken[cv.geom][best] = true;
+  }
+}
+
+void InitialiseParameters(System& s, Problem& p, std::vector<double>& x) {
+  for (size_t k = 0; k < s.cons.size(); ++k) {
+    Con& c = s.cons[k];
+    if (!c.hasS) continue;
+    const int off = p.layout.conOffset[k];
+    if (c.sInitialised) {
+      x[off] = c.s;
+      continue;
+    }
+    // The fixed curve of the constraint and the point that seeds the contact.
+    const Side& fixedSide = PointLike(p.a[k]) || c.type == CS2_CON_tangent ? p.b[k] : p.a[k];
+    const Side& other = &fixedSide == &p.b[k] ? p.a[k] : p.b[k];
+    if (fixedSide.geom < 0) continue;
+    const Geom& g = s.geoms[fixedSide.geom];
+    double seed[2] = {0, 0};
+    if (c.helpType != 0) {
+      ToFrame(s.frame, c.helpType == 2 ? c.help + 3 : c.help, seed);
+    } else if (other.geom >= 0) {
+      const Geom& o = s.geoms[other.geom];
+      int v = other.vertex >= 0 ? other.vertex : (c.bound >= 0 ? c.bound : 0);
+      if (o.kind == Kind::arc && other.vertex < 0 && c.bound < 0) {
+        seed[0] = o.c[0], seed[1] = o.c[1];
+      } else {
+        VertexPoint(o, std::min<int>(v, static_cast<int>(o.vertices.size()) - 1), seed);
+      }
+    }
+    x[off] = NearestParameter(s, g, seed);
+    c.s = x[off];
+    c.sInitialised = true;
+  }
+}
+
+}  // namespace
+
+bool Solve(System& s) {
+  Problem p(s);
+  BindTangents(s, p);
+  std::vector<double> x(p.layout.size, 0.0);
+  for (size_t i = 0; i < s.geoms.size(); ++i)
+    if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &x[p.layout.geomOffset[i]]);
+  InitialiseParameters(s, p, x);
+  if (s.dragActive) {
+    p.drag = true;
+    Minimise(p, x);
+    p.drag = false;
+  }
+  Minimise(p, x);
+  for (size_t i = 0; i < s.geoms.size(); ++i)
+    if (p.layout.geomOffset[i] >= 0) Store(s.geoms[i], &x[p.layout.geomOffset[i]]);
+  for (size_t k = 0; k < s.cons.size(); ++k)
+    if (s.cons[k].hasS) s.cons[k].s = x[p.layout.conOffset[k]];
+  // Statuses and the freedom left.
+  const double tol = s.prefs.value[0] > 0.0 ? s.prefs.value[0] : 1e-5;
+  bool all = true;
+  for (size_t k = 0; k < s.cons.size(); ++k) {
+    std::vector<double> r;
+    p.Residuals(x, k, r);
+    s.cons[k].status = MaxAbs(r) <= tol ? 0 : 1;
+    all = all && s.cons[k].status == 0;
+  }
+  const std::vector<double> f = p.All(x);
+  const int n = p.layout.size;
+  if (n > 0) {
+    const std::vector<double> J = Jacobian(p, x, f.size());
+    std::vector<double> A(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (size_t k = 0; k < f.size(); ++k) A[i * n + j] += J[k * n + i] * J[k * n + j];
+    const int rank = Rank(A, n);
+    for (size_t i = 0; i < s.geoms.size(); ++i) {
+      Geom& g = s.geoms[i];
+      if (g.fixed) {
+        g.status = 0;
+      } else {
+        g.status = !all ? 1 : (rank >= n ? CS2_GEOM_fully_defined : 2);
+      }
+    }
+  }
+  return all;
+}
+
+int FreedomOf(System& s, const Geom& g) {
+  (void)s;
+  return g.status == CS2_GEOM_fully_defined ? 0 : 1;
+}
+
+}  // namespace Drafter
+}  // namespace Vorn

@@ -1,0 +1,773 @@
+// Constraint systems: their objects, geometry, vertices and constraints,
+// and the C entry points.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "cs2_store.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/rm.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "reckon/entity.h"
+#include "shapes/curve_entities.h"
+
+namespace Vorn {
+
+int CS2_constraintClassId = 0;
+int CS2_helped_constraintClassId = 0;
+int& CS2_constraint::ThisClassId = CS2_constraintClassId;
+int& CS2_helped_constraint::ThisClassId = CS2_helped_constraintClassId;
+OM::AttributeId CS2_helped_constraint::has_help_pointAttId, CS2_helped_constraint::help_pointAttId,
+    CS2_helped_constraint::has_help_parameterAttId, CS2_helped_constraint::help_parameterAttId;
+
+OM::Object* CS2_constraint::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) CS2_constraint(type, context) : nullptr;
+}
+OM::Object* CS2_helped_constraint::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) CS2_helped_constraint(type, context) : nullptr;
+}
+
+namespace Drafter {
+
+extern int g_systemClassId;
+extern int g_vertexClassId;
+
+namespace {
+
+std::map<tag_t, System>& Systems() {
+  static std::map<tag_t, System> systems;
+  return systems;
+}
+std::map<tag_t, VertexRef>& Vertices() {
+  static std::map<tag_t, VertexRef> vertices;
+  return vertices;
+}
+tag_t g_active = 0;
+CS2_display_fn_t g_display = nullptr;
+
+// Objects of the systems live in no part file.
+OM::Object* NewObject(int classId) {
+  OM_file_t* file = OM_ask_current_file();
+  OM_set_current_file(nullptr);
+  OM::Object* o = OM_create_object(classId);
+  OM_set_current_file(file);
+  return o;
+}
+
+void DeleteTag(tag_t t) {
+  if (OM::Object* o = TAG_ask_pointer_of_tag(t)) OM_delete_object(o);
+}
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Con* ConOf(tag_t con, System** system) {
+  for (auto& [tag, s] : Systems())
+    for (Con& c : s.cons)
+      if (c.tag == con) {
+        if (system) *system = &s;
+        return &c;
+      }
+  return nullptr;
+}
+
+// Reads an entity into frame coordinates. Arcs and lines in the frame's
+// plane are kept exactly; other curves are evaluated through their record.
+bool Read(System& s, Geom& g) {
+  const int type = RM_ask_entity_type(g.entity);
+  if (type == RM_type_point) {
+    double p[3];
+    if (ES_ask_coordinates_of_point(g.entity, p) != 0) return false;
+    g.kind = Kind::point;
+    ToFrame(s.frame, p, g.p);
+    return true;
+  }
+  OZ_CURVE_struct_s* c = evcrvu(g.entity);
+  if (!c) return false;
+  double start[3], end[3], dir[3];
+  EVC_arc_data_s arc;
+  bool ok = true;
+  if (EVC_ask_line_data(c, start, end, dir) == 0) {
+    g.kind = Kind::line;
+    ToFrame(s.frame, start, g.a);
+    ToFrame(s.frame, end, g.b);
+    evcrvf(c);
+  } else if (EVC_ask_arc_data(c, &arc) == 0) {
+    double z[3] = {arc.x_axis[1] * arc.y_axis[2] - arc.x_axis[2] * arc.y_axis[1],
+                   arc.x_axis[2] * arc.y_axis[0] - arc.x_axis[0] * arc.y_axis[2],
+                   arc.x_axis[0] * arc.y_axis[1] - arc.x_axis[1] * arc.y_axis[0]};
+    const double zz = Dot(z, s.frame.z);
+    if (std::fabs(std::fabs(zz) - 1.0) < 1e-9) {
+      g.kind = Kind::arc;
+      ToFrame(s.frame, arc.centre, g.c);
+      g.r = arc.radius;
+      g.sense = zz > 0 ? 1 : -1;
+      // The frame angle of the arc's x axis; angles run with the sense.
+      const double xa = std::atan2(Dot(arc.x_axis, s.frame.y), Dot(arc.x_axis, s.frame.x));
+      const double e = arc.full_circle ? arc.start_angle + 2 * M_PI : arc.end_angle;
+      g.ts = xa + g.sense * arc.start_angle;
+      g.te = xa + g.sense * e;
+      evcrvf(c);
+    } else {
+      g.kind = Kind::curve;
+      g.record = c;
+    }
+  } else {
+    g.kind = Kind::curve;
+    g.record = c;
+  }
+  if (g.kind == Kind::curve) ok = evcrvp(g.record, g.range) == 0;
+  return ok;
+}
+
+void FreeRecord(Geom& g) {
+  if (g.record) evcrvf(g.record);
+  g.record = nullptr;
+}
+
+// Writes a free geometry back to its entity.
+int Write(System& s, const Geom& g) {
+  switch (g.kind) {
+    case Kind::point: {
+      double p[3];
+      ToModel(s.frame, g.p, p);
+      return ES_edit_point(g.entity, p);
+    }
+    case Kind::line: {
+      double ends[6];
+      ToModel(s.frame, g.a, ends);
+      ToModel(s.frame, g.b, ends + 3);
+      return LINE_set_end_points(g.entity, ends);
+    }
+    case Kind::arc: {
+      // Frame axes of the arc: X, then Y and Z by the sense; angles in it.
+      double X[3], Y[3], Z[3];
+      for (int i = 0; i < 3; ++i) {
+        X[i] = s.frame.x[i];
+        Y[i] = g.sense * s.frame.y[i];
+        Z[i] = g.sense * s.frame.z[i];
+      }
+      // Clockwise arcs run counter-clockwise about the reversed normal, where
+      // every frame angle changes sign.
+      double lo = g.sense > 0 ? g.ts : -g.ts, hi = g.sense > 0 ? g.te : -g.te;
+      while (hi <= lo) hi += 2 * M_PI;
+      while (hi - lo > 2 * M_PI + 1e-12) hi -= 2 * M_PI;
+      while (lo < 0) lo += 2 * M_PI, hi += 2 * M_PI;
+      while (lo >= 2 * M_PI) lo -= 2 * M_PI, hi -= 2 * M_PI;
+      double c[3];
+      ToModel(s.frame, g.c, c);
+      const double values[6] = {lo, hi, Dot(X, c), Dot(Y, c), Dot(Z, c), std::fabs(g.r)};
+      double m[9];
+      for (int i = 0; i < 3; ++i) m[3 * i] = X[i], m[3 * i + 1] = Y[i], m[3 * i + 2] = Z[i];
+      return ES_edit_arc(g.entity, values, m);
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+System* SystemOf(tag_t cs) {
+  auto it = Systems().find(cs);
+  return it == Systems().end() ? nullptr : &it->second;
+}
+
+Geom* GeomOf(System* s, tag_t entity) {
+  if (!s) return nullptr;
+  for (Geom& g : s->geoms)
+    if (g.entity == entity) return &g;
+  return nullptr;
+}
+
+const VertexRef* VertexOf(tag_t vertex) {
+  auto it = Vertices().find(vertex);
+  return it == Vertices().end() ? nullptr : &it->second;
+}
+
+void VertexPoint(const Geom& g, int index, double out[2]) {
+  switch (g.kind) {
+    case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
+    case Kind::line:
+      out[0] = index == 0 ? g.a[0] : g.b[0];
+      out[1] = index == 0 ? g.a[1] : g.b[1];
+      return;
+    case Kind::arc: {
+      if (index == 0) {
+        out[0] = g.c[0], out[1] = g.c[1];
+        return;
+      }
+      const double t = index == 1 ? g.ts : g.te;
+      out[0] = g.c[0] + g.r * std::cos(t);
+      out[1] = g.c[1] + g.r * std::sin(t);
+      return;
+    }
+    default: out[0] = out[1] = 0.0;
+  }
+}
+
+void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]) {
+  const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
+  const double u = Dot(d, f.x), v = Dot(d, f.y);
+  out[0] = u, out[1] = v;
+}
+
+void ToModel(const CS2_csys_t& f, const double p[2], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = f.origin[i] + p[0] * f.x[i] + p[1] * f.y[i];
+}
+
+}  // namespace Drafter
+}  // namespace Vorn
+
+using namespace Vorn;
+using namespace Vorn::Drafter;
+
+namespace {
+
+int NewConstraint(System* s, int type, tag_t a, tag_t b, int help_type, const double* help, double value,
+                  bool helped, tag_t* out) {
+  if (out) *out = 0;
+  if (!s) return CS2_ERR_bad_system;
+  OM::Object* o = NewObject(helped ? CS2_helped_constraintClassId : CS2_constraintClassId);
+  Con c;
+  c.tag = o->GetTag();
+  c.type = type;
+  c.a = a;
+  c.b = b;
+  c.helpType = help_type;
+  if (help) std::memcpy(c.help, help, sizeof c.help);
+  c.value = value;
+  c.helped = helped;
+  s->cons.push_back(c);
+  if (out) *out = c.tag;
+  return 0;
+}
+
+bool Known(System* s, tag_t t) { return VertexOf(t) || GeomOf(s, t); }
+
+}  // namespace
+
+extern "C" {
+
+int CS2_ask_cs_prefs(CS2_prefs_t* prefs) {
+  if (!prefs) return CS2_ERR_bad_system;
+  prefs->value[0] = 1e-5;
+  prefs->value[1] = 1e-7;
+  std::memset(prefs->flag, 1, sizeof prefs->flag);
+  return 0;
+}
+
+int CS2_create_cs(const CS2_prefs_t* prefs, tag_t, const double x[3], const double y[3], const double origin[3],
+                  tag_t* cs) {
+  if (cs) *cs = 0;
+  double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  if (std::fabs(Dot(x, x) - 1) > 1e-9 || std::fabs(Dot(y, y) - 1) > 1e-9 || std::fabs(Dot(x, y)) > 1e-9)
+    return CS2_ERR_bad_frame;
+  OM::Object* o = NewObject(g_systemClassId);
+  System s;
+  s.tag = o->GetTag();
+  for (int i = 0; i < 3; ++i) {
+    s.frame.origin[i] = origin[i];
+    s.frame.x[i] = x[i];
+    s.frame.y[i] = y[i];
+    s.frame.z[i] = z[i];
+  }
+  if (prefs) s.prefs = *prefs;
+  else CS2_ask_cs_prefs(&s.prefs);
+  Systems()[s.tag] = s;
+  if (cs) *cs = s.tag;
+  return 0;
+}
+
+void CS2_delete_cs(tag_t cs) {
+  System* s = SystemOf(cs);
+  if (!s) return;
+  for (Con& c : s->cons) DeleteTag(c.tag);
+  for (Geom& g : s->geoms) FreeRecord(g);
+  // Vertices of removed geometry too.
+  for (auto v = Vertices().begin(); v != Vertices().end();) {
+    if (v->second.cs == cs) {
+      DeleteTag(v->first);
+      v = Vertices().erase(v);
+    } else {
+      ++v;
+    }
+  }
+  if (g_active == cs) g_active = 0;
+  Systems().erase(cs);
+  DeleteTag(cs);
+}
+
+void CS2_activate_cs(tag_t cs) { g_active = cs; }
+tag_t CS2_ask_active_cs(void) { return g_active; }
+
+int CS2_ask_cs_csys_data(tag_t cs, CS2_csys_t* frame) {
+  System* s = SystemOf(cs);
+  if (!s || !frame) return CS2_ERR_bad_system;
+  *frame = s->frame;
+  return 0;
+}
+
+int CS2_add_geom(tag_t cs, tag_t geom) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  if (GeomOf(s, geom)) return 0;
+  Geom g;
+  g.entity = geom;
+  if (!Read(*s, g)) {
+    FreeRecord(g);
+    return CS2_ERR_bad_geometry;
+  }
+  const int count = g.kind == Kind::point ? 1 : g.kind == Kind::line ? 2 : g.kind == Kind::arc ? 3 : 0;
+  for (int i = 0; i < count; ++i) {
+    OM::Object* v = NewObject(g_vertexClassId);
+    g.vertices.push_back(v->GetTag());
+    Vertices()[v->GetTag()] = {cs, geom, i};
+  }
+  s->geoms.push_back(g);
+  return 0;
+}
+
+int CS2_remove_geom(tag_t cs, tag_t geom) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  auto it = std::find_if(s->geoms.begin(), s->geoms.end(), [&](const Geom& g) { return g.entity == geom; });
+  if (it == s->geoms.end()) return CS2_ERR_bad_geometry;
+  // Constraints on it go with it; its vertices stay until removed.
+  std::vector<tag_t> on(it->vertices);
+  on.push_back(geom);
+  for (auto c = s->cons.begin(); c != s->cons.end();) {
+    if (std::find(on.begin(), on.end(), c->a) != on.end() || std::find(on.begin(), on.end(), c->b) != on.end()) {
+      DeleteTag(c->tag);
+      c = s->cons.erase(c);
+    } else {
+      ++c;
+    }
+  }
+  FreeRecord(*it);
+  s->geoms.erase(it);
+  return 0;
+}
+
+int CS2_util_fully_fix(tag_t cs, tag_t geom, bool, int* count, tag_t** constraints) {
+  if (count) *count = 0;
+  if (constraints) *constraints = nullptr;
+  System* s = SystemOf(cs);
+  Geom* g = GeomOf(s, geom);
+  if (!g) return s ? CS2_ERR_bad_geometry : CS2_ERR_bad_system;
+  g->fixed = true;
+  tag_t con = 0;
+  NewConstraint(s, CS2_CON_fixed, geom, 0, 0, nullptr, 0.0, false, &con);
+  if (count) *count = 1;
+  if (constraints) {
+    *constraints = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    (*constraints)[0] = con;
+  }
+  return 0;
+}
+
+int CS2_ask_assoc_vertex(tag_t geom, int* count, tag_t** vertices) {
+  *count = 0;
+  *vertices = nullptr;
+  for (auto& [tag, s] : Systems())
+    for (Geom& g : s.geoms)
+      if (g.entity == geom && !g.vertices.empty()) {
+        std::vector<tag_t> live;
+        for (tag_t v : g.vertices)
+          if (VertexOf(v)) live.push_back(v);
+        *count = static_cast<int>(live.size());
+        if (live.empty()) return 0;
+        *vertices = static_cast<tag_t*>(SM_alloc(live.size() * sizeof(tag_t)));
+        std::copy(live.begin(), live.end(), *vertices);
+        return 0;
+      }
+  return 0;
+}
+
+int CS2_ask_coords_of_vertex(tag_t vertex, double xyz[3]) {
+  const VertexRef* v = VertexOf(vertex);
+  System* s = v ? SystemOf(v->cs) : nullptr;
+  Geom* g = GeomOf(s, v ? v->geom : 0);
+  if (!g) return CS2_ERR_bad_geometry;
+  double p[2];
+  VertexPoint(*g, v->index, p);
+  ToModel(s->frame, p, xyz);
+  return 0;
+}
+
+int CS2_remove_vertex(tag_t vertex) {
+  const VertexRef* v = VertexOf(vertex);
+  if (!v) return CS2_ERR_bad_geometry;
+  System* s = SystemOf(v->cs);
+  if (Geom* g = GeomOf(s, v->geom)) {
+    for (tag_t& t : g->vertices)
+      if (t == vertex) t = 0;
+  }
+  Vertices().erase(vertex);
+  DeleteTag(vertex);
+  return 0;
+}
+
+int CS2_ask_geom_status(tag_t geom) {
+  for (auto& [tag, s] : Systems())
+    if (Geom* g = GeomOf(&s, geom)) return g->status;
+  return 0;
+}
+
+bool CS2__geom_is_cs_axis(tag_t, tag_t) { return false; }
+
+tag_t CS2_agnode(tag_t geom) { return geom; }
+
+int CS2_ask_node_direction(tag_t node, double direction[2]) {
+  for (auto& [tag, s] : Systems())
+    if (Geom* g = GeomOf(&s, node)) {
+      if (g->kind != Kind::line) return CS2_ERR_bad_geometry;
+      const double d[2] = {g->b[0] - g->a[0], g->b[1] - g->a[1]};
+      const double n = std::hypot(d[0], d[1]);
+      if (!(n > 0.0)) {
+        direction[0] = 1.0, direction[1] = 0.0;
+        return 0;
+      }
+      direction[0] = d[0] / n, direction[1] = d[1] / n;
+      return 0;
+    }
+  return CS2_ERR_bad_geometry;
+}
+
+void CS2__transform_vector(const CS2_csys_t* f, const double v[2], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = v[0] * f->x[i] + v[1] * f->y[i];
+}
+
+void CS2_util_transform_point(const CS2_csys_t* f, bool to_frame, const double in[3], double out[3]) {
+  if (to_frame) {
+    double p[2];
+    ToFrame(*f, in, p);
+    const double d[3] = {in[0] - f->origin[0], in[1] - f->origin[1], in[2] - f->origin[2]};
+    out[2] = Dot(d, f->z);
+    out[0] = p[0], out[1] = p[1];
+  } else {
+    ToModel(*f, in, out);
+  }
+}
+
+int CS2_ask_coords_of_circle(tag_t arc, double centre[3], double first[3], double second[3]) {
+  for (auto& [tag, s] : Systems())
+    if (Geom* g = GeomOf(&s, arc)) {
+      if (g->kind != Kind::arc) return CS2_ERR_bad_geometry;
+      double p[2];
+      ToModel(s.frame, g->c, centre);
+      VertexPoint(*g, 1, p);
+      ToModel(s.frame, p, first);
+      VertexPoint(*g, 2, p);
+      ToModel(s.frame, p, second);
+      return 0;
+    }
+  return CS2_ERR_bad_geometry;
+}
+
+int CS2_create_coincident_con(tag_t cs, tag_t a, tag_t b, unsigned char help_type, const double help[6], bool,
+                              tag_t* con) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  if (!Known(s, a) || !Known(s, b)) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_coincident, a, b, help_type, help, 0.0, true, con);
+}
+
+int CS2_create_tangent_con(tag_t cs, tag_t curve, tag_t object, unsigned char help_type, const double help[6], bool,
+                           tag_t* con) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  Geom* c = GeomOf(s, curve);
+  Geom* o = GeomOf(s, object);
+  if (!c || !o || c->kind == Kind::point || o->kind == Kind::point) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_tangent, curve, object, help_type, help, 0.0, true, con);
+}
+
+int CS2_create_radius_con(tag_t cs, int, tag_t curve, tag_t, double value, tag_t, bool, tag_t* con) {
+  System* s = SystemOf(cs);
+  Geom* g = GeomOf(s, curve);
+  if (!s) return CS2_ERR_bad_system;
+  if (!g || g->kind != Kind::arc || !(value > 0.0)) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_radius, curve, 0, 0, nullptr, value, false, con);
+}
+
+int CS2_create_diameter_con(tag_t cs, int, tag_t curve, tag_t, double value, tag_t, bool, tag_t* con) {
+  System* s = SystemOf(cs);
+  Geom* g = GeomOf(s, curve);
+  if (!s) return CS2_ERR_bad_system;
+  if (!g || g->kind != Kind::arc || !(value > 0.0)) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_diameter, curve, 0, 0, nullptr, value, false, con);
+}
+
+int CS2_create_parallel_con(tag_t cs, tag_t object, tag_t curve, tag_t* con) {
+  System* s = SystemOf(cs);
+  Geom* o = GeomOf(s, object);
+  Geom* g = GeomOf(s, curve);
+  if (!s) return CS2_ERR_bad_system;
+  if (!o || !g || o->kind != Kind::line || g->kind != Kind::line) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_parallel, object, curve, 0, nullptr, 0.0, false, con);
+}
+
+int CS2_create_angle_con(tag_t cs, tag_t object, tag_t curve, tag_t, double degrees, tag_t, bool, tag_t* con) {
+  System* s = SystemOf(cs);
+  Geom* o = GeomOf(s, object);
+  Geom* g = GeomOf(s, curve);
+  if (!s) return CS2_ERR_bad_system;
+  if (!o || !g || o->kind != Kind::line || g->kind != Kind::line) return CS2_ERR_bad_constraint;
+  return NewConstraint(s, CS2_CON_angle, object, curve, 0, nullptr, degrees, false, con);
+}
+
+int CS2__delete_con(tag_t con) {
+  System* s = nullptr;
+  if (!ConOf(con, &s)) return CS2_ERR_bad_constraint;
+  s->cons.erase(std::remove_if(s->cons.begin(), s->cons.end(), [&](const Con& c) { return c.tag == con; }),
+                s->cons.end());
+  DeleteTag(con);
+  return 0;
+}
+int CS2_delete_con(tag_t con) { return CS2__delete_con(con); }
+
+int CS2_ask_con_status(tag_t con, int* status) {
+  Con* c = ConOf(con, nullptr);
+  if (!c) return CS2_ERR_bad_constraint;
+  if (status) *status = c->status;
+  return 0;
+}
+
+bool CS2_con_exist(tag_t cs, tag_t a, tag_t b, int type, tag_t* con) {
+  if (con) *con = 0;
+  System* s = SystemOf(cs);
+  if (!s) return false;
+  for (const Con& c : s->cons)
+    if (c.type == type && ((c.a == a && c.b == b) || (c.a == b && c.b == a))) {
+      if (con) *con = c.tag;
+      return true;
+    }
+  return false;
+}
+
+int CS2_ask_con_types_of_con(tag_t con, int* type) {
+  Con* c = ConOf(con, nullptr);
+  if (!c) return CS2_ERR_bad_constraint;
+  if (type) *type = c->type;
+  return 0;
+}
+
+int CS2_ask_assoc_geom(tag_t con, int* count, tag_t** geoms) {
+  *count = 0;
+  *geoms = nullptr;
+  Con* c = ConOf(con, nullptr);
+  if (!c) return CS2_ERR_bad_constraint;
+  std::vector<tag_t> out;
+  for (tag_t t : {c->a, c->b})
+    if (t) out.push_back(t);
+  *count = static_cast<int>(out.size());
+  if (!out.empty()) {
+    *geoms = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
+    std::copy(out.begin(), out.end(), *geoms);
+  }
+  return 0;
+}
+
+void CS2_set_ap_con_type_of_con(tag_t con, int type) {
+  if (Con* c = ConOf(con, nullptr)) c->apType = type;
+}
+int CS2_ask_ap_con_type_of_con(tag_t con) {
+  Con* c = ConOf(con, nullptr);
+  return c ? c->apType : 0;
+}
+
+int CS2_switch_tangent_alternate(tag_t con) {
+  System* s = nullptr;
+  Con* c = ConOf(con, &s);
+  if (!c || c->type != CS2_CON_tangent) return CS2_ERR_bad_constraint;
+  Geom* curve = GeomOf(s, c->a);
+  Geom* object = GeomOf(s, c->b);
+  if (!curve || !object || !c->sInitialised) return CS2_ERR_no_alternate;
+  // The other solution lies mirrored across the line from the object's
+  // centre (a circle) or along it (a line) through the other constrained
+  // point of the curve: the contact and the curve are reflected there.
+  double anchor[2], axisPoint[2], axisDir[2];
+  if (curve->kind == Kind::line) {
+    VertexPoint(*curve, c->bound == 0 ? 1 : 0, anchor);
+  } else {
+    anchor[0] = curve->c[0], anchor[1] = curve->c[1];
+  }
+  if (object->kind == Kind::arc) {
+    axisPoint[0] = object->c[0], axisPoint[1] = object->c[1];
+    axisDir[0] = anchor[0] - axisPoint[0], axisDir[1] = anchor[1] - axisPoint[1];
+  } else if (object->kind == Kind::line) {
+    axisPoint[0] = object->a[0], axisPoint[1] = object->a[1];
+    axisDir[0] = object->b[0] - object->a[0], axisDir[1] = object->b[1] - object->a[1];
+  } else {
+    return CS2_ERR_no_alternate;
+  }
+  const double n = std::hypot(axisDir[0], axisDir[1]);
+  if (!(n > 0.0)) return CS2_ERR_no_alternate;
+  axisDir[0] /= n, axisDir[1] /= n;
+  auto mirror = [&](double* p) {
+    const double d[2] = {p[0] - axisPoint[0], p[1] - axisPoint[1]};
+    const double k = d[0] * axisDir[0] + d[1] * axisDir[1];
+    p[0] = axisPoint[0] + 2 * k * axisDir[0] - d[0];
+    p[1] = axisPoint[1] + 2 * k * axisDir[1] - d[1];
+  };
+  if (curve->kind == Kind::line) {
+    mirror(curve->a);
+    mirror(curve->b);
+  } else if (curve->kind == Kind::arc) {
+    double s0[2], s1[2];
+    VertexPoint(*curve, 1, s0);
+    VertexPoint(*curve, 2, s1);
+    mirror(curve->c);
+    mirror(s0);
+    mirror(s1);
+    curve->ts = std::atan2(s0[1] - curve->c[1], s0[0] - curve->c[0]);
+    curve->te = std::atan2(s1[1] - curve->c[1], s1[0] - curve->c[0]);
+    curve->sense = -curve->sense;
+    if (curve->sense > 0) {
+      while (curve->te <= curve->ts) curve->te += 2 * M_PI;
+    } else {
+      while (curve->te >= curve->ts) curve->te -= 2 * M_PI;
+    }
+  }
+  double contact[2], dummy[2];
+  (void)dummy;
+  if (object->kind == Kind::arc) {
+    contact[0] = object->c[0] + object->r * std::cos(c->s);
+    contact[1] = object->c[1] + object->r * std::sin(c->s);
+    mirror(contact);
+    c->s = std::atan2(contact[1] - object->c[1], contact[0] - object->c[0]);
+  } else {
+    const double t = c->s;
+    contact[0] = object->a[0] + t * (object->b[0] - object->a[0]);
+    contact[1] = object->a[1] + t * (object->b[1] - object->a[1]);
+  }
+  // Other contact parameters restart from the reflected curve.
+  for (Con& other : s->cons)
+    if (&other != c && other.type != CS2_CON_fixed) other.sInitialised = false;
+  return 0;
+}
+
+int CS2_evaluate_cs(tag_t cs) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  const bool ok = Solve(*s);
+  // Where each helped constraint's contact ended.
+  for (const Con& c : s->cons) {
+    if (!c.helped) continue;
+    auto* h = static_cast<CS2_helped_constraint*>(TAG_ask_pointer_of_tag(c.tag));
+    if (!h) continue;
+    double contact[3] = {0, 0, 0};
+    int has = 0;
+    if (c.hasS) {
+      const VertexRef* va = VertexOf(c.a);
+      const VertexRef* vb = VertexOf(c.b);
+      Geom* fixedGeom = c.type == CS2_CON_tangent ? GeomOf(s, c.b) : (va ? GeomOf(s, c.b) : GeomOf(s, c.a));
+      (void)vb;
+      if (fixedGeom) {
+        double p2[2];
+        if (fixedGeom->kind == Kind::line) {
+          p2[0] = fixedGeom->a[0] + c.s * (fixedGeom->b[0] - fixedGeom->a[0]);
+          p2[1] = fixedGeom->a[1] + c.s * (fixedGeom->b[1] - fixedGeom->a[1]);
+          ToModel(s->frame, p2, contact);
+        } else if (fixedGeom->kind == Kind::arc) {
+          p2[0] = fixedGeom->c[0] + fixedGeom->r * std::cos(c.s);
+          p2[1] = fixedGeom->c[1] + fixedGeom->r * std::sin(c.s);
+          ToModel(s->frame, p2, contact);
+        } else if (fixedGeom->record) {
+          double e[3];
+          evcrve(fixedGeom->record, 0, std::fmin(std::fmax(c.s, fixedGeom->range[0]), fixedGeom->range[1]), e);
+          std::memcpy(contact, e, sizeof contact);
+        }
+        has = c.type == CS2_CON_tangent ? 3 : 2;
+      }
+    } else if (c.type == CS2_CON_coincident) {
+      const VertexRef* va = VertexOf(c.a);
+      const tag_t pointTag = va ? c.a : c.b;
+      if (VertexOf(pointTag)) CS2_ask_coords_of_vertex(pointTag, contact);
+      else if (Geom* g = GeomOf(s, pointTag); g && g->kind == Kind::point) ToModel(s->frame, g->p, contact);
+      has = GeomOf(s, c.b) && GeomOf(s, c.b)->kind != Kind::point && !VertexOf(c.b) ? 1 : 0;
+    }
+    OM_set_int(h, CS2_helped_constraint::has_help_pointAttId, has);
+    for (int i = 0; i < 3; ++i) {
+      OM_set_real_elem(h, CS2_helped_constraint::help_pointAttId, i, contact[i]);
+      OM_set_real_elem(h, CS2_helped_constraint::help_pointAttId, 3 + i, contact[i]);
+    }
+    OM_set_int(h, CS2_helped_constraint::has_help_parameterAttId, 0);
+  }
+  return ok ? 0 : CS2_ERR_not_solved;
+}
+
+int CS2_synchronize_cs(tag_t cs, int mode, void*, void*) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  for (Geom& g : s->geoms) {
+    if (mode == 1) {
+      if (!g.fixed)
+        if (int code = Write(*s, g)) return code;
+    } else {
+      FreeRecord(g);
+      Read(*s, g);
+    }
+  }
+  if (mode == 0)
+    for (Con& c : s->cons) c.sInitialised = false;
+  return 0;
+}
+
+int CS2_synchronize_cs_ref_member(tag_t cs, CS2_member_test_fn_t test, tag_t curve) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  for (Geom& g : s->geoms)
+    if (g.entity != curve && (!test || test(g.entity))) {
+      FreeRecord(g);
+      Read(*s, g);
+    }
+  return 0;
+}
+
+int CS2_xg_ask_all_type_changed_geoms(tag_t cs, CS2_member_test_fn_t, int* count, tag_t** geoms) {
+  if (count) *count = 0;
+  if (geoms) *geoms = nullptr;
+  return SystemOf(cs) ? 0 : CS2_ERR_bad_system;
+}
+int CS2_xg_adjust_geoms_and_cons(tag_t cs, int, const tag_t*) { return SystemOf(cs) ? 0 : CS2_ERR_bad_system; }
+int CS2_xg_apply_cs2_created_cons(tag_t cs) { return SystemOf(cs) ? 0 : CS2_ERR_bad_system; }
+
+void CS2_reg_display_function(CS2_display_fn_t fn) { g_display = fn; }
+
+int CS2_init_drag_geom(tag_t cs, tag_t geom) {
+  System* s = SystemOf(cs);
+  Geom* g = GeomOf(s, geom);
+  if (!g || g->fixed || g->kind != Kind::point) return s ? CS2_ERR_bad_geometry : CS2_ERR_bad_system;
+  s->dragging = geom;
+  s->dragActive = false;
+  return 0;
+}
+
+int CS2_drag_geom(tag_t cs, int, const double delta[2]) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  Geom* g = GeomOf(s, s->dragging);
+  if (!g) return CS2_ERR_not_dragging;
+  s->dragTarget[0] = g->p[0] + delta[0];
+  s->dragTarget[1] = g->p[1] + delta[1];
+  s->dragActive = true;
+  const bool ok = Solve(*s);
+  s->dragActive = false;
+  if (g_display) g_display(cs);
+  return ok ? 0 : CS2_ERR_not_solved;
+}
+
+int CS2_exit_drag_geom(tag_t cs) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  s->dragging = 0;
+  s->dragActive = false;
+  return 0;
+}
+
+}  // extern "C"

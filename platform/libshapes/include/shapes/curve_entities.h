@@ -1,0 +1,80 @@
+#pragma once
+// Line and arc entities of the geometry library (types 3 and 5), their
+// plain creators and in-place edits. Their numbers are those of the entity
+// store (document/es.h, document/es_curves.h): a line its two end points,
+// an arc its six arc values and its matrix. A smart line or arc takes part
+// in the update: it is evaluated when a parent changed; a failed evaluation
+// keeps its geometry, marks it out of date and keeps the code as its update
+// error code.
+
+#include "document/rm.h"
+
+namespace Vorn {
+
+extern int WireFrame_CurveClassId;
+extern int WireFrame_LineClassId;
+extern int ARCClassId;
+
+namespace WireFrame {
+
+class Curve : public RM_displayable_entity {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::WireFrame::Curve"; }
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(Curve); }
+
+ protected:
+  Curve(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
+};
+
+class Line : public Curve {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::WireFrame::Line"; }
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(Line); }
+
+ protected:
+  Line(int memoryType, void* context) : Curve(memoryType, context) {}
+};
+
+}  // namespace WireFrame
+
+class ARC : public WireFrame::Curve {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::ARC"; }
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(ARC); }
+
+ protected:
+  ARC(int memoryType, void* context) : Curve(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+// Plain line in the part of owner (0: the work part); update option -1
+// makes it a temporary (condemned) line. Returns its tag, 0 for coincident
+// or non-finite end points.
+tag_t LINE__create(tag_t owner, int update_option, const double ends[6]);
+// Plain arc of six arc values in a 3 x 3 frame (rows X, Y, Z). Returns its
+// tag, 0 for bad values.
+tag_t ARC__create(tag_t owner, int update_option, const double arc[6], const double matrix[9]);
+
+// Rewrites a line's end points or an arc's values (logged). Codes: 0;
+// RM_ERR_not_entity; RM_ERR_bad_type.
+int LINE_set_end_points(tag_t line, const double ends[6]);
+int LINE_set_start_point(tag_t line, const double start[3]);
+int LINE_set_end_point(tag_t line, const double end[3]);
+int LINE_ask_direction(tag_t line, double direction[3]);  // unit, start to end
+int ARC_set_data(tag_t arc, const double values[6]);
+int ARC_set_data_and_csys_matrix(tag_t arc, const double values[6], tag_t matrix);
+int ARC_set_radius(tag_t arc, double radius);
+
+// Reverses a line or arc in place, keeping its tag. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type.
+int CURVE_reverse(tag_t curve);
+
+}  // extern "C"

@@ -1,0 +1,152 @@
+// Arc constructions from points, a centre and a radius.
+
+#include "shapes/arcui.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "geom.h"
+
+using namespace Vorn::Shapes;
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * M_PI;
+
+// Frame rows X, Y, Z to the entity convention (columns) and back.
+void Transpose(const double* a, double* r) {
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * i + j] = a[3 * j + i];
+  Copy(t, r, 9);
+}
+
+double AngleIn(const double* rows, const double* centre, const double* p) {
+  const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+  double a = std::atan2(Dot(rows + 3, d), Dot(rows, d));
+  if (a < 0.0) a += kTwoPi;
+  if (a >= kTwoPi) a -= kTwoPi;
+  return a;
+}
+
+// Values of the arc about centre from p to q counter-clockwise in the frame rows.
+void Values(const double* rows, const double* centre, const double* p, const double* q, double radius, double* arc) {
+  arc[0] = AngleIn(rows, centre, p);
+  arc[1] = AngleIn(rows, centre, q);
+  while (arc[1] <= arc[0] + 1e-12) arc[1] += kTwoPi;
+  arc[2] = Dot(rows, centre);
+  arc[3] = Dot(rows + 3, centre);
+  arc[4] = Dot(rows + 6, centre);
+  arc[5] = radius;
+}
+
+// Rows with Z = z and X the part of x perpendicular to it.
+bool Frame(const double* x, const double* z, double* rows) {
+  if (!Unitize(z, rows + 6)) return false;
+  double xx[3];
+  const double k = Dot(x, rows + 6);
+  for (int i = 0; i < 3; ++i) xx[i] = x[i] - k * rows[6 + i];
+  if (!Unitize(xx, rows)) return false;
+  Cross(rows + 6, rows, rows + 3);
+  return true;
+}
+
+// Distance of h to the arc (rows, centre, values).
+double DistanceToArc(const double* rows, const double* centre, const double* arc, const double* h) {
+  const double d[3] = {h[0] - centre[0], h[1] - centre[1], h[2] - centre[2]};
+  const double u = Dot(rows, d), v = Dot(rows + 3, d), w = Dot(rows + 6, d);
+  double a = std::atan2(v, u);
+  while (a < arc[0]) a += kTwoPi;
+  const double r = arc[5];
+  if (a <= arc[1]) {
+    const double radial = std::sqrt(u * u + v * v) - r;
+    return std::sqrt(radial * radial + w * w);
+  }
+  double best = 1e300;
+  for (double t : {arc[0], arc[1]}) {
+    double p[3];
+    for (int i = 0; i < 3; ++i) p[i] = centre[i] + r * (std::cos(t) * rows[i] + std::sin(t) * rows[3 + i]);
+    best = std::fmin(best, std::sqrt(Distance2(p, h)));
+  }
+  return best;
+}
+
+}  // namespace
+
+extern "C" {
+
+int ARCUI_ask_arc_three_points(const double p0[3], const double p1[3], const double p2[3], double matrix[9],
+                               double arc[6]) {
+  const double a[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  const double b[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  double n[3];
+  Cross(a, b, n);
+  const double nn = Dot(n, n);
+  if (!(nn > 1e-20 * Dot(a, a) * Dot(b, b)) || nn <= 0.0) return ARCUI_ERR_degenerate;
+  // Circumcentre: p0 + ((|a|^2 b - |b|^2 a) x n) / (2 |n|^2), with the
+  // chord vectors a = p2 - p0 and b = p1 - p0 and n = a x b.
+  double t[3], c[3];
+  for (int i = 0; i < 3; ++i) t[i] = Dot(a, a) * b[i] - Dot(b, b) * a[i];
+  Cross(t, n, c);
+  for (int i = 0; i < 3; ++i) c[i] = p0[i] + c[i] / (2.0 * nn);
+  const double r = std::sqrt(Distance2(c, p0));
+  double rows[9];
+  const double x[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]};
+  if (!(r > 1e-10) || !Frame(x, n, rows)) return ARCUI_ERR_degenerate;
+  Values(rows, c, p0, p1, r, arc);
+  Transpose(rows, matrix);
+  return 0;
+}
+
+int ARCUI_ask_arc_two_points_radius(const double p0[3], const double p1[3], const double help[3], double radius,
+                                    double matrix[9], bool, double arc[6]) {
+  double given[9], z[3], x[3];
+  Transpose(matrix, given);
+  Copy(given + 6, z);
+  Copy(given, x);
+  const double chord = std::sqrt(Distance2(p0, p1));
+  if (!(radius > 0.0) || !(chord > 1e-10)) return ARCUI_ERR_degenerate;
+  if (chord >= 2.0 * radius + 1e-10) return ARCUI_ERR_too_far;
+  double rows[9];
+  if (!Frame(x, z, rows)) return ARCUI_ERR_degenerate;
+  const double m[3] = {(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2, (p0[2] + p1[2]) / 2};
+  const double u[3] = {(p1[0] - p0[0]) / chord, (p1[1] - p0[1]) / chord, (p1[2] - p0[2]) / chord};
+  double w[3];
+  Cross(rows + 6, u, w);
+  const double h = std::sqrt(std::fmax(0.0, radius * radius - chord * chord / 4.0));
+  double best = 1e300, bestArc[6] = {}, bestRows[9] = {};
+  for (int side = 0; side < 2; ++side) {
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = m[i] + (side == 0 ? h : -h) * w[i];
+    for (int sense = 0; sense < 2; ++sense) {
+      double r[9];
+      Copy(rows, r, 9);
+      if (sense == 1)
+        for (int i = 3; i < 9; ++i) r[i] = -r[i];
+      double values[6];
+      Values(r, c, p0, p1, radius, values);
+      // Ties go to the given normal, then to the shorter arc.
+      const double d = DistanceToArc(r, c, values, help) + 1e-9 * (sense + (values[1] - values[0] > M_PI + 1e-12));
+      if (d < best) {
+        best = d;
+        Copy(values, bestArc, 6);
+        Copy(r, bestRows, 9);
+      }
+    }
+  }
+  Copy(bestArc, arc, 6);
+  Transpose(bestRows, matrix);
+  return 0;
+}
+
+int ARCUI_ask_circle_cent_two_pts(const double centre[3], const double start[3], const double second[3],
+                                  const double frame[12], double arc[6]) {
+  double rows[9];
+  if (!Frame(frame, frame + 6, rows)) return ARCUI_ERR_degenerate;
+  const double r = std::sqrt(Distance2(centre, start));
+  if (!(r > 1e-10) || Distance2(centre, second) <= kCoincident) return ARCUI_ERR_degenerate;
+  Values(rows, centre, start, second, r, arc);
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,291 @@
+// Smart splines by points or poles.
+
+#include "shapes/bcurve_general.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "curve_internal.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "document/so.h"
+#include "foundry/containers.h"
+#include "foundry/memory.h"
+#include "geom.h"
+#include "numerics/layouts.h"
+#include "reckon/bcurve.h"
+#include "reckon/entity.h"
+#include "shapes/curve_entities.h"
+#include "shapes/dirr.h"
+
+namespace Vorn {
+
+int BCURVE_general_parmsClassId = 0;
+int& BCURVE_general_parms::ThisClassId = BCURVE_general_parmsClassId;
+OM::AttributeId BCURVE_general_parms::pointsAttId, BCURVE_general_parms::kindsAttId,
+    BCURVE_general_parms::constraintsAttId, BCURVE_general_parms::sflagsAttId, BCURVE_general_parms::byPolesAttId,
+    BCURVE_general_parms::lockedAttId, BCURVE_general_parms::pristineAttId, BCURVE_general_parms::degreeAttId;
+
+OM::Object* BCURVE_general_parms::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) BCURVE_general_parms(type, context) : nullptr;
+}
+
+int BCURVE_general_parms::PointCount() const { return OM_vask_array_length(this, pointsAttId); }
+tag_t BCURVE_general_parms::Point(int i) const { return OM_ask_tag_elem(this, pointsAttId, i); }
+int BCURVE_general_parms::Kind(int i) const {
+  return i < OM_vask_array_length(this, kindsAttId) ? OM_ask_int_elem(this, kindsAttId, i) : 0;
+}
+int BCURVE_general_parms::ConstraintCount() const { return OM_vask_array_length(this, constraintsAttId); }
+tag_t BCURVE_general_parms::Constraint(int i) const { return OM_ask_tag_elem(this, constraintsAttId, i); }
+
+void BCURVE_general_parms::GetExpressions(std::vector<tag_t>* expressions, std::vector<std::string>* names) const {
+  // Plain defining points carry no expressions.
+  if (expressions) expressions->clear();
+  if (names) names->clear();
+}
+
+void BCURVE_general_parms::SetIsEvaluationLocked(bool value) { OM_set_logical(this, lockedAttId, value); }
+void BCURVE_general_parms::SetPristineCurve(tag_t curve) { OM_set_tag(this, pristineAttId, curve); }
+
+void BCURVE_general_parms::TransformData(const double matrix[16]) {
+  const Math::Placement m = Math::Placement::of(matrix);
+  for (int i = 0; i < PointCount(); ++i) {
+    const tag_t p = Point(i);
+    double c[3];
+    if (SO_is_so(p) || ES_ask_coordinates_of_point(p, c) != 0) continue;
+    m.apply_point(c, c);
+    ES_edit_point(p, c);
+  }
+}
+
+void BCURVE_general_parms::GetExtenderParents(OM::Set*, OM::Object*) const {}
+
+void BCURVE_general_parms::Refresh() {}
+
+}  // namespace Vorn
+
+using namespace Vorn;
+using namespace Vorn::Shapes;
+
+namespace {
+
+// Entity numbers of a B-curve and back.
+std::vector<double> Pack(const BCURVE_DATA* b) {
+  std::vector<double> d = {static_cast<double>(b->order), static_cast<double>(b->num_poles),
+                           static_cast<double>(b->periodic)};
+  d.insert(d.end(), b->knots, b->knots + b->num_poles + b->order);
+  d.insert(d.end(), b->poles, b->poles + 4 * b->num_poles);
+  return d;
+}
+
+// A clamped uniform B-curve of homogeneous poles.
+BCURVE_DATA* ByPoles(const std::vector<double>& pts) {
+  const int n = static_cast<int>(pts.size() / 3);
+  if (n < 2) return nullptr;
+  const int order = std::min(4, n);
+  auto* knots = static_cast<double*>(SM_alloc((n + order) * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(4 * n * sizeof(double)));
+  const int spans = n - order + 1;
+  for (int i = 0; i < n + order; ++i) {
+    const int k = std::clamp(i - order + 1, 0, spans);
+    knots[i] = static_cast<double>(k) / spans;
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) poles[4 * i + k] = pts[3 * i + k];
+    poles[4 * i + 3] = 1.0;
+  }
+  BCURVE_DATA* b = BCEV_from_nurb(order, n, knots, poles);
+  if (!b) SM_free(knots), SM_free(poles);
+  return b;
+}
+
+// Interpolation through the points, with end directions from tangent objects.
+BCURVE_DATA* ByPoints(const BCURVE_general_parms* p, const std::vector<double>& pts) {
+  const int n = static_cast<int>(pts.size() / 3);
+  if (n < 2) return nullptr;
+  const int sizes[4] = {std::min(3, n - 1), 0, n, 0};
+  const int options[2] = {0, 0};
+  double slopes[6] = {};
+  int use[2] = {0, 0};
+  int j = 0;
+  for (int i = 0; i < n; ++i) {
+    const int kind = p->Kind(i);
+    if (kind <= 0) continue;
+    const tag_t object = j < p->ConstraintCount() ? p->Constraint(j) : 0;
+    ++j;
+    if ((kind == 1 || kind == 2) && (i == 0 || i == n - 1) && DIRR_ask_direction(object, slopes + (i ? 3 : 0)) == 0)
+      use[i ? 1 : 0] = 1;
+  }
+  tag_t fitted = 0;
+  int fail = 1;
+  if (use[0] || use[1])
+    BCRVFIT_thru_pts_endslopes(sizes, options, pts.data(), nullptr, slopes, use, &fitted, &fail);
+  else
+    BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
+  if (fail || !fitted) return nullptr;
+  OZ_CURVE_struct_s* c = evcrvu(fitted);
+  BCURVE_DATA* b = c && c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<BCURVE_DATA*>(c->data)) : nullptr;
+  if (c) evcrvf(c);
+  EVM_free_wb_curve(&fitted);
+  return b;
+}
+
+int EvaluateSpline(tag_t spline, OM_object_t* object) {
+  auto* p = static_cast<BCURVE_general_parms*>(object);
+  if (p->IsEvaluationLocked()) return 0;
+  std::vector<double> pts;
+  for (int i = 0; i < p->PointCount(); ++i) {
+    double c[3];
+    if (ES_ask_coordinates_of_point(p->Point(i), c) != 0) return BCURVE_ERR_bad_points;
+    pts.insert(pts.end(), c, c + 3);
+  }
+  BCURVE_DATA* b = p->IsByPoles() ? ByPoles(pts) : ByPoints(p, pts);
+  if (!b) return BCURVE_ERR_bad_points;
+  const std::vector<double> d = Pack(b);
+  ev0952(b);
+  return ES_edit_entity_data(spline, d.data(), static_cast<int>(d.size()));
+}
+
+int SplineParents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) {
+  const auto* p = static_cast<const BCURVE_general_parms*>(object);
+  std::vector<tag_t> tags;
+  for (int i = 0; i < p->PointCount(); ++i) tags.push_back(p->Point(i));
+  for (int i = 0; i < p->ConstraintCount(); ++i) tags.push_back(p->Constraint(i));
+  *count = static_cast<int>(tags.size());
+  *parents = tags.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+  for (size_t i = 0; i < tags.size(); ++i) (*parents)[i] = tags[i];
+  return 0;
+}
+
+BCURVE_general_parms* NewSplineParms(int count, const tag_t* points, const int* kinds, const tag_t* constraints,
+                               bool by_poles) {
+  auto* p = static_cast<BCURVE_general_parms*>(OM_create_object(BCURVE_general_parmsClassId));
+  OM_vset_array_length(p, BCURVE_general_parms::pointsAttId, count, 0);
+  OM_vset_array_length(p, BCURVE_general_parms::kindsAttId, count, 0);
+  int constrained = 0;
+  for (int i = 0; i < count; ++i) {
+    OM_set_tag_elem(p, BCURVE_general_parms::pointsAttId, i, points[i]);
+    const int k = kinds ? kinds[i] : 0;
+    OM_set_int_elem(p, BCURVE_general_parms::kindsAttId, i, k);
+    constrained += k > 0;
+  }
+  OM_vset_array_length(p, BCURVE_general_parms::constraintsAttId, constrained, 0);
+  for (int j = 0; j < constrained; ++j)
+    OM_set_tag_elem(p, BCURVE_general_parms::constraintsAttId, j, constraints ? constraints[j] : 0);
+  OM_set_logical(p, BCURVE_general_parms::byPolesAttId, by_poles);
+  OM_set_int(p, BCURVE_general_parms::degreeAttId, 3);
+  return p;
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace Shapes {
+
+void RegisterSplineMethods() {
+  const SO_class_methods_t methods = {EvaluateSpline, SplineParents, nullptr, nullptr};
+  SO_register_parms_class(BCURVE_general_parmsClassId, &methods);
+}
+
+OZ_CURVE_struct_s* ReadSpline(const std::vector<double>& d) {
+  if (d.size() < 3) return nullptr;
+  const int order = static_cast<int>(d[0]), n = static_cast<int>(d[1]);
+  if (order < 1 || n < order || d.size() < 3 + static_cast<size_t>(n + order + 4 * n)) return nullptr;
+  auto* knots = static_cast<double*>(SM_alloc((n + order) * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(4 * n * sizeof(double)));
+  std::memcpy(knots, d.data() + 3, (n + order) * sizeof(double));
+  std::memcpy(poles, d.data() + 3 + n + order, 4 * n * sizeof(double));
+  BCURVE_DATA* b = BCEV_from_nurb(order, n, knots, poles);
+  if (!b) {
+    SM_free(knots), SM_free(poles);
+    return nullptr;
+  }
+  b->periodic = static_cast<int>(d[2]);
+  return EVC_create_bcurve(b);
+}
+
+}  // namespace Shapes
+}  // namespace Vorn
+
+extern "C" {
+
+void BCURVE_init_general(BCURVE_GENERAL_data_s* data) {
+  if (data) *data = BCURVE_GENERAL_data_s{false, 0, nullptr};
+}
+
+int BCURVE_ask_general(tag_t spline, BCURVE_GENERAL_data_s* data) {
+  BCURVE_init_general(data);
+  OM_object_t* o = SO_ask_parms(spline);
+  if (!o || !OM_is_subclass(o->GetClassId(), BCURVE_general_parmsClassId)) return BCURVE_ERR_bad_points;
+  const auto* p = static_cast<const BCURVE_general_parms*>(o);
+  data->by_poles = p->IsByPoles();
+  data->count = p->PointCount();
+  if (data->count)
+    data->points = static_cast<BCURVE_GENERAL_point_s*>(SM_alloc(data->count * sizeof(BCURVE_GENERAL_point_s)));
+  int j = 0;
+  for (int i = 0; i < data->count; ++i) {
+    BCURVE_GENERAL_point_s& r = data->points[i];
+    r = BCURVE_GENERAL_point_s{p->Point(i), 0, 0, 0};
+    const int kind = p->Kind(i);
+    if (kind <= 0) continue;
+    const tag_t c = j < p->ConstraintCount() ? p->Constraint(j) : 0;
+    ++j;
+    if (kind == 1 || kind == 2) r.tangent = c;
+    else if (kind == 3) r.curvature = c;
+  }
+  return 0;
+}
+
+void BCURVE_free_general(BCURVE_GENERAL_data_s* data) {
+  if (!data) return;
+  SM_free(data->points);
+  BCURVE_init_general(data);
+}
+
+tag_t BCURVE_create_general(tag_t owner, int update_option, int count, const tag_t* points, const int* kinds,
+                            const tag_t* constraints, bool by_poles) {
+  if (count < 2 || !points) return 0;
+  const double empty[3] = {1, 2, 0};  // replaced by the first evaluation
+  tag_t spline = NewCurveEntity(WireFrame_CurveClassId, owner, RM_type_spline, empty, 3);
+  if (!spline) return 0;
+  SO_set_parms(spline, NewSplineParms(count, points, kinds, constraints, by_poles));
+  SO_set_update_option(spline, update_option);
+  if (SO_evaluate(spline) != 0) {
+    OM_delete_object(TAG_ask_pointer_of_tag(spline));
+    return 0;
+  }
+  return spline;
+}
+
+OM_object_t* BCURVE_create_general_from_dumb(tag_t curve, bool with_data, int, int, int, int* error) {
+  if (error) *error = BCURVE_ERR_bad_points;
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  if (!c || c->type != OZ_CURVE_BCURVE) {
+    if (c) evcrvf(c);
+    return nullptr;
+  }
+  const auto* b = static_cast<const BCURVE_DATA*>(c->data);
+  std::vector<tag_t> points;
+  const tag_t part = PART_ask_part_of_object(curve);
+  for (int i = 0; i < b->num_poles; ++i) {
+    const double w = b->poles[4 * i + 3];
+    const double p[3] = {b->poles[4 * i] / w, b->poles[4 * i + 1] / w, b->poles[4 * i + 2] / w};
+    tag_t t = 0;
+    ES_create_point_in_part(part, p, &t);
+    points.push_back(t);
+  }
+  evcrvf(c);
+  if (error) *error = 0;
+  return NewSplineParms(static_cast<int>(points.size()), points.data(), nullptr, nullptr, !with_data);
+}
+
+bool BC_ask_spline_has_def_data(tag_t spline) {
+  OM_object_t* o = SO_ask_parms(spline);
+  return o && OM_is_subclass(o->GetClassId(), BCURVE_general_parmsClassId);
+}
+
+}  // extern "C"

@@ -1,0 +1,280 @@
+// Line and arc entities: creators, edits, the update of smart curves and the
+// curve records the evaluator reads of point, line, arc and solid entities.
+
+#include "shapes/curve_entities.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "curve_internal.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "foundry/memory.h"
+#include "geom.h"
+#include "numerics/layouts.h"
+#include "reckon/entity.h"
+
+namespace Vorn {
+
+int WireFrame_CurveClassId = 0;
+int WireFrame_LineClassId = 0;
+int ARCClassId = 0;
+int& WireFrame::Curve::ThisClassId = WireFrame_CurveClassId;
+int& WireFrame::Line::ThisClassId = WireFrame_LineClassId;
+int& ARC::ThisClassId = ARCClassId;
+
+OM::Object* WireFrame::Curve::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) Curve(type, context) : nullptr;
+}
+OM::Object* WireFrame::Line::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) Line(type, context) : nullptr;
+}
+OM::Object* ARC::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) ARC(type, context) : nullptr;
+}
+
+}  // namespace Vorn
+
+using namespace Vorn;
+using namespace Vorn::Shapes;
+
+namespace {
+
+tag_t PartOf(tag_t owner) {
+  tag_t part = owner ? PART_ask_part_of_object(owner) : 0;
+  return part ? part : CONTEXT_ask_work_part();
+}
+
+std::vector<double> DataOf(tag_t tag) {
+  int n = 0;
+  double* d = nullptr;
+  std::vector<double> out;
+  if (ES_ask_entity_data(tag, &n, &d) == 0 && d) out.assign(d, d + n);
+  SM_free(d);
+  return out;
+}
+
+// Entity matrices hold the arc's axes as columns (document/es_curves.h).
+void Axis(const double* m, int j, double a[3]) {
+  for (int i = 0; i < 3; ++i) a[i] = m[3 * i + j];
+}
+void ArcCentre(const double* values, const double* m, double c[3]) {
+  for (int i = 0; i < 3; ++i) c[i] = m[3 * i] * values[2] + m[3 * i + 1] * values[3] + m[3 * i + 2] * values[4];
+}
+
+OZ_CURVE_struct_s* PointRecord(const double p[3]) {
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_alloc(sizeof(OZ_CURVE_struct_s)));
+  auto* d = static_cast<double*>(SM_alloc(3 * sizeof(double)));
+  Copy(p, d);
+  c->data = d;
+  c->type = OZ_CURVE_POINT;
+  c->range[0] = 0.0;
+  c->range[1] = 1.0;
+  c->flag = 0;
+  return c;
+}
+
+OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
+  const int type = RM_ask_entity_type(tag);
+  if (type < 0) return nullptr;
+  if (type == RM_type_solid) {
+    tag_t k = ES_solid_ask_kernvex_tag(tag);
+    return k ? EVC_curve_of_kernel_tag(static_cast<int>(k)) : nullptr;
+  }
+  std::vector<double> d = DataOf(tag);
+  if (type == RM_type_point && d.size() >= 3) return PointRecord(d.data());
+  if (type == RM_type_line && d.size() >= 6) return EVC_create_line(d.data(), d.data() + 3);
+  if (type == RM_type_spline) return ReadSpline(d);
+  if (type == RM_type_arc && d.size() >= 15) {
+    double c[3], x[3], y[3];
+    ArcCentre(d.data(), d.data() + 6, c);
+    Axis(d.data() + 6, 0, x);
+    Axis(d.data() + 6, 1, y);
+    OZ_CURVE_struct_s* r = EVC_create_arc(c, x, y, d[5], d[0], d[1]);
+    if (r && std::fabs(d[1] - d[0] - 2.0 * M_PI) <= 1e-9) r->flag = 1;
+    return r;
+  }
+  return nullptr;
+}
+
+SURF* ReadSurface(tag_t tag) {
+  if (RM_ask_entity_type(tag) != RM_type_solid) return nullptr;
+  tag_t k = ES_solid_ask_kernvex_tag(tag);
+  return k ? EVC_surface_of_kernel_tag(static_cast<int>(k)) : nullptr;
+}
+
+// transform: the packed layout (linear part, translation, scale).
+void Apply(const double* t, const double* p, double* r) { Vorn::Math::PackedTransform::of(t).apply_point(p, r); }
+void ApplyLinear(const double* t, const double* v, double* r) { Vorn::Math::PackedTransform::of(t).apply_vector(v, r); }
+
+int TransformCurve(tag_t* entity, const double t[16]) {
+  if (!entity) return -1;
+  const int type = RM_ask_entity_type(*entity);
+  std::vector<double> d = DataOf(*entity);
+  if (type == RM_type_point && d.size() >= 3) {
+    Apply(t, d.data(), d.data());
+    return ES_edit_entity_data(*entity, d.data(), 3) == 0 ? 0 : 1;
+  }
+  if (type == RM_type_line && d.size() >= 6) {
+    Apply(t, d.data(), d.data());
+    Apply(t, d.data() + 3, d.data() + 3);
+    return ES_edit_entity_data(*entity, d.data(), 6) == 0 ? 0 : 1;
+  }
+  if (type == RM_type_arc && d.size() >= 15) {
+    double c[3], x[3], y[3], f[9];
+    ArcCentre(d.data(), d.data() + 6, c);
+    Apply(t, c, c);
+    Axis(d.data() + 6, 0, x);
+    Axis(d.data() + 6, 1, y);
+    ApplyLinear(t, x, x);
+    ApplyLinear(t, y, y);
+    const double scale = std::sqrt(Dot(x, x));
+    double yy[3];
+    if (!Unitize(x, f)) return 1;
+    const double k = Dot(y, f);
+    for (int i = 0; i < 3; ++i) yy[i] = y[i] - k * f[i];
+    if (!Unitize(yy, f + 3)) return 1;
+    Cross(f, f + 3, f + 6);
+    double m[9];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[3 * i + j] = f[3 * j + i];
+    double values[6] = {d[0], d[1], Dot(f, c), Dot(f + 3, c), Dot(f + 6, c), d[5] * scale};
+    return ES_edit_arc(*entity, values, m) == 0 ? 0 : 1;
+  }
+  return -1;
+}
+
+// A smart curve is recomputed from its definition; a failure keeps its
+// geometry and marks it out of date, so the feature built on it reports the
+// code instead of the run stopping here.
+int UpdateCurve(tag_t curve) {
+  if (!SO_is_so(curve)) return 0;
+  const int code = SO_evaluate(curve);
+  RM_set_out_of_date_state(curve, code != 0);
+  return 0;
+}
+
+int CurveParents(tag_t curve, int* count, tag_t** parents) {
+  *count = 0;
+  *parents = nullptr;
+  return SO_is_so(curve) ? SO_ask_parent_tags(curve, 0, count, parents) : 0;
+}
+
+int Reverse(tag_t curve) {
+  const int type = RM_ask_entity_type(curve);
+  if (type < 0) return RM_ERR_not_entity;
+  std::vector<double> d = DataOf(curve);
+  if (type == RM_type_line && d.size() >= 6) {
+    double r[6] = {d[3], d[4], d[5], d[0], d[1], d[2]};
+    return ES_edit_entity_data(curve, r, 6);
+  }
+  if (type == RM_type_arc && d.size() >= 15) {
+    double values[6] = {-d[1], -d[0], d[2], -d[3], -d[4], d[5]};
+    double m[9];
+    Copy(d.data() + 6, m, 9);
+    for (int i = 0; i < 3; ++i) m[3 * i + 1] = -m[3 * i + 1], m[3 * i + 2] = -m[3 * i + 2];  // Y and Z axes
+    return ES_edit_arc(curve, values, m);
+  }
+  return RM_ERR_bad_type;
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace Shapes {
+
+tag_t NewCurveEntity(int classId, tag_t owner, int type, const double* data, int count) {
+  tag_t t = 0;
+  if (ES_create_entity_of_class(classId, PartOf(owner), type, data, count, &t) != 0) return 0;
+  return t;
+}
+
+bool ValidArcValues(const double* arc, const double* m) {
+  return Finite(arc, 6) && Finite(m, 9) && arc[5] > 0.0 && arc[1] > arc[0] && IsOrthonormal(m);
+}
+
+void RegisterCurveServices() {
+  const UPDATE_class_methods_t update = {UpdateCurve, CurveParents, nullptr};
+  UPDATE_register_class(WireFrame_CurveClassId, &update);
+  EVC_entity_services_s services{};
+  services.read_curve = ReadCurve;
+  services.read_surface = ReadSurface;
+  services.transform_curve = TransformCurve;
+  EVC_set_entity_services(&services);
+}
+
+}  // namespace Shapes
+}  // namespace Vorn
+
+extern "C" {
+
+tag_t LINE__create(tag_t owner, int update_option, const double ends[6]) {
+  if (!ends || !Finite(ends, 6) || Distance2(ends, ends + 3) <= kCoincident) return 0;
+  tag_t t = NewCurveEntity(WireFrame_LineClassId, owner, RM_type_line, ends, 6);
+  if (t && update_option == -1) RM_condemn_entity(t);
+  return t;
+}
+
+tag_t ARC__create(tag_t owner, int update_option, const double arc[6], const double matrix[9]) {
+  if (!arc || !matrix || !ValidArcValues(arc, matrix)) return 0;
+  double data[15];
+  Copy(arc, data, 6);
+  Copy(matrix, data + 6, 9);
+  tag_t t = NewCurveEntity(ARCClassId, owner, RM_type_arc, data, 15);
+  if (t && update_option == -1) RM_condemn_entity(t);
+  return t;
+}
+
+int LINE_set_end_points(tag_t line, const double ends[6]) {
+  if (!RM_is_entity(line)) return RM_ERR_not_entity;
+  if (RM_ask_entity_type(line) != RM_type_line || !ends || !Finite(ends, 6)) return RM_ERR_bad_type;
+  return ES_edit_entity_data(line, ends, 6);
+}
+
+int LINE_set_start_point(tag_t line, const double start[3]) {
+  double e[6];
+  if (int code = ES_ask_coordinates_of_line(line, e)) return code;
+  Copy(start, e);
+  return LINE_set_end_points(line, e);
+}
+
+int LINE_set_end_point(tag_t line, const double end[3]) {
+  double e[6];
+  if (int code = ES_ask_coordinates_of_line(line, e)) return code;
+  Copy(end, e + 3);
+  return LINE_set_end_points(line, e);
+}
+
+int LINE_ask_direction(tag_t line, double direction[3]) {
+  double e[6];
+  if (int code = ES_ask_coordinates_of_line(line, e)) return code;
+  const double d[3] = {e[3] - e[0], e[4] - e[1], e[5] - e[2]};
+  return Unitize(d, direction) ? 0 : RM_ERR_bad_type;
+}
+
+int ARC_set_data(tag_t arc, const double values[6]) {
+  double m[9];
+  if (int code = ES_ask_matrix_values_of_entity(arc, m)) return code;
+  return ES_edit_arc(arc, values, m);
+}
+
+int ARC_set_data_and_csys_matrix(tag_t arc, const double values[6], tag_t matrix) {
+  double m[9];
+  if (int code = ES_ask_matrix_values_of_entity(matrix, m)) return code;
+  return ES_edit_arc(arc, values, m);
+}
+
+int ARC_set_radius(tag_t arc, double radius) {
+  double v[6];
+  if (int code = ES_ask_data_of_arc(arc, v)) return code;
+  v[5] = radius;
+  return ARC_set_data(arc, v);
+}
+
+int CURVE_reverse(tag_t curve) { return Reverse(curve); }
+
+}  // extern "C"

@@ -1,0 +1,28 @@
+#pragma once
+// Shared helpers of the curve entity and smart-curve sources.
+
+#include <vector>
+
+#include "foundry/types.h"
+#include "reckon/curve.h"
+
+namespace Vorn {
+namespace Shapes {
+
+// New entity of a geometry-library curve class in the part of owner.
+tag_t NewCurveEntity(int classId, tag_t owner, int type, const double* data, int count);
+// Arc values with end above start, a positive radius and an orthonormal matrix.
+bool ValidArcValues(const double* arc, const double* matrix);
+// Update of smart curves and the curve records of the evaluator.
+void RegisterCurveServices();
+// Smart-object methods of the line and arc definitions.
+void RegisterCurveAbcMethods();
+// Smart-object methods of constrained datum planes.
+void RegisterPlaneConstraintMethods();
+// Smart-object methods of general splines, and the evaluator record of a
+// spline entity's numbers (null for bad numbers).
+void RegisterSplineMethods();
+OZ_CURVE_struct_s* ReadSpline(const std::vector<double>& data);
+
+}  // namespace Shapes
+}  // namespace Vorn

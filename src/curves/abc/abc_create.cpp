@@ -1,0 +1,211 @@
+// Creation, edit, copy and part conversion of associative points, lines and
+// arcs.
+
+#include <cmath>
+#include <cstring>
+
+#include "abc_curves.h"
+#include "abc/abc_family.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/delete_stubs.h"
+#include "featurebase/feature_parms.h"
+#include "featurebase/fmi.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "shapes/dirr.h"
+#include "shapes/dplane.h"
+#include "shapes/dplane_constraint.h"
+#include "featureapp/support_plane.h"
+#include "visual/display.h"
+#include "vorn/ABC_feature_parms.h"
+
+using Vorn::ABC_feature_parms;
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+bool Acceptable(tag_t curve) {
+  const bool smart = SO_is_so(curve);
+  if (RM_ask_entity_type(curve) == RM_type_point) return !smart || SO_ask_update_option(curve) == 1;
+  return smart && SO_ask_update_option(curve) == 1;
+}
+
+bool Deleted(FEATURE_RECORD* record) {
+  Vorn::CM_STUB_PARMS* stub = DELETE_CM_ask_delete_stub_parms_from_obj(record);
+  return stub && stub->IsDeleted();
+}
+
+bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
+  return object && OM_lookup_in_tag_map(closure->TagMap(), object) != 0;
+}
+
+}  // namespace
+
+namespace abc_family {
+
+int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  ABC_feature_parms* from = parms_of(source);
+  const tag_t curve = from ? from->ask_curve() : 0;
+  if (!curve || !closure) return ABC_ERR_cannot_copy;
+  Vorn::CURVE_ABC_parms* def = definition_of(curve);
+  if (def && closure->AskReferenceCopyType() != 2)
+    for (int i = 0; i < def->ConstraintCount(); ++i) {
+      const Vorn::CONSTRAINT* c = def->GetConstraint(i);
+      if (c->GetType() == ABC_CONSTR_NORMAL && c->GetObject() && !SO_is_so(c->GetObject()) &&
+          !Copied(closure, c->GetObject()))
+        return ABC_ERR_cannot_copy;
+    }
+  // A constrained support plane is represented by its first datum plane or
+  // face; it must be copied along.
+  const tag_t plane = def ? def->GetSupportPlane() : 0;
+  bool detach = false;
+  if (def && SO_is_so(plane) && !is_plane_object(plane)) {
+    tag_t represented = 0;
+    for (tag_t o : plane_constraint_objects(plane)) {
+      const int type = RM_ask_entity_type(o);
+      if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))) {
+        represented = o;
+        break;
+      }
+    }
+    if (represented && !Copied(closure, represented)) return ABC_ERR_cannot_copy;
+    detach = !represented && !Copied(closure, plane);
+  }
+  if (detach) def->SetSupportPlane(0);
+  int result = 0;
+  try {
+    result = CMCP_copy_subobject(FREC_ask_parms(copy), closure);
+  } catch (Vorn::Error::Exception& e) {
+    e.addSite("abc_method", 1375, 0);
+    if (detach) def->SetSupportPlane(plane);
+    throw;
+  }
+  if (detach) def->SetSupportPlane(plane);
+  ABC_feature_parms* to = parms_of(copy);
+  if (result == 0 && (!to || !to->ask_curve())) {
+    CMCP_register_paste_failed_feature(1388, source, copy, ABC_ERR_paste_failed);
+    return ABC_ERR_cannot_copy;
+  }
+  return result;
+}
+
+int part_convert(FEATURE_RECORD* record, int version) {
+  if (!record) return 0;
+  ABC_feature_parms* p = parms_of(record);
+  if (!p) return 0;
+  tag_t curve = p->ask_curve();
+  const tag_t part = PART_ask_part_of_object(record->GetTag());
+  if (!curve || !RM_is_object(curve)) {
+    if (Deleted(record)) return 0;
+    const char* type = FREC_ask_type(record);
+    tag_t made = 0;
+    if (type && std::strcmp(type, "POINT") == 0) {
+      const double origin[3] = {0, 0, 0};
+      ES_create_point_in_part(part, origin, &made);
+    } else if (type && std::strcmp(type, "ARC") == 0) {
+      const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      tag_t matrix = 0;
+      // Start 0, end 2 pi, centre at the origin, radius 1.
+      const double arc[6] = {0.0, 2.0 * M_PI, 0.0, 0.0, 0.0, 1.0};
+      if (ES_create_matrix_in_part(part, identity, &matrix) == 0) {
+        ES_create_arc_in_part(part, arc, matrix, &made);
+        OM_delete_object(TAG_ask_pointer_of_tag(matrix));
+      }
+    } else {
+      const double ends[6] = {0, 0, 0, 0, 0, 1};
+      ES_create_line_in_part(part, ends, &made);
+    }
+    p->set_curve(made);
+    return 0;
+  }
+  if (!SUP_is_feature_actually_suppressed(record) && RM_ask_condemned_state(curve) && !RM_ask_promoted_state(curve))
+    SO_set_visibility_option(curve, 1);
+  const int type = RM_ask_entity_type(curve);
+  if (version <= 48 && (type == RM_type_line || type == RM_type_arc) && RM_ask_out_of_date_state(curve) &&
+      FREC_ask_error(record) == 0)
+    p->SetOutOfDateCurveFrecNotFailed(true);
+  return 0;
+}
+
+}  // namespace abc_family
+
+extern "C" {
+
+void ABC_create_frec(tag_t curve, tag_t* feature, int* error) {
+  if (error) *error = 0;
+  if (!Acceptable(curve)) {
+    if (error) *error = ABC_ERR_not_abc_curve;
+    return;
+  }
+  FEATURE_RECORD* record = nullptr;
+  if (int code = CM_create_frec(ABC_feature_parms::ThisClassId, &record)) {
+    if (error) *error = code;
+    return;
+  }
+  if (feature) *feature = CM_ask_eid_of_object(record);
+  abc_family::parms_of(record)->set_curve(curve);
+  char* type = nullptr;
+  FMI_invoke_ask_name(record, &type);
+  if (type) FREC_set_type(record, type);
+  SM_free(type);
+  CM_include_frec(record, false);
+  UPDATE_log_object_to_be_updated(record);
+  UPDATE_do_update_no_message();
+}
+
+int ABC_create_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int option, Vorn::OM_tag_map* tag_map,
+                              Vorn::OM_int_object_map* value_map, tag_t* out) {
+  if (out) *out = 0;
+  const tag_t curve = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
+  if (!curve) return CURVE_ABC_ask_last_error();
+  SO_set_visibility_option(curve, 1);
+  if (recipe->associative) {
+    int error = 0;
+    ABC_create_frec(curve, out, &error);
+    DSS_REGEN_regen_object(curve);
+    return error;
+  }
+  SO_delete_parms(curve);
+  if (out) *out = curve;
+  DSS_REGEN_regen_object(curve);
+  return 0;
+}
+
+int ABC_cae_create_curve(CURVE_ABC_create_data_s* recipe, tag_t tag, int option, tag_t* out) {
+  if (out) *out = 0;
+  const tag_t curve = CURVE_ABC_create(recipe, tag, option, nullptr, nullptr);
+  if (!curve) return CURVE_ABC_ask_last_error();
+  SO_set_visibility_option(curve, 1);
+  if (reinterpret_cast<const unsigned char&>(recipe->associative) != 1) SO_delete_parms(curve);
+  DSS_REGEN_regen_object(curve);
+  if (out) *out = curve;
+  return 0;
+}
+
+int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int option, Vorn::OM_tag_map* tag_map,
+                            Vorn::OM_int_object_map* value_map) {
+  auto* record = dynamic_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(recipe ? recipe->frec : 0));
+  ABC_feature_parms* p = abc_family::parms_of(record);
+  if (!p) return ABC_ERR_not_abc_curve;
+  const tag_t current = p->ask_curve();
+  const tag_t fresh = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
+  if (!fresh) return CURVE_ABC_ask_last_error();
+  int width = 0;
+  ES_ask_line_width(current, &width);
+  ABC_replace_geometry_data(current, fresh);
+  // The feature keeps its curve: the new definition moves onto it, and the
+  // spent new curve goes with the next update.
+  SO_replace_parms(current, fresh);
+  SO_set_visibility_option(current, 1);
+  ES_write_width(current, width);
+  DSS_REGEN_regen_object(current);
+  return 0;
+}
+
+}  // extern "C"

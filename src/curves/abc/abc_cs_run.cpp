@@ -1,0 +1,374 @@
+// One solve of a line or arc against recipe constraints in a temporary
+// two-dimensional constraint system on the support plane.
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "abc/abc_geom.h"
+#include "abc/abc_solve_internal.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "drafter/cs2.h"
+#include "drafter/sketch.h"
+#include "featureapp/support_plane.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "numerics/layouts.h"
+#include "numerics/mtx4.h"
+#include "numerics/plane.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/curve_entities.h"
+
+using namespace abc_geom;
+
+namespace {
+
+constexpr int kMaxConstraints = 10;
+
+// The algorithm version of the running update: this host's updates carry
+// none, which is below every version threshold.
+int RunningAlgorithmVersion() { return 0; }
+
+[[noreturn]] void Raise(int line, int code, const char* text) { ERROR_raise("abc_cs_run", line, code, "%s", text); }
+
+bool IsArc(tag_t t) { return RM_ask_entity_type(t) == RM_type_arc; }
+
+// The constraint system and what the run put into it; released on every path.
+struct Run {
+  tag_t cs = 0;
+  tag_t previous = 0;
+  std::vector<tag_t> fixed;  // geometry added and fixed
+  tag_t curve = 0;
+  bool curveAdded = false;
+  ~Run() {
+    if (cs) {
+      if (curveAdded) CS2_remove_geom(cs, curve);
+      CS2_delete_cs(cs);
+    }
+    CS2_activate_cs(previous);
+  }
+  void RemoveVertices(tag_t geom) {
+    int n = 0;
+    tag_t* v = nullptr;
+    CS2_ask_assoc_vertex(geom, &n, &v);
+    for (int i = 0; i < n; ++i) CS2_remove_vertex(v[i]);
+    SM_free(v);
+  }
+};
+
+std::vector<tag_t> VerticesOf(tag_t geom) {
+  int n = 0;
+  tag_t* v = nullptr;
+  CS2_ask_assoc_vertex(geom, &n, &v);
+  std::vector<tag_t> out(v, v + n);
+  SM_free(v);
+  return out;
+}
+
+void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], double foot[3]) {
+  OZ_CURVE_struct_s* c = evcrvu(object);
+  tangent[0] = tangent[1] = tangent[2] = 0.0;
+  copy(help, foot);
+  if (!c) return;
+  double t = 0.0, e[6];
+  EVC_ask_closest_point(c, help, 1, &t, foot);
+  evcrve(c, 1, t, e);
+  VEC3_unitize(e + 3, 1e-10, nullptr, tangent);
+  evcrvf(c);
+}
+
+// The help data each helped constraint settled on.
+int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::vector<tag_t>& cons, tag_t curve) {
+  for (int i = 0; i < count; ++i) {
+    const tag_t con = cons[i];
+    OM_object_t* o = TAG_ask_pointer_of_tag(con);
+    if (!o || !OM_is_subclass(o->GetClassId(), Vorn::CS2_helped_constraintClassId)) continue;
+    int status = 0;
+    CS2_ask_con_status(con, &status);
+    if (status != 0) return 3;
+    auto* h = static_cast<Vorn::CS2_helped_constraint*>(o);
+    CURVE_ABC_constraint_s* c = constraints[i];
+    const int old = c->help_type;
+    switch (h->has_help_point) {
+      case 1:
+        copy(h->help_point, c->help_data);
+        if (old == 3) copy(h->help_point, c->help_data + 3);
+        c->help_type = old == 3 ? 3 : 1;
+        break;
+      case 2:
+        copy(h->help_point + 3, c->help_data + 3);
+        if (old == 3) copy(h->help_point + 3, c->help_data);
+        c->help_type = old == 3 ? 3 : 2;
+        break;
+      case 3:
+        copy(h->help_point, c->help_data, 6);
+        c->help_type = 3;
+        break;
+      default:
+        c->help_type = 0;
+        break;
+    }
+    if (h->has_help_parameter != 0) {
+      OZ_CURVE_struct_s* rec = evcrvu(curve);
+      if (rec && (h->has_help_parameter & 1)) evcrve(rec, 0, h->help_parameter[0], c->help_data);
+      if (rec) evcrvf(rec);
+    }
+    int type = 0;
+    CS2_ask_con_types_of_con(con, &type);
+    if (old == 2 && c->help_type != 2 && type == CS2_CON_coincident) {
+      int n = 0;
+      tag_t* geoms = nullptr;
+      CS2_ask_assoc_geom(con, &n, &geoms);
+      if (n > 0) {
+        double p[3];
+        if (CS2_ask_coords_of_vertex(geoms[0], p) == 0) {
+          copy(p, c->help_data + 3);
+          c->help_type = 2;
+        }
+      }
+      SM_free(geoms);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* copy_map,
+                        unsigned support_plane, const double old_frame[12], unsigned curve, bool move_copies,
+                        bool reversed_hint, bool alternate, int alternate_index, bool drag_third_point,
+                        bool refresh_copies, double tolerance) {
+  if (count < 0 || count > kMaxConstraints || !constraints) return 1;
+  (void)old_frame, (void)refresh_copies, (void)copy_map;
+  Run run;
+  run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
+  run.curve = curve;
+  double lineEnds[6] = {};
+  const bool line = RM_ask_entity_type(curve) == RM_type_line;
+  if (line) ES_ask_coordinates_of_line(curve, lineEnds);
+  int result = 0;
+  try {
+    CS2_prefs_t prefs;
+    CS2_ask_cs_prefs(&prefs);
+    prefs.flag[0] = prefs.flag[1] = 0;
+    if (tolerance > 1e-10) {
+      prefs.value[0] = tolerance;
+      prefs.value[1] = tolerance * 0.01;
+    }
+    double m[9], origin[3];
+    ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
+    ABC_SUPPORT_PLANE_ask_point(support_plane, origin);
+    if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), m, m + 3, origin, &run.cs))
+      Raise(__LINE__, code, "Failed to create cs");
+    // Every object of the constraints, once, fixed.
+    for (int i = 0; i < count; ++i) {
+      const tag_t o = constraints[i]->object;
+      if (!o || std::find(run.fixed.begin(), run.fixed.end(), o) != run.fixed.end()) continue;
+      ABC_set_conic_pref(o);
+      if (int code = CS2_add_geom(run.cs, o)) Raise(__LINE__, code, "Failed to add geom in cs");
+      int n = 0;
+      tag_t* cons = nullptr;
+      const int code = CS2_util_fully_fix(run.cs, o, true, &n, &cons);
+      SM_free(cons);
+      if (code) {
+        run.RemoveVertices(o);
+        Raise(__LINE__, code, "Failed to add geom in cs");
+      }
+      run.fixed.push_back(o);
+    }
+    if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
+    run.curveAdded = true;
+    const int offset = IsArc(curve) ? 1 : 0;
+    std::vector<tag_t> cons(count, 0);
+    tag_t thirdPoint = 0, thirdCon = 0;
+    for (int i = 0; i < count; ++i) {
+      CURVE_ABC_constraint_s* c = constraints[i];
+      tag_t object = c->object;
+      int code = 0;
+      tag_t con = 0;
+      switch (c->type) {
+        case ABC_CONSTR_POINT: {
+          const int type = RM_ask_entity_type(object);
+          if (type == RM_type_point && c->slot == 2) thirdPoint = object;
+          if (type == RM_type_point) {
+            const std::vector<tag_t> v = VerticesOf(object);
+            if (!v.empty()) object = v[0];
+          }
+          const std::vector<tag_t> v = VerticesOf(curve);
+          if ((type == RM_type_arc || type == RM_type_conic || type == RM_type_spline) && c->help_type == 0)
+            c->help_type = 2;
+          tag_t vertex = 0;
+          const size_t n = v.size();
+          if (c->slot == 0) {
+            size_t k = reversed_hint && IsArc(curve) ? offset + 1 : offset;
+            if (k >= n) k = offset < static_cast<int>(n) ? offset : 0;
+            vertex = n ? v[k] : 0;
+          } else if (c->slot == 1) {
+            size_t k = reversed_hint && IsArc(curve) ? offset : offset + 1;
+            if (k >= n) k = 0;
+            vertex = n ? v[k] : 0;
+          } else if (c->slot == 3) {
+            vertex = n ? v[0] : 0;
+          }
+          if (c->slot == 2) {
+            code = CS2_create_coincident_con(run.cs, object, curve, static_cast<unsigned char>(c->help_type),
+                                             c->help_data, false, &con);
+            thirdCon = con;
+          } else if (vertex) {
+            code = CS2_create_coincident_con(run.cs, vertex, object, static_cast<unsigned char>(c->help_type),
+                                             c->help_data, false, &con);
+          }
+          break;
+        }
+        case ABC_CONSTR_TANGENT:
+          code = CS2_create_tangent_con(run.cs, curve, object, static_cast<unsigned char>(c->help_type), c->help_data,
+                                        false, &con);
+          break;
+        case ABC_CONSTR_RADIUS: code = CS2_create_radius_con(run.cs, 7, curve, 0, c->value, 0, false, &con); break;
+        case ABC_CONSTR_DIAMETER: code = CS2_create_diameter_con(run.cs, 8, curve, 0, c->value, 0, false, &con); break;
+        case ABC_CONSTR_PARALLEL_X:
+        case ABC_CONSTR_PARALLEL_Y:
+        case ABC_CONSTR_PARALLEL_Z: code = CS2_create_parallel_con(run.cs, object, curve, &con); break;
+        case ABC_CONSTR_ANGLE: code = CS2_create_angle_con(run.cs, object, curve, 0, c->value, 0, false, &con); break;
+        default: break;
+      }
+      if (code) Raise(__LINE__, code, "Failed to create constraint");
+      cons[i] = con;
+    }
+    result = CS2_evaluate_cs(run.cs);
+    // The alternate: the tangency at that constraint switched to its other side.
+    if (result == 0 && alternate && alternate_index >= 0 && alternate_index < count &&
+        (IsArc(constraints[alternate_index]->object) || IsArc(curve))) {
+      bool all = true;
+      for (tag_t con : cons) {
+        int status = 0;
+        if (con && CS2_ask_con_status(con, &status) == 0 && status != 0) all = false;
+      }
+      tag_t tangent = 0;
+      if (all && CS2_con_exist(run.cs, curve, constraints[alternate_index]->object, CS2_CON_tangent, &tangent)) {
+        if (CS2_switch_tangent_alternate(tangent) != 0) {
+          result = CS2_ERR_no_alternate;
+        } else {
+          result = CS2_evaluate_cs(run.cs) == 0 ? 0 : CS2_ERR_no_alternate;
+          for (tag_t con : cons) {
+            int status = 0;
+            if (con && CS2_ask_con_status(con, &status) == 0 && status != 0) result = CS2_ERR_no_alternate;
+          }
+        }
+      }
+    }
+    if (result == 0) {
+      if (RunningAlgorithmVersion() >= 8000 && CS2_ask_geom_status(curve) != CS2_GEOM_fully_defined)
+        result = 1715015;
+    }
+    if (result == 0) result = CS2_synchronize_cs(run.cs, 1, nullptr, nullptr);
+    if (result == 0 && IsArc(curve) && thirdPoint && drag_third_point) {
+      bool all = true;
+      for (tag_t con : cons) {
+        int status = 0;
+        if (con && CS2_ask_con_status(con, &status) == 0 && status != 0) all = false;
+      }
+      if (all) {
+        result = ABC_cs2_drag_arc_through_point(run.cs, curve, thirdPoint, thirdCon);
+        for (int i = 0; i < count; ++i)
+          if (cons[i] == thirdCon) cons[i] = 0;
+      }
+    }
+    if (result == 0) result = ReadHelpBack(count, constraints, cons, curve);
+    // A line that came out as a point gets its length back along the tangent.
+    if (result == 0 && line) {
+      double ends[6];
+      ES_ask_coordinates_of_line(curve, ends);
+      if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {
+        double a[3], b[3];
+        ABC_SUPPORT_PLANE_ask_corner_points(support_plane, a, b);
+        const double L = move_copies ? dist(lineEnds, lineEnds + 3) : dist(a, b);
+        CS2_csys_t frame;
+        CS2_ask_cs_csys_data(run.cs, &frame);
+        double d2[2] = {1.0, 0.0}, d[3];
+        CS2_ask_node_direction(CS2_agnode(curve), d2);
+        CS2__transform_vector(&frame, d2, d);
+        const CURVE_ABC_constraint_s* tangent = nullptr;
+        for (int i = 0; i < count && !tangent; ++i)
+          if (constraints[i]->type == ABC_CONSTR_TANGENT) tangent = constraints[i];
+        double dir[3];
+        copy(d, dir);
+        if (tangent) {
+          double help[3], t[3], foot[3];
+          if (ABC_get_help_data_from_constraint(tangent, help) != 0) copy(ends, help);
+          CurvePointAtHelp(tangent->object, help, t, foot);
+          if (VEC3_is_parallel(t, d, std::sin(M_PI / 180.0))) copy(t, dir);
+          else result = 3;
+        }
+        if (result == 0) {
+          axpy(L, dir, ends, ends + 3);
+          LINE_set_end_points(curve, ends);
+        }
+      }
+    }
+    run.RemoveVertices(curve);
+    for (tag_t o : run.fixed) run.RemoveVertices(o);
+  } catch (const Vorn::Error::Exception& e) {
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    result = e.askCode();
+    if (result >= 1715001 && result <= 1719999) e.report();
+    e.endHandling();
+  }
+  return result;
+}
+
+int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third_con) {
+  double P[3];
+  if (ES_ask_coordinates_of_point(point, P) != 0) return 1;
+  if (third_con) CS2__delete_con(third_con);
+  double C[3], e1[3], e2[3];
+  if (int code = CS2_ask_coords_of_circle(arc, C, e1, e2)) return code;
+  CS2_csys_t frame;
+  CS2_ask_cs_csys_data(cs, &frame);
+  double mid[3], u[3], w[3];
+  for (int i = 0; i < 3; ++i) mid[i] = (e1[i] + e2[i]) / 2;
+  sub(e1, mid, u);
+  unit(u, 1e-12, u);
+  // The arc's own normal: its entity matrix's third column.
+  double m[9];
+  ES_ask_matrix_values_of_entity(arc, m);
+  const double z[3] = {m[2], m[5], m[8]};
+  cross(z, u, w);
+  unit(w, 1e-12, w);
+  const double r = dist(C, e2);
+  double M[3];
+  axpy(r, w, C, M);
+  tag_t dragged = 0;
+  ABC_ES_create_point_in_part_condemn(CONTEXT_ask_work_part(), M, &dragged, true);
+  int result = CS2_add_geom(cs, dragged);
+  tag_t con = 0;
+  double help[6];
+  copy(M, help);
+  copy(M, help + 3);
+  if (result == 0) result = CS2_create_coincident_con(cs, dragged, arc, 2, help, false, &con);
+  if (result == 0) {
+    CS2_set_ap_con_type_of_con(con, 14);
+    CS2_reg_display_function(nullptr);
+    result = CS2_init_drag_geom(cs, dragged);
+  }
+  if (result == 0) {
+    double pf[3], mf[3];
+    CS2_util_transform_point(&frame, true, P, pf);
+    CS2_util_transform_point(&frame, true, M, mf);
+    const double delta[2] = {pf[0] - mf[0], pf[1] - mf[1]};
+    result = CS2_drag_geom(cs, 1, delta);
+    CS2_exit_drag_geom(cs);
+  }
+  if (result == 0) result = CS2_evaluate_cs(cs);
+  if (result == 0) result = CS2_synchronize_cs(cs, 1, nullptr, nullptr);
+  CS2_remove_geom(cs, dragged);
+  UPDATE_log_entity_to_delete(dragged);
+  return result;
+}

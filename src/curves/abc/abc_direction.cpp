@@ -1,0 +1,24 @@
+// Directions of the objects of parallel constraints.
+
+#include "abc/abc_geom.h"
+#include "abc/abc_solve_internal.h"
+#include "document/es.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/daxis.h"
+
+int DIRR_vector_of(tag_t object, double direction[3]) {
+  double ends[6];
+  if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) {
+    abc_geom::sub(ends + 3, ends, direction);
+    return 0;
+  }
+  OZ_CURVE_struct_s* c = evcrvu(object);
+  if (!c) return ABC_ERR_support_plane;
+  double d[3];
+  const int code = EVC_ask_line_data(c, ends, ends + 3, d);
+  evcrvf(c);
+  if (code) return ABC_ERR_support_plane;
+  abc_geom::sub(ends + 3, ends, direction);
+  return 0;
+}

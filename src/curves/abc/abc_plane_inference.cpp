@@ -1,0 +1,714 @@
+// Support plane inference: which plane constraints describe the plane a set
+// of curve constraints suggests, and which curve slots are projected onto it.
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "abc_curves.h"
+#include "abc/abc_geom.h"
+#include "abc/abc_support_plane.h"
+#include "document/es.h"
+#include "document/so.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "reckon/planarity.h"
+#include "reckon/surface.h"
+#include "shapes/curve_entities.h"
+#include "shapes/daxis.h"
+#include "shapes/dirr.h"
+#include "visual/display.h"
+#include "visual/view_matrix.h"
+
+using namespace abc_geom;
+namespace sp = abc_support_plane;
+
+namespace {
+
+// Tolerances of the last inference, shared by its rules.
+double g_distance = 0.0;
+double g_sine = 0.0;
+
+enum class CurveClass { none, straight, planar, spatial };
+
+[[noreturn]] void Fail(int line) { ERROR_raise("abc_support_plane", line, ABC_ERR_support_plane, "Failed to create support plane"); }
+
+CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = nullptr) {
+  const int type = RM_ask_entity_type(object);
+  if (type == RM_type_datum_axis) return CurveClass::straight;
+  if (type == RM_type_datum_plane || type == RM_type_point || (type == RM_type_solid && ES_solid_is_a_face(object)))
+    return CurveClass::none;
+  OZ_CURVE_struct_s* c = evcrvu(object);
+  if (!c) return CurveClass::none;
+  double o[3], n[3];
+  const int k = EVC_classify_curve_plane(c, std::fmax(g_distance, 1e-9), o, n);
+  evcrvf(c);
+  if (origin) copy(o, origin);
+  if (normal) copy(n, normal);
+  switch (k) {
+    case EVC_PLANE_linear: return CurveClass::straight;
+    case EVC_PLANE_planar: return CurveClass::planar;
+    case EVC_PLANE_spatial: return CurveClass::spatial;
+    default: return CurveClass::none;
+  }
+}
+
+bool IsFlatObject(tag_t object) {
+  const int type = RM_ask_entity_type(object);
+  if (type == RM_type_datum_plane) return true;
+  if (type != RM_type_solid || !ES_solid_is_a_face(object)) return false;
+  SURF* s = evsrfu_01(object);
+  const bool flat = s && s->kind == SURF_PLANE;
+  if (s) evsrff(s);
+  return flat;
+}
+
+bool StraightEnds(tag_t object, double ends[6]) {
+  if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) return true;
+  OZ_CURVE_struct_s* c = evcrvu(object);
+  if (!c) return false;
+  double d[3];
+  const bool ok = EVC_ask_line_data(c, ends, ends + 3, d) == 0;
+  evcrvf(c);
+  return ok;
+}
+
+bool PointOf(const CURVE_ABC_constraint_s* c, double p[3]) {
+  if (c->object && ES_ask_coordinates_of_point(c->object, p) == 0) return true;
+  copy(c->location, p);
+  return c->object == 0;
+}
+
+void Axes(double x[3], double y[3], double z[3]) {
+  double m[9];
+  WCS_ask_matrix(m);
+  copy(m, x), copy(m + 3, y), copy(m + 6, z);
+}
+
+// The frame of a straight direction V: rows X, Y, Z with Z the plane normal.
+void DirectionFrame(const double V[3], double frame[9]) {
+  double X[3], Y[3], Z[3];
+  Axes(X, Y, Z);
+  const double vx = dot(V, X), vy = dot(V, Y), vz = dot(V, Z);
+  const double pXY = vx * vx + vy * vy, pYZ = vy * vy + vz * vz, pZX = vz * vz + vx * vx;
+  const double t2 = g_distance * g_distance;
+  if (pXY > t2 && pYZ > t2 && pZX > t2) {
+    const double* N = (pXY >= pYZ && pXY >= pZX) ? Z : (pYZ >= pZX && pYZ > pXY ? X : Y);
+    double y[3], k[3], z[3];
+    VEC3_unitize(V, 1e-10, nullptr, y);
+    cross(V, N, k);
+    cross(k, V, z);
+    VEC3_unitize(z, 1e-10, nullptr, z);
+    double x[3];
+    cross(y, z, x);
+    VEC3_unitize(x, 1e-10, nullptr, x);
+    copy(x, frame), copy(y, frame + 3), copy(z, frame + 6);
+    return;
+  }
+  const double mX[3] = {-X[0], -X[1], -X[2]}, mY[3] = {-Y[0], -Y[1], -Y[2]};
+  if (pXY > pYZ) copy(Y, frame), copy(mX, frame + 3), copy(Z, frame + 6);
+  else if (pZX < pXY && pZX < pYZ) copy(X, frame), copy(Y, frame + 3), copy(Z, frame + 6);
+  else copy(X, frame), copy(Z, frame + 3), copy(mY, frame + 6);
+}
+
+// A point beside the straight curve from the base point, in the plane of
+// the curve's direction frame, half the curve's length away.
+tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3]) {
+  double ends[6];
+  if (!StraightEnds(line, ends)) Fail(872);
+  double V[3], frame[9], p[3];
+  sub(ends, ends + 3, V);
+  DirectionFrame(V, frame);
+  copy(frame, r->plane_frame, 9);
+  axpy(dist(ends, ends + 3) / 2.0, frame, base, p);
+  tag_t point = 0;
+  ES_create_point_in_part(r->work_part, p, &point);
+  return point;
+}
+
+// The axis nearest the view direction, in the work coordinate system.
+void ViewAxis(tag_t view, double n[3]) {
+  double X[3], Y[3], Z[3];
+  Axes(X, Y, Z);
+  double m[9];
+  const tag_t v = view ? view : DSS_VIEW_ask_active_vseq();
+  double z[3] = {0, 0, 1};
+  if (v && DSS_VIEW_ask_3x3(v, m) == 0) copy(m + 6, z);
+  const double c[3] = {std::fabs(dot(z, X)), std::fabs(dot(z, Y)), std::fabs(dot(z, Z))};
+  if (c[2] >= c[1] && c[2] >= c[0]) copy(Z, n);
+  else if (c[1] > c[0] && c[1] >= c[2]) copy(Y, n);
+  else copy(X, n);
+}
+
+tag_t Direction(CURVE_ABC_create_data_s* r, const double at[3], const double d[3]) {
+  return DIRR_create_doubles(r->work_part, r->update_option, at, d);
+}
+
+void Projections(CURVE_ABC_create_data_s* r, int a, int b, int c) {
+  const int p[3] = {a, b, c};
+  for (int s = 0; s < 3; ++s)
+    if (p[s] >= 0) sp::set_projection(r, s, p[s] != 0);
+}
+
+bool IsKind(const CURVE_ABC_constraint_s* c, int kind) { return c && c->type == kind; }
+bool IsDirection(const CURVE_ABC_constraint_s* c) {
+  return c && (c->type == ABC_CONSTR_PARALLEL_X || c->type == ABC_CONSTR_PARALLEL_Y || c->type == ABC_CONSTR_PARALLEL_Z);
+}
+
+bool Coplanar2PointsLine(const double A[3], const double B[3], const double L[6]) {
+  if (dist(A, L) <= g_distance || dist(B, L) <= g_distance) return true;
+  double a[3], l[3], n[3], b[3];
+  sub(A, L, a);
+  sub(L, L + 3, l);
+  cross(a, l, n);
+  sub(L, B, b);
+  return !(norm(n) > g_distance && std::fabs(dot(n, b)) > EQ_ask_length_tolerance());
+}
+
+bool CoplanarDistinct(const double L[6], const double M[6]) {
+  if (dist(L, M) <= g_distance) return true;
+  double lm[3], dl[3], dm[3], n[3];
+  sub(L, M, lm);
+  sub(L + 3, L, dl);
+  sub(M + 3, M, dm);
+  if (VEC3_is_parallel(lm, dl, g_sine) && VEC3_is_parallel(lm, dm, g_sine)) return false;
+  cross(lm, dl, n);
+  return VEC3_is_perpendicular(n, dm, g_sine);
+}
+
+bool LineInCurvePlane(tag_t line, tag_t curve) {
+  double ends[6], o[3], n[3];
+  if (!StraightEnds(line, ends) || ClassOf(curve, o, n) != CurveClass::planar) return false;
+  for (int e = 0; e < 2; ++e) {
+    double d[3];
+    sub(ends + 3 * e, o, d);
+    if (std::fabs(dot(d, n)) > g_distance) return false;
+  }
+  return true;
+}
+
+bool PointOnStraight(const CURVE_ABC_constraint_s* pc, tag_t line) {
+  if (pc->object) return ABC_SUPPORT_PLANE_point_lies_on_line(pc->object, line);
+  double ends[6];
+  if (!StraightEnds(line, ends)) return false;
+  double d[3], w[3], k[3];
+  sub(ends + 3, ends, d);
+  sub(pc->location, ends, w);
+  cross(d, w, k);
+  return norm(d) > 0 && norm(k) / norm(d) <= g_distance;
+}
+
+// One constraint.
+bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) {
+  sp::reset_entries(r);
+  if (IsKind(c, ABC_CONSTR_POINT)) {
+    // Points here stand for themselves: the free point's plane through it
+    // normal to the axis nearest the view.
+    double n[3], p[3];
+    ViewAxis(view, n);
+    PointOf(c, p);
+    tag_t point = c->object;
+    if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, p, &point, r->condemned_copies);
+    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+    sp::add_entry(r, Direction(r, p, n), ABC_CONSTR_NORMAL, 2);
+    r->plane_data->is_default = true;
+    Projections(r, 0, -1, -1);
+    return true;
+  }
+  if (IsKind(c, ABC_CONSTR_TANGENT) || IsKind(c, ABC_CONSTR_NORMAL)) {
+    const tag_t o = c->object;
+    const CurveClass k = ClassOf(o);
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, -1, -1);
+      return true;
+    }
+    if (k == CurveClass::straight) {
+      double ends[6], mid[3];
+      StraightEnds(o, ends);
+      for (int i = 0; i < 3; ++i) mid[i] = (ends[i] + ends[3 + i]) / 2;
+      sp::add_entry(r, o, ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, OffsetBeside(r, o, mid), ABC_CONSTR_POINT, 2);
+      Projections(r, 0, -1, -1);
+      return true;
+    }
+    if (IsFlatObject(o)) {
+      sp::add_entry(r, o, ABC_CONSTR_PLANE_HELP, 1);
+      sp::set_help(r, c->help_data, 2, 1);
+      tag_t point = 0;
+      ABC_ES_create_point_in_part_condemn(r->work_part, c->location, &point, r->condemned_copies);
+      sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 0, -1);
+      return true;
+    }
+    Fail(1702);
+  }
+  return false;
+}
+
+bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_constraint_s* b) {
+  double P1[3], P2[3];
+  PointOf(a, P1);
+  PointOf(b, P2);
+  tag_t t1 = a->object, t2 = b->object;
+  if (!t1) ABC_ES_create_point_in_part_condemn(r->work_part, P1, &t1, r->condemned_copies);
+  if (!t2) ABC_ES_create_point_in_part_condemn(r->work_part, P2, &t2, r->condemned_copies);
+  const double d = dist(P1, P2);
+  double V[3];
+  sub(P1, P2, V);
+  const double* normal = r->plane_frame + 6;
+  const bool keep = (r->plane_data->count == 1 || r->curve_kind == 1) && r->frec == 0 && norm(normal) > g_distance &&
+                    VEC3_is_perpendicular(normal, V, g_sine);
+  double frame[9], Q[3], dir[3];
+  if (keep) {
+    cross(V, normal, dir);
+    VEC3_unitize(dir, 1e-10, nullptr, dir);
+  } else {
+    DirectionFrame(V, frame);
+    copy(frame, r->plane_frame, 9);
+    copy(frame, dir);
+  }
+  axpy(d / 2.0, dir, P1, Q);
+  tag_t q = 0;
+  ES_create_point_in_part(r->work_part, Q, &q);
+  sp::add_entry(r, t1, ABC_CONSTR_POINT, 1);
+  sp::add_entry(r, t2, ABC_CONSTR_POINT, 2);
+  sp::add_entry(r, q, ABC_CONSTR_POINT, 3);
+  Projections(r, 0, 0, -1);
+  return true;
+}
+
+bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_constraint_s* c2) {
+  sp::reset_entries(r);
+  const bool p1 = IsKind(c1, ABC_CONSTR_POINT), p2 = IsKind(c2, ABC_CONSTR_POINT);
+  const bool t1 = IsKind(c1, ABC_CONSTR_TANGENT), t2 = IsKind(c2, ABC_CONSTR_TANGENT);
+  if (p1 && p2) return TwoPoints(r, c1, c2);
+  if ((p1 && IsKind(c2, ABC_CONSTR_ANGLE)) || (IsKind(c1, ABC_CONSTR_ANGLE) && p2)) {
+    CURVE_ABC_constraint_s* pc = p1 ? c1 : c2;
+    CURVE_ABC_constraint_s* ac = p1 ? c2 : c1;
+    tag_t point = pc->object;
+    double P[3];
+    PointOf(pc, P);
+    if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
+    if (!PointOnStraight(pc, ac->object)) {
+      sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 0, -1);
+    } else {
+      sp::add_entry(r, OffsetBeside(r, ac->object, P), ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
+      Projections(r, 1, !p1 ? 1 : -1, -1);
+      r->plane_data->is_default = true;
+    }
+    return true;
+  }
+  if (p1 && t2) {
+    const tag_t o = c2->object;
+    double P[3];
+    PointOf(c1, P);
+    tag_t point = c1->object;
+    if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
+    const CurveClass k = RM_ask_entity_type(o) == RM_type_datum_axis ? CurveClass::straight : ClassOf(o);
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 1, -1);
+      return true;
+    }
+    if (k != CurveClass::straight) {
+      Projections(r, 0, 1, -1);
+      return false;
+    }
+    if (PointOnStraight(c1, o)) {
+      point = OffsetBeside(r, o, P);
+      Projections(r, 1, -1, -1);
+    } else {
+      Projections(r, 0, 0, -1);
+    }
+    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+    sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+    return true;
+  }
+  if ((p1 && IsKind(c2, ABC_CONSTR_NORMAL)) || (IsKind(c1, ABC_CONSTR_NORMAL) && p2)) {
+    CURVE_ABC_constraint_s* nc = p1 ? c2 : c1;
+    CURVE_ABC_constraint_s* pc = p1 ? c1 : c2;
+    tag_t point = pc->object;
+    double P[3];
+    PointOf(pc, P);
+    if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
+    sp::add_entry(r, nc->object, ABC_CONSTR_PLANE_HELP, 1);
+    sp::set_help(r, nc->help_data, 2, 1);
+    sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+    Projections(r, 0, 0, -1);
+    return true;
+  }
+  if ((p1 && IsDirection(c2)) || (IsDirection(c1) && p2)) {
+    CURVE_ABC_constraint_s* pc = p1 ? c1 : c2;
+    CURVE_ABC_constraint_s* dc = p1 ? c2 : c1;
+    double X[3], Y[3], Z[3], N[3], A[3], P[3];
+    Axes(X, Y, Z);
+    const int k = dc->type;
+    copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
+    copy(k == ABC_CONSTR_PARALLEL_X ? X : k == ABC_CONSTR_PARALLEL_Y ? Y : Z, A);
+    if (p1 && r->has_plane_point) {
+      copy(r->plane_point, N);
+      DIRR_ask_direction(dc->object, A);
+    }
+    PointOf(pc, P);
+    if (p1 && r->frec == 0 && r->plane_data->count == 1 && pc->object == 0 &&
+        VEC3_is_perpendicular(r->plane_frame + 6, A, g_sine))
+      return false;
+    if (!p1) copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
+    tag_t point = pc->object;
+    if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
+    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+    sp::add_entry(r, Direction(r, P, N), ABC_CONSTR_NORMAL, 2);
+    Projections(r, 0, 0, -1);
+    return true;
+  }
+  if (t1 && p2) {
+    const tag_t o = c1->object;
+    const CurveClass k = ClassOf(o);
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, 1, -1);
+      return true;
+    }
+    if (k == CurveClass::straight) {
+      double P[3];
+      PointOf(c2, P);
+      tag_t point = c2->object;
+      if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
+      if (PointOnStraight(c2, o)) {
+        sp::add_entry(r, OffsetBeside(r, o, P), ABC_CONSTR_POINT, 1);
+        Projections(r, -1, 1, -1);
+      } else {
+        sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+        Projections(r, 0, 0, -1);
+      }
+      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      return true;
+    }
+    Fail(2203);
+  }
+  if (t1 && t2) {
+    const tag_t o1 = c1->object, o2 = c2->object;
+    const CurveClass k1 = ClassOf(o1), k2 = ClassOf(o2);
+    double l1[6], l2[6];
+    if (k1 == CurveClass::straight && k2 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o2, l2) &&
+        CoplanarDistinct(l1, l2)) {
+      sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 0, -1);
+      return true;
+    }
+    if (k1 == CurveClass::planar) {
+      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, 1, -1);
+      return true;
+    }
+    if (k1 == CurveClass::straight && k2 == CurveClass::planar && LineInCurvePlane(o1, o2)) {
+      sp::add_entry(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 1, 0, -1);
+      return true;
+    }
+    const bool ok = OneRule(r, c1, 0);
+    Projections(r, -1, 1, -1);
+    return ok;
+  }
+  if (t1 && (IsDirection(c2) || IsKind(c2, ABC_CONSTR_ANGLE))) return OneRule(r, c1, 0);
+  return false;
+}
+
+bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
+  const bool p[3] = {IsKind(c[0], ABC_CONSTR_POINT), IsKind(c[1], ABC_CONSTR_POINT), IsKind(c[2], ABC_CONSTR_POINT)};
+  const bool t[3] = {IsKind(c[0], ABC_CONSTR_TANGENT), IsKind(c[1], ABC_CONSTR_TANGENT),
+                     IsKind(c[2], ABC_CONSTR_TANGENT)};
+  auto pointTag = [&](CURVE_ABC_constraint_s* k) {
+    if (k->object) return k->object;
+    tag_t made = 0;
+    ABC_ES_create_point_in_part_condemn(r->work_part, k->location, &made, r->condemned_copies);
+    return made;
+  };
+  sp::reset_entries(r);
+  if (p[0] && p[1] && p[2]) {
+    double A[3], B[3], C[3], u[3], v[3];
+    PointOf(c[0], A), PointOf(c[1], B), PointOf(c[2], C);
+    sub(A, C, u);
+    sub(B, C, v);
+    if (VEC3_is_parallel(u, v, g_sine)) return false;
+    sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+    sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 2);
+    sp::add_entry(r, pointTag(c[2]), ABC_CONSTR_POINT, 3);
+    Projections(r, 0, 0, 0);
+    return true;
+  }
+  if (p[0] && p[1] && t[2]) {
+    const tag_t o = c[2]->object;
+    const CurveClass k = ClassOf(o);
+    if (k == CurveClass::straight) {
+      const bool on0 = PointOnStraight(c[0], o), on1 = PointOnStraight(c[1], o);
+      if (on0 && on1) return false;
+      if (on0) {
+        sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Projections(r, 1, 0, 0);
+        return true;
+      }
+      double A[3], B[3], l[6];
+      PointOf(c[0], A), PointOf(c[1], B);
+      StraightEnds(o, l);
+      if (!Coplanar2PointsLine(A, B, l)) {
+        const bool ok = TwoPoints(r, c[0], c[1]);
+        Projections(r, -1, -1, 1);
+        return ok;
+      }
+      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 1, 0);
+      return true;
+    }
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    const bool ok = TwoPoints(r, c[0], c[1]);
+    Projections(r, -1, -1, 1);
+    return ok;
+  }
+  if (p[0] && t[1] && p[2]) {
+    const tag_t o = c[1]->object;
+    const CurveClass k = ClassOf(o);
+    if (k == CurveClass::straight) {
+      const bool on0 = PointOnStraight(c[0], o), on2 = PointOnStraight(c[2], o);
+      if (on0 && on2) return false;
+      if (on0) {
+        sp::add_entry(r, pointTag(c[2]), ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Projections(r, 1, 0, 0);
+      } else {
+        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Projections(r, 0, 0, 1);
+      }
+      return true;
+    }
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    Projections(r, 0, 1, 1);
+    return false;
+  }
+  if (t[0] && p[1] && p[2]) {
+    const tag_t o = c[0]->object;
+    const CurveClass k = ClassOf(o);
+    if (k == CurveClass::straight) {
+      const bool e = PointOnStraight(c[1], o);
+      sp::add_entry(r, pointTag(e ? c[2] : c[1]), ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, e ? 1 : 0, e ? 0 : 1);
+      return true;
+    }
+    if (k == CurveClass::planar) {
+      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    Fail(2609);
+  }
+  if (t[0] && p[1] && t[2]) {
+    const tag_t o1 = c[0]->object, o3 = c[2]->object;
+    const CurveClass k1 = ClassOf(o1);
+    if (k1 == CurveClass::planar) {
+      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    if (k1 != CurveClass::straight) Fail(2609);
+    if (!PointOnStraight(c[1], o1)) {
+      sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, o1, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 0, 1);
+      return true;
+    }
+    const CurveClass k3 = ClassOf(o3);
+    if (k3 == CurveClass::planar) {
+      sp::add_entry(r, o3, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 1, 1, 0);
+      return true;
+    }
+    double l1[6], l3[6];
+    if (k3 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o3, l3)) {
+      if (CoplanarDistinct(l1, l3)) {
+        sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, o3, ABC_CONSTR_POINT, 2);
+        Projections(r, 0, 1, 0);
+        return true;
+      }
+      Projections(r, -1, -1, 1);
+    }
+    return false;
+  }
+  if (p[0] && t[1] && t[2]) {
+    const tag_t o2 = c[1]->object, o3 = c[2]->object;
+    const CurveClass k2 = ClassOf(o2);
+    if (k2 == CurveClass::straight) {
+      if (!PointOnStraight(c[0], o2)) {
+        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+        Projections(r, 0, 0, 1);
+        return true;
+      }
+      const CurveClass k3 = ClassOf(o3);
+      const bool on3 = PointOnStraight(c[0], o3);
+      double l2[6], l3[6];
+      if (k3 == CurveClass::straight && StraightEnds(o2, l2) && StraightEnds(o3, l3)) {
+        if (CoplanarDistinct(l2, l3)) {
+          sp::add_entry(r, o2, ABC_CONSTR_POINT, 1);
+          sp::add_entry(r, o3, ABC_CONSTR_POINT, 2);
+          Projections(r, 1, 0, 0);
+          return !on3;
+        }
+        Projections(r, -1, -1, 1);
+        return false;
+      }
+      if (k3 == CurveClass::planar) {
+        sp::add_entry(r, o3, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+        Projections(r, 0, 1, 1);
+        return !on3;
+      }
+      return !on3;
+    }
+    if (k2 == CurveClass::planar) {
+      sp::add_entry(r, o2, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    Projections(r, 0, 1, 1);
+    return false;
+  }
+  if (t[0] && t[1] && (p[2] || t[2])) {
+    const tag_t o1 = c[0]->object, o2 = c[1]->object;
+    const CurveClass k1 = ClassOf(o1), k2 = ClassOf(o2);
+    if (k1 == CurveClass::planar) {
+      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 0, 1, 1);
+      return true;
+    }
+    double l1[6], l2[6];
+    if (k1 == CurveClass::straight && k2 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o2, l2) &&
+        CoplanarDistinct(l1, l2)) {
+      sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, 0, 1);
+      return true;
+    }
+    if (k1 == CurveClass::straight && k2 == CurveClass::planar && LineInCurvePlane(o1, o2)) {
+      sp::add_entry(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
+      Projections(r, 1, 0, 1);
+      return true;
+    }
+    const bool ok = OneRule(r, c[0], 0);
+    Projections(r, -1, 1, 1);
+    return ok;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+void ABC_SUPPORT_PLANE_ask_direction_frame(const double direction[3], double tolerance, double frame[9]) {
+  const double saved = g_distance;
+  g_distance = tolerance;
+  DirectionFrame(direction, frame);
+  g_distance = saved;
+}
+
+bool ABC_SUPPORT_PLANE_point_lies_on_line(tag_t point, tag_t line) {
+  double p[3], ends[6];
+  if (ES_ask_coordinates_of_point(point, p) != 0) return false;
+  if (!StraightEnds(line, ends)) return false;
+  if (dist(p, ends) <= g_distance) return true;
+  double d[3], w[3], k[3];
+  sub(ends + 3, ends, d);
+  sub(p, ends, w);
+  cross(d, w, k);
+  return norm(d) > 0 && norm(k) / norm(d) <= std::fmax(g_distance, TOLER_ask_distance_tol());
+}
+
+bool ABC_SUPPORT_PLANE_infer_with_one_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[], tag_t view) {
+  const bool ok = OneRule(r, c[0], view);
+  if (c[0]->slot == 0) r->plane_data->count = 1;
+  return ok;
+}
+
+bool ABC_SUPPORT_PLANE_infer_with_two_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[]) {
+  const bool ok = TwoRule(r, c[0], c[1]);
+  r->plane_data->count = 2;
+  return ok;
+}
+
+bool ABC_SUPPORT_PLANE_infer_with_three_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[]) {
+  return ThreeRule(r, c);
+}
+
+int ABC_infer_plane(CURVE_ABC_create_data_s* r, tag_t view, int n) {
+  g_distance = r->distance_tolerance;
+  g_sine = r->angle_sine;
+  CURVE_ABC_constraint_s* c[3] = {nullptr, nullptr, nullptr};
+  int count = 0;
+  for (LL_ptr_element_t* e = r->constraints ? r->constraints->head : nullptr; e && count < 3; e = e->next) {
+    auto* k = static_cast<CURVE_ABC_constraint_s*>(e->value);
+    if (!k || k->type == ABC_CONSTR_RADIUS || k->type == ABC_CONSTR_DIAMETER) continue;
+    c[count++] = k;
+    if (k->type == ABC_CONSTR_TANGENT && k->slot != 2 && e->next) e = e->next;
+  }
+  const CURVE_ABC_method_t method = ABC_get_method(r);
+  r->plane_data->is_default = false;
+  if (n == 0) n = method == ABC_METHOD_ARC_CENTER_RADIUS ? 1 : count;
+  try {
+    bool recorded = false;
+    if (n == 1 && count >= 1) recorded = ABC_SUPPORT_PLANE_infer_with_one_constr(r, c, view);
+    else if (n == 2 && count >= 2) recorded = ABC_SUPPORT_PLANE_infer_with_two_constr(r, c);
+    else if (n == 3 && count >= 3) recorded = ABC_SUPPORT_PLANE_infer_with_three_constr(r, c);
+    if (recorded && sp::entry_count(r) > 0) {
+      r->preselected_face = 0;
+      r->plane_mode = 3;
+      ABC_SUPPORT_PLANE_create_plane(r);
+      return 0;
+    }
+  } catch (const Vorn::Error::Exception& e) {
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    const_cast<Vorn::Error::Exception&>(e).addSite("abc_support_plane", 325, 0);
+    e.report();
+    e.endHandling();
+    return e.askCode();
+  }
+  if (r->plane_object) {
+    DSS_HILT_unhighlight_object(r->plane_object);
+    SO_set_visibility_option(r->plane_object, 0);
+    DSS_REGEN_regen_object(r->plane_object);
+    ABC_remove_obj_from_graphics(r->plane_object);
+    if (!OM_is_member_of_set(r->temporary_objects, r->plane_object))
+      OM_insert_into_tag_set(r->temporary_objects, r->plane_object);
+  }
+  r->plane_object = 0;
+  return 0;
+}
+
+}  // extern "C"

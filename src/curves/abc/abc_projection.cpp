@@ -1,0 +1,114 @@
+// Projections onto the support plane, temporary points and the replacement
+// of a curve's geometry.
+
+#include <cmath>
+#include <cstring>
+
+#include "abc_curves.h"
+#include "abc/abc_geom.h"
+#include "cproj.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featureapp/support_plane.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "reckon/entity.h"
+#include "shapes/curve_entities.h"
+#include "shapes/daxis.h"
+
+using namespace abc_geom;
+
+extern "C" {
+
+void ABC_project_point_on_sp(const double point[3], tag_t support_plane, double out[3]) {
+  double plane[6], m[9];
+  ABC_SUPPORT_PLANE_ask_point(support_plane, plane);
+  ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
+  copy(m + 6, plane + 3);
+  int status = 0;
+  CPROJ_point_vec_plane(point, plane, plane + 3, 2, out, &status);
+}
+
+tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double plane[6], const double* tolerances,
+                                          bool ui_only) {
+  (void)ui_only;
+  const double tol[2] = {tolerances ? tolerances[0] : srfc1[0], tolerances ? tolerances[1] : srfc1[1]};
+  CPROJ_data_s data;
+  CPROJ_init_data(&data);
+  data.projection_kind = 1;
+  data.version = 30;
+  copy(plane, data.reference_point);
+  tag_t source = entity, temporary = 0;
+  if (type == RM_type_solid) {
+    if (!ES_solid_is_an_edge(entity)) return 0;
+    OZ_CURVE_struct_s* c = evcrvu(entity);
+    if (!c) return 0;
+    evcrvf(c);
+  } else if (type == RM_type_datum_axis) {
+    double ends[6];
+    if (DAXIS_ask_end_points(entity, ends, ends + 3) != 0) return 0;
+    temporary = source = LINE__create(CONTEXT_ask_work_part(), -1, ends);
+    if (!source) return 0;
+  }
+  Vorn::OM::Set* set = OM_create_tag_set();
+  int status = 0;
+  if (type == RM_type_point)
+    CPROJ_create_points_plane(source, plane, &data, set, &status);
+  else
+    CPROJ_create_curves_plane(&source, plane, tol, &data, set, &status);
+  tag_t result = 0;
+  if (status > 0) {
+    int n = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(set, &n, &tags);
+    if (n > 0) result = tags[0];
+    SM_free(tags);
+  }
+  OM_delete_object(set);
+  if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
+  if (temporary) UPDATE_log_entity_to_delete(temporary);
+  return result;
+}
+
+tag_t ABC_project_entity_on_supp_plane(tag_t entity, int type, const double plane[6], bool ui_only) {
+  return ABC_project_entity_on_support_plane(entity, type, plane, nullptr, ui_only);
+}
+
+tag_t ABC_project_entity_on_sp(tag_t entity, tag_t support_plane, bool ui_only) {
+  double plane[6], m[9];
+  if (ABC_SUPPORT_PLANE_ask_point(support_plane, plane) || ABC_SUPPORT_PLANE_ask_matrix(support_plane, m)) return 0;
+  copy(m + 6, plane + 3);
+  return ABC_project_entity_on_supp_plane(entity, RM_ask_entity_type(entity), plane, ui_only);
+}
+
+void ABC_ES_create_point_in_part_condemn(tag_t part, const double coords[3], tag_t* point, bool ui_only) {
+  (void)ui_only;
+  ES_create_point_in_part_condemn(part, coords, point);
+}
+
+void ABC_replace_geometry_data(tag_t target, tag_t source) {
+  // Entity writes leave a smart target's definition alone.
+  if (RM_ask_entity_type(target) == RM_type_line) {
+    double ends[6];
+    if (ES_ask_coordinates_of_line(source, ends) == 0) LINE_set_end_points(target, ends);
+  } else {
+    double m[9], arc[6];
+    tag_t matrix = 0;
+    if (ES_ask_matrix_values_of_entity(source, m) == 0 && ES_ask_data_of_arc(source, arc) == 0 &&
+        ES_create_matrix_in_part(PART_ask_part_of_object(target), m, &matrix) == 0) {
+      ARC_set_data_and_csys_matrix(target, arc, matrix);
+      OM_delete_object(TAG_ask_pointer_of_tag(matrix));
+    }
+  }
+}
+
+void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double tolerance) {
+  (void)new_curve, (void)old_curve, (void)tolerance;
+}
+
+void ABC_set_conic_pref(tag_t curve) { (void)curve; }
+
+}  // extern "C"

@@ -1,0 +1,255 @@
+// The associative line and arc features: creation, update, answers by
+// curve kind, edit, delete, parents, expressions and the part file.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "abc/abc_fixture.h"
+#include "browsetree/partnav.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featurebase/feature_parms.h"
+#include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "shapes/curve_entities.h"
+#include "vorn/ABC_feature_parms.h"
+
+namespace abc_tests {
+namespace {
+
+class AbcFeature : public AbcPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(AbcPart::SetUp());
+    ABC_init_method();
+  }
+
+  Vorn::FEATURE_RECORD* Record(tag_t eid) { return static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid)); }
+
+  // A line feature through two point entities.
+  Vorn::FEATURE_RECORD* LineFeature(tag_t a, tag_t b, tag_t* line = nullptr) {
+    RecipeHolder r(0, 0, xy);
+    r.Add(ABC_CONSTR_POINT, a, 0);
+    r.Add(ABC_CONSTR_POINT, b, 1);
+    r->associative = true;
+    EXPECT_EQ(ABC_get_solved_geom(r.recipe), 0);
+    tag_t eid = 0;
+    EXPECT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+    Vorn::FEATURE_RECORD* record = Record(eid);
+    if (line) *line = ABC_ask_curve(record);
+    return record;
+  }
+
+  Vorn::FEATURE_RECORD* ArcFeature(double radius) {
+    RecipeHolder r(1, 1, xy);
+    r.AddLocation(0, 0, 0, 0);
+    r.Add(ABC_CONSTR_RADIUS, 0, 1, radius);
+    r->full_circle = 1;
+    r->associative = true;
+    EXPECT_EQ(ABC_get_solved_geom(r.recipe), 0);
+    tag_t eid = 0;
+    EXPECT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+    return Record(eid);
+  }
+
+  std::string Text(char* owned) {
+    std::string s = owned ? owned : "";
+    SM_free(owned);
+    return s;
+  }
+};
+
+TEST_F(AbcFeature, LineFollowsItsPointsThroughTheFeatureUpdate) {
+  const tag_t a = Point(0, 0, 0), b = Point(10, 0, 0);
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(a, b, &line);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(ABC_is_abc_frec(record));
+  EXPECT_STREQ(FREC_ask_type(record), "LINE");
+  EXPECT_EQ(ABC_ask_frec_of_eid(line), record);
+  const double moved[3] = {0, 7, 0};
+  ASSERT_EQ(ES_edit_point(b, moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double ends[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
+  const double expected[6] = {0, 0, 0, 0, 7, 0};
+  ExpectNear(ends, expected, 6);
+  EXPECT_EQ(FREC_ask_error(record), 0);
+}
+
+TEST_F(AbcFeature, AnswersByCurveKind) {
+  Vorn::FEATURE_RECORD* line = LineFeature(Point(0, 0, 0), Point(1, 0, 0));
+  Vorn::FEATURE_RECORD* arc = ArcFeature(4.0);
+  struct Case {
+    Vorn::FEATURE_RECORD* record;
+    const char *prefix, *journal, *icon;
+    int mask;
+  };
+  for (const Case& c : {Case{line, "Line", "Features.AssociativeLine", "line_wendpts", 1},
+                        Case{arc, "Arc", "Features.AssociativeArc", "arc_by_3points", 4}}) {
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(c.record);
+    EXPECT_EQ(Text(p->ask_name_prefix()), c.prefix);
+    EXPECT_EQ(Text(p->ask_journal_class_name()), c.journal);
+    const char* icon = nullptr;
+    p->ask_icon(&icon);
+    EXPECT_STREQ(icon, c.icon);
+    Vorn::ModlFeature::PatternSupportModes modes;
+    modes.mode = 77;
+    p->CanFeatureBePatterned(modes);
+    EXPECT_EQ(modes.mode, c.mask);
+    int category = 0;
+    p->ask_category(&category);
+    EXPECT_EQ(category, 1);
+    EXPECT_TRUE(p->is_curve_frec());
+  }
+}
+
+TEST_F(AbcFeature, DeleteLogsTheCurveAndLeavesALineName) {
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(1, 0, 0), &line);
+  ASSERT_EQ(FMI_invoke_delete(record), 0);
+  EXPECT_EQ(ABC_ask_curve(record), 0u);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(line));
+  char* name = nullptr;
+  FMI_invoke_ask_name(record, &name);
+  EXPECT_EQ(Text(name), "LINE");
+  EXPECT_EQ(Text(FREC_ask_parms(record)->ask_name_prefix()), "Associative Basic Curve");
+}
+
+TEST_F(AbcFeature, ParentsStartWithTheCurve) {
+  const tag_t a = Point(0, 0, 0), b = Point(3, 0, 0);
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(a, b, &line);
+  Vorn::OM::Set* set = OM_create_tag_set();
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 1, set), 0);
+  int n = 0;
+  tag_t* tags = nullptr;
+  OM_flatten_tag_set(set, &n, &tags);
+  ASSERT_GE(n, 3);
+  EXPECT_EQ(tags[0], line);
+  EXPECT_TRUE(OM_is_member_of_set(set, a));
+  EXPECT_TRUE(OM_is_member_of_set(set, b));
+  EXPECT_TRUE(OM_is_member_of_set(set, xy));
+  SM_free(tags);
+  OM_delete_object(set);
+}
+
+TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(5, 0, 0), &line);
+  ES_write_width(line, 3);
+  RecipeHolder r(0, 0, xy);
+  r.AddLocation(0, 1, 1, 0);
+  r.AddLocation(1, 9, 1, 0);
+  r->frec = record->GetTag();
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  ASSERT_EQ(ABC_edit_curve_and_frec(r.recipe, part, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(ABC_ask_curve(record), line);
+  int width = 0;
+  ES_ask_line_width(line, &width);
+  EXPECT_EQ(width, 3);
+  double ends[6];
+  ES_ask_coordinates_of_line(line, ends);
+  const double expected[6] = {1, 1, 0, 9, 1, 0};
+  ExpectNear(ends, expected, 6);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ES_ask_coordinates_of_line(line, ends);
+  ExpectNear(ends, expected, 6);
+}
+
+TEST_F(AbcFeature, RadiusExpressionDrivesTheArc) {
+  Vorn::FEATURE_RECORD* record = ArcFeature(4.0);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "Radius");
+  ASSERT_EQ(EXP_edit_exp(part, exps[0], "6.5"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double arc[6];
+  ASSERT_EQ(ES_ask_data_of_arc(ABC_ask_curve(record), arc), 0);
+  EXPECT_NEAR(arc[5], 6.5, 1e-12);
+  EXPECT_NEAR(arc[1] - arc[0], 2 * M_PI, 1e-9);
+  // A uniform scale of 2.5 scales the radius expression, keeping its value exact.
+  const double scale[16] = {2.5, 0, 0, 0, 0, 2.5, 0, 0, 0, 0, 2.5, 0, 0, 0, 0, 1};
+  double m[16];
+  std::memcpy(m, scale, sizeof m);
+  ASSERT_EQ(FMI_invoke_transform_geometry(true, record, m), 0);
+  EXPECT_STREQ(EXP_ask_exp_str_of_exp(exps[0]), "(6.5)*2.5");
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exps[0]), 16.25);
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+}
+
+TEST_F(AbcFeature, NavigatorFoldersOfALine) {
+  Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(2, 0, 0));
+  PARTNAV_TEST_reset();
+  auto* p = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(record));
+  p->get_navigator_substructure(record);
+  std::vector<std::string> names;
+  for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Through", "Through", "Support Plane"}));
+}
+
+TEST_F(AbcFeature, UnsuitableCurveMakesNoFeature) {
+  const double ends[6] = {0, 0, 0, 1, 0, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &plain), 0);
+  tag_t eid = 0;
+  int error = 0;
+  ABC_create_frec(plain, &eid, &error);
+  EXPECT_EQ(error, ABC_ERR_not_abc_curve);
+  EXPECT_EQ(eid, 0u);
+  ABC_create_frec(0, &eid, &error);
+  EXPECT_EQ(error, ABC_ERR_not_abc_curve);
+}
+
+TEST_F(AbcFeature, NonAssociativeRecipeGivesAPlainCurve) {
+  RecipeHolder r(0, 0, xy);
+  r.AddLocation(0, 0, 0, 0);
+  r.AddLocation(1, 4, 0, 0);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t out = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &out), 0);
+  EXPECT_EQ(RM_ask_entity_type(out), RM_type_line);
+  EXPECT_FALSE(SO_is_so(out));
+  EXPECT_EQ(ABC_ask_frec_of_eid(out), nullptr);
+}
+
+TEST_F(AbcFeature, LineRoundTripsThroughThePartFile) {
+  tag_t line = 0;
+  LineFeature(Point(0, 0, 0), Point(8, 0, 0), &line);
+  const std::string path = ::testing::TempDir() + "/abc-line-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  int lines = 0, definitions = 0, records = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::WireFrame_LineClassId)) {
+      ++lines;
+      OM_object_t* def = SO_ask_parms(OM_ask_object_tag(o));
+      if (def && OM_is_subclass(OM_ask_object_class(def), Vorn::CURVE_ABC_parmsClassId))
+        definitions += static_cast<Vorn::CURVE_ABC_parms*>(def)->ConstraintCount();
+    }
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId) &&
+        ABC_is_abc_frec(static_cast<Vorn::FEATURE_RECORD*>(o)))
+      ++records;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(definitions, 2);
+  EXPECT_EQ(records, 1);
+}
+
+}  // namespace
+}  // namespace abc_tests

@@ -1,0 +1,145 @@
+// Lines normal to objects and limits up to limiting objects.
+
+#include <cmath>
+
+#include "abc/abc_fixture.h"
+#include "document/es.h"
+#include "document/update.h"
+#include "shapes/dplane.h"
+
+namespace abc_tests {
+namespace {
+
+tag_t LineEntity(tag_t part, double x0, double y0, double z0, double x1, double y1, double z1) {
+  const double ends[6] = {x0, y0, z0, x1, y1, z1};
+  tag_t t = 0;
+  EXPECT_EQ(ES_create_line_in_part(part, ends, &t), 0);
+  return t;
+}
+
+TEST_F(AbcPart, NormalLineToALineRunsToTheFoot) {
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(3, 4, 0), 0);
+  r.Add(ABC_CONSTR_NORMAL, LineEntity(part, 0, 0, 0, 10, 0, 0), 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {3, 4, 0, 3, 0, 0};
+  ExpectNear(r->geometry, expected, 6);
+  // The foot's parameter is kept as the second help point.
+  auto* normal = static_cast<CURVE_ABC_constraint_s*>(r->constraints->tail->value);
+  EXPECT_EQ(normal->help_type, 2);
+}
+
+TEST_F(AbcPart, NormalConstraintInTheStartSlotStartsAtTheFoot) {
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_NORMAL, LineEntity(part, 0, 0, 0, 10, 0, 0), 0);
+  r.Add(ABC_CONSTR_POINT, Point(3, 4, 0), 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {3, 0, 0, 3, 4, 0};
+  ExpectNear(r->geometry, expected, 6);
+}
+
+TEST_F(AbcPart, NormalLineToADatumPlaneStoresTheFoot) {
+  const double o[3] = {0, 0, 5};
+  const double frame[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // normal along -y... rows X, Y, Z
+  const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  (void)frame;
+  const tag_t side = Plane(o, m);  // z = 5
+  const double xz[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const double origin[3] = {0, 0, 0};
+  const tag_t support = Plane(origin, xz);  // the xz plane
+  RecipeHolder r(0, 0, support);
+  r.Add(ABC_CONSTR_POINT, Point(2, 0, 1), 0);
+  r.Add(ABC_CONSTR_NORMAL, side, 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {2, 0, 1, 2, 0, 5};
+  ExpectNear(r->geometry, expected, 6);
+  auto* normal = static_cast<CURVE_ABC_constraint_s*>(r->constraints->tail->value);
+  const double foot[3] = {2, 0, 5};
+  ExpectNear(normal->help_data + 3, foot, 3);
+}
+
+TEST_F(AbcPart, PointOnTheLineGoesAlongItsNormalInThePlane) {
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(4, 0, 0), 0);
+  r.Add(ABC_CONSTR_NORMAL, LineEntity(part, 0, 0, 0, 10, 0, 0), 1);
+  r->project_all = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_NEAR(r->geometry[0], 4, 1e-9);
+  EXPECT_NEAR(r->geometry[3], 4, 1e-9);
+  EXPECT_GT(std::fabs(r->geometry[4]), 1e-6);
+  EXPECT_NEAR(r->geometry[5], 0, 1e-9);
+}
+
+TEST_F(AbcPart, LineLimitsUpToDatumPlanes) {
+  const double m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};  // normal along x
+  const double at2[3] = {2, 0, 0}, at12[3] = {12, 0, 0}, atMinus[3] = {-3, 0, 0};
+  const tag_t p2 = Plane(at2, m), p12 = Plane(at12, m), pm = Plane(atMinus, m);
+  struct Case {
+    tag_t start, end;
+    double expected[6];
+    double values[2];
+  };
+  for (const Case& c : {Case{p2, p12, {2, 1, 0, 12, 1, 0}, {2, 12}}, Case{pm, p12, {-3, 1, 0, 12, 1, 0}, {-3, 12}}}) {
+    RecipeHolder r(0, 0, xy);
+    r.AddLocation(0, 0, 1, 0);
+    r.AddLocation(1, 5, 1, 0);
+    r->limits_enabled = true;
+    r->limits[0].option = 1;
+    r->limits[0].object = c.start;
+    r->limits[1].option = 1;
+    r->limits[1].object = c.end;
+    ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+    ExpectNear(r->geometry, c.expected, 6, 1e-7);
+    EXPECT_NEAR(r->limits[0].value, c.values[0], 1e-7);
+    EXPECT_NEAR(r->limits[1].value, c.values[1], 1e-7);
+    EXPECT_EQ(r->limits[0].limit_status, 1);
+  }
+}
+
+TEST_F(AbcPart, LimitInTheLinesOwnPlaneOverlaps) {
+  RecipeHolder r(0, 0, xy);
+  r.AddLocation(0, 0, 1, 0);
+  r.AddLocation(1, 5, 1, 0);
+  r->limits_enabled = true;
+  r->limits[1].option = 1;
+  r->limits[1].object = xy;
+  const double before[6] = {1, 1, 1, 1, 1, 1};
+  std::memcpy(r->geometry, before, sizeof before);
+  EXPECT_EQ(ABC_get_solved_geom(r.recipe), 1520021);
+  ExpectNear(r->geometry, before, 6);  // restored
+}
+
+TEST_F(AbcPart, ArcLimitUpToADatumPlaneTakesTheFirstCrossing) {
+  const double m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};  // normal along x
+  const double at[3] = {3, 0, 0};
+  const tag_t cut = Plane(at, m);
+  RecipeHolder r(1, 1, xy);
+  r.AddLocation(0, 0, 0, 0);
+  r.AddLocation(1, 5, 0, 0);  // start on +x, running counter-clockwise
+  r->limits_enabled = true;
+  r->limits[0].option = 0;
+  r->limits[1].option = 1;
+  r->limits[1].object = cut;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  double end[3];
+  ABC_abc_eval_point_on_arc(r.recipe, r->geometry[4], end, nullptr);
+  EXPECT_NEAR(end[0], 3.0, 1e-6);
+  EXPECT_NEAR(end[1], 4.0, 1e-6);  // the crossing at +y is reached first
+  EXPECT_TRUE(r->limits[1].limit_flag_b);
+  const double stored[3] = {3, 4, 0};
+  ExpectNear(r->limits[1].limit_point, stored, 3, 1e-6);
+}
+
+TEST(AbcLimits, UnextendedArcThroughTwoPoints) {
+  double arc[6] = {0, M_PI, 0, 0, 0, 5};
+  double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double p[3] = {5, 0, 0}, q[3] = {-5, 0, 0}, plane[6] = {0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(ABC_get_unextended_arc(arc, matrix, p, q, false, plane, false), 0);
+  EXPECT_NEAR(arc[5], 5, 1e-12);
+  const double far[3] = {20, 0, 0};
+  EXPECT_EQ(ABC_get_unextended_arc(arc, matrix, p, far, false, plane, false), 1);
+  EXPECT_EQ(ABC_get_unextended_arc(arc, matrix, p, p, false, plane, false), 1);
+}
+
+}  // namespace
+}  // namespace abc_tests

@@ -1,0 +1,147 @@
+// Method and completeness of recipes, limits by value and arc complements.
+
+#include <cmath>
+
+#include "abc/abc_fixture.h"
+
+namespace abc_tests {
+namespace {
+
+struct MethodCase {
+  unsigned curve_kind, arc_kind;
+  std::vector<std::pair<int, int>> constraints;  // kind, slot
+  int method;
+  int filled;
+  bool complete;
+};
+
+class MethodTest : public AbcPart, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(MethodTest, MethodAndState) {
+  const MethodCase& c = GetParam();
+  RecipeHolder r(c.curve_kind, c.arc_kind, xy);
+  for (auto [kind, slot] : c.constraints) r.Add(kind, 0, slot);
+  CURVE_ABC_constraint_type_t types[3];
+  bool complete = false;
+  EXPECT_EQ(ABC_get_method_and_state_from_recipe(r.recipe, &complete, types, nullptr), c.filled);
+  EXPECT_EQ(complete, c.complete);
+  EXPECT_EQ(ABC_get_method(r.recipe), c.method);
+}
+
+constexpr int P = ABC_CONSTR_POINT, T = ABC_CONSTR_TANGENT, A = ABC_CONSTR_ANGLE, X = ABC_CONSTR_PARALLEL_X,
+              N = ABC_CONSTR_NORMAL, R = ABC_CONSTR_RADIUS, D = ABC_CONSTR_DIAMETER;
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, MethodTest,
+    ::testing::Values(MethodCase{0, 0, {}, 1, 0, false}, MethodCase{1, 0, {}, 8, 0, false},
+                      MethodCase{1, 1, {}, 11, 0, false}, MethodCase{0, 0, {{P, 0}, {P, 1}}, 1, 2, true},
+                      MethodCase{0, 0, {{T, 0}, {P, 1}}, 6, 2, true}, MethodCase{0, 0, {{P, 0}, {T, 1}}, 6, 2, true},
+                      MethodCase{0, 0, {{T, 0}, {A, 1}}, 17, 2, true}, MethodCase{0, 0, {{T, 0}, {X, 1}}, 14, 2, true},
+                      MethodCase{0, 0, {{P, 0}, {N, 1}}, 7, 2, true}, MethodCase{0, 0, {{A, 0}, {P, 1}}, 2, 2, true},
+                      MethodCase{0, 0, {{P, 0}, {X, 1}}, 3, 2, true},
+                      MethodCase{0, 0, {{P, 0}, {P, 1}, {P, 2}}, 1, 3, false},
+                      MethodCase{1, 0, {{P, 0}, {P, 1}, {P, 2}}, 8, 3, true},
+                      MethodCase{1, 0, {{P, 0}, {P, 1}, {R, 2}}, 9, 3, true},
+                      MethodCase{1, 0, {{T, 0}, {P, 1}, {P, 2}}, 10, 3, true},
+                      MethodCase{1, 1, {{P, 0}, {P, 1}}, 11, 2, true},
+                      // Centre and radius alone is not complete; a start point listed after the radius is.
+                      MethodCase{1, 1, {{P, 0}, {R, 1}}, 12, 2, false},
+                      MethodCase{1, 1, {{P, 0}, {D, 1}, {P, 1}}, 12, 2, true},
+                      MethodCase{1, 1, {{P, 0}, {T, 1}}, 13, 2, true},
+                      // Two constraints in one slot: the first gives the slot's kind.
+                      MethodCase{0, 0, {{P, 0}, {T, 0}, {P, 1}}, 1, 2, true}));
+
+TEST_F(AbcPart, FullCircleCompletesCentreAndRadius) {
+  RecipeHolder r(1, 1, xy);
+  r.Add(ABC_CONSTR_POINT, 0, 0);
+  r.Add(ABC_CONSTR_RADIUS, 0, 1, 5.0);
+  bool complete = false;
+  CURVE_ABC_constraint_type_t types[3];
+  ABC_get_method_and_state_from_recipe(r.recipe, &complete, types, nullptr);
+  EXPECT_FALSE(complete);
+  r->full_circle = 1;
+  ABC_get_method_and_state_from_recipe(r.recipe, &complete, types, nullptr);
+  EXPECT_TRUE(complete);
+}
+
+struct LineLimitCase {
+  double values[2];
+  int codes[2];
+  double expected[6];
+};
+
+TEST(AbcLimits, LineByDistance) {
+  const double line[6] = {0, 0, 0, 10, 0, 0};
+  const LineLimitCase cases[] = {
+      {{-5, 20}, {0, 0}, {-5, 0, 0, 20, 0, 0}},
+      {{-5, 20}, {0, 1}, {-5, 0, 0, 30, 0, 0}},
+      {{-5, 20}, {-1, 0}, {0, 0, 0, 20, 0, 0}},
+  };
+  for (const LineLimitCase& c : cases) {
+    double out[6];
+    ABC_extend_line_by_dist(line, c.values, c.codes, out);
+    ExpectNear(out, c.expected, 6);
+  }
+  // Code -2 leaves the end untouched.
+  double out[6] = {7, 7, 7, 7, 7, 7};
+  const double values[2] = {-5, 20};
+  const int codes[2] = {-2, 0};
+  ABC_extend_line_by_dist(line, values, codes, out);
+  const double expected[6] = {7, 7, 7, 20, 0, 0};
+  ExpectNear(out, expected, 6);
+}
+
+TEST(AbcLimits, ArcByAngle) {
+  struct Case {
+    double angles[2], values[2];
+    int codes[2];
+    bool reversed;
+    double expected[2];
+  };
+  const Case cases[] = {
+      {{0, M_PI / 2}, {0, 360}, {0, 0}, false, {0, 2 * M_PI}},
+      {{0, M_PI / 2}, {-30, 90}, {0, 0}, false, {330 * M_PI / 180, (330 + 120) * M_PI / 180}},
+      {{0, M_PI / 2}, {10, 20}, {-1, -1}, false, {0, M_PI / 2}},
+      // Reversed: values run backwards from the input end.
+      {{0, M_PI / 2}, {0, 45}, {0, 0}, true, {M_PI / 4, M_PI / 2}},
+  };
+  for (const Case& c : cases) {
+    double a[2] = {c.angles[0], c.angles[1]};
+    ABC_extend_arc_by_angle(a, c.values, c.codes, c.reversed);
+    ExpectNear(a, c.expected, 2);
+  }
+}
+
+TEST(AbcArcs, ComplementAndFlip) {
+  double s = 1.0, e = 7.0;
+  ABC_get_complement_arc_data(&s, &e);
+  EXPECT_NEAR(s, 7.0 - 2 * M_PI, 1e-12);
+  EXPECT_NEAR(e, 1.0, 1e-12);
+  s = 0.0, e = M_PI / 2;
+  ABC_get_complement_arc_data(&s, &e);
+  EXPECT_NEAR(s, M_PI / 2, 1e-12);
+  EXPECT_NEAR(e, 2 * M_PI, 1e-12);
+  double arc[6] = {0.5, 1.5, 1, 2, 3, 4};
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ABC_flip_arc_data(arc, m);
+  const double fa[6] = {-1.5, -0.5, 1, -2, -3, 4};
+  const double fm[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  ExpectNear(arc, fa, 6);
+  ExpectNear(m, fm, 9);
+}
+
+TEST(AbcLines, AngleToVector) {
+  const double p[3] = {1, 1, 0}, v[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  double line[6];
+  EXPECT_EQ(ABC_eval_line_thro_pt_angle_to_vec(p, v, false, z, M_PI / 2, line), 0);
+  const double expected[6] = {1, 1, 0, 1, 2, 0};
+  ExpectNear(line, expected, 6);
+  // A vector not perpendicular to the axis still gives a line, with -1.
+  const double tilted[3] = {1, 0, 1};
+  EXPECT_EQ(ABC_eval_line_thro_pt_angle_to_vec(p, tilted, true, z, M_PI / 2, line), -1);
+  EXPECT_NEAR(line[3], 1, 1e-12);
+  EXPECT_NEAR(line[4], 1, 1e-12);
+}
+
+}  // namespace
+}  // namespace abc_tests

@@ -1,0 +1,150 @@
+// Support planes: the plane-constraint list, planes made from it, and the
+// inference from curve constraints.
+
+#include <cmath>
+
+#include "abc/abc_fixture.h"
+#include "document/es.h"
+#include "document/so.h"
+#include "presets/presets.h"
+#include "shapes/dplane.h"
+
+namespace abc_tests {
+namespace {
+
+class SupportPlane : public AbcPart {
+ protected:
+  void TearDown() override {
+    PRESETS_reset();
+    AbcPart::TearDown();
+  }
+};
+
+int Entries(const CURVE_ABC_create_data_s* r) { return LL_PTR_count(r->plane_data->constraints); }
+
+TEST_F(SupportPlane, ThreePointsMakeAPlaneAndAnotherReplacesIt) {
+  RecipeHolder r(1, 0, 0);
+  r.Add(ABC_CONSTR_POINT, Point(0, 0, 1), 0);
+  r.Add(ABC_CONSTR_POINT, Point(1, 0, 1), 1);
+  r.Add(ABC_CONSTR_POINT, Point(0, 1, 1), 2);
+  cdUIsetDefault("Model_PreviewColor", PRESETS_KIND_colour, 0, 42);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  const tag_t first = r->plane_object;
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(r->support_plane, first);
+  EXPECT_EQ(Entries(r.recipe), 3);
+  EXPECT_NEAR(std::fabs(r->plane_frame[8]), 1.0, 1e-12);
+  EXPECT_NEAR(r->plane_values[2], 1.0, 1e-12);
+  int colour = 0;
+  ES_ask_entity_color(first, &colour);
+  EXPECT_EQ(colour, 42);
+  // A second plane hides the first and keeps it once for the clean-up.
+  ABC_SUPPORT_PLANE_create_plane(r.recipe);
+  ABC_SUPPORT_PLANE_create_plane(r.recipe);
+  EXPECT_NE(r->plane_object, first);
+  EXPECT_EQ(SO_ask_visibility_option(first), 0);
+  EXPECT_TRUE(OM_is_member_of_set(r->temporary_objects, first));
+  EXPECT_EQ(OM_sizeof_set(r->temporary_objects), 2);
+  // And the arc solves on it.
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_NEAR(r->geometry[5], std::sqrt(0.5), 1e-9);
+}
+
+TEST_F(SupportPlane, ThreeCollinearPointsGiveNoPlane) {
+  RecipeHolder r(1, 0, 0);
+  r.AddLocation(0, 0, 0, 0);
+  r.AddLocation(1, 1, 1, 0);
+  r.AddLocation(2, 2, 2, 0);
+  EXPECT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  EXPECT_EQ(r->plane_object, 0u);
+}
+
+TEST_F(SupportPlane, AFreePointGivesThePlaneNormalToTheViewAxis) {
+  RecipeHolder r(0, 0, 0);
+  r.AddLocation(0, 3, 4, 5);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  ASSERT_NE(r->plane_object, 0u);
+  EXPECT_TRUE(r->plane_data->is_default);
+  EXPECT_EQ(r->plane_data->count, 1u);
+  double m[9];
+  DPLANE_ask_matrix(r->plane_object, m);
+  EXPECT_NEAR(std::fabs(m[8]), 1.0, 1e-12);
+  EXPECT_NEAR(r->plane_values[2], 5.0, 1e-12);
+}
+
+TEST_F(SupportPlane, TwoPointsGiveAPlaneThroughThem) {
+  RecipeHolder r(0, 0, 0);
+  r.Add(ABC_CONSTR_POINT, Point(0, 0, 0), 0);
+  r.Add(ABC_CONSTR_POINT, Point(10, 0, 10), 1);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  ASSERT_NE(r->support_plane, 0u);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {0, 0, 0, 10, 0, 10};
+  ExpectNear(r->geometry, expected, 6);
+}
+
+TEST_F(SupportPlane, EntriesAtAUsedPositionReplaceIt) {
+  RecipeHolder r(0, 0, 0);
+  const tag_t a = Point(0, 0, 0), b = Point(1, 0, 0), c = Point(0, 1, 0);
+  ASSERT_TRUE(ABC_SUPPORT_PLANE_infer_with_point_direction(r.recipe, a, std::array<double, 3>{0, 0, 1}.data()));
+  EXPECT_EQ(Entries(r.recipe), 2);
+  CURVE_ABC_constraint_s* k[3] = {nullptr, nullptr, nullptr};
+  RecipeHolder q(1, 0, 0);
+  k[0] = q.Add(ABC_CONSTR_POINT, a, 0);
+  k[1] = q.Add(ABC_CONSTR_POINT, b, 1);
+  k[2] = q.Add(ABC_CONSTR_POINT, c, 2);
+  ASSERT_TRUE(ABC_SUPPORT_PLANE_infer_with_three_constr(q.recipe, k));
+  EXPECT_EQ(Entries(q.recipe), 3);
+  k[2]->object = Point(0, 0, 1);
+  ASSERT_TRUE(ABC_SUPPORT_PLANE_infer_with_three_constr(q.recipe, k));
+  EXPECT_EQ(Entries(q.recipe), 3);
+}
+
+TEST(SupportPlaneFrames, DirectionsAlongTheAxes) {
+  struct Case {
+    double v[3];
+    double rows[9];
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 1, 0, -1, 0, 0, 0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, -1, 0}},
+      {{0, 1, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    double frame[9];
+    ABC_SUPPORT_PLANE_ask_direction_frame(c.v, 0.01, frame);
+    ExpectNear(frame, c.rows, 9);
+  }
+  // A general direction: Y along it, Z towards the work Z axis, orthonormal.
+  const double v[3] = {1, 2, 3};
+  double f[9];
+  ABC_SUPPORT_PLANE_ask_direction_frame(v, 0.01, f);
+  const double len = std::sqrt(14.0);
+  const double y[3] = {1 / len, 2 / len, 3 / len};
+  ExpectNear(f + 3, y, 3);
+  EXPECT_NEAR(f[3] * f[6] + f[4] * f[7] + f[5] * f[8], 0.0, 1e-12);
+}
+
+TEST_F(SupportPlane, PreselectedPlaneKeepsItsColourAndProjectsEverything) {
+  cdUIsetDefault("Model_PreviewColor", PRESETS_KIND_colour, 0, 42);
+  RecipeHolder r(0, 0, 0);
+  ASSERT_TRUE(ABC_process_presel_face_for_support_plane(r.recipe, xy));
+  EXPECT_EQ(r->plane_mode, 4u);
+  EXPECT_TRUE(r->project_all);
+  int colour = -1;
+  ES_ask_entity_color(r->plane_object, &colour);
+  EXPECT_NE(colour, 42);
+  EXPECT_FALSE(ABC_process_presel_face_for_support_plane(r.recipe, Point(0, 0, 0)));
+}
+
+TEST_F(SupportPlane, TheTwoDimensionalCaseWithoutMemberOrFlagMakesNothing) {
+  RecipeHolder r(0, 0, 0);
+  EXPECT_EQ(AbcSupportPlaneCreatePlanefor2DCase(r.recipe), 0u);
+  r->plane_2d_flag = true;
+  const tag_t plane = AbcSupportPlaneCreatePlanefor2DCase(r.recipe);
+  ASSERT_NE(plane, 0u);
+  EXPECT_EQ(SO_ask_visibility_option(plane), 0);
+}
+
+}  // namespace
+}  // namespace abc_tests

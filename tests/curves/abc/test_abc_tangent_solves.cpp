@@ -1,0 +1,149 @@
+// Tangent lines and arcs solved through the constraint system.
+
+#include <cmath>
+
+#include "abc/abc_fixture.h"
+#include "document/es.h"
+#include "shapes/curve_entities.h"
+
+namespace abc_tests {
+namespace {
+
+tag_t Circle(tag_t part, double cx, double cy, double r) {
+  const double values[6] = {0.0, 2 * M_PI, cx, cy, 0.0, r};
+  const double columns[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  return ARC__create(part, 1, values, columns);
+}
+
+tag_t Segment(tag_t part, double x0, double y0, double x1, double y1) {
+  const double ends[6] = {x0, y0, 0, x1, y1, 0};
+  return LINE__create(part, 1, ends);
+}
+
+TEST_F(AbcPart, LineFromAPointTangentToACircleAndItsAlternate) {
+  const tag_t circle = Circle(part, 0, 0, 5);
+  for (bool alternate : {false, true}) {
+    RecipeHolder r(0, 0, xy);
+    CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+    t->help_type = 1;
+    t->help_data[0] = 2, t->help_data[1] = 5, t->help_data[2] = 0;
+    r.Add(ABC_CONSTR_POINT, Point(10, 0, 0), 1);
+    ABC_cal_combinations_for_alt_soln(r.recipe);
+    EXPECT_TRUE(r->alternates_available);
+    EXPECT_EQ(r->alternate_count, 1);
+    r->alternate_requested = alternate;
+    ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0) << alternate;
+    const double y = alternate ? -5 * std::sin(M_PI / 3) : 5 * std::sin(M_PI / 3);
+    const double expected[6] = {2.5, y, 0, 10, 0, 0};
+    ExpectNear(r->geometry, expected, 6, 1e-6);
+    if (alternate) {
+      EXPECT_EQ(r->alternate_result, 0);
+    }
+  }
+}
+
+TEST_F(AbcPart, LineTangentToTwoCircles) {
+  const tag_t a = Circle(part, 0, 0, 2), b = Circle(part, 10, 0, 2);
+  RecipeHolder r(0, 0, xy);
+  CURVE_ABC_constraint_s* t0 = r.Add(ABC_CONSTR_TANGENT, a, 0);
+  t0->help_type = 1;
+  t0->help_data[0] = 0, t0->help_data[1] = 2.2;
+  CURVE_ABC_constraint_s* t1 = r.Add(ABC_CONSTR_TANGENT, b, 1);
+  t1->help_type = 1;
+  t1->help_data[0] = 10, t1->help_data[1] = 2.2;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {0, 2, 0, 10, 2, 0};
+  ExpectNear(r->geometry, expected, 6, 1e-6);
+}
+
+TEST_F(AbcPart, ArcTangentToTwoLinesThroughAPoint) {
+  // The lines x = 0 and y = 0; the arc through (1, 1) tangent to both has
+  // its centre on the diagonal at (c, c) with c - sqrt(2) c ... the nearer
+  // solution c = (2 - sqrt(2)) ... through (1, 1): (1 - c)^2 * 2 = c^2.
+  const tag_t left = Segment(part, 0, -20, 0, 20), bottom = Segment(part, -20, 0, 20, 0);
+  RecipeHolder r(1, 0, xy);
+  CURVE_ABC_constraint_s* t0 = r.Add(ABC_CONSTR_TANGENT, left, 0);
+  t0->help_type = 1;
+  t0->help_data[1] = 2;
+  CURVE_ABC_constraint_s* t1 = r.Add(ABC_CONSTR_TANGENT, bottom, 1);
+  t1->help_type = 1;
+  t1->help_data[0] = 2;
+  r.Add(ABC_CONSTR_POINT, Point(1, 1, 0), 2);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  double centre[3] = {r->geometry[0], r->geometry[1], r->geometry[2]};
+  ABC_xform_point(r->arc_matrix, centre);
+  const double c = r->geometry[5];
+  EXPECT_NEAR(centre[0], c, 1e-6);
+  EXPECT_NEAR(centre[1], c, 1e-6);
+  EXPECT_NEAR(2 * (1 - c) * (1 - c), c * c, 1e-6);
+  // Both tangency points are the arc's ends.
+  double start[3], end[3];
+  ABC_abc_eval_point_on_arc(r.recipe, r->geometry[3], start, nullptr);
+  ABC_abc_eval_point_on_arc(r.recipe, r->geometry[4], end, nullptr);
+  const bool startOnLeft = std::fabs(start[0]) < 1e-6;
+  EXPECT_NEAR(startOnLeft ? start[0] : start[1], 0.0, 1e-6);
+  EXPECT_NEAR(startOnLeft ? end[1] : end[0], 0.0, 1e-6);
+}
+
+TEST_F(AbcPart, AnAlternateThatCannotBeMetFallsBackToTheDefault) {
+  // A tangent to a line through two points has no other side: switching
+  // leaves the points off the line.
+  const tag_t line = Segment(part, -10, 0, 10, 0);
+  RecipeHolder r(1, 0, xy);
+  CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, line, 0);
+  t->help_type = 1;
+  t->help_data[0] = 0, t->help_data[1] = 0;
+  r.Add(ABC_CONSTR_POINT, Point(5, 3, 0), 1);
+  r.Add(ABC_CONSTR_POINT, Point(2, 4, 0), 2);
+  ABC_cal_combinations_for_alt_soln(r.recipe);
+  r->alternate_requested = true;
+  r->alternate_index = 0;
+  const int code = ABC_get_solved_geom(r.recipe);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(r->alternate_result, 1720039);
+  // The default: tangent to the x axis above it.
+  double centre[3] = {r->geometry[0], r->geometry[1], r->geometry[2]};
+  ABC_xform_point(r->arc_matrix, centre);
+  EXPECT_NEAR(centre[1], r->geometry[5], 1e-6);
+}
+
+TEST_F(AbcPart, AnAlternateIndexOutsideTheTableMeansNoAlternate) {
+  const tag_t circle = Circle(part, 0, 0, 5);
+  RecipeHolder r(0, 0, xy);
+  CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+  t->help_type = 1;
+  t->help_data[0] = 2, t->help_data[1] = 5;
+  r.Add(ABC_CONSTR_POINT, Point(10, 0, 0), 1);
+  ABC_cal_combinations_for_alt_soln(r.recipe);
+  r->alternate_requested = true;
+  r->alternate_index = 7;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_EQ(r->alternate_result, 1720039);
+  EXPECT_GT(r->geometry[1], 0.0);
+}
+
+TEST_F(AbcPart, MoreThanTenConstraintsAreRefused) {
+  const tag_t circle = Circle(part, 0, 0, 5);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_TANGENT, circle, 0);
+  for (int i = 0; i < 10; ++i) r.AddLocation(1, 10, 0, 0);
+  EXPECT_EQ(ABC_solve_with_constraint_system(r.recipe), 1);
+}
+
+TEST(AbcOrder, SortedPushKeepsSlotOrder) {
+  LL_ptr_s* list = LL_PTR_create();
+  CURVE_ABC_constraint_s c[4];
+  for (auto& k : c) ABC_init_constraint(&k);
+  c[0].slot = 2, c[0].type = ABC_CONSTR_POINT;
+  c[1].slot = 0, c[1].type = ABC_CONSTR_POINT;
+  c[2].slot = 1, c[2].type = ABC_CONSTR_POINT;
+  c[3].slot = 1, c[3].type = ABC_CONSTR_RADIUS;
+  for (auto& k : c) ABC_sorted_push(list, &k);
+  std::vector<CURVE_ABC_constraint_s*> order;
+  for (LL_ptr_element_t* e = list->head; e; e = e->next) order.push_back(static_cast<CURVE_ABC_constraint_s*>(e->value));
+  EXPECT_EQ(order, (std::vector<CURVE_ABC_constraint_s*>{&c[1], &c[3], &c[2], &c[0]}));
+  LL_PTR_delete(list);
+}
+
+}  // namespace
+}  // namespace abc_tests

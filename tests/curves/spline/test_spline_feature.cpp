@@ -1,0 +1,118 @@
+// The spline feature over a smart spline of points.
+
+#include <cmath>
+
+#include "abc/abc_fixture.h"
+#include "bcurve_feature.h"
+#include "browsetree/partnav.h"
+#include "document/es.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featurebase/fmi.h"
+#include "foundry/check.h"
+#include "foundry/memory.h"
+#include "reckon/entity.h"
+#include "shapes/bcurve_general.h"
+#include "shapes/dirr.h"
+
+namespace abc_tests {
+namespace {
+
+class SplineFeature : public AbcPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(AbcPart::SetUp());
+    BCURVE_init_method();
+  }
+  tag_t Spline(std::vector<tag_t>& points, const int* kinds = nullptr, const tag_t* constraints = nullptr) {
+    for (double x : {0.0, 10.0, 20.0, 30.0}) points.push_back(Point(x, x == 10.0 || x == 20.0 ? 5.0 : 0.0, 0));
+    return BCURVE_create_general(part, 1, 4, points.data(), kinds, constraints, false);
+  }
+};
+
+TEST_F(SplineFeature, CreatedFollowsItsPointsAndAnswersAsASpline) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  ASSERT_NE(spline, 0u);
+  tag_t eid = 0;
+  int error = 0;
+  BCURVE_create_frec(spline, &eid, &error);
+  ASSERT_EQ(error, 0);
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+  ASSERT_TRUE(BCURVE_is_bcurve_frec(record));
+  EXPECT_EQ(BCURVE_ask_frec_of_eid(spline), record);
+  EXPECT_STREQ(FREC_ask_type(record), "SPLINE");
+  char* prefix = FREC_ask_parms(record)->ask_name_prefix();
+  EXPECT_STREQ(prefix, "Spline");
+  SM_free(prefix);
+  // The spline interpolates its points, and moves with them.
+  const double moved[3] = {30, 8, 0};
+  ASSERT_EQ(ES_edit_point(pts[3], moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  OZ_CURVE_struct_s* c = evcrvu(spline);
+  ASSERT_NE(c, nullptr);
+  double lim[2], end[3];
+  evcrvp(c, lim);
+  evcrve(c, 0, lim[1], end);
+  evcrvf(c);
+  ExpectNear(end, moved, 3, 1e-7);
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(record, &control), 0);
+}
+
+TEST_F(SplineFeature, CurvesThatAreNotGeneralSmartSplinesMakeNoFeature) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  SO_set_update_option(spline, 2);
+  tag_t eid = 0;
+  int error = 0;
+  BCURVE_create_frec(spline, &eid, &error);
+  EXPECT_EQ(error, BCURVE_ERR_not_general);
+  EXPECT_EQ(eid, 0u);
+  BCURVE_create_frec(pts[0], &eid, &error);
+  EXPECT_EQ(error, BCURVE_ERR_not_general);
+}
+
+TEST_F(SplineFeature, NavigatorShowsConstraintFolders) {
+  std::vector<tag_t> pts;
+  const double d[3] = {1, 0, 0}, o[3] = {0, 0, 0};
+  const tag_t dir = DIRR_create_doubles(part, 1, o, d);
+  const int kinds[4] = {1, 0, 0, 2};
+  const tag_t constraints[2] = {dir, dir};
+  const tag_t spline = Spline(pts, kinds, constraints);
+  ASSERT_NE(spline, 0u);
+  tag_t eid = 0;
+  int error = 0;
+  BCURVE_create_frec(spline, &eid, &error);
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+  PARTNAV_TEST_reset();
+  FREC_ask_parms(record)->get_navigator_substructure(record);
+  std::vector<std::string> names;
+  for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Tangent Constraint", "Tangent Constraint"}));
+  // The start symmetry flag renames the first folder.
+  auto* g = static_cast<Vorn::BCURVE_general_parms*>(SO_ask_parms(spline));
+  OM_set_int_elem(g, Vorn::BCURVE_general_parms::sflagsAttId, 0, 1);
+  PARTNAV_TEST_reset();
+  FREC_ask_parms(record)->get_navigator_substructure(record);
+  EXPECT_EQ(PARTNAV_TEST_ask_folders().front().name, "Symmetry Start");
+}
+
+TEST_F(SplineFeature, DeletedCurveDeletesTheFeatureOnItsApply) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  tag_t eid = 0;
+  int error = 0;
+  BCURVE_create_frec(spline, &eid, &error);
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+  ASSERT_EQ(FMI_invoke_delete(record), 0);
+  EXPECT_EQ(BCURVE_ask_curve(record), 0u);
+  ASSERT_EQ(FMI_invoke_apply_feature(record, 2, 0, 0, nullptr), 0);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(record));
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(record, &control), 5);
+  UPDATE_log_entity_to_delete(spline);
+}
+
+}  // namespace
+}  // namespace abc_tests
