@@ -4,10 +4,36 @@
 #include "foundry/memory.h"
 #include <string>
 #include "reckon/bcurve.h"
+#include "reckon/bcurve_entity.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 
 namespace numtest {
+
+CurveEntity::CurveEntity(OZ_CURVE_struct_s* curve) {
+  OZ_CURVE_struct_s* b = EVC_convert_to_bcurve(curve, 0, nullptr);
+  if (b) tag = BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(b->data), 0);
+  evcrvf(b);
+  evcrvf(curve);
+}
+
+CurveEntity::~CurveEntity() { EVM_free_wb_curve(&tag); }
+
+double curve_distance(tag_t curve, const Point3& p) {
+  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  if (!c) return 1e19;
+  double t = 0.0, q[3];
+  const bool ok = EVC_ask_closest_point(c, &p.x, 0, &t, q) == 0;
+  evcrvf(c);
+  if (!ok) return 1e19;
+  return std::sqrt((q[0] - p.x) * (q[0] - p.x) + (q[1] - p.y) * (q[1] - p.y) + (q[2] - p.z) * (q[2] - p.z));
+}
+
+double largest_slot_distance(tag_t curve, const curvsamp_s* s) {
+  double worst = 0.0;
+  for (int i = s->first; i <= s->last; ++i) worst = std::max(worst, curve_distance(curve, s->points[i]));
+  return worst;
+}
 
 curvsamp_s* make_sample(const SampleSpec& spec) {
   const int n = static_cast<int>(spec.points.size());
@@ -95,6 +121,19 @@ OZ_CURVE_struct_s* bcurve_knots(int order, const std::vector<Point3>& poles, con
   BCURVE_DATA* d = BCEV_from_nurb(order, n, k, p);
   EXPECT_NE(d, nullptr);
   return EVC_create_bcurve(d);
+}
+
+std::vector<int> codes_of(const curvsamp_s* s) { return std::vector<int>(s->breaks + s->first, s->breaks + s->last + 1); }
+
+void expect_raise(const char* text, const std::function<void()>& call) {
+  try {
+    call();
+    ADD_FAILURE() << "expected: " << text;
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), OPTCRV_ERR);
+    EXPECT_EQ(e.askText(), text);
+    e.endHandling();
+  }
 }
 
 bool logged_since(int mark, const char* text) {

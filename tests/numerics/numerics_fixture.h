@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -45,6 +46,22 @@ struct CurveOwner {
   CurveOwner& operator=(const CurveOwner&) = delete;
   OZ_CURVE_struct_s* get() const { return c; }
 };
+
+// A free B-curve entity of a curve record (freed here), deleted at scope
+// exit.
+struct CurveEntity {
+  tag_t tag = 0;
+  explicit CurveEntity(OZ_CURVE_struct_s* curve);
+  explicit CurveEntity(tag_t t) : tag(t) {}
+  ~CurveEntity();
+  CurveEntity(const CurveEntity&) = delete;
+  CurveEntity& operator=(const CurveEntity&) = delete;
+};
+
+// Distance from the point to the curve entity (1e19 without a curve).
+double curve_distance(tag_t curve, const Point3& p);
+// Largest distance of the sample's slot points from the curve entity.
+double largest_slot_distance(tag_t curve, const curvsamp_s* s);
 
 struct SampleSpec {
   std::vector<Point3> points;
@@ -87,6 +104,11 @@ OZ_CURVE_struct_s* joined(std::initializer_list<OZ_CURVE_struct_s*> pieces);
 OZ_CURVE_struct_s* line_then_arc(double len, double radius);
 // A planar S: a cubic whose curvature changes sign at t = 0.5.
 OZ_CURVE_struct_s* s_curve();
+
+// The break codes of the slots first to last.
+std::vector<int> codes_of(const curvsamp_s* s);
+// The call raises the toolkit's error code with the text.
+void expect_raise(const char* text, const std::function<void()>& call);
 
 void expect_point(const Point3& got, const Point3& want, double tol = 1e-9);
 void expect_vec(const double* got, const double* want, double tol = 1e-9);

@@ -61,7 +61,7 @@ double length_factor() {
   return to_kernel;
 }
 
-void cartesian(const BCURVE_DATA* bc, int i, double* p) {
+void convert_pole(const BCURVE_DATA* bc, int i, double* p) {
   const double* h = bc->poles + 4 * i;
   for (int c = 0; c < 3; ++c) p[c] = h[c] / h[3];
 }
@@ -86,7 +86,7 @@ VX_LAW_sf_s* MODL_law_cv_2_vxlaw(const OZ_CURVE_struct_s* curve, int count, cons
     form.vertex = static_cast<double*>(SM_alloc(sizeof(double) * d.poles));
     for (int j = 0; j < d.poles; ++j) {
       double p[3];
-      cartesian(bc, j, p);
+      convert_pole(bc, j, p);
       form.vertex[j] = p[i] * (lengths && lengths[i] ? f : 1.0);
     }
     form.n_knots = static_cast<int>(d.knots.size());
@@ -110,7 +110,7 @@ int MODL_law_cv_2_vxbc(const OZ_CURVE_struct_s* curve, int count, const int* len
   std::vector<double> v(static_cast<size_t>(d.poles) * count);
   for (int j = 0; j < d.poles; ++j) {
     double p[3];
-    cartesian(bc, j, p);
+    convert_pole(bc, j, p);
     for (int c = 0; c < count; ++c) v[j * count + c] = p[c] * (lengths && lengths[c] ? f : 1.0);
   }
   std::vector<int> mults = d.mults;
@@ -225,7 +225,7 @@ void MODL_law_get_mul_cv(int count, Vorn::MODL_law** laws, OZ_CURVE_struct_s** r
     double v[3] = {0, 0, 0.5};
     for (int c = 0; c < count; ++c) {
       double p[3];
-      cartesian(bcs[c], i, p);
+      convert_pole(bcs[c], i, p);
       v[c] = p[0];
     }
     double* h = merged->poles + 4 * i;

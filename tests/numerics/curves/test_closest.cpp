@@ -9,16 +9,7 @@ using namespace numtest;
 
 namespace {
 
-tag_t entity_of(OZ_CURVE_struct_s* c) {
-  CurveOwner b(EVC_convert_to_bcurve(c, 0, nullptr));
-  return BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(b.get()->data), 0);
-}
-
-struct Entity {
-  tag_t tag;
-  explicit Entity(OZ_CURVE_struct_s* c) : tag(entity_of(c)) { evcrvf(c); }
-  ~Entity() { EVM_free_wb_curve(&tag); }
-};
+using Entity = CurveEntity;
 
 }  // namespace
 

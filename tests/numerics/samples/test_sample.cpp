@@ -24,16 +24,6 @@ curvsamp_s* line_sample(int n, int deriv_order = 0, int side_level = 0, int side
   return make_sample(spec);
 }
 
-void expect_raise(const char* text, const std::function<void()>& call) {
-  try {
-    call();
-    ADD_FAILURE() << "expected: " << text;
-  } catch (const Vorn::Error::Exception& e) {
-    EXPECT_EQ(e.askCode(), OPTCRV_ERR);
-    EXPECT_EQ(e.askText(), text);
-    e.endHandling();
-  }
-}
 
 }  // namespace
 
