@@ -3,6 +3,7 @@
 # Platform substitutes in dependency order. Every one listed must exist.
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
+  libtoolbox
   libnumerics
   vxengine
   libvxplus
@@ -18,7 +19,6 @@ set(BRENFOLD_PLATFORM_LIBS
   librailplane
   libshapeutil
   libvisual
-  libtoolbox
   libmarkup
   libbrowsetree
   libfeatureapp
