@@ -4,6 +4,7 @@
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libscribe
+  libtoolbox
   libnumerics
   libinstances
   vxengine
@@ -20,7 +21,6 @@ set(BRENFOLD_PLATFORM_LIBS
   librailplane
   libshapeutil
   libvisual
-  libtoolbox
   libmarkup
   libbrowsetree
   libfeatureapp

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/datum_class_test.h"
+#include "csys_internal.h"
 #include "datum_csys.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -26,9 +27,7 @@ namespace {
 
 using Vorn::DATUM_CSYS_PARMS;
 
-DATUM_CSYS_PARMS* Parms(Vorn::FEATURE_RECORD* record) {
-  return record ? datum_class::as_kind<DATUM_CSYS_PARMS>(FREC_ask_parms(record)) : nullptr;
-}
+using datum_csys::csys_parms_of;
 
 void Check(bool ok, const char* text) {
   if (!ok && MACH__checking_level > 0) ERROR_note("datum_csys_cre_feature", __LINE__, "assertion failed: %s", text);
@@ -59,7 +58,7 @@ bool Defined(Vorn::CM_part* part, bool with_components) {
   Vorn::PoolArray<Vorn::FEATURE_RECORD*> records;
   FREC_ask_frecs_of_part(tag, &n, records.out());
   for (int i = 0; i < n; ++i)
-    if (const DATUM_CSYS_PARMS* p = Parms(records[i]); p && (!with_components || p->plane[0])) return true;
+    if (const DATUM_CSYS_PARMS* p = csys_parms_of(records[i]); p && (!with_components || p->plane[0])) return true;
   return false;
 }
 
@@ -67,12 +66,12 @@ bool Defined(Vorn::CM_part* part, bool with_components) {
 
 extern "C" {
 
-bool DATUM_CSYS_is_csys_frec(Vorn::FEATURE_RECORD* record) { return Parms(record) != nullptr; }
+bool DATUM_CSYS_is_csys_frec(Vorn::FEATURE_RECORD* record) { return csys_parms_of(record) != nullptr; }
 
 void DATUM_CSYS__ask_feature_components(Vorn::FEATURE_RECORD* record, tag_t components[7]) {
   Check(record != nullptr, "frec");
   Check(components != nullptr, "components");
-  const DATUM_CSYS_PARMS* p = Parms(record);
+  const DATUM_CSYS_PARMS* p = csys_parms_of(record);
   if (!components || !p) return;
   components[0] = p->origin;
   for (int i = 0; i < 3; ++i) {
@@ -82,12 +81,12 @@ void DATUM_CSYS__ask_feature_components(Vorn::FEATURE_RECORD* record, tag_t comp
 }
 
 tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(Vorn::FEATURE_RECORD* record) {
-  const DATUM_CSYS_PARMS* p = Parms(record);
+  const DATUM_CSYS_PARMS* p = csys_parms_of(record);
   return p ? p->csys : NULL_TAG;
 }
 
 bool DATUM_CSYS_is_linked(Vorn::FEATURE_RECORD* record) {
-  DATUM_CSYS_PARMS* p = Parms(record);
+  DATUM_CSYS_PARMS* p = csys_parms_of(record);
   return p && p->is_extraction();
 }
 
@@ -129,7 +128,7 @@ Vorn::FACE_REFERENCE* DATUM_CSYS_ask_fref_of_dplane(tag_t plane) {
 }
 
 bool DATUM_CSYS_is_fixed_csys_frec(Vorn::FEATURE_RECORD* record) {
-  DATUM_CSYS_PARMS* p = Parms(record);
+  DATUM_CSYS_PARMS* p = csys_parms_of(record);
   if (!p || p->is_extraction()) return false;
   CMCP_parent_select_c* parents = nullptr;
   int n = 0;
@@ -142,7 +141,7 @@ bool DATUM_CSYS_is_fixed_csys_frec(Vorn::FEATURE_RECORD* record) {
 }
 
 int DATUM_CSYS_is_moveable(Vorn::FEATURE_RECORD* record) {
-  DATUM_CSYS_PARMS* p = Parms(record);
+  DATUM_CSYS_PARMS* p = csys_parms_of(record);
   if (!p || p->is_extraction() || p->csys == NULL_TAG) return 0;
   if (!SO_is_so(p->csys)) return 1;
   const tag_t xform = CSYSTEM_ask_xform(p->csys);
@@ -150,7 +149,7 @@ int DATUM_CSYS_is_moveable(Vorn::FEATURE_RECORD* record) {
 }
 
 bool DATUM_CSYS_is_pilo(Vorn::FEATURE_RECORD* record) {
-  DATUM_CSYS_PARMS* p = Parms(record);
+  DATUM_CSYS_PARMS* p = csys_parms_of(record);
   if (!p) return false;
   if (p->is_extract_dumb()) return (p->extract_state & 0x10) != 0;
   const auto* parms = datum_class::as_kind<Vorn::CSYSTEM_xform_parms>(SO_ask_parms(p->csys));

@@ -42,16 +42,6 @@ inline double Distance(const Vorn::Math::Point3& a, const Vorn::Math::Point3& b)
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-// The code a call raises (0 when it raises none); the error is ended.
-template <class Call>
-int RaisedCode(Call&& call) {
-  try {
-    call();
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return e.askCode();
-  }
-  return 0;
-}
+using fixtures::raised_code;
 
 }  // namespace path_tests

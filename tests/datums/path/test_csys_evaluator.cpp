@@ -19,7 +19,7 @@ namespace {
 
 using path_tests::Distance;
 using path_tests::PathPart;
-using path_tests::RaisedCode;
+using path_tests::raised_code;
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
@@ -113,11 +113,11 @@ TEST_F(CsysEvaluator, LocationsByPercentageArcLengthAndPoint) {
   d.point[2] = 40;
   EXPECT_NEAR(e->parameter_at_extend(&d), 0.3, 1e-9);
   d.kind = 9;
-  EXPECT_EQ(RaisedCode([&] { e->parameter_at_extend(&d); }), PDATUM_ERR_unsupported);
+  EXPECT_EQ(raised_code([&] { e->parameter_at_extend(&d); }), PDATUM_ERR_unsupported);
   // A path without curves has no length: arc lengths raise its code.
   Vorn::PDATUM_csys_evaluator* empty = Csys(Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5));
   d.kind = EXTEND_arc_length;
-  EXPECT_EQ(RaisedCode([&] { empty->parameter_at_extend(&d); }), PDATUM_ERR_empty_path);
+  EXPECT_EQ(raised_code([&] { empty->parameter_at_extend(&d); }), PDATUM_ERR_empty_path);
 }
 
 TEST_F(CsysEvaluator, APointBeyondTheStartExtendsThePath) {

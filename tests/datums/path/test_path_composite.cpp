@@ -17,7 +17,7 @@
 namespace {
 
 using path_tests::PathPart;
-using path_tests::RaisedCode;
+using path_tests::raised_code;
 using Vorn::Math::Point3;
 
 using PathComposite = PathPart;
@@ -121,7 +121,7 @@ TEST_F(PathComposite, TheEvaluatorRecordGivesPartUnits) {
 TEST_F(PathComposite, AnEmptyPathRaisesItsCode) {
   auto* path = Keep(Vorn::PDATUM_smart_compositeFactory::from_section(
       Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5)));
-  EXPECT_EQ(RaisedCode([&] { path->get_curve_cpp(); }), PDATUM_ERR_empty_path);
+  EXPECT_EQ(raised_code([&] { path->get_curve_cpp(); }), PDATUM_ERR_empty_path);
   EXPECT_EQ(path->the_curve_cpp, nullptr);
 }
 
@@ -141,8 +141,8 @@ TEST_F(RailPlane, CrossingsComeInPartUnitsAndAStoredStateChoosesTheSameOneAgain)
     EXPECT_NEAR(p.x, 50.0, 1e-9);
     if (p.y > 30) back = i;
   }
-  EXPECT_EQ(RaisedCode([&] { rail->get_intersection_point_at_index(2, nullptr, nullptr); }), FOUNDRY_ERR_INDEX_RANGE);
-  EXPECT_EQ(RaisedCode([&] { rail->get_intersection_point_at_index(-1, nullptr, nullptr); }), FOUNDRY_ERR_INDEX_RANGE);
+  EXPECT_EQ(raised_code([&] { rail->get_intersection_point_at_index(2, nullptr, nullptr); }), FOUNDRY_ERR_INDEX_RANGE);
+  EXPECT_EQ(raised_code([&] { rail->get_intersection_point_at_index(-1, nullptr, nullptr); }), FOUNDRY_ERR_INDEX_RANGE);
   Vorn::PDATUM_point_state* state = Keep(rail->get_current_point_on_rail_state(back, false));
   ASSERT_NE(state, nullptr);
   EXPECT_NEAR(state->point[1], 60.0, 1e-9);
