@@ -18,6 +18,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "onpath_internal.h"
 #include "vorn/AI_point_parms.h"
 #include "vorn/PDATUM_point_state.h"
 
@@ -26,53 +27,49 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-AI_point_parms* Parms(FEATURE_RECORD* record) {
-  return record ? datum_class::as_kind<AI_point_parms>(FREC_ask_parms_of_frec(record)) : nullptr;
-}
-
 int Apply(FEATURE_RECORD* record, int mode, int a, int b, Vorn::OM::Set* set) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->apply(mode, a, b, set) : 0;
 }
 
 int AskName(FEATURE_RECORD* record, char** name) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->ask_name(name) : 0;
 }
 
 int AskParents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->ask_parents(mode, parents) : 0;
 }
 
 int AskRmChildren(FEATURE_RECORD* record, Vorn::OM::Set** children) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->ask_rm_children(children) : 0;
 }
 
 int Copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  AI_point_parms* p = Parms(source);
+  AI_point_parms* p = onpath::ai_parms(source);
   return p ? p->copy_feature(closure, copy) : AI_ERR_copy_failed;
 }
 
 int CreateBody(FEATURE_RECORD* record, int type, int* out) {
   if (out) *out = 0;
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->create_body(type, out) : 0;
 }
 
 int Delete(FEATURE_RECORD* record) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->delete_parms() : 0;
 }
 
 int TransformGeometry(bool flag, FEATURE_RECORD* record, double matrix[16]) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->transform_geometry(flag, matrix) : 0;
 }
 
 int Check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   return p ? p->Check(control) : 0;
 }
 
@@ -82,7 +79,7 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
   if (!parents || !count) return FEATBASE_ERR_bad_argument;
   *parents = nullptr;
   *count = 0;
-  AI_point_parms* p = Parms(record);
+  AI_point_parms* p = onpath::ai_parms(record);
   if (!p) return 0;
   Vorn::SC_section* rail = p->ask_rail();
   const tag_t face = p->placement_face;
@@ -157,7 +154,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
     Vorn::PoolArray<char> name;
     FMI_invoke_ask_name(record, name.out());
     FREC_set_type(record, name.get());
-    AI_point_parms* p = Parms(record);
+    AI_point_parms* p = onpath::ai_parms(record);
     p->set_rail(rail);
     p->set_placement_face(placement_face);
     if (state) p->set_point_state(static_cast<Vorn::PDATUM_point_state*>(OM_deep_copy_object(state, p)));
@@ -178,7 +175,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
 int AI_point_edit_feature(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDATUM_point_state* state,
                           FEATURE_RECORD* frec) {
   return datum_firewall::firewall_reported(__FILE__, __LINE__, [&]() -> int {
-    AI_point_parms* p = Parms(frec);
+    AI_point_parms* p = onpath::ai_parms(frec);
     if (!p) return FEATBASE_ERR_no_record;
     if (Vorn::SC_section* old = p->ask_rail(); old && old != rail) UPDATE_log_object_to_delete(old);
     p->set_rail(rail);
@@ -190,19 +187,9 @@ int AI_point_edit_feature(Vorn::SC_section* rail, tag_t placement_face, Vorn::PD
 }
 
 FEATURE_RECORD* AI_point_ask_frec_of_component(tag_t tag) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (!object) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> records;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, records.out());
-  const tag_t part = PART_ask_part_of_object(tag);
-  for (int i = 0; i < n; ++i) {
-    auto* record = static_cast<FEATURE_RECORD*>(records[i]);
-    if (PART_ask_part_of_object(OM_ask_object_tag(record)) == part && Parms(record)) return record;
-  }
-  return nullptr;
+  return onpath::referencing_feature(tag, [](FEATURE_RECORD* r) { return onpath::ai_parms(r) != nullptr; });
 }
 
-bool IsFrecIntersectionPoint(FEATURE_RECORD* frec) { return Parms(frec) != nullptr; }
+bool IsFrecIntersectionPoint(FEATURE_RECORD* frec) { return onpath::ai_parms(frec) != nullptr; }
 
 }  // extern "C"

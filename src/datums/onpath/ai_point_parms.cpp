@@ -39,10 +39,6 @@ namespace {
 
 using datum_class::as_kind;
 
-FEATURE_RECORD* Owner(const OM::Object* parms) {
-  return as_kind<FEATURE_RECORD>(OM_ask_owner(const_cast<OM::Object*>(parms)));
-}
-
 double Length(const double a[3], const double b[3]) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -190,7 +186,7 @@ void AI_point_parms::set_section_mapped_flag(bool flag) {
 namespace {
 
 void StoreAxes(AI_point_parms* p, OM::AttributeId attribute, AI_axes_parms* axes, int base) {
-  if (axes) axes->create_erefs(Owner(p), base);
+  if (axes) axes->create_erefs(onpath::owner_record(p), base);
   Resize(p->placement_face, p->point_on_rail, axes);
   OM::SetReferencedSubObject(p, attribute, axes);
 }
@@ -250,7 +246,7 @@ int AI_point_parms::ask_rm_children(OM::Set** children) {
 }
 
 int AI_point_parms::create_body(int type, int* out) {
-  FEATURE_RECORD* record = Owner(this);
+  FEATURE_RECORD* record = onpath::owner_record(this);
   if (SUP_ask_suppress_frec(record)) return 0;
   // The services run at the record's algorithm version; the running one comes back after.
   const VXPlus::AlgorithmVersion kept;
@@ -266,7 +262,7 @@ int AI_point_parms::transform_geometry(bool, double matrix[16]) {
 }
 
 int AI_point_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* target) {
-  FEATURE_RECORD* source = Owner(this);
+  FEATURE_RECORD* source = onpath::owner_record(this);
   if (!rail || !point_on_rail || !closure) {
     CMCP_register_paste_failed_feature(__LINE__, source, target, AI_ERR_copy_incomplete);
     return AI_ERR_copy_failed;
@@ -325,7 +321,7 @@ int AI_point_parms::delete_parms() {
     a->set_normal_axis(NULL_TAG);
   }
   for (int i = 0; i < n; ++i)
-    if (!onpath::is_referenced_elsewhere(axes[i], Owner(this))) UPDATE_log_entity_to_delete(axes[i]);
+    if (!onpath::is_referenced_elsewhere(axes[i], onpath::owner_record(this))) UPDATE_log_entity_to_delete(axes[i]);
   return 0;
 }
 
@@ -336,7 +332,7 @@ void AI_point_parms::ask_icon(const char** icon) {
 char* AI_point_parms::ask_name_prefix() { return SM_string_copy_persistent("Intersection Point"); }
 
 bool AI_point_parms::AllowEditInNoHistory() {
-  FEATURE_RECORD* record = Owner(this);
+  FEATURE_RECORD* record = onpath::owner_record(this);
   FEATURE_RECORD* owner = record ? record->ask_owning_feature() : nullptr;
   // A feature that owns itself has no other feature to answer for it.
   if (!owner || owner == record) return false;

@@ -20,11 +20,14 @@
 #include "numerics/mtx4.h"
 #include "shapes/daxis.h"
 #include "visual/display.h"
+#include "onpath_internal.h"
 #include "vorn/AI_axes_parms.h"
 #include "vorn/AI_point_data.h"
 #include "vorn/AI_point_parms.h"
 #include "vorn/AI_services.h"
+#include "vorn/DOP_location.h"
 #include "vorn/DOP_services.h"
+#include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/PDATUM_point_state.h"
 #include "vorn/PDATUM_rail_plane_intersect.h"
 #include "vxplus/algorithm_version.h"
@@ -54,8 +57,11 @@ int DiagnosticToError(int diagnostic) {
   }
 }
 
-AI_point_parms* PointParms(FEATURE_RECORD* record) {
-  return record ? as_kind<AI_point_parms>(FREC_ask_parms(record)) : nullptr;
+// Where the datum on a path stands: its percentage as a fraction.
+double LocationFraction(DOP_services* dop) {
+  DOP_location* location = dop->ask_location();
+  EXP_expression* percent = location ? location->ask_arc_percentage_expression() : nullptr;
+  return (percent ? EXP_ask_value_of_exp(percent) : 0.0) * 0.01;
 }
 
 void Resize(AI_point_parms* p, AI_axes_parms* axes) {
@@ -122,7 +128,7 @@ int AI_services::create_body(int type, int* out) {
   if (out) *out = 0;
   try {
     FEATURE_RECORD* record = AskFeatureRecord();
-    AI_point_parms* p = PointParms(record);
+    AI_point_parms* p = onpath::ai_parms(record);
     if (!p || (type != 1 && type != 2)) return 0;
     PDATUM_rail_plane_intersect* e = nullptr;
     Math::Point3 at;
@@ -156,7 +162,15 @@ int AI_services::create_body(int type, int* out) {
     PLN3_s plane;
     if (const int code = PDATUM_ask_plane_data_from_placement_face(placement_face, &plane)) return code;
     e = ask_evaluator();
-    if (e) e->set_plane(&plane);
+    if (e) {
+      auto* dop = as_kind<DOP_services>(the_dop_services);
+      if (local && dop) {
+        e->set_constant_rail_mode(true);
+        e->set_plane_evaluator_parameter(LocationFraction(dop));
+      } else {
+        e->set_plane(&plane);
+      }
+    }
     if (!e || !e->compute_one_intersection(&at, &t, &index)) {
       UPDATE_log_update_warning(record, AI_WARN_no_crossing);
       if (!RM_ask_out_of_date_state(point)) RM_set_out_of_date_state(point, true);
@@ -195,7 +209,7 @@ void AI_services::refresh_point_state_transients() {
   const bool closed = n > 0 && loops[0]->IsClosed();
   double xyz[3] = {0, 0, 0};
   if (FEATURE_RECORD* record = AskFeatureRecord())
-    if (AI_point_parms* p = PointParms(record)) ES_ask_coordinates_of_point(p->point_on_rail, xyz);
+    if (AI_point_parms* p = onpath::ai_parms(record)) ES_ask_coordinates_of_point(p->point_on_rail, xyz);
   Math::Point3 at{xyz[0], xyz[1], xyz[2]};
   state->set_transient_attributes(curves, closed, &at);
 }
@@ -338,7 +352,7 @@ int AI_services::apply_motion() {
   double m[16];
   ask_motion_matrix(m);
   if (MTX4_is_identity(m)) return 0;
-  AI_point_parms* p = PointParms(AskFeatureRecord());
+  AI_point_parms* p = onpath::ai_parms(AskFeatureRecord());
   const tag_t point = p ? p->point_on_rail : pt_on_rail;
   double block[12];
   Math::Placement::of(m).store_block(block);
@@ -351,6 +365,13 @@ int AI_services::apply_motion() {
   return 0;
 }
 
-void AI_services::attach_dop(DOP_services* dop) { OM_set_pointer(this, the_dop_servicesAttId, dop); }
+void AI_services::attach_dop(DOP_services* dop) {
+  OM_set_pointer(this, the_dop_servicesAttId, dop);
+  PDATUM_csys_evaluator* csys = dop ? dop->ask_evaluator() : nullptr;
+  void* planes = nullptr;
+  if (csys) csys->get_cache(&planes, nullptr);
+  PDATUM_rail_plane_intersect* e = planes ? ask_evaluator() : nullptr;
+  if (e) e->set_plane_evaluator(planes, LocationFraction(dop));
+}
 
 }  // namespace Vorn

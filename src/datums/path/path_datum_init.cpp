@@ -107,10 +107,6 @@ void AI_services::implement_destroy() {
   }
 }
 
-void DOP_from_vector::init_from_vector(tag_t direction) { OM::SetReferencedObject(this, directionAttId, direction); }
-
-void DOP_thru_axis::init_thru_axis(tag_t axis) { init_from_vector(axis); }
-
 void DOP_parms::init_datum_on_path(DOP_orientation* orientation, DOP_location* location, SC_section* path) {
   OM::SetReferencedSubObject(this, orientationAttId, orientation);
   OM::SetReferencedSubObject(this, locationAttId, location);
@@ -152,6 +148,7 @@ void DOP_parms::implement_get_navigator_substructure(OM::Object* navigator) {
 
 void DOP_services::InitCreate(FEATURE_RECORD* record) {
   FEATURES_SERVICES::InitCreate(record);
+  FEATURE_init_algorithm_version(record);
   OM::Object* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!is_kind_of(parms, DOP_parms::ThisClassId)) return;
   auto* from = static_cast<DOP_parms*>(parms);
