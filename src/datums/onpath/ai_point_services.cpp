@@ -18,6 +18,7 @@
 #include "foundry/holders.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
+#include "railplane/rail_plane.h"
 #include "shapes/daxis.h"
 #include "visual/display.h"
 #include "onpath_internal.h"
@@ -171,7 +172,10 @@ int AI_services::create_body(int type, int* out) {
         e->set_plane(&plane);
       }
     }
-    if (!e || !e->compute_one_intersection(&at, &t, &index)) {
+    const bool found = e && e->compute_one_intersection(&at, &t, &index);
+    // A search that could not run is a failure, not a rail that misses the plane.
+    if (!found && e && e->get_diagnostic() == PGS::RAIL_PLANE_NO_ENGINE) return DiagnosticToError(PGS::RAIL_PLANE_NO_ENGINE);
+    if (!found) {
       UPDATE_log_update_warning(record, AI_WARN_no_crossing);
       if (!RM_ask_out_of_date_state(point)) RM_set_out_of_date_state(point, true);
       return 0;

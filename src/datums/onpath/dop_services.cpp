@@ -422,6 +422,8 @@ int DOP_services::create_body(int mode, int* out) {
       }
     }
     PDATUM_csys_evaluator* e = ask_evaluator();
+    // Without an evaluator nothing can be placed: that is no success.
+    if (!e) Raise(DOP_ERR_not_made, "Failed to create CSYS evaluator.");
     if (auto* through = as_kind<DOP_loc_by_point>(location_of_parms); through && version > 5999 && !through->point_3d)
       Raise(DOP_ERR_no_through_point, "Error while validating DOP_loc_by_point");
     const int result = location_of_parms ? location_of_parms->update_expressions(e) : 0;

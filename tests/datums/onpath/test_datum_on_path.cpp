@@ -17,6 +17,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
+#include "kernel_faults.h"
 #include "onpath_fixture.h"
 #include "shapes/daxis.h"
 #include "vorn/AI_point_parms.h"
@@ -375,6 +376,35 @@ TEST_F(DatumOnPath, AnAttachedDatumOnAPathDrivesAnIntersectionPointInALocalUpdat
   ExpectNear(At(ai->point_on_rail), {25, 60, 40});
   OM_delete_object(services);
   OM_delete_object(along);
+}
+
+}  // namespace
+
+namespace {
+
+// A kernel call failing anywhere in the creation or update of a path datum
+// comes back as a code with part and kernel as they were.
+TEST_F(DatumOnPath, KernelFailuresInCreationAndUpdateLeaveNothingBehind) {
+  Vorn::SC_section* rail = Section({"top back"});
+  const tag_t face = PlaneAt(30);
+  FEATURE_RECORD* point = nullptr;
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] { return AI_point_create_frec(rail, face, nullptr, &point); }), 0);
+  ASSERT_NE(point, nullptr);
+  MovePlane(70);
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              int body = 0;
+              return FMI_invoke_create_body(point, 2, &body);
+            }),
+            0);
+  ExpectNear(At(static_cast<Vorn::AI_point_parms*>(FREC_ask_parms(point))->point_on_rail), {70, 60, 40});
+  FEATURE_RECORD* dop = AtPercent(Section({"top front"}), 30);
+  ASSERT_EQ(EXP_edit_exp(part, Parms(dop)->ask_location()->ask_arc_percentage_expression(), "60"), 0);
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              int body = 0;
+              return FMI_invoke_create_body(dop, 2, &body);
+            }),
+            0);
+  ExpectNear(At(Parms(dop)->point_on_path), {60, 0, 40});
 }
 
 }  // namespace
