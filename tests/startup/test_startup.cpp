@@ -458,7 +458,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 45) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 50) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -493,9 +493,16 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(0, 0.5547, 0.83205)"),
            std::string("edit: p0 = 40 (was 25)"),
            std::string("update: offset datum plane point (50, 30, 65) -> (50, 30, 80), moved 15 mm along its normal"),
-           "saved: " + file.string() + ": 64 objects and the kernel entities they name",
-           std::string("read back in a second process:\n  read: 64 objects (1 part, 6 feature records, 3 datum "
-                       "planes, 3 datum axes, 1 expression) and "),
+           std::string("  datum coordinate system at (10, 20, 30): planes XY, YZ, ZX normal (0, 0, 1) (0, 1, 0) "
+                       "(-1, 0, 0), axes X, Y, Z along (0, 1, 0) (-1, 0, 0) (0, 0, 1)"),
+           std::string("  datum on path, the top front edge at 30%: point (30, 0, 40), plane normal (1, 0, 0), 4 "
+                       "ribbon axes; edited to 70%: point (70, 0, 40), arc length 70 mm"),
+           std::string("  intersection point of the front right edge with the datum plane z = 20: (100, 0, 20), 4 axes"),
+           "saved: " + file.string() + ": 109 objects and the kernel entities they name",
+           std::string("read back in a second process:\n  read: 109 objects (1 part, 10 feature records, 8 datum "
+                       "planes, 14 datum axes, 3 expression) and "),
+           std::string("  path datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
+                       "intersection point at (100, 0, 20)"),
            std::string("  edit: p0 = 55 (was 40)"),
            std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
            std::string("  | Location in absolute for: DATUM_PLANE"),

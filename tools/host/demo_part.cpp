@@ -36,9 +36,18 @@
 #include "visual/display.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
+#include "host_support.h"
+#include "demo_path_datums.h"
 
 namespace {
 
+using host::check;
+using host::classId;
+using host::fail;
+using host::Object;
+using host::StepFailure;
+using host::symbol;
+using host::vec;
 using Vorn::FEATURE_PARMS;
 using Vorn::FEATURE_RECORD;
 using Vorn::OM::AttributeId;
@@ -48,66 +57,6 @@ using CreatorFn = void (*)(int option, FEATURE_PARMS* parms, FEATURE_RECORD** re
 using FixedPlaneFn = int (*)(const double point[3], const double matrix[9], FEATURE_RECORD** out);
 using FixedAxisFn = int (*)(const double origin[3], const double point[3], FEATURE_RECORD** out);
 using ListingFn = int (*)(FEATURE_RECORD* record);
-
-// A failed step: what it was and its code.
-struct StepFailure {
-  std::string what;
-  int code;
-};
-
-[[noreturn]] void fail(const std::string& what, int code) { throw StepFailure{what, code ? code : 1}; }
-
-void check(const std::string& what, int code) {
-  if (code != 0) fail(what, code);
-}
-
-template <class F>
-F symbol(void* library, const char* name) {
-  void* found = dlsym(library, name);
-  if (!found) fail(std::string("the library exports no ") + name, 1);
-  return reinterpret_cast<F>(found);
-}
-
-int classId(const char* name) {
-  int id = OM_ask_class_id_of_name(name);
-  if (id == 0) fail(std::string("class ") + name + " is not registered", 1);
-  return id;
-}
-
-AttributeId attribute(int cls, const char* name) {
-  AttributeId id = Vorn::OM::ClassRegistrant::Name2AttributeId(cls, name, false);
-  if (!id.IsValid()) fail(std::string("class ") + OM_ask_class_name(cls) + " has no attribute " + name, 1);
-  return id;
-}
-
-// A new object of the named class, for the attributes set by name.
-struct Object {
-  OM_object_t* object;
-  int cls;
-  explicit Object(const char* className) : object(CM_create_object(classId(className))), cls(0) {
-    if (!object) fail(std::string("cannot create a ") + className, 1);
-    cls = OM_ask_object_class(object);
-  }
-  Object& set(const char* name, OM_object_t* value) {
-    OM_set_pointer(object, attribute(cls, name), value);
-    return *this;
-  }
-  Object& set_int(const char* name, int value) {
-    OM_set_int(object, attribute(cls, name), value);
-    return *this;
-  }
-  Object& set_short(const char* name, short value) {
-    OM_set_short(object, attribute(cls, name), value);
-    return *this;
-  }
-};
-
-std::string vec(const double v[3]) {
-  char buffer[128];
-  auto clean = [](double x) { return std::fabs(x) < 5e-10 ? 0.0 : x; };
-  std::snprintf(buffer, sizeof buffer, "(%.6g, %.6g, %.6g)", clean(v[0]), clean(v[1]), clean(v[2]));
-  return buffer;
-}
 
 // The block in the kernel, its faces and edges named by where they are.
 struct Block {
@@ -356,6 +305,8 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   std::printf("datums:\n");
   for (const Datum& d : datums) std::printf("  %s: %s\n", d.what.c_str(), placement(d).c_str());
 
+  buildPathDatums(library, part, edges);
+
   // 5. The offset edited, then the update.
   editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
 
@@ -401,6 +352,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
     return type && std::string(type) == "DATUM_PLANE";
   }));
   if (!part || !offset || !offsetPlane) fail("the part, its offset expression or its offset datum plane", 1);
+  readPathDatums(objects);
   const tag_t partTag = OM_ask_object_tag(part);
   check("making the part read the work part", CONTEXT_set_work_part(partTag));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(partTag)));

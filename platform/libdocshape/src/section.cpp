@@ -316,6 +316,25 @@ int SC_section_evaluate(SC_section* section) {
   return code;
 }
 
+int SC_section_ask_unresolved_inputs(SC_section* section, int* count, tag_t** inputs) {
+  *count = 0;
+  *inputs = nullptr;
+  if (!section) return DOCSHAPE_ERR_bad_input;
+  const double scale = docshape::PartToKernel(section);
+  std::vector<tag_t> gone;
+  for (int i = 0; i < OM_vask_array_length(section, SC_section::inputsAttId); ++i) {
+    const tag_t input = OM_ask_tag_elem(section, SC_section::inputsAttId, i);
+    std::vector<MemberGeometry> curves;
+    if (!docshape::ResolveInput(input, scale, &curves)) gone.push_back(input);
+  }
+  if (!gone.empty()) {
+    *inputs = static_cast<tag_t*>(SM_alloc(gone.size() * sizeof(tag_t)));
+    std::copy(gone.begin(), gone.end(), *inputs);
+  }
+  *count = static_cast<int>(gone.size());
+  return 0;
+}
+
 int SC_section_ask_loops(SC_section* section, int* count, SC_loop*** loops) {
   *count = 0;
   if (loops) *loops = nullptr;

@@ -31,6 +31,22 @@ int ES_count_APATTRecord(tag_t) { return 0; }
 int ES_read_APATTRecord(tag_t, int, void*) { return RM_ERR_bad_type; }
 int ES_write_APATTRecord(tag_t, const void*) { return RM_ERR_bad_type; }
 
+int em202(int count, const tag_t* points, const double block[12]) {
+  if (count > 0 && !points) return RM_ERR_not_entity;
+  for (int i = 0; i < count; ++i) {
+    if (!RM_is_entity(points[i])) return RM_ERR_not_entity;
+    if (RM_ask_entity_type(points[i]) != RM_type_point) return RM_ERR_bad_type;
+  }
+  const auto placement = Vorn::Math::Placement::of_block(block);
+  for (int i = 0; i < count; ++i) {
+    double at[3];
+    ES_ask_coordinates_of_point(points[i], at);
+    placement.apply_point(at, at);
+    ES_edit_point(points[i], at);
+  }
+  return 0;
+}
+
 int em245(int count, const tag_t* entities, const double transform[16]) {
   if (count > 0 && !entities) return RM_ERR_not_entity;
   for (int i = 0; i < count; ++i) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "curvefab/tolerances.h"
 #include "foundry/errors.h"
@@ -106,6 +108,8 @@ void HeavyDutyRailPlaneIntersect::Extend(int lengths) {
 
 void HeavyDutyRailPlaneIntersect::Compute() {
   m_computed = true;
+  m_current.clear();
+  m_hasCurrent = false;
   m_crossings.clear();
   if (m_section.LoopCount() != 1) {
     m_diagnostic = RAIL_PLANE_NOT_ONE_LOOP;
@@ -142,14 +146,39 @@ void HeavyDutyRailPlaneIntersect::Compute() {
   m_diagnostic = !m_crossings.empty() ? RAIL_PLANE_FOUND : flat ? RAIL_PLANE_IN_PLANE : RAIL_PLANE_MISSED;
 }
 
-int HeavyDutyRailPlaneIntersect::ComputeAllIntersections() {
+int HeavyDutyRailPlaneIntersect::CrossingCount() {
   if (!m_computed) Compute();
   return static_cast<int>(m_crossings.size());
 }
 
+int HeavyDutyRailPlaneIntersect::ComputeAllIntersections() {
+  const int n = CrossingCount();
+  SetCurrent(m_crossings);
+  return n;
+}
+
+void HeavyDutyRailPlaneIntersect::SetCurrent(std::vector<RailCrossing> crossings) {
+  m_current = std::move(crossings);
+  m_hasCurrent = true;
+}
+
+const std::vector<RailCrossing>& HeavyDutyRailPlaneIntersect::Current() {
+  CrossingCount();
+  return m_hasCurrent ? m_current : m_crossings;
+}
+
+int HeavyDutyRailPlaneIntersect::CurrentCount() { return static_cast<int>(Current().size()); }
+
 bool HeavyDutyRailPlaneIntersect::GetIntersectionAt(int i, RailCrossing* crossing) {
-  if (i < 0 || i >= ComputeAllIntersections()) return false;
+  if (i < 0 || i >= CrossingCount()) return false;
   *crossing = m_crossings[i];
+  return true;
+}
+
+bool HeavyDutyRailPlaneIntersect::GetCurrentIntersectionAt(int i, RailCrossing* crossing) {
+  const std::vector<RailCrossing>& current = Current();
+  if (i < 0 || i >= static_cast<int>(current.size())) return false;
+  *crossing = current[i];
   return true;
 }
 
@@ -202,9 +231,10 @@ int HeavyDutyRailPlaneIntersect::Choose() const {
 }
 
 std::optional<RailCrossing> HeavyDutyRailPlaneIntersect::ComputeOneIntersection(int* index) {
-  if (ComputeAllIntersections() == 0) return std::nullopt;
+  if (CrossingCount() == 0) return std::nullopt;
   const int i = Choose();
   if (index) *index = i;
+  SetCurrent({m_crossings[i]});
   return m_crossings[i];
 }
 
@@ -212,15 +242,16 @@ std::optional<RailCrossing> HeavyDutyRailPlaneIntersect::Evaluate(double t) {
   if (!m_planes) return std::nullopt;
   m_planeParameter = t;
   m_computed = false;
-  if (ComputeAllIntersections() == 0) return std::nullopt;
+  if (CrossingCount() == 0) return std::nullopt;
   const RailCrossing c = m_crossings[Choose()];
   m_single = c.t;
+  SetCurrent({c});
   return c;
 }
 
 PointOnRailState* HeavyDutyRailPlaneIntersect::GetCurrentPointOnRailState(int index, bool plane_from_evaluator) {
-  if (index < 0 || index >= ComputeAllIntersections()) return nullptr;
-  const RailCrossing& c = m_crossings[index];
+  RailCrossing c;
+  if (!GetCurrentIntersectionAt(index, &c)) return nullptr;
   csf::Vector3d normal = m_plane.Normal();
   if (plane_from_evaluator && m_planes) normal = m_planes->Evaluate(m_planeParameter).Normal();
   const PartModl::Loop& loop = m_section.GetLoop(0);

@@ -183,7 +183,7 @@ int DAXIS_ask_fixed_flag(tag_t axis, logical* fixed) {
 
 int DAXIS_set_axis_index(tag_t axis, int index) {
   return WithAxis(axis, [&](DAXIS* a) -> int {
-    if (index < 0 || index > 3) return SHAPES_ERR_bad_value;
+    if (index < 0 || index > 6) return SHAPES_ERR_bad_value;
     OM_set_int(a, DAXIS::axisIndexAttId, index);
     return 0;
   });

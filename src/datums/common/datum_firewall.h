@@ -24,4 +24,21 @@ int firewall(Body&& body) {
   }
 }
 
+// The same, with a raised error recorded at the catching site and reported
+// before it ends.
+template <class Body>
+int firewall_reported(const char* source, int line, Body&& body) {
+  try {
+    return body();
+  } catch (Vorn::Error::Exception& e) {
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.addSite(source, line, 0);
+    e.report();
+    e.endHandling();
+    return e.askCode();
+  } catch (const std::exception& e) {
+    return Vorn::Error::Severe::Convert(e).askCode();
+  }
+}
+
 }  // namespace datum_firewall

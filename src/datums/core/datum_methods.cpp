@@ -11,6 +11,7 @@
 #include "datum_constr.h"
 #include "datum_entity_create.h"
 #include "datum_entity_update.h"
+#include "common/datum_copy_parms.h"
 #include "common/datum_method_parms.h"
 #include "datum_parents.h"
 #include "common/datum_pending.h"
@@ -388,11 +389,7 @@ int DATUM_process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::
 }
 
 int DATUM_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  // A record made bare by the copy service has no parameter object to copy
-  // into yet: the generic copy gives it one the same way.
-  Vorn::FEATURE_PARMS* target = FREC_ask_parms(copy);
-  const int copied = target ? CMCP_copy_subobject(target, closure)
-                            : FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy);
+  const int copied = datum_copy::copy_parms(source, closure, copy);
   tag_t mapped = 0;
   const int slave = source->GetSlaveApplicationId();
   if (slave != 1 && slave != 5 && Vorn::ModlFeature::IsDerivedOrOutputFeatureOfTQ75Pattern(copy))

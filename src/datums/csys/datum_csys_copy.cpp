@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common/datum_copy_parms.h"
 #include "csys_internal.h"
 #include "datum_csys.h"
 #include "docshape/xform_motion.h"
@@ -103,13 +104,6 @@ int CopyCsys(CMCP_closure* closure, tag_t csys, Made& made) {
   if (const tag_t xform = SmartXform(csys))
     if (const int code = made.Copy(closure, xform, &duplicate)) return code;
   return made.Copy(closure, csys, &duplicate);
-}
-
-int CopyParms(FEATURE_RECORD* source, CMCP_closure* closure, FEATURE_RECORD* copy) {
-  // A record made bare by the copy service gets its parameter object the
-  // way the generic copy makes it.
-  if (Vorn::FEATURE_PARMS* target = FREC_ask_parms(copy)) return CMCP_copy_subobject(target, closure);
-  return FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy);
 }
 
 tag_t Mapped(Vorn::OM_tag_map* map, tag_t tag) {
@@ -219,7 +213,7 @@ int DATUM_CSYS__copy(FEATURE_RECORD* source, CMCP_closure* closure, FEATURE_RECO
     made.Discard();
     return code;
   }
-  if (const int code = CopyParms(source, closure, copy)) {
+  if (const int code = datum_copy::copy_parms(source, closure, copy)) {
     made.Discard();
     return code;
   }

@@ -33,6 +33,7 @@
 #include "vorn/PDATUM_ribbon_evaluator.h"
 #include "vorn/PDATUM_smart_composite.h"
 #include "vorn/PGS/PdatumOrientingRibbonEvaluator.h"
+#include "featurebase/feature_versions.h"
 #include "vxplus/algorithm_version.h"
 
 namespace Vorn {
@@ -51,11 +52,6 @@ void SetTriple(OM::Object* object, OM::AttributeId attribute, const double* valu
 
 void SetTriple(OM::Object* object, OM::AttributeId attribute, const Math::Point3* p) {
   const double values[3] = {p ? p->x : 0.0, p ? p->y : 0.0, p ? p->z : 0.0};
-  SetTriple(object, attribute, values);
-}
-
-void SetTriple(OM::Object* object, OM::AttributeId attribute, const Math::Vector3* v) {
-  const double values[3] = {v ? v->x : 0.0, v ? v->y : 0.0, v ? v->z : 0.0};
   SetTriple(object, attribute, values);
 }
 
@@ -79,26 +75,17 @@ void AI_point_parms::InitCreate(tag_t placement_face, SC_section* rail, PDATUM_p
   if (point_state) OM::SetReferencedSubObject(this, point_stateAttId, point_state);
 }
 
-void AI_point_data::InitCreate(Math::Point3* location, Math::Vector3* direction1, Math::Vector3* direction2,
-                               Math::Vector3* direction3, Math::Vector3* direction4, double arc_length) {
-  SetTriple(this, pt_locAttId, location);
-  SetTriple(this, tang_dir1AttId, direction1);
-  SetTriple(this, norm_dir1AttId, direction2);
-  SetTriple(this, tang_dir2AttId, direction3);
-  SetTriple(this, norm_dir2AttId, direction4);
-  OM_set_real(this, arc_lenAttId, arc_length);
-}
-
 void AI_services::InitCreate(FEATURE_RECORD* record, double* values) {
   FEATURES_SERVICES::InitCreate(record);
+  FEATURE_init_algorithm_version(record);
   OM::Object* parms = record ? FREC_ask_parms(record) : nullptr;
   if (is_kind_of(parms, AI_point_parms::ThisClassId)) {
     auto* point = static_cast<AI_point_parms*>(parms);
     OM_set_tag(this, placement_faceAttId, point->placement_face);
     OM_set_pointer(this, railAttId, point->rail);
     if (point->point_state) OM_set_pointer(this, point_stateAttId, OM_deep_copy_object(point->point_state, this));
-    OM_set_int(this, pt_indexAttId, -1);
   }
+  OM_set_int(this, pt_indexAttId, -1);
   for (int i = 0; i < 16; ++i) OM_set_real_elem(this, motion_matrixAttId, i, values ? values[i] : (i % 5 == 0 ? 1.0 : 0.0));
 }
 
@@ -119,10 +106,6 @@ void AI_services::implement_destroy() {
     OM_set_tag(this, pt_on_railAttId, 0);
   }
 }
-
-void DOP_from_vector::init_from_vector(tag_t direction) { OM::SetReferencedObject(this, directionAttId, direction); }
-
-void DOP_thru_axis::init_thru_axis(tag_t axis) { init_from_vector(axis); }
 
 void DOP_parms::init_datum_on_path(DOP_orientation* orientation, DOP_location* location, SC_section* path) {
   OM::SetReferencedSubObject(this, orientationAttId, orientation);
@@ -165,6 +148,7 @@ void DOP_parms::implement_get_navigator_substructure(OM::Object* navigator) {
 
 void DOP_services::InitCreate(FEATURE_RECORD* record) {
   FEATURES_SERVICES::InitCreate(record);
+  FEATURE_init_algorithm_version(record);
   OM::Object* parms = record ? FREC_ask_parms(record) : nullptr;
   if (!is_kind_of(parms, DOP_parms::ThisClassId)) return;
   auto* from = static_cast<DOP_parms*>(parms);

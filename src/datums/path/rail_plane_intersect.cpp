@@ -101,7 +101,7 @@ void PDATUM_rail_plane_intersect::get_intersection_point_at_index(int i, Math::P
   if (!engine)
     ERROR_internal(__FILE__, __LINE__,
                    "Function PDATUM__rail_plane_intersect__get_intersection_point_at_index cannot construct C++ engine");
-  const int count = engine->ComputeAllIntersections();
+  const int count = engine->CrossingCount();
   if (i < 0 || i >= count) OM::ThrowIndexOutOfRange(i, 0, count);
   PGS::RailCrossing c;
   engine->GetIntersectionAt(i, &c);
@@ -150,7 +150,14 @@ void PDATUM_rail_plane_intersect::evaluate_tan_nor_axis_on_rail(bool left, int i
     t = engine->GetSingleIntersectionParameter();
     normal = path_detail::ToMathVector(engine->GetCurrentPlaneNormal());
   } else {
-    get_intersection_point_at_index(index, nullptr, &t);
+    // Crossing index among those the last query settled on.
+    PGS::HeavyDutyRailPlaneIntersect* engine = Engine(this);
+    if (!engine) return;
+    const int count = engine->CurrentCount();
+    if (index < 0 || index >= count) OM::ThrowIndexOutOfRange(index, 0, count);
+    PGS::RailCrossing c;
+    engine->GetCurrentIntersectionAt(index, &c);
+    t = c.t;
   }
   PDATUM_ribbon_evaluator::evaluate_tangent_normal_axis(left, t, &normal, tangent_axis, normal_axis);
 }

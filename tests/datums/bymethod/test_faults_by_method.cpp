@@ -11,13 +11,12 @@
 #include "datum_update_by_method.h"
 #include "featurebase/cmerr.h"
 #include "foundry/errors.h"
-#include "foundry/introspect.h"
 #include "ledger/ki.h"
 #include "foundry/memory.h"
 #include "vorn/DATUM_PLANE_PARMS.h"
 #include "vorn/OFFSET_PLANE_XFORM_PARMS.h"
 #include "vorn/TAN_PAR_DPLANE_PARMS.h"
-#include "vxengine/vx_platform.h"
+#include "kernel_faults.h"
 #include "vxengine/vx_testing.h"
 
 namespace {
@@ -25,14 +24,8 @@ namespace {
 using namespace bymethod;
 using Vorn::FEATURE_RECORD;
 
-std::string DumpAll() {
-  char* store = OM_ask_store_dump();
-  std::string text = VXP_dump_state() + "--- objects\n" + (store ? store : "");
-  SM_free(store);
-  return text;
-}
-
-constexpr int kInjected = 999;  // a kernel failure of the kind OCCT errors become
+using fixtures::dump_all;
+constexpr int kInjected = fixtures::kInjectedKernelFailure;
 
 class FaultsByMethod : public ByMethodTest {
  protected:
@@ -54,39 +47,8 @@ class FaultsByMethod : public ByMethodTest {
     ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
   }
 
-  // Runs the operation inside an undo mark with the k-th kernel call failing,
-  // for k = 1, 2, ... until it succeeds. Every failure must come back as a
-  // code and roll back to exactly the state before. Answers the number of
-  // failed runs.
   int FailEachKernelCall(const std::function<int()>& operation) {
-    const std::string before = DumpAll();
-    int failed = 0;
-    for (int k = 1; k <= 400; ++k) {
-      SCOPED_TRACE(testing::Message() << "kernel call " << k);
-      int mark = 0;
-      EXPECT_EQ(CMERR_set_undo_mark(&mark, "Create DATUM PLANE feature"), 0);
-      VXT_fail_call(k, kInjected);
-      int code = -1;
-      try {
-        code = operation();
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "raised instead of a code: " << e.what();
-      }
-      VXT_fail_call(0, 0);
-      if (code == 0) {
-        EXPECT_EQ(CMERR_delete_to_mark(mark, nullptr), 0);
-        return failed;
-      }
-      ++failed;
-      EXPECT_NE(code, -1);
-      EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
-      if (DumpAll() != before) {
-        ADD_FAILURE() << "state differs after roll-back";
-        return failed;
-      }
-    }
-    ADD_FAILURE() << "never succeeded";
-    return failed;
+    return fixtures::fail_each_kernel_call(operation, "Create DATUM PLANE feature");
   }
 
   FEATURE_RECORD* record = nullptr;
@@ -130,7 +92,7 @@ void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raise
 // modelling error comes back as the code.
 TEST_F(FaultsByMethod, UserAbortPassesThroughAndAFailureComesBackAsACode) {
   ASSERT_NO_FATAL_FAILURE(OffsetPlaneEditedTo25());
-  const std::string before = DumpAll();
+  const std::string before = dump_all();
   struct Case {
     int raised;
     bool passes;
@@ -155,7 +117,7 @@ TEST_F(FaultsByMethod, UserAbortPassesThroughAndAFailureComesBackAsACode) {
       EXPECT_EQ(code, c.raised);
     }
     EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
-    EXPECT_EQ(DumpAll(), before);
+    EXPECT_EQ(dump_all(), before);
   }
 }
 

@@ -63,8 +63,9 @@ TEST_F(DatumPart, PathDatumInitialisersStoreTheirArguments) {
   EXPECT_EQ(data->norm_dir2[0], -1);
   EXPECT_EQ(data->arc_len, 12.5);
 
+  // Only a direction or an axis orients the plane: a face reference is none.
   Vorn::DOP_thru_axis* through = Vorn::DOP_thru_axisFactory::thru_axis(face);
-  EXPECT_EQ(through->direction, face);
+  EXPECT_EQ(through->direction, 0u);
   OM_delete_object(through);
   OM_delete_object(data);
   OM_delete_object(parms);
@@ -92,7 +93,11 @@ TEST_F(DatumPart, DatumOnPathNavigatorShowsLocationAndOrientation) {
     auto* parms = static_cast<Vorn::DOP_parms*>(OM_create_object(Vorn::DOP_parms::ThisClassId));
     auto* location = static_cast<Vorn::DOP_location*>(OM_create_object(Vorn::DOP_location::ThisClassId));
     OM_set_int(location, Vorn::DOP_location::parent_flagAttId, row.parent_flag);
-    parms->init_datum_on_path(static_cast<Vorn::DOP_orientation*>(row.orientation(axis)), location, nullptr);
+    OM_object_t* orientation = row.orientation(axis);
+    // The folders show whatever object the orientation holds.
+    if (OM_is_subclass(OM_ask_object_class(orientation), Vorn::DOP_from_vector::ThisClassId))
+      OM_set_tag(orientation, Vorn::DOP_from_vector::directionAttId, axis);
+    parms->init_datum_on_path(static_cast<Vorn::DOP_orientation*>(orientation), location, nullptr);
     EXPECT_EQ(parms->initial_x_axis[0], 0) << row.what;
     PARTNAV_TEST_reset();
     parms->get_navigator_substructure(parms);
@@ -115,7 +120,9 @@ TEST_F(DatumPart, DatumOnPathServicesWorkOnCopiesOfTheParameters) {
   const tag_t axis = OM_ask_object_tag(FixedPlane(o, kIdentity));
   auto* location = static_cast<Vorn::DOP_location*>(OM_create_object(Vorn::DOP_location::ThisClassId));
   OM_set_int(location, Vorn::DOP_location::parent_flagAttId, 2);
-  parms->init_datum_on_path(Vorn::DOP_thru_axisFactory::thru_axis(axis), location, nullptr);
+  Vorn::DOP_thru_axis* through = Vorn::DOP_thru_axisFactory::thru_axis(axis);
+  OM_set_tag(through, Vorn::DOP_from_vector::directionAttId, axis);
+  parms->init_datum_on_path(through, location, nullptr);
   OM_set_int(parms, Vorn::DOP_parms::m_orientingMethodAttId, 3);
   OM_set_logical(parms, Vorn::DOP_parms::m_createAllAttId, true);
 

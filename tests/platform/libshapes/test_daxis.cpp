@@ -135,7 +135,7 @@ TEST(DatumAxis, RefusedCallsWriteNothing) {
       {"coincident ends", DAXIS_set_end_points(axis, e0, e0), SHAPES_ERR_degenerate},
       {"NaN end", DAXIS_set_end_points(axis, s0, nan), SHAPES_ERR_not_finite},
       {"null end", DAXIS_set_end_points(axis, s0, nullptr), SHAPES_ERR_null_argument},
-      {"index 4", DAXIS_set_axis_index(axis, 4), SHAPES_ERR_bad_value},
+      {"index 7", DAXIS_set_axis_index(axis, 7), SHAPES_ERR_bad_value},
       {"index -1", DAXIS_set_axis_index(axis, -1), SHAPES_ERR_bad_value},
       {"NaN distance", DAXIS_set_resized_distance_at_end(axis, kNaN), SHAPES_ERR_not_finite},
       {"plane tag", DAXIS_set_fixed_flag(plane, true), SHAPES_ERR_not_daxis},

@@ -130,6 +130,9 @@ int SC_section_evaluate(Vorn::SC_section* section);
 // The loops, evaluating first when the section has not been evaluated;
 // the array (of objects the section owns) is the caller's to free.
 int SC_section_ask_loops(Vorn::SC_section* section, int* count, Vorn::SC_loop*** loops);
+// The inputs that no longer resolve to curves (caller frees). Codes: 0;
+// DOCSHAPE_ERR_bad_input for no section.
+int SC_section_ask_unresolved_inputs(Vorn::SC_section* section, int* count, tag_t** inputs);
 int SC_section_ask_num_loops(Vorn::SC_section* section);
 // Output curves in loop order: the input object of each member and whether
 // it runs reversed; arrays the caller frees (either may be null).

@@ -95,6 +95,10 @@ int ES_count_APATTRecord(tag_t point);
 int ES_read_APATTRecord(tag_t point, int index, void* record);
 int ES_write_APATTRecord(tag_t point, const void* record);
 
+// Moves point entities by a rigid block (the three rows of the linear part,
+// then the translation). Codes: 0; RM_ERR_not_entity or RM_ERR_bad_type when
+// any tag is no point (none moved).
+int em202(int count, const tag_t* points, const double block[12]);
 // Moves coordinate system entities (type 45) by a packed transform (the 3x3
 // linear part row by row, the translation, a scale of the linear part): the
 // origin moves, the axes turn and stay unit. Codes: 0; RM_ERR_not_entity or

@@ -18,6 +18,11 @@ class FEATURES_SERVICES : public OM::TaggedObject {
   void InitCreate(FEATURE_RECORD* record);
   FEATURE_RECORD* AskFeatureRecord() const { return m_record; }
 
+  // The services' share of the record's update (mode 1 creation, 2 update)
+  // and apply. The base makes nothing: 0, with *out 0.
+  virtual int create_body(int mode, int* out);
+  virtual int apply(int mode, int arg2, int arg3, OM::Set* set);
+
   ~FEATURES_SERVICES() override;
 
  protected:

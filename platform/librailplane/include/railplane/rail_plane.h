@@ -92,15 +92,23 @@ class HeavyDutyRailPlaneIntersect {
   // A moving plane (borrowed) at parameter t; crossings are then with its plane at t.
   void SetPlaneEvaluator(const IPlaneEvaluator* planes, double t);
 
+  // Every crossing along the rail; they become the current ones.
   int ComputeAllIntersections();
+  int CrossingCount();
   bool GetIntersectionAt(int i, RailCrossing* crossing);
-  // The crossing matching the previous state, or the first one along the rail.
+  // The crossing matching the previous state, or the first one along the
+  // rail; it becomes the one current crossing.
   std::optional<RailCrossing> ComputeOneIntersection(int* index);
-  // The crossing with the moving plane at its parameter t (constant-rail mode).
+  // The crossing with the moving plane at its parameter t (constant-rail
+  // mode); it becomes the one current crossing.
   std::optional<RailCrossing> Evaluate(double t);
+  // The crossings the last of those queries settled on (all of them before
+  // any query).
+  int CurrentCount();
+  bool GetCurrentIntersectionAt(int i, RailCrossing* crossing);
   int GetDiagnostic() const { return m_diagnostic; }
-  // New state of crossing index (the caller owns it); null without one.
-  // plane_from_evaluator: the plane through the point is the moving plane's.
+  // New state of current crossing index (the caller owns it); null without
+  // one. plane_from_evaluator: the plane through the point is the moving plane's.
   PointOnRailState* GetCurrentPointOnRailState(int index, bool plane_from_evaluator);
 
   bool GetRailExtensions(const csf::IParametricCurve** start, const csf::IParametricCurve** end) const;
@@ -118,6 +126,8 @@ class HeavyDutyRailPlaneIntersect {
   double Fraction(double t) const;
   double ZipKey(double t) const;
   int Choose() const;
+  void SetCurrent(std::vector<RailCrossing> crossings);
+  const std::vector<RailCrossing>& Current();
 
   const PartModl::Section& m_section;
   const csf::SmartCompositeCurve& m_composite;
@@ -132,6 +142,8 @@ class HeavyDutyRailPlaneIntersect {
   std::vector<std::unique_ptr<csf::SmartCompositeCurve>> m_retired;
   std::vector<std::unique_ptr<CurveExtender>> m_retiredEnds;
   std::vector<RailCrossing> m_crossings;
+  std::vector<RailCrossing> m_current;
+  bool m_hasCurrent = false;
   bool m_computed = false;
   int m_diagnostic = RAIL_PLANE_NOT_COMPUTED;
   double m_single = 0.0;

@@ -94,7 +94,9 @@ int DAXIS_update_display_points(tag_t axis);
 
 int DAXIS_set_fixed_flag(tag_t axis, logical fixed);
 int DAXIS_ask_fixed_flag(tag_t axis, logical* fixed);
-// Also SHAPES_ERR_bad_value for an index outside 0..3.
+// Index of the axis among its owner's: 1 to 3 the X, Y and Z axes of a
+// coordinate system, up to 6 the tangent and normal axes of a path datum; 0 none.
+// Codes: 0; SHAPES_ERR_not_daxis; SHAPES_ERR_bad_value outside 0 to 6.
 int DAXIS_set_axis_index(tag_t axis, int index);
 int DAXIS_ask_axis_index(tag_t axis, int* index);
 int DAXIS_set_sop_ai_axis(tag_t axis, logical flag);

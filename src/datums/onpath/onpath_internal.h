@@ -1,0 +1,78 @@
+#pragma once
+// Shared by the intersection point and datum on path sources.
+
+#include "common/datum_class_test.h"
+#include "document/part.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "vorn/AI_point_parms.h"
+#include "vorn/DOP_parms.h"
+
+namespace onpath {
+
+// A services object of one operation: deleted when the holder goes.
+template <class T>
+class Held {
+ public:
+  explicit Held(T* object) : m_object(object) {}
+  ~Held() {
+    if (m_object && OM_valid_pointer(m_object)) OM_delete_object(m_object);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() const { return m_object; }
+  T* get() const { return m_object; }
+
+ private:
+  T* m_object;
+};
+
+// Whether a feature other than the record uses the datum axis through its
+// edge reference.
+inline bool is_referenced_elsewhere(tag_t axis, Vorn::FEATURE_RECORD* record) {
+  Vorn::EDGE_REFERENCE* eref = axis ? EREF_ask_eref_of_daxis(axis) : nullptr;
+  if (!eref) return false;
+  int n = 0;
+  OM_object_t** users = nullptr;
+  OM_ask_referencing_top_objects(eref, Vorn::FEATURE_RECORD::ThisClassId, &n, &users);
+  bool elsewhere = false;
+  for (int i = 0; i < n && !elsewhere; ++i) elsewhere = users[i] != record;
+  SM_free(users);
+  return elsewhere;
+}
+
+// The record's parameters when they are of the family; null otherwise.
+inline Vorn::AI_point_parms* ai_parms(Vorn::FEATURE_RECORD* record) {
+  return record ? datum_class::as_kind<Vorn::AI_point_parms>(FREC_ask_parms_of_frec(record)) : nullptr;
+}
+inline Vorn::DOP_parms* dop_parms(Vorn::FEATURE_RECORD* record) {
+  return record ? datum_class::as_kind<Vorn::DOP_parms>(FREC_ask_parms_of_frec(record)) : nullptr;
+}
+
+// The feature record that owns a parameter object.
+inline Vorn::FEATURE_RECORD* owner_record(const OM_object_t* parms) {
+  return datum_class::as_kind<Vorn::FEATURE_RECORD>(OM_ask_owner(const_cast<OM_object_t*>(parms)));
+}
+
+// Among the feature records that refer to the object, the first of the
+// object's part that is ours; null when none.
+template <class Ours>
+Vorn::FEATURE_RECORD* referencing_feature(tag_t object, Ours ours) {
+  OM_object_t* o = TAG_ask_pointer_of_tag(object);
+  if (!o) return nullptr;
+  int n = 0;
+  OM_object_t** records = nullptr;
+  OM_ask_referencing_top_objects(o, Vorn::FEATURE_RECORD::ThisClassId, &n, &records);
+  const tag_t part = PART_ask_part_of_object(object);
+  Vorn::FEATURE_RECORD* found = nullptr;
+  for (int i = 0; i < n && !found; ++i) {
+    auto* record = static_cast<Vorn::FEATURE_RECORD*>(records[i]);
+    if (PART_ask_part_of_object(OM_ask_object_tag(record)) == part && ours(record)) found = record;
+  }
+  SM_free(records);
+  return found;
+}
+
+}  // namespace onpath

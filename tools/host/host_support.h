@@ -1,0 +1,78 @@
+#pragma once
+// What the parts of the host's main job share: failed steps, the library's
+// entry points by name and objects whose attributes are set by name.
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+
+namespace host {
+
+using Vorn::OM::AttributeId;
+
+// A failed step: what it was and its code.
+struct StepFailure {
+  std::string what;
+  int code;
+};
+
+[[noreturn]] inline void fail(const std::string& what, int code) { throw StepFailure{what, code ? code : 1}; }
+
+inline void check(const std::string& what, int code) {
+  if (code != 0) fail(what, code);
+}
+
+template <class F>
+F symbol(void* library, const char* name) {
+  void* found = dlsym(library, name);
+  if (!found) fail(std::string("the library exports no ") + name, 1);
+  return reinterpret_cast<F>(found);
+}
+
+inline int classId(const char* name) {
+  int id = OM_ask_class_id_of_name(name);
+  if (id == 0) fail(std::string("class ") + name + " is not registered", 1);
+  return id;
+}
+
+inline AttributeId attribute(int cls, const char* name) {
+  AttributeId id = Vorn::OM::ClassRegistrant::Name2AttributeId(cls, name, false);
+  if (!id.IsValid()) fail(std::string("class ") + OM_ask_class_name(cls) + " has no attribute " + name, 1);
+  return id;
+}
+
+// A new object of the named class, for the attributes set by name.
+struct Object {
+  OM_object_t* object;
+  int cls;
+  explicit Object(const char* className) : object(CM_create_object(classId(className))), cls(0) {
+    if (!object) fail(std::string("cannot create a ") + className, 1);
+    cls = OM_ask_object_class(object);
+  }
+  Object& set(const char* name, OM_object_t* value) {
+    OM_set_pointer(object, attribute(cls, name), value);
+    return *this;
+  }
+  Object& set_int(const char* name, int value) {
+    OM_set_int(object, attribute(cls, name), value);
+    return *this;
+  }
+  Object& set_short(const char* name, short value) {
+    OM_set_short(object, attribute(cls, name), value);
+    return *this;
+  }
+};
+
+inline std::string vec(const double v[3]) {
+  char buffer[128];
+  auto clean = [](double x) { return std::fabs(x) < 5e-10 ? 0.0 : x; };
+  std::snprintf(buffer, sizeof buffer, "(%.6g, %.6g, %.6g)", clean(v[0]), clean(v[1]), clean(v[2]));
+  return buffer;
+}
+
+}  // namespace host
