@@ -10,8 +10,11 @@
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "docshape/curve_copy.h"
+#include "docutil/crv.h"
 #include "featureapp/support_plane.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
@@ -106,7 +109,14 @@ void ABC_replace_geometry_data(tag_t target, tag_t source) {
 }
 
 void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double tolerance) {
-  (void)new_curve, (void)old_curve, (void)tolerance;
+  if (!new_curve || !old_curve) return;
+  const bool newOnOld = CRV_are_curves_overlap(new_curve, old_curve, tolerance);
+  const bool oldOnNew = CRV_are_curves_overlap(old_curve, new_curve, tolerance);
+  if (newOnOld == oldOnNew) return;
+  const tag_t fresh = GEN_VXTPAD_curve_copy(new_curve);
+  if (!fresh) return;
+  RM_replace_object_data(old_curve, fresh);
+  UPDATE_log_entity_to_delete(fresh);
 }
 
 void ABC_set_conic_pref(tag_t curve) { (void)curve; }
