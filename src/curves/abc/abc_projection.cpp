@@ -16,6 +16,7 @@
 #include "docshape/curve_copy.h"
 #include "docutil/crv.h"
 #include "featureapp/support_plane.h"
+#include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -120,5 +121,22 @@ void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double 
 }
 
 void ABC_set_conic_pref(tag_t curve) { (void)curve; }
+
+void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {
+  if (!map || !constraints || OM_sizeof_tag_map(map) == 0) return;
+  int n = 0;
+  tag_t *keys = nullptr, *values = nullptr;
+  OM_flatten_tag_map(map, &n, &keys, &values);
+  for (int i = 0; i < count; ++i) {
+    if (!constraints[i] || !constraints[i]->object) continue;
+    for (int k = 0; k < n; ++k)
+      if (values[k] == constraints[i]->object) {
+        constraints[i]->object = keys[k];
+        break;
+      }
+  }
+  SM_free(keys);
+  SM_free(values);
+}
 
 }  // extern "C"
