@@ -501,6 +501,12 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
            std::string("  | Location in absolute for: DATUM_PLANE"),
            std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
+           std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
+           std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
+           std::string("  circular blend between the top front and top right edges: radius 8, contact points "
+                       "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
+                       "(88, 0, 40) and (100, 12, 40)"),
+           std::string("  saved and read back: 6 feature records, 1 circular blend"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -1,7 +1,7 @@
 // The curves part of the host's main job: in a part of its own with a block,
 // associative lines and arcs, a spline feature and a circular blend between
 // two block edges; the blend radius edited and updated; the part saved and
-// read back.
+// read back (its file removed again).
 
 #include "demo_curves.h"
 
@@ -130,13 +130,13 @@ tag_t pointAt(double x, double y, double z) {
   return t;
 }
 
-void printLine(const char* name, tag_t line) {
+std::string lineText(tag_t line) {
   double e[6];
-  curvesCheck(std::string("the ends of the ") + name, ES_ask_coordinates_of_line(line, e));
-  std::printf("  %s: %s to %s\n", name, pt(e).c_str(), pt(e + 3).c_str());
+  curvesCheck("the ends of a line", ES_ask_coordinates_of_line(line, e));
+  return pt(e) + " to " + pt(e + 3);
 }
 
-void printArc(const char* name, tag_t arc) {
+std::string arcText(const char* name, tag_t arc) {
   OZ_CURVE_struct_s* c = evcrvu(arc);
   EVC_arc_data_s a{};
   if (!c || EVC_ask_arc_data(c, &a) != 0) {
@@ -146,16 +146,20 @@ void printArc(const char* name, tag_t arc) {
   evcrvf(c);
   double v[6];
   ES_ask_data_of_arc(arc, v);
-  std::printf("  %s: centre %s, radius %.4g, sweep %.4g degrees\n", name, pt(a.centre).c_str(), a.radius,
-              (v[1] - v[0]) * 180 / M_PI);
+  char b[160];
+  std::snprintf(b, sizeof b, "centre %s, radius %.4g, sweep %.4g", pt(a.centre).c_str(), a.radius,
+                (v[1] - v[0]) * 180 / M_PI);
+  return b;
 }
 
-void printBlend(OM_object_t* parms, tag_t output) {
+std::string blendText(OM_object_t* parms, tag_t output) {
   double a[3], b[3];
   em20(output, a, b);
-  const double r = OM_ask_real_elem(parms, attributeOf(parms, "m_solvedArcCenterRadius"), 3);
-  std::printf("  circular blend: radius %.4g, contact points %s and %s\n", r, pt(a).c_str(), pt(b).c_str());
-  if (RM_ask_entity_type(output) == RM_type_arc) printArc("its output arc", output);
+  char t[160];
+  std::snprintf(t, sizeof t, "radius %.4g, contact points %s and %s",
+                OM_ask_real_elem(parms, attributeOf(parms, "m_solvedArcCenterRadius"), 3), pt(a).c_str(),
+                pt(b).c_str());
+  return t;
 }
 
 void job(void* library, const std::string& partFile) {
@@ -165,7 +169,6 @@ void job(void* library, const std::string& partFile) {
   curvesCheck("making it the work part", CONTEXT_set_work_part(part));
   double toPart = 1, toKernel = 1;
   PART_ask_kv_scale_factors(part, &toPart, &toKernel);
-  std::printf("curves: part \"brenfold curves\" with a 100 x 60 x 40 mm block\n");
 
   // The block and its body entity; the XY plane carries the 2D solves.
   const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -186,7 +189,6 @@ void job(void* library, const std::string& partFile) {
     r.add(ABC_CONSTR_POINT, corner2, 1);
     diagonal = r.make(part, "line through two corners");
   }
-  printLine("line through two block corners", diagonal);
 
   // A centre-radius arc, then a line from a point tangent to it.
   tag_t circle = 0;
@@ -200,7 +202,6 @@ void job(void* library, const std::string& partFile) {
     r.r->full_circle = 1;
     circle = r.make(part, "centre-radius arc");
   }
-  printArc("centre-radius arc", circle);
   tag_t tangentLine = 0;
   {
     Recipe r(lib, 0, 0, xy);
@@ -210,7 +211,6 @@ void job(void* library, const std::string& partFile) {
     r.add(ABC_CONSTR_POINT, corner1, 1);
     tangentLine = r.make(part, "tangent line");
   }
-  printLine("line from a corner tangent to the arc", tangentLine);
 
   // A three-point arc through three corners of the block's bottom.
   tag_t threePoint = 0;
@@ -221,7 +221,10 @@ void job(void* library, const std::string& partFile) {
     r.add(ABC_CONSTR_POINT, corner2, 2);
     threePoint = r.make(part, "three-point arc");
   }
-  printArc("three-point arc", threePoint);
+  std::printf("curves on a 100 x 60 x 40 mm block: line through two corners %s; line from a corner tangent to the "
+              "centre-radius arc (%s) %s; three-point arc %s\n",
+              lineText(diagonal).c_str(), arcText("centre-radius arc", circle).c_str(), lineText(tangentLine).c_str(),
+              arcText("three-point arc", threePoint).c_str());
 
   // A spline feature through four points on the block's top.
   {
@@ -233,7 +236,7 @@ void job(void* library, const std::string& partFile) {
     curvesCheck("the spline feature", error);
     double a[3], b[3];
     em20(spline, a, b);
-    std::printf("  spline feature: through 4 points, from %s to %s\n", pt(a).c_str(), pt(b).c_str());
+    std::printf("  spline feature through 4 points from %s to %s\n", pt(a).c_str(), pt(b).c_str());
   }
 
   // A circular blend between the top front and top right edges.
@@ -269,13 +272,14 @@ void job(void* library, const std::string& partFile) {
   OM_delete_object(services);
   OM_object_t* parms = FREC_ask_parms(blend);
   const tag_t output = OM_ask_tag(parms, attributeOf(parms, "m_outputCurve"));
-  printBlend(parms, output);
+  const std::string before = blendText(parms, output);
 
   // The radius edited, the part updated.
   curvesCheck("editing the blend radius", EXP_edit_exp(part, radius, "12"));
   curvesCheck("the update", UPDATE_do_update());
-  std::printf("  blend_radius = 12, updated:\n");
-  printBlend(parms, output);
+  std::printf("  circular blend between the top front and top right edges: %s; blend_radius = 12, updated: %s (%s)\n",
+              before.c_str(), blendText(parms, output).c_str(),
+              RM_ask_entity_type(output) == RM_type_arc ? arcText("output arc", output).c_str() : "a spline");
 
   // Saved and read back.
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
@@ -290,11 +294,10 @@ void job(void* library, const std::string& partFile) {
     Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
     if (p && OM_is_subclass(p->GetClassId(), blendClass)) {
       ++blends;
-      std::printf("  read back: blend radius %.4g\n",
-                  OM_ask_real_elem(p, attributeOf(p, "m_solvedArcCenterRadius"), 3));
     }
   }
-  std::printf("  saved and read back %s: %d feature records, %d circular blend\n", partFile.c_str(), features, blends);
+  std::remove(partFile.c_str());  // the job's own part file is the other one
+  std::printf("  saved and read back: %d feature records, %d circular blend\n", features, blends);
 }
 
 }  // namespace
