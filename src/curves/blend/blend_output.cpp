@@ -219,21 +219,9 @@ void UpdateArclengthExpressions(Services* s) {
   switch (s->m_pointOption) {
     case 2: {
       Vorn::OM::Object* section = s->m_radiusOption == 0 ? s->m_section1 : s->m_section2;
-      double p[3];
-      OZ_CURVE_struct_s* c = section ? evcrvu(section->GetTag()) : nullptr;
-      if (!c || !s->m_point || ES_ask_coordinates_of_point(s->m_point, p) != 0) {
-        evcrvf(c);
+      double p[3], fraction = 0.0;
+      if (!s->m_point || ES_ask_coordinates_of_point(s->m_point, p) != 0 || !PathParameterOf(section, p, &fraction))
         return;
-      }
-      double lim[2], t = 0.0, foot[3], part = 0.0, whole = 0.0;
-      evcrvp(c, lim);
-      EVC_ask_closest_point(c, p, 1, &t, foot);
-      const double a[2] = {lim[0], t};
-      ev_crv_length(c, a, &part);
-      ev_crv_length(c, lim, &whole);
-      evcrvf(c);
-      if (whole <= 1e-10) return;
-      const double fraction = part / whole;
       EditValue(s->m_pointLocationArclength, fraction * L);
       EditValue(s->m_pointLocationPercentArclength, fraction * 100.0);
       break;
