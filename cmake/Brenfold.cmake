@@ -3,19 +3,24 @@
 # Platform substitutes in dependency order. Every one listed must exist.
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
+  libscribe
+  libtoolbox
   libnumerics
+  libinstances
   vxengine
+  libvxplus
   libreckon
   libledger
   libkelp
   libdocument
   libfeaturebase
-  libshapeutil
   libshapes
   libdocutil
+  libcurvefab
   libdocshape
+  librailplane
+  libshapeutil
   libvisual
-  libtoolbox
   libmarkup
   libbrowsetree
   libfeatureapp

@@ -6,6 +6,8 @@
 // The record holds no pointers and owns nothing: copy it whole. Points and
 // vectors are three doubles, matrices nine doubles row by row (X, Y, Z).
 
+#include <cstddef>
+
 #include "brenfold_export.h"
 #include "foundry/types.h"
 
@@ -102,6 +104,17 @@ typedef struct CONSTR_MNGMT_data_t {
   bool solve_dumb_point;
 } CONSTR_MNGMT_data_t;
 
+// The plane object of the geometry library fills this record byte for byte:
+// both sides assert the layout.
+static_assert(sizeof(CONSTR_MNGMT_cst_data_t) == 1072, "constraint slot layout");
+static_assert(sizeof(CONSTR_MNGMT_offset_data_t) == 1048, "offset record layout");
+static_assert(sizeof(CONSTR_MNGMT_data_t) == 4656, "constraint record layout");
+static_assert(offsetof(CONSTR_MNGMT_data_t, cst_data) == 8, "constraint record layout");
+static_assert(offsetof(CONSTR_MNGMT_data_t, root_point) == 3416, "constraint record layout");
+static_assert(offsetof(CONSTR_MNGMT_data_t, root_matrix) == 3464, "constraint record layout");
+static_assert(offsetof(CONSTR_MNGMT_data_t, method_type) == 3596, "constraint record layout");
+static_assert(offsetof(CONSTR_MNGMT_data_t, offset_data) == 3600, "constraint record layout");
+
 // Creation data of one datum being defined through a builder; owned by the
 // builder (persistent pool), zero-filled at creation.
 typedef struct DATUM_CONSTRAINT_ui_data_s {
@@ -136,6 +149,13 @@ BRENFOLD_API void CONSTR_set_constraint_data(CONSTR_MNGMT_data_t* data, int* cou
 // with work_part_only, geometry of another part is left out.
 BRENFOLD_API void CONSTR_set_geom_tags(CONSTR_MNGMT_data_t* data, int count, Vorn::CONSTR_PARMS** objects,
                                        bool work_part_only);
+// On the old constraint objects before new ones are made from the record: the
+// expression of a dimension constraint whose kind the record keeps is handed
+// to the record's slots of that kind; other dimension expressions are deleted.
+BRENFOLD_API void CONSTR_delete_or_reuse_expressions(int count, Vorn::CONSTR_PARMS** old_objects,
+                                                     CONSTR_MNGMT_data_t* data);
+// Negates a number expression (a near-zero value stays) or wraps a formula as "-(...)".
+BRENFOLD_API void CONSTR_MNGMT_negate_exp(tag_t expression);
 // False for the methods without an offset.
 BRENFOLD_API bool CONSTR_MNGMT_isOffsetAllowed(int method_type);
 // Offset expression and flip of a constraint datum plane's parameters.

@@ -15,6 +15,7 @@
 #include "measure_component_callbacks.h"
 #include "measure_utils.h"
 #include "midsrf_material_callback.h"
+#include "modl_law_rd_ini.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 
@@ -62,5 +63,6 @@ extern "C" void LIBBRENFOLD_init_wbufun(void) {
   BRENFOLD_REG_register(&record);
 
   MIDSRF_register_material_callback();
+  MODL_law_register_evaluator_services();
   CURVE_ABC_set_solver(ABC_get_solved_geom);
 }

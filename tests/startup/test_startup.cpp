@@ -441,9 +441,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 7 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, CircularBlendCurveInitMethod, "
-                       "DATUM_extract, DATUM); the other 39 of the 46 feature families the host knows are not in the "
-                       "library yet"),
+           std::string("init methods: 10 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, CircularBlendCurveInitMethod, "
+                       "DATUM_CONSTR, DATUM_CSYS, DATUM_extract, DATUM, MODL_law); the other 37 of the 47 feature "
+                       "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
            std::string("moved classes: 33 declared, 1 by the start-up routine and 32 by the init methods"),
@@ -459,7 +459,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 45) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 47) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -506,7 +506,7 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "
                        "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
                        "(88, 0, 40) and (100, 12, 40)"),
-           std::string("  saved and read back: 6 feature records, 1 circular blend"),
+           std::string("; saved and read back: 6 feature records, 1 circular blend"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
@@ -528,6 +528,26 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"my part; x.prt"});
+}
+
+// The constraint datum job: values come from the solver, which knows the
+// block only through the faces it was given.
+TEST(Host, BuildsEditsAndFixesConstraintDatums) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const size_t at = output.find("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at);
+  for (const char* expected : {
+           "  offset plane 25 mm above the top face: DATUM_PLANE, point (50, 30, 65) normal (0, 0, 1); edited to "
+           "40 mm: point (50, 30, 80); flipped: normal (0, 0, -1); constraints removed: ABSOLUTE_DATUM_PLANE, "
+           "point (50, 30, 80)\n",
+           "  centre plane of the top and right faces: normal (-0.707107, 0, 0.707107); its other solution: "
+           "normal (0.707107, 0, 0.707107)\n",
+           "  axis through (0, 0, 0) and (100, 60, 40): DATUM_AXIS, direction (0.811107, 0.486664, 0.324443)\n",
+       })
+    EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
 }
 
 TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {

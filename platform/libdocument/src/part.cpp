@@ -1,5 +1,6 @@
 // Parts, their files and units, the work part and the identity assembly context.
 
+#include "numerics/wcs.h"
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -46,10 +47,6 @@ std::vector<PartEntry>& Parts() {
 
 tag_t g_workPart = 0;
 
-struct Wcs {
-  double origin[3] = {0, 0, 0};
-  double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-} g_wcs;
 
 }  // namespace
 
@@ -241,13 +238,13 @@ void CONTEXT_adjust_matrix(int, const double in[9], int, double out[9]) {
   if (in != out) std::memmove(out, in, 9 * sizeof(double));
 }
 
-void WCS_ask_origin(double origin[3]) { std::memcpy(origin, Doc::g_wcs.origin, sizeof Doc::g_wcs.origin); }
-void WCS_ask_matrix(double matrix[9]) { std::memcpy(matrix, Doc::g_wcs.rows, sizeof Doc::g_wcs.rows); }
-void WCS_ask_z_axis(double axis[3]) { std::memcpy(axis, Doc::g_wcs.rows + 6, 3 * sizeof(double)); }
+void WCS_ask_origin(double origin[3]) { std::memcpy(origin, acom.wcs_origin, sizeof acom.wcs_origin); }
+void WCS_ask_matrix(double matrix[9]) { std::memcpy(matrix, acom.wcs_rows, sizeof acom.wcs_rows); }
+void WCS_ask_z_axis(double axis[3]) { std::memcpy(axis, acom.wcs_rows + 6, 3 * sizeof(double)); }
 void WCS_ask_coordinate_system(double origin[3], double columns[9]) {
   WCS_ask_origin(origin);
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) columns[c * 3 + r] = Doc::g_wcs.rows[r * 3 + c];
+    for (int c = 0; c < 3; ++c) columns[c * 3 + r] = acom.wcs_rows[r * 3 + c];
 }
 
 int WCS_set(const double origin[3], const double matrix[9]) {
@@ -257,8 +254,8 @@ int WCS_set(const double origin[3], const double matrix[9]) {
       for (int k = 0; k < 3; ++k) d += matrix[i * 3 + k] * matrix[j * 3 + k];
       if (!(std::fabs(d - (i == j ? 1.0 : 0.0)) <= 1e-9)) return 1;
     }
-  std::memcpy(Doc::g_wcs.origin, origin, sizeof Doc::g_wcs.origin);
-  std::memcpy(Doc::g_wcs.rows, matrix, sizeof Doc::g_wcs.rows);
+  std::memcpy(acom.wcs_origin, origin, sizeof acom.wcs_origin);
+  std::memcpy(acom.wcs_rows, matrix, sizeof acom.wcs_rows);
   return 0;
 }
 

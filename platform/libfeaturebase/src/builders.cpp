@@ -25,6 +25,35 @@ JAX_FEAT_BUILDER::JAX_FEAT_BUILDER(int memoryType, void* context) : JAX_BUILDER(
 JAX_BASE_BUILDER::~JAX_BASE_BUILDER() = default;
 
 void JAX_BASE_BUILDER::init_object(PART_part* part) { m_part = part; }
+char* JAX_BASE_BUILDER::ask_journal_class_name() { return nullptr; }
+int JAX_BASE_BUILDER::validate_nothrow() { return 0; }
+
+void JAX_FEAT_BUILDER::init_object(PART_part* part, FEATURE_RECORD* record) {
+  JAX_BASE_BUILDER::init_object(part);
+  set_frec(record);
+}
+
+int JAX_FEAT_BUILDER::commit(FEATURE_RECORD** record) {
+  if (record != nullptr) *record = nullptr;
+  if (const int code = validate_nothrow()) return code;
+  FEATURE_RECORD* made = nullptr;
+  const int code = commit_feature(&made);
+  if (record != nullptr) *record = made;
+  return code;
+}
+
+int JAX_FEAT_BUILDER::commit_feature(FEATURE_RECORD** record) {
+  if (record != nullptr) *record = m_frec;
+  return 0;
+}
+
+int JAX_FEAT_BUILDER::edit_feature(FEATURE_RECORD*) { return 0; }
+
+void JAX_FEAT_BUILDER::set_frec(FEATURE_RECORD* record) {
+  OM__log(this);
+  m_frec = record;
+}
+
 JAX_BUILDER::~JAX_BUILDER() = default;
 JAX_FEAT_BUILDER::~JAX_FEAT_BUILDER() = default;
 

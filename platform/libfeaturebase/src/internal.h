@@ -43,6 +43,10 @@ struct Slot {
 std::vector<Slot> ReferenceSlots(OM_object_t* object);
 void WriteSlot(const Slot& slot, tag_t value);
 
+// A live object of the object manager, or a live kernel entity for a tag
+// of the kernel's range.
+bool TagIsAlive(tag_t tag);
+
 // Appends the tag to the object's variable tag array (logged).
 inline void AppendTag(OM_object_t* object, OM::AttributeId list, tag_t tag) {
   const int n = OM_vask_array_length(object, list);

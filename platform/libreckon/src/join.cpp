@@ -79,32 +79,6 @@ BCURVE_DATA* data_of(tag_t tag) {
   return out;
 }
 
-// Kernel B-curve of data in part units.
-int kernel_bcurve_of(const BCURVE_DATA* d) {
-  const int n = d->num_poles;
-  bool rational = false;
-  for (int i = 0; i < n; ++i) rational |= std::fabs(d->poles[4 * i + 3] - 1.0) > 1e-15;
-  const int dim = rational ? 4 : 3;
-  std::vector<double> v(static_cast<size_t>(dim) * n), knot;
-  std::vector<int> mult;
-  const double s = pxsfac[0];
-  for (int i = 0; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) v[dim * i + c] = d->poles[4 * i + c] * s;
-    if (rational) v[dim * i + 3] = d->poles[4 * i + 3];
-  }
-  for (int i = 0; i < n + d->order; ++i) {
-    if (!knot.empty() && d->knots[i] == knot.back()) {
-      ++mult.back();
-    } else {
-      knot.push_back(d->knots[i]);
-      mult.push_back(1);
-    }
-  }
-  VX_BCURVE_sf_s f{d->order - 1, n, dim, rational, v.data(), VX_BCURVE_form_unset_c, static_cast<int>(knot.size()),
-                   mult.data(), knot.data(), VX_knot_unset_c, false, false, VX_self_int_unset_c};
-  int made = 0;
-  return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
-}
 
 // Joins in order; the joint parameters go to a new array at *joints when
 // joints is not null. Null when the pieces cannot be joined.
@@ -175,6 +149,36 @@ BCURVE_DATA* join_in_order(int count, BCURVE_DATA* const* pieces, bool keep_leng
 }
 
 }  // namespace
+
+namespace reckon_detail {
+
+int kernel_bcurve_of(const BCURVE_DATA* d) {
+  const int n = d->num_poles;
+  bool rational = false;
+  for (int i = 0; i < n; ++i) rational |= std::fabs(d->poles[4 * i + 3] - 1.0) > 1e-15;
+  const int dim = rational ? 4 : 3;
+  std::vector<double> v(static_cast<size_t>(dim) * n), knot;
+  std::vector<int> mult;
+  const double s = pxsfac[0];
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < 3; ++c) v[dim * i + c] = d->poles[4 * i + c] * s;
+    if (rational) v[dim * i + 3] = d->poles[4 * i + 3];
+  }
+  for (int i = 0; i < n + d->order; ++i) {
+    if (!knot.empty() && d->knots[i] == knot.back()) {
+      ++mult.back();
+    } else {
+      knot.push_back(d->knots[i]);
+      mult.push_back(1);
+    }
+  }
+  VX_BCURVE_sf_s f{d->order - 1, n, dim, rational, v.data(), VX_BCURVE_form_unset_c, static_cast<int>(knot.size()),
+                   mult.data(), knot.data(), VX_knot_unset_c, false, false, VX_self_int_unset_c};
+  int made = 0;
+  return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
+}
+
+}  // namespace reckon_detail
 
 extern "C" {
 

@@ -6,13 +6,19 @@
 
 #include "geom.h"
 #include "shapes/dplane.h"
+#include <cstring>
+
+#include "document/es.h"
+#include "document/part.h"
+#include "plane_record.h"
+#include "vxengine/vx.h"
 
 namespace Vorn {
 
 int PLANEClassId = 0;
 int& PLANE::ThisClassId = PLANEClassId;
 OM::AttributeId PLANE::ownerAttId, PLANE::updateOptionAttId, PLANE::pointAttId, PLANE::directionAttId,
-    PLANE::matrixAttId;
+    PLANE::matrixAttId, PLANE::recordAttId, PLANE::reversedAttId;
 
 OM::Object* PLANE::Create(void* memory, int type, void* context) {
   return memory ? new (memory) PLANE(type, context) : nullptr;
@@ -75,3 +81,137 @@ int PLANE_ask_default_size(tag_t plane, double* width, double* height) {
   return 0;
 }
 }
+
+// --- constraint records, frames, watching ---------------------------------------
+
+namespace Vorn {
+
+void PLANE::WatchModifications(bool on) {
+  watching_ = on;
+  if (on) modified_ = false;
+}
+
+}  // namespace Vorn
+
+namespace {
+
+using Vorn::Shapes::ConstraintRecord;
+
+// A record for a plane made from values: no constraints, its frame stored.
+void plain_record(const PLANE& p, ConstraintRecord* r) {
+  std::memset(r, 0, sizeof *r);
+  for (auto& s : r->cst_data) {
+    s.cst_type = -1;
+    std::strcpy(s.cst_str, "0.0");
+  }
+  r->within_modeling = true;
+  r->status = -1;
+  Copy(p.point, r->root_point);
+  Copy(p.point, r->old_origin);
+  Copy(p.direction, r->direction);
+  Copy(p.direction, r->old_normal);
+  Copy(p.matrix, r->root_matrix, 9);
+  Copy(p.matrix, r->old_matrix, 9);
+}
+
+bool has_record(const PLANE& p) {
+  for (unsigned char b : p.record)
+    if (b != 0) return true;
+  return false;
+}
+
+void write_frame(PLANE* plane, const double origin[3], const double matrix[9]) {
+  SetReals(plane, PLANE::pointAttId, origin, 3);
+  SetReals(plane, PLANE::directionAttId, matrix + 6, 3);
+  SetReals(plane, PLANE::matrixAttId, matrix, 9);
+  MirrorPlaneData(plane, plane->point, plane->matrix);
+  plane->NoteModified();
+}
+
+}  // namespace
+
+extern "C" {
+
+int PLANE__ask_data(tag_t plane, CONSTR_MNGMT_data_t* data) {
+  const PLANE* p = Find<PLANE>(plane);
+  if (!p) return SHAPES_ERR_not_plane;
+  if (!data) return SHAPES_ERR_null_argument;
+  auto* out = reinterpret_cast<ConstraintRecord*>(data);
+  if (has_record(*p))
+    std::memcpy(out, p->record, sizeof(ConstraintRecord));
+  else
+    plain_record(*p, out);
+  return 0;
+}
+
+int PLANE__set_data(tag_t plane, const CONSTR_MNGMT_data_t* data) {
+  PLANE* p = Find<PLANE>(plane);
+  if (!p) return SHAPES_ERR_not_plane;
+  if (!data) return SHAPES_ERR_null_argument;
+  const auto* in = reinterpret_cast<const ConstraintRecord*>(data);
+  if (!Finite(in->root_point, 3) || !Finite(in->root_matrix, 9) || !IsOrthonormal(in->root_matrix))
+    return SHAPES_ERR_not_orthonormal;
+  OM__log(p);
+  std::memcpy(p->record, in, sizeof(ConstraintRecord));
+  write_frame(p, in->root_point, in->root_matrix);
+  return 0;
+}
+
+int PLANE_set_frame(tag_t plane, const double origin[3], const double matrix[9]) {
+  PLANE* p = Find<PLANE>(plane);
+  if (!p) return SHAPES_ERR_not_plane;
+  if (!origin || !matrix) return SHAPES_ERR_null_argument;
+  if (!Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return SHAPES_ERR_not_orthonormal;
+  write_frame(p, origin, matrix);
+  return 0;
+}
+
+logical PLANE_ask_reversed(tag_t plane) {
+  const PLANE* p = Find<PLANE>(plane);
+  return p != nullptr && p->reversed;
+}
+
+int PLANE_set_reversed(tag_t plane, logical reversed) {
+  PLANE* p = Find<PLANE>(plane);
+  if (!p) return SHAPES_ERR_not_plane;
+  OM_set_logical(p, PLANE::reversedAttId, reversed);
+  p->NoteModified();
+  return 0;
+}
+
+int PLANE__ask_default_size_2(const CONSTR_MNGMT_data_t* data, double* width, double* height, double centre[3]) {
+  if (!data || !width || !height || !centre) return SHAPES_ERR_null_argument;
+  const auto* r = reinterpret_cast<const ConstraintRecord*>(data);
+  *width = *height = 0;
+  const double* x = r->root_matrix;
+  const double* y = r->root_matrix + 3;
+  const tag_t part = CONTEXT_ask_work_part();
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool any = false;
+  double scale = 1.0, back = 1.0;
+  PART_ask_kv_scale_factors(part, &scale, &back);
+  for (tag_t e = RM_cycle_entities_by_type(part, RM_type_solid); e != 0;
+       e = RM_next_entity_of_type(part, RM_type_solid, e)) {
+    if (!ES_solid_is_a_body(e)) continue;
+    VX_BOX_s box;
+    if (VX_TOPOL_find_box(static_cast<int>(ES_solid_ask_kernvex_tag(e)), &box) != 0) continue;
+    for (int k = 0; k < 8; ++k) {
+      const double c[3] = {box.coord[(k & 1) ? 3 : 0] * scale, box.coord[(k & 2) ? 4 : 1] * scale,
+                           box.coord[(k & 4) ? 5 : 2] * scale};
+      const double d[3] = {c[0] - centre[0], c[1] - centre[1], c[2] - centre[2]};
+      const double u = Dot(d, x), v = Dot(d, y);
+      if (!any) lo[0] = hi[0] = u, lo[1] = hi[1] = v;
+      lo[0] = std::fmin(lo[0], u), hi[0] = std::fmax(hi[0], u);
+      lo[1] = std::fmin(lo[1], v), hi[1] = std::fmax(hi[1], v);
+      any = true;
+    }
+  }
+  if (!any) return 0;
+  *width = 1.1 * (hi[0] - lo[0]);
+  *height = 1.1 * (hi[1] - lo[1]);
+  const double mu = (lo[0] + hi[0]) / 2, mv = (lo[1] + hi[1]) / 2;
+  for (int i = 0; i < 3; ++i) centre[i] += mu * x[i] + mv * y[i];
+  return 0;
+}
+
+}  // extern "C"

@@ -153,6 +153,71 @@ Handle(Geom_BSplineCurve) interpolate(int n, const VX_VECTOR_s* pts, const doubl
   return new Geom_BSplineCurve(poles, ka, ma, p);
 }
 
+// Periodic curve of the degree through the points at the parameters, closing
+// at close: one distinct knot per point, the poles solved on the wrapped
+// form and handed to the geometry in the cyclic order that reproduces it.
+Handle(Geom_BSplineCurve) interpolate_periodic(int n, const VX_VECTOR_s* pts, const double* t, double close,
+                                               int degree) {
+  const int p = std::min(degree, n);
+  if (p < 1 || n < 2) fail(VX_ERROR_bad_value);
+  const double period = close - t[0];
+  std::vector<double> k;
+  for (int j = -p; j <= n + p; ++j) {
+    const int q = ((j % n) + n) % n;
+    k.push_back(t[q] + std::floor(static_cast<double>(j) / n) * period);
+  }
+  const int wrapped = n + p;
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+  std::vector<std::array<double, 3>> rhs(n);
+  std::vector<double> nb(p + 1), db(p + 1);
+  for (int i = 0; i < n; ++i) {
+    const int span = find_span(k, wrapped, p, t[i]);
+    basis_d1(k, span, t[i], p, nb.data(), db.data());
+    for (int j = 0; j <= p; ++j) a[i][(span - p + j) % n] += nb[j];
+    rhs[i] = {pts[i].x, pts[i].y, pts[i].z};
+  }
+  for (int c = 0; c < n; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    if (std::fabs(a[piv][c]) < 1e-14) fail(VX_ERROR_general_failure);
+    std::swap(a[piv], a[c]);
+    std::swap(rhs[piv], rhs[c]);
+    for (int r = c + 1; r < n; ++r) {
+      const double f = a[r][c] / a[c][c];
+      for (int j = c; j < n; ++j) a[r][j] -= f * a[c][j];
+      for (int d = 0; d < 3; ++d) rhs[r][d] -= f * rhs[c][d];
+    }
+  }
+  std::vector<std::array<double, 3>> x(n);
+  for (int r = n - 1; r >= 0; --r)
+    for (int d = 0; d < 3; ++d) {
+      double v = rhs[r][d];
+      for (int j = r + 1; j < n; ++j) v -= a[r][j] * x[j][d];
+      x[r][d] = v / a[r][r];
+    }
+  TColStd_Array1OfReal ka(1, n + 1);
+  TColStd_Array1OfInteger ma(1, n + 1);
+  for (int i = 0; i < n; ++i) {
+    ka(i + 1) = t[i];
+    ma(i + 1) = 1;
+  }
+  ka(n + 1) = close;
+  ma(n + 1) = 1;
+  for (int shift = 0; shift < n; ++shift) {
+    TColgp_Array1OfPnt poles(1, n);
+    for (int j = 0; j < n; ++j) {
+      const auto& w = x[(j + shift) % n];
+      poles(j + 1) = gp_Pnt(w[0], w[1], w[2]);
+    }
+    Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, ka, ma, p, true);
+    bool same = true;
+    for (int i = 0; i < n && same; ++i) same = c->Value(t[i]).Distance(pnt(pts[i])) <= 1e-9 * (1 + pnt(pts[i]).XYZ().Modulus());
+    if (same) return c;
+  }
+  fail(VX_ERROR_general_failure);
+}
+
 }  // namespace
 
 Handle(Geom_BSplineCurve) bcurve_from_form(const VX_BCURVE_sf_s& f) {
@@ -417,18 +482,20 @@ int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const doubl
     if (periodic) {
       // Closed through its points: the first point is not repeated at the end.
       if (!derivs.empty()) fail(VX_ERROR_bad_value);
-      Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n_points);
-      Handle(TColStd_HArray1OfReal) ps = new TColStd_HArray1OfReal(1, n_points);
-      for (int i = 0; i < n_points; ++i) {
-        pts->SetValue(i + 1, pnt(points[i]));
-        ps->SetValue(i + 1, t[i]);
+      if (params) {
+        double close = options->period_end;
+        if (!(close > t[n_points - 1]))
+          close = t[n_points - 1] + (n_points > 1 ? (t[n_points - 1] - t[0]) / (n_points - 1) : 1.0);
+        c = interpolate_periodic(n_points, points, t.data(), close, degree);
+      } else {
+        // Without parameters the closing chord counts too: leave them to the interpolation.
+        Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n_points);
+        for (int i = 0; i < n_points; ++i) pts->SetValue(i + 1, pnt(points[i]));
+        GeomAPI_Interpolate ip(pts, true, kOccTol);
+        ip.Perform();
+        if (!ip.IsDone()) fail(VX_ERROR_general_failure);
+        c = ip.Curve();
       }
-      // Without parameters the closing chord counts too: leave them to the interpolation.
-      std::unique_ptr<GeomAPI_Interpolate> ip = params ? std::make_unique<GeomAPI_Interpolate>(pts, ps, true, kOccTol)
-                                                       : std::make_unique<GeomAPI_Interpolate>(pts, true, kOccTol);
-      ip->Perform();
-      if (!ip->IsDone()) fail(VX_ERROR_general_failure);
-      c = ip->Curve();
     } else {
       c = interpolate(n_points, points, t.data(), degree, derivs);
     }

@@ -13,6 +13,8 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "featureapp/support_plane.h"
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"

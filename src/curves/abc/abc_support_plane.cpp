@@ -8,7 +8,7 @@
 #include "abc_curves.h"
 #include "abc/abc_geom.h"
 #include "abc/abc_support_plane.h"
-#include "datum_constr_mngmt.h"
+#include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

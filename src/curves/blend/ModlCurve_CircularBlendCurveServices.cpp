@@ -14,6 +14,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "docshape/curve_copy.h"
+#include "docshape/gen_vxtpad.h"
 #include "featureapp/support_plane.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
@@ -28,6 +29,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/arcui.h"
+#include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
@@ -207,8 +209,17 @@ void ExtendByLength(Services* s, tag_t curve, double L, int end) {
   ES_create_line_in_part_condemn(PART_ask_part_of_object(curve), ends, &line);
   const tag_t pieces[2] = {end == 1 ? line : curve, end == 1 ? curve : line};
   tag_t joined = 0;
-  if (GEN_VXTPAD_combine_curves(2, pieces, 11, s->m_distanceTolerance, &joined) == 0 && joined)
-    RM_replace_object_data(curve, joined);
+  if (GEN_VXTPAD_combine_curves(2, pieces, 11, s->m_distanceTolerance, &joined) == 0 && joined) {
+    // The join is a free kernel curve: the curve takes an entity of it.
+    OZ_CURVE_struct_s* record = evcrvu(joined);
+    const tag_t entity = record ? CURVE__create_from_record(PART_ask_part_of_object(curve), record) : 0;
+    if (record) evcrvf(record);
+    EVM_free_wb_curve(&joined);
+    if (entity) {
+      RM_replace_object_data(curve, entity);
+      UPDATE_log_entity_to_delete(entity);
+    }
+  }
   LogDelete(line);
 }
 

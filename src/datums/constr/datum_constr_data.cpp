@@ -18,6 +18,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -377,6 +378,70 @@ void CONSTR_set_geom_tags(CONSTR_MNGMT_data_t* data, int count, Vorn::CONSTR_PAR
   }
 }
 
+void CONSTR_delete_or_reuse_expressions(int count, Vorn::CONSTR_PARMS** old_objects, CONSTR_MNGMT_data_t* data) {
+  // The dimension kind the new record keeps: the last of its dimension slots.
+  int kept = CONSTR_MNGMT_CONSTR_UNDEFINED;
+  const int n = std::min(data->num_csts, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
+  for (int i = 0; i < n; ++i) {
+    const int t = data->cst_data[i].cst_type;
+    if (t == CONSTR_MNGMT_CONSTR_DISTANCE || t == CONSTR_MNGMT_CONSTR_ANGLE || t == CONSTR_MNGMT_CONSTR_FRENET) kept = t;
+  }
+  const int dims[] = {Vorn::CONSTR_DIST_PARMS::ThisClassId, Vorn::CONSTR_ANG_PARMS::ThisClassId,
+                      Vorn::CONSTR_FRENET_PARMS::ThisClassId};
+  auto exact_dimension = [&](OM_object_t* o) {
+    for (int id : dims)
+      if (OM_ask_object_class(o) == id) return true;
+    return false;
+  };
+  for (int k = 0; k < count; ++k) {
+    OM_object_t* object = old_objects[k];
+    if (object == nullptr) continue;
+    const int type = constraint_kind(object);
+    if (exact_dimension(object) && type != kept) {
+      const tag_t exp = OM_ask_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId);
+      if (exp == NULL_TAG) continue;
+      for (int i = 0; i < n; ++i)
+        if (data->cst_data[i].exp_tag == exp) data->cst_data[i].exp_tag = NULL_TAG;
+      OM_set_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId, NULL_TAG);
+      EXP_delete_exp_tag(exp);
+    } else if (type == CONSTR_MNGMT_CONSTR_COINCIDENT || type == CONSTR_MNGMT_CONSTR_PARALLEL ||
+               type == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
+      // Direction objects the new record no longer uses go at the next update.
+      for (tag_t tag : tags_of(object, Vorn::CONSTR_PARMS::geomAttId)) {
+        bool used = false;
+        for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) used = used || data->cst_data[i].geom_tag == tag;
+        if (!used && RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_direction && SO_is_so(tag))
+          UPDATE_log_entity_to_delete(tag);
+      }
+    }
+  }
+  if (kept == CONSTR_MNGMT_CONSTR_UNDEFINED) return;
+  for (int k = 0; k < count; ++k) {
+    OM_object_t* object = old_objects[k];
+    if (object == nullptr || OM_ask_object_class(object) != dims[kept - CONSTR_MNGMT_CONSTR_DISTANCE]) continue;
+    const tag_t exp = OM_ask_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId);
+    if (exp == NULL_TAG) continue;
+    for (int i = 0; i < n; ++i)
+      if (data->cst_data[i].cst_type == kept) data->cst_data[i].exp_tag = exp;
+  }
+}
+
+void CONSTR_MNGMT_negate_exp(tag_t expression) {
+  EXP_expression_t* e = expression_of(expression);
+  if (e == nullptr) return;
+  char text[CONSTR_MNGMT_STR_LEN];
+  if (EXP_is_number_type(e)) {
+    const double value = EXP_ask_value_of_exp(e);
+    // Negating zero changes nothing.
+    if (std::fabs(value) <= 1e-10) return;
+    std::snprintf(text, sizeof text, "%f", -value);
+  } else {
+    std::snprintf(text, sizeof text, "-(%s)", EXP_ask_exp_str_of_exp(e));
+  }
+  EXP_edit_exp(CONTEXT_ask_work_part(), e, text);
+  EXP_ask_value_of_exp(e);
+}
+
 bool CONSTR_MNGMT_isOffsetAllowed(int method_type) {
   static const int kNoOffset[] = {0, 1, 19, 29, 30, 31, 33, 34, 35, 36, 38, 39};
   for (int m : kNoOffset)
@@ -513,12 +578,19 @@ void DATUM_CONSTR_set_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_dat
   CONSTR_set_constraint_data(data, &count, objects);
   CONSTR_set_geom_tags(data, count, objects, true);
   OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, data->flip ? 2 : 1);
+  // The constraints replaced go with their geometry; the array alone would
+  // only let go of them.
+  std::vector<OM_object_t*> replaced;
+  for (int i = 0, n = OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId); i < n; ++i)
+    replaced.push_back(OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i));
   if (count > 0) {
     OM_replace_pointer_elems(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, count,
                              reinterpret_cast<OM_object_t* const*>(objects));
   } else {
     OM_vset_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId, 0, 0);
   }
+  for (OM_object_t* old : replaced)
+    if (old != nullptr) OM_delete_object(old);
   OM_set_int(parms, Vorn::DATUM_PARMS::typeAttId, data->method_type);
   CONSTR_set_geom_tags(data, count, objects, false);
   if (!axis)

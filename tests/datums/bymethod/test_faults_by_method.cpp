@@ -36,6 +36,24 @@ constexpr int kInjected = 999;  // a kernel failure of the kind OCCT errors beco
 
 class FaultsByMethod : public ByMethodTest {
  protected:
+  // A datum plane 10 mm above the block's top face, made and then edited to
+  // 25 mm without an update, in record.
+  void OffsetPlaneEditedTo25() {
+    using DP = Vorn::DATUM_PLANE_PARMS;
+    using Offset = Vorn::OFFSET_PLANE_XFORM_PARMS;
+    record = NewRecord("DATUM_PLANE", 1);
+    auto* parms = NewParms<DP>();
+    auto* method = static_cast<Offset*>(OM_create_object(Offset::ThisClassId));
+    OM_set_pointer(method, Offset::face_refAttId, block.face("top"));
+    EXP_expression_t* offset = Exp("10");
+    OM_set_pointer(method, Offset::offsetAttId, offset);
+    OM_set_pointer(parms, DP::datum_plane_parmsAttId, method);
+    int completion = 1, failure = -1;
+    create_dplane_feature(0, parms, &record, &completion, &failure);
+    ASSERT_EQ(failure, 0);
+    ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
+  }
+
   // Runs the operation inside an undo mark with the k-th kernel call failing,
   // for k = 1, 2, ... until it succeeds. Every failure must come back as a
   // code and roll back to exactly the state before. Answers the number of
@@ -92,19 +110,7 @@ TEST_F(FaultsByMethod, CreationOfATangentPlane) {
 }
 
 TEST_F(FaultsByMethod, UpdateOfAnOffsetPlane) {
-  using DP = Vorn::DATUM_PLANE_PARMS;
-  using Offset = Vorn::OFFSET_PLANE_XFORM_PARMS;
-  record = NewRecord("DATUM_PLANE", 1);
-  auto* parms = NewParms<DP>();
-  auto* method = static_cast<Offset*>(OM_create_object(Offset::ThisClassId));
-  OM_set_pointer(method, Offset::face_refAttId, block.face("top"));
-  EXP_expression_t* offset = Exp("10");
-  OM_set_pointer(method, Offset::offsetAttId, offset);
-  OM_set_pointer(parms, DP::datum_plane_parmsAttId, method);
-  int completion = 1, failure = -1;
-  create_dplane_feature(0, parms, &record, &completion, &failure);
-  ASSERT_EQ(failure, 0);
-  ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
+  ASSERT_NO_FATAL_FAILURE(OffsetPlaneEditedTo25());
   const int failed = FailEachKernelCall([&]() {
     int code = -1;
     edit_dplane_feature(record, &code);
@@ -123,19 +129,7 @@ void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raise
 // A user abort, like a severe error, passes every firewall on its way out; a
 // modelling error comes back as the code.
 TEST_F(FaultsByMethod, UserAbortPassesThroughAndAFailureComesBackAsACode) {
-  using DP = Vorn::DATUM_PLANE_PARMS;
-  using Offset = Vorn::OFFSET_PLANE_XFORM_PARMS;
-  record = NewRecord("DATUM_PLANE", 1);
-  auto* parms = NewParms<DP>();
-  auto* method = static_cast<Offset*>(OM_create_object(Offset::ThisClassId));
-  OM_set_pointer(method, Offset::face_refAttId, block.face("top"));
-  EXP_expression_t* offset = Exp("10");
-  OM_set_pointer(method, Offset::offsetAttId, offset);
-  OM_set_pointer(parms, DP::datum_plane_parmsAttId, method);
-  int completion = 1, failure = -1;
-  create_dplane_feature(0, parms, &record, &completion, &failure);
-  ASSERT_EQ(failure, 0);
-  ASSERT_EQ(EXP_edit_exp_no_update(part, offset, "25"), 0);
+  ASSERT_NO_FATAL_FAILURE(OffsetPlaneEditedTo25());
   const std::string before = DumpAll();
   struct Case {
     int raised;

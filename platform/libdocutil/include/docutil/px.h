@@ -15,6 +15,21 @@
 
 extern "C" {
 
+// --- solid face entities (part units) ---------------------------------------
+enum { PX_ERR_no_face = 670077 };
+// Analytic data of a face: plane point and unit normal of its surface;
+// cylinder, cone, torus axis point and unit axis; sphere centre; radius
+// (cone: at the point; torus: major), second radius (cone: half-angle in
+// radians; torus: minor); other surfaces the point and normal at the middle
+// of the face's parameter box. Null outputs are skipped. Codes: 0;
+// PX_ERR_no_face for a tag that is no face entity with a kernel face.
+int PX_face_ask_data(tag_t face, double point[3], double direction[3], double* radius, double* radius2, int* kind);
+int PX_face_ask_type(tag_t face);        // kernel surface class, 0 for no face
+logical PX_face_ask_normdir(tag_t face);  // the face runs against its surface
+// Axis-aligned box, low x y z then high x y z. Codes: 0; PX_ERR_no_face.
+int PX_face_ask_box(tag_t face, double box[6]);
+
+
 // Reports a failed kernel call and returns, so that the caller can go on with
 // what the call returned: the kernel number n (or its raised form 820000 + n)
 // goes to the error log with the failing kernel function. 0 reports nothing.

@@ -21,6 +21,11 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
   void init_object(PART_part* part);
   PART_part* AskPart() const { return m_part; }
 
+  // Journal class name, a copy the caller frees (SM_free); null: none.
+  virtual char* ask_journal_class_name();
+  // 0 when the builder's settings are usable, else the code a commit would answer.
+  virtual int validate_nothrow();
+
   ~JAX_BASE_BUILDER() override;
 
  protected:
@@ -54,12 +59,26 @@ class JAX_FEAT_BUILDER : public JAX_BUILDER {
   static const char* ThisClassName();
   ~JAX_FEAT_BUILDER() override;
 
+  // Builder of a new feature (record null) or of the given one.
+  void init_object(PART_part* part, FEATURE_RECORD* record);
+  // Validates, then commits: the validation's code, else commit_feature's.
+  int commit(FEATURE_RECORD** record);
+  // Creates or edits the feature; the derived builder's work. 0 here.
+  virtual int commit_feature(FEATURE_RECORD** record);
+  // Loads an existing feature into the builder. 0 here.
+  virtual int edit_feature(FEATURE_RECORD* record);
+  FEATURE_RECORD* get_frec() const { return m_frec; }
+  void set_frec(FEATURE_RECORD* record);
+
  protected:
   JAX_FEAT_BUILDER(int memoryType, void* context);
 
  private:
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_FEAT_BUILDERCallback(void* memory, int memoryType, void* context);
+
+  // Not an attribute, as the part: the record outlives the builder.
+  FEATURE_RECORD* m_frec = nullptr;
 };
 
 }  // namespace Vorn

@@ -48,6 +48,33 @@ double ARC_SPLINE_ask_dist_pt_to_line_seg_2d(const double point[2], const double
 int ARC_SPLINE_ask_inscribed_angle_and_type(const double left[3], const double right[3], const double normal[3],
                                             int mode, double angle_tol, double* angle);
 
+// Collinearity of three points with the tolerance pair {distance, angle in
+// degrees}. The middle point is the one opposite the longest of the three
+// chords. Returns 2 when two points coincide within the distance; 1 when the
+// middle point lies within the distance of the line through the other two, or
+// the chords into and out of it turn by no more than the angle; 0 otherwise.
+// *which (may be null) receives the index 0, 1 or 2 of the middle point for a
+// positive answer, -1 otherwise.
+int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], const double p3[3],
+                                        const double tol[2], int* which);
+
+// Bisecting plane of the corner between an incoming tangent left and an
+// outgoing tangent right at point, seen about normal (null or zero: left x
+// right; for parallel tangents a perpendicular of left). The tangents are
+// taken in the plane normal to it. With phi the signed turn from left to
+// right about the normal, the inscribed angle is 180 - phi; its bisecting ray
+// b is left turned by 180 - (180 - phi) / 2 degrees, and the plane (out, may
+// be null: origin point, unit normal normal x b) holds b and the normal, so
+// that for a straight pass its normal is -left. *angle (may be null) receives
+// |phi| in degrees, 0 for a straight pass. Returns -1 (smooth) when |phi| <=
+// tol degrees, else 1 (a corner); 1 with angle 0 for a zero tangent.
+int ARC_SPLINE_ask_bisector_of_inscribed_angle(const double left[3], const double right[3], const double point[3],
+                                               const double normal[3], double tol, double plane[6], double* angle);
+
+// vec times the rotation block of a row-vector 4x4 motion (the MTX4_s layout),
+// made unit (tolerance 1e-10) when unitize is set. out may be vec.
+void ARC_SPLINE_transform_vec_3d(const double vec[3], const double matrix[16], int unitize, double out[3]);
+
 #ifdef __cplusplus
 }
 #endif

@@ -52,6 +52,65 @@ bool FACETOPS_ask_is_pt_in_box_3d(const double point[3], const double box[6]);
 // The eight corners of a box: x varies fastest, then y, then z.
 void FACETOPS_ask_bounding_box_pts(const double box[6], double corners[24]);
 
+// The same search as FACETOPS_bsearch_on_doubles under the evaluator's name:
+// returns the interval index (-1 before the first value, count - 1 at or
+// after the last; -1 for count < 1 or a null array).
+int EVM_bsearch_on_doubles(int count, const double* values, double x);
+
+// Reduction of a polyline of count points (3 doubles each) from index start,
+// with parameters (may be null: chord lengths), within the sampling limits
+// {angle in degrees, deviation, chord length}: the first and last points are
+// kept, and every span between two kept points is no longer than the chord
+// limit, keeps every dropped point within the deviation of its chord, and
+// turns no dropped segment by more than the angle from its chord. An interior
+// point closer than min_distance to the previous kept one is dropped as well.
+// The kept points, their parameters and their input indices (as doubles)
+// come back in new arrays (SM_free) in input order. capacity (at least
+// count) is the room of the input arrays. Returns 0, or 1 (outputs null and
+// 0) for count < 1, a capacity below start + count, null points or limits.
+int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, int capacity, int count, int start,
+                                 const double* points, const double* parameters, int* kept_count,
+                                 double** kept_points, double** kept_parameters, double** kept_indices);
+
+// Nearest places of two polylines (count1 points and count2 points; a count
+// of 1 is a point). For each side: the foot, the index of the nearest
+// segment (its first point), the fraction along it, and the position of the
+// foot as the fraction of the polyline's length before it (0 at its start, 1
+// at its end; 0 for a single point). The first nearest pair of segments wins
+// a tie.
+typedef struct FACETOPS_discrete_dist_s {
+  double distance;
+  double foot1[3];
+  int segment1;
+  double fraction1;
+  double position1;
+  double foot2[3];
+  int segment2;
+  double fraction2;
+  double position2;
+} FACETOPS_discrete_dist_s;
+// tols and mode are accepted and not read (the search is exact). Returns 0,
+// or 1 (result zeroed, distance -1) for a count below 1 or null input.
+int FACETOPS_dist_of_discrete_curvs(int count1, const double* points1, int count2, const double* points2,
+                                    const double* tols, int mode, FACETOPS_discrete_dist_s* result);
+
+// Orientation of the closed polygon of the x and y of n points (3 doubles
+// each; the closing edge is implied): 1 counter-clockwise, -1 clockwise, 0
+// when its area is not above tol squared or n < 3. mode is accepted and not
+// read.
+int FACETOPS_is_clockwise_point_set_xy(int n, const double* points, int mode, double tol);
+
+// Rotates a hull (n point indices in hull order) so that it starts at its
+// smallest index. Returns 0, or 1 (unchanged) for n < 1 or a null array.
+int FACETOPS_make_first_extreme_pt_start_of_convex_hull(int n, int** hull);
+
+// Point against a polygon of n points (3 doubles each) in the xy plane.
+// With three or more points the polygon is closed: *answer 1 inside, -1
+// outside, 0 on its boundary (within 1e-10). With two points the answer is
+// the side of the directed segment: 1 left, -1 right, 0 on its line.
+// Returns 0, or 1 (*answer 0) for n < 2 or null input.
+int FACETOPS_pt_is_in_polygon_xy(const double point[3], int n, const double* polygon, int* answer);
+
 #ifdef __cplusplus
 }
 #endif

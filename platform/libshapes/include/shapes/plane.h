@@ -7,6 +7,10 @@
 #include "foundry/om.h"
 #include "shapes/entity.h"
 
+// The constraint record of the datum library; its layout is asserted by both
+// libraries (4656 bytes).
+struct CONSTR_MNGMT_data_t;
+
 namespace Vorn {
 
 extern int PLANEClassId;
@@ -16,19 +20,35 @@ class PLANE : public RM_displayable_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::PLANE"; }
-  static OM::AttributeId ownerAttId, updateOptionAttId, pointAttId, directionAttId, matrixAttId;
+  static OM::AttributeId ownerAttId, updateOptionAttId, pointAttId, directionAttId, matrixAttId, recordAttId,
+      reversedAttId;
 
   tag_t owner;
   int updateOption;
   double point[3];
   double direction[3];
   double matrix[9];
+  // The constraints the plane stands for, as the datum library reads them.
+  unsigned char record[4656];
+  logical reversed;
+
+  // Dialogs watch a plane: any change through the plane services while
+  // watching marks it modified.
+  void WatchModifications(bool on);
+  bool WasModified() const { return modified_; }
+  void NoteModified() {
+    if (watching_) modified_ = true;
+  }
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(PLANE); }
 
  protected:
   PLANE(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
+
+ private:
+  bool watching_ = false;
+  bool modified_ = false;
 };
 
 }  // namespace Vorn
@@ -45,6 +65,26 @@ logical PLANE_is_plane(tag_t tag);
 int PLANE_ask_point(tag_t plane, double point[3]);
 int PLANE_ask_direction(tag_t plane, double direction[3]);
 int PLANE_ask_matrix(tag_t plane, double matrix[9]);
+
+// The plane's constraint record (a plane made from values holds none: counts
+// 0, its frame as the stored frame, within_modeling true). Codes: 0;
+// SHAPES_ERR_not_plane, SHAPES_ERR_null_argument.
+int PLANE__ask_data(tag_t plane, CONSTR_MNGMT_data_t* data);
+// Replaces the record and moves the plane to its stored frame (root point,
+// root matrix). Codes as above, and SHAPES_ERR_not_orthonormal for a frame that is
+// not orthonormal (nothing changed).
+int PLANE__set_data(tag_t plane, const CONSTR_MNGMT_data_t* data);
+// Moves the plane (logged). Codes: 0; SHAPES_ERR_not_plane; SHAPES_ERR_not_orthonormal.
+int PLANE_set_frame(tag_t plane, const double origin[3], const double matrix[9]);
+// Default width and height of a datum plane on the record's stored frame:
+// the part's bodies seen along the normal, 1.1 times their extent along the
+// frame's X and Y, centred on R (in: the plane's point; out: the centre of
+// the bodies' extent projected into the plane). Both 0 without bodies.
+// Codes: 0; SHAPES_ERR_null_argument.
+int PLANE__ask_default_size_2(const CONSTR_MNGMT_data_t* data, double* width, double* height, double centre[3]);
+// Reversal flag of a plane object, kept as set.
+logical PLANE_ask_reversed(tag_t plane);
+int PLANE_set_reversed(tag_t plane, logical reversed);
 
 // Default display size of a datum plane: the side lengths of its current
 // rectangle, width |c1 - c0| along X and height |c3 - c0| along Y; both 0

@@ -28,6 +28,12 @@ int VXP_ask_current_partition(void);
 
 // Number of live entities (all classes).
 int VXP_entity_count(void);
+
+// Gives the free curve `curve` a copy of the geometry of the curve `source`
+// and keeps its tag, for the document services that rewrite a curve entity
+// in place; journaled like every write. VX_ERROR_attached_geom when `curve`
+// is used by topology.
+int VXP_CURVE_replace_geometry(int curve, int source);
 }
 
 // Full state of the kernel as text: every live entity with its class,

@@ -447,8 +447,11 @@ typedef struct VX_BCURVE_create_spline_o_s {
   const VX_VECTOR_s* derivs;       // first derivative at that point
   int fit_token;
   int param_token;
+  // Periodic curve through given parameters: the parameter at which it
+  // closes (the period ends); 0 takes the last parameter plus the mean gap.
+  double period_end;
 } VX_BCURVE_create_spline_o_s;
-#define VX_BCURVE_create_spline_o_m { 1, 3, false, 0, nullptr, nullptr, 23110, 24011 }
+#define VX_BCURVE_create_spline_o_m { 1, 3, false, 0, nullptr, nullptr, 23110, 24011, 0.0 }
 
 typedef struct VX_TOPOL_eval_mass_props_o_s {
   int o_t_version;

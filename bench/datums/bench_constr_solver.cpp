@@ -1,0 +1,132 @@
+// Constraint datums: the solver's offset plane against the same plane read
+// from the face directly, and the axis builder's set, evaluate and preview
+// loop (its cost per round should stay flat as rounds grow).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "datum_builders.h"
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "datum_methods.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/references.h"
+#include "foundry/om.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "vorn/DATUM_AXIS_BUILDER.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+// A millimetre work part with a 100 x 60 x 40 block; its top face by kernel
+// tag and by reference.
+struct Scene {
+  tag_t part = 0;
+  int top = 0;
+  tag_t top_reference = 0;
+  Scene() {
+    KI_install_error_handler();
+    DATUM_init_method();
+    DATUM_CONSTR_init_method();
+    if (PART_create("bench", PART_units_millimetres, &part) != 0 || CONTEXT_set_work_part(part) != 0 ||
+        pxsfac_set_part_units(PART_units_millimetres) != 0)
+      std::abort();
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int body = 0, n = 0, *faces = nullptr;
+    tag_t entity = 0;
+    if (VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &body) != 0 ||
+        ES_create_solid_entity(part, body, 0, &entity) != 0 || VX_BODY_ask_faces(body, &n, &faces) != 0)
+      std::abort();
+    for (int i = 0; i < n; ++i) {
+      VX_VECTOR_s normal{};
+      if (face_normal(faces[i], &normal) && normal.z > 0.5) top = faces[i];
+    }
+    VX_MEMORY_free(faces);
+    top_reference = OM_ask_object_tag(FREF_ask_fref_of_face(top));
+  }
+  static bool face_normal(int face, VX_VECTOR_s* normal) {
+    int surf = 0;
+    logical same = true;
+    VX_PLANE_sf_s plane{};
+    if (VX_FACE_ask_oriented_surf(face, &surf, &same) != 0 || VX_PLANE_ask(surf, &plane) != 0) return false;
+    *normal = plane.basis_set.axis;
+    if (!same) *normal = {-normal->x, -normal->y, -normal->z};
+    return true;
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+void OffsetPlane_solver(benchmark::State& state) {
+  Scene& s = scene();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = 65536;
+  data.cst_data[0].geom_tag = s.top_reference;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  data.cst_data[0].cst_value = 5;
+  Vorn::Math::Point3 origin;
+  Vorn::Math::Vector3 normal;
+  MTX3_s matrix;
+  for (auto _ : state) {
+    int error = 0;
+    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(OffsetPlane_solver);
+
+void OffsetPlane_direct(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    int surf = 0;
+    logical same = true;
+    VX_PLANE_sf_s plane{};
+    VX_FACE_ask_oriented_surf(s.top, &surf, &same);
+    VX_PLANE_ask(surf, &plane);
+    const double sign = same ? 1 : -1;
+    const VX_VECTOR_s& n = plane.basis_set.axis;
+    double origin[3] = {plane.basis_set.location.x * 1000 + 5 * sign * n.x,
+                        plane.basis_set.location.y * 1000 + 5 * sign * n.y,
+                        plane.basis_set.location.z * 1000 + 5 * sign * n.z};
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(OffsetPlane_direct);
+
+// Rounds of set, evaluate and preview on one builder.
+void AxisBuilder_loop(benchmark::State& state) {
+  Scene& s = scene();
+  const double a[3] = {0, 0, 0}, b[3] = {10, 20, 30};
+  tag_t points[2] = {0, 0};
+  ES_create_point(a, &points[0]);
+  ES_create_point(b, &points[1]);
+  for (auto _ : state) {
+    tag_t tag = 0;
+    DATUM_create_axis_builder(s.part, 0, &tag);
+    auto* builder = static_cast<Vorn::DATUM_AXIS_BUILDER*>(TAG_ask_pointer_of_tag(tag));
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      builder->set_two_points(points[0], points[1], 0);
+      int error = 0;
+      builder->EvaluateConstraintData(&error);
+      tag_t preview = 0;
+      builder->preview_datum_axis(&preview);
+    }
+    OM_delete_object(builder);
+    UPDATE_do_delete_no_update();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(AxisBuilder_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+}  // namespace

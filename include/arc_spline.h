@@ -1,0 +1,93 @@
+#pragma once
+// Services of the arc-spline subsystem that the discrete curve toolkit
+// calls: distances to lines, integer lookups, gulfs containing a slot,
+// straight stretches between breaks, circles and arcs through three points,
+// local coordinate systems, maps into a plane and approximate osculating
+// planes. Points are part units; matrices are 4x4 row-vector motions
+// (MTX4_s: axes as rows, the origin in the translation row).
+
+#include "brenfold_export.h"
+#include "numerics/types.h"
+#include "optcrv_types.h"
+#include "reckon/curve.h"
+
+extern "C" {
+
+// Distance from point to the line through line_point along the unit
+// direction; foot and its signed parameter (a foot within tol of the line
+// point is the line point, parameter 0).
+BRENFOLD_API double ARC_SPLINE_ask_dist_pt_to_line_3d(const double point[3], const double line_point[3],
+                                                      const double direction[3], double tol, double foot[3],
+                                                      double* parameter);
+
+// 1 and the first position of key among the first count entries, else 0 and
+// -1 (also for a null array).
+BRENFOLD_API int ARC_SPLINE_ask_is_integer_in_array(int count, const int* array, int key, int* position);
+
+// How many of the gulfs ((start, end) slot pairs) contain the slot (at most
+// two are reported), their indices in found (-1 for none), *on_end 1 when
+// the slot is an end of a gulf found, *count the number found. A gulf with
+// start > end on a closed sample runs across the closing point; on an open
+// one its pair is ordered first. Raises 670156 "The discretized closed
+// tangency curve is missing." (null sample), "The gulfs of the closed curve
+// are not set." (null gulfs, positive count), "A gulf is not from the input
+// discrete curve." (an index outside 0 .. last).
+BRENFOLD_API int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* sample, int n_gulfs, const int* gulfs, int slot,
+                                              int found[2], int* on_end, int* count);
+
+// Straight stretches between consecutive breaks (codes below 2) of the
+// sample: the span of the curve between their parameters is flat (span test
+// with 5 samples) or they are adjacent corner slots. tols = {distance, angle,
+// corner angle}. *pairs is a new array of *count (start slot, end slot) pairs
+// (SM_free; null when none), *longest the chord of the longest and *index
+// its position. *failed 1 when a failure was caught and reported.
+BRENFOLD_API void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_s* curve,
+                                                       curvsamp_s* sample, int* count, int** pairs, double* longest,
+                                                       int* index, int* failed);
+
+// The arc from the middle point p2 to the other end, tangent at p2 to the
+// chord of the end chosen: end 0 the chord p1 p2 (the arc runs on to p3),
+// end 1 the chord p2 p3 (the arc comes from p1). *status 1 (no arc) for
+// collinear points or a radius below tols[0], else 0 with the frame (z the
+// arc's normal, origin its centre) and the arc data.
+BRENFOLD_API void ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(const double p1[3], const double p2[3],
+                                                              const double p3[3], int end, const double tols[2],
+                                                              MTX4_s* frame, EVC_arc_data_s* arc, int* status);
+
+// The circle through three points: *status non-zero (no circle) when they
+// are collinear by the tolerance pair {distance, angle in degrees} or the
+// unit chords are parallel; else 0 with the frame (x towards p1, z the
+// normal about which p1, p2, p3 run counter-clockwise, origin the centre)
+// and the arc from p1 through p2 to p3.
+BRENFOLD_API void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], const double p2[3], const double p3[3],
+                                                         const double tols[2], MTX4_s* frame, EVC_arc_data_s* arc,
+                                                         int* status);
+
+// Right-handed system at origin with z the z direction and x the x
+// direction made perpendicular to it (any perpendicular when it is parallel
+// or zero): the section-to-absolute motion and its inverse.
+BRENFOLD_API void ARC_SPLINE_cre_local_csys(const double origin[3], const double x_direction[3],
+                                            const double z_direction[3], double to_absolute[16],
+                                            double to_section[16]);
+
+// x and y of a point (homogeneous map, divisor clamped away from 0 to
+// +-1e-19) and of a vector (rotation block; made unit again when it was
+// unit) under a row-vector motion; either input may be null.
+BRENFOLD_API void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double vector[3],
+                                                       const double matrix[16], double point2d[2],
+                                                       double vector2d[2]);
+
+// Osculating plane of the sample near a slot, fitted by least squares to
+// count points of the sample about *slot (the slot's parameter t and point
+// given; *slot 0 or more, else the slot is located by t): origin the slot's
+// point, unit normal. *straight is set when the points admit no plane (a
+// straight stretch); the normal is then zero. dir, mode, unused1, unused2,
+// unused3 and unused4 are accepted and not read. Returns 0, or 1 for a null
+// sample, plane or a slot outside it.
+BRENFOLD_API int ARC_SPLINE_ask_approx_osculating_plane_2(char dir, OZ_CURVE_struct_s* curve, int count, int mode,
+                                                          const double* tols, curvsamp_s* sample, int unused1,
+                                                          double t, const double point[3], int* slot,
+                                                          PLN3_s* plane, double* deviation, bool* straight,
+                                                          char unused2, int unused3, bool unused4);
+
+}  // extern "C"

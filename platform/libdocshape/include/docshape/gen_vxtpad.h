@@ -1,0 +1,22 @@
+#pragma once
+// Curve utilities of the part modeller: copies and end-to-end combination
+// of curve entities (free kernel curves, part units).
+
+#include "foundry/types.h"
+
+extern "C" {
+
+// An independent copy of a curve entity, for the caller to trim, reverse or
+// delete (free kernel curves have no sleep state). 0 when the tag has no
+// curve.
+tag_t GEN_VXTPAD_curve_copy_asleep(tag_t curve);
+
+// Joins count connected curves into one new curve entity, in the given
+// order, each taken in the direction whose start meets the end reached so
+// far within distance (a closed chain ends where it began). option (0, 10
+// or 11) is accepted and not read. Returns 0 with *result the new curve, or
+// a positive status (*result 0) when a gap exceeds the distance or a piece
+// has no curve.
+int GEN_VXTPAD_combine_curves(int count, const tag_t* curves, int option, double distance, tag_t* result);
+
+}  // extern "C"

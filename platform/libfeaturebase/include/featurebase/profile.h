@@ -1,0 +1,228 @@
+#pragma once
+// Section profiles: the stored input strings of a feature (CM_profile), the
+// transient selection they are made from (CMP_profile_s), curve strings
+// (CMP_STRING_s) and the run-time section record (CMP_RT_s).
+//
+// A profile holds curve references (gref: curve entities, kernel curves and
+// edges, or edge and face references), the tags of its section builders
+// (collectors), a flag word (CMP_PROFILE_reversed), alignment data, its
+// joining tolerance and the feature record it is linked to. A profile is a
+// persistent sub-object owned by a parameter object; every write is logged
+// for undo.
+//
+// Lists handed out (CMP_ask_data) are libledger int lists of 32-bit
+// identifiers (KI_list_int_c); the caller deletes them (KI_delist).
+
+#include "featurebase/cmcp.h"
+#include "featurebase/types.h"
+#include "foundry/om.h"
+
+namespace Vorn {
+
+extern int CM_profileClassId;
+
+class CM_profile : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::CM_profile"; }
+  static OM::AttributeId collectorsAttId, grefAttId, flagsAttId, align_indexAttId, align_parmsAttId,
+      toleranceAttId, linked_recordAttId, link_statusAttId;
+
+  double tolerance;        // joining tolerance of the strings
+  OM::TagVla* collectors;  // section builders
+  OM::TagVla* gref;        // curve references, in string order
+  OM::ValueVla* align_index;  // 1-based curve indices of the alignment points
+  OM::ValueVla* align_parms;  // their parameters
+  int flags;
+  tag_t linked_record;  // feature record the profile is linked to, 0 none
+  int link_status;      // last link status applied (CMP_op_link_status_t)
+
+  // 0 when every stored tag names a live object, else 1.
+  virtual int check() const;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(CM_profile); }
+
+ protected:
+  CM_profile(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+enum { CMP_PROFILE_reversed = 0x02 };
+
+// Link status of CMP_fix_up_links.
+typedef enum CMP_op_link_status_t {
+  CMP_link_attach = 1,
+  CMP_link_detach = 2,
+  CMP_link_relink = 4,
+} CMP_op_link_status_t;
+
+enum CMP_error_e {
+  CMP_ERR_no_strings = 670155,      // no string, or a string without curves
+  CMP_ERR_not_a_curve = 670018,     // a member of a string has no curve
+  CMP_ERR_not_connected = 670156,   // consecutive curves of a string do not meet
+  CMP_ERR_no_profile = 670952,      // no profile
+  CMP_ERR_no_section_service = 670953,  // section builders cannot be made here
+};
+
+// One curve string: 32 bytes. Arrays SM_alloc'd.
+typedef struct CMP_STRING_s {
+  int num_curves;
+  int flags;        // CMP_STRING_* status bits
+  tag_t* curves;
+  int* directions;  // +1 or -1 per curve (may be null: all +1)
+  void* reserved;
+} CMP_STRING_s;
+
+enum { CMP_STRING_reversed = 0x2, CMP_STRING_open = 0x4, CMP_STRING_planar = 0x8 };
+
+// A list of curve strings as dialogs and automation calls hand them in.
+typedef struct CMP_string_list_s {
+  int num_strings;
+  CMP_STRING_s* strings;
+} CMP_string_list_s;
+
+// Makes a list of n empty strings (each with room for room curves) / frees
+// the list's strings and arrays (the record itself stays the caller's).
+int CMP_create_string_list(int n, int room, CMP_string_list_s* list);
+void CMP_free_string_list(CMP_string_list_s* list);
+
+// Transient selection: strings with their status bits, alignment points.
+typedef struct CMP_profile_s {
+  int num_strings;
+  CMP_STRING_s* strings;
+  int num_align;
+  int* align_index;
+  double* align_parms;
+  int created;  // 1 between CMP_create_cmp_profile and CMP_free_cmp_profile
+} CMP_profile_s;
+
+void CMP_reset_cmp_profile(CMP_profile_s* selection);
+int CMP_create_cmp_profile(CMP_profile_s* selection);
+void CMP_free_cmp_profile(CMP_profile_s* selection);
+
+// Checks the strings and chains each into the selection: every member must
+// have a curve, and consecutive curves must meet within tolerances[0] (the
+// directions are chosen so that they do). mode, record, role, skin kind and
+// option are accepted as callers pass them. *result 0, or CMP_ERR_no_strings,
+// CMP_ERR_not_a_curve, CMP_ERR_not_connected (selection left empty).
+void CMP_validate_strings(int mode, Vorn::FEATURE_RECORD* record, int role, int skin_kind, int option,
+                          const CMP_string_list_s* strings, const double tolerances[3], CMP_profile_s* selection,
+                          int* result);
+
+// New profile of string number string_number (1-based) of the selection
+// (reversed bit and alignment copied), joining tolerance tolerance; align and
+// kind are accepted as callers pass them. Null for a selection without that
+// string.
+Vorn::CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* selection, int align, int kind,
+                                      Vorn::FEATURE_RECORD* record, double tolerance, int string_number);
+// Fills a created selection with the profile as one string. Codes: 0;
+// CMP_ERR_no_profile.
+int CMP_set_cmp_from_cm(CMP_profile_s* selection, const Vorn::CM_profile* profile);
+
+// Deep copy (references, builders, flags, alignment, tolerance), not linked.
+Vorn::CM_profile* CMP_copy_cm_profile(const Vorn::CM_profile* profile);
+
+// Deletes the profile (null ignored); the caller has cleared the attribute
+// that held it. flag and record are accepted as callers pass them. The
+// _and_collectors form also queues the profile's section builders for
+// deletion.
+void CMP_delete_profile(int flag, Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile);
+void CMP_delete_profile_and_collectors(int flag, Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile);
+
+// Attaches (status 1 or 4) the profile to the record or detaches it (2);
+// other statuses attach. A null profile or record is ignored.
+void CMP_fix_up_links(int status, Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile);
+
+// Hands the old profile's per-feature data to the new profiles and deletes
+// the old profile (the caller has cleared the attribute that held it).
+void CMP_swap_and_clean_snapshot(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* old_profile, int count,
+                                 Vorn::CM_profile* const* new_profiles);
+
+// Appends one of the profile's internal lists to the int list *list (made
+// when *list is 0). Kinds: 1 the curves; 3 and 4 the references that are
+// model entities; 8 the entity identifiers of the features owning them; 9
+// and 10 the edge references; 12 the face references; 14 the section
+// builders. Other kinds add nothing. Returns 0, or CMP_ERR_no_profile.
+int CMP_ask_data(int kind, const Vorn::CM_profile* profile, int* list);
+
+// True when one of the n profiles (null entries skipped) has a section builder.
+logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
+void CMP_ask_section_builder(const Vorn::CM_profile* profile, Vorn::OM::Set* set);
+void CMP_remove_collectors_from_cm_profile(Vorn::CM_profile* profile);
+// Converts a profile without section builders into a section-based one.
+// Section builders are objects of the section service, which is not built
+// here: returns CMP_ERR_no_section_service and leaves the profile as it is
+// (0 for a null profile or one that already has builders).
+int CMP_cnvt_old_profile_by_add_section(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, double tolerance,
+                                        double chaining, double angle);
+
+logical CMP_is_valid_cm_profile(const Vorn::CM_profile* profile);
+// True when a reference or builder of the profile is in the set of deleted
+// objects. flag is accepted as callers pass it.
+logical CMP_process_delete_links(const Vorn::CM_profile* profile, logical flag, const Vorn::OM::Set* deleted);
+// Drops the references and builders that are in the set.
+void CMP_adjust_cm_profile(Vorn::CM_profile* profile, const Vorn::OM::Set* deleted);
+
+// Appends one UI parent entry per section builder of the profile to
+// *parents (grown with SM_realloc), labelled with the prefix and the builder's
+// number. Codes: 0; CMP_ERR_no_profile (the list is left as it was).
+int CMP_ask_section_ui_parents(const char* prefix, unsigned mode, logical flag, const Vorn::CM_profile* profile,
+                               int i1, int i2, int i3, CMCP_parent_select_c** parents, int* count);
+
+// A curve made by a composite-curve feature: no such features exist here.
+logical CMP_is_cmp_cv_feature(tag_t curve);
+
+// Run-time section record: count strings, each its entities, direction and
+// section builder; a copy of the tolerances; a snapshot flag. items points at
+// storage, or at the record's own item for one string.
+typedef struct CMP_RT_item_s {
+  int num_entities;
+  tag_t* entities;  // SM_alloc'd
+  int direction;    // +1 or -1
+  tag_t section;
+} CMP_RT_item_s;
+
+typedef struct CMP_RT_s {
+  int count;
+  CMP_RT_item_s* items;
+  CMP_RT_item_s storage;
+  double tolerances[2];
+  int snapshot;
+} CMP_RT_s;
+
+// Check record of CMP_RT_check and CMP_RT_to_om: mode 0 any strings, 1 a
+// closed string (or a point section), 2 as 1 with a feature; value the
+// smallest number of entities a string must have.
+typedef struct CMP_RT_check_s {
+  int mode;
+  int value;
+} CMP_RT_check_s;
+
+enum CMP_RT_error_e {
+  CMP_RT_ERR_empty = 1000,     // string index + 1 times 1000 plus 0: no entities
+  CMP_RT_ERR_open = 1001,      // plus 1: the string is not closed
+  CMP_RT_ERR_too_few = 1002,   // plus 2: fewer entities than the check's value
+};
+
+// Empties the strings of rt (count kept, items at the record's own storage
+// when count is 1).
+void CMP_RT_init(CMP_RT_s* rt, int count);
+void CMP_RT_free(CMP_RT_s* rt);
+// Reads the count stored profiles into the strings. flag and record are
+// accepted as callers pass them. Codes: 0; CMP_ERR_no_profile (strings freed).
+int CMP_RT_from_om(CMP_RT_s* rt, logical flag, Vorn::CM_profile* const* profiles, Vorn::FEATURE_RECORD* record);
+// Code of the first string that fails the check: (index + 1) * 1000 + reason.
+int CMP_RT_check(const CMP_RT_s* rt, const CMP_RT_check_s* check);
+// Stores every string as a profile (new profiles into profiles[0..count-1])
+// after the check (null: none). Codes: 0; the check's code (nothing made).
+int CMP_RT_to_om(const CMP_RT_s* rt, const CMP_RT_check_s* check, Vorn::FEATURE_RECORD* record,
+                 Vorn::CM_profile** profiles);
+// Curves of string i: a new array (SM_alloc'd) at *tags and their number;
+// with a null tags only the count. flag is accepted as callers pass it.
+void CMP_RT_ask_curves(const CMP_RT_s* rt, int string, int flag, int* n, tag_t** tags);
+
+}  // extern "C"

@@ -1,0 +1,39 @@
+#pragma once
+// Assembly occurrences: the placement of an occurrence maps its prototype's
+// geometry into the assembly. A single part has no occurrences, so every tag
+// answers "not an occurrence" and the transforms below are the identity;
+// occurrences exist only as the table entries tests register.
+//
+// Placements are 4x4 in part units with the translation in the fourth column
+// (Vorn::Math::Placement). Input and output arrays may be the same storage.
+
+#include "foundry/types.h"
+
+extern "C" {
+
+// True for a registered occurrence; false for 0 and every other tag.
+logical OCC_is_occurrence(tag_t tag);
+
+// Prototype space into the occurrence's assembly space: a point with the
+// translation, a vector without, a direction without and made unit again.
+// A tag that is not an occurrence copies the input.
+void OCC_transform_point(const double in[3], tag_t occurrence, double out[3]);
+void OCC_transform_vector(const double in[3], tag_t occurrence, double out[3]);
+void OCC_transform_direction(const double in[3], tag_t occurrence, double out[3]);
+// The exact inverses of OCC_transform_point and OCC_transform_vector.
+void OCC_untransform_point(const double in[3], tag_t occurrence, double out[3]);
+void OCC_untransform_vector(const double in[3], tag_t occurrence, double out[3]);
+
+// A box (low corner, high corner) of the prototype carried into the
+// occurrence: the axis-aligned box of its eight transformed corners.
+void OCC_transform_body_box(double box[6], tag_t occurrence);
+
+// The occurrence's placement; the identity for a tag that is not one.
+void OCC_ask_transform_of_occurrence(tag_t occurrence, double matrix[16]);
+
+}  // extern "C"
+
+// Test hooks of the occurrence table. A placement must be invertible;
+// register answers false (nothing registered) otherwise or for tag 0.
+bool OCC_TEST_register_occurrence(tag_t occurrence, const double placement[16]);
+void OCC_TEST_clear_occurrences();

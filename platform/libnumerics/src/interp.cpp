@@ -1,0 +1,215 @@
+// Interpolating B-splines: knot averaging and a dense collocation solve.
+//
+// The systems are small (a law or a section has at most a few hundred
+// points), so the collocation matrix is factored densely with partial
+// pivoting; the band structure is not exploited.
+
+#include "numerics/interp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxOrder = 16;
+
+// Span i with knots[i] <= t < knots[i + 1] among the spans lo .. hi - 1; t at
+// or beyond the ends takes the end spans.
+int span_of(int lo, int hi, const double* knots, double t) {
+  if (t >= knots[hi]) {
+    int i = hi - 1;
+    while (i > lo && knots[i] >= knots[hi]) --i;
+    return i;
+  }
+  if (t <= knots[lo]) {
+    int i = lo;
+    while (i < hi - 1 && knots[i + 1] <= knots[lo]) ++i;
+    return i;
+  }
+  int a = lo, b = hi;
+  while (b - a > 1) {
+    const int m = (a + b) / 2;
+    (t < knots[m] ? b : a) = m;
+  }
+  return a;
+}
+
+// Derivative nd (0 to 2) of the order basis functions non-zero in span i at
+// t: out[j] belongs to function i - order + 1 + j.
+void basis(int i, double t, int order, const double* knots, int nd, double* out) {
+  const int p = order - 1;
+  double ndu[kMaxOrder][kMaxOrder], left[kMaxOrder], right[kMaxOrder];
+  ndu[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - knots[i + 1 - j];
+    right[j] = knots[i + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      ndu[j][r] = right[r + 1] + left[j - r];
+      const double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
+      ndu[r][j] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    ndu[j][j] = saved;
+  }
+  if (nd == 0 || nd > p) {
+    for (int j = 0; j <= p; ++j) out[j] = nd == 0 ? ndu[j][p] : 0.0;
+    return;
+  }
+  double a[2][kMaxOrder];
+  for (int r = 0; r <= p; ++r) {
+    int s1 = 0, s2 = 1;
+    a[0][0] = 1.0;
+    double d = 0.0;
+    for (int k = 1; k <= nd; ++k) {
+      d = 0.0;
+      const int rk = r - k, pk = p - k;
+      if (r >= k) {
+        a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
+        d = a[s2][0] * ndu[rk][pk];
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
+        d += a[s2][j] * ndu[rk + j][pk];
+      }
+      if (r <= pk) {
+        a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
+        d += a[s2][k] * ndu[r][pk];
+      }
+      std::swap(s1, s2);
+    }
+    out[r] = d;
+  }
+  double f = p;
+  for (int k = 2; k <= nd; ++k) f *= p - k + 1;
+  for (int j = 0; j <= p; ++j) out[j] *= f;
+}
+
+// LU with partial pivoting in place; false for a singular matrix.
+bool factor(int n, double* a, int* piv) {
+  double big = 0.0;
+  for (int i = 0; i < n * n; ++i) big = std::fmax(big, std::fabs(a[i]));
+  if (!(big > 0.0)) return false;
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+    if (!(std::fabs(a[p * n + k]) > 1e-13 * big)) return false;
+    piv[k] = p;
+    if (p != k)
+      for (int j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+    for (int i = k + 1; i < n; ++i) {
+      const double f = a[i * n + k] / a[k * n + k];
+      a[i * n + k] = f;
+      for (int j = k + 1; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int h0914(int n, const double* params, int order, int n_start, int n_end, double* knots) {
+  if (!params || !knots || n < 1 || order < 1 || order > kMaxOrder || n_start < 0 || n_end < 0) return 1;
+  const int m = n + n_start + n_end;
+  if (m < order) return 1;
+  for (int i = 1; i < n; ++i)
+    if (!(params[i] > params[i - 1])) return 1;
+  if (n == 1) return 1;
+  std::vector<double> s;
+  s.reserve(m);
+  for (int i = 0; i <= n_start; ++i) s.push_back(params[0]);
+  for (int i = 1; i < n - 1; ++i) s.push_back(params[i]);
+  for (int i = 0; i <= n_end; ++i) s.push_back(params[n - 1]);
+  for (int i = 0; i < order; ++i) {
+    knots[i] = params[0];
+    knots[m + i] = params[n - 1];
+  }
+  // Interior knot j (1 .. m - order) averages s[j .. j + order - 2].
+  for (int j = 1; j <= m - order; ++j) {
+    double sum = 0.0;
+    for (int r = 0; r < order - 1; ++r) sum += s[j + r];
+    knots[order - 1 + j] = order > 1 ? sum / (order - 1) : s[j];
+  }
+  return 0;
+}
+
+int h0928(int n_points, int order, int periodic, const double* knots, const double* params, int n_derivs,
+          const double* derivs, NUM_collocation_s* factor_out) {
+  if (!factor_out) return 1;
+  *factor_out = NUM_collocation_s{};
+  if (!knots || !params || n_points < 1 || order < 1 || order > kMaxOrder || n_derivs < 0) return 1;
+  if (n_derivs > 0 && !derivs) return 1;
+  if (periodic && n_derivs > 0) return 1;
+  const int m = n_points + n_derivs;
+  if (!periodic && m < order) return 1;
+  if (periodic && m < order - 1) return 1;
+  // Poles as the basis sees them: the wrapped ones for a periodic system.
+  const int poles = periodic ? m + order - 1 : m;
+  std::vector<double> a(static_cast<size_t>(m) * m, 0.0);
+  double b[kMaxOrder];
+  auto row = [&](int r, double t, int nd) {
+    const int i = span_of(order - 1, poles, knots, t);
+    basis(i, t, order, knots, nd, b);
+    for (int j = 0; j < order; ++j) {
+      const int col = (i - order + 1 + j) % m;
+      a[static_cast<size_t>(r) * m + col] += b[j];
+    }
+  };
+  for (int r = 0; r < n_points; ++r) row(r, params[r], 0);
+  for (int r = 0; r < n_derivs; ++r) {
+    const int nd = static_cast<int>(derivs[2 * r + 1]);
+    if (nd < 1 || nd > 2) return 1;
+    row(n_points + r, derivs[2 * r], nd);
+  }
+  auto* lu = static_cast<double*>(std::malloc(sizeof(double) * a.size()));
+  auto* piv = static_cast<int*>(std::malloc(sizeof(int) * m));
+  if (!lu || !piv) {
+    std::free(lu);
+    std::free(piv);
+    return 1;
+  }
+  for (size_t i = 0; i < a.size(); ++i) lu[i] = a[i];
+  if (!factor(m, lu, piv)) {
+    std::free(lu);
+    std::free(piv);
+    return 2;
+  }
+  *factor_out = NUM_collocation_s{m, periodic ? 1 : 0, lu, piv};
+  return 0;
+}
+
+int h0929(const NUM_collocation_s* f, int dim, const double* rows, double* poles) {
+  if (!f || !f->lu || f->size < 1 || dim < 1 || !rows || !poles) return 1;
+  const int n = f->size;
+  std::vector<double> x(rows, rows + static_cast<size_t>(n) * dim);
+  for (int k = 0; k < n; ++k) {
+    const int p = f->pivots[k];
+    if (p != k)
+      for (int c = 0; c < dim; ++c) std::swap(x[k * dim + c], x[p * dim + c]);
+  }
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < i; ++k)
+      for (int c = 0; c < dim; ++c) x[i * dim + c] -= f->lu[i * n + k] * x[k * dim + c];
+  for (int i = n - 1; i >= 0; --i) {
+    for (int k = i + 1; k < n; ++k)
+      for (int c = 0; c < dim; ++c) x[i * dim + c] -= f->lu[i * n + k] * x[k * dim + c];
+    for (int c = 0; c < dim; ++c) x[i * dim + c] /= f->lu[i * n + i];
+  }
+  for (size_t i = 0; i < x.size(); ++i) poles[i] = x[i];
+  return 0;
+}
+
+void h0928_free(NUM_collocation_s* factor) {
+  if (!factor) return;
+  std::free(factor->lu);
+  std::free(factor->pivots);
+  *factor = NUM_collocation_s{};
+}
+
+}  // extern "C"

@@ -1,0 +1,112 @@
+// Oriented box of a curve from its points: principal axes of the sampled
+// points, the extents measured along them.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numerics/scale.h"
+#include "reckon/box_curve.h"
+#include "vec.h"
+
+using namespace reckon_detail;
+
+namespace {
+
+// Eigenvectors (columns of v) of a symmetric 3 x 3 matrix by Jacobi rotations.
+void jacobi(double a[3][3], double v[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+    if (off < 1e-30 * (a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2]) + 1e-300) break;
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        if (std::fabs(a[p][q]) < 1e-300) continue;
+        const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+        for (int k = 0; k < 3; ++k) {
+          const double akp = a[k][p], akq = a[k][q];
+          a[k][p] = c * akp - s * akq;
+          a[k][q] = s * akp + c * akq;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double apk = a[p][k], aqk = a[q][k];
+          a[p][k] = c * apk - s * aqk;
+          a[q][k] = s * apk + c * aqk;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double vkp = v[k][p], vkq = v[k][q];
+          v[k][p] = c * vkp - s * vkq;
+          v[k][q] = s * vkp + c * vkq;
+        }
+      }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, double box[12], double extents[3]) {
+  if (count) *count = 0;
+  if (box) std::fill(box, box + 12, 0.0);
+  if (extents) std::fill(extents, extents + 3, 0.0);
+  double lim[2];
+  if (!curve) return 1;
+  if (range) {
+    lim[0] = range[0];
+    lim[1] = range[1];
+  } else if (evcrvp(curve, lim) != 0) {
+    return 1;
+  }
+  int n = 256;
+  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 16 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
+  n = std::min(n, 4096);
+  std::vector<double> p(3 * (n + 1));
+  double c[3] = {0, 0, 0};
+  for (int i = 0; i <= n; ++i) {
+    if (evcrve(curve, 0, lim[0] + (lim[1] - lim[0]) * i / n, &p[3 * i]) != 0) return 1;
+    for (int k = 0; k < 3; ++k) c[k] += p[3 * i + k] / (n + 1);
+  }
+  double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, v[3][3];
+  for (int i = 0; i <= n; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int s = 0; s < 3; ++s) a[r][s] += (p[3 * i + r] - c[r]) * (p[3 * i + s] - c[s]);
+  jacobi(a, v);
+  struct Axis {
+    double dir[3];
+    double lo, hi;
+  } axes[3];
+  for (int k = 0; k < 3; ++k) {
+    for (int r = 0; r < 3; ++r) axes[k].dir[r] = v[r][k];
+    axes[k].lo = HUGE_VAL;
+    axes[k].hi = -HUGE_VAL;
+    for (int i = 0; i <= n; ++i) {
+      const double d[3] = {p[3 * i] - c[0], p[3 * i + 1] - c[1], p[3 * i + 2] - c[2]};
+      const double x = dot3(d, axes[k].dir);
+      axes[k].lo = std::min(axes[k].lo, x);
+      axes[k].hi = std::max(axes[k].hi, x);
+    }
+  }
+  std::sort(axes, axes + 3, [](const Axis& x, const Axis& y) { return x.hi - x.lo > y.hi - y.lo; });
+  double centre[3] = {c[0], c[1], c[2]};
+  for (const Axis& ax : axes)
+    for (int r = 0; r < 3; ++r) centre[r] += 0.5 * (ax.lo + ax.hi) * ax.dir[r];
+  int kinds = 0;
+  const double tol = EQ_ask_length_tolerance();
+  for (int k = 0; k < 3; ++k) {
+    const double half = 0.5 * (axes[k].hi - axes[k].lo);
+    if (2.0 * half > tol) ++kinds;
+    if (box)
+      for (int r = 0; r < 3; ++r) box[3 + 3 * k + r] = half * axes[k].dir[r];
+    if (extents) extents[k] = half;
+  }
+  if (box)
+    for (int r = 0; r < 3; ++r) box[r] = centre[r];
+  if (count) *count = kinds;
+  return 0;
+}
+
+}  // extern "C"

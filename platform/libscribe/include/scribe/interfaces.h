@@ -1,0 +1,49 @@
+#pragma once
+// Interface tables of the automation classes the datum library calls by
+// journal class name. Every operation answers 0 or a code; outputs are set
+// only on success. Texts handed out are the caller's (SM_free).
+
+#include "foundry/types.h"
+#include "scribe/jam.h"
+
+namespace Vorn::JAM {
+
+// "PlaneCollection": plane objects.
+class PlaneCollection_Interface : public IJAInterface {
+ public:
+  // The plane object of a datum plane feature, at its datum plane's frame.
+  virtual int CreatePlaneOfFeature(tag_t part, tag_t feature, tag_t* plane) = 0;
+  // A plane object at origin normal to normal (unit after the call).
+  virtual int CreatePlane(tag_t part, const double origin[3], const double normal[3], int option, tag_t* plane) = 0;
+};
+
+// "IPlane": operations of a plane object.
+class IPlane_Interface : public IJAInterface {
+ public:
+  virtual int IsReversed(tag_t plane, logical* reversed) = 0;
+  virtual int SetReversed(tag_t plane, logical reversed) = 0;
+  // Re-evaluates the plane object (option 0: keep its constraints).
+  virtual int Update(tag_t plane, int option) = 0;
+};
+
+// "ITQObject": user names of objects.
+class ITQObject_Interface : public IJAInterface {
+ public:
+  virtual int GetName(tag_t object, char** name) = 0;
+  virtual int SetName(tag_t object, const char* name) = 0;
+};
+
+// "DisplayableObject": display values of objects.
+class DisplayableObject_Interface : public IJAInterface {
+ public:
+  virtual int GetColor(tag_t object, int* color) = 0;
+  virtual int GetLayer(tag_t object, int* layer) = 0;
+  virtual int GetLineFont(tag_t object, int* font) = 0;
+  virtual int GetLineWidth(tag_t object, int* width) = 0;
+  virtual int SetColor(tag_t object, int color) = 0;
+  virtual int SetLayer(tag_t object, int layer) = 0;
+  virtual int SetLineFont(tag_t object, int font) = 0;
+  virtual int SetLineWidth(tag_t object, int width) = 0;
+};
+
+}  // namespace Vorn::JAM

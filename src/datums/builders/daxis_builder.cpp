@@ -1,0 +1,837 @@
+// The datum axis builder: the user's choices by axis type, their conversion
+// into the constraint record, its evaluation and sizing, the preview axis,
+// the commit that creates or edits the feature, and an existing feature read
+// back into choices.
+//
+// Selection lists, sections and the location builder are not objects of
+// this system: the choices that need them (inferred axes, two faces, a
+// curve or face axis, an on-curve vector) find no selection, so their status
+// is invalid and their conversion adds nothing. The typed set operations
+// write the record directly and need none of them.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "datum_builders.h"
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "datum_fixed.h"
+#include "datum_sizing.h"
+#include "builders/builder_internal.h"
+#include "common/datum_class_test.h"
+#include "common/datum_vec3.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/cmerr.h"
+#include "featurebase/feature_record.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "numerics/vec.h"
+#include "shapes/daxis.h"
+#include "visual/display.h"
+#include "vorn/DATUM_AXIS_BUILDER.h"
+#include "vorn/DATUM_PARMS.h"
+
+namespace {
+
+using Data = DATUM_CONSTRAINT_ui_data_s;
+using Vorn::Math::Point3;
+using datum_builders::slot_as;
+
+enum AxisType {
+  kAxisInferred = 0,
+  kAxisIntersection = 1,
+  kAxisCurveOrFace = 2,
+  kAxisOnCurve = 3,
+  kAxisWorkX = 4,
+  kAxisWorkY = 5,
+  kAxisWorkZ = 6,
+  kAxisPointAndDirection = 7,
+  kAxisTwoPoints = 8,
+  kAxisFixed = 9
+};
+enum CurveOrientation { kAxisTangent = 0, kAxisNormal = 1, kAxisBinormal = 2, kAxisPerpendicularToObject = 3, kAxisParallelToObject = 4 };
+
+constexpr int kErrMissingSelection = 671387;
+constexpr int kErrNoSnapshot = 670305;
+constexpr size_t kStatusTextLength = 133;
+
+const char* const kOrientationTexts[] = {
+    "Datum is currently tangent to selected object.", "Datum is currently normal to selected object.",
+    "Datum is currently binormal to selected object.", "Datum is currently perpendicular to selected object.",
+    "Datum is currently parallel to selected object."};
+
+void bounded_text(char* out, const char* text) { std::snprintf(out, kStatusTextLength, "%s", text); }
+
+double* p3(Point3* p) { return &p->x; }
+
+// The next slot takes the geometry; both counts grow.
+void add(CONSTR_MNGMT_data_t& c, tag_t tag, int cls, int kind) {
+  if (c.num_geom >= CONSTR_MNGMT_MAX_SLOTS) return;
+  slot_as(c.cst_data[c.num_geom], tag, cls, kind);
+  c.num_geom += 1;
+  c.num_csts = c.num_geom;
+}
+
+// A reset record that keeps the mode and versions.
+void reset_keeping_versions(CONSTR_MNGMT_data_t& c) {
+  const int mode = c.mode, wb = c.wb_version, algo = c.algo_version;
+  CONSTR_MNGMT_init_data(&c);
+  c.mode = mode;
+  c.wb_version = wb;
+  c.algo_version = algo;
+}
+
+bool is_frenet(const CONSTR_MNGMT_cst_data_t& s) { return s.cst_type == CONSTR_MNGMT_CONSTR_FRENET; }
+
+bool far_apart(const double a[3], const double b[3]) {
+  double d[3];
+  datum_vec3::sub(b, a, d);
+  return datum_vec3::dot(d, d) > 1e-20;
+}
+
+void unit_between(const double a[3], const double b[3], double u[3]) {
+  double d[3], length = 0;
+  datum_vec3::sub(b, a, d);
+  if (VEC3_unitize(d, 1e-10, &length, u) != 0) u[0] = u[1] = 0, u[2] = 1;
+}
+
+// The geometry a frenet slot is solved against; no snapshot copies are kept,
+// so a live geometry stands for itself and a missing one has no snapshot.
+int solve_geometry(CONSTR_MNGMT_cst_data_t& s) { return s.geom_tag == NULL_TAG ? kErrNoSnapshot : 0; }
+
+}  // namespace
+
+namespace Vorn {
+
+void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
+  auto* data = static_cast<Data*>(SM_alloc_persistent(sizeof(Data)));
+  std::memset(data, 0, sizeof *data);
+  DATUM_BUILDER::init_object(part, record);
+  CONSTR_MNGMT_init_wb_solver();
+  CONSTR_MNGMT_init_data(&data->constraint_data);
+  data->constraint_data.wb_version = 4096;
+  data->constraint_data.method_type = 0;
+  data->constraint_data.mode = record != nullptr ? 2 : 1;
+  data->frec = record;
+  data->datum_tag = NULL_TAG;
+  OM__log(this);
+  datum_cre_data_structure = data;
+  m_smartCompositeCurve = NULL_TAG;
+  m_alternateSolutionType = 1;
+  // A new axis stays defined by its constraints until it is made fixed.
+  m_isAssociative = true;
+  if (record != nullptr) {
+    set_frec(record);
+    ConvertFrecToBuilderData(record);
+  }
+}
+
+char* DATUM_AXIS_BUILDER::ask_journal_class_name() { return SM_string_copy("DatumAxisBuilder"); }
+
+// --- typed set operations -------------------------------------------------------
+
+void DATUM_AXIS_BUILDER::set_reverse_direction(bool reverse) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  d->constraint_data.flip = reverse;
+  int error = 0;
+  EvaluateConstraintData(&error);
+}
+
+bool DATUM_AXIS_BUILDER::get_reverse_direction() {
+  Data* d = datum_builder_data(this);
+  return d != nullptr && d->constraint_data.flip;
+}
+
+tag_t DATUM_AXIS_BUILDER::get_point() {
+  Data* d = datum_builder_data(this);
+  return d != nullptr ? d->constraint_data.cst_data[0].geom_tag : NULL_TAG;
+}
+
+tag_t DATUM_AXIS_BUILDER::get_direction() {
+  Data* d = datum_builder_data(this);
+  return d != nullptr ? d->constraint_data.cst_data[1].geom_tag : NULL_TAG;
+}
+
+void DATUM_AXIS_BUILDER::set_point_and_direction(tag_t point, tag_t direction) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  datum_builders::point_and_direction_slots(d->constraint_data, point, direction, CONSTR_MNGMT_CONSTR_PARALLEL,
+                                            point != NULL_TAG && direction != NULL_TAG);
+  d->creation_method = 1;
+  datum_cre_data_structure = d;
+  SetIsAssociative(true);
+}
+
+void DATUM_AXIS_BUILDER::set_point_on_curve(double arcLength, const char* text, int alternateSolution, int option,
+                                            tag_t curve, tag_t secondGeometry, int swap) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  CONSTR_MNGMT_cst_data_t& first = c.cst_data[0];
+  first.geom_tag = curve;
+  first.geom_type = CONSTR_MNGMT_GEOM_CURVE;
+  first.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+  first.frenet_parm_type = option;
+  first.cst_attribute = alternateSolution;
+  c.mode = 1;
+  c.flip = false;
+  c.num_geom = c.num_csts = 1;
+  d->creation_method = 3;
+  if (secondGeometry != NULL_TAG) {
+    c.num_geom = 2;
+    c.num_csts = 0;
+    first.cst_attribute = 0;
+    c.cst_data[0].geom_tag = swap ? secondGeometry : curve;
+    c.cst_data[1].geom_tag = swap ? curve : secondGeometry;
+    if (CONSTR_MNGMT__is_solid_face(c.cst_data[0].geom_tag)) {
+      first.cst_type = CONSTR_MNGMT_CONSTR_TANGENT;
+      first.geom_type = CONSTR_MNGMT_GEOM_FACE;
+    } else {
+      first.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+      first.geom_type = CONSTR_MNGMT_GEOM_CURVE;
+      first.cst_attribute = 1;
+    }
+    CONSTR_MNGMT_axis_ask_constraint(&c);
+  }
+  CONSTR_MNGMT_cst_data_t& location = is_frenet(c.cst_data[0]) ? c.cst_data[0] : c.cst_data[1];
+  location.cst_value = arcLength;
+  datum_builder_copy_text(location.cst_str, text);
+  datum_cre_data_structure = d;
+  SetIsAssociative(true);
+}
+
+void DATUM_AXIS_BUILDER::set_two_points(tag_t point1, tag_t point2, int useArcLength) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  c.num_geom = c.num_csts = 2;
+  c.flip = false;
+  const tag_t points[2] = {point1, point2};
+  for (int i = 0; i < 2; ++i) {
+    slot_as(c.cst_data[i], points[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    c.cst_data[i].cst_attribute = (useArcLength & (1 << i)) != 0 ? 1 : 0;
+  }
+  d->creation_method = 2;
+  datum_cre_data_structure = d;
+  SetIsAssociative(true);
+}
+
+void DATUM_AXIS_BUILDER::set_two_geoms(tag_t geometry1, int type1, int attribute1, double value1, const char* text1,
+                                       tag_t geometry2, int type2, int attribute2, double value2, const char* text2,
+                                       int reverse) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  datum_builders::TypedChoice choices[2] = {{geometry1, type1, attribute1, value1, text1},
+                                            {geometry2, type2, attribute2, value2, text2}};
+  if (datum_builders::place_choices(c, choices) == 0) return;
+  c.mode = 1;
+  c.num_csts = 0;
+  for (int i = 0; i < c.num_geom; ++i) {
+    c.cst_data[i].cst_attribute = 0;
+    c.cst_data[i].frenet_parm_type = 0;
+    c.cst_data[i].cst_value = 0;
+  }
+  d->creation_method = 0;
+  CONSTR_MNGMT_axis_ask_constraint(&c);
+  datum_builders::store_choices(c, choices);
+  c.flip = reverse != 0;
+  datum_cre_data_structure = d;
+  SetIsAssociative(true);
+}
+
+void DATUM_AXIS_BUILDER::set_fixed_datum_axis(int type) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  d->fixed_type = type;
+  d->creation_method = 4;
+  if (type == 0) datum_builders::record_wcs(d);
+  double direction[3] = {0, 0, 0};
+  if (type == 0 || type == 1)
+    direction[0] = 1;
+  else if (type == 2)
+    direction[1] = 1;
+  else if (type == 3)
+    direction[2] = 1;
+  const double origin[3] = {0, 0, 0};
+  datum_builders::to_absolute(origin, true, c.root_point);
+  datum_builders::to_absolute(direction, false, c.direction);
+  datum_vec3::copy3(c.root_point, c.axis_start);
+  datum_vec3::copy3(c.root_point, c.old_axis_start);
+  for (int i = 0; i < 3; ++i) c.axis_end[i] = c.old_axis_end[i] = c.root_point[i] + c.direction[i];
+  datum_vec3::copy3(c.direction, c.old_normal);
+  datum_cre_data_structure = d;
+}
+
+// --- attributes ---------------------------------------------------------------------
+
+int DATUM_AXIS_BUILDER::GetType() const { return m_type; }
+
+void DATUM_AXIS_BUILDER::SetType(int type) {
+  OM__log(this);
+  m_type = type;
+}
+
+int DATUM_AXIS_BUILDER::GetDirectionOrientation() const { return m_directionOrientation; }
+
+void DATUM_AXIS_BUILDER::SetDirectionOrientation(int orientation) {
+  OM__log(this);
+  m_directionOrientation = orientation;
+}
+
+int DATUM_AXIS_BUILDER::GetCurveOrientation() const { return m_curveOrientation; }
+
+void DATUM_AXIS_BUILDER::SetCurveOrientation(int orientation) {
+  OM__log(this);
+  m_curveOrientation = orientation;
+}
+
+int DATUM_AXIS_BUILDER::GetAlternateSolutionType() const {
+  return m_type == kAxisInferred || m_type == kAxisOnCurve ? m_alternateSolutionType : 0;
+}
+
+void DATUM_AXIS_BUILDER::SetAlternateSolutionType(int solution) {
+  if (m_type != kAxisInferred && m_type != kAxisOnCurve) return;
+  Data* d = datum_builder_data(this);
+  if (d != nullptr) d->constraint_data.cst_data[0].cst_attribute = solution;
+  OM__log(this);
+  m_alternateSolutionType = solution;
+}
+
+int DATUM_AXIS_BUILDER::SearchNextAlternateSolution() const {
+  const bool on_curve = m_type == kAxisOnCurve && m_curveOrientation >= kAxisTangent && m_curveOrientation <= kAxisBinormal;
+  if (m_type != kAxisInferred && !on_curve) return 0;
+  const Data* d = static_cast<const Data*>(datum_cre_data_structure);
+  if (d == nullptr) return 0;
+  const CONSTR_MNGMT_data_t& c = d->constraint_data;
+  const CONSTR_MNGMT_cst_data_t& s = c.cst_data[0];
+  if (c.num_geom < 1 || !is_frenet(s) || s.geom_type != CONSTR_MNGMT_GEOM_CURVE) return 0;
+  switch (s.cst_attribute) {
+    case 1:
+      return 2;
+    case 2:
+      return 3;
+    case 3:
+    case 7:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+double DATUM_AXIS_BUILDER::GetResizedStartDistance() const { return m_resizedStartDistance; }
+double DATUM_AXIS_BUILDER::GetResizedEndDistance() const { return m_resizedEndDistance; }
+bool DATUM_AXIS_BUILDER::GetIsAxisReversed() const { return m_isAxisReversed; }
+bool DATUM_AXIS_BUILDER::GetIsAssociative() const { return m_isAssociative; }
+
+void DATUM_AXIS_BUILDER::SetResizedStartDistance(double distance) {
+  OM__log(this);
+  m_resizedStartDistance = distance;
+}
+
+void DATUM_AXIS_BUILDER::SetResizedEndDistance(double distance) {
+  OM__log(this);
+  m_resizedEndDistance = distance;
+}
+
+void DATUM_AXIS_BUILDER::SetIsAxisReversed(bool reversed) {
+  OM__log(this);
+  m_isAxisReversed = reversed;
+}
+
+void DATUM_AXIS_BUILDER::SetIsAssociative(bool associative) {
+  OM__log(this);
+  m_isAssociative = associative;
+}
+
+void* DATUM_AXIS_BUILDER::GetDatumConstrUIData() { return datum_cre_data_structure; }
+
+void DATUM_AXIS_BUILDER::GetCurveOrientationString(int orientation, char* text) {
+  if (orientation < kAxisTangent || orientation > kAxisParallelToObject) return;
+  bounded_text(text, kOrientationTexts[orientation]);
+}
+
+void DATUM_AXIS_BUILDER::GetAlternateSolutionString(char* text) {
+  Data* d = datum_builder_data(this);
+  const CONSTR_MNGMT_cst_data_t* frenet = nullptr;
+  if (d != nullptr)
+    for (int i = 0; i < d->constraint_data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS && frenet == nullptr; ++i)
+      if (is_frenet(d->constraint_data.cst_data[i])) frenet = &d->constraint_data.cst_data[i];
+  if (frenet == nullptr) {
+    text[0] = '\0';
+    return;
+  }
+  switch (frenet->cst_attribute) {
+    case 1:
+    case 4:
+      bounded_text(text, kOrientationTexts[kAxisTangent]);
+      break;
+    case 2:
+    case 5:
+      bounded_text(text, kOrientationTexts[kAxisNormal]);
+      break;
+    case 3:
+    case 6:
+      bounded_text(text, kOrientationTexts[kAxisBinormal]);
+      break;
+    case 7:
+      bounded_text(text, kOrientationTexts[kAxisParallelToObject]);
+      break;
+    case 8:
+      bounded_text(text, "Datum is currently normal to work view.");
+      break;
+    default:
+      break;
+  }
+}
+
+// --- status and validation --------------------------------------------------------------
+
+int DATUM_AXIS_BUILDER::CheckConstraintDataStatus() {
+  if (m_type < kAxisInferred || m_type > kAxisFixed) return -1;
+  return m_type == kAxisInferred ? CheckInferredConstraintDataStatus() : CheckRegularConstraintDataStatus();
+}
+
+int DATUM_AXIS_BUILDER::CheckInferredConstraintDataStatus() {
+  // No selection list holds objects to infer from.
+  return -1;
+}
+
+int DATUM_AXIS_BUILDER::CheckRegularConstraintDataStatus() {
+  switch (m_type) {
+    case kAxisIntersection:
+    case kAxisCurveOrFace:
+    case kAxisOnCurve:
+      return -1;  // their selections are not objects here
+    case kAxisPointAndDirection:
+      return m_point != NULL_TAG && m_vector != NULL_TAG ? 1 : -1;
+    case kAxisTwoPoints:
+      return m_point1 != NULL_TAG && m_point2 != NULL_TAG ? 1 : -1;
+    case kAxisWorkX:
+    case kAxisWorkY:
+    case kAxisWorkZ:
+    case kAxisFixed:
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+int DATUM_AXIS_BUILDER::validate_nothrow() {
+  switch (m_type) {
+    case kAxisIntersection:
+    case kAxisCurveOrFace:
+    case kAxisOnCurve:
+      return kErrMissingSelection;
+    case kAxisPointAndDirection:
+      return m_point == NULL_TAG || m_vector == NULL_TAG ? kErrMissingSelection : 0;
+    case kAxisTwoPoints:
+      return m_point1 == NULL_TAG || m_point2 == NULL_TAG ? kErrMissingSelection : 0;
+    default:
+      return 0;
+  }
+}
+
+// --- conversion of the choices --------------------------------------------------------
+
+void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  reset_keeping_versions(c);
+  c.flip = m_isAxisReversed;
+  c.resized_distance_at_start = m_resizedStartDistance;
+  c.resized_distance_at_end = m_resizedEndDistance;
+  if (m_type == kAxisPointAndDirection && m_point != NULL_TAG) {
+    add(c, m_point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    // No point here lies on a surface of its own: the orientation decides.
+    if (m_vector != NULL_TAG)
+      add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION,
+          m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+  } else if (m_type == kAxisTwoPoints && m_point1 != NULL_TAG) {
+    add(c, m_point1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    if (m_point2 != NULL_TAG) add(c, m_point2, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  }
+}
+
+void DATUM_AXIS_BUILDER::ConvertBuilderDataToInferredConstraintData() {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr || m_type != kAxisInferred) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  reset_keeping_versions(c);
+  c.flip = m_isAxisReversed;
+  c.resized_distance_at_start = m_resizedStartDistance;
+  c.resized_distance_at_end = m_resizedEndDistance;
+}
+
+// --- update, evaluation and sizing -----------------------------------------------------
+
+void DATUM_AXIS_BUILDER::UpdateInferredConstraintData(int* error) {
+  *error = 0;
+  if (m_type != kAxisInferred || CheckInferredConstraintDataStatus() != 1) return;
+  ConvertBuilderDataToInferredConstraintData();
+  EvaluateConstraintData(error);
+}
+
+void DATUM_AXIS_BUILDER::UpdateRegularConstraintData(int* error) {
+  *error = 0;
+  if (m_type < kAxisIntersection || m_type > kAxisFixed || CheckRegularConstraintDataStatus() != 1) return;
+  ConvertBuilderDataToRegularConstraintData();
+  EvaluateConstraintData(error);
+}
+
+int DATUM_AXIS_BUILDER::EvaluateConstraintData(int* error) {
+  *error = 0;
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return -1;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
+    if (is_frenet(c.cst_data[i]) && (*error = solve_geometry(c.cst_data[i])) != 0) return -1;
+  Point3 start, end;
+  const int status = CONSTR_MNGMT_axis_evaluate(&c, &start, &end, error);
+  if (*error != 0) return status;
+  datum_vec3::copy3(p3(&start), c.axis_start);
+  datum_vec3::copy3(p3(&end), c.axis_end);
+  SetDefaultSize();
+  Point3 s{c.axis_start[0], c.axis_start[1], c.axis_start[2]}, e{c.axis_end[0], c.axis_end[1], c.axis_end[2]};
+  SetDefaultEndPoints(&s, &e);
+  return 1;
+}
+
+void DATUM_AXIS_BUILDER::UpdateConstraintData(int* error) {
+  *error = 0;
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
+    if (is_frenet(c.cst_data[i]) && (*error = solve_geometry(c.cst_data[i])) != 0) return;
+  if (m_type == kAxisInferred)
+    UpdateInferredConstraintData(error);
+  else if (m_type >= kAxisIntersection && m_type <= kAxisFixed)
+    UpdateRegularConstraintData(error);
+  if (std::fabs(m_resizedStartDistance) > 1e-10 || std::fabs(m_resizedEndDistance) > 1e-10) {
+    const double* d0 = m_defaultEndPoints;
+    const double* d1 = m_defaultEndPoints + 3;
+    double u[3];
+    unit_between(d0, d1, u);
+    Point3 s{d0[0], d0[1], d0[2]}, e{d1[0], d1[1], d1[2]};
+    if (std::fabs(m_resizedStartDistance) > 1e-10)
+      s = {d0[0] + m_resizedStartDistance * u[0], d0[1] + m_resizedStartDistance * u[1],
+           d0[2] + m_resizedStartDistance * u[2]};
+    if (std::fabs(m_resizedEndDistance) > 1e-10)
+      e = {d0[0] + m_resizedEndDistance * u[0], d0[1] + m_resizedEndDistance * u[1],
+           d0[2] + m_resizedEndDistance * u[2]};
+    SetEndPoints(&s, &e);
+  }
+  if (!m_isAssociative) {
+    double s[3], e[3];
+    datum_vec3::copy3(c.axis_start, s);
+    datum_vec3::copy3(c.axis_end, e);
+    const double at_start = c.resized_distance_at_start, at_end = c.resized_distance_at_end;
+    reset_keeping_versions(c);
+    c.resized_distance_at_start = at_start;
+    c.resized_distance_at_end = at_end;
+    datum_vec3::sub(e, s, c.direction);
+    datum_vec3::copy3(s, c.root_point);
+    datum_vec3::copy3(s, c.axis_start);
+    datum_vec3::copy3(e, c.axis_end);
+  }
+}
+
+void DATUM_AXIS_BUILDER::SetEndPoints(Point3* start, Point3* end) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  datum_vec3::copy3(c.axis_start, c.old_axis_start);
+  datum_vec3::copy3(c.axis_end, c.old_axis_end);
+  datum_vec3::copy3(c.axis_start, c.old_origin);
+  datum_vec3::copy3(p3(start), c.axis_start);
+  datum_vec3::copy3(p3(end), c.axis_end);
+  datum_vec3::copy3(p3(start), c.root_point);
+  unit_between(c.axis_start, c.axis_end, c.direction);
+}
+
+void DATUM_AXIS_BUILDER::GetEndPoints(Point3* start, Point3* end) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  datum_vec3::copy3(d->constraint_data.axis_start, p3(start));
+  datum_vec3::copy3(d->constraint_data.axis_end, p3(end));
+}
+
+void DATUM_AXIS_BUILDER::SetDefaultEndPoints(Point3* start, Point3* end) {
+  OM__log(this);
+  datum_vec3::copy3(p3(start), m_defaultEndPoints);
+  datum_vec3::copy3(p3(end), m_defaultEndPoints + 3);
+}
+
+void DATUM_AXIS_BUILDER::GetDefaultEndPoints(Point3* start, Point3* end) {
+  datum_vec3::copy3(m_defaultEndPoints, p3(start));
+  datum_vec3::copy3(m_defaultEndPoints + 3, p3(end));
+}
+
+void DATUM_AXIS_BUILDER::GetResizedDistances(Point3* p0, Point3* p1, Point3* p2, Point3* p3_, double* d0,
+                                             double* d1) {
+  (void)p1;
+  double a[3], b[3];
+  datum_vec3::sub(p3(p2), p3(p0), a);
+  datum_vec3::sub(p3(p3_), p3(p0), b);
+  *d0 = std::sqrt(datum_vec3::dot(a, a));
+  *d1 = std::sqrt(datum_vec3::dot(b, b));
+}
+
+void DATUM_AXIS_BUILDER::SetDefaultSize() {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  if (m_type == kAxisWorkX || m_type == kAxisWorkY || m_type == kAxisWorkZ) {
+    double origin[3], matrix[9], direction[3];
+    WCS_ask_origin(origin);
+    WCS_ask_matrix(matrix);
+    datum_vec3::copy3(matrix + 3 * (m_type - kAxisWorkX), direction);
+    CONTEXT_adjust_point(3, origin, 4, origin);
+    CONTEXT_adjust_direction(3, direction, 4, direction);
+    if (c.flip)
+      for (double& x : direction) x = -x;
+    datum_vec3::copy3(origin, c.root_point);
+    datum_vec3::copy3(direction, c.direction);
+    datum_vec3::copy3(origin, c.axis_start);
+    datum_vec3::copy3(origin, c.old_axis_start);
+    for (int i = 0; i < 3; ++i) c.axis_end[i] = c.old_axis_end[i] = origin[i] + direction[i];
+    datum_vec3::copy3(direction, c.old_normal);
+  }
+  if (far_apart(c.axis_start, c.axis_end)) {
+    double u[3], ends[6];
+    unit_between(c.axis_start, c.axis_end, u);
+    DATUM_CONSTR_resize_daxis(c.num_geom, c.cst_data, c.axis_start, u, ends);
+    datum_vec3::copy3(ends, c.axis_start);
+    datum_vec3::copy3(ends + 3, c.axis_end);
+  }
+  if (m_type == kAxisFixed && d->frec != nullptr) {
+    DAXIS_ask_end_points(FREC_ask_body_eid_p(d->frec), c.axis_start, c.axis_end);
+    c.flip = m_isAxisReversed;
+    datum_vec3::sub(c.axis_end, c.axis_start, c.direction);
+    if (m_isAxisReversed)
+      for (double& x : c.direction) x = -x;
+    for (int i = 0; i < 3; ++i) c.axis_end[i] = c.axis_start[i] + c.direction[i];
+  }
+}
+
+// --- selections of the automation layer ------------------------------------------------
+
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() { return m_curve; }
+
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() { return m_arcLength; }
+
+tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
+  // Constraints keep their live curves: no snapshot stands between a curve
+  // and its edge.
+  return curve;
+}
+
+// --- preview and commit ---------------------------------------------------------------------
+
+void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
+  *datum = NULL_TAG;
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  if (d->creation_method != 4) {
+    for (double* v : {c.axis_start, c.axis_end, c.root_point, c.old_origin, c.old_axis_start, c.old_axis_end})
+      v[0] = v[1] = v[2] = 0;
+    c.direction[0] = c.direction[1] = 0, c.direction[2] = 1;
+    c.old_normal[0] = c.old_normal[1] = 0, c.old_normal[2] = 1;
+    d->frec = nullptr;
+    Point3 start, end;
+    int error = 0;
+    CONSTR_MNGMT_axis_evaluate(&c, &start, &end, &error);
+    if (error == 0) {
+      datum_vec3::copy3(p3(&start), c.axis_start);
+      datum_vec3::copy3(p3(&end), c.axis_end);
+    }
+  }
+  if (d->datum_tag == NULL_TAG) {
+    d->datum_tag = DAXIS_create_doubles(CONTEXT_ask_work_part(), 1, c.axis_start, c.axis_end);
+    es0131(d->datum_tag);
+  }
+  unsigned axis = d->datum_tag;
+  double ends[6];
+  if (d->creation_method != 4 || c.mode == 2) {
+    DATUM_CONSTR_get_constr_daxis_size(axis, &c, ends);
+  } else {
+    DAXIS_set_end_points(axis, c.axis_start, c.axis_end);
+    get_datum_axis_size(&axis, ends, true);
+  }
+  DAXIS_set_end_points(axis, ends, ends + 3);
+  if (d->creation_method != 4) {
+    datum_vec3::copy3(ends, c.axis_start);
+    datum_vec3::copy3(ends + 3, c.axis_end);
+  }
+  ES_edit_att_display_location(axis, ends);
+  ds1196a(axis);
+  *datum = d->datum_tag;
+}
+
+int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
+  *out = nullptr;
+  Data* d = datum_builder_data(this);
+  if (d == nullptr) return DATUM_BUILDER_ERR_committed;
+  int error = 0;
+  UpdateConstraintData(&error);
+  if (error != 0) return error;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  static const char kMark[] = "Datum Axis Commit Feature";
+  int mark = 0;
+  CMERR_set_temp_undo_mark(&mark, kMark);
+  int result = 0;
+  try {
+    FEATURE_RECORD* feature = get_frec();
+    if (feature != nullptr) {
+      EDGE_REFERENCE** refs = nullptr;
+      const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
+      DATUM_CONSTR__sleep_snapshots(feature, n, refs);
+      DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
+      SM_free(refs);
+      if (c.num_geom < 1) {
+        const tag_t axis = FREC_ask_body_eid_p(feature);
+        DATUM_CONSTR_set_resized_data(axis, &c);
+        m_smartCompositeCurve = NULL_TAG;
+        DAXIS_set_end_points(axis, c.axis_start, c.axis_end);
+        error = DATUM_convert_to_fixed_datum(feature);
+        DSS_REGEN_regen_object(axis);
+      } else {
+        DATUM_CONSTR_axis_edit_feature(&c, feature, &error);
+      }
+      if (error == 0) UPDATE_log_object_changed(feature);
+    } else if (c.num_geom < 1) {
+      error = ABS_DAXIS_create_resized_frec(&c, c.axis_start, c.axis_end, &feature);
+      if (error == 0 && feature != nullptr) {
+        d->datum_tag = FREC_ask_body_eid_p(feature);
+        d->frec = feature;
+      }
+    } else {
+      DATUM_CONSTR_axis_create_feature(&c, d->datum_tag, &feature, &error);
+    }
+    *out = feature;
+    result = error == 0 ? set_display_attributes(feature) : error;
+  } catch (Error::Exception& e) {
+    e.addSite(__FILE__, __LINE__, 1);
+    e.report();
+    e.endHandling();
+    result = e.askCode() != 0 ? e.askCode() : 1;
+  }
+  if (result != 0) {
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    *out = nullptr;
+  } else {
+    CMERR_delete_to_mark(mark, kMark);
+  }
+  return result;
+}
+
+// --- an existing feature as choices -----------------------------------------------------
+
+void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
+  Data* d = datum_builder_data(this);
+  if (d == nullptr || record == nullptr) return;
+  CONSTR_MNGMT_data_t& c = d->constraint_data;
+  auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(record));
+  if (parms != nullptr) DATUM_CONSTR_get_constraint_data_ui(parms, &c);
+  bool usable = true;
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    const tag_t g = c.cst_data[i].geom_tag;
+    if (g == NULL_TAG || !DATUM_CONSTR_check_geom(g)) usable = false;
+  }
+  if (!usable) {
+    char name[64], text[kStatusTextLength];
+    std::snprintf(name, sizeof name, "%s(%d)", FREC_ask_type(record) ? FREC_ask_type(record) : "",
+                  FREC_ask_time_stamp(record));
+    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name,
+                  nat110(" are not available"), nat110(" Dynamic preview may not be available."));
+    mtStatusArea(text);
+  }
+  const tag_t axis = FREC_ask_body_eid_p(record);
+  if (DAXIS_is_daxis(axis)) {
+    double s[3], e[3];
+    DAXIS_ask_end_points(axis, s, e);
+    datum_vec3::copy3(s, c.old_axis_start);
+    datum_vec3::copy3(e, c.old_axis_end);
+    datum_vec3::copy3(s, c.old_origin);
+    unit_between(s, e, c.old_normal);
+    DAXIS_ask_resized_distance_at_start(axis, &c.resized_distance_at_start);
+    DAXIS_ask_resized_distance_at_end(axis, &c.resized_distance_at_end);
+    SetIsAxisReversed(c.flip);
+    Point3 start{s[0], s[1], s[2]}, end{e[0], e[1], e[2]};
+    SetEndPoints(&start, &end);
+    SetResizedStartDistance(c.resized_distance_at_start);
+    SetResizedEndDistance(c.resized_distance_at_end);
+    ES_ask_entity_color(axis, &d->entity_color);
+  }
+  c.mode = 2;
+  d->datum_tag = axis;
+  auto set_type = [&](int t) {
+    SetType(t);
+    c.method_type = t;
+  };
+  const CONSTR_MNGMT_cst_data_t &a = c.cst_data[0], &b = c.cst_data[1];
+  auto coincident_point = [](const CONSTR_MNGMT_cst_data_t& s) {
+    return s.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT && s.geom_type == CONSTR_MNGMT_GEOM_POINT;
+  };
+  auto direction = [](const CONSTR_MNGMT_cst_data_t& s) {
+    return s.geom_type == CONSTR_MNGMT_GEOM_DIRECTION &&
+           (s.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL || s.cst_type == CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+  };
+  if (c.num_csts == 0) {
+    set_type(kAxisFixed);
+    SetIsAssociative(false);
+    return;
+  }
+  if (c.num_csts == 1) {
+    if (is_frenet(a)) {
+      set_type(kAxisOnCurve);
+      SetCurveOrientation(a.cst_attribute == 1 ? kAxisTangent : a.cst_attribute == 2 ? kAxisNormal : kAxisBinormal);
+      SetAlternateSolutionType(a.cst_attribute);
+    } else if (a.cst_type >= CONSTR_MNGMT_CONSTR_COINCIDENT && a.cst_type <= CONSTR_MNGMT_CONSTR_PERPENDICULAR &&
+               (a.geom_type & (CONSTR_MNGMT_GEOM_LINEAR | CONSTR_MNGMT_GEOM_AXIS | CONSTR_MNGMT_GEOM_FACE)) != 0) {
+      set_type(kAxisCurveOrFace);
+    }
+  } else if (c.num_csts == 2) {
+    if (coincident_point(a) && coincident_point(b)) {
+      SetPoint1(a.geom_tag);
+      SetPoint2(b.geom_tag);
+      set_type(kAxisTwoPoints);
+    } else if (coincident_point(a) && direction(b)) {
+      SetPoint(a.geom_tag);
+      SetVector(b.geom_tag);
+      SetDirectionOrientation(b.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL ? 0 : 1);
+      set_type(kAxisPointAndDirection);
+    } else if (direction(a) && coincident_point(b)) {
+      SetPoint(b.geom_tag);
+      SetVector(a.geom_tag);
+      SetDirectionOrientation(a.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL ? 0 : 1);
+      set_type(kAxisPointAndDirection);
+    } else if (a.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT && b.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT &&
+               (a.geom_type & (CONSTR_MNGMT_GEOM_FACE | CONSTR_MNGMT_GEOM_PLANE)) != 0 &&
+               (b.geom_type & (CONSTR_MNGMT_GEOM_FACE | CONSTR_MNGMT_GEOM_PLANE)) != 0) {
+      set_type(kAxisIntersection);
+    } else if (is_frenet(a) || is_frenet(b)) {
+      const CONSTR_MNGMT_cst_data_t& frenet = is_frenet(a) ? a : b;
+      const CONSTR_MNGMT_cst_data_t& other = is_frenet(a) ? b : a;
+      set_type(kAxisOnCurve);
+      SetCurveOrientation(other.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL ? kAxisParallelToObject
+                                                                         : kAxisPerpendicularToObject);
+      SetAlternateSolutionType(frenet.cst_attribute);
+    }
+  } else {
+    return;
+  }
+  SetIsAssociative(true);
+}
+
+}  // namespace Vorn

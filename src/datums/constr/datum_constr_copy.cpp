@@ -1,0 +1,254 @@
+// Feature methods of constraint datums around the update: copy and paste,
+// parents and the parents shown in dialogs, expressions, deleted parents and
+// the conversion of parts stored by older versions.
+
+#include <cstring>
+#include <vector>
+
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "datum_queries.h"
+#include "datum_sizing.h"
+#include "common/datum_class_test.h"
+#include "constr/datum_constr_objects.h"
+#include "constr/datum_constr_methods.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/feature_parms.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/references.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/CONSTR_DIM_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+constexpr int kPasteFailed = 671254;
+
+using datum_constr::parms_of;
+
+std::vector<OM_object_t*> constraints_of(Vorn::DATUM_PARMS* parms) {
+  std::vector<OM_object_t*> out;
+  if (parms == nullptr) return out;
+  const int count = OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId);
+  for (int i = 0; i < count; ++i) out.push_back(OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i));
+  return out;
+}
+
+// Geometry of pasted constraints: every constraint keeps some geometry.
+int fix_pasted_geometry(FEATURE_RECORD* copy, FEATURE_RECORD* source) {
+  const std::vector<OM_object_t*> constraints = constraints_of(parms_of(copy));
+  if (constraints.empty()) {
+    CMCP_register_paste_failed_feature(0, source, copy, 674438);
+    return -1;
+  }
+  for (OM_object_t* c : constraints)
+    if (Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId).empty()) {
+      CMCP_register_paste_failed_feature(0, source, copy, 674439);
+      return -1;
+    }
+  return 0;
+}
+
+int copy_plane(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) {
+    CMCP_register_paste_failed_feature(0, source, copy, 674471);
+    return code;
+  }
+  if (const int code = fix_pasted_geometry(copy, source)) return code;
+  double origin[3], normal[3], matrix[9];
+  if (const int code = datum_constr::calculate_dplane_constr_data(copy, 1, origin, normal, matrix)) {
+    CMCP_register_paste_failed_feature(0, source, copy, code);
+    return kPasteFailed;
+  }
+  const tag_t old_entity = FREC_ask_body_eid_p(source);
+  const tag_t entity = DPLANE_create_doubles(OM_ask_object_tag(copy), 1, origin, matrix);
+  OM__log(copy);
+  FREC_set_body_eid(copy, entity);
+  if (FREF_ask_fref_of_dplane(entity) == nullptr) FREF_create_dplane_fref(copy);
+  double p[3], n[3], c[12];
+  if (DPLANE_ask_point(old_entity, p) == 0 && DPLANE_ask_direction(old_entity, n) == 0 &&
+      DPLANE_ask_end_points(old_entity, c, c + 3, c + 6, c + 9) == 0) {
+    DPLANE_set_direction(entity, n);
+    DPLANE_set_point(entity, p);
+    DPLANE_set_end_points(entity, c, c + 3, c + 6, c + 9);
+  }
+  RM_set_sleep_state(entity, false);
+  es0131(entity);
+  parms_of(copy)->set_resize_during_update(true);
+  tag_t plane = entity;
+  display_datum_plane(&plane, true);
+  return 0;
+}
+
+int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) return code;
+  if (const int code = fix_pasted_geometry(copy, source)) return code;
+  double start[3], end[3];
+  if (const int code = datum_constr::calculate_daxis_constr_data(copy, 1, start, end)) {
+    CMCP_register_paste_failed_feature(0, source, copy, code);
+    return kPasteFailed;
+  }
+  const tag_t old_entity = FREC_ask_body_eid_p(source);
+  const tag_t entity = DAXIS_create_doubles(OM_ask_object_tag(copy), 1, start, end);
+  double at_start = 0, at_end = 0;
+  DAXIS_ask_resized_distance_at_start(old_entity, &at_start);
+  DAXIS_ask_resized_distance_at_end(old_entity, &at_end);
+  DAXIS_set_resized_distance_at_start(entity, at_start);
+  DAXIS_set_resized_distance_at_end(entity, at_end);
+  OM__log(copy);
+  FREC_set_body_eid(copy, entity);
+  RM_set_sleep_state(entity, false);
+  es0131(entity);
+  if (EREF_ask_eref_of_daxis(entity) == nullptr) EREF_create_daxis_eref(copy);
+  tag_t axis = entity;
+  display_datum_axis(&axis, true);
+  return 0;
+}
+
+int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
+  Vorn::TagSetHolder features;
+  for (OM_object_t* c : constraints_of(parms_of(record))) {
+    for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId)) {
+      if (g == NULL_TAG) continue;
+      OM_object_t* object = TAG_ask_pointer_of_tag(g);
+      if (SO_is_so(g)) {
+        int n = 0;
+        Vorn::PoolArray<tag_t> tags;
+        if (kind == 3 && SO_ask_parent_tags(g, 20, &n, tags.out()) == 0)
+          for (int i = 0; i < n; ++i) OM_insert_into_tag_set(parents, tags[i]);
+      } else if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
+        FEATURE_RECORD *a = nullptr, *b = nullptr;
+        EREF_ask_frecs_of_eref(eref, &a, &b);
+        if (a != nullptr) OM_insert_into_set(features.get(), a);
+        if (b != nullptr) OM_insert_into_set(features.get(), b);
+      } else if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
+        if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features.get(), f);
+      }
+      if (RM_is_entity(g))
+        if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(g)) OM_insert_into_set(features.get(), owner);
+      OM_insert_into_tag_set(parents, g);
+    }
+  }
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> members;
+  OM_flatten_set(features.get(), &n, members.out());
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  for (int i = 0; i < n; ++i)
+    if (members[i] != record && PART_ask_part_of_object(OM_ask_object_tag(members[i])) == part)
+      OM_insert_into_set(parents, members[i]);
+  return 0;
+}
+
+int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
+  std::vector<std::pair<tag_t, const char*>> found;
+  for (OM_object_t* c : constraints_of(parms_of(record))) {
+    const int kind = Vorn::DatumSizing::constraint_kind(c);
+    if (kind < CONSTR_MNGMT_CONSTR_DISTANCE || kind > CONSTR_MNGMT_CONSTR_FRENET) continue;
+    const tag_t exp = OM_ask_tag(c, Vorn::CONSTR_DIM_PARMS::expAttId);
+    if (exp == NULL_TAG) continue;
+    static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
+    found.emplace_back(exp, nat110(kNames[kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
+  }
+  Vorn::DATUM_PARMS* parms = parms_of(record);
+  if (datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId) &&
+      CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
+    const tag_t offset = OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId);
+    if (offset != NULL_TAG) found.emplace_back(offset, "Datum Plane Offset");
+  }
+  if (found.empty()) return 0;
+  *count = static_cast<int>(found.size());
+  *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(found.size() * sizeof(Vorn::EXP_expression*)));
+  *names = static_cast<char**>(SM_alloc(found.size() * sizeof(char*)));
+  for (size_t i = 0; i < found.size(); ++i) {
+    (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(found[i].first));
+    (*names)[i] = static_cast<char*>(SM_alloc(CONSTR_MNGMT_STR_LEN));
+    std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second);
+  }
+  return 0;
+}
+
+int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+  if (const int code = FMI_invoke_process_delete_links_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, deleting,
+                                                                 deleted))
+    return code;
+  if (deleting && deleted != nullptr && OM_is_member_of_set(deleted, OM_ask_object_tag(record)))
+    for (OM_object_t* c : constraints_of(parms_of(record)))
+      for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))
+        if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(g)))
+          EREF_delete_snapshot(eref, record);
+  return 0;
+}
+
+int plane_part_convert(FEATURE_RECORD* record, int version) {
+  Vorn::DATUM_PARMS* parms = parms_of(record);
+  if (parms == nullptr) return 0;
+  if (version <= 38) OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, 1);
+  return 0;
+}
+
+int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  if (code != 0) return code;
+  // Labels from the kinds and classes of the constraints.
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  static const char* const kKinds[] = {"Coincident", "##01Parallel", "Perpendicular", "Center",
+                                       "Tangent",    "Offset",       "Angle",         "##02Point on Curve"};
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+    const char* cls = nullptr;
+    switch (slot.geom_type) {
+      case 1: cls = "##78Point"; break;
+      case 2: cls = "Linear Geometry"; break;
+      case 4: cls = "Datum Axis"; break;
+      case 8: cls = "Face"; break;
+      case 16: cls = "Direction"; break;
+      case 32: cls = "Curve or Edge"; break;
+      case 1024: cls = "##04Section"; break;
+      default: break;
+    }
+    if (cls == nullptr || slot.cst_type < 0 || slot.cst_type > 7) continue;
+    char label[133];
+    if (slot.geom_type == 32 && slot.cst_type == CONSTR_MNGMT_CONSTR_FRENET)
+      std::snprintf(label, sizeof label, "%s", nat110("##01Point on Curve"));
+    else if (slot.geom_type == 8 && slot.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT && data.num_geom == 1)
+      std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
+    else
+      std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
+    for (int i = 0; i < *count; ++i)
+      if ((*parents)[i].tag == slot.geom_tag)
+        std::snprintf((*parents)[i].label, sizeof(*parents)[i].label, "%s", label);
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace datum_constr {
+
+void register_copy_methods(int class_id, bool plane) {
+  FMI_set_copy(class_id, plane ? copy_plane : copy_axis);
+  FMI_set_ask_parents(class_id, ask_parents);
+  FMI_set_ask_exps(class_id, ask_exps);
+  FMI_set_process_delete_links(class_id, process_delete_links);
+  FMI_set_ui_parents(class_id, ui_parents);
+  if (plane) FMI_set_part_convert(class_id, plane_part_convert);
+}
+
+}  // namespace datum_constr

@@ -1,0 +1,338 @@
+// Constraint datum features: creation from a constraint record, from a
+// plane object and from points; editing by replacing the constraints (fixed
+// datums become constraint datums and back); the entity-to-reference
+// conversion of a record; snapshot housekeeping around builder commits.
+
+#include <cstring>
+#include <vector>
+
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "common/datum_class_test.h"
+#include "common/datum_record_methods.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/cmerr.h"
+#include "featurebase/cmp.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
+#include "vorn/ABS_DAXIS_PARMS.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
+#include "vorn/CONSTR_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+bool is_exactly(OM_object_t* object, int class_id) { return datum_class::is_exactly(object, class_id); }
+
+Vorn::DATUM_PARMS* datum_parms_of(FEATURE_RECORD* record) {
+  return datum_class::as_kind<Vorn::DATUM_PARMS>(record != nullptr ? FREC_ask_parms(record) : nullptr);
+}
+
+// Codes of the severe kind and the user abort pass every catch of an edit.
+bool rethrown(int code) { return (code >= 1 && code <= 64) || code == 903; }
+
+// Runs the update; a raised failure becomes the code unless it must pass on.
+int update_catching(const char* source) {
+  try {
+    return UPDATE_do_update();
+  } catch (Vorn::Error::Exception& e) {
+    e.addSite(source, __LINE__, 1);
+    if (rethrown(e.askCode())) throw;
+    e.report();
+    e.endHandling();
+    return e.askCode();
+  }
+}
+
+void set_body(FEATURE_RECORD* record, tag_t entity) {
+  OM__log(record);
+  FREC_set_body_eid(record, entity);
+}
+
+// The edge references of a record's stored constraints.
+std::vector<Vorn::EDGE_REFERENCE*> stored_erefs(FEATURE_RECORD* record) {
+  std::vector<Vorn::EDGE_REFERENCE*> out;
+  Vorn::DATUM_PARMS* parms = datum_parms_of(record);
+  if (parms == nullptr) return out;
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  for (int i = 0; i < data.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
+    if (auto* e = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(data.cst_data[i].geom_tag)))
+      out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFERENCE*** refs) {
+  std::vector<Vorn::EDGE_REFERENCE*> list;
+  for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+    if (slot.geom_tag == NULL_TAG) continue;
+    OM_object_t* object = TAG_ask_pointer_of_tag(slot.geom_tag);
+    if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
+      list.push_back(eref);
+      continue;
+    }
+    OM_object_t* reference = nullptr;
+    if (RM_is_entity(slot.geom_tag)) {
+      const int type = RM_ask_entity_type(slot.geom_tag);
+      if (type == RM_type_datum_plane) reference = FREF_ask_fref_of_dplane(slot.geom_tag);
+      if (type == RM_type_datum_axis) reference = EREF_ask_eref_of_daxis(slot.geom_tag);
+      if (type == RM_type_solid) {
+        const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(slot.geom_tag));
+        if (ES_solid_is_a_face(slot.geom_tag)) reference = FREF_find_fref_of_face(kernel);
+        if (ES_solid_is_an_edge(slot.geom_tag)) reference = EREF_find_eref_of_edge(kernel);
+      }
+    }
+    if (reference != nullptr) {
+      slot.geom_tag = OM_ask_object_tag(reference);
+      if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(reference)) list.push_back(eref);
+    }
+  }
+  if (refs != nullptr) {
+    *refs = nullptr;
+    if (!list.empty()) {
+      *refs = static_cast<Vorn::EDGE_REFERENCE**>(SM_alloc(list.size() * sizeof(Vorn::EDGE_REFERENCE*)));
+      std::memcpy(*refs, list.data(), list.size() * sizeof(Vorn::EDGE_REFERENCE*));
+    }
+  }
+  return static_cast<int>(list.size());
+}
+
+// Curve snapshots are the edges themselves in this feature core: there is
+// nothing to put to sleep, delete or blank beyond what the core keeps.
+void DATUM_CONSTR__sleep_snapshots(FEATURE_RECORD* /*record*/, int /*count*/, Vorn::EDGE_REFERENCE** /*refs*/) {}
+
+void DATUM_CONSTR__delete_stale_snapshots(FEATURE_RECORD* record, int count, Vorn::EDGE_REFERENCE** refs) {
+  for (Vorn::EDGE_REFERENCE* eref : stored_erefs(record)) {
+    bool kept = false;
+    for (int i = 0; i < count; ++i) kept = kept || refs[i] == eref;
+    if (!kept) EREF_delete_snapshot(eref, record);
+  }
+}
+
+void DATUM_CONSTR__blank_snapshots(CONSTR_MNGMT_data_t* /*data*/, FEATURE_RECORD* /*record*/) {}
+
+int DATUM_CONSTR__plane_create_frec(CONSTR_MNGMT_data_t* data, tag_t plane_entity, FEATURE_RECORD** frec, int* code) {
+  *code = 0;
+  *frec = nullptr;
+  FEATURE_RECORD* record = nullptr;
+  *code = CM_create_frec(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &record);
+  if (*code != 0) return *code;
+  *frec = record;
+  FREC_set_type(record, "DATUM_PLANE");
+  if (plane_entity != NULL_TAG) set_body(record, plane_entity);
+  bool to_fixed = false;
+  for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
+    if (data->cst_data[i].geom_tag == NULL_TAG) to_fixed = true;
+  if (!to_fixed) {
+    DATUM_CONSTR_convert_eids_to_refs(data, nullptr);
+    DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
+  }
+  *code = CM_include_frec(record, true);
+  if (*code == 0) *code = CM_apply_frec(record, true);
+  if (to_fixed || (*code == 0 && data->num_geom == 0)) DATUM_convert_to_fixed_datum(record);
+  return *code;
+}
+
+int DATUM_CONSTR_plane_create_feature(CONSTR_MNGMT_data_t* data, tag_t plane_entity, FEATURE_RECORD** frec,
+                                      int* code) {
+  DATUM_CONSTR__plane_create_frec(data, plane_entity, frec, code);
+  if (*code == 0) *code = UPDATE_do_update();
+  return *code;
+}
+
+int DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* data, tag_t axis_entity, FEATURE_RECORD** frec, int* code) {
+  *code = 0;
+  *frec = nullptr;
+  FEATURE_RECORD* record = nullptr;
+  *code = CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record);
+  if (*code != 0) return *code;
+  *frec = record;
+  FREC_set_type(record, "DATUM_AXIS");
+  if (axis_entity != NULL_TAG) set_body(record, axis_entity);
+  DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
+  *code = CM_include_frec(record, true);
+  if (*code == 0) *code = CM_apply_frec(record, true);
+  DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(record), data);
+  if (*code == 0) {
+    if (data->num_geom == 0) DATUM_convert_to_fixed_datum(record);
+    *code = UPDATE_do_update();
+  }
+  return *code;
+}
+
+int DATUM_CONSTR_plane_create_feature_from_plane(tag_t plane, FEATURE_RECORD** frec, int* code) {
+  *frec = nullptr;
+  *code = 0;
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  PLANE__ask_data(plane, &data);
+  const tag_t entity = DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, data.root_point, data.root_matrix);
+  return DATUM_CONSTR_plane_create_feature(&data, entity, frec, code);
+}
+
+namespace {
+
+int create_from_points(bool plane, const tag_t* tags, int method, bool flip, FEATURE_RECORD** frec, int* code) {
+  *frec = nullptr;
+  *code = 0;
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.flip = flip;
+  int mark = 0;
+  CMERR_set_undo_mark(&mark, plane ? "Create DATUM PLANE feature" : "Create DATUM AXIS feature");
+  FEATURE_RECORD* record = nullptr;
+  *code = CM_create_frec(plane ? Vorn::DPLANE_CONSTR_PARMS::ThisClassId : Vorn::DAXIS_CONSTR_PARMS::ThisClassId,
+                         &record);
+  if (*code == 0) {
+    Vorn::DATUM_PARMS* parms = datum_parms_of(record);
+    OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, flip ? 2 : 1);
+    FREC_set_type(record, plane ? "DATUM_PLANE" : "DATUM_AXIS");
+    auto slot = [&](int i, tag_t tag, int cls, int kind) {
+      data.cst_data[i].geom_tag = tag;
+      data.cst_data[i].geom_type = cls;
+      data.cst_data[i].cst_type = kind;
+    };
+    if (method == 0) {
+      data.num_geom = data.num_csts = 2;
+      slot(0, tags[0], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      slot(1, tags[1], CONSTR_MNGMT_GEOM_DIRECTION,
+           plane ? CONSTR_MNGMT_CONSTR_PERPENDICULAR : CONSTR_MNGMT_CONSTR_PARALLEL);
+    } else if (method == 1) {
+      const int n = plane ? 3 : 2;
+      data.num_geom = n;
+      data.num_csts = plane ? 3 : 1;
+      for (int i = 0; i < n; ++i) slot(i, tags[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    }
+    try {
+      DATUM_CONSTR_set_constraint_data(parms, &data);
+      *code = CM_include_frec(record, true);
+      if (*code == 0) *code = CM_apply_frec(record, true);
+    } catch (Vorn::Error::Exception& e) {
+      CMERR_undo_and_delete_mark(&mark, nullptr);
+      if (rethrown(e.askCode())) throw;
+      e.report();
+      e.endHandling();
+      *code = e.askCode();
+      return *code;
+    }
+    if (*code == 0) *code = update_catching(plane ? "dplane_other_cre_feature" : "daxis_other_cre_feature");
+  }
+  if (*code != 0) {
+    CMERR_undo_and_delete_mark(&mark, nullptr);
+    return *code;
+  }
+  *frec = record;
+  return 0;
+}
+
+int edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code, bool plane) {
+  *code = 0;
+  int mark = 0;
+  CMERR_set_temp_undo_mark(&mark, "Edit DATUM PLANE feature");
+  if (plane) {
+    Vorn::EDGE_REFERENCE** refs = nullptr;
+    const int n = DATUM_CONSTR_convert_eids_to_refs(data, &refs);
+    if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs);
+    SM_free(refs);
+  }
+  try {
+    DATUM_CONSTR_replace_constraint_data(datum_parms_of(frec), data);
+    *code = CM_apply_frec(frec, true);
+    if (!plane) DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(frec), data);
+  } catch (Vorn::Error::Exception& e) {
+    // A failure before the update leaves the part as it was, whatever it is.
+    CMERR_undo_and_delete_mark(&mark, nullptr);
+    if (rethrown(e.askCode())) throw;
+    e.addSite("datum_constr_edt_feature", __LINE__, 1);
+    e.report();
+    e.endHandling();
+    *code = e.askCode();
+    return *code;
+  }
+  if (*code == 0) *code = update_catching("datum_constr_edt_feature");
+  if (*code != 0) CMERR_undo_and_delete_mark(&mark, nullptr);
+  return *code;
+}
+
+}  // namespace
+
+int DATUM_CONSTR_dplane_create_feature(const tag_t* tags, int method, bool flip, FEATURE_RECORD** frec, int* code) {
+  return create_from_points(true, tags, method, flip, frec, code);
+}
+
+int DATUM_CONSTR_daxis_create_feature(const tag_t* tags, int method, bool flip, FEATURE_RECORD** frec, int* code) {
+  return create_from_points(false, tags, method, flip, frec, code);
+}
+
+int DATUM_CONSTR_plane_edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code) {
+  return edit_feature(data, frec, code, true);
+}
+
+int DATUM_CONSTR_axis_edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code) {
+  return edit_feature(data, frec, code, false);
+}
+
+void DATUM_CONSTR_replace_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data) {
+  FEATURE_RECORD* record = datum_record::owning_record(parms);
+  if (record == nullptr) return;
+  const int count = OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId);
+  std::vector<Vorn::CONSTR_PARMS*> old(static_cast<size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i)
+    old[static_cast<size_t>(i)] =
+        static_cast<Vorn::CONSTR_PARMS*>(OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i));
+  const bool fixed_plane = is_exactly(parms, Vorn::ABS_DPLANE_PARMS::ThisClassId);
+  const bool fixed_axis = is_exactly(parms, Vorn::ABS_DAXIS_PARMS::ThisClassId);
+  if ((fixed_plane || fixed_axis) && data->num_geom > 0) {
+    auto* fresh = static_cast<Vorn::DATUM_PARMS*>(CM_create_object(
+        fixed_plane ? Vorn::DPLANE_CONSTR_PARMS::ThisClassId : Vorn::DAXIS_CONSTR_PARMS::ThisClassId));
+    const tag_t body = FREC_ask_body_eid_p(record);
+    FREC_set_type(record, fixed_plane ? "DATUM_PLANE" : "DATUM_AXIS");
+    set_body(record, NULL_TAG);
+    FREC_delete_parms_of_frec(record);
+    OM_set_pointer(record, Vorn::FEATURE_RECORD::parmsAttId, fresh);
+    set_body(record, body);
+    if (fixed_plane) DPLANE_set_fixed_flag(body, false);
+    parms = fresh;
+    old.clear();
+  }
+  CONSTR_delete_or_reuse_expressions(static_cast<int>(old.size()), old.data(), data);
+  DATUM_CONSTR_set_constraint_data(parms, data);
+  if (data->num_geom == 0) DATUM_convert_to_fixed_datum(record);
+  if (SUP_is_feature_suppressed(record)) CM_process_rm_children(record);
+}
+
+void DATUM_CONSTR_get_constraint_data_ui(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data) {
+  DATUM_CONSTR_get_constraint_data(parms, data, false);
+  for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+    OM_object_t* object = TAG_ask_pointer_of_tag(slot.geom_tag);
+    if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
+      const tag_t e = FREF_ask_wb_eid_of_fref(fref);
+      if (e != NULL_TAG) slot.geom_tag = e;
+    } else if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
+      const tag_t e = EREF_ask_wb_eid_of_eref(eref);
+      if (e != NULL_TAG) slot.geom_tag = e;
+    }
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,459 @@
+// Planes at an angle through a line, planes through an axis normal or
+// parallel to a plane, and planes tangent to, coincident with or through the
+// axis of faces.
+
+#include <cmath>
+
+#include "datum_face_planes.h"
+#include "datum_plane_face_checks.h"
+#include "datum_vectors.h"
+#include "common/datum_class_test.h"
+#include "common/datum_vec3.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "featurebase/transforms.h"
+#include "foundry/errors.h"
+#include "numerics/tangent.h"
+#include "solver/solver_internal.h"
+
+namespace constr_solver {
+
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
+using datum_vec3::sub;
+
+namespace {
+
+// Row vector times the rotation part of a row-vector motion.
+void rotate_row(const double v[3], const double motion[16], double out[3]) {
+  double r[3];
+  for (int j = 0; j < 3; ++j) r[j] = v[0] * motion[j] + v[1] * motion[4 + j] + v[2] * motion[8 + j];
+  copy3(r, out);
+}
+
+int tangent_slot(const Record& r) { return r.cst_data[1].cst_type == kTangent ? 1 : 0; }
+
+// Planes through point q tangent to the cylinder or cone of the face data.
+int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, double points[12], double normals[12]) {
+  double block[8];
+  copy3(f.point, block);
+  copy3(f.direction, block + 3);
+  block[6] = f.radius;
+  block[7] = f.radius2;
+  int status = 0;
+  v6057(q, kind == kSurfCylinder ? 1 : 2, block, n, points, normals, &status);
+  return status;
+}
+
+}  // namespace
+
+int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int k1 = r->cst_data[1].cst_type;
+  const int angle_slot = k1 == kTangent || k1 == kCoincident ? 0 : 1;
+  const int line_slot = 1 - angle_slot;
+  Slot& A = r->cst_data[angle_slot];
+  int kind = 0;
+  ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
+                    &kind, err);
+  if (*err != 0) return kSolved;
+  for (int i = 0; i < 3; ++i) r->root_point[i] = (r->axis_start[i] + r->axis_end[i]) / 2;
+  set_linear_angle_frame(r, err);
+  const double v = A.cst_value;
+  if (*err == kErrUnsolved) return kSolved;
+  if (*err == kErrNoTangent) {
+    const int q = static_cast<int>(std::trunc(v)) / 90;
+    const bool multiple = std::fabs(v / 90.0 - q) < 1e-5;
+    if (r->wb_version >= 4096 && (A.cst_type == kParallel || (A.cst_type == kAngle && !multiple))) return kSolved;
+    if (trace_on("DATUM_ANGLE")) {
+      static int counter = 1;
+      if (r->cst_data[0].cst_type == kTangent || r->cst_data[1].cst_type == kTangent)
+        ERROR_lprintf("DATUM_ANGLE (CONSTR_MNGMT_solver_plane_linear_angle: %d): This is the tangent case: angle[%d] = %f\n",
+                      counter, angle_slot, v);
+      ERROR_lprintf("DATUM_ANGLE (CONSTR_MNGMT_solver_plane_linear_angle: %d): Angle=%f; (F%d): %s [Att%d]; (F%d): %s [Att%d]\n",
+                    counter, v, angle_slot, CONSTR_MNGMT__ask_cst_type_str(A.cst_type), A.cst_attribute, line_slot,
+                    CONSTR_MNGMT__ask_cst_type_str(r->cst_data[line_slot].cst_type),
+                    r->cst_data[line_slot].cst_attribute);
+      ++counter;
+    }
+    *err = 0;
+    return use_root_frame_y(r, origin, normal, matrix, err);
+  }
+  if (A.cst_type == kParallel) return use_root_frame(r, origin, normal, matrix, err);
+  if (A.cst_type == kPerpendicular) return use_root_frame_y(r, origin, normal, matrix, err);
+  A.cst_attribute = 0;
+  double motion[16];
+  *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion);
+  if (*err != 0) return kSolved;
+  double m[9];
+  copy3(r->root_matrix, m);
+  rotate_row(r->root_matrix + 3, motion, m + 3);
+  rotate_row(r->root_matrix + 6, motion, m + 6);
+  double n[3];
+  v_unit(m + 6, 1e-10, n);
+  apply_flip(*r, n);
+  std::memcpy(matrix->m, m, sizeof m);
+  write_plane(r->root_point, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int t = tangent_slot(*r);
+  resolve_face_collectors(r, err);
+  if (*err != 0) return kSolved;
+  int kind = 0;
+  FaceData f;
+  ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
+  if (*err != 0) return kSolved;
+  if (kind != kSurfCylinder && kind != kSurfCone) {
+    *err = kErrTangentFace;
+    return kSolved;
+  }
+  P3 o;
+  V3 nn;
+  MTX3_s m;
+  solver_plane_linear_angle(r, &o, &nn, &m, err);
+  if (*err != 0) return kSolved;
+  double n[3];
+  copy3(d3(&nn), n);
+  if (r->wb_version > 2048 && r->flip)
+    for (double& c : n) c = -c;
+  double p[3];
+  const double s = r->cst_data[t].cst_attribute == 0 ? 1.0 : -1.0;
+  for (int i = 0; i < 3; ++i) p[i] = f.point[i] + s * f.radius * n[i], n[i] *= s;
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+namespace {
+
+int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int a = r->cst_data[1].geom_type == kAxis ? 1 : 0;
+  const int p = 1 - a;
+  double A[3], A2[3], D[3], r1 = 0, r2 = 0;
+  int kind = 0;
+  ask_edge_curve_data(r->cst_data[a].geom_tag, &kind, A, A2, D, &r1, &r2, err);
+  if (*err != 0) return kSolved;
+  const tag_t plane = r->cst_data[p].geom_tag;
+  double o[3], n[3];
+  if (is_face_reference(plane) || !is_entity_type(plane, 46)) {
+    int fk = 0;
+    FaceData f;
+    ask_face_data(plane, &fk, &f, err);
+    if (*err != 0) return kSolved;
+    if (normal_to)
+      check_axi_nor_dplane_validity(A, D, fk, f.direction, o, n, err);
+    else
+      check_axi_par_dplane_validity(A, D, fk, f.direction, o, n, err);
+  } else {
+    double po[3], pn[3], m[9];
+    ask_plane_object_data(plane, po, pn, m, err);
+    if (*err != 0) return kSolved;
+    axis_plane_direction(A, D, pn, normal_to, o, n, err);
+  }
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+}  // namespace
+
+int solver_plane_axis_nor(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  return axis_and_plane(r, true, origin, normal, matrix, err);
+}
+
+int solver_plane_axis_par(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  return axis_and_plane(r, false, origin, normal, matrix, err);
+}
+
+// --- tangent planes ----------------------------------------------------------------------
+
+namespace {
+
+void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3], int* err) {
+  const int t = tangent_slot(*r);
+  const int o = 1 - t;
+  const Slot& T = r->cst_data[t];
+  if (!is_face_like(T.geom_tag)) {
+    *err = kErrNoFace;
+    return;
+  }
+  *err = 0;
+  int kind = 0;
+  FaceData f;
+  ask_face_data(T.geom_tag, &kind, &f, err);
+  if (*err != 0) return;
+  if (!(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11 && kind != kSurfCylinder && kind != kSurfCone) {
+    *err = kErrUnsolved;
+    return;
+  }
+  const bool axial = kind == kSurfCylinder || kind == kSurfCone;
+  if (!axial || (r->wb_version >= 2048 && T.cst_attribute > 1)) {
+    P3 po;
+    V3 pn;
+    MTX3_s m;
+    solver_plane_face_poi(r, &po, &pn, &m, err);
+    if (*err != 0) return;
+    copy3(d3(&po), p), copy3(d3(&pn), n), copy3(m.m + 3, hint);
+    return;
+  }
+  copy3(f.direction, hint);
+  double q[3];
+  int wanted = 0;
+  if (r->num_geom == 1) {
+    int e = 0;
+    if (!ask_point_on_face(q, T.geom_tag, &e)) {
+      *err = kErrTangentFace;
+      return;
+    }
+  } else {
+    ask_point(r->cst_data[o].geom_tag, r->cst_data[o].cst_attribute, q, err);
+    if (*err != 0) return;
+    wanted = T.cst_attribute;
+  }
+  int count = 0;
+  double points[12], normals[12];
+  if (tangent_planes(q, kind, f, &count, points, normals) == 2) {
+    *err = kErrUnsolved;
+    return;
+  }
+  if (wanted >= count || wanted < 0) {
+    *err = kErrTanPointIndex;
+    return;
+  }
+  copy3(points + 3 * wanted, p);
+  copy3(normals + 3 * wanted, n);
+}
+
+}  // namespace
+
+int solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  double p[3], n[3], hint[3];
+  const int t = tangent_slot(*r);
+  calculate_plane_tangent(r, p, n, hint, err);
+  if (*err != 0) {
+    r->cst_data[t].face_tag = r->cst_data[t].geom_tag;
+    return kSolved;
+  }
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_matrix_y_z(hint, n, matrix);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  resolve_face_collectors(r, err);
+  if (*err != 0) return kSolved;
+  double p[3], n[3], hint[3];
+  calculate_plane_tangent(r, p, n, hint, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_coincident_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  resolve_face_collectors(r, err);
+  if (*err != 0) return kSolved;
+  const int t = tangent_slot(*r);
+  const int o = 1 - t;
+  if (!is_face_like(r->cst_data[t].geom_tag)) {
+    *err = kErrNoFace;
+    return kSolved;
+  }
+  int kind = 0;
+  FaceData f;
+  ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
+  if (*err != 0) return kSolved;
+  if (kind != kSurfCylinder && kind != kSurfCone) {
+    *err = kErrTangentFace;
+    return kSolved;
+  }
+  int lk = 0;
+  ask_geometry_data(r->cst_data[o].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction, &lk, err);
+  if (*err != 0) return kSolved;
+  int count = 0;
+  double points[12], normals[12];
+  if (tangent_planes(r->axis_start, kind, f, &count, points, normals) == 2) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  const int i = r->cst_data[t].cst_attribute;
+  if (i >= count || i < 0) {
+    *err = kErrTanPointIndex;
+    return kSolved;
+  }
+  double p[3], n[3];
+  copy3(points + 3 * i, p);
+  copy3(normals + 3 * i, n);
+  bool accepted = are_three_points_collinear(p, r->axis_start, r->axis_end) != 0;
+  if (!accepted) {
+    double a[3], b[3], u[3];
+    sub(p, r->axis_start, a);
+    sub(p, r->axis_end, b);
+    cross(a, b, u);
+    v_unit(u, 1e-6, u);
+    accepted = std::fabs(std::fabs(dot(u, n)) - 1.0) <= 1e-6;
+  }
+  if (!accepted) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+namespace {
+
+void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int* err) {
+  const int f = r->num_geom >= 2 && (r->cst_data[1].geom_type == kFace || r->cst_data[1].geom_type == kPlane) ? 1 : 0;
+  const tag_t g = r->num_geom >= 2 ? r->cst_data[1 - f].geom_tag : NULL_TAG;
+  const tag_t face = r->cst_data[f].geom_tag;
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(face))) {
+    if (g != NULL_TAG)
+      DATUM_chk_full_cyl_dplane_valid(fref, g, p, n, m, err);
+    else
+      DATUM_chk_one_cyl_dplane_valid(fref, p, n, m, err);
+    if (*err != 0) return;
+    double a[3], b[3], d[3];
+    int kind = 0, e = 0;
+    ask_geometry_data(face, r->within_modeling, a, b, d, &kind, &e);
+    if (e == 0 && (kind == kSurfCylinder || kind == kSurfCone))
+      for (int i = 0; i < 3; ++i) p[i] = (a[i] + b[i]) / 2;
+    return;
+  }
+  ask_revolved_face_frame(face, p, n, m, err);
+}
+
+// The plane through a face's axis, written out; flip reverses the normal and
+// keeps only it of the frame.
+void plane_thru_face_axis_flipped(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  double p[3], n[3], m[9];
+  plane_thru_face_axis(r, p, n, m, err);
+  if (*err != 0) return;
+  v_unit(n, 1e-6, n);
+  if (r->flip) {
+    for (double& c : n) c = -c;
+    init_z(n, matrix);
+  } else {
+    std::memcpy(matrix->m, m, sizeof m);
+  }
+  write_plane(p, n, origin, normal);
+}
+
+}  // namespace
+
+int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const tag_t tag = r->cst_data[0].geom_tag;
+  double p[3] = {0, 0, 0}, n[3] = {0, 0, 1}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  bool is_planar = true;
+  if (r->wb_version >= 2048 && is_entity_type(tag, 46)) {
+    ask_plane_object_data(tag, p, n, m, err);
+    copy3(m + 6, n);
+  } else if (is_face_like(tag)) {
+    int kind = kSurfPlane;
+    FaceData f;
+    ask_face_data(tag, &kind, &f, err);
+    if (*err != 0) return kSolved;
+    copy3(f.point, p), copy3(f.direction, n);
+    if (kind == kSurfPlane) {
+      is_planar = true;
+    } else if (kind >= kSurfCylinder && kind <= kSurfTorus) {
+      is_planar = false;
+    } else {
+      *err = kErrUnsolved;
+      return kSolved;
+    }
+  } else {
+    ask_plane_object_data(tag, p, n, m, err);
+  }
+  if (*err != 0) return kSolved;
+  if (!is_planar) {
+    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+    return kSolved;
+  }
+  if (r->wb_version < 2048) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  v_unit(n, 1e-10, n);
+  init_z(n, matrix);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_coincident_perpendicular(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  if (r->cst_data[0].geom_type == kLinear || r->cst_data[1].geom_type == kLinear) {
+    *err = 0;
+    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+    return kSolved;
+  }
+  return solve_axis_plane_normal(r, origin, normal, matrix, err);
+}
+
+int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  resolve_face_collectors(r, err);
+  if (*err != 0) return kSolved;
+  const int par = r->cst_data[1].cst_type == kCoincident ? 0 : 1;
+  const int coi = 1 - par;
+  int kind = 0;
+  FaceData f;
+  ask_face_data(r->cst_data[par].geom_tag, &kind, &f, err);
+  if (*err != 0) return kSolved;
+  if (kind != kSurfPlane) {
+    *err = kErrNotPlanar;
+    return kSolved;
+  }
+  double n0[3];
+  copy3(f.direction, n0);
+  FaceData c;
+  ask_face_data(r->cst_data[coi].geom_tag, &kind, &c, err);
+  if (*err != 0) return kSolved;
+  double p[3], hint[3];
+  if (kind == kSurfCylinder || kind == kSurfCone) {
+    double s[3], e[3], d[3];
+    int k = 0;
+    ask_geometry_data(r->cst_data[coi].geom_tag, r->within_modeling, s, e, d, &k, err);
+    if (*err != 0) return kSolved;
+    v_unit(d, 1e-10, d);
+    v_unit(n0, 1e-10, n0);
+    if (std::fabs(dot(d, n0)) > 1e-7) {
+      *err = kErrUnsolved;
+      return kSolved;
+    }
+    for (int i = 0; i < 3; ++i) p[i] = (s[i] + e[i]) / 2;
+    copy3(d, hint);
+  } else if (kind == kSurfSphere) {
+    ask_point(r->cst_data[coi].geom_tag, r->cst_data[coi].cst_attribute, p, err);
+    if (*err != 0) return kSolved;
+    copy3(c.direction, hint);
+  } else {
+    *err = kErrZeroDirection;
+    return kSolved;
+  }
+  apply_flip(*r, n0);
+  init_matrix_y_z(hint, n0, matrix);
+  write_plane(p, n0, origin, normal);
+  return kSolved;
+}
+
+}  // namespace constr_solver

@@ -1,0 +1,345 @@
+// Geometry classes of constraint geometry and the predicates the rule rows
+// ask: planar, axial, revolved, linear; the preparation of a record for
+// solving (classification, model entities replaced by feature references).
+
+#include <cmath>
+
+#include "datum_constr.h"
+#include "datum_queries.h"
+#include "common/datum_class_test.h"
+#include "common/datum_vec3.h"
+#include "common/datum_units.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "solver/solver_internal.h"
+#include "vxengine/vx.h"
+
+namespace constr_solver {
+
+namespace {
+
+OM_object_t* object_of(tag_t tag) { return tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag); }
+
+bool is_class_named(tag_t tag, const char* name) {
+  OM_object_t* object = object_of(tag);
+  if (object == nullptr) return false;
+  const int id = OM_ask_class_id_of_name(name);
+  return id != 0 && OM_is_subclass(OM_ask_object_class(object), id);
+}
+
+int solver_surface_class(int face) {
+  int surf = 0, cls = 0;
+  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0 || VX_ENTITY_ask_class(surf, &cls) != 0)
+    return kNoSurface;
+  return cls;
+}
+
+bool solver_edge_is_line(int edge) {
+  int curve = 0, cls = 0;
+  return edge != 0 && VX_EDGE_ask_curve(edge, &curve) == 0 && curve != 0 && VX_ENTITY_ask_class(curve, &cls) == 0 &&
+         cls == VX_CLASS_line;
+}
+
+// The kernel face behind a face reference or a solid face entity.
+int kernel_face(tag_t tag) {
+  OM_object_t* object = object_of(tag);
+  if (datum_class::is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    int face = 0, target = 0;
+    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), &face, &target);
+    return face;
+  }
+  if (is_solid_face(tag)) return static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  return 0;
+}
+
+// Entity behind a reference, or the tag.
+tag_t entity_of(tag_t tag) {
+  OM_object_t* object = object_of(tag);
+  if (datum_class::is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
+    tag_t e = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
+    if (e == NULL_TAG) DATUM_is_a_datum_fref(static_cast<Vorn::FACE_REFERENCE*>(object), &e);
+    return e;
+  }
+  if (datum_class::is_kind_of(object, Vorn::EDGE_REFERENCE::ThisClassId)) {
+    tag_t e = EREF_ask_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object));
+    if (e == NULL_TAG) DATUM_is_a_datum_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), &e);
+    return e;
+  }
+  return tag;
+}
+
+// Reference of a model entity in the class's role, 0 when there is none.
+tag_t reference_for_class(tag_t tag, int cls) {
+  if (!RM_is_entity(tag)) return NULL_TAG;
+  OM_object_t* reference = nullptr;
+  const int type = RM_ask_entity_type(tag);
+  if (cls == kLinear || cls == kAxis || cls == kCurve) {
+    if (type == RM_type_datum_axis)
+      reference = EREF_ask_eref_of_daxis(tag);
+    else if (is_solid_edge(tag))
+      reference = EREF_find_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
+  } else if (cls == kFace) {
+    if (type == RM_type_datum_plane)
+      reference = FREF_ask_fref_of_dplane(tag);
+    else if (is_solid_face(tag))
+      reference = FREF_find_fref_of_face(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
+  }
+  return reference != nullptr ? OM_ask_object_tag(reference) : NULL_TAG;
+}
+
+// A single-face collector stands for its face in the face tests.
+tag_t single_face(tag_t tag) {
+  tag_t face = NULL_TAG;
+  if (CONSTR_MNGMT_isFaceCollector(tag) && CONSTR_MNGMT_isCollectorHasSingleFace(tag, &face)) return face;
+  return tag;
+}
+
+}  // namespace
+
+bool is_face_reference(tag_t tag) { return datum_class::is_kind_of(object_of(tag), Vorn::FACE_REFERENCE::ThisClassId); }
+bool is_edge_reference(tag_t tag) { return datum_class::is_kind_of(object_of(tag), Vorn::EDGE_REFERENCE::ThisClassId); }
+bool is_entity_type(tag_t tag, int type) { return RM_is_entity(tag) && RM_ask_entity_type(tag) == type; }
+bool is_solid_edge(tag_t tag) { return is_entity_type(tag, RM_type_solid) && ES_solid_is_an_edge(tag); }
+bool is_solid_face(tag_t tag) { return is_entity_type(tag, RM_type_solid) && ES_solid_is_a_face(tag); }
+
+int ask_geom_class(tag_t tag) {
+  if (tag == NULL_TAG) return 0;
+  if (CONSTR_MNGMT_isFaceCollector(tag)) return kFace;
+  if (is_class_named(tag, "Vorn::SC_section")) return kSection;
+  const tag_t e = entity_of(tag);
+  if (!RM_is_entity(e)) return 0;
+  switch (RM_ask_entity_type(e)) {
+    case RM_type_point:
+      return kPoint;
+    case RM_type_line:
+      return kLinear;
+    case RM_type_arc:
+    case RM_type_conic:
+    case 7:
+    case 8:
+    case RM_type_spline:
+      return kCurve;
+    case RM_type_csys:
+      return kCsys;
+    case RM_type_plane:
+      return kPlane;
+    case RM_type_datum_axis:
+      return kAxis;
+    case RM_type_datum_plane:
+      return kFace;
+    case RM_type_direction:
+      return kDirection;
+    case RM_type_section:
+      return kSection;
+    case RM_type_solid:
+      if (ES_solid_is_a_face(e)) return kFace;
+      if (ES_solid_is_an_edge(e)) {
+        if (RM_ask_sleep_state(e)) return 0;
+        return solver_edge_is_line(static_cast<int>(ES_solid_ask_kernvex_tag(e))) ? kLinear : kCurve;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void classify_geometry(Record* r) {
+  for (int i = 0; i < r->num_geom && i < kSlots; ++i) {
+    Slot& s = r->cst_data[i];
+    if (s.geom_type != 0 && r->mode != 2) continue;
+    if (s.geom_type == kPoint || s.geom_type == kCurve || s.geom_type == kPlanarCurve || s.geom_type == kNormalTarget)
+      continue;
+    s.geom_type = ask_geom_class(s.geom_tag);
+  }
+}
+
+bool has_undefined_geometry(const Record& r) {
+  for (int i = 0; i < r.num_geom && i < kSlots; ++i)
+    if (r.cst_data[i].geom_tag == NULL_TAG || r.cst_data[i].geom_type == 0) return true;
+  return false;
+}
+
+void copy_with_references(const Record& r, Record* copy) {
+  copy->num_geom = r.num_geom;
+  copy->num_csts = r.num_csts;
+  std::memcpy(copy->cst_data, r.cst_data, sizeof r.cst_data);
+  for (int i = 0; i < r.num_geom && i < kSlots; ++i) {
+    Slot& s = copy->cst_data[i];
+    if (is_face_reference(s.geom_tag) || is_edge_reference(s.geom_tag)) continue;
+    const int cls = s.geom_type == kAxis || s.geom_type == kCurve ? kLinear : s.geom_type;
+    const tag_t reference = reference_for_class(s.geom_tag, cls == kLinear ? kLinear : cls);
+    if (reference != NULL_TAG) s.geom_tag = reference;
+  }
+}
+
+// Without assemblies no geometry belongs to another part occurrence.
+void prepare_geometry(const Record& r, Record* copy) {
+  copy->within_modeling = r.within_modeling;
+  copy_with_references(r, copy);
+}
+
+tag_t adjust_selection_tag(tag_t tag) { return tag; }
+
+int ask_face_class(tag_t tag) {
+  tag = single_face(tag);
+  if (is_face_reference(tag) || is_solid_face(tag)) return solver_surface_class(kernel_face(tag));
+  return kNoSurface;
+}
+
+bool is_linear_geometry(tag_t tag, const Record& r) {
+  if (r.method_type == 21 && is_class_named(tag, "Vorn::SC_section")) return false;
+  if (r.wb_version > 4095 && is_entity_type(tag, RM_type_line)) return true;
+  if (is_edge_reference(tag)) {
+    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object_of(tag));
+    if (!EREF_is_solid_eref(eref)) return true;  // a datum axis
+    return EREF_is_linear(eref) != 0;
+  }
+  if (is_solid_edge(tag)) return solver_edge_is_line(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
+  if (is_entity_type(tag, RM_type_datum_axis) || is_entity_type(tag, RM_type_line)) return true;
+  return false;
+}
+
+bool is_planar_geometry(const Slot& slot) {
+  if (slot.geom_type != 0 && slot.geom_type != kFace && slot.geom_type != kPlane) return false;
+  const tag_t tag = single_face(slot.geom_tag);
+  if (is_entity_type(tag, RM_type_datum_plane) || is_entity_type(tag, RM_type_plane)) return true;
+  if (is_face_reference(tag)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object_of(tag));
+    if (!FREF_is_solid_fref(fref)) return true;
+    const int face = kernel_face(tag);
+    if (face != 0) return solver_surface_class(face) == kSurfPlane;
+  } else if (is_solid_face(tag)) {
+    const int face = kernel_face(tag);
+    if (face != 0) return solver_surface_class(face) == kSurfPlane;
+  }
+  const int k = slot.cst_type;
+  return k == kParallel || k == kPerpendicular || k == kCenter || k == kDistance || k == kAngle;
+}
+
+bool is_axial_geometry(const Slot& slot) {
+  if (slot.geom_type != kFace) return false;
+  const int cls = ask_face_class(slot.geom_tag);
+  if (cls == kSurfCylinder || cls == kSurfCone || cls == kSurfTorus || cls == kSurfRevolved) return true;
+  return cls == kNoSurface && (slot.cst_type == kTangent || slot.cst_type == kCoincident);
+}
+
+bool is_revolved_geometry(const Slot& slot) { return ask_face_class(slot.geom_tag) == kSurfRevolved; }
+
+bool is_cyl_or_cone_geometry(tag_t tag) {
+  const int cls = ask_face_class(tag);
+  return cls == kSurfCylinder || cls == kSurfCone;
+}
+
+bool is_cyl_geometry(tag_t tag) { return ask_face_class(tag) == kSurfCylinder; }
+bool is_sphere_geometry(tag_t tag) { return ask_face_class(tag) == kSurfSphere; }
+
+bool is_face_or_plane(tag_t tag, bool allow_plane) {
+  if (CONSTR_MNGMT_isFaceCollector(tag)) return true;
+  if (allow_plane && is_entity_type(tag, RM_type_plane)) return true;
+  return is_face_reference(tag) || is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag);
+}
+
+bool is_point_on_face(tag_t point, tag_t face) {
+  if (!is_entity_type(point, RM_type_point)) return false;
+  const tag_t e = entity_of(face);
+  if (!is_solid_face(e) && !is_face_reference(face)) return false;
+  double p[3], q[3];
+  if (ES_ask_coordinates_of_point(point, p) != 0) return false;
+  if (!closest_point_on_face(face, p, q)) return false;
+  double d[3];
+  datum_vec3::sub(p, q, d);
+  // 1e-5 in kernel units, read per part.
+  const datum_units::PartUnits units(face);
+  const double tol = 1e-5 * units.kernel_to_part();
+  return v_len2(d) < tol * tol;
+}
+
+int ask_plane_class(tag_t tag) {
+  if (is_entity_type(tag, RM_type_plane)) return kPlane;
+  if (is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag) || is_face_reference(tag)) return kFace;
+  return 0;
+}
+
+}  // namespace constr_solver
+
+using namespace constr_solver;
+
+extern "C" {
+
+bool CONSTR_MNGMT__is_solid_face(tag_t tag) { return is_solid_face(tag); }
+
+int CONSTR_MNGMT_ask_face_vx_class(tag_t tag) {
+  if (is_entity_type(tag, RM_type_plane) || is_entity_type(tag, RM_type_datum_plane)) return kSurfPlane;
+  if (is_solid_face(tag)) return solver_surface_class(kernel_face(tag));
+  return kNoSurface;
+}
+
+bool CONSTR_MNGMT_is_non_planar_analytical_surface(tag_t tag) {
+  const int cls = ask_face_class(tag);
+  return cls >= kSurfCylinder && cls <= 4011;
+}
+
+bool CONSTR_MNGMT_is_cyl_face(tag_t tag) { return ask_face_class(tag) == kSurfCylinder; }
+bool CONSTR_MNGMT_is_cone_face(tag_t tag) { return ask_face_class(tag) == kSurfCone; }
+bool CONSTR_MNGMT_is_sph_face(tag_t tag) { return ask_face_class(tag) == kSurfSphere; }
+
+bool CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag_t tag) {
+  if (!is_solid_face(tag)) return false;
+  const int cls = solver_surface_class(kernel_face(tag));
+  return cls == kSurfCylinder || cls == kSurfCone || cls == kSurfTorus || cls == kSurfRevolved;
+}
+
+bool CONSTR_MNGMT_is_curve_or_edge(tag_t tag) {
+  if (is_solid_edge(tag)) return true;
+  if (!RM_is_entity(tag)) return false;
+  const int type = RM_ask_entity_type(tag);
+  return type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == 7 || type == 8 ||
+         type == RM_type_spline;
+}
+
+bool CONSTR_MNGMT_is_parallel_two_planar_faces(tag_t a, tag_t b) {
+  double n[2][3];
+  const tag_t tags[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    int kind = 0, err = 0;
+    double origin[3];
+    ask_planar_data(tags[i], &kind, origin, n[i], &err);
+    if (err != 0) return false;
+  }
+  return VEC3_is_parallel(n[0], n[1], 1e-10);
+}
+
+bool CONSTR_MNGMT_is_face_eid(tag_t tag, int /*option*/) {
+  if (is_entity_type(tag, RM_type_plane) || is_entity_type(tag, RM_type_datum_plane)) return true;
+  if (is_solid_face(tag)) return solver_surface_class(kernel_face(tag)) == kSurfPlane;
+  return false;
+}
+
+bool CONSTR_MNGMT_is_axis_eid(tag_t tag, int /*option*/) {
+  if (is_entity_type(tag, RM_type_datum_axis) || is_entity_type(tag, RM_type_line)) return true;
+  if (is_solid_edge(tag)) return solver_edge_is_line(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
+  return false;
+}
+
+// Collectors are evaluated by the document service; none answers a single face yet.
+bool CONSTR_MNGMT_isFaceCollector(tag_t tag) { return is_class_named(tag, "Vorn::SC_collector"); }
+
+bool CONSTR_MNGMT_isCollectorHasSingleFace(tag_t /*tag*/, tag_t* face) {
+  if (face != nullptr) *face = NULL_TAG;
+  return false;
+}
+
+int CONSTR_MNGMT_is_valid_linear_curve(tag_t tag, const CONSTR_MNGMT_data_t* data) {
+  if (is_entity_type(tag, RM_type_datum_axis)) return 1;
+  if (is_entity_type(tag, RM_type_line)) return 3;
+  return data != nullptr && is_linear_geometry(tag, *data) ? 3 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,489 @@
+// Lines of constraint geometry (edges, lines, datum axes, directions, face
+// axes) and the planes and axes made from them.
+
+#include <cmath>
+
+#include "datum_constr.h"
+#include "datum_axis_checks.h"
+#include "datum_queries.h"
+#include "datum_vectors.h"
+#include "common/datum_class_test.h"
+#include "common/datum_vec3.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "featurebase/ref_data.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "solver/solver_internal.h"
+
+namespace constr_solver {
+
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
+using datum_vec3::sub;
+
+void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
+  Vorn::Math::Point3 a, b;
+  Vorn::Math::Vector3 v;
+  CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+  if (*err != 0) return;
+  copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(tag))) {
+    double q[3], e[3];
+    int e_err = 0;
+    Vorn::FACE_REFERENCE* ref = fref;
+    get_axial_fref_data(&ref, q, e, &e_err);
+    if (e_err == 0 && dot(d, e) < 0) {
+      for (int i = 0; i < 3; ++i) d[i] = -d[i];
+      double t[3];
+      copy3(p1, t), copy3(p2, p1), copy3(t, p2);
+    }
+  }
+}
+
+void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
+                       int* err) {
+  *err = 0;
+  if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) {
+    *err = kErrNoGeometry;
+    return;
+  }
+  *kind = 3001;
+  if (is_edge_reference(tag)) {
+    ask_edge_line(tag, p1, p2, d, err);
+  } else if (is_face_reference(tag) || is_solid_face(tag)) {
+    ask_revolved_face_axis(tag, p1, p2, d, kind, err);
+  } else if (!RM_is_entity(tag)) {
+    *err = kErrNoRoutine;
+  } else if (is_solid_edge(tag)) {
+    const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+    if (edge == 0) {
+      *err = kErrDeadGeometry;
+      return;
+    }
+    Vorn::EDGE_REFERENCE* eref = use_references ? EREF_find_eref_of_edge(edge) : nullptr;
+    if (eref != nullptr) {
+      ask_edge_line(OM_ask_object_tag(eref), p1, p2, d, err);
+    } else {
+      Vorn::Math::Point3 a, b;
+      Vorn::Math::Vector3 v;
+      CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+      copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
+    }
+  } else if (is_entity_type(tag, RM_type_solid)) {
+    *err = kErrNoRoutine;
+  } else if (is_entity_type(tag, RM_type_direction)) {
+    double q[3], u[3];
+    if (!ask_direction_object(tag, q, u)) {
+      *err = kErrNoRoutine;
+      return;
+    }
+    copy3(q, p1), copy3(u, d);
+    v_add(p1, d, p2);
+  } else if (is_entity_type(tag, RM_type_line)) {
+    ask_line_data(tag, p1, p2, d);
+  } else if (is_entity_type(tag, RM_type_datum_axis)) {
+    DAXIS_ask_end_points(tag, p1, p2);
+    DAXIS_ask_direction(tag, d);
+  } else {
+    *err = kErrNoRoutine;
+  }
+  if (*err != 0) return;
+  v_unit(d, 1e-10, d);
+}
+
+void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1, double* r2,
+                         int* err) {
+  *err = 0;
+  *r1 = *r2 = 0;
+  if (is_edge_reference(tag)) {
+    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(tag));
+    if (!EREF_is_solid_eref(eref)) {
+      ask_edge_line(tag, p1, p2, d, err);
+      *kind = 3001;
+      return;
+    }
+    ask_edge_line(tag, p1, p2, d, err);
+    *kind = 3001;
+    return;
+  }
+  if (is_entity_type(tag, RM_type_datum_axis)) {
+    DAXIS_ask_point(tag, p1);
+    DAXIS_ask_direction(tag, d);
+    v_unit(d, 1e-10, d);
+    v_add(p1, d, p2);
+    *kind = 3001;
+    return;
+  }
+  if (is_solid_edge(tag) || is_entity_type(tag, RM_type_line)) {
+    ask_geometry_data(tag, false, p1, p2, d, kind, err);
+    return;
+  }
+  *err = kErrUnsolved;
+}
+
+void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
+  v[0] = v[1] = v[2] = 0;
+  int index = -1;
+  for (int i = 0; i < r.num_geom && i < kSlots && index < 0; ++i) {
+    const int c = r.cst_data[i].geom_type;
+    if (c != kCurve && c != kPoint && c != kSection) index = i;
+  }
+  if (index < 0) return;
+  tag_t tag = r.cst_data[index].geom_tag;
+  if (TAG_ask_pointer_of_tag(tag) == nullptr) ERROR_internal(__FILE__, __LINE__, "Unrecognized object &%p in WB !", nullptr);
+  tag_t axis = NULL_TAG, plane = NULL_TAG;
+  if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(tag)))
+    DATUM_is_a_datum_eref(eref, &axis);
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(tag)))
+    DATUM_is_a_datum_fref(fref, &plane);
+  if (is_entity_type(tag, RM_type_datum_axis)) axis = tag;
+  if (is_entity_type(tag, RM_type_datum_plane)) plane = tag;
+  if (axis != NULL_TAG || is_entity_type(tag, RM_type_line)) {
+    double p0[3], d[3];
+    if (axis != NULL_TAG) {
+      DAXIS_ask_point(axis, p0);
+      DAXIS_ask_direction(axis, d);
+    } else {
+      double ends[6];
+      ES_ask_coordinates_of_line(tag, ends);
+      copy3(ends, p0);
+      sub(ends + 3, ends, d);
+    }
+    v_unit(d, 1e-10, d);
+    if (r.wb_version >= 2048) {
+      double w[3];
+      sub(p0, p, w);
+      project_vector_onto_plane(w, d, v);
+    } else {
+      copy3(d, v);
+    }
+    return;
+  }
+  if (is_edge_like(tag)) {
+    double p1[3], p2[3], d[3];
+    int kind = 0, err = 0;
+    ask_geometry_data(tag, r.within_modeling, p1, p2, d, &kind, &err);
+    if (err != 0 || kind != 3001) return;
+    if (r.wb_version >= 2048)
+      sub(p1, p2, v);
+    else
+      sub(p2, p1, v);
+    return;
+  }
+  if (plane != NULL_TAG) {
+    DPLANE_ask_direction(plane, v);
+    return;
+  }
+  if (is_face_like(tag)) {
+    int kind = 0, err = 0;
+    FaceData data;
+    ask_face_data(tag, &kind, &data, &err);
+    if (err != 0) return;
+    if (kind == kSurfPlane) {
+      copy3(data.direction, v);
+      return;
+    }
+    double q[3];
+    if (closest_point_on_face(tag, p, q)) sub(q, p, v);
+    return;
+  }
+  if (is_entity_type(tag, RM_type_plane)) {
+    double o[3], n[3], m[9];
+    int err = 0;
+    ask_plane_object_data(tag, o, n, m, &err);
+    copy3(m + 6, v);
+  }
+}
+
+double ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err) {
+  *err = 0;
+  ask_direction_to_object(r, p, v);
+  const double length = std::sqrt(v_len2(v));
+  if (length < 1e-10) *err = kErrZeroDirection;
+  return length;
+}
+
+// --- planes from lines ---------------------------------------------------------------------
+
+int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const Slot& s = r->cst_data[0];
+  double p1[3], p2[3], d[3], p[3], n[3];
+  int kind = 0;
+  tag_t tag = s.geom_tag;
+  ask_geometry_data(tag, r->within_modeling, p1, p2, d, &kind, err);
+  if (*err != 0) return kSolved;
+  const bool axis = is_entity_type(tag, RM_type_datum_axis) ||
+                    (is_edge_reference(tag) && !EREF_is_solid_eref(static_cast<Vorn::EDGE_REFERENCE*>(
+                                                   TAG_ask_pointer_of_tag(tag))));
+  if (s.cst_attribute != 0 && !axis) {
+    copy3(p2, p);
+    v_scale(d, -1.0, n);
+  } else {
+    copy3(p1, p);
+    copy3(d, n);
+  }
+  if (trace_on("DATUM_DEBUG")) {
+    static int counter = 1;
+    ERROR_lprintf("Thru_Object[Linear Edge] (CONSTR_MNGMT_solver_plane_linear, %d): origin(%f,%f,%f), vector[%f,%f,%f]\n",
+                  counter++, p[0], p[1], p[2], n[0], n[1], n[2]);
+  }
+  init_z(n, matrix);
+  apply_flip(*r, n);
+  copy3(p, d3(origin));
+  copy3(n, d3(normal));
+  return kSolved;
+}
+
+namespace {
+
+struct Line {
+  double a[3], b[3], d[3], m[3];
+  double length;
+};
+
+bool read_line(const Record& r, int slot, Line* l, int* err) {
+  int kind = 0;
+  double dir[3];
+  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, dir, &kind, err);
+  if (*err != 0) return false;
+  double v[3];
+  sub(l->b, l->a, v);
+  VEC3_unitize(v, 1e-10, &l->length, l->d);
+  for (int i = 0; i < 3; ++i) l->m[i] = l->a[i] + l->length / 2 * l->d[i];
+  return true;
+}
+
+// Normal of the plane that holds line a and meets line b: across both when
+// they are skew, else in their common plane, normal to a.
+void normal_along_line(const Line& a, const Line& b, bool coplanar, bool parallel, double n[3]) {
+  if (!coplanar) {
+    cross(a.d, b.d, n);
+    return;
+  }
+  double t[3];
+  if (parallel) {
+    double w[3];
+    sub(a.m, b.m, w);
+    v_unit(w, 1e-10, w);
+    cross(a.d, w, t);
+  } else {
+    cross(a.d, b.d, t);
+  }
+  cross(a.d, t, n);
+}
+
+int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
+  *err = 0;
+  int first = 0;
+  bool has_axis_or_face = false;
+  if (r->wb_version < 4096) {
+    first = -1;
+    for (int i = 0; i < 2 && first < 0; ++i)
+      if (r->cst_data[i].geom_type == kAxis || r->cst_data[i].geom_type == kFace) first = i, has_axis_or_face = true;
+    if (first < 0) first = r->cst_data[0].cst_attribute == 1 ? 1 : 0;
+  }
+  Line l1, l2;
+  if (!read_line(*r, first, &l1, err) || !read_line(*r, 1 - first, &l2, err)) return kSolved;
+  copy3(l2.d, hint);
+  if (are_three_points_collinear(l2.m, l2.b, l1.m) && are_three_points_collinear(l2.m, l2.b, l1.b)) {
+    *err = kErrSameLine;
+    return kSolved;
+  }
+  const int a0 = r->cst_data[0].cst_attribute, a1 = r->cst_data[1].cst_attribute;
+  if (r->wb_version >= 4096) {
+    double d1[3], d2[3];
+    copy3(l1.d, d1), copy3(l2.d, d2);
+    const bool parallel = are_parallel_normals(d1, d2) != 0;
+    double na[3], nb[3];
+    ask_normal_of_three_points(l2.m, l2.b, l1.m, na);
+    ask_normal_of_three_points(l2.m, l2.b, l1.b, nb);
+    double na2[3], nb2[3];
+    copy3(na, na2), copy3(nb, nb2);
+    const bool coplanar = parallel || are_parallel_normals(na2, nb2) ||
+                          four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true, "check_4points_coplanar [original endpoints]") ||
+                          four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true, "check_4points_coplanar [midpoint endpoints]");
+    if (r->wb_version >= 65536 && (r->cst_data[0].attr2 == 0) != coplanar) {
+      *err = kErrUnsolved;
+      return kSolved;
+    }
+    if (a0 == 0 && a1 == 0) {
+      copy3(l1.m, p);
+      normal_along_line(l1, l2, coplanar, parallel, n);
+    } else if (a0 == 1 && a1 == 0) {
+      copy3(l2.m, p);
+      normal_along_line(l2, l1, coplanar, parallel, n);
+    } else if (a0 == 0 && a1 == 1) {
+      if (!coplanar) {
+        *err = kErrSkewLines;
+        return kSolved;
+      }
+      for (int i = 0; i < 3; ++i) p[i] = (l1.m[i] + l1.b[i] + l2.m[i] + l2.b[i]) / 4;
+      if (parallel) {
+        double w[3];
+        sub(l1.m, l2.m, w);
+        v_unit(w, 1e-10, w);
+        cross(l1.d, w, n);
+      } else {
+        cross(l1.d, l2.d, n);
+      }
+      if (v_len2(n) <= 1e-14) copy3(na, n);
+    } else {
+      return kSolved;
+    }
+    v_unit(n, 1e-10, n);
+    return kSolved;
+  }
+  // Older parts: shared end points and points on the other line decide.
+  const double* A = l1.m;
+  const double* B = l1.b;
+  const double* C = l2.m;
+  const double* E = l2.b;
+  const double* tri[3] = {nullptr, nullptr, nullptr};
+  auto same = [](const double* x, const double* y) { return datum_vec3::coincide(x, y); };
+  if (same(C, A)) tri[0] = C, tri[1] = E, tri[2] = B;
+  if (same(C, B)) tri[0] = C, tri[1] = E, tri[2] = A;
+  if (same(E, A)) tri[0] = E, tri[1] = C, tri[2] = B;
+  if (same(E, B)) tri[0] = E, tri[1] = C, tri[2] = A;
+  if (tri[0] == nullptr) {
+    if (are_three_points_collinear(A, B, C)) tri[0] = A, tri[1] = B, tri[2] = E;
+    if (are_three_points_collinear(A, B, E)) tri[0] = A, tri[1] = B, tri[2] = C;
+    if (are_three_points_collinear(C, E, A)) tri[0] = C, tri[1] = E, tri[2] = B;
+    if (are_three_points_collinear(C, E, B)) tri[0] = C, tri[1] = E, tri[2] = A;
+  }
+  if (tri[0] != nullptr) {
+    copy3(tri[0], p);
+    ask_normal_of_three_points(tri[0], tri[1], tri[2], n);
+    return kSolved;
+  }
+  double na[3], nb[3];
+  ask_normal_of_three_points(C, E, A, na);
+  ask_normal_of_three_points(C, E, B, nb);
+  bool coplanar = false;
+  if (r->wb_version >= 2048) {
+    double diff[3];
+    sub(na, nb, diff);
+    coplanar = v_len2(diff) <= 1e-20;
+  } else {
+    double d1[3], d2[3], x[3], y[3];
+    copy3(l1.d, d1), copy3(l2.d, d2), copy3(na, x), copy3(nb, y);
+    coplanar = are_parallel_normals(d1, d2) || are_parallel_normals(x, y) ||
+               four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true, "check_4points_coplanar [original endpoints]") ||
+               four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true, "check_4points_coplanar [midpoint endpoints]");
+  }
+  if (coplanar) {
+    if (a0 != 0) {
+      *err = kErrUnsolved;
+      return kSolved;
+    }
+    copy3(C, p);
+    if (r->mode == 1 || r->wb_version >= 512) {
+      cross(l1.d, l2.d, n);
+      if (v_len2(n) <= 1e-20) copy3(na, n);
+    } else {
+      copy3(na, n);
+    }
+    return kSolved;
+  }
+  if (r->wb_version < 2048) {
+    *err = kErrSkewLines;
+    return kSolved;
+  }
+  if (has_axis_or_face && a0 == 1) std::swap(l1, l2);
+  copy3(l1.m, p);
+  if (std::fabs(dot(l1.d, l2.d)) > 1e-10) {
+    cross(l1.d, l2.d, n);
+    v_unit(n, 1e-10, n);
+  } else {
+    copy3(l2.d, n);
+  }
+  return kSolved;
+}
+
+}  // namespace
+
+int solver_plane_linear_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  double p[3] = {0, 0, 0}, n[3] = {0, 0, 0}, hint[3] = {0, 0, 0};
+  plane_linear_linear(r, p, n, hint, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-10, n);
+  apply_flip(*r, n);
+  init_matrix_y_z(hint, n, matrix);
+  copy3(p, d3(origin));
+  copy3(n, d3(normal));
+  return kSolved;
+}
+
+int solver_plane_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int l = r->cst_data[1].geom_type == kPoint ? 0 : 1;
+  double p1[3], p2[3], d[3], q[3], n[3];
+  int kind = 0;
+  ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p1, p2, d, &kind, err);
+  if (*err != 0) return kSolved;
+  ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
+  if (*err != 0) return kSolved;
+  if (are_three_points_collinear(p1, p2, q)) {
+    *err = kErrPointOnLine;
+    return kSolved;
+  }
+  ask_normal_of_three_points(p1, p2, q, n);
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_matrix_y_z(d, n, matrix);
+  copy3(p1, d3(origin));
+  copy3(n, d3(normal));
+  return kSolved;
+}
+
+int solver_plane_per_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int l = r->cst_data[0].geom_type == kPoint ? 1 : 0;
+  double p1[3], p2[3], n[3], q[3];
+  int kind = 0;
+  ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p1, p2, n, &kind, err);
+  if (*err != 0) return kSolved;
+  ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  copy3(q, d3(origin));
+  copy3(n, d3(normal));
+  return kSolved;
+}
+
+}  // namespace constr_solver
+
+using namespace constr_solver;
+
+extern "C" {
+
+int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second, bool use_references,
+                                                          double lines[18]) {
+  double a1[3], b1[3], d1[3], a2[3], b2[3], d2[3];
+  int kind = 0, err = 0;
+  ask_geometry_data(first, use_references, a1, b1, d1, &kind, &err);
+  if (err != 0) return -1;
+  ask_geometry_data(second, use_references, a2, b2, d2, &kind, &err);
+  if (err != 0) return -1;
+  double v[3];
+  sub(b1, a1, v);
+  v_unit(v, 1e-7, d1);
+  sub(b2, a2, v);
+  v_unit(v, 1e-7, d2);
+  copy3(a1, lines), copy3(b1, lines + 3), copy3(d1, lines + 6);
+  copy3(a2, lines + 9), copy3(b2, lines + 12), copy3(d2, lines + 15);
+  if (CONSTR_MNGMT_points_collinear(1e-7, a2, b2, a1, false, "") && CONSTR_MNGMT_points_collinear(1e-7, a2, b2, b1, false, ""))
+    return -1;
+  double u1[3], u2[3];
+  copy3(d1, u1), copy3(d2, u2);
+  if (are_parallel_normals(u1, u2)) return 1;
+  return four_points_coplanar(1e-7, a1, b1, a2, b2, false, "") ? 0 : 2;
+}
+
+}  // extern "C"

@@ -1,0 +1,427 @@
+// Plane routines on points, a direction, an offset face, a coordinate system,
+// a planar curve, a curve and a point, and a face and a point.
+
+#include <cmath>
+
+#include "datum_constr.h"
+#include "datum_frenet.h"
+#include "datum_vectors.h"
+#include "common/datum_units.h"
+#include "common/datum_vec3.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "numerics/mtx3.h"
+#include "numerics/plane.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "solver/solver_internal.h"
+
+namespace constr_solver {
+
+using datum_vec3::copy3;
+using datum_vec3::cross;
+using datum_vec3::dot;
+using datum_vec3::sub;
+
+bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
+  // Direction objects are entities of type 217; none are made in this model yet.
+  (void)tag, (void)point, (void)direction;
+  return false;
+}
+
+int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const Slot& s = r->cst_data[0];
+  double o[3];
+  ask_point(s.geom_tag, s.cst_attribute, o, err);
+  if (*err != 0) return kSolved;
+  double n[3] = {0, 0, 1};
+  if (s.cst_attribute == 1) {
+    n[0] = 0, n[1] = 1, n[2] = 0;
+  } else if (s.cst_attribute == 2) {
+    n[0] = 1, n[1] = 0, n[2] = 0;
+  } else if (is_entity_type(s.geom_tag, RM_type_point)) {
+    if (RM_ask_out_of_date_state(s.geom_tag)) {
+      write_plane(r->root_point, r->direction, origin, normal);
+      std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
+      r->kept_existing_frame = true;
+      return kSolved;
+    }
+    if (RM_ask_got_dumb_state(s.geom_tag) && !r->solve_dumb_point) {
+      write_plane(o, r->direction, origin, normal);
+      std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
+      r->kept_existing_frame = true;
+      return kSolved;
+    }
+  }
+  apply_flip(*r, n);
+  write_plane(o, n, origin, normal);
+  init_z(n, matrix);
+  return kSolved;
+}
+
+int solver_plane_two_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  double a[3], b[3], d[3], u[3] = {0, 0, 0};
+  ask_point(r->cst_data[0].geom_tag, r->cst_data[0].cst_attribute, a, err);
+  if (*err != 0) return kSolved;
+  ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, b, err);
+  if (*err != 0) return kSolved;
+  sub(b, a, d);
+  VEC3_unitize(d, 1e-10, nullptr, u);
+  if (std::sqrt(v_len2(u)) < 9.99e-8) {
+    *err = kErrPointsTooClose;
+    return kSolved;
+  }
+  double o[3], n[3];
+  if (r->cst_data[0].cst_attribute != 0) {
+    copy3(b, o);
+    v_scale(u, -1.0, n);
+  } else {
+    copy3(a, o);
+    copy3(u, n);
+  }
+  init_z(n, matrix);
+  apply_flip(*r, n);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_three_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  double p[3][3];
+  for (int i = 0; i < 3; ++i) {
+    ask_point(r->cst_data[i].geom_tag, r->cst_data[i].cst_attribute, p[i], err);
+    if (*err != 0) return kSolved;
+  }
+  if (are_three_points_collinear(p[0], p[1], p[2])) {
+    *err = kErrThreePoints;
+    return kSolved;
+  }
+  double frame[9], o[3];
+  int status = 0;
+  v6043(p[0], p[1], p[2], frame, o, &status);
+  if (status != 1) {
+    *err = kErrThreePoints;
+    return kSolved;
+  }
+  double n[3];
+  v_unit(frame + 6, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_pt_dir(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int d = r->cst_data[0].geom_type == kDirection ? 0 : 1;
+  const int p = 1 - d;
+  double o[3], q[3], n[3];
+  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  if (*err != 0) return kSolved;
+  const tag_t dir = r->cst_data[d].geom_tag;
+  if (SO_is_so(dir)) SO_evaluate(dir);
+  if (!ask_direction_object(dir, q, n)) {
+    *err = kErrNoRoutine;
+    return kSolved;
+  }
+  apply_flip(*r, n);
+  v_unit(n, 1e-6, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const Slot& s = r->cst_data[0];
+  int kind = 0;
+  double o[3], n[3];
+  ask_planar_data(s.geom_tag, &kind, o, n, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-10, n);
+  const double v = s.cst_attribute != 0 ? -s.cst_value : s.cst_value;
+  for (int i = 0; i < 3; ++i) o[i] += v * n[i];
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*err*/) {
+  const tag_t c = r->cst_data[0].geom_tag;
+  double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ES_ask_csys_origin(c, o);
+  ES_ask_matrix_values_of_entity(c, m);
+  double n[3];
+  copy3(m + 6, n);
+  apply_flip(*r, n);
+  std::memcpy(matrix->m, m, sizeof m);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_of_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  return CONSTR_MNGMT_solver_plane_of_planar_curve(r->cst_data[0].geom_tag, r->within_modeling, r->flip, origin,
+                                                   normal, matrix, err);
+}
+
+int solver_plane_thro_pt_par_to_planar_crv(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int status = solver_plane_of_curve(r, origin, normal, matrix, err);
+  ES_ask_coordinates_of_point(r->cst_data[1].geom_tag, d3(origin));
+  return status;
+}
+
+int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  int c = -1;
+  for (int i = 0; i < 2 && c < 0; ++i)
+    if (r->cst_data[i].geom_type == kCurve || r->cst_data[i].geom_type == kLinear) c = i;
+  if (c < 0) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  const tag_t curve = r->cst_data[c].geom_tag;
+  if (curve == NULL_TAG) {
+    *err = kErrNoObject;
+    return kSolved;
+  }
+  double p[3];
+  ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
+  if (*err != 0) return kSolved;
+  double t = 0;
+  if (!closest_curve_parameter(curve, p, &t)) {
+    *err = kErrNoObject;
+    return kSolved;
+  }
+  double pt[3], tangent[3], nn[3], b[3], m9[9];
+  DATUM_ask_frenet_of_curve(curve, t, true, pt, tangent, nn, b, m9, err);
+  if (*err != 0) return kSolved;
+  double n[3];
+  copy3(tangent, n);
+  double tn[3];
+  cross(tangent, nn, tn);
+  init_x_y_z(nn, tn, tangent, matrix);
+  apply_flip(*r, n);
+  write_plane(p, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_par_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int p = r->cst_data[1].geom_type == kPoint ? 1 : 0;
+  double o[3], f[3], n[3];
+  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  if (*err != 0) return kSolved;
+  int kind = 0;
+  ask_planar_data(r->cst_data[1 - p].geom_tag, &kind, f, n, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_per_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const int p = r->cst_data[1].geom_type == kPoint ? 1 : 0;
+  double o[3], n[3];
+  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  if (*err != 0) return kSolved;
+  int kind = 0;
+  FaceData data;
+  ask_face_data(r->cst_data[1 - p].geom_tag, &kind, &data, err);
+  if (*err != 0) return kSolved;
+  if (kind == kSurfPlane) {
+    *err = kErrNormalFace;
+    return kSolved;
+  }
+  v_unit(data.direction, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  int f = -1;
+  if (r->cst_data[0].geom_type == kFace)
+    f = 0;
+  else if (r->cst_data[1].geom_type == kFace)
+    f = 1;
+  if (f < 0) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  const Slot& F = r->cst_data[f];
+  double p[3];
+  ask_point(r->cst_data[1 - f].geom_tag, r->cst_data[1 - f].cst_attribute, p, err);
+  if (*err != 0) return kSolved;
+  if (F.geom_tag == NULL_TAG) {
+    *err = kErrNoFace;
+    return kSolved;
+  }
+  if (is_face_reference(F.geom_tag) && !(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11) {
+    int kind = 0;
+    FaceData data;
+    int e = 0;
+    ask_face_data(F.geom_tag, &kind, &data, &e);
+    if (e == 0 && kind == kSurfPlane) {
+      *err = kErrUnsolved;
+      return kSolved;
+    }
+  }
+  double foot[3];
+  if (!closest_point_on_face(F.geom_tag, p, foot)) {
+    *err = kErrUnsolved;
+    return kSolved;
+  }
+  // The normal at the foot: towards the point, or the face's own normal when
+  // the point lies on it.
+  int kind = 0;
+  FaceData data;
+  ask_face_data(F.geom_tag, &kind, &data, err);
+  if (*err != 0) return kSolved;
+  double n[3];
+  sub(p, foot, n);
+  if (v_len2(n) <= 1e-20) {
+    if (kind == kSurfPlane) {
+      copy3(data.direction, n);
+    } else {
+      double w[3];
+      sub(foot, data.point, w);
+      const double t = dot(w, data.direction);
+      for (int i = 0; i < 3; ++i) n[i] = w[i] - t * data.direction[i];
+    }
+  }
+  v_unit(n, 1e-10, n);
+  const int a = F.cst_attribute;
+  double o[3];
+  if (r->wb_version < 2048) {
+    copy3(a != 0 ? foot : p, o);
+  } else if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
+    double far[3];
+    for (int i = 0; i < 3; ++i) far[i] = -n[i];
+    v_unit(far, 1e-10, n);
+    for (int i = 0; i < 3; ++i) o[i] = foot[i] + 2.0 * std::fabs(data.radius) * n[i];
+  } else {
+    copy3(a == 0 || a == 2 ? foot : p, o);
+  }
+  init_z(n, matrix);
+  if (r->wb_version > 2048 && r->flip) {
+    for (double& c : n) c = -c;
+    init_z(n, matrix);
+  }
+  write_plane(o, n, origin, normal);
+  return kSolved;
+}
+
+int solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  const tag_t target = r->cst_data[0].geom_tag;
+  double p[3], foot[3];
+  if (ES_ask_coordinates_of_point(r->cst_data[1].geom_tag, p) != 0) {
+    *err = kErrUnsolved;
+    return kNotYet;
+  }
+  double x[3], y[3];
+  if (is_face_like(target)) {
+    if (!closest_point_on_face(target, p, foot)) {
+      *err = kErrUnsolved;
+      return kNotYet;
+    }
+    int kind = 0;
+    FaceData data;
+    ask_face_data(target, &kind, &data, err);
+    if (*err != 0) return kNotYet;
+    sub(foot, p, x);
+    double m[9];
+    MTX3_init_z(x, m);
+    copy3(m, y);
+  } else {
+    OZ_CURVE_struct_s* record = EVC_initialize(target);
+    double t = 0;
+    const int found = record != nullptr ? EVC_ask_closest_point(record, p, 0, &t, foot) : 1;
+    EVC_free(record);
+    if (found != 0) {
+      *err = kErrUnsolved;
+      return kNotYet;
+    }
+    double pt[3], nn[3], b[3], m9[9];
+    int e = 0;
+    DATUM_ask_frenet_of_curve(target, t, true, pt, y, nn, b, m9, &e);
+    if (e != 0) {
+      *err = kErrUnsolved;
+      return kNotYet;
+    }
+    sub(foot, p, x);
+  }
+  if (v_unit(x, 1e-10, x) != 0) {
+    *err = kErrUnsolved;
+    return kNotYet;
+  }
+  double n[3];
+  cross(x, y, n);
+  init_x_y_z(x, y, n, matrix);
+  write_plane(foot, n, origin, normal);
+  return kSolved;
+}
+
+}  // namespace constr_solver
+
+using namespace constr_solver;
+
+extern "C" {
+
+int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool /*use_display_entity*/, bool reverse,
+                                              Vorn::Math::Point3* origin, Vorn::Math::Vector3* normal,
+                                              MTX3_s* matrix, int* err) {
+  *err = 0;
+  if (!RM_is_entity(curve)) {
+    *err = kErrNoObject;
+    return kSolved;
+  }
+  double o[3], x[3], y[3], n[3];
+  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  if (record == nullptr) {
+    *err = kErrNoObject;
+    return kSolved;
+  }
+  const int type = EVC_ask_curve_type(record);
+  int status = kSolved;
+  if (type == EVC_TYPE_ARC) {
+    EVC_arc_data_s arc;
+    EVC_ask_arc_data(record, &arc);
+    copy3(arc.centre, o), copy3(arc.x_axis, x), copy3(arc.y_axis, y);
+  } else if (type == EVC_TYPE_ELLIPSE) {
+    double a1 = 0, a2 = 0;
+    EVC_ask_ellipse_data(record, o, &a1, &a2, x, y);
+  } else if (type == EVC_TYPE_HYPERBOLA) {
+    double a1 = 0, a2 = 0;
+    EVC_ask_hyperbola_data(record, o, &a1, &a2, x, y);
+  } else if (type == EVC_TYPE_PARABOLA) {
+    double f = 0;
+    EVC_ask_parabola_data(record, o, &f, x, y);
+  } else {
+    // Free-form curves: their plane needs the curve-plane service.
+    *err = kErrUnsolved;
+    status = kNotYet;
+  }
+  EVC_free(record);
+  if (status != kSolved) return status;
+  cross(x, y, n);
+  init_x_y_z(x, y, n, matrix);
+  if (reverse) {
+    for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
+  }
+  copy3(o, d3(origin));
+  copy3(n, d3(normal));
+  return kSolved;
+}
+
+}  // extern "C"

@@ -1,0 +1,278 @@
+// The rule tables of the solver: two plane tables chosen by version (sorted
+// once per process) and the axis table, the row lookup, the completion test
+// and the solves that hand a prepared record to a row.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundry/errors.h"
+#include "numerics/mtx3.h"
+#include "solver/rows.h"
+#include "solver/solver_internal.h"
+
+namespace constr_solver {
+
+namespace {
+
+PlaneRow g_plane_current[] = {
+    {1, {kPoint}, solver_plane_point_constr, solver_plane_point_alt, solver_plane_point_solve},
+    {1, {kFace}, solver_plane_face_constr, nullptr, solver_plane_face_solve},
+    {1, {kPlane}, solver_plane_face_constr, nullptr, solver_plane_face_solve},
+    {1, {kCurve}, solver_plane_curve_constr, solver_plane_frenet_alt, solver_plane_curve_solve},
+    {1, {kLinear}, solver_plane_curve_constr, solver_plane_linear_alt, solver_plane_curve_solve},
+    {1, {kAxis}, solver_plane_axis_constr, nullptr, solver_plane_axis_solve},
+    {1, {kCsys}, solver_plane_csys_constr, nullptr, solver_plane_csys},
+    {2, {kPoint, kPoint}, solver_plane_point_point_constr, solver_plane_point_point_alt, solver_plane_two_points},
+    {2, {kCurve, kFace}, solver_plane_curve_face_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kPlane}, solver_plane_curve_face_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kLinear}, solver_plane_curve_linear_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kPoint}, solver_plane_curve_point_constr, nullptr, solver_plane_curve_point_solve},
+    {2, {kCurve, kDirection}, solver_plane_curve_direction_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kAxis}, solver_plane_curve_linear_constr, nullptr, solver_plane_curve_solve},
+    {2, {kAxis, kAxis}, solver_plane_linear_linear_constr, solver_plane_linear_linear_alt, solver_plane_linear_linear},
+    {2, {kFace, kPoint}, solver_plane_face_point_constr, solver_plane_face_point_alt, solver_plane_face_point_solve},
+    {2, {kPlane, kPoint}, solver_plane_face_point_constr, solver_plane_face_point_alt, solver_plane_face_point_solve},
+    {2, {kFace, kFace}, solver_plane_face_face_constr, solver_plane_face_face_alt, solver_plane_face_face_solve},
+    {2, {kPlane, kFace}, solver_plane_face_face_constr, solver_plane_face_face_alt, solver_plane_face_face_solve},
+    {2, {kPlane, kPlane}, solver_plane_face_face_constr, solver_plane_face_face_alt, solver_plane_face_face_solve},
+    {2, {kPoint, kDirection}, solver_plane_point_direction_constr, nullptr, solver_plane_pt_dir},
+    {2, {kAxis, kFace}, solver_plane_face_axis_constr, solver_plane_face_axis_alt, solver_plane_face_axis_solve},
+    {2, {kAxis, kPlane}, solver_plane_face_axis_constr, solver_plane_face_axis_alt, solver_plane_face_axis_solve},
+    {2, {kAxis, kPoint}, solver_plane_linear_point_constr, solver_plane_linear_point_alt, solver_plane_linear_point_solve},
+    {2, {kLinear, kLinear}, solver_plane_linear_linear_constr, solver_plane_linear_linear_alt,
+     solver_plane_linear_linear},
+    {2, {kLinear, kFace}, solver_plane_face_linear_constr, solver_plane_face_axis_alt, solver_plane_face_linear_solve},
+    {2, {kLinear, kPlane}, solver_plane_face_linear_constr, solver_plane_face_axis_alt, solver_plane_face_linear_solve},
+    {2, {kAxis, kLinear}, solver_plane_linear_linear_constr, solver_plane_linear_linear_alt, solver_plane_linear_linear},
+    {2, {kLinear, kPoint}, solver_plane_linear_point_constr, solver_plane_linear_point_alt,
+     solver_plane_linear_point_solve},
+    {2, {kPlanarCurve, kPoint}, nullptr, nullptr, solver_plane_thro_pt_par_to_planar_crv},
+    {2, {kNormalTarget, kPoint}, nullptr, nullptr, solver_plane_thro_pt_normal_to_crv_or_surf},
+    {3, {kPoint, kPoint, kPoint}, solver_plane_three_points_constr, nullptr, solver_plane_three_points},
+    {3, {kFace, kPoint, kFace}, solver_plane_face_point_face_constr, nullptr, solver_plane_face_point_face_solve},
+};
+
+PlaneRow g_plane_older[] = {
+    {1, {kFace}, solver_plane_face_constr, nullptr, solver_plane_face_solve},
+    {1, {kCurve}, solver_plane_curve_constr, solver_plane_frenet_alt, solver_plane_curve_solve},
+    {1, {kLinear}, solver_plane_curve_constr, solver_plane_frenet_alt, solver_plane_curve_solve},
+    {1, {kPlanarCurve}, nullptr, nullptr, solver_plane_of_curve},
+    {2, {kCurve, kFace}, solver_plane_curve_face_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kLinear}, solver_plane_curve_linear_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kPoint}, solver_plane_curve_point_constr, nullptr, solver_plane_curve_point_solve},
+    {2, {kCurve, kDirection}, solver_plane_curve_direction_constr, nullptr, solver_plane_curve_solve},
+    {2, {kCurve, kAxis}, solver_plane_curve_linear_constr, nullptr, solver_plane_curve_solve},
+    {2, {kAxis, kAxis}, solver_plane_linear_linear_constr, nullptr, solver_plane_linear_linear},
+    {2, {kFace, kPoint}, solver_plane_face_point_constr, solver_plane_face_point_alt, solver_plane_face_point_solve},
+    {2, {kFace, kFace}, solver_plane_face_face_constr, solver_plane_face_face_alt, solver_plane_face_face_solve},
+    {2, {kPoint, kDirection}, solver_plane_point_direction_constr, nullptr, solver_plane_pt_dir},
+    {2, {kAxis, kFace}, solver_plane_face_axis_constr, solver_plane_face_axis_alt, solver_plane_face_axis_solve},
+    {2, {kAxis, kPoint}, solver_plane_linear_point_constr, nullptr, solver_plane_linear_point_solve},
+    {2, {kLinear, kLinear}, solver_plane_linear_linear_constr, nullptr, solver_plane_linear_linear},
+    {2, {kLinear, kFace}, solver_plane_face_linear_constr, solver_plane_face_axis_alt, solver_plane_face_linear_solve},
+    {2, {kAxis, kLinear}, solver_plane_linear_linear_constr, nullptr, solver_plane_linear_linear},
+    {2, {kLinear, kPoint}, solver_plane_linear_point_constr, solver_plane_linear_point_alt,
+     solver_plane_linear_point_solve},
+    {2, {kPlanarCurve, kPoint}, nullptr, nullptr, solver_plane_thro_pt_par_to_planar_crv},
+    {2, {kNormalTarget, kPoint}, nullptr, nullptr, solver_plane_thro_pt_normal_to_crv_or_surf},
+    {3, {kPoint, kPoint, kPoint}, solver_plane_three_points_constr, nullptr, solver_plane_three_points},
+};
+
+const AxisRow g_axis[] = {
+    {1, {kFace}, solver_axis_face_constr, nullptr, solver_axis_face_solve},
+    {1, {kLinear}, solver_axis_linear_constr, nullptr, solver_axis_linear},
+    {1, {kAxis}, solver_axis_linear_constr, nullptr, solver_axis_linear},
+    {1, {kCurve}, solver_axis_curve_constr, solver_axis_frenet_alt, solver_axis_curve_solve},
+    {2, {kPoint, kPoint}, solver_axis_point_point_constr, solver_axis_point_point_alt, solver_axis_2po},
+    {2, {kDirection, kPoint}, solver_axis_point_constr, nullptr, solver_axis_direction_point_solve},
+    {2, {kLinear, kPoint}, solver_axis_point_constr, nullptr, solver_axis_linear_point_solve},
+    {2, {kAxis, kPoint}, solver_axis_point_constr, nullptr, solver_axis_linear_point_solve},
+    {2, {kFace, kPoint}, solver_axis_face_point_constr, nullptr, solver_axis_face_point_solve},
+    {2, {kFace, kFace}, solver_axis_face_face_constr, nullptr, solver_axis_2pl},
+    {2, {kPlane, kFace}, solver_axis_face_face_constr, nullptr, solver_axis_2pl},
+    {2, {kPlane, kPlane}, solver_axis_face_face_constr, nullptr, solver_axis_2pl},
+    {2, {kCurve, kLinear}, solver_axis_curve_linear_constr, nullptr, solver_axis_curve_solve},
+    {2, {kCurve, kAxis}, solver_axis_curve_linear_constr, nullptr, solver_axis_curve_solve},
+    {2, {kCurve, kFace}, solver_axis_curve_face_constr, nullptr, solver_axis_curve_solve},
+    {2, {kPlane, kCurve}, solver_axis_curve_face_constr, nullptr, solver_axis_curve_solve},
+    {2, {kCurve, kPoint}, solver_axis_curve_point_constr, nullptr, solver_axis_curve_point_solve},
+};
+
+template <class Row, size_t N>
+constexpr int count_of(Row (&)[N]) {
+  return static_cast<int>(N);
+}
+
+int compare_rows(const void* a, const void* b) {
+  const auto* r = static_cast<const PlaneRow*>(a);
+  const auto* s = static_cast<const PlaneRow*>(b);
+  if (r->num_geom != s->num_geom) return r->num_geom < s->num_geom ? -1 : 1;
+  for (int j = 0; j < r->num_geom; ++j)
+    if (r->geom_type[j] != s->geom_type[j]) return r->geom_type[j] < s->geom_type[j] ? -1 : 1;
+  ERROR_internal(__FILE__, __LINE__, "Identical constraints");
+}
+
+void sort_table(PlaneRow* rows, int n) {
+  for (int i = 0; i < n; ++i) sort3_desc(rows[i].geom_type);
+  std::qsort(rows, static_cast<size_t>(n), sizeof(PlaneRow), compare_rows);
+}
+
+// Kinds and classes of the record, each padded and sorted descending.
+void record_keys(const Record& r, int kinds[3], int classes[3]) {
+  for (int j = 0; j < 3; ++j) {
+    kinds[j] = j < r.num_csts ? r.cst_data[j].cst_type : -1;
+    classes[j] = j < r.num_geom ? r.cst_data[j].geom_type : 0;
+  }
+  sort3_desc(kinds);
+  sort3_desc(classes);
+}
+
+template <class Row>
+int traverse(const Row* rows, int n, const Record& r, int* row, const char* table_name) {
+  int kinds[3], classes[3];
+  record_keys(r, kinds, classes);
+  const bool trace = trace_on("DATUM_WB_SOLVER");
+  if (trace)
+    ERROR_lprintf(
+        "    DATUM_WB_SOLVER: searching for constraint with num_geom [ %d ] cst_type [ %s %s %s ] geom_type [ %d %d "
+        "%d]\n",
+        r.num_geom, CONSTR_MNGMT__ask_cst_type_str(kinds[0]), CONSTR_MNGMT__ask_cst_type_str(kinds[1]),
+        CONSTR_MNGMT__ask_cst_type_str(kinds[2]), classes[0], classes[1], classes[2]);
+  *row = -1;
+  if (r.num_geom <= 0) return kInvalid;
+  for (int i = 0; i < n; ++i) {
+    const Row& candidate = rows[i];
+    if (trace)
+      ERROR_lprintf("    DATUM_WB_SOLVER: %s[ %d ] num_geom [ %d ] geom_type [ %d %d %d]\n", table_name, i,
+                    candidate.num_geom, candidate.geom_type[0], candidate.geom_type[1], candidate.geom_type[2]);
+    if (candidate.num_geom > r.num_geom) return kInvalid;
+    if (candidate.num_geom < r.num_geom) continue;
+    bool match = true;
+    for (int j = 0; j < r.num_geom && match; ++j) match = (classes[j] & candidate.geom_type[j]) != 0;
+    if (match) {
+      if (trace) ERROR_lprintf("DATUM_WB_SOLVER:    solver found\n");
+      *row = i;
+      return kSolved;
+    }
+  }
+  return kInvalid;
+}
+
+template <class Row>
+int can_complete(const Row* rows, int n, const Record& r) {
+  for (int i = 0; i < n; ++i) {
+    if (rows[i].num_geom < r.num_geom) continue;
+    bool all = true;
+    for (int g = 0; g < r.num_geom && all; ++g) {
+      bool any = false;
+      for (int j = 0; j < rows[i].num_geom; ++j) any = any || (r.cst_data[g].geom_type & rows[i].geom_type[j]) != 0;
+      all = any;
+    }
+    if (all) return kNotYet;
+  }
+  return kInvalid;
+}
+
+}  // namespace
+
+void sort_plane_tables() {
+  static bool sorted = false;
+  if (sorted) return;
+  sort_table(g_plane_current, count_of(g_plane_current));
+  sort_table(g_plane_older, count_of(g_plane_older));
+  sorted = true;
+}
+
+PlaneRow* plane_table(int wb_version, int* count) {
+  sort_plane_tables();
+  if (wb_version < 2048) {
+    *count = count_of(g_plane_older);
+    return g_plane_older;
+  }
+  *count = count_of(g_plane_current);
+  return g_plane_current;
+}
+
+const AxisRow* axis_table(int* count) {
+  *count = count_of(g_axis);
+  return g_axis;
+}
+
+int traverse_plane_constraint_table(const Record& r, int* row) {
+  if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("DATUM_WB_SOLVER: traverse_plane_constraint_table()\n");
+  int n = 0;
+  const PlaneRow* rows = plane_table(r.wb_version, &n);
+  return traverse(rows, n, r, row, "cst_table_plane_s");
+}
+
+int traverse_axis_constraint_table(const Record& r, int* row) {
+  *row = -1;
+  if (!kinds_valid(r)) return kInvalid;
+  if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("DATUM_WB_SOLVER: traverse_axis_constraint_table()\n");
+  int n = 0;
+  const AxisRow* rows = axis_table(&n);
+  return traverse(rows, n, r, row, "cst_table_Axis");
+}
+
+int solver_plane_can_complete(const Record& r) {
+  if (r.num_geom > 3 || !kinds_valid(r)) return kInvalid;
+  int n = 0;
+  const PlaneRow* rows = plane_table(r.wb_version, &n);
+  return can_complete(rows, n, r);
+}
+
+int solver_axis_can_complete(const Record& r) {
+  if (r.num_geom >= 3 || !kinds_valid(r)) return kInvalid;
+  int n = 0;
+  const AxisRow* rows = axis_table(&n);
+  return can_complete(rows, n, r);
+}
+
+int solver_plane_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  int row = -1, status = kInvalid;
+  if (traverse_plane_constraint_table(*r, &row) == kSolved) {
+    int n = 0;
+    PlaneRow* rows = plane_table(r->wb_version, &n);
+    status = rows[row].cst_solver(r, origin, normal, matrix, err);
+  } else if (r->method_type == 21 && r->num_geom > 0) {
+    status = CONSTR_MNGMT_solver_plane_frenet(r, origin, normal, matrix, err);
+  } else {
+    if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("No solver found - using existing values of datum plane\n");
+    if (r->num_csts != 0) {
+      *err = kErrUnsolved;
+      return solver_plane_can_complete(*r);
+    }
+    *err = 0;
+    std::memcpy(d3(origin), r->old_origin, sizeof r->old_origin);
+    std::memcpy(d3(normal), r->old_normal, sizeof r->old_normal);
+    std::memcpy(matrix->m, r->old_matrix, sizeof r->old_matrix);
+    return kSolved;
+  }
+  if (status != kSolved)
+    *err = kErrUnsolved;
+  else if (*err == 0 && !MTX3_is_ortho_normal(matrix->m))
+    MTX3_ortho_normalize(matrix->m);
+  return status;
+}
+
+int solver_axis_solve(Record* r, P3* start, P3* end, int* err) {
+  int row = -1;
+  if (traverse_axis_constraint_table(*r, &row) == kSolved) {
+    int n = 0;
+    const AxisRow* rows = axis_table(&n);
+    const int status = rows[row].cst_solver(r, start, end, err);
+    if (status != kSolved && !(status == kNotYet && r->wb_version >= 4096)) *err = kErrUnsolved;
+    return status;
+  }
+  if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("No solver found - using existing values of datum axis\n");
+  if (r->num_csts != 0) {
+    *err = kErrUnsolved;
+    return solver_axis_can_complete(*r);
+  }
+  *err = 0;
+  std::memcpy(d3(start), r->old_axis_start, sizeof r->old_axis_start);
+  std::memcpy(d3(end), r->old_axis_end, sizeof r->old_axis_end);
+  return kSolved;
+}
+
+}  // namespace constr_solver

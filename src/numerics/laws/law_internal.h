@@ -1,0 +1,78 @@
+#pragma once
+// Helpers shared by the law modules.
+
+#include "featurebase/cmcp.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/types.h"
+#include "reckon/curve.h"
+
+#include <utility>
+
+namespace Vorn {
+class SC_section;
+class EXP_expression;
+}
+
+namespace Vorn::laws {
+
+// The section object of a spine tag; null for 0 or a dead tag. Sections
+// derive from the object manager's Object alone, so the object's address is
+// the section's.
+SC_section* SectionOfTag(tag_t tag);
+
+// Appends UI parent entries for the parents of a smart object (each entry
+// initialised, with its tag, the label and its selection triple) to
+// *parents, grown with SM_realloc. owner, flag and internal are accepted as
+// the feature core's UI-parent query takes them.
+void AskSmartObjectUIParents(tag_t so, tag_t owner, bool flag, const char* label, bool internal,
+                             CMCP_parent_select_c** parents, int* count);
+
+// Parents of a smart object (its direct parents) and the feature records
+// that own them, into a tag set; nothing for a plain entity.
+void AskSmartObjectParents(tag_t so, OM::Set* set);
+void AskSmartObjectParentRecords(tag_t so, OM::Set* set);
+
+// The object as an expression, null for null or an object of another class.
+EXP_expression* AsExpression(OM::Object* object);
+
+// A curve record freed at scope exit (evcrvf), also when an error passes.
+class CurveHolder {
+ public:
+  explicit CurveHolder(OZ_CURVE_struct_s* curve = nullptr) : m_curve(curve) {}
+  ~CurveHolder() { evcrvf(m_curve); }
+  CurveHolder(const CurveHolder&) = delete;
+  CurveHolder& operator=(const CurveHolder&) = delete;
+  OZ_CURVE_struct_s* get() const { return m_curve; }
+  OZ_CURVE_struct_s** slot() { return &m_curve; }
+  OZ_CURVE_struct_s* release() { return std::exchange(m_curve, nullptr); }
+
+ private:
+  OZ_CURVE_struct_s* m_curve;
+};
+
+// Copy of n values into a new SM_ array (null for n <= 0 or no values).
+template <class T>
+T* CopyArray(const T* values, int n) {
+  if (n <= 0 || !values) return nullptr;
+  T* out = static_cast<T*>(SM_alloc(sizeof(T) * n));
+  for (int i = 0; i < n; ++i) out[i] = values[i];
+  return out;
+}
+
+// Keeps the process-wide curve-fit version and puts it back at scope exit.
+class CurveFitVersionGuard {
+ public:
+  CurveFitVersionGuard();
+  ~CurveFitVersionGuard();
+  CurveFitVersionGuard(const CurveFitVersionGuard&) = delete;
+  CurveFitVersionGuard& operator=(const CurveFitVersionGuard&) = delete;
+  // Raises the version to at least v.
+  void RaiseTo(int v);
+  void Set(int v);
+
+ private:
+  int m_saved;
+};
+
+}  // namespace Vorn::laws

@@ -1,0 +1,289 @@
+// Constraint datum features created, edited and updated through the feature
+// core: planes and axes on a millimetre block, conversions to and from fixed
+// datums, failures that leave the part as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "datum_fixed.h"
+#include "datum_methods.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/holders.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
+#include "vorn/DATUM_PARMS.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using fixtures::expect_vec;
+
+class ConstraintFeatures : public fixtures::MillimetrePart {
+ protected:
+  static void SetUpTestSuite() {
+    DATUM_init_method();
+    ABS_DAXIS_init_method();
+    ABS_DPLANE_init_method();
+    DATUM_CONSTR_init_method();
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  }
+
+  tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
+
+  static CONSTR_MNGMT_data_t Offset(tag_t face, const char* value) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 1;
+    data.cst_data[0].geom_tag = face;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_DISTANCE;
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%s", value);
+    data.cst_data[0].cst_value = std::atof(value);
+    data.method_type = 19;
+    data.wb_version = 65536;
+    return data;
+  }
+
+  static double PlaneHeight(FEATURE_RECORD* record) {
+    double p[3] = {0, 0, -1e9};
+    DPLANE_ask_point(FREC_ask_body_eid_p(record), p);
+    return p[2];
+  }
+
+  fixtures::ReferencedBody block;
+};
+
+TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(FREC_ask_type(record), "DATUM_PLANE");
+  EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
+  const tag_t plane = FREC_ask_body_eid_p(record);
+  ASSERT_TRUE(DPLANE_is_dplane(plane));
+  EXPECT_NEAR(PlaneHeight(record), 45, 1e-9);
+
+  // The stored record reads back as written.
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
+  EXPECT_EQ(stored.num_geom, 1);
+  EXPECT_EQ(stored.mode, 2);
+  EXPECT_EQ(stored.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_DISTANCE);
+  EXPECT_NEAR(stored.cst_data[0].cst_value, 5, 1e-12);
+
+  // Edit to 12: the same entity moves; its expression is reused.
+  const tag_t exp = stored.cst_data[0].exp_tag;
+  CONSTR_MNGMT_data_t edit = stored;
+  std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "12");
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&edit, record, &code), 0);
+  EXPECT_NEAR(PlaneHeight(record), 52, 1e-9);
+  EXPECT_EQ(FREC_ask_body_eid_p(record), plane);
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
+  EXPECT_EQ(stored.cst_data[0].exp_tag, exp);
+
+  // Removing every constraint leaves a fixed datum where the plane was.
+  CONSTR_MNGMT_data_t empty;
+  CONSTR_MNGMT_init_data(&empty);
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&empty, record, &code), 0);
+  EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  EXPECT_NEAR(PlaneHeight(record), 52, 1e-9);
+  const tag_t fixed_plane = FREC_ask_body_eid_p(record);
+
+  // Constraints turn it back into a constraint datum on the same entity.
+  CONSTR_MNGMT_data_t again = Offset(Face("bottom"), "3");
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&again, record, &code), 0);
+  EXPECT_STREQ(FREC_ask_type(record), "DATUM_PLANE");
+  EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
+  EXPECT_EQ(FREC_ask_body_eid_p(record), fixed_plane);
+  // The bottom face's normal points down: 3 below it.
+  EXPECT_NEAR(PlaneHeight(record), -3, 1e-9);
+}
+
+TEST_F(ConstraintFeatures, PlaneWithoutGeometryIsFixed) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  const double o[3] = {1, 2, 3}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t entity = DPLANE_create_doubles(part, 1, o, frame);
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&data, entity, &record, &code), 0);
+  EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  // A null geometry makes a fixed datum too.
+  CONSTR_MNGMT_data_t null_geometry = Offset(0, "1");
+  EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&null_geometry, DPLANE_create_doubles(part, 1, o, frame), &record,
+                                              &code),
+            0);
+  EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+}
+
+TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
+  const double a[3] = {1, 2, 3}, b[3] = {1, 2, 13};
+  tag_t points[2] = {0, 0};
+  ASSERT_EQ(ES_create_point(a, &points[0]), 0);
+  ASSERT_EQ(ES_create_point(b, &points[1]), 0);
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_daxis_create_feature(points, 1, false, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
+  // One coincident constraint holds both points.
+  auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
+  EXPECT_EQ(OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId), 1);
+  const tag_t axis = FREC_ask_body_eid_p(record);
+  double d[3];
+  DAXIS_ask_direction(axis, d);
+  const double up[3] = {0, 0, 1};
+  expect_vec(d, up);
+  Vorn::Math::Point3 p{1, 2, 8};
+  Vorn::Math::Vector3 dir{0, 0, 1};
+  EXPECT_EQ(DATUM_CONSTR_TEST_validate_daxis(OM_ask_object_tag(record), &p, &dir), 0);
+  Vorn::Math::Point3 behind{1, 2, -5};
+  EXPECT_EQ(DATUM_CONSTR_TEST_validate_daxis(OM_ask_object_tag(record), &behind, &dir), 670155);
+  // The reversed axis points down.
+  FEATURE_RECORD* flipped = nullptr;
+  ASSERT_EQ(DATUM_CONSTR_daxis_create_feature(points, 1, true, &flipped, &code), 0);
+  DAXIS_ask_direction(FREC_ask_body_eid_p(flipped), d);
+  const double down[3] = {0, 0, -1};
+  expect_vec(d, down);
+}
+
+TEST_F(ConstraintFeatures, FailedCreationFromPointsRollsBack) {
+  // Two coinciding points define no plane: the creation fails and leaves nothing.
+  const double a[3] = {0, 0, 0};
+  tag_t points[3] = {0, 0, 0};
+  for (tag_t& t : points) ASSERT_EQ(ES_create_point(a, &t), 0);
+  int before = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> records;
+  FREC_ask_frecs_of_part(part, &before, records.out());
+  FEATURE_RECORD* record = nullptr;
+  int code = 0;
+  EXPECT_NE(DATUM_CONSTR_dplane_create_feature(points, 1, false, &record, &code), 0);
+  EXPECT_EQ(record, nullptr);
+  int after = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> later;
+  FREC_ask_frecs_of_part(part, &after, later.out());
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ConstraintFeatures, NewDatumSwitchReadsTheEnvironmentOnce) {
+  // The switch reads its variable on first use only.
+  setenv("WBII_V19_DATUMS", "1", 1);
+  const bool first = DATUM_CONSTR_use_new_datum();
+  setenv("WBII_V19_DATUMS", "0", 1);
+  EXPECT_EQ(DATUM_CONSTR_use_new_datum(), first);
+  unsetenv("WBII_V19_DATUMS");
+}
+
+}  // namespace
+
+#include "foundry/memory.h"
+#include "foundry/introspect.h"
+#include "ledger/undo.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+std::string DumpAll() {
+  char* store = OM_ask_store_dump();
+  std::string text = VXP_dump_state() + "--- objects\n" + (store != nullptr ? store : "");
+  SM_free(store);
+  return text;
+}
+
+// Code of a raised error, 0 when the call returned.
+template <class F>
+int Raised(F f) {
+  try {
+    f();
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    return e.askCode();
+  }
+  return 0;
+}
+
+TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnEditLeavesThePartAsItWas) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  CONSTR_MNGMT_data_t edit;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &edit, false);
+  std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "9");
+
+  // Count the kernel calls of one edit, then undo it.
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  const long first = VXT_call_count();
+  CONSTR_MNGMT_data_t trial = edit;
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&trial, record, &code), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    const std::string before = DumpAll();
+    CONSTR_MNGMT_data_t attempt = edit;
+    UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+    VXT_fail_call(static_cast<int>(k), 999);
+    code = 0;
+    const int raised = Raised([&] { DATUM_CONSTR_plane_edit_feature(&attempt, record, &code); });
+    VXT_fail_call(0, 0);
+    if (raised != 0 || code != 0) {
+      EXPECT_EQ(DumpAll(), before);
+    } else {
+      // The failed call did not matter: the edit took place. Undo it for the next round.
+      EXPECT_NEAR(PlaneHeight(record), 49, 1e-9);
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
+}
+
+TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "Offset");
+  EXPECT_NEAR(EXP_ask_value_of_exp(exps[0]), 5, 1e-12);
+  SM_free(names[0]);
+  SM_free(names);
+  SM_free(exps);
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 1, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), Face("top")));
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+// Rule rows of the solver solved end to end through the exported entry
+// points, on millimetre blocks, cylinders, spheres, points, lines and datum
+// axes, with closed-form answers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datum_constr.h"
+#include "datum_constr_solver.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "foundry/memory.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/plane.h"
+
+namespace {
+
+using fixtures::expect_vec;
+
+struct Plane {
+  double origin[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 0};
+  MTX3_s matrix{};
+  int status = 0;
+  int error = -1;
+};
+
+struct Axis {
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+  int status = 0;
+  int error = -1;
+};
+
+class SolverRows : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  }
+
+  tag_t Point(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point(p, &point), 0);
+    return point;
+  }
+  tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
+  tag_t Edge(const char* name) { return OM_ask_object_tag(block.edge(name)); }
+
+  // A record of the geometry, kinds left to the solver.
+  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags, int version = 65536) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = static_cast<int>(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
+    data.wb_version = version;
+    return data;
+  }
+
+  static Plane SolvePlane(CONSTR_MNGMT_data_t* data, bool ask = true) {
+    if (ask) CONSTR_MNGMT_plane_ask_constraint(data);
+    Plane p;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    p.status = CONSTR_MNGMT_plane_evaluate(data, &o, &n, &p.matrix, &p.error);
+    p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
+    p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
+    return p;
+  }
+
+  static Axis SolveAxis(CONSTR_MNGMT_data_t* data, bool ask = true) {
+    if (ask) CONSTR_MNGMT_axis_ask_constraint(data);
+    Axis a;
+    Vorn::Math::Point3 s, e;
+    a.status = CONSTR_MNGMT_axis_evaluate(data, &s, &e, &a.error);
+    a.start[0] = s.x, a.start[1] = s.y, a.start[2] = s.z;
+    a.end[0] = e.x, a.end[1] = e.y, a.end[2] = e.z;
+    return a;
+  }
+
+  fixtures::ReferencedBody block;
+};
+
+TEST_F(SolverRows, PointRows) {
+  const tag_t a = Point(1, 2, 3), b = Point(11, 2, 3), c = Point(1, 12, 3);
+
+  CONSTR_MNGMT_data_t one = Record({a});
+  Plane p = SolvePlane(&one);
+  EXPECT_EQ(one.method_type, 23);
+  ASSERT_EQ(p.error, 0);
+  const double up[3] = {0, 0, 1};
+  expect_vec(p.normal, up);
+  // Attribute 1 turns the plane to the Y axis; 3 is no solution yet.
+  one.cst_data[0].cst_attribute = 1;
+  p = SolvePlane(&one, false);
+  const double y[3] = {0, 1, 0};
+  expect_vec(p.normal, y);
+  one.cst_data[0].cst_attribute = 3;
+  p = SolvePlane(&one, false);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.error, 670309);
+
+  CONSTR_MNGMT_data_t two = Record({a, b});
+  p = SolvePlane(&two);
+  EXPECT_EQ(two.method_type, 24);
+  ASSERT_EQ(p.error, 0);
+  const double x[3] = {1, 0, 0}, from_a[3] = {1, 2, 3};
+  expect_vec(p.normal, x);
+  expect_vec(p.origin, from_a);
+  // The alternate passes through the second point, looking back.
+  two.cst_data[0].cst_attribute = 1;
+  p = SolvePlane(&two, false);
+  const double minus_x[3] = {-1, 0, 0}, at_b[3] = {11, 2, 3};
+  expect_vec(p.normal, minus_x);
+  expect_vec(p.origin, at_b);
+
+  CONSTR_MNGMT_data_t three = Record({a, b, c});
+  p = SolvePlane(&three);
+  EXPECT_EQ(three.method_type, 25);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_NEAR(std::fabs(p.normal[2]), 1, 1e-12);
+  EXPECT_NEAR(p.origin[2], 3, 1e-12);
+  CONSTR_MNGMT_data_t line = Record({a, b, Point(21, 2, 3)});
+  p = SolvePlane(&line);
+  EXPECT_EQ(p.error, 670293);  // collinear: the routine's code stands beside a solved status
+  EXPECT_EQ(p.status, 1);
+}
+
+TEST_F(SolverRows, VersionsChooseTheTable) {
+  const tag_t a = Point(0, 0, 0), b = Point(5, 0, 0), c = Point(0, 5, 0);
+  CONSTR_MNGMT_data_t three = Record({a, b, c}, 1000);
+  CONSTR_MNGMT_plane_ask_constraint(&three);
+  EXPECT_EQ(three.method_type, 25);
+  EXPECT_EQ(SolvePlane(&three, false).error, 0);
+  // The older table has no row for two points: unsolved with constraints,
+  // though a row of two geometries that holds a point may still complete it.
+  CONSTR_MNGMT_data_t two = Record({a, b}, 1000);
+  for (int i = 0; i < 2; ++i) two.cst_data[i].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  Plane p = SolvePlane(&two, false);
+  EXPECT_EQ(p.error, 670309);
+  EXPECT_EQ(p.status, 0);
+  CONSTR_MNGMT_data_t one = Record({a}, 1000);
+  one.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  p = SolvePlane(&one, false);
+  EXPECT_EQ(p.error, 670309);
+  EXPECT_EQ(p.status, 0);
+}
+
+TEST_F(SolverRows, OffsetAndCentrePlanesOfABlock) {
+  CONSTR_MNGMT_data_t offset = Record({Face("top")});
+  CONSTR_MNGMT_plane_ask_constraint(&offset);
+  EXPECT_EQ(offset.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_DISTANCE);
+  EXPECT_EQ(offset.method_type, 19);
+  offset.cst_data[0].cst_value = 5;
+  Plane p = SolvePlane(&offset, false);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_NEAR(p.origin[2], 45, 1e-9);
+  const double up[3] = {0, 0, 1};
+  expect_vec(p.normal, up);
+  // The reverse side lies against the face normal; flip reverses the normal only.
+  offset.cst_data[0].cst_attribute = 1;
+  offset.flip = true;
+  p = SolvePlane(&offset, false);
+  EXPECT_NEAR(p.origin[2], 35, 1e-9);
+  const double down[3] = {0, 0, -1};
+  expect_vec(p.normal, down);
+  EXPECT_TRUE(offset.flip);
+
+  CONSTR_MNGMT_data_t centre = Record({Face("top"), Face("bottom")});
+  CONSTR_MNGMT_plane_ask_constraint(&centre);
+  EXPECT_EQ(centre.method_type, 10);
+  p = SolvePlane(&centre, false);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_NEAR(p.origin[2], 20, 1e-9);
+  EXPECT_NEAR(std::fabs(p.normal[2]), 1, 1e-12);
+  // Parallel faces offer no alternate centre plane, crossing ones one.
+  CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
+  int count = -1;
+  CONSTR_MNGMT_plane_ask_alt_constraints(&centre, &count, alternates);
+  EXPECT_EQ(count, 0);
+  CONSTR_MNGMT_data_t crossing = Record({Face("top"), Face("right")});
+  CONSTR_MNGMT_plane_ask_constraint(&crossing);
+  CONSTR_MNGMT_plane_ask_alt_constraints(&crossing, &count, alternates);
+  EXPECT_EQ(count, 1);
+  // The centre of two crossing faces bisects them.
+  p = SolvePlane(&crossing, false);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_NEAR(std::fabs(p.normal[0]), std::sqrt(0.5), 1e-9);
+  EXPECT_NEAR(std::fabs(p.normal[2]), std::sqrt(0.5), 1e-9);
+}
+
+TEST_F(SolverRows, LinesAndPoints) {
+  // Two edges of the top face that meet at a corner.
+  CONSTR_MNGMT_data_t edges = Record({Edge("top front"), Edge("top left")});
+  Plane p = SolvePlane(&edges);
+  EXPECT_EQ(edges.method_type, 27);
+  ASSERT_EQ(p.error, 0);
+  // Through the first edge, perpendicular to the top face.
+  EXPECT_NEAR(std::fabs(p.normal[1]), 1, 1e-9);
+  EXPECT_NEAR(p.origin[1], 0, 1e-9);
+
+  // A line with a point on it: the plane through both fails, and the row
+  // retries normal to the line through the point.
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  CONSTR_MNGMT_data_t on_line = Record({line, Point(4, 0, 0)});
+  p = SolvePlane(&on_line);
+  EXPECT_EQ(on_line.method_type, 28);
+  ASSERT_EQ(p.error, 0);
+  const double x[3] = {1, 0, 0}, at[3] = {4, 0, 0};
+  expect_vec(p.normal, x);
+  expect_vec(p.origin, at);
+
+  // The point moves onto the edge; total 0 is the edge's full length.
+  const tag_t edge = static_cast<tag_t>(block.kernel.edge("top front"));
+  double q[3] = {50, -5, 45}, length = -1, ratio = -1;
+  CONSTR_MNGMT__ask_curve_parameter(edge, q, &length, &ratio);
+  const double middle[3] = {50, 0, 40};
+  expect_vec(q, middle);
+  EXPECT_NEAR(length, 50, 1e-6);
+  EXPECT_NEAR(ratio, 0.5, 1e-9);
+  double end[3] = {50, 0, 40};
+  CONSTR_MNGMT__ask_curve_parameter(edge, end, 0.0, &length, &ratio);
+  EXPECT_NEAR(ratio, 0.5, 1e-9);
+  CONSTR_MNGMT__ask_curve_parameter(edge, end, 200.0, &length, &ratio);
+  EXPECT_NEAR(ratio, 0.25, 1e-9);
+  CONSTR_MNGMT__ask_curve_parameter(NULL_TAG, end, &length, &ratio);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(ratio, 0);
+}
+
+TEST_F(SolverRows, FaceRowsByVersion) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t side = OM_ask_object_tag(cyl.face("side"));
+  CONSTR_MNGMT_data_t now = Record({side}, 3000);
+  CONSTR_MNGMT_plane_ask_constraint(&now);
+  EXPECT_EQ(now.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_TANGENT);
+  EXPECT_EQ(now.method_type, 11);
+  CONSTR_MNGMT_data_t old = Record({side}, 1000);
+  CONSTR_MNGMT_plane_ask_constraint(&old);
+  EXPECT_EQ(old.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  EXPECT_EQ(old.method_type, 2);
+  // The tangent plane touches the cylinder: 5 mm from its axis.
+  Plane p = SolvePlane(&now, false);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_NEAR(std::hypot(p.origin[0], p.origin[1]), 5, 1e-6);
+  EXPECT_NEAR(p.normal[2], 0, 1e-9);
+}
+
+TEST_F(SolverRows, AxisRows) {
+  const tag_t a = Point(1, 2, 3), b = Point(1, 2, 13);
+  CONSTR_MNGMT_data_t two = Record({a, b});
+  two.num_csts = 0;
+  Axis x = SolveAxis(&two);
+  ASSERT_EQ(x.error, 0);
+  const double pa[3] = {1, 2, 3}, pb[3] = {1, 2, 13};
+  expect_vec(x.start, pa);
+  expect_vec(x.end, pb);
+  // The first attribute swaps the ends; flip swaps them back.
+  two.cst_data[0].cst_attribute = 1;
+  x = SolveAxis(&two, false);
+  expect_vec(x.start, pb);
+  two.flip = true;
+  x = SolveAxis(&two, false);
+  expect_vec(x.start, pa);
+  CONSTR_MNGMT_data_t close = Record({a, Point(1, 2, 3 + 5e-8)});
+  close.num_csts = 0;
+  EXPECT_EQ(SolveAxis(&close).error, 670302);
+
+  // Along a datum axis; along a cylinder's axis.
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 7};
+  const tag_t axis = DAXIS_create_doubles(part, 1, s, e);
+  CONSTR_MNGMT_data_t along = Record({axis});
+  along.num_csts = 0;
+  x = SolveAxis(&along);
+  EXPECT_EQ(along.method_type, 26);
+  ASSERT_EQ(x.error, 0);
+  expect_vec(x.end, e);
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_data_t face = Record({OM_ask_object_tag(cyl.face("side"))});
+  face.num_csts = 0;
+  x = SolveAxis(&face);
+  ASSERT_EQ(x.error, 0);
+  EXPECT_NEAR(std::hypot(x.start[0], x.start[1]), 0, 1e-6);
+  EXPECT_NEAR(std::fabs(x.end[2] - x.start[2]), 1, 1e-6);
+
+  // Two faces meet in an axis; a plane object alone makes no axis (a plane
+  // beside a face could still define one).
+  CONSTR_MNGMT_data_t faces = Record({Face("top"), Face("front")});
+  faces.num_csts = 0;
+  x = SolveAxis(&faces);
+  ASSERT_EQ(x.error, 0);
+  EXPECT_NEAR(x.start[2], 40, 1e-6);
+  EXPECT_NEAR(x.start[1], 0, 1e-6);
+  const double o[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  CONSTR_MNGMT_data_t plane = Record({PLANE_create_doubles(part, 1, o, frame)});
+  plane.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  x = SolveAxis(&plane, false);
+  EXPECT_EQ(x.error, 670309);
+  EXPECT_EQ(x.status, 0);
+}
+
+TEST_F(SolverRows, ListsFiltersAndRefusals) {
+  CONSTR_MNGMT_data_t empty = Record({});
+  EXPECT_EQ(CONSTR_MNGMT_plane_ask_filter(&empty, CONSTR_MNGMT_CONSTR_PERPENDICULAR), 14);
+  EXPECT_EQ(CONSTR_MNGMT_plane_ask_filter(&empty, CONSTR_MNGMT_CONSTR_COINCIDENT), 63);
+  EXPECT_EQ(CONSTR_MNGMT_axis_ask_filter(&empty, -1), 63);
+  int kinds[CONSTR_MNGMT_MAX_ALTERNATES], count = 0;
+  EXPECT_EQ(CONSTR_MNGMT_plane_ask_valid_constraints(&empty, &count, kinds), 1);
+  EXPECT_EQ(count, 7);
+  CONSTR_MNGMT_data_t two = Record({Point(0, 0, 0), Point(1, 0, 0)});
+  EXPECT_EQ(CONSTR_MNGMT_axis_ask_valid_constraints(&two, &count, kinds), 1);
+  EXPECT_EQ(count, 0);
+
+  // A kind outside 0..7 among the constraints in use is refused; beyond them it is ignored.
+  CONSTR_MNGMT_data_t bad = Record({Point(0, 0, 0)});
+  bad.cst_data[0].cst_type = 9;
+  EXPECT_EQ(SolvePlane(&bad, false).status, -1);
+  bad.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  bad.cst_data[1].cst_type = -2;
+  EXPECT_EQ(SolvePlane(&bad, false).error, 0);
+  // A record that no row takes and that holds no constraints returns the stored frame.
+  CONSTR_MNGMT_data_t none = Record({});
+  none.old_origin[2] = 99;
+  none.old_normal[1] = 1;
+  Plane p = SolvePlane(&none, false);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.origin[2], 99);
+  // A null geometry gives 670309 for a plane and 674297 for an axis.
+  CONSTR_MNGMT_data_t missing = Record({0});
+  missing.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  EXPECT_EQ(SolvePlane(&missing, false).error, 670309);
+  EXPECT_EQ(SolveAxis(&missing, false).error, 674297);
+}
+
+}  // namespace
+
+namespace {
+
+class SolverMethods : public SolverRows {};
+
+TEST_F(SolverMethods, MethodsOfASelection) {
+  // A line and a planar face: at an angle first, then the two variants.
+  int count = 0;
+  int* methods = nullptr;
+  const tag_t pair[2] = {Edge("top front"), Face("front")};
+  CONSTR_MNGMT_plane_ask_methods(2, pair, 0, 1, &count, &methods);
+  ASSERT_GE(count, 3);
+  EXPECT_EQ(methods[0], 20);
+  EXPECT_EQ(methods[1], 9);
+  EXPECT_EQ(methods[2], 5);
+  SM_free(methods);
+  CONSTR_MNGMT_plane_ask_methods(0, nullptr, 0, 1, &count, &methods);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(methods, nullptr);
+
+  // Three points with method 25 are three coincident points.
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.method_type = 25;
+  const tag_t points[3] = {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)};
+  CONSTR_MNGMT_plane_set_geometry(3, points, &data);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(data.cst_data[i].geom_type, CONSTR_MNGMT_GEOM_POINT);
+    EXPECT_EQ(data.cst_data[i].cst_type, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  }
+  // A cylinder and a planar face with method 17.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_init_data(&data);
+  data.method_type = 17;
+  data.wb_version = 65536;
+  const tag_t faces[2] = {OM_ask_object_tag(cyl.face("side")), Face("front")};
+  CONSTR_MNGMT_plane_set_geometry(2, faces, &data);
+  EXPECT_EQ(data.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_TANGENT);
+  EXPECT_EQ(data.cst_data[1].cst_type, CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Circles, tangent arcs, local systems and gulf lookups of the arc-spline
+// services.
+
+#include "arc_spline.h"
+#include "foundry/errors.h"
+#include "numerics_fixture.h"
+
+using namespace numtest;
+
+TEST_F(NumericsTest, CircleThroughThreePoints) {
+  const double tol[2] = {1e-6, 0.01};
+  struct Case {
+    double p1[3], p2[3], p3[3];
+    int status;
+    double radius, centre[3];
+  } cases[] = {
+      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, 0, 2, {0, 0, 0}},
+      {{1, 1, 5}, {3, 3, 5}, {5, 1, 5}, 0, 2, {3, 1, 5}},
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}},       // collinear
+      {{0, 0, 0}, {1, 1e-9, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}},    // within the distance of the chord
+  };
+  for (const Case& c : cases) {
+    MTX4_s frame;
+    EVC_arc_data_s arc;
+    int status = -1;
+    ARC_SPLINE_cre_circle_thru_3_points_3d(c.p1, c.p2, c.p3, tol, &frame, &arc, &status);
+    EXPECT_EQ(status != 0, c.status != 0);
+    if (status != 0) continue;
+    EXPECT_NEAR(arc.radius, c.radius, 1e-12);
+    expect_vec(arc.centre, c.centre, 1e-12);
+    expect_vec(frame.m + 12, c.centre, 1e-12);
+    // The third axis is the normal about which the points run counter-clockwise.
+    double a[3] = {c.p2[0] - c.p1[0], c.p2[1] - c.p1[1], c.p2[2] - c.p1[2]};
+    double b[3] = {c.p3[0] - c.p2[0], c.p3[1] - c.p2[1], c.p3[2] - c.p2[2]};
+    const double turn = (a[1] * b[2] - a[2] * b[1]) * frame.m[8] + (a[2] * b[0] - a[0] * b[2]) * frame.m[9] +
+                        (a[0] * b[1] - a[1] * b[0]) * frame.m[10];
+    EXPECT_GT(turn, 0.0);
+  }
+}
+
+TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
+  // A flat chord along x into (1, 0, 0), then a point above: the arc starts
+  // tangent to x at (1, 0, 0).
+  const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {2, 1, 0};
+  const double tol[2] = {1e-6, 0.01};
+  MTX4_s frame;
+  EVC_arc_data_s arc;
+  int status = -1;
+  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, tol, &frame, &arc, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(arc.radius, 1.0, 1e-12);
+  const double centre[3] = {1, 1, 0};
+  expect_vec(arc.centre, centre, 1e-12);
+  // The mirror case: the second chord is flat.
+  const double q1[3] = {0, 1, 0}, q2[3] = {1, 0, 0}, q3[3] = {2, 0, 0};
+  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(q1, q2, q3, 1, tol, &frame, &arc, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(arc.radius, 1.0, 1e-12);
+  // A radius below the minimum is no arc.
+  const double small[2] = {5.0, 0.01};
+  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, small, &frame, &arc, &status);
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(NumericsTest, LocalSystemAndItsInverse) {
+  const double origin[3] = {1, 2, 3}, x[3] = {1, 1, 5}, z[3] = {0, 0, 2};
+  double to_abs[16], to_sec[16];
+  ARC_SPLINE_cre_local_csys(origin, x, z, to_abs, to_sec);
+  const double p[3] = {0.5, -2, 7};
+  double q[2], v2[2];
+  // A point through the motion and back.
+  double abs[3];
+  for (int j = 0; j < 3; ++j) abs[j] = p[0] * to_abs[j] + p[1] * to_abs[4 + j] + p[2] * to_abs[8 + j] + to_abs[12 + j];
+  const double v[3] = {0, 1, 0};
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(abs, v, to_sec, q, v2);
+  EXPECT_NEAR(q[0], 0.5, 1e-12);
+  EXPECT_NEAR(q[1], -2, 1e-12);
+  EXPECT_NEAR(std::hypot(v2[0], v2[1]), 1.0, 1e-12);  // a unit vector stays unit
+  const double unit_x[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+  expect_vec(to_abs, unit_x, 1e-12);
+  // A zero x direction takes any perpendicular of z.
+  const double none[3] = {0, 0, 0};
+  ARC_SPLINE_cre_local_csys(origin, none, z, to_abs, to_sec);
+  EXPECT_NEAR(to_abs[0] * to_abs[0] + to_abs[1] * to_abs[1], 1.0, 1e-12);
+}
+
+TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
+  const double p[3] = {2, 3, 0}, a[3] = {0, 0, 0}, d[3] = {1, 0, 0};
+  double foot[3], t;
+  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_3d(p, a, d, 1e-6, foot, &t), 3.0);
+  EXPECT_DOUBLE_EQ(t, 2.0);
+  const double near_start[3] = {1e-7, 1, 0};
+  ARC_SPLINE_ask_dist_pt_to_line_3d(near_start, a, d, 1e-6, foot, &t);
+  EXPECT_EQ(t, 0.0);
+  const int values[4] = {4, 7, 7, 2};
+  int at;
+  EXPECT_EQ(ARC_SPLINE_ask_is_integer_in_array(4, values, 7, &at), 1);
+  EXPECT_EQ(at, 1);
+  EXPECT_EQ(ARC_SPLINE_ask_is_integer_in_array(4, values, 5, &at), 0);
+  EXPECT_EQ(at, -1);
+  EXPECT_EQ(ARC_SPLINE_ask_is_integer_in_array(4, nullptr, 7, &at), 0);
+}
+
+TEST_F(NumericsTest, GulfsContainingASlot) {
+  SampleOwner closed(circle_sample(1.0, 12));
+  const int gulfs[4] = {2, 5, 10, 1};  // the second runs across the closing point
+  int found[2], on_end, count;
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 0, found, &on_end, &count), 1);
+  EXPECT_EQ(found[0], 1);
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 5, found, &on_end, &count), 1);
+  EXPECT_EQ(on_end, 1);
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 7, found, &on_end, &count), 0);
+  EXPECT_EQ(found[0], -1);
+  const int bad[2] = {2, 40};
+  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 1, bad, 3, found, &on_end, &count), Vorn::Error::Exception);
+  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &on_end, &count), Vorn::Error::Exception);
+}

@@ -1,0 +1,207 @@
+// The host's job for datums defined by constraints: on a block of its own
+// part, an offset plane above the top face edited, flipped and left fixed by
+// removing its constraints, the centre plane of two crossing faces and its
+// other solution, and an axis through two points.
+
+#include "demo_constr.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "datum_constr.h"
+#include "datum_constr_features.h"
+#include "datum_constr_solver.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+
+struct ConstrFailure {
+  std::string what;
+  int code;
+};
+
+void must(const std::string& what, int code) {
+  if (code != 0) throw ConstrFailure{what, code};
+}
+
+// The library's exported function of that name, typed as its declaration.
+template <class F>
+F* exported(void* library, const char* name) {
+  void* found = dlsym(library, name);
+  if (!found) throw ConstrFailure{std::string("the library exports no ") + name, 1};
+  return reinterpret_cast<F*>(found);
+}
+#define LIBRARY_FN(library, fn) exported<decltype(fn)>(library, #fn)
+
+std::string triple(const double v[3]) {
+  char buffer[128];
+  auto clean = [](double x) { return std::fabs(x) < 5e-10 ? 0.0 : x; };
+  std::snprintf(buffer, sizeof buffer, "(%.6g, %.6g, %.6g)", clean(v[0]), clean(v[1]), clean(v[2]));
+  return buffer;
+}
+
+std::string planePoint(FEATURE_RECORD* record) {
+  double point[3] = {0, 0, 0};
+  DPLANE_ask_point(FREC_ask_body_eid_p(record), point);
+  return "point " + triple(point);
+}
+
+std::string planeNormal(FEATURE_RECORD* record) {
+  double normal[3] = {0, 0, 0};
+  DPLANE_ask_direction(FREC_ask_body_eid_p(record), normal);
+  return "normal " + triple(normal);
+}
+
+// The block's faces by the way their normals point, as reference tags.
+std::map<std::string, tag_t> blockFaces(tag_t part, double toKernel) {
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0;
+  must("kernel block", VX_BODY_create_solid_block(100 * toKernel, 60 * toKernel, 40 * toKernel, &basis, &body));
+  tag_t entity = 0;
+  must("body entity of the block", ES_create_solid_entity(part, body, 0, &entity));
+  int n = 0, *faces = nullptr;
+  must("faces of the block", VX_BODY_ask_faces(body, &n, &faces));
+  const struct {
+    const char* name;
+    double x, y, z;
+  } sides[] = {{"top", 0, 0, 1}, {"bottom", 0, 0, -1}, {"right", 1, 0, 0}, {"left", -1, 0, 0}};
+  std::map<std::string, tag_t> out;
+  for (int i = 0; i < n; ++i) {
+    int surf = 0;
+    logical same = true;
+    VX_PLANE_sf_s plane{};
+    must("surface of a block face", VX_FACE_ask_oriented_surf(faces[i], &surf, &same));
+    must("plane of a block face", VX_PLANE_ask(surf, &plane));
+    const VX_VECTOR_s& a = plane.basis_set.axis;
+    const double sign = same ? 1 : -1;
+    for (const auto& side : sides)
+      if (sign * (a.x * side.x + a.y * side.y + a.z * side.z) > 0.5)
+        out[side.name] = OM_ask_object_tag(FREF_ask_fref_of_face(faces[i]));
+  }
+  VX_MEMORY_free(faces);
+  if (out.size() != 4) throw ConstrFailure{"naming the block's faces", 1};
+  return out;
+}
+
+void job(void* library) {
+  auto initData = LIBRARY_FN(library, CONSTR_MNGMT_init_data);
+  auto askConstraint = LIBRARY_FN(library, CONSTR_MNGMT_plane_ask_constraint);
+  auto askAlternates = LIBRARY_FN(library, CONSTR_MNGMT_plane_ask_alt_constraints);
+  auto createPlane = LIBRARY_FN(library, DATUM_CONSTR_plane_create_feature);
+  auto editPlane = LIBRARY_FN(library, DATUM_CONSTR_plane_edit_feature);
+  auto createAxis = LIBRARY_FN(library, DATUM_CONSTR_daxis_create_feature);
+  auto storedData = LIBRARY_FN(library, DATUM_CONSTR_get_constraint_data);
+
+  tag_t part = 0;
+  must("creating the part", PART_create("brenfold constraint datums", PART_units_millimetres, &part));
+  must("making the part the work part", CONTEXT_set_work_part(part));
+  must("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
+  double toPart = 0, toKernel = 0;
+  must("part unit factors", PART_ask_kv_scale_factors(part, &toPart, &toKernel));
+  const std::map<std::string, tag_t> faces = blockFaces(part, toKernel);
+
+  // The solver names the constraints of a selection; the value is the user's.
+  auto selection = [&](std::initializer_list<tag_t> tags) {
+    CONSTR_MNGMT_data_t data;
+    initData(&data);
+    data.wb_version = 65536;
+    for (tag_t t : tags) data.cst_data[data.num_geom++].geom_tag = t;
+    data.num_csts = data.num_geom;
+    askConstraint(&data);
+    return data;
+  };
+  auto setValue = [](CONSTR_MNGMT_data_t& data, const char* text) {
+    std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%s", text);
+    data.cst_data[0].cst_value = std::atof(text);
+  };
+  auto stored = [&](FEATURE_RECORD* record) {
+    CONSTR_MNGMT_data_t data;
+    // The host sees the parameter class only by name; it derives from the
+    // feature parameters alone.
+    storedData(reinterpret_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &data, false);
+    return data;
+  };
+  int code = 0;
+
+  CONSTR_MNGMT_data_t offset = selection({faces.at("top")});
+  setValue(offset, "25");
+  FEATURE_RECORD* offsetPlane = nullptr;
+  must("the offset plane", createPlane(&offset, 0, &offsetPlane, &code));
+  std::string line = "  offset plane 25 mm above the top face: " + std::string(FREC_ask_type(offsetPlane)) + ", " +
+                     planePoint(offsetPlane) + " " + planeNormal(offsetPlane);
+
+  CONSTR_MNGMT_data_t edit = stored(offsetPlane);
+  setValue(edit, "40");
+  must("editing the offset to 40", editPlane(&edit, offsetPlane, &code));
+  line += "; edited to 40 mm: " + planePoint(offsetPlane);
+  edit = stored(offsetPlane);
+  edit.flip = !edit.flip;
+  must("flipping the offset plane", editPlane(&edit, offsetPlane, &code));
+  line += "; flipped: " + planeNormal(offsetPlane);
+  CONSTR_MNGMT_data_t none;
+  initData(&none);
+  must("removing the offset plane's constraints", editPlane(&none, offsetPlane, &code));
+  std::printf("%s; constraints removed: %s, %s\n", line.c_str(), FREC_ask_type(offsetPlane),
+              planePoint(offsetPlane).c_str());
+
+  CONSTR_MNGMT_data_t centre = selection({faces.at("top"), faces.at("right")});
+  FEATURE_RECORD* centrePlane = nullptr;
+  must("the centre plane", createPlane(&centre, 0, &centrePlane, &code));
+  std::string centreLine = "  centre plane of the top and right faces: " + planeNormal(centrePlane);
+  CONSTR_MNGMT_data_t current = stored(centrePlane);
+  CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
+  int count = 0;
+  askAlternates(&current, &count, alternates);
+  if (count < 1) throw ConstrFailure{"the centre plane's other solution", 1};
+  must("the centre plane's other solution", editPlane(&alternates[0], centrePlane, &code));
+  std::printf("%s; its other solution: %s\n", centreLine.c_str(), planeNormal(centrePlane).c_str());
+
+  const double a[3] = {0, 0, 0}, b[3] = {100, 60, 40};
+  tag_t points[2] = {0, 0};
+  must("the axis's first point", ES_create_point(a, &points[0]));
+  must("the axis's second point", ES_create_point(b, &points[1]));
+  FEATURE_RECORD* axis = nullptr;
+  must("the two-point axis", createAxis(points, 1, false, &axis, &code));
+  double direction[3] = {0, 0, 0};
+  DAXIS_ask_direction(FREC_ask_body_eid_p(axis), direction);
+  std::printf("  axis through %s and %s: %s, direction %s\n", triple(a).c_str(), triple(b).c_str(),
+              FREC_ask_type(axis), triple(direction).c_str());
+}
+
+}  // namespace
+
+int runDemoConstraintDatums(void* library) {
+  std::printf("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
+  try {
+    job(library);
+    return 0;
+  } catch (const ConstrFailure& f) {
+    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
+    return f.code;
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    std::fprintf(stderr, "brenfold_host: the constraint datum job raised code %d: %s\n", e.askCode(), e.what());
+    return e.askCode() ? e.askCode() : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brenfold_host: the constraint datum job failed: %s\n", e.what());
+    return 1;
+  }
+}
