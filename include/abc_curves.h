@@ -115,6 +115,10 @@ BRENFOLD_API tag_t ABC_project_entity_on_sp(tag_t entity, tag_t support_plane, b
 BRENFOLD_API void ABC_ES_create_point_in_part_condemn(tag_t part, const double coords[3], tag_t* point, bool ui_only);
 BRENFOLD_API void ABC_replace_geometry_data(tag_t target, tag_t source);
 BRENFOLD_API void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double tolerance);
+// Puts the source objects of a map (source -> copy) back into the
+// constraints that hold their copies; nothing for a null or empty map.
+BRENFOLD_API void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[],
+                                                    Vorn::OM_tag_map* map);
 BRENFOLD_API void ABC_set_conic_pref(tag_t curve);
 
 // The support plane: made from the recipe's plane constraints, read back

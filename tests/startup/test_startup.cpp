@@ -441,8 +441,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 9 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, DATUM_CONSTR, DATUM_CSYS, "
-                       "DATUM_extract, DATUM, MODL_law); the other 38 of the 47 feature families the host knows are not in the library yet"),
+           std::string("init methods: 10 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, CircularBlendCurveInitMethod, "
+                       "DATUM_CONSTR, DATUM_CSYS, DATUM_extract, DATUM, MODL_law); the other 37 of the 47 feature "
+                       "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
            std::string("moved classes: 33 declared, 1 by the start-up routine and 32 by the init methods"),
@@ -507,6 +508,12 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
            std::string("  | Location in absolute for: DATUM_PLANE"),
            std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
+           std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
+           std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
+           std::string("  circular blend between the top front and top right edges: radius 8, contact points "
+                       "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
+                       "(88, 0, 40) and (100, 12, 40)"),
+           std::string("; saved and read back: 6 feature records, 1 circular blend"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

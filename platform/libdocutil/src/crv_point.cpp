@@ -1,10 +1,11 @@
-// Point-on-curve test.
+// Point-on-curve and curve-on-curve tests.
 
 #include "docutil/crv.h"
 
 #include <cmath>
 
 #include "numerics/scale.h"
+#include "reckon/entity.h"
 
 namespace {
 
@@ -38,4 +39,25 @@ extern "C" logical CRV_is_point_on_curve(const OZ_CURVE_struct_s* curve, const d
   if (EVC_ask_closest_point(curve, point, 1, &t, foot) != 0) return false;
   const double d[3] = {point[0] - foot[0], point[1] - foot[1], point[2] - foot[2]};
   return std::sqrt(Dot(d, d)) <= tol;
+}
+
+extern "C" logical CRV_are_curves_overlap(tag_t first, tag_t second, double tolerance) {
+  OZ_CURVE_struct_s* a = evcrvu(first);
+  OZ_CURVE_struct_s* b = a ? evcrvu(second) : nullptr;
+  bool on = a && b;
+  if (on) {
+    double lim[2];
+    evcrvp(a, lim);
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples && on; ++i) {
+      double p[3], t = 0.0, foot[3];
+      evcrve(a, 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, p);
+      on = EVC_ask_closest_point(b, p, 1, &t, foot) == 0 &&
+           std::sqrt((p[0] - foot[0]) * (p[0] - foot[0]) + (p[1] - foot[1]) * (p[1] - foot[1]) +
+                     (p[2] - foot[2]) * (p[2] - foot[2])) <= tolerance;
+    }
+  }
+  if (a) evcrvf(a);
+  if (b) evcrvf(b);
+  return on;
 }

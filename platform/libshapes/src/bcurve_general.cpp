@@ -283,6 +283,64 @@ OM_object_t* BCURVE_create_general_from_dumb(tag_t curve, bool with_data, int, i
   return NewSplineParms(static_cast<int>(points.size()), points.data(), nullptr, nullptr, !with_data);
 }
 
+tag_t SPLINE__create(tag_t owner, const BCURVE_DATA* data) {
+  if (!data || !data->knots || !data->poles) return 0;
+  const std::vector<double> d = Pack(data);
+  return NewCurveEntity(WireFrame_CurveClassId, owner, RM_type_spline, d.data(), static_cast<int>(d.size()));
+}
+
+tag_t CURVE__create_from_record(tag_t owner, const OZ_CURVE_struct_s* record) {
+  if (!record) return 0;
+  double s[3], e[3], d[3];
+  if (EVC_ask_line_data(record, s, e, d) == 0) {
+    const double ends[6] = {s[0], s[1], s[2], e[0], e[1], e[2]};
+    return LINE__create(owner, 1, ends);
+  }
+  EVC_arc_data_s a;
+  if (EVC_ask_arc_data(record, &a) == 0) {
+    double z[3];
+    Cross(a.x_axis, a.y_axis, z);
+    double m[9];
+    for (int i = 0; i < 3; ++i) m[3 * i] = a.x_axis[i], m[3 * i + 1] = a.y_axis[i], m[3 * i + 2] = z[i];
+    const double end = a.full_circle ? a.start_angle + 2 * M_PI : a.end_angle;
+    const double values[6] = {a.start_angle, end, Dot(a.x_axis, a.centre), Dot(a.y_axis, a.centre), Dot(z, a.centre),
+                              a.radius};
+    return ARC__create(owner, 1, values, m);
+  }
+  OZ_CURVE_struct_s* copy = nullptr;
+  const BCURVE_DATA* b = nullptr;
+  if (record->type == OZ_CURVE_BCURVE) {
+    b = static_cast<const BCURVE_DATA*>(record->data);
+  } else {
+    // Any other record through its B-curve form over the same range.
+    double lim[2];
+    if (evcrvp(record, lim) != 0) return 0;
+    std::vector<double> pts;
+    const int n = 64;
+    for (int i = 0; i <= n; ++i) {
+      double p[3];
+      evcrve(record, 0, lim[0] + (lim[1] - lim[0]) * i / n, p);
+      pts.insert(pts.end(), p, p + 3);
+    }
+    const int sizes[4] = {3, 0, n + 1, 0};
+    const int options[2] = {0, 0};
+    tag_t fitted = 0;
+    int fail = 1;
+    BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
+    if (fail || !fitted) return 0;
+    copy = evcrvu(fitted);
+    EVM_free_wb_curve(&fitted);
+    if (!copy || copy->type != OZ_CURVE_BCURVE) {
+      if (copy) evcrvf(copy);
+      return 0;
+    }
+    b = static_cast<const BCURVE_DATA*>(copy->data);
+  }
+  const tag_t t = SPLINE__create(owner, b);
+  if (copy) evcrvf(copy);
+  return t;
+}
+
 bool BC_ask_spline_has_def_data(tag_t spline) {
   OM_object_t* o = SO_ask_parms(spline);
   return o && OM_is_subclass(o->GetClassId(), BCURVE_general_parmsClassId);

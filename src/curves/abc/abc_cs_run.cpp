@@ -1,6 +1,7 @@
 // One solve of a line or arc against recipe constraints in a temporary
 // two-dimensional constraint system on the support plane.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "docshape/curve_copy.h"
 #include "drafter/cs2.h"
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
+#include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
@@ -71,6 +74,70 @@ std::vector<tag_t> VerticesOf(tag_t geom) {
   SM_free(v);
   return out;
 }
+
+// Geometry of source copied onto target: coordinates for points, curve data
+// otherwise.
+void TakeGeometry(tag_t target, tag_t source) {
+  if (!target || !source || target == source) return;
+  if (RM_ask_entity_type(target) == RM_type_point) {
+    double p[3];
+    if (ES_ask_coordinates_of_point(source, p) == 0) ES_edit_point(target, p);
+    return;
+  }
+  const tag_t fresh = GEN_VXTPAD_curve_copy(source);
+  if (fresh) {
+    RM_replace_object_data(target, fresh);
+    UPDATE_log_entity_to_delete(fresh);
+  }
+}
+
+tag_t BackupOf(tag_t object) {
+  if (RM_ask_entity_type(object) == RM_type_point) {
+    double p[3];
+    tag_t t = 0;
+    if (ES_ask_coordinates_of_point(object, p) == 0) ES_create_point_in_part_condemn(PART_ask_part_of_object(object), p, &t);
+    return t;
+  }
+  const tag_t t = GEN_VXTPAD_curve_copy(object);
+  if (t) RM_condemn_entity(t);
+  return t;
+}
+
+// Copies solved against in move mode: each constrained object's working
+// copy (or its projection), moved from the old plane onto the support plane.
+struct MoveRun {
+  bool on = false;
+  double packed[16] = {};
+  bool identity = true;
+  struct Entry {
+    tag_t object;
+    bool project;
+    tag_t fixed;   // what the system holds
+    tag_t source;  // where its current geometry comes from
+  };
+  std::vector<Entry> entries;
+  std::vector<std::pair<tag_t, tag_t>> backups;  // copy, backup
+  std::vector<tag_t> temporaries;
+  std::vector<std::pair<CURVE_ABC_constraint_s*, std::vector<double>>> savedHelp;
+
+  tag_t Substitute(tag_t object, bool project) const {
+    for (const Entry& e : entries)
+      if (e.object == object && e.project == project) return e.fixed;
+    return object;
+  }
+  void Move(tag_t* t) const {
+    if (!identity && t && *t) em2000(t, packed);
+  }
+  void MovePoint(double p[3]) const {
+    if (identity) return;
+    double q[3];
+    Vorn::Math::PackedTransform::of(packed).apply_point(p, q);
+    copy(q, p);
+  }
+  ~MoveRun() {
+    for (tag_t t : temporaries) UPDATE_log_entity_to_delete(t);
+  }
+};
 
 void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], double foot[3]) {
   OZ_CURVE_struct_s* c = evcrvu(object);
@@ -146,8 +213,9 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
                         bool reversed_hint, bool alternate, int alternate_index, bool drag_third_point,
                         bool refresh_copies, double tolerance) {
   if (count < 0 || count > kMaxConstraints || !constraints) return 1;
-  (void)old_frame, (void)refresh_copies, (void)copy_map;
   Run run;
+  MoveRun mv;
+  mv.on = move_copies && copy_map && old_frame;
   run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
   run.curve = curve;
   double lineEnds[6] = {};
@@ -167,9 +235,62 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     ABC_SUPPORT_PLANE_ask_point(support_plane, origin);
     if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), m, m + 3, origin, &run.cs))
       Raise(__LINE__, code, "Failed to create cs");
+    if (mv.on) {
+      // The copies lie on the old plane: the rigid motion onto the support plane.
+      double oldPlane[6], newPlane[6];
+      copy(old_frame + 9, oldPlane);
+      copy(old_frame + 6, oldPlane + 3);
+      copy(origin, newPlane);
+      copy(m + 6, newPlane + 3);
+      double reversed[6];
+      copy(newPlane, reversed);
+      for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
+      const double tol = TOLER_ask_distance_tol();
+      double motion[16];
+      mv.identity = PLN3_is_equal(oldPlane, newPlane, tol, 1e-10) || PLN3_is_equal(oldPlane, reversed, tol, 1e-10) ||
+                    MTX4_csys_to_csys(old_frame + 9, old_frame, old_frame + 3, origin, m, m + 3, motion) != 0;
+      if (!mv.identity)
+        Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(motion).placement()).store(mv.packed);
+      for (int i = 0; i < count; ++i) {
+        CURVE_ABC_constraint_s* c = constraints[i];
+        const tag_t copyOf = c->object ? OM_lookup_in_tag_map(copy_map, c->object) : 0;
+        if (refresh_copies && c->type == ABC_CONSTR_TANGENT && copyOf)
+          UpdateDumbCurveForOverlapScenario(c->object, copyOf, tolerance);
+        if (c->help_type) mv.savedHelp.emplace_back(c, std::vector<double>(c->help_data, c->help_data + 6));
+      }
+      for (int i = 0; i < count; ++i) {
+        CURVE_ABC_constraint_s* c = constraints[i];
+        const tag_t o = c->object;
+        if (!o || mv.Substitute(o, c->project) != o) continue;
+        tag_t copyOf = OM_lookup_in_tag_map(copy_map, o);
+        if (!copyOf) copyOf = o;
+        if (copyOf != o &&
+            std::find_if(mv.backups.begin(), mv.backups.end(), [&](const auto& b) { return b.first == copyOf; }) ==
+                mv.backups.end())
+          mv.backups.emplace_back(copyOf, BackupOf(copyOf));
+        MoveRun::Entry e{o, c->project, copyOf, o};
+        if (c->project) {
+          const int type = RM_ask_entity_type(o);
+          const tag_t projObject = ABC_project_entity_on_supp_plane(o, type, newPlane, false);
+          const tag_t projCopy = ABC_project_entity_on_supp_plane(copyOf, type, oldPlane, false);
+          if (projObject) mv.temporaries.push_back(projObject);
+          if (projCopy) mv.temporaries.push_back(projCopy);
+          if (!projObject || !projCopy) Raise(__LINE__, 670380, "Failed to project entity on support plane");
+          e.fixed = projCopy;
+          e.source = projObject;
+        }
+        mv.Move(&e.fixed);
+        mv.entries.push_back(e);
+      }
+      for (int i = 0; i < count; ++i)
+        if (constraints[i]->help_type) {
+          mv.MovePoint(constraints[i]->help_data);
+          mv.MovePoint(constraints[i]->help_data + 3);
+        }
+    }
     // Every object of the constraints, once, fixed.
     for (int i = 0; i < count; ++i) {
-      const tag_t o = constraints[i]->object;
+      const tag_t o = mv.on ? mv.Substitute(constraints[i]->object, constraints[i]->project) : constraints[i]->object;
       if (!o || std::find(run.fixed.begin(), run.fixed.end(), o) != run.fixed.end()) continue;
       ABC_set_conic_pref(o);
       if (int code = CS2_add_geom(run.cs, o)) Raise(__LINE__, code, "Failed to add geom in cs");
@@ -183,6 +304,10 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       }
       run.fixed.push_back(o);
     }
+    if (mv.on && !mv.identity) {
+      tag_t moved = curve;
+      mv.Move(&moved);
+    }
     if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
     run.curveAdded = true;
     const int offset = IsArc(curve) ? 1 : 0;
@@ -190,7 +315,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     tag_t thirdPoint = 0, thirdCon = 0;
     for (int i = 0; i < count; ++i) {
       CURVE_ABC_constraint_s* c = constraints[i];
-      tag_t object = c->object;
+      tag_t object = mv.on ? mv.Substitute(c->object, c->project) : c->object;
       int code = 0;
       tag_t con = 0;
       switch (c->type) {
@@ -241,6 +366,11 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       }
       if (code) Raise(__LINE__, code, "Failed to create constraint");
       cons[i] = con;
+    }
+    if (mv.on) {
+      // The copies take the current geometry; the curve follows them.
+      for (const MoveRun::Entry& e : mv.entries) TakeGeometry(e.fixed, e.source);
+      CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
     }
     result = CS2_evaluate_cs(run.cs);
     // The alternate: the tangency at that constraint switched to its other side.
@@ -315,6 +445,19 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     }
     run.RemoveVertices(curve);
     for (tag_t o : run.fixed) run.RemoveVertices(o);
+    if (mv.on) {
+      if (result == 0) {
+        for (const MoveRun::Entry& e : mv.entries)
+          if (e.fixed != e.object && !e.project) TakeGeometry(e.fixed, e.object);
+        for (auto& b : mv.backups) mv.temporaries.push_back(b.second);
+      } else {
+        for (auto& h : mv.savedHelp) copy(h.second.data(), h.first->help_data, 6);
+        for (auto& b : mv.backups) {
+          TakeGeometry(b.first, b.second);
+          mv.temporaries.push_back(b.second);
+        }
+      }
+    }
   } catch (const Vorn::Error::Exception& e) {
     if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
     result = e.askCode();

@@ -10,9 +10,13 @@
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "docshape/curve_copy.h"
+#include "docutil/crv.h"
 #include "featureapp/support_plane.h"
+#include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -106,9 +110,33 @@ void ABC_replace_geometry_data(tag_t target, tag_t source) {
 }
 
 void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double tolerance) {
-  (void)new_curve, (void)old_curve, (void)tolerance;
+  if (!new_curve || !old_curve) return;
+  const bool newOnOld = CRV_are_curves_overlap(new_curve, old_curve, tolerance);
+  const bool oldOnNew = CRV_are_curves_overlap(old_curve, new_curve, tolerance);
+  if (newOnOld == oldOnNew) return;
+  const tag_t fresh = GEN_VXTPAD_curve_copy(new_curve);
+  if (!fresh) return;
+  RM_replace_object_data(old_curve, fresh);
+  UPDATE_log_entity_to_delete(fresh);
 }
 
 void ABC_set_conic_pref(tag_t curve) { (void)curve; }
+
+void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {
+  if (!map || !constraints || OM_sizeof_tag_map(map) == 0) return;
+  int n = 0;
+  tag_t *keys = nullptr, *values = nullptr;
+  OM_flatten_tag_map(map, &n, &keys, &values);
+  for (int i = 0; i < count; ++i) {
+    if (!constraints[i] || !constraints[i]->object) continue;
+    for (int k = 0; k < n; ++k)
+      if (values[k] == constraints[i]->object) {
+        constraints[i]->object = keys[k];
+        break;
+      }
+  }
+  SM_free(keys);
+  SM_free(values);
+}
 
 }  // extern "C"

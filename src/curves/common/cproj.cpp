@@ -16,6 +16,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/bcurve_general.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
     BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &t, &fail);
     if (fail || !t) continue;
     bool good = true;
+    tag_t made = 0;
     if (OZ_CURVE_struct_s* fit = evcrvu(t)) {
       for (int i = 0; i < count && good; ++i) {
         double p[3], f[3], q[3], u = 0.0;
@@ -97,10 +99,12 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
         const double d[3] = {q[0] - f[0], q[1] - f[1], q[2] - f[2]};
         good = Dot(d, d) <= tolerance * tolerance;
       }
+      // The fit is a free kernel curve: the result is a spline entity of it.
+      if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit);
       evcrvf(fit);
     }
-    if (good) return t;
     EVM_free_wb_curve(&t);
+    if (good) return made;
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/services.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/xform.h"

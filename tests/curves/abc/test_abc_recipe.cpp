@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "abc/abc_fixture.h"
+#include "foundry/containers.h"
 
 namespace abc_tests {
 namespace {
@@ -141,6 +142,22 @@ TEST(AbcLines, AngleToVector) {
   EXPECT_EQ(ABC_eval_line_thro_pt_angle_to_vec(p, tilted, true, z, M_PI / 2, line), -1);
   EXPECT_NEAR(line[3], 1, 1e-12);
   EXPECT_NEAR(line[4], 1, 1e-12);
+}
+
+TEST_F(AbcPart, SourceObjectsGoBackIntoTheirConstraints) {
+  RecipeHolder r(1, 0, xy);
+  const tag_t source = Point(0, 0, 0), copy = Point(0, 0, 0), other = Point(1, 0, 0);
+  CURVE_ABC_constraint_s* a = r.Add(ABC_CONSTR_POINT, copy, 0);
+  CURVE_ABC_constraint_s* b = r.Add(ABC_CONSTR_POINT, other, 1);
+  CURVE_ABC_constraint_s* list[2] = {a, b};
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  ABC_convert_objects_in_constraints(2, list, map);  // empty: nothing changes
+  EXPECT_EQ(a->object, copy);
+  OM_insert_into_tag_map(map, source, copy);
+  ABC_convert_objects_in_constraints(2, list, map);
+  EXPECT_EQ(a->object, source);
+  EXPECT_EQ(b->object, other);
+  OM_delete_object(map);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Curve utilities on evaluator records.
 
+#include "foundry/types.h"
 #include "reckon/curve.h"
 
 extern "C" {
@@ -8,4 +9,9 @@ extern "C" {
 // curve taken whole (lines unbounded, arcs as full circles), otherwise on
 // the curve within its range.
 logical CRV_is_point_on_curve(const OZ_CURVE_struct_s* curve, const double point[3], int mode);
+
+// The first curve lies on the second within the tolerance: points spread over
+// its range all have a foot on the second curve (within its range) that
+// close. False for a tag without a curve.
+logical CRV_are_curves_overlap(tag_t first, tag_t second, double tolerance);
 }

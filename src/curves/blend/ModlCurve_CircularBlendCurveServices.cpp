@@ -1,0 +1,574 @@
+// The circular blend services object: its life cycle, the input curves, the
+// arc plane and the initial guesses of the arc.
+
+#include <cmath>
+#include <cstring>
+
+#include "abc/abc_geom.h"
+#include "blend/blend_steps.h"
+#include "cproj.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "docshape/curve_copy.h"
+#include "docshape/gen_vxtpad.h"
+#include "featureapp/support_plane.h"
+#include "featurebase/feature_record.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "numerics/layouts.h"
+#include "numerics/lsfit.h"
+#include "numerics/mtx3.h"
+#include "numerics/mtx4.h"
+#include "numerics/plane.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/arcui.h"
+#include "shapes/bcurve_general.h"
+#include "shapes/curve_entities.h"
+#include "shapes/dirr.h"
+#include "shapes/dplane.h"
+#include "vorn/ModlCurve/CircularBlendCurveParms.h"
+#include "vorn/ModlCurve/CircularBlendCurveServices.h"
+#include "vxengine/vx.h"
+
+using namespace abc_geom;
+using Vorn::ModlCurve::CircularBlendCurveServices;
+
+namespace {
+
+[[noreturn]] void Raise(int code, const char* text) { ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text); }
+
+void LogDelete(tag_t& t) {
+  if (t) {
+    RM_set_sleep_state(t, true);
+    UPDATE_log_entity_to_delete(t);
+  }
+  t = 0;
+}
+
+void SetTag(CircularBlendCurveServices* s, Vorn::OM::AttributeId id, tag_t value) { OM_set_tag(s, id, value); }
+
+// The curve's data into an existing entity, or a new entity kept.
+void Replace(CircularBlendCurveServices* s, Vorn::OM::AttributeId id, tag_t current, tag_t fresh) {
+  if (current && RM_is_entity(current) && fresh) {
+    RM_replace_object_data(current, fresh);
+  } else {
+    SetTag(s, id, fresh);
+  }
+}
+
+// Rotation of an x axis from the old normal onto n (n reversed when more
+// than a quarter turn from the old normal).
+void RotateFrame(const double* oldX, const double* oldZ, double* n, double rows[9]) {
+  double x[3];
+  const double k = dot(oldX, oldZ);
+  for (int i = 0; i < 3; ++i) x[i] = oldX[i] - k * oldZ[i];
+  unit(x, 1e-12, x);
+  double angle = VEC3_angle_between(oldZ, n, nullptr);
+  if (angle > M_PI / 2 + 1e-10) {
+    for (int i = 0; i < 3; ++i) n[i] = -n[i];
+    angle = M_PI - angle;
+  }
+  double axis[3];
+  cross(oldZ, n, axis);
+  if (dot(axis, axis) > 1e-20) {
+    double m[9], r[3];
+    MTX3_rot_about_axis(angle, axis, m);
+    h100(x, m, r);
+    unit(r, 1e-12, x);
+  }
+  double y[3];
+  cross(n, x, y);
+  MTX3_init_x_y_z(x, y, n, rows);
+}
+
+bool PolesOf(tag_t curve, std::vector<double>& out) {
+  OZ_CURVE_struct_s* c = EVC_initialize_as_bcurve(curve);
+  if (!c) return false;
+  const auto* b = static_cast<const BCURVE_DATA*>(c->data);
+  for (int i = 0; i < b->num_poles; ++i) {
+    const double w = b->poles[4 * i + 3];
+    for (int k = 0; k < 3; ++k) out.push_back(b->poles[4 * i + k] / w);
+  }
+  evcrvf(c);
+  return true;
+}
+
+}  // namespace
+
+namespace blend {
+
+double ValueOf(Vorn::OM::Object* expression) {
+  return expression ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(expression)) : 0.0;
+}
+
+void ValidateSection(Vorn::OM::Object* section) {
+  if (!section) Raise(671611, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+  const tag_t t = section->GetTag();
+  OZ_CURVE_struct_s* c = evcrvu(t);
+  if (!c) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+  evcrvf(c);
+}
+
+tag_t JoinSection(Services* s, Vorn::OM::Object* section) {
+  (void)s;
+  // A curve entity or edge stands for a one-chain section of itself.
+  return section ? GEN_VXTPAD_curve_copy(section->GetTag()) : 0;
+}
+
+void CreateJoinCurve(Services* s, int which) {
+  Vorn::OM::Object* section = which == 1 ? s->m_section1 : s->m_section2;
+  const auto newId = which == 1 ? Services::m_newCurve1AttId : Services::m_newCurve2AttId;
+  const auto oldId = which == 1 ? Services::m_oldCurve1AttId : Services::m_oldCurve2AttId;
+  const auto origId = which == 1 ? Services::m_originalCurve1AttId : Services::m_originalCurve2AttId;
+  try {
+    if (s->m_algorithmVersion > 7500 && !(which == 1 ? s->m_oldCurve1 : s->m_oldCurve2))
+      SetTag(s, oldId, JoinSection(s, section));
+    if (UPDATE_is_in_update()) ValidateSection(section);
+    const tag_t joined = JoinSection(s, section);
+    if (!joined) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    Replace(s, newId, which == 1 ? s->m_newCurve1 : s->m_newCurve2, joined);
+    const tag_t copy = GEN_VXTPAD_curve_copy(which == 1 ? s->m_newCurve1 : s->m_newCurve2);
+    if (copy) RM_condemn_entity(copy);
+    Replace(s, origId, which == 1 ? s->m_originalCurve1 : s->m_originalCurve2, copy);
+  } catch (const Vorn::Error::Exception& e) {
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.report();
+    const int code = e.askCode() + which;
+    e.endHandling();
+    ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code,
+                which == 1 ? "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve1."
+                           : "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve2.");
+  }
+}
+
+double CurveLength(tag_t curve) {
+  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  if (!c) return 0.0;
+  double lim[2], length = 0.0;
+  evcrvp(c, lim);
+  ev_crv_length(c, lim, &length);
+  evcrvf(c);
+  return length;
+}
+
+namespace {
+
+bool IsClosed(tag_t curve) {
+  double a[3], b[3];
+  return em20(curve, a, b) == 0 && dist(a, b) < 1e-10;
+}
+
+// Lines and arcs grow in their own form (an arc up to just short of a full
+// circle), other curves by a joined tangent line.
+void ExtendByLength(Services* s, tag_t curve, double L, int end) {
+  const int type = RM_ask_entity_type(curve);
+  if (type == RM_type_line) {
+    double e[6], d[3];
+    ES_ask_coordinates_of_line(curve, e);
+    sub(e + 3, e, d);
+    if (!unit(d, 1e-10, d)) return;
+    if (end == 1) axpy(-L, d, e, e);
+    else axpy(L, d, e + 3, e + 3);
+    LINE_set_end_points(curve, e);
+    return;
+  }
+  if (type == RM_type_arc) {
+    double v[6];
+    ES_ask_data_of_arc(curve, v);
+    const double room = kTwoPi - 4 * M_PI / 180 - (v[1] - v[0]);
+    const double grow = std::fmin(L / v[5], std::fmax(room, 0.0) / 2);
+    if (grow <= 0.0) return;
+    if (end == 1) v[0] -= grow;
+    else v[1] += grow;
+    ARC_set_data(curve, v);
+    return;
+  }
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  if (!c) return;
+  double lim[2], e[6], u[3];
+  evcrvp(c, lim);
+  evcrve(c, 1, end == 1 ? lim[0] : lim[1], e);
+  evcrvf(c);
+  if (!unit(e + 3, 1e-10, u)) return;
+  double ends[6];
+  if (end == 1) {
+    axpy(-L, u, e, ends);
+    copy(e, ends + 3);
+  } else {
+    copy(e, ends);
+    axpy(L, u, e, ends + 3);
+  }
+  tag_t line = 0;
+  ES_create_line_in_part_condemn(PART_ask_part_of_object(curve), ends, &line);
+  const tag_t pieces[2] = {end == 1 ? line : curve, end == 1 ? curve : line};
+  tag_t joined = 0;
+  if (GEN_VXTPAD_combine_curves(2, pieces, 11, s->m_distanceTolerance, &joined) == 0 && joined) {
+    // The join is a free kernel curve: the curve takes an entity of it.
+    OZ_CURVE_struct_s* record = evcrvu(joined);
+    const tag_t entity = record ? CURVE__create_from_record(PART_ask_part_of_object(curve), record) : 0;
+    if (record) evcrvf(record);
+    EVM_free_wb_curve(&joined);
+    if (entity) {
+      RM_replace_object_data(curve, entity);
+      UPDATE_log_entity_to_delete(entity);
+    }
+  }
+  LogDelete(line);
+}
+
+void ExtendPair(Services* s, tag_t a, tag_t b) {
+  const double La = CurveLength(a), Lb = CurveLength(b);
+  if (La <= 1e-10 || Lb <= 1e-10) return;
+  const double L = La <= Lb - 1e-10 ? Lb : La;
+  for (tag_t c : {a, b}) {
+    if (IsClosed(c)) continue;
+    ExtendByLength(s, c, L, 1);
+    ExtendByLength(s, c, L, 2);
+  }
+}
+
+}  // namespace
+
+void ExtendNewCurves(Services* s) {
+  if (s->m_newCurve1 && s->m_newCurve2) ExtendPair(s, s->m_newCurve1, s->m_newCurve2);
+}
+
+void ExtendOldCurves(Services* s) {
+  if (s->m_oldCurve1 && s->m_oldCurve2 && s->m_algorithmVersion > 7500) ExtendPair(s, s->m_oldCurve1, s->m_oldCurve2);
+}
+
+void UpdateOldCurveAndPoint(Services* s) {
+  for (int which = 1; which <= 2; ++which) {
+    const tag_t fresh = GEN_VXTPAD_curve_copy(which == 1 ? s->m_newCurve1 : s->m_newCurve2);
+    if (!fresh) continue;
+    RM_condemn_entity(fresh);
+    Replace(s, which == 1 ? Services::m_oldCurve1AttId : Services::m_oldCurve2AttId,
+            which == 1 ? s->m_oldCurve1 : s->m_oldCurve2, fresh);
+  }
+  if (s->m_newPointOnCurve) {
+    double p[3];
+    ES_ask_coordinates_of_point(s->m_newPointOnCurve, p);
+    if (s->m_oldPointOnCurve) {
+      ES_edit_point(s->m_oldPointOnCurve, p);
+    } else {
+      tag_t t = 0;
+      ES_create_point_in_part_condemn(CONTEXT_ask_work_part(), p, &t);
+      SetTag(s, Services::m_oldPointOnCurveAttId, t);
+    }
+  }
+}
+
+void DestroyIntermediates(Services* s) {
+  for (auto id : {Services::m_newPointOnCurveAttId, Services::m_oldPointOnCurveAttId, Services::m_planeTagAttId}) {
+    tag_t t = OM_ask_tag(s, id);
+    if (t) UPDATE_log_entity_to_delete(t);
+    SetTag(s, id, 0);
+  }
+  if (s->m_kernvexCylinder) {
+    const int body = static_cast<int>(s->m_kernvexCylinder);
+    VX_ENTITY_delete(1, &body);
+    OM_set_tag(s, Services::m_kernvexCylinderAttId, 0);
+  }
+  for (auto id : {Services::m_pSCurveAttId, Services::m_newCurve1AttId, Services::m_newCurve2AttId,
+                  Services::m_originalCurve1AttId, Services::m_originalCurve2AttId, Services::m_oldCurve1AttId,
+                  Services::m_oldCurve2AttId, Services::m_solvedArcAttId}) {
+    tag_t t = OM_ask_tag(s, id);
+    LogDelete(t);
+    SetTag(s, id, 0);
+  }
+}
+
+void PlaneData(Services* s, double plane[6]) {
+  if (!s->m_planeTag) return;
+  DPLANE_ask_point(s->m_planeTag, plane);
+  DPLANE_ask_direction(s->m_planeTag, plane + 3);
+}
+
+void PlaneNormal(Services* s, double n[3]) {
+  const int option = s->m_directionOption;
+  if (option == 1) {
+    if (s->m_planeTag && DPLANE_ask_direction(s->m_planeTag, n) == 0) return;
+    if (s->m_algorithmVersion >= kCurrentVersion && s->m_mode == 2) {
+      cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, n);
+      return;
+    }
+  }
+  if (option == 2 || option == 3) {
+    double d[3];
+    if (DIRR_ask_direction(s->m_vector, d) != 0 || !unit(d, 1e-10, n))
+      Raise(674316, "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
+    return;
+  }
+  // Best fit of the poles of both unextended inputs.
+  std::vector<double> poles;
+  if (!PolesOf(s->m_originalCurve1, poles))
+    Raise(674308, "Error from ModlCurve::CircularBlendCurveServices::GetCentroidPoint.");
+  if (!PolesOf(s->m_originalCurve2, poles))
+    Raise(674309, "Error from ModlCurve::CircularBlendCurveServices::GetCentroidPoint.");
+  double centroid[3], deviations[3];
+  int status = 0;
+  LSFIT_plane_to_points(poles.data(), static_cast<int>(poles.size() / 3), centroid, n, &status, deviations);
+  if (status == 1)
+    Raise(674305,
+          "Error from ModlCurve::CircularBlendCurveServices::BestFitPlane. The control points of the curves are "
+          "co-linear and the Best fit plane can not be defined");
+}
+
+void CreateDatumPlane(Services* s) {
+  std::vector<double> poles;
+  double origin[3] = {0, 0, 0};
+  if (PolesOf(s->m_originalCurve1, poles) && PolesOf(s->m_originalCurve2, poles) && !poles.empty()) {
+    const int n = static_cast<int>(poles.size() / 3);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) origin[k] += poles[3 * i + k] / n;
+  }
+  double n[3];
+  PlaneNormal(s, n);
+  unit(n, 1e-12, n);
+  double rows[9];
+  if (s->m_planeTag) {
+    double m[9];
+    DPLANE_ask_matrix(s->m_planeTag, m);
+    RotateFrame(m, m + 6, n, rows);
+    DPLANE_set_matrix(s->m_planeTag, rows);
+    DPLANE_set_point(s->m_planeTag, origin);
+    return;
+  }
+  double oldZ[3];
+  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldZ);
+  if (s->m_mode == 2 && UPDATE_is_in_update() && norm(oldZ) > 0.5) RotateFrame(s->m_oldPlaneXYAxis, oldZ, n, rows);
+  else MTX3_init_z(n, rows);
+  SetTag(s, Services::m_planeTagAttId, DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, origin, rows));
+}
+
+void TurnPlane(Services* s, const double normal[3]) {
+  double m[9], n[3], rows[9];
+  copy(normal, n);
+  DPLANE_ask_matrix(s->m_planeTag, m);
+  RotateFrame(m, m + 6, n, rows);
+  DPLANE_set_matrix(s->m_planeTag, rows);
+}
+
+tag_t LastSolvedArc(Services* s) {
+  if (!s->m_solvedArc && MTX3_is_ortho_normal(s->m_solvedArcMatrix)) {
+    const double values[6] = {s->m_solvedArcAngle[0], s->m_solvedArcAngle[1], s->m_solvedArcCenterRadius[0],
+                              s->m_solvedArcCenterRadius[1], s->m_solvedArcCenterRadius[2],
+                              s->m_solvedArcCenterRadius[3]};
+    tag_t m = 0, arc = 0;
+    if (ES_create_matrix_in_part(CONTEXT_ask_work_part(), s->m_solvedArcMatrix, &m) == 0) {
+      ES_create_arc_in_part_condemn(CONTEXT_ask_work_part(), values, m, &arc);
+      OM_delete_object(TAG_ask_pointer_of_tag(m));
+    }
+    SetTag(s, Services::m_solvedArcAttId, arc);
+  }
+  if (s->m_solvedArc) SetArcFlipped(s, s->m_solvedArc);
+  if (!s->m_solvedArc)
+    Raise(674306, "Not able to create last solved arc, Error from ModlCurve::CircularBlendCurveServices::GetLastSolvedArc.");
+  return s->m_solvedArc;
+}
+
+void SetArcFlipped(Services* s, tag_t arc) {
+  double a[3], b[3];
+  em20(arc, a, b);
+  OZ_CURVE_struct_s* c = evcrvu(s->m_newCurve1);
+  bool flipped = false;
+  if (c) {
+    double t = 0.0, q[3];
+    EVC_ask_closest_point(c, a, 1, &t, q);
+    flipped = dist(a, q) >= s->m_distanceTolerance - 1e-10;
+    evcrvf(c);
+  }
+  OM_set_logical(s, Services::m_arcFlippedAttId, flipped);
+}
+
+bool CheckInitialGuess(tag_t arc) {
+  double v[6];
+  if (!arc || ES_ask_data_of_arc(arc, v) != 0) return false;
+  if (std::fabs(v[1] - v[0] - kTwoPi) <= 2 * EQ_ask_length_tolerance()) {
+    v[1] = v[0] + kTwoPi - 4 * M_PI / 180;
+    ARC_set_data(arc, v);
+  }
+  return v[5] >= 1e-10;
+}
+
+void StartAndEndOfSolvedArc(Services* s, double start[3], double end[3], double st[3], double et[3]) {
+  OZ_CURVE_struct_s* c = evcrvu(LastSolvedArc(s));
+  if (!c) return;
+  double lim[2], a[6], b[6];
+  evcrvp(c, lim);
+  evcrve(c, 1, lim[0], a);
+  evcrve(c, 1, lim[1], b);
+  evcrvf(c);
+  unit(a + 3, 1e-10, a + 3);
+  unit(b + 3, 1e-10, b + 3);
+  const bool flipped = s->m_arcFlipped;
+  copy(flipped ? b : a, start);
+  copy(flipped ? a : b, end);
+  if (st) copy(flipped ? b + 3 : a + 3, st);
+  if (et) copy(flipped ? a + 3 : b + 3, et);
+}
+
+void InitialGuessFromTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
+                               bool* flipped) {
+  int status = 0;
+  CPROJ_point_vec_plane(p1, plane, plane + 3, 1, p1, &status);
+  CPROJ_point_vec_plane(p2, plane, plane + 3, 1, p2, &status);
+  if (dist(p1, p2) <= s->m_distanceTolerance) Raise(674300, "point1 == point2, so initial guess can not be created ");
+  double d[3], w[3], third[3];
+  sub(p1, p2, d);
+  unit(d, 1e-12, d);
+  cross(d, plane + 3, w);
+  unit(w, 1e-12, w);
+  const double h = dist(p1, p2) / 2;
+  for (int i = 0; i < 3; ++i) third[i] = p2[i] + h * d[i] + h * w[i];
+  double m[9], values[6];
+  if (ARCUI_ask_arc_three_points(p1, p2, third, m, values) != 0 || values[5] < 1e-10)
+    Raise(674300, "Function ARCUI_ask_arc_three_points() returned error ");
+  tag_t matrix = 0, a = 0;
+  ES_create_matrix_in_part(CONTEXT_ask_work_part(), m, &matrix);
+  ES_create_arc_in_part_condemn(CONTEXT_ask_work_part(), values, matrix, &a);
+  OM_delete_object(TAG_ask_pointer_of_tag(matrix));
+  *arc = a;
+  double start[3], end[3];
+  em20(a, start, end);
+  *flipped = dist(start, p1) > s->m_distanceTolerance;
+}
+
+namespace {
+void Closest(tag_t curve, const double to[3], double out[3]) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  copy(to, out);
+  if (!c) return;
+  double t = 0.0;
+  EVC_ask_closest_point(c, to, 1, &t, out);
+  evcrvf(c);
+}
+}  // namespace
+
+void InitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped) {
+  if (!arc || !flipped) return;
+  Vorn::Math::Point3 e1, e2;
+  s->GetOutputCurveEndPoints(&e1, &e2);
+  const double E1[3] = {e1.x, e1.y, e1.z}, E2[3] = {e2.x, e2.y, e2.z};
+  double p1[3], p2[3], q[3] = {0, 0, 0};
+  if (s->m_newPointOnCurve) ES_ask_coordinates_of_point(s->m_newPointOnCurve, q);
+  switch (s->m_radiusOption) {
+    case 0: copy(q, p1), Closest(s->m_originalCurve2, q, p2); break;
+    case 1: Closest(s->m_originalCurve1, q, p1), copy(q, p2); break;
+    default: Closest(s->m_originalCurve1, E1, p1), Closest(s->m_originalCurve2, E2, p2); break;
+  }
+  double plane[6] = {0, 0, 0, 0, 0, 1};
+  PlaneData(s, plane);
+  InitialGuessFromTwoPoints(s, p1, p2, plane, arc, flipped);
+}
+
+void ApplyTransformationToLastSolvedArc(Services* s) {
+  double oldPlane[6], newPlane[6] = {0, 0, 0, 0, 0, 1};
+  copy(s->m_oldPlaneOrigin, oldPlane);
+  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldPlane + 3);
+  PlaneData(s, newPlane);
+  if (norm(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10)) return;
+  double m[9], motion[16];
+  DPLANE_ask_matrix(s->m_planeTag, m);
+  if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, m, m + 3,
+                        motion) != 0)
+    return;
+  double packed[16];
+  Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(motion).placement()).store(packed);
+  tag_t arc = LastSolvedArc(s);
+  em2000(&arc, packed);
+}
+
+}  // namespace blend
+
+namespace Vorn {
+namespace ModlCurve {
+
+void CircularBlendCurveServices::InitCreateFromFrec(FEATURE_RECORD* record) {
+  FEATURES_SERVICES::InitCreate(record);
+  OM_set_real(this, m_distanceToleranceAttId, TOLER_ask_distance_tol());
+  auto* parms = record ? dynamic_cast<CircularBlendCurveParms*>(FREC_ask_parms(record)) : nullptr;
+  if (parms) {
+    parms->PopulateServicesFromParms(this);
+  } else {
+    OM_set_int(this, m_modeAttId, 1);
+    OM_set_int(this, m_algorithmVersionAttId, blend::kCurrentVersion);
+  }
+  const tag_t part = CONTEXT_ask_work_part();
+  if (!m_pointLocationArclength) {
+    EXP_expression_t* e = nullptr;
+    if (int code = EXP_create_sys_exp_with_units(part, "0.0", UNIT_ask_default_unit_obj_for_measure(0), &e))
+      ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code,
+                  "Can not create expression for point arclength. Error from InitCreateFromFrec ");
+    SetPointLocationArclength(e);
+  }
+  if (!m_pointLocationPercentArclength) {
+    EXP_expression_t* e = nullptr;
+    if (int code = EXP_create_sys_exp_with_units(part, "0.0", UNIT_ask_default_unit_obj_for_measure(-1), &e))
+      ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code,
+                  "Can not create expression for point percent arclength. Error from InitCreateFromFrec ");
+    SetPointLocationPercentArclength(e);
+  }
+}
+
+void CircularBlendCurveServices::implement_destroy() {
+  blend::DestroyIntermediates(this);
+  if (m_radiusOption == 2) {
+    for (Object* e : {m_pointLocationArclength, m_pointLocationPercentArclength})
+      if (e) UPDATE_log_object_to_delete(e);
+    SetPointLocationArclength(nullptr);
+    SetPointLocationPercentArclength(nullptr);
+  }
+}
+
+void CircularBlendCurveServices::GetOutputCurveEndPoints(Math::Point3* first, Math::Point3* second) {
+  double a[3], b[3];
+  if (!m_outputCurve || em20(m_outputCurve, a, b) != 0) return;
+  *first = Math::Point3{a[0], a[1], a[2]};
+  *second = Math::Point3{b[0], b[1], b[2]};
+}
+
+OM_tag_map* CircularBlendCurveServices::CreateMap() {
+  if (m_mode != 2 || !m_oldCurve1 || !m_oldCurve2) return nullptr;
+  OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, m_newCurve1, m_oldCurve1);
+  OM_insert_into_tag_map(map, m_newCurve2, m_oldCurve2);
+  if (m_radiusOption != 2 && m_newPointOnCurve && m_oldPointOnCurve)
+    OM_insert_into_tag_map(map, m_newPointOnCurve, m_oldPointOnCurve);
+  return map;
+}
+
+int CircularBlendCurveServices::create_body(int mode, int* result) {
+  if (result) *result = 0;
+  if (mode != 1 && mode != 2) return 0;
+  try {
+    blend::CreateJoinCurve(this, 1);
+    blend::CreateJoinCurve(this, 2);
+    if (m_algorithmVersion >= blend::kCurrentVersion) {
+      UpdateDumbCurveForOverlapScenario(m_newCurve1, m_oldCurve1, m_distanceTolerance);
+      UpdateDumbCurveForOverlapScenario(m_newCurve2, m_oldCurve2, m_distanceTolerance);
+    }
+    blend::ExtendOldCurves(this);
+    blend::ExtendNewCurves(this);
+    OM_set_int(this, m_modeAttId, mode);
+    blend::CreateCylinder(this);
+    blend::CreatePSCurve(this);
+    blend::CreateMSCurve(this);
+    blend::UpdateArclengthExpressions(this);
+  } catch (Error::Exception& e) {
+    e.addSite("ModlCurve_CircularBlendCurveServices", __LINE__, 0);
+    throw;
+  }
+  return 0;
+}
+
+
+}  // namespace ModlCurve
+}  // namespace Vorn

@@ -1,0 +1,370 @@
+// The arc of a circular blend: its constraints, the solve (with move and
+// evaluate for an existing feature), the variable cylinder direction and the
+// chain that ends in the blend cylinder.
+
+#include <cmath>
+#include <cstring>
+
+#include "abc/abc_geom.h"
+#include "abc/abc_solve_internal.h"
+#include "abc_curves.h"
+#include "blend/blend_steps.h"
+#include "cproj.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "docshape/curve_copy.h"
+#include "foundry/containers.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "numerics/lsfit.h"
+#include "numerics/vec.h"
+#include "shapes/curve_abc.h"
+#include "shapes/curve_entities.h"
+#include "shapes/dplane.h"
+#include "vxengine/vx.h"
+
+using namespace abc_geom;
+
+namespace {
+
+using blend::Services;
+
+constexpr int kMaxBlendConstraints = 5;
+constexpr const char* kNoMoveFlag = "CircularBlendCurve_DontUseMoveAndEvaluate";
+constexpr const char* kShowGuessFlag = "CircularBlendCurve_ShowInitialGuess";
+
+[[noreturn]] void RaiseArc(int code, const char* text) { ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text); }
+
+bool Checking(const char* flag) { return MACH__checking_level > 0 && RDEBUG_ask_flag(flag, 0) != 0; }
+
+void EndPoints(Services* s, double e1[3], double e2[3]) {
+  Vorn::Math::Point3 a{0, 0, 0}, b{0, 0, 0};
+  s->GetOutputCurveEndPoints(&a, &b);
+  e1[0] = a.x, e1[1] = a.y, e1[2] = a.z;
+  e2[0] = b.x, e2[1] = b.y, e2[2] = b.z;
+}
+
+CURVE_ABC_constraint_s* NewRecord(int type, tag_t object, int slot, int group, const double* help) {
+  auto* c = static_cast<CURVE_ABC_constraint_s*>(SM_alloc(sizeof(CURVE_ABC_constraint_s)));
+  ABC_init_constraint(c);
+  c->type = static_cast<CURVE_ABC_constraint_type_t>(type);
+  c->object = object;
+  c->project = true;
+  c->slot = slot;
+  c->group = group;
+  if (help) {
+    c->help_type = 2;
+    copy(help, c->help_data + 3);
+  }
+  return c;
+}
+
+void BothHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count) {
+  if (s->m_algorithmVersion < 7501) return;
+  for (int i = 0; i < count; ++i)
+    if (list[i]->type == ABC_CONSTR_TANGENT) {
+      list[i]->help_type = 3;
+      copy(list[i]->help_data + 3, list[i]->help_data);
+    }
+}
+
+void FreeRecords(CURVE_ABC_constraint_s** list, int count) {
+  for (int i = 0; i < count; ++i) SM_free(list[i]);
+}
+
+void CreateConstraints(Services* s, CURVE_ABC_constraint_s* list[kMaxBlendConstraints], int* count) {
+  double e1[3], e2[3], q[3] = {0, 0, 0};
+  EndPoints(s, e1, e2);
+  if (s->m_newPointOnCurve) ES_ask_coordinates_of_point(s->m_newPointOnCurve, q);
+  const tag_t c1 = s->m_newCurve1, c2 = s->m_newCurve2;
+  *count = 0;
+  if (s->m_radiusOption == 2) {
+    const double radius = blend::ValueOf(s->m_radius);
+    if (radius < 1e-10) RaiseArc(674318, "Radius is  < 0, Error from ModlCurve::CircularBlendCurveServices::CreateConstraint.");
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1);
+    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1);
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2);
+    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2);
+    CURVE_ABC_constraint_s* r = NewRecord(ABC_CONSTR_RADIUS, 0, 2, 0, nullptr);
+    r->value = radius;
+    if (s->m_radius) {
+      if (const char* text = EXP_ask_exp_str_of_exp(static_cast<EXP_expression_t*>(s->m_radius))) {
+        std::strncpy(r->value_text, text, sizeof r->value_text - 1);
+        r->value_text[sizeof r->value_text - 1] = '\0';
+      }
+    }
+    list[(*count)++] = r;
+  } else if (s->m_radiusOption == 0) {
+    CURVE_ABC_constraint_s* p = NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 0, 0, nullptr);
+    copy(q, p->location);
+    list[(*count)++] = p;
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 2, 0, s->m_algorithmVersion < blend::kCurrentVersion ? q : e1);
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2);
+    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2);
+  } else {
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1);
+    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1);
+    CURVE_ABC_constraint_s* p = NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 1, 1, nullptr);
+    copy(q, p->location);
+    list[(*count)++] = p;
+    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 2, 1, s->m_algorithmVersion < blend::kCurrentVersion ? q : e2);
+  }
+  BothHelpPoints(s, list, *count);
+}
+
+void UpdateHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count, const double p1[3], const double p2[3]) {
+  auto set = [&](int i, const double* p) {
+    if (i >= count) return;
+    list[i]->help_type = 2;
+    copy(p, list[i]->help_data + 3);
+  };
+  switch (s->m_radiusOption) {
+    case 2: set(0, p1), set(1, p1), set(2, p2), set(3, p2); break;
+    case 0: set(1, p1), set(2, p2), set(3, p2); break;
+    default: set(0, p1), set(1, p1), set(3, p2); break;
+  }
+  BothHelpPoints(s, list, count);
+}
+
+void PlaneOf(Services* s, double plane[6]) {
+  plane[0] = plane[1] = plane[2] = plane[3] = plane[4] = 0.0;
+  plane[5] = 1.0;
+  blend::PlaneData(s, plane);
+}
+
+// The objects onto the arc plane; their own tags kept in saved.
+void ProjectOnPlane(Services* s, CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
+  double plane[6];
+  PlaneOf(s, plane);
+  for (int i = 0; i < count; ++i) {
+    CURVE_ABC_constraint_s* c = list[i];
+    saved[i] = 0;
+    if (c->object) {
+      const tag_t p = ABC_project_entity_on_supp_plane(c->object, RM_ask_entity_type(c->object), plane, false);
+      if (!p)
+        RaiseArc(674300,
+                 "Circular blend curve solution failed, Error from "
+                 "ModlCurve::CircularBlendCurveServices::ProjectConstraintAndHelpDataOnNewPlane.");
+      RM_condemn_entity(p);
+      saved[i] = c->object;
+      c->object = p;
+    }
+    int status = 0;
+    if (c->help_type == 2) CPROJ_point_vec_plane(c->help_data + 3, plane, plane + 3, 1, c->help_data + 3, &status);
+    else if (c->help_type == 3 && s->m_algorithmVersion > 7500)
+      CPROJ_point_vec_plane(c->help_data, plane, plane + 3, 1, c->help_data, &status);
+  }
+}
+
+void UnProject(CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
+  for (int i = 0; i < count; ++i) {
+    if (!saved[i]) continue;
+    tag_t projection = list[i]->object;
+    list[i]->object = saved[i];
+    saved[i] = 0;
+    if (projection) UPDATE_log_entity_to_delete(projection);
+  }
+}
+
+struct ArcBackup {
+  double values[6];
+  double matrix[9];
+  bool ok = false;
+  void Take(tag_t arc) { ok = ES_ask_data_of_arc(arc, values) == 0 && ES_ask_matrix_values_of_entity(arc, matrix) == 0; }
+  void Restore(tag_t arc) const {
+    if (ok) ES_edit_arc(arc, values, matrix);
+  }
+};
+
+int MoveAndEvaluate(Services* s, CURVE_ABC_constraint_s** list, int count) {
+  if (s->m_mode == 1) return 674300;
+  const tag_t arc = blend::LastSolvedArc(s);
+  if (!arc || !blend::CheckInitialGuess(arc)) return 674300;
+  ArcBackup backup;
+  backup.Take(arc);
+  Vorn::OM_tag_map* map = s->CreateMap();
+  if (!map) return 674300;
+  double frame[12];
+  copy(s->m_oldPlaneXYAxis, frame, 6);
+  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, frame + 6);
+  copy(s->m_oldPlaneOrigin, frame + 9);
+  int result = 0;
+  try {
+    result = ABC_solve_using_cs2(count, list, map, s->m_planeTag, frame, arc, true, s->m_arcFlipped, false, 0, false,
+                                 false, s->m_algorithmVersion >= blend::kCurrentVersion ? s->m_distanceTolerance : 0.0);
+  } catch (const Vorn::Error::Exception& e) {
+    OM_delete_object(map);
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.report();
+    result = e.askCode();
+    e.endHandling();
+    map = nullptr;
+  }
+  if (result != 0)
+    RDEBUG_print_message("\n Failed to solve constraints using Move and Evaluate with error = %d\n", result);
+  if (map) OM_delete_object(map);
+  if (result != 0) backup.Restore(arc);
+  return result;
+}
+
+bool MoveAndEvaluateAllowed(Services* s) {
+  const int v = s->m_algorithmVersion;
+  const bool allowed = (v >= 7501 && s->m_directionOption != 1) || (s->m_directionOption == 1 && v >= blend::kCurrentVersion);
+  return allowed && !Checking(kNoMoveFlag);
+}
+
+void StoreSolvedArc(Services* s, tag_t arc) {
+  double values[6], m[9];
+  ES_ask_data_of_arc(arc, values);
+  if (values[5] < 1e-10) RaiseArc(674300, "Circular blend curve solution failed, arcData[5] = 0.0 ");
+  if (std::fabs(values[1] - values[0] - kTwoPi) <= 1e-10) RaiseArc(674300, "Solved arc included angle is 2PI.");
+  ES_ask_matrix_values_of_entity(arc, m);
+  copy(values, s->m_solvedArcAngle, 2);
+  copy(values + 2, s->m_solvedArcCenterRadius, 4);
+  copy(m, s->m_solvedArcMatrix, 9);
+  double rows[9], origin[3];
+  DPLANE_ask_matrix(s->m_planeTag, rows);
+  DPLANE_ask_point(s->m_planeTag, origin);
+  copy(rows, s->m_oldPlaneXYAxis, 6);
+  copy(origin, s->m_oldPlaneOrigin);
+}
+
+void SolveArc(Services* s, CURVE_ABC_constraint_s** list, int count) {
+  const double tol = s->m_algorithmVersion < blend::kCurrentVersion ? 0.0 : s->m_distanceTolerance;
+  const tag_t arc = blend::LastSolvedArc(s);
+  if (Checking(kShowGuessFlag)) ERROR_lprintf("initial guess arc %u\n", arc);
+  if (s->m_mode == 2 && MoveAndEvaluateAllowed(s) && (s->m_algorithmVersion >= blend::kCurrentVersion || UPDATE_is_in_update()) &&
+      MoveAndEvaluate(s, list, count) == 0) {
+    StoreSolvedArc(s, arc);
+    return;
+  }
+  tag_t saved[kMaxBlendConstraints] = {};
+  ArcBackup backup;
+  backup.Take(arc);
+  try {
+    ProjectOnPlane(s, list, count, saved);
+    if (s->m_mode == 2) blend::ApplyTransformationToLastSolvedArc(s);
+    static const double kNoFrame[12] = {};
+    int result = 674300;
+    if (blend::CheckInitialGuess(arc)) {
+      result = ABC_solve_using_cs2(count, list, nullptr, s->m_planeTag, kNoFrame, arc, false, s->m_arcFlipped, false, 0,
+                                   false, false, tol);
+    } else if (MACH__checking_level > 0) {
+      ERROR_lprintf("\nInitial guess is degenerate, initial guess radius <= 0.0\n");
+    }
+    if (result != 0 && s->m_mode == 2) {
+      tag_t fresh = 0;
+      bool flipped = false;
+      blend::InitialGuessFromCurrentInputs(s, &fresh, &flipped);
+      if (fresh) {
+        result = ABC_solve_using_cs2(count, list, nullptr, s->m_planeTag, kNoFrame, fresh, false, flipped, false, 0,
+                                     false, false, tol);
+        if (result == 0) {
+          double values[6], m[9];
+          ES_ask_data_of_arc(fresh, values);
+          ES_ask_matrix_values_of_entity(fresh, m);
+          ES_edit_arc(arc, values, m);
+          blend::SetArcFlipped(s, arc);
+        }
+        UPDATE_log_entity_to_delete(fresh);
+      }
+    }
+    UnProject(list, count, saved);
+    if (result != 0) {
+      if (MACH__checking_level > 0) ERROR_lprintf("CS2 can not solve constraints.\n");
+      RaiseArc(674300, "Circular blend curve solution failed, Error from ModlCurve::CircularBlendCurveServices::SolveConstraint.");
+    }
+    StoreSolvedArc(s, arc);
+  } catch (Vorn::Error::Exception&) {
+    UnProject(list, count, saved);
+    backup.Restore(arc);
+    throw;
+  }
+}
+
+void SolveVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int count) {
+  double n[3];
+  DPLANE_ask_direction(s->m_planeTag, n);
+  const double sinHalf = std::sin(0.5 * M_PI / 180.0);
+  for (int iteration = 0;; ++iteration) {
+    if (iteration == 25) RaiseArc(674319, "Newton rapson algorithm did not converged after 25 iterations, so quiting");
+    if (s->m_algorithmVersion >= blend::kCurrentVersion && iteration == 0 && s->m_mode == 2)
+      blend::UpdateOldCurveAndPoint(s);
+    SolveArc(s, list, count);
+    OM_set_int(s, Services::m_modeAttId, 2);
+    if (s->m_algorithmVersion >= blend::kCurrentVersion) blend::UpdateOldCurveAndPoint(s);
+    double d1[9], d2[9];
+    blend::GetDerivativesAtContactPoint(s, d1, d2);
+    const double* T1 = d1 + 3;
+    const double* T2 = d2 + 3;
+    if (VEC3_is_parallel(T1, T2, sinHalf))
+      RaiseArc(674319, "The tangents at the contact point are parallele, so variable plane normal can not be computed");
+    double c[3];
+    cross(T1, T2, c);
+    DPLANE_ask_direction(s->m_planeTag, n);
+    if (VEC3_is_parallel(n, c, 0.1 * sinHalf)) return;
+    UpdateHelpPoints(s, list, count, d1, d2);
+    double rhs[3], D[3], a[3], b[3], nD[3];
+    cross(c, n, rhs);
+    cross(T1, d2 + 6, a);
+    cross(d1 + 6, T2, b);
+    add(a, b, D);
+    cross(n, D, nD);
+    const double K[9] = {0, c[2], -c[1], -c[2], 0, c[0], c[1], -c[0], 0};
+    double J[9];
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) J[3 * r + k] = K[3 * r + k] + nD[r];
+    const double det = J[0] * (J[4] * J[8] - J[5] * J[7]) - J[1] * (J[3] * J[8] - J[5] * J[6]) +
+                       J[2] * (J[3] * J[7] - J[4] * J[6]);
+    if (std::fabs(det) > 1e-10) {
+      double delta[3];
+      if (SOLVE_lu_solver(3, J, 1, rhs, delta) != 0)
+        RaiseArc(674319, "Function SOLVE_lu_solver() returned error. Singular jacobian matrix");
+      add(n, delta, n);
+    } else {
+      copy(c, n);
+    }
+    if (dot(n, n) > 1e-20) unit(n, 1e-12, n);
+    blend::TurnPlane(s, n);
+  }
+}
+
+}  // namespace
+
+namespace blend {
+
+void GetCylinderRadiusCenter(Services* s) {
+  CreateContactPointOnCurve(s);
+  CURVE_ABC_constraint_s* list[kMaxBlendConstraints] = {};
+  int count = 0;
+  try {
+    CreateConstraints(s, list, &count);
+    if (s->m_directionOption == 1) SolveVariableDirection(s, list, count);
+    else SolveArc(s, list, count);
+  } catch (Vorn::Error::Exception&) {
+    FreeRecords(list, count);
+    throw;
+  }
+  FreeRecords(list, count);
+}
+
+void CreateCylinder(Services* s) {
+  CreateDatumPlane(s);
+  GetCylinderRadiusCenter(s);
+  ComputeCylinderHeightSeamVectorAndTangentsSign(s);
+  double centre[3];
+  CylinderBodyCentre(s, centre);
+  double f0 = 1.0, f1 = 1.0;
+  PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &f1, &f0);  // kernel-to-part comes first
+  const int body = CreateCylinderBody(s, s->m_cylinderHeight * f0, centre);
+  const int previous = static_cast<int>(s->m_kernvexCylinder);
+  OM_set_tag(s, Services::m_kernvexCylinderAttId, static_cast<tag_t>(body));
+  if (previous) VX_ENTITY_delete(1, &previous);
+}
+
+}  // namespace blend

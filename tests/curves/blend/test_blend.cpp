@@ -1,0 +1,447 @@
+// The circular blend curve between two curves: preview, feature, update,
+// its options and its failures.
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "abc/abc_fixture.h"
+#include "blend_curve.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/fmi.h"
+#include "featurebase/cmxform.h"
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/dirr.h"
+#include "vorn/ModlCurve/CircularBlendCurveParms.h"
+#include "vorn/ModlCurve/CircularBlendCurveUIServices.h"
+#include "vxengine/vx_testing.h"
+
+namespace abc_tests {
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::ModlCurve::CircularBlendCurveParms;
+using Vorn::ModlCurve::CircularBlendCurveServices;
+using Vorn::ModlCurve::CircularBlendCurveUIServices;
+
+double Dist(const double* a, const double* b) { return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])); }
+
+class Blend : public AbcPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(AbcPart::SetUp());
+    CircularBlendCurveInitMethod();
+  }
+  void TearDown() override {
+    if (ui) OM_delete_object(ui);
+    ui = nullptr;
+    AbcPart::TearDown();
+  }
+
+  tag_t Line(double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double e[6] = {x0, y0, z0, x1, y1, z1};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, e, &t), 0);
+    return t;
+  }
+  EXP_expression_t* Exp(const char* text) {
+    EXP_expression_t* e = nullptr;
+    EXPECT_EQ(EXP_create_system_exp(part, text, &e), 0);
+    return e;
+  }
+  // UI services between two curves with a radius value.
+  CircularBlendCurveUIServices* Services(tag_t c1, tag_t c2, const char* radius) {
+    ui = Vorn::ModlCurve::CircularBlendCurveUIServicesFactory::Create(nullptr);
+    ui->SetSection1(TAG_ask_pointer_of_tag(c1));
+    ui->SetSection2(TAG_ask_pointer_of_tag(c2));
+    OM_set_int(ui, CircularBlendCurveServices::m_directionOptionAttId, 0);
+    OM_set_int(ui, CircularBlendCurveServices::m_radiusOptionAttId, 2);
+    ui->SetRadius(Exp(radius));
+    ui->m_tangentInfluenceCurve1 = 1.0;
+    ui->m_tangentInfluenceCurve2 = 1.0;
+    return ui;
+  }
+  // The corner of two perpendicular lines: y = 0 up to x = 10, x = 12 from y = 2.
+  void Corner(tag_t* l1, tag_t* l2) {
+    *l1 = Line(0, 0, 0, 10, 0, 0);
+    *l2 = Line(12, 2, 0, 12, 12, 0);
+  }
+  static void ArcOf(tag_t curve, double values[6], double centre[3]) {
+    ASSERT_EQ(RM_ask_entity_type(curve), RM_type_arc);
+    ES_ask_data_of_arc(curve, values);
+    OZ_CURVE_struct_s* c = evcrvu(curve);
+    EVC_arc_data_s a;
+    ASSERT_EQ(EVC_ask_arc_data(c, &a), 0);
+    for (int k = 0; k < 3; ++k) centre[k] = a.centre[k];
+    evcrvf(c);
+  }
+  static int CodeOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Vorn::Error::Exception& e) {
+      const int code = e.askCode();
+      e.endHandling();
+      return code;
+    }
+    return 0;
+  }
+
+  // A feature of the corner blend with the given radius.
+  FEATURE_RECORD* CornerFeature(const char* radius, tag_t* l1 = nullptr, tag_t* l2 = nullptr) {
+    tag_t a, b;
+    Corner(&a, &b);
+    if (l1) *l1 = a;
+    if (l2) *l2 = b;
+    Services(a, b, radius);
+    EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+    OM_delete_object(ui);
+    ui = nullptr;
+    return record;
+  }
+  static CircularBlendCurveParms* ParmsOf(FEATURE_RECORD* r) {
+    return static_cast<CircularBlendCurveParms*>(FREC_ask_parms(r));
+  }
+  // The arc is tangent to y = 0 and x = 12 with the given radius.
+  static void ExpectCornerArc(tag_t curve, double radius) {
+    double values[6], centre[3];
+    ArcOf(curve, values, centre);
+    EXPECT_NEAR(values[5], radius, 1e-6);
+    EXPECT_NEAR(std::fabs(centre[1]), radius, 1e-6);
+    EXPECT_NEAR(std::fabs(centre[0] - 12.0), radius, 1e-6);
+  }
+
+  CircularBlendCurveUIServices* ui = nullptr;
+};
+
+TEST_F(Blend, PreviewAndFeatureMakeAnArcTangentToBothCurves) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  ASSERT_NE(ui->m_outputCurve, 0u);
+  double values[6], centre[3];
+  ArcOf(ui->m_outputCurve, values, centre);
+  EXPECT_NEAR(values[5], 2.0, 1e-6);
+  // Tangent to y = 0 and x = 12: the centre is 2 from both lines.
+  EXPECT_NEAR(std::fabs(centre[1]), 2.0, 1e-6);
+  EXPECT_NEAR(std::fabs(centre[0] - 12.0), 2.0, 1e-6);
+  // The contact points lie on the lines, the first on the first.
+  double p1[3], p2[3];
+  ASSERT_TRUE(ui->GetContactPoint1(p1));
+  ASSERT_TRUE(ui->GetContactPoint2(p2));
+  EXPECT_NEAR(p1[1], 0.0, 1e-6);
+  EXPECT_NEAR(p2[0], 12.0, 1e-6);
+  double a[3], b[3];
+  em20(ui->m_outputCurve, a, b);
+  ExpectNear(a, p1, 3, 1e-6);
+  ExpectNear(b, p2, 3, 1e-6);
+  // The cylinder is 1.5 times the contact distance high.
+  EXPECT_NEAR(ui->m_cylinderHeight, 1.5 * Dist(p1, p2), 1e-9);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  ASSERT_NE(record, nullptr);
+  const tag_t output = static_cast<CircularBlendCurveParms*>(FREC_ask_parms(record))->m_outputCurve;
+  EXPECT_EQ(output, ui->m_outputCurve);
+  EXPECT_EQ(CircularBlendCurveAskFeatureByEid(output), record);
+  EXPECT_STREQ(FREC_ask_type(record), "CIRCULAR_BLEND_CURVE");
+  EXPECT_EQ(static_cast<CircularBlendCurveParms*>(FREC_ask_parms(record))->GetAlgorithmVersion(), 8000);
+}
+
+}  // namespace
+}  // namespace abc_tests
+namespace abc_tests { namespace {
+
+TEST_F(Blend, AnEditedRadiusUpdatesTheFeatureInPlace) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  CircularBlendCurveParms* p = ParmsOf(record);
+  const tag_t output = p->m_outputCurve;
+  ExpectCornerArc(output, 2.0);
+  double before[2] = {p->m_solvedArcCenterRadius[3], 0};
+  EXPECT_NEAR(before[0], 2.0, 1e-6);
+  ASSERT_EQ(EXP_edit_exp(part, static_cast<EXP_expression_t*>(p->m_radius), "3"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(ParmsOf(record)->m_outputCurve, output);
+  ExpectCornerArc(output, 3.0);
+  EXPECT_NEAR(ParmsOf(record)->m_solvedArcCenterRadius[3], 3.0, 1e-6);
+  // Moving the second line carries the blend along.
+  const double e[6] = {14, 2, 0, 14, 12, 0};
+  ASSERT_EQ(ES_edit_line(FREC_ask_parms(record) ? ParmsOf(record)->m_section2->GetTag() : 0, e), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double values[6], centre[3];
+  ArcOf(output, values, centre);
+  EXPECT_NEAR(std::fabs(centre[0] - 14.0), 3.0, 1e-6);
+}
+
+TEST_F(Blend, ComplementReversesBothTangentSenses) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  double v1[6], c1[3];
+  ArcOf(ui->m_outputCurve, v1, c1);
+  const int s1 = ui->m_signTangent1, s2 = ui->m_signTangent2;
+  ui->Complement();
+  EXPECT_EQ(ui->m_signTangent1, -s1);
+  EXPECT_EQ(ui->m_signTangent2, -s2);
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  double v2[6], c2[3];
+  ArcOf(ui->m_outputCurve, v2, c2);
+  // The same circle, the other part of it.
+  ExpectNear(c1, c2, 3, 1e-6);
+  EXPECT_NEAR(v2[5], 2.0, 1e-6);
+  EXPECT_NEAR((v1[1] - v1[0]) + (v2[1] - v2[0]), 2 * M_PI, 1e-6);
+}
+
+TEST_F(Blend, BadInputsFailWithTheirCodes) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  struct Case {
+    const char* name;
+    std::function<void(CircularBlendCurveUIServices*)> setup;
+    int code;
+  } cases[] = {
+      {"zero radius", [&](CircularBlendCurveUIServices* u) { u->SetRadius(Exp("0")); }, 674318},
+      {"arc length past the path",
+       [&](CircularBlendCurveUIServices* u) {
+         OM_set_int(u, CircularBlendCurveServices::m_radiusOptionAttId, 0);
+         OM_set_int(u, CircularBlendCurveServices::m_pointOptionAttId, 0);
+         EXP_edit_exp(part, static_cast<EXP_expression_t*>(u->m_pointLocationArclength), "10.5");
+       },
+       674324},
+      {"coincident picked points",
+       [&](CircularBlendCurveUIServices* u) {
+         const double p[3] = {10, 0, 0};
+         u->SetContactPoint1(p);
+         u->SetContactPoint2(p);
+       },
+       674300},
+      {"vector option without a vector",
+       [&](CircularBlendCurveUIServices* u) { OM_set_int(u, CircularBlendCurveServices::m_directionOptionAttId, 2); },
+       674316},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Services(l1, l2, "2");
+    c.setup(ui);
+    EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), c.code);
+    EXPECT_EQ(ui->m_previewError, c.code);
+    OM_delete_object(ui);
+    ui = nullptr;
+  }
+}
+
+TEST_F(Blend, AnArcLengthWithinToleranceOfThePathIsAccepted) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  OM_set_int(ui, CircularBlendCurveServices::m_radiusOptionAttId, 0);
+  OM_set_int(ui, CircularBlendCurveServices::m_pointOptionAttId, 0);
+  ASSERT_EQ(EXP_edit_exp(part, static_cast<EXP_expression_t*>(ui->m_pointLocationArclength), "6"), 0);
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  // The arc runs through the point 6 along the first line.
+  double a[3], b[3];
+  em20(ui->m_outputCurve, a, b);
+  const double expected[3] = {6, 0, 0};
+  ExpectNear(a, expected, 3, 1e-6);
+  double values[6], centre[3];
+  ArcOf(ui->m_outputCurve, values, centre);
+  EXPECT_NEAR(values[5], 6.0, 1e-4);  // tangent to both lines through (6, 0)
+}
+
+TEST_F(Blend, ParallelContactTangentsStopTheVariableDirection) {
+  const tag_t l1 = Line(0, 0, 0, 10, 0, 0), l2 = Line(0, 4, 0, 10, 4, 0);
+  Services(l1, l2, "2");
+  OM_set_int(ui, CircularBlendCurveServices::m_directionOptionAttId, 1);
+  EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), 674319);
+}
+
+TEST_F(Blend, KernelFailuresLeaveNoBodyAndTheCylinderGives674304) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  const long start = VXT_call_count();
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  const long calls = VXT_call_count() - start;
+  OM_delete_object(ui);
+  ui = nullptr;
+  // Each kernel call of a preview fails in turn, up to the first failure the
+  // preview absorbs (the clean-up deletions near its end): the preview fails
+  // cleanly (the fixture checks that no kernel entity is left), and the
+  // cylinder's own failure is 674304.
+  bool cylinderFailed = false, absorbed = false;
+  for (long k = 1; k <= calls && !absorbed; ++k) {
+    Services(l1, l2, "2");
+    VXT_fail_call(static_cast<int>(k), 7);
+    const int code = CodeOf([&] { ui->Preview(0); });
+    VXT_fail_call(0, 0);
+    absorbed = code == 0;
+    if (code == 674304 && !cylinderFailed) {
+      cylinderFailed = true;
+      EXPECT_EQ(ui->m_kernvexCylinder, 0u);
+      // A later preview rebuilds the cylinder even when asked to keep it.
+      EXPECT_EQ(CodeOf([&] { ui->Preview(1); }), 0);
+      EXPECT_NE(ui->m_kernvexCylinder, 0u);
+    }
+    OM_delete_object(ui);
+    ui = nullptr;
+  }
+  EXPECT_TRUE(cylinderFailed);
+}
+
+TEST_F(Blend, AFailedCreationLeavesNoFeature) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  // The first kernel call of the creation is the undo mark's.
+  FEATURE_RECORD* record = reinterpret_cast<FEATURE_RECORD*>(this);
+  VXT_fail_call(1, 7);
+  EXPECT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 820007);
+  VXT_fail_call(0, 0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(CircularBlendCurveAskFeatureByEid(ui->m_outputCurve), nullptr);
+}
+
+TEST_F(Blend, ExpressionsParentsAndNamesFollowTheOptions) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  CircularBlendCurveParms* p = ParmsOf(record);
+  struct Case {
+    int radiusOption;
+    std::vector<std::string> names;
+  } cases[] = {{2, {"Radius", "Shape control first curve", "Shape control second curve"}},
+               {0, {"Arclength", "Percentage", "Shape control first curve", "Shape control second curve"}}};
+  for (const Case& c : cases) {
+    OM_set_int(p, CircularBlendCurveParms::m_radiusOptionAttId, c.radiusOption);
+    Vorn::EXP_expression** exps = nullptr;
+    char** names = nullptr;
+    int n = 0;
+    ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, CircularBlendCurveParms::ThisClassId, &exps, &names, &n), 0);
+    ASSERT_EQ(n, static_cast<int>(c.names.size()));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(c.names[i], names[i]);
+      SM_free(names[i]);
+    }
+    SM_free(names);
+    SM_free(exps);
+  }
+  OM_set_int(p, CircularBlendCurveParms::m_radiusOptionAttId, 2);
+  Vorn::OM::Set* set = OM_create_tag_set();
+  EXPECT_EQ(FMI_invoke_ask_parents(record, 0, set), 0);
+  EXPECT_TRUE(OM_is_member_of_set(set, p->m_section1->GetTag()));
+  EXPECT_TRUE(OM_is_member_of_set(set, p->m_section2->GetTag()));
+  OM_delete_object(set);
+  set = OM_create_tag_set();
+  OM_set_int(p, CircularBlendCurveParms::m_directionOptionAttId, 2);
+  EXPECT_EQ(FMI_invoke_ask_parents(record, 0, set), 674316);
+  OM_set_int(p, CircularBlendCurveParms::m_directionOptionAttId, 0);
+  OM_delete_object(set);
+  char* name = nullptr;
+  EXPECT_EQ(FMI_invoke_ask_name(record, &name), 0);
+  EXPECT_STREQ(name, "CIRCULAR_BLEND_CURVE");
+  SM_free(name);
+}
+
+TEST_F(Blend, ATranslationMovesPositionsAndKeepsDirections) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  CircularBlendCurveParms* p = ParmsOf(record);
+  const double o0[3] = {p->m_planeOrigin[0], p->m_planeOrigin[1], p->m_planeOrigin[2]};
+  double axes0[6], m0[9];
+  for (int i = 0; i < 6; ++i) axes0[i] = p->m_planeXYAxis[i];
+  for (int i = 0; i < 9; ++i) m0[i] = p->m_solvedArcMatrix[i];
+  const double r0 = p->m_solvedArcCenterRadius[3];
+  double shift[16] = {1, 0, 0, 5, 0, 1, 0, -2, 0, 0, 1, 7, 0, 0, 0, 1};
+  ASSERT_EQ(CMXFORM_decompose_mtx4(shift, 1e-10, nullptr), CMXFORM_rigid);
+  ASSERT_EQ(FMI_invoke_transform_geometry(false, record, shift), 0);
+  const double moved[3] = {o0[0] + 5, o0[1] - 2, o0[2] + 7};
+  ExpectNear(p->m_planeOrigin, moved, 3, 1e-9);
+  ExpectNear(p->m_planeXYAxis, axes0, 6, 1e-12);
+  ExpectNear(p->m_solvedArcMatrix, m0, 9, 1e-12);
+  EXPECT_NEAR(p->m_solvedArcCenterRadius[3], r0, 1e-12);
+}
+
+TEST_F(Blend, CopiesRecomputeOrRefuseMissingParents) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  {
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    const tag_t out = ParmsOf(copy)->m_outputCurve;
+    EXPECT_NE(out, 0u);
+    EXPECT_NE(out, ParmsOf(record)->m_outputCurve);
+    ExpectCornerArc(out, 2.0);
+  }
+  // A vector option whose vector is missing fails before any computation.
+  OM_set_int(ParmsOf(record), CircularBlendCurveParms::m_directionOptionAttId, 2);
+  const int live = OM_ask_live_transient_object_count();
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  EXPECT_EQ(CMCP_copy_feature(record, &closure, &copy), 671254);
+  EXPECT_EQ(OM_ask_live_transient_object_count(), live);
+}
+
+TEST_F(Blend, RemovingParametersKeepsThePlainCurve) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  const tag_t out = ParmsOf(record)->m_outputCurve;
+  EXPECT_TRUE(IsCurveCircularBlendCurve(out, nullptr));
+  EXPECT_EQ(CircularBlendCurve__remove_param(record), 0);
+  EXPECT_EQ(ParmsOf(record)->m_outputCurve, 0u);
+  EXPECT_TRUE(RM_is_entity(out));
+  EXPECT_FALSE(IsCurveCircularBlendCurve(out, nullptr));
+}
+
+TEST_F(Blend, ALongRadiusFormulaIsCarriedWhole) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  std::string text = "2";
+  while (text.size() < 1500) text += "+0";
+  Services(l1, l2, text.c_str());
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  ExpectCornerArc(ui->m_outputCurve, 2.0);
+}
+
+TEST_F(Blend, TheFeatureRoundTripsThroughThePartFile) {
+  FEATURE_RECORD* record = CornerFeature("2");
+  ASSERT_NE(record, nullptr);
+  const std::string path = ::testing::TempDir() + "/blend-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  int records = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* fp = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (!fp || !OM_is_subclass(fp->GetClassId(), CircularBlendCurveParms::ThisClassId)) continue;
+    auto* p = static_cast<CircularBlendCurveParms*>(fp);
+    ++records;
+    EXPECT_NEAR(p->m_solvedArcCenterRadius[3], 2.0, 1e-6);
+    EXPECT_EQ(p->m_algorithmVersion, 8000);
+    EXPECT_NE(p->m_outputCurve, 0u);
+    EXPECT_NE(p->m_section1, nullptr);
+  }
+  EXPECT_EQ(records, 1);
+}
+
+}  // namespace
+}  // namespace abc_tests

@@ -1,0 +1,176 @@
+// Two-dimensional constraint systems: tangent and radius solves with least
+// change, the alternate tangent, drags, status and refusals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/part.h"
+#include "drafter/cs2.h"
+#include "foundry/memory.h"
+#include "shapes/curve_entities.h"
+
+namespace {
+
+constexpr double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kO[3] = {0, 0, 0};
+constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+class Cs2 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PART_create("drafter", PART_units_millimetres, &part), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    CS2_prefs_t prefs;
+    ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+    ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &cs), 0);
+  }
+  void TearDown() override { CS2_delete_cs(cs); }
+
+  tag_t Line(double x0, double y0, double x1, double y1) {
+    const double e[6] = {x0, y0, 0, x1, y1, 0};
+    return LINE__create(part, 1, e);
+  }
+  // A full-sweep-less arc of the circle: 0 to 300 degrees.
+  tag_t Circle(double cx, double cy, double r) {
+    const double v[6] = {0, 300 * M_PI / 180, cx, cy, 0, r};
+    return ARC__create(part, 1, v, kIdentity);
+  }
+  tag_t Point(double x, double y) {
+    const double p[3] = {x, y, 0};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_point(p, &t), 0);
+    return t;
+  }
+  void Fix(tag_t geom) {
+    ASSERT_EQ(CS2_add_geom(cs, geom), 0);
+    int n = 0;
+    tag_t* cons = nullptr;
+    ASSERT_EQ(CS2_util_fully_fix(cs, geom, true, &n, &cons), 0);
+    SM_free(cons);
+  }
+  std::vector<tag_t> Vertices(tag_t geom) {
+    int n = 0;
+    tag_t* v = nullptr;
+    CS2_ask_assoc_vertex(geom, &n, &v);
+    std::vector<tag_t> out(v, v + n);
+    SM_free(v);
+    return out;
+  }
+  // Distance from a point to the infinite line through a line entity.
+  static double LineDistance(tag_t line, const double p[2]) {
+    double e[6];
+    ES_ask_coordinates_of_line(line, e);
+    const double dx = e[3] - e[0], dy = e[4] - e[1];
+    return std::fabs((p[0] - e[0]) * dy - (p[1] - e[1]) * dx) / std::hypot(dx, dy);
+  }
+
+  tag_t part = 0, cs = 0;
+};
+
+TEST_F(Cs2, TangentLineFromAPointTakesTheNearerSideAndItsAlternate) {
+  const tag_t circle = Circle(10, 0, 3), from = Point(0, 0);
+  Fix(circle);
+  Fix(from);
+  // The free line starts at the point and leans above the circle.
+  const tag_t line = Line(0, 0, 10, 4);
+  ASSERT_EQ(CS2_add_geom(cs, line), 0);
+  const std::vector<tag_t> v = Vertices(line);
+  ASSERT_EQ(v.size(), 2u);
+  ASSERT_EQ(CS2_create_coincident_con(cs, v[0], from, 0, nullptr, false, nullptr), 0);
+  const double help[6] = {0, 0, 0, 10, 3, 0};
+  tag_t tangent = 0;
+  ASSERT_EQ(CS2_create_tangent_con(cs, line, circle, 2, help, false, &tangent), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  const double centre[2] = {10, 0};
+  EXPECT_NEAR(LineDistance(line, centre), 3.0, 1e-8);
+  double e[6];
+  ES_ask_coordinates_of_line(line, e);
+  EXPECT_NEAR(e[0], 0.0, 1e-8);
+  EXPECT_GT(e[4], 0.0);  // the upper tangent, nearer to where the line was
+  int status = -1;
+  EXPECT_EQ(CS2_ask_con_status(tangent, &status), 0);
+  EXPECT_EQ(status, 0);
+  // The alternate puts the contact on the other side.
+  ASSERT_EQ(CS2_switch_tangent_alternate(tangent), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  ES_ask_coordinates_of_line(line, e);
+  EXPECT_NEAR(LineDistance(line, centre), 3.0, 1e-8);
+  EXPECT_LT(e[4], 0.0);
+}
+
+TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
+  const tag_t a = Line(0, 0, 20, 0), b = Line(20, 0, 20, 20);
+  Fix(a);
+  Fix(b);
+  const double v[6] = {0, M_PI / 2, 14, 4, 0, 3};
+  const tag_t arc = ARC__create(part, 1, v, kIdentity);
+  ASSERT_EQ(CS2_add_geom(cs, arc), 0);
+  ASSERT_EQ(CS2_create_tangent_con(cs, arc, a, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_tangent_con(cs, arc, b, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_radius_con(cs, 7, arc, 0, 2.5, 0, false, nullptr), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  EXPECT_EQ(CS2_ask_geom_status(arc), 2);  // its end angles are still free
+  EXPECT_EQ(CS2_ask_geom_status(a), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  double got[6];
+  ES_ask_data_of_arc(arc, got);
+  EXPECT_NEAR(got[5], 2.5, 1e-8);
+  // The corner circle inside the lines, nearest to the start.
+  EXPECT_NEAR(got[2], 17.5, 1e-8);
+  EXPECT_NEAR(got[3], 2.5, 1e-8);
+}
+
+TEST_F(Cs2, UnsatisfiableSystemsAndBadInputsAreRefused) {
+  const tag_t p = Point(0, 0), q = Point(10, 0);
+  Fix(p);
+  Fix(q);
+  const double v[6] = {0, M_PI, 5, 1, 0, 5};
+  const tag_t arc = ARC__create(part, 1, v, kIdentity);
+  ASSERT_EQ(CS2_add_geom(cs, arc), 0);
+  const std::vector<tag_t> ends = Vertices(arc);
+  ASSERT_EQ(ends.size(), 3u);  // centre, start, end
+  ASSERT_EQ(CS2_create_coincident_con(cs, ends[1], q, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_coincident_con(cs, ends[2], p, 0, nullptr, false, nullptr), 0);
+  tag_t radius = 0;
+  ASSERT_EQ(CS2_create_radius_con(cs, 7, arc, 0, 2.0, 0, false, &radius), 0);  // the points are 10 apart
+  EXPECT_EQ(CS2_evaluate_cs(cs), CS2_ERR_not_solved);
+  int status = 0;
+  ASSERT_EQ(CS2_ask_con_status(radius, &status), 0);
+  EXPECT_NE(status, 0);
+
+  EXPECT_EQ(CS2_evaluate_cs(0), CS2_ERR_bad_system);
+  EXPECT_EQ(CS2_add_geom(cs, part), CS2_ERR_bad_geometry);
+  const double skew[3] = {1, 1, 0};
+  CS2_prefs_t prefs;
+  CS2_ask_cs_prefs(&prefs);
+  tag_t other = 0;
+  EXPECT_EQ(CS2_create_cs(&prefs, part, kX, skew, kO, &other), CS2_ERR_bad_frame);
+  EXPECT_EQ(other, 0u);
+}
+
+TEST_F(Cs2, ADraggedPointStaysOnItsCircle) {
+  const tag_t circle = Circle(0, 0, 5);
+  Fix(circle);
+  const tag_t p = Point(5, 0);
+  ASSERT_EQ(CS2_add_geom(cs, p), 0);
+  const std::vector<tag_t> v = Vertices(p);
+  ASSERT_FALSE(v.empty());
+  ASSERT_EQ(CS2_create_coincident_con(cs, v[0], circle, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  EXPECT_EQ(CS2_drag_geom(cs, 0, kO), CS2_ERR_not_dragging);
+  ASSERT_EQ(CS2_init_drag_geom(cs, p), 0);
+  const double up[2] = {0, 3};
+  ASSERT_EQ(CS2_drag_geom(cs, 0, up), 0);
+  ASSERT_EQ(CS2_exit_drag_geom(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  double at[3];
+  ES_ask_coordinates_of_point(p, at);
+  EXPECT_NEAR(std::hypot(at[0], at[1]), 5.0, 1e-8);
+  EXPECT_GT(at[1], 1.0);  // moved up along the circle
+}
+
+}  // namespace
