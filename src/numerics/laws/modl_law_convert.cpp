@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/law_internal.h"
 #include "modl_law_rd_ini.h"
