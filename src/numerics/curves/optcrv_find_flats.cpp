@@ -37,6 +37,14 @@ int locate(curvsamp_s* s, double t, const double* point, double tol) {
   return slot;
 }
 
+// Whether the curve's tangents turn at t by more than 15 degrees.
+bool turns_at(OZ_CURVE_struct_s* curve, double t) {
+  double left[3], right[3], angle = 180.0;
+  OPTCRV_eval_left_and_right_tans_of_curve(curve, t, OPTCRV_ask_dist_to_detect_flat(curve), 1, left, right);
+  ARC_SPLINE_ask_inscribed_angle_and_type(left, right, nullptr, 0, 0.001, &angle);
+  return std::fabs(180.0 - angle) > 15.0;
+}
+
 void record(curvsamp_s* s, int a, int e, OPTCRV_flat_s* f) {
   f->start = a;
   f->end = e;
@@ -60,12 +68,8 @@ void mark_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, bool periodic, const do
     for (int i = f.start + 1; i < f.end; ++i) s->breaks[i] = OPTCRV_BREAK_REGULAR;
     for (int i : {f.start, f.end})
       if (periodic || (i != s->first && i != s->last)) s->breaks[i] = OPTCRV_BREAK_SOFT;
-    if (k > 0 && f.start == flats[k - 1].end && curve) {
-      double left[3], right[3], angle = 180.0;
-      OPTCRV_eval_left_and_right_tans_of_curve(curve, f.parms[0], OPTCRV_ask_dist_to_detect_flat(curve), 1, left, right);
-      ARC_SPLINE_ask_inscribed_angle_and_type(left, right, nullptr, 0, 0.001, &angle);
-      s->breaks[f.start] = std::fabs(180.0 - angle) <= 15.0 ? OPTCRV_BREAK_REGULAR : OPTCRV_BREAK_CORNER;
-    }
+    if (k > 0 && f.start == flats[k - 1].end && curve)
+      s->breaks[f.start] = turns_at(curve, f.parms[0]) ? OPTCRV_BREAK_CORNER : OPTCRV_BREAK_REGULAR;
     short_flat = short_flat || f.end - f.start < 2;
   }
   Sample copy;
@@ -134,7 +138,10 @@ void OPTCRV_curvsamp_find_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, const d
         record(s, a, e, &flats[n++]);
       }
       if (e >= stop) break;
-      a = !long_enough || s->breaks[e] <= 0 ? e : e + 1;
+      // A stretch ending where the curve turns may be followed by one that
+      // starts there, also when the slot's code was cleared.
+      const bool corner = s->breaks[e] <= 0 || (curve && turns_at(curve, s->parms[e]));
+      a = !long_enough || corner ? e : e + 1;
     }
     if (mark && n > 0) mark_flats(curve, s, periodic, criteria, n, flats);
     *count = n;

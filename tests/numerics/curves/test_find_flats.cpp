@@ -82,6 +82,19 @@ TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
   }
 }
 
+TEST_F(NumericsTest, StretchesMeetWhereTheCurveTurns) {
+  // The joint's code says nothing: the curve's turn lets the second
+  // stretch start there; judged by the slots alone it starts one later.
+  CurveOwner curve(legs(90));
+  SampleOwner s(sample_at(curve.get(), even(0, 2, 20)));
+  const Flats by_curve = find(curve.get(), s.s, 0);
+  ASSERT_EQ(by_curve.count, 2);
+  EXPECT_EQ(by_curve.f[1].start, 10);
+  const Flats by_slots = find(nullptr, s.s, 0);
+  ASSERT_EQ(by_slots.count, 2);
+  EXPECT_EQ(by_slots.f[1].start, 11);
+}
+
 TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
   // The straight lead-in of a line into an arc, one span or four.
   CurveOwner bend(line_then_arc(10, 2));
