@@ -283,13 +283,15 @@ tag_t OPTCRV_ask_kv_plane(const double point[3], const double normal[3], const d
   PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &to_part, &to_kernel);
   VX_PLANE_sf_s sf;
   sf.basis_set.location = VX_VECTOR_s{point[0] * to_kernel, point[1] * to_kernel, point[2] * to_kernel};
-  sf.basis_set.axis = VX_VECTOR_s{normal[0], normal[1], normal[2]};
+  double axis[3] = {normal[0], normal[1], normal[2]};
+  unit(axis, axis);
+  sf.basis_set.axis = VX_VECTOR_s{axis[0], axis[1], axis[2]};
   double ref[3];
   const bool given = dot(reference, reference) > 1e-20;
   if (given) {
     copy3(reference, ref);
   } else {
-    VEC3_ask_perpendicular(normal, ref);
+    VEC3_ask_perpendicular(axis, ref);
     unit(ref, ref);
   }
   sf.basis_set.ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
