@@ -4,21 +4,23 @@
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libscribe
+  libtoolbox
   libnumerics
   libinstances
   vxengine
-  libreckon
   libvxplus
+  libreckon
   libledger
   libkelp
   libdocument
   libfeaturebase
-  libshapeutil
   libshapes
   libdocutil
+  libcurvefab
   libdocshape
+  librailplane
+  libshapeutil
   libvisual
-  libtoolbox
   libmarkup
   libbrowsetree
   libfeatureapp

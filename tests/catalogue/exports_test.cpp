@@ -163,8 +163,12 @@ TEST(CatalogueExports, NothingIsExportedThatThePublicHeadersDoNotMark) {
         if (!marked.classes.count(cls) && !InMarkedClass(cls, marked)) unmarked.push_back(symbol);
       }
     if (classData) continue;
+    // A class that also derives from an interface exports thunks of its members.
+    std::string plain = symbol;
+    for (const char* thunk : {"non-virtual thunk to ", "virtual thunk to "})
+      if (plain.rfind(thunk, 0) == 0) plain = plain.substr(std::strlen(thunk));
     bool function = false;
-    const std::string name = QualifiedName(symbol, &function);
+    const std::string name = QualifiedName(plain, &function);
     if (InMarkedClass(name, marked)) continue;
     // C names come without their parameters.
     if (!marked.functions.count(name) && (function || !marked.data.count(name))) unmarked.push_back(symbol);

@@ -75,6 +75,25 @@ double Pick(const ClassAttributeStruct& a, double candidate) {
   return v;
 }
 
+// Clears every raw-pointer member of the object and of what it owns.
+void ForgetRawPointers(Object* o) {
+  for (const ClassAttributeStruct* a : AllAttributes(OM_ask_object_class(o))) {
+    const unsigned type = a->typeAndCount & 0xFFFFu;
+    if (type == kRawPointer && a->memberPosition >= 0) {
+      Vorn::OM::OM__log(o);
+      std::memset(reinterpret_cast<char*>(o) + a->memberPosition, 0, sizeof(void*));
+    } else if (type == kPointer && (a->flags & 0x10000u)) {
+      const bool variable = (a->typeAndCount >> 16) == 0xFFFFu;
+      const int n = variable ? OM_vask_array_length(o, *a->attributeId) : std::max(1u, a->typeAndCount >> 16);
+      for (int i = 0; i < n; ++i) {
+        Object* sub = variable || (a->typeAndCount >> 16) > 0 ? OM_ask_pointer_elem(o, *a->attributeId, i)
+                                                               : OM_ask_pointer(o, *a->attributeId);
+        if (sub) ForgetRawPointers(sub);
+      }
+    }
+  }
+}
+
 // Builds objects of every class, fills them and keeps what it made.
 class Filler {
  public:
@@ -446,7 +465,11 @@ TEST(CatalogueLifecycle, EveryClassIsWrittenReadBackEqualAndDeleted) {
   }
   EXPECT_GT(checked, static_cast<int>(classes.persistentTagged.size() + classes.persistentSub.size()));
 
-  // Deleting the tops deletes what they own; nothing stays alive.
+  // Deleting the tops deletes what they own; nothing stays alive. A raw
+  // pointer is a cache its class owns and deletes with it: the stand-in
+  // address goes first.
+  for (Object* o : transients) ForgetRawPointers(o);
+  for (Object* o : FileObjects(file)) ForgetRawPointers(o);
   for (auto it = transients.rbegin(); it != transients.rend(); ++it) OM_delete_object(*it);
   for (auto it = back.rbegin(); it != back.rend(); ++it) OM_delete_object(*it);
   std::vector<Object*> tops = FileObjects(file);

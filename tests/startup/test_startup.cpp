@@ -441,8 +441,8 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 8 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, DATUM_CONSTR, DATUM_extract, DATUM, "
-                       "MODL_law); the other 39 of the 47 feature families the host knows are not in the library yet"),
+           std::string("init methods: 9 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, DATUM_CONSTR, DATUM_CSYS, "
+                       "DATUM_extract, DATUM, MODL_law); the other 38 of the 47 feature families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
            std::string("moved classes: 33 declared, 1 by the start-up routine and 32 by the init methods"),

@@ -67,6 +67,11 @@ def factory_types(c):
     for d in c.declarations:
         for m in re.finditer(r"Vorn(?:::[A-Za-z_][A-Za-z0-9_]*)+(?=\s*[*&])", d):
             names.add(m.group(0))
+    for u in c.uses:
+        if "::" in u and not u.startswith("std::"):
+            names.add(u)
+        elif "::" not in u:
+            records.add(u)
     return names, records
 
 
@@ -122,10 +127,12 @@ def emit_header(c, classes, source):
     else:
         base_include = '#include "%s"' % OUTSIDE_BASES[base][0]
     out = ["#pragma once\n", HEADER_NOTE % source, "\n", '#include "schema_support.h"\n', base_include + "\n"]
+    out.extend('#include "%s"\n' % OUTSIDE_INTERFACES[i] for i in c.interfaces)
     if any(outside_types(c, classes)):
         out.append('#include "%s"\n' % relative_include(c, OUTSIDE_TYPES_HEADER))
     if (any(HOOKS[h] == "CreateSurfaceLine" for h in c.hooks)
-            or any("std::vector" in t for f in c.factories for t, _ in f.params)):
+            or any("std::vector" in t for f in c.factories for t, _ in f.params)
+            or "std::vector" in c.uses):
         out.append("\n#include <vector>\n")
     out.append("\n")
     fwd = forward_declarations(c, classes)
@@ -137,7 +144,8 @@ def emit_header(c, classes, source):
         out.append("class %sFactory;\n" % c.short)
     out.append("class %sRegistrantHolder;\n\n" % c.short)
     export = "" if c.export_class_id_only else "BRENFOLD_API "
-    out.append("class %s%s : public %s {\n public:\n" % (export, c.short, "::" + base))
+    bases = ", ".join(["public ::" + base] + ["public ::" + i for i in c.interfaces])
+    out.append("class %s%s : %s {\n public:\n" % (export, c.short, bases))
     out.append("  static int& ThisClassId;\n  static const char* ThisClassName();\n")
     for a in c.attributes:
         out.append("  static Vorn::OM::AttributeId %sAttId;\n" % a.name)

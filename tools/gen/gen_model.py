@@ -117,9 +117,12 @@ CLASS_CONSTRUCTOR_ITEMS = ("edit-dialog", "inquire", "highlight", "can-be-inquir
 # Types the support headers declare already; no forward declaration needed.
 DECLARED_TYPES = re.compile(r"^Vorn::(OM|Math)::|^Vorn::(FEATURE_RECORD|CM_part|CMCP_closure|EXP_expression|"
                             r"SC_collector|OM_tag_map|FEATURE_PARMS|JAX_BASE_BUILDER|JAX_BUILDER|JAX_FEAT_BUILDER)$")
+# Interface classes of the platform that a class may derive from besides its
+# base (no object-manager data of their own), by their header.
+OUTSIDE_INTERFACES = {"Vorn::Modl::IProceduralFeature": "featureapp/procedural_feature.h"}
 # Plain C records of the platform that factory parameters name, by the header
 # defining them; other records are declared as structs.
-RECORD_HEADERS = {"PLN3_s": "numerics/types.h"}
+RECORD_HEADERS = {"PLN3_s": "numerics/types.h", "CSYS_s": "numerics/types.h", "MTX4_s": "numerics/types.h"}
 # Section of the generated weak hook defaults in the linked library.
 DEFAULTS_SECTION = "brenfold_hook_defaults"
 # Header of the forward declarations of outside types, beside the class headers.
@@ -257,6 +260,8 @@ class Klass:
         self.hooks = []
         self.introduces = []
         self.declarations = []
+        self.uses = []                 # outside types the declarations name
+        self.interfaces = []           # outside interface classes it also derives from
         self.class_constructor = []
         self.accessors = []
         self.factories = []

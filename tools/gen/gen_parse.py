@@ -328,6 +328,14 @@ def parse_class_line(klass, key, rest, line, where):
         if rest != ["last"]:
             raise DescriptionError("register takes only last")
         klass.register_last = True
+    elif key == "interface":
+        if len(rest) != 1 or rest[0] not in OUTSIDE_INTERFACES:
+            raise DescriptionError("interface names one of %s" % ", ".join(sorted(OUTSIDE_INTERFACES)))
+        klass.interfaces.append(rest[0])
+    elif key == "uses":
+        if not rest:
+            raise DescriptionError("uses needs one or more type names")
+        klass.uses.extend(rest)
     elif key == "declare":
         text = line[len("declare"):].strip().rstrip(";").strip()
         if not text or "(" not in text or not text.endswith((")", "const", "override", "= 0")):

@@ -190,6 +190,13 @@ int ES_write_blank_status(tag_t entity, logical blanked) {
 int ES_set_layer(tag_t entity, int layer) {
   return WithDisplayable(entity, [&](RM_displayable_entity* e) { OM_set_int(e, RM_displayable_entity::layerAttId, layer); });
 }
+int ES_write_shaded(tag_t entity, logical shaded) {
+  return WithDisplayable(entity, [&](RM_displayable_entity* e) { OM_set_logical(e, RM_displayable_entity::shadedAttId, shaded); });
+}
+logical ES_ask_shaded(tag_t entity) {
+  const RM_displayable_entity* e = Displayable(entity);
+  return e && e->shaded;
+}
 int ES_set_object_color(tag_t entity, int color) { return ES_write_color(entity, color); }
 int ES_change_color_font_width(tag_t entity, int color, int font, int width) {
   return WithDisplayable(entity, [&](RM_displayable_entity* e) {

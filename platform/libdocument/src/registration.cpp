@@ -101,6 +101,8 @@ const ClassAttributeStruct kDisplayable[] = {
         OM::AttTypeInt, 0),
     Att(D, &RM_displayable_entity::soErrorAttId, "so_error", 421, offsetof(RM_displayable_entity, soError), 0,
         OM::AttTypeInt, 0),
+    Att(D, &RM_displayable_entity::shadedAttId, "shaded", 422, offsetof(RM_displayable_entity, shaded), 0,
+        OM::AttTypeLogical, 0),
 };
 
 int* const Q = &UPDATE_queueClassId;

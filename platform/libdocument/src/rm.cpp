@@ -24,7 +24,7 @@ OM::AttributeId RM_displayable_entity::colorAttId, RM_displayable_entity::fontAt
     RM_displayable_entity::widthAttId, RM_displayable_entity::layerAttId, RM_displayable_entity::blankAttId,
     RM_displayable_entity::locationAttId, RM_displayable_entity::hasLocationAttId,
     RM_displayable_entity::soParmsAttId, RM_displayable_entity::soOptionAttId, RM_displayable_entity::soFlagsAttId,
-    RM_displayable_entity::soErrorAttId;
+    RM_displayable_entity::soErrorAttId, RM_displayable_entity::shadedAttId;
 
 OM::Object* RM_entity::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) RM_entity(type, context) : nullptr;

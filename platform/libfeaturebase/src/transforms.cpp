@@ -30,7 +30,7 @@ void WriteMatrix(OM_object_t* holder, OM::AttributeId matrix, const double value
 
 namespace {
 
-Vorn::OM::AttributeId Att(int classId, const char* name) {
+Vorn::OM::AttributeId AttributeNamed(int classId, const char* name) {
   return Vorn::OM::ClassRegistrant::Name2AttributeId(classId, name, false);
 }
 
@@ -87,8 +87,8 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
   else if (classId == 0) code = FEATBASE_ERR_no_transform_class;
   else if (parms != nullptr && !OM_valid_pointer(parms)) code = FEATBASE_ERR_bad_argument;
   if (code == 0) {
-    Vorn::OM::AttributeId typeAtt = Att(classId, "type"), parmsAtt = Att(classId, "parms"),
-                          matrixAtt = Att(classId, "matrix");
+    Vorn::OM::AttributeId typeAtt = AttributeNamed(classId, "type"), parmsAtt = AttributeNamed(classId, "parms"),
+                          matrixAtt = AttributeNamed(classId, "matrix");
     OM_object_t* t = nullptr;
     try {
       t = OM_create_object(classId);

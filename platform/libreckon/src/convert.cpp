@@ -76,7 +76,7 @@ namespace reckon_detail {
 
 OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* c) {
   double l[2];
-  if (!c || evcrvp(c, l) != 0 || !(l[1] > l[0])) return nullptr;
+  if (!c || EVC_is_callback_curve(c) || evcrvp(c, l) != 0 || !(l[1] > l[0])) return nullptr;
   const double t0 = l[0], t1 = l[1];
   BCURVE_DATA* d = nullptr;
   // Free-form records are told apart by their kind, the others by their shape.

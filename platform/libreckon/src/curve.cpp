@@ -165,6 +165,7 @@ OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data) {
 
 void evcrvf(OZ_CURVE_struct_s* curve) {
   if (!curve) return;
+  if (reckon_detail::release_callback_curve(curve)) return;
   if (curve->type == OZ_CURVE_BCURVE) {
     ev0952(static_cast<BCURVE_DATA*>(curve->data));
   } else {
@@ -182,6 +183,7 @@ void EVC_free(OZ_CURVE_struct_s* curve) { evcrvf(curve); }
 
 int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out) {
   if (!curve || !curve->data || !out || order < 0 || order > 3) return 1;
+  if (EVC_is_callback_curve(curve)) return reckon_detail::evaluate_callback_curve(curve, order, t, out);
   switch (curve->type) {
     case OZ_CURVE_POINT: {
       const auto* p = static_cast<const double*>(curve->data);
@@ -354,6 +356,12 @@ int EVC_ask_hyperbola_data(const OZ_CURVE_struct_s* curve, double centre[3], dou
 
 int evcrvp(const OZ_CURVE_struct_s* curve, double limits[2]) {
   if (!curve) return 1;
+  if (EVC_is_callback_curve(curve)) {
+    const auto* c = static_cast<const EVC_callback_curve_s*>(curve->data);
+    limits[0] = c->start;
+    limits[1] = c->end;
+    return 0;
+  }
   limits[0] = curve->range[0];
   limits[1] = curve->range[0] + curve->range[1];
   return 0;
@@ -364,6 +372,7 @@ int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]) { ret
 bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve) { return curve && curve->flag == 1; }
 
 int EVC_ask_curve_type(const OZ_CURVE_struct_s* curve) {
+  if (EVC_is_callback_curve(curve)) return EVC_TYPE_BCURVE;
   if (!curve || !curve->data) return 0;
   switch (curve->type) {
     case OZ_CURVE_POINT:

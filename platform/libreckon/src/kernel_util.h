@@ -21,6 +21,11 @@ BCURVE_DATA* kernel_bcurve(int curve, double t0, double t1, double scale);
 // Record of a kernel curve over [t0, t1].
 OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1);
 
+// Callback curves: the evaluation, and the release of both blocks (false
+// for a record of another kind).
+int evaluate_callback_curve(const OZ_CURVE_struct_s* curve, int order, double t, double* out);
+bool release_callback_curve(OZ_CURVE_struct_s* curve);
+
 // B-curve record over the record's range (exact for lines, arcs, conics).
 OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* curve);
 

@@ -25,6 +25,7 @@ void Rotate(const double r[9], const double v[3], double out[3]);
 int MovePlacement(XFORM* xform, const double matrix[16]);
 // Registers the smart-object methods of the xform definition classes.
 void RegisterXformParms();
+void RegisterOffsetXformParms();
 // Parents of a smart object: the non-zero tags, in order, in a new array
 // (SM_alloc; null when none). Returns 0.
 int ListParents(std::initializer_list<tag_t> tags, int* count, tag_t** parents);

@@ -37,6 +37,12 @@ const ClassAttributeStruct kPlane[] = {
     Att(P, &DPLANE::matrixAttId, "matrix", 105, offsetof(DPLANE, matrix), 0, OM::AttTypeDouble, 9),
     Att(P, &DPLANE::cornersAttId, "corners", 106, offsetof(DPLANE, corners), 0, OM::AttTypeDouble, 12),
     Att(P, &DPLANE::fixedAttId, "fixed", 107, offsetof(DPLANE, fixed), 0, OM::AttTypeLogical, 0),
+    Att(P, &DPLANE::displayScaleFactorAttId, "display_scale_factor", 108, offsetof(DPLANE, displayScaleFactor), 0,
+        OM::AttTypeDouble, 0),
+    Att(P, &DPLANE::scalingWithZoomAttId, "scaling_with_zoom", 109, offsetof(DPLANE, scalingWithZoom), 0,
+        OM::AttTypeLogical, 0),
+    Att(P, &DPLANE::isDatumCsysPlaneAttId, "is_datum_csys_plane", 110, offsetof(DPLANE, isDatumCsysPlane), 0,
+        OM::AttTypeLogical, 0),
 };
 
 int* const PL = &PLANEClassId;
@@ -71,6 +77,12 @@ const ClassAttributeStruct kAxis[] = {
     Att(A, &DAXIS::fixedAttId, "fixed", 207, offsetof(DAXIS, fixed), 0, OM::AttTypeLogical, 0),
     Att(A, &DAXIS::axisIndexAttId, "axis_index", 208, offsetof(DAXIS, axisIndex), 0, OM::AttTypeInt, 0),
     Att(A, &DAXIS::sopAiAxisAttId, "sop_ai_axis", 209, offsetof(DAXIS, sopAiAxis), 0, OM::AttTypeLogical, 0),
+    Att(A, &DAXIS::displayScaleFactorAttId, "display_scale_factor", 210, offsetof(DAXIS, displayScaleFactor), 0,
+        OM::AttTypeDouble, 0),
+    Att(A, &DAXIS::scalingWithZoomAttId, "scaling_with_zoom", 211, offsetof(DAXIS, scalingWithZoom), 0,
+        OM::AttTypeLogical, 0),
+    Att(A, &DAXIS::isDatumCsysAxisAttId, "is_datum_csys_axis", 212, offsetof(DAXIS, isDatumCsysAxis), 0,
+        OM::AttTypeLogical, 0),
 };
 
 int* const AE = &DAXIS_extract_parmsClassId;

@@ -384,6 +384,7 @@ void RegisterXformParms() {
   SO_register_parms_class(XFORM_three_planes_parmsClassId, &defined);
   SO_register_parms_class(XFORM_dynamic_offset_parmsClassId, &defined);
   SO_register_parms_class(XFORM_from_absolute_parmsClassId, &absolute);
+  RegisterOffsetXformParms();
 }
 
 }  // namespace Shapes

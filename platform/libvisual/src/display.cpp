@@ -149,6 +149,11 @@ void b601i(const double point[3], const double vector[3]) {
   addPoint(call, vector, 3);
 }
 
+void DSS_TEMP_display_curve(int curve, int color) {
+  Vorn::Display::Call& call = record("DSS_TEMP_display_curve");
+  call.ints = {curve, color};
+}
+
 void mtStatusArea(const char* text) {
   std::string t = text != nullptr ? text : "";
   record("mtStatusArea").text = t;

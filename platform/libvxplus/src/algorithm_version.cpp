@@ -1,9 +1,9 @@
-// The algorithm version of the running update, one value per process.
+// The running algorithm version and its scope.
 
-#include "vxplus/vxp.h"
+#include "vxplus/algorithm_version.h"
 
 namespace {
-int g_version = 0;
+int g_version = Vorn::VXPlus::kCurrentAlgorithmVersion;
 }
 
 extern "C" {
@@ -11,9 +11,13 @@ int AlgorithmVersionGet(void) { return g_version; }
 void AlgorithmVersionSet(int version) { g_version = version; }
 }
 
-namespace Vorn::VXPlus {
-AlgorithmVersion::AlgorithmVersion() : kept_(g_version) {}
-AlgorithmVersion::~AlgorithmVersion() { g_version = kept_; }
+namespace Vorn {
+namespace VXPlus {
+
+AlgorithmVersion::AlgorithmVersion() : m_kept(g_version) {}
+AlgorithmVersion::~AlgorithmVersion() { g_version = m_kept; }
 void AlgorithmVersion::Set(int version) { g_version = version; }
 int AlgorithmVersion::Get() const { return g_version; }
-}  // namespace Vorn::VXPlus
+
+}  // namespace VXPlus
+}  // namespace Vorn

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/datum_work_coords.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/fmi.h"
@@ -56,14 +57,7 @@ void value(const char* label, const char* axes, const double v[3], size_t limit)
   output(line);
 }
 
-// Absolute to work coordinates: the offset from the work origin along its axes.
-void to_work(const double absolute[3], double work[3]) {
-  double origin[3], matrix[9];
-  WCS_ask_origin(origin);
-  WCS_ask_matrix(matrix);
-  const double d[3] = {absolute[0] - origin[0], absolute[1] - origin[1], absolute[2] - origin[2]};
-  h100(d, matrix, work);
-}
+using datum_work::to_work;
 
 void listing(FEATURE_RECORD* record, const double point[3], const double direction[3], const double work_point[3],
              const double work_direction[3], size_t title_limit, size_t value_limit) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/datum_class_test.h"
+#include "common/link_state.h"
 #include "datum_extract.h"
 #include "linked/datum_extract_common.h"
 #include "datum_extract_kbe.h"
@@ -146,10 +147,6 @@ int MovedXform(tag_t xform, const double matrix[16], tag_t* moved) {
   return 0;
 }
 
-void NoteFailedCheck(const char* text) {
-  if (MACH__checking_level > 0) ERROR_note(__FILE__, __LINE__, "assertion failed: %s", text);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -227,33 +224,13 @@ void DATUM_extract_set_link_dormant(DATUM_extract_parms* p, logical dormant) {
 }
 
 int DATUM_extract_get_link_update_state(const DATUM_extract_parms* p) {
-  if (DATUM_extract_is_extract_dumb(p) || DATUM_extract_is_link_invalid(p)) return LINK_UPDATE_STATE_UNKNOWN;
-  unsigned int s = State(p);
-  if (s & DATUM_EXTRACT_OUT_OF_DATE) return LINK_UPDATE_STATE_OUT_OF_DATE;
-  if (s & DATUM_EXTRACT_UP_TO_DATE) return LINK_UPDATE_STATE_UP_TO_DATE;
-  return LINK_UPDATE_STATE_UNKNOWN;
+  return link_state::Word(const_cast<DATUM_extract_parms*>(p), DATUM_extract_parms::extract_stateAttId)
+      .update_state(DATUM_extract_is_extract_dumb(p) || DATUM_extract_is_link_invalid(p));
 }
 
 void DATUM_extract_set_link_update_state(DATUM_extract_parms* p, int state) {
-  if (state != LINK_UPDATE_STATE_UNKNOWN && state != LINK_UPDATE_STATE_UP_TO_DATE &&
-      state != LINK_UPDATE_STATE_OUT_OF_DATE) {
-    NoteFailedCheck(
-        "state == LINK_UPDATE_STATE_UNKNOWN || state == LINK_UPDATE_STATE_UP_TO_DATE || state == "
-        "LINK_UPDATE_STATE_OUT_OF_DATE");
-  }
-  if ((state == LINK_UPDATE_STATE_UP_TO_DATE || state == LINK_UPDATE_STATE_OUT_OF_DATE) &&
-      (DATUM_extract_is_extract_dumb(p) || DATUM_extract_is_link_invalid(p))) {
-    NoteFailedCheck("!is_broken && !is_invalid");
-  }
-  if (state == LINK_UPDATE_STATE_UP_TO_DATE) {
-    SetBits(p, DATUM_EXTRACT_OUT_OF_DATE, false);
-    SetBits(p, DATUM_EXTRACT_UP_TO_DATE, true);
-  } else if (state == LINK_UPDATE_STATE_OUT_OF_DATE) {
-    SetBits(p, DATUM_EXTRACT_OUT_OF_DATE, true);
-    SetBits(p, DATUM_EXTRACT_UP_TO_DATE, false);
-  } else {
-    SetBits(p, DATUM_EXTRACT_OUT_OF_DATE | DATUM_EXTRACT_UP_TO_DATE, false);
-  }
+  link_state::Word(p, DATUM_extract_parms::extract_stateAttId)
+      .set_update_state(state, DATUM_extract_is_extract_dumb(p) || DATUM_extract_is_link_invalid(p));
 }
 
 logical DATUM_extract_is_link_legacy_for_update(const DATUM_extract_parms* p) {

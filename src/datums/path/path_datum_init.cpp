@@ -1,14 +1,11 @@
 // Initialisers, destruction hooks and navigator folders of the path datum
 // objects: path evaluators, intersection-point parameters and data, and the
 // parameters and services of the datum on a path.
-//
-// Sections (Vorn::SC_section) are not objects of this system yet: the
-// initialisers that take one keep everything else and leave the section
-// attribute empty.
 
 #include <vector>
 
 #include "browsetree/partnav.h"
+#include "docshape/section.h"
 #include "common/datum_class_test.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -36,6 +33,7 @@
 #include "vorn/PDATUM_ribbon_evaluator.h"
 #include "vorn/PDATUM_smart_composite.h"
 #include "vorn/PGS/PdatumOrientingRibbonEvaluator.h"
+#include "vxplus/algorithm_version.h"
 
 namespace Vorn {
 
@@ -75,8 +73,9 @@ void Dispose(OM::Object* object, OM::AttributeId attribute, int index = -1) {
 
 void PDATUM_parms::InitCreate(tag_t placement_face) { OM::SetReferencedObject(this, placement_faceAttId, placement_face); }
 
-void AI_point_parms::InitCreate(tag_t placement_face, SC_section*, PDATUM_point_state* point_state) {
+void AI_point_parms::InitCreate(tag_t placement_face, SC_section* rail, PDATUM_point_state* point_state) {
   PDATUM_parms::InitCreate(placement_face);
+  OM_set_pointer(this, railAttId, rail);
   if (point_state) OM::SetReferencedSubObject(this, point_stateAttId, point_state);
 }
 
@@ -125,9 +124,10 @@ void DOP_from_vector::init_from_vector(tag_t direction) { OM::SetReferencedObjec
 
 void DOP_thru_axis::init_thru_axis(tag_t axis) { init_from_vector(axis); }
 
-void DOP_parms::init_datum_on_path(DOP_orientation* orientation, DOP_location* location, SC_section*) {
+void DOP_parms::init_datum_on_path(DOP_orientation* orientation, DOP_location* location, SC_section* path) {
   OM::SetReferencedSubObject(this, orientationAttId, orientation);
   OM::SetReferencedSubObject(this, locationAttId, location);
+  OM_set_pointer(this, pathAttId, path);
   SetTriple(this, initial_x_axisAttId, static_cast<const double*>(nullptr));
 }
 
@@ -232,6 +232,14 @@ void SetPreviousPointState(PDATUM_rail_plane_intersect* rail, PDATUM_point_state
     OM_set_pointer(rail, PDATUM_rail_plane_intersect::previous_point_stateAttId, OM_deep_copy_object(state, rail));
 }
 
+// Every rail-plane evaluator starts as a ribbon evaluator over the rail and,
+// from algorithm version 5000 on, keeps the plane normals it is given.
+void InitRail(PDATUM_rail_plane_intersect* rail, SC_section* section) {
+  rail->init_from_section(section);
+  if (AlgorithmVersionGet() >= 5000)
+    OM_set_logical(rail, PDATUM_ribbon_evaluator::cannot_reevaluate_plane_normal_optionAttId, true);
+}
+
 }  // namespace
 
 void PDATUM_point_state::init_defined_by_simple_plane(int curves, bool closed, double zip_key, Math::Point3* point,
@@ -252,21 +260,26 @@ void PDATUM_point_state::init_defined_by_plane_evaluator(int curves, bool closed
   OM_set_real(this, plane_evaluator_parameterAttId, evaluator_parameter);
 }
 
-void PDATUM_rail_plane_intersect::init_for_initial_creation(SC_section*, DPLANE* plane) {
+void PDATUM_rail_plane_intersect::init_for_initial_creation(SC_section* section, DPLANE* plane) {
+  InitRail(this, section);
   SetRailDatumPlane(this, plane);
 }
 
-void PDATUM_rail_plane_intersect::init_for_initial_creation_general(SC_section*, PLN3_s* plane) {
+void PDATUM_rail_plane_intersect::init_for_initial_creation_general(SC_section* section, PLN3_s* plane) {
+  InitRail(this, section);
   SetRailGeneralPlane(this, plane);
 }
 
-void PDATUM_rail_plane_intersect::init_for_update(SC_section*, DPLANE* plane, PDATUM_point_state* point_state) {
+void PDATUM_rail_plane_intersect::init_for_update(SC_section* section, DPLANE* plane,
+                                                  PDATUM_point_state* point_state) {
+  InitRail(this, section);
   SetRailDatumPlane(this, plane);
   SetPreviousPointState(this, point_state);
 }
 
-void PDATUM_rail_plane_intersect::init_for_update_general(SC_section*, PLN3_s* plane,
+void PDATUM_rail_plane_intersect::init_for_update_general(SC_section* section, PLN3_s* plane,
                                                           PDATUM_point_state* point_state) {
+  InitRail(this, section);
   SetRailGeneralPlane(this, plane);
   SetPreviousPointState(this, point_state);
 }

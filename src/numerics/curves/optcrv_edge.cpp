@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/optcrv_internal.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"

@@ -50,6 +50,8 @@ int ES_write_font(tag_t entity, int font);
 int ES_write_width(tag_t entity, int width);
 int ES_write_blank_status(tag_t entity, logical blanked);
 int ES_set_layer(tag_t entity, int layer);
+int ES_write_shaded(tag_t entity, logical shaded);
+logical ES_ask_shaded(tag_t entity);  // false for a non-entity
 int ES_set_object_color(tag_t entity, int color);
 // Negative values leave that attribute as it is.
 int ES_change_color_font_width(tag_t entity, int color, int font, int width);
@@ -75,3 +77,30 @@ void ES_set_creation_display_data(int object_type, int color, int font, int widt
 void es0131(tag_t entity);
 
 }  // extern "C"
+
+// --- frames of entities as matrix records, point attribute records ----------
+extern "C" {
+
+// The matrix record of an entity with a frame (a coordinate system, plane or
+// datum plane): the entity itself stands for it. Codes: 0 with *matrix set;
+// RM_ERR_not_entity; RM_ERR_bad_type for an entity without a frame.
+int ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix);
+// The nine values of a matrix record, rows X, Y, Z. Codes as above.
+int ES_ask_data_of_matrix(tag_t matrix, double values[9]);
+int ES_ask_elements_of_matrix(tag_t matrix, double values[9]);
+
+// Attribute records of points: none are made here, so none are counted or
+// read, and a write is refused (RM_ERR_bad_type).
+int ES_count_APATTRecord(tag_t point);
+int ES_read_APATTRecord(tag_t point, int index, void* record);
+int ES_write_APATTRecord(tag_t point, const void* record);
+
+// Moves coordinate system entities (type 45) by a packed transform (the 3x3
+// linear part row by row, the translation, a scale of the linear part): the
+// origin moves, the axes turn and stay unit. Codes: 0; RM_ERR_not_entity or
+// RM_ERR_bad_type when any tag is no coordinate system (none moved).
+int em245(int count, const tag_t* entities, const double transform[16]);
+
+// Moves a point entity (part units): ES_edit_point under the geometry name.
+int POINT_set_coordinates(tag_t point, const double coords[3]);
+}

@@ -37,7 +37,7 @@ class RM_displayable_entity : public RM_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::RM_displayable_entity"; }
   static OM::AttributeId colorAttId, fontAttId, widthAttId, layerAttId, blankAttId, locationAttId,
-      hasLocationAttId, soParmsAttId, soOptionAttId, soFlagsAttId, soErrorAttId;
+      hasLocationAttId, soParmsAttId, soOptionAttId, soFlagsAttId, soErrorAttId, shadedAttId;
 
   int color;
   int font;
@@ -50,6 +50,7 @@ class RM_displayable_entity : public RM_entity {
   int soOption;
   int soFlags;
   int soError;
+  logical shaded;  // shown shaded
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(RM_displayable_entity); }

@@ -64,6 +64,13 @@ int CMCP_copy_subobject(OM_object_t* new_parms, Vorn::CMCP_closure* closure);
 // then the family's copy callback (the generic copy when none). On failure
 // the new record is deleted and 671254 returned.
 int CMCP_copy_feature(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closure* closure, Vorn::FEATURE_RECORD** copy);
+// Copies one model entity (a datum component, a coordinate system, an xform)
+// into the work part: the copy keeps the entity's data and definition, the
+// definition's references mapped by the closure, and the closure maps the
+// entity to it. An entity the map already has is answered with its copy.
+// Codes: 0 with *copy set; FEATBASE_ERR_bad_argument for no closure or an
+// object that is no entity (nothing made).
+int CMCP_copy_object(Vorn::CMCP_closure* closure, tag_t object, tag_t* copy);
 // Replaces every reference of the object's attributes found in the map.
 int CMCP_replace_parents(OM_object_t* object, Vorn::OM_tag_map* map);
 void CMCP_register_paste_failed_feature(int position, Vorn::FEATURE_RECORD* source, Vorn::FEATURE_RECORD* copy,

@@ -65,6 +65,22 @@ typedef struct EVC_kernel_curve_s {
   int periodic;
 } EVC_kernel_curve_s;
 
+// A curve evaluated through a callback: the record's kind is 11 (as for an
+// isoparametric curve; the evaluator knows callback blocks by their address),
+// its range is {start, end} and its flag 1 for a closed curve. The callback
+// gets the curve, the parameter, a reserved pointer, the derivative order,
+// and writes the point and, for an order above 0, the first derivative;
+// higher derivatives read as zero. The record does not own the curve.
+typedef void (*EVC_curve_callback_f)(void* curve, const double* t, void* reserved, int order, double point[3],
+                                     double derivative[3]);
+typedef struct EVC_callback_curve_s {
+  void* curve;
+  EVC_curve_callback_f evaluate;
+  double start;
+  double end;
+  int closed;
+} EVC_callback_curve_s;
+
 // Isoparametric curve of a B-surface. direction 1: the curve runs along the
 // second surface direction at u = value; otherwise along the first at v =
 // value. The record owns the surface and the curve (the same curve as
@@ -114,6 +130,10 @@ OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3]
 OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const double axis1[3], const double axis2[3],
                                     double size1, double size2, double t0, double t1);
 OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data);
+// Two blocks from the pool; null for a null callback or an empty range.
+OZ_CURVE_struct_s* EVC_create_callback_curve(void* curve, EVC_curve_callback_f evaluate, double start, double end,
+                                             int closed);
+bool EVC_is_callback_curve(const OZ_CURVE_struct_s* curve);
 
 // Frees a record and its data; null is ignored. EVC_free is the same.
 void evcrvf(OZ_CURVE_struct_s* curve);

@@ -19,7 +19,8 @@ class DAXIS : public RM_displayable_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DAXIS"; }
   static OM::AttributeId ownerAttId, updateOptionAttId, endPointsAttId, displayPointsAttId, resizedStartAttId,
-      resizedEndAttId, fixedAttId, axisIndexAttId, sopAiAxisAttId;
+      resizedEndAttId, fixedAttId, axisIndexAttId, sopAiAxisAttId, displayScaleFactorAttId, scalingWithZoomAttId,
+      isDatumCsysAxisAttId;
   // The definition is the entity's smart-object definition.
   static inline OM::AttributeId& parmsAttId = RM_displayable_entity::soParmsAttId;
 
@@ -32,6 +33,11 @@ class DAXIS : public RM_displayable_entity {
   logical fixed;
   int axisIndex;  // 0 unset, 1 X, 2 Y, 3 Z of its coordinate system or frame
   logical sopAiAxis;
+  // An axis of a datum coordinate system: its display follows the
+  // system's scale (and the view's zoom when scaling with zoom).
+  double displayScaleFactor;
+  logical scalingWithZoom;
+  logical isDatumCsysAxis;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(DAXIS); }
@@ -92,6 +98,14 @@ int DAXIS_ask_fixed_flag(tag_t axis, logical* fixed);
 int DAXIS_set_axis_index(tag_t axis, int index);
 int DAXIS_ask_axis_index(tag_t axis, int* index);
 int DAXIS_set_sop_ai_axis(tag_t axis, logical flag);
+// The same as DAXIS_set_end_points; the form used for axes kept across updates.
+int DAXIS__set_end_points(tag_t axis, const double start[3], const double end[3]);
+// Datum coordinate system data: scaling with the view's zoom, being an axis
+// of one, and the display scale (1 until set).
+int DAXIS_set_datum_csys_data(tag_t axis, logical scaling_with_zoom, logical is_datum_csys_axis, double scale);
+logical DAXIS_is_datum_csys_axis(tag_t axis);
+logical DAXIS_ask_scaling_with_zoom(tag_t axis);
+double DAXIS_ask_display_scale_factor(tag_t axis);  // 1 for a tag that is no axis
 int DAXIS_ask_sop_ai_axis(tag_t axis, logical* flag);
 
 // Makes the axis a copy of source (end points and resized distances) moved by

@@ -20,7 +20,7 @@ class DPLANE : public RM_displayable_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DPLANE"; }
   static OM::AttributeId ownerAttId, updateOptionAttId, pointAttId, directionAttId, matrixAttId, cornersAttId,
-      fixedAttId;
+      fixedAttId, displayScaleFactorAttId, scalingWithZoomAttId, isDatumCsysPlaneAttId;
   // The definition is the entity's smart-object definition.
   static inline OM::AttributeId& parmsAttId = RM_displayable_entity::soParmsAttId;
 
@@ -31,6 +31,10 @@ class DPLANE : public RM_displayable_entity {
   double matrix[9];
   double corners[12];
   logical fixed;
+  // A plane of a datum coordinate system (see DAXIS).
+  double displayScaleFactor;
+  logical scalingWithZoom;
+  logical isDatumCsysPlane;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(DPLANE); }
@@ -87,6 +91,10 @@ int DPLANE_set_matrix(tag_t plane, const double matrix[9]);
 int DPLANE_set_end_points(tag_t plane, const double c0[3], const double c1[3], const double c2[3],
                           const double c3[3]);
 int DPLANE_set_fixed_flag(tag_t plane, logical fixed);
+int DPLANE_set_datum_csys_data(tag_t plane, logical scaling_with_zoom, logical is_datum_csys_plane, double scale);
+logical DPLANE_is_datum_csys_plane(tag_t plane);
+logical DPLANE_ask_scaling_with_zoom(tag_t plane);
+double DPLANE_ask_display_scale_factor(tag_t plane);  // 1 for a tag that is no plane
 
 // Makes the plane a copy of source moved by the matrix of xform (0: not
 // moved), replacing any earlier definition, and copies point, normal, frame

@@ -24,6 +24,7 @@ enum SHAPES_error_e {
   SHAPES_ERR_not_finite = 1700008,     // a coordinate is NaN or infinite
   SHAPES_ERR_bad_value = 1700009,      // a flag or index out of its range
   SHAPES_ERR_not_plane = 1700010,      // tag is not a live plane object
+  SHAPES_ERR_not_csys = 1700011,       // tag is not a live coordinate system
 };
 
 // Entity type of a geometry-library entity: 46 plane, 128 transform, 196 datum

@@ -15,6 +15,10 @@
 
 namespace Vorn {
 
+class OM_tag_map;
+class FEATURE_RECORD;
+class EXP_expression;
+
 extern int XFORMClassId;
 extern int XFORM_point_two_dirs_parmsClassId, XFORM_point_xy_dirs_parmsClassId, XFORM_point_zx_dirs_parmsClassId,
     XFORM_point_zy_dirs_parmsClassId, XFORM_three_points_parmsClassId, XFORM_three_planes_parmsClassId,
@@ -99,13 +103,22 @@ class XFORM_three_planes_parms : public OM::SubObject {
   XFORM_three_planes_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
 };
 
-// Offset of a reference placement (a coordinate system, or an xform when csys is 0).
+// Offset of a reference placement: the coordinate system csys moved by the
+// placement of the offset xform, read in the system's frame (matrix = csys x
+// xform). point0 and point1 are the definition's reference points.
 class XFORM_offset_xform_parms : public OM::SubObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::XFORM_offset_xform_parms"; }
   static OM::AttributeId csysAttId, point0AttId, point1AttId, xformAttId;
   tag_t csys, point0, point1, xform;
+  // Moving a definition between a part module and its part: a single part
+  // keeps its references (expatriate); repatriating takes over the
+  // references of the source xform's offset definition through the map.
+  void ModifyParmsForPartModuleExpatriate(OM_tag_map* map, FEATURE_RECORD* record);
+  void ModifyParmsForPartModuleRepatriate(tag_t source_xform, OM_tag_map* map);
+  // The expressions of the definition: an offset by an xform has none.
+  int AskExpressions(EXP_expression*** expressions, char*** names, int* count);
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(XFORM_offset_xform_parms); }
 
@@ -182,6 +195,16 @@ tag_t XFORM_dynamic_offset_parms_create(tag_t owner, int update_option, tag_t xf
 // placement is its free data: SO_transform moves it as XFORM_transform does.
 tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const double origin[3],
                                        const double x_direction[3], const double y_direction[3], double scale);
+// The placement of a coordinate system (any entity of type 45) moved by the
+// placement of offset_xform in that system's frame; offset, angles and scale
+// stand for scalar offsets, which are not built here: a non-zero one gives 0.
+tag_t XFORM_create_offset_xform(tag_t owner, int update_option, tag_t csys, tag_t point0, tag_t offset,
+                                const tag_t angles[3], tag_t scale, tag_t point1, tag_t offset_xform);
+// Redefines the xform as csys moved by offset_xform and evaluates it. Codes:
+// 0; SHAPES_ERR_not_xform; SHAPES_ERR_not_csys; nothing changed on failure.
+int XFORM_offset_xform_set_definition(tag_t xform, int update_option, tag_t csys, tag_t offset_xform,
+                                      logical delay_aware);
+
 // Recomputes the placement from the definition; nothing for an xform
 // without one or with a from-absolute one. Codes: 0; SHAPES_ERR_not_xform
 // (also for a gone base xform); SHAPES_ERR_not_dplane (a plane of the
@@ -195,4 +218,37 @@ int XFORM_evaluate(tag_t xform);
 logical XFORM_is_pilo_xform(tag_t xform);
 logical XFORM_is_moved_pilo(tag_t xform);
 logical XFORM_is_smart_assy_context_xform(tag_t xform);
+}
+
+namespace Vorn {
+
+// A placement on a plane: Z the plane's normal (a datum plane, or a planar
+// face given as its solid entity), X the direction of an axis made
+// perpendicular to it, the origin the point projected onto the plane.
+extern int XformPlaneXaxisPointParmsClassId;
+class XformPlaneXaxisPointParms : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::XformPlaneXaxisPointParms"; }
+  static OM::AttributeId planeAttId, xAxisAttId, pointAttId;
+  tag_t plane, xAxis, point;
+
+  tag_t GetPlane() const { return plane; }
+  tag_t GetXAxis() const { return xAxis; }
+  tag_t GetPoint() const { return point; }
+  void SetPlane(tag_t value) { OM_set_tag(this, planeAttId, value); }
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(XformPlaneXaxisPointParms); }
+
+ protected:
+  XformPlaneXaxisPointParms(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
+extern "C" {
+// 0, making nothing, when the plane, axis or point cannot be read or the
+// axis lies along the plane's normal.
+tag_t XFORM_plane_xaxis_point_create(tag_t owner, int update_option, tag_t plane, tag_t x_axis, tag_t point);
 }

@@ -60,6 +60,9 @@ void gt510(int mode, int color, int flag1, int flag2, const double ratios[3], co
 void b601(const double point[3], const double vector[3]);
 void b601i(const double point[3], const double vector[3]);
 
+// A kernel curve shown for the moment in a colour (until the next redraw).
+void DSS_TEMP_display_curve(int curve, int color);
+
 // The status-area text.
 void mtStatusArea(const char* text);
 

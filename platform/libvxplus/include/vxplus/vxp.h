@@ -1,6 +1,9 @@
 #pragma once
 // Kernel helpers above the kernel interface, in kernel units: nearest points
-// and normals of faces, and the algorithm version of the running update.
+// and normals of faces; the algorithm version of the running update is in
+// vxplus/algorithm_version.h.
+
+#include "vxplus/algorithm_version.h"
 
 extern "C" {
 
@@ -17,26 +20,4 @@ int VXP_FACE_closest_point(int face, const double point[3], double closest[3], d
 int VXP_FACE_evaluate_normal(int face, const double point[3], double normal[3]);
 // Point at the middle of the face's parameter box and the normal there.
 int VXP_FACE_GetMidFaceNormal(int face, double point[3], double normal[3]);
-
-// Algorithm version of the running update: 0 until set.
-int AlgorithmVersionGet(void);
-void AlgorithmVersionSet(int version);
 }
-
-namespace Vorn::VXPlus {
-
-// Keeps the version in force and gives it back on every exit.
-class AlgorithmVersion {
- public:
-  AlgorithmVersion();
-  ~AlgorithmVersion();
-  AlgorithmVersion(const AlgorithmVersion&) = delete;
-  AlgorithmVersion& operator=(const AlgorithmVersion&) = delete;
-  void Set(int version);
-  int Get() const;
-
- private:
-  int kept_;
-};
-
-}  // namespace Vorn::VXPlus

@@ -1,0 +1,165 @@
+#pragma once
+// Sections, loops and collectors of a part.
+//
+// A section holds input objects (edge references, face references standing
+// for their face's outer loop, line entities) and three tolerances in part
+// units (distance, chaining, angle in degrees). Evaluated, its inputs chain
+// into loops: each loop an ordered list of members, every member one curve of
+// an input run forwards or reversed, closed or open. The output curves of a
+// section are its members in loop order; an output curve is named by the
+// input object it came from. Loops are sub-objects the section owns;
+// they are rebuilt whenever the section is evaluated or its inputs change,
+// are never written, and a part read from a file evaluates its sections on
+// first use.
+//
+// A collector holds face references (or body entities standing for all
+// their faces) and evaluates to the kernel faces they resolve to.
+
+#include "document/rm.h"
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+
+enum DOCSHAPE_section_error_e {
+  DOCSHAPE_ERR_input_gone = 1706002,  // an input no longer resolves to geometry
+  DOCSHAPE_ERR_bad_input = 1706003,   // an object a section or collector cannot hold
+  DOCSHAPE_ERR_no_faces = 1706004,    // a collector without faces where faces are needed
+};
+
+namespace Vorn {
+
+extern int SC_sectionClassId, SC_loopClassId, SC_collectorClassId;
+
+class SC_loop : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_loop"; }
+  static OM::AttributeId inputsAttId, subsAttId, reversedAttId, closedAttId;
+
+  int Count() const;
+  tag_t Input(int i) const;  // the input object of member i
+  int Sub(int i) const;      // which curve of that input (the edge of a face's loop)
+  bool IsReversed(int i) const;
+  bool IsClosed() const { return closed != 0; }
+
+  // Joints where the loop is not position continuous (g0) or not tangent
+  // continuous (g1) within the tolerances (part units, degrees), the closing
+  // joint of a closed loop included. entities: caller-freed array of the
+  // input of the member after each such joint. Codes: 0; a code when a
+  // member no longer resolves (nothing written).
+  int find_discontinuities(double distance_tol, double angle_tol, bool g0, bool g1, int* count, tag_t** entities);
+  // Every inner joint (not the closing one) is tangent continuous.
+  bool CheckInternalG1Continuity(double angle_tol);
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_loop); }
+
+  OM::TagVla* inputs = nullptr;
+  OM::ValueVla* subs = nullptr;
+  OM::ValueVla* reversed = nullptr;
+  logical closed = 0;
+
+ protected:
+  SC_loop(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+// Sections and collectors are entity records of type 113 (subtype 1 and 2).
+class SC_section : public RM_entity {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_section"; }
+  static OM::AttributeId inputsAttId, distanceAttId, chainingAttId, angleAttId, loopStartAttId, loopsAttId,
+      evaluatedAttId;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_section); }
+
+  double distance = 0.0;
+  double chaining = 0.0;
+  double angle = 0.0;
+  OM::TagVla* inputs = nullptr;
+  OM::PointerVla* loops = nullptr;  // transient, owned SC_loop objects
+  tag_t loopStart = 0;              // input at which a closed loop starts, 0 none
+  logical evaluated = 0;            // transient
+
+ protected:
+  SC_section(int memoryType, void* context) : RM_entity(memoryType, context) {}
+};
+
+class SC_collector : public RM_entity {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_collector"; }
+  static OM::AttributeId inputsAttId;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_collector); }
+
+  OM::TagVla* inputs = nullptr;
+
+ protected:
+  SC_collector(int memoryType, void* context) : RM_entity(memoryType, context) {}
+};
+
+// Sections are made in a part with their tolerances: distance, chaining and
+// angle, in that order.
+class SC_sectionFactory {
+ public:
+  static SC_section* object(tag_t part, double distance, double chaining, double angle);
+};
+
+class SC_collectorFactory {
+ public:
+  static SC_collector* object(tag_t part);
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+// Sections. Inputs: edge references, face references and line entities;
+// DOCSHAPE_ERR_bad_input for anything else (nothing changed). Changing the
+// inputs drops the loops; the next query evaluates again.
+int SC_section_add_input(Vorn::SC_section* section, tag_t input);
+int SC_section_set_inputs(Vorn::SC_section* section, int count, const tag_t* inputs);
+int SC_section_ask_inputs(Vorn::SC_section* section, int* count, tag_t** inputs);  // caller frees
+void SC_section_ask_tolerances(Vorn::SC_section* section, double* distance, double* chaining, double* angle);
+void SC_section_set_tolerances(Vorn::SC_section* section, double distance, double chaining, double angle);
+// Chains the inputs into loops again. Codes: 0; DOCSHAPE_ERR_input_gone when
+// an input resolves to nothing (the loops then hold what resolves).
+int SC_section_evaluate(Vorn::SC_section* section);
+// The loops, evaluating first when the section has not been evaluated;
+// the array (of objects the section owns) is the caller's to free.
+int SC_section_ask_loops(Vorn::SC_section* section, int* count, Vorn::SC_loop*** loops);
+int SC_section_ask_num_loops(Vorn::SC_section* section);
+// Output curves in loop order: the input object of each member and whether
+// it runs reversed; arrays the caller frees (either may be null).
+int SC_section_ask_output_curves(Vorn::SC_section* section, int* count, tag_t** curves, logical** reversed);
+logical SC_section_is_empty(Vorn::SC_section* section);
+// The inputs, the feature records whose faces and edges they name, into the set.
+void SC_section_ask_parents(Vorn::SC_section* section, Vorn::OM::Set* parents);
+// Drops inputs that are in the set of deleted objects (when deleting is set);
+// a section left without inputs goes into the set itself.
+void SC_section_process_delete_links(Vorn::SC_section* section, bool deleting, Vorn::OM::Set* deleted);
+// Restarts a closed loop at the member of that input; kept across
+// evaluations. Codes: 0; DOCSHAPE_ERR_bad_input for an open loop or an
+// entity that is not one of its inputs (nothing changed).
+int SC_loop__set_start_of_closed_loop(Vorn::SC_loop* loop, tag_t entity);
+logical SC_loop__is_used_in_reverse_direction(Vorn::SC_loop* loop, tag_t curve);
+// Subtype of a section (1) or collector (2) entity; 0 for other tags.
+int SC_ask_sc_class(tag_t tag);
+
+// Collectors: face references, or solid body entities for all their faces.
+int SC_collector_add_input(Vorn::SC_collector* collector, tag_t input);
+int SC_collector_ask_inputs(Vorn::SC_collector* collector, int* count, tag_t** inputs);  // caller frees
+// Kernel faces of the inputs in input order, duplicates dropped; array the
+// caller frees. Codes: 0; DOCSHAPE_ERR_input_gone when an input resolves to
+// no face (the others are answered).
+int SC_collector_ask_faces(Vorn::SC_collector* collector, int* count, int** faces);
+logical SC_collector_is_empty(Vorn::SC_collector* collector);
+void SC_collector_ask_parents(Vorn::SC_collector* collector, Vorn::OM::Set* parents);
+void SC_collector_process_delete_links(Vorn::SC_collector* collector, bool deleting, Vorn::OM::Set* deleted);
+
+// The curve framework's tolerances from the work part's modelling
+// tolerances (kernel units).
+void CSF_init_tolerances(void);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the section code shares: the geometry of an input's curves, made into
+// framework curves, and the section's part factors.
+
+#include <memory>
+#include <vector>
+
+#include "curvefab/curve.h"
+#include "docshape/section.h"
+#include "vxengine/vx_types.h"
+
+namespace docshape {
+
+// One curve of an input in kernel units, along the input's own direction.
+struct MemberGeometry {
+  int edge = 0;   // kernel edge, 0 for a line entity
+  int curve = 0;  // kernel curve of the edge
+  VX_INTERVAL_s interval{0.0, 1.0};
+  bool sense = true;       // the input's direction runs with the kernel curve
+  bool along_edge = true;  // the input's direction runs with the edge
+  csf::Vector3d start, end;
+};
+
+// Part-to-kernel length factor of the part that holds the object (1 outside parts).
+double PartToKernel(const OM_object_t* object);
+// The curves of an input object; false when it resolves to none.
+bool ResolveInput(tag_t input, double part_to_kernel, std::vector<MemberGeometry>* curves);
+// The member as a framework curve, run along the loop (reversed when asked).
+std::unique_ptr<csf::IParametricCurve> MakeCurve(const MemberGeometry& member, bool reversed);
+// Member i of a loop resolved again; false when it no longer resolves.
+bool ResolveMember(const Vorn::SC_loop* loop, int i, double part_to_kernel, MemberGeometry* member);
+Vorn::SC_section* OwningSection(const Vorn::SC_loop* loop);
+
+}  // namespace docshape

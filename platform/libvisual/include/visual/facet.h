@@ -1,0 +1,69 @@
+#pragma once
+// Faceted display bodies: a triangle mesh of a kernel body kept as a part
+// entity (type 139) of its own class. The mesh is made from a copy of the
+// body's faces; the kernel body itself is not changed. Points are in kernel
+// units, with one normal per vertex; triangles index the vertices, three per
+// triangle, face by face.
+
+#include "document/rm.h"
+
+namespace Vorn {
+
+extern int FACET_bodyClassId;
+
+class FACET_body : public RM_displayable_entity {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FACET_body"; }
+  static OM::AttributeId pointsAttId, normalsAttId, trianglesAttId, faceStartsAttId;
+
+  OM::ValueVla* points;      // 3 per vertex
+  OM::ValueVla* normals;     // 3 per vertex
+  OM::ValueVla* triangles;   // 3 vertex indices per triangle
+  OM::ValueVla* faceStarts;  // first triangle of each face
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(FACET_body); }
+
+ protected:
+  FACET_body(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
+};
+
+namespace Facet {
+
+// Faceting parameters, in the order callers write them.
+struct Parameters {
+  int distanceToleranceOn = 0;   // 1: distanceTolerance bounds the chord distance
+  double distanceTolerance = 0;  // kernel units
+  double maxFacetWidth = 0;      // 0: none
+  int allowNonTriangular = 0;    // facets are triangles whatever is asked
+  int angleToleranceOn = 0;
+  double angleTolerance = 0;     // radians
+  bool shadedDisplayQuality = false;  // distances from the display's shaded tolerances
+  double maxFacetSize = 0;       // 0: none
+  int vertexNormals = 1;
+};
+
+}  // namespace Facet
+}  // namespace Vorn
+
+extern "C" {
+
+enum FACET_error_e {
+  FACET_ERR_not_body = 5530001,     // the tag is not a kernel body with faces
+  FACET_ERR_failed = 5530002,       // the kernel could not facet a face
+  FACET_ERR_bad_part = 5530003,     // the part is not a part
+};
+
+// The current faceting parameters (the library's defaults).
+void FACET_ask_faceting_parms(Vorn::Facet::Parameters* parameters);
+// A new facet body entity of the part meshing the kernel body. name: "" or
+// null. Codes: 0 with *facet_body set; FACET_ERR_* (nothing made, *facet_body 0).
+int FACET_facet_kernvex_body(tag_t part, int body, const char* name, const Vorn::Facet::Parameters* parameters,
+                             tag_t* facet_body);
+// Whether the tag is a facet body made here.
+logical FACET_is_tq_body(tag_t model);
+// Sizes of a facet body's mesh; false (outputs untouched) for anything else.
+logical FACET_ask_mesh_sizes(tag_t facet_body, int* n_faces, int* n_vertices, int* n_triangles);
+
+}  // extern "C"

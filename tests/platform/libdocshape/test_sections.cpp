@@ -1,0 +1,152 @@
+// Sections over block edges: chaining into loops, output curves, the
+// continuity checks of a loop, restarting a closed loop, collectors.
+
+#include <gtest/gtest.h>
+
+#include "docshape/partmodl.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
+#include "section_fixtures.h"
+
+namespace {
+
+using section_tests::BlockPart;
+using section_tests::Loops;
+using Vorn::PoolArray;
+using Vorn::TagSetHolder;
+
+using Sections = BlockPart;
+
+TEST_F(Sections, EdgesChainIntoLoopsInTheOrderOfTheFirstInput) {
+  struct Row {
+    std::vector<const char*> edges;
+    std::vector<int> sizes;
+    std::vector<bool> closed;
+  };
+  const Row rows[] = {
+      {{"top front", "top back", "top right", "top left"}, {4}, {true}},
+      {{"top front", "front right"}, {2}, {false}},
+      {{"front right", "top front"}, {2}, {false}},
+      {{"top front", "bottom back"}, {1, 1}, {false, false}},
+      {{"top front"}, {1}, {false}},
+  };
+  for (const Row& row : rows) {
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (const char* e : row.edges) ASSERT_EQ(SC_section_add_input(section, Tag(block.edge(e))), 0);
+    const auto loops = Loops(section);
+    ASSERT_EQ(loops.size(), row.sizes.size()) << row.edges[0];
+    for (size_t l = 0; l < loops.size(); ++l) {
+      EXPECT_EQ(loops[l]->Count(), row.sizes[l]);
+      EXPECT_EQ(loops[l]->IsClosed(), row.closed[l]);
+    }
+    // The first input starts the first loop and keeps its own direction.
+    EXPECT_EQ(loops[0]->Input(0), Tag(block.edge(row.edges[0])));
+    EXPECT_FALSE(loops[0]->IsReversed(0));
+    int n = 0;
+    PoolArray<tag_t> curves;
+    ASSERT_EQ(SC_section_ask_output_curves(section, &n, curves.out(), nullptr), 0);
+    EXPECT_EQ(n, static_cast<int>(row.edges.size()));
+    EXPECT_FALSE(SC_section_is_empty(section));
+  }
+}
+
+TEST_F(Sections, ConsecutiveMembersMeetWhateverTheEdgeDirections) {
+  Vorn::SC_section* section = Section({"top front", "top back", "top right", "top left"});
+  PartModl::Section wrapper(section);
+  ASSERT_EQ(wrapper.LoopCount(), 1);
+  const PartModl::Loop& loop = wrapper.GetLoop(0);
+  ASSERT_EQ(loop.Count(), 4);
+  double length = 0;
+  for (int i = 0; i < loop.Count(); ++i) {
+    const csf::IParametricCurve& a = *loop.Curve(i).curve;
+    const csf::IParametricCurve& b = *loop.Curve((i + 1) % 4).curve;
+    EXPECT_NEAR((a.Point(a.GetInterval().Right()) - b.Point(b.GetInterval().Left())).Length(), 0.0, 1e-12);
+    length += a.Length();
+    EXPECT_EQ(loop.Curve(i).kind, 1);  // edges lie on faces
+    ASSERT_EQ(loop.Curve(i).faces.size(), 1u);
+    // The top face is on one side of every member, the same side all round.
+    EXPECT_EQ(loop.Curve(i).faces[0].left == block.kernel.face("top"),
+              loop.Curve(0).faces[0].left == block.kernel.face("top"));
+  }
+  EXPECT_NEAR(length, 0.32, 1e-12);  // metres: the kernel's units
+  EXPECT_TRUE(loop.IsClosed());
+  EXPECT_NEAR(loop.DistanceTolerance(), 1e-5, 1e-15);
+  EXPECT_TRUE(wrapper.HasCurveOnSurface());
+}
+
+TEST_F(Sections, CornersAreTangentDiscontinuitiesAndAClosedLoopRestartsAtOne) {
+  Vorn::SC_section* square = Section({"top front", "top right", "top back", "top left"});
+  Vorn::SC_loop* loop = Loops(square)[0];
+  int n = 0;
+  PoolArray<tag_t> at;
+  ASSERT_EQ(loop->find_discontinuities(0.01, 0.5, true, false, &n, at.out()), 0);
+  EXPECT_EQ(n, 4);
+  ASSERT_EQ(loop->find_discontinuities(0.01, 0.5, false, true, &n, at.out()), 0);
+  EXPECT_EQ(n, 0);  // no gaps
+  EXPECT_FALSE(loop->CheckInternalG1Continuity(0.5));
+
+  const tag_t back = Tag(block.edge("top back"));
+  ASSERT_EQ(SC_loop__set_start_of_closed_loop(loop, back), 0);
+  EXPECT_EQ(loop->Input(0), back);
+  // The start survives a new evaluation.
+  ASSERT_EQ(SC_section_evaluate(square), 0);
+  EXPECT_EQ(Loops(square)[0]->Input(0), back);
+
+  Vorn::SC_section* open = Section({"top front", "front right"});
+  Vorn::SC_loop* corner = Loops(open)[0];
+  EXPECT_EQ(SC_loop__set_start_of_closed_loop(corner, Tag(block.edge("front right"))), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(corner->Input(0), Tag(block.edge("top front")));
+  ASSERT_EQ(corner->find_discontinuities(0.01, 0.5, true, false, &n, at.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(at[0], Tag(block.edge("front right")));
+  EXPECT_TRUE(Loops(Section({"top front"}))[0]->CheckInternalG1Continuity(0.5));
+}
+
+TEST_F(Sections, InputsAreCheckedParentsListedAndDeletedLinksDropped) {
+  Vorn::SC_section* section = Section({"top front", "top right"});
+  EXPECT_EQ(SC_section_add_input(section, OM_ask_object_tag(section)), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(SC_section_add_input(section, 0), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(SC_section_ask_num_loops(section), 1);
+  EXPECT_EQ(RM_ask_entity_type(OM_ask_object_tag(section)), 113);
+  EXPECT_EQ(SC_ask_sc_class(OM_ask_object_tag(section)), 1);
+
+  TagSetHolder parents;
+  SC_section_ask_parents(section, parents.get());
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), Tag(block.edge("top front"))));
+
+  TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), Tag(block.edge("top front")));
+  SC_section_process_delete_links(section, true, deleted.get());
+  EXPECT_FALSE(OM_is_member_of_set(deleted.get(), Tag(section)));
+  int n = 0;
+  PoolArray<tag_t> inputs;
+  SC_section_ask_inputs(section, &n, inputs.out());
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(inputs[0], Tag(block.edge("top right")));
+  OM_insert_into_tag_set(deleted.get(), Tag(block.edge("top right")));
+  SC_section_process_delete_links(section, true, deleted.get());
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), Tag(section)));
+  EXPECT_TRUE(SC_section_is_empty(section));
+}
+
+TEST_F(Sections, CollectorsAnswerTheFacesOfTheirInputs) {
+  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
+  ASSERT_NE(faces, nullptr);
+  EXPECT_TRUE(SC_collector_is_empty(faces));
+  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("front"))), 0);
+  EXPECT_EQ(SC_collector_add_input(faces, Tag(block.edge("top front"))), DOCSHAPE_ERR_bad_input);
+  int n = 0;
+  PoolArray<int> kernel;
+  ASSERT_EQ(SC_collector_ask_faces(faces, &n, kernel.out()), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(kernel[0], block.kernel.face("top"));
+  EXPECT_EQ(kernel[1], block.kernel.face("front"));
+  ASSERT_EQ(SC_collector_add_input(faces, block.body_entity), 0);
+  ASSERT_EQ(SC_collector_ask_faces(faces, &n, kernel.out()), 0);
+  EXPECT_EQ(n, 6);
+  EXPECT_EQ(SC_ask_sc_class(Tag(faces)), 2);
+}
+
+}  // namespace
