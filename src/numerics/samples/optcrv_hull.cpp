@@ -154,7 +154,7 @@ int OPTCRV_curvsamp_convex_hull_and_gulfs_xy_2(const double* tols, curvsamp_s* s
       const bool has_first = std::find(h.begin(), h.end(), 0) != h.end();
       auto last = std::find(h.begin(), h.end(), count - 1);
       if (last != h.end() && !has_first) *last = 0;
-      std::sort(h.begin(), h.end());
+      std::sort(h.data(), h.data() + h.size());
       if (want_gulfs > 0) g = closed_gulfs(h, t, depth);
       to_slots(t, &h);
     } else {
