@@ -162,7 +162,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
       right = w->last;
       at = -1;
       for (int i = w->first; i <= w->last && at < 0; ++i)
-        if (dist2(w->points[i], s->points[slot]) < tols[0]) at = i;
+        if (dist2(w->points[i], s->points[slot]) < tols[0] * tols[0]) at = i;
       if (at < 0) OPTCRV_RAISE("The reference point is not in the array as expected.");
     }
     const int dl = at - left, dr = right - at;
@@ -280,7 +280,7 @@ bool OPTCRV_curvsamp_check_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s
   *failure = 0;
   bool agree = true;
   if (OPTCRV_CATCH({
-        const double tol = limits[0], ratio = limits[1], limit = limits[2];
+        const double tol = limits[0], ratio = limits[1], limit = limits[2];  // {tolerance, ratio, curvature limit}
         const double criteria[6] = {tol, 0.05, std::min(limit, OPTCRV_ask_flatness_tol_from_cu(curve, 10.0)),
                                     OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tol, 15.0};
         double tl[3], tr[3], dl, dr;
@@ -337,7 +337,7 @@ bool OPTCRV_ask_sided_osc_planes_at_slot(const double* tols, OZ_CURVE_struct_s* 
           ARC_SPLINE_ask_bisector_of_inscribed_angle(plane_left->normal, plane_right->normal, xyz(s->points[slot]),
                                                      axis, tols[1], bisector, angle);
         }
-        within = std::fabs(*angle) <= tols[2];
+        within = std::fabs(*angle) <= tols[OPTCRV_CORNER_TURN];
       }) != 0) {
     *failure = 1;
     return true;

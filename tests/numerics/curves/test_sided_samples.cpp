@@ -71,8 +71,12 @@ TEST_F(NumericsTest, SidedCurvaturesOfAnArcSample) {
     EXPECT_EQ(e.kr, c.kr) << c.slot;
     EXPECT_EQ(e.fl, c.fl) << c.slot;
     EXPECT_EQ(e.fr, c.fr) << c.slot;
-    if (!c.fl) EXPECT_NEAR(e.cl, 0.2, 1e-6) << c.slot;
-    if (!c.fr) EXPECT_NEAR(e.cr, 0.2, 1e-6) << c.slot;
+    if (!c.fl) {
+      EXPECT_NEAR(e.cl, 0.2, 1e-6) << c.slot;
+    }
+    if (!c.fr) {
+      EXPECT_NEAR(e.cr, 0.2, 1e-6) << c.slot;
+    }
     EXPECT_NEAR(e.dl, 0.2, 1e-6) << c.slot;  // the derivatives' answer stays
   }
   expect_raise("The input index i0 is invalid.", [&] { sided(arc.get(), s.s, 13, 2); });
@@ -99,6 +103,25 @@ TEST_F(NumericsTest, SidedCurvaturesOfStraightAndClosedSamples) {
   EXPECT_NEAR(e.cr, 0.2, 1e-6);
   EXPECT_EQ(r->last, 16);
   EXPECT_EQ(r->points[0].x, x0);
+
+  // A slot 0.01 before the seam must not be taken for the seam slot itself.
+  std::vector<double> ts;
+  for (int i = 0; i < 16; ++i) ts.push_back(2 * kPi * i / 16);
+  ts.push_back(2 * kPi - 0.01 / 5);
+  ts.push_back(2 * kPi);
+  SampleSpec spec;
+  for (double t : ts) {
+    double e[6];
+    evcrve(ring.get(), 1, t, e);
+    spec.points.push_back({e[0], e[1], e[2]});
+    spec.d1.push_back({e[3], e[4], e[5]});
+    spec.parms.push_back(t);
+  }
+  spec.codes.assign(ts.size(), 2);
+  SampleOwner near(make_sample(spec));
+  const Sided n = sided(ring.get(), near.s, 0, 2);
+  EXPECT_EQ(n.failure, 0);
+  EXPECT_EQ(n.kl, 0);  // three slots to the left, not two
 }
 
 TEST_F(NumericsTest, SpanTestsOfTwoSpans) {

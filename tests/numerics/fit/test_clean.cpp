@@ -70,7 +70,9 @@ TEST_F(NumericsTest, CleaningKeepsRealCorners) {
     EXPECT_LT(curve_distance(cleaned.tag, {6, 0, 0}), 1e-6) << mode;
     EXPECT_LT(deviation(l.tag, cleaned.tag), 0.03) << mode;
     // Only the real corner stays when the fake one is tested away.
-    if (mode == 10) EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(cleaned.tag, 0), 1);
+    if (mode == 10) {
+      EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(cleaned.tag, 0), 1);
+    }
   }
   EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(l.tag, 0), 2);  // the entity itself stays
 }

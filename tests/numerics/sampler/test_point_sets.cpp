@@ -30,7 +30,9 @@ TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
   for (int i = 0; i < n; ++i) {
     ASSERT_GE(map[i], 0);
     expect_point(out[i], pts[map[i]]);
-    if (i > 0) EXPECT_GT(map[i], map[i - 1]);
+    if (i > 0) {
+      EXPECT_GT(map[i], map[i - 1]);
+    }
   }
   EXPECT_NE(parms, nullptr);
   SM_free(out);
