@@ -24,6 +24,7 @@
 
 #include "demo_constr.h"
 #include "demo_part.h"
+#include "demo_samples.h"
 #include "library.h"
 
 extern char** environ;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   reportStartup(library);
   if (runDemoPart(library.handle, options.partFile, options.dumpDir) != 0) return 1;
   if (runDemoConstraintDatums(library.handle) != 0) return 1;
+  if (runDemoCurveSamples(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
