@@ -54,4 +54,30 @@ BRENFOLD_API double OPTCRV_ask_flatness_tol_from_kv_entity(tag_t entity, double 
 // 670156 "The function VX_TOPOL_find_box failed.".
 BRENFOLD_API void OPTCRV_ask_kv_entity_box_in_req_units(tag_t entity, char units, double box[6]);
 
+// A straight stretch of a sample: its end slots (-1 unset), their
+// parameters and points.
+typedef struct OPTCRV_flat_s {
+  int start;
+  int end;
+  double parms[2];
+  double start_point[3];
+  double end_point[3];
+} OPTCRV_flat_s;
+
+// The straight stretches of at least 1 mm between start and stop (either
+// outside: the whole sample), criteria {distance, angle, deviation}; with
+// mark the sample is rewritten so that each stretch is its two ends and a
+// midpoint with one tangent (d1 needed). *count records filled of
+// max_count ("More straight stretches were found than there is room
+// for."). curve may be null: stretches are then judged by the slots.
+BRENFOLD_API void OPTCRV_curvsamp_find_flats(OZ_CURVE_struct_s* curve, curvsamp_s* sample, const double* criteria,
+                                             int start, int stop, int end_kind, int mark, int max_count, int* count,
+                                             OPTCRV_flat_s* flats);
+// The far end of the straight stretch from slot towards dir ('r' right,
+// other left): slot itself when its first span fails, -1 when the curve is
+// not straight on that side. criteria the six span criteria. "The input
+// index value is not within acceptable range.".
+BRENFOLD_API void OPTCRV_curvsamp_ask_end_of_flat(OZ_CURVE_struct_s* curve, curvsamp_s* sample, bool closed, char dir,
+                                                  int eval_mode, const double* criteria, int slot, int* end_slot);
+
 }  // extern "C"

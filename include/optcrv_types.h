@@ -26,6 +26,40 @@ enum OPTCRV_break_code_e {
 };
 enum OPTCRV_break_kind_e { OPTCRV_KIND_CORNERS = 0, OPTCRV_KIND_SOFT = 1, OPTCRV_KIND_BREAKS = 10 };
 
+// Named entries of the toolkit's tolerance records. Entry 2 differs from
+// record to record; every function names the record it takes.
+// The tolerance vector (OPTCRV_ask_tols).
+enum OPTCRV_tol_entry_e {
+  OPTCRV_TOL_DIST = 0,
+  OPTCRV_TOL_ANGLE = 1,
+  OPTCRV_TOL_CHORD = 2,
+  OPTCRV_TOL_JOIN = 3,
+  OPTCRV_TOL_DEVIATION = 4,
+};
+// Curve criteria of the sided evaluation, span flatness and flat stretches.
+enum OPTCRV_crit_entry_e {
+  OPTCRV_CRIT_DIST = 0,
+  OPTCRV_CRIT_ANGLE = 1,
+  OPTCRV_CRIT_CURVATURE = 2,  // below it a curve counts as straight
+  OPTCRV_CRIT_STEP = 3,       // 3D step of sided circles and tangents
+  OPTCRV_CRIT_SAGITTA = 4,
+  OPTCRV_CRIT_CORNER = 5,     // degrees
+};
+// Corner tests: {distance, angle, turn in degrees beyond which a slot is a
+// corner}.
+enum OPTCRV_corner_entry_e { OPTCRV_CORNER_DIST = 0, OPTCRV_CORNER_ANGLE = 1, OPTCRV_CORNER_TURN = 2 };
+// Data reduction criteria.
+enum OPTCRV_reduce_entry_e {
+  OPTCRV_REDUCE_DIST = 0,
+  OPTCRV_REDUCE_ANGLE = 1,
+  OPTCRV_REDUCE_CHORD = 2,
+  OPTCRV_REDUCE_RADIUS = 3,
+  OPTCRV_REDUCE_DEVIATION = 4,
+  OPTCRV_REDUCE_ANGLE_LIMIT = 5,
+};
+// Fit tolerances of the piecewise fit: {reduction chord, unused, distance}.
+enum OPTCRV_fit_entry_e { OPTCRV_FIT_CHORD = 0, OPTCRV_FIT_DIST = 2 };
+
 // The code every failure of the toolkit is raised with.
 enum { OPTCRV_ERR = 670156, OPTCRV_ERR_too_many_points = 674028 };
 

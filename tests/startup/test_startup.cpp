@@ -557,6 +557,33 @@ TEST(Host, BuildsEditsAndFixesConstraintDatums) {
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
 }
 
+// The curve sample job: the block's edges and two spline features sampled,
+// a fit back through a sample, a C0 knot cleaned away.
+TEST(Host, SamplesFitsAndCleansCurves) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const size_t at = output.find("curve samples: the 12 edges of a 100 x 60 x 40 mm block, slots 100 mm 4, 60 mm 3, "
+                                 "40 mm 3, 0 closed, codes 0, 2, 0; spline features through 5 points: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at, output.find("read back", at) - at);
+  for (const char* expected : {
+           " slots, open, codes 0, 2 x",
+           "; through 4 points and back: ",
+           " slots, closed, codes ",
+           "; a curve with a C0 knot where it is smooth cleaned: C0 knots 1 before, 0 after\n",
+       })
+    EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
+  const std::string fit = "  B-curve fitted back through the first spline's sample: largest deviation ";
+  const size_t f = job.find(fit);
+  ASSERT_NE(f, std::string::npos) << job;
+  double deviation = 1;
+  int poles = 0;
+  ASSERT_EQ(std::sscanf(job.c_str() + f + fit.size(), "%lf mm, %d poles", &deviation, &poles), 2) << job;
+  EXPECT_LT(deviation, 1e-6);
+  EXPECT_GT(poles, 4);
+}
+
 TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {
   ScratchDir dir;
   std::string output;

@@ -121,6 +121,7 @@ class CurveTag {
   explicit CurveTag(tag_t t) : m_t(t) {}
   ~CurveTag();
   CurveTag(const CurveTag&) = delete;
+  CurveTag(CurveTag&& other) noexcept : m_t(other.release()) {}
   CurveTag& operator=(const CurveTag&) = delete;
   tag_t get() const { return m_t; }
   tag_t* out() {

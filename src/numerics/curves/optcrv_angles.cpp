@@ -276,7 +276,7 @@ void OPTCRV_curvsamp_reset_corners(OZ_CURVE_struct_s* curve, const double orient
       else
         angle = beta < 180.0 ? 180.0 - beta : 360.0 - (beta - 180.0);
     }
-    return std::fabs(angle - 180.0) <= criteria[2];
+    return std::fabs(angle - 180.0) <= criteria[OPTCRV_CORNER_TURN];
   };
   for (int i = 1; i < s->last; ++i)
     if (s->breaks[i] == 0 && smooth_at(s->parms[i])) s->breaks[i] = OPTCRV_BREAK_REGULAR;

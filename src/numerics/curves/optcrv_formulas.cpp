@@ -59,7 +59,7 @@ void OPTCRV_complementary_curv_eval(int want_torsion, const double* tols, const 
     const double along = dot(T, d2);
     for (int i = 0; i < 3; ++i) np[i] = (d2[i] - along * T[i]) / s2;
     k = norm(np);
-    if (k < tols[2]) {
+    if (k < tols[OPTCRV_CRIT_CURVATURE]) {
       is_straight = 1;
       k = 0.0;
     } else {

@@ -211,7 +211,7 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int flag, int new_code, const double*
       } else {
         OPTCRV_turning_angle_on_curve(curve.get(), s->parms[slot], p, l, r, &angle);
       }
-      return std::fabs(angle - 180.0) > criteria[2];
+      return std::fabs(angle - 180.0) > criteria[OPTCRV_CORNER_TURN];
     };
     std::vector<int> codes(s->breaks + s->first, s->breaks + s->last + 1);
     for (int i = s->first; i <= s->last; ++i) {

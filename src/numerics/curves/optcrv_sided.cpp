@@ -67,7 +67,7 @@ bool side_circle(OZ_CURVE_struct_s* curve, double t, int side, int range_mode, c
   EVC_arc_data_s arc;
   OPTCRV__ask_sided_circle_at_parm(curve, t, side, range_mode, range, tols, &status, &frame, &arc);
   *curvature = 0.0;
-  if (status != 0 || !(arc.radius > 0.0) || 1.0 / arc.radius <= tols[2]) return false;
+  if (status != 0 || !(arc.radius > 0.0) || 1.0 / arc.radius <= tols[OPTCRV_CRIT_CURVATURE]) return false;
   *curvature = 1.0 / arc.radius;
   if (centre) copy3(arc.centre, centre);
   if (normal) copy3(frame.m + 8, normal);
@@ -260,7 +260,7 @@ void OPTCRV_evaluate_sided_curv_derivs(OZ_CURVE_struct_s* curve, bool periodic, 
     *failure = 2;
     return;
   }
-  const double cont_tols[4] = {tols[0], tols[1], tols[2], 0.001};
+  const double cont_tols[4] = {tols[0], tols[1], tols[OPTCRV_CRIT_CURVATURE], 0.001};
   const int levels[3] = {1, 1, 2};
   int failed = 0;
   OPTCRV_ask_geom_continuity_of_2_evals(left, right, cont_tols, levels, continuity, nullptr, nullptr, &failed);
@@ -272,7 +272,7 @@ void OPTCRV_evaluate_sided_curv_derivs(OZ_CURVE_struct_s* curve, bool periodic, 
     side_rules(sl != 0, sr != 0, bl, br, curv_left, curv_right, continuity, inflection);
     return;
   }
-  const double circle_tols[4] = {tols[0], std::min(tols[1], 0.05), tols[2], tols[3]};
+  const double circle_tols[4] = {tols[0], std::min(tols[1], 0.05), tols[OPTCRV_CRIT_CURVATURE], tols[OPTCRV_CRIT_STEP]};
   const int mode = seam && range_mode == 1 ? 0 : range_mode;
   double nl[3] = {0, 0, 0}, nr[3] = {0, 0, 0};
   zero3(centre_left);
@@ -321,7 +321,8 @@ void OPTCRV__local_geom_cont_on_curv(OZ_CURVE_struct_s* curve, bool periodic, do
   OPTCRV_ask_geom_continuity_of_2_evals(l, r, tols, levels, continuity, straight_left, straight_right, failure);
   if (*failure) return;
   if (by_circles) {
-    const double circle_tols[4] = {tols[0], std::min(tols[1], 0.05), tols[2], OPTCRV_ask_dist_to_detect_flat(curve)};
+    const double circle_tols[4] = {tols[0], std::min(tols[1], 0.05), tols[OPTCRV_CRIT_CURVATURE],
+                                    OPTCRV_ask_dist_to_detect_flat(curve)};
     double k;
     *straight_left = side_circle(curve, t, -1, range_mode, range, circle_tols, &k, nullptr, nullptr) ? 0 : 1;
     *straight_right = side_circle(curve, t, 1, range_mode, range, circle_tols, &k, nullptr, nullptr) ? 0 : 1;
@@ -344,7 +345,7 @@ void OPTCRV_ask_local_geom_cont_at_parm(OZ_CURVE_struct_s* curve, bool periodic,
                                     straight_left, straight_right, l, r, failure);
     return;
   }
-  const double sided_tols[4] = {tols[0], tols[1], tols[2], OPTCRV_ask_dist_to_detect_flat(curve)};
+  const double sided_tols[4] = {tols[0], tols[1], tols[OPTCRV_CRIT_CURVATURE], OPTCRV_ask_dist_to_detect_flat(curve)};
   double p[3], tl[3], tr[3], cl[3], cr[3], kl, kr;
   int inflection;
   OPTCRV_evaluate_sided_curv_derivs(curve, periodic, t, range_mode, range, sided_tols, by_circles ? 1 : 0, p, tl, tr,

@@ -150,7 +150,8 @@ bool OPTCRV__slot_is_start_of_flat(int exact, OZ_CURVE_struct_s* curve, int coun
                                    const int* codes, const double* tols, int samples, int start, int* stop) {
   *stop = -1;
   if (start < 0 || start > count - 2 || (start > 0 && codes && codes[start] == 0)) return false;
-  const double crit[6] = {tols[0], 0.05, tols[2], OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tols[0], 15.0};
+  const double crit[6] = {tols[0], 0.05, tols[OPTCRV_CRIT_CURVATURE], OPTCRV_ask_dist_to_detect_flat(curve),
+                          1.2 * tols[0], 15.0};
   const double chord_tol = 1.2 * tols[0];
   if (!span_test(exact, curve, crit, chord_tol, samples, items[start].value, items[start + 1].value)) return false;
   int end = -1;

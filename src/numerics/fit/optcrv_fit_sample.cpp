@@ -104,7 +104,7 @@ void OPTCRV__curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code
     }
     OPTCRV_curvsamp_repeat_breaks(s->geom->curve, tols, 10, copy.get());
     int options[5] = {0, 1, 0, code.least_squares ? 1 : (code.refined ? 10 : 0), code.degree};
-    const double fit_tols[3] = {tols[2], tols[3], 2 * tols[4]};
+    const double fit_tols[3] = {tols[OPTCRV_TOL_CHORD], tols[OPTCRV_TOL_JOIN], 2 * tols[OPTCRV_TOL_DEVIATION]};
     OPTCRV_fit_bcurv_to_sample(copy.get(), options, fit_tols, curve);
   });
 }
@@ -126,7 +126,7 @@ void OPTCRV_fit_bcurv_to_sample(curvsamp_s* s, int* options, const double* fit_t
   };
   bool improved_any = false;
   try {
-    const double closure[2] = {fit_tols[2], 2.4};
+    const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     const std::vector<int> list = pieces_of(s);
     if (list.size() > 2) {
@@ -177,7 +177,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
   *improved = false;
   int result = 1;
   const int rc = OPTCRV_CATCH({
-    const double closure[2] = {fit_tols[2], 2.4};
+    const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     if (!s->d1) OPTCRV_RAISE("Tangent vectors are missing.");
     const bool least_squares = options[3] != 0;
@@ -189,7 +189,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
     if (options[2] != 0 && n > 2) {
       std::vector<double> parms(n);
       OPTCRV_ask_ccl_parms_pre_allocated(n, s->points + s->first, parms.data());
-      const samplmts_s limits{178.0, fit_tols[2], fit_tols[0]};
+      const samplmts_s limits{178.0, fit_tols[OPTCRV_FIT_DIST], fit_tols[OPTCRV_FIT_CHORD]};
       int kept = 0;
       Vorn::PoolArray<Point3> kp;
       Vorn::PoolArray<double> kt, ki;
@@ -220,7 +220,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
       const int opts[3] = {1, options[0], options[1]};
       double deviation = 1e19;
       int index = -1;
-      BCRVFIT_least_squares_fit(sizes, opts, nullptr, xyz(pts[0]), ss, es, fit_tols[2], nullptr, &deviation, &index,
+      BCRVFIT_least_squares_fit(sizes, opts, nullptr, xyz(pts[0]), ss, es, fit_tols[OPTCRV_FIT_DIST], nullptr, &deviation, &index,
                                 curve, &fail);
       if (fail == 0) {
         result = 0;
@@ -229,11 +229,11 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
       EVM_free_wb_curve(curve);
     }
     if (refined) {
-      if (closed && dist(pts.front(), pts.back()) > fit_tols[2]) {
+      if (closed && dist(pts.front(), pts.back()) > fit_tols[OPTCRV_FIT_DIST]) {
         pts.push_back(pts.front());
         ++count;
       }
-      const double backup_tols[2] = {fit_tols[2], 4 * fit_tols[2]};
+      const double backup_tols[2] = {fit_tols[OPTCRV_FIT_DIST], 4 * fit_tols[OPTCRV_FIT_DIST]};
       if (OPTCRV_interp_pts_with_backup(degree, closed, options[0], count, pts.data(), ss, es, backup_tols, curve,
                                         improved) != 0)
         OPTCRV_RAISE("The call to OPTCRV_interp_pts_with_backup failed.");

@@ -29,7 +29,8 @@ struct Kept {
 };
 
 Kept reduce_points(const double* criteria, int capacity, int count, const Point3* points, const double* parameters) {
-  const samplmts_s limits{criteria[5], criteria[4], criteria[2]};
+  const samplmts_s limits{criteria[OPTCRV_REDUCE_ANGLE_LIMIT], criteria[OPTCRV_REDUCE_DEVIATION],
+                          criteria[OPTCRV_REDUCE_CHORD]};
   Kept k;
   OPTCRV_reduce_curv_sample(&limits, capacity, count, 0, points, parameters, &k.count, k.points.out(),
                             k.parameters.out(), k.indices.out());
@@ -129,7 +130,8 @@ void between_breaks(const double* criteria, curvsamp_s* s, int* seam_corner) {
   const double end_tols[2] = {criteria[0], end_angle(criteria)};
   OPTCRV_curvsamp_end_continuity(end_tols, result.get(), seam_corner);
   if (EVM_hide_logical_req(false)) {
-    const double cleanup[5] = {criteria[0], criteria[1], criteria[2], 10 * criteria[0], criteria[4]};
+    const double cleanup[5] = {criteria[0], criteria[1], criteria[OPTCRV_REDUCE_CHORD], 10 * criteria[0],
+                               criteria[OPTCRV_REDUCE_DEVIATION]};
     int removed = 0;
     if (OPTCRV_curvsamp_clean_neighborhoods_of_pts(cleanup, 1, 10, result.get(), &removed) != 0)
       OPTCRV_RAISE("The call to OPTCRV_curvsamp_clean_neighborhoods_of_pts failed.");

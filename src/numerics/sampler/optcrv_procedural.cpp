@@ -117,8 +117,8 @@ void OPTCRV_ask_discrete_curv_with_post_process(OZ_CURVE_struct_s* curve, int sp
   *sample = nullptr;
   if (!curve) OPTCRV_RAISE("Curve is missing.");
   OPTCRV_SITE({
-    const double limits[3] = {tols[2], tols[3], tols[4]};
-    const double criteria[6] = {tols[0], tols[1], tols[2], tols[3], tols[4], 45.0};
+    const double limits[3] = {tols[OPTCRV_TOL_CHORD], tols[OPTCRV_TOL_JOIN], tols[OPTCRV_TOL_DEVIATION]};
+    const double criteria[6] = {tols[0], tols[1], tols[OPTCRV_TOL_CHORD], tols[OPTCRV_TOL_JOIN], tols[OPTCRV_TOL_DEVIATION], 45.0};
     Sample s;
     OPTCRV_ask_discrete_proc_curve(curve, derivative_order, limits, s.slot());
     if (s && reduction_type >= 0) {

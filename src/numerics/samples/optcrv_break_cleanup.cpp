@@ -110,7 +110,7 @@ int OPTCRV_curvsamp_clean_neighborhoods_of_pts(const double* tols, int mode, int
 int OPTCRV_curvsamp_remove_fake_double_corners(const double* tols, curvsamp_s* s, int* removed) {
   *removed = 0;
   return OPTCRV_CATCH({
-    const double sine = sin_deg(tols[2]);
+    const double sine = sin_deg(tols[OPTCRV_CORNER_TURN]);
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int b = 0;
     while (true) {

@@ -222,7 +222,7 @@ bool OPTCRV_curvsamp_ask_is_slot_a_corner(OZ_CURVE_struct_s* curve, const Vector
     unit(n, n);
   }
   double angle;
-  return ARC_SPLINE_ask_inscribed_angle_and_type(L, R, n, 0, tols[2], &angle) != -1;
+  return ARC_SPLINE_ask_inscribed_angle_and_type(L, R, n, 0, tols[OPTCRV_CORNER_TURN], &angle) != -1;
 }
 
 bool OPTCRV_curvsamp_is_weaker_double_corner(OZ_CURVE_struct_s* curve, double near_length, double dist_3d, int slot,

@@ -93,7 +93,7 @@ void OPTCRV_curvsamp_slot_is_on_flat(curvsamp_s* s, int slot, double* tols, int*
   } else {
     a = s->last, b = s->last - 1, c = s->last - 2;
   }
-  if (std::fabs(tols[2]) <= 1e-10) tols[2] = OPTCRV_ask_flatness_tol_from_sm(s, 10);
+  if (std::fabs(tols[OPTCRV_CRIT_CURVATURE]) <= 1e-10) tols[OPTCRV_CRIT_CURVATURE] = OPTCRV_ask_flatness_tol_from_sm(s, 10);
   const Circle circle = circle_of(s->points[a], s->points[b], s->points[c], tols, false);
   if (circle.status > 0) {
     *status = 1;
@@ -102,7 +102,7 @@ void OPTCRV_curvsamp_slot_is_on_flat(curvsamp_s* s, int slot, double* tols, int*
   if (circle.status != 0) return;
   *curvature = 1.0 / circle.radius;
   copy3(circle.centre, center);
-  if (*curvature < tols[2]) *status = 3;
+  if (*curvature < tols[OPTCRV_CRIT_CURVATURE]) *status = 3;
 }
 
 bool OPTCRV_curvsamp_is_flat(curvsamp_s* s, int i1, int i2, const double* tols, double* chord, double* curvature,
@@ -181,7 +181,7 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
     LSFIT_plane_to_points(xyz(pts[0]), n, centroid, normal, &status, deviations);
     copy3(centroid, plane->origin);
     copy3(normal, plane->normal);
-    const double sine = sin_deg(tols[2]);
+    const double sine = sin_deg(tols[OPTCRV_CORNER_TURN]);
     const double z[3] = {0, 0, 1};
     bool straight = status == 1;
     if (!straight) {

@@ -285,7 +285,7 @@ void OPTCRV_curvsamp_walk_to_break(curvsamp_s* s, int is_periodic, OZ_CURVE_stru
     const int code = s->breaks[next];
     bool stop = false;
     if (kind == 0)
-      stop = code == 0 && curve && corner_tols[1] < corner_tols[2] &&
+      stop = code == 0 && curve && corner_tols[OPTCRV_CORNER_ANGLE] < corner_tols[OPTCRV_CORNER_TURN] &&
              OPTCRV_curvsamp_ask_is_slot_a_corner(curve, nullptr, corner_tols, s, next);
     else if (kind == 1)
       stop = code == 1;
