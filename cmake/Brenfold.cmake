@@ -16,6 +16,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libdocshape
   libvisual
   libtoolbox
+  libpresets
   libmarkup
   libbrowsetree
   libfeatureapp
