@@ -6,6 +6,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libnumerics
   vxengine
   libreckon
+  libsplinework
   libledger
   libkelp
   libdocument

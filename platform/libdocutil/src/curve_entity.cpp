@@ -20,6 +20,8 @@ tag_t k09evb(const BCURVE_DATA* data) {
   return entity;
 }
 
+tag_t k0990c(const BCURVE_DATA* data) { return k09evb(data); }
+
 int j0990c(tag_t curve, const BCURVE_DATA* data) {
   Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0);
   if (!e) return RM_ERR_not_entity;

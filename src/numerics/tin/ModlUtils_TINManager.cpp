@@ -19,7 +19,6 @@ namespace Vorn::ModlUtils {
 namespace {
 
 constexpr int kDataError = 670156;
-constexpr double kDegrees = 0.01745329251994328;
 constexpr double kSame = 1e-10;
 
 TINManager* g_manager = nullptr;

@@ -13,7 +13,6 @@ namespace Vorn::ModlUtils {
 
 namespace {
 
-constexpr double kDegrees = 0.01745329251994328;
 
 TIN* TinFor(tag_t face) { return TINManager::GetTINManager()->GetTIN(face, false); }
 TIN* TinFor(tag_t face, int analysis_type, const bool* flags) {

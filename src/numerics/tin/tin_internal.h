@@ -5,6 +5,9 @@
 
 namespace Vorn::ModlUtils {
 
+// Degrees to radians.
+inline constexpr double kDegrees = 0.01745329251994328;
+
 // The object as a T, null for null, a dead object or one of another class.
 template <class T>
 T* As(const void* object) {
