@@ -10,6 +10,7 @@ set(BRENFOLD_PLATFORM_LIBS
   vxengine
   libvxplus
   libreckon
+  libsplinework
   libledger
   libkelp
   libdocument

@@ -67,6 +67,8 @@ def factory_types(c):
     for d in c.declarations:
         for m in re.finditer(r"Vorn(?:::[A-Za-z_][A-Za-z0-9_]*)+(?=\s*[*&])", d):
             names.add(m.group(0))
+        for m in re.finditer(r"(?<![:\w])([A-Za-z_]\w*_s)(?=\s*[*&])", d):
+            records.add(m.group(1))
     for u in c.uses:
         if "::" in u and not u.startswith("std::"):
             names.add(u)

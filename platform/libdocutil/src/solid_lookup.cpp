@@ -17,6 +17,16 @@ tag_t pxlook(int kernel_tag) {
   return 0;
 }
 
+tag_t es7000(int kernel_body) {
+  int cls = 0;
+  if (kernel_body == 0 || VX_ENTITY_ask_class(kernel_body, &cls) != 0 || cls != VX_CLASS_body) return 0;
+  if (const tag_t found = pxlook(kernel_body)) return found;
+  tag_t entity = 0;
+  if (ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(kernel_body), RM_solid_body, &entity) != 0)
+    return 0;
+  return entity;
+}
+
 tag_t es7009(tag_t entity) {
   if (ES_solid_is_a_body(entity)) return entity;
   const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));

@@ -326,8 +326,10 @@ int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, i
     if (body_type(b.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_not_sheet);
     // The faces get their own copy: the sheet stays independent of the surface entity.
     Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface_of(surf)->Copy());
-    // Each face is rebuilt on the surface from its boundary curves; the curves get
-    // new pcurves by projection within the tolerance.
+    // Each face keeps its boundary in (u, v): its edges are rebuilt on the new
+    // surface from their parameter curves, and their space curves follow the
+    // surface. (Projecting the old space curves onto the surface leaves faces
+    // whose wires disagree with the surface.)
     BRepTools_History h;
     BRep_Builder bb;
     TopoDS_Shell sh;
@@ -335,19 +337,44 @@ int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, i
     std::vector<TopoDS_Face> made;
     for (TopExp_Explorer e(b.shape, TopAbs_FACE); e.More(); e.Next()) {
       const TopoDS_Face& f = TopoDS::Face(e.Current());
-      BRepBuilderAPI_Copy cp(f, true, false);
-      const TopoDS_Face& fc = TopoDS::Face(cp.Shape());
-      TopoDS_Wire w = BRepTools::OuterWire(fc);
-      BRepBuilderAPI_MakeFace mf(s, w, true);
-      if (!mf.IsDone()) fail(VX_ERROR_general_failure);
-      for (TopExp_Explorer iw(fc, TopAbs_WIRE); iw.More(); iw.Next()) {
-        if (!iw.Current().IsSame(w)) mf.Add(TopoDS::Wire(iw.Current()));
+      TopoDS_Face forward = TopoDS::Face(f.Oriented(TopAbs_FORWARD));
+      BRepBuilderAPI_MakeFace mf;
+      bool outer = true;
+      const TopoDS_Wire outer_wire = BRepTools::OuterWire(forward);
+      std::vector<TopoDS_Wire> wires;
+      for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
+        BRepBuilderAPI_MakeWire mw;
+        for (TopExp_Explorer ed(w.Current(), TopAbs_EDGE); ed.More(); ed.Next()) {
+          const TopoDS_Edge& edge = TopoDS::Edge(ed.Current());
+          double a = 0, z = 0;
+          Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(edge, forward, a, z);
+          if (pc.IsNull()) fail(VX_ERROR_general_failure);
+          TopoDS_Edge ne = BRepBuilderAPI_MakeEdge(pc, s, a, z);
+          if (edge.Orientation() == TopAbs_REVERSED) ne.Reverse();
+          mw.Add(ne);
+        }
+        if (!mw.IsDone()) fail(VX_ERROR_general_failure);
+        if (w.Current().IsSame(outer_wire))
+          wires.insert(wires.begin(), mw.Wire());
+        else
+          wires.push_back(mw.Wire());
       }
-      ShapeFix_Face fix(mf.Face());
+      for (const TopoDS_Wire& w : wires) {
+        if (outer) {
+          mf = BRepBuilderAPI_MakeFace(s, w, true);
+          outer = false;
+        } else {
+          mf.Add(w);
+        }
+      }
+      if (outer || !mf.IsDone()) fail(VX_ERROR_general_failure);
+      TopoDS_Face nf = mf.Face();
+      BRepLib::BuildCurves3d(nf);
+      ShapeFix_Face fix(nf);
       fix.SetPrecision(tol_or(tolerance));
       fix.Perform();
-      TopoDS_Face nf = fix.Face();
-      BRepLib::SameParameter(nf, tol_or(tolerance));
+      nf = fix.Face();
+      if (f.Orientation() == TopAbs_REVERSED) nf.Reverse();
       h.AddModified(f, nf);
       bb.Add(sh, nf);
       made.push_back(nf);

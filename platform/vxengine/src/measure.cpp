@@ -167,6 +167,24 @@ int VX_TOPOL_facet_2(int n_topols, const int* topols, const int* transfs, const 
       BRepBndLib::Add(r.shape, bb, false);
     }
     if (faces.empty() || bb.IsVoid()) fail(VX_ERROR_facet_failed);
+    // A loop list restricts the faceting to the faces of the loops: every loop
+    // must bound one of the faces given.
+    if (mesh && mesh->n_loops > 0) {
+      if (!mesh->loops) fail(VX_ERROR_bad_value);
+      std::vector<TopoDS_Face> bounded;
+      for (int i = 0; i < mesh->n_loops; ++i) {
+        const TopoDS_Shape& wire = get(mesh->loops[i], Kind::Loop).shape;
+        const TopoDS_Face* owner = nullptr;
+        for (const TopoDS_Face& g : faces)
+          for (TopExp_Explorer w(g, TopAbs_WIRE); w.More() && !owner; w.Next())
+            if (w.Current().IsSame(wire)) owner = &g;
+        if (!owner) fail(VX_ERROR_bad_value);
+        bool known = false;
+        for (const TopoDS_Face& g : bounded) known = known || g.IsSame(*owner);
+        if (!known) bounded.push_back(*owner);
+      }
+      faces = bounded;
+    }
     double diag = std::sqrt(bb.SquareExtent());
     double deflection = 1e-3 * diag, angle = 0.5;
     if (mesh) {
@@ -225,7 +243,7 @@ int VX_TOPOL_facet_2(int n_topols, const int* topols, const int* transfs, const 
           facet_fin.push_back(VX_facet_pair_s{facet, fin});
           fin_data.push_back(base + n[k] - 1);
           fin_of_edge[{n[k], n[(k + 1) % 3]}] = fin;
-          strip.push_back(VX_facet_pair_s{facet, base + n[k] - 1});
+          strip.push_back(VX_facet_pair_s{facet, fin});
         }
       }
       fin_fin.resize(fin_data.size(), -1);

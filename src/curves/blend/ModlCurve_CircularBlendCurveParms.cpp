@@ -388,8 +388,8 @@ void CircularBlendCurveParms::PopulateServicesFromParms(OM::Object* object) {
   if (m_curveFitMethod == 2) {
     bc_rebuild_option_data_s options{0, 0};
     if (bc_rebuild_ask_parm(&options, this) == 0) {
-      s->m_curveFitMaximumDegree = options.max_degree;
-      s->m_curveFitMaximumSegment = options.max_segments;
+      s->m_curveFitMaximumDegree = options.degree;
+      s->m_curveFitMaximumSegment = options.segments;
     }
   }
   copy(m_planeXYAxis, s->m_oldPlaneXYAxis, 6);

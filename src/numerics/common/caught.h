@@ -12,25 +12,30 @@
 namespace numerics_caught {
 
 // Runs body; answers 0, or the code of the error it raised and that ended
-// here.
-template <class Body>
-int run(const char* source, int line, bool report, Body&& body) {
+// here. report(code) says whether the error is reported.
+template <class Report, class Body>
+int run_reporting(const char* source, int line, Report&& report, Body&& body) {
   try {
     std::forward<Body>(body)();
     return 0;
   } catch (Vorn::Error::Exception& e) {
     if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
     e.addSite(source, line, 0);
-    if (report) e.report();
+    if (report(e.askCode())) e.report();
     e.endHandling();
     return e.askCode();
   } catch (const std::exception& foreign) {
     Vorn::Error::Severe e = Vorn::Error::Severe::Convert(foreign);
     e.addSite(source, line, 0);
-    if (report) e.report();
+    if (report(e.askCode())) e.report();
     e.endHandling();
     return e.askCode();
   }
+}
+
+template <class Body>
+int run(const char* source, int line, bool report, Body&& body) {
+  return run_reporting(source, line, [report](int) { return report; }, std::forward<Body>(body));
 }
 
 }  // namespace numerics_caught

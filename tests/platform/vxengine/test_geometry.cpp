@@ -476,4 +476,37 @@ TEST(Curves, PeriodicSplineClosesSmoothly) {
   remove(curve);
 }
 
+TEST(Curves, PeriodicSplineThroughGivenParameters) {
+  // Points of an ellipse at uneven parameters over the period [0, 4).
+  const double t[6] = {0.0, 0.5, 1.5, 2.0, 3.0, 3.5};
+  std::vector<VX_VECTOR_s> pts;
+  for (double ti : t) pts.push_back({0.01 * std::cos(ti * M_PI / 2), 0.02 * std::sin(ti * M_PI / 2), 0.0});
+  VX_BCURVE_create_spline_o_s o = VX_BCURVE_create_spline_o_m;
+  o.is_periodic = true;
+  o.period_end = 4.0;
+  int curve = 0;
+  ASSERT_EQ(VX_BCURVE_create_spline(6, pts.data(), t, &o, &curve, nullptr), 0);
+  for (int i = 0; i < 6; ++i) {
+    VX_VECTOR_s p[1];
+    ASSERT_EQ(VX_CURVE_eval(curve, t[i], 0, p), 0);
+    EXPECT_VEC_NEAR(p[0], pts[i], 1e-12);
+  }
+  VX_VECTOR_s a[2], b[2];
+  ASSERT_EQ(VX_CURVE_eval(curve, 0.0, 1, a), 0);
+  ASSERT_EQ(VX_CURVE_eval(curve, 4.0, 1, b), 0);
+  EXPECT_VEC_NEAR(a[0], b[0], 1e-12);
+  EXPECT_VEC_NEAR(a[1], b[1], 1e-9);
+  remove(curve);
+  // Without a period end the period closes one mean gap (0.7) after the last parameter.
+  o.period_end = 0.0;
+  ASSERT_EQ(VX_BCURVE_create_spline(6, pts.data(), t, &o, &curve, nullptr), 0);
+  VX_PARAM_sf_s par{};
+  ASSERT_EQ(VX_CURVE_ask_param(curve, &par), 0);
+  EXPECT_NEAR(par.range.high - par.range.low, 4.2, 1e-12);
+  remove(curve);
+  // Parameters that do not increase are refused.
+  const double twice[6] = {0.0, 0.5, 0.5, 2.0, 3.0, 3.5};
+  EXPECT_EQ(VX_BCURVE_create_spline(6, pts.data(), twice, &o, &curve, nullptr), VX_ERROR_bad_value);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Boxes, mass properties and faceting.
 
 #include "vx_test_util.h"
+#include "vxengine/vx_platform.h"
 
 using namespace vxtest;
 using fixtures::KernelBody;
@@ -139,6 +140,78 @@ TEST(Facets, TablesOfACurvedFace) {
   EXPECT_EQ(r.n_tables, 0);
   VX_TOPOL_facet_2_r_f(&r);  // a released record may be released again
   remove(cyl.body);
+}
+
+TEST(Facets, DerivativesStripsAndLoops) {
+  KernelBody cyl = fixtures::make_cylinder(10, 30);
+  int side = cyl.face("side");
+  VX_TOPOL_facet_mesh_2_o_s mesh = VX_TOPOL_facet_mesh_2_o_m;
+  VX_TOPOL_facet_choice_2_o_s choice = VX_TOPOL_facet_choice_2_o_m;
+  choice.data_param_idx = choice.param_vec = choice.deriv_vec = choice.deriv2_vec = choice.strip = true;
+  VX_TOPOL_facet_2_r_s r{};
+  ASSERT_EQ(VX_TOPOL_facet_2(1, &side, nullptr, &mesh, &choice, &r), 0);
+  const auto* ff = table(r, VX_facet_table_facet_fin_c);
+  const auto* strips = table(r, VX_facet_table_strip_c);
+  const auto* par = table(r, VX_facet_table_param_vec_c);
+  const auto* d1 = table(r, VX_facet_table_deriv_vec_c);
+  const auto* d2 = table(r, VX_facet_table_deriv2_vec_c);
+  ASSERT_TRUE(ff && strips && par && d1 && d2);
+  // Derivatives at each data point: side of radius r about z, u the angle.
+  const auto* uv = static_cast<const VX_UV_s*>(par->data);
+  const auto* first = static_cast<const double*>(d1->data);
+  const auto* second = static_cast<const double*>(d2->data);
+  for (int i = 0; i < par->length; ++i) {
+    const double u = uv[i].u;
+    EXPECT_NEAR(first[6 * i], -0.01 * std::sin(u), 1e-12);   // Su
+    EXPECT_NEAR(first[6 * i + 5], 1.0, 1e-12);                // Sv = z
+    EXPECT_NEAR(second[9 * i], -0.01 * std::cos(u), 1e-12);  // Suu
+    EXPECT_NEAR(second[9 * i + 8], 0.0, 1e-12);               // Svv
+  }
+  // Strips: one per facet, its fins in facet order.
+  const auto* sp = static_cast<const VX_facet_pair_s*>(strips->data);
+  const auto* fp = static_cast<const VX_facet_pair_s*>(ff->data);
+  ASSERT_EQ(strips->length, ff->length);
+  for (int i = 0; i < strips->length; ++i) {
+    EXPECT_EQ(sp[i].first, fp[i].first);
+    EXPECT_EQ(sp[i].second, fp[i].second);
+  }
+  const int facets = ff->length;
+  VX_TOPOL_facet_2_r_f(&r);
+
+  // The face's own loops give the same mesh; a loop of another face is refused.
+  int n_loops = 0;
+  int* loops = nullptr;
+  ASSERT_EQ(VX_FACE_ask_loops(side, &n_loops, &loops), 0);
+  mesh.n_loops = n_loops;
+  mesh.loops = loops;
+  ASSERT_EQ(VX_TOPOL_facet_2(1, &side, nullptr, &mesh, &choice, &r), 0);
+  EXPECT_EQ(table(r, VX_facet_table_facet_fin_c)->length, facets);
+  VX_TOPOL_facet_2_r_f(&r);
+  VX_MEMORY_free(loops);
+  int top = cyl.face("top");
+  ASSERT_EQ(VX_FACE_ask_loops(top, &n_loops, &loops), 0);
+  mesh.n_loops = n_loops;
+  mesh.loops = loops;
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &side, nullptr, &mesh, &choice, &r), VX_ERROR_bad_value);
+  EXPECT_EQ(r.n_tables, 0);
+  VX_MEMORY_free(loops);
+  remove(cyl.body);
+}
+
+TEST(Facets, BadInputHasCodesAndLeavesNothing) {
+  KernelBody block = fixtures::make_block(10, 10, 10);
+  const int before = VXP_entity_count();
+  VX_TOPOL_facet_2_r_s r{};
+  const int edge = block.edge("top front");
+  const int transf[1] = {0};
+  const int face = block.face("top");
+  EXPECT_EQ(VX_TOPOL_facet_2(0, &face, nullptr, nullptr, nullptr, &r), VX_ERROR_bad_value);
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &edge, nullptr, nullptr, nullptr, &r), VX_ERROR_wrong_class);
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &face, transf, nullptr, nullptr, &r), VX_ERROR_bad_value);
+  EXPECT_EQ(r.n_tables, 0);
+  EXPECT_EQ(r.tables, nullptr);
+  EXPECT_EQ(VXP_entity_count(), before);
+  remove(block.body);
 }
 
 }  // namespace

@@ -475,7 +475,7 @@ typedef struct VX_mass_props_r_s {
 typedef struct VX_TOPOL_facet_mesh_2_o_s {
   int o_t_version;
   int max_facet_sides;   // 3: triangles
-  int n_loops;           // restrict to these loops (0: all)
+  int n_loops;           // restrict to the faces these loops bound (0: all); each must bound a given face
   const int* loops;
   logical have_curve_chord_tol;
   double curve_chord_tol;
@@ -516,7 +516,8 @@ typedef struct VX_facet_pair_s {
   int second;  // fin (or index)
 } VX_facet_pair_s;
 
-// One table: entries are VX_facet_pair_s (facet-fin, strip), int (fin-fin,
+// One table: entries are VX_facet_pair_s (facet-fin; strip: a strip of one
+// facet with its fins in order, (strip, fin) pairs), int (fin-fin,
 // fin-data, the index tables), VX_VECTOR_s (points, normals), VX_UV_s
 // (parameters), 6 doubles (du, dv) or 9 doubles (duu, duv, dvv).
 typedef struct VX_TOPOL_facet_table_s {

@@ -1,0 +1,40 @@
+#pragma once
+// Closest points on faces near curves (kernel tags, borrowed). Status 0
+// means located.
+
+#include <vector>
+
+namespace Vorn {
+namespace ModlMath {
+
+// The point of a face nearest to a point. The curves name where the points
+// are expected (an edge of the face, say); the face alone decides the result.
+class CrvBasedFaceClstPntLocator {
+ public:
+  CrvBasedFaceClstPntLocator(int face, const std::vector<int>& curves) : m_face(face), m_curves(curves) {}
+  virtual ~CrvBasedFaceClstPntLocator() = default;
+  // (u, v) on the face, the nearest point when closest is given, the face.
+  // 0 located; 1 not.
+  int Locate(const double point[3], double uv[2], double* closest = nullptr, int* face = nullptr) const;
+
+ private:
+  int m_face;
+  std::vector<int> m_curves;
+};
+
+// The foot of a point on the nearest of curves lying on a face: its curve
+// parameter, the curve, and its (u, v) on the face.
+class CosClstPntLocator {
+ public:
+  CosClstPntLocator(int face, const std::vector<int>& curves) : m_face(face), m_curves(curves) {}
+  virtual ~CosClstPntLocator() = default;
+  // 0 located (found true); 1 not (found false, outputs untouched).
+  int Locate(const double point[3], double* t, int* curve, double uv[2], bool* found) const;
+
+ private:
+  int m_face;
+  std::vector<int> m_curves;
+};
+
+}  // namespace ModlMath
+}  // namespace Vorn

@@ -1,0 +1,148 @@
+// B-spline curves of any dimension: evaluation with derivatives (rational
+// ones through their homogeneous form) and reversal.
+
+#include <algorithm>
+#include <cmath>
+
+#include "splinework/curve.h"
+
+namespace Vorn::ModlMath {
+
+AbsCurve::~AbsCurve() = default;
+AbsSurface::~AbsSurface() = default;
+
+bool AbsCurve::IsClosed() const {
+  double a = 0, b = 0;
+  GetInterval(a, b);
+  std::vector<std::vector<double>> pa, pb;
+  if (!evaluate(0, a, 0, pa) || !evaluate(0, b, 1, pb)) return false;
+  double d = 0;
+  for (size_t i = 0; i < pa[0].size(); ++i) d += (pa[0][i] - pb[0][i]) * (pa[0][i] - pb[0][i]);
+  return std::sqrt(d) <= 1e-9;
+}
+
+BSplineCurve::BSplineCurve(const KnotVector& knots, const ControlPolygon& polygon)
+    : m_knots(knots), m_polygon(polygon) {}
+
+void BSplineCurve::GetInterval(double& start, double& end) const {
+  start = m_knots.getStartParameter();
+  end = m_knots.getEndParameter();
+}
+
+bool BSplineCurve::selfCheck() const {
+  return m_knots.selfCheck() && m_polygon.selfCheck() && m_knots.getSize() == getNumCp() + getDegree() + 1;
+}
+
+namespace {
+
+// Basis functions of span i at t and their derivatives up to n:
+// ders[k][j] the k-th derivative of N(i - p + j).
+std::vector<std::vector<double>> BasisDerivatives(const std::vector<double>& U, int i, int p, double t, int n) {
+  std::vector<std::vector<double>> ndu(p + 1, std::vector<double>(p + 1, 0.0));
+  std::vector<double> left(p + 1, 0.0), right(p + 1, 0.0);
+  ndu[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - U[i + 1 - j];
+    right[j] = U[i + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      ndu[j][r] = right[r + 1] + left[j - r];
+      const double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
+      ndu[r][j] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    ndu[j][j] = saved;
+  }
+  std::vector<std::vector<double>> ders(n + 1, std::vector<double>(p + 1, 0.0));
+  for (int j = 0; j <= p; ++j) ders[0][j] = ndu[j][p];
+  std::vector<std::vector<double>> a(2, std::vector<double>(p + 1, 0.0));
+  for (int r = 0; r <= p; ++r) {
+    int s1 = 0, s2 = 1;
+    a[0][0] = 1.0;
+    for (int k = 1; k <= n; ++k) {
+      double d = 0.0;
+      const int rk = r - k, pk = p - k;
+      if (r >= k) {
+        a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
+        d = a[s2][0] * ndu[rk][pk];
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
+        d += a[s2][j] * ndu[rk + j][pk];
+      }
+      if (r <= pk) {
+        a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
+        d += a[s2][k] * ndu[r][pk];
+      }
+      ders[k][r] = d;
+      std::swap(s1, s2);
+    }
+  }
+  double f = p;
+  for (int k = 1; k <= n; ++k) {
+    for (int j = 0; j <= p; ++j) ders[k][j] *= f;
+    f *= (p - k);
+  }
+  return ders;
+}
+
+double Binomial(int n, int k) {
+  double b = 1.0;
+  for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
+  return b;
+}
+
+}  // namespace
+
+bool BSplineCurve::evaluate(int n, double t, int side, std::vector<std::vector<double>>& out) const {
+  out.clear();
+  const int p = getDegree(), dim = getDimension();
+  if (n < 0 || !selfCheck() || !std::isfinite(t)) return false;
+  const std::vector<double>& U = m_knots.getKnots();
+  const int span = m_knots.FindSpan(t, side);
+  const int nd = std::min(n, p);
+  const std::vector<std::vector<double>> ders = BasisDerivatives(U, span, p, t, nd);
+  const bool rational = isRational();
+  const int hd = rational ? dim + 1 : dim;
+  // Derivatives of the (homogeneous) curve.
+  std::vector<std::vector<double>> h(n + 1, std::vector<double>(hd, 0.0));
+  for (int k = 0; k <= nd; ++k)
+    for (int j = 0; j <= p; ++j) {
+      const int index = span - p + j;
+      const double w = m_polygon.getWeight(index);
+      const std::vector<double>& c = m_polygon.getControlPoint(index);
+      for (int d = 0; d < dim; ++d) h[k][d] += ders[k][j] * c[d] * (rational ? w : 1.0);
+      if (rational) h[k][dim] += ders[k][j] * w;
+    }
+  if (!rational) {
+    out = std::move(h);
+    return true;
+  }
+  // C(k) = (A(k) - sum_{i=1..k} binom(k, i) w(i) C(k - i)) / w(0).
+  if (!(std::fabs(h[0][dim]) > 0.0)) return false;
+  out.assign(n + 1, std::vector<double>(dim, 0.0));
+  for (int k = 0; k <= n; ++k) {
+    std::vector<double> v(h[k].begin(), h[k].begin() + dim);
+    for (int i = 1; i <= k; ++i)
+      for (int d = 0; d < dim; ++d) v[d] -= Binomial(k, i) * h[i][dim] * out[k - i][d];
+    for (int d = 0; d < dim; ++d) out[k][d] = v[d] / h[0][dim];
+  }
+  return true;
+}
+
+void BSplineCurve::reverse() {
+  std::vector<double> k = m_knots.getKnots();
+  const double s = m_knots.getStartParameter(), e = m_knots.getEndParameter();
+  std::reverse(k.begin(), k.end());
+  for (double& x : k) x = s + e - x;
+  m_knots.setKnotVector(k);
+  std::vector<std::vector<double>> points = m_polygon.getControlPoints();
+  std::vector<double> weights = m_polygon.getWeights();
+  std::reverse(points.begin(), points.end());
+  std::reverse(weights.begin(), weights.end());
+  m_polygon = ControlPolygon(points, weights);
+}
+
+}  // namespace Vorn::ModlMath

@@ -1,0 +1,161 @@
+// Kernel surfaces as evaluable surfaces, and B-spline curves of kernel curves.
+
+#include "splinework/vx_wrappers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "vxengine/vx.h"
+
+namespace Vorn::ModlMath {
+
+namespace {
+
+bool Alive(int tag) {
+  logical alive = false;
+  return tag != 0 && VX_ENTITY_is(tag, &alive) == 0 && alive;
+}
+
+}  // namespace
+
+bool VxSurface::Eval(double u, double v, const std::vector<int>& u_orders, const std::vector<int>& v_orders,
+                     std::vector<double>& results, double* normal) const {
+  results.clear();
+  if (!Alive(m_surface) || u_orders.size() != v_orders.size()) return false;
+  int mu = 0, mv = 0;
+  for (size_t k = 0; k < u_orders.size(); ++k) {
+    if (u_orders[k] < 0 || u_orders[k] > 3 || v_orders[k] < 0 || v_orders[k] > 3) return false;
+    mu = std::max(mu, u_orders[k]);
+    mv = std::max(mv, v_orders[k]);
+  }
+  std::vector<VX_VECTOR_s> grid(static_cast<size_t>((mu + 1) * (mv + 1)));
+  const VX_UV_s uv{u, v};
+  VX_VECTOR_s n{};
+  const int rc = normal ? VX_SURF_eval_with_normal(m_surface, uv, mu, mv, false, grid.data(), &n)
+                        : VX_SURF_eval(m_surface, uv, mu, mv, false, grid.data());
+  if (rc != 0) return false;
+  for (size_t k = 0; k < u_orders.size(); ++k) {
+    const VX_VECTOR_s& d = grid[static_cast<size_t>(v_orders[k] * (mu + 1) + u_orders[k])];
+    results.insert(results.end(), {d.x, d.y, d.z});
+  }
+  if (normal) {
+    normal[0] = n.x;
+    normal[1] = n.y;
+    normal[2] = n.z;
+  }
+  return true;
+}
+
+bool VxSurface::AskUvBox(double u_range[2], double v_range[2]) const {
+  VX_UVBOX_s box{};
+  if (!Alive(m_surface) || VX_SURF_ask_uvbox(m_surface, &box) != 0) return false;
+  u_range[0] = box.param[0];
+  v_range[0] = box.param[1];
+  u_range[1] = box.param[2];
+  v_range[1] = box.param[3];
+  return true;
+}
+
+namespace {
+
+// The kernel's B-curve form as a curve: distinct knots expanded, poles
+// divided by their weights; a periodic one unwrapped with its first poles
+// repeated.
+BSplineCurve* FromForm(const VX_BCURVE_sf_s& f, int kernel_curve) {
+  const int p = f.degree, n = f.n_vertices, dim = f.vertex_dim;
+  if (p < 1 || n < 1 || f.n_knots < 2) return nullptr;
+  std::vector<std::vector<double>> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < n; ++i) {
+    const double* h = f.vertex + static_cast<size_t>(i) * dim;
+    const double w = f.is_rational ? h[3] : 1.0;
+    poles.push_back({h[0] / w, h[1] / w, h[2] / w});
+    if (f.is_rational) weights.push_back(w);
+  }
+  if (!f.is_periodic) {
+    std::vector<double> knots;
+    for (int i = 0; i < f.n_knots; ++i) knots.insert(knots.end(), static_cast<size_t>(f.knot_mult[i]), f.knot[i]);
+    return new BSplineCurve(KnotVector(p, knots, -1), ControlPolygon(poles, weights));
+  }
+  // One period of knots, the last distinct knot closing it.
+  std::vector<double> period;
+  for (int i = 0; i + 1 < f.n_knots; ++i) period.insert(period.end(), static_cast<size_t>(f.knot_mult[i]), f.knot[i]);
+  if (static_cast<int>(period.size()) != n) return nullptr;
+  const double T = f.knot[f.n_knots - 1] - f.knot[0];
+  std::vector<double> knots;
+  for (int j = -p; j <= n + p; ++j) {
+    const int r = ((j % n) + n) % n;
+    const int wraps = (j - r) / n;
+    knots.push_back(period[static_cast<size_t>(r)] + wraps * T);
+  }
+  const KnotVector kv(p, knots, std::max(0, p - f.knot_mult[0]));
+  // Which pole starts the unwrapped sequence: the shift that reproduces the
+  // kernel's curve.
+  BSplineCurve* best = nullptr;
+  double best_error = std::numeric_limits<double>::max();
+  for (int shift = 0; shift < n; ++shift) {
+    std::vector<std::vector<double>> q;
+    std::vector<double> w;
+    for (int j = 0; j < n + p; ++j) {
+      q.push_back(poles[static_cast<size_t>((j + shift) % n)]);
+      if (!weights.empty()) w.push_back(weights[static_cast<size_t>((j + shift) % n)]);
+    }
+    auto* c = new BSplineCurve(kv, ControlPolygon(q, w));
+    double error = 0;
+    for (double s : {0.13, 0.5, 0.87}) {
+      const double t = kv.getStartParameter() + s * T;
+      std::vector<std::vector<double>> out;
+      VX_VECTOR_s k{};
+      if (!c->evaluate(0, t, 0, out) || VX_CURVE_eval(kernel_curve, t, 0, &k) != 0) {
+        error = std::numeric_limits<double>::max();
+        break;
+      }
+      error += std::hypot(out[0][0] - k.x, out[0][1] - k.y, out[0][2] - k.z);
+    }
+    if (error < best_error) {
+      delete best;
+      best = c;
+      best_error = error;
+    } else {
+      delete c;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+BSplineCurve* BSplineCurveFactory::Create(int curve) {
+  int cls = 0;
+  if (!Alive(curve) || VX_ENTITY_ask_class(curve, &cls) != 0) return nullptr;
+  int bcurve = curve;
+  if (cls != VX_CLASS_bcurve) {
+    VX_INTERVAL_s interval{};
+    logical exact = false;
+    bcurve = 0;
+    if (VX_CURVE_ask_interval(curve, &interval) != 0 ||
+        VX_CURVE_make_bcurve(curve, interval, false, false, 1e-6, &bcurve, &exact) != 0)
+      return nullptr;
+  }
+  VX_BCURVE_sf_s f{};
+  BSplineCurve* result = nullptr;
+  if (VX_BCURVE_ask(bcurve, &f) == 0) {
+    result = FromForm(f, bcurve);
+    VX_MEMORY_free(f.vertex);
+    VX_MEMORY_free(f.knot_mult);
+    VX_MEMORY_free(f.knot);
+  }
+  if (bcurve != curve) VX_ENTITY_delete(1, &bcurve);
+  return result;
+}
+
+BSplineCurve* BSplineCurveFactory::CreateOpenBezierCurveWithPoles(const std::vector<std::vector<double>>& poles) {
+  if (poles.size() < 2) return nullptr;
+  const int p = static_cast<int>(poles.size()) - 1;
+  std::vector<double> knots(static_cast<size_t>(p + 1), 0.0);
+  knots.insert(knots.end(), static_cast<size_t>(p + 1), 1.0);
+  return new BSplineCurve(KnotVector(p, knots, -1), ControlPolygon(poles));
+}
+
+}  // namespace Vorn::ModlMath

@@ -1,0 +1,19 @@
+#pragma once
+// Helpers shared by the triangulation modules.
+
+#include "foundry/om.h"
+
+namespace Vorn::ModlUtils {
+
+// Degrees to radians.
+inline constexpr double kDegrees = 0.01745329251994328;
+
+// The object as a T, null for null, a dead object or one of another class.
+template <class T>
+T* As(const void* object) {
+  if (!object || !OM_valid_pointer(object)) return nullptr;
+  auto* o = static_cast<OM_object_t*>(const_cast<void*>(object));
+  return OM_IsSubClass(OM_ask_object_class(o), T::ThisClassId) ? static_cast<T*>(o) : nullptr;
+}
+
+}  // namespace Vorn::ModlUtils
