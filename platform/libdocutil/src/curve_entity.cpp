@@ -22,16 +22,4 @@ tag_t k09evb(const BCURVE_DATA* data) {
 
 tag_t k0990c(const BCURVE_DATA* data) { return k09evb(data); }
 
-int j0990c(tag_t curve, const BCURVE_DATA* data) {
-  Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0);
-  if (!e) return RM_ERR_not_entity;
-  int kernel = 0;
-  if (const int rc = kfp_bcurve_to_kernel(data, &kernel)) return rc;
-  int old = static_cast<int>(e->kernelTag);
-  OM_set_tag(e, Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(kernel));
-  logical alive = false;
-  if (old && VX_ENTITY_is(old, &alive) == 0 && alive) VX_ENTITY_delete(1, &old);
-  return 0;
-}
-
 }  // extern "C"

@@ -1,4 +1,4 @@
-// Point and vector of direction and axis smart objects.
+// Point and vector of axis smart objects.
 
 #include "shapes/dirr_axis_queries.h"
 
@@ -30,9 +30,6 @@ int Read(tag_t tag, const char* class_name, int offset, double out[3]) {
 
 extern "C" {
 
-logical DIRR_is_dirr(tag_t tag) { return OfClass(tag, "Vorn::DIRR"); }
-int DIRR_ask_direction(tag_t direction, double vector[3]) { return Read(direction, "Vorn::DIRR", 3, vector); }
-int DIRR_ask_point(tag_t direction, double point[3]) { return Read(direction, "Vorn::DIRR", 0, point); }
 int AXIS_ask_direction(tag_t axis, double vector[3]) { return Read(axis, "Vorn::AXIS", 3, vector); }
 int AXIS_ask_point(tag_t axis, double point[3]) { return Read(axis, "Vorn::AXIS", 0, point); }
 

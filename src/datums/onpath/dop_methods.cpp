@@ -10,6 +10,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "docshape/section.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"

@@ -14,9 +14,5 @@ extern "C" {
 tag_t k09evb(const BCURVE_DATA* data);
 // The same entity for the document's callers.
 tag_t k0990c(const BCURVE_DATA* data);
-// Gives a curve entity the data's geometry: a new kernel B-curve replaces its
-// kernel curve (logged write; the old kernel curve is deleted). Codes: 0;
-// RM_ERR_not_entity; the kernel's error (nothing changed).
-int j0990c(tag_t curve, const BCURVE_DATA* data);
 
 }  // extern "C"

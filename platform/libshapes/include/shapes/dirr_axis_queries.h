@@ -1,18 +1,14 @@
 #pragma once
-// Point and vector of direction and axis smart objects.
+// Point and vector of axis smart objects.
 
 #include "foundry/types.h"
+#include "shapes/dirr.h"  // the direction queries
 
 extern "C" {
 
-// A direction object: an entity of class Vorn::DIRR or a subclass.
-logical DIRR_is_dirr(tag_t tag);
-// The direction's current vector and base point (its record data: point,
-// then vector). Codes: 0; SHAPES_ERR_bad_value for a tag that is no
-// direction (the output untouched).
-int DIRR_ask_direction(tag_t direction, double vector[3]);
-int DIRR_ask_point(tag_t direction, double point[3]);
-// The same for an axis object (class Vorn::AXIS or a subclass).
+// An axis object's current vector and base point (class Vorn::AXIS or a
+// subclass; record data: point, then vector). Codes: 0; SHAPES_ERR_bad_value
+// for a tag that is no axis (the output untouched).
 int AXIS_ask_direction(tag_t axis, double vector[3]);
 int AXIS_ask_point(tag_t axis, double point[3]);
 
