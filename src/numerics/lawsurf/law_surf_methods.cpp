@@ -16,6 +16,7 @@
 #include "featurebase/edge_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/host_features.h"
+#include "featurebase/so_parents.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -415,7 +416,7 @@ void LAW_SURF_dependency(LAW_SURF_PARMS* p, int mode, Vorn::OM::Set* set) {
       const tag_t c = OM_ask_tag_elem(region, CM_profile::collectorsAttId, i);
       if (c == 0) continue;
       OM_insert_into_tag_set(set, c);
-      Vorn::laws::AskSmartObjectParents(c, set);
+      if (SO_is_so(c)) SO_ask_parents_1(c, 0, nullptr, set);
     }
     if (p->reference_point) OM_insert_into_tag_set(set, p->reference_point);
   }
