@@ -5,18 +5,22 @@
 #include <vector>
 
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "law_fixture.h"
 #include "ledger/undo.h"
 #include "derived_curve_services.h"
 #include "modl_law_method.h"
+#include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/xform.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
 #include "vxengine/vx.h"
 
@@ -236,6 +240,33 @@ TEST_F(SplineLaw, CoordinateSystemMethodsAndTheirFailures) {
   tag_t none[1] = {base->GetTag()};
   EXPECT_EQ(Create(10, 1, none, &result), nullptr);
   EXPECT_EQ(result, MODL_LAW_ERR_no_csys);
+}
+
+TEST_F(SplineLaw, ASmartCoordinateSystemBringsItsParentsAndTheRecordsBehindThem) {
+  const double o[3] = {0, 0, 0}, xn[3] = {1, 0, 0}, yn[3] = {0, 1, 0}, zn[3] = {0, 0, 1};
+  FEATURE_RECORD* planes[3] = {Plane(o, xn), Plane(o, yn), Plane(o, zn)};
+  const tag_t xform = XFORM_three_planes_parms_create(part, 1, planes[0]->body_eid, planes[1]->body_eid,
+                                                      planes[2]->body_eid);
+  ASSERT_NE(xform, 0u);
+  const tag_t csys = CSYSTEM_xform_create(part, 1, xform);
+  ASSERT_TRUE(SO_is_so(csys));
+  FEATURE_RECORD* r = Create(10);
+  OM_set_tag(Parms(r), SPLINE_LAW_feature_parms::m_csysAttId, csys);
+  // Parents: the system's own parent and the system itself.
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(r, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), xform));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), csys));
+  EXPECT_FALSE(OM_is_member_of_set(parents.get(), r->GetTag()));
+  // A plane's record deleted takes the feature along, through the xform
+  // between them; deleting an unrelated record does not.
+  FEATURE_RECORD* other = Plane(o, zn);
+  for (FEATURE_RECORD* deleted : {other, planes[1]}) {
+    Vorn::TagSetHolder set;
+    OM_insert_into_set(set.get(), deleted);
+    ASSERT_EQ(FMI_invoke_process_delete_links(r, false, set.get()), 0);
+    EXPECT_EQ(OM_is_member_of_set(set.get(), r->GetTag()), deleted == planes[1]);
+  }
 }
 
 TEST_F(SplineLaw, ScriptingEntryCreatesEditsAndRefusesOtherEntities) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kernel_fixtures.h"
@@ -174,6 +175,19 @@ TEST(Locators, PointsNearAnEdgeOfTwoFaces) {
   EXPECT_NEAR(closest[2], 0.010, 1e-12);
   EXPECT_NEAR(closest[0], 0.004, 1e-12);
   EXPECT_EQ(face, top);
+  // On the top's plane: inside the face the point itself; outside it the
+  // nearest point of the face, not of its plane.
+  for (const auto& [x, nearest_x] : {std::pair{0.004, 0.004}, std::pair{0.015, 0.010}}) {
+    const double on_plane[3] = {x, 0.005, 0.010};
+    ASSERT_EQ(on_top.Locate(on_plane, uv, closest), 0) << x;
+    EXPECT_NEAR(closest[0], nearest_x, 1e-12) << x;
+    EXPECT_NEAR(closest[1], 0.005, 1e-12) << x;
+    int surf = 0;
+    VX_VECTOR_s at_uv{};
+    ASSERT_EQ(VX_FACE_ask_surf(top, &surf), 0);
+    ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{uv[0], uv[1]}, 0, 0, false, &at_uv), 0);
+    EXPECT_NEAR(at_uv.x, nearest_x, 1e-12) << x;
+  }
   CosClstPntLocator on_front(front, {0, curve});
   double t = 0;
   int on = 0;
