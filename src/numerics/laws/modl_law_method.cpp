@@ -551,6 +551,8 @@ int MODL_law_create_frec(MODL_law* x, MODL_law* y, MODL_law* z, int method, cons
                          const double orientation[6], const tag_t* refs, int rev_pp, int rev_hr,
                          Vorn::FEATURE_RECORD** record) {
   if (record) *record = nullptr;
+  // The frame's data must be there before anything is made.
+  if (method == 0 ? !base || !orientation : method >= 1 && method <= 3 && !refs) return MODL_LAW_ERR_no_csys;
   const int memory = SM_set_mark();
   int status = 0;
   int mark = UNDO_WB_set_mark(1, "MODL_law_create_frec", &status);

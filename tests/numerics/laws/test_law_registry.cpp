@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "law_fixture.h"
 #include "reckon/bcurve_ops.h"
@@ -108,7 +109,9 @@ TEST_F(LawRegistry, IdsAreNeverHandedOutTwiceAndDeadIdsWriteNothing) {
   EXPECT_EQ(MODL_law_id_type(c), -1);
   for (int bad : {0, -1, MODL_law_ask_id_count() + 1, b, c}) {
     double out[2] = {-7, -7};
+    const int logged = ERROR_ask_log_count();
     MODL_law_ev_e(bad, 1, 0.5, out);
+    EXPECT_EQ(ERROR_ask_log_count(), logged + 1) << bad;  // reported, not raised
     EXPECT_EQ(out[0], -7) << bad;
     EXPECT_EQ(out[1], -7) << bad;
     int status = 0;

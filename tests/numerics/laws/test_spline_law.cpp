@@ -58,6 +58,14 @@ class SplineLaw : public LawPart {
     MODL_law_pm_free(z);
     return record;
   }
+  // Feature records of the part.
+  int FeatureCount() const {
+    int n = 0;
+    FEATURE_RECORD** records = nullptr;
+    FREC_ask_frecs_of_part(part, &n, &records);
+    SM_free(records);
+    return n;
+  }
   static SPLINE_LAW_feature_parms* Parms(FEATURE_RECORD* r) {
     return static_cast<SPLINE_LAW_feature_parms*>(FREC_ask_parms_of_frec(r));
   }
@@ -240,6 +248,18 @@ TEST_F(SplineLaw, CoordinateSystemMethodsAndTheirFailures) {
   tag_t none[1] = {base->GetTag()};
   EXPECT_EQ(Create(10, 1, none, &result), nullptr);
   EXPECT_EQ(result, MODL_LAW_ERR_no_csys);
+  // No references for a method that needs them, no frame for method 0.
+  const int records = FeatureCount();
+  for (int method : {1, 2, 3}) {
+    EXPECT_EQ(Create(10, method, nullptr, &result), nullptr) << method;
+    EXPECT_EQ(result, MODL_LAW_ERR_no_csys) << method;
+  }
+  MODL_law* x = Simple(2, 0, 10);
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(MODL_law_create_frec(x, x, x, 0, nullptr, nullptr, nullptr, 0, 0, &record), MODL_LAW_ERR_no_csys);
+  EXPECT_EQ(record, nullptr);
+  MODL_law_pm_free(x);
+  EXPECT_EQ(FeatureCount(), records);
 }
 
 TEST_F(SplineLaw, ASmartCoordinateSystemBringsItsParentsAndTheRecordsBehindThem) {
