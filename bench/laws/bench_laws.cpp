@@ -11,6 +11,7 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
 #include <BRepTools.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -200,8 +201,9 @@ const Cylinder& BenchCylinder() {
   return c;
 }
 
-// Chord 0.05 mm, no angle or edge limits: the same request on both sides.
-constexpr double kChord = 0.05;
+// Chord 0.05 mm (the triangulation's tolerances are in kernel units), no
+// angle or edge limits: the same request on both sides.
+constexpr double kChord = 0.05e-3;
 
 void Triangulation_first_build(benchmark::State& state) {
   const tag_t face = BenchCylinder().side;
@@ -209,7 +211,7 @@ void Triangulation_first_build(benchmark::State& state) {
     double tolerances[4] = {kChord, 0, 0, 0};
     bool flags[6] = {true, false, false, false, false, false};
     Vorn::ModlUtils::TIN* tin = Vorn::ModlUtils::TINFactory::Create(face, tolerances, flags);
-    benchmark::DoNotOptimize(tin->GetNumberOfFacets());
+    state.counters["triangles"] = tin->GetNumberOfFacets();
     OM_delete_object(tin);
   }
 }
@@ -243,9 +245,10 @@ void Faceting_direct(benchmark::State& state) {
   const TopoDS_Face face = OcctCylinderSide();
   for (auto _ : state) {
     BRepTools::Clean(face);
-    BRepMesh_IncrementalMesh mesh(face, kChord * 1e-3, false, 0.5, false);
+    BRepMesh_IncrementalMesh mesh(face, kChord, false, 0.5, false);
     TopLoc_Location where;
-    benchmark::DoNotOptimize(BRep_Tool::Triangulation(face, where));
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, where);
+    state.counters["triangles"] = t.IsNull() ? 0 : t->NbTriangles();
   }
 }
 BENCHMARK(Faceting_direct)->Unit(benchmark::kMicrosecond);
