@@ -21,6 +21,11 @@ namespace Vorn::laws {
 // the section's.
 SC_section* SectionOfTag(tag_t tag);
 
+// A section builder into the set with what it depends on: a collector's
+// inputs and the features of its faces, a section's inputs and the features
+// of their faces and edges.
+void AddSectionBuilderDependency(tag_t builder, OM::Set* set);
+
 // The object as an expression, null for null or an object of another class.
 EXP_expression* AsExpression(OM::Object* object);
 

@@ -1,6 +1,7 @@
 // The spline law feature: creation, edits, undo, copies, deletion, removed
 // parameters, its coordinate-system methods and the scripting entry.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ledger/undo.h"
 #include "derived_curve_services.h"
 #include "modl_law_method.h"
+#include "reckon/bcurve.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -162,6 +164,55 @@ TEST_F(SplineLaw, EditsUpdateTheSameCurveAndUndoRestoresIt) {
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "edit"), 0);
   UNDO_WB_delete_mark(mark, "edit");
   ExpectPoint(r, 1, 101, 12, 3);
+}
+
+TEST_F(SplineLaw, WorkingRecordsCreateReadBackAndReplaceLaws) {
+  // A feature from a working record: x 0 to 20 along Y, z constant 5.
+  auto* d = static_cast<MODL_lawcv_data_t*>(SM_calloc(1, sizeof(MODL_lawcv_data_t)));
+  d->x_law = Simple(2, 0, 20);
+  d->y_law = Simple(1, 0, 0);
+  d->z_law = Simple(1, 5, 0);
+  const double base[3] = {1, 1, 1}, axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  std::copy(base, base + 3, d->base_point);
+  std::copy(axes, axes + 9, d->axes);
+  d->tolerance = 1e-9;  // below the floor of 1e-7
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(LDS_create_frec(d, &r), 0);
+  ASSERT_NE(r, nullptr);
+  ExpectPoint(r, 1, 1, 21, 6);
+  MODL_law* stored_x = d->x_law;
+  SM_free(d);
+
+  // Read back: the feature's own laws, its frame and the x law's tolerance.
+  MODL_lawcv_data_t* back = nullptr;
+  int error = -1;
+  LDS_populate_parm(r, &back, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(back->x_law, stored_x);
+  EXPECT_EQ(back->csys_method, 0);
+  EXPECT_EQ(back->curve, Parms(r)->curve);
+  EXPECT_EQ(back->algorithm_version, 90);
+  EXPECT_DOUBLE_EQ(back->tolerance, 1e-7);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(back->base_point[i], base[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(back->axes[i], axes[i]) << i;
+  int status = 0;
+  BCURVE_DATA* bc = LDS_create_bcurve(back, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(bc, nullptr);
+  ev0952(bc);
+
+  // Replacing the x law frees the old one and the update builds the new one.
+  back->x_law = Simple(2, 0, 40);
+  LDS_set_parm(r, 1, back, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(OM_valid_pointer(stored_x));
+  MODL_law *x = nullptr, *y = nullptr, *z = nullptr;
+  MODL_law_read_frec(r, &x, &y, &z);
+  EXPECT_EQ(x, back->x_law);
+  SM_free(back);
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectPoint(r, 1, 1, 41, 6);
 }
 
 TEST_F(SplineLaw, CopiesMoveWithTheirClosureAndDeletionTakesTheCurve) {
