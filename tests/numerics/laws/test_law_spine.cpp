@@ -232,6 +232,13 @@ TEST_F(SpineLaws, PeriodicCurvesOfLawsAndSpines) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(closed->flag, 1);
   evcrvf(closed);
+  // The same with the angle in radians.
+  const double radians[3] = {0.01, 0.5 * M_PI / 180, 0.01};
+  OZ_CURVE_struct_s* again = evcrvu(static_cast<tag_t>(Circle(30)));
+  EXPECT_EQ(MODL_law_mk_cv_per(&again, nullptr, radians, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(again->flag, 1);
+  evcrvf(again);
 }
 
 }  // namespace
