@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "document/rm.h"
@@ -311,6 +312,45 @@ TEST_F(SplineLaw, CoordinateSystemMethodsAndTheirFailures) {
   EXPECT_EQ(record, nullptr);
   MODL_law_pm_free(x);
   EXPECT_EQ(FeatureCount(), records);
+}
+
+TEST_F(SplineLaw, FramesThatCannotBeBuiltGiveTheCoordinateSystemCode) {
+  const double o[3] = {0, 0, 0}, zn[3] = {0, 0, 1}, xn[3] = {1, 0, 0}, yn[3] = {0, 1, 0}, y5[3] = {0, 5, 0};
+  const tag_t base = Plane(o, zn)->body_eid, side = Plane(o, xn)->body_eid, third = Plane(y5, yn)->body_eid;
+  const tag_t parallel = Plane(y5, zn)->body_eid;
+  const double s[3] = {0, 0, -5}, e[3] = {0, 0, 5}, flat_s[3] = {0, 0, 5}, flat_e[3] = {10, 0, 5};
+  const tag_t axis = Datum(DAXIS_create_doubles(0, 0, s, e))->body_eid;
+  const tag_t in_plane = Datum(DAXIS_create_doubles(0, 0, flat_s, flat_e))->body_eid;
+  const int bad = MODL_LAW_ERR_no_csys;
+  const struct {
+    const char* what;
+    int method;
+    tag_t refs[3];
+    int code;
+  } cases[] = {
+      {"no coordinate system", 1, {0, 0, 0}, bad},
+      {"a plane for a coordinate system", 1, {base, 0, 0}, bad},
+      {"a missing reference", 2, {base, side, 0}, bad},
+      {"parallel first planes", 2, {base, parallel, axis}, bad},
+      {"an axis parallel to the first plane", 2, {base, side, in_plane}, bad},
+      {"a third plane parallel to the first", 3, {base, side, parallel}, bad},
+      {"three planes", 3, {base, side, third}, 0},
+  };
+  for (const auto& c : cases) {
+    MODL_lawcv_data_t d{};
+    d.csys_method = c.method;
+    for (int i = 0; i < 3; ++i) d.csys_refs[i] = static_cast<int>(c.refs[i]);
+    d.x_law = Simple(2, 0, 10);
+    d.y_law = Simple(1, 0, 0);
+    d.z_law = Simple(1, 0, 0);
+    d.tolerance = 1e-3;
+    int error = -1;
+    BCURVE_DATA* bc = LDS_create_bcurve(&d, &error);
+    EXPECT_EQ(error, c.code) << c.what;
+    EXPECT_EQ(bc != nullptr, c.code == 0) << c.what;
+    ev0952(bc);
+    for (MODL_law* l : {d.x_law, d.y_law, d.z_law}) MODL_law_pm_free(l);
+  }
 }
 
 TEST_F(SplineLaw, ASmartCoordinateSystemBringsItsParentsAndTheRecordsBehindThem) {
