@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -38,6 +39,36 @@ TEST(KnotVectors, AccessorsAndRoundTrip) {
   EXPECT_FALSE(bad.hasCondition());
   std::unique_ptr<KnotVector> periodic(KnotVectorFactory::Create(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, 1));
   EXPECT_EQ(periodic->getPeriodicity(), 2);
+}
+
+TEST(KnotVectors, BadVectorsAreRefusedAndEvaluateNothing) {
+  const struct {
+    const char* what;
+    int degree;
+    std::vector<double> knots;
+  } cases[] = {
+      {"degree 0", 0, {0, 1}},
+      {"too few knots", 2, {0, 0, 1, 1}},
+      {"a range of no length", 1, {0, 0, 0, 0}},
+      {"knots out of order", 1, {0, 1, 0.5, 1}},
+      {"no knots", 1, {}},
+  };
+  for (const auto& c : cases) {
+    const KnotVector kv(c.degree, c.knots, -1);
+    EXPECT_FALSE(kv.selfCheck()) << c.what;
+    const int n = std::max(0, kv.getSize() - c.degree - 1);
+    std::vector<std::vector<double>> points(static_cast<size_t>(n), std::vector<double>{0.0, 1.0});
+    const BSplineCurve curve(kv, ControlPolygon(points));
+    std::vector<std::vector<double>> out = {{7.0}};
+    EXPECT_FALSE(curve.evaluate(1, 0.5, 0, out)) << c.what;
+    EXPECT_TRUE(out.empty()) << c.what;
+  }
+  // A good vector with a pole count that does not match is refused too.
+  const KnotVector good(1, {0, 0, 1, 1}, -1);
+  EXPECT_TRUE(good.selfCheck());
+  const BSplineCurve short_curve(good, ControlPolygon(std::vector<std::vector<double>>{{0.0, 0.0}}));
+  std::vector<std::vector<double>> out;
+  EXPECT_FALSE(short_curve.evaluate(0, 0.5, 0, out));
 }
 
 TEST(BSplineCurves, EvaluationInAnyDimensionRationalAndReversed) {
