@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "automation_call.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "geom.h"
@@ -15,15 +16,7 @@ namespace {
 
 using Vorn::PLANE;
 using namespace Vorn::Shapes;
-
-// Runs an operation as a journaled call when asked to.
-template <class Op>
-int Journaled(bool journaled, const char* cls, const char* name, Op&& op) {
-  if (journaled) JAM_start_call(cls, name);
-  const int code = op();
-  if (journaled) JAM_end_call(code);
-  return code;
-}
+using shapes_automation::Journaled;
 
 class PlaneCollectionTable final : public Vorn::JAM::PlaneCollection_Interface {
  public:

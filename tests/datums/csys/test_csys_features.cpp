@@ -10,6 +10,7 @@
 #include "document/so.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
+#include "scribe/interfaces.h"
 #include "toolbox/toolbox.h"
 
 using namespace csys_tests;
@@ -57,6 +58,64 @@ TEST_F(CsysPart, MatrixFeatureHasSevenComponentsOnTheFrame) {
   ASSERT_EQ(FMI_invoke_ask_name(record, &name), 0);
   EXPECT_STREQ(name, "DATUM_CSYS");
   SM_free(name);
+}
+
+// Collections standing in for the automation classes: each answers its code,
+// and the xform collection makes a real xform when its code is 0.
+class FailingXforms final : public Vorn::JAM::XformCollection_Interface {
+ public:
+  explicit FailingXforms(int code) : code_(code) {}
+  unsigned Signature() const override { return 1; }
+  int CreateXform(tag_t part, const double origin[3], const double matrix[9], int option, double scale,
+                  tag_t* xform) override {
+    if (code_ != 0) return code_;
+    made = XFORM_create_doubles(part, option, origin, matrix, matrix + 3, scale);
+    *xform = made;
+    return 0;
+  }
+  tag_t made = NULL_TAG;
+
+ private:
+  int code_;
+};
+
+class FailingSystems final : public Vorn::JAM::CoordinateSystemCollection_Interface {
+ public:
+  unsigned Signature() const override { return 1; }
+  int CreateCoordinateSystem(tag_t, tag_t, int, tag_t*) override { return 4242; }
+};
+
+// The matrix feature is made through the automation collections: their codes
+// come back, with nothing made left behind and the update lock as it was.
+TEST_F(CsysPart, MatrixFeatureAnswersTheCodesOfTheCollections) {
+  const logical locked = UPDATE_lock(false);
+  UPDATE_lock(locked);
+  {
+    FailingXforms xforms(4141);
+    const Vorn::JAM::ClassInitializer registered("XformCollection", &xforms, &xforms);
+    FEATURE_RECORD* record = reinterpret_cast<FEATURE_RECORD*>(1);
+    EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, kTurned, 1.0, 1.0, &record), 4141);
+    EXPECT_EQ(record, nullptr);
+  }
+  {
+    FailingXforms xforms(0);
+    FailingSystems systems;
+    const Vorn::JAM::ClassInitializer x("XformCollection", &xforms, &xforms);
+    const Vorn::JAM::ClassInitializer c("CoordinateSystemCollection", &systems, &systems);
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, kTurned, 1.0, 1.0, &record), 4242);
+    EXPECT_EQ(record, nullptr);
+    ASSERT_NE(xforms.made, 0u);
+    EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(xforms.made));
+  }
+  EXPECT_EQ(UPDATE_lock(locked), locked);
+  // A frame the library's own collection refuses gives its code.
+  const double flat[12] = {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, flat, 1.0, 1.0, &record), SHAPES_ERR_degenerate);
+  EXPECT_EQ(record, nullptr);
+  // With the stand-ins gone the library's collections answer again.
+  EXPECT_NE(Fixed(), nullptr);
 }
 
 TEST_F(CsysPart, ComponentConstructionChecksTheSystemAndTheScale) {
