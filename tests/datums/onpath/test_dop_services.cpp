@@ -4,12 +4,17 @@
 // with the plane; and editing a feature's definition.
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "docshape/section.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/fmi.h"
 #include "onpath_fixture.h"
 #include "shapes/dplane.h"
+#include "vorn/DOP_loc_by_point.h"
 #include "vorn/DOP_services.h"
 #include "vorn/DOP_ui_services.h"
 
@@ -207,6 +212,54 @@ TEST_F(DatumOnPath, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
   EXPECT_EQ(DOP_edit_feature(back, nullptr, nullptr, JA_SKETCH_ALONG_PATH_BUILDER_sketch_orientation_type_automatic,
                              nullptr, false, plane_record),
             DOP_ERR_no_record);
+}
+
+// The parents offered for reselection: the path, with the callback that takes
+// a point as the plane's location, then the orienting faces, then the
+// generic parents; the definition is whole again after the call.
+TEST_F(DatumOnPath, ReselectableParentsAndThePlaneLocationCallback) {
+  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_section* path = Section({"top front"});
+  FEATURE_RECORD* record = AtPercent(path, 30, 1, faces);
+  ASSERT_NE(record, nullptr);
+  DOP_parms* p = Parms(record);
+  CMCP_parent_select_c* parents = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(parents[0].tag, OM_ask_object_tag(path));
+  EXPECT_STREQ(parents[0].label, "##02Path");
+  EXPECT_EQ(parents[0].selection[0], 4335);
+  EXPECT_EQ(parents[1].tag, OM_ask_object_tag(faces));
+  EXPECT_STREQ(parents[1].label, "Orienting Faces");
+  EXPECT_EQ(parents[1].callback, nullptr);
+  EXPECT_EQ(p->ask_path(), path);
+  EXPECT_EQ(p->GetOrientingFaces(), faces);
+
+  ASSERT_NE(parents[0].callback, nullptr);
+  const double xyz[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(ES_create_point(xyz, &point), 0);
+  const std::string name(300, 'n');
+  char label[260];
+  std::memset(label, 'x', sizeof label);
+  logical flag = true;
+  parents[0].callback(point, 0, name.c_str(), label, parents[0].callbackData, &flag);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(p->GetParentForPlaneLocation(), point);
+  ExpectNear(At(point), {30, 0, 40});
+  // The label is bounded, whatever the parent's name.
+  EXPECT_EQ(std::strlen(label), static_cast<size_t>(CMCP_parent_label_max));
+  EXPECT_EQ(std::string(label).rfind("Point on ", 0), 0u);
+  CMCP_free_cmcp_parent_select_array(parents, n);
+
+  // A location through a point offers no such callback.
+  p->set_location(Vorn::DOP_loc_by_pointFactory::loc_by_point(point, 0.3, nullptr, nullptr, Along(path)));
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
+  ASSERT_GE(n, 1);
+  EXPECT_EQ(parents[0].callback, nullptr);
+  CMCP_free_cmcp_parent_select_array(parents, n);
 }
 
 }  // namespace
