@@ -11,15 +11,15 @@
 
 namespace {
 
-using shapes_automation::Journaled;
+using shapes_automation::Table;
 
-class XformCollectionTable final : public Vorn::JAM::XformCollection_Interface {
+class XformCollectionTable final : public Table<Vorn::JAM::XformCollection_Interface> {
  public:
-  explicit XformCollectionTable(bool journaled) : journaled_(journaled) {}
+  explicit XformCollectionTable(bool journaled) : Table(journaled, "XformCollection") {}
   unsigned Signature() const override { return 0x58464d43; }
   int CreateXform(tag_t part, const double origin[3], const double matrix[9], int option, double scale,
                   tag_t* xform) override {
-    return Journaled(journaled_, "XformCollection", "CreateXform", [&]() -> int {
+    return Call("CreateXform", [&]() -> int {
       if (!origin || !matrix || !xform) return SHAPES_ERR_null_argument;
       const tag_t made = XFORM_create_doubles(part, option, origin, matrix, matrix + 3, scale);
       if (!made) return SHAPES_ERR_degenerate;
@@ -27,17 +27,14 @@ class XformCollectionTable final : public Vorn::JAM::XformCollection_Interface {
       return 0;
     });
   }
-
- private:
-  bool journaled_;
 };
 
-class CoordinateSystemCollectionTable final : public Vorn::JAM::CoordinateSystemCollection_Interface {
+class CoordinateSystemCollectionTable final : public Table<Vorn::JAM::CoordinateSystemCollection_Interface> {
  public:
-  explicit CoordinateSystemCollectionTable(bool journaled) : journaled_(journaled) {}
+  explicit CoordinateSystemCollectionTable(bool journaled) : Table(journaled, "CoordinateSystemCollection") {}
   unsigned Signature() const override { return 0x43535943; }
   int CreateCoordinateSystem(tag_t part, tag_t xform, int option, tag_t* csys) override {
-    return Journaled(journaled_, "CoordinateSystemCollection", "CreateCoordinateSystem", [&]() -> int {
+    return Call("CreateCoordinateSystem", [&]() -> int {
       if (!csys) return SHAPES_ERR_null_argument;
       if (!XFORM_is_xform(xform)) return SHAPES_ERR_not_xform;
       const tag_t made = CSYSTEM_xform_create(part, option, xform);
@@ -46,9 +43,6 @@ class CoordinateSystemCollectionTable final : public Vorn::JAM::CoordinateSystem
       return 0;
     });
   }
-
- private:
-  bool journaled_;
 };
 
 XformCollectionTable g_xforms_journaled(true), g_xforms(false);

@@ -12,6 +12,7 @@
 #include "featurebase/references.h"
 #include "scribe/interfaces.h"
 #include "toolbox/toolbox.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
 
 using namespace csys_tests;
 using Vorn::FEATURE_RECORD;
@@ -220,6 +221,39 @@ TEST_F(CsysPart, FixedAndMoveableFeatures) {
   EXPECT_FALSE(DATUM_CSYS_is_fixed_csys_frec(fixed));
   EXPECT_EQ(DATUM_CSYS_is_moveable(fixed), 0);
   EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined(reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part))));
+}
+
+// The queries of a datum coordinate system answer false, 0 or null for
+// records of other families, moveability included, and tell features with
+// components from those without.
+TEST_F(CsysPart, QueriesOfOtherFamiliesAndOfFeaturesWithoutComponents) {
+  auto* cm_part = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part));
+  OnPlanes(false);
+  EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined(cm_part));
+  EXPECT_FALSE(DATUM_CSYS_is_datum_csys_defined_components(cm_part));
+  FEATURE_RECORD* full = Fixed();
+  EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined_components(cm_part));
+  EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(full), Parms(full)->csys);
+  EXPECT_FALSE(DATUM_CSYS_is_linked(full));
+  OM_set_logical(Parms(full), Vorn::DATUM_CSYS_PARMS::linked_csysAttId, true);
+  EXPECT_TRUE(DATUM_CSYS_is_linked(full));
+  // Linked without a source transform: not pilo.
+  EXPECT_FALSE(DATUM_CSYS_is_pilo(full));
+
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* plane = fixtures::datum_plane_record(Vorn::ABS_DPLANE_PARMS::ThisClassId, "ABSOLUTE_DATUM_PLANE",
+                                                       origin, frame);
+  for (FEATURE_RECORD* other : {plane, static_cast<FEATURE_RECORD*>(nullptr)}) {
+    SCOPED_TRACE(other ? "datum plane feature" : "no record");
+    EXPECT_FALSE(DATUM_CSYS_is_csys_frec(other));
+    EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(other), 0u);
+    EXPECT_FALSE(DATUM_CSYS_is_linked(other));
+    EXPECT_FALSE(DATUM_CSYS_is_pilo(other));
+    EXPECT_FALSE(DATUM_CSYS_is_fixed_csys_frec(other));
+    EXPECT_EQ(DATUM_CSYS_is_moveable(other), 0);
+  }
+  EXPECT_EQ(DATUM_CSYS_ask_feature_of_component(FREC_ask_body_eid_p(plane)), nullptr);
+  EXPECT_EQ(DATUM_CSYS_ask_fref_of_dplane(FREC_ask_body_eid_p(plane)), nullptr);
 }
 
 TEST_F(CsysPart, ComponentIndicesAndLinkState) {

@@ -7,19 +7,20 @@
 
 #include "datum_intersection_point.h"
 #include "datum_on_path.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
+#include "document/update.h"
 #include "featurebase/feature_versions.h"
+#include "featurebase/references.h"
+#include "section_fixtures.h"
 #include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DOP_location.h"
 #include "vorn/DOP_normal_to_path.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/PDATUM_csys_evaluator.h"
-#include "document/update.h"
-#include "featurebase/references.h"
-#include "section_fixtures.h"
-#include "shapes/dplane.h"
-#include "vorn/ABS_DPLANE_PARMS.h"
 
 namespace onpath_tests {
 
@@ -86,6 +87,12 @@ class DatumOnPath : public OnPathPart {
                               &record),
               0);
     return record;
+  }
+
+  // A collector of the block's top face: orienting faces of its top edges.
+  Vorn::SC_collector* TopFace() {
+    Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
+    return SC_collector_add_input(faces, Tag(block.face("top"))) == 0 ? faces : nullptr;
   }
 
   static DOP_parms* Parms(FEATURE_RECORD* record) { return static_cast<DOP_parms*>(FREC_ask_parms(record)); }

@@ -185,8 +185,8 @@ TEST_F(DatumOnPath, UpdateChecksThePathAndTheOrientation) {
 }
 
 TEST_F(DatumOnPath, OrientingFacesGiveTheOrientingPair) {
-  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
-  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_collector* faces = TopFace();
+  ASSERT_NE(faces, nullptr);
   FEATURE_RECORD* record = AtPercent(Section({"top front"}), 50, 1, faces);
   ASSERT_NE(record, nullptr);
   const std::vector<tag_t> axes = AxesOf(record);

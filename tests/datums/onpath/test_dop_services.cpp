@@ -112,8 +112,8 @@ TEST_F(DatumOnPath, TheOrientingMethodSwitchesTheEvaluatorOnlyWhenItChanges) {
   services->SetOrientingMethod(2);
   EXPECT_FALSE(e->GetUseSlowSpin());
 
-  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
-  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_collector* faces = TopFace();
+  ASSERT_NE(faces, nullptr);
   services->SetOrientingFaces(faces);
   e->set_use_slow_spin(true);
   services->SetOrientingMethod(1);
@@ -180,8 +180,8 @@ TEST_F(DatumOnPath, TheInitialXAxisTurnsWithThePlane) {
 }
 
 TEST_F(DatumOnPath, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
-  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
-  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_collector* faces = TopFace();
+  ASSERT_NE(faces, nullptr);
   Vorn::SC_section* path = Section({"top front"});
   FEATURE_RECORD* record = AtPercent(path, 50, 1, faces);
   ASSERT_NE(record, nullptr);
@@ -218,8 +218,8 @@ TEST_F(DatumOnPath, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
 // a point as the plane's location, then the orienting faces, then the
 // generic parents; the definition is whole again after the call.
 TEST_F(DatumOnPath, ReselectableParentsAndThePlaneLocationCallback) {
-  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
-  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_collector* faces = TopFace();
+  ASSERT_NE(faces, nullptr);
   Vorn::SC_section* path = Section({"top front"});
   FEATURE_RECORD* record = AtPercent(path, 30, 1, faces);
   ASSERT_NE(record, nullptr);
