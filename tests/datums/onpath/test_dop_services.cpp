@@ -31,6 +31,23 @@ std::vector<double> Normal(tag_t plane) {
   return {n[0], n[1], n[2]};
 }
 
+// A feature on the block's top front edge oriented by the top face.
+class OnTopEdge : public DatumOnPath {
+ protected:
+  void Make(double percent) {
+    faces = TopFace();
+    ASSERT_NE(faces, nullptr);
+    path = Section({"top front"});
+    record = AtPercent(path, percent, 1, faces);
+    ASSERT_NE(record, nullptr);
+    p = Parms(record);
+  }
+  Vorn::SC_collector* faces = nullptr;
+  Vorn::SC_section* path = nullptr;
+  FEATURE_RECORD* record = nullptr;
+  DOP_parms* p = nullptr;
+};
+
 TEST_F(DatumOnPath, ADialogPreviewsAndMovesItsDatumsSlotBySlot) {
   Vorn::SC_section* path = Section({"top front"});
   Vorn::DOP_ui_services* ui = Vorn::DOP_ui_servicesFactory::Create(nullptr);
@@ -179,13 +196,8 @@ TEST_F(DatumOnPath, TheInitialXAxisTurnsWithThePlane) {
   }
 }
 
-TEST_F(DatumOnPath, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
-  Vorn::SC_collector* faces = TopFace();
-  ASSERT_NE(faces, nullptr);
-  Vorn::SC_section* path = Section({"top front"});
-  FEATURE_RECORD* record = AtPercent(path, 50, 1, faces);
-  ASSERT_NE(record, nullptr);
-  DOP_parms* p = Parms(record);
+TEST_F(OnTopEdge, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
+  ASSERT_NO_FATAL_FAILURE(Make(50));
   Vorn::SC_section* back = Section({"top back"});
   Vorn::DOP_location* location = Vorn::DOP_locationFactory::arc_percent(Value(75), Along(back));
   ASSERT_EQ(DOP_edit_feature(back, Vorn::DOP_normal_to_pathFactory::orientation(), location,
@@ -217,13 +229,8 @@ TEST_F(DatumOnPath, EditingGivesANewDefinitionAndDropsFacesItNoLongerUses) {
 // The parents offered for reselection: the path, with the callback that takes
 // a point as the plane's location, then the orienting faces, then the
 // generic parents; the definition is whole again after the call.
-TEST_F(DatumOnPath, ReselectableParentsAndThePlaneLocationCallback) {
-  Vorn::SC_collector* faces = TopFace();
-  ASSERT_NE(faces, nullptr);
-  Vorn::SC_section* path = Section({"top front"});
-  FEATURE_RECORD* record = AtPercent(path, 30, 1, faces);
-  ASSERT_NE(record, nullptr);
-  DOP_parms* p = Parms(record);
+TEST_F(OnTopEdge, ReselectableParentsAndThePlaneLocationCallback) {
+  ASSERT_NO_FATAL_FAILURE(Make(30));
   CMCP_parent_select_c* parents = nullptr;
   int n = 0;
   ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
