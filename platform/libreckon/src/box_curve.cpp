@@ -62,7 +62,7 @@ int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, 
     return 1;
   }
   int n = 256;
-  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 16 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
+  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 8 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
   n = std::min(n, 4096);
   std::vector<double> p(3 * (n + 1));
   double c[3] = {0, 0, 0};
