@@ -232,4 +232,87 @@ TEST(PolylineReduction, StartOffsetParametersAndCrowdedPoints) {
   EXPECT_EQ(FACETOPS_reduce_curve_sample(nullptr, 0.0, 5, 5, 0, pts.data(), nullptr, &n, &kp, &kt, &ki), 1);
 }
 
+TEST(PolygonSides, OrientationAndPointInPolygon) {
+  // An L-shaped hexagon, counter-clockwise, and the same reversed.
+  const double ccw[18] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 1, 1, 0, 1, 3, 0, 0, 3, 0};
+  double cw[18];
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 3; ++c) cw[3 * i + c] = ccw[3 * (5 - i) + c];
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(6, ccw, 0, 1e-6), 1);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(6, cw, 0, 1e-6), -1);
+  // Area 1e-9 in xy: flat for a tolerance of 1e-4, oriented for 1e-6.
+  const double flat[9] = {0, 0, 0, 1, 1e-9, 5, 2, 0, -5};
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(3, flat, 0, 1e-4), 0);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(3, flat, 0, 1e-6), -1);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(2, ccw, 0, 1e-6), 0);
+  struct Case {
+    double p[3];
+    int answer;
+  };
+  const Case cases[] = {
+      {{0.5, 0.5, 7}, 1},  {{2, 2, 0}, -1},  // the notch of the L is outside
+      {{3, 0.5, -1}, 1},   {{4, 0.5, 0}, 0},  // on the right edge
+      {{1, 2, 0}, 0},      {{0, 0, 0}, 0},    // on the inner edge, at a corner
+      {{-1e-3, 1, 0}, -1}, {{5, 5, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    int a = 9;
+    ASSERT_EQ(FACETOPS_pt_is_in_polygon_xy(c.p, 6, ccw, &a), 0);
+    EXPECT_EQ(a, c.answer) << c.p[0] << " " << c.p[1];
+    ASSERT_EQ(FACETOPS_pt_is_in_polygon_xy(c.p, 6, cw, &a), 0);
+    EXPECT_EQ(a, c.answer) << "reversed " << c.p[0] << " " << c.p[1];
+  }
+  // Two points: the side of the directed segment.
+  const double seg[6] = {0, 0, 0, 2, 0, 0};
+  const double left[3] = {1, 1, 0}, right[3] = {5, -1, 0}, on[3] = {7, 0, 3};
+  int a = 9;
+  FACETOPS_pt_is_in_polygon_xy(left, 2, seg, &a);
+  EXPECT_EQ(a, 1);
+  FACETOPS_pt_is_in_polygon_xy(right, 2, seg, &a);
+  EXPECT_EQ(a, -1);
+  FACETOPS_pt_is_in_polygon_xy(on, 2, seg, &a);
+  EXPECT_EQ(a, 0);
+  a = 9;
+  EXPECT_EQ(FACETOPS_pt_is_in_polygon_xy(left, 1, seg, &a), 1);
+  EXPECT_EQ(a, 0);
+}
+
+TEST(PolygonSides, HullStartsAtItsSmallestIndex) {
+  int* hull = static_cast<int*>(SM_alloc(5 * sizeof(int)));
+  const int in[5] = {7, 9, 2, 4, 5};
+  std::copy(in, in + 5, hull);
+  ASSERT_EQ(FACETOPS_make_first_extreme_pt_start_of_convex_hull(5, &hull), 0);
+  const int want[5] = {2, 4, 5, 7, 9};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(hull[i], want[i]) << i;
+  EXPECT_EQ(FACETOPS_make_first_extreme_pt_start_of_convex_hull(0, &hull), 1);
+  EXPECT_EQ(hull[0], 2);
+  SM_free(hull);
+}
+
+TEST(PolylineDistance, NearestPlacesOfTwoPolylines) {
+  // An L from (0,0,0) over (4,0,0) to (4,4,0), and a segment above its
+  // second leg crossing it at height 1, and a single point.
+  const double l[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
+  const double over[6] = {3, 3, 1, 6, 3, 1};
+  FACETOPS_discrete_dist_s r;
+  ASSERT_EQ(FACETOPS_dist_of_discrete_curvs(3, l, 2, over, nullptr, 1, &r), 0);
+  EXPECT_NEAR(r.distance, 1.0, 1e-12);
+  const double f1[3] = {4, 3, 0}, f2[3] = {4, 3, 1};
+  expect_near3(r.foot1, f1, 1e-12, "foot on the L");
+  expect_near3(r.foot2, f2, 1e-12, "foot above");
+  EXPECT_EQ(r.segment1, 1);
+  EXPECT_NEAR(r.fraction1, 0.75, 1e-12);
+  EXPECT_NEAR(r.position1, 7.0 / 8.0, 1e-12);
+  EXPECT_EQ(r.segment2, 0);
+  EXPECT_NEAR(r.fraction2, 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(r.position2, 1.0 / 3.0, 1e-12);
+  const double p[3] = {1, -2, 0};
+  ASSERT_EQ(FACETOPS_dist_of_discrete_curvs(1, p, 3, l, nullptr, 1, &r), 0);
+  EXPECT_NEAR(r.distance, 2.0, 1e-12);
+  EXPECT_EQ(r.position1, 0.0);
+  EXPECT_NEAR(r.position2, 1.0 / 8.0, 1e-12);
+  EXPECT_EQ(FACETOPS_dist_of_discrete_curvs(0, p, 3, l, nullptr, 1, &r), 1);
+  EXPECT_EQ(r.distance, -1.0);
+}
+
 }  // namespace
