@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "reckon/box_curve.h"
 #include "reckon/pps.h"
 
 namespace {
@@ -261,6 +262,35 @@ TEST(PointArrays, VectorFieldsTurnOrBlend) {
   expect_near3(d, rate, 1e-9, "turn rate");
   const double same[2] = {1, 1};
   EXPECT_EQ(PPS_eval_discrete_vector_field(2, v, same, 0, 0.5, value, d), 1);
+}
+
+TEST(CurveBoxes, ExtremesBetweenSamplesOfCirclesAndLines) {
+  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  CurvePtr circle = own(EVC_create_arc(o, x, y, 5.0, 0.3, 0.3 + 2 * kPi));
+  int count = -1;
+  double box[12], extents[3];
+  ASSERT_EQ(BoxCurve(circle.get(), nullptr, &count, box, extents), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(extents[0], 5.0, 1e-6);
+  EXPECT_NEAR(extents[1], 5.0, 1e-6);
+  EXPECT_NEAR(extents[2], 0.0, 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[k], o[k], 1e-6) << k;
+  // Over a range of half the circle: the upper half, 10 wide and 5 high.
+  double lim[2];
+  ASSERT_EQ(evcrvp(circle.get(), lim), 0);
+  const double per_radian = (lim[1] - lim[0]) / (2 * kPi);  // angles 0 to pi
+  const double upper[2] = {lim[0] - 0.3 * per_radian, lim[0] + (kPi - 0.3) * per_radian};
+  ASSERT_EQ(BoxCurve(circle.get(), upper, &count, box, extents), 0);
+  EXPECT_NEAR(extents[0], 5.0, 1e-6);
+  EXPECT_NEAR(extents[1], 2.5, 1e-6);
+  const double e[3] = {4.0, 0.0, 0.0}, f[3] = {0.0, 4.0, 0.0};
+  CurvePtr line = own(EVC_create_line(e, f));
+  ASSERT_EQ(BoxCurve(line.get(), nullptr, &count, box, extents), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_NEAR(extents[0], std::sqrt(8.0), 1e-12);
+  EXPECT_NEAR(box[0], 2.0, 1e-12);
+  EXPECT_EQ(BoxCurve(nullptr, nullptr, &count, box, extents), 1);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace
