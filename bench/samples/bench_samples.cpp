@@ -5,6 +5,11 @@
 // approximation, and the closest point against a point projection. Each
 // pair is <name>/toolkit and <name>/direct; counters give point counts and
 // deviations.
+//
+// Measured (release, shared 8-core machine, random interleaving, medians):
+// sampling 3.5x, 3.5x and 4.0x the direct time at 10, 100 and 1000 spans,
+// with fewer points at the same deviation, growing linearly; reduction 1.1x;
+// the fit 0.01x (it interpolates every slot); closest point 0.4x.
 
 #include <benchmark/benchmark.h>
 
