@@ -13,7 +13,7 @@ using namespace reckon_detail;
 
 namespace {
 
-struct SpanTest {
+struct ReducerSpanTest {
   double worst_dev = 0.0;
   int worst = -1;
   bool too_far = false;    // a point strays beyond the deviation
@@ -24,12 +24,12 @@ struct SpanTest {
 // The span test with what every span shares worked out once: the angle's
 // cosine, the squared deviation and the squared lengths of the polyline's
 // segments.
-struct Reducer {
+struct PolylineReducer {
   const double* pts;
   double cos_limit, cos2, dev2, chord_limit;
   std::vector<double> seg2;
 
-  Reducer(const double* p, int count, const double* limits)
+  PolylineReducer(const double* p, int count, const double* limits)
       : pts(p),
         cos_limit(std::cos(limits[0] * kPi / 180.0)),
         cos2(cos_limit * cos_limit),
@@ -52,8 +52,8 @@ struct Reducer {
     return cos_limit >= 0.0 ? (x < 0.0 || x * x < q) : (x < 0.0 && x * x > q);
   }
 
-  SpanTest test(int i, int j) const {
-    SpanTest r;
+  ReducerSpanTest test(int i, int j) const {
+    ReducerSpanTest r;
     const double* a = pts + 3 * i;
     const double* b = pts + 3 * j;
     const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -113,14 +113,14 @@ int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, in
   const double* pts = points + 3 * start;
   std::vector<char> keep(count, 0);
   keep[0] = keep[count - 1] = 1;
-  const Reducer reducer(pts, count, limits);
+  const PolylineReducer reducer(pts, count, limits);
   std::vector<std::pair<int, int>> stack;
   if (count > 2) stack.emplace_back(0, count - 1);
   while (!stack.empty()) {
     auto [i, j] = stack.back();
     stack.pop_back();
     if (j - i < 2) continue;
-    const SpanTest t = reducer.test(i, j);
+    const ReducerSpanTest t = reducer.test(i, j);
     if (!t.too_far && !t.too_long && !t.too_steep) continue;
     int split = (t.too_far || (t.too_steep && t.worst > i)) ? t.worst : (i + j) / 2;
     if (split <= i || split >= j) split = (i + j) / 2;

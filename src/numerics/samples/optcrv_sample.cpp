@@ -82,32 +82,32 @@ void check_ready(const curvsamp_s* s) {
 }
 
 template <class T>
-void copy_run(const T* from_array, int from, T* to_array, int to, int n) {
+void sample_copy_run(const T* from_array, int from, T* to_array, int to, int n) {
   if (from_array && to_array && n > 0) std::memcpy(to_array + to, from_array + from, sizeof(T) * n);
 }
 
 // Slots from .. from + n - 1 of src into to .. of dst, array by array (the
 // ranges lie within both capacities and do not overlap).
-void copy_slots(const curvsamp_s* src, int from, curvsamp_s* dst, int to, int n) {
-  copy_run(src->points, from, dst->points, to, n);
-  copy_run(src->parms, from, dst->parms, to, n);
-  copy_run(src->d1, from, dst->d1, to, n);
-  copy_run(src->d2, from, dst->d2, to, n);
-  copy_run(src->d3, from, dst->d3, to, n);
+void sample_copy_slots(const curvsamp_s* src, int from, curvsamp_s* dst, int to, int n) {
+  sample_copy_run(src->points, from, dst->points, to, n);
+  sample_copy_run(src->parms, from, dst->parms, to, n);
+  sample_copy_run(src->d1, from, dst->d1, to, n);
+  sample_copy_run(src->d2, from, dst->d2, to, n);
+  sample_copy_run(src->d3, from, dst->d3, to, n);
   if (src->geom && dst->geom) {
-    copy_run(src->geom->flags_1, from, dst->geom->flags_1, to, n);
-    copy_run(src->geom->flags_2, from, dst->geom->flags_2, to, n);
+    sample_copy_run(src->geom->flags_1, from, dst->geom->flags_1, to, n);
+    sample_copy_run(src->geom->flags_2, from, dst->geom->flags_2, to, n);
   }
-  copy_run(src->uv, from, dst->uv, to, n);
-  copy_run(src->su, from, dst->su, to, n);
-  copy_run(src->sv, from, dst->sv, to, n);
-  copy_run(src->suu, from, dst->suu, to, n);
-  copy_run(src->suv, from, dst->suv, to, n);
-  copy_run(src->svv, from, dst->svv, to, n);
-  copy_run(src->side_status, from, dst->side_status, to, n);
-  copy_run(src->breaks, from, dst->breaks, to, n);
-  copy_run(src->side_info_1, from, dst->side_info_1, to, n);
-  copy_run(src->side_info_2, from, dst->side_info_2, to, n);
+  sample_copy_run(src->uv, from, dst->uv, to, n);
+  sample_copy_run(src->su, from, dst->su, to, n);
+  sample_copy_run(src->sv, from, dst->sv, to, n);
+  sample_copy_run(src->suu, from, dst->suu, to, n);
+  sample_copy_run(src->suv, from, dst->suv, to, n);
+  sample_copy_run(src->svv, from, dst->svv, to, n);
+  sample_copy_run(src->side_status, from, dst->side_status, to, n);
+  sample_copy_run(src->breaks, from, dst->breaks, to, n);
+  sample_copy_run(src->side_info_1, from, dst->side_info_1, to, n);
+  sample_copy_run(src->side_info_2, from, dst->side_info_2, to, n);
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ void OPTCRV_curvsamp_copy(curvsamp_s* src, int capacity, curvsamp_s** dst) {
   d->last = src->last;
   copy_geom_fields(src->geom, d->geom);
   d->sampling_status = src->sampling_status;
-  if (src->last >= src->first) copy_slots(src, src->first, d, src->first, src->last - src->first + 1);
+  if (src->last >= src->first) sample_copy_slots(src, src->first, d, src->first, src->last - src->first + 1);
 }
 
 void OPTCRV_curvsamp_copy_part(curvsamp_s* src, int from, int to, curvsamp_s** dst) {
@@ -338,7 +338,7 @@ void OPTCRV_curvsamp_join_2(curvsamp_s* s1, curvsamp_s* s2, int keep_inputs, int
   int from = s2->first;
   if (coincident && k > 1 && joint_code > 0) ++from;
   if (from <= s2->last) {
-    copy_slots(s2, from, r, r->last + 1, s2->last - from + 1);
+    sample_copy_slots(s2, from, r, r->last + 1, s2->last - from + 1);
     r->last += s2->last - from + 1;
   }
   r->sampling_status = s2->sampling_status;
