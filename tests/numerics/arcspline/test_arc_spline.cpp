@@ -118,13 +118,11 @@ TEST_F(NumericsTest, GulfsContainingASlot) {
 }
 
 TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
-  // Two legs of a polyline kinked at t = 0.5, then a leg and a quarter arc.
-  CurveOwner kinked(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5}));
-  SampleSpec spec;
-  spec.points = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
-  spec.parms = {0, 0.25, 0.5, 0.75, 1};
-  spec.codes = {0, 2, 0, 2, 0};
-  SampleOwner legs(make_sample(spec));
+  // Two legs of a polyline kinked at its middle vertex, then a leg and a
+  // quarter arc.
+  const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
+  CurveOwner kinked(bcurve(2, vertices));
+  SampleOwner legs(polyline_sample(vertices, {0, 2, 0, 2, 0}));
   const double tols[3] = {0.01, 0.5, 15.0};
   int count = -1, index = -1, failed = -1;
   int* pairs = nullptr;

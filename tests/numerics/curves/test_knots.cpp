@@ -107,14 +107,12 @@ TEST_F(NumericsTest, KnotFailuresAndKnotCounts) {
 }
 
 TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
-  // Kinked at t = 0.5 only; slot 1 (t = 0.25) is marked a corner on the straight leg.
-  CurveEntity legs(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5}));
+  // Kinked at its middle vertex only; slot 1 is marked a corner on the
+  // straight leg.
+  const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
+  CurveEntity legs(bcurve(2, vertices));
   ASSERT_NE(legs.tag, 0u);
-  SampleSpec spec;
-  spec.points = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
-  spec.parms = {0, 0.25, 0.5, 0.75, 1};
-  spec.codes = {0, 0, 0, 2, 0};
-  SampleOwner s(make_sample(spec));
+  SampleOwner s(polyline_sample(vertices, {0, 0, 0, 2, 0}));
   const double criteria[3] = {0.01, 0.5, 15.0};
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0}));  // open ends stay corners

@@ -163,12 +163,8 @@ TEST_F(NumericsTest, SoftBreaksThatEndNoStraightGoRegular) {
 TEST_F(NumericsTest, WeakerOfTwoCloseCornersByTheirTurns) {
   // Kinks of 63.4 degrees at slot 1 and 51.5 degrees at slot 2, 1.118 apart.
   const std::vector<Point3> poles = {{0, 0, 0}, {10, 0, 0}, {10.5, 1, 0}, {20, 3, 0}, {30, 3, 0}};
-  CurveOwner c(bcurve(2, poles, {0.25, 0.5, 0.75}));
-  SampleSpec spec;
-  spec.points = poles;
-  spec.parms = {0, 0.25, 0.5, 0.75, 1};
-  spec.codes = {0, 0, 0, 2, 0};
-  SampleOwner s(make_sample(spec));
+  CurveOwner c(bcurve(2, poles));
+  SampleOwner s(polyline_sample(poles, {0, 0, 0, 2, 0}));
   struct Case {
     int slot;
     double near_length;
@@ -185,7 +181,7 @@ TEST_F(NumericsTest, WeakerOfTwoCloseCornersByTheirTurns) {
     EXPECT_EQ(OPTCRV_curvsamp_is_weaker_double_corner(c.get(), k.near_length, 0.001, k.slot, s.s), k.weaker)
         << k.slot << " " << k.near_length;
   // Two turns of at most 15 degrees are both kept.
-  CurveOwner gentle(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {11, 0.1, 0}, {20, 0.1, 0}, {30, 0.1, 0}}, {0.25, 0.5, 0.75}));
+  CurveOwner gentle(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {11, 0.1, 0}, {20, 0.1, 0}, {30, 0.1, 0}}));
   EXPECT_FALSE(OPTCRV_curvsamp_is_weaker_double_corner(gentle.get(), 2.0, 0.001, 2, s.s));
 }
 
