@@ -7,9 +7,10 @@
 // deviations.
 //
 // Measured (release, shared 8-core machine, random interleaving, medians):
-// sampling 3.5x, 3.5x and 4.0x the direct time at 10, 100 and 1000 spans,
-// with fewer points at the same deviation, growing linearly; reduction 1.1x;
-// the fit 0.01x (it interpolates every slot); closest point 0.4x.
+// sampling 3.8x, 4.0x and 4.5x the direct time at 10, 100 and 1000 spans
+// (the same 178-degree angle and deviation; within 10 % of its point count),
+// growing linearly; reduction 1.1x; the fit 0.01x (it interpolates every
+// slot); closest point 0.4x.
 
 #include <benchmark/benchmark.h>
 
@@ -135,7 +136,7 @@ void Sampling_direct(benchmark::State& st) {
   GeomAdaptor_Curve adaptor(w.occ);
   std::vector<double> params;
   for (auto _ : st) {
-    GCPnts_TangentialDeflection d(adaptor, 10.0 * M_PI / 180, tols.t[4]);
+    GCPnts_TangentialDeflection d(adaptor, 178.0 * M_PI / 180, tols.t[4]);
     benchmark::DoNotOptimize(d.NbPoints());
     st.PauseTiming();
     params.clear();
