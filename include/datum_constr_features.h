@@ -12,6 +12,8 @@
 
 namespace Vorn {
 class EDGE_REFERENCE;
+class KLINK_relative_dplane_feat;
+class KLINK_relative_daxis_feat;
 }
 
 extern "C" {
@@ -55,6 +57,16 @@ BRENFOLD_API int DATUM_CONSTR_TEST_validate_daxis(tag_t frec, Vorn::Math::Point3
                                                   Vorn::Math::Vector3* direction);
 BRENFOLD_API int DATUM_CONSTR_TEST_create_valid_dplane(CONSTR_MNGMT_data_t* data, tag_t* frec);
 BRENFOLD_API int DATUM_CONSTR_TEST_create_invalid_dplane(CONSTR_MNGMT_data_t* data);
+
+// --- rule language ------------------------------------------------------------------------------
+// The three rule attributes ("Constraints", "Reverse_Direction", "Alternate_Solution").
+BRENFOLD_API void DPLANE_CONSTR_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+BRENFOLD_API void DAXIS_CONSTR_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+// The feature the link's rule instance describes; null when none was made.
+BRENFOLD_API Vorn::FEATURE_RECORD* DPLANE_CONSTR_PARMS_create_dplane_feat_for_klink(
+    Vorn::KLINK_relative_dplane_feat* link);
+BRENFOLD_API Vorn::FEATURE_RECORD* DAXIS_CONSTR_PARMS_create_daxis_feat_for_klink(
+    Vorn::KLINK_relative_daxis_feat* link);
 
 // --- datums following an axis object of a point and a direction -------------------------------
 BRENFOLD_API void DATUM_daxis_axis_init_method(void);
