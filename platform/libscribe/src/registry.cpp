@@ -57,11 +57,23 @@ class StubDisplayable final : public DisplayableObject_Interface {
   int SetLineWidth(tag_t, int) override { return JAM_ERR_no_automation_class; }
 };
 
+class StubDirections final : public DirectionCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateDirectionLinearObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirectionPlanarObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirection(tag_t, const double*, const double*, int, tag_t*) override {
+    return JAM_ERR_no_automation_class;
+  }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
   static StubObject object;
   static StubDisplayable displayable;
+  static StubDirections directions;
+  if (name == "DirectionCollection") return &directions;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "datum_constr_features.h"
+#include "datum_constr_solver.h"
 #include "datum_methods.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -16,6 +17,7 @@
 #include "featurebase/fmi.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "shapes/axis.h"
@@ -83,6 +85,47 @@ TEST_F(PointDirectionDatums, SmartDirectionsFollowWhatTheyAreMadeOf) {
   EXPECT_EQ(DIRR_create_line(part, 1, Point(1, 2, 3), false), NULL_TAG);
   EXPECT_EQ(DIRR_create_plane(part, 1, axis, false), NULL_TAG);
   EXPECT_EQ(DIRR_create_line(part, 1, NULL_TAG, false), NULL_TAG);
+}
+
+TEST_F(PointDirectionDatums, SmartDirectionsOfObjects) {
+  auto solid = [&](int kernel, int subtype) {
+    tag_t entity = 0;
+    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel), subtype, &entity), 0);
+    return entity;
+  };
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  fixtures::Placement at;
+  at.origin[0] = 50;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 30, fixtures::kMillimetre, at);
+  const fixtures::KernelBody sphere = fixtures::make_sphere(10, fixtures::kMillimetre, at);
+  const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  struct Case {
+    const char* what;
+    tag_t object;
+    const double* along;
+  } cases[] = {{"straight edge", solid(block.edge("top front"), 3), x},
+               {"planar face", solid(block.face("top"), 2), z},
+               {"cylinder axis", solid(cylinder.face("side"), 2), z}};
+  for (const Case& c : cases) {
+    tag_t direction = 7;
+    CONSTR_MNGMT_get_smart_direction_of_object(c.object, NULL_TAG, &direction);
+    ASSERT_NE(direction, NULL_TAG) << c.what;
+    EXPECT_TRUE(SO_is_so(direction)) << c.what;
+    double v[3];
+    DIRR_ask_direction(direction, v);
+    EXPECT_NEAR(std::fabs(fixtures::dot(v, c.along)), 1, 1e-9) << c.what;
+  }
+  // A sphere: its normal at the point, a direction fixed there.
+  tag_t direction = 0;
+  CONSTR_MNGMT_get_smart_direction_of_object(solid(sphere.face("surface"), 2), Point(50, 0, 30), &direction);
+  ASSERT_NE(direction, NULL_TAG);
+  double v[3];
+  DIRR_ask_direction(direction, v);
+  expect_vec(v, z, 1e-9);
+  // No entity: no direction.
+  direction = 7;
+  CONSTR_MNGMT_get_smart_direction_of_object(NULL_TAG, NULL_TAG, &direction);
+  EXPECT_EQ(direction, NULL_TAG);
 }
 
 TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
