@@ -12,6 +12,9 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
+#include "foundry/containers.h"
+#include "vorn/DATUM_daxis_axis_parms.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -175,6 +178,30 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   EXPECT_STREQ(parents[1].label, "Reference for Direction");
   for (int i = 0; i < count; ++i) SM_free(parents[i].triples);
   SM_free(parents);
+
+  // A new point in the old one's place; the update moves the axis there.
+  const tag_t origin = Point(0, 0, 0);
+  ASSERT_EQ(DATUM_replace_point(record, origin), 0);
+  DATUM_ask_point_and_direction(record, &got_point, &got_direction);
+  EXPECT_EQ(got_point, origin);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  DAXIS_ask_end_points(entity, s, e);
+  const double zero[3] = {0, 0, 0};
+  expect_vec(s, zero, 1e-9);
+  Vorn::OM::Set* set = OM_create_tag_set();
+  tag_t axis_object = 0;
+  {
+    tag_t* parents = nullptr;
+    int n = 0;
+    axis_object = static_cast<Vorn::DATUM_daxis_axis_parms*>(record->parms)->axis;
+    ASSERT_EQ(SO_ask_parent_tags(axis_object, 4, &n, &parents), 0);
+    EXPECT_EQ(n, 2);
+    SM_free(parents);
+  }
+  ASSERT_EQ(SO_ask_parents(axis_object, 4, set), 0);
+  EXPECT_TRUE(OM_is_member_of_set(set, origin));
+  EXPECT_TRUE(OM_is_member_of_set(set, direction));
+  OM_delete_object(set);
 
   char* name = nullptr;
   FMI_invoke_ask_name(record, &name);
