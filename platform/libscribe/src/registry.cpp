@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
@@ -21,12 +22,14 @@ class Stub final : public PlaneCollection_Interface {
 };
 
 struct Tables {
+  const ClassInitializer* owner = nullptr;
   IJAInterface* journaled = nullptr;
   IJAInterface* unjournaled = nullptr;
 };
 
-std::map<std::string, Tables>& Registry() {
-  static std::map<std::string, Tables> registry;
+// Registrations per name, the latest last: ending one uncovers the one before.
+std::map<std::string, std::vector<Tables>>& Registry() {
+  static std::map<std::string, std::vector<Tables>> registry;
   return registry;
 }
 
@@ -71,8 +74,8 @@ IJAInterface* StubFor(const std::string& name) {
 IJAInterface* Lookup(const char* name, bool journaled) {
   const std::string key = name != nullptr ? name : "";
   auto it = Registry().find(key);
-  if (it != Registry().end()) {
-    IJAInterface* table = journaled ? it->second.journaled : it->second.unjournaled;
+  if (it != Registry().end() && !it->second.empty()) {
+    IJAInterface* table = journaled ? it->second.back().journaled : it->second.back().unjournaled;
     if (table != nullptr) return table;
   }
   return StubFor(key);
@@ -82,10 +85,20 @@ IJAInterface* Lookup(const char* name, bool journaled) {
 
 ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled)
     : name_(class_name) {
-  Registry()[class_name] = Tables{journaled, unjournaled};
+  Registry()[class_name].push_back(Tables{this, journaled, unjournaled});
 }
 
-ClassInitializer::~ClassInitializer() { Registry().erase(name_); }
+ClassInitializer::~ClassInitializer() {
+  auto it = Registry().find(name_);
+  if (it == Registry().end()) return;
+  std::vector<Tables>& tables = it->second;
+  for (auto t = tables.begin(); t != tables.end(); ++t)
+    if (t->owner == this) {
+      tables.erase(t);
+      break;
+    }
+  if (tables.empty()) Registry().erase(it);
+}
 
 IJAInterface* ClassInitializer::GetJournalledInterface(const char* class_name) { return Lookup(class_name, true); }
 

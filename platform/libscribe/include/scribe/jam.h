@@ -6,7 +6,8 @@
 // are recorded) and unjournaled. A class that nobody registered answers the
 // stub table of its name, whose every operation returns
 // JAM_ERR_no_automation_class. Registration is by a static ClassInitializer;
-// the last one registered for a name wins.
+// the last one registered for a name wins, and ending it uncovers the one
+// registered before.
 
 #include <string>
 #include <vector>
