@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
@@ -22,14 +21,12 @@ class Stub final : public PlaneCollection_Interface {
 };
 
 struct Tables {
-  const ClassInitializer* owner = nullptr;
   IJAInterface* journaled = nullptr;
   IJAInterface* unjournaled = nullptr;
 };
 
-// Registrations per name, the latest last: ending one uncovers the one before.
-std::map<std::string, std::vector<Tables>>& Registry() {
-  static std::map<std::string, std::vector<Tables>> registry;
+std::map<std::string, Tables>& Registry() {
+  static std::map<std::string, Tables> registry;
   return registry;
 }
 
@@ -60,22 +57,47 @@ class StubDisplayable final : public DisplayableObject_Interface {
   int SetLineWidth(tag_t, int) override { return JAM_ERR_no_automation_class; }
 };
 
+class StubXforms final : public XformCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateXform(tag_t, const double*, const double*, int, double, tag_t*) override {
+    return JAM_ERR_no_automation_class;
+  }
+  int CreateXformAtCsys(tag_t, tag_t, int, double, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+class StubSystems final : public CoordinateSystemCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateCoordinateSystem(tag_t, tag_t, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+class StubUpdate final : public Update_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int AskFlag(logical*) override { return JAM_ERR_no_automation_class; }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
   static StubObject object;
   static StubDisplayable displayable;
+  static StubXforms xforms;
+  static StubSystems systems;
+  static StubUpdate update;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;
+  if (name == "XformCollection") return &xforms;
+  if (name == "CoordinateSystemCollection") return &systems;
+  if (name == "Update") return &update;
   return &collection;
 }
 
 IJAInterface* Lookup(const char* name, bool journaled) {
   const std::string key = name != nullptr ? name : "";
   auto it = Registry().find(key);
-  if (it != Registry().end() && !it->second.empty()) {
-    IJAInterface* table = journaled ? it->second.back().journaled : it->second.back().unjournaled;
+  if (it != Registry().end()) {
+    IJAInterface* table = journaled ? it->second.journaled : it->second.unjournaled;
     if (table != nullptr) return table;
   }
   return StubFor(key);
@@ -83,21 +105,21 @@ IJAInterface* Lookup(const char* name, bool journaled) {
 
 }  // namespace
 
+// Registrations of a name stack up: the last one answers, and when it goes
+// the one before it answers again.
 ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled)
     : name_(class_name) {
-  Registry()[class_name].push_back(Tables{this, journaled, unjournaled});
+  Tables& entry = Registry()[class_name];
+  previous_journaled_ = entry.journaled;
+  previous_unjournaled_ = entry.unjournaled;
+  entry = Tables{journaled, unjournaled};
 }
 
 ClassInitializer::~ClassInitializer() {
-  auto it = Registry().find(name_);
-  if (it == Registry().end()) return;
-  std::vector<Tables>& tables = it->second;
-  for (auto t = tables.begin(); t != tables.end(); ++t)
-    if (t->owner == this) {
-      tables.erase(t);
-      break;
-    }
-  if (tables.empty()) Registry().erase(it);
+  if (!previous_journaled_ && !previous_unjournaled_)
+    Registry().erase(name_);
+  else
+    Registry()[name_] = Tables{previous_journaled_, previous_unjournaled_};
 }
 
 IJAInterface* ClassInitializer::GetJournalledInterface(const char* class_name) { return Lookup(class_name, true); }

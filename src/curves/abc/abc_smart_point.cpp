@@ -64,7 +64,7 @@ void SmartPointCoordinates(const double location[3], int option, tag_t csys, dou
   }
 }
 
-tag_t SmartPointFrame(int option, tag_t csys, int update) {
+tag_t SmartPointFrame(tag_t part, int option, tag_t csys, int update) {
   auto& xforms = SmartPointCollection<XformCollection_Interface>("XformCollection");
   tag_t xform = 0;
   if (option == CURVE_ABC_point_in_wcs) {
@@ -76,14 +76,13 @@ tag_t SmartPointFrame(int option, tag_t csys, int update) {
       CONTEXT_adjust_direction(3, m, 4, m);
       CONTEXT_adjust_direction(3, m + 3, 4, m + 3);
     }
-    SmartPointCheck(xforms.CreateXform(origin, m, m + 3, update, 1.0, &xform), "transform");
+    SmartPointCheck(xforms.CreateXform(part, origin, m, update, 1.0, &xform), "transform");
   } else {
-    const double zero[3] = {0.0, 0.0, 0.0};
-    SmartPointCheck(xforms.CreateXformFromCsys(csys, zero, zero, update, 1.0, &xform), "transform");
+    SmartPointCheck(xforms.CreateXformAtCsys(part, csys, update, 1.0, &xform), "transform");
   }
   tag_t system = 0;
   SmartPointCheck(SmartPointCollection<CoordinateSystemCollection_Interface>("CoordinateSystemCollection")
-                      .CreateCoordinateSystem(xform, update, &system),
+                      .CreateCoordinateSystem(part, xform, update, &system),
                   "coordinate system");
   return system;
 }
@@ -111,7 +110,7 @@ void CURVE_ABC_create_smart_point_at_location(double location[3], int update, CU
       SmartPointCheck(scalars.CreateScalarExpression(exp, 1, update, &s[i]), "coordinate scalar");
     }
     const bool framed = option == CURVE_ABC_point_in_wcs || option == CURVE_ABC_point_in_csys;
-    const tag_t system = framed ? SmartPointFrame(option, coordinate_system, update) : 0;
+    const tag_t system = framed ? SmartPointFrame(part, option, coordinate_system, update) : 0;
     tag_t made = 0;
     SmartPointCheck(SmartPointCollection<PointCollection_Interface>("PointCollection")
                         .CreatePoint(system, s[0], s[1], s[2], update, &made),

@@ -2,6 +2,7 @@
 // point, plane and axes they made, the limits of the path window, and their
 // copy, deletion, parents and motion.
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/datum_class_test.h"
@@ -24,6 +25,7 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/services.h"
 #include "onpath_internal.h"
 #include "shapes/dplane.h"
 #include "vorn/DOP_from_vector.h"
@@ -74,6 +76,19 @@ CMCP_parent_select_c Entry(tag_t tag, const char* label, int a, int b, int c, ta
   entry.selection[2] = c;
   entry.collectorClass = SC_ask_sc_class(tag);
   return entry;
+}
+
+// Reselection of the path as the plane's location: the selected point becomes
+// the location's parent, placed at the point on the path; the label names it
+// within the entry's bound.
+void PlaneLocationParentCallback(tag_t point, int, const char* parent_name, char* label, void* data, logical* flag) {
+  if (flag) *flag = false;
+  auto* self = static_cast<DOP_parms*>(data);
+  if (!self) return;
+  self->SetParentForPlaneLocation(point);
+  double at[3];
+  if (ES_ask_coordinates_of_point(self->point_on_path, at) == 0) POINT_set_coordinates(point, at);
+  if (label) std::snprintf(label, CMCP_parent_label_max + 1, "%s%s", nat110("Point on "), parent_name ? parent_name : "");
 }
 
 // The expression copied with its formula, unit and lock, for a copied location.
@@ -466,6 +481,10 @@ int DOP_parms::ask_ui_parents(CMCP_parent_select_c** records, int* count) {
   std::vector<CMCP_parent_select_c> own;
   if (s && OM_ask_object_tag(s)) {
     own.push_back(Entry(OM_ask_object_tag(s), "##02Path", 4335, 5, 4, self));
+    if (!as_kind<DOP_loc_by_point>(location)) {
+      own.back().callback = PlaneLocationParentCallback;
+      own.back().callbackData = this;
+    }
     OM_set_pointer(this, pathAttId, nullptr);
   }
   if (faces) {

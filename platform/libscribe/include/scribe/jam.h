@@ -6,8 +6,7 @@
 // are recorded) and unjournaled. A class that nobody registered answers the
 // stub table of its name, whose every operation returns
 // JAM_ERR_no_automation_class. Registration is by a static ClassInitializer;
-// the last one registered for a name wins, and ending it uncovers the one
-// registered before.
+// the last one registered for a name wins.
 
 #include <string>
 #include <vector>
@@ -45,7 +44,9 @@ class IJAInterface {
 };
 
 // Registers the two interface tables of a journal class for the life of the
-// object. The tables are the registrant's.
+// object; the registration it replaced answers again when it goes (the
+// registrations of one name end in the reverse order of their start). The
+// tables are the registrant's.
 class ClassInitializer {
  public:
   ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled);
@@ -59,6 +60,8 @@ class ClassInitializer {
 
  private:
   const char* name_;
+  IJAInterface* previous_journaled_ = nullptr;
+  IJAInterface* previous_unjournaled_ = nullptr;
 };
 
 // While any pauser holds a pause, calls run but are not stored.

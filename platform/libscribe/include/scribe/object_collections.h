@@ -1,10 +1,11 @@
 #pragma once
 // Interface tables of the automation collections that make expressions,
-// scalars, transforms, coordinate systems and points. Every operation answers
-// 0 or a code and sets its output only on success; new objects are in the
-// work part unless a part is given.
+// scalars and points (those of transforms and coordinate systems are in
+// interfaces.h). Every operation answers 0 or a code and sets its output
+// only on success; new objects are in the work part unless a part is given.
 
 #include "foundry/types.h"
+#include "scribe/interfaces.h"
 #include "scribe/jam.h"
 
 namespace Vorn::JAM {
@@ -21,24 +22,6 @@ class ScalarCollection_Interface : public IJAInterface {
  public:
   // A scalar that follows the expression; option 1 length, 5 angle.
   virtual int CreateScalarExpression(tag_t expression, int option, int update_option, tag_t* scalar) = 0;
-};
-
-// "XformCollection"
-class XformCollection_Interface : public IJAInterface {
- public:
-  // A transform at origin with the X and Y axes given.
-  virtual int CreateXform(const double origin[3], const double x_axis[3], const double y_axis[3], int update_option,
-                          double scale, tag_t* xform) = 0;
-  // A transform at a coordinate system offset by (dx, dy, dz) and rotated by
-  // (ax, ay, az) degrees about its axes.
-  virtual int CreateXformFromCsys(tag_t csys, const double offsets[3], const double angles[3], int update_option,
-                                  double scale, tag_t* xform) = 0;
-};
-
-// "CoordinateSystemCollection"
-class CoordinateSystemCollection_Interface : public IJAInterface {
- public:
-  virtual int CreateCoordinateSystem(tag_t xform, int update_option, tag_t* csys) = 0;
 };
 
 // "PointCollection"
