@@ -63,7 +63,6 @@ class StubXforms final : public XformCollection_Interface {
   int CreateXform(tag_t, const double*, const double*, int, double, tag_t*) override {
     return JAM_ERR_no_automation_class;
   }
-  int CreateXformAtCsys(tag_t, tag_t, int, double, tag_t*) override { return JAM_ERR_no_automation_class; }
 };
 class StubSystems final : public CoordinateSystemCollection_Interface {
  public:
