@@ -150,6 +150,15 @@ BRENFOLD_API int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use
 BRENFOLD_API int CONSTR_MNGMT_solver_plane_frenet(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* origin,
                                                   Vorn::Math::Vector3* normal, MTX3_s* matrix, int* err);
 
+// --- path sections ---------------------------------------------------------------------
+// A path section that one loop makes (a path that is only not tangent counts);
+// its first output curve's entity into curve. False with the validation code
+// and a note otherwise.
+BRENFOLD_API bool CONSTR_MNGMT_has_valid_SC_section(tag_t section, tag_t* curve, int* code);
+// The input object of each output curve, in an SM_alloc'ed array for the caller.
+BRENFOLD_API void CONSTR_MNGMT_extract_SC_section_inputs(tag_t section, tag_t** inputs, int* count);
+BRENFOLD_API bool CONSTR_MNGMT_is_linear_SC_section(tag_t tag);
+
 }  // extern "C"
 
 // Overloaded services (C++ linkage).

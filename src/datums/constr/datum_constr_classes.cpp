@@ -10,6 +10,7 @@
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
 #include "constr/datum_constr_objects.h"
+#include "constr/datum_constr_existing.h"
 #include "common/datum_record_methods.h"
 #include "sizing/datum_sizing_common.h"
 #include "document/es.h"
@@ -97,17 +98,6 @@ void add_constraint_folders(Vorn::DATUM_PARMS* parms, Vorn::OM::Object* parent, 
 }
 
 using datum_record::owning_record;
-
-// Constraints of an existing datum into new constraint-based parameters.
-void init_from_existing(Vorn::DATUM_PARMS* target, void* existing) {
-  auto* source = static_cast<OM_object_t*>(existing);
-  if (!is_a(source, Vorn::DATUM_PARMS::ThisClassId)) return;
-  auto* parms = static_cast<Vorn::DATUM_PARMS*>(source);
-  CONSTR_MNGMT_data_t data;
-  DATUM_CONSTR_get_constraint_data(parms, &data, true);
-  if (data.num_geom <= 0) return;
-  DATUM_CONSTR_set_constraint_data(target, &data);
-}
 
 // Geometry a constraint kind accepts.
 enum Accept : unsigned {
@@ -282,9 +272,13 @@ bool DPLANE_CONSTR_PARMS::GetOffsetFlip() const { return m_offsetFlip; }
 
 void DPLANE_CONSTR_PARMS::SetOffsetFlip(bool value) { OM_set_logical(this, m_offsetFlipAttId, value); }
 
-void DPLANE_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }
+void DPLANE_CONSTR_PARMS::init_from_existing_datum(void* datum) {
+  datum_constr_existing::init_from_existing(this, static_cast<OM_object_t*>(datum), true);
+}
 
-void DAXIS_CONSTR_PARMS::init_from_existing_datum(void* datum) { init_from_existing(this, datum); }
+void DAXIS_CONSTR_PARMS::init_from_existing_datum(void* datum) {
+  datum_constr_existing::init_from_existing(this, static_cast<OM_object_t*>(datum), false);
+}
 
 void DPLANE_CONSTR_PARMS::resize() {
   if (!ask_resize_during_update()) return;

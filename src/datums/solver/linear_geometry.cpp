@@ -28,7 +28,7 @@ using datum_vec3::sub;
 void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
   Vorn::Math::Point3 a, b;
   Vorn::Math::Vector3 v;
-  CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+  linear_entity_data(tag, &a, &b, &v, kind, err);
   if (*err != 0) return;
   copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
   if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(tag))) {
@@ -70,7 +70,7 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
     } else {
       Vorn::Math::Point3 a, b;
       Vorn::Math::Vector3 v;
-      CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+      linear_entity_data(tag, &a, &b, &v, kind, err);
       copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
     }
   } else if (is_entity_type(tag, RM_type_solid)) {
@@ -487,3 +487,42 @@ int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t sec
 }
 
 }  // extern "C"
+
+void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn::Math::Point3* start,
+                                       Vorn::Math::Point3* end, Vorn::Math::Vector3* direction, int* kind, int* err) {
+  using namespace constr_solver;
+  *err = 0;
+  if (geometry == NULL_TAG || TAG_ask_pointer_of_tag(geometry) == nullptr) {
+    *err = kErrNoObject;
+    return;
+  }
+  tag_t tag = geometry;
+  if (use_references && !is_edge_reference(tag) && RM_is_entity(tag)) {
+    // An entity is read through its reference when it has one; a query
+    // makes no new reference.
+    OM_object_t* ref = nullptr;
+    if (is_solid_edge(tag) || is_solid_face(tag)) {
+      const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+      if (kernel == 0) {
+        *err = kErrDeadGeometry;
+        return;
+      }
+      ref = is_solid_edge(tag) ? static_cast<OM_object_t*>(EREF_find_eref_of_edge(kernel))
+                               : static_cast<OM_object_t*>(FREF_find_fref_of_face(kernel));
+    } else if (is_entity_type(tag, RM_type_datum_axis)) {
+      ref = EREF_ask_eref_of_daxis(tag);
+    }
+    if (ref != nullptr) tag = OM_ask_object_tag(ref);
+  }
+  double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+  ask_geometry_data(tag, use_references, p1, p2, d, kind, err);
+  if (*err != 0) return;
+  copy3(p1, d3(start));
+  copy3(p2, d3(end));
+  copy3(d, d3(direction));
+}
+
+void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
+                                       Vorn::Math::Vector3* direction, int* kind, int* err) {
+  CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
