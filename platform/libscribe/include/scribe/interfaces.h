@@ -66,6 +66,12 @@ class XformCollection_Interface : public IJAInterface {
   // Z; X and the part of Y perpendicular to it are kept) and scale.
   virtual int CreateXform(tag_t part, const double origin[3], const double matrix[9], int option, double scale,
                           tag_t* xform) = 0;
+  // An xform in the part that follows a coordinate system (any entity of
+  // type 45) at zero offsets; a table that does not make them answers
+  // JAM_ERR_no_automation_class.
+  virtual int CreateXformAtCsys(tag_t part, tag_t csys, int option, double scale, tag_t* xform) {
+    return JAM_ERR_no_automation_class;
+  }
 };
 
 // "CoordinateSystemCollection": coordinate systems.
