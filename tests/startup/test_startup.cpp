@@ -460,7 +460,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 59) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 61) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -583,6 +583,24 @@ TEST(Host, SamplesFitsAndCleansCurves) {
   ASSERT_EQ(std::sscanf(job.c_str() + f + fit.size(), "%lf mm, %d poles", &deviation, &poles), 2) << job;
   EXPECT_LT(deviation, 1e-6);
   EXPECT_GT(poles, 4);
+}
+
+TEST(Host, EvaluatesLawsBuildsASplineLawFeatureAndMeasuresFaces) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const size_t at = output.find("laws on a 100 x 60 x 40 mm block: a cubic law 0 to 10 by id ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at, output.find("read back in a second process", at) - at);
+  for (const char* expected : {
+           ": value 1.563, slope 11.25 at s = 0.25;",
+           " ends at (100, 20, 40); y edited to 0 to 30, updated: (100, 30, 40)\n",
+           "  top face triangulation: 4 vertices, 2 triangles, 6000 mm^2;",
+           " G0 at most 0 mm, G1 90 to 90 degrees;",
+           " saved and read back: the spline law feature ends at (100, 30, 40)\n",
+       })
+    EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.laws.prt"));
 }
 
 TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {
