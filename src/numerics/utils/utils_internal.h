@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "common/optcrv_internal.h"
+#include "document/rm.h"
+#include "document/update.h"
 #include "foundry/memory.h"
+#include "reckon/entity.h"
 
 namespace optcrv_utils {
 
@@ -16,6 +19,21 @@ T* pool_copy(const std::vector<T>& v) {
   auto* p = static_cast<T*>(SM_alloc(sizeof(T) * v.size()));
   std::memcpy(p, v.data(), sizeof(T) * v.size());
   return p;
+}
+
+// A curve an operation consumes or drops: a part entity is logged for
+// deletion, a free kernel curve (which no update deletes) is deleted.
+inline void discard_curve(tag_t curve) {
+  if (!curve) return;
+  if (RM_is_entity(curve)) UPDATE_log_entity_to_delete(curve);
+  else EVM_free_wb_curve(&curve);
+}
+
+// A temporary curve: put to sleep and freed.
+inline void free_temporary_curve(tag_t* curve) {
+  if (!*curve) return;
+  RM_set_sleep_state(*curve, true);
+  EVM_free_wb_curve(curve);
 }
 
 }  // namespace optcrv_utils
