@@ -21,11 +21,12 @@ namespace {
 // One half traced from the prepared start; a sample of at least two points,
 // or null.
 curvsamp_s* entry_trace_half(OPTCRV_ode_defining_data_s* r, OPTCRV_init_data_s* init, OPTCRV_direction_info_s* dir,
-                             const double tols[2], const samplmts_s* limits, const char* text) {
+                             const double tols[2], const samplmts_s* limits, const char* text, int* closed) {
   OPTCRV_stopping_criterion_s crit{0, 0.0};
   curvsamp_s* s = nullptr;
   int status = 0;
   OPTCRV_ode_trajectory_on_surface(r, init, dir, &crit, tols, limits, &s, &status);
+  if (closed) *closed = status == -40 ? 1 : 0;
   if (status > 0 || !s) {
     OPTCRV_curvsamp_free(s, 0);
     OPTCRV_RAISE(text);
@@ -86,10 +87,13 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     const double trace_tols[2] = {r.dist_tol, r.angle_tol};
     double fit_tols[5] = {tols[0], tols[1]};
     OPTCRV_ask_tols(5, fit_tols);
+    int closed = 0;
     first.reset(entry_trace_half(&r, &init, &dir, trace_tols, &limits,
-                                 "The 1st call to OPTCRV_ode_trajectory_on_surface failed."));
-    second.reset(entry_trace_half(&r, &init_2, &dir_2, trace_tols, &limits,
-                                  "The 2nd call to OPTCRV_ode_trajectory_on_surface failed."));
+                                 "The 1st call to OPTCRV_ode_trajectory_on_surface failed.", &closed));
+    // A line that closed on itself is whole: the other way round retraces it.
+    if (!(closed && first))
+      second.reset(entry_trace_half(&r, &init_2, &dir_2, trace_tols, &limits,
+                                    "The 2nd call to OPTCRV_ode_trajectory_on_surface failed.", nullptr));
     // The second half runs backwards from the start: reversed, it ends
     // where the first begins, and the two make one sample.
     if (first && second) {

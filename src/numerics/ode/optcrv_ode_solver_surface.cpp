@@ -148,6 +148,11 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     if (crit->kind == 0) crit->value = 0.0;
     else if (crit->kind == 1) c = trace_normal_cos(&surf, init);
     trace_append(blocks, open, &curve, &surf, inside, nullptr, status, &outcome);
+    // A point outside also raises the end flag: outside is told first.
+    if (inside == 0) {
+      *status = -30;
+      OPTCRV_RAISE("The tracing stopped since the first point is outside the domain.");
+    }
     if (end_flag) {
       stop = 1;
       *status = -2;
@@ -156,10 +161,6 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     if (norm2(point.deriv) < 1e-10) {
       *status = -1;
       OPTCRV_RAISE("An essential singularity of the trajectory has been encountered.");
-    }
-    if (inside == 0) {
-      *status = -30;
-      OPTCRV_RAISE("The tracing stopped since the first point is outside the domain.");
     }
     OPTCRV_ode_monitor_start_s watch{};
     copy3(curve.point, watch.point);
@@ -248,6 +249,13 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
         }
         if (tst == -11) {
           if (crit->kind == 0) {
+            // The previous point is on the boundary: the one outside goes.
+            curvsamp_s* b = blocks.last();
+            if (slot_count(b) > 1) {
+              --b->last;
+            } else {
+              OPTCRV_curvsamp_free(std::exchange(blocks.b[--blocks.n], nullptr), 0);
+            }
             *status = -11;
             outcome = 1;
             OPTCRV_RAISE("The tracing had to stop. See OPTCRV_trim_traj_to_boundary.");
