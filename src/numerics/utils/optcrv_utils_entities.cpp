@@ -97,7 +97,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
         int moved = 0;
         ARC_SPLINE_make_closing_pt_an_extreme_pt(&moved_tag, s.get(), 1, pair, &moved);
         if (moved) {
-          UPDATE_log_entity_to_delete(tag);
+          optcrv_utils::discard_curve(tag);
           tag = moved_tag;
           *curve = tag;
         }
@@ -107,7 +107,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
       const double trim_tols[2] = {tols[0], tols[0]};
       OPTCRV_trim_curve_to_pts(tag, point1, point2, trim_tols, &trimmed);
       if (trimmed) {
-        UPDATE_log_entity_to_delete(tag);
+        optcrv_utils::discard_curve(tag);
         tag = std::exchange(trimmed, 0u);
         *curve = tag;
       }
@@ -115,7 +115,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
     RM_set_sleep_state(tag, true);
     *curve = tag;
   });
-  if (failed && trimmed) UPDATE_log_entity_to_delete(trimmed);
+  if (failed && trimmed) optcrv_utils::discard_curve(trimmed);
   return failed;
 }
 
