@@ -138,6 +138,9 @@ bool EVC_is_callback_curve(const OZ_CURVE_struct_s* curve);
 // Frees a record and its data; null is ignored. EVC_free is the same.
 void evcrvf(OZ_CURVE_struct_s* curve);
 void EVC_free(OZ_CURVE_struct_s* curve);
+// As evcrvf; a record of type 10 also deletes the kernel curve it wraps (the
+// private copy an isoparametric sample made).
+void ev_iso_cv_f(OZ_CURVE_struct_s* curve);
 
 // Point and derivatives up to order (0 to 3) at t: 3 (order + 1) doubles.
 // Returns 0, or 1 for a null record, an unknown type or an order out of range.
