@@ -242,7 +242,9 @@ TEST_F(OdeTrace, KernelFaultsFailCleanly) {
       VXT_fail_call(static_cast<int>(k), 999);
       rc = trace(1000, block.face("top"), start, dir, &line.tag);
       VXT_fail_call(0, 0);
-      if (rc == 1) EXPECT_EQ(line.tag, 0u);
+      if (rc == 1) {
+        EXPECT_EQ(line.tag, 0u);
+      }
     }
     EXPECT_EQ(VXP_entity_count(), alive);
     EXPECT_TRUE(rc == 0 || rc == 1);
