@@ -378,4 +378,44 @@ BRENFOLD_API int OPTCRV_ask_ode_solution_at_location_2(int trajectory_type, OPTC
                                                        Vorn::Math::Point3* point, Vorn::Math::Vector3* normal,
                                                        Vorn::Math::Vector3* vector);
 
+// --- conics and Dupin indicatrices ----------------------------------------------
+// The conic arc from P0 along T0 to P2 along T2 through P, as a curve
+// record (a line, an arc, or a conic record of type 6 whose data holds the
+// kind: 2 ellipse, 3 parabola, 4 hyperbola) and as a rational quadratic
+// B-curve. status: 0 conic, 1 straight segment (the tangent lines
+// coincide), 2 no conic (parallel tangents). Returns 0, or 1 after a
+// caught failure (null outputs).
+BRENFOLD_API int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Vorn::Math::Point2* P0, const Vorn::Math::Vector2* T0,
+                                                              const Vorn::Math::Point2* P2, const Vorn::Math::Vector2* T2,
+                                                              const Vorn::Math::Point2* P, const double* tols,
+                                                              OZ_CURVE_struct_s** curve, BCURVE_DATA** bcurve,
+                                                              MTX3_s* csys, int* status);
+BRENFOLD_API void OPTCRV_cre_bcurve_of_conic_seg(const Vorn::Math::Point3* P0, const Vorn::Math::Point3* P1,
+                                                 const Vorn::Math::Point3* P2, double w0, double w1, double w2,
+                                                 int reverse, double min_length, BCURVE_DATA** bcurve);
+// 0, 1 degenerate triangle, 2 P off the line of a collinear triangle, 3 the
+// solve failed; status the collinearity answer.
+BRENFOLD_API int OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(const Vorn::Math::Point2* P, const Vorn::Math::Point2* A,
+                                                            const Vorn::Math::Point2* B, const Vorn::Math::Point2* C,
+                                                            const double* tols, double coords[3], int* status);
+BRENFOLD_API void OPTCRV_cre_local_csys_2d(const Vorn::Math::Point2* origin, const Vorn::Math::Vector2* axis,
+                                           int right_handed, MTX3_s* csys);
+
+// What the Dupin indicatrix saw at its point: both principal directions,
+// both principal curvatures, the normal (negated on a face reversed on its
+// surface).
+typedef struct OPTCRV_dupin_output_s {
+  double principal_dir_1[3];
+  double principal_dir_2[3];
+  double principal_curv_1;
+  double principal_curv_2;
+  double surface_normal[3];
+} OPTCRV_dupin_output_s;
+// tols: distance, angle, curvature threshold, scale of the indicatrix.
+// Curves in part units: a line, a circle, an ellipse or two hyperbolas.
+// Returns 0 (also without an indicatrix), or 1 after a failure.
+BRENFOLD_API int OPTCRV_create_dupin(const double* tols, const Vorn::Math::Point3* point, tag_t face, int* kind,
+                                     MTX4_s* frame, MTX4_s* frame_inverse, OPTCRV_dupin_output_s* output,
+                                     OZ_CURVE_struct_s** first, OZ_CURVE_struct_s** second);
+
 }  // extern "C"
