@@ -1,0 +1,186 @@
+// Arc-spline records, getters, section systems and their maps.
+
+#include <cmath>
+#include <cstring>
+
+#include "arc_chain_fixture.h"
+#include "numerics/arcseg.h"
+
+using namespace numtest;
+using namespace arctest;
+
+using ArcSplineRecords = ArcSplineTest;
+
+TEST_F(ArcSplineRecords, SegmentMakersAndTheRecordLayout) {
+  ARC_SPLINE_1_seg_2d_s s;
+  const double p[2] = {0, 0}, t[2] = {1, 0};
+  double e[2], et[2];
+  ASSERT_EQ(ARC_SPLINE_cre_arc_seg_2d(p, t, 90, 1, 1, &s, e, et), 0);
+  EXPECT_NEAR(e[0], 1, 1e-12);
+  EXPECT_NEAR(e[1], 1, 1e-12);
+  EXPECT_NEAR(et[0], 0, 1e-12);
+  EXPECT_NEAR(et[1], 1, 1e-12);
+  EXPECT_NEAR(s.end_angle - s.start_angle, 90, 1e-12);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
+  int type, orientation;
+  double radius;
+  std::memcpy(&type, bytes + 0, 4);
+  std::memcpy(&orientation, bytes + 4, 4);
+  std::memcpy(&radius, bytes + 72, 8);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(orientation, 1);
+  EXPECT_EQ(radius, 1.0);
+  // Clockwise: the centre on the right, the end below.
+  ASSERT_EQ(ARC_SPLINE_cre_arc_seg_2d(p, t, 90, 2, -1, &s, e, et), 0);
+  EXPECT_NEAR(s.center[1], -2, 1e-12);
+  EXPECT_NEAR(e[0], 2, 1e-12);
+  EXPECT_NEAR(e[1], -2, 1e-12);
+  EXPECT_EQ(ARC_SPLINE_ask_radius_of_1_seg_2d(&s), 2.0);
+  const double q[2] = {3, 4};
+  ASSERT_EQ(ARC_SPLINE_cre_strt_seg_2d(p, q, nullptr, &s), 0);
+  EXPECT_EQ(ARC_SPLINE_ask_radius_of_1_seg_2d(&s), 1e19);
+  int st = -1;
+  EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_arcl_of_1_seg_2d(&s, &st), 5.0);
+  EXPECT_EQ(st, 0);
+  // Bad arcs are refused.
+  EXPECT_NE(ARC_SPLINE_cre_arc_seg_2d(p, t, 90, 0, 1, &s, nullptr, nullptr), 0);
+  EXPECT_NE(ARC_SPLINE_cre_arc_seg_2d(p, t, 400, 1, 1, &s, nullptr, nullptr), 0);
+}
+
+TEST_F(ArcSplineRecords, CentralAnglesFromInclinations) {
+  struct Case {
+    double start, end;
+    int orientation;
+    double central;
+  } cases[] = {
+      {10, 100, 1, 90}, {350, 20, 1, 30}, {100, 10, -1, 90}, {20, 350, -1, 30}, {0, 360, 1, 360}, {90, -270, -1, 360},
+      {45, 45, 1, 0},
+  };
+  for (const Case& c : cases) {
+    double end = c.end;
+    EXPECT_NEAR(ARC_SPLINE_ask_central_angle_from_inclination_angles(c.start, &end, c.orientation), c.central, 1e-9)
+        << c.start << " " << c.end << " " << c.orientation;
+    EXPECT_NEAR(end, c.start + c.orientation * c.central, 1e-9);
+  }
+}
+
+TEST_F(ArcSplineRecords, FreshChainAndGetterStatuses) {
+  ARC_SPLINE_seg_chain_2d_s* fresh = nullptr;
+  ARC_SPLINE_allo_seg_chain_2d(3, &fresh);
+  Chain2 owner(fresh);
+  int type = 5;
+  EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_2d(fresh, &type), 0);
+  EXPECT_EQ(type, -1);
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_EQ(ARC_SPLINE_ask_ith_seg_type_2d(i, fresh), -2);
+    EXPECT_EQ(ARC_SPLINE_ask_ith_seg_orientation_2d(i, fresh), -2);
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(fresh->global_parms[k], -1.0);
+
+  Chain2 hook(hook_chain(4));
+  struct Case {
+    int i;
+    int angle_status, radius_status, arcl_status, type;
+  } cases[] = {
+      {0, 1, 1, 2, -2}, {1, 0, 4, 0, 0}, {2, 0, 0, 0, 1}, {4, 3, 3, 0, -2}, {5, 2, 2, 3, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.i);
+    double angles[2];
+    int st = -1, t = 0;
+    ARC_SPLINE_ask_ith_seg_angles_2d(c.i, hook.c, angles, &st);
+    EXPECT_EQ(st, c.angle_status);
+    const double r = ARC_SPLINE_ask_ith_seg_radius_2d(c.i, hook.c, &t, &st);
+    EXPECT_EQ(st, c.radius_status);
+    EXPECT_EQ(r, c.radius_status == 0 ? 5.0 : 1e19);
+    ARC_SPLINE_ask_arcl_of_ith_seg_2d(c.i, hook.c, &st);
+    EXPECT_EQ(st, c.arcl_status);
+    EXPECT_EQ(ARC_SPLINE_ask_ith_seg_type_2d(c.i, hook.c), c.type);
+  }
+  int st = 0;
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_ith_seg_2d(2, hook.c, &st), 2.5 * kPi, 1e-12);
+  ARC_SPLINE_ask_arcl_of_ith_seg_2d(1, nullptr, &st);
+  EXPECT_EQ(st, 1);
+  // The global parameter getter: 0 at i = 0 with the status untouched.
+  st = 7;
+  EXPECT_EQ(ARC_SPLINE_ask_ith_global_parm_2d(0, hook.c, &st), 0.0);
+  EXPECT_EQ(st, 7);
+  EXPECT_EQ(ARC_SPLINE_ask_ith_global_parm_2d(9, hook.c, &st), 0.0);
+  EXPECT_EQ(st, 1);
+  expect_raise("The input value off seg_index is invalid.", [&] { ARC_SPLINE_ask_arcl_of_ith_seg_2d_2(0, hook.c); });
+  expect_raise("The requested segent does not exist.", [&] { ARC_SPLINE_ask_arcl_of_ith_seg_2d_2(4, hook.c); });
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_ith_seg_2d_2(3, hook.c), 5.0, 1e-12);
+
+  // 3D variants: a straight's radius reports status 2; null chains status 1.
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_allo_seg_chain_3d(&c3);
+  Chain3 owner3(c3);
+  c3->seg_chain_2d = std::exchange(hook.c, nullptr);
+  int t = 0;
+  EXPECT_EQ(ARC_SPLINE_ask_ith_seg_radius_3d(1, c3, &t, &st), 1e19);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(t, 0);
+  ARC_SPLINE_ask_ith_seg_radius_3d(1, nullptr, &t, &st);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_3d(c3, &t), 3);
+  EXPECT_EQ(t, 0);
+  // Exported getters that need a chain raise on a null one.
+  expect_raise("There is no section 2d geometry being input.", [&] { ARC_SPLINE_ask_last_seg_index_2d(nullptr, &t); });
+  // Freeing through a null pointer or a pointer holding null does nothing.
+  ARC_SPLINE_seg_chain_2d_s* none = nullptr;
+  ARC_SPLINE_free_seg_chain_2d(&none);
+  ARC_SPLINE_free_seg_chain_2d(nullptr);
+  ARC_SPLINE_free_seg_chain_3d(nullptr);
+}
+
+TEST_F(ArcSplineRecords, FullCircleLength) {
+  Chain2 c(chain_of({arc(0, 0, 0, 360, 2, 1)}));
+  int st = -1;
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_ith_seg_2d(1, c.c, &st), 4 * kPi, 1e-12);
+  EXPECT_EQ(st, 0);
+}
+
+TEST_F(ArcSplineRecords, SectionSystemFollowsTheYHint) {
+  struct Case {
+    double y[3], n[3];
+  } cases[] = {
+      {{0, 1, 0}, {0, 0, 1}},
+      {{1, 1, 5}, {0, 0, 1}},
+      {{0, 0, 0}, {0, 0, 1}},  // no hint: any perpendicular, still right-handed
+      {{3, 0, 1}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    MTX4_s m, inv;
+    ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{1, 2, 3}, Vorn::Math::Vector3{c.y[0], c.y[1], c.y[2]},
+                              Vorn::Math::Vector3{c.n[0], c.n[1], c.n[2]}, &m, &inv);
+    const double* x = m.m;
+    const double* y = m.m + 4;
+    const double* z = m.m + 8;
+    expect_vec(z, c.n, 1e-15);
+    double xy[3] = {y[1] * z[2] - y[2] * z[1], y[2] * z[0] - y[0] * z[2], y[0] * z[1] - y[1] * z[0]};
+    expect_vec(x, xy, 1e-12);  // x = y x z
+    EXPECT_NEAR(fixtures::dot(x, x), 1, 1e-12);
+    EXPECT_NEAR(fixtures::dot(x, y), 0, 1e-12);
+    if (fixtures::dot(c.y, c.y) > 0) {
+      EXPECT_GT(fixtures::dot(y, c.y), 0);  // y leans on the hint
+    }
+    // 2D -> 3D -> 2D.
+    const double p2[2] = {0.5, -2}, v2[2] = {0.6, 0.8};
+    double p3[3], v3[3], q2[2], w2[2];
+    ARC_SPLINE_transform_pt_vec_2d_to_3d(p2, v2, m.m, p3, v3);
+    ARC_SPLINE_transform_pt_vec_3d_to_2d(p3, v3, inv.m, q2, w2);
+    EXPECT_NEAR(q2[0], 0.5, 1e-12);
+    EXPECT_NEAR(q2[1], -2, 1e-12);
+    EXPECT_NEAR(w2[0], 0.6, 1e-12);
+    EXPECT_NEAR(w2[1], 0.8, 1e-12);
+  }
+  // A point off the plane keeps only its in-plane coordinates.
+  MTX4_s m, inv;
+  ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{0, 0, 0}, Vorn::Math::Vector3{0, 1, 0}, Vorn::Math::Vector3{0, 0, 1},
+                            &m, &inv);
+  const double lifted[3] = {4, 5, 6};
+  double q[2];
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(lifted, nullptr, inv.m, q, nullptr);
+  EXPECT_NEAR(q[0], 4, 1e-12);
+  EXPECT_NEAR(q[1], 5, 1e-12);
+}
