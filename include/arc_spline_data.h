@@ -144,6 +144,25 @@ BRENFOLD_API tag_t ARC_SPLINE_ask_tag_of_1_seg_2d(const ARC_SPLINE_1_seg_2d_s* s
 BRENFOLD_API tag_t ARC_SPLINE_ask_tag_of_array_1_seg_2d(int n, ARC_SPLINE_1_seg_2d_s** segs,
                                                         const MTX4_s* to_absolute);
 
+// Alternating form ----------------------------------------------------------
+
+// Orientation of segment i when it is an arc, else of the nearest arc before
+// (mode -1), after (1) or either (0, 10: ties go forward); mode 10 falls back
+// to the chord (+1 when the end lies higher in y) with status 1.
+BRENFOLD_API int ARC_SPLINE_ask_orientation_near_seg_2d(const ARC_SPLINE_seg_chain_2d_s* chain, int i, int mode,
+                                                        int* status);
+// A zero-sweep arc (curvature above 1e-10) or zero-length straight in front
+// of segment i, or appended for i = -1.
+BRENFOLD_API void ARC_SPLINE_insert_1_degenerate_seg_2d(double curvature, int orientation, int i,
+                                                        ARC_SPLINE_seg_chain_2d_s* chain);
+// Replaces the chain by straight, arc, ..., arc, straight with degenerate
+// segments added; a failure raises and leaves the caller's chain as it was.
+BRENFOLD_API void ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(double radius, int min_count, const double* unused,
+                                                                   ARC_SPLINE_seg_chain_2d_s** chain);
+// The same for a 3D chain: a new chain without a curve replaces it.
+BRENFOLD_API void ARC_SPLINE_make_segs_alternating(double radius, int min_count, const double* unused,
+                                                   ARC_SPLINE_seg_chain_3d_s** chain);
+
 // Evaluation ----------------------------------------------------------------
 
 // Status 0, 1 i < 1, 2 i above, 3 empty, zero radius or no apex, 5 type.

@@ -523,3 +523,48 @@ TEST_F(ArcSplineChains, ArcDataRoundTrips) {
   EXPECT_NEAR(seg->radius_or_length, 4, 1e-12);
   ARC_SPLINE_free_1_seg_2d(&seg);
 }
+
+TEST_F(ArcSplineChains, AlternatingForm) {
+  auto types = [](const ARC_SPLINE_seg_chain_2d_s* c) {
+    std::string t;
+    for (int k = 0; k < c->slot_count; ++k)
+      if (const ARC_SPLINE_1_seg_2d_s* s = c->segs[k]) {
+        // Upper case a segment with extent, lower case a degenerate one.
+        if (s->type == 0) t += s->radius_or_length == 0 ? 's' : 'S';
+        else t += s->end_angle == s->start_angle ? 'a' : 'A';
+      }
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::function<ARC_SPLINE_seg_chain_2d_s*()> make;
+    const char* want;
+  } cases[] = {
+      {"one arc", [] { return chain_of({arc(0, 0, 0, 90, 5, 1)}); }, "sAs"},
+      {"one rising straight", [] { return chain_of({straight(0, 0, 3, 4)}); }, "Sas"},
+      {"two straights after an arc",
+       [] { return chain_of({straight(-5, 0, 0, 0), arc(0, 0, 0, 90, 5, 1), straight(5, 5, 5, 8), straight(5, 8, 5, 9)}); },
+       "SASaS"},
+      {"hook", [] { return hook_chain(); }, "SAS"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ARC_SPLINE_seg_chain_2d_s* c = k.make();
+    const ARC_SPLINE_1_seg_2d_s* first = c->segs[0];
+    const double length = ARC_SPLINE_ask_arcl_of_seg_chain_2d(c);
+    ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(5.0, 0, nullptr, &c);
+    Chain2 owner(c);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(types(c), k.want);
+    expect_valid_chain(c);
+    EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(c), length, 1e-12);
+    const std::string name = k.name;
+    if (name == "hook") {
+      EXPECT_EQ(c->segs[0], first);  // already alternating: the same records
+    } else if (name == "one rising straight") {
+      EXPECT_EQ(c->segs[1]->orientation, 1);
+    } else if (name == "two straights after an arc") {
+      EXPECT_EQ(c->segs[3]->orientation, -1);  // opposite to the arc before
+    }
+  }
+}
