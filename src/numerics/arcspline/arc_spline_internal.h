@@ -107,4 +107,10 @@ void local_csys_from_x(const double origin[3], const double x_direction[3], cons
 // circle closes); null when the arc is shorter than tol.
 BCURVE_DATA* arc_seg_bcurve(const ARC_SPLINE_1_seg_2d_s* seg, const MTX4_s* to_absolute, double tol);
 
+// The arc from p along t to q (its turn follows from the side of q; a q
+// straight ahead gives the straight); *radius receives the radius, 1e19 for
+// the straight. Status 1 when q is p or lies straight behind.
+int chord_end_arc(const double p[2], const double t[2], const double q[2], int orientation, double* radius,
+                  ARC_SPLINE_1_seg_2d_s* seg);
+
 }  // namespace arcspl

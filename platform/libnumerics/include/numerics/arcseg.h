@@ -121,3 +121,71 @@ double ARC_SPLINE_ask_dist_pt_to_1_seg_2d(const ARC_SPLINE_1_seg_2d_s* seg, cons
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Circles are arc records of central angle 360 (start point, start tangent,
+// orientation). Tangent constructions hand out such records.
+
+// Full circle through point with the tangent there, on the orientation's side.
+int ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(const double point[2], const double tangent[2], double radius,
+                                                       int orientation, ARC_SPLINE_1_seg_2d_s* circle);
+// -1 inside, 0 on the circle (within 1e-10 of its radius, relative), 1
+// outside; -2 for a segment that is no arc.
+int ARC_SPLINE_ask_where_is_pt_wrt_circle_2d(const double point[2], const ARC_SPLINE_1_seg_2d_s* circle);
+// 0 touching (centre distance the sum or difference of the radii within
+// 1e-10, relative), 1 apart, 2 crossing, 3 c1 inside c2, 4 c2 inside c1,
+// 5 concentric; -2 for a segment that is no arc.
+int ARC_SPLINE_ask_where_is_circle_wrt_circle_2d(const ARC_SPLINE_1_seg_2d_s* c1, const ARC_SPLINE_1_seg_2d_s* c2);
+// Circles tangent to the line through point along direction at point and
+// tangent to circle: mode 1 with one circle inside the other, mode 2 outside
+// each other. Each solution runs through point along direction; one of
+// infinite radius is the straight from point along direction. *count 0 to 2,
+// arcs by increasing radius, then a straight; *touch the touching point of
+// the first solution with circle; *kind 0 two arcs of different radii, 2
+// two arcs of equal radius (the choice is ambiguous), 1 otherwise.
+// Status 1 for bad input.
+int ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(const ARC_SPLINE_1_seg_2d_s* circle,
+                                                              const double point[2], const double direction[2],
+                                                              int mode, int* count, double touch[2],
+                                                              ARC_SPLINE_1_seg_2d_s circles[2], int* kind);
+// The circle tangent to the line (p1, t1) at p1 with its centre on side
+// ('l' left of t1, 'r' right) that touches the line (p2, t2) with its centre
+// on the same side of t2. Status 1 when there is none.
+int ARC_SPLINE_cre_circle_tangent_to_line_and_line_at_pt_2d(const double p1[2], const double t1[2],
+                                                            const double p2[2], const double t2[2], char side,
+                                                            ARC_SPLINE_1_seg_2d_s* circle);
+// Common tangents of two circles as straights from the touching point on c0
+// to the one on c1. Exterior (for circles of one orientation): the first
+// runs the way both circles turn (measure 0), the second the mirror (measure
+// 1); *count 2; one of zero length when one circle touches the other from
+// inside; 0 with status 1 when one circle lies inside the other.
+// Interior (for opposite orientations): the one straight that runs the way
+// both circles turn; zero length when the circles touch; status 1 when they
+// overlap.
+int ARC_SPLINE_ask_tangents_exterior_to_circles_2d(const ARC_SPLINE_1_seg_2d_s* c0, const ARC_SPLINE_1_seg_2d_s* c1,
+                                                   int* count, ARC_SPLINE_1_seg_2d_s straights[2], double measures[2]);
+int ARC_SPLINE_ask_tangents_interior_to_circles_2d(const ARC_SPLINE_1_seg_2d_s* c0, const ARC_SPLINE_1_seg_2d_s* c1,
+                                                   int* count, ARC_SPLINE_1_seg_2d_s straights[2]);
+
+// Convexity of Hermite data (p0, t0) to (p1, t1) with tols {distance,
+// angle in degrees}. s0 = +1 when p1 lies left of t0, -1 right, 0 on the
+// line; s1 = +1 when t1 turns left from the chord, -1 right, 0 along it. X
+// the crossing of the tangent lines, uv = (u, v) with X = p0 + u t0 and
+// p1 = X + v t1. Case 1: antiparallel tangents (B the foot of p1 on the
+// start tangent line); case 2: parallel tangents; 0 general. For equal signs
+// and u, v > 0 the largest arc tangent to both lines between the ends runs
+// from p0 to C = X + u t1 (side 'l', u < v), from B = X - v t0 to p1 ('r')
+// or from p0 to p1 ('e', |u - v| within the distance tolerance). Convex data
+// whose tangent lines cross behind an end gives signs -2. mode is read only
+// as 0. Status 0.
+int ARC_SPLINE_ask_convexities_of_tri_arc_2d(const double tols[2], const double p0[2], const double t0[2],
+                                             const double p1[2], const double t1[2], int mode, int* case_code,
+                                             int* s0, int* s1, double uv[2], double X[2], double B[2], double C[2],
+                                             char* side);
+
+#ifdef __cplusplus
+}
+#endif
