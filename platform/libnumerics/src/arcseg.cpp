@@ -293,4 +293,20 @@ double ARC_SPLINE_ask_dist_pt_to_1_seg_2d(const ARC_SPLINE_1_seg_2d_s* seg, cons
   return std::hypot(point[0] - f[0], point[1] - f[1]);
 }
 
+void ARC_SPLINE_ask_is_arc_rather_strt_2d(ARC_SPLINE_1_seg_2d_s* seg, const double tols[3], int* status) {
+  *status = 0;
+  if (!seg || seg->type == 0) return;
+  if (!is_arc(seg)) {
+    *status = 1;
+    return;
+  }
+  const double central = central_angle(seg), r = seg->radius_or_length;
+  if (central >= 180.0) return;
+  const double sagitta = r * (1.0 - std::cos(0.5 * central * kArcSegToRad));
+  if (!(sagitta <= tols[0] && (central <= tols[1] || 1.0 / r <= tols[2]))) return;
+  double a[2], b[2];
+  ARC_SPLINE_ask_end_pts_of_1_seg_2d(seg, a, nullptr, b, nullptr);
+  ARC_SPLINE_cre_strt_seg_2d(a, b, nullptr, seg);
+}
+
 }  // extern "C"
