@@ -5,6 +5,7 @@
 
 #include "arc_chain_fixture.h"
 #include "numerics/arcseg.h"
+#include "numerics/lsfit.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -183,4 +184,35 @@ TEST_F(ArcSplineRecords, SectionSystemFollowsTheYHint) {
   ARC_SPLINE_transform_pt_vec_3d_to_2d(lifted, nullptr, inv.m, q, nullptr);
   EXPECT_NEAR(q[0], 4, 1e-12);
   EXPECT_NEAR(q[1], 5, 1e-12);
+}
+
+TEST_F(ArcSplineRecords, LeastSquaresCircleAndSeamCount) {
+  // Twelve points on a circle of radius 3 tilted 30 degrees.
+  std::vector<double> pts;
+  const double tilt = kPi / 6;
+  for (int i = 0; i < 12; ++i) {
+    const double a = 2 * kPi * i / 12 + 0.3;
+    const double x = 3 * std::cos(a), y = 3 * std::sin(a);
+    pts.insert(pts.end(), {1 + x, 2 + y * std::cos(tilt), 3 + y * std::sin(tilt)});
+  }
+  double centre[3], radius = 0, dev[3];
+  int st = -1;
+  LSFIT_circle_to_points_3d(pts.data(), 12, centre, &radius, &st, dev);
+  ASSERT_EQ(st, 0);
+  EXPECT_NEAR(radius, 3, 1e-9);
+  const double want[3] = {1, 2, 3};
+  expect_vec(centre, want, 1e-9);
+  EXPECT_LT(dev[2], 1e-9);
+  double c[3];
+  LSFIT_ask_pts_centroid_3d(pts.data(), 12, c);
+  expect_vec(c, want, 1e-12);
+  // Collinear points give no circle.
+  const double line[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+  LSFIT_circle_to_points_3d(line, 3, centre, &radius, &st, dev);
+  EXPECT_EQ(st, 1);
+  // Seam counts: clamped cubic 0; uniform unclamped periodic cubic 3.
+  const double clamped[10] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+  EXPECT_EQ(em0928(6, 4, clamped), 0);
+  const double periodic[11] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(em0928(7, 4, periodic), 3);
 }
