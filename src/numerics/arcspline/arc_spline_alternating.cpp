@@ -15,22 +15,6 @@ namespace {
 
 bool alt_is_oriented_arc(const ARC_SPLINE_1_seg_2d_s* s) { return s && s->type >= 1 && s->orientation != 0; }
 
-// Data of segment i: start and end points and tangents, curvature; false on
-// a failure.
-struct AltData {
-  int type = -1, orientation = 0;
-  double angles[2] = {0, 0}, length = 0, curvature = 0;
-  double start[2] = {0, 0}, start_tangent[2] = {1, 0}, end[2] = {0, 0}, end_tangent[2] = {1, 0};
-};
-
-bool alt_read(int i, const ARC_SPLINE_seg_chain_2d_s* chain, AltData* d) {
-  int st = 0;
-  double centre[2], apex[2];
-  ARC_SPLINE_ask_ith_seg_2d_data(i, chain, 0, &d->type, &d->orientation, d->angles, &d->length, &d->curvature, centre,
-                                 d->start, d->start_tangent, d->end, d->end_tangent, apex, &st);
-  return st == 0;
-}
-
 // The orientation a zero-sweep arc takes at position i: opposite to the
 // nearest arc before it, else from the lookup with the chord fallback.
 int alt_degenerate_orientation(const std::function<int(int mode, int* status)>& lookup) {
@@ -79,8 +63,8 @@ bool alt_is_alternating(const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
 ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
   Chain2d made;
   ARC_SPLINE_allo_seg_chain_2d(std::max(min_count + 2, 2 * n + 1), made.out());
-  AltData first;
-  if (!alt_read(1, chain, &first)) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
+  SegData first;
+  if (!read_seg_data(1, chain, &first)) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
   int next = 1;
   if (first.type == 0) {
     alt_append(made.get(), alt_straight(first.start, first.end, first.start_tangent),
@@ -101,8 +85,8 @@ ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPL
   }
   for (int j = next; j <= n; ++j) {
     if (!chain->segs[j - 1]) continue;
-    AltData d;
-    if (!alt_read(j, chain, &d)) ARCSPL_RAISE(kDataOps, "The 2nd call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
+    SegData d;
+    if (!read_seg_data(j, chain, &d)) ARCSPL_RAISE(kDataOps, "The 2nd call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
     const bool arc = d.type == 1;
     auto remade_arc = [&] {
       if (std::fabs(d.curvature) < 1e-10) ARCSPL_RAISE(kDataOps, "The circular arc is flat.");
@@ -183,8 +167,8 @@ void ARC_SPLINE_insert_1_degenerate_seg_2d(double curvature, int orientation, in
   if (last >= chain->slot_count) ARCSPL_RAISE(kDataOps, "There is no slot to insert the segment.");
   const int k = i == -1 ? last : i;
   if (k < 1 || k > last) ARCSPL_RAISE(kDataOps, "Input segment index is out of limits.");
-  AltData d;
-  if (!alt_read(k, chain, &d)) ARCSPL_RAISE(kDataOps, "The 4th call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
+  SegData d;
+  if (!read_seg_data(k, chain, &d)) ARCSPL_RAISE(kDataOps, "The 4th call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
   const bool append = i == -1;
   const double* p = append ? d.end : d.start;
   const double* t = append ? d.end_tangent : d.start_tangent;

@@ -191,7 +191,7 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
     if (reverse[pieces.count - 1]) std::copy(unused_s, unused_s + 3, e);
     if (optcrv::dist(o, e) < optcrv::dist(o, s)) {
       std::reverse(pieces.tags, pieces.tags + pieces.count);
-      std::reverse(reverse.begin(), reverse.end());
+      std::reverse(reverse.data(), reverse.data() + reverse.size());
       for (int& f : reverse) f = !f;
     }
   }

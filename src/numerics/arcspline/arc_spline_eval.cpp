@@ -72,6 +72,18 @@ double eval_sum_lengths(const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
 
 }  // namespace
 
+namespace arcspl {
+
+bool read_seg_data(int i, const ARC_SPLINE_seg_chain_2d_s* chain, SegData* d) {
+  int st = 0;
+  double centre[2], apex[2];
+  ARC_SPLINE_ask_ith_seg_2d_data(i, chain, 0, &d->type, &d->orientation, d->angles, &d->length, &d->curvature, centre,
+                                 d->start, d->start_tangent, d->end, d->end_tangent, apex, &st);
+  return st == 0;
+}
+
+}  // namespace arcspl
+
 extern "C" {
 
 void ARC_SPLINE_ask_ith_seg_2d_data(int i, const ARC_SPLINE_seg_chain_2d_s* chain, int want_apex, int* type,

@@ -27,73 +27,44 @@ bool find_run(const ARC_SPLINE_seg_chain_2d_s* chain, int* first, int* last);
 // Number of occupied slots.
 int count_segs(const ARC_SPLINE_seg_chain_2d_s* chain);
 
-// Holders freeing a chain at scope exit unless released.
-class Chain2d {
+// A record freed with its free function at scope exit unless released.
+template <class T, void (*Free)(T**)>
+class Owned {
  public:
-  Chain2d() = default;
-  explicit Chain2d(ARC_SPLINE_seg_chain_2d_s* c) : m_c(c) {}
-  ~Chain2d() { ARC_SPLINE_free_seg_chain_2d(&m_c); }
-  Chain2d(const Chain2d&) = delete;
-  Chain2d& operator=(const Chain2d&) = delete;
-  ARC_SPLINE_seg_chain_2d_s* get() const { return m_c; }
-  ARC_SPLINE_seg_chain_2d_s* operator->() const { return m_c; }
-  ARC_SPLINE_seg_chain_2d_s** out() { return &m_c; }
-  ARC_SPLINE_seg_chain_2d_s* release() { return std::exchange(m_c, nullptr); }
+  Owned() = default;
+  explicit Owned(T* p) : m_p(p) {}
+  ~Owned() { Free(&m_p); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  T* get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  // The slot itself, for a call that fills it or takes and replaces what it
+  // holds.
+  T** out() { return &m_p; }
+  T* release() { return std::exchange(m_p, nullptr); }
 
  private:
-  ARC_SPLINE_seg_chain_2d_s* m_c = nullptr;
+  T* m_p = nullptr;
 };
 
-class Chain3d {
- public:
-  Chain3d() = default;
-  explicit Chain3d(ARC_SPLINE_seg_chain_3d_s* c) : m_c(c) {}
-  ~Chain3d() { ARC_SPLINE_free_seg_chain_3d(&m_c); }
-  Chain3d(const Chain3d&) = delete;
-  Chain3d& operator=(const Chain3d&) = delete;
-  ARC_SPLINE_seg_chain_3d_s* get() const { return m_c; }
-  ARC_SPLINE_seg_chain_3d_s* operator->() const { return m_c; }
-  ARC_SPLINE_seg_chain_3d_s** out() { return &m_c; }
-  ARC_SPLINE_seg_chain_3d_s* release() { return std::exchange(m_c, nullptr); }
+inline void free_bcurve(BCURVE_DATA** b) {
+  ev0952(*b);
+  *b = nullptr;
+}
 
- private:
-  ARC_SPLINE_seg_chain_3d_s* m_c = nullptr;
+using Chain2d = Owned<ARC_SPLINE_seg_chain_2d_s, ARC_SPLINE_free_seg_chain_2d>;
+using Chain3d = Owned<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>;
+using Seg = Owned<ARC_SPLINE_1_seg_2d_s, ARC_SPLINE_free_1_seg_2d>;
+using BCurve = Owned<BCURVE_DATA, free_bcurve>;
+
+// The data of segment i (1-based) of a chain.
+struct SegData {
+  int type = -1, orientation = 0;
+  double angles[2] = {0, 0}, length = 0, curvature = 0;
+  double start[2] = {0, 0}, start_tangent[2] = {1, 0}, end[2] = {0, 0}, end_tangent[2] = {1, 0};
 };
-
-class Seg {
- public:
-  Seg() = default;
-  explicit Seg(ARC_SPLINE_1_seg_2d_s* s) : m_s(s) {}
-  ~Seg() { ARC_SPLINE_free_1_seg_2d(&m_s); }
-  Seg(const Seg&) = delete;
-  Seg& operator=(const Seg&) = delete;
-  ARC_SPLINE_1_seg_2d_s* get() const { return m_s; }
-  ARC_SPLINE_1_seg_2d_s** out() { return &m_s; }
-  ARC_SPLINE_1_seg_2d_s* release() { return std::exchange(m_s, nullptr); }
-
- private:
-  ARC_SPLINE_1_seg_2d_s* m_s = nullptr;
-};
-
-// B-curve data freed at scope exit unless released.
-class BCurve {
- public:
-  BCurve() = default;
-  explicit BCurve(BCURVE_DATA* b) : m_b(b) {}
-  ~BCurve() { ev0952(m_b); }
-  BCurve(const BCurve&) = delete;
-  BCurve& operator=(const BCurve&) = delete;
-  BCURVE_DATA* get() const { return m_b; }
-  BCURVE_DATA** out() {
-    reset();
-    return &m_b;
-  }
-  BCURVE_DATA* release() { return std::exchange(m_b, nullptr); }
-  void reset(BCURVE_DATA* b = nullptr) { ev0952(std::exchange(m_b, b)); }
-
- private:
-  BCURVE_DATA* m_b = nullptr;
-};
+// False when the segment data fails.
+bool read_seg_data(int i, const ARC_SPLINE_seg_chain_2d_s* chain, SegData* d);
 
 inline double dist2d(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 

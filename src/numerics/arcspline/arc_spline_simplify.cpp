@@ -18,20 +18,6 @@ constexpr const char* kApprox = "arc_spline_curve_approx_with_circles";
 
 #define SIMP_INTERNAL(text) ERROR_internal(kApprox, __LINE__, "%s", text)
 
-struct SimpData {
-  int type = -1, orientation = 0;
-  double angles[2] = {0, 0}, length = 0, curvature = 0;
-  double start[2] = {0, 0}, start_tangent[2] = {1, 0}, end[2] = {0, 0}, end_tangent[2] = {1, 0};
-};
-
-bool simp_read(int i, const ARC_SPLINE_seg_chain_2d_s* chain, SimpData* d) {
-  int st = 0;
-  double centre[2], apex[2];
-  ARC_SPLINE_ask_ith_seg_2d_data(i, chain, 0, &d->type, &d->orientation, d->angles, &d->length, &d->curvature, centre,
-                                 d->start, d->start_tangent, d->end, d->end_tangent, apex, &st);
-  return st == 0;
-}
-
 // One pairwise pass over the first n slots of chain into a new chain.
 ARC_SPLINE_seg_chain_2d_s* simp_pass(const double* settings, ARC_SPLINE_seg_chain_2d_s* chain, int n, int* changed,
                                      int* placed, int* arcs) {
@@ -53,9 +39,9 @@ ARC_SPLINE_seg_chain_2d_s* simp_pass(const double* settings, ARC_SPLINE_seg_chai
       place(std::exchange(chain->segs[j], nullptr));
       continue;
     }
-    SimpData a, b;
-    if (!simp_read(j + 1, chain, &a)) SIMP_INTERNAL("The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
-    if (!chain->segs[j + 1] || !simp_read(j + 2, chain, &b))
+    SegData a, b;
+    if (!read_seg_data(j + 1, chain, &a)) SIMP_INTERNAL("The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
+    if (!chain->segs[j + 1] || !read_seg_data(j + 2, chain, &b))
       SIMP_INTERNAL("The 2nd call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
     const bool short_a = a.length <= L, short_b = b.length <= L;
     int ta = a.type, tb = b.type;

@@ -61,6 +61,23 @@ ARC_SPLINE_1_seg_2d_s* tri_new_arc(const double* p, const double* t, const doubl
   return *status ? nullptr : s.release();
 }
 
+// The convexity analysis of Hermite data with the tolerances {tol, 0.05}.
+struct TriConvexity {
+  int code = 0, s0 = 0, s1 = 0;
+  double uv[2] = {0, 0}, X[2] = {0, 0}, B[2] = {0, 0}, C[2] = {0, 0};
+  char side = 'n';
+  bool failed() const { return s0 < -1 || s1 < -1; }
+  bool straight_like_case() const { return s0 == 0 || s1 == 0 || code == 2; }
+};
+
+TriConvexity tri_convexities(const double* p0, const double* t0, const double* p1, const double* t1, double tol) {
+  TriConvexity c;
+  const double ctols[2] = {tol, 0.05};
+  ARC_SPLINE_ask_convexities_of_tri_arc_2d(ctols, p0, t0, p1, t1, 0, &c.code, &c.s0, &c.s1, c.uv, c.X, c.B, c.C,
+                                           &c.side);
+  return c;
+}
+
 }  // namespace
 
 namespace arcspl {
@@ -270,16 +287,15 @@ void ARC_SPLINE_analysis_for_convex_tri_arc_2d(const double p0[2], const double 
   ARCSPL_REQUIRE(kHermite, arc, "max_radius_arc_seg");
   ARC_SPLINE_init_1_seg_2d(arc);
   const double tol = tols ? tols[0] : 0.0, rmin = min_radius ? *min_radius : 0.0;
-  const double ctols[2] = {tol, 0.05};
-  int code = 0, s0 = 0, s1 = 0;
-  double uv[2], X[2], B[2], C[2];
-  char cside = 'n';
-  ARC_SPLINE_ask_convexities_of_tri_arc_2d(ctols, p0, t0, p1, t1, 0, &code, &s0, &s1, uv, X, B, C, &cside);
-  if (s0 < -1 || s1 < -1) {
+  const TriConvexity cv = tri_convexities(p0, t0, p1, t1, tol);
+  const int code = cv.code, s0 = cv.s0, s1 = cv.s1;
+  const double *B = cv.B, *C = cv.C;
+  const char cside = cv.side;
+  if (cv.failed()) {
     *status = 1;
     return;
   }
-  if (s0 == 0 || s1 == 0 || code == 2) {
+  if (cv.straight_like_case()) {
     if (tri_straight_like(t0, t1)) {
       double d[2] = {p1[0] - p0[0], p1[1] - p0[1]};
       VEC2_unitize(d, 1e-10, nullptr, d);
@@ -350,16 +366,14 @@ void ARC_SPLINE_cre_convex_mono_arc_2d(const double p0[2], const double t0[2], c
   }
   if (*flag > 1) return;
   *max_radius = ARC_SPLINE_ask_radius_of_1_seg_2d(&maximal);
-  const double ctols[2] = {tol, 0.05};
-  int code = 0, s0 = 0, s1 = 0;
-  double uv[2], X[2], B[2], C[2];
-  char cside = 'n';
-  ARC_SPLINE_ask_convexities_of_tri_arc_2d(ctols, p0, t0, p1, t1, 0, &code, &s0, &s1, uv, X, B, C, &cside);
-  if (s0 < -1 || s1 < -1) {
+  const TriConvexity cv = tri_convexities(p0, t0, p1, t1, tol);
+  const int code = cv.code, s0 = cv.s0;
+  const double *uv = cv.uv, *X = cv.X;
+  if (cv.failed()) {
     *status = 1;
     return;
   }
-  if ((s0 == 0 || s1 == 0 || code == 2) && tri_straight_like(t0, t1)) {
+  if (cv.straight_like_case() && tri_straight_like(t0, t1)) {
     *chain = tri_chord_chain(p0, p1, 3);
     *max_radius = kTriNoRadius;
     return;
@@ -453,15 +467,14 @@ void ARC_SPLINE_analysis_for_tri_arc_2d(const double p0[2], const double t0[2], 
   *feasible = 1;
   *failure = 0;
   const double tol = tols ? tols[0] : 0.0, rmin = min_radius ? *min_radius : 0.0;
-  const double ctols[2] = {tol, 0.05};
-  int code = 0;
-  double X[2], B[2], C[2];
-  ARC_SPLINE_ask_convexities_of_tri_arc_2d(ctols, p0, t0, p1, t1, 0, &code, s0, s1, uv, X, B, C, side);
-  if (*s0 < -1 || *s1 < -1) {
+  const TriConvexity cv = tri_convexities(p0, t0, p1, t1, tol);
+  *s0 = cv.s0, *s1 = cv.s1, *side = cv.side;
+  uv[0] = cv.uv[0], uv[1] = cv.uv[1];
+  if (cv.failed()) {
     *no_tri_arc = 3;
     return;
   }
-  if (*s0 == 0 || *s1 == 0 || code == 2) {
+  if (cv.straight_like_case()) {
     if (tri_straight_like(t0, t1)) {
       range0[0] = range0[1] = range1[0] = range1[1] = kTriNoRadius;
       *convex = 1;

@@ -19,25 +19,19 @@ class ArcSplineTest : public numtest::NumericsTest {
   void TearDown() override;
 };
 
-struct Chain2 {
-  ARC_SPLINE_seg_chain_2d_s* c = nullptr;
-  Chain2() = default;
-  explicit Chain2(ARC_SPLINE_seg_chain_2d_s* chain) : c(chain) {}
-  ~Chain2() { ARC_SPLINE_free_seg_chain_2d(&c); }
-  Chain2(const Chain2&) = delete;
-  Chain2& operator=(const Chain2&) = delete;
-  ARC_SPLINE_seg_chain_2d_s* operator->() const { return c; }
+// A chain freed at scope exit.
+template <class T, void (*Free)(T**)>
+struct Holder {
+  T* c = nullptr;
+  Holder() = default;
+  explicit Holder(T* chain) : c(chain) {}
+  ~Holder() { Free(&c); }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  T* operator->() const { return c; }
 };
-
-struct Chain3 {
-  ARC_SPLINE_seg_chain_3d_s* c = nullptr;
-  Chain3() = default;
-  explicit Chain3(ARC_SPLINE_seg_chain_3d_s* chain) : c(chain) {}
-  ~Chain3() { ARC_SPLINE_free_seg_chain_3d(&c); }
-  Chain3(const Chain3&) = delete;
-  Chain3& operator=(const Chain3&) = delete;
-  ARC_SPLINE_seg_chain_3d_s* operator->() const { return c; }
-};
+using Chain2 = Holder<ARC_SPLINE_seg_chain_2d_s, ARC_SPLINE_free_seg_chain_2d>;
+using Chain3 = Holder<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>;
 
 // A new straight or arc record (the caller or a chain owns it).
 ARC_SPLINE_1_seg_2d_s* straight(double x0, double y0, double x1, double y1);
