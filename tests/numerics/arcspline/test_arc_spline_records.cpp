@@ -216,3 +216,65 @@ TEST_F(ArcSplineRecords, LeastSquaresCircleAndSeamCount) {
   const double periodic[11] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7};
   EXPECT_EQ(em0928(7, 4, periodic), 3);
 }
+
+TEST_F(ArcSplineRecords, NullRecordsRaiseTheirCode) {
+  const MTX4_s m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  int type = 0, st = 0, idx = 0, where = 0;
+  double angles[2], v = 0, p3[3], q3[3], t3[3];
+  ARC_SPLINE_1_seg_2d_s* none = nullptr;
+  const std::function<void()> calls[] = {
+      [&] { ARC_SPLINE_ask_last_seg_index_2d(nullptr, &type); },
+      [&] { ARC_SPLINE_ask_last_seg_index_3d(nullptr, &type); },
+      [&] { ARC_SPLINE_ask_arcl_of_seg_chain_2d(nullptr); },
+      [&] { ARC_SPLINE_ask_arcl_of_seg_chain_3d(nullptr); },
+      [&] {
+        ARC_SPLINE_ask_ith_seg_3d_data(1, nullptr, 0, &type, &type, angles, &v, &v, p3, p3, p3, p3, p3, p3, nullptr,
+                                       &st);
+      },
+      [&] { ARC_SPLINE_ask_end_pts_of_seg_chain_3d(nullptr, p3, t3, q3, t3, &idx, &v); },
+      [&] { ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(nullptr, 0, &idx, &type, &type, &v, &v, p3, p3, t3, &st); },
+      [&] {
+        ARC_SPLINE_seg_chain_3d_s* out = nullptr;
+        ARC_SPLINE_copy_seg_chain_3d(nullptr, 0, &out);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_3d_s *a = nullptr, *b = nullptr, *out = nullptr;
+        ARC_SPLINE_merge_seg_chain_3d(&a, &b, 0, &out, &st);
+      },
+      [&] { ARC_SPLINE_transl_seg_chain_3d(nullptr, p3); },
+      [&] { ARC_SPLINE_cre_tag_under_seg_chain_3d(0.0254, nullptr); },
+      [&] { ARC_SPLINE_ask_tag_of_seg_chain_3d(nullptr, 1); },
+      [&] { ARC_SPLINE_ask_tag_of_1_seg_2d(nullptr, &m); },
+      [&] { ARC_SPLINE_ask_tag_of_array_1_seg_2d(0, nullptr, &m); },
+      [&] {
+        EVC_arc_data_s arc;
+        ARC_SPLINE_convert_arc_spline_to_arc_data(&m, nullptr, &arc);
+      },
+      [&] {
+        Chain2 c(hook_chain(4));
+        ARC_SPLINE_insert_in_seg_chain_2d(c.c, &none, 2, &st);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+        ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(1.0, 0, nullptr, &c);
+      },
+      [&] { ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, nullptr); },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* fresh = nullptr;
+        ARC_SPLINE_allo_seg_chain_2d(2, &fresh);
+        Chain2 owner(fresh);
+        ARC_SPLINE_seg_chain_2d_s* copy = nullptr;
+        ARC_SPLINE_copy_seg_chain_2d(fresh, 0, &copy);  // an empty chain
+      },
+  };
+  int k = 0;
+  for (const auto& call : calls) EXPECT_EQ(fixtures::raised_code(call), 670156) << "call " << k++;
+  // Functions with a status report a null chain instead.
+  ARC_SPLINE_cre_global_parms_of_seg_chain_2d(nullptr, &st);
+  EXPECT_EQ(st, 1);
+  ARC_SPLINE_insert_in_seg_chain_2d(nullptr, &none, 2, &st);
+  EXPECT_EQ(st, 1);
+  double foot[3], g, l;
+  ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(nullptr, p3, nullptr, foot, &idx, &g, &l, &where, &st);
+  EXPECT_EQ(st, 1);
+}
