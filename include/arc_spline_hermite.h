@@ -72,6 +72,26 @@ BRENFOLD_API void ARC_SPLINE_cre_straight_tri_arc_2d(const double p0[2], const d
                                                      ARC_SPLINE_seg_chain_2d_s** chain, int* status);
 BRENFOLD_API void ARC_SPLINE_make_tri_arc_of_3_segs_2d(int start_orientation, int end_orientation, double radius,
                                                        ARC_SPLINE_seg_chain_2d_s* chain);
+// The maximal convex mono-arc as exactly three segments arc, straight, arc;
+// *made 0 (no chain) for data whose end convexities differ; a failure is
+// reported and gives status 1.
+BRENFOLD_API void ARC_SPLINE_cre_mono_arc_as_csc_2d(const double p0[2], const double t0[2], const double p1[2],
+                                                    const double t1[2], const double* tols, const double* min_radius,
+                                                    int* convex, char* side, int* s0, int* s1, int* made, int flags[3],
+                                                    ARC_SPLINE_seg_chain_2d_s** chain, int* status);
+// Largest distance of points first..first + count - 1 (3 doubles each,
+// mapped by to_section when given) from the tri-arc (measure 0), from one of
+// its segments (1-3), or from its first free arc (10; with 20 its last one
+// when the first was picked); the whole chain's when no segment qualifies.
+BRENFOLD_API double ARC_SPLINE_compute_approx_error_from_tri_arc_2d(const ARC_SPLINE_seg_chain_2d_s* chain,
+                                                                    const int* seg_flags, const double* points,
+                                                                    int first, int count, const double* to_section,
+                                                                    const double* tols, int measure,
+                                                                    ARC_SPLINE_seg_chain_2d_s* scratch);
+// Curvature of the arc of the sagitta over the chord a-b, and whether it is
+// below that of the arc whose tangents make angle degrees with the chord.
+BRENFOLD_API bool ARC_SPLINE_compare_chord_curvatures_2d(const double a[2], const double b[2], double angle,
+                                                         double sagitta, double* curvature);
 BRENFOLD_API int ARC_SPLINE_ask_convexity_sign_of_tri_arc_from_end_ones(const double t0[2], const double t1[2],
                                                                         int s0, int s1, double angle_tol,
                                                                         double* turning);

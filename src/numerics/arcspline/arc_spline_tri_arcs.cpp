@@ -61,6 +61,44 @@ ARC_SPLINE_1_seg_2d_s* tri_new_arc(const double* p, const double* t, const doubl
   return *status ? nullptr : s.release();
 }
 
+// Completes a chain of one or two segments to arc, straight, arc with
+// degenerate pieces (curvature 1 / radius); mono names the mono-arc's
+// messages.
+void tri_complete_to_three(int start_orientation, int end_orientation, double radius,
+                           ARC_SPLINE_seg_chain_2d_s* chain, bool mono) {
+  const char* none = mono ? "We expect at least one seg in mono_arc_2d." : "We expect at least one seg in tri_arc_2d.";
+  ARCSPL_REQUIRE(kHermite, chain, none);
+  int type = 0;
+  const int n = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);
+  if (n >= 3) return;
+  if (n == 0) ARCSPL_RAISE(kHermite, none);
+  const double k = radius > 1e-10 ? 1.0 / radius : 1.0;
+  if (chain->slot_count < 3) ARC_SPLINE_grow_seg_chain_2d(3, chain);
+  const int t0 = chain->segs[0]->type;
+  if (n == 2) {
+    const int t1 = chain->segs[1]->type;
+    if (t0 == 0 && t1 == 0)
+      ARCSPL_RAISE(kHermite, mono ? "If there are two segs in mono_arc_2d, one must be straight and the other proper arc."
+                                  : "If there are two segs in tri_arc_2d, they cannot be both straight.");
+    if (t0 == 0) {
+      ARC_SPLINE_insert_1_degenerate_seg_2d(k, start_orientation, 1, chain);
+    } else if (t1 == 1) {
+      if (mono) ARCSPL_RAISE(kHermite, "If there are two segs in mono_arc_2d, one must be straight and the other proper arc.");
+      ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, 2, chain);
+    } else {
+      ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+    }
+    return;
+  }
+  if (t0 == 0) {
+    ARC_SPLINE_insert_1_degenerate_seg_2d(k, start_orientation, 1, chain);
+    ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+  } else {
+    ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, chain);
+    ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+  }
+}
+
 // The convexity analysis of Hermite data with the tolerances {tol, 0.05}.
 struct TriConvexity {
   int code = 0, s0 = 0, s1 = 0;
@@ -772,29 +810,102 @@ void ARC_SPLINE_cre_straight_tri_arc_2d(const double p0[2], const double t0[2], 
 
 void ARC_SPLINE_make_tri_arc_of_3_segs_2d(int start_orientation, int end_orientation, double radius,
                                           ARC_SPLINE_seg_chain_2d_s* chain) {
-  ARCSPL_REQUIRE(kHermite, chain, "We expect at least one seg in tri_arc_2d.");
-  int type = 0;
-  const int n = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);
-  if (n >= 3) return;
-  if (n == 0) ARCSPL_RAISE(kHermite, "We expect at least one seg in tri_arc_2d.");
-  const double k = radius > 1e-10 ? 1.0 / radius : 1.0;
-  if (chain->slot_count < 3) ARC_SPLINE_grow_seg_chain_2d(3, chain);
-  const int t0 = chain->segs[0]->type;
-  if (n == 2) {
-    const int t1 = chain->segs[1]->type;
-    if (t0 == 0 && t1 == 0) ARCSPL_RAISE(kHermite, "If there are two segs in tri_arc_2d, they cannot be both straight.");
-    if (t0 == 0) ARC_SPLINE_insert_1_degenerate_seg_2d(k, start_orientation, 1, chain);
-    else if (t1 == 1) ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, 2, chain);
-    else ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+  tri_complete_to_three(start_orientation, end_orientation, radius, chain, false);
+}
+
+void ARC_SPLINE_cre_mono_arc_as_csc_2d(const double p0[2], const double t0[2], const double p1[2], const double t1[2],
+                                       const double* tols, const double* min_radius, int* convex, char* side, int* s0,
+                                       int* s1, int* made, int flags[3], ARC_SPLINE_seg_chain_2d_s** chain,
+                                       int* status) {
+  *made = 1;
+  *status = 0;
+  *chain = nullptr;
+  flags[0] = flags[1] = flags[2] = 0;
+  Chain2d result;
+  const int failed = OPTCRV_CATCH({
+    double uv[2], r0[2], r1[2];
+    int arcs = 0, no_tri_arc = 0, feasible = 0, failure = 0;
+    ARC_SPLINE_analysis_for_tri_arc_2d(p0, t0, p1, t1, tols, min_radius, convex, uv, side, r0, r1, s0, s1, &arcs,
+                                       &no_tri_arc, &feasible, &failure);
+    if (failure || no_tri_arc)
+      ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_analysis_for_tri_arc_2d failed or a criterion failed.");
+    if (*s0 != *s1) {
+      *convex = 0;
+      *made = 0;
+      return;
+    }
+    *convex = 1;
+    char mside = 'n';
+    double R = 0;
+    int kind = 0, flag = 0, fillet = 0, st = 0;
+    ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, -1.0, tols, min_radius, &mside, &R, &kind, &flag, &fillet,
+                                      result.out(), &st);
+    if (st || flag || !result.get())
+      ARCSPL_RAISE(kHermite, "Unexpected output from ARC_SPLINE_cre_convex_mono_arc_2d failed.");
+    const double rmin = min_radius && *min_radius > 1e-10 ? *min_radius : 1.0;
+    tri_complete_to_three(*s0, *s1, rmin, result.get(), true);
+    const double tol = tols ? tols[0] : 0.0;
+    for (int k = 0; k < 3; k += 2) {
+      double a[2];
+      int ast = 0;
+      ARC_SPLINE_ask_ith_seg_angles_2d(k + 1, result.get(), a, &ast);
+      if (ast) ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_ith_seg_angles_2d failed.");
+      flags[k] = std::fabs(a[1] - a[0]) <= 1e-10 ? 1 : 0;
+    }
+    int lst = 0;
+    flags[1] = ARC_SPLINE_ask_arcl_of_ith_seg_2d(2, result.get(), &lst) <= tol ? 1 : 0;
+  });
+  if (failed) {
+    *status = 1;
+    *made = 0;
     return;
   }
-  if (t0 == 0) {
-    ARC_SPLINE_insert_1_degenerate_seg_2d(k, start_orientation, 1, chain);
-    ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+  *chain = result.release();
+}
+
+double ARC_SPLINE_compute_approx_error_from_tri_arc_2d(const ARC_SPLINE_seg_chain_2d_s* chain, const int* seg_flags,
+                                                       const double* points, int first, int count,
+                                                       const double* to_section, const double* tols, int measure,
+                                                       ARC_SPLINE_seg_chain_2d_s* scratch) {
+  (void)scratch;  // the one-segment copy is made here
+  if (!((measure >= 0 && measure <= 3) || measure == 10 || measure == 20))
+    ARCSPL_RAISE(kHermite, "The input value of measure_error_from_a_single_seg is invalid.");
+  int type = 0;
+  const int n = chain ? ARC_SPLINE_ask_last_seg_index_2d(chain, &type) : 0;
+  if (n < 1 || n > 3) ARCSPL_RAISE(kHermite, "The input tri_arc does not have exactly three segments.");
+  int st = 0;
+  auto whole = [&] {
+    return ARC_SPLINE_ask_max_dist_pts_to_seg_chain_2d(chain, points, first, first + count - 1, to_section, tols, &st);
+  };
+  if (measure == 0) return whole();
+  int pick = -1;
+  if (measure <= 3) {
+    pick = measure - 1;
   } else {
-    ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, chain);
-    ARC_SPLINE_insert_1_degenerate_seg_2d(k, end_orientation, -1, chain);
+    for (int k = 0; k < n && pick < 0; ++k)
+      if ((!seg_flags || seg_flags[k] == 0) && chain->segs[k] && chain->segs[k]->type == 1) pick = k;
+    if (measure == 20 && n == 3 && (!seg_flags || seg_flags[2] == 0) && pick == 0) pick = 2;
   }
+  if (pick < 0 || pick >= n || !chain->segs[pick]) return whole();
+  double error = 0.0;
+  const int failed = OPTCRV_CATCH({
+    Chain2d one;
+    ARC_SPLINE_allo_seg_chain_2d(1, one.out());
+    ARC_SPLINE_clone_1_seg_2d(chain->segs[pick], &one->segs[0]);
+    int gst = 0;
+    ARC_SPLINE_cre_global_parms_of_seg_chain_2d(one.get(), &gst);
+    error = gst ? ARC_SPLINE_STRAIGHT_RADIUS
+                : ARC_SPLINE_ask_max_dist_pts_to_seg_chain_2d(one.get(), points, first, first + count - 1,
+                                                                to_section, tols, &st);
+  });
+  return failed ? whole() : error;
+}
+
+bool ARC_SPLINE_compare_chord_curvatures_2d(const double a[2], const double b[2], double angle, double sagitta,
+                                            double* curvature) {
+  const double chord = dist2d(a, b);
+  *curvature = OPTCRV_ask_curvature_from_sagitta_and_chord(sagitta, chord);
+  return *curvature < OPTCRV_ask_curvature_from_angle_and_chord(angle, chord) - 1e-10;
 }
 
 int ARC_SPLINE_ask_convexity_sign_of_tri_arc_from_end_ones(const double t0[2], const double t1[2], int s0, int s1,

@@ -293,3 +293,55 @@ TEST_F(ArcSplineHermite, RadiusRangesAndSearchSteps) {
     EXPECT_EQ(clamp, k.clamp) << k.d1 << k.d2 << k.da;
   }
 }
+
+TEST_F(ArcSplineHermite, MonoArcAsThreeSegmentsAndItsError) {
+  // A quarter turn with a longer end tangent: arc, straight, arc with a
+  // degenerate last arc.
+  const Hermite h = at_angles(0, 0, 0, 10, 20, 90);
+  int convex, s0, s1, made, flags[3], st;
+  char side;
+  ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+  ARC_SPLINE_cre_mono_arc_as_csc_2d(h.p0, h.t0, h.p1, h.t1, kTols, &kMinRadius, &convex, &side, &s0, &s1, &made, flags,
+                                    &c, &st);
+  Chain2 owner(c);
+  ASSERT_EQ(st, 0);
+  ASSERT_EQ(made, 1);
+  int type;
+  EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_2d(c, &type), 3);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[1], 0);
+  EXPECT_EQ(flags[2], 1);
+  expect_interpolates(c, h);
+  // Points on the quarter circle of radius 10 lie on the chain; one 1 off.
+  std::vector<double> pts;
+  for (int i = 0; i <= 8; ++i) {
+    const double a = kPi / 2 * i / 8;
+    pts.insert(pts.end(), {10 * std::sin(a), 10 - 10 * std::cos(a), 0});
+  }
+  pts.insert(pts.end(), {11, 15, 0});
+  EXPECT_NEAR(ARC_SPLINE_compute_approx_error_from_tri_arc_2d(c, flags, pts.data(), 0, 9, nullptr, kTols, 0, nullptr), 0,
+              1e-9);
+  EXPECT_NEAR(ARC_SPLINE_compute_approx_error_from_tri_arc_2d(c, flags, pts.data(), 0, 10, nullptr, kTols, 0, nullptr), 1,
+              1e-9);
+  // The first free arc alone does not see the point beside the straight.
+  EXPECT_NEAR(ARC_SPLINE_compute_approx_error_from_tri_arc_2d(c, flags, pts.data(), 0, 10, nullptr, kTols, 10, nullptr),
+              0, 1e-9);
+  EXPECT_NE(fixtures::raised_code([&] {
+              ARC_SPLINE_compute_approx_error_from_tri_arc_2d(c, flags, pts.data(), 0, 10, nullptr, kTols, 5, nullptr);
+            }),
+            0);
+  // S-shaped data makes no mono-arc.
+  const Hermite s = at_angles(0, 0, 0, 10, 6, -40);
+  ARC_SPLINE_seg_chain_2d_s* none = nullptr;
+  ARC_SPLINE_cre_mono_arc_as_csc_2d(s.p0, s.t0, s.p1, s.t1, kTols, &kMinRadius, &convex, &side, &s0, &s1, &made, flags,
+                                    &none, &st);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(convex, 0);
+  EXPECT_EQ(none, nullptr);
+  // Chord curvatures: a sagitta of 1 over a chord of 4 (radius 2.5) against
+  // tangents 90 degrees off the chord (a half circle, radius 2).
+  const double a[2] = {0, 0}, b[2] = {4, 0};
+  double curvature = 0;
+  EXPECT_TRUE(ARC_SPLINE_compare_chord_curvatures_2d(a, b, 90, 1, &curvature));
+  EXPECT_NEAR(curvature, 0.4, 1e-12);
+}
