@@ -1,4 +1,4 @@
-// Feature records behind smart objects.
+// Parents of smart objects for the feature core.
 
 #include "featurebase/so_parents.h"
 
@@ -8,6 +8,7 @@
 #include "document/so.h"
 #include "featurebase/es_dcurve.h"
 #include "foundry/holders.h"
+#include "foundry/memory.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ void SoParentRecords(tag_t so, bool depth_one, Vorn::FEATURE_RECORD* asking, Vor
 }  // namespace
 
 extern "C" {
+
+int SO_ask_parents_1(tag_t so, int kind, Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set) {
+  if (!SO_is_so(so)) return SO_ERR_not_so;
+  const tag_t asking = record ? record->GetTag() : 0;
+  for (tag_t parent : SoParentTags(so, kind))
+    if (parent != asking) OM_insert_into_tag_set(set, parent);
+  return 0;
+}
 
 int SO_ask_parent_frecs_1(tag_t so, logical depth_one, Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set) {
   if (!SO_is_so(so)) return SO_ERR_not_so;

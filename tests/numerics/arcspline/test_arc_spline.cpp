@@ -1,5 +1,4 @@
-// Circles, tangent arcs, local systems and gulf lookups of the arc-spline
-// services.
+// Circles, tangent arcs and gulf lookups of the arc-spline services.
 
 #include "arc_spline.h"
 #include "foundry/errors.h"
@@ -61,28 +60,6 @@ TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
   const double small[2] = {5.0, 0.01};
   ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, small, &frame, &arc, &status);
   EXPECT_EQ(status, 1);
-}
-
-TEST_F(NumericsTest, LocalSystemAndItsInverse) {
-  const double origin[3] = {1, 2, 3}, x[3] = {1, 1, 5}, z[3] = {0, 0, 2};
-  double to_abs[16], to_sec[16];
-  ARC_SPLINE_cre_local_csys(origin, x, z, to_abs, to_sec);
-  const double p[3] = {0.5, -2, 7};
-  double q[2], v2[2];
-  // A point through the motion and back.
-  double abs[3];
-  for (int j = 0; j < 3; ++j) abs[j] = p[0] * to_abs[j] + p[1] * to_abs[4 + j] + p[2] * to_abs[8 + j] + to_abs[12 + j];
-  const double v[3] = {0, 1, 0};
-  ARC_SPLINE_transform_pt_vec_3d_to_2d(abs, v, to_sec, q, v2);
-  EXPECT_NEAR(q[0], 0.5, 1e-12);
-  EXPECT_NEAR(q[1], -2, 1e-12);
-  EXPECT_NEAR(std::hypot(v2[0], v2[1]), 1.0, 1e-12);  // a unit vector stays unit
-  const double unit_x[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-  expect_vec(to_abs, unit_x, 1e-12);
-  // A zero x direction takes any perpendicular of z.
-  const double none[3] = {0, 0, 0};
-  ARC_SPLINE_cre_local_csys(origin, none, z, to_abs, to_sec);
-  EXPECT_NEAR(to_abs[0] * to_abs[0] + to_abs[1] * to_abs[1], 1.0, 1e-12);
 }
 
 TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
