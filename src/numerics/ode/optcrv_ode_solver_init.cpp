@@ -180,7 +180,8 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
       }
     } else {
       curvsamp_s* previous = traced[i - 1];
-      if (!previous || !previous->side_info_1) OPTCRV_RAISE("The previous component is not traced.");
+      if (!previous || !previous->side_info_1 || previous->last < previous->first)
+        OPTCRV_RAISE("The previous component is not traced.");
       copy3(last_side(previous), ref);
       has_ref = true;
       if (init_is_corner(s, a) &&

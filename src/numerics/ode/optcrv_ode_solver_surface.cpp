@@ -66,6 +66,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     OPTCRV_curvsamp_allo(OPTCRV_ODE_BLOCK, 1, 1, 0, b);
     return b;
   };
+  const TraceFaceScope scope(r->face);
   const int marched = OPTCRV_CATCH({
     if (r->face == 0) OPTCRV_RAISE("The function is for tracing trajectories on a face, and no face is input.");
     if (r->surface == 0)
