@@ -15,7 +15,7 @@ using namespace optcrv_ode;
 
 namespace {
 
-constexpr double kFlipCos = -0.866025403;  // a turn of more than 150 degrees
+constexpr double kRhsFlipCos = -0.866025403;  // a turn of more than 150 degrees
 
 struct RhsOut {
   double* dy;
@@ -125,7 +125,7 @@ void rhs_orient_face(const OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start
   if (just_set || (dir->orientation != 1 && dir->orientation != -1)) return;
   const double lr = norm2(dir->ref_dir), ln = norm2(o.point->deriv);
   if (lr > 1e-10 && ln > 1e-10 &&
-      (dir->ref_dir[0] * o.point->deriv[0] + dir->ref_dir[1] * o.point->deriv[1]) / (lr * ln) < kFlipCos)
+      (dir->ref_dir[0] * o.point->deriv[0] + dir->ref_dir[1] * o.point->deriv[1]) / (lr * ln) < kRhsFlipCos)
     rhs_negate(n, o.dy, o.curve, o.point, second);
 }
 
