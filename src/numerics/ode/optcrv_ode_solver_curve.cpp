@@ -94,6 +94,10 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
                                     int* status) {
   *status = 0;
   *sample = nullptr;
+  if (!init || !dir || !crit || !tols) {
+    *status = 1;
+    return;
+  }
   TraceBlocks blocks;
   optcrv::Curve record;
   int outcome = -1;

@@ -430,6 +430,7 @@ void OPTCRV_odeva(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV_init_dat
                   const OPTCRV_ode_start_position_s* start, double t, int n, double* y, OPTCRV_direction_info_s* dir,
                   double* dy, evalsurf_s* surface, evalcurv_s* curve, OPTCRV_ode_domain_point_s* point, int* inside,
                   int* end_flag, int* status) {
+  if (!r || !y || !dir || !dy || !curve || !point) OPTCRV_RAISE("Unexpected input.");
   for (int i = 0; i < n; ++i) dy[i] = 0.0;
   *inside = 1;
   *end_flag = 0;

@@ -57,6 +57,10 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
                                       int* status) {
   *status = 0;
   *sample = nullptr;
+  if (!r || !init || !dir || !crit || !tols) {
+    *status = 1;
+    return;
+  }
   TraceBlocks blocks;
   int outcome = -1, stop = 0, n = 0;
   const int type = r->trajectory_type;
