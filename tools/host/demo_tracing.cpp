@@ -114,6 +114,7 @@ void job(void* library) {
   const double onSide[3] = {210, 0, 15}, up[3] = {0, 0, 1};
   const Traced circle = traced(trace, OPTCRV_TRAJ_MAX_CURVATURE, side, onSide, up);
   const Traced ruling = traced(trace, OPTCRV_TRAJ_MIN_CURVATURE, side, onSide, up);
+  // No "-0.0" for a coordinate within rounding of zero.
   std::printf("tracing: geodesic on the block's top face through (50, 30, 40): (%.1f, %.1f) to (%.1f, %.1f), "
               "%.1f mm\n  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line %s, %.2f mm; "
               "minimum-curvature line from z %.1f to z %.1f\n",

@@ -6,6 +6,7 @@
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "ode/ode_internal.h"
+#include "optcrv_ccl.h"
 #include "optcrv_sample.h"
 #include "reckon/projection.h"
 #include "reckon/surface_analysis.h"

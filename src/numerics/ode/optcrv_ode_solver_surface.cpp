@@ -11,6 +11,7 @@
 #include "optcrv_assembly.h"
 #include "optcrv_formulas.h"
 #include "optcrv_sample.h"
+#include "optcrv_sampler.h"
 #include "reckon/entity.h"
 #include "reckon/facetops.h"
 

@@ -97,7 +97,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
         int moved = 0;
         ARC_SPLINE_make_closing_pt_an_extreme_pt(&moved_tag, s.get(), 1, pair, &moved);
         if (moved) {
-          UPDATE_log_entity_to_delete(tag);
+          optcrv_utils::discard_curve(tag);
           tag = moved_tag;
           *curve = tag;
         }
@@ -107,7 +107,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
       const double trim_tols[2] = {tols[0], tols[0]};
       OPTCRV_trim_curve_to_pts(tag, point1, point2, trim_tols, &trimmed);
       if (trimmed) {
-        UPDATE_log_entity_to_delete(tag);
+        optcrv_utils::discard_curve(tag);
         tag = std::exchange(trimmed, 0u);
         *curve = tag;
       }
@@ -115,7 +115,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
     RM_set_sleep_state(tag, true);
     *curve = tag;
   });
-  if (failed && trimmed) UPDATE_log_entity_to_delete(trimmed);
+  if (failed && trimmed) optcrv_utils::discard_curve(trimmed);
   return failed;
 }
 
@@ -132,7 +132,8 @@ void OPTCRV_transform_curve_tag_wb(const double matrix[16], char mode, tag_t* cu
 void OPTCRV_cre_eid_of_strt_seg(const double p1[3], const double p2[3], double tol, tag_t* curve) {
   *curve = 0;
   const Point3 a{p1[0], p1[1], p1[2]}, b{p2[0], p2[1], p2[2]};
-  BCURVE_DATA* data = OPTCRV_cre_bcurve_of_strt_seg(&a, &b, tol);
+  BCURVE_DATA* data = nullptr;
+  OPTCRV_cre_bcurve_of_strt_seg(a, b, tol, &data);
   if (data) *curve = BC_generate_eid(nullptr, data, 0);
   RM_condemn_entity_quick(*curve);
   ev0952(data);

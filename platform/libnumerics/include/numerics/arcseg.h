@@ -170,6 +170,12 @@ int ARC_SPLINE_ask_tangents_exterior_to_circles_2d(const ARC_SPLINE_1_seg_2d_s* 
 int ARC_SPLINE_ask_tangents_interior_to_circles_2d(const ARC_SPLINE_1_seg_2d_s* c0, const ARC_SPLINE_1_seg_2d_s* c1,
                                                    int* count, ARC_SPLINE_1_seg_2d_s straights[2]);
 
+// Turns an arc that is rather a straight into the straight along its chord,
+// in place: its chord sagitta is at most tols[0] and its central angle at most
+// tols[1] degrees or its curvature at most tols[2]. A null segment or a
+// straight is left alone. *status 0, 1 for a segment of another type.
+void ARC_SPLINE_ask_is_arc_rather_strt_2d(ARC_SPLINE_1_seg_2d_s* seg, const double tols[3], int* status);
+
 // Convexity of Hermite data (p0, t0) to (p1, t1) with tols {distance,
 // angle in degrees}. s0 = +1 when p1 lies left of t0, -1 right, 0 on the
 // line; s1 = +1 when t1 turns left from the chord, -1 right, 0 along it. X

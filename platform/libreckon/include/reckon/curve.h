@@ -103,6 +103,13 @@ typedef struct EVC_arc_data_s {
   double y_axis[3];
 } EVC_arc_data_s;
 
+// Line data as the line conversions hand it over.
+typedef struct EVC_line_data_s {
+  double start[3];
+  double end[3];
+  double direction[3];  // unit
+} EVC_line_data_s;
+
 // Conic kinds in EVC_conic_s.kind.
 enum EVC_conic_kind { EVC_CONIC_ELLIPSE = 2, EVC_CONIC_PARABOLA = 3, EVC_CONIC_HYPERBOLA = 4 };
 
