@@ -41,6 +41,25 @@ std::vector<Point3> points_of(tag_t curve, int n = 41) {
   return out;
 }
 
+// The problem record of a face trajectory in kernel units, its domain the
+// face's box rectangle.
+void face_record(tag_t face, int type, Vorn::Math::Point2 rect[5], OPTCRV_ode_defining_data_s* r) {
+  OPTCRV_init_ode_defining_data(r);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(static_cast<int>(face), &surf), 0);
+  ASSERT_EQ(OPTCRV_create_rectangle_for_box_domain_of_face(face, rect), 0);
+  r->trajectory_type = type;
+  r->domain = 2;
+  r->face = face;
+  r->surface = static_cast<tag_t>(surf);
+  r->n_domain_pts = 5;
+  r->domain_pts = rect;
+  r->dist_tol = 1e-5;
+  r->sing_tol = 1e-10;
+  r->abs_tol = 1e-5;
+  r->rel_tol = 1e-8;
+}
+
 struct Line {
   tag_t tag = 0;
   ~Line() { EVM_free_wb_curve(&tag); }
@@ -134,19 +153,7 @@ class OdePlaneTrace : public NumericsTest {
     ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
     block = fixtures::make_block(100, 60, 40);
     face = static_cast<tag_t>(block.face("top"));
-    OPTCRV_init_ode_defining_data(&r);
-    int surf = 0;
-    ASSERT_EQ(VX_FACE_ask_surf(static_cast<int>(face), &surf), 0);
-    ASSERT_EQ(OPTCRV_create_rectangle_for_box_domain_of_face(face, rect), 0);
-    r.trajectory_type = 1000;
-    r.domain = 2;
-    r.face = face;
-    r.surface = static_cast<tag_t>(surf);
-    r.n_domain_pts = 5;
-    r.domain_pts = rect;
-    r.dist_tol = 1e-5;
-    r.abs_tol = 1e-5;
-    r.rel_tol = 1e-8;
+    ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
     OPTCRV_init_init_data(&init);
     init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
     init.init_uv[1] = 0.5 * (rect[0].y + rect[2].y);
@@ -288,21 +295,8 @@ TEST_F(OdeTrace, CurvatureLineAroundACylinderClosesAcrossThePeriod) {
   const auto cyl = fixtures::make_cylinder(10, 30);
   const tag_t side = static_cast<tag_t>(cyl.face("side"));
   OPTCRV_ode_defining_data_s r;
-  OPTCRV_init_ode_defining_data(&r);
-  int surf = 0;
-  ASSERT_EQ(VX_FACE_ask_surf(static_cast<int>(side), &surf), 0);
   Vorn::Math::Point2 rect[5];
-  ASSERT_EQ(OPTCRV_create_rectangle_for_box_domain_of_face(side, rect), 0);
-  r.trajectory_type = 1002;
-  r.domain = 2;
-  r.face = side;
-  r.surface = static_cast<tag_t>(surf);
-  r.n_domain_pts = 5;
-  r.domain_pts = rect;
-  r.dist_tol = 1e-5;
-  r.sing_tol = 1e-10;
-  r.abs_tol = 1e-5;
-  r.rel_tol = 1e-8;
+  ASSERT_NO_FATAL_FAILURE(face_record(side, 1002, rect, &r));
   const double start[3] = {0.01, 0, 0.015}, dir[3] = {0, 1, 0}, uv0[2] = {0, 0};
   OPTCRV_init_data_s init;
   OPTCRV_direction_info_s info;
