@@ -170,8 +170,10 @@ int CurveParents(tag_t curve, int* count, tag_t** parents) {
 }
 
 int Reverse(tag_t curve) {
+  if (!RM_is_entity(curve)) return curve ? Vorn::Shapes::ReverseKernelCurve(curve) : RM_ERR_not_entity;
   const int type = RM_ask_entity_type(curve);
   if (type < 0) return RM_ERR_not_entity;
+  if (type == RM_type_spline) return Vorn::Shapes::ReverseKernelCurve(curve);
   std::vector<double> d = DataOf(curve);
   if (type == RM_type_line && d.size() >= 6) {
     double r[6] = {d[3], d[4], d[5], d[0], d[1], d[2]};

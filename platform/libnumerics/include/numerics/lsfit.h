@@ -44,6 +44,10 @@ int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]);
 // x; 1 no solution; 2 infinitely many (x untouched in both).
 int h601(const double a[4], const double b[2], double x[2]);
 
+// Acute angle between the lines along d1 and d2 in degrees, [0, 90]; 0
+// within tol degrees of parallel and for a zero direction.
+double LSFIT_ask_acute_angle_of_lines_3d(const double d1[3], const double d2[3], double tol);
+
 // Plain centroid of n points (3 n doubles); the origin for n < 1.
 void LSFIT_ask_pts_centroid_3d(const double* points, int n, double centroid[3]);
 
