@@ -610,7 +610,7 @@ TEST(Host, TracesSurfaceLines) {
   std::string output;
   ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
   for (const char* expected : {
-           "tracing: geodesic on the block's top face through (50, 30, 40): (-0.0, 5.0) to (100.0, 55.0), 111.8 mm\n",
+           "tracing: geodesic on the block's top face through (50, 30, 40): (0.0, 5.0) to (100.0, 55.0), 111.8 mm\n",
            "  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line closed, 62.83 mm; "
            "minimum-curvature line from z 0.0 to z 30.0\n",
        })

@@ -40,23 +40,6 @@ void SoParentRecords(tag_t so, bool depth_one, Vorn::FEATURE_RECORD* asking, Vor
 
 extern "C" {
 
-void CMCP_ask_so_ui_parents(tag_t so, tag_t, logical, const char* label, logical, int, int,
-                            CMCP_parent_select_c** entries, int* count) {
-  if (!entries || !count || !SO_is_so(so)) return;
-  const std::vector<tag_t> parents = SoParentTags(so, 0);
-  if (parents.empty()) return;
-  const int n = static_cast<int>(parents.size());
-  *entries = static_cast<CMCP_parent_select_c*>(SM_realloc(*entries, sizeof(CMCP_parent_select_c) * (*count + n)));
-  for (int i = 0; i < n; ++i) {
-    CMCP_parent_select_c* e = &(*entries)[*count + i];
-    CMCP_init_cmcp_parent_select(e);
-    CMCP_ask_triple_of_tag(parents[i], e);
-    e->tag = parents[i];
-    if (label) std::strncpy(e->label, label, sizeof e->label - 1);
-  }
-  *count += n;
-}
-
 int SO_ask_parents_1(tag_t so, int kind, Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set) {
   if (!SO_is_so(so)) return SO_ERR_not_so;
   const tag_t asking = record ? record->GetTag() : 0;

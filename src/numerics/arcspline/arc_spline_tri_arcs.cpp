@@ -7,6 +7,7 @@
 
 #include "arc_spline_internal.h"
 #include "arc_spline_hermite.h"
+#include "numerics/arc_spline_ode.h"
 #include "numerics/vec.h"
 #include "optcrv_formulas.h"
 
@@ -122,7 +123,6 @@ namespace arcspl {
 
 int chord_end_arc(const double p[2], const double t[2], const double q[2], int orientation, double* radius,
                   ARC_SPLINE_1_seg_2d_s* seg) {
-  (void)orientation;  // the side of q decides the turn
   double u[2];
   if (VEC2_unitize(t, 1e-10, nullptr, u)) return 1;
   const double c[2] = {q[0] - p[0], q[1] - p[1]};
@@ -135,10 +135,9 @@ int chord_end_arc(const double p[2], const double t[2], const double q[2], int o
     if (radius) *radius = kTriNoRadius;
     return ARC_SPLINE_cre_strt_seg_2d(p, q, u, seg);
   }
-  const double r = len * len / (2.0 * std::fabs(cr));
-  const double central = 2.0 * std::atan2(std::fabs(cr), dt) / optcrv::kDegree;
-  if (radius) *radius = r;
-  return ARC_SPLINE_cre_arc_seg_2d(p, u, central, r, cr > 0 ? 1 : -1, seg, nullptr, nullptr);
+  int status = 0;
+  ARC_SPLINE_cre_circle_from_chord_end_data_2d(p, u, q, nullptr, orientation, radius, seg, &status);
+  return status;
 }
 
 }  // namespace arcspl

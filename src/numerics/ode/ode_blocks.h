@@ -22,7 +22,7 @@ struct TraceBlocks {
   curvsamp_s* last() const { return n > 0 ? b[n - 1] : nullptr; }
   int count() const {
     int c = 0;
-    for (int i = 0; i < n; ++i) c += b[i] ? slot_count(b[i]) : 0;
+    for (int i = 0; i < n; ++i) c += b[i] ? optcrv::slot_count(b[i]) : 0;
     return c;
   }
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arc_spline.h"
+#include "arcspline/arc_spline_internal.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "ode/ode_internal.h"
@@ -84,7 +85,7 @@ int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], dou
       return;
     }
     if (!one) OPTCRV_RAISE("The indicatrix curve could not be made.");
-    ARC_SPLINE_cre_local_csys(P, axis, N, frame->m, inverse->m);
+    arcspl::local_csys_from_x(P, axis, N, frame, inverse);
   });
   if (code != 0) return 1;
   *first = one.release();

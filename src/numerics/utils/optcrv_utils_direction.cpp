@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arc_spline.h"
+#include "arcspline/arc_spline_internal.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
@@ -278,7 +279,7 @@ bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample,
     OPTCRV_curvsamp_copy(sample, sample->last + 2, copy.out());
     const double origin[3] = {0.0, 0.0, 0.0}, none[3] = {0.0, 0.0, 0.0};
     MTX4_s to_absolute, to_local;
-    ARC_SPLINE_cre_local_csys(origin, none, vector, to_absolute.m, to_local.m);
+    arcspl::local_csys_from_x(origin, none, vector, &to_absolute, &to_local);
     OPTCRV_curvsamp_transform(&to_local, 3, copy.get());
     ccw = OPTCRV_curvsamp_ask_is_ccw_xy(copy.get(), 0, &periodic);
   });

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arc_spline.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_frames.h"
 #include "docshape/intersect.h"
 #include "ledger/ki.h"
@@ -63,8 +64,9 @@ void sections_main(const double* x_direction, const double* normal, const double
     start_on = OPTCRV_curve_end_is_on_plane(normal, origin, tag, 0, tols[0], &ts, ps);
     end_on = OPTCRV_curve_end_is_on_plane(normal, origin, tag, 1, tols[0], &te, pe);
   }
-  double to_abs[16], to_local[16];
-  ARC_SPLINE_cre_local_csys(origin, x_direction, normal, to_abs, to_local);
+  MTX4_s to_abs_frame, to_local_frame;
+  arcspl::local_csys_from_x(origin, x_direction, normal, &to_abs_frame, &to_local_frame);
+  const double* to_local = to_local_frame.m;
   SectionsRecords records;
   INT_curve_plane(curve.get(), origin, normal, tol, &records.n, &records.r);
   if (start_on) INT__add_intersection(&records.n, &records.r, 0, ps, ts);
@@ -236,8 +238,9 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   double n[3];
   copy3(normal, n);
   if (dot(foot_tangent, n) > 0.0) scale(n, -1.0, n);
-  double to_abs[16], to_local[16];
-  ARC_SPLINE_cre_local_csys(origin, x_direction, n, to_abs, to_local);
+  MTX4_s to_abs_frame, to_local_frame;
+  arcspl::local_csys_from_x(origin, x_direction, n, &to_abs_frame, &to_local_frame);
+  const double* to_local = to_local_frame.m;
   double d[3];
   sub(foot, origin, d);
   const double length = norm(n);

@@ -3,6 +3,7 @@
 #include "foundry/memory.h"
 #include "numerics_fixture.h"
 #include "optcrv_knots.h"
+#include "optcrv_utils_corners.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
@@ -116,9 +117,9 @@ TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
   const double criteria[3] = {0.01, 0.5, 15.0};
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0}));  // open ends stay corners
-  expect_raise("tc is missing.", [&] { OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, 0, 0, s.s); });
-  expect_raise("discrete_tc is not available as expected.",
-               [&] { OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, nullptr); });
+  // Missing input is reported and answered with 1.
+  EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, 0, 0, s.s), 1);
+  EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, nullptr), 1);
 }
 
 TEST_F(NumericsTest, CurveEntitiesOfRecords) {
