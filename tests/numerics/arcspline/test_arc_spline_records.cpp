@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_decomposition.h"
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 
@@ -277,4 +278,35 @@ TEST_F(ArcSplineRecords, NullRecordsRaiseTheirCode) {
   double foot[3], g, l;
   ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(nullptr, p3, nullptr, foot, &idx, &g, &l, &where, &st);
   EXPECT_EQ(st, 1);
+}
+
+TEST_F(ArcSplineRecords, DecompositionRecords) {
+  ARC_SPLINE_extreme_decomposition_comps_s* d = nullptr;
+  ARC_SPLINE_alloc_extreme_decomposition(0, &d);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->capacity, 0);
+  EXPECT_EQ(d->parts, nullptr);
+  EXPECT_EQ(d->end_code, 12);
+  EXPECT_EQ(d->whole_convex, 0);
+  EXPECT_EQ(d->hull.n_gulfs, -1);
+  ARC_SPLINE_alloc_extreme_decomposition(3, &d);
+  ASSERT_EQ(d->capacity, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->parts[i].end_slot, -1);
+    EXPECT_EQ(d->parts[i].extreme, -1);
+    EXPECT_EQ(d->parts[i].convexity, -2);
+    EXPECT_EQ(d->parts[i].level, 0);
+  }
+  ARC_SPLINE_decomposition_comp_s* parts = d->parts;
+  expect_raise("The input structure has the field comps_array already allocated.",
+               [&] { ARC_SPLINE_alloc_extreme_decomposition(2, &d); });
+  EXPECT_EQ(d->parts, parts);
+  EXPECT_EQ(d->capacity, 3);
+  d->parts[1].start_slot = 7;
+  ARC_SPLINE_copy_decomposition_comp(&d->parts[1], &d->parts[2]);
+  EXPECT_EQ(d->parts[2].start_slot, 7);
+  expect_raise("One of the input pointers is null.", [&] { ARC_SPLINE_copy_decomposition_comp(nullptr, d->parts); });
+  ARC_SPLINE_free_extreme_decomposition(&d);
+  EXPECT_EQ(d, nullptr);
+  ARC_SPLINE_free_extreme_decomposition(&d);
 }
