@@ -1,7 +1,6 @@
 #pragma once
 // Curve data of the arc-spline services: a closed curve whose closing point
 // is moved to an extreme point.
-#include "arc_spline_data.h"
 #include "brenfold_export.h"
 #include "foundry/types.h"
 #include "optcrv_types.h"

@@ -11,7 +11,6 @@
 // Every function is exported, so that the toolkit's callers and tests reach
 // them.
 
-#include "arc_spline_frames.h"
 #include "brenfold_export.h"
 #include "foundry/types.h"
 #include "numerics/arcseg.h"
@@ -75,8 +74,9 @@ BRENFOLD_API double ARC_SPLINE_ask_arcl_of_ith_seg_2d_2(int i, const ARC_SPLINE_
 
 // Section systems -----------------------------------------------------------
 
-// The section matrices from given axes: OPTCRV_sec_to_abs_matrices
-// (arc_spline_frames.h).
+// M rows x, y, z, origin (fourth column 0, 0, 0, 1) and its inverse.
+BRENFOLD_API void OPTCRV_sec_to_abs_matrices(const double origin[3], const double x_axis[3], const double y_axis[3],
+                                             const double z_axis[3], double to_absolute[16], double to_section[16]);
 // Right-handed section system at origin: z the normal as given, y the y
 // direction made perpendicular to it, x = y x z; a y direction of squared
 // length at most 1e-20 takes any perpendicular of the normal as x.

@@ -80,10 +80,6 @@ Traced traced(decltype(&OPTCRV_ode_trajectory_on_surface_2) trace, int type, int
   return t;
 }
 
-// A coordinate as printed to one decimal: no "-0.0" for a trace that ends
-// a rounding error short of a face edge.
-double shown(double v) { return std::fabs(v) < 0.05 ? 0.0 : v; }
-
 void job(void* library) {
   auto* trace = reinterpret_cast<decltype(&OPTCRV_ode_trajectory_on_surface_2)>(
       dlsym(library, "OPTCRV_ode_trajectory_on_surface_2"));
@@ -106,12 +102,14 @@ void job(void* library) {
   const double onSide[3] = {210, 0, 15}, up[3] = {0, 0, 1};
   const Traced circle = traced(trace, OPTCRV_TRAJ_MAX_CURVATURE, side, onSide, up);
   const Traced ruling = traced(trace, OPTCRV_TRAJ_MIN_CURVATURE, side, onSide, up);
+  // No "-0.0" for a coordinate within rounding of zero.
+  auto shown = [](double x) { return std::fabs(x) < 0.05 ? 0.0 : x; };
   std::printf("tracing: geodesic on the block's top face through (50, 30, 40): (%.1f, %.1f) to (%.1f, %.1f), "
               "%.1f mm\n  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line %s, %.2f mm; "
               "minimum-curvature line from z %.1f to z %.1f\n",
               shown(g.start[0]), shown(g.start[1]), shown(g.end[0]), shown(g.end[1]), g.length,
-              circle.closed ? "closed" : "open",
-              circle.length, std::fmin(ruling.start[2], ruling.end[2]), std::fmax(ruling.start[2], ruling.end[2]));
+              circle.closed ? "closed" : "open", circle.length, shown(std::fmin(ruling.start[2], ruling.end[2])),
+              shown(std::fmax(ruling.start[2], ruling.end[2])));
   int bodies[2] = {block, cylinder};
   VX_ENTITY_delete(2, bodies);
 }

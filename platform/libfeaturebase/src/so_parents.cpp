@@ -2,7 +2,6 @@
 
 #include "featurebase/so_parents.h"
 
-#include <cstring>
 #include <set>
 #include <vector>
 

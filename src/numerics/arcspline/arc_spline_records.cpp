@@ -79,7 +79,7 @@ void local_csys_from_x(const double origin[3], const double x_direction[3], cons
   optcrv::cross(z, x, y);
   optcrv::unit(y, y);
   MTX4_s m, inv;
-  OPTCRV_sec_to_abs_matrices(origin, x, y, z, &m, &inv);
+  OPTCRV_sec_to_abs_matrices(origin, x, y, z, m.m, inv.m);
   // The axes are orthonormal: the inverse is the transposed rotation with
   // the origin taken back through it, exactly.
   for (int i = 0; i < 3; ++i) {
@@ -291,6 +291,18 @@ double ARC_SPLINE_ask_arcl_of_ith_seg_2d_2(int i, const ARC_SPLINE_seg_chain_2d_
   return records_arc_length(seg);
 }
 
+void OPTCRV_sec_to_abs_matrices(const double origin[3], const double x_axis[3], const double y_axis[3],
+                                const double z_axis[3], double to_absolute[16], double to_section[16]) {
+  double m[16];
+  const double* rows[4] = {x_axis, y_axis, z_axis, origin};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) m[4 * r + c] = rows[r][c];
+    m[4 * r + 3] = r == 3 ? 1.0 : 0.0;
+  }
+  if (to_section) MTX4_invert(m, to_section);
+  if (to_absolute) std::copy(m, m + 16, to_absolute);
+}
+
 void ARC_SPLINE_ask_local_axes(const double y_direction[3], const double normal[3], double x_axis[3],
                                double y_axis[3]) {
   double y[3], x[3];
@@ -315,7 +327,7 @@ void ARC_SPLINE_cre_local_csys(Vorn::Math::Point3 origin, Vorn::Math::Vector3 y_
   double x[3], y[3];
   MTX4_s m, inv;
   ARC_SPLINE_ask_local_axes(optcrv::xyz(y_direction), optcrv::xyz(normal), x, y);
-  OPTCRV_sec_to_abs_matrices(optcrv::xyz(origin), x, y, optcrv::xyz(normal), &m, &inv);
+  OPTCRV_sec_to_abs_matrices(optcrv::xyz(origin), x, y, optcrv::xyz(normal), m.m, inv.m);
   if (to_absolute) *to_absolute = m;
   if (to_section) *to_section = inv;
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "arc_spline.h"
+#include "arc_spline_data.h"
 #include "arcspline/arc_spline_internal.h"
-#include "arc_spline_frames.h"
 #include "docshape/intersect.h"
 #include "ledger/ki.h"
 #include "numerics/plane.h"
@@ -64,9 +64,9 @@ void sections_main(const double* x_direction, const double* normal, const double
     start_on = OPTCRV_curve_end_is_on_plane(normal, origin, tag, 0, tols[0], &ts, ps);
     end_on = OPTCRV_curve_end_is_on_plane(normal, origin, tag, 1, tols[0], &te, pe);
   }
-  MTX4_s to_abs_frame, to_local_frame;
-  arcspl::local_csys_from_x(origin, x_direction, normal, &to_abs_frame, &to_local_frame);
-  const double* to_local = to_local_frame.m;
+  MTX4_s to_abs_m, to_local_m;
+  arcspl::local_csys_from_x(origin, x_direction, normal, &to_abs_m, &to_local_m);
+  const double* to_local = to_local_m.m;
   SectionsRecords records;
   INT_curve_plane(curve.get(), origin, normal, tol, &records.n, &records.r);
   if (start_on) INT__add_intersection(&records.n, &records.r, 0, ps, ts);
@@ -130,7 +130,7 @@ void OPTCRV_cre_sec_csys(const double direction[3], const double origin[3], cons
                          double old_origin_2d[2], double point_2d[2]) {
   OPTCRV_cre_sec_csys_axes(direction, normal, first, second);
   MTX4_s to_abs, to_sec;
-  OPTCRV_sec_to_abs_matrices(origin, first, second, normal, &to_abs, &to_sec);
+  OPTCRV_sec_to_abs_matrices(origin, first, second, normal, to_abs.m, to_sec.m);
   double uv[2];
   sections_local(point, to_sec.m, uv);
   if (uv[0] < 1e-10) OPTCRV_RAISE("Section domain is single point.");
@@ -238,9 +238,9 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   double n[3];
   copy3(normal, n);
   if (dot(foot_tangent, n) > 0.0) scale(n, -1.0, n);
-  MTX4_s to_abs_frame, to_local_frame;
-  arcspl::local_csys_from_x(origin, x_direction, n, &to_abs_frame, &to_local_frame);
-  const double* to_local = to_local_frame.m;
+  MTX4_s to_abs_m, to_local_m;
+  arcspl::local_csys_from_x(origin, x_direction, n, &to_abs_m, &to_local_m);
+  const double* to_local = to_local_m.m;
   double d[3];
   sub(foot, origin, d);
   const double length = norm(n);

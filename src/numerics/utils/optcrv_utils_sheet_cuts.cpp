@@ -51,7 +51,7 @@ void cut_to_front(std::vector<tag_t>& v, int index) {
   const int n = static_cast<int>(v.size());
   if (index <= 0) return;
   if (index == n - 1) {
-    std::reverse(v.data(), v.data() + v.size());
+    std::reverse(v.data(), v.data() + n);  // pointers: no exported iterator comparison
     return;
   }
   for (int k = 0; index + k < n; ++k) std::swap(v[k], v[index + k]);

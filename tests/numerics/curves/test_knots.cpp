@@ -117,7 +117,7 @@ TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
   const double criteria[3] = {0.01, 0.5, 15.0};
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0}));  // open ends stay corners
-  // Missing input is reported and answered with 1.
+  // A missing curve or sample is reported, not raised.
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, 0, 0, s.s), 1);
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, nullptr), 1);
 }

@@ -2,8 +2,7 @@
 // Parents of smart objects as the feature core sees them: their direct
 // parents and the feature records they hang on.
 
-#include "featurebase/cmcp.h"
-#include "featurebase/cmcp_so_ui_parents.h"  // the dialogs' parent lists
+#include "featurebase/cmcp_so_ui_parents.h"  // the UI parents of smart objects
 #include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 
