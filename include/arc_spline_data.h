@@ -151,10 +151,18 @@ BRENFOLD_API tag_t ARC_SPLINE_ask_tag_of_array_1_seg_2d(int n, ARC_SPLINE_1_seg_
 // to the chord (+1 when the end lies higher in y) with status 1.
 BRENFOLD_API int ARC_SPLINE_ask_orientation_near_seg_2d(const ARC_SPLINE_seg_chain_2d_s* chain, int i, int mode,
                                                         int* status);
+// The same on a 3D chain's 2D chain; the chord fallback compares the
+// absolute z of the chain's ends.
+BRENFOLD_API int ARC_SPLINE_ask_orientation_near_seg_3d(const ARC_SPLINE_seg_chain_3d_s* chain, int i, int mode,
+                                                        int* status);
 // A zero-sweep arc (curvature above 1e-10) or zero-length straight in front
 // of segment i, or appended for i = -1.
 BRENFOLD_API void ARC_SPLINE_insert_1_degenerate_seg_2d(double curvature, int orientation, int i,
                                                         ARC_SPLINE_seg_chain_2d_s* chain);
+// The same on a 3D chain (its orientation from the 3D lookup); appending
+// drops the chain's curve.
+BRENFOLD_API void ARC_SPLINE_insert_1_degenerate_seg_3d(double curvature, int orientation, int i,
+                                                        ARC_SPLINE_seg_chain_3d_s* chain);
 // Replaces the chain by straight, arc, ..., arc, straight with degenerate
 // segments added; a failure raises and leaves the caller's chain as it was.
 BRENFOLD_API void ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(double radius, int min_count, const double* unused,

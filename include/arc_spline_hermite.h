@@ -67,6 +67,22 @@ BRENFOLD_API void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[
                                             const double* tols, const double* min_radius, int* convex, char* side,
                                             double range0[2], double range1[2], int* s0, int* s1, int* created,
                                             int* flag, int flags[3], ARC_SPLINE_seg_chain_2d_s** chain, int* status);
+// Convex data: one arc of the given radius at the end the maximal arc
+// leaves free, the other arc tangent to it (no straight between). flag 1
+// radius below the minimum, 4 above the maximal radius; kind 1 the maximal
+// arc alone, 2 two arcs.
+BRENFOLD_API void ARC_SPLINE_cre_convex_tri_arc_with_radius_2d(const double p0[2], const double t0[2],
+                                                               const double p1[2], const double t1[2], double radius,
+                                                               const double* tols, const double* min_radius,
+                                                               char* side, double* max_radius, int* kind, int* flag,
+                                                               int flags[3], ARC_SPLINE_seg_chain_2d_s** chain,
+                                                               int* status);
+// Any data: one arc of the given radius and the other tangent to it.
+BRENFOLD_API void ARC_SPLINE_cre_tri_arc_with_radius_2d(const double p0[2], const double t0[2], const double p1[2],
+                                                        const double t1[2], double radius, const double* tols,
+                                                        const double* min_radius, int* convex, char* side,
+                                                        double* max_radius, int* s0, int* s1, int* kind, int* flag,
+                                                        int flags[3], ARC_SPLINE_seg_chain_2d_s** chain, int* status);
 BRENFOLD_API void ARC_SPLINE_cre_straight_tri_arc_2d(const double p0[2], const double t0[2], const double p1[2],
                                                      const double t1[2], double radius, double angle,
                                                      ARC_SPLINE_seg_chain_2d_s** chain, int* status);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arc_spline_internal.h"
+#include "document/update.h"
 
 using namespace arcspl;
 
@@ -156,6 +157,39 @@ int ARC_SPLINE_ask_orientation_near_seg_2d(const ARC_SPLINE_seg_chain_2d_s* chai
   int last = 0;
   ARC_SPLINE_ask_end_pts_of_seg_chain_2d(chain, a, at, b, bt, &last, &len);
   return b[1] > a[1] ? 1 : -1;
+}
+
+int ARC_SPLINE_ask_orientation_near_seg_3d(const ARC_SPLINE_seg_chain_3d_s* chain, int i, int mode, int* status) {
+  *status = 0;
+  ARCSPL_REQUIRE(kDataOps, chain, "The input 3d section pointer is null.");
+  if (i < 1) ARCSPL_RAISE(kDataOps, "Segment index is zero.");
+  ARCSPL_REQUIRE(kDataOps, chain->seg_chain_2d, "The input 2d section pointer is null.");
+  const int o = ARC_SPLINE_ask_orientation_near_seg_2d(chain->seg_chain_2d, i, mode, status);
+  if (*status != 1) return o;
+  // The chord decides by the absolute z of the chain's ends.
+  double a[3], at[3], b[3], bt[3], len = 0;
+  int last = 0;
+  ARC_SPLINE_ask_end_pts_of_seg_chain_3d(chain, a, at, b, bt, &last, &len);
+  return b[2] > a[2] ? 1 : -1;
+}
+
+void ARC_SPLINE_insert_1_degenerate_seg_3d(double curvature, int orientation, int i,
+                                           ARC_SPLINE_seg_chain_3d_s* chain) {
+  ARCSPL_REQUIRE(kDataOps, chain && chain->seg_chain_2d, "The input 3d section pointer is null.");
+  int o = orientation;
+  if (curvature > 1e-10 && o == 0) {
+    int type = 0;
+    const int k = i == -1 ? ARC_SPLINE_ask_last_seg_index_2d(chain->seg_chain_2d, &type) : i;
+    if (k >= 1)
+      o = alt_degenerate_orientation(
+          [&](int mode, int* st) { return ARC_SPLINE_ask_orientation_near_seg_3d(chain, k, mode, st); });
+  }
+  // Appending changes the chain's run and drops its curve.
+  if (i == -1 && chain->curve_tag) {
+    UPDATE_log_entity_to_delete(chain->curve_tag);
+    chain->curve_tag = 0;
+  }
+  ARC_SPLINE_insert_1_degenerate_seg_2d(curvature, o, i, chain->seg_chain_2d);
 }
 
 void ARC_SPLINE_insert_1_degenerate_seg_2d(double curvature, int orientation, int i,

@@ -1,4 +1,4 @@
-// Straight-segment B-curves and the move of a closing point.
+// The move of a closing point of a closed curve to an extreme point.
 
 #include <algorithm>
 

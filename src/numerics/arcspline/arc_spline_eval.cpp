@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arc_spline_internal.h"
+#include "numerics/arc_spline_ode.h"
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"
 
@@ -13,22 +14,13 @@ using namespace arcspl;
 
 namespace {
 
-// Crossing of the lines p0 + a d0 and p1 + b d1: 0 crossing, 1 parallel
-// (the sine of their angle within tols[1] of 0), 2 coincident (parallel and
-// within tols[0] of each other).
-int eval_line_line(const double* p0, const double* d0, const double* p1, const double* d1, const double tols[2],
-                   double* point) {
-  const double cr = d0[0] * d1[1] - d0[1] * d1[0];
-  const double l0 = std::hypot(d0[0], d0[1]), l1 = std::hypot(d1[0], d1[1]);
-  const double w[2] = {p1[0] - p0[0], p1[1] - p0[1]};
-  if (!(l0 > 0.0 && l1 > 0.0) || std::fabs(cr) <= tols[1] * l0 * l1) {
-    const double off = l0 > 0.0 ? std::fabs(w[0] * d0[1] - w[1] * d0[0]) / l0 : 0.0;
-    return off <= tols[0] ? 2 : 1;
-  }
-  const double a = (w[0] * d1[1] - w[1] * d1[0]) / cr;
-  point[0] = p0[0] + a * d0[0];
-  point[1] = p0[1] + a * d0[1];
-  return 0;
+// Apex of an arc: the crossing of its end tangent lines; false when they
+// are parallel. The pair is the distance tolerance and the cosine of the
+// angle whose sine is 0.005.
+bool eval_apex(const double* p0, const double* t0, const double* p1, const double* t1, double* apex) {
+  static const double kApexTols[2] = {1e-10, 0.9999875};
+  double params[2];
+  return ARC_SPLINE_inter_line_line_2d(p0, t0, p1, t1, kApexTols, 1, apex, params) != 1;
 }
 
 double eval_arc_length(const ARC_SPLINE_1_seg_2d_s* seg, double* normalised_end) {
@@ -146,9 +138,8 @@ void ARC_SPLINE_ask_ith_seg_2d_data(int i, const ARC_SPLINE_seg_chain_2d_s* chai
   eval_copy2(e, end);
   eval_copy2(t1, end_tangent);
   if (want_apex == 1) {
-    static const double kTols[2] = {1e-10, 0.005};
     double a[2] = {0.0, 0.0};
-    if (eval_line_line(seg->start_pt, t0, e, t1, kTols, a) == 1) {
+    if (!eval_apex(seg->start_pt, t0, e, t1, a)) {
       *status = 3;
       return;
     }
@@ -216,9 +207,8 @@ void ARC_SPLINE_ask_ith_seg_3d_data(int i, const ARC_SPLINE_seg_chain_3d_s* chai
     eval_to_3d_point(m, e, p1);
     eval_to_3d_unit(m, t1, end_tangent);
     if (want > 0 && seg->orientation != 0) {
-      static const double kTols[2] = {1e-10, 0.005};
       double a[2] = {0.0, 0.0};
-      if (eval_line_line(seg->start_pt, t0, e, t1, kTols, a) == 1) {
+      if (!eval_apex(seg->start_pt, t0, e, t1, a)) {
         *status = 5;
         return;
       }

@@ -78,10 +78,22 @@ void local_csys_from_x(const double origin[3], const double x_direction[3], cons
   if (optcrv::dot(x_direction, x_direction) <= 1e-20 || !optcrv::unit(x, x)) VEC3_ask_perpendicular(z, x);
   optcrv::cross(z, x, y);
   optcrv::unit(y, y);
-  double m[16], inv[16];
-  OPTCRV_sec_to_abs_matrices(origin, x, y, z, m, inv);
-  if (to_absolute) std::copy(m, m + 16, to_absolute->m);
-  if (to_section) std::copy(inv, inv + 16, to_section->m);
+  MTX4_s m, inv;
+  OPTCRV_sec_to_abs_matrices(origin, x, y, z, m.m, inv.m);
+  // The axes are orthonormal: the inverse is the transposed rotation with
+  // the origin taken back through it, exactly.
+  for (int i = 0; i < 3; ++i) {
+    inv.m[4 * i + 0] = x[i];
+    inv.m[4 * i + 1] = y[i];
+    inv.m[4 * i + 2] = z[i];
+    inv.m[4 * i + 3] = 0.0;
+  }
+  inv.m[12] = -optcrv::dot(origin, x);
+  inv.m[13] = -optcrv::dot(origin, y);
+  inv.m[14] = -optcrv::dot(origin, z);
+  inv.m[15] = 1.0;
+  if (to_absolute) *to_absolute = m;
+  if (to_section) *to_section = inv;
 }
 
 }  // namespace arcspl
@@ -312,11 +324,12 @@ void ARC_SPLINE_ask_local_axes(const double y_direction[3], const double normal[
 
 void ARC_SPLINE_cre_local_csys(Vorn::Math::Point3 origin, Vorn::Math::Vector3 y_direction, Vorn::Math::Vector3 normal,
                                MTX4_s* to_absolute, MTX4_s* to_section) {
-  double x[3], y[3], m[16], inv[16];
+  double x[3], y[3];
+  MTX4_s m, inv;
   ARC_SPLINE_ask_local_axes(optcrv::xyz(y_direction), optcrv::xyz(normal), x, y);
-  OPTCRV_sec_to_abs_matrices(optcrv::xyz(origin), x, y, optcrv::xyz(normal), m, inv);
-  if (to_absolute) std::copy(m, m + 16, to_absolute->m);
-  if (to_section) std::copy(inv, inv + 16, to_section->m);
+  OPTCRV_sec_to_abs_matrices(optcrv::xyz(origin), x, y, optcrv::xyz(normal), m.m, inv.m);
+  if (to_absolute) *to_absolute = m;
+  if (to_section) *to_section = inv;
 }
 
 void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double vector[3], const double to_section[16],

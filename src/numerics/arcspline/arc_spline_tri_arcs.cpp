@@ -7,6 +7,7 @@
 
 #include "arc_spline_internal.h"
 #include "arc_spline_hermite.h"
+#include "numerics/arc_spline_ode.h"
 #include "numerics/vec.h"
 #include "optcrv_formulas.h"
 
@@ -122,7 +123,6 @@ namespace arcspl {
 
 int chord_end_arc(const double p[2], const double t[2], const double q[2], int orientation, double* radius,
                   ARC_SPLINE_1_seg_2d_s* seg) {
-  (void)orientation;  // the side of q decides the turn
   double u[2];
   if (VEC2_unitize(t, 1e-10, nullptr, u)) return 1;
   const double c[2] = {q[0] - p[0], q[1] - p[1]};
@@ -135,10 +135,9 @@ int chord_end_arc(const double p[2], const double t[2], const double q[2], int o
     if (radius) *radius = kTriNoRadius;
     return ARC_SPLINE_cre_strt_seg_2d(p, q, u, seg);
   }
-  const double r = len * len / (2.0 * std::fabs(cr));
-  const double central = 2.0 * std::atan2(std::fabs(cr), dt) / optcrv::kDegree;
-  if (radius) *radius = r;
-  return ARC_SPLINE_cre_arc_seg_2d(p, u, central, r, cr > 0 ? 1 : -1, seg, nullptr, nullptr);
+  int status = 0;
+  ARC_SPLINE_cre_circle_from_chord_end_data_2d(p, u, q, nullptr, orientation, radius, seg, &status);
+  return status;
 }
 
 }  // namespace arcspl
@@ -785,6 +784,178 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
     return;
   }
   *chain = made.release();
+}
+
+void ARC_SPLINE_cre_convex_tri_arc_with_radius_2d(const double p0[2], const double t0[2], const double p1[2],
+                                                   const double t1[2], double radius, const double* tols,
+                                                   const double* min_radius, char* side, double* max_radius, int* kind,
+                                                   int* flag, int flags[3], ARC_SPLINE_seg_chain_2d_s** chain,
+                                                   int* status) {
+  *max_radius = 0.0;
+  *kind = 0;
+  *status = 0;
+  *chain = nullptr;
+  flags[0] = flags[1] = flags[2] = 0;
+  ARC_SPLINE_1_seg_2d_s maximal;
+  int st = 0;
+  ARC_SPLINE_analysis_for_convex_tri_arc_2d(p0, t0, p1, t1, tols, min_radius, side, &maximal, kind, flag, &st);
+  if (st) {
+    *status = 1;
+    return;
+  }
+  if (*flag) return;
+  const double tol = tols ? tols[0] : 0.0, rmin = min_radius ? *min_radius : 0.0;
+  const double R = *max_radius = ARC_SPLINE_ask_radius_of_1_seg_2d(&maximal);
+  if (radius < rmin - tol) {
+    *flag = 1;
+    return;
+  }
+  if (radius > R + tol) {
+    *flag = 4;
+    return;
+  }
+  if (*side == 'e') {
+    ARC_SPLINE_1_seg_2d_s* arc = nullptr;
+    ARC_SPLINE_clone_1_seg_2d(&maximal, &arc);
+    *chain = tri_chain_of(&arc, 1, 3);
+    *kind = 1;
+    flags[1] = flags[2] = 1;
+    return;
+  }
+  const int o = maximal.orientation;
+  const bool left = *side == 'l';
+  // The circle of the radius at one end, and the one tangent to it inside
+  // that reaches the other end along its tangent.
+  const double back1[2] = {-t1[0], -t1[1]};
+  ARC_SPLINE_1_seg_2d_s near, sols[2];
+  if (left ? ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(p0, t0, radius, o, &near)
+           : ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(p1, back1, radius, -o, &near)) {
+    *status = left ? 3 : 7;
+    return;
+  }
+  int count = 0, ckind = 0;
+  double touch[2];
+  if (ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(&near, left ? p1 : p0, left ? back1 : t0, 1, &count,
+                                                                touch, sols, &ckind)) {
+    *status = left ? 3 : 7;
+    return;
+  }
+  if (count < 1) return;
+  // The tangent at the touching point along the start circle.
+  const ARC_SPLINE_1_seg_2d_s* start = left ? &near : &sols[0];
+  double parm = 0, tangent[2];
+  if (ARC_SPLINE_ask_parm_at_a_point_2d(start, touch, &parm)) {
+    *status = 4;
+    return;
+  }
+  if (ARC_SPLINE_evaluate_1_seg_2d(start, parm, nullptr, tangent)) {
+    *status = 5;
+    return;
+  }
+  ARC_SPLINE_assemble_tri_arc_2d(p0, t0, radius, o, touch, tangent, 0.0, p1, t1, -1.0, -o, flags, chain, &st);
+  if (st) {
+    *status = 6;
+    return;
+  }
+  *kind = 2;
+}
+
+void ARC_SPLINE_cre_tri_arc_with_radius_2d(const double p0[2], const double t0[2], const double p1[2],
+                                           const double t1[2], double radius, const double* tols,
+                                           const double* min_radius, int* convex, char* side, double* max_radius,
+                                           int* s0, int* s1, int* kind, int* flag, int flags[3],
+                                           ARC_SPLINE_seg_chain_2d_s** chain, int* status) {
+  *status = 0;
+  *chain = nullptr;
+  *max_radius = 0.0;
+  flags[0] = flags[1] = flags[2] = 0;
+  double uv[2], r0[2], r1[2];
+  int no_tri_arc = 0, feasible = 0, failure = 0;
+  ARC_SPLINE_analysis_for_tri_arc_2d(p0, t0, p1, t1, tols, min_radius, convex, uv, side, r0, r1, s0, s1, kind,
+                                     &no_tri_arc, &feasible, &failure);
+  *flag = no_tri_arc;
+  if (failure) {
+    *status = 1;
+    return;
+  }
+  if (no_tri_arc) return;
+  if (!feasible) {
+    *flag = 6;
+    return;
+  }
+  int st = 0;
+  if (*s0 == 0 || *s1 == 0) {
+    if (*s0 == 0 && *s1 == 0) *s0 = -1, *s1 = 1;
+    else if (*s0 == 0) *s0 = -*s1;
+    else *s1 = -*s0;
+    double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, len = 0.0;
+    VEC2_unitize(d, 1e-10, &len, d);
+    ARC_SPLINE_assemble_tri_arc_2d(p0, t0, -1.0, *s0, p0, d, len, p1, t1, -1.0, *s1, flags, chain, &st);
+    *kind = 2;
+    if (st) *status = 13;
+    return;
+  }
+  if (*convex == 1) {
+    ARC_SPLINE_cre_convex_tri_arc_with_radius_2d(p0, t0, p1, t1, radius, tols, min_radius, side, max_radius, kind,
+                                                 flag, flags, chain, &st);
+    if (st) *status = 3;
+    return;
+  }
+  const double tol = tols ? tols[0] : 0.0, rmin = min_radius ? *min_radius : 0.0;
+  const bool left = *side != 'r';
+  *max_radius = left ? r0[1] : r1[1];
+  if (radius < rmin - tol) {
+    *flag = 1;
+    return;
+  }
+  if (radius > *max_radius + tol) {
+    *flag = 4;
+    return;
+  }
+  // S shape: the circle of the radius at one end and the one touching it
+  // from outside that reaches the other end along its tangent.
+  const double back1[2] = {-t1[0], -t1[1]};
+  const int far_sign = left ? -*s1 : *s0;
+  ARC_SPLINE_1_seg_2d_s near, sols[2];
+  if (left ? ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(p0, t0, radius, *s0, &near)
+           : ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(p1, back1, radius, -*s1, &near)) {
+    *status = left ? 4 : 8;
+    return;
+  }
+  int count = 0, ckind = 0;
+  double touch[2];
+  if (ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(&near, left ? p1 : p0, left ? back1 : t0, 2, &count,
+                                                                touch, sols, &ckind)) {
+    *status = left ? 4 : 8;
+    return;
+  }
+  if (count == 2 && ckind == 2) {
+    *status = left ? 5 : 9;
+    return;
+  }
+  int pick = -1;
+  for (int k = 0; k < count && pick < 0; ++k)
+    if (sols[k].type == 1 && sols[k].orientation == far_sign) pick = k;
+  if (count < 1 || count > 2 || pick < 0) {
+    double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, len = 0.0;
+    VEC2_unitize(d, 1e-10, &len, d);
+    ARC_SPLINE_assemble_tri_arc_2d(p0, t0, -1.0, *s0, p0, d, len, p1, t1, -1.0, *s1, flags, chain, &st);
+    if (st) *status = 12;
+    return;
+  }
+  // The touching point of the chosen circle with the near one.
+  const ARC_SPLINE_1_seg_2d_s& other = sols[pick];
+  double u[2] = {other.center[0] - near.center[0], other.center[1] - near.center[1]};
+  VEC2_unitize(u, 1e-12, nullptr, u);
+  const double t[2] = {near.center[0] + near.radius_or_length * u[0], near.center[1] + near.radius_or_length * u[1]};
+  const ARC_SPLINE_1_seg_2d_s* start = left ? &near : &other;
+  double parm = 0, tangent[2];
+  if (ARC_SPLINE_ask_parm_at_a_point_2d(start, t, &parm) || ARC_SPLINE_evaluate_1_seg_2d(start, parm, nullptr, tangent)) {
+    *status = left ? 6 : 10;
+    return;
+  }
+  ARC_SPLINE_assemble_tri_arc_2d(p0, t0, radius, *s0, t, tangent, 0.0, p1, t1, -1.0, *s1, flags, chain, &st);
+  if (st) *status = left ? 7 : 11;
 }
 
 void ARC_SPLINE_cre_straight_tri_arc_2d(const double p0[2], const double t0[2], const double p1[2],

@@ -22,6 +22,7 @@
 #include "optcrv_formulas.h"
 #include "optcrv_queries.h"
 #include "optcrv_side_info.h"
+#include "optcrv_sided.h"
 #include "optcrv_utils_direction.h"
 #include "optcrv_utils_entities.h"
 #include "reckon/entity.h"

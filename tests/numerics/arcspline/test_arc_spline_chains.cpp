@@ -568,3 +568,32 @@ TEST_F(ArcSplineChains, AlternatingForm) {
     }
   }
 }
+
+TEST_F(ArcSplineChains, OrientationLookupsAndDegenerateSegments) {
+  // Straights only: the chord decides, by section y in 2D and by absolute z
+  // in 3D (a chain in a horizontal section always gets -1).
+  Chain2 c(chain_of({straight(0, 0, 5, 0), straight(5, 0, 10, 3)}, 4));
+  int st = 0;
+  EXPECT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(c.c, 1, 10, &st), 1);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(c.c, 1, -1, &st), 0);
+  const double o[3] = {0, 0, 0};
+  MTX4_s flat = tilted_section(o, 0);
+  ARC_SPLINE_seg_chain_2d_s* c2 = std::exchange(c.c, nullptr);
+  const double tols[2] = {0.0254, 0.0254};
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(flat.m, &c2, tols, 0, &c3);
+  Chain3 owner(c3);
+  EXPECT_EQ(ARC_SPLINE_ask_orientation_near_seg_3d(c3, 1, 10, &st), -1);
+  // A degenerate arc between the straights turns as the 3D lookup says.
+  ARC_SPLINE_insert_1_degenerate_seg_3d(0.5, 0, 2, c3);
+  ASSERT_EQ(c3->seg_chain_2d->segs[1]->type, 1);
+  EXPECT_EQ(c3->seg_chain_2d->segs[1]->orientation, -1);
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(c3), 5 + std::hypot(5, 3), 1e-12);
+  // Nearest arcs: backward, forward, ties forward.
+  Chain2 arcs(chain_of({arc(0, 0, 0, 10, 5, -1), straight(5 * std::sin(kPi / 18), -5 + 5 * std::cos(kPi / 18), 9, -1),
+                        straight(9, -1, 12, -1.5)}));
+  EXPECT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(arcs.c, 3, -1, &st), -1);
+  EXPECT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(arcs.c, 1, 1, &st), -1);
+  expect_raise("Segment index is zero.", [&] { ARC_SPLINE_ask_orientation_near_seg_2d(arcs.c, 0, 0, &st); });
+}

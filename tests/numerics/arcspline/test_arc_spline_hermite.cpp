@@ -1,6 +1,7 @@
 // Hermite interpolation with circles: mono-arcs, tri-arcs, radius ranges and
 // the convex search steps.
 
+#include <algorithm>
 #include <cmath>
 
 #include "arc_chain_fixture.h"
@@ -344,4 +345,40 @@ TEST_F(ArcSplineHermite, MonoArcAsThreeSegmentsAndItsError) {
   double curvature = 0;
   EXPECT_TRUE(ARC_SPLINE_compare_chord_curvatures_2d(a, b, 90, 1, &curvature));
   EXPECT_NEAR(curvature, 0.4, 1e-12);
+}
+
+TEST_F(ArcSplineHermite, TriArcsWithOneRadius) {
+  struct Case {
+    const char* name;
+    Hermite h;
+    double radius;
+    int convex, flag;
+  } cases[] = {
+      {"convex, start free", at_angles(0, 0, 0, 10, 20, 90), 4, 1, 0},
+      {"convex, end free", at_angles(0, 0, 0, 20, 10, 90), 4, 1, 0},
+      {"convex, above the maximal radius", at_angles(0, 0, 0, 10, 20, 90), 40, 1, 4},
+      {"convex, below the minimum", at_angles(0, 0, 0, 10, 20, 90), 0.01, 1, 1},
+      {"S shape", at_angles(0, 0, 0, 10, 6, -40), 2, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int convex, s0, s1, kind, flag, flags[3], st;
+    char side;
+    double R;
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    ARC_SPLINE_cre_tri_arc_with_radius_2d(k.h.p0, k.h.t0, k.h.p1, k.h.t1, k.radius, kTols, &kMinRadius, &convex, &side,
+                                          &R, &s0, &s1, &kind, &flag, flags, &c, &st);
+    Chain2 owner(c);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(convex, k.convex);
+    EXPECT_EQ(flag, k.flag);
+    if (k.flag) {
+      EXPECT_EQ(c, nullptr);
+      continue;
+    }
+    expect_interpolates(c, k.h);
+    // One arc has the radius asked for.
+    const std::vector<double> r = radii(c);
+    EXPECT_TRUE(std::any_of(r.begin(), r.end(), [&](double x) { return std::fabs(x - k.radius) < 1e-9; }));
+  }
 }

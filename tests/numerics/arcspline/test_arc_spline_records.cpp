@@ -1,9 +1,12 @@
 // Arc-spline records, getters, section systems and their maps.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_decomposition.h"
+#include "arc_spline_scalar.h"
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 
@@ -277,4 +280,95 @@ TEST_F(ArcSplineRecords, NullRecordsRaiseTheirCode) {
   double foot[3], g, l;
   ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(nullptr, p3, nullptr, foot, &idx, &g, &l, &where, &st);
   EXPECT_EQ(st, 1);
+}
+
+TEST_F(ArcSplineRecords, DecompositionRecords) {
+  ARC_SPLINE_extreme_decomposition_comps_s* d = nullptr;
+  ARC_SPLINE_alloc_extreme_decomposition(0, &d);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->capacity, 0);
+  EXPECT_EQ(d->parts, nullptr);
+  EXPECT_EQ(d->end_code, 12);
+  EXPECT_EQ(d->whole_convex, 0);
+  EXPECT_EQ(d->hull.n_gulfs, -1);
+  ARC_SPLINE_alloc_extreme_decomposition(3, &d);
+  ASSERT_EQ(d->capacity, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->parts[i].end_slot, -1);
+    EXPECT_EQ(d->parts[i].extreme, -1);
+    EXPECT_EQ(d->parts[i].convexity, -2);
+    EXPECT_EQ(d->parts[i].level, 0);
+  }
+  ARC_SPLINE_decomposition_comp_s* parts = d->parts;
+  expect_raise("The input structure has the field comps_array already allocated.",
+               [&] { ARC_SPLINE_alloc_extreme_decomposition(2, &d); });
+  EXPECT_EQ(d->parts, parts);
+  EXPECT_EQ(d->capacity, 3);
+  d->parts[1].start_slot = 7;
+  ARC_SPLINE_copy_decomposition_comp(&d->parts[1], &d->parts[2]);
+  EXPECT_EQ(d->parts[2].start_slot, 7);
+  expect_raise("One of the input pointers is null.", [&] { ARC_SPLINE_copy_decomposition_comp(nullptr, d->parts); });
+  ARC_SPLINE_free_extreme_decomposition(&d);
+  EXPECT_EQ(d, nullptr);
+  ARC_SPLINE_free_extreme_decomposition(&d);
+}
+
+TEST_F(ArcSplineRecords, ScalarEquationSolver) {
+  double c[3] = {-2, 0, 1};  // x^2 - 2
+  ARC_SPLINE_scalar_poly_s poly{2, 0.0, c};
+  ARC_SPLINE_scalar_function1_s f{1, &poly};
+  const double range[2] = {0, 2};
+  for (int method : {1, 2, 3, 4}) {
+    double root = -1;
+    int st = -9;
+    ARC_SPLINE_scalar_eqt_solver(&f, range, 1e-9, 0, 0, 200, method, 0, &root, &st);
+    EXPECT_EQ(st, 0) << method;
+    EXPECT_NEAR(root, std::sqrt(2.0), 1e-8) << method;
+  }
+  struct Case {
+    const char* name;
+    double lo, hi, tol, guess;
+    int use_guess, limit, method, normalise, status;
+  } cases[] = {
+      {"reversed interval", 2, 0, 1e-9, 0, 0, 0, 1, 0, 1},
+      {"tolerance below 1e-10", 0, 2, 1e-12, 0, 0, 0, 1, 0, 1},
+      {"same sign at both ends", 2, 3, 1e-9, 0, 0, 0, 1, 0, 5},
+      {"unknown method", 0, 2, 1e-9, 0, 0, 0, 7, 0, 11},
+      {"bisection out of iterations", 0, 2, 1e-9, 0, 0, 3, 1, 0, 6},
+      {"Newton from a flat start falls back", 0, 2, 1e-9, 0, 1, 20, 3, 0, -1},
+      {"a root at an end", std::sqrt(2.0), 3, 1e-9, 0, 0, 0, 2, 0, 0},
+  };
+  for (const Case& k : cases) {
+    double root = -1;
+    int st = -9;
+    const double r[2] = {k.lo, k.hi};
+    ARC_SPLINE_scalar_eqt_solver(&f, r, k.tol, k.guess, k.use_guess, k.limit, k.method, k.normalise, &root, &st);
+    EXPECT_EQ(st, k.status) << k.name;
+  }
+  // Normalising a zero polynomial; an unknown kind.
+  double zeros[2] = {0, 0};
+  ARC_SPLINE_scalar_poly_s zero{1, 0.0, zeros};
+  ARC_SPLINE_scalar_function1_s fz{1, &zero}, bad{3, &poly};
+  double root = 0;
+  int st = 0;
+  ARC_SPLINE_scalar_eqt_solver(&fz, range, 1e-9, 0, 0, 0, 1, 1, &root, &st);
+  EXPECT_EQ(st, 2);
+  ARC_SPLINE_scalar_eqt_solver(&bad, range, 1e-9, 0, 0, 0, 1, 0, &root, &st);
+  EXPECT_EQ(st, 4);
+  // The curve-based function of a line: f(t) = (s - T) . (C(t) - r) = 3 - t.
+  OZ_CURVE_struct_s* line = EVC_create_line(std::array<double, 3>{0, 0, 0}.data(), std::array<double, 3>{10, 0, 0}.data());
+  Vorn::Math::Point3 r{3, 0, 0};
+  Vorn::Math::Vector3 s{0, 0, 0};
+  ARC_SPLINE_scalar_curve_fn_s cf{line, &r, &s};
+  ARC_SPLINE_scalar_function1_s g{2, &cf};
+  double lim[2];
+  evcrvp(line, lim);
+  for (int method : {3, 4}) {
+    ARC_SPLINE_scalar_eqt_solver(&g, lim, 1e-9, 0, 0, 50, method, 0, &root, &st);
+    EXPECT_EQ(st, 0);
+    double p[3];
+    evcrve(line, 0, root, p);
+    EXPECT_NEAR(p[0], 3, 1e-7);
+  }
+  evcrvf(line);
 }
