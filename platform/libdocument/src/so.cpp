@@ -158,8 +158,6 @@ int SO_ask_parents(tag_t so, int kind, Vorn::OM::Set* parents) {
   return code;
 }
 
-int SO_ask_parents_1(tag_t so, int kind, void*, Vorn::OM::Set* parents) { return SO_ask_parents(so, kind, parents); }
-
 int SO_register_replace_parent(int class_id, SO_replace_parent_fn_t replace) {
   if (class_id == 0 || !replace) return SO_ERR_bad_class;
   Replacers()[class_id] = replace;
