@@ -266,6 +266,43 @@ TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnEditLeavesThePartAsItWas) {
   }
 }
 
+TEST_F(ConstraintFeatures, FailingAnyKernelCallOfACreationLeavesThePartAsItWas) {
+  // Count the kernel calls of one creation, then undo it.
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  const long first = VXT_call_count();
+  CONSTR_MNGMT_data_t trial = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&trial, 0, &record, &code), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  int failures = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    const std::string before = DumpAll();
+    CONSTR_MNGMT_data_t attempt = Offset(Face("top"), "5");
+    UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+    VXT_fail_call(static_cast<int>(k), 999);
+    code = 0;
+    record = nullptr;
+    int answer = 0;
+    const int raised = Raised([&] { answer = DATUM_CONSTR_plane_create_feature(&attempt, 0, &record, &code); });
+    VXT_fail_call(0, 0);
+    if (raised != 0 || code != 0 || answer != 0) {
+      ++failures;
+      EXPECT_EQ(DumpAll(), before);
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {
   CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
   FEATURE_RECORD* record = nullptr;
