@@ -56,7 +56,7 @@ struct Row {
 
 constexpr Geometry kNone{nullptr, 0};
 
-const Row kPlanes[] = {
+const Row kExistingPlaneRows[] = {
     {"Vorn::DATUM_PLANE_PARMS", "Vorn::OFFSET_PLANE_XFORM_PARMS", {{"face_ref", D}, kNone, kNone}, {0, "offset"}},
     {"Vorn::DATUM_PLANE_PARMS",
      "Vorn::THREE_POINTS_XFORM_PARMS",
@@ -97,7 +97,7 @@ const Row kPlanes[] = {
      {0, "curve_parameter", true}},
 };
 
-const Row kAxes[] = {
+const Row kExistingAxisRows[] = {
     {"Vorn::DATUM_AXIS_PARMS", "Vorn::THRU_CYL_XFORM_PARMS", {{"face_ref", C}, kNone, kNone}, {}},
     {"Vorn::DATUM_AXIS_PARMS", "Vorn::THRU_EDGE_XFORM_PARMS", {{"edge_ref", C, "which_end"}, kNone, kNone}, {}},
     {"Vorn::DATUM_AXIS_PARMS",
@@ -169,8 +169,8 @@ int number_attribute(const OM_object_t* transform, const OM_object_t* older, con
 }
 
 const Row* row_of(const OM_object_t* older, const OM_object_t* transform, bool plane) {
-  const Row* rows = plane ? kPlanes : kAxes;
-  const size_t count = plane ? sizeof kPlanes / sizeof *kPlanes : sizeof kAxes / sizeof *kAxes;
+  const Row* rows = plane ? kExistingPlaneRows : kExistingAxisRows;
+  const size_t count = plane ? sizeof kExistingPlaneRows / sizeof *kExistingPlaneRows : sizeof kExistingAxisRows / sizeof *kExistingAxisRows;
   for (size_t i = 0; i < count; ++i) {
     if (!is_class(older, rows[i].older, true)) continue;
     if (rows[i].transform == nullptr || is_class(transform, rows[i].transform, false)) return &rows[i];

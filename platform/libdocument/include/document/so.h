@@ -62,8 +62,9 @@ int SO_delete_parms(tag_t so);
 // Parents of a kind (kinds pass through to the definition). Codes: 0; SO_ERR_not_so.
 int SO_ask_parent_tags(tag_t so, int kind, int* count, tag_t** parents);
 int SO_ask_parent_status(tag_t so);  // 4 fine; 0 for a non-smart object
-// The parents of a kind into the tag set, in the definition's order (the
-// feature core's SO_ask_parents_1 leaves out an asking record). Codes: 0; SO_ERR_not_so.
+// The parents of a kind into the tag set, in the definition's order. Codes:
+// 0; SO_ERR_not_so. (SO_ask_parents_1, which leaves the asking feature
+// record out, is the feature core's: featurebase/so_parents.h.)
 int SO_ask_parents(tag_t so, int kind, Vorn::OM::Set* parents);
 // Puts new_parent in old_parent's place in the definition and re-evaluates.
 // Codes: 0; SO_ERR_not_so; SO_ERR_bad_class when the class replaces no parent.
