@@ -274,3 +274,23 @@ TEST_F(AxisBuilder, StatusAndValidationByType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AxisBuilder, HorizontalReferenceAmongTheTargetsDatums) {
+  double up[3] = {0, 0, 5}, across[3] = {2, 0, 0};
+  // Nothing in the part yet.
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), up), 0);
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 10};
+  FEATURE_RECORD* axis = nullptr;
+  ASSERT_EQ(ABS_DAXIS_create_frec(o, z, &axis), 0);
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), up), 0);
+  const double unit[3] = {0, 0, 1};
+  expect_vec(up, unit);
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), across), 1);
+  // A kernel body builds none of the datums.
+  const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  EXPECT_EQ(datum_as_horz_ref(block.body, across), 0);
+}
+
+}  // namespace
