@@ -141,6 +141,7 @@ struct TolFitEquation {
   int lambda = -1;
   double g = 0;
   double rhs = 0;
+  bool tangent = false;  // C' = lambda T
 };
 
 double TolFitDot(const std::vector<double>& a, const std::vector<double>& b) {
@@ -176,7 +177,7 @@ std::vector<TolFitEquation> TolFitEquations(const TolFitLayout& l, int dim,
     if (TolFitDot(T, T) == 0) continue;
     const int lam = lambdas++;
     const std::vector<double> r1 = TolFitRow(l, t, 1);
-    for (int d = 0; d < dim; ++d) eqs.push_back({r1, d, lam, T[static_cast<size_t>(d)], 0.0});
+    for (int d = 0; d < dim; ++d) eqs.push_back({r1, d, lam, T[static_cast<size_t>(d)], 0.0, true});
     if (c->GetOrderOfContact() >= 2 && with_curvature && l.degree >= 2 && g1_index < static_cast<int>(lambda0.size())) {
       const auto* g2 = static_cast<const FixedCurveG2Contact*>(c);
       std::vector<double> N = g2->GetNormal();
@@ -297,13 +298,26 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
     if (!TolFitSolve(l, dim, points, eqs, lambdas, poles, lambda)) break;
     bool curvature = false;
     for (const ICurveContactConstraint* c : constraints) curvature = curvature || (c && c->GetOrderOfContact() >= 2);
+    bool solved = true;
     if (curvature && l.degree >= 2) {
-      std::vector<double> g1;
-      for (double v : lambda) g1.push_back(v);
-      eqs = TolFitEquations(l, dim, constraints, g1, lambdas, true);
-      std::vector<double> unused;
-      if (!TolFitSolve(l, dim, points, eqs, lambdas, poles, unused)) break;
+      // The curvature term needs the tangent length: iterate it to a fixed point.
+      std::vector<double> g1 = lambda;
+      for (int it = 0; it < 20 && solved; ++it) {
+        eqs = TolFitEquations(l, dim, constraints, g1, lambdas, true);
+        std::vector<double> unknowns;
+        solved = TolFitSolve(l, dim, points, eqs, lambdas, poles, unknowns);
+        // The tangent lengths of this solve, in constraint order.
+        std::vector<double> next;
+        for (const TolFitEquation& e : eqs)
+          if (solved && e.tangent && e.coordinate == 0) next.push_back(unknowns[static_cast<size_t>(e.lambda)]);
+        double change = 0;
+        for (size_t k = 0; k < next.size() && k < g1.size(); ++k)
+          change = std::max(change, std::fabs(next[k] - g1[k]) / std::max(1e-300, std::fabs(next[k])));
+        if (next.size() == g1.size()) g1 = next;
+        if (change < 1e-13) break;
+      }
     }
+    if (!solved) break;
     auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
     double worst = 0;
     std::vector<double> where;

@@ -149,6 +149,10 @@ int VX_CURVE_find_length(int curve, VX_INTERVAL_s interval, double* length);
 int VX_CURVE_make_bcurve(int curve, VX_INTERVAL_s interval, logical force_non_rational, logical force_cubic,
                          double tolerance, int* bcurve, logical* exact);
 
+// The basis of a trimmed curve as a new curve (the caller deletes it) and the
+// interval on it; VX_ERROR_wrong_class for any other curve.
+int VX_TRCURVE_ask(int trimmed, int* basis, VX_INTERVAL_s* interval);
+
 int VX_BCURVE_create(const VX_BCURVE_sf_s* bcurve_sf, int* bcurve);
 int VX_BCURVE_ask(int bcurve, VX_BCURVE_sf_s* bcurve_sf);  // caller frees the three arrays
 // Interpolating B-curve through the points at the parameters (increasing).
