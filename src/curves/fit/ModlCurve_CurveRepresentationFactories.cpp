@@ -8,6 +8,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "docutil/bcurve_read.h"
+#include "fit/wrapped_poles.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
@@ -72,14 +73,7 @@ ModlMath::BSplineCurve* BSplineCurveTqFactory::Create(const BCURVE_DATA* data) {
 
 int FFMBsplineCurveFactory::GetNumOfDupCPForClosedBCurve(const std::vector<double>& knots, int order, bool periodic,
                                                           double tolerance) {
-  if (!periodic || order < 1 || static_cast<int>(knots.size()) < order) return 0;
-  const double k = knots[static_cast<size_t>(order - 1)];
-  int count = 0;
-  for (double v : knots) {
-    if (v >= k + tolerance) break;
-    if (std::fabs(v - k) < tolerance) ++count;
-  }
-  return order - count;
+  return fit_detail::WrappedPoleCount(knots.data(), static_cast<int>(knots.size()), order, periodic, tolerance);
 }
 
 int FFMBsplineCurveFactory::GetNumOfDupCPForClosedBCurve(const BCURVE_DATA* data, double tolerance) {

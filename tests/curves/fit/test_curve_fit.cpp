@@ -27,6 +27,7 @@
 #include "splinework/vx_curves.h"
 #include "tq_curve_factory.h"
 #include "vorn/MODL_refit_data.h"
+#include "vorn/ModlCurve/BCurveData.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vx_curve_fitter.h"
 #include "vxengine/vx.h"
@@ -388,6 +389,66 @@ TEST_F(CurveFit, FitPointsAndUnsupportedInput) {
   EXPECT_EQ(RaisedCode([&] { kfp.ApproximateFitPnts(points, 1e-3); }), 4015001);
   EXPECT_EQ(RaisedCode([&] { kfp.ApproximateCurve(static_cast<Vorn::ModlMath::AbsCurve*>(nullptr), 1e-3); }),
             4015001);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveFit, BCurveDataKeepsACurveWithoutUnitScaling) {
+  auto* stored = BCurveDataFactory::Create();
+  ASSERT_NE(stored, nullptr);
+  // A rational periodic cubic: seam continuity 2, three wrapped poles.
+  std::vector<std::vector<double>> p;
+  std::vector<double> w;
+  for (int i = 0; i < 7; ++i) {
+    p.push_back({std::cos(i * 0.9), std::sin(i * 0.9), 0.1 * i});
+    w.push_back(1.0 + 0.1 * (i % 4));
+  }
+  for (int i = 0; i < 3; ++i) {
+    p[static_cast<size_t>(4 + i)] = p[static_cast<size_t>(i)];
+    w[static_cast<size_t>(4 + i)] = w[static_cast<size_t>(i)];
+  }
+  BSplineCurve curve(KnotVector(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, 2), ControlPolygon(p, w));
+  stored->SetBSplineCurve(&curve);
+  EXPECT_EQ(stored->GetDimension(), 7);
+  EXPECT_EQ(stored->GetOrder(), 4);
+  EXPECT_EQ(stored->GetNumberOfKnots(), 11);
+  EXPECT_TRUE(stored->IsPeriodic());
+  EXPECT_FALSE(stored->IsPolynomial());
+  EXPECT_EQ(stored->GetNumberDuplicatedPoles(), 3);
+  // The transient count is not in a part file: a reloaded object stays periodic.
+  OM_set_int(stored, BCurveData::m_numberDuplicatedPolesAttId, 0);
+  BSplineCurve* back = nullptr;
+  stored->GetBSplineCurve(&back);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getKnotVector().getPeriodicity(), 2);
+  EXPECT_EQ(back->getKnotVector().getKnots(), curve.getKnotVector().getKnots());
+  EXPECT_EQ(back->getControlPolygon().getWeights(), w);
+  ExpectSameCurve(curve, *back, 1.0, 1e-14);
+  delete back;
+  // Through a record and back.
+  BCURVE_DATA* record = nullptr;
+  stored->GetBCurveData(&record);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->periodic, 1);
+  auto* copy = BCurveDataFactory::Create();
+  copy->SetBCurveData(record);
+  ev0952(record);
+  copy->GetBSplineCurve(&back);
+  ASSERT_NE(back, nullptr);
+  ExpectSameCurve(curve, *back, 1.0, 1e-14);
+  delete back;
+  // A null curve empties the object, which then reads as null.
+  stored->SetBSplineCurve(nullptr);
+  EXPECT_EQ(stored->GetDimension(), 0);
+  EXPECT_EQ(stored->GetNumberOfKnots(), 0);
+  stored->GetBSplineCurve(&back);
+  EXPECT_EQ(back, nullptr);
+  stored->GetBCurveData(&record);
+  EXPECT_EQ(record, nullptr);
+  OM_delete_object(stored);
+  OM_delete_object(copy);
 }
 
 }  // namespace
