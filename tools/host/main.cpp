@@ -24,6 +24,7 @@
 
 #include "demo_constr.h"
 #include "demo_curves.h"
+#include "demo_fitting.h"
 #include "demo_part.h"
 #include "demo_samples.h"
 #include "library.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   if (runDemoConstraintDatums(library.handle) != 0) return 1;
   if (runDemoCurves(library.handle, options.partFile + ".curves.prt") != 0) return 1;
   if (runDemoCurveSamples(library.handle) != 0) return 1;
+  if (runDemoFitting(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
