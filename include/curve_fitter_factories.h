@@ -53,6 +53,9 @@ class BRENFOLD_API IntersectCurveFitterFactory : public ICurveFitterFactory {
  protected:
   IntersectCurveFitterFactory() = default;
   ~IntersectCurveFitterFactory() override;
+
+ private:
+  void SetFitOptions(const ICURVES_fit_options_s& fit);
 };
 
 class BRENFOLD_API ProjectCurveFitterFactory : public ICurveFitterFactory {

@@ -6,7 +6,7 @@
 
 extern "C" {
 
-typedef struct ICURVES_update_data_t {
+typedef struct ICURVES_fit_options_s {
   int refit_kind;
   int fit_method;
   int advanced_fit;
@@ -15,17 +15,14 @@ typedef struct ICURVES_update_data_t {
   int maximum_segments;
   int degree;
   int segments;
+} ICURVES_fit_options_s;
+
+typedef struct ICURVES_update_data_t {
+  ICURVES_fit_options_s fit;
 } ICURVES_update_data_t;
 
 typedef struct ICURVES_data_t {
-  int refit_kind;
-  int fit_method;
-  int advanced_fit;
-  int minimum_degree;
-  int maximum_degree;
-  int maximum_segments;
-  int degree;
-  int segments;
+  ICURVES_fit_options_s fit;
 } ICURVES_data_t;
 
 }  // extern "C"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "curve_fitter_factories.h"
+#include "icurves_data.h"
 #include "docutil/bcurve_entity.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -17,13 +17,9 @@
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
 #include "splinework/fit.h"
-#include "vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace {
-
-using Vorn::ModlCurve::IntersectCurveFitterFactory;
-using Vorn::ModlCurve::VxCurveFitter;
 
 struct FittingFailure {
   std::string what;
@@ -64,23 +60,29 @@ int circularEdge(int body) {
 int runDemoFitting(void* library) {
   int body = 0;
   try {
-    // The factory, fed as an intersection curve's update feeds it (C++ entry points).
-    auto factory = fittingEntry<IntersectCurveFitterFactory* (*)()>(
-        library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory10GetFactoryEv")();
-    auto feed = fittingEntry<void (*)(IntersectCurveFitterFactory*, const ICURVES_data_t*)>(
+    // The factory, fed as an intersection curve's update feeds it, and the
+    // least-squares fitter it builds (C++ entry points).
+    void* factory = fittingEntry<void* (*)()>(library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory10GetFactoryEv")();
+    auto feed = fittingEntry<void (*)(void*, const ICURVES_data_t*)>(
         library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory19SetICURVESDataParmsEPK14ICURVES_data_t");
+    auto build = fittingEntry<void* (*)(const void*)>(
+        library, "_ZNK4Vorn9ModlCurve27IntersectCurveFitterFactory16BuildCurveFitterEv");
+    auto approximateEdge = fittingEntry<int (*)(void*, int, double, int&)>(
+        library, "_ZN4Vorn9ModlCurve16LsqVxCurveFitter15ApproximateEdgeEidRi");
+    auto destroy = fittingEntry<void (*)(void*)>(library, "_ZN4Vorn9ModlCurve16LsqVxCurveFitterD0Ev");
     tag_t part = 0;
     fittingCheck("creating the part", PART_create("brenfold curve fitting", PART_units_millimetres, &part));
     fittingCheck("making it the work part", CONTEXT_set_work_part(part));
     const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
     fittingCheck("kernel cylinder", VX_BODY_create_solid_cyl(25 * pxsfac[0], 40 * pxsfac[0], &basis, &body));
-    const ICURVES_data_t options{3, 3, 1, 3, 5, 16, 3, 1};
+    const ICURVES_data_t options{{3, 3, 1, 3, 5, 16, 3, 1}};
     feed(factory, &options);
-    VxCurveFitter* fitter = factory->BuildCurveFitter();
+    // Refit kind 3: the fitter is the least-squares one.
+    void* fitter = build(factory);
     int status = 0;
     const double tolerance = 0.01;  // mm
-    const tag_t fitted = static_cast<tag_t>(fitter->ApproximateEdge(circularEdge(body), tolerance * pxsfac[0], status));
-    delete fitter;
+    const tag_t fitted = static_cast<tag_t>(approximateEdge(fitter, circularEdge(body), tolerance * pxsfac[0], status));
+    destroy(fitter);
     if (!fitted) throw FittingFailure{"refitting the edge", 1};
     Vorn::ModlMath::TolBasedCurveFitter::FitResultStatus result{};
     double deviation = 0, where[3];

@@ -358,12 +358,18 @@ int kfp_bcurve_to_kernel(const BCURVE_DATA* d, int* bcurve) {
   std::vector<double> kv;
   std::vector<int> km;
   int first = 0, last = n + k - 1, poles = n;
-  if (d->periodic) {
-    first = k - 1;
-    last = n;
-    poles = n - (k - 1);
-  }
   const double tol = 1e-12 * std::max(1.0, std::fabs(d->knots[n + k - 1] - d->knots[0]));
+  if (d->periodic) {
+    // The seam's multiplicity r: the copies of knots[k - 1] from the start.
+    // Its r copies at either end bound one period; k - r poles are wrapped.
+    int r = 0;
+    for (int i = 0; i < n + k && d->knots[i] < d->knots[k - 1] + tol; ++i)
+      if (std::fabs(d->knots[i] - d->knots[k - 1]) < tol) ++r;
+    r = std::clamp(r, 1, k - 1);
+    first = k - r;
+    last = n + r - 1;
+    poles = n - (k - r);
+  }
   for (int i = first; i <= last; ++i) {
     if (!kv.empty() && std::fabs(d->knots[i] - kv.back()) <= tol)
       ++km.back();

@@ -5,23 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel_tags.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlMath {
 
-namespace {
-
-bool VxCurveAlive(int tag) {
-  logical alive = false;
-  return tag != 0 && VX_ENTITY_is(tag, &alive) == 0 && alive;
-}
-
-}  // namespace
-
 bool VxCurve::evaluate(int n, double t, int side, std::vector<std::vector<double>>& out) const {
   (void)side;
   out.clear();
-  if (n < 0 || n > 3 || !VxCurveAlive(m_curve)) return false;
+  if (n < 0 || n > 3 || !detail::Alive(m_curve)) return false;
   VX_VECTOR_s p[4]{};
   if (VX_CURVE_eval(m_curve, t, n, p) != 0) return false;
   for (int k = 0; k <= n; ++k) out.push_back({p[k].x, p[k].y, p[k].z});
@@ -31,7 +23,7 @@ bool VxCurve::evaluate(int n, double t, int side, std::vector<std::vector<double
 void VxCurve::GetInterval(double& start, double& end) const {
   VX_INTERVAL_s range{};
   start = end = 0.0;
-  if (VxCurveAlive(m_curve) && VX_CURVE_ask_interval(m_curve, &range) == 0) {
+  if (detail::Alive(m_curve) && VX_CURVE_ask_interval(m_curve, &range) == 0) {
     start = range.low;
     end = range.high;
   }
@@ -39,7 +31,7 @@ void VxCurve::GetInterval(double& start, double& end) const {
 
 bool VxCurve::IsPeriodic() const {
   VX_PARAM_sf_s param{};
-  return VxCurveAlive(m_curve) && VX_CURVE_ask_param(m_curve, &param) == 0 && param.periodic != VX_PARAM_periodic_no_c;
+  return detail::Alive(m_curve) && VX_CURVE_ask_param(m_curve, &param) == 0 && param.periodic != VX_PARAM_periodic_no_c;
 }
 
 VxTrimmedCurve::VxTrimmedCurve(int edge) : VxCurve(0) {

@@ -89,20 +89,20 @@ IntersectCurveFitterFactory::~IntersectCurveFitterFactory() = default;
 
 VxCurveFitter* IntersectCurveFitterFactory::BuildCurveFitter() const { return CreateCurveFitter(); }
 
+void IntersectCurveFitterFactory::SetFitOptions(const ICURVES_fit_options_s& fit) {
+  m_refitKind = fit.refit_kind;
+  m_advancedFit = fit.advanced_fit != 0;
+  SetLimits(m_advancedFit, fit.fit_method, fit.degree, fit.segments, fit.minimum_degree, fit.maximum_degree,
+            fit.maximum_segments);
+}
+
 void IntersectCurveFitterFactory::SetICURVESUpdateDataParms(ICURVES_update_data_t* const data) {
-  if (!data) return;
-  m_refitKind = data->refit_kind;
-  m_advancedFit = data->advanced_fit != 0;
-  SetLimits(m_advancedFit, data->fit_method, data->degree, data->segments, data->minimum_degree,
-            data->maximum_degree, data->maximum_segments);
+  if (data) SetFitOptions(data->fit);
 }
 
 void IntersectCurveFitterFactory::SetICURVESDataParms(const ICURVES_data_t* data) {
   if (!data) return;
-  m_refitKind = data->refit_kind;
-  m_advancedFit = data->advanced_fit != 0;
-  SetLimits(m_advancedFit, data->fit_method, data->degree, data->segments, data->minimum_degree,
-            data->maximum_degree, data->maximum_segments);
+  SetFitOptions(data->fit);
   m_sourceCurve = 0;
   m_alignShape = false;
 }

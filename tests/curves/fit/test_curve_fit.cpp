@@ -14,12 +14,14 @@
 #include "datum_fixtures.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "instances/occ.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
@@ -204,17 +206,17 @@ TEST_F(CurveFit, FactoriesChooseAndConfigureTheirFitter) {
   // Never fed: refit kind 0 gives the KFP fitter.
   std::unique_ptr<VxCurveFitter> kfp(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_NE(dynamic_cast<KfpVxCurveFitter*>(kfp.get()), nullptr);
-  ICURVES_data_t data{3, 3, 1, 2, 2, 1, 5, 4};
+  ICURVES_data_t data{{3, 3, 1, 2, 2, 1, 5, 4}};
   IntersectCurveFitterFactory::GetFactory()->SetICURVESDataParms(&data);
   std::unique_ptr<VxCurveFitter> lsq(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   auto* fitter = dynamic_cast<LsqVxCurveFitter*>(lsq.get());
   ASSERT_NE(fitter, nullptr);
   EXPECT_EQ(fitter->AskMaxAllowedEndpointContinuity(2), 0);  // 2 + 1 poles
-  ICURVES_update_data_t update{3, 0, 1, 0, 0, 0, 3, 2};
+  ICURVES_update_data_t update{{3, 0, 1, 0, 0, 0, 3, 2}};
   IntersectCurveFitterFactory::GetFactory()->SetICURVESUpdateDataParms(&update);
   lsq.reset(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_EQ(dynamic_cast<LsqVxCurveFitter*>(lsq.get())->AskMaxAllowedEndpointContinuity(2), 1);  // 3 + 2 poles
-  update.advanced_fit = 0;  // degree 5, 999 segments, method 1
+  update.fit.advanced_fit = 0;  // degree 5, 999 segments, method 1
   IntersectCurveFitterFactory::GetFactory()->SetICURVESUpdateDataParms(&update);
   lsq.reset(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_EQ(dynamic_cast<LsqVxCurveFitter*>(lsq.get())->AskMaxAllowedEndpointContinuity(7), 7);
@@ -321,11 +323,31 @@ TEST_F(CurveFit, RepresentationsConvertWithTheirScaleKnotsAndPeriodicity) {
   EXPECT_EQ(tq.CreateAbsBsplineCurve(nullptr), nullptr);
   EXPECT_EQ(ffm.CreateAbsBsplineCurve(static_cast<const BCURVE_DATA*>(nullptr)), nullptr);
   EXPECT_EQ(AbsCurveTqFactory::Create(0), nullptr);
+  // An assembly occurrence is refused.
+  tag_t point = 0;
+  const double at[3] = {1, 2, 3};
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(OCC_TEST_register_occurrence(point, identity));
+  EXPECT_EQ(RaisedCode([&] { AbsCurveTqFactory::Create(point); }), 660019);
+  OCC_TEST_clear_occurrences();
+  EXPECT_EQ(AbsCurveTqFactory::Create(point), nullptr);  // a point is no curve
 }
 
 TEST_F(CurveFit, EdgesRefitWithinToleranceWithKnotsOnTheUnitRange) {
   const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10);
   const fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  {
+    // Degrees 3 to 5: a periodic fit of degree above 3 keeps the seam
+    // continuity of the minimum degree (a seam knot of multiplicity 2 or more).
+    const fixtures::KernelBody big = fixtures::make_cylinder(25, 40);
+    LsqVxCurveFitter ranged(3, 5, 16, false, CurveFitParms::Method3);
+    int st = 0;
+    const tag_t r = static_cast<tag_t>(ranged.ApproximateEdge(big.edge("top circle"), 1e-5, st));
+    ASSERT_NE(r, 0u);
+    for (const auto& p : Points(r, 40)) EXPECT_NEAR(std::hypot(p[0], p[1]), 25.0, 1e-2);
+    Free(r);
+  }
   LsqVxCurveFitter fitter(3, 3, 64, false, CurveFitParms::Method1);
   int status = 0;
   const Vorn::ModlMath::VxTrimmedCurve rim(cylinder.edge("top circle"));
