@@ -354,23 +354,25 @@ int kfp_bcurve_to_kernel(const BCURVE_DATA* d, int* bcurve) {
   const int n = d->num_poles, k = d->order;
   const bool rational = !d->polynomial;
   const int dim = rational ? 4 : 3;
-  // Distinct knots with multiplicities; a periodic record gives one period.
+  // Distinct knots with multiplicities.
   std::vector<double> kv;
   std::vector<int> km;
-  int first = 0, last = n + k - 1, poles = n;
+  const int first = 0, last = n + k - 1;
+  int poles = n;
   const double tol = 1e-12 * std::max(1.0, std::fabs(d->knots[n + k - 1] - d->knots[0]));
+  // A periodic record gives one period: the knots from knots[k - 1] to
+  // knots[n] by value, all copies of the seam knot included, and as many
+  // distinct poles as knots lie in the half-open period.
+  double lo = d->knots[0] - tol, hi = d->knots[n + k - 1] + tol;
   if (d->periodic) {
-    // The seam's multiplicity r: the copies of knots[k - 1] from the start.
-    // Its r copies at either end bound one period; k - r poles are wrapped.
-    int r = 0;
-    for (int i = 0; i < n + k && d->knots[i] < d->knots[k - 1] + tol; ++i)
-      if (std::fabs(d->knots[i] - d->knots[k - 1]) < tol) ++r;
-    r = std::clamp(r, 1, k - 1);
-    first = k - r;
-    last = n + r - 1;
-    poles = n - (k - r);
+    lo = d->knots[k - 1] - tol;
+    hi = d->knots[n] + tol;
+    poles = 0;
+    for (int i = 0; i < n + k; ++i)
+      if (d->knots[i] >= lo && d->knots[i] < d->knots[n] - tol) ++poles;
   }
   for (int i = first; i <= last; ++i) {
+    if (d->knots[i] < lo || d->knots[i] > hi) continue;
     if (!kv.empty() && std::fabs(d->knots[i] - kv.back()) <= tol)
       ++km.back();
     else {

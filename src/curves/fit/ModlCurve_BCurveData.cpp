@@ -105,10 +105,11 @@ void BCurveData::SetBSplineCurve(ModlMath::BSplineCurve* curve) {
   for (int i = 0; i < n; ++i) {
     if (curve->isRational()) {
       const std::vector<double> h = curve->getHomogeneousControlPoint(i);
-      vertices.insert(vertices.end(), h.begin(), h.begin() + 4);
+      for (int c = 0; c < 4; ++c) vertices.push_back(h[static_cast<size_t>(c)]);
     } else {
       const std::vector<double>& p = curve->getControlPoint(i);
-      vertices.insert(vertices.end(), {p[0], p[1], p[2], 1.0});
+      for (int c = 0; c < 3; ++c) vertices.push_back(p[static_cast<size_t>(c)]);
+      vertices.push_back(1.0);
     }
   }
   for (int i = 0; i < n + order; ++i) knots.push_back(curve->getKnotVector().getKnot(i));
