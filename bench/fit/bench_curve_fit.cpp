@@ -1,11 +1,15 @@
 // Cost of a least-squares refit of a kernel curve against Open CASCADE's
-// approximation of the same curve to the same tolerance.
+// approximation of the same curve to the same tolerance, and of the cached
+// surface closest point against a fresh projection per point.
 
 #include <benchmark/benchmark.h>
 
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <gp_Ax3.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <cmath>
@@ -14,6 +18,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "obb_srf_refinement_adapter.h"
 #include "vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
@@ -68,5 +73,47 @@ void BM_OcctApproximationOfTheSameCurve(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OcctApproximationOfTheSameCurve)->Unit(benchmark::kMillisecond);
+
+// Points around a cylinder of radius 5 mm, each a little off its side.
+VX_VECTOR_s NearCylinder(int i) {
+  const double a = 0.37 * i, r = 0.005 + 0.001 * std::sin(0.7 * i);
+  return {r * std::cos(a), r * std::sin(a), 0.001 * (i % 9)};
+}
+
+void BM_CachedSurfaceClosestPoint(benchmark::State& state) {
+  int body = 0, n = 0, *faces = nullptr;
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  VX_BODY_create_solid_cyl(0.005, 0.01, &basis, &body);
+  VX_BODY_ask_faces(body, &n, &faces);
+  int surface = 0;
+  for (int i = 0; i < n && !surface; ++i) {
+    int s = 0, cls = 0;
+    if (VX_FACE_ask_surf(faces[i], &s) == 0 && VX_ENTITY_ask_class(s, &cls) == 0 && cls == VX_CLASS_cyl) surface = s;
+  }
+  VX_MEMORY_free(faces);
+  Vorn::ModlFacet::ObbSrfRefinementAdapter adapter;
+  int i = 0;
+  for (auto _ : state) {
+    const VX_VECTOR_s p = NearCylinder(i++);
+    double u = std::atan2(p.y, p.x), v = p.z, distance = 0;
+    if (u < 0) u += 2 * M_PI;
+    Vorn::Math::Point3 closest;
+    Vorn::Math::Vector3 normal;
+    benchmark::DoNotOptimize(adapter.GetClosestPnt(p, surface, 1.0, u, v, distance, closest, normal));
+  }
+  VX_ENTITY_delete(1, &body);
+}
+BENCHMARK(BM_CachedSurfaceClosestPoint);
+
+void BM_ProjectPointOnSurfPerCall(benchmark::State& state) {
+  const Handle(Geom_CylindricalSurface) surface = new Geom_CylindricalSurface(gp_Ax3(), 0.005);
+  int i = 0;
+  for (auto _ : state) {
+    const VX_VECTOR_s p = NearCylinder(i++);
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), surface, 0, 2 * M_PI, -1, 1);
+    benchmark::DoNotOptimize(projection.NbPoints());
+  }
+}
+BENCHMARK(BM_ProjectPointOnSurfPerCall);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "numerics/scale.h"
+#include "obb_srf_refinement_adapter.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "splinework/fit.h"
@@ -471,6 +472,50 @@ TEST_F(CurveFit, BCurveDataKeepsACurveWithoutUnitScaling) {
   EXPECT_EQ(record, nullptr);
   OM_delete_object(stored);
   OM_delete_object(copy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveFit, SurfaceClosestPointsByTheCachedRefinerOrTheKernel) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10);
+  int side = 0, top = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(cylinder.face("side"), &side), 0);
+  ASSERT_EQ(VX_FACE_ask_surf(cylinder.face("top"), &top), 0);
+  Vorn::ModlFacet::ObbSrfRefinementAdapter adapter;
+  double u = 0.3, v = 0.004, distance = 0;
+  Vorn::Math::Point3 closest;
+  Vorn::Math::Vector3 normal;
+  const VX_VECTOR_s outside{0.008, 0, 0.005};
+  ASSERT_EQ(adapter.GetClosestPnt(outside, side, 1.0, u, v, distance, closest, normal), 0);
+  EXPECT_NEAR(distance, 0.003, 1e-12);
+  EXPECT_NEAR(closest.x, 0.005, 1e-12);
+  EXPECT_NEAR(closest.z, 0.005, 1e-12);
+  EXPECT_NEAR(std::fabs(normal.x) / std::hypot(normal.x, normal.y, normal.z), 1.0, 1e-9);
+  // A distance equal to the tolerance is not within it.
+  const double found = distance;
+  EXPECT_EQ(adapter.GetClosestPnt(outside, side, found, u, v, distance, closest, normal), -1);
+  // Another surface rebuilds the cache.
+  double pu = 0, pv = 0;
+  const VX_VECTOR_s above{0.001, 0.002, 0.02};
+  ASSERT_EQ(adapter.GetClosestPnt(above, top, 1.0, pu, pv, distance, closest, normal), 0);
+  EXPECT_NEAR(distance, 0.01, 1e-12);
+  // Beyond a bounded sheet's parameter box the refiner finds no interior
+  // foot: nothing without the backup, the nearest point of its face with it.
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 2);
+  int patch = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(sheet.face("surface"), &patch), 0);
+  const VX_VECTOR_s beyond{0.02, 0.005, 0.0};
+  Vorn::ModlFacet::ObbSrfRefinementAdapter copy(adapter);
+  u = v = 0.5;
+  EXPECT_EQ(copy.GetClosestPnt(beyond, patch, 1.0, u, v, distance, closest, normal), -1);
+  EXPECT_EQ(closest.x, 0.0);
+  EXPECT_EQ(normal.z, 0.0);
+  copy.SetUseKernvexBackup(true);
+  ASSERT_EQ(copy.GetClosestPnt(beyond, patch, 1.0, u, v, distance, closest, normal), 0);
+  EXPECT_NEAR(closest.x, 0.01, 1e-9);  // on the sheet's edge x = 10 mm
+  EXPECT_NEAR(closest.y, 0.005, 1e-6);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ int VX_FACE_ask_edges(int face, int* n_edges, int** edges);
 int VX_FACE_ask_vertices(int face, int* n_vertices, int** vertices);
 int VX_FACE_ask_loops(int face, int* n_loops, int** loops);
 int VX_FACE_ask_first_loop(int face, int* loop);
+// Faces lying on the surface entity, in tag order (the caller frees them).
+int VX_SURF_ask_faces(int surf, int* n_faces, int** faces);
 int VX_FACE_ask_surf(int face, int* surf);
 // orientation: true when the face normal agrees with the surface normal.
 int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation);
