@@ -201,12 +201,18 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   const int F = l.free;
   Matrix N(static_cast<size_t>(F), std::vector<double>(static_cast<size_t>(F), 0.0));
   Matrix B(static_cast<size_t>(dim), std::vector<double>(static_cast<size_t>(F), 0.0));
+  const int order = l.degree + 1;
+  std::vector<double> basis(static_cast<size_t>(order));
+  std::vector<size_t> index(static_cast<size_t>(order));
   for (const CurveFitPnt* p : points) {
-    const std::vector<double> r = TolFitRow(l, p->m_parameter, 0);
-    for (int i = 0; i < F; ++i) {
-      if (r[static_cast<size_t>(i)] == 0) continue;
-      for (int j = 0; j < F; ++j) N[static_cast<size_t>(i)][static_cast<size_t>(j)] += r[static_cast<size_t>(i)] * r[static_cast<size_t>(j)];
-      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][static_cast<size_t>(i)] += r[static_cast<size_t>(i)] * p->GetFitPoint()[static_cast<size_t>(d)];
+    // The order basis functions that do not vanish there, on their free poles.
+    const int span = TolFitSpan(l, p->m_parameter);
+    NUM_bspline_basis_derivs(span, p->m_parameter, order, l.knots.data(), 0, basis.data());
+    for (int j = 0; j < order; ++j) index[static_cast<size_t>(j)] = static_cast<size_t>(l.FreeIndex(span - l.degree + j));
+    const std::vector<double>& q = p->GetFitPoint();
+    for (size_t a = 0; a < index.size(); ++a) {
+      for (size_t b = 0; b < index.size(); ++b) N[index[a]][index[b]] += basis[a] * basis[b];
+      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][index[a]] += basis[a] * q[static_cast<size_t>(d)];
     }
   }
   // A faint bending term keeps spans without points solvable.
@@ -284,7 +290,7 @@ struct TolFitTrial {
 // One candidate: solve, correct parameters by projection (when allowed),
 // solve again; the deviation is the largest foot distance.
 TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFitPnt*>& points,
-                            const std::vector<ICurveContactConstraint*>& constraints, bool correct) {
+                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance) {
   TolFitTrial trial;
   const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
   std::vector<double> params;
@@ -336,6 +342,8 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
       trial.deviation = worst;
       trial.where = where;
     }
+    // Corrections gain little: stop when within tolerance or far from it.
+    if (worst <= tolerance || worst > 20 * tolerance) break;
   }
   for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = params[i];
   return trial;
@@ -458,7 +466,7 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
   }
   TolFitTrial best;
   for (const TolFitLayout& l : layouts) {
-    TolFitTrial t = TolFitCandidate(l, dim, points, constraints, correct);
+    TolFitTrial t = TolFitCandidate(l, dim, points, constraints, correct, tolerance);
     if (!t.curve) continue;
     const bool within = t.deviation <= tolerance;
     if (within || !best.curve || t.deviation < best.deviation) best = std::move(t);
