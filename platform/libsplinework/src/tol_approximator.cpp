@@ -259,25 +259,47 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   return true;
 }
 
-// Moves t to the foot of p on the curve (a few Newton steps within the range)
+// Point and derivatives up to 2 at t of the layout's curve with the poles:
+// out[k * dim + c].
+void TolFitEval(const TolFitLayout& l, const Matrix& poles, double t, std::vector<double>& basis,
+                std::vector<double>& out) {
+  const int p = l.degree, order = p + 1, dim = static_cast<int>(poles[0].size());
+  const int nd = std::min(2, p);
+  const int span = TolFitSpan(l, t);
+  basis.assign(static_cast<size_t>((nd + 1) * order), 0.0);
+  NUM_bspline_basis_derivs(span, t, order, l.knots.data(), nd, basis.data());
+  out.assign(static_cast<size_t>(3 * dim), 0.0);
+  for (int k = 0; k <= nd; ++k)
+    for (int j = 0; j < order; ++j) {
+      const double b = basis[static_cast<size_t>(k * order + j)];
+      const std::vector<double>& q = poles[static_cast<size_t>(span - p + j)];
+      for (int c = 0; c < dim; ++c) out[static_cast<size_t>(k * dim + c)] += b * q[static_cast<size_t>(c)];
+    }
+}
+
+// Moves t to the foot of q on the curve (a few Newton steps within the range)
 // and returns the distance there.
-double TolFitProject(const BSplineCurve& c, const std::vector<double>& p, double& t, double lo, double hi) {
-  std::vector<std::vector<double>> e;
+double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vector<double>& q, double& t, double lo,
+                     double hi) {
+  const size_t dim = q.size();
+  std::vector<double> basis, e;
   for (int it = 0; it < 6; ++it) {
-    if (!c.evaluate(2, t, 0, e)) break;
-    std::vector<double> d(p.size());
-    for (size_t i = 0; i < p.size(); ++i) d[i] = e[0][i] - p[i];
-    const double f = TolFitDot(d, e[1]);
-    const double df = TolFitDot(e[1], e[1]) + TolFitDot(d, e[2]);
+    TolFitEval(l, poles, t, basis, e);
+    double f = 0, df = 0;
+    for (size_t c = 0; c < dim; ++c) {
+      const double d = e[c] - q[c];
+      f += d * e[dim + c];
+      df += e[dim + c] * e[dim + c] + d * e[2 * dim + c];
+    }
     if (!(df > 0)) break;
     const double next = std::clamp(t - f / df, lo, hi);
     const bool done = std::fabs(next - t) <= 1e-12 * (hi - lo);
     t = next;
     if (done) break;
   }
-  if (!c.evaluate(0, t, 0, e)) return std::numeric_limits<double>::max();
+  TolFitEval(l, poles, t, basis, e);
   double s = 0;
-  for (size_t i = 0; i < p.size(); ++i) s += (e[0][i] - p[i]) * (e[0][i] - p[i]);
+  for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
   return std::sqrt(s);
 }
 
@@ -329,7 +351,7 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
     std::vector<double> where;
     for (size_t i = 0; i < points.size(); ++i) {
       double t = points[i]->m_parameter;
-      const double d = TolFitProject(*curve, points[i]->GetFitPoint(), t, lo, hi);
+      const double d = TolFitProject(l, poles, points[i]->GetFitPoint(), t, lo, hi);
       if (d > worst || where.empty()) {
         worst = d;
         where = points[i]->GetFitPoint();
