@@ -4,6 +4,7 @@
 // call.
 
 #include "automation_call.h"
+#include "foundry/om.h"
 #include "scribe/interfaces.h"
 #include "shapes/csystem.h"
 #include "shapes/entity.h"
@@ -23,6 +24,22 @@ class XformCollectionTable final : public Table<Vorn::JAM::XformCollection_Inter
       if (!origin || !matrix || !xform) return SHAPES_ERR_null_argument;
       const tag_t made = XFORM_create_doubles(part, option, origin, matrix, matrix + 3, scale);
       if (!made) return SHAPES_ERR_degenerate;
+      *xform = made;
+      return 0;
+    });
+  }
+  int CreateXformAtCsys(tag_t part, tag_t csys, int option, double scale, tag_t* xform) override {
+    return Call("CreateXformAtCsys", [&]() -> int {
+      if (!xform) return SHAPES_ERR_null_argument;
+      const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+      const tag_t identity = XFORM_create_doubles(part, option, origin, x, y, scale);
+      if (!identity) return SHAPES_ERR_degenerate;
+      const tag_t none[3] = {0, 0, 0};
+      const tag_t made = XFORM_create_offset_xform(part, option, csys, 0, 0, none, 0, 0, identity);
+      if (!made) {
+        OM_delete_object(TAG_ask_pointer_of_tag(identity));
+        return SHAPES_ERR_not_csys;
+      }
       *xform = made;
       return 0;
     });

@@ -57,6 +57,23 @@ TEST(Automation, XformsAndSystemsFromAFrame) {
   Vorn::JAM::ClearJournal();
 }
 
+TEST(Automation, XformAtACoordinateSystemFollowsIt) {
+  const double origin[3] = {1, 2, 3}, matrix[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  const tag_t system = CSYSTEM_create_doubles(0, 1, origin, matrix);
+  tag_t xform = NULL_TAG;
+  ASSERT_EQ(Xforms(false)->CreateXformAtCsys(CONTEXT_ask_work_part(), system, 1, 1.0, &xform), 0);
+  double at[3], x[3], y[3];
+  XFORM_ask_point(xform, at);
+  XFORM_ask_x_direction(xform, x);
+  XFORM_ask_y_direction(xform, y);
+  shapestest::ExpectNear3(at, origin);
+  shapestest::ExpectNear3(x, matrix);
+  shapestest::ExpectNear3(y, matrix + 3);
+  tag_t none = NULL_TAG;
+  EXPECT_EQ(Xforms(false)->CreateXformAtCsys(CONTEXT_ask_work_part(), xform, 1, 1.0, &none), SHAPES_ERR_not_csys);
+  EXPECT_EQ(none, NULL_TAG);
+}
+
 TEST(Automation, BadInputGivesACodeAndNothing) {
   const double origin[3] = {0, 0, 0};
   const double parallel[9] = {1, 0, 0, 2, 0, 0, 0, 0, 1};
