@@ -4,13 +4,12 @@
 
 #include "demo_fitting.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <string>
 
 #include "icurves_data.h"
 #include "docutil/bcurve_entity.h"
+#include "host_support.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -21,26 +20,10 @@
 
 namespace {
 
-struct FittingFailure {
-  std::string what;
-  int code;
-};
-
-void fittingCheck(const std::string& what, int code) {
-  if (code != 0) throw FittingFailure{what, code};
-}
-
-template <class F>
-F fittingEntry(void* library, const char* name) {
-  void* found = dlsym(library, name);
-  if (!found) throw FittingFailure{std::string("the library exports no ") + name, 1};
-  return reinterpret_cast<F>(found);
-}
-
 // The first circular edge of the body.
 int circularEdge(int body) {
   int n = 0, *edges = nullptr;
-  fittingCheck("edges of the cylinder", VX_BODY_ask_edges(body, &n, &edges));
+  host::check("edges of the cylinder", VX_BODY_ask_edges(body, &n, &edges));
   int found = 0;
   for (int i = 0; i < n && !found; ++i) {
     int curve = 0, cls = 0;
@@ -51,7 +34,7 @@ int circularEdge(int body) {
       found = edges[i];
   }
   VX_MEMORY_free(edges);
-  if (!found) throw FittingFailure{"a circular edge of the cylinder", 1};
+  if (!found) host::fail("a circular edge of the cylinder", 1);
   return found;
 }
 
@@ -62,19 +45,19 @@ int runDemoFitting(void* library) {
   try {
     // The factory, fed as an intersection curve's update feeds it, and the
     // least-squares fitter it builds (C++ entry points).
-    void* factory = fittingEntry<void* (*)()>(library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory10GetFactoryEv")();
-    auto feed = fittingEntry<void (*)(void*, const ICURVES_data_t*)>(
+    void* factory = host::symbol<void* (*)()>(library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory10GetFactoryEv")();
+    auto feed = host::symbol<void (*)(void*, const ICURVES_data_t*)>(
         library, "_ZN4Vorn9ModlCurve27IntersectCurveFitterFactory19SetICURVESDataParmsEPK14ICURVES_data_t");
-    auto build = fittingEntry<void* (*)(const void*)>(
+    auto build = host::symbol<void* (*)(const void*)>(
         library, "_ZNK4Vorn9ModlCurve27IntersectCurveFitterFactory16BuildCurveFitterEv");
-    auto approximateEdge = fittingEntry<int (*)(void*, int, double, int&)>(
+    auto approximateEdge = host::symbol<int (*)(void*, int, double, int&)>(
         library, "_ZN4Vorn9ModlCurve16LsqVxCurveFitter15ApproximateEdgeEidRi");
-    auto destroy = fittingEntry<void (*)(void*)>(library, "_ZN4Vorn9ModlCurve16LsqVxCurveFitterD0Ev");
+    auto destroy = host::symbol<void (*)(void*)>(library, "_ZN4Vorn9ModlCurve16LsqVxCurveFitterD0Ev");
     tag_t part = 0;
-    fittingCheck("creating the part", PART_create("brenfold curve fitting", PART_units_millimetres, &part));
-    fittingCheck("making it the work part", CONTEXT_set_work_part(part));
+    host::check("creating the part", PART_create("brenfold curve fitting", PART_units_millimetres, &part));
+    host::check("making it the work part", CONTEXT_set_work_part(part));
     const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    fittingCheck("kernel cylinder", VX_BODY_create_solid_cyl(25 * pxsfac[0], 40 * pxsfac[0], &basis, &body));
+    host::check("kernel cylinder", VX_BODY_create_solid_cyl(25 * pxsfac[0], 40 * pxsfac[0], &basis, &body));
     const ICURVES_data_t options{{3, 3, 1, 3, 5, 16, 3, 1}};
     feed(factory, &options);
     // Refit kind 3: the fitter is the least-squares one.
@@ -83,12 +66,12 @@ int runDemoFitting(void* library) {
     const double tolerance = 0.01;  // mm
     const tag_t fitted = static_cast<tag_t>(approximateEdge(fitter, circularEdge(body), tolerance * pxsfac[0], status));
     destroy(fitter);
-    if (!fitted) throw FittingFailure{"refitting the edge", 1};
+    if (!fitted) host::fail("refitting the edge", 1);
     Vorn::ModlMath::TolBasedCurveFitter::FitResultStatus result{};
     double deviation = 0, where[3];
     Vorn::ModlMath::TolBasedCurveFitterStatus::GetStatus()->GetResult(result, deviation, where);
     BCURVE_DATA* data = es0950(fitted);
-    if (!data) throw FittingFailure{"the fitted curve's data", 1};
+    if (!data) host::fail("the fitted curve's data", 1);
     std::printf("curve fitting: the rim of a 25 mm cylinder refitted within %g mm: deviation %.2g mm, %d poles of "
                 "degree %d, %s\n",
                 tolerance, deviation * pxsfac[1], data->num_poles, data->order - 1,
@@ -102,7 +85,7 @@ int runDemoFitting(void* library) {
     UPDATE_do_delete_no_update();
     VX_ENTITY_delete(1, &body);
     return 0;
-  } catch (const FittingFailure& f) {
+  } catch (const host::StepFailure& f) {
     std::fprintf(stderr, "curve fitting: %s failed (%d)\n", f.what.c_str(), f.code);
     if (body) VX_ENTITY_delete(1, &body);
     return f.code;
