@@ -9,6 +9,7 @@
 #include "docshape/gen_vxtpad.h"
 #include "featurebase/cm_debug.h"
 #include "foundry/debug_files.h"
+#include "foundry/holders.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
 #include "optcrv_queries.h"

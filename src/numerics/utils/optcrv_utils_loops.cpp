@@ -102,7 +102,7 @@ int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int close
         OPTCRV_RAISE(closed < 1 ? "The 1st call to OPTCRV_join_curves_by_smooth_bridging failed."
                                 : "The 2nd call to OPTCRV_join_curves_by_smooth_bridging failed.");
       tag_t single = nr == 1 ? results[0] : 0u;
-      for (int i = 1; i < nr; ++i) EVM_free_wb_curve(&results[i]);
+      for (int i = nr == 1 ? 1 : 0; i < nr; ++i) EVM_free_wb_curve(&results[i]);
       if (closed < 1) {
         made = single;
       } else if (single) {
