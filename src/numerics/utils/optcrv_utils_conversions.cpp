@@ -137,23 +137,28 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
       work.reset(EVC_convert_to_bcurve(work.get(), false, conversion));
       if (!work) OPTCRV_RAISE("The curve could not be converted.");
     }
-    double q1[3], q2[3], tangent[3];
-    double u1 = p1 ? conv_foot(work.get(), p1, 3 * d, q1) : parms[0];
-    if (!p1) conv_eval(work.get(), u1, q1, tangent);
-    if (std::fabs(u1 - t0) <= 1e-8) u1 = t0;
-    if (!closed && std::fabs(u1 - t1) <= 1e-8) u1 = t1;
-    if (closed) {
-      if (std::fabs(u1 - t1) <= 1e-8) u1 = t0;
-      else if (dist(q1, S) <= d) copy3(S, q1), u1 = t0;
-    }
-    double u2 = p2 ? conv_foot(work.get(), p2, 3 * d, q2) : parms[1];
-    if (!p2) conv_eval(work.get(), u2, q2, tangent);
-    if (std::fabs(u2 - t1) <= 1e-8) u2 = t1;
-    if (!closed && std::fabs(u2 - t0) <= 1e-8) u2 = t0;
-    if (closed) {
-      if (std::fabs(u2 - t0) <= 1e-8) u2 = t1;
-      else if (dist(q2, S) <= d) copy3(S, q2), u2 = t1;
-    }
+    // One end of the piece: the foot of the point or the given parameter,
+    // snapped to the limits, and on a closed curve onto its seam (own is
+    // the limit this end snaps to, other the limit across the seam).
+    auto end_of = [&](const double* p, double parm, double own, double other, double q[3]) {
+      double tangent[3];
+      double u = p ? conv_foot(work.get(), p, 3 * d, q) : parm;
+      if (!p) conv_eval(work.get(), u, q, tangent);
+      if (std::fabs(u - own) <= 1e-8) u = own;
+      if (!closed && std::fabs(u - other) <= 1e-8) u = other;
+      if (closed) {
+        if (std::fabs(u - other) <= 1e-8) {
+          u = own;
+        } else if (dist(q, S) <= d) {
+          copy3(S, q);
+          u = own;
+        }
+      }
+      return u;
+    };
+    double q1[3], q2[3];
+    const double u1 = end_of(p1, parms[0], t0, t1, q1);
+    const double u2 = end_of(p2, parms[1], t1, t0, q2);
     double a = closed ? u1 : std::min(u1, u2), b = closed ? u2 : std::max(u1, u2);
     if (p1 && p2 && dist(p1, p2) < d) {
       // A short piece about d long at the point.

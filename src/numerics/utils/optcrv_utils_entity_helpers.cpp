@@ -113,11 +113,13 @@ void OPTCRV_output_kernvex_body(int always, const char* prefix, const char* suff
   if (!(always == 1 || flag) || !body || VX_ENTITY_is(body, &alive) != 0 || !alive) return;
   Vorn::PoolArray<char> base(CFI_create_unique_filename());
   const std::string pre = helpers_safe_text(prefix), post = helpers_safe_text(suffix);
+  char numbers[48];
+  if (number != -1) std::snprintf(numbers, sizeof numbers, "_%d_%d", body, number);
+  else std::snprintf(numbers, sizeof numbers, "_%d", body);
   std::string name;
   if (!pre.empty()) name = pre + "_";
   name += base.get();
-  name += "_" + std::to_string(body);
-  if (number != -1) name += "_" + std::to_string(number);
+  name += numbers;
   if (!post.empty()) name += "_" + post;
   CM_export_solids(name.c_str(), body, 0);
 }

@@ -66,7 +66,7 @@ int OPTCRV_ask_if_sheet_has_constant_normal_over_sample(int sheet, const double*
       const bool far = dist(foot, xyz(points[i])) > tols[3];
       if (i == middle) copy3(far ? xyz(points[i]) : foot, origin);
       if (i > 0 && (far || !VEC3_is_parallel(normal, normals.data() + normals.size() - 3, s))) return;
-      normals.insert(normals.end(), normal, normal + 3);
+      for (double c : normal) normals.push_back(c);
     }
     double mean[3];
     if (LSFIT_ask_mean_vec(n, normals.data(), mean, deviation) != 0) return;
