@@ -120,6 +120,25 @@ BRENFOLD_API void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_c
 BRENFOLD_API void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[],
                                                     Vorn::OM_tag_map* map);
 BRENFOLD_API void ABC_set_conic_pref(tag_t curve);
+// The smart copies (extracted curves, lines of datum axes) held by the
+// constraints, into map as source -> copy; the first copy of a source wins.
+BRENFOLD_API void ABC_get_map_of_orginal_vs_smart_copy(int count, CURVE_ABC_constraint_s* constraints[],
+                                                      Vorn::OM_tag_map* map);
+
+// Where the coordinates of a smart point at a location are defined.
+typedef int CURVE_ABC_point_option_t;
+enum CURVE_ABC_point_option_e {
+  CURVE_ABC_point_in_wcs = 0,   // the work coordinate system
+  CURVE_ABC_point_in_csys = 2,  // the given coordinate system; any other value: absolute
+};
+// A smart point at an absolute location whose three coordinates are
+// expressions in the length base unit ("%g" texts when short_format, else
+// "%.18g"), made through the journaled collections. A failing collection
+// raises its code; objects made before it stay.
+BRENFOLD_API void CURVE_ABC_create_smart_point_at_location(double location[3], int update,
+                                                          CURVE_ABC_point_option_t option,
+                                                          unsigned coordinate_system, bool short_format,
+                                                          unsigned* point);
 
 // The support plane: made from the recipe's plane constraints, read back
 // for an edit, taken from a preselected face, recorded from a point and a

@@ -1,16 +1,9 @@
 #pragma once
-// Curve data of the arc-spline services: the B-curve of a straight segment
-// and a closed curve whose closing point is moved to an extreme point.
+// A closed curve whose closing point is moved to an extreme point.
 #include "brenfold_export.h"
 #include "foundry/types.h"
 #include "optcrv_types.h"
-#include "reckon/bcurve.h"
 extern "C" {
-// The segment as an order-3 B-curve (knots 0 0 0 1 1 1, poles start,
-// midpoint, end, weights 1), the caller's (ev0952); null when the points
-// are closer than min_length.
-BRENFOLD_API BCURVE_DATA* OPTCRV_cre_bcurve_of_strt_seg(const Vorn::Math::Point3* start,
-                                                        const Vorn::Math::Point3* end, double min_length);
 // A closed B-curve entity restarted at the extreme slot of its sample (the
 // smallest x, then y, then z): *curve becomes a new entity (the input stays
 // as it was) and *moved 1; nothing changes when that slot is already an end

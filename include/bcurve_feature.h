@@ -2,6 +2,9 @@
 // The spline feature: the feature record around a smart spline, its
 // look-ups and the feature methods of its family.
 
+#include <string>
+#include <vector>
+
 #include "brenfold_export.h"
 #include "featurebase/feature_record.h"
 
@@ -21,3 +24,18 @@ BRENFOLD_API int BCURVE_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent
 BRENFOLD_API int COS_create_no_body(Vorn::FEATURE_RECORD* record, int mode, int* body);
 
 }  // extern "C"
+
+// The parents that define one point of a spline and its tangent, curvature
+// or flow object, appended to tags with their labels ("G0 at Point 2: ...");
+// name is "Point" or "Pole", number the point's index plus 1. Nothing for an
+// object that is not smart or has no definition.
+BRENFOLD_API void BCURVE_ask_point_ui_parents(unsigned point, char* name, int number, std::vector<tag_t>& tags,
+                                              std::vector<std::string>& labels);
+BRENFOLD_API void BCURVE_ask_tangent_ui_parents(unsigned direction, char* name, int number,
+                                                std::vector<tag_t>& tags, std::vector<std::string>& labels);
+BRENFOLD_API void BCURVE_ask_curvature_or_flow_ui_parents(unsigned object, char* name, int number,
+                                                          std::vector<tag_t>& tags, std::vector<std::string>& labels);
+// A tangent along a datum axis or normal to a datum plane: the first such
+// direct parent.
+BRENFOLD_API void BCURVE_ask_datum_direction_ui_parents(unsigned direction, char* name, int number,
+                                                        std::vector<tag_t>& tags, std::vector<std::string>& labels);

@@ -12,6 +12,8 @@
 
 namespace Vorn {
 class EDGE_REFERENCE;
+class KLINK_relative_dplane_feat;
+class KLINK_relative_daxis_feat;
 }
 
 extern "C" {
@@ -55,5 +57,32 @@ BRENFOLD_API int DATUM_CONSTR_TEST_validate_daxis(tag_t frec, Vorn::Math::Point3
                                                   Vorn::Math::Vector3* direction);
 BRENFOLD_API int DATUM_CONSTR_TEST_create_valid_dplane(CONSTR_MNGMT_data_t* data, tag_t* frec);
 BRENFOLD_API int DATUM_CONSTR_TEST_create_invalid_dplane(CONSTR_MNGMT_data_t* data);
+
+// --- rule language ------------------------------------------------------------------------------
+// The three rule attributes ("Constraints", "Reverse_Direction", "Alternate_Solution").
+BRENFOLD_API void DPLANE_CONSTR_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+BRENFOLD_API void DAXIS_CONSTR_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+// The feature the link's rule instance describes; null when none was made.
+BRENFOLD_API Vorn::FEATURE_RECORD* DPLANE_CONSTR_PARMS_create_dplane_feat_for_klink(
+    Vorn::KLINK_relative_dplane_feat* link);
+BRENFOLD_API Vorn::FEATURE_RECORD* DAXIS_CONSTR_PARMS_create_daxis_feat_for_klink(
+    Vorn::KLINK_relative_daxis_feat* link);
+
+// --- datums following an axis object of a point and a direction -------------------------------
+BRENFOLD_API void DATUM_daxis_axis_init_method(void);
+BRENFOLD_API void DATUM_dplane_axis_init_method(void);
+// A datum axis through the point along the direction (a direction, datum axis,
+// line or straight edge). Codes: 0 with *record set; 670122 when they give no
+// axis (nothing made); the feature core's codes.
+BRENFOLD_API int DATUM_daxis_axis_create_frec(tag_t point, tag_t direction, Vorn::FEATURE_RECORD** record);
+BRENFOLD_API void DATUM_ask_point_and_direction(Vorn::FEATURE_RECORD* record, tag_t* point, tag_t* direction);
+BRENFOLD_API int DATUM_is_axis_moveable(Vorn::FEATURE_RECORD* record);
+// Put a new point (direction) in the old one's place; the same one does nothing.
+BRENFOLD_API int DATUM_replace_point(Vorn::FEATURE_RECORD* record, tag_t point);
+BRENFOLD_API int DATUM_replace_direction(Vorn::FEATURE_RECORD* record, tag_t direction);
+BRENFOLD_API bool DATUM_has_deleted_parents(Vorn::FEATURE_RECORD* record);
+// Length 0 sizes the axis to the model; otherwise its end lies length away from its start.
+BRENFOLD_API void DATUM_edit_point_dirr_daxis_size(Vorn::FEATURE_RECORD* record, double length);
+BRENFOLD_API void DATUM_ask_point_dirr_daxis_size(Vorn::FEATURE_RECORD* record, double* length);
 
 }  // extern "C"

@@ -131,6 +131,9 @@ BRENFOLD_API bool CONSTR_MNGMT_is_axis_eid(tag_t tag, int option);
 BRENFOLD_API bool CONSTR_MNGMT_isFaceCollector(tag_t tag);
 BRENFOLD_API bool CONSTR_MNGMT_isCollectorHasSingleFace(tag_t tag, tag_t* face);
 BRENFOLD_API int CONSTR_MNGMT_is_valid_linear_curve(tag_t tag, const CONSTR_MNGMT_data_t* data);
+// A smart direction of a linear edge, a planar face or an analytic face (its
+// axis, or its normal at the point); *direction 0 when none is made.
+BRENFOLD_API void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction);
 
 // --- geometry queries ------------------------------------------------------------------
 BRENFOLD_API int CONSTR_MNGMT_compute_plane_coefficients(tag_t tag, double origin[3], double normal[3],
@@ -149,6 +152,15 @@ BRENFOLD_API int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use
                                                            MTX3_s* matrix, int* err);
 BRENFOLD_API int CONSTR_MNGMT_solver_plane_frenet(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* origin,
                                                   Vorn::Math::Vector3* normal, MTX3_s* matrix, int* err);
+
+// --- path sections ---------------------------------------------------------------------
+// A path section that one loop makes (a path that is only not tangent counts);
+// its first output curve's entity into curve. False with the validation code
+// and a note otherwise.
+BRENFOLD_API bool CONSTR_MNGMT_has_valid_SC_section(tag_t section, tag_t* curve, int* code);
+// The input object of each output curve, in an SM_alloc'ed array for the caller.
+BRENFOLD_API void CONSTR_MNGMT_extract_SC_section_inputs(tag_t section, tag_t** inputs, int* count);
+BRENFOLD_API bool CONSTR_MNGMT_is_linear_SC_section(tag_t tag);
 
 }  // extern "C"
 

@@ -196,7 +196,7 @@ BRENFOLD_API void OPTCRV__check_trajectory_closedness(const double tols[6], int 
                                                       const evalcurv_s* curve,
                                                       const OPTCRV_ode_domain_point_s* point, int already_unit,
                                                       OPTCRV_ode_monitor_start_s* start, int* closure, int* stop);
-// frame: unit(vector x tangent), then the unit vector.
+// frame: the unit vector, then unit(vector x tangent).
 BRENFOLD_API void OPTCRV__ask_curve_trajectory_frame(int trajectory_type, const Vorn::Math::Vector3* vector,
                                                      const evalcurv_s* curve, double frame[6]);
 
@@ -245,5 +245,177 @@ BRENFOLD_API int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int tr
                                                     int type_of_init_pt_flag, const double start_point[3],
                                                     const double init_direction[3], const double start_uv[2],
                                                     tag_t* curve);
+
+// --- global information of a curve ------------------------------------------
+// Component singularity flags: 0 regular, 1 horizontal in a vertical plane,
+// 2 singular (the tangent or osculating plane turns parallel to z), 3
+// parallel to z all along. Queries take three bools selecting flags 1, 2, 3.
+typedef struct OPTCRV_global_info_of_curve_s {
+  double tols[7];  // distance, angle, 4000 d, 5 d, 1.2 d, d, angle against z
+  int sheet_tag;
+  tag_t curve_tag;
+  tag_t temp_curve_tag;  // owned
+  OZ_CURVE_struct_s* curve_geom;
+  OZ_CURVE_struct_s* aux_curve_geom;  // owned
+  curvsamp_s* discrete_curve;
+  curvsamp_s* aux_discrete_curve;  // owned
+  int ownership;  // made here: 0 neither, 1 the curve record, 2 the sample, 12 both
+  double box[6];
+  int n_corners;
+  int* corners;
+  int* corner_convexity;
+  int n_straights;
+  int* straights;  // (start, end) slot pairs
+  int n_comps;
+  int* comps;  // (start, end) slot pairs; neighbours share their boundary slot
+  int* comp_planarity;
+  PLN3_s* comp_planes;
+  int* comp_singularity_flags;
+  int n_spare;
+  int* spare;
+  int planarity;
+  PLN3_s plane;
+  unsigned int flags;  // bit 0: the straight-line horizontal test
+} OPTCRV_global_info_of_curve_s;
+
+BRENFOLD_API void OPTCRV_allo_global_info_of_curve(const double tols[3], tag_t curve_tag, int sheet_tag,
+                                                   OPTCRV_global_info_of_curve_s** record);
+BRENFOLD_API void OPTCRV_free_global_info_of_curve(OPTCRV_global_info_of_curve_s** record);
+// tols: distance, angle, corner angle (also the angle against z). mode
+// (break_for_corners_and_singularities): 0 corners only, 1 / 2 also txz
+// singularities by the tangent or the osculating plane, each optionally
+// plus 10. Returns 0 with the record, or 1 with none.
+BRENFOLD_API int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[3], tag_t curve_tag,
+                                                 int sheet_tag, OZ_CURVE_struct_s* curve_geom,
+                                                 curvsamp_s* discrete_curve, int planarity, const PLN3_s* plane,
+                                                 int want_straights, int want_singularities, int mode,
+                                                 int unavailable_request, OPTCRV_global_info_of_curve_s** record);
+BRENFOLD_API bool OPTCRV_ask_if_global_info_has_sing_comp(const bool flags[3],
+                                                          const OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV_ask_global_info_comp_at_slot(const OPTCRV_global_info_of_curve_s* record, int slot,
+                                                     int* position);
+BRENFOLD_API int OPTCRV_ask_is_slot_an_end_pt_of_sing_comp(const bool flags[3],
+                                                           const OPTCRV_global_info_of_curve_s* record, int slot,
+                                                           int* comp, int* flag);
+BRENFOLD_API bool OPTCRV_ask_if_slot_is_in_sing_comp(const bool flags[3], const OPTCRV_global_info_of_curve_s* record,
+                                                     int slot, int* comp, int* flag, int* at_end);
+// tols: distance, curvature ratio, curvature limit.
+BRENFOLD_API void OPTCRV_remove_straights_based_on_curvature(const double tols[3], int mode,
+                                                             OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV__ask_comps_on_corners(OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV__ask_plane_of_comp(const OPTCRV_global_info_of_curve_s* record, int comp, PLN3_s* plane);
+BRENFOLD_API int OPTCRV__ask_adjacent_comp(const OPTCRV_global_info_of_curve_s* record, int comp, char side);
+BRENFOLD_API int OPTCRV__ask_plane_of_adjacent_comp(const OPTCRV_global_info_of_curve_s* record, int comp, char side,
+                                                    int* adjacent, PLN3_s* plane);
+
+// --- txz singular components ---------------------------------------------------
+BRENFOLD_API int OPTCRV_break_into_comps_on_corners_and_singularities_txz(int mode, double singularity_angle,
+                                                                         OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV_break_into_comps_single_comp_on_singularities_txz(
+    int mode, const double tols[3], int start, int end, int flag, int planarity, const PLN3_s* plane,
+    OZ_CURVE_struct_s* curve, curvsamp_s* sample, int* count, int** pairs, int** flags, int** planarities,
+    PLN3_s** planes);
+BRENFOLD_API int OPTCRV_break_into_horiz_vert_comps_all_singular_comps_txz(double singularity_angle,
+                                                                          OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(
+    const double tols[3], OPTCRV_global_info_of_curve_s* record, int comp, OZ_CURVE_struct_s* curve,
+    curvsamp_s* sample, int* count, int** pairs, int** flags, int** planarities, PLN3_s** planes);
+BRENFOLD_API int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int start, int end,
+                                                                  OZ_CURVE_struct_s* curve, curvsamp_s* sample,
+                                                                  bool* found, int vertical[2],
+                                                                  Vorn::Math::Vector3 tangents[2], int range[2],
+                                                                  int* middle, PLN3_s* plane);
+BRENFOLD_API void OPTCRV__augment_comp_arrays(int growth, int* capacity, int** pairs, int** flags, int** planarities,
+                                              PLN3_s** planes);
+BRENFOLD_API bool OPTCRV__are_pts_not_collinear(double tol, const Vorn::Math::Point3* points, int start, int end);
+BRENFOLD_API bool OPTCRV__is_comp_straight_in_vertical_plane(const double tols[3], const PLN3_s* plane,
+                                                             curvsamp_s* sample, int start, int end);
+
+// --- initial conditions of a curve component ---------------------------------
+// Only trajectory type 2 is supported. traced: one sample per component
+// (the previous one traced for comp > 0). Returns 0, or 1 after a failure.
+BRENFOLD_API int OPTCRV_ask_initial_conditions_of_comp(int trajectory_type, OPTCRV_global_info_of_curve_s* record,
+                                                       const Vorn::Math::Vector3* incoming, curvsamp_s** traced,
+                                                       int comp, OPTCRV_init_data_s* init);
+// side 'n' none, 'l' left, else right. singular 1 when the tangent is
+// parallel to z within tols[2] degrees, else 0 with side = unit(t x z) and
+// normal = unit(side x t).
+BRENFOLD_API void OPTCRV__ask_txz_frame_of_curve(OZ_CURVE_struct_s* curve, double t, char side, const double tols[3],
+                                                 double point[3], double tangent[3], double normal[3],
+                                                 double side_vector[3], int* singular);
+BRENFOLD_API int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int comp, curvsamp_s** traced,
+                                                             OPTCRV_global_info_of_curve_s* record);
+BRENFOLD_API int OPTCRV_rotate_init_vec_at_corner(OPTCRV_global_info_of_curve_s* record, curvsamp_s* sample, int slot,
+                                                  OZ_CURVE_struct_s* curve, int previous_flag, int current_flag,
+                                                  double vector[3], int* code);
+
+// --- tracing along a curve -------------------------------------------------------
+BRENFOLD_API void OPTCRV_ode_trajectory_on_curve(int trajectory_type, tag_t curve, curvsamp_s* curve_sample,
+                                                 OPTCRV_init_data_s* init, OPTCRV_direction_info_s* direction,
+                                                 OPTCRV_stopping_criterion_s* criterion, const double tols[2],
+                                                 const samplmts_s* limits, curvsamp_s** sample, int* status);
+BRENFOLD_API int OPTCRV_ode_trajectory_on_curve_comp(int trajectory_type, OPTCRV_global_info_of_curve_s* record,
+                                                     const Vorn::Math::Vector3* incoming, int comp,
+                                                     curvsamp_s** samples);
+// An array of n_comps samples (SM_free; each sample OPTCRV_curvsamp_free).
+BRENFOLD_API int OPTCRV_ode_trajectories_of_curve_comps(int trajectory_type, OPTCRV_global_info_of_curve_s* record,
+                                                        const Vorn::Math::Vector3* incoming, int* count,
+                                                        curvsamp_s*** samples);
+BRENFOLD_API double OPTCRV_ask_flatness_tol_from_kv_entity_2(tag_t entity, double angle, char units);
+
+// --- side vectors and the solution at a location ------------------------------------
+BRENFOLD_API void OPTCRV_fill_in_side_info_at_non_singular_location_txz(double parallel_tol,
+                                                                        const Vorn::Math::Vector3* reference,
+                                                                        int slot, curvsamp_s* sample, int* singular);
+// location: a slot of the record's sample, or (negative) the parameter *t.
+BRENFOLD_API int OPTCRV_ask_ode_solution_at_location(int trajectory_type, OPTCRV_global_info_of_curve_s* record,
+                                                     curvsamp_s** traced, bool rotate, double angle, int location,
+                                                     double* t, Vorn::Math::Point3* point,
+                                                     Vorn::Math::Vector3* normal, Vorn::Math::Vector3* vector);
+BRENFOLD_API int OPTCRV_ask_ode_solution_at_location_2(int trajectory_type, OPTCRV_global_info_of_curve_s* record,
+                                                       curvsamp_s** traced, bool rotate, double angle, int location,
+                                                       double* t, int* comp, int* interp_status,
+                                                       Vorn::Math::Point3* point, Vorn::Math::Vector3* normal,
+                                                       Vorn::Math::Vector3* vector);
+
+// --- conics and Dupin indicatrices ----------------------------------------------
+// The conic arc from P0 along T0 to P2 along T2 through P, as a curve
+// record (a line, an arc, or a conic record of type 6 whose data holds the
+// kind: 2 ellipse, 3 parabola, 4 hyperbola) and as a rational quadratic
+// B-curve. status: 0 conic, 1 straight segment (the tangent lines
+// coincide), 2 no conic (parallel tangents). Returns 0, or 1 after a
+// caught failure (null outputs).
+BRENFOLD_API int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Vorn::Math::Point2* P0, const Vorn::Math::Vector2* T0,
+                                                              const Vorn::Math::Point2* P2, const Vorn::Math::Vector2* T2,
+                                                              const Vorn::Math::Point2* P, const double* tols,
+                                                              OZ_CURVE_struct_s** curve, BCURVE_DATA** bcurve,
+                                                              MTX3_s* csys, int* status);
+BRENFOLD_API void OPTCRV_cre_bcurve_of_conic_seg(const Vorn::Math::Point3* P0, const Vorn::Math::Point3* P1,
+                                                 const Vorn::Math::Point3* P2, double w0, double w1, double w2,
+                                                 int reverse, double min_length, BCURVE_DATA** bcurve);
+// 0, 1 degenerate triangle, 2 P off the line of a collinear triangle, 3 the
+// solve failed; status the collinearity answer.
+BRENFOLD_API int OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(const Vorn::Math::Point2* P, const Vorn::Math::Point2* A,
+                                                            const Vorn::Math::Point2* B, const Vorn::Math::Point2* C,
+                                                            const double* tols, double coords[3], int* status);
+BRENFOLD_API void OPTCRV_cre_local_csys_2d(const Vorn::Math::Point2* origin, const Vorn::Math::Vector2* axis,
+                                           int right_handed, MTX3_s* csys);
+
+// What the Dupin indicatrix saw at its point: both principal directions,
+// both principal curvatures, the normal (negated on a face reversed on its
+// surface).
+typedef struct OPTCRV_dupin_output_s {
+  double principal_dir_1[3];
+  double principal_dir_2[3];
+  double principal_curv_1;
+  double principal_curv_2;
+  double surface_normal[3];
+} OPTCRV_dupin_output_s;
+// tols: distance, angle, curvature threshold, scale of the indicatrix.
+// Curves in part units: a line, a circle, an ellipse or two hyperbolas.
+// Returns 0 (also without an indicatrix), or 1 after a failure.
+BRENFOLD_API int OPTCRV_create_dupin(const double* tols, const Vorn::Math::Point3* point, tag_t face, int* kind,
+                                     MTX4_s* frame, MTX4_s* frame_inverse, OPTCRV_dupin_output_s* output,
+                                     OZ_CURVE_struct_s** first, OZ_CURVE_struct_s** second);
 
 }  // extern "C"

@@ -1,11 +1,14 @@
 // Constraint datums: the solver's offset plane against the same plane read
-// from the face directly, and the axis builder's set, evaluate and preview
-// loop (its cost per round should stay flat as rounds grow).
+// from the face directly, the axis builder's set, evaluate and preview loop
+// (its cost per round should stay flat as rounds grow), and one datum's
+// update in parts of 10, 100 and 1000 datums (its cost should stay flat as
+// the part grows).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "datum_builders.h"
 #include "datum_constr.h"
@@ -15,6 +18,8 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
@@ -128,5 +133,57 @@ void AxisBuilder_loop(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AxisBuilder_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// A part of n offset planes over a block's top face; one of them is edited
+// and updated per round.
+void OneDatumUpdate(benchmark::State& state) {
+  static int serial = 0;
+  const std::string name = "datums_" + std::to_string(++serial);
+  tag_t part = 0;
+  if (PART_create(name.c_str(), PART_units_millimetres, &part) != 0 || CONTEXT_set_work_part(part) != 0)
+    std::abort();
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, n = 0, *faces = nullptr;
+  tag_t entity = 0;
+  if (VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &body) != 0 ||
+      ES_create_solid_entity(part, body, 0, &entity) != 0 || VX_BODY_ask_faces(body, &n, &faces) != 0)
+    std::abort();
+  int top = 0;
+  for (int i = 0; i < n; ++i) {
+    VX_VECTOR_s normal{};
+    if (Scene::face_normal(faces[i], &normal) && normal.z > 0.5) top = faces[i];
+  }
+  VX_MEMORY_free(faces);
+  const tag_t face = OM_ask_object_tag(FREF_ask_fref_of_face(top));
+  Vorn::FEATURE_RECORD* edited = nullptr;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 1;
+    data.wb_version = 65536;
+    data.method_type = 19;
+    data.cst_data[0].geom_tag = face;
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_DISTANCE;
+    data.cst_data[0].cst_value = 1.0 + static_cast<double>(i);
+    std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%d", static_cast<int>(i) + 1);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    int code = 0;
+    if (DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code) != 0 || record == nullptr) std::abort();
+    if (i == state.range(0) / 2) edited = record;
+  }
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(edited)), &data, false);
+  int round = 0;
+  for (auto _ : state) {
+    std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%d", 500 + (++round % 2));
+    int code = 0;
+    DATUM_CONSTR_plane_edit_feature(&data, edited, &code);
+    benchmark::DoNotOptimize(code);
+  }
+  state.SetComplexityN(state.range(0));
+  CONTEXT_set_work_part(scene().part);
+}
+BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

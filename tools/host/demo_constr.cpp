@@ -1,32 +1,41 @@
 // The host's job for datums defined by constraints: on a block of its own
 // part, an offset plane above the top face edited, flipped and left fixed by
 // removing its constraints, the centre plane of two crossing faces and its
-// other solution, and an axis through two points.
+// other solution, and an axis through two points; then the same kinds made
+// through the datum builders as a dialog drives them, and the part saved and
+// read back.
 
 #include "demo_constr.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "datum_constr.h"
 #include "datum_constr_features.h"
+#include "datum_builders.h"
 #include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "scribe/jam.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "vorn/DATUM_AXIS_BUILDER.h"
+#include "vorn/DPLANE_BUILDER1.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -184,6 +193,67 @@ void job(void* library) {
   DAXIS_ask_direction(FREC_ask_body_eid_p(axis), direction);
   std::printf("  axis through %s and %s: %s, direction %s\n", triple(a).c_str(), triple(b).c_str(),
               FREC_ask_type(axis), triple(direction).c_str());
+
+  // The builders, as a journal replays a dialog's session: set, preview, commit.
+  auto planeBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
+  auto axisBuilder = LIBRARY_FN(library, DATUM_create_axis_builder);
+  auto newPlaneBuilder = [&] {
+    tag_t tag = 0;
+    must("a datum plane builder", planeBuilder(part, 0, &tag));
+    return static_cast<Vorn::DPLANE_BUILDER1*>(TAG_ask_pointer_of_tag(tag));
+  };
+  auto commit = [](Vorn::DATUM_BUILDER* builder, const char* journalClass, const char* what) {
+    FEATURE_RECORD* record = nullptr;
+    JAM_start_call(journalClass, "Commit");
+    const int code = builder->commit(&record);
+    JAM_end_call(code);
+    must(what, code);
+    OM_delete_object(builder);
+    if (!record) throw ConstrFailure{what, 1};
+    return record;
+  };
+  Vorn::DPLANE_BUILDER1* builder = newPlaneBuilder();
+  builder->set_face_and_offset(faces.at("top"), 10, "10");
+  tag_t preview = 0;
+  builder->preview_datum_plane(&preview);
+  double previewPoint[3] = {0, 0, 0};
+  DPLANE_ask_point(preview, previewPoint);
+  FEATURE_RECORD* built = commit(builder, "DatumPlaneBuilder", "committing the offset plane builder");
+  std::printf("  plane builder, top face offset by 10: preview %s, committed %s\n", triple(previewPoint).c_str(),
+              planePoint(built).c_str());
+  builder = newPlaneBuilder();
+  builder->set_two_geoms_and_constraints(faces.at("top"), CONSTR_MNGMT_CONSTR_CENTER + 1, 0, 0, "",
+                                         faces.at("bottom"), CONSTR_MNGMT_CONSTR_CENTER + 1, 0, 0, "");
+  FEATURE_RECORD* middle = commit(builder, "DatumPlaneBuilder", "committing the centre plane builder");
+  tag_t axisTag = 0;
+  must("a datum axis builder", axisBuilder(part, 0, &axisTag));
+  auto* twoPoints = static_cast<Vorn::DATUM_AXIS_BUILDER*>(TAG_ask_pointer_of_tag(axisTag));
+  twoPoints->set_two_points(points[0], points[1], 0);
+  FEATURE_RECORD* builtAxis = commit(twoPoints, "DatumAxisBuilder", "committing the two-point axis builder");
+  DAXIS_ask_direction(FREC_ask_body_eid_p(builtAxis), direction);
+  std::printf("  plane builder, centre of the top and bottom faces: %s; axis builder, two points: direction %s\n",
+              planePoint(middle).c_str(), triple(direction).c_str());
+
+  // Saved and read back: the constraint datums come back with their constraints.
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("brenfold_constr_" + std::to_string(getpid()) + ".prt")).string();
+  must("writing " + file, OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), file.c_str()));
+  OM_file_t* read = nullptr;
+  must("reading " + file, OM_read_file(file.c_str(), &read));
+  int datums = 0, constraints = 0;
+  const int planeClass = OM_ask_class_id_of_name("Vorn::DPLANE_CONSTR_PARMS");
+  const int axisClass = OM_ask_class_id_of_name("Vorn::DAXIS_CONSTR_PARMS");
+  for (OM_object_t* o : Vorn::OM::FileObjects(read)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (!p || !(OM_is_subclass(p->GetClassId(), planeClass) || OM_is_subclass(p->GetClassId(), axisClass))) continue;
+    ++datums;
+    CONSTR_MNGMT_data_t data;
+    storedData(reinterpret_cast<Vorn::DATUM_PARMS*>(p), &data, false);
+    constraints += data.num_csts;
+  }
+  std::remove(file.c_str());
+  std::printf("  saved and read back: %d constraint datums with %d constraints\n", datums, constraints);
 }
 
 }  // namespace

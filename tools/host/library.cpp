@@ -29,7 +29,7 @@ const char* const kInitMethods[] = {
     "ABC_init_method",           "ABS_DAXIS_init_method",    "ABS_DPLANE_init_method",  "BCURVE_init_method",
     "BRDGCRV_init_method",       "BRIDGESRF_init_method",    "CircularBlendCurveInitMethod",
     "COS_init_method",           "CPROJ_CMB_init_method",    "CPROJ_HIDDEN_init_method", "CPROJ_init_method",
-    "CRV_JOIN_init_method",      "CURVELENGTH_init_method",  "DATUM_CONSTR_init_method", "DATUM_CSYS_init_method",
+    "CRV_JOIN_init_method",      "CURVELENGTH_init_method",  "DATUM_CONSTR_init_method", "DATUM_CSYS_init_method", "DATUM_daxis_axis_init_method", "DATUM_dplane_axis_init_method",
     "DATUM_extract_init_method", "DATUM_init_method",        "DOP_init_method",         "FACEPAIR_DEF_init_method",
     "FACEPAIR_SEL_init_method",
     "FACEPAIR_init_method",      "FF_SWEPT_init_method",     "FLIPNORMAL_init_method",  "GENERAL_SURF_init_method",

@@ -1,6 +1,7 @@
 // Automation classes of objects: user names ("ITQObject") and display
-// values ("DisplayableObject") of entities by tag. Both tables are the same
-// here: the journal records nothing of these queries.
+// values ("DisplayableObject") of entities by tag, and the update manager's
+// flag ("Update"). Both tables of each are the same here: the journal records
+// nothing of these queries.
 
 #include <cstring>
 #include <map>
@@ -61,9 +62,21 @@ class DisplayableTable final : public Vorn::JAM::DisplayableObject_Interface {
   }
 };
 
+// No journal replays an update here, so the flag is never set.
+class UpdateTable final : public Vorn::JAM::Update_Interface {
+ public:
+  unsigned Signature() const override { return 0x55504454; }
+  int AskFlag(logical* flag) override {
+    if (flag) *flag = false;
+    return 0;
+  }
+};
+
 ObjectNameTable g_object;
+UpdateTable g_update;
 DisplayableTable g_displayable;
 const Vorn::JAM::ClassInitializer g_object_class("ITQObject", &g_object, &g_object);
 const Vorn::JAM::ClassInitializer g_displayable_class("DisplayableObject", &g_displayable, &g_displayable);
+const Vorn::JAM::ClassInitializer g_update_class("Update", &g_update, &g_update);
 
 }  // namespace

@@ -48,6 +48,8 @@ void FEATURE_PARMS::CanFeatureBePatterned(ModlFeature::PatternSupportModes&) con
 
 bool FEATURE_PARMS::AllowEditInNoHistory() { return false; }
 
+int FEATURE_PARMS::ask_labeling_scheme(PEM_ls**) { return 0; }
+
 // Without parts of their own yet, no reference can lie in another part.
 bool FEATURE_PARMS::DetectIpReferences() const { return false; }
 

@@ -57,14 +57,49 @@ class StubDisplayable final : public DisplayableObject_Interface {
   int SetLineWidth(tag_t, int) override { return JAM_ERR_no_automation_class; }
 };
 
+class StubXforms final : public XformCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateXform(tag_t, const double*, const double*, int, double, tag_t*) override {
+    return JAM_ERR_no_automation_class;
+  }
+};
+class StubSystems final : public CoordinateSystemCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateCoordinateSystem(tag_t, tag_t, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+class StubUpdate final : public Update_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int AskFlag(logical*) override { return JAM_ERR_no_automation_class; }
+};
+class StubDirections final : public DirectionCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateDirectionLinearObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirectionPlanarObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirection(tag_t, const double*, const double*, int, tag_t*) override {
+    return JAM_ERR_no_automation_class;
+  }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
   static StubObject object;
   static StubDisplayable displayable;
+  static StubXforms xforms;
+  static StubSystems systems;
+  static StubUpdate update;
+  static StubDirections directions;
+  if (name == "DirectionCollection") return &directions;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;
+  if (name == "XformCollection") return &xforms;
+  if (name == "CoordinateSystemCollection") return &systems;
+  if (name == "Update") return &update;
   return &collection;
 }
 
@@ -80,12 +115,22 @@ IJAInterface* Lookup(const char* name, bool journaled) {
 
 }  // namespace
 
+// Registrations of a name stack up: the last one answers, and when it goes
+// the one before it answers again.
 ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled)
     : name_(class_name) {
-  Registry()[class_name] = Tables{journaled, unjournaled};
+  Tables& entry = Registry()[class_name];
+  previous_journaled_ = entry.journaled;
+  previous_unjournaled_ = entry.unjournaled;
+  entry = Tables{journaled, unjournaled};
 }
 
-ClassInitializer::~ClassInitializer() { Registry().erase(name_); }
+ClassInitializer::~ClassInitializer() {
+  if (!previous_journaled_ && !previous_unjournaled_)
+    Registry().erase(name_);
+  else
+    Registry()[name_] = Tables{previous_journaled_, previous_unjournaled_};
+}
 
 IJAInterface* ClassInitializer::GetJournalledInterface(const char* class_name) { return Lookup(class_name, true); }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "automation_call.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "geom.h"
@@ -15,22 +16,14 @@ namespace {
 
 using Vorn::PLANE;
 using namespace Vorn::Shapes;
+using shapes_automation::Table;
 
-// Runs an operation as a journaled call when asked to.
-template <class Op>
-int Journaled(bool journaled, const char* cls, const char* name, Op&& op) {
-  if (journaled) JAM_start_call(cls, name);
-  const int code = op();
-  if (journaled) JAM_end_call(code);
-  return code;
-}
-
-class PlaneCollectionTable final : public Vorn::JAM::PlaneCollection_Interface {
+class PlaneCollectionTable final : public Table<Vorn::JAM::PlaneCollection_Interface> {
  public:
-  explicit PlaneCollectionTable(bool journaled) : journaled_(journaled) {}
+  explicit PlaneCollectionTable(bool journaled) : Table(journaled, "PlaneCollection") {}
   unsigned Signature() const override { return 0x504c4e43; }
   int CreatePlaneOfFeature(tag_t part, tag_t feature, tag_t* plane) override {
-    return Journaled(journaled_, "PlaneCollection", "CreatePlane", [&]() -> int {
+    return Call("CreatePlane", [&]() -> int {
       const tag_t entity = FREC_ask_body_eid(feature);
       double origin[3], matrix[9];
       if (DPLANE_ask_point(entity, origin) != 0 || DPLANE_ask_matrix(entity, matrix) != 0) return SHAPES_ERR_not_dplane;
@@ -39,39 +32,32 @@ class PlaneCollectionTable final : public Vorn::JAM::PlaneCollection_Interface {
     });
   }
   int CreatePlane(tag_t part, const double origin[3], const double normal[3], int option, tag_t* plane) override {
-    return Journaled(journaled_, "PlaneCollection", "CreatePlane", [&]() -> int {
+    return Call("CreatePlane", [&]() -> int {
       double matrix[9];
       if (!origin || !normal || h099(normal, matrix) != 0) return SHAPES_ERR_degenerate;
       *plane = PLANE_create_doubles(part, option, origin, matrix);
       return *plane != NULL_TAG ? 0 : SHAPES_ERR_degenerate;
     });
   }
-
- private:
-  bool journaled_;
 };
 
-class PlaneTable final : public Vorn::JAM::IPlane_Interface {
+class PlaneTable final : public Table<Vorn::JAM::IPlane_Interface> {
  public:
-  explicit PlaneTable(bool journaled) : journaled_(journaled) {}
+  explicit PlaneTable(bool journaled) : Table(journaled, "IPlane") {}
   unsigned Signature() const override { return 0x49504c4e; }
   int IsReversed(tag_t plane, logical* reversed) override {
-    return Journaled(journaled_, "IPlane", "IsReversed", [&]() -> int {
+    return Call("IsReversed", [&]() -> int {
       if (!PLANE_is_plane(plane)) return SHAPES_ERR_not_plane;
       *reversed = PLANE_ask_reversed(plane);
       return 0;
     });
   }
   int SetReversed(tag_t plane, logical reversed) override {
-    return Journaled(journaled_, "IPlane", "SetReversed", [&] { return PLANE_set_reversed(plane, reversed); });
+    return Call("SetReversed", [&] { return PLANE_set_reversed(plane, reversed); });
   }
   int Update(tag_t plane, int) override {
-    return Journaled(journaled_, "IPlane", "Update",
-                     [&] { return PLANE_is_plane(plane) ? 0 : static_cast<int>(SHAPES_ERR_not_plane); });
+    return Call("Update", [&] { return PLANE_is_plane(plane) ? 0 : static_cast<int>(SHAPES_ERR_not_plane); });
   }
-
- private:
-  bool journaled_;
 };
 
 PlaneCollectionTable g_collection_journaled(true), g_collection(false);

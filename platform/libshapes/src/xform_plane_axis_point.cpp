@@ -5,6 +5,7 @@
 #include "document/es.h"
 #include "document/so.h"
 #include "foundry/registration_kit.h"
+#include "entity_geometry.h"
 #include "geom.h"
 #include "motion.h"
 #include "numerics/scale.h"
@@ -29,23 +30,6 @@ using Vorn::XformPlaneXaxisPointParms;
 using namespace Vorn::Shapes;
 
 namespace {
-
-// Point and unit normal of a datum plane or of a planar face (part units).
-bool PlanarData(tag_t plane, double* point, double* normal) {
-  if (DPLANE_ask_point(plane, point) == 0 && DPLANE_ask_direction(plane, normal) == 0) return true;
-  const int face = static_cast<int>(ES_solid_is_a_face(plane) ? ES_solid_ask_kernvex_tag(plane) : 0);
-  int surf = 0;
-  logical sense = true;
-  VX_PLANE_sf_s sf;
-  if (!face || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_PLANE_ask(surf, &sf) != 0) return false;
-  const double n[3] = {sf.basis_set.axis.x, sf.basis_set.axis.y, sf.basis_set.axis.z};
-  const double p[3] = {sf.basis_set.location.x, sf.basis_set.location.y, sf.basis_set.location.z};
-  for (int i = 0; i < 3; ++i) {
-    normal[i] = sense ? n[i] : -n[i];
-    point[i] = p[i] * pxsfac[1];
-  }
-  return true;
-}
 
 bool Placement(tag_t plane, tag_t x_axis, tag_t point, double* origin, double* x, double* y) {
   double p0[3], n[3], d[3], p[3];

@@ -1,6 +1,7 @@
 // UI parents, expressions and transform of associative points, lines and
 // arcs.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "docshape/section.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmxform.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
@@ -26,42 +29,92 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
+// Section and collector parents select by their own words and rule class.
+void SectionCollectorRule(CMCP_parent_select_c& e) {
+  const int cls = SC_ask_sc_class(e.tag);
+  if (cls == 1) e.selection[0] = 4207, e.selection[1] = 5, e.selection[2] = 128;
+  else if (cls == 2) e.selection[0] = 16511, e.selection[1] = 48, e.selection[2] = 32768;
+  else return;
+  e.collectorClass = cls;
+}
+
 struct Entries {
-  std::vector<CMCP_parent_select_c> list;
-  void Add(tag_t tag, const char* label) {
-    CMCP_parent_select_c e;
+  CMCP_parent_select_c* list = nullptr;
+  int count = 0;
+  ~Entries() { CMCP_free_cmcp_parent_select_array(list, count); }
+  CMCP_parent_select_c& Add(tag_t tag, const char* label) {
+    list = static_cast<CMCP_parent_select_c*>(SM_realloc(list, (count + 1) * sizeof(CMCP_parent_select_c)));
+    CMCP_parent_select_c& e = list[count++];
     CMCP_init_cmcp_parent_select(&e);
     CMCP_ask_triple_of_tag(tag, &e);
     e.tag = tag;
     std::snprintf(e.label, sizeof e.label, "%s", label);
-    list.push_back(e);
+    SectionCollectorRule(e);
+    return e;
   }
-  void SetTriples(const SEL_filter_triple_t* triples, int count) {
-    CMCP_parent_select_c& e = list.back();
+  // The exposed smart object itself, listed by the feature core.
+  void AddExposed(tag_t so, const char* label) {
+    CMCP_ask_so_ui_parents(so, PART_ask_part_of_object(so), true, label, SO_IsSoInternal(so), -1, -1, &list, &count);
+  }
+  void SetTriples(CMCP_parent_select_c& e, const SEL_filter_triple_t* triples, int n) {
     SM_free(e.triples);
-    e.triples = SM_alloc(count * sizeof(SEL_filter_triple_t));
-    std::memcpy(e.triples, triples, count * sizeof(SEL_filter_triple_t));
-    e.tripleCount = count;
+    e.triples = SM_alloc(n * sizeof(SEL_filter_triple_t));
+    std::memcpy(e.triples, triples, n * sizeof(SEL_filter_triple_t));
+    e.tripleCount = n;
+  }
+  // Hands the entries over; null when there are none.
+  void Release(CMCP_parent_select_c** out, int* n) {
+    *out = count ? list : nullptr;
+    *n = count;
+    if (!count) SM_free(list);
+    list = nullptr;
+    count = 0;
   }
 };
 
+// The UI parents of a smart object: its direct parents that are displayable objects.
 std::vector<tag_t> UiParents(tag_t so) {
   int n = 0;
   tag_t* tags = nullptr;
-  SO_ask_parent_tags(so, 0, &n, &tags);
-  std::vector<tag_t> out;
-  for (int i = 0; i < n; ++i)
-    if (RM_is_object(tags[i]) && RM_is_entity_displayable(tags[i])) out.push_back(tags[i]);
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &tags);
+  std::vector<tag_t> out(tags, tags + n);
   SM_free(tags);
   return out;
 }
 
-const char* PointLabel(int slot, bool centreListed) {
-  switch (slot) {
+// Position 0 start, 1 end, 2 middle, 3 centre; an arc from its centre
+// keeps the centre in slot 0 and its through point in slot 1.
+int PointPosition(const Vorn::CURVE_ABC_parms* def, const Vorn::CONSTRAINT* c) {
+  if (def->GetArcKind() == 1 && c->GetSlot() <= 1) return c->GetSlot() == 0 ? 3 : 0;
+  return c->GetSlot();
+}
+
+const char* PointLabel(int position, bool centreListed) {
+  switch (position) {
     case 0: return centreListed ? "Through Point" : "Start Point";
     case 1: return "End Point";
     case 2: return "Middle Point";
     default: return "Center Point";
+  }
+}
+
+// Filter triples of the angle and tangent parents of a line.
+void LineObjectTriples(Entries& entries, CMCP_parent_select_c& e, int kind) {
+  const int type = RM_ask_entity_type(e.tag);
+  const bool edge = RM_is_entity_an_edge(e.tag);
+  if (kind == ABC_CONSTR_ANGLE && type == RM_type_line) {
+    const SEL_filter_triple_t t[] = {{3, -1, 0}};
+    entries.SetTriples(e, t, 1);
+  } else if (kind == ABC_CONSTR_ANGLE && edge) {
+    const SEL_filter_triple_t t[] = {{70, -1, 2}};
+    entries.SetTriples(e, t, 1);
+  } else if (kind == ABC_CONSTR_TANGENT && (type == RM_type_arc || type == RM_type_conic || type == RM_type_spline)) {
+    const SEL_filter_triple_t t[] = {{5, -1, 0}, {6, -1, 0}, {9, -1, 0}};
+    entries.SetTriples(e, t, 3);
+  } else if (kind == ABC_CONSTR_TANGENT && edge) {
+    const SEL_filter_triple_t t[] = {{70, -1, 3}, {70, -1, 4}, {70, -1, 5}, {70, -1, 6},
+                                     {70, -1, 7}, {70, -1, 8}, {70, -1, 9}};
+    entries.SetTriples(e, t, 7);
   }
 }
 
@@ -119,63 +172,47 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
     for (int i = 0; i < def->ConstraintCount(); ++i) {
       const Vorn::CONSTRAINT* c = def->GetConstraint(i);
       const tag_t o = c->GetObject();
-      switch (c->GetType()) {
-        case ABC_CONSTR_POINT: {
-          if (!o || std::find(tangents.begin(), tangents.end(), o) != tangents.end()) break;
-          const char* label = PointLabel(def->GetArcKind() == 1 ? (c->GetSlot() == 0 ? 3 : 0) : c->GetSlot(),
-                                         centreListed);
-          if (def->GetArcKind() == 1 && c->GetSlot() == 0) centreListed = true;
-          if (SO_is_so(o)) {
-            for (tag_t parent : UiParents(o)) {
-              entries.Add(parent, label);
-              entries.list.back().flag = 1;
-            }
-          } else if (def->GetArcKind() == 1 && c->GetSlot() == 1) {
-            entries.Add(o, PointLabel(0, centreListed));
-          } else {
-            entries.Add(o, label);
-          }
-          break;
-        }
-        case ABC_CONSTR_TANGENT:
-        case ABC_CONSTR_NORMAL:
-        case ABC_CONSTR_ANGLE: {
-          const char* label = c->GetType() == ABC_CONSTR_TANGENT  ? "Tangent to Object"
-                              : c->GetType() == ABC_CONSTR_NORMAL ? "Normal to Object"
-                                                                   : "Angle to Object";
-          if (c->GetType() == ABC_CONSTR_TANGENT) tangents.push_back(o);
-          if (!o) break;
+      const int kind = c->GetType();
+      if (kind == ABC_CONSTR_POINT) {
+        if (!o || std::find(tangents.begin(), tangents.end(), o) != tangents.end()) continue;
+        const int position = PointPosition(def, c);
+        const char* label = PointLabel(position, centreListed);
+        if (position == 3) centreListed = true;
+        if (CMCP_IsValidSoToExposeInUi(o)) {
+          entries.AddExposed(o, label);
+        } else if (SO_is_so(o)) {
+          for (tag_t parent : UiParents(o)) entries.Add(parent, "Coincident Point").flag = 1;
+        } else {
+          // A plain point is its own parent here.
           entries.Add(o, label);
-          const int type = RM_ask_entity_type(o);
-          if (line && c->GetType() == ABC_CONSTR_ANGLE && type == RM_type_line) {
-            const SEL_filter_triple_t t[] = {{3, -1, 0}};
-            entries.SetTriples(t, 1);
-          } else if (line && c->GetType() == ABC_CONSTR_ANGLE && RM_is_entity_an_edge(o)) {
-            const SEL_filter_triple_t t[] = {{70, -1, 2}};
-            entries.SetTriples(t, 1);
-          } else if (line && c->GetType() == ABC_CONSTR_TANGENT &&
-                     (type == RM_type_arc || type == RM_type_conic || type == RM_type_spline)) {
-            const SEL_filter_triple_t t[] = {{5, -1, 0}, {6, -1, 0}, {9, -1, 0}};
-            entries.SetTriples(t, 3);
-          } else if (line && c->GetType() == ABC_CONSTR_TANGENT && RM_is_entity_an_edge(o)) {
-            const SEL_filter_triple_t t[] = {{70, -1, 3}, {70, -1, 4}, {70, -1, 5}, {70, -1, 6},
-                                             {70, -1, 7}, {70, -1, 8}, {70, -1, 9}};
-            entries.SetTriples(t, 7);
-          }
-          break;
         }
-        default:
-          break;
+      } else if (kind == ABC_CONSTR_TANGENT || kind == ABC_CONSTR_NORMAL || kind == ABC_CONSTR_ANGLE) {
+        const char* label = kind == ABC_CONSTR_TANGENT ? "Tangent to Object"
+                            : kind == ABC_CONSTR_NORMAL ? "Normal to Object"
+                                                        : "Angle to Object";
+        if (kind == ABC_CONSTR_TANGENT) tangents.push_back(o);
+        if (!o) continue;
+        const int first = entries.count;
+        if (!SO_is_so(o)) {
+          entries.Add(o, label);
+        } else if (CMCP_IsValidSoToExposeInUi(o)) {
+          entries.AddExposed(o, label);
+        } else {
+          for (tag_t parent : UiParents(o)) entries.Add(parent, label);
+        }
+        if (line)
+          for (int k = first; k < entries.count; ++k) LineObjectTriples(entries, entries.list[k], kind);
       }
     }
     const tag_t plane = def->GetSupportPlane();
     if (def->HasPlaneData() && SO_is_so(plane)) {
       if (is_plane_object(plane)) {
-        entries.Add(plane, "Support Plane");
+        entries.AddExposed(plane, "Support Plane");
       } else {
         for (tag_t o : plane_constraint_objects(plane)) {
           const int type = RM_ask_entity_type(o);
-          if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o)))
+          if (RM_is_entity_displayable(o) &&
+              (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))))
             entries.Add(o, "Support Plane");
         }
       }
@@ -184,10 +221,7 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
       if (const Vorn::CURVE_ABC_limit* l = def->GetLimit(end))
         if (l->object) entries.Add(l->object, end == 0 ? "Limit 1" : "Limit 2");
   }
-  if (entries.list.empty()) return 0;
-  *out = static_cast<CMCP_parent_select_c*>(SM_alloc(entries.list.size() * sizeof(CMCP_parent_select_c)));
-  std::memcpy(*out, entries.list.data(), entries.list.size() * sizeof(CMCP_parent_select_c));
-  *count = static_cast<int>(entries.list.size());
+  entries.Release(out, count);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
+#include "solver/solver_internal.h"
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
 #include "vxengine/vx.h"
@@ -189,8 +190,8 @@ void project_point_on_line(Vorn::Math::Point3* base, Vorn::Math::Vector3* unit_d
   set3(out, foot);
 }
 
-void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, Vorn::Math::Point3* start,
-                                       Vorn::Math::Point3* end, Vorn::Math::Vector3* direction, int* kind, int* err) {
+void constr_solver::linear_entity_data(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
+                                       Vorn::Math::Vector3* direction, int* kind, int* err) {
   *err = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(geometry);
   if (object == nullptr) {
@@ -256,10 +257,6 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool /*use_references*/, 
   set3(direction, u);
 }
 
-void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
-                                       Vorn::Math::Vector3* direction, int* kind, int* err) {
-  CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
-}
 
 int Vorn::DatumSizing::linear_geometry(tag_t geometry, double start[3], double end[3], double direction[3]) {
   Vorn::Math::Point3 p1, p2;

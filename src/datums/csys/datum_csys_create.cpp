@@ -24,6 +24,7 @@
 #include "foundry/services.h"
 #include "kelp/klink.h"
 #include "numerics/mtx3.h"
+#include "scribe/interfaces.h"
 #include "shapes/ip.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
@@ -225,25 +226,37 @@ int DATUM_CSYS_create_feature(tag_t csys, bool with_components, bool scaling_on,
 
 int DatumCsysCreateFrecFromMatrix(tag_t object, const double values[12], double xform_scale, double display_scale,
                                   FEATURE_RECORD** record) {
+  using Vorn::JAM::ClassInitializer;
   if (record) *record = nullptr;
   const logical locked = UPDATE_lock(true);
   int code = 0;
   try {
     const tag_t part = PART_ask_part_of_object(object);
     const tag_t owner = part ? part : CONTEXT_ask_work_part();
-    const tag_t xform = XFORM_create_doubles(owner, 1, values + 9, values, values + 3, xform_scale);
-    const tag_t csys = xform ? CSYSTEM_xform_create(owner, 1, xform) : NULL_TAG;
-    if (!xform) {
-      code = DATUM_CSYS_ERR_no_csys;
-    } else if (!csys) {
-      UPDATE_log_entity_to_delete(xform);
-      code = DATUM_CSYS_ERR_no_csys;
-    } else {
-      code = DATUM_CSYS_create_feature(csys, true, true, display_scale, record);
-      if (!record || !*record) {
+    auto* xforms = static_cast<Vorn::JAM::XformCollection_Interface*>(
+        ClassInitializer::GetUnjournalledInterface("XformCollection"));
+    tag_t xform = NULL_TAG;
+    code = xforms->CreateXform(owner, values + 9, values, 1, xform_scale, &xform);
+    if (code == 0 && xform) {
+      auto* systems = static_cast<Vorn::JAM::CoordinateSystemCollection_Interface*>(
+          ClassInitializer::GetUnjournalledInterface("CoordinateSystemCollection"));
+      tag_t csys = NULL_TAG;
+      code = systems->CreateCoordinateSystem(owner, xform, 1, &csys);
+      if (code != 0 || !csys) {
         UPDATE_log_entity_to_delete(xform);
-        UPDATE_log_entity_to_delete(csys);
+        if (code == 0) code = DATUM_CSYS_ERR_no_csys;
+      } else {
+        FEATURE_RECORD* made = nullptr;
+        code = DATUM_CSYS_create_feature(csys, true, true, display_scale, &made);
+        if (!made) {
+          UPDATE_log_entity_to_delete(xform);
+          UPDATE_log_entity_to_delete(csys);
+          if (code == 0) code = DATUM_CSYS_ERR_no_csys;
+        }
+        if (record) *record = made;
       }
+    } else if (code == 0) {
+      code = DATUM_CSYS_ERR_no_csys;
     }
   } catch (Vorn::Error::Exception& e) {
     e.addSite("datum_csys_method", __LINE__, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/datum_journal.h"
 #include "csys_internal.h"
 #include "datum_csys.h"
 #include "datum_entity_update.h"
@@ -288,6 +289,7 @@ void DATUM_CSYS__copy_linked_attributes(FEATURE_RECORD* record) {
   DATUM_CSYS__ask_feature_components(origin_feature, theirs);
   DATUM_CSYS__ask_feature_components(record, ours);
   for (int i = 0; i < 7 && theirs[i] && ours[i]; ++i) ES_cache_entity_attributes(theirs[i], ours[i], false);
+  if (!datum_journal::update_flag()) EXTRACT_apply_user_name_if_present(3, source, record);
 }
 
 int DATUM_CSYS__create_body(FEATURE_RECORD* record, int, int* body) {

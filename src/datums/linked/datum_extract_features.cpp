@@ -6,6 +6,7 @@
 
 #include "abc_curves.h"
 #include "common/datum_class_test.h"
+#include "common/datum_journal.h"
 #include "datum_extract.h"
 #include "linked/datum_extract_common.h"
 #include "datum_extract_features.h"
@@ -302,10 +303,7 @@ int ExtractApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   tag_t frec = OM_ask_object_tag(record);
   tag_t source =
       plane ? DATUM_plane_ask_extracted_source_datum_plane(frec) : DATUM_axis_ask_extracted_source_datum_axis(frec);
-  // The flag of the journaling manager's unjournaled "Update" interface: no
-  // user name is copied while it is set. No journaling manager runs here, so
-  // it keeps the value it has before the query.
-  const bool journalUpdate = false;
+  const bool journalUpdate = datum_journal::update_flag();
   if (source != NULL_TAG && TAG_ask_tag_loaded(source)) {
     ES_cache_entity_attributes(source, datum, false);
     if (!journalUpdate && !IP_are_objects_in_same_part(source, frec))

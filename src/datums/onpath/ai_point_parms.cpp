@@ -19,6 +19,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "featureapp/pem_ls.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
@@ -330,6 +331,12 @@ void AI_point_parms::ask_icon(const char** icon) {
   if (icon) *icon = "intersect_curve";
 }
 char* AI_point_parms::ask_name_prefix() { return SM_string_copy_persistent("Intersection Point"); }
+
+// The output point comes from the placement face.
+int AI_point_parms::ask_labeling_scheme(PEM_ls** scheme) {
+  if (!scheme || !*scheme) return 0;
+  return (*scheme)->AddTrackingData({{ask_placement_face()}}, {point_on_rail}, {0});
+}
 
 bool AI_point_parms::AllowEditInNoHistory() {
   FEATURE_RECORD* record = onpath::owner_record(this);

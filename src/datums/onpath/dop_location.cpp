@@ -12,6 +12,7 @@
 #include "document/part.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/ustring.h"
 #include "onpath_internal.h"

@@ -157,6 +157,12 @@ void UpdateInitialXAxis(DOP_parms* p, PDATUM_csys_evaluator* e) {
   if (version >= 5000) p->SetInitialPlaneNormal(&n_new);
 }
 
+// The sketch feature that owns the record's output; none when it is not a sketch.
+FEATURE_RECORD* OwningSketch(FEATURE_RECORD* record) {
+  FEATURE_RECORD* owner = record ? record->ask_owning_feature() : nullptr;
+  return owner && owner != record && SKET_is_a_sketch_frec(owner) ? owner : nullptr;
+}
+
 void Redisplay(tag_t axis) {
   if (axis && !RM_ask_sleep_state(axis)) ds1196a(axis);
 }
@@ -368,8 +374,8 @@ bool DOP_services::HasDatumConstraints(int method) const {
   if (!p) return false;
   tag_t axes[6];
   p->ask_tangent_normal_axes(axes, axes + 2, axes + 4);
-  // No feature owns a sketch in this host: the sketch entity is none.
-  const tag_t sketch = NULL_TAG;
+  FEATURE_RECORD* owner = OwningSketch(record);
+  const tag_t sketch = owner ? FREC_ask_body_eid_p(owner) : NULL_TAG;
   const int first = method == 0 ? 4 : 0, last = method == 0 ? 6 : 4;
   for (int i = first; i < last; ++i) {
     if (!axes[i]) continue;
@@ -450,8 +456,8 @@ int DOP_services::create_body(int mode, int* out) {
       FREC_set_body_eid(record, plane);
       point = p->ask_point_on_path();
       p->ask_tangent_normal_axes(axes, axes + 2, axes + 4);
-      // Sketches do not exist in this host: no sketch constrains an axis the
-      // method leaves unused, so there is no sketch to warn.
+      if (UPDATE_is_update_in_progress() && !local && !m_createAll && HasDatumConstraints(m_orientingMethod))
+        if (FEATURE_RECORD* sketch = OwningSketch(record)) UPDATE_log_update_warning(sketch, DOP_WARN_sketch_constraints);
       DOP_move_datums(plane, point, axes, e, t, m_orientingMethod, m_createAll);
       p->set_tangent_normal_axes(axes, axes + 2, axes + 4);
     }

@@ -194,7 +194,7 @@ int ask_face_class(tag_t tag) {
 }
 
 bool is_linear_geometry(tag_t tag, const Record& r) {
-  if (r.method_type == 21 && is_class_named(tag, "Vorn::SC_section")) return false;
+  if (r.method_type == 21 && is_class_named(tag, "Vorn::SC_section")) return CONSTR_MNGMT_is_linear_SC_section(tag);
   if (r.wb_version > 4095 && is_entity_type(tag, RM_type_line)) return true;
   if (is_edge_reference(tag)) {
     auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object_of(tag));

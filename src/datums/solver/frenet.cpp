@@ -5,6 +5,8 @@
 
 #include "datum_frenet.h"
 #include "datum_vectors.h"
+#include "common/datum_class_test.h"
+#include "docshape/section.h"
 #include "common/datum_vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
@@ -151,15 +153,129 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
   }
 }
 
+void trace_path_output(const char* label, const P3* origin, const V3* normal, const MTX3_s* matrix) {
+  if (!trace_on("DATUM_DOP_SOLVER")) return;
+  ERROR_lprintf("%s", label);
+  CONSTR_MNGMT_dump_point_vector(true, "  root", d3(origin));
+  CONSTR_MNGMT_dump_point_vector(false, "normal", d3(normal));
+  CONSTR_MNGMT_dump_plane_matrix("matrix", matrix);
+  ERROR_lprintf("\n\n");
+}
+
+// The plane on the path of a section slot, before the flip.
+void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
+  int s = -1, point_slot = -1, other = -1;
+  for (int i = 0; i < std::min(r->num_geom, kSlots); ++i) {
+    const int c = r->cst_data[i].geom_type;
+    if (c == kSection)
+      s = i;
+    else if (c == kPoint)
+      point_slot = i;
+    else
+      other = i;
+  }
+  if (s < 0) {
+    *err = kErrUnsolved;
+    return;
+  }
+  const Slot& S = r->cst_data[s];
+  if (auto* section = datum_class::as_kind<Vorn::SC_section>(TAG_ask_pointer_of_tag(S.geom_tag))) {
+    const int code = SC_section_evaluate(section);
+    if (code != 0)
+      ERROR_raise(__FILE__, __LINE__, code == 670991 ? kErrDeadGeometry : code, "Failed to evaluate section");
+  }
+  tag_t curve = NULL_TAG;
+  if (!CONSTR_MNGMT_has_valid_SC_section(S.geom_tag, &curve, err)) return;
+  if (curve == NULL_TAG) {
+    // A valid path whose first curve has no entity.
+    *err = kErrDeadGeometry;
+    return;
+  }
+  const int sub = S.frenet_subtype;
+  double t = 0;
+  if (sub != 9 && (sub < 13 || sub > 18)) {
+    double v = S.cst_value;
+    if (S.exp_tag != NULL_TAG && v < 0) v = EXP_ask_value_of_exp_tag(S.exp_tag);
+    if (S.frenet_parm_type != 0) {
+      if (S.frenet_parm_type == 1 && (v < -1e-10 || v > 100.0000000001)) {
+        *err = kErrLocation;
+        ERROR_note(__FILE__, __LINE__, "Error code %d: On-path location %f is out of the range 0%% to 100%%.",
+                   kErrLocation, v);
+        return;
+      }
+    } else {
+      const double length = full_length(curve);
+      check_on_path_location(r->wb_version, length, &v, err);
+      if (*err != 0) return;
+      if (sub != 11 && sub != 12) v = length > 1e-10 ? v * 100.0 / length : 0.0;
+    }
+    if (sub != 11 && sub != 12) t = DATUM_ask_para_from_perc_value(curve, S.attr2 != 0 ? 100.0 - v : v);
+  }
+  const bool section_other = s < 2 && r->num_geom >= 2;
+  double p[3] = {0, 0, 0}, n[3] = {0, 0, 0}, q[3] = {0, 0, 0};
+  switch (sub) {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 10:
+      if ((sub == 7 || sub == 10) && !section_other) {
+        *err = kErrUnsolved;
+        return;
+      }
+      frenet_plane_at_parameter(r, t, 1 - s, sub, curve, p, n, matrix, err);
+      copy3(p, d3(origin));
+      copy3(n, d3(normal));
+      return;
+    case 9:
+    case 13:
+    case 14:
+    case 15:
+      if (point_slot < 0) {
+        *err = kErrUnsolved;
+        return;
+      }
+      ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
+      if (*err != 0) return;
+      frenet_thru_point(r, err, s, other, q, origin, normal, matrix);
+      trace_path_output("DATUM_DOP_SOLVER (FRENET_THRU_POINT): output:\n", origin, normal, matrix);
+      return;
+    case 11:
+    case 12:
+      frenet_parallel_to_vector_or_thru_axis(r, err, s, other, origin, normal, matrix);
+      trace_path_output("DATUM_DOP_SOLVER (FRENET_PARALLEL_TO_VECTOR or FRENET_THRU_AXIS): output:\n", origin,
+                        normal, matrix);
+      return;
+    case 16:
+    case 17:
+    case 18:
+      if (point_slot < 0 || (sub == 18 && other < 0)) {
+        *err = kErrUnsolved;
+        return;
+      }
+      ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
+      if (*err != 0) return;
+      frenet_parameter_at_point(r, err, s, q, &t);
+      if (*err != 0) return;
+      // The path passes the point: the curve's parameter there.
+      if (!closest_curve_parameter(curve, q, &t)) {
+        *err = kErrUnsolved;
+        return;
+      }
+      frenet_plane_at_parameter(r, t, other, sub, curve, p, n, matrix, err);
+      copy3(p, d3(origin));
+      copy3(n, d3(normal));
+      return;
+    default:
+      *err = kErrUnsolved;
+  }
+}
+
 }  // namespace
 
-int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
-  *err = 0;
-  if (slot_of_class(*r, kSection, std::min(r->num_geom, 3)) >= 0) {
-    // Path sections need the path evaluator.
-    *err = kErrUnsolved;
-    return kSolved;
-  }
+// The plane on a curve or an edge, before the flip.
+void plane_frenet_on_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   int f = -1;
   if (r->cst_data[0].geom_type == kCurve || r->cst_data[0].geom_type == kLinear)
     f = 0;
@@ -167,29 +283,39 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
     f = 1;
   if (f < 0) {
     *err = kErrUnsolved;
-    return kSolved;
+    return;
   }
   const Slot& F = r->cst_data[f];
   const tag_t curve = slot_curve(r, F, err);
-  if (*err != 0) return kSolved;
+  if (*err != 0) return;
   if (F.frenet_parm_type == 0 && check_edge_alive(curve) != 0) {
     *err = kErrDeadGeometry;
-    return kSolved;
+    return;
   }
   const double t = position_parameter(*r, F, curve, err);
-  if (*err != 0) return kSolved;
+  if (*err != 0) return;
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+  frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, matrix, err);
+  copy3(p, d3(origin));
+  copy3(n, d3(normal));
+}
+
+int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  *err = 0;
   MTX3_s m;
   std::memcpy(m.m, r->root_matrix, sizeof m.m);
-  frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, &m, err);
-  copy3(p, d3(origin));
+  V3 v{0, 0, 0};
+  if (slot_of_class(*r, kSection, std::min(r->num_geom, 3)) >= 0)
+    plane_frenet_on_section(r, origin, &v, &m, err);
+  else
+    plane_frenet_on_curve(r, origin, &v, &m, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  double n[3];
+  v_unit(d3(&v), 1e-6, n);
   if (r->flip) {
     for (double& c : n) c = -c;
-    double x[3];
+    double x[3], y[3];
     v_scale(m.m, -1, x);
-    double y[3];
     copy3(m.m + 3, y);
     init_x_y_z(x, y, n, &m);
   }

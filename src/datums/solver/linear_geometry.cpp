@@ -16,6 +16,9 @@
 #include "foundry/errors.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/dirr.h"
+#include "document/part.h"
+#include "scribe/interfaces.h"
 #include "solver/solver_internal.h"
 
 namespace constr_solver {
@@ -28,7 +31,7 @@ using datum_vec3::sub;
 void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
   Vorn::Math::Point3 a, b;
   Vorn::Math::Vector3 v;
-  CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+  linear_entity_data(tag, &a, &b, &v, kind, err);
   if (*err != 0) return;
   copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
   if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(tag))) {
@@ -70,7 +73,7 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
     } else {
       Vorn::Math::Point3 a, b;
       Vorn::Math::Vector3 v;
-      CONSTR_MNGMT__get_linear_geometry(tag, false, &a, &b, &v, kind, err);
+      linear_entity_data(tag, &a, &b, &v, kind, err);
       copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
     }
   } else if (is_entity_type(tag, RM_type_solid)) {
@@ -487,3 +490,83 @@ int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t sec
 }
 
 }  // extern "C"
+
+void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn::Math::Point3* start,
+                                       Vorn::Math::Point3* end, Vorn::Math::Vector3* direction, int* kind, int* err) {
+  using namespace constr_solver;
+  *err = 0;
+  if (geometry == NULL_TAG || TAG_ask_pointer_of_tag(geometry) == nullptr) {
+    *err = kErrNoObject;
+    return;
+  }
+  tag_t tag = geometry;
+  if (use_references && !is_edge_reference(tag) && RM_is_entity(tag)) {
+    // An entity is read through its reference when it has one; a query
+    // makes no new reference.
+    OM_object_t* ref = nullptr;
+    if (is_solid_edge(tag) || is_solid_face(tag)) {
+      const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+      if (kernel == 0) {
+        *err = kErrDeadGeometry;
+        return;
+      }
+      ref = is_solid_edge(tag) ? static_cast<OM_object_t*>(EREF_find_eref_of_edge(kernel))
+                               : static_cast<OM_object_t*>(FREF_find_fref_of_face(kernel));
+    } else if (is_entity_type(tag, RM_type_datum_axis)) {
+      ref = EREF_ask_eref_of_daxis(tag);
+    }
+    if (ref != nullptr) tag = OM_ask_object_tag(ref);
+  }
+  double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+  ask_geometry_data(tag, use_references, p1, p2, d, kind, err);
+  if (*err != 0) return;
+  copy3(p1, d3(start));
+  copy3(p2, d3(end));
+  copy3(d, d3(direction));
+}
+
+void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
+                                       Vorn::Math::Vector3* direction, int* kind, int* err) {
+  CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
+
+void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction) {
+  using namespace constr_solver;
+  *direction = NULL_TAG;
+  if (tag == NULL_TAG || !RM_is_entity(tag)) return;
+  const tag_t part = CONTEXT_ask_work_part();
+  if (CONSTR_MNGMT_is_axis_eid(tag, 1)) {
+    *direction = JAUTL_DIRECTION_COLLECTION_create_direction_linear_object(part, tag, 0, 1);
+    return;
+  }
+  if (CONSTR_MNGMT_is_face_eid(tag, 1)) {
+    *direction = JAUTL_DIRECTION_COLLECTION_create_direction_planar_object(part, tag, 0, 1);
+    return;
+  }
+  if (!CONSTR_MNGMT_is_non_planar_analytical_surface(tag)) return;
+  if (CONSTR_MNGMT_is_cyl_face(tag) || CONSTR_MNGMT_is_cone_face(tag)) {
+    auto* directions = static_cast<Vorn::JAM::DirectionCollection_Interface*>(
+        Vorn::JAM::ClassInitializer::GetJournalledInterface("DirectionCollection"));
+    tag_t made = NULL_TAG;
+    if (directions->CreateDirectionLinearObject(part, tag, 0, 1, &made) == 0) *direction = made;
+    return;
+  }
+  if (CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag)) {
+    // Torus and revolved axes need an axis line object, which is not made here.
+    ERROR_note(__FILE__, __LINE__, "No axis line for the direction of face %u", tag);
+    return;
+  }
+  // Other analytic faces: the normal at the point's closest point on the face.
+  double p[3], q[3];
+  int err = 0;
+  ask_point(point, 0, p, &err);
+  if (err != 0 || !closest_point_on_face(tag, p, q)) return;
+  double normal[3] = {0, 0, 0};
+  int kind = 0;
+  FaceData data;
+  ask_face_data(tag, &kind, &data, &err);
+  if (err != 0) return;
+  sub(q, data.point, normal);
+  if (v_unit(normal, 1e-10, normal) != 0) return;
+  *direction = DIRR_create_doubles(part, 1, q, normal);
+}

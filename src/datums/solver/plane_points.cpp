@@ -11,6 +11,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "shapes/dirr.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "reckon/curve.h"
@@ -25,9 +26,12 @@ using datum_vec3::dot;
 using datum_vec3::sub;
 
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
-  // Direction objects are entities of type 217; none are made in this model yet.
-  (void)tag, (void)point, (void)direction;
-  return false;
+  if (tag == NULL_TAG || !DIRR_is_dirr(tag)) return false;
+  double p[3], d[3];
+  if (DIRR_ask_point(tag, p) != 0 || DIRR_ask_direction(tag, d) != 0) return false;
+  copy3(p, point);
+  v_unit(d, 1e-10, direction);
+  return true;
 }
 
 int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {

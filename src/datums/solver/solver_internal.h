@@ -182,6 +182,9 @@ void check_on_path_location(int wb_version, double full_length, double* location
 int check_edge_alive(tag_t tag);
 
 // --- linear geometry (linear.cpp) --------------------------------------------------------
+// The line of an edge, line or datum axis, or the axis of a revolved face, read
+// from the entity itself (part units).
+void linear_entity_data(tag_t geometry, P3* start, P3* end, V3* direction, int* kind, int* err);
 void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
                        int* err);
 void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err);
@@ -277,6 +280,13 @@ int solver_axis_ask_alt_constraints(Record* r, int* count, Record* alternates);
 int solver_axis_ask_cst_list(Record* r, int* count, int* kinds);
 int solver_axis_ask_filter(Record* r, int next_kind);
 int solver_plane_frenet_alt(Record* r, int* count, Record* alternates);
+
+// --- path sections (path_frenet.cpp) ------------------------------------------------------------
+void frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, const double point[3], P3* origin,
+                       V3* normal, MTX3_s* matrix);
+void frenet_parameter_at_point(Record* r, int* err, int path_slot, const double point[3], double* parameter);
+void frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, int orient_slot, P3* origin,
+                                            V3* normal, MTX3_s* matrix);
 
 // Origin and normal of a solved plane written out.
 void write_plane(const double o[3], const double n[3], P3* origin, V3* normal);

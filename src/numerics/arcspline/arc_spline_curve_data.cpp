@@ -1,4 +1,4 @@
-// Straight-segment B-curves and the move of a closing point.
+// The move of a closing point of a closed curve.
 
 #include <algorithm>
 
@@ -35,28 +35,6 @@ int arc_spline_extreme_slot(const curvsamp_s* s) {
 }  // namespace
 
 extern "C" {
-
-BCURVE_DATA* OPTCRV_cre_bcurve_of_strt_seg(const Point3* start, const Point3* end, double min_length) {
-  if (!start || !end || dist(*start, *end) < min_length) return nullptr;
-  auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
-  const double k[6] = {0, 0, 0, 1, 1, 1};
-  for (int i = 0; i < 6; ++i) knots[i] = k[i];
-  const Point3 mid{(start->x + end->x) / 2, (start->y + end->y) / 2, (start->z + end->z) / 2};
-  const Point3* p[3] = {start, &mid, end};
-  for (int i = 0; i < 3; ++i) {
-    poles[4 * i] = p[i]->x;
-    poles[4 * i + 1] = p[i]->y;
-    poles[4 * i + 2] = p[i]->z;
-    poles[4 * i + 3] = 1.0;
-  }
-  BCURVE_DATA* data = BCEV_from_nurb(3, 3, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
-  }
-  return data;
-}
 
 void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int mode, const double tols[2],
                                               int* moved) {

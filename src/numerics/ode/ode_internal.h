@@ -6,7 +6,10 @@
 
 #include "common/caught.h"
 #include "common/optcrv_internal.h"
+#include "optcrv_assembly.h"
+#include "optcrv_ccl.h"
 #include "optcrv_sample.h"
+#include "optcrv_sampler.h"
 #include "reckon/projection.h"
 #include "optcrv_ode_solver.h"
 #include "reckon/surface.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "numerics/scale.h"
 #include "ode/ode_internal.h"
@@ -11,6 +12,8 @@
 #include "optcrv_sample.h"
 #include "optcrv_tols.h"
 #include "optcrv_transform.h"
+#include "optcrv_utils_join.h"
+#include "shapes/curve_entities.h"
 #include "reckon/entity.h"
 
 using namespace optcrv;
@@ -38,6 +41,19 @@ curvsamp_s* entry_trace_half(OPTCRV_ode_defining_data_s* r, OPTCRV_init_data_s* 
   return s;
 }
 
+// The half scaled to part units and fitted; no curve for a half of one point.
+void entry_fit(optcrv::Sample& half, double to_part, double* fit_tols, tag_t* curve) {
+  *curve = 0;
+  if (!half) return;
+  MTX4_s m{};
+  m.m[0] = m.m[5] = m.m[10] = to_part;
+  m.m[15] = 1.0;
+  OPTCRV_curvsamp_transform(&m, 0, half.get());
+  OPTCRV_curvsamp_fit_bcurve(half.get(), fit_tols, 103, curve);
+  half.reset();
+  if (*curve == 0) OPTCRV_RAISE("The 1st call to OPTCRV_curvsamp_fit_bcurve failed.");
+}
+
 }  // namespace
 
 extern "C" {
@@ -47,7 +63,6 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
                                        const double init_direction[3], const double start_uv[2], tag_t* curve) {
   *curve = 0;
   Vorn::Math::Point2 rect[5];
-  optcrv::Sample first, second, joined;
   return OPTCRV_CATCH({
     // Tolerances, lengths and the start point go to kernel units; the traced
     // samples come back to part units before the fit.
@@ -88,30 +103,37 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     double fit_tols[5] = {tols[0], tols[1]};
     OPTCRV_ask_tols(5, fit_tols);
     int closed = 0;
-    first.reset(entry_trace_half(&r, &init, &dir, trace_tols, &limits,
-                                 "The 1st call to OPTCRV_ode_trajectory_on_surface failed.", &closed));
+    optcrv::Sample half(entry_trace_half(&r, &init, &dir, trace_tols, &limits,
+                                         "The 1st call to OPTCRV_ode_trajectory_on_surface failed.", &closed));
+    optcrv::CurveTag first, second;
+    entry_fit(half, to_part, fit_tols, first.out());
     // A line that closed on itself is whole: the other way round retraces it.
-    if (!(closed && first))
-      second.reset(entry_trace_half(&r, &init_2, &dir_2, trace_tols, &limits,
-                                    "The 2nd call to OPTCRV_ode_trajectory_on_surface failed.", nullptr));
-    // The second half runs backwards from the start: reversed, it ends
-    // where the first begins, and the two make one sample.
-    if (first && second) {
-      if (OPTCRV_curvsamp_reverse(0, second.get(), 0) != 0) OPTCRV_RAISE("The call to OPTCRV_curvsamp_reverse failed.");
-      double join_tols[5] = {r.dist_tol, r.angle_tol, 5.0 * r.dist_tol};
-      OPTCRV_curvsamp_join_2(second.release(), first.release(), 0, OPTCRV_BREAK_REGULAR, join_tols, joined.out());
-    } else {
-      joined.reset(first ? first.release() : second.release());
+    if (!(closed && first.get() != 0)) {
+      half.reset(entry_trace_half(&r, &init_2, &dir_2, trace_tols, &limits,
+                                  "The 2nd call to OPTCRV_ode_trajectory_on_surface failed.", nullptr));
+      entry_fit(half, to_part, fit_tols, second.out());
     }
-    if (!joined) return;
-    MTX4_s m{};
-    m.m[0] = m.m[5] = m.m[10] = to_part;
-    m.m[15] = 1.0;
-    OPTCRV_curvsamp_transform(&m, 0, joined.get());
-    tag_t fitted = 0;
-    OPTCRV_curvsamp_fit_bcurve(joined.get(), fit_tols, 103, &fitted);
-    if (fitted == 0) OPTCRV_RAISE("The 1st call to OPTCRV_curvsamp_fit_bcurve failed.");
-    *curve = fitted;
+    if (first.get() == 0 || second.get() == 0) {
+      *curve = first.get() != 0 ? first.release() : second.release();
+      return;
+    }
+    // The second half runs backwards from the start: reversed, it ends where
+    // the first begins.
+    if (CURVE_reverse(second.get()) != 0) OPTCRV_RAISE("The call to CURVE_reverse failed.");
+    // The halves stay held until the join has consumed them.
+    tag_t halves[2] = {first.get(), second.get()};
+    const double join_tols[3] = {tols[0], tols[1], 5.0 * tols[0]};
+    int n_joined = 0;
+    tag_t* joined = nullptr;
+    OPTCRV_join_curves(2, halves, 1, join_tols, &n_joined, &joined);
+    if (halves[0] == 0) first.release();
+    if (halves[1] == 0) second.release();
+    if (n_joined < 1 || !joined || joined[0] == 0) {
+      EVM_free_wb_curves(n_joined, &joined);
+      OPTCRV_RAISE("The call to OPTCRV_join_curves failed.");
+    }
+    *curve = std::exchange(joined[0], 0u);
+    EVM_free_wb_curves(n_joined, &joined);
   });
 }
 

@@ -81,12 +81,14 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
 void OPTCRV__ask_curve_trajectory_frame(int type, const Vorn::Math::Vector3* vector, const evalcurv_s* curve,
                                         double frame[6]) {
   if (type < 0 || type > 2) OPTCRV_RAISE("The trajectory type is not recognizable.");
+  // The carried vector is the side vector of the slot it is stored in, its
+  // cross product with the tangent the second normal.
   double v[3], s[3];
   unit(xyz(*vector), v);
   cross(v, curve->d1, s);
   unit(s, s);
-  copy3(s, frame);
-  copy3(v, frame + 3);
+  copy3(v, frame);
+  copy3(s, frame + 3);
 }
 
 }  // extern "C"

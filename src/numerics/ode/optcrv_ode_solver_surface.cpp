@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "foundry/memory.h"
-#include "ode/ode_internal.h"
+#include "ode/ode_blocks.h"
 #include "optcrv_assembly.h"
 #include "optcrv_formulas.h"
 #include "optcrv_sample.h"
@@ -20,54 +20,8 @@ using namespace optcrv_ode;
 
 namespace {
 
-constexpr int kMaxBlocks = OPTCRV_ODE_MAX_POINTS / OPTCRV_ODE_BLOCK;
-
-// The blocks of 50 points a trace fills, freed unless handed out.
-struct TraceBlocks {
-  curvsamp_s* b[kMaxBlocks] = {};
-  int n = 0;
-  ~TraceBlocks() { clear(); }
-  void clear() {
-    for (int i = 0; i < n; ++i) OPTCRV_curvsamp_free(std::exchange(b[i], nullptr), 0);
-    n = 0;
-  }
-  curvsamp_s* last() const { return n > 0 ? b[n - 1] : nullptr; }
-  int count() const {
-    int c = 0;
-    for (int i = 0; i < n; ++i) c += b[i] ? slot_count(b[i]) : 0;
-    return c;
-  }
-};
-
-// Appends a point, opening a new block when the last one is full; status
-// -7 and a raise past the point limit.
-template <class Open>
-void trace_append(TraceBlocks& blocks, Open&& open, evalcurv_s* c, evalsurf_s* s, int inside, const double* side,
-                  int* status, int* outcome) {
-  curvsamp_s* last = blocks.last();
-  if (!last || last->last + 1 >= OPTCRV_ODE_BLOCK) {
-    if (blocks.n >= kMaxBlocks) {
-      *status = -7;
-      *outcome = 1;
-      OPTCRV_RAISE("The maximum number of points was exceeded.");
-    }
-    blocks.b[blocks.n++] = open();
-    last = blocks.last();
-  }
-  OPTCRV_curvsamp_store_pt_data(c, -1, OPTCRV_BREAK_REGULAR, s, inside, side, last);
-}
-
 double trace_normal_cos(const evalsurf_s* s, const OPTCRV_init_data_s* init) {
   return std::clamp(dot(normal_of(s), init->init_values), -1.0, 1.0);
-}
-
-// Status of the first evaluation or of a step: 999 stays, 99 and 100 are
-// -3, negatives stay, other positives become other.
-int trace_map(int st, int other) {
-  if (st == 999) return 999;
-  if (st == 99 || st == 100) return -3;
-  if (st < 0) return st;
-  return st > 0 ? other : 0;
 }
 
 // Closes a sample that returned to its start: break codes at both ends, the
@@ -83,15 +37,8 @@ void trace_close(curvsamp_s* s, int closure, int code, bool periodic[2]) {
         if (periodic[i]) s->uv[l][i] = last_uv[i];
   } else {
     s->breaks[f] = s->breaks[l] = code;
-    s->points[l] = s->points[f];
-    if (s->d1) s->d1[l] = s->d1[f];
-    if (s->d2) s->d2[l] = s->d2[f];
   }
-  if (l > f) {
-    double d = 0.0;
-    for (int i = 0; i < 3; ++i) d = std::max(d, std::fabs(xyz(s->points[l])[i] - xyz(s->points[l - 1])[i]));
-    s->parms[l] = s->parms[l - 1] + d;
-  }
+  close_on_start(s);
 }
 
 void trace_eval_of_slot(const curvsamp_s* s, int slot, double e[9]) {

@@ -6,6 +6,8 @@
 
 #include "arc_spline.h"
 #include "docshape/gen_vxtpad.h"
+#include "docshape/gen_vxtpad_order.h"
+#include "foundry/holders.h"
 #include "docutil/arc_plane.h"
 #include "docutil/bcurve_entity.h"
 #include "document/es_curves.h"
@@ -54,17 +56,17 @@ void OPTCRV_convert_wb_curves_to_bcurves(int n, const tag_t* curves, int sense, 
   auto* copies = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
   for (int i = 0; i < n; ++i) copies[i] = GEN_VXTPAD_curve_copy_asleep(curves[i]);
   if (sense == -1) CURVE_reverse(copies[0]);
-  std::vector<int> reversed(n, 0);
+  Vorn::PoolArray<int> reversed;
   tag_t replacement = 0;
-  *status = GEN_VXTPAD_order_curves(tol, n, copies, 1, reversed.data(), &replacement);
+  *status = GEN_VXTPAD_order_curves(tol, n, copies, 1, reversed.out(), &replacement);
   if (*status == 0) {
     if (replacement) {
       RM_set_sleep_state(copies[0], true);
       optcrv_utils::discard_curve(copies[0]);
       copies[0] = replacement;
-      reversed[0] = !reversed[0];
+      if (reversed) reversed[0] = !reversed[0];
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && reversed; ++i)
       if (reversed[i]) CURVE_reverse(copies[i]);
     double s[3], e[3], lim[2];
     if (reference && evcrvp(reference, lim) == 0 && evcrve(reference, 0, lim[0], s) == 0 &&

@@ -278,7 +278,7 @@ bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample,
     OPTCRV_curvsamp_copy(sample, sample->last + 2, copy.out());
     const double origin[3] = {0.0, 0.0, 0.0}, none[3] = {0.0, 0.0, 0.0};
     MTX4_s to_absolute, to_local;
-    ARC_SPLINE_cre_local_csys(origin, none, vector, to_absolute.m, to_local.m);
+    optcrv_utils::local_frame(origin, none, vector, to_absolute.m, to_local.m);
     OPTCRV_curvsamp_transform(&to_local, 3, copy.get());
     ccw = OPTCRV_curvsamp_ask_is_ccw_xy(copy.get(), 0, &periodic);
   });

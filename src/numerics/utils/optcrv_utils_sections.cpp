@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "arc_spline.h"
-#include "arc_spline_frames.h"
+#include "arc_spline_data.h"
 #include "docshape/intersect.h"
 #include "ledger/ki.h"
 #include "numerics/plane.h"
@@ -64,7 +64,7 @@ void sections_main(const double* x_direction, const double* normal, const double
     end_on = OPTCRV_curve_end_is_on_plane(normal, origin, tag, 1, tols[0], &te, pe);
   }
   double to_abs[16], to_local[16];
-  ARC_SPLINE_cre_local_csys(origin, x_direction, normal, to_abs, to_local);
+  optcrv_utils::local_frame(origin, x_direction, normal, to_abs, to_local);
   SectionsRecords records;
   INT_curve_plane(curve.get(), origin, normal, tol, &records.n, &records.r);
   if (start_on) INT__add_intersection(&records.n, &records.r, 0, ps, ts);
@@ -128,7 +128,7 @@ void OPTCRV_cre_sec_csys(const double direction[3], const double origin[3], cons
                          double old_origin_2d[2], double point_2d[2]) {
   OPTCRV_cre_sec_csys_axes(direction, normal, first, second);
   MTX4_s to_abs, to_sec;
-  OPTCRV_sec_to_abs_matrices(origin, first, second, normal, &to_abs, &to_sec);
+  OPTCRV_sec_to_abs_matrices(origin, first, second, normal, to_abs.m, to_sec.m);
   double uv[2];
   sections_local(point, to_sec.m, uv);
   if (uv[0] < 1e-10) OPTCRV_RAISE("Section domain is single point.");
@@ -237,7 +237,7 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   copy3(normal, n);
   if (dot(foot_tangent, n) > 0.0) scale(n, -1.0, n);
   double to_abs[16], to_local[16];
-  ARC_SPLINE_cre_local_csys(origin, x_direction, n, to_abs, to_local);
+  optcrv_utils::local_frame(origin, x_direction, n, to_abs, to_local);
   double d[3];
   sub(foot, origin, d);
   const double length = norm(n);

@@ -104,7 +104,7 @@ int OPTCRV_convert_planar_b_surf_to_bounded_plane(const BSURF_DATA* data, int* s
     cross(a, b, normal);
     if (VEC3_unitize(normal, 1e-10, nullptr, normal) != 0) OPTCRV_RAISE("The B-surface has no plane.");
     MTX4_s to_abs, to_local;
-    ARC_SPLINE_cre_local_csys(p0, b, normal, to_abs.m, to_local.m);
+    optcrv_utils::local_frame(p0, b, normal, to_abs.m, to_local.m);
     // The rectangle is the box of every pole in the plane's frame.
     double rect[4] = {1e300, 1e300, -1e300, -1e300};
     for (int i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "arc_spline_data.h"
 #include "common/optcrv_internal.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -19,6 +20,21 @@ T* pool_copy(const std::vector<T>& v) {
   auto* p = static_cast<T*>(SM_alloc(sizeof(T) * v.size()));
   std::memcpy(p, v.data(), sizeof(T) * v.size());
   return p;
+}
+
+// The right-handed frame at origin with z along the normal and x along
+// x_direction made perpendicular to it (any perpendicular when it is zero
+// or parallel): the local-to-absolute motion and its inverse.
+inline void local_frame(const double origin[3], const double x_direction[3], const double normal[3],
+                        double to_absolute[16], double to_local[16]) {
+  double n[3], y[3];
+  optcrv::unit(normal, n);
+  optcrv::cross(n, x_direction, y);
+  MTX4_s a, b;
+  ARC_SPLINE_cre_local_csys(optcrv::Point3{origin[0], origin[1], origin[2]}, optcrv::Vector3{y[0], y[1], y[2]},
+                            optcrv::Vector3{n[0], n[1], n[2]}, &a, &b);
+  std::memcpy(to_absolute, a.m, sizeof a.m);
+  std::memcpy(to_local, b.m, sizeof b.m);
 }
 
 // A curve an operation consumes or drops: a part entity is logged for

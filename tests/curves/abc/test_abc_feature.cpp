@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
@@ -14,12 +16,14 @@
 #include "document/exp.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "shapes/curve_entities.h"
+#include "shapes/curve_extract.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_tests {
@@ -189,6 +193,148 @@ TEST_F(AbcFeature, RadiusExpressionDrivesTheArc) {
   for (int i = 0; i < count; ++i) SM_free(names[i]);
   SM_free(names);
   SM_free(exps);
+}
+
+TEST_F(AbcFeature, OnlyAUniformScaleScalesTheRadiusExpression) {
+  struct Case {
+    const char* name;
+    double m[16];
+    const char* text;
+  };
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const Case cases[] = {
+      {"mirror", {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "2+1"},
+      {"rotation", {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "2+1"},
+      {"scale 3", {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}, "(2+1)*3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Vorn::FEATURE_RECORD* record = ArcFeature(3.0);
+    Vorn::EXP_expression** exps = nullptr;
+    char** names = nullptr;
+    int count = 0;
+    ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &exps, &names, &count), 0);
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(EXP_edit_exp(part, exps[0], "2+1"), 0);
+    double m[16];
+    std::memcpy(m, k.m, sizeof m);
+    ASSERT_EQ(FMI_invoke_transform_geometry(true, record, m), 0);
+    // The sum keeps its precedence inside the product.
+    EXPECT_STREQ(EXP_ask_exp_str_of_exp(exps[0]), k.text);
+    for (int i = 0; i < count; ++i) SM_free(names[i]);
+    SM_free(names);
+    SM_free(exps);
+  }
+}
+
+// Tags and labels of a feature's UI parents; the entries are freed.
+struct UiParent {
+  tag_t tag;
+  std::string label;
+  std::vector<int> triples;  // type, subtype, detail of each triple
+  bool operator==(const UiParent&) const = default;
+};
+
+std::vector<UiParent> UiParentsOf(Vorn::FEATURE_RECORD* record, bool* null_when_empty = nullptr) {
+  CMCP_parent_select_c* list = nullptr;
+  int count = -1;
+  EXPECT_EQ(FMI_invoke_ui_parents(record, &list, &count), 0);
+  if (null_when_empty) *null_when_empty = count == 0 && list == nullptr;
+  std::vector<UiParent> out;
+  for (int i = 0; i < count; ++i) {
+    const auto* t = static_cast<const SEL_filter_triple_t*>(list[i].triples);
+    std::vector<int> triples;
+    for (int k = 0; k < list[i].tripleCount; ++k) triples.insert(triples.end(), {t[k].type, t[k].subtype, t[k].detail});
+    out.push_back({list[i].tag, list[i].label, triples});
+  }
+  CMCP_free_cmcp_parent_select_array(list, count > 0 ? count : 0);
+  return out;
+}
+
+// Gives a constraint of a smart curve another kind and object for the
+// listing only, and puts the old ones back (the session updates later).
+class ConstraintSwap {
+ public:
+  ConstraintSwap(tag_t curve, int index, int kind, tag_t object)
+      : c_(static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(curve))->GetConstraint(index)),
+        kind_(c_->GetType()),
+        object_(c_->GetObject()) {
+    c_->SetType(kind);
+    c_->SetObject(object);
+  }
+  ~ConstraintSwap() {
+    c_->SetType(kind_);
+    c_->SetObject(object_);
+  }
+  ConstraintSwap(const ConstraintSwap&) = delete;
+  ConstraintSwap& operator=(const ConstraintSwap&) = delete;
+
+ private:
+  Vorn::CONSTRAINT* c_;
+  int kind_;
+  tag_t object_;
+};
+
+TEST_F(AbcFeature, UiParentsLabelPointsByPosition) {
+  const tag_t a = Point(0, 0, 0), b = Point(4, 0, 0);
+  std::vector<UiParent> got = UiParentsOf(LineFeature(a, b));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].tag, a);
+  EXPECT_EQ(got[0].label, "Start Point");
+  EXPECT_EQ(got[1].tag, b);
+  EXPECT_EQ(got[1].label, "End Point");
+
+  // An arc from its centre: the centre first, then the through point.
+  const tag_t centre = Point(1, 1, 0), through = Point(4, 1, 0);
+  RecipeHolder r(1, 1, xy);
+  r.Add(ABC_CONSTR_POINT, centre, 0);
+  r.Add(ABC_CONSTR_POINT, through, 1);
+  r->full_circle = 1;
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  got = UiParentsOf(Record(eid));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].label, "Center Point");
+  EXPECT_EQ(got[1].label, "Through Point");
+  EXPECT_EQ(got[1].tag, through);
+}
+
+TEST_F(AbcFeature, UiParentsListATangentObjectOnceWithItsFilter) {
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(4, 0, 0), &line);
+  const double arc[6] = {0, 2 * M_PI, 0, 5, 0, 2}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t circle = ARC__create(part, 1, arc, frame);
+  // The circle is the tangent object and the start point at once.
+  ConstraintSwap tangent(line, 0, ABC_CONSTR_TANGENT, circle);
+  ConstraintSwap point(line, 1, ABC_CONSTR_POINT, circle);
+  const std::vector<UiParent> got = UiParentsOf(record);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], (UiParent{circle, "Tangent to Object", {5, -1, 0, 6, -1, 0, 9, -1, 0}}));
+}
+
+TEST_F(AbcFeature, UiParentsOfSmartObjects) {
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(4, 0, 0), &line);
+  const double ends[6] = {0, 3, 0, 5, 3, 0};
+  const tag_t source = LINE__create(part, 1, ends);
+  const tag_t copy = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
+  ConstraintSwap angle(line, 1, ABC_CONSTR_ANGLE, copy);
+  // Shown in dialogs, the smart copy is the parent; internal, its source is.
+  std::vector<UiParent> got = UiParentsOf(record);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], (UiParent{copy, "Angle to Object", {3, -1, 0}}));
+  SO_set_internal(copy, true);
+  got = UiParentsOf(record);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], (UiParent{source, "Angle to Object", {3, -1, 0}}));
+}
+
+TEST_F(AbcFeature, UiParentsOfAFeatureWithNothingToListAreNull) {
+  bool null_when_empty = false;
+  EXPECT_TRUE(UiParentsOf(ArcFeature(3.0), &null_when_empty).empty());
+  EXPECT_TRUE(null_when_empty);
 }
 
 TEST_F(AbcFeature, NavigatorFoldersOfALine) {

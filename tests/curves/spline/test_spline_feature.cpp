@@ -8,12 +8,16 @@
 #include "document/es.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
 #include "foundry/memory.h"
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
+#include "shapes/curve_entities.h"
+#include "shapes/daxis.h"
 #include "shapes/dirr.h"
+#include "vorn/BCURVE_feature_parms.h"
 
 namespace abc_tests {
 namespace {
@@ -112,6 +116,67 @@ TEST_F(SplineFeature, DeletedCurveDeletesTheFeatureOnItsApply) {
   Vorn::OM::OM_check_control_s control;
   EXPECT_EQ(FMI_invoke_check(record, &control), 5);
   UPDATE_log_entity_to_delete(spline);
+}
+
+// Tags and labels of the spline feature's UI parents; the entries are freed.
+std::vector<std::pair<tag_t, std::string>> SplineUiParents(Vorn::FEATURE_RECORD* record) {
+  CMCP_parent_select_c* list = nullptr;
+  int count = -1;
+  EXPECT_EQ(BCURVE_ask_ui_parents(record, &list, &count), 0);
+  std::vector<std::pair<tag_t, std::string>> out;
+  for (int i = 0; i < count; ++i) out.emplace_back(list[i].tag, list[i].label);
+  CMCP_free_cmcp_parent_select_array(list, count > 0 ? count : 0);
+  return out;
+}
+
+TEST_F(SplineFeature, UiParentsOfATangentAlongADatumAxis) {
+  const double a[3] = {0, 0, 0}, b[3] = {1, 1, 0};
+  const tag_t axis = DAXIS_create_doubles(part, 1, a, b);
+  const tag_t dir = DIRR_create_line(part, 1, axis, false);
+  ASSERT_TRUE(SO_is_so(dir));
+  const int kinds[4] = {1, 0, 0, 0};
+  for (bool by_poles : {false, true}) {
+    SCOPED_TRACE(by_poles);
+    std::vector<tag_t> pts;
+    for (double x : {0.0, 10.0, 20.0, 30.0}) pts.push_back(Point(x, x == 10.0 || x == 20.0 ? 5.0 : 0.0, 0));
+    const tag_t spline = BCURVE_create_general(part, 1, 4, pts.data(), kinds, &dir, by_poles);
+    ASSERT_NE(spline, 0u);
+    tag_t eid = 0;
+    int error = 0;
+    BCURVE_create_frec(spline, &eid, &error);
+    auto* record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+    const std::string name = by_poles ? "Pole" : "Point";
+    // A direction shown in dialogs is the parent itself; an internal one
+    // gives the datum axis it follows. Plain points list nothing.
+    SO_set_internal(dir, false);
+    EXPECT_EQ(SplineUiParents(record), (std::vector<std::pair<tag_t, std::string>>{{dir, "G1 at " + name + " 1"}}));
+    SO_set_internal(dir, true);
+    EXPECT_EQ(SplineUiParents(record),
+              (std::vector<std::pair<tag_t, std::string>>{
+                  {axis, "G1 at " + name + " 1: Datum axis for tangent direction"}}));
+  }
+}
+
+TEST_F(SplineFeature, UiParentsOfAPlainSplineAreNone) {
+  const double ends[6] = {0, 0, 0, 1, 0, 0};
+  const tag_t line = LINE__create(part, 1, ends);
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  tag_t eid = 0;
+  int error = 0;
+  BCURVE_create_frec(spline, &eid, &error);
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+  EXPECT_TRUE(SplineUiParents(record).empty());  // plain defining points
+  // A record whose curve is no smart object.
+  auto* p = static_cast<Vorn::BCURVE_feature_parms*>(FREC_ask_parms(record));
+  const tag_t smart = BCURVE_ask_curve(record);
+  OM_set_tag(p, Vorn::BCURVE_feature_parms::bcurveAttId, line);
+  CMCP_parent_select_c* list = reinterpret_cast<CMCP_parent_select_c*>(1);
+  int count = -1;
+  EXPECT_EQ(BCURVE_ask_ui_parents(record, &list, &count), 0);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(count, 0);
+  OM_set_tag(p, Vorn::BCURVE_feature_parms::bcurveAttId, smart);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "document/so.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
+#include "scribe/interfaces.h"
 #include "toolbox/toolbox.h"
+#include "vorn/ABS_DPLANE_PARMS.h"
 
 using namespace csys_tests;
 using Vorn::FEATURE_RECORD;
@@ -57,6 +59,64 @@ TEST_F(CsysPart, MatrixFeatureHasSevenComponentsOnTheFrame) {
   ASSERT_EQ(FMI_invoke_ask_name(record, &name), 0);
   EXPECT_STREQ(name, "DATUM_CSYS");
   SM_free(name);
+}
+
+// Collections standing in for the automation classes: each answers its code,
+// and the xform collection makes a real xform when its code is 0.
+class FailingXforms final : public Vorn::JAM::XformCollection_Interface {
+ public:
+  explicit FailingXforms(int code) : code_(code) {}
+  unsigned Signature() const override { return 1; }
+  int CreateXform(tag_t part, const double origin[3], const double matrix[9], int option, double scale,
+                  tag_t* xform) override {
+    if (code_ != 0) return code_;
+    made = XFORM_create_doubles(part, option, origin, matrix, matrix + 3, scale);
+    *xform = made;
+    return 0;
+  }
+  tag_t made = NULL_TAG;
+
+ private:
+  int code_;
+};
+
+class FailingSystems final : public Vorn::JAM::CoordinateSystemCollection_Interface {
+ public:
+  unsigned Signature() const override { return 1; }
+  int CreateCoordinateSystem(tag_t, tag_t, int, tag_t*) override { return 4242; }
+};
+
+// The matrix feature is made through the automation collections: their codes
+// come back, with nothing made left behind and the update lock as it was.
+TEST_F(CsysPart, MatrixFeatureAnswersTheCodesOfTheCollections) {
+  const logical locked = UPDATE_lock(false);
+  UPDATE_lock(locked);
+  {
+    FailingXforms xforms(4141);
+    const Vorn::JAM::ClassInitializer registered("XformCollection", &xforms, &xforms);
+    FEATURE_RECORD* record = reinterpret_cast<FEATURE_RECORD*>(1);
+    EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, kTurned, 1.0, 1.0, &record), 4141);
+    EXPECT_EQ(record, nullptr);
+  }
+  {
+    FailingXforms xforms(0);
+    FailingSystems systems;
+    const Vorn::JAM::ClassInitializer x("XformCollection", &xforms, &xforms);
+    const Vorn::JAM::ClassInitializer c("CoordinateSystemCollection", &systems, &systems);
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, kTurned, 1.0, 1.0, &record), 4242);
+    EXPECT_EQ(record, nullptr);
+    ASSERT_NE(xforms.made, 0u);
+    EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(xforms.made));
+  }
+  EXPECT_EQ(UPDATE_lock(locked), locked);
+  // A frame the library's own collection refuses gives its code.
+  const double flat[12] = {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(DatumCsysCreateFrecFromMatrix(part, flat, 1.0, 1.0, &record), SHAPES_ERR_degenerate);
+  EXPECT_EQ(record, nullptr);
+  // With the stand-ins gone the library's collections answer again.
+  EXPECT_NE(Fixed(), nullptr);
 }
 
 TEST_F(CsysPart, ComponentConstructionChecksTheSystemAndTheScale) {
@@ -161,6 +221,39 @@ TEST_F(CsysPart, FixedAndMoveableFeatures) {
   EXPECT_FALSE(DATUM_CSYS_is_fixed_csys_frec(fixed));
   EXPECT_EQ(DATUM_CSYS_is_moveable(fixed), 0);
   EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined(reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part))));
+}
+
+// The queries of a datum coordinate system answer false, 0 or null for
+// records of other families, moveability included, and tell features with
+// components from those without.
+TEST_F(CsysPart, QueriesOfOtherFamiliesAndOfFeaturesWithoutComponents) {
+  auto* cm_part = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part));
+  OnPlanes(false);
+  EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined(cm_part));
+  EXPECT_FALSE(DATUM_CSYS_is_datum_csys_defined_components(cm_part));
+  FEATURE_RECORD* full = Fixed();
+  EXPECT_TRUE(DATUM_CSYS_is_datum_csys_defined_components(cm_part));
+  EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(full), Parms(full)->csys);
+  EXPECT_FALSE(DATUM_CSYS_is_linked(full));
+  OM_set_logical(Parms(full), Vorn::DATUM_CSYS_PARMS::linked_csysAttId, true);
+  EXPECT_TRUE(DATUM_CSYS_is_linked(full));
+  // Linked without a source transform: not pilo.
+  EXPECT_FALSE(DATUM_CSYS_is_pilo(full));
+
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* plane = fixtures::datum_plane_record(Vorn::ABS_DPLANE_PARMS::ThisClassId, "ABSOLUTE_DATUM_PLANE",
+                                                       origin, frame);
+  for (FEATURE_RECORD* other : {plane, static_cast<FEATURE_RECORD*>(nullptr)}) {
+    SCOPED_TRACE(other ? "datum plane feature" : "no record");
+    EXPECT_FALSE(DATUM_CSYS_is_csys_frec(other));
+    EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(other), 0u);
+    EXPECT_FALSE(DATUM_CSYS_is_linked(other));
+    EXPECT_FALSE(DATUM_CSYS_is_pilo(other));
+    EXPECT_FALSE(DATUM_CSYS_is_fixed_csys_frec(other));
+    EXPECT_EQ(DATUM_CSYS_is_moveable(other), 0);
+  }
+  EXPECT_EQ(DATUM_CSYS_ask_feature_of_component(FREC_ask_body_eid_p(plane)), nullptr);
+  EXPECT_EQ(DATUM_CSYS_ask_fref_of_dplane(FREC_ask_body_eid_p(plane)), nullptr);
 }
 
 TEST_F(CsysPart, ComponentIndicesAndLinkState) {

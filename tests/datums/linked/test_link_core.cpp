@@ -100,7 +100,7 @@ TEST_F(LinkCore, QueriesOfALinkAndOfAPlainFeature) {
     Vorn::UpdateDelayedResult delay;
     const char* kbe;
   } cases[] = {{link, true, 1, 1, Vorn::UpdateDelayedResult_Delayable, "wb_extract_datum_plane"},
-               {plain, false, 0, 0, Vorn::UpdateDelayedResult_Delayable, nullptr}};
+               {plain, false, 0, 0, Vorn::UpdateDelayedResult_Delayable, "wb_relative_datum_plane"}};
   for (const Case& c : cases) {
     FEATURE_PARMS* p = Core(c.record);
     SCOPED_TRACE(c.extraction ? "link" : "plain");

@@ -37,68 +37,6 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-class DatumOnPath : public OnPathPart {
- protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OnPathPart::SetUp());
-    DOP_init_method();
-  }
-  void TearDown() override {
-    for (OM_object_t* e : evaluators) OM_delete_object(e);
-    CM_TEST_set_local_update(false);
-    OnPathPart::TearDown();
-  }
-
-  Vorn::EXP_expression* Value(double value) {
-    Vorn::EXP_expression* e = nullptr;
-    EXPECT_EQ(EXP_create_system_exp(part, EXP_format_value(value), &e), 0);
-    return e;
-  }
-
-  Vorn::PDATUM_csys_evaluator* Along(Vorn::SC_section* path) {
-    Vorn::PDATUM_csys_evaluator* e = Vorn::PDATUM_csys_evaluatorFactory::normal_to_path(path);
-    evaluators.push_back(e);
-    return e;
-  }
-
-  // A feature normal to the path at a percentage of it.
-  FEATURE_RECORD* AtPercent(Vorn::SC_section* path, double percent, int method = 0, Vorn::SC_collector* faces = nullptr) {
-    Vorn::DOP_location* location = Vorn::DOP_locationFactory::arc_percent(Value(percent), Along(path));
-    FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(DOP_create_frec(path, Vorn::DOP_normal_to_pathFactory::orientation(), location,
-                              static_cast<JA_SKETCH_ALONG_PATH_BUILDER_sketch_orientation_type>(method), faces, false,
-                              &record),
-              0);
-    return record;
-  }
-
-  static DOP_parms* Parms(FEATURE_RECORD* record) { return static_cast<DOP_parms*>(FREC_ask_parms(record)); }
-
-  static std::vector<double> At(tag_t point) {
-    double xyz[3] = {0, 0, 0};
-    ES_ask_coordinates_of_point(point, xyz);
-    return {xyz[0], xyz[1], xyz[2]};
-  }
-
-  static void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "component " << i;
-  }
-
-  static std::vector<tag_t> AxesOf(FEATURE_RECORD* record) {
-    tag_t a[6];
-    Parms(record)->ask_tangent_normal_axes(a, a + 2, a + 4);
-    return {a, a + 6};
-  }
-
-  static int Index(tag_t axis) {
-    int index = 0;
-    DAXIS_ask_axis_index(axis, &index);
-    return index;
-  }
-
-  std::vector<OM_object_t*> evaluators;
-};
-
 TEST_F(DatumOnPath, MadeOnABlockEdgeWithPointPlaneAndRibbonAxes) {
   FEATURE_RECORD* record = AtPercent(Section({"top front"}), 30);
   ASSERT_NE(record, nullptr);
@@ -247,8 +185,8 @@ TEST_F(DatumOnPath, UpdateChecksThePathAndTheOrientation) {
 }
 
 TEST_F(DatumOnPath, OrientingFacesGiveTheOrientingPair) {
-  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
-  ASSERT_EQ(SC_collector_add_input(faces, Tag(block.face("top"))), 0);
+  Vorn::SC_collector* faces = TopFace();
+  ASSERT_NE(faces, nullptr);
   FEATURE_RECORD* record = AtPercent(Section({"top front"}), 50, 1, faces);
   ASSERT_NE(record, nullptr);
   const std::vector<tag_t> axes = AxesOf(record);

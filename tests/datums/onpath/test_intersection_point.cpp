@@ -7,6 +7,7 @@
 
 #include "document/es.h"
 #include "document/rm.h"
+#include "featureapp/pem_ls.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
@@ -275,6 +276,20 @@ TEST_F(IntersectionPoint, ParentsChildrenStateAndCheck) {
   CMCP_free_cmcp_parent_select_array(entries, count);
   EXPECT_EQ(p->rail, rail);  // set aside and back
   EXPECT_EQ(p->placement_face, face);
+
+  // The labelling scheme learns that the point comes from the placement face;
+  // a feature of another family adds nothing.
+  Vorn::PEM_ls scheme;
+  Vorn::PEM_ls* handed = &scheme;
+  EXPECT_EQ(p->ask_labeling_scheme(&handed), 0);
+  ASSERT_EQ(scheme.Entries().size(), 1u);
+  EXPECT_EQ(scheme.Entries()[0].parents, std::vector<tag_t>{face});
+  EXPECT_EQ(scheme.Entries()[0].entity, p->point_on_rail);
+  EXPECT_EQ(scheme.Entries()[0].label, 0);
+  EXPECT_EQ(FREC_ask_parms(plane_record)->ask_labeling_scheme(&handed), 0);
+  EXPECT_EQ(scheme.Entries().size(), 1u);
+  EXPECT_EQ(scheme.AddTrackingData({{face}}, {}, {0}), FEATAPP_ERR_unequal_lists);
+  EXPECT_EQ(scheme.Entries().size(), 1u);
 
   // Handing back the held state keeps it.
   int body = 0;

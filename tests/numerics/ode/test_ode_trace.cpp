@@ -13,6 +13,7 @@
 #include "optcrv_sample.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
 using namespace numtest;
@@ -234,15 +235,20 @@ TEST_F(OdeTrace, KernelFaultsFailCleanly) {
   int failed = 0;
   for (long k = 1; k <= calls; k += std::max(1L, calls / 60)) {
     SCOPED_TRACE(k);
-    Line line;
-    VXT_fail_call(static_cast<int>(k), 999);
-    const int rc = trace(1000, block.face("top"), start, dir, &line.tag);
-    VXT_fail_call(0, 0);
-    EXPECT_TRUE(rc == 0 || rc == 1);
-    if (rc == 1) {
-      EXPECT_EQ(line.tag, 0u);
-      ++failed;
+    const int alive = VXP_entity_count();
+    int rc = 0;
+    {
+      Line line;
+      VXT_fail_call(static_cast<int>(k), 999);
+      rc = trace(1000, block.face("top"), start, dir, &line.tag);
+      VXT_fail_call(0, 0);
+      if (rc == 1) {
+        EXPECT_EQ(line.tag, 0u);
+      }
     }
+    EXPECT_EQ(VXP_entity_count(), alive);
+    EXPECT_TRUE(rc == 0 || rc == 1);
+    failed += rc;
   }
   EXPECT_GT(failed, 0);
 }

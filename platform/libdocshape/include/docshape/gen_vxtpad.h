@@ -24,12 +24,6 @@ int GEN_VXTPAD_combine_curves(int count, const tag_t* curves, int option, double
 // direction that continues the chain. Returns 0 with *curve, or 1 (*curve
 // 0) when an edge has no curve or a gap exceeds the distance.
 int GEN_VXTPAD_curve_from_edges(int edge_list, double distance, tag_t* curve);
-// Reorders the curves in place into one chain (ends within tolerance meet)
-// and tells which run against it (reversed[i] 1, may be null). option is
-// accepted as callers pass it; *replacement (may be null) stays 0. Returns
-// 0, or 1 (order unchanged) when they do not form one open or closed chain.
-int GEN_VXTPAD_order_curves(double tolerance, int count, tag_t* curves, int option, int* reversed,
-                            tag_t* replacement);
 // Connected components of the curves (ends within tolerance meet), in the
 // order of their first curves, each in input order: *n_groups groups,
 // counts[i] curves in groups[i]. The arrays and each group are SM_alloc'd

@@ -83,6 +83,7 @@ enum EXP_error_e {
   EXP_ERR_bad_part = 1200008,      // not a live part, or the expression lies in another part
   EXP_ERR_bad_name = 1200009,      // name empty or not an identifier
   EXP_ERR_name_taken = 1200010,    // another expression of the part has the name
+  EXP_ERR_bad_unit = 1200011,      // a unit tag that is no unit object
 };
 
 // Creation: every form checks and evaluates the formula first; a failure

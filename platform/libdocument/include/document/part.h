@@ -132,6 +132,12 @@ Vorn::UNIT_type* UNIT_ask_default_unit_obj_for_measure(int measure);
 tag_t UNIT_ask_default_unit_type_for_measure(int measure);
 int UNIT_ask_measure_of_unit(tag_t unit);  // -1 for a non-unit
 const char* UNIT_ask_unit_type_name(tag_t unit);  // null for a non-unit
+// Base unit names of a measure kind in the metric and English systems
+// (length "MilliMeter" / "Inch", angle "Degrees"); null for other kinds.
+const char* UNIT_root_get_metric_base_unit_type(int measure);
+const char* UNIT_root_get_english_base_unit_type(int measure);
+// The work part's unit of the measure kind with that display name; 0 for none.
+tag_t UNITS_get_unit_type_by_disp_name(int measure, const char* name);
 // Converts between units of one measure. Codes 0; 1 for a non-unit or different measures (*out unchanged).
 int UNIT_convert_value(tag_t from, tag_t to, double value, double* out);
 

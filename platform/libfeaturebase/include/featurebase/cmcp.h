@@ -33,6 +33,14 @@ class CMCP_closure {
 
 }  // namespace Vorn
 
+// Run when the user reselects a parent: the selected object, a value the
+// callback may ignore, the parent's name, the entry's label to rewrite (at
+// most CMCP_parent_label_max characters and the terminator), the entry's
+// data and a flag the callback may clear.
+constexpr int CMCP_parent_label_max = 133;
+typedef void (*CMCP_parent_callback_f)(tag_t selected, int value, const char* parent_name, char* label, void* data,
+                                       logical* flag);
+
 // One UI parent: 408 bytes.
 class CMCP_parent_select_c {
  public:
@@ -45,8 +53,12 @@ class CMCP_parent_select_c {
   int collectorClass;    // @292
   tag_t* value;          // @296 fixed when *value equals tag
   unsigned char flag;    // @304
-  unsigned char reserved[103];
+  unsigned char pad[7];
+  CMCP_parent_callback_f callback;  // @312 none when null
+  void* callbackData;               // @320
+  unsigned char reserved[80];
 };
+static_assert(sizeof(CMCP_parent_select_c) == 408, "a UI parent entry is 408 bytes");
 
 extern "C" {
 

@@ -25,6 +25,7 @@ enum StubResolveRule : int {
 };
 
 class CM_STUB_PARMS;
+class PEM_ls;
 
 class FEATURE_PARMS : public OM::SubObject {
  public:
@@ -41,6 +42,9 @@ class FEATURE_PARMS : public OM::SubObject {
   virtual bool CanFeatureBeDeleted();
   virtual void CanFeatureBePatterned(ModlFeature::PatternSupportModes& modes) const;
   virtual bool AllowEditInNoHistory();
+  // Adds the feature's entries to the labelling scheme the caller hands in;
+  // the base adds none. Codes: 0 or the scheme's code.
+  virtual int ask_labeling_scheme(PEM_ls** scheme);
   // Whether any referenced object lies in another part.
   virtual bool DetectIpReferences() const;
   // Rule-language attributes: derived classes list theirs, then call the base,

@@ -17,6 +17,19 @@ class PlaneCollection_Interface : public IJAInterface {
   virtual int CreatePlane(tag_t part, const double origin[3], const double normal[3], int option, tag_t* plane) = 0;
 };
 
+// "DirectionCollection": direction objects (smart unless made from values).
+class DirectionCollection_Interface : public IJAInterface {
+ public:
+  // Along a linear object (an edge, line, datum axis, or the axis of a
+  // cylindrical or conical face); sense 0 forward, 1 reversed.
+  virtual int CreateDirectionLinearObject(tag_t part, tag_t object, int sense, int option, tag_t* direction) = 0;
+  // Normal to a planar object (a planar face, datum plane or plane object).
+  virtual int CreateDirectionPlanarObject(tag_t part, tag_t object, int sense, int option, tag_t* direction) = 0;
+  // At point along vector.
+  virtual int CreateDirection(tag_t part, const double point[3], const double vector[3], int option,
+                              tag_t* direction) = 0;
+};
+
 // "IPlane": operations of a plane object.
 class IPlane_Interface : public IJAInterface {
  public:
@@ -44,6 +57,36 @@ class DisplayableObject_Interface : public IJAInterface {
   virtual int SetLayer(tag_t object, int layer) = 0;
   virtual int SetLineFont(tag_t object, int font) = 0;
   virtual int SetLineWidth(tag_t object, int width) = 0;
+};
+
+// "XformCollection": transforms.
+class XformCollection_Interface : public IJAInterface {
+ public:
+  // A fixed xform in the part at origin with the frame of matrix (rows X, Y,
+  // Z; X and the part of Y perpendicular to it are kept) and scale.
+  virtual int CreateXform(tag_t part, const double origin[3], const double matrix[9], int option, double scale,
+                          tag_t* xform) = 0;
+  // An xform in the part that follows a coordinate system (any entity of
+  // type 45) at zero offsets; a table that does not make them answers
+  // JAM_ERR_no_automation_class.
+  virtual int CreateXformAtCsys(tag_t part, tag_t csys, int option, double scale, tag_t* xform) {
+    return JAM_ERR_no_automation_class;
+  }
+};
+
+// "CoordinateSystemCollection": coordinate systems.
+class CoordinateSystemCollection_Interface : public IJAInterface {
+ public:
+  // A coordinate system in the part that follows the xform.
+  virtual int CreateCoordinateSystem(tag_t part, tag_t xform, int option, tag_t* csys) = 0;
+};
+
+// "Update": the update manager's automation flag.
+class Update_Interface : public IJAInterface {
+ public:
+  // Fills flag; the manager's flag that keeps a copied datum from taking its
+  // source's user name while it is set.
+  virtual int AskFlag(logical* flag) = 0;
 };
 
 }  // namespace Vorn::JAM

@@ -44,7 +44,9 @@ class IJAInterface {
 };
 
 // Registers the two interface tables of a journal class for the life of the
-// object. The tables are the registrant's.
+// object; the registration it replaced answers again when it goes (the
+// registrations of one name end in the reverse order of their start). The
+// tables are the registrant's.
 class ClassInitializer {
  public:
   ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled);
@@ -58,6 +60,8 @@ class ClassInitializer {
 
  private:
   const char* name_;
+  IJAInterface* previous_journaled_ = nullptr;
+  IJAInterface* previous_unjournaled_ = nullptr;
 };
 
 // While any pauser holds a pause, calls run but are not stored.
