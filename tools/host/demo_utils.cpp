@@ -3,6 +3,8 @@
 
 #include "demo_utils.h"
 
+#include "host_support.h"
+
 #include <dlfcn.h>
 
 #include <cmath>
@@ -26,23 +28,10 @@
 
 namespace {
 
-struct UtilsFailure {
-  std::string what;
-  int code;
-};
-
-void check(const std::string& what, int code) {
-  if (code != 0) throw UtilsFailure{what, code};
-}
+using host::check;
 
 // A function of the library by its exported name.
-template <class F>
-F* exported(void* library, const char* name) {
-  auto* f = reinterpret_cast<F*>(dlsym(library, name));
-  if (!f) throw UtilsFailure{std::string("the library exports no ") + name, 1};
-  return f;
-}
-#define UTILS_FN(lib, name) exported<decltype(name)>(lib, #name)
+#define UTILS_FN(lib, name) host::symbol<decltype(&name)>(lib, #name)
 
 // The face of the body nearest the point whose normal there is the given one.
 int faceAt(void* library, int body, const double point[3], const double normal[3]) {
@@ -58,7 +47,7 @@ int faceAt(void* library, int body, const double point[3], const double normal[3
     if (d < 1e-6 && nrm[0] * normal[0] + nrm[1] * normal[1] + nrm[2] * normal[2] > 0.99) found = faces[i];
   }
   VX_MEMORY_free(faces);
-  if (!found) throw UtilsFailure{"finding a face of the block", 1};
+  if (!found) host::fail("finding a face of the block", 1);
   return found;
 }
 
@@ -104,7 +93,7 @@ void job(void* library) {
       if (std::hypot(e.x / k - p[0], e.y / k - p[1], e.z / k - p[2]) < 1e-6) other = edges[i];
   }
   VX_MEMORY_free(edges);
-  if (!other) throw UtilsFailure{"finding a touching edge", 1};
+  if (!other) host::fail("finding a touching edge", 1);
 
   // The two touching edges as one curve.
   const int pair[2] = {shared, other};
@@ -161,7 +150,7 @@ int runDemoGeometricUtilities(void* library) {
   try {
     job(library);
     return 0;
-  } catch (const UtilsFailure& f) {
+  } catch (const host::StepFailure& f) {
     std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
     return f.code;
   } catch (const Vorn::Error::Exception& e) {
