@@ -3,6 +3,7 @@
 #include "docshape/mod_ui_maps.h"
 
 #include "document/es.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "docutil/px.h"
 #include "foundry/memory.h"
