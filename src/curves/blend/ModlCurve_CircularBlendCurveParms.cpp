@@ -8,6 +8,7 @@
 #include "abc/abc_geom.h"
 #include "blend/blend_steps.h"
 #include "browsetree/partnav.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -52,9 +53,12 @@ void LogTagAway(tag_t t) {
   if (t && RM_is_object(t)) UPDATE_log_entity_to_delete(t);
 }
 
-// Parents of a section: the curves it is made of (a curve stands for itself).
+// Parents of a section: the section and what it is made of (a curve stands
+// for itself).
 void SectionParents(Vorn::OM::Object* section, Vorn::OM::Set* set) {
-  if (section) OM_insert_into_tag_set(set, section->GetTag());
+  if (!section) return;
+  OM_insert_into_tag_set(set, section->GetTag());
+  if (blend::IsSection(section)) SC_section_ask_parents(static_cast<Vorn::SC_section*>(section), set);
 }
 
 void AppendName(Vorn::EXP_expression** exps, char** names, int i, Vorn::OM::Object* e, const char* name) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "abc/abc_geom.h"
 #include "blend/blend_steps.h"
@@ -15,6 +16,8 @@
 #include "document/update.h"
 #include "docshape/curve_copy.h"
 #include "docshape/gen_vxtpad.h"
+#include "docshape/section.h"
+#include "docshape/section_join.h"
 #include "featureapp/support_plane.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
@@ -108,16 +111,68 @@ double ValueOf(Vorn::OM::Object* expression) {
   return expression ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(expression)) : 0.0;
 }
 
+bool IsSection(Vorn::OM::Object* object) {
+  return object && OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId);
+}
+
+namespace {
+
+// The loops of a section (its array freed here).
+std::vector<Vorn::SC_loop*> BlendSectionLoops(Vorn::OM::Object* section) {
+  int n = 0;
+  Vorn::SC_loop** loops = nullptr;
+  SC_section_ask_loops(static_cast<Vorn::SC_section*>(section), &n, &loops);
+  std::vector<Vorn::SC_loop*> out(loops, loops + n);
+  SM_free(loops);
+  return out;
+}
+
+// The joined curve of a section's single chain; 0 when there is none.
+tag_t BlendJoinedChain(Vorn::OM::Object* section, double distance, bool raise) {
+  const std::vector<Vorn::SC_loop*> loops = BlendSectionLoops(section);
+  if (loops.size() != 1 || loops[0]->Count() == 0) return 0;
+  tag_t curve = 0;
+  if (SC_loop_ask_joined_curve(loops[0], distance, &curve) != 0 && raise)
+    Raise(671611, "Error from ModlCurve::CircularBlendCurveServices::JoinSection.");
+  return curve;
+}
+
+}  // namespace
+
+SectionPath::SectionPath(Vorn::OM::Object* section, double distance) {
+  if (!IsSection(section)) {
+    curve_ = section ? section->GetTag() : 0;
+    return;
+  }
+  curve_ = BlendJoinedChain(section, distance, false);
+  owned_ = curve_ != 0;
+}
+
+SectionPath::~SectionPath() {
+  if (owned_) UPDATE_log_entity_to_delete(curve_);
+}
+
 void ValidateSection(Vorn::OM::Object* section) {
   if (!section) Raise(671611, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
-  const tag_t t = section->GetTag();
-  OZ_CURVE_struct_s* c = evcrvu(t);
+  if (IsSection(section)) {
+    const std::vector<Vorn::SC_loop*> loops = BlendSectionLoops(section);
+    double distance = 0.0, chaining = 0.0, angle = 0.0;
+    SC_section_ask_tolerances(static_cast<Vorn::SC_section*>(section), &distance, &chaining, &angle);
+    if (loops.size() == 1 && !loops[0]->CheckInternalG1Continuity(angle))
+      Raise(674310,
+            "Curve is not tangent continious, Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    if (loops.size() > 1) Raise(674313, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    if (loops.empty() || loops[0]->Count() == 0)
+      Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    return;
+  }
+  OZ_CURVE_struct_s* c = evcrvu(section->GetTag());
   if (!c) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
   evcrvf(c);
 }
 
 tag_t JoinSection(Services* s, Vorn::OM::Object* section) {
-  (void)s;
+  if (IsSection(section)) return BlendJoinedChain(section, s->m_distanceTolerance, true);
   // A curve entity or edge stands for a one-chain section of itself.
   return section ? GEN_VXTPAD_curve_copy(section->GetTag()) : 0;
 }
@@ -130,7 +185,12 @@ void CreateJoinCurve(Services* s, int which) {
   try {
     if (s->m_algorithmVersion > 7500 && !(which == 1 ? s->m_oldCurve1 : s->m_oldCurve2))
       SetTag(s, oldId, JoinSection(s, section));
-    if (UPDATE_is_in_update()) ValidateSection(section);
+    if (UPDATE_is_in_update()) {
+      if (IsSection(section) && SC_section_evaluate(static_cast<Vorn::SC_section*>(section)) != 0)
+        Raise(674307, which == 1 ? "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve1."
+                                 : "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve2.");
+      ValidateSection(section);
+    }
     const tag_t joined = JoinSection(s, section);
     if (!joined) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
     Replace(s, newId, which == 1 ? s->m_newCurve1 : s->m_newCurve2, joined);
