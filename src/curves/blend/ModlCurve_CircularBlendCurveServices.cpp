@@ -632,3 +632,82 @@ int CircularBlendCurveServices::create_body(int mode, int* result) {
 
 }  // namespace ModlCurve
 }  // namespace Vorn
+
+// Accessors; value setters write through the object manager, which logs
+// the object for undo.
+namespace Vorn {
+namespace ModlCurve {
+
+namespace {
+
+void BlendServicesCopyOut(const double* from, int n, double* to) {
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
+void BlendServicesWriteArray(OM::Object* object, OM::AttributeId id, const double* values, int n) {
+  for (int i = 0; i < n; ++i) OM_set_real_elem(object, id, i, values[i]);
+}
+
+EXP_expression* BlendServicesExpression(OM::Object* object) { return static_cast<EXP_expression*>(object); }
+
+}  // namespace
+
+using Services = CircularBlendCurveServices;
+
+OM::Object* Services::GetSection1() const { return m_section1; }
+OM::Object* Services::GetSection2() const { return m_section2; }
+int Services::GetDirectionOption() const { return m_directionOption; }
+tag_t Services::GetVector() const { return m_vector; }
+int Services::GetRadiusOption() const { return m_radiusOption; }
+EXP_expression* Services::GetRadius() const { return BlendServicesExpression(m_radius); }
+int Services::GetPointOption() const { return m_pointOption; }
+tag_t Services::GetPoint() const { return m_point; }
+EXP_expression* Services::GetPointLocationArclength() const { return BlendServicesExpression(m_pointLocationArclength); }
+EXP_expression* Services::GetPointLocationPercentArclength() const {
+  return BlendServicesExpression(m_pointLocationPercentArclength);
+}
+double Services::GetTangentInfluenceCurve1() const { return m_tangentInfluenceCurve1; }
+double Services::GetTangentInfluenceCurve2() const { return m_tangentInfluenceCurve2; }
+bool Services::GetComplement() const { return m_complement != 0; }
+int Services::GetCurveFitMethod() const { return m_curveFitMethod; }
+int Services::GetCurveFitMaximumDegree() const { return m_curveFitMaximumDegree; }
+int Services::GetCurveFitMaximumSegment() const { return m_curveFitMaximumSegment; }
+double Services::GetDistanceTolerance() const { return m_distanceTolerance; }
+int Services::GetSignTangent1() const { return m_signTangent1; }
+int Services::GetSignTangent2() const { return m_signTangent2; }
+int Services::GetMode() const { return m_mode; }
+int Services::GetAlgorithmVersion() const { return m_algorithmVersion; }
+tag_t Services::GetOutputCurve() const { return m_outputCurve; }
+tag_t Services::GetPlaneTag() const { return m_planeTag; }
+void Services::GetOldPlaneXYAxis(double axes[6]) const { BlendServicesCopyOut(m_oldPlaneXYAxis, 6, axes); }
+void Services::GetOldPlaneOrigin(double origin[3]) const { BlendServicesCopyOut(m_oldPlaneOrigin, 3, origin); }
+void Services::GetSolvedArcAngle(double angles[2]) const { BlendServicesCopyOut(m_solvedArcAngle, 2, angles); }
+void Services::GetSolvedArcCenterRadius(double values[4]) const { BlendServicesCopyOut(m_solvedArcCenterRadius, 4, values); }
+void Services::GetSolvedArcMatrix(double matrix[9]) const { BlendServicesCopyOut(m_solvedArcMatrix, 9, matrix); }
+void Services::SetOldPlaneXYAxis(const double axes[6]) { BlendServicesWriteArray(this, m_oldPlaneXYAxisAttId, axes, 6); }
+void Services::SetOldPlaneOrigin(const double origin[3]) { BlendServicesWriteArray(this, m_oldPlaneOriginAttId, origin, 3); }
+void Services::SetSolvedArcAngle(const double angles[2]) { BlendServicesWriteArray(this, m_solvedArcAngleAttId, angles, 2); }
+void Services::SetSolvedArcCenterRadius(const double values[4]) {
+  BlendServicesWriteArray(this, m_solvedArcCenterRadiusAttId, values, 4);
+}
+void Services::SetSolvedArcMatrix(const double matrix[9]) { BlendServicesWriteArray(this, m_solvedArcMatrixAttId, matrix, 9); }
+void Services::SetDirectionOption(int option) { OM_set_int(this, m_directionOptionAttId, option); }
+void Services::SetRadiusOption(int option) { OM_set_int(this, m_radiusOptionAttId, option); }
+void Services::SetPointOption(int option) { OM_set_int(this, m_pointOptionAttId, option); }
+void Services::SetTangentInfluenceCurve1(double factor) { OM_set_real(this, m_tangentInfluenceCurve1AttId, factor); }
+void Services::SetTangentInfluenceCurve2(double factor) { OM_set_real(this, m_tangentInfluenceCurve2AttId, factor); }
+void Services::SetComplement(bool complement) { OM_set_logical(this, m_complementAttId, complement); }
+void Services::SetCurveFitMethod(int method) { OM_set_int(this, m_curveFitMethodAttId, method); }
+void Services::SetCurveFitMaximumDegree(int degree) { OM_set_int(this, m_curveFitMaximumDegreeAttId, degree); }
+void Services::SetCurveFitMaximumSegment(int segments) { OM_set_int(this, m_curveFitMaximumSegmentAttId, segments); }
+void Services::SetDistanceTolerance(double tolerance) { OM_set_real(this, m_distanceToleranceAttId, tolerance); }
+void Services::SetSignTangent1(int sign) { OM_set_int(this, m_signTangent1AttId, sign); }
+void Services::SetSignTangent2(int sign) { OM_set_int(this, m_signTangent2AttId, sign); }
+void Services::SetMode(int mode) { OM_set_int(this, m_modeAttId, mode); }
+void Services::SetAlgorithmVersion(int version) {
+  if (version < 0) OM::ThrowIndexOutOfRange(version, 0, 0x7fffffff);
+  OM_set_int(this, m_algorithmVersionAttId, version);
+}
+
+}  // namespace ModlCurve
+}  // namespace Vorn

@@ -207,7 +207,14 @@ TEST_F(Blend, SectionsOfChainedLinesBlendAsTheirCurves) {
   ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
   OM_delete_object(ui);
   ui = nullptr;
-  const tag_t output = ParmsOf(record)->m_outputCurve;
+  const CircularBlendCurveParms* p = ParmsOf(record);
+  const tag_t output = p->GetOutputCurve();
+  EXPECT_EQ(p->GetSection1(), s1);
+  EXPECT_EQ(p->GetSection2(), s2);
+  EXPECT_EQ(EXP_ask_value_of_exp(p->GetRadius()), 2.0);
+  double cr[4];
+  p->GetSolvedArcCenterRadius(cr);
+  EXPECT_NEAR(cr[3], 2.0, 1e-6);
   // The section's inputs drive the update.
   const double e[6] = {14, 2, 0, 14, 12, 0};
   ASSERT_EQ(ES_edit_line(second, e), 0);
@@ -250,6 +257,65 @@ TEST_F(Blend, SectionThatSplitsDuringAnUpdateGivesItsCodePlusOneOrTwo) {
     EXPECT_EQ(code, 674313 + which);
     SC_section_set_inputs(which == 1 ? s1 : s2, 1, which == 1 ? &a : &b);
   }
+}
+
+TEST_F(Blend, ASectionLeftWithoutInputsDeletesTheBlend) {
+  const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* s1 = SectionOf(part, {a});
+  Services(OM_ask_object_tag(s1), b, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  Vorn::OM::Set* set = OM_create_tag_set();
+  OM_insert_into_tag_set(set, a);
+  ParmsOf(record)->DeleteLinks(true, set);
+  EXPECT_TRUE(OM_is_member_of_set(set, OM_ask_object_tag(s1)));
+  EXPECT_TRUE(OM_is_member_of_set(set, record->GetTag()));
+  OM_delete_object(set);
+}
+
+TEST_F(Blend, ServicesAccessorsReadWhatTheSettersWrote) {
+  Services(Line(0, 0, 0, 10, 0, 0), Line(12, 2, 0, 12, 12, 0), "2");
+  ui->SetDirectionOption(1);
+  ui->SetRadiusOption(0);
+  ui->SetPointOption(2);
+  ui->SetTangentInfluenceCurve1(0.5);
+  ui->SetTangentInfluenceCurve2(1.5);
+  ui->SetComplement(true);
+  ui->SetCurveFitMethod(2);
+  ui->SetCurveFitMaximumDegree(5);
+  ui->SetCurveFitMaximumSegment(7);
+  ui->SetDistanceTolerance(0.02);
+  ui->SetSignTangent1(-1);
+  ui->SetSignTangent2(1);
+  ui->SetMode(2);
+  ui->SetAlgorithmVersion(7600);
+  EXPECT_EQ(ui->GetDirectionOption(), 1);
+  EXPECT_EQ(ui->GetRadiusOption(), 0);
+  EXPECT_EQ(ui->GetPointOption(), 2);
+  EXPECT_EQ(ui->GetTangentInfluenceCurve1(), 0.5);
+  EXPECT_EQ(ui->GetTangentInfluenceCurve2(), 1.5);
+  EXPECT_TRUE(ui->GetComplement());
+  EXPECT_EQ(ui->GetCurveFitMethod(), 2);
+  EXPECT_EQ(ui->GetCurveFitMaximumDegree(), 5);
+  EXPECT_EQ(ui->GetCurveFitMaximumSegment(), 7);
+  EXPECT_EQ(ui->GetDistanceTolerance(), 0.02);
+  EXPECT_EQ(ui->GetSignTangent1(), -1);
+  EXPECT_EQ(ui->GetSignTangent2(), 1);
+  EXPECT_EQ(ui->GetMode(), 2);
+  EXPECT_EQ(ui->GetAlgorithmVersion(), 7600);
+  EXPECT_NE(CodeOf([&] { ui->SetAlgorithmVersion(-1); }), 0);
+  EXPECT_EQ(ui->GetAlgorithmVersion(), 7600);
+  const double m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  double got[9] = {};
+  ui->SetSolvedArcMatrix(m);
+  ui->GetSolvedArcMatrix(got);
+  ExpectNear(got, m, 9, 0.0);
+  ui->SetOldPlaneXYAxis(m);
+  ui->GetOldPlaneXYAxis(got);
+  ExpectNear(got, m, 6, 0.0);
 }
 
 TEST_F(Blend, ComplementReversesBothTangentSenses) {
