@@ -507,10 +507,6 @@ namespace ModlCurve {
 
 namespace {
 
-void BlendParmsCopyOut(const double* from, int n, double* to) {
-  for (int i = 0; i < n; ++i) to[i] = from[i];
-}
-
 EXP_expression* BlendParmsExpression(OM::Object* object) { return static_cast<EXP_expression*>(object); }
 
 }  // namespace
@@ -536,11 +532,11 @@ EXP_expression* Parms::GetTangentInfluenceCurve2() const { return BlendParmsExpr
 bool Parms::GetSignTangent1() const { return m_signTangent1 != 0; }
 bool Parms::GetSignTangent2() const { return m_signTangent2 != 0; }
 double Parms::GetDistanceTolerance() const { return m_distanceTolerance; }
-void Parms::GetPlaneXYAxis(double axes[6]) const { BlendParmsCopyOut(m_planeXYAxis, 6, axes); }
-void Parms::GetPlaneOrigin(double origin[3]) const { BlendParmsCopyOut(m_planeOrigin, 3, origin); }
-void Parms::GetSolvedArcAngle(double angles[2]) const { BlendParmsCopyOut(m_solvedArcAngle, 2, angles); }
-void Parms::GetSolvedArcCenterRadius(double values[4]) const { BlendParmsCopyOut(m_solvedArcCenterRadius, 4, values); }
-void Parms::GetSolvedArcMatrix(double matrix[9]) const { BlendParmsCopyOut(m_solvedArcMatrix, 9, matrix); }
+void Parms::GetPlaneXYAxis(double axes[6]) const { blend::CopyDoubles(m_planeXYAxis, 6, axes); }
+void Parms::GetPlaneOrigin(double origin[3]) const { blend::CopyDoubles(m_planeOrigin, 3, origin); }
+void Parms::GetSolvedArcAngle(double angles[2]) const { blend::CopyDoubles(m_solvedArcAngle, 2, angles); }
+void Parms::GetSolvedArcCenterRadius(double values[4]) const { blend::CopyDoubles(m_solvedArcCenterRadius, 4, values); }
+void Parms::GetSolvedArcMatrix(double matrix[9]) const { blend::CopyDoubles(m_solvedArcMatrix, 9, matrix); }
 
 }  // namespace ModlCurve
 }  // namespace Vorn

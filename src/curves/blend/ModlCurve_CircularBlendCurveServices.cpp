@@ -640,10 +640,6 @@ namespace ModlCurve {
 
 namespace {
 
-void BlendServicesCopyOut(const double* from, int n, double* to) {
-  for (int i = 0; i < n; ++i) to[i] = from[i];
-}
-
 void BlendServicesWriteArray(OM::Object* object, OM::AttributeId id, const double* values, int n) {
   for (int i = 0; i < n; ++i) OM_set_real_elem(object, id, i, values[i]);
 }
@@ -679,11 +675,11 @@ int Services::GetMode() const { return m_mode; }
 int Services::GetAlgorithmVersion() const { return m_algorithmVersion; }
 tag_t Services::GetOutputCurve() const { return m_outputCurve; }
 tag_t Services::GetPlaneTag() const { return m_planeTag; }
-void Services::GetOldPlaneXYAxis(double axes[6]) const { BlendServicesCopyOut(m_oldPlaneXYAxis, 6, axes); }
-void Services::GetOldPlaneOrigin(double origin[3]) const { BlendServicesCopyOut(m_oldPlaneOrigin, 3, origin); }
-void Services::GetSolvedArcAngle(double angles[2]) const { BlendServicesCopyOut(m_solvedArcAngle, 2, angles); }
-void Services::GetSolvedArcCenterRadius(double values[4]) const { BlendServicesCopyOut(m_solvedArcCenterRadius, 4, values); }
-void Services::GetSolvedArcMatrix(double matrix[9]) const { BlendServicesCopyOut(m_solvedArcMatrix, 9, matrix); }
+void Services::GetOldPlaneXYAxis(double axes[6]) const { blend::CopyDoubles(m_oldPlaneXYAxis, 6, axes); }
+void Services::GetOldPlaneOrigin(double origin[3]) const { blend::CopyDoubles(m_oldPlaneOrigin, 3, origin); }
+void Services::GetSolvedArcAngle(double angles[2]) const { blend::CopyDoubles(m_solvedArcAngle, 2, angles); }
+void Services::GetSolvedArcCenterRadius(double values[4]) const { blend::CopyDoubles(m_solvedArcCenterRadius, 4, values); }
+void Services::GetSolvedArcMatrix(double matrix[9]) const { blend::CopyDoubles(m_solvedArcMatrix, 9, matrix); }
 void Services::SetOldPlaneXYAxis(const double axes[6]) { BlendServicesWriteArray(this, m_oldPlaneXYAxisAttId, axes, 6); }
 void Services::SetOldPlaneOrigin(const double origin[3]) { BlendServicesWriteArray(this, m_oldPlaneOriginAttId, origin, 3); }
 void Services::SetSolvedArcAngle(const double angles[2]) { BlendServicesWriteArray(this, m_solvedArcAngleAttId, angles, 2); }

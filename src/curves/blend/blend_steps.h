@@ -14,6 +14,11 @@ using Services = Vorn::ModlCurve::CircularBlendCurveServices;
 
 constexpr int kCurrentVersion = 8000;
 
+// n doubles of an attribute array copied into the caller's array.
+inline void CopyDoubles(const double* from, int n, double* to) {
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
 // Input curves: sections, or curve entities and edges standing for a
 // one-chain section of themselves.
 bool IsSection(Vorn::OM::Object* object);
