@@ -19,10 +19,10 @@ class BRENFOLD_API SurfaceContinuity {
   template <class T>
   using List = std::vector<T, Memory::SMAlloc<T>>;
 
-  SurfaceContinuity() = default;
+  SurfaceContinuity();
   SurfaceContinuity(const SurfaceContinuity&) = default;
   SurfaceContinuity& operator=(const SurfaceContinuity&) = default;
-  virtual ~SurfaceContinuity() = default;
+  virtual ~SurfaceContinuity();
 
   // Appends the samples of one measurement. A face tag 0 (or one without a
   // kernel face) takes the first face of its edge.

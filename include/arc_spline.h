@@ -6,6 +6,7 @@
 // planes. Points are part units; matrices are 4x4 row-vector motions
 // (MTX4_s: axes as rows, the origin in the translation row).
 
+#include "arc_spline_data.h"
 #include "brenfold_export.h"
 #include "numerics/types.h"
 #include "optcrv_types.h"
@@ -63,19 +64,7 @@ BRENFOLD_API void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], con
                                                          const double tols[2], MTX4_s* frame, EVC_arc_data_s* arc,
                                                          int* status);
 
-// Right-handed system at origin with z the z direction and x the x
-// direction made perpendicular to it (any perpendicular when it is parallel
-// or zero): the section-to-absolute motion and its inverse.
-BRENFOLD_API void ARC_SPLINE_cre_local_csys(const double origin[3], const double x_direction[3],
-                                            const double z_direction[3], double to_absolute[16],
-                                            double to_section[16]);
-
-// x and y of a point (homogeneous map, divisor clamped away from 0 to
-// +-1e-19) and of a vector (rotation block; made unit again when it was
-// unit) under a row-vector motion; either input may be null.
-BRENFOLD_API void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double vector[3],
-                                                       const double matrix[16], double point2d[2],
-                                                       double vector2d[2]);
+// The section systems and their maps are in arc_spline_data.h.
 
 // Osculating plane of the sample near a slot, fitted by least squares to
 // count points of the sample about *slot (the slot's parameter t and point

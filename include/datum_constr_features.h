@@ -77,6 +77,9 @@ BRENFOLD_API void DATUM_dplane_axis_init_method(void);
 BRENFOLD_API int DATUM_daxis_axis_create_frec(tag_t point, tag_t direction, Vorn::FEATURE_RECORD** record);
 BRENFOLD_API void DATUM_ask_point_and_direction(Vorn::FEATURE_RECORD* record, tag_t* point, tag_t* direction);
 BRENFOLD_API int DATUM_is_axis_moveable(Vorn::FEATURE_RECORD* record);
+// Put a new point (direction) in the old one's place; the same one does nothing.
+BRENFOLD_API int DATUM_replace_point(Vorn::FEATURE_RECORD* record, tag_t point);
+BRENFOLD_API int DATUM_replace_direction(Vorn::FEATURE_RECORD* record, tag_t direction);
 BRENFOLD_API bool DATUM_has_deleted_parents(Vorn::FEATURE_RECORD* record);
 // Length 0 sizes the axis to the model; otherwise its end lies length away from its start.
 BRENFOLD_API void DATUM_edit_point_dirr_daxis_size(Vorn::FEATURE_RECORD* record, double length);

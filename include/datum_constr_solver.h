@@ -131,6 +131,9 @@ BRENFOLD_API bool CONSTR_MNGMT_is_axis_eid(tag_t tag, int option);
 BRENFOLD_API bool CONSTR_MNGMT_isFaceCollector(tag_t tag);
 BRENFOLD_API bool CONSTR_MNGMT_isCollectorHasSingleFace(tag_t tag, tag_t* face);
 BRENFOLD_API int CONSTR_MNGMT_is_valid_linear_curve(tag_t tag, const CONSTR_MNGMT_data_t* data);
+// A smart direction of a linear edge, a planar face or an analytic face (its
+// axis, or its normal at the point); *direction 0 when none is made.
+BRENFOLD_API void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction);
 
 // --- geometry queries ------------------------------------------------------------------
 BRENFOLD_API int CONSTR_MNGMT_compute_plane_coefficients(tag_t tag, double origin[3], double normal[3],

@@ -31,12 +31,5 @@ BRENFOLD_API int OPTCRV_count_c0_and_c1_knots(tag_t curve, int c1);
 // A new curve entity of the record (converted to a B-curve within tol when
 // it is none); 0 when none could be made.
 BRENFOLD_API tag_t OPTCRV_ask_tag_from_curve_geom(OZ_CURVE_struct_s* curve, double tol);
-// Corner slots (code 0) of the sample where the curve (on the sheet, when
-// one is given) does not turn by more than criteria[2] degrees get new_code;
-// a periodic sample keeps its end codes equal. Returns 0, or a value above 0
-// after a caught and reported failure. 670156 "tc is missing.", "discrete_tc
-// is not available as expected.".
-BRENFOLD_API int OPTCRV_reset_corners_of_curve_on_sheet(int flag, int new_code, const double* criteria, tag_t curve,
-                                                        tag_t sheet, curvsamp_s* sample);
 
 }  // extern "C"

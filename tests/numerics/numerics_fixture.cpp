@@ -66,6 +66,15 @@ curvsamp_s* make_sample(std::initializer_list<Point3> points) {
 
 curvsamp_s* unit_square() { return make_sample({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}); }
 
+curvsamp_s* polyline_sample(const std::vector<Point3>& points, const std::vector<int>& codes) {
+  SampleSpec spec;
+  spec.points = points;
+  spec.codes = codes;
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < n; ++i) spec.parms.push_back(static_cast<double>(i) / (n - 1));
+  return make_sample(spec);
+}
+
 curvsamp_s* circle_sample(double radius, int n) {
   SampleSpec spec;
   for (int i = 0; i <= n; ++i) {

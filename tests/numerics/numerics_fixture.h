@@ -77,6 +77,9 @@ struct SampleSpec {
 // A sample of the points from slot 0.
 curvsamp_s* make_sample(const SampleSpec& spec);
 curvsamp_s* make_sample(std::initializer_list<Point3> points);
+// The vertices of a polyline as a sample at the parameters of its curve
+// bcurve(2, points) (vertex i at i / (n - 1)), with the given codes.
+curvsamp_s* polyline_sample(const std::vector<Point3>& points, const std::vector<int>& codes);
 // The closed unit square (0,0), (1,0), (1,1), (0,1), (0,0).
 curvsamp_s* unit_square();
 // n + 1 points on the circle of the radius about the origin in z = 0, the

@@ -460,7 +460,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 59) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 64) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -583,6 +583,62 @@ TEST(Host, SamplesFitsAndCleansCurves) {
   ASSERT_EQ(std::sscanf(job.c_str() + f + fit.size(), "%lf mm, %d poles", &deviation, &poles), 2) << job;
   EXPECT_LT(deviation, 1e-6);
   EXPECT_GT(poles, 4);
+}
+
+TEST(Host, EvaluatesLawsBuildsASplineLawFeatureAndMeasuresFaces) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const size_t at = output.find("laws on a 100 x 60 x 40 mm block: a cubic law 0 to 10 by id ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at, output.find("read back in a second process", at) - at);
+  for (const char* expected : {
+           ": value 1.563, slope 11.25 at s = 0.25;",
+           " ends at (100, 20, 40); y edited to 0 to 30, updated: (100, 30, 40)\n",
+           "  top face triangulation: 4 vertices, 2 triangles, 6000 mm^2;",
+           " G0 at most 0 mm, G1 90 to 90 degrees;",
+           " saved and read back: the spline law feature ends at (100, 30, 40)\n",
+       })
+    EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.laws.prt"));
+}
+
+// The tracing job: a geodesic across the block's top face, the circle and
+// the ruling through a point of a cylinder.
+TEST(Host, TracesSurfaceLines) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  for (const char* expected : {
+           "tracing: geodesic on the block's top face through (50, 30, 40): (0.0, 5.0) to (100.0, 55.0), 111.8 mm\n",
+           "  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line closed, 62.83 mm; "
+           "minimum-curvature line from z 0.0 to z 30.0\n",
+       })
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+// The arc spline job: a spline on the block's top face approximated by arcs
+// and straights, and a tri-arc from Hermite data.
+TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string head = "arc splines: a spline on the block's top face within 0.25 mm: ";
+  const size_t at = output.find(head);
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at, output.find("read back", at) - at);
+  EXPECT_NE(job.find("arc r "), std::string::npos) << job;
+  const std::string dev = "; largest deviation ";
+  const size_t d = job.find(dev);
+  ASSERT_NE(d, std::string::npos) << job;
+  double deviation = 1;
+  unsigned tag = 0;
+  ASSERT_EQ(std::sscanf(job.c_str() + d + dev.size(), "%lf mm, curve tag %u", &deviation, &tag), 2) << job;
+  EXPECT_LT(deviation, 0.5);
+  EXPECT_NE(tag, 0u);
+  EXPECT_NE(job.find("\n  tri-arc from (0, 0) along x to (10, 6) along -40 degrees, radii 2: S-shaped, arc r 2 l "),
+            std::string::npos)
+      << job;
 }
 
 TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {

@@ -22,10 +22,13 @@
 #include <system_error>
 #include <vector>
 
+#include "demo_arcsplines.h"
 #include "demo_constr.h"
 #include "demo_curves.h"
+#include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
+#include "demo_tracing.h"
 #include "library.h"
 
 extern char** environ;
@@ -100,6 +103,9 @@ int main(int argc, char** argv) {
   if (runDemoConstraintDatums(library.handle) != 0) return 1;
   if (runDemoCurves(library.handle, options.partFile + ".curves.prt") != 0) return 1;
   if (runDemoCurveSamples(library.handle) != 0) return 1;
+  if (runDemoLaws(library.handle, options.partFile + ".laws.prt") != 0) return 1;
+  if (runDemoTracing(library.handle) != 0) return 1;
+  if (runDemoArcSplines(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

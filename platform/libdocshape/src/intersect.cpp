@@ -207,3 +207,52 @@ int INT_object_object(tag_t first, tag_t second, double tolerance, int* count, I
 void INT_free_info(INT_info_s* infos, int) { SM_free(infos); }
 
 }  // extern "C"
+
+extern "C" {
+
+int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], const double normal[3], double tolerance,
+                    int* count, INT_info_s*** records) {
+  *count = 0;
+  *records = nullptr;
+  const double len = std::sqrt(Dot(normal, normal));
+  if (!curve || !(len > 1e-12)) return 1;
+  Flat f;
+  for (int i = 0; i < 3; ++i) {
+    f.origin[i] = origin[i];
+    f.frame[6 + i] = normal[i] / len;
+  }
+  // Any frame about the normal: x along the axis the normal has least of.
+  const double* z = f.frame + 6;
+  const int k = std::fabs(z[0]) <= std::fabs(z[1]) && std::fabs(z[0]) <= std::fabs(z[2]) ? 0
+                : std::fabs(z[1]) <= std::fabs(z[2])                                     ? 1
+                                                                                         : 2;
+  double x[3] = {0, 0, 0};
+  x[k] = 1.0;
+  const double d = Dot(x, z);
+  for (int i = 0; i < 3; ++i) x[i] -= d * z[i];
+  const double lx = std::sqrt(Dot(x, x));
+  for (int i = 0; i < 3; ++i) f.frame[i] = x[i] / lx;
+  f.frame[3] = z[1] * f.frame[2] - z[2] * f.frame[1];
+  f.frame[4] = z[2] * f.frame[0] - z[0] * f.frame[2];
+  f.frame[5] = z[0] * f.frame[1] - z[1] * f.frame[0];
+  for (const INT_info_s& r : CurvePlane(curve, f, tolerance))
+    INT__add_intersection(count, records, r.kind, r.point, r.first[0]);
+  return 0;
+}
+
+int INT__add_intersection(int* count, INT_info_s*** records, int type, const double point[3], double parameter) {
+  auto* grown = static_cast<INT_info_s**>(SM_alloc(sizeof(INT_info_s*) * (*count + 1)));
+  for (int i = 0; i < *count; ++i) grown[i] = (*records)[i];
+  auto* r = static_cast<INT_info_s*>(SM_alloc(sizeof(INT_info_s)));
+  *r = INT_info_s{};
+  r->kind = type;
+  for (int i = 0; i < 3; ++i) r->point[i] = point[i];
+  r->first[0] = parameter;
+  grown[*count] = r;
+  SM_free(*records);
+  *records = grown;
+  ++*count;
+  return 0;
+}
+
+}  // extern "C"

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "document/so.h"
+
+#include "foundry/containers.h"
 #include "document/update.h"
 #include "entity.h"
 #include "foundry/memory.h"
@@ -20,6 +22,11 @@ constexpr int kVisibilityShift = 8;
 std::map<int, SO_class_methods_t>& Methods() {
   static std::map<int, SO_class_methods_t> methods;
   return methods;
+}
+
+std::map<int, SO_replace_parent_fn_t>& Replacers() {
+  static std::map<int, SO_replace_parent_fn_t> replacers;
+  return replacers;
 }
 
 const SO_class_methods_t* MethodsOf(const OM::Object* parms) {
@@ -140,6 +147,35 @@ int SO_ask_parent_tags(tag_t so, int kind, int* count, tag_t** parents) {
   if (!m) return SO_ERR_bad_class;
   if (!m->ask_parents) return 0;
   return m->ask_parents(so, e->soParms, kind, count, parents);
+}
+
+int SO_ask_parents(tag_t so, int kind, Vorn::OM::Set* parents) {
+  int n = 0;
+  tag_t* tags = nullptr;
+  const int code = SO_ask_parent_tags(so, kind, &n, &tags);
+  for (int i = 0; code == 0 && parents && i < n; ++i) OM_insert_into_tag_set(parents, tags[i]);
+  SM_free(tags);
+  return code;
+}
+
+int SO_register_replace_parent(int class_id, SO_replace_parent_fn_t replace) {
+  if (class_id == 0 || !replace) return SO_ERR_bad_class;
+  Replacers()[class_id] = replace;
+  return 0;
+}
+
+int SO_replace_parents(tag_t so, tag_t old_parent, tag_t new_parent, int) {
+  RM_displayable_entity* e = Smart(so);
+  if (!e) return SO_ERR_not_so;
+  SO_replace_parent_fn_t replace = nullptr;
+  for (int c = e->soParms->GetClassId(); c != 0 && !replace; c = OM_ask_parent_class(c)) {
+    auto it = Replacers().find(c);
+    if (it != Replacers().end()) replace = it->second;
+  }
+  if (!replace) return SO_ERR_bad_class;
+  if (old_parent == new_parent) return 0;
+  if (int code = replace(so, e->soParms, old_parent, new_parent)) return code;
+  return Evaluate(e);
 }
 
 int SO_ask_parent_status(tag_t so) {

@@ -9,7 +9,9 @@
 #include "document/update.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "document/rm.h"
 #include "internal.h"
+#include "vxengine/vx.h"
 
 namespace Vorn {
 
@@ -202,6 +204,17 @@ bool AnyUpdatable(const std::set<tag_t>& remaining) {
   return false;
 }
 
+// A spline entity owns the kernel curve made for it: it goes with the entity.
+void DeleteEntityObject(tag_t t, OM::Object* o) {
+  if (RM_is_entity(t) && RM_ask_entity_type(t) == RM_type_spline)
+    if (const RM_entity* e = RM_ask_entity_of_tag(t, 0)) {
+      int kernel = static_cast<int>(e->kernelTag);
+      logical alive = false;
+      if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+    }
+  OM_delete_object(o);
+}
+
 void DeleteLogged() {
   std::vector<tag_t> doomed = Read(UPDATE_queue::toDeleteAttId);
   for (tag_t t : Read(UPDATE_queue::condemnedAttId))
@@ -212,7 +225,7 @@ void DeleteLogged() {
     if (OM::Object* o = TAG_ask_pointer_of_tag_checked(t)) {
       Remove(UPDATE_queue::toUpdateAttId, t);
       Remove(UPDATE_queue::changedAttId, t);
-      OM_delete_object(o);
+      DeleteEntityObject(t, o);
     }
   }
 }
@@ -358,7 +371,7 @@ void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
       Remove(UPDATE_queue::toUpdateAttId, objects[i]);
       Remove(UPDATE_queue::changedAttId, objects[i]);
       Remove(UPDATE_queue::toDeleteAttId, objects[i]);
-      OM_delete_object(o);
+      DeleteEntityObject(objects[i], o);
     }
 }
 

@@ -67,6 +67,8 @@ int j0991(tag_t curve, const double range[2]) {
   return replace_with(k, made);
 }
 
+int j0037(tag_t curve, const double range[2]) { return j0991(curve, range); }
+
 void df_delete_dims(tag_t) {}
 void df_bcurv_delete(tag_t) {}
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curve_planarity.h"
 #include "featurebase/cmp.h"
 #include "foundry/om.h"
 #include "reckon/curve.h"
@@ -11,75 +12,14 @@
 
 namespace {
 
-constexpr double kPlanarTol = 1e-5;
-constexpr int kSamplesPerCurve = 24;
-
-struct P3 {
-  double x, y, z;
-};
-P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P3 cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double norm(P3 a) { return std::sqrt(dot(a, a)); }
+using featurebase_detail::P3;
+using featurebase_detail::fit_plane;
+using featurebase_detail::sample_curves;
 
 bool has_curve(tag_t tag) {
   OZ_CURVE_struct_s* record = evcrvu(tag);
   evcrvf(record);
   return record != nullptr;
-}
-
-// Samples of every curve in order, ends included; false when one has no curve.
-bool sample_curves(int n, const tag_t* curves, std::vector<P3>* points) {
-  if (n <= 0 || !curves) return false;
-  for (int c = 0; c < n; ++c) {
-    OZ_CURVE_struct_s* record = evcrvu(curves[c]);
-    double limits[2];
-    if (!record || evcrvp(record, limits) != 0) {
-      evcrvf(record);
-      return false;
-    }
-    for (int i = 0; i <= kSamplesPerCurve; ++i) {
-      double p[3];
-      evcrve(record, 0, limits[0] + (limits[1] - limits[0]) * i / kSamplesPerCurve, p);
-      points->push_back({p[0], p[1], p[2]});
-    }
-    evcrvf(record);
-  }
-  return true;
-}
-
-// Plane through the samples: 0 not coplanar, 1 coplanar and spanning a
-// plane (normal set), 2 collinear.
-int fit_plane(const std::vector<P3>& pts, P3* normal, P3* origin) {
-  const P3 p0 = pts.front();
-  P3 far = p0;
-  for (const P3& p : pts)
-    if (norm(p - p0) > norm(far - p0)) far = p;
-  const P3 d = far - p0;
-  const double len = norm(d);
-  if (len <= kPlanarTol) return 2;
-  P3 off = p0;
-  double best = 0.0;
-  for (const P3& p : pts) {
-    const double h = norm(cross(p - p0, d)) / len;
-    if (h > best) best = h, off = p;
-  }
-  if (best <= kPlanarTol) return 2;
-  P3 n = cross(d, off - p0);
-  const double nl = norm(n);
-  n = {n.x / nl, n.y / nl, n.z / nl};
-  for (const P3& p : pts)
-    if (std::fabs(dot(p - p0, n)) > kPlanarTol) return 0;
-  // Area vector of the sample polygon: the sense the curves turn in.
-  P3 area{0, 0, 0};
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const P3 c = cross(pts[i] - p0, pts[i + 1] - p0);
-    area = {area.x + c.x, area.y + c.y, area.z + c.z};
-  }
-  if (dot(area, n) < 0) n = {-n.x, -n.y, -n.z};
-  *normal = n;
-  *origin = p0;
-  return 1;
 }
 
 }  // namespace
@@ -114,17 +54,11 @@ int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves) {
   std::vector<P3> pts;
   if (!sample_curves(n_curves, curves, &pts)) return 0;
   P3 n{}, o{};
-  return fit_plane(pts, &n, &o) != 0 ? 1 : 0;
+  return fit_plane(pts, featurebase_detail::kPlanarTol, &n, &o) != 0 ? 1 : 0;
 }
 
 int CMP_find_planar_normal(int n_curves, const tag_t* curves, double normal[3], double point[3]) {
-  std::vector<P3> pts;
-  if (!sample_curves(n_curves, curves, &pts)) return 0;
-  P3 n{}, o{};
-  if (fit_plane(pts, &n, &o) != 1) return 0;
-  normal[0] = n.x, normal[1] = n.y, normal[2] = n.z;
-  point[0] = o.x, point[1] = o.y, point[2] = o.z;
-  return 1;
+  return CMP_find_planar_normal_tol(n_curves, curves, featurebase_detail::kPlanarTol, normal, point);
 }
 
 }  // extern "C"

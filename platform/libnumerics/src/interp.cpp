@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "numerics/bspline_basis.h"
+
 namespace {
 
 constexpr int kMaxOrder = 16;
@@ -38,54 +40,9 @@ int span_of(int lo, int hi, const double* knots, double t) {
 // Derivative nd (0 to 2) of the order basis functions non-zero in span i at
 // t: out[j] belongs to function i - order + 1 + j.
 void basis(int i, double t, int order, const double* knots, int nd, double* out) {
-  const int p = order - 1;
-  double ndu[kMaxOrder][kMaxOrder], left[kMaxOrder], right[kMaxOrder];
-  ndu[0][0] = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - knots[i + 1 - j];
-    right[j] = knots[i + j] - t;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      ndu[j][r] = right[r + 1] + left[j - r];
-      const double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
-      ndu[r][j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j][j] = saved;
-  }
-  if (nd == 0 || nd > p) {
-    for (int j = 0; j <= p; ++j) out[j] = nd == 0 ? ndu[j][p] : 0.0;
-    return;
-  }
-  double a[2][kMaxOrder];
-  for (int r = 0; r <= p; ++r) {
-    int s1 = 0, s2 = 1;
-    a[0][0] = 1.0;
-    double d = 0.0;
-    for (int k = 1; k <= nd; ++k) {
-      d = 0.0;
-      const int rk = r - k, pk = p - k;
-      if (r >= k) {
-        a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
-        d = a[s2][0] * ndu[rk][pk];
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
-      for (int j = j1; j <= j2; ++j) {
-        a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
-        d += a[s2][j] * ndu[rk + j][pk];
-      }
-      if (r <= pk) {
-        a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
-        d += a[s2][k] * ndu[r][pk];
-      }
-      std::swap(s1, s2);
-    }
-    out[r] = d;
-  }
-  double f = p;
-  for (int k = 2; k <= nd; ++k) f *= p - k + 1;
-  for (int j = 0; j <= p; ++j) out[j] *= f;
+  double ders[(2 + 1) * kMaxOrder];
+  NUM_bspline_basis_derivs(i, t, order, knots, nd, ders);
+  for (int j = 0; j < order; ++j) out[j] = ders[nd * order + j];
 }
 
 // LU with partial pivoting in place; false for a singular matrix.

@@ -5,6 +5,7 @@
 
 #include "bspline.h"
 #include "foundry/memory.h"
+#include "numerics/bspline_basis.h"
 
 namespace reckon_detail {
 
@@ -32,55 +33,7 @@ int find_span(int n, int order, const double* knots, double t) {
 }
 
 void basis_derivs(int i, double t, int order, const double* knots, int nd, double* ders) {
-  const int p = order - 1;
-  double ndu[kMaxOrder][kMaxOrder], left[kMaxOrder], right[kMaxOrder], a[2][kMaxOrder];
-  ndu[0][0] = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - knots[i + 1 - j];
-    right[j] = knots[i + j] - t;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      ndu[j][r] = right[r + 1] + left[j - r];
-      const double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
-      ndu[r][j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j][j] = saved;
-  }
-  for (int j = 0; j <= p; ++j) ders[j] = ndu[j][p];
-  for (int k = 1; k <= nd; ++k)
-    for (int j = 0; j <= p; ++j) ders[k * order + j] = 0.0;
-  for (int r = 0; r <= p; ++r) {
-    int s1 = 0, s2 = 1;
-    a[0][0] = 1.0;
-    for (int k = 1; k <= nd && k <= p; ++k) {
-      double d = 0.0;
-      const int rk = r - k, pk = p - k;
-      if (r >= k) {
-        a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
-        d = a[s2][0] * ndu[rk][pk];
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
-      for (int j = j1; j <= j2; ++j) {
-        a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
-        d += a[s2][j] * ndu[rk + j][pk];
-      }
-      if (r <= pk) {
-        a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
-        d += a[s2][k] * ndu[r][pk];
-      }
-      ders[k * order + r] = d;
-      const int tmp = s1;
-      s1 = s2;
-      s2 = tmp;
-    }
-  }
-  double f = p;
-  for (int k = 1; k <= nd && k <= p; ++k) {
-    for (int j = 0; j <= p; ++j) ders[k * order + j] *= f;
-    f *= (p - k);
-  }
+  NUM_bspline_basis_derivs(i, t, order, knots, nd, ders);
 }
 
 bool rational_curve(int n, int order, const double* knots, const double* poles, int stride, double t, int nd,

@@ -45,6 +45,17 @@ void jacobi(double a[3][3], double v[3][3]) {
   }
 }
 
+// The extreme value of the parabola through samples i - 1, i and i + 1 of
+// equally spaced values (the sample itself at an end or on a flat run).
+double box_curve_vertex(const std::vector<double>& x, int i) {
+  if (i <= 0 || i + 1 >= static_cast<int>(x.size())) return x[i];
+  const double a = x[i - 1], b = x[i], c = x[i + 1], curv = a - 2.0 * b + c;
+  if (curv == 0.0) return b;
+  const double offset = std::clamp(0.5 * (a - c) / curv, -1.0, 1.0);
+  const double vertex = b - 0.25 * (a - c) * offset;
+  return curv > 0.0 ? std::min(b, vertex) : std::max(b, vertex);
+}
+
 }  // namespace
 
 extern "C" {
@@ -61,8 +72,10 @@ int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, 
   } else if (evcrvp(curve, lim) != 0) {
     return 1;
   }
-  int n = 256;
-  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 16 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
+  // Extremes between samples are taken from the parabola through the
+  // extreme sample and its neighbours, so a few samples a span suffice.
+  int n = 128;
+  if (curve->type == OZ_CURVE_BCURVE) n = std::max(n, 4 * static_cast<const BCURVE_DATA*>(curve->data)->num_poles);
   n = std::min(n, 4096);
   std::vector<double> p(3 * (n + 1));
   double c[3] = {0, 0, 0};
@@ -81,14 +94,14 @@ int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, 
   } axes[3];
   for (int k = 0; k < 3; ++k) {
     for (int r = 0; r < 3; ++r) axes[k].dir[r] = v[r][k];
-    axes[k].lo = HUGE_VAL;
-    axes[k].hi = -HUGE_VAL;
+    std::vector<double> x(n + 1);
     for (int i = 0; i <= n; ++i) {
       const double d[3] = {p[3 * i] - c[0], p[3 * i + 1] - c[1], p[3 * i + 2] - c[2]};
-      const double x = dot3(d, axes[k].dir);
-      axes[k].lo = std::min(axes[k].lo, x);
-      axes[k].hi = std::max(axes[k].hi, x);
+      x[i] = dot3(d, axes[k].dir);
     }
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    axes[k].lo = box_curve_vertex(x, static_cast<int>(lo - x.begin()));
+    axes[k].hi = box_curve_vertex(x, static_cast<int>(hi - x.begin()));
   }
   std::sort(axes, axes + 3, [](const Axis& x, const Axis& y) { return x.hi - x.lo > y.hi - y.lo; });
   double centre[3] = {c[0], c[1], c[2]};

@@ -112,6 +112,57 @@ double refine(const OZ_CURVE_struct_s* c, const double* p, double lo, double hi,
   return dist2(c, p, g) < dist2(c, p, t) ? g : t;
 }
 
+// Each discrete local minimum of the squared distance over the samples ts,
+// refined in its bracket; a nearer one (or as near, at a lower parameter)
+// replaces *best and *best_t.
+void search_local_minima(const OZ_CURVE_struct_s* c, const double* p, const std::vector<double>& ts, double* best,
+                         double* best_t) {
+  std::vector<double> f(ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) f[i] = dist2(c, p, ts[i]);
+  for (size_t i = 0; i < ts.size(); ++i) {
+    const bool left_ok = i == 0 || f[i] <= f[i - 1];
+    const bool right_ok = i + 1 == ts.size() || f[i] <= f[i + 1];
+    if (!left_ok || !right_ok) continue;
+    const double lo = ts[i == 0 ? 0 : i - 1], hi = ts[i + 1 == ts.size() ? i : i + 1];
+    const double r = refine(c, p, lo, hi, ts[i]);
+    const double fr = dist2(c, p, r);
+    if (fr < *best || (fr == *best && r < *best_t)) {
+      *best = fr;
+      *best_t = r;
+    }
+  }
+}
+
+// A knot span of a B-curve within [a, b] and the squared distance from the
+// point to the box of its poles (a lower bound of the span's distance).
+struct SpanBound {
+  double bound2, t0, t1;
+};
+
+bool bcurve_span_bounds(const BCURVE_DATA* d, const double* p, double a, double b, std::vector<SpanBound>* spans) {
+  const int k = d->order;
+  for (int i = k - 1; i < d->num_poles; ++i) {
+    const double t0 = std::max(d->knots[i], a), t1 = std::min(d->knots[i + 1], b);
+    if (!(t1 > t0)) continue;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int j = i - k + 1; j <= i; ++j) {
+      const double* q = d->poles + 4 * j;
+      if (!(q[3] > 0.0)) return false;
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], q[c] / q[3]);
+        hi[c] = std::max(hi[c], q[c] / q[3]);
+      }
+    }
+    double bound2 = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const double out = std::max({lo[c] - p[c], p[c] - hi[c], 0.0});
+      bound2 += out * out;
+    }
+    spans->push_back({bound2, t0, t1});
+  }
+  return !spans->empty();
+}
+
 }  // namespace
 
 extern "C" {
@@ -138,21 +189,19 @@ int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3],
   double lim[2];
   if (!curve || !curve->data || evcrvp(curve, lim) != 0) return 1;
   const double a = std::min(lim[0], lim[1]), b = std::max(lim[0], lim[1]);
-  const std::vector<double> ts = pieces(curve, a, b, curve->type == OZ_CURVE_BCURVE ? 8 : 64);
-  std::vector<double> f(ts.size());
-  for (size_t i = 0; i < ts.size(); ++i) f[i] = dist2(curve, point, ts[i]);
-  double best_t = ts[0], best = f[0];
-  for (size_t i = 0; i < ts.size(); ++i) {
-    const bool left_ok = i == 0 || f[i] <= f[i - 1];
-    const bool right_ok = i + 1 == ts.size() || f[i] <= f[i + 1];
-    if (!left_ok || !right_ok) continue;
-    const double lo = ts[i == 0 ? 0 : i - 1], hi = ts[i + 1 == ts.size() ? i : i + 1];
-    const double r = refine(curve, point, lo, hi, ts[i]);
-    const double fr = dist2(curve, point, r);
-    if (fr < best) {
-      best = fr;
-      best_t = r;
+  double best = HUGE_VAL, best_t = a;
+  std::vector<SpanBound> spans;
+  if (curve->type == OZ_CURVE_BCURVE && bcurve_span_bounds(static_cast<const BCURVE_DATA*>(curve->data), point, a,
+                                                           b, &spans)) {
+    // Nearest pole boxes first; a span whose box lies farther than the best
+    // foot so far cannot hold a nearer one.
+    std::sort(spans.begin(), spans.end(), [](const SpanBound& l, const SpanBound& r) { return l.bound2 < r.bound2; });
+    for (const SpanBound& span : spans) {
+      if (span.bound2 > best) break;
+      search_local_minima(curve, point, pieces(curve, span.t0, span.t1, 8), &best, &best_t);
     }
+  } else {
+    search_local_minima(curve, point, pieces(curve, a, b, curve->type == OZ_CURVE_BCURVE ? 8 : 64), &best, &best_t);
   }
   double e[3];
   if (evcrve(curve, 0, best_t, e) != 0) return 1;

@@ -13,7 +13,7 @@ using namespace reckon_detail;
 
 namespace {
 
-struct SpanTest {
+struct ReducerSpanTest {
   double worst_dev = 0.0;
   int worst = -1;
   bool too_far = false;    // a point strays beyond the deviation
@@ -21,48 +21,80 @@ struct SpanTest {
   bool too_steep = false;  // a segment turns from the chord beyond the angle
 };
 
-double seg_dist2(const double* p, const double* a, const double* b) {
-  double ab[3], ap[3];
-  for (int i = 0; i < 3; ++i) {
-    ab[i] = b[i] - a[i];
-    ap[i] = p[i] - a[i];
-  }
-  const double l2 = dot3(ab, ab);
-  double h = l2 > 0.0 ? dot3(ap, ab) / l2 : 0.0;
-  h = std::clamp(h, 0.0, 1.0);
-  double d[3];
-  for (int i = 0; i < 3; ++i) d[i] = ap[i] - h * ab[i];
-  return dot3(d, d);
-}
+// The span test with what every span shares worked out once: the angle's
+// cosine, the squared deviation and the squared lengths of the polyline's
+// segments.
+struct PolylineReducer {
+  const double* pts;
+  double cos_limit, cos2, dev2, chord_limit;
+  std::vector<double> seg2;
 
-SpanTest test_span(const double* pts, int i, int j, const double* limits) {
-  SpanTest r;
-  const double* a = pts + 3 * i;
-  const double* b = pts + 3 * j;
-  double chord[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const double len = norm3(chord);
-  r.too_long = len > limits[2];
-  const double cos_limit = std::cos(limits[0] * kPi / 180.0);
-  const double dev2 = limits[1] * limits[1];
-  for (int k = i; k < j; ++k) {
-    if (k > i) {
-      const double d2 = seg_dist2(pts + 3 * k, a, b);
+  PolylineReducer(const double* p, int count, const double* limits)
+      : pts(p),
+        cos_limit(std::cos(limits[0] * kPi / 180.0)),
+        cos2(cos_limit * cos_limit),
+        dev2(limits[1] * limits[1]),
+        chord_limit(limits[2]),
+        seg2(std::max(count - 1, 0)) {
+    for (int k = 0; k + 1 < count; ++k) {
+      const double* a = pts + 3 * k;
+      const double* b = a + 3;
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      seg2[k] = dot3(d, d);
+    }
+  }
+
+  // Whether a segment advancing x along a chord of squared length l2 turns
+  // from it beyond the angle: x < cos |seg| |chord|, in squares.
+  bool steep(double x, double s2, double l2) const {
+    if (!(s2 > 0.0) || !(l2 > 0.0)) return false;
+    const double q = cos2 * s2 * l2;
+    return cos_limit >= 0.0 ? (x < 0.0 || x * x < q) : (x < 0.0 && x * x > q);
+  }
+
+  ReducerSpanTest test(int i, int j) const {
+    ReducerSpanTest r;
+    const double* a = pts + 3 * i;
+    const double* b = pts + 3 * j;
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double l2 = dot3(ab, ab);
+    const double inv = l2 > 0.0 ? 1.0 / l2 : 0.0;
+    r.too_long = chord_limit < 0.0 || l2 > chord_limit * chord_limit;
+    for (int k = i + 1; k < j; ++k) {
+      // Squared distance to the chord segment: to its line, or to the end
+      // beyond which the point lies.
+      const double* p = pts + 3 * k;
+      const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      const double along = dot3(ap, ab);
+      double d2;
+      if (along <= 0.0) {
+        d2 = dot3(ap, ap);
+      } else if (along >= l2) {
+        const double bp[3] = {p[0] - b[0], p[1] - b[1], p[2] - b[2]};
+        d2 = dot3(bp, bp);
+      } else {
+        d2 = std::max(dot3(ap, ap) - along * along * inv, 0.0);
+      }
       if (d2 > r.worst_dev) {
         r.worst_dev = d2;
         r.worst = k;
       }
     }
-    if (len > 0.0) {
-      const double* s0 = pts + 3 * k;
-      const double* s1 = pts + 3 * (k + 1);
-      const double seg[3] = {s1[0] - s0[0], s1[1] - s0[1], s1[2] - s0[2]};
-      const double sl = norm3(seg);
-      if (sl > 0.0 && dot3(seg, chord) < cos_limit * sl * len) r.too_steep = true;
+    r.too_far = r.worst_dev > dev2;
+    // A span that strays is split at its worst point whatever its segments
+    // do; only the others are tested for segments turning from the chord.
+    if (r.too_far) return r;
+    double previous = 0.0;
+    for (int k = i + 1; k <= j && !r.too_steep; ++k) {
+      const double* p = pts + 3 * k;
+      const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      const double along = k == j ? l2 : dot3(ap, ab);
+      r.too_steep = steep(along - previous, seg2[k - 1], l2);
+      previous = along;
     }
+    return r;
   }
-  r.too_far = r.worst_dev > dev2;
-  return r;
-}
+};
 
 }  // namespace
 
@@ -81,13 +113,14 @@ int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, in
   const double* pts = points + 3 * start;
   std::vector<char> keep(count, 0);
   keep[0] = keep[count - 1] = 1;
+  const PolylineReducer reducer(pts, count, limits);
   std::vector<std::pair<int, int>> stack;
   if (count > 2) stack.emplace_back(0, count - 1);
   while (!stack.empty()) {
     auto [i, j] = stack.back();
     stack.pop_back();
     if (j - i < 2) continue;
-    const SpanTest t = test_span(pts, i, j, limits);
+    const ReducerSpanTest t = reducer.test(i, j);
     if (!t.too_far && !t.too_long && !t.too_steep) continue;
     int split = (t.too_far || (t.too_steep && t.worst > i)) ? t.worst : (i + j) / 2;
     if (split <= i || split >= j) split = (i + j) / 2;

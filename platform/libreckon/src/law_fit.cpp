@@ -491,3 +491,8 @@ int ev_pts_on_arclen(const OZ_CURVE_struct_s* c, const int counts[2], const doub
 }
 
 }  // extern "C"
+
+namespace reckon_detail {
+// The host's law services, for the other law users of the evaluator.
+const EVC_law_services_s& law_services() { return g_law; }
+}  // namespace reckon_detail

@@ -74,6 +74,15 @@ class StubUpdate final : public Update_Interface {
   unsigned Signature() const override { return 0; }
   int AskFlag(logical*) override { return JAM_ERR_no_automation_class; }
 };
+class StubDirections final : public DirectionCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateDirectionLinearObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirectionPlanarObject(tag_t, tag_t, int, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int CreateDirection(tag_t, const double*, const double*, int, tag_t*) override {
+    return JAM_ERR_no_automation_class;
+  }
+};
 
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
@@ -83,6 +92,8 @@ IJAInterface* StubFor(const std::string& name) {
   static StubXforms xforms;
   static StubSystems systems;
   static StubUpdate update;
+  static StubDirections directions;
+  if (name == "DirectionCollection") return &directions;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;

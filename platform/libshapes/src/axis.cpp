@@ -57,6 +57,13 @@ int TransformAxis(tag_t, OM_object_t* parms, const double matrix[16]) {
   return 0;
 }
 
+int ReplaceAxisParent(tag_t, OM_object_t* parms, tag_t old_parent, tag_t new_parent) {
+  auto* q = static_cast<AXIS_point_dir_parms*>(parms);
+  if (q->point == old_parent) OM_set_tag(q, AXIS_point_dir_parms::pointAttId, new_parent);
+  if (q->direction == old_parent) OM_set_tag(q, AXIS_point_dir_parms::directionAttId, new_parent);
+  return 0;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const Vorn::OM::ClassAttributeStruct kAxisParmsAtts[] = {
@@ -80,6 +87,7 @@ struct AxisRegistration {
     for (int i = 0; i < 2; ++i) registrants[i] = Vorn::OM::BuildRegistrant(classes[i], names, 1);
     const SO_class_methods_t methods = {EvaluateAxis, AxisParents, TransformAxis, nullptr};
     SO_register_parms_class(Vorn::AXIS_point_dir_parmsClassId, &methods);
+    SO_register_replace_parent(Vorn::AXIS_point_dir_parmsClassId, ReplaceAxisParent);
   }
   ~AxisRegistration() {
     for (int i = 1; i >= 0; --i)

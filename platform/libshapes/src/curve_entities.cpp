@@ -88,7 +88,12 @@ OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
   std::vector<double> d = DataOf(tag);
   if (type == RM_type_point && d.size() >= 3) return PointRecord(d.data());
   if (type == RM_type_line && d.size() >= 6) return EVC_create_line(d.data(), d.data() + 3);
-  if (type == RM_type_spline) return ReadSpline(d);
+  if (type == RM_type_spline) {
+    // A spline entity made from B-curve data holds only its kernel curve.
+    const Vorn::RM_entity* e = RM_ask_entity_of_tag(tag, 0);
+    if (d.empty() && e && e->kernelTag) return EVC_curve_of_kernel_tag(static_cast<int>(e->kernelTag));
+    return ReadSpline(d);
+  }
   if (type == RM_type_arc && d.size() >= 15) {
     double c[3], x[3], y[3];
     ArcCentre(d.data(), d.data() + 6, c);
@@ -165,8 +170,10 @@ int CurveParents(tag_t curve, int* count, tag_t** parents) {
 }
 
 int Reverse(tag_t curve) {
+  if (!RM_is_entity(curve)) return curve ? Vorn::Shapes::ReverseKernelCurve(curve) : RM_ERR_not_entity;
   const int type = RM_ask_entity_type(curve);
   if (type < 0) return RM_ERR_not_entity;
+  if (type == RM_type_spline) return Vorn::Shapes::ReverseKernelCurve(curve);
   std::vector<double> d = DataOf(curve);
   if (type == RM_type_line && d.size() >= 6) {
     double r[6] = {d[3], d[4], d[5], d[0], d[1], d[2]};

@@ -23,6 +23,8 @@ void RegisterPlaneConstraintMethods();
 // spline entity's numbers (null for bad numbers).
 void RegisterSplineMethods();
 OZ_CURVE_struct_s* ReadSpline(const std::vector<double>& data);
+// Reverses a spline entity or a free kernel curve in place. 0, or an RM_ERR_ code.
+int ReverseKernelCurve(tag_t curve);
 
 }  // namespace Shapes
 }  // namespace Vorn

@@ -60,7 +60,10 @@ bool KernelPlane(int face, double* point, double* normal) {
   int surf = 0;
   logical sense = true;
   VX_PLANE_sf_s sf;
-  if (face == 0 || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_PLANE_ask(surf, &sf) != 0) return false;
+  int cls = 0;
+  if (face == 0 || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0 ||
+      cls != VX_CLASS_plane || VX_PLANE_ask(surf, &sf) != 0)
+    return false;
   const double n[3] = {sf.basis_set.axis.x, sf.basis_set.axis.y, sf.basis_set.axis.z};
   const double p[3] = {sf.basis_set.location.x, sf.basis_set.location.y, sf.basis_set.location.z};
   for (int i = 0; i < 3; ++i) {
@@ -68,6 +71,28 @@ bool KernelPlane(int face, double* point, double* normal) {
     point[i] = p[i] * pxsfac[1];
   }
   return true;
+}
+
+// Axis of a cylindrical or conical kernel face, its location in part units.
+bool KernelAxis(int face, double* point, double* direction) {
+  int surf = 0;
+  logical sense = true;
+  int cls = 0;
+  if (face == 0 || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0)
+    return false;
+  VX_AXIS2_sf_s basis{};
+  VX_CYL_sf_s cyl;
+  VX_CONE_sf_s cone;
+  if (cls == VX_CLASS_cyl && VX_CYL_ask(surf, &cyl) == 0)
+    basis = cyl.basis_set;
+  else if (cls == VX_CLASS_cone && VX_CONE_ask(surf, &cone) == 0)
+    basis = cone.basis_set;
+  else
+    return false;
+  const double p[3] = {basis.location.x * pxsfac[1], basis.location.y * pxsfac[1], basis.location.z * pxsfac[1]};
+  const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
+  Copy(p, point);
+  return Unitize(a, direction);
 }
 
 template <class T>
@@ -91,6 +116,8 @@ bool LinearData(tag_t tag, double* point, double* direction) {
   }
   if (auto* eref = OfClass<EDGE_REFERENCE>(tag)) return KernelLine(ASSO_ask_kv_tag_of_eref(eref), point, direction);
   if (ES_solid_is_an_edge(tag)) return KernelLine(static_cast<int>(ES_solid_ask_kernvex_tag(tag)), point, direction);
+  if (auto* fref = OfClass<FACE_REFERENCE>(tag)) return KernelAxis(ASSO_ask_kv_tag_of_fref(fref), point, direction);
+  if (ES_solid_is_a_face(tag)) return KernelAxis(static_cast<int>(ES_solid_ask_kernvex_tag(tag)), point, direction);
   return false;
 }
 

@@ -31,12 +31,30 @@ bool NearestOnCurves(const std::vector<int>& curves, const double point[3], doub
   return found;
 }
 
+// (u, v) of a position that lies on the face's surface inside the face or
+// on its boundary (taken as given when on_face), and the surface point
+// there: the surface's own inverse, far cheaper than a distance search over
+// the face.
+bool OnFaceSurface(int face, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
+  int surf = 0, topol = 0;
+  VX_UV_s found{};
+  if (VX_FACE_ask_surf(face, &surf) != 0 || surf == 0 || VX_SURF_parameterise_vector(surf, &at, &found) != 0)
+    return false;
+  const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+  if (!on_face && (VX_FACE_contains_vectors(face, &options, 1, &found, &topol) != 0 || topol == 0)) return false;
+  if (nearest && VX_SURF_eval(surf, found, 0, 0, false, nearest) != 0) return false;
+  uv[0] = found.u;
+  uv[1] = found.v;
+  return true;
+}
+
 // (u, v) of the face's point nearest to a position, and that point.
-bool OnFace(int face, const VX_VECTOR_s& at, double uv[2], VX_VECTOR_s* nearest) {
+bool OnFace(int face, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
+  if (face == 0) return false;
+  if (OnFaceSurface(face, at, on_face, uv, nearest)) return true;
   int result = 0;
   VX_range_1_r_s range{};
-  if (face == 0 || VX_TOPOL_range_vector(face, &at, nullptr, &result, &range) != 0 ||
-      result != VX_range_result_found_c)
+  if (VX_TOPOL_range_vector(face, &at, nullptr, &result, &range) != 0 || result != VX_range_result_found_c)
     return false;
   uv[0] = range.end.parameters[0];
   uv[1] = range.end.parameters[1];
@@ -50,7 +68,7 @@ int CrvBasedFaceClstPntLocator::Locate(const double point[3], double uv[2], doub
   const VX_VECTOR_s p{point[0], point[1], point[2]};
   double found_uv[2];
   VX_VECTOR_s nearest{};
-  if (!OnFace(m_face, p, found_uv, &nearest)) return 1;
+  if (!OnFace(m_face, p, false, found_uv, &nearest)) return 1;
   uv[0] = found_uv[0];
   uv[1] = found_uv[1];
   if (closest) {
@@ -68,7 +86,7 @@ int CosClstPntLocator::Locate(const double point[3], double* t, int* curve, doub
   int pc = 0;
   VX_VECTOR_s foot{};
   double found_uv[2];
-  if (!NearestOnCurves(m_curves, point, &pt, &pc, &foot) || !OnFace(m_face, foot, found_uv, nullptr)) return 1;
+  if (!NearestOnCurves(m_curves, point, &pt, &pc, &foot) || !OnFace(m_face, foot, true, found_uv, nullptr)) return 1;
   *t = pt;
   *curve = pc;
   uv[0] = found_uv[0];

@@ -11,6 +11,7 @@
 #include "datum_constr.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_existing.h"
+#include "common/datum_class_test.h"
 #include "common/datum_record_methods.h"
 #include "sizing/datum_sizing_common.h"
 #include "document/es.h"
@@ -22,7 +23,12 @@
 #include "featurebase/references.h"
 #include "foundry/check.h"
 #include "foundry/om.h"
+#include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "visual/display.h"
+#include "vorn/DATUM_axis_extract_parms.h"
+#include "vorn/DATUM_extract_parms.h"
+#include "vorn/DATUM_plane_extract_parms.h"
 #include "shapes/plane.h"
 #include "vorn/CONSTR_ANG_PARMS.h"
 #include "vorn/CONSTR_CEN_PARMS.h"
@@ -163,6 +169,36 @@ void check_geometry(Vorn::CONSTR_PARMS* constraint, Vorn::OM::OM_check_control_s
 
 constexpr unsigned kParallel = kCurves | kEdges | kDirections | kAxes | kFaces | kCollectors;
 
+// The feature of parms becomes a linked datum that follows the datum of the
+// source's feature.
+void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObject* source, bool plane) {
+  Vorn::FEATURE_RECORD* own = owning_record(const_cast<Vorn::DATUM_PARMS*>(parms));
+  auto* from = datum_class::as_kind<Vorn::DATUM_PARMS>(source);
+  Vorn::FEATURE_RECORD* source_record = from ? owning_record(from) : nullptr;
+  if (own == nullptr || source_record == nullptr) return;
+  const tag_t source_datum = FREC_ask_body_eid_p(source_record);
+  const tag_t entity = FREC_ask_body_eid_p(own);
+  auto* linked = static_cast<Vorn::DATUM_extract_parms*>(
+      CM_create_object(plane ? Vorn::DATUM_plane_extract_parmsClassId : Vorn::DATUM_axis_extract_parmsClassId));
+  if (linked == nullptr) return;
+  linked->set_resize_during_update(from->ask_resize_during_update());
+  // Within one part the link is not moved: no positioned transform.
+  const int code = plane ? DPLANE_extract_set_definition(entity, 3, source_datum, NULL_TAG, 0)
+                         : DAXIS_extract_set_definition(entity, 3, source_datum, NULL_TAG, 0);
+  if (code != 0) {
+    OM_delete_object(linked);
+    return;
+  }
+  linked->SetDatum(entity);
+  SO_set_visibility_option(entity, 1);
+  if (plane) DSS_REGEN_regen_object(entity);
+  OM_set_pointer(own, Vorn::FEATURE_RECORD::parmsAttId, linked);
+  if (plane) FREC_set_type(own, "EXTRACT_DATUM_PLANE");
+  linked->FillCachedTethraLinkData();
+  if (!plane) FREC_set_type(own, "EXTRACT_DATUM_AXIS");
+  UPDATE_log_object_to_update(own);
+}
+
 }  // namespace
 
 void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3],
@@ -267,6 +303,14 @@ void DPLANE_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM:
 }
 
 void DAXIS_CONSTR_PARMS::implement_fixup_xfered_object(OM::MethodicObject*, OM::OM_xfer_data_s*) {}
+
+void DPLANE_CONSTR_PARMS::CreateLinkedParms(OM::MethodicObject* source) const {
+  create_linked_parms(this, source, true);
+}
+
+void DAXIS_CONSTR_PARMS::CreateLinkedParms(OM::MethodicObject* source) const {
+  create_linked_parms(this, source, false);
+}
 
 bool DPLANE_CONSTR_PARMS::GetOffsetFlip() const { return m_offsetFlip; }
 

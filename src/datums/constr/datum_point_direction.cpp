@@ -298,6 +298,55 @@ bool DATUM_has_deleted_parents(FEATURE_RECORD* r) {
          RM_ask_got_dumb_state(direction);
 }
 
+// The first constraint slot of the class in a constraint datum axis; -1 when none.
+static int pd_constraint_slot(FEATURE_RECORD* r, int geom_class, CONSTR_MNGMT_data_t* data) {
+  auto* c = datum_class::as_kind<Vorn::DAXIS_CONSTR_PARMS>(r ? r->parms : nullptr);
+  if (c == nullptr) return -1;
+  DATUM_CONSTR_get_constraint_data(c, data, true);
+  for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
+    if (data->cst_data[i].geom_type == geom_class) return i;
+  return -1;
+}
+
+int DATUM_replace_point(FEATURE_RECORD* r, tag_t point) {
+  CONSTR_MNGMT_data_t data;
+  tag_t old = NULL_TAG;
+  bool constraint = false;
+  if (datum_class::as_kind<Vorn::DAXIS_CONSTR_PARMS>(r ? r->parms : nullptr) != nullptr) {
+    const int slot = pd_constraint_slot(r, CONSTR_MNGMT_GEOM_POINT, &data);
+    if (slot >= 0) old = data.cst_data[slot].geom_tag;
+    constraint = true;
+  } else {
+    tag_t direction = NULL_TAG;
+    pd_parents_of_axis(pd_axis_object(r), &old, &direction);
+  }
+  if (old == NULL_TAG || old == point) return 0;
+  if (constraint)
+    SO_replace_parms(old, point);
+  else
+    SO_replace_parents(pd_axis_object(r), old, point, 1);
+  UPDATE_log_object_changed(r);
+  return 0;
+}
+
+int DATUM_replace_direction(FEATURE_RECORD* r, tag_t direction) {
+  const bool exact = r && r->parms && OM_ask_object_class(r->parms) == Vorn::DAXIS_CONSTR_PARMS::ThisClassId;
+  tag_t old = NULL_TAG;
+  if (exact) {
+    old = pd_axis_object(r);
+  } else {
+    tag_t point = NULL_TAG;
+    pd_parents_of_axis(pd_axis_object(r), &point, &old);
+  }
+  if (old == NULL_TAG || old == direction) return 0;
+  if (exact)
+    SO_replace_parms(old, direction);
+  else
+    SO_replace_parents(pd_axis_object(r), old, direction, 1);
+  UPDATE_log_object_changed(r);
+  return 0;
+}
+
 void DATUM_edit_point_dirr_daxis_size(FEATURE_RECORD* r, double length) {
   DATUM_daxis_axis_parms* p = pd_axis_parms(r);
   if (p == nullptr) return;

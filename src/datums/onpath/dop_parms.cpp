@@ -2,11 +2,14 @@
 // point, plane and axes they made, the limits of the path window, and their
 // copy, deletion, parents and motion.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "common/datum_class_test.h"
 #include "common/datum_copy_parms.h"
+#include "curvefab/curve.h"
 #include "datum_intersection_point.h"
 #include "datum_on_path.h"
 #include "datum_path.h"
@@ -34,6 +37,7 @@
 #include "vorn/DOP_orientation.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DOP_services.h"
+#include "vorn/PDATUM_csys_evaluator.h"
 #include "vxplus/algorithm_version.h"
 
 namespace Vorn {
@@ -114,6 +118,54 @@ tag_t NewPointAt(tag_t point) {
   tag_t made = NULL_TAG;
   if (ES_ask_coordinates_of_point(point, at) == 0) ES_create_point_in_part(CONTEXT_ask_work_part(), at, &made);
   return made;
+}
+
+// Arc length from the start of the path to its point nearest the given one
+// (part units); false without a path curve or a point.
+bool ArcLengthToNearest(PDATUM_csys_evaluator* e, tag_t point, double* arc) {
+  const auto* curve = static_cast<const csf::IParametricCurve*>(e->get_curve_cpp());
+  double xyz[3];
+  if (!curve || ES_ask_coordinates_of_point(point, xyz) != 0) return false;
+  double to_part = 1.0, to_kernel = 1.0;
+  PART_ask_kv_scale_factors(PART_ask_part_of_object(point), &to_part, &to_kernel);
+  const csf::Vector3d p(xyz[0] * to_kernel, xyz[1] * to_kernel, xyz[2] * to_kernel);
+  const csf::Interval domain = curve->GetInterval();
+  constexpr int kStarts = 16;
+  double best = std::numeric_limits<double>::infinity(), at = domain.Left();
+  for (int i = 0; i <= kStarts; ++i) {
+    double t = 0.0, distance = 0.0;
+    const double start = domain.Left() + domain.Length() * i / kStarts;
+    if (curve->ComputeLocalClosestPoint(p, start, &t, &distance) && distance < best) {
+      best = distance;
+      at = t;
+    }
+  }
+  if (!std::isfinite(best)) return false;
+  *arc = curve->Length(csf::Interval(domain.Left(), at)) * to_part;
+  return true;
+}
+
+// The copy's location moves to the point of its path nearest the copied
+// plane-location parent; the driven expression stays locked.
+int RelocateAtParent(DOP_parms* copy, tag_t parent) {
+  DOP_location* l = copy->ask_location();
+  SC_section* path = copy->ask_path();
+  if (!l || !path || !l->m_arc_length || !l->m_arc_percent) return 0;
+  onpath::Held<PDATUM_csys_evaluator> e(PDATUM_csys_evaluatorFactory::normal_to_path(path));
+  double arc = 0.0;
+  if (!e.get() || !ArcLengthToNearest(e.get(), parent, &arc)) return 0;
+  const double length = e->get_path_length();
+  if (!(length > 1e-10)) return DOP_ERR_copy_failed;
+  const double percent = arc * 100.0 / length;
+  auto* by_length = static_cast<EXP_expression*>(l->m_arc_length);
+  auto* by_percent = static_cast<EXP_expression*>(l->m_arc_percent);
+  const tag_t part = CONTEXT_ask_work_part();
+  EXP_set_locked_persistent(by_length, false);
+  EXP_set_locked_persistent(by_percent, false);
+  EXP_edit_exp(part, by_length, EXP_format_value(arc));
+  EXP_edit_exp(part, by_percent, EXP_format_value(percent));
+  EXP_set_locked_persistent(l->parent_flag == 1 ? by_percent : by_length, true);
+  return 0;
 }
 
 }  // namespace
@@ -385,7 +437,9 @@ int DOP_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* new_record) {
           SC_loop__set_start_of_closed_loop(loops[0], at[0]);
       }
     }
+  tag_t mapped_parent = NULL_TAG;
   if (const tag_t old = m_parentForPlaneLocation) {
+    mapped_parent = OM_lookup_in_tag_map(map, old);
     OM_set_tag(this, m_parentForPlaneLocationAttId, NULL_TAG);
     UPDATE_log_entity_to_delete(old);
   }
@@ -412,6 +466,9 @@ int DOP_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* new_record) {
   if (from && copied_from && from->direction == copied_from->direction) return fail(DOP_ERR_copy_orientation);
   if (copy->m_orientingMethod == 1 && !copy->m_orientingFaces) return fail(DOP_ERR_no_orienting_faces);
   if (!copy->plane || copy->plane == plane) return DOP_ERR_copy_failed;
+  // The closures of this feature core carry no flag that keeps a location.
+  if (mapped_parent)
+    if (const int code = RelocateAtParent(copy, mapped_parent)) return code;
   if (!point_on_path) return DOP_ERR_copy_failed;
   tag_t point = OM_lookup_in_tag_map(map, point_on_path);
   if (!point) point = NewPointAt(point_on_path);

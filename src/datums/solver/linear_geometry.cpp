@@ -16,6 +16,9 @@
 #include "foundry/errors.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/dirr.h"
+#include "document/part.h"
+#include "scribe/interfaces.h"
 #include "solver/solver_internal.h"
 
 namespace constr_solver {
@@ -525,4 +528,45 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn
 void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
                                        Vorn::Math::Vector3* direction, int* kind, int* err) {
   CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
+
+void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction) {
+  using namespace constr_solver;
+  *direction = NULL_TAG;
+  if (tag == NULL_TAG || !RM_is_entity(tag)) return;
+  const tag_t part = CONTEXT_ask_work_part();
+  if (CONSTR_MNGMT_is_axis_eid(tag, 1)) {
+    *direction = JAUTL_DIRECTION_COLLECTION_create_direction_linear_object(part, tag, 0, 1);
+    return;
+  }
+  if (CONSTR_MNGMT_is_face_eid(tag, 1)) {
+    *direction = JAUTL_DIRECTION_COLLECTION_create_direction_planar_object(part, tag, 0, 1);
+    return;
+  }
+  if (!CONSTR_MNGMT_is_non_planar_analytical_surface(tag)) return;
+  if (CONSTR_MNGMT_is_cyl_face(tag) || CONSTR_MNGMT_is_cone_face(tag)) {
+    auto* directions = static_cast<Vorn::JAM::DirectionCollection_Interface*>(
+        Vorn::JAM::ClassInitializer::GetJournalledInterface("DirectionCollection"));
+    tag_t made = NULL_TAG;
+    if (directions->CreateDirectionLinearObject(part, tag, 0, 1, &made) == 0) *direction = made;
+    return;
+  }
+  if (CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag)) {
+    // Torus and revolved axes need an axis line object, which is not made here.
+    ERROR_note(__FILE__, __LINE__, "No axis line for the direction of face %u", tag);
+    return;
+  }
+  // Other analytic faces: the normal at the point's closest point on the face.
+  double p[3], q[3];
+  int err = 0;
+  ask_point(point, 0, p, &err);
+  if (err != 0 || !closest_point_on_face(tag, p, q)) return;
+  double normal[3] = {0, 0, 0};
+  int kind = 0;
+  FaceData data;
+  ask_face_data(tag, &kind, &data, &err);
+  if (err != 0) return;
+  sub(q, data.point, normal);
+  if (v_unit(normal, 1e-10, normal) != 0) return;
+  *direction = DIRR_create_doubles(part, 1, q, normal);
 }

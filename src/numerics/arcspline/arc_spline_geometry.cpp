@@ -1,5 +1,4 @@
-// Line distances, circles and arcs through points, local systems and maps
-// into a plane.
+// Line distances and circles and arcs through points.
 
 #include <algorithm>
 #include <cmath>
@@ -177,53 +176,6 @@ void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], const double p2[
   store_frame(x, y, n, centre, frame);
   store_arc(centre, radius, x, y, angle_in_plane(v3, x, y), false, arc);
   *status = 0;
-}
-
-void ARC_SPLINE_cre_local_csys(const double origin[3], const double x_direction[3], const double z_direction[3],
-                               double to_absolute[16], double to_section[16]) {
-  double z[3], x[3], y[3];
-  if (!unit(z_direction, z)) z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
-  const double d = dot(x_direction, z);
-  for (int i = 0; i < 3; ++i) x[i] = x_direction[i] - d * z[i];
-  if (dot(x_direction, x_direction) <= 1e-20 || !unit(x, x)) VEC3_ask_perpendicular(z, x);
-  cross(z, x, y);
-  unit(y, y);
-  MTX4_s m;
-  store_frame(x, y, z, origin, &m);
-  if (to_absolute) std::copy(m.m, m.m + 16, to_absolute);
-  if (to_section) {
-    // Inverse of a rigid row-vector motion: the transposed axes, the origin
-    // taken back through them.
-    double* r = to_section;
-    for (int i = 0; i < 3; ++i) {
-      r[4 * i + 0] = x[i];
-      r[4 * i + 1] = y[i];
-      r[4 * i + 2] = z[i];
-      r[4 * i + 3] = 0.0;
-    }
-    r[12] = -dot(origin, x);
-    r[13] = -dot(origin, y);
-    r[14] = -dot(origin, z);
-    r[15] = 1.0;
-  }
-}
-
-void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double vector[3], const double matrix[16],
-                                          double point2d[2], double vector2d[2]) {
-  const Vorn::Math::RowMotion m = Vorn::Math::RowMotion::of(matrix);
-  if (point && point2d) {
-    double p[3];
-    m.apply_point(point, p);
-    point2d[0] = p[0];
-    point2d[1] = p[1];
-  }
-  if (vector && vector2d) {
-    double v[3];
-    m.apply_vector(vector, v);
-    vector2d[0] = v[0];
-    vector2d[1] = v[1];
-    if (std::fabs(norm(vector) - 1.0) <= 1e-10) VEC2_unitize(vector2d, 1e-10, nullptr, vector2d);
-  }
 }
 
 }  // extern "C"

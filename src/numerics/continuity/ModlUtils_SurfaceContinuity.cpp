@@ -41,6 +41,9 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
+SurfaceContinuity::SurfaceContinuity() = default;
+SurfaceContinuity::~SurfaceContinuity() = default;
+
 bool SurfaceContinuity::GetVXEdgeFace(tag_t edge, tag_t face, int& curve, int& kernel_face) const {
   curve = kernel_face = 0;
   const int kernel_edge = static_cast<int>(ES_solid_ask_kernvex_tag(edge));

@@ -193,36 +193,4 @@ tag_t OPTCRV_ask_tag_from_curve_geom(OZ_CURVE_struct_s* curve, double tol) {
   return tag;
 }
 
-int OPTCRV_reset_corners_of_curve_on_sheet(int flag, int new_code, const double* criteria, tag_t curve_tag,
-                                           tag_t sheet, curvsamp_s* s) {
-  (void)flag;
-  if (curve_tag == 0) OPTCRV_RAISE("tc is missing.");
-  if (!s) OPTCRV_RAISE("discrete_tc is not available as expected.");
-  return OPTCRV_CATCH({
-    Curve curve(evcrvu(curve_tag));
-    if (!curve) OPTCRV_RAISE("tc is missing.");
-    const double tols[2] = {criteria[0], criteria[1]};
-    const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
-    auto real_corner = [&](int slot) {
-      double p[3], l[3], r[3], angle = 180.0;
-      if (sheet) {
-        double sp[3], n[3];
-        OPTCRV_turning_angle_on_sheet(sheet, nullptr, curve_tag, s->parms[slot], criteria, p, sp, n, l, r, &angle);
-      } else {
-        OPTCRV_turning_angle_on_curve(curve.get(), s->parms[slot], p, l, r, &angle);
-      }
-      return std::fabs(angle - 180.0) > criteria[OPTCRV_CORNER_TURN];
-    };
-    std::vector<int> codes(s->breaks + s->first, s->breaks + s->last + 1);
-    for (int i = s->first; i <= s->last; ++i) {
-      if (codes[i - s->first] != 0) continue;
-      const bool end = i == s->first || i == s->last;
-      if (end && !periodic) continue;
-      if (!real_corner(i)) codes[i - s->first] = new_code;
-    }
-    if (periodic) codes.back() = codes.front();
-    std::copy(codes.begin(), codes.end(), s->breaks + s->first);
-  });
-}
-
 }  // extern "C"

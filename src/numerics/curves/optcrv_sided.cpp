@@ -105,12 +105,16 @@ void OPTCRV_3d_dist_to_parm_via_drv(OZ_CURVE_struct_s* curve, double t, int side
   if (eval) std::fill(eval, eval + 6, 0.0);
   double lim[2];
   limits_of(curve, range_mode, range, lim);
-  const bool closed = curve_closed(curve);
   double at = t;
   if (side == -1 || side == 1) {
     if (range_mode == 1) {
       at = side == -1 ? std::max(t - kNudge, lim[0]) : std::min(t + kNudge, lim[1]);
     } else {
+      // Closure decides only a step across an end of the curve.
+      double ends[2];
+      EVC_ask_curve_limits(curve, ends);
+      const bool closed =
+          (std::fabs(t - ends[0]) <= kNudge || std::fabs(t - ends[1]) <= kNudge) && curve_closed(curve);
       double l, r;
       OPTCRV_ask_neighboring_parms(curve, t, kNudge, closed, &l, &r);
       at = side == -1 ? l : r;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arc_spline.h"
+#include "arcspline/arc_spline_internal.h"
 #include "common/optcrv_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "docutil/bcurve_entity.h"
@@ -310,13 +311,11 @@ tag_t OPTCRV_ask_kv_plane(const double point[3], const double normal[3], const d
 void OPTCRV_create_trim_kv_plane(const double point[3], const double normal[3], const double x_direction[3],
                                  const double box[6], int type, const double values[2], double margin, int* body) {
   const double k = pxsfac[0];
-  double origin[3], to_absolute[16], to_section[16];
+  double origin[3];
   scale(point, k, origin);
   const double scaled[2] = {values[0] * k, values[1] * k};
-  ARC_SPLINE_cre_local_csys(origin, x_direction, normal, to_absolute, to_section);
   MTX4_s system, inverse;
-  std::copy(to_absolute, to_absolute + 16, system.m);
-  std::copy(to_section, to_section + 16, inverse.m);
+  arcspl::local_csys_from_x(origin, x_direction, normal, &system, &inverse);
   OPTCRV_trim_sec_plane(&system, &inverse, box, nullptr, type, scaled, margin * k, body);
 }
 

@@ -19,6 +19,7 @@
 #include "optcrv_sampler.h"
 #include "optcrv_shape.h"
 #include "optcrv_sided.h"
+#include "optcrv_utils_corners.h"
 #include "reckon/entity.h"
 
 using namespace optcrv;

@@ -6,7 +6,9 @@
 #include "document/exp.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "document/part.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/so_parents.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -108,18 +110,16 @@ int SmartSpinePointData::AskUIParents(CMCP_parent_select_c** parents, int* count
     if (OM_object_t* spine = TAG_ask_pointer_of_tag(m_spine)) e->collectorClass = OM_ask_object_class(spine);
   }
   if (m_smartPoint && SO_is_so(m_smartPoint)) {
-    int n = 0;
-    PoolArray<tag_t> tags;
-    if (SO_ask_parent_tags(m_smartPoint, 0, &n, tags.out()) == 0)
-      for (int i = 0; i < n; ++i) new_entry(parents, count, tags[i], "SO parent");
+    PoolArray<char> label(SM_sprintf("%s", nat110("SO parent")));
+    CMCP_ask_so_ui_parents(m_smartPoint, CONTEXT_ask_work_part(), false, label.get(), SO_IsSoInternal(m_smartPoint),
+                           -1, -1, parents, count);
   }
   return 0;
 }
 
 int SmartSpinePointData::Dependency(OM::Set* set) {
   if (!set) return 0;
-  // The spine section stands for what it depends on.
-  if (m_spine) OM_insert_into_tag_set(set, m_spine);
+  laws::AddSectionBuilderDependency(m_spine, set);
   if (m_smartPoint) {
     OM_insert_into_tag_set(set, m_smartPoint);
     if (SO_is_so(m_smartPoint)) {

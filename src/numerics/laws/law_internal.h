@@ -21,17 +21,10 @@ namespace Vorn::laws {
 // the section's.
 SC_section* SectionOfTag(tag_t tag);
 
-// Appends UI parent entries for the parents of a smart object (each entry
-// initialised, with its tag, the label and its selection triple) to
-// *parents, grown with SM_realloc. owner, flag and internal are accepted as
-// the feature core's UI-parent query takes them.
-void AskSmartObjectUIParents(tag_t so, tag_t owner, bool flag, const char* label, bool internal,
-                             CMCP_parent_select_c** parents, int* count);
-
-// Parents of a smart object (its direct parents) and the feature records
-// that own them, into a tag set; nothing for a plain entity.
-void AskSmartObjectParents(tag_t so, OM::Set* set);
-void AskSmartObjectParentRecords(tag_t so, OM::Set* set);
+// A section builder into the set with what it depends on: a collector's
+// inputs and the features of its faces, a section's inputs and the features
+// of their faces and edges.
+void AddSectionBuilderDependency(tag_t builder, OM::Set* set);
 
 // The object as an expression, null for null or an object of another class.
 EXP_expression* AsExpression(OM::Object* object);

@@ -1,13 +1,8 @@
-// Sections and UI parents of smart objects, as the law modules need them.
+// Expressions and sections as the law modules read them.
 
-#include <cstring>
-
+#include "docshape/section.h"
 #include "document/exp.h"
-#include "document/so.h"
-#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
-#include "foundry/holders.h"
-#include "foundry/memory.h"
 #include "laws/law_internal.h"
 
 namespace Vorn::laws {
@@ -22,38 +17,16 @@ SC_section* SectionOfTag(tag_t tag) {
   return reinterpret_cast<SC_section*>(object);
 }
 
-void AskSmartObjectUIParents(tag_t so, tag_t, bool, const char* label, bool, CMCP_parent_select_c** parents,
-                             int* count) {
-  if (!SO_is_so(so)) return;
-  int n = 0;
-  PoolArray<tag_t> tags;
-  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0 || n == 0) return;
-  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, sizeof(CMCP_parent_select_c) * (*count + n)));
-  for (int i = 0; i < n; ++i) {
-    CMCP_parent_select_c* e = &(*parents)[*count + i];
-    CMCP_init_cmcp_parent_select(e);
-    CMCP_ask_triple_of_tag(tags[i], e);
-    e->tag = tags[i];
-    if (label) std::strncpy(e->label, label, sizeof e->label - 1);
-  }
-  *count += n;
-}
-
-void AskSmartObjectParents(tag_t so, OM::Set* set) {
-  if (!set || !SO_is_so(so)) return;
-  int n = 0;
-  PoolArray<tag_t> tags;
-  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0) return;
-  for (int i = 0; i < n; ++i) OM_insert_into_tag_set(set, tags[i]);
-}
-
-void AskSmartObjectParentRecords(tag_t so, OM::Set* set) {
-  if (!set || !SO_is_so(so)) return;
-  int n = 0;
-  PoolArray<tag_t> tags;
-  if (SO_ask_parent_tags(so, 0, &n, tags.out()) != 0) return;
-  for (int i = 0; i < n; ++i)
-    if (FEATURE_RECORD* f = MODL_ask_feature_of_rm_entity(tags[i])) OM_insert_into_set(set, f);
+void AddSectionBuilderDependency(tag_t builder, OM::Set* set) {
+  if (!builder || !set) return;
+  OM_insert_into_tag_set(set, builder);
+  OM_object_t* object = TAG_ask_pointer_of_tag(builder);
+  if (!object) return;
+  const int cls = OM_ask_object_class(object);
+  if (OM_is_subclass(cls, SC_collectorClassId))
+    SC_collector_ask_parents(reinterpret_cast<SC_collector*>(object), set);
+  else if (OM_is_subclass(cls, SC_sectionClassId))
+    SC_section_ask_parents(reinterpret_cast<SC_section*>(object), set);
 }
 
 }  // namespace Vorn::laws

@@ -9,6 +9,7 @@
 #include "document/so.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_merge.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/profile.h"
 #include "common/caught.h"
 #include "foundry/errors.h"
@@ -166,7 +167,7 @@ void MODL_law::GetSOUIParentOfSmartPoints(tag_t owner, char* label, int* count, 
   CMCP_parent_select_c* temp = nullptr;
   int temp_count = 0;
   for (int i = 0; i < n; ++i)
-    laws::AskSmartObjectUIParents(points[i], owner, true, label, SO_IsSoInternal(points[i]), &temp, &temp_count);
+    CMCP_ask_so_ui_parents(points[i], owner, true, label, SO_IsSoInternal(points[i]), -1, -1, &temp, &temp_count);
   CMCP_MergeAndReplace(parents, count, temp, temp_count);
   CMCP_free_cmcp_parent_select_array(temp, temp_count);
 }

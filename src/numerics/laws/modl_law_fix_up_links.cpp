@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "docshape/blef.h"
+#include "docshape/extract_string.h"
 #include "featurebase/cmp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -12,6 +14,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "document/rm.h"
+#include "laws/law_internal.h"
 #include "ledger/ki.h"
 #include "skin_profile.h"
 #include "vorn/MODL_law.h"
@@ -106,8 +109,7 @@ void MODL_law_feat_swap_law(Vorn::FEATURE_RECORD* record, MODL_law* old_law, MOD
 
 void MODL_law_cmp_dependency(CM_profile* p, int, Vorn::OM::Set* set) {
   if (!p || !set) return;
-  // Section builders stand for what they depend on.
-  for (tag_t t : data_of(14, p)) OM_insert_into_tag_set(set, t);
+  for (tag_t t : data_of(14, p)) Vorn::laws::AddSectionBuilderDependency(t, set);
   for (tag_t t : data_of(8, p))
     if (Vorn::FEATURE_RECORD* f = frec_by_eid(t)) OM_insert_into_set(set, f);
   for (tag_t t : data_of(10, p)) {
@@ -152,7 +154,7 @@ int MODL_law_om_dependency(MODL_law* law, Vorn::OM::Set* set) {
       if (Vorn::FEATURE_RECORD* f = frec_by_eid(t)) ids.push_back(CM_ask_eid_of_object(f));
   for (CM_profile* p : {law->GetSpine(), law->GetLawCV()})
     for (tag_t t : data_of(4, p))
-      if (CMP_is_cmp_cv_feature(t))
+      if (CMP_is_cmp_cv_feature(t) || EXTRACT_is_string_curve(t))
         if (Vorn::FEATURE_RECORD* f = owner_of(t)) ids.push_back(CM_ask_eid_of_object(f));
   for (tag_t t : ids)
     if (OM_object_t* o = CM_ask_object_of_eid(t)) OM_insert_into_set(set, o);
@@ -247,7 +249,9 @@ bool MODL_trans_law_has_section_builder(int count, MODL_law_t_data** laws) {
   for (int i = 0; i < count; ++i) {
     if (!laws[i] || !laws[i]->record) return false;
     CM_profile* both[2] = {laws[i]->spine, laws[i]->law_cv};
-    if (SKIN_can_use_section_builders(laws[i]->record) && !CMP_has_section_builder(2, both)) return false;
+    const bool builders =
+        SKIN_can_use_section_builders(laws[i]->record) || BLEF_can_use_section_builders(laws[i]->record);
+    if (builders && !CMP_has_section_builder(2, both)) return false;
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -314,7 +315,7 @@ int spline_law_process_delete_links(Vorn::FEATURE_RECORD* record, bool flag, Vor
   if (OM_is_member_of_set(deleted, record->GetTag())) return 0;
   if (SO_is_so(p->m_csys)) {
     Vorn::TagSetHolder parents;
-    Vorn::laws::AskSmartObjectParentRecords(p->m_csys, parents.get());
+    SO_ask_parent_frecs_1(p->m_csys, true, record, parents.get());
     int n = 0;
     Vorn::PoolArray<tag_t> tags;
     OM_flatten_tag_set(parents.get(), &n, tags.out());
@@ -341,7 +342,7 @@ int spline_law_ask_parents(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set
   for (int i = 0; i < 3; ++i)
     if (Vorn::FEATURE_RECORD* r = csys_ref(p, i)) OM_insert_into_set(set, r);
   if (SO_is_so(p->m_csys)) {
-    Vorn::laws::AskSmartObjectParents(p->m_csys, set);
+    SO_ask_parents_1(p->m_csys, 24, record, set);
     OM_insert_into_tag_set(set, p->m_csys);
   }
   return 0;
@@ -550,6 +551,8 @@ int MODL_law_create_frec(MODL_law* x, MODL_law* y, MODL_law* z, int method, cons
                          const double orientation[6], const tag_t* refs, int rev_pp, int rev_hr,
                          Vorn::FEATURE_RECORD** record) {
   if (record) *record = nullptr;
+  // The frame's data must be there before anything is made.
+  if (method == 0 ? !base || !orientation : method >= 1 && method <= 3 && !refs) return MODL_LAW_ERR_no_csys;
   const int memory = SM_set_mark();
   int status = 0;
   int mark = UNDO_WB_set_mark(1, "MODL_law_create_frec", &status);

@@ -12,6 +12,7 @@
 
 #include "document/exp.h"
 #include "document/part.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "laws/law_curves.h"
 #include "modl_law_rd_ini.h"
@@ -252,7 +253,11 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
 
 void MODL_law_ev_e(int id, int derivative, double s, double* out) {
   const Entry* e = live(id);
-  if (!e || !out) return;
+  if (!e) {
+    ERROR_note(__FILE__, __LINE__, "law id %d is not registered: nothing evaluated", id);
+    return;
+  }
+  if (!out) return;
   const double x = e->x_start + e->x_range * s;
   double u = 0, ev[6];
   solve_x(x, e->curve, start_parameter(*e, x), &u, ev);

@@ -413,9 +413,7 @@ void LAW_SURF_dependency(LAW_SURF_PARMS* p, int mode, Vorn::OM::Set* set) {
     const int n = OM_vask_array_length(region, CM_profile::collectorsAttId);
     for (int i = 0; i < n; ++i) {
       const tag_t c = OM_ask_tag_elem(region, CM_profile::collectorsAttId, i);
-      if (c == 0) continue;
-      OM_insert_into_tag_set(set, c);
-      Vorn::laws::AskSmartObjectParents(c, set);
+      if (c != 0) Vorn::laws::AddSectionBuilderDependency(c, set);
     }
     if (p->reference_point) OM_insert_into_tag_set(set, p->reference_point);
   }

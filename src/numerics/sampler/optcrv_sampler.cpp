@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/optcrv_internal.h"
 #include "optcrv_breaks.h"
@@ -71,6 +72,29 @@ void grow_ahead(curvsamp_s* s, int* tracked, double a, double b, double t) {
   OPTCRV_curvsamp_copy(s, room, bigger.slot());
   OPTCRV_curvsamp_assign(bigger.get(), s);
   *tracked = room;
+}
+
+// Cosines of an angle limit (degrees) and of 99 % of it, kept for the last
+// limit asked.
+struct SamplerAngle {
+  double limit = std::numeric_limits<double>::quiet_NaN(), cos_limit = 0.0, cos_near = 0.0;
+};
+
+// A turn (0 to 180 degrees) exceeds a limit when its cosine is below this.
+double sampler_cos_of_limit(double degrees) {
+  if (degrees > 180.0) return -2.0;
+  if (degrees < 0.0) return 2.0;
+  return std::cos(degrees * kDegree);
+}
+
+const SamplerAngle& sampler_angle(double limit) {
+  thread_local SamplerAngle last;
+  if (limit != last.limit) {
+    last.limit = limit;
+    last.cos_limit = sampler_cos_of_limit(limit);
+    last.cos_near = sampler_cos_of_limit(0.99 * limit);
+  }
+  return last;
 }
 
 enum class Mode { Real, Proxy, Bisection };
@@ -300,7 +324,10 @@ int OPTCRV__target_function_sign(OZ_CURVE_struct_s* curve, double t_end, evalcur
   }
   *candidate_speed = w1;
   const double cos1 = std::clamp(dot(u, candidate->d1) / w1, -1.0, 1.0);
-  const double alpha = std::acos(std::min(cos0, cos1)) * kRadToDeg;
+  // The chord's turn alpha is compared with the angle limit through its
+  // cosine, and its half-angle tangent comes from the cosine too.
+  const double cos_turn = std::min(cos0, cos1);
+  const SamplerAngle& angle = sampler_angle(A);
   double k1 = 0.0;
   OPTCRV_eval_curv_curvature(candidate, &k1, &infinite);
   if (infinite) {
@@ -312,17 +339,17 @@ int OPTCRV__target_function_sign(OZ_CURVE_struct_s* curve, double t_end, evalcur
   *candidate_curvature = k1;
   const double k = std::max(*start_curvature, k1);
   const double h1 = (k * m * m / 4) / (1 + std::sqrt(std::fabs(1 - k * k * m * m / 4)));
-  const double h2 = (m / 2) * std::tan(alpha * kPi / 360);
+  const double h2 = cos_turn > -1.0 ? (m / 2) * std::sqrt((1.0 - cos_turn) / (1.0 + cos_turn)) : HUGE_VAL;
   const double h = std::max(h1, h2);
+  const bool over_angle = cos_turn < angle.cos_limit, under_angle = cos_turn > angle.cos_limit;
   int code = 0;
   if (m > L) code -= 100;
-  if (alpha > A) code -= 10;
+  if (over_angle) code -= 10;
   if (h > D) code -= 1;
   const double over_chord = std::fabs(m - L) < 1e-10 ? 0.0 : m - L;
-  const double excess = std::max({h - D, alpha - A, over_chord});
-  if (excess > 0)
+  if (h > D || over_angle || over_chord > 0)
     *sign = 1;
-  else if (alpha <= 0.99 * A && h <= 0.99 * D && m <= 0.99 * L && excess < 0)
+  else if (cos_turn >= angle.cos_near && h <= 0.99 * D && m <= 0.99 * L && h < D && under_angle && over_chord < 0)
     *sign = -1;
   else
     *sign = 0;

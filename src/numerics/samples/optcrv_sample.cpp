@@ -81,6 +81,35 @@ void check_ready(const curvsamp_s* s) {
   if (!s) OPTCRV_RAISE("Unexpected input.");
 }
 
+template <class T>
+void sample_copy_run(const T* from_array, int from, T* to_array, int to, int n) {
+  if (from_array && to_array && n > 0) std::memcpy(to_array + to, from_array + from, sizeof(T) * n);
+}
+
+// Slots from .. from + n - 1 of src into to .. of dst, array by array (the
+// ranges lie within both capacities and do not overlap).
+void sample_copy_slots(const curvsamp_s* src, int from, curvsamp_s* dst, int to, int n) {
+  sample_copy_run(src->points, from, dst->points, to, n);
+  sample_copy_run(src->parms, from, dst->parms, to, n);
+  sample_copy_run(src->d1, from, dst->d1, to, n);
+  sample_copy_run(src->d2, from, dst->d2, to, n);
+  sample_copy_run(src->d3, from, dst->d3, to, n);
+  if (src->geom && dst->geom) {
+    sample_copy_run(src->geom->flags_1, from, dst->geom->flags_1, to, n);
+    sample_copy_run(src->geom->flags_2, from, dst->geom->flags_2, to, n);
+  }
+  sample_copy_run(src->uv, from, dst->uv, to, n);
+  sample_copy_run(src->su, from, dst->su, to, n);
+  sample_copy_run(src->sv, from, dst->sv, to, n);
+  sample_copy_run(src->suu, from, dst->suu, to, n);
+  sample_copy_run(src->suv, from, dst->suv, to, n);
+  sample_copy_run(src->svv, from, dst->svv, to, n);
+  sample_copy_run(src->side_status, from, dst->side_status, to, n);
+  sample_copy_run(src->breaks, from, dst->breaks, to, n);
+  sample_copy_run(src->side_info_1, from, dst->side_info_1, to, n);
+  sample_copy_run(src->side_info_2, from, dst->side_info_2, to, n);
+}
+
 }  // namespace
 
 extern "C" {
@@ -231,7 +260,7 @@ void OPTCRV_curvsamp_copy(curvsamp_s* src, int capacity, curvsamp_s** dst) {
   d->last = src->last;
   copy_geom_fields(src->geom, d->geom);
   d->sampling_status = src->sampling_status;
-  for (int i = src->first; i <= src->last; ++i) OPTCRV_curvsamp_copy_slot(i, src, i, d);
+  if (src->last >= src->first) sample_copy_slots(src, src->first, d, src->first, src->last - src->first + 1);
 }
 
 void OPTCRV_curvsamp_copy_part(curvsamp_s* src, int from, int to, curvsamp_s** dst) {
@@ -288,8 +317,19 @@ void OPTCRV_curvsamp_join_2(curvsamp_s* s1, curvsamp_s* s2, int keep_inputs, int
   if (!tols) OPTCRV_RAISE("Unexpected input.");
   const int k = slot_count(s2);
   Sample result;
-  OPTCRV_curvsamp_copy(s1, s1->last + k + 5, result.slot());
-  curvsamp_s* r = result.get();
+  const bool in_place = !keep_inputs && s1 != s2;
+  if (in_place) {
+    // s1 is consumed: the joined sample grows from it, by half again when
+    // it is full, so that joining piece after piece stays linear.
+    if (s1->capacity < s1->last + k + 5) {
+      Sample bigger;
+      OPTCRV_curvsamp_copy(s1, std::max(s1->last + k + 5, s1->capacity + s1->capacity / 2), bigger.slot());
+      OPTCRV_curvsamp_assign(bigger.get(), s1);
+    }
+  } else {
+    OPTCRV_curvsamp_copy(s1, s1->last + k + 5, result.slot());
+  }
+  curvsamp_s* r = in_place ? s1 : result.get();
   const int joint = s1->last;
   const bool coincident = dist(s1->points[s1->last], s2->points[s2->first]) <= tols[0];
   if (coincident) s2->points[s2->first] = s1->points[s1->last];
@@ -297,17 +337,17 @@ void OPTCRV_curvsamp_join_2(curvsamp_s* s1, curvsamp_s* s2, int keep_inputs, int
   r->breaks[joint] = code;
   int from = s2->first;
   if (coincident && k > 1 && joint_code > 0) ++from;
-  for (int i = from; i <= s2->last; ++i) {
-    ++r->last;
-    OPTCRV_curvsamp_copy_slot(i, s2, r->last, r);
+  if (from <= s2->last) {
+    sample_copy_slots(s2, from, r, r->last + 1, s2->last - from + 1);
+    r->last += s2->last - from + 1;
   }
   r->sampling_status = s2->sampling_status;
   if (coincident && joint_code <= 0 && k > 1) r->breaks[joint + 1] = code;
   if (!keep_inputs) {
-    OPTCRV_curvsamp_free(s1, 0);
+    if (!in_place) OPTCRV_curvsamp_free(s1, 0);
     if (s2 != s1) OPTCRV_curvsamp_free(s2, 0);
   }
-  *out = result.release();
+  *out = in_place ? s1 : result.release();
 }
 
 void OPTCRV_simple_curvsamp_allo(int capacity, OPTCRV_simple_curvsamp_s** out) {

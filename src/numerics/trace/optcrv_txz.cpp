@@ -1,52 +1,60 @@
-// Steepness of a trajectory sample at a slot.
+// Whether a slot of a curve sample is singular for the frame of its tangent
+// and the z axis: the tangent, or the osculating plane, parallel to z.
 
-#include <algorithm>
+#include <cmath>
 
 #include "common/optcrv_internal.h"
+#include "numerics/vec.h"
+#include "optcrv_dist.h"
+#include "optcrv_flats.h"
 #include "optcrv_trace.h"
+#include "optcrv_utils_direction.h"
 
 using namespace optcrv;
 
 extern "C" {
 
-int OPTCRV_ask_is_slot_singular_txz(int mode, const double* tols, int slot, char side, int unused, void* unused_ptr,
-                                    OZ_CURVE_struct_s* curve, curvsamp_s* s, Vector3* vector, PLN3_s* plane,
-                                    bool* singular) {
-  (void)mode, (void)unused, (void)unused_ptr;
+int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slot, char side, int planarity,
+                                    const PLN3_s* plane, OZ_CURVE_struct_s* curve, curvsamp_s* s, Vector3* tangent,
+                                    PLN3_s* osc_plane, bool* singular) {
+  if (tangent) *tangent = Vector3{};
+  if (osc_plane) *osc_plane = PLN3_s{};
   if (singular) *singular = false;
-  if (vector) *vector = Vector3{};
-  if (plane) *plane = PLN3_s{};
-  if (!s || !tols || !in_sample(s, slot)) return 1;
-  double tangent[3] = {0, 0, 0};
-  const bool left = side == 'l';
-  if (curve) {
-    double lim[2], e[6];
-    if (evcrvp(curve, lim) != 0) return 1;
-    const double t = std::clamp(s->parms[slot] + (left ? -1e-8 : 1e-8), std::min(lim[0], lim[1]),
-                                std::max(lim[0], lim[1]));
-    if (evcrve(curve, 1, t, e) != 0) return 1;
-    copy3(e + 3, tangent);
-  } else if (s->d1) {
-    copy3(xyz(s->d1[slot]), tangent);
-  } else {
-    const int other = left ? std::max(s->first, slot - 1) : std::min(s->last, slot + 1);
-    if (left)
-      sub(xyz(s->points[slot]), xyz(s->points[other]), tangent);
-    else
-      sub(xyz(s->points[other]), xyz(s->points[slot]), tangent);
-  }
-  if (!unit(tangent, tangent)) return 1;
-  const double z[3] = {0, 0, 1};
-  double n[3];
-  cross(tangent, z, n);
-  const bool steep = norm(n) <= sin_deg(tols[1]);
-  if (singular) *singular = steep;
-  if (vector) copy3(tangent, xyz(*vector));
-  if (plane) {
-    copy3(xyz(s->points[slot]), plane->origin);
-    if (!steep) unit(n, plane->normal);
-  }
-  return 0;
+  return OPTCRV_CATCH({
+    if (!s || !tols || !in_sample(s, slot)) OPTCRV_RAISE("Unexpected input.");
+    const double t = s->parms[slot] + (side == 'r' ? 1e-8 : -1e-8);
+    const double z[3] = {0.0, 0.0, 1.0};
+    double tan[3] = {0, 0, 0};
+    int fail = 0;
+    if (parallelism == 1) {
+      const bool parallel = OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(z, curve, s, -1, t, tols, tan, &fail);
+      if (fail) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
+      if (tangent) copy3(tan, xyz(*tangent));
+      if (singular) *singular = parallel;
+      return;
+    }
+    if (parallelism != 2 && parallelism != 3)
+      OPTCRV_RAISE("The input parallelism_of_tan_and_osc_plane_with_z_axis is not valid.");
+    double box[6];
+    OPTCRV_curvsamp_box_3d(s, box);
+    const double flat = OPTCRV_ask_curvature_from_angle_and_box(box, 0.05);
+    bool tan_parallel = false;
+    PLN3_s osc{};
+    double centre[3], k = 0.0;
+    int convexity = 0;
+    const bool osc_parallel = OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(
+        z, curve, s, -1, t, tols, tan, &tan_parallel, &osc, centre, &k, &convexity, &fail);
+    if (fail) OPTCRV_RAISE("The call to OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1 failed.");
+    if (tangent) copy3(tan, xyz(*tangent));
+    if (osc_plane) *osc_plane = osc;
+    bool verdict = osc_parallel;
+    // At a flat place the osculating plane means nothing: the component's
+    // plane decides.
+    if (std::fabs(k) <= flat && planarity > 0 && plane)
+      verdict = VEC3_is_perpendicular(plane->normal, z, sin_deg(tols[2]));
+    if (parallelism == 2 && tan_parallel) verdict = true;
+    if (singular) *singular = verdict;
+  });
 }
 
 }  // extern "C"

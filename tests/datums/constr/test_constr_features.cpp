@@ -287,3 +287,25 @@ TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A constraint plane whose parameters are replaced by linked ones follows
+// the other plane's datum.
+TEST_F(ConstraintFeatures, LinkedParametersFollowTheSourceDatum) {
+  CONSTR_MNGMT_data_t five = Offset(Face("top"), "5"), ten = Offset(Face("top"), "10");
+  FEATURE_RECORD* source = nullptr;
+  FEATURE_RECORD* target = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&five, 0, &source, &code), 0);
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&ten, 0, &target, &code), 0);
+  auto* parms = static_cast<Vorn::DPLANE_CONSTR_PARMS*>(FREC_ask_parms(target));
+  parms->CreateLinkedParms(static_cast<Vorn::DPLANE_CONSTR_PARMS*>(FREC_ask_parms(source)));
+  EXPECT_STREQ(FREC_ask_type(target), "EXTRACT_DATUM_PLANE");
+  EXPECT_TRUE(OM_is_subclass(FREC_ask_parms(target)->GetClassId(), OM_ask_class_id_of_name("Vorn::DATUM_plane_extract_parms")));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(PlaneHeight(target), 45, 1e-9);
+  EXPECT_NEAR(PlaneHeight(source), 45, 1e-9);
+}
+
+}  // namespace

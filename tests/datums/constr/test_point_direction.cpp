@@ -7,15 +7,20 @@
 #include <cmath>
 
 #include "datum_constr_features.h"
+#include "datum_constr_solver.h"
 #include "datum_methods.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
+#include "foundry/containers.h"
+#include "vorn/DATUM_daxis_axis_parms.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "shapes/axis.h"
@@ -85,6 +90,47 @@ TEST_F(PointDirectionDatums, SmartDirectionsFollowWhatTheyAreMadeOf) {
   EXPECT_EQ(DIRR_create_line(part, 1, NULL_TAG, false), NULL_TAG);
 }
 
+TEST_F(PointDirectionDatums, SmartDirectionsOfObjects) {
+  auto solid = [&](int kernel, int subtype) {
+    tag_t entity = 0;
+    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel), subtype, &entity), 0);
+    return entity;
+  };
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  fixtures::Placement at;
+  at.origin[0] = 50;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 30, fixtures::kMillimetre, at);
+  const fixtures::KernelBody sphere = fixtures::make_sphere(10, fixtures::kMillimetre, at);
+  const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  struct Case {
+    const char* what;
+    tag_t object;
+    const double* along;
+  } cases[] = {{"straight edge", solid(block.edge("top front"), 3), x},
+               {"planar face", solid(block.face("top"), 2), z},
+               {"cylinder axis", solid(cylinder.face("side"), 2), z}};
+  for (const Case& c : cases) {
+    tag_t direction = 7;
+    CONSTR_MNGMT_get_smart_direction_of_object(c.object, NULL_TAG, &direction);
+    ASSERT_NE(direction, NULL_TAG) << c.what;
+    EXPECT_TRUE(SO_is_so(direction)) << c.what;
+    double v[3];
+    DIRR_ask_direction(direction, v);
+    EXPECT_NEAR(std::fabs(fixtures::dot(v, c.along)), 1, 1e-9) << c.what;
+  }
+  // A sphere: its normal at the point, a direction fixed there.
+  tag_t direction = 0;
+  CONSTR_MNGMT_get_smart_direction_of_object(solid(sphere.face("surface"), 2), Point(50, 0, 30), &direction);
+  ASSERT_NE(direction, NULL_TAG);
+  double v[3];
+  DIRR_ask_direction(direction, v);
+  expect_vec(v, z, 1e-9);
+  // No entity: no direction.
+  direction = 7;
+  CONSTR_MNGMT_get_smart_direction_of_object(NULL_TAG, NULL_TAG, &direction);
+  EXPECT_EQ(direction, NULL_TAG);
+}
+
 TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   const tag_t point = Point(10, 20, 30);
   const double p[3] = {0, 0, 0}, y[3] = {0, 2, 0};
@@ -132,6 +178,30 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   EXPECT_STREQ(parents[1].label, "Reference for Direction");
   for (int i = 0; i < count; ++i) SM_free(parents[i].triples);
   SM_free(parents);
+
+  // A new point in the old one's place; the update moves the axis there.
+  const tag_t origin = Point(0, 0, 0);
+  ASSERT_EQ(DATUM_replace_point(record, origin), 0);
+  DATUM_ask_point_and_direction(record, &got_point, &got_direction);
+  EXPECT_EQ(got_point, origin);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  DAXIS_ask_end_points(entity, s, e);
+  const double zero[3] = {0, 0, 0};
+  expect_vec(s, zero, 1e-9);
+  Vorn::OM::Set* set = OM_create_tag_set();
+  tag_t axis_object = 0;
+  {
+    tag_t* parents = nullptr;
+    int n = 0;
+    axis_object = static_cast<Vorn::DATUM_daxis_axis_parms*>(record->parms)->axis;
+    ASSERT_EQ(SO_ask_parent_tags(axis_object, 4, &n, &parents), 0);
+    EXPECT_EQ(n, 2);
+    SM_free(parents);
+  }
+  ASSERT_EQ(SO_ask_parents(axis_object, 4, set), 0);
+  EXPECT_TRUE(OM_is_member_of_set(set, origin));
+  EXPECT_TRUE(OM_is_member_of_set(set, direction));
+  OM_delete_object(set);
 
   char* name = nullptr;
   FMI_invoke_ask_name(record, &name);

@@ -269,4 +269,42 @@ TEST_F(OnTopEdge, ReselectableParentsAndThePlaneLocationCallback) {
   CMCP_free_cmcp_parent_select_array(parents, n);
 }
 
+// A copy pasted with a copy of the point chosen as the plane's location
+// moves to the point of its path nearest that copy.
+TEST_F(DatumOnPath, ACopyFollowsTheCopiedPlaneLocationParent) {
+  FEATURE_RECORD* source = AtPercent(Section({"top front"}), 30);
+  ASSERT_NE(source, nullptr);
+  CMCP_parent_select_c* parents = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(source, &parents, &n), 0);
+  ASSERT_GE(n, 1);
+  const double xyz[3] = {1, 2, 3}, copied_at[3] = {70, 5, 40};
+  tag_t chosen = NULL_TAG, copied = NULL_TAG;
+  ASSERT_EQ(ES_create_point(xyz, &chosen), 0);
+  ASSERT_EQ(ES_create_point(copied_at, &copied), 0);
+  char label[260] = "";
+  logical flag = true;
+  parents[0].callback(chosen, 0, "Path", label, parents[0].callbackData, &flag);
+  CMCP_free_cmcp_parent_select_array(parents, n);
+  ASSERT_EQ(Parms(source)->GetParentForPlaneLocation(), chosen);
+
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), chosen, copied);
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &closure, &copy), 0);
+  DOP_parms* cp = Parms(copy);
+  Vorn::DOP_location* l = cp->ask_location();
+  EXPECT_NEAR(EXP_ask_value_of_exp(l->ask_arc_length_expression()), 70.0, 1e-6);
+  EXPECT_NEAR(EXP_ask_value_of_exp(l->ask_arc_percentage_expression()), 70.0, 1e-6);
+  // A percentage location: the length is the driven one.
+  EXPECT_TRUE(EXP_is_locked(l->ask_arc_length_expression()));
+  EXPECT_FALSE(EXP_is_locked(l->ask_arc_percentage_expression()));
+  ExpectNear(At(cp->point_on_path), {70, 0, 40});
+  EXPECT_EQ(cp->GetParentForPlaneLocation(), 0u);
+  EXPECT_EQ(Parms(source)->GetParentForPlaneLocation(), 0u);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(chosen));
+  // The source stays where it was.
+  ExpectNear(At(Parms(source)->point_on_path), {30, 0, 40});
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
-// Circles, tangent arcs, local systems and gulf lookups of the arc-spline
-// services.
+// Circles, tangent arcs and gulf lookups of the arc-spline services.
 
 #include "arc_spline.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "numerics_fixture.h"
 
 using namespace numtest;
@@ -62,28 +62,6 @@ TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
   EXPECT_EQ(status, 1);
 }
 
-TEST_F(NumericsTest, LocalSystemAndItsInverse) {
-  const double origin[3] = {1, 2, 3}, x[3] = {1, 1, 5}, z[3] = {0, 0, 2};
-  double to_abs[16], to_sec[16];
-  ARC_SPLINE_cre_local_csys(origin, x, z, to_abs, to_sec);
-  const double p[3] = {0.5, -2, 7};
-  double q[2], v2[2];
-  // A point through the motion and back.
-  double abs[3];
-  for (int j = 0; j < 3; ++j) abs[j] = p[0] * to_abs[j] + p[1] * to_abs[4 + j] + p[2] * to_abs[8 + j] + to_abs[12 + j];
-  const double v[3] = {0, 1, 0};
-  ARC_SPLINE_transform_pt_vec_3d_to_2d(abs, v, to_sec, q, v2);
-  EXPECT_NEAR(q[0], 0.5, 1e-12);
-  EXPECT_NEAR(q[1], -2, 1e-12);
-  EXPECT_NEAR(std::hypot(v2[0], v2[1]), 1.0, 1e-12);  // a unit vector stays unit
-  const double unit_x[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-  expect_vec(to_abs, unit_x, 1e-12);
-  // A zero x direction takes any perpendicular of z.
-  const double none[3] = {0, 0, 0};
-  ARC_SPLINE_cre_local_csys(origin, none, z, to_abs, to_sec);
-  EXPECT_NEAR(to_abs[0] * to_abs[0] + to_abs[1] * to_abs[1], 1.0, 1e-12);
-}
-
 TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
   const double p[3] = {2, 3, 0}, a[3] = {0, 0, 0}, d[3] = {1, 0, 0};
   double foot[3], t;
@@ -114,4 +92,79 @@ TEST_F(NumericsTest, GulfsContainingASlot) {
   const int bad[2] = {2, 40};
   EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 1, bad, 3, found, &on_end, &count), Vorn::Error::Exception);
   EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &on_end, &count), Vorn::Error::Exception);
+}
+
+TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
+  // Two legs of a polyline kinked at its middle vertex, then a leg and a
+  // quarter arc.
+  const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
+  CurveOwner kinked(bcurve(2, vertices));
+  SampleOwner legs(polyline_sample(vertices, {0, 2, 0, 2, 0}));
+  const double tols[3] = {0.01, 0.5, 15.0};
+  int count = -1, index = -1, failed = -1;
+  int* pairs = nullptr;
+  double longest = 0;
+  ARC_SPLINE_ask_straights_from_breaks(tols, kinked.get(), legs.s, &count, &pairs, &longest, &index, &failed);
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(std::vector<int>(pairs, pairs + 4), (std::vector<int>{0, 2, 2, 4}));
+  EXPECT_NEAR(longest, 10.0, 1e-12);
+  SM_free(pairs);
+
+  CurveOwner bend(line_then_arc(10, 5));
+  SampleSpec along;
+  along.points = {{-10, 0, 0}, {-5, 0, 0}, {0, 0, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    const double a = kPi / 8 * i;
+    along.points.push_back({5 * std::sin(a), 5 - 5 * std::cos(a), 0});
+  }
+  for (const Point3& p : along.points) {
+    double t = 0, q[3];
+    ASSERT_EQ(EVC_ask_closest_point(bend.get(), &p.x, 0, &t, q), 0);
+    along.parms.push_back(t);
+  }
+  along.codes = {0, 2, 1, 2, 2, 2, 0};  // the tangent junction is a soft break
+  const int junction = 2;
+  SampleOwner s(make_sample(along));
+  ARC_SPLINE_ask_straights_from_breaks(tols, bend.get(), s.s, &count, &pairs, &longest, &index, &failed);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(pairs[0], 0);
+  EXPECT_EQ(pairs[1], junction);
+  EXPECT_NEAR(longest, 10.0, 1e-9);
+  EXPECT_EQ(index, 0);
+  SM_free(pairs);
+}
+
+TEST_F(NumericsTest, OsculatingPlaneOfSlotsAboutASlot) {
+  SampleOwner ring(circle_sample(10, 24));
+  PLN3_s plane;
+  double deviation = -1;
+  bool straight = true;
+  int slot = 5;
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, ring.s, 1, 0, nullptr, &slot, &plane,
+                                                     &deviation, &straight, 'n', -1, true),
+            0);
+  EXPECT_FALSE(straight);
+  EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
+  expect_vec(plane.origin, &ring->points[5].x);
+  EXPECT_NEAR(deviation, 0.0, 1e-9);
+  // Located by its parameter, across the closing point of the loop.
+  slot = -1;
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, ring.s, 1, ring->parms[0], nullptr,
+                                                     &slot, &plane, &deviation, &straight, 'n', -1, true),
+            0);
+  EXPECT_EQ(slot, 0);
+  EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
+  // A straight run admits no plane.
+  SampleOwner line(make_sample({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}));
+  slot = 2;
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, line.s, 1, 0, nullptr, &slot, &plane,
+                                                     &deviation, &straight, 'n', -1, true),
+            0);
+  EXPECT_TRUE(straight);
+  EXPECT_EQ(plane.normal[0] * plane.normal[0] + plane.normal[1] * plane.normal[1] + plane.normal[2] * plane.normal[2], 0);
+  slot = 9;
+  EXPECT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, line.s, 1, 0, nullptr, &slot, &plane,
+                                                     &deviation, &straight, 'n', -1, true),
+            1);
 }

@@ -99,3 +99,36 @@ TEST_F(NumericsTest, TurningAngleOnASheet) {
   tag_t doomed = curve;
   EVM_free_wb_curve(&doomed);
 }
+
+TEST_F(NumericsTest, TurningAngleOnACurve) {
+  // A right-angle kink at t = 0.5, a straight pass at t = 0.25.
+  CurveOwner c(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5}));
+  double p[3], l[3], r[3], angle = 0;
+  OPTCRV_turning_angle_on_curve(c.get(), 0.5, p, l, r, &angle);
+  const double corner[3] = {10, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  expect_vec(p, corner);
+  expect_vec(l, x);
+  expect_vec(r, y);
+  EXPECT_NEAR(angle, 90, 1e-9);
+  OPTCRV_turning_angle_on_curve(c.get(), 0.25, p, l, r, &angle);
+  EXPECT_EQ(angle, 180);
+  expect_raise("Curve is missing.", [&] { OPTCRV_turning_angle_on_curve(nullptr, 0.5, p, l, r, &angle); });
+}
+
+TEST_F(NumericsTest, SheetNormalsTurnToOneSide) {
+  const double o[3] = {0, 0, 0}, t[3] = {2, 0, 0}, z[3] = {0, 0, 1};
+  // Along the reference or against it.
+  double up[3] = {0, 0.1, 1}, down[3] = {0, 0.1, -1};
+  OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, up);
+  OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, down);
+  const double want_up[3] = {0, 0.1, 1}, want_down[3] = {0, -0.1, 1};
+  expect_vec(up, want_up);
+  expect_vec(down, want_down);
+  // Perpendicular to the reference: the side of the tangent decides, so the
+  // two opposite normals come out the same.
+  double left[3] = {0, 1, 0}, right[3] = {0, -1, 0};
+  OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, left);
+  OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, right);
+  expect_vec(left, right);
+  EXPECT_EQ(std::fabs(left[1]), 1.0);
+}

@@ -1,5 +1,8 @@
 // Closest points of points and curves and of two curves.
 
+#include "docshape/gen_vxtpad.h"
+#include "docshape/min.h"
+#include "foundry/memory.h"
 #include "numerics_fixture.h"
 #include "optcrv_closest.h"
 #include "reckon/bcurve_entity.h"
@@ -80,4 +83,83 @@ TEST_F(NumericsTest, ChoosingAmongSeveralMinima) {
   EXPECT_GT(p1[0], 15.0);
   OPTCRV_ask_min_data_curve_to_curve_wrt_pt(nullptr, line.tag, wave.tag, tols, 7, &found, p1, p2, u1, u2, &t1, &t2, &d);
   EXPECT_EQ(found, 0);
+}
+
+namespace {
+
+// The minima of a query, freed at scope exit.
+struct MinimaOwner {
+  int count = 0;
+  MIN_info_s** records = nullptr;
+  ~MinimaOwner() {
+    for (int i = 0; i < count; ++i) SM_free(records[i]);
+    SM_free(records);
+  }
+};
+
+}  // namespace
+
+TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
+  Entity arc(arc_curve(5, 0, kPi));  // the upper half of the circle of radius 5
+  struct Case {
+    double point[3];
+    int count;
+    double distance;
+  };
+  const Case cases[] = {
+      {{0, 2, 0}, 1, 3.0},               // the top of the arc only: the ends rise into the curve
+      {{0, -1, 0}, 2, std::sqrt(26.0)},  // both ends, the distance rising into the curve
+      {{0, 0, 4}, 1, std::sqrt(41.0)},   // on the axis every point is as near: one minimum
+  };
+  for (const Case& c : cases) {
+    MinimaOwner m;
+    ASSERT_EQ(MIN_point_curve(c.point, arc.tag, 1e-6, &m.count, &m.records), 0);
+    if (c.point[2] == 0) {
+      EXPECT_EQ(m.count, c.count) << c.point[1];
+    }
+    ASSERT_GE(m.count, 1);
+    for (int i = 0; i < m.count; ++i) EXPECT_NEAR(m.records[i]->distance, c.distance, 1e-7) << c.point[1];
+    EXPECT_NEAR(std::hypot(m.records[0]->point_b[0], m.records[0]->point_b[1]), 5.0, 1e-9);
+  }
+  Entity line(line_curve({0, 0, 0}, {10, 0, 0}));
+  Entity skew(line_curve({5, -5, 1}, {5, 5, 1}));
+  MinimaOwner m;
+  ASSERT_EQ(MIN_curve_curve(line.tag, skew.tag, 1e-6, &m.count, &m.records), 0);
+  ASSERT_GE(m.count, 1);
+  EXPECT_NEAR(m.records[0]->distance, 1.0, 1e-9);
+  const double a[3] = {5, 0, 0}, b[3] = {5, 0, 1};
+  expect_vec(m.records[0]->point_a, a, 1e-9);
+  expect_vec(m.records[0]->point_b, b, 1e-9);
+  for (int i = 1; i < m.count; ++i) EXPECT_GE(m.records[i]->distance, m.records[0]->distance);
+  MinimaOwner none;
+  EXPECT_EQ(MIN_point_curve(cases[0].point, 0, 1e-6, &none.count, &none.records), 1);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_EQ(none.records, nullptr);
+}
+
+TEST_F(NumericsTest, CombinedCurvesFollowTheChain) {
+  Entity first(line_curve({0, 0, 0}, {1, 0, 0}));
+  Entity reversed(line_curve({3, 1, 0}, {1, 0, 0}));  // meets the chain at its end
+  const tag_t chain[2] = {first.tag, reversed.tag};
+  tag_t joined = 0;
+  ASSERT_EQ(GEN_VXTPAD_combine_curves(2, chain, 0, 0.01, &joined), 0);
+  Entity result(joined);
+  ASSERT_NE(joined, 0u);
+  EXPECT_NEAR(curve_distance(joined, {0.5, 0, 0}), 0.0, 1e-9);
+  EXPECT_NEAR(curve_distance(joined, {2, 0.5, 0}), 0.0, 1e-9);
+  OZ_CURVE_struct_s* c = evcrvu(joined);
+  ASSERT_NE(c, nullptr);
+  double lim[2], e0[3], e1[3];
+  EVC_ask_curve_limits(c, lim);
+  evcrve(c, 0, lim[0], e0);
+  evcrve(c, 0, lim[1], e1);
+  evcrvf(c);
+  const double start[3] = {0, 0, 0}, end[3] = {3, 1, 0};
+  expect_vec(e0, start, 1e-9);
+  expect_vec(e1, end, 1e-9);
+  Entity apart(line_curve({1.5, 0, 0}, {2, 0, 0}));
+  const tag_t gap[2] = {first.tag, apart.tag};
+  tag_t none = 7;
+  EXPECT_GT(GEN_VXTPAD_combine_curves(2, gap, 0, 0.01, &none), 0);
+  EXPECT_EQ(none, 0u);
 }

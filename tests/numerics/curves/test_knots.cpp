@@ -3,6 +3,7 @@
 #include "foundry/memory.h"
 #include "numerics_fixture.h"
 #include "optcrv_knots.h"
+#include "optcrv_utils_corners.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
@@ -104,4 +105,32 @@ TEST_F(NumericsTest, KnotFailuresAndKnotCounts) {
   EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(entity, 0), 1);
   tag_t doomed = entity;
   EVM_free_wb_curve(&doomed);
+}
+
+TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
+  // Kinked at its middle vertex only; slot 1 is marked a corner on the
+  // straight leg.
+  const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
+  CurveEntity legs(bcurve(2, vertices));
+  ASSERT_NE(legs.tag, 0u);
+  SampleOwner s(polyline_sample(vertices, {0, 0, 0, 2, 0}));
+  const double criteria[3] = {0.01, 0.5, 15.0};
+  EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, s.s), 0);
+  EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0}));  // open ends stay corners
+  // A missing curve or sample is reported, not raised.
+  EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, 0, 0, s.s), 1);
+  EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, nullptr), 1);
+}
+
+TEST_F(NumericsTest, CurveEntitiesOfRecords) {
+  OZ_CURVE_struct_s* arc = arc_curve(5, 0, kPi / 2);
+  CurveEntity entity(OPTCRV_ask_tag_from_curve_geom(arc, 0.001));
+  ASSERT_NE(entity.tag, 0u);
+  for (double a : {0.0, 0.3, 1.2, kPi / 2}) EXPECT_LT(curve_distance(entity.tag, {5 * std::cos(a), 5 * std::sin(a), 0}), 0.001);
+  OZ_CURVE_struct_s* b = evcrvu(entity.tag);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->type, OZ_CURVE_BCURVE);
+  evcrvf(b);
+  evcrvf(arc);
+  EXPECT_EQ(OPTCRV_ask_tag_from_curve_geom(nullptr, 0.001), 0u);
 }

@@ -59,9 +59,9 @@ TEST_F(NumericsTest, SteepBreaksAreCleared) {
   spec.parms = {0, 0.25, 0.5, 0.75, 1};
   spec.codes = {0, 1, 0, 0, 0};
   SampleOwner s(make_sample(spec));
-  const double tols[2] = {0.01, 0.5};
+  const double tols[3] = {0.01, 0.5, 0.5};
   int count = -1, *slots = nullptr, *old = nullptr;
-  ASSERT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 0, curve.get(), s.s, tols, &count, &slots, &old), 0);
+  ASSERT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 1, curve.get(), s.s, tols, &count, &slots, &old), 0);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(slots[0], 2);
   EXPECT_EQ(slots[1], 3);
@@ -72,8 +72,8 @@ TEST_F(NumericsTest, SteepBreaksAreCleared) {
   SM_free(old);
   // Nothing steep: no arrays.
   CurveOwner level(line_curve({0, 0, 0}, {1, 0, 0}));
-  EXPECT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 0, level.get(), s.s, tols, &count, &slots, &old), 0);
+  EXPECT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 1, level.get(), s.s, tols, &count, &slots, &old), 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(slots, nullptr);
-  EXPECT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 0, nullptr, s.s, tols, &count, &slots, &old), 1);
+  EXPECT_EQ(OPTCRV_reset_steep_breaks_of_curve(1, 2, 1, nullptr, s.s, tols, &count, &slots, &old), 1);
 }

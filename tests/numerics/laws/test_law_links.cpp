@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "docshape/section.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "law_fixture.h"
 #include "modl_law_fix_up_links.h"
+#include "shapes/curve_entities.h"
 
 namespace law_tests {
 namespace {
@@ -82,6 +84,76 @@ TEST_F(LawLinks, DeletedParentsJudgedBySectionsInModeOne) {
   EXPECT_EQ(OM_vask_array_length(profile, CM_profile::collectorsAttId), 0);
   MODL_law_pm_free(law);
   CM_delete_frec(owner);
+}
+
+TEST_F(LawLinks, BaseLinesSectionsAndFeaturesOfTheCurvesAsParents) {
+  // A curve made by an earlier feature and a later feature.
+  tag_t curve = 0, builder = 0, base = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_spline, 0, &curve), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &builder), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_line, 0, &base), 0);
+  Vorn::FEATURE_RECORD* maker = Record();
+  FREC_set_body_eid(maker, curve);
+  ASSERT_EQ(CM_include_frec(maker, false), 0);
+  Vorn::FEATURE_RECORD* liner = Record();
+  FREC_set_body_eid(liner, base);
+  ASSERT_EQ(CM_include_frec(liner, false), 0);
+  Vorn::FEATURE_RECORD* later = Record();
+  ASSERT_EQ(CM_include_frec(later, false), 0);
+  auto* profile = static_cast<CM_profile*>(OM_create_object(Vorn::CM_profileClassId));
+  OM_set_array_length(profile, CM_profile::grefAttId, 1);
+  OM_set_tag_elem(profile, CM_profile::grefAttId, 0, curve);
+  // A section of a line: its input is a parent through it.
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t input = LINE__create(part, 1, ends);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, input), 0);
+  OM_set_array_length(profile, CM_profile::collectorsAttId, 2);
+  OM_set_tag_elem(profile, CM_profile::collectorsAttId, 0, builder);
+  OM_set_tag_elem(profile, CM_profile::collectorsAttId, 1, section->GetTag());
+  MODL_law* law = WithSpine(profile);
+  law->SetBaseLine(base);
+
+  // The base line's feature is a parent, and its deletion invalidates the law;
+  // the section brings its input.
+  Vorn::TagSetHolder parents;
+  MODL_law_dependency(law, 0, parents.get());
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), liner->GetTag()));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), section->GetTag()));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), input));
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_set(deleted.get(), liner);
+  EXPECT_EQ(MODL_law_is_dep_del(law, 1, deleted.get()), 1);
+  EXPECT_TRUE(MODL_law_check_removed_parent(parents.get(), deleted.get()));
+  Vorn::TagSetHolder unrelated;
+  OM_insert_into_set(unrelated.get(), later);
+  EXPECT_FALSE(MODL_law_check_removed_parent(parents.get(), unrelated.get()));
+  EXPECT_EQ(MODL_law_is_dep_del(law, 1, unrelated.get()), 0);
+
+  // By entity identifier: the feature that made the spine's curve.
+  Vorn::TagSetHolder by_eid;
+  EXPECT_EQ(MODL_law_om_dependency(law, by_eid.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(by_eid.get(), maker->GetTag()));
+  EXPECT_FALSE(OM_is_member_of_set(by_eid.get(), later->GetTag()));
+
+  // A feature is after the law's parents only when none of them lies after it.
+  MODL_law_t_data t{};
+  t.spine = profile;
+  t.base_line = base;
+  EXPECT_FALSE(MODL_law_after_frec(&t, later));
+  EXPECT_TRUE(MODL_law_after_frec(&t, maker));
+
+  // Section builders, then none once the collectors are removed.
+  Vorn::TagSetHolder builders;
+  MODL_law_ask_section_builders(law, builders.get());
+  EXPECT_EQ(OM_sizeof_set(builders.get()), 2);
+  EXPECT_TRUE(OM_is_member_of_set(builders.get(), builder));
+  MODL_law_remove_collectors_from_law_parms(law);
+  Vorn::TagSetHolder none;
+  MODL_law_ask_section_builders(law, none.get());
+  EXPECT_EQ(OM_sizeof_set(none.get()), 0);
+  MODL_law_pm_free(law);
+  for (Vorn::FEATURE_RECORD* r : {later, liner, maker}) CM_delete_frec(r);
 }
 
 TEST_F(LawLinks, EmptyLawsAndCountsAnswerTheirDefaults) {

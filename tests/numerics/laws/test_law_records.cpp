@@ -381,6 +381,60 @@ TEST_F(LawRecords, ScalingTouchesValuesOrLengths) {
     EXPECT_EQ(ck_str_is_a_num(Vorn::UString(texts[i].first), texts[i].second), want[i]) << texts[i].first;
 }
 
+TEST_F(LawRecords, TransientCopiesAndProfilesFromRunTimeSections) {
+  using Vorn::CM_profile;
+  const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0};
+  const int line = Line(a, b);
+  EXP_expression* start = Exp("2");
+  MODL_law_t_data* t = MODL_law_cre_new_td(4);
+  t->values[0] = 1;
+  t->values[1] = 3;
+  t->exps[0] = start;
+  t->spine = Profile(line);
+  // A deep copy: its own profile and arrays, the same expressions.
+  MODL_law_t_data* copy = MODL_law_td_copy(t);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->type, 4);
+  ASSERT_NE(copy->spine, nullptr);
+  EXPECT_NE(copy->spine, t->spine);
+  EXPECT_NE(copy->values, t->values);
+  EXPECT_DOUBLE_EQ(copy->values[1], 3);
+  EXPECT_EQ(copy->exps[0], start);
+  EXPECT_EQ(copy->smart_points, nullptr);
+  MODL_law_td_free(t);
+  EXPECT_TRUE(EXP_is_exp_valid(start));
+
+  // The copy stored with a spine given as a run-time section of the line.
+  CM_profile* own = copy->spine;
+  copy->spine = nullptr;
+  CMP_delete_profile(1, nullptr, own);
+  CMP_RT_s rt{};
+  CMP_RT_init(&rt, 1);
+  rt.items[0].num_entities = 1;
+  rt.items[0].entities = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+  rt.items[0].entities[0] = static_cast<tag_t>(line);
+  auto* law = static_cast<MODL_law*>(CM_create_object(Vorn::MODL_lawClassId));
+  MODL_law_td_2_pm_with_cmp_rt(copy, &rt, nullptr, law);
+  EXPECT_EQ(rt.items[0].entities, nullptr);  // freed with the record
+  ASSERT_NE(law->GetSpine(), nullptr);
+  EXPECT_EQ(law->GetLawCV(), nullptr);
+  int error = -1;
+  const int id = MODL_law_register(law, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NEAR(Eval(id, 1.0).value, 3, 1e-9);
+
+  // A profile without sections cannot take one here; one with a builder is left.
+  MODL_law_add_sc_2_old_law(law, &error);
+  EXPECT_EQ(error, CMP_ERR_no_section_service);
+  tag_t builder = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &builder), 0);
+  OM_set_array_length(law->GetSpine(), CM_profile::collectorsAttId, 1);
+  OM_set_tag_elem(law->GetSpine(), CM_profile::collectorsAttId, 0, builder);
+  MODL_law_add_sc_2_old_law(law, &error);
+  EXPECT_EQ(error, 0);
+  MODL_law_pm_free_with_section_builder(law);
+}
+
 TEST_F(LawRecords, CopiesKeepExpressionsAndPartFilesKeepLaws) {
   EXP_expression* start = Exp("3");
   EXP_expression* exps[2] = {start, nullptr};
@@ -401,18 +455,41 @@ TEST_F(LawRecords, CopiesKeepExpressionsAndPartFilesKeepLaws) {
   ASSERT_EQ(CM_create_frec(Vorn::SPLINE_LAW_feature_parmsClassId, &record), 0);
   auto* parms = static_cast<Vorn::SPLINE_LAW_feature_parms*>(FREC_ask_parms_of_frec(record));
   Vorn::OM::SetReferencedSubObject(parms, Vorn::SPLINE_LAW_feature_parms::x_lawAttId, copy);
+  // And a law with a spine profile and smart points.
+  const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0};
+  const int line = Line(a, b);
+  MODL_law* smart = SmartLaw(2, {static_cast<tag_t>(line), static_cast<tag_t>(line)});
+  smart->SetSpine(Profile(line));
+  OM_set_real_elem(smart, MODL_law::sp_f_valsAttId, 1, 7.5);
+  Vorn::OM::SetReferencedSubObject(parms, Vorn::SPLINE_LAW_feature_parms::y_lawAttId, smart);
   const std::string path = ::testing::TempDir() + "/laws-" + std::to_string(::getpid()) + ".prt";
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(record), path.c_str()), 0);
   OM_file_t* file = nullptr;
   ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
   std::remove(path.c_str());
-  MODL_law* read = nullptr;
+  MODL_law *read = nullptr, *read_smart = nullptr;
   for (OM_object_t* o : Vorn::OM::FileObjects(file))
     if (OM_ask_object_class(o) == Vorn::FEATURE_RECORDClassId && o != record)
       if (auto* p = static_cast<Vorn::SPLINE_LAW_feature_parms*>(
-              FREC_ask_parms_of_frec(static_cast<Vorn::FEATURE_RECORD*>(o))))
+              FREC_ask_parms_of_frec(static_cast<Vorn::FEATURE_RECORD*>(o)))) {
         read = static_cast<MODL_law*>(p->x_law);
+        read_smart = static_cast<MODL_law*>(p->y_law);
+      }
   ASSERT_NE(read, nullptr);
+  ASSERT_NE(read_smart, nullptr);
+  EXPECT_EQ(read_smart->GetType(), 8);
+  EXPECT_DOUBLE_EQ(OM_ask_real_elem(read_smart, MODL_law::sp_f_valsAttId, 1), 7.5);
+  ASSERT_NE(read_smart->GetSpine(), nullptr);
+  EXPECT_NE(read_smart->GetSpine(), smart->GetSpine());
+  EXPECT_EQ(OM_vask_array_length(read_smart->GetSpine(), Vorn::CM_profile::grefAttId), 1);
+  ASSERT_EQ(read_smart->GetNumSmartPoints(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SmartSpinePointData* point = read_smart->GetNthSmartPoint(i);
+    ASSERT_NE(point, nullptr) << i;
+    EXPECT_EQ(point->GetParameterType(), 3) << i;
+    ASSERT_NE(point->GetParameterExpression(), nullptr) << i;
+    EXPECT_EQ(EXP_ask_value_of_exp(point->GetParameterExpression()), 50) << i;
+  }
   EXPECT_EQ(read->GetType(), 2);
   ASSERT_NE(read->GetNthExpression(0), nullptr);
   EXPECT_EQ(EXP_ask_value_of_exp(read->GetNthExpression(0)), 4);

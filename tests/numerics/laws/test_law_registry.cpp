@@ -1,14 +1,18 @@
 // The law registry: closed-form values and slopes of the simple laws, the
 // id rules, law-curve copies, value boxes and the law-curve check.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "law_fixture.h"
+#include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
 
 namespace law_tests {
 namespace {
@@ -108,7 +112,9 @@ TEST_F(LawRegistry, IdsAreNeverHandedOutTwiceAndDeadIdsWriteNothing) {
   EXPECT_EQ(MODL_law_id_type(c), -1);
   for (int bad : {0, -1, MODL_law_ask_id_count() + 1, b, c}) {
     double out[2] = {-7, -7};
+    const int logged = ERROR_ask_log_count();
     MODL_law_ev_e(bad, 1, 0.5, out);
+    EXPECT_EQ(ERROR_ask_log_count(), logged + 1) << bad;  // reported, not raised
     EXPECT_EQ(out[0], -7) << bad;
     EXPECT_EQ(out[1], -7) << bad;
     int status = 0;
@@ -124,6 +130,38 @@ TEST_F(LawRegistry, IdsAreNeverHandedOutTwiceAndDeadIdsWriteNothing) {
   MODL_law_ev_f(0);
   EXPECT_EQ(MODL_law_id_type(d), -1);
   EXPECT_EQ(Register(1, {4}), d + 1);
+}
+
+TEST_F(LawRegistry, LawCurvesAndRunTimeRecordsRegisteredDirectly) {
+  // A law curve from (0, 2) to (10, 6): offset 1 and scale 0.5 apply to y.
+  auto* knots = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  const double k[4] = {0, 0, 1, 1}, h[8] = {0, 2, 0, 1, 10, 6, 0, 1};
+  std::copy(k, k + 4, knots);
+  std::copy(h, h + 8, poles);
+  OZ_CURVE_struct_s* curve = ev09p1(BCEV_from_nurb(2, 2, knots, poles));
+  ASSERT_NE(curve, nullptr);
+  const int id = MODL_law_ev_u(2, curve, 1.0, 0.5);
+  evcrvf(curve);  // the registry keeps its own copy
+  EXPECT_EQ(MODL_law_id_type(id), 2);
+  const ValueSlope mid = Eval(id, 0.5);
+  EXPECT_NEAR(mid.value, 0.5 * (4 - 1), 1e-9);
+  EXPECT_NEAR(mid.slope, 0.5 * 4, 1e-9);
+  // A run-time record of a simple type, registered by itself.
+  const double v[4] = {0, 10, 0, 0};
+  int error = -1;
+  MODL_law_r_data* r = MODL_law_mk_smp_rd(3, nullptr, v, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->type, 3);
+  const int cubic = MODL_law_rd_ini(r, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NEAR(Eval(cubic, 0.5).value, 5, 1e-9);
+  MODL_law_rd_free(r);
+  // Cancelling ends every registered law.
+  MODL_law_cancel(0);
+  EXPECT_EQ(MODL_law_id_type(id), -1);
+  EXPECT_EQ(MODL_law_id_type(cubic), -1);
 }
 
 TEST_F(LawRegistry, LawCurveCopiesAndValueBoxes) {

@@ -6,8 +6,11 @@
 
 #include "foundry/memory.h"
 #include "law_fixture.h"
+#include "ledger/undo.h"
 #include "reckon/entity.h"
 #include "vorn/ModlUtils/SmartSpinePointData.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace law_tests {
 namespace {
@@ -22,6 +25,16 @@ class SpineLaws : public LawPart {
   // Registered law of the type through (t, v) on the spine; 0 with *error.
   int Spine(int type, std::vector<double> t, std::vector<double> v, std::vector<int> types = {}, int version = 90,
             int* error_out = nullptr) {
+    Vorn::MODL_law* law = SpineLaw(type, t, v, types, version);
+    int error = -1;
+    const int id = MODL_law_register(law, &error);
+    if (error_out) *error_out = error;
+    MODL_law_pm_free(law);
+    return id;
+  }
+  // The law object of the type through (t, v) on the spine.
+  Vorn::MODL_law* SpineLaw(int type, std::vector<double> t, std::vector<double> v, std::vector<int> types = {},
+                           int version = 90) {
     const int n = static_cast<int>(t.size());
     MODL_law_t_data* r = MODL_law_cre_new_td(type);
     SM_free(r->params);
@@ -43,11 +56,7 @@ class SpineLaws : public LawPart {
     r->spine = Profile(curve ? curve : line);
     auto* law = static_cast<Vorn::MODL_law*>(CM_create_object(Vorn::MODL_lawClassId));
     MODL_law_td_2_pm(r, law);
-    int error = -1;
-    const int id = MODL_law_register(law, &error);
-    if (error_out) *error_out = error;
-    MODL_law_pm_free(law);
-    return id;
+    return law;
   }
   int line = 0;
   int curve = 0;
@@ -167,6 +176,47 @@ TEST_F(SpineLaws, SimpleCubicOnAClosedSpineIsPeriodic) {
   MODL_law_td_free(t);
 }
 
+TEST_F(SpineLaws, EachKernelFailureOfAPeriodicRegistrationLeavesNoLawAndNoEntity) {
+  curve = Circle(50);
+  Vorn::MODL_law* law = SpineLaw(9, {0, 1.0 / 3, 2.0 / 3}, {1, 2, 4});
+  int error = 0;
+  const long start = VXT_call_count();
+  const int made = MODL_law_register(law, &error);
+  ASSERT_GT(made, 0);
+  const long calls = VXT_call_count() - start;
+  MODL_law_id_free(made);
+  int failures = 0;
+  for (long k = 1; k <= calls; ++k) {
+    // A refused deletion of a temporary leaves it to the roll-back.
+    int mark_error = 0;
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, "fault", &mark_error);
+    ASSERT_EQ(mark_error, 0);
+    const int ids = MODL_law_ask_id_count(), entities = VXP_entity_count();
+    VXT_fail_call(static_cast<int>(k), VX_ERROR_general_failure);
+    int id = 0, code = 0;
+    error = 0;
+    try {
+      id = MODL_law_register(law, &error);
+    } catch (const Vorn::Error::Exception& e) {
+      code = e.askCode();
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    if (id > 0) {  // a failure the registration absorbs
+      MODL_law_id_free(id);
+    } else {
+      ++failures;
+      EXPECT_TRUE(code != 0 || error != 0) << k;
+      EXPECT_EQ(MODL_law_ask_id_count(), ids) << k;
+      EXPECT_EQ(VXP_entity_count(), entities) << k;
+    }
+    UNDO_WB_undo_to_mark(mark, "fault");
+    UNDO_WB_delete_mark(mark, "fault");
+  }
+  EXPECT_GT(failures, 0);
+  MODL_law_pm_free(law);
+}
+
 TEST_F(SpineLaws, PeriodicCurvesOfLawsAndSpines) {
   const double tol[3] = {0.01, 0.5, 0.01};
   int status = -1;
@@ -182,6 +232,13 @@ TEST_F(SpineLaws, PeriodicCurvesOfLawsAndSpines) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(closed->flag, 1);
   evcrvf(closed);
+  // The same with the angle in radians.
+  const double radians[3] = {0.01, 0.5 * M_PI / 180, 0.01};
+  OZ_CURVE_struct_s* again = evcrvu(static_cast<tag_t>(Circle(30)));
+  EXPECT_EQ(MODL_law_mk_cv_per(&again, nullptr, radians, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(again->flag, 1);
+  evcrvf(again);
 }
 
 }  // namespace

@@ -1,22 +1,29 @@
 // The spline law feature: creation, edits, undo, copies, deletion, removed
 // parameters, its coordinate-system methods and the scripting entry.
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "law_fixture.h"
 #include "ledger/undo.h"
 #include "derived_curve_services.h"
 #include "modl_law_method.h"
+#include "reckon/bcurve.h"
+#include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/xform.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
 #include "vxengine/vx.h"
 
@@ -53,6 +60,14 @@ class SplineLaw : public LawPart {
     MODL_law_pm_free(y);
     MODL_law_pm_free(z);
     return record;
+  }
+  // Feature records of the part.
+  int FeatureCount() const {
+    int n = 0;
+    FEATURE_RECORD** records = nullptr;
+    FREC_ask_frecs_of_part(part, &n, &records);
+    SM_free(records);
+    return n;
   }
   static SPLINE_LAW_feature_parms* Parms(FEATURE_RECORD* r) {
     return static_cast<SPLINE_LAW_feature_parms*>(FREC_ask_parms_of_frec(r));
@@ -152,6 +167,55 @@ TEST_F(SplineLaw, EditsUpdateTheSameCurveAndUndoRestoresIt) {
   ExpectPoint(r, 1, 101, 12, 3);
 }
 
+TEST_F(SplineLaw, WorkingRecordsCreateReadBackAndReplaceLaws) {
+  // A feature from a working record: x 0 to 20 along Y, z constant 5.
+  auto* d = static_cast<MODL_lawcv_data_t*>(SM_calloc(1, sizeof(MODL_lawcv_data_t)));
+  d->x_law = Simple(2, 0, 20);
+  d->y_law = Simple(1, 0, 0);
+  d->z_law = Simple(1, 5, 0);
+  const double base[3] = {1, 1, 1}, axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  std::copy(base, base + 3, d->base_point);
+  std::copy(axes, axes + 9, d->axes);
+  d->tolerance = 1e-9;  // below the floor of 1e-7
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(LDS_create_frec(d, &r), 0);
+  ASSERT_NE(r, nullptr);
+  ExpectPoint(r, 1, 1, 21, 6);
+  MODL_law* stored_x = d->x_law;
+  SM_free(d);
+
+  // Read back: the feature's own laws, its frame and the x law's tolerance.
+  MODL_lawcv_data_t* back = nullptr;
+  int error = -1;
+  LDS_populate_parm(r, &back, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(back->x_law, stored_x);
+  EXPECT_EQ(back->csys_method, 0);
+  EXPECT_EQ(back->curve, Parms(r)->curve);
+  EXPECT_EQ(back->algorithm_version, 90);
+  EXPECT_DOUBLE_EQ(back->tolerance, 1e-7);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(back->base_point[i], base[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(back->axes[i], axes[i]) << i;
+  int status = 0;
+  BCURVE_DATA* bc = LDS_create_bcurve(back, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(bc, nullptr);
+  ev0952(bc);
+
+  // Replacing the x law frees the old one and the update builds the new one.
+  back->x_law = Simple(2, 0, 40);
+  LDS_set_parm(r, 1, back, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(OM_valid_pointer(stored_x));
+  MODL_law *x = nullptr, *y = nullptr, *z = nullptr;
+  MODL_law_read_frec(r, &x, &y, &z);
+  EXPECT_EQ(x, back->x_law);
+  SM_free(back);
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectPoint(r, 1, 1, 41, 6);
+}
+
 TEST_F(SplineLaw, CopiesMoveWithTheirClosureAndDeletionTakesTheCurve) {
   FEATURE_RECORD* r = Create(100);
   ASSERT_NE(r, nullptr);
@@ -236,6 +300,84 @@ TEST_F(SplineLaw, CoordinateSystemMethodsAndTheirFailures) {
   tag_t none[1] = {base->GetTag()};
   EXPECT_EQ(Create(10, 1, none, &result), nullptr);
   EXPECT_EQ(result, MODL_LAW_ERR_no_csys);
+  // No references for a method that needs them, no frame for method 0.
+  const int records = FeatureCount();
+  for (int method : {1, 2, 3}) {
+    EXPECT_EQ(Create(10, method, nullptr, &result), nullptr) << method;
+    EXPECT_EQ(result, MODL_LAW_ERR_no_csys) << method;
+  }
+  MODL_law* x = Simple(2, 0, 10);
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(MODL_law_create_frec(x, x, x, 0, nullptr, nullptr, nullptr, 0, 0, &record), MODL_LAW_ERR_no_csys);
+  EXPECT_EQ(record, nullptr);
+  MODL_law_pm_free(x);
+  EXPECT_EQ(FeatureCount(), records);
+}
+
+TEST_F(SplineLaw, FramesThatCannotBeBuiltGiveTheCoordinateSystemCode) {
+  const double o[3] = {0, 0, 0}, zn[3] = {0, 0, 1}, xn[3] = {1, 0, 0}, yn[3] = {0, 1, 0}, y5[3] = {0, 5, 0};
+  const tag_t base = Plane(o, zn)->body_eid, side = Plane(o, xn)->body_eid, third = Plane(y5, yn)->body_eid;
+  const tag_t parallel = Plane(y5, zn)->body_eid;
+  const double s[3] = {0, 0, -5}, e[3] = {0, 0, 5}, flat_s[3] = {0, 0, 5}, flat_e[3] = {10, 0, 5};
+  const tag_t axis = Datum(DAXIS_create_doubles(0, 0, s, e))->body_eid;
+  const tag_t in_plane = Datum(DAXIS_create_doubles(0, 0, flat_s, flat_e))->body_eid;
+  const int bad = MODL_LAW_ERR_no_csys;
+  const struct {
+    const char* what;
+    int method;
+    tag_t refs[3];
+    int code;
+  } cases[] = {
+      {"no coordinate system", 1, {0, 0, 0}, bad},
+      {"a plane for a coordinate system", 1, {base, 0, 0}, bad},
+      {"a missing reference", 2, {base, side, 0}, bad},
+      {"parallel first planes", 2, {base, parallel, axis}, bad},
+      {"an axis parallel to the first plane", 2, {base, side, in_plane}, bad},
+      {"a third plane parallel to the first", 3, {base, side, parallel}, bad},
+      {"three planes", 3, {base, side, third}, 0},
+  };
+  for (const auto& c : cases) {
+    MODL_lawcv_data_t d{};
+    d.csys_method = c.method;
+    for (int i = 0; i < 3; ++i) d.csys_refs[i] = static_cast<int>(c.refs[i]);
+    d.x_law = Simple(2, 0, 10);
+    d.y_law = Simple(1, 0, 0);
+    d.z_law = Simple(1, 0, 0);
+    d.tolerance = 1e-3;
+    int error = -1;
+    BCURVE_DATA* bc = LDS_create_bcurve(&d, &error);
+    EXPECT_EQ(error, c.code) << c.what;
+    EXPECT_EQ(bc != nullptr, c.code == 0) << c.what;
+    ev0952(bc);
+    for (MODL_law* l : {d.x_law, d.y_law, d.z_law}) MODL_law_pm_free(l);
+  }
+}
+
+TEST_F(SplineLaw, ASmartCoordinateSystemBringsItsParentsAndTheRecordsBehindThem) {
+  const double o[3] = {0, 0, 0}, xn[3] = {1, 0, 0}, yn[3] = {0, 1, 0}, zn[3] = {0, 0, 1};
+  FEATURE_RECORD* planes[3] = {Plane(o, xn), Plane(o, yn), Plane(o, zn)};
+  const tag_t xform = XFORM_three_planes_parms_create(part, 1, planes[0]->body_eid, planes[1]->body_eid,
+                                                      planes[2]->body_eid);
+  ASSERT_NE(xform, 0u);
+  const tag_t csys = CSYSTEM_xform_create(part, 1, xform);
+  ASSERT_TRUE(SO_is_so(csys));
+  FEATURE_RECORD* r = Create(10);
+  OM_set_tag(Parms(r), SPLINE_LAW_feature_parms::m_csysAttId, csys);
+  // Parents: the system's own parent and the system itself.
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(r, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), xform));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), csys));
+  EXPECT_FALSE(OM_is_member_of_set(parents.get(), r->GetTag()));
+  // A plane's record deleted takes the feature along, through the xform
+  // between them; deleting an unrelated record does not.
+  FEATURE_RECORD* other = Plane(o, zn);
+  for (FEATURE_RECORD* deleted : {other, planes[1]}) {
+    Vorn::TagSetHolder set;
+    OM_insert_into_set(set.get(), deleted);
+    ASSERT_EQ(FMI_invoke_process_delete_links(r, false, set.get()), 0);
+    EXPECT_EQ(OM_is_member_of_set(set.get(), r->GetTag()), deleted == planes[1]);
+  }
 }
 
 TEST_F(SplineLaw, ScriptingEntryCreatesEditsAndRefusesOtherEntities) {

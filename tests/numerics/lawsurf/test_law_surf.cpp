@@ -11,6 +11,7 @@
 #include "featurebase/edge_labels.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
 #include "law_fixture.h"
@@ -211,6 +212,66 @@ TEST_F(LawSurf, ChangingFromFunctionToSurfaceClearsTheFunctionData) {
   EXPECT_NE(names, nullptr);
   SM_free(names);
   SM_free(exps);
+}
+
+TEST_F(LawSurf, LinksParentsTolerancesAndStoredLaws) {
+  ByFunction("3");
+  ASSERT_EQ(LAW_SURF_populate_parms(&surf), 0);
+  LAW_SURF_PARMS* p = surf.parms;
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &record), 0);
+
+  // A law stored into the parameters: made once, then updated in place.
+  MODL_law_t_data* t = MODL_law_cre_new_td(2);
+  t->values[0] = 1;
+  t->values[1] = 4;
+  Vorn::MODL_law* stored = nullptr;
+  LAW_SURF_create_update_law(record, t, &stored);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetType(), 2);
+  EXPECT_EQ(stored->ap, record);
+  Vorn::MODL_law* first = stored;
+  t->values[1] = 8;
+  LAW_SURF_create_update_law(record, t, &stored);
+  EXPECT_EQ(stored, first);
+  EXPECT_DOUBLE_EQ(OM_ask_real_elem(stored, Vorn::MODL_law::sp_f_valsAttId, 1), 8.0);
+  MODL_law_td_free(t);
+  Vorn::OM::SetReferencedSubObject(p, LAW_SURF_PARMS::lawAttId, stored);
+
+  // Linking attaches the region and records the feature in the law.
+  const auto* region = static_cast<const Vorn::CM_profile*>(p->region);
+  ASSERT_NE(region, nullptr);
+  LAW_SURF_fix_up_links(1, record, p);
+  EXPECT_EQ(region->linked_record, record->GetTag());
+  EXPECT_EQ(static_cast<Vorn::MODL_law*>(p->law)->ap, record);
+  LAW_SURF_fix_up_links(2, record, p);
+  EXPECT_EQ(region->linked_record, 0u);
+  LAW_SURF_fix_up_links(1, nullptr, p);  // no record: nothing
+  EXPECT_EQ(region->linked_record, 0u);
+
+  // Parents: the centre point.
+  Vorn::TagSetHolder parents;
+  LAW_SURF_dependency(p, 0, parents.get());
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), surf.reference_point));
+  LAW_SURF_dependency(nullptr, 0, parents.get());
+
+  // Tolerance-only writes.
+  surf.distance_tol = 0.02;
+  surf.angle_tol = 0.7;
+  surf.object_type = 1;
+  EXPECT_EQ(LAW_SURF_update_tols(&surf), 0);
+  EXPECT_DOUBLE_EQ(p->distance_tol, 0.02);
+  EXPECT_DOUBLE_EQ(p->angle_tol, 0.7);
+  EXPECT_EQ(p->object_type, 1);
+
+  // A transient law with its feature gives up its profiles when freed.
+  MODL_law_t_data* owned = MODL_law_cre_new_td(4);
+  owned->record = record;
+  owned->spine = Profile(Circle(10));
+  LAW_SURF_free_law(&owned);
+  EXPECT_EQ(owned, nullptr);
+  LAW_SURF_free_law(&owned);
+  CM_delete_frec(record);
 }
 
 TEST_F(LawSurf, SurfaceBodiesMustHaveOneFace) {

@@ -159,3 +159,42 @@ TEST_F(NumericsTest, SoftBreaksThatEndNoStraightGoRegular) {
   EXPECT_EQ(s->breaks[3], 2);
   EXPECT_EQ(list, stretches);  // a list passed in stays the caller's
 }
+
+TEST_F(NumericsTest, WeakerOfTwoCloseCornersByTheirTurns) {
+  // Kinks of 63.4 degrees at slot 1 and 51.5 degrees at slot 2, 1.118 apart.
+  const std::vector<Point3> poles = {{0, 0, 0}, {10, 0, 0}, {10.5, 1, 0}, {20, 3, 0}, {30, 3, 0}};
+  CurveOwner c(bcurve(2, poles));
+  SampleOwner s(polyline_sample(poles, {0, 0, 0, 2, 0}));
+  struct Case {
+    int slot;
+    double near_length;
+    bool weaker;
+  };
+  const Case cases[] = {
+      {2, 2.0, true},   // turns less than its close left neighbour
+      {1, 2.0, false},  // turns more than its close right neighbour
+      {2, 1.0, false},  // the neighbour is not close
+      {3, 20.0, false}, // no corner
+      {0, 20.0, false}, // an end
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(OPTCRV_curvsamp_is_weaker_double_corner(c.get(), k.near_length, 0.001, k.slot, s.s), k.weaker)
+        << k.slot << " " << k.near_length;
+  // Two turns of at most 15 degrees are both kept.
+  CurveOwner gentle(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {11, 0.1, 0}, {20, 0.1, 0}, {30, 0.1, 0}}));
+  EXPECT_FALSE(OPTCRV_curvsamp_is_weaker_double_corner(gentle.get(), 2.0, 0.001, 2, s.s));
+}
+
+TEST_F(NumericsTest, FullPeriodOfPeriodicCurvesOnly) {
+  CurveOwner circle(arc_curve(2.0, 0, 2 * kPi));
+  CurveOwner line(line_curve({0, 0, 0}, {1, 0, 0}));
+  double lim[2];
+  ASSERT_EQ(EVC_ask_curve_limits(circle.get(), lim), 0);
+  ASSERT_TRUE(EVC_is_curve_periodic(circle.get()));
+  EXPECT_EQ(OPTCRV_is_full_period(circle.get(), lim[0], lim[1]), 1);
+  EXPECT_EQ(OPTCRV_is_full_period(circle.get(), lim[0] + 1e-11, lim[1] - 1e-11), 1);
+  EXPECT_EQ(OPTCRV_is_full_period(circle.get(), lim[0], lim[1] - 0.1), 0);
+  EXPECT_EQ(OPTCRV_is_full_period(circle.get(), lim[0], lim[0]), 0);
+  ASSERT_EQ(EVC_ask_curve_limits(line.get(), lim), 0);
+  EXPECT_EQ(OPTCRV_is_full_period(line.get(), lim[0], lim[1]), 0);
+}

@@ -157,6 +157,15 @@ TEST_F(NumericsTest, LocatingParametersAndPoints) {
     EXPECT_EQ(slot, c.slot) << c.t;
     EXPECT_EQ(on, c.on) << c.t;
   }
+  // Nearly midway the upper slot must be nearer by more than 1e-10 for the
+  // curve-sample query, by anything for the plain location.
+  int up, lo, on_up, on_lo;
+  OPTCRV_curvsamp_locate_parm(s.s, 1.5 + 2e-11, nullptr, 1e-6, &up, &on_up);
+  OPTCRV_parm_is_in_curvsamp(s.s, 1.5 + 2e-11, nullptr, 1e-6, &lo, &on_lo);
+  EXPECT_EQ(up, 2);
+  EXPECT_EQ(lo, 1);
+  OPTCRV_parm_is_in_curvsamp(s.s, 1.5 + 1e-9, nullptr, 1e-6, &lo, &on_lo);
+  EXPECT_EQ(lo, 2);
   Point3 p{2.5, 0.2, 0};
   double t;
   int between, slot;

@@ -166,6 +166,43 @@ TEST_F(NumericsTest, JoinCodesAtTheJoint) {
   }
 }
 
+TEST_F(NumericsTest, JoinCarriesEveryArrayAndKeepsInputsWhenAsked) {
+  SampleOwner s1(line_sample(4, 2, 12, 2));
+  SampleOwner s2(line_sample(3, 2, 12, 2));
+  for (int i = 0; i < 3; ++i) {
+    s2->points[i].x += 10;
+    s2->d1[i] = {0, 1, 0};
+    s2->d2[i] = {0, 0, 2};
+    s2->uv[i][0] = 0.5 * i;
+    s2->uv[i][1] = 7;
+    s2->svv[i] = {3, 3, 3};
+    s2->side_status[i] = 40 + i;
+    s2->geom->flags_1[i] = 1;
+    s2->geom->flags_2[i] = 2;
+    s2->side_info_2[i] = {0, 0, -1};
+  }
+  double tols[2] = {1e-6, 2.4};
+  SampleOwner out;
+  OPTCRV_curvsamp_join_2(s1.s, s2.s, 1, 0, tols, out.out());
+  ASSERT_NE(out.s, s1.s);
+  ASSERT_EQ(out->last, 6);
+  EXPECT_EQ(s1->last, 3);  // the inputs stay as they were
+  EXPECT_EQ(s2->last, 2);
+  for (int i = 4; i <= 6; ++i) {
+    EXPECT_EQ(out->points[i].x, 10 + i - 4);
+    EXPECT_EQ(out->d1[i].y, 1);
+    EXPECT_EQ(out->d2[i].z, 2);
+    EXPECT_EQ(out->uv[i][0], 0.5 * (i - 4));
+    EXPECT_EQ(out->uv[i][1], 7);
+    EXPECT_EQ(out->svv[i].x, 3);
+    EXPECT_EQ(out->side_status[i], 40 + i - 4);
+    EXPECT_EQ(out->geom->flags_1[i], 1);
+    EXPECT_EQ(out->geom->flags_2[i], 2);
+    EXPECT_EQ(out->side_info_2[i].z, -1);
+  }
+  EXPECT_EQ(out->side_status[3], s1->side_status[3]);
+}
+
 TEST_F(NumericsTest, JoinRefusesAnEmptySampleAndKeepsBoth) {
   SampleOwner s1(line_sample(3));
   SampleOwner s2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ModlUtils_AOCallbackManager.h"
@@ -16,6 +17,7 @@
 #include "foundry/memory.h"
 #include "foundry/wb_reason.h"
 #include "kernel_fixtures.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "reckon/surface.h"
 #include "visual/tolerances.h"
@@ -27,6 +29,7 @@
 #include "vorn/ModlUtils/TINTriStrip.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -113,6 +116,50 @@ TEST_F(Tins, TriangulationOfABlockFace) {
   EXPECT_EQ(with_loops->GetNumberOfFacets(), facets);
   OM_delete_object(with_loops);
   OM_delete_object(tin);
+}
+
+TEST_F(Tins, KernelFailuresRaiseTheirCodesAndLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  const tag_t top = FaceEntity(block.face("top"));
+  const int entities = VXP_entity_count();
+  // The kernel calls of a build in order: the face's surface, its
+  // parameters, the faceting. The kernel's error handler raises the kernel's
+  // code; without it the triangulation raises its own.
+  const struct {
+    int call;
+    int code;
+    const char* text;
+  } cases[] = {{1, 4015005, "TIN: Can not get VX surf from face."},
+               {2, 4015005, "TIN: Failed to get surf parameters."},
+               {3, 670387, "TIN: Failed to tessellate VX face: "}};
+  for (bool handler : {true, false}) {
+    if (!handler) VXP_set_error_handler(nullptr);
+    for (const auto& c : cases) {
+      VXT_fail_call(c.call, VX_ERROR_general_failure);
+      int code = 0;
+      std::string text;
+      try {
+        Build(top, {});
+      } catch (const Vorn::Error::Exception& e) {
+        code = e.askCode();
+        text = e.askText();
+        e.endHandling();
+      }
+      VXT_fail_call(0, 0);
+      if (handler) {
+        EXPECT_EQ(code, 820000 + VX_ERROR_general_failure) << c.call;
+      } else {
+        EXPECT_EQ(code, c.code) << c.call;
+        EXPECT_EQ(text.rfind(c.text, 0), 0u) << c.call << ": " << text;
+      }
+      EXPECT_EQ(Count(Vorn::ModlUtils::TINClassId), 0) << c.call;
+      EXPECT_EQ(VXP_entity_count(), entities) << c.call;
+    }
+  }
+  KI_install_error_handler();
+  // The next build works.
+  TIN* tin = Build(top, {});
+  EXPECT_EQ(tin->GetNumberOfFacets(), 2);
 }
 
 TEST_F(Tins, FacesWithoutKernelGeometryGiveAnEmptyTriangulation) {

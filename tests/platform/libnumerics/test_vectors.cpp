@@ -221,4 +221,75 @@ TEST(ArcVec, InscribedAngleClassifiesCorners) {
   EXPECT_EQ(ARC_SPLINE_ask_inscribed_angle_and_type(x, y, nullptr, 0, 0.001, &angle), 2);
 }
 
+
+TEST(ArcSplineVectors, CollinearityOfThreePoints) {
+  struct Case {
+    double p[3][3];
+    int answer, which;
+  };
+  const double tol[2] = {0.01, 1.0};
+  const Case cases[] = {
+      {{{0, 0, 0}, {1, 0.005, 0}, {2, 0, 0}}, 1, 1},    // the middle within the distance of the line
+      {{{2, 0, 0}, {0, 0, 0}, {1, 0, 3e-3}}, 1, 2},     // the middle is the one opposite the longest chord
+      {{{0, 0, 0}, {10, 0.05, 0}, {20, 0, 0}}, 1, 1},   // off by 0.05, turning by 0.57 degrees
+      {{{0, 0, 0}, {10, 0.1, 0}, {20, 0, 0}}, 0, -1},   // off by 0.1, turning by 1.15 degrees
+      {{{0, 0, 0}, {1, 0.2, 0}, {2, 0, 0}}, 0, -1},
+      {{{0, 0, 0}, {0.005, 0, 0}, {2, 5, 0}}, 2, 1},    // two points coincide
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    int which = 7;
+    EXPECT_EQ(ARC_SPLINE_ask_3pts_collinearity_3d(c.p[0], c.p[1], c.p[2], tol, &which), c.answer) << i;
+    EXPECT_EQ(which, c.which) << i;
+  }
+}
+
+TEST(ArcSplineVectors, BisectorOfTheInscribedAngle) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, at[3] = {3, 4, 5};
+  const double h = std::sqrt(0.5);
+  struct Case {
+    const double *left, *right, *normal;
+    int answer;
+    double angle, plane_normal[3];
+  };
+  const double tilted[3] = {0, 1, 0.5};  // taken into the plane normal to z
+  const Case cases[] = {
+      {x, y, z, 1, 90, {-h, -h, 0}},
+      {x, tilted, z, 1, 90, {-h, -h, 0}},
+      {y, x, z, 1, 90, {-h, -h, 0}},  // the other way about z: the same bisecting plane
+      {x, x, z, -1, 0, {-1, 0, 0}},  // a straight pass: the normal is -left
+      {x, x, nullptr, -1, 0, {-1, 0, 0}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    double plane[6], angle = -1;
+    EXPECT_EQ(ARC_SPLINE_ask_bisector_of_inscribed_angle(c.left, c.right, at, c.normal, 0.5, plane, &angle), c.answer)
+        << i;
+    EXPECT_NEAR(angle, c.angle, 1e-12) << i;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(plane[k], at[k]) << i;
+      EXPECT_NEAR(plane[3 + k], c.plane_normal[k], 1e-12) << i << " " << k;
+    }
+  }
+  const double zero[3] = {0, 0, 0};
+  double angle = -1;
+  EXPECT_EQ(ARC_SPLINE_ask_bisector_of_inscribed_angle(zero, y, at, z, 0.5, nullptr, &angle), 1);
+  EXPECT_EQ(angle, 0);
+}
+
+TEST(ArcSplineVectors, VectorsTakeOnlyTheRotationOfAMotion) {
+  // A quarter turn about z followed by a shift: rows are the axis images.
+  const double m[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  const double v[3] = {2, 0, 3};
+  double out[3];
+  ARC_SPLINE_transform_vec_3d(v, m, 0, out);
+  EXPECT_NEAR(out[0], 0, 1e-15);
+  EXPECT_NEAR(out[1], 2, 1e-15);
+  EXPECT_NEAR(out[2], 3, 1e-15);
+  double in_place[3] = {2, 0, 3};
+  ARC_SPLINE_transform_vec_3d(in_place, m, 1, in_place);
+  EXPECT_NEAR(in_place[1], 2 / std::sqrt(13.0), 1e-15);
+  EXPECT_NEAR(in_place[2], 3 / std::sqrt(13.0), 1e-15);
+}
+
 }  // namespace

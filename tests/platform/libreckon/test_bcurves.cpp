@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -181,6 +182,43 @@ TEST(OrderRaising, SameShapeHigherOrder) {
   BCURVE_DATA* lower = reinterpret_cast<BCURVE_DATA*>(1);
   EXPECT_EQ(em0950(d.get(), 2, &lower), 1);
   EXPECT_EQ(lower, nullptr);
+}
+
+TEST(ClosestPoints, NearestFootOfManySpansAgainstADenseSearch) {
+  // A rational cubic wave of 40 spans folding back over itself, so that
+  // far spans come near the points too.
+  const int n = 43;
+  std::vector<double> knots, poles;
+  for (int i = 0; i < n + 4; ++i) knots.push_back(std::clamp(i - 3, 0, n - 3));
+  for (int i = 0; i < n; ++i) {
+    const double w = 1.0 + 0.3 * (i % 3), a = 0.35 * i;
+    const double q[3] = {6.0 * std::cos(a) + 0.2 * i, 6.0 * std::sin(a), 0.5 * std::sin(1.3 * i)};
+    for (double x : q) poles.push_back(x * w);
+    poles.push_back(w);
+  }
+  auto to_sm = [](const std::vector<double>& v) {
+    auto* p = static_cast<double*>(SM_alloc(v.size() * sizeof(double)));
+    std::copy(v.begin(), v.end(), p);
+    return p;
+  };
+  OZ_CURVE_struct_s* c = EVC_create_bcurve(BCEV_from_nurb(4, n, to_sm(knots), to_sm(poles)));
+  ASSERT_NE(c, nullptr);
+  const double points[][3] = {{0, 0, 0}, {3, 1, 2}, {-7, 0, 0}, {8, -6, 1}, {4, 4, -3}, {20, 20, 20}, {2, -5, 0.3}};
+  for (const auto& p : points) {
+    double t = -1, q[3];
+    ASSERT_EQ(EVC_ask_closest_point(c, p, 0, &t, q), 0);
+    double best = HUGE_VAL;
+    for (int i = 0; i <= 40000; ++i) {
+      double e[3];
+      ASSERT_EQ(evcrve(c, 0, (n - 3) * i / 40000.0, e), 0);
+      const double d[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
+      best = std::min(best, len3(d));
+    }
+    const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    EXPECT_LE(len3(d), best + 1e-9) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_GT(len3(d), best - 1e-3) << p[0] << " " << p[1] << " " << p[2];
+  }
+  evcrvf(c);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "reckon/box_curve.h"
+#include "reckon/pps.h"
 
 namespace {
 
@@ -201,6 +203,94 @@ TEST(ClosestPoint, InteriorEndAndAcrossSpans) {
       EXPECT_NEAR(t, cases[i].t, 1e-7) << i;
     }
   }
+}
+
+TEST(PointArrays, PolylineEvaluationAndItsBreaks) {
+  // A run along x that kinks at point 2 into a 45-degree line.
+  const double pts[15] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 1, 0, 4, 2, 0};
+  const double params[5] = {0, 1, 2, 3, 4};
+  const int codes[5] = {0, 2, 0, 2, 0};
+  struct Case {
+    const int* codes;
+    int side;
+    double t;
+    double p[3], d1[3];
+  };
+  const Case cases[] = {
+      {codes, -1, 2.0, {2, 0, 0}, {1, 0, 0}},    // the piece before the break
+      {codes, 1, 2.0, {2, 0, 0}, {1, 1, 0}},     // the piece after it
+      {codes, 1, 3.5, {3.5, 1.5, 0}, {1, 1, 0}},
+      {codes, 1, 0.5, {0.5, 0, 0}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EVM_curv_eval_data_s r;
+    ASSERT_EQ(PPS_eval_ptarray(5, pts, params, c.codes, 0, 2, c.side, c.t, &r), 0);
+    EXPECT_EQ(r.t, c.t);
+    expect_near3(r.point, c.p, 1e-12, "point");
+    expect_near3(r.d1, c.d1, 1e-12, "tangent");
+  }
+  // Without breaks the parabola of the three nearest points: y = x^2.
+  const double sq[12] = {0, 0, 0, 1, 1, 0, 2, 4, 0, 3, 9, 0};
+  EVM_curv_eval_data_s r;
+  // Chord-length parameters without params: point 1 lies at sqrt(2).
+  ASSERT_EQ(PPS_eval_ptarray(4, sq, nullptr, nullptr, 0, 2, 1, std::sqrt(2.0), &r), 0);
+  const double one[3] = {1, 1, 0};
+  expect_near3(r.point, one, 1e-12, "chord-length parameter");
+  ASSERT_EQ(PPS_eval_ptarray(4, sq, params, nullptr, 0, 2, 1, 1.5, &r), 0);
+  const double p[3] = {1.5, 2.25, 0}, d1[3] = {1, 3, 0}, d2[3] = {0, 2, 0};
+  expect_near3(r.point, p, 1e-12, "parabola");
+  expect_near3(r.d1, d1, 1e-12, "parabola tangent");
+  expect_near3(r.d2, d2, 1e-12, "parabola second");
+  const double back[4] = {0, 2, 1, 3};
+  EXPECT_EQ(PPS_eval_ptarray(4, sq, back, nullptr, 0, 2, 1, 1.5, &r), 1);
+  EXPECT_EQ(PPS_eval_ptarray(1, sq, nullptr, nullptr, 0, 2, 1, 1.5, &r), 1);
+}
+
+TEST(PointArrays, VectorFieldsTurnOrBlend) {
+  const double v[6] = {1, 0, 0, 0, 2, 0}, params[2] = {0, 1};
+  double value[3], d[3];
+  ASSERT_EQ(PPS_eval_discrete_vector_field(2, v, params, 0, 0.5, value, d), 0);
+  const double lin[3] = {0.5, 1, 0}, dlin[3] = {-1, 2, 0};
+  expect_near3(value, lin, 1e-12, "linear");
+  expect_near3(d, dlin, 1e-12, "linear rate");
+  // Great circle: a quarter turn while the length grows from 1 to 2.
+  ASSERT_EQ(PPS_eval_discrete_vector_field(2, v, params, 1, 0.5, value, d), 0);
+  const double h = std::sqrt(0.5);
+  const double turned[3] = {1.5 * h, 1.5 * h, 0};
+  const double rate[3] = {h - 1.5 * kPi / 2 * h, h + 1.5 * kPi / 2 * h, 0};
+  expect_near3(value, turned, 1e-12, "turned");
+  expect_near3(d, rate, 1e-9, "turn rate");
+  const double same[2] = {1, 1};
+  EXPECT_EQ(PPS_eval_discrete_vector_field(2, v, same, 0, 0.5, value, d), 1);
+}
+
+TEST(CurveBoxes, ExtremesBetweenSamplesOfCirclesAndLines) {
+  const double o[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  CurvePtr circle = own(EVC_create_arc(o, x, y, 5.0, 0.3, 0.3 + 2 * kPi));
+  int count = -1;
+  double box[12], extents[3];
+  ASSERT_EQ(BoxCurve(circle.get(), nullptr, &count, box, extents), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(extents[0], 5.0, 1e-6);
+  EXPECT_NEAR(extents[1], 5.0, 1e-6);
+  EXPECT_NEAR(extents[2], 0.0, 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[k], o[k], 1e-6) << k;
+  // Over a range of half the circle: the upper half, 10 wide and 5 high.
+  double lim[2];
+  ASSERT_EQ(evcrvp(circle.get(), lim), 0);
+  const double per_radian = (lim[1] - lim[0]) / (2 * kPi);  // angles 0 to pi
+  const double upper[2] = {lim[0] - 0.3 * per_radian, lim[0] + (kPi - 0.3) * per_radian};
+  ASSERT_EQ(BoxCurve(circle.get(), upper, &count, box, extents), 0);
+  EXPECT_NEAR(extents[0], 5.0, 1e-6);
+  EXPECT_NEAR(extents[1], 2.5, 1e-6);
+  const double e[3] = {4.0, 0.0, 0.0}, f[3] = {0.0, 4.0, 0.0};
+  CurvePtr line = own(EVC_create_line(e, f));
+  ASSERT_EQ(BoxCurve(line.get(), nullptr, &count, box, extents), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_NEAR(extents[0], std::sqrt(8.0), 1e-12);
+  EXPECT_NEAR(box[0], 2.0, 1e-12);
+  EXPECT_EQ(BoxCurve(nullptr, nullptr, &count, box, extents), 1);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace

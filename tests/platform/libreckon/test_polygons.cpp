@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fixtures.h"
+#include "foundry/memory.h"
 #include "reckon/facetops.h"
 
 namespace {
@@ -109,6 +112,207 @@ TEST(PolygonSearch, OrientationAndBoxes) {
   const double c7[3] = {2.5, 5.5, 3.5};
   expect_near3(corners + 21, c7, 0, "far corner");
   EXPECT_EQ(corners[3], 2.5);  // x varies first
+}
+
+// Every dropped point lies within the deviation of the kept chord over it,
+// every kept chord keeps to the chord limit unless it joins input neighbours,
+// and no segment under a kept chord turns from it beyond the angle.
+void expect_reduction_within(const std::vector<double>& pts, const double limits[3], int start, int n,
+                             const double* kept_idx, const char* what) {
+  auto at = [&](int i) { return pts.data() + 3 * i; };
+  auto sub = [](const double* a, const double* b, double* d) {
+    for (int c = 0; c < 3; ++c) d[c] = b[c] - a[c];
+  };
+  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double cos_limit = std::cos(limits[0] * M_PI / 180.0);
+  for (int m = 0; m + 1 < n; ++m) {
+    const int i = static_cast<int>(kept_idx[m]), j = static_cast<int>(kept_idx[m + 1]);
+    ASSERT_LT(i, j) << what;
+    double ab[3];
+    sub(at(i), at(j), ab);
+    const double l = std::sqrt(dot(ab, ab));
+    if (j > i + 1) {
+      EXPECT_LE(l, limits[2] + 1e-12) << what << " chord " << i << "-" << j;
+    }
+    for (int k = i + 1; k < j; ++k) {
+      double ap[3];
+      sub(at(i), at(k), ap);
+      const double h = std::clamp(dot(ap, ab) / (l * l), 0.0, 1.0);
+      const double d[3] = {ap[0] - h * ab[0], ap[1] - h * ab[1], ap[2] - h * ab[2]};
+      EXPECT_LE(std::sqrt(dot(d, d)), limits[1] + 1e-12) << what << " point " << k;
+    }
+    for (int k = i; k < j; ++k) {
+      double seg[3];
+      sub(at(k), at(k + 1), seg);
+      const double sl = std::sqrt(dot(seg, seg));
+      if (sl > 0) {
+        EXPECT_GE(dot(seg, ab), cos_limit * sl * l - 1e-9) << what << " segment " << k;
+      }
+    }
+  }
+  EXPECT_EQ(static_cast<int>(kept_idx[0]), start) << what;
+  EXPECT_EQ(static_cast<int>(kept_idx[n - 1]), static_cast<int>(pts.size() / 3) - 1) << what;
+}
+
+TEST(PolylineReduction, KeptPointsHoldEveryLimit) {
+  // A straight run of 10 into a quarter circle of radius 5, 101 points each.
+  std::vector<double> pts;
+  for (int i = 0; i <= 100; ++i) pts.insert(pts.end(), {0.1 * i, 0.0, 0.0});
+  for (int i = 1; i <= 100; ++i) {
+    const double a = 0.5 * M_PI * i / 100.0;
+    pts.insert(pts.end(), {10.0 + 5.0 * std::sin(a), 5.0 - 5.0 * std::cos(a), 0.02 * i});
+  }
+  struct Case {
+    const char* what;
+    double limits[3];
+    int min_kept, max_kept;
+  };
+  const Case cases[] = {
+      {"loose", {60.0, 1.0, 100.0}, 3, 10},
+      {"deviation", {179.0, 0.001, 100.0}, 20, 120},
+      {"chord", {179.0, 10.0, 0.5}, 38, 60},
+      {"angle", {2.0, 10.0, 100.0}, 20, 120},
+  };
+  const int count = static_cast<int>(pts.size() / 3);
+  for (const Case& c : cases) {
+    int n = 0;
+    double *kp = nullptr, *kt = nullptr, *ki = nullptr;
+    ASSERT_EQ(FACETOPS_reduce_curve_sample(c.limits, 0.0, count, count, 0, pts.data(), nullptr, &n, &kp, &kt, &ki),
+              0);
+    EXPECT_GE(n, c.min_kept) << c.what;
+    EXPECT_LE(n, c.max_kept) << c.what;
+    expect_reduction_within(pts, c.limits, 0, n, ki, c.what);
+    // Chord-length parameters when none are given: the last is the length.
+    for (int m = 0; m < n; ++m)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(kp[3 * m + k], pts[3 * static_cast<int>(ki[m]) + k]) << c.what;
+    EXPECT_EQ(kt[0], 0.0);
+    EXPECT_GT(kt[n - 1], 10.0 + 0.5 * M_PI * 5.0);
+    SM_free(kp);
+    SM_free(kt);
+    SM_free(ki);
+  }
+}
+
+TEST(PolylineReduction, StartOffsetParametersAndCrowdedPoints) {
+  // Slots 0 and 1 lie outside the run; the run zigzags, every corner is
+  // kept, and a point crowding corner 5 goes by the minimum distance.
+  std::vector<double> pts = {9, 9, 9, 9, 9, 9};
+  std::vector<double> parms = {-1, -1};
+  for (int i = 0; i <= 10; ++i) {
+    pts.insert(pts.end(), {1.0 * i, i % 2 * 1.0, 0.0});
+    parms.push_back(2.0 * i);
+    if (i == 5) {
+      pts.insert(pts.end(), {5.0005, 1.0, 0.0});
+      parms.push_back(10.001);
+    }
+  }
+  const int count = static_cast<int>(pts.size() / 3) - 2;
+  const double limits[3] = {10.0, 0.01, 100.0};
+  int n = 0;
+  double *kp = nullptr, *kt = nullptr, *ki = nullptr;
+  ASSERT_EQ(FACETOPS_reduce_curve_sample(limits, 0.01, count + 2, count, 2, pts.data(), parms.data(), &n, &kp, &kt,
+                                         &ki),
+            0);
+  ASSERT_EQ(n, 11);
+  for (int m = 0; m < n; ++m) {
+    EXPECT_EQ(kp[3 * m], m) << m;
+    EXPECT_EQ(kt[m], 2.0 * m) << m;
+    EXPECT_EQ(ki[m], m + (m > 5 ? 3 : 2)) << m;
+  }
+  SM_free(kp);
+  SM_free(kt);
+  SM_free(ki);
+  // Refused input: outputs null and 0.
+  n = 5;
+  kp = kt = ki = reinterpret_cast<double*>(&n);
+  EXPECT_EQ(FACETOPS_reduce_curve_sample(limits, 0.0, count, count, 2, pts.data(), nullptr, &n, &kp, &kt, &ki), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(kp, nullptr);
+  EXPECT_EQ(FACETOPS_reduce_curve_sample(limits, 0.0, 5, 0, 0, pts.data(), nullptr, &n, &kp, &kt, &ki), 1);
+  EXPECT_EQ(FACETOPS_reduce_curve_sample(nullptr, 0.0, 5, 5, 0, pts.data(), nullptr, &n, &kp, &kt, &ki), 1);
+}
+
+TEST(PolygonSides, OrientationAndPointInPolygon) {
+  // An L-shaped hexagon, counter-clockwise, and the same reversed.
+  const double ccw[18] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 1, 1, 0, 1, 3, 0, 0, 3, 0};
+  double cw[18];
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 3; ++c) cw[3 * i + c] = ccw[3 * (5 - i) + c];
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(6, ccw, 0, 1e-6), 1);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(6, cw, 0, 1e-6), -1);
+  // Area 1e-9 in xy: flat for a tolerance of 1e-4, oriented for 1e-6.
+  const double flat[9] = {0, 0, 0, 1, 1e-9, 5, 2, 0, -5};
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(3, flat, 0, 1e-4), 0);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(3, flat, 0, 1e-6), -1);
+  EXPECT_EQ(FACETOPS_is_clockwise_point_set_xy(2, ccw, 0, 1e-6), 0);
+  struct Case {
+    double p[3];
+    int answer;
+  };
+  const Case cases[] = {
+      {{0.5, 0.5, 7}, 1},  {{2, 2, 0}, -1},  // the notch of the L is outside
+      {{3, 0.5, -1}, 1},   {{4, 0.5, 0}, 0},  // on the right edge
+      {{1, 2, 0}, 0},      {{0, 0, 0}, 0},    // on the inner edge, at a corner
+      {{-1e-3, 1, 0}, -1}, {{5, 5, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    int a = 9;
+    ASSERT_EQ(FACETOPS_pt_is_in_polygon_xy(c.p, 6, ccw, &a), 0);
+    EXPECT_EQ(a, c.answer) << c.p[0] << " " << c.p[1];
+    ASSERT_EQ(FACETOPS_pt_is_in_polygon_xy(c.p, 6, cw, &a), 0);
+    EXPECT_EQ(a, c.answer) << "reversed " << c.p[0] << " " << c.p[1];
+  }
+  // Two points: the side of the directed segment.
+  const double seg[6] = {0, 0, 0, 2, 0, 0};
+  const double left[3] = {1, 1, 0}, right[3] = {5, -1, 0}, on[3] = {7, 0, 3};
+  int a = 9;
+  FACETOPS_pt_is_in_polygon_xy(left, 2, seg, &a);
+  EXPECT_EQ(a, 1);
+  FACETOPS_pt_is_in_polygon_xy(right, 2, seg, &a);
+  EXPECT_EQ(a, -1);
+  FACETOPS_pt_is_in_polygon_xy(on, 2, seg, &a);
+  EXPECT_EQ(a, 0);
+  a = 9;
+  EXPECT_EQ(FACETOPS_pt_is_in_polygon_xy(left, 1, seg, &a), 1);
+  EXPECT_EQ(a, 0);
+}
+
+TEST(PolygonSides, HullStartsAtItsSmallestIndex) {
+  int* hull = static_cast<int*>(SM_alloc(5 * sizeof(int)));
+  const int in[5] = {7, 9, 2, 4, 5};
+  std::copy(in, in + 5, hull);
+  ASSERT_EQ(FACETOPS_make_first_extreme_pt_start_of_convex_hull(5, &hull), 0);
+  const int want[5] = {2, 4, 5, 7, 9};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(hull[i], want[i]) << i;
+  EXPECT_EQ(FACETOPS_make_first_extreme_pt_start_of_convex_hull(0, &hull), 1);
+  EXPECT_EQ(hull[0], 2);
+  SM_free(hull);
+}
+
+TEST(PolylineDistance, NearestPlacesOfTwoPolylines) {
+  // An L from (0,0,0) over (4,0,0) to (4,4,0), and a segment above its
+  // second leg crossing it at height 1, and a single point.
+  const double l[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
+  const double over[6] = {3, 3, 1, 6, 3, 1};
+  FACETOPS_discrete_dist_s r;
+  ASSERT_EQ(FACETOPS_dist_of_discrete_curvs(3, l, 2, over, nullptr, 1, &r), 0);
+  EXPECT_NEAR(r.distance, 1.0, 1e-12);
+  const double f1[3] = {4, 3, 0}, f2[3] = {4, 3, 1};
+  expect_near3(r.foot1, f1, 1e-12, "foot on the L");
+  expect_near3(r.foot2, f2, 1e-12, "foot above");
+  EXPECT_EQ(r.segment1, 1);
+  EXPECT_NEAR(r.fraction1, 0.75, 1e-12);
+  EXPECT_NEAR(r.position1, 7.0 / 8.0, 1e-12);
+  EXPECT_EQ(r.segment2, 0);
+  EXPECT_NEAR(r.fraction2, 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(r.position2, 1.0 / 3.0, 1e-12);
+  const double p[3] = {1, -2, 0};
+  ASSERT_EQ(FACETOPS_dist_of_discrete_curvs(1, p, 3, l, nullptr, 1, &r), 0);
+  EXPECT_NEAR(r.distance, 2.0, 1e-12);
+  EXPECT_EQ(r.position1, 0.0);
+  EXPECT_NEAR(r.position2, 1.0 / 8.0, 1e-12);
+  EXPECT_EQ(FACETOPS_dist_of_discrete_curvs(0, p, 3, l, nullptr, 1, &r), 1);
+  EXPECT_EQ(r.distance, -1.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "reckon/projection.h"
 #include "reckon/surface.h"
 
 namespace {
@@ -209,6 +210,56 @@ TEST(BSurface, CopyWithParameterBoxAndRejectedData) {
   SM_free(kv);
   SM_free(p);
   EXPECT_EQ(SURF_create_bsurf(nullptr), nullptr);
+}
+
+TEST(ProjectionDerivatives, NormalProjectionOfAHelixOntoItsCylinder) {
+  // C(t) = (3 cos t, 3 sin t, t) onto the cylinder of radius 2 about z: the
+  // projection is (2 cos t, 2 sin t, t).
+  const double R = 2.0;
+  for (double t : {0.0, 0.7, 2.5}) {
+    const double c = std::cos(t), s = std::sin(t);
+    EVM_curv_eval_data_s curve{t, {3 * c, 3 * s, t}, {-3 * s, 3 * c, 1}, {-3 * c, -3 * s, 0}};
+    EVM_surf_eval_data_s surf{};
+    surf.u = t;
+    surf.v = t;
+    const double pt[3] = {R * c, R * s, t}, du[3] = {-R * s, R * c, 0}, duu[3] = {-R * c, -R * s, 0},
+                 dv[3] = {0, 0, 1}, n[3] = {c, s, 0};
+    for (int k = 0; k < 3; ++k) {
+      surf.point[k] = pt[k];
+      surf.du[k] = du[k];
+      surf.duu[k] = duu[k];
+      surf.dv[k] = dv[k];
+      surf.normal[k] = n[k];
+    }
+    double d1[3], d2[3];
+    ASSERT_EQ(EVM_impl_nrml_proj_drvs(2, &curve, &surf, 1.0, d1, d2), 0);
+    const double w1[3] = {-R * s, R * c, 1}, w2[3] = {-R * c, -R * s, 0};
+    expect_near3(d1, w1, 1e-12, "first");
+    expect_near3(d2, w2, 1e-12, "second");
+  }
+  EXPECT_EQ(EVM_impl_nrml_proj_drvs(1, nullptr, nullptr, 0, nullptr, nullptr), 1);
+}
+
+TEST(ProjectionDerivatives, RayFireOfAParabolaOntoAPlane) {
+  // C(t) = (t, t^2, 1 + t) along -z onto z = 0: (t, t^2, 0).
+  const double t = 1.5;
+  EVM_curv_eval_data_s curve{t, {t, t * t, 1 + t}, {1, 2 * t, 1}, {0, 2, 0}};
+  EVM_surf_eval_data_s plane{};
+  plane.u = t;
+  plane.v = t * t;
+  plane.point[0] = t;
+  plane.point[1] = t * t;
+  plane.du[0] = 1;
+  plane.dv[1] = 1;
+  plane.normal[2] = 1;
+  const double down[3] = {0, 0, -1}, along[3] = {1, 0, 0};
+  double d1[3], d2[3];
+  ASSERT_EQ(EVM_impl_rayfire_drvs(3, 2, down, &curve, &plane, 1 + t, d1, d2), 0);
+  const double w1[3] = {1, 2 * t, 0}, w2[3] = {0, 2, 0};
+  expect_near3(d1, w1, 1e-12, "first");
+  expect_near3(d2, w2, 1e-12, "second");
+  // A direction in the tangent plane hits nothing.
+  EXPECT_EQ(EVM_impl_rayfire_drvs(3, 2, along, &curve, &plane, 1 + t, d1, d2), 1);
 }
 
 }  // namespace

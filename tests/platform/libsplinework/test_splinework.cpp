@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kernel_fixtures.h"
@@ -37,6 +39,36 @@ TEST(KnotVectors, AccessorsAndRoundTrip) {
   EXPECT_FALSE(bad.hasCondition());
   std::unique_ptr<KnotVector> periodic(KnotVectorFactory::Create(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, 1));
   EXPECT_EQ(periodic->getPeriodicity(), 2);
+}
+
+TEST(KnotVectors, BadVectorsAreRefusedAndEvaluateNothing) {
+  const struct {
+    const char* what;
+    int degree;
+    std::vector<double> knots;
+  } cases[] = {
+      {"degree 0", 0, {0, 1}},
+      {"too few knots", 2, {0, 0, 1, 1}},
+      {"a range of no length", 1, {0, 0, 0, 0}},
+      {"knots out of order", 1, {0, 1, 0.5, 1}},
+      {"no knots", 1, {}},
+  };
+  for (const auto& c : cases) {
+    const KnotVector kv(c.degree, c.knots, -1);
+    EXPECT_FALSE(kv.selfCheck()) << c.what;
+    const int n = std::max(0, kv.getSize() - c.degree - 1);
+    std::vector<std::vector<double>> points(static_cast<size_t>(n), std::vector<double>{0.0, 1.0});
+    const BSplineCurve curve(kv, ControlPolygon(points));
+    std::vector<std::vector<double>> out = {{7.0}};
+    EXPECT_FALSE(curve.evaluate(1, 0.5, 0, out)) << c.what;
+    EXPECT_TRUE(out.empty()) << c.what;
+  }
+  // A good vector with a pole count that does not match is refused too.
+  const KnotVector good(1, {0, 0, 1, 1}, -1);
+  EXPECT_TRUE(good.selfCheck());
+  const BSplineCurve short_curve(good, ControlPolygon(std::vector<std::vector<double>>{{0.0, 0.0}}));
+  std::vector<std::vector<double>> out;
+  EXPECT_FALSE(short_curve.evaluate(0, 0.5, 0, out));
 }
 
 TEST(BSplineCurves, EvaluationInAnyDimensionRationalAndReversed) {
@@ -174,6 +206,19 @@ TEST(Locators, PointsNearAnEdgeOfTwoFaces) {
   EXPECT_NEAR(closest[2], 0.010, 1e-12);
   EXPECT_NEAR(closest[0], 0.004, 1e-12);
   EXPECT_EQ(face, top);
+  // On the top's plane: inside the face the point itself; outside it the
+  // nearest point of the face, not of its plane.
+  for (const auto& [x, nearest_x] : {std::pair{0.004, 0.004}, std::pair{0.015, 0.010}}) {
+    const double on_plane[3] = {x, 0.005, 0.010};
+    ASSERT_EQ(on_top.Locate(on_plane, uv, closest), 0) << x;
+    EXPECT_NEAR(closest[0], nearest_x, 1e-12) << x;
+    EXPECT_NEAR(closest[1], 0.005, 1e-12) << x;
+    int surf = 0;
+    VX_VECTOR_s at_uv{};
+    ASSERT_EQ(VX_FACE_ask_surf(top, &surf), 0);
+    ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{uv[0], uv[1]}, 0, 0, false, &at_uv), 0);
+    EXPECT_NEAR(at_uv.x, nearest_x, 1e-12) << x;
+  }
   CosClstPntLocator on_front(front, {0, curve});
   double t = 0;
   int on = 0;

@@ -208,6 +208,13 @@ TEST(Facets, BadInputHasCodesAndLeavesNothing) {
   EXPECT_EQ(VX_TOPOL_facet_2(0, &face, nullptr, nullptr, nullptr, &r), VX_ERROR_bad_value);
   EXPECT_EQ(VX_TOPOL_facet_2(1, &edge, nullptr, nullptr, nullptr, &r), VX_ERROR_wrong_class);
   EXPECT_EQ(VX_TOPOL_facet_2(1, &face, transf, nullptr, nullptr, &r), VX_ERROR_bad_value);
+  EXPECT_EQ(VX_TOPOL_facet_2(1, nullptr, nullptr, nullptr, nullptr, &r), VX_ERROR_bad_value);
+  const int dead = block.body + 100000;
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &dead, nullptr, nullptr, nullptr, &r), VX_ERROR_not_an_entity);
+  VX_TOPOL_facet_mesh_2_o_s no_list = VX_TOPOL_facet_mesh_2_o_m;
+  no_list.n_loops = 1;  // loops counted, their list missing
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &face, nullptr, &no_list, nullptr, &r), VX_ERROR_bad_value);
+  EXPECT_EQ(VX_TOPOL_facet_2(1, &face, nullptr, nullptr, nullptr, nullptr), VX_ERROR_bad_value);
   EXPECT_EQ(r.n_tables, 0);
   EXPECT_EQ(r.tables, nullptr);
   EXPECT_EQ(VXP_entity_count(), before);

@@ -19,4 +19,16 @@ tag_t GEN_VXTPAD_curve_copy_asleep(tag_t curve);
 // has no curve.
 int GEN_VXTPAD_combine_curves(int count, const tag_t* curves, int option, double distance, tag_t* result);
 
+// One curve entity through the edges of the kernel-interface tag list, in
+// list order, each converted within the distance and taken in the
+// direction that continues the chain. Returns 0 with *curve, or 1 (*curve
+// 0) when an edge has no curve or a gap exceeds the distance.
+int GEN_VXTPAD_curve_from_edges(int edge_list, double distance, tag_t* curve);
+// Connected components of the curves (ends within tolerance meet), in the
+// order of their first curves, each in input order: *n_groups groups,
+// counts[i] curves in groups[i]. The arrays and each group are SM_alloc'd
+// (the caller frees them with SM_free). Returns 0, or 1 (nothing) for a tag
+// without curve.
+int GEN_VXTPAD__sort_curves(int count, const tag_t* curves, double tolerance, int* n_groups, int** counts,
+                            tag_t*** groups);
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "foundry/types.h"
+#include "reckon/curve.h"
 
 extern "C" {
 
@@ -27,6 +28,15 @@ enum INT_error_e {
 // *count records in a caller-freed array (INT_free_info); INT_ERR_unsupported.
 int INT_object_object(tag_t first, tag_t second, double tolerance, int* count, INT_info_s** infos);
 void INT_free_info(INT_info_s* infos, int count);
+
+// Intersections of a curve record with the plane {origin, normal}, ordered
+// along the curve: *count records, each and the array SM_alloc'd (the
+// caller frees both with SM_free). Returns 0, or 1 (nothing) for a null
+// curve or a zero normal.
+int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], const double normal[3], double tolerance,
+                    int* count, INT_info_s*** records);
+// Appends a record of the type at point and curve parameter to such an array.
+int INT__add_intersection(int* count, INT_info_s*** records, int type, const double point[3], double parameter);
 
 }  // extern "C"
 

@@ -28,5 +28,30 @@ class DieModuleRoot {
 // The die-design module root of the part: null, there is none.
 DieModuleRoot* AskDieModuleRoot(tag_t part);
 
+// The machining module's services to the modelling utilities.
+class CamModuleRoot {
+ public:
+  virtual ~CamModuleRoot() = default;
+  // Offsets of n curves (given with their end points and unit end tangents)
+  // by the distance in the plane of the normal, to the side given (1 the
+  // side of tangent x normal); open 0 for closed curves. option, tols and
+  // limit are the module's. Status 0 with *count new curves in *curves
+  // (SM_alloc; the caller frees curves and array).
+  virtual int PlanarOffset(int n, const tag_t* curves, const double start[3], const double end[3],
+                           const double start_tangent[3], const double end_tangent[3], const double normal[3],
+                           double distance, int side, int open, int option, const double* tols, int limit,
+                           int* count, tag_t** result) = 0;
+};
+
+}  // namespace Part
+}  // namespace Vorn
+
+// The machining module root of the part, from the module registry ("cam",
+// "module_root"): null when no machining module has registered.
+Vorn::Part::CamModuleRoot* PART_ask_cam_module_root(tag_t part);
+
+namespace Vorn {
+namespace Part {
+
 }  // namespace Part
 }  // namespace Vorn

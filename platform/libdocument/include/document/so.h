@@ -5,6 +5,7 @@
 // parents means for them, found along the class chain.
 
 #include "document/rm.h"
+#include "foundry/containers.h"
 #include "foundry/om.h"
 
 extern "C" {
@@ -33,6 +34,10 @@ enum SO_error_e {
 
 // Registers (or replaces) the methods of a definition class. Codes: 0; SO_ERR_bad_class.
 int SO_register_parms_class(int class_id, const SO_class_methods_t* methods);
+// How a definition class puts new_parent where it holds old_parent (logged),
+// found along the class chain. Codes: 0; SO_ERR_bad_class for class 0 or no function.
+typedef int (*SO_replace_parent_fn_t)(tag_t so, OM_object_t* parms, tag_t old_parent, tag_t new_parent);
+int SO_register_replace_parent(int class_id, SO_replace_parent_fn_t replace);
 
 // New smart object in the work part: a displayable entity of the type owning
 // parms (a sub-object made for it), evaluated once. Codes: 0 with *so set; the
@@ -57,6 +62,13 @@ int SO_delete_parms(tag_t so);
 // Parents of a kind (kinds pass through to the definition). Codes: 0; SO_ERR_not_so.
 int SO_ask_parent_tags(tag_t so, int kind, int* count, tag_t** parents);
 int SO_ask_parent_status(tag_t so);  // 4 fine; 0 for a non-smart object
+// The parents of a kind into the tag set, in the definition's order. Codes:
+// 0; SO_ERR_not_so. (SO_ask_parents_1, which leaves the asking feature
+// record out, is the feature core's: featurebase/so_parents.h.)
+int SO_ask_parents(tag_t so, int kind, Vorn::OM::Set* parents);
+// Puts new_parent in old_parent's place in the definition and re-evaluates.
+// Codes: 0; SO_ERR_not_so; SO_ERR_bad_class when the class replaces no parent.
+int SO_replace_parents(tag_t so, tag_t old_parent, tag_t new_parent, int flag);
 
 // Evaluates now; the code is kept as the update error code. Codes: 0; SO_ERR_not_so; the evaluation's code.
 int SO_evaluate(tag_t so);

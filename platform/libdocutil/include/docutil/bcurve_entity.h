@@ -21,6 +21,8 @@ int j0990c(tag_t curve, const BCURVE_DATA* data);
 // 0; 1 (nothing changed) for a range that does not rise, leaves the
 // entity's limits, or a tag that is not a free curve.
 int j0991(tag_t curve, const double range[2]);
+// The same trim in place to [range[0], range[1]]: 0, or 1 on failure.
+int j0037(tag_t curve, const double range[2]);
 
 // Dimensions and B-curve definitions hung on a curve entity: free kernel
 // curves carry none, so there is nothing to delete.

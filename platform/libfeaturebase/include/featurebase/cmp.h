@@ -33,5 +33,7 @@ int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);
 // 0 for curves that are collinear, not coplanar, or not curves; outputs
 // then untouched.
 int CMP_find_planar_normal(int n_curves, const tag_t* curves, double normal[3], double point[3]);
+// The same within the given distance tolerance (part units).
+int CMP_find_planar_normal_tol(int n_curves, const tag_t* curves, double tol, double normal[3], double point[3]);
 
 }  // extern "C"

@@ -28,9 +28,10 @@ Vorn::FEATURE_RECORD* es_dcurve_ask_link_rec(tag_t curve, int i);
 
 // The feature record of an entity identifier, null for anything else.
 Vorn::FEATURE_RECORD* frec_by_eid(tag_t eid);
-// The feature that owns a model entity: the first feature linked to it as
-// its developed curve, else the record of the entity's part whose body entity
-// it is; null when no feature owns it.
+// The feature that made a model entity: the first feature linked to it as
+// its developed curve, else the first record in history order of the
+// entity's part that refers to it (its body entity or an output its
+// parameters hold); null for an entity of no feature.
 Vorn::FEATURE_RECORD* MODL_ask_feature_of_rm_entity(tag_t entity);
 
 }  // extern "C"

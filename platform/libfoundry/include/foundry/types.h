@@ -16,5 +16,11 @@ struct Point3 {
 struct Vector3 {
   double x = 0.0, y = 0.0, z = 0.0;
 };
+struct Point2 {
+  double x = 0.0, y = 0.0;
+};
+struct Vector2 {
+  double x = 0.0, y = 0.0;
+};
 }  // namespace Math
 }  // namespace Vorn

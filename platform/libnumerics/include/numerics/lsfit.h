@@ -44,6 +44,27 @@ int SOLVE_solve_3equations(const double a[9], const double b[3], double x[3]);
 // x; 1 no solution; 2 infinitely many (x untouched in both).
 int h601(const double a[4], const double b[2], double x[2]);
 
+// Acute angle between the lines along d1 and d2 in degrees, [0, 90]; 0
+// within tol degrees of parallel and for a zero direction.
+double LSFIT_ask_acute_angle_of_lines_3d(const double d1[3], const double d2[3], double tol);
+
+// Plain centroid of n points (3 n doubles); the origin for n < 1.
+void LSFIT_ask_pts_centroid_3d(const double* points, int n, double centroid[3]);
+
+// Least-squares circle of n points (3 n doubles): the plane of the points,
+// an algebraic circle in it refined by Gauss-Newton on the radial
+// distances. deviations[3] = {mean, largest distance from the plane,
+// largest distance from the circle}. *status 0 a circle, 1 none (fewer than
+// three points, no plane, collinear points or no convergence); outputs
+// untouched then but the status.
+void LSFIT_circle_to_points_3d(const double* points, int n, double centre[3], double* radius, int* status,
+                               double deviations[3]);
+
+// Number of poles a periodic knot sequence repeats at the seam: order - 1
+// when the spans repeat with the period of the distinct poles (wrapped
+// poles), 0 for a clamped or other sequence.
+int em0928(int poles, int order, const double* knots);
+
 #ifdef __cplusplus
 }
 #endif

@@ -31,6 +31,12 @@ int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const
 // out_i = sum_j m[4 i + j] v_j.
 void h114(const double v[3], const double m[16], double out[3]);
 
+// Inverse of a 4x4 matrix (Gauss-Jordan with partial pivoting). Returns 0,
+// or 1 (inverse the identity) for a singular matrix. inverse may be m.
+int MTX4_invert(const double m[16], double inverse[16]);
+// Every entry of a and b within tol.
+bool MTX4_is_equal(const double a[16], const double b[16], double tol);
+
 #ifdef __cplusplus
 }
 #endif

@@ -45,6 +45,10 @@ double h053(double y, double x);
 // Whether a value is zero within the number tolerance (EQ_ask_number_tolerance).
 bool h805(double value);
 
+// a and b parallel or antiparallel: |a x b| < sine |a| |b|. A zero vector is
+// parallel to nothing.
+bool VEC2_is_parallel(const double a[2], const double b[2], double sine);
+
 #ifdef __cplusplus
 }
 #endif

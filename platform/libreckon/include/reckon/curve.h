@@ -103,6 +103,13 @@ typedef struct EVC_arc_data_s {
   double y_axis[3];
 } EVC_arc_data_s;
 
+// Line data as the line conversions hand it over.
+typedef struct EVC_line_data_s {
+  double start[3];
+  double end[3];
+  double direction[3];  // unit
+} EVC_line_data_s;
+
 // Conic kinds in EVC_conic_s.kind.
 enum EVC_conic_kind { EVC_CONIC_ELLIPSE = 2, EVC_CONIC_PARABOLA = 3, EVC_CONIC_HYPERBOLA = 4 };
 
@@ -138,6 +145,20 @@ bool EVC_is_callback_curve(const OZ_CURVE_struct_s* curve);
 // Frees a record and its data; null is ignored. EVC_free is the same.
 void evcrvf(OZ_CURVE_struct_s* curve);
 void EVC_free(OZ_CURVE_struct_s* curve);
+// A conic record (type 6) from a plane construction's block of thirteen
+// doubles: start and end parameter, 0, the start point, the end point, the
+// centre (a parabola's vertex), the two sizes, the first axis as (y, x);
+// matrix (3 x 3, (x, y, 1) row-vector map of the plane, null for the
+// identity) places them. Parameters in the block are the construction's:
+// the angle of an ellipse, the coordinate along the second axis for a
+// parabola or hyperbola; the record gets the evaluator's parameters of the
+// end points, the second axis whose sense reproduces them, and for a
+// parabola the focal length through the end point farther along the axis.
+// Returns 0, or 1 (null record) for another kind or degenerate data.
+int ev06p0_load(OZ_CURVE_struct_s** record, const double block[13], int kind, const double matrix[9]);
+// As evcrvf; a record of type 10 also deletes the kernel curve it wraps (the
+// private copy an isoparametric sample made).
+void ev_iso_cv_f(OZ_CURVE_struct_s* curve);
 
 // Point and derivatives up to order (0 to 3) at t: 3 (order + 1) doubles.
 // Returns 0, or 1 for a null record, an unknown type or an order out of range.

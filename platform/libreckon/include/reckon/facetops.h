@@ -12,6 +12,16 @@ extern "C" {
 // Returns 0, or 1 (*index -1) for count < 1 or a null array.
 int FACETOPS_bsearch_on_doubles(int count, const double* values, double x, int* index);
 
+// First crossing of the ray start + s direction (s >= -tols[0]) with the
+// open polygon of n points (pairs of doubles; edge i runs from point i to
+// point i + 1). found 1 with the edge, the ray parameter s, the crossing
+// and the position on the edge (1 at its first point, 2 at its second, 0
+// between, within tols[1] of the edge parameter); found 0 when the ray
+// meets no edge. tols[2] is accepted and not read.
+void FACETOPS_polygon_ray_1_intersec(int n, const double* pts, const double start[2], const double direction[2],
+                                     const double tols[3], int* found, int* edge, int* position, double* parameter,
+                                     double crossing[2]);
+
 // Parabola through three points (a line through two, count 2) at distinct
 // parameters, evaluated at t: the point and its first and second derivative
 // (outputs may be null). Returns 0, or 1 for parameters that are not distinct,

@@ -122,6 +122,14 @@ int em0157(const OZ_CURVE_struct_s* curve, const double point[3], double start, 
 int ev_pts_on_arclen(const OZ_CURVE_struct_s* curve, const int counts[2], const double range[2], double* params,
                      double* points);
 
+// Offset of a planar curve by a run-time law of the host, registered for
+// the call: C(t) + d(s) unit(C'(t) x direction), s the curve parameter
+// normalised to [0, 1], fitted within tolerances[0]. options are accepted
+// as callers pass them. *error 0, or 670938 (null) without law services,
+// for a degenerate tangent or when the fit fails.
+BCURVE_DATA* BC_by_law_offset(const OZ_CURVE_struct_s* curve, void* law, const double direction[3],
+                              const double* tolerances, const int options[3], int* error);
+
 #ifdef __cplusplus
 }
 #endif

@@ -17,6 +17,19 @@ class PlaneCollection_Interface : public IJAInterface {
   virtual int CreatePlane(tag_t part, const double origin[3], const double normal[3], int option, tag_t* plane) = 0;
 };
 
+// "DirectionCollection": direction objects (smart unless made from values).
+class DirectionCollection_Interface : public IJAInterface {
+ public:
+  // Along a linear object (an edge, line, datum axis, or the axis of a
+  // cylindrical or conical face); sense 0 forward, 1 reversed.
+  virtual int CreateDirectionLinearObject(tag_t part, tag_t object, int sense, int option, tag_t* direction) = 0;
+  // Normal to a planar object (a planar face, datum plane or plane object).
+  virtual int CreateDirectionPlanarObject(tag_t part, tag_t object, int sense, int option, tag_t* direction) = 0;
+  // At point along vector.
+  virtual int CreateDirection(tag_t part, const double point[3], const double vector[3], int option,
+                              tag_t* direction) = 0;
+};
+
 // "IPlane": operations of a plane object.
 class IPlane_Interface : public IJAInterface {
  public:

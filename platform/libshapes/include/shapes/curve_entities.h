@@ -74,7 +74,8 @@ int ARC_set_data(tag_t arc, const double values[6]);
 int ARC_set_data_and_csys_matrix(tag_t arc, const double values[6], tag_t matrix);
 int ARC_set_radius(tag_t arc, double radius);
 
-// Reverses a line or arc in place, keeping its tag. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type.
+// Reverses a line, arc, spline entity or free kernel curve in place, keeping
+// its tag. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type.
 int CURVE_reverse(tag_t curve);
 
 }  // extern "C"

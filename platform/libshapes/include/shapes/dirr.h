@@ -62,4 +62,8 @@ tag_t DIRR_create_line(tag_t owner, int update_option, tag_t line, logical flip)
 tag_t DIRR_create_plane(tag_t owner, int update_option, tag_t plane, logical flip);
 // Reverses a direction: a smart one through its definition's flip.
 int DIRR_flip_direction(tag_t direction);
+// The same smart directions made through the journaled "DirectionCollection"
+// (sense 0 forward, 1 reversed); 0 when none is made.
+tag_t JAUTL_DIRECTION_COLLECTION_create_direction_linear_object(tag_t part, tag_t object, int sense, int option);
+tag_t JAUTL_DIRECTION_COLLECTION_create_direction_planar_object(tag_t part, tag_t object, int sense, int option);
 }

@@ -1,0 +1,206 @@
+// Costs of arc splines: Hermite constructions against a plain circle through
+// three points, a chain's B-curve against converting trimmed circles
+// directly, and the approximation of a wavy planar spline against fitting a
+// B-spline through the same points.
+
+#include <benchmark/benchmark.h>
+
+#include <GC_MakeArcOfCircle.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+#include <vector>
+
+#include "arc_spline_approx.h"
+#include "arc_spline_hermite.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "foundry/memory.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_entity.h"
+#include "reckon/entity.h"
+
+namespace {
+
+struct ArcPart {
+  tag_t part = 0;
+  ArcPart() {
+    KI_install_error_handler();
+    PART_create("arc bench", PART_units_millimetres, &part);
+    CONTEXT_set_work_part(part);
+    pxsfac_set_part_units(PART_units_millimetres);
+  }
+};
+
+const double kTols[5] = {0.0254, 0.05, 15, 1, 0.0254};
+const double kMinRadius = 0.1;
+
+void TriArc_S_shaped(benchmark::State& state) {
+  ArcPart part;
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p1[2] = {10, 6};
+  const double t1[2] = {std::cos(-0.7), std::sin(-0.7)};
+  for (auto _ : state) {
+    int convex, s0, s1, created, flag, flags[3], st;
+    char side;
+    double r0[2], r1[2];
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    ARC_SPLINE_cre_tri_arc_2d(p0, t0, p1, t1, 2, 2, kTols, &kMinRadius, &convex, &side, r0, r1, &s0, &s1, &created,
+                              &flag, flags, &c, &st);
+    benchmark::DoNotOptimize(c);
+    ARC_SPLINE_free_seg_chain_2d(&c);
+  }
+}
+BENCHMARK(TriArc_S_shaped);
+
+void MonoArc_fillet(benchmark::State& state) {
+  ArcPart part;
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p1[2] = {10, 10}, t1[2] = {0, 1};
+  for (auto _ : state) {
+    char side;
+    double R;
+    int kind, flag, fillet, st;
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, 4.0, kTols, &kMinRadius, &side, &R, &kind, &flag, &fillet, &c,
+                                      &st);
+    benchmark::DoNotOptimize(c);
+    ARC_SPLINE_free_seg_chain_2d(&c);
+  }
+}
+BENCHMARK(MonoArc_fillet);
+
+// Baseline: the circle through three points by its closed form.
+void CircleThroughThreePoints_plain(benchmark::State& state) {
+  double a[2] = {0, 0}, b[2] = {5, 3}, c[2] = {10, 0};
+  for (auto _ : state) {
+    const double d = 2 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
+    const double a2 = a[0] * a[0] + a[1] * a[1], b2 = b[0] * b[0] + b[1] * b[1], c2 = c[0] * c[0] + c[1] * c[1];
+    double centre[2] = {(a2 * (b[1] - c[1]) + b2 * (c[1] - a[1]) + c2 * (a[1] - b[1])) / d,
+                        (a2 * (c[0] - b[0]) + b2 * (a[0] - c[0]) + c2 * (b[0] - a[0])) / d};
+    benchmark::DoNotOptimize(centre);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(CircleThroughThreePoints_plain);
+
+// A wave of n quarter arcs turning left and right in turn.
+ARC_SPLINE_seg_chain_3d_s* wave_chain(int n) {
+  ARC_SPLINE_seg_chain_2d_s* c2 = nullptr;
+  ARC_SPLINE_allo_seg_chain_2d(n, &c2);
+  double p[2] = {0, 0}, t[2] = {1, 0};
+  for (int k = 0; k < n; ++k) {
+    ARC_SPLINE_allo_1_seg_2d(&c2->segs[k]);
+    ARC_SPLINE_cre_arc_seg_2d(p, t, 90, 5, k % 2 ? -1 : 1, c2->segs[k], p, t);
+  }
+  int st;
+  ARC_SPLINE_cre_global_parms_of_seg_chain_2d(c2, &st);
+  MTX4_s m{};
+  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1;
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  const double tols[2] = {0.0254, 0.0254};
+  ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, tols, 0, &c3);
+  return c3;
+}
+
+void ChainToBCurve(benchmark::State& state) {
+  ArcPart part;
+  ARC_SPLINE_seg_chain_3d_s* c = wave_chain(static_cast<int>(state.range(0)));
+  const double tols[2] = {0.0254, 0.0254};
+  for (auto _ : state) {
+    BCURVE_DATA* b = nullptr;
+    ARC_SPLINE_cre_bcurve_of_seg_chain_3d(c, tols, &b);
+    benchmark::DoNotOptimize(b);
+    ev0952(b);
+  }
+  ARC_SPLINE_free_seg_chain_3d(&c);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ChainToBCurve)->Range(8, 512)->Complexity();
+
+// Baseline: the same arcs as trimmed circles converted one by one.
+void TrimmedCirclesToBSplines_direct(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<gp_Pnt> pts;
+  double x = 0, y = 0;
+  for (int k = 0; k < n; ++k) {
+    const int o = k % 2 ? -1 : 1;
+    pts.emplace_back(x, y, 0);
+    pts.emplace_back(x + 5 * std::sin(M_PI / 4), y + o * 5 * (1 - std::cos(M_PI / 4)), 0);
+    x += 5, y += o * 5;
+  }
+  pts.emplace_back(x, y, 0);
+  for (auto _ : state) {
+    for (int k = 0; k < n; ++k) {
+      Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(pts[2 * k], pts[2 * k + 1], pts[2 * k + 2]).Value();
+      Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(arc);
+      benchmark::DoNotOptimize(b);
+    }
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(TrimmedCirclesToBSplines_direct)->Range(8, 512)->Complexity();
+
+// A planar cubic through waves points alternating up and down.
+tag_t wavy_spline(int waves) {
+  const int n = waves + 3;
+  std::vector<double> k(n + 4);
+  for (int i = 0; i < n + 4; ++i) k[i] = std::clamp(i - 3, 0, n - 3);
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + 4)));
+  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  for (int i = 0; i < n + 4; ++i) knots[i] = k[i];
+  for (int i = 0; i < n; ++i) poles[4 * i] = 20.0 * i, poles[4 * i + 1] = i % 2 ? 15 : -15, poles[4 * i + 2] = 0, poles[4 * i + 3] = 1;
+  BCURVE_DATA* data = BCEV_from_nurb(4, n, knots, poles);
+  const tag_t t = BC_generate_eid(nullptr, data, 0);
+  ev0952(data);
+  return t;
+}
+
+void Approximation_method_0(benchmark::State& state) {
+  ArcPart part;
+  tag_t curve = wavy_spline(static_cast<int>(state.range(0)));
+  const double tols[5] = {0.0254, 0.5, 15, 0.5, 0.05};
+  int segments = 0;
+  for (auto _ : state) {
+    Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 1};
+    Vorn::Math::Point3 origin{0, 0, 0};
+    ARC_SPLINE_seg_chain_3d_s* c = nullptr;
+    ARC_SPLINE_approx_curve_by_arc_spline_method_0(curve, &x, &normal, &origin, 0.05, 0, 0, 0.5, 0, tols, 0, &c);
+    int type = 0;
+    segments = c ? ARC_SPLINE_ask_last_seg_index_3d(c, &type) : 0;
+    ARC_SPLINE_free_seg_chain_3d(&c);
+    UPDATE_do_delete_no_update();
+  }
+  state.counters["segments"] = segments;
+  EVM_free_wb_curve(&curve);
+}
+BENCHMARK(Approximation_method_0)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Baseline: a B-spline fitted through 400 points of the same curve.
+void PointsToBSpline_baseline(benchmark::State& state) {
+  ArcPart part;
+  tag_t curve = wavy_spline(static_cast<int>(state.range(0)));
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  double l[2];
+  evcrvp(rec, l);
+  TColgp_Array1OfPnt pts(1, 401);
+  for (int i = 0; i <= 400; ++i) {
+    double p[3];
+    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / 400, p);
+    pts.SetValue(i + 1, gp_Pnt(p[0], p[1], p[2]));
+  }
+  evcrvf(rec);
+  for (auto _ : state) {
+    GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 0.05);
+    benchmark::DoNotOptimize(fit.Curve());
+  }
+  EVM_free_wb_curve(&curve);
+}
+BENCHMARK(PointsToBSpline_baseline)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Approximation of planar curves by arc splines. Curves are tags of the
+// work part (part units); the section is a right-handed system at origin
+// with the normal as z and x from the x direction.
+
+#include "arc_spline_data.h"
+#include "brenfold_export.h"
+
+extern "C" {
+
+// Normal of a planar curve (within 0.001) turned against the x direction
+// by the start derivative, origin its start; *planar 0 otherwise.
+BRENFOLD_API void ARC_SPLINE_find_plane_of_curve(tag_t curve, const double* x_dir, int* planar, double origin[3],
+                                                 double normal[3]);
+// The section system of a curve (a zero normal is found); 1 when made.
+BRENFOLD_API int ARC_SPLINE_ask_planar_curve_csys(tag_t curve, const double* x_dir, double normal[3],
+                                                  double origin[3], MTX4_s* to_absolute, MTX4_s* to_section);
+// Alternating form with degenerate pairs added up to count segments,
+// inserted after the segment at place (the last when place is outside).
+BRENFOLD_API void ARC_SPLINE_make_segs_alternating_to_count(int count, double radius, int place,
+                                                            const double* unused, ARC_SPLINE_seg_chain_3d_s** chain);
+// The curve simplified into lines and arcs within simplify_tol, ordered
+// into one chain starting at the end nearer the origin, arcs that are
+// rather straights made straights, runs of similar arcs merged and the
+// chain made alternating (to alt_count segments when alternate is 1); its
+// curve is made when create_curve is 1. *out stays null when a segment is
+// shorter than tolerances[0]. A non-planar curve raises an internal error.
+BRENFOLD_API void ARC_SPLINE_approx_curve_by_arc_spline_method_0(
+    tag_t curve, const Vorn::Math::Vector3* x_dir, Vorn::Math::Vector3* normal, Vorn::Math::Point3* origin,
+    double simplify_tol, int alternate, int alt_count, double min_radius, int alt_mode, const double* tolerances,
+    int create_curve, ARC_SPLINE_seg_chain_3d_s** out);
+
+}  // extern "C"

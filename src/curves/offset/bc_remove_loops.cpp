@@ -1,0 +1,118 @@
+// Loops removed from planar curves: crossings of the sample's spans found
+// in the curve's plane and the stretch between them cut out.
+
+#include "bc_remove_loops.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/optcrv_internal.h"
+#include "numerics/lsfit.h"
+#include "optcrv_fit.h"
+#include "optcrv_sample.h"
+#include "optcrv_sampler.h"
+#include "optcrv_tols.h"
+#include "reckon/entity.h"
+
+using namespace optcrv;
+
+namespace {
+
+constexpr int kLoopSamples = 400;
+
+struct LoopPt {
+  double p[3];
+  double u, v;
+  int code;
+};
+
+// The crossing parameters (a on span p-q, b on span r-s), strictly inside both.
+bool loops_cross(const LoopPt& p, const LoopPt& q, const LoopPt& r, const LoopPt& s, double* a, double* b) {
+  const double ex = q.u - p.u, ey = q.v - p.v, fx = s.u - r.u, fy = s.v - r.v;
+  const double det = ex * fy - ey * fx;
+  if (std::fabs(det) <= 1e-300) return false;
+  const double wx = r.u - p.u, wy = r.v - p.v;
+  *a = (wx * fy - wy * fx) / det;
+  *b = (wx * ey - wy * ex) / det;
+  return *a > 1e-9 && *a < 1.0 - 1e-9 && *b > 1e-9 && *b < 1.0 - 1e-9;
+}
+
+}  // namespace
+
+extern "C" {
+
+void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
+  *cleaned = 0;
+  *status = 1;
+  optcrv::Curve record(evcrvu(curve));
+  double lim[2];
+  if (!record || evcrvp(record.get(), lim) != 0) return;
+  std::vector<LoopPt> pts(kLoopSamples + 1);
+  std::vector<double> flat(3 * pts.size());
+  for (int i = 0; i <= kLoopSamples; ++i) {
+    if (evcrve(record.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kLoopSamples, pts[i].p) != 0) return;
+    pts[i].code = OPTCRV_BREAK_REGULAR;
+    copy3(pts[i].p, &flat[3 * i]);
+  }
+  double centroid[3], normal[3], dev[3];
+  int fit = 0;
+  LSFIT_plane_to_points(flat.data(), static_cast<int>(pts.size()), centroid, normal, &fit, dev);
+  double x[3] = {1, 0, 0}, y[3];
+  if (std::fabs(normal[0]) > 0.9) x[0] = 0, x[1] = 1;
+  double k = dot(x, normal);
+  for (int i = 0; i < 3; ++i) x[i] -= k * normal[i];
+  unit(x, x);
+  cross(normal, x, y);
+  for (LoopPt& q : pts) {
+    double w[3];
+    sub(q.p, centroid, w);
+    q.u = dot(w, x);
+    q.v = dot(w, y);
+  }
+  // Cut every loop: from a span to the last later span it crosses.
+  std::vector<LoopPt> out;
+  bool cut = false;
+  const int n = static_cast<int>(pts.size());
+  for (int i = 0; i < n; ++i) {
+    out.push_back(pts[i]);
+    if (i + 1 >= n) break;
+    for (int j = n - 2; j > i + 1; --j) {
+      double a = 0.0, b = 0.0;
+      if (!loops_cross(pts[i], pts[i + 1], pts[j], pts[j + 1], &a, &b)) continue;
+      LoopPt c{};
+      for (int m = 0; m < 3; ++m) c.p[m] = pts[i].p[m] + a * (pts[i + 1].p[m] - pts[i].p[m]);
+      c.code = OPTCRV_BREAK_CORNER;
+      out.push_back(c);
+      i = j;  // resume with the span past the crossing
+      cut = true;
+      break;
+    }
+  }
+  if (!cut) {
+    *status = 0;
+    return;
+  }
+  curvsamp_s* s = nullptr;
+  OPTCRV_curvsamp_init(0, 0, &s);
+  optcrv::Sample hold(s);
+  const int m = static_cast<int>(out.size());
+  OPTCRV_curvsamp_allo(m, 0, 0, 0, s);
+  s->first = 0;
+  s->last = m - 1;
+  double along = 0.0;
+  for (int i = 0; i < m; ++i) {
+    if (i > 0) along += dist(out[i - 1].p, out[i].p);
+    s->points[i] = Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
+    s->parms[i] = along;
+    s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
+  }
+  double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
+  OPTCRV_ask_tols(5, tols);
+  tag_t made = 0;
+  OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made);
+  if (made == 0) return;
+  *cleaned = made;
+  *status = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+// Shared pieces of the trajectory tracer: kernel calls, surface evaluation
+// into the toolkit's records, and the small 2D helpers.
+
+#include <cmath>
+
+#include "common/caught.h"
+#include "common/optcrv_internal.h"
+#include "optcrv_assembly.h"
+#include "optcrv_ccl.h"
+#include "optcrv_sample.h"
+#include "optcrv_sampler.h"
+#include "reckon/projection.h"
+#include "optcrv_ode_solver.h"
+#include "reckon/surface.h"
+#include "vxengine/vx.h"
+
+namespace optcrv_ode {
+
+using optcrv::kernel_code;
+
+// A kernel call that either succeeds or raises the toolkit's failure with text.
+template <class Call>
+void kernel_or_raise(const char* text, Call&& call) {
+  if (kernel_code(std::forward<Call>(call)) != 0) OPTCRV_RAISE(text);
+}
+template <class Call>
+bool kernel_ok(Call&& call) {
+  return kernel_code(std::forward<Call>(call)) == 0;
+}
+
+inline EVM_surf_eval_data_s* as_eval(evalsurf_s* s) { return reinterpret_cast<EVM_surf_eval_data_s*>(s); }
+inline const double* normal_of(const evalsurf_s* s) { return s->rest; }
+// Complementary data of the evaluator, inside evalsurf_s::rest.
+inline const double* comp_of(const evalsurf_s* s) { return s->rest + 3; }
+
+// S, its first and second derivatives and the unit normal at (u, v) into s;
+// false after a kernel failure.
+bool eval_surface(int surf, double u, double v, evalsurf_s* s);
+
+// The face's surface; raises text on failure.
+int surface_of(tag_t face, const char* text);
+// The face's (u, v) box; raises text on failure.
+void uvbox_of(tag_t face, double box[4], const char* text);
+// Periodicity of the surface's two parameters and its (u, v) box.
+void surface_params(int surf, bool periodic[2], double box[4]);
+
+// Unit vector of a 2D vector (tolerance 1e-10); false and zero when shorter.
+bool unit2(const double* a, double* out);
+inline double norm2(const double* a) { return std::hypot(a[0], a[1]); }
+
+// The standard face position test of the tracer.
+inline int position_of(tag_t face, double u, double v) {
+  double uv[2] = {u, v};
+  return OPTCRV_position_point_wrt_face(1e-8, face, uv);
+}
+
+// Foot of a point on a face: (u, v) of the nearest face point; raises text
+// unless found; when require_face, also unless the range reports the face
+// itself or a sub-entity of it.
+void range_on_face(tag_t face, const double point[3], double uv[2], const char* text, bool require_face = false);
+
+}  // namespace optcrv_ode
