@@ -173,6 +173,9 @@ TEST(CatalogueExports, NothingIsExportedThatThePublicHeadersDoNotMark) {
     // C names come without their parameters.
     if (!marked.functions.count(name) && (function || !marked.data.count(name))) unmarked.push_back(symbol);
   }
+  // Standard-library names here are unique symbols that some C++20 templates
+  // instantiate (a vector range insert, std::reverse or an iterator
+  // comparison on vector iterators): the same on raw pointers exports nothing.
   EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " exported beyond the system's exports, the first: "
                                 << unmarked.front();
   // The test hook of the section-cut strategy is not among them.

@@ -57,11 +57,14 @@ OM_file_s* NewFile(const char* name) {
 }
 
 std::vector<ObjectRecord*> FileMembers(OM_file_s* file) {
-  std::vector<ObjectRecord*> out;
-  for (ObjectRecord* rec : Store::AllRecords())
-    if (!rec->dead() && rec->file == file && rec->tag && !rec->owner) out.push_back(rec);
-  std::sort(out.begin(), out.end(),
-            [](ObjectRecord* a, ObjectRecord* b) { return a->subFileId < b->subFileId; });
+  // Filtered before ordering: the store holds every file's records.
+  std::vector<ObjectRecord*> out = Store::RecordsWhere(
+      [](const ObjectRecord* rec, const void* f) {
+        return !rec->dead() && rec->file == static_cast<const OM_file_s*>(f) && rec->tag && !rec->owner;
+      },
+      file);
+  std::stable_sort(out.begin(), out.end(),
+                   [](ObjectRecord* a, ObjectRecord* b) { return a->subFileId < b->subFileId; });
   return out;
 }
 

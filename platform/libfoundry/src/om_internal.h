@@ -182,6 +182,8 @@ struct Store {
   static void MaybeFree(ObjectRecord* rec);         // frees a dead record no journal holds
   static void FlushFrees();
   static std::vector<ObjectRecord*> AllRecords();   // records with memory, creation order
+  // The records with memory that keep(rec) accepts, in creation order.
+  static std::vector<ObjectRecord*> RecordsWhere(bool (*keep)(const ObjectRecord*, const void*), const void* data);
   static void SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId);
   static uint64_t NextSerial();
   static void ForgetAll();  // session end

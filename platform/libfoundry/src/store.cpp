@@ -290,6 +290,14 @@ void Store::FlushFrees() {
   }
 }
 
+std::vector<ObjectRecord*> Store::RecordsWhere(bool (*keep)(const ObjectRecord*, const void*), const void* data) {
+  std::vector<ObjectRecord*> out;
+  for (auto& [p, rec] : S().addresses)
+    if (keep(rec, data)) out.push_back(rec);
+  std::sort(out.begin(), out.end(), [](ObjectRecord* a, ObjectRecord* b) { return a->serial < b->serial; });
+  return out;
+}
+
 std::vector<ObjectRecord*> Store::AllRecords() {
   std::vector<ObjectRecord*> out;
   out.reserve(S().addresses.size());
