@@ -17,6 +17,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "foundry/holders.h"
@@ -31,21 +32,11 @@ using Vorn::FEATURE_RECORD;
 using Vorn::Math::Point3;
 using fixtures::expect_vec;
 
-class AxisBuilder : public fixtures::MillimetrePart {
+class AxisBuilder : public fixtures::ConstraintDatumPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-  }
   void TearDown() override {
     for (DATUM_AXIS_BUILDER* b : builders) OM_delete_object(b);
-    MillimetrePart::TearDown();
+    ConstraintDatumPart::TearDown();
   }
 
   DATUM_AXIS_BUILDER* Builder(FEATURE_RECORD* record = nullptr) {

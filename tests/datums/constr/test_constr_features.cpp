@@ -19,6 +19,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/holders.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
@@ -35,21 +36,9 @@ namespace {
 using Vorn::FEATURE_RECORD;
 using fixtures::expect_vec;
 
-class ConstraintFeatures : public fixtures::MillimetrePart {
+class ConstraintFeatures : public fixtures::ConstraintBlockPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
 
-  tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
 
   static CONSTR_MNGMT_data_t Offset(tag_t face, const char* value) {
     CONSTR_MNGMT_data_t data;
@@ -71,7 +60,6 @@ class ConstraintFeatures : public fixtures::MillimetrePart {
     return p[2];
   }
 
-  fixtures::ReferencedBody block;
 };
 
 TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
