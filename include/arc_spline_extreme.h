@@ -65,4 +65,13 @@ BRENFOLD_API void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t i
                                                                           int forward, const double* tols, int* count,
                                                                           double* points, int* whole_edge,
                                                                           double* edge_length);
+// The hull of the sample in xy as a new closed sample (hull slots in slot
+// order, chord-length parameters, reduced), *convex 1 when it has no gulf,
+// *ccw whether the sample runs counter-clockwise. With refine, the gulf ends
+// are placed on the curve entity (required: "The input curve_tag is
+// NULL_TAG.") with a chord point between them and the sample's corners are
+// kept. Returns 0, or 1 after a reported failure (*hull_polygon null).
+BRENFOLD_API int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag_t curve_tag,
+                                                          curvsamp_s* sample, int* convex, int* ccw,
+                                                          curvsamp_s** hull_polygon);
 }  // extern "C"

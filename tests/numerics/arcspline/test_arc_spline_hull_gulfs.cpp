@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "arc_spline.h"
 #include "arc_spline_extreme.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -199,8 +200,8 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
   SampleOwner ring(circle_sample(5, 12));
   for (int mode : {1, -1, 2}) {
     const int mark = ERROR_ask_log_count();
-    ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(0, circle.get(), ring.s, cylinder.edge("bottom circle"), mode,
-                                                           1, tols, &count, points, &whole, &length);
+    ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(0, circle.get(), ring.s, cylinder.edge("bottom circle"),
+                                                           mode, 1, tols, &count, points, &whole, &length);
     EXPECT_EQ(count, 0) << mode;
     if (mode != 1) {
       EXPECT_EQ(whole, mode == -1 ? 0 : -1) << mode;
@@ -211,4 +212,92 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
   EXPECT_THROW(ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(0, nullptr, nullptr, 0, 1, 1, tols, &count,
                                                                       points, &whole, &length),
                Vorn::Error::Exception);
+}
+
+TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
+  const double tols[3] = {0.001, 0.5, 0.001};
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+    int convex, ccw;
+  };
+  const Case cases[] = {
+      {"square", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, 1, 1},
+      {"notched", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 4, 0}, {0, 10, 0}, {0, 0, 0}}, 0, 1},
+      {"clockwise notched", {{0, 0, 0}, {0, 10, 0}, {5, 4, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SampleSpec spec;
+    spec.points = c.points;
+    spec.deriv_order = 1;
+    SampleOwner s(make_sample(spec));
+    int convex = -1, ccw = -1;
+    curvsamp_s* raw = nullptr;
+    ASSERT_EQ(ARC_SPLINE_find_convex_hull_polygon_xy_2(0, tols, 0, s.s, &convex, &ccw, &raw), 0) << c.name;
+    SampleOwner hull(raw);
+    EXPECT_EQ(convex, c.convex) << c.name;
+    EXPECT_EQ(ccw, c.ccw) << c.name;
+    // The four corners in slot order, closed on the first; the notch is gone.
+    ASSERT_EQ(hull->last - hull->first + 1, 5) << c.name;
+    expect_point(hull->points[hull->first], c.points[0], 1e-12);
+    expect_point(hull->points[hull->last], c.points[0], 1e-12);
+    for (int i = hull->first; i <= hull->last; ++i) EXPECT_NE(hull->points[i].y, 4.0) << c.name;
+    EXPECT_DOUBLE_EQ(hull->parms[hull->last] - hull->parms[hull->first], 40.0) << c.name;
+  }
+  // Refined on the curve: the polygon stays on the hull, its corners keep
+  // their corner codes.
+  {
+    const std::vector<Point3> notched = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 4, 0}, {0, 10, 0}, {0, 0, 0}};
+    CurveEntity curve(bcurve(2, notched));
+    SampleOwner s(polyline_sample(notched, {0, 0, 0, 0, 0, 0}));
+    int convex = -1, ccw = -1;
+    curvsamp_s* raw = nullptr;
+    ASSERT_EQ(ARC_SPLINE_find_convex_hull_polygon_xy_2(1, tols, curve.tag, s.s, &convex, &ccw, &raw), 0);
+    SampleOwner hull(raw);
+    EXPECT_EQ(convex, 0);
+    EXPECT_EQ(ccw, 1);
+    expect_point(hull->points[hull->first], notched[0], 1e-9);
+    expect_point(hull->points[hull->last], notched[0], 1e-9);
+    int corners = 0;
+    for (int i = hull->first; i <= hull->last; ++i) {
+      const Point3& p = hull->points[i];
+      const bool on_side = std::fabs(p.x) < 1e-9 || std::fabs(p.x - 10) < 1e-9 || std::fabs(p.y) < 1e-9 ||
+                           std::fabs(p.y - 10) < 1e-9;
+      EXPECT_TRUE(on_side) << p.x << " " << p.y;
+      if (hull->breaks[i] == 0) ++corners;
+    }
+    EXPECT_GE(corners, 4);
+    EXPECT_NEAR(hull->parms[hull->last] - hull->parms[hull->first], 40.0, 1e-9);
+  }
+  // Refining needs the curve entity: a reported failure and no polygon.
+  SampleOwner s(make_sample({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 4, 0}, {0, 10, 0}, {0, 0, 0}}));
+  const int mark = ERROR_ask_log_count();
+  int convex = -1, ccw = -1;
+  curvsamp_s* raw = reinterpret_cast<curvsamp_s*>(&convex);
+  EXPECT_EQ(ARC_SPLINE_find_convex_hull_polygon_xy_2(1, tols, 0, s.s, &convex, &ccw, &raw), 1);
+  EXPECT_EQ(raw, nullptr);
+  EXPECT_TRUE(logged_since(mark, "The input curve_tag is NULL_TAG."));
+}
+
+TEST_F(NumericsTest, ManyStraightsBetweenBreaks) {
+  // A zigzag of 40 legs, every vertex a corner: more straights than the
+  // first pair buffer holds.
+  std::vector<Point3> zigzag;
+  for (int i = 0; i <= 40; ++i) zigzag.push_back({double(i), double(i % 2), 0});
+  CurveOwner curve(bcurve(2, zigzag));
+  SampleOwner s(polyline_sample(zigzag, std::vector<int>(zigzag.size(), 0)));
+  const double tols[3] = {0.01, 0.5, 15.0};
+  int count = -1, index = -1, failed = -1;
+  int* pairs = nullptr;
+  double longest = 0;
+  ARC_SPLINE_ask_straights_from_breaks(tols, curve.get(), s.s, &count, &pairs, &longest, &index, &failed);
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(count, 40);
+  for (int k = 0; k < count; ++k) {
+    EXPECT_EQ(pairs[2 * k], k);
+    EXPECT_EQ(pairs[2 * k + 1], k + 1);
+  }
+  EXPECT_NEAR(longest, std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(index, 39);  // the later of equal lengths
+  SM_free(pairs);
 }
