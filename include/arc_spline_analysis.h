@@ -3,6 +3,7 @@
 // tangents, the curvature staircase and back-draft slots.
 #include "brenfold_export.h"
 #include "optcrv_types.h"
+#include "reckon/curve.h"
 extern "C" {
 // Side of the gulf (slot pair) against its chord: +1, -1 or 0 (flat or on
 // the chord); negated under convention 1 (taken modulo 2). Raises 670156
@@ -40,4 +41,22 @@ BRENFOLD_API void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* sample, cons
 // a chord shorter than min_dist. *failed 1 after a reported failure.
 BRENFOLD_API void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, double draft,
                                                               curvsamp_s* sample, int* failed);
+// Whether the maximal convex arc between slots a and b (their xy first
+// derivatives; with k >= 0 end 1 takes the chord a..k for the start tangent,
+// end 0 the chord k..b for the end tangent) has at least min_radius; its
+// radius in *radius. False for k equal to a or b. Raises 670156 "The
+// discrete curve is missing.", "The limit indices of the part are invalid.".
+BRENFOLD_API bool ARC_SPLINE_ask_is_chord_arc_radius_enough(const double* tols, double min_radius,
+                                                            curvsamp_s* sample, int a, int b, int k, int end,
+                                                            double* radius);
+// Moves the split slot of part a..b to the slot nearby (towards a when a
+// flag is 1, else towards b when a flag is 0) whose chord arc has the
+// largest radius; unchanged when none qualifies. *best that radius.
+BRENFOLD_API void ARC_SPLINE_refine_split_slot(const double* tols, double min_radius, curvsamp_s* sample, int a, int b,
+                                               int flag1, int flag2, int* split, double* best);
+// n curve points (n > 1) at equal parameter steps from start to end (the
+// curve's range when they coincide), each at least spacing from the one
+// kept before; the end point replaces a nearer last one. *count kept.
+BRENFOLD_API void ARC_SPLINE_ask_pts_at_equal_parm_steps(OZ_CURVE_struct_s* curve, double start, double end, int n,
+                                                         double spacing, int* count, double* points);
 }  // extern "C"

@@ -202,7 +202,7 @@ void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], do
       const int h = analysis_monotone_run_end(s, c, start, end, radius_tol);
       const std::vector<int> run = analysis_monotone_run_stairs(s, c, h, min_radius, radius_tol);
       if (!out.empty()) out.pop_back();  // the run starts on the previous one's last stair
-      out.insert(out.end(), run.begin(), run.end());
+      for (int slot : run) out.push_back(slot);  // no range insert: it exports a library symbol
       if (out.back() != h) OPTCRV_RAISE("Something went wrong in ARC_SPLINE__fit_staircase_to_monotone_curvature.");
       c = h;
     }

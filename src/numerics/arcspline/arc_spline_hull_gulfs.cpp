@@ -227,8 +227,8 @@ void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t ignored, OZ_CU
     int found = 0;
     OPTCRV_curvsamp_find_flats(curve, s, crit, i, j, 0, 0, static_cast<int>(flats.size()), &found, flats.data());
     for (int k = 0; k < found && k < 30; ++k) {
-      out.insert(out.end(), flats[k].start_point, flats[k].start_point + 3);
-      out.insert(out.end(), flats[k].end_point, flats[k].end_point + 3);
+      for (double c : flats[k].start_point) out.push_back(c);  // no range insert: it exports a symbol
+      for (double c : flats[k].end_point) out.push_back(c);
       ++n_out;
     }
     if (found == 1 && flats[0].start == i && flats[0].end == j) whole = 1;

@@ -186,3 +186,72 @@ TEST_F(NumericsTest, BackDraftSlots) {
     EXPECT_EQ(s->last, 2) << kind;
   }
 }
+
+TEST_F(NumericsTest, ChordArcsAtSplitSlots) {
+  // A half circle of radius 5 sampled every 22.5 degrees, with unit tangents.
+  SampleSpec spec;
+  for (int i = 0; i <= 8; ++i) {
+    const double a = kPi * i / 8;
+    spec.points.push_back({5 * std::cos(a), 5 * std::sin(a), 0});
+    spec.d1.push_back({-std::sin(a), std::cos(a), 0});
+  }
+  SampleOwner s(make_sample(spec));
+  const double tols[2] = {0.001, 0.05};
+  double radius = -1;
+  // The end tangents alone: the circle itself.
+  EXPECT_TRUE(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, s.s, 0, 4, -1, 0, &radius));
+  EXPECT_NEAR(radius, 5.0, 1e-6);
+  EXPECT_FALSE(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 6.0, s.s, 0, 4, -1, 0, &radius));
+  EXPECT_FALSE(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, s.s, 0, 4, 4, 0, &radius));
+  EXPECT_EQ(radius, 0.0);
+  EXPECT_FALSE(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, s.s, 0, 4, 2, 5, &radius));
+  EXPECT_THROW(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, nullptr, 0, 4, 2, 0, &radius),
+               Vorn::Error::Exception);
+  EXPECT_THROW(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, s.s, -1, 4, 2, 0, &radius),
+               Vorn::Error::Exception);
+  // The chord from slot k to b replaces the end tangent.
+  EXPECT_TRUE(ARC_SPLINE_ask_is_chord_arc_radius_enough(tols, 1.0, s.s, 0, 8, 6, 0, &radius));
+  const double at6 = radius;
+  EXPECT_GT(at6, 1.0);
+  EXPECT_LT(at6, 5.0);
+  // Refinement keeps the split slot where no neighbour does better and
+  // reports its radius.
+  int split = 6;
+  double best = -1;
+  ARC_SPLINE_refine_split_slot(tols, 1.0, s.s, 0, 8, 1, 1, &split, &best);
+  EXPECT_GE(best, at6);
+  EXPECT_GT(split, 0);
+  EXPECT_LE(split, 6);
+  split = 0;  // an end of the part stays
+  ARC_SPLINE_refine_split_slot(tols, 1.0, s.s, 0, 8, 1, 1, &split, &best);
+  EXPECT_EQ(split, 0);
+  EXPECT_EQ(best, 0.0);
+}
+
+TEST_F(NumericsTest, PointsAtEqualParameterSteps) {
+  CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
+  double limits[2];
+  evcrvp(line.get(), limits);
+  struct Case {
+    int n;
+    double spacing;
+    std::vector<double> xs;
+  } cases[] = {
+      {5, 1.0, {0, 2.5, 5, 7.5, 10}},
+      {5, 3.0, {0, 5, 10}},
+      {5, 6.0, {0, 10}},          // the end replaces the nearer 7.5
+      {5, 20.0, {0, 10}},         // wider than the curve: start and end
+  };
+  for (const Case& c : cases) {
+    double points[30];
+    int count = -1;
+    ARC_SPLINE_ask_pts_at_equal_parm_steps(line.get(), limits[0], limits[0], c.n, c.spacing, &count, points);
+    std::vector<double> xs;
+    for (int i = 0; i < count; ++i) xs.push_back(std::round(points[3 * i] * 1e9) / 1e9);
+    EXPECT_EQ(xs, c.xs) << c.spacing;
+  }
+  double points[3];
+  int count = 0;
+  EXPECT_THROW(ARC_SPLINE_ask_pts_at_equal_parm_steps(line.get(), 0, 1, 1, 0.1, &count, points),
+               Vorn::Error::Exception);
+}
