@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
-#include <BRepTools.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -241,13 +241,14 @@ TopoDS_Face OcctCylinderSide() {
   return {};
 }
 
+// Each pass meshes a fresh copy of the face, as a mesh stays with its face.
 void Faceting_direct(benchmark::State& state) {
   const TopoDS_Face face = OcctCylinderSide();
   for (auto _ : state) {
-    BRepTools::Clean(face);
-    BRepMesh_IncrementalMesh mesh(face, kChord, false, 0.5, false);
+    const TopoDS_Face copy = TopoDS::Face(BRepBuilderAPI_Copy(face, true, false).Shape());
+    BRepMesh_IncrementalMesh mesh(copy, kChord, false, 0.5, false);
     TopLoc_Location where;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, where);
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(copy, where);
     state.counters["triangles"] = t.IsNull() ? 0 : t->NbTriangles();
   }
 }

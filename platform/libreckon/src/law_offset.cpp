@@ -25,6 +25,7 @@ BCURVE_DATA* BC_by_law_offset(const OZ_CURVE_struct_s* curve, void* law, const d
       !g_law.free_law)
     return nullptr;
   const int id = g_law.register_law(law);
+
   if (id == 0) return nullptr;
   // C(t) + d(s) unit(C'(t) x n), s the parameter normalised to [0, 1].
   auto f = [&](double s, double* out) {

@@ -10,6 +10,9 @@ namespace Vorn::ModlMath {
 
 namespace {
 
+// Distance within which a point counts as lying on a curve (kernel units).
+constexpr double kOnCurve = 1e-8;
+
 // Foot of the point on the nearest curve: its distance, parameter, curve and position.
 bool NearestOnCurves(const std::vector<int>& curves, const double point[3], double* t, int* curve, VX_VECTOR_s* foot) {
   const VX_VECTOR_s p{point[0], point[1], point[2]};
@@ -68,7 +71,15 @@ int CrvBasedFaceClstPntLocator::Locate(const double point[3], double uv[2], doub
   const VX_VECTOR_s p{point[0], point[1], point[2]};
   double found_uv[2];
   VX_VECTOR_s nearest{};
-  if (!OnFace(m_face, p, false, found_uv, &nearest)) return 1;
+  // A point on one of the curves, which bound the face, lies on the face.
+  double t = 0;
+  int on = 0;
+  VX_VECTOR_s foot{};
+  const bool on_curve = NearestOnCurves(m_curves, point, &t, &on, &foot) &&
+                        (foot.x - p.x) * (foot.x - p.x) + (foot.y - p.y) * (foot.y - p.y) +
+                                (foot.z - p.z) * (foot.z - p.z) <=
+                            kOnCurve * kOnCurve;
+  if (!OnFace(m_face, p, on_curve, found_uv, &nearest)) return 1;
   uv[0] = found_uv[0];
   uv[1] = found_uv[1];
   if (closest) {

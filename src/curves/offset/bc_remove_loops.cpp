@@ -93,10 +93,10 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     return;
   }
   curvsamp_s* s = nullptr;
-  OPTCRV_curvsamp_init(0, 0, &s);
+  OPTCRV_curvsamp_init(1, 0, &s);
   optcrv::Sample hold(s);
   const int m = static_cast<int>(out.size());
-  OPTCRV_curvsamp_allo(m, 0, 0, 0, s);
+  OPTCRV_curvsamp_allo(m, 1, 0, 0, s);
   s->first = 0;
   s->last = m - 1;
   double along = 0.0;
@@ -106,11 +106,21 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     s->parms[i] = along;
     s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
   }
+  // Tangents by the chords on either side, one-sided at corners and ends.
+  for (int i = 0; i < m; ++i) {
+    const bool corner = s->breaks[i] == OPTCRV_BREAK_CORNER;
+    const int a = i > 0 && !(corner && i + 1 < m) ? i - 1 : i, b = i + 1 < m ? i + 1 : i;
+    const int from = corner && i + 1 < m ? i : a, to = corner && i + 1 < m ? i + 1 : b;
+    double d[3];
+    sub(out[to].p, out[from].p, d);
+    const double span = s->parms[to] - s->parms[from];
+    scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
+    s->d1[i] = Vector3{d[0], d[1], d[2]};
+  }
   double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
   OPTCRV_ask_tols(5, tols);
   tag_t made = 0;
-  OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made);
-  if (made == 0) return;
+  if (OPTCRV_CATCH({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
   *cleaned = made;
   *status = 0;
 }

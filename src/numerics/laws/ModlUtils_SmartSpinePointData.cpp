@@ -8,7 +8,7 @@
 #include "document/update.h"
 #include "document/part.h"
 #include "featurebase/cmcp.h"
-#include "featurebase/so_parents.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"

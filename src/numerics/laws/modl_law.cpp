@@ -9,7 +9,7 @@
 #include "document/so.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_merge.h"
-#include "featurebase/so_parents.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/profile.h"
 #include "common/caught.h"
 #include "foundry/errors.h"

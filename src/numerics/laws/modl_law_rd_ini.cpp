@@ -30,6 +30,7 @@ struct Entry {
   std::vector<double> greville, x;
   double x_start = 0, x_range = 0, offset = 0, scale = 1;
   OZ_CURVE_struct_s* curve = nullptr;  // B-curve record, owned
+  bool reported = false;               // a use after release was reported
 
   ~Entry() { evcrvf(curve); }
   void release() {
@@ -254,7 +255,13 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
 void MODL_law_ev_e(int id, int derivative, double s, double* out) {
   const Entry* e = live(id);
   if (!e) {
-    ERROR_note(__FILE__, __LINE__, "law id %d is not registered: nothing evaluated", id);
+    // Reported once for a freed id, so that a stale id in a loop does not
+    // fill the log.
+    auto& r = registry();
+    const bool freed = id >= 1 && id <= static_cast<int>(r.size());
+    if (!freed || !r[id - 1]->reported)
+      ERROR_note(__FILE__, __LINE__, "law id %d is not registered: nothing evaluated", id);
+    if (freed) r[id - 1]->reported = true;
     return;
   }
   if (!out) return;

@@ -49,6 +49,35 @@ void surface_params(int surf, bool periodic[2], double box[4]);
 bool unit2(const double* a, double* out);
 inline double norm2(const double* a) { return std::hypot(a[0], a[1]); }
 
+// What a face trace asks of its face again and again, read once while a
+// TraceFaceScope is open for that face: its surface, whether its domain is
+// its box, the boxes and periodicities. The face does not change while it
+// is traced.
+struct FaceDomain {
+  tag_t face = 0;
+  int surf = 0;
+  bool is_box = false;
+  double face_box[4] = {0, 0, 0, 0};
+  bool face_periodic[2] = {false, false};
+  double surf_box[4] = {0, 0, 0, 0};
+  bool surf_periodic[2] = {false, false};
+};
+class TraceFaceScope {
+ public:
+  explicit TraceFaceScope(tag_t face);
+  ~TraceFaceScope();
+  TraceFaceScope(const TraceFaceScope&) = delete;
+  TraceFaceScope& operator=(const TraceFaceScope&) = delete;
+
+ private:
+  FaceDomain m_domain;
+  const FaceDomain* m_previous;
+};
+// The open scope's data for the face, or null.
+const FaceDomain* current_domain(tag_t face);
+// The open scope's data for the surface, or null.
+const FaceDomain* current_domain_of_surface(int surf);
+
 // The standard face position test of the tracer.
 inline int position_of(tag_t face, double u, double v) {
   double uv[2] = {u, v};

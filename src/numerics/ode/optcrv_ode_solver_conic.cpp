@@ -17,26 +17,26 @@ using Vorn::Math::Vector2;
 
 namespace {
 
-struct C2 {
+struct ConicV {
   double x, y;
 };
-C2 c2(const Point2& p) { return {p.x, p.y}; }
-C2 c2(const Vector2& v) { return {v.x, v.y}; }
-C2 operator-(C2 a, C2 b) { return {a.x - b.x, a.y - b.y}; }
-C2 operator+(C2 a, C2 b) { return {a.x + b.x, a.y + b.y}; }
-C2 operator*(double s, C2 a) { return {s * a.x, s * a.y}; }
-double cdot(C2 a, C2 b) { return a.x * b.x + a.y * b.y; }
-double clen(C2 a) { return std::hypot(a.x, a.y); }
-C2 cunit(C2 a) {
+ConicV conic_v(const Point2& p) { return {p.x, p.y}; }
+ConicV conic_v(const Vector2& v) { return {v.x, v.y}; }
+ConicV operator-(ConicV a, ConicV b) { return {a.x - b.x, a.y - b.y}; }
+ConicV operator+(ConicV a, ConicV b) { return {a.x + b.x, a.y + b.y}; }
+ConicV operator*(double s, ConicV a) { return {s * a.x, s * a.y}; }
+double conic_dot(ConicV a, ConicV b) { return a.x * b.x + a.y * b.y; }
+double conic_len(ConicV a) { return std::hypot(a.x, a.y); }
+ConicV conic_unit(ConicV a) {
   double in[2] = {a.x, a.y}, out[2] = {0, 0}, l = 0.0;
   if (VEC2_unitize(in, 1e-10, &l, out) != 0 || l < 1e-10) OPTCRV_RAISE("A vector is unexpectedly zero.");
   return {out[0], out[1]};
 }
-Point3 p3(C2 a) { return {a.x, a.y, 0.0}; }
+Point3 conic_p3(ConicV a) { return {a.x, a.y, 0.0}; }
 
 // The coordinates of p along the frame's axes, relative to its origin.
-C2 conic_local(const MTX3_s& m, C2 p) {
-  const C2 w{p.x - m.m[6], p.y - m.m[7]};
+ConicV conic_local(const MTX3_s& m, ConicV p) {
+  const ConicV w{p.x - m.m[6], p.y - m.m[7]};
   return {w.x * m.m[0] + w.y * m.m[1], w.x * m.m[3] + w.y * m.m[4]};
 }
 
@@ -82,8 +82,8 @@ int OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(const Point2* P, const Point2* A,
                                                const double* tols, double coords[3], int* status) {
   *status = 0;
   coords[0] = coords[1] = coords[2] = 1.0 / 3.0;
-  const C2 a = c2(*A), b = c2(*B), c = c2(*C), p = c2(*P);
-  const C2 u = a - b, v = c - b, w = p - b;
+  const ConicV a = conic_v(*A), b = conic_v(*B), c = conic_v(*C), p = conic_v(*P);
+  const ConicV u = a - b, v = c - b, w = p - b;
   const double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pc[2] = {c.x, c.y}, pp[2] = {p.x, p.y};
   int side = 0;
   const int answer = ARC_SPLINE_ask_3pts_collinearity_2d(pa, pb, pc, 1, tols, &side);
@@ -97,19 +97,19 @@ int OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(const Point2* P, const Point2* A,
     const int order = ARC_SPLINE_re_order_3pts_2d(pa, pc, pb, tols ? tols[0] : 1e-10);
     if (order == 1) {
       if (!collinear(pb, pa)) return 2;
-      coords[0] = cdot(w, u) / cdot(u, u), coords[1] = 1.0 - coords[0], coords[2] = 0.0;
+      coords[0] = conic_dot(w, u) / conic_dot(u, u), coords[1] = 1.0 - coords[0], coords[2] = 0.0;
     } else if (order == 2) {
       if (!collinear(pb, pc)) return 2;
-      coords[2] = cdot(w, v) / cdot(v, v), coords[1] = 1.0 - coords[2], coords[0] = 0.0;
+      coords[2] = conic_dot(w, v) / conic_dot(v, v), coords[1] = 1.0 - coords[2], coords[0] = 0.0;
     } else {
       if (!collinear(pa, pc)) return 2;
-      const C2 ca = c - a;
-      coords[1] = 0.0, coords[2] = cdot(ca, p - a) / cdot(ca, ca), coords[0] = 1.0 - coords[2];
+      const ConicV ca = c - a;
+      coords[1] = 0.0, coords[2] = conic_dot(ca, p - a) / conic_dot(ca, ca), coords[0] = 1.0 - coords[2];
     }
     return 0;
   }
-  const double m[9] = {cdot(u, u), cdot(u, v), 0.0, cdot(u, v), cdot(v, v), 0.0, 0.0, 0.0, 1.0};
-  const double rhs[3] = {cdot(w, u), cdot(w, v), 0.0};
+  const double m[9] = {conic_dot(u, u), conic_dot(u, v), 0.0, conic_dot(u, v), conic_dot(v, v), 0.0, 0.0, 0.0, 1.0};
+  const double rhs[3] = {conic_dot(w, u), conic_dot(w, v), 0.0};
   double x[3] = {0, 0, 0};
   if (SOLVE_solve_3equations(m, rhs, x) != 0) return 3;
   coords[0] = x[0], coords[2] = x[1], coords[1] = 1.0 - x[0] - x[1];
@@ -126,7 +126,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
   optcrv::Curve record;
   BCURVE_DATA* made = nullptr;
   const int code = OPTCRV_CATCH({
-    const C2 P0 = c2(*P0in), P2 = c2(*P2in), P = c2(*Pin), T0 = c2(*T0in), T2 = c2(*T2in);
+    const ConicV P0 = conic_v(*P0in), P2 = conic_v(*P2in), P = conic_v(*Pin), T0 = conic_v(*T0in), T2 = conic_v(*T2in);
     const double dtol = tols ? tols[0] : 1e-10;
     const double p0[2] = {P0.x, P0.y}, d0[2] = {T0.x, T0.y}, p2[2] = {P2.x, P2.y}, d2[2] = {T2.x, T2.y};
     const double ltols[2] = {dtol, std::cos(1e-6)};
@@ -138,25 +138,25 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
     }
     if (meet == 2) {  // one tangent line: the straight chord
       *status = 1;
-      record.reset(EVC_create_line(xyz(p3(P0)), xyz(p3(P2))));
+      record.reset(EVC_create_line(xyz(conic_p3(P0)), xyz(conic_p3(P2))));
       if (!record) OPTCRV_RAISE("There is no memory space to allocate LINE_DATA.");
-      const Point3 a = p3(P0), b = p3(P2);
+      const Point3 a = conic_p3(P0), b = conic_p3(P2);
       const Point3 mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.0};
       OPTCRV_cre_bcurve_of_conic_seg(&a, &mid, &b, 1.0, 1.0, 1.0, 0, dtol, &made);
-      const C2 U = cunit(P2 - P0);
+      const ConicV U = conic_unit(P2 - P0);
       const Point2 o{mid.x, mid.y};
       const Vector2 axis{U.x, U.y};
       OPTCRV_cre_local_csys_2d(&o, &axis, 1, csys);
       return;
     }
-    const C2 X{apex[0], apex[1]};
-    const double c = clen(P2 - P0);
-    const C2 U = cunit(P2 - P0), D = cunit(P - X);
+    const ConicV X{apex[0], apex[1]};
+    const double c = conic_len(P2 - P0);
+    const ConicV U = conic_unit(P2 - P0), D = conic_unit(P - X);
     const double pu[2] = {U.x, U.y}, pd[2] = {D.x, D.y}, px[2] = {X.x, X.y};
     double M[2], mp[2];
     if (ARC_SPLINE_inter_line_line_2d(p0, pu, px, pd, ltols, 1, M, mp) != 0)
       OPTCRV_RAISE("The call to ARC_SPLINE_inter_line_line_2d failed.");
-    const double lambda = clen(C2{M[0], M[1]} - P0) / c, mu = 1.0 - lambda;
+    const double lambda = conic_len(ConicV{M[0], M[1]} - P0) / c, mu = 1.0 - lambda;
     double b[3];
     int bstatus = 0;
     const Point2 apexp{X.x, X.y};
@@ -169,16 +169,16 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
     w0 /= sum, w1 /= sum, w2 /= sum;
     const double tau = std::sqrt(w0) / (std::sqrt(w0) + std::sqrt(w2));
     const double B0 = w0 * (1 - tau) * (1 - tau), B1 = 2.0 * w1 * tau * (1 - tau), B2 = w2 * tau * tau;
-    const C2 S = (1.0 / (B0 + B1 + B2)) * (B0 * P0 + B1 * X + B2 * P2);
-    const C2 Mc = 0.5 * (P0 + P2);
-    const double rho = clen(S - Mc) / clen(X - Mc);
+    const ConicV S = (1.0 / (B0 + B1 + B2)) * (B0 * P0 + B1 * X + B2 * P2);
+    const ConicV Mc = 0.5 * (P0 + P2);
+    const double rho = conic_len(S - Mc) / conic_len(X - Mc);
     if (rho < 1e-10 || std::fabs(rho - 1.0) <= 1e-10)
       OPTCRV_RAISE("The value of rho is either zero or one, cases caught earlier.");
     const double w = rho / (1.0 - rho), k = 1.0 / (4.0 * w * w);
-    const C2 a = P0 - X, bb = P2 - X;
-    const double A = cdot(a, a), B = cdot(a, bb), Cc = cdot(bb, bb), det = A * Cc - B * B, Z = A + 2.0 * B + Cc;
+    const ConicV a = P0 - X, bb = P2 - X;
+    const double A = conic_dot(a, a), B = conic_dot(a, bb), Cc = conic_dot(bb, bb), det = A * Cc - B * B, Z = A + 2.0 * B + Cc;
     int kind = 0;
-    C2 origin{0, 0}, d{0, 0};
+    ConicV origin{0, 0}, d{0, 0};
     double s1 = 0.0, s2 = 0.0;
     int flag = 1;
     bool circle = false;
@@ -187,9 +187,9 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       if (std::fabs(Z) < 1e-10) OPTCRV_RAISE("The divisor zeta is zero for the parabola case.");
       const double fa = (Cc + B) / Z, fb = (A + B) / Z;
       origin = X + (fa * fa) * a + (fb * fb) * bb;
-      const C2 e = X + (1.0 / Z) * (Cc * a + A * bb) - origin;
-      s1 = clen(e);
-      d = cunit(e);
+      const ConicV e = X + (1.0 / Z) * (Cc * a + A * bb) - origin;
+      s1 = conic_len(e);
+      d = conic_unit(e);
       flag = U.y * d.x - U.x * d.y >= 0.0 ? 1 : 0;
     } else {
       const double sigma = 2.0 * k / (4.0 * k - 1.0);
@@ -220,7 +220,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
         // the three points, M's eigenvectors the axes, its eigenvalues the
         // sizes. (The axis from a + b holds for symmetric conics only.)
         (void)root;
-        const C2 q[3] = {P0 - origin, P - origin, P2 - origin};
+        const ConicV q[3] = {P0 - origin, P - origin, P2 - origin};
         double m[9], rhs[3] = {1.0, 1.0, 1.0}, f[3];
         for (int i = 0; i < 3; ++i) {
           m[3 * i] = q[i].x * q[i].x;
@@ -234,25 +234,25 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
         // d along the eigenvalue that gives the first size: the major axis
         // of an ellipse, the real axis of a hyperbola.
         const double ld = kind == EVC_CONIC_ELLIPSE ? l1 : l2;
-        C2 e = std::fabs(f[1]) > 1e-300 ? C2{f[1], ld - f[0]} : (std::fabs(f[0] - ld) <= std::fabs(f[2] - ld) ? C2{1, 0} : C2{0, 1});
-        d = cunit(e);
+        ConicV e = std::fabs(f[1]) > 1e-300 ? ConicV{f[1], ld - f[0]} : (std::fabs(f[0] - ld) <= std::fabs(f[2] - ld) ? ConicV{1, 0} : ConicV{0, 1});
+        d = conic_unit(e);
         if (kind == EVC_CONIC_ELLIPSE) {
           if (!(l1 > 0.0)) OPTCRV_RAISE("Unexpected solutions of the quadratic equation for the elliptic case.");
           s1 = 1.0 / std::sqrt(l1);
           s2 = 1.0 / std::sqrt(l2);
           circle = std::fabs(s1 - s2) <= 1e-9 * s1;
-          const C2 q0 = P0 - origin, q2 = P2 - origin;
+          const ConicV q0 = P0 - origin, q2 = P2 - origin;
           flag = q0.x * q2.y - q0.y * q2.x >= 0.0 ? 1 : 0;
         } else {
           if (!(l2 > 0.0 && l1 < 0.0)) OPTCRV_RAISE("Unexpected solutions of the quadratic equation for the hyperbolic case.");
           s1 = 1.0 / std::sqrt(l2);
-          if (cdot(P0 - origin, d) < 0.0) d = -1.0 * d;
+          if (conic_dot(P0 - origin, d) < 0.0) d = -1.0 * d;
           flag = U.y * d.x - U.x * d.y >= 0.0 ? 1 : 0;
         }
       }
     }
     if (circle) {
-      const C2 ts = cunit(X - P0), te = cunit(P2 - X);
+      const ConicV ts = conic_unit(X - P0), te = conic_unit(P2 - X);
       const double pxs[2] = {X.x, X.y}, tsa[2] = {ts.x, ts.y}, tea[2] = {te.x, te.y};
       int side = 0;
       ARC_SPLINE_ask_3pts_collinearity_2d(p0, pxs, p2, 2, tols, &side);
@@ -273,12 +273,12 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       const Point2 o{origin.x, origin.y};
       const Vector2 axis{d.x, d.y};
       OPTCRV_cre_local_csys_2d(&o, &axis, flag, csys);
-      const C2 q0 = conic_local(*csys, P0), q2 = conic_local(*csys, P2);
+      const ConicV q0 = conic_local(*csys, P0), q2 = conic_local(*csys, P2);
       double t0 = q0.y, t1 = q2.y;
       if (kind == EVC_CONIC_HYPERBOLA) {
         // The second size from the end point whose x is farther from s1,
         // in the conic's own coordinates.
-        const C2 q = std::fabs(q0.x - s1) > std::fabs(q2.x - s1) ? q0 : q2;
+        const ConicV q = std::fabs(q0.x - s1) > std::fabs(q2.x - s1) ? q0 : q2;
         s2 = s1 * std::fabs(q.y) / std::sqrt(std::fabs(q.x * q.x - s1 * s1));
       } else if (kind == EVC_CONIC_ELLIPSE) {
         t0 = h053(q0.y / s2, q0.x / s1);
@@ -290,7 +290,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       if (ev06p0_load(&loaded, block, kind, identity) != 0) OPTCRV_RAISE("The call to ev06p0_load failed.");
       record.reset(loaded);
     }
-    const Point3 a3 = p3(P0), x3 = p3(X), b3 = p3(P2);
+    const Point3 a3 = conic_p3(P0), x3 = conic_p3(X), b3 = conic_p3(P2);
     OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, &made);
   });
   if (code != 0) {

@@ -95,6 +95,10 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
                                     int* status) {
   *status = 0;
   *sample = nullptr;
+  if (!init || !dir || !crit || !tols) {
+    *status = 1;
+    return;
+  }
   TraceBlocks blocks;
   optcrv::Curve record;
   int outcome = -1;
@@ -459,7 +463,7 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
     if (n >= 2 && location < 0 && *t > s->parms[g->comps[2 * found[0] + 1]]) c = found[1];
     *comp = c;
     curvsamp_s* trace = traced[c];
-    if (!trace) OPTCRV_RAISE("The component is not traced.");
+    if (!trace || trace->last < trace->first || !trace->side_info_1) OPTCRV_RAISE("The component is not traced.");
     curve_relabel(trace, g->curve_tag, g->curve_geom);
     bool on_slot = false;
     int at = -1, plane = 0;

@@ -38,6 +38,11 @@ int OPTCRV_position_point_wrt_face(double tol, tag_t face, double uv[2]) {
   int position = OPTCRV_POS_FAILED;
   OPTCRV_CATCH({
     const int f = static_cast<int>(face);
+    if (const FaceDomain* d = current_domain(face); d && d->is_box) {
+      position = OPTCRV_position_point_wrt_rectangle(tol, d->face_box, d->face_periodic[0], d->face_periodic[1],
+                                                     d->surf_box, d->surf_periodic[0], d->surf_periodic[1], uv);
+      return;
+    }
     logical is_box = false;
     VX_UVBOX_s box{};
     kernel_or_raise("The call to VX_FACE_is_uvbox failed.", [&] { return VX_FACE_is_uvbox(f, &is_box, &box); });

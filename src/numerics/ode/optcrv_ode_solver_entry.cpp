@@ -126,8 +126,10 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     int n_joined = 0;
     tag_t* joined = nullptr;
     OPTCRV_join_curves(2, halves, 1, join_tols, &n_joined, &joined);
-    if (halves[0] == 0) first.release();
-    if (halves[1] == 0) second.release();
+    // A half the join consumed goes unless it came back as the result.
+    const tag_t result = n_joined > 0 && joined ? joined[0] : 0u;
+    if (halves[0] == 0 && first.get() == result) first.release();
+    if (halves[1] == 0 && second.get() == result) second.release();
     if (n_joined < 1 || !joined || joined[0] == 0) {
       EVM_free_wb_curves(n_joined, &joined);
       OPTCRV_RAISE("The call to OPTCRV_join_curves failed.");

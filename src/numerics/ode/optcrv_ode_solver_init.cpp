@@ -29,7 +29,7 @@ void init_horizontal_normal(const PLN3_s& plane, const double* reference, double
   if (reference && dot(v, reference) < 0.0) scale(v, -1.0, v);
 }
 
-double* last_side(curvsamp_s* s) { return xyz(s->side_info_1[s->last]); }
+double* init_last_side(curvsamp_s* s) { return xyz(s->side_info_1[s->last]); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i
     };
     const double perp = sin_deg(g->tols[6]);
     if (ri >= 0 && traced[ri] && traced[ri]->side_info_1) set(s->points[b], xyz(traced[ri]->side_info_1[traced[ri]->first]));
-    else if (li >= 0 && traced[li] && traced[li]->side_info_1) set(s->points[a], last_side(traced[li]));
+    else if (li >= 0 && traced[li] && traced[li]->side_info_1) set(s->points[a], init_last_side(traced[li]));
     else if (lp == 1 && VEC3_is_perpendicular(left.normal, kInitZ, perp)) plane = left;
     else if (lp != 1 && lp != 2 && rp == 2) set(s->points[b], sb);
     else if (lp != 1 && lp != 2 && rp == 1 && VEC3_is_perpendicular(right.normal, kInitZ, perp)) plane = right;
@@ -180,8 +180,9 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
       }
     } else {
       curvsamp_s* previous = traced[i - 1];
-      if (!previous || !previous->side_info_1) OPTCRV_RAISE("The previous component is not traced.");
-      copy3(last_side(previous), ref);
+      if (!previous || !previous->side_info_1 || previous->last < previous->first)
+        OPTCRV_RAISE("The previous component is not traced.");
+      copy3(init_last_side(previous), ref);
       has_ref = true;
       if (init_is_corner(s, a) &&
           OPTCRV_rotate_init_vec_at_corner(g, s, a, g->curve_geom, g->comp_singularity_flags[i - 1], flag, ref,
@@ -206,7 +207,7 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
         unit(v, v);
         if (r && dot(v, r) < 0.0 && std::fabs(OPTCRV_ask_angle_of_vecs(v, r, 1, 90, g->tols[1])) < 30.0)
           scale(v, -1.0, v);
-        if (i > 0 && !init_is_corner(s, a) && !(prev_horizontal && prev_planar)) copy3(v, last_side(traced[i - 1]));
+        if (i > 0 && !init_is_corner(s, a) && !(prev_horizontal && prev_planar)) copy3(v, init_last_side(traced[i - 1]));
         break;
       }
       case 1: {
@@ -216,9 +217,9 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
             g->comp_planarity[i - 1] == 0 && g->comp_planarity[i - 2] == 0 && !init_is_corner(s, g->comps[2 * (i - 1)]) &&
             traced[i - 2] && traced[i - 1]) {
           double mean[3];
-          add(last_side(traced[i - 2]), xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]), mean);
+          add(init_last_side(traced[i - 2]), xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]), mean);
           scale(mean, 0.5, mean);
-          copy3(mean, last_side(traced[i - 2]));
+          copy3(mean, init_last_side(traced[i - 2]));
           copy3(mean, xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]));
         }
         break;

@@ -74,7 +74,7 @@ int OPTCRV_prepare_to_trace_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s
   uv_dir[0] = uv_dir[1] = 0.0;
   *position = OPTCRV_POS_BOUNDARY;
   return OPTCRV_CATCH({
-    if (r->face == 0) OPTCRV_RAISE("The input face is not available.");
+    if (!r || r->face == 0) OPTCRV_RAISE("The input face is not available.");
     double uv[2] = {0.0, 0.0};
     const int type = r->trajectory_type;
     const bool projects = type == OPTCRV_TRAJ_GEODESIC || (type >= OPTCRV_TRAJ_HIGHLIGHT && type <= OPTCRV_TRAJ_HIGHLIGHT_U);

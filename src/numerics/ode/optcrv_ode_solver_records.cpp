@@ -8,6 +8,46 @@ using namespace optcrv;
 
 namespace optcrv_ode {
 
+namespace {
+const FaceDomain* g_trace_domain = nullptr;
+}
+
+TraceFaceScope::TraceFaceScope(tag_t face) : m_previous(g_trace_domain) {
+  const int f = static_cast<int>(face);
+  logical box = false;
+  VX_UVBOX_s b{}, fb{};
+  int pu = 0, pv = 0, surf = 0;
+  VX_PARAM_sf_s params[2]{};
+  if (!kernel_ok([&] { return VX_FACE_is_uvbox(f, &box, &b); }) ||
+      !kernel_ok([&] { return VX_FACE_find_uvbox(f, &fb); }) ||
+      !kernel_ok([&] { return VX_FACE_is_periodic(f, &pu, &pv); }) ||
+      !kernel_ok([&] { return VX_FACE_ask_surf(f, &surf); }) ||
+      !kernel_ok([&] { return VX_SURF_ask_params(surf, params); }))
+    return;  // nothing kept: every query asks the kernel
+  m_domain.face = face;
+  m_domain.surf = surf;
+  m_domain.is_box = box;
+  for (int i = 0; i < 4; ++i) m_domain.face_box[i] = fb.param[i];
+  m_domain.face_periodic[0] = pu != VX_PARAM_periodic_no_c;
+  m_domain.face_periodic[1] = pv != VX_PARAM_periodic_no_c;
+  for (int i = 0; i < 2; ++i) {
+    m_domain.surf_periodic[i] = params[i].periodic != VX_PARAM_periodic_no_c;
+    m_domain.surf_box[i] = params[i].range.low;
+    m_domain.surf_box[i + 2] = params[i].range.high;
+  }
+  g_trace_domain = &m_domain;
+}
+
+TraceFaceScope::~TraceFaceScope() { g_trace_domain = m_previous; }
+
+const FaceDomain* current_domain(tag_t face) {
+  return g_trace_domain && g_trace_domain->face == face && face != 0 ? g_trace_domain : nullptr;
+}
+
+const FaceDomain* current_domain_of_surface(int surf) {
+  return g_trace_domain && g_trace_domain->surf == surf && surf != 0 ? g_trace_domain : nullptr;
+}
+
 bool eval_surface(int surf, double u, double v, evalsurf_s* s) {
   VX_VECTOR_s r[6], n{};
   if (!kernel_ok([&] { return VX_SURF_eval_with_normal(surf, VX_UV_s{u, v}, 2, 2, true, r, &n); })) return false;
@@ -30,18 +70,28 @@ bool eval_surface(int surf, double u, double v, evalsurf_s* s) {
 }
 
 int surface_of(tag_t face, const char* text) {
+  if (const FaceDomain* d = current_domain(face)) return d->surf;
   int surf = 0;
   kernel_or_raise(text, [&] { return VX_FACE_ask_surf(static_cast<int>(face), &surf); });
   return surf;
 }
 
 void uvbox_of(tag_t face, double box[4], const char* text) {
+  if (const FaceDomain* d = current_domain(face)) {
+    for (int i = 0; i < 4; ++i) box[i] = d->face_box[i];
+    return;
+  }
   VX_UVBOX_s b{};
   kernel_or_raise(text, [&] { return VX_FACE_find_uvbox(static_cast<int>(face), &b); });
   for (int i = 0; i < 4; ++i) box[i] = b.param[i];
 }
 
 void surface_params(int surf, bool periodic[2], double box[4]) {
+  if (const FaceDomain* d = current_domain_of_surface(surf)) {
+    for (int i = 0; i < 2; ++i) periodic[i] = d->surf_periodic[i];
+    for (int i = 0; i < 4; ++i) box[i] = d->surf_box[i];
+    return;
+  }
   VX_PARAM_sf_s p[2]{};
   kernel_or_raise("The call to VX_SURF_ask_params failed.", [&] { return VX_SURF_ask_params(surf, p); });
   for (int i = 0; i < 2; ++i) {

@@ -16,7 +16,7 @@ using namespace optcrv_ode;
 
 namespace {
 
-constexpr double kFlipCos = -0.866025403;  // a turn of more than 150 degrees
+constexpr double kRhsFlipCos = -0.866025403;  // a turn of more than 150 degrees
 
 struct RhsOut {
   double* dy;
@@ -126,7 +126,7 @@ void rhs_orient_face(const OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start
   if (just_set || (dir->orientation != 1 && dir->orientation != -1)) return;
   const double lr = norm2(dir->ref_dir), ln = norm2(o.point->deriv);
   if (lr > 1e-10 && ln > 1e-10 &&
-      (dir->ref_dir[0] * o.point->deriv[0] + dir->ref_dir[1] * o.point->deriv[1]) / (lr * ln) < kFlipCos)
+      (dir->ref_dir[0] * o.point->deriv[0] + dir->ref_dir[1] * o.point->deriv[1]) / (lr * ln) < kRhsFlipCos)
     rhs_negate(n, o.dy, o.curve, o.point, second);
 }
 
@@ -431,6 +431,7 @@ void OPTCRV_odeva(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV_init_dat
                   const OPTCRV_ode_start_position_s* start, double t, int n, double* y, OPTCRV_direction_info_s* dir,
                   double* dy, evalsurf_s* surface, evalcurv_s* curve, OPTCRV_ode_domain_point_s* point, int* inside,
                   int* end_flag, int* status) {
+  if (!r || !y || !dir || !dy || !curve || !point) OPTCRV_RAISE("Unexpected input.");
   for (int i = 0; i < n; ++i) dy[i] = 0.0;
   *inside = 1;
   *end_flag = 0;

@@ -40,6 +40,10 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
     for (int i = 0; i < n; ++i) K[0][i] = k0[i];
     const double sigma = dir->orientation == -1 ? -1.0 : 1.0;
     const bool face = r->domain == OPTCRV_DOMAIN_FACE;
+    // Scratch records of the stages: each evaluation writes what it reports.
+    evalsurf_s surface;
+    evalcurv_s curve;
+    OPTCRV_ode_domain_point_s point;
     for (int m = 1; m < 6 && *status == 0 && (*end_flag == 0 || face); ++m) {
       double ym[OPTCRV_ODE_MAX_EQS], dy[OPTCRV_ODE_MAX_EQS];
       for (int i = 0; i < n; ++i) {
@@ -47,9 +51,6 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
         for (int j = 0; j < m; ++j) sum += a[m][j] * K[j][i];
         ym[i] = y[i] + h * sum;
       }
-      evalsurf_s surface{};
-      evalcurv_s curve{};
-      OPTCRV_ode_domain_point_s point{};
       int st = 0;
       OPTCRV_odeva(r, type, init, start, t + sigma * r->rk_c[m] * h, n, ym, dir, dy, face ? &surface : nullptr,
                    &curve, &point, inside, end_flag, &st);

@@ -58,6 +58,10 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
                                       int* status) {
   *status = 0;
   *sample = nullptr;
+  if (!r || !init || !dir || !crit || !tols) {
+    *status = 1;
+    return;
+  }
   TraceBlocks blocks;
   int outcome = -1, stop = 0, n = 0;
   const int type = r->trajectory_type;
@@ -67,6 +71,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     OPTCRV_curvsamp_allo(OPTCRV_ODE_BLOCK, 1, 1, 0, b);
     return b;
   };
+  const TraceFaceScope scope(r->face);
   const int marched = OPTCRV_CATCH({
     if (r->face == 0) OPTCRV_RAISE("The function is for tracing trajectories on a face, and no face is input.");
     if (r->surface == 0)

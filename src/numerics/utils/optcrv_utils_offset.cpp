@@ -7,7 +7,6 @@
 #include "common/caught.h"
 #include "common/optcrv_internal.h"
 #include "docshape/gen_vxtpad.h"
-#include "docutil/curve_entity.h"
 #include "document/exp.h"
 #include "document/module_roots.h"
 #include "document/rm.h"
@@ -27,6 +26,7 @@
 #include "optcrv_queries.h"
 #include "optcrv_shape.h"
 #include "optcrv_utils_offset.h"
+#include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 
@@ -168,8 +168,10 @@ void OPTCRV__cre_offset_curve_by_law_offset(OZ_CURVE_struct_s* curve, const Vect
   if (!run || error != 0) OPTCRV_RAISE("The call to MODL_law_pm_2_rd failed.");
   const int options[3] = {1, 0, 1};
   int bc_error = 0;
+  MODL_law_register_evaluator_services();
   data = BC_by_law_offset(curve, run, xyz(*normal), tols, options, &bc_error);
-  if (data) *result = k0990c(data);
+  // A curve entity as the toolkit's other makers give them.
+  if (data) *result = BC_generate_eid(nullptr, data, 0);
 }
 
 void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, double offset, const double* tols,

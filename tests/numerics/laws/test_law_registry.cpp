@@ -115,6 +115,8 @@ TEST_F(LawRegistry, IdsAreNeverHandedOutTwiceAndDeadIdsWriteNothing) {
     const int logged = ERROR_ask_log_count();
     MODL_law_ev_e(bad, 1, 0.5, out);
     EXPECT_EQ(ERROR_ask_log_count(), logged + 1) << bad;  // reported, not raised
+    MODL_law_ev_e(bad, 1, 0.5, out);
+    EXPECT_EQ(ERROR_ask_log_count(), logged + (bad == b || bad == c ? 1 : 2)) << bad;  // a freed id once
     EXPECT_EQ(out[0], -7) << bad;
     EXPECT_EQ(out[1], -7) << bad;
     int status = 0;

@@ -41,6 +41,25 @@ std::vector<Point3> points_of(tag_t curve, int n = 41) {
   return out;
 }
 
+// The problem record of a face trajectory in kernel units, its domain the
+// face's box rectangle.
+void face_record(tag_t face, int type, Vorn::Math::Point2 rect[5], OPTCRV_ode_defining_data_s* r) {
+  OPTCRV_init_ode_defining_data(r);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(static_cast<int>(face), &surf), 0);
+  ASSERT_EQ(OPTCRV_create_rectangle_for_box_domain_of_face(face, rect), 0);
+  r->trajectory_type = type;
+  r->domain = 2;
+  r->face = face;
+  r->surface = static_cast<tag_t>(surf);
+  r->n_domain_pts = 5;
+  r->domain_pts = rect;
+  r->dist_tol = 1e-5;
+  r->sing_tol = 1e-10;
+  r->abs_tol = 1e-5;
+  r->rel_tol = 1e-8;
+}
+
 struct Line {
   tag_t tag = 0;
   ~Line() { EVM_free_wb_curve(&tag); }
@@ -134,19 +153,7 @@ class OdePlaneTrace : public NumericsTest {
     ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
     block = fixtures::make_block(100, 60, 40);
     face = static_cast<tag_t>(block.face("top"));
-    OPTCRV_init_ode_defining_data(&r);
-    int surf = 0;
-    ASSERT_EQ(VX_FACE_ask_surf(static_cast<int>(face), &surf), 0);
-    ASSERT_EQ(OPTCRV_create_rectangle_for_box_domain_of_face(face, rect), 0);
-    r.trajectory_type = 1000;
-    r.domain = 2;
-    r.face = face;
-    r.surface = static_cast<tag_t>(surf);
-    r.n_domain_pts = 5;
-    r.domain_pts = rect;
-    r.dist_tol = 1e-5;
-    r.abs_tol = 1e-5;
-    r.rel_tol = 1e-8;
+    ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
     OPTCRV_init_init_data(&init);
     init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
     init.init_uv[1] = 0.5 * (rect[0].y + rect[2].y);
@@ -270,4 +277,61 @@ TEST_F(OdeTrace, BadInputFailsWithoutACurve) {
     EXPECT_EQ(trace(c.type, static_cast<tag_t>(c.face), start, dir, &curve, c.flag), 1) << c.name;
     EXPECT_EQ(curve, 0u) << c.name;
   }
+}
+
+TEST_F(OdeTrace, StartOutsideTheFaceIsPulledOntoItsBoundary) {
+  const auto block = fixtures::make_block(100, 60, 40);
+  const double start[3] = {50, -1, 40}, dir[3] = {0, 1, 0};
+  Line line;
+  ASSERT_EQ(trace(1000, block.face("top"), start, dir, &line.tag), 0);
+  ASSERT_NE(line.tag, 0u);
+  const auto pts = points_of(line.tag);
+  for (const Point3& p : pts) EXPECT_NEAR(p.x, 50.0, 0.02);
+  EXPECT_NEAR(std::min(pts.front().y, pts.back().y), 0.0, 0.05);
+  EXPECT_NEAR(std::max(pts.front().y, pts.back().y), 60.0, 0.05);
+}
+
+TEST_F(OdeTrace, CurvatureLineAroundACylinderClosesAcrossThePeriod) {
+  const auto cyl = fixtures::make_cylinder(10, 30);
+  const tag_t side = static_cast<tag_t>(cyl.face("side"));
+  OPTCRV_ode_defining_data_s r;
+  Vorn::Math::Point2 rect[5];
+  ASSERT_NO_FATAL_FAILURE(face_record(side, 1002, rect, &r));
+  const double start[3] = {0.01, 0, 0.015}, dir[3] = {0, 1, 0}, uv0[2] = {0, 0};
+  OPTCRV_init_data_s init;
+  OPTCRV_direction_info_s info;
+  double point[3], tangent[3], uv_dir[2];
+  int position = -9;
+  ASSERT_EQ(OPTCRV_prepare_to_trace_ode_trajectory_on_surface(&r, 0.002, 3, start, dir, uv0, &init, &info, point,
+                                                             tangent, uv_dir, &position),
+            0);
+  OPTCRV_stopping_criterion_s crit{0, 0.0};
+  const double tols[2] = {1e-5, 0.5};
+  const samplmts_s limits{178.0, 1.2e-5, 4e-3};
+  SampleOwner s;
+  int status = 0;
+  OPTCRV_ode_trajectory_on_surface(&r, &init, &info, &crit, tols, &limits, s.out(), &status);
+  EXPECT_EQ(status, -40);
+  ASSERT_NE(s.s, nullptr);
+  const int f = s->first, l = s->last;
+  expect_point(s->points[l], s->points[f], 1e-12);
+  EXPECT_EQ(s->geom->kind, 13);
+  // The last u is the traced one, up to a step past a period from the start.
+  const double turned = std::fabs(s->uv[l][0] - s->uv[f][0]), period = rect[1].x - rect[0].x;
+  EXPECT_GE(turned, period);
+  EXPECT_LT(turned, period + 0.2);
+  EXPECT_EQ(s->breaks[f], s->breaks[l]);
+  OPTCRV_curvsamp_free(std::exchange(s.s, nullptr), 0);
+
+  // Bad records and flags fail without a sample.
+  OPTCRV_ode_trajectory_on_surface(nullptr, &init, &info, &crit, tols, &limits, s.out(), &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(s.s, nullptr);
+  EXPECT_EQ(OPTCRV_prepare_to_trace_ode_trajectory_on_surface(nullptr, 0.002, 3, start, dir, uv0, &init, &info, point,
+                                                             tangent, uv_dir, &position),
+            1);
+  r.trajectory_type = 1001;
+  EXPECT_EQ(OPTCRV_prepare_to_trace_ode_trajectory_on_surface(&r, 0.002, 1, start, dir, uv0, &init, &info, point,
+                                                             tangent, uv_dir, &position),
+            1);
 }

@@ -219,6 +219,11 @@ TEST(Locators, PointsNearAnEdgeOfTwoFaces) {
     ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{uv[0], uv[1]}, 0, 0, false, &at_uv), 0);
     EXPECT_NEAR(at_uv.x, nearest_x, 1e-12) << x;
   }
+  // On the edge curve itself: the point, at its (u, v) on the top.
+  const double on_edge[3] = {0.007, 0.0, 0.010};
+  ASSERT_EQ(on_top.Locate(on_edge, uv, closest), 0);
+  EXPECT_NEAR(closest[0], 0.007, 1e-12);
+  EXPECT_NEAR(closest[1], 0.0, 1e-12);
   CosClstPntLocator on_front(front, {0, curve});
   double t = 0;
   int on = 0;

@@ -8,7 +8,9 @@ namespace Vorn {
 namespace ModlMath {
 
 // The point of a face nearest to a point. The curves name where the points
-// are expected (an edge of the face, say); the face alone decides the result.
+// are expected and must lie on the face (its edges, say): a point on one of
+// them is located on the face's surface without a containment test; any
+// other point by the face alone.
 class CrvBasedFaceClstPntLocator {
  public:
   CrvBasedFaceClstPntLocator(int face, const std::vector<int>& curves) : m_face(face), m_curves(curves) {}

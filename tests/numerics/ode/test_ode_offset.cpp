@@ -1,0 +1,192 @@
+// Planar offsets, loop removal and the singular-corner services of the txz
+// analysis.
+
+#include <cmath>
+#include <vector>
+
+#include "bc_remove_loops.h"
+#include "document/module_roots.h"
+#include "foundry/services.h"
+#include "numerics_fixture.h"
+#include "numerics/scale.h"
+#include "optcrv_utils_offset.h"
+#include "optcrv_utils_singular.h"
+#include "reckon/entity.h"
+
+using namespace numtest;
+
+namespace {
+
+const double kOffsetTols[5] = {0.01, 0.5, 40.0, 0.05, 0.012};
+
+struct Owned {
+  tag_t tag = 0;
+  ~Owned() { EVM_free_wb_curve(&tag); }
+};
+
+double largest_distance_from_line(tag_t curve, double y, double z) {
+  double worst = 0.0;
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  double lim[2];
+  evcrvp(c, lim);
+  for (int i = 0; i <= 20; ++i) {
+    double e[3];
+    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / 20.0, e);
+    worst = std::fmax(worst, std::hypot(e[1] - y, e[2] - z));
+  }
+  evcrvf(c);
+  return worst;
+}
+
+// A machining module whose offset moves the curve's end points sideways.
+struct FakeCam : Vorn::Part::CamModuleRoot {
+  int calls = 0, status = 0, open = -1;
+  int PlanarOffset(int, const tag_t*, const double start[3], const double end[3], const double*, const double*,
+                   const double*, double distance, int side, int open_flag, int, const double*, int, int* count,
+                   tag_t** result) override {
+    ++calls;
+    open = open_flag;
+    if (status != 0) return status;
+    const double d = side == 1 ? -distance : distance;
+    const Point3 a{start[0], start[1] + d, start[2]}, b{end[0], end[1] + d, end[2]};
+    CurveEntity made(line_curve(a, b));
+    *count = 1;
+    *result = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    (*result)[0] = std::exchange(made.tag, 0u);
+    return 0;
+  }
+};
+
+}  // namespace
+
+class OdeOffset : public NumericsTest {};
+
+TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
+  CurveEntity edge(line_curve({0, 0, 40}, {100, 0, 40}));
+  const Vector3 z{0, 0, 1};
+  Owned out;
+  int failed = -1;
+  OPTCRV_offset_curve_2d(0, edge.tag, &z, 5.0, kOffsetTols, &out.tag, &failed);
+  EXPECT_EQ(failed, 0);
+  ASSERT_NE(out.tag, 0u);
+  // A positive offset goes to the side of tangent x normal: -y here.
+  EXPECT_LT(largest_distance_from_line(out.tag, -5.0, 40.0), 1e-3);
+  Owned back;
+  OPTCRV_offset_curve_2d(1, edge.tag, &z, -5.0, kOffsetTols, &back.tag, &failed);
+  EXPECT_LT(largest_distance_from_line(back.tag, 5.0, 40.0), 1e-3);
+  Owned copy;
+  OPTCRV_offset_curve_2d(1, edge.tag, &z, 1e-12, kOffsetTols, &copy.tag, &failed);
+  ASSERT_NE(copy.tag, 0u);
+  EXPECT_NE(copy.tag, edge.tag);
+  EXPECT_LT(largest_distance_from_line(copy.tag, 0.0, 40.0), 1e-9);
+}
+
+TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
+  FakeCam cam;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface("cam", "module_root", &cam);
+  CurveEntity edge(line_curve({0, 0, 0}, {100, 0, 0}));
+  const Vector3 z{0, 0, 1};
+  {
+    Owned out;
+    int failed = -1;
+    OPTCRV_offset_curve_2d(0, edge.tag, &z, 3.0, kOffsetTols, &out.tag, &failed);
+    EXPECT_EQ(cam.calls, 1);
+    EXPECT_EQ(cam.open, 1);
+    EXPECT_LT(largest_distance_from_line(out.tag, -3.0, 0.0), 1e-9);
+  }
+  {
+    cam.status = 4;  // the module fails: the law offset takes over
+    Owned out;
+    int failed = -1;
+    OPTCRV_offset_curve_2d(0, edge.tag, &z, 3.0, kOffsetTols, &out.tag, &failed);
+    EXPECT_EQ(failed, 0);
+    EXPECT_LT(largest_distance_from_line(out.tag, -3.0, 0.0), 1e-3);
+  }
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("cam", "module_root");
+}
+
+TEST_F(OdeOffset, LoopsAreCutOut) {
+  // A cubic whose control polygon crosses itself makes a loop.
+  CurveEntity looped(bcurve(4, {{0, 0, 0}, {30, 10, 0}, {-10, 10, 0}, {20, 0, 0}}));
+  Owned clean;
+  int status = -1;
+  bc_remove_loops(looped.tag, &clean.tag, 1e-6, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(clean.tag, 0u);
+  // The cleaned curve stays below the crossing: it never reaches y = 5.
+  OZ_CURVE_struct_s* c = evcrvu(clean.tag);
+  double lim[2], top = 0.0;
+  evcrvp(c, lim);
+  for (int i = 0; i <= 50; ++i) {
+    double e[3];
+    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / 50.0, e);
+    top = std::fmax(top, e[1]);
+  }
+  evcrvf(c);
+  EXPECT_LT(top, 5.0);
+  EXPECT_GT(top, 1.0);
+  CurveEntity straight(line_curve({0, 0, 0}, {10, 0, 0}));
+  Owned none;
+  bc_remove_loops(straight.tag, &none.tag, 1e-6, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(none.tag, 0u);
+}
+
+TEST_F(OdeOffset, SingularCornersAndNonSingularPoints) {
+  // In the xz plane: along x, straight up, along x again.
+  const std::vector<Point3> pts = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 0, 5}, {10, 0, 10}, {15, 0, 10}, {20, 0, 10}};
+  CurveOwner curve(bcurve(2, pts, {1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6}));
+  SampleSpec spec;
+  spec.points = pts;
+  spec.parms = {0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1};
+  spec.codes = {0, 2, 0, 2, 0, 2, 0};
+  spec.deriv_order = 1;
+  spec.d1 = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}};
+  SampleOwner s(make_sample(spec));
+  struct Case {
+    int slot;
+    bool vertical;
+    int moved_to;
+  } cases[] = {{4, true, 5},   // the incoming tangent is vertical: to the right
+               {2, true, 1},   // the outgoing tangent is vertical: to the left
+               {3, true, 3},   // no corner
+               {4, false, 4},  // not in a vertical plane
+               {9, true, 9}};
+  for (const Case& c : cases) {
+    int slot = c.slot, changed = -1;
+    EXPECT_EQ(OPTCRV_adjust_slot_if_singular_corner(1.0, 0, nullptr, 0, c.vertical, curve.get(), s.s, &slot, &changed),
+              0);
+    EXPECT_EQ(slot, c.moved_to) << c.slot;
+    EXPECT_EQ(changed, c.moved_to != c.slot ? 1 : 0) << c.slot;
+  }
+  const double tols[3] = {0.01, 0.5, 1.0};
+  const PLN3_s xz{{0, 0, 0}, {0, 1, 0}}, flat{{0, 0, 0}, {0, 0, 1}};
+  bool found = false, met = false;
+  int slot = -1;
+  double t = -1;
+  Point3 p;
+  Vector3 tan;
+  // From the vertical part: the first slot past it.
+  ASSERT_EQ(OPTCRV_ask_non_singular_pt_on_curve(1, tols, 0, &flat, -1, curve.get(), s.s, 3, 6, &found, &met, &slot, &t,
+                                                &p, &tan),
+            0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(slot, 5);
+  // A range that stays vertical gives its first slot and the chord.
+  ASSERT_EQ(OPTCRV_ask_non_singular_pt_on_curve(1, tols, 0, &flat, -1, curve.get(), s.s, 3, 4, &found, &met, &slot, &t,
+                                                &p, &tan),
+            0);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(slot, 3);
+  EXPECT_NEAR(tan.z, 1.0, 1e-12);
+  // In the vertical plane with request 2 the scan runs to the last regular slot.
+  ASSERT_EQ(OPTCRV_ask_non_singular_pt_on_curve(1, tols, 0, &xz, 2, curve.get(), s.s, 0, 6, &found, &met, &slot, &t,
+                                                &p, &tan),
+            0);
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(met);
+  EXPECT_EQ(slot, 6);
+  EXPECT_EQ(OPTCRV_ask_non_singular_pt_on_curve(1, tols, 0, &xz, 2, nullptr, s.s, 0, 6, &found, &met, &slot, &t, &p,
+                                                &tan),
+            1);
+}
