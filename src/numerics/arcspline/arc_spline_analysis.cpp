@@ -9,6 +9,7 @@
 #include "common/optcrv_internal.h"
 #include "foundry/memory.h"
 #include "numerics/arcseg.h"
+#include "numerics/vec.h"
 #include "numerics/arcvec.h"
 #include "optcrv_breaks.h"
 #include "optcrv_hull.h"
@@ -20,16 +21,7 @@ using namespace optcrv;
 
 namespace {
 
-bool analysis_unit_xy(const double* v, double out[2]) {
-  const double n = std::hypot(v[0], v[1]);
-  if (!(n > 1e-10)) {
-    out[0] = out[1] = 0.0;
-    return false;
-  }
-  out[0] = v[0] / n;
-  out[1] = v[1] / n;
-  return true;
-}
+bool analysis_unit_xy(const double* v, double out[2]) { return VEC2_unitize(v, 1e-10, nullptr, out) == 0; }
 
 // Mean curvature of a slot: the right one at the range start, the left one
 // at its end.

@@ -7,19 +7,14 @@
 #include "arc_spline_hermite.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arcseg.h"
+#include "numerics/vec.h"
 #include "optcrv_sample.h"
 
 using namespace optcrv;
 
 namespace {
 
-bool analysis_arcs_unit_xy(const double* v, double out[2]) {
-  const double n = std::hypot(v[0], v[1]);
-  if (!(n > 1e-10)) return false;
-  out[0] = v[0] / n;
-  out[1] = v[1] / n;
-  return true;
-}
+bool analysis_arcs_unit_xy(const double* v, double out[2]) { return VEC2_unitize(v, 1e-10, nullptr, out) == 0; }
 
 void analysis_arcs_check(const curvsamp_s* s, int a, int b) {
   if (!s) OPTCRV_RAISE("The discrete curve is missing.");
