@@ -25,16 +25,17 @@ BRENFOLD_API double ARC_SPLINE_ask_dist_pt_to_line_3d(const double point[3], con
 // -1 (also for a null array).
 BRENFOLD_API int ARC_SPLINE_ask_is_integer_in_array(int count, const int* array, int key, int* position);
 
-// How many of the gulfs ((start, end) slot pairs) contain the slot (at most
-// two are reported), their indices in found (-1 for none), *on_end 1 when
-// the slot is an end of a gulf found, *count the number found. A gulf with
-// start > end on a closed sample runs across the closing point; on an open
-// one its pair is ordered first. Raises 670156 "The discretized closed
-// tangency curve is missing." (null sample), "The gulfs of the closed curve
-// are not set." (null gulfs, positive count), "A gulf is not from the input
-// discrete curve." (an index outside 0 .. last).
+// How many of the gulfs ((start, end) slot pairs) contain the slot (the scan
+// stops at two), their indices in found (-1 for none), *end_count how often
+// the slot is an end of a gulf found, *nested 1 when one of two found holds
+// the other (found[0] then the outer). A gulf with start > end on a periodic
+// sample runs across the closing point; on an open one its pair is ordered
+// first. Raises 670156 "The discretized closed tangency curve is missing."
+// (null sample), "The gulfs of the closed curve are not set." (null gulfs,
+// positive count), "A gulf is not from the input discrete curve." (an index
+// outside 0 .. last).
 BRENFOLD_API int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* sample, int n_gulfs, const int* gulfs, int slot,
-                                              int found[2], int* on_end, int* count);
+                                              int found[2], int* nested, int* end_count);
 
 // Straight stretches between consecutive breaks (codes below 2) of the
 // sample: the span of the curve between their parameters is flat (span test

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "arc_spline.h"
+#include "arc_spline_extreme.h"
+#include "optcrv_breaks.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arcvec.h"
 #include "numerics/layouts.h"
@@ -81,27 +83,39 @@ int ARC_SPLINE_ask_is_integer_in_array(int count, const int* array, int key, int
   return 0;
 }
 
-int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* s, int n_gulfs, const int* gulfs, int slot, int found[2], int* on_end,
-                                 int* count) {
+int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* s, int n_gulfs, const int* gulfs, int slot, int found[2], int* nested,
+                                 int* end_count) {
   if (found) found[0] = found[1] = -1;
-  if (on_end) *on_end = 0;
-  if (count) *count = 0;
+  if (nested) *nested = 0;
+  if (end_count) *end_count = 0;
   if (!s) OPTCRV_RAISE("The discretized closed tangency curve is missing.");
   if (n_gulfs > 0 && !gulfs) OPTCRV_RAISE("The gulfs of the closed curve are not set.");
   for (int g = 0; g < 2 * std::max(n_gulfs, 0); ++g)
     if (gulfs[g] < 0 || gulfs[g] > s->last) OPTCRV_RAISE("A gulf is not from the input discrete curve.");
-  const bool closed = slot_count(s) > 2 && dist(s->points[s->first], s->points[s->last]) <= small_distance();
-  int n = 0;
+  if (n_gulfs <= 0) return 0;
+  const double periodic_tols[2] = {1e-10, 0.001};
+  const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, periodic_tols) != 0;
+  int n = 0, at[2] = {-1, -1}, ends = 0;
   for (int g = 0; g < n_gulfs && n < 2; ++g) {
     int c = gulfs[2 * g], d = gulfs[2 * g + 1];
     if (!closed && c > d) std::swap(c, d);
     const bool inside = c <= d ? (c <= slot && slot <= d) : (slot >= c || slot <= d);
     if (!inside) continue;
-    if (found) found[n] = g;
-    if (on_end && (slot == c || slot == d)) *on_end = 1;
-    ++n;
+    at[n++] = g;
+    if (slot == c || slot == d) ++ends;
   }
-  if (count) *count = n;
+  if (n == 2) {
+    const int relation = ARC_SPLINE_ask_relation_of_gulfs(s, n_gulfs, gulfs, at[0], at[1]);
+    if (relation == 2 || relation == 3) {
+      if (nested) *nested = 1;
+      if (relation == 3) std::swap(at[0], at[1]);  // the outer gulf first
+    }
+  }
+  if (found) {
+    found[0] = at[0];
+    found[1] = at[1];
+  }
+  if (end_count) *end_count = ends;
   return n;
 }
 

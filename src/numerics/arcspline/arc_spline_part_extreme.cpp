@@ -37,9 +37,9 @@ void ARC_SPLINE_ask_is_part_extreme(curvsamp_s* s, int periodic, const ARC_SPLIN
   if (!in_sample(s, i1) || !in_sample(s, i2)) OPTCRV_RAISE("The input limit indices are invalid.");
   const int n_gulfs = data->n_gulfs < 0 ? 0 : data->n_gulfs;
   if (!periodic && n_gulfs == 0) OPTCRV_RAISE("The curve is not closed and there are no gulfs.");
-  int a[2] = {-1, -1}, b[2] = {-1, -1}, on_a = 0, on_b = 0, na = 0, nb = 0;
-  ARC_SPLINE_ask_gulfs_of_slot(s, n_gulfs, data->gulfs, i1, a, &on_a, &na);
-  ARC_SPLINE_ask_gulfs_of_slot(s, n_gulfs, data->gulfs, i2, b, &on_b, &nb);
+  int a[2] = {-1, -1}, b[2] = {-1, -1}, nested = 0, ends = 0;
+  const int na = ARC_SPLINE_ask_gulfs_of_slot(s, n_gulfs, data->gulfs, i1, a, &nested, &ends);
+  const int nb = ARC_SPLINE_ask_gulfs_of_slot(s, n_gulfs, data->gulfs, i2, b, &nested, &ends);
   *n_found = na;
   for (int j = 0; j < na; ++j)
     for (int k = 0; k < nb; ++k)

@@ -38,7 +38,7 @@ void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_
                                                                        nullptr, nullptr, nullptr));
         if (flat) {
           const double chord = dist(s->points[previous], s->points[i]);
-          if (chord > best || best_index < 0) {
+          if (chord >= best || best_index < 0) {  // the later of equal lengths wins
             best = chord;
             best_index = static_cast<int>(found.size() / 2);
           }

@@ -456,8 +456,8 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
       copy3(xyz(s->d1[slot]), tangent);
     }
     unit(tangent, tangent);
-    int found[2] = {-1, -1}, on_end = 0, n = 0;
-    ARC_SPLINE_ask_gulfs_of_slot(s, g->n_comps, g->comps, slot, found, &on_end, &n);
+    int found[2] = {-1, -1}, nested = 0, ends = 0;
+    const int n = ARC_SPLINE_ask_gulfs_of_slot(s, g->n_comps, g->comps, slot, found, &nested, &ends);
     if (n < 1) OPTCRV_RAISE("At least one component is expected.");
     int c = found[0];
     if (n >= 2 && location < 0 && *t > s->parms[g->comps[2 * found[0] + 1]]) c = found[1];

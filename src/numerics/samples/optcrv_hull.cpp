@@ -256,8 +256,8 @@ void OPTCRV_curvsamp_longest_extreme_part(curvsamp_s* s, double depth, int* n_gu
     }
   };
   if (closed) {
-    int found[2], on_end, count;
-    ARC_SPLINE_ask_gulfs_of_slot(s, n, g, 0, found, &on_end, &count);
+    int found[2], nested, ends;
+    ARC_SPLINE_ask_gulfs_of_slot(s, n, g, 0, found, &nested, &ends);
     if (found[0] < 0) {
       if (start(n - 1) < start(0)) std::rotate(g, g + 2 * (n - 1), g + 2 * n);
     } else if (found[0] == 0) {

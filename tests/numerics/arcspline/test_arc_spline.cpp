@@ -82,16 +82,34 @@ TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
 TEST_F(NumericsTest, GulfsContainingASlot) {
   SampleOwner closed(circle_sample(1.0, 12));
   const int gulfs[4] = {2, 5, 10, 1};  // the second runs across the closing point
-  int found[2], on_end, count;
-  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 0, found, &on_end, &count), 1);
+  int found[2], nested, ends;
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 0, found, &nested, &ends), 1);
   EXPECT_EQ(found[0], 1);
-  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 5, found, &on_end, &count), 1);
-  EXPECT_EQ(on_end, 1);
-  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 7, found, &on_end, &count), 0);
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 5, found, &nested, &ends), 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, gulfs, 7, found, &nested, &ends), 0);
   EXPECT_EQ(found[0], -1);
+  // The shared end of two adjacent gulfs: in both, two ends, not nested.
+  const int adjacent[4] = {2, 5, 5, 9};
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, adjacent, 5, found, &nested, &ends), 2);
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(nested, 0);
+  // Nested gulfs report the outer one first, whichever comes first in the list.
+  const int inner_first[4] = {3, 4, 11, 6};
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 2, inner_first, 3, found, &nested, &ends), 2);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(found[0], 1);
+  EXPECT_EQ(found[1], 0);
+  EXPECT_EQ(ends, 1);
+  // An open sample orders a reversed pair instead of wrapping it.
+  SampleOwner open(make_sample({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}));
+  const int reversed[2] = {3, 1};
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(open.s, 1, reversed, 2, found, &nested, &ends), 1);
+  EXPECT_EQ(ARC_SPLINE_ask_gulfs_of_slot(open.s, 1, reversed, 4, found, &nested, &ends), 0);
   const int bad[2] = {2, 40};
-  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 1, bad, 3, found, &on_end, &count), Vorn::Error::Exception);
-  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &on_end, &count), Vorn::Error::Exception);
+  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(closed.s, 1, bad, 3, found, &nested, &ends), Vorn::Error::Exception);
+  EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &nested, &ends), Vorn::Error::Exception);
 }
 
 TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
