@@ -1,10 +1,8 @@
 #pragma once
-// Curve data of the arc-spline services: a closed curve whose closing point
-// is moved to an extreme point.
+// A closed curve whose closing point is moved to an extreme point.
 #include "brenfold_export.h"
 #include "foundry/types.h"
 #include "optcrv_types.h"
-#include "reckon/bcurve.h"
 extern "C" {
 // A closed B-curve entity restarted at the extreme slot of its sample (the
 // smallest x, then y, then z): *curve becomes a new entity (the input stays

@@ -16,6 +16,16 @@ typedef struct CPROJ_data_s {
   double second_vector[3];
   double reference_point[3];
   char value_text[132];     // formatted zero value
+  // Refit of the projected curves: the feature's out_quintic_type (3 least
+  // squares) and its fit options, limits already by fit method (the degree
+  // in both degree fields, 999 segments for method 1).
+  int refit_kind;
+  int fit_method;
+  int align_shape;
+  int minimum_degree;
+  int maximum_degree;
+  int segments;
+  int advanced_fit;
 } CPROJ_data_s;
 
 BRENFOLD_API int CPROJ_latest_version(void);

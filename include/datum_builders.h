@@ -17,6 +17,9 @@ enum DATUM_BUILDER_error_e {
 BRENFOLD_API int DATUM_create_plane_builder(tag_t part, tag_t frec, tag_t* builder);
 // An axis builder in the part; a part of 0 raises 3520011. Answers 0.
 BRENFOLD_API int DATUM_create_axis_builder(tag_t part, tag_t frec, tag_t* builder);
+// 1 when a datum plane or axis of the target (a part, or a kernel body) is not
+// parallel to direction (unitised in place), else 0.
+BRENFOLD_API int datum_as_horz_ref(int target, double* direction);
 
 }  // extern "C"
 

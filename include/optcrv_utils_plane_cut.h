@@ -5,9 +5,8 @@
 #include "foundry/types.h"
 extern "C" {
 // Copies the count faces and companion values into the lists (room for
-// count + 1) and, unless a face already is the terminator 16101 (then 0 is
-// returned), appends the terminator and a new real list of the six box
-// values (the caller deletes it with KI_delist) and returns 1.
+// count + 1), appends the terminator 16101 and a new real list of the six
+// box values (the caller deletes it with KI_delist), and returns 1.
 BRENFOLD_API int OPTCRV_cre_ki_face_and_box_lists(int count, const int* faces, const int* companions,
                                                   const double box[6], int* length, int* face_list,
                                                   int* companion_list);

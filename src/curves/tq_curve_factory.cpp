@@ -8,7 +8,7 @@
 
 namespace Vorn::ModlCurve {
 
-BCURVE_DATA* TqCurveFactory::Create(const ModlMath::BSplineCurve& curve) const {
+BCURVE_DATA* TqCurveFactory::Create(const ModlMath::BSplineCurve& curve) {
   if (!curve.selfCheck() || curve.getDimension() != 3) return nullptr;
   ModlMath::KnotVector kv = curve.getKnotVector();
   kv.transformKnots(0.0, 1.0);

@@ -38,9 +38,10 @@ Undefined UndefinedSymbols() {
 }
 
 TEST(Linkage, NoWeakUndefinedSymbolsBeyondTheToolchainsOwn) {
-  // Left weak by the C runtime and the compiler's start files.
+  // Left weak by the C runtime and the compiler's start files, and the C++
+  // runtime's handler in the virtual tables of abstract classes.
   const std::set<std::string> toolchain = {"_ITM_deregisterTMCloneTable", "_ITM_registerTMCloneTable",
-                                           "__cxa_finalize", "__gmon_start__"};
+                                           "__cxa_finalize", "__gmon_start__", "__cxa_pure_virtual"};
   const Undefined symbols = UndefinedSymbols();
   ASSERT_FALSE(symbols.strong.empty()) << "no symbols read from " << BRENFOLD_LIBRARY;
   // Services of the platform are among the strong references.

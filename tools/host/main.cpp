@@ -25,10 +25,12 @@
 #include "demo_arcsplines.h"
 #include "demo_constr.h"
 #include "demo_curves.h"
+#include "demo_fitting.h"
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
 #include "demo_tracing.h"
+#include "demo_utils.h"
 #include "library.h"
 
 extern char** environ;
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
   if (runDemoLaws(library.handle, options.partFile + ".laws.prt") != 0) return 1;
   if (runDemoTracing(library.handle) != 0) return 1;
   if (runDemoArcSplines(library.handle) != 0) return 1;
+  if (runDemoFitting(library.handle) != 0) return 1;
+  if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

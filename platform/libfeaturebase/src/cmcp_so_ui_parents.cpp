@@ -11,18 +11,14 @@
 
 namespace {
 
-std::vector<tag_t> SoUiParentTags(tag_t so, bool expose) {
+// The direct parents of a smart object, the object itself left out.
+std::vector<tag_t> CmcpSoParentTags(tag_t so) {
   std::vector<tag_t> out;
-  if (!SO_is_so(so)) return out;
-  if (expose) {
-    out.push_back(so);
-    return out;
-  }
   int n = 0;
   tag_t* parents = nullptr;
-  SO_ask_parent_tags(so, 0, &n, &parents);
+  if (!SO_is_so(so) || SO_ask_parent_tags(so, 0, &n, &parents) != 0) return out;
   for (int i = 0; i < n; ++i)
-    if (RM_is_object(parents[i]) && RM_is_entity_displayable(parents[i])) out.push_back(parents[i]);
+    if (parents[i] && parents[i] != so) out.push_back(parents[i]);
   SM_free(parents);
   return out;
 }
@@ -35,10 +31,10 @@ logical CMCP_IsValidSoToExposeInUi(tag_t so) {
   return SO_is_so(so) && RM_is_entity_displayable(so) && !SO_IsSoInternal(so);
 }
 
-void CMCP_ask_so_ui_parents(tag_t so, tag_t, logical expose, const char* label, logical, int, int,
+void CMCP_ask_so_ui_parents(tag_t so, tag_t, logical, const char* label, logical, int, int,
                             CMCP_parent_select_c** entries, int* count) {
   if (!entries || !count) return;
-  const std::vector<tag_t> tags = SoUiParentTags(so, expose);
+  const std::vector<tag_t> tags = CmcpSoParentTags(so);
   if (tags.empty()) return;
   *entries = static_cast<CMCP_parent_select_c*>(
       SM_realloc(*entries, (*count + tags.size()) * sizeof(CMCP_parent_select_c)));
@@ -46,13 +42,14 @@ void CMCP_ask_so_ui_parents(tag_t so, tag_t, logical expose, const char* label, 
     CMCP_parent_select_c& e = (*entries)[*count + i];
     CMCP_init_cmcp_parent_select(&e);
     CMCP_ask_triple_of_tag(tags[i], &e);
+    e.tag = tags[i];
     std::snprintf(e.label, sizeof e.label, "%s", label ? label : "");
   }
   *count += static_cast<int>(tags.size());
 }
 
-void CMCP_ask_so_ui_parents_2(tag_t so, tag_t, logical expose, int* count, tag_t** tags) {
-  const std::vector<tag_t> found = SoUiParentTags(so, expose);
+void CMCP_ask_so_ui_parents_2(tag_t so, tag_t, logical, int* count, tag_t** tags) {
+  const std::vector<tag_t> found = CmcpSoParentTags(so);
   *count = static_cast<int>(found.size());
   *tags = found.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
   for (size_t i = 0; i < found.size(); ++i) (*tags)[i] = found[i];

@@ -354,17 +354,25 @@ int kfp_bcurve_to_kernel(const BCURVE_DATA* d, int* bcurve) {
   const int n = d->num_poles, k = d->order;
   const bool rational = !d->polynomial;
   const int dim = rational ? 4 : 3;
-  // Distinct knots with multiplicities; a periodic record gives one period.
+  // Distinct knots with multiplicities.
   std::vector<double> kv;
   std::vector<int> km;
-  int first = 0, last = n + k - 1, poles = n;
-  if (d->periodic) {
-    first = k - 1;
-    last = n;
-    poles = n - (k - 1);
-  }
+  const int first = 0, last = n + k - 1;
+  int poles = n;
   const double tol = 1e-12 * std::max(1.0, std::fabs(d->knots[n + k - 1] - d->knots[0]));
+  // A periodic record gives one period: the knots from knots[k - 1] to
+  // knots[n] by value, all copies of the seam knot included, and as many
+  // distinct poles as knots lie in the half-open period.
+  double lo = d->knots[0] - tol, hi = d->knots[n + k - 1] + tol;
+  if (d->periodic) {
+    lo = d->knots[k - 1] - tol;
+    hi = d->knots[n] + tol;
+    poles = 0;
+    for (int i = 0; i < n + k; ++i)
+      if (d->knots[i] >= lo && d->knots[i] < d->knots[n] - tol) ++poles;
+  }
   for (int i = first; i <= last; ++i) {
+    if (d->knots[i] < lo || d->knots[i] > hi) continue;
     if (!kv.empty() && std::fabs(d->knots[i] - kv.back()) <= tol)
       ++km.back();
     else {

@@ -2,6 +2,8 @@
 // curve takes the geometry of its reversed B-curve and keeps its tag.
 
 #include "curve_internal.h"
+#include "document/es_curves.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_entity.h"
@@ -36,3 +38,7 @@ int ReverseKernelCurve(tag_t curve) {
 
 }  // namespace Shapes
 }  // namespace Vorn
+
+extern "C" int ES_create_arc(const double arc[6], tag_t matrix, tag_t* entity) {
+  return ES_create_arc_in_part(CONTEXT_ask_work_part(), arc, matrix, entity);
+}

@@ -6,18 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "kernel_tags.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlMath {
 
-namespace {
-
-bool Alive(int tag) {
-  logical alive = false;
-  return tag != 0 && VX_ENTITY_is(tag, &alive) == 0 && alive;
-}
-
-}  // namespace
+using detail::Alive;
 
 bool VxSurface::Eval(double u, double v, const std::vector<int>& u_orders, const std::vector<int>& v_orders,
                      std::vector<double>& results, double* normal) const {

@@ -77,7 +77,9 @@ std::vector<tag_t> UiParents(tag_t so) {
   int n = 0;
   tag_t* tags = nullptr;
   CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &tags);
-  std::vector<tag_t> out(tags, tags + n);
+  std::vector<tag_t> out;
+  for (int i = 0; i < n; ++i)
+    if (RM_is_object(tags[i]) && RM_is_entity_displayable(tags[i])) out.push_back(tags[i]);
   SM_free(tags);
   return out;
 }

@@ -8,6 +8,7 @@
 #include "abc/abc_geom.h"
 #include "blend/blend_steps.h"
 #include "browsetree/partnav.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -52,9 +53,12 @@ void LogTagAway(tag_t t) {
   if (t && RM_is_object(t)) UPDATE_log_entity_to_delete(t);
 }
 
-// Parents of a section: the curves it is made of (a curve stands for itself).
+// Parents of a section: the section and what it is made of (a curve stands
+// for itself).
 void SectionParents(Vorn::OM::Object* section, Vorn::OM::Set* set) {
-  if (section) OM_insert_into_tag_set(set, section->GetTag());
+  if (!section) return;
+  OM_insert_into_tag_set(set, section->GetTag());
+  if (blend::IsSection(section)) SC_section_ask_parents(static_cast<Vorn::SC_section*>(section), set);
 }
 
 void AppendName(Vorn::EXP_expression** exps, char** names, int i, Vorn::OM::Object* e, const char* name) {
@@ -220,6 +224,9 @@ void CircularBlendCurveParms::AskRMChildren(OM::Set** children) {
 void CircularBlendCurveParms::DeleteLinks(bool, OM::Set* set) {
   FEATURE_RECORD* record = RecordOf(this);
   if (!record || OM_is_member_of_set(set, record->GetTag()) || !m_section1 || !m_section2) return;
+  // A section drops its deleted inputs and goes into the set when none is left.
+  for (OM::Object* section : {m_section1, m_section2})
+    if (blend::IsSection(section)) SC_section_process_delete_links(static_cast<SC_section*>(section), true, set);
   if (OM_is_member_of_set(set, m_section1->GetTag()) || OM_is_member_of_set(set, m_section2->GetTag()) ||
       UPDATE_is_entity_logged_to_delete(m_section1->GetTag()) || UPDATE_is_entity_logged_to_delete(m_section2->GetTag()))
     OM_insert_into_set(set, record);
@@ -489,6 +496,47 @@ void CircularBlendCurveParms::implement_get_navigator_substructure(OM::Object* n
   if (m_pointOption == 2 && m_point)
     if (OM::Object* p = TAG_ask_pointer_of_tag(m_point)) PARTNAV_add_object_to_folder(node, h, p);
 }
+
+}  // namespace ModlCurve
+}  // namespace Vorn
+
+// Accessors; value setters write through the object manager, which logs
+// the object for undo.
+namespace Vorn {
+namespace ModlCurve {
+
+namespace {
+
+EXP_expression* BlendParmsExpression(OM::Object* object) { return static_cast<EXP_expression*>(object); }
+
+}  // namespace
+
+using Parms = CircularBlendCurveParms;
+
+OM::Object* Parms::GetSection1() const { return m_section1; }
+OM::Object* Parms::GetSection2() const { return m_section2; }
+int Parms::GetDirectionOption() const { return m_directionOption; }
+int Parms::GetRadiusOption() const { return m_radiusOption; }
+int Parms::GetPointOption() const { return m_pointOption; }
+int Parms::GetCurveFitMethod() const { return m_curveFitMethod; }
+tag_t Parms::GetVector() const { return m_vector; }
+tag_t Parms::GetPoint() const { return m_point; }
+tag_t Parms::GetOutputCurve() const { return m_outputCurve; }
+EXP_expression* Parms::GetRadius() const { return BlendParmsExpression(m_radius); }
+EXP_expression* Parms::GetPointLocationArclength() const { return BlendParmsExpression(m_pointLocationArclength); }
+EXP_expression* Parms::GetPointLocationPercentArclength() const {
+  return BlendParmsExpression(m_pointLocationPercentArclength);
+}
+EXP_expression* Parms::GetTangentInfluenceCurve1() const { return BlendParmsExpression(m_tangentInfluenceFactor1); }
+EXP_expression* Parms::GetTangentInfluenceCurve2() const { return BlendParmsExpression(m_tangentInfluenceFactor2); }
+bool Parms::GetSignTangent1() const { return m_signTangent1 != 0; }
+bool Parms::GetSignTangent2() const { return m_signTangent2 != 0; }
+double Parms::GetDistanceTolerance() const { return m_distanceTolerance; }
+void Parms::GetPlaneXYAxis(double axes[6]) const { blend::CopyDoubles(m_planeXYAxis, 6, axes); }
+void Parms::GetPlaneOrigin(double origin[3]) const { blend::CopyDoubles(m_planeOrigin, 3, origin); }
+void Parms::GetSolvedArcAngle(double angles[2]) const { blend::CopyDoubles(m_solvedArcAngle, 2, angles); }
+void Parms::GetSolvedArcCenterRadius(double values[4]) const { blend::CopyDoubles(m_solvedArcCenterRadius, 4, values); }
+void Parms::GetSolvedArcMatrix(double matrix[9]) const { blend::CopyDoubles(m_solvedArcMatrix, 9, matrix); }
 
 }  // namespace ModlCurve
 }  // namespace Vorn

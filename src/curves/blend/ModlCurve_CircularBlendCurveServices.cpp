@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "abc/abc_geom.h"
 #include "blend/blend_steps.h"
@@ -15,6 +16,8 @@
 #include "document/update.h"
 #include "docshape/curve_copy.h"
 #include "docshape/gen_vxtpad.h"
+#include "docshape/section.h"
+#include "docshape/section_join.h"
 #include "featureapp/support_plane.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
@@ -108,16 +111,68 @@ double ValueOf(Vorn::OM::Object* expression) {
   return expression ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(expression)) : 0.0;
 }
 
+bool IsSection(Vorn::OM::Object* object) {
+  return object && OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId);
+}
+
+namespace {
+
+// The loops of a section (its array freed here).
+std::vector<Vorn::SC_loop*> BlendSectionLoops(Vorn::OM::Object* section) {
+  int n = 0;
+  Vorn::SC_loop** loops = nullptr;
+  SC_section_ask_loops(static_cast<Vorn::SC_section*>(section), &n, &loops);
+  std::vector<Vorn::SC_loop*> out(loops, loops + n);
+  SM_free(loops);
+  return out;
+}
+
+// The joined curve of a section's single chain; 0 when there is none.
+tag_t BlendJoinedChain(Vorn::OM::Object* section, double distance, bool raise) {
+  const std::vector<Vorn::SC_loop*> loops = BlendSectionLoops(section);
+  if (loops.size() != 1 || loops[0]->Count() == 0) return 0;
+  tag_t curve = 0;
+  if (SC_loop_ask_joined_curve(loops[0], distance, &curve) != 0 && raise)
+    Raise(671611, "Error from ModlCurve::CircularBlendCurveServices::JoinSection.");
+  return curve;
+}
+
+}  // namespace
+
+SectionPath::SectionPath(Vorn::OM::Object* section, double distance) {
+  if (!IsSection(section)) {
+    curve_ = section ? section->GetTag() : 0;
+    return;
+  }
+  curve_ = BlendJoinedChain(section, distance, false);
+  owned_ = curve_ != 0;
+}
+
+SectionPath::~SectionPath() {
+  if (owned_) UPDATE_log_entity_to_delete(curve_);
+}
+
 void ValidateSection(Vorn::OM::Object* section) {
   if (!section) Raise(671611, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
-  const tag_t t = section->GetTag();
-  OZ_CURVE_struct_s* c = evcrvu(t);
+  if (IsSection(section)) {
+    const std::vector<Vorn::SC_loop*> loops = BlendSectionLoops(section);
+    double distance = 0.0, chaining = 0.0, angle = 0.0;
+    SC_section_ask_tolerances(static_cast<Vorn::SC_section*>(section), &distance, &chaining, &angle);
+    if (loops.size() == 1 && !loops[0]->CheckInternalG1Continuity(angle))
+      Raise(674310,
+            "Curve is not tangent continious, Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    if (loops.size() > 1) Raise(674313, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    if (loops.empty() || loops[0]->Count() == 0)
+      Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
+    return;
+  }
+  OZ_CURVE_struct_s* c = evcrvu(section->GetTag());
   if (!c) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
   evcrvf(c);
 }
 
 tag_t JoinSection(Services* s, Vorn::OM::Object* section) {
-  (void)s;
+  if (IsSection(section)) return BlendJoinedChain(section, s->m_distanceTolerance, true);
   // A curve entity or edge stands for a one-chain section of itself.
   return section ? GEN_VXTPAD_curve_copy(section->GetTag()) : 0;
 }
@@ -130,7 +185,12 @@ void CreateJoinCurve(Services* s, int which) {
   try {
     if (s->m_algorithmVersion > 7500 && !(which == 1 ? s->m_oldCurve1 : s->m_oldCurve2))
       SetTag(s, oldId, JoinSection(s, section));
-    if (UPDATE_is_in_update()) ValidateSection(section);
+    if (UPDATE_is_in_update()) {
+      if (IsSection(section) && SC_section_evaluate(static_cast<Vorn::SC_section*>(section)) != 0)
+        Raise(674307, which == 1 ? "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve1."
+                                 : "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve2.");
+      ValidateSection(section);
+    }
     const tag_t joined = JoinSection(s, section);
     if (!joined) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
     Replace(s, newId, which == 1 ? s->m_newCurve1 : s->m_newCurve2, joined);
@@ -569,6 +629,81 @@ int CircularBlendCurveServices::create_body(int mode, int* result) {
   return 0;
 }
 
+
+}  // namespace ModlCurve
+}  // namespace Vorn
+
+// Accessors; value setters write through the object manager, which logs
+// the object for undo.
+namespace Vorn {
+namespace ModlCurve {
+
+namespace {
+
+void BlendServicesWriteArray(OM::Object* object, OM::AttributeId id, const double* values, int n) {
+  for (int i = 0; i < n; ++i) OM_set_real_elem(object, id, i, values[i]);
+}
+
+EXP_expression* BlendServicesExpression(OM::Object* object) { return static_cast<EXP_expression*>(object); }
+
+}  // namespace
+
+using Services = CircularBlendCurveServices;
+
+OM::Object* Services::GetSection1() const { return m_section1; }
+OM::Object* Services::GetSection2() const { return m_section2; }
+int Services::GetDirectionOption() const { return m_directionOption; }
+tag_t Services::GetVector() const { return m_vector; }
+int Services::GetRadiusOption() const { return m_radiusOption; }
+EXP_expression* Services::GetRadius() const { return BlendServicesExpression(m_radius); }
+int Services::GetPointOption() const { return m_pointOption; }
+tag_t Services::GetPoint() const { return m_point; }
+EXP_expression* Services::GetPointLocationArclength() const { return BlendServicesExpression(m_pointLocationArclength); }
+EXP_expression* Services::GetPointLocationPercentArclength() const {
+  return BlendServicesExpression(m_pointLocationPercentArclength);
+}
+double Services::GetTangentInfluenceCurve1() const { return m_tangentInfluenceCurve1; }
+double Services::GetTangentInfluenceCurve2() const { return m_tangentInfluenceCurve2; }
+bool Services::GetComplement() const { return m_complement != 0; }
+int Services::GetCurveFitMethod() const { return m_curveFitMethod; }
+int Services::GetCurveFitMaximumDegree() const { return m_curveFitMaximumDegree; }
+int Services::GetCurveFitMaximumSegment() const { return m_curveFitMaximumSegment; }
+double Services::GetDistanceTolerance() const { return m_distanceTolerance; }
+int Services::GetSignTangent1() const { return m_signTangent1; }
+int Services::GetSignTangent2() const { return m_signTangent2; }
+int Services::GetMode() const { return m_mode; }
+int Services::GetAlgorithmVersion() const { return m_algorithmVersion; }
+tag_t Services::GetOutputCurve() const { return m_outputCurve; }
+tag_t Services::GetPlaneTag() const { return m_planeTag; }
+void Services::GetOldPlaneXYAxis(double axes[6]) const { blend::CopyDoubles(m_oldPlaneXYAxis, 6, axes); }
+void Services::GetOldPlaneOrigin(double origin[3]) const { blend::CopyDoubles(m_oldPlaneOrigin, 3, origin); }
+void Services::GetSolvedArcAngle(double angles[2]) const { blend::CopyDoubles(m_solvedArcAngle, 2, angles); }
+void Services::GetSolvedArcCenterRadius(double values[4]) const { blend::CopyDoubles(m_solvedArcCenterRadius, 4, values); }
+void Services::GetSolvedArcMatrix(double matrix[9]) const { blend::CopyDoubles(m_solvedArcMatrix, 9, matrix); }
+void Services::SetOldPlaneXYAxis(const double axes[6]) { BlendServicesWriteArray(this, m_oldPlaneXYAxisAttId, axes, 6); }
+void Services::SetOldPlaneOrigin(const double origin[3]) { BlendServicesWriteArray(this, m_oldPlaneOriginAttId, origin, 3); }
+void Services::SetSolvedArcAngle(const double angles[2]) { BlendServicesWriteArray(this, m_solvedArcAngleAttId, angles, 2); }
+void Services::SetSolvedArcCenterRadius(const double values[4]) {
+  BlendServicesWriteArray(this, m_solvedArcCenterRadiusAttId, values, 4);
+}
+void Services::SetSolvedArcMatrix(const double matrix[9]) { BlendServicesWriteArray(this, m_solvedArcMatrixAttId, matrix, 9); }
+void Services::SetDirectionOption(int option) { OM_set_int(this, m_directionOptionAttId, option); }
+void Services::SetRadiusOption(int option) { OM_set_int(this, m_radiusOptionAttId, option); }
+void Services::SetPointOption(int option) { OM_set_int(this, m_pointOptionAttId, option); }
+void Services::SetTangentInfluenceCurve1(double factor) { OM_set_real(this, m_tangentInfluenceCurve1AttId, factor); }
+void Services::SetTangentInfluenceCurve2(double factor) { OM_set_real(this, m_tangentInfluenceCurve2AttId, factor); }
+void Services::SetComplement(bool complement) { OM_set_logical(this, m_complementAttId, complement); }
+void Services::SetCurveFitMethod(int method) { OM_set_int(this, m_curveFitMethodAttId, method); }
+void Services::SetCurveFitMaximumDegree(int degree) { OM_set_int(this, m_curveFitMaximumDegreeAttId, degree); }
+void Services::SetCurveFitMaximumSegment(int segments) { OM_set_int(this, m_curveFitMaximumSegmentAttId, segments); }
+void Services::SetDistanceTolerance(double tolerance) { OM_set_real(this, m_distanceToleranceAttId, tolerance); }
+void Services::SetSignTangent1(int sign) { OM_set_int(this, m_signTangent1AttId, sign); }
+void Services::SetSignTangent2(int sign) { OM_set_int(this, m_signTangent2AttId, sign); }
+void Services::SetMode(int mode) { OM_set_int(this, m_modeAttId, mode); }
+void Services::SetAlgorithmVersion(int version) {
+  if (version < 0) OM::ThrowIndexOutOfRange(version, 0, 0x7fffffff);
+  OM_set_int(this, m_algorithmVersionAttId, version);
+}
 
 }  // namespace ModlCurve
 }  // namespace Vorn

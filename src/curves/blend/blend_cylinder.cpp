@@ -209,7 +209,8 @@ namespace blend {
 
 // Point at a fraction of the arc length of a section's path.
 int PathPoint(Vorn::OM::Object* section, double percent, double out[3]) {
-  OZ_CURVE_struct_s* c = section ? evcrvu(section->GetTag()) : nullptr;
+  const SectionPath path(section, kSectionJoinTolerance);
+  OZ_CURVE_struct_s* c = path.curve() ? evcrvu(path.curve()) : nullptr;
   if (!c) return 674307;
   double lim[2];
   evcrvp(c, lim);
@@ -229,7 +230,8 @@ int PathPoint(Vorn::OM::Object* section, double percent, double out[3]) {
 
 // Normalised arc-length position (0 to 1) of the point of the path nearest p.
 bool PathParameterOf(Vorn::OM::Object* section, const double p[3], double* fraction) {
-  OZ_CURVE_struct_s* c = section ? evcrvu(section->GetTag()) : nullptr;
+  const SectionPath path(section, kSectionJoinTolerance);
+  OZ_CURVE_struct_s* c = path.curve() ? evcrvu(path.curve()) : nullptr;
   if (!c) return false;
   double lim[2], t = 0.0, foot[3], part = 0.0, whole = 0.0;
   evcrvp(c, lim);
@@ -274,7 +276,7 @@ void CreateContactPointOnCurve(Services* s) {
     }
     case 1: percent = ValueOf(s->m_pointLocationPercentArclength); break;
     default: {
-      const double L = CurveLength(section ? section->GetTag() : 0);
+      const double L = CurveLength(SectionPath(section, kSectionJoinTolerance).curve());
       const double arclength = ValueOf(s->m_pointLocationArclength);
       if (arclength > L + s->m_distanceTolerance) RaiseCyl(674324, "Arclength value is greater than the path length");
       if (L > 1e-10) percent = arclength / L * 100.0;

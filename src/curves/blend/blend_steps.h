@@ -14,7 +14,29 @@ using Services = Vorn::ModlCurve::CircularBlendCurveServices;
 
 constexpr int kCurrentVersion = 8000;
 
-// Input curves (sections or curve entities standing for them).
+// n doubles of an attribute array copied into the caller's array.
+inline void CopyDoubles(const double* from, int n, double* to) {
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
+// Input curves: sections, or curve entities and edges standing for a
+// one-chain section of themselves.
+bool IsSection(Vorn::OM::Object* object);
+// The curve a section's path runs along: a curve stands for itself; a
+// section's single chain is joined into a temporary curve the holder
+// deletes (0 when the section has no single chain).
+class SectionPath {
+ public:
+  SectionPath(Vorn::OM::Object* section, double distance);
+  ~SectionPath();
+  SectionPath(const SectionPath&) = delete;
+  SectionPath& operator=(const SectionPath&) = delete;
+  tag_t curve() const { return curve_; }
+
+ private:
+  tag_t curve_ = 0;
+  bool owned_ = false;
+};
 void CreateJoinCurve(Services* s, int which);
 tag_t JoinSection(Services* s, Vorn::OM::Object* section);
 void ValidateSection(Vorn::OM::Object* section);
@@ -61,6 +83,8 @@ void UpdateArclengthExpressions(Services* s);
 // error code) and the arc-length fraction of the point nearest p.
 int PathPoint(Vorn::OM::Object* section, double percent, double out[3]);
 bool PathParameterOf(Vorn::OM::Object* section, const double p[3], double* fraction);
+// Joining tolerance of a section's chain (part units).
+constexpr double kSectionJoinTolerance = 0.01;
 // Contact points for a copy on new sections: the output curve's ends at the
 // same path fractions of the new sections.
 void SeedPointsForCopy(Vorn::ModlCurve::CircularBlendCurveParms* parms, Vorn::OM::Object* new1,

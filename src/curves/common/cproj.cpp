@@ -122,6 +122,9 @@ void CPROJ_init_data(CPROJ_data_s* data) {
   data->distance_tolerance = TOLER_ask_distance_tol();
   data->angle_tolerance = TOLER_ask_angular_tol();
   std::snprintf(data->value_text, sizeof data->value_text, "%s", EXP_format_value(0.0));
+  data->fit_method = 1;
+  data->minimum_degree = data->maximum_degree = 3;
+  data->segments = 999;
 }
 
 void CPROJ_point_vec_plane(const double point[3], const double plane[6], const double direction[3], int mode,

@@ -32,6 +32,7 @@
 #include "foundry/services.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
+#include "shapes/dplane.h"
 #include "visual/display.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DATUM_PARMS.h"
@@ -835,3 +836,24 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
 }
 
 }  // namespace Vorn
+
+// A datum of the target whose direction is not parallel to the given one
+// (unitised in place) can be the horizontal reference.
+extern "C" int datum_as_horz_ref(int target, double* direction) {
+  VEC3_unitize(direction, 1e-10, nullptr, direction);
+  Vorn::FEATURE_RECORD** records = nullptr;
+  const int n = CM_tmp_get_all_frecs_of_target(target, &records);
+  int found = 0;
+  for (int i = 0; i < n && found == 0; ++i) {
+    const char* type = FREC_ask_type(records[i]);
+    if (type == nullptr) continue;
+    const bool plane = std::strstr(type, "DATUM_PLANE") != nullptr;
+    if (!plane && std::strstr(type, "DATUM_AXIS") == nullptr) continue;
+    const tag_t entity = FREC_ask_body_eid_p(records[i]);
+    double d[3];
+    if ((plane ? DPLANE_ask_direction(entity, d) : DAXIS_ask_direction(entity, d)) != 0) continue;
+    if (!VEC3_is_parallel(d, direction, 1e-10)) found = 1;
+  }
+  SM_free(records);
+  return found;
+}

@@ -58,6 +58,29 @@ int update_catching(const char* source) {
   }
 }
 
+// Runs a creation inside an undo mark: a failure, returned or raised, rolls
+// the part back and leaves no record. Codes that pass on do so unrolled.
+template <class Body>
+int create_in_mark(const char* name, FEATURE_RECORD** frec, int* code, Body&& body) {
+  int mark = 0;
+  CMERR_set_undo_mark(&mark, name);
+  try {
+    body();
+  } catch (Vorn::Error::Exception& e) {
+    if (rethrown(e.askCode())) throw;
+    e.report();
+    e.endHandling();
+    *code = e.askCode() != 0 ? e.askCode() : FEATBASE_ERR_no_record;
+  }
+  if (*code != 0) {
+    CMERR_undo_and_delete_mark(&mark, nullptr);
+    *frec = nullptr;
+    return *code;
+  }
+  CMERR_delete_to_mark(mark, nullptr);
+  return 0;
+}
+
 void set_body(FEATURE_RECORD* record, tag_t entity) {
   OM__log(record);
   FREC_set_body_eid(record, entity);
@@ -154,29 +177,31 @@ int DATUM_CONSTR__plane_create_frec(CONSTR_MNGMT_data_t* data, tag_t plane_entit
 
 int DATUM_CONSTR_plane_create_feature(CONSTR_MNGMT_data_t* data, tag_t plane_entity, FEATURE_RECORD** frec,
                                       int* code) {
-  DATUM_CONSTR__plane_create_frec(data, plane_entity, frec, code);
-  if (*code == 0) *code = UPDATE_do_update();
-  return *code;
+  return create_in_mark("Create DATUM PLANE feature", frec, code, [&] {
+    DATUM_CONSTR__plane_create_frec(data, plane_entity, frec, code);
+    if (*code == 0) *code = update_catching("dplane_cre_feature");
+  });
 }
 
 int DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* data, tag_t axis_entity, FEATURE_RECORD** frec, int* code) {
-  *code = 0;
-  *frec = nullptr;
-  FEATURE_RECORD* record = nullptr;
-  *code = CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record);
-  if (*code != 0) return *code;
-  *frec = record;
-  FREC_set_type(record, "DATUM_AXIS");
-  if (axis_entity != NULL_TAG) set_body(record, axis_entity);
-  DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
-  *code = CM_include_frec(record, true);
-  if (*code == 0) *code = CM_apply_frec(record, true);
-  DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(record), data);
-  if (*code == 0) {
-    if (data->num_geom == 0) DATUM_convert_to_fixed_datum(record);
-    *code = UPDATE_do_update();
-  }
-  return *code;
+  return create_in_mark("Create DATUM AXIS feature", frec, code, [&] {
+    *code = 0;
+    *frec = nullptr;
+    FEATURE_RECORD* record = nullptr;
+    *code = CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record);
+    if (*code != 0) return;
+    *frec = record;
+    FREC_set_type(record, "DATUM_AXIS");
+    if (axis_entity != NULL_TAG) set_body(record, axis_entity);
+    DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
+    *code = CM_include_frec(record, true);
+    if (*code == 0) *code = CM_apply_frec(record, true);
+    DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(record), data);
+    if (*code == 0) {
+      if (data->num_geom == 0) DATUM_convert_to_fixed_datum(record);
+      *code = update_catching("daxis_cre_feature");
+    }
+  });
 }
 
 int DATUM_CONSTR_plane_create_feature_from_plane(tag_t plane, FEATURE_RECORD** frec, int* code) {

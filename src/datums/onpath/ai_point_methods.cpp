@@ -26,6 +26,8 @@ using Vorn::AI_point_parms;
 using Vorn::FEATURE_RECORD;
 
 namespace {
+// Named apart from the other feature method tables built with it.
+namespace ai_point_methods {
 
 int Apply(FEATURE_RECORD* record, int mode, int a, int b, Vorn::OM::Set* set) {
   AI_point_parms* p = onpath::ai_parms(record);
@@ -120,22 +122,23 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
   return 0;
 }
 
+}  // namespace ai_point_methods
 }  // namespace
 
 extern "C" {
 
 void AI_point_init_method(void) {
   const int id = AI_point_parms::ThisClassId;
-  FMI_set_apply_feature(id, Apply);
-  FMI_set_ask_name(id, AskName);
-  FMI_set_ask_parents(id, AskParents);
-  FMI_set_ask_rm_children(id, AskRmChildren);
-  FMI_set_copy(id, Copy);
-  FMI_set_create_body(id, CreateBody);
-  FMI_set_delete(id, Delete);
-  FMI_set_transform_geometry(id, TransformGeometry);
-  FMI_set_ui_parents(id, UiParents);
-  FMI_set_check(id, Check);
+  FMI_set_apply_feature(id, ai_point_methods::Apply);
+  FMI_set_ask_name(id, ai_point_methods::AskName);
+  FMI_set_ask_parents(id, ai_point_methods::AskParents);
+  FMI_set_ask_rm_children(id, ai_point_methods::AskRmChildren);
+  FMI_set_copy(id, ai_point_methods::Copy);
+  FMI_set_create_body(id, ai_point_methods::CreateBody);
+  FMI_set_delete(id, ai_point_methods::Delete);
+  FMI_set_transform_geometry(id, ai_point_methods::TransformGeometry);
+  FMI_set_ui_parents(id, ai_point_methods::UiParents);
+  FMI_set_check(id, ai_point_methods::Check);
   FMA_set_without_kv_tag(id, true);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "arc_spline_curves.h"
+#include "arc_spline_data.h"
 #include "reckon/bcurve_entity.h"
 #include "document/rm.h"
 #include "document/update.h"

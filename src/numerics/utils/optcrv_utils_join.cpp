@@ -6,7 +6,6 @@
 #include "foundry/holders.h"
 #include "shapes/curve_entities.h"
 #include "crv_join.h"
-#include "docshape/curve_copy.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
 #include "reckon/bcurve_entity.h"
@@ -195,7 +194,7 @@ int OPTCRV_join_curves_by_smooth_bridging(const double* tols, int n, tag_t* curv
       int count = 0;
       CRV_LST_get_eids_in_loop(chain, &count, tags.out());
       if (count == 1) {
-        made.push_back(GEN_VXTPAD_curve_copy(tags[0]));
+        made.push_back(GEN_VXTPAD_curve_copy_asleep(tags[0]));
         continue;
       }
       tag_t running = tags[0];
@@ -260,7 +259,7 @@ int OPTCRV__join_curves_end_to_end(int n, const tag_t* curves, int option, doubl
       }
       *joined = result;
     } else {
-      *joined = GEN_VXTPAD_curve_copy(work[0]);
+      *joined = GEN_VXTPAD_curve_copy_asleep(work[0]);
     }
   });
   for (tag_t t : work)

@@ -102,7 +102,7 @@ int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int close
         OPTCRV_RAISE(closed < 1 ? "The 1st call to OPTCRV_join_curves_by_smooth_bridging failed."
                                 : "The 2nd call to OPTCRV_join_curves_by_smooth_bridging failed.");
       tag_t single = nr == 1 ? results[0] : 0u;
-      for (int i = 1; i < nr; ++i) EVM_free_wb_curve(&results[i]);
+      for (int i = nr == 1 ? 1 : 0; i < nr; ++i) EVM_free_wb_curve(&results[i]);
       if (closed < 1) {
         made = single;
       } else if (single) {
@@ -417,7 +417,11 @@ int OPTCRV_extract_and_sort_loops_of_body(int body, char criterion, double tol, 
   const int failed = OPTCRV_CATCH({
     if (criterion != 'b') OPTCRV_RAISE("Unrecognizable setting of the input sort_criterion.");
     std::vector<double> sizes(*n);
-    for (int i = 0; i < *n; ++i) status = OPTCRV_ask_box_size_of_loop(*loops, i, true, tol, &sizes[i]);
+    // The first failing size decides the status, not the last one.
+    for (int i = 0; i < *n; ++i) {
+      const int s = OPTCRV_ask_box_size_of_loop(*loops, i, true, tol, &sizes[i]);
+      if (status == 0) status = s;
+    }
     OPTCRV_sort_loops_on_box_size(*n, *loops, sizes.data());
     OPTCRV_order_winding_outer_loops(*n, *loops, sizes.data());
   });

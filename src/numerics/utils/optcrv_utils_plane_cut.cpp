@@ -62,14 +62,12 @@ extern "C" {
 
 int OPTCRV_cre_ki_face_and_box_lists(int count, const int* faces, const int* companions, const double box[6],
                                      int* length, int* face_list, int* companion_list) {
-  *length = count;
-  bool has_terminator = false;
+  // A face whose tag happens to equal the terminator is still a face: the
+  // terminator and the box list are always appended.
   for (int i = 0; i < count; ++i) {
     face_list[i] = faces[i];
     companion_list[i] = companions[i];
-    has_terminator = has_terminator || faces[i] == kPlaneCutTerminator;
   }
-  if (has_terminator) return 0;
   face_list[count] = kPlaneCutTerminator;
   int list = 0;
   KI_crlist(10002, &list);

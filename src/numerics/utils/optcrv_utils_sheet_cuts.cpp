@@ -137,7 +137,7 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
       cut_to_front(chosen, index);
       // The chosen curves leave the clean-up list: the join consumes them.
       for (tag_t& t : made.tags)
-        if (std::find(chosen.begin(), chosen.end(), t) != chosen.end()) t = 0;
+        if (std::find(chosen.data(), chosen.data() + chosen.size(), t) != chosen.data() + chosen.size()) t = 0;
       int n_joined = 0;
       Vorn::PoolArray<tag_t> joined;
       OPTCRV_join_curves(static_cast<int>(chosen.size()), chosen.data(), joining, tols, &n_joined, joined.out());

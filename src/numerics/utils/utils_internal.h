@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "arc_spline_data.h"
 #include "common/optcrv_internal.h"
 #include "document/rm.h"
 #include "document/update.h"

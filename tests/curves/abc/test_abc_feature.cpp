@@ -321,14 +321,14 @@ TEST_F(AbcFeature, UiParentsOfSmartObjects) {
   const tag_t source = LINE__create(part, 1, ends);
   const tag_t copy = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
   ConstraintSwap angle(line, 1, ABC_CONSTR_ANGLE, copy);
-  // Shown in dialogs, the smart copy is the parent; internal, its source is.
-  std::vector<UiParent> got = UiParentsOf(record);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[1], (UiParent{copy, "Angle to Object", {3, -1, 0}}));
-  SO_set_internal(copy, true);
-  got = UiParentsOf(record);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[1], (UiParent{source, "Angle to Object", {3, -1, 0}}));
+  // Shown in dialogs or internal, the smart copy stands for its source,
+  // filtered as a line.
+  for (bool internal : {false, true}) {
+    SO_set_internal(copy, internal);
+    const std::vector<UiParent> got = UiParentsOf(record);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], (UiParent{source, "Angle to Object", {3, -1, 0}}));
+  }
 }
 
 TEST_F(AbcFeature, UiParentsOfAFeatureWithNothingToListAreNull) {

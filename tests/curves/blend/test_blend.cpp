@@ -9,6 +9,7 @@
 
 #include "abc/abc_fixture.h"
 #include "blend_curve.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -186,6 +187,135 @@ TEST_F(Blend, AnEditedRadiusUpdatesTheFeatureInPlace) {
   double values[6], centre[3];
   ArcOf(output, values, centre);
   EXPECT_NEAR(std::fabs(centre[0] - 14.0), 3.0, 1e-6);
+}
+
+// Sections of line entities in the work part.
+Vorn::SC_section* SectionOf(tag_t part, std::initializer_list<tag_t> inputs) {
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  for (tag_t t : inputs) EXPECT_EQ(SC_section_add_input(section, t), 0);
+  return section;
+}
+
+TEST_F(Blend, SectionsOfChainedLinesBlendAsTheirCurves) {
+  const tag_t first = Line(0, 0, 0, 5, 0, 0), second = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* s1 = SectionOf(part, {first, Line(5, 0, 0, 10, 0, 0)});
+  Vorn::SC_section* s2 = SectionOf(part, {second});
+  Services(OM_ask_object_tag(s1), OM_ask_object_tag(s2), "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  ExpectCornerArc(ui->m_outputCurve, 2.0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  const CircularBlendCurveParms* p = ParmsOf(record);
+  const tag_t output = p->GetOutputCurve();
+  EXPECT_EQ(p->GetSection1(), s1);
+  EXPECT_EQ(p->GetSection2(), s2);
+  EXPECT_EQ(EXP_ask_value_of_exp(p->GetRadius()), 2.0);
+  double cr[4];
+  p->GetSolvedArcCenterRadius(cr);
+  EXPECT_NEAR(cr[3], 2.0, 1e-6);
+  // The section's inputs drive the update.
+  const double e[6] = {14, 2, 0, 14, 12, 0};
+  ASSERT_EQ(ES_edit_line(second, e), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double values[6], centre[3];
+  ArcOf(output, values, centre);
+  EXPECT_NEAR(std::fabs(centre[0] - 14.0), 2.0, 1e-6);
+  EXPECT_NEAR(std::fabs(centre[1]), 2.0, 1e-6);
+}
+
+TEST_F(Blend, SectionOfTwoChainsIsRefused) {
+  const tag_t other = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* split = SectionOf(part, {Line(0, 0, 0, 4, 0, 0), Line(6, 0, 0, 10, 0, 0)});
+  Services(OM_ask_object_tag(split), other, "2");
+  EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), 674313);
+  OM_delete_object(ui);
+  ui = nullptr;
+  Vorn::SC_section* empty = SectionOf(part, {});
+  Services(OM_ask_object_tag(empty), other, "2");
+  EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), 674307);
+}
+
+TEST_F(Blend, SectionThatSplitsDuringAnUpdateGivesItsCodePlusOneOrTwo) {
+  for (int which : {1, 2}) {
+    SCOPED_TRACE(which);
+    const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(12, 2, 0, 12, 12, 0);
+    Vorn::SC_section* s1 = SectionOf(part, {a});
+    Vorn::SC_section* s2 = SectionOf(part, {b});
+    Services(OM_ask_object_tag(s1), OM_ask_object_tag(s2), "2");
+    ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+    FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+    OM_delete_object(ui);
+    ui = nullptr;
+    // A second, separate chain joins the section.
+    ASSERT_EQ(SC_section_add_input(which == 1 ? s1 : s2, which == 1 ? Line(0, 5, 0, 4, 5, 0) : Line(20, 2, 0, 20, 6, 0)),
+              0);
+    int code = 0;
+    EXPECT_EQ(CodeOf([&] { code = UPDATE_do_update(); }), 0);
+    EXPECT_EQ(code, 674313 + which);
+    SC_section_set_inputs(which == 1 ? s1 : s2, 1, which == 1 ? &a : &b);
+  }
+}
+
+TEST_F(Blend, ASectionLeftWithoutInputsDeletesTheBlend) {
+  const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* s1 = SectionOf(part, {a});
+  Services(OM_ask_object_tag(s1), b, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  Vorn::OM::Set* set = OM_create_tag_set();
+  OM_insert_into_tag_set(set, a);
+  ParmsOf(record)->DeleteLinks(true, set);
+  EXPECT_TRUE(OM_is_member_of_set(set, OM_ask_object_tag(s1)));
+  EXPECT_TRUE(OM_is_member_of_set(set, record->GetTag()));
+  OM_delete_object(set);
+}
+
+TEST_F(Blend, ServicesAccessorsReadWhatTheSettersWrote) {
+  Services(Line(0, 0, 0, 10, 0, 0), Line(12, 2, 0, 12, 12, 0), "2");
+  ui->SetDirectionOption(1);
+  ui->SetRadiusOption(0);
+  ui->SetPointOption(2);
+  ui->SetTangentInfluenceCurve1(0.5);
+  ui->SetTangentInfluenceCurve2(1.5);
+  ui->SetComplement(true);
+  ui->SetCurveFitMethod(2);
+  ui->SetCurveFitMaximumDegree(5);
+  ui->SetCurveFitMaximumSegment(7);
+  ui->SetDistanceTolerance(0.02);
+  ui->SetSignTangent1(-1);
+  ui->SetSignTangent2(1);
+  ui->SetMode(2);
+  ui->SetAlgorithmVersion(7600);
+  EXPECT_EQ(ui->GetDirectionOption(), 1);
+  EXPECT_EQ(ui->GetRadiusOption(), 0);
+  EXPECT_EQ(ui->GetPointOption(), 2);
+  EXPECT_EQ(ui->GetTangentInfluenceCurve1(), 0.5);
+  EXPECT_EQ(ui->GetTangentInfluenceCurve2(), 1.5);
+  EXPECT_TRUE(ui->GetComplement());
+  EXPECT_EQ(ui->GetCurveFitMethod(), 2);
+  EXPECT_EQ(ui->GetCurveFitMaximumDegree(), 5);
+  EXPECT_EQ(ui->GetCurveFitMaximumSegment(), 7);
+  EXPECT_EQ(ui->GetDistanceTolerance(), 0.02);
+  EXPECT_EQ(ui->GetSignTangent1(), -1);
+  EXPECT_EQ(ui->GetSignTangent2(), 1);
+  EXPECT_EQ(ui->GetMode(), 2);
+  EXPECT_EQ(ui->GetAlgorithmVersion(), 7600);
+  EXPECT_NE(CodeOf([&] { ui->SetAlgorithmVersion(-1); }), 0);
+  EXPECT_EQ(ui->GetAlgorithmVersion(), 7600);
+  const double m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  double got[9] = {};
+  ui->SetSolvedArcMatrix(m);
+  ui->GetSolvedArcMatrix(got);
+  ExpectNear(got, m, 9, 0.0);
+  ui->SetOldPlaneXYAxis(m);
+  ui->GetOldPlaneXYAxis(got);
+  ExpectNear(got, m, 6, 0.0);
 }
 
 TEST_F(Blend, ComplementReversesBothTangentSenses) {

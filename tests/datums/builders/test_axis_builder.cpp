@@ -17,6 +17,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "foundry/holders.h"
@@ -31,21 +32,11 @@ using Vorn::FEATURE_RECORD;
 using Vorn::Math::Point3;
 using fixtures::expect_vec;
 
-class AxisBuilder : public fixtures::MillimetrePart {
+class AxisBuilder : public fixtures::ConstraintDatumPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-  }
   void TearDown() override {
     for (DATUM_AXIS_BUILDER* b : builders) OM_delete_object(b);
-    MillimetrePart::TearDown();
+    ConstraintDatumPart::TearDown();
   }
 
   DATUM_AXIS_BUILDER* Builder(FEATURE_RECORD* record = nullptr) {
@@ -271,6 +262,26 @@ TEST_F(AxisBuilder, StatusAndValidationByType) {
   b->GetResizedDistances(&o, &unused, &p, &q, &d0, &d1);
   EXPECT_NEAR(d0, 5, 1e-12);
   EXPECT_NEAR(d1, 2, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxisBuilder, HorizontalReferenceAmongTheTargetsDatums) {
+  double up[3] = {0, 0, 5}, across[3] = {2, 0, 0};
+  // Nothing in the part yet.
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), up), 0);
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 10};
+  FEATURE_RECORD* axis = nullptr;
+  ASSERT_EQ(ABS_DAXIS_create_frec(o, z, &axis), 0);
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), up), 0);
+  const double unit[3] = {0, 0, 1};
+  expect_vec(up, unit);
+  EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), across), 1);
+  // A kernel body builds none of the datums.
+  const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  EXPECT_EQ(datum_as_horz_ref(block.body, across), 0);
 }
 
 }  // namespace

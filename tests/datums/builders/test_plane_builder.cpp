@@ -16,6 +16,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
@@ -32,22 +33,11 @@ namespace {
 using Vorn::DPLANE_BUILDER1;
 using Vorn::FEATURE_RECORD;
 
-class PlaneBuilder : public fixtures::MillimetrePart {
+class PlaneBuilder : public fixtures::ConstraintBlockPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
   void TearDown() override {
     for (DPLANE_BUILDER1* b : builders) OM_delete_object(b);
-    MillimetrePart::TearDown();
+    ConstraintBlockPart::TearDown();
   }
 
   DPLANE_BUILDER1* Builder(FEATURE_RECORD* record = nullptr) {
@@ -64,7 +54,6 @@ class PlaneBuilder : public fixtures::MillimetrePart {
     return p[2];
   }
 
-  fixtures::ReferencedBody block;
   std::vector<DPLANE_BUILDER1*> builders;
 };
 

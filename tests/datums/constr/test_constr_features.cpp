@@ -19,6 +19,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/holders.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
@@ -35,21 +36,9 @@ namespace {
 using Vorn::FEATURE_RECORD;
 using fixtures::expect_vec;
 
-class ConstraintFeatures : public fixtures::MillimetrePart {
+class ConstraintFeatures : public fixtures::ConstraintBlockPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
 
-  tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
 
   static CONSTR_MNGMT_data_t Offset(tag_t face, const char* value) {
     CONSTR_MNGMT_data_t data;
@@ -71,7 +60,6 @@ class ConstraintFeatures : public fixtures::MillimetrePart {
     return p[2];
   }
 
-  fixtures::ReferencedBody block;
 };
 
 TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
@@ -264,6 +252,90 @@ TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnEditLeavesThePartAsItWas) {
     ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
     EXPECT_EQ(DumpAll(), before);
   }
+}
+
+TEST_F(ConstraintFeatures, FailingAnyKernelCallOfACreationLeavesThePartAsItWas) {
+  // Count the kernel calls of one creation, then undo it.
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  const long first = VXT_call_count();
+  CONSTR_MNGMT_data_t trial = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&trial, 0, &record, &code), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  int failures = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    const std::string before = DumpAll();
+    CONSTR_MNGMT_data_t attempt = Offset(Face("top"), "5");
+    UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+    VXT_fail_call(static_cast<int>(k), 999);
+    code = 0;
+    record = nullptr;
+    int answer = 0;
+    const int raised = Raised([&] { answer = DATUM_CONSTR_plane_create_feature(&attempt, 0, &record, &code); });
+    VXT_fail_call(0, 0);
+    if (raised != 0 || code != 0 || answer != 0) {
+      ++failures;
+      EXPECT_EQ(DumpAll(), before);
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
+  EXPECT_GT(failures, 0);
+}
+
+TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnUpdateLeavesThePartAsItWas) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
+  const tag_t exp = stored.cst_data[0].exp_tag;
+  ASSERT_NE(exp, NULL_TAG);
+
+  // Count the kernel calls of one update after the offset changed, then undo it.
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  ASSERT_EQ(EXP_edit_exp_tag(part, exp, "9"), 0);
+  const long first = VXT_call_count();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  int failures = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    const std::string before = DumpAll();
+    UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+    ASSERT_EQ(EXP_edit_exp_tag(part, exp, "9"), 0);
+    VXT_fail_call(static_cast<int>(k), 999);
+    int answer = 0;
+    const int raised = Raised([&] { answer = UPDATE_do_update(); });
+    VXT_fail_call(0, 0);
+    // The plane is either where the new offset puts it or where it was, and a
+    // failure comes back as a code.
+    const double z = PlaneHeight(record);
+    if (raised == 0 && answer == 0) {
+      EXPECT_NEAR(z, 49, 1e-9);
+    } else {
+      ++failures;
+      EXPECT_TRUE(std::fabs(z - 45) < 1e-9 || std::fabs(z - 49) < 1e-9) << z;
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+    EXPECT_EQ(DumpAll(), before);
+  }
+  EXPECT_GT(failures, 0);
 }
 
 TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {

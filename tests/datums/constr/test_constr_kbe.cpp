@@ -11,6 +11,7 @@
 #include "datum_fixed.h"
 #include "datum_methods.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "foundry/errors.h"
@@ -24,24 +25,12 @@ namespace {
 using Vorn::FEATURE_RECORD;
 using namespace Vorn::IM;
 
-class ConstraintKbe : public fixtures::MillimetrePart {
+class ConstraintKbe : public fixtures::ConstraintBlockPart {
  protected:
-  static void SetUpTestSuite() {
-    DATUM_init_method();
-    ABS_DAXIS_init_method();
-    ABS_DPLANE_init_method();
-    DATUM_CONSTR_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
   void TearDown() override {
     for (auto it = made.rbegin(); it != made.rend(); ++it) OM_delete_object(*it);
-    MillimetrePart::TearDown();
+    ConstraintBlockPart::TearDown();
   }
-  tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
 
   // One "Constraints" element: kind, geometry, optional value name, value and flag.
   static ListInstanceValue* Element(const char* kind, tag_t geometry, const char* value_name = nullptr,
@@ -82,7 +71,6 @@ class ConstraintKbe : public fixtures::MillimetrePart {
     return "";
   }
 
-  fixtures::ReferencedBody block;
   std::vector<OM_object_t*> made;
 };
 

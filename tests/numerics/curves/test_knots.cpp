@@ -117,9 +117,12 @@ TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
   const double criteria[3] = {0.01, 0.5, 15.0};
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0}));  // open ends stay corners
-  // A missing curve or sample is reported, not raised.
+  // Missing inputs are reported and answer 1.
+  const int mark = ERROR_ask_log_count();
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, 0, 0, s.s), 1);
+  EXPECT_TRUE(logged_since(mark, "tc is missing."));
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, criteria, legs.tag, 0, nullptr), 1);
+  EXPECT_TRUE(logged_since(mark, "discrete_tc is not available as expected."));
 }
 
 TEST_F(NumericsTest, CurveEntitiesOfRecords) {

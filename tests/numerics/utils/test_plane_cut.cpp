@@ -87,11 +87,15 @@ TEST_F(NumericsTest, FaceAndBoxLists) {
   ASSERT_EQ(KI_gtrlli(companion_list[2], 1, 6, back), 0);
   EXPECT_EQ(std::vector<double>(back, back + 6), std::vector<double>(box, box + 6));
   KI_delist(companion_list[2]);
-  // A face tagged as the terminator: copies only, nothing appended.
+  // A face whose tag equals the terminator is a face: the terminator and
+  // the box list still follow it.
   const int odd[2] = {11, 16101};
-  ASSERT_EQ(OPTCRV_cre_ki_face_and_box_lists(2, odd, companions, box, &length, face_list, companion_list), 0);
-  EXPECT_EQ(length, 2);
+  ASSERT_EQ(OPTCRV_cre_ki_face_and_box_lists(2, odd, companions, box, &length, face_list, companion_list), 1);
+  EXPECT_EQ(length, 3);
   EXPECT_EQ(face_list[1], 16101);
+  EXPECT_EQ(face_list[2], 16101);
+  ASSERT_EQ(KI_gtrlli(companion_list[2], 1, 6, back), 0);
+  KI_delist(companion_list[2]);
 }
 
 TEST_F(NumericsTest, PlaneCutsOfABlock) {

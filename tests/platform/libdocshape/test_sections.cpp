@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "docshape/partmodl.h"
+#include "docshape/section_join.h"
+#include "document/rm.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "section_fixtures.h"
@@ -48,6 +52,24 @@ TEST_F(Sections, EdgesChainIntoLoopsInTheOrderOfTheFirstInput) {
     EXPECT_EQ(n, static_cast<int>(row.edges.size()));
     EXPECT_FALSE(SC_section_is_empty(section));
   }
+}
+
+TEST_F(Sections, ALoopJoinsIntoOneCurveEntity) {
+  Vorn::SC_section* section = Section({"top front", "front right"});
+  PartModl::Section wrapper(section);
+  const PartModl::Loop& loop = wrapper.GetLoop(0);
+  const double kernel_length = loop.Curve(0).curve->Length() + loop.Curve(1).curve->Length();
+  tag_t curve = 0;
+  ASSERT_EQ(SC_loop_ask_joined_curve(Loops(section)[0], 0.01, &curve), 0);
+  ASSERT_TRUE(RM_is_entity(curve));
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  ASSERT_NE(c, nullptr);
+  double range[2], length = 0;
+  evcrvp(c, range);
+  ev_crv_length(c, range, &length);
+  evcrvf(c);
+  EXPECT_NEAR(length, 1000.0 * kernel_length, 1e-6);  // millimetres
+  OM_delete_object(TAG_ask_pointer_of_tag(curve));
 }
 
 TEST_F(Sections, ConsecutiveMembersMeetWhateverTheEdgeDirections) {

@@ -217,6 +217,10 @@ logical FREC_is_a_feat_frec(Vorn::FEATURE_RECORD* record);  // the class has a k
 logical FREC_is_moveable_by_user(Vorn::FEATURE_RECORD* record);
 Vorn::FEATURE_RECORD* FREC_ask_global_feature_record(void);
 void FREC_set_global_feature_record(Vorn::FEATURE_RECORD* record);
+// Records of a target in history order: every record of a part, or the work
+// part's records whose tool body is the kernel body; the count, and the array
+// (caller frees with SM_free; null when none).
+int CM_tmp_get_all_frecs_of_target(int target, Vorn::FEATURE_RECORD*** records);
 // Records of the part in history order (caller frees with SM_free).
 void FREC_ask_frecs_of_part(tag_t part, int* count, Vorn::FEATURE_RECORD*** records);
 // Records whose parameters refer to the object (caller frees).

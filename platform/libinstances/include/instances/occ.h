@@ -31,6 +31,17 @@ void OCC_transform_body_box(double box[6], tag_t occurrence);
 // The occurrence's placement; the identity for a tag that is not one.
 void OCC_ask_transform_of_occurrence(tag_t occurrence, double matrix[16]);
 
+// Single-part answers. The prototype of a tag that is no occurrence is the
+// tag itself (0 for a registered occurrence, whose prototype is not loaded).
+tag_t OCC_ask_prototype_of_occ(tag_t tag);
+// The occurrence of object in a part occurrence: none.
+tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object);
+// Every occurrence of a prototype entity: none (count 0, null array).
+void OCC_ask_occurrences_of_entity(tag_t entity, int* count, tag_t** occurrences);
+// Values read from a prototype designed in context: nothing is, so nothing changes.
+void OCC_adjust_design_in_context_point(tag_t tag, double point[3], logical to_prototype);
+void OCC_adjust_design_in_context_vector(tag_t tag, double vector[3], logical to_prototype);
+
 }  // extern "C"
 
 // Test hooks of the occurrence table. A placement must be invertible;

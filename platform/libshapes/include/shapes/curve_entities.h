@@ -77,5 +77,9 @@ int ARC_set_radius(tag_t arc, double radius);
 // Reverses a line, arc, spline entity or free kernel curve in place, keeping
 // its tag. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type.
 int CURVE_reverse(tag_t curve);
+// A new arc entity of the work part from {start angle, end angle (radians),
+// centre x, y, z in the matrix entity's system, radius}. Codes as
+// ES_create_arc_in_part.
+int ES_create_arc(const double arc[6], tag_t matrix, tag_t* entity);
 
 }  // extern "C"

@@ -76,6 +76,8 @@ int VX_FACE_ask_edges(int face, int* n_edges, int** edges);
 int VX_FACE_ask_vertices(int face, int* n_vertices, int** vertices);
 int VX_FACE_ask_loops(int face, int* n_loops, int** loops);
 int VX_FACE_ask_first_loop(int face, int* loop);
+// Faces lying on the surface entity, in tag order (the caller frees them).
+int VX_SURF_ask_faces(int surf, int* n_faces, int** faces);
 int VX_FACE_ask_surf(int face, int* surf);
 // orientation: true when the face normal agrees with the surface normal.
 int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation);
@@ -148,6 +150,10 @@ int VX_CURVE_find_length(int curve, VX_INTERVAL_s interval, double* length);
 // conversion is exact (analytic curves, B-curves).
 int VX_CURVE_make_bcurve(int curve, VX_INTERVAL_s interval, logical force_non_rational, logical force_cubic,
                          double tolerance, int* bcurve, logical* exact);
+
+// The basis of a trimmed curve as a new curve (the caller deletes it) and the
+// interval on it; VX_ERROR_wrong_class for any other curve.
+int VX_TRCURVE_ask(int trimmed, int* basis, VX_INTERVAL_s* interval);
 
 int VX_BCURVE_create(const VX_BCURVE_sf_s* bcurve_sf, int* bcurve);
 int VX_BCURVE_ask(int bcurve, VX_BCURVE_sf_s* bcurve_sf);  // caller frees the three arrays

@@ -1,0 +1,11 @@
+#pragma once
+// Debug export of kernel bodies.
+
+extern "C" {
+// Writes the bodies (the list ends with 0) to "<name>.x_t" in the debug
+// directory (CFI_ask_debug_directory): per body a line with its tag, face,
+// edge and vertex counts and its box in kernel units. name must be a plain
+// file name (no directory part). Returns 0, or 1 when the name is empty or
+// holds a path separator, or the file cannot be written.
+int CM_export_solids(const char* name, int body, ...);
+}

@@ -1,0 +1,51 @@
+// Debug export of kernel bodies as a summary file.
+
+#include "featurebase/cm_debug.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundry/debug_files.h"
+#include "foundry/memory.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+int cm_debug_count(int (*ask)(int, int*, int**), int body) {
+  int n = 0, *items = nullptr;
+  if (ask(body, &n, &items) != 0) n = 0;
+  SM_free(items);
+  return n;
+}
+
+}  // namespace
+
+extern "C" {
+
+int CM_export_solids(const char* name, int body, ...) {
+  if (!name || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return 1;
+  std::vector<int> bodies;
+  va_list args;
+  va_start(args, body);
+  for (int b = body; b != 0; b = va_arg(args, int)) bodies.push_back(b);
+  va_end(args);
+  char* dir = CFI_ask_debug_directory();
+  const std::string path = std::string(dir) + "/" + name + ".x_t";
+  SM_free(dir);
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return 1;
+  for (int b : bodies) {
+    VX_BOX_s box{};
+    VX_TOPOL_find_box(b, &box);
+    std::fprintf(f, "body %d faces %d edges %d vertices %d box %.9g %.9g %.9g %.9g %.9g %.9g\n", b,
+                 cm_debug_count(VX_BODY_ask_faces, b), cm_debug_count(VX_BODY_ask_edges, b),
+                 cm_debug_count(VX_BODY_ask_vertices, b), box.coord[0], box.coord[1], box.coord[2], box.coord[3],
+                 box.coord[4], box.coord[5]);
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,504 @@
+// Tolerance approximation of curves and fit points by B-splines: a
+// constrained least-squares solve over uniform knots (or a template's),
+// parameter correction by projection, and growth of degree and segment count
+// until the fit is within tolerance.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "numerics/bspline_basis.h"
+#include "splinework/fit.h"
+
+namespace Vorn::ModlMath {
+
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;
+
+// Knots and the free-pole map of one candidate.
+struct TolFitLayout {
+  int degree = 0;
+  int periodicity = -1;
+  std::vector<double> knots;
+  int poles = 0;  // all poles, wrapped ones included
+  int free = 0;   // unknown poles
+  int FreeIndex(int pole) const { return pole < free ? pole : pole - free; }
+};
+
+// Uniform knots over [a, b]: clamped when open; when periodic with the seam
+// continuity q, the wrapped form with multiplicity degree - q at the seam.
+bool TolFitUniformLayout(int degree, int segments, int periodicity, double a, double b, TolFitLayout& out) {
+  out = TolFitLayout{};
+  out.degree = degree;
+  out.periodicity = periodicity;
+  const double L = b - a;
+  if (degree < 1 || segments < 1 || !(L > 0)) return false;
+  if (periodicity < 0) {
+    out.knots.assign(static_cast<size_t>(degree + 1), a);
+    for (int i = 1; i < segments; ++i) out.knots.push_back(a + L * i / segments);
+    out.knots.insert(out.knots.end(), static_cast<size_t>(degree + 1), b);
+    out.poles = out.free = segments + degree;
+    return true;
+  }
+  if (periodicity >= degree) return false;
+  const int r = degree - periodicity;  // seam multiplicity
+  const int M = segments - 1 + r;      // knot slots in one period
+  auto slot = [&](int j) {
+    const int k = ((j % M) + M) % M;
+    const int wraps = (j - k) / M;
+    const double v = k < r ? a : a + L * (k - r + 1) / segments;
+    return v + wraps * L;
+  };
+  out.poles = M + periodicity + 1;
+  out.free = M;
+  for (int i = 0; i < out.poles + degree + 1; ++i) out.knots.push_back(slot(i - degree + r - 1));
+  return out.free >= degree + 1;
+}
+
+int TolFitSpan(const TolFitLayout& l, double t) {
+  const int p = l.degree, n = l.poles;
+  const double lo = l.knots[static_cast<size_t>(p)], hi = l.knots[static_cast<size_t>(n)];
+  t = std::clamp(t, lo, hi);
+  int span = p;
+  while (span < n - 1 && t >= l.knots[static_cast<size_t>(span + 1)]) ++span;
+  return span;
+}
+
+// Row of derivative k of the curve at t over the free poles.
+std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
+  const int p = l.degree, order = p + 1;
+  const int span = TolFitSpan(l, t);
+  std::vector<double> d(static_cast<size_t>((k + 1) * order));
+  NUM_bspline_basis_derivs(span, t, order, l.knots.data(), k, d.data());
+  std::vector<double> row(static_cast<size_t>(l.free), 0.0);
+  for (int j = 0; j < order; ++j) row[static_cast<size_t>(l.FreeIndex(span - p + j))] += d[static_cast<size_t>(k * order + j)];
+  return row;
+}
+
+// In place Cholesky factor (lower); false when not positive definite.
+bool TolFitCholesky(Matrix& a) {
+  const size_t n = a.size();
+  for (size_t j = 0; j < n; ++j) {
+    double s = a[j][j];
+    for (size_t k = 0; k < j; ++k) s -= a[j][k] * a[j][k];
+    if (!(s > 1e-300)) return false;
+    a[j][j] = std::sqrt(s);
+    for (size_t i = j + 1; i < n; ++i) {
+      double v = a[i][j];
+      for (size_t k = 0; k < j; ++k) v -= a[i][k] * a[j][k];
+      a[i][j] = v / a[j][j];
+    }
+  }
+  return true;
+}
+
+std::vector<double> TolFitCholeskySolve(const Matrix& l, std::vector<double> b) {
+  const size_t n = l.size();
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t k = 0; k < i; ++k) b[i] -= l[i][k] * b[k];
+    b[i] /= l[i][i];
+  }
+  for (size_t i = n; i-- > 0;) {
+    for (size_t k = i + 1; k < n; ++k) b[i] -= l[k][i] * b[k];
+    b[i] /= l[i][i];
+  }
+  return b;
+}
+
+// Dense solve with partial pivoting; false when singular.
+bool TolFitGauss(Matrix a, std::vector<double>& b) {
+  const size_t n = a.size();
+  double scale = 0;
+  for (const auto& r : a)
+    for (double v : r) scale = std::max(scale, std::fabs(v));
+  for (size_t c = 0; c < n; ++c) {
+    size_t piv = c;
+    for (size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    if (!(std::fabs(a[piv][c]) > 1e-14 * std::max(scale, 1e-300))) return false;
+    std::swap(a[c], a[piv]);
+    std::swap(b[c], b[piv]);
+    for (size_t r = c + 1; r < n; ++r) {
+      const double f = a[r][c] / a[c][c];
+      if (f == 0) continue;
+      for (size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (size_t i = n; i-- > 0;) {
+    for (size_t k = i + 1; k < n; ++k) b[i] -= a[i][k] * b[k];
+    b[i] /= a[i][i];
+  }
+  return true;
+}
+
+// One linear equation on coordinate c: row . x_c - g lambda[l] = rhs.
+struct TolFitEquation {
+  std::vector<double> row;
+  int coordinate = 0;
+  int lambda = -1;
+  double g = 0;
+  double rhs = 0;
+  bool tangent = false;  // C' = lambda T
+};
+
+double TolFitDot(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) s += a[i] * b[i];
+  return s;
+}
+
+std::vector<double> TolFitUnit(const std::vector<double>& v) {
+  const double n = std::sqrt(TolFitDot(v, v));
+  std::vector<double> u(v);
+  if (n > 0)
+    for (double& x : u) x /= n;
+  return u;
+}
+
+// Equations of the constraints. lambda0: tangent magnitudes of a previous
+// solve per G1/G2 constraint (for the curvature term), empty on the first.
+std::vector<TolFitEquation> TolFitEquations(const TolFitLayout& l, int dim,
+                                            const std::vector<ICurveContactConstraint*>& constraints,
+                                            const std::vector<double>& lambda0, int& lambdas, bool with_curvature) {
+  std::vector<TolFitEquation> eqs;
+  lambdas = 0;
+  int g1_index = 0;
+  for (const ICurveContactConstraint* c : constraints) {
+    if (!c) continue;
+    const double t = c->GetParameter();
+    const std::vector<double> r0 = TolFitRow(l, t, 0);
+    for (int d = 0; d < dim; ++d) eqs.push_back({r0, d, -1, 0, c->GetPoint()[static_cast<size_t>(d)]});
+    if (c->GetOrderOfContact() < 1 || l.degree < 1) continue;
+    const auto* g1 = static_cast<const FixedCurveG1Contact*>(c);
+    const std::vector<double> T = TolFitUnit(g1->GetTangent());
+    if (TolFitDot(T, T) == 0) continue;
+    const int lam = lambdas++;
+    const std::vector<double> r1 = TolFitRow(l, t, 1);
+    for (int d = 0; d < dim; ++d) eqs.push_back({r1, d, lam, T[static_cast<size_t>(d)], 0.0, true});
+    if (c->GetOrderOfContact() >= 2 && with_curvature && l.degree >= 2 && g1_index < static_cast<int>(lambda0.size())) {
+      const auto* g2 = static_cast<const FixedCurveG2Contact*>(c);
+      std::vector<double> N = g2->GetNormal();
+      const double lam2 = lambda0[static_cast<size_t>(g1_index)] * lambda0[static_cast<size_t>(g1_index)];
+      const int mu = lambdas++;
+      const std::vector<double> r2 = TolFitRow(l, t, 2);
+      for (int d = 0; d < dim; ++d) {
+        const double n = d < static_cast<int>(N.size()) ? N[static_cast<size_t>(d)] : 0.0;
+        eqs.push_back({r2, d, mu, T[static_cast<size_t>(d)], g2->GetCurvature() * lam2 * n});
+      }
+    }
+    ++g1_index;
+  }
+  return eqs;
+}
+
+// Poles (free x dim) minimising the squared distances at the parameters under
+// the equations; lambda gets the free unknowns. False when singular.
+bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>& points,
+                 const std::vector<TolFitEquation>& eqs, int lambdas, Matrix& poles, std::vector<double>& lambda) {
+  const int F = l.free;
+  Matrix N(static_cast<size_t>(F), std::vector<double>(static_cast<size_t>(F), 0.0));
+  Matrix B(static_cast<size_t>(dim), std::vector<double>(static_cast<size_t>(F), 0.0));
+  const int order = l.degree + 1;
+  std::vector<double> basis(static_cast<size_t>(order));
+  std::vector<size_t> index(static_cast<size_t>(order));
+  for (const CurveFitPnt* p : points) {
+    // The order basis functions that do not vanish there, on their free poles.
+    const int span = TolFitSpan(l, p->m_parameter);
+    NUM_bspline_basis_derivs(span, p->m_parameter, order, l.knots.data(), 0, basis.data());
+    for (int j = 0; j < order; ++j) index[static_cast<size_t>(j)] = static_cast<size_t>(l.FreeIndex(span - l.degree + j));
+    const std::vector<double>& q = p->GetFitPoint();
+    for (size_t a = 0; a < index.size(); ++a) {
+      for (size_t b = 0; b < index.size(); ++b) N[index[a]][index[b]] += basis[a] * basis[b];
+      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][index[a]] += basis[a] * q[static_cast<size_t>(d)];
+    }
+  }
+  // A faint bending term keeps spans without points solvable.
+  double trace = 0;
+  for (int i = 0; i < F; ++i) trace += N[static_cast<size_t>(i)][static_cast<size_t>(i)];
+  const double eps = 1e-9 * std::max(trace / F, 1e-12);
+  const bool periodic = l.periodicity >= 0;
+  const int bends = periodic ? F : F - 2;
+  for (int k = 0; k < bends; ++k) {
+    const int idx[3] = {k % F, (k + 1) % F, (k + 2) % F};
+    const double w[3] = {1, -2, 1};
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) N[static_cast<size_t>(idx[a])][static_cast<size_t>(idx[b])] += eps * w[a] * w[b];
+  }
+  if (F <= 2)
+    for (int i = 0; i < F; ++i) N[static_cast<size_t>(i)][static_cast<size_t>(i)] += eps;
+  if (!TolFitCholesky(N)) return false;
+  Matrix X(static_cast<size_t>(dim));
+  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, B[static_cast<size_t>(d)]);
+  lambda.assign(static_cast<size_t>(lambdas), 0.0);
+  if (!eqs.empty()) {
+    const size_t m = eqs.size(), size = m + static_cast<size_t>(lambdas);
+    std::vector<std::vector<double>> z(m);
+    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, eqs[e].row);
+    Matrix S(size, std::vector<double>(size, 0.0));
+    std::vector<double> rhs(size, 0.0);
+    for (size_t e = 0; e < m; ++e) {
+      for (size_t f = 0; f < m; ++f)
+        if (eqs[e].coordinate == eqs[f].coordinate) S[e][f] = TolFitDot(eqs[e].row, z[f]);
+      if (eqs[e].lambda >= 0) {
+        S[e][m + static_cast<size_t>(eqs[e].lambda)] = eqs[e].g;
+        S[m + static_cast<size_t>(eqs[e].lambda)][e] = eqs[e].g;
+      }
+      rhs[e] = TolFitDot(eqs[e].row, X[static_cast<size_t>(eqs[e].coordinate)]) - eqs[e].rhs;
+    }
+    if (!TolFitGauss(S, rhs)) return false;
+    for (size_t e = 0; e < m; ++e)
+      for (int i = 0; i < F; ++i) X[static_cast<size_t>(eqs[e].coordinate)][static_cast<size_t>(i)] -= rhs[e] * z[e][static_cast<size_t>(i)];
+    for (int k = 0; k < lambdas; ++k) lambda[static_cast<size_t>(k)] = rhs[m + static_cast<size_t>(k)];
+  }
+  poles.assign(static_cast<size_t>(l.poles), std::vector<double>(static_cast<size_t>(dim), 0.0));
+  for (int i = 0; i < l.poles; ++i)
+    for (int d = 0; d < dim; ++d) poles[static_cast<size_t>(i)][static_cast<size_t>(d)] = X[static_cast<size_t>(d)][static_cast<size_t>(l.FreeIndex(i))];
+  return true;
+}
+
+// Point and derivatives up to 2 at t of the layout's curve with the poles:
+// out[k * dim + c].
+void TolFitEval(const TolFitLayout& l, const Matrix& poles, double t, std::vector<double>& basis,
+                std::vector<double>& out) {
+  const int p = l.degree, order = p + 1, dim = static_cast<int>(poles[0].size());
+  const int nd = std::min(2, p);
+  const int span = TolFitSpan(l, t);
+  basis.assign(static_cast<size_t>((nd + 1) * order), 0.0);
+  NUM_bspline_basis_derivs(span, t, order, l.knots.data(), nd, basis.data());
+  out.assign(static_cast<size_t>(3 * dim), 0.0);
+  for (int k = 0; k <= nd; ++k)
+    for (int j = 0; j < order; ++j) {
+      const double b = basis[static_cast<size_t>(k * order + j)];
+      const std::vector<double>& q = poles[static_cast<size_t>(span - p + j)];
+      for (int c = 0; c < dim; ++c) out[static_cast<size_t>(k * dim + c)] += b * q[static_cast<size_t>(c)];
+    }
+}
+
+// Moves t to the foot of q on the curve (a few Newton steps within the range)
+// and returns the distance there.
+double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vector<double>& q, double& t, double lo,
+                     double hi) {
+  const size_t dim = q.size();
+  std::vector<double> basis, e;
+  for (int it = 0; it < 6; ++it) {
+    TolFitEval(l, poles, t, basis, e);
+    double f = 0, df = 0;
+    for (size_t c = 0; c < dim; ++c) {
+      const double d = e[c] - q[c];
+      f += d * e[dim + c];
+      df += e[dim + c] * e[dim + c] + d * e[2 * dim + c];
+    }
+    if (!(df > 0)) break;
+    const double next = std::clamp(t - f / df, lo, hi);
+    const bool done = std::fabs(next - t) <= 1e-12 * (hi - lo);
+    t = next;
+    if (done) break;
+  }
+  TolFitEval(l, poles, t, basis, e);
+  double s = 0;
+  for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
+  return std::sqrt(s);
+}
+
+struct TolFitTrial {
+  std::unique_ptr<BSplineCurve> curve;
+  double deviation = std::numeric_limits<double>::max();
+  std::vector<double> where;
+};
+
+// One candidate: solve, correct parameters by projection (when allowed),
+// solve again; the deviation is the largest foot distance.
+TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFitPnt*>& points,
+                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance) {
+  TolFitTrial trial;
+  const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
+  std::vector<double> params;
+  for (const CurveFitPnt* p : points) params.push_back(p->m_parameter);
+  std::vector<double> lambda;
+  const int passes = correct ? 3 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    int lambdas = 0;
+    std::vector<TolFitEquation> eqs = TolFitEquations(l, dim, constraints, {}, lambdas, false);
+    Matrix poles;
+    if (!TolFitSolve(l, dim, points, eqs, lambdas, poles, lambda)) break;
+    bool curvature = false;
+    for (const ICurveContactConstraint* c : constraints) curvature = curvature || (c && c->GetOrderOfContact() >= 2);
+    bool solved = true;
+    if (curvature && l.degree >= 2) {
+      // The curvature term needs the tangent length: iterate it to a fixed point.
+      std::vector<double> g1 = lambda;
+      for (int it = 0; it < 20 && solved; ++it) {
+        eqs = TolFitEquations(l, dim, constraints, g1, lambdas, true);
+        std::vector<double> unknowns;
+        solved = TolFitSolve(l, dim, points, eqs, lambdas, poles, unknowns);
+        // The tangent lengths of this solve, in constraint order.
+        std::vector<double> next;
+        for (const TolFitEquation& e : eqs)
+          if (solved && e.tangent && e.coordinate == 0) next.push_back(unknowns[static_cast<size_t>(e.lambda)]);
+        double change = 0;
+        for (size_t k = 0; k < next.size() && k < g1.size(); ++k)
+          change = std::max(change, std::fabs(next[k] - g1[k]) / std::max(1e-300, std::fabs(next[k])));
+        if (next.size() == g1.size()) g1 = next;
+        if (change < 1e-13) break;
+      }
+    }
+    if (!solved) break;
+    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
+    double worst = 0;
+    std::vector<double> where;
+    for (size_t i = 0; i < points.size(); ++i) {
+      double t = points[i]->m_parameter;
+      const double d = TolFitProject(l, poles, points[i]->GetFitPoint(), t, lo, hi);
+      if (d > worst || where.empty()) {
+        worst = d;
+        where = points[i]->GetFitPoint();
+      }
+      // The ends keep their parameters.
+      if (correct && i > 0 && i + 1 < points.size()) points[i]->m_parameter = t;
+    }
+    if (worst <= trial.deviation) {
+      trial.curve = std::move(curve);
+      trial.deviation = worst;
+      trial.where = where;
+    }
+    // Corrections gain little: stop when within tolerance or far from it.
+    if (worst <= tolerance || worst > 20 * tolerance) break;
+  }
+  for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = params[i];
+  return trial;
+}
+
+}  // namespace
+
+AbsCurveTolApproximator::AbsCurveTolApproximator(int min_degree, int max_degree, int max_segments, bool fixed)
+    : m_min_degree(min_degree), m_max_degree(max_degree), m_max_segments(max_segments), m_fixed(fixed) {}
+
+AbsCurveTolApproximator::AbsCurveTolApproximator(int degree, int segments)
+    : m_min_degree(degree), m_max_degree(degree), m_max_segments(segments), m_fixed(true) {}
+
+AbsCurveTolApproximator::AbsCurveTolApproximator(const BSplineCurve* knot_template, bool fixed)
+    : m_min_degree(-1), m_max_degree(knot_template ? knot_template->getDegree() : 3), m_max_segments(1),
+      m_fixed(fixed), m_template(knot_template ? new BSplineCurve(*knot_template) : nullptr) {
+  if (m_template) m_periodicity = m_template->getKnotVector().getPeriodicity();
+}
+
+AbsCurveTolApproximator::~AbsCurveTolApproximator() { delete m_template; }
+
+BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve, double tolerance) {
+  return Approximate(curve, {}, tolerance);
+}
+
+BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve,
+                                                   const std::vector<ICurveContactConstraint*>& constraints,
+                                                   double tolerance) {
+  TolBasedCurveFitterStatus* status = TolBasedCurveFitterStatus::GetStatus();
+  const double none[3] = {0, 0, 0};
+  status->SetResult(TolBasedCurveFitter::NoResult, 0.0, none);
+  if (!curve) return nullptr;
+  double a = 0, b = 0;
+  curve->GetInterval(a, b);
+  if (!(b > a)) return nullptr;
+  const int segments = m_template ? m_template->getKnotVector().getPatchCount() : std::max(1, m_max_segments);
+  const int count = std::clamp(8 * (segments + std::max(1, m_max_degree)) + 100, 100, 4000);
+  std::vector<std::unique_ptr<CurveFitPnt>> owned;
+  std::vector<CurveFitPnt*> points;
+  const bool closed = m_periodicity >= 0;
+  for (int i = 0; i <= count; ++i) {
+    if (closed && i == count) break;
+    const double t = a + (b - a) * i / count;
+    std::vector<std::vector<double>> e;
+    if (!curve->evaluate(0, t, i == count ? 1 : 0, e)) return nullptr;
+    owned.push_back(std::make_unique<CurveFitPnt>(e[0]));
+    owned.back()->m_parameter = t;
+    points.push_back(owned.back().get());
+  }
+  if (m_parameterizer && m_parameterizer->Parameterize(0, nullptr, points) != ICurveFitParameterizer::Success)
+    return nullptr;
+  return Run(points, constraints, a, b, tolerance);
+}
+
+BSplineCurve* AbsCurveTolApproximator::Approximate(std::vector<CurveFitPnt*>& points,
+                                                   const std::vector<ICurveContactConstraint*>& constraints,
+                                                   const AbsCurve* initial, double tolerance) {
+  TolBasedCurveFitterStatus* status = TolBasedCurveFitterStatus::GetStatus();
+  const double none[3] = {0, 0, 0};
+  status->SetResult(TolBasedCurveFitter::NoResult, 0.0, none);
+  if (points.size() < 2) return nullptr;
+  for (const CurveFitPnt* p : points)
+    if (!p || p->GetFitPointDimension() != points[0]->GetFitPointDimension() || p->GetFitPointDimension() < 1)
+      return nullptr;
+  if (m_parameterizer && m_parameterizer->Parameterize(0, nullptr, points) != ICurveFitParameterizer::Success)
+    return nullptr;
+  double a = points.front()->m_parameter, b = points.back()->m_parameter;
+  for (const CurveFitPnt* p : points) {
+    a = std::min(a, p->m_parameter);
+    b = std::max(b, p->m_parameter);
+  }
+  if (initial) {
+    double ia = 0, ib = 0;
+    initial->GetInterval(ia, ib);
+    if (ib > ia && ia <= a && ib >= b) {
+      a = ia;
+      b = ib;
+    }
+  }
+  if (!(b > a)) return nullptr;
+  return Run(points, constraints, a, b, tolerance);
+}
+
+BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
+                                           const std::vector<ICurveContactConstraint*>& constraints, double start,
+                                           double end, double tolerance) {
+  TolBasedCurveFitterStatus* status = TolBasedCurveFitterStatus::GetStatus();
+  const int dim = points[0]->GetFitPointDimension();
+  for (const ICurveContactConstraint* c : constraints)
+    if (c && static_cast<int>(c->GetPoint().size()) != dim) return nullptr;
+  const bool correct = !m_parameterizer || dynamic_cast<ChordLengthParameterizer*>(m_parameterizer) != nullptr;
+  std::vector<TolFitLayout> layouts;
+  if (m_template) {
+    TolFitLayout l;
+    l.degree = m_template->getDegree();
+    l.periodicity = m_template->getKnotVector().getPeriodicity();
+    KnotVector kv = m_template->getKnotVector();
+    kv.transformKnots(start, end);
+    l.knots = kv.getKnots();
+    l.poles = m_template->getNumCp();
+    l.free = l.periodicity >= 0 ? l.poles - l.periodicity - 1 : l.poles;
+    if (l.free >= 1) layouts.push_back(l);
+  } else {
+    const int max_degree = std::max(1, m_max_degree);
+    const int min_degree = m_fixed || m_min_degree < 1 ? max_degree : std::min(m_min_degree, max_degree);
+    const int max_segments = std::max(1, m_max_segments);
+    std::vector<int> segments;
+    if (m_fixed) {
+      segments.push_back(max_segments);
+    } else {
+      for (int s = 1; s < max_segments; s *= 2) segments.push_back(s);
+      segments.push_back(max_segments);
+    }
+    for (int s : segments)
+      for (int d = min_degree; d <= max_degree; ++d) {
+        TolFitLayout l;
+        const int q = m_periodicity >= 0 ? std::min(m_periodicity, d - 1) : -1;
+        if (TolFitUniformLayout(d, s, q, start, end, l)) layouts.push_back(l);
+      }
+  }
+  TolFitTrial best;
+  for (const TolFitLayout& l : layouts) {
+    TolFitTrial t = TolFitCandidate(l, dim, points, constraints, correct, tolerance);
+    if (!t.curve) continue;
+    const bool within = t.deviation <= tolerance;
+    if (within || !best.curve || t.deviation < best.deviation) best = std::move(t);
+    if (within) break;
+  }
+  if (!best.curve) return nullptr;
+  status->SetResult(best.deviation <= tolerance ? TolBasedCurveFitter::WithinTolerance
+                                                : TolBasedCurveFitter::OutOfTolerance,
+                    best.deviation, best.where.size() >= 3 ? best.where.data() : nullptr);
+  return best.curve.release();
+}
+
+}  // namespace Vorn::ModlMath

@@ -1,0 +1,148 @@
+// Deletion of curves and bodies, points and vertices, debug bodies and the
+// display of moved curves.
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "docshape/gen_vxtpad.h"
+#include "featurebase/cm_debug.h"
+#include "foundry/debug_files.h"
+#include "foundry/holders.h"
+#include "foundry/services.h"
+#include "numerics/scale.h"
+#include "optcrv_queries.h"
+#include "optcrv_utils_entities.h"
+#include "optcrv_utils_entity_helpers.h"
+#include "utils/utils_internal.h"
+#include "vxengine/vx.h"
+
+using namespace optcrv;
+
+namespace {
+
+constexpr size_t kHelperTextLimit = 64;
+
+// Only letters, digits, '_' and '-' of a caller's text, at most 64 of them:
+// a name part can hold no path, no separator and no control character.
+std::string helpers_safe_text(const char* text) {
+  std::string out;
+  for (const char* p = text; p && *p && out.size() < kHelperTextLimit; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c) || c == '_' || c == '-') out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+void OPTCRV_delete_curves(bool keep, int n, tag_t** curves) {
+  if (!curves || !*curves) return;
+  for (int i = 0; i < n; ++i) {
+    tag_t& c = (*curves)[i];
+    if (!c) continue;
+    RM_set_sleep_state(c, true);
+    optcrv_utils::discard_curve(c);
+  }
+  if (keep) {
+    for (int i = 0; i < n; ++i) (*curves)[i] = 0;
+  } else {
+    SM_free(*curves);
+    *curves = nullptr;
+  }
+}
+
+void OPTCRV_delete_bodies(bool keep, int n, int** bodies) {
+  if (!bodies || !*bodies) return;
+  for (int i = 0; i < n; ++i) {
+    int& b = (*bodies)[i];
+    logical alive = false;
+    if (b && VX_ENTITY_is(b, &alive) == 0 && alive) VX_ENTITY_delete(1, &b);
+    b = 0;
+  }
+  if (!keep) {
+    SM_free(*bodies);
+    *bodies = nullptr;
+  }
+}
+
+int OPTCRV_pnt3_to_vx_point(const Point3* point, char units) {
+  const double f = units == 'u' ? pxsfac[0] : 1.0;
+  const VX_VECTOR_s p{point->x * f, point->y * f, point->z * f};
+  int tag = 0;
+  VX_POINT_create(&p, &tag);
+  return tag;
+}
+
+int OPTCRV_pnt3_to_vx_vertex(const Point3* point, char units) {
+  int p = OPTCRV_pnt3_to_vx_point(point, units);
+  int body = 0;
+  if (!p) return 0;
+  VX_POINT_make_minimum_body(p, &body);
+  // The body holds its own point; a free one left over is deleted.
+  logical alive = false;
+  if (VX_ENTITY_is(p, &alive) == 0 && alive) kernel_code([&] { return VX_ENTITY_delete(1, &p); });
+  return body;
+}
+
+int* OPTCRV_pnt3_to_vx_vertex_array(int first, int last, const Point3* points, char units) {
+  std::vector<int> bodies;
+  for (int i = first; i <= last; ++i) bodies.push_back(OPTCRV_pnt3_to_vx_vertex(&points[i], units));
+  return optcrv_utils::pool_copy(bodies);
+}
+
+Point3 OPTCRV_vx_vertex_to_pnt3(int vertex, char units, int* failed) {
+  *failed = 1;
+  int point = 0;
+  if (VX_VERTEX_ask_point(vertex, &point) != 0 || !point) return Point3{0, 0, 0};
+  VX_VECTOR_s p{};
+  VX_POINT_ask(point, &p);
+  *failed = 0;
+  const double f = units == 'u' ? pxsfac[1] : 1.0;
+  return Point3{p.x * f, p.y * f, p.z * f};
+}
+
+void OPTCRV_output_kernvex_body(int always, const char* prefix, const char* suffix, int number, int body) {
+  bool flag = false;
+  if (MACH__checking_level >= 1 || MACH__checking_performance >= 1)
+    flag = RDEBUG_ask_flag("DIEDES_OutputKernvexBody", 1) == 1;
+  logical alive = false;
+  if (!(always == 1 || flag) || !body || VX_ENTITY_is(body, &alive) != 0 || !alive) return;
+  Vorn::PoolArray<char> base(CFI_create_unique_filename());
+  const std::string pre = helpers_safe_text(prefix), post = helpers_safe_text(suffix);
+  char numbers[48];
+  if (number != -1) std::snprintf(numbers, sizeof numbers, "_%d_%d", body, number);
+  else std::snprintf(numbers, sizeof numbers, "_%d", body);
+  std::string name;
+  if (!pre.empty()) name = pre + "_";
+  name += base.get();
+  name += numbers;
+  if (!post.empty()) name += "_" + post;
+  CM_export_solids(name.c_str(), body, 0);
+}
+
+void OPTCRV_display_curve_x(tag_t curve, const MTX4_s* matrix, char units, int colour) {
+  if (!matrix) {
+    OPTCRV_display_curve(curve, colour);
+    return;
+  }
+  CurveTag moved(GEN_VXTPAD_curve_copy_asleep(curve));
+  OPTCRV_CATCH({
+    // The motion is stored row by row with the translation in the fourth
+    // column; part-unit translations are what OPTCRV_transform_curve_tag_wb
+    // takes, so kernel ones are scaled back.
+    double m[16];
+    for (int i = 0; i < 16; ++i) m[i] = matrix->m[i];
+    if (units != 'u')
+      for (int r = 0; r < 3; ++r) m[4 * r + 3] *= pxsfac[1];
+    tag_t t = moved.release();
+    OPTCRV_transform_curve_tag_wb(m, 'n', &t);
+    moved.reset(t);
+    OPTCRV_display_curve(moved.get(), colour);
+  });
+}
+
+}  // extern "C"
