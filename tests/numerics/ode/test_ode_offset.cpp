@@ -81,6 +81,33 @@ TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   EXPECT_LT(largest_distance_from_line(copy.tag, 0.0, 40.0), 1e-9);
 }
 
+// An L of two straights: the convex side's offset turns round the corner,
+// the concave side's crossing loop is cut out; both stay at the distance.
+TEST_F(OdeOffset, LawOffsetAcrossACorner) {
+  CurveEntity ell(bcurve(2, {{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}));
+  const Vector3 z{0, 0, 1};
+  for (const double d : {5.0, -5.0}) {
+    SCOPED_TRACE(d);
+    Owned out;
+    int failed = -1;
+    OPTCRV_offset_curve_2d(1, ell.tag, &z, d, kOffsetTols, &out.tag, &failed);
+    EXPECT_EQ(failed, 0);
+    ASSERT_NE(out.tag, 0u);
+    OZ_CURVE_struct_s* c = evcrvu(out.tag);
+    double lim[2], worst = 0.0;
+    evcrvp(c, lim);
+    for (int i = 0; i <= 200; ++i) {
+      double e[3];
+      evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / 200.0, e);
+      const double to_first = e[0] <= 50.0 ? std::fabs(e[1]) : std::hypot(e[0] - 50.0, e[1]);
+      const double to_second = e[1] >= 0.0 ? std::fabs(e[0] - 50.0) : std::hypot(e[0] - 50.0, e[1]);
+      worst = std::fmax(worst, std::fabs(std::fmin(to_first, to_second) - 5.0));
+    }
+    evcrvf(c);
+    EXPECT_LT(worst, 0.02);
+  }
+}
+
 TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
   FakeCam cam;
   Vorn::System::LibraryCallbackRegistrant::RegisterInterface("cam", "module_root", &cam);
