@@ -37,15 +37,13 @@
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DPLANE_BUILDER1.h"
 #include "vxengine/vx.h"
+#include "host_support.h"
 
 namespace {
 
 using Vorn::FEATURE_RECORD;
 
-struct ConstrFailure {
-  std::string what;
-  int code;
-};
+using ConstrFailure = host::StepFailure;
 
 void must(const std::string& what, int code) {
   if (code != 0) throw ConstrFailure{what, code};
@@ -260,18 +258,5 @@ void job(void* library) {
 
 int runDemoConstraintDatums(void* library) {
   std::printf("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
-  try {
-    job(library);
-    return 0;
-  } catch (const ConstrFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the constraint datum job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "brenfold_host: the constraint datum job failed: %s\n", e.what());
-    return 1;
-  }
+  return host::runJob("constraint datum", [&] { job(library); });
 }

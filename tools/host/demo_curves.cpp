@@ -31,15 +31,13 @@
 #include "shapes/curve_entities.h"
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
+#include "host_support.h"
 
 namespace {
 
 using Vorn::FEATURE_RECORD;
 
-struct CurvesFailure {
-  std::string what;
-  int code;
-};
+using CurvesFailure = host::StepFailure;
 
 [[noreturn]] void curvesFail(const std::string& what, int code) { throw CurvesFailure{what, code ? code : 1}; }
 void curvesCheck(const std::string& what, int code) {
@@ -303,15 +301,5 @@ void job(void* library, const std::string& partFile) {
 }  // namespace
 
 int runDemoCurves(void* library, const std::string& partFile) {
-  try {
-    job(library, partFile);
-    return 0;
-  } catch (const CurvesFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the curves job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  }
+  return host::runJob("curves", [&] { job(library, partFile); });
 }

@@ -232,15 +232,5 @@ void Run(void* library, const std::string& partFile) {
 }  // namespace
 
 int runDemoLaws(void* library, const std::string& partFile) {
-  try {
-    Run(library, partFile);
-    return 0;
-  } catch (const host::StepFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the laws job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  }
+  return host::runJob("laws", [&] { Run(library, partFile); });
 }

@@ -366,30 +366,12 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
 }
 
-template <class Job>
-int run(Job job) {
-  try {
-    job();
-    return 0;
-  } catch (const StepFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the main job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "brenfold_host: the main job failed: %s\n", e.what());
-    return 1;
-  }
-}
-
 }  // namespace
 
 int runDemoPart(void* library, const std::string& partFile, const std::string& dumpDir) {
-  return run([&] { build(library, partFile, dumpDir); });
+  return host::runJob("main", [&] { build(library, partFile, dumpDir); });
 }
 
 int runReadBack(void* library, const std::string& partFile, const std::string& dumpDir) {
-  return run([&] { readBack(library, partFile, dumpDir); });
+  return host::runJob("main", [&] { readBack(library, partFile, dumpDir); });
 }

@@ -33,13 +33,11 @@
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
 #include "vxengine/vx.h"
+#include "host_support.h"
 
 namespace {
 
-struct SampleFailure {
-  std::string what;
-  int code;
-};
+using SampleFailure = host::StepFailure;
 
 void must(const std::string& what, int code) {
   if (code != 0) throw SampleFailure{what, code};
@@ -234,18 +232,5 @@ void job(void* library) {
 }  // namespace
 
 int runDemoCurveSamples(void* library) {
-  try {
-    job(library);
-    return 0;
-  } catch (const SampleFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the curve sample job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "brenfold_host: the curve sample job failed: %s\n", e.what());
-    return 1;
-  }
+  return host::runJob("curve sample", [&] { job(library); });
 }

@@ -147,18 +147,5 @@ void job(void* library) {
 }  // namespace
 
 int runDemoGeometricUtilities(void* library) {
-  try {
-    job(library);
-    return 0;
-  } catch (const host::StepFailure& f) {
-    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
-    return f.code;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    std::fprintf(stderr, "brenfold_host: the utilities job raised code %d: %s\n", e.askCode(), e.what());
-    return e.askCode() ? e.askCode() : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "brenfold_host: the utilities job failed: %s\n", e.what());
-    return 1;
-  }
+  return host::runJob("utilities", [&] { job(library); });
 }

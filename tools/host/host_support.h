@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "featurebase/feature_record.h"
+#include "foundry/errors.h"
 #include "foundry/om.h"
 
 namespace host {
@@ -67,6 +69,26 @@ struct Object {
     return *this;
   }
 };
+
+// Runs one job of the host; a failed step, a raised error or another
+// exception is printed and its code (at least 1) returned, 0 when it ran.
+template <class Job>
+int runJob(const char* name, Job job) {
+  try {
+    job();
+    return 0;
+  } catch (const StepFailure& f) {
+    std::fprintf(stderr, "brenfold_host: failed: %s, code %d\n", f.what.c_str(), f.code);
+    return f.code;
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    std::fprintf(stderr, "brenfold_host: the %s job raised code %d: %s\n", name, e.askCode(), e.what());
+    return e.askCode() ? e.askCode() : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brenfold_host: the %s job failed: %s\n", name, e.what());
+    return 1;
+  }
+}
 
 inline std::string vec(const double v[3]) {
   char buffer[128];
