@@ -45,6 +45,11 @@ int conic_kind(const EVC_conic_s& c) {
 
 // In-plane unit axes (u, v) of a circle or conic: v is made perpendicular to u.
 bool plane_axes(const double* a1, const double* a2, double* u, double* v) {
+  // Axes already orthonormal (the usual record) come back as they are.
+  if (dot3(a1, a1) == 1.0 && dot3(a2, a2) == 1.0 && dot3(a1, a2) == 0.0) {
+    for (int i = 0; i < 3; ++i) u[i] = a1[i], v[i] = a2[i];
+    return true;
+  }
   if (!unit3(a1, u)) return false;
   double w[3];
   const double d = dot3(a2, u);

@@ -26,7 +26,9 @@ struct LoopPt {
   int code;
 };
 
-// The crossing parameters (a on span p-q, b on span r-s), strictly inside both.
+// The crossing parameters (a on span p-q, b on span r-s), each from its
+// span's start (included, so that a crossing on a sample point is met once)
+// to before its end.
 bool loops_cross(const LoopPt& p, const LoopPt& q, const LoopPt& r, const LoopPt& s, double* a, double* b) {
   const double ex = q.u - p.u, ey = q.v - p.v, fx = s.u - r.u, fy = s.v - r.v;
   const double det = ex * fy - ey * fx;
@@ -34,7 +36,7 @@ bool loops_cross(const LoopPt& p, const LoopPt& q, const LoopPt& r, const LoopPt
   const double wx = r.u - p.u, wy = r.v - p.v;
   *a = (wx * fy - wy * fx) / det;
   *b = (wx * ey - wy * ex) / det;
-  return *a > 1e-9 && *a < 1.0 - 1e-9 && *b > 1e-9 && *b < 1.0 - 1e-9;
+  return *a > -1e-12 && *a < 1.0 - 1e-9 && *b > -1e-12 && *b < 1.0 - 1e-9;
 }
 
 }  // namespace

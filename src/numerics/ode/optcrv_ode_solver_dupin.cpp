@@ -9,6 +9,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "ode/ode_internal.h"
+#include "reckon/bcurve.h"
 #include "reckon/entity.h"
 #include "reckon/surface_analysis.h"
 
@@ -38,6 +39,28 @@ OZ_CURVE_struct_s* optcrv_copy_conic_with_negated_axis(const OZ_CURVE_struct_s* 
   scale(k->axis1, -1.0, axis1);
   return EVC_create_conic(EVC_CONIC_HYPERBOLA, k->centre, axis1, k->axis2, k->size1, k->size2, c->range[0],
                           c->range[0] + c->range[1]);
+}
+
+// The first hyperbola branch again as the conic through its ends and middle
+// with its end tangents, in the xy plane; replaces the record in place.
+void dupin_refit_hyperbola(optcrv::Curve& branch, double g, const double* tols) {
+  double a[6], b[6], m[3], ta[3], tb[3];
+  evcrve(branch.get(), 1, -g, a);
+  evcrve(branch.get(), 1, g, b);
+  evcrve(branch.get(), 0, 0.0, m);
+  unit(a + 3, ta);
+  unit(b + 3, tb);
+  const Vorn::Math::Point2 P0{a[0], a[1]}, P2{b[0], b[1]}, P{m[0], m[1]};
+  const Vorn::Math::Vector2 T0{ta[0], ta[1]}, T2{tb[0], tb[1]};
+  OZ_CURVE_struct_s* conic = nullptr;
+  BCURVE_DATA* bcurve = nullptr;
+  MTX3_s csys;
+  int status = 0;
+  const int rc = OPTCRV_create_conic_from_3_pts_and_2_tans_2d(&P0, &T0, &P2, &T2, &P, tols, &conic, &bcurve, &csys,
+                                                              &status);
+  ev0952(bcurve);
+  if (rc >= 1 || !conic) OPTCRV_RAISE("The call to OPTCRV_create_conic_from_3_pts_and_2_tans_2d failed.");
+  branch.reset(conic);
 }
 
 int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], double W[3], int type, const double D1[3],
@@ -80,6 +103,7 @@ int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], dou
       if (!(g > 0.0)) OPTCRV_RAISE("The hyperbola has no branch to draw.");
       one.reset(EVC_create_conic(EVC_CONIC_HYPERBOLA, P, D1, D2, s * r1, s * r2, -g, g));
       two.reset(optcrv_copy_conic_with_negated_axis(one.get()));
+      if (EVM_hide_logical_req(false)) dupin_refit_hyperbola(one, g, tols);
       axis = D1;
     } else {
       return;

@@ -379,14 +379,16 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
     p.deriv[1] = 0.0;
     double T[3], speed = 0.0;
     if (VEC3_unitize(c.d1, 1e-10, &speed, T) == 0 && speed >= 1e-10) {
+      // T is unit already: the part of y across it, unitised.
+      double proj[3];
+      const double along = dot(y, T);
+      for (int i = 0; i < 3; ++i) proj[i] = y[i] - along * T[i];
       if (type == OPTCRV_TRAJ_TRANSPORT_UNIT) {
-        double proj[3];
-        ARC_SPLINE_proj_vec_to_pln(y, T, proj);
         double l = 0.0, u[3];
         if (VEC3_unitize(proj, 1e-10, &l, u) == 0 && l >= 1e-10) copy3(u, y);
         else VEC3_ask_perpendicular(T, y);
       } else {
-        ARC_SPLINE_adjust_vec_on_pln(1, T, y);
+        VEC3_unitize(proj, 1e-10, nullptr, y);
       }
       const double f = -dot(c.d2, y) / speed;
       scale(T, f, o.dy);

@@ -7,6 +7,7 @@
 #include "optcrv_ode_solver.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include <utility>
 
 using namespace numtest;
@@ -197,4 +198,51 @@ TEST_F(OdeDupin, IndicatricesByKindOfPoint) {
     evcrvf(first);
     evcrvf(second);
   }
+}
+
+// Behind the evaluator's switch the first hyperbola branch is rebuilt in the
+// xy plane as the conic through its ends and middle with their tangents: the
+// same branch, seen from above, where the tangent plane is parallel to it.
+TEST_F(OdeDupin, HyperbolaRefitBehindTheSwitch) {
+  const double tols[4] = {1e-6, 0.5, 1e-8, 2.0};
+  fixtures::Placement along_x;
+  along_x.axis[0] = 1.0;
+  along_x.axis[2] = 0.0;
+  along_x.ref[0] = 0.0;
+  along_x.ref[1] = 1.0;
+  const auto flat = fixtures::make_torus(20, 5, fixtures::kMillimetre, along_x);
+  struct Run {
+    int rc = -1, kind = -1;
+    OZ_CURVE_struct_s *first = nullptr, *second = nullptr;
+    Run(const double* tols, int face, Point3 at) {
+      MTX4_s frame, inverse;
+      rc = OPTCRV_create_dupin(tols, &at, static_cast<tag_t>(face), &kind, &frame, &inverse, nullptr, &first,
+                               &second);
+    }
+    ~Run() {
+      evcrvf(first);
+      evcrvf(second);
+    }
+  };
+  EVM_TEST_clear_reqs();
+  const Run plain(tols, flat.face("surface"), {0, 0, 15});
+  ASSERT_EQ(plain.rc, 0);
+  ASSERT_EQ(plain.kind, 2);
+  ASSERT_NE(plain.first, nullptr);
+  EVM_TEST_set_logical_req(false, true);
+  const Run refit(tols, flat.face("surface"), {0, 0, 15});
+  EVM_TEST_clear_reqs();
+  ASSERT_EQ(refit.rc, 0);
+  ASSERT_NE(refit.first, nullptr);
+  EXPECT_NE(refit.first, plain.first);
+  ASSERT_NE(refit.second, nullptr);
+  double lim[2];
+  evcrvp(plain.first, lim);
+  for (int i = 0; i <= 8; ++i) {
+    double e[3];
+    evcrve(plain.first, 0, lim[0] + (lim[1] - lim[0]) * i / 8.0, e);
+    EXPECT_NEAR(distance_to(refit.first, {e[0], e[1], 0.0}), 0.0, 1e-5) << i;
+  }
+  EXPECT_EQ(EVC_ask_curve_type(refit.first), EVC_TYPE_HYPERBOLA);
+  EXPECT_EQ(EVC_ask_curve_type(refit.second), EVC_TYPE_HYPERBOLA);
 }

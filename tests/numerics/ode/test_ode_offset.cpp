@@ -24,17 +24,23 @@ struct Owned {
   ~Owned() { EVM_free_wb_curve(&tag); }
 };
 
-double largest_distance_from_line(tag_t curve, double y, double z) {
-  double worst = 0.0;
+// Calls f with n + 1 points of the curve, equally spaced in its parameter.
+template <class F>
+void for_points_of(tag_t curve, int n, F f) {
   OZ_CURVE_struct_s* c = evcrvu(curve);
   double lim[2];
   evcrvp(c, lim);
-  for (int i = 0; i <= 20; ++i) {
+  for (int i = 0; i <= n; ++i) {
     double e[3];
-    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / 20.0, e);
-    worst = std::fmax(worst, std::hypot(e[1] - y, e[2] - z));
+    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / n, e);
+    f(e);
   }
   evcrvf(c);
+}
+
+double largest_distance_from_line(tag_t curve, double y, double z) {
+  double worst = 0.0;
+  for_points_of(curve, 20, [&](const double* e) { worst = std::fmax(worst, std::hypot(e[1] - y, e[2] - z)); });
   return worst;
 }
 
@@ -81,6 +87,28 @@ TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   EXPECT_LT(largest_distance_from_line(copy.tag, 0.0, 40.0), 1e-9);
 }
 
+// An L of two straights: the convex side's offset turns round the corner,
+// the concave side's crossing loop is cut out; both stay at the distance.
+TEST_F(OdeOffset, LawOffsetAcrossACorner) {
+  CurveEntity ell(bcurve(2, {{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}));
+  const Vector3 z{0, 0, 1};
+  for (const double d : {5.0, -5.0}) {
+    SCOPED_TRACE(d);
+    Owned out;
+    int failed = -1;
+    OPTCRV_offset_curve_2d(1, ell.tag, &z, d, kOffsetTols, &out.tag, &failed);
+    EXPECT_EQ(failed, 0);
+    ASSERT_NE(out.tag, 0u);
+    double worst = 0.0;
+    for_points_of(out.tag, 200, [&](const double* e) {
+      const double to_first = e[0] <= 50.0 ? std::fabs(e[1]) : std::hypot(e[0] - 50.0, e[1]);
+      const double to_second = e[1] >= 0.0 ? std::fabs(e[0] - 50.0) : std::hypot(e[0] - 50.0, e[1]);
+      worst = std::fmax(worst, std::fabs(std::fmin(to_first, to_second) - 5.0));
+    });
+    EXPECT_LT(worst, 0.02);
+  }
+}
+
 TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
   FakeCam cam;
   Vorn::System::LibraryCallbackRegistrant::RegisterInterface("cam", "module_root", &cam);
@@ -114,15 +142,8 @@ TEST_F(OdeOffset, LoopsAreCutOut) {
   EXPECT_EQ(status, 0);
   ASSERT_NE(clean.tag, 0u);
   // The cleaned curve stays below the crossing: it never reaches y = 5.
-  OZ_CURVE_struct_s* c = evcrvu(clean.tag);
-  double lim[2], top = 0.0;
-  evcrvp(c, lim);
-  for (int i = 0; i <= 50; ++i) {
-    double e[3];
-    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / 50.0, e);
-    top = std::fmax(top, e[1]);
-  }
-  evcrvf(c);
+  double top = 0.0;
+  for_points_of(clean.tag, 50, [&](const double* e) { top = std::fmax(top, e[1]); });
   EXPECT_LT(top, 5.0);
   EXPECT_GT(top, 1.0);
   CurveEntity straight(line_curve({0, 0, 0}, {10, 0, 0}));
