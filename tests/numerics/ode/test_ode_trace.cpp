@@ -121,8 +121,8 @@ TEST_F(OdeTrace, PrincipalLinesOfACylinder) {
   EXPECT_NEAR(std::max(r.front().z, r.back().z), 30.0, 0.05);
 }
 
-// The kernel evaluates the B-surface only over its parameter box, so each
-// half ends (status -3, points kept) within a step of the boundary.
+// Steps that reach past the B-surface's parameter box are cut back to the
+// face boundary, as on analytic faces: both ends lie on the boundary.
 TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
   const auto sheet = fixtures::make_bspline_sheet(100, 10);
   const double start[3] = {30, 50, 5}, dir[3] = {1, 0.3, 0};
@@ -131,7 +131,7 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
   ASSERT_NE(line.tag, 0u);
   const auto pts = points_of(line.tag);
   auto on_boundary = [](const Point3& p) {
-    return std::min({std::fabs(p.x), std::fabs(p.x - 100), std::fabs(p.y), std::fabs(p.y - 100)}) < 2.5;
+    return std::min({std::fabs(p.x), std::fabs(p.x - 100), std::fabs(p.y), std::fabs(p.y - 100)}) < 1e-3;
   };
   EXPECT_TRUE(on_boundary(pts.front()));
   EXPECT_TRUE(on_boundary(pts.back()));
@@ -143,6 +143,48 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
     VX_range_1_r_s range{};
     ASSERT_EQ(VX_TOPOL_range_vector(sheet.face("surface"), &v, &options, &result, &range), 0);
     EXPECT_LT(range.distance, 2e-5);
+  }
+}
+
+// Straight down the middle of a B-sheet whose box is its face: the last
+// step is cut back onto the box edge, in both directions.
+TEST_F(OdeTrace, FaceTraceOnABSplineSheetEndsOnTheBoxEdge) {
+  const auto sheet = fixtures::make_bspline_sheet(100, 10);
+  const tag_t face = static_cast<tag_t>(sheet.face("surface"));
+  Vorn::Math::Point2 rect[5];
+  OPTCRV_ode_defining_data_s r{};
+  ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
+  OPTCRV_init_data_s init{};
+  OPTCRV_init_init_data(&init);
+  init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
+  init.init_uv[1] = 0.5 * (rect[0].y + rect[2].y);
+  init.h_init = 0.0023;
+  init.h_min = 1e-5;
+  init.h_max = 0.01;
+  OPTCRV_direction_info_s dir{};
+  OPTCRV_init_direction_info(&dir);
+  dir.orientation = 1;
+  dir.ref_dir[0] = 1.0;
+  const double tols[2] = {1e-5, 0.5};
+  const samplmts_s limits{178.0, 1.2e-5, 4e-3};
+  const OPTCRV_stopping_criterion_s crit{0, 0.0};
+  const double ends[2] = {std::max(rect[0].x, rect[2].x), std::min(rect[0].x, rect[2].x)};
+  for (const double end : ends) {
+    SCOPED_TRACE(end);
+    OPTCRV_stopping_criterion_s c = crit;
+    SampleOwner sample;
+    int status = 1;
+    OPTCRV_ode_trajectory_on_surface(&r, &init, &dir, &c, tols, &limits, sample.out(), &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(sample.s, nullptr);
+    const int l = sample->last;
+    EXPECT_NEAR(sample->uv[l][0], end, 1e-9);
+    EXPECT_EQ(sample->side_status[l], 1);
+    // The end point is the surface's own point there.
+    VX_VECTOR_s p{};
+    ASSERT_EQ(VX_SURF_eval(static_cast<int>(r.surface), VX_UV_s{sample->uv[l][0], sample->uv[l][1]}, 0, 0, false, &p), 0);
+    EXPECT_LT(std::hypot(p.x - sample->points[l].x, p.y - sample->points[l].y, p.z - sample->points[l].z), 1e-8);
+    OPTCRV_negate_direction_info(&dir);
   }
 }
 
