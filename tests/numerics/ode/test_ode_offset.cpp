@@ -99,17 +99,24 @@ TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   EXPECT_LT(largest_distance_from_line(copy.tag, 0.0, 40.0), 1e-9);
 }
 
-// An L of two straights: the convex side's offset turns round the corner,
-// the concave side's crossing loop is cut out; both stay at the distance.
-TEST_F(OdeOffset, LawOffsetAcrossACorner) {
+// The law offset (with the method's flags) of the L (0,0)-(50,0)-(50,50) by
+// d; 0 after a failure.
+tag_t offset_of_ell(int method, double d) {
   CurveEntity ell(bcurve(2, {{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}));
   const Vector3 z{0, 0, 1};
+  tag_t out = 0;
+  int failed = -1;
+  OPTCRV_offset_curve_2d(method, ell.tag, &z, d, kOffsetTols, &out, &failed);
+  EXPECT_EQ(failed, 0);
+  return out;
+}
+
+// The convex side's offset turns round the corner, the concave side's
+// crossing loop is cut out; both stay at the distance.
+TEST_F(OdeOffset, LawOffsetAcrossACorner) {
   for (const double d : {5.0, -5.0}) {
     SCOPED_TRACE(d);
-    Owned out;
-    int failed = -1;
-    OPTCRV_offset_curve_2d(1, ell.tag, &z, d, kOffsetTols, &out.tag, &failed);
-    EXPECT_EQ(failed, 0);
+    Owned out{offset_of_ell(1, d)};
     ASSERT_NE(out.tag, 0u);
     EXPECT_LT(largest_error_from_ell(out.tag, 5.0), 0.02);
   }
@@ -121,14 +128,9 @@ TEST_F(OdeOffset, LawOffsetAcrossACorner) {
 // no straight is marked there: the interpolation of the reduced sample keeps
 // only the distance within the fit tolerance.
 TEST_F(OdeOffset, RefitKeepsStraightsAndCorners) {
-  CurveEntity ell(bcurve(2, {{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}));
-  const Vector3 z{0, 0, 1};
   for (const double d : {-5.0, 5.0}) {
     SCOPED_TRACE(d);
-    Owned out;
-    int failed = -1;
-    OPTCRV_offset_curve_2d(101, ell.tag, &z, d, kOffsetTols, &out.tag, &failed);
-    EXPECT_EQ(failed, 0);
+    Owned out{offset_of_ell(101, d)};
     ASSERT_NE(out.tag, 0u);
     EXPECT_LT(largest_error_from_ell(out.tag, 5.0), kOffsetTols[3]);
     if (d > 0.0) continue;

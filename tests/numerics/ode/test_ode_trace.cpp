@@ -146,55 +146,13 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
   }
 }
 
-// Straight down the middle of a B-sheet whose box is its face: the last
-// step is cut back onto the box edge, in both directions.
-TEST_F(OdeTrace, FaceTraceOnABSplineSheetEndsOnTheBoxEdge) {
-  const auto sheet = fixtures::make_bspline_sheet(100, 10);
-  const tag_t face = static_cast<tag_t>(sheet.face("surface"));
-  Vorn::Math::Point2 rect[5];
-  OPTCRV_ode_defining_data_s r{};
-  ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
-  OPTCRV_init_data_s init{};
-  OPTCRV_init_init_data(&init);
-  init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
-  init.init_uv[1] = 0.5 * (rect[0].y + rect[2].y);
-  init.h_init = 0.0023;
-  init.h_min = 1e-5;
-  init.h_max = 0.01;
-  OPTCRV_direction_info_s dir{};
-  OPTCRV_init_direction_info(&dir);
-  dir.orientation = 1;
-  dir.ref_dir[0] = 1.0;
-  const double tols[2] = {1e-5, 0.5};
-  const samplmts_s limits{178.0, 1.2e-5, 4e-3};
-  const OPTCRV_stopping_criterion_s crit{0, 0.0};
-  const double ends[2] = {std::max(rect[0].x, rect[2].x), std::min(rect[0].x, rect[2].x)};
-  for (const double end : ends) {
-    SCOPED_TRACE(end);
-    OPTCRV_stopping_criterion_s c = crit;
-    SampleOwner sample;
-    int status = 1;
-    OPTCRV_ode_trajectory_on_surface(&r, &init, &dir, &c, tols, &limits, sample.out(), &status);
-    EXPECT_EQ(status, 0);
-    ASSERT_NE(sample.s, nullptr);
-    const int l = sample->last;
-    EXPECT_NEAR(sample->uv[l][0], end, 1e-9);
-    EXPECT_EQ(sample->side_status[l], 1);
-    // The end point is the surface's own point there.
-    VX_VECTOR_s p{};
-    ASSERT_EQ(VX_SURF_eval(static_cast<int>(r.surface), VX_UV_s{sample->uv[l][0], sample->uv[l][1]}, 0, 0, false, &p), 0);
-    EXPECT_LT(std::hypot(p.x - sample->points[l].x, p.y - sample->points[l].y, p.z - sample->points[l].z), 1e-8);
-    OPTCRV_negate_direction_info(&dir);
-  }
-}
-
 // A geodesic on the top face of a block prepared by hand, in kernel units.
 class OdePlaneTrace : public NumericsTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
-    block = fixtures::make_block(100, 60, 40);
-    face = static_cast<tag_t>(block.face("top"));
+    block = make_body();
+    face = static_cast<tag_t>(block.face(face_name()));
     ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
     OPTCRV_init_init_data(&init);
     init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
@@ -218,6 +176,8 @@ class OdePlaneTrace : public NumericsTest {
     OPTCRV_ode_trajectory_on_surface(&r, &init, &dir, &crit, tols, &limits, sample.out(), &status);
     return status;
   }
+  virtual fixtures::KernelBody make_body() const { return fixtures::make_block(100, 60, 40); }
+  virtual const char* face_name() const { return "top"; }
   fixtures::KernelBody block;
   tag_t face = 0;
   Vorn::Math::Point2 rect[5];
@@ -240,6 +200,30 @@ TEST_F(OdePlaneTrace, LeavesTheFaceOnItsExactBoundary) {
   OPTCRV_negate_direction_info(&dir);
   EXPECT_EQ(run(), 0);
   EXPECT_NEAR(sample->uv[sample->last][0], rect[0].x, 1e-9);
+}
+
+// The same start and direction in the middle of a B-sheet whose box is its
+// face: steps past the box are cut back onto its edge, in both directions.
+class OdeSheetTrace : public OdePlaneTrace {
+ protected:
+  fixtures::KernelBody make_body() const override { return fixtures::make_bspline_sheet(100, 10); }
+  const char* face_name() const override { return "surface"; }
+};
+
+TEST_F(OdeSheetTrace, EndsOnTheBoxEdge) {
+  for (const double end : {std::max(rect[0].x, rect[2].x), std::min(rect[0].x, rect[2].x)}) {
+    SCOPED_TRACE(end);
+    EXPECT_EQ(run(), 0);
+    ASSERT_NE(sample.s, nullptr);
+    const int l = sample->last;
+    EXPECT_NEAR(sample->uv[l][0], end, 1e-9);
+    EXPECT_EQ(sample->side_status[l], 1);
+    // The end point is the surface's own point there.
+    VX_VECTOR_s p{};
+    ASSERT_EQ(VX_SURF_eval(static_cast<int>(r.surface), VX_UV_s{sample->uv[l][0], sample->uv[l][1]}, 0, 0, false, &p), 0);
+    EXPECT_LT(std::hypot(p.x - sample->points[l].x, p.y - sample->points[l].y, p.z - sample->points[l].z), 1e-8);
+    OPTCRV_negate_direction_info(&dir);
+  }
 }
 
 TEST_F(OdePlaneTrace, StartOutsideGivesOnePoint) {
