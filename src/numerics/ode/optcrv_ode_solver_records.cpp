@@ -1,5 +1,6 @@
 // Records of the trajectory tracer and the kernel helpers they share.
 
+#include <algorithm>
 #include <cstring>
 
 #include "ode/ode_internal.h"
@@ -48,9 +49,10 @@ const FaceDomain* current_domain_of_surface(int surf) {
   return g_trace_domain && g_trace_domain->surf == surf && surf != 0 ? g_trace_domain : nullptr;
 }
 
-bool eval_surface(int surf, double u, double v, evalsurf_s* s) {
-  VX_VECTOR_s r[6], n{};
-  if (!kernel_ok([&] { return VX_SURF_eval_with_normal(surf, VX_UV_s{u, v}, 2, 2, true, r, &n); })) return false;
+namespace {
+
+// Writes the kernel's six results and normal into s.
+void eval_surface_store(double u, double v, const VX_VECTOR_s r[6], const VX_VECTOR_s& n, evalsurf_s* s) {
   OPTCRV_init_evalsurf(s);
   s->u = u;
   s->v = v;
@@ -66,6 +68,60 @@ bool eval_surface(int surf, double u, double v, evalsurf_s* s) {
   put(r[5], s->svv);
   put(r[4], s->suv);
   put(n, s->rest);
+}
+
+// The kernel evaluates a surface only over its parameter box. A step of the
+// traced face's trajectory may reach past it; there the surface goes on as
+// its second-order expansion at the nearest box point (C2 across the box
+// edge), so the step lands outside the domain and is cut back to the edge.
+bool eval_surface_extended(int surf, double u, double v, VX_VECTOR_s r[6], VX_VECTOR_s* n) {
+  const FaceDomain* d = current_domain_of_surface(surf);
+  if (!d) return false;
+  const double at[2] = {u, v};
+  double in[2] = {u, v}, off[2] = {0.0, 0.0};
+  bool outside = false;
+  for (int i = 0; i < 2; ++i) {
+    const double lo = d->surf_box[i], hi = d->surf_box[i + 2], span = hi - lo;
+    if (d->surf_periodic[i] || !(span > 0.0)) continue;
+    if (at[i] < lo - 0.25 * span || at[i] > hi + 0.25 * span) return false;
+    in[i] = std::clamp(at[i], lo, hi);
+    off[i] = at[i] - in[i];
+    outside = outside || off[i] != 0.0;
+  }
+  if (!outside || !kernel_ok([&] { return VX_SURF_eval_with_normal(surf, VX_UV_s{in[0], in[1]}, 2, 2, true, r, n); }))
+    return false;
+  const double du = off[0], dv = off[1];
+  auto axpy = [](VX_VECTOR_s& y, double a, const VX_VECTOR_s& x) {
+    y.x += a * x.x;
+    y.y += a * x.y;
+    y.z += a * x.z;
+  };
+  const VX_VECTOR_s su = r[1], sv = r[3], suu = r[2], suv = r[4], svv = r[5];
+  axpy(r[0], du, su);
+  axpy(r[0], dv, sv);
+  axpy(r[0], 0.5 * du * du, suu);
+  axpy(r[0], du * dv, suv);
+  axpy(r[0], 0.5 * dv * dv, svv);
+  axpy(r[1], du, suu);
+  axpy(r[1], dv, suv);
+  axpy(r[3], du, suv);
+  axpy(r[3], dv, svv);
+  double a[3] = {r[1].x, r[1].y, r[1].z}, b[3] = {r[3].x, r[3].y, r[3].z}, c[3];
+  cross(a, b, c);
+  if (!unit(c, c)) return false;
+  const double side = c[0] * n->x + c[1] * n->y + c[2] * n->z < 0.0 ? -1.0 : 1.0;
+  *n = VX_VECTOR_s{side * c[0], side * c[1], side * c[2]};
+  return true;
+}
+
+}  // namespace
+
+bool eval_surface(int surf, double u, double v, evalsurf_s* s) {
+  VX_VECTOR_s r[6], n{};
+  if (!kernel_ok([&] { return VX_SURF_eval_with_normal(surf, VX_UV_s{u, v}, 2, 2, true, r, &n); }) &&
+      !eval_surface_extended(surf, u, v, r, &n))
+    return false;
+  eval_surface_store(u, v, r, n, s);
   return true;
 }
 

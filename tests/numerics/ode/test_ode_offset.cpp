@@ -44,6 +44,18 @@ double largest_distance_from_line(tag_t curve, double y, double z) {
   return worst;
 }
 
+// Largest error of the curve's distance from the L (0,0)-(50,0)-(50,50)
+// against d.
+double largest_error_from_ell(tag_t curve, double d) {
+  double worst = 0.0;
+  for_points_of(curve, 200, [&](const double* e) {
+    const double to_first = e[0] <= 50.0 ? std::fabs(e[1]) : std::hypot(e[0] - 50.0, e[1]);
+    const double to_second = e[1] >= 0.0 ? std::fabs(e[0] - 50.0) : std::hypot(e[0] - 50.0, e[1]);
+    worst = std::fmax(worst, std::fabs(std::fmin(to_first, to_second) - d));
+  });
+  return worst;
+}
+
 // A machining module whose offset moves the curve's end points sideways.
 struct FakeCam : Vorn::Part::CamModuleRoot {
   int calls = 0, status = 0, open = -1;
@@ -87,25 +99,49 @@ TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   EXPECT_LT(largest_distance_from_line(copy.tag, 0.0, 40.0), 1e-9);
 }
 
-// An L of two straights: the convex side's offset turns round the corner,
-// the concave side's crossing loop is cut out; both stay at the distance.
-TEST_F(OdeOffset, LawOffsetAcrossACorner) {
+// The law offset (with the method's flags) of the L (0,0)-(50,0)-(50,50) by
+// d; 0 after a failure.
+tag_t offset_of_ell(int method, double d) {
   CurveEntity ell(bcurve(2, {{0, 0, 0}, {50, 0, 0}, {50, 50, 0}}));
   const Vector3 z{0, 0, 1};
+  tag_t out = 0;
+  int failed = -1;
+  OPTCRV_offset_curve_2d(method, ell.tag, &z, d, kOffsetTols, &out, &failed);
+  EXPECT_EQ(failed, 0);
+  return out;
+}
+
+// The convex side's offset turns round the corner, the concave side's
+// crossing loop is cut out; both stay at the distance.
+TEST_F(OdeOffset, LawOffsetAcrossACorner) {
   for (const double d : {5.0, -5.0}) {
     SCOPED_TRACE(d);
-    Owned out;
-    int failed = -1;
-    OPTCRV_offset_curve_2d(1, ell.tag, &z, d, kOffsetTols, &out.tag, &failed);
-    EXPECT_EQ(failed, 0);
+    Owned out{offset_of_ell(1, d)};
     ASSERT_NE(out.tag, 0u);
-    double worst = 0.0;
-    for_points_of(out.tag, 200, [&](const double* e) {
-      const double to_first = e[0] <= 50.0 ? std::fabs(e[1]) : std::hypot(e[0] - 50.0, e[1]);
-      const double to_second = e[1] >= 0.0 ? std::fabs(e[0] - 50.0) : std::hypot(e[0] - 50.0, e[1]);
-      worst = std::fmax(worst, std::fabs(std::fmin(to_first, to_second) - 5.0));
+    EXPECT_LT(largest_error_from_ell(out.tag, 5.0), 0.02);
+  }
+}
+
+// The refit (method + 100) of the L's offsets. Inside, the legs stay
+// straight and meet in a sharp corner where the offset lines cross. Outside,
+// the legs' ends fall on the rounded turn, where the sample is not flat, so
+// no straight is marked there: the interpolation of the reduced sample keeps
+// only the distance within the fit tolerance.
+TEST_F(OdeOffset, RefitKeepsStraightsAndCorners) {
+  for (const double d : {-5.0, 5.0}) {
+    SCOPED_TRACE(d);
+    Owned out{offset_of_ell(101, d)};
+    ASSERT_NE(out.tag, 0u);
+    EXPECT_LT(largest_error_from_ell(out.tag, 5.0), kOffsetTols[3]);
+    if (d > 0.0) continue;
+    double off_legs = 0.0, to_corner = 1e300;
+    for_points_of(out.tag, 2000, [&](const double* e) {
+      if (e[0] < 44.9) off_legs = std::fmax(off_legs, std::fabs(e[1] - 5.0));
+      if (e[1] > 5.1) off_legs = std::fmax(off_legs, std::fabs(e[0] - 45.0));
+      to_corner = std::fmin(to_corner, std::hypot(e[0] - 45.0, e[1] - 5.0));
     });
-    EXPECT_LT(worst, 0.02);
+    EXPECT_LT(off_legs, 1e-3);
+    EXPECT_LT(to_corner, 0.01);
   }
 }
 

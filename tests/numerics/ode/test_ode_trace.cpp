@@ -121,8 +121,8 @@ TEST_F(OdeTrace, PrincipalLinesOfACylinder) {
   EXPECT_NEAR(std::max(r.front().z, r.back().z), 30.0, 0.05);
 }
 
-// The kernel evaluates the B-surface only over its parameter box, so each
-// half ends (status -3, points kept) within a step of the boundary.
+// Steps that reach past the B-surface's parameter box are cut back to the
+// face boundary, as on analytic faces: both ends lie on the boundary.
 TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
   const auto sheet = fixtures::make_bspline_sheet(100, 10);
   const double start[3] = {30, 50, 5}, dir[3] = {1, 0.3, 0};
@@ -131,7 +131,7 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
   ASSERT_NE(line.tag, 0u);
   const auto pts = points_of(line.tag);
   auto on_boundary = [](const Point3& p) {
-    return std::min({std::fabs(p.x), std::fabs(p.x - 100), std::fabs(p.y), std::fabs(p.y - 100)}) < 2.5;
+    return std::min({std::fabs(p.x), std::fabs(p.x - 100), std::fabs(p.y), std::fabs(p.y - 100)}) < 1e-3;
   };
   EXPECT_TRUE(on_boundary(pts.front()));
   EXPECT_TRUE(on_boundary(pts.back()));
@@ -151,8 +151,8 @@ class OdePlaneTrace : public NumericsTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
-    block = fixtures::make_block(100, 60, 40);
-    face = static_cast<tag_t>(block.face("top"));
+    block = make_body();
+    face = static_cast<tag_t>(block.face(face_name()));
     ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
     OPTCRV_init_init_data(&init);
     init.init_uv[0] = 0.5 * (rect[0].x + rect[2].x);
@@ -176,6 +176,8 @@ class OdePlaneTrace : public NumericsTest {
     OPTCRV_ode_trajectory_on_surface(&r, &init, &dir, &crit, tols, &limits, sample.out(), &status);
     return status;
   }
+  virtual fixtures::KernelBody make_body() const { return fixtures::make_block(100, 60, 40); }
+  virtual const char* face_name() const { return "top"; }
   fixtures::KernelBody block;
   tag_t face = 0;
   Vorn::Math::Point2 rect[5];
@@ -198,6 +200,30 @@ TEST_F(OdePlaneTrace, LeavesTheFaceOnItsExactBoundary) {
   OPTCRV_negate_direction_info(&dir);
   EXPECT_EQ(run(), 0);
   EXPECT_NEAR(sample->uv[sample->last][0], rect[0].x, 1e-9);
+}
+
+// The same start and direction in the middle of a B-sheet whose box is its
+// face: steps past the box are cut back onto its edge, in both directions.
+class OdeSheetTrace : public OdePlaneTrace {
+ protected:
+  fixtures::KernelBody make_body() const override { return fixtures::make_bspline_sheet(100, 10); }
+  const char* face_name() const override { return "surface"; }
+};
+
+TEST_F(OdeSheetTrace, EndsOnTheBoxEdge) {
+  for (const double end : {std::max(rect[0].x, rect[2].x), std::min(rect[0].x, rect[2].x)}) {
+    SCOPED_TRACE(end);
+    EXPECT_EQ(run(), 0);
+    ASSERT_NE(sample.s, nullptr);
+    const int l = sample->last;
+    EXPECT_NEAR(sample->uv[l][0], end, 1e-9);
+    EXPECT_EQ(sample->side_status[l], 1);
+    // The end point is the surface's own point there.
+    VX_VECTOR_s p{};
+    ASSERT_EQ(VX_SURF_eval(static_cast<int>(r.surface), VX_UV_s{sample->uv[l][0], sample->uv[l][1]}, 0, 0, false, &p), 0);
+    EXPECT_LT(std::hypot(p.x - sample->points[l].x, p.y - sample->points[l].y, p.z - sample->points[l].z), 1e-8);
+    OPTCRV_negate_direction_info(&dir);
+  }
 }
 
 TEST_F(OdePlaneTrace, StartOutsideGivesOnePoint) {
