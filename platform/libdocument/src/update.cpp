@@ -255,6 +255,14 @@ int Run() {
   g_updated.clear();
   g_warnings.clear();
   std::set<tag_t> visited, dirty;
+  // Nothing logged: no graph to build (it spans every object of every part).
+  bool pending = false;
+  for (OM::AttributeId att : {UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId})
+    for (tag_t t : Read(att)) pending = pending || TAG_ask_pointer_of_tag_checked(t) != nullptr;
+  if (!pending) {
+    DeleteLogged();
+    return 0;
+  }
   Graph graph = BuildGraph();
   // An interrupted run (a user abort, a severe error) leaves its work logged
   // for the next update.

@@ -148,19 +148,30 @@ EXP_expression* DOP_location::ask_arc_length_expression() { return Exp(m_arc_len
 EXP_expression* DOP_location::ask_arc_percentage_expression() { return Exp(m_arc_percent); }
 int DOP_location::ask_parent_flag() { return parent_flag; }
 
+namespace {
+
+// The location's arc length and percentage become the given pair; the old
+// pair is deleted. The given one of the two is set first.
+void ReplaceArcExpressions(DOP_location* l, EXP_expression* length, EXP_expression* percent, bool percent_first) {
+  OM::Object* old_length = l->m_arc_length;
+  OM::Object* old_percent = l->m_arc_percent;
+  OM::SetReferencedObject(l, DOP_location::m_arc_lengthAttId, static_cast<OM::Object*>(nullptr));
+  OM::SetReferencedObject(l, DOP_location::m_arc_percentAttId, static_cast<OM::Object*>(nullptr));
+  DeleteExp(old_length);
+  DeleteExp(old_percent);
+  if (percent_first) OM::SetReferencedObject(l, DOP_location::m_arc_percentAttId, percent);
+  OM::SetReferencedObject(l, DOP_location::m_arc_lengthAttId, length);
+  if (!percent_first) OM::SetReferencedObject(l, DOP_location::m_arc_percentAttId, percent);
+}
+
+}  // namespace
+
 void DOP_location::set_arc_length_expression(EXP_expression* length, PDATUM_csys_evaluator* evaluator) {
   if (parent_flag != 1 || !length || length == m_arc_length) return;
   const double value = EXP_ask_value_of_exp(length);
   if (std::fabs(value - Value(m_arc_length)) <= 1e-10) return;
   EXP_expression* percent = LockedExp(LocationFraction(this, evaluator, value) * 100.0, false);
-  OM::Object* old_length = m_arc_length;
-  OM::Object* old_percent = m_arc_percent;
-  OM::SetReferencedObject(this, m_arc_lengthAttId, static_cast<OM::Object*>(nullptr));
-  OM::SetReferencedObject(this, m_arc_percentAttId, static_cast<OM::Object*>(nullptr));
-  DeleteExp(old_length);
-  DeleteExp(old_percent);
-  OM::SetReferencedObject(this, m_arc_lengthAttId, length);
-  OM::SetReferencedObject(this, m_arc_percentAttId, percent);
+  ReplaceArcExpressions(this, length, percent, false);
 }
 
 void DOP_location::set_arc_percentage_expression(EXP_expression* percent, PDATUM_csys_evaluator* evaluator) {
@@ -168,14 +179,7 @@ void DOP_location::set_arc_percentage_expression(EXP_expression* percent, PDATUM
   const double value = EXP_ask_value_of_exp(percent);
   if (std::fabs(value - Value(m_arc_percent)) <= 1e-10) return;
   EXP_expression* length = LockedExp(LocationLength(this, evaluator, value * 0.01), true);
-  OM::Object* old_length = m_arc_length;
-  OM::Object* old_percent = m_arc_percent;
-  OM::SetReferencedObject(this, m_arc_lengthAttId, static_cast<OM::Object*>(nullptr));
-  OM::SetReferencedObject(this, m_arc_percentAttId, static_cast<OM::Object*>(nullptr));
-  DeleteExp(old_length);
-  DeleteExp(old_percent);
-  OM::SetReferencedObject(this, m_arc_percentAttId, percent);
-  OM::SetReferencedObject(this, m_arc_lengthAttId, length);
+  ReplaceArcExpressions(this, length, percent, true);
 }
 
 void DOP_location::set_parent_flag(int flag) {
