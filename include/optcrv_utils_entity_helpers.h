@@ -31,4 +31,8 @@ BRENFOLD_API void OPTCRV_output_kernvex_body(int always, const char* prefix, con
 // The curve shown as OPTCRV_display_curve does, moved first by the matrix
 // when one is given (a moved copy, released afterwards; failures reported).
 BRENFOLD_API void OPTCRV_display_curve_x(tag_t curve, const MTX4_s* matrix, char units, int colour);
+// A woken, coloured copy of the curve (moved by the matrix when given) left
+// in the part, and a protected temporary cone head at the start of the curve
+// passed in, along its unit start tangent.
+BRENFOLD_API void OPTCRV_display_curve_persistent(tag_t curve, const MTX4_s* matrix, char units, int colour);
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Sampling of kernel edges and nearest edges to points.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,34 @@ bool edges_eval(int curve, double t, double factor, double* parm, double* point,
 }
 
 double edges_units(char units) { return units == 'u' ? pxsfac[1] : 1.0; }
+
+// The curve of a straight or circular edge runs past the edge: when its foot
+// lies off the edge, the edge's own nearest point (an end for such curves)
+// replaces it. d in part units, the points in kernel units.
+void edges_bound_to_edge(int edge, int curve, const VX_INTERVAL_s& interval, const Point3& kv, const double e0[3],
+                         const double e1[3], double* d, double* t, double foot[3], double tangent[3]) {
+  // A foot inside the edge's interval is on the edge; one outside may still be
+  // (a periodic curve's parameter wraps), which the edge's range tells.
+  const double slack = 1e-9 * (1.0 + std::fabs(interval.high - interval.low));
+  if (*t >= interval.low - slack && *t <= interval.high + slack) return;
+  VX_range_o_s options = VX_range_o_m;
+  const VX_VECTOR_s at{kv.x, kv.y, kv.z};
+  int result = 0;
+  VX_range_1_r_s range{};
+  if (kernel_code([&] { return VX_TOPOL_range_vector(edge, &at, &options, &result, &range); }) != 0 ||
+      result != VX_range_result_found_c)
+    OPTCRV_RAISE("The function VX_TOPOL_range_vector failed.");
+  const double on_edge = range.distance * pxsfac[1];
+  if (!(on_edge > *d + 1e-9 * (1.0 + *d))) return;
+  const double near[3] = {range.end.vector.x, range.end.vector.y, range.end.vector.z};
+  const double to0 = dist(near, e0), to1 = dist(near, e1), at_end = 1e-6 * pxsfac[0];
+  double parm = range.end.parameters[0];
+  if (std::min(to0, to1) <= at_end) parm = to0 <= to1 ? interval.low : interval.high;
+  double p[3];
+  if (!edges_eval(curve, parm, 1.0, t, p, tangent)) OPTCRV_RAISE("The function VX_CURVE_eval failed.");
+  copy3(near, foot);
+  *d = on_edge;
+}
 
 }  // namespace
 
@@ -194,8 +223,10 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
         OPTCRV_RAISE("The call to VX_EDGE_ask_geometry failed.");
       double ct, cfoot[3], ctan[3];
       int failed = 0;
-      const double d = OPTCRV_ask_dist_pt_to_kv_curve(xyz(kv), curve, &ct, cfoot, ctan, &failed) * pxsfac[1];
+      double d = OPTCRV_ask_dist_pt_to_kv_curve(xyz(kv), curve, &ct, cfoot, ctan, &failed) * pxsfac[1];
       if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_kv_curve failed.");
+      const double e0[3] = {ends[0].x, ends[0].y, ends[0].z}, e1[3] = {ends[1].x, ends[1].y, ends[1].z};
+      edges_bound_to_edge(edges[i], curve, interval, kv, e0, e1, &d, &ct, cfoot, ctan);
       if (!(d < *distance)) continue;
       *index = i;
       *distance = d;
@@ -203,7 +234,6 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
       copy3(cfoot, foot);
       copy3(ctan, tangent);
       *interior = true;
-      const double e0[3] = {ends[0].x, ends[0].y, ends[0].z}, e1[3] = {ends[1].x, ends[1].y, ends[1].z};
       if (dist(xyz(kv), e0) <= snap) {
         copy3(e0, foot);
         *t = interval.low;

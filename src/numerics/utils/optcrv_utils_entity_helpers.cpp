@@ -1,5 +1,5 @@
 // Deletion of curves and bodies, points and vertices, debug bodies and the
-// display of moved curves.
+// display of moved and persistent curves.
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +16,12 @@
 #include "optcrv_utils_entities.h"
 #include "optcrv_utils_entity_helpers.h"
 #include "utils/utils_internal.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "reckon/curve.h"
+#include "reckon/curve_frame.h"
+#include "visual/display.h"
+#include "visual/temp_display.h"
 #include "vxengine/vx.h"
 
 using namespace optcrv;
@@ -33,6 +39,19 @@ std::string helpers_safe_text(const char* text) {
     if (std::isalnum(c) || c == '_' || c == '-') out.push_back(static_cast<char>(c));
   }
   return out;
+}
+
+// Moves a sleeping copy by the matrix: stored row by row with the
+// translation in the fourth column; part-unit translations are what
+// OPTCRV_transform_curve_tag_wb takes, so kernel ones are scaled back.
+void helpers_move_curve(CurveTag& copy, const MTX4_s* matrix, char units) {
+  double m[16];
+  for (int i = 0; i < 16; ++i) m[i] = matrix->m[i];
+  if (units != 'u')
+    for (int r = 0; r < 3; ++r) m[4 * r + 3] *= pxsfac[1];
+  tag_t t = copy.release();
+  OPTCRV_transform_curve_tag_wb(m, 'n', &t);
+  copy.reset(t);
 }
 
 }  // namespace
@@ -131,18 +150,30 @@ void OPTCRV_display_curve_x(tag_t curve, const MTX4_s* matrix, char units, int c
   }
   CurveTag moved(GEN_VXTPAD_curve_copy_asleep(curve));
   OPTCRV_CATCH({
-    // The motion is stored row by row with the translation in the fourth
-    // column; part-unit translations are what OPTCRV_transform_curve_tag_wb
-    // takes, so kernel ones are scaled back.
-    double m[16];
-    for (int i = 0; i < 16; ++i) m[i] = matrix->m[i];
-    if (units != 'u')
-      for (int r = 0; r < 3; ++r) m[4 * r + 3] *= pxsfac[1];
-    tag_t t = moved.release();
-    OPTCRV_transform_curve_tag_wb(m, 'n', &t);
-    moved.reset(t);
+    helpers_move_curve(moved, matrix, units);
     OPTCRV_display_curve(moved.get(), colour);
   });
+}
+
+void OPTCRV_display_curve_persistent(tag_t curve, const MTX4_s* matrix, char units, int colour) {
+  CurveTag copy(GEN_VXTPAD_curve_copy_asleep(curve));
+  if (!copy.get()) return;
+  if (matrix) helpers_move_curve(copy, matrix, units);
+  ES_write_color(copy.get(), colour);
+  RM_set_sleep_state(copy.get(), false);
+  DSS_REGEN_regen_object(copy.release());
+
+  // The start of the curve passed in, along its unit tangent.
+  Curve c(evcrvu(curve));
+  double lim[2], point[3], direction[3];
+  if (!c || EVC_ask_curve_limits(c.get(), lim) != 0 || evcrve(c.get(), 0, lim[0], point) != 0 ||
+      EVC_evaluate_unit_vectors(c.get(), lim[0], direction, nullptr, nullptr) == 1)
+    return;
+  DSS_TEMP_new_label();
+  DSS_TEMP_set_protect_status(true);
+  DSS_TEMP_display_coneheads(-1, 0, 1, 2, 0.6, 1.0, 0.05, 4, 1, point, direction, true);
+  DSS_TEMP_end_label();
+  DSS_TEMP_set_protect_status(false);
 }
 
 }  // extern "C"

@@ -100,6 +100,22 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
                                          &fail);
   EXPECT_EQ(index, 2);
   EXPECT_NEAR(distance, 1.0, 1e-9);
+  // Past the end of the top front edge, near its line but nearer the top
+  // right edge: the edges count, not their unbounded lines.
+  const int beyond_edges[2] = {block.edge("top front"), block.edge("top right")};
+  const double beyond[3] = {50, 1, 30};
+  OPTCRV_ask_edge_of_array_closest_to_pt(beyond, 2, beyond_edges, 0.01, foot, tangent, &t, &index, &distance,
+                                         &interior, &fail);
+  EXPECT_EQ(fail, 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_NEAR(distance, 40.0, 1e-9);
+  expect_point({foot[0], foot[1], foot[2]}, {10, 1, 30}, 1e-9);
+  // Only the first edge: its end vertex is the foot.
+  OPTCRV_ask_edge_of_array_closest_to_pt(beyond, 1, beyond_edges, 0.01, foot, tangent, &t, &index, &distance,
+                                         &interior, &fail);
+  EXPECT_EQ(index, 0);
+  EXPECT_NEAR(distance, std::sqrt(1601.0), 1e-9);
+  expect_point({foot[0], foot[1], foot[2]}, {10, 0, 30}, 1e-9);
 }
 
 TEST_F(NumericsTest, LaminarEdgesAndStraightness) {

@@ -1,4 +1,5 @@
-// Sheets from B-surface data, sewing, first faces and the entity helpers.
+// Sheets from B-surface data, sewing, first faces, the entity helpers and
+// the persistent curve display.
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,9 @@
 #include "optcrv_utils_sheets.h"
 #include "reckon/entity.h"
 #include "utils_fixture.h"
+#include "document/rm.h"
+#include "visual/display.h"
+#include "visual/temp_display.h"
 #include "vxengine/vx.h"
 
 using namespace numtest;
@@ -158,4 +162,40 @@ TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
   std::filesystem::remove_all(dir);
   int victim = vertex_body;
   VX_ENTITY_delete(1, &victim);
+}
+
+TEST_F(NumericsTest, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
+  DISP_TEST_clear_calls();
+  DSS_TEMP_TEST_reset();
+  CurveEntity line(line_curve({0, 0, 0}, {2, 0, 0}));
+  MTX4_s shift{{1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1, 0, 0, 0, 0, 1}};  // y + 3, part units
+  OPTCRV_display_curve_persistent(line.tag, &shift, 'u', 6);
+
+  tag_t shown = 0;
+  for (const auto& call : DISP_TEST_ask_calls())
+    if (call.name == "DSS_REGEN_regen_object" && !call.tags.empty()) shown = call.tags.back();
+  ASSERT_NE(shown, 0u);
+  CurveEntity copy(shown);
+  EXPECT_NE(shown, line.tag);
+  EXPECT_EQ(RM_ask_sleep_state(shown), 0);
+  EXPECT_NEAR(curve_distance(shown, {1, 3, 0}), 0.0, 1e-9);
+  EXPECT_NEAR(curve_distance(line.tag, {1, 0, 0}), 0.0, 1e-9);  // the input stays
+
+  // The head marks the untransformed start along the unit tangent and
+  // survives a general erase.
+  DSS_TEMP_erase_temp_display(0);
+  const auto& items = DSS_TEMP_TEST_ask_items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, "coneheads");
+  EXPECT_TRUE(items[0].isProtected);
+  EXPECT_NE(items[0].label, 0);
+  EXPECT_EQ(items[0].context, 4);
+  ASSERT_EQ(items[0].reals.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(items[0].reals[i], i == 3 ? 1.0 : 0.0, 1e-12) << i;
+
+  // Nothing stays protected or labelled after the call.
+  DSS_TEMP_display_markers(-1, 1, 0, 2, 1, items[0].reals.data());
+  EXPECT_FALSE(DSS_TEMP_TEST_ask_items().back().isProtected);
+  EXPECT_EQ(DSS_TEMP_TEST_ask_items().back().label, 0);
+  DSS_TEMP_TEST_reset();
 }
