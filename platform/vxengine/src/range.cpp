@@ -6,6 +6,9 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include "kernel.h"
 
@@ -271,6 +274,47 @@ using namespace vx;
 
 extern "C" {
 
+namespace {
+
+// A point against an edge with a 3D curve, directly: the projection onto the
+// curve within the edge's range and the two ends, the end's vertex the support
+// when an end is nearest. Other topology takes the general distance.
+Found range_topol_point(const Target& t, const VX_VECTOR_s& v) {
+  if (t.kind != Kind::Edge) return range_shapes(t, point_target(v));
+  const TopoDS_Edge& edge = TopoDS::Edge(t.shape);
+  double first = 0, last = 0;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(edge, first, last);
+  if (c.IsNull()) return range_shapes(t, point_target(v));
+  const gp_Pnt p = pnt(v);
+  Found f;
+  double best = first;
+  auto consider = [&](double s) {
+    const gp_Pnt q = c->Value(s);
+    const double dd = p.Distance(q);
+    if (dd < f.distance) {
+      f.distance = dd;
+      f.a.vector = out(q);
+      best = s;
+    }
+  };
+  consider(first);
+  consider(last);
+  GeomAPI_ProjectPointOnCurve pr(p, c, first, last);
+  for (int i = 1; i <= pr.NbPoints(); ++i) consider(pr.Parameter(i));
+  f.a.entity = f.a.entity_2 = t.tag;
+  f.a.parameters[0] = best;
+  TopoDS_Vertex v1, v2;
+  TopExp::Vertices(edge, v1, v2, true);
+  const double tol = BRep_Tool::Tolerance(edge);
+  for (const TopoDS_Vertex& end : {v1, v2})
+    if (!end.IsNull() && BRep_Tool::Pnt(end).Distance(c->Value(best)) <= tol)
+      if (const int vertex = tag_of_shape(end)) f.a.entity_2 = vertex;
+  f.b.vector = v;
+  return f;
+}
+
+}  // namespace
+
 int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
                          VX_range_1_r_s* range) {
   VX_READ({
@@ -300,7 +344,7 @@ int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o
     *result = VX_range_result_no_result_c;
     clear(range);
     check_options(options);
-    Found f = range_shapes(target_of(topol, false), point_target(*vector));
+    Found f = range_topol_point(target_of(topol, false), *vector);
     range->distance = f.distance;
     range->end = f.a;
     *result = result_of(options, f.distance);
@@ -319,7 +363,7 @@ int VX_TOPOL_range_array_vector(int n_topols, const int* topols, const VX_VECTOR
     if (n_topols < 1 || !topols) fail(VX_ERROR_bad_value);
     Found best;
     for (int i = 0; i < n_topols; ++i) {
-      Found f = range_shapes(target_of(topols[i], false), point_target(*vector));
+      Found f = range_topol_point(target_of(topols[i], false), *vector);
       if (f.distance < best.distance - kPrecision) best = f;  // the first of equals wins
     }
     range->distance = best.distance;
