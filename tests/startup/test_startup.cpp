@@ -646,7 +646,7 @@ TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
   ScratchDir dir;
   std::string output;
   ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
-  const std::string head = "arc splines: a spline on the block's top face within 0.25 mm: ";
+  const std::string head = "arc splines: a spline on the block's top face, approximated at a 0.25 mm tolerance: ";
   const size_t at = output.find(head);
   ASSERT_NE(at, std::string::npos) << output;
   const std::string job = output.substr(at, output.find("read back", at) - at);

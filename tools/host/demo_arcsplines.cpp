@@ -118,7 +118,7 @@ std::string approximation(const ArcApi& api, double toKernel) {
   evcrvf(rec);
   char tail[128];
   std::snprintf(tail, sizeof tail, "; largest deviation %.3f mm, curve tag %u", worst, chain->curve_tag);
-  std::string line = "arc splines: a spline on the block's top face within 0.25 mm: " + segs + tail;
+  std::string line = "arc splines: a spline on the block's top face, approximated at a 0.25 mm tolerance: " + segs + tail;
   api.free3(&chain);
   EVM_free_wb_curve(&spline);
   VX_ENTITY_delete(1, &body);

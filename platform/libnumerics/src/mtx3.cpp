@@ -27,7 +27,7 @@ extern "C" {
 
 void MTX3_init(const double x[3], const double y[3], double m[9]) {
   const double zero[3] = {0.0, 0.0, 0.0};
-  double X[3], Y[3], Z[3], c[3];
+  double X[3], Y[3], Z[3] = {0.0, 0.0, 0.0}, c[3];
   if (!unit(x, 0.0, X)) {
     set_rows(zero, zero, zero, m);
     return;

@@ -266,7 +266,7 @@ void MODL_law_ev_e(int id, int derivative, double s, double* out) {
   }
   if (!out) return;
   const double x = e->x_start + e->x_range * s;
-  double u = 0, ev[6];
+  double u = 0, ev[6] = {0, 0, 0, 0, 0, 0};
   solve_x(x, e->curve, start_parameter(*e, x), &u, ev);
   out[0] = e->scale * (ev[1] - e->offset);
   if (derivative) out[1] = std::fabs(ev[3]) > 1e-10 ? e->scale * ev[4] * e->x_range / ev[3] : 1e10;
