@@ -33,11 +33,6 @@ int CS2_delink_geom_from_cs(tag_t, tag_t*, int, logical) {
   return 0;
 }
 
-int CS2_activate_cs(tag_t) {
-  Calls().push_back("CS2_activate_cs");
-  return 0;
-}
-
 }  // extern "C"
 
 const std::vector<std::string>& SKET_TEST_ask_calls() { return Calls(); }

@@ -66,10 +66,6 @@ extern "C" {
 tag_t SKET_ask_active_sketch(void) { return 0; }
 tag_t SKET_ask_cs_of_sketch(tag_t) { return 0; }
 tag_t SKET_ask_sketch_of_member(tag_t) { return 0; }
-int SKET_ask_sketch_matrix(tag_t, double matrix[16]) {
-  for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0 : 0.0;
-  return 1;
-}
 
 int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double closest[3]) {
   OZ_CURVE_struct_s* c = evcrvu(curve);

@@ -13,9 +13,11 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/sketch.h"
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "presets/presets.h"
 #include "reckon/entity.h"
@@ -190,10 +192,11 @@ tag_t AbcSupportPlaneCreatePlanefor2DCase(CURVE_ABC_create_data_s* r) {
   if (!r) return 0;
   tag_t plane = 0;
   if (r->plane_object_2d && SKET_ask_sketch_of_member(r->plane_object_2d)) {
-    double sm[16], m[9];
-    SKET_ask_sketch_matrix(SKET_ask_sketch_of_member(r->plane_object_2d), sm);
-    const double z[3] = {sm[8], sm[9], sm[10]};
-    const double origin[3] = {sm[12], sm[13], sm[14]};
+    double sm[16], m[9], z[3], origin[3];
+    if (SKET_ask_sketch_matrix(SKET_ask_sketch_of_member(r->plane_object_2d), sm) != 0) return 0;
+    const Vorn::Math::Placement placement = Vorn::Math::Placement::of(sm);
+    placement.axis_image(2, z);
+    placement.translation(origin);
     MTX3_init_z(z, m);
     plane = DPLANE_create_doubles(r->plane_object_2d, r->update_option, origin, m);
   } else if (r->plane_2d_flag) {

@@ -30,6 +30,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/xform.h"
+#include "presets/presets.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 #include "vorn/DATUM_CSYS_PARMS.h"
@@ -186,7 +187,7 @@ void DATUM_CSYS__create_feature_components(tag_t csys, bool set_csys, bool with_
     if (temporary) {
       // Components of a coordinate system without a definition show as out of date.
       int color = 0;
-      if (cdUIgetDefault("Sketch_outdatedCurveColor", 10, &color) == 0)
+      if (cdUIgetDefault("Sketch_outdatedCurveColor", PRESETS_KIND_colour, 0, &color) == 0)
         for (int i = 0; i < 3; ++i) {
           ES_change_color_font_width(axes[i], color, -1, -1);
           ES_change_color_font_width(planes[i], color, -1, -1);

@@ -8,6 +8,7 @@
 #include "datum_path.h"
 #include "datum_sizing.h"
 #include "docshape/section.h"
+#include "drafter/cs2.h"  // the active constraint system
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -270,7 +271,7 @@ PDATUM_rail_plane_intersect* AI_services::ask_evaluator() {
     if (!sketch || SKET_ask_sketch_matrix(sketch, m) != 0) return nullptr;
     const auto placement = Math::Placement::of(m);
     placement.translation(plane.origin);
-    for (int i = 0; i < 3; ++i) plane.normal[i] = m[8 + i];
+    placement.axis_image(2, plane.normal);
   }
   auto* state = as_kind<PDATUM_point_state>(point_state);
   PDATUM_rail_plane_intersect* e = state

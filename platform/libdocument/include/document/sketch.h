@@ -23,7 +23,6 @@ int SKET_ask_all_sos_of_eid(tag_t sketch, tag_t entity, tag_t** objects);
 // Associative constraint systems of the geometry: none (count 0, null array).
 int CS2_ask_assoc_cs(tag_t geometry, int* count, tag_t** systems);
 int CS2_delink_geom_from_cs(tag_t system, tag_t* geometry, int count, logical flag);
-int CS2_activate_cs(tag_t system);
 }
 
 // The recorded calls that would change a sketch or constraint system.

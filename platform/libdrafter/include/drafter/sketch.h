@@ -9,7 +9,6 @@ extern "C" {
 tag_t SKET_ask_active_sketch(void);         // 0: none
 tag_t SKET_ask_cs_of_sketch(tag_t sketch);  // 0: none
 tag_t SKET_ask_sketch_of_member(tag_t entity);
-int SKET_ask_sketch_matrix(tag_t sketch, double matrix[16]);  // 1: no sketch
 // The point of the curve nearest point. Codes: 0; 1 when the tag has no curve.
 int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double closest[3]);
 // The intersection of two curves, both taken as extended (lines unbounded,

@@ -46,6 +46,3 @@ void TBX_TEST_set_abort_pending(bool pending);
 // Empty log, empty listing window, no abort pending.
 void TBX_TEST_reset();
 
-// Customer defaults: none are set in this host. The answer is 1 (no such
-// default) and the value is left alone.
-extern "C" int cdUIgetDefault(const char* name, int type, void* value);
