@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "docutil/bcurve_entity.h"
@@ -58,7 +57,8 @@ void ShapeCurveData::InitCreate(tag_t curve, CurveShapingBuilder* builder) {
 void ShapeCurveData::implement_destroy() {
   // Points still held go with their curve data, at the next update.
   for (int i = GetNumberOfPoints() - 1; i >= 0; --i)
-    if (ShapeCurvePoint* p = GetNthPoint(i)) UPDATE_log_object_to_delete(p);
+    if (auto* p = dynamic_cast<ShapeCurvePoint*>(OM_ask_pointer_elem(this, m_pointsAttId, i)))
+      UPDATE_log_object_to_delete(p);
   SetCurve(0);
   if (OM::Object* map = m_pointMap) {
     SetPointMap(static_cast<OM::Object*>(nullptr));
@@ -151,12 +151,12 @@ void ShapeCurveData::DeleteAllPoints() {
   OM_set_array_length(this, m_pointsAttId, 0);
 }
 
-void ShapeCurveData::GetPoints(std::set<unsigned>& points) const {
+void ShapeCurveData::GetPoints(std::vector<unsigned>& points) const {
   points.clear();
-  for (int i = 0; i < GetNumberOfPoints(); ++i) points.insert(GetNthPoint(i)->m_point);
+  for (int i = 0; i < GetNumberOfPoints(); ++i) points.push_back(GetNthPoint(i)->m_point);
 }
 
-void ShapeCurveData::SetActivePoints(std::set<unsigned>& points) {
+void ShapeCurveData::SetActivePoints(const std::vector<unsigned>& points) {
   bool inserted = false;
   for (tag_t t : points) {
     if (!GetPointData(t)) continue;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "datum_fixtures.h"
@@ -126,9 +125,9 @@ TEST_F(ShapeCurves, PointsOnTheCurveAreRegisteredOnce) {
   // No second point within the length tolerance of a held one.
   EXPECT_FALSE(data->CanAddPoint(Vorn::Math::Point3{25.01, 0, 0}));
   EXPECT_TRUE(data->CanAddPoint(Vorn::Math::Point3{26, 0, 0}));
-  std::set<unsigned> held;
+  std::vector<unsigned> held;
   data->GetPoints(held);
-  EXPECT_EQ(held, (std::set<unsigned>{a, b}));
+  EXPECT_EQ(held, (std::vector<unsigned>{a, b}));
   EXPECT_FALSE(data->DeletePoint(off));
   EXPECT_TRUE(data->DeletePoint(a));
   EXPECT_EQ(data->GetNumberOfPoints(), 1);
@@ -145,14 +144,14 @@ TEST_F(ShapeCurves, DisplacementActivityAndTheEndFlags) {
   Move(e, 0, 0, 2);
   EXPECT_TRUE(data->GetPointData(m)->HasDisplacement());
   EXPECT_FALSE(data->HasActivePoints(nullptr));  // displaced but not active
-  std::set<unsigned> active = {e, 424242u};
+  std::vector<unsigned> active = {e, 424242u};
   data->SetActivePoints(active);
   bool flags[3] = {true, true, true};
   EXPECT_TRUE(data->HasActivePoints(flags));
   EXPECT_FALSE(flags[0]);
   EXPECT_FALSE(flags[1]);
   EXPECT_TRUE(flags[2]);
-  std::set<unsigned> middle = {m};
+  std::vector<unsigned> middle = {m};
   data->SetActivePoints(middle);  // adds to the set
   EXPECT_TRUE(data->HasActivePoints(flags));
   EXPECT_TRUE(flags[1]);
@@ -230,7 +229,7 @@ TEST_F(ShapeCurves, DeformedCurveBecomesTheNewReference) {
   data->AddPoint(a);
   data->AddPoint(b);
   Move(b, 0, 5, 0);
-  std::set<unsigned> active = {b};
+  std::vector<unsigned> active = {b};
   data->SetActivePoints(active);
   // The deformation translates the curve by the move (a linear field of one point).
   auto record = Record(true);
