@@ -67,7 +67,9 @@ TEST(ShapeFunctions, FalloffMeetsTheFarEndByItsK) {
     f.Evaluate(1e-9, 2, out);
     EXPECT_NEAR(out[0], 0.0, 1e-8);
     EXPECT_EQ(std::fabs(out[1]) < 1e-6, c.flat);
-    if (c.flat) EXPECT_EQ(std::fabs(out[2]) < 1e-2, c.unbent);
+    if (c.flat) {
+      EXPECT_EQ(std::fabs(out[2]) < 1e-2, c.unbent);
+    }
     EXPECT_DOUBLE_EQ(f.Value(1.0), 1.0);
   }
 }
