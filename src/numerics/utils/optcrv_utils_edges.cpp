@@ -105,7 +105,7 @@ bool edges_bounds(const double kv[3], int n, const int* edges, std::vector<Edges
     }
     order->push_back({std::sqrt(sq), i});
   }
-  std::sort(order->begin(), order->end(), [](const EdgesBound& a, const EdgesBound& b) {
+  std::sort(order->data(), order->data() + order->size(), [](const EdgesBound& a, const EdgesBound& b) {
     return a.low < b.low || (a.low == b.low && a.index < b.index);
   });
   return true;
