@@ -121,15 +121,22 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
 
 // The search skips edges by their boxes; it must give what examining every
 // edge in turn gives: the first edge within the stop distance, else the first
-// of the nearest. Circles come first, their boxes far nearer than their curves.
+// of the nearest. Circles come first, their boxes far nearer than their
+// curves, then the B-curve edges of a sheet.
 TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
   fixtures::Placement beside;
   beside.origin[0] = 30;
   fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10, fixtures::kMillimetre, beside);
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  fixtures::KernelBody wavy = fixtures::make_bspline_sheet(10, 4);
   std::vector<int> edges;
-  for (const auto* body : {&cylinder, &block})
-    for (const auto& [name, edge] : body->edges) edges.push_back(edge);
+  for (const auto* body : {&cylinder, &wavy, &block}) {
+    int count = 0, *found = nullptr;
+    ASSERT_EQ(VX_BODY_ask_edges(body->body, &count, &found), 0);
+    edges.insert(edges.end(), found, found + count);
+    VX_MEMORY_free(found);
+  }
+  ASSERT_EQ(edges.size(), 3u + 4u + 12u);
   const int n = static_cast<int>(edges.size());
   for (double stop : {0.0, 3.0}) {
     for (double x = -4; x <= 40; x += 4)
