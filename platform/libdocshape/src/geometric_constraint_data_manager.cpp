@@ -50,7 +50,15 @@ void GeometricConstraintDataManager::Append(tag_t point, tag_t curve, bool owned
   OM_set_tag_elem(this, itemsAttId, n, point);
   OM_set_tag_elem(this, curvesAttId, n, curve);
   OM_set_tag_elem(this, ownedAttId, n, owned ? point : 0);
-  Raise(EventAdded, point);
+  try {
+    Raise(EventAdded, point);
+  } catch (...) {
+    // The parent refused the item: the list stays as it was.
+    OM_remove_elems(this, itemsAttId, n, 1);
+    OM_remove_elems(this, curvesAttId, n, 1);
+    OM_remove_elems(this, ownedAttId, n, 1);
+    throw;
+  }
 }
 
 void GeometricConstraintDataManager::RemoveAt(int index) {

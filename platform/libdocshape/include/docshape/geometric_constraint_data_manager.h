@@ -31,6 +31,7 @@ class GeometricConstraintDataManager : public OM::TaggedObject {
   // The curve the item's point is defined on; 0 for none or no such item.
   tag_t CurveOf(tag_t point) const;
   // Appends an item holding the point (0 or a held point is ignored): event 1.
+  // When the parent raises on the event, the item is taken out again.
   void Append(tag_t point, tag_t curve = 0, bool owned = false);
   // Removes the item at the index (out of range: nothing): event 3.
   void RemoveAt(int index);
