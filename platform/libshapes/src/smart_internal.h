@@ -24,6 +24,9 @@ void RegisterSmartUpdate(int classId);
 
 // Value of a live scalar; false for anything else.
 bool ScalarValue(tag_t scalar, double* value);
+// Gives a scalar a value: a plain one takes it, one following an expression
+// gets it written into the expression (and is evaluated again). 0 or a code.
+int WriteScalarValue(tag_t scalar, double value);
 // Coordinates of a live point entity.
 bool PointCoordinates(tag_t point, double* xyz);
 
