@@ -243,15 +243,13 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
       std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
-    // The slot's geometry, or for a smart point or direction its parents.
+    // The slot's geometry and, for a smart point or direction, its parents.
     std::vector<tag_t> targets{slot.geom_tag};
     if ((slot.geom_type == 1 || slot.geom_type == 16) && SO_is_so(slot.geom_tag)) {
       int n = 0;
       Vorn::PoolArray<tag_t> tags;
-      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0) {
-        targets.clear();
+      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
         for (int k = 0; k < n; ++k) targets.push_back(tags[k]);
-      }
     }
     const bool quadrant = slot.geom_type == 1 && SO_is_subclass(slot.geom_tag, Vorn::POINT_quadrant_point_parmsClassId);
     for (int i = 0; i < *count; ++i) {
