@@ -79,9 +79,9 @@ class ShapingNotificationLock {
 };
 
 OM_tag_object_map* ShapingPointMap(const CurveShapingBuilder* b) {
-  return static_cast<OM_tag_object_map*>(b->m_pointShapeCurveMap);
+  return dynamic_cast<OM_tag_object_map*>(b->m_pointShapeCurveMap);
 }
-OM::Set* ShapingCurveSet(const CurveShapingBuilder* b) { return static_cast<OM::Set*>(b->m_curveSet); }
+OM::Set* ShapingCurveSet(const CurveShapingBuilder* b) { return dynamic_cast<OM::Set*>(b->m_curveSet); }
 
 struct ShapingCurveRange {
   ShapeCurveRecord record{nullptr, evcrvf};
@@ -186,17 +186,17 @@ void CurveShapingBuilder::SetObserver(ICurveShapingBuilderObserver* observer) {
   m_observer = observer;
 }
 SELECT_OBJECT_list* CurveShapingBuilder::GetSpecifyPoints() const {
-  return static_cast<SELECT_OBJECT_list*>(m_specifyPoints);
+  return dynamic_cast<SELECT_OBJECT_list*>(m_specifyPoints);
 }
 SELECT_OBJECT_list* CurveShapingBuilder::GetSelectCurves() const {
-  return static_cast<SELECT_OBJECT_list*>(m_selectCurves);
+  return dynamic_cast<SELECT_OBJECT_list*>(m_selectCurves);
 }
 ModlUtilsJA::GeometricConstraintDataManager* CurveShapingBuilder::GetConstraintManager() const {
-  return static_cast<ModlUtilsJA::GeometricConstraintDataManager*>(m_constraintManager);
+  return dynamic_cast<ModlUtilsJA::GeometricConstraintDataManager*>(m_constraintManager);
 }
 int CurveShapingBuilder::GetNumberOfCurves() const { return OM_vask_array_length(this, m_curvesAttId); }
 ShapeCurveData* CurveShapingBuilder::GetNthCurve(int index) const {
-  return static_cast<ShapeCurveData*>(OM_ask_pointer_elem(this, m_curvesAttId, index));
+  return dynamic_cast<ShapeCurveData*>(OM_ask_pointer_elem(this, m_curvesAttId, index));
 }
 int CurveShapingBuilder::GetInsertionMethod() const { return m_insertionMethod; }
 int CurveShapingBuilder::GetNumber() const { return m_number; }

@@ -349,6 +349,26 @@ TEST_F(ShapingBuilder, EventsAndObserverCallsInOrder) {
   EXPECT_TRUE(builder->GetCurveData(curveA)->GetPointData(p)->HasDisplacement());
 }
 
+TEST_F(ShapingBuilder, ApplyParameterValueMovesDestinationsToTheSourceFraction) {
+  builder->SetNumberPrivate(5);
+  builder->AddCurve(curveA, true);  // 0, 25, 50, 75, 100
+  builder->AddCurve(curveB, true);  // 0, 50, ..., 200 at y 50
+  auto* manager = builder->GetConstraintManager();
+  ASSERT_EQ(manager->Count(), 10);
+  const tag_t source = manager->ItemAt(1), destination = manager->ItemAt(8);
+  const tag_t stranger = Point(7);
+  const tag_t targets[2] = {stranger, destination};
+  builder->GetEvent();
+  builder->ApplyParameterValue(source, 2, targets);
+  EXPECT_EQ(builder->GetEvent(), 3);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(destination, at), 0);
+  EXPECT_NEAR(at[0], 50, 1e-6);
+  EXPECT_NEAR(at[1], 50, 1e-6);
+  ASSERT_EQ(ES_ask_coordinates_of_point(stranger, at), 0);
+  EXPECT_EQ(at[0], 7.0);
+}
+
 TEST_F(ShapingBuilder, MovementDirections) {
   builder->SetNumberPrivate(1);
   builder->AddCurve(curveA, true);
