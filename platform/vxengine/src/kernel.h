@@ -54,6 +54,10 @@ struct Record {
   int fin_face = 0, fin_edge = 0, fin_loop = 0;
   TopAbs_Orientation fin_orient = TopAbs_FORWARD;
   std::vector<int> subs;  // body: every sub-entity and attached geometry tag
+  // Box of the topology's shape once asked; create and update clear it, so a
+  // record restored by a mark brings back the box of its own shape.
+  mutable bool box_known = false;
+  mutable double box[6] = {0, 0, 0, 0, 0, 0};
 };
 
 // --- entity table -------------------------------------------------------------

@@ -139,6 +139,7 @@ int create_at(int tag, Record rec) {
   if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
   t.next_tag = tag + 1;
   journal(tag, nullptr);
+  rec.box_known = false;
   raw_set(tag, &rec);
   return tag;
 }
@@ -146,6 +147,7 @@ int create_at(int tag, Record rec) {
 void update(int tag, Record rec) {
   const Record& old = get(tag);
   journal(tag, &old);
+  rec.box_known = false;
   raw_set(tag, &rec);
 }
 
