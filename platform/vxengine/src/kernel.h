@@ -54,9 +54,9 @@ struct Record {
   int fin_face = 0, fin_edge = 0, fin_loop = 0;
   TopAbs_Orientation fin_orient = TopAbs_FORWARD;
   std::vector<int> subs;  // body: every sub-entity and attached geometry tag
-  // Box of the topology's shape once asked; create and update clear it, so a
-  // record restored by a mark brings back the box of its own shape.
-  mutable bool box_known = false;
+  // Topology: the box last found, for the shape it was found for (a record
+  // given another shape finds its box again).
+  mutable TopoDS_Shape boxed;
   mutable double box[6] = {0, 0, 0, 0, 0, 0};
 };
 

@@ -89,25 +89,23 @@ int VX_TOPOL_find_box(int topol, VX_BOX_s* box) {
   VX_READ({
     need(box);
     const Record& r = get(topol);
-    // Topology measures its own shape: its box is kept with the record.
-    const bool own_shape = r.kind == Kind::Body || r.kind == Kind::Shell || r.kind == Kind::Face ||
-                           r.kind == Kind::Loop || r.kind == Kind::Edge || r.kind == Kind::Vertex;
-    if (!own_shape || !r.box_known) {
-      TopoDS_Shape s = shape_for_measure(topol);
-      Bnd_Box b;
-      BRepBndLib::AddOptimal(s, b, false, false);
-      if (b.IsVoid()) fail(VX_ERROR_general_failure);
-      b.SetGap(0.0);  // the box of the geometry, not widened by the shape tolerances
-      double c[6];
-      b.Get(c[0], c[1], c[2], c[3], c[4], c[5]);
-      if (!own_shape) {
-        *box = VX_BOX_s{{c[0], c[1], c[2], c[3], c[4], c[5]}};
-        return;
-      }
-      std::copy(c, c + 6, r.box);
-      r.box_known = true;
+    const bool cached = r.kind != Kind::Fin && !r.shape.IsNull() && r.boxed.IsEqual(r.shape);
+    if (cached) {
+      std::copy(r.box, r.box + 6, box->coord);
+      return;
     }
-    *box = VX_BOX_s{{r.box[0], r.box[1], r.box[2], r.box[3], r.box[4], r.box[5]}};
+    TopoDS_Shape s = shape_for_measure(topol);
+    Bnd_Box b;
+    BRepBndLib::AddOptimal(s, b, false, false);
+    if (b.IsVoid()) fail(VX_ERROR_general_failure);
+    b.SetGap(0.0);  // the box of the geometry, not widened by the shape tolerances
+    double x1, y1, z1, x2, y2, z2;
+    b.Get(x1, y1, z1, x2, y2, z2);
+    *box = VX_BOX_s{{x1, y1, z1, x2, y2, z2}};
+    if (r.kind != Kind::Fin && !r.shape.IsNull()) {
+      std::copy(box->coord, box->coord + 6, r.box);
+      r.boxed = r.shape;
+    }
   });
 }
 

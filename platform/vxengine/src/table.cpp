@@ -139,7 +139,6 @@ int create_at(int tag, Record rec) {
   if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
   t.next_tag = tag + 1;
   journal(tag, nullptr);
-  rec.box_known = false;
   raw_set(tag, &rec);
   return tag;
 }
@@ -147,7 +146,6 @@ int create_at(int tag, Record rec) {
 void update(int tag, Record rec) {
   const Record& old = get(tag);
   journal(tag, &old);
-  rec.box_known = false;
   raw_set(tag, &rec);
 }
 
