@@ -84,6 +84,12 @@ class StubDirections final : public DirectionCollection_Interface {
   }
 };
 
+class StubLines final : public LineCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateLineFaceAxis(tag_t, tag_t, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
@@ -93,7 +99,9 @@ IJAInterface* StubFor(const std::string& name) {
   static StubSystems systems;
   static StubUpdate update;
   static StubDirections directions;
+  static StubLines lines;
   if (name == "DirectionCollection") return &directions;
+  if (name == "LineCollection") return &lines;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;

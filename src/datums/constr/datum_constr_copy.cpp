@@ -13,6 +13,7 @@
 #include "common/datum_class_test.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_methods.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -121,6 +122,34 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   return 0;
 }
 
+// The feature records whose faces a collector names.
+void add_collector_features(Vorn::SC_collector* collector, Vorn::OM::Set* features) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  SC_collector_ask_inputs(collector, &n, inputs.out());
+  for (int i = 0; i < n; ++i)
+    if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(inputs[i])))
+      if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features, f);
+}
+
+// A tangent plane on a face collector: the first collector among the face
+// slots drops the deleted faces, and the datum goes when the collector does.
+void collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+  Vorn::DATUM_PARMS* parms = parms_of(record);
+  if (!datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+    if (data.cst_data[s].geom_type != CONSTR_MNGMT_GEOM_FACE) continue;
+    auto* collector = datum_class::as_kind<Vorn::SC_collector>(TAG_ask_pointer_of_tag(data.cst_data[s].geom_tag));
+    if (collector == nullptr) continue;
+    SC_collector_process_delete_links(collector, deleting, deleted);
+    if (OM_is_member_of_set(deleted, OM_ask_object_tag(collector))) OM_insert_into_set(deleted, record);
+    return;
+  }
+}
+
 int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
   Vorn::TagSetHolder features;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
@@ -139,6 +168,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
         if (b != nullptr) OM_insert_into_set(features.get(), b);
       } else if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
         if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features.get(), f);
+      } else if (auto* collector = datum_class::as_kind<Vorn::SC_collector>(object)) {
+        add_collector_features(collector, features.get());
       }
       if (RM_is_entity(g))
         if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(g)) OM_insert_into_set(features.get(), owner);
@@ -187,6 +218,7 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   if (const int code = FMI_invoke_process_delete_links_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, deleting,
                                                                  deleted))
     return code;
+  if (deleted != nullptr) collector_delete_links(record, deleting, deleted);
   if (deleting && deleted != nullptr && OM_is_member_of_set(deleted, OM_ask_object_tag(record)))
     for (OM_object_t* c : constraints_of(parms_of(record)))
       for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))

@@ -24,6 +24,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "shapes/xform.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
@@ -375,6 +376,15 @@ TEST_F(ConstraintFeatures, LinkedParametersFollowTheSourceDatum) {
   parms->CreateLinkedParms(static_cast<Vorn::DPLANE_CONSTR_PARMS*>(FREC_ask_parms(source)));
   EXPECT_STREQ(FREC_ask_type(target), "EXTRACT_DATUM_PLANE");
   EXPECT_TRUE(OM_is_subclass(FREC_ask_parms(target)->GetClassId(), OM_ask_class_id_of_name("Vorn::DATUM_plane_extract_parms")));
+  // The link carries the part's positioned transform: the identity here.
+  Vorn::TagSetHolder xforms(FREC_ask_parms(target)->ask_extract_xforms());
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(xforms.get(), &n, tags.out());
+  ASSERT_EQ(n, 1);
+  double moved[16];
+  XFORM_ask_xform(tags[0], moved);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(moved[i], i % 5 == 0 ? 1.0 : 0.0) << i;
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_NEAR(PlaneHeight(target), 45, 1e-9);
   EXPECT_NEAR(PlaneHeight(source), 45, 1e-9);

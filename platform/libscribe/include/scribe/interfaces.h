@@ -30,6 +30,14 @@ class DirectionCollection_Interface : public IJAInterface {
                               tag_t* direction) = 0;
 };
 
+// "LineCollection": line objects.
+class LineCollection_Interface : public IJAInterface {
+ public:
+  // The axis line of a cylindrical, conical or toroidal face; it follows the
+  // face.
+  virtual int CreateLineFaceAxis(tag_t part, tag_t face, int option, tag_t* line) = 0;
+};
+
 // "IPlane": operations of a plane object.
 class IPlane_Interface : public IJAInterface {
  public:
