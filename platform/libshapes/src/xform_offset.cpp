@@ -171,6 +171,11 @@ void XFORM_offset_xform_parms::ModifyParmsForPartModuleRepatriate(tag_t source_x
   };
   OM_set_tag(this, csysAttId, mapped(source->csys));
   OM_set_tag(this, xformAttId, mapped(source->xform));
+  OM_set_tag(this, offsetAttId, mapped(source->offset));
+  OM_set_tag(this, angle0AttId, mapped(source->angle0));
+  OM_set_tag(this, angle1AttId, mapped(source->angle1));
+  OM_set_tag(this, angle2AttId, mapped(source->angle2));
+  OM_set_tag(this, scaleAttId, mapped(source->scale));
 }
 
 int XFORM_offset_xform_parms::AskExpressions(EXP_expression*** expressions, char*** names, int* count) {

@@ -2,6 +2,7 @@
 // parents and the parents shown in dialogs, expressions, deleted parents and
 // the conversion of parts stored by older versions.
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/cmcp.h"
@@ -234,12 +236,71 @@ int plane_part_convert(FEATURE_RECORD* record, int version) {
   return 0;
 }
 
+// A tangent plane on face collectors lists each collector as one entry in
+// place of the entries of its faces.
+void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, CMCP_parent_select_c** parents,
+                          int* count) {
+  if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
+  std::vector<CMCP_parent_select_c> added;
+  std::vector<tag_t> faces;
+  bool any = false;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+    if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
+        !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
+      continue;
+    // The collector's own entry when the base list has one, else a new one.
+    CMCP_parent_select_c fresh;
+    CMCP_parent_select_c* entry = nullptr;
+    for (int i = 0; i < *count && entry == nullptr; ++i)
+      if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
+    if (entry == nullptr) {
+      CMCP_init_cmcp_parent_select(&fresh);
+      fresh.tag = slot.geom_tag;
+      CMCP_ask_triple_of_tag(slot.geom_tag, &fresh);
+      entry = &fresh;
+    }
+    std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
+    entry->selection[0] = 4;
+    entry->selection[1] = 16;
+    entry->selection[2] = data.method_type != 13 ? 1 : 16511;
+    entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
+    entry->partFlag =
+        PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
+    if (entry == &fresh) added.push_back(fresh);
+    any = true;
+    int n = 0;
+    Vorn::PoolArray<tag_t> inputs;
+    SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+                            inputs.out());
+    for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
+  }
+  if (!any) return;
+  std::vector<CMCP_parent_select_c> kept;
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& old = (*parents)[i];
+    bool face = false;
+    for (tag_t f : faces) face = face || f == old.tag;
+    if (face)
+      CMCP_free_cmcp_parent_select(&old);
+    else
+      kept.push_back(old);
+  }
+  for (const CMCP_parent_select_c& e : added) kept.push_back(e);
+  auto* list = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
+  for (size_t i = 0; i < kept.size(); ++i) std::memcpy(&list[i], &kept[i], sizeof(CMCP_parent_select_c));
+  SM_free(*parents);
+  *parents = list;
+  *count = static_cast<int>(kept.size());
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  list_face_collectors(data, record, parents, count);
   static const char* const kKinds[] = {"Coincident", "##01Parallel", "Perpendicular", "Center",
                                        "Tangent",    "Offset",       "Angle",         "##02Point on Curve"};
   for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
@@ -264,7 +325,7 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
     for (int i = 0; i < *count; ++i)
-      if ((*parents)[i].tag == slot.geom_tag)
+      if ((*parents)[i].tag == slot.geom_tag && !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
         std::snprintf((*parents)[i].label, sizeof(*parents)[i].label, "%s", label);
   }
   return 0;
