@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
 #include "shapes/csystem.h"
@@ -324,6 +328,72 @@ TEST_F(PointTest, AFailedParentLeavesThePointWhereItWasWithTheCode) {
   EXPECT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(SO_ask_update_error_code(along), 0);
   ExpectAt(along, {5, 0, 0});
+}
+
+}  // namespace
+
+namespace {
+
+// Live members of a file of the class, in file order.
+std::vector<tag_t> SmartMembersOf(OM_file_t* file, int classId) {
+  int count = 0;
+  OM_object_t** objects = nullptr;
+  OM_ask_file_objects(file, &count, &objects);
+  std::vector<tag_t> out;
+  for (int i = 0; i < count; ++i)
+    if (OM_is_subclass(OM_ask_object_class(objects[i]), classId)) out.push_back(OM_ask_object_tag(objects[i]));
+  SM_free(objects);
+  return out;
+}
+
+TEST_F(PointTest, DefinitionsAndScalarsSurviveAPartFile) {
+  const tag_t line = Line(0, 0, 0, 10, 0, 0);
+  const tag_t t = Exp("t", "0.25");
+  const tag_t on = POINT_create_on_curve(part, 1, line, SCALAR_create_exp(part, 1, t, 0));
+  const tag_t d[3] = {Plain(0), Plain(0), Plain(2)};
+  const tag_t off = POINT_create_offset(part, 1, on, OFFSET_create_three_scalars(part, 2, d));
+  ExpectAt(off, {2.5, 0, 2});
+
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  const std::string path = "/tmp/smart_points_" + std::to_string(getpid()) + ".part";
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  OM_file_t* loaded = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &loaded), 0);
+  std::remove(path.c_str());
+
+  const std::vector<tag_t> points = SmartMembersOf(loaded, Vorn::POINTClassId);
+  const std::vector<tag_t> offsets = SmartMembersOf(loaded, Vorn::OFFSETClassId);
+  const std::vector<tag_t> scalars = SmartMembersOf(loaded, Vorn::SCALARClassId);
+  ASSERT_EQ(points.size(), 2u);
+  ASSERT_EQ(offsets.size(), 1u);
+  ASSERT_EQ(scalars.size(), 4u);
+  const tag_t on2 = points[0], off2 = points[1];
+  EXPECT_TRUE(POINT_is_on_curve(on2));
+  EXPECT_NE(POINT_on_curve_ask_curve(on2), line);
+  EXPECT_EQ(RM_ask_entity_type(POINT_on_curve_ask_curve(on2)), RM_type_line);
+  double u = 0;
+  EXPECT_EQ(POINT_ask_curve_u_value(on2, &u), 0);
+  EXPECT_EQ(u, 0.25);
+  EXPECT_EQ(SO_ask_update_option(offsets[0]), 2);
+  EXPECT_EQ(OM_ask_tag(SO_ask_parms(off2), Vorn::POINT_offset_parms::pointAttId), on2);
+  EXPECT_EQ(OM_ask_tag(SO_ask_parms(off2), Vorn::POINT_offset_parms::offsetAttId), offsets[0]);
+  const tag_t t2 = POINT_on_curve_ask_scalar_exp(on2);
+  ASSERT_NE(t2, 0u);
+  EXPECT_NE(t2, t);
+  // The read objects still evaluate from the read parents.
+  auto* e = static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(t2));
+  ASSERT_EQ(EXP_edit_exp(PART_ask_part_of_object(t2), e, "0.5"), 0);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(SO_ask_parent_tags(on2, 0, &n, &parents), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(SO_evaluate(parents[1]), 0);
+  SM_free(parents);
+  EXPECT_EQ(SO_evaluate(on2), 0);
+  EXPECT_EQ(SO_evaluate(off2), 0);
+  ExpectAt(on2, {5, 0, 0});
+  ExpectAt(off2, {5, 0, 2});
+  ExpectAt(off, {2.5, 0, 2});
 }
 
 }  // namespace
