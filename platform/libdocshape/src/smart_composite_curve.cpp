@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/references.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
 #include "numerics/scale.h"
@@ -46,12 +47,11 @@ int CompositeOfSection(Vorn::SC_section* section, double tolerance, tag_t* curve
   *curve = 0;
   if (!section) return DOCSHAPE_ERR_bad_input;
   int n = 0;
-  Vorn::SC_loop** loops = nullptr;
-  int code = SC_section_ask_loops(section, &n, &loops);
+  Vorn::PoolArray<Vorn::SC_loop*> loops;  // freed when the join raises too
+  int code = SC_section_ask_loops(section, &n, loops.out());
   if (code == 0 && n == 0) code = DOCSHAPE_ERR_no_loop;
   if (code == 0 && n > 1) code = DOCSHAPE_ERR_several_loops;
   if (code == 0) code = SC_loop_ask_joined_curve(loops[0], tolerance, curve);
-  SM_free(loops);
   return code;
 }
 

@@ -15,7 +15,15 @@
 #include "document/so.h"
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
+#include "ledger/undo.h"
+#include "shapes/curve_entities.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
@@ -105,6 +113,60 @@ TEST_F(AxisBuilderPath, RefusalsLeaveNothing) {
             DOCSHAPE_ERR_several_loops);
   EXPECT_EQ(curve, 7u);
   EXPECT_EQ(Curves()->CreateSmartCompositeCurve(part, point, 1, 0.01, &curve), DOCSHAPE_ERR_bad_input);
+}
+
+// Any kernel call of the join failing leaves no curve and no kernel entity
+// behind; the failure comes back as a code or a raised error.
+TEST_F(AxisBuilderPath, AFailingKernelCallOfTheJoinLeavesNothing) {
+  Vorn::SC_section* corner = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(corner, Edge("top front")), 0);
+  ASSERT_EQ(SC_section_add_input(corner, Edge("top right")), 0);
+  const tag_t section = OM_ask_object_tag(corner);
+  auto make = [&](tag_t* curve) {
+    try {
+      return Curves()->CreateSmartCompositeCurve(part, section, 1, 0.01, curve);
+    } catch (const Vorn::Error::Exception& e) {
+      return e.askCode() != 0 ? e.askCode() : -1;
+    }
+  };
+  auto curves = [&] {
+    int n = 0;
+    for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part))))
+      if (OM_is_subclass(OM_ask_object_class(o), Vorn::WireFrame_CurveClassId)) ++n;
+    return n;
+  };
+  SC_section_evaluate(corner);
+  const long first = VXT_call_count();
+  tag_t curve = 0;
+  ASSERT_EQ(make(&curve), 0);
+  const long calls = VXT_call_count() - first;
+  UPDATE_log_entity_to_delete(curve);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_GT(calls, 0);
+  const int entities = VXP_entity_count(), plain = curves(), blocks = SM_ask_block_count();
+  int failures = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    int error = 0;
+    UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, "join", &error);
+    curve = 0;
+    VXT_fail_call(static_cast<int>(k), 999);
+    const int code = make(&curve);
+    VXT_fail_call(0, 0);
+    if (code == 0) {
+      EXPECT_NE(curve, 0u);
+    } else {
+      ++failures;
+      EXPECT_EQ(curve, 0u);
+      EXPECT_EQ(curves(), plain);
+    }
+    EXPECT_EQ(SM_ask_block_count(), blocks);
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, nullptr), 0);
+    EXPECT_EQ(VXP_entity_count(), entities);
+    EXPECT_EQ(curves(), plain);
+  }
+  EXPECT_GT(failures, 0);
 }
 
 TEST_F(AxisBuilderPath, EvaluatePathMakesTheCurveOnceAndThenEvaluatesIt) {
