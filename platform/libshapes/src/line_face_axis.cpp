@@ -1,7 +1,8 @@
-// Axis lines of cylindrical, conical and toroidal faces.
+// Axis lines of cylindrical, conical, toroidal and revolved faces.
 
 #include "shapes/line_face_axis.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -16,6 +17,7 @@
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_spun.h"
 
 namespace Vorn {
 
@@ -42,6 +44,22 @@ int FaceAxisKernelFace(tag_t face) {
   return 0;
 }
 
+// A surface of revolution gives its axis; any direction across it serves as
+// the reference.
+bool SpunAxis(int surf, VX_AXIS2_sf_s* basis) {
+  VX_SPUN_sf_s spun{};
+  if (VX_SPUN_ask(surf, &spun) != 0) return false;
+  const double a[3] = {spun.axis.axis.x, spun.axis.axis.y, spun.axis.axis.z};
+  const double trial[3] = {std::fabs(a[0]) < 0.9 ? 1.0 : 0.0, std::fabs(a[0]) < 0.9 ? 0.0 : 1.0, 0.0};
+  double across[3], ref[3];
+  Vorn::Shapes::Cross(a, trial, across);
+  if (!Vorn::Shapes::Unitize(across, ref)) return false;
+  basis->location = spun.axis.location;
+  basis->axis = spun.axis.axis;
+  basis->ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
+  return true;
+}
+
 // The axis frame of the face's surface (kernel units); false for a surface
 // without an axis the kernel answers.
 bool SurfaceAxis(int face, VX_AXIS2_sf_s* basis) {
@@ -56,6 +74,8 @@ bool SurfaceAxis(int face, VX_AXIS2_sf_s* basis) {
     *basis = cone.basis_set;
   else if (cls == VX_CLASS_torus && VX_TORUS_ask(surf, &torus) == 0)
     *basis = torus.basis_set;
+  else if (cls == VX_CLASS_spun_surf)
+    return SpunAxis(surf, basis);
   else
     return false;
   return true;

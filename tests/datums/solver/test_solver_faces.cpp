@@ -181,6 +181,7 @@ TEST_F(SolverFaces, AxisLinesOfFaces) {
   const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 20, fixtures::kMillimetre, At(10, 0, 0));
   const fixtures::KernelBody cone = fixtures::make_cone(6, 0.25, 12, fixtures::kMillimetre, At(0, 30, 0));
   const fixtures::KernelBody torus = fixtures::make_torus(12, 3, fixtures::kMillimetre, At(0, 0, 50));
+  const fixtures::KernelBody revolved = fixtures::make_revolved(4, 10, fixtures::kMillimetre, At(0, -30, 5));
   const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
   struct Case {
     const char* what;
@@ -188,7 +189,8 @@ TEST_F(SolverFaces, AxisLinesOfFaces) {
     double start[3], end[3];
   } cases[] = {{"cylinder", cylinder.face("side"), {10, 0, 0}, {10, 0, 20}},
                {"cone", cone.face("surface"), {0, 30, 0}, {0, 30, 12}},
-               {"torus", torus.face("surface"), {0, 0, 47}, {0, 0, 53}}};
+               {"torus", torus.face("surface"), {0, 0, 47}, {0, 0, 53}},
+               {"revolved", revolved.face("surface"), {0, -30, 5}, {0, -30, 15}}};
   for (const Case& c : cases) {
     const tag_t face = SolidFace(c.face);
     const tag_t line = LINE_create_face_axis(part, 1, face);
@@ -209,6 +211,7 @@ TEST_F(SolverFaces, AxisLinesOfFaces) {
     EXPECT_EQ(CONSTR_MNGMT_is_valid_linear_curve(line, nullptr), 2) << c.what;
     EXPECT_FALSE(CONSTR_MNGMT_is_curve_or_edge(line)) << c.what;
   }
+  EXPECT_EQ(CONSTR_MNGMT_ask_face_vx_class(SolidFace(revolved.face("surface"))), 4010);
   // No axis: a plane; no face at all.
   EXPECT_EQ(LINE_create_face_axis(part, 1, SolidFace(block.face("top"))), NULL_TAG);
   EXPECT_EQ(LINE_create_face_axis(part, 1, NULL_TAG), NULL_TAG);

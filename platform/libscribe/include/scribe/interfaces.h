@@ -33,8 +33,8 @@ class DirectionCollection_Interface : public IJAInterface {
 // "LineCollection": line objects.
 class LineCollection_Interface : public IJAInterface {
  public:
-  // The axis line of a cylindrical, conical or toroidal face; it follows the
-  // face.
+  // The axis line of a cylindrical, conical, toroidal or revolved face; it
+  // follows the face.
   virtual int CreateLineFaceAxis(tag_t part, tag_t face, int option, tag_t* line) = 0;
 };
 

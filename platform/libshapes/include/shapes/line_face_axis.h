@@ -1,7 +1,7 @@
 #pragma once
 // Axis lines of faces: a smart line along the axis of a cylindrical,
-// conical or toroidal face over the stretch of the axis the face spans. It
-// follows the face when the face changes.
+// conical, toroidal or revolved face over the stretch of the axis the face
+// spans. It follows the face when the face changes.
 
 #include "foundry/om.h"
 
@@ -28,8 +28,7 @@ class LineFaceAxisParms : public OM::SubObject {
 extern "C" {
 
 // The axis line of the face in the part of owner (0: the work part); 0 when
-// the face is none or has no axis (a plane, a sphere, a free-form face, a
-// surface of revolution whose axis the kernel does not answer).
+// the face is none or has no axis (a plane, a sphere, a free-form face).
 tag_t LINE_create_face_axis(tag_t owner, int update_option, tag_t face);
 // A line whose definition is a face axis.
 logical LINE_is_axis_line(tag_t line);
