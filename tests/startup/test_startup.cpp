@@ -626,6 +626,17 @@ TEST(Host, TracesSurfaceLines) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 
+// The curve shaping job: a spline deformed through a moved point with its ends kept.
+TEST(Host, ShapesASplineThroughAMovedPoint) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "curve shaping: a point 40% along a spline moved 8 mm; its bell-shaped displacement curve passes it "
+      "(off by 0.000 mm) and keeps both ends (off by 0.000 mm)\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
 // The geometric utilities job: a block edge sampled, two touching edges
 // joined, the top-face sheet cut by a plane, two face sheets sewn and the
 // constant-normal verdict of the top face.
