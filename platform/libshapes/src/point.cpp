@@ -276,7 +276,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
       else
         lo = m1;
     }
-    double q[3];
+    double q[3] = {0, 0, 0};
     if (gap(0.5 * (lo + hi), q) > tol) continue;
     const double dh = Distance2(q, h);
     if (dh < best) {
