@@ -7,6 +7,7 @@
 #include "document/so.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
+#include "motion.h"
 #include "shapes/xform.h"
 
 namespace Vorn {

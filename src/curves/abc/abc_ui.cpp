@@ -23,6 +23,7 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
+#include "shapes/plane_expressions.h"
 #include "vorn/ABC_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -247,6 +248,8 @@ int ask_expressions(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char**
       if (l->expression)
         Append(exps, names, count, l->expression,
                line ? (end == 0 ? "Limit 1 Length" : "Limit 2 Length") : (end == 0 ? "Limit 1 Angle" : "Limit 2 Angle"));
+  const tag_t plane = def->GetSupportPlane();
+  if (def->HasPlaneData() && is_plane_object(plane)) PLANE_ask_ui_exp(plane, exps, names, count);
   return 0;
 }
 
