@@ -74,7 +74,8 @@ bool CurveCurvatureVector(const CurveJet& jet, double k[3]) {
 }
 
 bool CurveCurvatureRate(const CurveJet& jet, double dk[3]) {
-  // K = ((r' x r'') x r') / |r'|^4, differentiated by t and divided by |r'|.
+  // K = ((r' x r'') x r') / |r'|^4, differentiated by t and divided by |r'|;
+  // then its part along K, the rate of the curvature's size.
   const double s = Dot(jet.d1, jet.d1);
   if (!(s > kZeroLength * kZeroLength)) return false;
   double w[3], dw[3], u[3], du[3], a[3], b[3];
@@ -85,7 +86,15 @@ bool CurveCurvatureRate(const CurveJet& jet, double dk[3]) {
   Cross(w, jet.d2, b);
   for (int i = 0; i < 3; ++i) du[i] = a[i] + b[i];
   const double f = 1.0 / (s * s), df = -4.0 * Dot(jet.d1, jet.d2) / (s * s * s), len = std::sqrt(s);
-  for (int i = 0; i < 3; ++i) dk[i] = (du[i] * f + u[i] * df) / len;
+  double k[3], dkv[3];
+  for (int i = 0; i < 3; ++i) k[i] = u[i] * f, dkv[i] = (du[i] * f + u[i] * df) / len;
+  const double kk = Dot(k, k);
+  if (!(kk > 1e-24)) {
+    Copy(dkv, dk);  // at a flat point the curvature grows along its rate
+    return true;
+  }
+  const double along = Dot(k, dkv) / kk;
+  for (int i = 0; i < 3; ++i) dk[i] = along * k[i];
   return true;
 }
 

@@ -19,7 +19,9 @@ struct CurveJet {
 // tag has no curve.
 bool CurveJetAt(tag_t curve, const double* near, double s, CurveJet* jet, double* s_out);
 // Unit tangent; curvature vector (towards the centre, length the
-// curvature); its derivative by arc length. False where they are undefined.
+// curvature); the rate of the curvature by arc length along the principal
+// normal (at a flat point, the curvature vector's rate). False where they
+// are undefined.
 bool CurveTangent(const CurveJet& jet, double t[3]);
 bool CurveCurvatureVector(const CurveJet& jet, double k[3]);
 bool CurveCurvatureRate(const CurveJet& jet, double dk[3]);

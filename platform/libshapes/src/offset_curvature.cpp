@@ -10,6 +10,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
@@ -48,6 +49,19 @@ CVTR_CREATE(OFFSET_surf_dcvtr_parms)
 CVTR_CREATE(OffsetSurfaceCurvatureAtPointParms)
 CVTR_CREATE(OffsetSurfaceDCurvatureAtPointParms)
 #undef CVTR_CREATE
+
+// The entity of a curvature or flow object, recomputed by the update.
+int CurvatureObjectClassId = 0;
+class CurvatureObject : public RM_displayable_entity {
+ public:
+  static OM::Object* Create(void* memory, int type, void* context) {
+    return memory ? new (memory) CurvatureObject(type, context) : nullptr;
+  }
+  static size_t Size(void*) { return sizeof(CurvatureObject); }
+
+ protected:
+  CurvatureObject(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
+};
 
 }  // namespace Vorn
 
@@ -196,13 +210,28 @@ const OM::ClassAttributeStruct kSurfDcvtrPointAtts[] = {
 };
 #pragma GCC diagnostic pop
 
+int UpdateCvtr(tag_t object) {
+  if (!SO_is_so(object)) return 0;
+  const int code = SO_evaluate(object);
+  RM_set_out_of_date_state(object, code != 0);
+  return 0;
+}
+
+int CvtrUpdateParents(tag_t object, int* count, tag_t** parents) {
+  *count = 0;
+  *parents = nullptr;
+  return SO_is_so(object) ? SO_ask_parent_tags(object, 0, count, parents) : 0;
+}
+
 struct CurvatureRegistration {
-  static constexpr int kCount = 8;
+  static constexpr int kCount = 9;
   OM::ClassRegistrant* registrants[kCount] = {};
   CurvatureRegistration() {
     static const char* const names[] = {"SHAPES", "Vorn::SHAPES"};
     const unsigned sub = OM::ClassFlagSubObject;
     const OM::PlatformClass classes[kCount] = {
+        {"Vorn::CurvatureObject", &CurvatureObjectClassId, 745, 0, 0, nullptr, "Vorn::RM_displayable_entity",
+         CurvatureObject::Create, CurvatureObject::Size},
         {"Vorn::OFFSET_curve_cvtr_parms", &OFFSET_curve_cvtr_parmsClassId, 750, sub, 2, kCurveCvtrAtts,
          "Vorn::OM::SubObject", OFFSET_curve_cvtr_parms::Create, OFFSET_curve_cvtr_parms::Size},
         {"Vorn::OFFSET_curve_dcvtr_parms", &OFFSET_curve_dcvtr_parmsClassId, 755, sub, 0, nullptr,
@@ -228,6 +257,8 @@ struct CurvatureRegistration {
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], names, 1);
     SO_register_parms_class(OFFSET_curve_cvtr_parmsClassId, &methods);
     SO_register_parms_class(OFFSET_surf_cvtr_parmsClassId, &methods);
+    const UPDATE_class_methods_t update = {UpdateCvtr, CvtrUpdateParents, nullptr};
+    UPDATE_register_class(CurvatureObjectClassId, &update);
   }
   ~CurvatureRegistration() {
     for (int i = kCount - 1; i >= 0; --i)
@@ -241,7 +272,7 @@ tag_t SmartCvtr(tag_t owner, int update_option, OM_object_t* parms) {
   if (CvtrValue(parms, p, v) && Finite(v, 3)) {
     const double data[6] = {p[0], p[1], p[2], v[0], v[1], v[2]};
     const tag_t part = owner ? PART_ask_part_of_object(owner) : 0;
-    if (ES_create_entity_of_class(RM_displayable_entityClassId, part, SHAPES_type_curvature, data, 6, &so) != 0)
+    if (ES_create_entity_of_class(CurvatureObjectClassId, part, SHAPES_type_curvature, data, 6, &so) != 0)
       so = 0;
   }
   if (so == 0) {

@@ -228,11 +228,11 @@ void BCURVE_ask_tangent_ui_parents(unsigned direction, char* name, int number, s
 
 namespace {
 
-// Order 2 and "curvature", or 3 and "flow" for a flow object.
-char BcurveHead[] = "G%d at %s %i: ";
+// "G2 at %s %i: ", or G3 for a flow object: the order filled in, the name
+// and number left for the label.
 std::string BcurveOrderHead(bool flow) {
   char head[32];
-  std::snprintf(head, sizeof head, nat110(BcurveHead), flow ? 3 : 2, "%s", "%i");
+  std::snprintf(head, sizeof head, "G%d at %%s %%i: ", flow ? 3 : 2);
   return head;
 }
 

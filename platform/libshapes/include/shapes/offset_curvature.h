@@ -2,7 +2,8 @@
 // Curvature (G2) and flow (G3) objects of a curve or a face: smart entities
 // (SHAPES_type_curvature) holding a base point and a vector, part units.
 //   curve curvature: the curvature vector (towards the centre, length the
-//     curvature) at the point; flow: its derivative by arc length.
+//     curvature) at the point; flow: the curvature's rate by arc length
+//     times the principal normal.
 //   face curvature: the normal curvature of the face along a tangent-plane
 //     direction times the face normal; flow: its derivative by arc length
 //     along that direction, times the normal.
