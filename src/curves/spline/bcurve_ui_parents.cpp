@@ -2,12 +2,14 @@
 // their tangent, curvature and flow constraints, each with a label that says
 // what it defines.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bcurve_feature.h"
+#include "common/shown_parents.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -21,6 +23,7 @@
 #include "shapes/dirr.h"
 #include "shapes/dirr_on_geometry.h"
 #include "shapes/offset_curvature.h"
+#include "shapes/point.h"
 #include "document/es.h"
 #include "shapes/dplane.h"
 
@@ -87,18 +90,66 @@ class BcurveGeneralData {
 
 }  // namespace
 
+namespace {
+
+// The label of a point's kept parents by their count and the point's class;
+// null for the generic "Point parent".
+const char* BcurvePointLabel(tag_t point, size_t kept, size_t index) {
+  auto is = [&](int cls) { return SO_is_subclass(point, cls) != 0; };
+  if (kept == 2 && (is(Vorn::POINT_two_curves_parmsClassId) || is(Vorn::POINT_surface_curve_parmsClassId)))
+    return index == 0 ? "First entity for intersection point" : "Second entity for intersection point";
+  if (kept == 2 && is(Vorn::POINT_along_curve_parmsClassId))
+    return index == 0 ? "Point for offset point along curve" : "Curve for offset point along curve";
+  if (kept != 1) return nullptr;
+  if (is(Vorn::POINT_on_arc_at_angle_parmsClassId)) return "Arc for point on arc at an angle";
+  if (is(Vorn::POINT_on_surface_parmsClassId)) return "Face for point on surface";
+  if (is(Vorn::POINT_center_of_conic_parmsClassId)) return "Entity for point at center";
+  if (is(Vorn::POINT_on_curve_parmsClassId)) {
+    double u = -1.0;
+    POINT_ask_curve_u_value(point, &u);
+    if (std::fabs(u) <= 1e-10) return "Entity for point at start location";
+    if (std::fabs(u - 1.0) <= 1e-10) return "Entity for point at end location";
+    if (std::fabs(u - 0.5) <= 1e-10) return "Entity for point at middle location";
+    return "Entity for point on curve";
+  }
+  if (is(Vorn::POINT_offset_parmsClassId)) return "Point for offset point from a location";
+  if (is(Vorn::POINT_csys_3_scalars_parmsClassId)) return "Coordinate system for point on coordinate system";
+  return nullptr;
+}
+
+}  // namespace
+
 void BCURVE_ask_point_ui_parents(unsigned point, char* name, int number, std::vector<tag_t>& tags,
                                  std::vector<std::string>& labels) {
   if (!BcurveIsDefined(point)) return;
-  int n = 0;
-  tag_t* found = nullptr;
-  CMCP_ask_so_ui_parents_2(point, PART_ask_part_of_object(point), false, &n, &found);
-  for (int i = 0; i < n; ++i)
-    if (BcurveIsCandidate(found[i])) {
-      tags.push_back(found[i]);
-      labels.push_back(BcurveLabel("G0 at %s %i: ", name, number, "Point parent"));
+  if (SO_is_subclass(point, Vorn::POINT_extract_parmsClassId)) {
+    const Tags parents = BcurveDirectParents(point);
+    if (!parents.empty() && BcurveIsCandidate(parents[0])) {
+      tags.push_back(parents[0]);
+      labels.push_back(BcurveLabel("G0 at %s %i: ", name, number, "Point for coincident point"));
     }
-  SM_free(found);
+    return;
+  }
+  Tags candidates;
+  tag_t csys = 0;
+  tag_t scalars[3] = {0, 0, 0};
+  if (SO_is_subclass(point, Vorn::POINT_csys_3_scalars_parmsClassId) &&
+      POINT_ask_csys_and_scalars(point, &csys, scalars) == 0 && BcurveIsDefined(csys)) {
+    const Tags parents = BcurveDirectParents(csys);
+    if (!parents.empty() && parents[0]) candidates.push_back(parents[0]);
+  } else {
+    candidates = curve_ui::shown_parents(point);
+  }
+  const bool intersection = SO_is_subclass(point, Vorn::POINT_two_curves_parmsClassId) ||
+                            SO_is_subclass(point, Vorn::POINT_surface_curve_parmsClassId);
+  Tags kept;
+  for (tag_t t : candidates)
+    if (BcurveIsCandidate(t) && !(intersection && RM_ask_entity_type(t) == RM_type_point)) kept.push_back(t);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const char* text = BcurvePointLabel(point, kept.size(), i);
+    tags.push_back(kept[i]);
+    labels.push_back(BcurveLabel("G0 at %s %i: ", name, number, text ? text : "Point parent"));
+  }
 }
 
 void BCURVE_ask_datum_direction_ui_parents(unsigned direction, char* name, int number, std::vector<tag_t>& tags,

@@ -28,6 +28,8 @@
 #include "shapes/dirr_on_geometry.h"
 #include "shapes/dplane.h"
 #include "shapes/offset_curvature.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vxengine/vx.h"
 
 namespace abc_tests {
@@ -272,6 +274,36 @@ TEST_F(SplineOnGeometry, ListsTheCurvesEdgesFacesAndSectionsOfItsConstraints) {
   EXPECT_EQ(Parents(spline), expected);
   // An exposable tangent still lists by the tangent rule beside a curvature.
   SO_set_internal(g1End, false);
+  EXPECT_EQ(Parents(spline), expected);
+}
+
+TEST_F(ConstraintObjects, PointsListTheirParentsByTheirDefinition) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0}, other[6] = {5, -5, 0, 5, 5, 0};
+  const tag_t line = LINE__create(part, 1, ends), cross = LINE__create(part, 1, other);
+  const tag_t circle = Circle(5);
+  auto onLine = [&](double u) { return POINT_create_on_curve(part, 1, line, SCALAR_create_double(part, 1, u, 0)); };
+  const double help[3] = {5, 0, 0};
+  const tag_t meet = POINT_create_two_curves(part, 1, line, cross, help);
+  const tag_t pts[4] = {onLine(0.5), onLine(0.5000001), meet, POINT_create_center_of_conic(part, 1, circle)};
+  // The tangent at the first point is taken on the circle at a point on the line.
+  const tag_t at = onLine(1.0);
+  const tag_t tangent = DIRR_create_on_curve_at_point(part, 1, circle, at, DIRR_ON_CURVE_tangent, false);
+  for (tag_t t : {pts[0], pts[1], pts[2], pts[3], at, tangent}) {
+    ASSERT_NE(t, 0u);
+    SO_set_internal(t, true);
+  }
+  const int kinds[4] = {2, 0, 0, 0};
+  const tag_t spline = BCURVE_create_general(part, 1, 4, pts, kinds, &tangent, true);
+  ASSERT_NE(spline, 0u);
+  const std::vector<std::pair<tag_t, std::string>> expected = {
+      {line, "G0 at Pole 1: Entity for point at middle location"},
+      {circle, "G1 at Pole 1: Curve for tangent direction"},
+      {line, "G1 at Pole 1: Point on curve at point parent entity"},
+      {line, "G0 at Pole 2: Entity for point on curve"},
+      {line, "G0 at Pole 3: First entity for intersection point"},
+      {cross, "G0 at Pole 3: Second entity for intersection point"},
+      {circle, "G0 at Pole 4: Entity for point at center"},
+  };
   EXPECT_EQ(Parents(spline), expected);
 }
 
