@@ -2,7 +2,10 @@
 // following an expression, and points of three scalars, absolute or in a
 // coordinate system. The journaled tables record each call.
 
+#include <cmath>
+
 #include "automation_call.h"
+#include "document/es.h"
 #include "scribe/object_collections.h"
 #include "shapes/entity.h"
 #include "shapes/point.h"
@@ -25,6 +28,15 @@ class ScalarCollectionTable final : public Table<Vorn::JAM::ScalarCollection_Int
       return 0;
     });
   }
+  int CreateScalar(double value, int option, int update_option, tag_t* scalar) override {
+    return Call("CreateScalar", [&]() -> int {
+      if (!scalar) return SHAPES_ERR_null_argument;
+      const tag_t made = SCALAR_create_double(0, update_option, value, option);
+      if (!made) return std::isfinite(value) ? SHAPES_ERR_bad_value : SHAPES_ERR_not_finite;
+      *scalar = made;
+      return 0;
+    });
+  }
 };
 
 class PointCollectionTable final : public Table<Vorn::JAM::PointCollection_Interface> {
@@ -43,6 +55,36 @@ class PointCollectionTable final : public Table<Vorn::JAM::PointCollection_Inter
       *point = made;
       return 0;
     });
+  }
+  int CreatePointOnCurve(tag_t curve, tag_t parameter, int update_option, tag_t* point) override {
+    return Call("CreatePointOnCurve", [&]() -> int {
+      return point ? Made(POINT_create_on_curve(0, update_option, curve, parameter), SHAPES_ERR_no_curve, point)
+                   : SHAPES_ERR_null_argument;
+    });
+  }
+  int CreatePointOnSurface(tag_t face, tag_t u, tag_t v, int update_option, tag_t* point) override {
+    return Call("CreatePointOnSurface", [&]() -> int {
+      return point ? Made(POINT_create_on_surf(0, update_option, face, u, v), SHAPES_ERR_no_surface, point)
+                   : SHAPES_ERR_null_argument;
+    });
+  }
+  int CreatePointAt(tag_t part, const double coordinates[3], tag_t* point) override {
+    return Call("CreatePointAt", [&]() -> int {
+      if (!point || !coordinates) return SHAPES_ERR_null_argument;
+      if (!std::isfinite(coordinates[0]) || !std::isfinite(coordinates[1]) || !std::isfinite(coordinates[2]))
+        return SHAPES_ERR_not_finite;
+      tag_t made = 0;
+      if (int code = ES_create_point_in_part(part, coordinates, &made)) return code;
+      *point = made;
+      return 0;
+    });
+  }
+
+ private:
+  static int Made(tag_t made, int failure, tag_t* point) {
+    if (!made) return failure;
+    *point = made;
+    return 0;
   }
 };
 
