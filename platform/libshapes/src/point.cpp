@@ -71,23 +71,23 @@ namespace Shapes {
 
 namespace {
 
-struct CurveHold {
+struct PointCurveHold {
   OZ_CURVE_struct_s* c = nullptr;
-  explicit CurveHold(tag_t curve) : c(curve ? evcrvu(curve) : nullptr) {}
-  ~CurveHold() { evcrvf(c); }
-  CurveHold(const CurveHold&) = delete;
-  CurveHold& operator=(const CurveHold&) = delete;
+  explicit PointCurveHold(tag_t curve) : c(curve ? evcrvu(curve) : nullptr) {}
+  ~PointCurveHold() { evcrvf(c); }
+  PointCurveHold(const PointCurveHold&) = delete;
+  PointCurveHold& operator=(const PointCurveHold&) = delete;
 };
 
-struct SurfaceHold {
+struct PointSurfaceHold {
   SURF* s = nullptr;
-  explicit SurfaceHold(tag_t face) : s(face ? evsrfu_01(face) : nullptr) {}
-  ~SurfaceHold() { evsrff(s); }
-  SurfaceHold(const SurfaceHold&) = delete;
-  SurfaceHold& operator=(const SurfaceHold&) = delete;
+  explicit PointSurfaceHold(tag_t face) : s(face ? evsrfu_01(face) : nullptr) {}
+  ~PointSurfaceHold() { evsrff(s); }
+  PointSurfaceHold(const PointSurfaceHold&) = delete;
+  PointSurfaceHold& operator=(const PointSurfaceHold&) = delete;
 };
 
-bool CurvePoint(const OZ_CURVE_struct_s* c, double t, double* p) {
+bool PointCurveAt(const OZ_CURVE_struct_s* c, double t, double* p) {
   double out[3];
   if (evcrve(c, 0, t, out) != 0 || !Finite(out, 3)) return false;
   Copy(out, p);
@@ -168,15 +168,23 @@ void PointDefinitionParents(const OM_object_t* parms, tag_t parents[4], int* cou
   }
 }
 
+}  // namespace Shapes
+}  // namespace Vorn
+
+namespace {
+
+using namespace Vorn;
+using namespace Vorn::Shapes;
+
 int PointOnCurve(tag_t curve, double u, double* p) {
-  CurveHold h(PointCurveTag(curve));
+  PointCurveHold h(PointCurveTag(curve));
   double l[2];
   if (!h.c || evcrvp(h.c, l) != 0) return SHAPES_ERR_no_curve;
-  return CurvePoint(h.c, l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
+  return PointCurveAt(h.c, l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
 }
 
 int PointOnFace(tag_t face, double u, double v, double* p) {
-  SurfaceHold h(PointFaceTag(face));
+  PointSurfaceHold h(PointFaceTag(face));
   if (!h.s || !(h.s->u_range[1] > h.s->u_range[0]) || !(h.s->v_range[1] > h.s->v_range[0]))
     return SHAPES_ERR_no_surface;
   EVM_surf_eval_data_s e;
@@ -188,21 +196,21 @@ int PointOnFace(tag_t face, double u, double v, double* p) {
 }
 
 // Centre, axes and radius of an arc parent; false for anything else.
-bool ArcOf(tag_t curve, EVC_arc_data_s* arc) {
-  CurveHold h(PointCurveTag(curve));
+bool PointArcOf(tag_t curve, EVC_arc_data_s* arc) {
+  PointCurveHold h(PointCurveTag(curve));
   return h.c && EVC_ask_arc_data(h.c, arc) == 0;
 }
 
 int PointOnArc(tag_t arc, double degrees, double* p) {
   EVC_arc_data_s a;
-  if (!ArcOf(arc, &a)) return SHAPES_ERR_no_curve;
+  if (!PointArcOf(arc, &a)) return SHAPES_ERR_no_curve;
   const double r = degrees * M_PI / 180.0, c = std::cos(r) * a.radius, s = std::sin(r) * a.radius;
   for (int i = 0; i < 3; ++i) p[i] = a.centre[i] + c * a.x_axis[i] + s * a.y_axis[i];
   return 0;
 }
 
 int CentreOfConic(tag_t conic, double* p) {
-  CurveHold h(PointCurveTag(conic));
+  PointCurveHold h(PointCurveTag(conic));
   if (!h.c) return SHAPES_ERR_no_curve;
   EVC_arc_data_s a;
   double c[3], s0, s1, ax0[3], ax1[3];
@@ -218,7 +226,7 @@ int CentreOfConic(tag_t conic, double* p) {
 }
 
 // The help point, or the middle of the curve without one.
-bool HelpPoint(tag_t curve, const double* help, double* out) {
+bool PointHelp(tag_t curve, const double* help, double* out) {
   if (help && Finite(help, 3)) {
     Copy(help, out);
     return true;
@@ -230,22 +238,22 @@ int TwoCurvePoint(tag_t curve0, tag_t curve1, const double* help, double* p) {
   const tag_t a = PointCurveTag(curve0), b = PointCurveTag(curve1);
   double h[3], t0 = 0, t1 = 0;
   int status = 0;
-  if (!a || !b || !HelpPoint(curve0, help, h)) return SHAPES_ERR_no_curve;
+  if (!a || !b || !PointHelp(curve0, help, h)) return SHAPES_ERR_no_curve;
   if (em10(a, b, h, &status, p, &t0, &t1) != 0) return SHAPES_ERR_no_curve;
   return status == 1 ? 0 : SHAPES_ERR_no_solution;
 }
 
 int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
-  CurveHold c(PointCurveTag(curve));
-  SurfaceHold s(PointFaceTag(face));
+  PointCurveHold c(PointCurveTag(curve));
+  PointSurfaceHold s(PointFaceTag(face));
   double l[2], h[3];
-  if (!c.c || evcrvp(c.c, l) != 0 || !HelpPoint(curve, help, h)) return SHAPES_ERR_no_curve;
+  if (!c.c || evcrvp(c.c, l) != 0 || !PointHelp(curve, help, h)) return SHAPES_ERR_no_curve;
   if (!s.s) return SHAPES_ERR_no_surface;
   // Distance from the curve at t to its foot on the surface.
   const auto gap = [&](double t, double* at) {
     double q[3], uv[2];
     EVM_surf_eval_data_s e;
-    if (!CurvePoint(c.c, t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
+    if (!PointCurveAt(c.c, t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
     if (at) Copy(q, at);
     return std::sqrt(Distance2(q, e.point));
   };
@@ -268,7 +276,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
       else
         lo = m1;
     }
-    double q[3];
+    double q[3] = {0, 0, 0};
     if (gap(0.5 * (lo + hi), q) > tol) continue;
     const double dh = Distance2(q, h);
     if (dh < best) {
@@ -281,7 +289,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
 }
 
 int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
-  CurveHold c(PointCurveTag(curve));
+  PointCurveHold c(PointCurveTag(curve));
   double l[2], b[3], t0 = 0, q[3];
   if (!c.c || evcrvp(c.c, l) != 0) return SHAPES_ERR_no_curve;
   if (!PointCoordinates(base, b)) return SHAPES_ERR_not_point;
@@ -304,18 +312,10 @@ int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
     else
       hi = mid;
   }
-  return CurvePoint(c.c, 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
+  return PointCurveAt(c.c, 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
 }
 
-}  // namespace Shapes
-}  // namespace Vorn
-
-using namespace Vorn;
-using namespace Vorn::Shapes;
-
-namespace {
-
-int ScalarsOf(const tag_t* s, int n, double* v) {
+int PointScalarsOf(const tag_t* s, int n, double* v) {
   for (int i = 0; i < n; ++i)
     if (!ScalarValue(s[i], v + i)) return SHAPES_ERR_not_scalar;
   return 0;
@@ -327,13 +327,13 @@ int PointOf(OM_object_t* parms, double* p) {
   if (OM_is_subclass(cls, POINT_three_scalars_parmsClassId)) {
     const auto* d = static_cast<const POINT_three_scalars_parms*>(parms);
     const tag_t s[3] = {d->x, d->y, d->z};
-    return ScalarsOf(s, 3, p);
+    return PointScalarsOf(s, 3, p);
   }
   if (OM_is_subclass(cls, POINT_csys_3_scalars_parmsClassId)) {
     const auto* d = static_cast<const POINT_csys_3_scalars_parms*>(parms);
     const tag_t s[3] = {d->x, d->y, d->z};
     double local[3], m[16];
-    if (int code = ScalarsOf(s, 3, local)) return code;
+    if (int code = PointScalarsOf(s, 3, local)) return code;
     if (!CsysPlacement(d->csys, m)) return SHAPES_ERR_not_csys;
     MapPoint(m, local, p);
     return 0;
@@ -553,14 +553,14 @@ tag_t NewPoint(tag_t owner, int update_option, OM_object_t* parms) {
   return AttachAndEvaluate(NewSmartEntity(POINTClassId, owner, RM_type_point, origin, 3), parms, update_option);
 }
 
-bool AllScalars(const tag_t* s, int n) {
+bool PointAllScalars(const tag_t* s, int n) {
   if (!s) return false;
   for (int i = 0; i < n; ++i)
     if (!SCALAR_is_scalar(s[i])) return false;
   return true;
 }
 
-void SetHelp(OM_object_t* parms, OM::AttributeId id, const double* help) {
+void PointSetHelp(OM_object_t* parms, OM::AttributeId id, const double* help) {
   const double none[3] = {NAN, NAN, NAN};
   SetReals(parms, id, help && Finite(help, 3) ? help : none, 3);
 }
@@ -570,7 +570,7 @@ void SetHelp(OM_object_t* parms, OM::AttributeId id, const double* help) {
 extern "C" {
 
 tag_t POINT_create_three_scalars(tag_t owner, int update_option, const tag_t scalars[3]) {
-  if (!AllScalars(scalars, 3)) return 0;
+  if (!PointAllScalars(scalars, 3)) return 0;
   auto* p = NewPointParms<POINT_three_scalars_parms>(POINT_three_scalars_parmsClassId);
   OM_set_tag(p, POINT_three_scalars_parms::xAttId, scalars[0]);
   OM_set_tag(p, POINT_three_scalars_parms::yAttId, scalars[1]);
@@ -580,7 +580,7 @@ tag_t POINT_create_three_scalars(tag_t owner, int update_option, const tag_t sca
 
 tag_t POINT_create_csys_3_scalars(tag_t owner, int update_option, tag_t csys, const tag_t scalars[3]) {
   double m[16];
-  if (!AllScalars(scalars, 3) || !CsysPlacement(csys, m)) return 0;
+  if (!PointAllScalars(scalars, 3) || !CsysPlacement(csys, m)) return 0;
   auto* p = NewPointParms<POINT_csys_3_scalars_parms>(POINT_csys_3_scalars_parmsClassId);
   OM_set_tag(p, POINT_csys_3_scalars_parms::csysAttId, csys);
   OM_set_tag(p, POINT_csys_3_scalars_parms::xAttId, scalars[0]);
@@ -624,7 +624,7 @@ tag_t POINT_create_extract(tag_t owner, int update_option, tag_t source, tag_t x
 
 tag_t POINT_create_quadrant(tag_t owner, int update_option, tag_t arc, int quadrant) {
   EVC_arc_data_s a;
-  if (quadrant < 0 || quadrant > 3 || !ArcOf(arc, &a)) return 0;
+  if (quadrant < 0 || quadrant > 3 || !PointArcOf(arc, &a)) return 0;
   auto* p = NewPointParms<POINT_quadrant_point_parms>(POINT_quadrant_point_parmsClassId);
   OM_set_tag(p, POINT_quadrant_point_parms::curveAttId, arc);
   OM_set_int(p, POINT_quadrant_point_parms::quadrantAttId, quadrant);
@@ -643,7 +643,7 @@ tag_t POINT_create_two_curves(tag_t owner, int update_option, tag_t curve0, tag_
   auto* p = NewPointParms<POINT_two_curves_parms>(POINT_two_curves_parmsClassId);
   OM_set_tag(p, POINT_two_curves_parms::curve0AttId, curve0);
   OM_set_tag(p, POINT_two_curves_parms::curve1AttId, curve1);
-  SetHelp(p, POINT_two_curves_parms::helpAttId, help);
+  PointSetHelp(p, POINT_two_curves_parms::helpAttId, help);
   return NewPoint(owner, update_option, p);
 }
 
@@ -652,13 +652,13 @@ tag_t POINT_create_surface_curve(tag_t owner, int update_option, tag_t face, tag
   auto* p = NewPointParms<POINT_surface_curve_parms>(POINT_surface_curve_parmsClassId);
   OM_set_tag(p, POINT_surface_curve_parms::faceAttId, face);
   OM_set_tag(p, POINT_surface_curve_parms::curveAttId, curve);
-  SetHelp(p, POINT_surface_curve_parms::helpAttId, help);
+  PointSetHelp(p, POINT_surface_curve_parms::helpAttId, help);
   return NewPoint(owner, update_option, p);
 }
 
 tag_t POINT_create_on_arc_at_angle(tag_t owner, int update_option, tag_t arc, tag_t angle) {
   EVC_arc_data_s a;
-  if (!ArcOf(arc, &a) || !SCALAR_is_scalar(angle)) return 0;
+  if (!PointArcOf(arc, &a) || !SCALAR_is_scalar(angle)) return 0;
   auto* p = NewPointParms<POINT_on_arc_at_angle_parms>(POINT_on_arc_at_angle_parmsClassId);
   OM_set_tag(p, POINT_on_arc_at_angle_parms::arcAttId, arc);
   OM_set_tag(p, POINT_on_arc_at_angle_parms::angleAttId, angle);

@@ -120,6 +120,8 @@ tag_t SCALAR_create_double(tag_t owner, int, double value, int scalar_option) {
 tag_t SCALAR_create_exp(tag_t owner, int update_option, tag_t expression, int scalar_option) {
   EXP_expression_t* e = NumericExpression(expression);
   if (!e || !ScalarOptionValid(scalar_option)) return 0;
+  // A scalar lives in its expression's part.
+  if (owner && PART_ask_part_of_object(owner) != PART_ask_part_of_object(expression)) return 0;
   const double value = EXP_ask_value_of_exp(e);
   if (!std::isfinite(value)) return 0;
   const tag_t t = NewScalar(owner ? owner : expression, value, scalar_option);

@@ -19,7 +19,11 @@
 #include "fixtures/constr_fixtures.h"
 #include "foundry/memory.h"
 #include "scribe/jam.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
 #include "shapes/curve_entities.h"
+#include "shapes/curve_extract.h"
+#include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "shapes/scalar.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
@@ -156,6 +160,48 @@ TEST_F(ConstraintPoints, QuadrantPointParentsGetTheArcFilter) {
   }
   SM_free(parents);
   EXPECT_TRUE(seen);
+}
+
+// Feature, smart line, smart point, feature: moving a point of the first
+// datum axis must reach the plane through the point on its line in one update.
+TEST_F(ConstraintPoints, UpdateRunsFeaturesAndSmartPointsInDependencyOrder) {
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, 10};
+  tag_t ends[2] = {0, 0};
+  ASSERT_EQ(ES_create_point(a, &ends[0]), 0);
+  ASSERT_EQ(ES_create_point(b, &ends[1]), 0);
+  Vorn::FEATURE_RECORD* axis = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_daxis_create_feature(ends, 1, false, &axis, &code), 0);
+  const tag_t line = LINE_create_daxis(0, 1, FREC_ask_body_eid_p(axis));
+  ASSERT_NE(line, 0u);
+  const tag_t middle = POINT_create_on_curve(0, 1, line, SCALAR_create_double(0, 1, 0.5, 0));
+  ASSERT_NE(middle, 0u);
+  // A point no feature reads: only the update moves it.
+  const tag_t quarter = POINT_create_on_curve(0, 1, line, SCALAR_create_double(0, 1, 0.25, 0));
+  double l[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, l), 0);
+  const std::vector<double> before = At(middle);
+  Vorn::FEATURE_RECORD* plane = PlaneThrough(middle);
+  ASSERT_NE(plane, nullptr);
+
+  const double moved[3] = {0, 40, 0};  // off the plane y = 0 it was made in
+  ASSERT_EQ(POINT_set_coordinates(ends[0], moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  // The point followed the axis's new line ...
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, l), 0);
+  const std::vector<double> now = At(middle);
+  const std::vector<double> q = At(quarter);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(now[i], 0.5 * (l[i] + l[3 + i]), 1e-9) << i;
+    EXPECT_NEAR(q[i], 0.75 * l[i] + 0.25 * l[3 + i], 1e-9) << i;
+  }
+  EXPECT_GT(std::fabs(now[1] - before[1]), 1.0);
+  // ... and the plane through it was rebuilt after it.
+  double o[3], n[3];
+  ASSERT_EQ(DPLANE_ask_point(FREC_ask_body_eid_p(plane), o), 0);
+  ASSERT_EQ(DPLANE_ask_direction(FREC_ask_body_eid_p(plane), n), 0);
+  const double d[3] = {now[0] - o[0], now[1] - o[1], now[2] - o[2]};
+  EXPECT_NEAR(d[0] * n[0] + d[1] * n[1] + d[2] * n[2], 0.0, 1e-9);
 }
 
 }  // namespace

@@ -116,6 +116,16 @@ TEST_F(PointTest, ConstructionsOnCurvesAndArcsGiveTheirClosedForms) {
   }
 }
 
+TEST_F(PointTest, UpdateOptionsComeBackAsGiven) {
+  const tag_t line = Line(0, 0, 0, 10, 0, 0), half = Plain(0.5);
+  for (int option : {0, 1, 2, 3}) {
+    SCOPED_TRACE(option);
+    EXPECT_EQ(SO_ask_update_option(POINT_create_on_curve(part, option, line, half)), option);
+    EXPECT_EQ(SO_ask_update_option(SCALAR_create_exp(part, option, Exp(("o" + std::to_string(option)).c_str(), "1"), 0)),
+              option);
+  }
+}
+
 TEST_F(PointTest, PointOnACylinderFaceAtNormalisedParameters) {
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 10));
   tag_t face = 0;

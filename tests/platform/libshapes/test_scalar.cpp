@@ -92,6 +92,7 @@ TEST_F(ScalarTest, BadInputMakesNothing) {
       {"a scalar is no expression", SCALAR_create_exp(part, 1, plain, 1)},
       {"dead expression tag", SCALAR_create_exp(part, 1, 0x7fff0001u, 1)},
       {"expression with bad option", SCALAR_create_exp(part, 1, d, 2)},
+      {"expression of another part", SCALAR_create_exp(previous, 1, d, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

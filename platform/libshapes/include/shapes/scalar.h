@@ -46,8 +46,8 @@ extern "C" {
 enum SCALAR_option_e { SCALAR_option_plain = 0, SCALAR_option_length = 1, SCALAR_option_angle = 5 };
 
 // New scalars in the part of owner (0: the work part). 0 (nothing made) for
-// a non-finite value, a dead or non-numeric expression, an option other
-// than 0, 1 and 5, or no part.
+// a non-finite value, a dead or non-numeric expression, an expression of
+// another part than owner's, an option other than 0, 1 and 5, or no part.
 tag_t SCALAR_create_double(tag_t owner, int update_option, double value, int scalar_option);
 tag_t SCALAR_create_exp(tag_t owner, int update_option, tag_t expression, int scalar_option);
 logical SCALAR_is_scalar(tag_t tag);
