@@ -19,6 +19,7 @@
 #include "surface_line_utils.h"
 #include "teardown_check.h"
 #include "toolbox/toolbox.h"
+#include "vorn/ModlCurve/SurfaceLineMarchingAngleCurvature.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
@@ -39,6 +40,14 @@ class SurfaceLines : public fixtures::MillimetrePart {
     Point3 point = at ? *at : Point3{};
     return SurfaceLineMarchingPlanarFactory::Create(1, 0.01, 1.0, static_cast<int>(faces.size()), faces.data(),
                                                    &flow, at ? &point : nullptr, 0, offset, 0.0, 1.0, true, 0.0);
+  }
+  // Distance from a point (part units) to the curve.
+  static double DistanceTo(tag_t curve, const double p[3]) {
+    OZ_CURVE_struct_s* c = evcrvu(curve);
+    double t = 0, q[3] = {0, 0, 0};
+    EXPECT_EQ(EVC_ask_closest_point(c, p, 1, &t, q), 0);
+    evcrvf(c);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
   }
   static Ends EndsOf(tag_t curve) {
     Ends e{};
@@ -120,6 +129,71 @@ TEST_F(SurfaceLines, PlanarMarchAcrossSewnFacesOfTwoBodies) {
   EXPECT_NEAR(e.end[1], 20.0, 1e-3);
   OM_delete_object(line);
   Delete(curves);
+}
+
+// Parallel sections of a bump: each section's deepest point lies on the
+// ridge, so the line runs over the top of the bump from edge to edge.
+TEST_F(SurfaceLines, PlanarMarchOverABumpFollowsTheDeepestPoints) {
+  const double bump = 20.0, top = 0.5625 * bump;  // a bicubic patch reaches 9/16 of its raised poles
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, bump);
+  const Point3 at{50, 50, top};
+  SurfaceLineMarchingPlanar* line = Planar({sheet.face("surface")}, Vector3{1, 0, 0}, &at, 10.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const Ends e = EndsOf(curves[0]);
+  const double lo[3] = {0, 50, 0}, hi[3] = {100, 50, 0}, apex[3] = {50, 50, top}, side[3] = {20, 50, 0.48 * 0.75 * bump};
+  fixtures::expect_vec(e.start, lo, 1e-2);
+  fixtures::expect_vec(e.end, hi, 1e-2);
+  EXPECT_LT(DistanceTo(curves[0], apex), 0.05);
+  EXPECT_LT(DistanceTo(curves[0], side), 0.2);
+  EXPECT_NEAR(line->GetMaximumChordDepth(), top * 1e-3, 1e-5);  // kernel units
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// Rolled planes on the bump: the start sweep and the rolling keep the
+// deepest sections, so the line passes over the top and ends on the edge.
+TEST_F(SurfaceLines, AngleCurvatureMarchOverABump) {
+  const double bump = 20.0, top = 0.5625 * bump;
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, bump);
+  const Point3 at{50, 50, top};
+  Vector3 flow{1, 0, 0};
+  int face = sheet.face("surface");
+  Point3 point = at;
+  SurfaceLineMarchingAngleCurvature* line = SurfaceLineMarchingAngleCurvatureFactory::Create(
+      1, 0.01, 5.0, 1, &face, &flow, &point, 0, 20.0, 10.0, 1.0, true, 0.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const double apex[3] = {50, 50, top};
+  EXPECT_LT(DistanceTo(curves[0], apex), 0.5);
+  const Ends e = EndsOf(curves[0]);
+  for (const double* p : {e.start, e.end}) {
+    const bool onEdge = std::fabs(p[0]) < 0.05 || std::fabs(p[0] - 100) < 0.05 || std::fabs(p[1]) < 0.05 ||
+                        std::fabs(p[1] - 100) < 0.05;
+    EXPECT_TRUE(onEdge) << p[0] << " " << p[1];
+  }
+  EXPECT_GT(e.length, 99.0);
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// A start plane that cannot cut the sheet: the flow along the face normal
+// makes the start plane the face's own plane.
+TEST_F(SurfaceLines, InvalidStartingLocation) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::Holdings before = fixtures::holdings();
+  Vector3 flow{0, 0, 1};
+  int face = block.face("top");
+  Point3 point{50, 30, 40};
+  SurfaceLineMarchingAngleCurvature* line = SurfaceLineMarchingAngleCurvatureFactory::Create(
+      1, 0.01, 5.0, 1, &face, &flow, &point, 0, 10.0, 10.0, 3.0, true, 0.0);
+  std::vector<tag_t> curves;
+  EXPECT_EQ(RaisedCode([&] { line->CreateSurfaceLineCurve(curves); }), 672179);
+  EXPECT_TRUE(curves.empty());
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+  OM_delete_object(line);
 }
 
 // Without an evaluation point the start is the sheet's centroid.
