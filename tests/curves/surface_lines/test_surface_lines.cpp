@@ -21,6 +21,7 @@
 #include "toolbox/toolbox.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingAngleCurvature.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"
+#include "vorn/ModlCurve/SurfaceLinePressureLines.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
 
@@ -269,6 +270,51 @@ TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
     if (!hit) break;
   }
   EXPECT_GT(raised, 0);
+}
+
+// Pressure lines on a bump with the flow along x: the first direction is
+// across the ridge, whose isocline is the ridge itself; turned directions
+// give more lines until a turn gives none.
+TEST_F(SurfaceLines, PressureLinesStartOnTheRidge) {
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
+  const fixtures::Holdings before = fixtures::holdings();
+  int face = sheet.face("surface");
+  Vector3 flow{1, 0, 0};
+  Point3 at{50, 50, 11.25};
+  SurfaceLinePressureLines* lines = SurfaceLinePressureLinesFactory::Create(1, 0.01, 1.0, 1, &face, &flow, &at, 0, 30.0, 0.0);
+  std::vector<tag_t> curves;
+  lines->CreateSurfaceLineCurve(curves);
+  ASSERT_GE(curves.size(), 1u);
+  const Ends e = EndsOf(curves[0]);
+  EXPECT_NEAR(e.start[1], 50.0, 0.05);
+  EXPECT_NEAR(e.end[1], 50.0, 0.05);
+  // The face's sides x = 0 and x = 100 lie flat along the direction: their
+  // grid cells are left out, so the ridge line stops a cell short of them.
+  EXPECT_GT(std::fabs(e.end[0] - e.start[0]), 90.0);
+  EXPECT_LE(curves.size(), 12u);  // at most two lines for each of the six directions
+  EXPECT_EQ(PROGRESS_ask_open(), -1);
+  OM_delete_object(lines);
+  Delete(curves);
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+}
+
+// A flow direction that is zero or along the normal at the start has no fan
+// of directions across it: a clear error, and nothing is left.
+TEST_F(SurfaceLines, PressureLinesRefuseAFlowAlongTheNormal) {
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
+  const fixtures::Holdings before = fixtures::holdings();
+  int face = sheet.face("surface");
+  Point3 at{50, 50, 11.25};
+  for (Vector3 flow : {Vector3{0, 0, 1}, Vector3{0, 0, 0}}) {
+    SurfaceLinePressureLines* lines =
+        SurfaceLinePressureLinesFactory::Create(1, 0.01, 1.0, 1, &face, &flow, &at, 0, 30.0, 0.0);
+    std::vector<tag_t> curves;
+    EXPECT_EQ(RaisedCode([&] { lines->CreateSurfaceLineCurve(curves); }), 670156);
+    EXPECT_TRUE(curves.empty());
+    OM_delete_object(lines);
+    EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+    EXPECT_EQ(PROGRESS_ask_open(), -1);
+  }
 }
 
 TEST(SurfaceLineUtilsTest, AbortStatusAndTags) {

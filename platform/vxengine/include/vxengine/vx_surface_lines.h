@@ -80,9 +80,11 @@ int VX_FACE_make_sheet_bodies(int n_faces, const int* faces, const VX_FACE_make_
 int VX_SURF_eval_curvature(int surf, VX_UV_s uv, VX_VECTOR_s* normal, VX_VECTOR_s* direction_1,
                            VX_VECTOR_s* direction_2, double* curvature_1, double* curvature_2);
 
-// Imprints on the faces the curves where the face normal n makes the angle
-// with the direction (n . d = cos angle), traced by marching on each face;
-// the new edges (the caller frees the array).
+// Imprints on the faces the isoclines of the direction at a draft angle
+// (radians): the curves where the face normal n meets the unit direction d
+// with n . d = sin(angle), i.e. at 90 degrees less the angle; angle 0 gives
+// the curves where the faces turn parallel to d. Traced by contouring each
+// face; the new edges (the caller frees the array).
 int VX_FACE_imprint_cus_isoclin(int n_faces, const int* faces, const VX_VECTOR_s* direction, double angle,
                                 double tolerance, const VX_FACE_imprint_cus_isoclin_o_s* options, int* n_edges,
                                 int** edges);
