@@ -14,7 +14,7 @@
 
 namespace {
 
-bool NearestFace(int sheet, const double p[3], int* face, double foot[3]) {
+bool SheetNearestFace(int sheet, const double p[3], int* face, double foot[3]) {
   *face = 0;
   VX_range_o_s options = VX_range_o_m;
   const VX_VECTOR_s v{p[0], p[1], p[2]};
@@ -44,7 +44,7 @@ bool NearestFace(int sheet, const double p[3], int* face, double foot[3]) {
 
 // Deletes a temporary entity; a failure of the delete (raised or returned)
 // is not the caller's.
-void DeleteQuietly(int entity) {
+void SheetDeleteQuietly(int entity) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       if (VX_ENTITY_delete(1, &entity) == 0) return;
@@ -54,14 +54,14 @@ void DeleteQuietly(int entity) {
   }
 }
 
-struct ProgressState {
+struct ProgressBarState {
   int open = -1;
   int next = 1;
   std::string caption;
   int done = 0;
 };
-ProgressState& Progress() {
-  static ProgressState state;
+ProgressBarState& ProgressBar() {
+  static ProgressBarState state;
   return state;
 }
 
@@ -72,14 +72,14 @@ extern "C" {
 int GEN_VXTPAD_find_closest_face(int sheet, const double point[3], int* face) {
   if (!face) return 1;
   const double k[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  return NearestFace(sheet, k, face, nullptr) ? 0 : 1;
+  return SheetNearestFace(sheet, k, face, nullptr) ? 0 : 1;
 }
 
 int GEN_VXTPAD_get_sheet_normal(int sheet, const double point[3], double normal[3]) {
   normal[0] = normal[1] = normal[2] = 0.0;
   int face = 0;
   double foot[3];
-  if (!NearestFace(sheet, point, &face, foot)) return 1;
+  if (!SheetNearestFace(sheet, point, &face, foot)) return 1;
   return VXP_FACE_evaluate_normal(face, foot, normal) == 0 ? 0 : 1;
 }
 
@@ -151,11 +151,11 @@ bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const doub
     }
   } catch (...) {
     SM_free(faces);
-    DeleteQuietly(line);
+    SheetDeleteQuietly(line);
     throw;
   }
   SM_free(faces);
-  DeleteQuietly(line);
+  SheetDeleteQuietly(line);
   return found;
 }
 
@@ -178,7 +178,7 @@ int GEN_VXTPAD_get_edges_box(int n_edges, const int* edges, double box[6]) {
 void GEN_VXTPAD__output_kernvex_body(int, const char*) {}
 
 int PROGRESS_open(const char* caption, int steps) {
-  ProgressState& p = Progress();
+  ProgressBarState& p = ProgressBar();
   (void)steps;
   p.open = p.next++;
   p.caption = caption ? caption : "";
@@ -187,19 +187,19 @@ int PROGRESS_open(const char* caption, int steps) {
 }
 
 void PROGRESS_update(int id, int done) {
-  if (id != -1 && id == Progress().open) Progress().done = done;
+  if (id != -1 && id == ProgressBar().open) ProgressBar().done = done;
 }
 
 void PROGRESS_close(int id) {
-  ProgressState& p = Progress();
+  ProgressBarState& p = ProgressBar();
   if (id == -1 || id != p.open) return;
   p.open = -1;
   p.caption.clear();
   p.done = 0;
 }
 
-int PROGRESS_ask_open(void) { return Progress().open; }
-const char* PROGRESS_ask_caption(void) { return Progress().open == -1 ? nullptr : Progress().caption.c_str(); }
-int PROGRESS_ask_done(void) { return Progress().done; }
+int PROGRESS_ask_open(void) { return ProgressBar().open; }
+const char* PROGRESS_ask_caption(void) { return ProgressBar().open == -1 ? nullptr : ProgressBar().caption.c_str(); }
+int PROGRESS_ask_done(void) { return ProgressBar().done; }
 
 }  // extern "C"

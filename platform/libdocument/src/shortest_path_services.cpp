@@ -30,7 +30,7 @@ using namespace Vorn::Doc;
 namespace {
 
 // The attribute records of an entity (they reference it).
-std::vector<ES_user_attribute*> AttributesOf(tag_t entity) {
+std::vector<ES_user_attribute*> UserAttributesOf(tag_t entity) {
   std::vector<ES_user_attribute*> out;
   OM::Object* e = LiveOfClass(entity, RM_entityClassId);
   if (!e) return out;
@@ -45,8 +45,8 @@ std::vector<ES_user_attribute*> AttributesOf(tag_t entity) {
   return out;
 }
 
-ES_user_attribute* Find(tag_t entity, int type, const char* title) {
-  for (ES_user_attribute* a : AttributesOf(entity)) {
+ES_user_attribute* FindUserAttribute(tag_t entity, int type, const char* title) {
+  for (ES_user_attribute* a : UserAttributesOf(entity)) {
     const char* t = OM_ask_string(a, ES_user_attribute::titleAttId);
     if (a->type == type && t && std::strcmp(t, title) == 0) return a;
   }
@@ -60,7 +60,7 @@ extern "C" {
 int ES_add_attribute(tag_t entity, int type, const char* title, int value) {
   if (!LiveOfClass(entity, RM_entityClassId)) return RM_ERR_not_entity;
   if (!title || !*title) return ES_ERR_bad_attribute;
-  if (ES_user_attribute* a = Find(entity, type, title)) {
+  if (ES_user_attribute* a = FindUserAttribute(entity, type, title)) {
     OM_set_int(a, ES_user_attribute::valueAttId, value);
     return 0;
   }
@@ -74,13 +74,13 @@ int ES_add_attribute(tag_t entity, int type, const char* title, int value) {
 }
 
 logical ES_has_attribute(tag_t entity, int type, const char* title) {
-  return title && Find(entity, type, title) != nullptr;
+  return title && FindUserAttribute(entity, type, title) != nullptr;
 }
 
-int ES_count_attributes(tag_t entity) { return static_cast<int>(AttributesOf(entity).size()); }
+int ES_count_attributes(tag_t entity) { return static_cast<int>(UserAttributesOf(entity).size()); }
 
 int ES_delete_attributes(tag_t entity) {
-  std::vector<ES_user_attribute*> all = AttributesOf(entity);
+  std::vector<ES_user_attribute*> all = UserAttributesOf(entity);
   for (ES_user_attribute* a : all) OM_delete_object(a);
   return static_cast<int>(all.size());
 }

@@ -8,16 +8,16 @@
 
 namespace {
 
-struct Timer {
+struct ClockTimer {
   std::clock_t cpu;
   std::chrono::steady_clock::time_point real;
 };
 
-std::map<int, Timer>& Timers() {
-  static std::map<int, Timer> timers;
+std::map<int, ClockTimer>& ClockTimers() {
+  static std::map<int, ClockTimer> timers;
   return timers;
 }
-int g_nextTimer = 1;
+int g_nextClockTimer = 1;
 
 }  // namespace
 
@@ -25,23 +25,23 @@ extern "C" {
 
 int CLOCK_create_timer(int* timer) {
   if (!timer) return 1;
-  *timer = g_nextTimer++;
-  Timers()[*timer] = Timer{std::clock(), std::chrono::steady_clock::now()};
+  *timer = g_nextClockTimer++;
+  ClockTimers()[*timer] = ClockTimer{std::clock(), std::chrono::steady_clock::now()};
   return 0;
 }
 
 int CLOCK_read_timer(int timer, double* cpu_seconds, double* real_seconds) {
   if (cpu_seconds) *cpu_seconds = 0.0;
   if (real_seconds) *real_seconds = 0.0;
-  auto it = Timers().find(timer);
-  if (it == Timers().end()) return 1;
+  auto it = ClockTimers().find(timer);
+  if (it == ClockTimers().end()) return 1;
   if (cpu_seconds) *cpu_seconds = static_cast<double>(std::clock() - it->second.cpu) / CLOCKS_PER_SEC;
   if (real_seconds)
     *real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - it->second.real).count();
   return 0;
 }
 
-int CLOCK_delete_timer(int timer) { return Timers().erase(timer) ? 0 : 1; }
+int CLOCK_delete_timer(int timer) { return ClockTimers().erase(timer) ? 0 : 1; }
 
 void ENV_ask_version(int version[4]) {
   if (!version) return;

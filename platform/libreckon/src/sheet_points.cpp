@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SheetFoot(int sheet, const double p[3], int* face, VX_VECTOR_s* foot) {
+bool ReckonSheetFoot(int sheet, const double p[3], int* face, VX_VECTOR_s* foot) {
   *face = 0;
   VX_range_o_s options = VX_range_o_m;
   const VX_VECTOR_s v{p[0], p[1], p[2]};
@@ -48,7 +48,7 @@ int EVM_kv_range_point_sheet(const double point[3], int sheet, double, EVM_surf_
   if (VX_BODY_ask_type(sheet, &type) != 0) return 1;
   int f = 0;
   VX_VECTOR_s foot{};
-  if (!SheetFoot(sheet, point, &f, &foot)) return 0;
+  if (!ReckonSheetFoot(sheet, point, &f, &foot)) return 0;
   int surf = 0;
   logical sense = true;
   if (VX_FACE_ask_oriented_surf(f, &surf, &sense) != 0 || !surf) return 0;
@@ -83,7 +83,7 @@ int EVM_attract_point_on_sheet(const double point[3], int sheet, const double*, 
   const double k[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
   int face = 0;
   VX_VECTOR_s foot{};
-  if (!SheetFoot(sheet, k, &face, &foot)) return 0;
+  if (!ReckonSheetFoot(sheet, k, &face, &foot)) return 0;
   attracted[0] = foot.x * pxsfac[1];
   attracted[1] = foot.y * pxsfac[1];
   attracted[2] = foot.z * pxsfac[1];

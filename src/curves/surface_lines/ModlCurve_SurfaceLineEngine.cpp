@@ -37,7 +37,7 @@ constexpr const char* kEngineSource = "ModlCurve_SurfaceLineEngine";
 
 [[noreturn]] void RaiseEngine(int line, int code, const char* text) { ERROR_raise(kEngineSource, line, code, "%s", text); }
 
-tag_t TagElem(const OM::Object* o, OM::AttributeId id, int i) { return OM_ask_tag_elem(o, id, i); }
+tag_t EngineTagElem(const OM::Object* o, OM::AttributeId id, int i) { return OM_ask_tag_elem(o, id, i); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ int SurfaceLineEngine::GetAllOuterLaminarCurves(int** curves) const {
   *curves = nullptr;
   std::vector<int> live;
   for (int i = 0; i < GetOuterLaminarCurvesLength(); ++i)
-    if (const tag_t c = TagElem(this, m_outerLaminarCurvesAttId, i)) live.push_back(static_cast<int>(c));
+    if (const tag_t c = EngineTagElem(this, m_outerLaminarCurvesAttId, i)) live.push_back(static_cast<int>(c));
   if (live.empty()) RaiseEngine(__LINE__, 670422, "No laminar curves in the wire body.");
   *curves = static_cast<int*>(SM_alloc(live.size() * sizeof(int)));
   for (size_t i = 0; i < live.size(); ++i) (*curves)[i] = live[i];
@@ -163,7 +163,7 @@ void SurfaceLineEngine::CleanUp() {
 void SurfaceLineEngine::DeleteSurfaceLineSurface() {
   std::vector<int> curves;
   for (int i = 0; i < GetOuterLaminarCurvesLength(); ++i)
-    if (const tag_t c = TagElem(this, m_outerLaminarCurvesAttId, i)) curves.push_back(static_cast<int>(c));
+    if (const tag_t c = EngineTagElem(this, m_outerLaminarCurvesAttId, i)) curves.push_back(static_cast<int>(c));
   SetOuterLaminarCurvesLength(0);
   for (int c : curves) VXPlus::DeleteKernvexEntity(c);
   const int bodies[3] = {static_cast<int>(m_surfaceLineSurface), static_cast<int>(m_surfaceLineSurfaceNoHoles),
@@ -187,7 +187,7 @@ void SurfaceLineEngine::CreateSurfaceLineSurface() {
   int firstBody = 0;
   bool oneBody = true;
   for (int i = 0; i < GetSurfaceLength(); ++i) {
-    const int face = static_cast<int>(TagElem(this, m_surfaceAttId, i));
+    const int face = static_cast<int>(EngineTagElem(this, m_surfaceAttId, i));
     if (!face) continue;
     int n = 0;
     PoolArray<int> edges;

@@ -45,7 +45,7 @@ namespace {
 
 constexpr const char* kPressureSource = "ModlCurve_SurfaceLinePressureLines";
 
-bool HasFaces(int body) {
+bool PressureHasFaces(int body) {
   if (!VXPlus::EntityIsAlive(body)) return false;
   int n = 0;
   PoolArray<int> faces;
@@ -119,7 +119,7 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
       VXPlus::DeleteKernvexEntity(*copy);
     }
   } work{&copy, &working};
-  if (!HasFaces(copy)) return;
+  if (!PressureHasFaces(copy)) return;
   Math::Point3 startModel;
   GetStartPoint(&startModel);
   const V p = ToKernel(V(startModel));

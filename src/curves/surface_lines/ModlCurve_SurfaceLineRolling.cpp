@@ -39,7 +39,7 @@ constexpr int kNoSurfaceUnderPoint = 670156;
 }
 
 // Curve and interval of an edge: its own curve, else its first fin's.
-bool EdgeCurve(int edge, int* curve, VX_INTERVAL_s* interval) {
+bool RollingEdgeCurve(int edge, int* curve, VX_INTERVAL_s* interval) {
   int cls = 0;
   VX_VECTOR_s ends[2];
   logical sense = true;
@@ -163,7 +163,7 @@ bool SurfaceLineEngine::FindExtremes(int edgeCount, int* edges, VX_VECTOR_s* acr
       try {
         int curve = 0;
         VX_INTERVAL_s interval{};
-        if (EdgeCurve(edges[i], &curve, &interval)) {
+        if (RollingEdgeCurve(edges[i], &curve, &interval)) {
           for (double f : {0.25, 0.5, 0.75}) {
             VX_VECTOR_s p{};
             VX_CURVE_eval(curve, interval.low + f * (interval.high - interval.low), 0, &p);

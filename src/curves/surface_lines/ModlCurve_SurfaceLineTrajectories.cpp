@@ -45,7 +45,7 @@ void InitTrajectory(SurfaceLineEngine* e, int algorithm_version, double distance
                           planar_radius_limit);
 }
 
-struct TraceEnd {
+struct TrajectoryEnd {
   V point;
   V direction;
 };
@@ -159,7 +159,7 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
     V p = ToKernel(V(startModel));
     if (m_progressBarId != -1) PROGRESS_close(m_progressBarId);
     SetProgressBarId(PROGRESS_open(GetUpdateMessageString(), total));
-    TraceEnd ends[2] = {{p, V()}, {p, V()}};
+    TrajectoryEnd ends[2] = {{p, V()}, {p, V()}};
     int current = -1;
     // The tracing works in part units.
     const double bound = std::fabs(m_planarRadiusLimit) > m_distanceTolerance
@@ -212,7 +212,7 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
             current = 0;
           } else if (current >= 0) {
             const V at0 = ends[current].point;
-            ends[current] = Len(at0 - A) <= Len(at0 - B) ? TraceEnd{B, V(tb)} : TraceEnd{A, -V(ta)};
+            ends[current] = Len(at0 - A) <= Len(at0 - B) ? TrajectoryEnd{B, V(tb)} : TrajectoryEnd{A, -V(ta)};
           }
           if (RM_ask_sleep_state(pending)) RM_set_sleep_state(pending, false);
           if (RM_ask_condemned_state(pending)) RM_uncondemn_entity(pending);

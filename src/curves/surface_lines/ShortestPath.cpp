@@ -38,11 +38,11 @@ constexpr int kCurveTypes[] = {RM_type_line, RM_type_arc, RM_type_conic, RM_type
 
 [[noreturn]] void RaisePath(int code, const char* text) { ERROR_raise("ShortestPath", __LINE__, code, "%s", text); }
 
-bool Tracing() { return MACH__checking_level > 0 && RDEBUG_ask_flag("ShortestPath", 1) == 1; }
+bool SpTracing() { return MACH__checking_level > 0 && RDEBUG_ask_flag("ShortestPath", 1) == 1; }
 
 #define SP_TRACE(...)                                  \
   do {                                                 \
-    if (Tracing()) RDEBUG_print_message(__VA_ARGS__);  \
+    if (SpTracing()) RDEBUG_print_message(__VA_ARGS__);  \
   } while (0)
 
 }  // namespace
@@ -60,11 +60,29 @@ struct ExactLess {
   }
 };
 
+// Own orderings of tags and costs: containers of the library's own types,
+// which are not exported.
+struct SpTagLess {
+  bool operator()(tag_t a, tag_t b) const { return a < b; }
+};
+struct SpCostLess {
+  bool operator()(double a, double b) const { return a < b; }
+};
+
 struct EdgeRecord {
   tag_t curve;
   double cost;
   Point3 other;
 };
+
+// The value of a key, added when absent (a map's operator[] would export a
+// standard-library constant from this library).
+template <class Map, class Key>
+typename Map::mapped_type& SpAt(Map& map, const Key& key) {
+  auto it = map.find(key);
+  if (it == map.end()) it = map.insert(typename Map::value_type(key, typename Map::mapped_type())).first;
+  return it->second;
+}
 
 // Increasing cost; costs within 1e-10 by curve tag.
 struct EdgeLess {
@@ -80,21 +98,21 @@ namespace {
 
 using namespace shortest_path_graph;
 
-double Distance(const Point3& a, const Point3& b) {
+double SpDistance(const Point3& a, const Point3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 // Record of a curve entity, freed on scope exit.
-struct CurveRecord {
+struct SpCurveRecord {
   OZ_CURVE_struct_s* c;
-  explicit CurveRecord(tag_t curve) : c(evcrvu(curve)) {}
-  ~CurveRecord() { evcrvf(c); }
-  CurveRecord(const CurveRecord&) = delete;
-  CurveRecord& operator=(const CurveRecord&) = delete;
+  explicit SpCurveRecord(tag_t curve) : c(evcrvu(curve)) {}
+  ~SpCurveRecord() { evcrvf(c); }
+  SpCurveRecord(const SpCurveRecord&) = delete;
+  SpCurveRecord& operator=(const SpCurveRecord&) = delete;
 };
 
 // Curves of the work part, type by type (3, 5, 6, 9).
-std::vector<tag_t> CurvesOfWorkPart() {
+std::vector<tag_t> SpCurvesOfWorkPart() {
   std::vector<tag_t> out;
   const tag_t part = CONTEXT_ask_work_part();
   for (int type : kCurveTypes) {
@@ -107,7 +125,7 @@ std::vector<tag_t> CurvesOfWorkPart() {
   return out;
 }
 
-bool Ends(const OZ_CURVE_struct_s* c, double limits[2], Point3& a, Point3& b) {
+bool SpEnds(const OZ_CURVE_struct_s* c, double limits[2], Point3& a, Point3& b) {
   double pa[3], pb[3];
   if (!c || evcrvp(c, limits) != 0 || evcrve(c, 0, limits[0], pa) != 0 || evcrve(c, 0, limits[1], pb) != 0)
     return false;
@@ -116,7 +134,7 @@ bool Ends(const OZ_CURVE_struct_s* c, double limits[2], Point3& a, Point3& b) {
   return true;
 }
 
-bool Closest(const OZ_CURVE_struct_s* c, const Point3& p, double* t, Point3* at) {
+bool SpClosest(const OZ_CURVE_struct_s* c, const Point3& p, double* t, Point3* at) {
   const double q[3] = {p.x, p.y, p.z};
   double found[3];
   if (!c || EVC_ask_closest_point(c, q, 1, t, found) != 0) return false;
@@ -133,10 +151,10 @@ struct ShortestPath::Data {
   // representative is that vertex, so the map's order stays strict.
   std::map<Point3, std::set<EdgeRecord, EdgeLess>, ExactLess> graph;
   std::map<Point3, double, ExactLess> bestCost;
-  std::map<double, std::vector<tag_t>> results;
+  std::map<double, std::vector<tag_t>, SpCostLess> results;
   Point3 start, end;
-  std::set<tag_t> validCurves;
-  std::set<tag_t> createdSubcurves;
+  std::set<tag_t, SpTagLess> validCurves;
+  std::set<tag_t, SpTagLess> createdSubcurves;
   int totalCurves = 0;
 
   // The representative of p's cluster (p itself when new).
@@ -160,7 +178,7 @@ struct ShortestPath::Data {
 
 void ShortestPath::Data::Populate() {
   SP_TRACE("+++++ ShortestPath: Populate Valid Curves");
-  for (tag_t e : CurvesOfWorkPart()) {
+  for (tag_t e : SpCurvesOfWorkPart()) {
     ++totalCurves;
     if (IsValidPathCurve(e)) {
       SP_TRACE(">>> ShortestPath: Populate Valid Curves: Adding Curve %u", e);
@@ -174,10 +192,10 @@ void ShortestPath::Data::Populate() {
 
 tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
   for (tag_t curve : validCurves) {
-    CurveRecord r(curve);
+    SpCurveRecord r(curve);
     double t = 0.0;
     Point3 at;
-    if (Closest(r.c, p, &t, &at) && Distance(at, p) <= kPointTol) {
+    if (SpClosest(r.c, p, &t, &at) && SpDistance(at, p) <= kPointTol) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
       return curve;
     }
@@ -190,8 +208,8 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
   double limits[2], t = 0.0;
   Point3 a, b;
   {
-    CurveRecord r(curve);
-    if (!Ends(r.c, limits, a, b) || !Closest(r.c, p, &t, nullptr)) return;
+    SpCurveRecord r(curve);
+    if (!SpEnds(r.c, limits, a, b) || !SpClosest(r.c, p, &t, nullptr)) return;
   }
   const double first[2] = {limits[0], t};
   const double second[2] = {t, limits[1]};
@@ -202,7 +220,7 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
 }
 
 tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
-  CurveRecord r(curve);
+  SpCurveRecord r(curve);
   OZ_CURVE_struct_s* trimmed = crvtrm_edit_curve(r.c, range);
   if (!trimmed) return 0;
   tag_t made = 0;
@@ -227,27 +245,27 @@ void ShortestPath::Data::InitializeGraph() {
     double limits[2];
     Point3 a, b;
     {
-      CurveRecord r(curve);
-      if (!Ends(r.c, limits, a, b)) continue;
+      SpCurveRecord r(curve);
+      if (!SpEnds(r.c, limits, a, b)) continue;
     }
     a = Vertex(a);
     AddVertexToGraph(a, curve, b);
     b = Vertex(b);
     AddVertexToGraph(b, curve, a);
-    bestCost[a] = kUnreached;
-    bestCost[b] = kUnreached;
+    SpAt(bestCost, a) = kUnreached;
+    SpAt(bestCost, b) = kUnreached;
   }
   SP_TRACE("+++++ Initialize Graph: End");
 }
 
 void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, const Point3& other) {
-  CurveRecord r(curve);
+  SpCurveRecord r(curve);
   double t0 = 0.0, t1 = 0.0, cost = 0.0;
-  if (!Closest(r.c, vertex, &t0, nullptr) || !Closest(r.c, other, &t1, nullptr)) return;
+  if (!SpClosest(r.c, vertex, &t0, nullptr) || !SpClosest(r.c, other, &t1, nullptr)) return;
   const double range[2] = {std::fmin(t0, t1), std::fmax(t0, t1)};
   if (ev_crv_length(r.c, range, &cost) != 0) return;
   const Point3 key = Vertex(vertex);
-  graph[key].insert(EdgeRecord{curve, cost, Vertex(other)});
+  SpAt(graph, key).insert(EdgeRecord{curve, cost, Vertex(other)});
   SP_TRACE(">>> ShortestPath: Add Vertex (%f, %f, %f) to the graph", key.x, key.y, key.z);
   SP_TRACE(">>> ShortestPath: Associated edge: %u", curve);
   SP_TRACE(">>> ShortestPath: Associated cost: %f", cost);
@@ -256,7 +274,10 @@ void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, con
 // The recursion "visit v with cost and path" unrolled: each frame holds its
 // vertex, cost, the curve that led to it and its copy of the records, walked
 // in order; a child is pushed only when it improves its vertex's best cost,
-// which is tested when its turn comes, as the recursion would.
+// which is tested when its turn comes, as the recursion would. A branch that
+// cannot beat the best path found so far (its cost plus the straight
+// distance left is not below it) is not followed: it could store no path,
+// and every branch it would have cut off is cut off by the same bound.
 void ShortestPath::Data::FindPath() {
   SP_TRACE("+++++ FindPath: Start");
   struct Frame {
@@ -268,16 +289,18 @@ void ShortestPath::Data::FindPath() {
   };
   std::vector<Frame> stack;
   const Point3 first = Vertex(start);
-  bestCost[first] = 0.0;
+  SpAt(bestCost, first) = 0.0;
+  double bestPath = kUnreached;
   auto enter = [&](const Point3& v, double cost, tag_t curve) {
     SP_TRACE(">>> ShortestPath: VisitVertex: Vertex: (%f, %f, %f)", v.x, v.y, v.z);
-    if (Distance(v, end) <= kPointTol) {
+    if (SpDistance(v, end) <= kPointTol) {
       std::vector<tag_t> path;
       for (size_t i = 1; i < stack.size(); ++i) path.push_back(stack[i].curve);
       if (curve) path.push_back(curve);
+      bestPath = cost;
       SP_TRACE(">>> ShortestPath: Reached the goal!");
       for (tag_t c : path) SP_TRACE(">>> Current Path: edge %u", c);
-      results[cost] = path;
+      SpAt(results, cost) = path;
       return;
     }
     Frame f{v, cost, curve, {}, 0};
@@ -297,8 +320,8 @@ void ShortestPath::Data::FindPath() {
     const double cost = top.cost + rec.cost;
     auto best = bestCost.find(rec.other);
     const double known = best == bestCost.end() ? kUnreached : best->second;
-    if (cost < known) {
-      bestCost[rec.other] = cost;
+    if (cost < known && cost + SpDistance(rec.other, end) < bestPath) {
+      SpAt(bestCost, rec.other) = cost;
       SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", rec.curve);
       enter(rec.other, cost, rec.curve);
     }
@@ -347,8 +370,8 @@ void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
     Point3 a, b;
     bool atEnd = true;
     {
-      CurveRecord r(curve);
-      if (Ends(r.c, limits, a, b)) atEnd = Distance(*p, a) <= kPointTol || Distance(*p, b) <= kPointTol;
+      SpCurveRecord r(curve);
+      if (SpEnds(r.c, limits, a, b)) atEnd = SpDistance(*p, a) <= kPointTol || SpDistance(*p, b) <= kPointTol;
     }
     if (atEnd) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is at the end of Curve %u", p->x, p->y, p->z, curve);
@@ -439,7 +462,7 @@ bool ShortestPath::IsValidPathCurve(tag_t curve) {
 // deleted, directly: nothing else logged for deletion is flushed with them.
 void ShortestPath::CleanUpPointsOnCurvesData() {
   std::vector<tag_t> doomed;
-  for (tag_t e : CurvesOfWorkPart()) {
+  for (tag_t e : SpCurvesOfWorkPart()) {
     if (!ES_has_attribute(e, 0, kMadeTitle)) continue;
     OM_object_t* object = TAG_ask_pointer_of_tag(e);
     if (object && OM_count_referencing_top_objects(object, 0) > ES_count_attributes(e)) continue;

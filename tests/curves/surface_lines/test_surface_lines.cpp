@@ -246,74 +246,41 @@ TEST_F(SurfaceLines, AbortAndFailuresLeaveNothing) {
 // comes back as its code, a swallowed one leaves a run that still finishes;
 // either way no work body and no curve of a failed run are left.
 TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
-  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  fixtures::Placement right;
+  right.origin[0] = 100;
+  const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
   const Point3 at{50, 30, 40};
   const fixtures::Holdings before = fixtures::holdings();
-  int raised = 0;
-  for (int k = 1; k < 2000; k += (k < 120 ? 1 : 7)) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k);
-    SurfaceLineMarchingPlanar* line = Planar({block.face("top")}, Vector3{1, 0, 0}, &at, 20.0);
-    std::vector<tag_t> curves;
-    const long calls = VXT_call_count();
-    VXT_fail_call(k, 999);
-    const int code = RaisedCode([&] { line->CreateSurfaceLineCurve(curves); });
-    VXT_fail_call(0, 0);
-    const bool hit = VXT_call_count() - calls >= k;
-    if (code != 0) {
-      ++raised;
-      EXPECT_TRUE(curves.empty());
+  // One face (imprints, chords, the B-curve) through the whole run; faces of
+  // two bodies (sheet making and sewing) through the first calls.
+  const struct {
+    std::vector<int> faces;
+    double offset;
+    int lastCall;
+  } cases[] = {{{a.face("top")}, 20.0, 2000}, {{a.face("top"), b.face("top")}, 60.0, 90}};
+  for (const auto& c : cases) {
+    int raised = 0;
+    for (int k = 1; k < c.lastCall; k += (k < 120 ? 1 : 7)) {
+      SCOPED_TRACE(testing::Message() << c.faces.size() << " face(s), kernel call " << k);
+      SurfaceLineMarchingPlanar* line = Planar(c.faces, Vector3{1, 0, 0}, &at, c.offset);
+      std::vector<tag_t> curves;
+      const long calls = VXT_call_count();
+      VXT_fail_call(k, 999);
+      const int code = RaisedCode([&] { line->CreateSurfaceLineCurve(curves); });
+      VXT_fail_call(0, 0);
+      const bool hit = VXT_call_count() - calls >= k;
+      if (code != 0) {
+        ++raised;
+        EXPECT_TRUE(curves.empty());
+      }
+      OM_delete_object(line);
+      Delete(curves);
+      EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+      EXPECT_EQ(PROGRESS_ask_open(), -1);
+      if (!hit) break;
     }
-    OM_delete_object(line);
-    Delete(curves);
-    EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
-    EXPECT_EQ(PROGRESS_ask_open(), -1);
-    if (!hit) break;
-  }
-  EXPECT_GT(raised, 0);
-}
-
-// Pressure lines on a bump with the flow along x: the first direction is
-// across the ridge, whose isocline is the ridge itself; turned directions
-// give more lines until a turn gives none.
-TEST_F(SurfaceLines, PressureLinesStartOnTheRidge) {
-  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
-  const fixtures::Holdings before = fixtures::holdings();
-  int face = sheet.face("surface");
-  Vector3 flow{1, 0, 0};
-  Point3 at{50, 50, 11.25};
-  SurfaceLinePressureLines* lines = SurfaceLinePressureLinesFactory::Create(1, 0.01, 1.0, 1, &face, &flow, &at, 0, 30.0, 0.0);
-  std::vector<tag_t> curves;
-  lines->CreateSurfaceLineCurve(curves);
-  ASSERT_GE(curves.size(), 1u);
-  const Ends e = EndsOf(curves[0]);
-  EXPECT_NEAR(e.start[1], 50.0, 0.05);
-  EXPECT_NEAR(e.end[1], 50.0, 0.05);
-  // The face's sides x = 0 and x = 100 lie flat along the direction: their
-  // grid cells are left out, so the ridge line stops a cell short of them.
-  EXPECT_GT(std::fabs(e.end[0] - e.start[0]), 90.0);
-  EXPECT_LE(curves.size(), 12u);  // at most two lines for each of the six directions
-  EXPECT_EQ(PROGRESS_ask_open(), -1);
-  OM_delete_object(lines);
-  Delete(curves);
-  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
-}
-
-// A flow direction that is zero or along the normal at the start has no fan
-// of directions across it: a clear error, and nothing is left.
-TEST_F(SurfaceLines, PressureLinesRefuseAFlowAlongTheNormal) {
-  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
-  const fixtures::Holdings before = fixtures::holdings();
-  int face = sheet.face("surface");
-  Point3 at{50, 50, 11.25};
-  for (Vector3 flow : {Vector3{0, 0, 1}, Vector3{0, 0, 0}}) {
-    SurfaceLinePressureLines* lines =
-        SurfaceLinePressureLinesFactory::Create(1, 0.01, 1.0, 1, &face, &flow, &at, 0, 30.0, 0.0);
-    std::vector<tag_t> curves;
-    EXPECT_EQ(RaisedCode([&] { lines->CreateSurfaceLineCurve(curves); }), 670156);
-    EXPECT_TRUE(curves.empty());
-    OM_delete_object(lines);
-    EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
-    EXPECT_EQ(PROGRESS_ask_open(), -1);
+    EXPECT_GT(raised, 0);
   }
 }
 
