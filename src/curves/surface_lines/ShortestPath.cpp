@@ -280,13 +280,16 @@ void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, con
 // and every branch it would have cut off is cut off by the same bound.
 void ShortestPath::Data::FindPath() {
   SP_TRACE("+++++ FindPath: Start");
+  // The graph does not change while the path is searched: a frame walks
+  // its vertex's record set in place.
+  using Records = std::set<EdgeRecord, EdgeLess>;
   struct Frame {
-    Point3 vertex;
     double cost;
     tag_t curve;
-    std::vector<EdgeRecord> records;
-    size_t next;
+    const Records* records;
+    Records::const_iterator next;
   };
+  static const Records kNoRecords;
   std::vector<Frame> stack;
   const Point3 first = Vertex(start);
   SpAt(bestCost, first) = 0.0;
@@ -303,25 +306,25 @@ void ShortestPath::Data::FindPath() {
       SpAt(results, cost) = path;
       return;
     }
-    Frame f{v, cost, curve, {}, 0};
     auto it = graph.find(v);
-    if (it != graph.end()) f.records.assign(it->second.begin(), it->second.end());
-    SP_TRACE(">>> VisitVertex: Number of neighbors: %d", static_cast<int>(f.records.size()));
-    stack.push_back(std::move(f));
+    const Records* records = it != graph.end() ? &it->second : &kNoRecords;
+    SP_TRACE(">>> VisitVertex: Number of neighbors: %d", static_cast<int>(records->size()));
+    stack.push_back(Frame{cost, curve, records, records->begin()});
   };
   enter(first, 0.0, 0);
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next >= top.records.size()) {
+    if (top.next == top.records->end()) {
       stack.pop_back();
       continue;
     }
-    const EdgeRecord rec = top.records[top.next++];
+    const EdgeRecord& rec = *top.next++;
     const double cost = top.cost + rec.cost;
     auto best = bestCost.find(rec.other);
     const double known = best == bestCost.end() ? kUnreached : best->second;
     if (cost < known && cost + SpDistance(rec.other, end) < bestPath) {
-      SpAt(bestCost, rec.other) = cost;
+      if (best != bestCost.end()) best->second = cost;
+      else SpAt(bestCost, rec.other) = cost;
       SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", rec.curve);
       enter(rec.other, cost, rec.curve);
     }
