@@ -11,6 +11,7 @@ namespace arcspl {
 
 constexpr const char* kDataOps = "arc_spline_data_operations";
 constexpr const char* kHermite = "arc_spline_hermite_interp_with_circles_2d";
+constexpr const char* kDiscrete = "arc_spline_discrete_curve_utils";
 
 #define ARCSPL_RAISE(unit, text) ERROR_raise(unit, __LINE__, OPTCRV_ERR, "%s", text)
 // Raises 670156 when a required record is null.
