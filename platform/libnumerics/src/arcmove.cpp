@@ -154,3 +154,42 @@ int ARC_SPLINE_ask_tangents_thru_a_point_2d(const double point[2], const ARC_SPL
 }
 
 }  // extern "C"
+
+namespace {
+
+double arcmove_into_range(double deg, int range_code) {
+  deg = std::fmod(deg, 360.0);
+  if (deg < 0) deg += 360.0;
+  if (range_code == -11 && deg > 180.0) deg -= 360.0;
+  return deg;
+}
+
+}  // namespace
+
+extern "C" int ARC_SPLINE_trig_eqt_linear_sin_cos(double a, double b, double c, char mode, int range_code,
+                                                  double angle_tol, int* count, double roots[2]) {
+  constexpr double kDeg = 180.0 / 3.14159265358979323846;
+  *count = 0;
+  const double r = std::hypot(a, b);
+  if (!(r > 1e-14)) return 0;
+  double q = c / r;
+  if (std::fabs(q) > 1.0 + 1e-12) return 0;
+  q = std::fmax(-1.0, std::fmin(1.0, q));
+  const double phi = std::atan2(b, a) * kDeg, base = std::asin(q) * kDeg;
+  double x1 = arcmove_into_range(base - phi, range_code), x2 = arcmove_into_range(180.0 - base - phi, range_code);
+  double gap = std::fabs(x1 - x2);
+  gap = std::fmin(gap, 360.0 - gap);
+  if (gap <= std::fmax(angle_tol, 1e-12)) {
+    // One double root: the mean, taken across the range's seam when needed.
+    double mean = 0.5 * (x1 + x2);
+    if (std::fabs(x1 - x2) > 180.0) mean += 180.0;
+    x1 = arcmove_into_range(mean, range_code);
+    *count = 1;
+  } else {
+    *count = 2;
+  }
+  const double scale = (mode == 'd') ? 1.0 : 1.0 / kDeg;
+  roots[0] = x1 * scale;
+  if (*count == 2) roots[1] = x2 * scale;
+  return 0;
+}

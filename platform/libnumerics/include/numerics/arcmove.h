@@ -47,3 +47,18 @@ int ARC_SPLINE_ask_tangents_thru_a_point_2d(const double point[2], const ARC_SPL
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Roots x of a sin x + b cos x = c: mode 'd' degrees (else radians), range
+// code -11 (-180, 180], any other code [0, 360) (in the mode's unit). Two
+// roots closer than angle_tol (degrees) count as one, their mean. Roots in
+// the order asin(c / r) - phi, 180 - asin(c / r) - phi with r = hypot(a, b),
+// phi = atan2(b, a); |c| / r above 1 by more than 1e-12 gives none, and so
+// does r below 1e-14. Returns 0.
+int ARC_SPLINE_trig_eqt_linear_sin_cos(double a, double b, double c, char mode, int range_code, double angle_tol,
+                                       int* count, double roots[2]);
+#ifdef __cplusplus
+}
+#endif
