@@ -132,6 +132,19 @@ BRENFOLD_API void ARC_SPLINE_keep_min_straight_in_section(const ARC_SPLINE_secti
                                                           const ARC_SPLINE_section_class_s* cls, int side,
                                                           double min_radius, double largest_shrink,
                                                           double min_straight, double* r1, double* r2, int* changed);
+// Scans n section angles over [scan_from, scan_to] (mode -2 stops at the
+// first feasible one, -1 and 1 at the first positive one) for radii: the
+// feasible samples (6 doubles each: the admissible segment's ends, the angle,
+// the code; a new array, SM_free), their count in *found, the radius ranges,
+// the angle interval (a single angle for modes -2, -1, 1, 2) and the radii
+// at its chosen angle (result: R1, R2, angle). Raises 670156 "Invalid section
+// angles in the feasible interval." when the feasible angles are not one run.
+BRENFOLD_API void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_settings_s* settings,
+                                                         const ARC_SPLINE_section_problem_s* problem, int n, int mode,
+                                                         ARC_SPLINE_section_class_s* cls, double** samples,
+                                                         int* found, double r1_range[2], double r2_range[2],
+                                                         double interval[2], int* start_snapped, int* end_snapped,
+                                                         double end_data[4], double result[3]);
 BRENFOLD_API void ARC_SPLINE_check_section_arc_angles(double margin, int start_sign, int end_sign, double start_bound,
                                                       double start_angle, double end_angle, double end_bound,
                                                       int* result);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "arc_spline_data.h"
+#include "arc_spline_section.h"
 #include "common/optcrv_internal.h"
 
 namespace arcspl {
@@ -84,5 +85,11 @@ BCURVE_DATA* arc_seg_bcurve(const ARC_SPLINE_1_seg_2d_s* seg, const MTX4_s* to_a
 // the straight. Status 1 when q is p or lies straight behind.
 int chord_end_arc(const double p[2], const double t[2], const double q[2], int orientation, double* radius,
                   ARC_SPLINE_1_seg_2d_s* seg);
+
+// The section problem in its frame (start (0, y0), end (x1, 0)); false when
+// the end lies less than tol ahead of the start along the frame's x.
+bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol,
+                   ARC_SPLINE_section_problem_s* frame_problem, double origin[3], double x_axis[3],
+                   double y_axis[3]);
 
 }  // namespace arcspl

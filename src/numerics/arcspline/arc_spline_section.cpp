@@ -135,6 +135,35 @@ void section_degeneracy(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_secti
 
 }  // namespace
 
+namespace arcspl {
+
+bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol, ARC_SPLINE_section_problem_s* q,
+                   double origin[3], double x_axis[3], double y_axis[3]) {
+  double n[3], chord[3], across[3], hint[3];
+  if (VEC3_unitize(problem->normal, 1e-10, nullptr, n) != 0) ARCSPL_RAISE(kHermite, "The section normal is zero.");
+  // The hint points so that the frame's x runs from the start towards the end.
+  optcrv::sub(problem->end, problem->start, chord);
+  optcrv::cross(n, chord, across);
+  optcrv::copy3(problem->axis_hint, hint);
+  if (optcrv::dot(hint, across) < -1e-10) optcrv::scale(hint, -1.0, hint);
+  OPTCRV_cre_sec_csys_axes(hint, n, x_axis, y_axis);
+  if (optcrv::dot(chord, x_axis) < tol) return false;
+  double p0[2], p1[2];
+  OPTCRV_cre_sec_csys(hint, problem->start, problem->end, n, origin, x_axis, y_axis, p0, p1);
+  double t0[2] = {optcrv::dot(problem->start_tangent, x_axis), optcrv::dot(problem->start_tangent, y_axis)};
+  double t1[2] = {optcrv::dot(problem->end_tangent, x_axis), optcrv::dot(problem->end_tangent, y_axis)};
+  VEC2_unitize(t0, 1e-8, nullptr, t0);
+  VEC2_unitize(t1, 1e-8, nullptr, t1);
+  *q = *problem;
+  q->start[0] = p0[0], q->start[1] = p0[1], q->start[2] = 0;
+  q->start_tangent[0] = t0[0], q->start_tangent[1] = t0[1], q->start_tangent[2] = 0;
+  q->end[0] = p1[0], q->end[1] = p1[1], q->end[2] = 0;
+  q->end_tangent[0] = t1[0], q->end_tangent[1] = t1[1], q->end_tangent[2] = 0;
+  return true;
+}
+
+}  // namespace arcspl
+
 extern "C" {
 
 void ARC_SPLINE_ask_orientations_of_section_type(int type, int* first, int* second) {
@@ -357,38 +386,21 @@ void ARC_SPLINE_solve_section_problem(const ARC_SPLINE_section_settings_s* S,
   const int freed = std::abs(flag);
   if (freed == 3 && problem->section_angle < -1e-10)
     ARCSPL_RAISE(kHermite, "The input wall angle value is not acceptable.");
-  double n[3], chord[3], across[3], hint[3];
-  if (VEC3_unitize(problem->normal, 1e-10, nullptr, n) != 0) ARCSPL_RAISE(kHermite, "The section normal is zero.");
-  // The hint points so that the frame's x runs from the start towards the end.
-  optcrv::sub(problem->end, problem->start, chord);
-  optcrv::cross(n, chord, across);
-  optcrv::copy3(problem->axis_hint, hint);
-  if (optcrv::dot(hint, across) < -1e-10) optcrv::scale(hint, -1.0, hint);
-  double x_axis[3], y_axis[3];
-  OPTCRV_cre_sec_csys_axes(hint, n, x_axis, y_axis);
-  if (optcrv::dot(chord, x_axis) < S->tol) {
+  double origin[3], x_axis[3], y_axis[3];
+  ARC_SPLINE_section_problem_s q;
+  if (!section_frame(problem, S->tol, &q, origin, x_axis, y_axis)) {
     *status = -1;
     return;
   }
-  double origin[3], p0[2], p1[2];
-  OPTCRV_cre_sec_csys(hint, problem->start, problem->end, n, origin, x_axis, y_axis, p0, p1);
+  const double p0[2] = {q.start[0], q.start[1]}, p1[2] = {q.end[0], q.end[1]};
+  double t0[2] = {q.start_tangent[0], q.start_tangent[1]}, t1[2] = {q.end_tangent[0], q.end_tangent[1]};
   optcrv::copy3(origin, sol->origin);
   optcrv::copy3(x_axis, sol->x_axis);
   optcrv::copy3(y_axis, sol->y_axis);
   sol->caller_value = caller_value;
-  double t0[2] = {optcrv::dot(problem->start_tangent, x_axis), optcrv::dot(problem->start_tangent, y_axis)};
-  double t1[2] = {optcrv::dot(problem->end_tangent, x_axis), optcrv::dot(problem->end_tangent, y_axis)};
-  VEC2_unitize(t0, 1e-8, nullptr, t0);
-  VEC2_unitize(t1, 1e-8, nullptr, t1);
   const bool flat = std::fabs(p0[1]) <= S->tol && std::fabs(t0[0]) >= S->cos_angle_tol && t0[0] > 0 &&
                     std::fabs(t1[0]) >= S->cos_angle_tol && t1[0] > 0;
   int Y = p0[1] > 1e-10 ? -1 : (p0[1] < -1e-10 ? 1 : 0);
-  // The working copy in the frame.
-  ARC_SPLINE_section_problem_s q = *problem;
-  q.start[0] = p0[0], q.start[1] = p0[1], q.start[2] = 0;
-  q.start_tangent[0] = t0[0], q.start_tangent[1] = t0[1], q.start_tangent[2] = 0;
-  q.end[0] = p1[0], q.end[1] = p1[1], q.end[2] = 0;
-  q.end_tangent[0] = t1[0], q.end_tangent[1] = t1[1], q.end_tangent[2] = 0;
   if (freed == 1 || freed == 3) q.start_radius = -1.0;
   if (freed == 2 || freed == 3) q.end_radius = -1.0;
   const double limit = 90.0 - S->wall_clearance;

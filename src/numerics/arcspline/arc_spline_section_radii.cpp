@@ -9,6 +9,7 @@
 #include "arc_spline_internal.h"
 #include "arc_spline_section.h"
 #include "common/optcrv_internal.h"
+#include "foundry/memory.h"
 #include "numerics/arc_spline_ode.h"
 #include "numerics/arcmove.h"
 #include "numerics/arcvec.h"
@@ -607,6 +608,108 @@ void ARC_SPLINE_optimize_section_radii(const ARC_SPLINE_section_solver_settings_
     int changed = 0;
     ARC_SPLINE_keep_min_straight_in_section(S, problem, cls, side, S->min_radius, 10.0 * S->tol, 2.0 * S->tol, r1, r2,
                                             &changed);
+  }
+}
+
+}  // extern "C"
+
+extern "C" {
+
+void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_settings_s* S,
+                                            const ARC_SPLINE_section_problem_s* problem, int n, int mode,
+                                            ARC_SPLINE_section_class_s* cls, double** samples, int* found,
+                                            double r1_range[2], double r2_range[2], double interval[2],
+                                            int* start_snapped, int* end_snapped, double end_data[4],
+                                            double result[3]) {
+  r1_range[0] = r1_range[1] = r2_range[0] = r2_range[1] = -1.0;
+  interval[0] = interval[1] = 128.0;
+  result[0] = result[1] = -1.0, result[2] = -90.0;
+  *start_snapped = *end_snapped = 0;
+  *found = 0;
+  *samples = nullptr;
+  double origin[3], x_axis[3], y_axis[3];
+  ARC_SPLINE_section_problem_s q;
+  if (!section_frame(problem, S->tol, &q, origin, x_axis, y_axis)) return;
+  const SecData d(&q);
+  const double theta0 = sec_incl(d.t0), theta1 = sec_incl(d.t1);
+  end_data[0] = d.p1[0], end_data[1] = d.p0[1], end_data[2] = theta0, end_data[3] = theta1;
+  double r1 = -1, r2 = -1;
+  int status = 1;
+  ARC_SPLINE_classify_section_problem(S, 0, &q, cls, &r1, &r2, &status);
+  if (status == -1 || n < 1) return;
+  auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 6 * n));
+  try {
+    auto radii_at = [&](double angle, ARC_SPLINE_section_radii_s* cand) {
+      ARC_SPLINE_section_problem_s p = q;
+      ARC_SPLINE_section_class_s k = *cls;
+      int sign = sec_sign(angle);
+      if (std::fabs(angle) <= S->angle_tol) angle = 0.0, sign = 0;
+      p.section_angle = std::fabs(angle);
+      k.angle_sign = sign;
+      ARC_SPLINE_ask_section_radii_for_angle(S, 1, &p, &k, cand);
+    };
+    auto feasible = [](int code) { return code == -12 || code == -2 || code == -1 || code == 1 || code == 2; };
+    const double step = n > 1 ? (S->scan_to - S->scan_from) / (n - 1) : 0.0;
+    int counted = 0, first = -1, last = -1;
+    double largest_r1 = S->min_radius, largest_r2 = S->min_radius;
+    bool gap = false;
+    for (int i = 0; i < n; ++i) {
+      const double angle = S->scan_from + i * step;
+      ARC_SPLINE_section_radii_s cand;
+      radii_at(angle, &cand);
+      if (!feasible(cand.code)) {
+        if (counted > 0) gap = true;
+        continue;
+      }
+      if (mode == -1 && angle > 0 && counted > 0) break;
+      if (gap) OPTCRV_RAISE("Invalid section angles in the feasible interval.");
+      double* row = out + 6 * counted;
+      row[0] = cand.first[0], row[1] = cand.first[1], row[2] = cand.second[0], row[3] = cand.second[1];
+      row[4] = angle, row[5] = cand.code;
+      largest_r1 = std::max(largest_r1, cand.second[0]);
+      largest_r2 = std::max({largest_r2, cand.first[1], cand.second[1]});
+      if (first < 0) first = i;
+      last = i;
+      ++counted;
+      if (mode == -2 || (mode == -1 && angle > 0) || (mode == 1 && angle > 0)) break;
+    }
+    if (counted == 0) {
+      SM_free(out);
+      return;
+    }
+    auto snap = [&](double a) {
+      if (std::fabs(sec_diff(a, theta0)) <= S->angle_tol) a = theta0, *start_snapped = 1;
+      else if (std::fabs(sec_diff(a, theta1)) <= S->angle_tol) a = theta1, *end_snapped = 1;
+      if (std::fabs(a) <= S->angle_tol) a = 0.0;
+      return a;
+    };
+    double angle;
+    if (mode == -2 || mode == -1 || mode == 1 || mode == 2) {
+      angle = snap(out[6 * (counted - 1) + 4]);
+      interval[0] = interval[1] = angle;
+    } else {
+      interval[0] = out[4], interval[1] = out[6 * (counted - 1) + 4];
+      if (theta0 >= interval[0] && theta0 <= interval[1]) *start_snapped = 1;
+      if (theta1 >= interval[0] && theta1 <= interval[1]) *end_snapped = 1;
+      angle = 0.5 * (interval[0] + interval[1]);
+    }
+    (void)first, (void)last;
+    r1_range[0] = r2_range[0] = S->min_radius;
+    r1_range[1] = std::max(largest_r1, out[6 * (counted - 1) + 2]);
+    r2_range[1] = largest_r2;
+    *found = counted;
+    ARC_SPLINE_section_radii_s cand;
+    radii_at(angle, &cand);
+    if (cand.code != 0 && cand.code != -30) {
+      result[0] = cand.chosen[0], result[1] = cand.chosen[1], result[2] = angle;
+    } else {
+      *found = 0;
+    }
+    *samples = out;
+  } catch (Vorn::Error::Exception& e) {
+    SM_free(out);
+    e.addSite(__FILE__, __LINE__, 0);
+    throw;
   }
 }
 
