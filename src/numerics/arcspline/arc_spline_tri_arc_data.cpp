@@ -17,6 +17,7 @@
 #include "foundry/memory.h"
 #include "numerics/arcseg.h"
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"
 #include "reckon/entity.h"
@@ -88,6 +89,47 @@ ARC_SPLINE_seg_chain_3d_s* tad_chain(ARC_SPLINE_section_solution_s* sol, const P
     if (condemn) RM_condemn_entity_quick(chain->curve_tag);
   }
   return chain;
+}
+
+// The 2D chain of a section chain re-expressed in the xy plane its matrix
+// maps it into (the section's normal along z or against it).
+ARC_SPLINE_seg_chain_2d_s* tad_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain) {
+  const Vorn::Math::RowMotion m = Vorn::Math::RowMotion::of(chain->sec_to_abs_mtx->m);
+  const double* M = chain->sec_to_abs_mtx->m;
+  const int flip = M[0] * M[5] - M[1] * M[4] < 0 ? -1 : 1;
+  const ARC_SPLINE_seg_chain_2d_s* c = chain->seg_chain_2d;
+  int type = 0;
+  const int n = ARC_SPLINE_ask_last_seg_index_2d(c, &type);
+  ARC_SPLINE_1_seg_2d_s* segs[16] = {};
+  if (n > 16) ARCSPL_RAISE(kHermite, "The tri_arc has less than 1 or more than three segments.");
+  for (int k = 0; k < n; ++k) {
+    const ARC_SPLINE_1_seg_2d_s* g = c->segs[k];
+    if (!g) continue;
+    double a[2], at[2], b[2], bt[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(g, a, at, b, bt);
+    double A[3] = {a[0], a[1], 0}, AT[3] = {at[0], at[1], 0}, B[3] = {b[0], b[1], 0};
+    m.apply_point(A, A);
+    m.apply_vector(AT, AT);
+    m.apply_point(B, B);
+    ARC_SPLINE_allo_1_seg_2d(&segs[k]);
+    const double tangent[2] = {AT[0], AT[1]};
+    int st = 0;
+    if (g->type == 0) {
+      st = ARC_SPLINE_cre_strt_seg_2d(A, B, tangent, segs[k]);
+    } else {
+      st = ARC_SPLINE_cre_arc_seg_2d(A, tangent, std::fabs(g->end_angle - g->start_angle), g->radius_or_length,
+                                     flip * g->orientation, segs[k], nullptr, nullptr);
+    }
+    if (st != 0) {
+      for (ARC_SPLINE_1_seg_2d_s*& s : segs) ARC_SPLINE_free_1_seg_2d(&s);
+      ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_cre_arc_seg_2d failed.");
+    }
+  }
+  ARC_SPLINE_seg_chain_2d_s* out = nullptr;
+  int st = 0;
+  ARC_SPLINE_append_array_of_segs(n, segs, &out, &st);
+  if (st != 0) ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_append_array_of_segs failed.");
+  return out;
 }
 
 }  // namespace
@@ -375,7 +417,7 @@ void ARC_SPLINE_cre_tri_arc_with_data_2d(const double p0[2], const double t0[2],
     *flag = 10;
     return;
   }
-  Chain2d c(std::exchange(made->seg_chain_2d, nullptr));
+  Chain2d c(tad_chain_in_xy(made.get()));
   int t = 0;
   if (ARC_SPLINE_ask_last_seg_index_2d(c.get(), &t) < 3) ARCSPL_RAISE(kHermite, "The tri_arc has less than three segments.");
   for (int i = 1; i <= 3; ++i) {

@@ -31,14 +31,14 @@ std::vector<double> tad_lengths(const ARC_SPLINE_seg_chain_2d_s* c) {
   return out;
 }
 
-void tad_expect_ends(const ARC_SPLINE_seg_chain_2d_s* c) {
+void tad_expect_ends(const ARC_SPLINE_seg_chain_2d_s* c, const double* p0 = kP0, const double* p1 = kP1) {
   double a[2], at[2], b[2], bt[2], len;
   int last;
   ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c, a, at, b, bt, &last, &len);
-  EXPECT_NEAR(a[0], kP0[0], 1e-9);
-  EXPECT_NEAR(a[1], kP0[1], 1e-9);
-  EXPECT_NEAR(b[0], kP1[0], 1e-9);
-  EXPECT_NEAR(b[1], kP1[1], 1e-9);
+  EXPECT_NEAR(a[0], p0[0], 1e-9);
+  EXPECT_NEAR(a[1], p0[1], 1e-9);
+  EXPECT_NEAR(b[0], p1[0], 1e-9);
+  EXPECT_NEAR(b[1], p1[1], 1e-9);
 }
 
 }  // namespace
@@ -49,17 +49,25 @@ TEST_F(ArcSplineTriArcData, PrescribedValuesGiveTheClosedForm) {
   struct Case {
     const char* name;
     double r0, r1, angle, length;
+    bool reversed;
   } cases[] = {
-      {"both radii", 1, 1, -360, -1},
-      {"start radius and length", 1, -1, -360, 6},
-      {"end radius and angle", -1, 1, kTadSlope, -1},
+      {"both radii", 1, 1, -360, -1, false},
+      {"start radius and length", 1, -1, -360, 6, false},
+      {"end radius and angle", -1, 1, kTadSlope, -1, false},
+      // Run backwards, from (6, 0) to (0, 4) along -x.
+      {"reversed, both radii", 1, 1, -360, -1, true},
   };
   for (const Case& c : cases) {
+    const double q0[2] = {kP1[0], kP1[1]}, q1[2] = {kP0[0], kP0[1]}, back[2] = {-1, 0};
+    const double* P0 = c.reversed ? q0 : kP0;
+    const double* T0 = c.reversed ? back : kT0;
+    const double* P1 = c.reversed ? q1 : kP1;
+    const double* T1 = c.reversed ? back : kT1;
     int convex, s0, s1, created = 0, flag = -1, failure = -1, degenerate[3];
     char side;
     double range0[2], range1[2];
     ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
-    ARC_SPLINE_ask_tri_arc_with_data_2d(kP0, kT0, kP1, kT1, c.r0, c.r1, c.angle, c.length, kTadTols, kTadMin, &convex,
+    ARC_SPLINE_ask_tri_arc_with_data_2d(P0, T0, P1, T1, c.r0, c.r1, c.angle, c.length, kTadTols, kTadMin, &convex,
                                         &side, range0, range1, &s0, &s1, &created, &flag, degenerate, &chain,
                                         &failure);
     Chain2 owner(chain);
@@ -67,7 +75,7 @@ TEST_F(ArcSplineTriArcData, PrescribedValuesGiveTheClosedForm) {
     ASSERT_GT(created, 0) << c.name;
     EXPECT_EQ(convex, 0) << c.name;
     expect_valid_chain(chain);
-    tad_expect_ends(chain);
+    tad_expect_ends(chain, P0, P1);
     const std::vector<double> got = tad_lengths(chain);
     ASSERT_EQ(got.size(), 3u) << c.name;
     EXPECT_NEAR(got[0], kTadArc, 1e-7) << c.name;
