@@ -58,4 +58,35 @@ BRENFOLD_API void ARC_SPLINE_fit_mono_arc_to_curve_part_3d(ARC_SPLINE_seg_chain_
                                                            const double* tols, double radius, int* result,
                                                            int* status);
 
+// Penta-arcs fitted to end data: end straights of lengths l1 and l5 (fixed
+// when given, else shortened from l1_max and l5_max by tols[4] a pass) around
+// the tri-arc with the prescribed r2, angle, l3 and r4 between their inner
+// ends; without it, unless keep_end_straights, the tri-arc between the end
+// points. tols: [0] distance, [1] angle, [2] minimum radius, [3] wall
+// clearance, [4] length step. *created 0 when nothing was solved.
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(const double p0[2], const double t0[2], double l1_max,
+                                                              const double p5[2], const double t5[2], double l5_max,
+                                                              int keep_end_straights, double l1, double l5,
+                                                              const double* tols, double r2, double angle, double l3,
+                                                              double r4, int* created,
+                                                              ARC_SPLINE_seg_chain_2d_s** chain, int* failure);
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_3d(
+    Vorn::Math::Point3 p0, Vorn::Math::Vector3 t0, double l1_max, Vorn::Math::Point3 p5, Vorn::Math::Vector3 t5,
+    double l5_max, Vorn::Math::Vector3 x_dir, Vorn::Math::Vector3 normal, Vorn::Math::Point3 origin,
+    int keep_end_straights, double l1, double l5, const double* tols, double r2, double angle, double l3, double r4,
+    int* created, ARC_SPLINE_seg_chain_3d_s** chain, int* failure);
+// Refits slots first..last (0-based, straights at both ends) of the chain
+// by a penta-arc; without r2 and r4 the radius of the arc after the first
+// straight and, without angle and l3, the inclination of the straight after
+// it are kept. Raises 670156 with failure 1 to 8; *created 0 and the chain
+// unchanged when nothing was solved.
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, int first, int last,
+                                                            int unused, double l1, double l5, const double* tols,
+                                                            double r2, double angle, double l3, double r4,
+                                                            int* created, int* failure);
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_curve_part_3d(ARC_SPLINE_seg_chain_3d_s* chain, int first, int last,
+                                                            int unused, double l1, double l5, const double* tols,
+                                                            double r2, double angle, double l3, double r4,
+                                                            int* created, int* failure);
+
 }  // extern "C"

@@ -44,6 +44,10 @@ class Owned {
   // holds.
   T** out() { return &m_p; }
   T* release() { return std::exchange(m_p, nullptr); }
+  void reset(T* p = nullptr) {
+    Free(&m_p);
+    m_p = p;
+  }
 
  private:
   T* m_p = nullptr;
@@ -91,5 +95,9 @@ int chord_end_arc(const double p[2], const double t[2], const double q[2], int o
 bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol,
                    ARC_SPLINE_section_problem_s* frame_problem, double origin[3], double x_axis[3],
                    double y_axis[3]);
+
+// The 2D chain of a section chain re-expressed in the xy plane its matrix
+// maps it into (the section's normal along z or against it); a new chain.
+ARC_SPLINE_seg_chain_2d_s* section_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain);
 
 }  // namespace arcspl

@@ -91,9 +91,11 @@ ARC_SPLINE_seg_chain_3d_s* tad_chain(ARC_SPLINE_section_solution_s* sol, const P
   return chain;
 }
 
-// The 2D chain of a section chain re-expressed in the xy plane its matrix
-// maps it into (the section's normal along z or against it).
-ARC_SPLINE_seg_chain_2d_s* tad_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain) {
+}  // namespace
+
+namespace arcspl {
+
+ARC_SPLINE_seg_chain_2d_s* section_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain) {
   const Vorn::Math::RowMotion m = Vorn::Math::RowMotion::of(chain->sec_to_abs_mtx->m);
   const double* M = chain->sec_to_abs_mtx->m;
   const int flip = M[0] * M[5] - M[1] * M[4] < 0 ? -1 : 1;
@@ -132,7 +134,7 @@ ARC_SPLINE_seg_chain_2d_s* tad_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chai
   return out;
 }
 
-}  // namespace
+}  // namespace arcspl
 
 extern "C" {
 
@@ -417,7 +419,7 @@ void ARC_SPLINE_cre_tri_arc_with_data_2d(const double p0[2], const double t0[2],
     *flag = 10;
     return;
   }
-  Chain2d c(tad_chain_in_xy(made.get()));
+  Chain2d c(section_chain_in_xy(made.get()));
   int t = 0;
   if (ARC_SPLINE_ask_last_seg_index_2d(c.get(), &t) < 3) ARCSPL_RAISE(kHermite, "The tri_arc has less than three segments.");
   for (int i = 1; i <= 3; ++i) {

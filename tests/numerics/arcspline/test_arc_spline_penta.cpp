@@ -6,6 +6,7 @@
 
 #include "arc_chain_fixture.h"
 #include "arc_spline_penta.h"
+#include "arc_spline_simplify.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -217,4 +218,49 @@ TEST_F(ArcSplinePenta, MonoArcReplacesTheInnerPart) {
                [&] { ARC_SPLINE_fit_mono_arc_to_curve_part_2d(d.c, 0, 5, tols, 2.0, &result, &status); });
   expect_raise("Input seg_chain_2d is null.",
                [&] { ARC_SPLINE_fit_mono_arc_to_curve_part_2d(nullptr, 0, 4, tols, 2.0, &result, &status); });
+}
+
+TEST_F(ArcSplinePenta, AdjustmentRefitsSteepStraights) {
+  // Up a wall at 85 degrees between two horizontal straights.
+  auto wall = [] {
+    ARC_SPLINE_1_seg_2d_s* a1 = arc(2, 0, 0, 85, 1, 1);
+    double e1[2], d1[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a1, nullptr, nullptr, e1, d1);
+    const double top[2] = {e1[0] + 3 * d1[0], e1[1] + 3 * d1[1]};
+    ARC_SPLINE_1_seg_2d_s* a2 = arc(top[0], top[1], 85, 85, 1, -1);
+    double e2[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a2, nullptr, nullptr, e2, nullptr);
+    return chain_of({straight(0, 0, 2, 0), a1, straight(e1[0], e1[1], top[0], top[1]), a2,
+                     straight(e2[0], e2[1], e2[0] + 2, e2[1])});
+  };
+  const double settings[5] = {0.001, 0.5, 0.001, 0.5, 10};
+  Chain2 c(wall());
+  double a[2], at[2], b[2], bt[2], len;
+  int last;
+  ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, a, at, b, bt, &last, &len);
+  int flag = 1;
+  ARC_SPLINE_adjust_seg_chain_2d(c.c, settings, &flag);
+  EXPECT_EQ(flag, 1);
+  expect_valid_chain(c.c);
+  expect_ends(c.c, a, b, "refitted");
+  // Every straight now stands at most 80 degrees steep.
+  int straights = 0;
+  for (int k = 0; k < c->slot_count; ++k) {
+    const ARC_SPLINE_1_seg_2d_s* s = c->segs[k];
+    if (!s || s->type != 0 || s->radius_or_length < 1e-9) continue;
+    ++straights;
+    double incl = s->start_angle > 180 ? s->start_angle - 360 : s->start_angle;
+    EXPECT_LE(std::fabs(incl), 80 + 1e-6) << "slot " << k;
+  }
+  EXPECT_GE(straights, 3);
+
+  // Without a limit angle, or with mode 0, nothing is refitted.
+  for (const double limit : {0.0, 10.0}) {
+    Chain2 d(wall());
+    const double off[5] = {0.001, 0.5, 0.001, 0.5, limit};
+    int f = limit > 0 ? 0 : 1;
+    ARC_SPLINE_adjust_seg_chain_2d(d.c, off, &f);
+    EXPECT_EQ(f, 1);
+    expect_lengths(d.c, seg_lengths(Chain2(wall()).c), "unrefitted");
+  }
 }
