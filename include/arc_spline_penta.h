@@ -89,4 +89,35 @@ BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_curve_part_3d(ARC_SPLINE_seg_chain
                                                             double r2, double angle, double l3, double r4,
                                                             int* created, int* failure);
 
+// Penta-arcs that keep the wall angle: optimization_flag 1000 a + 100 b +
+// 10 c + d enables the tri-arc fallback (a), the radius search (b) and the
+// end-length search (c) after the first try; d says which end straights
+// change (0 both, 1 the first, 2 the second). Failures are reported:
+// *failure 4, nothing created.
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], const double t0[2], double l1,
+                                                                     const double p5[2], const double t5[2], double l5,
+                                                                     int optimization_flag, const double* tols,
+                                                                     double r2, double angle, double l3, double r4,
+                                                                     int* created, ARC_SPLINE_seg_chain_2d_s** chain,
+                                                                     int* failure);
+// Penta-arcs that keep the middle straight's length l3 (required):
+// optimization_flag 1000 a + e, e 0, 1, 2 or 12 (12 also searches the first
+// end length).
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(const double p0[2], const double t0[2], double l1,
+                                                                     const double p5[2], const double t5[2], double l5,
+                                                                     int optimization_flag, const double* tols,
+                                                                     double r2, double angle, double l3, double r4,
+                                                                     int* created, ARC_SPLINE_seg_chain_2d_s** chain,
+                                                                     int* failure);
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_3d(
+    Vorn::Math::Point3 p0, Vorn::Math::Vector3 t0, double l1, Vorn::Math::Point3 p5, Vorn::Math::Vector3 t5, double l5,
+    int optimization_flag, Vorn::Math::Vector3 x_dir, Vorn::Math::Vector3 normal, Vorn::Math::Point3 origin,
+    const double* tols, double r2, double angle, double l3, double r4, int* created, ARC_SPLINE_seg_chain_3d_s** chain,
+    int* failure);
+BRENFOLD_API void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_3d(
+    Vorn::Math::Point3 p0, Vorn::Math::Vector3 t0, double l1, Vorn::Math::Point3 p5, Vorn::Math::Vector3 t5, double l5,
+    int optimization_flag, Vorn::Math::Vector3 x_dir, Vorn::Math::Vector3 normal, Vorn::Math::Point3 origin,
+    const double* tols, double r2, double angle, double l3, double r4, int* created, ARC_SPLINE_seg_chain_3d_s** chain,
+    int* failure);
+
 }  // extern "C"

@@ -117,9 +117,256 @@ void pfit_section(const Point3& origin, const Vector3& x_dir, const Vector3& nor
   ARC_SPLINE_cre_local_csys(origin, Vector3{y[0], y[1], y[2]}, normal, to_abs, to_sec);
 }
 
+// The tri-arc with prescribed data between q0 and q5 (tolerances {t0,
+// 0.005}, minimum radius pair {tols[2], tols[3]}); its created value.
+int pfit_data_tri(const double q0[2], const double t0[2], const double q5[2], const double t5[2], double r2, double r4,
+                  double angle, double l3, const double* tols, Chain2d* out) {
+  const double t[2] = {tols[0], 0.005}, rmin[2] = {tols[2], tols[3]};
+  int convex, s0, s1, created = 0, flag = 0, failure = 0, degenerate[3];
+  char side;
+  double range0[2], range1[2];
+  ARC_SPLINE_ask_tri_arc_with_data_2d(q0, t0, q5, t5, r2, r4, angle, l3, t, rmin, &convex, &side, range0, range1, &s0,
+                                      &s1, &created, &flag, degenerate, out->out(), &failure);
+  if (failure != 0 || created <= 0 || !out->get()) {
+    out->reset();
+    return 0;
+  }
+  ARC_SPLINE_make_tri_arc_of_3_segs_2d(s0, s1, tols[2], out->get());
+  int type = 0;
+  if (ARC_SPLINE_ask_last_seg_index_2d(out->get(), &type) > 3) ARCSPL_RAISE(kHermite, "Too many segments.");
+  return created;
+}
+
+// Straight p0..q0, the tri-arc, straight q5..p5 by appending.
+ARC_SPLINE_seg_chain_2d_s* pfit_append_frame(const double p0[2], const double t0[2], const PentaFit& fit,
+                                             const double p5[2], const double t5[2], int* failure) {
+  int type = 0;
+  const int n = ARC_SPLINE_ask_last_seg_index_2d(fit.tri.get(), &type);
+  ARC_SPLINE_1_seg_2d_s* segs[5] = {};
+  ARC_SPLINE_allo_1_seg_2d(&segs[0]);
+  ARC_SPLINE_cre_strt_seg_2d(p0, fit.q0, t0, segs[0]);
+  for (int k = 0; k < n && k < 3; ++k) ARC_SPLINE_clone_1_seg_2d(fit.tri->segs[k], &segs[1 + k]);
+  ARC_SPLINE_allo_1_seg_2d(&segs[4]);
+  ARC_SPLINE_cre_strt_seg_2d(fit.q5, p5, t5, segs[4]);
+  ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
+  int st = 0;
+  ARC_SPLINE_append_array_of_segs(5, segs, &chain, &st);
+  if (st != 0) {
+    *failure = 3;
+    ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_append_array_of_segs failed.");
+  }
+  return chain;
+}
+
+void pfit_at(const double p0[2], const double t0[2], double L1, const double p5[2], const double t5[2], double L5,
+             PentaFit* fit) {
+  fit->q0[0] = p0[0] + L1 * t0[0], fit->q0[1] = p0[1] + L1 * t0[1];
+  fit->q5[0] = p5[0] - L5 * t5[0], fit->q5[1] = p5[1] - L5 * t5[1];
+}
+
+// The 3D wrapper of a planar fit: the section of origin, x direction and
+// normal; the curve is made when something was created.
+template <class Fit>
+void pfit_in_section(const Point3& p0, const Vector3& t0, const Point3& p5, const Vector3& t5, const Vector3& x_dir,
+                     const Vector3& normal, const Point3& origin, const double* tols, int* created, int* failure,
+                     ARC_SPLINE_seg_chain_3d_s** out, Fit&& fit) {
+  *out = nullptr;
+  MTX4_s to_abs, to_sec;
+  pfit_section(origin, x_dir, normal, &to_abs, &to_sec);
+  double a[2], ta[2], b[2], tb[2];
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(&p5.x, &t5.x, to_sec.m, b, tb);
+  Chain3d chain;
+  ARC_SPLINE_allo_seg_chain_3d(chain.out());
+  *chain->sec_to_abs_mtx = to_abs;
+  fit(a, ta, b, tb, &chain->seg_chain_2d);
+  if (*failure != 0 || *created <= 0 || !chain->seg_chain_2d) return;
+  ARC_SPLINE_cre_tag_under_seg_chain_3d(tols[0], chain.get());
+  *out = chain.release();
+}
+
 }  // namespace
 
 extern "C" {
+
+void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], const double t0[2], double l1,
+                                                        const double p5[2], const double t5[2], double l5,
+                                                        int optimization_flag, const double* tols, double r2,
+                                                        double angle, double l3, double r4, int* created,
+                                                        ARC_SPLINE_seg_chain_2d_s** chain, int* failure) {
+  *created = 0;
+  *failure = 0;
+  *chain = nullptr;
+  Chain2d result;
+  const int caught = OPTCRV_CATCH({
+    const int fallback = optimization_flag / 1000 % 10, radius_search = optimization_flag / 100 % 10,
+              length_search = optimization_flag / 10 % 10, ends = optimization_flag % 10;
+    if (ends < 0 || ends > 2) ARCSPL_RAISE(kHermite, "Unrecognizable value of optimization_flag.");
+    const double s = std::max(5.0 * tols[0], 0.0), rmin = tols[2];
+    auto wall = [&](double a1, double a5, double b2, double b4, double b3) {
+      int feasibility = 0, f = 0;
+      Chain2d c;
+      ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(p0, t0, a1, p5, t5, a5, tols, b2, angle, b3, b4, &feasibility,
+                                                  c.out(), &f);
+      if (f == 0 && feasibility > 0 && c.get()) {
+        result.reset(c.release());
+        *created = feasibility;
+        return true;
+      }
+      return false;
+    };
+    const bool both_radii = pfit_radius_given(r2) && pfit_radius_given(r4), no_radius = !pfit_radius_given(r2) && !pfit_radius_given(r4);
+    bool done = false;
+    if (ends == 0) done = wall(std::max(l1, 0.0), std::max(l5, 0.0), no_radius ? rmin : r2, both_radii ? -1 : r4, -1);
+    else if (ends == 1) done = wall(-1, l5, r2, r4, l3);
+    else done = wall(l1, -1, r2, r4, l3);
+    double L1 = std::max(l1, 0.0), L5 = std::max(l5, 0.0);
+    if (!done && length_search) {
+      if (ends == 0) {
+        for (int k = 0; k < 999 && !done; ++k) {
+          done = wall(L1, L5, r2, r4, l3);
+          if (done) break;
+          L1 -= s, L5 -= s;
+          if (L1 < -1e-10) L1 = 0;
+          if (L5 < -1e-10) L5 = 0;
+          if (L1 < 1e-10 && L5 < 1e-10) {
+            L1 = L5 = 0;
+            break;
+          }
+        }
+      } else if (ends == 1) {
+        done = wall(0, -1, r2, r4, l3);
+      } else {
+        done = wall(-1, 0, r2, r4, l3);
+      }
+    }
+    if (!done && radius_search) {
+      const double e1 = ends == 0 ? (length_search ? L1 : std::max(l1, 0.0)) : (ends == 1 ? 0.0 : -1.0);
+      const double e5 = ends == 0 ? (length_search ? L5 : std::max(l5, 0.0)) : (ends == 1 ? -1.0 : 0.0);
+      const double a2 = std::max(r2, rmin), a4 = std::max(r4, rmin);
+      const bool search_r2 = ends == 2 || (ends == 0 && a4 <= a2 + 1e-10);
+      const double start = ends == 1 ? a4 : (ends == 2 ? a2 : std::max(a2, a4));
+      const double step = std::max((start - rmin) / 10.0, s);
+      double r = start;
+      for (int k = 0; k < 11 && !done; ++k) {
+        const double b2 = search_r2 ? r : (ends == 1 ? rmin : -1.0);
+        const double b4 = search_r2 ? (ends == 2 ? rmin : -1.0) : r;
+        done = wall(e1, e5, b2, b4, -1);
+        if (done || std::fabs(r - rmin) <= 1e-10) break;
+        r = std::max(r - (step > 0 ? step : start - rmin), rmin);
+      }
+    }
+    if (!done && fallback) {
+      PentaFit fit;
+      const double F1 = ends == 1 ? 0.0 : std::max(l1, 0.0), F5 = ends == 2 ? 0.0 : std::max(l5, 0.0);
+      const double b2 = ends == 2 ? std::max(r2, rmin) : -1.0, b4 = ends == 1 ? std::max(r4, rmin) : -1.0;
+      pfit_at(p0, t0, F1, p5, t5, F5, &fit);
+      int made = pfit_data_tri(fit.q0, t0, fit.q5, t5, b2, b4, angle, -1.0, tols, &fit.tri);
+      if (!made && length_search) {
+        pfit_at(p0, t0, 0, p5, t5, 0, &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, -1.0, -1.0, angle, -1.0, tols, &fit.tri);
+      }
+      if (made) {
+        result.reset(pfit_append_frame(p0, t0, fit, p5, t5, failure));
+        *created = made;
+      }
+    }
+  });
+  if (caught) {
+    if (*failure == 0) *failure = 4;
+    *created = 0;
+    return;
+  }
+  *chain = result.release();
+  if (!*chain) *created = 0;
+}
+
+void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(const double p0[2], const double t0[2], double l1,
+                                                        const double p5[2], const double t5[2], double l5,
+                                                        int optimization_flag, const double* tols, double r2,
+                                                        double angle, double l3, double r4, int* created,
+                                                        ARC_SPLINE_seg_chain_2d_s** chain, int* failure) {
+  *created = 0;
+  *failure = 0;
+  *chain = nullptr;
+  Chain2d result;
+  const int caught = OPTCRV_CATCH({
+    if (!pfit_length_given(l3)) ARCSPL_RAISE(kHermite, "The straight segment length is not input as expected.");
+    const int fallback = optimization_flag / 1000 % 10;
+    int ends = optimization_flag % 100;
+    if (ends != 0 && ends != 1 && ends != 2 && ends != 12)
+      ARCSPL_RAISE(kHermite, "Unrecognizable valueof optimization_flag.");
+    const bool search = ends == 12;
+    if (search) ends = 1;
+    const double rmin = tols[2], s = 5.0 * tols[0];
+    PentaFit fit;
+    int made = 0;
+    if (search) {
+      double L1 = std::max(l1, 0.0);
+      const double L5 = std::max(l5, 0.0), step = std::max(0.01 * L1, s);
+      for (int k = 0; k < 1000 && !made; ++k) {
+        pfit_at(p0, t0, L1, p5, t5, L5, &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, r2, r4, angle, l3, tols, &fit.tri);
+        if (made) break;
+        L1 -= step;
+        if (L1 <= 0) break;
+      }
+    }
+    if (!made && fallback) {
+      if (ends == 0) {
+        pfit_at(p0, t0, std::max(l1, 0.0), p5, t5, std::max(l5, 0.0), &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, -1, -1, -360.0, l3, tols, &fit.tri);
+      } else if (ends == 1) {
+        pfit_at(p0, t0, 0, p5, t5, std::max(l5, 0.0), &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, -1, std::max(r4, rmin), -360.0, l3, tols, &fit.tri);
+      } else {
+        pfit_at(p0, t0, std::max(l1, 0.0), p5, t5, 0, &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, std::max(r2, rmin), -1, -360.0, l3, tols, &fit.tri);
+      }
+      if (!made && search) {
+        pfit_at(p0, t0, 0, p5, t5, std::max(l5, 0.0), &fit);
+        made = pfit_data_tri(fit.q0, t0, fit.q5, t5, -1, -1, -360.0, l3, tols, &fit.tri);
+      }
+    }
+    if (made > 0) {
+      result.reset(pfit_append_frame(p0, t0, fit, p5, t5, failure));
+      *created = made;
+    }
+  });
+  if (caught) {
+    if (*failure == 0) *failure = 4;
+    *created = 0;
+    return;
+  }
+  *chain = result.release();
+  if (!*chain) *created = 0;
+}
+
+void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_3d(Point3 p0, Vector3 t0, double l1, Point3 p5, Vector3 t5,
+                                                        double l5, int optimization_flag, Vector3 x_dir,
+                                                        Vector3 normal, Point3 origin, const double* tols, double r2,
+                                                        double angle, double l3, double r4, int* created,
+                                                        ARC_SPLINE_seg_chain_3d_s** out, int* failure) {
+  pfit_in_section(p0, t0, p5, t5, x_dir, normal, origin, tols, created, failure, out,
+                  [&](const double* a, const double* ta, const double* b, const double* tb,
+                      ARC_SPLINE_seg_chain_2d_s** c) {
+                    ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(a, ta, l1, b, tb, l5, optimization_flag, tols,
+                                                                       r2, angle, l3, r4, created, c, failure);
+                  });
+}
+
+void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_3d(Point3 p0, Vector3 t0, double l1, Point3 p5, Vector3 t5,
+                                                        double l5, int optimization_flag, Vector3 x_dir,
+                                                        Vector3 normal, Point3 origin, const double* tols, double r2,
+                                                        double angle, double l3, double r4, int* created,
+                                                        ARC_SPLINE_seg_chain_3d_s** out, int* failure) {
+  pfit_in_section(p0, t0, p5, t5, x_dir, normal, origin, tols, created, failure, out,
+                  [&](const double* a, const double* ta, const double* b, const double* tb,
+                      ARC_SPLINE_seg_chain_2d_s** c) {
+                    ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(a, ta, l1, b, tb, l5, optimization_flag, tols,
+                                                                       r2, angle, l3, r4, created, c, failure);
+                  });
+}
 
 void ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(const double p0[2], const double t0[2], double l1_max,
                                                  const double p5[2], const double t5[2], double l5_max,

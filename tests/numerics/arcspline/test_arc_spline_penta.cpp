@@ -7,6 +7,7 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_simplify.h"
+#include "numerics/layouts.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -263,4 +264,118 @@ TEST_F(ArcSplinePenta, AdjustmentRefitsSteepStraights) {
     EXPECT_EQ(f, 1);
     expect_lengths(d.c, seg_lengths(Chain2(wall()).c), "unrefitted");
   }
+}
+
+namespace {
+
+const double kFitTols[5] = {0.001, 0.5, 0.5, 5, 0.2};
+
+double straight_incl(const ARC_SPLINE_1_seg_2d_s* s) {
+  return s->start_angle > 180 ? s->start_angle - 360 : s->start_angle;
+}
+
+}  // namespace
+
+TEST_F(ArcSplinePenta, FittedToHermiteData) {
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p5[2] = {10, 6}, t5[2] = {1, 0};
+  struct Case {
+    const char* name;
+    double l1_max, l1;
+    bool first_fixed;
+  } cases[] = {
+      {"end straights fixed", 8, 1, true},
+      // A first straight of 8 leaves no room for the 60 degree wall: it shrinks.
+      {"first straight shrinks", 8, -1, false},
+  };
+  for (const Case& c : cases) {
+    int created = 0, failure = -1;
+    ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
+    ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(p0, t0, c.l1_max, p5, t5, 1, 1, c.l1, 1, kFitTols, 1, 60, -1, -1,
+                                                &created, &chain, &failure);
+    Chain2 owner(chain);
+    EXPECT_EQ(failure, 0) << c.name;
+    ASSERT_GT(created, 0) << c.name;
+    expect_valid_chain(chain);
+    expect_ends(chain, p0, p5, c.name);
+    const std::vector<double> lengths = seg_lengths(chain);
+    ASSERT_EQ(lengths.size(), 5u) << c.name;
+    if (c.first_fixed) EXPECT_NEAR(lengths[0], 1, 1e-9) << c.name;
+    else EXPECT_LT(lengths[0], 8) << c.name;
+    EXPECT_NEAR(lengths[4], 1, 1e-9) << c.name;
+    EXPECT_NEAR(straight_incl(chain->segs[2]), 60, 1e-6) << c.name;
+  }
+}
+
+TEST_F(ArcSplinePenta, KeepTheWallAngleOrTheMiddleLength) {
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p5[2] = {6, 7}, t5[2] = {1, 0};
+  int created = 0, failure = -1;
+  ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
+  // Both end straights kept (units 0): the first try is the closed form.
+  ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(p0, t0, 1, p5, t5, 1, 1110, kFitTols, 1, 90, -1, -1, &created,
+                                                     &chain, &failure);
+  {
+    Chain2 owner(chain);
+    EXPECT_EQ(failure, 0);
+    ASSERT_EQ(created, 1);
+    expect_valid_chain(chain);
+    expect_lengths(chain, {1, kPi / 2, 3, 3 * kPi / 2, 1}, "keep a");
+  }
+  // Keep l without the thousands digit makes no try at all.
+  const double q5[2] = {10, 6};
+  for (const int flag : {0, 1, 2}) {
+    chain = nullptr;
+    ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(p0, t0, 1, q5, t5, 1, flag, kFitTols, 1, -360, 4, -1, &created,
+                                                       &chain, &failure);
+    EXPECT_EQ(created, 0) << flag;
+    EXPECT_EQ(chain, nullptr) << flag;
+  }
+  // Its fallback frees the angle; the tri-arc's search may move the length.
+  chain = nullptr;
+  ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(p0, t0, 1, q5, t5, 1, 1000, kFitTols, 1, -360, 4, -1, &created,
+                                                     &chain, &failure);
+  {
+    Chain2 owner(chain);
+    EXPECT_EQ(failure, 0);
+    ASSERT_GT(created, 0);
+    expect_valid_chain(chain);
+    expect_ends(chain, p0, q5, "keep l");
+    EXPECT_GT(seg_lengths(chain)[2], 0);
+  }
+  // Without l3: reported, failure 4.
+  const int mark = ERROR_ask_log_count();
+  chain = nullptr;
+  ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(p0, t0, 1, q5, t5, 1, 1000, kFitTols, 1, -360, -1, -1, &created,
+                                                     &chain, &failure);
+  EXPECT_EQ(failure, 4);
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(chain, nullptr);
+  EXPECT_TRUE(logged_since(mark, "The straight segment length is not input as expected."));
+}
+
+TEST_F(ArcSplinePenta, KeepTheWallAngleInATiltedSection) {
+  const Point3 origin{1, 1, 1};
+  const MTX4_s m = tilted_section(&origin.x, 70);
+  const auto motion = Vorn::Math::RowMotion::of(m.m);
+  auto place = [&](double x, double y) {
+    const double v[3] = {x, y, 0};
+    Point3 out;
+    motion.apply_point(v, &out.x);
+    return out;
+  };
+  auto along = [&](double x, double y, double z) {
+    const double v[3] = {x, y, z};
+    Vector3 out;
+    motion.apply_vector(v, &out.x);
+    return out;
+  };
+  int created = 0, failure = -1;
+  ARC_SPLINE_seg_chain_3d_s* chain = nullptr;
+  ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_3d(place(0, 0), along(1, 0, 0), 1, place(6, 7), along(1, 0, 0), 1,
+                                                     1110, along(1, 0, 0), along(0, 0, 1), origin, kFitTols, 1, 90,
+                                                     -1, -1, &created, &chain, &failure);
+  Chain3 owner(chain);
+  ASSERT_EQ(created, 1);
+  ASSERT_NE(chain, nullptr);
+  EXPECT_NE(chain->curve_tag, 0u);
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain), 5 + 2 * kPi, 1e-9);
 }
