@@ -7,6 +7,7 @@
 #include "arc_spline_approx.h"
 #include "arc_spline_simplify.h"
 #include "reckon/bcurve.h"
+#include "reckon/entity.h"
 
 using namespace numtest;
 using namespace arctest;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "arc_spline_hermite.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_penta.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arc_spline_ode.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arc_spline_approx.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_simplify.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docutil/crv_simp.h"

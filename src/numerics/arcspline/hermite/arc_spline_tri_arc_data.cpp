@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "arc_spline_hermite.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_section.h"
 #include "arc_spline_tri_arc_data.h"
 #include "common/optcrv_internal.h"

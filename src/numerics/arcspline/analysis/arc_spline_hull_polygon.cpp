@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "arc_spline.h"
 #include "arc_spline_extreme.h"
 #include "common/optcrv_internal.h"
 #include "foundry/memory.h"

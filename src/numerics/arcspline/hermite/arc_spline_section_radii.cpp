@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "arc_spline_hermite.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_section.h"
 #include "common/optcrv_internal.h"
 #include "foundry/memory.h"

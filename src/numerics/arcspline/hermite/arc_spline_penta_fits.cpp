@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_tri_arc_data.h"
 #include "common/optcrv_internal.h"

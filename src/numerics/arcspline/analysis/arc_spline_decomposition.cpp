@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "foundry/memory.h"
 #include "optcrv_types.h"
 #include "reckon/entity.h"
