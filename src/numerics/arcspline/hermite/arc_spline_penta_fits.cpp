@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arc_spline_hermite.h"
 #include "arcspline/arc_spline_internal.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_tri_arc_data.h"

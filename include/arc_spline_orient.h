@@ -1,0 +1,51 @@
+#pragma once
+// A curve oriented like the convex hull of a closed curve in xy, the
+// projection of points onto that hull, and polygons evaluated at a
+// parameter (segment index plus fraction).
+
+#include "brenfold_export.h"
+#include "foundry/types.h"
+#include "optcrv_types.h"
+#include "reckon/curve.h"
+
+extern "C" {
+
+// x in the cyclic interval from a to b (a above b wraps past the period).
+BRENFOLD_API bool ARC_SPLINE_ask_is_parm_in_interval(double x, double a, double b, double period);
+// The polygon of n points (3 doubles each) at x: the point, the unit
+// directions of the segments at x - tols[1] and x + tols[1] (wrapping on a
+// polygon closed within tols[0]), the angle on the left of the travel (180
+// straight), the side normal (the incoming direction turned clockwise by
+// half that angle about the normal, (0, 0, 1) when null) and the mean
+// tangent. Raises 670156 "Invalid input polygon.", "Invalid input polygon
+// parameter value.".
+BRENFOLD_API void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double* normal,
+                                          const double tols[2], double point[3], double in_tangent[3],
+                                          double out_tangent[3], double* angle, double mean_tangent[3],
+                                          double side_normal[3]);
+// The hull polygon of a closed sample (its hull and gulfs computed with
+// 5 t0 when *n_hull is 0). Returns the status: 0, or 1 after a reported
+// failure (no polygon).
+BRENFOLD_API int ARC_SPLINE_find_convex_hull_polygon_xy(curvsamp_s* sample, double t0, int* n_hull, int** hull,
+                                                        int* n_gulfs, int** gulfs, int* convex,
+                                                        curvsamp_s** polygon, int* status);
+// The point projected onto the hull polygon of the closed sample (built on
+// demand): inside the hull its nearest polygon point in xy, outside the
+// nearest polygon point to its foot on the curve, moved onto the chord of a
+// gulf holding it. Status 0, 1 no sample, 2 not closed or no polygon (both
+// raise 670156), 3 a reported failure.
+BRENFOLD_API void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* sample, const double point[3], const double* tols,
+                                                       int* n_hull, int** hull, int* n_gulfs, int** gulfs,
+                                                       curvsamp_s** polygon, double* parameter, double projected[3],
+                                                       double in_tangent[3], double out_tangent[3], double* angle,
+                                                       double mean_tangent[3], double side_normal[3], int* inside,
+                                                       int* status);
+// Reverses curve 2 when its start, middle and end, projected onto curve
+// 1's hull, do not run the hull's way; a reloaded record and a fresh sample
+// go to the caller's pointers when given. Failures are reported: status 1
+// (no hull polygon) or 2.
+BRENFOLD_API void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1, tag_t* curve2,
+                                                            OZ_CURVE_struct_s** record2, curvsamp_s** sample2,
+                                                            const double* tols, int* reversed, int* status);
+
+}  // extern "C"
