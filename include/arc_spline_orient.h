@@ -48,4 +48,27 @@ BRENFOLD_API void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsa
                                                             OZ_CURVE_struct_s** record2, curvsamp_s** sample2,
                                                             const double* tols, int* reversed, int* status);
 
+// unit((p3 - p2) x (p1 - p2)). Raises 670156 "An input point is missing.",
+// "The first and second points are coincident.", "The second and third
+// points are coincident.", "The points are collinear.".
+BRENFOLD_API void ARC_SPLINE_ask_3_pts_plane_normal(const double p1[3], const double p2[3], const double p3[3],
+                                                    double normal[3]);
+// Whether three points (9 doubles) follow the curve's flow by their closest
+// parameters; on a closed curve across its seam the larger gap holds it and
+// the first (shifted 1) or last (shifted 2) parameter moves by the period.
+// Raises 670156 "c1 is not input.".
+BRENFOLD_API bool ARC_SPLINE_ask_are_3_pts_ordered_as_curve_flows(tag_t curve, const double points[9], double tol,
+                                                                  double parms[3], double feet[9],
+                                                                  double distances[3], int* shifted);
+// The same on a polygon of n points (closed when n >= 4 and its ends lie
+// within tol), its period n. Raises 670156 "g1 is not input.".
+BRENFOLD_API bool ARC_SPLINE_ask_are_3_pts_ordered_as_polygon(int n, const double* polygon, const double points[9],
+                                                              double tol, double parms[3], double feet[9],
+                                                              double distances[3], int* shifted);
+// k points at equal arc length on each of m curves: *points a new array
+// (SM_free) of m k points, null with *failed 1 after a reported failure.
+// Raises 670156 "Invalid number of curves or sample points.".
+BRENFOLD_API void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, double** points,
+                                                         int* failed);
+
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "arc_chain_fixture.h"
 #include "arc_spline_orient.h"
+#include "foundry/memory.h"
 #include "optcrv_sampler.h"
 #include "optcrv_tols.h"
 #include "reckon/entity.h"
@@ -81,4 +82,69 @@ TEST_F(ArcSplineOrient, CurveTurnsWithTheHull) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(reversed, 0);
   EXPECT_TRUE(logged_since(mark, "The first curve is not closed as expected."));
+}
+
+TEST_F(ArcSplineOrient, ThreePointsAlongAPolygonOrACurve) {
+  // The closed unit square (period 5) and points across its closing point.
+  const double square[15] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    double pts[9];
+    bool ordered;
+    int shifted;
+  } cases[] = {
+      {"in order", {0.5, 0, 0, 1, 0.5, 0, 0.5, 1, 0}, true, 0},
+      {"backwards", {0.5, 1, 0, 1, 0.5, 0, 0.5, 0, 0}, false, 0},
+      {"across the seam", {0, 0.5, 0, 0.5, 0, 0, 1, 0.5, 0}, true, 1},
+  };
+  for (const Case& c : cases) {
+    double parms[3], feet[9], d[3];
+    int shifted = -1;
+    EXPECT_EQ(ARC_SPLINE_ask_are_3_pts_ordered_as_polygon(5, square, c.pts, 1e-6, parms, feet, d, &shifted), c.ordered)
+        << c.name;
+    EXPECT_EQ(shifted, c.shifted) << c.name;
+  }
+  // On a closed circle: parameters across its seam are ordered.
+  CurveEntity circle(arc_curve(10, 0, 2 * kPi));
+  const double pts[9] = {10 * std::cos(-0.3), 10 * std::sin(-0.3), 0, 10 * std::cos(0.1), 10 * std::sin(0.1), 0,
+                         10 * std::cos(0.4), 10 * std::sin(0.4), 0};
+  double parms[3], feet[9], d[3];
+  int shifted = -1;
+  EXPECT_TRUE(ARC_SPLINE_ask_are_3_pts_ordered_as_curve_flows(circle.tag, pts, 0.001, parms, feet, d, &shifted));
+  EXPECT_EQ(shifted, 1);
+  EXPECT_LT(parms[0], parms[1]);
+  for (double x : d) EXPECT_LT(x, 1e-6);
+
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, e[3] = {1, 1, 0}, f[3] = {2, 0, 0};
+  double n[3];
+  ARC_SPLINE_ask_3_pts_plane_normal(e, b, a, n);
+  const double down[3] = {0, 0, -1};
+  expect_vec(n, down, 1e-12);
+  expect_raise("The points are collinear.", [&] { ARC_SPLINE_ask_3_pts_plane_normal(a, b, f, n); });
+}
+
+TEST_F(ArcSplineOrient, PointsAtEqualArcLength) {
+  CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
+  CurveEntity arc(arc_curve(2, 0, kPi));
+  const tag_t curves[2] = {line.tag, arc.tag};
+  double* points = nullptr;
+  int failed = -1;
+  ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 5, &points, &failed);
+  ASSERT_EQ(failed, 0);
+  ASSERT_NE(points, nullptr);
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_NEAR(points[3 * j], 2.5 * j, 1e-6);
+    const double angle = kPi * j / 4;
+    EXPECT_NEAR(points[3 * (5 + j)], 2 * std::cos(angle), 1e-6);
+    EXPECT_NEAR(points[3 * (5 + j) + 1], 2 * std::sin(angle), 1e-6);
+  }
+  SM_free(points);
+  const tag_t missing[2] = {line.tag, 0};
+  const int mark = ERROR_ask_log_count();
+  ARC_SPLINE_ask_equi_dist_pts_on_curves(2, missing, 5, &points, &failed);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(points, nullptr);
+  EXPECT_TRUE(logged_since(mark, "A section curve is missing."));
+  expect_raise("Invalid number of curves or sample points.",
+               [&] { ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 1, &points, &failed); });
 }
