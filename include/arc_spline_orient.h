@@ -71,4 +71,20 @@ BRENFOLD_API bool ARC_SPLINE_ask_are_3_pts_ordered_as_polygon(int n, const doubl
 BRENFOLD_API void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, double** points,
                                                          int* failed);
 
+// The point of curve 2 (or its sample's polygon when curve2 is null) that
+// corresponds to curve 1 at t: method 1 along a ray across the chord of a
+// gulf of curve 1 holding t (gulfs on the side the side flag asks; the hull
+// and gulfs computed into the in/out arrays when *n_hull is 0), else along
+// the normal of the bisector at t; 2 the closest point; 3 the closest point
+// in plan view. side_result 0 when the ray meets nothing, after methods 2
+// and 3 the side of the point against curve 1's tangent. A t outside curve
+// 1's range leaves side 1, distance 0 and the origin. Raises 670156
+// "curve_1 is not input.", "discrete_curve_1 is missing.", "discrete_curve_2
+// is missing.", "The convex hull has no vertices.".
+BRENFOLD_API void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* sample1, double t,
+                                                      OZ_CURVE_struct_s* curve2, curvsamp_s* sample2, int method,
+                                                      int side_flag, const double* tols, int* n_hull, int** hull,
+                                                      int* n_gulfs, int** gulfs, int* side_result, double* distance,
+                                                      double point[3]);
+
 }  // extern "C"

@@ -193,3 +193,13 @@ extern "C" int ARC_SPLINE_trig_eqt_linear_sin_cos(double a, double b, double c, 
   if (*count == 2) roots[1] = x2 * scale;
   return 0;
 }
+
+extern "C" double ARC_SPLINE_ask_dist_pt_to_line_2d(const double point[2], const double line_point[2],
+                                                    const double direction[2], double tol, int* side) {
+  const double l = std::hypot(direction[0], direction[1]);
+  if (side) *side = 0;
+  if (!(l > 1e-300)) return std::hypot(point[0] - line_point[0], point[1] - line_point[1]);
+  const double c = (direction[0] * (point[1] - line_point[1]) - direction[1] * (point[0] - line_point[0])) / l;
+  if (side) *side = c > tol ? 1 : (c < -tol ? -1 : 0);
+  return std::fabs(c);
+}

@@ -57,6 +57,10 @@ extern "C" {
 // the order asin(c / r) - phi, 180 - asin(c / r) - phi with r = hypot(a, b),
 // phi = atan2(b, a); |c| / r above 1 by more than 1e-12 gives none, and so
 // does r below 1e-14. Returns 0.
+// Distance from point to the infinite line through line_point along
+// direction (xy); *side 1 left of it, -1 right, 0 within tol.
+double ARC_SPLINE_ask_dist_pt_to_line_2d(const double point[2], const double line_point[2],
+                                         const double direction[2], double tol, int* side);
 int ARC_SPLINE_trig_eqt_linear_sin_cos(double a, double b, double c, char mode, int range_code, double angle_tol,
                                        int* count, double roots[2]);
 #ifdef __cplusplus

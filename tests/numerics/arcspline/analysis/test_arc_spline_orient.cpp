@@ -148,3 +148,56 @@ TEST_F(ArcSplineOrient, PointsAtEqualArcLength) {
   expect_raise("Invalid number of curves or sample points.",
                [&] { ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 1, &points, &failed); });
 }
+
+TEST_F(ArcSplineOrient, PointsMappedFromCurveToCurve) {
+  // Upper half circles of radii 10 and 12: the top of the first maps to the
+  // top of the second, 2 away, on the right of its counter-clockwise run.
+  double tols[5] = {0.01, 0.5};
+  OPTCRV_ask_tols(5, tols);
+  CurveOwner c1(arc_curve(10, 0, kPi)), c2(arc_curve(12, 0, kPi));
+  SampleOwner s1, s2;
+  OPTCRV_ask_discrete_curv_with_post_process(c1.get(), 0, 1, 1, 1, 1, tols, s1.out());
+  OPTCRV_ask_discrete_curv_with_post_process(c2.get(), 0, 1, 1, 1, 1, tols, s2.out());
+  double limits[2];
+  evcrvp(c1.get(), limits);
+  const double top = 0.5 * (limits[0] + limits[1]);
+  struct Case {
+    const char* name;
+    int method;
+    bool with_curve;
+    double tol;
+    int side_flag, side;
+  } cases[] = {
+      {"closest point", 2, true, 1e-6, 0, -1},
+      {"closest point on the polygon", 2, false, 0.05, 0, -1},
+      {"plan view", 3, true, 0.05, 0, -1},
+      // Outwards along the normal of the bisector at t, refined on curve 2.
+      {"along the bisector's normal", 0, true, 1e-6, 1, 1},
+  };
+  for (const Case& c : cases) {
+    int n_hull = 0, n_gulfs = 0, side = 9;
+    int *hull = nullptr, *gulfs = nullptr;
+    double d = 0, p[3];
+    ARC_SPLINE_map_pt_on_curve_to_curve(c1.get(), s1.s, top, c.with_curve ? c2.get() : nullptr, s2.s, c.method,
+                                        c.side_flag, tols, &n_hull, &hull, &n_gulfs, &gulfs, &side, &d, p);
+    EXPECT_NEAR(p[0], 0, c.tol) << c.name;
+    EXPECT_NEAR(p[1], 12, c.tol) << c.name;
+    EXPECT_NEAR(d, 2, c.tol) << c.name;
+    EXPECT_EQ(side, c.side) << c.name;
+    SM_free(hull);
+    SM_free(gulfs);
+  }
+  // A parameter past the end changes nothing.
+  int n_hull = 0, n_gulfs = 0, side = 9;
+  int *hull = nullptr, *gulfs = nullptr;
+  double d = -1, p[3] = {7, 7, 7};
+  ARC_SPLINE_map_pt_on_curve_to_curve(c1.get(), s1.s, limits[1] + 1, c2.get(), s2.s, 2, 0, tols, &n_hull, &hull,
+                                      &n_gulfs, &gulfs, &side, &d, p);
+  EXPECT_EQ(side, 1);
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(p[0], 0);
+  expect_raise("discrete_curve_2 is missing.", [&] {
+    ARC_SPLINE_map_pt_on_curve_to_curve(c1.get(), s1.s, top, c2.get(), nullptr, 2, 0, tols, &n_hull, &hull, &n_gulfs,
+                                        &gulfs, &side, &d, p);
+  });
+}
