@@ -154,11 +154,14 @@ TEST(CatalogueExports, NothingIsExportedThatThePublicHeadersDoNotMark) {
   std::vector<std::string> unmarked;
   for (const std::string& symbol : ExportedNames()) {
     if (symbol.rfind("__odr_asan.", 0) == 0) continue;  // the address sanitizer's own, one per exported variable
-    static const char* const kPrefixes[] = {"vtable for ", "typeinfo for ", "typeinfo name for "};
+    // Classes with virtual bases also export their VTT and construction vtables.
+    static const char* const kPrefixes[] = {"vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
+                                            "construction vtable for "};
     bool classData = false;
     for (const char* prefix : kPrefixes)
       if (symbol.rfind(prefix, 0) == 0) {
-        const std::string cls = symbol.substr(std::strlen(prefix));
+        std::string cls = symbol.substr(std::strlen(prefix));
+        if (const size_t in = cls.find("-in-"); in != std::string::npos) cls = cls.substr(in + 4);
         classData = true;
         if (!marked.classes.count(cls) && !InMarkedClass(cls, marked)) unmarked.push_back(symbol);
       }

@@ -460,7 +460,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 70) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 71) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -622,6 +622,17 @@ TEST(Host, TracesSurfaceLines) {
            "  the block's top front edge offset by 5 mm in its top plane: (0.0, -5.0, 40.0) to (100.0, -5.0, 40.0)\n",
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+// The curve shaping job: a spline deformed through a moved point with its ends kept.
+TEST(Host, ShapesASplineThroughAMovedPoint) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "curve shaping: a point 40% along a spline moved 8 mm; its bell-shaped displacement curve passes it "
+      "(off by 0.000 mm) and keeps both ends (off by 0.000 mm)\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 
 // The geometric utilities job: a block edge sampled, two touching edges

@@ -1,14 +1,23 @@
 // The host's job for curve fitting: a circular edge of a kernel cylinder
 // refitted through the intersection curves' fitter factory (least squares,
-// degree 3 to 5, up to 16 segments), then the fit's deviation and poles.
+// degree 3 to 5, up to 16 segments), then the fit's deviation and poles;
+// then a spline shaped through a moved point by a bell-shaped displacement.
 
 #include "demo_fitting.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "icurves_data.h"
 #include "docutil/bcurve_entity.h"
+#include "docutil/curve_entity.h"
+#include "document/es.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "reckon/curve_shaping_data.h"
+#include "splinework/displacement.h"
 #include "host_support.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -36,6 +45,84 @@ int circularEdge(int body) {
   VX_MEMORY_free(edges);
   if (!found) host::fail("a circular edge of the cylinder", 1);
   return found;
+}
+
+double gap(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A 100 mm cubic spline with a point 40 % along it moved 8 mm sideways; the
+// bell-shaped displacement curve of its shaping record, and how near it
+// passes the moved point and the two ends. The work part is set.
+void shapeCurve(void* library) {
+  using Shaping = Vorn::ModlCurve::CurveShapingData;
+  auto createData = host::symbol<void* (*)(unsigned, void*)>(
+      library, "_ZN4Vorn11ModlCurveJA21ShapeCurveDataFactory6CreateEjPNS0_19CurveShapingBuilderE");
+  auto addPoint = host::symbol<void (*)(void*, unsigned)>(library, "_ZN4Vorn11ModlCurveJA14ShapeCurveData8AddPointEj");
+  auto setActive = host::symbol<void (*)(void*, const std::vector<unsigned>&)>(
+      library, "_ZN4Vorn11ModlCurveJA14ShapeCurveData15SetActivePointsERKSt6vectorIjSaIjEE");
+  auto record = host::symbol<Shaping* (*)(const void*, bool)>(
+      library, "_ZNK4Vorn11ModlCurveJA14ShapeCurveData14GetShapingDataEb");
+  auto bell = host::symbol<Vorn::ModlMath::ProceduralDisplacementCurve* (*)(void*, BCURVE_DATA*, Shaping*, double)>(
+      library,
+      "_ZN4Vorn9ModlCurve34ProceduralDisplacementCurveFactory18GetBellShapedCurveEP11BCURVE_DATAPNS0_16CurveShapingDataEd");
+  const int builderClass = host::classId("Vorn::ModlCurveJA::CurveShapingBuilder");
+
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 10));
+  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 24));
+  const double k[10] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+  for (int i = 0; i < 10; ++i) knots[i] = k[i];
+  for (int i = 0; i < 6; ++i) {
+    const double p[4] = {20.0 * i, i % 2 ? 6.0 : 0.0, 0.0, 1.0};
+    for (int c = 0; c < 4; ++c) poles[4 * i + c] = p[c];
+  }
+  BCURVE_DATA* spline = BCEV_from_nurb(4, 6, knots, poles);
+  const tag_t curve = spline ? k0990c(spline) : 0;
+  ev0952(spline);
+  if (!curve) host::fail("the spline to shape", 1);
+  Vorn::OM::Object* builder = Vorn::OM::ObjectFactory::CreateObject(builderClass, 1, nullptr);
+  void* data = createData(curve, builder);
+  double at[3], start[3], end[3];
+  BCURVE_DATA* base = es0950(curve);
+  if (!base) host::fail("the spline's data", 1);
+  BCEV_evaluate(base, 0, 0.4 * 3, at);
+  BCEV_evaluate(base, 0, 0.0, start);
+  BCEV_evaluate(base, 0, 3.0, end);
+  tag_t point = 0;
+  host::check("the shaping point", ES_create_point(at, &point));
+  addPoint(data, point);
+  at[1] += 8.0;
+  host::check("moving the shaping point", ES_edit_point(point, at));
+  setActive(data, {point});
+  Shaping* shaping = record(data, true);
+  if (!shaping) host::fail("the shaping record", 1);
+  void* factory = nullptr;  // the factory holds no data
+  Vorn::ModlMath::ProceduralDisplacementCurve* deformed = bell(&factory, base, shaping, 0.5);
+  double s = 0, e = 0;
+  deformed->GetInterval(s, e);
+  std::vector<std::vector<double>> out;
+  double worst = 0, ends = 0;
+  deformed->evaluate(0, s + shaping->m_points[0][0] * (e - s), 0, out);
+  worst = gap(at, out[0].data());
+  deformed->evaluate(0, s, 0, out);
+  ends = gap(start, out[0].data());
+  deformed->evaluate(0, e, 0, out);
+  ends = std::fmax(ends, gap(end, out[0].data()));
+  std::printf("curve shaping: a point 40%% along a spline moved 8 mm; its bell-shaped displacement curve passes it "
+              "(off by %.3f mm) and keeps both ends (off by %.3f mm)\n",
+              worst, ends);
+  delete deformed;
+  delete shaping;
+  ev0952(base);
+  OM_delete_object(static_cast<Vorn::OM::Object*>(data));
+  OM_delete_object(builder);
+  UPDATE_log_entity_to_delete(point);
+  if (const Vorn::RM_entity* r = RM_ask_entity_of_tag(curve, 0)) {
+    int kernel = static_cast<int>(r->kernelTag);
+    VX_ENTITY_delete(1, &kernel);
+  }
+  UPDATE_log_entity_to_delete(curve);
+  UPDATE_do_delete_no_update();
 }
 
 }  // namespace
@@ -84,6 +171,8 @@ int runDemoFitting(void* library) {
     UPDATE_log_entity_to_delete(fitted);
     UPDATE_do_delete_no_update();
     VX_ENTITY_delete(1, &body);
+    body = 0;
+    shapeCurve(library);
     return 0;
   } catch (const host::StepFailure& f) {
     std::fprintf(stderr, "curve fitting: %s failed (%d)\n", f.what.c_str(), f.code);

@@ -26,7 +26,13 @@ csf::Vector3d UnitTangent(const csf::IParametricCurve& curve, double t) {
 
 }  // namespace
 
-csf::Plane NormalToPath::Evaluate(double t) const { return csf::Plane(m_curve.Point(t), UnitTangent(m_curve, t)); }
+csf::Plane NormalToPath::Evaluate(double t) const {
+  // The point and tangent of one evaluation.
+  csf::Vector3d e[2];
+  m_curve.Evaluate(t, 1, csf::CONTINUITY_SIDE_NONE, e);
+  if (!e[1].Normalize()) ERROR_raise(__FILE__, __LINE__, PGS_ERR_no_plane, "path has no tangent at %g", t);
+  return csf::Plane(e[0], e[1]);
+}
 
 NormalToVector::NormalToVector(const csf::IParametricCurve& curve, const csf::Vector3d& vector)
     : m_curve(curve), m_vector(vector) {
@@ -82,6 +88,23 @@ bool PlaneInterceptor::interceptAllPointsInSpace(const csf::Vector3d& point, boo
 bool PlaneInterceptor::interceptPointInSpace(double guess, const csf::Vector3d& point, double* t,
                                              double tolerance) const {
   const csf::Interval d = m_evaluator.GetInterval();
+  // A guess farther than half the domain from it keeps no secant root, and
+  // the root nearest a guess before the domain is its first one.
+  const bool near = guess >= d.Left() - 0.5 * d.Length() && guess <= d.Right() + 0.5 * d.Length();
+  if (near && InterceptBySecant(guess, point, t, tolerance)) return true;
+  if (guess <= d.Left())
+    return pgs_detail::FirstSampledRoot([&](double x) { return Gap(point, x); },
+                                        pgs_detail::SampleParameters(m_evaluator.GetCurve(), 16), tolerance, t);
+  std::vector<double> roots;
+  if (!interceptAllPointsInSpace(point, false, tolerance, &roots)) return false;
+  *t = *std::min_element(roots.begin(), roots.end(),
+                         [&](double x, double y) { return std::fabs(x - guess) < std::fabs(y - guess); });
+  return true;
+}
+
+bool PlaneInterceptor::InterceptBySecant(double guess, const csf::Vector3d& point, double* t,
+                                         double tolerance) const {
+  const csf::Interval d = m_evaluator.GetInterval();
   // Newton with a secant slope from the guess, kept in the domain.
   double a = d.Clamp(guess), fa = Gap(point, a);
   double b = d.Clamp(a + 1e-4 * d.Length()), fb = Gap(point, b);
@@ -101,11 +124,7 @@ bool PlaneInterceptor::interceptPointInSpace(double guess, const csf::Vector3d& 
     *t = b;
     return true;
   }
-  std::vector<double> roots;
-  if (!interceptAllPointsInSpace(point, false, tolerance, &roots)) return false;
-  *t = *std::min_element(roots.begin(), roots.end(),
-                         [&](double x, double y) { return std::fabs(x - guess) < std::fabs(y - guess); });
-  return true;
+  return false;
 }
 
 void PlaneEvaluationComparator::SortByDistanceFromOrigin(const csf::Vector3d& point,

@@ -146,4 +146,28 @@ std::vector<double> SampledRoots(const std::function<double(double)>& f, const s
   return roots;
 }
 
+bool FirstSampledRoot(const std::function<double(double)>& f, const std::vector<double>& samples, double tolerance,
+                      double* root) {
+  const size_t n = samples.size();
+  if (n == 0) return false;
+  double v = f(samples[0]);
+  for (size_t k = 0; k < n; ++k) {
+    if (v == 0.0) {
+      *root = samples[k];
+      return true;
+    }
+    if (k + 1 == n) break;
+    const double next = f(samples[k + 1]);
+    if (next != 0.0 && (v > 0) != (next > 0)) {
+      const double t = Brent(f, samples[k], samples[k + 1], v, next);
+      if (std::fabs(f(t)) <= tolerance) {
+        *root = t;
+        return true;
+      }
+    }
+    v = next;
+  }
+  return false;
+}
+
 }  // namespace pgs_detail

@@ -19,4 +19,9 @@ std::vector<double> SampleParameters(const csf::IParametricCurve& curve, int per
 std::vector<double> SampledRoots(const std::function<double(double)>& f, const std::vector<double>& samples,
                                  double tolerance, bool touching);
 
+// The first of the roots SampledRoots gives without touching ones, the
+// samples beyond it not evaluated; false when there is none.
+bool FirstSampledRoot(const std::function<double(double)>& f, const std::vector<double>& samples, double tolerance,
+                      double* root);
+
 }  // namespace pgs_detail

@@ -54,6 +54,10 @@ struct Record {
   int fin_face = 0, fin_edge = 0, fin_loop = 0;
   TopAbs_Orientation fin_orient = TopAbs_FORWARD;
   std::vector<int> subs;  // body: every sub-entity and attached geometry tag
+  // Topology: the box last found, for the shape it was found for (a record
+  // given another shape finds its box again).
+  mutable TopoDS_Shape boxed;
+  mutable double box[6] = {0, 0, 0, 0, 0, 0};
 };
 
 // --- entity table -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <GeomLProp_SLProps.hxx>
 #include <Poly_Triangulation.hxx>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -87,6 +88,12 @@ extern "C" {
 int VX_TOPOL_find_box(int topol, VX_BOX_s* box) {
   VX_READ({
     need(box);
+    const Record& r = get(topol);
+    const bool cached = r.kind != Kind::Fin && !r.shape.IsNull() && r.boxed.IsEqual(r.shape);
+    if (cached) {
+      std::copy(r.box, r.box + 6, box->coord);
+      return;
+    }
     TopoDS_Shape s = shape_for_measure(topol);
     Bnd_Box b;
     BRepBndLib::AddOptimal(s, b, false, false);
@@ -95,6 +102,10 @@ int VX_TOPOL_find_box(int topol, VX_BOX_s* box) {
     double x1, y1, z1, x2, y2, z2;
     b.Get(x1, y1, z1, x2, y2, z2);
     *box = VX_BOX_s{{x1, y1, z1, x2, y2, z2}};
+    if (r.kind != Kind::Fin && !r.shape.IsNull()) {
+      std::copy(box->coord, box->coord + 6, r.box);
+      r.boxed = r.shape;
+    }
   });
 }
 

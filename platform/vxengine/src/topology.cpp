@@ -240,7 +240,10 @@ int VX_EDGE_ask_oriented_curve(int edge, int* curve, logical* orientation) {
 
 int VX_EDGE_ask_geometry(int edge, logical want_interval, int* curve, int* curve_class, VX_VECTOR_s ends[2],
                          VX_INTERVAL_s* interval, logical* sense) {
-  VX_WRITE({
+  // Only the first call attaches the curve entity; later ones only read.
+  const Record* known = find(edge);
+  const bool attached = known && known->kind == Kind::Edge && known->geom_tag && find(known->geom_tag);
+  return guard(__func__, !attached, [&]() {
     if (curve) *curve = 0;
     const Record& e = get(edge, Kind::Edge);
     edge_geometry(e, true, curve, curve_class, ends, want_interval ? interval : nullptr, sense, edge);

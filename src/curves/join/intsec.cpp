@@ -2,10 +2,12 @@
 
 #include "intsec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "docutil/px.h"
+#include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
@@ -62,6 +64,163 @@ struct IntsecMark {
   }
 };
 
+// False when the face's box lies wholly on one side of the plane (kernel
+// units, unit normal), farther than the tolerance and a margin.
+bool intsec_plane_may_meet(int face, const double point[3], const double unit[3], double kv_tol) {
+  VX_BOX_s box;
+  if (VX_TOPOL_find_box(face, &box) != 0) return true;
+  double low = 0.0, high = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double a = unit[k] * (box.coord[k] - point[k]), b = unit[k] * (box.coord[3 + k] - point[k]);
+    low += std::min(a, b);
+    high += std::max(a, b);
+  }
+  const double margin = std::max(kv_tol, 0.0) + 1e-6;
+  return low <= margin && high >= -margin;
+}
+
+// A kernel call whose failure the caller handles: the code, also when the
+// host's handler raises it (820000 + n).
+template <class Call>
+int intsec_kernel(Call&& call) {
+  try {
+    return call();
+  } catch (const Vorn::Error::Exception& e) {
+    const int code = e.askCode();
+    if (code <= 820000 || code >= 830000) throw;
+    e.endHandling();
+    return code - 820000;
+  }
+}
+
+// Kernel bodies deleted at scope exit.
+struct IntsecScratch {
+  std::vector<int> bodies;
+  ~IntsecScratch() {
+    for (int b : bodies) intsec_kernel([&] { return VX_ENTITY_delete(1, &b); });
+  }
+};
+
+// Parameter box of the plane surface over a box: the corners' projections
+// with a margin.
+bool intsec_plane_box(int surface, const double box[6], VX_UVBOX_s* uvbox) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int corner = 0; corner < 8; ++corner) {
+    const VX_VECTOR_s p{box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
+    int result = 0;
+    VX_range_1_r_s range{};
+    if (intsec_kernel([&] { return VX_GEOM_range_vector(surface, &p, nullptr, &result, &range); }) != 0)
+      return false;
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::min(lo[k], range.end.parameters[k]);
+      hi[k] = std::max(hi[k], range.end.parameters[k]);
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    const double margin = std::max(0.1 * (hi[k] - lo[k]), 1e-3);
+    lo[k] -= margin;
+    hi[k] += margin;
+  }
+  *uvbox = VX_UVBOX_s{{lo[0], lo[1], hi[0], hi[1]}};
+  return true;
+}
+
+// The cut of the faces the plane meets in one imprint of the plane on a sheet
+// of them, the curves in the order of their faces as face by face cuts give
+// them. False, with nothing given, when the faces are not one connected set
+// or a vertex lies on the plane (where face by face cuts give an edge of two
+// faces twice): the caller then cuts face by face.
+bool intsec_cut_together(int surface, const std::vector<int>& met, const double point[3], const double unit[3],
+                         double kv_tol, std::vector<BCURVE_DATA*>* out) {
+  const int n = static_cast<int>(met.size());
+  if (n < 2) return false;
+  const double margin = std::max(kv_tol, 0.0) + 1e-6;
+  double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  std::vector<VX_BOX_s> boxes(n);
+  for (int i = 0; i < n; ++i) {
+    if (intsec_kernel([&] { return VX_TOPOL_find_box(met[i], &boxes[i]); }) != 0) return false;
+    for (int k = 0; k < 3; ++k) {
+      box[k] = std::min(box[k], boxes[i].coord[k]);
+      box[3 + k] = std::max(box[3 + k], boxes[i].coord[3 + k]);
+    }
+    int n_edges = 0, *edges = nullptr;
+    if (intsec_kernel([&] { return VX_FACE_ask_edges(met[i], &n_edges, &edges); }) != 0) return false;
+    Vorn::PoolArray<int> held(edges);
+    for (int e = 0; e < n_edges; ++e) {
+      int curve = 0, cls = 0;
+      VX_VECTOR_s ends[2];
+      VX_INTERVAL_s interval{0, 0};
+      logical sense = true;
+      if (intsec_kernel([&] { return VX_EDGE_ask_geometry(edges[e], true, &curve, &cls, ends, &interval, &sense); }) !=
+          0)
+        return false;
+      for (const VX_VECTOR_s& v : ends) {
+        const double side = (v.x - point[0]) * unit[0] + (v.y - point[1]) * unit[1] + (v.z - point[2]) * unit[2];
+        if (std::fabs(side) <= margin) return false;
+      }
+    }
+  }
+  IntsecScratch scratch;
+  int target = 0, tool = 0;
+  if (intsec_kernel([&] { return VX_FACE_make_sheet_body(n, met.data(), &target); }) != 0) return false;
+  scratch.bodies.push_back(target);
+  // The sheet's faces stand in the order given: the face of a curve is its
+  // place among them.
+  int n_copies = 0, *copies = nullptr;
+  if (intsec_kernel([&] { return VX_BODY_ask_faces(target, &n_copies, &copies); }) != 0) return false;
+  Vorn::PoolArray<int> copy_array(copies);
+  if (n_copies != n) return false;
+  for (int i = 0; i < n; ++i) {
+    VX_BOX_s b;
+    if (intsec_kernel([&] { return VX_TOPOL_find_box(copies[i], &b); }) != 0) return false;
+    for (int k = 0; k < 6; ++k)
+      if (std::fabs(b.coord[k] - boxes[i].coord[k]) > 1e-9) return false;
+  }
+  VX_UVBOX_s uvbox{};
+  if (!intsec_plane_box(surface, box, &uvbox)) return false;
+  if (intsec_kernel([&] { return VX_SURF_make_sheet_body(surface, uvbox, &tool); }) != 0) return false;
+  scratch.bodies.push_back(tool);
+  VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
+  VX_imprint_r_s imprint{};
+  if (intsec_kernel([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0) return false;
+  std::vector<int> edges(imprint.target_edges, imprint.target_edges + imprint.n_target_edges);
+  VX_imprint_r_f(&imprint);
+  double precision = 0.0;
+  VX_SESSION_ask_precision(&precision);
+  struct Cut {
+    int face;
+    BCURVE_DATA* data;
+  };
+  std::vector<Cut> cuts;
+  const auto drop = [&] {
+    for (const Cut& c : cuts) ev0952(c.data);
+    return false;
+  };
+  for (int edge : edges) {
+    int n_adjacent = 0, *adjacent = nullptr;
+    if (intsec_kernel([&] { return VX_EDGE_ask_faces(edge, &n_adjacent, &adjacent); }) != 0) return drop();
+    Vorn::PoolArray<int> adjacent_array(adjacent);
+    int face = -1;
+    for (int a = 0; a < n_adjacent && face < 0; ++a)
+      for (int i = 0; i < n; ++i)
+        if (copies[i] == adjacent[a]) face = i;
+    if (face < 0) return drop();
+    int curve = 0, cls = 0, bounded = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s interval{0, 0};
+    logical sense = true, exact = false;
+    if (intsec_kernel([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &interval, &sense); }) != 0 ||
+        intsec_kernel([&] { return VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact); }) !=
+            0)
+      return drop();
+    if (BCURVE_DATA* d = intsec_data_of(bounded)) cuts.push_back({face, d});
+    intsec_kernel([&] { return VX_ENTITY_delete(1, &bounded); });
+  }
+  std::stable_sort(cuts.data(), cuts.data() + cuts.size(), [](const Cut& a, const Cut& b) { return a.face < b.face; });
+  for (const Cut& c : cuts) out->push_back(c.data);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -83,7 +242,7 @@ int INTSEC_output_curves(int n, int results, double tol, int limits, const doubl
 int INTSEC_body_plane(int face_refs, int body, const double point[3], const double normal[3], int transform_flag,
                       const double* transform, double kv_tol, double tol, int output_kind, Vorn::OM::Set* set,
                       int* count) {
-  (void)kv_tol, (void)tol, (void)transform;
+  (void)tol, (void)transform;
   *count = 0;
   if (face_refs != 0 || transform_flag != 0 || output_kind != 0 || !set) return 1;
   if (!(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] > 0.0)) return 1;
@@ -101,9 +260,15 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
   const double part_point[3] = {point[0] * pxsfac[1], point[1] * pxsfac[1], point[2] * pxsfac[1]};
   int surface = 0;
   if (pxplsu(part_point, normal, &surface) == 0 && surface) {
-    for (int i = 0; i < n_faces; ++i) {
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const double unit[3] = {normal[0] / length, normal[1] / length, normal[2] / length};
+    std::vector<int> met;
+    for (int i = 0; i < n_faces; ++i)
+      if (intsec_plane_may_meet(faces[i], point, unit, kv_tol)) met.push_back(faces[i]);
+    const bool together = intsec_cut_together(surface, met, point, unit, kv_tol, &data.items);
+    for (size_t i = 0; i < met.size() && !together; ++i) {
       int n_points = 0, points = 0, n_results = 0, results = 0, kinds = 0;
-      if (KI_insufa(surface, faces[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results, &kinds) != 0)
+      if (KI_insufa(surface, met[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results, &kinds) != 0)
         continue;
       std::vector<int> curves(n_results > 0 ? n_results : 0);
       if (n_results > 0) KI_gttgli(results, 1, n_results, curves.data());

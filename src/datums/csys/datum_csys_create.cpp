@@ -12,6 +12,7 @@
 #include "csys_internal.h"
 #include "datum_csys.h"
 #include "datum_entity_update.h"
+#include "datum_update_by_method.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -111,16 +112,14 @@ void DATUM_CSYS__process_datum_plane(tag_t xform, tag_t* plane, int index, bool 
   const Frame f = FrameOf(xform);
   double matrix[9], origin[3] = {f.origin[0], f.origin[1], f.origin[2]};
   PlaneMatrix(f, index, matrix);
-  double normal[3] = {matrix[6], matrix[7], matrix[8]};
   if (create) {
     *plane = DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, origin, matrix);
     if (*plane == NULL_TAG) return;
     es0131(*plane);
-  } else {
-    DPLANE_set_point(*plane, origin);
-    DPLANE_set_direction(*plane, normal);
   }
-  update_wb_datum_plane_data(plane, origin, normal, matrix);
+  // The matrix sets the normal with the frame: one write of each.
+  DPLANE_set_point(*plane, origin);
+  edit_datum_plane_matrix(plane, matrix);
 }
 
 void DATUM_CSYS__process_datum_axis(tag_t xform, tag_t* axis, int index, bool create) {

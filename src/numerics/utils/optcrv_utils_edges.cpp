@@ -75,6 +75,42 @@ void edges_bound_to_edge(int edge, int curve, const VX_INTERVAL_s& interval, con
   *d = on_edge;
 }
 
+// What one edge offers as its nearest point to a point, in kernel units but
+// the distance in part units.
+struct EdgesNearest {
+  double d = 1e19, t = 0.0, foot[3] = {0, 0, 0}, tangent[3] = {0, 0, 0};
+  Point3 e0{}, e1{};
+  VX_INTERVAL_s interval{0, 0};
+};
+
+// An edge and the distance (kernel units) from the point to its box.
+struct EdgesBound {
+  double low;
+  int index;
+};
+
+// The edges by increasing distance from the point to their boxes, the first
+// of equals first; false when a box cannot be found.
+bool edges_bounds(const double kv[3], int n, const int* edges, std::vector<EdgesBound>* order) {
+  order->clear();
+  order->reserve(n > 0 ? n : 0);
+  for (int i = 0; i < n; ++i) {
+    VX_BOX_s box;
+    if (kernel_code([&] { return VX_TOPOL_find_box(edges[i], &box); }) != 0) return false;
+    double sq = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double below = box.coord[k] - kv[k], above = kv[k] - box.coord[3 + k];
+      const double out = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+      sq += out * out;
+    }
+    order->push_back({std::sqrt(sq), i});
+  }
+  std::sort(order->data(), order->data() + order->size(), [](const EdgesBound& a, const EdgesBound& b) {
+    return a.low < b.low || (a.low == b.low && a.index < b.index);
+  });
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -213,37 +249,81 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
   const double snap = stop * pxsfac[0];
   Point3 kv{point[0], point[1], point[2]};
   OPTCRV_wb_to_kv_point(0, &kv);
-  *fail = OPTCRV_CATCH({
+  // The nearest point of one edge: the curve's foot, bounded to the edge.
+  const auto examine = [&](int i, EdgesNearest* out) {
+    int curve;
+    logical sense;
+    VX_VECTOR_s ends[2];
+    if (edges_geometry(edges[i], &curve, &out->interval, &sense, ends) != 0)
+      OPTCRV_RAISE("The call to VX_EDGE_ask_geometry failed.");
+    int failed = 0;
+    out->d = OPTCRV_ask_dist_pt_to_kv_curve(xyz(kv), curve, &out->t, out->foot, out->tangent, &failed) * pxsfac[1];
+    if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_kv_curve failed.");
+    out->e0 = {ends[0].x, ends[0].y, ends[0].z};
+    out->e1 = {ends[1].x, ends[1].y, ends[1].z};
+    edges_bound_to_edge(edges[i], curve, out->interval, kv, xyz(out->e0), xyz(out->e1), &out->d, &out->t, out->foot,
+                        out->tangent);
+  };
+  const auto take = [&](int i, const EdgesNearest& e) {
+    *index = i;
+    *distance = e.d;
+    *t = e.t;
+    copy3(e.foot, foot);
+    copy3(e.tangent, tangent);
+    *interior = true;
+    if (dist(xyz(kv), xyz(e.e0)) <= snap) {
+      copy3(xyz(e.e0), foot);
+      *t = e.interval.low;
+      *interior = false;
+    } else if (dist(xyz(kv), xyz(e.e1)) <= snap) {
+      copy3(xyz(e.e1), foot);
+      *t = e.interval.high;
+      *interior = false;
+    }
+  };
+  const auto in_turn = [&] {
     for (int i = 0; i < n; ++i) {
-      int curve;
-      VX_INTERVAL_s interval;
-      logical sense;
-      VX_VECTOR_s ends[2];
-      if (edges_geometry(edges[i], &curve, &interval, &sense, ends) != 0)
-        OPTCRV_RAISE("The call to VX_EDGE_ask_geometry failed.");
-      double ct, cfoot[3], ctan[3];
-      int failed = 0;
-      double d = OPTCRV_ask_dist_pt_to_kv_curve(xyz(kv), curve, &ct, cfoot, ctan, &failed) * pxsfac[1];
-      if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_kv_curve failed.");
-      const double e0[3] = {ends[0].x, ends[0].y, ends[0].z}, e1[3] = {ends[1].x, ends[1].y, ends[1].z};
-      edges_bound_to_edge(edges[i], curve, interval, kv, e0, e1, &d, &ct, cfoot, ctan);
-      if (!(d < *distance)) continue;
-      *index = i;
-      *distance = d;
-      *t = ct;
-      copy3(cfoot, foot);
-      copy3(ctan, tangent);
-      *interior = true;
-      if (dist(xyz(kv), e0) <= snap) {
-        copy3(e0, foot);
-        *t = interval.low;
-        *interior = false;
-      } else if (dist(xyz(kv), e1) <= snap) {
-        copy3(e1, foot);
-        *t = interval.high;
-        *interior = false;
-      }
+      EdgesNearest e;
+      examine(i, &e);
+      if (!(e.d < *distance)) continue;
+      take(i, e);
       if (stop >= *distance) break;
+    }
+  };
+  *fail = OPTCRV_CATCH({
+    // The result is the first edge within the stop distance, else the first
+    // of the nearest. Edges are examined by increasing distance to their
+    // boxes, and those whose box is farther than what is found are skipped.
+    // An edge that cannot be examined sends the search back to every edge
+    // in turn, which fails there only when it gets that far.
+    std::vector<EdgesBound> order;
+    bool replay = !edges_bounds(xyz(kv), n, edges, &order);
+    bool within_stop = false;
+    for (size_t k = 0; k < order.size() && !replay; ++k) {
+      const EdgesBound& b = order[k];
+      // A margin for boxes found by numeric search.
+      const double low = b.low * pxsfac[1] - 1e-9 * (1.0 + b.low * pxsfac[1]) - 1e-6 * pxsfac[1];
+      if (within_stop ? low > stop : low > *distance) break;
+      if (*index >= 0 && b.index > *index && (within_stop || !(low < *distance))) continue;
+      EdgesNearest e;
+      try {
+        examine(b.index, &e);
+      } catch (const Vorn::Error::Exception& x) {
+        if (x.askCode() == 0 || ERROR_should_be_reraised(x.askCode())) throw;
+        x.endHandling();
+        replay = true;
+        break;
+      }
+      const bool better = e.d <= stop ? !within_stop || b.index < *index
+                                      : !within_stop && (e.d < *distance || (e.d == *distance && b.index < *index));
+      if (!better) continue;
+      take(b.index, e);
+      within_stop = stop >= *distance;
+    }
+    if (replay) {
+      *index = -1;
+      *distance = 1e19;
+      in_turn();
     }
     Point3 back{foot[0], foot[1], foot[2]};
     OPTCRV_kv_to_wb_point(0, &back);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docshape/gen_vxtpad.h"
+#include "docutil/curve_entity.h"
 #include "featurebase/cm_debug.h"
 #include "foundry/debug_files.h"
 #include "foundry/holders.h"
@@ -18,6 +19,8 @@
 #include "utils/utils_internal.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/curve_frame.h"
 #include "visual/display.h"
@@ -159,9 +162,21 @@ void OPTCRV_display_curve_persistent(tag_t curve, const MTX4_s* matrix, char uni
   CurveTag copy(GEN_VXTPAD_curve_copy_asleep(curve));
   if (!copy.get()) return;
   if (matrix) helpers_move_curve(copy, matrix, units);
-  ES_write_color(copy.get(), colour);
-  RM_set_sleep_state(copy.get(), false);
-  DSS_REGEN_regen_object(copy.release());
+  // The copy shown is a curve entity of the part, which keeps its colour; the
+  // free copy stays when none can be made of it.
+  tag_t shown = 0;
+  if (Curve moved{evcrvu(copy.get())}) {
+    int error = 0;
+    if (BCURVE_DATA* data = em0960(moved.get(), 1, &error)) {
+      shown = k0990c(data);
+      ev0952(data);
+    }
+  }
+  if (shown) copy.reset();
+  else shown = copy.release();
+  ES_write_color(shown, colour);
+  RM_set_sleep_state(shown, false);
+  DSS_REGEN_regen_object(shown);
 
   // The start of the curve passed in, along its unit tangent.
   Curve c(evcrvu(curve));

@@ -1,5 +1,6 @@
 // Plane cuts of faces and sheets.
 
+#include <algorithm>
 #include <vector>
 
 #include "docutil/px.h"
@@ -7,6 +8,7 @@
 #include "intsec.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "optcrv_sample.h"
 #include "optcrv_utils_join.h"
 #include "optcrv_utils_overlap.h"
@@ -23,9 +25,29 @@ constexpr int kPlaneCutTerminator = 16101;
 
 // The cut of one face: the kernel's result list and its count (0 when the
 // plane surface could not be made or the cut failed).
+// False when the face's box lies wholly on one side of the plane (point in
+// part units), farther than a margin: the plane cannot meet the face.
+bool plane_cut_may_meet(int face, const double* point, const double* normal) {
+  VX_BOX_s box;
+  double unit[3];
+  if (kernel_code([&] { return VX_TOPOL_find_box(face, &box); }) != 0 ||
+      VEC3_unitize(normal, 0.0, nullptr, unit) != 0)
+    return true;
+  double low = 0.0, high = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double at = point[k] * pxsfac[0];
+    const double a = unit[k] * (box.coord[k] - at), b = unit[k] * (box.coord[3 + k] - at);
+    low += std::min(a, b);
+    high += std::max(a, b);
+  }
+  const double margin = 0.002 * pxsfac[0] + 1e-6;
+  return low <= margin && high >= -margin;
+}
+
 void plane_cut_face(int face, const double* point, const double* normal, int* n_results, int* results) {
   *n_results = 0;
   *results = 0;
+  if (!plane_cut_may_meet(face, point, normal)) return;
   int surface = 0;
   if (kernel_code([&] { return pxplsu(point, normal, &surface); }) != 0 || !surface) return;
   double box[6];

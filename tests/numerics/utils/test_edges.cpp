@@ -1,5 +1,6 @@
 // Kernel edge sampling, nearest edges, straightness and sheet point queries.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -116,6 +117,77 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
   EXPECT_EQ(index, 0);
   EXPECT_NEAR(distance, std::sqrt(1601.0), 1e-9);
   expect_point({foot[0], foot[1], foot[2]}, {10, 0, 30}, 1e-9);
+}
+
+// The search skips edges by their boxes; it must give what examining every
+// edge in turn gives: the first edge within the stop distance, else the first
+// of the nearest. Circles come first, their boxes far nearer than their
+// curves, then the B-curve edges of a sheet.
+TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
+  fixtures::Placement beside;
+  beside.origin[0] = 30;
+  fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10, fixtures::kMillimetre, beside);
+  fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  fixtures::KernelBody wavy = fixtures::make_bspline_sheet(10, 4);
+  std::vector<int> edges;
+  for (const auto* body : {&cylinder, &wavy, &block}) {
+    int count = 0, *found = nullptr;
+    ASSERT_EQ(VX_BODY_ask_edges(body->body, &count, &found), 0);
+    edges.insert(edges.end(), found, found + count);
+    VX_MEMORY_free(found);
+  }
+  ASSERT_EQ(edges.size(), 3u + 4u + 12u);
+  const int n = static_cast<int>(edges.size());
+  for (double stop : {0.0, 3.0}) {
+    for (double x = -4; x <= 40; x += 4)
+      for (double y = -6; y <= 24; y += 6)
+        for (double z = 0; z <= 30; z += 7.5) {
+          const double p[3] = {x, y, z};
+          double foot[3], tangent[3], t, distance;
+          int index, fail;
+          bool interior;
+          std::vector<double> each(n);
+          for (int i = 0; i < n; ++i) {
+            OPTCRV_ask_edge_of_array_closest_to_pt(p, 1, &edges[i], stop, foot, tangent, &t, &index, &each[i],
+                                                   &interior, &fail);
+            ASSERT_EQ(fail, 0);
+          }
+          int expected = -1;
+          for (int i = 0; i < n && expected < 0; ++i)
+            if (each[i] <= stop) expected = i;
+          if (expected < 0) expected = static_cast<int>(std::min_element(each.begin(), each.end()) - each.begin());
+          double one_foot[3], one_tangent[3], one_t;
+          bool one_interior;
+          OPTCRV_ask_edge_of_array_closest_to_pt(p, 1, &edges[expected], stop, one_foot, one_tangent, &one_t, &index,
+                                                 &distance, &one_interior, &fail);
+          OPTCRV_ask_edge_of_array_closest_to_pt(p, n, edges.data(), stop, foot, tangent, &t, &index, &distance,
+                                                 &interior, &fail);
+          ASSERT_EQ(fail, 0);
+          ASSERT_EQ(index, expected) << x << " " << y << " " << z << " stop " << stop;
+          EXPECT_EQ(distance, each[expected]);
+          EXPECT_EQ(t, one_t);
+          EXPECT_EQ(interior, one_interior);
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(foot[k], one_foot[k]);
+        }
+  }
+  // An entity that is no edge fails the search once it is reached; a search
+  // that stops before it does not reach it.
+  struct Case {
+    double point[3];
+    int fail, index;
+  } cases[] = {{{5, 0.001, 30}, 0, 0}, {{5, 10, 15}, 1, -1}};
+  const int with_bad[2] = {block.edge("top front"), block.body};
+  for (const Case& c : cases) {
+    double foot[3], tangent[3], t, distance;
+    int index, fail;
+    bool interior;
+    OPTCRV_ask_edge_of_array_closest_to_pt(c.point, 2, with_bad, 0.01, foot, tangent, &t, &index, &distance,
+                                           &interior, &fail);
+    EXPECT_EQ(fail, c.fail);
+    if (c.fail == 0) {
+      EXPECT_EQ(index, c.index);
+    }
+  }
 }
 
 TEST_F(NumericsTest, LaminarEdgesAndStraightness) {

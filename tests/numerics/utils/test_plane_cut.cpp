@@ -4,14 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "docshape/sweep_curves.h"
+#include "docutil/px.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "optcrv_edge.h"
 #include "optcrv_utils_overlap.h"
 #include "optcrv_utils_plane_cut.h"
+#include "optcrv_utils_sheets.h"
 #include "reckon/entity.h"
 #include "utils_fixture.h"
+#include "vxengine/vx.h"
 
 using namespace numtest;
 
@@ -132,5 +136,86 @@ TEST_F(NumericsTest, PlaneCutsOfABlock) {
   EXPECT_EQ(curves, nullptr);
   expect_raise("Unrecognizable plane-sheet intersection method.",
                [&] { OPTCRV_pl_sheet_intsec(block.body, mid, z, 2, 0, tols, &n, &curves); });
+  EXPECT_EQ(KI_ask_list_count(), 0);
+}
+
+// A sheet of 3 x 3 square faces of 10 mm, sewn: the cut of the sheet gives
+// what cutting its faces one by one gives, in the order of the faces; also
+// where the plane passes a vertex or runs along an edge of two faces (that
+// edge once for each face).
+TEST_F(NumericsTest, PlaneCutOfASheetAgreesWithItsFacesCutOneByOne) {
+  std::vector<int> sheets;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const VX_PLANE_sf_s sf{{{0.01 * i, 0.01 * j, 0}, {0, 0, 1}, {1, 0, 0}}};
+      int plane = 0, sheet = 0;
+      ASSERT_EQ(VX_PLANE_create(&sf, &plane), 0);
+      ASSERT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{0, 0, 0.01, 0.01}}, &sheet), 0);
+      VX_ENTITY_delete(1, &plane);
+      sheets.push_back(sheet);
+    }
+  int body = 0, failed = 1;
+  OPTCRV_sew_array_of_sheets(static_cast<int>(sheets.size()), sheets.data(), 0.01, 2, &body, &failed);
+  ASSERT_EQ(failed, 0);
+  int n_faces = 0, *face_tags = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n_faces, &face_tags), 0);
+  const std::vector<int> faces(face_tags, face_tags + n_faces);
+  SM_free(face_tags);
+  ASSERT_EQ(n_faces, 9);
+  struct Case {
+    const char* what;
+    double point[3], normal[3];
+    int curves;
+  } cases[] = {
+      {"across four faces", {15.5, 0, 0}, {1, 0.3, 0}, 4},
+      {"through a vertex", {20, 10, 0}, {1, 1, 0}, -1},
+      {"along an edge of two faces", {10, 0, 0}, {1, 0, 0}, 6},
+  };
+  const double tols[3] = {0.001, 0.5, 0.01};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double length = std::sqrt(c.normal[0] * c.normal[0] + c.normal[1] * c.normal[1]);
+    const double unit[3] = {c.normal[0] / length, c.normal[1] / length, 0};
+    // Face by face: start and end of each cut, in part units.
+    std::vector<std::vector<double>> expected;
+    int plane = 0;
+    ASSERT_EQ(pxplsu(c.point, unit, &plane), 0);
+    for (int face : faces) {
+      int n_points = 0, points = 0, n = 0, results = 0, kinds = 0;
+      ASSERT_EQ(KI_insufa(plane, face, 0, nullptr, nullptr, &n_points, &points, &n, &results, &kinds), 0);
+      for (int i = 1; i <= n; ++i) {
+        int curve = 0;
+        ASSERT_EQ(KI_gttgli(results, i, 1, &curve), 0);
+        VX_INTERVAL_s t{};
+        ASSERT_EQ(VX_CURVE_ask_interval(curve, &t), 0);
+        VX_VECTOR_s a{}, b{};
+        ASSERT_EQ(VX_CURVE_eval(curve, t.low, 0, &a), 0);
+        ASSERT_EQ(VX_CURVE_eval(curve, t.high, 0, &b), 0);
+        expected.push_back({a.x * 1000, a.y * 1000, a.z * 1000, b.x * 1000, b.y * 1000, b.z * 1000});
+        KI_delent(curve);
+      }
+      KI_delist(results);
+      KI_delist(points);
+      KI_delist(kinds);
+    }
+    VX_ENTITY_delete(1, &plane);
+    if (c.curves >= 0) {
+      EXPECT_EQ(static_cast<int>(expected.size()), c.curves);
+    }
+    int n = 0;
+    tag_t* curves = nullptr;
+    OPTCRV_pl_sheet_intsec(body, c.point, unit, 0, 0, tols, &n, &curves);
+    ASSERT_EQ(n, static_cast<int>(expected.size()));
+    for (int i = 0; i < n; ++i) {
+      double s[3], e[3];
+      ASSERT_EQ(SWEEP_extract_end_pts(curves[i], s, e), 0);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(s[k], expected[i][k], 1e-9) << i;
+        EXPECT_NEAR(e[k], expected[i][3 + k], 1e-9) << i;
+      }
+    }
+    cut_free(n, curves);
+  }
+  VX_ENTITY_delete(1, &body);
   EXPECT_EQ(KI_ask_list_count(), 0);
 }

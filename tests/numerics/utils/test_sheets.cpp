@@ -12,7 +12,9 @@
 #include "optcrv_utils_sheets.h"
 #include "reckon/entity.h"
 #include "utils_fixture.h"
+#include "document/es.h"
 #include "document/rm.h"
+#include "document/update.h"
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
@@ -175,9 +177,15 @@ TEST_F(NumericsTest, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
   for (const auto& call : DISP_TEST_ask_calls())
     if (call.name == "DSS_REGEN_regen_object" && !call.tags.empty()) shown = call.tags.back();
   ASSERT_NE(shown, 0u);
-  CurveEntity copy(shown);
   EXPECT_NE(shown, line.tag);
   EXPECT_EQ(RM_ask_sleep_state(shown), 0);
+  // The copy is a curve entity of the part, in the colour asked for.
+  const Vorn::RM_entity* copy = RM_ask_entity_of_tag(shown, 0);
+  ASSERT_NE(copy, nullptr);
+  const int kernel = static_cast<int>(copy->kernelTag);
+  int colour = 0;
+  EXPECT_EQ(ES_ask_entity_color(shown, &colour), 0);
+  EXPECT_EQ(colour, 6);
   EXPECT_NEAR(curve_distance(shown, {1, 3, 0}), 0.0, 1e-9);
   EXPECT_NEAR(curve_distance(line.tag, {1, 0, 0}), 0.0, 1e-9);  // the input stays
 
@@ -198,4 +206,9 @@ TEST_F(NumericsTest, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
   EXPECT_FALSE(DSS_TEMP_TEST_ask_items().back().isProtected);
   EXPECT_EQ(DSS_TEMP_TEST_ask_items().back().label, 0);
   DSS_TEMP_TEST_reset();
+  // Deleting the entity deletes its kernel curve.
+  UPDATE_log_entity_to_delete(shown);
+  UPDATE_do_delete_no_update();
+  logical alive = true;
+  EXPECT_NE(VX_ENTITY_is(kernel, &alive) == 0 && alive, true);
 }

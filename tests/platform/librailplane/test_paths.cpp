@@ -98,6 +98,14 @@ TEST_F(Paths, InterceptorFindsEveryPlaneThroughAPointAndSortsByDistance) {
   double t = 0.0;
   ASSERT_TRUE(interceptor.interceptPointInSpace(0.1, centre, &t, 1e-9));
   ExpectNear(planes->Evaluate(t).Origin(), Vector3d(50, 0, 40) * kMm, 1e-9);
+  // A guess far before the path takes its first plane through the point, one
+  // far after it its last.
+  std::vector<double> all;
+  ASSERT_TRUE(interceptor.interceptAllPointsInSpace(centre, false, 1e-9, &all));
+  for (double guess : {-1.0, -5.0, 2.0}) {
+    ASSERT_TRUE(interceptor.interceptPointInSpace(guess, centre, &t, 1e-9)) << guess;
+    EXPECT_EQ(t, guess < 0 ? all.front() : all.back()) << guess;
+  }
   // Beyond the end of an open straight path no plane passes.
   Path front(Section({"top front"}));
   std::unique_ptr<Vorn::PGS::IPlaneEvaluator> straight(factory.CreateNormalToPath(*front.curve));

@@ -307,6 +307,11 @@ TEST(Faces, SheetOfFaces) {
 TEST(Bodies, TransformKeepsTags) {
   KernelBody b = fixtures::make_block(10, 10, 10);
   std::vector<int> before = faces_of(b.body);
+  // Boxes found before the move are found again after it, not remembered.
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(b.face("top"), &box), 0);
+  ASSERT_EQ(VX_TOPOL_find_box(b.edge("top front"), &box), 0);
+  ASSERT_EQ(VX_TOPOL_find_box(b.body, &box), 0);
   VX_TRANSF_sf_s m{{{1, 0, 0, 0.1}, {0, 1, 0, 0.2}, {0, 0, 1, 0.3}, {0, 0, 0, 1}}};
   int t = 0;
   ASSERT_EQ(VX_TRANSF_create(&m, &t), 0);
@@ -314,10 +319,12 @@ TEST(Bodies, TransformKeepsTags) {
   ASSERT_EQ(VX_BODY_transform_2(b.body, t, 1e-8, nullptr, &tracking), 0);
   VX_TOPOL_track_r_f(&tracking);
   EXPECT_EQ(faces_of(b.body), before);
-  VX_BOX_s box{};
   ASSERT_EQ(VX_TOPOL_find_box(b.face("top"), &box), 0);
   EXPECT_NEAR(box.coord[2], 0.31, 1e-12);
   EXPECT_NEAR(box.coord[0], 0.1, 1e-12);
+  ASSERT_EQ(VX_TOPOL_find_box(b.edge("top front"), &box), 0);
+  EXPECT_NEAR(box.coord[1], 0.2, 1e-12);
+  EXPECT_NEAR(box.coord[5], 0.31, 1e-12);
   EXPECT_EQ(fixtures::check_body(b.body), "");
   // Uniform scale about a point: 2x about the block's corner at (0.1, 0.2, 0.3).
   VX_TRANSF_sf_s s{{{2, 0, 0, -0.1}, {0, 2, 0, -0.2}, {0, 0, 2, -0.3}, {0, 0, 0, 1}}};

@@ -67,6 +67,9 @@ class PlaneInterceptor {
 
  private:
   double Gap(const csf::Vector3d& point, double t) const;
+  // The secant search from the guess; false unless it ends on a root within
+  // half the domain of the guess.
+  bool InterceptBySecant(double guess, const csf::Vector3d& point, double* t, double tolerance) const;
   const IPlaneEvaluator& m_evaluator;
 };
 

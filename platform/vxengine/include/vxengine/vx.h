@@ -118,6 +118,9 @@ int VX_FIN_ask_curve(int fin, int* curve);
 int VX_FIN_ask_geometry(int fin, logical want_interval, int* curve, int* curve_class, VX_VECTOR_s ends[2],
                         VX_INTERVAL_s* interval, logical* sense);
 int VX_FIN_is_positive(int fin, logical* is_positive);  // the fin runs with its edge
+// (u, v) of the fin's face at parameter t of its edge (guess not used);
+// VX_ERROR_no_geometry when the edge has no curve on that face.
+int VX_FIN_find_surf_parameters(int fin, double t, const VX_UV_s* guess, VX_UV_s* uv);
 int VX_FIN_ask_next_in_loop(int fin, int* next);
 int VX_FIN_ask_previous_in_loop(int fin, int* previous);
 int VX_FIN_ask_next_of_edge(int fin, int* next);  // the fin itself for a free edge

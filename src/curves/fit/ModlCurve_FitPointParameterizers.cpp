@@ -1,0 +1,195 @@
+// Fit-point parameters from a product curve: closest points, or crossings
+// of lines along directions, with one direction of travel and the ends of
+// a closed curve put where the points run.
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "fit_point_parameterizers.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve_sampling.h"
+#include "reckon/foot_search.h"
+#include "shapes/ffu_records.h"
+
+namespace Vorn::ModlCurve {
+
+namespace {
+
+using ModlMath::CurveFitPnt;
+using Status = ModlMath::ICurveFitParameterizer::FitParameterizationStatus;
+
+constexpr double kCoincidentEnds = 1e-10;
+constexpr double kLineHalfLength = 100000.0;
+
+struct SampleList {
+  double* data = nullptr;
+  int count = 0;
+  ~SampleList() { SM_free(data); }
+};
+
+Math::Point3 ScaledPoint(const CurveFitPnt& p, bool scale) {
+  const std::vector<double>& v = p.GetFitPoint();
+  const double s = scale ? pxsfac[1] : 1.0;
+  Math::Point3 out;
+  out.x = (v.size() > 0 ? v[0] : 0.0) * s;
+  out.y = (v.size() > 1 ? v[1] : 0.0) * s;
+  out.z = (v.size() > 2 ? v[2] : 0.0) * s;
+  return out;
+}
+
+// On a closed curve, a run of points whose first and last meet gets its
+// first and last parameters at the range ends beside their neighbours'.
+// Done before the one-way check, which such a run could not pass otherwise.
+void FixClosedEnds(const OZ_CURVE_struct_s* curve, const Math::Point3& first, const Math::Point3& last,
+                   std::vector<double>& t) {
+  const size_t n = t.size();
+  if (n < 4) return;
+  const double dx = first.x - last.x, dy = first.y - last.y, dz = first.z - last.z;
+  if (std::sqrt(dx * dx + dy * dy + dz * dz) > kCoincidentEnds) return;
+  double range[2], s[3], e[3];
+  if (evcrvp(curve, range) != 0 || evcrve(curve, 0, range[0], s) != 0 || evcrve(curve, 0, range[1], e) != 0) return;
+  // Only a closed curve has a seam to put the ends at.
+  if (std::sqrt((s[0] - e[0]) * (s[0] - e[0]) + (s[1] - e[1]) * (s[1] - e[1]) + (s[2] - e[2]) * (s[2] - e[2])) >
+      kCoincidentEnds)
+    return;
+  const double a = t[0], b = t[1], c = t[n - 2], d = t[n - 1];
+  if (std::fabs(a - b) > std::fabs(a - c)) t[0] = std::fabs(range[1] - b) <= std::fabs(range[0] - b) ? range[1] : range[0];
+  if (std::fabs(d - c) > std::fabs(d - b)) t[n - 1] = std::fabs(range[0] - c) <= std::fabs(range[1] - c) ? range[0] : range[1];
+}
+
+// Strictly one way; equalAsDecreasing lets the second parameter equal the first.
+bool RunsOneWay(const std::vector<double>& t, bool equalAsDecreasing) {
+  if (t.size() < 2) return true;
+  if (t[1] == t[0] && !equalAsDecreasing) return false;
+  const bool increasing = t[1] > t[0];
+  for (size_t i = 2; i < t.size(); ++i)
+    if (increasing ? !(t[i] > t[i - 1]) : !(t[i] < t[i - 1])) return false;
+  return true;
+}
+
+void WriteParameters(const std::vector<double>& t, std::vector<CurveFitPnt*>& points) {
+  for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = t[i];
+}
+
+[[noreturn]] void RethrowFromParameterizer(Error::Exception& e, int line) {
+  e.addSite(__FILE__, line, 0);
+  throw;
+}
+
+}  // namespace
+
+WBCurveClstPntParameterizer::WBCurveClstPntParameterizer(OZ_CURVE_struct_s* curve, bool scale)
+    : m_curve(curve), m_scale(scale) {}
+
+WBCurveClstPntParameterizer::~WBCurveClstPntParameterizer() { evcrvf(m_curve); }
+
+WBCurveClstPntParameterizer::WBCurveClstPntParameterizer(WBCurveClstPntParameterizer&& other) noexcept
+    : m_curve(std::exchange(other.m_curve, nullptr)), m_scale(other.m_scale) {}
+
+WBCurveClstPntParameterizer& WBCurveClstPntParameterizer::operator=(WBCurveClstPntParameterizer&& other) noexcept {
+  if (this != &other) {
+    evcrvf(m_curve);
+    m_curve = std::exchange(other.m_curve, nullptr);
+    m_scale = other.m_scale;
+  }
+  return *this;
+}
+
+Status WBCurveClstPntParameterizer::Parameterize(int, const ModlMath::BSplineCurve*,
+                                                 std::vector<CurveFitPnt*>& points) {
+  if (points.size() < 2) return Success;
+  try {
+    SampleList samples;
+    if (em0152(m_curve, nullptr, &samples.data, &samples.count) != 0 || samples.count < 1) return Failure;
+    std::vector<double> t(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Math::Point3 p = ScaledPoint(*points[i], m_scale);
+      const double at[3] = {p.x, p.y, p.z};
+      int status = -1;
+      if (em015a(m_curve, at, em0156c(samples.data, samples.count, at), &t[i], nullptr, nullptr, &status) != 0 ||
+          status < 0)
+        return Failure;
+    }
+    FixClosedEnds(m_curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
+    if (!RunsOneWay(t, false)) return Failure;
+    WriteParameters(t, points);
+    return Success;
+  } catch (Error::Exception& e) {
+    RethrowFromParameterizer(e, __LINE__);
+  }
+}
+
+WBCurveVecParameterizer::WBCurveVecParameterizer(OZ_CURVE_struct_s* curve, const std::vector<Math::Vector3>& directions,
+                                                 bool scale)
+    : m_curve(curve), m_directions(directions), m_scale(scale) {}
+
+WBCurveVecParameterizer::WBCurveVecParameterizer(OZ_CURVE_struct_s* curve, const Math::Vector3& direction, bool scale)
+    : m_curve(curve), m_directions(1, direction), m_scale(scale) {}
+
+WBCurveVecParameterizer::~WBCurveVecParameterizer() { evcrvf(m_curve); }
+
+WBCurveVecParameterizer::WBCurveVecParameterizer(WBCurveVecParameterizer&& other) noexcept
+    : m_curve(std::exchange(other.m_curve, nullptr)), m_directions(std::move(other.m_directions)), m_scale(other.m_scale) {}
+
+WBCurveVecParameterizer& WBCurveVecParameterizer::operator=(WBCurveVecParameterizer&& other) noexcept {
+  if (this != &other) {
+    evcrvf(m_curve);
+    m_curve = std::exchange(other.m_curve, nullptr);
+    m_directions = std::move(other.m_directions);
+    m_scale = other.m_scale;
+  }
+  return *this;
+}
+
+OZ_CURVE_struct_s* WBCurveVecParameterizer::BuildProjectionCurve(const Math::Point3& point,
+                                                                 Math::Vector3& direction) const {
+  BCURVE_DATA* data = FFU_create_empty_BCURVE_DATA(2, 2, 0);
+  if (!data) return nullptr;
+  const double knots[4] = {0.0, 0.0, 1.0, 1.0};
+  for (int i = 0; i < 4; ++i) data->knots[i] = knots[i];
+  const double p[3] = {point.x, point.y, point.z}, d[3] = {direction.x, direction.y, direction.z};
+  for (int c = 0; c < 3; ++c) {
+    data->poles[c] = p[c] + kLineHalfLength * d[c];
+    data->poles[4 + c] = p[c] - kLineHalfLength * d[c];
+  }
+  return ev09p1(data);
+}
+
+Status WBCurveVecParameterizer::Parameterize(int, const ModlMath::BSplineCurve*, std::vector<CurveFitPnt*>& points) {
+  if (points.size() < 2) return Success;
+  if (m_directions.size() != 1 && m_directions.size() != points.size()) return Failure;
+  try {
+    SampleList samples;
+    if (em0152(m_curve, nullptr, &samples.data, &samples.count) != 0 || samples.count < 1) return Failure;
+    std::vector<double> t(points.size());
+    double lineStart = 0.5;
+    for (size_t i = 0; i < points.size(); ++i) {
+      // The line meets the curve in part units, where the points are after scaling.
+      const Math::Point3 p = ScaledPoint(*points[i], m_scale);
+      Math::Vector3 direction = m_directions[m_directions.size() == 1 ? 0 : i];
+      std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)> line(BuildProjectionCurve(p, direction), evcrvf);
+      if (!line) return Failure;
+      const double at[3] = {p.x, p.y, p.z};
+      double lineT = lineStart;
+      int status = -1;
+      if (em0151(line.get(), m_curve, lineStart, em0156c(samples.data, samples.count, at), &lineT, &t[i], nullptr,
+                 &status) != 0 ||
+          status != 1)
+        return Failure;
+      lineStart = lineT;
+    }
+    FixClosedEnds(m_curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
+    if (!RunsOneWay(t, true)) return Failure;
+    WriteParameters(t, points);
+    return Success;
+  } catch (Error::Exception& e) {
+    RethrowFromParameterizer(e, __LINE__);
+  }
+}
+
+}  // namespace Vorn::ModlCurve

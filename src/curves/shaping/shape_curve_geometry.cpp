@@ -1,0 +1,122 @@
+// Geometry of shaped curves and their shaping points.
+
+#include "shaping/shape_curve_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/es.h"
+#include "document/rm.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "modl_law_rd_ini.h"
+#include "numerics/scale.h"
+#include "procedural_displacement_curve_factory.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/entity.h"
+#include "reckon/law_fit.h"
+
+namespace Vorn::ModlCurveJA {
+
+namespace {
+
+constexpr int kSplineEntityType = 9;
+
+bool ShapeCurveLimits(const OZ_CURVE_struct_s* record, double limits[2]) {
+  return record && evcrvp(record, limits) == 0 && limits[1] > limits[0];
+}
+
+struct ArcLengthTable {
+  EV_arclrepar_s repar{};
+  ~ArcLengthTable() {
+    SM_free(repar.params);
+    SM_free(repar.lengths);
+  }
+};
+
+}  // namespace
+
+ShapeCurveRecord ShapeCurveAsBCurve(tag_t curve) {
+  ShapeCurveRecord record(nullptr, evcrvf);
+  if (curve != 0 && RM_ask_entity_type(curve) == kSplineEntityType) {
+    record.reset(evcrvu(curve));
+  } else if (curve != 0) {
+    PROFILE_CURVES profile{};
+    tag_t one = curve;
+    profile.num_curves = 1;
+    profile.curves = &one;
+    int error = 0;
+    record.reset(convert_profile_2_cv(&profile, 0.0, &error));
+    if (error != 0) record.reset();
+  }
+  if (!record || record->type != OZ_CURVE_BCURVE || !record->data)
+    ERROR_raise(__FILE__, __LINE__, ModlCurve::CURVE_SHAPING_ERR_not_bcurve, "The curve cannot be read as a B-curve.");
+  return record;
+}
+
+BCURVE_DATA* ShapeCurveBCurveData(const OZ_CURVE_struct_s* record) {
+  if (!record || record->type != OZ_CURVE_BCURVE) return nullptr;
+  return BCEV_copy(static_cast<const BCURVE_DATA*>(record->data));
+}
+
+bool ShapePointLocation(tag_t point, double location[3]) {
+  return point != 0 && ES_ask_coordinates_of_point(point, location) == 0;
+}
+
+double ShapeCurveParameter(const OZ_CURVE_struct_s* record, double normalised) {
+  double lim[2] = {0.0, 1.0};
+  if (!ShapeCurveLimits(record, lim)) return normalised;
+  return lim[0] + normalised * (lim[1] - lim[0]);
+}
+
+bool ShapePointOnCurve(tag_t point, tag_t curve, double* parameter) {
+  double p[3];
+  if (!ShapePointLocation(point, p) || curve == 0) return false;
+  ShapeCurveRecord record(evcrvu(curve), evcrvf);
+  double lim[2];
+  if (!ShapeCurveLimits(record.get(), lim)) return false;
+  double t = 0.0, foot[3];
+  if (EVC_ask_closest_point(record.get(), p, 0, &t, foot) != 0) return false;
+  const double d = std::sqrt((foot[0] - p[0]) * (foot[0] - p[0]) + (foot[1] - p[1]) * (foot[1] - p[1]) +
+                             (foot[2] - p[2]) * (foot[2] - p[2]));
+  if (d > TOLER_ask_distance_tol()) return false;
+  if (parameter) *parameter = std::clamp((t - lim[0]) / (lim[1] - lim[0]), 0.0, 1.0);
+  return true;
+}
+
+bool ShapePointPlaceOnCurve(tag_t point, tag_t curve, double parameter) {
+  ShapeCurveRecord record(curve ? evcrvu(curve) : nullptr, evcrvf);
+  double p[3];
+  if (!record || evcrve(record.get(), 0, ShapeCurveParameter(record.get(), parameter), p) != 0) return false;
+  return ES_edit_point(point, p) == 0;
+}
+
+bool ShapeCurveLengths(const OZ_CURVE_struct_s* record, double normalised, double* partial, double* whole) {
+  double lim[2];
+  if (!ShapeCurveLimits(record, lim)) return false;
+  ArcLengthTable all;
+  if (ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all.repar) != 0) return false;
+  *whole = all.repar.total;
+  const double span = std::clamp(normalised, 0.0, 1.0) * (lim[1] - lim[0]);
+  if (!(span > 0.0)) {
+    *partial = 0.0;
+    return true;
+  }
+  ArcLengthTable part;
+  if (ev_fill_arclrepar(record, lim[0], span, &part.repar) != 0) return false;
+  *partial = part.repar.total;
+  return true;
+}
+
+bool ShapeCurveParameterAtFraction(const OZ_CURVE_struct_s* record, double fraction, double* normalised) {
+  double lim[2];
+  if (!ShapeCurveLimits(record, lim)) return false;
+  ArcLengthTable all;
+  if (ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all.repar) != 0) return false;
+  double t = 0.0;
+  if (ev_cv_par_by_arcl(record, &all.repar, std::clamp(fraction, 0.0, 1.0) * all.repar.total, &t) != 0) return false;
+  *normalised = std::clamp((t - lim[0]) / (lim[1] - lim[0]), 0.0, 1.0);
+  return true;
+}
+
+}  // namespace Vorn::ModlCurveJA

@@ -1,0 +1,77 @@
+// Sample lists, nearest samples and line-curve crossings of curve records.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve_sampling.h"
+
+namespace {
+
+struct RecordHolder {
+  OZ_CURVE_struct_s* c;
+  ~RecordHolder() { evcrvf(c); }
+};
+
+OZ_CURVE_struct_s* Segment(double x0, double y0, double x1, double y1) {
+  return ev09p1(BCEV_from_nurb(2, 2, sm_array({0, 0, 1, 1}), sm_array({x0, y0, 0, 1, x1, y1, 0, 1})));
+}
+
+TEST(CurveSampling, SamplesAndTheirNearest) {
+  RecordHolder arc{ev09p1(quarter_circle())};
+  double* samples = nullptr;
+  int count = 0;
+  ASSERT_EQ(em0152(arc.c, nullptr, &samples, &count), 0);
+  ASSERT_EQ(count, 65);
+  EXPECT_EQ(samples[0], 0.0);
+  EXPECT_EQ(samples[4 * 64], 1.0);
+  for (int i = 0; i < count; ++i) EXPECT_NEAR(len3(samples + 4 * i + 1), 1.0, 1e-12);
+  const double near_end[3] = {0.01, 2.0, 0.0};
+  EXPECT_EQ(em0156c(samples, count, near_end), 1.0);
+  const double near_start[3] = {3.0, -0.1, 0.0};
+  EXPECT_EQ(em0156c(samples, count, near_start), 0.0);
+  SM_free(samples);
+  const double part[2] = {0.25, 0.5};
+  ASSERT_EQ(em0152(arc.c, part, &samples, &count), 0);
+  EXPECT_EQ(samples[0], 0.25);
+  EXPECT_EQ(samples[4 * 64], 0.5);
+  SM_free(samples);
+  const double empty[2] = {0.5, 0.5};
+  EXPECT_EQ(em0152(arc.c, empty, &samples, &count), 1);
+  EXPECT_EQ(samples, nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(em0156c(nullptr, 0, near_end), 0.0);
+}
+
+TEST(CurveSampling, LineCurveCrossings) {
+  RecordHolder arc{ev09p1(quarter_circle())};
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;
+    int status;
+    double point[3];
+  } cases[] = {
+      {"diagonal through the arc", 0, 0, 2, 2, 1, {std::sqrt(0.5), std::sqrt(0.5), 0}},
+      {"vertical at x = 0.6", 0.6, -3, 0.6, 3, 1, {0.6, 0.8, 0}},
+      {"a line that passes outside", 2, -1, 2, 3, -1, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordHolder line{Segment(c.x0, c.y0, c.x1, c.y1)};
+    double s = -1, t = -1, p[3];
+    int status = 0;
+    ASSERT_EQ(em0151(line.c, arc.c, 0.5, 0.5, &s, &t, p, &status), 0);
+    EXPECT_EQ(status, c.status);
+    if (c.status == 1) expect_near3(p, c.point, 1e-9, c.name);
+    EXPECT_GE(t, 0.0);
+    EXPECT_LE(t, 1.0);
+  }
+  int status = 0;
+  double s = 0, t = 0;
+  EXPECT_EQ(em0151(nullptr, arc.c, 0.5, 0.5, &s, &t, nullptr, &status), 1);
+  EXPECT_EQ(status, -1);
+}
+
+}  // namespace
