@@ -33,6 +33,7 @@
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/point.h"
 #include "visual/display.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DATUM_PARMS.h"
@@ -452,10 +453,12 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
   c.resized_distance_at_end = m_resizedEndDistance;
   if (m_type == kAxisPointAndDirection && m_point != NULL_TAG) {
     add(c, m_point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-    // No point here lies on a surface of its own: the orientation decides.
+    // A point on a surface takes the direction as its normal: parallel.
+    const bool on_surface = POINT_is_on_surface(DATUM_CONSTR_ask_ui_point_parent(m_point));
     if (m_vector != NULL_TAG)
       add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION,
-          m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+          on_surface || m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL
+                                                    : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
   } else if (m_type == kAxisTwoPoints && m_point1 != NULL_TAG) {
     add(c, m_point1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
     if (m_point2 != NULL_TAG) add(c, m_point2, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);

@@ -3,6 +3,7 @@
 // the conversion of parts stored by older versions.
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "datum_constr.h"
@@ -28,6 +29,7 @@
 #include "foundry/services.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/point.h"
 #include "vorn/CONSTR_DIM_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
@@ -156,7 +158,7 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
 }
 
 int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
-  std::vector<std::pair<tag_t, const char*>> found;
+  std::vector<std::pair<tag_t, std::string>> found;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
     const int kind = Vorn::DatumSizing::constraint_kind(c);
     if (kind < CONSTR_MNGMT_CONSTR_DISTANCE || kind > CONSTR_MNGMT_CONSTR_FRENET) continue;
@@ -165,6 +167,16 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
     static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
     found.emplace_back(exp, nat110(kNames[kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
   }
+  // Parameters of the smart points among the geometries.
+  for (OM_object_t* c : constraints_of(parms_of(record)))
+    for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId)) {
+      if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
+      tag_t u = 0, v = 0;
+      if (POINT_ask_uv_param_exp(g, &u, &v) != 0) continue;
+      const std::string along = nat110("Point on surface along");
+      if (u) found.emplace_back(u, along + " u");
+      if (v) found.emplace_back(v, along + " v");
+    }
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId) &&
       CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
@@ -178,7 +190,7 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
   for (size_t i = 0; i < found.size(); ++i) {
     (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(found[i].first));
     (*names)[i] = static_cast<char*>(SM_alloc(CONSTR_MNGMT_STR_LEN));
-    std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second);
+    std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second.c_str());
   }
   return 0;
 }
@@ -231,9 +243,42 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
       std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
-    for (int i = 0; i < *count; ++i)
-      if ((*parents)[i].tag == slot.geom_tag)
-        std::snprintf((*parents)[i].label, sizeof(*parents)[i].label, "%s", label);
+    // The slot's geometry and, for a smart point or direction, its parents.
+    std::vector<tag_t> targets{slot.geom_tag};
+    if ((slot.geom_type == 1 || slot.geom_type == 16) && SO_is_so(slot.geom_tag)) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
+        for (int k = 0; k < n; ++k) targets.push_back(tags[k]);
+    }
+    const bool quadrant = slot.geom_type == 1 && SO_is_subclass(slot.geom_tag, Vorn::POINT_quadrant_point_parmsClassId);
+    for (int i = 0; i < *count; ++i) {
+      CMCP_parent_select_c& e = (*parents)[i];
+      bool target = false;
+      for (tag_t t : targets) target = target || e.tag == t;
+      if (!target) continue;
+      std::snprintf(e.label, sizeof e.label, "%s", label);
+      std::vector<SEL_filter_triple_t> filter;
+      if (quadrant && RM_ask_entity_type(e.tag) == RM_type_solid) {
+        filter = {{70, 3, 3}, {70, 3, 4}};
+      } else if (quadrant) {
+        filter = {{5, 0, -1}, {6, 2, -1}};
+      } else if (slot.geom_type == 32) {
+        filter = {{70, 3, 1}, {3, 0, -1}, {5, 0, -1}, {6, 0, -1}, {7, 0, -1}, {9, 0, -1}};
+        if (slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) filter.push_back({196, 0, -1});
+      } else if ((slot.geom_type == 2 || slot.geom_type == 4) && slot.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT &&
+                 (data.method_type == 20 || data.method_type == 27)) {
+        filter = {{70, 3, 2}, {196, 0, -1}, {3, 0, -1}};
+      } else if ((slot.geom_type == 8 || slot.geom_type == 256) &&
+                 (slot.cst_type == CONSTR_MNGMT_CONSTR_DISTANCE || slot.cst_type == CONSTR_MNGMT_CONSTR_ANGLE)) {
+        filter = {{70, 2, 21}, {197, 0, 88}, {46, 0, -1}};
+      }
+      if (filter.empty()) continue;
+      SM_free(e.triples);
+      e.triples = SM_alloc(filter.size() * sizeof(SEL_filter_triple_t));
+      std::memcpy(e.triples, filter.data(), filter.size() * sizeof(SEL_filter_triple_t));
+      e.tripleCount = static_cast<int>(filter.size());
+    }
   }
   return 0;
 }
