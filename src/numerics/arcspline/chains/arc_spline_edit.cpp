@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "docutil/curve_entity.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "docutil/curve_entity.h"
 #include "document/rm.h"

@@ -7,6 +7,7 @@
 #include "arc_spline_approx.h"
 #include "arc_spline_simplify.h"
 #include "reckon/bcurve.h"
+#include "reckon/entity.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -147,4 +148,21 @@ TEST_F(ArcSplineApprox, MethodZeroOnPlanarCurves) {
     EXPECT_LT(two_way_deviation(c, curve.tag), 2 * k.tol);
     EXPECT_NEAR(std::fabs(normal.z), 1, 1e-9);
   }
+}
+
+TEST_F(ArcSplineApprox, MethodZeroStaysWithinTheSimplificationTolerance) {
+  // A wavy spline whose similar arcs would merge into a mono-arc farther
+  // than the tolerance from it.
+  CurveEntity curve(bcurve(4, {Point3{10, 10, 40}, Point3{30, 55, 40}, Point3{55, 5, 40}, Point3{75, 50, 40},
+                               Point3{90, 20, 40}},
+                           {0.5}));
+  ASSERT_NE(curve.tag, 0u);
+  Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 1};
+  Vorn::Math::Point3 origin{10, 10, 40};
+  const double tols[5] = {0.0254, 0.5, 15, 0.5, 0.05};
+  Chain3 owner;
+  ARC_SPLINE_approx_curve_by_arc_spline_method_0(curve.tag, &x, &normal, &origin, 0.25, 0, 0, 1.0, 0, tols, 1,
+                                                 &owner.c);
+  ASSERT_NE(owner.c, nullptr);
+  EXPECT_LE(two_way_deviation(owner.c, curve.tag), 0.25 + 1e-6);
 }

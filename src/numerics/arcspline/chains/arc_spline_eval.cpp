@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "numerics/arc_spline_ode.h"
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arc_spline_approx.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_simplify.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docutil/crv_simp.h"
@@ -31,6 +31,30 @@ constexpr const char* kApproxUnit = "arc_spline_curve_approx_with_circles";
 
 // Start and end point of a curve in its own direction, and the first
 // derivative at its start.
+// Largest distance between the curve and the chain, both ways, over 200
+// points of each.
+double approx_deviation(const OZ_CURVE_struct_s* curve, const ARC_SPLINE_seg_chain_3d_s* chain) {
+  constexpr int kSteps = 200;
+  double limits[2], worst = 0.0;
+  evcrvp(curve, limits);
+  for (int i = 0; i <= kSteps; ++i) {
+    double p[3], foot[3], g = 0, l = 0;
+    int seg = 0, where = 0, st = 0;
+    evcrve(curve, 0, limits[0] + (limits[1] - limits[0]) * i / kSteps, p);
+    worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &l, &where, &st));
+  }
+  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
+  for (int i = 0; i <= kSteps; ++i) {
+    int seg = 0, type = 0, orientation = 0, st = 0;
+    double angle = 0, curvature = 0, centre[3], p[3], t[3], foot[3], u = 0;
+    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / kSteps, &seg, &type, &orientation, &angle,
+                                             &curvature, centre, p, t, &st);
+    if (st != 0 || EVC_ask_closest_point(curve, p, 1, &u, foot) != 0) continue;
+    worst = std::max(worst, optcrv::dist(p, foot));
+  }
+  return worst;
+}
+
 bool approx_ends(tag_t curve, double start[3], double end[3], double d[3]) {
   optcrv::Curve c(evcrvu(curve));
   double l[2];
@@ -241,7 +265,12 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
   ARC_SPLINE_adjust_seg_chain_3d(c3.get(), adjust, &flag);
   if (flag < 1) return;  // a segment shorter than the tolerance: no result
   const double run[6] = {tolerances[0], 2.4, flat, min_radius, 0.0, 0.8};
+  // Merged runs of arcs are kept only while the chain stays within the
+  // simplification tolerance of the curve.
+  Chain3d unmerged;
+  ARC_SPLINE_copy_seg_chain_3d(c3.get(), 0, unmerged.out());
   ARC_SPLINE_merge_runs_of_similar_arcs_3d(run, c3.get());
+  if (input && approx_deviation(input.get(), c3.get()) > simplify_tol) c3.reset(unmerged.release());
   ARC_SPLINE_make_segs_alternating(min_radius, 0, tolerances, c3.out());
   if (alternate == 1) ARC_SPLINE_make_segs_alternating_to_count(alt_count, min_radius, alt_mode, tolerances, c3.out());
   if (create_curve == 1) ARC_SPLINE_cre_tag_under_seg_chain_3d(tolerances[0], c3.get());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_scalar.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "document/update.h"
 
 using namespace arcspl;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arc_spline_hermite.h"
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_simplify.h"
 #include "reckon/facetops.h"
 

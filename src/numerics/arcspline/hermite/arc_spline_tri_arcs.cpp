@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "arc_spline_hermite.h"
 #include "numerics/arc_spline_ode.h"
 #include "numerics/vec.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
 #include "document/update.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arc_spline_internal.h"
+#include "arcspline/arc_spline_internal.h"
+#include "arc_spline_penta.h"
 #include "arc_spline_simplify.h"
 
 using namespace arcspl;
@@ -60,6 +61,10 @@ void ARC_SPLINE_find_straight_to_adjust_2d(const ARC_SPLINE_seg_chain_2d_s* chai
         *after = k;
         break;
       }
+    // S followed directly by a straight: the stretch ends at S, or at that
+    // straight when S follows "before" directly.
+    if (*count_after == 0 && s + 1 < L && chain->segs[s + 1] && chain->segs[s + 1]->type == 0)
+      *after = s == *before + 1 ? s + 1 : s;
     if (std::fabs(adjust_signed_angle(seg->start_angle)) > std::fabs(90.0 - limit)) {
       *found = s;
       *steep = true;
@@ -89,20 +94,55 @@ void ARC_SPLINE_adjust_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const doub
     int st = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain, &st);
   }
+  *flag = mode;
+  if (settings[4] > 0.0 && mode > 0) ARC_SPLINE_adjust_straights_of_seg_chain_2d(chain, settings, flag);
+  else *flag = 1;
+}
+
+void ARC_SPLINE_adjust_straights_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const double* settings,
+                                                 int* flag) {
+  const int mode = *flag;
   *flag = 1;
-  if (!(settings[4] > 0.0) || mode <= 0) return;
-  // The refit of straights by penta-arcs is not part of this system: a
-  // stretch that would be refitted is reported as left unrefitted.
-  int found, before, after, cb, ca;
-  bool steep = false;
-  for (int from = 0, round = 0; round < 1001; ++round) {
+  if (!chain || !(settings[4] > 0.0)) return;
+  int type = 0;
+  int L0 = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);
+  const double tols[5] = {settings[0], settings[1], settings[3], settings[4], 40.0 * settings[0]};
+  int from = 0;
+  for (int round = 0; round < 1001; ++round) {
+    int found, before, after, cb, ca;
+    bool steep = false;
     ARC_SPLINE_find_straight_to_adjust_2d(chain, from, settings[4], &found, &before, &after, &cb, &ca, &steep);
-    if (found < 0) return;
-    if (steep || mode != 1) {
-      *flag = 0;
+    if (found < 0 || after < 0) {
+      if (steep) *flag = 0;
       return;
     }
-    from = found + 1;
+    if (mode == 1 && !steep) {
+      from = after;
+      continue;
+    }
+    double r = ARC_SPLINE_STRAIGHT_RADIUS;
+    for (int k = before + 1; k < found; ++k) {
+      if (!chain->segs[k] || chain->segs[k]->type != 1) continue;
+      int t = 0, st = 0;
+      const double rk = ARC_SPLINE_ask_ith_seg_radius_2d(k + 1, chain, &t, &st);
+      if (st != 0) ARCSPL_RAISE(kDataOps, "The cal to ARC_SPLINE_fit_penta_arc_to_curve_part_2d failed.");
+      r = std::min(r, rk);
+    }
+    if (r < settings[3] || r == ARC_SPLINE_STRAIGHT_RADIUS) r = settings[3];
+    double angle = adjust_signed_angle(chain->segs[found]->start_angle);
+    const double limit = std::fabs(90.0 - settings[4]);
+    if (std::fabs(angle) > limit) angle = angle < 0 ? -limit : limit;
+    int created = 0, failure = 0;
+    ARC_SPLINE_fit_penta_arc_to_curve_part_2d(chain, before, after, 0, -1.0, -1.0, tols, r, angle, -1.0, -1.0, &created,
+                                              &failure);
+    if (failure != 0) ARCSPL_RAISE(kDataOps, "The cal to ARC_SPLINE_fit_penta_arc_to_curve_part_2d failed.");
+    if (created < 1) {
+      *flag = created;
+      return;
+    }
+    const int L = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);
+    from = after + (L - L0);
+    L0 = L;
   }
 }
 
