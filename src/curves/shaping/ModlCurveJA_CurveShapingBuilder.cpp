@@ -26,6 +26,7 @@
 #include "procedural_displacement_curve_factory.h"
 #include "reckon/curve.h"
 #include "reckon/curve_shaping_data.h"
+#include "reckon/entity.h"
 #include "shapes/dirr_axis_queries.h"
 #include "shaping/shape_curve_geometry.h"
 #include "visual/view_matrix.h"
