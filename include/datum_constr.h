@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "brenfold_export.h"
+#include "document/so.h"
 #include "foundry/types.h"
 
 namespace Vorn {
@@ -180,6 +181,19 @@ BRENFOLD_API bool DATUM_CONSTR_check_geom(tag_t geometry);
 // Applies the record's resized distances to the axis when either is above
 // 1e-10, then refreshes its display points. Nothing for entity 0.
 BRENFOLD_API void DATUM_CONSTR_set_resized_data(tag_t axis, CONSTR_MNGMT_data_t* data);
+
+// --- smart points ----------------------------------------------------------
+// A smart point at the curve's normalised parameter, or at a face's
+// normalised (u, v), made through the journaled "ScalarCollection" and
+// "PointCollection" in the work part; a refused step raises its code.
+BRENFOLD_API tag_t DATUM_CONSTR_create_smart_point_on_curve(tag_t curve, double parameter);
+BRENFOLD_API tag_t DATUM_CONSTR_create_smart_point_on_surface(tag_t face, const double uv[2], bool flag,
+                                                              SO_update_option_t option);
+// A work-part point at an occurrence point's place, logged for deletion at
+// the next update (0 when none is made); any other tag as it is.
+BRENFOLD_API tag_t DATUM_CONSTR_create_SO_point_in_context(tag_t point);
+// The source point of a point extracted from another point; else the point.
+BRENFOLD_API tag_t DATUM_CONSTR_ask_ui_point_parent(tag_t point);
 
 // Parameters of an axis (plane) on a point and a direction.
 BRENFOLD_API bool DATUM_is_daxis_axis_frec(Vorn::FEATURE_RECORD* record);

@@ -176,3 +176,25 @@ BRENFOLD_API void CONSTR_MNGMT__get_point_geometry(tag_t tag, int point_code, Vo
 BRENFOLD_API void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double total, double* length,
                                                     double* ratio);
 BRENFOLD_API void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double* length, double* ratio);
+
+namespace Vorn {
+class FACE_REFERENCE;
+}
+
+// Face collectors. The evaluation raises the collector's code (671387 for a
+// face gone) with "Failed to evaluate section"; the count evaluates first.
+BRENFOLD_API void CONSTR_MNGMT__evaluate_collector(tag_t collector);
+BRENFOLD_API int CONSTR_MNGMT__ask_collector_face_count(tag_t collector);
+// Among kernel faces equally near the point (part units), the one whose mid
+// point lies at the largest angle about their mean normal; false for none.
+BRENFOLD_API bool CONSTR_MNGMT__pick_face_by_angle(int count, const int* faces, const double point[3], int* index);
+// The collector's face reference nearest the point, leaving out the excluded
+// (and, with skip_planar, planar) faces; null when none. err 671387 for a
+// reference without face.
+BRENFOLD_API Vorn::FACE_REFERENCE* CONSTR_MNGMT__ask_nearest_collector_face(tag_t collector, const double point[3],
+                                                                            int count, const tag_t* excluded,
+                                                                            int* err, bool skip_planar);
+// The nearest face of the collector slot to the point of the point slot.
+BRENFOLD_API bool CONSTR_MNGMT__pick_collector_face(CONSTR_MNGMT_cst_data_t* slots, int point_slot,
+                                                    int collector_slot, int count, const tag_t* excluded, tag_t* face,
+                                                    int* err);

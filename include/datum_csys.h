@@ -93,6 +93,14 @@ BRENFOLD_API void DATUM_CSYS__process_datum_axis(tag_t xform, tag_t* axis, int i
 BRENFOLD_API void DATUM_CSYS__edit_origin(tag_t xform, tag_t origin);
 BRENFOLD_API void DATUM_CSYS__edit_datum_plane(tag_t xform, tag_t plane, int index);
 BRENFOLD_API void DATUM_CSYS__edit_datum_axis(tag_t xform, tag_t axis, int index);
+// A feature in the part of object whose coordinate system is the reference
+// system moved by three distances along its axes and turned by three angles
+// (degrees) about the moved X, Y and Z; each value becomes a system
+// expression the feature lists (a refused one leaves that value 0). Null,
+// with what was made deleted, when no coordinate system or feature results.
+BRENFOLD_API Vorn::FEATURE_RECORD* DATUM_CSYS_create_linear_angular_feature(tag_t object, tag_t reference,
+                                                                        const double distances[3],
+                                                                        const double angles[3], bool with_components);
 // A feature from a 3x3 matrix (rows X, Y, Z) and an origin (values 9 to
 // 11), with its components. Codes: 0; the code of the failing creation
 // (what was made is deleted).

@@ -460,7 +460,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 71) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 72) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -554,6 +554,8 @@ TEST(Host, BuildsEditsAndFixesConstraintDatums) {
            "  centre plane of the top and right faces: normal (-0.707107, 0, 0.707107); its other solution: "
            "normal (0.707107, 0, 0.707107)\n",
            "  axis through (0, 0, 0) and (100, 60, 40): DATUM_AXIS, direction (0.811107, 0.486664, 0.324443)\n",
+           "  plane through the smart point at the middle of the axis (50, 30, 20): point (50, 30, 20); the axis's "
+           "end raised to (100, 60, 80): the point at (50, 30, 40), the plane's point (50, 30, 40)\n",
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
 }

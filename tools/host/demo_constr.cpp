@@ -24,6 +24,7 @@
 #include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -32,6 +33,7 @@
 #include "foundry/om.h"
 #include "scribe/jam.h"
 #include "numerics/scale.h"
+#include "shapes/curve_extract.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
@@ -191,6 +193,30 @@ void job(void* library) {
   DAXIS_ask_direction(FREC_ask_body_eid_p(axis), direction);
   std::printf("  axis through %s and %s: %s, direction %s\n", triple(a).c_str(), triple(b).c_str(),
               FREC_ask_type(axis), triple(direction).c_str());
+
+  // A plane through the smart point at the middle of the axis's line, and two
+  // fixed points: moving the axis's end moves the point and the plane with it.
+  auto smartPointOnCurve = LIBRARY_FN(library, DATUM_CONSTR_create_smart_point_on_curve);
+  const tag_t axisLine = LINE_create_daxis(part, 1, FREC_ask_body_eid_p(axis));
+  if (axisLine == 0) throw ConstrFailure{"the line of the axis", 1};
+  const tag_t axisMiddle = smartPointOnCurve(axisLine, 0.5);
+  const double c[3] = {100, 0, 0}, d[3] = {0, 60, 0};
+  tag_t through[3] = {axisMiddle, 0, 0};
+  must("a fixed point of the plane", ES_create_point(c, &through[1]));
+  must("a fixed point of the plane", ES_create_point(d, &through[2]));
+  FEATURE_RECORD* pointPlane = nullptr;
+  must("the plane through the smart point", LIBRARY_FN(library, DATUM_CONSTR_dplane_create_feature)(
+                                                 through, 1, false, &pointPlane, &code));
+  double at[3] = {0, 0, 0};
+  ES_ask_coordinates_of_point(axisMiddle, at);
+  std::string smartLine = "  plane through the smart point at the middle of the axis " + triple(at) + ": " +
+                          planePoint(pointPlane);
+  const double raised[3] = {100, 60, 80};
+  must("moving the axis's end", POINT_set_coordinates(points[1], raised));
+  must("the update after the move", UPDATE_do_update());
+  ES_ask_coordinates_of_point(axisMiddle, at);
+  std::printf("%s; the axis's end raised to %s: the point at %s, the plane's %s\n", smartLine.c_str(),
+              triple(raised).c_str(), triple(at).c_str(), planePoint(pointPlane).c_str());
 
   // The builders, as a journal replays a dialog's session: set, preview, commit.
   auto planeBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);

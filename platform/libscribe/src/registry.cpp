@@ -84,6 +84,23 @@ class StubDirections final : public DirectionCollection_Interface {
   }
 };
 
+class StubLines final : public LineCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateLineFaceAxis(tag_t, tag_t, int, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+
+class StubSections final : public SectionCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateSectionOfGeometry(tag_t, tag_t, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+class StubCurves final : public CurveCollection_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int CreateSmartCompositeCurve(tag_t, tag_t, int, double, tag_t*) override { return JAM_ERR_no_automation_class; }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
@@ -93,7 +110,13 @@ IJAInterface* StubFor(const std::string& name) {
   static StubSystems systems;
   static StubUpdate update;
   static StubDirections directions;
+  static StubLines lines;
+  static StubSections sections;
+  static StubCurves curves;
   if (name == "DirectionCollection") return &directions;
+  if (name == "LineCollection") return &lines;
+  if (name == "SectionCollection") return &sections;
+  if (name == "CurveCollection") return &curves;
   if (name == "IPlane") return &plane;
   if (name == "ITQObject") return &object;
   if (name == "DisplayableObject") return &displayable;

@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "document/so.h"
+#include "document/update.h"
+#include "smart_internal.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
 #include "shapes/xform.h"
@@ -93,8 +95,10 @@ struct CsysRegistration {
     for (int i = 0; i < 2; ++i) registrants[i] = Vorn::OM::BuildRegistrant(classes[i], names, 1);
     const SO_class_methods_t methods = {EvaluateCsys, CsysParents, nullptr, nullptr};
     SO_register_parms_class(Vorn::CSYSTEM_xform_parmsClassId, &methods);
+    Vorn::Shapes::RegisterSmartUpdate(Vorn::CSYSTEMClassId);
   }
   ~CsysRegistration() {
+    UPDATE_unregister_class(Vorn::CSYSTEMClassId);
     for (int i = 1; i >= 0; --i)
       if (registrants[i]) Vorn::OM::ClassRegistrant::Destroy(registrants[i]);
   }

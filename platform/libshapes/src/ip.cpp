@@ -5,6 +5,8 @@
 #include <set>
 
 #include "document/part.h"
+#include "document/so.h"
+#include "shapes/point.h"
 
 namespace {
 std::set<tag_t> g_changed, g_definitionSet, g_delayed;
@@ -17,9 +19,12 @@ logical IP_are_objects_in_same_part(tag_t first, tag_t second) {
   return part != 0 && part == PART_ask_part_of_object(second);
 }
 
-void IP_ask_data_of_extract_so(tag_t, tag_t* source, tag_t* xform) {
-  if (source) *source = NULL_TAG;
-  if (xform) *xform = NULL_TAG;
+void IP_ask_data_of_extract_so(tag_t so, tag_t* source, tag_t* xform) {
+  OM_object_t* parms = so ? SO_ask_parms(so) : nullptr;
+  const bool point = parms && OM_is_subclass(OM_ask_object_class(parms), Vorn::POINT_extract_parmsClassId);
+  const auto* p = point ? static_cast<const Vorn::POINT_extract_parms*>(parms) : nullptr;
+  if (source) *source = p ? p->point : NULL_TAG;
+  if (xform) *xform = p ? p->xform : NULL_TAG;
 }
 
 tag_t IP_ask_defining_entity_of_so(tag_t) { return NULL_TAG; }

@@ -11,7 +11,9 @@
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "shapes/xform.h"
+#include "document/update.h"
 #include "motion.h"
+#include "smart_internal.h"
 
 namespace Vorn {
 
@@ -134,6 +136,11 @@ const ClassAttributeStruct kOffset[] = {
     Att(OF, &Offset::point0AttId, "point0", 472, offsetof(Offset, point0), 0, OM::AttTypeTag, 0),
     Att(OF, &Offset::point1AttId, "point1", 473, offsetof(Offset, point1), 0, OM::AttTypeTag, 0),
     Att(OF, &Offset::xformAttId, "xform", 474, offsetof(Offset, xform), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::offsetAttId, "offset", 475, offsetof(Offset, offset), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::angle0AttId, "angle0", 476, offsetof(Offset, angle0), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::angle1AttId, "angle1", 477, offsetof(Offset, angle1), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::angle2AttId, "angle2", 478, offsetof(Offset, angle2), 0, OM::AttTypeTag, 0),
+    Att(OF, &Offset::scaleAttId, "scale", 479, offsetof(Offset, scale), 0, OM::AttTypeTag, 0),
 };
 
 using Dynamic = XFORM_dynamic_offset_parms;
@@ -212,9 +219,12 @@ struct ShapesRegistration {
     SO_register_parms_class(DPLANE_extract_parmsClassId, &planeCopy);
     SO_register_parms_class(DAXIS_extract_parmsClassId, &axisCopy);
     Shapes::RegisterXformParms();
+    // Smart xforms follow their parents in the update.
+    Shapes::RegisterSmartUpdate(XFORMClassId);
   }
 
   ~ShapesRegistration() {
+    UPDATE_unregister_class(XFORMClassId);
     for (int i = kCount - 1; i >= 0; --i)
       if (registrants[i]) OM::ClassRegistrant::Destroy(registrants[i]);
   }

@@ -44,7 +44,10 @@ OM::AttributeId XFORM_three_points_parms::point0AttId, XFORM_three_points_parms:
 OM::AttributeId XFORM_three_planes_parms::plane0AttId, XFORM_three_planes_parms::plane1AttId,
     XFORM_three_planes_parms::plane2AttId;
 OM::AttributeId XFORM_offset_xform_parms::csysAttId, XFORM_offset_xform_parms::point0AttId,
-    XFORM_offset_xform_parms::point1AttId, XFORM_offset_xform_parms::xformAttId;
+    XFORM_offset_xform_parms::point1AttId, XFORM_offset_xform_parms::xformAttId,
+    XFORM_offset_xform_parms::offsetAttId, XFORM_offset_xform_parms::angle0AttId,
+    XFORM_offset_xform_parms::angle1AttId, XFORM_offset_xform_parms::angle2AttId,
+    XFORM_offset_xform_parms::scaleAttId;
 OM::AttributeId XFORM_dynamic_offset_parms::xformAttId, XFORM_dynamic_offset_parms::offsetAttId;
 
 }  // namespace Vorn

@@ -22,7 +22,10 @@
 #include "builders/builder_internal.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/section.h"
+#include "docshape/smart_composite_curve.h"
 #include "document/es.h"
+#include "document/so.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
@@ -30,9 +33,13 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "foundry/holders.h"
+#include "numerics/scale.h"
+#include "scribe/interfaces.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/point.h"
 #include "visual/display.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DATUM_PARMS.h"
@@ -59,6 +66,8 @@ enum CurveOrientation { kAxisTangent = 0, kAxisNormal = 1, kAxisBinormal = 2, kA
 
 constexpr int kErrMissingSelection = 671387;
 constexpr int kErrNoSnapshot = 670305;
+constexpr int kErrNoPathCurve = 674779;
+constexpr int kErrSeveralPathCurves = 674780;
 constexpr size_t kStatusTextLength = 133;
 
 const char* const kOrientationTexts[] = {
@@ -105,7 +114,70 @@ void unit_between(const double a[3], const double b[3], double u[3]) {
 // so a live geometry stands for itself and a missing one has no snapshot.
 int solve_geometry(CONSTR_MNGMT_cst_data_t& s) { return s.geom_tag == NULL_TAG ? kErrNoSnapshot : 0; }
 
+// The on-curve slot of a record: slot 0 of a single frenet geometry, or
+// with two geometries the first of slots 0 and 1 that is frenet; -1 none.
+int on_curve_slot(const CONSTR_MNGMT_data_t& c) {
+  if (c.num_geom == 1) return is_frenet(c.cst_data[0]) ? 0 : -1;
+  if (c.num_geom == 2) return is_frenet(c.cst_data[0]) ? 0 : is_frenet(c.cst_data[1]) ? 1 : -1;
+  return -1;
+}
+
+// An existing on-curve axis gives the builder its path: the smart composite
+// curve it already follows, or one made of a section of its curve.
+void take_path_of_feature(Vorn::DATUM_AXIS_BUILDER* builder, Vorn::FEATURE_RECORD* record) {
+  auto* parms = datum_class::as_kind<Vorn::DATUM_PARMS>(FREC_ask_parms(record));
+  if (parms == nullptr) return;
+  CONSTR_MNGMT_data_t c;
+  DATUM_CONSTR_get_constraint_data_ui(parms, &c);
+  const int slot = on_curve_slot(c);
+  if (slot < 0) return;
+  const tag_t geometry = c.cst_data[slot].geom_tag;
+  if (geometry == NULL_TAG) return;
+  if (SO_is_so(geometry)) {
+    auto* composite = datum_class::as_kind<Vorn::WireFrame::SmartCompositeCurveParms>(SO_ask_parms(geometry));
+    if (composite == nullptr) return;
+    builder->SetSmartCompositeCurve(geometry);
+    builder->SetSection(composite->GetSection());
+    return;
+  }
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  auto* sections = dynamic_cast<Vorn::JAM::SectionCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("SectionCollection"));
+  auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  tag_t section = NULL_TAG, curve = NULL_TAG;
+  if (sections == nullptr || curves == nullptr || sections->CreateSectionOfGeometry(part, geometry, &section) != 0)
+    return;
+  if (curves->CreateSmartCompositeCurve(part, section, 1, TOLER_ask_distance_tol(), &curve) != 0) {
+    UPDATE_log_entity_to_delete(section);
+    return;
+  }
+  builder->SetSmartCompositeCurve(curve);
+  builder->SetSection(TAG_ask_pointer_of_tag(section));
+}
+
 }  // namespace
+
+extern "C" int JAX_DATUM_AXIS_BUILDER_evaluate_path(Vorn::DATUM_AXIS_BUILDER* builder, tag_t section) {
+  if (builder == nullptr) return kErrMissingSelection;
+  if (builder->m_smartCompositeCurve != NULL_TAG) {
+    SO_evaluate(builder->m_smartCompositeCurve);
+    return 0;
+  }
+  auto* sc = datum_class::as_kind<Vorn::SC_section>(section != NULL_TAG ? TAG_ask_pointer_of_tag(section) : nullptr);
+  int n = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  if (sc != nullptr) SC_section_ask_output_curves(sc, &n, outputs.out(), nullptr);
+  if (n == 0) return kErrNoPathCurve;
+  if (n > 1) return kErrSeveralPathCurves;
+  auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  if (curves == nullptr) return JAM_ERR_no_automation_class;
+  tag_t curve = NULL_TAG;
+  const int code = curves->CreateSmartCompositeCurve(CONTEXT_ask_work_part(), section, 1, TOLER_ask_distance_tol(), &curve);
+  if (code == 0) builder->SetSmartCompositeCurve(curve);
+  return code;
+}
 
 namespace Vorn {
 
@@ -123,6 +195,7 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   OM__log(this);
   datum_cre_data_structure = data;
   m_smartCompositeCurve = NULL_TAG;
+  if (record != nullptr) take_path_of_feature(this, record);
   m_alternateSolutionType = 1;
   // A new axis stays defined by its constraints until it is made fixed.
   m_isAssociative = true;
@@ -452,10 +525,12 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
   c.resized_distance_at_end = m_resizedEndDistance;
   if (m_type == kAxisPointAndDirection && m_point != NULL_TAG) {
     add(c, m_point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-    // No point here lies on a surface of its own: the orientation decides.
+    // A point on a surface takes the direction as its normal: parallel.
+    const bool on_surface = POINT_is_on_surface(DATUM_CONSTR_ask_ui_point_parent(m_point));
     if (m_vector != NULL_TAG)
       add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION,
-          m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+          on_surface || m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL
+                                                    : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
   } else if (m_type == kAxisTwoPoints && m_point1 != NULL_TAG) {
     add(c, m_point1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
     if (m_point2 != NULL_TAG) add(c, m_point2, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);

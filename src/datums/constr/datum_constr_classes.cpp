@@ -14,7 +14,9 @@
 #include "common/datum_class_test.h"
 #include "common/datum_record_methods.h"
 #include "sizing/datum_sizing_common.h"
+#include "docshape/extract_utils.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -23,6 +25,7 @@
 #include "featurebase/references.h"
 #include "foundry/check.h"
 #include "foundry/om.h"
+#include "toolbox/rtenv.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -182,10 +185,11 @@ void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObjec
       CM_create_object(plane ? Vorn::DATUM_plane_extract_parmsClassId : Vorn::DATUM_axis_extract_parmsClassId));
   if (linked == nullptr) return;
   linked->set_resize_during_update(from->ask_resize_during_update());
-  // Within one part the link is not moved: no positioned transform.
-  const int code = plane ? DPLANE_extract_set_definition(entity, 3, source_datum, NULL_TAG, 0)
-                         : DAXIS_extract_set_definition(entity, 3, source_datum, NULL_TAG, 0);
+  const tag_t xform = EXTRACT_UTILS_CreatePiloXform(PART_ask_part_of_object(OM_ask_object_tag(own)));
+  const int code = plane ? DPLANE_extract_set_definition(entity, 3, source_datum, xform, 0)
+                         : DAXIS_extract_set_definition(entity, 3, source_datum, xform, 0);
   if (code != 0) {
+    if (xform != NULL_TAG) UPDATE_log_entity_to_delete(xform);
     OM_delete_object(linked);
     return;
   }
@@ -195,6 +199,7 @@ void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObjec
   OM_set_pointer(own, Vorn::FEATURE_RECORD::parmsAttId, linked);
   if (plane) FREC_set_type(own, "EXTRACT_DATUM_PLANE");
   linked->FillCachedTethraLinkData();
+  if (RTENV_ask_wbmanager_active()) linked->set_ip_parent_partnames();
   if (!plane) FREC_set_type(own, "EXTRACT_DATUM_AXIS");
   UPDATE_log_object_to_update(own);
 }

@@ -2,7 +2,9 @@
 // parents and the parents shown in dialogs, expressions, deleted parents and
 // the conversion of parts stored by older versions.
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "datum_constr.h"
@@ -13,8 +15,10 @@
 #include "common/datum_class_test.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_methods.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/cmcp.h"
@@ -28,6 +32,7 @@
 #include "foundry/services.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/point.h"
 #include "vorn/CONSTR_DIM_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
@@ -121,6 +126,34 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   return 0;
 }
 
+// The feature records whose faces a collector names.
+void add_collector_features(Vorn::SC_collector* collector, Vorn::OM::Set* features) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  SC_collector_ask_inputs(collector, &n, inputs.out());
+  for (int i = 0; i < n; ++i)
+    if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(inputs[i])))
+      if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features, f);
+}
+
+// A tangent plane on a face collector: the first collector among the face
+// slots drops the deleted faces, and the datum goes when the collector does.
+void collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+  Vorn::DATUM_PARMS* parms = parms_of(record);
+  if (!datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+    if (data.cst_data[s].geom_type != CONSTR_MNGMT_GEOM_FACE) continue;
+    auto* collector = datum_class::as_kind<Vorn::SC_collector>(TAG_ask_pointer_of_tag(data.cst_data[s].geom_tag));
+    if (collector == nullptr) continue;
+    SC_collector_process_delete_links(collector, deleting, deleted);
+    if (OM_is_member_of_set(deleted, OM_ask_object_tag(collector))) OM_insert_into_set(deleted, record);
+    return;
+  }
+}
+
 int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
   Vorn::TagSetHolder features;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
@@ -139,6 +172,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
         if (b != nullptr) OM_insert_into_set(features.get(), b);
       } else if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
         if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features.get(), f);
+      } else if (auto* collector = datum_class::as_kind<Vorn::SC_collector>(object)) {
+        add_collector_features(collector, features.get());
       }
       if (RM_is_entity(g))
         if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(g)) OM_insert_into_set(features.get(), owner);
@@ -156,7 +191,7 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
 }
 
 int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
-  std::vector<std::pair<tag_t, const char*>> found;
+  std::vector<std::pair<tag_t, std::string>> found;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
     const int kind = Vorn::DatumSizing::constraint_kind(c);
     if (kind < CONSTR_MNGMT_CONSTR_DISTANCE || kind > CONSTR_MNGMT_CONSTR_FRENET) continue;
@@ -165,6 +200,16 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
     static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
     found.emplace_back(exp, nat110(kNames[kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
   }
+  // Parameters of the smart points among the geometries.
+  for (OM_object_t* c : constraints_of(parms_of(record)))
+    for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId)) {
+      if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
+      tag_t u = 0, v = 0;
+      if (POINT_ask_uv_param_exp(g, &u, &v) != 0) continue;
+      const std::string along = nat110("Point on surface along");
+      if (u) found.emplace_back(u, along + " u");
+      if (v) found.emplace_back(v, along + " v");
+    }
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId) &&
       CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
@@ -178,7 +223,7 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
   for (size_t i = 0; i < found.size(); ++i) {
     (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(found[i].first));
     (*names)[i] = static_cast<char*>(SM_alloc(CONSTR_MNGMT_STR_LEN));
-    std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second);
+    std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second.c_str());
   }
   return 0;
 }
@@ -187,6 +232,7 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   if (const int code = FMI_invoke_process_delete_links_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, deleting,
                                                                  deleted))
     return code;
+  if (deleted != nullptr) collector_delete_links(record, deleting, deleted);
   if (deleting && deleted != nullptr && OM_is_member_of_set(deleted, OM_ask_object_tag(record)))
     for (OM_object_t* c : constraints_of(parms_of(record)))
       for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))
@@ -202,12 +248,71 @@ int plane_part_convert(FEATURE_RECORD* record, int version) {
   return 0;
 }
 
+// A tangent plane on face collectors lists each collector as one entry in
+// place of the entries of its faces.
+void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, CMCP_parent_select_c** parents,
+                          int* count) {
+  if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
+  std::vector<CMCP_parent_select_c> added;
+  std::vector<tag_t> faces;
+  bool any = false;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+    if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
+        !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
+      continue;
+    // The collector's own entry when the base list has one, else a new one.
+    CMCP_parent_select_c fresh;
+    CMCP_parent_select_c* entry = nullptr;
+    for (int i = 0; i < *count && entry == nullptr; ++i)
+      if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
+    if (entry == nullptr) {
+      CMCP_init_cmcp_parent_select(&fresh);
+      fresh.tag = slot.geom_tag;
+      CMCP_ask_triple_of_tag(slot.geom_tag, &fresh);
+      entry = &fresh;
+    }
+    std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
+    entry->selection[0] = 4;
+    entry->selection[1] = 16;
+    entry->selection[2] = data.method_type != 13 ? 1 : 16511;
+    entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
+    entry->partFlag =
+        PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
+    if (entry == &fresh) added.push_back(fresh);
+    any = true;
+    int n = 0;
+    Vorn::PoolArray<tag_t> inputs;
+    SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+                            inputs.out());
+    for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
+  }
+  if (!any) return;
+  std::vector<CMCP_parent_select_c> kept;
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& old = (*parents)[i];
+    bool face = false;
+    for (tag_t f : faces) face = face || f == old.tag;
+    if (face)
+      CMCP_free_cmcp_parent_select(&old);
+    else
+      kept.push_back(old);
+  }
+  for (const CMCP_parent_select_c& e : added) kept.push_back(e);
+  auto* list = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
+  for (size_t i = 0; i < kept.size(); ++i) std::memcpy(&list[i], &kept[i], sizeof(CMCP_parent_select_c));
+  SM_free(*parents);
+  *parents = list;
+  *count = static_cast<int>(kept.size());
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  list_face_collectors(data, record, parents, count);
   static const char* const kKinds[] = {"Coincident", "##01Parallel", "Perpendicular", "Center",
                                        "Tangent",    "Offset",       "Angle",         "##02Point on Curve"};
   for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
@@ -231,9 +336,44 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
       std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
-    for (int i = 0; i < *count; ++i)
-      if ((*parents)[i].tag == slot.geom_tag)
-        std::snprintf((*parents)[i].label, sizeof(*parents)[i].label, "%s", label);
+    // The slot's geometry and, for a smart point or direction, its parents.
+    std::vector<tag_t> targets{slot.geom_tag};
+    if ((slot.geom_type == 1 || slot.geom_type == 16) && SO_is_so(slot.geom_tag)) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
+        for (int k = 0; k < n; ++k) targets.push_back(tags[k]);
+    }
+    // A face collector keeps its own label.
+    if (CONSTR_MNGMT_isFaceCollector(slot.geom_tag)) continue;
+    const bool quadrant = slot.geom_type == 1 && SO_is_subclass(slot.geom_tag, Vorn::POINT_quadrant_point_parmsClassId);
+    for (int i = 0; i < *count; ++i) {
+      CMCP_parent_select_c& e = (*parents)[i];
+      bool target = false;
+      for (tag_t t : targets) target = target || e.tag == t;
+      if (!target) continue;
+      std::snprintf(e.label, sizeof e.label, "%s", label);
+      std::vector<SEL_filter_triple_t> filter;
+      if (quadrant && RM_ask_entity_type(e.tag) == RM_type_solid) {
+        filter = {{70, 3, 3}, {70, 3, 4}};
+      } else if (quadrant) {
+        filter = {{5, 0, -1}, {6, 2, -1}};
+      } else if (slot.geom_type == 32) {
+        filter = {{70, 3, 1}, {3, 0, -1}, {5, 0, -1}, {6, 0, -1}, {7, 0, -1}, {9, 0, -1}};
+        if (slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) filter.push_back({196, 0, -1});
+      } else if ((slot.geom_type == 2 || slot.geom_type == 4) && slot.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT &&
+                 (data.method_type == 20 || data.method_type == 27)) {
+        filter = {{70, 3, 2}, {196, 0, -1}, {3, 0, -1}};
+      } else if ((slot.geom_type == 8 || slot.geom_type == 256) &&
+                 (slot.cst_type == CONSTR_MNGMT_CONSTR_DISTANCE || slot.cst_type == CONSTR_MNGMT_CONSTR_ANGLE)) {
+        filter = {{70, 2, 21}, {197, 0, 88}, {46, 0, -1}};
+      }
+      if (filter.empty()) continue;
+      SM_free(e.triples);
+      e.triples = SM_alloc(filter.size() * sizeof(SEL_filter_triple_t));
+      std::memcpy(e.triples, filter.data(), filter.size() * sizeof(SEL_filter_triple_t));
+      e.tripleCount = static_cast<int>(filter.size());
+    }
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "datum_queries.h"
 #include "common/datum_record_methods.h"
 #include "sizing/datum_sizing_common.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -93,7 +94,8 @@ int classify(tag_t tag) {
       return CONSTR_MNGMT_GEOM_CURVE;
     return CONSTR_MNGMT_GEOM_LINEAR;
   }
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return CONSTR_MNGMT_GEOM_FACE;
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId) || is_a(object, Vorn::SC_collector::ThisClassId))
+    return CONSTR_MNGMT_GEOM_FACE;
   if (!RM_is_entity(tag)) return 0;
   switch (RM_ask_entity_type(tag)) {
     case RM_type_point:

@@ -14,6 +14,7 @@
 #include "datum_entity_update.h"
 #include "datum_update_by_method.h"
 #include "document/es.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -30,6 +31,8 @@
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/offset.h"
+#include "shapes/scalar.h"
 #include "shapes/xform.h"
 #include "presets/presets.h"
 #include "toolbox/toolbox.h"
@@ -222,6 +225,47 @@ int DATUM_CSYS_create_feature(tag_t csys, bool with_components, bool scaling_on,
   CM_process_rm_children(r);
   if (record) *record = r;
   return code;
+}
+
+namespace {
+
+// A scalar following a new system expression of the value in the unit of
+// the measure; 0 when the expression is refused.
+tag_t csys_value_scalar(tag_t part, tag_t owner, double value, int measure, int option) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  EXP_expression_t* exp = nullptr;
+  if (EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(measure), &exp) != 0 || !exp)
+    return NULL_TAG;
+  return SCALAR_create_exp(owner, 1, OM_ask_object_tag(exp), option);
+}
+
+}  // namespace
+
+FEATURE_RECORD* DATUM_CSYS_create_linear_angular_feature(tag_t object, tag_t reference, const double distances[3],
+                                                         const double angles[3], bool with_components) {
+  const tag_t part = PART_ask_part_of_object(object) ? PART_ask_part_of_object(object) : CONTEXT_ask_work_part();
+  tag_t lengths[3], turns[3];
+  for (int i = 0; i < 3; ++i)
+    lengths[i] = csys_value_scalar(part, object, distances[i], UNIT_MEASURE_length, SCALAR_option_length);
+  const tag_t offset = OFFSET_create_three_scalars(object, 1, lengths);
+  for (int i = 0; i < 3; ++i)
+    turns[i] = csys_value_scalar(part, object, angles[i], UNIT_MEASURE_angle, SCALAR_option_angle);
+  const tag_t scale = SCALAR_create_double(object, 1, 1.0, SCALAR_option_plain);
+  const tag_t xform = XFORM_create_offset_xform(object, 1, reference, NULL_TAG, offset, turns, scale, NULL_TAG,
+                                                NULL_TAG);
+  const tag_t csys = xform ? CSYSTEM_xform_create(object, 1, xform) : NULL_TAG;
+  FEATURE_RECORD* record = nullptr;
+  if (csys) DATUM_CSYS_create_feature(csys, with_components, true, 1.0, &record);
+  if (record) return record;
+  // Nothing of the definition stays behind.
+  if (csys)
+    UPDATE_log_entity_to_delete(csys);
+  else if (xform)
+    UPDATE_log_entity_to_delete(xform);
+  for (tag_t t : {offset, scale, lengths[0], lengths[1], lengths[2], turns[0], turns[1], turns[2]})
+    if (t) UPDATE_log_entity_to_delete(t);
+  return nullptr;
 }
 
 int DatumCsysCreateFrecFromMatrix(tag_t object, const double values[12], double xform_scale, double display_scale,

@@ -3,6 +3,7 @@
 // axis of faces.
 
 #include <cmath>
+#include <vector>
 
 #include "datum_face_planes.h"
 #include "datum_plane_face_checks.h"
@@ -239,10 +240,48 @@ int solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   *err = 0;
   double p[3], n[3], hint[3];
   const int t = tangent_slot(*r);
-  calculate_plane_tangent(r, p, n, hint, err);
-  if (*err != 0) {
-    r->cst_data[t].face_tag = r->cst_data[t].geom_tag;
-    return kSolved;
+  Slot& T = r->cst_data[t];
+  if (CONSTR_MNGMT_isFaceCollector(T.geom_tag)) {
+    // Faces of the collector in order of distance from the other geometry,
+    // until one admits a tangent plane through it.
+    const tag_t collector = T.geom_tag;
+    const int count = CONSTR_MNGMT__ask_collector_face_count(collector);
+    std::vector<tag_t> excluded;
+    int last = kErrUnsolved;
+    bool solved = false;
+    for (int attempt = 0; attempt < count && !solved; ++attempt) {
+      tag_t face = NULL_TAG;
+      int pick_err = 0;
+      CONSTR_MNGMT__pick_collector_face(r->cst_data, 1 - t, t, static_cast<int>(excluded.size()), excluded.data(),
+                                        &face, &pick_err);
+      if (pick_err != 0) {
+        T.geom_tag = collector;
+        *err = pick_err;
+        return kSolved;
+      }
+      if (face == NULL_TAG) break;
+      T.geom_tag = face;
+      *err = 0;
+      calculate_plane_tangent(r, p, n, hint, err);
+      T.geom_tag = collector;
+      if (*err == 0) {
+        T.face_tag = face;
+        solved = true;
+      } else {
+        last = *err;
+        excluded.push_back(face);
+      }
+    }
+    if (!solved) {
+      *err = last;
+      return kSolved;
+    }
+  } else {
+    calculate_plane_tangent(r, p, n, hint, err);
+    if (*err != 0) {
+      T.face_tag = T.geom_tag;
+      return kSolved;
+    }
   }
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);

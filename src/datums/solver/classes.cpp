@@ -18,6 +18,7 @@
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/line_face_axis.h"
 #include "solver/solver_internal.h"
 #include "vxengine/vx.h"
 
@@ -300,6 +301,7 @@ bool CONSTR_MNGMT_is_curve_or_edge(tag_t tag) {
   if (is_solid_edge(tag)) return true;
   if (!RM_is_entity(tag)) return false;
   const int type = RM_ask_entity_type(tag);
+  if (type == RM_type_line && LINE_is_axis_line(tag)) return false;
   return type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == 7 || type == 8 ||
          type == RM_type_spline;
 }
@@ -328,17 +330,9 @@ bool CONSTR_MNGMT_is_axis_eid(tag_t tag, int /*option*/) {
   return false;
 }
 
-// Collectors are evaluated by the document service; none answers a single face yet.
-bool CONSTR_MNGMT_isFaceCollector(tag_t tag) { return is_class_named(tag, "Vorn::SC_collector"); }
-
-bool CONSTR_MNGMT_isCollectorHasSingleFace(tag_t /*tag*/, tag_t* face) {
-  if (face != nullptr) *face = NULL_TAG;
-  return false;
-}
-
 int CONSTR_MNGMT_is_valid_linear_curve(tag_t tag, const CONSTR_MNGMT_data_t* data) {
   if (is_entity_type(tag, RM_type_datum_axis)) return 1;
-  if (is_entity_type(tag, RM_type_line)) return 3;
+  if (is_entity_type(tag, RM_type_line)) return LINE_is_axis_line(tag) ? 2 : 3;
   return data != nullptr && is_linear_geometry(tag, *data) ? 3 : 0;
 }
 

@@ -17,8 +17,10 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/dirr.h"
+#include "shapes/line_face_axis.h"
 #include "document/part.h"
 #include "scribe/interfaces.h"
+#include "scribe/object_collections.h"
 #include "solver/solver_internal.h"
 
 namespace constr_solver {
@@ -212,6 +214,23 @@ double ask_proj_from_point(const Record& r, const double p[3], double v[3], int*
 
 // --- planes from lines ---------------------------------------------------------------------
 
+namespace {
+
+bool is_identity_motion(const double m[16]) {
+  for (int i = 0; i < 16; ++i)
+    if (std::fabs(m[i] - (i % 5 == 0 ? 1.0 : 0.0)) > 1e-10) return false;
+  return true;
+}
+
+// p -> M p, rows of four with the translation last.
+void map_point(const double m[16], double p[3]) {
+  double t[3];
+  for (int i = 0; i < 3; ++i) t[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
+  copy3(t, p);
+}
+
+}  // namespace
+
 int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const Slot& s = r->cst_data[0];
@@ -220,6 +239,35 @@ int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
   tag_t tag = s.geom_tag;
   ask_geometry_data(tag, r->within_modeling, p1, p2, d, &kind, err);
   if (*err != 0) return kSolved;
+  if (LINE_is_axis_line(tag)) {
+    // The plane through a face's axis line and a point of the face.
+    tag_t face = NULL_TAG;
+    double motion[16];
+    LINE_ask_prototype_face_axis(tag, &face, motion);
+    copy3(d, n);
+    if (is_solid_face(face) || is_face_reference(face)) {
+      double q[3];
+      if (!ask_point_on_face(q, face, err)) return kSolved;
+      if (!is_identity_motion(motion)) map_point(motion, q);
+      for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p1[i] + p2[i]);
+      if (r->wb_version < 8192)
+        for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p[i] + q[i]);
+      double a[3], b[3];
+      sub(q, p1, a);
+      sub(p2, p1, b);
+      cross(a, b, n);
+      if (v_len2(n) <= 1e-20) {
+        *err = kErrUnsolved;
+        return kSolved;
+      }
+      v_unit(n, 1e-10, n);
+      copy3(p, d3(origin));
+    }
+    init_z(n, matrix);
+    apply_flip(*r, n);
+    copy3(n, d3(normal));
+    return kSolved;
+  }
   const bool axis = is_entity_type(tag, RM_type_datum_axis) ||
                     (is_edge_reference(tag) && !EREF_is_solid_eref(static_cast<Vorn::EDGE_REFERENCE*>(
                                                    TAG_ask_pointer_of_tag(tag))));
@@ -552,8 +600,18 @@ void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* d
     return;
   }
   if (CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag)) {
-    // Torus and revolved axes need an axis line object, which is not made here.
-    ERROR_note(__FILE__, __LINE__, "No axis line for the direction of face %u", tag);
+    // A torus or revolved face: the direction along its axis line.
+    auto* lines = Vorn::JAM::FindJournalledTable<Vorn::JAM::LineCollection_Interface>("LineCollection");
+    tag_t line = NULL_TAG;
+    const int code = lines != nullptr ? lines->CreateLineFaceAxis(part, tag, 1, &line) : JAM_ERR_no_automation_class;
+    if (code != 0) {
+      ERROR_note(__FILE__, __LINE__, "No axis line for the direction of face %u (code %d)", tag, code);
+      return;
+    }
+    auto* directions = static_cast<Vorn::JAM::DirectionCollection_Interface*>(
+        Vorn::JAM::ClassInitializer::GetJournalledInterface("DirectionCollection"));
+    tag_t made = NULL_TAG;
+    if (directions->CreateDirectionLinearObject(part, line, 0, 1, &made) == 0) *direction = made;
     return;
   }
   // Other analytic faces: the normal at the point's closest point on the face.

@@ -2,6 +2,7 @@
 // a planar curve, a curve and a point, and a face and a point.
 
 #include <cmath>
+#include <cstring>
 
 #include "datum_constr.h"
 #include "datum_frenet.h"
@@ -11,10 +12,16 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "featurebase/references.h"
 #include "shapes/dirr.h"
+#include "shapes/ip.h"
+#include "shapes/point.h"
+#include "shapes/xform.h"
+#include "vxengine/vx.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "reckon/curve.h"
+#include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 #include "solver/solver_internal.h"
 
@@ -33,6 +40,60 @@ bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
   v_unit(d, 1e-10, direction);
   return true;
 }
+
+namespace {
+
+// Kernel tag of a curve or face parent of a smart point: an edge or face
+// reference's, a solid entity's, or a curve entity's own tag (curves).
+tag_t point_parent_kernel_tag(tag_t parent) {
+  OM_object_t* o = parent ? TAG_ask_pointer_of_tag(parent) : nullptr;
+  if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCE::ThisClassId))
+    return static_cast<tag_t>(ASSO_ask_kv_tag_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(o)));
+  if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId))
+    return static_cast<tag_t>(ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o)));
+  if (RM_ask_entity_type(parent) == RM_type_solid) return ES_solid_ask_kernvex_tag(parent);
+  return parent;
+}
+
+// The normal a point carries: the unit tangent of a point on a curve, the
+// surface normal of a point on a face, else (0, 0, 1). False (err set) when
+// the face cannot be evaluated there.
+bool own_point_normal(tag_t point, double n[3], int* err) {
+  n[0] = 0, n[1] = 0, n[2] = 1;
+  if (POINT_is_on_curve(point)) {
+    const tag_t curve = POINT_on_curve_ask_curve(point);
+    OZ_CURVE_struct_s* c = EVC_initialize(point_parent_kernel_tag(curve));
+    double u = 0, l[2], t[3];
+    if (c && POINT_ask_curve_u_value(point, &u) == 0 && EVC_ask_curve_limits(c, l) == 0 &&
+        EVC_evaluate_unit_vectors(c, l[0] + (l[1] - l[0]) * u, t, nullptr, nullptr) != 1)
+      copy3(t, n);
+    EVC_free(c);
+    return true;
+  }
+  if (POINT_is_on_surface(point)) {
+    const int face = static_cast<int>(point_parent_kernel_tag(POINT_ask_surface_parms(point)));
+    double u = 0, v = 0;
+    VX_UVBOX_s box;
+    int surf = 0;
+    VX_VECTOR_s at[1], sn;
+    if (POINT_ask_surface_uv_values(point, &u, &v) != 0 || face == 0 || VX_FACE_find_uvbox(face, &box) != 0 ||
+        VX_FACE_ask_surf(face, &surf) != 0) {
+      *err = kErrNormalFace;
+      return false;
+    }
+    VX_UV_s uv;
+    uv.u = box.param[0] + (box.param[2] - box.param[0]) * u;
+    uv.v = box.param[1] + (box.param[3] - box.param[1]) * v;
+    if (VX_SURF_eval_with_normal(surf, uv, 0, 0, false, at, &sn) != 0) {
+      *err = kErrNormalFace;
+      return false;
+    }
+    n[0] = sn.x, n[1] = sn.y, n[2] = sn.z;
+  }
+  return true;
+}
+
+}  // namespace
 
 int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
@@ -57,6 +118,28 @@ int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* e
       std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
       r->kept_existing_frame = true;
       return kSolved;
+    }
+    // An extracted point carries its source's normal turned by the transforms.
+    tag_t p = s.geom_tag;
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (r->wb_version >= 8192)
+      while (POINT_is_extracted_point(p)) {
+        tag_t source = 0, xform = 0;
+        IP_ask_data_of_extract_so(p, &source, &xform);
+        if (source == 0 || source == p) break;
+        double x[16];
+        if (xform != 0 && XFORM_ask_xform(xform, x) == 0) {
+          const double rot[9] = {x[0], x[1], x[2], x[4], x[5], x[6], x[8], x[9], x[10]};
+          double acc[9];
+          MTX3_multiply(m, rot, acc);
+          std::memcpy(m, acc, sizeof m);
+        }
+        p = source;
+      }
+    if (!own_point_normal(p, n, err)) return kSolved;
+    if (r->wb_version >= 8192 && !MTX3_is_identity(m)) {
+      const double t[3] = {n[0], n[1], n[2]};
+      for (int i = 0; i < 3; ++i) n[i] = m[3 * i] * t[0] + m[3 * i + 1] * t[1] + m[3 * i + 2] * t[2];
     }
   }
   apply_flip(*r, n);

@@ -3,6 +3,7 @@
 
 #include "document/rm.h"
 #include "document/so.h"
+#include "shapes/point.h"
 #include "solver/rows.h"
 
 namespace constr_solver {
@@ -32,7 +33,7 @@ int solver_plane_point_alt(Record* r, int* count, Record* alternates) {
   *count = 0;
   const tag_t point = r->cst_data[0].geom_tag;
   // A point on a curve or a surface keeps its own normal; there are no occurrences here.
-  if (SO_is_so(point)) return 0;
+  if (POINT_is_on_curve(point) || POINT_is_on_surface(point)) return 0;
   for (int attribute = 1; attribute <= 2; ++attribute) {
     Record a = alternate_of(*r, 1);
     a.cst_data[0].cst_type = kCoincident;

@@ -11,6 +11,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/so.h"
+#include "document/update.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
@@ -22,6 +23,8 @@
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
 #include "shapes/daxis.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 
 namespace abc_tests {
 namespace {
@@ -187,6 +190,32 @@ TEST_F(SmartPointTest, BaseUnitOfLengthIsThePartsUnit) {
   ASSERT_NE(unit, 0u);
   EXPECT_STREQ(UNIT_ask_unit_type_name(unit), "MilliMeter");
   EXPECT_EQ(JAUTL_GENERIC_MEASURE_ask_base_unit(UNIT_MEASURE_area), 0u);
+}
+
+// The geometry library's own collections: the point is smart, its
+// coordinates follow their expressions in the coordinate system it was made in.
+class RealSmartPointTest : public AbcPart {};
+
+TEST_F(RealSmartPointTest, PointOfExpressionsInACoordinateSystemFollowsAnEdit) {
+  const double origin[3] = {1, 2, 3}, rows[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t csys = CSYSTEM_create_doubles(0, 1, origin, rows);
+  const double at[3] = {2, 5, 4};
+  unsigned point = 0;
+  CURVE_ABC_create_smart_point_at_location(const_cast<double*>(at), 1, CURVE_ABC_point_in_csys, csys, false,
+                                           &point);
+  ASSERT_TRUE(SO_is_subclass(point, Vorn::POINT_csys_3_scalars_parmsClassId));
+  double p[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, p), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], at[i], 1e-12);
+  // Local x is along the system's X axis (model +Y): x = 3.
+  const tag_t x = POINT_ask_exp(point, 0);
+  ASSERT_NE(x, 0u);
+  EXPECT_EQ(EXP_ask_value_of_exp_tag(x), 3.0);
+  ASSERT_EQ(EXP_edit_exp_tag(CONTEXT_ask_work_part(), x, "4"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, p), 0);
+  EXPECT_NEAR(p[1], 6.0, 1e-12);
+  EXPECT_NEAR(p[0], 2.0, 1e-12);
 }
 
 class SmartCopyTest : public AbcPart {};

@@ -23,6 +23,9 @@
 #include "foundry/holders.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 
 namespace {
@@ -282,6 +285,48 @@ TEST_F(AxisBuilder, HorizontalReferenceAmongTheTargetsDatums) {
   // A kernel body builds none of the datums.
   const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
   EXPECT_EQ(datum_as_horz_ref(block.body, across), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A point lying on a face takes the direction as the face's normal: the
+// direction becomes parallel whatever the orientation; so does a copy of it.
+TEST_F(AxisBuilder, PointOnASurfaceTakesTheDirectionParallel) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t half = SCALAR_create_double(part, 1, 0.5, 0);
+  const tag_t on_top = POINT_create_on_surf(part, 1, OM_ask_object_tag(block.face("top")), half, half);
+  const tag_t copy = POINT_create_extract(part, 3, on_top, 0);
+  const tag_t plain = Point(1, 2, 3);
+  const double at[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  const tag_t direction = DIRR_create_doubles(part, 1, at, up);
+  const struct {
+    const char* what;
+    tag_t point;
+    int orientation;
+    int kind;
+  } cases[] = {
+      {"free point, perpendicular", plain, 1, CONSTR_MNGMT_CONSTR_PERPENDICULAR},
+      {"free point, parallel", plain, 0, CONSTR_MNGMT_CONSTR_PARALLEL},
+      {"point on a face, perpendicular asked", on_top, 1, CONSTR_MNGMT_CONSTR_PARALLEL},
+      {"copy of a point on a face", copy, 1, CONSTR_MNGMT_CONSTR_PARALLEL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DATUM_AXIS_BUILDER* b = Builder();
+    ASSERT_NE(b, nullptr);
+    b->SetType(7);
+    b->SetPoint(c.point);
+    b->SetVector(direction);
+    b->SetDirectionOrientation(c.orientation);
+    int error = -1;
+    b->UpdateRegularConstraintData(&error);
+    const auto& data = Vorn::datum_builder_data(b)->constraint_data;
+    ASSERT_EQ(data.num_geom, 2);
+    EXPECT_EQ(data.cst_data[0].geom_tag, c.point);
+    EXPECT_EQ(data.cst_data[1].cst_type, c.kind);
+  }
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "datum_constr_solver.h"
 #include "datum_fixed.h"
 #include "datum_methods.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/holders.h"
 #include "fixtures/constr_fixtures.h"
@@ -24,6 +26,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "shapes/xform.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
@@ -375,9 +378,82 @@ TEST_F(ConstraintFeatures, LinkedParametersFollowTheSourceDatum) {
   parms->CreateLinkedParms(static_cast<Vorn::DPLANE_CONSTR_PARMS*>(FREC_ask_parms(source)));
   EXPECT_STREQ(FREC_ask_type(target), "EXTRACT_DATUM_PLANE");
   EXPECT_TRUE(OM_is_subclass(FREC_ask_parms(target)->GetClassId(), OM_ask_class_id_of_name("Vorn::DATUM_plane_extract_parms")));
+  // The link carries the part's positioned transform: the identity here.
+  Vorn::TagSetHolder xforms(FREC_ask_parms(target)->ask_extract_xforms());
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(xforms.get(), &n, tags.out());
+  ASSERT_EQ(n, 1);
+  double moved[16];
+  XFORM_ask_xform(tags[0], moved);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(moved[i], i % 5 == 0 ? 1.0 : 0.0) << i;
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_NEAR(PlaneHeight(target), 45, 1e-9);
   EXPECT_NEAR(PlaneHeight(source), 45, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A plane through a point tangent to the nearest face of a collector that
+// admits one: the feature keeps the collector, lists it as one parent entry
+// and reports the feature records of its faces as parents.
+TEST_F(ConstraintFeatures, TangentPlaneOnAFaceCollector) {
+  const fixtures::ReferencedBody big = fixtures::reference_body(fixtures::make_cylinder(20, 30));
+  fixtures::Placement at;
+  at.origin[0] = 40;
+  const fixtures::ReferencedBody small = fixtures::reference_body(fixtures::make_cylinder(2, 30, fixtures::kMillimetre, at));
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(collector, OM_ask_object_tag(big.face("side"))), 0);
+  ASSERT_EQ(SC_collector_add_input(collector, OM_ask_object_tag(small.face("side"))), 0);
+  const double p[3] = {1, 0, 5};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(p, &point), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 2;
+  data.cst_data[0].geom_tag = point;
+  data.cst_data[1].geom_tag = OM_ask_object_tag(collector);
+  data.wb_version = 65536;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  EXPECT_EQ(data.method_type, 13);
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
+  // The plane touches the small cylinder.
+  double o[3], n[3];
+  DPLANE_ask_point(FREC_ask_body_eid_p(record), o);
+  DPLANE_ask_direction(FREC_ask_body_eid_p(record), n);
+  const double to_axis[3] = {40 - o[0], -o[1], 0};
+  EXPECT_NEAR(std::fabs(fixtures::dot(to_axis, n)), 2, 1e-6);
+
+  FREC_set_algorithm_version(record, 65536);
+  CMCP_parent_select_c* entries = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &entries, &count), 0);
+  int collectors = 0;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_NE(entries[i].tag, OM_ask_object_tag(big.face("side")));
+    EXPECT_NE(entries[i].tag, OM_ask_object_tag(small.face("side")));
+    if (entries[i].tag != OM_ask_object_tag(collector)) continue;
+    ++collectors;
+    EXPECT_STREQ(entries[i].label, " Face Collector ");
+    EXPECT_EQ(entries[i].selection[2], 16511);
+  }
+  EXPECT_EQ(collectors, 1);
+  CMCP_free_cmcp_parent_select_array(entries, count);
+  SM_free(entries);
+
+  // Losing every face of the collector takes the plane with it.
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), OM_ask_object_tag(big.face("side")));
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
+  OM_insert_into_tag_set(deleted.get(), OM_ask_object_tag(small.face("side")));
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
 }
 
 }  // namespace

@@ -101,14 +101,27 @@ TEST_F(PointDirectionDatums, SmartDirectionsOfObjects) {
   at.origin[0] = 50;
   const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 30, fixtures::kMillimetre, at);
   const fixtures::KernelBody sphere = fixtures::make_sphere(10, fixtures::kMillimetre, at);
-  const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  // A torus lying with its axis along y: the direction is that axis.
+  fixtures::Placement lying;
+  lying.origin[2] = 40;
+  lying.axis[1] = 1, lying.axis[2] = 0;
+  lying.ref[0] = 0, lying.ref[2] = 1;
+  const fixtures::KernelBody torus = fixtures::make_torus(12, 3, fixtures::kMillimetre, lying);
+  fixtures::Placement tilted;
+  tilted.origin[0] = -40;
+  tilted.axis[0] = 1, tilted.axis[2] = 0;
+  tilted.ref[0] = 0, tilted.ref[2] = 1;
+  const fixtures::KernelBody revolved = fixtures::make_revolved(4, 10, fixtures::kMillimetre, tilted);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   struct Case {
     const char* what;
     tag_t object;
     const double* along;
   } cases[] = {{"straight edge", solid(block.edge("top front"), 3), x},
                {"planar face", solid(block.face("top"), 2), z},
-               {"cylinder axis", solid(cylinder.face("side"), 2), z}};
+               {"cylinder axis", solid(cylinder.face("side"), 2), z},
+               {"torus axis", solid(torus.face("surface"), 2), y},
+               {"revolved axis", solid(revolved.face("surface"), 2), x}};
   for (const Case& c : cases) {
     tag_t direction = 7;
     CONSTR_MNGMT_get_smart_direction_of_object(c.object, NULL_TAG, &direction);

@@ -17,8 +17,12 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 #include "shapes/plane.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
+#include "shapes/xform.h"
 
 namespace {
 
@@ -133,6 +137,45 @@ TEST_F(SolverRows, PointRows) {
   p = SolvePlane(&line);
   EXPECT_EQ(p.error, 670293);  // collinear: the routine's code stands beside a solved status
   EXPECT_EQ(p.status, 1);
+}
+
+TEST_F(SolverRows, SmartPointsCarryTheirOwnNormals) {
+  const double ends[6] = {0, 0, 0, 0, 10, 0};
+  const tag_t line = LINE__create(0, 1, ends);
+  const tag_t on_line = POINT_create_on_curve(0, 1, line, SCALAR_create_double(0, 1, 0.3, 0));
+  const tag_t uv[2] = {SCALAR_create_double(0, 1, 0.5, 0), SCALAR_create_double(0, 1, 0.5, 0)};
+  const tag_t on_top = POINT_create_on_surf(0, 1, Face("top"), uv[0], uv[1]);
+  const double o[3] = {50, 0, 0}, x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
+  const tag_t turn = XFORM_create_doubles(0, 1, o, x, y, 1.0);
+  const tag_t copy = POINT_create_extract(0, 3, on_line, turn);
+  ASSERT_NE(on_line, 0u);
+  ASSERT_NE(on_top, 0u);
+  ASSERT_NE(copy, 0u);
+  const struct {
+    const char* what;
+    tag_t point;
+    int version;
+    std::vector<double> normal, origin;
+  } cases[] = {
+      {"on a line: its tangent", on_line, 65536, {0, 1, 0}, {0, 3, 0}},
+      {"on the top face: its normal", on_top, 65536, {0, 0, 1}, {50, 30, 40}},
+      {"a turned copy: the turned tangent", copy, 65536, {-1, 0, 0}, {47, 0, 0}},
+      {"a copy before the version that follows copies", copy, 4096, {0, 0, 1}, {47, 0, 0}},
+      {"a free point", Point(1, 2, 3), 65536, {0, 0, 1}, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t one = Record({c.point}, c.version);
+    const Plane p = SolvePlane(&one);
+    ASSERT_EQ(p.error, 0);
+    expect_vec(p.normal, c.normal.data());
+    expect_vec(p.origin, c.origin.data());
+    // Points that carry their own normal offer no axis alternates.
+    int count = -1;
+    CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
+    CONSTR_MNGMT_plane_ask_alt_constraints(&one, &count, alternates);
+    EXPECT_EQ(count, POINT_is_on_curve(c.point) || POINT_is_on_surface(c.point) ? 0 : 2);
+  }
 }
 
 TEST_F(SolverRows, VersionsChooseTheTable) {

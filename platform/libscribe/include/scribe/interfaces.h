@@ -30,6 +30,31 @@ class DirectionCollection_Interface : public IJAInterface {
                               tag_t* direction) = 0;
 };
 
+// "LineCollection": line objects.
+class LineCollection_Interface : public IJAInterface {
+ public:
+  // The axis line of a cylindrical, conical, toroidal or revolved face; it
+  // follows the face.
+  virtual int CreateLineFaceAxis(tag_t part, tag_t face, int option, tag_t* line) = 0;
+};
+
+// "SectionCollection": sections.
+class SectionCollection_Interface : public IJAInterface {
+ public:
+  // A section in the part of one geometry (an edge or its reference, a face
+  // reference, a line) at the modelling tolerances.
+  virtual int CreateSectionOfGeometry(tag_t part, tag_t geometry, tag_t* section) = 0;
+};
+
+// "CurveCollection": curves.
+class CurveCollection_Interface : public IJAInterface {
+ public:
+  // A smart curve in the part that follows the section's one loop, its
+  // members joined within tolerance (part units); option is its update
+  // option.
+  virtual int CreateSmartCompositeCurve(tag_t part, tag_t section, int option, double tolerance, tag_t* curve) = 0;
+};
+
 // "IPlane": operations of a plane object.
 class IPlane_Interface : public IJAInterface {
  public:

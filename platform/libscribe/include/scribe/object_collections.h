@@ -22,6 +22,9 @@ class ScalarCollection_Interface : public IJAInterface {
  public:
   // A scalar that follows the expression; option 1 length, 5 angle.
   virtual int CreateScalarExpression(tag_t expression, int option, int update_option, tag_t* scalar) = 0;
+  // A scalar of a plain value (option as above, 0 for a plain number). A
+  // table that does not offer it answers JAM_ERR_no_automation_class.
+  virtual int CreateScalar(double, int, int, tag_t*) { return JAM_ERR_no_automation_class; }
 };
 
 // "PointCollection"
@@ -29,6 +32,13 @@ class PointCollection_Interface : public IJAInterface {
  public:
   // A point at the three scalars, absolute (csys 0) or in a coordinate system.
   virtual int CreatePoint(tag_t csys, tag_t x, tag_t y, tag_t z, int update_option, tag_t* point) = 0;
+  // A point on a curve at a normalised parameter scalar, on a face at
+  // normalised u and v scalars, and a plain point at coordinates in a part
+  // (0: the work part). A table that does not offer them answers
+  // JAM_ERR_no_automation_class.
+  virtual int CreatePointOnCurve(tag_t, tag_t, int, tag_t*) { return JAM_ERR_no_automation_class; }
+  virtual int CreatePointOnSurface(tag_t, tag_t, tag_t, int, tag_t*) { return JAM_ERR_no_automation_class; }
+  virtual int CreatePointAt(tag_t, const double*, tag_t*) { return JAM_ERR_no_automation_class; }
 };
 
 // The table registered under the class name when it is of the type asked,

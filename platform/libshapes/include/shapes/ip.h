@@ -10,7 +10,8 @@ extern "C" {
 
 // Both objects live in one part; false when either is in no part, dead or 0.
 logical IP_are_objects_in_same_part(tag_t first, tag_t second);
-// No extract sources: *source and *xform become 0 (either may be null).
+// Source and xform of an extracted smart point; no other object has an
+// extract source: *source and *xform become 0 (either may be null).
 void IP_ask_data_of_extract_so(tag_t so, tag_t* source, tag_t* xform);
 tag_t IP_ask_defining_entity_of_so(tag_t so);  // 0
 // Names of the parts holding inter-part parents: none. *names becomes null.

@@ -103,21 +103,28 @@ class XFORM_three_planes_parms : public OM::SubObject {
   XFORM_three_planes_parms(int memoryType, void* context) : SubObject(memoryType, context) {}
 };
 
-// Offset of a reference placement: the coordinate system csys moved by the
-// placement of the offset xform, read in the system's frame (matrix = csys x
-// xform). point0 and point1 are the definition's reference points.
+// Offset of a reference placement: the coordinate system csys moved, in its
+// own frame, by the scalar offsets and then by the placement of the offset
+// xform (matrix = csys x T(offset) x Rx(a0) x Ry(a1) x Rz(a2) x scale x
+// xform). offset is an offset entity (part units), the angles are scalars in
+// degrees about the moved frame's X, Y and Z, scale a scalar; each may be 0
+// (none). point0 and point1 are the definition's reference points.
 class XFORM_offset_xform_parms : public OM::SubObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::XFORM_offset_xform_parms"; }
-  static OM::AttributeId csysAttId, point0AttId, point1AttId, xformAttId;
+  static OM::AttributeId csysAttId, point0AttId, point1AttId, xformAttId, offsetAttId, angle0AttId, angle1AttId,
+      angle2AttId, scaleAttId;
   tag_t csys, point0, point1, xform;
+  tag_t offset, angle0, angle1, angle2, scale;
   // Moving a definition between a part module and its part: a single part
   // keeps its references (expatriate); repatriating takes over the
   // references of the source xform's offset definition through the map.
   void ModifyParmsForPartModuleExpatriate(OM_tag_map* map, FEATURE_RECORD* record);
   void ModifyParmsForPartModuleRepatriate(tag_t source_xform, OM_tag_map* map);
-  // The expressions of the definition: an offset by an xform has none.
+  // The expressions of the scalar offsets ("X", "Y", "Z" of a three-scalar
+  // offset, "Angle X", "Angle Y", "Angle Z"), in that order, for the
+  // scalars that follow one; an offset by an xform alone has none.
   int AskExpressions(EXP_expression*** expressions, char*** names, int* count);
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(XFORM_offset_xform_parms); }
@@ -195,9 +202,11 @@ tag_t XFORM_dynamic_offset_parms_create(tag_t owner, int update_option, tag_t xf
 // placement is its free data: SO_transform moves it as XFORM_transform does.
 tag_t XFORM_from_absolute_parms_create(tag_t owner, int update_option, const double origin[3],
                                        const double x_direction[3], const double y_direction[3], double scale);
-// The placement of a coordinate system (any entity of type 45) moved by the
-// placement of offset_xform in that system's frame; offset, angles and scale
-// stand for scalar offsets, which are not built here: a non-zero one gives 0.
+// The placement of a coordinate system (any entity of type 45) moved in its
+// own frame by the scalar offsets (offset: an offset entity; angles: three
+// scalars in degrees, the array or any of them may be 0; scale: a scalar, 0
+// for 1) and then by the placement of offset_xform (0: none). Returns 0,
+// making nothing, for a tag of the wrong kind or a scale not above 0.
 tag_t XFORM_create_offset_xform(tag_t owner, int update_option, tag_t csys, tag_t point0, tag_t offset,
                                 const tag_t angles[3], tag_t scale, tag_t point1, tag_t offset_xform);
 // Redefines the xform as csys moved by offset_xform and evaluates it. Codes:

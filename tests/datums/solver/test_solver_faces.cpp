@@ -1,0 +1,283 @@
+// Face collectors and face axis lines as constraint geometry: the nearest
+// face of a collector that admits a tangent plane, a single-face collector
+// standing for its face, and planes through the axis line of a cylinder,
+// cone or torus.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "datum_constr.h"
+#include "datum_constr_solver.h"
+#include "docshape/section.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "featurebase/references.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "foundry/containers.h"
+#include "foundry/file.h"
+#include "foundry/errors.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/curve_entities.h"
+#include "shapes/line_face_axis.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using fixtures::expect_vec;
+
+class SolverFaces : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+  }
+
+  tag_t Point(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point(p, &point), 0);
+    return point;
+  }
+
+  tag_t Collector(std::vector<Vorn::FACE_REFERENCE*> faces) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    for (Vorn::FACE_REFERENCE* f : faces) EXPECT_EQ(SC_collector_add_input(c, OM_ask_object_tag(f)), 0);
+    return OM_ask_object_tag(c);
+  }
+
+  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = static_cast<int>(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
+    data.wb_version = 65536;
+    return data;
+  }
+
+  struct Plane {
+    double origin[3] = {0, 0, 0};
+    double normal[3] = {0, 0, 0};
+    int status = 0;
+    int error = -1;
+  };
+
+  static Plane Solve(CONSTR_MNGMT_data_t* data) {
+    CONSTR_MNGMT_plane_ask_constraint(data);
+    Plane p;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    p.status = CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &p.error);
+    p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
+    p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
+    return p;
+  }
+
+  tag_t SolidFace(int kernel_face) {
+    tag_t entity = 0;
+    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel_face), 2, &entity), 0);
+    return entity;
+  }
+};
+
+fixtures::Placement At(double x, double y, double z) {
+  fixtures::Placement p;
+  p.origin[0] = x, p.origin[1] = y, p.origin[2] = z;
+  return p;
+}
+
+TEST_F(SolverFaces, CollectorPredicates) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t one = Collector({block.face("top")});
+  const tag_t two = Collector({block.face("top"), block.face("front")});
+  tag_t face = 7;
+  EXPECT_TRUE(CONSTR_MNGMT_isFaceCollector(one));
+  EXPECT_TRUE(CONSTR_MNGMT_isCollectorHasSingleFace(one, &face));
+  EXPECT_EQ(face, OM_ask_object_tag(block.face("top")));
+  EXPECT_TRUE(CONSTR_MNGMT_isFaceCollector(two));
+  EXPECT_FALSE(CONSTR_MNGMT_isCollectorHasSingleFace(two, &face));
+  EXPECT_EQ(face, NULL_TAG);
+  EXPECT_EQ(CONSTR_MNGMT__ask_collector_face_count(two), 2);
+  EXPECT_FALSE(CONSTR_MNGMT_isFaceCollector(OM_ask_object_tag(block.face("top"))));
+  // A collector of one cylinder face stands for it in the tangent row; one
+  // of two faces has no single face to be tangent to.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_data_t single = Record({Collector({cyl.face("side")})});
+  CONSTR_MNGMT_data_t pair = Record({Collector({cyl.face("side"), cyl.face("top")})});
+  Plane p = Solve(&single);
+  ASSERT_EQ(p.error, 0);
+  EXPECT_EQ(single.method_type, 11);
+  EXPECT_NEAR(std::hypot(p.origin[0], p.origin[1]), 5, 1e-6);
+  EXPECT_NEAR(p.normal[2], 0, 1e-9);
+  EXPECT_EQ(single.cst_data[0].face_tag, OM_ask_object_tag(cyl.face("side")));
+  p = Solve(&pair);
+  EXPECT_EQ(p.error, 670309);
+
+  // A collector with no item has no face to stand for.
+  const tag_t empty = OM_ask_object_tag(Vorn::SC_collectorFactory::object(part));
+  try {
+    CONSTR_MNGMT_isFaceCollector(empty);
+    ADD_FAILURE() << "an empty collector was accepted";
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 674604);
+  }
+}
+
+TEST_F(SolverFaces, TangentPlaneThroughAPointTakesTheNearestFaceThatAdmitsOne) {
+  // The point lies inside the big cylinder (no tangent plane through it) and
+  // outside the small one further away.
+  const fixtures::ReferencedBody big = fixtures::reference_body(fixtures::make_cylinder(20, 30));
+  const fixtures::ReferencedBody small =
+      fixtures::reference_body(fixtures::make_cylinder(2, 30, fixtures::kMillimetre, At(40, 0, 0)));
+  const tag_t collector = Collector({big.face("side"), small.face("side")});
+  const tag_t point = Point(1, 0, 5);
+
+  double p1[3] = {1, 0, 5};
+  int err = -1;
+  Vorn::FACE_REFERENCE* nearest = CONSTR_MNGMT__ask_nearest_collector_face(collector, p1, 0, nullptr, &err, false);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(nearest, big.face("side"));
+  const tag_t excluded[2] = {OM_ask_object_tag(big.face("side")), OM_ask_object_tag(small.face("side"))};
+  EXPECT_EQ(CONSTR_MNGMT__ask_nearest_collector_face(collector, p1, 1, excluded, &err, false), small.face("side"));
+  EXPECT_EQ(CONSTR_MNGMT__ask_nearest_collector_face(collector, p1, 2, excluded, &err, false), nullptr);
+
+  CONSTR_MNGMT_data_t data = Record({point, collector});
+  Plane p = Solve(&data);
+  ASSERT_EQ(p.error, 0);
+  const int t = data.cst_data[0].geom_tag == collector ? 0 : 1;
+  EXPECT_EQ(data.cst_data[t].geom_tag, collector);
+  EXPECT_EQ(data.cst_data[t].face_tag, OM_ask_object_tag(small.face("side")));
+  // The plane passes through the point and touches the small cylinder: its
+  // distance from the small axis is the radius.
+  const double axis_point[3] = {40, 0, 0};
+  double v[3] = {axis_point[0] - p.origin[0], axis_point[1] - p.origin[1], 0};
+  EXPECT_NEAR(std::fabs(fixtures::dot(v, p.normal)), 2, 1e-6);
+  const double through[3] = {1 - p.origin[0], -p.origin[1], 5 - p.origin[2]};
+  EXPECT_NEAR(fixtures::dot(through, p.normal), 0, 1e-6);
+}
+
+TEST_F(SolverFaces, NoFaceOfTheCollectorAdmitsATangentPlane) {
+  const fixtures::ReferencedBody big = fixtures::reference_body(fixtures::make_cylinder(20, 30));
+  const tag_t collector = Collector({big.face("side")});
+  CONSTR_MNGMT_data_t data = Record({Point(1, 0, 5), collector});
+  Plane p = Solve(&data);
+  EXPECT_NE(p.error, 0);
+  const int t = data.cst_data[0].geom_tag == collector ? 0 : 1;
+  EXPECT_EQ(data.cst_data[t].geom_tag, collector);
+  EXPECT_EQ(data.cst_data[t].face_tag, NULL_TAG);
+}
+
+TEST_F(SolverFaces, AxisLinesOfFaces) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 20, fixtures::kMillimetre, At(10, 0, 0));
+  const fixtures::KernelBody cone = fixtures::make_cone(6, 0.25, 12, fixtures::kMillimetre, At(0, 30, 0));
+  const fixtures::KernelBody torus = fixtures::make_torus(12, 3, fixtures::kMillimetre, At(0, 0, 50));
+  const fixtures::KernelBody revolved = fixtures::make_revolved(4, 10, fixtures::kMillimetre, At(0, -30, 5));
+  const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  struct Case {
+    const char* what;
+    int face;
+    double start[3], end[3];
+  } cases[] = {{"cylinder", cylinder.face("side"), {10, 0, 0}, {10, 0, 20}},
+               {"cone", cone.face("surface"), {0, 30, 0}, {0, 30, 12}},
+               {"torus", torus.face("surface"), {0, 0, 47}, {0, 0, 53}},
+               {"revolved", revolved.face("surface"), {0, -30, 5}, {0, -30, 15}}};
+  for (const Case& c : cases) {
+    const tag_t face = SolidFace(c.face);
+    const tag_t line = LINE_create_face_axis(part, 1, face);
+    ASSERT_NE(line, NULL_TAG) << c.what;
+    EXPECT_TRUE(LINE_is_axis_line(line)) << c.what;
+    EXPECT_TRUE(SO_is_so(line)) << c.what;
+    EXPECT_EQ(LINE_ask_face_axis(line), face) << c.what;
+    tag_t proto = 0;
+    double motion[16];
+    LINE_ask_prototype_face_axis(line, &proto, motion);
+    EXPECT_EQ(proto, face) << c.what;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(motion[i], i % 5 == 0 ? 1.0 : 0.0) << c.what;
+    double ends[6];
+    ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
+    expect_vec(ends, c.start, 1e-6);
+    expect_vec(ends + 3, c.end, 1e-6);
+    // Only face axes are axis lines; curves and edges leave them out.
+    EXPECT_EQ(CONSTR_MNGMT_is_valid_linear_curve(line, nullptr), 2) << c.what;
+    EXPECT_FALSE(CONSTR_MNGMT_is_curve_or_edge(line)) << c.what;
+  }
+  EXPECT_EQ(CONSTR_MNGMT_ask_face_vx_class(SolidFace(revolved.face("surface"))), 4010);
+  // No axis: a plane; no face at all.
+  EXPECT_EQ(LINE_create_face_axis(part, 1, SolidFace(block.face("top"))), NULL_TAG);
+  EXPECT_EQ(LINE_create_face_axis(part, 1, NULL_TAG), NULL_TAG);
+  const double ends[6] = {0, 0, 0, 1, 0, 0};
+  const tag_t plain = LINE__create(part, 1, ends);
+  EXPECT_FALSE(LINE_is_axis_line(plain));
+  EXPECT_EQ(LINE_ask_face_axis(plain), NULL_TAG);
+  EXPECT_EQ(CONSTR_MNGMT_is_valid_linear_curve(plain, nullptr), 3);
+}
+
+TEST_F(SolverFaces, PlaneThroughAnAxisLineAndItsFace) {
+  // The cylinder's point at the start of its parameters lies on +x of its
+  // axis, so the plane through the axis and that point is the xz plane.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t line = LINE_create_face_axis(part, 1, OM_ask_object_tag(cyl.face("side")));
+  ASSERT_NE(line, NULL_TAG);
+  for (const int version : {65536, 4096}) {
+    CONSTR_MNGMT_data_t data = Record({line});
+    data.wb_version = version;
+    Plane p = Solve(&data);
+    ASSERT_EQ(p.error, 0) << version;
+    const double y[3] = {0, 1, 0};
+    EXPECT_NEAR(std::fabs(fixtures::dot(p.normal, y)), 1, 1e-9) << version;
+    // The axis midpoint, or below 8192 half way to the face's point.
+    const double mid[3] = {0, 0, 10}, halfway[3] = {2.5, 0, 5};
+    expect_vec(p.origin, version >= 8192 ? mid : halfway, 1e-6);
+  }
+}
+
+TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 20);
+  const tag_t face = SolidFace(cylinder.face("side"));
+  const tag_t line = LINE_create_face_axis(part, 1, face);
+  ASSERT_NE(line, NULL_TAG);
+  // Moved by hand, the line goes back onto the axis when evaluated.
+  const double off[6] = {1, 1, 1, 2, 2, 2};
+  ASSERT_EQ(LINE_set_end_points(line, off), 0);
+  ASSERT_EQ(SO_evaluate(line), 0);
+  double ends[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
+  const double top[3] = {0, 0, 20};
+  expect_vec(ends + 3, top, 1e-6);
+
+  const std::string path = ::testing::TempDir() + "/axis-line-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  int axis_lines = 0;
+  std::vector<int> read_bodies;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    const tag_t t = OM_ask_object_tag(o);
+    if (!RM_is_entity(t)) continue;
+    if (LINE_is_axis_line(t)) {
+      ++axis_lines;
+      EXPECT_NE(LINE_ask_face_axis(t), NULL_TAG);
+      EXPECT_NE(LINE_ask_face_axis(t), face);
+    }
+    int body = 0;
+    if (RM_ask_entity_type(t) == RM_type_solid && ES_solid_is_a_face(t) &&
+        VX_FACE_ask_body(static_cast<int>(ES_solid_ask_kernvex_tag(t)), &body) == 0)
+      read_bodies.push_back(body);
+  }
+  // The bodies the read brought back are this test's to delete.
+  if (!read_bodies.empty()) VX_ENTITY_delete(static_cast<int>(read_bodies.size()), read_bodies.data());
+  EXPECT_EQ(axis_lines, 1);
+}
+
+}  // namespace
