@@ -39,3 +39,17 @@ BRENFOLD_API void BCURVE_ask_curvature_or_flow_ui_parents(unsigned object, char*
 // direct parent.
 BRENFOLD_API void BCURVE_ask_datum_direction_ui_parents(unsigned direction, char* name, int number,
                                                         std::vector<tag_t>& tags, std::vector<std::string>& labels);
+// A direction on a curve or a face: the first curve, edge or face among its
+// direct parents, then the parents of its section direction and of the point
+// it is taken at.
+BRENFOLD_API void BCURVE_ask_curve_direction_ui_parents(unsigned direction, char* name, int number,
+                                                        std::vector<tag_t>& tags, std::vector<std::string>& labels);
+BRENFOLD_API void BCURVE_ask_surface_direction_ui_parents(unsigned direction, char* name, int number,
+                                                          std::vector<tag_t>& tags,
+                                                          std::vector<std::string>& labels);
+// A curvature or flow object of a curve or a face, listed likewise.
+BRENFOLD_API void BCURVE_ask_curve_curvature_ui_parents(unsigned object, char* name, int number,
+                                                        std::vector<tag_t>& tags, std::vector<std::string>& labels);
+BRENFOLD_API void BCURVE_ask_surface_curvature_ui_parents(unsigned object, char* name, int number,
+                                                          std::vector<tag_t>& tags,
+                                                          std::vector<std::string>& labels);

@@ -21,11 +21,14 @@
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -109,13 +112,17 @@ void OffsetPlane_direct(benchmark::State& state) {
 }
 BENCHMARK(OffsetPlane_direct);
 
-// Rounds of set, evaluate and preview on one builder.
+// Rounds of set, evaluate and preview on one builder; the counters give what
+// is left over (pool blocks, transient objects, kernel entities) after all
+// builders were deleted.
 void AxisBuilder_loop(benchmark::State& state) {
   Scene& s = scene();
   const double a[3] = {0, 0, 0}, b[3] = {10, 20, 30};
   tag_t points[2] = {0, 0};
   ES_create_point(a, &points[0]);
   ES_create_point(b, &points[1]);
+  const int blocks = SM_ask_block_count(), transients = OM_ask_live_transient_object_count(),
+            entities = VXP_entity_count();
   for (auto _ : state) {
     tag_t tag = 0;
     DATUM_create_axis_builder(s.part, 0, &tag);
@@ -130,6 +137,9 @@ void AxisBuilder_loop(benchmark::State& state) {
     OM_delete_object(builder);
     UPDATE_do_delete_no_update();
   }
+  state.counters["blocks_left"] = SM_ask_block_count() - blocks;
+  state.counters["transients_left"] = OM_ask_live_transient_object_count() - transients;
+  state.counters["entities_left"] = VXP_entity_count() - entities;
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AxisBuilder_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();

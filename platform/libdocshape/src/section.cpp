@@ -23,7 +23,8 @@ int& SC_section::ThisClassId = SC_sectionClassId;
 int& SC_loop::ThisClassId = SC_loopClassId;
 int& SC_collector::ThisClassId = SC_collectorClassId;
 OM::AttributeId SC_section::inputsAttId, SC_section::distanceAttId, SC_section::chainingAttId,
-    SC_section::angleAttId, SC_section::loopStartAttId, SC_section::loopsAttId, SC_section::evaluatedAttId;
+    SC_section::angleAttId, SC_section::loopStartAttId, SC_section::loopsAttId, SC_section::evaluatedAttId,
+    SC_section::seedAttId, SC_section::hasSeedAttId;
 OM::AttributeId SC_loop::inputsAttId, SC_loop::subsAttId, SC_loop::reversedAttId, SC_loop::closedAttId;
 OM::AttributeId SC_collector::inputsAttId;
 
@@ -74,6 +75,10 @@ const ClassAttributeStruct kSection[] = {
         OM::AttTypeTag, 0),
     Att(&SC_sectionClassId, &SC_section::evaluatedAttId, "evaluated", kTransient | 1,
         offsetof(SC_section, evaluated), OM::AttFlagTransient, OM::AttTypeLogical, 0),
+    Att(&SC_sectionClassId, &SC_section::seedAttId, "seed", 306, offsetof(SC_section, seed), 0, OM::AttTypeDouble,
+        3),
+    Att(&SC_sectionClassId, &SC_section::hasSeedAttId, "has_seed", 307, offsetof(SC_section, hasSeed), 0,
+        OM::AttTypeLogical, 0),
 };
 const ClassAttributeStruct kLoop[] = {
     Att(&SC_loopClassId, &SC_loop::inputsAttId, "inputs", 351, offsetof(SC_loop, inputs), OM::AttFlagVariable,
@@ -462,3 +467,24 @@ int SC_ask_sc_class(tag_t tag) {
 }
 
 }  // extern "C"
+
+namespace Vorn {
+
+bool SC_section::GetSeedPoint(double point[3], bool clear) {
+  if (!hasSeed) return false;
+  if (point)
+    for (int i = 0; i < 3; ++i) point[i] = seed[i];
+  if (clear) OM_set_logical(this, hasSeedAttId, false);
+  return true;
+}
+
+void SC_section::SetSeedPoint(const double point[3]) {
+  if (!point) {
+    if (hasSeed) OM_set_logical(this, hasSeedAttId, false);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) OM_set_real_elem(this, seedAttId, i, point[i]);
+  OM_set_logical(this, hasSeedAttId, true);
+}
+
+}  // namespace Vorn

@@ -115,20 +115,35 @@ int ResolveInputs(const PART_part* part, const std::string& text, std::vector<ta
   return 0;
 }
 
+PART_part* PartOfExp(const EXP_generic* e);
+
+// Expressions of the part whose inputs name the expression: found through the
+// objects that refer to it, in tag order.
+std::vector<EXP_expression*> UsersOf(const PART_part* part, tag_t t) {
+  std::vector<EXP_expression*> out;
+  OM::Object* o = TAG_ask_pointer_of_tag_checked(t);
+  if (!o) return out;
+  int n = 0;
+  OM_object_t** tops = nullptr;
+  OM_ask_referencing_top_objects(o, EXP_expressionClassId, &n, &tops);
+  for (int i = 0; i < n; ++i) {
+    auto* u = static_cast<EXP_expression*>(tops[i]);
+    std::vector<tag_t> inputs = InputsOf(u);
+    if (PartOfExp(u) == part && std::find(inputs.begin(), inputs.end(), t) != inputs.end()) out.push_back(u);
+  }
+  SM_free(tops);
+  std::sort(out.begin(), out.end(), [](EXP_expression* a, EXP_expression* b) { return a->GetTag() < b->GetTag(); });
+  return out;
+}
+
 // Expressions of the part that depend on `root` (directly or not), each after its inputs.
 std::vector<EXP_expression*> DependantsInOrder(const PART_part* part, tag_t root) {
-  std::map<tag_t, std::vector<EXP_expression*>> users;
-  for (EXP_generic* g : ExpressionsOf(part)) {
-    if (!OM_is_subclass(g->GetClassId(), EXP_expressionClassId)) continue;
-    auto* e = static_cast<EXP_expression*>(g);
-    for (tag_t t : InputsOf(e)) users[t].push_back(e);
-  }
   // Depth-first post-order from the root over the users graph, reversed: a
   // topological order in which every expression follows all its inputs.
   std::vector<EXP_expression*> order;
   std::set<tag_t> done;
   std::function<void(tag_t)> visit = [&](tag_t t) {
-    for (EXP_expression* u : users[t]) {
+    for (EXP_expression* u : UsersOf(part, t)) {
       if (done.count(u->GetTag())) continue;
       done.insert(u->GetTag());
       visit(u->GetTag());

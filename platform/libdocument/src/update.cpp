@@ -111,11 +111,6 @@ std::vector<tag_t> ParentsOf(tag_t tag) {
   return out;
 }
 
-struct Graph {
-  std::map<tag_t, std::vector<tag_t>> parents;     // of updatable objects
-  std::map<tag_t, std::vector<tag_t>> dependants;  // reverse of parents, plus referencing top objects
-};
-
 std::vector<tag_t> ReferencingTops(tag_t tag) {
   std::vector<tag_t> out;
   OM::Object* o = TAG_ask_pointer_of_tag_checked(tag);
@@ -128,20 +123,47 @@ std::vector<tag_t> ReferencingTops(tag_t tag) {
   return out;
 }
 
-Graph BuildGraph() {
-  Graph g;
-  for (OM::Object* o : AllPartObjects()) {
-    tag_t t = o->GetTag();
-    if (!MethodsOf(o->GetClassId())) continue;
-    std::vector<tag_t> ps = ParentsOf(t);
-    for (tag_t p : ps) g.dependants[p].push_back(t);
-    g.parents[t] = std::move(ps);
+// Dependence among the objects an update can reach, built outwards from the
+// logged and changed objects rather than over every object of the session:
+// the scope is every object whose tree refers to one of them, directly or
+// through objects it refers to. A registered parent is one of the objects its
+// child refers to (or reaches through them), so only the updatable objects of
+// the scope can name an object of the scope as a parent.
+struct Graph {
+  std::set<tag_t> scope;
+  std::map<tag_t, std::vector<tag_t>> referencing;  // referencing top objects
+  std::map<tag_t, std::vector<tag_t>> dependants;   // reverse of registered parents
+
+  void Reach(const std::vector<tag_t>& from) {
+    std::vector<tag_t> stack;
+    for (tag_t t : from)
+      if (TAG_ask_pointer_of_tag_checked(t) && scope.insert(t).second) stack.push_back(t);
+    while (!stack.empty()) {
+      tag_t t = stack.back();
+      stack.pop_back();
+      std::vector<tag_t>& refs = referencing[t];
+      refs = ReferencingTops(t);
+      for (tag_t r : refs)
+        if (scope.insert(r).second) stack.push_back(r);
+      if (MethodsOfTag(t))
+        for (tag_t p : ParentsOf(t)) dependants[p].push_back(t);
+    }
   }
-  return g;
-}
+
+  // An update may have made or changed references and parents: reach again
+  // from everything reached so far, so the scope only grows within a run.
+  void Rebuild() {
+    std::vector<tag_t> from(scope.begin(), scope.end());
+    scope.clear();
+    referencing.clear();
+    dependants.clear();
+    Reach(from);
+  }
+};
 
 std::vector<tag_t> DependantsOf(const Graph& g, tag_t t) {
-  std::vector<tag_t> out = ReferencingTops(t);
+  auto r = g.referencing.find(t);
+  std::vector<tag_t> out = r != g.referencing.end() ? r->second : ReferencingTops(t);
   auto it = g.dependants.find(t);
   if (it != g.dependants.end()) out.insert(out.end(), it->second.begin(), it->second.end());
   return out;
@@ -255,7 +277,7 @@ int Run() {
   g_updated.clear();
   g_warnings.clear();
   std::set<tag_t> visited, dirty;
-  // Nothing logged: no graph to build (it spans every object of every part).
+  // Nothing logged: nothing to run.
   bool pending = false;
   for (OM::AttributeId att : {UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId})
     for (tag_t t : Read(att)) pending = pending || TAG_ask_pointer_of_tag_checked(t) != nullptr;
@@ -263,7 +285,7 @@ int Run() {
     DeleteLogged();
     return 0;
   }
-  Graph graph = BuildGraph();
+  Graph graph;
   // An interrupted run (a user abort, a severe error) leaves its work logged
   // for the next update.
   auto relog = [&](tag_t current) {
@@ -296,6 +318,7 @@ int Run() {
     seeds.insert(seeds.end(), changed.begin(), changed.end());
     seeds.erase(std::remove_if(seeds.begin(), seeds.end(), [](tag_t t) { return !TAG_ask_pointer_of_tag_checked(t); }),
                 seeds.end());
+    graph.Reach(seeds);
     Close(graph, seeds, visited, dirty);
     std::set<tag_t> remaining;
     for (tag_t t : dirty)
@@ -337,7 +360,7 @@ int Run() {
       return code;
     }
     g_updated.insert(next);
-    graph = BuildGraph();  // the update may have made or changed parents
+    graph.Rebuild();
   }
   // Objects logged before the run but visited stay cleared; what a callback
   // logged for an object already visited stays for the next update.

@@ -36,13 +36,13 @@ OM_file_s* CurrentFile() { return F().current; }
 
 void FileJoin(ObjectRecord* rec, OM_file_s* file) {
   LogRecord(rec);
-  rec->file = file;
+  Store::SetFile(rec, file);
   rec->subFileId = file ? file->nextSubFileId++ : 0;
 }
 
 void FileJoinAs(ObjectRecord* rec, OM_file_s* file, uint32_t subFileId) {
   LogRecord(rec);
-  rec->file = file;
+  Store::SetFile(rec, file);
   rec->subFileId = subFileId;
   if (subFileId >= file->nextSubFileId) file->nextSubFileId = subFileId + 1;
 }
@@ -58,11 +58,10 @@ OM_file_s* NewFile(const char* name) {
 
 std::vector<ObjectRecord*> FileMembers(OM_file_s* file) {
   // Filtered before ordering: the store holds every file's records.
-  std::vector<ObjectRecord*> out = Store::RecordsWhere(
-      [](const ObjectRecord* rec, const void* f) {
-        return !rec->dead() && rec->file == static_cast<const OM_file_s*>(f) && rec->tag && !rec->owner;
-      },
-      file);
+  std::vector<ObjectRecord*> out;
+  for (ObjectRecord* rec : Store::RecordsOfFile(file))
+    if (!rec->dead() && rec->tag && !rec->owner) out.push_back(rec);
+  std::sort(out.begin(), out.end(), [](ObjectRecord* a, ObjectRecord* b) { return a->serial < b->serial; });
   std::stable_sort(out.begin(), out.end(),
                    [](ObjectRecord* a, ObjectRecord* b) { return a->subFileId < b->subFileId; });
   return out;

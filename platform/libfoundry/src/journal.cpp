@@ -89,11 +89,11 @@ void RemoveEpoch(JournalEpochs* j, uint64_t epoch) {
   if (it != j->epochs.end()) j->epochs.erase(it);
 }
 
+// Marks are pushed with increasing ids and only removed: the stack is sorted.
 int IndexOf(int id) {
   const auto& marks = J().marks;
-  for (size_t i = 0; i < marks.size(); ++i)
-    if (marks[i].id == id) return static_cast<int>(i);
-  return -1;
+  auto it = std::lower_bound(marks.begin(), marks.end(), id, [](const Mark& m, int v) { return m.id < v; });
+  return it != marks.end() && it->id == id ? static_cast<int>(it - marks.begin()) : -1;
 }
 
 void Push(Entry&& e) { J().marks.back().entries.push_back(std::move(e)); }
@@ -148,7 +148,7 @@ void RollBackTo(size_t k) {
           std::memcpy(rec->bytes(), e.data.data(), e.data.size());
           rec->owner = e.owner;
           rec->ownerAtt = e.ownerAtt;
-          rec->file = e.file;
+          Store::SetFile(rec, e.file);
           rec->subFileId = e.subFileId;
           rec->state = e.state;
           finalRefs[rec] = &e.refs;

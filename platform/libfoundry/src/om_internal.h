@@ -184,6 +184,10 @@ struct Store {
   static std::vector<ObjectRecord*> AllRecords();   // records with memory, creation order
   // The records with memory that keep(rec) accepts, in creation order.
   static std::vector<ObjectRecord*> RecordsWhere(bool (*keep)(const ObjectRecord*, const void*), const void* data);
+  // The records with memory whose file is the given one (any state), in no order.
+  static std::vector<ObjectRecord*> RecordsOfFile(const OM_file_s* file);
+  // Moves a record to a file (null: none), keeping the per-file index.
+  static void SetFile(ObjectRecord* rec, OM_file_s* file);
   static void SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId);
   static uint64_t NextSerial();
   static void ForgetAll();  // session end

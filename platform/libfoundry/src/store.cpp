@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundry/services.h"
@@ -24,6 +25,7 @@ constexpr tag_t kLastTag = kTombstoneTag - 1;
 struct StoreState {
   std::unordered_map<tag_t, ObjectRecord*> tags;           // records with memory
   std::unordered_map<const void*, ObjectRecord*> addresses;  // records with memory
+  std::unordered_map<const OM_file_s*, std::unordered_set<ObjectRecord*>> byFile;  // of those, by their file
   tag_t nextTag = kFirstTag;
   uint64_t nextSerial = 1;
   int busy = 0;  // nesting of deletions; frees wait until it is 0
@@ -44,6 +46,7 @@ StoreState& S() {
 void FreeNow(ObjectRecord* rec) {
   StoreState& s = S();
   s.addresses.erase(rec->object);
+  if (rec->file) Store::SetFile(rec, nullptr);
   if (rec->tag) s.tags.erase(rec->tag);
   RefClearIn(rec);
   RefClearOut(rec);
@@ -304,6 +307,27 @@ std::vector<ObjectRecord*> Store::AllRecords() {
   for (auto& [p, rec] : S().addresses) out.push_back(rec);
   std::sort(out.begin(), out.end(), [](ObjectRecord* a, ObjectRecord* b) { return a->serial < b->serial; });
   return out;
+}
+
+std::vector<ObjectRecord*> Store::RecordsOfFile(const OM_file_s* file) {
+  std::vector<ObjectRecord*> out;
+  auto it = S().byFile.find(file);
+  if (it != S().byFile.end()) out.assign(it->second.begin(), it->second.end());
+  return out;
+}
+
+void Store::SetFile(ObjectRecord* rec, OM_file_s* file) {
+  StoreState& s = S();
+  if (rec->file == file) return;
+  if (rec->file) {
+    auto it = s.byFile.find(rec->file);
+    if (it != s.byFile.end()) {
+      it->second.erase(rec);
+      if (it->second.empty()) s.byFile.erase(it);
+    }
+  }
+  rec->file = file;
+  if (file) s.byFile[file].insert(rec);
 }
 
 void Store::SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId) {

@@ -28,7 +28,8 @@ int BCURVE_general_parmsClassId = 0;
 int& BCURVE_general_parms::ThisClassId = BCURVE_general_parmsClassId;
 OM::AttributeId BCURVE_general_parms::pointsAttId, BCURVE_general_parms::kindsAttId,
     BCURVE_general_parms::constraintsAttId, BCURVE_general_parms::sflagsAttId, BCURVE_general_parms::byPolesAttId,
-    BCURVE_general_parms::lockedAttId, BCURVE_general_parms::pristineAttId, BCURVE_general_parms::degreeAttId;
+    BCURVE_general_parms::lockedAttId, BCURVE_general_parms::pristineAttId, BCURVE_general_parms::degreeAttId,
+    BCURVE_general_parms::curvatureTangentsAttId, BCURVE_general_parms::flowsAttId;
 
 OM::Object* BCURVE_general_parms::Create(void* memory, int type, void* context) {
   return memory ? new (memory) BCURVE_general_parms(type, context) : nullptr;
@@ -41,6 +42,13 @@ int BCURVE_general_parms::Kind(int i) const {
 }
 int BCURVE_general_parms::ConstraintCount() const { return OM_vask_array_length(this, constraintsAttId); }
 tag_t BCURVE_general_parms::Constraint(int i) const { return OM_ask_tag_elem(this, constraintsAttId, i); }
+tag_t BCURVE_general_parms::CurvatureTangent(int i) const {
+  return i >= 0 && i < OM_vask_array_length(this, curvatureTangentsAttId) ? OM_ask_tag_elem(this, curvatureTangentsAttId, i)
+                                                                          : 0;
+}
+tag_t BCURVE_general_parms::Flow(int i) const {
+  return i >= 0 && i < OM_vask_array_length(this, flowsAttId) ? OM_ask_tag_elem(this, flowsAttId, i) : 0;
+}
 
 void BCURVE_general_parms::GetExpressions(std::vector<tag_t>* expressions, std::vector<std::string>* names) const {
   // Plain defining points carry no expressions.
@@ -117,7 +125,9 @@ BCURVE_DATA* ByPoints(const BCURVE_general_parms* p, const std::vector<double>& 
     if (kind <= 0) continue;
     const tag_t object = j < p->ConstraintCount() ? p->Constraint(j) : 0;
     ++j;
-    if ((kind == 1 || kind == 2) && (i == 0 || i == n - 1) && DIRR_ask_direction(object, slopes + (i ? 3 : 0)) == 0)
+    const tag_t along = kind == 3 ? p->CurvatureTangent(i) : object;
+    if ((kind == 1 || kind == 2 || kind == 3) && (i == 0 || i == n - 1) &&
+        DIRR_ask_direction(along, slopes + (i ? 3 : 0)) == 0)
       use[i ? 1 : 0] = 1;
   }
   tag_t fitted = 0;
@@ -155,6 +165,10 @@ int SplineParents(tag_t, OM_object_t* object, int, int* count, tag_t** parents) 
   std::vector<tag_t> tags;
   for (int i = 0; i < p->PointCount(); ++i) tags.push_back(p->Point(i));
   for (int i = 0; i < p->ConstraintCount(); ++i) tags.push_back(p->Constraint(i));
+  for (int i = 0; i < p->PointCount(); ++i) {
+    if (const tag_t t = p->CurvatureTangent(i)) tags.push_back(t);
+    if (const tag_t f = p->Flow(i)) tags.push_back(f);
+  }
   *count = static_cast<int>(tags.size());
   *parents = tags.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
   for (size_t i = 0; i < tags.size(); ++i) (*parents)[i] = tags[i];
@@ -235,9 +249,27 @@ int BCURVE_ask_general(tag_t spline, BCURVE_GENERAL_data_s* data) {
     const tag_t c = j < p->ConstraintCount() ? p->Constraint(j) : 0;
     ++j;
     if (kind == 1 || kind == 2) r.tangent = c;
-    else if (kind == 3) r.curvature = c;
+    else if (kind == 3) r.curvature = c, r.tangent = p->CurvatureTangent(i);
+    if (kind == 3) r.flow = p->Flow(i);
   }
   return 0;
+}
+
+int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t flow) {
+  OM_object_t* o = SO_ask_parms(spline);
+  if (!o || !OM_is_subclass(o->GetClassId(), BCURVE_general_parmsClassId)) return BCURVE_ERR_bad_points;
+  auto* p = static_cast<BCURVE_general_parms*>(o);
+  const int n = p->PointCount();
+  if (index < 0 || index >= n) return BCURVE_ERR_bad_points;
+  for (OM::AttributeId att : {BCURVE_general_parms::curvatureTangentsAttId, BCURVE_general_parms::flowsAttId})
+    if (OM_vask_array_length(p, att) != n) {
+      const int old = OM_vask_array_length(p, att);
+      OM_vset_array_length(p, att, n, 0);
+      for (int i = old; i < n; ++i) OM_set_tag_elem(p, att, i, 0);
+    }
+  OM_set_tag_elem(p, BCURVE_general_parms::curvatureTangentsAttId, index, tangent);
+  OM_set_tag_elem(p, BCURVE_general_parms::flowsAttId, index, flow);
+  return SO_evaluate(spline);
 }
 
 void BCURVE_free_general(BCURVE_GENERAL_data_s* data) {

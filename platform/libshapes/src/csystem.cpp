@@ -9,6 +9,7 @@
 #include "smart_internal.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
+#include "motion.h"
 #include "shapes/xform.h"
 
 namespace Vorn {

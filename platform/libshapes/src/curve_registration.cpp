@@ -113,6 +113,10 @@ const ClassAttributeStruct kSpline[] = {
     Att(SG, &Spline::degreeAttId, "degree", 8006, offsetof(Spline, degree), 0, OM::AttTypeInt, 0),
     Att(SG, &Spline::byPolesAttId, "by_poles", 8007, offsetof(Spline, byPoles), 0, OM::AttTypeLogical, 0),
     Att(SG, &Spline::lockedAttId, "locked", 8008, offsetof(Spline, locked), 0, OM::AttTypeLogical, 0),
+    Att(SG, &Spline::curvatureTangentsAttId, "curvature_tangents", 8009, offsetof(Spline, curvatureTangents),
+        OM::AttFlagVariable | kTwoWay, OM::AttTypeTag, 0),
+    Att(SG, &Spline::flowsAttId, "flows", 8010, offsetof(Spline, flows), OM::AttFlagVariable | kTwoWay,
+        OM::AttTypeTag, 0),
 };
 
 #pragma GCC diagnostic pop

@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
 #include "entity_geometry.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
@@ -25,6 +26,12 @@
 #include "vxengine/vx.h"
 
 namespace Vorn {
+
+int DIRRClassId = 0;
+int& DIRR::ThisClassId = DIRRClassId;
+OM::Object* DIRR::Create(void* memory, int type, void* context) {
+  return memory ? new (memory) DIRR(type, context) : nullptr;
+}
 
 int DIRR_line_parmsClassId = 0, DIRR_plane_parmsClassId = 0;
 int& DIRR_line_parms::ThisClassId = DIRR_line_parmsClassId;
@@ -199,10 +206,29 @@ const Vorn::OM::ClassAttributeStruct kPlaneAtts[] = {
 };
 #pragma GCC diagnostic pop
 
+// The update recomputes smart directions after their parents.
+int UpdateDirection(tag_t direction) {
+  if (!SO_is_so(direction)) return 0;
+  const int code = SO_evaluate(direction);
+  RM_set_out_of_date_state(direction, code != 0);
+  return 0;
+}
+
+int DirectionUpdateParents(tag_t direction, int* count, tag_t** parents) {
+  *count = 0;
+  *parents = nullptr;
+  return SO_is_so(direction) ? SO_ask_parent_tags(direction, 0, count, parents) : 0;
+}
+
 struct DirectionRegistration {
-  Vorn::OM::ClassRegistrant* registrants[2] = {};
+  Vorn::OM::ClassRegistrant* registrants[3] = {};
   DirectionRegistration() {
     static const char* const names[] = {"SHAPES", "Vorn::SHAPES"};
+    const Vorn::OM::PlatformClass entity = {"Vorn::DIRR", &Vorn::DIRRClassId, 590, 0, 0, nullptr,
+                                            "Vorn::RM_displayable_entity", Vorn::DIRR::Create, Vorn::DIRR::Size};
+    registrants[2] = Vorn::OM::BuildRegistrant(entity, names, 1);
+    const UPDATE_class_methods_t update = {UpdateDirection, DirectionUpdateParents, nullptr};
+    UPDATE_register_class(Vorn::DIRRClassId, &update);
     const Vorn::OM::PlatformClass classes[2] = {
         {"Vorn::DIRR_line_parms", &Vorn::DIRR_line_parmsClassId, 600, Vorn::OM::ClassFlagSubObject, 2, kLineAtts,
          "Vorn::OM::SubObject", DIRR_line_parms::Create, DIRR_line_parms::Size},
@@ -216,7 +242,7 @@ struct DirectionRegistration {
     }
   }
   ~DirectionRegistration() {
-    for (int i = 1; i >= 0; --i)
+    for (int i = 2; i >= 0; --i)
       if (registrants[i]) Vorn::OM::ClassRegistrant::Destroy(registrants[i]);
   }
 } g_direction_registration;
@@ -279,7 +305,7 @@ tag_t DIRR_create_doubles(tag_t owner, int, const double point[3], const double 
   const double data[6] = {point[0], point[1], point[2], vector[0], vector[1], vector[2]};
   tag_t part = owner ? PART_ask_part_of_object(owner) : 0;
   tag_t t = 0;
-  return ES_create_entity_of_class(Vorn::RM_displayable_entityClassId, part, RM_type_direction, data, 6, &t) == 0
+  return ES_create_entity_of_class(Vorn::DIRRClassId, part, RM_type_direction, data, 6, &t) == 0
              ? t
              : 0;
 }

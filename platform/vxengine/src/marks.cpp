@@ -50,12 +50,11 @@ Marks& marks() {
   return *m;
 }
 
+// Marks are pushed with increasing ids and only removed: the stack is sorted.
 int index_of(int mark) {
   auto& st = marks().stack;
-  for (size_t i = 0; i < st.size(); ++i) {
-    if (st[i].id == mark) return static_cast<int>(i);
-  }
-  return -1;
+  auto it = std::lower_bound(st.begin(), st.end(), mark, [](const Mark& m, int v) { return m.id < v; });
+  return it != st.end() && it->id == mark ? static_cast<int>(it - st.begin()) : -1;
 }
 
 void replay(Mark& m) {

@@ -27,6 +27,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
 
 using namespace abc_geom;
@@ -42,6 +43,13 @@ int RunningAlgorithmVersion() { return 0; }
 [[noreturn]] void Raise(int line, int code, const char* text) { ERROR_raise("abc_cs_run", line, code, "%s", text); }
 
 bool IsArc(tag_t t) { return RM_ask_entity_type(t) == RM_type_arc; }
+
+// The tangent's other solution, through the sketcher's automation class.
+int SwitchTangent(tag_t tangent) {
+  auto* table = dynamic_cast<Vorn::JAM::SketchTangentConstraint_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("SketchTangentConstraint"));
+  return table ? table->SwitchToAlternate(tangent) : JAM_ERR_no_automation_class;
+}
 
 // The constraint system and what the run put into it; released on every path.
 struct Run {
@@ -383,9 +391,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       }
       tag_t tangent = 0;
       if (all && CS2_con_exist(run.cs, curve, constraints[alternate_index]->object, CS2_CON_tangent, &tangent)) {
-        if (CS2_switch_tangent_alternate(tangent) != 0) {
-          result = CS2_ERR_no_alternate;
-        } else {
+        result = SwitchTangent(tangent);
+        if (result == 0) {
           result = CS2_evaluate_cs(run.cs) == 0 ? 0 : CS2_ERR_no_alternate;
           for (tag_t con : cons) {
             int status = 0;

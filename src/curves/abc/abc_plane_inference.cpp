@@ -23,6 +23,10 @@
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
+#include "shapes/dirr_on_geometry.h"
+#include "shapes/offset.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "visual/display.h"
 #include "visual/view_matrix.h"
 
@@ -118,17 +122,38 @@ void DirectionFrame(const double V[3], double frame[9]) {
 }
 
 // A point beside the straight curve from the base point, in the plane of
-// the curve's direction frame, half the curve's length away.
-tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3]) {
+// the curve's direction frame, half the curve's length away: a smart offset
+// point (a direction along the frame's X row, a distance scalar, their
+// offset) that follows the base point.
+tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3], tag_t basePoint) {
   double ends[6];
   if (!StraightEnds(line, ends)) Fail(872);
   double V[3], frame[9], p[3];
   sub(ends, ends + 3, V);
   DirectionFrame(V, frame);
   copy(frame, r->plane_frame, 9);
-  axpy(dist(ends, ends + 3) / 2.0, frame, base, p);
-  tag_t point = 0;
+  const double half = dist(ends, ends + 3) / 2.0;
+  const int option = r->update_option;
+  const tag_t direction = DIRR_create_doubles(r->work_part, option, base, frame);
+  const tag_t distance = direction ? SCALAR_create_double(r->work_part, option, half, 0) : 0;
+  const tag_t offset = distance ? OFFSET_create_dir_dist(r->work_part, option, direction, distance) : 0;
+  tag_t point = basePoint && offset ? POINT_create_offset(r->work_part, option, basePoint, offset) : 0;
+  if (point) return point;
+  for (tag_t t : {offset, distance, direction})
+    if (t) UPDATE_log_entity_to_delete(t);
+  axpy(half, frame, base, p);
   ES_create_point_in_part(r->work_part, p, &point);
+  return point;
+}
+
+// The point at the middle of a straight curve, following it.
+tag_t MiddleOf(CURVE_ABC_create_data_s* r, tag_t curve, const double mid[3]) {
+  const tag_t half = SCALAR_create_double(r->work_part, r->update_option, 0.5, 0);
+  tag_t point = half ? POINT_create_on_curve(r->work_part, r->update_option, curve, half) : 0;
+  if (!point) {
+    if (half) UPDATE_log_entity_to_delete(half);
+    ABC_ES_create_point_in_part_condemn(r->work_part, mid, &point, r->condemned_copies);
+  }
   return point;
 }
 
@@ -208,8 +233,48 @@ bool PointOnStraight(const CURVE_ABC_constraint_s* pc, tag_t line) {
 bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) {
   sp::reset_entries(r);
   if (IsKind(c, ABC_CONSTR_POINT)) {
-    // Points here stand for themselves: the free point's plane through it
-    // normal to the axis nearest the view.
+    // A point on a face, a curve or the centre of a conic takes its plane
+    // from that object; a free point's plane runs through it normal to the
+    // axis nearest the view.
+    const tag_t P = c->object;
+    const tag_t on = P ? (POINT_is_on_curve(P) ? POINT_on_curve_ask_curve(P)
+                          : SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId)
+                              ? static_cast<Vorn::POINT_center_of_conic_parms*>(SO_ask_parms(P))->conic
+                              : 0)
+                       : 0;
+    if (P && POINT_is_on_surface(P)) {
+      if (const tag_t normal = DIRR_create_on_surf_at_point(P, 0, r->update_option)) {
+        sp::add_entry(r, P, ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, normal, ABC_CONSTR_NORMAL, 2);
+        Projections(r, 0, -1, -1);
+        return true;
+      }
+    } else if (on && !TAG_ask_pointer_of_tag(on)) {
+      return true;  // a dead curve: the plane comes from the entries already listed
+    } else if (on) {
+      const CurveClass k = ClassOf(on);
+      const bool centre = SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId);
+      if (k == CurveClass::planar || centre) {
+        sp::add_entry(r, on, ABC_CONSTR_CURVE_PLANE, 1);
+        Projections(r, 0, -1, -1);
+        return true;
+      }
+      if (k == CurveClass::straight) {
+        double at[3];
+        ES_ask_coordinates_of_point(P, at);
+        sp::add_entry(r, on, ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, OffsetBeside(r, on, at, P), ABC_CONSTR_POINT, 2);
+        Projections(r, 0, -1, -1);
+        return true;
+      }
+      if (k == CurveClass::spatial)
+        if (const tag_t tangent = DIRR_create_direction_from_point_on_curve(P, P, r->update_option, 1, 0)) {
+          sp::add_entry(r, P, ABC_CONSTR_POINT, 1);
+          sp::add_entry(r, tangent, ABC_CONSTR_NORMAL, 2);
+          Projections(r, 0, -1, -1);
+          return true;
+        }
+    }
     double n[3], p[3];
     ViewAxis(view, n);
     PointOf(c, p);
@@ -234,7 +299,7 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
       StraightEnds(o, ends);
       for (int i = 0; i < 3; ++i) mid[i] = (ends[i] + ends[3 + i]) / 2;
       sp::add_entry(r, o, ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, OffsetBeside(r, o, mid), ABC_CONSTR_POINT, 2);
+      sp::add_entry(r, OffsetBeside(r, o, mid, MiddleOf(r, o, mid)), ABC_CONSTR_POINT, 2);
       Projections(r, 0, -1, -1);
       return true;
     }
@@ -301,7 +366,7 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
       sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, -1);
     } else {
-      sp::add_entry(r, OffsetBeside(r, ac->object, P), ABC_CONSTR_POINT, 1);
+      sp::add_entry(r, OffsetBeside(r, ac->object, P, point), ABC_CONSTR_POINT, 1);
       sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
       Projections(r, 1, !p1 ? 1 : -1, -1);
       r->plane_data->is_default = true;
@@ -326,7 +391,7 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
       return false;
     }
     if (PointOnStraight(c1, o)) {
-      point = OffsetBeside(r, o, P);
+      point = OffsetBeside(r, o, P, point);
       Projections(r, 1, -1, -1);
     } else {
       Projections(r, 0, 0, -1);
@@ -386,7 +451,7 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
       tag_t point = c2->object;
       if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
       if (PointOnStraight(c2, o)) {
-        sp::add_entry(r, OffsetBeside(r, o, P), ABC_CONSTR_POINT, 1);
+        sp::add_entry(r, OffsetBeside(r, o, P, point), ABC_CONSTR_POINT, 1);
         Projections(r, -1, 1, -1);
       } else {
         sp::add_entry(r, point, ABC_CONSTR_POINT, 1);

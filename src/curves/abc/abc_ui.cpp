@@ -10,6 +10,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_family.h"
+#include "common/shown_parents.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -23,6 +24,10 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
+#include "shapes/offset.h"
+#include "shapes/plane_expressions.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/ABC_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -72,15 +77,72 @@ struct Entries {
   }
 };
 
-// The UI parents of a smart object: its direct parents that are displayable objects.
+// The UI parents of a smart object that are displayable objects.
 std::vector<tag_t> UiParents(tag_t so) {
-  int n = 0;
-  tag_t* tags = nullptr;
-  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &tags);
   std::vector<tag_t> out;
-  for (int i = 0; i < n; ++i)
-    if (RM_is_object(tags[i]) && RM_is_entity_displayable(tags[i])) out.push_back(tags[i]);
-  SM_free(tags);
+  for (tag_t t : curve_ui::shown_parents(so))
+    if (RM_is_object(t) && RM_is_entity_displayable(t)) out.push_back(t);
+  return out;
+}
+
+// The labels of the point parent codes.
+const char* const kPointParentLabels[] = {
+    "Coincident Point", "First Object for Intersection Point", "Second Object for Intersection Point",
+    "Arc for Point on Arc at Angle", "Surface for Point on Surface", "Object for Center Point",
+    "Object for End Point", "Object for Mid Point", "Object for Point on Curve", "Point to Offset",
+    "Curve for Offset", "Csys", "Line for vector offset"};
+
+bool PointIs(tag_t point, int cls) { return SO_is_subclass(point, cls) != 0; }
+
+// The parents of a smart point with their codes.
+std::vector<std::pair<tag_t, int>> PointParents(tag_t point) {
+  std::vector<tag_t> parents;
+  tag_t csys = 0, scalars[3] = {0, 0, 0};
+  const bool inCsys = PointIs(point, Vorn::POINT_csys_3_scalars_parmsClassId) &&
+                      POINT_ask_csys_and_scalars(point, &csys, scalars) == 0 && SO_is_so(csys);
+  if (inCsys) {
+    int n = 0;
+    tag_t* first = nullptr;
+    if (SO_ask_parent_tags(csys, 4, &n, &first) == 0 && n > 0 && first[0] && RM_is_object(first[0]) &&
+        RM_is_entity_displayable(first[0]))
+      parents.push_back(first[0]);
+    SM_free(first);
+  } else {
+    parents = UiParents(point);
+  }
+  const bool intersection = PointIs(point, Vorn::POINT_two_curves_parmsClassId) ||
+                            PointIs(point, Vorn::POINT_surface_curve_parmsClassId);
+  std::vector<std::pair<tag_t, int>> out;
+  for (tag_t t : parents)
+    if (!(intersection && RM_ask_entity_type(t) == RM_type_point)) out.emplace_back(t, 0);
+  const size_t n = out.size();
+  if (n == 0) return out;
+  if (intersection) {
+    out[0].second = 1;
+    if (n > 1) out[1].second = 2;
+  } else if (PointIs(point, Vorn::POINT_on_arc_at_angle_parmsClassId)) {
+    out[0].second = 3;
+  } else if (PointIs(point, Vorn::POINT_on_surface_parmsClassId)) {
+    out[0].second = 4;
+  } else if (PointIs(point, Vorn::POINT_center_of_conic_parmsClassId)) {
+    out[0].second = 5;
+  } else if (PointIs(point, Vorn::POINT_on_curve_parmsClassId)) {
+    double u = -1.0;
+    POINT_ask_curve_u_value(point, &u);
+    const bool end = std::fabs(u) <= 1e-10 || std::fabs(u - 1.0) <= 1e-10;
+    out[0].second = end ? 6 : std::fabs(u - 0.5) <= 1e-10 ? 7 : 8;
+  } else if (PointIs(point, Vorn::POINT_offset_parmsClassId)) {
+    const auto* q = static_cast<const Vorn::POINT_offset_parms*>(SO_ask_parms(point));
+    const bool vector = SO_is_subclass(q->offset, Vorn::OFFSET_dir_dist_parmsClassId);
+    if (vector && n == 1) out[0].second = 12;
+    else out[0].second = 9;
+    if (vector && n > 1) out[1].second = 12;
+  } else if (PointIs(point, Vorn::POINT_along_curve_parmsClassId)) {
+    if (n == 1) out[0].second = 10;
+    else out[0].second = 9, out[1].second = 10;
+  } else if (inCsys) {
+    out[0].second = 11;
+  }
   return out;
 }
 
@@ -97,6 +159,22 @@ const char* PointLabel(int position, bool centreListed) {
     case 1: return "End Point";
     case 2: return "Middle Point";
     default: return "Center Point";
+  }
+}
+
+// An arc's point at an angle reselects arcs and circular edges.
+void ArcTriples(Entries& entries, CMCP_parent_select_c& e) {
+  const SEL_filter_triple_t t[] = {{5, -1, -1}, {199, -1, -1}, {200, -1, -1}, {201, -1, -1},
+                                   {6, 2, -1},  {70, 3, 1},    {31, 10, -1}};
+  entries.SetTriples(e, t, 7);
+}
+
+// One entry per parent of a smart point, labelled by its code.
+void AddPointParents(Entries& entries, tag_t point, bool flagged) {
+  for (const auto& [tag, code] : PointParents(point)) {
+    CMCP_parent_select_c& e = entries.Add(tag, kPointParentLabels[code]);
+    if (code == 3) ArcTriples(entries, e);
+    if (flagged) e.flag = 1;
   }
 }
 
@@ -166,7 +244,7 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
   const tag_t curve = p ? p->ask_curve() : 0;
   Entries entries;
   if (curve && RM_ask_entity_type(curve) == RM_type_point) {
-    for (tag_t parent : UiParents(curve)) entries.Add(parent, "Coincident Point");
+    if (SO_is_so(curve)) AddPointParents(entries, curve, false);
   } else if (Vorn::CURVE_ABC_parms* def = definition_of(curve)) {
     const bool line = RM_ask_entity_type(curve) == RM_type_line;
     std::vector<tag_t> tangents;
@@ -183,7 +261,7 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
         if (CMCP_IsValidSoToExposeInUi(o)) {
           entries.AddExposed(o, label);
         } else if (SO_is_so(o)) {
-          for (tag_t parent : UiParents(o)) entries.Add(parent, "Coincident Point").flag = 1;
+          AddPointParents(entries, o, true);
         } else {
           // A plain point is its own parent here.
           entries.Add(o, label);
@@ -230,11 +308,26 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
 int ask_expressions(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
   Vorn::ABC_feature_parms* p = parms_of(record);
   const tag_t curve = p ? p->ask_curve() : 0;
+  if (curve && RM_ask_entity_type(curve) == RM_type_point) {
+    if (!SO_is_so(curve)) return 0;
+    return POINT_ask_exps(curve, nullptr, exps, names, count);
+  }
   Vorn::CURVE_ABC_parms* def = definition_of(curve);
   if (!def) return 0;
+  std::vector<tag_t> tangents;
+  int position = 0;
   for (int i = 0; i < def->ConstraintCount(); ++i) {
     const Vorn::CONSTRAINT* c = def->GetConstraint(i);
+    const tag_t o = c->GetObject();
+    if (c->GetType() == ABC_CONSTR_POINT && o && std::find(tangents.begin(), tangents.end(), o) != tangents.end())
+      continue;
+    const int at = position++;
     switch (c->GetType()) {
+      case ABC_CONSTR_POINT:
+        if (o && SO_is_so(o) && at <= 2)
+          POINT_ask_exps(o, at == 0 ? "##01Start" : at == 1 ? "##01End" : "Mid", exps, names, count);
+        break;
+      case ABC_CONSTR_TANGENT: tangents.push_back(o); break;
       case ABC_CONSTR_ANGLE: Append(exps, names, count, c->GetValue(), "Angle to Vector"); break;
       case ABC_CONSTR_RADIUS: Append(exps, names, count, c->GetValue(), "Radius"); break;
       case ABC_CONSTR_DIAMETER: Append(exps, names, count, c->GetValue(), "Diameter"); break;
@@ -247,20 +340,74 @@ int ask_expressions(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char**
       if (l->expression)
         Append(exps, names, count, l->expression,
                line ? (end == 0 ? "Limit 1 Length" : "Limit 2 Length") : (end == 0 ? "Limit 1 Angle" : "Limit 2 Angle"));
+  const tag_t plane = def->GetSupportPlane();
+  if (def->HasPlaneData() && is_plane_object(plane)) PLANE_ask_ui_exp(plane, exps, names, count);
   return 0;
 }
+
+namespace {
+
+// The point's coordinates written into its three scalars: an expression
+// takes the formatted value, a plain scalar the value.
+void WriteThreeScalars(tag_t point, const double c[3]) {
+  tag_t csys = 0, scalars[3] = {0, 0, 0};
+  if (POINT_ask_csys_and_scalars(point, &csys, scalars) != 0 || csys) return;
+  for (int i = 0; i < 3; ++i) {
+    if (const tag_t exp = POINT_ask_exp(point, i))
+      EXP_edit_exp_tag(PART_ask_part_of_object(exp), exp, EXP_format_value(c[i]));
+    else if (scalars[i])
+      SCALAR_set_double(scalars[i], c[i]);
+  }
+}
+
+// A point's definition moved by the transform: three scalars take the new
+// coordinates, an offset point's base does and its offset takes the moved
+// difference, a point in a coordinate system turned (with flag) goes plain.
+void TransformPointDefinition(bool flag, tag_t point, const double m[16]) {
+  double c[3];
+  if (!SO_is_so(point)) {
+    // A plain point moves with the feature.
+    if (ES_ask_coordinates_of_point(point, c) == 0) {
+      MapPoint(m, c, c);
+      ES_edit_point(point, c);
+    }
+    return;
+  }
+  if (PointIs(point, Vorn::POINT_three_scalars_parmsClassId) && ES_ask_coordinates_of_point(point, c) == 0) {
+    MapPoint(m, c, c);
+    WriteThreeScalars(point, c);
+  } else if (PointIs(point, Vorn::POINT_offset_parmsClassId)) {
+    const auto* q = static_cast<const Vorn::POINT_offset_parms*>(SO_ask_parms(point));
+    double base[3];
+    if (ES_ask_coordinates_of_point(point, c) != 0 || ES_ask_coordinates_of_point(q->point, base) != 0) return;
+    MapPoint(m, c, c);
+    MapPoint(m, base, base);
+    if (PointIs(q->point, Vorn::POINT_three_scalars_parmsClassId)) WriteThreeScalars(q->point, base);
+    const double offset[3] = {c[0] - base[0], c[1] - base[1], c[2] - base[2]};
+    OFFSET_edit_offset(q->offset, offset);
+  } else if (flag && PointIs(point, Vorn::POINT_csys_3_scalars_parmsClassId)) {
+    const Vorn::Math::Placement r = Vorn::Math::Placement::of(m);
+    bool identity = true;
+    for (int j = 0; j < 3; ++j) {
+      double axis[3];
+      r.axis_image(j, axis);
+      for (int i = 0; i < 3; ++i) identity = identity && std::fabs(axis[i] - (i == j ? 1.0 : 0.0)) <= 1e-10;
+    }
+    if (!identity) {
+      SO_delete_parms(point);
+      RM_set_got_dumb_state(point, false);
+    }
+  }
+}
+
+}  // namespace
 
 int transform_geometry(bool flag, FEATURE_RECORD* record, double m[16]) {
   Vorn::ABC_feature_parms* p = parms_of(record);
   const tag_t curve = p ? p->ask_curve() : 0;
   if (!curve) return 0;
   if (RM_ask_entity_type(curve) == RM_type_point) {
-    // A plain point moves with the feature.
-    double c[3];
-    if (!SO_is_so(curve) && ES_ask_coordinates_of_point(curve, c) == 0) {
-      MapPoint(m, c, c);
-      ES_edit_point(curve, c);
-    }
+    TransformPointDefinition(flag, curve, m);
     return 0;
   }
   Vorn::CURVE_ABC_parms* def = definition_of(curve);
@@ -290,6 +437,8 @@ int transform_geometry(bool flag, FEATURE_RECORD* record, double m[16]) {
       MapPoint(m, h + 3, h + 3);
       c->SetHelpData(c->GetHelpType(), h);
     }
+    if (c->GetObject() && RM_ask_entity_type(c->GetObject()) == RM_type_point && SO_is_so(c->GetObject()))
+      TransformPointDefinition(flag, c->GetObject(), m);
     if (uniform && (c->GetType() == ABC_CONSTR_RADIUS || c->GetType() == ABC_CONSTR_DIAMETER) && c->GetValue())
       ScaleExpression(c->GetValue(), s);
   }

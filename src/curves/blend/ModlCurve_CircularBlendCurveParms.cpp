@@ -417,6 +417,7 @@ void CircularBlendCurveParms::CreateCurve(int mode, int* result) {
   CircularBlendCurveServices* s = CircularBlendCurveServicesFactory::CreateFromFrec(RecordOf(this));
   try {
     s->create_body(mode, result);
+    if (m_algorithmVersion > 7510) s->ClearSeedPointInformationFromSection();
     PopulateParmsFromServices(s);
   } catch (Error::Exception& e) {
     e.addSite("ModlCurve_CircularBlendCurveParms", __LINE__, 0);

@@ -605,6 +605,12 @@ OM_tag_map* CircularBlendCurveServices::CreateMap() {
   return map;
 }
 
+void CircularBlendCurveServices::ClearSeedPointInformationFromSection() {
+  double unused[3];
+  for (OM::Object* section : {m_section1, m_section2})
+    if (blend::IsSection(section)) static_cast<SC_section*>(section)->GetSeedPoint(unused, true);
+}
+
 int CircularBlendCurveServices::create_body(int mode, int* result) {
   if (result) *result = 0;
   if (mode != 1 && mode != 2) return 0;

@@ -253,6 +253,8 @@ void SeedPointsForCopy(Vorn::ModlCurve::CircularBlendCurveParms* parms, Vorn::OM
   Vorn::OM::Object* news[2] = {new1, new2};
   double* out[2] = {p1, p2};
   for (int i = 0; i < 2; ++i) {
+    // A section picked at a point takes that point.
+    if (IsSection(news[i]) && static_cast<Vorn::SC_section*>(news[i])->GetSeedPoint(out[i], false)) continue;
     copy(e[i], out[i]);
     double fraction = 0.0;
     if (!PathParameterOf(olds[i], e[i], &fraction) || PathPoint(news[i], 100.0 * fraction, out[i]) != 0) {

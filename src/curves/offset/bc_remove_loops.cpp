@@ -61,15 +61,15 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   LSFIT_plane_to_points(flat.data(), static_cast<int>(pts.size()), centroid, normal, &fit, dev);
   double x[3] = {1, 0, 0}, y[3];
   if (std::fabs(normal[0]) > 0.9) x[0] = 0, x[1] = 1;
-  double k = dot(x, normal);
+  double k = optcrv::dot(x, normal);
   for (int i = 0; i < 3; ++i) x[i] -= k * normal[i];
   unit(x, x);
-  cross(normal, x, y);
+  optcrv::cross(normal, x, y);
   for (LoopPt& q : pts) {
     double w[3];
-    sub(q.p, centroid, w);
-    q.u = dot(w, x);
-    q.v = dot(w, y);
+    optcrv::sub(q.p, centroid, w);
+    q.u = optcrv::dot(w, x);
+    q.v = optcrv::dot(w, y);
   }
   // Cut every loop: from a span to the last later span it crosses.
   std::vector<LoopPt> out;
@@ -103,7 +103,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   s->last = m - 1;
   double along = 0.0;
   for (int i = 0; i < m; ++i) {
-    if (i > 0) along += dist(out[i - 1].p, out[i].p);
+    if (i > 0) along += optcrv::dist(out[i - 1].p, out[i].p);
     s->points[i] = Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
     s->parms[i] = along;
     s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
@@ -114,7 +114,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     const int a = i > 0 && !(corner && i + 1 < m) ? i - 1 : i, b = i + 1 < m ? i + 1 : i;
     const int from = corner && i + 1 < m ? i : a, to = corner && i + 1 < m ? i + 1 : b;
     double d[3];
-    sub(out[to].p, out[from].p, d);
+    optcrv::sub(out[to].p, out[from].p, d);
     const double span = s->parms[to] - s->parms[from];
     scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
     s->d1[i] = Vector3{d[0], d[1], d[2]};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bcurve_feature.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"

@@ -93,10 +93,17 @@ int calculate_dplane_constr_data(FEATURE_RECORD* record, int kind, double origin
   CONSTR_MNGMT_init_wb_solver();
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  const bool trace_geometry = MACH__checking_level > 0 && RDEBUG_ask_flag("DATUM_GEOMETRY", 0);
   for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    // A face or edge reference gives no error, whatever entity it resolves
+    // to: only the trace needs that entity, and finding it scans the part.
+    OM_object_t* geometry = data.cst_data[i].geom_tag ? TAG_ask_pointer_of_tag(data.cst_data[i].geom_tag) : nullptr;
+    if (!trace_geometry && (datum_class::is_kind_of(geometry, Vorn::FACE_REFERENCE::ThisClassId) ||
+                            datum_class::is_kind_of(geometry, Vorn::EDGE_REFERENCE::ThisClassId)))
+      continue;
     int err = 0;
     const tag_t eid = CONSTR_MNGMT_get_wb_eid(&data, data.cst_data[i].geom_tag, &err);
-    if (MACH__checking_level > 0 && RDEBUG_ask_flag("DATUM_GEOMETRY", 0))
+    if (trace_geometry)
       ERROR_lprintf("DATUM_GEOMETRY (calculate_dplane_constr_data-1): cst_data[%d].geom_tag=%d; wb_eid=%d; error_flag=%d\n",
                     i, static_cast<int>(data.cst_data[i].geom_tag), static_cast<int>(eid), err);
     if (err != 0) return err;

@@ -348,7 +348,7 @@ tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_t object, int
     if (FREF_is_solid_fref(fref)) {
       int face = 0, target = 0;
       FREF_ask_face_on_top_target(fref, &face, &target);
-      if (face != 0 && pxlook(face) != NULL_TAG) entity = pxlook(face);
+      if (const tag_t found = face != 0 ? pxlook(face) : NULL_TAG) entity = found;
     } else if (entity == NULL_TAG) {
       DATUM_is_a_datum_fref(fref, &entity);
     }
@@ -359,7 +359,7 @@ tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_t object, int
     if (EREF_is_solid_eref(eref)) {
       int edge = 0, target = 0;
       EREF_ask_edge_on_top_target(eref, &edge, &target);
-      if (edge != 0 && pxlook(edge) != NULL_TAG) entity = pxlook(edge);
+      if (const tag_t found = edge != 0 ? pxlook(edge) : NULL_TAG) entity = found;
     } else if (entity == NULL_TAG) {
       DATUM_is_a_datum_eref(eref, &entity);
     }

@@ -11,6 +11,7 @@
 
 #include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
+#include "datum_constr.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -24,6 +25,7 @@
 #include "foundry/memory.h"
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
+#include "shapes/plane.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_tests {
@@ -190,6 +192,51 @@ TEST_F(AbcFeature, RadiusExpressionDrivesTheArc) {
   ASSERT_EQ(FMI_invoke_transform_geometry(true, record, m), 0);
   EXPECT_STREQ(EXP_ask_exp_str_of_exp(exps[0]), "(6.5)*2.5");
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exps[0]), 16.25);
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+}
+
+TEST_F(AbcFeature, ExpressionsOfAPlaneObjectSupportPlaneFollowTheCurvesOwn) {
+  Vorn::FEATURE_RECORD* record = ArcFeature(4.0);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(ABC_ask_curve(record)));
+  const double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(part, 1, o, m);
+  // A plane object standing for an angle constraint with an offset.
+  EXP_expression_t *angle = nullptr, *offset = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "30", &angle), 0);
+  ASSERT_EQ(EXP_create_system_exp(part, "2", &offset), 0);
+  CONSTR_MNGMT_data_t data;
+  ASSERT_EQ(PLANE__ask_data(plane, &data), 0);
+  data.num_geom = 2;
+  data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  data.cst_data[0].exp_tag = 0;
+  data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+  data.cst_data[1].exp_tag = OM_ask_object_tag(angle);
+  data.offset_data.offset_allowed = true;
+  data.offset_data.offset_exp = OM_ask_object_tag(offset);
+  ASSERT_EQ(PLANE__set_data(plane, &data), 0);
+  def->SetSupportPlane(plane);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_STREQ(names[0], "Radius");
+  EXPECT_STREQ(names[1], "Angle");
+  EXPECT_EQ(exps[1], angle);
+  EXPECT_STREQ(names[2], "Plane Offset");
+  EXPECT_EQ(exps[2], offset);
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+  // A plane made from values has none.
+  def->SetSupportPlane(PLANE_create_doubles(part, 1, o, m));
+  count = 0;
+  exps = nullptr;
+  names = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &exps, &names, &count), 0);
+  EXPECT_EQ(count, 1);
   for (int i = 0; i < count; ++i) SM_free(names[i]);
   SM_free(names);
   SM_free(exps);

@@ -4,6 +4,8 @@
 
 #include "abc/abc_fixture.h"
 #include "document/es.h"
+#include "drafter/cs2.h"
+#include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
 
 namespace abc_tests {
@@ -39,6 +41,43 @@ TEST_F(AbcPart, LineFromAPointTangentToACircleAndItsAlternate) {
     if (alternate) {
       EXPECT_EQ(r->alternate_result, 0);
     }
+  }
+}
+
+// Stands in for the sketcher's tangent class while it lives: counts the
+// switches and answers the given code, or switches when it is 0.
+class TangentSwitchSpy final : public Vorn::JAM::SketchTangentConstraint_Interface {
+ public:
+  explicit TangentSwitchSpy(int code) : code_(code), registration_("SketchTangentConstraint", this, this) {}
+  unsigned Signature() const override { return 1; }
+  int SwitchToAlternate(tag_t tangent) override {
+    ++calls;
+    return code_ ? code_ : CS2_switch_tangent_alternate(tangent);
+  }
+  int calls = 0;
+
+ private:
+  int code_;
+  Vorn::JAM::ClassInitializer registration_;
+};
+
+TEST_F(AbcPart, TheAlternateTangentIsSwitchedThroughTheSketcherInterface) {
+  const tag_t circle = Circle(part, 0, 0, 5);
+  for (int answer : {0, 1720039}) {
+    SCOPED_TRACE(answer);
+    TangentSwitchSpy spy(answer);
+    RecipeHolder r(0, 0, xy);
+    CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+    t->help_type = 1;
+    t->help_data[0] = 2, t->help_data[1] = 5;
+    r.Add(ABC_CONSTR_POINT, Point(10, 0, 0), 1);
+    ABC_cal_combinations_for_alt_soln(r.recipe);
+    r->alternate_requested = true;
+    ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+    EXPECT_EQ(spy.calls, 1);
+    EXPECT_EQ(r->alternate_result, answer);
+    // Refused, the solve keeps the default side.
+    EXPECT_NEAR(r->geometry[1], answer ? 5 * std::sin(M_PI / 3) : -5 * std::sin(M_PI / 3), 1e-6);
   }
 }
 

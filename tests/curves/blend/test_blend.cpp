@@ -225,6 +225,35 @@ TEST_F(Blend, SectionsOfChainedLinesBlendAsTheirCurves) {
   EXPECT_NEAR(std::fabs(centre[1]), 2.0, 1e-6);
 }
 
+TEST_F(Blend, TheUpdateDropsTheSeedPointsOfItsSections) {
+  const tag_t first = Line(0, 0, 0, 10, 0, 0), second = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* s1 = SectionOf(part, {first});
+  Vorn::SC_section* s2 = SectionOf(part, {second});
+  const double pick1[3] = {6, 0, 0}, pick2[3] = {12, 6, 0};
+  s1->SetSeedPoint(pick1);
+  s2->SetSeedPoint(pick2);
+  double seed[3] = {0, 0, 0};
+  ASSERT_TRUE(s1->GetSeedPoint(seed, false));
+  ExpectNear(seed, pick1, 3, 0.0);
+  Services(OM_ask_object_tag(s1), OM_ask_object_tag(s2), "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  // The update of a current feature clears both; the arc is the corner's.
+  const double e[6] = {0, 0, 0, 9, 0, 0};
+  ASSERT_EQ(ES_edit_line(first, e), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_FALSE(s1->GetSeedPoint(seed, false));
+  EXPECT_FALSE(s2->GetSeedPoint(seed, false));
+  ExpectCornerArc(ParmsOf(record)->GetOutputCurve(), 2.0);
+  // Setting and dropping one by hand.
+  s1->SetSeedPoint(pick1);
+  EXPECT_TRUE(s1->GetSeedPoint(nullptr, true));
+  EXPECT_FALSE(s1->GetSeedPoint(seed, false));
+}
+
 TEST_F(Blend, SectionOfTwoChainsIsRefused) {
   const tag_t other = Line(12, 2, 0, 12, 12, 0);
   Vorn::SC_section* split = SectionOf(part, {Line(0, 0, 0, 4, 0, 0), Line(6, 0, 0, 10, 0, 0)});

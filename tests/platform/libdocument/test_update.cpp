@@ -1,5 +1,6 @@
 // The update queue: order, re-logging inside the run, failures, deletion.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 std::vector<tag_t> g_visits;
 std::map<tag_t, int> g_codes;
 std::map<tag_t, std::function<void()>> g_during;
+std::vector<tag_t> g_asked;  // objects whose parents the update asked for
 
 int UpdateNode(tag_t t) {
   g_visits.push_back(t);
@@ -31,6 +33,7 @@ int UpdateNode(tag_t t) {
 }
 
 int NodeParents(tag_t t, int* count, tag_t** parents) {
+  g_asked.push_back(t);
   auto* n = static_cast<DT_NODE*>(TAG_ask_pointer_of_tag(t));
   int k = OM_vask_array_length(n, DT_NODE::parentsAttId);
   *count = k;
@@ -48,6 +51,7 @@ class Update : public DocTest {
     g_visits.clear();
     g_codes.clear();
     g_during.clear();
+    g_asked.clear();
     UPDATE_class_methods_t m{UpdateNode, NodeParents, NodeOrder};
     ASSERT_EQ(UPDATE_register_class(DT_NODEClassId, &m), 0);
     // f1 < f2 < f3 in history; f3 uses f1; f2 independent.
@@ -289,6 +293,62 @@ TEST_F(Update, CycleOfDependantsIsReported) {
   UPDATE_log_object_to_update(f2);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(g_visits, Tags({f2}));
+  OM_vset_array_length(a, DT_NODE::parentsAttId, 0, 0);
+}
+
+// The run is built from the logged objects outwards: objects no logged object
+// reaches, in this part or another, are never asked for their parents.
+TEST_F(Update, OnlyWhatTheLoggedObjectsReachIsAsked) {
+  // f1 -> a -> c and f1 -> b -> c, with keys that put c first and b before a.
+  DT_NODE* a = MakeNode(60, {f1->GetTag()});
+  DT_NODE* b = MakeNode(55, {f1->GetTag()});
+  DT_NODE* c = MakeNode(2, {a->GetTag(), b->GetTag()});
+  const tag_t first = part;
+  MakePart(PART_units_millimetres);
+  DT_NODE* h1 = MakeNode(1);
+  DT_NODE* h2 = MakeNode(2, {h1->GetTag()});
+  ASSERT_EQ(CONTEXT_set_work_part(first), 0);
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3, b, a, c}));
+  for (DT_NODE* n : {f2, h1, h2})
+    EXPECT_EQ(std::count(g_asked.begin(), g_asked.end(), n->GetTag()), 0) << n->GetTag();
+
+  // The other part's own work runs on its own.
+  g_visits.clear();
+  UPDATE_log_object_to_update(h1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({h1, h2}));
+}
+
+// Deleted objects: a logged object deleted before the run is not run and takes
+// nothing with it; a dependant deleted by an earlier update of the run is skipped.
+TEST_F(Update, DeletedObjectsAreSkipped) {
+  DT_NODE* d = MakeNode(40, {f3->GetTag()});
+  DT_NODE* gone = MakeNode(15);
+  UPDATE_log_object_to_update(gone);
+  OM_delete_object(gone);
+  const tag_t doomed = f3->GetTag();
+  g_during[f1->GetTag()] = [&] { OM_delete_object(TAG_ask_pointer_of_tag(doomed)); };
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  // d depended on f1 through f3: found before f3 went, it still runs.
+  EXPECT_EQ(g_visits, Tags({f1, d}));
+  OM_vset_array_length(d, DT_NODE::parentsAttId, 0, 0);
+}
+
+// A cycle downstream of a logged object: what comes before it runs, the
+// cycle does not, and it leaves the queue.
+TEST_F(Update, CycleReachedFromALoggedObject) {
+  DT_NODE* a = MakeNode(40, {f1->GetTag()});
+  DT_NODE* b = MakeNode(50, {a->GetTag()});
+  OM_vset_array_length(a, DT_NODE::parentsAttId, 2, 0);
+  OM_set_tag_elem(a, DT_NODE::parentsAttId, 1, b->GetTag());
+  UPDATE_log_object_to_update(f1);
+  EXPECT_EQ(UPDATE_do_update(), UPDATE_ERR_cycle);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+  EXPECT_FALSE(UPDATE_is_object_logged(a));
+  EXPECT_FALSE(UPDATE_is_object_logged(b));
   OM_vset_array_length(a, DT_NODE::parentsAttId, 0, 0);
 }
 

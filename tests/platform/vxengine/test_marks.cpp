@@ -26,6 +26,25 @@ double low_x(int tag) {
   return b.coord[0];
 }
 
+// Boxes are kept with their entities: a move in place and a goto that undoes
+// it each give the box of the shape then held, for a body and its face.
+TEST(Marks, BoxesFollowMovesAndGotos) {
+  KernelBody blk = fixtures::make_block(10, 10, 10);
+  const int top = blk.face("top");
+  ASSERT_NEAR(low_x(blk.body), 0.0, 1e-12);
+  ASSERT_NEAR(low_x(top), 0.0, 1e-12);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  ASSERT_EQ(translate(blk.body, 0.5), 0);
+  EXPECT_NEAR(low_x(blk.body), 0.5, 1e-12);
+  EXPECT_NEAR(low_x(top), 0.5, 1e-12);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_NEAR(low_x(blk.body), 0.0, 1e-12);
+  EXPECT_NEAR(low_x(top), 0.0, 1e-12);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  remove(blk.body);
+}
+
 TEST(Marks, GotoRestoresTheExactState) {
   KernelBody keep = fixtures::make_block(10, 10, 10);
   KernelBody gone = fixtures::make_block(5, 5, 5);

@@ -68,10 +68,16 @@ class SC_section : public RM_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::SC_section"; }
   static OM::AttributeId inputsAttId, distanceAttId, chainingAttId, angleAttId, loopStartAttId, loopsAttId,
-      evaluatedAttId;
+      evaluatedAttId, seedAttId, hasSeedAttId;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(SC_section); }
+
+  // The point the section was picked at, when it has one; clear drops it
+  // (logged). False, the point untouched, without one.
+  bool GetSeedPoint(double point[3], bool clear);
+  // Sets the seed point (logged); null drops it.
+  void SetSeedPoint(const double point[3]);
 
   double distance = 0.0;
   double chaining = 0.0;
@@ -80,6 +86,8 @@ class SC_section : public RM_entity {
   OM::PointerVla* loops = nullptr;  // transient, owned SC_loop objects
   tag_t loopStart = 0;              // input at which a closed loop starts, 0 none
   logical evaluated = 0;            // transient
+  double seed[3] = {0.0, 0.0, 0.0};
+  logical hasSeed = 0;
 
  protected:
   SC_section(int memoryType, void* context) : RM_entity(memoryType, context) {}

@@ -6,7 +6,10 @@
 // parents and an order key); lookup walks the class chain, so a base class's
 // registration serves its subclasses. An object depends on its parents and on
 // every object it refers to through object-manager references (a feature whose
-// parameters point at an expression depends on that expression). The run
+// parameters point at an expression depends on that expression). A run finds
+// the dependants of an object through the objects that refer to it, so a
+// registered parent must be referred to by the object or by an object it refers
+// to (at any depth); objects no logged object reaches are never asked. The run
 // visits the dependants of the logged objects parents first, ties broken by the
 // order key and then by tag. The logs are object-manager data: an undo mark
 // rolls them back with everything else.

@@ -23,7 +23,7 @@ class BCURVE_general_parms : public OM::SubObject {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::BCURVE_general_parms"; }
   static OM::AttributeId pointsAttId, kindsAttId, constraintsAttId, sflagsAttId, byPolesAttId, lockedAttId,
-      pristineAttId, degreeAttId;
+      pristineAttId, degreeAttId, curvatureTangentsAttId, flowsAttId;
 
   bool IsByPoles() const { return byPoles != 0; }
   int PointCount() const;
@@ -31,6 +31,10 @@ class BCURVE_general_parms : public OM::SubObject {
   int Kind(int index) const;  // 0 none, 1 and 2 tangent, 3 curvature
   int ConstraintCount() const;
   tag_t Constraint(int index) const;  // compact: one per constrained point
+  // Per point: the tangent that goes with a curvature constraint, and the
+  // flow (G3) object; 0 where none.
+  tag_t CurvatureTangent(int index) const;
+  tag_t Flow(int index) const;
   void GetExpressions(std::vector<tag_t>* expressions, std::vector<std::string>* names) const;
   void SetIsEvaluationLocked(bool locked);
   bool IsEvaluationLocked() const { return locked != 0; }
@@ -50,6 +54,8 @@ class BCURVE_general_parms : public OM::SubObject {
   OM::TagVla* points;
   OM::ValueVla* kinds;
   OM::TagVla* constraints;
+  OM::TagVla* curvatureTangents;
+  OM::TagVla* flows;
   tag_t pristine;
   int sflags[2];
   int degree;
@@ -92,6 +98,11 @@ void BCURVE_free_general(BCURVE_GENERAL_data_s* data);
 // constraint objects. Returns its tag, 0 when no curve results.
 tag_t BCURVE_create_general(tag_t owner, int update_option, int count, const tag_t* points, const int* kinds,
                             const tag_t* constraints, bool by_poles);
+// Gives a defining point the tangent that goes with its curvature
+// constraint and a flow object (0 for none), and evaluates the spline.
+// Codes: 0; BCURVE_ERR_bad_points for a spline without general parameters
+// or an index out of range.
+int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t flow);
 // General parameters made from a plain spline: its poles become plain points
 // of a spline by poles (with_data false) or of one by points. *error 0 or
 // BCURVE_ERR_bad_points; the parameters are not yet given to a curve.

@@ -2,10 +2,24 @@
 // Directions: entities of type 217 holding a base point and a vector (part
 // units), fixed or smart (following a linear or a planar entity).
 
+#include "document/rm.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
 
 namespace Vorn {
+
+// The entity of a direction; a smart one is recomputed by the update.
+extern int DIRRClassId;
+class DIRR : public RM_displayable_entity {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::DIRR"; }
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(DIRR); }
+
+ protected:
+  DIRR(int memoryType, void* context) : RM_displayable_entity(memoryType, context) {}
+};
 
 // Along a datum axis, line, direction, axis object or straight edge (solid
 // entity or edge reference); flip reverses it.
