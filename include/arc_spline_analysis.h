@@ -3,6 +3,8 @@
 // tangents, the curvature staircase and back-draft slots.
 #include "brenfold_export.h"
 #include "optcrv_types.h"
+#include "numerics/arcseg.h"
+#include "numerics/types.h"
 #include "reckon/curve.h"
 extern "C" {
 // Side of the gulf (slot pair) against its chord: +1, -1 or 0 (flat or on
@@ -59,4 +61,42 @@ BRENFOLD_API void ARC_SPLINE_refine_split_slot(const double* tols, double min_ra
 // kept before; the end point replaces a nearer last one. *count kept.
 BRENFOLD_API void ARC_SPLINE_ask_pts_at_equal_parm_steps(OZ_CURVE_struct_s* curve, double start, double end, int n,
                                                          double spacing, int* count, double* points);
+// The tangent at q of the arc from p along t through q (mapped into the
+// section by to_section when given, else in xy; back by to_absolute) and
+// that arc; 1 when the tangent could be made unit.
+BRENFOLD_API int ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(const double p[3], const double t[3],
+                                                                 const double q[3], const double* tols,
+                                                                 const MTX4_s* to_section,
+                                                                 const MTX4_s* to_absolute, double tangent[3],
+                                                                 ARC_SPLINE_1_seg_2d_s* arc);
+// The point projected into the plane {origin, normal} and put on the circle
+// of the radius about the centre; 1 when it lies within min_dist of the
+// centre.
+BRENFOLD_API int ARC_SPLINE_move_pt_onto_circle_in_plane(double min_dist, const double plane[6], double radius,
+                                                         const double centre[3], const double point[3],
+                                                         double result[3]);
+// Fits the triad (left, middle, right) and the centre to the osculating
+// circle of the curvature at the plane's origin O with the tangent there:
+// the triad turned about its middle point onto the tangent, the middle point
+// at O, the side points on the circle through O (for curvature 0 on the
+// tangent line, 12 t0 from O); an open end (end kind 1 start, 2 end) mirrors
+// the inner side point. 0, or 1 after a reported failure.
+BRENFOLD_API int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_kind, double curvature,
+                                                   const double plane[6], const double tangent[3], double middle[3],
+                                                   double left[3], double right[3], double centre[3]);
+// 1 when a span of the slot range (f < e: unrolled over a closed sample)
+// other than the one leaving the tangency slot meets the circle of the radius
+// tangent there (kind 1 the first derivative, else side information 2;
+// orientation 0 from the sign of the curvature there). contact the slots
+// where the spans run outside the circle around the meeting, *first_inside
+// (when negative on entry) and *last_entering the slots inside.
+BRENFOLD_API int ARC_SPLINE_ask_spans_meeting_tangent_circle(curvsamp_s* sample, const int range[2], int tangency,
+                                                             int kind, double radius, int orientation,
+                                                             int* first_inside, int* last_entering, int contact[2]);
+// Records (parameter, x, y, z) of the range's start, the curve's inflections
+// in the plane (the rows of the section matrix) at least 0.0254 mm apart and
+// the range's end (replacing an inflection nearer than that): a new array
+// (SM_free) of *count records.
+BRENFOLD_API void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[2], const MTX4_s* plane,
+                                                int* count, double** records);
 }  // extern "C"

@@ -49,5 +49,20 @@ BRENFOLD_API void ARC_SPLINE_alloc_extreme_decomposition(int capacity,
                                                          ARC_SPLINE_extreme_decomposition_comps_s** record);
 // Frees the parts and the record and nulls the pointer; null is ignored.
 BRENFOLD_API void ARC_SPLINE_free_extreme_decomposition(ARC_SPLINE_extreme_decomposition_comps_s** record);
+// Only while the evaluator's logical switch is on: the part where the turn
+// reverses (part 0 when it reverses the preceding convexity, else the last
+// reversal) gives its first span to a straight part of its own; a part of one
+// span becomes mixed (-2) instead. Raises 670156 "The input
+// extreme_decomp_of_part is NULL.", "The allocated length not enough to expand
+// by a slot.".
+BRENFOLD_API void ARC_SPLINE_split_off_first_span_of_comp(int preceding_convexity,
+                                                          ARC_SPLINE_extreme_decomposition_comps_s* record);
+// Replaces the part whose slots equal the sub-decomposition's range by its
+// parts (a part on the hull keeps itself) and frees the sub-decomposition; an
+// empty one changes nothing. Raises 670156 "The input extreme_decomp is
+// missing.", "The input extreme_decomp_of_part is missing.", "The component
+// is invalid.".
+BRENFOLD_API void ARC_SPLINE_splice_sub_decomposition(ARC_SPLINE_extreme_decomposition_comps_s* record,
+                                                      ARC_SPLINE_extreme_decomposition_comps_s** sub);
 
 }  // extern "C"

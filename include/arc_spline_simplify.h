@@ -27,9 +27,15 @@ BRENFOLD_API void ARC_SPLINE_ask_run_of_similar_segs_2d(const ARC_SPLINE_seg_cha
 BRENFOLD_API void ARC_SPLINE_merge_runs_of_similar_arcs_2d(const double* settings, ARC_SPLINE_seg_chain_2d_s* chain);
 BRENFOLD_API void ARC_SPLINE_merge_runs_of_similar_arcs_3d(const double* settings, ARC_SPLINE_seg_chain_3d_s* chain);
 
-// Arcs that are rather straights become straights; a steep straight that
-// would need a refit sets *flag 0 (done: 1).
+// Arcs that are rather straights become straights; with a limit angle and
+// *flag above 0 (1: steep straights only, else every stretch found) the
+// straights are refitted with the arcs around them by penta-arcs whose
+// middle straight stands at most 90 - limit steep. *flag 1 done, 0 a steep
+// straight left, or the penta-arc fit's result below 1.
 BRENFOLD_API void ARC_SPLINE_adjust_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const double* settings, int* flag);
+// The refit pass alone (*flag in: the mode, out: as above).
+BRENFOLD_API void ARC_SPLINE_adjust_straights_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain,
+                                                             const double* settings, int* flag);
 // The same, then the chain's curve when no segment is shorter than
 // settings[0] (else *flag 0).
 BRENFOLD_API void ARC_SPLINE_adjust_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s* chain, const double* settings, int* flag);

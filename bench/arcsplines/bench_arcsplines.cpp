@@ -18,6 +18,9 @@
 
 #include "arc_spline_approx.h"
 #include "arc_spline_hermite.h"
+#include "arc_spline_penta.h"
+#include "arc_spline_section.h"
+#include "arc_spline_tri_arc_data.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/memory.h"
@@ -74,6 +77,60 @@ void MonoArc_fillet(benchmark::State& state) {
   }
 }
 BENCHMARK(MonoArc_fillet);
+
+// A penta-arc from the wall angle with both end straights given.
+void PentaArc_wall_angle(benchmark::State& state) {
+  ArcPart part;
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p5[2] = {6, 7}, t5[2] = {1, 0};
+  const double tols[3] = {0.001, 0.5, 0.8};
+  for (auto _ : state) {
+    int feasibility = 0, failure = 0;
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(p0, t0, 1, p5, t5, 1, tols, 1, 90, -1, -1, &feasibility, &c,
+                                                &failure);
+    benchmark::DoNotOptimize(c);
+    ARC_SPLINE_free_seg_chain_2d(&c);
+  }
+}
+BENCHMARK(PentaArc_wall_angle);
+
+// The section problem with both radii given: frame, classification, angle
+// equation and the rational B-curve.
+void SectionProblem_given_radii(benchmark::State& state) {
+  ArcPart part;
+  ARC_SPLINE_section_problem_s p{{0, 0, 1}, {0, 1, 0}, {0, 4, 0}, {1, 0, 0}, 1, {6, 0, 0}, {1, 0, 0}, 1, -1, -1, -1,
+                                 -1, -1};
+  const ARC_SPLINE_section_settings_s S{0.001, 0.5, std::cos(0.5 * M_PI / 180), 0.01, 0.5, 0.0363, 5, 0.5};
+  for (auto _ : state) {
+    ARC_SPLINE_section_solution_s sol;
+    BCURVE_DATA* curve = nullptr;
+    double joins[6];
+    int status = 0;
+    ARC_SPLINE_solve_section_problem(&S, &p, 1, 0, 0, &sol, &curve, joins, &status);
+    benchmark::DoNotOptimize(curve);
+    ev0952(curve);
+  }
+}
+BENCHMARK(SectionProblem_given_radii);
+
+// The tri-arc with a prescribed straight length (one radius free).
+void TriArc_prescribed_length(benchmark::State& state) {
+  ArcPart part;
+  const double p0[2] = {0, 4}, t0[2] = {1, 0}, p1[2] = {6, 0}, t1[2] = {1, 0};
+  const double tols[3] = {0.001, 0.5, 1}, rmin[2] = {0.5, 5};
+  for (auto _ : state) {
+    int convex, s0, s1, created, flag, failure, degenerate[3];
+    char side;
+    double r0[2], r1[2];
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    ARC_SPLINE_ask_tri_arc_with_data_2d(p0, t0, p1, t1, 1, -1, -360, 6, tols, rmin, &convex, &side, r0, r1, &s0, &s1,
+                                        &created, &flag, degenerate, &c, &failure);
+    benchmark::DoNotOptimize(c);
+    ARC_SPLINE_free_seg_chain_2d(&c);
+    UPDATE_do_delete_no_update();
+  }
+}
+BENCHMARK(TriArc_prescribed_length);
 
 // Baseline: the circle through three points by its closed form.
 void CircleThroughThreePoints_plain(benchmark::State& state) {

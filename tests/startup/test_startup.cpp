@@ -460,7 +460,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 72) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 74) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -603,6 +603,20 @@ TEST(Host, EvaluatesLawsBuildsASplineLawFeatureAndMeasuresFaces) {
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.laws.prt"));
+}
+
+// The surface line job: a planar line across the block's top face, and the
+// shortest path along lines on its edges between opposite corners.
+TEST(Host, MarchesSurfaceLinesAndFindsShortestPaths) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  for (const char* expected : {
+           "surface lines: planar march across the block's top face through (50, 30, 40), step 10 mm: "
+           "(0.0, 30.0, 40.0) to (100.0, 30.0, 40.0), 100.0 mm\n",
+           "  shortest path along lines on the block's 12 edges from (0, 0, 40) to (100, 60, 0): 3 lines, 200.0 mm\n",
+       })
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 
 // The tracing job: a geodesic across the block's top face, the circle and

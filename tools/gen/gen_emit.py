@@ -157,6 +157,12 @@ def emit_header(c, classes, source):
         out.append("\n")
         for acc in public:
             out.append("  %s;\n" % accessor_decl(acc))
+    wrapped = [HOOKS[h] for h in c.hooks]
+    if c.introduces_first:
+        out.append("\n")
+        for op in OPERATIONS:
+            if op in wrapped and op in c.introduces:
+                out.append("  virtual void %s(%s);\n" % (op, OPERATIONS[op][0]))
     if c.declarations:
         out.append("\n")
         for d in c.declarations:
@@ -167,13 +173,14 @@ def emit_header(c, classes, source):
         for f in own_inits:
             out.append("  void %s(%s);\n" % (f.init_name, f.param_list()))
 
-    wrapped = [HOOKS[h] for h in c.hooks]
     if wrapped:
         out.append("\n")
         for op in OPERATIONS:
             if op not in wrapped:
                 continue
             params = OPERATIONS[op][0]
+            if op in c.introduces and c.introduces_first:
+                continue
             if op in c.introduces:
                 out.append("  virtual void %s(%s);\n" % (op, params))
             else:

@@ -259,6 +259,7 @@ class Klass:
         self.version = None
         self.hooks = []
         self.introduces = []
+        self.introduces_first = False
         self.declarations = []
         self.uses = []                 # outside types the declarations name
         self.interfaces = []           # outside interface classes it also derives from

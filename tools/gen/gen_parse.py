@@ -293,6 +293,10 @@ def parse_class_line(klass, key, rest, line, where):
                 raise DescriptionError("hook %s given twice" % h)
             klass.hooks.append(h)
     elif key == "introduces":
+        if rest and rest[-1] == "first":
+            # the introduced virtuals take the first new slots, ahead of the declared ones
+            klass.introduces_first = True
+            rest = rest[:-1]
         for op in rest:
             if op not in OPERATIONS or OPERATIONS[op][3] != "introduced":
                 raise DescriptionError("%r is not an operation a class can introduce" % op)

@@ -29,6 +29,7 @@
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
+#include "demo_surface_lines.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "library.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   if (runDemoTracing(library.handle) != 0) return 1;
   if (runDemoArcSplines(library.handle) != 0) return 1;
   if (runDemoFitting(library.handle) != 0) return 1;
+  if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {

@@ -34,6 +34,27 @@ class UPDATE_queue : public OM::TaggedObject {
   UPDATE_queue(int memoryType, void* context) : TaggedObject(memoryType, context) {}
 };
 
+extern int ES_user_attributeClassId;
+
+// A user attribute of an entity: type, title and integer value.
+class ES_user_attribute : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::ES_user_attribute"; }
+  static OM::AttributeId entityAttId, typeAttId, titleAttId, valueAttId;
+
+  tag_t entity;
+  int type;
+  OM::ValueVla* title;
+  int value;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(ES_user_attribute); }
+
+ protected:
+  ES_user_attribute(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
 namespace Doc {
 
 // Live object of the tag when it is of the class (or a subclass); null otherwise.

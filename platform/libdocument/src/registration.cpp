@@ -117,13 +117,23 @@ const ClassAttributeStruct kQueue[] = {
         OM::AttFlagVariable, OM::AttTypeInt, kVariable),
 };
 
+int* const A = &ES_user_attributeClassId;
+const ClassAttributeStruct kUserAttribute[] = {
+    Att(A, &ES_user_attribute::entityAttId, "entity", 601, offsetof(ES_user_attribute, entity), 0, OM::AttTypeTag,
+        0),
+    Att(A, &ES_user_attribute::typeAttId, "type", 602, offsetof(ES_user_attribute, type), 0, OM::AttTypeInt, 0),
+    Att(A, &ES_user_attribute::titleAttId, "title", 603, offsetof(ES_user_attribute, title), OM::AttFlagVariable,
+        OM::AttTypeString, 0),
+    Att(A, &ES_user_attribute::valueAttId, "value", 604, offsetof(ES_user_attribute, value), 0, OM::AttTypeInt, 0),
+};
+
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DocumentRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 9;
+  static constexpr int kCount = 10;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
@@ -147,6 +157,8 @@ struct DocumentRegistration {
          RM_displayable_entity::Create, RM_displayable_entity::Size},
         {"Vorn::UPDATE_queue", &UPDATE_queueClassId, 500, 0, 4, kQueue, "Vorn::OM::TaggedObject",
          UPDATE_queue::Create, UPDATE_queue::Size},
+        {"Vorn::ES_user_attribute", &ES_user_attributeClassId, 600, 0, 4, kUserAttribute, "Vorn::OM::TaggedObject",
+         ES_user_attribute::Create, ES_user_attribute::Size},
         {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
     };
     for (int i = 0; i < kCount && classes[i].name; ++i) registrants[i] = Build(classes[i]);

@@ -1,6 +1,7 @@
 // First crossing of a ray with a polygon in the plane.
 
 #include <cmath>
+#include <vector>
 
 #include "reckon/facetops.h"
 
@@ -35,6 +36,47 @@ void FACETOPS_polygon_ray_1_intersec(int n, const double* pts, const double star
     crossing[0] = start[0] + s * direction[0];
     crossing[1] = start[1] + s * direction[1];
   }
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int FACETOPS_eval_polygon(int n, const double* pts, double s, double point[3]) {
+  if (!pts || n < 1 || !point) return 1;
+  if (n == 1 || s <= 0.0) {
+    for (int k = 0; k < 3; ++k) point[k] = pts[k];
+    return 0;
+  }
+  if (s >= n - 1) {
+    for (int k = 0; k < 3; ++k) point[k] = pts[3 * (n - 1) + k];
+    return 0;
+  }
+  const int i = static_cast<int>(s);
+  const double f = s - i;
+  for (int k = 0; k < 3; ++k) point[k] = pts[3 * i + k] + f * (pts[3 * (i + 1) + k] - pts[3 * i + k]);
+  return 0;
+}
+
+void FACETOPS_polygon_ray_1_intersec_xy(int n, const double* pts, const double start[3], const double direction[3],
+                                        const double tols[3], int* found, int* edge, int* position,
+                                        double* parameter, double crossing[3]) {
+  crossing[0] = crossing[1] = crossing[2] = 0.0;
+  if (!pts || n < 2) {
+    *found = 0, *edge = -1, *position = -1, *parameter = 0.0;
+    return;
+  }
+  std::vector<double> xy(2 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) xy[2 * i] = pts[3 * i], xy[2 * i + 1] = pts[3 * i + 1];
+  double hit[2];
+  FACETOPS_polygon_ray_1_intersec(n, xy.data(), start, direction, tols, found, edge, position, parameter, hit);
+  if (!*found) return;
+  // The polygon's own point at the crossing, its height interpolated.
+  const double* a = pts + 3 * *edge;
+  const double* b = a + 3;
+  const double ex = b[0] - a[0], ey = b[1] - a[1], len2 = ex * ex + ey * ey;
+  const double w = len2 > 0 ? ((hit[0] - a[0]) * ex + (hit[1] - a[1]) * ey) / len2 : 0.0;
+  for (int k = 0; k < 3; ++k) crossing[k] = a[k] + w * (b[k] - a[k]);
 }
 
 }  // extern "C"

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "arc_spline_data.h"
+#include "arc_spline_section.h"
 #include "common/optcrv_internal.h"
 
 namespace arcspl {
 
 constexpr const char* kDataOps = "arc_spline_data_operations";
 constexpr const char* kHermite = "arc_spline_hermite_interp_with_circles_2d";
+constexpr const char* kDiscrete = "arc_spline_discrete_curve_utils";
 
 #define ARCSPL_RAISE(unit, text) ERROR_raise(unit, __LINE__, OPTCRV_ERR, "%s", text)
 // Raises 670156 when a required record is null.
@@ -42,6 +44,10 @@ class Owned {
   // holds.
   T** out() { return &m_p; }
   T* release() { return std::exchange(m_p, nullptr); }
+  void reset(T* p = nullptr) {
+    Free(&m_p);
+    m_p = p;
+  }
 
  private:
   T* m_p = nullptr;
@@ -83,5 +89,15 @@ BCURVE_DATA* arc_seg_bcurve(const ARC_SPLINE_1_seg_2d_s* seg, const MTX4_s* to_a
 // the straight. Status 1 when q is p or lies straight behind.
 int chord_end_arc(const double p[2], const double t[2], const double q[2], int orientation, double* radius,
                   ARC_SPLINE_1_seg_2d_s* seg);
+
+// The section problem in its frame (start (0, y0), end (x1, 0)); false when
+// the end lies less than tol ahead of the start along the frame's x.
+bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol,
+                   ARC_SPLINE_section_problem_s* frame_problem, double origin[3], double x_axis[3],
+                   double y_axis[3]);
+
+// The 2D chain of a section chain re-expressed in the xy plane its matrix
+// maps it into (the section's normal along z or against it); a new chain.
+ARC_SPLINE_seg_chain_2d_s* section_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain);
 
 }  // namespace arcspl

@@ -86,6 +86,9 @@ int KI_ptrlli(int list, int position, int n, const double* values);
 int KI_gtrlli(int list, int position, int n, double* values);
 // Position of the first item equal to value, 0 when absent (code 0).
 int KI_srchil(int list, int value, int* position);
+// A trimmed curve of the basis over [t0, t1] (kernel parameters).
+int KI_crtrcu(int basis, double t0, double t1, int* trimmed);
+
 // Deletes a list, or a kernel entity (body or free geometry).
 int KI_delent(int entity);
 

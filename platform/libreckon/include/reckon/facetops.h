@@ -22,6 +22,17 @@ void FACETOPS_polygon_ray_1_intersec(int n, const double* pts, const double star
                                      const double tols[3], int* found, int* edge, int* position, double* parameter,
                                      double crossing[2]);
 
+// The polygon of n points (3 doubles each) at the fractional index s,
+// clamped to its ends. Returns 0, or 1 for null input or n < 1.
+int FACETOPS_eval_polygon(int n, const double* pts, double s, double point[3]);
+// The first crossing in xy of the ray from start along direction (their x
+// and y) with the polygon of n points (3 doubles each, z kept apart): as
+// FACETOPS_polygon_ray_1_intersec, with crossing the polygon's own point
+// there (its z interpolated along the edge).
+void FACETOPS_polygon_ray_1_intersec_xy(int n, const double* pts, const double start[3], const double direction[3],
+                                        const double tols[3], int* found, int* edge, int* position,
+                                        double* parameter, double crossing[3]);
+
 // Parabola through three points (a line through two, count 2) at distinct
 // parameters, evaluated at t: the point and its first and second derivative
 // (outputs may be null). Returns 0, or 1 for parameters that are not distinct,

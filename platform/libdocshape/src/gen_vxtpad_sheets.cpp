@@ -1,0 +1,205 @@
+// Sheet helpers: nearest face, sheet normal, projection along a direction,
+// edge boxes, debug bodies and the progress bar.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "vxengine/vx.h"
+#include "vxplus/vxp.h"
+
+namespace {
+
+bool SheetNearestFace(int sheet, const double p[3], int* face, double foot[3]) {
+  *face = 0;
+  VX_range_o_s options = VX_range_o_m;
+  const VX_VECTOR_s v{p[0], p[1], p[2]};
+  int result = 0;
+  VX_range_1_r_s range{};
+  if (VX_TOPOL_range_vector(sheet, &v, &options, &result, &range) != 0 || result != VX_range_result_found_c)
+    return false;
+  int entity = range.end.entity, cls = 0;
+  if (VX_ENTITY_ask_class(entity, &cls) != 0) return false;
+  if (cls != VX_CLASS_face) {
+    // A boundary edge or vertex: the first of its faces.
+    int n = 0;
+    int* faces = nullptr;
+    struct Free {
+      int** p;
+      ~Free() { SM_free(*p); }
+    } free_faces{&faces};
+    const int code = cls == VX_CLASS_edge ? VX_EDGE_ask_faces(entity, &n, &faces)
+                                          : VX_VERTEX_ask_faces(entity, &n, &faces);
+    entity = code == 0 && n > 0 ? faces[0] : 0;
+  }
+  if (!entity) return false;
+  *face = entity;
+  if (foot) foot[0] = range.end.vector.x, foot[1] = range.end.vector.y, foot[2] = range.end.vector.z;
+  return true;
+}
+
+// Deletes a temporary entity; a failure of the delete (raised or returned)
+// is not the caller's.
+void SheetDeleteQuietly(int entity) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (VX_ENTITY_delete(1, &entity) == 0) return;
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+    }
+  }
+}
+
+struct ProgressBarState {
+  int open = -1;
+  int next = 1;
+  std::string caption;
+  int done = 0;
+};
+ProgressBarState& ProgressBar() {
+  static ProgressBarState state;
+  return state;
+}
+
+}  // namespace
+
+extern "C" {
+
+int GEN_VXTPAD_find_closest_face(int sheet, const double point[3], int* face) {
+  if (!face) return 1;
+  const double k[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
+  return SheetNearestFace(sheet, k, face, nullptr) ? 0 : 1;
+}
+
+int GEN_VXTPAD_get_sheet_normal(int sheet, const double point[3], double normal[3]) {
+  normal[0] = normal[1] = normal[2] = 0.0;
+  int face = 0;
+  double foot[3];
+  if (!SheetNearestFace(sheet, point, &face, foot)) return 1;
+  return VXP_FACE_evaluate_normal(face, foot, normal) == 0 ? 0 : 1;
+}
+
+bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const double direction[3], double tolerance,
+                                    double result[3]) {
+  const double len = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+  if (len < 1e-12) return false;
+  VX_BOX_s box{};
+  if (VX_TOPOL_find_box(sheet, &box) != 0) return false;
+  double reach = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double far = std::fmax(std::fabs(box.coord[i] - point[i]), std::fabs(box.coord[i + 3] - point[i]));
+    reach += far * far;
+  }
+  reach = std::sqrt(reach) + 1.0;
+  VX_LINE_sf_s sf{};
+  sf.position = VX_VECTOR_s{point[0], point[1], point[2]};
+  sf.direction = VX_VECTOR_s{direction[0] / len, direction[1] / len, direction[2] / len};
+  int line = 0;
+  if (VX_LINE_create(&sf, &line) != 0) return false;
+  // Whatever fails on the way (a raised kernel failure too), the line goes.
+  int n_faces = 0;
+  int* faces = nullptr;
+  bool found = false;
+  try {
+    VX_BODY_ask_faces(sheet, &n_faces, &faces);
+    const double slack = std::fabs(tolerance) * pxsfac[0];
+    double best = HUGE_VAL;
+    for (int f = 0; f < n_faces; ++f) {
+      int surf = 0;
+      if (VX_FACE_ask_surf(faces[f], &surf) != 0 || !surf) continue;
+      int n = 0;
+      VX_VECTOR_s* pts = nullptr;
+      VX_UV_s* uvs = nullptr;
+      double* params = nullptr;
+      int* types = nullptr;
+      struct Arrays {
+        VX_VECTOR_s** a;
+        VX_UV_s** b;
+        double** c;
+        int** d;
+        ~Arrays() {
+          SM_free(*a);
+          SM_free(*b);
+          SM_free(*c);
+          SM_free(*d);
+        }
+      } arrays{&pts, &uvs, &params, &types};
+      if (VX_SURF_intersect_curve(surf, line, VX_INTERVAL_s{-reach, reach}, &n, &pts, &uvs, &params, &types) == 0) {
+        std::vector<int> topols(n > 0 ? n : 1, 0);
+        if (n > 0) VX_FACE_contains_vectors(faces[f], nullptr, n, uvs, topols.data());
+        for (int i = 0; i < n; ++i) {
+          bool inside = topols[i] != 0;
+          if (!inside && slack > 0.0) {
+            // A hit just outside the face, within the tolerance of its boundary.
+            VX_range_o_s options = VX_range_o_m;
+            int r = 0;
+            VX_range_1_r_s range{};
+            inside = VX_TOPOL_range_vector(faces[f], &pts[i], &options, &r, &range) == 0 &&
+                     r == VX_range_result_found_c && range.distance <= slack;
+          }
+          if (inside && std::fabs(params[i]) < best) {
+            best = std::fabs(params[i]);
+            result[0] = pts[i].x, result[1] = pts[i].y, result[2] = pts[i].z;
+            found = true;
+          }
+        }
+      }
+    }
+  } catch (...) {
+    SM_free(faces);
+    SheetDeleteQuietly(line);
+    throw;
+  }
+  SM_free(faces);
+  SheetDeleteQuietly(line);
+  return found;
+}
+
+int GEN_VXTPAD_get_edges_box(int n_edges, const int* edges, double box[6]) {
+  for (int i = 0; i < 6; ++i) box[i] = 0.0;
+  for (int e = 0; e < n_edges; ++e) {
+    VX_BOX_s b{};
+    if (VX_TOPOL_find_box(edges[e], &b) != 0) {
+      for (int i = 0; i < 6; ++i) box[i] = 0.0;
+      return 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+      box[i] = e == 0 ? b.coord[i] : std::fmin(box[i], b.coord[i]);
+      box[i + 3] = e == 0 ? b.coord[i + 3] : std::fmax(box[i + 3], b.coord[i + 3]);
+    }
+  }
+  return 0;
+}
+
+void GEN_VXTPAD__output_kernvex_body(int, const char*) {}
+
+int PROGRESS_open(const char* caption, int steps) {
+  ProgressBarState& p = ProgressBar();
+  (void)steps;
+  p.open = p.next++;
+  p.caption = caption ? caption : "";
+  p.done = 0;
+  return p.open;
+}
+
+void PROGRESS_update(int id, int done) {
+  if (id != -1 && id == ProgressBar().open) ProgressBar().done = done;
+}
+
+void PROGRESS_close(int id) {
+  ProgressBarState& p = ProgressBar();
+  if (id == -1 || id != p.open) return;
+  p.open = -1;
+  p.caption.clear();
+  p.done = 0;
+}
+
+int PROGRESS_ask_open(void) { return ProgressBar().open; }
+const char* PROGRESS_ask_caption(void) { return ProgressBar().open == -1 ? nullptr : ProgressBar().caption.c_str(); }
+int PROGRESS_ask_done(void) { return ProgressBar().done; }
+
+}  // extern "C"

@@ -1,0 +1,107 @@
+// Inflections of a curve in a plane: sign changes of the signed curvature,
+// located by bisection between samples.
+
+#include "docutil/crv_props.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundry/memory.h"
+
+namespace {
+
+constexpr int kInflSamples = 256;
+constexpr double kInflFlat = 1e-9;
+
+struct InflSigned {
+  const OZ_CURVE_struct_s* curve;
+  double n[3];
+  bool ok = true;
+  // -1, 0 or 1: the turn of the curve about the normal at t.
+  int sign(double t, double* value = nullptr) {
+    double e[9];
+    if (evcrve(curve, 2, t, e) != 0) {
+      ok = false;
+      return 0;
+    }
+    const double* d1 = e + 3;
+    const double* d2 = e + 6;
+    const double c[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    const double g = c[0] * n[0] + c[1] * n[1] + c[2] * n[2];
+    const double speed = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+    if (value) *value = g;
+    if (!(speed > 0.0)) return 0;
+    const double k = g / (speed * speed * speed);
+    return k > kInflFlat ? 1 : (k < -kInflFlat ? -1 : 0);
+  }
+};
+
+}  // namespace
+
+extern "C" int CRV_PROPS_calc_inflection_pts_with_crvpter(const OZ_CURVE_struct_s* curve, const double plane[9],
+                                                          double start_pct, double end_pct, int* count,
+                                                          double** records) {
+  *count = 0;
+  *records = nullptr;
+  if (!curve || !plane) return 1;
+  InflSigned f{curve, {plane[6], plane[7], plane[8]}};
+  const double nl = std::sqrt(f.n[0] * f.n[0] + f.n[1] * f.n[1] + f.n[2] * f.n[2]);
+  if (!(nl > 1e-12)) return 1;
+  double limits[2];
+  if (evcrvp(curve, limits) != 0) return 1;
+  const double span = limits[1] - limits[0];
+  double a = limits[0] + span * std::clamp(std::min(start_pct, end_pct), 0.0, 100.0) / 100.0;
+  double b = limits[0] + span * std::clamp(std::max(start_pct, end_pct), 0.0, 100.0) / 100.0;
+  if (!(b > a)) return 0;
+  std::vector<double> found;
+  int last_sign = 0;
+  double last_t = a, zero_from = a, zero_to = a;  // last sample with a sign, the flat ones after it
+  bool in_flat = false;
+  for (int i = 0; i <= kInflSamples; ++i) {
+    const double t = a + (b - a) * i / kInflSamples;
+    const int s = f.sign(t);
+    if (!f.ok) return 1;
+    if (s == 0) {
+      if (!in_flat) zero_from = t;
+      zero_to = t;
+      in_flat = true;
+      continue;
+    }
+    if (last_sign != 0 && s != last_sign) {
+      double root;
+      if (in_flat) {
+        root = 0.5 * (zero_from + zero_to);  // the middle of the straight stretch
+      } else {
+        double lo = last_t, hi = t;
+        for (int it = 0; it < 60 && hi - lo > 1e-14 * std::max(1.0, std::fabs(hi)); ++it) {
+          const double mid = 0.5 * (lo + hi);
+          const int sm = f.sign(mid);
+          if (!f.ok) return 1;
+          if (sm == last_sign) lo = mid;
+          else if (sm == s) hi = mid;
+          else { lo = hi = mid; }
+        }
+        root = 0.5 * (lo + hi);
+      }
+      found.push_back(root);
+    }
+    last_sign = s;
+    last_t = t;
+    in_flat = false;
+  }
+  if (found.empty()) return 0;
+  auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 4 * found.size()));
+  for (size_t k = 0; k < found.size(); ++k) {
+    double e[3];
+    if (evcrve(curve, 0, found[k], e) != 0) {
+      SM_free(out);
+      return 1;
+    }
+    out[4 * k] = found[k];
+    out[4 * k + 1] = e[0], out[4 * k + 2] = e[1], out[4 * k + 3] = e[2];
+  }
+  *count = static_cast<int>(found.size());
+  *records = out;
+  return 0;
+}

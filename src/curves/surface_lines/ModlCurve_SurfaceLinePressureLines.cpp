@@ -1,0 +1,185 @@
+// Pressure lines: a fan of isoclines of the work sheet for directions
+// perpendicular to the flow direction, turned about it in equal steps.
+
+#include "vorn/ModlCurve/SurfaceLinePressureLines.h"
+
+#include <cmath>
+#include <vector>
+
+#include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "reckon/entity.h"
+#include "surface_line_internal.h"
+#include "surface_line_utils.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_surface_lines.h"
+#include "vxplus/kernvex_entities.h"
+
+namespace Vorn {
+namespace ModlCurve {
+
+using namespace surface_line;
+
+namespace KernvexEdge {
+
+// Curves of kernel edges (part units): 0 with every curve made, or 1 with
+// none kept.
+int CreateCurves(int count, const int* edges, const double* tolerances, std::vector<tag_t>& curves) {
+  std::vector<tag_t> made;
+  for (int i = 0; i < count; ++i) {
+    tag_t curve = 0;
+    if (kfp_kv_edge(edges[i], tolerances, &curve) != 0 || !curve) {
+      SurfaceLineUtils::DeleteTqTagList(made);
+      return 1;
+    }
+    made.push_back(curve);
+  }
+  for (tag_t c : made) curves.push_back(c);
+  return 0;
+}
+
+}  // namespace KernvexEdge
+
+namespace {
+
+constexpr const char* kPressureSource = "ModlCurve_SurfaceLinePressureLines";
+
+bool PressureHasFaces(int body) {
+  if (!VXPlus::EntityIsAlive(body)) return false;
+  int n = 0;
+  PoolArray<int> faces;
+  VX_BODY_ask_faces(body, &n, faces.out());
+  return n > 0;
+}
+
+}  // namespace
+
+void SurfaceLinePressureLines::InitCreate(int algorithm_version, double distance_tolerance, double angle_tolerance,
+                                          int surface_count, int* surfaces, Math::Vector3* flow_direction,
+                                          Math::Point3* evaluation_point, int construction_method_option,
+                                          double angle, double planar_radius_limit) {
+  InitializeCommonData(algorithm_version, distance_tolerance, angle_tolerance, surface_count, surfaces,
+                       flow_direction, evaluation_point, construction_method_option, 1.0, angle, 1.0, false,
+                       planar_radius_limit);
+}
+
+void SurfaceLinePressureLines::GetProperFlowDirection(Math::Vector3& direction) {
+  GetFlowDirection(&direction);
+  SetStartNormal(direction);
+}
+
+int SurfaceLinePressureLines::KeepInputCurves(std::vector<tag_t>& from, std::vector<tag_t>& to) {
+  int moved = 0;
+  for (tag_t c : from)
+    if (c) {
+      to.push_back(c);
+      ++moved;
+    }
+  from.clear();
+  return moved;
+}
+
+void SurfaceLinePressureLines::CreateIsoclineCurves(int body, const Math::Vector3* direction, double angle,
+                                                    double tolerance, double* const tolerances,
+                                                    std::vector<tag_t>& curves) {
+  curves.clear();
+  if (!VXPlus::EntityIsAlive(body)) return;
+  try {
+    int n = 0, ne = 0;
+    PoolArray<int> faces, edges;
+    VX_BODY_ask_faces(body, &n, faces.out());
+    VX_FACE_imprint_cus_isoclin_o_s options = VX_FACE_imprint_cus_isoclin_o_m;
+    const VX_VECTOR_s d = V(*direction).K();
+    VX_FACE_imprint_cus_isoclin(n, faces.get(), &d, angle, tolerance, &options, &ne, edges.out());
+    if (ne > 0) {
+      std::vector<tag_t> made;
+      if (KernvexEdge::CreateCurves(ne, edges.get(), tolerances, made) == 0)
+        for (tag_t c : made)
+          if (c) curves.push_back(c);
+    }
+  } catch (const Error::Exception& e) {
+    ReportCaught(e, kPressureSource, __LINE__);
+  }
+}
+
+// A flow direction that is zero or along the surface normal at the start
+// has no perpendicular fan: that is a clear error, not an empty result.
+void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& curves) {
+  curves.clear();
+  const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
+  if (!VXPlus::EntityIsAlive(sheet)) return;
+  int copy = VXPlus::CopyKernvexEntity(sheet);
+  std::vector<tag_t> working;
+  struct Work {
+    int* copy;
+    std::vector<tag_t>* working;
+    ~Work() {
+      SurfaceLineUtils::DeleteTqTagList(*working);
+      VXPlus::DeleteKernvexEntity(*copy);
+    }
+  } work{&copy, &working};
+  if (!PressureHasFaces(copy)) return;
+  Math::Point3 startModel;
+  GetStartPoint(&startModel);
+  const V p = ToKernel(V(startModel));
+  Math::Vector3 flowDirection;
+  GetProperFlowDirection(flowDirection);
+  const V f = Unit(V(flowDirection));
+  double t = m_distanceTolerance;
+  if (std::fabs(t) <= 1e-10) t = 2.54e-4 * pxsfac[1];
+  const double angleTolerance = std::fabs(m_angleTolerance) <= 1e-10 ? 0.1 : m_angleTolerance;
+  double tolerances[2] = {t, angleTolerance};
+  const double e = m_angle;
+  if (e < angleTolerance + 1e-10) return;
+  const int count = static_cast<int>(std::ceil(180.0 / e));
+  VX_VECTOR_s n{}, d1{}, d2{};
+  double k1 = 0, k2 = 0;
+  GetSurfaceCurvatureData(p.P(), &n, &d1, &d2, &k1, &k2);
+  const V across = Cross(f, Unit(V(n)));
+  if (Len(f) < 1e-10 || Len(across) < 1e-10)
+    ERROR_raise(kPressureSource, __LINE__, 670156, "%s",
+                "The flow direction is zero or along the surface normal at the start.");
+  if (m_progressBarId != -1) PROGRESS_close(m_progressBarId);
+  SetProgressBarId(PROGRESS_open("Generating pressure lines", count));
+  const V a0 = Unit(across);
+  const double tk = LengthToKernel(t);
+  auto isoclines = [&](const V& a) {
+    const Math::Vector3 d = a.D();
+    CreateIsoclineCurves(copy, &d, 0.0, tk, tolerances, working);
+    return KeepInputCurves(working, curves);
+  };
+  auto fresh = [&] {
+    VXPlus::DeleteKernvexEntity(copy);
+    copy = VXPlus::CopyKernvexEntity(sheet);
+  };
+  const int first = isoclines(a0);
+  fresh();
+  int i = 1;
+  int previous = first;
+  V a = a0;
+  for (; i < count / 2 && previous > 0 && VXPlus::EntityIsAlive(copy); ++i) {
+    a = Unit(Rotate(a, f, e * kDegree));
+    previous = isoclines(a);
+    if (previous > 0) fresh();
+    PROGRESS_update(m_progressBarId, i);
+    ErrorRaiseIfAbort();
+  }
+  a = a0;
+  fresh();
+  previous = first;
+  while (++i < count && previous > 0 && VXPlus::EntityIsAlive(copy)) {
+    a = Unit(Rotate(a, f, -e * kDegree));
+    previous = isoclines(a);
+    if (previous > 0) fresh();
+    PROGRESS_update(m_progressBarId, i);
+    ErrorRaiseIfAbort();
+  }
+  const int bar = m_progressBarId;
+  SetProgressBarId(-1);
+  PROGRESS_close(bar);
+  ErrorRaiseIfAbort();
+}
+
+}  // namespace ModlCurve
+}  // namespace Vorn

@@ -1,0 +1,256 @@
+// Helpers shared by the surface lines.
+
+#include "surface_line_utils.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+#include "docshape/gen_vxtpad_sheets.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "foundry/debug_files.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "numerics/scale.h"
+#include "toolbox/toolbox.h"
+#include "visual/display.h"
+#include "vxengine/vx.h"
+
+namespace Vorn {
+namespace ModlCurve {
+namespace SurfaceLineUtils {
+
+namespace {
+
+constexpr int kUserAborted = 66;
+constexpr int kSewFailed = 670458;
+
+void ReportSolids(int code, int line) {
+  ERROR_note("ModlCurve_SurfaceLineUtilsSolids", line, "failure %d", code);
+}
+
+}  // namespace
+
+bool IsTqTagAlive(unsigned tag) { return tag != 0; }
+
+// Curves fitted here are free kernel curves, which the part's sleep state
+// and deletion log do not reach: those are deleted at once.
+void DeleteTqTag(unsigned* tag) {
+  if (!tag) return;
+  if (*tag && RM_is_entity(*tag)) {
+    RM_set_sleep_state(*tag, true);
+    UPDATE_log_entity_to_delete(*tag);
+  } else if (*tag) {
+    int kernel = static_cast<int>(*tag);
+    ClearIfNotEntity(&kernel);
+    if (kernel) VX_ENTITY_delete(1, &kernel);
+  }
+  *tag = 0;
+}
+
+void DeleteTqTagList(std::vector<tag_t>& tags) {
+  for (tag_t& t : tags) DeleteTqTag(&t);
+  tags.clear();
+}
+
+int CheckAbortStatus(int status) {
+  if (status != 0) return status;
+  if (ABORT_ask_flag_status()) {
+    ABORT_clear_abort();
+    return kUserAborted;
+  }
+  return 0;
+}
+
+bool IsRDebugStringSet(const char* name) {
+  if (MACH__checking_level <= 0 && MACH__checking_performance <= 0) return false;
+  return RDEBUG_ask_flag(name, 1) == 1;
+}
+
+unsigned CreatePointTq(const Math::Point3& point) {
+  const double p[3] = {point.x, point.y, point.z};
+  tag_t made = 0;
+  if (ES_create_point(p, &made) != 0) return 0;
+  if (made) DSS_REGEN_regen_object(made);
+  return made;
+}
+
+unsigned CreatePoint(const Math::Point3& point) {
+  return CreatePointTq(Math::Point3{point.x * pxsfac[1], point.y * pxsfac[1], point.z * pxsfac[1]});
+}
+
+Math::Vector3 CorrectNormalToSheet(Math::Point3* point, Math::Point3* previous, const Math::Vector3& fallback,
+                                   int sheet) {
+  if (!point || sheet == 0) ERROR_raise("ModlCurve_SurfaceLineUtils", __LINE__, 690025, "%s", ERROR_decode(690025));
+  double d[3] = {fallback.x, fallback.y, fallback.z};
+  if (previous) {
+    d[0] = point->x - previous->x, d[1] = point->y - previous->y, d[2] = point->z - previous->z;
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+  }
+  const double p[3] = {point->x, point->y, point->z};
+  double n[3];
+  if (GEN_VXTPAD_get_sheet_normal(sheet, p, n) == 0) {
+    const double k = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+    for (int i = 0; i < 3; ++i) d[i] -= k * n[i];
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+  }
+  return Math::Vector3{d[0], d[1], d[2]};
+}
+
+// An environment that names a locale this system lacks makes the named
+// locale throw: the classic locale then formats the number.
+void ConvertDoubleLanguageSpecific(double value, UString* text) {
+  if (!text) return;
+  std::ostringstream out;
+  try {
+    out.imbue(std::locale(""));
+  } catch (const std::runtime_error&) {
+    out.imbue(std::locale::classic());
+  }
+  out << value;
+  *text = UString(out.str());
+}
+
+void ClearIfNotEntity(int* tag) {
+  if (!tag || *tag == 0) return;
+  logical is = false;
+  if (VX_ENTITY_is(*tag, &is) != 0 || !is) *tag = 0;
+}
+
+int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, bool* first, double tolerance,
+                                  Math::Point3* found) {
+  if (faces.empty() || !point) return 0;
+  try {
+    VX_range_o_s options = VX_range_o_m;
+    const VX_VECTOR_s v{point->x, point->y, point->z};
+    int result = 0;
+    VX_range_1_r_s range{};
+    const int code = VX_TOPOL_range_array_vector(static_cast<int>(faces.size()), faces.data(), &v, &options,
+                                                 &result, &range);
+    if (code != 0) {
+      ReportSolids(code, __LINE__);
+      return 0;
+    }
+    if (result != VX_range_result_found_c) return 0;
+    if (found) *found = Math::Point3{range.end.vector.x, range.end.vector.y, range.end.vector.z};
+    const int face = range.end.entity;
+    if (!(first && *first) && range.distance > tolerance) return 0;
+    if (first) *first = false;
+    std::vector<int> rest;
+    for (int f : faces)
+      if (f != face) rest.push_back(f);
+    faces.swap(rest);
+    return face;
+  } catch (const Error::Exception& e) {
+    ReportSolids(e.askCode(), __LINE__);
+    return 0;
+  }
+}
+
+int SewSheetBodies(int mode, int count, int* bodies, double tolerance) {
+  if (count < 1 || !bodies) return kSewFailed;
+  bool success = false;
+  try {
+    double gap = tolerance * pxsfac[0];
+    if (mode == 0) gap *= 10.0;
+    double widths[5];
+    widths[0] = gap;
+    for (int i = 1; i < 5; ++i) widths[i] = widths[i - 1] * 1.2;
+    VX_BODY_sew_bodies_o_s options = VX_BODY_sew_bodies_o_m;
+    options.sew_check = 18076;
+    options.n_incremental_widths = 5;
+    options.incremental_widths = widths;
+    options.token_1 = 24190;
+    options.token_2 = 24240;
+    int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+    PoolArray<int> sewn, unsewn;
+    PoolArray<VX_TOPOL_array_s> problems;
+    const int code = VX_BODY_sew_bodies(count, bodies, gap, &options, &n_sewn, sewn.out(), &n_unsewn,
+                                        unsewn.out(), &n_problems, problems.out());
+    for (int i = 0; i < n_problems; ++i) SM_free(problems[i].topols);
+    if (code != 0) ERROR_raise("ModlCurve_SurfaceLineUtilsSolids", __LINE__, 820000 + code, "Sewing failed.");
+    const bool several = mode == 2 && n_sewn > 1;
+    if (n_sewn >= 1) bodies[0] = sewn[0];
+    for (int i = 1; i < count; ++i) bodies[i] = i < n_sewn ? sewn[i] : (i - n_sewn < n_unsewn ? unsewn[i - n_sewn] : 0);
+    success = n_unsewn == 0 && n_sewn >= 1;
+    if (several) ERROR_raise("ModlCurve_SurfaceLineUtilsSolids", __LINE__, kSewFailed, "More than one sewn body created.");
+  } catch (const Error::Exception& e) {
+    if (ERROR_should_be_reraised(e.askCode())) throw;
+    ReportSolids(e.askCode(), __LINE__);
+    success = false;
+  }
+  if (success) return 0;
+  for (int i = 1; i < count; ++i) {
+    logical is = false;
+    if (bodies[i] && VX_ENTITY_is(bodies[i], &is) == 0 && is) VX_ENTITY_delete(1, &bodies[i]);
+    bodies[i] = 0;
+  }
+  return kSewFailed;
+}
+
+void AskOuterLaminarEdges(int body, int mode, int* count, int** edges) {
+  if (count) *count = 0;
+  if (edges) *edges = nullptr;
+  if (!count || !edges || body == 0) return;
+  logical is = false;
+  if (VX_ENTITY_is(body, &is) != 0 || !is) return;
+  std::vector<int> chosen;
+  int type = 0;
+  VX_BODY_ask_type(body, &type);
+  if (mode == 0 || type == VX_BODY_type_solid_c) {
+    int n = 0;
+    PoolArray<int> all;
+    if (VX_BODY_ask_edges(body, &n, all.out()) == 0)
+      for (int i = 0; i < n; ++i) chosen.push_back(all[i]);
+  } else {
+    int n_loops = 0;
+    VX_EDGE_array_s* loops = nullptr;
+    struct Loops {
+      int* n;
+      VX_EDGE_array_s** loops;
+      ~Loops() {
+        for (int i = 0; *loops && i < *n; ++i) SM_free((*loops)[i].edges);
+        SM_free(*loops);
+      }
+    } held{&n_loops, &loops};
+    if (VX_BODY_find_laminar_edges(body, &n_loops, &loops) == 0) {
+      auto diagonal = [&](int i) {
+        double box[6];
+        if (GEN_VXTPAD_get_edges_box(loops[i].n_edges, loops[i].edges, box) != 0) return 0.0;
+        return std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
+                         (box[5] - box[2]) * (box[5] - box[2]));
+      };
+      int largest = -1;
+      double best = -1.0;
+      for (int i = 0; i < n_loops; ++i) {
+        const double d = diagonal(i);
+        if (d > best) best = d, largest = i;
+      }
+      auto take = [&](int i) {
+        for (int k = 0; k < loops[i].n_edges; ++k) chosen.push_back(loops[i].edges[k]);
+      };
+      if (mode == 1) {
+        for (int i = 0; i < n_loops; ++i) take(i);
+      } else if (mode == 2 && largest >= 0) {
+        take(largest);
+      } else if (mode == 3 && n_loops == 2) {
+        take(largest == 0 ? 1 : 0);
+      }
+    }
+  }
+  if (chosen.empty()) return;
+  *edges = static_cast<int*>(SM_alloc(chosen.size() * sizeof(int)));
+  for (size_t i = 0; i < chosen.size(); ++i) (*edges)[i] = chosen[i];
+  *count = static_cast<int>(chosen.size());
+}
+
+}  // namespace SurfaceLineUtils
+}  // namespace ModlCurve
+}  // namespace Vorn

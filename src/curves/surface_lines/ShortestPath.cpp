@@ -1,0 +1,478 @@
+// Shortest chain of part curves between two points: a graph of curve ends
+// relaxed depth first with an explicit stack, cheapest records first.
+
+#include "shortest_path.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+
+#include "docutil/shortest_path_curves.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/shortest_path_services.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/services.h"
+#include "foundry/shortest_path_clock.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+
+namespace Vorn {
+
+namespace {
+
+using Math::Point3;
+
+constexpr double kPointTol = 1e-6;
+constexpr double kCostTol = 1e-10;
+constexpr double kUnreached = 1e19;
+constexpr const char* kMadeTitle = "CreatedByShortestPath";
+constexpr int kCurveTypes[] = {RM_type_line, RM_type_arc, RM_type_conic, RM_type_spline};
+
+[[noreturn]] void RaisePath(int code, const char* text) { ERROR_raise("ShortestPath", __LINE__, code, "%s", text); }
+
+bool SpTracing() { return MACH__checking_level > 0 && RDEBUG_ask_flag("ShortestPath", 1) == 1; }
+
+#define SP_TRACE(...)                                  \
+  do {                                                 \
+    if (SpTracing()) RDEBUG_print_message(__VA_ARGS__);  \
+  } while (0)
+
+}  // namespace
+
+namespace shortest_path_graph {
+
+using Math::Point3;
+
+// Exact lexicographic order of cluster representatives.
+struct ExactLess {
+  bool operator()(const Point3& a, const Point3& b) const {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+  }
+};
+
+// Own orderings of tags and costs: containers of the library's own types,
+// which are not exported.
+struct SpTagLess {
+  bool operator()(tag_t a, tag_t b) const { return a < b; }
+};
+struct SpCostLess {
+  bool operator()(double a, double b) const { return a < b; }
+};
+
+struct EdgeRecord {
+  tag_t curve;
+  double cost;
+  Point3 other;
+};
+
+// The value of a key, added when absent (a map's operator[] would export a
+// standard-library constant from this library).
+template <class Map, class Key>
+typename Map::mapped_type& SpAt(Map& map, const Key& key) {
+  auto it = map.find(key);
+  if (it == map.end()) it = map.insert(typename Map::value_type(key, typename Map::mapped_type())).first;
+  return it->second;
+}
+
+// Increasing cost; costs within 1e-10 by curve tag.
+struct EdgeLess {
+  bool operator()(const EdgeRecord& a, const EdgeRecord& b) const {
+    if (std::fabs(a.cost - b.cost) > kCostTol) return a.cost < b.cost;
+    return a.curve < b.curve;
+  }
+};
+
+}  // namespace shortest_path_graph
+
+namespace {
+
+using namespace shortest_path_graph;
+
+double SpDistance(const Point3& a, const Point3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// Record of a curve entity, freed on scope exit.
+struct SpCurveRecord {
+  OZ_CURVE_struct_s* c;
+  explicit SpCurveRecord(tag_t curve) : c(evcrvu(curve)) {}
+  ~SpCurveRecord() { evcrvf(c); }
+  SpCurveRecord(const SpCurveRecord&) = delete;
+  SpCurveRecord& operator=(const SpCurveRecord&) = delete;
+};
+
+// Curves of the work part, type by type (3, 5, 6, 9).
+std::vector<tag_t> SpCurvesOfWorkPart() {
+  std::vector<tag_t> out;
+  const tag_t part = CONTEXT_ask_work_part();
+  for (int type : kCurveTypes) {
+    int n = 0;
+    tag_t* tags = nullptr;
+    ES_ask_entities_of_type(part, type, &n, &tags);
+    for (int i = 0; i < n; ++i) out.push_back(tags[i]);
+    SM_free(tags);
+  }
+  return out;
+}
+
+bool SpEnds(const OZ_CURVE_struct_s* c, double limits[2], Point3& a, Point3& b) {
+  double pa[3], pb[3];
+  if (!c || evcrvp(c, limits) != 0 || evcrve(c, 0, limits[0], pa) != 0 || evcrve(c, 0, limits[1], pb) != 0)
+    return false;
+  a = Point3{pa[0], pa[1], pa[2]};
+  b = Point3{pb[0], pb[1], pb[2]};
+  return true;
+}
+
+bool SpClosest(const OZ_CURVE_struct_s* c, const Point3& p, double* t, Point3* at) {
+  const double q[3] = {p.x, p.y, p.z};
+  double found[3];
+  if (!c || EVC_ask_closest_point(c, q, 1, t, found) != 0) return false;
+  if (at) *at = Point3{found[0], found[1], found[2]};
+  return true;
+}
+
+}  // namespace
+
+using namespace shortest_path_graph;
+
+struct ShortestPath::Data {
+  // Vertices are clusters: a point within 1e-6 in every coordinate of a
+  // representative is that vertex, so the map's order stays strict.
+  std::map<Point3, std::set<EdgeRecord, EdgeLess>, ExactLess> graph;
+  std::map<Point3, double, ExactLess> bestCost;
+  std::map<double, std::vector<tag_t>, SpCostLess> results;
+  Point3 start, end;
+  std::set<tag_t, SpTagLess> validCurves;
+  std::set<tag_t, SpTagLess> createdSubcurves;
+  int totalCurves = 0;
+
+  // The representative of p's cluster (p itself when new).
+  Point3 Vertex(const Point3& p) const {
+    auto it = graph.lower_bound(Point3{p.x - kPointTol, -HUGE_VAL, -HUGE_VAL});
+    for (; it != graph.end() && it->first.x <= p.x + kPointTol; ++it) {
+      const Point3& q = it->first;
+      if (std::fabs(q.y - p.y) <= kPointTol && std::fabs(q.z - p.z) <= kPointTol) return q;
+    }
+    return p;
+  }
+
+  void Populate();
+  tag_t FindCurveUnderPoint(const Point3& p) const;
+  void SplitCurveAtPoint(tag_t curve, const Point3& p);
+  tag_t CreateSubcurve(tag_t curve, const double range[2]);
+  void InitializeGraph();
+  void AddVertexToGraph(const Point3& vertex, tag_t curve, const Point3& other);
+  void FindPath();
+};
+
+void ShortestPath::Data::Populate() {
+  SP_TRACE("+++++ ShortestPath: Populate Valid Curves");
+  for (tag_t e : SpCurvesOfWorkPart()) {
+    ++totalCurves;
+    if (IsValidPathCurve(e)) {
+      SP_TRACE(">>> ShortestPath: Populate Valid Curves: Adding Curve %u", e);
+      validCurves.insert(e);
+    }
+  }
+  SP_TRACE("+++++ ShortestPath: Valid curves in Part = %d", static_cast<int>(validCurves.size()));
+  SP_TRACE("+++++ ShortestPath: Total curves in Part = %d", totalCurves);
+  SP_TRACE("+++++ ShortestPath: END Populate Valid Curves");
+}
+
+tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
+  for (tag_t curve : validCurves) {
+    SpCurveRecord r(curve);
+    double t = 0.0;
+    Point3 at;
+    if (SpClosest(r.c, p, &t, &at) && SpDistance(at, p) <= kPointTol) {
+      SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
+      return curve;
+    }
+  }
+  SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is not on any curve", p.x, p.y, p.z);
+  return 0;
+}
+
+void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
+  double limits[2], t = 0.0;
+  Point3 a, b;
+  {
+    SpCurveRecord r(curve);
+    if (!SpEnds(r.c, limits, a, b) || !SpClosest(r.c, p, &t, nullptr)) return;
+  }
+  const double first[2] = {limits[0], t};
+  const double second[2] = {t, limits[1]};
+  CreateSubcurve(curve, first);
+  CreateSubcurve(curve, second);
+  SP_TRACE(">>> ShortestPath: Removing Curve %u from the set of valid curves", curve);
+  validCurves.erase(curve);
+}
+
+tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
+  SpCurveRecord r(curve);
+  OZ_CURVE_struct_s* trimmed = crvtrm_edit_curve(r.c, range);
+  if (!trimmed) return 0;
+  tag_t made = 0;
+  int error = 0;
+  kcrvev(trimmed, &made, &error);
+  evcrvf(trimmed);
+  if (!made) return 0;
+  RM_uncondemn_entity(made);
+  const int items[5] = {1, 2, 3, 4, 8};
+  int values[5] = {};
+  if (RM_ask_display_data(curve, 5, items, values) == 0) rmwdsp(made, 5, items, values);
+  ES_add_attribute(made, 0, kMadeTitle, 1);
+  SP_TRACE(">>> ShortestPath: Curve %u is created as a subcurve of %u", made, curve);
+  createdSubcurves.insert(made);
+  validCurves.insert(made);
+  return made;
+}
+
+void ShortestPath::Data::InitializeGraph() {
+  SP_TRACE("+++++ Initialize Graph: Start");
+  for (tag_t curve : validCurves) {
+    double limits[2];
+    Point3 a, b;
+    {
+      SpCurveRecord r(curve);
+      if (!SpEnds(r.c, limits, a, b)) continue;
+    }
+    a = Vertex(a);
+    AddVertexToGraph(a, curve, b);
+    b = Vertex(b);
+    AddVertexToGraph(b, curve, a);
+    SpAt(bestCost, a) = kUnreached;
+    SpAt(bestCost, b) = kUnreached;
+  }
+  SP_TRACE("+++++ Initialize Graph: End");
+}
+
+void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, const Point3& other) {
+  SpCurveRecord r(curve);
+  double t0 = 0.0, t1 = 0.0, cost = 0.0;
+  if (!SpClosest(r.c, vertex, &t0, nullptr) || !SpClosest(r.c, other, &t1, nullptr)) return;
+  const double range[2] = {std::fmin(t0, t1), std::fmax(t0, t1)};
+  if (ev_crv_length(r.c, range, &cost) != 0) return;
+  const Point3 key = Vertex(vertex);
+  SpAt(graph, key).insert(EdgeRecord{curve, cost, Vertex(other)});
+  SP_TRACE(">>> ShortestPath: Add Vertex (%f, %f, %f) to the graph", key.x, key.y, key.z);
+  SP_TRACE(">>> ShortestPath: Associated edge: %u", curve);
+  SP_TRACE(">>> ShortestPath: Associated cost: %f", cost);
+}
+
+// The recursion "visit v with cost and path" unrolled: each frame holds its
+// vertex, cost, the curve that led to it and its copy of the records, walked
+// in order; a child is pushed only when it improves its vertex's best cost,
+// which is tested when its turn comes, as the recursion would. A branch that
+// cannot beat the best path found so far (its cost plus the straight
+// distance left is not below it) is not followed: it could store no path,
+// and every branch it would have cut off is cut off by the same bound.
+void ShortestPath::Data::FindPath() {
+  SP_TRACE("+++++ FindPath: Start");
+  // The graph does not change while the path is searched: a frame walks
+  // its vertex's record set in place.
+  using Records = std::set<EdgeRecord, EdgeLess>;
+  struct Frame {
+    double cost;
+    tag_t curve;
+    const Records* records;
+    Records::const_iterator next;
+  };
+  static const Records kNoRecords;
+  std::vector<Frame> stack;
+  const Point3 first = Vertex(start);
+  SpAt(bestCost, first) = 0.0;
+  double bestPath = kUnreached;
+  auto enter = [&](const Point3& v, double cost, tag_t curve) {
+    SP_TRACE(">>> ShortestPath: VisitVertex: Vertex: (%f, %f, %f)", v.x, v.y, v.z);
+    if (SpDistance(v, end) <= kPointTol) {
+      std::vector<tag_t> path;
+      for (size_t i = 1; i < stack.size(); ++i) path.push_back(stack[i].curve);
+      if (curve) path.push_back(curve);
+      bestPath = cost;
+      SP_TRACE(">>> ShortestPath: Reached the goal!");
+      for (tag_t c : path) SP_TRACE(">>> Current Path: edge %u", c);
+      SpAt(results, cost) = path;
+      return;
+    }
+    auto it = graph.find(v);
+    const Records* records = it != graph.end() ? &it->second : &kNoRecords;
+    SP_TRACE(">>> VisitVertex: Number of neighbors: %d", static_cast<int>(records->size()));
+    stack.push_back(Frame{cost, curve, records, records->begin()});
+  };
+  enter(first, 0.0, 0);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.records->end()) {
+      stack.pop_back();
+      continue;
+    }
+    const EdgeRecord& rec = *top.next++;
+    const double cost = top.cost + rec.cost;
+    auto best = bestCost.find(rec.other);
+    const double known = best == bestCost.end() ? kUnreached : best->second;
+    if (cost < known && cost + SpDistance(rec.other, end) < bestPath) {
+      if (best != bestCost.end()) best->second = cost;
+      else SpAt(bestCost, rec.other) = cost;
+      SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", rec.curve);
+      enter(rec.other, cost, rec.curve);
+    }
+  }
+  SP_TRACE("----- FindPath: End");
+}
+
+ShortestPath::ShortestPath(const Point3& start, const Point3& end) : m_data(new Data) {
+  ConstructorHelper(start, end);
+}
+
+ShortestPath::ShortestPath(tag_t startPoint, tag_t endPoint) : m_data(new Data) {
+  double a[3] = {}, b[3] = {};
+  int code = ES_ask_coordinates_of_point(startPoint, a);
+  if (code == 0) code = ES_ask_coordinates_of_point(endPoint, b);
+  if (code != 0) {
+    delete m_data;
+    m_data = nullptr;
+    RaisePath(code, "The path ends must be point entities.");
+  }
+  ConstructorHelper(Point3{a[0], a[1], a[2]}, Point3{b[0], b[1], b[2]});
+}
+
+ShortestPath::~ShortestPath() { delete m_data; }
+
+void* ShortestPath::operator new(std::size_t size) { return SM_alloc_persistent(size); }
+void* ShortestPath::operator new[](std::size_t size) { return SM_alloc_persistent(size); }
+void ShortestPath::operator delete(void* memory) noexcept { SM_free(memory); }
+void ShortestPath::operator delete[](void* memory) noexcept { SM_free(memory); }
+
+void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
+  const bool timing = MACH__checking_level > 0 && RDEBUG_ask_flag("ShortestPathTiming", 1) == 1;
+  int timer = 0;
+  if (timing) CLOCK_create_timer(&timer);
+  Data& d = *m_data;
+  d.start = start;
+  d.end = end;
+  SP_TRACE("+++++ ShortestPath: BEGIN");
+  SP_TRACE(">>> ShortestPath: Start Vertex: (%f, %f, %f)", start.x, start.y, start.z);
+  SP_TRACE(">>> ShortestPath: End Vertex: (%f, %f, %f)", end.x, end.y, end.z);
+  d.Populate();
+  for (const Point3* p : {&start, &end}) {
+    const tag_t curve = d.FindCurveUnderPoint(*p);
+    if (!curve) continue;
+    double limits[2];
+    Point3 a, b;
+    bool atEnd = true;
+    {
+      SpCurveRecord r(curve);
+      if (SpEnds(r.c, limits, a, b)) atEnd = SpDistance(*p, a) <= kPointTol || SpDistance(*p, b) <= kPointTol;
+    }
+    if (atEnd) {
+      SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is at the end of Curve %u", p->x, p->y, p->z, curve);
+    } else {
+      SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is NOT at the end of Curve %u", p->x, p->y, p->z, curve);
+      d.SplitCurveAtPoint(curve, *p);
+    }
+  }
+  d.InitializeGraph();
+  d.FindPath();
+  SP_TRACE("----- ShortestPath: END");
+  if (timing) {
+    double cpu = 0.0, real = 0.0;
+    CLOCK_read_timer(timer, &cpu, &real);
+    CLOCK_delete_timer(timer);
+    int version[4];
+    ENV_ask_version(version);
+    char date[32] = "", clock[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%d-%b-%Y", &local);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    std::string name;
+    if (PART_part* part = CONTEXT_ask_work_part_p()) {
+      const char* full = OM_ask_string(part, PART_part::nameAttId);
+      name = full ? full : "";
+      const size_t slash = name.find_last_of('/');
+      if (slash != std::string::npos) name = name.substr(slash + 1);
+    }
+    char release[48];
+    std::snprintf(release, sizeof release, "%d.%d.%d", version[0], version[1], version[2]);
+    const int inPath = d.results.empty() ? 0 : static_cast<int>(d.results.begin()->second.size());
+    ERROR_lprintf(
+        "Timer format is \"TQ release.Phase, Date, Time, Part Name, CPU time (sec), Real time(sec), Total Number "
+        "of Curves, Curves in Path\".\n");
+    ERROR_lprintf("+++Shortest Path Timer: %s.%d, %s, %s, %s, %g, %g, %d, %d\n", release, version[3], date, clock,
+                  name.c_str(), cpu, real, static_cast<int>(d.validCurves.size()), inPath);
+  }
+}
+
+double ShortestPath::GetPath(std::vector<tag_t>& path) const {
+  if (!m_data || m_data->results.empty()) return -1.0;
+  const auto& best = *m_data->results.begin();
+  path = best.second;
+  return best.first;
+}
+
+bool ShortestPath::IsValidPathCurve(tag_t curve) {
+  if (curve == 0) {
+    SP_TRACE(">>> ShortestPath: Populate Valid Curves: Skipping NULL_TAG Curve");
+    return false;
+  }
+  const int type = RM_ask_entity_type(curve);
+  bool typeOk = false;
+  for (int t : kCurveTypes) typeOk = typeOk || t == type;
+  if (APP_is_current_application(79) || !typeOk) {
+    SP_TRACE(">>> ShortestPath: Populate Valid Curves: Skipping Object %u", curve);
+    SP_TRACE(">>>    ShortestPath: Populate Valid Curves: Skipped object is not a valid curve type");
+    return false;
+  }
+  const char* why = nullptr;
+  int layer = 0, state = 1;
+  if (ES_is_blanked(curve)) {
+    why = "Blanked";
+  } else if (RM_ask_condemned_state(curve)) {
+    why = "Condemned";
+  } else if (RM_ask_transient_state(curve)) {
+    why = "Transient";
+  } else if (ES_ask_entity_layer(curve, &layer) == 0 && base_Layer_AskStates(1, &layer, &state) == 0 &&
+             (state == 0 || state == 4)) {
+    why = state == 0 ? "invisible" : "on an invisible layer category";
+  } else if (ES_has_attribute(curve, 0, kMadeTitle)) {
+    why = "Created By Shortest Path";
+  } else if (ES_is_view_dependent(curve)) {
+    why = "view dependent";
+  }
+  if (why) {
+    SP_TRACE(">>> ShortestPath: Populate Valid Curves: Skipping Curve %u", curve);
+    SP_TRACE(">>>    ShortestPath: Populate Valid Curves: Skipped Curve is %s", why);
+    return false;
+  }
+  SP_TRACE(">>> ShortestPath: Populate Valid Curves: Curve %u is a valid path curve", curve);
+  return true;
+}
+
+// Only the marked curves that nothing but their own attribute references are
+// deleted, directly: nothing else logged for deletion is flushed with them.
+void ShortestPath::CleanUpPointsOnCurvesData() {
+  std::vector<tag_t> doomed;
+  for (tag_t e : SpCurvesOfWorkPart()) {
+    if (!ES_has_attribute(e, 0, kMadeTitle)) continue;
+    OM_object_t* object = TAG_ask_pointer_of_tag(e);
+    if (object && OM_count_referencing_top_objects(object, 0) > ES_count_attributes(e)) continue;
+    doomed.push_back(e);
+  }
+  for (tag_t e : doomed) ES_delete_attributes(e);
+  if (!doomed.empty()) UPDATE_delete_objects_immediately(static_cast<int>(doomed.size()), doomed.data());
+}
+
+}  // namespace Vorn

@@ -1,0 +1,338 @@
+// Surface lines: the work sheet of the engine, planar marching across flat
+// and sewn sheets, the start analysis, kernel faults during a run (nothing
+// left behind) and bad input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "docshape/gen_vxtpad_sheets.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "kernel_fixtures.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "surface_line_utils.h"
+#include "teardown_check.h"
+#include "toolbox/toolbox.h"
+#include "vorn/ModlCurve/SurfaceLineMarchingAngleCurvature.h"
+#include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"
+#include "vorn/ModlCurve/SurfaceLinePressureLines.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+using Vorn::Math::Point3;
+using Vorn::Math::Vector3;
+using namespace Vorn::ModlCurve;
+
+struct Ends {
+  double start[3], end[3], length;
+};
+
+class SurfaceLines : public fixtures::MillimetrePart {
+ protected:
+  SurfaceLineMarchingPlanar* Planar(std::vector<int> faces, Vector3 flow, const Point3* at, double offset) {
+    Point3 point = at ? *at : Point3{};
+    return SurfaceLineMarchingPlanarFactory::Create(1, 0.01, 1.0, static_cast<int>(faces.size()), faces.data(),
+                                                   &flow, at ? &point : nullptr, 0, offset, 0.0, 1.0, true, 0.0);
+  }
+  // Distance from a point (part units) to the curve.
+  static double DistanceTo(tag_t curve, const double p[3]) {
+    OZ_CURVE_struct_s* c = evcrvu(curve);
+    double t = 0, q[3] = {0, 0, 0};
+    EXPECT_EQ(EVC_ask_closest_point(c, p, 1, &t, q), 0);
+    evcrvf(c);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+  }
+  static Ends EndsOf(tag_t curve) {
+    Ends e{};
+    OZ_CURVE_struct_s* c = evcrvu(curve);
+    EXPECT_NE(c, nullptr);
+    if (!c) return e;
+    double limits[2];
+    evcrvp(c, limits);
+    evcrve(c, 0, limits[0], e.start);
+    evcrve(c, 0, limits[1], e.end);
+    ev_crv_length(c, limits, &e.length);
+    evcrvf(c);
+    return e;
+  }
+  // Part entities (lines) and free kernel curves (fitted B-curves).
+  static void Delete(std::vector<tag_t>& curves) {
+    for (tag_t c : curves) {
+      if (RM_is_entity(c)) {
+        UPDATE_delete_objects_immediately(1, &c);
+      } else {
+        int k = static_cast<int>(c);
+        EXPECT_EQ(VX_ENTITY_delete(1, &k), 0);
+      }
+    }
+    curves.clear();
+  }
+  static int RaisedCode(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Vorn::Error::Exception& e) {
+      return e.askCode();
+    }
+    return 0;
+  }
+};
+
+// A straight line across the top face, from boundary to boundary; the work
+// bodies are gone afterwards.
+TEST_F(SurfaceLines, PlanarMarchAcrossAFlatFace) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::Holdings before = fixtures::holdings();
+  const Point3 at{50, 30, 40};
+  for (const Vector3& flow : {Vector3{1, 0, 0}, Vector3{0, 1, 0}}) {
+    SurfaceLineMarchingPlanar* line = Planar({block.face("top")}, flow, &at, 10.0);
+    std::vector<tag_t> curves;
+    line->CreateSurfaceLineCurve(curves);
+    ASSERT_EQ(curves.size(), 1u);
+    const Ends e = EndsOf(curves[0]);
+    const bool alongX = flow.x != 0.0;
+    EXPECT_NEAR(e.length, alongX ? 100.0 : 60.0, 1e-3);
+    const double lo[3] = {alongX ? 0.0 : 50.0, alongX ? 30.0 : 0.0, 40.0};
+    const double hi[3] = {alongX ? 100.0 : 50.0, alongX ? 30.0 : 60.0, 40.0};
+    fixtures::expect_vec(e.start, lo, 1e-3);
+    fixtures::expect_vec(e.end, hi, 1e-3);
+    EXPECT_EQ(line->GetSplinePoints1Length(), 0);  // emptied by the clean-up
+    EXPECT_EQ(line->GetSurfaceLineSurfaceNoHoles(), 0u);
+    EXPECT_EQ(PROGRESS_ask_open(), -1);
+    OM_delete_object(line);
+    Delete(curves);
+    EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+  }
+}
+
+// Faces of two bodies are made into two sheets and sewn: the line crosses both.
+TEST_F(SurfaceLines, PlanarMarchAcrossSewnFacesOfTwoBodies) {
+  fixtures::Placement right;
+  right.origin[0] = 100;
+  const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
+  const Point3 at{60, 20, 40};
+  SurfaceLineMarchingPlanar* line = Planar({a.face("top"), b.face("top")}, Vector3{1, 0, 0}, &at, 15.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const Ends e = EndsOf(curves[0]);
+  EXPECT_NEAR(e.length, 200.0, 1e-3);
+  EXPECT_NEAR(e.start[0], 0.0, 1e-3);
+  EXPECT_NEAR(e.end[0], 200.0, 1e-3);
+  EXPECT_NEAR(e.end[1], 20.0, 1e-3);
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// Parallel sections of a bump: each section's deepest point lies on the
+// ridge, so the line runs over the top of the bump from edge to edge.
+TEST_F(SurfaceLines, PlanarMarchOverABumpFollowsTheDeepestPoints) {
+  const double bump = 20.0, top = 0.5625 * bump;  // a bicubic patch reaches 9/16 of its raised poles
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, bump);
+  const Point3 at{50, 50, top};
+  SurfaceLineMarchingPlanar* line = Planar({sheet.face("surface")}, Vector3{1, 0, 0}, &at, 10.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const Ends e = EndsOf(curves[0]);
+  const double lo[3] = {0, 50, 0}, hi[3] = {100, 50, 0}, apex[3] = {50, 50, top}, side[3] = {20, 50, 0.48 * 0.75 * bump};
+  fixtures::expect_vec(e.start, lo, 1e-2);
+  fixtures::expect_vec(e.end, hi, 1e-2);
+  EXPECT_LT(DistanceTo(curves[0], apex), 0.05);
+  EXPECT_LT(DistanceTo(curves[0], side), 0.2);
+  EXPECT_NEAR(line->GetMaximumChordDepth(), top * 1e-3, 1e-5);  // kernel units
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// Rolled planes on the bump: the start sweep and the rolling keep the
+// deepest sections, so the line passes over the top and ends on the edge.
+TEST_F(SurfaceLines, AngleCurvatureMarchOverABump) {
+  const double bump = 20.0, top = 0.5625 * bump;
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, bump);
+  const Point3 at{50, 50, top};
+  Vector3 flow{1, 0, 0};
+  int face = sheet.face("surface");
+  Point3 point = at;
+  SurfaceLineMarchingAngleCurvature* line = SurfaceLineMarchingAngleCurvatureFactory::Create(
+      1, 0.01, 5.0, 1, &face, &flow, &point, 0, 20.0, 10.0, 1.0, true, 0.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const double apex[3] = {50, 50, top};
+  EXPECT_LT(DistanceTo(curves[0], apex), 0.5);
+  const Ends e = EndsOf(curves[0]);
+  for (const double* p : {e.start, e.end}) {
+    const bool onEdge = std::fabs(p[0]) < 0.05 || std::fabs(p[0] - 100) < 0.05 || std::fabs(p[1]) < 0.05 ||
+                        std::fabs(p[1] - 100) < 0.05;
+    EXPECT_TRUE(onEdge) << p[0] << " " << p[1];
+  }
+  EXPECT_GT(e.length, 99.0);
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// A start plane that cannot cut the sheet: the flow along the face normal
+// makes the start plane the face's own plane.
+TEST_F(SurfaceLines, InvalidStartingLocation) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::Holdings before = fixtures::holdings();
+  Vector3 flow{0, 0, 1};
+  int face = block.face("top");
+  Point3 point{50, 30, 40};
+  SurfaceLineMarchingAngleCurvature* line = SurfaceLineMarchingAngleCurvatureFactory::Create(
+      1, 0.01, 5.0, 1, &face, &flow, &point, 0, 10.0, 10.0, 3.0, true, 0.0);
+  std::vector<tag_t> curves;
+  EXPECT_EQ(RaisedCode([&] { line->CreateSurfaceLineCurve(curves); }), 672179);
+  EXPECT_TRUE(curves.empty());
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+  OM_delete_object(line);
+}
+
+// Without an evaluation point the start is the sheet's centroid.
+TEST_F(SurfaceLines, StartAtTheCentroidWithoutAnEvaluationPoint) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  SurfaceLineMarchingPlanar* line = Planar({block.face("top")}, Vector3{0, 1, 0}, nullptr, 7.0);
+  std::vector<tag_t> curves;
+  line->CreateSurfaceLineCurve(curves);
+  ASSERT_EQ(curves.size(), 1u);
+  const Ends e = EndsOf(curves[0]);
+  EXPECT_NEAR(e.start[0], 50.0, 1e-3);
+  EXPECT_NEAR(e.length, 60.0, 1e-3);
+  OM_delete_object(line);
+  Delete(curves);
+}
+
+// Nothing to march: no faces, a step below the tolerance.
+TEST_F(SurfaceLines, NoCurveWithoutFacesOrStep) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const Point3 at{50, 30, 40};
+  for (const auto& [faces, offset] : std::vector<std::pair<std::vector<int>, double>>{
+           {{}, 10.0}, {{0}, 10.0}, {{block.face("top")}, 0.001}}) {
+    SurfaceLineMarchingPlanar* line = Planar(faces, Vector3{1, 0, 0}, &at, offset);
+    std::vector<tag_t> curves{99u};
+    line->CreateSurfaceLineCurve(curves);
+    EXPECT_TRUE(curves.empty());
+    OM_delete_object(line);
+  }
+}
+
+// A start point off the sheet cannot start the march; the abort flag ends a
+// run with 66. Either way nothing is left behind.
+TEST_F(SurfaceLines, AbortAndFailuresLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::Holdings before = fixtures::holdings();
+  const Point3 at{50, 30, 40};
+  SurfaceLineMarchingPlanar* line = Planar({block.face("top")}, Vector3{1, 0, 0}, &at, 10.0);
+  std::vector<tag_t> curves;
+  TBX_TEST_set_abort_pending(true);
+  EXPECT_EQ(RaisedCode([&] { line->CreateSurfaceLineCurve(curves); }), 66);
+  EXPECT_FALSE(ABORT_ask_flag_status());
+  EXPECT_TRUE(curves.empty());
+  EXPECT_EQ(PROGRESS_ask_open(), -1);
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+  OM_delete_object(line);
+}
+
+// Every kernel call of a run failing in turn: a failure that ends the run
+// comes back as its code, a swallowed one leaves a run that still finishes;
+// either way no work body and no curve of a failed run are left.
+TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
+  fixtures::Placement right;
+  right.origin[0] = 100;
+  const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
+  const Point3 at{50, 30, 40};
+  const fixtures::Holdings before = fixtures::holdings();
+  // One face (imprints, chords, the B-curve) through the whole run; faces of
+  // two bodies (sheet making and sewing) through the first calls.
+  const struct {
+    std::vector<int> faces;
+    double offset;
+    int lastCall;
+  } cases[] = {{{a.face("top")}, 20.0, 2000}, {{a.face("top"), b.face("top")}, 60.0, 90}};
+  for (const auto& c : cases) {
+    int raised = 0;
+    for (int k = 1; k < c.lastCall; k += (k < 120 ? 1 : 7)) {
+      SCOPED_TRACE(testing::Message() << c.faces.size() << " face(s), kernel call " << k);
+      SurfaceLineMarchingPlanar* line = Planar(c.faces, Vector3{1, 0, 0}, &at, c.offset);
+      std::vector<tag_t> curves;
+      const long calls = VXT_call_count();
+      VXT_fail_call(k, 999);
+      const int code = RaisedCode([&] { line->CreateSurfaceLineCurve(curves); });
+      VXT_fail_call(0, 0);
+      const bool hit = VXT_call_count() - calls >= k;
+      if (code != 0) {
+        ++raised;
+        EXPECT_TRUE(curves.empty());
+      }
+      OM_delete_object(line);
+      Delete(curves);
+      EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+      EXPECT_EQ(PROGRESS_ask_open(), -1);
+      if (!hit) break;
+    }
+    EXPECT_GT(raised, 0);
+  }
+}
+
+TEST(SurfaceLineUtilsTest, AbortStatusAndTags) {
+  using namespace Vorn::ModlCurve::SurfaceLineUtils;
+  TBX_TEST_set_abort_pending(true);
+  EXPECT_EQ(CheckAbortStatus(5), 5);
+  EXPECT_TRUE(ABORT_ask_flag_status());
+  EXPECT_EQ(CheckAbortStatus(0), 66);
+  EXPECT_FALSE(ABORT_ask_flag_status());
+  EXPECT_EQ(CheckAbortStatus(0), 0);
+  unsigned zero = 0;
+  DeleteTqTag(&zero);
+  EXPECT_EQ(zero, 0u);
+  DeleteTqTag(nullptr);
+  EXPECT_FALSE(IsTqTagAlive(0));
+  EXPECT_TRUE(IsTqTagAlive(7));
+  Vorn::UString text;
+  ConvertDoubleLanguageSpecific(2.5, &text);
+  EXPECT_FALSE(text.empty());
+}
+
+// The face under a point: the first lookup of a run takes the nearest face at
+// any distance, later ones refuse a face farther than the tolerance; a face
+// found leaves the list.
+TEST_F(SurfaceLines, FaceUnderAPoint) {
+  using namespace Vorn::ModlCurve::SurfaceLineUtils;
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  std::vector<int> faces = {block.face("top"), block.face("bottom")};
+  Point3 above{0.05, 0.03, 0.05}, found;  // kernel units: 10 mm above the top face
+  bool first = false;
+  EXPECT_EQ(GetFaceThatIsNormalAtLocation(&above, faces, &first, 1e-5, &found), 0);
+  first = true;
+  EXPECT_EQ(GetFaceThatIsNormalAtLocation(&above, faces, &first, 1e-5, &found), block.face("top"));
+  EXPECT_FALSE(first);
+  EXPECT_NEAR(found.z, 0.04, 1e-9);
+  EXPECT_EQ(faces, std::vector<int>{block.face("bottom")});
+}
+
+TEST_F(SurfaceLines, OuterLaminarEdgesOfASheet) {
+  using namespace Vorn::ModlCurve::SurfaceLineUtils;
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int top = block.face("top"), sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &top, &sheet), 0);
+  for (int mode : {0, 1, 2, 3}) {
+    int n = 0;
+    int* edges = nullptr;
+    AskOuterLaminarEdges(sheet, mode, &n, &edges);
+    EXPECT_EQ(n, mode == 3 ? 0 : 4) << "mode " << mode;  // one loop: mode 3 wants exactly two
+    SM_free(edges);
+  }
+  VX_ENTITY_delete(1, &sheet);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The section problem: arc, straight, arc between end points with tangents,
+// with given radii, a given straight length or a given section angle; its
+// B-curve and chain.
+
+#include <cmath>
+
+#include "arc_chain_fixture.h"
+#include "arc_spline_section.h"
+#include "numerics/arcseg.h"
+#include "numerics/layouts.h"
+#include "reckon/bcurve.h"
+
+using namespace numtest;
+using namespace arctest;
+
+using ArcSplineSection = ArcSplineTest;
+
+namespace {
+
+ARC_SPLINE_section_settings_s section_settings() {
+  const double rmin = 0.5;
+  return {0.001, 0.5, std::cos(0.5 * kPi / 180), 0.01, rmin, ARC_SPLINE_ask_min_central_angle(rmin, 0.001) * kPi / 180,
+          5.0, 0.5};
+}
+
+// From (0, 4) along x down to (6, 0) along x: with unit radii the straight
+// is the inner tangent of the circles about (0, 3) and (6, 1), of length 6
+// at -36.87 degrees (slope -3/4).
+ARC_SPLINE_section_problem_s s_problem(const Vorn::Math::RowMotion& m, double r1, double r2) {
+  ARC_SPLINE_section_problem_s p;
+  auto point = [&](double x, double y, double* out) {
+    const double v[3] = {x, y, 0};
+    m.apply_point(v, out);
+  };
+  auto vec = [&](double x, double y, double z, double* out) {
+    const double v[3] = {x, y, z};
+    m.apply_vector(v, out);
+  };
+  vec(0, 0, 1, p.normal);
+  vec(0, 1, 0, p.axis_hint);
+  point(0, 4, p.start);
+  vec(1, 0, 0, p.start_tangent);
+  p.start_radius = r1;
+  point(6, 0, p.end);
+  vec(1, 0, 0, p.end_tangent);
+  p.end_radius = r2;
+  p.section_angle = p.join1 = p.join2 = p.straight_length = p.straight_projection = -1;
+  return p;
+}
+
+const double kSlope = std::atan(0.75) * 180 / kPi;  // 36.87 degrees
+
+// Solves, checks the status and that the B-curve and the chain agree.
+void solve_and_check(const ARC_SPLINE_section_problem_s& p, int flag, ARC_SPLINE_section_solution_s* sol,
+                     int expected_status) {
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  BCURVE_DATA* curve = nullptr;
+  double joins[6];
+  int status = 0;
+  ARC_SPLINE_solve_section_problem(&S, &p, 1, flag, 7.5, sol, &curve, joins, &status);
+  ASSERT_EQ(status, expected_status);
+  if (status < 0) {
+    EXPECT_EQ(curve, nullptr);
+    return;
+  }
+  EXPECT_EQ(sol->caller_value, 7.5);
+  ARC_SPLINE_seg_chain_3d_s* chain = nullptr;
+  const double tols[2] = {0.001, 0.5};
+  ARC_SPLINE_cre_seg_chain_3d_from_section(sol, 0, tols, &chain);
+  Chain3 owner(chain);
+  expect_valid_chain(chain->seg_chain_2d);
+  expect_same_shape(curve, chain, 1e-6);
+  ev0952(curve);
+}
+
+}  // namespace
+
+TEST_F(ArcSplineSection, GivenRadiiInAnyPlacement) {
+  const Vorn::Math::RowMotion flat = Vorn::Math::RowMotion::identity();
+  const double origin[3] = {2, -3, 1};
+  const Vorn::Math::RowMotion tilted = Vorn::Math::RowMotion::of(tilted_section(origin, 50).m);
+  for (const Vorn::Math::RowMotion* m : {&flat, &tilted}) {
+    ARC_SPLINE_section_solution_s sol;
+    solve_and_check(s_problem(*m, 1, 1), 0, &sol, 1111);
+    EXPECT_EQ(sol.section_type, 12);
+    EXPECT_NEAR(sol.L, 6, 1e-9);
+    EXPECT_NEAR(sol.section_angle, -kSlope, 1e-9);
+    EXPECT_NEAR(sol.A1, kSlope, 1e-9);
+    EXPECT_NEAR(sol.A2, kSlope, 1e-9);
+    EXPECT_NEAR(sol.J1[0], 0.6, 1e-9);
+    EXPECT_NEAR(sol.J1[1], 3.8, 1e-9);
+    EXPECT_NEAR(sol.J2[0], 5.4, 1e-9);
+    EXPECT_NEAR(sol.J2[1], 0.2, 1e-9);
+  }
+}
+
+TEST_F(ArcSplineSection, EitherAxisHintGivesTheSameFrame) {
+  // The hint's sense is chosen so that the end lies ahead on the frame's x.
+  ARC_SPLINE_section_problem_s p = s_problem(Vorn::Math::RowMotion::identity(), 1, 1);
+  ARC_SPLINE_section_solution_s a, b;
+  solve_and_check(p, 0, &a, 1111);
+  for (double& h : p.axis_hint) h = -h;
+  solve_and_check(p, 0, &b, 1111);
+  EXPECT_NEAR(b.L, a.L, 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.x_axis[k], a.x_axis[k], 1e-12);
+}
+
+TEST_F(ArcSplineSection, GivenStraightLengthOrSectionAngle) {
+  // The straight of length 6 with R1 = 1 asks for R2 = 1.
+  ARC_SPLINE_section_problem_s p = s_problem(Vorn::Math::RowMotion::identity(), 1, -1);
+  p.straight_length = 6;
+  ARC_SPLINE_section_solution_s sol;
+  solve_and_check(p, 0, &sol, 1111);
+  EXPECT_NEAR(sol.R2, 1, 1e-9);
+  EXPECT_NEAR(sol.section_angle, -kSlope, 1e-9);
+
+  // The section angle with R1 = 1 gives R2 = 1 too.
+  ARC_SPLINE_section_problem_s q = s_problem(Vorn::Math::RowMotion::identity(), 1, -1);
+  q.section_angle = kSlope;
+  solve_and_check(q, 0, &sol, 1111);
+  EXPECT_NEAR(sol.R2, 1, 1e-9);
+  EXPECT_NEAR(sol.L, 6, 1e-9);
+
+  // Both radii free at a steeper angle: the arcs close on the straight.
+  ARC_SPLINE_section_problem_s r = s_problem(Vorn::Math::RowMotion::identity(), -1, -1);
+  r.section_angle = 60;
+  solve_and_check(r, 3, &sol, 1111);
+  EXPECT_NEAR(sol.section_angle, -60, 1e-9);
+  EXPECT_GE(sol.R1, 0.5);
+  EXPECT_GE(sol.R2, 0.5);
+  EXPECT_NEAR(std::hypot(sol.J1[0] - sol.C1[0], sol.J1[1] - sol.C1[1]), sol.R1, 1e-9);
+  EXPECT_NEAR(std::hypot(sol.J2[0] - sol.C2[0], sol.J2[1] - sol.C2[1]), sol.R2, 1e-9);
+}
+
+TEST_F(ArcSplineSection, StraightAndInfeasibleSections) {
+  ARC_SPLINE_section_solution_s sol;
+  ARC_SPLINE_section_problem_s line = s_problem(Vorn::Math::RowMotion::identity(), -1, -1);
+  line.start[1] = 0;
+  solve_and_check(line, 0, &sol, 1010);
+  EXPECT_EQ(sol.section_type, 0);
+  EXPECT_NEAR(sol.L, 6, 1e-12);
+  // Radii whose circles overlap leave no straight between them.
+  solve_and_check(s_problem(Vorn::Math::RowMotion::identity(), 3.5, 3.5), 0, &sol, -12);
+  // A radius below the minimum.
+  solve_and_check(s_problem(Vorn::Math::RowMotion::identity(), 0.2, 1), 0, &sol, -6);
+  // No room along x between the ends.
+  ARC_SPLINE_section_problem_s point = s_problem(Vorn::Math::RowMotion::identity(), 1, 1);
+  point.end[0] = point.start[0], point.end[1] = point.start[1];
+  solve_and_check(point, 0, &sol, -1);
+}
+
+TEST_F(ArcSplineSection, OrientationsOfSectionTypes) {
+  struct Case {
+    int type, first, second;
+  } cases[] = {{0, 0, 0}, {1, 0, -1}, {2, 0, 1}, {10, -1, 0}, {11, -1, -1}, {12, -1, 1}, {20, 1, 0}, {21, 1, -1},
+               {22, 1, 1}};
+  for (const Case& c : cases) {
+    int a = 9, b = 9;
+    ARC_SPLINE_ask_orientations_of_section_type(c.type, &a, &b);
+    EXPECT_EQ(a, c.first) << c.type;
+    EXPECT_EQ(b, c.second) << c.type;
+  }
+  int a, b;
+  expect_raise("Unexpected input value for section_type.", [&] { ARC_SPLINE_ask_orientations_of_section_type(13, &a, &b); });
+}
