@@ -16,6 +16,7 @@
 #include "document/rm.h"
 #include "foundry/memory.h"
 #include "numerics/arcseg.h"
+#include "numerics/arc_spline_ode.h"
 #include "numerics/arcvec.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
