@@ -136,6 +136,9 @@ def emit_header(c, classes, source):
             or any("std::vector" in t for f in c.factories for t, _ in f.params)
             or "std::vector" in c.uses):
         out.append("\n#include <vector>\n")
+    if "std::set" in c.uses:
+        out.append("#include <set>\n")
+    out.extend('#include "%s"\n' % USES_HEADERS[u] for u in c.uses if u in USES_HEADERS)
     out.append("\n")
     fwd = forward_declarations(c, classes)
     if fwd:

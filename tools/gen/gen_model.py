@@ -119,9 +119,13 @@ DECLARED_TYPES = re.compile(r"^Vorn::(OM|Math)::|^Vorn::(FEATURE_RECORD|CM_part|
                             r"SC_collector|OM_tag_map|FEATURE_PARMS|JAX_BASE_BUILDER|JAX_BUILDER|JAX_FEAT_BUILDER)$")
 # Interface classes of the platform that a class may derive from besides its
 # base (no object-manager data of their own), by their header.
-OUTSIDE_INTERFACES = {"Vorn::Modl::IProceduralFeature": "featureapp/procedural_feature.h"}
+OUTSIDE_INTERFACES = {"Vorn::Modl::IProceduralFeature": "featureapp/procedural_feature.h",
+                      "Vorn::IGenericObserver": "featurebase/builder_observers.h",
+                      "Vorn::IChildOfObservable": "featurebase/builder_observers.h"}
 # Plain C records of the platform that factory parameters name, by the header
 # defining them; other records are declared as structs.
+# Complete types that `uses` brings in by their header.
+USES_HEADERS = {"Vorn::Math::Frame": "numerics/layouts.h"}
 RECORD_HEADERS = {"PLN3_s": "numerics/types.h", "CSYS_s": "numerics/types.h", "MTX4_s": "numerics/types.h"}
 # Section of the generated weak hook defaults in the linked library.
 DEFAULTS_SECTION = "brenfold_hook_defaults"

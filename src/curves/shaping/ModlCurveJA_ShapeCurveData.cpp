@@ -14,6 +14,7 @@
 #include "numerics/scale.h"
 #include "procedural_displacement_curve_factory.h"
 #include "reckon/curve_shaping_data.h"
+#include "reckon/entity.h"
 #include "shaping/shape_curve_geometry.h"
 #include "vorn/ModlCurve/BCurveData.h"
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"

@@ -230,14 +230,22 @@ int DATUM_CSYS_create_feature(tag_t csys, bool with_components, bool scaling_on,
 namespace {
 
 // A scalar following a new system expression of the value in the unit of
-// the measure; 0 when the expression is refused.
-tag_t csys_value_scalar(tag_t part, tag_t owner, double value, int measure, int option) {
+// the measure; 0 when refused (then no expression is left). The expression
+// goes to *exp_tag.
+tag_t csys_value_scalar(tag_t part, tag_t owner, double value, int measure, int option, tag_t* exp_tag) {
+  *exp_tag = NULL_TAG;
   char text[64];
   std::snprintf(text, sizeof text, "%g", value);
   EXP_expression_t* exp = nullptr;
   if (EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(measure), &exp) != 0 || !exp)
     return NULL_TAG;
-  return SCALAR_create_exp(owner, 1, OM_ask_object_tag(exp), option);
+  const tag_t t = OM_ask_object_tag(exp);
+  const tag_t scalar = SCALAR_create_exp(owner, 1, t, option);
+  if (scalar)
+    *exp_tag = t;
+  else
+    EXP_delete_exp(exp);
+  return scalar;
 }
 
 }  // namespace
@@ -245,12 +253,17 @@ tag_t csys_value_scalar(tag_t part, tag_t owner, double value, int measure, int 
 FEATURE_RECORD* DATUM_CSYS_create_linear_angular_feature(tag_t object, tag_t reference, const double distances[3],
                                                          const double angles[3], bool with_components) {
   const tag_t part = PART_ask_part_of_object(object) ? PART_ask_part_of_object(object) : CONTEXT_ask_work_part();
-  tag_t lengths[3], turns[3];
+  OM_object_t* found = TAG_ask_pointer_of_tag_checked(part);
+  auto* part_object = found && OM_is_subclass(OM_ask_object_class(found), Vorn::PART_part::ThisClassId)
+                          ? static_cast<Vorn::PART_part*>(found)
+                          : nullptr;
+  const int counter = part_object ? part_object->systemCounter : 0;
+  tag_t lengths[3], turns[3], exps[6];
   for (int i = 0; i < 3; ++i)
-    lengths[i] = csys_value_scalar(part, object, distances[i], UNIT_MEASURE_length, SCALAR_option_length);
+    lengths[i] = csys_value_scalar(part, object, distances[i], UNIT_MEASURE_length, SCALAR_option_length, &exps[i]);
   const tag_t offset = OFFSET_create_three_scalars(object, 1, lengths);
   for (int i = 0; i < 3; ++i)
-    turns[i] = csys_value_scalar(part, object, angles[i], UNIT_MEASURE_angle, SCALAR_option_angle);
+    turns[i] = csys_value_scalar(part, object, angles[i], UNIT_MEASURE_angle, SCALAR_option_angle, &exps[3 + i]);
   const tag_t scale = SCALAR_create_double(object, 1, 1.0, SCALAR_option_plain);
   const tag_t xform = XFORM_create_offset_xform(object, 1, reference, NULL_TAG, offset, turns, scale, NULL_TAG,
                                                 NULL_TAG);
@@ -258,13 +271,15 @@ FEATURE_RECORD* DATUM_CSYS_create_linear_angular_feature(tag_t object, tag_t ref
   FEATURE_RECORD* record = nullptr;
   if (csys) DATUM_CSYS_create_feature(csys, with_components, true, 1.0, &record);
   if (record) return record;
-  // Nothing of the definition stays behind.
-  if (csys)
-    UPDATE_log_entity_to_delete(csys);
-  else if (xform)
-    UPDATE_log_entity_to_delete(xform);
-  for (tag_t t : {offset, scale, lengths[0], lengths[1], lengths[2], turns[0], turns[1], turns[2]})
-    if (t) UPDATE_log_entity_to_delete(t);
+  // Nothing of the definition stays behind: dependants go before what they use.
+  const tag_t made[] = {csys, xform, offset, scale, lengths[0], lengths[1], lengths[2], turns[0], turns[1], turns[2]};
+  for (tag_t t : made)
+    if (t) UPDATE_delete_objects_immediately(1, &t);
+  bool all_gone = true;
+  for (tag_t t : exps)
+    if (t && EXP_delete_exp_tag(t) != 0) all_gone = false;
+  // The names of the deleted expressions are free again.
+  if (part_object && all_gone) OM_set_int(part_object, Vorn::PART_part::systemCounterAttId, counter);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "csys_fixture.h"
+#include "kernel_faults.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/so.h"
@@ -104,9 +105,14 @@ TEST_F(CsysOffsets, ARefusedReferenceLeavesNothing) {
   const double p[3] = {1, 2, 3};
   tag_t point = 0;
   ASSERT_EQ(ES_create_point(p, &point), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::string before = fixtures::dump_all();
   const double distances[3] = {1, 2, 3}, angles[3] = {10, 20, 30};
   EXPECT_EQ(DATUM_CSYS_create_linear_angular_feature(part, point, distances, angles, true), nullptr);
+  // The whole store is as it was, system expressions included, without an update.
+  EXPECT_EQ(fixtures::dump_all(), before);
   ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(fixtures::dump_all(), before);
   EXPECT_EQ(Count(Vorn::SCALARClassId), scalars);
   EXPECT_EQ(Count(Vorn::OFFSETClassId), offsets);
   EXPECT_EQ(Count(Vorn::XFORMClassId), xforms);
