@@ -5,48 +5,25 @@
 
 #include "fit_dev.h"
 #include "foundry/errors.h"
+#include "numerics/lsfit.h"
 #include "vxengine/vx.h"
 
 namespace {
 
 // Eigenvalues (ascending) and unit eigenvectors of a symmetric 3x3 matrix,
-// by cyclic Jacobi rotations.
+// vectors as rows.
 void FitDevEigen(const double m[9], double values[3], double vectors[3][3]) {
-  double a[3][3], v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double a[3][3], v[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = 0.5 * (m[3 * i + j] + m[3 * j + i]);
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
-    if (off < 1e-30) break;
-    for (int p = 0; p < 2; ++p)
-      for (int q = p + 1; q < 3; ++q) {
-        if (std::fabs(a[p][q]) < 1e-300) continue;
-        const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
-        for (int k = 0; k < 3; ++k) {
-          const double akp = a[k][p], akq = a[k][q];
-          a[k][p] = c * akp - s * akq;
-          a[k][q] = s * akp + c * akq;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double apk = a[p][k], aqk = a[q][k];
-          a[p][k] = c * apk - s * aqk;
-          a[q][k] = s * apk + c * aqk;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double vkp = v[k][p], vkq = v[k][q];
-          v[k][p] = c * vkp - s * vkq;
-          v[k][q] = s * vkp + c * vkq;
-        }
-      }
-  }
+  double w[3];
+  LSFIT_sym3_eigen(a, w, v, 0.0, 1e-30);
   int order[3] = {0, 1, 2};
   for (int i = 0; i < 3; ++i)
     for (int j = i + 1; j < 3; ++j)
-      if (a[order[j]][order[j]] < a[order[i]][order[i]]) std::swap(order[i], order[j]);
+      if (w[order[j]] < w[order[i]]) std::swap(order[i], order[j]);
   for (int i = 0; i < 3; ++i) {
-    values[i] = a[order[i]][order[i]];
+    values[i] = w[order[i]];
     for (int k = 0; k < 3; ++k) vectors[i][k] = v[k][order[i]];
   }
 }

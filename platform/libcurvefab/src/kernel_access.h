@@ -3,20 +3,15 @@
 // error handler (820000 + n), becomes the framework's kernel code.
 
 #include "curvefab/errors.h"
+#include <utility>
+
 #include "foundry/errors.h"
 
 namespace csf_detail {
 
 template <class Call>
 int quiet(Call&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<Call>(call));
 }
 
 template <class Call>

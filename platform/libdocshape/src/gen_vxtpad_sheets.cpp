@@ -9,38 +9,11 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
+#include "reckon/sheet_points.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 
 namespace {
-
-bool SheetNearestFace(int sheet, const double p[3], int* face, double foot[3]) {
-  *face = 0;
-  VX_range_o_s options = VX_range_o_m;
-  const VX_VECTOR_s v{p[0], p[1], p[2]};
-  int result = 0;
-  VX_range_1_r_s range{};
-  if (VX_TOPOL_range_vector(sheet, &v, &options, &result, &range) != 0 || result != VX_range_result_found_c)
-    return false;
-  int entity = range.end.entity, cls = 0;
-  if (VX_ENTITY_ask_class(entity, &cls) != 0) return false;
-  if (cls != VX_CLASS_face) {
-    // A boundary edge or vertex: the first of its faces.
-    int n = 0;
-    int* faces = nullptr;
-    struct Free {
-      int** p;
-      ~Free() { SM_free(*p); }
-    } free_faces{&faces};
-    const int code = cls == VX_CLASS_edge ? VX_EDGE_ask_faces(entity, &n, &faces)
-                                          : VX_VERTEX_ask_faces(entity, &n, &faces);
-    entity = code == 0 && n > 0 ? faces[0] : 0;
-  }
-  if (!entity) return false;
-  *face = entity;
-  if (foot) foot[0] = range.end.vector.x, foot[1] = range.end.vector.y, foot[2] = range.end.vector.z;
-  return true;
-}
 
 // Deletes a temporary entity; a failure of the delete (raised or returned)
 // is not the caller's.
@@ -72,14 +45,14 @@ extern "C" {
 int GEN_VXTPAD_find_closest_face(int sheet, const double point[3], int* face) {
   if (!face) return 1;
   const double k[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  return SheetNearestFace(sheet, k, face, nullptr) ? 0 : 1;
+  return EVM_sheet_nearest_face(sheet, k, face, nullptr) ? 0 : 1;
 }
 
 int GEN_VXTPAD_get_sheet_normal(int sheet, const double point[3], double normal[3]) {
   normal[0] = normal[1] = normal[2] = 0.0;
   int face = 0;
   double foot[3];
-  if (!SheetNearestFace(sheet, point, &face, foot)) return 1;
+  if (!EVM_sheet_nearest_face(sheet, point, &face, foot)) return 1;
   return VXP_FACE_evaluate_normal(face, foot, normal) == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 // onto faces, and the framework's tolerances.
 
 #include <cmath>
+#include <utility>
 
 #include "curvefab/tolerances.h"
 #include "docshape/partmodl.h"
@@ -17,14 +18,7 @@ namespace {
 
 template <class Call>
 int Quiet(Call&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<Call>(call));
 }
 
 // Faces on each side of an edge run along (with) the loop.

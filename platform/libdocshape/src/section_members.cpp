@@ -3,6 +3,7 @@
 // entity its segment.
 
 #include <cmath>
+#include <utility>
 
 #include "curvefab/errors.h"
 #include "document/es.h"
@@ -18,14 +19,7 @@ namespace {
 
 template <class Call>
 int Quiet(Call&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<Call>(call));
 }
 
 csf::Vector3d From(const VX_VECTOR_s& v) { return {v.x, v.y, v.z}; }

@@ -9,19 +9,18 @@
 
 using namespace numerics_detail;
 
-namespace {
+extern "C" {
 
-// Eigen decomposition of a symmetric 3x3 matrix by cyclic Jacobi rotations:
-// eigenvalues in w, eigenvectors as the columns of v.
-void jacobi3(double a[3][3], double w[3], double v[3][3]) {
+void LSFIT_sym3_eigen(double a[3][3], double values[3], double vectors[3][3], double rel_stop, double abs_stop) {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) v[i][j] = (i == j) ? 1.0 : 0.0;
+    for (int j = 0; j < 3; ++j) vectors[i][j] = (i == j) ? 1.0 : 0.0;
   for (int sweep = 0; sweep < 50; ++sweep) {
     const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
-    if (off <= 1e-300) break;
+    const double diag = a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2];
+    if (off < (rel_stop > 0.0 ? rel_stop * diag : 0.0) + abs_stop) break;
     for (int p = 0; p < 2; ++p) {
       for (int q = p + 1; q < 3; ++q) {
-        if (a[p][q] == 0.0) continue;
+        if (std::fabs(a[p][q]) < 1e-300) continue;
         const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
         const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
         const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
@@ -36,19 +35,15 @@ void jacobi3(double a[3][3], double w[3], double v[3][3]) {
           a[q][k] = s * apk + c * aqk;
         }
         for (int k = 0; k < 3; ++k) {
-          const double vkp = v[k][p], vkq = v[k][q];
-          v[k][p] = c * vkp - s * vkq;
-          v[k][q] = s * vkp + c * vkq;
+          const double vkp = vectors[k][p], vkq = vectors[k][q];
+          vectors[k][p] = c * vkp - s * vkq;
+          vectors[k][q] = s * vkp + c * vkq;
         }
       }
     }
   }
-  for (int i = 0; i < 3; ++i) w[i] = a[i][i];
+  for (int i = 0; i < 3; ++i) values[i] = a[i][i];
 }
-
-}  // namespace
-
-extern "C" {
 
 void LSFIT_plane_to_points(const double* points, int n, double centroid[3], double normal[3], int* status,
                            double deviations[3]) {
@@ -68,7 +63,7 @@ void LSFIT_plane_to_points(const double* points, int n, double centroid[3], doub
       for (int s = 0; s < 3; ++s) m[r][s] += d[r] * d[s];
   }
   double w[3], v[3][3];
-  jacobi3(m, w, v);
+  LSFIT_sym3_eigen(m, w, v, 0.0, 1e-300);
   int order[3] = {0, 1, 2};
   std::sort(order, order + 3, [&](int x, int y) { return w[x] > w[y]; });
   const double big = std::max(w[order[0]], 0.0), mid = std::max(w[order[1]], 0.0);

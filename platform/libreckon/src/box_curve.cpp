@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/lsfit.h"
 #include "numerics/scale.h"
 #include "reckon/box_curve.h"
 #include "vec.h"
@@ -12,38 +13,6 @@
 using namespace reckon_detail;
 
 namespace {
-
-// Eigenvectors (columns of v) of a symmetric 3 x 3 matrix by Jacobi rotations.
-void jacobi(double a[3][3], double v[3][3]) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
-    if (off < 1e-30 * (a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2]) + 1e-300) break;
-    for (int p = 0; p < 2; ++p)
-      for (int q = p + 1; q < 3; ++q) {
-        if (std::fabs(a[p][q]) < 1e-300) continue;
-        const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
-        for (int k = 0; k < 3; ++k) {
-          const double akp = a[k][p], akq = a[k][q];
-          a[k][p] = c * akp - s * akq;
-          a[k][q] = s * akp + c * akq;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double apk = a[p][k], aqk = a[q][k];
-          a[p][k] = c * apk - s * aqk;
-          a[q][k] = s * apk + c * aqk;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double vkp = v[k][p], vkq = v[k][q];
-          v[k][p] = c * vkp - s * vkq;
-          v[k][q] = s * vkp + c * vkq;
-        }
-      }
-  }
-}
 
 // The extreme value of the parabola through samples i - 1, i and i + 1 of
 // equally spaced values (the sample itself at an end or on a flat run).
@@ -87,7 +56,8 @@ int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, 
   for (int i = 0; i <= n; ++i)
     for (int r = 0; r < 3; ++r)
       for (int s = 0; s < 3; ++s) a[r][s] += (p[3 * i + r] - c[r]) * (p[3 * i + s] - c[s]);
-  jacobi(a, v);
+  double w[3];
+  LSFIT_sym3_eigen(a, w, v, 1e-30, 1e-300);
   struct Axis {
     double dir[3];
     double lo, hi;

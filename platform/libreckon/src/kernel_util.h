@@ -34,6 +34,8 @@ int kernel_bcurve_of(const BCURVE_DATA* data);
 
 }  // namespace reckon_detail
 
+#include <utility>
+
 #include "foundry/errors.h"
 
 namespace reckon_detail {
@@ -42,14 +44,7 @@ namespace reckon_detail {
 // error the host's handler raises is ended here and comes back as its code.
 template <class F>
 int quiet(F&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<F>(call));
 }
 
 }  // namespace reckon_detail

@@ -8,19 +8,20 @@
 #include "reckon/sheet_points.h"
 #include "vxengine/vx.h"
 
-namespace {
+extern "C" {
 
-bool ReckonSheetFoot(int sheet, const double p[3], int* face, VX_VECTOR_s* foot) {
+int EVM_sheet_nearest_face(int sheet, const double p[3], int* face, double foot[3]) {
   *face = 0;
   VX_range_o_s options = VX_range_o_m;
   const VX_VECTOR_s v{p[0], p[1], p[2]};
   int result = 0;
   VX_range_1_r_s range{};
   if (VX_TOPOL_range_vector(sheet, &v, &options, &result, &range) != 0 || result != VX_range_result_found_c)
-    return false;
+    return 0;
   int entity = range.end.entity, cls = 0;
-  if (VX_ENTITY_ask_class(entity, &cls) != 0) return false;
+  if (VX_ENTITY_ask_class(entity, &cls) != 0) return 0;
   if (cls != VX_CLASS_face) {
+    // A boundary edge or vertex: the first of its faces.
     int n = 0;
     int* faces = nullptr;
     struct Free {
@@ -31,14 +32,11 @@ bool ReckonSheetFoot(int sheet, const double p[3], int* face, VX_VECTOR_s* foot)
                                           : VX_VERTEX_ask_faces(entity, &n, &faces);
     entity = code == 0 && n > 0 ? faces[0] : 0;
   }
+  if (!entity) return 0;
   *face = entity;
-  *foot = range.end.vector;
-  return entity != 0;
+  if (foot) foot[0] = range.end.vector.x, foot[1] = range.end.vector.y, foot[2] = range.end.vector.z;
+  return 1;
 }
-
-}  // namespace
-
-extern "C" {
 
 int EVM_kv_range_point_sheet(const double point[3], int sheet, double, EVM_surf_eval_data_s* data, int* face) {
   if (!point || !data || !face) return 1;
@@ -47,8 +45,9 @@ int EVM_kv_range_point_sheet(const double point[3], int sheet, double, EVM_surf_
   int type = 0;
   if (VX_BODY_ask_type(sheet, &type) != 0) return 1;
   int f = 0;
-  VX_VECTOR_s foot{};
-  if (!ReckonSheetFoot(sheet, point, &f, &foot)) return 0;
+  double at[3];
+  if (!EVM_sheet_nearest_face(sheet, point, &f, at)) return 0;
+  const VX_VECTOR_s foot{at[0], at[1], at[2]};
   int surf = 0;
   logical sense = true;
   if (VX_FACE_ask_oriented_surf(f, &surf, &sense) != 0 || !surf) return 0;
@@ -82,11 +81,11 @@ int EVM_attract_point_on_sheet(const double point[3], int sheet, const double*, 
   for (int i = 0; i < 3; ++i) attracted[i] = point[i];
   const double k[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
   int face = 0;
-  VX_VECTOR_s foot{};
-  if (!ReckonSheetFoot(sheet, k, &face, &foot)) return 0;
-  attracted[0] = foot.x * pxsfac[1];
-  attracted[1] = foot.y * pxsfac[1];
-  attracted[2] = foot.z * pxsfac[1];
+  double foot[3];
+  if (!EVM_sheet_nearest_face(sheet, k, &face, foot)) return 0;
+  attracted[0] = foot[0] * pxsfac[1];
+  attracted[1] = foot[1] * pxsfac[1];
+  attracted[2] = foot[2] * pxsfac[1];
   *flag = 1;
   return 0;
 }

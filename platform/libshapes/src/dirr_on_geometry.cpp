@@ -15,6 +15,7 @@
 #include "motion.h"
 #include "shapes/dirr.h"
 #include "shapes/entity.h"
+#include "smart_internal.h"
 
 namespace Vorn {
 
@@ -47,8 +48,6 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-bool IsOfClass(const OM_object_t* o, int cls) { return o && OM_is_subclass(OM_ask_object_class(o), cls); }
-
 bool PointOf(tag_t point, double p[3]) { return point && ES_ask_coordinates_of_point(point, p) == 0; }
 
 // Point and vector of a curve direction now; the parameter of an at-point
@@ -56,7 +55,7 @@ bool PointOf(tag_t point, double p[3]) { return point && ES_ask_coordinates_of_p
 bool FollowCurve(DIRR_on_curve_parms* q, double point[3], double vector[3]) {
   CurveJet jet;
   double near[3], s = q->parameter;
-  const bool atPoint = IsOfClass(q, DIRR_on_curve_at_point_parmsClassId);
+  const bool atPoint = ParmsOfClass(q, DIRR_on_curve_at_point_parmsClassId);
   if (atPoint && !PointOf(static_cast<DIRR_on_curve_at_point_parms*>(q)->point, near)) return false;
   if (!CurveJetAt(q->curve, atPoint ? near : nullptr, s, &jet, &s)) return false;
   bool ok = false;
@@ -77,7 +76,7 @@ bool FollowCurve(DIRR_on_curve_parms* q, double point[3], double vector[3]) {
 bool FollowSurface(DIRR_on_surf_parms* q, double point[3], double vector[3]) {
   EVM_surf_eval_data_s e{};
   double near[3], uv[2];
-  const bool atPoint = IsOfClass(q, DirectionOnSurfaceAtPointParmsClassId);
+  const bool atPoint = ParmsOfClass(q, DirectionOnSurfaceAtPointParmsClassId);
   if (atPoint && !PointOf(static_cast<DirectionOnSurfaceAtPointParms*>(q)->point, near)) return false;
   if (!SurfaceAt(q->face, atPoint ? near : nullptr, q->uv, &e, uv)) return false;
   bool ok = false;
@@ -102,9 +101,9 @@ bool FollowSurface(DIRR_on_surf_parms* q, double point[3], double vector[3]) {
 }
 
 bool FollowOn(OM_object_t* parms, double point[3], double vector[3]) {
-  if (IsOfClass(parms, DIRR_on_curve_parmsClassId))
+  if (ParmsOfClass(parms, DIRR_on_curve_parmsClassId))
     return FollowCurve(static_cast<DIRR_on_curve_parms*>(parms), point, vector);
-  if (IsOfClass(parms, DIRR_on_surf_parmsClassId))
+  if (ParmsOfClass(parms, DIRR_on_surf_parmsClassId))
     return FollowSurface(static_cast<DIRR_on_surf_parms*>(parms), point, vector);
   return false;
 }
@@ -118,15 +117,15 @@ int EvaluateOnDirection(tag_t so, OM_object_t* parms) {
 
 // Curve or face first, then the point, then the section direction.
 int OnDirectionParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
-  if (IsOfClass(parms, DIRR_on_curve_parmsClassId)) {
+  if (ParmsOfClass(parms, DIRR_on_curve_parmsClassId)) {
     const auto* q = static_cast<const DIRR_on_curve_parms*>(parms);
-    const tag_t point = IsOfClass(parms, DIRR_on_curve_at_point_parmsClassId)
+    const tag_t point = ParmsOfClass(parms, DIRR_on_curve_at_point_parmsClassId)
                             ? static_cast<const DIRR_on_curve_at_point_parms*>(parms)->point
                             : 0;
     return ListParents({q->curve, point}, count, parents);
   }
   const auto* q = static_cast<const DIRR_on_surf_parms*>(parms);
-  const tag_t point = IsOfClass(parms, DirectionOnSurfaceAtPointParmsClassId)
+  const tag_t point = ParmsOfClass(parms, DirectionOnSurfaceAtPointParmsClassId)
                           ? static_cast<const DirectionOnSurfaceAtPointParms*>(parms)->point
                           : 0;
   return ListParents({q->face, point, q->section}, count, parents);
@@ -202,13 +201,7 @@ struct DirectionOnGeometryRegistration {
 tag_t SmartOnDirection(tag_t owner, int update_option, OM_object_t* parms) {
   double p[3], v[3];
   const tag_t so = FollowOn(parms, p, v) ? DIRR_create_doubles(owner, update_option, p, v) : 0;
-  if (so == 0) {
-    OM_delete_object(parms);
-    return 0;
-  }
-  SO_set_parms(so, parms);
-  SO_set_update_option(so, update_option);
-  return so;
+  return AdoptDefinition(so, parms, update_option);
 }
 
 DIRR_on_curve_parms* NewOnCurve(int cls, tag_t curve, double parameter, int type, logical flip) {
@@ -282,7 +275,7 @@ tag_t DIRR_create_on_surf_at_point(tag_t point, tag_t face, int update_option) {
 
 int DIRR_ask_on_surface_type(tag_t direction) {
   OM_object_t* parms = direction ? SO_ask_parms(direction) : nullptr;
-  return IsOfClass(parms, DIRR_on_surf_parmsClassId) ? static_cast<DIRR_on_surf_parms*>(parms)->type : -1;
+  return ParmsOfClass(parms, DIRR_on_surf_parmsClassId) ? static_cast<DIRR_on_surf_parms*>(parms)->type : -1;
 }
 
 }  // extern "C"

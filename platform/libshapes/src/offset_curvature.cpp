@@ -17,6 +17,7 @@
 #include "local_geometry.h"
 #include "motion.h"
 #include "shapes/entity.h"
+#include "smart_internal.h"
 
 namespace Vorn {
 
@@ -70,17 +71,15 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-bool CvtrIsOfClass(const OM_object_t* o, int cls) { return o && OM_is_subclass(OM_ask_object_class(o), cls); }
-
 // The point an at-point definition is taken at, 0 for the others.
 tag_t CvtrAtPoint(const OM_object_t* parms) {
-  if (CvtrIsOfClass(parms, OffsetCurveCurvatureAtPointParmsClassId))
+  if (ParmsOfClass(parms, OffsetCurveCurvatureAtPointParmsClassId))
     return static_cast<const OffsetCurveCurvatureAtPointParms*>(parms)->point;
-  if (CvtrIsOfClass(parms, OffsetCurveDCurvatureAtPointParmsClassId))
+  if (ParmsOfClass(parms, OffsetCurveDCurvatureAtPointParmsClassId))
     return static_cast<const OffsetCurveDCurvatureAtPointParms*>(parms)->point;
-  if (CvtrIsOfClass(parms, OffsetSurfaceCurvatureAtPointParmsClassId))
+  if (ParmsOfClass(parms, OffsetSurfaceCurvatureAtPointParmsClassId))
     return static_cast<const OffsetSurfaceCurvatureAtPointParms*>(parms)->point;
-  if (CvtrIsOfClass(parms, OffsetSurfaceDCurvatureAtPointParmsClassId))
+  if (ParmsOfClass(parms, OffsetSurfaceDCurvatureAtPointParmsClassId))
     return static_cast<const OffsetSurfaceDCurvatureAtPointParms*>(parms)->point;
   return 0;
 }
@@ -96,7 +95,7 @@ bool CurveValue(OFFSET_curve_cvtr_parms* q, double point[3], double vector[3]) {
   bool atPoint = false;
   CurveJet jet;
   if (!CvtrNear(q, near, &atPoint) || !CurveJetAt(q->curve, atPoint ? near : nullptr, s, &jet, &s)) return false;
-  const bool flow = CvtrIsOfClass(q, OFFSET_curve_dcvtr_parmsClassId);
+  const bool flow = ParmsOfClass(q, OFFSET_curve_dcvtr_parmsClassId);
   if (!(flow ? CurveCurvatureRate(jet, vector) : CurveCurvatureVector(jet, vector))) return false;
   if (atPoint && q->parameter != s) OM_set_real(q, OFFSET_curve_cvtr_parms::parameterAttId, s);
   Copy(jet.point, point);
@@ -126,7 +125,7 @@ bool SurfaceValue(OFFSET_surf_cvtr_parms* q, double point[3], double vector[3]) 
   if (!SurfaceCurvatureAt(q->face, uv, q->directionType, sectional ? section : nullptr, &e, &kappa, step))
     return false;
   double value = kappa;
-  if (CvtrIsOfClass(q, OFFSET_surf_dcvtr_parmsClassId)) {
+  if (ParmsOfClass(q, OFFSET_surf_dcvtr_parmsClassId)) {
     // Central difference along the direction, a small length either side.
     const double h = 1e-3;
     double k[2];
@@ -150,9 +149,9 @@ bool SurfaceValue(OFFSET_surf_cvtr_parms* q, double point[3], double vector[3]) 
 }
 
 bool CvtrValue(OM_object_t* parms, double point[3], double vector[3]) {
-  if (CvtrIsOfClass(parms, OFFSET_curve_cvtr_parmsClassId))
+  if (ParmsOfClass(parms, OFFSET_curve_cvtr_parmsClassId))
     return CurveValue(static_cast<OFFSET_curve_cvtr_parms*>(parms), point, vector);
-  if (CvtrIsOfClass(parms, OFFSET_surf_cvtr_parmsClassId))
+  if (ParmsOfClass(parms, OFFSET_surf_cvtr_parmsClassId))
     return SurfaceValue(static_cast<OFFSET_surf_cvtr_parms*>(parms), point, vector);
   return false;
 }
@@ -167,7 +166,7 @@ int EvaluateCvtr(tag_t so, OM_object_t* parms) {
 // Curve or face first, then the point, then the section direction.
 int CvtrParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents) {
   const tag_t point = CvtrAtPoint(parms);
-  if (CvtrIsOfClass(parms, OFFSET_curve_cvtr_parmsClassId))
+  if (ParmsOfClass(parms, OFFSET_curve_cvtr_parmsClassId))
     return ListParents({static_cast<const OFFSET_curve_cvtr_parms*>(parms)->curve, point}, count, parents);
   const auto* q = static_cast<const OFFSET_surf_cvtr_parms*>(parms);
   return ListParents({q->face, point, q->section}, count, parents);
@@ -275,13 +274,7 @@ tag_t SmartCvtr(tag_t owner, int update_option, OM_object_t* parms) {
     if (ES_create_entity_of_class(CurvatureObjectClassId, part, SHAPES_type_curvature, data, 6, &so) != 0)
       so = 0;
   }
-  if (so == 0) {
-    OM_delete_object(parms);
-    return 0;
-  }
-  SO_set_parms(so, parms);
-  SO_set_update_option(so, update_option);
-  return so;
+  return AdoptDefinition(so, parms, update_option);
 }
 
 int CurveClassOf(bool flow, bool atPoint) {

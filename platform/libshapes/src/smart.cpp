@@ -79,6 +79,16 @@ tag_t AttachAndEvaluate(tag_t entity, OM_object_t* parms, int update_option) {
   return entity;
 }
 
+tag_t AdoptDefinition(tag_t entity, OM_object_t* parms, int update_option) {
+  if (entity == 0) {
+    OM_delete_object(parms);
+    return 0;
+  }
+  SO_set_parms(entity, parms);
+  SO_set_update_option(entity, update_option);
+  return entity;
+}
+
 int ReplaceDefinition(tag_t entity, OM_object_t* parms, int update_option) {
   auto* e = Find<RM_displayable_entity>(entity);
   if (!e) {

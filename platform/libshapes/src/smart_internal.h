@@ -14,6 +14,9 @@ tag_t NewSmartEntity(int classId, tag_t owner, int type, const double* data, int
 // Gives the entity the definition and update option and evaluates it; on a
 // failed evaluation the entity goes, with the definition, and 0 comes back.
 tag_t AttachAndEvaluate(tag_t entity, OM_object_t* parms, int update_option);
+// Gives a new entity the definition and update option, without evaluating;
+// with no entity (0) the definition is deleted and 0 comes back.
+tag_t AdoptDefinition(tag_t entity, OM_object_t* parms, int update_option);
 // Swaps the definition of a live entity in place and evaluates it; on a
 // failed evaluation the old definition, option and numbers come back and
 // the code is returned.
@@ -29,6 +32,9 @@ bool ScalarValue(tag_t scalar, double* value);
 int WriteScalarValue(tag_t scalar, double value);
 // Coordinates of a live point entity.
 bool PointCoordinates(tag_t point, double* xyz);
+
+// Whether the object is of the class or a subclass (false for null).
+inline bool ParmsOfClass(const OM_object_t* o, int cls) { return o && OM_is_subclass(OM_ask_object_class(o), cls); }
 
 // The definition of so when it is of the class (or a subclass); else null.
 template <class T>

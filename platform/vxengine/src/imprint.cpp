@@ -7,11 +7,8 @@
 #include "kernel.h"
 
 namespace vx {
-namespace {
 
-// Splits the faces of a body by the section edges; returns the images of the
-// section edges in the result, in section order.
-std::vector<TopoDS_Shape> imprint_on(int body, const TopoDS_Shape& section) {
+std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance) {
   const Record& b = get(body, Kind::Body);
   TopTools_ListOfShape args, tools;
   args.Append(b.shape);
@@ -20,7 +17,7 @@ std::vector<TopoDS_Shape> imprint_on(int body, const TopoDS_Shape& section) {
   split.SetArguments(args);
   split.SetTools(tools);
   split.SetNonDestructive(true);  // the inputs are shared with older records
-  split.SetFuzzyValue(kOccTol);
+  split.SetFuzzyValue(tolerance);
   split.Build();
   if (!split.IsDone() || split.HasErrors()) fail(VX_ERROR_general_failure);
   TopoDS_Shape result = split.Shape();
@@ -51,12 +48,19 @@ std::vector<TopoDS_Shape> imprint_on(int body, const TopoDS_Shape& section) {
   return images;
 }
 
-std::vector<int> tags_of(const std::vector<TopoDS_Shape>& shapes) {
-  std::vector<int> out;
+void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags) {
   for (const TopoDS_Shape& s : shapes) {
-    int t = tag_of_shape(s);
-    if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    const int t = tag_of_shape(s);
+    if (t && std::find(tags.begin(), tags.end(), t) == tags.end()) tags.push_back(t);
   }
+}
+
+namespace {
+
+// Tags of the section's images on the body, each once.
+std::vector<int> imprint_on(int body, const TopoDS_Shape& section) {
+  std::vector<int> out;
+  add_distinct_tags(imprint_section(body, section, kOccTol), out);
   return out;
 }
 
@@ -88,8 +92,8 @@ int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* o
     bool any = false;
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) any = true;
     if (any) {
-      on_target = tags_of(imprint_on(target, section));
-      if (options && options->imprint_tool) on_tool = tags_of(imprint_on(tool, section));
+      on_target = imprint_on(target, section);
+      if (options && options->imprint_tool) on_tool = imprint_on(tool, section);
     }
     int* t1 = copy_array(on_target);
     int* t2 = copy_array(on_tool);

@@ -85,6 +85,11 @@ int make_body(const TopoDS_Shape& shape);
 // Gives the body a new shape: sub-entities found unchanged keep their tags, as do
 // the first products of modified ones (through the history when given).
 void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* history);
+// Splits the body's faces by the section edges and rebuilds the body; the
+// images of the section edges in the result, in section order.
+std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance);
+// Appends the tags of the shapes not in tags yet.
+void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);
 int body_type(const TopoDS_Shape& s);
 

@@ -23,51 +23,6 @@ namespace {
 
 gp_Vec sl_vec(const VX_VECTOR_s* v) { return v ? gp_Vec(v->x, v->y, v->z) : gp_Vec(0, 0, 0); }
 
-// Splits the body's faces by the section edges and gives the tags of their
-// images in the rebuilt body.
-std::vector<int> sl_imprint_section(int body, const TopoDS_Shape& section, double tolerance) {
-  const Record& b = get(body, Kind::Body);
-  TopTools_ListOfShape args, tools;
-  args.Append(b.shape);
-  tools.Append(section);
-  BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);  // the inputs are shared with older records
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) fail(VX_ERROR_general_failure);
-  TopoDS_Shape result = split.Shape();
-  if (result.ShapeType() == TopAbs_COMPOUND) {
-    TopoDS_Iterator it(result);
-    if (it.More()) {
-      TopoDS_Shape only = it.Value();
-      it.Next();
-      if (!it.More()) result = only;
-    }
-  }
-  TopTools_IndexedMapOfShape result_edges;
-  TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
-  std::vector<TopoDS_Shape> images;
-  for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
-    const TopTools_ListOfShape& mods = split.Modified(e.Current());
-    if (mods.IsEmpty()) {
-      if (result_edges.Contains(e.Current())) images.push_back(e.Current());
-      continue;
-    }
-    for (const TopoDS_Shape& m : mods)
-      if (result_edges.Contains(m)) images.push_back(m);
-  }
-  Handle(BRepTools_History) h = split.History();
-  rebuild_body(body, result, h.get());
-  std::vector<int> out;
-  for (const TopoDS_Shape& s : images) {
-    const int t = tag_of_shape(s);
-    if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-  }
-  return out;
-}
-
 VX_range_end_s sl_end(int entity, const gp_Pnt& p, double u, double v) {
   VX_range_end_s e{};
   e.entity = entity;
@@ -165,7 +120,7 @@ int VX_BODY_imprint_plane(int body, int plane, double tolerance, int* n_edges, i
     bool any = false;
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More() && !any; e.Next()) any = true;
     std::vector<int> made;
-    if (any) made = sl_imprint_section(body, section, tol);
+    if (any) add_distinct_tags(imprint_section(body, section, tol), made);
     put_tags(made, n_edges, edges);
   });
 }

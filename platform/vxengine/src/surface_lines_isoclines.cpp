@@ -221,43 +221,7 @@ int VX_FACE_imprint_cus_isoclin(int n_faces, const int* faces, const VX_VECTOR_s
       TopoDS_Compound tools;
       bb.MakeCompound(tools);
       for (const TopoDS_Edge& e : list) bb.Add(tools, e);
-      TopTools_ListOfShape args, tool_list;
-      args.Append(get(body, Kind::Body).shape);
-      tool_list.Append(tools);
-      BRepAlgoAPI_Splitter split;
-      split.SetArguments(args);
-      split.SetTools(tool_list);
-      split.SetNonDestructive(true);
-      split.SetFuzzyValue(tol);
-      split.Build();
-      if (!split.IsDone() || split.HasErrors()) fail(VX_ERROR_general_failure);
-      TopoDS_Shape result = split.Shape();
-      if (result.ShapeType() == TopAbs_COMPOUND) {
-        TopoDS_Iterator it(result);
-        if (it.More()) {
-          TopoDS_Shape only = it.Value();
-          it.Next();
-          if (!it.More()) result = only;
-        }
-      }
-      TopTools_IndexedMapOfShape result_edges;
-      TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
-      std::vector<TopoDS_Shape> images;
-      for (const TopoDS_Edge& e : list) {
-        const TopTools_ListOfShape& mods = split.Modified(e);
-        if (mods.IsEmpty()) {
-          if (result_edges.Contains(e)) images.push_back(e);
-          continue;
-        }
-        for (const TopoDS_Shape& m : mods)
-          if (result_edges.Contains(m)) images.push_back(m);
-      }
-      Handle(BRepTools_History) h = split.History();
-      rebuild_body(body, result, h.get());
-      for (const TopoDS_Shape& s : images) {
-        const int t = tag_of_shape(s);
-        if (t && std::find(made.begin(), made.end(), t) == made.end()) made.push_back(t);
-      }
+      add_distinct_tags(imprint_section(body, tools, tol), made);
     }
     put_tags(made, n_edges, edges);
   });

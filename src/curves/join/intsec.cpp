@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "docutil/px.h"
@@ -83,14 +84,7 @@ bool intsec_plane_may_meet(int face, const double point[3], const double unit[3]
 // host's handler raises it (820000 + n).
 template <class Call>
 int intsec_kernel(Call&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<Call>(call));
 }
 
 // Kernel bodies deleted at scope exit.

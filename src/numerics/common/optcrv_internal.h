@@ -61,14 +61,7 @@ decltype(auto) with_site(const char* source, int line, Body&& body) {
 // raised errors pass on.
 template <class Call>
 int kernel_code(Call&& call) {
-  try {
-    return std::forward<Call>(call)();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code <= 820000 || code >= 830000) throw;
-    e.endHandling();
-    return code - 820000;
-  }
+  return Vorn::Error::KernelCode(std::forward<Call>(call));
 }
 
 // A sample released whole at scope exit unless released.

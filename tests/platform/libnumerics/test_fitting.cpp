@@ -53,6 +53,36 @@ TEST(PlaneFit, DeviationsAreLargestLargestMean) {
   EXPECT_NEAR(dev[2], (4 * 0.02 + 0.08) / 5, 1e-12);
 }
 
+TEST(SymmetricEigen, DecomposesFullDiagonalAndRepeatedMatrices) {
+  const double full[3][3] = {{4, 1, -2}, {1, 2, 0}, {-2, 0, 3}};
+  const double diagonal[3][3] = {{5, 0, 0}, {0, -1, 0}, {0, 0, 2}};
+  const double repeated[3][3] = {{2, 1, 1}, {1, 2, 1}, {1, 1, 2}};
+  for (const auto* m : {&full, &diagonal, &repeated}) {
+    double a[3][3], w[3], v[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) a[i][j] = (*m)[i][j];
+    LSFIT_sym3_eigen(a, w, v, 0.0, 1e-30);
+    for (int c = 0; c < 3; ++c) {
+      for (int r = 0; r < 3; ++r) {
+        double mv = 0.0;
+        for (int k = 0; k < 3; ++k) mv += (*m)[r][k] * v[k][c];
+        EXPECT_NEAR(mv, w[c] * v[r][c], 1e-12);
+      }
+      for (int d = 0; d < 3; ++d) {
+        double vv = 0.0;
+        for (int k = 0; k < 3; ++k) vv += v[k][c] * v[k][d];
+        EXPECT_NEAR(vv, c == d ? 1.0 : 0.0, 1e-12);
+      }
+    }
+  }
+  // A diagonal matrix's values stay in place.
+  double a[3][3] = {{5, 0, 0}, {0, -1, 0}, {0, 0, 2}}, w[3], v[3][3];
+  LSFIT_sym3_eigen(a, w, v, 1e-30, 1e-300);
+  EXPECT_EQ(w[0], 5.0);
+  EXPECT_EQ(w[1], -1.0);
+  EXPECT_EQ(w[2], 2.0);
+}
+
 TEST(MeanVector, MeanOfUnitDirectionsAndLargestAngle) {
   const double vs[] = {10, 0, 0, 0, 1, 0, 0, 0, 0};
   double mean[3], dev = -1;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundry/types.h"
@@ -47,6 +48,21 @@ class Severe : public Exception {
   // Wraps a foreign exception into one with the foreign-exception code.
   static Severe Convert(const std::exception& e);
 };
+
+// Runs a kernel call whose failure the caller handles: a kernel error the
+// host's handler raises (820000 + n) is ended here and comes back as n;
+// other raised errors pass on.
+template <class Call>
+int KernelCode(Call&& call) {
+  try {
+    return std::forward<Call>(call)();
+  } catch (const Exception& e) {
+    const int code = e.askCode();
+    if (code <= 820000 || code >= 830000) throw;
+    e.endHandling();
+    return code - 820000;
+  }
+}
 
 }  // namespace Error
 }  // namespace Vorn

@@ -5,6 +5,12 @@
 extern "C" {
 #endif
 
+// Eigenvalues and eigenvectors of a symmetric 3x3 matrix a by cyclic Jacobi
+// rotations (a is overwritten). values[i] (unsorted) belongs to the column i
+// of vectors. Sweeps stop once the squared off-diagonal sum falls below
+// rel_stop * (squared diagonal sum) + abs_stop, or after 50 sweeps.
+void LSFIT_sym3_eigen(double a[3][3], double values[3], double vectors[3][3], double rel_stop, double abs_stop);
+
 // Least-squares plane of n points (3 n doubles). Writes the centroid, the unit
 // normal (the direction of least spread; its sense follows the points' order
 // as a polygon where that has an area, else the sense whose largest component

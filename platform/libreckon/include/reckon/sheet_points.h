@@ -8,6 +8,12 @@
 extern "C" {
 #endif
 
+// The face of the sheet nearest to the point (kernel units): a boundary edge
+// or vertex found nearest gives the first of its faces. Writes *face (0 when
+// none) and, when found and foot is not null, the nearest point. Returns 1
+// when a face was found, else 0.
+int EVM_sheet_nearest_face(int sheet, const double point[3], int* face, double foot[3]);
+
 // The face of the sheet nearest to the point (kernel units) and the surface
 // data at the foot, in kernel units with the face's parameters: point, first
 // and second derivatives and the unit normal (face sense applied). The angle
