@@ -21,6 +21,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
@@ -30,7 +31,12 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "scribe/interfaces.h"
+#include "scribe/jam.h"
+#include "scribe/object_collections.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
+#include "shapes/dirr_on_geometry.h"
 #include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "vorn/CONSTR_DIM_PARMS.h"
@@ -248,6 +254,144 @@ int plane_part_convert(FEATURE_RECORD* record, int version) {
   return 0;
 }
 
+bool is_curve_entity(tag_t tag) {
+  const int type = RM_is_entity(tag) ? RM_ask_entity_type(tag) : 0;
+  return type >= 5 && type <= 9;
+}
+
+// The step from the point to the line of the direction.
+bool offset_to_direction_line(tag_t point, tag_t direction, double v[3]) {
+  double p[3], q[3], d[3];
+  if (ES_ask_coordinates_of_point(point, p) != 0 || DIRR_ask_point(direction, q) != 0 ||
+      DIRR_ask_direction(direction, d) != 0)
+    return false;
+  const double w[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+  const double k = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+  for (int i = 0; i < 3; ++i) v[i] = w[i] - k * d[i];
+  return true;
+}
+
+// A direction object for the non-coincident geometry of an old axis, or 0.
+// *kept is set when an existing direction is used as it is.
+tag_t axis_direction_object(const CONSTR_MNGMT_data_t& ui, int slot, tag_t point, tag_t part, bool* kept) {
+  const CONSTR_MNGMT_cst_data_t& s = ui.cst_data[slot];
+  const tag_t g = s.geom_tag;
+  *kept = false;
+  if (g == NULL_TAG || TAG_ask_pointer_of_tag(g) == nullptr) return NULL_TAG;
+  if (DIRR_is_dirr(g)) {
+    if (ui.wb_version < 4096) {
+      if (s.cst_type != CONSTR_MNGMT_CONSTR_PERPENDICULAR) return NULL_TAG;
+      *kept = true;
+      return g;
+    }
+    if ((ui.wb_version & 4096) == 0) return NULL_TAG;
+    *kept = true;
+    return g;
+  }
+  if (!RM_is_entity(g)) return NULL_TAG;
+  if (CONSTR_MNGMT_is_axis_eid(g, 1)) return DIRR_create_line(part, 1, g, false);
+  if (CONSTR_MNGMT_is_face_eid(g, 1)) return DIRR_create_plane(part, 1, g, false);
+  if (CONSTR_MNGMT_is_non_planar_analytical_surface(g)) {
+    if (s.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL && !CONSTR_MNGMT_is_cyl_con_tor_rev_face(g)) return NULL_TAG;
+    tag_t made = NULL_TAG;
+    CONSTR_MNGMT_get_smart_direction_of_object(g, point, &made);
+    return made;
+  }
+  if (is_curve_entity(g)) return DIRR_create_on_curve_at_point(part, 1, g, point, DIRR_ON_CURVE_tangent, false);
+  return NULL_TAG;
+}
+
+// An axis of a coincident point and a parallel, perpendicular or tangent
+// geometry stored by an older version takes a direction object in place of
+// the geometry.
+int axis_part_convert(FEATURE_RECORD* record, int version) {
+  Vorn::DATUM_PARMS* parms = parms_of(record);
+  if (version > 45 || parms == nullptr) return 0;
+  if (OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId) != 2) return 0;
+  CONSTR_MNGMT_data_t ui;
+  DATUM_CONSTR_get_constraint_data_ui(parms, &ui);
+  if (ui.num_geom != 2) return 0;
+  int at = -1, other = -1;
+  for (int s = 0; s < 2; ++s) {
+    const int kind = ui.cst_data[s].cst_type;
+    if (kind == CONSTR_MNGMT_CONSTR_COINCIDENT)
+      at = s;
+    else if (kind == CONSTR_MNGMT_CONSTR_PARALLEL || kind == CONSTR_MNGMT_CONSTR_PERPENDICULAR ||
+             kind == CONSTR_MNGMT_CONSTR_TANGENT)
+      other = s;
+  }
+  if (at < 0 || other < 0) return 0;
+  const tag_t point = DATUM_CONSTR_ask_ui_point_parent(ui.cst_data[at].geom_tag);
+  double p[3];
+  if (point == NULL_TAG || TAG_ask_pointer_of_tag(point) == nullptr || ES_ask_coordinates_of_point(point, p) != 0)
+    return 0;
+  const int kind = ui.cst_data[other].cst_type;
+  const tag_t geometry = ui.cst_data[other].geom_tag;
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  bool kept = false;
+  tag_t direction = axis_direction_object(ui, other, point, part, &kept);
+  if (direction == NULL_TAG) return 0;
+
+  // The axis's own direction wins over one that differs from it.
+  double axis_dir[3] = {0, 0, 1}, start[3] = {p[0], p[1], p[2]}, end[3];
+  const tag_t axis = FREC_ask_body_eid_p(record);
+  if (axis != NULL_TAG) {
+    DAXIS_ask_direction(axis, axis_dir);
+    DAXIS_ask_end_points(axis, start, end);
+  }
+  if (!(kept && ui.wb_version < 4096)) {
+    double d[3] = {0, 0, 0};
+    DIRR_ask_direction(direction, d);
+    double gap = 0;
+    for (int i = 0; i < 3; ++i) gap += (d[i] - axis_dir[i]) * (d[i] - axis_dir[i]);
+    if (gap > 1e-16) {
+      auto* directions = static_cast<Vorn::JAM::DirectionCollection_Interface*>(
+          Vorn::JAM::ClassInitializer::GetUnjournalledInterface("DirectionCollection"));
+      tag_t fresh = NULL_TAG;
+      if (directions == nullptr || directions->CreateDirection(part, start, axis_dir, 1, &fresh) != 0 ||
+          fresh == NULL_TAG) {
+        if (!kept) UPDATE_log_entity_to_delete(direction);
+        return 0;
+      }
+      if (!kept) UPDATE_log_entity_to_delete(direction);
+      direction = fresh;
+    }
+  }
+
+  OM_set_byte(parms, Vorn::DATUM_PARMS::algo_versionAttId, 2);
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  CONSTR_MNGMT_cst_data_t& slot = data.cst_data[other];
+  bool parallel = false;
+  if (kind == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
+    double v[3] = {0, 0, 0};
+    const bool made = !kept;
+    auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(slot.geom_tag));
+    if (fref != nullptr && (CONSTR_MNGMT_is_face_eid(geometry, 1) ||
+                            (made && CONSTR_MNGMT_is_non_planar_analytical_surface(geometry))))
+      parallel = true;
+    else if (kept && offset_to_direction_line(point, direction, v) &&
+             v[0] * v[0] + v[1] * v[1] + v[2] * v[2] <= 1e-20)
+      parallel = true;
+  } else if (kind == CONSTR_MNGMT_CONSTR_TANGENT) {
+    parallel = is_curve_entity(slot.geom_tag);
+  }
+  if (parallel) slot.cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
+  slot.geom_tag = direction;
+  slot.geom_type = CONSTR_MNGMT_GEOM_DIRECTION;
+  if (slot.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL || slot.cst_type == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
+    double d[3] = {0, 0, 0};
+    if (slot.cst_type == CONSTR_MNGMT_CONSTR_PERPENDICULAR)
+      offset_to_direction_line(point, direction, d);
+    else
+      DIRR_ask_direction(direction, d);
+    const double dot = d[0] * axis_dir[0] + d[1] * axis_dir[1] + d[2] * axis_dir[2];
+    OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, dot >= 0 ? 1 : 2);
+  }
+  DATUM_CONSTR_replace_constraint_data(parms, &data);
+  return 0;
+}
+
 // A tangent plane on face collectors lists each collector as one entry in
 // place of the entries of its faces.
 void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, CMCP_parent_select_c** parents,
@@ -388,7 +532,7 @@ void register_copy_methods(int class_id, bool plane) {
   FMI_set_ask_exps(class_id, ask_exps);
   FMI_set_process_delete_links(class_id, process_delete_links);
   FMI_set_ui_parents(class_id, ui_parents);
-  if (plane) FMI_set_part_convert(class_id, plane_part_convert);
+  FMI_set_part_convert(class_id, plane ? plane_part_convert : axis_part_convert);
 }
 
 }  // namespace datum_constr
