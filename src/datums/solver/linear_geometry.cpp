@@ -14,6 +14,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
+#include "numerics/layouts.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/dirr.h"
@@ -222,13 +223,6 @@ bool is_identity_motion(const double m[16]) {
   return true;
 }
 
-// p -> M p, rows of four with the translation last.
-void map_point(const double m[16], double p[3]) {
-  double t[3];
-  for (int i = 0; i < 3; ++i) t[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
-  copy3(t, p);
-}
-
 }  // namespace
 
 int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -248,7 +242,7 @@ int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
     if (is_solid_face(face) || is_face_reference(face)) {
       double q[3];
       if (!ask_point_on_face(q, face, err)) return kSolved;
-      if (!is_identity_motion(motion)) map_point(motion, q);
+      if (!is_identity_motion(motion)) Vorn::Math::Placement::of(motion).apply_point(q, q);
       for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p1[i] + p2[i]);
       if (r->wb_version < 8192)
         for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p[i] + q[i]);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "datum_constr.h"
 #include "datum_frenet.h"
@@ -18,6 +19,7 @@
 #include "shapes/point.h"
 #include "shapes/xform.h"
 #include "vxengine/vx.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "reckon/curve.h"
@@ -121,26 +123,19 @@ int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* e
     }
     // An extracted point carries its source's normal turned by the transforms.
     tag_t p = s.geom_tag;
-    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::vector<Vorn::Math::Placement> turns;
     if (r->wb_version >= 8192)
       while (POINT_is_extracted_point(p)) {
         tag_t source = 0, xform = 0;
         IP_ask_data_of_extract_so(p, &source, &xform);
         if (source == 0 || source == p) break;
         double x[16];
-        if (xform != 0 && XFORM_ask_xform(xform, x) == 0) {
-          const double rot[9] = {x[0], x[1], x[2], x[4], x[5], x[6], x[8], x[9], x[10]};
-          double acc[9];
-          MTX3_multiply(m, rot, acc);
-          std::memcpy(m, acc, sizeof m);
-        }
+        if (xform != 0 && XFORM_ask_xform(xform, x) == 0) turns.push_back(Vorn::Math::Placement::of(x));
         p = source;
       }
     if (!own_point_normal(p, n, err)) return kSolved;
-    if (r->wb_version >= 8192 && !MTX3_is_identity(m)) {
-      const double t[3] = {n[0], n[1], n[2]};
-      for (int i = 0; i < 3; ++i) n[i] = m[3 * i] * t[0] + m[3 * i + 1] * t[1] + m[3 * i + 2] * t[2];
-    }
+    // The innermost transform acts first.
+    for (size_t i = turns.size(); i-- > 0;) turns[i].apply_vector(n, n);
   }
   apply_flip(*r, n);
   write_plane(o, n, origin, normal);

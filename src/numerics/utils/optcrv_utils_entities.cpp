@@ -7,6 +7,7 @@
 #include "reckon/bcurve_entity.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "numerics/layouts.h"
 #include "optcrv_data_reduction.h"
 #include "optcrv_queries.h"
 #include "optcrv_sample.h"
@@ -122,11 +123,11 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
 
 void OPTCRV_transform_curve_tag_wb(const double matrix[16], char mode, tag_t* curve) {
   if (!curve || !*curve) OPTCRV_RAISE("The curve tag is not input.");
-  double m[16];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m[4 * r + c] = mode == 'r' ? matrix[4 * c + r] : matrix[4 * r + c];
-  const double motion[16] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10], m[3], m[7], m[11],
-                             1.0,  0.0,  0.0,  0.0};
+  // 'r': a row-vector motion; otherwise a placement.
+  const Vorn::Math::Placement place =
+      mode == 'r' ? Vorn::Math::RowMotion::of(matrix).placement() : Vorn::Math::Placement::of(matrix);
+  double motion[16];
+  Vorn::Math::PackedTransform::of_placement(place).store(motion);
   em2000(curve, motion);
 }
 
