@@ -15,6 +15,10 @@ BRENFOLD_API void ARC_SPLINE_find_plane_of_curve(tag_t curve, const double* x_di
 // The section system of a curve (a zero normal is found); 1 when made.
 BRENFOLD_API int ARC_SPLINE_ask_planar_curve_csys(tag_t curve, const double* x_dir, double normal[3],
                                                   double origin[3], MTX4_s* to_absolute, MTX4_s* to_section);
+// The curve's record carried into section coordinates by the
+// absolute-to-section matrix; the caller frees it (evcrvf). Null when the
+// curve cannot be read.
+BRENFOLD_API OZ_CURVE_struct_s* ARC_SPLINE_ask_planar_curve_in_plane(tag_t curve, const MTX4_s* to_section);
 // Alternating form with degenerate pairs added up to count segments,
 // inserted after the segment at place (the last when place is outside).
 BRENFOLD_API void ARC_SPLINE_make_segs_alternating_to_count(int count, double radius, int place,
