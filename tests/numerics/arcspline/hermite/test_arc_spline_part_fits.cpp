@@ -286,3 +286,34 @@ TEST_F(ArcSplinePartFits, ShortPiecesAreMeasuredOnTheCurve) {
     s->geom->curve = nullptr;
   }
 }
+
+// An end on the other's tangent line with the tangents across it fails the
+// analysis: the attempt raises with failure 1, the wrapper ends with flag 1
+// and no chain.
+TEST_F(ArcSplinePartFits, FailedAnalysis) {
+  SampleOwner s(pf_sample({{0, 0, 0}, {5, 0.5, 0}, {10, 0, 0}}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  const PartEnds e = pf_ends_of(s.s);
+  const double shape[5] = {0.1, 0, 0, 0.01, 0.1};
+  for (PartFit which : {PartFit::BiArc, PartFit::TriArc}) {
+    SCOPED_TRACE(which == PartFit::BiArc ? "bi-arc" : "tri-arc");
+    int convex = 0, flag = 0, failure = 0, created = 0;
+    Chain2 once;
+    if (which == PartFit::BiArc) {
+      expect_raise("The call to ARC_SPLINE_analysis_for_convex_tri_arc_2d failed.", [&] {
+        ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(s.s, e.p0, e.t0, e.u0, e.p1, e.t1, e.u1, kPartFitTols,
+                                                           shape, &once.c, &convex, &flag, &failure);
+      });
+    } else {
+      expect_raise("The call to ARC_SPLINE_analysis_for_tri_arc_2d failed.", [&] {
+        ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(s.s, e.p0, e.t0, e.u0, e.p1, e.t1, e.u1, kPartFitTols, shape,
+                                                     &once.c, &convex, &created, &flag, &failure);
+      });
+    }
+    EXPECT_EQ(failure, 1);
+    EXPECT_EQ(once.c, nullptr);
+    PfResult r;
+    pf_fit(which, s.s, e, shape, &r);
+    EXPECT_EQ(r.chain.c, nullptr);
+    EXPECT_EQ(r.flag, 1);
+  }
+}
