@@ -86,3 +86,43 @@ TEST_F(ArcSplineGulfPieces, ArcGulfIsLeftWhole) {
     }
   }
 }
+
+// A smooth dent y = -5 (1 + cos(pi x / 10)) / 2 under its chord from x = -10
+// to 10: tangent circles of radius 8 on the gulf's side meet the dent, so
+// convex chains are placed; the pieces run from the gulf's start to its end
+// without gaps or overlaps.
+TEST_F(ArcSplineGulfPieces, DentIsCoveredByConvexPieces) {
+  SampleSpec spec;
+  spec.side_vectors = 2;
+  const int n = 40;
+  std::vector<double> curvature;
+  for (int i = 0; i <= n; ++i) {
+    const double x = -10 + 20.0 * i / n, w = kPi / 10;
+    const double dy = 2.5 * w * std::sin(w * x), ddy = 2.5 * w * w * std::cos(w * x);
+    const double l = std::hypot(1.0, dy);
+    spec.points.push_back({x, -2.5 * (1 + std::cos(w * x)), 0});
+    spec.d1.push_back({1 / l, dy / l, 0});
+    curvature.push_back(ddy / (l * l * l));
+  }
+  SampleOwner s(make_sample(spec));
+  for (int i = 0; i <= n; ++i) {
+    s->side_info_1[i] = {s->parms[i], curvature[i], curvature[i]};
+    s->side_info_2[i] = s->d1[i];
+  }
+  const int gulf[2] = {0, n};
+  const double parms[5] = {8, 0, 0, 0.01, 0.1};
+  GulfPieces g;
+  ARC_SPLINE_split_gulf_into_convex_pieces(nullptr, s.s, 1, gulf, 0, kGulfTols, parms, &g.no_piece, &g.count,
+                                           &g.pieces);
+  ASSERT_GT(g.count, 0);
+  EXPECT_EQ(g.no_piece, 0);
+  EXPECT_EQ(g.pieces[0], 0);
+  EXPECT_EQ(g.pieces[3 * (g.count - 1) + 1], n);
+  int convex_pieces = 0;
+  for (int k = 0; k < g.count; ++k) {
+    EXPECT_LT(g.pieces[3 * k], g.pieces[3 * k + 1]);
+    if (k > 0) EXPECT_EQ(g.pieces[3 * k], g.pieces[3 * k - 2]);
+    convex_pieces += g.pieces[3 * k + 2] == 1;
+  }
+  EXPECT_GT(convex_pieces, 0);
+}
