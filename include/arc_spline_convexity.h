@@ -89,3 +89,33 @@ BRENFOLD_API bool ARC_SPLINE_ask_is_comp_straightenable(const double* tols, int 
                                                         const ARC_SPLINE_extreme_decomposition_comps_s* decomposition);
 
 }  // extern "C"
+
+extern "C" {
+
+// The component holding the discrete parameter x (slot plus fraction; a
+// fraction within 1e-10 of 1 counts as the next slot): its index (-1 none),
+// *at_end 1 at its start slot, 2 at its end slot (x on a slot), else 0, and
+// its sign; without parts *at_end 0 and the record's whole-convex code.
+// Raises 670156 "Missing input.".
+BRENFOLD_API void ARC_SPLINE_ask_comp_at_discrete_parm(const ARC_SPLINE_extreme_decomposition_comps_s* decomposition,
+                                                       double x, int* at_end, int* comp, int* convexity);
+// The point's closest point on the sample polygon in xy: its polygon
+// parameter, the curve parameter there (slot parameters interpolated) and
+// the point and unit tangent (of the curve when given, else of the polygon).
+// Returns 0, or 1 after a reported failure.
+BRENFOLD_API int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s* sample,
+                                                        const double point[3], double* polygon_parm, double* parm,
+                                                        double point_and_tangent[6]);
+// The component at the point's projection (as above). Returns 0, or 1 after
+// a reported failure.
+BRENFOLD_API int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(
+    OZ_CURVE_struct_s* curve, curvsamp_s* sample, const ARC_SPLINE_extreme_decomposition_comps_s* decomposition,
+    const double point[3], int* at_end, int* comp, int* convexity);
+// Whether points i .. j (3 doubles each) lie in one component: that
+// component and its sign (-1, -2 otherwise). *failed 1 after a reported
+// failure.
+BRENFOLD_API bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(
+    OZ_CURVE_struct_s* curve, curvsamp_s* sample, const ARC_SPLINE_extreme_decomposition_comps_s* decomposition, int i,
+    int j, const double* points, int* comp, int* convexity, int* failed);
+
+}  // extern "C"

@@ -260,3 +260,106 @@ TEST_F(ArcSplineConvexity, BadInputIsRefused) {
   ARC_SPLINE_extreme_decomposition_comps_s* none = nullptr;
   expect_raise("The input convexity_decomp is missing.", [&] { ARC_SPLINE_settle_convexity_decomposition(t, none); });
 }
+
+namespace {
+
+// Parts [2..5] turning left and [5..9] turning right over a straight
+// polyline sample of slots 0 .. 9 at x = slot.
+struct TwoComps {
+  SampleOwner s;
+  Decomp d;
+  TwoComps() {
+    std::vector<Point3> pts;
+    for (int i = 0; i < 10; ++i) pts.push_back({double(i), 0, 0});
+    SampleSpec spec;
+    spec.points = pts;
+    s.s = make_sample(spec);
+    ARC_SPLINE_alloc_extreme_decomposition(2, &d.c);
+    d->sample = s.s;
+    d->count = 2;
+    d->parts[0].start_slot = 2;
+    d->parts[0].end_slot = 5;
+    d->parts[0].convexity = 1;
+    d->parts[1].start_slot = 5;
+    d->parts[1].end_slot = 9;
+    d->parts[1].convexity = -1;
+  }
+};
+
+}  // namespace
+
+TEST_F(ArcSplineConvexity, ComponentAtADiscreteParameter) {
+  TwoComps t;
+  struct Case {
+    double x;
+    int at_end, comp, convexity;
+  } cases[] = {
+      {5.0 - 1e-11, 2, 0, 1},  // just below 5 counts as slot 5, the end of the first
+      {5.5, 0, 1, -1},
+      {3.0, 0, 0, 1},
+      {2.0, 1, 0, 1},
+      {9.0, 2, 1, -1},
+      {1.0, -1, -1, -2},  // before every component
+  };
+  for (const Case& c : cases) {
+    int at_end = 0, comp = 0, convexity = 0;
+    ARC_SPLINE_ask_comp_at_discrete_parm(t.d.c, c.x, &at_end, &comp, &convexity);
+    EXPECT_EQ(at_end, c.at_end) << c.x;
+    EXPECT_EQ(comp, c.comp) << c.x;
+    EXPECT_EQ(convexity, c.convexity) << c.x;
+  }
+  // Without parts: the whole-curve code.
+  Decomp none;
+  ARC_SPLINE_alloc_extreme_decomposition(0, &none.c);
+  none->whole_convex = 2;
+  int at_end = -5, comp = -5, convexity = -5;
+  ARC_SPLINE_ask_comp_at_discrete_parm(none.c, 3.0, &at_end, &comp, &convexity);
+  EXPECT_EQ(at_end, 0);
+  EXPECT_EQ(comp, -1);
+  EXPECT_EQ(convexity, 2);
+  expect_raise("Missing input.", [&] { ARC_SPLINE_ask_comp_at_discrete_parm(nullptr, 3.0, &at_end, &comp, &convexity); });
+}
+
+TEST_F(ArcSplineConvexity, ComponentsAtPoints) {
+  TwoComps t;
+  // A point above the sample, off its plane: its projection is at 6.5.
+  const double p[3] = {6.5, 0.4, 3.0};
+  double polygon = 0, parm = 0, pt[6];
+  ASSERT_EQ(ARC_SPLINE_correspond_3d_pt_to_proj_xy(nullptr, t.s.s, p, &polygon, &parm, pt), 0);
+  EXPECT_NEAR(polygon, 6.5, 1e-12);
+  EXPECT_NEAR(parm, 0.5 * (t.s->parms[6] + t.s->parms[7]), 1e-12);
+  EXPECT_NEAR(pt[0], 6.5, 1e-12);
+  EXPECT_NEAR(pt[3], 1.0, 1e-9);
+  int at_end, comp, convexity;
+  ASSERT_EQ(ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(nullptr, t.s.s, t.d.c, p, &at_end, &comp, &convexity), 0);
+  EXPECT_EQ(comp, 1);
+  EXPECT_EQ(convexity, -1);
+  struct Case {
+    const char* name;
+    std::vector<double> points;
+    bool single;
+    int comp;
+  } cases[] = {
+      {"all in the second", {5.5, 1, 0, 7, -1, 2, 8.9, 0, 0}, true, 1},
+      {"across two", {3, 0, 0, 7, 0, 0}, false, -1},
+      {"first outside", {0.5, 0, 0, 3, 0, 0}, false, -1},
+  };
+  for (const Case& c : cases) {
+    int failed = -1;
+    const int last = int(c.points.size() / 3) - 1;
+    EXPECT_EQ(ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(nullptr, t.s.s, t.d.c, 0, last, c.points.data(),
+                                                                      &comp, &convexity, &failed),
+              c.single)
+        << c.name;
+    EXPECT_EQ(comp, c.comp) << c.name;
+    EXPECT_EQ(failed, 0) << c.name;
+  }
+  // A missing sample is reported, not raised.
+  const int mark = ERROR_ask_log_count();
+  EXPECT_EQ(ARC_SPLINE_correspond_3d_pt_to_proj_xy(nullptr, nullptr, p, &polygon, &parm, pt), 1);
+  EXPECT_TRUE(logged_since(mark, "Invalid input."));
+  int failed = 0;
+  EXPECT_FALSE(ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(nullptr, nullptr, t.d.c, 0, 0, p, &comp,
+                                                                       &convexity, &failed));
+  EXPECT_EQ(failed, 1);
+}
