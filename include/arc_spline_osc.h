@@ -8,6 +8,7 @@
 #include "numerics/types.h"
 #include "optcrv_types.h"
 #include "reckon/curve.h"
+#include "reckon/surface.h"
 
 extern "C" {
 
@@ -46,5 +47,27 @@ BRENFOLD_API int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_st
 BRENFOLD_API int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve, int size,
                                                          const double* tols, curvsamp_s* sample, double point[3],
                                                          PLN3_s* plane, int* flat, int* found_slot, bool* found);
+
+}  // extern "C"
+
+extern "C" {
+
+// Curvature at parameter t signed by the turn about the osculating plane's
+// normal (+ counter-clockwise seen along it): eval the curve point with two
+// derivatives, centre, normal, centre vector (centre - point), *perpendicular
+// when the normal is perpendicular to the view vector and *parallel when the
+// tangent is parallel to it (within the sine of tols[2] degrees). With
+// project set the curvature is that of the curve's projection along the
+// view vector (0 where the tangent is parallel to it); plane_point, plane and
+// projection are accepted and not needed for it. *status 1 after a reported
+// failure.
+BRENFOLD_API void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_tag,
+                                                           OZ_CURVE_struct_s* curve, curvsamp_s* sample, int project,
+                                                           const double plane_point[3], const double view[3],
+                                                           tag_t* plane, void** projection, double t,
+                                                           EVM_curv_eval_data_s* eval, double centre[3],
+                                                           double normal[3], double centre_vector[3],
+                                                           double* signed_curvature, bool* perpendicular,
+                                                           bool* parallel, int* status);
 
 }  // extern "C"

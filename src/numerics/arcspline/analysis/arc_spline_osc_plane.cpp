@@ -385,3 +385,78 @@ int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve,
 }
 
 }  // extern "C"
+
+extern "C" {
+
+void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_tag, OZ_CURVE_struct_s* curve,
+                                              curvsamp_s* s, int project, const double plane_point[3],
+                                              const double view[3], tag_t* plane, void** projection, double t,
+                                              EVM_curv_eval_data_s* eval, double centre[3], double normal[3],
+                                              double centre_vector[3], double* signed_curvature, bool* perpendicular,
+                                              bool* parallel, int* status) {
+  (void)curve_tag, (void)plane_point, (void)plane, (void)projection;
+  eval->t = t;
+  zero3(eval->point);
+  zero3(eval->d1);
+  zero3(eval->d2);
+  zero3(centre);
+  zero3(normal);
+  zero3(centre_vector);
+  *signed_curvature = 0.0;
+  *perpendicular = *parallel = false;
+  *status = OPTCRV_CATCH({
+    if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
+    double e[9];
+    evcrve(curve, 2, t, e);
+    copy3(e, eval->point);
+    copy3(e + 3, eval->d1);
+    copy3(e + 6, eval->d2);
+    double T[3];
+    copy3(eval->d1, T);
+    if (!unit(T, T)) ARCSPL_RAISE(kDiscrete, "The input curve is singular: It has zero derivative vector.");
+    double point[3], parms[3], kappa = 0.0;
+    copy3(eval->point, point);
+    int slot = -1, flat = 0, found_slot = -1, found = 0;
+    char mark = 'n';
+    PLN3_s pl;
+    if (ARC_SPLINE_ask_approx_osculating_plane_2('r', curve, 5, -1, tols, s, 1, t, point, &slot, &pl, parms, centre,
+                                                 &kappa, &flat, &mark, &found_slot, &found) != 0)
+      ARCSPL_RAISE(kDiscrete, "The 1st call to ARC_SPLINE_ask_approx_osculating_plane_2 failed.");
+    // The normal faces the viewer, so that the sign tells the turn as seen
+    // along the view vector.
+    copy3(pl.normal, normal);
+    if (dot(normal, view) < 0.0) scale(normal, -1.0, normal);
+    const double b = std::sin(tols[2] * kDegree);
+    if (!flat) {
+      *perpendicular = VEC3_is_perpendicular(normal, view, b);
+      *parallel = VEC3_is_parallel(T, view, b);
+    }
+    int u = 0;
+    if (std::fabs(kappa) > 1e-10) {
+      sub(centre, eval->point, centre_vector);
+      double c[3];
+      cross(T, centre_vector, c);
+      const double side = dot(c, normal);
+      u = side > 1e-10 ? 1 : (side < -1e-10 ? -1 : 0);
+    }
+    if (!project) {
+      *signed_curvature = u * kappa;
+    } else if (!*parallel) {
+      // The projection along the view vector: its derivatives lose their
+      // parts along it.
+      double v[3];
+      copy3(view, v);
+      if (!unit(v, v)) ARCSPL_RAISE(kDiscrete, "The view vector is null.");
+      double p1[3], p2[3], c[3];
+      scale(v, dot(eval->d1, v), p1);
+      sub(eval->d1, p1, p1);
+      scale(v, dot(eval->d2, v), p2);
+      sub(eval->d2, p2, p2);
+      cross(p1, p2, c);
+      const double l = norm(p1);
+      *signed_curvature = l > 1e-10 ? u * norm(c) / (l * l * l) : 0.0;
+    }
+  });
+}
+
+}  // extern "C"

@@ -8,6 +8,7 @@
 #include "foundry/errors.h"
 #include "optcrv_sampler.h"
 #include "optcrv_tols.h"
+#include "reckon/curve_frame.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -143,4 +144,44 @@ TEST_F(ArcSplineOscPlane, MissingInput) {
                                                      o.parms, o.centre, &o.curvature, &flat, &side, &found_slot, &found),
             1);
   EXPECT_TRUE(logged_since(mark, "The curve geometry is not available."));
+}
+
+TEST_F(ArcSplineOscPlane, CurvatureSignedByTheViewVector) {
+  // An S: its first lobe turns clockwise seen from +z, its second
+  // counter-clockwise; seen from -z the other way round.
+  OscSampled x(bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}));
+  const double tols[3] = {0.01, 0.5, 15.0};
+  struct Case {
+    double t, view_z;
+    int sign;
+  } cases[] = {{0.2, 1, -1}, {0.8, 1, 1}, {0.2, -1, 1}, {0.8, -1, -1}};
+  double range[2];
+  evcrvp(x.curve.get(), range);
+  for (const Case& c : cases) {
+    const double view[3] = {0, 0, c.view_z};
+    for (const int project : {0, 1}) {
+      EVM_curv_eval_data_s eval;
+      double centre[3], normal[3], cv[3], k = 0;
+      bool perpendicular = true, parallel = true;
+      int status = -1;
+      const double t = range[0] + c.t * range[1];
+      ARC_SPLINE_ask_signed_curvature_of_curve(tols, 0, x.curve.get(), x.s.s, project, nullptr, view, nullptr, nullptr,
+                                               t, &eval, centre, normal, cv, &k, &perpendicular, &parallel, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(k > 0 ? 1 : -1, c.sign) << c.t << " " << c.view_z << " " << project;
+      EXPECT_FALSE(perpendicular);
+      EXPECT_FALSE(parallel);
+      // In the plane of view the projection changes nothing.
+      EXPECT_NEAR(std::fabs(k), EVM_eval_curv_curvature(&eval), 0.2 * std::fabs(k)) << c.t;
+    }
+  }
+  // A missing curve is reported through the status.
+  EVM_curv_eval_data_s eval;
+  double centre[3], normal[3], cv[3], k = 0;
+  bool perpendicular, parallel;
+  int status = 0;
+  const double view[3] = {0, 0, 1};
+  ARC_SPLINE_ask_signed_curvature_of_curve(tols, 0, nullptr, x.s.s, 0, nullptr, view, nullptr, nullptr, 0.5, &eval,
+                                           centre, normal, cv, &k, &perpendicular, &parallel, &status);
+  EXPECT_EQ(status, 1);
 }
