@@ -403,6 +403,8 @@ void ARC_SPLINE_adjust_bc_control_pts_on_xy(tag_t curve) {
 }
 
 int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const double* ends, tag_t curve) {
+  // Only B-curves are smoothed (the copy of another curve may be one).
+  if (Curve given(evcrvu(curve)); !given || given.get()->type != OZ_CURVE_BCURVE) return 0;
   tag_t copy = GEN_VXTPAD_curve_copy_asleep(curve);
   Curve ev(copy ? evcrvu(copy) : nullptr);
   if (!ev || ev.get()->type != OZ_CURVE_BCURVE) {

@@ -1,17 +1,21 @@
 // Curves brought into a plane, their least-squares planes and B-curve edits
 // in place.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "arc_spline_planar_curves.h"
 #include "document/es.h"
+#include "document/update.h"
+#include "docutil/curve_entity.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"
 #include "numerics_fixture.h"
 #include "optcrv_sample.h"
 #include "optcrv_tols.h"
 #include "reckon/bcurve.h"
+#include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 
 using namespace numtest;
@@ -259,6 +263,11 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   EXPECT_EQ(planar_type(line), 9);
   expect_point(planar_end(line, false), {0, 0, 0}, 1e-9);
   expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
+  // The entity keeps its new data once the update has cleared away what
+  // was made on the way.
+  UPDATE_do_update();
+  EXPECT_EQ(planar_type(line), 9);
+  expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
   // A B-curve stays as it is.
   CurveEntity b(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
   OZ_CURVE_struct_s* before = evcrvu(b.tag);
@@ -275,6 +284,9 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   const int mark = ERROR_ask_log_count();
   EXPECT_EQ(ARC_SPLINE_convert_to_bcurve(t.data(), 0, &former), 1);
   EXPECT_TRUE(logged_since(mark, "The input curve is missing."));
+  // The spline entity takes its kernel curve with it.
+  UPDATE_log_entity_to_delete(line);
+  UPDATE_do_update();
 }
 
 TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
@@ -298,4 +310,71 @@ TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
   EXPECT_EQ(planar_type(line), type);
   expect_point(planar_end(line, true), {10, 4, 2}, 1e-12);
   expect_raise("The input curve is missing.", [] { ARC_SPLINE_adjust_bc_control_pts_on_xy(0); });
+}
+
+namespace {
+
+// Angle in degrees between the tangents just before and just after the
+// curve point nearest p.
+double planar_kink_at(tag_t curve, const Point3& p) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  double t = 0, q[3], a[6], b[6];
+  EVC_ask_closest_point(c, &p.x, 0, &t, q);
+  evcrve(c, 1, t - 1e-6, a);
+  evcrve(c, 1, t + 1e-6, b);
+  evcrvf(c);
+  const double d = (a[3] * b[3] + a[4] * b[4] + a[5] * b[5]) / (std::hypot(a[3], a[4], a[5]) * std::hypot(b[3], b[4], b[5]));
+  return std::acos(std::clamp(d, -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+}  // namespace
+
+// A polyline kink below the corner angle is one the curve does not honour;
+// a right angle is a corner; end points limit the smoothing to their span.
+TEST_F(NumericsTest, BCurvesSmoothedAtCornersTheyDoNotHonour) {
+  const double t[2] = {0.01, 0.5};
+  const Point3 kink{10, 0, 0};
+  const double after_kink[6] = {15, 0.75, 0, 20, 1.5, 0};
+  const struct {
+    std::vector<Point3> poles;
+    const double* ends;
+    bool part_entity;
+    bool smoothed;
+  } cases[] = {
+      {{{0, 0, 0}, kink, {20, 1.5, 0}}, nullptr, false, true},
+      {{{0, 0, 0}, kink, {20, 1.5, 0}}, nullptr, true, true},
+      {{{0, 0, 0}, kink, {20, 1.5, 0}}, after_kink, false, false},
+      {{{0, 0, 0}, kink, {10, 10, 0}}, nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    CurveEntity free_curve(bcurve(2, c.poles));
+    tag_t curve = free_curve.tag;
+    if (c.part_entity) {
+      OZ_CURVE_struct_s* b = evcrvu(free_curve.tag);
+      curve = k09evb(static_cast<const BCURVE_DATA*>(b->data));
+      evcrvf(b);
+      ASSERT_NE(curve, 0u);
+    }
+    const double before = planar_kink_at(curve, kink);
+    ASSERT_GT(before, 5.0);
+    EXPECT_EQ(ARC_SPLINE_smooth_not_honored_corners_of_bcurve(t, c.ends, curve), 0);
+    const double now = planar_kink_at(curve, kink);
+    if (c.smoothed) {
+      EXPECT_LT(now, 0.5) << c.part_entity;
+      EXPECT_LT(curve_distance(curve, kink), 0.01);
+      expect_point(planar_end(curve, false), c.poles.front(), 1e-6);
+      expect_point(planar_end(curve, true), c.poles.back(), 1e-6);
+    } else {
+      EXPECT_NEAR(now, before, 1e-9);
+    }
+    if (c.part_entity) UPDATE_log_entity_to_delete(curve);
+  }
+  UPDATE_do_update();
+  // Other curve types are left as they are.
+  const double ends[6] = {0, 0, 0, 10, 4, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  const int type = planar_type(line);
+  EXPECT_EQ(ARC_SPLINE_smooth_not_honored_corners_of_bcurve(t, nullptr, line), 0);
+  EXPECT_EQ(planar_type(line), type);
 }
