@@ -34,16 +34,32 @@ EDGE_REFERENCE* SnapEref(OM_object_t* object) {
   return static_cast<EDGE_REFERENCE*>(object);
 }
 
+// Derivative at the start of the curve's range; false when it cannot be evaluated.
+bool SnapStartTangent(const OZ_CURVE_struct_s* curve, double tangent[3]) {
+  double out[6];
+  if (!curve || evcrve(curve, 1, curve->range[0], out) != 0) return false;
+  for (int i = 0; i < 3; ++i) tangent[i] = out[3 + i];
+  return true;
+}
+
 // Spline entity data of the edge's curve in part units: order, pole count,
-// periodic flag, knots, homogeneous poles. Empty when the reference has no edge.
-std::vector<double> SnapCurveData(EDGE_REFERENCE* eref) {
+// periodic flag, knots, homogeneous poles. Empty when the reference has no
+// edge. With a sense curve the data runs the way that curve runs at its start.
+std::vector<double> SnapCurveData(EDGE_REFERENCE* eref, tag_t sense = 0) {
   std::vector<double> out;
   const int edge = ASSO_ask_kv_tag_of_eref(eref);
   if (edge == 0) return out;
   OZ_CURVE_struct_s* record = evcrvu(static_cast<tag_t>(edge));
   if (!record) return out;
+  int direction = 1;
+  if (sense != 0) {
+    OZ_CURVE_struct_s* old = evcrvu(sense);
+    double t0[3], t1[3];
+    if (SnapStartTangent(old, t0) && SnapStartTangent(record, t1) && Vorn::fb::Dot(t0, t1) < 0) direction = -1;
+    evcrvf(old);
+  }
   int error = 0;
-  BCURVE_DATA* b = em0960(record, 1, &error);
+  BCURVE_DATA* b = em0960(record, direction, &error);
   evcrvf(record);
   if (!b) return out;
   const int n = b->num_poles, order = b->order;
@@ -149,9 +165,9 @@ void SnapDrop(EDGE_REFERENCE* eref, FEATURE_RECORD* record) {
   SnapDeleteCurve(curve);
 }
 
-// Refresh from the edge; true when the curve took new data.
+// Refresh from the edge, keeping the snapshot's sense; true when the curve took new data.
 bool SnapRefresh(EDGE_REFERENCE* eref, tag_t curve) {
-  const std::vector<double> data = SnapCurveData(eref);
+  const std::vector<double> data = SnapCurveData(eref, curve);
   if (data.empty() || data == SnapReadData(curve)) return false;
   SnapWriteData(curve, data);
   return true;
@@ -265,13 +281,14 @@ void EREF_change_referencer_of_snap(EDGE_REFERENCE* eref, FEATURE_RECORD* record
 int CMP_create_snapshot(Vorn::CM_reference* reference, FEATURE_RECORD* record, bool) {
   EDGE_REFERENCE* eref = SnapEref(reference);
   if (!eref || (record != nullptr && !Vorn::fb::Record(record))) return FEATBASE_ERR_no_edge;
-  const std::vector<double> data = SnapCurveData(eref);
-  if (data.empty()) return FEATBASE_ERR_no_edge;
+  if (ASSO_ask_kv_tag_of_eref(eref) == 0) return FEATBASE_ERR_no_edge;
   if (const tag_t curve = SnapFind(eref, record)) {
-    if (data != SnapReadData(curve)) SnapWriteData(curve, data);
+    SnapRefresh(eref, curve);
     RM_set_sleep_state(curve, false);
     return 0;
   }
+  const std::vector<double> data = SnapCurveData(eref);
+  if (data.empty()) return FEATBASE_ERR_no_edge;
   const tag_t curve = SnapNewCurve(eref, data);
   if (curve == 0) return FEATBASE_ERR_no_edge;
   SnapStore(eref, record, curve);

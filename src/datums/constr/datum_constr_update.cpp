@@ -123,6 +123,13 @@ int calculate_dplane_constr_data(FEATURE_RECORD* record, int kind, double origin
   CONSTR_MNGMT_init_wb_solver();
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  if (data.wb_version >= 2048)
+    for (int i = 0; i < data.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+      const tag_t geometry = data.cst_data[i].geom_tag;
+      tag_t snapshot = NULL_TAG;
+      if (datum_class::is_kind_of(TAG_ask_pointer_of_tag(geometry), Vorn::EDGE_REFERENCE::ThisClassId))
+        CONSTR_MNGMT_create_snapshot_with_dir_check(&data, record, geometry, &snapshot);
+    }
   const bool trace_geometry = MACH__checking_level > 0 && RDEBUG_ask_flag("DATUM_GEOMETRY", 0);
   for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
     // A face or edge reference gives no error, whatever entity it resolves

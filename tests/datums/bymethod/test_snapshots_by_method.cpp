@@ -12,6 +12,7 @@
 #include "datum_create_by_method.h"
 #include "datum_update_by_method.h"
 #include "document/es.h"
+#include "document/es_curves.h"
 #include "document/rm.h"
 #include "featurebase/cmp.h"
 #include "foundry/file.h"
@@ -144,16 +145,28 @@ TEST_F(Snapshots, TheUpdateRefreshesASnapshotFromItsEdgeAndSleepFollowsSuppressi
   FEATURE_RECORD* record = FrenetAxis(edge);
   const tag_t snapshot = EREF_find_curve_snapshot(edge, record);
   ASSERT_NE(snapshot, 0u);
-  // A snapshot that went astray takes the edge's curve again.
-  ASSERT_EQ(EREF_reverse_snapshot_curve(edge, record), 0);
-  Ends s = CurveEnds(snapshot);
-  expect_vec(s.start, b, 1e-9);
-  expect_vec(s.end, a, 1e-9);
+  // A snapshot that no longer matches its edge takes the edge's curve again.
+  int count = 0;
+  double* data = nullptr;
+  ASSERT_EQ(ES_ask_entity_data(snapshot, &count, &data), 0);
+  std::vector<double> moved(data, data + count);
+  SM_free(data);
+  const int poles = static_cast<int>(moved[1]), order = static_cast<int>(moved[0]);
+  for (int i = 0; i < poles; ++i) moved[3 + poles + order + 4 * i + 2] += 5 * moved[3 + poles + order + 4 * i + 3];
+  ASSERT_EQ(ES_edit_entity_data(snapshot, moved.data(), count), 0);
+  EXPECT_NEAR(CurveEnds(snapshot).start[2], 45, 1e-9);
   EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 1);
-  s = CurveEnds(snapshot);
+  Ends s = CurveEnds(snapshot);
   expect_vec(s.start, a, 1e-9);
   expect_vec(s.end, b, 1e-9);
   // Nothing changed: nothing is written.
+  EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 0);
+  // A reversed snapshot stays reversed.
+  ASSERT_EQ(EREF_reverse_snapshot_curve(edge, record), 0);
+  CMP_fix_up_frec_snapshot(record);
+  s = CurveEnds(snapshot);
+  expect_vec(s.start, b, 1e-9);
+  expect_vec(s.end, a, 1e-9);
   EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 0);
 
   SUP_set_suppress_frec(record, 1);

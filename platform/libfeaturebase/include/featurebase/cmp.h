@@ -22,8 +22,9 @@ Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier);
 // Kernel edge of an edge reference, 0 when it does not resolve.
 int CMP_ask_edge_of_eref(Vorn::EDGE_REFERENCE* eref);
 // Makes the curve snapshot of an edge reference for the record (null: for
-// no record) from the edge it resolves to; a snapshot it already has is
-// refreshed from the edge and woken. flag is accepted as callers pass it.
+// no record) from the edge it resolves to, running the way of the edge; a
+// snapshot it already has is refreshed from the edge (keeping its sense) and
+// woken. flag is accepted as callers pass it.
 // Codes: 0; FEATBASE_ERR_no_edge (no edge reference, or no edge: nothing
 // changed).
 int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record, bool flag);
@@ -31,7 +32,8 @@ int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* rec
 // anything but an edge reference is ignored.
 void CMP_delete_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record);
 // Refreshes every snapshot of the record: one whose reference still resolves
-// takes the edge's curve (written only when it changed), and each sleeps
+// takes the edge's curve, running the way the snapshot ran (written only when
+// it changed), and each sleeps
 // while the record is suppressed and is awake otherwise. Returns how many
 // snapshots took a new curve.
 int CMP_fix_up_frec_snapshot(Vorn::FEATURE_RECORD* record);
