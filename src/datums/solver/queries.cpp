@@ -319,8 +319,12 @@ int curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
   return failure;
 }
 
+// A solid edge whose kernel edge is gone (no tag, or a deleted one) is dead.
 int check_edge_alive(tag_t tag) {
-  if (is_solid_edge(tag) && ES_solid_ask_kernvex_tag(tag) == 0) return kErrDeadGeometry;
+  if (!is_solid_edge(tag)) return 0;
+  const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  logical alive = false;
+  if (edge == 0 || VX_ENTITY_is(edge, &alive) != 0 || !alive) return kErrDeadGeometry;
   return 0;
 }
 
