@@ -20,6 +20,7 @@
 #include "datum_fixed.h"
 #include "datum_sizing.h"
 #include "builders/builder_internal.h"
+#include "builders/builder_snapshots.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "docshape/mod_ui_maps.h"
@@ -842,6 +843,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
         d->frec = feature;
       }
     } else {
+      builder_snapshots::drop_solid_edge_snapshots(c, *out);
       DATUM_CONSTR_axis_create_feature(&c, d->datum_tag, &feature, &error);
     }
     *out = feature;
