@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "datum_constr.h"
+#include "datum_constr_features.h"
 #include "datum_constr_solver.h"
 #include "document/rm.h"
+#include "document/update.h"
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -136,6 +138,54 @@ TEST_F(ConstraintSnapshots, AnAsleepSnapshotWhoseEdgeIsGoneKeepsItsCurve) {
   fixtures::expect_vec(p1, p0, 1e-9);
   // Nothing could wake it from the edge: it stays as it was, asleep.
   EXPECT_FALSE(EREF_is_snapshot_alive(edge, record));
+}
+
+TEST_F(ConstraintSnapshots, ABuilderCommitPutsTheLiveSnapshotsToSleep) {
+  EDGE_REFERENCE* line = block.edge("top front");
+  EDGE_REFERENCE* circle = cyl.edge("top circle");
+  EDGE_REFERENCE* bare = block.edge("front right");
+  ASSERT_EQ(CMP_create_snapshot(line, record, false), 0);
+  ASSERT_EQ(CMP_create_snapshot(circle, record, false), 0);
+  EDGE_REFERENCE* refs[3] = {line, bare, circle};
+  DATUM_CONSTR__sleep_snapshots(record, 3, refs);
+  for (EDGE_REFERENCE* e : {line, circle}) {
+    EXPECT_NE(EREF_find_curve_snapshot(e, record), 0u);
+    EXPECT_FALSE(EREF_is_snapshot_alive(e, record));
+  }
+  // A reference without a snapshot gets none.
+  EXPECT_EQ(EREF_find_curve_snapshot(bare, record), 0u);
+}
+
+TEST_F(ConstraintSnapshots, AnOnCurveAxisTurnsItsSnapshotToItsEdgeAtEachUpdate) {
+  EDGE_REFERENCE* circle = cyl.edge("top circle");
+  CONSTR_MNGMT_data_t axis;
+  CONSTR_MNGMT_init_data(&axis);
+  axis.wb_version = 65536;
+  axis.num_geom = axis.num_csts = 1;
+  CONSTR_MNGMT_cst_data_t& slot = axis.cst_data[0];
+  slot.geom_tag = OM_ask_object_tag(circle);
+  slot.geom_type = CONSTR_MNGMT_GEOM_CURVE;
+  slot.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+  slot.frenet_parm_type = 1;
+  slot.cst_value = 25;
+  FEATURE_RECORD* feature = nullptr;
+  int error = -1;
+  CONSTR_MNGMT_data_t create = axis;
+  DATUM_CONSTR_axis_create_feature(&create, 0, &feature, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(feature, nullptr);
+  const tag_t snapshot = EREF_find_curve_snapshot(circle, feature);
+  ASSERT_NE(snapshot, 0u);
+  double p0[3], t0[3];
+  StartOf(snapshot, p0, t0);
+  ASSERT_EQ(EREF_reverse_snapshot_curve(circle, feature), 0);
+  FREC_set_algorithm_version(feature, 65536);  // orientation checks from 4096 on
+  UPDATE_log_object_changed(feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(EREF_find_curve_snapshot(circle, feature), snapshot);
+  double p1[3], t1[3];
+  StartOf(snapshot, p1, t1);
+  EXPECT_GT(fixtures::dot(t1, t0), 0);
 }
 
 }  // namespace
