@@ -194,6 +194,7 @@ void FEATURE_RECORD::on_reference_deleted(OM::MethodicObject* owner, const OM::A
   // A deleted reference takes its snapshot along; a deleted snapshot leaves its pair.
   const tag_t gone = deleted ? deleted->GetTag() : 0;
   std::vector<tag_t> doomed;
+  int removed = 0;
   for (;;) {
     int i = -1;
     if (attribute == snapshot_referencesAttId) {
@@ -206,9 +207,10 @@ void FEATURE_RECORD::on_reference_deleted(OM::MethodicObject* owner, const OM::A
     }
     if (i < 0) break;
     SnapRemovePair(this, i);
+    ++removed;
   }
   for (tag_t curve : doomed) SnapDeleteCurve(curve);
-  if (action) *action = OM::OM_deleted_ref_action_none;
+  if (action) *action = removed > 0 ? OM::OM_deleted_ref_action_none : OM::OM_deleted_ref_action_clear;
 }
 
 void EDGE_REFERENCE::cascade_destroy() {
