@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "document/rm.h"
 #include "internal.h"
+#include "plain_smart_update.h"
 #include "vxengine/vx.h"
 
 namespace Vorn {
@@ -29,12 +30,6 @@ namespace Doc {
 namespace {
 
 std::map<int, UPDATE_class_methods_t>& Methods() {
-  static std::map<int, UPDATE_class_methods_t> methods;
-  return methods;
-}
-
-// Methods for entities of the plain entity class that carry a definition, by entity type.
-std::map<int, UPDATE_class_methods_t>& PlainSmartMethods() {
   static std::map<int, UPDATE_class_methods_t> methods;
   return methods;
 }
@@ -103,13 +98,8 @@ const UPDATE_class_methods_t* MethodsOf(int classId) {
 const UPDATE_class_methods_t* MethodsOfTag(tag_t tag) {
   OM::Object* o = TAG_ask_pointer_of_tag_checked(tag);
   if (!o) return nullptr;
-  const int classId = o->GetClassId();
-  if (const UPDATE_class_methods_t* m = MethodsOf(classId)) return m;
-  if (classId != RM_displayable_entityClassId || PlainSmartMethods().empty()) return nullptr;
-  const auto* e = static_cast<const RM_displayable_entity*>(o);
-  if (!e->soParms) return nullptr;
-  auto it = PlainSmartMethods().find(e->type);
-  return it != PlainSmartMethods().end() ? &it->second : nullptr;
+  const UPDATE_class_methods_t* m = MethodsOf(o->GetClassId());
+  return m ? m : PlainSmartMethodsOf(o);
 }
 
 std::vector<tag_t> ParentsOf(tag_t tag) {
@@ -402,14 +392,6 @@ int UPDATE_register_class(int class_id, const UPDATE_class_methods_t* methods) {
 }
 
 void UPDATE_unregister_class(int class_id) { Methods().erase(class_id); }
-
-int UPDATE_register_plain_smart_type(int entity_type, const UPDATE_class_methods_t* methods) {
-  if (!methods || !methods->update) return UPDATE_ERR_bad_class;
-  PlainSmartMethods()[entity_type] = *methods;
-  return 0;
-}
-
-void UPDATE_unregister_plain_smart_type(int entity_type) { PlainSmartMethods().erase(entity_type); }
 
 int UPDATE_do_update(void) { return Run(); }
 int UPDATE_do_update_no_message(void) { return Run(); }
