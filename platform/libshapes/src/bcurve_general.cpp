@@ -281,6 +281,8 @@ int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t
   auto* p = static_cast<BCURVE_general_parms*>(o);
   const int n = p->PointCount();
   if (index < 0 || index >= n) return BCURVE_ERR_bad_points;
+  // Only a curvature constraint takes them; elsewhere they would be ignored.
+  if ((tangent || flow) && p->Kind(index) != 3) return BCURVE_ERR_bad_constraint;
   const OM::AttributeId atts[2] = {BCURVE_general_parms::curvatureTangentsAttId, BCURVE_general_parms::flowsAttId};
   const tag_t values[2] = {tangent, flow};
   int oldLength[2];

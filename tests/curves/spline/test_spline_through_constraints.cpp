@@ -158,6 +158,14 @@ TEST_F(SplineThroughConstraints, TangentsAtAnyPointAndTheirLengthsAsSpeed) {
   EXPECT_NEAR(Len(Measure(b, kAt[1]).d1) / Len(Measure(a, kAt[1]).d1), 2.0, 1e-7);
   // The same speed at both ends, where the tangents are alike.
   EXPECT_NEAR(Len(Measure(a, kAt[0]).d1), Len(Measure(b, kAt[0]).d1), 1e-7);
+  // Two points with both end tangents.
+  const int two[2] = {1, 1};
+  const tag_t ends[2] = {up, Dir(1, -1, 0)};
+  const tag_t c = BCURVE_create_general(part, 1, 2, pts.data(), two, ends, false);
+  ASSERT_NE(c, 0u);
+  EXPECT_LT(Measure(c, kAt[1]).distance, 1e-7);
+  ExpectVec(Measure(c, kAt[0]).unitTangent, V3{0, 1, 0}, 1e-7);
+  ExpectVec(Measure(c, kAt[1]).unitTangent, V3{M_SQRT1_2, -M_SQRT1_2, 0}, 1e-7);
 }
 
 TEST_F(SplineThroughConstraints, ConstraintsNoCurveCanMeetAreRefusedAndChangeNothing) {
@@ -190,6 +198,11 @@ TEST_F(SplineThroughConstraints, ConstraintsNoCurveCanMeetAreRefusedAndChangeNot
     ExpectVec(after.curvature, before.curvature, 1e-12);
     ExpectVec(after.d1, before.d1, 1e-12);
   }
+  // Points without a curvature constraint take no tangent or flow of one.
+  const tag_t flow = OFFSET_create_curve_cvtr(part, 1, circle, 0.5, true);
+  ASSERT_NE(flow, 0u);
+  EXPECT_EQ(BCURVE_set_general_point_g1_g3(spline, 0, 0, flow), BCURVE_ERR_bad_constraint);
+  EXPECT_EQ(BCURVE_set_general_point_g1_g3(spline, 2, Dir(1, 0, 0), 0), BCURVE_ERR_bad_constraint);
   // A creation whose curvature object is none makes nothing.
   int splines = 0;
   for (tag_t t = RM_cycle_entities_by_type(part, RM_type_spline); t; t = RM_next_entity_of_type(part, RM_type_spline, t))

@@ -105,8 +105,9 @@ tag_t BCURVE_create_general(tag_t owner, int update_option, int count, const tag
 // Gives a defining point the tangent that goes with its curvature
 // constraint and a flow object (0 for none), and evaluates the spline.
 // Codes: 0; BCURVE_ERR_bad_points for a spline without general parameters
-// or an index out of range; the code of an evaluation that fails
-// (BCURVE_ERR_bad_constraint ...), the definition and curve then unchanged.
+// or an index out of range; BCURVE_ERR_bad_constraint for a tangent or flow
+// at a point without a curvature constraint; the code of an evaluation that
+// fails (BCURVE_ERR_bad_constraint ...). On failure nothing changes.
 int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t flow);
 // General parameters made from a plain spline: its poles become plain points
 // of a spline by poles (with_data false) or of one by points. *error 0 or
