@@ -522,6 +522,31 @@ bool Solve(System& s) {
     s.cons[k].status = MaxAbs(r) <= tol ? 0 : 1;
     all = all && s.cons[k].status == 0;
   }
+  // A free end vertex held by a coincidence just where a tangent touches
+  // its object makes a double root with the tangency: for the count of
+  // freedom the tangent is bound to that vertex, which stands for its contact.
+  std::vector<int> unbound(s.cons.size(), -2);
+  for (size_t k = 0; all && k < s.cons.size(); ++k) {
+    Con& c = s.cons[k];
+    if (c.type != CS2_CON_tangent || c.bound >= 0 || !c.hasS) continue;
+    const Side& cv = p.a[k];
+    if (cv.geom < 0 || p.b[k].geom < 0 || !p.FreeGeom(cv.geom)) continue;
+    const Geom& g = s.geoms[cv.geom];
+    double O[2], D[2];
+    CurveAt(s, s.geoms[p.b[k].geom], x[p.layout.conOffset[k]], O, D);
+    for (size_t j = 0; j < s.cons.size() && c.bound < 0; ++j) {
+      if (s.cons[j].type != CS2_CON_coincident) continue;
+      for (const Side* v : {&p.a[j], &p.b[j]}) {
+        if (v->geom != cv.geom || v->vertex < (g.kind == Kind::arc ? 1 : 0)) continue;
+        double V[2];
+        VertexPoint(g, v->vertex, V);
+        if (std::hypot(V[0] - O[0], V[1] - O[1]) > tol) continue;
+        unbound[k] = c.bound;
+        c.bound = v->vertex;
+        break;
+      }
+    }
+  }
   const std::vector<double> f = p.All(x);
   const int n = p.layout.size;
   if (n > 0) {
@@ -540,6 +565,8 @@ bool Solve(System& s) {
       }
     }
   }
+  for (size_t k = 0; k < s.cons.size(); ++k)
+    if (unbound[k] != -2) s.cons[k].bound = unbound[k];
   return all;
 }
 
