@@ -153,7 +153,10 @@ void BlendUpdate(benchmark::State& state, bool fresh) {
   int i = 0;
   for (auto _ : state) {
     EXP_edit_exp(b.part, b.radius, (i++ % 2) ? "2" : "2.5");
-    benchmark::DoNotOptimize(UPDATE_do_update());
+    if (UPDATE_do_update() != 0 || !UPDATE_is_entity_updated(b.record->GetTag())) {
+      state.SkipWithError("the blend was not updated");
+      break;
+    }
   }
   RDEBUG_set_flag("CircularBlendCurve_DontUseMoveAndEvaluate", 0);
   MACH__checking_level = 0;
