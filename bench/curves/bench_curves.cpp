@@ -131,6 +131,7 @@ struct BlendPart : Part {
   Vorn::FEATURE_RECORD* record = nullptr;
   EXP_expression_t* radius = nullptr;
   BlendPart() {
+    CircularBlendCurveInitMethod();
     const double e1[6] = {0, 0, 0, 10, 0, 0}, e2[6] = {12, 2, 0, 12, 12, 0};
     const tag_t l1 = LINE__create(part, 1, e1), l2 = LINE__create(part, 1, e2);
     auto* ui = Vorn::ModlCurve::CircularBlendCurveUIServicesFactory::Create(nullptr);
