@@ -145,8 +145,6 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
   } else {
     // Scans out to a break below the threshold or an inflection.
     const int lc = closed ? n : std::min(n, c), rc = closed ? n : std::min(n, last - c);
-    const double turn_tols[2] = {t0, 0.05};
-    (void)turn_tols;
     auto wrap = [&](int i) {
       if (!closed) return std::clamp(i, 0, last);
       while (i < 1 && last > 1) i += last;
