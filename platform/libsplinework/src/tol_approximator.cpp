@@ -25,6 +25,12 @@ struct TolFitLayout {
   int poles = 0;  // all poles, wrapped ones included
   int free = 0;   // unknown poles
   int FreeIndex(int pole) const { return pole < free ? pole : pole - free; }
+  // The basis functions on each span as polynomials in t less the span's
+  // left knot: power k of function j on span s (from the first, at index
+  // degree) at [(s * (degree + 1) + j) * (degree + 1) + k]. Made when first
+  // asked.
+  const std::vector<double>& Powers() const;
+  mutable std::vector<double> powers;
 };
 
 // Uniform knots over [a, b]: clamped when open; when periodic with the seam
@@ -57,12 +63,47 @@ bool TolFitUniformLayout(int degree, int segments, int periodicity, double a, do
   return out.free >= degree + 1;
 }
 
+// The span of t (clamped to the range): the last one whose left knot is at or
+// below t.
 int TolFitSpan(const TolFitLayout& l, double t) {
   const int p = l.degree, n = l.poles;
-  const double lo = l.knots[static_cast<size_t>(p)], hi = l.knots[static_cast<size_t>(n)];
-  t = std::clamp(t, lo, hi);
-  int span = p;
-  while (span < n - 1 && t >= l.knots[static_cast<size_t>(span + 1)]) ++span;
+  const double* knots = l.knots.data();
+  t = std::clamp(t, knots[p], knots[n]);
+  const double* above = std::upper_bound(knots + p + 1, knots + n, t);
+  return static_cast<int>(above - knots) - 1;
+}
+
+const std::vector<double>& TolFitLayout::Powers() const {
+  if (!powers.empty()) return powers;
+  const int p = degree, order = p + 1, spans = poles - p;
+  powers.assign(static_cast<size_t>(std::max(1, spans) * order * order), 0.0);
+  std::vector<double> d(static_cast<size_t>(order * order));
+  for (int s = 0; s < spans; ++s) {
+    const int span = p + s;
+    const double u = knots[static_cast<size_t>(span)];
+    if (!(knots[static_cast<size_t>(span + 1)] > u)) continue;  // empty: never a span of t
+    NUM_bspline_basis_derivs(span, u, order, knots.data(), p, d.data());
+    double factorial = 1.0;
+    for (int k = 0; k <= p; ++k) {
+      if (k > 1) factorial *= k;
+      for (int j = 0; j < order; ++j)
+        powers[static_cast<size_t>((s * order + j) * order + k)] = d[static_cast<size_t>(k * order + j)] / factorial;
+    }
+  }
+  return powers;
+}
+
+// The order basis functions that do not vanish at t, into n; their span.
+int TolFitBasisAt(const TolFitLayout& l, double t, double* n) {
+  const int p = l.degree, order = p + 1, span = TolFitSpan(l, t);
+  const double x = t - l.knots[static_cast<size_t>(span)];
+  const double* a = l.Powers().data() + static_cast<size_t>((span - p) * order * order);
+  for (int j = 0; j < order; ++j) {
+    const double* c = a + j * order;
+    double v = c[p];
+    for (int k = p - 1; k >= 0; --k) v = v * x + c[k];
+    n[j] = v;
+  }
   return span;
 }
 
@@ -206,8 +247,7 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   std::vector<size_t> index(static_cast<size_t>(order));
   for (const CurveFitPnt* p : points) {
     // The order basis functions that do not vanish there, on their free poles.
-    const int span = TolFitSpan(l, p->m_parameter);
-    NUM_bspline_basis_derivs(span, p->m_parameter, order, l.knots.data(), 0, basis.data());
+    const int span = TolFitBasisAt(l, p->m_parameter, basis.data());
     for (int j = 0; j < order; ++j) index[static_cast<size_t>(j)] = static_cast<size_t>(l.FreeIndex(span - l.degree + j));
     const std::vector<double>& q = p->GetFitPoint();
     for (size_t a = 0; a < index.size(); ++a) {
@@ -259,32 +299,58 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   return true;
 }
 
-// Point and derivatives up to 2 at t of the layout's curve with the poles:
-// out[k * dim + c].
-void TolFitEval(const TolFitLayout& l, const Matrix& poles, double t, std::vector<double>& basis,
-                std::vector<double>& out) {
-  const int p = l.degree, order = p + 1, dim = static_cast<int>(poles[0].size());
-  const int nd = std::min(2, p);
-  const int span = TolFitSpan(l, t);
-  basis.assign(static_cast<size_t>((nd + 1) * order), 0.0);
-  NUM_bspline_basis_derivs(span, t, order, l.knots.data(), nd, basis.data());
-  out.assign(static_cast<size_t>(3 * dim), 0.0);
-  for (int k = 0; k <= nd; ++k)
-    for (int j = 0; j < order; ++j) {
-      const double b = basis[static_cast<size_t>(k * order + j)];
-      const std::vector<double>& q = poles[static_cast<size_t>(span - p + j)];
-      for (int c = 0; c < dim; ++c) out[static_cast<size_t>(k * dim + c)] += b * q[static_cast<size_t>(c)];
+// The curve of a layout and its poles as a polynomial per knot span, in
+// powers of t less the span's left knot: point and two derivatives by
+// Horner's rule, out[k * dim + c].
+class TolFitPieces {
+ public:
+  TolFitPieces(const TolFitLayout& l, const Matrix& poles)
+      : m_layout(l), m_order(l.degree + 1), m_dim(static_cast<int>(poles[0].size())) {
+    const int p = l.degree, spans = l.poles - p;
+    m_coef.assign(static_cast<size_t>(std::max(1, spans) * m_order * m_dim), 0.0);
+    const std::vector<double>& a = l.Powers();
+    for (int s = 0; s < spans; ++s)
+      for (int j = 0; j < m_order; ++j) {
+        const std::vector<double>& q = poles[static_cast<size_t>(s + j)];
+        const double* b = &a[static_cast<size_t>((s * m_order + j) * m_order)];
+        for (int k = 0; k <= p; ++k) {
+          double* c = &m_coef[static_cast<size_t>((s * m_order + k) * m_dim)];
+          for (int i = 0; i < m_dim; ++i) c[i] += b[k] * q[static_cast<size_t>(i)];
+        }
+      }
+  }
+
+  void Eval(double t, double* out) const {
+    const int p = m_order - 1, span = TolFitSpan(m_layout, t), s = span - p;
+    const double x = t - m_layout.knots[static_cast<size_t>(span)];
+    const double* c = &m_coef[static_cast<size_t>(s * m_order * m_dim)];
+    for (int i = 0; i < m_dim; ++i) {
+      double v = c[p * m_dim + i], d1 = 0.0, d2 = 0.0;
+      for (int k = p - 1; k >= 0; --k) {
+        d2 = d2 * x + d1;
+        d1 = d1 * x + v;
+        v = v * x + c[k * m_dim + i];
+      }
+      out[i] = v;
+      out[m_dim + i] = d1;
+      out[2 * m_dim + i] = 2.0 * d2;
     }
-}
+  }
+
+ private:
+  const TolFitLayout& m_layout;
+  int m_order, m_dim;
+  std::vector<double> m_coef;  // per span, per power, per coordinate
+};
 
 // Moves t to the foot of q on the curve (a few Newton steps within the range)
 // and returns the distance there.
-double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vector<double>& q, double& t, double lo,
-                     double hi) {
+double TolFitProject(const TolFitPieces& curve, const std::vector<double>& q, double& t, double lo, double hi,
+                     std::vector<double>& e) {
   const size_t dim = q.size();
-  std::vector<double> basis, e;
+  e.resize(3 * dim);
   for (int it = 0; it < 6; ++it) {
-    TolFitEval(l, poles, t, basis, e);
+    curve.Eval(t, e.data());
     double f = 0, df = 0;
     for (size_t c = 0; c < dim; ++c) {
       const double d = e[c] - q[c];
@@ -297,7 +363,7 @@ double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vect
     t = next;
     if (done) break;
   }
-  TolFitEval(l, poles, t, basis, e);
+  curve.Eval(t, e.data());
   double s = 0;
   for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
   return std::sqrt(s);
@@ -307,13 +373,23 @@ struct TolFitTrial {
   std::unique_ptr<BSplineCurve> curve;
   double deviation = std::numeric_limits<double>::max();
   std::vector<double> where;
+  Matrix poles;
+  bool abandoned = false;  // first fit beyond 20 tolerances: deviation not measured out
+  bool cutShort = false;   // corrections stopped for want of gain
 };
 
 // One candidate: solve, correct parameters by projection (when allowed),
-// solve again; the deviation is the largest foot distance.
+// solve again; the deviation is the largest foot distance. A pass beyond 20
+// tolerances ends the candidate; its projections stop there when they can
+// change nothing (a later pass, or `quick` on the first). `quick` also stops
+// corrections that gain too little to reach the tolerance.
 TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFitPnt*>& points,
-                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance) {
+                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance,
+                            bool quick) {
   TolFitTrial trial;
+  const double far = 20 * tolerance;
+  double previous = 0;
+  std::vector<double> work;
   const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
   std::vector<double> params;
   for (const CurveFitPnt* p : points) params.push_back(p->m_parameter);
@@ -346,29 +422,76 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
       }
     }
     if (!solved) break;
-    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
+    const TolFitPieces pieces(l, poles);
+    const bool cut = quick || pass > 0;
     double worst = 0;
-    std::vector<double> where;
+    size_t where = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       double t = points[i]->m_parameter;
-      const double d = TolFitProject(l, poles, points[i]->GetFitPoint(), t, lo, hi);
-      if (d > worst || where.empty()) {
+      const double d = TolFitProject(pieces, points[i]->GetFitPoint(), t, lo, hi, work);
+      if (d > worst || i == 0) {
         worst = d;
-        where = points[i]->GetFitPoint();
+        where = i;
       }
       // The ends keep their parameters.
       if (correct && i > 0 && i + 1 < points.size()) points[i]->m_parameter = t;
+      if (cut && worst > far) break;
     }
+    if (pass == 0 && quick && worst > far) {
+      trial.abandoned = true;
+      break;
+    }
+    if (worst > far && pass > 0) break;  // cannot replace the first pass's curve
+    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
     if (worst <= trial.deviation) {
       trial.curve = std::move(curve);
       trial.deviation = worst;
-      trial.where = where;
+      trial.where = points[where]->GetFitPoint();
+      trial.poles = poles;
     }
-    // Corrections gain little: stop when within tolerance or far from it.
-    if (worst <= tolerance || worst > 20 * tolerance) break;
+    // Corrections gain little: stop when within tolerance or far from it, or
+    // when the last correction's gain, once more, would not reach it.
+    if (worst <= tolerance || worst > far) break;
+    if (quick && pass > 0 && worst - (previous - worst) > tolerance) {
+      trial.cutShort = true;
+      break;
+    }
+    previous = worst;
   }
   for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = params[i];
   return trial;
+}
+
+// The trial's deviation over all the points (their parameters as the start
+// of each projection).
+void TolFitMeasure(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points, TolFitTrial& trial) {
+  const TolFitPieces pieces(l, trial.poles);
+  const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
+  std::vector<double> work;
+  double worst = 0;
+  size_t where = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double t = points[i]->m_parameter;
+    const double d = TolFitProject(pieces, points[i]->GetFitPoint(), t, lo, hi, work);
+    if (d > worst || i == 0) {
+      worst = d;
+      where = i;
+    }
+  }
+  trial.deviation = worst;
+  trial.where = points[where]->GetFitPoint();
+}
+
+// Every stride-th sample and the last: about as many as a layout of this
+// size is fitted to (8 per pole and 100).
+std::vector<CurveFitPnt*> TolFitShare(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points) {
+  const size_t want = static_cast<size_t>(std::clamp(8 * l.poles + 100, 100, 4000));
+  const size_t last = points.size() - 1, stride = last / want;
+  if (stride < 2) return points;
+  std::vector<CurveFitPnt*> share;
+  for (size_t i = 0; i < last; i += stride) share.push_back(points[i]);
+  share.push_back(points[last]);
+  return share;
 }
 
 }  // namespace
@@ -417,7 +540,7 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve,
   }
   if (m_parameterizer && m_parameterizer->Parameterize(0, nullptr, points) != ICurveFitParameterizer::Success)
     return nullptr;
-  return Run(points, constraints, a, b, tolerance);
+  return Run(points, constraints, a, b, tolerance, true);
 }
 
 BSplineCurve* AbsCurveTolApproximator::Approximate(std::vector<CurveFitPnt*>& points,
@@ -446,12 +569,12 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(std::vector<CurveFitPnt*>& po
     }
   }
   if (!(b > a)) return nullptr;
-  return Run(points, constraints, a, b, tolerance);
+  return Run(points, constraints, a, b, tolerance, false);
 }
 
 BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
                                            const std::vector<ICurveContactConstraint*>& constraints, double start,
-                                           double end, double tolerance) {
+                                           double end, double tolerance, bool sampled) {
   TolBasedCurveFitterStatus* status = TolBasedCurveFitterStatus::GetStatus();
   const int dim = points[0]->GetFitPointDimension();
   for (const ICurveContactConstraint* c : constraints)
@@ -486,15 +609,61 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
         if (TolFitUniformLayout(d, s, q, start, end, l)) layouts.push_back(l);
       }
   }
+  // Candidates first fitted beyond 20 tolerances are set aside unmeasured:
+  // any other candidate with a curve is nearer. Only when none is are they
+  // measured out, in their order.
+  // Samples of a curve are dense enough for the largest layout: a smaller one
+  // is fitted to its share of them, and a fit within tolerance there is
+  // measured over all before it is taken. The deviation kept is over all.
   TolFitTrial best;
+  const TolFitLayout* bestLayout = nullptr;
+  bool bestOverAll = false;
+  auto consider = [&](const TolFitLayout& l, TolFitTrial& t, bool overAll) {
+    if (t.curve && (!best.curve || t.deviation < best.deviation)) {
+      best = std::move(t);
+      bestLayout = &l;
+      bestOverAll = overAll;
+    }
+  };
+  std::vector<const TolFitLayout*> aside, cut;
+  bool within = false;
   for (const TolFitLayout& l : layouts) {
-    TolFitTrial t = TolFitCandidate(l, dim, points, constraints, correct, tolerance);
+    std::vector<CurveFitPnt*> share = sampled ? TolFitShare(l, points) : points;
+    TolFitTrial t = TolFitCandidate(l, dim, share, constraints, correct, tolerance, true);
+    if (t.abandoned) aside.push_back(&l);
+    if (t.cutShort) cut.push_back(&l);
     if (!t.curve) continue;
-    const bool within = t.deviation <= tolerance;
-    if (within || !best.curve || t.deviation < best.deviation) best = std::move(t);
-    if (within) break;
+    bool overAll = share.size() == points.size();
+    if (!overAll && t.deviation <= tolerance) {
+      TolFitMeasure(l, points, t);
+      overAll = true;
+    }
+    if (t.deviation <= tolerance) {
+      best = std::move(t);
+      bestLayout = &l;
+      bestOverAll = true;
+      within = true;
+      break;
+    }
+    consider(l, t, overAll);
   }
+  // Nothing within tolerance: the nearest is wanted, so candidates whose
+  // corrections were stopped early have them all, and when still no
+  // candidate has a curve, those set aside are measured out.
+  if (!within)
+    for (const TolFitLayout* l : cut) {
+      std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
+      TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
+      consider(*l, t, share.size() == points.size());
+    }
+  if (!best.curve)
+    for (const TolFitLayout* l : aside) {
+      std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
+      TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
+      consider(*l, t, share.size() == points.size());
+    }
   if (!best.curve) return nullptr;
+  if (!within && !bestOverAll) TolFitMeasure(*bestLayout, points, best);
   status->SetResult(best.deviation <= tolerance ? TolBasedCurveFitter::WithinTolerance
                                                 : TolBasedCurveFitter::OutOfTolerance,
                     best.deviation, best.where.size() >= 3 ? best.where.data() : nullptr);
