@@ -118,31 +118,48 @@ std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
   return row;
 }
 
-// In place Cholesky factor (lower); false when not positive definite.
-bool TolFitCholesky(Matrix& a) {
-  const size_t n = a.size();
+// Square matrix in one block, row by row.
+struct TolFitSquare {
+  size_t n = 0;
+  std::vector<double> v;
+  explicit TolFitSquare(size_t size) : n(size), v(size * size, 0.0) {}
+  double* operator[](size_t row) { return v.data() + row * n; }
+  const double* operator[](size_t row) const { return v.data() + row * n; }
+};
+
+// In place Cholesky factor (lower) of a matrix whose entries farther than
+// `band` from the diagonal are zero (no fill-in beyond it); false when not
+// positive definite.
+bool TolFitCholesky(TolFitSquare& a, size_t band) {
+  const size_t n = a.n;
   for (size_t j = 0; j < n; ++j) {
-    double s = a[j][j];
-    for (size_t k = 0; k < j; ++k) s -= a[j][k] * a[j][k];
+    const size_t k0 = j > band ? j - band : 0;
+    double* aj = a[j];
+    double s = aj[j];
+    for (size_t k = k0; k < j; ++k) s -= aj[k] * aj[k];
     if (!(s > 1e-300)) return false;
-    a[j][j] = std::sqrt(s);
-    for (size_t i = j + 1; i < n; ++i) {
-      double v = a[i][j];
-      for (size_t k = 0; k < j; ++k) v -= a[i][k] * a[j][k];
-      a[i][j] = v / a[j][j];
+    aj[j] = std::sqrt(s);
+    const size_t i1 = std::min(n, j + band + 1);
+    for (size_t i = j + 1; i < i1; ++i) {
+      double* ai = a[i];
+      double v = ai[j];
+      for (size_t k = std::max(k0, i > band ? i - band : 0); k < j; ++k) v -= ai[k] * aj[k];
+      ai[j] = v / aj[j];
     }
   }
   return true;
 }
 
-std::vector<double> TolFitCholeskySolve(const Matrix& l, std::vector<double> b) {
-  const size_t n = l.size();
+std::vector<double> TolFitCholeskySolve(const TolFitSquare& l, size_t band, std::vector<double> b) {
+  const size_t n = l.n;
   for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < i; ++k) b[i] -= l[i][k] * b[k];
-    b[i] /= l[i][i];
+    const double* li = l[i];
+    for (size_t k = i > band ? i - band : 0; k < i; ++k) b[i] -= li[k] * b[k];
+    b[i] /= li[i];
   }
   for (size_t i = n; i-- > 0;) {
-    for (size_t k = i + 1; k < n; ++k) b[i] -= l[k][i] * b[k];
+    const size_t k1 = std::min(n, i + band + 1);
+    for (size_t k = i + 1; k < k1; ++k) b[i] -= l[k][i] * b[k];
     b[i] /= l[i][i];
   }
   return b;
@@ -240,7 +257,10 @@ std::vector<TolFitEquation> TolFitEquations(const TolFitLayout& l, int dim,
 bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>& points,
                  const std::vector<TolFitEquation>& eqs, int lambdas, Matrix& poles, std::vector<double>& lambda) {
   const int F = l.free;
-  Matrix N(static_cast<size_t>(F), std::vector<double>(static_cast<size_t>(F), 0.0));
+  TolFitSquare N(static_cast<size_t>(F));
+  // Open layouts are banded (the basis and the bending term); wrapped ones
+  // couple the seam's poles.
+  const size_t band = l.periodicity >= 0 ? static_cast<size_t>(F) : static_cast<size_t>(std::max(l.degree, 2));
   Matrix B(static_cast<size_t>(dim), std::vector<double>(static_cast<size_t>(F), 0.0));
   const int order = l.degree + 1;
   std::vector<double> basis(static_cast<size_t>(order));
@@ -269,14 +289,14 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   }
   if (F <= 2)
     for (int i = 0; i < F; ++i) N[static_cast<size_t>(i)][static_cast<size_t>(i)] += eps;
-  if (!TolFitCholesky(N)) return false;
+  if (!TolFitCholesky(N, band)) return false;
   Matrix X(static_cast<size_t>(dim));
-  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, B[static_cast<size_t>(d)]);
+  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, band, B[static_cast<size_t>(d)]);
   lambda.assign(static_cast<size_t>(lambdas), 0.0);
   if (!eqs.empty()) {
     const size_t m = eqs.size(), size = m + static_cast<size_t>(lambdas);
     std::vector<std::vector<double>> z(m);
-    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, eqs[e].row);
+    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, band, eqs[e].row);
     Matrix S(size, std::vector<double>(size, 0.0));
     std::vector<double> rhs(size, 0.0);
     for (size_t e = 0; e < m; ++e) {
@@ -482,15 +502,16 @@ void TolFitMeasure(const TolFitLayout& l, const std::vector<CurveFitPnt*>& point
   trial.where = points[where]->GetFitPoint();
 }
 
-// Every stride-th sample and the last: about as many as a layout of this
-// size is fitted to (8 per pole and 100).
+// Samples evenly spread, the first and the last among them: as many as a
+// layout of this size is fitted to (8 per pole and 100), when that is at
+// most half of them.
 std::vector<CurveFitPnt*> TolFitShare(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points) {
   const size_t want = static_cast<size_t>(std::clamp(8 * l.poles + 100, 100, 4000));
-  const size_t last = points.size() - 1, stride = last / want;
-  if (stride < 2) return points;
+  const size_t last = points.size() - 1;
+  if (last < 2 * want) return points;
   std::vector<CurveFitPnt*> share;
-  for (size_t i = 0; i < last; i += stride) share.push_back(points[i]);
-  share.push_back(points[last]);
+  share.reserve(want + 1);
+  for (size_t k = 0; k <= want; ++k) share.push_back(points[k * last / want]);
   return share;
 }
 
