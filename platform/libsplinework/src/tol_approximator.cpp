@@ -341,7 +341,11 @@ class TolFitPieces {
   }
 
   void Eval(double t, double* out) const {
-    const int p = m_order - 1, span = TolFitSpan(m_layout, t), s = span - p;
+    const int p = m_order - 1;
+    // Newton steps mostly stay in their span.
+    const double* knots = m_layout.knots.data();
+    if (!(m_span >= 0 && t >= knots[m_span] && t < knots[m_span + 1])) m_span = TolFitSpan(m_layout, t);
+    const int span = m_span, s = span - p;
     const double x = t - m_layout.knots[static_cast<size_t>(span)];
     const double* c = &m_coef[static_cast<size_t>(s * m_order * m_dim)];
     for (int i = 0; i < m_dim; ++i) {
@@ -361,6 +365,7 @@ class TolFitPieces {
   const TolFitLayout& m_layout;
   int m_order, m_dim;
   std::vector<double> m_coef;  // per span, per power, per coordinate
+  mutable int m_span = -1;     // span of the last evaluation
 };
 
 // Moves t to the foot of q on the curve (a few Newton steps within the range)
@@ -547,17 +552,19 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve,
   if (!(b > a)) return nullptr;
   const int segments = m_template ? m_template->getKnotVector().getPatchCount() : std::max(1, m_max_segments);
   const int count = std::clamp(8 * (segments + std::max(1, m_max_degree)) + 100, 100, 4000);
-  std::vector<std::unique_ptr<CurveFitPnt>> owned;
+  std::vector<CurveFitPnt> owned;
   std::vector<CurveFitPnt*> points;
+  owned.reserve(static_cast<size_t>(count) + 1);  // the points stay in place
+  points.reserve(static_cast<size_t>(count) + 1);
   const bool closed = m_periodicity >= 0;
+  std::vector<std::vector<double>> e;
   for (int i = 0; i <= count; ++i) {
     if (closed && i == count) break;
     const double t = a + (b - a) * i / count;
-    std::vector<std::vector<double>> e;
     if (!curve->evaluate(0, t, i == count ? 1 : 0, e)) return nullptr;
-    owned.push_back(std::make_unique<CurveFitPnt>(e[0]));
-    owned.back()->m_parameter = t;
-    points.push_back(owned.back().get());
+    owned.emplace_back(e[0]);
+    owned.back().m_parameter = t;
+    points.push_back(&owned.back());
   }
   if (m_parameterizer && m_parameterizer->Parameterize(0, nullptr, points) != ICurveFitParameterizer::Success)
     return nullptr;
