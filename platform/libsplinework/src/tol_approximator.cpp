@@ -93,19 +93,33 @@ const std::vector<double>& TolFitLayout::Powers() const {
   return powers;
 }
 
-// The order basis functions that do not vanish at t, into n; their span.
-int TolFitBasisAt(const TolFitLayout& l, double t, double* n) {
-  const int p = l.degree, order = p + 1, span = TolFitSpan(l, t);
+// The order basis functions of the span that do not vanish at t, into n;
+// the span.
+int TolFitBasisIn(const TolFitLayout& l, int span, double t, double* n) {
+  const int p = l.degree, order = p + 1;
   const double x = t - l.knots[static_cast<size_t>(span)];
   const double* a = l.Powers().data() + static_cast<size_t>((span - p) * order * order);
+  // Powers of x once, then independent sums (no chain of dependent steps).
+  double xk[32];
+  const int kept = std::min(order, 32);
+  xk[0] = 1.0;
+  for (int k = 1; k < kept; ++k) xk[k] = xk[k - 1] * x;
   for (int j = 0; j < order; ++j) {
     const double* c = a + j * order;
-    double v = c[p];
-    for (int k = p - 1; k >= 0; --k) v = v * x + c[k];
+    double v = 0.0;
+    if (order <= 32) {
+      for (int k = 0; k < order; ++k) v += c[k] * xk[k];
+    } else {
+      v = c[p];
+      for (int k = p - 1; k >= 0; --k) v = v * x + c[k];
+    }
     n[j] = v;
   }
   return span;
 }
+
+// The same at t's own span.
+int TolFitBasisAt(const TolFitLayout& l, double t, double* n) { return TolFitBasisIn(l, TolFitSpan(l, t), t, n); }
 
 // Row of derivative k of the curve at t over the free poles.
 std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
@@ -264,17 +278,42 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   Matrix B(static_cast<size_t>(dim), std::vector<double>(static_cast<size_t>(F), 0.0));
   const int order = l.degree + 1;
   std::vector<double> basis(static_cast<size_t>(order));
-  std::vector<size_t> index(static_cast<size_t>(order));
+  // Sums of the points of one span, added to the free poles' rows when the
+  // span changes (points mostly come in parameter order).
+  std::vector<double> block(static_cast<size_t>(order * order)), side(static_cast<size_t>(order * dim));
+  int current = -1;
+  auto flush = [&]() {
+    if (current < 0) return;
+    for (int a = 0; a < order; ++a) {
+      const size_t ia = static_cast<size_t>(l.FreeIndex(current - l.degree + a));
+      for (int b = 0; b < order; ++b)
+        N[ia][static_cast<size_t>(l.FreeIndex(current - l.degree + b))] += block[static_cast<size_t>(a * order + b)];
+      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][ia] += side[static_cast<size_t>(a * dim + d)];
+    }
+    std::fill(block.begin(), block.end(), 0.0);
+    std::fill(side.begin(), side.end(), 0.0);
+  };
+  const double* knots = l.knots.data();
   for (const CurveFitPnt* p : points) {
-    // The order basis functions that do not vanish there, on their free poles.
-    const int span = TolFitBasisAt(l, p->m_parameter, basis.data());
-    for (int j = 0; j < order; ++j) index[static_cast<size_t>(j)] = static_cast<size_t>(l.FreeIndex(span - l.degree + j));
-    const std::vector<double>& q = p->GetFitPoint();
-    for (size_t a = 0; a < index.size(); ++a) {
-      for (size_t b = 0; b < index.size(); ++b) N[index[a]][index[b]] += basis[a] * basis[b];
-      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][index[a]] += basis[a] * q[static_cast<size_t>(d)];
+    // The order basis functions that do not vanish there.
+    const double t = p->m_parameter;
+    const bool same = current >= 0 && t >= knots[current] && t < knots[current + 1];
+    const int span = same ? TolFitBasisIn(l, current, t, basis.data()) : TolFitBasisAt(l, t, basis.data());
+    if (span != current) {
+      flush();
+      current = span;
+    }
+    const double* q = p->GetFitPoint().data();
+    const double* n = basis.data();
+    double* row = block.data();
+    double* s = side.data();
+    for (int a = 0; a < order; ++a, row += order, s += dim) {
+      const double ba = n[a];
+      for (int b = 0; b < order; ++b) row[b] += ba * n[b];
+      for (int d = 0; d < dim; ++d) s[d] += ba * q[d];
     }
   }
+  flush();
   // A faint bending term keeps spans without points solvable.
   double trace = 0;
   for (int i = 0; i < F; ++i) trace += N[static_cast<size_t>(i)][static_cast<size_t>(i)];
@@ -386,7 +425,13 @@ double TolFitProject(const TolFitPieces& curve, const std::vector<double>& q, do
     const double next = std::clamp(t - f / df, lo, hi);
     const bool done = std::fabs(next - t) <= 1e-12 * (hi - lo);
     t = next;
-    if (done) break;
+    // A step this small moves the distance by nothing measurable: the point
+    // just evaluated stands for the foot.
+    if (done) {
+      double s = 0;
+      for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
+      return std::sqrt(s);
+    }
   }
   curve.Eval(t, e.data());
   double s = 0;
@@ -508,12 +553,12 @@ void TolFitMeasure(const TolFitLayout& l, const std::vector<CurveFitPnt*>& point
 }
 
 // Samples evenly spread, the first and the last among them: as many as a
-// layout of this size is fitted to (8 per pole and 100), when that is at
-// most half of them.
+// layout of this size is fitted to (8 per pole and 100), when that is fewer
+// than a tenth less than all.
 std::vector<CurveFitPnt*> TolFitShare(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points) {
   const size_t want = static_cast<size_t>(std::clamp(8 * l.poles + 100, 100, 4000));
   const size_t last = points.size() - 1;
-  if (last < 2 * want) return points;
+  if (10 * want > 9 * last) return points;
   std::vector<CurveFitPnt*> share;
   share.reserve(want + 1);
   for (size_t k = 0; k <= want; ++k) share.push_back(points[k * last / want]);
@@ -550,6 +595,21 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve,
   double a = 0, b = 0;
   curve->GetInterval(a, b);
   if (!(b > a)) return nullptr;
+  // Most curves are met with few segments: the layouts up to 8 segments are
+  // tried first on the samples they need, and the samples for all only when
+  // none of them is within tolerance.
+  constexpr int kFirstSegments = 8;
+  if (!m_template && !m_fixed && m_max_segments > kFirstSegments) {
+    AbsCurveTolApproximator first(m_min_degree, m_max_degree, kFirstSegments, false);
+    first.m_periodicity = m_periodicity;
+    first.m_parameterizer = m_parameterizer;
+    std::unique_ptr<BSplineCurve> fit(first.Approximate(curve, constraints, tolerance));
+    TolBasedCurveFitter::FitResultStatus got = TolBasedCurveFitter::NoResult;
+    double deviation = 0, where[3];
+    status->GetResult(got, deviation, where);
+    if (fit && got == TolBasedCurveFitter::WithinTolerance) return fit.release();
+    status->SetResult(TolBasedCurveFitter::NoResult, 0.0, none);
+  }
   const int segments = m_template ? m_template->getKnotVector().getPatchCount() : std::max(1, m_max_segments);
   const int count = std::clamp(8 * (segments + std::max(1, m_max_degree)) + 100, 100, 4000);
   std::vector<CurveFitPnt> owned;
