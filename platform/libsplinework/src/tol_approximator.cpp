@@ -520,9 +520,11 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
       trial.poles = poles;
     }
     // Corrections gain little: stop when within tolerance or far from it, or
-    // when the last correction's gain, once more, would not reach it.
+    // (quick) when the first fit is beyond 3 tolerances, which the two
+    // corrections do not make up, or the last correction's gain, once more,
+    // would not reach it.
     if (worst <= tolerance || worst > far) break;
-    if (quick && pass > 0 && worst - (previous - worst) > tolerance) {
+    if (quick && ((pass == 0 && worst > 3 * tolerance) || (pass > 0 && worst - (previous - worst) > tolerance))) {
       trial.cutShort = true;
       break;
     }

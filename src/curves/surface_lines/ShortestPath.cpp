@@ -3,7 +3,6 @@
 
 #include "shortest_path.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -143,6 +142,50 @@ bool SpClosest(const OZ_CURVE_struct_s* c, const Point3& p, double* t, Point3* a
   return true;
 }
 
+// Binary heap of (cost, vertex), cheapest on top.
+class SpHeap {
+ public:
+  struct Item {
+    double cost;
+    int vertex;
+  };
+  bool Empty() const { return m_items.empty(); }
+  void Push(const Item& item) {
+    m_items.push_back(item);
+    size_t i = m_items.size() - 1;
+    while (i > 0) {
+      const size_t up = (i - 1) / 2;
+      if (!(m_items[i].cost < m_items[up].cost)) break;
+      const Item t = m_items[i];
+      m_items[i] = m_items[up];
+      m_items[up] = t;
+      i = up;
+    }
+  }
+  Item Pop() {
+    const Item top = m_items[0];
+    m_items[0] = m_items.back();
+    m_items.pop_back();
+    const size_t n = m_items.size();
+    size_t i = 0;
+    for (;;) {
+      const size_t l = 2 * i + 1, r = l + 1;
+      size_t least = i;
+      if (l < n && m_items[l].cost < m_items[least].cost) least = l;
+      if (r < n && m_items[r].cost < m_items[least].cost) least = r;
+      if (least == i) break;
+      const Item t = m_items[i];
+      m_items[i] = m_items[least];
+      m_items[least] = t;
+      i = least;
+    }
+    return top;
+  }
+
+ private:
+  std::vector<Item> m_items;
+};
+
 // A line segment farther than twice the point tolerance from p: its closest
 // point cannot be within the tolerance, so the kernel need not be asked.
 bool SpLineClearlyMissesPoint(const OZ_CURVE_struct_s* c, const Point3& p) {
@@ -259,8 +302,9 @@ tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
 // Closest parameters and arc lengths on one curve, each asked of the
 // kernel once: both ends of a curve ask the same points and range.
 struct SpCurveMeasure {
+  explicit SpCurveMeasure(const OZ_CURVE_struct_s* curve) : c(curve) {}
   const OZ_CURVE_struct_s* c;
-  Point3 seen[2];
+  Point3 seen[2] = {};
   double at[2] = {0.0, 0.0};
   int known = 0;
   double range[2] = {0.0, 0.0};
@@ -301,7 +345,7 @@ void ShortestPath::Data::InitializeGraph() {
     Point3 a, b;
     SpCurveRecord r(curve);
     if (!SpEnds(r.c, limits, a, b)) continue;
-    SpCurveMeasure measure{r.c};
+    SpCurveMeasure measure(r.c);
     a = Vertex(a);
     AddVertexToGraph(measure, a, curve, b);
     b = Vertex(b);
@@ -361,7 +405,7 @@ void ShortestPath::Data::FindPath() {
     for (const EdgeRecord& rec : entry.second) steps.push_back(Step{rec.cost, rec.curve, indexOf(rec.other)});
   }
   // Vertices outside the graph (they come after its own) have no records.
-  offsets.resize(where.size() + 1, static_cast<int>(steps.size()));
+  while (offsets.size() < where.size() + 1) offsets.push_back(static_cast<int>(steps.size()));
   const size_t count = where.size();
   std::vector<char> goal(count, 0);
   for (size_t v = 0; v < count; ++v) goal[v] = SpDistance(where[v], end) <= kPointTol ? 1 : 0;
@@ -369,18 +413,11 @@ void ShortestPath::Data::FindPath() {
   // Least costs from the root; the search stops at the goal, so does this.
   std::vector<double> least(count, kUnreached);
   {
-    struct Item {
-      double cost;
-      int vertex;
-    };
-    auto later = [](const Item& a, const Item& b) { return a.cost > b.cost; };
-    std::vector<Item> heap;
+    SpHeap heap;
     least[static_cast<size_t>(root)] = 0.0;
-    heap.push_back(Item{0.0, root});
-    while (!heap.empty()) {
-      std::pop_heap(heap.data(), heap.data() + heap.size(), later);
-      const Item item = heap.back();
-      heap.pop_back();
+    heap.Push(SpHeap::Item{0.0, root});
+    while (!heap.Empty()) {
+      const SpHeap::Item item = heap.Pop();
       const size_t v = static_cast<size_t>(item.vertex);
       if (item.cost > least[v] || goal[v]) continue;
       for (int s = offsets[v]; s < offsets[v + 1]; ++s) {
@@ -388,8 +425,7 @@ void ShortestPath::Data::FindPath() {
         const double cost = item.cost + step.cost;
         if (cost < least[static_cast<size_t>(step.other)]) {
           least[static_cast<size_t>(step.other)] = cost;
-          heap.push_back(Item{cost, step.other});
-          std::push_heap(heap.data(), heap.data() + heap.size(), later);
+          heap.Push(SpHeap::Item{cost, step.other});
         }
       }
     }
