@@ -24,6 +24,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
@@ -169,6 +170,12 @@ void axis_take_location(CONSTR_MNGMT_cst_data_t& s, const Vorn::OnPathDimBuilder
   if (with_tag) s.exp_tag = OM_ask_object_tag(exp);
 }
 
+// A preview axis entity that no feature owns is deleted with the next update.
+void axis_drop_preview(tag_t axis) {
+  if (axis != NULL_TAG && RM_is_entity(axis) && MODL_ask_feature_of_rm_entity(axis) == nullptr)
+    UPDATE_log_entity_to_delete(axis);
+}
+
 // A reference the builder held, let go of; the object is deleted with the
 // next update when nothing else refers to it.
 void axis_release_entity(tag_t tag) {
@@ -296,6 +303,8 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
 // The builder's selection lists and location go with it; the section, the
 // path curve and the location's expression too, unless a feature took them.
 void DATUM_AXIS_BUILDER::implement_destroy() {
+  // A preview axis no feature took goes too.
+  if (const Data* d = datum_builder_data(this)) axis_drop_preview(d->datum_tag);
   for (OM::Object* list : {m_objects, m_curve, m_object1, m_object2, m_curveOrFace, m_orientationObject}) {
     if (list == nullptr) continue;
     if (list == m_objects) SetObjects(static_cast<OM::Object*>(nullptr));
@@ -1082,6 +1091,8 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     } else if (c.num_geom < 1) {
       error = ABS_DAXIS_create_resized_frec(&c, c.axis_start, c.axis_end, &feature);
       if (error == 0 && feature != nullptr) {
+        // The fixed axis has an entity of its own: the preview is not needed.
+        if (d->datum_tag != FREC_ask_body_eid_p(feature)) axis_drop_preview(d->datum_tag);
         d->datum_tag = FREC_ask_body_eid_p(feature);
         d->frec = feature;
       }

@@ -15,6 +15,7 @@
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -399,8 +400,12 @@ TEST_F(AxisBuilderSelections, DeletedBuilderLeavesNothing) {
   b->GetArcLength()->SetPath(arc);
   b->UpdateRegularConstraintData(&error);
   EXPECT_EQ(error, 0);
+  tag_t preview = 0;
+  b->preview_datum_axis(&preview);
+  ASSERT_NE(preview, 0u);
   OM_delete_object(b);
   UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(preview));
   EXPECT_EQ(TAG_ask_pointer_of_tag(exp), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(section), nullptr);
   const fixtures::Holdings after = fixtures::holdings();
