@@ -54,6 +54,19 @@ int SmartEntityParents(tag_t entity, int* count, tag_t** parents) {
   return 0;
 }
 
+// Plain entities given a definition afterwards are updated as smart ones.
+struct DefinedEntityUpdateRegistration {
+  DefinedEntityUpdateRegistration() {
+    const UPDATE_class_methods_t methods = {UpdateSmartEntity, SmartEntityParents, nullptr};
+    UPDATE_register_defined_entity_methods(&methods);
+  }
+  ~DefinedEntityUpdateRegistration() { UPDATE_unregister_defined_entity_methods(); }
+  DefinedEntityUpdateRegistration(const DefinedEntityUpdateRegistration&) = delete;
+  DefinedEntityUpdateRegistration& operator=(const DefinedEntityUpdateRegistration&) = delete;
+};
+
+DefinedEntityUpdateRegistration g_definedEntityUpdate;
+
 }  // namespace
 
 tag_t NewSmartEntity(int classId, tag_t owner, int type, const double* data, int count) {

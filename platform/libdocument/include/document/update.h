@@ -37,6 +37,12 @@ enum UPDATE_error_e {
 int UPDATE_register_class(int class_id, const UPDATE_class_methods_t* methods);
 // Removes a registration (a no-op when absent).
 void UPDATE_unregister_class(int class_id);
+// Methods for a displayable entity whose class has none of its own but which
+// carries a definition (a plain entity given one afterwards); replaces an
+// earlier registration. Codes: 0; UPDATE_ERR_bad_class without an update
+// function.
+int UPDATE_register_defined_entity_methods(const UPDATE_class_methods_t* methods);
+void UPDATE_unregister_defined_entity_methods(void);
 
 // Runs the update: every logged or changed object and everything depending on
 // it, parents first; objects a callback logs meanwhile join the run when not
