@@ -248,8 +248,14 @@ TEST_F(AxisBuilderSelections, TwoFacesCommittedAndReadBack) {
   ASSERT_EQ(b->commit(&record), 0);
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(FREC_ask_type(record), "DATUM_AXIS");
+  // The builder goes; the committed axis, made from its preview, stays.
+  builders.pop_back();
+  OM_delete_object(b);
+  UPDATE_do_delete_no_update();
+  const tag_t axis = FREC_ask_body_eid_p(record);
+  ASSERT_TRUE(RM_is_entity(axis));
   double d[3];
-  DAXIS_ask_direction(FREC_ask_body_eid_p(record), d);
+  DAXIS_ask_direction(axis, d);
   EXPECT_NEAR(std::fabs(fixtures::dot(d, y)), 1.0, 1e-9);
 
   DATUM_AXIS_BUILDER* again = Builder(record);
