@@ -265,6 +265,11 @@ void job(void* library) {
     picked->Add(FREF_ask_wb_eid_of_fref(
         static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(faces.at(name)))));
   inferred->SetType(0);
+  int inferError = 0;
+  inferred->UpdateInferredConstraintData(&inferError);
+  must("inferring the axis", inferError);
+  tag_t inferredPreview = 0;
+  inferred->preview_datum_axis(&inferredPreview);
   FEATURE_RECORD* inferredAxis = commit(inferred, "DatumAxisBuilder", "committing the inferred axis builder");
   double along[3] = {0, 0, 0};
   DAXIS_ask_direction(FREC_ask_body_eid_p(inferredAxis), along);

@@ -26,7 +26,10 @@ DefinedEntityRegistration& DefinedEntities() {
 const UPDATE_class_methods_t* DefinedEntityMethods(OM::Object* object) {
   const DefinedEntityRegistration& r = DefinedEntities();
   if (!r.registered || object == nullptr) return nullptr;
-  if (!OM_is_subclass(object->GetClassId(), RM_displayable_entityClassId)) return nullptr;
+  // Only the entity services' own class: the geometry library's entity
+  // classes (datum planes and axes owned by their features) keep passing
+  // dependence on without being updated themselves.
+  if (object->GetClassId() != RM_displayable_entityClassId) return nullptr;
   return static_cast<RM_displayable_entity*>(object)->soParms != nullptr ? &r.methods : nullptr;
 }
 

@@ -7,8 +7,8 @@
 namespace Vorn {
 namespace Doc {
 
-// The registered methods when the object is an entity of a class without
-// update methods of its own that carries a definition; null otherwise.
+// The registered methods when the object is an entity of the entity
+// services' plain class that carries a definition; null otherwise.
 const UPDATE_class_methods_t* DefinedEntityMethods(OM::Object* object);
 
 }  // namespace Doc

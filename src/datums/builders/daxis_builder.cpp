@@ -1074,6 +1074,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
       EDGE_REFERENCE** refs = nullptr;
       const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
       DATUM_CONSTR__sleep_snapshots(feature, n, refs);
+      if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
       DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
       SM_free(refs);
       if (c.num_geom < 1) {

@@ -160,6 +160,23 @@ TEST_F(AxisBuilderSelections, InferredFromPickedObjects) {
   }
 }
 
+// Committed straight from the picked faces, without a preview first.
+TEST_F(AxisBuilderSelections, InferredCommittedWithoutPreview) {
+  DATUM_AXIS_BUILDER* b = Builder();
+  b->SetType(0);
+  b->GetObjects()->Add(FaceEntity("top"));
+  b->GetObjects()->Add(FaceEntity("right"));
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(b->commit(&record), 0);
+  ASSERT_NE(record, nullptr);
+  double d[3];
+  DAXIS_ask_direction(FREC_ask_body_eid_p(record), d);
+  const double y[3] = {0, 1, 0};
+  EXPECT_NEAR(std::fabs(fixtures::dot(d, y)), 1.0, 1e-9);
+  DATUM_AXIS_BUILDER* again = Builder(record);
+  EXPECT_EQ(again->GetType(), 1);
+}
+
 TEST_F(AxisBuilderSelections, InferredRefusesWhatMakesNoAxis) {
   const tag_t p = Point(1, 2, 3);
   const struct {

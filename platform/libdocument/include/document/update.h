@@ -37,9 +37,9 @@ enum UPDATE_error_e {
 int UPDATE_register_class(int class_id, const UPDATE_class_methods_t* methods);
 // Removes a registration (a no-op when absent).
 void UPDATE_unregister_class(int class_id);
-// Methods for a displayable entity whose class has none of its own but which
-// carries a definition (a plain entity given one afterwards); replaces an
-// earlier registration. Codes: 0; UPDATE_ERR_bad_class without an update
+// Methods for an entity of the entity services' plain class that carries a
+// definition (given one after it was made); replaces an earlier
+// registration. Codes: 0; UPDATE_ERR_bad_class without an update
 // function.
 int UPDATE_register_defined_entity_methods(const UPDATE_class_methods_t* methods);
 void UPDATE_unregister_defined_entity_methods(void);
