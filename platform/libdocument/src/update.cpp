@@ -11,7 +11,7 @@
 #include "foundry/memory.h"
 #include "document/rm.h"
 #include "internal.h"
-#include "update_defined_entities.h"
+#include "plain_smart_update.h"
 #include "vxengine/vx.h"
 
 namespace Vorn {
@@ -99,7 +99,7 @@ const UPDATE_class_methods_t* MethodsOfTag(tag_t tag) {
   OM::Object* o = TAG_ask_pointer_of_tag_checked(tag);
   if (!o) return nullptr;
   const UPDATE_class_methods_t* m = MethodsOf(o->GetClassId());
-  return m ? m : DefinedEntityMethods(o);
+  return m ? m : PlainSmartMethodsOf(o);
 }
 
 std::vector<tag_t> ParentsOf(tag_t tag) {

@@ -54,19 +54,6 @@ int SmartEntityParents(tag_t entity, int* count, tag_t** parents) {
   return 0;
 }
 
-// Plain entities given a definition afterwards are updated as smart ones.
-struct DefinedEntityUpdateRegistration {
-  DefinedEntityUpdateRegistration() {
-    const UPDATE_class_methods_t methods = {UpdateSmartEntity, SmartEntityParents, nullptr};
-    UPDATE_register_defined_entity_methods(&methods);
-  }
-  ~DefinedEntityUpdateRegistration() { UPDATE_unregister_defined_entity_methods(); }
-  DefinedEntityUpdateRegistration(const DefinedEntityUpdateRegistration&) = delete;
-  DefinedEntityUpdateRegistration& operator=(const DefinedEntityUpdateRegistration&) = delete;
-};
-
-DefinedEntityUpdateRegistration g_definedEntityUpdate;
-
 }  // namespace
 
 tag_t NewSmartEntity(int classId, tag_t owner, int type, const double* data, int count) {
@@ -133,6 +120,11 @@ int ReplaceDefinition(tag_t entity, OM_object_t* parms, int update_option) {
 void RegisterSmartUpdate(int classId) {
   const UPDATE_class_methods_t methods = {UpdateSmartEntity, SmartEntityParents, nullptr};
   UPDATE_register_class(classId, &methods);
+}
+
+void RegisterPlainSmartUpdate(int entityType) {
+  const UPDATE_class_methods_t methods = {UpdateSmartEntity, SmartEntityParents, nullptr};
+  UPDATE_register_plain_smart_type(entityType, &methods);
 }
 
 bool ScalarValue(tag_t scalar, double* value) { return SCALAR_ask_value(scalar, value) == 0; }

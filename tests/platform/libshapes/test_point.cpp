@@ -218,32 +218,34 @@ TEST_F(PointTest, PointsInACoordinateSystemAndExtractsFollowTheirFrames) {
   ExpectAt(copy, {1, 2, 4});
 }
 
-// A point of the entity services given a definition afterwards follows its
-// parents in the model update, and so do the points made on it; once its
-// definition is removed it stays where it is.
-TEST_F(PointTest, PlainPointGivenADefinitionFollowsTheUpdate) {
-  const tag_t x = Exp("x", "1");
-  const tag_t s[3] = {SCALAR_create_exp(part, 1, x, 1), Plain(2), Plain(3)};
-  const tag_t source = POINT_create_three_scalars(part, 1, s);
-  const tag_t plain = PointAt(9, 9, 9);
+TEST_F(PointTest, APlainPointGivenADefinitionFollowsItsParentOnUpdateAndUndo) {
+  const tag_t source = PointAt(1, 0, 0);
+  const tag_t plain = PointAt(7, 7, 7);
   const tag_t untouched = PointAt(5, 5, 5);
   ASSERT_EQ(POINT_extract_set_definition(plain, 3, source, 0, false), 0);
-  ExpectAt(plain, {1, 2, 3});
-  const tag_t d[3] = {Plain(0), Plain(0), Plain(10)};
-  const tag_t above = POINT_create_offset(part, 1, plain, OFFSET_create_three_scalars(part, 1, d));
-  ExpectAt(above, {1, 2, 13});
-
-  ASSERT_EQ(Edit(x, "4"), 0);
+  ExpectAt(plain, {1, 0, 0});
   EXPECT_EQ(UPDATE_do_update(), 0);
-  ExpectAt(plain, {4, 2, 3});
-  ExpectAt(above, {4, 2, 13});
-  ExpectAt(untouched, {5, 5, 5});
-
+  {
+    Mark mark;
+    ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{2, 3, 4}.data()), 0);
+    EXPECT_EQ(UPDATE_do_update(), 0);
+    ExpectAt(plain, {2, 3, 4});
+    ExpectAt(untouched, {5, 5, 5});
+    ASSERT_EQ(mark.Undo(), 0);
+    ExpectAt(source, {1, 0, 0});
+    ExpectAt(plain, {1, 0, 0});
+  }
+  // Its dependants follow it in the same run.
+  const tag_t copy = POINT_create_extract(part, 3, plain, 0);
+  ASSERT_NE(copy, 0u);
+  ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{0, 0, 9}.data()), 0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  ExpectAt(copy, {0, 0, 9});
+  // Made dumb again, it stays where it is.
   ASSERT_EQ(SO_delete_parms(plain), 0);
-  ASSERT_EQ(Edit(x, "7"), 0);
+  ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{1, 1, 1}.data()), 0);
   EXPECT_EQ(UPDATE_do_update(), 0);
-  ExpectAt(source, {7, 2, 3});
-  ExpectAt(plain, {4, 2, 3});
+  ExpectAt(plain, {0, 0, 9});
 }
 
 TEST_F(PointTest, TransformsMoveScalarAndOffsetPointsThroughTheirDefinitions) {
