@@ -4,6 +4,7 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "document/update.h"
@@ -18,7 +19,7 @@ namespace Vorn {
 int UPDATE_queueClassId = 0;
 int& UPDATE_queue::ThisClassId = UPDATE_queueClassId;
 OM::AttributeId UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId, UPDATE_queue::toDeleteAttId,
-    UPDATE_queue::condemnedAttId;
+    UPDATE_queue::condemnedAttId, UPDATE_queue::stampAttId;
 
 OM::Object* UPDATE_queue::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) UPDATE_queue(type, context) : nullptr;
@@ -52,38 +53,141 @@ UPDATE_queue* Queue(bool create) {
   return q;
 }
 
+// The logs are arrays of the queue object; a removed entry leaves a hole (0)
+// until holes make up half the array, so removing keeps the others' order
+// without moving them. A side index of each log (tag to position) answers
+// membership; it is rebuilt whenever the queue's stamp is not the one it was
+// built for (a roll-back, or a new queue object).
+struct UpdateLogIndex {
+  std::unordered_map<tag_t, int> at;
+  int holes = 0;
+};
+
+struct UpdateQueueIndex {
+  tag_t queue = 0;
+  int stamp = 0;
+  bool valid = false;
+  UpdateLogIndex logs[4];
+};
+
+UpdateQueueIndex g_queueIndex;
+int g_queueStamp = 0;  // last stamp handed out; never reused within the session
+
+int LogSlot(OM::AttributeId list) {
+  if (list == UPDATE_queue::toUpdateAttId) return 0;
+  if (list == UPDATE_queue::changedAttId) return 1;
+  if (list == UPDATE_queue::toDeleteAttId) return 2;
+  return 3;
+}
+
+// The index of the queue's logs, brought up to date with the queue; null
+// when there is no queue.
+UpdateQueueIndex* Indexed(UPDATE_queue* q) {
+  if (!q) {
+    g_queueIndex.valid = false;
+    return nullptr;
+  }
+  const tag_t tag = q->GetTag();
+  const int stamp = OM_ask_int(q, UPDATE_queue::stampAttId);
+  if (g_queueIndex.valid && g_queueIndex.queue == tag && g_queueIndex.stamp == stamp) return &g_queueIndex;
+  const OM::AttributeId ids[4] = {UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId,
+                                  UPDATE_queue::toDeleteAttId, UPDATE_queue::condemnedAttId};
+  for (int slot = 0; slot < 4; ++slot) {
+    UpdateLogIndex& log = g_queueIndex.logs[slot];
+    log.at.clear();
+    log.holes = 0;
+    const int n = OM_vask_array_length(q, ids[slot]);
+    for (int i = 0; i < n; ++i) {
+      const tag_t t = static_cast<tag_t>(OM_ask_int_elem(q, ids[slot], i));
+      if (t == 0)
+        ++log.holes;
+      else
+        log.at.emplace(t, i);
+    }
+  }
+  g_queueIndex.queue = tag;
+  g_queueIndex.stamp = stamp;
+  g_queueIndex.valid = true;
+  return &g_queueIndex;
+}
+
+// After a write of the logs: a fresh stamp for the queue and its index.
+void Restamp(UPDATE_queue* q) {
+  if (++g_queueStamp <= 0) g_queueStamp = 1;
+  OM_set_int(q, UPDATE_queue::stampAttId, g_queueStamp);
+  g_queueIndex.stamp = g_queueStamp;
+}
+
 std::vector<tag_t> Read(OM::AttributeId list) {
   std::vector<tag_t> out;
   UPDATE_queue* q = Queue(false);
   if (!q) return out;
   int n = OM_vask_array_length(q, list);
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<tag_t>(OM_ask_int_elem(q, list, i)));
+  for (int i = 0; i < n; ++i)
+    if (const tag_t t = static_cast<tag_t>(OM_ask_int_elem(q, list, i))) out.push_back(t);
   return out;
 }
 
 bool Contains(OM::AttributeId list, tag_t tag) {
-  std::vector<tag_t> v = Read(list);
-  return std::find(v.begin(), v.end(), tag) != v.end();
+  UpdateQueueIndex* index = Indexed(Queue(false));
+  return index && tag != 0 && index->logs[LogSlot(list)].at.count(tag) != 0;
 }
 
 void Add(OM::AttributeId list, tag_t tag) {
   if (tag == 0 || Contains(list, tag)) return;
   UPDATE_queue* q = Queue(true);
+  UpdateQueueIndex* index = Indexed(q);
   int n = OM_vask_array_length(q, list);
   OM_vset_array_length(q, list, n + 1, 0);
   OM_set_int_elem(q, list, n, static_cast<int>(tag));
+  index->logs[LogSlot(list)].at.emplace(tag, n);
+  Restamp(q);
+}
+
+// Closes the holes of a log, keeping the order of what is left.
+void Compact(UPDATE_queue* q, OM::AttributeId list, UpdateLogIndex& log) {
+  const int n = OM_vask_array_length(q, list);
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const int value = OM_ask_int_elem(q, list, i);
+    if (value == 0) continue;
+    if (kept != i) OM_set_int_elem(q, list, kept, value);
+    log.at[static_cast<tag_t>(value)] = kept;
+    ++kept;
+  }
+  OM_vset_array_length(q, list, kept, 0);
+  log.holes = 0;
 }
 
 void Remove(OM::AttributeId list, tag_t tag) {
-  std::vector<tag_t> v = Read(list);
-  auto it = std::find(v.begin(), v.end(), tag);
-  if (it == v.end()) return;
-  OM_remove_elems(Queue(false), list, static_cast<int>(it - v.begin()), 1);
+  UPDATE_queue* q = Queue(false);
+  UpdateQueueIndex* index = Indexed(q);
+  if (!index || tag == 0) return;
+  UpdateLogIndex& log = index->logs[LogSlot(list)];
+  auto it = log.at.find(tag);
+  if (it == log.at.end()) return;
+  const int position = it->second;
+  log.at.erase(it);
+  const int n = OM_vask_array_length(q, list);
+  if (position == n - 1) {
+    OM_vset_array_length(q, list, n - 1, 0);
+  } else {
+    OM_set_int_elem(q, list, position, 0);
+    ++log.holes;
+    if (log.holes >= 16 && 2 * log.holes >= n) Compact(q, list, log);
+  }
+  Restamp(q);
 }
 
 void Clear(OM::AttributeId list) {
   UPDATE_queue* q = Queue(false);
-  if (q && OM_vask_array_length(q, list) > 0) OM_vset_array_length(q, list, 0, 0);
+  if (!q || OM_vask_array_length(q, list) == 0) return;
+  UpdateQueueIndex* index = Indexed(q);
+  OM_vset_array_length(q, list, 0, 0);
+  UpdateLogIndex& log = index->logs[LogSlot(list)];
+  log.at.clear();
+  log.holes = 0;
+  Restamp(q);
 }
 
 const UPDATE_class_methods_t* MethodsOf(int classId) {
@@ -407,9 +511,8 @@ void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
 }
 
 int UPDATE_check_empty_list(void) {
-  if (Read(UPDATE_queue::toUpdateAttId).empty() && Read(UPDATE_queue::changedAttId).empty() &&
-      Read(UPDATE_queue::toDeleteAttId).empty())
-    return 0;
+  UpdateQueueIndex* index = Indexed(Queue(false));
+  if (!index || (index->logs[0].at.empty() && index->logs[1].at.empty() && index->logs[2].at.empty())) return 0;
   return Run();
 }
 
