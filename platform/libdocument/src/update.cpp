@@ -54,8 +54,8 @@ UPDATE_queue* Queue(bool create) {
 }
 
 // The logs are arrays of the queue object; a removed entry leaves a hole (0)
-// until holes make up half the array, so removing keeps the others' order
-// without moving them. A side index of each log (tag to position) answers
+// until holes make up half the array (or nothing else is left), so removing
+// keeps the others' order without moving them. A side index of each log (tag to position) answers
 // membership; it is rebuilt whenever the queue's stamp is not the one it was
 // built for (a roll-back, or a new queue object).
 struct UpdateLogIndex {
@@ -169,7 +169,10 @@ void Remove(OM::AttributeId list, tag_t tag) {
   const int position = it->second;
   log.at.erase(it);
   const int n = OM_vask_array_length(q, list);
-  if (position == n - 1) {
+  if (log.at.empty()) {
+    OM_vset_array_length(q, list, 0, 0);
+    log.holes = 0;
+  } else if (position == n - 1) {
     OM_vset_array_length(q, list, n - 1, 0);
   } else {
     OM_set_int_elem(q, list, position, 0);
