@@ -20,13 +20,12 @@ class UPDATE_queue : public OM::TaggedObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::UPDATE_queue"; }
-  static OM::AttributeId toUpdateAttId, changedAttId, toDeleteAttId, condemnedAttId, stampAttId;
+  static OM::AttributeId toUpdateAttId, changedAttId, toDeleteAttId, condemnedAttId;
 
   OM::ValueVla* toUpdate;
   OM::ValueVla* changed;
   OM::ValueVla* toDelete;
   OM::ValueVla* condemned;
-  int stamp;  // changes with every write of the logs; a roll-back brings back an older one
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(UPDATE_queue); }

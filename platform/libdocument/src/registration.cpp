@@ -121,7 +121,6 @@ const ClassAttributeStruct kQueue[] = {
         OM::AttTypeInt, kVariable),
     Att(Q, &UPDATE_queue::condemnedAttId, "condemned", 504, offsetof(UPDATE_queue, condemned),
         OM::AttFlagVariable, OM::AttTypeInt, kVariable),
-    Att(Q, &UPDATE_queue::stampAttId, "stamp", 505, offsetof(UPDATE_queue, stamp), 0, OM::AttTypeInt, 0),
 };
 
 int* const A = &ES_user_attributeClassId;
@@ -162,7 +161,7 @@ struct DocumentRegistration {
         {"Vorn::RM_displayable_entity", &RM_displayable_entityClassId, 410, 0,
          sizeof kDisplayable / sizeof kDisplayable[0], kDisplayable, "Vorn::RM_entity",
          RM_displayable_entity::Create, RM_displayable_entity::Size},
-        {"Vorn::UPDATE_queue", &UPDATE_queueClassId, 500, 0, 5, kQueue, "Vorn::OM::TaggedObject",
+        {"Vorn::UPDATE_queue", &UPDATE_queueClassId, 500, 0, 4, kQueue, "Vorn::OM::TaggedObject",
          UPDATE_queue::Create, UPDATE_queue::Size},
         {"Vorn::ES_user_attribute", &ES_user_attributeClassId, 600, 0, 4, kUserAttribute, "Vorn::OM::TaggedObject",
          ES_user_attribute::Create, ES_user_attribute::Size},

@@ -9,6 +9,7 @@
 
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "document/rm.h"
 #include "internal.h"
@@ -20,7 +21,7 @@ namespace Vorn {
 int UPDATE_queueClassId = 0;
 int& UPDATE_queue::ThisClassId = UPDATE_queueClassId;
 OM::AttributeId UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId, UPDATE_queue::toDeleteAttId,
-    UPDATE_queue::condemnedAttId, UPDATE_queue::stampAttId;
+    UPDATE_queue::condemnedAttId;
 
 OM::Object* UPDATE_queue::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) UPDATE_queue(type, context) : nullptr;
@@ -54,31 +55,58 @@ UPDATE_queue* Queue(bool create) {
   return q;
 }
 
-// The logs are arrays of the queue object; a removed entry leaves a hole (0)
-// until holes make up half the array (or nothing else is left), so removing
-// keeps the others' order without moving them. A side index of each log (tag to position) answers
-// membership; it is rebuilt whenever the queue's stamp is not the one it was
-// built for (a roll-back, or a new queue object).
+// The logs are arrays of the queue object, kept as they always were (in the
+// order logged, nothing in between). A side index of each log answers
+// membership and position: each logged tag has an insertion number, and a
+// counting tree over insertion numbers gives how many logged tags come
+// before it. Every write of the logs takes a fresh stamp, saved in the undo
+// journal first, so a roll-back brings back an older stamp; the index is
+// rebuilt whenever the stamp (or the queue object) is not the one it was
+// built for, and when insertion numbers run out.
 struct UpdateLogIndex {
-  std::unordered_map<tag_t, int> at;
-  int holes = 0;
+  std::unordered_map<tag_t, int> number;  // insertion number of each logged tag
+  std::vector<int> tree;                  // counts by insertion number (1-based sums)
+  int next = 0;                           // the next insertion number
+
+  void Count(int at, int delta) {
+    for (int i = at + 1; i <= static_cast<int>(tree.size()); i += i & -i) tree[static_cast<size_t>(i - 1)] += delta;
+  }
+  // Logged tags with an insertion number below `at`.
+  int Before(int at) const {
+    int sum = 0;
+    for (int i = at; i > 0; i -= i & -i) sum += tree[static_cast<size_t>(i - 1)];
+    return sum;
+  }
 };
 
 struct UpdateQueueIndex {
   tag_t queue = 0;
-  int stamp = 0;
+  unsigned stamp = 0;
   bool valid = false;
   UpdateLogIndex logs[4];
 };
 
 UpdateQueueIndex g_queueIndex;
-int g_queueStamp = 0;  // last stamp handed out; never reused within the session
+unsigned g_logsStamp = 0;     // stamp of the logs as they are; journaled
+unsigned g_stampsIssued = 0;  // never journaled: stamps are not reused
 
 int LogSlot(OM::AttributeId list) {
   if (list == UPDATE_queue::toUpdateAttId) return 0;
   if (list == UPDATE_queue::changedAttId) return 1;
   if (list == UPDATE_queue::toDeleteAttId) return 2;
   return 3;
+}
+
+// Numbers the log's tags by their positions, with room for as many more.
+void RebuildLog(UPDATE_queue* q, OM::AttributeId list, UpdateLogIndex& log) {
+  const int n = OM_vask_array_length(q, list);
+  log.number.clear();
+  log.tree.assign(static_cast<size_t>(std::max(16, 2 * n)), 0);
+  log.next = n;
+  for (int i = 0; i < n; ++i) {
+    log.number.emplace(static_cast<tag_t>(OM_ask_int_elem(q, list, i)), i);
+    log.Count(i, 1);
+  }
 }
 
 // The index of the queue's logs, brought up to date with the queue; null
@@ -89,34 +117,22 @@ UpdateQueueIndex* Indexed(UPDATE_queue* q) {
     return nullptr;
   }
   const tag_t tag = q->GetTag();
-  const int stamp = OM_ask_int(q, UPDATE_queue::stampAttId);
+  const unsigned stamp = g_logsStamp;
   if (g_queueIndex.valid && g_queueIndex.queue == tag && g_queueIndex.stamp == stamp) return &g_queueIndex;
   const OM::AttributeId ids[4] = {UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId,
                                   UPDATE_queue::toDeleteAttId, UPDATE_queue::condemnedAttId};
-  for (int slot = 0; slot < 4; ++slot) {
-    UpdateLogIndex& log = g_queueIndex.logs[slot];
-    log.at.clear();
-    log.holes = 0;
-    const int n = OM_vask_array_length(q, ids[slot]);
-    for (int i = 0; i < n; ++i) {
-      const tag_t t = static_cast<tag_t>(OM_ask_int_elem(q, ids[slot], i));
-      if (t == 0)
-        ++log.holes;
-      else
-        log.at.emplace(t, i);
-    }
-  }
+  for (int slot = 0; slot < 4; ++slot) RebuildLog(q, ids[slot], g_queueIndex.logs[slot]);
   g_queueIndex.queue = tag;
   g_queueIndex.stamp = stamp;
   g_queueIndex.valid = true;
   return &g_queueIndex;
 }
 
-// After a write of the logs: a fresh stamp for the queue and its index.
-void Restamp(UPDATE_queue* q) {
-  if (++g_queueStamp <= 0) g_queueStamp = 1;
-  OM_set_int(q, UPDATE_queue::stampAttId, g_queueStamp);
-  g_queueIndex.stamp = g_queueStamp;
+// After a write of the logs: a fresh stamp for the logs and their index.
+void Restamp() {
+  OM_journal_save_bytes(&g_logsStamp, sizeof g_logsStamp);
+  g_logsStamp = ++g_stampsIssued;
+  g_queueIndex.stamp = g_logsStamp;
 }
 
 std::vector<tag_t> Read(OM::AttributeId list) {
@@ -131,33 +147,24 @@ std::vector<tag_t> Read(OM::AttributeId list) {
 
 bool Contains(OM::AttributeId list, tag_t tag) {
   UpdateQueueIndex* index = Indexed(Queue(false));
-  return index && tag != 0 && index->logs[LogSlot(list)].at.count(tag) != 0;
+  return index && tag != 0 && index->logs[LogSlot(list)].number.count(tag) != 0;
 }
 
 void Add(OM::AttributeId list, tag_t tag) {
   if (tag == 0 || Contains(list, tag)) return;
   UPDATE_queue* q = Queue(true);
   UpdateQueueIndex* index = Indexed(q);
-  int n = OM_vask_array_length(q, list);
+  UpdateLogIndex& log = index->logs[LogSlot(list)];
+  const int n = OM_vask_array_length(q, list);
   OM_vset_array_length(q, list, n + 1, 0);
   OM_set_int_elem(q, list, n, static_cast<int>(tag));
-  index->logs[LogSlot(list)].at.emplace(tag, n);
-  Restamp(q);
-}
-
-// Closes the holes of a log, keeping the order of what is left.
-void Compact(UPDATE_queue* q, OM::AttributeId list, UpdateLogIndex& log) {
-  const int n = OM_vask_array_length(q, list);
-  int kept = 0;
-  for (int i = 0; i < n; ++i) {
-    const int value = OM_ask_int_elem(q, list, i);
-    if (value == 0) continue;
-    if (kept != i) OM_set_int_elem(q, list, kept, value);
-    log.at[static_cast<tag_t>(value)] = kept;
-    ++kept;
+  if (log.next >= static_cast<int>(log.tree.size())) {
+    RebuildLog(q, list, log);
+  } else {
+    log.number.emplace(tag, log.next);
+    log.Count(log.next++, 1);
   }
-  OM_vset_array_length(q, list, kept, 0);
-  log.holes = 0;
+  Restamp();
 }
 
 void Remove(OM::AttributeId list, tag_t tag) {
@@ -165,22 +172,13 @@ void Remove(OM::AttributeId list, tag_t tag) {
   UpdateQueueIndex* index = Indexed(q);
   if (!index || tag == 0) return;
   UpdateLogIndex& log = index->logs[LogSlot(list)];
-  auto it = log.at.find(tag);
-  if (it == log.at.end()) return;
-  const int position = it->second;
-  log.at.erase(it);
-  const int n = OM_vask_array_length(q, list);
-  if (log.at.empty()) {
-    OM_vset_array_length(q, list, 0, 0);
-    log.holes = 0;
-  } else if (position == n - 1) {
-    OM_vset_array_length(q, list, n - 1, 0);
-  } else {
-    OM_set_int_elem(q, list, position, 0);
-    ++log.holes;
-    if (log.holes >= 16 && 2 * log.holes >= n) Compact(q, list, log);
-  }
-  Restamp(q);
+  auto it = log.number.find(tag);
+  if (it == log.number.end()) return;
+  const int number = it->second;
+  log.number.erase(it);
+  OM_remove_elems(q, list, log.Before(number), 1);
+  log.Count(number, -1);
+  Restamp();
 }
 
 void Clear(OM::AttributeId list) {
@@ -188,10 +186,8 @@ void Clear(OM::AttributeId list) {
   if (!q || OM_vask_array_length(q, list) == 0) return;
   UpdateQueueIndex* index = Indexed(q);
   OM_vset_array_length(q, list, 0, 0);
-  UpdateLogIndex& log = index->logs[LogSlot(list)];
-  log.at.clear();
-  log.holes = 0;
-  Restamp(q);
+  RebuildLog(q, list, index->logs[LogSlot(list)]);
+  Restamp();
 }
 
 const UPDATE_class_methods_t* MethodsOf(int classId) {
@@ -518,7 +514,8 @@ void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
 
 int UPDATE_check_empty_list(void) {
   UpdateQueueIndex* index = Indexed(Queue(false));
-  if (!index || (index->logs[0].at.empty() && index->logs[1].at.empty() && index->logs[2].at.empty())) return 0;
+  if (!index || (index->logs[0].number.empty() && index->logs[1].number.empty() && index->logs[2].number.empty()))
+    return 0;
   return Run();
 }
 
