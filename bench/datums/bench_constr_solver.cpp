@@ -1,7 +1,8 @@
 // Constraint datums: the solver's offset plane against the same plane read
-// from the face directly, the axis builder's set, evaluate and preview loop
-// from two points and from two picked faces (its cost per round should stay
-// flat as rounds grow), and one datum's
+// from the face directly, a face row (the plane through a cylinder's axis)
+// against the cylinder read directly, the axis builder's set, evaluate and
+// preview loop from two points and from two picked faces (its cost per round
+// should stay flat as rounds grow), and one datum's
 // update in parts of 10, 100 and 1000 datums (its cost should stay flat as
 // the part grows).
 
@@ -114,6 +115,74 @@ void OffsetPlane_direct(benchmark::State& state) {
   }
 }
 BENCHMARK(OffsetPlane_direct);
+
+// A cylinder of radius 20 mm on the block's top face; its lateral face by
+// kernel tag and by reference.
+struct CylinderScene {
+  int lateral = 0;
+  tag_t reference = 0;
+  CylinderScene() {
+    Scene& s = scene();
+    CONTEXT_set_work_part(s.part);
+    const VX_AXIS2_sf_s basis{{0.05, 0.03, 0.04}, {0, 0, 1}, {1, 0, 0}};
+    int body = 0, n = 0, *faces = nullptr;
+    tag_t entity = 0;
+    if (VX_BODY_create_solid_cyl(0.02, 0.03, &basis, &body) != 0 ||
+        ES_create_solid_entity(s.part, body, 0, &entity) != 0 || VX_BODY_ask_faces(body, &n, &faces) != 0)
+      std::abort();
+    for (int i = 0; i < n; ++i) {
+      int surf = 0, cls = 0;
+      if (VX_FACE_ask_surf(faces[i], &surf) == 0 && VX_ENTITY_ask_class(surf, &cls) == 0 && cls == VX_CLASS_cyl)
+        lateral = faces[i];
+    }
+    VX_MEMORY_free(faces);
+    if (lateral == 0) std::abort();
+    reference = OM_ask_object_tag(FREF_ask_fref_of_face(lateral));
+  }
+};
+
+CylinderScene& cylinder_scene() {
+  static CylinderScene s;
+  return s;
+}
+
+// A face row: the plane through a cylinder face's axis, against the same
+// surface read from the face directly.
+void AxisPlane_solver(benchmark::State& state) {
+  CylinderScene& s = cylinder_scene();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = 1024;  // a single revolved face takes the plane through its axis
+  data.cst_data[0].geom_tag = s.reference;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  Vorn::Math::Point3 origin;
+  Vorn::Math::Vector3 normal;
+  MTX3_s matrix;
+  int error = 0;
+  if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) std::abort();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(AxisPlane_solver);
+
+void AxisPlane_direct(benchmark::State& state) {
+  CylinderScene& s = cylinder_scene();
+  for (auto _ : state) {
+    int surf = 0;
+    logical same = true;
+    VX_CYL_sf_s cyl{};
+    VX_FACE_ask_oriented_surf(s.lateral, &surf, &same);
+    VX_CYL_ask(surf, &cyl);
+    const VX_VECTOR_s& x = cyl.basis_set.ref_direction;
+    double plane[6] = {cyl.basis_set.location.x * 1000, cyl.basis_set.location.y * 1000,
+                       cyl.basis_set.location.z * 1000, x.x, x.y, x.z};
+    benchmark::DoNotOptimize(plane);
+  }
+}
+BENCHMARK(AxisPlane_direct);
 
 // Rounds of set, evaluate and preview on one builder; the counters give what
 // is left over (pool blocks, transient objects, kernel entities) after all
