@@ -193,7 +193,14 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
     const char* name;
     std::function<OZ_CURVE_struct_s*()> make;
     double bound;
+    Vorn::Math::Vector3 normal = {0, 0, 1};
   } cases[] = {
+      {"tilted plane",
+       [] {
+         const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+         return bcurve(4, {{0, 0, 0}, {10, 10 * c, 10 * s}, {20, -10 * c, -10 * s}, {30, 0, 0}});
+       },
+       0.2, {0, 0, 0}},
       {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.2},
       {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.05},
       {"two inflections",
@@ -203,7 +210,7 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
     SCOPED_TRACE(k.name);
     CurveEntity curve(k.make());
     DiscreteRun r;
-    r.normal = {0, 0, 1};
+    r.normal = k.normal;
     discrete_run(curve.tag, r);
     ASSERT_NE(r.chain.c, nullptr);
     EXPECT_NE(r.chain->curve_tag, 0u);
@@ -274,3 +281,4 @@ TEST_F(ArcSplineDiscrete, CornerGivesTwoDomainsJoined) {
     EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(c.c), k.ends.back(), 1e-3);
   }
 }
+
