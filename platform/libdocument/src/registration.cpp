@@ -73,8 +73,14 @@ const ClassAttributeStruct kEntity[] = {
         0),
     Att(R, &RM_entity::dataAttId, "data", 405, offsetof(RM_entity, data), OM::AttFlagVariable, OM::AttTypeDouble,
         kVariable),
+    Att(R, &RM_entity::optValuesAttId, "om_opt_att_values", 0xC0000000u + 400, offsetof(RM_entity, om_opt_att_values),
+        OM::AttFlagOwned, OM::AttTypePointer, 0),
     Att(R, &RM_entity::kernelTagAttId, "kernel_tag", 406, offsetof(RM_entity, kernelTag), 0, OM::AttTypeKernelTag,
         0),
+    Att(R, &RM_entity::m_noJournalAttId, "m_noJournal", 407, static_cast<size_t>(-1), OM::AttFlagOptional,
+        OM::AttTypeLogical, 0),
+    Att(R, &RM_entity::m_onlyUIAliveAttId, "m_onlyUIAlive", 408, static_cast<size_t>(-1), OM::AttFlagOptional,
+        OM::AttTypeLogical, 0),
 };
 
 int* const D = &RM_displayable_entityClassId;
@@ -150,7 +156,7 @@ struct DocumentRegistration {
          EXP_expression::Create, EXP_expression::Size},
         {"Vorn::EXP_string", &EXP_stringClassId, 320, 0, 0, nullptr, "Vorn::EXP_generic", EXP_string::Create,
          EXP_string::Size},
-        {"Vorn::RM_entity", &RM_entityClassId, 400, 0, 6, kEntity, "Vorn::OM::TaggedObject", RM_entity::Create,
+        {"Vorn::RM_entity", &RM_entityClassId, 400, 0, sizeof kEntity / sizeof kEntity[0], kEntity, "Vorn::OM::TaggedObject", RM_entity::Create,
          RM_entity::Size},
         {"Vorn::RM_displayable_entity", &RM_displayable_entityClassId, 410, 0,
          sizeof kDisplayable / sizeof kDisplayable[0], kDisplayable, "Vorn::RM_entity",

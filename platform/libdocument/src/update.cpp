@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "document/rm.h"
 #include "internal.h"
+#include "plain_smart_update.h"
 #include "vxengine/vx.h"
 
 namespace Vorn {
@@ -96,7 +97,9 @@ const UPDATE_class_methods_t* MethodsOf(int classId) {
 
 const UPDATE_class_methods_t* MethodsOfTag(tag_t tag) {
   OM::Object* o = TAG_ask_pointer_of_tag_checked(tag);
-  return o ? MethodsOf(o->GetClassId()) : nullptr;
+  if (!o) return nullptr;
+  const UPDATE_class_methods_t* m = MethodsOf(o->GetClassId());
+  return m ? m : PlainSmartMethodsOf(o);
 }
 
 std::vector<tag_t> ParentsOf(tag_t tag) {

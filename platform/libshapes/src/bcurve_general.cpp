@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bcurve_general_fit.h"
 #include "curve_internal.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -21,6 +22,7 @@
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
+#include "shapes/offset_curvature.h"
 
 namespace Vorn {
 
@@ -111,37 +113,51 @@ BCURVE_DATA* ByPoles(const std::vector<double>& pts) {
   return b;
 }
 
-// Interpolation through the points, with end directions from tangent objects.
-BCURVE_DATA* ByPoints(const BCURVE_general_parms* p, const std::vector<double>& pts) {
+// Interpolation through the points. Tangent objects give the directions
+// (their lengths scale the speed) at any point, curvature objects the
+// curvature and flow objects its rate there.
+int ByPoints(const BCURVE_general_parms* p, const std::vector<double>& pts, BCURVE_DATA** out) {
+  *out = nullptr;
   const int n = static_cast<int>(pts.size() / 3);
-  if (n < 2) return nullptr;
-  const int sizes[4] = {std::min(3, n - 1), 0, n, 0};
-  const int options[2] = {0, 0};
-  double slopes[6] = {};
-  int use[2] = {0, 0};
+  if (n < 2) return BCURVE_ERR_bad_points;
+  std::vector<SplineFitPoint> fit(n);
+  bool constrained = false;
   int j = 0;
   for (int i = 0; i < n; ++i) {
+    SplineFitPoint& q = fit[i];
+    for (int k = 0; k < 3; ++k) q.point[k] = pts[3 * i + k];
     const int kind = p->Kind(i);
     if (kind <= 0) continue;
     const tag_t object = j < p->ConstraintCount() ? p->Constraint(j) : 0;
     ++j;
-    const tag_t along = kind == 3 ? p->CurvatureTangent(i) : object;
-    if ((kind == 1 || kind == 2 || kind == 3) && (i == 0 || i == n - 1) &&
-        DIRR_ask_direction(along, slopes + (i ? 3 : 0)) == 0)
-      use[i ? 1 : 0] = 1;
+    if (kind == 1 || kind == 2) {
+      if (DIRR_ask_direction(object, q.tangent) != 0) return BCURVE_ERR_bad_constraint;
+      q.hasTangent = constrained = true;
+    } else if (kind == 3) {
+      if (OFFSET_ask_cvtr(object, nullptr, q.curvature) != 0) return BCURVE_ERR_bad_constraint;
+      q.hasCurvature = constrained = true;
+      if (const tag_t along = p->CurvatureTangent(i)) {
+        if (DIRR_ask_direction(along, q.tangent) != 0) return BCURVE_ERR_bad_constraint;
+        q.hasTangent = true;
+      }
+      if (const tag_t flow = p->Flow(i)) {
+        if (OFFSET_ask_cvtr(flow, nullptr, q.flow) != 0) return BCURVE_ERR_bad_constraint;
+        q.hasFlow = true;
+      }
+    }
   }
+  if (constrained) return FitSplineThroughPoints(fit, out);
+  const int sizes[4] = {std::min(3, n - 1), 0, n, 0};
+  const int options[2] = {0, 0};
   tag_t fitted = 0;
   int fail = 1;
-  if (use[0] || use[1])
-    BCRVFIT_thru_pts_endslopes(sizes, options, pts.data(), nullptr, slopes, use, &fitted, &fail);
-  else
-    BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
-  if (fail || !fitted) return nullptr;
+  BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
+  if (fail || !fitted) return BCURVE_ERR_bad_points;
   OZ_CURVE_struct_s* c = evcrvu(fitted);
-  BCURVE_DATA* b = c && c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<BCURVE_DATA*>(c->data)) : nullptr;
+  *out = c && c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<BCURVE_DATA*>(c->data)) : nullptr;
   if (c) evcrvf(c);
   EVM_free_wb_curve(&fitted);
-  return b;
+  return *out ? 0 : BCURVE_ERR_bad_points;
 }
 
 int EvaluateSpline(tag_t spline, OM_object_t* object) {
@@ -153,8 +169,12 @@ int EvaluateSpline(tag_t spline, OM_object_t* object) {
     if (ES_ask_coordinates_of_point(p->Point(i), c) != 0) return BCURVE_ERR_bad_points;
     pts.insert(pts.end(), c, c + 3);
   }
-  BCURVE_DATA* b = p->IsByPoles() ? ByPoles(pts) : ByPoints(p, pts);
-  if (!b) return BCURVE_ERR_bad_points;
+  BCURVE_DATA* b = nullptr;
+  if (p->IsByPoles()) {
+    if (!(b = ByPoles(pts))) return BCURVE_ERR_bad_points;
+  } else if (int code = ByPoints(p, pts, &b)) {
+    return code;
+  }
   const std::vector<double> d = Pack(b);
   ev0952(b);
   return ES_edit_entity_data(spline, d.data(), static_cast<int>(d.size()));
@@ -261,15 +281,31 @@ int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t
   auto* p = static_cast<BCURVE_general_parms*>(o);
   const int n = p->PointCount();
   if (index < 0 || index >= n) return BCURVE_ERR_bad_points;
-  for (OM::AttributeId att : {BCURVE_general_parms::curvatureTangentsAttId, BCURVE_general_parms::flowsAttId})
-    if (OM_vask_array_length(p, att) != n) {
-      const int old = OM_vask_array_length(p, att);
-      OM_vset_array_length(p, att, n, 0);
-      for (int i = old; i < n; ++i) OM_set_tag_elem(p, att, i, 0);
+  // Only a curvature constraint takes them; elsewhere they would be ignored.
+  if ((tangent || flow) && p->Kind(index) != 3) return BCURVE_ERR_bad_constraint;
+  const OM::AttributeId atts[2] = {BCURVE_general_parms::curvatureTangentsAttId, BCURVE_general_parms::flowsAttId};
+  const tag_t values[2] = {tangent, flow};
+  int oldLength[2];
+  tag_t oldValue[2];
+  for (int a = 0; a < 2; ++a) {
+    oldLength[a] = OM_vask_array_length(p, atts[a]);
+    oldValue[a] = index < oldLength[a] ? OM_ask_tag_elem(p, atts[a], index) : 0;
+    if (oldLength[a] != n) {
+      OM_vset_array_length(p, atts[a], n, 0);
+      for (int i = oldLength[a]; i < n; ++i) OM_set_tag_elem(p, atts[a], i, 0);
     }
-  OM_set_tag_elem(p, BCURVE_general_parms::curvatureTangentsAttId, index, tangent);
-  OM_set_tag_elem(p, BCURVE_general_parms::flowsAttId, index, flow);
-  return SO_evaluate(spline);
+    OM_set_tag_elem(p, atts[a], index, values[a]);
+  }
+  const int code = SO_evaluate(spline);
+  if (code != 0) {
+    // The spline keeps its definition and its curve.
+    for (int a = 0; a < 2; ++a) {
+      OM_set_tag_elem(p, atts[a], index, oldValue[a]);
+      if (oldLength[a] != n) OM_vset_array_length(p, atts[a], oldLength[a], 0);
+    }
+    SO_evaluate(spline);
+  }
+  return code;
 }
 
 void BCURVE_free_general(BCURVE_GENERAL_data_s* data) {

@@ -535,8 +535,10 @@ struct PointRegistration {
       SO_register_replace_parent(*classes[i].classId, ReplacePointParent);
     }
     RegisterSmartUpdate(POINTClassId);
+    RegisterPlainSmartUpdate(RM_type_point);
   }
   ~PointRegistration() {
+    UPDATE_unregister_plain_smart_type(RM_type_point);
     UPDATE_unregister_class(POINTClassId);
     for (int i = kCount - 1; i >= 0; --i)
       if (registrants[i]) OM::ClassRegistrant::Destroy(registrants[i]);

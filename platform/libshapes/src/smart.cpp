@@ -122,6 +122,11 @@ void RegisterSmartUpdate(int classId) {
   UPDATE_register_class(classId, &methods);
 }
 
+void RegisterPlainSmartUpdate(int entityType) {
+  const UPDATE_class_methods_t methods = {UpdateSmartEntity, SmartEntityParents, nullptr};
+  UPDATE_register_plain_smart_type(entityType, &methods);
+}
+
 bool ScalarValue(tag_t scalar, double* value) { return SCALAR_ask_value(scalar, value) == 0; }
 
 bool PointCoordinates(tag_t point, double* xyz) { return ES_ask_coordinates_of_point(point, xyz) == 0; }

@@ -24,6 +24,9 @@ int ReplaceDefinition(tag_t entity, OM_object_t* parms, int update_option);
 // The update evaluates smart entities of the class, after their parents
 // (with the feature records that own face and edge references among them).
 void RegisterSmartUpdate(int classId);
+// The same for entities of the type made by the entity services and given a
+// definition afterwards.
+void RegisterPlainSmartUpdate(int entityType);
 
 // Value of a live scalar; false for anything else.
 bool ScalarValue(tag_t scalar, double* value);

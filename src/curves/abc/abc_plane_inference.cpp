@@ -8,6 +8,7 @@
 #include "abc_curves.h"
 #include "abc/abc_geom.h"
 #include "abc/abc_support_plane.h"
+#include "abc/abc_temporaries.h"
 #include "document/es.h"
 #include "document/so.h"
 #include "document/part.h"
@@ -138,7 +139,10 @@ tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3],
   const tag_t distance = direction ? SCALAR_create_double(r->work_part, option, half, 0) : 0;
   const tag_t offset = distance ? OFFSET_create_dir_dist(r->work_part, option, direction, distance) : 0;
   tag_t point = basePoint && offset ? POINT_create_offset(r->work_part, option, basePoint, offset) : 0;
-  if (point) return point;
+  if (point) {
+    if (r->condemned_copies) abc_temps::MarkUiOnly(point);
+    return point;
+  }
   for (tag_t t : {offset, distance, direction})
     if (t) UPDATE_log_entity_to_delete(t);
   axpy(half, frame, base, p);

@@ -6,6 +6,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_geom.h"
+#include "abc/abc_temporaries.h"
 #include "cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -38,7 +39,6 @@ void ABC_project_point_on_sp(const double point[3], tag_t support_plane, double 
 
 tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double plane[6], const double* tolerances,
                                           bool ui_only) {
-  (void)ui_only;
   const double tol[2] = {tolerances ? tolerances[0] : srfc1[0], tolerances ? tolerances[1] : srfc1[1]};
   CPROJ_data_s data;
   CPROJ_init_data(&data);
@@ -74,6 +74,7 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   OM_delete_object(set);
   if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
   if (temporary) UPDATE_log_entity_to_delete(temporary);
+  if (ui_only) abc_temps::MarkUiOnly(result);
   return result;
 }
 
@@ -89,8 +90,8 @@ tag_t ABC_project_entity_on_sp(tag_t entity, tag_t support_plane, bool ui_only) 
 }
 
 void ABC_ES_create_point_in_part_condemn(tag_t part, const double coords[3], tag_t* point, bool ui_only) {
-  (void)ui_only;
   ES_create_point_in_part_condemn(part, coords, point);
+  if (ui_only && point) abc_temps::MarkUiOnly(*point);
 }
 
 void ABC_replace_geometry_data(tag_t target, tag_t source) {

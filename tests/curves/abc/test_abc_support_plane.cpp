@@ -5,7 +5,10 @@
 
 #include "abc/abc_fixture.h"
 #include "document/es.h"
+#include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
+#include "shapes/curve_entities.h"
 #include "presets/presets.h"
 #include "shapes/dplane.h"
 
@@ -21,6 +24,40 @@ class SupportPlane : public AbcPart {
 };
 
 int Entries(const CURVE_ABC_create_data_s* r) { return LL_PTR_count(r->plane_data->constraints); }
+
+// Points of the part marked kept out of the journal and alive only for dialogs.
+int UiOnlyPoints(tag_t part) {
+  int n = 0;
+  for (tag_t t = RM_cycle_entities_by_type(part, RM_type_point); t; t = RM_next_entity_of_type(part, RM_type_point, t)) {
+    const auto* e = static_cast<const Vorn::RM_entity*>(TAG_ask_pointer_of_tag(t));
+    if (e->HasNoJournalOption() && e->IsNoJournal() && e->HasOnlyUIAliveOption() && e->IsOnlyUIAlive()) ++n;
+  }
+  return n;
+}
+
+TEST_F(SupportPlane, OffsetPointsForCondemnedCopiesAreMarkedForDialogsOnly) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t line = LINE__create(part, 1, ends);
+  ASSERT_NE(line, 0u);
+  for (const bool condemned : {false, true}) {
+    const int before = UiOnlyPoints(part);
+    RecipeHolder r(1, 0, 0);
+    r->condemned_copies = condemned;
+    r.Add(ABC_CONSTR_TANGENT, line, 0);
+    ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+    ASSERT_NE(r->support_plane, 0u);
+    EXPECT_EQ(UiOnlyPoints(part) - before, condemned ? 1 : 0) << "condemned copies " << condemned;
+  }
+  // A temporary point for a dialog carries both marks.
+  tag_t temp = 0;
+  const double at[3] = {1, 2, 3};
+  const int before = UiOnlyPoints(part);
+  ABC_ES_create_point_in_part_condemn(part, at, &temp, true);
+  ASSERT_NE(temp, 0u);
+  EXPECT_TRUE(RM_ask_condemned_state(temp));
+  EXPECT_EQ(UiOnlyPoints(part) - before, 1);
+  UPDATE_log_entity_to_delete(temp);
+}
 
 TEST_F(SupportPlane, ThreePointsMakeAPlaneAndAnotherReplacesIt) {
   RecipeHolder r(1, 0, 0);

@@ -1,12 +1,18 @@
 // Entity records, entity services and smart objects.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "doc_fixture.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
 
@@ -112,6 +118,55 @@ TEST_F(DocTest, StatesAreLoggedWritesAndRollBack) {
   EXPECT_EQ(color, 0);
   double read[3];
   EXPECT_EQ(ES_read_att_display_location(e, read), RM_ERR_bad_type);
+}
+
+TEST_F(DocTest, EntityOptionsAreAbsentUntilSetRollBackAndAreSaved) {
+  tag_t e = 0, other = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &e), 0);
+  ASSERT_EQ(ES_create_point(kOrigin, &other), 0);
+  auto* entity = static_cast<RM_entity*>(TAG_ask_pointer_of_tag(e));
+  EXPECT_FALSE(entity->HasNoJournalOption());
+  EXPECT_FALSE(entity->HasOnlyUIAliveOption());
+  EXPECT_FALSE(entity->IsNoJournal());
+  EXPECT_FALSE(entity->IsOnlyUIAlive());
+
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "options", nullptr);
+  entity->SetNoJournal();
+  EXPECT_TRUE(entity->HasNoJournalOption());
+  EXPECT_TRUE(entity->IsNoJournal());
+  EXPECT_FALSE(entity->HasOnlyUIAliveOption());
+  // Written false, the option is present all the same.
+  entity->SetOnlyUIAlive(false);
+  EXPECT_TRUE(entity->HasOnlyUIAliveOption());
+  EXPECT_FALSE(entity->IsOnlyUIAlive());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "options"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "options"), 0);
+  EXPECT_FALSE(entity->HasNoJournalOption());
+  EXPECT_FALSE(entity->HasOnlyUIAliveOption());
+
+  entity->SetNoJournal(true);
+  entity->SetOnlyUIAlive(true);
+  const std::string path = ::testing::TempDir() + "/entity-options-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(entity), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  int withOptions = 0, without = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), RM_entityClassId)) continue;
+    const auto* read = static_cast<const RM_entity*>(o);
+    if (read->HasNoJournalOption()) {
+      ++withOptions;
+      EXPECT_TRUE(read->IsNoJournal());
+      EXPECT_TRUE(read->HasOnlyUIAliveOption());
+      EXPECT_TRUE(read->IsOnlyUIAlive());
+    } else {
+      ++without;
+      EXPECT_FALSE(read->HasOnlyUIAliveOption());
+    }
+  }
+  EXPECT_EQ(withOptions, 1);
+  EXPECT_GE(without, 1);
 }
 
 TEST_F(DocTest, ReplaceObjectDataKeepsTheOldTag) {

@@ -11,6 +11,7 @@
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
+#include "foundry/opt_att_presence.h"
 
 using namespace Vorn;
 using OM::Object;
@@ -213,6 +214,11 @@ TEST_F(Attributes, OptionalValuesAreAbsentUntilSet) {
   EXPECT_EQ(OM_ask_pointer(i, FT_ITEM::optChildAttId), nullptr);
   EXPECT_EQ(OM_vask_array_length(i, FT_ITEM::optIntsAttId), 0);
   EXPECT_EQ(i->om_opt_att_values, nullptr);
+  EXPECT_FALSE(OM_has_optional_value(i, FT_ITEM::optDAttId));
+  EXPECT_TRUE(OM_has_optional_value(i, FT_ITEM::nAttId));  // not optional: always there
+  OM_set_real(i, FT_ITEM::optDAttId, 0.0);
+  EXPECT_TRUE(OM_has_optional_value(i, FT_ITEM::optDAttId));  // a value, though the default one
+  EXPECT_FALSE(OM_has_optional_value(i, FT_ITEM::optTAttId));
   OM_set_real(i, FT_ITEM::optDAttId, 3.5);
   ASSERT_NE(i->om_opt_att_values, nullptr);
   EXPECT_EQ(OM_ask_owner(i->om_opt_att_values), i);

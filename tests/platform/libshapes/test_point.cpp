@@ -218,6 +218,36 @@ TEST_F(PointTest, PointsInACoordinateSystemAndExtractsFollowTheirFrames) {
   ExpectAt(copy, {1, 2, 4});
 }
 
+TEST_F(PointTest, APlainPointGivenADefinitionFollowsItsParentOnUpdateAndUndo) {
+  const tag_t source = PointAt(1, 0, 0);
+  const tag_t plain = PointAt(7, 7, 7);
+  const tag_t untouched = PointAt(5, 5, 5);
+  ASSERT_EQ(POINT_extract_set_definition(plain, 3, source, 0, false), 0);
+  ExpectAt(plain, {1, 0, 0});
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  {
+    Mark mark;
+    ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{2, 3, 4}.data()), 0);
+    EXPECT_EQ(UPDATE_do_update(), 0);
+    ExpectAt(plain, {2, 3, 4});
+    ExpectAt(untouched, {5, 5, 5});
+    ASSERT_EQ(mark.Undo(), 0);
+    ExpectAt(source, {1, 0, 0});
+    ExpectAt(plain, {1, 0, 0});
+  }
+  // Its dependants follow it in the same run.
+  const tag_t copy = POINT_create_extract(part, 3, plain, 0);
+  ASSERT_NE(copy, 0u);
+  ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{0, 0, 9}.data()), 0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  ExpectAt(copy, {0, 0, 9});
+  // Made dumb again, it stays where it is.
+  ASSERT_EQ(SO_delete_parms(plain), 0);
+  ASSERT_EQ(POINT_set_coordinates(source, std::vector<double>{1, 1, 1}.data()), 0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  ExpectAt(plain, {0, 0, 9});
+}
+
 TEST_F(PointTest, TransformsMoveScalarAndOffsetPointsThroughTheirDefinitions) {
   const tag_t x = Exp("x", "1");
   const tag_t s[3] = {SCALAR_create_exp(part, 1, x, 1), Plain(2), Plain(3)};

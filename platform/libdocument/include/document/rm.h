@@ -15,13 +15,24 @@ class RM_entity : public OM::TaggedObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::RM_entity"; }
-  static OM::AttributeId typeAttId, subtypeAttId, statesAttId, entityStateAttId, dataAttId, kernelTagAttId;
+  static OM::AttributeId typeAttId, subtypeAttId, statesAttId, entityStateAttId, dataAttId, optValuesAttId,
+      kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId;
+
+  // Optional options, stored only once set (logged writes, saved with the
+  // entity): kept out of the journal; alive only for the user interface.
+  void SetNoJournal(bool value = true);
+  bool IsNoJournal() const;
+  bool HasNoJournalOption() const;
+  void SetOnlyUIAlive(bool value);
+  bool IsOnlyUIAlive() const;
+  bool HasOnlyUIAliveOption() const;
 
   int type;
   int subtype;
   int states;
   int entityState;
   OM::ValueVla* data;  // geometry numbers; layout by type
+  OM::Object* om_opt_att_values;  // holder of the optional options
   tag_t kernelTag;     // kernel entity of a solid entity
 
   static OM::Object* Create(void* memory, int type, void* context);

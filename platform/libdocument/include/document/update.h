@@ -37,6 +37,12 @@ enum UPDATE_error_e {
 int UPDATE_register_class(int class_id, const UPDATE_class_methods_t* methods);
 // Removes a registration (a no-op when absent).
 void UPDATE_unregister_class(int class_id);
+// Methods for entities of the type that are of the plain entity class (made
+// by the entity services) and carry a definition; entities of a registered
+// class, and plain ones without a definition, are not affected. Codes: 0;
+// UPDATE_ERR_bad_class for missing methods.
+int UPDATE_register_plain_smart_type(int entity_type, const UPDATE_class_methods_t* methods);
+void UPDATE_unregister_plain_smart_type(int entity_type);
 
 // Runs the update: every logged or changed object and everything depending on
 // it, parents first; objects a callback logs meanwhile join the run when not

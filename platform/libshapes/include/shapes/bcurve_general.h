@@ -2,8 +2,11 @@
 // Smart splines defined by points or poles (type 9 entities), with tangent
 // (G1), curvature (G2) and flow (G3) objects at their defining points and
 // symmetry flags at the ends. A spline by points interpolates them (degree
-// 3 at most), taking the directions of tangent objects at its two ends; a
-// spline by poles is the clamped uniform B-curve of its poles.
+// 3 at most); with constraints it takes at its points the directions of
+// tangent objects (their lengths scale the speed), the curvature of
+// curvature objects and the curvature's rate of flow objects, and bends
+// least elsewhere (degree 4 with a flow). A spline by poles is the clamped
+// uniform B-curve of its poles.
 //
 // A spline entity holds its B-curve: order, pole count, periodic flag, the
 // knots, then the homogeneous poles.
@@ -71,7 +74,8 @@ class BCURVE_general_parms : public OM::SubObject {
 extern "C" {
 
 enum BCURVE_error_e {
-  BCURVE_ERR_bad_points = 1600040,  // fewer than two defining points, or points that give no curve
+  BCURVE_ERR_bad_points = 1600040,      // fewer than two defining points, or points that give no curve
+  BCURVE_ERR_bad_constraint = 1600041,  // a constraint object that cannot be read, or values no curve meets
 };
 
 // Per defining point: point, tangent direction (G1), curvature (G2) and flow (G3) objects, 0 where absent.
@@ -101,7 +105,9 @@ tag_t BCURVE_create_general(tag_t owner, int update_option, int count, const tag
 // Gives a defining point the tangent that goes with its curvature
 // constraint and a flow object (0 for none), and evaluates the spline.
 // Codes: 0; BCURVE_ERR_bad_points for a spline without general parameters
-// or an index out of range.
+// or an index out of range; BCURVE_ERR_bad_constraint for a tangent or flow
+// at a point without a curvature constraint; the code of an evaluation that
+// fails (BCURVE_ERR_bad_constraint ...). On failure nothing changes.
 int BCURVE_set_general_point_g1_g3(tag_t spline, int index, tag_t tangent, tag_t flow);
 // General parameters made from a plain spline: its poles become plain points
 // of a spline by poles (with_data false) or of one by points. *error 0 or
