@@ -28,6 +28,7 @@
 #include "arc_spline_tri_arc_data.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -321,7 +322,13 @@ void Approximation_discrete_2d(benchmark::State& state) {
   for (auto _ : state) {
     ARC_SPLINE_seg_chain_2d_s* c = nullptr;
     int flag = 0;
-    ARC_SPLINE_approx_planar_curve_2d(rec, sample, 0, tols, shape, &flag, &c);
+    try {
+      ARC_SPLINE_approx_planar_curve_2d(rec, sample, 0, tols, shape, &flag, &c);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+      state.SkipWithError("the approximation failed");
+      break;
+    }
     state.PauseTiming();
     int type = 0;
     segments = c ? ARC_SPLINE_ask_last_seg_index_2d(c, &type) : 0;
@@ -373,7 +380,13 @@ void Approximation_discrete_3d(benchmark::State& state) {
     Vorn::Math::Point3 origin{0, 0, 0};
     ARC_SPLINE_seg_chain_3d_s* c = nullptr;
     int flag = 0;
-    ARC_SPLINE_approx_curve_by_arc_spline_3d(curve, &x, &normal, &origin, 0, 0, 0.05, 0.5, 0.0, tols, 0, &flag, &c);
+    try {
+      ARC_SPLINE_approx_curve_by_arc_spline_3d(curve, &x, &normal, &origin, 0, 0, 0.05, 0.5, 0.0, tols, 0, &flag, &c);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+      state.SkipWithError("the approximation failed");
+      break;
+    }
     int type = 0;
     segments = c ? ARC_SPLINE_ask_last_seg_index_3d(c, &type) : 0;
     ARC_SPLINE_free_seg_chain_3d(&c);
