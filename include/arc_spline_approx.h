@@ -5,6 +5,7 @@
 
 #include "arc_spline_data.h"
 #include "brenfold_export.h"
+#include "optcrv_types.h"
 
 extern "C" {
 
@@ -33,5 +34,31 @@ BRENFOLD_API void ARC_SPLINE_approx_curve_by_arc_spline_method_0(
     tag_t curve, const Vorn::Math::Vector3* x_dir, Vorn::Math::Vector3* normal, Vorn::Math::Point3* origin,
     double simplify_tol, int alternate, int alt_count, double min_radius, int alt_mode, const double* tolerances,
     int create_curve, ARC_SPLINE_seg_chain_3d_s** out);
+
+// The discrete method: the curve sampled in its section (mode 2 cleans it
+// first when clean_curve is set), split at its breaks, each smooth domain
+// covered by bi-arcs and tri-arcs, the chain adjusted and simplified; the
+// 3D chain gets its curve. A zero normal is found from the curve (the
+// origin then its start); a non-planar curve is an internal error. Other
+// failures raise 670156. *fit_flag: the reason of the last rejected fit.
+BRENFOLD_API void ARC_SPLINE_approx_curve_by_arc_spline_3d(tag_t curve, const Vorn::Math::Vector3* x_dir,
+                                                           Vorn::Math::Vector3* normal, Vorn::Math::Point3* origin,
+                                                           int clean_curve, int single_fit, double fit_tol,
+                                                           double min_radius, double draft_angle,
+                                                           const double* tolerances, int unused, int* fit_flag,
+                                                           ARC_SPLINE_seg_chain_3d_s** out);
+// The 2D chain of a section sample: breaks doubled on a copy, the split
+// approximation (670156 when it fails), arcs that are rather straights made
+// straights, neighbours merged.
+BRENFOLD_API void ARC_SPLINE_approx_planar_curve_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sample, int single_fit,
+                                                    const double* tols, const double* shape, int* fit_flag,
+                                                    ARC_SPLINE_seg_chain_2d_s** out);
+// The sample split at its coincident slot pairs, each domain approximated
+// and the chains joined (straight ends within tols[1] degrees merged). A
+// failure is reported: *failed 1 and the chain built so far.
+BRENFOLD_API void ARC_SPLINE__approx_curve_by_arc_spline_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sample,
+                                                            int single_fit, const double* tols, const double* shape,
+                                                            int* fit_flag, ARC_SPLINE_seg_chain_2d_s** out,
+                                                            int* failed);
 
 }  // extern "C"

@@ -11,6 +11,18 @@
 
 extern "C" {
 
+// One trim domain [range] of the sample of the planar curve: the direct
+// fit between its end data is the result with single_fit > 0 (670156 when
+// there is none); otherwise the domain is resampled on its own curve and
+// covered by convex bi-arcs between and over its gulfs. A failure there is
+// reported and ends with *out null and *failed 1. *fit_flag: the reason of
+// the last rejected fit, 0 when none.
+BRENFOLD_API void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sample,
+                                                                   const int range[2], int single_fit,
+                                                                   const double* tols, const double* shape,
+                                                                   int* fit_flag, ARC_SPLINE_seg_chain_2d_s** out,
+                                                                   int* failed);
+
 // Two points: the straight; three: the circle through them (the straight
 // for collinear ones); more: the least-squares circle made to pass through
 // the radial projections of the first, a middle and the last point (the
