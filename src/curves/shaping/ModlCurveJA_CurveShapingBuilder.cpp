@@ -382,19 +382,23 @@ void CurveShapingBuilder::AddPoints(tag_t curve, const std::vector<double>& para
   if (!data)
     ERROR_raise(__FILE__, __LINE__, ModlCurve::CURVE_SHAPING_ERR_not_shaped, "The curve is not shaped here.");
   ShapeCurveRecord record(evcrvu(curve), evcrvf);
+  double limits[2];
+  if (!record || evcrvp(record.get(), limits) != 0 || !(limits[1] > limits[0])) return;
+  const ShapingSmartConstraint smart(curve);
   for (double t : parameters) {
     double at[3];
-    if (!record || evcrve(record.get(), 0, t, at) != 0) continue;
+    if (evcrve(record.get(), 0, t, at) != 0) continue;
     if (!data->CanAddPoint(Math::Point3{at[0], at[1], at[2]})) continue;
-    tag_t point = 0;
-    if (ES_create_point(at, &point) != 0 || point == 0) continue;
+    const tag_t point = smart.CreatePointOnCurve(curve, (t - limits[0]) / (limits[1] - limits[0]));
+    if (point == 0) continue;
     // The manager reports the new item, which registers the point.
     GetConstraintManager()->Append(point, curve, true);
   }
 }
 
 void CurveShapingBuilder::AddPoint(tag_t point) {
-  const tag_t curve = GetConstraintManager()->CurveOf(point);
+  // Only smart points defined on a curve are shaping points.
+  const tag_t curve = ShapeSmartPointCurve(point, nullptr);
   if (curve == 0) return;
   ShapeCurveData* data = GetCurveData(curve);
   if (!data)
@@ -621,11 +625,19 @@ void CurveShapingBuilder::ApplyParameterValue(tag_t sourcePoint, int count, cons
   Rebase();
   double fraction = 0.0;
   if (!source->GetPercentArcLength(sourcePoint, fraction)) return;
+  const ShapingSmartConstraint smart(source->GetCurve());
   for (int i = 0; i < count; ++i) {
-    const auto* target = static_cast<ShapeCurveData*>(map->Find(destinationPoints[i]));
+    auto* target = static_cast<ShapeCurveData*>(map->Find(destinationPoints[i]));
     double u = 0.0;
     if (!target || !target->GetParameterAtPercentArcLength(fraction, u)) continue;
-    ShapePointPlaceOnCurve(destinationPoints[i], target->GetCurve(), u);
+    const tag_t replacement = smart.CreatePointOnCurve(target->GetCurve(), u);
+    if (replacement == 0) continue;
+    if (!smart.Redefine(destinationPoints[i], replacement)) {
+      UPDATE_log_entity_to_delete(replacement);
+      continue;
+    }
+    smart.Update(destinationPoints[i]);
+    if (ShapeCurvePoint* p = target->GetPointData(destinationPoints[i])) p->SetParameter(u);
   }
   OM_set_int(this, m_eventAttId, kShapingEventParameter);
   Notify(this);

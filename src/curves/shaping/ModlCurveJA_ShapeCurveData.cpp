@@ -109,7 +109,9 @@ double ShapeCurveData::GetParameter(tag_t point) const {
   return p ? p->m_parameter : -1.0;
 }
 
-bool ShapeCurveData::IsCandidate(tag_t point) const { return ShapePointOnCurve(point, m_curve, nullptr); }
+bool ShapeCurveData::IsCandidate(tag_t point) const {
+  return m_curve != 0 && ShapeSmartPointCurve(point, nullptr) == m_curve;
+}
 
 void ShapeCurveData::AddPoint(tag_t point) {
   if (GetPointData(point)) return;
@@ -289,7 +291,7 @@ ModlCurve::CurveShapingData* ShapeCurveData::GetShapingData(bool onlyActive) con
 void ShapeCurvePoint::InitCreate(tag_t point, ShapeCurveData* owner) {
   SetPoint(point);
   double t = 0.0;
-  if (owner) ShapePointOnCurve(point, owner->m_curve, &t);
+  if (ShapeSmartPointCurve(point, &t) == 0 && owner) ShapePointOnCurve(point, owner->m_curve, &t);
   OM_set_real(this, m_parameterAttId, t);
   double at[3] = {0.0, 0.0, 0.0};
   ShapePointLocation(point, at);
@@ -336,13 +338,16 @@ bool ShapeCurvePoint::HasDisplacement() const {
 void ShapeCurvePoint::UpdateSOPoint() {
   const ShapeCurveData* owner = GetParent();
   if (!owner) return;
+  const ShapingSmartConstraint smart(owner->m_curve);
   double t = 0.0;
-  if (ShapePointOnCurve(m_point, owner->m_curve, &t)) {
+  if (ShapeSmartPointCurve(m_point, &t) != 0) {
     SetParameter(t);
+    smart.Update(m_point);
     return;
   }
-  // Off the curve: back onto it at the stored parameter.
-  ShapePointPlaceOnCurve(m_point, owner->m_curve, m_parameter);
+  // No longer on a curve: defined again on this curve at the stored parameter.
+  const tag_t replacement = smart.CreatePointOnCurve(owner->m_curve, m_parameter);
+  if (replacement != 0 && !smart.Redefine(m_point, replacement)) UPDATE_log_entity_to_delete(replacement);
 }
 
 void ShapeCurvePoint::Rebase() {

@@ -18,6 +18,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
@@ -25,8 +26,11 @@
 #include "foundry/om.h"
 #include "procedural_displacement_curve_factory.h"
 #include "reckon/bcurve.h"
+#include "reckon/bcurve_of_entity.h"
 #include "reckon/curve.h"
 #include "reckon/curve_shaping_data.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
@@ -131,6 +135,24 @@ class ShapingBuilder : public fixtures::MillimetrePart {
     points.push_back(p);
     return p;
   }
+  // A smart point defined on the curve at the normalised parameter.
+  tag_t SmartOn(tag_t curve, double u) {
+    const tag_t s = SCALAR_create_double(0, 1, u, 0);
+    const tag_t p = POINT_create_on_curve(0, 1, curve, s);
+    EXPECT_NE(p, 0u);
+    points.push_back(s);
+    points.push_back(p);
+    return p;
+  }
+  // Translates the curve's geometry and runs the update.
+  void Shift(tag_t curve, double dy) {
+    BCURVE_DATA* moved = ev091u(curve);
+    ASSERT_NE(moved, nullptr);
+    for (int i = 0; i < moved->num_poles; ++i) moved->poles[4 * i + 1] += dy * moved->poles[4 * i + 3];
+    builder->SetDeformedCurve(curve, moved);
+    ev0952(moved);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+  }
   // The shaping points' coordinates, in the constraint list's order.
   std::vector<std::array<double, 3>> Shown() const {
     std::vector<std::array<double, 3>> out;
@@ -221,6 +243,33 @@ TEST_F(ShapingBuilder, SelectInsertDragDeformAndRebase) {
   records.clear();
   builder->GetShapingData(records, true);
   EXPECT_TRUE(records.empty());
+}
+
+TEST_F(ShapingBuilder, InsertedPointsAreSmartPointsThatFollowTheirCurve) {
+  builder->SetNumberPrivate(3);
+  builder->AddCurve(curveA, true);
+  auto* manager = builder->GetConstraintManager();
+  ASSERT_EQ(manager->Count(), 3);
+  const double expected[3] = {0.0, 0.5, 1.0};
+  for (int i = 0; i < 3; ++i) {
+    const tag_t p = manager->ItemAt(i);
+    double u = -1;
+    EXPECT_TRUE(POINT_is_on_curve(p)) << i;
+    EXPECT_EQ(POINT_on_curve_ask_curve(p), curveA) << i;
+    ASSERT_EQ(POINT_ask_curve_u_value(p, &u), 0);
+    EXPECT_NEAR(u, expected[i], 1e-9) << i;
+  }
+  // The curve moves: the update carries the points with it, at their parameters.
+  Shift(curveA, 7);
+  ExpectXs(Shown(), {0, 50, 100}, 7);
+  // A shaping point made dumb and left off the curve is defined on it again.
+  const tag_t middle = manager->ItemAt(1);
+  ASSERT_EQ(SO_delete_parms(middle), 0);
+  const double away[3] = {40, 30, 0};
+  ASSERT_EQ(ES_edit_point(middle, away), 0);
+  builder->UpdatePostDeformation();
+  EXPECT_EQ(POINT_on_curve_ask_curve(middle), curveA);
+  ExpectXs(Shown(), {0, 50, 100}, 7);
 }
 
 TEST_F(ShapingBuilder, InsertionByMethodAndNumber) {
@@ -367,6 +416,17 @@ TEST_F(ShapingBuilder, ApplyParameterValueMovesDestinationsToTheSourceFraction) 
   EXPECT_NEAR(at[1], 50, 1e-6);
   ASSERT_EQ(ES_ask_coordinates_of_point(stranger, at), 0);
   EXPECT_EQ(at[0], 7.0);
+  // The destination keeps its tag and is now defined on its curve at the same fraction.
+  double u = -1;
+  EXPECT_EQ(POINT_on_curve_ask_curve(destination), curveB);
+  ASSERT_EQ(POINT_ask_curve_u_value(destination, &u), 0);
+  EXPECT_NEAR(u, 0.25, 1e-6);
+  EXPECT_NEAR(builder->GetCurveData(curveB)->GetParameter(destination), 0.25, 1e-6);
+  EXPECT_EQ(manager->ItemAt(8), destination);
+  Shift(curveB, -4);
+  ASSERT_EQ(ES_ask_coordinates_of_point(destination, at), 0);
+  EXPECT_NEAR(at[0], 50, 1e-6);
+  EXPECT_NEAR(at[1], 46, 1e-6);
 }
 
 TEST_F(ShapingBuilder, MovementDirections) {
@@ -416,13 +476,15 @@ TEST_F(ShapingBuilder, BadInputChangesNothing) {
   builder->AddCurve(curveA, false);
   EXPECT_EQ(BuilderRaised([&] { builder->AddPoints(curveB, {0.5}); }), Vorn::ModlCurve::CURVE_SHAPING_ERR_not_shaped);
   // A dialog's item on a curve not shaped here is refused and taken out again.
-  const tag_t onB = Point(100, 50);
+  const tag_t onB = SmartOn(curveB, 0.5);
   auto* manager = builder->GetConstraintManager();
   EXPECT_EQ(BuilderRaised([&] { manager->Append(onB, curveB); }), Vorn::ModlCurve::CURVE_SHAPING_ERR_not_shaped);
   EXPECT_EQ(manager->Count(), 0);
-  // An item without a curve is not a shaping point.
+  // Plain points are no shaping points, even lying on a shaped curve.
   manager->Append(Point(10), 0);
+  manager->Append(Point(20), curveA);
   EXPECT_EQ(builder->GetCurveData(curveA)->GetNumberOfPoints(), 0);
+  EXPECT_EQ(builder->GetCurve(Point(30), nullptr), 0u);
   builder->GetEvent();
   // Tags the builder does not hold are ignored.
   builder->DeleteCurve(curveB);

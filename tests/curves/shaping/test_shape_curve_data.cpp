@@ -23,6 +23,8 @@
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/curve_shaping_data.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/ModlCurve/BCurveData.h"
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
@@ -84,10 +86,19 @@ class ShapeCurves : public fixtures::MillimetrePart {
     UPDATE_log_entity_to_delete(curve);
     fixtures::MillimetrePart::TearDown();
   }
+  // On the curve (y = z = 0, 0 <= x <= 100) a smart point defined on it at
+  // x / 100, as shaping points are; elsewhere a plain point.
   tag_t Point(double x, double y = 0, double z = 0) {
-    const double at[3] = {x, y, z};
     tag_t p = 0;
-    EXPECT_EQ(ES_create_point(at, &p), 0);
+    if (y == 0 && z == 0 && x >= 0 && x <= 100) {
+      const tag_t u = SCALAR_create_double(0, 1, x / 100.0, 0);
+      p = POINT_create_on_curve(0, 1, curve, u);
+      EXPECT_NE(p, 0u);
+      points.push_back(u);
+    } else {
+      const double at[3] = {x, y, z};
+      EXPECT_EQ(ES_create_point(at, &p), 0);
+    }
     points.push_back(p);
     return p;
   }
@@ -121,6 +132,13 @@ TEST_F(ShapeCurves, PointsOnTheCurveAreRegisteredOnce) {
   EXPECT_EQ(data->GetParameter(off), -1.0);
   EXPECT_EQ(data->GetNthPoint(0)->GetParent(), data);
   EXPECT_EQ(ShapingRaised([&] { data->AddPoint(off); }), Vorn::ModlCurve::CURVE_SHAPING_ERR_not_shaped);
+  // A plain point lying on the curve is no point on a curve.
+  const double onCurve[3] = {40, 0, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_point(onCurve, &plain), 0);
+  points.push_back(plain);
+  EXPECT_FALSE(data->IsCandidate(plain));
+  EXPECT_EQ(ShapingRaised([&] { data->AddPoint(plain); }), Vorn::ModlCurve::CURVE_SHAPING_ERR_not_shaped);
   EXPECT_EQ(data->GetNumberOfPoints(), 2);
   // No second point within the length tolerance of a held one.
   EXPECT_FALSE(data->CanAddPoint(Vorn::Math::Point3{25.01, 0, 0}));
