@@ -321,7 +321,7 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
   }
   std::sort(loaded.begin(), loaded.end());
   // The whole catalogue, and nothing of the platform: its libraries are loaded already.
-  EXPECT_EQ(loaded.size(), 285u);
+  EXPECT_EQ(loaded.size(), 287u);
 
   library.startup();
   library.startup();

@@ -8,6 +8,7 @@
 #include "abc/abc_geom.h"
 #include "blend/blend_steps.h"
 #include "cproj.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -33,6 +33,8 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
+#include "vorn/ModlUtils/SmartConstraint.h"
+#include "vorn/ModlUtilsJA/QuickAimBuilder.h"
 
 namespace Vorn::ModlCurveJA {
 
@@ -62,6 +64,13 @@ enum ShapingEvent {
   kShapingEventLinear = 9,
 };
 constexpr double kShapingRangeTol = 1e-10;
+constexpr int kShapingUpdateOption = 1;
+
+// A smart-point utility object for one operation, deleted at its end.
+struct ShapingSmartDeleter {
+  void operator()(ModlUtils::SmartConstraint* s) const { OM_delete_object(s); }
+};
+using ShapingSmartHolder = std::unique_ptr<ModlUtils::SmartConstraint, ShapingSmartDeleter>;
 constexpr double kShapingUnitTol = 1e-10;
 
 // Sets the builder's notification lock for a scope, restoring the old state.
@@ -143,6 +152,7 @@ void CurveShapingBuilder::InitCreate(PART_part* part) {
   ModlUtilsJA::GeometricConstraintDataManager* manager = ModlUtilsJA::GeometricConstraintDataManagerFactory::Create(part);
   manager->SetParent(this);
   SetConstraintManager(manager);
+  SetQuickAim(ModlUtilsJA::QuickAimBuilderFactory::Create(part));
   SetCurveSet(OM::ObjectFactory::CreateObject(OM::SetClassId, 1, nullptr));
   SetPointShapeCurveMap(OM_tag_object_mapFactory::Create());
 }
@@ -158,12 +168,13 @@ void CurveShapingBuilder::implement_destroy() {
     OM_delete_object(set);
   }
   Refresh();
-  for (OM::Object** slot : {&m_specifyPoints, &m_selectCurves, &m_constraintManager}) {
+  for (OM::Object** slot : {&m_specifyPoints, &m_selectCurves, &m_constraintManager, &m_quickAim}) {
     OM::Object* child = *slot;
     if (!child) continue;
     if (slot == &m_specifyPoints) SetSpecifyPoints(static_cast<OM::Object*>(nullptr));
     if (slot == &m_selectCurves) SetSelectCurves(static_cast<OM::Object*>(nullptr));
     if (slot == &m_constraintManager) SetConstraintManager(static_cast<OM::Object*>(nullptr));
+    if (slot == &m_quickAim) SetQuickAim(static_cast<OM::Object*>(nullptr));
     OM_delete_object(child);
   }
 }
@@ -194,6 +205,9 @@ SELECT_OBJECT_list* CurveShapingBuilder::GetSelectCurves() const {
 }
 ModlUtilsJA::GeometricConstraintDataManager* CurveShapingBuilder::GetConstraintManager() const {
   return dynamic_cast<ModlUtilsJA::GeometricConstraintDataManager*>(m_constraintManager);
+}
+ModlUtilsJA::QuickAimBuilder* CurveShapingBuilder::GetQuickAim() const {
+  return dynamic_cast<ModlUtilsJA::QuickAimBuilder*>(m_quickAim);
 }
 int CurveShapingBuilder::GetNumberOfCurves() const { return OM_vask_array_length(this, m_curvesAttId); }
 ShapeCurveData* CurveShapingBuilder::GetNthCurve(int index) const {
@@ -384,12 +398,12 @@ void CurveShapingBuilder::AddPoints(tag_t curve, const std::vector<double>& para
   ShapeCurveRecord record(evcrvu(curve), evcrvf);
   double limits[2];
   if (!record || evcrvp(record.get(), limits) != 0 || !(limits[1] > limits[0])) return;
-  const ShapingSmartConstraint smart(curve);
+  const ShapingSmartHolder smart(ModlUtils::SmartConstraintFactory::Create(curve, kShapingUpdateOption));
   for (double t : parameters) {
     double at[3];
     if (evcrve(record.get(), 0, t, at) != 0) continue;
     if (!data->CanAddPoint(Math::Point3{at[0], at[1], at[2]})) continue;
-    const tag_t point = smart.CreatePointOnCurve(curve, (t - limits[0]) / (limits[1] - limits[0]));
+    const tag_t point = smart->CreatePointOnCurve(curve, (t - limits[0]) / (limits[1] - limits[0]));
     if (point == 0) continue;
     // The manager reports the new item, which registers the point.
     GetConstraintManager()->Append(point, curve, true);
@@ -625,18 +639,18 @@ void CurveShapingBuilder::ApplyParameterValue(tag_t sourcePoint, int count, cons
   Rebase();
   double fraction = 0.0;
   if (!source->GetPercentArcLength(sourcePoint, fraction)) return;
-  const ShapingSmartConstraint smart(source->GetCurve());
+  const ShapingSmartHolder smart(ModlUtils::SmartConstraintFactory::Create(source->GetCurve(), kShapingUpdateOption));
   for (int i = 0; i < count; ++i) {
     auto* target = static_cast<ShapeCurveData*>(map->Find(destinationPoints[i]));
     double u = 0.0;
     if (!target || !target->GetParameterAtPercentArcLength(fraction, u)) continue;
-    const tag_t replacement = smart.CreatePointOnCurve(target->GetCurve(), u);
+    const tag_t replacement = smart->CreatePointOnCurve(target->GetCurve(), u);
     if (replacement == 0) continue;
-    if (!smart.Redefine(destinationPoints[i], replacement)) {
+    if (!smart->RedefinePoint(destinationPoints[i], replacement)) {
       UPDATE_log_entity_to_delete(replacement);
       continue;
     }
-    smart.Update(destinationPoints[i]);
+    smart->UpdatePoint(destinationPoints[i]);
     if (ShapeCurvePoint* p = target->GetPointData(destinationPoints[i])) p->SetParameter(u);
   }
   OM_set_int(this, m_eventAttId, kShapingEventParameter);

@@ -20,6 +20,7 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
+#include "vorn/ModlUtils/SmartConstraint.h"
 
 namespace Vorn::ModlCurveJA {
 
@@ -49,6 +50,7 @@ void ShapeCurveData::InitCreate(tag_t curve, CurveShapingBuilder* builder) {
   base->SetBCurveData(data);
   ev0952(data);
   SetBaseCurve(base);
+  SetSmartConstraint(ModlUtils::SmartConstraintFactory::Create(0, 1));
   SetPointMap(OM_tag_object_mapFactory::Create());
   SetActivePointsSet(OM::ObjectFactory::CreateObject(OM::SetClassId, 1, nullptr));
   SetParent(builder);
@@ -74,6 +76,9 @@ void ShapeCurveData::implement_destroy() {
 
 tag_t ShapeCurveData::GetCurve() const { return m_curve; }
 ModlCurve::BCurveData* ShapeCurveData::GetBaseCurve() const { return static_cast<ModlCurve::BCurveData*>(m_baseCurve); }
+ModlUtils::SmartConstraint* ShapeCurveData::GetSmartConstraint() const {
+  return static_cast<ModlUtils::SmartConstraint*>(m_smartConstraint);
+}
 int ShapeCurveData::GetNumberOfPoints() const { return OM_vask_array_length(this, m_pointsAttId); }
 ShapeCurvePoint* ShapeCurveData::GetNthPoint(int index) const {
   return static_cast<ShapeCurvePoint*>(OM_ask_pointer_elem(this, m_pointsAttId, index));
@@ -338,16 +343,17 @@ bool ShapeCurvePoint::HasDisplacement() const {
 void ShapeCurvePoint::UpdateSOPoint() {
   const ShapeCurveData* owner = GetParent();
   if (!owner) return;
-  const ShapingSmartConstraint smart(owner->m_curve);
+  const ModlUtils::SmartConstraint* smart = owner->GetSmartConstraint();
+  if (!smart) return;
   double t = 0.0;
   if (ShapeSmartPointCurve(m_point, &t) != 0) {
     SetParameter(t);
-    smart.Update(m_point);
+    smart->UpdatePoint(m_point);
     return;
   }
   // No longer on a curve: defined again on this curve at the stored parameter.
-  const tag_t replacement = smart.CreatePointOnCurve(owner->m_curve, m_parameter);
-  if (replacement != 0 && !smart.Redefine(m_point, replacement)) UPDATE_log_entity_to_delete(replacement);
+  const tag_t replacement = smart->CreatePointOnCurve(owner->m_curve, m_parameter);
+  if (replacement != 0 && !smart->RedefinePoint(m_point, replacement)) UPDATE_log_entity_to_delete(replacement);
 }
 
 void ShapeCurvePoint::Rebase() {

@@ -7,8 +7,6 @@
 
 #include "document/es.h"
 #include "document/rm.h"
-#include "document/so.h"
-#include "document/update.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "modl_law_rd_ini.h"
@@ -18,7 +16,6 @@
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "shapes/point.h"
-#include "shapes/scalar.h"
 
 namespace Vorn::ModlCurveJA {
 
@@ -120,27 +117,6 @@ bool ShapeCurveParameterAtFraction(const OZ_CURVE_struct_s* record, double fract
   double t = 0.0;
   if (ev_cv_par_by_arcl(record, &all.repar, std::clamp(fraction, 0.0, 1.0) * all.repar.total, &t) != 0) return false;
   *normalised = std::clamp((t - lim[0]) / (lim[1] - lim[0]), 0.0, 1.0);
-  return true;
-}
-
-tag_t ShapingSmartConstraint::CreatePointOnCurve(tag_t curve, double normalised) const {
-  if (curve == 0 || !std::isfinite(normalised)) return 0;
-  const tag_t u = SCALAR_create_double(m_owner, m_updateOption, std::clamp(normalised, 0.0, 1.0), 0);
-  if (u == 0) return 0;
-  const tag_t point = POINT_create_on_curve(m_owner, m_updateOption, curve, u);
-  if (point == 0) UPDATE_log_entity_to_delete(u);
-  return point;
-}
-
-bool ShapingSmartConstraint::Redefine(tag_t point, tag_t by) const {
-  if (point == 0 || by == 0 || point == by || !SO_is_so(by)) return false;
-  if (SO_replace_parms(point, by) != 0) return false;
-  return SO_evaluate(point) == 0;
-}
-
-bool ShapingSmartConstraint::Update(tag_t point) const {
-  if (!SO_is_so(point) || SO_evaluate(point) != 0) return false;
-  UPDATE_log_entity_changed(point);
   return true;
 }
 

@@ -38,26 +38,6 @@ bool ShapeCurveParameterAtFraction(const OZ_CURVE_struct_s* record, double fract
 
 namespace Vorn::ModlCurveJA {
 
-// Makes and re-binds smart points on curves for one owning part: a point
-// defined on a curve at a normalised parameter, a point redefined by another
-// (taking over its definition, the other is deleted), a point evaluated
-// again. Each made point and its parameter scalar use the update option.
-class ShapingSmartConstraint {
- public:
-  explicit ShapingSmartConstraint(tag_t owner, int updateOption = 1) : m_owner(owner), m_updateOption(updateOption) {}
-  // The new point, or 0 with nothing made.
-  tag_t CreatePointOnCurve(tag_t curve, double normalised) const;
-  // The point takes over the definition of `by` and is evaluated; false
-  // (the point as it was) when `by` has no definition.
-  bool Redefine(tag_t point, tag_t by) const;
-  // Evaluates the smart point again; false for a plain point or a failure.
-  bool Update(tag_t point) const;
-
- private:
-  tag_t m_owner;
-  int m_updateOption;
-};
-
 // The curve of a smart point defined on a curve, with its normalised
 // parameter; 0 for any other point.
 tag_t ShapeSmartPointCurve(tag_t point, double* parameter);

@@ -34,6 +34,8 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
+#include "vorn/ModlUtils/SmartConstraint.h"
+#include "vorn/ModlUtilsJA/QuickAimBuilder.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -243,6 +245,29 @@ TEST_F(ShapingBuilder, SelectInsertDragDeformAndRebase) {
   records.clear();
   builder->GetShapingData(records, true);
   EXPECT_TRUE(records.empty());
+}
+
+TEST_F(ShapingBuilder, HoldsAnOrientationBuilderAndEachCurveASmartPointUtility) {
+  Vorn::ModlUtilsJA::QuickAimBuilder* aim = builder->GetQuickAim();
+  ASSERT_NE(aim, nullptr);
+  EXPECT_NE(aim->GetTag(), 0u);
+  builder->AddCurve(curveA, false);
+  const Vorn::ModlUtils::SmartConstraint* smart = builder->GetCurveData(curveA)->GetSmartConstraint();
+  ASSERT_NE(smart, nullptr);
+  EXPECT_EQ(smart->m_updateOption, 1);
+  // The utility makes points on any curve; a plain point is no definition to take over.
+  const tag_t p = smart->CreatePointOnCurve(curveB, 0.5);
+  ASSERT_NE(p, 0u);
+  points.push_back(p);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(p, at), 0);
+  EXPECT_NEAR(at[0], 100, 1e-6);
+  EXPECT_NEAR(at[1], 50, 1e-6);
+  const tag_t plain = Point(3);
+  EXPECT_FALSE(smart->RedefinePoint(p, plain));
+  EXPECT_FALSE(smart->UpdatePoint(plain));
+  EXPECT_EQ(POINT_on_curve_ask_curve(p), curveB);
+  EXPECT_EQ(smart->CreatePointOnCurve(0, 0.5), 0u);
 }
 
 TEST_F(ShapingBuilder, InsertedPointsAreSmartPointsThatFollowTheirCurve) {
