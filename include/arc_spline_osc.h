@@ -71,3 +71,23 @@ BRENFOLD_API void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, t
                                                            bool* parallel, int* status);
 
 }  // extern "C"
+
+extern "C" {
+
+// Per slot of the curve's sample (made here when *sample is null, with
+// tols[0], tols[1] completed; the caller's then) the osculating plane's
+// normal and the centre vector (zero at corners, of which the normal comes
+// from the sided tangents) as new arrays of 3 doubles a slot (SM_free);
+// with want_codes also a code a slot: 2 the normal perpendicular to z and
+// the tangent parallel to it, 1 only perpendicular, 0 neither; then
+// longest the first and last slot of the longest run of code 0 by chord
+// length and *best its slot whose normal is nearest z. tols[2] the corner
+// angle in degrees. Returns 0, or 1 after a reported failure (outputs
+// null).
+BRENFOLD_API int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_codes, tag_t curve_tag,
+                                                              OZ_CURVE_struct_s* curve, int project,
+                                                              curvsamp_s** sample, double** centre_vectors,
+                                                              double** normals, int** codes, int longest[2],
+                                                              int* best);
+
+}  // extern "C"

@@ -138,7 +138,11 @@ bool axis_plane_direction(const double base[3], double a[3], double b[3], bool p
 int ask_geom_class(tag_t tag);
 void classify_geometry(Record* r);
 bool has_undefined_geometry(const Record& r);
+// The record without the unused tails of its texts: a working copy for solving.
+void copy_record(const Record& from, Record* to);
 void copy_with_references(const Record& r, Record* copy);
+// The model entities of the record's slots replaced by their references, in place.
+void use_references(Record* copy);
 void prepare_geometry(const Record& r, Record* copy);
 tag_t adjust_selection_tag(tag_t tag);
 int ask_face_class(tag_t tag);
@@ -180,6 +184,8 @@ void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]);
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]);
 void check_on_path_location(int wb_version, double full_length, double* location, int* err);
 int check_edge_alive(tag_t tag);
+// Point and unit tangent at the start of a curve's range; the frame's failure code.
+int curve_start_frame(tag_t curve, double point[3], double tangent[3]);
 
 // --- linear geometry (linear.cpp) --------------------------------------------------------
 // The line of an edge, line or datum axis, or the axis of a revolved face, read

@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "arc_spline.h"
+#include "optcrv_tols.h"
+#include "optcrv_sampler.h"
+#include "optcrv_sample.h"
+#include "optcrv_formulas.h"
+#include "optcrv_angles.h"
+#include "numerics/arcvec.h"
+#include "foundry/memory.h"
 #include "arc_spline_analysis.h"
 #include "arc_spline_osc.h"
 #include "arcspline/arc_spline_internal.h"
@@ -33,6 +40,11 @@ void osc_eval(OZ_CURVE_struct_s* curve, double t, double point[3], double tangen
     const double l = norm(tangent);
     if (l > 1e-10) scale(tangent, 1.0 / l, tangent);
   }
+}
+
+bool closing_sample_periodic(curvsamp_s* s) {
+  const double tols[2] = {match_tol(), 0.001};
+  return OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
 }
 
 int osc_threshold(int kind) { return kind == 0 ? 1 : (kind == 1 ? 2 : 0); }
@@ -133,8 +145,6 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
   } else {
     // Scans out to a break below the threshold or an inflection.
     const int lc = closed ? n : std::min(n, c), rc = closed ? n : std::min(n, last - c);
-    const double turn_tols[2] = {t0, 0.05};
-    (void)turn_tols;
     auto wrap = [&](int i) {
       if (!closed) return std::clamp(i, 0, last);
       while (i < 1 && last > 1) i += last;
@@ -457,6 +467,121 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
       *signed_curvature = l > 1e-10 ? u * norm(c) / (l * l * l) : 0.0;
     }
   });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_codes, tag_t curve_tag,
+                                                 OZ_CURVE_struct_s* curve, int project, curvsamp_s** sample,
+                                                 double** centre_vectors, double** normals, int** codes,
+                                                 int longest[2], int* best) {
+  *centre_vectors = nullptr;
+  *normals = nullptr;
+  if (codes) *codes = nullptr;
+  longest[0] = longest[1] = -1;
+  *best = -1;
+  bool made = false;
+  const int failed = OPTCRV_CATCH({
+    if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
+    if (!*sample) {
+      double full[6] = {tols[0], tols[1]};
+      OPTCRV_ask_tols(6, full);
+      OPTCRV_ask_discrete_curv_with_post_process(curve, 0, 1, 1, 1, 1, full, sample);
+      if (!*sample) ARCSPL_RAISE(kDiscrete, "The call to OPTCRV_ask_discrete_curv_with_post_process failed.");
+      made = true;
+    }
+    curvsamp_s* s = *sample;
+    const int cap = s->capacity;
+    *centre_vectors = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
+    *normals = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
+    if (want_codes && codes) *codes = static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int)));
+    const double z[3] = {0.0, 0.0, 1.0}, b = std::sin(tols[2] * kDegree);
+    const double flat = OPTCRV_ask_dist_to_detect_flat(curve);
+    for (int i = s->first; i <= s->last; ++i) {
+      double left[3], right[3], angle = 0.0;
+      OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[i], flat, 1, left, right);
+      double* n = *normals + 3 * i;
+      double* cv = *centre_vectors + 3 * i;
+      int code = 0;
+      if (ARC_SPLINE_ask_bisector_of_inscribed_angle(left, right, xyz(s->points[i]), nullptr, tols[2], nullptr,
+                                                     &angle) == -1) {
+        EVM_curv_eval_data_s eval;
+        double centre[3], k = 0.0;
+        bool perpendicular = false, parallel = false;
+        int st = 0;
+        ARC_SPLINE_ask_signed_curvature_of_curve(tols, curve_tag, curve, s, project, nullptr, z, nullptr, nullptr,
+                                                 s->parms[i], &eval, centre, n, cv, &k, &perpendicular, &parallel, &st);
+        if (st != 0) ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
+        // A plane holding a tangent along z has its normal across z, also
+        // on a flat neighbourhood, where the perpendicular test is skipped.
+        if (parallel || (perpendicular && VEC3_is_parallel(eval.d1, z, b)))
+          code = 2;
+        else if (perpendicular)
+          code = 1;
+      } else {
+        bool parallel = false, in_plane = false;
+        OPTCRV_ask_osc_plane_of_curve_at_corner(tols[2], z, left, right, n, &parallel, &in_plane);
+        zero3(cv);
+        code = VEC3_is_perpendicular(n, z, b) ? 1 : 0;
+      }
+      if (want_codes && codes) (*codes)[i] = code;
+    }
+    if (!(want_codes && codes)) return;
+    // The longest run of code 0 by chord length.
+    const int* c = *codes;
+    double best_len = -1.0;
+    int first_start = -1, first_end = -1;
+    double first_len = 0.0;
+    for (int i = s->first; i <= s->last;) {
+      if (c[i] != 0) {
+        ++i;
+        continue;
+      }
+      const int a = i;
+      double len = 0.0;
+      while (i + 1 <= s->last && c[i + 1] == 0) {
+        len += dist(s->points[i + 1], s->points[i]);
+        ++i;
+      }
+      if (a == s->first) first_start = a, first_end = i, first_len = len;
+      if (len > best_len) best_len = len, longest[0] = a, longest[1] = i;
+      double joined = len;
+      if (i == s->last && a != s->first && first_start == s->first && closing_sample_periodic(s)) {
+        joined += first_len;
+        if (joined > best_len) best_len = joined, longest[0] = a, longest[1] = first_end;
+      }
+      ++i;
+    }
+    if (longest[0] < 0) return;
+    double top = -1.0;
+    const int count = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, longest[0], longest[1]);
+    for (int k = 0, i = longest[0]; k < count; ++k) {
+      const double v = std::fabs((*normals)[3 * i + 2]);
+      if (v >= top) top = v, *best = i;
+      int previous = i, next = i;
+      OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &previous, &next);
+      i = next;
+    }
+  });
+  if (failed) {
+    SM_free(*centre_vectors);
+    SM_free(*normals);
+    *centre_vectors = *normals = nullptr;
+    if (codes) {
+      SM_free(*codes);
+      *codes = nullptr;
+    }
+    if (made) {
+      OPTCRV_curvsamp_free(*sample, 0);
+      *sample = nullptr;
+    }
+    longest[0] = longest[1] = -1;
+    *best = -1;
+    return 1;
+  }
+  return 0;
 }
 
 }  // extern "C"

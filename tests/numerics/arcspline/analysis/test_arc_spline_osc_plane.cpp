@@ -6,6 +6,7 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_osc.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "optcrv_sampler.h"
 #include "optcrv_tols.h"
 #include "reckon/curve_frame.h"
@@ -184,4 +185,62 @@ TEST_F(ArcSplineOscPlane, CurvatureSignedByTheViewVector) {
   ARC_SPLINE_ask_signed_curvature_of_curve(tols, 0, nullptr, x.s.s, 0, nullptr, view, nullptr, nullptr, 0.5, &eval,
                                            centre, normal, cv, &k, &perpendicular, &parallel, &status);
   EXPECT_EQ(status, 1);
+}
+
+TEST_F(ArcSplineOscPlane, SurveyOfAWholeCurve) {
+  const double tols[3] = {0.01, 0.5, 15.0};
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, up[3] = {0, 0, 1};
+  struct Case {
+    const char* name;
+    OZ_CURVE_struct_s* curve;
+    bool flat_in_xy;
+  } cases[] = {
+      {"a half circle in xy", arc_curve(10, 0, kPi), true},
+      {"a half circle standing up", EVC_create_arc(c, x, up, 10, 0, kPi), false},
+  };
+  for (const Case& k : cases) {
+    CurveOwner curve(k.curve);
+    SampleOwner s;
+    double *cv = nullptr, *normals = nullptr;
+    int* codes = nullptr;
+    int longest[2] = {-5, -5}, best = -5;
+    ASSERT_EQ(ARC_SPLINE_ask_sample_of_osc_planes_of_curve(tols, 1, 0, curve.get(), 0, s.out(), &cv, &normals, &codes,
+                                                           longest, &best),
+              0)
+        << k.name;
+    ASSERT_NE(s.s, nullptr);
+    int twos = 0;
+    for (int i = s->first; i <= s->last; ++i) {
+      if (k.flat_in_xy) {
+        EXPECT_EQ(codes[i], 0) << k.name << " " << i;
+        EXPECT_NEAR(std::fabs(normals[3 * i + 2]), 1.0, 1e-6) << i;
+        EXPECT_NEAR(std::hypot(cv[3 * i], cv[3 * i + 1]), 10.0, 0.05) << i;  // towards the centre
+      } else {
+        EXPECT_GE(codes[i], 1) << k.name << " " << i;
+        twos += codes[i] == 2;
+      }
+    }
+    if (k.flat_in_xy) {
+      EXPECT_EQ(longest[0], s->first);
+      EXPECT_EQ(longest[1], s->last);
+      EXPECT_GE(best, s->first);
+    } else {
+      EXPECT_EQ(longest[0], -1);
+      EXPECT_EQ(best, -1);
+      EXPECT_GE(twos, 1);  // the ends run up and down
+    }
+    SM_free(cv);
+    SM_free(normals);
+    SM_free(codes);
+  }
+  // Failures come back as 1 with nothing allocated.
+  curvsamp_s* none = nullptr;
+  double *cv = nullptr, *normals = nullptr;
+  int* codes = nullptr;
+  int longest[2], best;
+  EXPECT_EQ(ARC_SPLINE_ask_sample_of_osc_planes_of_curve(tols, 1, 0, nullptr, 0, &none, &cv, &normals, &codes, longest,
+                                                         &best),
+            1);
+  EXPECT_EQ(cv, nullptr);
+  EXPECT_EQ(none, nullptr);
 }

@@ -6,6 +6,9 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_shape_data.h"
 #include "foundry/errors.h"
+#include "optcrv_assembly.h"
+#include "optcrv_sampler.h"
+#include "optcrv_sample.h"
 #include "optcrv_tols.h"
 #include "reckon/entity.h"
 
@@ -117,4 +120,57 @@ TEST_F(ArcSplineShapeData, FailureGivesBackTheRecord) {
   EXPECT_EQ(r.s.s, nullptr);
   EXPECT_EQ(r.record, nullptr);
   EXPECT_TRUE(logged_since(mark, "The curve geometry is not available."));
+}
+
+TEST_F(ArcSplineShapeData, StraightComponentBecomesOneStraightSpan) {
+  // An S with a straight middle from (5, 5) to (5, 15): its slots on the
+  // line become start, middle and end, however many they were.
+  const double c1[3] = {0, 5, 0}, x1[3] = {0, -1, 0}, y1[3] = {1, 0, 0};
+  const double c2[3] = {10, 15, 0}, x2[3] = {-1, 0, 0}, y2[3] = {0, 1, 0};
+  CurveEntity e(joined({EVC_create_arc(c1, x1, y1, 5, 0, kPi / 2), line_curve({5, 5, 0}, {5, 15, 0}),
+                        EVC_create_arc(c2, x2, y2, 5, 0, kPi / 2)}));
+  double tols[6] = {0.01, 0.5};
+  OPTCRV_ask_tols(6, tols);
+  const double q[5] = {tols[0], 0.05, tols[2], tols[3], tols[4]};
+  CurveOwner rec(evcrvu(e.tag));
+  auto on_line = [](const curvsamp_s* s) {
+    std::vector<int> slots;
+    for (int i = s->first; i <= s->last; ++i)
+      if (std::fabs(s->points[i].x - 5) < 1e-6 && s->points[i].y > 5 - 1e-6 && s->points[i].y < 15 + 1e-6)
+        slots.push_back(i);
+    return slots;
+  };
+  for (const int extra : {0, 3}) {  // as sampled, or with three more slots on it
+    SampleOwner s;
+    OPTCRV_ask_discrete_curv_with_post_process(rec.get(), 0, 1, 1, 1, 1, tols, s.out());
+    std::vector<int> line = on_line(s.s);
+    ASSERT_GE(line.size(), 2u);
+    const double t0 = s->parms[line.front()], t1 = s->parms[line.back()];
+    if (extra > 0) {
+      OPTCRV_curvsamp_aug(s.s, extra);
+      for (int k = 1; k <= extra; ++k) {
+        int inserted = 0, slot = -1;
+        OPTCRV_curvsamp_insert_by_parm(rec.get(), t0 + (t1 - t0) * k / (extra + 1.5), 1e-6, s.s, &inserted, &slot);
+      }
+    }
+    ASSERT_EQ(on_line(s.s).size(), line.size() + extra) << extra;
+    const int limits[2] = {s->first, s->last};
+    tag_t fitted = 0;
+    SampleOwner r;
+    ARC_SPLINE_recast_curve_based_on_convexity_decomposition(e.tag, s.s, limits, 2, 1003, q, &fitted, r.out());
+    CurveEntity fitted_entity(fitted);
+    ASSERT_NE(r.s, nullptr);
+    ASSERT_NE(fitted, 0u);
+    const std::vector<int> kept = on_line(r.s);
+    ASSERT_EQ(kept.size(), 3u) << extra;
+    EXPECT_EQ(kept[1], kept[0] + 1);
+    expect_point(r->points[kept[1]], {5, 10, 0}, 1e-9);
+    // Soft breaks at its ends, the middle smooth, the tangents along it.
+    EXPECT_EQ(r->breaks[kept[0]], 1);
+    EXPECT_EQ(r->breaks[kept[1]], 2);
+    EXPECT_EQ(r->breaks[kept[2]], 1);
+    for (const int k : kept) EXPECT_NEAR(std::fabs(r->d1[k].x), 0.0, 1e-9) << k;
+    // The slots lie on the fitted curve, within its closest-point reach.
+    EXPECT_LT(largest_slot_distance(fitted, r.s), 3 * tols[0]) << extra;
+  }
 }
