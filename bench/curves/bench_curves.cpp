@@ -22,6 +22,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/feature_record.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "reckon/bcurve.h"
@@ -217,11 +218,15 @@ void LineUpdate_part_size(benchmark::State& state) {
   ABC_get_solved_geom(r.r);
   tag_t eid = 0;
   ABC_create_curve_and_frec(r.r, p.part, 1, nullptr, nullptr, &eid);
+  const tag_t record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid))->GetTag();
   int i = 0;
   for (auto _ : state) {
     const double to[3] = {8, (i++ % 2) ? 0.0 : 1.0, 0};
     ES_edit_point(b, to);
-    benchmark::DoNotOptimize(UPDATE_do_update());
+    if (UPDATE_do_update() != 0 || !UPDATE_is_entity_updated(record)) {
+      state.SkipWithError("the line was not updated");
+      break;
+    }
   }
 }
 BENCHMARK(LineUpdate_part_size)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -160,6 +160,10 @@ int UpdateCurve(tag_t curve) {
   if (!SO_is_so(curve)) return 0;
   const int code = SO_evaluate(curve);
   RM_set_out_of_date_state(curve, code != 0);
+  // The curve's own rewrite is this update's work: its dependants are in
+  // the running update already, and left logged it would rerun them all at
+  // the next one.
+  UPDATE_unlog_entity(curve, false);
   return 0;
 }
 

@@ -91,6 +91,30 @@ TEST_F(AbcFeature, LineFollowsItsPointsThroughTheFeatureUpdate) {
   EXPECT_EQ(FREC_ask_error(record), 0);
 }
 
+// An update leaves neither the line nor its feature logged, so the next
+// update has nothing to evaluate; a real parent edit still moves the line.
+TEST_F(AbcFeature, AnUpdateAfterAnUpdateEvaluatesNothing) {
+  const tag_t a = Point(0, 0, 0), b = Point(10, 0, 0);
+  tag_t line = 0;
+  Vorn::FEATURE_RECORD* record = LineFeature(a, b, &line);
+  ASSERT_NE(record, nullptr);
+  for (double y : {3.0, 5.0}) {
+    SCOPED_TRACE(y);
+    const double moved[3] = {10, y, 0};
+    ASSERT_EQ(ES_edit_point(b, moved), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_TRUE(UPDATE_is_entity_updated(record->GetTag()));
+    double ends[6];
+    ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
+    EXPECT_NEAR(ends[4], y, 1e-9);
+    EXPECT_FALSE(UPDATE_is_entity_logged(line));
+    EXPECT_FALSE(UPDATE_is_object_logged(record));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_FALSE(UPDATE_is_entity_updated(record->GetTag()));
+    EXPECT_FALSE(UPDATE_is_entity_updated(line));
+  }
+}
+
 TEST_F(AbcFeature, AnswersByCurveKind) {
   Vorn::FEATURE_RECORD* line = LineFeature(Point(0, 0, 0), Point(1, 0, 0));
   Vorn::FEATURE_RECORD* arc = ArcFeature(4.0);

@@ -430,8 +430,9 @@ void ARC_SPLINE_cre_convex_mono_arc_2d(const double p0[2], const double t0[2], c
     }
     double Bp[2], Cp[2];
     for (int i = 0; i < 2; ++i) Bp[i] = X[i] - w * t0[i], Cp[i] = X[i] + w * t1[i];
-    if (std::fabs(std::fabs(uv[0]) - w) <= tol) tri_copy(p0, Bp);
-    if (std::fabs(std::fabs(uv[1]) - w) <= tol) tri_copy(p1, Cp);
+    const double snap = std::max(tol, match_tol());
+    if (std::fabs(std::fabs(uv[0]) - w) <= snap) tri_copy(p0, Bp);
+    if (std::fabs(std::fabs(uv[1]) - w) <= snap) tri_copy(p1, Cp);
     int ast = 0;
     ARC_SPLINE_1_seg_2d_s* segs[3] = {tri_new_straight(p0, Bp, t0), tri_new_arc(Bp, t0, Cp, s0, &ast),
                                       tri_new_straight(Cp, p1, t1)};
@@ -452,6 +453,19 @@ void ARC_SPLINE_cre_convex_mono_arc_2d(const double p0[2], const double t0[2], c
     ARC_SPLINE_free_1_seg_2d(&arc);
     *status = *side == 'r' ? 6 : 4;
     return;
+  }
+  // A straight left beside the maximal arc that is shorter than the chains'
+  // match tolerance would be skipped by their evaluation and leave the chain
+  // short of its end: the arc runs to that end instead.
+  const double snap = std::max(tol, match_tol());
+  if (code != 1 && ((*side == 'l' && dist2d(ae, p1) < snap) || (*side == 'r' && dist2d(as, p0) < snap))) {
+    double r = -1.0;
+    if (chord_end_arc(p0, t0, p1, s0, &r, arc) == 0) {
+      *side = 'e';
+      *max_radius = r;
+    } else {
+      *arc = maximal;
+    }
   }
   ARC_SPLINE_1_seg_2d_s* segs[2] = {nullptr, nullptr};
   int n = 1;

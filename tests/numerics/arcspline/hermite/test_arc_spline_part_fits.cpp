@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_hermite.h"
 #include "arc_spline_part_fits.h"
 #include "arc_spline_tri_arc_data.h"
 
@@ -316,4 +317,49 @@ TEST_F(ArcSplinePartFits, FailedAnalysis) {
     EXPECT_EQ(r.chain.c, nullptr);
     EXPECT_EQ(r.flag, 1);
   }
+}
+
+// End data whose maximal arc leaves a straight shorter than the chains'
+// match tolerance beside it (but longer than the fit tolerance 0.01): the
+// mono-arcs and the bi-arc fit still end on p1.
+TEST_F(ArcSplinePartFits, ShortEndStraightStillEndsOnTheEnd) {
+  const double p0[2] = {9.6869804, 2.47897249}, t0[2] = {0.251600203, -0.967831255};
+  const double p1[2] = {9.84807753, 1.73648178}, t1[2] = {0.173648191, -0.984807751};
+  const double tols[5] = {0.01, 0.5, 40, 0.05, 0.01}, shape[5] = {0.5, 0, 0, 0.01, 0.1};
+  const double scale = std::hypot(p1[0], p1[1]);
+  auto expect_ends = [&](const ARC_SPLINE_seg_chain_2d_s* c) {
+    ASSERT_NE(c, nullptr);
+    double a[2], at[2], b[2], bt[2], len;
+    int last = 0;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c, a, at, b, bt, &last, &len);
+    EXPECT_LT(std::hypot(a[0] - p0[0], a[1] - p0[1]), 1e-9 * scale);
+    EXPECT_LT(std::hypot(b[0] - p1[0], b[1] - p1[1]), 1e-9 * scale);
+  };
+  for (const double radius : {0.0, 9.0, 9.3382}) {
+    SCOPED_TRACE(radius);
+    char side = 'n';
+    double max_r = 0;
+    int kind = 0, flag = 0, fillet = 0, st = 0;
+    Chain2 c;
+    ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, radius, tols, shape, &side, &max_r, &kind, &flag, &fillet, &c.c,
+                                      &st);
+    EXPECT_EQ(st, 0);
+    expect_ends(c.c);
+  }
+  // The same ends on a sample of the arc they came from.
+  std::vector<Point3> p;
+  std::vector<Vector3> t;
+  const double a0 = std::atan2(t0[0], -t0[1]), a1 = std::atan2(t1[0], -t1[1]);
+  for (int i = 0; i <= 6; ++i) {
+    const double a = a0 + (a1 - a0) * i / 6;
+    p.push_back({p0[0] + (p1[0] - p0[0]) * i / 6, p0[1] + (p1[1] - p0[1]) * i / 6, 0});
+    t.push_back({std::sin(a), -std::cos(a), 0});
+  }
+  SampleOwner s(pf_sample(p, t));
+  Chain2 c;
+  int convex = 0, flag = 0, failure = 0;
+  ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(s.s, p0, t0, s->parms[0], p1, t1, s->parms[6], tols, shape, &c.c,
+                                                     &convex, &flag, &failure);
+  EXPECT_EQ(flag, 0);
+  expect_ends(c.c);
 }
