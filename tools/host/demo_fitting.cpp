@@ -17,6 +17,8 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "reckon/curve_shaping_data.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "splinework/displacement.h"
 #include "host_support.h"
 #include "document/part.h"
@@ -88,8 +90,10 @@ void shapeCurve(void* library) {
   BCEV_evaluate(base, 0, 0.4 * 3, at);
   BCEV_evaluate(base, 0, 0.0, start);
   BCEV_evaluate(base, 0, 3.0, end);
-  tag_t point = 0;
-  host::check("the shaping point", ES_create_point(at, &point));
+  // The shaping point is a smart point defined on the spline 40% along its parameter range.
+  const tag_t u = SCALAR_create_double(0, 1, 0.4, 0);
+  const tag_t point = u ? POINT_create_on_curve(0, 1, curve, u) : 0;
+  if (!point) host::fail("the shaping point", 1);
   addPoint(data, point);
   at[1] += 8.0;
   host::check("moving the shaping point", ES_edit_point(point, at));
@@ -117,6 +121,7 @@ void shapeCurve(void* library) {
   OM_delete_object(static_cast<Vorn::OM::Object*>(data));
   OM_delete_object(builder);
   UPDATE_log_entity_to_delete(point);
+  UPDATE_log_entity_to_delete(u);
   if (const Vorn::RM_entity* r = RM_ask_entity_of_tag(curve, 0)) {
     int kernel = static_cast<int>(r->kernelTag);
     VX_ENTITY_delete(1, &kernel);
