@@ -1,7 +1,8 @@
 // Constraint datums: the solver's offset plane against the same plane read
 // from the face directly, a face row (the plane through a cylinder's axis)
-// against the cylinder read directly, the axis builder's set, evaluate and preview loop
-// (its cost per round should stay flat as rounds grow), and one datum's
+// against the cylinder read directly, the axis builder's set, evaluate and
+// preview loop from two points and from two picked faces (its cost per round
+// should stay flat as rounds grow), and one datum's
 // update in parts of 10, 100 and 1000 datums (its cost should stay flat as
 // the part grows).
 
@@ -22,6 +23,7 @@
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
+#include "featurebase/select_object_list.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -37,7 +39,7 @@ namespace {
 // tag and by reference.
 struct Scene {
   tag_t part = 0;
-  int top = 0;
+  int top = 0, right = 0;
   tag_t top_reference = 0;
   Scene() {
     KI_install_error_handler();
@@ -55,6 +57,7 @@ struct Scene {
     for (int i = 0; i < n; ++i) {
       VX_VECTOR_s normal{};
       if (face_normal(faces[i], &normal) && normal.z > 0.5) top = faces[i];
+      if (face_normal(faces[i], &normal) && normal.x > 0.5) right = faces[i];
     }
     VX_MEMORY_free(faces);
     top_reference = OM_ask_object_tag(FREF_ask_fref_of_face(top));
@@ -212,6 +215,36 @@ void AxisBuilder_loop(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AxisBuilder_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// The same rounds with the axis inferred from two picked faces: the
+// selection list set, the choice converted and solved, the preview.
+void AxisBuilder_inferred_loop(benchmark::State& state) {
+  Scene& s = scene();
+  const tag_t faces[2] = {FREF_ask_wb_eid_of_fref(FREF_ask_fref_of_face(s.top)),
+                          FREF_ask_wb_eid_of_fref(FREF_ask_fref_of_face(s.right))};
+  const int blocks = SM_ask_block_count(), transients = OM_ask_live_transient_object_count(),
+            entities = VXP_entity_count();
+  for (auto _ : state) {
+    tag_t tag = 0;
+    DATUM_create_axis_builder(s.part, 0, &tag);
+    auto* builder = static_cast<Vorn::DATUM_AXIS_BUILDER*>(TAG_ask_pointer_of_tag(tag));
+    builder->SetType(0);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      builder->GetObjects()->SetArray(2, faces);
+      int error = 0;
+      builder->UpdateInferredConstraintData(&error);
+      tag_t preview = 0;
+      builder->preview_datum_axis(&preview);
+    }
+    OM_delete_object(builder);
+    UPDATE_do_delete_no_update();
+  }
+  state.counters["blocks_left"] = SM_ask_block_count() - blocks;
+  state.counters["transients_left"] = OM_ask_live_transient_object_count() - transients;
+  state.counters["entities_left"] = VXP_entity_count() - entities;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(AxisBuilder_inferred_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 
 // A part of n offset planes over a block's top face; one of them is edited
 // and updated per round.

@@ -508,6 +508,7 @@ void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
       Remove(UPDATE_queue::toUpdateAttId, objects[i]);
       Remove(UPDATE_queue::changedAttId, objects[i]);
       Remove(UPDATE_queue::toDeleteAttId, objects[i]);
+      Remove(UPDATE_queue::condemnedAttId, objects[i]);
       DeleteEntityObject(objects[i], o);
     }
 }

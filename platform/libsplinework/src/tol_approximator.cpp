@@ -25,6 +25,12 @@ struct TolFitLayout {
   int poles = 0;  // all poles, wrapped ones included
   int free = 0;   // unknown poles
   int FreeIndex(int pole) const { return pole < free ? pole : pole - free; }
+  // The basis functions on each span as polynomials in t less the span's
+  // left knot: power k of function j on span s (from the first, at index
+  // degree) at [(s * (degree + 1) + j) * (degree + 1) + k]. Made when first
+  // asked.
+  const std::vector<double>& Powers() const;
+  mutable std::vector<double> powers;
 };
 
 // Uniform knots over [a, b]: clamped when open; when periodic with the seam
@@ -57,14 +63,63 @@ bool TolFitUniformLayout(int degree, int segments, int periodicity, double a, do
   return out.free >= degree + 1;
 }
 
+// The span of t (clamped to the range): the last one whose left knot is at or
+// below t.
 int TolFitSpan(const TolFitLayout& l, double t) {
   const int p = l.degree, n = l.poles;
-  const double lo = l.knots[static_cast<size_t>(p)], hi = l.knots[static_cast<size_t>(n)];
-  t = std::clamp(t, lo, hi);
-  int span = p;
-  while (span < n - 1 && t >= l.knots[static_cast<size_t>(span + 1)]) ++span;
+  const double* knots = l.knots.data();
+  t = std::clamp(t, knots[p], knots[n]);
+  const double* above = std::upper_bound(knots + p + 1, knots + n, t);
+  return static_cast<int>(above - knots) - 1;
+}
+
+const std::vector<double>& TolFitLayout::Powers() const {
+  if (!powers.empty()) return powers;
+  const int p = degree, order = p + 1, spans = poles - p;
+  powers.assign(static_cast<size_t>(std::max(1, spans) * order * order), 0.0);
+  std::vector<double> d(static_cast<size_t>(order * order));
+  for (int s = 0; s < spans; ++s) {
+    const int span = p + s;
+    const double u = knots[static_cast<size_t>(span)];
+    if (!(knots[static_cast<size_t>(span + 1)] > u)) continue;  // empty: never a span of t
+    NUM_bspline_basis_derivs(span, u, order, knots.data(), p, d.data());
+    double factorial = 1.0;
+    for (int k = 0; k <= p; ++k) {
+      if (k > 1) factorial *= k;
+      for (int j = 0; j < order; ++j)
+        powers[static_cast<size_t>((s * order + j) * order + k)] = d[static_cast<size_t>(k * order + j)] / factorial;
+    }
+  }
+  return powers;
+}
+
+// The order basis functions of the span that do not vanish at t, into n;
+// the span.
+int TolFitBasisIn(const TolFitLayout& l, int span, double t, double* n) {
+  const int p = l.degree, order = p + 1;
+  const double x = t - l.knots[static_cast<size_t>(span)];
+  const double* a = l.Powers().data() + static_cast<size_t>((span - p) * order * order);
+  // Powers of x once, then independent sums (no chain of dependent steps).
+  double xk[32];
+  const int kept = std::min(order, 32);
+  xk[0] = 1.0;
+  for (int k = 1; k < kept; ++k) xk[k] = xk[k - 1] * x;
+  for (int j = 0; j < order; ++j) {
+    const double* c = a + j * order;
+    double v = 0.0;
+    if (order <= 32) {
+      for (int k = 0; k < order; ++k) v += c[k] * xk[k];
+    } else {
+      v = c[p];
+      for (int k = p - 1; k >= 0; --k) v = v * x + c[k];
+    }
+    n[j] = v;
+  }
   return span;
 }
+
+// The same at t's own span.
+int TolFitBasisAt(const TolFitLayout& l, double t, double* n) { return TolFitBasisIn(l, TolFitSpan(l, t), t, n); }
 
 // Row of derivative k of the curve at t over the free poles.
 std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
@@ -77,31 +132,48 @@ std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
   return row;
 }
 
-// In place Cholesky factor (lower); false when not positive definite.
-bool TolFitCholesky(Matrix& a) {
-  const size_t n = a.size();
+// Square matrix in one block, row by row.
+struct TolFitSquare {
+  size_t n = 0;
+  std::vector<double> v;
+  explicit TolFitSquare(size_t size) : n(size), v(size * size, 0.0) {}
+  double* operator[](size_t row) { return v.data() + row * n; }
+  const double* operator[](size_t row) const { return v.data() + row * n; }
+};
+
+// In place Cholesky factor (lower) of a matrix whose entries farther than
+// `band` from the diagonal are zero (no fill-in beyond it); false when not
+// positive definite.
+bool TolFitCholesky(TolFitSquare& a, size_t band) {
+  const size_t n = a.n;
   for (size_t j = 0; j < n; ++j) {
-    double s = a[j][j];
-    for (size_t k = 0; k < j; ++k) s -= a[j][k] * a[j][k];
+    const size_t k0 = j > band ? j - band : 0;
+    double* aj = a[j];
+    double s = aj[j];
+    for (size_t k = k0; k < j; ++k) s -= aj[k] * aj[k];
     if (!(s > 1e-300)) return false;
-    a[j][j] = std::sqrt(s);
-    for (size_t i = j + 1; i < n; ++i) {
-      double v = a[i][j];
-      for (size_t k = 0; k < j; ++k) v -= a[i][k] * a[j][k];
-      a[i][j] = v / a[j][j];
+    aj[j] = std::sqrt(s);
+    const size_t i1 = std::min(n, j + band + 1);
+    for (size_t i = j + 1; i < i1; ++i) {
+      double* ai = a[i];
+      double v = ai[j];
+      for (size_t k = std::max(k0, i > band ? i - band : 0); k < j; ++k) v -= ai[k] * aj[k];
+      ai[j] = v / aj[j];
     }
   }
   return true;
 }
 
-std::vector<double> TolFitCholeskySolve(const Matrix& l, std::vector<double> b) {
-  const size_t n = l.size();
+std::vector<double> TolFitCholeskySolve(const TolFitSquare& l, size_t band, std::vector<double> b) {
+  const size_t n = l.n;
   for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < i; ++k) b[i] -= l[i][k] * b[k];
-    b[i] /= l[i][i];
+    const double* li = l[i];
+    for (size_t k = i > band ? i - band : 0; k < i; ++k) b[i] -= li[k] * b[k];
+    b[i] /= li[i];
   }
   for (size_t i = n; i-- > 0;) {
-    for (size_t k = i + 1; k < n; ++k) b[i] -= l[k][i] * b[k];
+    const size_t k1 = std::min(n, i + band + 1);
+    for (size_t k = i + 1; k < k1; ++k) b[i] -= l[k][i] * b[k];
     b[i] /= l[i][i];
   }
   return b;
@@ -199,22 +271,49 @@ std::vector<TolFitEquation> TolFitEquations(const TolFitLayout& l, int dim,
 bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>& points,
                  const std::vector<TolFitEquation>& eqs, int lambdas, Matrix& poles, std::vector<double>& lambda) {
   const int F = l.free;
-  Matrix N(static_cast<size_t>(F), std::vector<double>(static_cast<size_t>(F), 0.0));
+  TolFitSquare N(static_cast<size_t>(F));
+  // Open layouts are banded (the basis and the bending term); wrapped ones
+  // couple the seam's poles.
+  const size_t band = l.periodicity >= 0 ? static_cast<size_t>(F) : static_cast<size_t>(std::max(l.degree, 2));
   Matrix B(static_cast<size_t>(dim), std::vector<double>(static_cast<size_t>(F), 0.0));
   const int order = l.degree + 1;
   std::vector<double> basis(static_cast<size_t>(order));
-  std::vector<size_t> index(static_cast<size_t>(order));
+  // Sums of the points of one span, added to the free poles' rows when the
+  // span changes (points mostly come in parameter order).
+  std::vector<double> block(static_cast<size_t>(order * order)), side(static_cast<size_t>(order * dim));
+  int current = -1;
+  auto flush = [&]() {
+    if (current < 0) return;
+    for (int a = 0; a < order; ++a) {
+      const size_t ia = static_cast<size_t>(l.FreeIndex(current - l.degree + a));
+      for (int b = 0; b < order; ++b)
+        N[ia][static_cast<size_t>(l.FreeIndex(current - l.degree + b))] += block[static_cast<size_t>(a * order + b)];
+      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][ia] += side[static_cast<size_t>(a * dim + d)];
+    }
+    std::fill(block.begin(), block.end(), 0.0);
+    std::fill(side.begin(), side.end(), 0.0);
+  };
+  const double* knots = l.knots.data();
   for (const CurveFitPnt* p : points) {
-    // The order basis functions that do not vanish there, on their free poles.
-    const int span = TolFitSpan(l, p->m_parameter);
-    NUM_bspline_basis_derivs(span, p->m_parameter, order, l.knots.data(), 0, basis.data());
-    for (int j = 0; j < order; ++j) index[static_cast<size_t>(j)] = static_cast<size_t>(l.FreeIndex(span - l.degree + j));
-    const std::vector<double>& q = p->GetFitPoint();
-    for (size_t a = 0; a < index.size(); ++a) {
-      for (size_t b = 0; b < index.size(); ++b) N[index[a]][index[b]] += basis[a] * basis[b];
-      for (int d = 0; d < dim; ++d) B[static_cast<size_t>(d)][index[a]] += basis[a] * q[static_cast<size_t>(d)];
+    // The order basis functions that do not vanish there.
+    const double t = p->m_parameter;
+    const bool same = current >= 0 && t >= knots[current] && t < knots[current + 1];
+    const int span = same ? TolFitBasisIn(l, current, t, basis.data()) : TolFitBasisAt(l, t, basis.data());
+    if (span != current) {
+      flush();
+      current = span;
+    }
+    const double* q = p->GetFitPoint().data();
+    const double* n = basis.data();
+    double* row = block.data();
+    double* s = side.data();
+    for (int a = 0; a < order; ++a, row += order, s += dim) {
+      const double ba = n[a];
+      for (int b = 0; b < order; ++b) row[b] += ba * n[b];
+      for (int d = 0; d < dim; ++d) s[d] += ba * q[d];
     }
   }
+  flush();
   // A faint bending term keeps spans without points solvable.
   double trace = 0;
   for (int i = 0; i < F; ++i) trace += N[static_cast<size_t>(i)][static_cast<size_t>(i)];
@@ -229,14 +328,14 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   }
   if (F <= 2)
     for (int i = 0; i < F; ++i) N[static_cast<size_t>(i)][static_cast<size_t>(i)] += eps;
-  if (!TolFitCholesky(N)) return false;
+  if (!TolFitCholesky(N, band)) return false;
   Matrix X(static_cast<size_t>(dim));
-  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, B[static_cast<size_t>(d)]);
+  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, band, B[static_cast<size_t>(d)]);
   lambda.assign(static_cast<size_t>(lambdas), 0.0);
   if (!eqs.empty()) {
     const size_t m = eqs.size(), size = m + static_cast<size_t>(lambdas);
     std::vector<std::vector<double>> z(m);
-    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, eqs[e].row);
+    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, band, eqs[e].row);
     Matrix S(size, std::vector<double>(size, 0.0));
     std::vector<double> rhs(size, 0.0);
     for (size_t e = 0; e < m; ++e) {
@@ -259,32 +358,63 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   return true;
 }
 
-// Point and derivatives up to 2 at t of the layout's curve with the poles:
-// out[k * dim + c].
-void TolFitEval(const TolFitLayout& l, const Matrix& poles, double t, std::vector<double>& basis,
-                std::vector<double>& out) {
-  const int p = l.degree, order = p + 1, dim = static_cast<int>(poles[0].size());
-  const int nd = std::min(2, p);
-  const int span = TolFitSpan(l, t);
-  basis.assign(static_cast<size_t>((nd + 1) * order), 0.0);
-  NUM_bspline_basis_derivs(span, t, order, l.knots.data(), nd, basis.data());
-  out.assign(static_cast<size_t>(3 * dim), 0.0);
-  for (int k = 0; k <= nd; ++k)
-    for (int j = 0; j < order; ++j) {
-      const double b = basis[static_cast<size_t>(k * order + j)];
-      const std::vector<double>& q = poles[static_cast<size_t>(span - p + j)];
-      for (int c = 0; c < dim; ++c) out[static_cast<size_t>(k * dim + c)] += b * q[static_cast<size_t>(c)];
+// The curve of a layout and its poles as a polynomial per knot span, in
+// powers of t less the span's left knot: point and two derivatives by
+// Horner's rule, out[k * dim + c].
+class TolFitPieces {
+ public:
+  TolFitPieces(const TolFitLayout& l, const Matrix& poles)
+      : m_layout(l), m_order(l.degree + 1), m_dim(static_cast<int>(poles[0].size())) {
+    const int p = l.degree, spans = l.poles - p;
+    m_coef.assign(static_cast<size_t>(std::max(1, spans) * m_order * m_dim), 0.0);
+    const std::vector<double>& a = l.Powers();
+    for (int s = 0; s < spans; ++s)
+      for (int j = 0; j < m_order; ++j) {
+        const std::vector<double>& q = poles[static_cast<size_t>(s + j)];
+        const double* b = &a[static_cast<size_t>((s * m_order + j) * m_order)];
+        for (int k = 0; k <= p; ++k) {
+          double* c = &m_coef[static_cast<size_t>((s * m_order + k) * m_dim)];
+          for (int i = 0; i < m_dim; ++i) c[i] += b[k] * q[static_cast<size_t>(i)];
+        }
+      }
+  }
+
+  void Eval(double t, double* out) const {
+    const int p = m_order - 1;
+    // Newton steps mostly stay in their span.
+    const double* knots = m_layout.knots.data();
+    if (!(m_span >= 0 && t >= knots[m_span] && t < knots[m_span + 1])) m_span = TolFitSpan(m_layout, t);
+    const int span = m_span, s = span - p;
+    const double x = t - m_layout.knots[static_cast<size_t>(span)];
+    const double* c = &m_coef[static_cast<size_t>(s * m_order * m_dim)];
+    for (int i = 0; i < m_dim; ++i) {
+      double v = c[p * m_dim + i], d1 = 0.0, d2 = 0.0;
+      for (int k = p - 1; k >= 0; --k) {
+        d2 = d2 * x + d1;
+        d1 = d1 * x + v;
+        v = v * x + c[k * m_dim + i];
+      }
+      out[i] = v;
+      out[m_dim + i] = d1;
+      out[2 * m_dim + i] = 2.0 * d2;
     }
-}
+  }
+
+ private:
+  const TolFitLayout& m_layout;
+  int m_order, m_dim;
+  std::vector<double> m_coef;  // per span, per power, per coordinate
+  mutable int m_span = -1;     // span of the last evaluation
+};
 
 // Moves t to the foot of q on the curve (a few Newton steps within the range)
 // and returns the distance there.
-double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vector<double>& q, double& t, double lo,
-                     double hi) {
+double TolFitProject(const TolFitPieces& curve, const std::vector<double>& q, double& t, double lo, double hi,
+                     std::vector<double>& e) {
   const size_t dim = q.size();
-  std::vector<double> basis, e;
+  e.resize(3 * dim);
   for (int it = 0; it < 6; ++it) {
-    TolFitEval(l, poles, t, basis, e);
+    curve.Eval(t, e.data());
     double f = 0, df = 0;
     for (size_t c = 0; c < dim; ++c) {
       const double d = e[c] - q[c];
@@ -295,9 +425,15 @@ double TolFitProject(const TolFitLayout& l, const Matrix& poles, const std::vect
     const double next = std::clamp(t - f / df, lo, hi);
     const bool done = std::fabs(next - t) <= 1e-12 * (hi - lo);
     t = next;
-    if (done) break;
+    // A step this small moves the distance by nothing measurable: the point
+    // just evaluated stands for the foot.
+    if (done) {
+      double s = 0;
+      for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
+      return std::sqrt(s);
+    }
   }
-  TolFitEval(l, poles, t, basis, e);
+  curve.Eval(t, e.data());
   double s = 0;
   for (size_t c = 0; c < dim; ++c) s += (e[c] - q[c]) * (e[c] - q[c]);
   return std::sqrt(s);
@@ -307,13 +443,23 @@ struct TolFitTrial {
   std::unique_ptr<BSplineCurve> curve;
   double deviation = std::numeric_limits<double>::max();
   std::vector<double> where;
+  Matrix poles;
+  bool abandoned = false;  // first fit beyond 20 tolerances: deviation not measured out
+  bool cutShort = false;   // corrections stopped for want of gain
 };
 
 // One candidate: solve, correct parameters by projection (when allowed),
-// solve again; the deviation is the largest foot distance.
+// solve again; the deviation is the largest foot distance. A pass beyond 20
+// tolerances ends the candidate; its projections stop there when they can
+// change nothing (a later pass, or `quick` on the first). `quick` also stops
+// corrections that gain too little to reach the tolerance.
 TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFitPnt*>& points,
-                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance) {
+                            const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance,
+                            bool quick) {
   TolFitTrial trial;
+  const double far = 20 * tolerance;
+  double previous = 0;
+  std::vector<double> work;
   const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
   std::vector<double> params;
   for (const CurveFitPnt* p : points) params.push_back(p->m_parameter);
@@ -346,29 +492,79 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
       }
     }
     if (!solved) break;
-    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
+    const TolFitPieces pieces(l, poles);
+    const bool cut = quick || pass > 0;
     double worst = 0;
-    std::vector<double> where;
+    size_t where = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       double t = points[i]->m_parameter;
-      const double d = TolFitProject(l, poles, points[i]->GetFitPoint(), t, lo, hi);
-      if (d > worst || where.empty()) {
+      const double d = TolFitProject(pieces, points[i]->GetFitPoint(), t, lo, hi, work);
+      if (d > worst || i == 0) {
         worst = d;
-        where = points[i]->GetFitPoint();
+        where = i;
       }
       // The ends keep their parameters.
       if (correct && i > 0 && i + 1 < points.size()) points[i]->m_parameter = t;
+      if (cut && worst > far) break;
     }
+    if (pass == 0 && quick && worst > far) {
+      trial.abandoned = true;
+      break;
+    }
+    if (worst > far && pass > 0) break;  // cannot replace the first pass's curve
+    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
     if (worst <= trial.deviation) {
       trial.curve = std::move(curve);
       trial.deviation = worst;
-      trial.where = where;
+      trial.where = points[where]->GetFitPoint();
+      trial.poles = poles;
     }
-    // Corrections gain little: stop when within tolerance or far from it.
-    if (worst <= tolerance || worst > 20 * tolerance) break;
+    // Corrections gain little: stop when within tolerance or far from it, or
+    // (quick) when the first fit is beyond 3 tolerances, which the two
+    // corrections do not make up, or the last correction's gain, once more,
+    // would not reach it.
+    if (worst <= tolerance || worst > far) break;
+    if (quick && ((pass == 0 && worst > 3 * tolerance) || (pass > 0 && worst - (previous - worst) > tolerance))) {
+      trial.cutShort = true;
+      break;
+    }
+    previous = worst;
   }
   for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = params[i];
   return trial;
+}
+
+// The trial's deviation over all the points (their parameters as the start
+// of each projection).
+void TolFitMeasure(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points, TolFitTrial& trial) {
+  const TolFitPieces pieces(l, trial.poles);
+  const double lo = l.knots[static_cast<size_t>(l.degree)], hi = l.knots[static_cast<size_t>(l.poles)];
+  std::vector<double> work;
+  double worst = 0;
+  size_t where = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double t = points[i]->m_parameter;
+    const double d = TolFitProject(pieces, points[i]->GetFitPoint(), t, lo, hi, work);
+    if (d > worst || i == 0) {
+      worst = d;
+      where = i;
+    }
+  }
+  trial.deviation = worst;
+  trial.where = points[where]->GetFitPoint();
+}
+
+// Samples evenly spread, the first and the last among them: as many as a
+// layout of this size is fitted to (8 per pole and 100), when that is fewer
+// than a tenth less than all.
+std::vector<CurveFitPnt*> TolFitShare(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points) {
+  const size_t want = static_cast<size_t>(std::clamp(8 * l.poles + 100, 100, 4000));
+  const size_t last = points.size() - 1;
+  if (10 * want > 9 * last) return points;
+  std::vector<CurveFitPnt*> share;
+  share.reserve(want + 1);
+  for (size_t k = 0; k <= want; ++k) share.push_back(points[k * last / want]);
+  return share;
 }
 
 }  // namespace
@@ -401,23 +597,40 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(const AbsCurve* curve,
   double a = 0, b = 0;
   curve->GetInterval(a, b);
   if (!(b > a)) return nullptr;
+  // Most curves are met with few segments: the layouts up to 8 segments are
+  // tried first on the samples they need, and the samples for all only when
+  // none of them is within tolerance.
+  constexpr int kFirstSegments = 8;
+  if (!m_template && !m_fixed && m_max_segments > kFirstSegments) {
+    AbsCurveTolApproximator first(m_min_degree, m_max_degree, kFirstSegments, false);
+    first.m_periodicity = m_periodicity;
+    first.m_parameterizer = m_parameterizer;
+    std::unique_ptr<BSplineCurve> fit(first.Approximate(curve, constraints, tolerance));
+    TolBasedCurveFitter::FitResultStatus got = TolBasedCurveFitter::NoResult;
+    double deviation = 0, where[3];
+    status->GetResult(got, deviation, where);
+    if (fit && got == TolBasedCurveFitter::WithinTolerance) return fit.release();
+    status->SetResult(TolBasedCurveFitter::NoResult, 0.0, none);
+  }
   const int segments = m_template ? m_template->getKnotVector().getPatchCount() : std::max(1, m_max_segments);
   const int count = std::clamp(8 * (segments + std::max(1, m_max_degree)) + 100, 100, 4000);
-  std::vector<std::unique_ptr<CurveFitPnt>> owned;
+  std::vector<CurveFitPnt> owned;
   std::vector<CurveFitPnt*> points;
+  owned.reserve(static_cast<size_t>(count) + 1);  // the points stay in place
+  points.reserve(static_cast<size_t>(count) + 1);
   const bool closed = m_periodicity >= 0;
+  std::vector<std::vector<double>> e;
   for (int i = 0; i <= count; ++i) {
     if (closed && i == count) break;
     const double t = a + (b - a) * i / count;
-    std::vector<std::vector<double>> e;
     if (!curve->evaluate(0, t, i == count ? 1 : 0, e)) return nullptr;
-    owned.push_back(std::make_unique<CurveFitPnt>(e[0]));
-    owned.back()->m_parameter = t;
-    points.push_back(owned.back().get());
+    owned.emplace_back(e[0]);
+    owned.back().m_parameter = t;
+    points.push_back(&owned.back());
   }
   if (m_parameterizer && m_parameterizer->Parameterize(0, nullptr, points) != ICurveFitParameterizer::Success)
     return nullptr;
-  return Run(points, constraints, a, b, tolerance);
+  return Run(points, constraints, a, b, tolerance, true);
 }
 
 BSplineCurve* AbsCurveTolApproximator::Approximate(std::vector<CurveFitPnt*>& points,
@@ -446,12 +659,12 @@ BSplineCurve* AbsCurveTolApproximator::Approximate(std::vector<CurveFitPnt*>& po
     }
   }
   if (!(b > a)) return nullptr;
-  return Run(points, constraints, a, b, tolerance);
+  return Run(points, constraints, a, b, tolerance, false);
 }
 
 BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
                                            const std::vector<ICurveContactConstraint*>& constraints, double start,
-                                           double end, double tolerance) {
+                                           double end, double tolerance, bool sampled) {
   TolBasedCurveFitterStatus* status = TolBasedCurveFitterStatus::GetStatus();
   const int dim = points[0]->GetFitPointDimension();
   for (const ICurveContactConstraint* c : constraints)
@@ -486,15 +699,61 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
         if (TolFitUniformLayout(d, s, q, start, end, l)) layouts.push_back(l);
       }
   }
+  // Candidates first fitted beyond 20 tolerances are set aside unmeasured:
+  // any other candidate with a curve is nearer. Only when none is are they
+  // measured out, in their order.
+  // Samples of a curve are dense enough for the largest layout: a smaller one
+  // is fitted to its share of them, and a fit within tolerance there is
+  // measured over all before it is taken. The deviation kept is over all.
   TolFitTrial best;
+  const TolFitLayout* bestLayout = nullptr;
+  bool bestOverAll = false;
+  auto consider = [&](const TolFitLayout& l, TolFitTrial& t, bool overAll) {
+    if (t.curve && (!best.curve || t.deviation < best.deviation)) {
+      best = std::move(t);
+      bestLayout = &l;
+      bestOverAll = overAll;
+    }
+  };
+  std::vector<const TolFitLayout*> aside, cut;
+  bool within = false;
   for (const TolFitLayout& l : layouts) {
-    TolFitTrial t = TolFitCandidate(l, dim, points, constraints, correct, tolerance);
+    std::vector<CurveFitPnt*> share = sampled ? TolFitShare(l, points) : points;
+    TolFitTrial t = TolFitCandidate(l, dim, share, constraints, correct, tolerance, true);
+    if (t.abandoned) aside.push_back(&l);
+    if (t.cutShort) cut.push_back(&l);
     if (!t.curve) continue;
-    const bool within = t.deviation <= tolerance;
-    if (within || !best.curve || t.deviation < best.deviation) best = std::move(t);
-    if (within) break;
+    bool overAll = share.size() == points.size();
+    if (!overAll && t.deviation <= tolerance) {
+      TolFitMeasure(l, points, t);
+      overAll = true;
+    }
+    if (t.deviation <= tolerance) {
+      best = std::move(t);
+      bestLayout = &l;
+      bestOverAll = true;
+      within = true;
+      break;
+    }
+    consider(l, t, overAll);
   }
+  // Nothing within tolerance: the nearest is wanted, so candidates whose
+  // corrections were stopped early have them all, and when still no
+  // candidate has a curve, those set aside are measured out.
+  if (!within)
+    for (const TolFitLayout* l : cut) {
+      std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
+      TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
+      consider(*l, t, share.size() == points.size());
+    }
+  if (!best.curve)
+    for (const TolFitLayout* l : aside) {
+      std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
+      TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
+      consider(*l, t, share.size() == points.size());
+    }
   if (!best.curve) return nullptr;
+  if (!within && !bestOverAll) TolFitMeasure(*bestLayout, points, best);
   status->SetResult(best.deviation <= tolerance ? TolBasedCurveFitter::WithinTolerance
                                                 : TolBasedCurveFitter::OutOfTolerance,
                     best.deviation, best.where.size() >= 3 ? best.where.data() : nullptr);

@@ -12,11 +12,14 @@ namespace Vorn::ModlMath {
 
 bool VxCurve::evaluate(int n, double t, int side, std::vector<std::vector<double>>& out) const {
   (void)side;
-  out.clear();
-  if (n < 0 || n > 3 || !detail::Alive(m_curve)) return false;
   VX_VECTOR_s p[4]{};
-  if (VX_CURVE_eval(m_curve, t, n, p) != 0) return false;
-  for (int k = 0; k <= n; ++k) out.push_back({p[k].x, p[k].y, p[k].z});
+  if (n < 0 || n > 3 || !detail::Alive(m_curve) || VX_CURVE_eval(m_curve, t, n, p) != 0) {
+    out.clear();
+    return false;
+  }
+  // The rows of an earlier call are refilled, not made again.
+  out.resize(static_cast<size_t>(n + 1));
+  for (int k = 0; k <= n; ++k) out[static_cast<size_t>(k)].assign({p[k].x, p[k].y, p[k].z});
   return true;
 }
 

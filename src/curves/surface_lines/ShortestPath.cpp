@@ -142,15 +142,74 @@ bool SpClosest(const OZ_CURVE_struct_s* c, const Point3& p, double* t, Point3* a
   return true;
 }
 
+// Binary heap of (cost, vertex), cheapest on top.
+class SpHeap {
+ public:
+  struct Item {
+    double cost;
+    int vertex;
+  };
+  bool Empty() const { return m_items.empty(); }
+  void Push(const Item& item) {
+    m_items.push_back(item);
+    size_t i = m_items.size() - 1;
+    while (i > 0) {
+      const size_t up = (i - 1) / 2;
+      if (!(m_items[i].cost < m_items[up].cost)) break;
+      const Item t = m_items[i];
+      m_items[i] = m_items[up];
+      m_items[up] = t;
+      i = up;
+    }
+  }
+  Item Pop() {
+    const Item top = m_items[0];
+    m_items[0] = m_items.back();
+    m_items.pop_back();
+    const size_t n = m_items.size();
+    size_t i = 0;
+    for (;;) {
+      const size_t l = 2 * i + 1, r = l + 1;
+      size_t least = i;
+      if (l < n && m_items[l].cost < m_items[least].cost) least = l;
+      if (r < n && m_items[r].cost < m_items[least].cost) least = r;
+      if (least == i) break;
+      const Item t = m_items[i];
+      m_items[i] = m_items[least];
+      m_items[least] = t;
+      i = least;
+    }
+    return top;
+  }
+
+ private:
+  std::vector<Item> m_items;
+};
+
+// A line segment farther than twice the point tolerance from p: its closest
+// point cannot be within the tolerance, so the kernel need not be asked.
+bool SpLineClearlyMissesPoint(const OZ_CURVE_struct_s* c, const Point3& p) {
+  double a[3], b[3], u[3];
+  if (!c || EVC_ask_line_data(c, a, b, u) != 0) return false;
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double q[3] = {p.x - a[0], p.y - a[1], p.z - a[2]};
+  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  double s = dd > 0 ? (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / dd : 0.0;
+  s = std::fmin(1.0, std::fmax(0.0, s));
+  const Point3 foot{a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2]};
+  return SpDistance(foot, p) > 2 * kPointTol;
+}
+
 }  // namespace
 
 using namespace shortest_path_graph;
+
+struct SpCurveMeasure;
 
 struct ShortestPath::Data {
   // Vertices are clusters: a point within 1e-6 in every coordinate of a
   // representative is that vertex, so the map's order stays strict.
   std::map<Point3, std::set<EdgeRecord, EdgeLess>, ExactLess> graph;
-  std::map<Point3, double, ExactLess> bestCost;
   std::map<double, std::vector<tag_t>, SpCostLess> results;
   Point3 start, end;
   std::set<tag_t, SpTagLess> validCurves;
@@ -172,7 +231,7 @@ struct ShortestPath::Data {
   void SplitCurveAtPoint(tag_t curve, const Point3& p);
   tag_t CreateSubcurve(tag_t curve, const double range[2]);
   void InitializeGraph();
-  void AddVertexToGraph(const Point3& vertex, tag_t curve, const Point3& other);
+  void AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve, const Point3& other);
   void FindPath();
 };
 
@@ -193,6 +252,7 @@ void ShortestPath::Data::Populate() {
 tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
   for (tag_t curve : validCurves) {
     SpCurveRecord r(curve);
+    if (SpLineClearlyMissesPoint(r.c, p)) continue;
     double t = 0.0;
     Point3 at;
     if (SpClosest(r.c, p, &t, &at) && SpDistance(at, p) <= kPointTol) {
@@ -239,31 +299,67 @@ tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
   return made;
 }
 
+// Closest parameters and arc lengths on one curve, each asked of the
+// kernel once: both ends of a curve ask the same points and range.
+struct SpCurveMeasure {
+  explicit SpCurveMeasure(const OZ_CURVE_struct_s* curve) : c(curve) {}
+  const OZ_CURVE_struct_s* c;
+  Point3 seen[2] = {};
+  double at[2] = {0.0, 0.0};
+  int known = 0;
+  double range[2] = {0.0, 0.0};
+  double length = 0.0;
+  bool measured = false;
+
+  bool Closest(const Point3& p, double& t) {
+    for (int i = 0; i < known; ++i)
+      if (seen[i].x == p.x && seen[i].y == p.y && seen[i].z == p.z) {
+        t = at[i];
+        return true;
+      }
+    if (!SpClosest(c, p, &t, nullptr)) return false;
+    if (known < 2) {
+      seen[known] = p;
+      at[known++] = t;
+    }
+    return true;
+  }
+  bool Length(const double r[2], double& out) {
+    if (measured && r[0] == range[0] && r[1] == range[1]) {
+      out = length;
+      return true;
+    }
+    if (ev_crv_length(c, r, &out) != 0) return false;
+    range[0] = r[0];
+    range[1] = r[1];
+    length = out;
+    measured = true;
+    return true;
+  }
+};
+
 void ShortestPath::Data::InitializeGraph() {
   SP_TRACE("+++++ Initialize Graph: Start");
   for (tag_t curve : validCurves) {
     double limits[2];
     Point3 a, b;
-    {
-      SpCurveRecord r(curve);
-      if (!SpEnds(r.c, limits, a, b)) continue;
-    }
+    SpCurveRecord r(curve);
+    if (!SpEnds(r.c, limits, a, b)) continue;
+    SpCurveMeasure measure(r.c);
     a = Vertex(a);
-    AddVertexToGraph(a, curve, b);
+    AddVertexToGraph(measure, a, curve, b);
     b = Vertex(b);
-    AddVertexToGraph(b, curve, a);
-    SpAt(bestCost, a) = kUnreached;
-    SpAt(bestCost, b) = kUnreached;
+    AddVertexToGraph(measure, b, curve, a);
   }
   SP_TRACE("+++++ Initialize Graph: End");
 }
 
-void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, const Point3& other) {
-  SpCurveRecord r(curve);
+void ShortestPath::Data::AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve,
+                                          const Point3& other) {
   double t0 = 0.0, t1 = 0.0, cost = 0.0;
-  if (!SpClosest(r.c, vertex, &t0, nullptr) || !SpClosest(r.c, other, &t1, nullptr)) return;
+  if (!measure.Closest(vertex, t0) || !measure.Closest(other, t1)) return;
   const double range[2] = {std::fmin(t0, t1), std::fmax(t0, t1)};
-  if (ev_crv_length(r.c, range, &cost) != 0) return;
+  if (!measure.Length(range, cost)) return;
   const Point3 key = Vertex(vertex);
   SpAt(graph, key).insert(EdgeRecord{curve, cost, Vertex(other)});
   SP_TRACE(">>> ShortestPath: Add Vertex (%f, %f, %f) to the graph", key.x, key.y, key.z);
@@ -272,31 +368,83 @@ void ShortestPath::Data::AddVertexToGraph(const Point3& vertex, tag_t curve, con
 }
 
 // The recursion "visit v with cost and path" unrolled: each frame holds its
-// vertex, cost, the curve that led to it and its copy of the records, walked
-// in order; a child is pushed only when it improves its vertex's best cost,
-// which is tested when its turn comes, as the recursion would. A branch that
-// cannot beat the best path found so far (its cost plus the straight
-// distance left is not below it) is not followed: it could store no path,
-// and every branch it would have cut off is cut off by the same bound.
+// vertex, cost, the curve that led to it and its place in the vertex's
+// records, walked in order; a child is pushed only when it improves its
+// vertex's best cost, as the recursion would. A branch that cannot beat the
+// best path found so far (its cost plus the straight distance left is not
+// below it) is not followed. Nor is a branch that reaches its vertex above
+// that vertex's least cost (from a heap-ordered pass first): its subtree can
+// only be bettered later, so it never stores the path kept at the end, and
+// the branches that do are walked in the same order. Each vertex is then
+// entered at most once.
 void ShortestPath::Data::FindPath() {
   SP_TRACE("+++++ FindPath: Start");
-  // The graph does not change while the path is searched: a frame walks
-  // its vertex's record set in place.
-  using Records = std::set<EdgeRecord, EdgeLess>;
+  // Vertices by index in the graph's order, with their records in order.
+  struct Step {
+    double cost;
+    tag_t curve;
+    int other;
+  };
+  std::map<Point3, int, ExactLess> index;
+  std::vector<Point3> where;
+  auto indexOf = [&](const Point3& p) {
+    auto it = index.find(p);
+    if (it != index.end()) return it->second;
+    const int i = static_cast<int>(where.size());
+    index.insert(std::pair<const Point3, int>(p, i));
+    where.push_back(p);
+    return i;
+  };
+  for (const auto& entry : graph) indexOf(entry.first);
+  const Point3 first = Vertex(start);
+  const int root = indexOf(first);
+  std::vector<Step> steps;
+  std::vector<int> offsets;
+  for (const auto& entry : graph) {
+    offsets.push_back(static_cast<int>(steps.size()));
+    for (const EdgeRecord& rec : entry.second) steps.push_back(Step{rec.cost, rec.curve, indexOf(rec.other)});
+  }
+  // Vertices outside the graph (they come after its own) have no records.
+  while (offsets.size() < where.size() + 1) offsets.push_back(static_cast<int>(steps.size()));
+  const size_t count = where.size();
+  std::vector<char> goal(count, 0);
+  for (size_t v = 0; v < count; ++v) goal[v] = SpDistance(where[v], end) <= kPointTol ? 1 : 0;
+
+  // Least costs from the root; the search stops at the goal, so does this.
+  std::vector<double> least(count, kUnreached);
+  {
+    SpHeap heap;
+    least[static_cast<size_t>(root)] = 0.0;
+    heap.Push(SpHeap::Item{0.0, root});
+    while (!heap.Empty()) {
+      const SpHeap::Item item = heap.Pop();
+      const size_t v = static_cast<size_t>(item.vertex);
+      if (item.cost > least[v] || goal[v]) continue;
+      for (int s = offsets[v]; s < offsets[v + 1]; ++s) {
+        const Step& step = steps[static_cast<size_t>(s)];
+        const double cost = item.cost + step.cost;
+        if (cost < least[static_cast<size_t>(step.other)]) {
+          least[static_cast<size_t>(step.other)] = cost;
+          heap.Push(SpHeap::Item{cost, step.other});
+        }
+      }
+    }
+  }
+
   struct Frame {
     double cost;
     tag_t curve;
-    const Records* records;
-    Records::const_iterator next;
+    int next;
+    int last;
   };
-  static const Records kNoRecords;
   std::vector<Frame> stack;
-  const Point3 first = Vertex(start);
-  SpAt(bestCost, first) = 0.0;
+  std::vector<double> bestCost(count, kUnreached);
+  bestCost[static_cast<size_t>(root)] = 0.0;
   double bestPath = kUnreached;
-  auto enter = [&](const Point3& v, double cost, tag_t curve) {
-    SP_TRACE(">>> ShortestPath: VisitVertex: Vertex: (%f, %f, %f)", v.x, v.y, v.z);
-    if (SpDistance(v, end) <= kPointTol) {
+  auto enter = [&](int v, double cost, tag_t curve) {
+    const Point3& p = where[static_cast<size_t>(v)];
+    SP_TRACE(">>> ShortestPath: VisitVertex: Vertex: (%f, %f, %f)", p.x, p.y, p.z);
+    if (goal[static_cast<size_t>(v)]) {
       std::vector<tag_t> path;
       for (size_t i = 1; i < stack.size(); ++i) path.push_back(stack[i].curve);
       if (curve) path.push_back(curve);
@@ -306,27 +454,24 @@ void ShortestPath::Data::FindPath() {
       SpAt(results, cost) = path;
       return;
     }
-    auto it = graph.find(v);
-    const Records* records = it != graph.end() ? &it->second : &kNoRecords;
-    SP_TRACE(">>> VisitVertex: Number of neighbors: %d", static_cast<int>(records->size()));
-    stack.push_back(Frame{cost, curve, records, records->begin()});
+    const int from = offsets[static_cast<size_t>(v)], to = offsets[static_cast<size_t>(v) + 1];
+    SP_TRACE(">>> VisitVertex: Number of neighbors: %d", to - from);
+    stack.push_back(Frame{cost, curve, from, to});
   };
-  enter(first, 0.0, 0);
+  enter(root, 0.0, 0);
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next == top.records->end()) {
+    if (top.next == top.last) {
       stack.pop_back();
       continue;
     }
-    const EdgeRecord& rec = *top.next++;
-    const double cost = top.cost + rec.cost;
-    auto best = bestCost.find(rec.other);
-    const double known = best == bestCost.end() ? kUnreached : best->second;
-    if (cost < known && cost + SpDistance(rec.other, end) < bestPath) {
-      if (best != bestCost.end()) best->second = cost;
-      else SpAt(bestCost, rec.other) = cost;
-      SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", rec.curve);
-      enter(rec.other, cost, rec.curve);
+    const Step& step = steps[static_cast<size_t>(top.next++)];
+    const double cost = top.cost + step.cost;
+    const size_t other = static_cast<size_t>(step.other);
+    if (cost < bestCost[other] && cost <= least[other] && cost + SpDistance(where[other], end) < bestPath) {
+      bestCost[other] = cost;
+      SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", step.curve);
+      enter(step.other, cost, step.curve);
     }
   }
   SP_TRACE("----- FindPath: End");

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -187,6 +190,111 @@ TEST_F(ShortestPathTest, MatchesDijkstraOnRandomGrids) {
       for (tag_t c : curves) sum += Length(c);
       EXPECT_NEAR(sum, cost, 1e-8);
     }
+    for (tag_t c : made) RM_condemn_entity(c);
+    UPDATE_do_delete_no_update();
+  }
+}
+
+// The plain depth-first relaxation the search keeps the answer of: records
+// by cost (within 1e-10) then curve tag, a vertex re-entered whenever its
+// cost improves, branches cut by the best path's bound.
+struct ReferenceSearch {
+  struct Record {
+    double cost;
+    tag_t curve;
+    std::pair<double, double> other;
+  };
+  std::map<std::pair<double, double>, std::vector<Record>> graph;
+  double cost = -1.0;
+  std::vector<tag_t> path;
+
+  void Add(tag_t curve) {
+    OZ_CURVE_struct_s* c = evcrvu(curve);
+    double limits[2], a[3], b[3];
+    evcrvp(c, limits);
+    evcrve(c, 0, limits[0], a);
+    evcrve(c, 0, limits[1], b);
+    // As the search measures it: between the closest parameters of the ends.
+    auto arc = [&](const double* from, const double* to) {
+      double t0 = 0, t1 = 0, at[3], length = 0;
+      EVC_ask_closest_point(c, from, 1, &t0, at);
+      EVC_ask_closest_point(c, to, 1, &t1, at);
+      const double range[2] = {std::fmin(t0, t1), std::fmax(t0, t1)};
+      ev_crv_length(c, range, &length);
+      return length;
+    };
+    graph[{a[0], a[1]}].push_back({arc(a, b), curve, {b[0], b[1]}});
+    graph[{b[0], b[1]}].push_back({arc(b, a), curve, {a[0], a[1]}});
+    evcrvf(c);
+  }
+
+  void Run(std::pair<double, double> start, std::pair<double, double> end) {
+    for (auto& [v, records] : graph)
+      std::sort(records.begin(), records.end(), [](const Record& x, const Record& y) {
+        if (std::fabs(x.cost - y.cost) > 1e-10) return x.cost < y.cost;
+        return x.curve < y.curve;
+      });
+    std::map<std::pair<double, double>, double> best;
+    std::map<double, std::vector<tag_t>> results;
+    double bound = 1e19;
+    std::vector<tag_t> trail;
+    std::function<void(std::pair<double, double>, double)> visit = [&](std::pair<double, double> v, double c) {
+      if (std::hypot(v.first - end.first, v.second - end.second) <= 1e-6) {
+        bound = c;
+        results[c] = trail;
+        return;
+      }
+      for (const Record& r : graph[v]) {
+        const double next = c + r.cost;
+        const auto known = best.find(r.other);
+        if (next < (known == best.end() ? 1e19 : known->second) &&
+            next + std::hypot(r.other.first - end.first, r.other.second - end.second) < bound) {
+          best[r.other] = next;
+          trail.push_back(r.curve);
+          visit(r.other, next);
+          trail.pop_back();
+        }
+      }
+    };
+    best[start] = 0.0;
+    visit(start, 0.0);
+    if (!results.empty()) {
+      cost = results.begin()->first;
+      path = results.begin()->second;
+    }
+  }
+};
+
+// Unit grids where many paths tie exactly, with random gaps, diagonals, line
+// directions and creation order: the same cost and the same curves, in order,
+// as the plain depth-first relaxation.
+TEST_F(ShortestPathTest, KeepsThePathOfTheDepthFirstRelaxationOnGridsWithTies) {
+  std::mt19937 random(1919);
+  for (int round = 0; round < 24; ++round) {
+    const int size = 3 + round % 6;
+    std::vector<std::array<int, 4>> segments;
+    for (int x = 0; x < size; ++x)
+      for (int y = 0; y < size; ++y) {
+        if (x + 1 < size && random() % 6 != 0) segments.push_back({x, y, x + 1, y});
+        if (y + 1 < size && random() % 6 != 0) segments.push_back({x, y, x, y + 1});
+        if (x + 1 < size && y + 1 < size && random() % 5 == 0) segments.push_back({x + 1, y, x, y + 1});
+      }
+    std::shuffle(segments.begin(), segments.end(), random);
+    ReferenceSearch reference;
+    std::vector<tag_t> made;
+    for (auto s : segments) {
+      if (random() % 2) s = {s[2], s[3], s[0], s[1]};
+      made.push_back(Line(s[0] * 10.0, s[1] * 10.0, s[2] * 10.0, s[3] * 10.0));
+      reference.Add(made.back());
+    }
+    const int sx = static_cast<int>(random() % size), sy = static_cast<int>(random() % size);
+    int ex = static_cast<int>(random() % size), ey = static_cast<int>(random() % size);
+    if (ex == sx && ey == sy) ex = (ex + 1) % size;
+    reference.Run({sx * 10.0, sy * 10.0}, {ex * 10.0, ey * 10.0});
+    ShortestPath search(Point3{sx * 10.0, sy * 10.0, 0}, Point3{ex * 10.0, ey * 10.0, 0});
+    std::vector<tag_t> curves;
+    EXPECT_EQ(search.GetPath(curves), reference.cost) << "round " << round;
+    EXPECT_EQ(curves, reference.path) << "round " << round;
     for (tag_t c : made) RM_condemn_entity(c);
     UPDATE_do_delete_no_update();
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -154,6 +155,115 @@ TEST(TolApproximator, FitPointsWithTheirParametersAndBadInput) {
   EXPECT_EQ(approximator.Approximate(mixed, {}, nullptr, 1e-3), nullptr);
   FixedCurveG0Contact wrong(std::vector<double>{0, 0}, 0.0);
   EXPECT_EQ(approximator.Approximate(points, {&wrong}, nullptr, 1e-3), nullptr);
+}
+
+// A space wave over [0, 0.1], as a refit meets it.
+class WaveCurve : public AbsCurve {
+ public:
+  bool evaluate(int n, double t, int, std::vector<std::vector<double>>& out) const override {
+    out.assign(static_cast<size_t>(n + 1), std::vector<double>(3, 0.0));
+    for (int k = 0; k <= n; ++k) {
+      const double a = std::pow(40.0, k), b = std::pow(25.0, k);
+      out[static_cast<size_t>(k)] = {k == 0 ? t : k == 1 ? 1.0 : 0.0, 0.01 * a * std::sin(40 * t + k * M_PI / 2),
+                                     0.005 * b * std::cos(25 * t + k * M_PI / 2)};
+    }
+    return true;
+  }
+  void GetInterval(double& a, double& b) const override {
+    a = 0;
+    b = 0.1;
+  }
+};
+
+// Largest distance from dense samples of `source` to the fit (foot points by
+// a fine scan refined by bisection).
+double TrueDeviation(const AbsCurve& source, const BSplineCurve& fit) {
+  double a = 0, b = 0, fa = 0, fb = 0, worst = 0;
+  source.GetInterval(a, b);
+  fit.GetInterval(fa, fb);
+  std::vector<std::vector<double>> q, e;
+  const int n = 2000;
+  std::vector<std::vector<double>> table(n + 1);
+  for (int j = 0; j <= n; ++j) {
+    fit.evaluate(0, fa + (fb - fa) * j / n, 0, e);
+    table[static_cast<size_t>(j)] = e[0];
+  }
+  auto distance = [&](const std::vector<double>& p, double t) {
+    fit.evaluate(0, t, 0, e);
+    return std::hypot(e[0][0] - p[0], e[0][1] - p[1], e[0][2] - p[2]);
+  };
+  for (int i = 0; i <= 997; ++i) {
+    source.evaluate(0, a + (b - a) * i / 997, 0, q);
+    int at = 0;
+    double near = 1e300;
+    for (int j = 0; j <= n; ++j) {
+      const auto& p = table[static_cast<size_t>(j)];
+      const double d = std::hypot(p[0] - q[0][0], p[1] - q[0][1], p[2] - q[0][2]);
+      if (d < near) near = d, at = j;
+    }
+    double lo = fa + (fb - fa) * std::max(0, at - 1) / n, hi = fa + (fb - fa) * std::min(n, at + 1) / n;
+    for (int it = 0; it < 60; ++it) {
+      const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (distance(q[0], m1) < distance(q[0], m2)) hi = m2;
+      else lo = m1;
+    }
+    worst = std::max(worst, distance(q[0], 0.5 * (lo + hi)));
+  }
+  return worst;
+}
+
+// What the approximator answers for a table of curves and settings: degree,
+// pole count, periodicity, status and deviation, and the fit's true distance
+// from its curve.
+TEST(TolApproximator, AnswersForATableOfCurvesAndSettings) {
+  const WaveCurve wave;
+  const ArcCurve arc(1.0, 1.5), circle(1.0, 2 * M_PI), bend(2.0, 2.0);
+  struct Case {
+    const char* name;
+    const AbsCurve* curve;
+    int min_degree, max_degree, segments;
+    bool fixed;
+    int periodicity, contact;  // -1: none
+    double tolerance;
+    int degree, poles;
+    TolBasedCurveFitter::FitResultStatus status;
+    double deviation;
+  };
+  const auto in = TolBasedCurveFitter::WithinTolerance, out = TolBasedCurveFitter::OutOfTolerance;
+  const Case cases[] = {
+      {"wave refit", &wave, 3, 5, 64, false, -1, -1, 1e-6, 4, 12, in, 7.07087e-07},
+      {"wave growing cubic", &wave, -1, 3, 64, false, -1, -1, 1e-7, 3, 35, in, 6.62565e-09},
+      {"wave one fixed layout", &wave, -1, 5, 4, true, -1, -1, 1e-6, 5, 9, out, 1.14216e-05},
+      {"wave never within, the nearest kept", &wave, 3, 5, 4, false, -1, -1, 1e-6, 4, 8, out, 8.1973e-06},
+      {"wave far from reach", &wave, -1, 5, 2, false, -1, -1, 1e-9, 5, 7, out, 5.47408e-05},
+      {"arc", &arc, -1, 3, 64, false, -1, -1, 1e-6, 3, 19, in, 1.16177e-07},
+      {"arc quartic to quintic", &arc, 4, 5, 16, false, -1, -1, 1e-9, 4, 20, in, 1.54698e-10},
+      {"arc out of reach", &arc, -1, 3, 1, true, -1, -1, 1e-9, 3, 4, out, 0.00214342},
+      {"bend with curvature ends", &bend, -1, 5, 8, false, -1, 2, 1e-7, 5, 13, in, 2.1468e-08},
+      {"bend with tangent ends", &bend, 3, 3, 32, false, -1, 1, 1e-6, 3, 19, in, 9.73539e-07},
+      {"periodic circle", &circle, 3, 3, 64, false, 2, -1, 1e-5, 3, 35, in, 2.08337e-06},
+      {"periodic circle quartic", &circle, 4, 4, 64, false, 1, -1, 1e-7, 4, 36, in, 1.20431e-08},
+  };
+  for (const Case& c : cases) {
+    AbsCurveTolApproximator approximator(c.min_degree, c.max_degree, c.segments, c.fixed);
+    if (c.periodicity >= 0) approximator.SetPeriodicity(c.periodicity);
+    ChordLengthParameterizer chords(c.curve);
+    approximator.SetParameterizer(&chords);
+    std::vector<ICurveContactConstraint*> constraints;
+    if (c.contact >= 0) AbsCurveEndpointConstraintBuilder(c.curve, c.contact).GetConstraints(constraints);
+    std::unique_ptr<BSplineCurve> fit(approximator.Approximate(c.curve, constraints, c.tolerance));
+    for (ICurveContactConstraint* k : constraints) delete k;
+    ASSERT_NE(fit, nullptr) << c.name;
+    double deviation = 0;
+    const auto status = LastStatus(&deviation);
+    EXPECT_EQ(fit->getDegree(), c.degree) << c.name;
+    EXPECT_EQ(fit->getNumCp(), c.poles) << c.name;
+    EXPECT_EQ(fit->getKnotVector().getPeriodicity(), c.periodicity) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_NEAR(deviation, c.deviation, 0.05 * c.deviation) << c.name;
+    // The reported deviation is the fit's distance from its curve.
+    EXPECT_NEAR(TrueDeviation(*c.curve, *fit), deviation, 0.05 * deviation + 1e-3 * c.tolerance) << c.name;
+  }
 }
 
 }  // namespace

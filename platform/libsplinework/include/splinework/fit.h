@@ -191,8 +191,10 @@ class AbsCurveTolApproximator {
                             const AbsCurve* initial, double tolerance);
 
  private:
+  // sampled: the points are samples of a curve, dense enough for the largest
+  // layout; smaller layouts are fitted to a share of them.
   BSplineCurve* Run(std::vector<CurveFitPnt*>& points, const std::vector<ICurveContactConstraint*>& constraints,
-                    double start, double end, double tolerance);
+                    double start, double end, double tolerance, bool sampled);
 
   int m_min_degree;
   int m_max_degree;
