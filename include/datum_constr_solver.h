@@ -139,6 +139,14 @@ BRENFOLD_API void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t po
 BRENFOLD_API int CONSTR_MNGMT_compute_plane_coefficients(tag_t tag, double origin[3], double normal[3],
                                                          double coefficients[4]);
 BRENFOLD_API tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_t object, int* err);
+// The feature's curve snapshot of a solid edge reference, made or taken and
+// turned to the edge's sense (wb_version above 512; methods 5, 9 and 20
+// delete it instead). A snapshot that is not alive is made again from the
+// edge, and keeps its curve when the edge is gone. *snapshot is 0 when none
+// was asked. Codes: 0; 671423 no snapshot; the entity and line queries'.
+BRENFOLD_API int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
+                                                             Vorn::FEATURE_RECORD* record, tag_t reference,
+                                                             tag_t* snapshot);
 BRENFOLD_API int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second,
                                                                        bool use_references, double lines[18]);
 

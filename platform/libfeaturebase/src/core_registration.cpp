@@ -35,6 +35,8 @@ OM::AttributeId FEATURE_RECORD::typeAttId, FEATURE_RECORD::parmsAttId, FEATURE_R
     FEATURE_RECORD::toolBodyAttId, FEATURE_RECORD::includedAttId, FEATURE_RECORD::face_reference_listAttId,
     FEATURE_RECORD::edge_reference_listAttId;
 OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
+OM::AttributeId FEATURE_RECORD::snapshot_referencesAttId, FEATURE_RECORD::snapshot_curvesAttId;
+OM::AttributeId EDGE_REFERENCE::pending_snapshotAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
     FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId;
 OM::AttributeId CM_reference::owner1AttId, CM_reference::owner2AttId, CM_reference::labelAAttId,
@@ -92,6 +94,10 @@ const ClassAttributeStruct kRecord[] = {
         OM::AttFlagVariable, OM::AttTypeTag, kVariable),
     Att(RC, &R::rpo_transformsAttId, "rpo_transforms", 317, offsetof(R, rpo_transforms), OM::AttFlagVariable,
         OM::AttTypePointer, kVariable),
+    Att(RC, &R::snapshot_referencesAttId, "snapshot_references", 318, offsetof(R, snapshot_references),
+        OM::AttFlagVariable, OM::AttTypeTag, kVariable),
+    Att(RC, &R::snapshot_curvesAttId, "snapshot_curves", 319, offsetof(R, snapshot_curves), OM::AttFlagVariable,
+        OM::AttTypeTag, kVariable),
 };
 
 using H = FEATURE_HISTORY;
@@ -121,6 +127,12 @@ const ClassAttributeStruct kReference[] = {
     Att(FC, &F::datumAttId, "datum", 508, offsetof(F, datum), 0, OM::AttTypeLogical, 0),
 };
 
+using E = EDGE_REFERENCE;
+int* const EC = &EDGE_REFERENCEClassId;
+const ClassAttributeStruct kEdgeReference[] = {
+    Att(EC, &E::pending_snapshotAttId, "pending_snapshot", 521, offsetof(E, pending_snapshot), 0, OM::AttTypeTag, 0),
+};
+
 int* const MC = &CM_matrixClassId;
 const ClassAttributeStruct kMatrix[] = {
     Att(MC, &CM_matrix::valuesAttId, "values", 701, offsetof(CM_matrix, values), 0, OM::AttTypeDouble, 12),
@@ -147,7 +159,8 @@ struct FeatureCoreRegistration {
          "Vorn::CM_object", CM_reference::Create, CM_reference::Size},
         {"Vorn::FACE_REFERENCE", &FACE_REFERENCEClassId, 510, 0, 0, nullptr, "Vorn::CM_reference",
          FACE_REFERENCE::Create, FACE_REFERENCE::Size},
-        {"Vorn::EDGE_REFERENCE", &EDGE_REFERENCEClassId, 520, 0, 0, nullptr, "Vorn::CM_reference",
+        {"Vorn::EDGE_REFERENCE", &EDGE_REFERENCEClassId, 520, 0, sizeof kEdgeReference / sizeof kEdgeReference[0],
+         kEdgeReference, "Vorn::CM_reference",
          EDGE_REFERENCE::Create, EDGE_REFERENCE::Size},
         {"Vorn::CM_matrix", &CM_matrixClassId, 700, OM::ClassFlagSubObject, 1, kMatrix, "Vorn::OM::SubObject",
          CM_matrix::Create, CM_matrix::Size},

@@ -10,6 +10,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/cmp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/transforms.h"
 #include "foundry/containers.h"
@@ -94,6 +95,8 @@ int UpdateRecord(tag_t tag) {
   FEATURE_RECORD* record = RecordOfTag(tag);
   if (record == nullptr) return 0;
   if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
+  // Snapshots follow their edges while these resolve, and keep the old curve otherwise.
+  CMP_fix_up_frec_snapshot(record);
   FEATURE_RECORD* previous = FREC_ask_global_feature_record();
   FREC_set_global_feature_record(record);
   int body = 0, code = 0;

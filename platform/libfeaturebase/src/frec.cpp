@@ -7,6 +7,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/cmp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "foundry/containers.h"
@@ -312,6 +313,7 @@ void SUP_set_suppress_frec(FEATURE_RECORD* record, int state) {
   // The parameters prepare what the feature brings back (reason 0: the user's).
   if (comingBack)
     if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms(record)) parms->unsuppress(0);
+  CMP_fix_up_frec_snapshot(record);
   if (record->body_eid == 0) return;
   if (state == 0) CM_wake_entity(record->body_eid);
   else CM_suppress_entity(record->body_eid);

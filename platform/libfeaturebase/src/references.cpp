@@ -296,7 +296,4 @@ void EREF_delete_eref(EDGE_REFERENCE* eref) {
   if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_delete_object(eref);
 }
 
-void EREF_delete_snapshot(EDGE_REFERENCE*, FEATURE_RECORD*) {}
-void EREF_change_referencer_of_snap(EDGE_REFERENCE*, FEATURE_RECORD*, FEATURE_RECORD*) {}
-
 }  // extern "C"

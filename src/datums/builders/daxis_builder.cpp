@@ -20,8 +20,10 @@
 #include "datum_fixed.h"
 #include "datum_sizing.h"
 #include "builders/builder_internal.h"
+#include "builders/builder_snapshots.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "docshape/smart_composite_curve.h"
 #include "document/es.h"
@@ -29,7 +31,10 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -110,9 +115,32 @@ void unit_between(const double a[3], const double b[3], double u[3]) {
   if (VEC3_unitize(d, 1e-10, &length, u) != 0) u[0] = u[1] = 0, u[2] = 1;
 }
 
-// The geometry a frenet slot is solved against; no snapshot copies are kept,
-// so a live geometry stands for itself and a missing one has no snapshot.
-int solve_geometry(CONSTR_MNGMT_cst_data_t& s) { return s.geom_tag == NULL_TAG ? kErrNoSnapshot : 0; }
+// The curve a frenet slot is solved against: for an edge reference (or a
+// solid edge, through its reference) the feature's live curve snapshot, taken
+// to the asked sleep state; without a record or a live snapshot the geometry
+// itself. Codes: 0; kErrNoSnapshot for no geometry or a snapshot that cannot
+// be asked.
+int solve_geometry(const CONSTR_MNGMT_cst_data_t& s, Vorn::FEATURE_RECORD* record, bool asleep, tag_t* curve) {
+  *curve = s.geom_tag;
+  if (s.geom_tag == NULL_TAG) return kErrNoSnapshot;
+  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(s.geom_tag));
+  if (eref == nullptr && RM_is_entity(s.geom_tag) && RM_ask_entity_type(s.geom_tag) == RM_type_solid &&
+      ES_solid_is_an_edge(s.geom_tag))
+    eref = EREF_find_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(s.geom_tag)));
+  if (eref == nullptr) return 0;
+  *curve = OM_ask_object_tag(eref);
+  if (record == nullptr || !EREF_is_snapshot_alive(eref, record)) return 0;
+  int error = 0;
+  const tag_t snapshot = CMP_ask_curve_snapshot(*curve, record, false, -1.0, &error);
+  if (error != 0) return error;
+  if (snapshot == NULL_TAG) return kErrNoSnapshot;
+  if (asleep) {
+    gt316(snapshot);
+    RM_set_sleep_state(snapshot, true);
+  }
+  *curve = snapshot;
+  return 0;
+}
 
 // The on-curve slot of a record: slot 0 of a single frenet geometry, or
 // with two geometries the first of slots 0 and 1 that is frenet; -1 none.
@@ -568,10 +596,21 @@ int DATUM_AXIS_BUILDER::EvaluateConstraintData(int* error) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return -1;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
-  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
-    if (is_frenet(c.cst_data[i]) && (*error = solve_geometry(c.cst_data[i])) != 0) return -1;
+  // Frenet slots are solved against their curves, and keep their geometry.
+  tag_t kept[CONSTR_MNGMT_MAX_SLOTS] = {};
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    kept[i] = c.cst_data[i].geom_tag;
+    if (!is_frenet(c.cst_data[i])) continue;
+    tag_t curve = NULL_TAG;
+    if ((*error = solve_geometry(c.cst_data[i], d->frec, false, &curve)) != 0) {
+      for (int k = 0; k < i; ++k) c.cst_data[k].geom_tag = kept[k];
+      return -1;
+    }
+    c.cst_data[i].geom_tag = curve;
+  }
   Point3 start, end;
   const int status = CONSTR_MNGMT_axis_evaluate(&c, &start, &end, error);
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) c.cst_data[i].geom_tag = kept[i];
   if (*error != 0) return status;
   datum_vec3::copy3(p3(&start), c.axis_start);
   datum_vec3::copy3(p3(&end), c.axis_end);
@@ -586,8 +625,10 @@ void DATUM_AXIS_BUILDER::UpdateConstraintData(int* error) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
-  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
-    if (is_frenet(c.cst_data[i]) && (*error = solve_geometry(c.cst_data[i])) != 0) return;
+  for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    tag_t curve = NULL_TAG;
+    if (is_frenet(c.cst_data[i]) && (*error = solve_geometry(c.cst_data[i], d->frec, true, &curve)) != 0) return;
+  }
   if (m_type == kAxisInferred)
     UpdateInferredConstraintData(error);
   else if (m_type >= kAxisIntersection && m_type <= kAxisFixed)
@@ -706,9 +747,19 @@ OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() { return m_cu
 OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() { return m_arcLength; }
 
 tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
-  // Constraints keep their live curves: no snapshot stands between a curve
-  // and its edge.
-  return curve;
+  // A curve snapshot of the feature's one on-curve constraint stands for the
+  // displayed edge of its reference; any other curve for itself.
+  Data* d = datum_builder_data(this);
+  if (curve == NULL_TAG || d == nullptr || d->frec == nullptr) return curve;
+  auto* parms = datum_class::as_kind<Vorn::DATUM_PARMS>(FREC_ask_parms(d->frec));
+  if (parms == nullptr) return curve;
+  CONSTR_MNGMT_data_t c;
+  DATUM_CONSTR_get_constraint_data_ui(parms, &c);
+  if (c.num_csts != 1 || !is_frenet(c.cst_data[0])) return curve;
+  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(c.cst_data[0].geom_tag));
+  if (eref == nullptr || EREF_find_curve_snapshot(eref, d->frec) != curve) return curve;
+  const tag_t edge = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(eref));
+  return edge != NULL_TAG ? edge : curve;
 }
 
 // --- preview and commit ---------------------------------------------------------------------
@@ -792,6 +843,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
         d->frec = feature;
       }
     } else {
+      builder_snapshots::drop_solid_edge_snapshots(c, *out);
       DATUM_CONSTR_axis_create_feature(&c, d->datum_tag, &feature, &error);
     }
     *out = feature;

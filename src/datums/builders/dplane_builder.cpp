@@ -12,6 +12,7 @@
 #include "datum_fixed.h"
 #include "datum_sizing.h"
 #include "builders/builder_internal.h"
+#include "builders/builder_snapshots.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "document/es.h"
@@ -254,7 +255,10 @@ void DPLANE_BUILDER::preview_datum_plane(tag_t* datum) {
     Vorn::Math::Vector3 n;
     MTX3_s m;
     int err = 0;
+    tag_t kept[CONSTR_MNGMT_MAX_SLOTS];
+    builder_snapshots::take_pending(c, kept);
     const int status = CONSTR_MNGMT_plane_evaluate(&c, &o, &n, &m, &err);
+    builder_snapshots::restore(c, kept);
     if (status == 1 && err == 0) {
       c.root_point[0] = o.x, c.root_point[1] = o.y, c.root_point[2] = o.z;
       c.direction[0] = n.x, c.direction[1] = n.y, c.direction[2] = n.z;
@@ -301,6 +305,7 @@ int DPLANE_BUILDER::commit_feature(FEATURE_RECORD** record) {
     tag_t datum = NULL_TAG;
     preview_datum_plane(&datum);
   }
+  builder_snapshots::drop_solid_edge_snapshots(d->constraint_data, *record);
   int error = 0;
   DATUM_CONSTR_plane_create_feature(&d->constraint_data, d->datum_tag, record, &error);
   if (error == 0 && d->creation_method == 4 && d->fixed_type == 0) {

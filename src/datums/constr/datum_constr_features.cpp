@@ -23,6 +23,9 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "instances/occ.h"
+#include "visual/display.h"
+#include "common/datum_firewall.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -139,9 +142,24 @@ int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFE
   return static_cast<int>(list.size());
 }
 
-// Curve snapshots are the edges themselves in this feature core: there is
-// nothing to put to sleep, delete or blank beyond what the core keeps.
-void DATUM_CONSTR__sleep_snapshots(FEATURE_RECORD* /*record*/, int /*count*/, Vorn::EDGE_REFERENCE** /*refs*/) {}
+// A live snapshot of each reference for the feature goes to sleep and off
+// the temporary display; a reference whose snapshot cannot be asked is
+// reported and skipped.
+void DATUM_CONSTR__sleep_snapshots(FEATURE_RECORD* record, int count, Vorn::EDGE_REFERENCE** refs) {
+  for (int i = 0; i < count && refs != nullptr; ++i) {
+    if (!EREF_is_snapshot_alive(refs[i], record)) continue;
+    tag_t snapshot = NULL_TAG;
+    if (datum_firewall::firewall_reported("datum_constr_method", __LINE__, [&] {
+          snapshot = EREF_ask_curve_snapshot(refs[i], record);
+          return 0;
+        }) != 0)
+      continue;
+    if (snapshot == NULL_TAG) continue;
+    gt316(snapshot);
+    RM_set_sleep_state(snapshot, true);
+    DSS_REGEN_regen_object(snapshot);
+  }
+}
 
 void DATUM_CONSTR__delete_stale_snapshots(FEATURE_RECORD* record, int count, Vorn::EDGE_REFERENCE** refs) {
   for (Vorn::EDGE_REFERENCE* eref : stored_erefs(record)) {
@@ -151,7 +169,26 @@ void DATUM_CONSTR__delete_stale_snapshots(FEATURE_RECORD* record, int count, Vor
   }
 }
 
-void DATUM_CONSTR__blank_snapshots(CONSTR_MNGMT_data_t* /*data*/, FEATURE_RECORD* /*record*/) {}
+// The snapshots of the record's edge references, in slot order up to the
+// first geometry that is neither an edge reference nor a solid edge, are
+// blanked in every occurrence.
+void DATUM_CONSTR__blank_snapshots(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* record) {
+  if (data == nullptr) return;
+  for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    const tag_t geometry = OCC_ask_prototype_of_occ(data->cst_data[i].geom_tag);
+    Vorn::EDGE_REFERENCE* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(geometry));
+    if (eref == nullptr && RM_is_entity(geometry) && RM_ask_entity_type(geometry) == RM_type_solid &&
+        ES_solid_is_an_edge(geometry))
+      eref = EREF_find_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(geometry)));
+    if (eref == nullptr) break;
+    const tag_t snapshot = EREF_find_curve_snapshot(eref, record);
+    if (snapshot == NULL_TAG) continue;
+    int n = 0;
+    Vorn::PoolArray<tag_t> occurrences;
+    OCC_ask_occurrences_of_entity(snapshot, &n, occurrences.out());
+    if (n > 0) DSS_ATTR_blank_objects(n, occurrences.get());
+  }
+}
 
 int DATUM_CONSTR__plane_create_frec(CONSTR_MNGMT_data_t* data, tag_t plane_entity, FEATURE_RECORD** frec, int* code) {
   *code = 0;

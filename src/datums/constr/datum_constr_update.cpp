@@ -13,6 +13,7 @@
 #include "datum_sizing.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "datum_frenet.h"
 #include "constr/datum_constr_methods.h"
 #include "document/env.h"
 #include "document/es.h"
@@ -35,6 +36,7 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "vxengine/vx.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -85,6 +87,34 @@ tag_t frenet_curve(FEATURE_RECORD* record, tag_t geometry, int* error) {
   return NULL_TAG;
 }
 
+// Turns the axis's curve snapshot of an on-curve reference to run the way of
+// its edge: a live snapshot is taken as it is, any other is made again from
+// the edge (an asleep one is refreshed and woken, so that it keeps its curve
+// when the edge is gone). Codes: 0; 671423 no snapshot; 671387 dead edge;
+// the entity or frame query's error.
+int orient_axis_snapshot(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, Vorn::EDGE_REFERENCE* eref) {
+  const tag_t reference = OM_ask_object_tag(eref);
+  if (!EREF_is_snapshot_alive(eref, record)) CMP_create_snapshot(eref, record, true);
+  const tag_t snapshot = EREF_find_curve_snapshot(eref, record);
+  if (snapshot == NULL_TAG) return FEATBASE_ERR_no_snapshot;
+  int err = 0;
+  const tag_t entity = CONSTR_MNGMT_get_wb_eid(&data, reference, &err);
+  if (err != 0) return err;
+  if (entity == NULL_TAG || data.wb_version < 4096) return 0;
+  double origin[3], edge_tangent[3], snap_tangent[3], normal[3], binormal[3], matrix[9];
+  if (RM_is_entity(entity) && RM_ask_entity_type(entity) == RM_type_solid && ES_solid_is_an_edge(entity)) {
+    const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
+    logical alive = false;
+    if (edge == 0 || VX_ENTITY_is(edge, &alive) != 0 || !alive) return kDeadParent;
+  }
+  DATUM_ask_frenet_of_curve(entity, 0.0, false, origin, edge_tangent, normal, binormal, matrix, &err);
+  if (err != 0) return err;
+  DATUM_ask_frenet_of_curve(snapshot, 0.0, false, origin, snap_tangent, normal, binormal, matrix, &err);
+  if (err != 0) return err;
+  if (datum_vec3::dot(edge_tangent, snap_tangent) < 0) return EREF_reverse_snapshot_curve(eref, record);
+  return 0;
+}
+
 }  // namespace
 
 namespace datum_constr {
@@ -93,6 +123,13 @@ int calculate_dplane_constr_data(FEATURE_RECORD* record, int kind, double origin
   CONSTR_MNGMT_init_wb_solver();
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  if (data.wb_version >= 2048)
+    for (int i = 0; i < data.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+      const tag_t geometry = data.cst_data[i].geom_tag;
+      tag_t snapshot = NULL_TAG;
+      if (datum_class::is_kind_of(TAG_ask_pointer_of_tag(geometry), Vorn::EDGE_REFERENCE::ThisClassId))
+        CONSTR_MNGMT_create_snapshot_with_dir_check(&data, record, geometry, &snapshot);
+    }
   const bool trace_geometry = MACH__checking_level > 0 && RDEBUG_ask_flag("DATUM_GEOMETRY", 0);
   for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
     // A face or edge reference gives no error, whatever entity it resolves
@@ -159,6 +196,12 @@ int calculate_daxis_constr_data(FEATURE_RECORD* record, int kind, double start[3
     datum_vec3::unit(d, data.direction);
   }
   data.mode = kind;
+  for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[i];
+    if (slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) continue;
+    if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(slot.geom_tag)))
+      orient_axis_snapshot(data, record, eref);
+  }
   int curve_error = 0;
   for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
     CONSTR_MNGMT_cst_data_t& slot = data.cst_data[i];

@@ -783,6 +783,8 @@ void ui_create_relative_dplane(Vorn::FEATURE_RECORD* record, CM_reference* refer
         curve = tags[at.curve];
       }
       ui_create_frenet_dplane(curve, parameter, point_method, frenet_type, failure);
+      // A plane that was not made leaves no snapshot for no feature behind.
+      if (*failure != 0 && *point != nullptr) CMP_delete_snapshot(CMP_ask_cm_object(curve), nullptr);
       break;
     }
     case 300: ui_create_off_dplane(1, plane, offset, failure); break;

@@ -14,7 +14,11 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "datum_frenet.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -304,8 +308,23 @@ void check_on_path_location(int wb_version, double full_length, double* location
   }
 }
 
+// Point and unit tangent at the start of a curve's parameter range.
+int curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const double t = c != nullptr ? c->range[0] : 0.0;
+  evcrvf(c);
+  double normal[3], binormal[3], matrix[9];
+  int failure = 0;
+  DATUM_ask_frenet_of_curve(curve, t, true, point, tangent, normal, binormal, matrix, &failure);
+  return failure;
+}
+
+// A solid edge whose kernel edge is gone (no tag, or a deleted one) is dead.
 int check_edge_alive(tag_t tag) {
-  if (is_solid_edge(tag) && ES_solid_ask_kernvex_tag(tag) == 0) return kErrDeadGeometry;
+  if (!is_solid_edge(tag)) return 0;
+  const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  logical alive = false;
+  if (edge == 0 || VX_ENTITY_is(edge, &alive) != 0 || !alive) return kErrDeadGeometry;
   return 0;
 }
 
@@ -379,6 +398,59 @@ tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_t object, int
   if (so && SO_ask_parent_status(object) != 4 && RM_ask_out_of_date_state(object) && data->wb_version >= 4096)
     *err = kErrDeadGeometry;
   return object;
+}
+
+int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data, Vorn::FEATURE_RECORD* record,
+                                                tag_t reference, tag_t* snapshot) {
+  *snapshot = NULL_TAG;
+  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(reference ? TAG_ask_pointer_of_tag(reference) : nullptr);
+  if (data->wb_version <= 512 || eref == nullptr || !EREF_is_solid_eref(eref)) return 0;
+  if (data->method_type == 5 || data->method_type == 9 || data->method_type == 20) {
+    CMP_delete_snapshot(eref, record);
+    return 0;
+  }
+  if (EREF_is_snapshot_alive(eref, record)) {
+    if (data->wb_version < 2048) return 0;
+  } else {
+    // Made again from the edge; one whose edge is gone keeps its curve.
+    CMP_create_snapshot(eref, record, true);
+  }
+  *snapshot = EREF_find_curve_snapshot(eref, record);
+  if (*snapshot == NULL_TAG) return FEATBASE_ERR_no_snapshot;
+  int err = 0;
+  const tag_t entity = CONSTR_MNGMT_get_wb_eid(data, reference, &err);
+  if (err != 0 || entity == NULL_TAG) return err;
+  if (check_edge_alive(entity) != 0) return 0;
+  if (EREF_is_linear(eref) && data->method_type != 21) {
+    double p1[3], p2[3], d1[3];
+    ask_edge_line(reference, p1, p2, d1, &err);
+    if (err != 0) return err;
+    double ends[2][3];
+    OZ_CURVE_struct_s* curve = evcrvu(*snapshot);
+    const bool read = curve != nullptr && evcrve(curve, 0, curve->range[0], ends[0]) == 0 &&
+                      evcrve(curve, 0, curve->range[1], ends[1]) == 0;
+    evcrvf(curve);
+    if (!read) return 0;
+    double d[3], d2[3];
+    datum_vec3::sub(ends[0], ends[1], d);
+    v_unit(d, 1e-10, d2);
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(d1[i]) >= 1e19 || std::fabs(d2[i]) >= 1e19) return 0;
+    if (datum_vec3::dot(d1, d2) < 0) return EREF_reverse_snapshot_curve(eref, record);
+    return 0;
+  }
+  if (data->method_type == 28) return 0;
+  double p_edge[3], t_edge[3], p_snap[3], t_snap[3];
+  if ((err = curve_start_frame(entity, p_edge, t_edge)) != 0) return err;
+  if ((err = curve_start_frame(*snapshot, p_snap, t_snap)) != 0) return err;
+  double gap[3];
+  datum_vec3::sub(t_edge, t_snap, gap);
+  bool reverse = datum_vec3::dot(gap, gap) > 1e-14;
+  if (!reverse) {
+    datum_vec3::sub(p_edge, p_snap, gap);
+    reverse = datum_vec3::dot(gap, gap) > 1e-14;
+  }
+  return reverse ? EREF_reverse_snapshot_curve(eref, record) : 0;
 }
 
 }  // extern "C"

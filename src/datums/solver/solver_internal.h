@@ -180,6 +180,8 @@ void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]);
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]);
 void check_on_path_location(int wb_version, double full_length, double* location, int* err);
 int check_edge_alive(tag_t tag);
+// Point and unit tangent at the start of a curve's range; the frame's failure code.
+int curve_start_frame(tag_t curve, double point[3], double tangent[3]);
 
 // --- linear geometry (linear.cpp) --------------------------------------------------------
 // The line of an edge, line or datum axis, or the axis of a revolved face, read

@@ -8,6 +8,7 @@
 
 #include "datum_create_by_method.h"
 #include "dialog_fixture.h"
+#include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "ledger/undo.h"
@@ -413,12 +414,37 @@ TEST_F(DialogPlaneTest, OnCurvePlaneTakesItsCurveByReferenceOrTag) {
     EXPECT_EQ(g_curve.point_method, 3);
     EXPECT_EQ(g_curve.frenet_type, 2);
     EXPECT_TRUE(g_curve.parameter);
+    // A refused creation leaves no snapshot of the dialog's behind.
+    EXPECT_EQ(EREF_find_curve_snapshot(static_cast<Vorn::EDGE_REFERENCE*>(edge), nullptr), 0u);
   }
   CM_set_ui_feature_creator(83, [](int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
                                    int* completion, int* failure) {
     create_frenet_dplane_feature(option, static_cast<Vorn::FRENET_DPLANE_PARMS*>(parms), record, completion,
                                  failure);
   });
+}
+
+TEST_F(DialogPlaneTest, OnCurvePlaneTakesOverTheSnapshotTheDialogMade) {
+  int values[3] = {0, 0, 0};
+  const int offset_kinds[2] = {3, 0};
+  ASSERT_EQ(Run(offset_kinds, {block.face("top")}, values, 0, 300), 0);  // creators known
+  auto* edge = static_cast<Vorn::EDGE_REFERENCE*>(block.edge("top front"));
+  CM_reference* references[3] = {edge, nullptr, nullptr};
+  int kinds[2] = {1, 8};
+  unsigned int tags[3] = {0, 0, 0};
+  int point_values[3] = {0, 3, 0};
+  int classes[2] = {0, 0};
+  int found = 0, failure = -1;
+  const std::size_t before = Records().size();
+  Table table(kinds[0], kinds[1], 250);
+  ui_create_relative_dplane(nullptr, references, kinds, tags, point_values, classes, 0, table.get(), 0,
+                            Vorn::UString("0"), Vorn::UString("0"), 2, Vorn::UString("25"), nullptr, nullptr, &found,
+                            &failure);
+  ASSERT_EQ(failure, 0);
+  Vorn::FEATURE_RECORD* record = Created(before);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(EREF_find_curve_snapshot(edge, nullptr), 0u);
+  EXPECT_TRUE(EREF_is_snapshot_alive(edge, record));
 }
 
 TEST(DialogArrows, EraseAllButTheKeptArrow) {

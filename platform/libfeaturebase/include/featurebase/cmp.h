@@ -8,22 +8,35 @@
 
 extern "C" {
 
-// The curve a feature uses for a reference: for an edge reference, the edge
-// it resolves to (this core keeps no copies of edges, so a reference whose
-// edge has gone has no curve); for any other tag with a curve, the tag
-// itself. record, create and parameter are accepted as callers pass them.
-// Returns 0 when there is no curve; *error (may be null) is 0.
+// The curve a feature uses for a reference: for an edge reference, its
+// curve snapshot for the record (null: the one made for no record, see
+// featurebase/references.h); without one, a new snapshot when create is set,
+// else the edge the reference resolves to; for any other tag with a curve,
+// the tag itself. parameter (a tolerance, -1.0 or 0.0 as callers pass it)
+// does not change the answer. Returns 0 when there is no curve; *error (may
+// be null) is 0, or the code of a snapshot that create could not make.
 tag_t CMP_ask_curve_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, bool create, double parameter,
                              int* error);
 // The reference object of an identifier (its tag), null for anything else.
 Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier);
 // Kernel edge of an edge reference, 0 when it does not resolve.
 int CMP_ask_edge_of_eref(Vorn::EDGE_REFERENCE* eref);
-// The per-feature curve snapshot of an edge reference. This core keeps no
-// copies of edges: the snapshot is the edge itself, so this only checks that
-// the reference is an edge reference that resolves to an edge. record and
-// flag are accepted as callers pass them. Codes: 0; FEATBASE_ERR_no_edge.
+// Makes the curve snapshot of an edge reference for the record (null: for
+// no record) from the edge it resolves to, running the way of the edge; a
+// snapshot it already has is refreshed from the edge (keeping its sense) and
+// woken. flag is accepted as callers pass it.
+// Codes: 0; FEATBASE_ERR_no_edge (no edge reference, or no edge: nothing
+// changed).
 int CMP_create_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record, bool flag);
+// Deletes the reference's snapshot for the record (EREF_delete_snapshot);
+// anything but an edge reference is ignored.
+void CMP_delete_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* record);
+// Refreshes every snapshot of the record: one whose reference still resolves
+// takes the edge's curve, running the way the snapshot ran (written only when
+// it changed), and each sleeps
+// while the record is suppressed and is awake otherwise. Returns how many
+// snapshots took a new curve.
+int CMP_fix_up_frec_snapshot(Vorn::FEATURE_RECORD* record);
 
 // 1 when the curves lie in one plane within 1e-5 (collinear curves included).
 int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);

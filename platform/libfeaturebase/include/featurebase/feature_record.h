@@ -20,6 +20,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
       creationAttId, versionAttId, algorithmVersionAttId, timeStampAttId, errorAttId, suppressedAttId,
       toolBodyAttId, includedAttId, face_reference_listAttId, edge_reference_listAttId;
   static OM::AttributeId rpo_transformsAttId;
+  static OM::AttributeId snapshot_referencesAttId, snapshot_curvesAttId;
 
   OM::ValueVla* type;  // type string, "DATUM_PLANE"
   OM::Object* parms;   // owned parameter object
@@ -38,6 +39,10 @@ class FEATURE_RECORD : public OM::TaggedObject {
   OM::TagVla* face_reference_list;
   OM::TagVla* edge_reference_list;
   OM::PointerVla* rpo_transforms;  // positioning transforms of the feature (not owned)
+  // Curve snapshots of edge references for this feature, pairwise: the edge
+  // reference and the spline entity copied from its edge (featurebase/cmp.h).
+  OM::TagVla* snapshot_references;
+  OM::TagVla* snapshot_curves;
 
   // Owning feature of the record's output (the record itself here).
   FEATURE_RECORD* ask_owning_feature() { return this; }
@@ -53,6 +58,10 @@ class FEATURE_RECORD : public OM::TaggedObject {
 
   // A record read from a part file takes part in updates like one made here.
   void cascade_post_load() override;
+  // The record's curve snapshots go with it, and with their references.
+  void cascade_destroy() override;
+  void on_reference_deleted(OM::MethodicObject* owner, const OM::AttributeId& attribute, OM::MethodicObject* deleted,
+                            OM::OM_deleted_ref_action_t* action) override;
 
  protected:
   FEATURE_RECORD(int memoryType, void* context) : TaggedObject(memoryType, context) {}
@@ -90,6 +99,7 @@ enum FEATBASE_error_e {
   FEATBASE_ERR_no_parms = 690000,        // record without parameters
   FEATBASE_ERR_no_face = 670269,         // face reference that cannot be resolved or evaluated
   FEATBASE_ERR_no_edge = 670305,         // edge reference without an edge
+  FEATBASE_ERR_no_snapshot = 671423,     // edge reference without a curve snapshot for the feature
   FEATBASE_ERR_not_orthonormal = 670263, // motion that is not rigid
   FEATBASE_ERR_paste_failed = 671254,    // copy of a feature failed
   FEATBASE_ERR_bad_argument = 5560001,   // null output, unknown code, zero axis

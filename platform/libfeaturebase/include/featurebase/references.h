@@ -48,6 +48,11 @@ class EDGE_REFERENCE : public CM_reference {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::EDGE_REFERENCE"; }
+  static OM::AttributeId pending_snapshotAttId;
+  // Curve snapshot made for no feature yet (a dialog's), until a record takes it over.
+  tag_t pending_snapshot;
+  // The pending snapshot goes with the reference.
+  void cascade_destroy() override;
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(EDGE_REFERENCE); }
 
@@ -142,8 +147,28 @@ logical EREF_is_linear(Vorn::EDGE_REFERENCE* eref);
 logical SUP_ask_fref_suppressed(Vorn::FACE_REFERENCE* fref);
 // Logs the reference for undo and deletes it.
 void EREF_delete_eref(Vorn::EDGE_REFERENCE* eref);
-// Curve snapshots are not kept by this core: nothing to delete or re-own.
+
+// Curve snapshots: per feature record (or for no record: null) a spline
+// entity of the part copied from the edge of an edge reference, so that the
+// feature can still evaluate the edge after its parent has changed or lost
+// it. The record keeps them (logged, stored in the part file); they sleep
+// while it is suppressed, and the update refreshes them from their edges
+// before the record's create-body when the edge still resolves. Deleting the
+// record or the reference deletes its snapshots.
+//
+// The snapshot of the reference for the record (null: no record), 0 none.
+tag_t EREF_find_curve_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// The same; none raises FEATBASE_ERR_no_snapshot.
+tag_t EREF_ask_curve_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// Present and awake.
+logical EREF_is_snapshot_alive(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// Reverses the snapshot's curve in place (same parameter range). Codes: 0;
+// FEATBASE_ERR_no_snapshot.
+int EREF_reverse_snapshot_curve(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// Deletes the snapshot (none: nothing).
 void EREF_delete_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// The snapshot of previous (null: the one made for no record) becomes
+// record's, replacing one record had; nothing when previous has none.
 void EREF_change_referencer_of_snap(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record,
                                     Vorn::FEATURE_RECORD* previous);
 

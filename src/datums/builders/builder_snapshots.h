@@ -1,0 +1,18 @@
+#pragma once
+// Curve snapshots around the datum builders' solves and commits.
+
+#include "datum_constr.h"
+#include "featurebase/feature_record.h"
+
+namespace builder_snapshots {
+
+// Frenet slots whose edge reference has a snapshot made for no feature (a
+// dialog's) are solved against it: their geometry becomes that snapshot and
+// the slot's own geometry is kept in kept[] (indexed by slot) for restore().
+void take_pending(CONSTR_MNGMT_data_t& c, tag_t kept[CONSTR_MNGMT_MAX_SLOTS]);
+void restore(CONSTR_MNGMT_data_t& c, const tag_t kept[CONSTR_MNGMT_MAX_SLOTS]);
+// Deletes the snapshot for the record (null: the one made for no feature)
+// of the reference of every frenet slot given as a solid edge.
+void drop_solid_edge_snapshots(const CONSTR_MNGMT_data_t& c, Vorn::FEATURE_RECORD* record);
+
+}  // namespace builder_snapshots
