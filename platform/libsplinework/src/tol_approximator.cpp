@@ -440,20 +440,32 @@ class TolFitPieces {
     const int span = m_span, s = span - p;
     const double x = t - m_layout.knots[static_cast<size_t>(span)];
     const double* c = &m_coef[static_cast<size_t>(s * m_order * m_dim)];
-    for (int i = 0; i < m_dim; ++i) {
-      double v = c[p * m_dim + i], d1 = 0.0, d2 = 0.0;
-      for (int k = p - 1; k >= 0; --k) {
-        d2 = d2 * x + d1;
-        d1 = d1 * x + v;
-        v = v * x + c[k * m_dim + i];
-      }
-      out[i] = v;
-      out[m_dim + i] = d1;
-      out[2 * m_dim + i] = 2.0 * d2;
-    }
+    if (m_dim == 3)
+      Horner<3>(c, p, x, out);
+    else
+      Horner(c, p, x, out, m_dim);
   }
 
  private:
+  // Point and derivatives of the span's polynomial at x (the dimension fixed
+  // for points in space, so that its loop unrolls).
+  template <int D>
+  static void Horner(const double* c, int p, double x, double* out, int dim = D) {
+    for (int i = 0; i < (D > 0 ? D : dim); ++i) {
+      const int m = D > 0 ? D : dim;
+      double v = c[p * m + i], d1 = 0.0, d2 = 0.0;
+      for (int k = p - 1; k >= 0; --k) {
+        d2 = d2 * x + d1;
+        d1 = d1 * x + v;
+        v = v * x + c[k * m + i];
+      }
+      out[i] = v;
+      out[m + i] = d1;
+      out[2 * m + i] = 2.0 * d2;
+    }
+  }
+  static void Horner(const double* c, int p, double x, double* out, int dim) { Horner<0>(c, p, x, out, dim); }
+
   const TolFitLayout& m_layout;
   int m_order, m_dim;
   std::vector<double> m_coef;  // per span, per power, per coordinate
