@@ -2,9 +2,9 @@
 // Services of the arc-spline subsystem that the discrete curve toolkit
 // calls: distances to lines, integer lookups, gulfs containing a slot,
 // straight stretches between breaks, circles and arcs through three points,
-// local coordinate systems, maps into a plane and approximate osculating
-// planes. Points are part units; matrices are 4x4 row-vector motions
-// (MTX4_s: axes as rows, the origin in the translation row).
+// local coordinate systems and maps into a plane. Points are part units;
+// matrices are 4x4 row-vector motions (MTX4_s: axes as rows, the origin in
+// the translation row).
 
 #include "arc_spline_data.h"
 #include "brenfold_export.h"
@@ -67,17 +67,6 @@ BRENFOLD_API void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], con
 
 // The section systems and their maps are in arc_spline_data.h.
 
-// Osculating plane of the sample near a slot, fitted by least squares to
-// count points of the sample about *slot (the slot's parameter t and point
-// given; *slot 0 or more, else the slot is located by t): origin the slot's
-// point, unit normal. *straight is set when the points admit no plane (a
-// straight stretch); the normal is then zero. dir, mode, unused1, unused2,
-// unused3 and unused4 are accepted and not read. Returns 0, or 1 for a null
-// sample, plane or a slot outside it.
-BRENFOLD_API int ARC_SPLINE_ask_approx_osculating_plane_2(char dir, OZ_CURVE_struct_s* curve, int count, int mode,
-                                                          const double* tols, curvsamp_s* sample, int unused1,
-                                                          double t, const double point[3], int* slot,
-                                                          PLN3_s* plane, double* deviation, bool* straight,
-                                                          char unused2, int unused3, bool unused4);
+// The approximate osculating planes are in arc_spline_osc.h.
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // Costs of arc splines: Hermite constructions against a plain circle through
 // three points, a chain's B-curve against converting trimmed circles
-// directly, and the approximation of a wavy planar spline against fitting a
-// B-spline through the same points.
+// directly, and the approximation of a wavy planar spline (by simplification
+// and on samples of it) against fitting a B-spline through the same points.
 
 #include <benchmark/benchmark.h>
 
@@ -13,16 +13,22 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "arc_spline_approx.h"
+#include "arc_spline_data.h"
+#include "optcrv_sample.h"
+#include "optcrv_tols.h"
+#include "reckon/evc_evaluate.h"
 #include "arc_spline_hermite.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_section.h"
 #include "arc_spline_tri_arc_data.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -259,5 +265,136 @@ void PointsToBSpline_baseline(benchmark::State& state) {
   EVM_free_wb_curve(&curve);
 }
 BENCHMARK(PointsToBSpline_baseline)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The wave's record sampled at n + 1 even parameters, with unit first
+// derivatives.
+curvsamp_s* wavy_sample(OZ_CURVE_struct_s* rec, int n) {
+  double l[2];
+  evcrvp(rec, l);
+  curvsamp_s* s = nullptr;
+  OPTCRV_curvsamp_init(1, 0, &s);
+  OPTCRV_curvsamp_allo(n + 1, 1, 0, 0, s);
+  for (int i = 0; i <= n; ++i) {
+    const double u = l[0] + (l[1] - l[0]) * i / n;
+    double p[3], d[3];
+    EVC_evaluate(rec, u, p, d);
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    s->points[i] = Vorn::Math::Point3{p[0], p[1], p[2]};
+    s->d1[i] = Vorn::Math::Vector3{d[0] / len, d[1] / len, 0};
+    s->parms[i] = u;
+    s->breaks[i] = i == 0 || i == n ? 0 : 2;
+  }
+  s->last = n;
+  return s;
+}
+
+// Largest distance of the sample's points from the chain.
+double wavy_deviation(const curvsamp_s* s, ARC_SPLINE_seg_chain_2d_s* chain) {
+  ARC_SPLINE_seg_chain_2d_s* copy = nullptr;
+  ARC_SPLINE_copy_seg_chain_2d(chain, 0, &copy);
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ARC_SPLINE_2d_to_3d_seg_chain(identity, &copy, nullptr, 0, &c3);
+  double worst = 0;
+  for (int i = s->first; i <= s->last; ++i) {
+    double p[3] = {s->points[i].x, s->points[i].y, 0}, foot[3], g, len;
+    int seg, where, st;
+    worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(c3, p, nullptr, foot, &seg, &g, &len, &where, &st));
+  }
+  ARC_SPLINE_free_seg_chain_3d(&c3);
+  return worst;
+}
+
+// The discrete method's planar approximation of a sample of n points of a
+// wave with the given number of inflections (args: n, waves).
+void Approximation_discrete_2d(benchmark::State& state) {
+  ArcPart part;
+  const int n = static_cast<int>(state.range(0)), waves = static_cast<int>(state.range(1));
+  tag_t curve = wavy_spline(waves);
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  curvsamp_s* sample = wavy_sample(rec, n);
+  double tols[6] = {0.0254, 0.5};
+  OPTCRV_ask_tols(6, tols);
+  tols[4] = 0.05;
+  const double shape[5] = {0.5, 0, 0, 0.05, 0.1};
+  int segments = 0;
+  double deviation = 0;
+  for (auto _ : state) {
+    ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+    int flag = 0;
+    try {
+      ARC_SPLINE_approx_planar_curve_2d(rec, sample, 0, tols, shape, &flag, &c);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+      state.SkipWithError("the approximation failed");
+      break;
+    }
+    state.PauseTiming();
+    int type = 0;
+    segments = c ? ARC_SPLINE_ask_last_seg_index_2d(c, &type) : 0;
+    deviation = c ? wavy_deviation(sample, c) : -1;
+    ARC_SPLINE_free_seg_chain_2d(&c);
+    UPDATE_do_delete_no_update();
+    state.ResumeTiming();
+  }
+  state.counters["segments"] = segments;
+  state.counters["deviation"] = deviation;
+  state.SetComplexityN(n);
+  OPTCRV_curvsamp_free(sample, 0);
+  evcrvf(rec);
+  EVM_free_wb_curve(&curve);
+}
+BENCHMARK(Approximation_discrete_2d)
+    ->ArgsProduct({{100, 1000, 10000}, {2, 8}})
+    ->Unit(benchmark::kMillisecond);
+
+// Baseline: a B-spline fitted through the same n points.
+void PointsToBSpline_samples(benchmark::State& state) {
+  ArcPart part;
+  const int n = static_cast<int>(state.range(0)), waves = static_cast<int>(state.range(1));
+  tag_t curve = wavy_spline(waves);
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  curvsamp_s* sample = wavy_sample(rec, n);
+  TColgp_Array1OfPnt pts(1, n + 1);
+  for (int i = 0; i <= n; ++i) pts.SetValue(i + 1, gp_Pnt(sample->points[i].x, sample->points[i].y, 0));
+  for (auto _ : state) {
+    GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 0.05);
+    benchmark::DoNotOptimize(fit.Curve());
+  }
+  OPTCRV_curvsamp_free(sample, 0);
+  evcrvf(rec);
+  EVM_free_wb_curve(&curve);
+}
+BENCHMARK(PointsToBSpline_samples)->ArgsProduct({{100, 1000, 10000}, {2, 8}})->Unit(benchmark::kMillisecond);
+
+// The whole discrete method on a wave (sampling included).
+void Approximation_discrete_3d(benchmark::State& state) {
+  ArcPart part;
+  tag_t curve = wavy_spline(static_cast<int>(state.range(0)));
+  double tols[6] = {0.0254, 0.5};
+  OPTCRV_ask_tols(6, tols);
+  tols[4] = 0.05;
+  int segments = 0;
+  for (auto _ : state) {
+    Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 1};
+    Vorn::Math::Point3 origin{0, 0, 0};
+    ARC_SPLINE_seg_chain_3d_s* c = nullptr;
+    int flag = 0;
+    try {
+      ARC_SPLINE_approx_curve_by_arc_spline_3d(curve, &x, &normal, &origin, 0, 0, 0.05, 0.5, 0.0, tols, 0, &flag, &c);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+      state.SkipWithError("the approximation failed");
+      break;
+    }
+    int type = 0;
+    segments = c ? ARC_SPLINE_ask_last_seg_index_3d(c, &type) : 0;
+    ARC_SPLINE_free_seg_chain_3d(&c);
+    UPDATE_do_delete_no_update();
+  }
+  state.counters["segments"] = segments;
+  EVM_free_wb_curve(&curve);
+}
+BENCHMARK(Approximation_discrete_3d)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -131,6 +131,7 @@ struct BlendPart : Part {
   Vorn::FEATURE_RECORD* record = nullptr;
   EXP_expression_t* radius = nullptr;
   BlendPart() {
+    CircularBlendCurveInitMethod();
     const double e1[6] = {0, 0, 0, 10, 0, 0}, e2[6] = {12, 2, 0, 12, 12, 0};
     const tag_t l1 = LINE__create(part, 1, e1), l2 = LINE__create(part, 1, e2);
     auto* ui = Vorn::ModlCurve::CircularBlendCurveUIServicesFactory::Create(nullptr);
@@ -153,7 +154,10 @@ void BlendUpdate(benchmark::State& state, bool fresh) {
   int i = 0;
   for (auto _ : state) {
     EXP_edit_exp(b.part, b.radius, (i++ % 2) ? "2" : "2.5");
-    benchmark::DoNotOptimize(UPDATE_do_update());
+    if (UPDATE_do_update() != 0 || !UPDATE_is_entity_updated(b.record->GetTag())) {
+      state.SkipWithError("the blend was not updated");
+      break;
+    }
   }
   RDEBUG_set_flag("CircularBlendCurve_DontUseMoveAndEvaluate", 0);
   MACH__checking_level = 0;

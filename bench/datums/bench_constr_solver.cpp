@@ -1,6 +1,8 @@
 // Constraint datums: the solver's offset plane against the same plane read
-// from the face directly, the axis builder's set, evaluate and preview loop
-// (its cost per round should stay flat as rounds grow), and one datum's
+// from the face directly, a face row (the plane through a cylinder's axis)
+// against the cylinder read directly, the axis builder's set, evaluate and
+// preview loop from two points and from two picked faces (its cost per round
+// should stay flat as rounds grow), and one datum's
 // update in parts of 10, 100 and 1000 datums (its cost should stay flat as
 // the part grows).
 
@@ -21,6 +23,7 @@
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
+#include "featurebase/select_object_list.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -36,7 +39,7 @@ namespace {
 // tag and by reference.
 struct Scene {
   tag_t part = 0;
-  int top = 0;
+  int top = 0, right = 0;
   tag_t top_reference = 0;
   Scene() {
     KI_install_error_handler();
@@ -54,6 +57,7 @@ struct Scene {
     for (int i = 0; i < n; ++i) {
       VX_VECTOR_s normal{};
       if (face_normal(faces[i], &normal) && normal.z > 0.5) top = faces[i];
+      if (face_normal(faces[i], &normal) && normal.x > 0.5) right = faces[i];
     }
     VX_MEMORY_free(faces);
     top_reference = OM_ask_object_tag(FREF_ask_fref_of_face(top));
@@ -112,6 +116,74 @@ void OffsetPlane_direct(benchmark::State& state) {
 }
 BENCHMARK(OffsetPlane_direct);
 
+// A cylinder of radius 20 mm on the block's top face; its lateral face by
+// kernel tag and by reference.
+struct CylinderScene {
+  int lateral = 0;
+  tag_t reference = 0;
+  CylinderScene() {
+    Scene& s = scene();
+    CONTEXT_set_work_part(s.part);
+    const VX_AXIS2_sf_s basis{{0.05, 0.03, 0.04}, {0, 0, 1}, {1, 0, 0}};
+    int body = 0, n = 0, *faces = nullptr;
+    tag_t entity = 0;
+    if (VX_BODY_create_solid_cyl(0.02, 0.03, &basis, &body) != 0 ||
+        ES_create_solid_entity(s.part, body, 0, &entity) != 0 || VX_BODY_ask_faces(body, &n, &faces) != 0)
+      std::abort();
+    for (int i = 0; i < n; ++i) {
+      int surf = 0, cls = 0;
+      if (VX_FACE_ask_surf(faces[i], &surf) == 0 && VX_ENTITY_ask_class(surf, &cls) == 0 && cls == VX_CLASS_cyl)
+        lateral = faces[i];
+    }
+    VX_MEMORY_free(faces);
+    if (lateral == 0) std::abort();
+    reference = OM_ask_object_tag(FREF_ask_fref_of_face(lateral));
+  }
+};
+
+CylinderScene& cylinder_scene() {
+  static CylinderScene s;
+  return s;
+}
+
+// A face row: the plane through a cylinder face's axis, against the same
+// surface read from the face directly.
+void AxisPlane_solver(benchmark::State& state) {
+  CylinderScene& s = cylinder_scene();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = 1024;  // a single revolved face takes the plane through its axis
+  data.cst_data[0].geom_tag = s.reference;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  Vorn::Math::Point3 origin;
+  Vorn::Math::Vector3 normal;
+  MTX3_s matrix;
+  int error = 0;
+  if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) std::abort();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(AxisPlane_solver);
+
+void AxisPlane_direct(benchmark::State& state) {
+  CylinderScene& s = cylinder_scene();
+  for (auto _ : state) {
+    int surf = 0;
+    logical same = true;
+    VX_CYL_sf_s cyl{};
+    VX_FACE_ask_oriented_surf(s.lateral, &surf, &same);
+    VX_CYL_ask(surf, &cyl);
+    const VX_VECTOR_s& x = cyl.basis_set.ref_direction;
+    double plane[6] = {cyl.basis_set.location.x * 1000, cyl.basis_set.location.y * 1000,
+                       cyl.basis_set.location.z * 1000, x.x, x.y, x.z};
+    benchmark::DoNotOptimize(plane);
+  }
+}
+BENCHMARK(AxisPlane_direct);
+
 // Rounds of set, evaluate and preview on one builder; the counters give what
 // is left over (pool blocks, transient objects, kernel entities) after all
 // builders were deleted.
@@ -143,6 +215,36 @@ void AxisBuilder_loop(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AxisBuilder_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// The same rounds with the axis inferred from two picked faces: the
+// selection list set, the choice converted and solved, the preview.
+void AxisBuilder_inferred_loop(benchmark::State& state) {
+  Scene& s = scene();
+  const tag_t faces[2] = {FREF_ask_wb_eid_of_fref(FREF_ask_fref_of_face(s.top)),
+                          FREF_ask_wb_eid_of_fref(FREF_ask_fref_of_face(s.right))};
+  const int blocks = SM_ask_block_count(), transients = OM_ask_live_transient_object_count(),
+            entities = VXP_entity_count();
+  for (auto _ : state) {
+    tag_t tag = 0;
+    DATUM_create_axis_builder(s.part, 0, &tag);
+    auto* builder = static_cast<Vorn::DATUM_AXIS_BUILDER*>(TAG_ask_pointer_of_tag(tag));
+    builder->SetType(0);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      builder->GetObjects()->SetArray(2, faces);
+      int error = 0;
+      builder->UpdateInferredConstraintData(&error);
+      tag_t preview = 0;
+      builder->preview_datum_axis(&preview);
+    }
+    OM_delete_object(builder);
+    UPDATE_do_delete_no_update();
+  }
+  state.counters["blocks_left"] = SM_ask_block_count() - blocks;
+  state.counters["transients_left"] = OM_ask_live_transient_object_count() - transients;
+  state.counters["entities_left"] = VXP_entity_count() - entities;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(AxisBuilder_inferred_loop)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 
 // A part of n offset planes over a block's top face; one of them is edited
 // and updated per round.

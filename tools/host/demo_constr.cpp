@@ -27,6 +27,7 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
@@ -255,8 +256,26 @@ void job(void* library) {
   twoPoints->set_two_points(points[0], points[1], 0);
   FEATURE_RECORD* builtAxis = commit(twoPoints, "DatumAxisBuilder", "committing the two-point axis builder");
   DAXIS_ask_direction(FREC_ask_body_eid_p(builtAxis), direction);
-  std::printf("  plane builder, centre of the top and bottom faces: %s; axis builder, two points: direction %s\n",
-              planePoint(middle).c_str(), triple(direction).c_str());
+  // Inferred from two picked faces: the axis along the edge they share.
+  must("a datum axis builder", axisBuilder(part, 0, &axisTag));
+  auto* inferred = static_cast<Vorn::DATUM_AXIS_BUILDER*>(TAG_ask_pointer_of_tag(axisTag));
+  auto* picked = dynamic_cast<Vorn::SELECT_OBJECT_list*>(inferred->m_objects);
+  if (!picked) throw ConstrFailure{"the axis builder's selection list", 1};
+  for (const char* name : {"top", "right"})
+    picked->Add(FREF_ask_wb_eid_of_fref(
+        static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(faces.at(name)))));
+  inferred->SetType(0);
+  int inferError = 0;
+  inferred->UpdateInferredConstraintData(&inferError);
+  must("inferring the axis", inferError);
+  tag_t inferredPreview = 0;
+  inferred->preview_datum_axis(&inferredPreview);
+  FEATURE_RECORD* inferredAxis = commit(inferred, "DatumAxisBuilder", "committing the inferred axis builder");
+  double along[3] = {0, 0, 0};
+  DAXIS_ask_direction(FREC_ask_body_eid_p(inferredAxis), along);
+  std::printf("  plane builder, centre of the top and bottom faces: %s; axis builder, two points: direction %s, "
+              "inferred from the top and right faces: direction %s\n",
+              planePoint(middle).c_str(), triple(direction).c_str(), triple(along).c_str());
 
   // Saved and read back: the constraint datums come back with their constraints.
   const std::string file =

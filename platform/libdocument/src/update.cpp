@@ -4,10 +4,12 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "document/rm.h"
 #include "internal.h"
@@ -53,38 +55,139 @@ UPDATE_queue* Queue(bool create) {
   return q;
 }
 
+// The logs are arrays of the queue object, kept as they always were (in the
+// order logged, nothing in between). A side index of each log answers
+// membership and position: each logged tag has an insertion number, and a
+// counting tree over insertion numbers gives how many logged tags come
+// before it. Every write of the logs takes a fresh stamp, saved in the undo
+// journal first, so a roll-back brings back an older stamp; the index is
+// rebuilt whenever the stamp (or the queue object) is not the one it was
+// built for, and when insertion numbers run out.
+struct UpdateLogIndex {
+  std::unordered_map<tag_t, int> number;  // insertion number of each logged tag
+  std::vector<int> tree;                  // counts by insertion number (1-based sums)
+  int next = 0;                           // the next insertion number
+
+  void Count(int at, int delta) {
+    for (int i = at + 1; i <= static_cast<int>(tree.size()); i += i & -i) tree[static_cast<size_t>(i - 1)] += delta;
+  }
+  // Logged tags with an insertion number below `at`.
+  int Before(int at) const {
+    int sum = 0;
+    for (int i = at; i > 0; i -= i & -i) sum += tree[static_cast<size_t>(i - 1)];
+    return sum;
+  }
+};
+
+struct UpdateQueueIndex {
+  tag_t queue = 0;
+  unsigned stamp = 0;
+  bool valid = false;
+  UpdateLogIndex logs[4];
+};
+
+UpdateQueueIndex g_queueIndex;
+unsigned g_logsStamp = 0;     // stamp of the logs as they are; journaled
+unsigned g_stampsIssued = 0;  // never journaled: stamps are not reused
+
+int LogSlot(OM::AttributeId list) {
+  if (list == UPDATE_queue::toUpdateAttId) return 0;
+  if (list == UPDATE_queue::changedAttId) return 1;
+  if (list == UPDATE_queue::toDeleteAttId) return 2;
+  return 3;
+}
+
+// Numbers the log's tags by their positions, with room for as many more.
+void RebuildLog(UPDATE_queue* q, OM::AttributeId list, UpdateLogIndex& log) {
+  const int n = OM_vask_array_length(q, list);
+  log.number.clear();
+  log.tree.assign(static_cast<size_t>(std::max(16, 2 * n)), 0);
+  log.next = n;
+  for (int i = 0; i < n; ++i) {
+    log.number.emplace(static_cast<tag_t>(OM_ask_int_elem(q, list, i)), i);
+    log.Count(i, 1);
+  }
+}
+
+// The index of the queue's logs, brought up to date with the queue; null
+// when there is no queue.
+UpdateQueueIndex* Indexed(UPDATE_queue* q) {
+  if (!q) {
+    g_queueIndex.valid = false;
+    return nullptr;
+  }
+  const tag_t tag = q->GetTag();
+  const unsigned stamp = g_logsStamp;
+  if (g_queueIndex.valid && g_queueIndex.queue == tag && g_queueIndex.stamp == stamp) return &g_queueIndex;
+  const OM::AttributeId ids[4] = {UPDATE_queue::toUpdateAttId, UPDATE_queue::changedAttId,
+                                  UPDATE_queue::toDeleteAttId, UPDATE_queue::condemnedAttId};
+  for (int slot = 0; slot < 4; ++slot) RebuildLog(q, ids[slot], g_queueIndex.logs[slot]);
+  g_queueIndex.queue = tag;
+  g_queueIndex.stamp = stamp;
+  g_queueIndex.valid = true;
+  return &g_queueIndex;
+}
+
+// After a write of the logs: a fresh stamp for the logs and their index.
+void Restamp() {
+  OM_journal_save_bytes(&g_logsStamp, sizeof g_logsStamp);
+  g_logsStamp = ++g_stampsIssued;
+  g_queueIndex.stamp = g_logsStamp;
+}
+
 std::vector<tag_t> Read(OM::AttributeId list) {
   std::vector<tag_t> out;
   UPDATE_queue* q = Queue(false);
   if (!q) return out;
   int n = OM_vask_array_length(q, list);
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<tag_t>(OM_ask_int_elem(q, list, i)));
+  for (int i = 0; i < n; ++i)
+    if (const tag_t t = static_cast<tag_t>(OM_ask_int_elem(q, list, i))) out.push_back(t);
   return out;
 }
 
 bool Contains(OM::AttributeId list, tag_t tag) {
-  std::vector<tag_t> v = Read(list);
-  return std::find(v.begin(), v.end(), tag) != v.end();
+  UpdateQueueIndex* index = Indexed(Queue(false));
+  return index && tag != 0 && index->logs[LogSlot(list)].number.count(tag) != 0;
 }
 
 void Add(OM::AttributeId list, tag_t tag) {
   if (tag == 0 || Contains(list, tag)) return;
   UPDATE_queue* q = Queue(true);
-  int n = OM_vask_array_length(q, list);
+  UpdateQueueIndex* index = Indexed(q);
+  UpdateLogIndex& log = index->logs[LogSlot(list)];
+  const int n = OM_vask_array_length(q, list);
   OM_vset_array_length(q, list, n + 1, 0);
   OM_set_int_elem(q, list, n, static_cast<int>(tag));
+  if (log.next >= static_cast<int>(log.tree.size())) {
+    RebuildLog(q, list, log);
+  } else {
+    log.number.emplace(tag, log.next);
+    log.Count(log.next++, 1);
+  }
+  Restamp();
 }
 
 void Remove(OM::AttributeId list, tag_t tag) {
-  std::vector<tag_t> v = Read(list);
-  auto it = std::find(v.begin(), v.end(), tag);
-  if (it == v.end()) return;
-  OM_remove_elems(Queue(false), list, static_cast<int>(it - v.begin()), 1);
+  UPDATE_queue* q = Queue(false);
+  UpdateQueueIndex* index = Indexed(q);
+  if (!index || tag == 0) return;
+  UpdateLogIndex& log = index->logs[LogSlot(list)];
+  auto it = log.number.find(tag);
+  if (it == log.number.end()) return;
+  const int number = it->second;
+  log.number.erase(it);
+  OM_remove_elems(q, list, log.Before(number), 1);
+  log.Count(number, -1);
+  Restamp();
 }
 
 void Clear(OM::AttributeId list) {
   UPDATE_queue* q = Queue(false);
-  if (q && OM_vask_array_length(q, list) > 0) OM_vset_array_length(q, list, 0, 0);
+  if (!q || OM_vask_array_length(q, list) == 0) return;
+  UpdateQueueIndex* index = Indexed(q);
+  OM_vset_array_length(q, list, 0, 0);
+  RebuildLog(q, list, index->logs[LogSlot(list)]);
+  Restamp();
 }
 
 const UPDATE_class_methods_t* MethodsOf(int classId) {
@@ -405,13 +508,14 @@ void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
       Remove(UPDATE_queue::toUpdateAttId, objects[i]);
       Remove(UPDATE_queue::changedAttId, objects[i]);
       Remove(UPDATE_queue::toDeleteAttId, objects[i]);
+      Remove(UPDATE_queue::condemnedAttId, objects[i]);
       DeleteEntityObject(objects[i], o);
     }
 }
 
 int UPDATE_check_empty_list(void) {
-  if (Read(UPDATE_queue::toUpdateAttId).empty() && Read(UPDATE_queue::changedAttId).empty() &&
-      Read(UPDATE_queue::toDeleteAttId).empty())
+  UpdateQueueIndex* index = Indexed(Queue(false));
+  if (!index || (index->logs[0].number.empty() && index->logs[1].number.empty() && index->logs[2].number.empty()))
     return 0;
   return Run();
 }

@@ -28,7 +28,7 @@ struct Layout {
   int size = 0;
 };
 
-int Width(const Geom& g) {
+int Width(const Shape& g) {
   switch (g.kind) {
     case Kind::point: return 2;
     case Kind::line: return 4;
@@ -37,7 +37,7 @@ int Width(const Geom& g) {
   }
 }
 
-void Load(const Geom& g, double* x) {
+void Load(const Shape& g, double* x) {
   switch (g.kind) {
     case Kind::point: x[0] = g.p[0], x[1] = g.p[1]; break;
     case Kind::line: x[0] = g.a[0], x[1] = g.a[1], x[2] = g.b[0], x[3] = g.b[1]; break;
@@ -46,7 +46,7 @@ void Load(const Geom& g, double* x) {
   }
 }
 
-void Store(Geom& g, const double* x) {
+void Store(Shape& g, const double* x) {
   switch (g.kind) {
     case Kind::point: g.p[0] = x[0], g.p[1] = x[1]; break;
     case Kind::line: g.a[0] = x[0], g.a[1] = x[1], g.b[0] = x[2], g.b[1] = x[3]; break;
@@ -56,15 +56,15 @@ void Store(Geom& g, const double* x) {
 }
 
 // A geometry as it stands for x (free ones read from x).
-Geom Current(const System& s, const Layout& l, int i, const std::vector<double>& x) {
-  Geom g = s.geoms[i];
+Shape Current(const System& s, const Layout& l, int i, const std::vector<double>& x) {
+  Shape g = s.geoms[i];
   if (l.geomOffset[i] >= 0) Store(g, &x[l.geomOffset[i]]);
   return g;
 }
 
 // Point and derivative of a fixed curve at parameter t: lines and arcs
 // are taken whole (unbounded, full circle), other curves within their range.
-void CurveAt(const System& s, const Geom& g, double t, double P[2], double D[2]) {
+void CurveAt(const System& s, const Shape& g, double t, double P[2], double D[2]) {
   switch (g.kind) {
     case Kind::line:
       P[0] = g.a[0] + t * (g.b[0] - g.a[0]), P[1] = g.a[1] + t * (g.b[1] - g.a[1]);
@@ -90,7 +90,7 @@ void CurveAt(const System& s, const Geom& g, double t, double P[2], double D[2])
 }
 
 // The parameter of the fixed curve nearest a 2D point.
-double NearestParameter(const System& s, const Geom& g, const double q[2]) {
+double NearestParameter(const System& s, const Shape& g, const double q[2]) {
   switch (g.kind) {
     case Kind::line: {
       const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
@@ -164,7 +164,7 @@ struct Problem {
   }
 
   void PointOf(const std::vector<double>& x, const Side& side, double P[2]) const {
-    Geom g = Current(s, layout, side.geom, x);
+    const Shape g = Current(s, layout, side.geom, x);
     VertexPoint(g, side.vertex, P);
   }
 
@@ -191,7 +191,7 @@ struct Problem {
         const Side& cv = PointLike(sa) ? sb : sa;
         double P[2];
         PointOf(x, pt, P);
-        const Geom g = Current(s, layout, cv.geom, x);
+        const Shape g = Current(s, layout, cv.geom, x);
         if (!FreeGeom(cv.geom)) {
           double O[2], D[2];
           CurveAt(s, g, t, O, D);
@@ -209,8 +209,8 @@ struct Problem {
         return;
       }
       case CS2_CON_tangent: {
-        const Geom curve = Current(s, layout, sa.geom, x);
-        const Geom object = Current(s, layout, sb.geom, x);
+        const Shape curve = Current(s, layout, sa.geom, x);
+        const Shape object = Current(s, layout, sb.geom, x);
         double O[2], D[2];
         CurveAt(s, object, t, O, D);
         const double nd = Norm2(D);
@@ -246,14 +246,14 @@ struct Problem {
       }
       case CS2_CON_radius:
       case CS2_CON_diameter: {
-        const Geom g = Current(s, layout, sa.geom, x);
+        const Shape g = Current(s, layout, sa.geom, x);
         out.push_back((c.type == CS2_CON_diameter ? 2.0 : 1.0) * g.r - c.value);
         return;
       }
       case CS2_CON_parallel:
       case CS2_CON_angle: {
-        const Geom o = Current(s, layout, sa.geom, x);
-        const Geom g = Current(s, layout, sb.geom, x);
+        const Shape o = Current(s, layout, sa.geom, x);
+        const Shape g = Current(s, layout, sb.geom, x);
         const double dO[2] = {o.b[0] - o.a[0], o.b[1] - o.a[1]};
         const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
         const double n = Norm2(dO) * Norm2(dC);
@@ -274,22 +274,21 @@ struct Problem {
     }
   }
 
-  std::vector<double> All(const std::vector<double>& x, std::vector<int>* owner = nullptr) const {
-    std::vector<double> out;
-    for (size_t k = 0; k < s.cons.size(); ++k) {
-      const size_t before = out.size();
-      Residuals(x, k, out);
-      if (owner) owner->resize(out.size(), static_cast<int>(k));
-      (void)before;
-    }
+  // Every residual for x into out (its storage reused).
+  void All(const std::vector<double>& x, std::vector<double>& out) const {
+    out.clear();
+    for (size_t k = 0; k < s.cons.size(); ++k) Residuals(x, k, out);
     if (drag && s.dragActive) {
       for (size_t i = 0; i < s.geoms.size(); ++i)
         if (s.geoms[i].entity == s.dragging && layout.geomOffset[i] >= 0) {
           out.push_back(x[layout.geomOffset[i]] - s.dragTarget[0]);
           out.push_back(x[layout.geomOffset[i] + 1] - s.dragTarget[1]);
         }
-      if (owner) owner->resize(out.size(), -1);
     }
+  }
+  std::vector<double> All(const std::vector<double>& x) const {
+    std::vector<double> out;
+    All(x, out);
     return out;
   }
 };
@@ -306,8 +305,9 @@ double SumSq(const std::vector<double>& v) {
   return m;
 }
 
-// Solves (A + lambda I) d = g by Gaussian elimination with partial pivoting.
-bool SolveDense(std::vector<double> A, std::vector<double> g, int n, std::vector<double>& d) {
+// Solves A d = g by Gaussian elimination with partial pivoting; A is
+// overwritten.
+bool SolveDense(std::vector<double>& A, std::vector<double> g, int n, std::vector<double>& d) {
   for (int col = 0; col < n; ++col) {
     int piv = col;
     for (int r = col + 1; r < n; ++r)
@@ -336,13 +336,14 @@ bool SolveDense(std::vector<double> A, std::vector<double> g, int n, std::vector
 std::vector<double> Jacobian(const Problem& p, const std::vector<double>& x, size_t m) {
   const int n = static_cast<int>(x.size());
   std::vector<double> J(m * n, 0.0);
-  std::vector<double> xp = x;
+  std::vector<double> xp = x, fp, fm;
+  fp.reserve(m), fm.reserve(m);
   for (int j = 0; j < n; ++j) {
     const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
     xp[j] = x[j] + h;
-    std::vector<double> fp = p.All(xp);
+    p.All(xp, fp);
     xp[j] = x[j] - h;
-    std::vector<double> fm = p.All(xp);
+    p.All(xp, fm);
     xp[j] = x[j];
     for (size_t i = 0; i < m && i < fp.size() && i < fm.size(); ++i) J[i * n + j] = (fp[i] - fm[i]) / (2 * h);
   }
@@ -356,6 +357,7 @@ void Minimise(const Problem& p, std::vector<double>& x) {
   if (n == 0) return;
   double lambda = 1e-6;
   std::vector<double> f = p.All(x);
+  std::vector<double> B, d, xn, fn;
   double cost = SumSq(f);
   for (int iter = 0; iter < 200 && MaxAbs(f) > 1e-13; ++iter) {
     const size_t m = f.size();
@@ -371,18 +373,18 @@ void Minimise(const Problem& p, std::vector<double>& x) {
       for (size_t k = 0; k < m; ++k) g[i] -= J[k * n + i] * f[k];
     bool improved = false;
     while (lambda < 1e12) {
-      std::vector<double> B = A, d;
+      B = A;
       for (int i = 0; i < n; ++i) B[i * n + i] += lambda * (1.0 + A[i * n + i]);
       if (!SolveDense(B, g, n, d)) {
         lambda *= 10;
         continue;
       }
-      std::vector<double> xn = x;
+      xn = x;
       for (int i = 0; i < n; ++i) xn[i] += d[i];
-      std::vector<double> fn = p.All(xn);
+      p.All(xn, fn);
       const double cn = SumSq(fn);
       if (cn < cost) {
-        x = xn, f = fn, cost = cn;
+        x.swap(xn), f.swap(fn), cost = cn;
         lambda = std::max(lambda / 5, 1e-12);
         improved = true;
         break;
@@ -522,6 +524,31 @@ bool Solve(System& s) {
     s.cons[k].status = MaxAbs(r) <= tol ? 0 : 1;
     all = all && s.cons[k].status == 0;
   }
+  // A free end vertex held by a coincidence just where a tangent touches
+  // its object makes a double root with the tangency: for the count of
+  // freedom the tangent is bound to that vertex, which stands for its contact.
+  std::vector<int> unbound(s.cons.size(), -2);
+  for (size_t k = 0; all && k < s.cons.size(); ++k) {
+    Con& c = s.cons[k];
+    if (c.type != CS2_CON_tangent || c.bound >= 0 || !c.hasS) continue;
+    const Side& cv = p.a[k];
+    if (cv.geom < 0 || p.b[k].geom < 0 || !p.FreeGeom(cv.geom)) continue;
+    const Geom& g = s.geoms[cv.geom];
+    double O[2], D[2];
+    CurveAt(s, s.geoms[p.b[k].geom], x[p.layout.conOffset[k]], O, D);
+    for (size_t j = 0; j < s.cons.size() && c.bound < 0; ++j) {
+      if (s.cons[j].type != CS2_CON_coincident) continue;
+      for (const Side* v : {&p.a[j], &p.b[j]}) {
+        if (v->geom != cv.geom || v->vertex < (g.kind == Kind::arc ? 1 : 0)) continue;
+        double V[2];
+        VertexPoint(g, v->vertex, V);
+        if (std::hypot(V[0] - O[0], V[1] - O[1]) > tol) continue;
+        unbound[k] = c.bound;
+        c.bound = v->vertex;
+        break;
+      }
+    }
+  }
   const std::vector<double> f = p.All(x);
   const int n = p.layout.size;
   if (n > 0) {
@@ -540,6 +567,8 @@ bool Solve(System& s) {
       }
     }
   }
+  for (size_t k = 0; k < s.cons.size(); ++k)
+    if (unbound[k] != -2) s.cons[k].bound = unbound[k];
   return all;
 }
 

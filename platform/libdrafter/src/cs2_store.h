@@ -13,19 +13,23 @@ namespace Drafter {
 
 enum class Kind { point, line, arc, curve };
 
-struct Geom {
-  tag_t entity = 0;
+// The shape of a geometry in frame coordinates: what a solve reads and moves.
+struct Shape {
   Kind kind = Kind::point;
-  bool fixed = false;
-  std::vector<tag_t> vertices;  // line: start, end; arc: centre, start, end; point: the point
   double p[2] = {};             // point
   double a[2] = {}, b[2] = {};  // line from a to b
   double c[2] = {};             // arc centre
   double r = 0.0;
   double ts = 0.0, te = 0.0;  // arc start and end angles in the frame
-  int sense = 1;              // 1 counter-clockwise about the frame normal, -1 clockwise
   OZ_CURVE_struct_s* record = nullptr;  // other curves (fixed), model coordinates
   double range[2] = {};
+};
+
+struct Geom : Shape {
+  tag_t entity = 0;
+  bool fixed = false;
+  std::vector<tag_t> vertices;  // line: start, end; arc: centre, start, end; point: the point
+  int sense = 1;                // 1 counter-clockwise about the frame normal, -1 clockwise
   int status = 0;
 };
 
@@ -68,7 +72,7 @@ System* SystemOf(tag_t cs);
 Geom* GeomOf(System* s, tag_t entity);
 const VertexRef* VertexOf(tag_t vertex);
 // 2D position of a vertex.
-void VertexPoint(const Geom& g, int index, double out[2]);
+void VertexPoint(const Shape& g, int index, double out[2]);
 // Frame coordinates of a model point and back.
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]);
 void ToModel(const CS2_csys_t& f, const double p[2], double out[3]);

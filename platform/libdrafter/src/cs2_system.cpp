@@ -188,7 +188,7 @@ const VertexRef* VertexOf(tag_t vertex) {
   return it == Vertices().end() ? nullptr : &it->second;
 }
 
-void VertexPoint(const Geom& g, int index, double out[2]) {
+void VertexPoint(const Shape& g, int index, double out[2]) {
   switch (g.kind) {
     case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
     case Kind::line:

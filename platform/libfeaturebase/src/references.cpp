@@ -1,8 +1,11 @@
 // Face and edge references: labels, bindings and resolution to the kernel.
 
+#include <vector>
+
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/fmi.h"
+#include "foundry/memory.h"
 #include "internal.h"
 #include "vxengine/vx.h"
 
@@ -67,10 +70,43 @@ T* AskByKernel(int topol, int classId, int subtype) {
 }
 
 template <class T>
-T* DatumOf(tag_t entity, int classId) {
-  if (entity == 0) return nullptr;
+T* DatumOfByScan(tag_t entity, int classId) {
   for (CM_reference* r : References(PART_ask_part_of_object(entity)))
     if (r->GetClassId() == classId && r->datum && r->wbEid == entity) return static_cast<T*>(r);
+  return nullptr;
+}
+
+// Objects that refer to the object, through the object manager's reverse index.
+std::vector<OM_object_t*> ReferencersOf(OM_object_t* object) {
+  int n = 0;
+  OM_object_t** tops = nullptr;
+  OM_ask_referencing_top_objects(object, 0, &n, &tops);
+  std::vector<OM_object_t*> out(tops, tops + n);
+  SM_free(tops);
+  return out;
+}
+
+// The first datum reference of the entity in its part's history. A datum
+// reference refers to its entity, so the entity's referencers hold every
+// candidate; the history is scanned only to order several of them.
+template <class T>
+T* DatumOf(tag_t entity, int classId) {
+  if (entity == 0) return nullptr;
+  OM_object_t* object = TAG_ask_pointer_of_tag_checked(entity);
+  if (object == nullptr) return DatumOfByScan<T>(entity, classId);
+  CM_reference* found = nullptr;
+  for (OM_object_t* o : ReferencersOf(object)) {
+    if (o->GetClassId() != classId) continue;
+    auto* r = static_cast<CM_reference*>(o);
+    if (!r->datum || r->wbEid != entity) continue;
+    if (found != nullptr) return DatumOfByScan<T>(entity, classId);
+    found = r;
+  }
+  if (found == nullptr) return nullptr;
+  Vorn::FEATURE_HISTORY* history = History(PART_ask_part_of_object(entity), false);
+  if (history == nullptr) return nullptr;
+  for (OM_object_t* o : ReferencersOf(found))
+    if (o == history) return static_cast<T*>(found);
   return nullptr;
 }
 

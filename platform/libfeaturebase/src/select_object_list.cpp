@@ -79,6 +79,14 @@ void SELECT_OBJECT_list::Clear() {
   Changed();
 }
 
+void SELECT_OBJECT_list::SetValue(tag_t tag) {
+  if (Count() == 1 && At(0) == tag) return;
+  OM_set_array_length(this, tagsAttId, 0);
+  OM_set_array_length(this, madeAttId, 0);
+  if (tag != 0) OM_set_tag_elem(this, tagsAttId, 0, tag);
+  Changed();
+}
+
 void SELECT_OBJECT_list::Changed() {
   if (m_parent) m_parent->Notify(this);
 }

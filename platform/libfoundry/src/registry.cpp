@@ -289,8 +289,8 @@ struct BuiltinsAtLoad {
 }  // namespace
 
 ClassInfo* FindClass(int classId) {
-  EnsureBuiltins();
   Registry& reg = Reg();
+  if (!reg.builtinsDone) EnsureBuiltins();
   if (classId <= 0 || static_cast<size_t>(classId) >= reg.byId.size()) return nullptr;
   ClassInfo* c = reg.byId[static_cast<size_t>(classId)];
   return c && c->alive ? c : nullptr;
@@ -333,7 +333,7 @@ bool ClassDerives(ClassInfo* cls, ClassInfo* base) {
   if (!cls || !base) return false;
   for (ClassInfo* c = cls; c;) {
     if (c == base) return true;
-    ClassInfo* p = ResolveParent(c);
+    ClassInfo* p = c->parentResolved ? c->parent : ResolveParent(c);
     if (!p && !c->baseName.empty())
       OM_RAISE(FOUNDRY_ERR_UNKNOWN_CLASS, "base class %s of class %s is not registered", c->baseName.c_str(),
                c->name.c_str());
@@ -444,7 +444,10 @@ AttributeId ClassRegistrant::Name2AttributeId(int classId, const char* name, boo
   return AttributeId(a->id);
 }
 
-logical IsSubClass(int classId, int baseClassId) { return ClassDerives(FindClass(classId), FindClass(baseClassId)); }
+logical IsSubClass(int classId, int baseClassId) {
+  if (classId == baseClassId) return FindClass(classId) != nullptr;
+  return ClassDerives(FindClass(classId), FindClass(baseClassId));
+}
 
 }  // namespace OM
 }  // namespace Vorn

@@ -68,23 +68,38 @@ struct JournalListener {
   JournalListener() { OM_journal_set_removed_callback(on_removed, nullptr); }
 } listener;
 
-// Drops undo marks whose kernel mark or journal mark is gone.
+// Drops the undo mark at i when its kernel mark or journal mark is gone;
+// whether it did.
+bool drop_if_broken(size_t i) {
+  Marks& m = marks();
+  const bool kernel = VXP_mark_is(m.stack[i].kernel);
+  const bool journal = OM_journal_mark_exists(m.stack[i].journal);
+  if (kernel && journal) return false;
+  // Half a mark cannot restore both layers; what is left merges outwards.
+  if (kernel) VXP_mark_delete(m.stack[i].kernel);
+  if (journal) OM_journal_delete_mark(m.stack[i].journal);
+  m.stack.erase(m.stack.begin() + static_cast<long>(i));
+  return true;
+}
+
+void report_dropped(bool dropped) {
+  if (dropped && MACH__checking_level > 0) {
+    ERROR_internal(__FILE__, __LINE__, "A roll-back of one layer dropped an undo mark");
+  }
+}
+
+// Drops undo marks whose kernel mark or journal mark is gone. A roll-back of
+// either layer drops every mark above its target, so the broken undo marks
+// are the newest ones: the walk stops at the first whole mark. A mark about
+// to be used is checked on its own as well (find_live).
 void prune() {
   Marks& m = marks();
   bool dropped = false;
   for (size_t i = m.stack.size(); i-- > 0;) {
-    bool kernel = VXP_mark_is(m.stack[i].kernel);
-    bool journal = OM_journal_mark_exists(m.stack[i].journal);
-    if (kernel && journal) continue;
-    // Half a mark cannot restore both layers; what is left merges outwards.
-    if (kernel) VXP_mark_delete(m.stack[i].kernel);
-    if (journal) OM_journal_delete_mark(m.stack[i].journal);
-    m.stack.erase(m.stack.begin() + static_cast<long>(i));
+    if (!drop_if_broken(i)) break;
     dropped = true;
   }
-  if (dropped && MACH__checking_level > 0) {
-    ERROR_internal(__FILE__, __LINE__, "A roll-back of one layer dropped an undo mark");
-  }
+  report_dropped(dropped);
 }
 
 // Marks are pushed with increasing ids and only removed: the stack is sorted.
@@ -97,7 +112,12 @@ int index_of(int mark) {
 int find_live(int mark) {
   if (mark <= 0) return -1;
   prune();
-  return index_of(mark);
+  const int i = index_of(mark);
+  if (i >= 0 && drop_if_broken(static_cast<size_t>(i))) {
+    report_dropped(true);
+    return -1;
+  }
+  return i;
 }
 
 int raised(int n) { return n ? kKernelErrorBase + n : 0; }

@@ -1,5 +1,6 @@
 // Faces: geometry, parameter boxes, classification, extreme points, sheets.
 
+#include <algorithm>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
@@ -172,9 +173,18 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
     need(d2);
     need(d3);
     need(point);
-    const TopoDS_Face& f = face_shape(face);
+    const Record& r = get(face, Kind::Face);
+    const TopoDS_Face& f = TopoDS::Face(r.shape);
     gp_Vec a = vec(*d1), b = vec(*d2), c = vec(*d3);
     if (a.Magnitude() < 1e-12) fail(VX_ERROR_bad_value);
+    // The same face asked the same directions again: the extreme found before.
+    const double asked[9] = {d1->x, d1->y, d1->z, d2->x, d2->y, d2->z, d3->x, d3->y, d3->z};
+    if (!r.extremed.IsEqual(r.shape)) r.extreme_count = 0;
+    for (int k = 0; k < r.extreme_count; ++k)
+      if (std::equal(asked, asked + 9, r.extremes[k])) {
+        *point = VX_VECTOR_s{r.extremes[k][9], r.extremes[k][10], r.extremes[k][11]};
+        return;
+      }
     // Candidates: the boundary, sampled densely with its vertices, and an interior
     // grid; the best is then refined where it came from (on its edge or inside).
     struct Cand {
@@ -270,6 +280,17 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
       }
     }
     *point = out(cb.p);
+    // Kept newest first, two of them (a face's two ends along an axis).
+    if (!r.extremed.IsEqual(r.shape)) {
+      r.extremed = r.shape;
+      r.extreme_count = 0;
+    }
+    std::copy(r.extremes[0], r.extremes[0] + 12, r.extremes[1]);
+    std::copy(asked, asked + 9, r.extremes[0]);
+    r.extremes[0][9] = point->x;
+    r.extremes[0][10] = point->y;
+    r.extremes[0][11] = point->z;
+    r.extreme_count = std::min(r.extreme_count + 1, 2);
   });
 }
 

@@ -58,6 +58,11 @@ struct Record {
   // given another shape finds its box again).
   mutable TopoDS_Shape boxed;
   mutable double box[6] = {0, 0, 0, 0, 0, 0};
+  // Faces: the last two extremes found (directions d1, d2, d3, then the
+  // point), for the shape they were found for.
+  mutable TopoDS_Shape extremed;
+  mutable double extremes[2][12] = {};
+  mutable int extreme_count = 0;
 };
 
 // --- entity table -------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "abc/abc_solve_internal.h"
+#include "abc/abc_temporaries.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -36,27 +37,20 @@ bool ABC_is_point_constraint_on_curve(CURVE_ABC_constraint_s* first, CURVE_ABC_c
   double point[3];
   if (p->object) {
     tag_t t = p->object;
-    if (p->project) {
-      const tag_t copy = ABC_project_entity_on_sp(p->object, support_plane, ui_only);
-      if (copy) t = copy;
-      if (copy) UPDATE_log_entity_to_delete(copy);
-    }
-    if (ES_ask_coordinates_of_point(t, point) != 0) return false;
+    const tag_t copy = p->project ? ABC_project_entity_on_sp(p->object, support_plane, ui_only) : 0;
+    if (copy) t = copy;
+    const int code = ES_ask_coordinates_of_point(t, point);
+    abc_temps::Discard(copy);
+    if (code != 0) return false;
   } else {
     for (int i = 0; i < 3; ++i) point[i] = p->location[i];
     if (p->project) ABC_project_point_on_sp(point, support_plane, point);
   }
-  tag_t curve = c->object;
-  if (c->project) {
-    const tag_t copy = ABC_project_entity_on_sp(c->object, support_plane, ui_only);
-    if (copy) {
-      curve = copy;
-      UPDATE_log_entity_to_delete(copy);
-    }
-  }
-  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  const tag_t copy = c->project ? ABC_project_entity_on_sp(c->object, support_plane, ui_only) : 0;
+  OZ_CURVE_struct_s* rec = evcrvu(copy ? copy : c->object);
   const bool on = CRV_is_point_on_curve(rec, point, 1);
   evcrvf(rec);
+  abc_temps::Discard(copy);
   return on;
 }
 

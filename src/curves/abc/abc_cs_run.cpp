@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "abc/abc_geom.h"
+#include "abc/abc_temporaries.h"
 #include "abc/abc_solve_internal.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -29,16 +30,13 @@
 #include "reckon/entity.h"
 #include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
+#include "vxplus/algorithm_version.h"
 
 using namespace abc_geom;
 
 namespace {
 
 constexpr int kMaxConstraints = 10;
-
-// The algorithm version of the running update: this host's updates carry
-// none, which is below every version threshold.
-int RunningAlgorithmVersion() { return 0; }
 
 [[noreturn]] void Raise(int line, int code, const char* text) { ERROR_raise("abc_cs_run", line, code, "%s", text); }
 
@@ -95,7 +93,7 @@ void TakeGeometry(tag_t target, tag_t source) {
   const tag_t fresh = GEN_VXTPAD_curve_copy(source);
   if (fresh) {
     RM_replace_object_data(target, fresh);
-    UPDATE_log_entity_to_delete(fresh);
+    abc_temps::Discard(fresh);
   }
 }
 
@@ -143,7 +141,7 @@ struct MoveRun {
     copy(q, p);
   }
   ~MoveRun() {
-    for (tag_t t : temporaries) UPDATE_log_entity_to_delete(t);
+    for (tag_t t : temporaries) abc_temps::Discard(t);
   }
 };
 
@@ -221,8 +219,9 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
                         bool reversed_hint, bool alternate, int alternate_index, bool drag_third_point,
                         bool refresh_copies, double tolerance) {
   if (count < 0 || count > kMaxConstraints || !constraints) return 1;
-  Run run;
+  // The moved copies outlive the system that holds them.
   MoveRun mv;
+  Run run;
   mv.on = move_copies && copy_map && old_frame;
   run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
   run.curve = curve;
@@ -402,7 +401,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       }
     }
     if (result == 0) {
-      if (RunningAlgorithmVersion() >= 8000 && CS2_ask_geom_status(curve) != CS2_GEOM_fully_defined)
+      if (AlgorithmVersionGet() >= 8000 && CS2_ask_geom_status(curve) != CS2_GEOM_fully_defined)
         result = 1715015;
     }
     if (result == 0) result = CS2_synchronize_cs(run.cs, 1, nullptr, nullptr);
@@ -519,6 +518,6 @@ int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third
   if (result == 0) result = CS2_evaluate_cs(cs);
   if (result == 0) result = CS2_synchronize_cs(cs, 1, nullptr, nullptr);
   CS2_remove_geom(cs, dragged);
-  UPDATE_log_entity_to_delete(dragged);
+  abc_temps::Discard(dragged);
   return result;
 }

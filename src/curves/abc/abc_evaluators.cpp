@@ -301,10 +301,6 @@ void ABC_abc_eval_mid_point_on_arc(const CURVE_ABC_rubberband_data_s* rb, const 
   CPROJ_point_vec_plane(v, plane, direction, 1, mid, &status);
 }
 
-void ABC_convert_real_2_string(double value, char text[1024]) {
-  char* s = SM_sprintf("%g", value);
-  std::snprintf(text, 1024, "%s", s ? s : "");
-  SM_free(s);
-}
+void ABC_convert_real_2_string(double value, char text[1024]) { std::snprintf(text, 1024, "%g", value); }
 
 }  // extern "C"

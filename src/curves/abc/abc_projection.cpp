@@ -73,7 +73,7 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   }
   OM_delete_object(set);
   if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
-  if (temporary) UPDATE_log_entity_to_delete(temporary);
+  abc_temps::Discard(temporary);
   if (ui_only) abc_temps::MarkUiOnly(result);
   return result;
 }
@@ -118,7 +118,7 @@ void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double 
   const tag_t fresh = GEN_VXTPAD_curve_copy(new_curve);
   if (!fresh) return;
   RM_replace_object_data(old_curve, fresh);
-  UPDATE_log_entity_to_delete(fresh);
+  abc_temps::Discard(fresh);
 }
 
 void ABC_set_conic_pref(tag_t curve) { (void)curve; }

@@ -8,6 +8,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_geom.h"
+#include "abc/abc_temporaries.h"
 #include "abc/abc_solve_internal.h"
 #include "cproj.h"
 #include "document/es.h"
@@ -61,10 +62,10 @@ void ReadPoint(const CURVE_ABC_create_data_s* r, const Plane& pl, const CURVE_AB
   if (r->project_all || c->project) {
     const tag_t copyTag = ABC_project_entity_on_supp_plane(c->object, RM_type_point, pl.six, r->condemned_copies);
     if (copyTag && ES_ask_coordinates_of_point(copyTag, p) == 0) {
-      UPDATE_log_entity_to_delete(copyTag);
+      abc_temps::Discard(copyTag);
       return;
     }
-    if (copyTag) UPDATE_log_entity_to_delete(copyTag);
+    if (copyTag) abc_temps::Discard(copyTag);
   }
   if (ES_ask_coordinates_of_point(c->object, p) != 0) copy(c->location, p);
 }
@@ -91,14 +92,14 @@ int ReferenceDirection(const CURVE_ABC_create_data_s* r, const Plane& pl, const 
                                                              pl.six, r->condemned_copies);
     if (!projected || RM_ask_entity_type(projected) != RM_type_line || ES_ask_coordinates_of_line(projected, ends))
       code = ABC_ERR_support_plane;
-    if (projected) UPDATE_log_entity_to_delete(projected);
+    if (projected) abc_temps::Discard(projected);
   } else {
     OZ_CURVE_struct_s* rec = evcrvu(line);
     double d[3];
     if (!rec || EVC_ask_line_data(rec, ends, ends + 3, d) != 0) code = ABC_ERR_support_plane;
     if (rec) evcrvf(rec);
   }
-  if (temporary) UPDATE_log_entity_to_delete(temporary);
+  if (temporary) abc_temps::Discard(temporary);
   if (code == 0) sub(ends + 3, ends, dir);
   return code;
 }
@@ -148,8 +149,8 @@ int SolveLine(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t me
         const tag_t projected = temp ? ABC_project_entity_on_supp_plane(temp, RM_type_line, pl.six, r->condemned_copies) : 0;
         double ends[6];
         const bool ok = projected && ES_ask_coordinates_of_line(projected, ends) == 0;
-        if (temp) UPDATE_log_entity_to_delete(temp);
-        if (projected) UPDATE_log_entity_to_delete(projected);
+        if (temp) abc_temps::Discard(temp);
+        if (projected) abc_temps::Discard(projected);
         if (!ok) return ABC_ERR_support_plane;
         sub(ends + 3, ends, dir);
       }
@@ -221,7 +222,7 @@ std::vector<CURVE_ABC_constraint_s*> TemporaryPoints(CURVE_ABC_create_data_s* r,
 }
 void DropTemporaryPoints(const std::vector<CURVE_ABC_constraint_s*>& given) {
   for (auto* c : given) {
-    UPDATE_log_entity_to_delete(c->object);
+    abc_temps::Discard(c->object);
     c->object = 0;
   }
 }

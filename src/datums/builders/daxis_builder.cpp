@@ -1,13 +1,8 @@
-// The datum axis builder: the user's choices by axis type, their conversion
-// into the constraint record, its evaluation and sizing, the preview axis,
-// the commit that creates or edits the feature, and an existing feature read
-// back into choices.
-//
-// Selection lists, sections and the location builder are not objects of
-// this system: the choices that need them (inferred axes, two faces, a
-// curve or face axis, an on-curve vector) find no selection, so their status
-// is invalid and their conversion adds nothing. The typed set operations
-// write the record directly and need none of them.
+// The datum axis builder: the user's choices by axis type (selection lists,
+// the on-curve section and the location on the curve), their conversion into
+// the constraint record, its evaluation and sizing, the preview axis, the
+// commit that creates or edits the feature, and an existing feature read back
+// into choices.
 
 #include <cmath>
 #include <cstdio>
@@ -32,9 +27,10 @@
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/cmp.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
-#include "document/rm.h"
+#include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -45,6 +41,9 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/point.h"
+#include "shapeutil/on_path.h"
+#include "document/exp.h"
+#include "document/rm.h"
 #include "visual/display.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DATUM_PARMS.h"
@@ -150,6 +149,67 @@ int on_curve_slot(const CONSTR_MNGMT_data_t& c) {
   return -1;
 }
 
+// --- selections as the conversions see them -------------------------------------------
+
+Vorn::SELECT_OBJECT_list* axis_list(Vorn::OM::Object* object) { return dynamic_cast<Vorn::SELECT_OBJECT_list*>(object); }
+
+tag_t axis_selected(Vorn::OM::Object* object) {
+  const Vorn::SELECT_OBJECT_list* list = axis_list(object);
+  return list != nullptr ? list->GetValue() : NULL_TAG;
+}
+
+void axis_select(Vorn::OM::Object* object, tag_t tag) {
+  if (Vorn::SELECT_OBJECT_list* list = axis_list(object)) list->SetValue(tag);
+}
+
+bool axis_is_type(tag_t tag, int type) { return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == type; }
+bool axis_is_point(tag_t tag) { return axis_is_type(tag, RM_type_point); }
+bool axis_is_direction(tag_t tag) { return axis_is_type(tag, RM_type_direction); }
+bool axis_is_linear(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_axis_eid(tag, 0); }
+bool axis_is_planar_face(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_face_eid(tag, 0); }
+bool axis_is_revolved(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag); }
+bool axis_is_spherical(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_sph_face(tag); }
+bool axis_is_curve(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_curve_or_edge(tag); }
+bool axis_is_bent_curve(tag_t tag) { return axis_is_curve(tag) && !axis_is_linear(tag); }
+bool axis_is_analytic(tag_t tag) { return tag != NULL_TAG && CONSTR_MNGMT_is_non_planar_analytical_surface(tag); }
+
+// Whether a smart direction of the analytic face at the point can be made;
+// the one made to tell is deleted with the next update.
+bool axis_has_direction_at(tag_t face, tag_t point) {
+  tag_t direction = NULL_TAG;
+  CONSTR_MNGMT_get_smart_direction_of_object(face, point, &direction);
+  if (direction == NULL_TAG) return false;
+  UPDATE_log_entity_to_delete(direction);
+  return true;
+}
+
+// The location on the curve into a frenet slot: its value as a percentage
+// (parameter type 1) or a distance (0), the expression's text and, when
+// asked, its tag.
+void axis_take_location(CONSTR_MNGMT_cst_data_t& s, const Vorn::OnPathDimBuilder* location, bool with_tag) {
+  if (location == nullptr) return;
+  EXP_expression_t* exp = location->GetExp();
+  s.frenet_parm_type = location->IsPercent() ? 1 : 0;
+  if (exp == nullptr) return;
+  s.cst_value = EXP_ask_value_of_exp(exp);
+  const char* text = EXP_ask_exp_str_of_exp(exp);
+  datum_builder_copy_text(s.cst_str, text != nullptr ? text : "");
+  if (with_tag) s.exp_tag = OM_ask_object_tag(exp);
+}
+
+// A preview axis entity that no feature owns is deleted with the next update.
+void axis_drop_preview(tag_t axis) {
+  if (axis != NULL_TAG && RM_is_entity(axis) && MODL_ask_feature_of_rm_entity(axis) == nullptr)
+    UPDATE_log_entity_to_delete(axis);
+}
+
+// A reference the builder held, let go of; the object is deleted with the
+// next update when nothing else refers to it.
+void axis_release_entity(tag_t tag) {
+  if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) return;
+  if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(tag), 0) == 0) UPDATE_log_entity_to_delete(tag);
+}
+
 // An existing on-curve axis gives the builder its path: the smart composite
 // curve it already follows, or one made of a section of its curve.
 void take_path_of_feature(Vorn::DATUM_AXIS_BUILDER* builder, Vorn::FEATURE_RECORD* record) {
@@ -222,9 +282,43 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   data->datum_tag = NULL_TAG;
   OM__log(this);
   datum_cre_data_structure = data;
+
+  PART_part* owner = CONTEXT_ask_work_part_p();
+  const tag_t owner_tag = CONTEXT_ask_work_part();
+  SetObjects(SELECT_OBJECT_listFactory::Create(owner));
+  SetCurve(SELECT_OBJECT_listFactory::Create(owner));
   m_smartCompositeCurve = NULL_TAG;
   if (record != nullptr) take_path_of_feature(this, record);
+  if (m_section == nullptr) {
+    const double tolerance = TOLER_ask_distance_tol();
+    SetSection(SC_sectionFactory::object(owner_tag, tolerance, 0.95 * tolerance, TOLER_ask_angular_tol()));
+  }
+  SetObject1(SELECT_OBJECT_listFactory::Create(owner));
+  SetObject2(SELECT_OBJECT_listFactory::Create(owner));
+  SetCurveOrFace(SELECT_OBJECT_listFactory::Create(owner));
+
+  // The location on the curve: the expression of an existing on-curve slot,
+  // else a new length expression "0".
+  EXP_expression_t* exp = nullptr;
+  bool percent = false;
+  if (record != nullptr) {
+    if (auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(record))) {
+      CONSTR_MNGMT_data_t& c = data->constraint_data;
+      DATUM_CONSTR_get_constraint_data_ui(parms, &c);
+      const int slot = on_curve_slot(c);
+      if (slot >= 0 && c.cst_data[slot].exp_tag != NULL_TAG) {
+        exp = datum_class::as_kind<EXP_expression>(TAG_ask_pointer_of_tag(c.cst_data[slot].exp_tag));
+        percent = is_frenet(c.cst_data[0]) && c.cst_data[0].frenet_parm_type == 1;
+      }
+    }
+  }
+  if (exp == nullptr) {
+    percent = false;
+    EXP_create_sys_exp_with_units_all_errors(owner_tag, "0", UNIT_ask_default_unit_obj_for_measure(0), &exp);
+  }
+  SetArcLength(OnPathDimBuilderFactory::New(exp, 0, false, percent, true));
   m_alternateSolutionType = 1;
+  SetOrientationObject(SELECT_OBJECT_listFactory::Create(owner));
   // A new axis stays defined by its constraints until it is made fixed.
   m_isAssociative = true;
   if (record != nullptr) {
@@ -233,7 +327,53 @@ void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   }
 }
 
+// The builder's selection lists and location go with it; the section, the
+// path curve and the location's expression too, unless a feature took them.
+void DATUM_AXIS_BUILDER::implement_destroy() {
+  // A preview axis no feature took goes too.
+  if (const Data* d = datum_builder_data(this)) axis_drop_preview(d->datum_tag);
+  for (OM::Object* list : {m_objects, m_curve, m_object1, m_object2, m_curveOrFace, m_orientationObject}) {
+    if (list == nullptr) continue;
+    if (list == m_objects) SetObjects(static_cast<OM::Object*>(nullptr));
+    if (list == m_curve) SetCurve(static_cast<OM::Object*>(nullptr));
+    if (list == m_object1) SetObject1(static_cast<OM::Object*>(nullptr));
+    if (list == m_object2) SetObject2(static_cast<OM::Object*>(nullptr));
+    if (list == m_curveOrFace) SetCurveOrFace(static_cast<OM::Object*>(nullptr));
+    if (list == m_orientationObject) SetOrientationObject(static_cast<OM::Object*>(nullptr));
+    OM_delete_object(list);
+  }
+  if (OnPathDimBuilder* location = GetArcLength()) {
+    EXP_expression_t* exp = location->GetExp();
+    const tag_t exp_tag = exp != nullptr ? OM_ask_object_tag(exp) : NULL_TAG;
+    SetArcLength(static_cast<OM::Object*>(nullptr));
+    OM_delete_object(location);
+    // Refused while a feature's constraint refers to it.
+    if (exp_tag != NULL_TAG) EXP_delete_exp_tag(exp_tag);
+  }
+  const tag_t curve = m_smartCompositeCurve;
+  SC_section* section = GetSection();
+  const tag_t section_tag = section != nullptr ? OM_ask_object_tag(section) : NULL_TAG;
+  SetSmartCompositeCurve(NULL_TAG);
+  SetSection(static_cast<OM::Object*>(nullptr));
+  if (curve != NULL_TAG && OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(curve), 0) == 0) {
+    // The curve held the section: both go.
+    UPDATE_log_entity_to_delete(curve);
+    if (section_tag != NULL_TAG) UPDATE_log_entity_to_delete(section_tag);
+  } else {
+    axis_release_entity(section_tag);
+  }
+}
+
 char* DATUM_AXIS_BUILDER::ask_journal_class_name() { return SM_string_copy("DatumAxisBuilder"); }
+
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetObjects() const { return axis_list(m_objects); }
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetCurve() const { return axis_list(m_curve); }
+SC_section* DATUM_AXIS_BUILDER::GetSection() const { return dynamic_cast<SC_section*>(m_section); }
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetObject1() const { return axis_list(m_object1); }
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetObject2() const { return axis_list(m_object2); }
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetCurveOrFace() const { return axis_list(m_curveOrFace); }
+OnPathDimBuilder* DATUM_AXIS_BUILDER::GetArcLength() const { return dynamic_cast<OnPathDimBuilder*>(m_arcLength); }
+SELECT_OBJECT_list* DATUM_AXIS_BUILDER::GetOrientationObject() const { return axis_list(m_orientationObject); }
 
 // --- typed set operations -------------------------------------------------------
 
@@ -502,16 +642,46 @@ int DATUM_AXIS_BUILDER::CheckConstraintDataStatus() {
 }
 
 int DATUM_AXIS_BUILDER::CheckInferredConstraintDataStatus() {
-  // No selection list holds objects to infer from.
-  return -1;
+  if (m_type != kAxisInferred || GetObjects() == nullptr) return -1;
+  const std::vector<tag_t> objects = GetObjects()->Tags();
+  if (objects.size() == 1) {
+    const tag_t a = objects[0];
+    const bool valid = axis_is_revolved(a) || axis_is_spherical(a) || axis_is_linear(a) || axis_is_bent_curve(a);
+    return valid ? 1 : -1;
+  }
+  if (objects.size() != 2) return -1;
+  const tag_t a = objects[0], b = objects[1];
+  bool valid = false;
+  if (axis_is_point(b))
+    valid = axis_is_point(a) || axis_is_linear(a) || axis_is_planar_face(a) || axis_is_revolved(a) ||
+            axis_is_direction(a);
+  if (!valid && axis_is_planar_face(b)) valid = axis_is_planar_face(a) || axis_is_curve(a) || axis_is_point(a);
+  if (!valid && (axis_is_linear(b) || axis_is_revolved(b))) valid = axis_is_point(a) || axis_is_curve(a);
+  if (!valid && axis_is_direction(b)) valid = axis_is_point(a);
+  if (!valid && axis_is_analytic(b) && axis_is_point(a)) valid = axis_has_direction_at(b, a);
+  return valid ? 1 : -1;
+}
+
+// The curve of the on-curve type: the path made of a non-empty section,
+// else the selected curve.
+static tag_t axis_on_curve_curve(const DATUM_AXIS_BUILDER* b) {
+  SC_section* section = b->GetSection();
+  if (section != nullptr && !SC_section_is_empty(section)) return b->m_smartCompositeCurve;
+  return axis_selected(b->m_curve);
 }
 
 int DATUM_AXIS_BUILDER::CheckRegularConstraintDataStatus() {
   switch (m_type) {
     case kAxisIntersection:
+      return axis_selected(m_object1) != NULL_TAG && axis_selected(m_object2) != NULL_TAG ? 1 : -1;
     case kAxisCurveOrFace:
+      return axis_selected(m_curveOrFace) != NULL_TAG ? 1 : -1;
     case kAxisOnCurve:
-      return -1;  // their selections are not objects here
+      if (m_curveOrientation < kAxisTangent || m_curveOrientation > kAxisParallelToObject) return -1;
+      if (axis_on_curve_curve(this) == NULL_TAG) return -1;
+      if (m_curveOrientation >= kAxisPerpendicularToObject && axis_selected(m_orientationObject) == NULL_TAG)
+        return -1;
+      return 1;
     case kAxisPointAndDirection:
       return m_point != NULL_TAG && m_vector != NULL_TAG ? 1 : -1;
     case kAxisTwoPoints:
@@ -529,9 +699,16 @@ int DATUM_AXIS_BUILDER::CheckRegularConstraintDataStatus() {
 int DATUM_AXIS_BUILDER::validate_nothrow() {
   switch (m_type) {
     case kAxisIntersection:
+      return axis_selected(m_object1) == NULL_TAG || axis_selected(m_object2) == NULL_TAG ? kErrMissingSelection
+                                                                                          : 0;
     case kAxisCurveOrFace:
+      return axis_selected(m_curveOrFace) == NULL_TAG ? kErrMissingSelection : 0;
     case kAxisOnCurve:
-      return kErrMissingSelection;
+      if (axis_on_curve_curve(this) == NULL_TAG) return kErrMissingSelection;
+      return (m_curveOrientation == kAxisPerpendicularToObject || m_curveOrientation == kAxisParallelToObject) &&
+                     axis_selected(m_orientationObject) == NULL_TAG
+                 ? kErrMissingSelection
+                 : 0;
     case kAxisPointAndDirection:
       return m_point == NULL_TAG || m_vector == NULL_TAG ? kErrMissingSelection : 0;
     case kAxisTwoPoints:
@@ -551,17 +728,69 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
   c.flip = m_isAxisReversed;
   c.resized_distance_at_start = m_resizedStartDistance;
   c.resized_distance_at_end = m_resizedEndDistance;
-  if (m_type == kAxisPointAndDirection && m_point != NULL_TAG) {
-    add(c, m_point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-    // A point on a surface takes the direction as its normal: parallel.
-    const bool on_surface = POINT_is_on_surface(DATUM_CONSTR_ask_ui_point_parent(m_point));
-    if (m_vector != NULL_TAG)
-      add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION,
-          on_surface || m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL
-                                                    : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
-  } else if (m_type == kAxisTwoPoints && m_point1 != NULL_TAG) {
-    add(c, m_point1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-    if (m_point2 != NULL_TAG) add(c, m_point2, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+  switch (m_type) {
+    case kAxisIntersection:
+      for (OM::Object* face : {m_object1, m_object2}) {
+        const tag_t t = axis_selected(face);
+        if (t == NULL_TAG) break;
+        add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      }
+      break;
+    case kAxisCurveOrFace: {
+      const tag_t t = axis_selected(m_curveOrFace);
+      if (axis_is_revolved(t) || axis_is_spherical(t))
+        add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      else if (axis_is_linear(t))
+        add(c, t, CONSTR_MNGMT_GEOM_LINEAR, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      break;
+    }
+    case kAxisOnCurve: {
+      const tag_t curve = axis_on_curve_curve(this);
+      const bool to_object =
+          m_curveOrientation == kAxisPerpendicularToObject || m_curveOrientation == kAxisParallelToObject;
+      if (curve != NULL_TAG) {
+        // A line has no normal or binormal of its own: a new axis keeps its tangent.
+        const bool straight = c.mode == 1 && CONSTR_MNGMT_is_valid_linear_curve(curve, &c) != 0;
+        int attribute = 1;
+        if (m_curveOrientation == kAxisNormal && !straight) attribute = 2;
+        if (m_curveOrientation == kAxisBinormal && !straight) attribute = 3;
+        add(c, curve, CONSTR_MNGMT_GEOM_CURVE, CONSTR_MNGMT_CONSTR_FRENET);
+        CONSTR_MNGMT_cst_data_t& slot = c.cst_data[c.num_geom - 1];
+        slot.cst_attribute = attribute;
+        const OnPathDimBuilder* location = GetArcLength();
+        if (location != nullptr && location->HasPath()) axis_take_location(slot, location, true);
+      }
+      const tag_t object = axis_selected(m_orientationObject);
+      if (to_object && object != NULL_TAG) {
+        const int kind = m_curveOrientation == kAxisParallelToObject ? CONSTR_MNGMT_CONSTR_PARALLEL
+                                                                     : CONSTR_MNGMT_CONSTR_PERPENDICULAR;
+        const int before = c.num_geom;
+        if (axis_is_planar_face(object) || axis_is_revolved(object))
+          add(c, object, CONSTR_MNGMT_GEOM_FACE, kind);
+        else if (axis_is_linear(object))
+          add(c, object, CONSTR_MNGMT_GEOM_LINEAR, kind);
+        if (curve != NULL_TAG && c.num_geom > before) c.cst_data[0].cst_attribute = 7;
+      }
+      break;
+    }
+    case kAxisPointAndDirection:
+      if (m_point == NULL_TAG) break;
+      add(c, m_point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      if (m_vector != NULL_TAG) {
+        // A point on a surface takes the direction as its normal: parallel.
+        const bool on_surface = POINT_is_on_surface(DATUM_CONSTR_ask_ui_point_parent(m_point));
+        add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION,
+            on_surface || m_directionOrientation != 1 ? CONSTR_MNGMT_CONSTR_PARALLEL
+                                                      : CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+      }
+      break;
+    case kAxisTwoPoints:
+      if (m_point1 == NULL_TAG) break;
+      add(c, m_point1, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      if (m_point2 != NULL_TAG) add(c, m_point2, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      break;
+    default:
+      break;
   }
 }
 
@@ -573,6 +802,72 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToInferredConstraintData() {
   c.flip = m_isAxisReversed;
   c.resized_distance_at_start = m_resizedStartDistance;
   c.resized_distance_at_end = m_resizedEndDistance;
+  if (GetObjects() == nullptr) return;
+  const std::vector<tag_t> objects = GetObjects()->Tags();
+  // The curve A as the frenet slot: its alternate solution (or the one
+  // given) and the location on it.
+  auto frenet = [&](tag_t curve, int attribute) {
+    add(c, curve, CONSTR_MNGMT_GEOM_CURVE, CONSTR_MNGMT_CONSTR_FRENET);
+    CONSTR_MNGMT_cst_data_t& slot = c.cst_data[c.num_geom - 1];
+    slot.cst_attribute = attribute;
+    axis_take_location(slot, GetArcLength(), false);
+  };
+  auto point_along_vector = [&](tag_t point) {
+    add(c, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    add(c, m_vector, CONSTR_MNGMT_GEOM_DIRECTION, CONSTR_MNGMT_CONSTR_PARALLEL);
+    c.method_type = kAxisPointAndDirection;
+  };
+  if (objects.size() == 1) {
+    const tag_t a = objects[0];
+    if (axis_is_linear(a)) {
+      add(c, a, CONSTR_MNGMT_GEOM_LINEAR, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      c.method_type = kAxisCurveOrFace;
+    } else if (axis_is_revolved(a) || axis_is_spherical(a)) {
+      add(c, a, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      c.method_type = kAxisCurveOrFace;
+    } else if (axis_is_bent_curve(a)) {
+      frenet(a, GetAlternateSolutionType());
+      c.method_type = kAxisOnCurve;
+    }
+    return;
+  }
+  if (objects.size() != 2) return;
+  const tag_t a = objects[0], b = objects[1];
+  if (axis_is_point(a) && axis_is_point(b)) {
+    add(c, a, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    add(c, b, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    c.method_type = kAxisTwoPoints;
+  } else if (axis_is_point(b) &&
+             (axis_is_linear(a) || axis_is_planar_face(a) || axis_is_revolved(a) || axis_is_direction(a))) {
+    // The direction is the one given, not the object's own.
+    add(c, b, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    add(c, axis_is_direction(a) ? a : m_vector, CONSTR_MNGMT_GEOM_DIRECTION, CONSTR_MNGMT_CONSTR_PARALLEL);
+    c.method_type = kAxisPointAndDirection;
+  } else if (axis_is_planar_face(b) || axis_is_analytic(b)) {
+    if (axis_is_point(a)) {
+      point_along_vector(a);
+    } else if (axis_is_planar_face(a)) {
+      add(c, a, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      add(c, b, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+      c.method_type = kAxisIntersection;
+    } else if (axis_is_curve(a)) {
+      frenet(a, 7);
+      add(c, b, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+      c.method_type = kAxisOnCurve;
+    }
+  } else if (axis_is_linear(b) || axis_is_revolved(b)) {
+    if (axis_is_point(a)) {
+      point_along_vector(a);
+    } else if (axis_is_curve(a)) {
+      frenet(a, 7);
+      add(c, b, CONSTR_MNGMT_GEOM_LINEAR, CONSTR_MNGMT_CONSTR_PERPENDICULAR);
+      c.method_type = kAxisOnCurve;
+    }
+  } else if (axis_is_direction(b) && axis_is_point(a)) {
+    add(c, a, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    add(c, b, CONSTR_MNGMT_GEOM_DIRECTION, CONSTR_MNGMT_CONSTR_PARALLEL);
+    c.method_type = kAxisPointAndDirection;
+  }
 }
 
 // --- update, evaluation and sizing -----------------------------------------------------
@@ -810,6 +1105,12 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return DATUM_BUILDER_ERR_committed;
   int error = 0;
+  if (SC_section* section = GetSection(); section != nullptr && !SC_section_is_empty(section)) {
+    // Only the on-curve choice reads the path: its failure stops that one.
+    error = JAX_DATUM_AXIS_BUILDER_evaluate_path(this, OM_ask_object_tag(section));
+    if (error != 0 && m_type == kAxisOnCurve) return error;
+    error = 0;
+  }
   UpdateConstraintData(&error);
   if (error != 0) return error;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
@@ -823,12 +1124,14 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
       EDGE_REFERENCE** refs = nullptr;
       const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
       DATUM_CONSTR__sleep_snapshots(feature, n, refs);
+      if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
       DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
       SM_free(refs);
       if (c.num_geom < 1) {
         const tag_t axis = FREC_ask_body_eid_p(feature);
         DATUM_CONSTR_set_resized_data(axis, &c);
-        m_smartCompositeCurve = NULL_TAG;
+        if (OnPathDimBuilder* location = GetArcLength()) location->SetPath(NULL_TAG);
+        SetSmartCompositeCurve(NULL_TAG);
         DAXIS_set_end_points(axis, c.axis_start, c.axis_end);
         error = DATUM_convert_to_fixed_datum(feature);
         DSS_REGEN_regen_object(axis);
@@ -839,6 +1142,8 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     } else if (c.num_geom < 1) {
       error = ABS_DAXIS_create_resized_frec(&c, c.axis_start, c.axis_end, &feature);
       if (error == 0 && feature != nullptr) {
+        // The fixed axis has an entity of its own: the preview is not needed.
+        if (d->datum_tag != FREC_ask_body_eid_p(feature)) axis_drop_preview(d->datum_tag);
         d->datum_tag = FREC_ask_body_eid_p(feature);
         d->frec = feature;
       }
@@ -920,13 +1225,29 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
     SetIsAssociative(false);
     return;
   }
+  // The frenet slot's curve as the on-curve selection and the location's
+  // path, with its parameter type and text.
+  auto take_frenet = [&](const CONSTR_MNGMT_cst_data_t& frenet, bool always) {
+    SC_section* section = GetSection();
+    if (always || section == nullptr || SC_section_is_empty(section)) axis_select(m_curve, frenet.geom_tag);
+    SetAlternateSolutionType(frenet.cst_attribute);
+    if (OnPathDimBuilder* location = GetArcLength()) {
+      location->SetPath(frenet.geom_tag);
+      location->SetPercent(frenet.frenet_parm_type == 1);
+      EXP_expression_t* exp = location->GetExp();
+      const char* current = exp != nullptr ? EXP_ask_exp_str_of_exp(exp) : nullptr;
+      if (exp != nullptr && frenet.cst_str[0] != '\0' && (current == nullptr || std::strcmp(current, frenet.cst_str) != 0))
+        EXP_edit_exp(CONTEXT_ask_work_part(), exp, frenet.cst_str);
+    }
+  };
   if (c.num_csts == 1) {
     if (is_frenet(a)) {
       set_type(kAxisOnCurve);
       SetCurveOrientation(a.cst_attribute == 1 ? kAxisTangent : a.cst_attribute == 2 ? kAxisNormal : kAxisBinormal);
-      SetAlternateSolutionType(a.cst_attribute);
+      take_frenet(a, false);
     } else if (a.cst_type >= CONSTR_MNGMT_CONSTR_COINCIDENT && a.cst_type <= CONSTR_MNGMT_CONSTR_PERPENDICULAR &&
                (a.geom_type & (CONSTR_MNGMT_GEOM_LINEAR | CONSTR_MNGMT_GEOM_AXIS | CONSTR_MNGMT_GEOM_FACE)) != 0) {
+      axis_select(m_curveOrFace, a.geom_tag);
       set_type(kAxisCurveOrFace);
     }
   } else if (c.num_csts == 2) {
@@ -947,6 +1268,8 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
     } else if (a.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT && b.cst_type == CONSTR_MNGMT_CONSTR_COINCIDENT &&
                (a.geom_type & (CONSTR_MNGMT_GEOM_FACE | CONSTR_MNGMT_GEOM_PLANE)) != 0 &&
                (b.geom_type & (CONSTR_MNGMT_GEOM_FACE | CONSTR_MNGMT_GEOM_PLANE)) != 0) {
+      axis_select(m_object1, a.geom_tag);
+      axis_select(m_object2, b.geom_tag);
       set_type(kAxisIntersection);
     } else if (is_frenet(a) || is_frenet(b)) {
       const CONSTR_MNGMT_cst_data_t& frenet = is_frenet(a) ? a : b;
@@ -954,7 +1277,8 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
       set_type(kAxisOnCurve);
       SetCurveOrientation(other.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL ? kAxisParallelToObject
                                                                          : kAxisPerpendicularToObject);
-      SetAlternateSolutionType(frenet.cst_attribute);
+      axis_select(m_orientationObject, other.geom_tag);
+      take_frenet(frenet, true);
     }
   } else {
     return;

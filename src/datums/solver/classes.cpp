@@ -3,6 +3,8 @@
 // solving (classification, model entities replaced by feature references).
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "datum_constr.h"
 #include "datum_queries.h"
@@ -167,11 +169,46 @@ bool has_undefined_geometry(const Record& r) {
   return false;
 }
 
+namespace {
+
+// Bytes [begin, end) of one record into another.
+void record_copy_bytes(const void* from, void* to, size_t begin, size_t end) {
+  std::memcpy(static_cast<char*>(to) + begin, static_cast<const char*>(from) + begin, end - begin);
+}
+
+// A text field up to its end (all of it when it has none).
+void record_copy_text(const char* from, char* to, size_t size) {
+  const size_t n = strnlen(from, size);
+  std::memcpy(to, from, n < size ? n + 1 : size);
+}
+
+}  // namespace
+
+void copy_record(const Record& from, Record* to) {
+  record_copy_bytes(&from, to, 0, offsetof(Record, cst_data));
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& a = from.cst_data[i];
+    Slot& b = to->cst_data[i];
+    record_copy_bytes(&a, &b, 0, offsetof(Slot, cst_str));
+    record_copy_text(a.cst_str, b.cst_str, sizeof a.cst_str);
+    record_copy_bytes(&a, &b, offsetof(Slot, exp_tag), sizeof(Slot));
+  }
+  const size_t text = offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_str);
+  record_copy_bytes(&from, to, offsetof(Record, flip), text);
+  record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str, sizeof from.offset_data.offset_str);
+  record_copy_bytes(&from, to, offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_reversed),
+             sizeof(Record));
+}
+
 void copy_with_references(const Record& r, Record* copy) {
   copy->num_geom = r.num_geom;
   copy->num_csts = r.num_csts;
   std::memcpy(copy->cst_data, r.cst_data, sizeof r.cst_data);
-  for (int i = 0; i < r.num_geom && i < kSlots; ++i) {
+  use_references(copy);
+}
+
+void use_references(Record* copy) {
+  for (int i = 0; i < copy->num_geom && i < kSlots; ++i) {
     Slot& s = copy->cst_data[i];
     if (is_face_reference(s.geom_tag) || is_edge_reference(s.geom_tag)) continue;
     const int cls = s.geom_type == kAxis || s.geom_type == kCurve ? kLinear : s.geom_type;

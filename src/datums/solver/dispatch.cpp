@@ -37,8 +37,9 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
     return kInvalid;
   };
   if (has_undefined_geometry(*r)) return missing();
-  Record copy = *r;
-  prepare_geometry(*r, &copy);
+  Record copy;
+  copy_record(*r, &copy);
+  use_references(&copy);
   if (has_undefined_geometry(copy)) return missing();
   const int status = solver_plane_solve(&copy, origin, normal, matrix, err);
   r->kept_existing_frame = copy.kept_existing_frame;
@@ -53,8 +54,9 @@ int axis_evaluate(Record* r, P3* start, P3* end, int* err) {
     *err = kErrAxisGeometry;
     return kInvalid;
   }
-  Record copy = *r;
-  copy_with_references(*r, &copy);
+  Record copy;
+  copy_record(*r, &copy);
+  use_references(&copy);
   if (has_undefined_geometry(copy)) {
     *err = kErrAxisGeometry;
     return kInvalid;

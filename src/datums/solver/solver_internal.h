@@ -138,7 +138,11 @@ bool axis_plane_direction(const double base[3], double a[3], double b[3], bool p
 int ask_geom_class(tag_t tag);
 void classify_geometry(Record* r);
 bool has_undefined_geometry(const Record& r);
+// The record without the unused tails of its texts: a working copy for solving.
+void copy_record(const Record& from, Record* to);
 void copy_with_references(const Record& r, Record* copy);
+// The model entities of the record's slots replaced by their references, in place.
+void use_references(Record* copy);
 void prepare_geometry(const Record& r, Record* copy);
 tag_t adjust_selection_tag(tag_t tag);
 int ask_face_class(tag_t tag);

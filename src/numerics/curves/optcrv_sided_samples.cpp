@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "arc_spline.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arcvec.h"
+#include "numerics/lsfit.h"
 #include "optcrv_angles.h"
 #include "optcrv_breaks.h"
 #include "optcrv_ccl.h"
@@ -77,6 +79,35 @@ bool span_flat(OZ_CURVE_struct_s* curve, const double* crit, int samples, int me
   flat = flat || (samples > 0 && zero == samples);
   *curvature = OPTCRV_ask_curvature_from_sagitta_and_chord(sagitta, dist(pts[i], pts[i + 1]));
   return flat;
+}
+
+// Least-squares plane of count slots about slot: origin the slot's point,
+// unit normal; *straight when the points admit no plane (normal zero).
+void sided_ls_plane(curvsamp_s* s, int count, int slot, PLN3_s* plane, bool* straight) {
+  *straight = false;
+  const int half = std::max(1, count / 2);
+  int left = slot, right = slot;
+  OPTCRV_curvsamp_ask_adjacent_slots(slot, half, half, s, &left, &right);
+  std::vector<double> pts;
+  const int n = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, left, right);
+  for (int k = 0, i = left; k < n; ++k) {
+    pts.push_back(s->points[i].x);
+    pts.push_back(s->points[i].y);
+    pts.push_back(s->points[i].z);
+    int l2, r2;
+    OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &l2, &r2);
+    i = r2;
+  }
+  double centroid[3], normal[3], dev[3] = {0, 0, 0};
+  int status = 1;
+  if (n >= 3) LSFIT_plane_to_points(pts.data(), n, centroid, normal, &status, dev);
+  copy3(xyz(s->points[slot]), plane->origin);
+  zero3(plane->normal);
+  if (status != 0) {
+    *straight = true;
+    return;
+  }
+  copy3(normal, plane->normal);
 }
 
 }  // namespace
@@ -319,11 +350,8 @@ bool OPTCRV_ask_sided_osc_planes_at_slot(const double* tols, OZ_CURVE_struct_s* 
         int left, right;
         OPTCRV_curvsamp_ask_adjacent_slots(slot, h, h, s, &left, &right);
         auto plane_at = [&](int at, int count, PLN3_s* plane, bool* flag) {
-          double dev;
-          int k = at;
-          if (ARC_SPLINE_ask_approx_osculating_plane_2('l', curve, std::max(count, 3), 0, tols, s, 1, s->parms[at],
-                                                       xyz(s->points[at]), &k, plane, &dev, flag, 0, 0, false) != 0)
-            OPTCRV_RAISE("The 1st call to ARC_SPLINE_ask_approx_osculating_plane_2 failed.");
+          (void)curve;
+          sided_ls_plane(s, std::max(count, 3), at, plane, flag);
           copy3(xyz(s->points[slot]), plane->origin);
           if (*flag) copy3(reference, plane->normal);
         };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arc_spline.h"
+#include "arc_spline_osc.h"
 #include "arcspline/arc_spline_internal.h"
 #include "common/optcrv_internal.h"
 #include "numerics/arcvec.h"
@@ -68,26 +69,6 @@ double dir_range_parm(const curvsamp_s* s, int i, int start, int end) {
     else if (i == end) t -= kDirNudge;
   }
   return t;
-}
-
-// Circle through the slot and its two neighbours: centre and curvature
-// (0 when they are collinear or a neighbour is missing).
-void dir_slot_circle(curvsamp_s* s, int slot, double centre[3], double* curvature) {
-  zero3(centre);
-  *curvature = 0.0;
-  if (!in_sample(s, slot)) return;
-  int left = slot, right = slot;
-  OPTCRV_curvsamp_ask_adjacent_slots(slot, 1, 1, s, &left, &right);
-  if (left == slot || right == slot || left == right) return;
-  const double tol[2] = {1e-10, 1e-4};
-  MTX4_s frame;
-  EVC_arc_data_s arc;
-  int status = 1;
-  ARC_SPLINE_cre_circle_thru_3_points_3d(xyz(s->points[left]), xyz(s->points[slot]), xyz(s->points[right]), tol,
-                                         &frame, &arc, &status);
-  if (status != 0 || arc.radius <= 0.0) return;
-  copy3(arc.centre, centre);
-  *curvature = 1.0 / arc.radius;
 }
 
 }  // namespace
@@ -165,13 +146,12 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
     dir_require(curve, sample);
     double point[3];
     dir_place(curve, sample, slot, &t, tols, point, tangent);
-    int located = -1;
-    double deviation = 0.0;
-    bool straight = false;
-    if (ARC_SPLINE_ask_approx_osculating_plane_2('r', curve, 5, 1, tols, sample, 1, t, point, &located, plane,
-                                                 &deviation, &straight, 0, 0, false) != 0)
+    int located = -1, flat = 0, found_slot = -1, found = 0;
+    double parms[3];
+    char mark = 'n';
+    if (ARC_SPLINE_ask_approx_osculating_plane_2('r', curve, 5, 1, tols, sample, 1, t, point, &located, plane, parms,
+                                                 centre, curvature, &flat, &mark, &found_slot, &found) != 0)
       OPTCRV_RAISE("The 1st call to ARC_SPLINE_ask_approx_osculating_plane_2 failed.");
-    if (!straight) dir_slot_circle(sample, located, centre, curvature);
     const double sine = dir_parallel_sine(tols);
     result = std::fabs(dot(plane->normal, vector)) < sine;
     *tangent_parallel = VEC3_is_parallel(tangent, vector, sine);

@@ -98,7 +98,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
         tag_t moved_tag = tag;
         int moved = 0;
         ARC_SPLINE_make_closing_pt_an_extreme_pt(&moved_tag, s.get(), 1, pair, &moved);
-        if (moved) {
+        if (moved && moved_tag != tag) {
           optcrv_utils::discard_curve(tag);
           tag = moved_tag;
           *curve = tag;

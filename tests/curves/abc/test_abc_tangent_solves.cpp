@@ -4,9 +4,12 @@
 
 #include "abc/abc_fixture.h"
 #include "document/es.h"
+#include "document/update.h"
 #include "drafter/cs2.h"
+#include "featurebase/feature_record.h"
 #include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
+#include "vxplus/algorithm_version.h"
 
 namespace abc_tests {
 namespace {
@@ -182,6 +185,86 @@ TEST(AbcOrder, SortedPushKeepsSlotOrder) {
   for (LL_ptr_element_t* e = list->head; e; e = e->next) order.push_back(static_cast<CURVE_ABC_constraint_s*>(e->value));
   EXPECT_EQ(order, (std::vector<CURVE_ABC_constraint_s*>{&c[1], &c[3], &c[2], &c[0]}));
   LL_PTR_delete(list);
+}
+
+// A solve only asks: the temporaries of many solves (copies, the working
+// curve, the dragged point, points made for locations) are gone when each
+// solve returns and none is left logged, so the next update starts from
+// what the part itself changed.
+TEST_F(AbcPart, ManySolvesLeaveNothingLoggedForTheUpdate) {
+  const tag_t circle = Circle(part, 0, 0, 5), from = Point(10, 0, 0);
+  const tag_t left = Segment(part, 0, -20, 0, 20), bottom = Segment(part, -20, 0, 20, 0), through = Point(1, 1, 0);
+  const tag_t a = Point(0, 0, 0), b = Point(8, 0, 0);
+  RecipeHolder feature(0, 0, xy);
+  feature.Add(ABC_CONSTR_POINT, a, 0);
+  feature.Add(ABC_CONSTR_POINT, b, 1);
+  feature->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(feature.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(feature.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  const tag_t line = ABC_ask_curve(static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid)));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const tag_t first = Point(0, 0, 40);
+  for (int i = 0; i < 40; ++i) {
+    RecipeHolder tangent(0, 0, xy);
+    CURVE_ABC_constraint_s* t = tangent.Add(ABC_CONSTR_TANGENT, circle, 0);
+    t->help_type = 1;
+    t->help_data[0] = 2, t->help_data[1] = 5;
+    tangent.Add(ABC_CONSTR_POINT, from, 1);
+    ASSERT_EQ(ABC_get_solved_geom(tangent.recipe), 0);
+    RecipeHolder corner(1, 0, xy);
+    CURVE_ABC_constraint_s* t0 = corner.Add(ABC_CONSTR_TANGENT, left, 0);
+    t0->help_type = 1;
+    t0->help_data[1] = 2;
+    CURVE_ABC_constraint_s* t1 = corner.Add(ABC_CONSTR_TANGENT, bottom, 1);
+    t1->help_type = 1;
+    t1->help_data[0] = 2;
+    corner.Add(ABC_CONSTR_POINT, through, 2);
+    ASSERT_EQ(ABC_get_solved_geom(corner.recipe), 0);
+    RecipeHolder centred(1, 1, xy);
+    centred.AddLocation(0, 1, 1, 0);
+    centred.AddLocation(1, 4, 1, 0);
+    ASSERT_EQ(ABC_get_solved_geom(centred.recipe), 0);
+  }
+  const tag_t last = Point(0, 0, 41);
+  int alive = 0, logged = 0;
+  for (tag_t t = first + 1; t < last; ++t) {
+    if (TAG_ask_pointer_of_tag_checked(t)) ++alive;
+    if (UPDATE_is_entity_logged(t) || UPDATE_is_entity_logged_to_delete(t)) ++logged;
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(logged, 0);
+  for (tag_t t : {circle, from, left, bottom, through, a, b}) EXPECT_FALSE(UPDATE_is_entity_logged(t)) << t;
+  // The update then recomputes the line that follows a moved point.
+  const double to[3] = {8, 2, 0};
+  ASSERT_EQ(ES_edit_point(b, to), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double ends[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
+  EXPECT_NEAR(ends[4], 2.0, 1e-9);
+}
+
+// From algorithm version 8000 the solved curve must come out fully
+// defined; older versions take what the system leaves free.
+TEST_F(AbcPart, AnUnderDefinedSolveFailsFromTheCurrentAlgorithmVersion) {
+  const tag_t circle = Circle(part, 0, 0, 5), rail = Segment(part, 10, -20, 10, 20);
+  const struct {
+    int version, code;
+  } cases[] = {{8000, 1715015}, {7999, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    Vorn::VXPlus::AlgorithmVersion scope;
+    scope.Set(c.version);
+    RecipeHolder r(0, 0, xy);
+    CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+    t->help_type = 1;
+    t->help_data[0] = 2, t->help_data[1] = 5;
+    CURVE_ABC_constraint_s* on = r.Add(ABC_CONSTR_POINT, rail, 1);
+    on->help_type = 2;
+    on->help_data[3] = 10, on->help_data[4] = 1;
+    EXPECT_EQ(ABC_get_solved_geom(r.recipe), c.code);
+  }
+  EXPECT_EQ(AlgorithmVersionGet(), Vorn::VXPlus::kCurrentAlgorithmVersion);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "vorn/ModlCurve/CircularBlendCurveParms.h"
 #include "vorn/ModlCurve/CircularBlendCurveUIServices.h"
 #include "vxengine/vx_testing.h"
+#include "vxplus/algorithm_version.h"
 
 namespace abc_tests {
 namespace {
@@ -425,9 +426,22 @@ TEST_F(Blend, AnArcLengthWithinToleranceOfThePathIsAccepted) {
 
 TEST_F(Blend, ParallelContactTangentsStopTheVariableDirection) {
   const tag_t l1 = Line(0, 0, 0, 10, 0, 0), l2 = Line(0, 4, 0, 10, 4, 0);
-  Services(l1, l2, "2");
-  OM_set_int(ui, CircularBlendCurveServices::m_directionOptionAttId, 1);
-  EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), 674319);
+  // Between parallel lines the arc is free to slide along them: from the
+  // current algorithm version the solve refuses it before the direction
+  // iteration meets the parallel tangents.
+  const struct {
+    int version, code;
+  } cases[] = {{7999, 674319}, {8000, 674300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    Vorn::VXPlus::AlgorithmVersion scope;
+    scope.Set(c.version);
+    Services(l1, l2, "2");
+    OM_set_int(ui, CircularBlendCurveServices::m_directionOptionAttId, 1);
+    EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), c.code);
+    OM_delete_object(ui);
+    ui = nullptr;
+  }
 }
 
 TEST_F(Blend, KernelFailuresLeaveNoBodyAndTheCylinderGives674304) {

@@ -352,4 +352,49 @@ TEST_F(Update, CycleReachedFromALoggedObject) {
   OM_vset_array_length(a, DT_NODE::parentsAttId, 0, 0);
 }
 
+// The logs' membership index against removals (holes, then compaction) and
+// roll-backs: every answer matches what is logged, and the run visits exactly
+// the logged objects.
+TEST_F(Update, LogsStayRightThroughRemovalsAndRollBacks) {
+  std::vector<DT_NODE*> nodes;
+  for (int i = 0; i < 40; ++i) nodes.push_back(MakeNode(100 + i));
+  for (DT_NODE* n : nodes) UPDATE_log_object_to_update(n);
+  auto logged = [&] {
+    std::vector<bool> out;
+    for (DT_NODE* n : nodes) out.push_back(UPDATE_is_object_logged(n));
+    return out;
+  };
+  const std::vector<bool> all(nodes.size(), true);
+  std::vector<bool> odd(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) odd[i] = i % 2 == 1;
+
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "logs", nullptr);
+  for (size_t i = 0; i < nodes.size(); i += 2) UPDATE_unlog_entity(nodes[i]->GetTag(), false);
+  EXPECT_EQ(logged(), odd);
+  DT_NODE* later = MakeNode(500);
+  UPDATE_log_object_to_update(later);
+  EXPECT_TRUE(UPDATE_is_object_logged(later));
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "logs"), 0);
+  EXPECT_EQ(logged(), all);
+
+  // Again after the roll-back: the index follows the restored logs.
+  for (size_t i = 0; i < nodes.size(); i += 2) UPDATE_unlog_entity(nodes[i]->GetTag(), false);
+  UPDATE_log_object_to_update(nodes[0]);  // back at the end, after the holes
+  std::vector<bool> expected = odd;
+  expected[0] = true;
+  EXPECT_EQ(logged(), expected);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "logs"), 0);
+
+  // A logged object deleted at once leaves the logs.
+  UPDATE_delete_objects_immediately(1, std::vector<tag_t>{nodes[1]->GetTag()}.data());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  std::vector<tag_t> visited;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (expected[i] && i != 1) visited.push_back(nodes[i]->GetTag());
+  EXPECT_EQ(g_visits, visited);
+  EXPECT_EQ(UPDATE_check_empty_list(), 0);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (i != 1) EXPECT_FALSE(UPDATE_is_object_logged(nodes[i]));
+}
+
 }  // namespace

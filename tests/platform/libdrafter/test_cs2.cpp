@@ -124,6 +124,46 @@ TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
   EXPECT_NEAR(got[3], 2.5, 1e-8);
 }
 
+// Ends put on the lines they are tangent to meet them in a double root:
+// the corner arc is still fully defined. Between parallel lines the same
+// constraints leave it free to slide.
+TEST_F(Cs2, EndsOnTheTangentLinesCountNoFreedom) {
+  const struct {
+    double bx0, by0, bx1, by1;
+    int status;
+  } cases[] = {{20, 0, 20, 20, CS2_GEOM_fully_defined}, {0, 5, 20, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    tag_t system = 0;
+    CS2_prefs_t prefs;
+    ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+    ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &system), 0);
+    const tag_t a = Line(0, 0, 20, 0), b = Line(c.bx0, c.by0, c.bx1, c.by1);
+    for (tag_t g : {a, b}) {
+      ASSERT_EQ(CS2_add_geom(system, g), 0);
+      int n = 0;
+      tag_t* fixed = nullptr;
+      ASSERT_EQ(CS2_util_fully_fix(system, g, true, &n, &fixed), 0);
+      SM_free(fixed);
+    }
+    const double v[6] = {-M_PI / 2, 0, 17, 3, 0, 2.5};
+    const tag_t arc = ARC__create(part, 1, v, kIdentity);
+    ASSERT_EQ(CS2_add_geom(system, arc), 0);
+    const std::vector<tag_t> ends = Vertices(arc);
+    ASSERT_EQ(ends.size(), 3u);
+    double ha[6] = {17, 0, 0, 17, 0, 0}, hb[6] = {19.5, 3, 0, 19.5, 3, 0};
+    if (c.by0 == c.by1) hb[0] = hb[3] = 17, hb[1] = hb[4] = 5;
+    ASSERT_EQ(CS2_create_tangent_con(system, arc, a, 3, ha, false, nullptr), 0);
+    ASSERT_EQ(CS2_create_coincident_con(system, ends[1], a, 2, ha, false, nullptr), 0);
+    ASSERT_EQ(CS2_create_tangent_con(system, arc, b, 3, hb, false, nullptr), 0);
+    ASSERT_EQ(CS2_create_coincident_con(system, ends[2], b, 2, hb, false, nullptr), 0);
+    ASSERT_EQ(CS2_create_radius_con(system, 7, arc, 0, 2.5, 0, false, nullptr), 0);
+    ASSERT_EQ(CS2_evaluate_cs(system), 0);
+    EXPECT_EQ(CS2_ask_geom_status(arc), c.status);
+    CS2_delete_cs(system);
+  }
+}
+
 TEST_F(Cs2, UnsatisfiableSystemsAndBadInputsAreRefused) {
   const tag_t p = Point(0, 0), q = Point(10, 0);
   Fix(p);

@@ -45,6 +45,39 @@ TEST(Marks, BoxesFollowMovesAndGotos) {
   remove(blk.body);
 }
 
+VX_VECTOR_s extreme_of(int face, VX_VECTOR_s a, VX_VECTOR_s b, VX_VECTOR_s c) {
+  VX_VECTOR_s p{};
+  EXPECT_EQ(VX_FACE_find_extreme(face, &a, &b, &c, &p), 0);
+  return p;
+}
+
+// Extremes are kept with their face, for the last directions asked: a move
+// in place and a goto that undoes it each give the extreme of the shape then
+// held, and more direction sets than are kept still answer each their own.
+TEST(Marks, ExtremesFollowMovesAndGotos) {
+  KernelBody c = fixtures::make_cylinder(10, 30);
+  const int side = c.face("side");
+  const VX_VECTOR_s up{0, 0, 1}, down{0, 0, -1}, x{1, 0, 0}, y{0, 1, 0}, ny{0, -1, 0};
+  struct Ask {
+    VX_VECTOR_s a, b, c;
+    VX_VECTOR_s at_rest;
+  };
+  const Ask asks[] = {{up, x, y, {0.010, 0, 0.030}}, {down, x, ny, {0.010, 0, 0.0}}, {x, up, y, {0.010, 0, 0.030}}};
+  for (int round = 0; round < 2; ++round)
+    for (const Ask& k : asks) EXPECT_VEC_NEAR(extreme_of(side, k.a, k.b, k.c), k.at_rest, 1e-9);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  ASSERT_EQ(translate(c.body, 0.5), 0);
+  for (const Ask& k : asks) {
+    const VX_VECTOR_s moved{k.at_rest.x + 0.5, k.at_rest.y, k.at_rest.z};
+    EXPECT_VEC_NEAR(extreme_of(side, k.a, k.b, k.c), moved, 1e-9);
+  }
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  for (const Ask& k : asks) EXPECT_VEC_NEAR(extreme_of(side, k.a, k.b, k.c), k.at_rest, 1e-9);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  remove(c.body);
+}
+
 TEST(Marks, GotoRestoresTheExactState) {
   KernelBody keep = fixtures::make_block(10, 10, 10);
   KernelBody gone = fixtures::make_block(5, 5, 5);

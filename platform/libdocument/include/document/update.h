@@ -62,6 +62,8 @@ int UPDATE_do_update_no_message(void);
 int UPDATE_do_update_hidden(void);
 // Deletes what is logged for deletion and the condemned entities; no recompute.
 void UPDATE_do_delete_no_update(void);
+// Deletes the objects now; they leave every log (to update, changed, to
+// delete, condemned).
 void UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 // Runs the update when anything is logged; its code.
 int UPDATE_check_empty_list(void);

@@ -34,6 +34,11 @@ class SELECT_OBJECT_list : public OM::TaggedObject {
   void Remove(tag_t tag);  // absent tags are ignored
   void Clear();
 
+  // The list as a single selection: its first tag (0 when empty), and a
+  // setter that leaves only the given tag (0 empties the list).
+  tag_t GetValue() const { return At(0); }
+  void SetValue(tag_t tag);
+
   // The observer told of changes; not owned.
   void SetParent(IGenericObserver* parent) { m_parent = parent; }
   IGenericObserver* GetParent() const { return m_parent; }

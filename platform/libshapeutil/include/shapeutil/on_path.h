@@ -56,7 +56,11 @@ class OnPathDimBuilder : public OM::MethodicObject {
 
   EXP_expression* GetExp() const { return m_exp; }
   tag_t AskPath() const { return m_path; }
+  // The path the location is measured on; 0 clears it.
+  void SetPath(tag_t path) { m_path = path; }
+  bool HasPath() const { return m_path != 0; }
   bool IsPercent() const { return m_percent; }
+  void SetPercent(bool percent) { m_percent = percent; }
   void SetPathEvaluator(AlongSpineEvaluator* evaluator) { m_evaluator = evaluator; }
   AlongSpineEvaluator* AskPathEvaluator() const { return m_evaluator; }
   void SetThroughPoint(tag_t point) { m_throughPoint = point; }

@@ -17,6 +17,9 @@
 #include "featurebase/cmp.h"
 #include "foundry/memory.h"
 #include "optcrv_formulas.h"
+#include "numerics/layouts.h"
+#include "numerics/mtx3.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
 #include "shapes/curve_entities.h"
@@ -133,6 +136,20 @@ int ARC_SPLINE_ask_planar_curve_csys(tag_t curve, const double* x_dir, double no
   const double none[3] = {0, 0, 0};
   local_csys_from_x(origin, x_dir ? x_dir : none, normal, to_absolute, to_section);
   return 1;
+}
+
+OZ_CURVE_struct_s* ARC_SPLINE_ask_planar_curve_in_plane(tag_t curve, const MTX4_s* to_section) {
+  optcrv::Curve loaded(evcrvu(curve));
+  if (!loaded || !to_section) return nullptr;
+  // evcrvx maps row vectors, p M + t: M is the transpose of the linear part
+  // acting on column vectors.
+  const Vorn::Math::PackedTransform packed =
+      Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(to_section->m).placement());
+  double linear[9], rows[9], shift[3];
+  packed.linear(linear);
+  packed.translation(shift);
+  h110(linear, rows);
+  return evcrvx(loaded.get(), rows, shift);
 }
 
 void ARC_SPLINE_make_segs_alternating_to_count(int count, double radius, int place, const double* unused,

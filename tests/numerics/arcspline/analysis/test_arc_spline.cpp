@@ -152,37 +152,3 @@ TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
   EXPECT_EQ(index, 0);
   SM_free(pairs);
 }
-
-TEST_F(NumericsTest, OsculatingPlaneOfSlotsAboutASlot) {
-  SampleOwner ring(circle_sample(10, 24));
-  PLN3_s plane;
-  double deviation = -1;
-  bool straight = true;
-  int slot = 5;
-  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, ring.s, 1, 0, nullptr, &slot, &plane,
-                                                     &deviation, &straight, 'n', -1, true),
-            0);
-  EXPECT_FALSE(straight);
-  EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
-  expect_vec(plane.origin, &ring->points[5].x);
-  EXPECT_NEAR(deviation, 0.0, 1e-9);
-  // Located by its parameter, across the closing point of the loop.
-  slot = -1;
-  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, ring.s, 1, ring->parms[0], nullptr,
-                                                     &slot, &plane, &deviation, &straight, 'n', -1, true),
-            0);
-  EXPECT_EQ(slot, 0);
-  EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
-  // A straight run admits no plane.
-  SampleOwner line(make_sample({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}));
-  slot = 2;
-  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, line.s, 1, 0, nullptr, &slot, &plane,
-                                                     &deviation, &straight, 'n', -1, true),
-            0);
-  EXPECT_TRUE(straight);
-  EXPECT_EQ(plane.normal[0] * plane.normal[0] + plane.normal[1] * plane.normal[1] + plane.normal[2] * plane.normal[2], 0);
-  slot = 9;
-  EXPECT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('l', nullptr, 5, 0, nullptr, line.s, 1, 0, nullptr, &slot, &plane,
-                                                     &deviation, &straight, 'n', -1, true),
-            1);
-}

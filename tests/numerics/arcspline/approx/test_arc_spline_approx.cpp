@@ -6,6 +6,7 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_approx.h"
 #include "arc_spline_simplify.h"
+#include "numerics/layouts.h"
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
@@ -165,4 +166,28 @@ TEST_F(ArcSplineApprox, MethodZeroStaysWithinTheSimplificationTolerance) {
                                                  &owner.c);
   ASSERT_NE(owner.c, nullptr);
   EXPECT_LE(two_way_deviation(owner.c, curve.tag), 0.25 + 1e-6);
+}
+
+// The record in section coordinates: every point moves as the section
+// matrix maps it, the curve keeps its shape and direction.
+TEST_F(ArcSplineApprox, CurveCarriedIntoTheSectionPlane) {
+  CurveEntity curve(bcurve(4, {Point3{10, 10, 40}, Point3{30, 55, 40}, Point3{55, 5, 40}, Point3{75, 50, 40}}));
+  const double origin[3] = {5, -3, 12};
+  const MTX4_s to_section = tilted_section(origin, 35);
+  OZ_CURVE_struct_s* moved = ARC_SPLINE_ask_planar_curve_in_plane(curve.tag, &to_section);
+  ASSERT_NE(moved, nullptr);
+  CurveOwner own(moved);
+  OZ_CURVE_struct_s* source = evcrvu(curve.tag);
+  CurveOwner own_source(source);
+  double lim[2], mlim[2];
+  evcrvp(source, lim);
+  evcrvp(moved, mlim);
+  for (int i = 0; i <= 8; ++i) {
+    double p[3], q[3], expect[3];
+    evcrve(source, 0, lim[0] + (lim[1] - lim[0]) * i / 8, p);
+    evcrve(moved, 0, mlim[0] + (mlim[1] - mlim[0]) * i / 8, q);
+    Vorn::Math::RowMotion::of(to_section.m).apply_point(p, expect);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], expect[k], 1e-9);
+  }
+  EXPECT_EQ(ARC_SPLINE_ask_planar_curve_in_plane(0, &to_section), nullptr);
 }

@@ -1,0 +1,246 @@
+// Approximate osculating planes from neighbourhoods of sample points.
+
+#include <cmath>
+#include <vector>
+
+#include "arc_chain_fixture.h"
+#include "arc_spline_osc.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "optcrv_sampler.h"
+#include "optcrv_tols.h"
+#include "reckon/curve_frame.h"
+
+using namespace numtest;
+using namespace arctest;
+
+namespace {
+
+using ArcSplineOscPlane = ArcSplineTest;
+
+struct OscSampled {
+  CurveOwner curve;
+  SampleOwner s;
+  double tols[6] = {0.01, 0.5};
+  explicit OscSampled(OZ_CURVE_struct_s* c) : curve(c) {
+    OPTCRV_ask_tols(6, tols);
+    OPTCRV_ask_discrete_curv_with_post_process(curve.get(), 0, 1, 1, 1, 1, tols, s.out());
+  }
+};
+
+struct Osc {
+  double parms[3], triad[9], centre[3], curvature = -1;
+  PLN3_s plane;
+};
+
+}  // namespace
+
+TEST_F(ArcSplineOscPlane, CircleOfANeighbourhood) {
+  OscSampled x(arc_curve(10, 0, kPi));
+  ASSERT_GT(x.s->last, 6);
+  const double z[3] = {0, 0, 1};
+  struct Case {
+    const char* name;
+    int slot;      // -1: a point between slots 3 and 4
+    int kind, size;
+  } cases[] = {
+      {"slot, short neighbourhood", 3, 1, 5},
+      {"slot, every slot", 3, -1, 5},
+      {"point between slots", -1, 1, 5},
+      {"largest neighbourhood", 3, 1, 100},
+  };
+  for (const Case& c : cases) {
+    Osc o;
+    double point[3];
+    int slot = c.slot;
+    if (slot < 0) {
+      double e[6];
+      evcrve(x.curve.get(), 0, 0.5 * (x.s->parms[3] + x.s->parms[4]), e);
+      point[0] = e[0], point[1] = e[1], point[2] = e[2];
+    }
+    ARC_SPLINE_ask_osc_plane_of_neighborhood(x.curve.get(), 0, z, c.size, c.kind, x.tols, x.s.s, point, &slot, o.parms,
+                                             o.triad, &o.plane, o.centre, &o.curvature, nullptr);
+    EXPECT_NEAR(o.curvature, 0.1, 1e-3) << c.name;
+    EXPECT_NEAR(std::fabs(o.plane.normal[2]), 1.0, 1e-9) << c.name;
+    EXPECT_NEAR(std::hypot(o.centre[0], o.centre[1]), 0.0, 0.05) << c.name;
+    EXPECT_TRUE(slot == 3 || slot == 4) << c.name;
+    EXPECT_LT(o.parms[0], o.parms[1]) << c.name;
+    EXPECT_LT(o.parms[1], o.parms[2]) << c.name;
+    // The triad lies on the circle, its middle at the point.
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(std::hypot(o.triad[3 * k] - o.centre[0], o.triad[3 * k + 1] - o.centre[1]), 10.0, 0.05) << c.name;
+  }
+  // Sizes from 58 up give the same 30 slots a side.
+  Osc a, b;
+  double p[3];
+  int s1 = 10, s2 = 10;
+  ARC_SPLINE_ask_osc_plane_of_neighborhood(x.curve.get(), 0, z, 58, -1, x.tols, x.s.s, p, &s1, a.parms, a.triad,
+                                           &a.plane, a.centre, &a.curvature, nullptr);
+  ARC_SPLINE_ask_osc_plane_of_neighborhood(x.curve.get(), 0, z, 100, -1, x.tols, x.s.s, p, &s2, b.parms, b.triad,
+                                           &b.plane, b.centre, &b.curvature, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a.parms[k], b.parms[k]);
+  EXPECT_EQ(a.curvature, b.curvature);
+}
+
+TEST_F(ArcSplineOscPlane, StraightStretchesSearchBeside) {
+  // On the line of a line continued by a quarter circle the search to the
+  // right finds the arc; a straight two-point sample is flat.
+  OscSampled x(line_then_arc(10, 5));
+  int slot = 1, flat = -1, found_slot = -2, found = -1;
+  char mark = '?';
+  Osc o;
+  double point[3];
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('r', x.curve.get(), 5, 1, x.tols, x.s.s, 0, 0, point, &slot,
+                                                     &o.plane, o.parms, o.centre, &o.curvature, &flat, &mark,
+                                                     &found_slot, &found),
+            0);
+  EXPECT_EQ(found, 1);
+  EXPECT_GT(found_slot, slot);
+  EXPECT_GT(x.s->points[found_slot].x, -2.0);
+  EXPECT_NEAR(std::fabs(o.plane.normal[2]), 1.0, 1e-6);
+  EXPECT_EQ(flat, 0);
+  OscSampled line(line_curve({0, 0, 0}, {10, 5, 0}));
+  SampleSpec spec;
+  spec.points = {{0, 0, 0}, {10, 5, 0}};
+  spec.d1 = {{2, 1, 0}, {2, 1, 0}};
+  SampleOwner two(make_sample(spec));
+  slot = -1;
+  double q[3] = {5, 2.5, 0};
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('b', line.curve.get(), 5, 1, line.tols, two.s, 0, 0, q, &slot,
+                                                     &o.plane, o.parms, o.centre, &o.curvature, &flat, &mark,
+                                                     &found_slot, &found),
+            0);
+  EXPECT_EQ(flat, 1);
+  EXPECT_EQ(slot, 0);
+  EXPECT_NEAR(o.plane.normal[0] * 2 + o.plane.normal[1], 0.0, 1e-12);
+  EXPECT_NEAR(o.parms[1], 0.5 * (two->parms[0] + two->parms[1]), 1e-12);
+  // Every slot of a straight sample: flat over the whole range.
+  slot = 2;
+  ASSERT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('b', line.curve.get(), 5, 1, line.tols, line.s.s, 0, 0, q, &slot,
+                                                     &o.plane, o.parms, o.centre, &o.curvature, &flat, &mark,
+                                                     &found_slot, &found),
+            0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(o.curvature, 0.0);
+}
+
+TEST_F(ArcSplineOscPlane, MissingInput) {
+  OscSampled x(arc_curve(10, 0, kPi));
+  Osc o;
+  double point[3] = {0, 0, 0};
+  int slot = 2;
+  expect_raise("The curve geometry is not available.", [&] {
+    ARC_SPLINE_ask_osc_plane_of_neighborhood(nullptr, 0, nullptr, 5, 1, x.tols, x.s.s, point, &slot, o.parms, o.triad,
+                                             &o.plane, o.centre, &o.curvature, nullptr);
+  });
+  expect_raise("The discrete curve is not available.", [&] {
+    ARC_SPLINE_ask_osc_plane_of_neighborhood(x.curve.get(), 0, nullptr, 5, 1, x.tols, nullptr, point, &slot, o.parms,
+                                             o.triad, &o.plane, o.centre, &o.curvature, nullptr);
+  });
+  // The search variant reports and answers 1.
+  const int mark = ERROR_ask_log_count();
+  int flat, found_slot, found;
+  char side;
+  EXPECT_EQ(ARC_SPLINE_ask_approx_osculating_plane_2('b', nullptr, 5, 1, x.tols, x.s.s, 0, 0, point, &slot, &o.plane,
+                                                     o.parms, o.centre, &o.curvature, &flat, &side, &found_slot, &found),
+            1);
+  EXPECT_TRUE(logged_since(mark, "The curve geometry is not available."));
+}
+
+TEST_F(ArcSplineOscPlane, CurvatureSignedByTheViewVector) {
+  // An S: its first lobe turns clockwise seen from +z, its second
+  // counter-clockwise; seen from -z the other way round.
+  OscSampled x(bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}));
+  const double tols[3] = {0.01, 0.5, 15.0};
+  struct Case {
+    double t, view_z;
+    int sign;
+  } cases[] = {{0.2, 1, -1}, {0.8, 1, 1}, {0.2, -1, 1}, {0.8, -1, -1}};
+  double range[2];
+  evcrvp(x.curve.get(), range);
+  for (const Case& c : cases) {
+    const double view[3] = {0, 0, c.view_z};
+    for (const int project : {0, 1}) {
+      EVM_curv_eval_data_s eval;
+      double centre[3], normal[3], cv[3], k = 0;
+      bool perpendicular = true, parallel = true;
+      int status = -1;
+      const double t = range[0] + c.t * range[1];
+      ARC_SPLINE_ask_signed_curvature_of_curve(tols, 0, x.curve.get(), x.s.s, project, nullptr, view, nullptr, nullptr,
+                                               t, &eval, centre, normal, cv, &k, &perpendicular, &parallel, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(k > 0 ? 1 : -1, c.sign) << c.t << " " << c.view_z << " " << project;
+      EXPECT_FALSE(perpendicular);
+      EXPECT_FALSE(parallel);
+      // In the plane of view the projection changes nothing.
+      EXPECT_NEAR(std::fabs(k), EVM_eval_curv_curvature(&eval), 0.2 * std::fabs(k)) << c.t;
+    }
+  }
+  // A missing curve is reported through the status.
+  EVM_curv_eval_data_s eval;
+  double centre[3], normal[3], cv[3], k = 0;
+  bool perpendicular, parallel;
+  int status = 0;
+  const double view[3] = {0, 0, 1};
+  ARC_SPLINE_ask_signed_curvature_of_curve(tols, 0, nullptr, x.s.s, 0, nullptr, view, nullptr, nullptr, 0.5, &eval,
+                                           centre, normal, cv, &k, &perpendicular, &parallel, &status);
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(ArcSplineOscPlane, SurveyOfAWholeCurve) {
+  const double tols[3] = {0.01, 0.5, 15.0};
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, up[3] = {0, 0, 1};
+  struct Case {
+    const char* name;
+    OZ_CURVE_struct_s* curve;
+    bool flat_in_xy;
+  } cases[] = {
+      {"a half circle in xy", arc_curve(10, 0, kPi), true},
+      {"a half circle standing up", EVC_create_arc(c, x, up, 10, 0, kPi), false},
+  };
+  for (const Case& k : cases) {
+    CurveOwner curve(k.curve);
+    SampleOwner s;
+    double *cv = nullptr, *normals = nullptr;
+    int* codes = nullptr;
+    int longest[2] = {-5, -5}, best = -5;
+    ASSERT_EQ(ARC_SPLINE_ask_sample_of_osc_planes_of_curve(tols, 1, 0, curve.get(), 0, s.out(), &cv, &normals, &codes,
+                                                           longest, &best),
+              0)
+        << k.name;
+    ASSERT_NE(s.s, nullptr);
+    int twos = 0;
+    for (int i = s->first; i <= s->last; ++i) {
+      if (k.flat_in_xy) {
+        EXPECT_EQ(codes[i], 0) << k.name << " " << i;
+        EXPECT_NEAR(std::fabs(normals[3 * i + 2]), 1.0, 1e-6) << i;
+        EXPECT_NEAR(std::hypot(cv[3 * i], cv[3 * i + 1]), 10.0, 0.05) << i;  // towards the centre
+      } else {
+        EXPECT_GE(codes[i], 1) << k.name << " " << i;
+        twos += codes[i] == 2;
+      }
+    }
+    if (k.flat_in_xy) {
+      EXPECT_EQ(longest[0], s->first);
+      EXPECT_EQ(longest[1], s->last);
+      EXPECT_GE(best, s->first);
+    } else {
+      EXPECT_EQ(longest[0], -1);
+      EXPECT_EQ(best, -1);
+      EXPECT_GE(twos, 1);  // the ends run up and down
+    }
+    SM_free(cv);
+    SM_free(normals);
+    SM_free(codes);
+  }
+  // Failures come back as 1 with nothing allocated.
+  curvsamp_s* none = nullptr;
+  double *cv = nullptr, *normals = nullptr;
+  int* codes = nullptr;
+  int longest[2], best;
+  EXPECT_EQ(ARC_SPLINE_ask_sample_of_osc_planes_of_curve(tols, 1, 0, nullptr, 0, &none, &cv, &normals, &codes, longest,
+                                                         &best),
+            1);
+  EXPECT_EQ(cv, nullptr);
+  EXPECT_EQ(none, nullptr);
+}

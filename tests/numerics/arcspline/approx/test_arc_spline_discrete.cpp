@@ -1,0 +1,284 @@
+// Planar curves approximated on their samples: split at breaks, smooth
+// domains covered by bi-arcs and tri-arcs, the chain lifted into 3D.
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arc_chain_fixture.h"
+#include "arc_spline_approx.h"
+#include "arc_spline_trim_domain.h"
+#include "foundry/errors.h"
+#include "optcrv_tols.h"
+#include "reckon/entity.h"
+#include "reckon/evc_evaluate.h"
+
+using namespace numtest;
+using namespace arctest;
+
+using ArcSplineDiscrete = ArcSplineTest;
+
+namespace {
+
+// Largest distance from the chain's points to the curve and back.
+double discrete_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve) {
+  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
+  double worst = 0;
+  for (int i = 0; i <= 200; ++i) {
+    int idx, type, orient, st;
+    double angle, curv, c[3], p[3], t[3];
+    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / 200, &idx, &type, &orient, &angle, &curv, c, p, t,
+                                             &st);
+    worst = std::max(worst, curve_distance(curve, Point3{p[0], p[1], p[2]}));
+  }
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  double l[2];
+  evcrvp(rec, l);
+  for (int i = 0; i <= 200; ++i) {
+    double p[3];
+    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / 200, p);
+    int seg, where, st;
+    double foot[3], g, lp;
+    worst =
+        std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &lp, &where, &st));
+  }
+  evcrvf(rec);
+  return worst;
+}
+
+void discrete_tols(double tols[6], double fit_tol) {
+  tols[0] = 0.01;
+  tols[1] = 0.5;
+  OPTCRV_ask_tols(6, tols);
+  tols[4] = fit_tol;
+}
+
+struct DiscreteRun {
+  Chain3 chain;
+  int fit_flag = -1;
+  Vorn::Math::Vector3 normal;
+  Vorn::Math::Point3 origin;
+};
+
+void discrete_run(tag_t curve, DiscreteRun& r, int single_fit = 0, double fit_tol = 0.01, double min_radius = 0.5,
+                  Vorn::Math::Vector3 x = {1, 0, 0}) {
+  double tols[6];
+  discrete_tols(tols, fit_tol);
+  // The relaxed retry of the fits takes the radius tolerance as its
+  // minimum radius.
+  if (min_radius > 10) tols[3] = min_radius;
+  ARC_SPLINE_approx_curve_by_arc_spline_3d(curve, &x, &r.normal, &r.origin, 0, single_fit, fit_tol, min_radius, 0.0,
+                                           tols, 0, &r.fit_flag, &r.chain.c);
+}
+
+// Types of the occupied slots (0 straight, 1 arc).
+std::vector<int> discrete_types(const ARC_SPLINE_seg_chain_2d_s* c) {
+  std::vector<int> types;
+  for (int i = 0; i < c->slot_count; ++i)
+    if (c->segs[i]) types.push_back(ARC_SPLINE_ask_ith_seg_type_2d(i + 1, c));
+  return types;
+}
+
+// The code and text of a raised error (code 0 for internal errors).
+struct DiscreteRaised {
+  bool raised = false;
+  int code = 0;
+  std::string text;
+};
+DiscreteRaised discrete_raised(const std::function<void()>& call) {
+  DiscreteRaised r;
+  try {
+    call();
+  } catch (const Vorn::Error::Exception& e) {
+    r.raised = true;
+    r.code = e.askCode();
+    r.text = e.askText();
+    e.endHandling();
+  }
+  return r;
+}
+
+// A sample of the record at n + 1 even parameters, slot points with their
+// first derivatives; the slots at the given parameters are corners (doubled
+// with their left and right derivatives when asked).
+curvsamp_s* discrete_sample(OZ_CURVE_struct_s* rec, int n, const std::vector<double>& corners, bool doubled) {
+  double l[2];
+  evcrvp(rec, l);
+  SampleSpec spec;
+  auto add = [&](double u, int code, double side) {
+    double p[3], d[3];
+    EVC_evaluate(rec, u + side, p, d);
+    EVC_evaluate(rec, u, p, nullptr);
+    const double len = std::hypot(d[0], d[1]);
+    spec.points.push_back({p[0], p[1], p[2]});
+    spec.d1.push_back({d[0] / len, d[1] / len, 0});
+    spec.parms.push_back(u);
+    spec.codes.push_back(code);
+  };
+  for (int i = 0; i <= n; ++i) {
+    const double u = l[0] + (l[1] - l[0]) * i / n;
+    bool corner = false;
+    for (double c : corners) corner = corner || std::fabs(c - u) < 1e-12;
+    if (corner) {
+      add(u, 0, -1e-6);
+      if (doubled) add(u, 0, 1e-6);
+    } else {
+      add(u, i == 0 || i == n ? 0 : 2, 0);
+    }
+  }
+  return make_sample(spec);
+}
+
+}  // namespace
+
+// A straight line spans no plane of its own: without a normal it is
+// refused; with one it becomes one straight on the line.
+TEST_F(ArcSplineDiscrete, StraightLineGivesOneStraight) {
+  CurveEntity line(line_curve(Point3{1, 2, 3}, Point3{11, 2, 3}));
+  DiscreteRun r;
+  const DiscreteRaised no_plane = discrete_raised([&] { discrete_run(line.tag, r); });
+  EXPECT_TRUE(no_plane.raised);
+  EXPECT_EQ(no_plane.code, 0);
+  EXPECT_EQ(no_plane.text, "Input curve is not planar.");
+  EXPECT_EQ(r.chain.c, nullptr);
+
+  r.normal = {0, 0, 1};
+  r.origin = {1, 2, 3};
+  discrete_run(line.tag, r);
+  ASSERT_NE(r.chain.c, nullptr);
+  EXPECT_EQ(discrete_types(r.chain->seg_chain_2d), std::vector<int>{0});
+  EXPECT_NE(r.chain->curve_tag, 0u);
+  EXPECT_EQ(r.fit_flag, 0);
+  EXPECT_LT(discrete_deviation(r.chain.c, line.tag), 1e-6);
+}
+
+// A zero normal: the plane is found, the origin moved to the curve's start
+// and the normal turned so that the start derivative, the x direction and
+// it make a right-handed turn; a curve leaving its plane is refused.
+TEST_F(ArcSplineDiscrete, ZeroNormalFindsThePlane) {
+  CurveEntity s(bcurve(4, {{0, 0, 5}, {10, 10, 5}, {20, -10, 5}, {30, 0, 5}}));
+  for (const Vorn::Math::Vector3 x : {Vorn::Math::Vector3{1, 0, 0}, Vorn::Math::Vector3{-1, 0, 0}}) {
+    DiscreteRun r;
+    r.normal = {0, 0, 0};
+    r.origin = {7, 7, 7};
+    if (x.x < 0) {
+      // Against the x direction the sample has back-draft slots only.
+      const DiscreteRaised e = discrete_raised([&] { discrete_run(s.tag, r, 0, 0.01, 0.5, x); });
+      EXPECT_TRUE(e.raised);
+      EXPECT_NEAR(r.normal.z, 1, 1e-9);
+      continue;
+    }
+    discrete_run(s.tag, r, 0, 0.01, 0.5, x);
+    ASSERT_NE(r.chain.c, nullptr);
+    EXPECT_NEAR(r.origin.x, 0, 1e-9);
+    EXPECT_NEAR(r.origin.y, 0, 1e-9);
+    EXPECT_NEAR(r.origin.z, 5, 1e-9);
+    // Start derivative (1, 1, 0) x (1, 0, 0) = (0, 0, -1): the normal is -z.
+    EXPECT_NEAR(r.normal.z, -1, 1e-9);
+  }
+  CurveEntity twisted(bcurve(4, {{0, 0, 0}, {10, 10, 3}, {20, -10, 3}, {30, 0, 0}}));
+  DiscreteRun r;
+  r.normal = {0, 0, 0};
+  const DiscreteRaised e = discrete_raised([&] { discrete_run(twisted.tag, r); });
+  EXPECT_EQ(e.text, "Input curve is not planar.");
+  EXPECT_EQ(e.code, 0);
+  EXPECT_EQ(r.chain.c, nullptr);
+}
+
+// Curves that move along the section's x: a spline with an inflection, an
+// arc and a wave with two inflections.
+TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
+  struct Case {
+    const char* name;
+    std::function<OZ_CURVE_struct_s*()> make;
+    double bound;
+    Vorn::Math::Vector3 normal = {0, 0, 1};
+  } cases[] = {
+      {"tilted plane",
+       [] {
+         const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+         return bcurve(4, {{0, 0, 0}, {10, 10 * c, 10 * s}, {20, -10 * c, -10 * s}, {30, 0, 0}});
+       },
+       0.2, {0, 0, 0}},
+      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.2},
+      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.05},
+      {"two inflections",
+       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CurveEntity curve(k.make());
+    DiscreteRun r;
+    r.normal = k.normal;
+    discrete_run(curve.tag, r);
+    ASSERT_NE(r.chain.c, nullptr);
+    EXPECT_NE(r.chain->curve_tag, 0u);
+    EXPECT_LT(discrete_deviation(r.chain.c, curve.tag), k.bound);
+    // Tangent-continuous from end to end.
+    int st = 0;
+    ARC_SPLINE_cre_global_parms_of_seg_chain_2d(r.chain->seg_chain_2d, &st);
+    EXPECT_EQ(st, 0);
+  }
+}
+
+// A single fit that cannot be made (an 80 degree turn over a chord far
+// shorter than the minimum radius) reaches the caller as the failure of
+// the split approximation.
+TEST_F(ArcSplineDiscrete, FailedSingleFitReachesTheCaller) {
+  CurveEntity curve(arc_curve(10, -85 * kPi / 180, -5 * kPi / 180));
+  DiscreteRun r;
+  r.normal = {0, 0, 1};
+  const int mark = ERROR_ask_log_count();
+  const DiscreteRaised e = discrete_raised([&] { discrete_run(curve.tag, r, 1, 0.01, 100.0); });
+  EXPECT_EQ(e.code, OPTCRV_ERR);
+  EXPECT_EQ(e.text, "The call to ARC_SPLINE__approx_curve_by_arc_spline_2d failed.");
+  EXPECT_TRUE(logged_since(mark, "The called  function ARC_SPLINE_cre_bi_arc_2d failed."));
+  EXPECT_EQ(r.chain.c, nullptr);
+}
+
+// A corner splits the sample into two domains, each fitted alone (a line
+// by two straights); their straight ends join when they differ by at most
+// tolerances[1] degrees. The planar approximation doubles the corner
+// itself and then merges straights within 2.5 degrees.
+TEST_F(ArcSplineDiscrete, CornerGivesTwoDomainsJoined) {
+  struct Case {
+    const char* name;
+    double rise;  // of the second line over 10
+    std::vector<double> ends;  // of the split approximation's segments
+    std::vector<int> simplified;
+  } cases[] = {
+      {"sharp corner", 5.0, {5, 10, 10 + std::hypot(10, 5) / 2, 10 + std::hypot(10, 5)}, {0, 0}},
+      {"within the join angle", 10 * std::tan(0.3 * kPi / 180), {5, 15, 20}, {0}},
+  };
+  double tols[6];
+  discrete_tols(tols, 0.01);
+  const double shape[5] = {0.5, 0, 0, 0.01, 0.1};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CurveOwner rec(joined({line_curve(Point3{0, 0, 0}, Point3{10, 0, 0}),
+                           line_curve(Point3{10, 0, 0}, Point3{20, k.rise, 0})}));
+    double l[2];
+    evcrvp(rec.c, l);
+    const double corner = (l[0] + l[1]) / 2;
+    {
+      SampleOwner s(discrete_sample(rec.c, 8, {corner}, true));
+      Chain2 c;
+      int flag = -1, failed = -1;
+      ARC_SPLINE__approx_curve_by_arc_spline_2d(rec.c, s.s, 0, tols, shape, &flag, &c.c, &failed);
+      EXPECT_EQ(failed, 0);
+      ASSERT_NE(c.c, nullptr);
+      EXPECT_EQ(discrete_types(c.c), std::vector<int>(k.ends.size(), 0));
+      for (size_t i = 0; i < k.ends.size() && i < static_cast<size_t>(c.c->slot_count); ++i)
+        EXPECT_NEAR(c.c->global_parms[i], k.ends[i], 1e-3) << i;
+    }
+    SampleOwner s(discrete_sample(rec.c, 8, {corner}, false));
+    Chain2 c;
+    int flag = -1;
+    ARC_SPLINE_approx_planar_curve_2d(rec.c, s.s, 0, tols, shape, &flag, &c.c);
+    ASSERT_NE(c.c, nullptr);
+    EXPECT_EQ(discrete_types(c.c), k.simplified);
+    EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(c.c), k.ends.back(), 1e-3);
+  }
+}
+
