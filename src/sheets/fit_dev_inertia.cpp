@@ -1,34 +1,9 @@
 // Principal axes of inertia of sheets from the kernel's mass properties.
 
-#include <cmath>
-#include <utility>
-
 #include "fit_dev.h"
 #include "foundry/errors.h"
-#include "numerics/lsfit.h"
+#include "numerics/lsfit_inertia.h"
 #include "vxengine/vx.h"
-
-namespace {
-
-// Eigenvalues (ascending) and unit eigenvectors of a symmetric 3x3 matrix,
-// vectors as rows.
-void FitDevEigen(const double m[9], double values[3], double vectors[3][3]) {
-  double a[3][3], v[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) a[i][j] = 0.5 * (m[3 * i + j] + m[3 * j + i]);
-  double w[3];
-  LSFIT_sym3_eigen(a, w, v, 0.0, 1e-30);
-  int order[3] = {0, 1, 2};
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j)
-      if (w[order[j]] < w[order[i]]) std::swap(order[i], order[j]);
-  for (int i = 0; i < 3; ++i) {
-    values[i] = w[order[i]];
-    for (int k = 0; k < 3; ++k) vectors[i][k] = v[k][order[i]];
-  }
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -56,11 +31,9 @@ int FIT_DEV_ask_inertia_ellipsoid(int bodyCount, int* bodies, double accuracy, d
     e.endHandling();
     return 1;
   }
-  centroid[0] = props.c_of_g.x;
-  centroid[1] = props.c_of_g.y;
-  centroid[2] = props.c_of_g.z;
+  const double c_of_g[3] = {props.c_of_g.x, props.c_of_g.y, props.c_of_g.z};
   double vectors[3][3];
-  FitDevEigen(props.inertia, moments, vectors);
+  LSFIT_ask_principle_axes_of_inertia_from_2(c_of_g, props.inertia, centroid, moments, vectors);
   for (int i = 0; i < 3; ++i) axes[i] = Vorn::Math::Vector3{vectors[i][0], vectors[i][1], vectors[i][2]};
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "near.h"
 #include "numerics/lsfit.h"
+#include "numerics/lsfit_inertia.h"
 
 namespace {
 
@@ -190,6 +191,42 @@ TEST(LinearSolvers, SeveralRightHandColumnsAtOnce) {
   std::fill(keep, keep + 12, 7.0);
   EXPECT_EQ(SOLVE_lu_solver(4, singular, 3, B, keep), 1);
   for (double v : keep) EXPECT_EQ(v, 7.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A tensor with moments 1, 2, 5 about axes turned 30 degrees about z (the
+// 5-axis along z): moments ascending, axes unit, orthogonal, right-handed
+// and along the turned axes.
+TEST(InertiaAxes, PrincipalMomentsAndAxesOfATurnedTensor) {
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const double R[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};  // rows: the axes
+  const double m[3] = {2, 1, 5};
+  double tensor[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      tensor[3 * i + j] = 0;
+      for (int k = 0; k < 3; ++k) tensor[3 * i + j] += R[k][i] * m[k] * R[k][j];
+    }
+  const double cg[3] = {1, 2, 3};
+  double centroid[3], moments[3], axes[3][3];
+  LSFIT_ask_principle_axes_of_inertia_from_2(cg, tensor, centroid, moments, axes);
+  expect_vec_near(centroid, cg, 0.0);
+  EXPECT_NEAR(moments[0], 1, 1e-12);
+  EXPECT_NEAR(moments[1], 2, 1e-12);
+  EXPECT_NEAR(moments[2], 5, 1e-12);
+  const int along[3] = {1, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    const double* a = axes[i];
+    const double* r = R[along[i]];
+    EXPECT_NEAR(std::fabs(a[0] * r[0] + a[1] * r[1] + a[2] * r[2]), 1.0, 1e-12) << i;
+  }
+  const double cross[3] = {axes[0][1] * axes[1][2] - axes[0][2] * axes[1][1],
+                           axes[0][2] * axes[1][0] - axes[0][0] * axes[1][2],
+                           axes[0][0] * axes[1][1] - axes[0][1] * axes[1][0]};
+  expect_vec_near(cross, axes[2], 1e-12);
 }
 
 }  // namespace

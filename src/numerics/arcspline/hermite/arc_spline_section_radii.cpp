@@ -67,6 +67,45 @@ double sec_functional(double r1, double r2, double tol) {
   return 1.5 * std::min(r1, r2) + 0.5 * std::max(r1, r2);
 }
 
+// The one-sided section at the steep angle just inside the wall clearance,
+// 90 - 1.01 clearance, heading from the start's side of the x axis towards
+// it: the other arc's signed radius closes the straight between the two
+// circles; accepted when it is large enough, turns the way asked, both arcs
+// turn forward and the straight runs forward.
+void sec_steep_fallback(const ARC_SPLINE_section_problem_s* problem, int side, double radius,
+                        const double given_end[2], const double given_tangent[2], int given_sign,
+                        const double other_end[2], const double other_tangent[2], int other_sign,
+                        const ARC_SPLINE_section_solver_settings_s* S, int* angle_sign, int* status, int* collapse,
+                        double* other_radius) {
+  const double steep = 90.0 - 1.01 * S->wall_clearance;
+  const double x = problem->start[1] > 0 ? -steep : steep;
+  const double D[2] = {std::cos(x * kDegree), std::sin(x * kDegree)};
+  // Centres sit at end + rho (T.y, -T.x) with rho the turning sign times the radius.
+  const double rg = given_sign * radius;
+  const double cg[2] = {given_end[0] + rg * given_tangent[1], given_end[1] - rg * given_tangent[0]};
+  const double* T = other_tangent;
+  const double G = cg[0] - other_end[0], H = cg[1] - other_end[1];
+  const double den = 1.0 - D[0] * T[0] - D[1] * T[1];
+  if (den < 1e-10) return;
+  const double ro = (rg + D[0] * H - D[1] * G) / den;
+  const double other = std::fabs(ro);
+  const int sign = sec_sign(ro);
+  if (other < S->min_radius - S->tol || sign == 0) return;
+  if (other_sign != 0 && sign != other_sign) return;
+  const double co[2] = {other_end[0] + ro * T[1], other_end[1] - ro * T[0]};
+  const double* c_start = side == 1 ? cg : co;
+  const double* c_end = side == 1 ? co : cg;
+  if (D[0] * (c_end[0] - c_start[0]) + D[1] * (c_end[1] - c_start[1]) < -S->tol) return;
+  const double theta_given = sec_incl(given_tangent), theta_other = sec_incl(T);
+  const double a_given = (side == 1 ? sec_diff(theta_given, x) : sec_diff(x, theta_given)) * given_sign;
+  const double a_other = (side == 1 ? sec_diff(x, theta_other) : sec_diff(theta_other, x)) * sign;
+  if (a_given < -1e-10 || a_other < -1e-10) return;
+  *status = 1;
+  *collapse = 0;
+  *other_radius = other;
+  *angle_sign = sec_sign(x);
+}
+
 }  // namespace
 
 extern "C" {
@@ -464,7 +503,6 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
                                          const double other_end[2], const double other_tangent[2], int other_sign,
                                          const ARC_SPLINE_section_solver_settings_s* S, int* angle_sign, int* status,
                                          int* collapse, double* other_radius) {
-  (void)other_sign;
   *status = 0;
   *collapse = 0;
   *angle_sign = 0;
@@ -485,7 +523,11 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
   int count = 0;
   double roots[2];
   ARC_SPLINE_trig_eqt_linear_sin_cos(a, b, c, 'd', -11, S->parallel_angle, &count, roots);
-  if (count == 0) return;
+  if (count == 0) {
+    sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
+                       other_sign, S, angle_sign, status, collapse, other_radius);
+    return;
+  }
   const double theta = sec_incl(T);
   double x = roots[0];
   bool collapsed = count == 1;
@@ -515,18 +557,26 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
       other = std::fabs(r);
       sign = sec_sign(r);
     }
-    if (other < S->min_radius - S->tol) return;
+    if (other < S->min_radius - S->tol) {
+      sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
+                         other_sign, S, angle_sign, status, collapse, other_radius);
+      return;
+    }
   }
   // Both arcs turn forward.
   const double theta_given = sec_incl(given_tangent);
   const double a_given = (side == 1 ? sec_diff(theta_given, x) : sec_diff(x, theta_given)) * given_sign;
   const double a_other = (side == 1 ? sec_diff(x, theta) : sec_diff(theta, x)) * sign;
-  if (a_given < -1e-10 || (!collapsed && a_other < -1e-10)) return;
+  if (a_given < -1e-10 || (!collapsed && a_other < -1e-10) ||
+      (!collapsed && sign != 0 && sign != other_sign && other_sign != 0)) {
+    sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
+                       other_sign, S, angle_sign, status, collapse, other_radius);
+    return;
+  }
   *status = 1;
   *collapse = collapsed ? (side == 1 ? 2 : 1) : 0;
   *other_radius = collapsed ? -1.0 : other;
   *angle_sign = sec_sign(x);
-  if (!collapsed && sign != 0 && sign != other_sign && other_sign != 0) *status = 0;
 }
 
 void ARC_SPLINE_keep_min_straight_in_section(const ARC_SPLINE_section_solver_settings_s* S,

@@ -163,3 +163,54 @@ TEST_F(ArcSplineSection, OrientationsOfSectionTypes) {
   int a, b;
   expect_raise("Unexpected input value for section_type.", [&] { ARC_SPLINE_ask_orientations_of_section_type(13, &a, &b); });
 }
+
+namespace {
+
+// The straight at angle x tangent to both circles (centre end + rho (T.y,
+// -T.x)): its joins lie on the line along x and in order.
+void expect_closed_steep_section(const double p0[2], const double t0[2], double rho0, const double p1[2],
+                                 const double t1[2], double rho1, double x) {
+  const double D[2] = {std::cos(x * kPi / 180), std::sin(x * kPi / 180)};
+  const double c0[2] = {p0[0] + rho0 * t0[1], p0[1] - rho0 * t0[0]};
+  const double c1[2] = {p1[0] + rho1 * t1[1], p1[1] - rho1 * t1[0]};
+  const double j0[2] = {c0[0] - rho0 * D[1], c0[1] + rho0 * D[0]};
+  const double j1[2] = {c1[0] - rho1 * D[1], c1[1] + rho1 * D[0]};
+  const double v[2] = {j1[0] - j0[0], j1[1] - j0[1]};
+  EXPECT_NEAR(D[0] * v[1] - D[1] * v[0], 0.0, 1e-9);
+  EXPECT_GE(D[0] * v[0] + D[1] * v[1], 0.0);
+}
+
+}  // namespace
+
+// Down a wall at x = 0 onto the floor, turning left: no arc tangent to the
+// given one reaches the end turning the asked way, so the one-sided solver
+// takes the steep straight just inside the wall clearance.
+TEST_F(ArcSplineSection, OneSidedRadiusFallsBackToTheSteepStraight) {
+  ARC_SPLINE_section_solver_settings_s S{};
+  S.tol = 0.001, S.angle_tol = 0.5, S.cos_angle_tol = std::cos(0.5 * kPi / 180), S.min_straight = 0.01;
+  S.min_radius = 0.5, S.wall_clearance = 5.0, S.parallel_angle = 0.5;
+  const double steep = -(90.0 - 1.01 * S.wall_clearance);
+  const struct {
+    double y0, x1, end_incl, radius;
+  } cases[] = {{2, 1, 0, 1.0}, {2, 1, 45, 3.0}, {6, 1, -45, 8.0}};
+  for (const auto& c : cases) {
+    ARC_SPLINE_section_problem_s p{};
+    const double p0[2] = {0, c.y0}, t0[2] = {0, -1}, p1[2] = {c.x1, 0};
+    const double t1[2] = {std::cos(c.end_incl * kPi / 180), std::sin(c.end_incl * kPi / 180)};
+    p.start[1] = c.y0, p.end[0] = c.x1;
+    int angle_sign = 9, status = 9, collapse = 9;
+    double other = 0;
+    ARC_SPLINE_ask_other_section_radius(&p, 1, c.radius, p0, t0, -1, p1, t1, -1, &S, &angle_sign, &status, &collapse,
+                                        &other);
+    ASSERT_EQ(status, 1) << c.y0 << " " << c.end_incl;
+    EXPECT_EQ(collapse, 0);
+    EXPECT_EQ(angle_sign, -1);
+    EXPECT_GE(other, S.min_radius);
+    expect_closed_steep_section(p0, t0, -c.radius, p1, t1, -other, steep);
+    // The other arc cannot turn right there either way.
+    ARC_SPLINE_ask_other_section_radius(&p, 1, c.radius, p0, t0, -1, p1, t1, 1, &S, &angle_sign, &status, &collapse,
+                                        &other);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(other, -1.0);
+  }
+}
