@@ -3,6 +3,8 @@
 
 #include "docshape/sweep.h"
 
+#include <cstddef>
+
 namespace {
 
 std::vector<Vorn::DocShape::Call>& Calls() {
@@ -10,8 +12,15 @@ std::vector<Vorn::DocShape::Call>& Calls() {
   return calls;
 }
 
+// A long session keeps only the newest calls: past the limit the oldest half
+// is dropped.
+constexpr std::size_t kSweepRecordLimit = 4096;
+
 void Record(const char* name, const OM_object_t* object) {
-  Calls().push_back({name, object != nullptr ? OM_ask_object_tag(object) : 0});
+  std::vector<Vorn::DocShape::Call>& calls = Calls();
+  if (calls.size() >= kSweepRecordLimit)
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kSweepRecordLimit / 2));
+  calls.push_back({name, object != nullptr ? OM_ask_object_tag(object) : 0});
 }
 
 }  // namespace

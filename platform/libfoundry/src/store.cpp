@@ -3,8 +3,11 @@
 // bring it back, so its address and tag come back with it.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,10 +25,40 @@ constexpr tag_t kFirstTag = 1u << 30;
 constexpr tag_t kTombstoneTag = 0x7FFFFFFFu;  // reserved, never issued
 constexpr tag_t kLastTag = kTombstoneTag - 1;
 
+// The last records found by tag and by address, in small direct-mapped
+// tables in front of the maps; an entry goes with its record's insertion or
+// removal.
+template <typename Key>
+struct StoreLookupCache {
+  static constexpr size_t kSize = 256;
+  Key keys[kSize] = {};
+  ObjectRecord* records[kSize] = {};
+  static size_t slot(Key key) {
+    size_t h;
+    if constexpr (std::is_pointer_v<Key>) h = reinterpret_cast<uintptr_t>(key) >> 4;
+    else h = static_cast<size_t>(key);
+    return (h ^ (h >> 8)) & (kSize - 1);
+  }
+  void put(Key key, ObjectRecord* rec) {
+    const size_t i = slot(key);
+    keys[i] = key;
+    records[i] = rec;
+  }
+  void drop(Key key) {
+    const size_t i = slot(key);
+    if (keys[i] == key) {
+      keys[i] = Key{};
+      records[i] = nullptr;
+    }
+  }
+};
+
 struct StoreState {
   std::unordered_map<tag_t, ObjectRecord*> tags;           // records with memory
   std::unordered_map<const void*, ObjectRecord*> addresses;  // records with memory
   std::unordered_map<const OM_file_s*, std::unordered_set<ObjectRecord*>> byFile;  // of those, by their file
+  StoreLookupCache<tag_t> tagCache;
+  StoreLookupCache<const void*> addressCache;
   tag_t nextTag = kFirstTag;
   uint64_t nextSerial = 1;
   int busy = 0;  // nesting of deletions; frees wait until it is 0
@@ -46,8 +79,12 @@ StoreState& S() {
 void FreeNow(ObjectRecord* rec) {
   StoreState& s = S();
   s.addresses.erase(rec->object);
+  s.addressCache.drop(rec->object);
   if (rec->file) Store::SetFile(rec, nullptr);
-  if (rec->tag) s.tags.erase(rec->tag);
+  if (rec->tag) {
+    s.tags.erase(rec->tag);
+    s.tagCache.drop(rec->tag);
+  }
   RefClearIn(rec);
   RefClearOut(rec);
   for (VariableObject* v : rec->storages) FreeStorage(v);
@@ -162,9 +199,11 @@ Object* Store::Create(ClassInfo* cls, bool applyDefaults) {
   rec->object = object;
   rec->serial = NextSerial();
   s.addresses[object] = rec;
+  s.addressCache.drop(object);
   if (tagged) {
     rec->tag = s.nextTag++;
     s.tags[rec->tag] = rec;
+    s.tagCache.drop(rec->tag);
   }
   LogCreation(rec);
   if (applyDefaults) ApplyDefaults(rec);
@@ -175,8 +214,12 @@ Object* Store::Create(ClassInfo* cls, bool applyDefaults) {
 ObjectRecord* Store::RecordOfPointer(const void* pointer) {
   if (!pointer) return nullptr;
   StoreState& s = S();
+  const size_t i = StoreLookupCache<const void*>::slot(pointer);
+  if (s.addressCache.keys[i] == pointer) return s.addressCache.records[i];
   auto it = s.addresses.find(pointer);
-  return it == s.addresses.end() ? nullptr : it->second;
+  if (it == s.addresses.end()) return nullptr;
+  s.addressCache.put(pointer, it->second);
+  return it->second;
 }
 
 ObjectRecord* Store::RecordOfLive(const Object* object) {
@@ -197,8 +240,12 @@ ObjectRecord* Store::RecordOfLive(const Object* object) {
 ObjectRecord* Store::RecordOfTag(tag_t tag) {
   if (!tag) return nullptr;
   StoreState& s = S();
+  const size_t i = StoreLookupCache<tag_t>::slot(tag);
+  if (s.tagCache.keys[i] == tag) return s.tagCache.records[i];
   auto it = s.tags.find(tag);
-  return it == s.tags.end() ? nullptr : it->second;
+  if (it == s.tags.end()) return nullptr;
+  s.tagCache.put(tag, it->second);
+  return it->second;
 }
 
 void Store::Delete(ObjectRecord* rec) {

@@ -132,6 +132,43 @@ std::vector<double> TolFitRow(const TolFitLayout& l, double t, int k) {
   return row;
 }
 
+// The points' sums into the span blocks as in TolFitSolve, the order and
+// dimension fixed so that the loops unroll (the same arithmetic).
+template <int O, int D, class Flush>
+void TolFitSumFixed(const TolFitLayout& l, const std::vector<CurveFitPnt*>& points, int& current, double* block,
+                    double* side, Flush&& flush) {
+  constexpr int p = O - 1;
+  const double* knots = l.knots.data();
+  const double* powers = l.Powers().data();
+  for (const CurveFitPnt* pt : points) {
+    const double t = pt->m_parameter;
+    const bool same = current >= 0 && t >= knots[current] && t < knots[current + 1];
+    const int span = same ? current : TolFitSpan(l, t);
+    if (span != current) {
+      flush();
+      current = span;
+    }
+    const double x = t - knots[span];
+    const double* a = powers + static_cast<size_t>((span - p) * O * O);
+    double xk[O], n[O];
+    xk[0] = 1.0;
+    for (int k = 1; k < O; ++k) xk[k] = xk[k - 1] * x;
+    for (int j = 0; j < O; ++j) {
+      double v = 0.0;
+      for (int k = 0; k < O; ++k) v += a[j * O + k] * xk[k];
+      n[j] = v;
+    }
+    const double* q = pt->GetFitPoint().data();
+    for (int i = 0; i < O; ++i) {
+      const double bi = n[i];
+      double* row = block + i * O;
+      for (int j = i; j < O; ++j) row[j] += bi * n[j];
+      double* sd = side + i * D;
+      for (int d = 0; d < D; ++d) sd[d] += bi * q[d];
+    }
+  }
+}
+
 // Square matrix in one block, row by row.
 struct TolFitSquare {
   size_t n = 0;
@@ -284,6 +321,8 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   int current = -1;
   auto flush = [&]() {
     if (current < 0) return;
+    for (int a = 1; a < order; ++a)
+      for (int b = 0; b < a; ++b) block[static_cast<size_t>(a * order + b)] = block[static_cast<size_t>(b * order + a)];
     for (int a = 0; a < order; ++a) {
       const size_t ia = static_cast<size_t>(l.FreeIndex(current - l.degree + a));
       for (int b = 0; b < order; ++b)
@@ -294,23 +333,37 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
     std::fill(side.begin(), side.end(), 0.0);
   };
   const double* knots = l.knots.data();
-  for (const CurveFitPnt* p : points) {
-    // The order basis functions that do not vanish there.
-    const double t = p->m_parameter;
-    const bool same = current >= 0 && t >= knots[current] && t < knots[current + 1];
-    const int span = same ? TolFitBasisIn(l, current, t, basis.data()) : TolFitBasisAt(l, t, basis.data());
-    if (span != current) {
-      flush();
-      current = span;
+  const bool unrolled = dim == 3 && order >= 2 && order <= 6;
+  if (unrolled) {
+    double* bk = block.data();
+    double* sd = side.data();
+    switch (order) {
+      case 2: TolFitSumFixed<2, 3>(l, points, current, bk, sd, flush); break;
+      case 3: TolFitSumFixed<3, 3>(l, points, current, bk, sd, flush); break;
+      case 4: TolFitSumFixed<4, 3>(l, points, current, bk, sd, flush); break;
+      case 5: TolFitSumFixed<5, 3>(l, points, current, bk, sd, flush); break;
+      default: TolFitSumFixed<6, 3>(l, points, current, bk, sd, flush); break;
     }
-    const double* q = p->GetFitPoint().data();
-    const double* n = basis.data();
-    double* row = block.data();
-    double* s = side.data();
-    for (int a = 0; a < order; ++a, row += order, s += dim) {
-      const double ba = n[a];
-      for (int b = 0; b < order; ++b) row[b] += ba * n[b];
-      for (int d = 0; d < dim; ++d) s[d] += ba * q[d];
+  } else {
+    for (const CurveFitPnt* p : points) {
+      // The order basis functions that do not vanish there.
+      const double t = p->m_parameter;
+      const bool same = current >= 0 && t >= knots[current] && t < knots[current + 1];
+      const int span = same ? TolFitBasisIn(l, current, t, basis.data()) : TolFitBasisAt(l, t, basis.data());
+      if (span != current) {
+        flush();
+        current = span;
+      }
+      const double* q = p->GetFitPoint().data();
+      const double* n = basis.data();
+      double* row = block.data();
+      double* s = side.data();
+      // The block is symmetric: its upper half only, mirrored when flushed.
+      for (int a = 0; a < order; ++a, row += order, s += dim) {
+        const double ba = n[a];
+        for (int b = a; b < order; ++b) row[b] += ba * n[b];
+        for (int d = 0; d < dim; ++d) s[d] += ba * q[d];
+      }
     }
   }
   flush();
@@ -387,20 +440,32 @@ class TolFitPieces {
     const int span = m_span, s = span - p;
     const double x = t - m_layout.knots[static_cast<size_t>(span)];
     const double* c = &m_coef[static_cast<size_t>(s * m_order * m_dim)];
-    for (int i = 0; i < m_dim; ++i) {
-      double v = c[p * m_dim + i], d1 = 0.0, d2 = 0.0;
-      for (int k = p - 1; k >= 0; --k) {
-        d2 = d2 * x + d1;
-        d1 = d1 * x + v;
-        v = v * x + c[k * m_dim + i];
-      }
-      out[i] = v;
-      out[m_dim + i] = d1;
-      out[2 * m_dim + i] = 2.0 * d2;
-    }
+    if (m_dim == 3)
+      Horner<3>(c, p, x, out);
+    else
+      Horner(c, p, x, out, m_dim);
   }
 
  private:
+  // Point and derivatives of the span's polynomial at x (the dimension fixed
+  // for points in space, so that its loop unrolls).
+  template <int D>
+  static void Horner(const double* c, int p, double x, double* out, int dim = D) {
+    for (int i = 0; i < (D > 0 ? D : dim); ++i) {
+      const int m = D > 0 ? D : dim;
+      double v = c[p * m + i], d1 = 0.0, d2 = 0.0;
+      for (int k = p - 1; k >= 0; --k) {
+        d2 = d2 * x + d1;
+        d1 = d1 * x + v;
+        v = v * x + c[k * m + i];
+      }
+      out[i] = v;
+      out[m + i] = d1;
+      out[2 * m + i] = 2.0 * d2;
+    }
+  }
+  static void Horner(const double* c, int p, double x, double* out, int dim) { Horner<0>(c, p, x, out, dim); }
+
   const TolFitLayout& m_layout;
   int m_order, m_dim;
   std::vector<double> m_coef;  // per span, per power, per coordinate
@@ -440,19 +505,20 @@ double TolFitProject(const TolFitPieces& curve, const std::vector<double>& q, do
 }
 
 struct TolFitTrial {
-  std::unique_ptr<BSplineCurve> curve;
+  bool fitted = false;  // poles of a solved pass held
   double deviation = std::numeric_limits<double>::max();
   std::vector<double> where;
   Matrix poles;
-  bool abandoned = false;  // first fit beyond 20 tolerances: deviation not measured out
-  bool cutShort = false;   // corrections stopped for want of gain
+  bool cutShort = false;  // set aside (quick): first fit beyond 3 tolerances, or corrections gaining too little
 };
 
 // One candidate: solve, correct parameters by projection (when allowed),
-// solve again; the deviation is the largest foot distance. A pass beyond 20
-// tolerances ends the candidate; its projections stop there when they can
-// change nothing (a later pass, or `quick` on the first). `quick` also stops
-// corrections that gain too little to reach the tolerance.
+// solve again; the deviation is the largest foot distance. A later pass
+// beyond 20 tolerances ends the candidate (it cannot replace the first), its
+// projections stopping there. `quick` sets the candidate aside without a
+// curve once its first fit is beyond 3 tolerances (the corrections do not
+// make that up), and stops corrections that gain too little to reach the
+// tolerance.
 TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFitPnt*>& points,
                             const std::vector<ICurveContactConstraint*>& constraints, bool correct, double tolerance,
                             bool quick) {
@@ -494,6 +560,7 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
     if (!solved) break;
     const TolFitPieces pieces(l, poles);
     const bool cut = quick || pass > 0;
+    const double stop = quick && pass == 0 ? 3 * tolerance : far;
     double worst = 0;
     size_t where = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -505,26 +572,23 @@ TolFitTrial TolFitCandidate(const TolFitLayout& l, int dim, std::vector<CurveFit
       }
       // The ends keep their parameters.
       if (correct && i > 0 && i + 1 < points.size()) points[i]->m_parameter = t;
-      if (cut && worst > far) break;
+      if (cut && worst > stop) break;
     }
-    if (pass == 0 && quick && worst > far) {
-      trial.abandoned = true;
+    if (pass == 0 && quick && worst > stop) {
+      trial.cutShort = true;
       break;
     }
     if (worst > far && pass > 0) break;  // cannot replace the first pass's curve
-    auto curve = std::make_unique<BSplineCurve>(KnotVector(l.degree, l.knots, l.periodicity), ControlPolygon(poles));
     if (worst <= trial.deviation) {
-      trial.curve = std::move(curve);
+      trial.fitted = true;
       trial.deviation = worst;
       trial.where = points[where]->GetFitPoint();
-      trial.poles = poles;
+      trial.poles = std::move(poles);
     }
     // Corrections gain little: stop when within tolerance or far from it, or
-    // (quick) when the first fit is beyond 3 tolerances, which the two
-    // corrections do not make up, or the last correction's gain, once more,
-    // would not reach it.
+    // (quick) when the last correction's gain, once more, would not reach it.
     if (worst <= tolerance || worst > far) break;
-    if (quick && ((pass == 0 && worst > 3 * tolerance) || (pass > 0 && worst - (previous - worst) > tolerance))) {
+    if (quick && pass > 0 && worst - (previous - worst) > tolerance) {
       trial.cutShort = true;
       break;
     }
@@ -699,9 +763,8 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
         if (TolFitUniformLayout(d, s, q, start, end, l)) layouts.push_back(l);
       }
   }
-  // Candidates first fitted beyond 20 tolerances are set aside unmeasured:
-  // any other candidate with a curve is nearer. Only when none is are they
-  // measured out, in their order.
+  // Candidates set aside are taken up again only when none is within
+  // tolerance.
   // Samples of a curve are dense enough for the largest layout: a smaller one
   // is fitted to its share of them, and a fit within tolerance there is
   // measured over all before it is taken. The deviation kept is over all.
@@ -709,20 +772,19 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
   const TolFitLayout* bestLayout = nullptr;
   bool bestOverAll = false;
   auto consider = [&](const TolFitLayout& l, TolFitTrial& t, bool overAll) {
-    if (t.curve && (!best.curve || t.deviation < best.deviation)) {
+    if (t.fitted && (!best.fitted || t.deviation < best.deviation)) {
       best = std::move(t);
       bestLayout = &l;
       bestOverAll = overAll;
     }
   };
-  std::vector<const TolFitLayout*> aside, cut;
+  std::vector<const TolFitLayout*> cut;
   bool within = false;
   for (const TolFitLayout& l : layouts) {
     std::vector<CurveFitPnt*> share = sampled ? TolFitShare(l, points) : points;
     TolFitTrial t = TolFitCandidate(l, dim, share, constraints, correct, tolerance, true);
-    if (t.abandoned) aside.push_back(&l);
     if (t.cutShort) cut.push_back(&l);
-    if (!t.curve) continue;
+    if (!t.fitted) continue;
     bool overAll = share.size() == points.size();
     if (!overAll && t.deviation <= tolerance) {
       TolFitMeasure(l, points, t);
@@ -737,27 +799,21 @@ BSplineCurve* AbsCurveTolApproximator::Run(std::vector<CurveFitPnt*>& points,
     }
     consider(l, t, overAll);
   }
-  // Nothing within tolerance: the nearest is wanted, so candidates whose
-  // corrections were stopped early have them all, and when still no
-  // candidate has a curve, those set aside are measured out.
+  // Nothing within tolerance: the nearest is wanted, so candidates set aside
+  // are measured out with all their corrections, in their order.
   if (!within)
     for (const TolFitLayout* l : cut) {
       std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
       TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
       consider(*l, t, share.size() == points.size());
     }
-  if (!best.curve)
-    for (const TolFitLayout* l : aside) {
-      std::vector<CurveFitPnt*> share = sampled ? TolFitShare(*l, points) : points;
-      TolFitTrial t = TolFitCandidate(*l, dim, share, constraints, correct, tolerance, false);
-      consider(*l, t, share.size() == points.size());
-    }
-  if (!best.curve) return nullptr;
+  if (!best.fitted) return nullptr;
   if (!within && !bestOverAll) TolFitMeasure(*bestLayout, points, best);
   status->SetResult(best.deviation <= tolerance ? TolBasedCurveFitter::WithinTolerance
                                                 : TolBasedCurveFitter::OutOfTolerance,
                     best.deviation, best.where.size() >= 3 ? best.where.data() : nullptr);
-  return best.curve.release();
+  return new BSplineCurve(KnotVector(bestLayout->degree, bestLayout->knots, bestLayout->periodicity),
+                          ControlPolygon(best.poles));
 }
 
 }  // namespace Vorn::ModlMath

@@ -1,5 +1,6 @@
 #include "arc_chain_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "numerics/arcseg.h"
+#include "reckon/entity.h"
 #include "vxengine/vx.h"
 
 namespace arctest {
@@ -130,6 +132,31 @@ void expect_same_shape(const BCURVE_DATA* curve, const ARC_SPLINE_seg_chain_3d_s
     for (const auto& q : poly) best = std::min(best, std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
     EXPECT_LT(best, std::max(tol, 2.0 * length / 4000.0)) << "chain point " << i << " off the curve";
   }
+}
+
+double chain_curve_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve, int samples) {
+  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
+  double worst = 0;
+  for (int i = 0; i <= samples; ++i) {
+    int idx, type, orient, st;
+    double angle, curv, c[3], p[3], t[3];
+    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / samples, &idx, &type, &orient, &angle, &curv, c, p, t,
+                                             &st);
+    worst = std::max(worst, numtest::curve_distance(curve, Vorn::Math::Point3{p[0], p[1], p[2]}));
+  }
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  double l[2];
+  evcrvp(rec, l);
+  for (int i = 0; i <= samples; ++i) {
+    double p[3];
+    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / samples, p);
+    int seg, where, st;
+    double foot[3], g, lp;
+    worst =
+        std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &lp, &where, &st));
+  }
+  evcrvf(rec);
+  return worst;
 }
 
 }  // namespace arctest

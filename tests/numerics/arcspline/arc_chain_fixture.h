@@ -33,6 +33,10 @@ struct Holder {
 using Chain2 = Holder<ARC_SPLINE_seg_chain_2d_s, ARC_SPLINE_free_seg_chain_2d>;
 using Chain3 = Holder<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>;
 
+// Largest distance from samples+1 points along the chain to the curve and
+// from as many points of the curve to the chain.
+double chain_curve_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve, int samples);
+
 // A new straight or arc record (the caller or a chain owns it).
 ARC_SPLINE_1_seg_2d_s* straight(double x0, double y0, double x1, double y1);
 ARC_SPLINE_1_seg_2d_s* arc(double x0, double y0, double start_angle, double central, double radius, int orientation);

@@ -38,4 +38,20 @@ TEST(Sweeps, NoFeatureIsASweepAndEveryQueryIsRecorded) {
   EXPECT_EQ(DOCSHAPE_TEST_ask_calls().back().tag, 0u);
 }
 
+// A long session's record keeps its newest calls without growing for ever.
+TEST(Sweeps, ALongSessionKeepsTheNewestCalls) {
+  Vorn::FEATURE_RECORD* record = fixtures::record_in_new_part("SWEEP");
+  ASSERT_NE(record, nullptr);
+  DOCSHAPE_TEST_reset();
+  for (int i = 0; i < 100000; ++i) SWEEP_is_a_sweep_frec(nullptr);
+  EXPECT_FALSE(SWEEP_is_a_revolved_frec(record));
+  const auto& calls = DOCSHAPE_TEST_ask_calls();
+  EXPECT_LE(calls.size(), 4096u);
+  EXPECT_GT(calls.size(), 1000u);
+  EXPECT_EQ(calls.back().name, "SWEEP_is_a_revolved_frec");
+  EXPECT_EQ(calls.back().tag, OM_ask_object_tag(record));
+  EXPECT_EQ(calls[calls.size() - 2].name, "SWEEP_is_a_sweep_frec");
+  DOCSHAPE_TEST_reset();
+}
+
 }  // namespace

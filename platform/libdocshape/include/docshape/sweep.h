@@ -5,6 +5,7 @@
 // sweep" and records its call for tests to read back.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "featurebase/feature_record.h"
@@ -38,13 +39,14 @@ namespace DocShape {
 
 // One call: the function and the tag of its object argument (0 for none).
 struct Call {
-  std::string name;
+  std::string_view name;
   tag_t tag = 0;
 };
 
 }  // namespace DocShape
 }  // namespace Vorn
 
-// Calls of the queries above, oldest first; the reset empties the record.
+// Calls of the queries above, oldest first (the newest few thousand); the
+// reset empties the record.
 const std::vector<Vorn::DocShape::Call>& DOCSHAPE_TEST_ask_calls();
 void DOCSHAPE_TEST_reset();

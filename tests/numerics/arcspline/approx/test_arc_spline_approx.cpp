@@ -17,31 +17,6 @@ using ArcSplineApprox = ArcSplineTest;
 
 namespace {
 
-// Largest distance from points along the chain to the curve, and from the
-// curve's points to the chain.
-double two_way_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve) {
-  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
-  double worst = 0;
-  for (int i = 0; i <= 100; ++i) {
-    int idx, type, orient, st;
-    double angle, curv, c[3], p[3], t[3];
-    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / 100, &idx, &type, &orient, &angle, &curv, c, p, t, &st);
-    worst = std::max(worst, curve_distance(curve, Point3{p[0], p[1], p[2]}));
-  }
-  OZ_CURVE_struct_s* rec = evcrvu(curve);
-  double l[2];
-  evcrvp(rec, l);
-  for (int i = 0; i <= 100; ++i) {
-    double p[3];
-    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / 100, p);
-    int seg, where, st;
-    double foot[3], g, lp;
-    worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &lp, &where, &st));
-  }
-  evcrvf(rec);
-  return worst;
-}
-
 // True when the call raises (internal errors carry no code).
 template <class Call>
 bool raises(Call&& call) {
@@ -146,7 +121,7 @@ TEST_F(ArcSplineApprox, MethodZeroOnPlanarCurves) {
     EXPECT_NE(c->curve_tag, 0u);
     int type;
     EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_3d(c, &type) % 2, 1);  // alternating: odd count
-    EXPECT_LT(two_way_deviation(c, curve.tag), 2 * k.tol);
+    EXPECT_LT(chain_curve_deviation(c, curve.tag, 100), 2 * k.tol);
     EXPECT_NEAR(std::fabs(normal.z), 1, 1e-9);
   }
 }
@@ -165,7 +140,7 @@ TEST_F(ArcSplineApprox, MethodZeroStaysWithinTheSimplificationTolerance) {
   ARC_SPLINE_approx_curve_by_arc_spline_method_0(curve.tag, &x, &normal, &origin, 0.25, 0, 0, 1.0, 0, tols, 1,
                                                  &owner.c);
   ASSERT_NE(owner.c, nullptr);
-  EXPECT_LE(two_way_deviation(owner.c, curve.tag), 0.25 + 1e-6);
+  EXPECT_LE(chain_curve_deviation(owner.c, curve.tag, 100), 0.25 + 1e-6);
 }
 
 // The record in section coordinates: every point moves as the section

@@ -21,32 +21,6 @@ using ArcSplineDiscrete = ArcSplineTest;
 
 namespace {
 
-// Largest distance from the chain's points to the curve and back.
-double discrete_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve) {
-  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
-  double worst = 0;
-  for (int i = 0; i <= 200; ++i) {
-    int idx, type, orient, st;
-    double angle, curv, c[3], p[3], t[3];
-    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / 200, &idx, &type, &orient, &angle, &curv, c, p, t,
-                                             &st);
-    worst = std::max(worst, curve_distance(curve, Point3{p[0], p[1], p[2]}));
-  }
-  OZ_CURVE_struct_s* rec = evcrvu(curve);
-  double l[2];
-  evcrvp(rec, l);
-  for (int i = 0; i <= 200; ++i) {
-    double p[3];
-    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / 200, p);
-    int seg, where, st;
-    double foot[3], g, lp;
-    worst =
-        std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &lp, &where, &st));
-  }
-  evcrvf(rec);
-  return worst;
-}
-
 void discrete_tols(double tols[6], double fit_tol) {
   tols[0] = 0.01;
   tols[1] = 0.5;
@@ -150,7 +124,7 @@ TEST_F(ArcSplineDiscrete, StraightLineGivesOneStraight) {
   EXPECT_EQ(discrete_types(r.chain->seg_chain_2d), std::vector<int>{0});
   EXPECT_NE(r.chain->curve_tag, 0u);
   EXPECT_EQ(r.fit_flag, 0);
-  EXPECT_LT(discrete_deviation(r.chain.c, line.tag), 1e-6);
+  EXPECT_LT(chain_curve_deviation(r.chain.c, line.tag, 200), 1e-6);
 }
 
 // A zero normal: the plane is found, the origin moved to the curve's start
@@ -214,7 +188,7 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
     discrete_run(curve.tag, r);
     ASSERT_NE(r.chain.c, nullptr);
     EXPECT_NE(r.chain->curve_tag, 0u);
-    EXPECT_LT(discrete_deviation(r.chain.c, curve.tag), k.bound);
+    EXPECT_LT(chain_curve_deviation(r.chain.c, curve.tag, 200), k.bound);
     // Tangent-continuous from end to end.
     int st = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(r.chain->seg_chain_2d, &st);
