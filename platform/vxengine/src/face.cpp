@@ -102,7 +102,10 @@ int VX_FACE_ask_surf(int face, int* surf) {
 }
 
 int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation) {
-  VX_WRITE({
+  // Only the first call attaches the surface entity; later ones only read.
+  const Record* known = find(face);
+  const bool attached = known && known->kind == Kind::Face && known->geom_tag && find(known->geom_tag);
+  return guard(__func__, !attached, [&]() {
     need(surf);
     need(orientation);
     *surf = 0;

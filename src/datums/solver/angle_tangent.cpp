@@ -371,9 +371,14 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
     else
       DATUM_chk_one_cyl_dplane_valid(fref, p, n, m, err);
     if (*err != 0) return;
-    double a[3], b[3], d[3];
+    // Only the axis ends' midpoint is used, and it does not depend on the
+    // axis sense: the face's axial check above is not run a second time.
+    Vorn::Math::Point3 a3, b3;
+    Vorn::Math::Vector3 d3v;
     int kind = 0, e = 0;
-    ask_geometry_data(face, r->within_modeling, a, b, d, &kind, &e);
+    linear_entity_data(face, &a3, &b3, &d3v, &kind, &e);
+    const double* a = d3(&a3);
+    const double* b = d3(&b3);
     if (e == 0 && (kind == kSurfCylinder || kind == kSurfCone))
       for (int i = 0; i < 3; ++i) p[i] = (a[i] + b[i]) / 2;
     return;

@@ -200,6 +200,13 @@ TEST(Marks, GeometryOfFirstQueriesRollsBackInEveryMix) {
         case Query:
           ASSERT_EQ(VX_EDGE_ask_curve(edges[next], &geometry), 0);
           ASSERT_EQ(VX_FACE_ask_surf(faces[next], &geometry), 0);
+          {
+            // Once attached, the oriented query reads the same surface.
+            int surf = 0;
+            logical sense = false;
+            ASSERT_EQ(VX_FACE_ask_oriented_surf(faces[next], &surf, &sense), 0);
+            EXPECT_EQ(surf, geometry) << "case " << c;
+          }
           ASSERT_EQ(VX_VERTEX_ask_point(vertices[next], &geometry), 0);
           ++next;
           break;
@@ -220,6 +227,13 @@ TEST(Marks, GeometryOfFirstQueriesRollsBackInEveryMix) {
     ASSERT_EQ(VX_MARK_goto(outer), 0);
     EXPECT_EQ(VXP_dump_state(), before) << "case " << c;
     EXPECT_EQ(fixtures::check_body(b.body), "") << "case " << c;
+    // The rolled-back surface is not handed out again: the query attaches anew.
+    int surf = 0, cls = 0;
+    logical sense = false;
+    ASSERT_EQ(VX_FACE_ask_oriented_surf(faces[0], &surf, &sense), 0);
+    ASSERT_NE(surf, 0);
+    EXPECT_EQ(VX_ENTITY_ask_class(surf, &cls), 0) << "case " << c;
+    EXPECT_EQ(cls, VX_CLASS_plane) << "case " << c;
     ASSERT_EQ(VX_MARK_delete(outer), 0);
     remove(b.body);
   }
