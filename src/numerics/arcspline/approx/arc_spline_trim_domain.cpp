@@ -1,6 +1,7 @@
 // Covers of a smooth stretch of a planar sample: a circle through its
 // points, and convex bi-arcs over slot ranges and over the pieces of gulfs.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
+#include "reckon/curve.h"
 
 using namespace arcspl;
 
@@ -60,7 +62,7 @@ bool trim_circle_thru_3_points(const double* a, const double* m, const double* b
 }
 
 // The bi-arc fit of slots a to b; an internal error without a chain.
-ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
+ARC_SPLINE_seg_chain_2d_s* trim_bi_arc_once(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
   double t0[2], t1[2];
   trim_tangent(s, a, t0);
   trim_tangent(s, b, t1);
@@ -91,6 +93,43 @@ void trim_append(Chain2d* chain, ARC_SPLINE_seg_chain_2d_s* piece) {
     TRIM_INTERNAL("The call to ARC_SPLINE_merge_seg_chain_2d failed.");
   }
   chain->reset(merged);
+}
+
+// Largest distance from the piece's slots, and from its curve halfway
+// between them, to the chain.
+double trim_piece_deviation(const curvsamp_s* s, int a, int b, const ARC_SPLINE_seg_chain_2d_s* c) {
+  double worst = 0.0;
+  auto at = [&](const double p[2]) {
+    double foot[2], g = 0, lp = 0;
+    int seg = 0, where = 0, st = 0;
+    worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_2d(c, p, nullptr, foot, &seg, &g, &lp, &where, &st));
+  };
+  OZ_CURVE_struct_s* curve = s->geom ? s->geom->curve : nullptr;
+  for (int i = a; i <= b; ++i) {
+    at(trim_point(s, i));
+    if (curve && i < b) {
+      double p[3];
+      evcrve(curve, 0, (s->parms[i] + s->parms[i + 1]) / 2, p);
+      at(p);
+    }
+  }
+  return worst;
+}
+
+// The convex bi-arc fit over [a, b]; a fit that strays farther than the fit
+// tolerance from its stretch is replaced by the fits of its two halves.
+ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
+  Chain2d c(trim_bi_arc_once(s, a, b, tols, shape));
+  if (b - a < 2 || trim_piece_deviation(s, a, b, c.get()) <= shape[3]) return c.release();
+  // Halves that cannot be fitted leave the whole fit (the failure is reported).
+  const int m = (a + b) / 2;
+  Chain2d halves;
+  if (OPTCRV_CATCH({
+        halves.reset(trim_bi_arc(s, a, m, tols, shape));
+        trim_append(&halves, trim_bi_arc(s, m, b, tols, shape));
+      }))
+    return c.release();
+  return halves.release();
 }
 
 void trim_global_parms(ARC_SPLINE_seg_chain_2d_s* chain) {

@@ -161,7 +161,11 @@ TEST_F(ArcSplineDiscrete, ZeroNormalFindsThePlane) {
 }
 
 // Curves that move along the section's x: a spline with an inflection, an
-// arc and a wave with two inflections.
+// arc and a wave with two inflections, at fit tolerance 0.01. A convex fit
+// over a long stretch of changing curvature once stayed 0.15 off it. The
+// chain follows the resampled curve within the fit tolerance; the bounds
+// add what the resampling itself departs from the curve (about 0.08 on the
+// wave).
 TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
   struct Case {
     const char* name;
@@ -174,11 +178,11 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
          const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
          return bcurve(4, {{0, 0, 0}, {10, 10 * c, 10 * s}, {20, -10 * c, -10 * s}, {30, 0, 0}});
        },
-       0.2, {0, 0, 0}},
-      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.2},
-      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.05},
+       0.03, {0, 0, 0}},
+      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.03},
+      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.03},
       {"two inflections",
-       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.2},
+       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
