@@ -73,6 +73,11 @@ void RowMotion::apply_vector(const double v[3], double out[3]) const {
   copy(q, out);
 }
 
+void RowMotion::rotation(double out[9]) const {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[3 * i + j] = m[4 * i + j];
+}
+
 bool RowMotion::is_rigid() const {
   // Orthonormal columns of the block are orthonormal rows of its transpose.
   const double block[9] = {m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]};

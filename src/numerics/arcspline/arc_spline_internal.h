@@ -2,11 +2,13 @@
 // Shared pieces of the arc-spline chain modules: raising with the unit's
 // name, the match tolerance, chain holders and small 2D helpers.
 
+#include <cmath>
 #include <utility>
 
 #include "arc_spline_data.h"
 #include "arc_spline_section.h"
 #include "common/optcrv_internal.h"
+#include "numerics/arcseg.h"
 
 namespace arcspl {
 
@@ -99,5 +101,23 @@ bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol,
 // The 2D chain of a section chain re-expressed in the xy plane its matrix
 // maps it into (the section's normal along z or against it); a new chain.
 ARC_SPLINE_seg_chain_2d_s* section_chain_in_xy(const ARC_SPLINE_seg_chain_3d_s* chain);
+
+// Sign of v with a dead band of tol around zero.
+inline int section_sign(double v, double tol = 1e-10) { return v > tol ? 1 : (v < -tol ? -1 : 0); }
+
+// Inclination of a tangent in (-180, 180] degrees.
+inline double section_incl(const double t[2]) {
+  double a = ARC_SPLINE_ask_inclination_angle_from_tan_2d(t);
+  if (a > 180.0) a -= 360.0;
+  return a;
+}
+
+// a - b in degrees brought into (-180, 180].
+inline double section_diff(double a, double b) {
+  double d = std::fmod(a - b, 360.0);
+  if (d <= -180.0) d += 360.0;
+  if (d > 180.0) d -= 360.0;
+  return d;
+}
 
 }  // namespace arcspl

@@ -27,6 +27,8 @@ struct RowMotion {
   void apply_point(const double p[3], double out[3]) const;
   // v R: the rotation block only. out may be v.
   void apply_vector(const double v[3], double out[3]) const;
+  // The rotation block row by row (rows m0..m2, m4..m6, m8..m10).
+  void rotation(double out[9]) const;
   // Orthonormal rotation block, projective column (0, 0, 0, 1); within 1e-9.
   bool is_rigid() const;
   // The same map as a placement.

@@ -22,21 +22,6 @@ using optcrv::kDegree;
 
 namespace {
 
-int section_sign(double v, double tol = 1e-10) { return v > tol ? 1 : (v < -tol ? -1 : 0); }
-
-double section_incl(const double t[2]) {
-  double a = ARC_SPLINE_ask_inclination_angle_from_tan_2d(t);
-  if (a > 180.0) a -= 360.0;
-  return a;
-}
-
-double section_diff(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d <= -180.0) d += 360.0;
-  if (d > 180.0) d -= 360.0;
-  return d;
-}
-
 double section_zero(double v, double tol) { return std::fabs(v) <= tol ? 0.0 : v; }
 
 int section_code(int sign) { return sign == 0 ? 0 : (sign > 0 ? 1 : 2); }

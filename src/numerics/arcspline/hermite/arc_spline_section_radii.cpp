@@ -20,23 +20,6 @@ using optcrv::kDegree;
 
 namespace {
 
-int sec_sign(double v, double tol = 1e-10) { return v > tol ? 1 : (v < -tol ? -1 : 0); }
-
-// Inclination in (-180, 180].
-double sec_incl(const double t[2]) {
-  double a = ARC_SPLINE_ask_inclination_angle_from_tan_2d(t);
-  if (a > 180.0) a -= 360.0;
-  return a;
-}
-
-// a - b brought into (-180, 180].
-double sec_diff(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d <= -180.0) d += 360.0;
-  if (d > 180.0) d -= 360.0;
-  return d;
-}
-
 struct SecData {
   double p0[2], t0[2], p1[2], t1[2];
   explicit SecData(const ARC_SPLINE_section_problem_s* p) {
@@ -89,21 +72,21 @@ void sec_steep_fallback(const ARC_SPLINE_section_problem_s* problem, int side, d
   if (den < 1e-10) return;
   const double ro = (rg + D[0] * H - D[1] * G) / den;
   const double other = std::fabs(ro);
-  const int sign = sec_sign(ro);
+  const int sign = section_sign(ro);
   if (other < S->min_radius - S->tol || sign == 0) return;
   if (other_sign != 0 && sign != other_sign) return;
   const double co[2] = {other_end[0] + ro * T[1], other_end[1] - ro * T[0]};
   const double* c_start = side == 1 ? cg : co;
   const double* c_end = side == 1 ? co : cg;
   if (D[0] * (c_end[0] - c_start[0]) + D[1] * (c_end[1] - c_start[1]) < -S->tol) return;
-  const double theta_given = sec_incl(given_tangent), theta_other = sec_incl(T);
-  const double a_given = (side == 1 ? sec_diff(theta_given, x) : sec_diff(x, theta_given)) * given_sign;
-  const double a_other = (side == 1 ? sec_diff(x, theta_other) : sec_diff(theta_other, x)) * sign;
+  const double theta_given = section_incl(given_tangent), theta_other = section_incl(T);
+  const double a_given = (side == 1 ? section_diff(theta_given, x) : section_diff(x, theta_given)) * given_sign;
+  const double a_other = (side == 1 ? section_diff(x, theta_other) : section_diff(theta_other, x)) * sign;
   if (a_given < -1e-10 || a_other < -1e-10) return;
   *status = 1;
   *collapse = 0;
   *other_radius = other;
-  *angle_sign = sec_sign(x);
+  *angle_sign = section_sign(x);
 }
 
 }  // namespace
@@ -144,17 +127,17 @@ void ARC_SPLINE_ask_section_radii_for_angle(const ARC_SPLINE_section_solver_sett
     signs[1] = -signs[0];
     passes = 2;
   }
-  const double theta0 = sec_incl(d.t0), theta1 = sec_incl(d.t1), rmin = S->min_radius, tol = S->tol;
+  const double theta0 = section_incl(d.t0), theta1 = section_incl(d.t1), rmin = S->min_radius, tol = S->tol;
   ARC_SPLINE_section_radii_s cand[2];
   for (ARC_SPLINE_section_radii_s& c : cand) c = ARC_SPLINE_section_radii_s{-30, {0, 0, 0}, {0, 0}, {0, 0}, 0, {0, 0}};
   for (int p = 0; p < passes; ++p) {
     ARC_SPLINE_section_radii_s& r = cand[p];
     const double x = signs[p] * angle;
     double dir[2] = {std::cos(x * kDegree), std::sin(x * kDegree)};
-    if (std::fabs(sec_diff(x, theta0)) <= S->angle_tol) dir[0] = d.t0[0], dir[1] = d.t0[1];
-    else if (std::fabs(sec_diff(x, theta1)) <= S->angle_tol) dir[0] = d.t1[0], dir[1] = d.t1[1];
+    if (std::fabs(section_diff(x, theta0)) <= S->angle_tol) dir[0] = d.t0[0], dir[1] = d.t0[1];
+    else if (std::fabs(section_diff(x, theta1)) <= S->angle_tol) dir[0] = d.t1[0], dir[1] = d.t1[1];
     r.code = 0;
-    if (sec_diff(theta0, x) * cls->M < -1e-10 || sec_diff(x, theta1) * cls->N < -1e-10) continue;
+    if (section_diff(theta0, x) * cls->M < -1e-10 || section_diff(x, theta1) * cls->N < -1e-10) continue;
     const double c = dir[0], s = dir[1];
     double o = (1 - c * d.t0[0] - s * d.t0[1]) * cls->M, l = -(1 - c * d.t1[0] - s * d.t1[1]) * cls->N;
     const double k = s * d.p1[0] + c * d.p0[1];
@@ -241,9 +224,9 @@ void ARC_SPLINE_classify_section_problem(const ARC_SPLINE_section_solver_setting
   *cls = ARC_SPLINE_section_class_s{-2, -2, -2, -2, -1};
   *r1 = *r2 = -1.0;
   SecData d(problem);
-  const double theta0 = sec_incl(d.t0), theta1 = sec_incl(d.t1);
-  cls->M = sec_sign(d.p1[0] * d.t0[1] + d.p0[1] * d.t0[0]);
-  cls->N = -sec_sign(d.p1[0] * d.t1[1] + d.p0[1] * d.t1[0]);
+  const double theta0 = section_incl(d.t0), theta1 = section_incl(d.t1);
+  cls->M = section_sign(d.p1[0] * d.t0[1] + d.p0[1] * d.t0[0]);
+  cls->N = -section_sign(d.p1[0] * d.t1[1] + d.p0[1] * d.t1[0]);
   const double line_tols[2] = {S->tol, std::cos(S->parallel_angle * kDegree)};
   double X[2], params[2];
   const int meet = ARC_SPLINE_inter_line_line_2d(d.p0, d.t0, d.p1, d.t1, line_tols, 1, X, params);
@@ -251,7 +234,7 @@ void ARC_SPLINE_classify_section_problem(const ARC_SPLINE_section_solver_setting
   if (meet == 2) {
     cls->kind = 11;
     cls->M = cls->N = 0;
-    cls->angle_sign = sec_sign(theta0);
+    cls->angle_sign = section_sign(theta0);
     return;
   }
   if (meet == 1) {
@@ -332,18 +315,18 @@ void ARC_SPLINE_classify_section_problem(const ARC_SPLINE_section_solver_setting
       }
     }
     if (angle_given) {
-      const int y = sec_sign(d.p0[1]);
-      const double t0 = sec_incl(d.t0), t1 = sec_incl(d.t1);
+      const int y = section_sign(d.p0[1]);
+      const double t0 = section_incl(d.t0), t1 = section_incl(d.t1);
       if (std::fabs(problem->section_angle - std::fabs(t0)) <= S->parallel_angle &&
-          (sec_sign(t0) == -y || sec_sign(t0) == 0)) {
+          (section_sign(t0) == -y || section_sign(t0) == 0)) {
         problem->section_angle = std::fabs(t0);
-        cls->angle_sign = sec_sign(t0);
+        cls->angle_sign = section_sign(t0);
         cls->M = 0;
       }
       if (std::fabs(problem->section_angle - std::fabs(t1)) <= S->parallel_angle &&
-          (sec_sign(t1) == -y || sec_sign(t1) == 0)) {
+          (section_sign(t1) == -y || section_sign(t1) == 0)) {
         problem->section_angle = cls->M == 0 ? 0.5 * (std::fabs(t1) + std::fabs(t0)) : std::fabs(t1);
-        cls->angle_sign = sec_sign(t1);
+        cls->angle_sign = section_sign(t1);
         cls->N = 0;
       }
     }
@@ -359,7 +342,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
                                    double* r1, double* r2, int* status) {
   const SecData d(problem);
   const double rmin = S->min_radius, tol = S->tol, t = rmin - tol;
-  const int Y = -sec_sign(d.p0[1]);
+  const int Y = -section_sign(d.p0[1]);
   if (input == 1) {
     const double angle = problem->section_angle;
     if (angle > 90.0 - S->angle_tol || angle < -1e-10) {
@@ -377,11 +360,11 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
       signs[1] = -signs[0];
       passes = 2;
     }
-    const double theta0 = sec_incl(d.t0), theta1 = sec_incl(d.t1);
+    const double theta0 = section_incl(d.t0), theta1 = section_incl(d.t1);
     for (int p = 0; p < passes; ++p) {
       const double x = signs[p] * angle;
       int M = cls->M, N = cls->N;
-      const double A1 = sec_diff(theta0, x) * M, A2 = sec_diff(x, theta1) * N;
+      const double A1 = section_diff(theta0, x) * M, A2 = section_diff(x, theta1) * N;
       const double s = d.p1[0] * std::sin(x * kDegree) + d.p0[1] * std::cos(x * kDegree);
       const double c1 = 1 - std::cos(A1 * kDegree), c2 = 1 - std::cos(A2 * kDegree);
       double R1 = problem->start_radius, R2 = problem->end_radius;
@@ -411,8 +394,8 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
         M = k.M, N = k.N;
       }
       const SecTerms tt = sec_terms(d, M * R1, -N * R2);
-      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || sec_diff(theta0, x) * M < -1e-10 ||
-          sec_diff(x, theta1) * N < -1e-10)
+      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || section_diff(theta0, x) * M < -1e-10 ||
+          section_diff(x, theta1) * N < -1e-10)
         continue;
       *r1 = R1, *r2 = R2;
       cls->M = M, cls->N = N, cls->angle_sign = signs[p];
@@ -492,7 +475,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
     if (R1 > t && R2 > t && sec_root_ok(tt, roots[k], Y3)) {
       *r1 = R1, *r2 = R2;
       *status = 1;
-      return sec_sign(roots[k]);
+      return section_sign(roots[k]);
     }
   }
   return fail(-23);
@@ -528,19 +511,19 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
                        other_sign, S, angle_sign, status, collapse, other_radius);
     return;
   }
-  const double theta = sec_incl(T);
+  const double theta = section_incl(T);
   double x = roots[0];
   bool collapsed = count == 1;
   if (count == 2) {
-    const double d0 = std::fabs(sec_diff(roots[0], theta)), d1 = std::fabs(sec_diff(roots[1], theta));
-    if (std::fabs(sec_diff(roots[0], roots[1])) < S->parallel_angle) {
+    const double d0 = std::fabs(section_diff(roots[0], theta)), d1 = std::fabs(section_diff(roots[1], theta));
+    if (std::fabs(section_diff(roots[0], roots[1])) < S->parallel_angle) {
       x = 0.5 * (roots[0] + roots[1]);
       collapsed = true;
     } else {
       x = d0 >= d1 ? roots[0] : roots[1];
     }
   }
-  if (std::fabs(sec_diff(x, theta)) < S->parallel_angle) x = theta, collapsed = true;
+  if (std::fabs(section_diff(x, theta)) < S->parallel_angle) x = theta, collapsed = true;
   const double s = std::sin(x * kDegree), cc = std::cos(x * kDegree);
   double other = 0.0;
   int sign = 0;
@@ -550,12 +533,12 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
       const double e1 = s - T[1], e2 = T[0] - cc;
       const double r = std::fabs(e1) >= std::fabs(e2) ? (G - rho * s) / e1 : (H + rho * cc) / e2;
       other = std::fabs(r);
-      sign = -sec_sign(r);
+      sign = -section_sign(r);
     } else {
       const double e1 = T[1] - s, e2 = cc - T[0];
       const double r = std::fabs(e1) >= std::fabs(e2) ? (G + rho * s) / e1 : (H - rho * cc) / e2;
       other = std::fabs(r);
-      sign = sec_sign(r);
+      sign = section_sign(r);
     }
     if (other < S->min_radius - S->tol) {
       sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
@@ -564,9 +547,9 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
     }
   }
   // Both arcs turn forward.
-  const double theta_given = sec_incl(given_tangent);
-  const double a_given = (side == 1 ? sec_diff(theta_given, x) : sec_diff(x, theta_given)) * given_sign;
-  const double a_other = (side == 1 ? sec_diff(x, theta) : sec_diff(theta, x)) * sign;
+  const double theta_given = section_incl(given_tangent);
+  const double a_given = (side == 1 ? section_diff(theta_given, x) : section_diff(x, theta_given)) * given_sign;
+  const double a_other = (side == 1 ? section_diff(x, theta) : section_diff(theta, x)) * sign;
   if (a_given < -1e-10 || (!collapsed && a_other < -1e-10) ||
       (!collapsed && sign != 0 && sign != other_sign && other_sign != 0)) {
     sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
@@ -576,7 +559,7 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
   *status = 1;
   *collapse = collapsed ? (side == 1 ? 2 : 1) : 0;
   *other_radius = collapsed ? -1.0 : other;
-  *angle_sign = sec_sign(x);
+  *angle_sign = section_sign(x);
 }
 
 void ARC_SPLINE_keep_min_straight_in_section(const ARC_SPLINE_section_solver_settings_s* S,
@@ -681,7 +664,7 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
   ARC_SPLINE_section_problem_s q;
   if (!section_frame(problem, S->tol, &q, origin, x_axis, y_axis)) return;
   const SecData d(&q);
-  const double theta0 = sec_incl(d.t0), theta1 = sec_incl(d.t1);
+  const double theta0 = section_incl(d.t0), theta1 = section_incl(d.t1);
   end_data[0] = d.p1[0], end_data[1] = d.p0[1], end_data[2] = theta0, end_data[3] = theta1;
   double r1 = -1, r2 = -1;
   int status = 1;
@@ -692,7 +675,7 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
     auto radii_at = [&](double angle, ARC_SPLINE_section_radii_s* cand) {
       ARC_SPLINE_section_problem_s p = q;
       ARC_SPLINE_section_class_s k = *cls;
-      int sign = sec_sign(angle);
+      int sign = section_sign(angle);
       if (std::fabs(angle) <= S->angle_tol) angle = 0.0, sign = 0;
       p.section_angle = std::fabs(angle);
       k.angle_sign = sign;
@@ -728,8 +711,8 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
       return;
     }
     auto snap = [&](double a) {
-      if (std::fabs(sec_diff(a, theta0)) <= S->angle_tol) a = theta0, *start_snapped = 1;
-      else if (std::fabs(sec_diff(a, theta1)) <= S->angle_tol) a = theta1, *end_snapped = 1;
+      if (std::fabs(section_diff(a, theta0)) <= S->angle_tol) a = theta0, *start_snapped = 1;
+      else if (std::fabs(section_diff(a, theta1)) <= S->angle_tol) a = theta1, *end_snapped = 1;
       if (std::fabs(a) <= S->angle_tol) a = 0.0;
       return a;
     };
