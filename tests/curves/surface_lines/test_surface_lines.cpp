@@ -16,6 +16,7 @@
 #include "kernel_fixtures.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "surface_line_test_utils.h"
 #include "surface_line_utils.h"
 #include "teardown_check.h"
 #include "toolbox/toolbox.h"
@@ -31,9 +32,7 @@ using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 using namespace Vorn::ModlCurve;
 
-struct Ends {
-  double start[3], end[3], length;
-};
+using surface_line_test::Ends;
 
 class SurfaceLines : public fixtures::MillimetrePart {
  protected:
@@ -50,31 +49,8 @@ class SurfaceLines : public fixtures::MillimetrePart {
     evcrvf(c);
     return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
   }
-  static Ends EndsOf(tag_t curve) {
-    Ends e{};
-    OZ_CURVE_struct_s* c = evcrvu(curve);
-    EXPECT_NE(c, nullptr);
-    if (!c) return e;
-    double limits[2];
-    evcrvp(c, limits);
-    evcrve(c, 0, limits[0], e.start);
-    evcrve(c, 0, limits[1], e.end);
-    ev_crv_length(c, limits, &e.length);
-    evcrvf(c);
-    return e;
-  }
-  // Part entities (lines) and free kernel curves (fitted B-curves).
-  static void Delete(std::vector<tag_t>& curves) {
-    for (tag_t c : curves) {
-      if (RM_is_entity(c)) {
-        UPDATE_delete_objects_immediately(1, &c);
-      } else {
-        int k = static_cast<int>(c);
-        EXPECT_EQ(VX_ENTITY_delete(1, &k), 0);
-      }
-    }
-    curves.clear();
-  }
+  static Ends EndsOf(tag_t curve) { return surface_line_test::EndsOf(curve); }
+  static void Delete(std::vector<tag_t>& curves) { EXPECT_EQ(surface_line_test::DeleteCurves(curves), 0); }
   static int RaisedCode(const std::function<void()>& f) {
     try {
       f();

@@ -12,6 +12,7 @@
 #include "kernel_fixtures.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "surface_line_test_utils.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingGeodesic.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingMaxCurvature.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingMinCurvature.h"
@@ -25,33 +26,9 @@ using namespace Vorn::ModlCurve;
 
 class SurfaceTrajectories : public fixtures::MillimetrePart {
  protected:
-  struct Traced {
-    double start[3], end[3], length;
-  };
-  static Traced Read(tag_t curve) {
-    Traced t{};
-    OZ_CURVE_struct_s* c = evcrvu(curve);
-    EXPECT_NE(c, nullptr);
-    if (!c) return t;
-    double limits[2];
-    evcrvp(c, limits);
-    evcrve(c, 0, limits[0], t.start);
-    evcrve(c, 0, limits[1], t.end);
-    ev_crv_length(c, limits, &t.length);
-    evcrvf(c);
-    return t;
-  }
-  static void Delete(std::vector<tag_t>& curves) {
-    for (tag_t c : curves) {
-      if (RM_is_entity(c)) {
-        UPDATE_delete_objects_immediately(1, &c);
-      } else {
-        int k = static_cast<int>(c);
-        VX_ENTITY_delete(1, &k);
-      }
-    }
-    curves.clear();
-  }
+  using Traced = surface_line_test::Ends;
+  static Traced Read(tag_t curve) { return surface_line_test::EndsOf(curve); }
+  static void Delete(std::vector<tag_t>& curves) { surface_line_test::DeleteCurves(curves); }
   template <class Factory>
   std::vector<tag_t> Trace(int face, Vector3 flow, Point3 at) {
     auto* line = Factory::Create(1, 0.01, 1.0, 1, &face, &flow, &at, 0, 0.0);
