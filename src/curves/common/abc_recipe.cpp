@@ -14,6 +14,7 @@
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
+#include "shapes/point.h"
 #include "visual/display.h"
 #include "visual/layout.h"
 
@@ -132,7 +133,12 @@ void ABC_clean_recipe_data(CURVE_ABC_create_data_s* r) {
     int n = 0;
     tag_t* tags = nullptr;
     OM_flatten_tag_set(r->temporary_objects, &n, &tags);
-    for (int i = 0; i < n; ++i) LogDelete(tags[i]);
+    for (int i = 0; i < n; ++i) {
+      // A smart temporary goes with the coordinate system it was made in.
+      tag_t csys = 0, scalars[3] = {0, 0, 0};
+      if (SO_is_so(tags[i]) && POINT_ask_csys_and_scalars(tags[i], &csys, scalars) == 0) LogDelete(csys);
+      LogDelete(tags[i]);
+    }
     SM_free(tags);
     OM_delete_object(r->temporary_objects);
   }

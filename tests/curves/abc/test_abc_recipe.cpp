@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "abc/abc_fixture.h"
+#include "document/update.h"
 #include "foundry/containers.h"
+#include "shapes/point.h"
 
 namespace abc_tests {
 namespace {
@@ -142,6 +144,25 @@ TEST(AbcLines, AngleToVector) {
   EXPECT_EQ(ABC_eval_line_thro_pt_angle_to_vec(p, tilted, true, z, M_PI / 2, line), -1);
   EXPECT_NEAR(line[3], 1, 1e-12);
   EXPECT_NEAR(line[4], 1, 1e-12);
+}
+
+// A smart temporary of the recipe takes the coordinate system it was made
+// in with it; a plain one leaves nothing else behind.
+TEST_F(AbcPart, CleanUpLogsTheSystemOfASmartTemporary) {
+  double at[3] = {1, 2, 3};
+  unsigned smart = 0;
+  CURVE_ABC_create_smart_point_at_location(at, 1, CURVE_ABC_point_in_wcs, 0, false, &smart);
+  tag_t csys = 0, scalars[3] = {0, 0, 0};
+  ASSERT_EQ(POINT_ask_csys_and_scalars(smart, &csys, scalars), 0);
+  ASSERT_NE(csys, 0u);
+  const tag_t plain = Point(4, 5, 6);
+  auto* r = new RecipeHolder(0, 0, xy);
+  OM_insert_into_tag_set((*r)->temporary_objects, smart);
+  OM_insert_into_tag_set((*r)->temporary_objects, plain);
+  delete r;
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(smart));
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(csys));
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(plain));
 }
 
 TEST_F(AbcPart, SourceObjectsGoBackIntoTheirConstraints) {
