@@ -5,6 +5,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_geom.h"
+#include "abc/abc_solve_internal.h"
 #include "cproj.h"
 #include "document/es.h"
 #include "numerics/mtx3.h"
@@ -12,6 +13,7 @@
 #include "numerics/vec.h"
 #include "shapes/arcui.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
 
 using namespace abc_geom;
 
@@ -23,7 +25,12 @@ tag_t MappedObject(Vorn::OM_tag_map* map, tag_t object) {
   return m ? m : object;
 }
 
+// A direction counts as a line from the origin along it.
 bool LineOf(tag_t object, double ends[6]) {
+  if (RM_ask_entity_type(object) == RM_type_direction) {
+    ends[0] = ends[1] = ends[2] = 0.0;
+    return DIRR_ask_direction(object, ends + 3) == 0;
+  }
   if (ES_ask_coordinates_of_line(object, ends) == 0) return true;
   return DAXIS_ask_end_points(object, ends, ends + 3) == 0;
 }
@@ -113,6 +120,12 @@ int ABC_get_unextended_line(int count, CURVE_ABC_constraint_s* constraints[], Vo
       sub(l + 3, l, d);
       VEC3_unitize(d, EQ_ask_length_tolerance(), nullptr, u);
       add(line, u, line + 3);
+    } else if (c->type == ABC_CONSTR_NORMAL && type != RM_type_datum_plane) {
+      // The foot kept as the object's parameters in the second help point.
+      double p[3], parameters[2] = {c->help_data[3], c->help_data[4]};
+      if (ABC_point_param(object, false, p, parameters) != 0) continue;
+      Onto(frame, c->project, p);
+      Place(line, c->slot, p);
     } else if (c->help_type != 0 && (c->type == ABC_CONSTR_TANGENT || c->type == ABC_CONSTR_NORMAL)) {
       double p[3];
       if (ABC_get_help_data_from_constraint(c, p) != 0) continue;

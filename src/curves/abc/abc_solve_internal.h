@@ -3,8 +3,8 @@
 
 #include "abc_curves.h"
 
-// Direction of a parallel constraint's object: a line, a straight edge or a
-// datum axis (start to end). Codes: 0; 674065 for another object.
+// Direction of a parallel constraint's object: a direction, or a line, a
+// straight edge or a datum axis (start to end). Codes: 0; 674065 for another object.
 int DIRR_vector_of(tag_t object, double direction[3]);
 
 // Line through a point normal to an entity (method 7): the recipe form,

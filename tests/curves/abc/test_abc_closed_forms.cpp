@@ -8,6 +8,7 @@
 #include "document/es_curves.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "shapes/dirr.h"
 
 namespace abc_tests {
 namespace {
@@ -137,16 +138,21 @@ TEST_F(AbcPart, FlipTurnsLimitValues) {
 }
 
 TEST_F(AbcPart, ParallelLineFromAPointAtTheEnd) {
-  RecipeHolder r(0, 0, xy);
+  // The parallel constraint's object: a line along Y, or a direction.
   const double ends[6] = {0, 0, 0, 0, 1, 0};
   tag_t axis_line = 0;
   ASSERT_EQ(ES_create_line_in_part(part, ends, &axis_line), 0);
-  r.Add(ABC_CONSTR_PARALLEL_Y, axis_line, 0);
-  r.AddLocation(1, 5, 5, 0);
-  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
-  // Without limits the line ends at the point.
-  const double expected[6] = {5, 4, 0, 5, 5, 0};
-  ExpectNear(r->geometry, expected, 6);
+  const tag_t direction = DIRR_create_doubles(part, 1, ends, ends + 3);
+  ASSERT_NE(direction, 0u);
+  for (tag_t along : {axis_line, direction}) {
+    RecipeHolder r(0, 0, xy);
+    r.Add(ABC_CONSTR_PARALLEL_Y, along, 0);
+    r.AddLocation(1, 5, 5, 0);
+    ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0) << along;
+    // Without limits the line ends at the point.
+    const double expected[6] = {5, 4, 0, 5, 5, 0};
+    ExpectNear(r->geometry, expected, 6);
+  }
 }
 
 TEST_F(AbcPart, SmartLineFollowsItsPoint) {

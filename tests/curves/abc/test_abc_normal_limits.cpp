@@ -5,6 +5,7 @@
 #include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/update.h"
+#include "shapes/dirr.h"
 #include "shapes/dplane.h"
 
 namespace abc_tests {
@@ -36,6 +37,25 @@ TEST_F(AbcPart, NormalConstraintInTheStartSlotStartsAtTheFoot) {
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
   const double expected[6] = {3, 0, 0, 3, 4, 0};
   ExpectNear(r->geometry, expected, 6);
+}
+
+// With limits on, a normal line whose end sits on its foot keeps the end at
+// the constraint: the unextended line reads the foot from the parameter kept
+// in the help data. A moved point moves the foot with it.
+TEST_F(AbcPart, NormalLineEndStaysAtTheFootWithLimitsOn) {
+  const tag_t point = Point(3, 4, 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, point, 0);
+  r.Add(ABC_CONSTR_NORMAL, LineEntity(part, 0, 0, 0, 10, 0, 0), 1);
+  r->limits_enabled = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_EQ(r->limits[1].option, 2);
+  const double moved[3] = {6, 2, 0};
+  ASSERT_EQ(ES_edit_point(point, moved), 0);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {6, 2, 0, 6, 0, 0};
+  ExpectNear(r->geometry, expected, 6);
+  EXPECT_EQ(r->limits[1].option, 2);
 }
 
 TEST_F(AbcPart, NormalLineToADatumPlaneStoresTheFoot) {
@@ -128,6 +148,22 @@ TEST_F(AbcPart, ArcLimitUpToADatumPlaneTakesTheFirstCrossing) {
   EXPECT_TRUE(r->limits[1].limit_flag_b);
   const double stored[3] = {3, 4, 0};
   ExpectNear(r->limits[1].limit_point, stored, 3, 1e-6);
+}
+
+// The unextended line of a point and a parallel constraint runs a unit
+// along the object: a line or a direction.
+TEST_F(AbcPart, UnextendedLineAlongALineOrADirection) {
+  const double ends[6] = {0, 0, 0, 0, 3, 0};
+  const tag_t along[2] = {LineEntity(part, 0, 0, 0, 0, 3, 0), DIRR_create_doubles(part, 1, ends, ends + 3)};
+  const double frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (tag_t object : along) {
+    RecipeHolder r(0, 0, xy);
+    CURVE_ABC_constraint_s* c[2] = {r.AddLocation(0, 2, 1, 0), r.Add(ABC_CONSTR_PARALLEL_Y, object, 1)};
+    double line[6] = {};
+    ASSERT_EQ(ABC_get_unextended_line(2, c, nullptr, frame, line), 0);
+    const double expected[6] = {2, 1, 0, 2, 2, 0};
+    ExpectNear(line, expected, 6);
+  }
 }
 
 TEST(AbcLimits, UnextendedArcThroughTwoPoints) {
