@@ -188,10 +188,28 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
         c->help_type = 0;
         break;
     }
-    if (h->has_help_parameter != 0) {
-      OZ_CURVE_struct_s* rec = evcrvu(curve);
-      if (rec && (h->has_help_parameter & 1)) evcrve(rec, 0, h->help_parameter[0], c->help_data);
-      if (rec) evcrvf(rec);
+    // Help parameters: the first on the curve, the second on the object.
+    const int parameters = h->has_help_parameter;
+    if (parameters >= 1 && parameters <= 3) {
+      double at[2][3];
+      bool got[2] = {false, false};
+      for (int k = 0; k < 2; ++k) {
+        OZ_CURVE_struct_s* rec = parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr;
+        if (!rec) continue;
+        evcrve(rec, 0, h->help_parameter[k], at[k]);
+        evcrvf(rec);
+        got[k] = true;
+      }
+      if (parameters == 3) {
+        for (int k = 0; k < 2; ++k)
+          if (got[k]) copy(at[k], c->help_data + 3 * k);
+        c->help_type = 3;
+      } else if (got[parameters - 1]) {
+        const int k = parameters - 1;
+        copy(at[k], c->help_data + 3 * k);
+        if (old == 3) copy(at[k], c->help_data + 3 * (1 - k));
+        c->help_type = old == 3 ? 3 : parameters;
+      }
     }
     int type = 0;
     CS2_ask_con_types_of_con(con, &type);
@@ -380,6 +398,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
     }
     result = CS2_evaluate_cs(run.cs);
+    // An alternate at no constraint of the array cannot be met.
+    if (result == 0 && alternate && (alternate_index < 0 || alternate_index >= count)) result = CS2_ERR_no_alternate;
     // The alternate: the tangency at that constraint switched to its other side.
     if (result == 0 && alternate && alternate_index >= 0 && alternate_index < count &&
         (IsArc(constraints[alternate_index]->object) || IsArc(curve))) {

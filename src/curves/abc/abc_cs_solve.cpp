@@ -58,6 +58,23 @@ void ArcStart(const double arc[6], const double columns[9], double p[3]) {
   for (int i = 0; i < 3; ++i) p[i] = c[i] + arc[5] * (std::cos(arc[0]) * rows[i] + std::sin(arc[0]) * rows[3 + i]);
 }
 
+// The previous arc of the recipe (unextended span): a point whose angle
+// about the centre falls outside the span by more than 1e-10 becomes the
+// point at the middle of the span.
+void ThirdPointOnPreviousArc(const CURVE_ABC_create_data_s* r, double p[3]) {
+  const double* rows = r->arc_matrix;
+  double local[3];
+  model_to_frame(rows, p, local);
+  const double s = r->unextended_start, e = r->unextended_end;
+  double a = std::atan2(local[1] - r->geometry[1], local[0] - r->geometry[0]);
+  while (a < s) a += kTwoPi;
+  while (a >= s + kTwoPi) a -= kTwoPi;
+  if (a <= e + 1e-10 || a >= s + kTwoPi - 1e-10) return;
+  const double m = 0.5 * (s + e), radius = r->geometry[5];
+  const double at[3] = {r->geometry[0] + radius * std::cos(m), r->geometry[1] + radius * std::sin(m), r->geometry[2]};
+  frame_to_model(rows, at, p);
+}
+
 }  // namespace
 
 extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
@@ -205,6 +222,10 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   }
   const bool arc = r->curve_kind == 1;
   const int tangents = static_cast<int>(tangentSlots.size());
+  // Three tangents: a third-slot guess off the previous arc's span moves to
+  // the middle of that span.
+  if (!failed && arc && tangents == 3 && !r->alternate_requested && MTX3_is_ortho_normal(r->arc_matrix))
+    ThirdPointOnPreviousArc(r, A[2]);
   bool drag = false;
   // Two tangents and a third point: start from the feet and a point towards
   // the tangents' intersection.
@@ -282,6 +303,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     for (auto* c : cs) c->slot = c->slot == 0 ? 3 : c->slot == 1 ? 0 : c->slot;
   } else if (!failed) {
     double values[6], columns[9];
+    bool fullCircle = r->full_circle != 0;
     const int s = freeSlot;
     bool radiusPath = radiusSlot >= 0;
     if (s >= 0 && s <= 2 && (Coincide(A[s], A[(s + 1) % 3]) || Coincide(A[s], A[(s + 2) % 3])) && !radiusPath)
@@ -330,16 +352,43 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     if (result == 0 && radiusPath) {
       const double* P = radiusSlot == 0 ? A[1] : A[0];
       const double* Q0 = radiusSlot == 2 ? A[1] : A[2];
-      double Q[3];
-      copy(Q0, Q);
-      if (dist(P, Q) > 2 * radius) {
-        double d[3];
-        sub(Q, P, d);
-        unit(d, 1e-12, d);
-        axpy(1.5 * radius, d, P, Q);
+      if (r->solve_state == 0) {
+        // A re-solve starts from the previous arc, through the two points
+        // when none of them is a free location.
+        values[0] = r->geometry[3], values[1] = r->geometry[4];
+        copy(r->geometry, values + 2);
+        values[5] = r->geometry[5];
+        transpose(r->arc_matrix, columns);
+        if (r->complement != r->flip) {
+          ABC_get_complement_arc_data(&values[0], &values[1]);
+          r->arc_reversed = !r->arc_reversed;
+        }
+        if (s == -1 &&
+            ABC_get_unextended_arc(values, columns, P, Q0, r->arc_reversed, plane, false) != 0) {
+          double own[9];
+          transpose(pm, own);
+          bool differs = false;
+          for (int i = 0; i < 9; ++i) differs = differs || std::fabs(own[i] - columns[i]) > 1e-10;
+          double again[6];
+          copy(values, again, 6);
+          if (differs && ABC_get_unextended_arc(again, own, P, Q0, r->arc_reversed, plane, false) == 0) {
+            copy(again, values, 6);
+            copy(own, columns, 9);
+          }
+        }
+        if (std::fabs(values[1] - values[0] - kTwoPi) <= 2 * EQ_ask_length_tolerance()) fullCircle = same01 = true;
+      } else {
+        double Q[3];
+        copy(Q0, Q);
+        if (dist(P, Q) > 2 * radius) {
+          double d[3];
+          sub(Q, P, d);
+          unit(d, 1e-12, d);
+          axpy(1.5 * radius, d, P, Q);
+        }
+        transpose(pm, columns);
+        if (ARCUI_ask_arc_two_points_radius(P, Q, Q, radius, columns, false, values) != 0) result = 1;
       }
-      transpose(pm, columns);
-      if (ARCUI_ask_arc_two_points_radius(P, Q, Q, radius, columns, false, values) != 0) result = 1;
     }
     if (result == 0) {
       double rows[9];
@@ -347,7 +396,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
       if (!MTX3_is_ortho_normal(rows)) result = 1;
     }
     if (result == 0) {
-      if (r->full_circle) values[1] = values[0] + 2 * M_PI - 2 * TOLER_ask_angular_tol() * M_PI / 180.0;
+      if (fullCircle) values[1] = values[0] + 2 * M_PI - 2 * TOLER_ask_angular_tol() * M_PI / 180.0;
       initial = TempArc(r->work_part, values, columns);
       temps.Add(initial);
       double start[3];
@@ -370,35 +419,42 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     return ABC_solve_using_cs2(static_cast<int>(arr.size()), arr.data(), nullptr, r->support_plane, nullptr, initial,
                                false, hint, alternate, index, dragging, false, tolerance);
   };
-  if (result == 0) {
-    const int index = r->alternate_index >= 0 && r->alternate_index < r->alternate_count && r->alternate_index < 10
-                          ? r->alternate_constraint[r->alternate_index]
-                          : -1;
+  // The solve, with the requested alternate; an alternate outside the
+  // table, or one the system cannot meet, gives the default and 1720039.
+  auto solveWithAlternate = [&] {
+    int index = -1;
+    if (r->alternate_index >= 0 && r->alternate_index < r->alternate_count && r->alternate_index < kMax)
+      index = r->alternate_constraint[r->alternate_index];
+    if (index >= static_cast<int>(cs.size())) index = -1;
     const bool alternate = r->alternate_requested && index >= 0;
     if (r->alternate_requested && index < 0) r->alternate_result = 1720039;
-    result = solve(alternate, index, drag);
+    int code = solve(alternate, index, drag);
     if (alternate) {
-      if (result == 1720039) {
-        result = solve(false, -1, false);
+      if (code == 1720039) {
+        code = solve(false, -1, false);
         r->alternate_result = 1720039;
-      } else if (result == 0) {
+      } else if (code == 0) {
         r->alternate_result = 0;
       }
     }
-  }
+    return code;
+  };
+  if (result == 0) result = solveWithAlternate();
   // Retry with the third point on the other side of the chord.
-  if (result != 0 && arc && r->arc_kind == 0 && radiusSlot < 0 && (same01 || same02 || same12) && initial) {
+  if (result != 0 && arc && r->arc_kind == 0 && radiusSlot < 0 && (same01 || same02 || same12)) {
     if (same01) axpy(-2 * Lc, w, A[1], A[1]);
     else axpy(-2 * Lc, w, A[2], A[2]);
-    double values[6], columns[9];
-    if (ARCUI_ask_arc_three_points(A[0], A[1], A[2], columns, values) == 0) {
+    double values[6], columns[9], rows[9];
+    result = 1;
+    if (ARCUI_ask_arc_three_points(A[0], A[1], A[2], columns, values) == 0 &&
+        (transpose(columns, rows), MTX3_is_ortho_normal(rows))) {
       initial = TempArc(r->work_part, values, columns);
       temps.Add(initial);
       double start[3];
       ArcStart(values, columns, start);
       hint = dist(start, A[1]) < dist(start, A[0]);
       r->arc_reversed = hint;
-      result = solve(r->alternate_requested, -1, false);
+      result = initial ? solveWithAlternate() : 1;
     }
   }
   if (arc && r->arc_kind == 1)

@@ -425,7 +425,7 @@ int CompleteLine(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, LineResu
   CURVE_ABC_limit_s& s = r->limits[0];
   CURVE_ABC_limit_s& e = r->limits[1];
   const bool direct = method >= ABC_METHOD_LINE_ANGLE && method <= ABC_METHOD_LINE_PARALLEL_Z;
-  const bool tangent = method >= ABC_METHOD_LINE_TANGENT_PARALLEL_X || method == ABC_METHOD_LINE_TANGENT;
+  const bool tangent = method >= ABC_METHOD_LINE_TANGENT_PARALLEL_X && method <= ABC_METHOD_LINE_TANGENT_ANGLE;
   if (r->limits_enabled) {
     if (method == ABC_METHOD_LINE_TANGENT || method == ABC_METHOD_LINE_NORMAL) {
       double through[6];

@@ -1,6 +1,7 @@
 // Tangent lines and arcs solved through the constraint system.
 
 #include <cmath>
+#include <cstring>
 
 #include "abc/abc_fixture.h"
 #include "document/es.h"
@@ -47,6 +48,27 @@ TEST_F(AbcPart, LineFromAPointTangentToACircleAndItsAlternate) {
   }
 }
 
+// With limits on, a tangent line keeps its end at the point constraint:
+// moving the point and solving again moves the end with it.
+TEST_F(AbcPart, TangentLineEndFollowsItsPointWithLimitsOn) {
+  const tag_t circle = Circle(part, 0, 0, 5);
+  const tag_t point = Point(10, 0, 0);
+  RecipeHolder r(0, 0, xy);
+  CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+  t->help_type = 1;
+  t->help_data[0] = 2, t->help_data[1] = 5;
+  r.Add(ABC_CONSTR_POINT, point, 1);
+  r->limits_enabled = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_EQ(r->limits[1].option, 2);
+  const double moved[3] = {20, 0, 0};
+  ASSERT_EQ(ES_edit_point(point, moved), 0);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  ExpectNear(r->geometry + 3, moved, 3, 1e-6);
+  EXPECT_NEAR(r->geometry[0] * r->geometry[0] + r->geometry[1] * r->geometry[1], 25.0, 1e-6);
+  EXPECT_EQ(r->limits[1].option, 2);
+}
+
 // Stands in for the sketcher's tangent class while it lives: counts the
 // switches and answers the given code, or switches when it is 0.
 class TangentSwitchSpy final : public Vorn::JAM::SketchTangentConstraint_Interface {
@@ -82,6 +104,35 @@ TEST_F(AbcPart, TheAlternateTangentIsSwitchedThroughTheSketcherInterface) {
     // Refused, the solve keeps the default side.
     EXPECT_NEAR(r->geometry[1], answer ? 5 * std::sin(M_PI / 3) : -5 * std::sin(M_PI / 3), 1e-6);
   }
+}
+
+// Tangent, point and radius solved again: the previous arc is the guess, so
+// the solve follows the branch it was on (a fresh guess from the tangent's
+// help point and the point finds no solution here).
+TEST_F(AbcPart, ARadiusArcSolvedAgainStartsFromThePreviousArc) {
+  const tag_t line = Segment(part, -20, 0, 20, 0);
+  const double cx = 4 + std::sqrt(24.0);
+  RecipeHolder r(1, 0, xy);
+  CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, line, 0);
+  t->help_type = 1;
+  t->help_data[0] = cx;
+  r.AddLocation(1, 4.5, 4, 0);
+  r.Add(ABC_CONSTR_RADIUS, 0, 2, 5.0);
+  // As solved when the point was at (4, 4): the arc about (cx, 5) from the
+  // point to the tangency.
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(r->arc_matrix, rows, sizeof rows);
+  const double before[6] = {cx, 5, 0, M_PI + std::atan2(1.0, cx - 4), 1.5 * M_PI, 5};
+  std::memcpy(r->geometry, before, sizeof before);
+  r->unextended_start = before[3], r->unextended_end = before[4];
+  r->solve_state = 0;
+  r->arc_reversed = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  double centre[3] = {r->geometry[0], r->geometry[1], r->geometry[2]};
+  ABC_xform_point(r->arc_matrix, centre);
+  const double expected[3] = {4.5 + std::sqrt(24.0), 5, 0};
+  ExpectNear(centre, expected, 3, 1e-6);
+  EXPECT_NEAR(r->geometry[5], 5.0, 1e-9);
 }
 
 TEST_F(AbcPart, LineTangentToTwoCircles) {
@@ -151,17 +202,22 @@ TEST_F(AbcPart, AnAlternateThatCannotBeMetFallsBackToTheDefault) {
 
 TEST_F(AbcPart, AnAlternateIndexOutsideTheTableMeansNoAlternate) {
   const tag_t circle = Circle(part, 0, 0, 5);
-  RecipeHolder r(0, 0, xy);
-  CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
-  t->help_type = 1;
-  t->help_data[0] = 2, t->help_data[1] = 5;
-  r.Add(ABC_CONSTR_POINT, Point(10, 0, 0), 1);
-  ABC_cal_combinations_for_alt_soln(r.recipe);
-  r->alternate_requested = true;
-  r->alternate_index = 7;
-  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
-  EXPECT_EQ(r->alternate_result, 1720039);
-  EXPECT_GT(r->geometry[1], 0.0);
+  // An index past the table's count, and a table entry past the constraints.
+  for (int outside : {0, 1}) {
+    SCOPED_TRACE(outside);
+    RecipeHolder r(0, 0, xy);
+    CURVE_ABC_constraint_s* t = r.Add(ABC_CONSTR_TANGENT, circle, 0);
+    t->help_type = 1;
+    t->help_data[0] = 2, t->help_data[1] = 5;
+    r.Add(ABC_CONSTR_POINT, Point(10, 0, 0), 1);
+    ABC_cal_combinations_for_alt_soln(r.recipe);
+    r->alternate_requested = true;
+    if (outside == 0) r->alternate_index = 7;
+    else r->alternate_constraint[0] = 5;
+    ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+    EXPECT_EQ(r->alternate_result, 1720039);
+    EXPECT_GT(r->geometry[1], 0.0);
+  }
 }
 
 TEST_F(AbcPart, MoreThanTenConstraintsAreRefused) {
