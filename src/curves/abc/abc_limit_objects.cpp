@@ -32,12 +32,7 @@ constexpr int kNoStart = 1520033;
 constexpr int kNoEnd = 1520034;
 constexpr int kNoEither = 1520035;
 
-struct Result {
-  int status = 0;  // 0 none, 1 found, 2 found but not usable, 3 overlap
-  double point[3] = {};
-  double onCurve = 0.0;
-  double onObject[2] = {};
-};
+using Result = ABC_limit_intersection_s;
 
 bool IsFlat(tag_t t) {
   const int type = RM_ask_entity_type(t);
@@ -45,11 +40,14 @@ bool IsFlat(tag_t t) {
          (type == RM_type_solid && ES_solid_is_a_face(t));
 }
 
-// One intersection attempt of a curve entity with the limiting object near
-// the help point. The curve is taken as far as it reaches: callers pass an
-// extended curve (a long line, a full circle).
-Result Intersect(tag_t curve, tag_t object, const double help[3]) {
-  Result r;
+}  // namespace
+
+// The curve is taken as far as it reaches: callers pass an extended curve
+// (a long line, a full circle).
+void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double help[3],
+                                        ABC_limit_intersection_s* result) {
+  Result& r = *result;
+  r = Result{};
   Temporaries temps;
   if (IsFlat(object)) {
     int n = 0;
@@ -78,12 +76,12 @@ Result Intersect(tag_t curve, tag_t object, const double help[3]) {
       double uv[2] = {0, 0};
       if (r.status == 1 && ABC_point_param(object, true, r.point, uv) == 0) r.onObject[0] = uv[0], r.onObject[1] = uv[1];
     }
-    return r;
+    return;
   }
   tag_t other = object;
   if (RM_ask_entity_type(object) == RM_type_datum_axis) {
     double ends[6];
-    if (DAXIS_ask_end_points(object, ends, ends + 3) != 0) return r;
+    if (DAXIS_ask_end_points(object, ends, ends + 3) != 0) return;
     other = LINE__create(CONTEXT_ask_work_part(), -1, ends);
     temps.Add(other);
   }
@@ -95,12 +93,14 @@ Result Intersect(tag_t curve, tag_t object, const double help[3]) {
     r.onCurve = t1;
     r.onObject[0] = t2;
   }
-  return r;
 }
+
+namespace {
 
 // The point of the limiting object at a stored help pair, else its start.
 void HelpPoint(tag_t object, const double pair[2], double out[3]) {
   double t[2] = {pair[0], pair[1]};
+  out[0] = out[1] = out[2] = 0.0;  // a datum plane gives no point
   if (ABC_point_param(object, false, out, t) != 0) out[0] = out[1] = out[2] = 0.0;
 }
 
@@ -109,7 +109,8 @@ void HelpPoint(tag_t object, const double pair[2], double out[3]) {
 Result Attempt(tag_t curve, tag_t object, const double pair[2], tag_t support_plane, bool retry) {
   double help[3];
   HelpPoint(object, pair, help);
-  Result r = Intersect(curve, object, help);
+  Result r;
+  ABC_intersect_with_limiting_entity(curve, object, help, &r);
   const int type = RM_ask_entity_type(object);
   const bool flat = type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(object));
   if (retry && !flat && (r.status == 0 || r.status == 2)) {
@@ -119,7 +120,8 @@ Result Attempt(tag_t curve, tag_t object, const double pair[2], tag_t support_pl
     if (projected) {
       double h[3];
       HelpPoint(projected, pair, h);
-      Result second = Intersect(curve, projected, h);
+      Result second;
+      ABC_intersect_with_limiting_entity(curve, projected, h, &second);
       if (r.status == 0 || second.status == 1) {
         const int keep = r.status;
         r = second;

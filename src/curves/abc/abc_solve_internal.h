@@ -20,7 +20,22 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
                          const double plane_normal[3], double line[6], bool strict, int options);
 int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* parameter);
 
-// Limits up to a limiting object.
+// Limits up to a limiting object. One intersection attempt of a curve
+// entity with a limiting object (curve, edge, face, plane, datum plane or
+// datum axis), the nearest to the help point where there are several.
+struct ABC_limit_intersection_s {
+  int status = 0;  // 0 none, 1 found, 2 found but not usable, 3 the curve overlaps the object
+  double point[3] = {};
+  double onCurve = 0.0;
+  double onObject[2] = {};
+};
+void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double help[3],
+                                        ABC_limit_intersection_s* result);
+// Angle in degrees from the arc's reference point (its start constraint)
+// to point about the centre; for the end, below the current end value.
+double ABC_arc_angle_to_limit_point(int count, CURVE_ABC_constraint_s* constraints[], const double arc[6],
+                                    const double matrix[9], tag_t support_plane, bool from_centre, int method,
+                                    bool reversed, const double values[2], const double point[3], bool is_end);
 int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double help[2][2], double out[6],
                                        int status[2], int support_plane, double values[2]);
 int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constraints[], double arc[6],
