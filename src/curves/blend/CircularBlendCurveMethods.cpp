@@ -12,6 +12,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "instances/occ.h"
 #include "ledger/undo.h"
 #include "vorn/ModlCurve/CircularBlendCurveParms.h"
 #include "vorn/ModlCurve/CircularBlendCurveServices.h"
@@ -120,8 +121,7 @@ void CircularBlendCurve_create_frec(Vorn::ModlCurve::CircularBlendCurveServices*
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, "CircularBlendCurve_create_frec", &undoError);
   if (undoError)
     ERROR_raise("CircularBlendCurveMethods", __LINE__, undoError, "Failed to set undo  mark = code %d", undoError);
-  // Scratch memory of a failed creation goes with it; a made feature keeps
-  // what it allocated.
+  // Scratch memory of the creation goes on every path.
   const int memory = SM_set_mark();
   try {
     if (CM_create_frec(CircularBlendCurveParms::ThisClassId, record) != 0 || !*record)
@@ -147,9 +147,11 @@ void CircularBlendCurve_create_frec(Vorn::ModlCurve::CircularBlendCurveServices*
     throw;
   }
   UNDO_WB_delete_mark(mark, "CircularBlendCurve_create_frec");
+  SM_free_to_mark(memory);
 }
 
 FEATURE_RECORD* CircularBlendCurveAskFeatureByEid(tag_t curve) {
+  if (curve && OCC_is_occurrence(curve)) curve = OCC_ask_prototype_of_occ(curve);
   OM_object_t* object = curve ? TAG_ask_pointer_of_tag(curve) : nullptr;
   if (!object) return nullptr;
   int n = 0;

@@ -191,7 +191,7 @@ void CircularBlendCurveParms::AskUIParents(CMCP_parent_select_c** parents, int* 
     e.tag = sections[i]->GetTag();
     std::snprintf(e.label, sizeof e.label, "%s", labels[i]);
     e.selection[0] = 197, e.selection[1] = 5, e.selection[2] = 128;
-    e.collectorClass = 0;
+    e.collectorClass = SC_ask_sc_class(e.tag);
     e.partFlag = PART_ask_part_of_object(e.tag) != part ? 3 : 1;
   }
   OM_set_pointer(this, m_section1AttId, nullptr);
@@ -233,6 +233,10 @@ void CircularBlendCurveParms::DeleteLinks(bool, OM::Set* set) {
 }
 
 void CircularBlendCurveParms::DeleteParms(bool deleteOutput) {
+  // The feature's own sections go with it; a curve standing for a section
+  // is the user's and stays.
+  for (OM::Object* section : {m_section1, m_section2})
+    if (blend::IsSection(section)) LogObjectAway(section);
   if (m_vector) LogTagAway(m_vector);
   if (m_point && SO_is_so(m_point)) LogTagAway(m_point);
   if (deleteOutput) {

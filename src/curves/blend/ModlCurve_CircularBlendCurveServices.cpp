@@ -534,7 +534,13 @@ void ApplyTransformationToLastSolvedArc(Services* s) {
   copy(s->m_oldPlaneOrigin, oldPlane);
   cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldPlane + 3);
   PlaneData(s, newPlane);
-  if (norm(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10)) return;
+  // The same plane, either way round, moves nothing.
+  double reversed[6];
+  copy(newPlane, reversed);
+  for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
+  if (norm(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10) ||
+      PLN3_is_equal(oldPlane, reversed, TOLER_ask_distance_tol(), 1e-10))
+    return;
   double m[9], motion[16];
   DPLANE_ask_matrix(s->m_planeTag, m);
   if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, m, m + 3,

@@ -306,6 +306,34 @@ TEST_F(Blend, ASectionLeftWithoutInputsDeletesTheBlend) {
   OM_delete_object(set);
 }
 
+// A blend on a section and a plain curve: the section's UI parent names its
+// collector class, and deleting the feature logs the section and the output
+// curve for deletion but leaves the user's curve.
+TEST_F(Blend, DeletingTheFeatureTakesItsSectionsButNotTheCurves) {
+  const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(12, 2, 0, 12, 12, 0);
+  Vorn::SC_section* s1 = SectionOf(part, {a});
+  Services(OM_ask_object_tag(s1), b, "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  CMCP_parent_select_c* parents = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(parents[0].collectorClass, SC_ask_sc_class(OM_ask_object_tag(s1)));
+  EXPECT_EQ(parents[0].collectorClass, 1);
+  EXPECT_EQ(parents[1].collectorClass, 0);
+  CMCP_free_cmcp_parent_select_array(parents, n);
+  const tag_t output = ParmsOf(record)->m_outputCurve;
+  ASSERT_EQ(FMI_invoke_delete(record), 0);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(OM_ask_object_tag(s1)));
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(output));
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(a));
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(b));
+}
+
 TEST_F(Blend, ServicesAccessorsReadWhatTheSettersWrote) {
   Services(Line(0, 0, 0, 10, 0, 0), Line(12, 2, 0, 12, 12, 0), "2");
   ui->SetDirectionOption(1);
