@@ -176,6 +176,13 @@ bool CircularBlendCurveUIServices::GetContactPoint2(double point[3]) const {
   return m_isContactPoint2Set;
 }
 
+bool CircularBlendCurveUIServices::IsContactPoint1Set() const { return m_isContactPoint1Set; }
+bool CircularBlendCurveUIServices::IsContactPoint2Set() const { return m_isContactPoint2Set; }
+void CircularBlendCurveUIServices::SetIsContactPoint1Set(bool set) { OM_set_logical(this, m_isContactPoint1SetAttId, set); }
+void CircularBlendCurveUIServices::SetIsContactPoint2Set(bool set) { OM_set_logical(this, m_isContactPoint2SetAttId, set); }
+int CircularBlendCurveUIServices::GetPreviewError() const { return m_previewError; }
+void CircularBlendCurveUIServices::SetPreviewError(int code) { OM_set_int(this, m_previewErrorAttId, code); }
+
 void CircularBlendCurveUIServices::Complement() {
   OM_set_logical(this, m_complementAttId, !m_complement);
   m_signTangent1 = -m_signTangent1;

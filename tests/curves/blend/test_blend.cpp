@@ -374,6 +374,18 @@ TEST_F(Blend, ServicesAccessorsReadWhatTheSettersWrote) {
   ui->SetOldPlaneXYAxis(m);
   ui->GetOldPlaneXYAxis(got);
   ExpectNear(got, m, 6, 0.0);
+  // The UI services' contact point marks and preview error.
+  EXPECT_FALSE(ui->IsContactPoint1Set());
+  EXPECT_FALSE(ui->IsContactPoint2Set());
+  ui->SetContactPoint1(m);
+  EXPECT_TRUE(ui->IsContactPoint1Set());
+  ui->SetIsContactPoint1Set(false);
+  EXPECT_FALSE(ui->GetContactPoint1(got));
+  ExpectNear(got, m, 3, 0.0);
+  ui->SetIsContactPoint2Set(true);
+  EXPECT_TRUE(ui->IsContactPoint2Set());
+  ui->SetPreviewError(674300);
+  EXPECT_EQ(ui->GetPreviewError(), 674300);
 }
 
 TEST_F(Blend, ComplementReversesBothTangentSenses) {
@@ -428,7 +440,7 @@ TEST_F(Blend, BadInputsFailWithTheirCodes) {
     Services(l1, l2, "2");
     c.setup(ui);
     EXPECT_EQ(CodeOf([&] { ui->Preview(0); }), c.code);
-    EXPECT_EQ(ui->m_previewError, c.code);
+    EXPECT_EQ(ui->GetPreviewError(), c.code);
     OM_delete_object(ui);
     ui = nullptr;
   }
