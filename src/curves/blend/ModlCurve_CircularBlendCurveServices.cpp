@@ -325,6 +325,22 @@ void UpdateOldCurveAndPoint(Services* s) {
   }
 }
 
+void CreateOldPointOnCurve(Services* s) {
+  if (s->m_radiusOption != 0 && s->m_radiusOption != 1) return;
+  // The arc's end on the curve that carries the point.
+  double start[3], end[3];
+  StartAndEndOfSolvedArc(s, start, end, nullptr, nullptr);
+  const double* p = s->m_radiusOption == 0 ? start : end;
+  if (s->m_oldPointOnCurve) {
+    ES_edit_point(s->m_oldPointOnCurve, p);
+    return;
+  }
+  const tag_t part = s->m_section1 ? PART_ask_part_of_object(s->m_section1->GetTag()) : CONTEXT_ask_work_part();
+  tag_t t = 0;
+  ES_create_point_in_part_condemn(part ? part : CONTEXT_ask_work_part(), p, &t);
+  SetTag(s, Services::m_oldPointOnCurveAttId, t);
+}
+
 void DestroyIntermediates(Services* s) {
   for (auto id : {Services::m_newPointOnCurveAttId, Services::m_oldPointOnCurveAttId, Services::m_planeTagAttId}) {
     tag_t t = OM_ask_tag(s, id);
@@ -604,10 +620,20 @@ void CircularBlendCurveServices::GetOutputCurveEndPoints(Math::Point3* first, Ma
 OM_tag_map* CircularBlendCurveServices::CreateMap() {
   if (m_mode != 2 || !m_oldCurve1 || !m_oldCurve2) return nullptr;
   OM_tag_map* map = OM_create_tag_map();
-  OM_insert_into_tag_map(map, m_newCurve1, m_oldCurve1);
-  OM_insert_into_tag_map(map, m_newCurve2, m_oldCurve2);
-  if (m_radiusOption != 2 && m_newPointOnCurve && m_oldPointOnCurve)
-    OM_insert_into_tag_map(map, m_newPointOnCurve, m_oldPointOnCurve);
+  try {
+    OM_insert_into_tag_map(map, m_newCurve1, m_oldCurve1);
+    OM_insert_into_tag_map(map, m_newCurve2, m_oldCurve2);
+    if (m_radiusOption != 2 && m_newPointOnCurve) {
+      if (!m_oldPointOnCurve) blend::CreateOldPointOnCurve(this);
+      if (m_oldPointOnCurve) OM_insert_into_tag_map(map, m_newPointOnCurve, m_oldPointOnCurve);
+    }
+  } catch (const Error::Exception& e) {
+    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+    e.report();
+    e.endHandling();
+    OM_delete_object(map);
+    return nullptr;
+  }
   return map;
 }
 

@@ -43,6 +43,8 @@ void ValidateSection(Vorn::OM::Object* section);
 void ExtendNewCurves(Services* s);
 void ExtendOldCurves(Services* s);
 void UpdateOldCurveAndPoint(Services* s);
+// The through point before this update: the last solved arc's end on its curve.
+void CreateOldPointOnCurve(Services* s);
 double CurveLength(tag_t curve);
 void DestroyIntermediates(Services* s);
 

@@ -464,6 +464,51 @@ TEST_F(Blend, AnArcLengthWithinToleranceOfThePathIsAccepted) {
   EXPECT_NEAR(values[5], 6.0, 1e-4);  // tangent to both lines through (6, 0)
 }
 
+// The map that carries an update's move and evaluate: new curves to old
+// ones and, for an arc through a point on a curve, the new point to the old
+// one, made at the last solved arc's end on that curve when missing.
+TEST_F(Blend, TheUpdateMapCarriesThePointOnACurve) {
+  tag_t l1, l2;
+  Corner(&l1, &l2);
+  Services(l1, l2, "2");
+  OM_set_int(ui, CircularBlendCurveServices::m_radiusOptionAttId, 0);
+  OM_set_int(ui, CircularBlendCurveServices::m_pointOptionAttId, 0);
+  ASSERT_EQ(EXP_edit_exp(part, static_cast<EXP_expression_t*>(ui->m_pointLocationArclength), "6"), 0);
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
+  OM_delete_object(ui);
+  ui = nullptr;
+  CircularBlendCurveServices* s = Vorn::ModlCurve::CircularBlendCurveServicesFactory::CreateFromFrec(record);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->CreateMap(), nullptr);  // not in an update
+  OM_set_int(s, CircularBlendCurveServices::m_modeAttId, 2);
+  // The first curve as it was (the arc still starts on it), the second moved.
+  const tag_t new1 = Line(0, 0, 0, 10, 0, 0), new2 = Line(13, 2, 0, 13, 12, 0);
+  const tag_t old1 = Line(0, 0, 0, 10, 0, 0), old2 = Line(12, 2, 0, 12, 12, 0);
+  OM_set_tag(s, CircularBlendCurveServices::m_newCurve1AttId, new1);
+  OM_set_tag(s, CircularBlendCurveServices::m_newCurve2AttId, new2);
+  OM_set_tag(s, CircularBlendCurveServices::m_oldCurve1AttId, old1);
+  OM_set_tag(s, CircularBlendCurveServices::m_oldCurve2AttId, old2);
+  const double q[3] = {7, 0, 0};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(q, &point), 0);
+  OM_set_tag(s, CircularBlendCurveServices::m_newPointOnCurveAttId, point);
+  Vorn::OM_tag_map* map = s->CreateMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(OM_lookup_in_tag_map(map, new1), old1);
+  EXPECT_EQ(OM_lookup_in_tag_map(map, new2), old2);
+  const tag_t oldPoint = OM_lookup_in_tag_map(map, point);
+  ASSERT_NE(oldPoint, 0u);
+  EXPECT_EQ(oldPoint, s->m_oldPointOnCurve);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(oldPoint, at), 0);
+  const double expected[3] = {6, 0, 0};
+  ExpectNear(at, expected, 3, 1e-6);
+  OM_delete_object(map);
+  OM_delete_object(s);
+}
+
 TEST_F(Blend, ParallelContactTangentsStopTheVariableDirection) {
   const tag_t l1 = Line(0, 0, 0, 10, 0, 0), l2 = Line(0, 4, 0, 10, 4, 0);
   // Between parallel lines the arc is free to slide along them: from the
