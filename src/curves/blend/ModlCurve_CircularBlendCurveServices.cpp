@@ -225,8 +225,8 @@ bool IsClosed(tag_t curve) {
   return em20(curve, a, b) == 0 && dist(a, b) < 1e-10;
 }
 
-// Lines and arcs grow in their own form (an arc up to just short of a full
-// circle), other curves by a joined tangent line.
+// A curve continues along its end tangent by a joined line; a line simply
+// grows (the join would give the same line as a spline).
 void ExtendByLength(Services* s, tag_t curve, double L, int end) {
   const int type = RM_ask_entity_type(curve);
   if (type == RM_type_line) {
@@ -237,17 +237,6 @@ void ExtendByLength(Services* s, tag_t curve, double L, int end) {
     if (end == 1) axpy(-L, d, e, e);
     else axpy(L, d, e + 3, e + 3);
     LINE_set_end_points(curve, e);
-    return;
-  }
-  if (type == RM_type_arc) {
-    double v[6];
-    ES_ask_data_of_arc(curve, v);
-    const double room = kTwoPi - 4 * M_PI / 180 - (v[1] - v[0]);
-    const double grow = std::fmin(L / v[5], std::fmax(room, 0.0) / 2);
-    if (grow <= 0.0) return;
-    if (end == 1) v[0] -= grow;
-    else v[1] += grow;
-    ARC_set_data(curve, v);
     return;
   }
   OZ_CURVE_struct_s* c = evcrvu(curve);

@@ -25,6 +25,7 @@
 #include "ledger/undo.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "vorn/ModlCurve/CircularBlendCurveParms.h"
 #include "vorn/ModlCurve/CircularBlendCurveUIServices.h"
@@ -507,6 +508,24 @@ TEST_F(Blend, TheUpdateMapCarriesThePointOnACurve) {
   ExpectNear(at, expected, 3, 1e-6);
   OM_delete_object(map);
   OM_delete_object(s);
+}
+
+// An arc input continues along its end tangent, not along its circle: the
+// blend of an arc ending at 30 degrees with the line x = 0 is the corner
+// blend of the arc's tangent line there (meeting x = 0 at (0, 20) at 30
+// degrees) with x = 0.
+TEST_F(Blend, AnArcInputIsExtendedAlongItsEndTangent) {
+  const double values[6] = {0.0, M_PI / 6, 0, 0, 0, 10};
+  const double columns[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t arc = ARC__create(part, 1, values, columns);
+  Services(arc, Line(0, 10, 0, 0, 40, 0), "2");
+  ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+  double v[6], centre[3];
+  ArcOf(ui->m_outputCurve, v, centre);
+  // The joined input is a spline: the tangency is solved within tolerance.
+  EXPECT_NEAR(v[5], 2.0, 1e-6);
+  const double expected[3] = {2, 20 - 2 / std::tan(M_PI / 12), 0};
+  ExpectNear(centre, expected, 3, 1e-3);
 }
 
 TEST_F(Blend, ParallelContactTangentsStopTheVariableDirection) {
