@@ -135,6 +135,40 @@ TEST_F(AbcPart, ARadiusArcSolvedAgainStartsFromThePreviousArc) {
   EXPECT_NEAR(r->geometry[5], 5.0, 1e-9);
 }
 
+// Three tangents solved again: a third-slot help point off the previous
+// arc's span is replaced by the span's middle, so the arc keeps running the
+// way it ran. The triangle's incircle runs from its foot on y = 0 through
+// its foot on x + y = 10 to its foot on x = 0 (270 degrees); the new help
+// point near the corner alone would make it the short way round.
+TEST_F(AbcPart, ThreeTangentArcSolvedAgainKeepsItsSpan) {
+  const double r0 = 10 / (2 + std::sqrt(2.0));
+  const tag_t bottom = Segment(part, -20, 0, 20, 0), left = Segment(part, 0, -20, 0, 20);
+  const tag_t slanted = Segment(part, -10, 20, 20, -10);
+  RecipeHolder r(1, 0, xy);
+  CURVE_ABC_constraint_s* t0 = r.Add(ABC_CONSTR_TANGENT, bottom, 0);
+  t0->help_type = 1;
+  t0->help_data[0] = r0;
+  CURVE_ABC_constraint_s* t1 = r.Add(ABC_CONSTR_TANGENT, left, 1);
+  t1->help_type = 1;
+  t1->help_data[1] = r0;
+  CURVE_ABC_constraint_s* t2 = r.Add(ABC_CONSTR_TANGENT, slanted, 2);
+  t2->help_type = 1;
+  t2->help_data[0] = 1, t2->help_data[1] = 1;
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(r->arc_matrix, rows, sizeof rows);
+  const double before[6] = {r0, r0, 0, 1.5 * M_PI, 3 * M_PI, r0};
+  std::memcpy(r->geometry, before, sizeof before);
+  r->unextended_start = before[3], r->unextended_end = before[4];
+  r->solve_state = 0;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  double centre[3] = {r->geometry[0], r->geometry[1], r->geometry[2]};
+  ABC_xform_point(r->arc_matrix, centre);
+  const double expected[3] = {r0, r0, 0};
+  ExpectNear(centre, expected, 3, 1e-6);
+  EXPECT_NEAR(r->geometry[5], r0, 1e-6);
+  EXPECT_NEAR(r->geometry[4] - r->geometry[3], 1.5 * M_PI, 1e-6);
+}
+
 TEST_F(AbcPart, LineTangentToTwoCircles) {
   const tag_t a = Circle(part, 0, 0, 2), b = Circle(part, 10, 0, 2);
   RecipeHolder r(0, 0, xy);
