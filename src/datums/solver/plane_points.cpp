@@ -8,8 +8,11 @@
 #include "datum_constr.h"
 #include "datum_frenet.h"
 #include "datum_vectors.h"
+#include "common/datum_class_test.h"
 #include "common/datum_units.h"
 #include "common/datum_vec3.h"
+#include "docshape/modl.h"
+#include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -348,53 +351,62 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
     *err = kErrNoFace;
     return kSolved;
   }
-  if (is_face_reference(F.geom_tag) && !(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11) {
-    int kind = 0;
-    FaceData data;
-    int e = 0;
-    ask_face_data(F.geom_tag, &kind, &data, &e);
-    if (e == 0 && kind == kSurfPlane) {
+  // A face reference is read through the face on its top target.
+  tag_t face = F.geom_tag;
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(face))) {
+    if (!(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11 && FREF_is_planer(fref)) {
       *err = kErrUnsolved;
       return kSolved;
     }
+    int target = 0, kface = 0;
+    FREF_ask_top_target_of_fref(fref, &target);
+    FREF_ask_face_of_fref_1(fref, 0, target, &kface);
+    face = kface != 0 ? pxlook(kface) : NULL_TAG;
   }
-  double foot[3];
-  if (!closest_point_on_face(F.geom_tag, p, foot)) {
+  // The face's point nearest to the point, its u derivative, normal and radii.
+  if (r->wb_version >= 32768) {
+    double on[3];
+    if (closest_point_on_face(face, p, on)) copy3(on, p);
+  }
+  double uv[2], foot[3], du[3], n[3], radii[2];
+  if (MODL_ask_face_parm(face, p, uv) != 0 || MODL_ask_face_props(face, uv, foot, du, n, radii) != 0) {
     *err = kErrUnsolved;
     return kSolved;
   }
-  // The normal at the foot: towards the point, or the face's own normal when
-  // the point lies on it.
-  int kind = 0;
-  FaceData data;
-  ask_face_data(F.geom_tag, &kind, &data, err);
-  if (*err != 0) return kSolved;
-  double n[3];
-  sub(p, foot, n);
-  if (v_len2(n) <= 1e-20) {
-    if (kind == kSurfPlane) {
-      copy3(data.direction, n);
-    } else {
-      double w[3];
-      sub(foot, data.point, w);
-      const double t = dot(w, data.direction);
-      for (int i = 0; i < 3; ++i) n[i] = w[i] - t * data.direction[i];
-    }
-  }
-  v_unit(n, 1e-10, n);
   const int a = F.cst_attribute;
   double o[3];
   if (r->wb_version < 2048) {
     copy3(a != 0 ? foot : p, o);
-  } else if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
-    double far[3];
-    for (int i = 0; i < 3; ++i) far[i] = -n[i];
-    v_unit(far, 1e-10, n);
-    for (int i = 0; i < 3; ++i) o[i] = foot[i] + 2.0 * std::fabs(data.radius) * n[i];
   } else {
-    copy3(a == 0 || a == 2 ? foot : p, o);
+    int kind = 0, e = 0;
+    FaceData data;
+    ask_face_data(F.geom_tag, &kind, &data, &e);
+    if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
+      // The point on the far side of the cylinder or sphere.
+      for (double& c : n) c = -c;
+      v_unit(n, 1e-10, n);
+      double far = 2.0 * std::fabs(radii[0]);
+      int surf = 0;
+      logical same = true;
+      const int kface = face != NULL_TAG ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
+      if (kface != 0 && VX_FACE_ask_oriented_surf(kface, &surf, &same) == 0 && !same) far = -far;
+      for (int i = 0; i < 3; ++i) o[i] = foot[i] + far * n[i];
+    } else {
+      copy3(a == 0 || a == 2 ? foot : p, o);
+    }
   }
-  init_z(n, matrix);
+  if (r->wb_version >= 2048) {
+    v_unit(n, 1e-10, n);
+    init_z(n, matrix);
+  } else {
+    // Older planes take their X axis from the u direction of the face.
+    double w[3] = {0, 0, 0}, nw[3], x[3];
+    v_unit(n, 1e-10, n);
+    if (v_unit(du, 1e-10, w) != 0) w[0] = w[1] = w[2] = 0;
+    cross(n, w, nw);
+    cross(nw, n, x);
+    init_x_y_z(x, nw, n, matrix);
+  }
   if (r->wb_version > 2048 && r->flip) {
     for (double& c : n) c = -c;
     init_z(n, matrix);
