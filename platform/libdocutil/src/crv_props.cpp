@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/plane.h"
 
 namespace {
 
@@ -112,49 +113,26 @@ namespace {
 constexpr int kPlaneSamples = 256;
 constexpr double kPlaneTol = 1e-9;  // relative to the curve's extent
 
-double plane_dist2(const double a[3], const double b[3]) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
 }  // namespace
 
 extern "C" int CRV_PROPS_calc_plane_of_curve(const OZ_CURVE_struct_s* curve, double normal[3], double point[3]) {
   double limits[2];
   if (!curve || evcrvp(curve, limits) != 0) return CRV_PROPS_not_planar;
   std::vector<double> p(3 * (kPlaneSamples + 1));
-  for (int i = 0; i <= kPlaneSamples; ++i)
-    if (evcrve(curve, 0, limits[0] + (limits[1] - limits[0]) * i / kPlaneSamples, &p[3 * i]) != 0)
-      return CRV_PROPS_not_planar;
-  auto at = [&](int i) { return &p[3 * i]; };
-  // The sample farthest from the first, and the one farthest from their line.
-  int b = 0;
-  for (int i = 1; i <= kPlaneSamples; ++i)
-    if (plane_dist2(at(i), at(0)) > plane_dist2(at(b), at(0))) b = i;
-  const double extent = std::sqrt(plane_dist2(at(b), at(0)));
-  const double tol = kPlaneTol * std::max(extent, 1.0);
-  if (!(extent > tol)) return CRV_PROPS_linear;
-  const double d[3] = {(at(b)[0] - at(0)[0]) / extent, (at(b)[1] - at(0)[1]) / extent, (at(b)[2] - at(0)[2]) / extent};
-  int c = 0;
-  double off = 0;
+  double lo[3], hi[3];
   for (int i = 0; i <= kPlaneSamples; ++i) {
-    const double w[3] = {at(i)[0] - at(0)[0], at(i)[1] - at(0)[1], at(i)[2] - at(0)[2]};
-    const double x[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
-    const double o = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-    if (o > off) off = o, c = i;
+    double* q = &p[3 * i];
+    if (evcrve(curve, 0, limits[0] + (limits[1] - limits[0]) * i / kPlaneSamples, q) != 0) return CRV_PROPS_not_planar;
+    for (int k = 0; k < 3; ++k) lo[k] = i ? std::min(lo[k], q[k]) : q[k], hi[k] = i ? std::max(hi[k], q[k]) : q[k];
   }
-  if (!(off > tol)) return CRV_PROPS_linear;
-  const double u[3] = {at(c)[0] - at(0)[0], at(c)[1] - at(0)[1], at(c)[2] - at(0)[2]};
-  double n[3] = {d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
-  const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  for (double& v : n) v /= nl;
+  const double extent = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+  double n[3];
+  const int fit = PLN3_fit_points(kPlaneSamples + 1, p.data(), kPlaneTol * std::max(extent, 1.0), n);
+  if (fit == 2) return CRV_PROPS_linear;
+  if (fit != 1) return CRV_PROPS_not_planar;
   double g[3] = {0, 0, 0};
-  for (int i = 0; i <= kPlaneSamples; ++i) {
-    const double* q = at(i);
-    if (std::fabs((q[0] - at(0)[0]) * n[0] + (q[1] - at(0)[1]) * n[1] + (q[2] - at(0)[2]) * n[2]) > tol)
-      return CRV_PROPS_not_planar;
-    for (int k = 0; k < 3; ++k) g[k] += q[k] / (kPlaneSamples + 1);
-  }
+  for (int i = 0; i <= kPlaneSamples; ++i)
+    for (int k = 0; k < 3; ++k) g[k] += p[3 * i + k] / (kPlaneSamples + 1);
   for (int k = 0; k < 3; ++k) normal[k] = n[k], point[k] = g[k];
   return CRV_PROPS_planar;
 }
