@@ -11,7 +11,9 @@
 #include "common/datum_class_test.h"
 #include "common/datum_units.h"
 #include "common/datum_vec3.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/modl.h"
+#include "docutil/crv_props.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -472,21 +474,25 @@ using namespace constr_solver;
 
 extern "C" {
 
-int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool /*use_display_entity*/, bool reverse,
+int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_entity, bool reverse,
                                               Vorn::Math::Point3* origin, Vorn::Math::Vector3* normal,
                                               MTX3_s* matrix, int* err) {
   *err = 0;
-  if (!RM_is_entity(curve)) {
+  // Within modelling a face or edge reference stands for the entity it shows.
+  const tag_t shown = use_display_entity ? MOD_UI_disp_entity_of_ref(curve) : NULL_TAG;
+  const tag_t entity = shown != NULL_TAG ? shown : curve;
+  if (!RM_is_entity(entity)) {
     *err = kErrNoObject;
     return kSolved;
   }
   double o[3], x[3], y[3], n[3];
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  OZ_CURVE_struct_s* record = EVC_initialize(entity);
   if (record == nullptr) {
     *err = kErrNoObject;
     return kSolved;
   }
   const int type = EVC_ask_curve_type(record);
+  bool conic = true;
   int status = kSolved;
   if (type == EVC_TYPE_ARC) {
     EVC_arc_data_s arc;
@@ -501,15 +507,22 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool /*use_display_en
   } else if (type == EVC_TYPE_PARABOLA) {
     double f = 0;
     EVC_ask_parabola_data(record, o, &f, x, y);
+  } else if ((type == EVC_TYPE_BCURVE || type == EVC_TYPE_KERNEL) &&
+             CRV_PROPS_calc_plane_of_curve(record, n, o) == CRV_PROPS_planar) {
+    conic = false;
   } else {
-    // Free-form curves: their plane needs the curve-plane service.
+    // Lines, points and free-form curves in no single plane.
     *err = kErrUnsolved;
     status = kNotYet;
   }
   EVC_free(record);
   if (status != kSolved) return status;
-  cross(x, y, n);
-  init_x_y_z(x, y, n, matrix);
+  if (conic) {
+    cross(x, y, n);
+    init_x_y_z(x, y, n, matrix);
+  } else {
+    init_z(n, matrix);
+  }
   if (reverse) {
     for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
   }

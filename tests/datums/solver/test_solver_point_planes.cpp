@@ -1,6 +1,7 @@
 // Planes through points with faces, curves and coordinate systems, solved
 // through the exported entry points on millimetre bodies: the plane through
-// a point normal to a face at its nearest point, by version.
+// a point normal to a face at its nearest point, by version; the plane of a
+// planar curve.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "reckon/curve.h"
+#include "shapes/bcurve_general.h"
+#include "shapes/curve_entities.h"
 
 namespace {
 
@@ -134,6 +138,75 @@ TEST_F(SolverPointPlanes, TangentToAPlanarFaceIsRefusedUnlessReadFromAnOlderFeat
   const double foot[3] = {10, 10, 40}, up[3] = {0, 0, 1};
   expect_vec(p.origin, foot, 1e-6);
   expect_vec(p.normal, up, 1e-9);
+}
+
+
+// A curve x = 100 t, y = 30 sin(pi t), z = lift sin(pi t)^2 over t in [0, 1].
+double g_lift = 0;
+void bowed(void*, const double* t, void*, int order, double point[3], double derivative[3]) {
+  const double s = std::sin(M_PI * *t), c = std::cos(M_PI * *t);
+  point[0] = 100 * *t, point[1] = 30 * s, point[2] = g_lift * s * s;
+  if (order > 0) derivative[0] = 100, derivative[1] = 30 * M_PI * c, derivative[2] = 2 * M_PI * g_lift * s * c;
+}
+
+tag_t CurveEntity(OZ_CURVE_struct_s* record) {
+  const tag_t curve = CURVE__create_from_record(0, record);
+  evcrvf(record);
+  return curve;
+}
+
+TEST_F(SolverPointPlanes, PlaneOfAPlanarCurve) {
+  const double r2 = std::sqrt(0.5);
+  const double centre[3] = {5, 6, 7}, x[3] = {r2, r2, 0}, y[3] = {0, 0, 1};
+  const tag_t circle = CurveEntity(EVC_create_arc(centre, x, y, 20, 0, 2 * M_PI));
+  g_lift = 0;
+  const tag_t flat = CurveEntity(EVC_create_callback_curve(nullptr, bowed, 0, 1, 0));
+  g_lift = 2;
+  const tag_t twisted = CurveEntity(EVC_create_callback_curve(nullptr, bowed, 0, 1, 0));
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t line = LINE__create(0, 1, ends);
+  ASSERT_TRUE(circle && flat && twisted && line);
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t rim = OM_ask_object_tag(cyl.edge("top circle"));
+  // Conics give their centre and axes; a free-form curve some point of its
+  // plane and a normal of either sense.
+  struct Case {
+    const char* what;
+    tag_t curve;
+    bool display, reverse;
+    int status, error;
+    bool conic;
+    double origin[3], normal[3];
+  } cases[] = {
+      {"circle", circle, false, false, 1, 0, true, {5, 6, 7}, {r2, -r2, 0}},
+      {"circle reversed", circle, false, true, 1, 0, true, {5, 6, 7}, {-r2, r2, 0}},
+      {"edge reference within modelling", rim, true, false, 1, 0, true, {0, 0, 20}, {0, 0, 1}},
+      {"planar spline", flat, false, false, 1, 0, false, {0, 0, 0}, {0, 0, 1}},
+      {"spline in no plane", twisted, false, false, 0, 670309, false, {}, {}},
+      {"line", line, false, false, 0, 670309, false, {}, {}},
+      {"edge reference outside modelling", rim, false, false, 1, 670305, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m{};
+    int err = -1;
+    EXPECT_EQ(CONSTR_MNGMT_solver_plane_of_planar_curve(c.curve, c.display, c.reverse, &o, &n, &m, &err), c.status);
+    EXPECT_EQ(err, c.error);
+    if (c.error != 0) continue;
+    const double origin[3] = {o.x, o.y, o.z}, normal[3] = {n.x, n.y, n.z};
+    expect_vec(m.m + 6, normal, 1e-9);
+    if (c.conic) {
+      expect_vec(origin, c.origin, 1e-6);
+      expect_vec(normal, c.normal, 1e-9);
+      if (c.curve == circle) expect_vec(m.m, x, 1e-12);  // reversing keeps the X row
+    } else {
+      EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-9);
+      EXPECT_NEAR(origin[2], 0.0, 1e-6);
+      EXPECT_GT(origin[1], 1.0);  // inside the bow, not at an end
+    }
+  }
 }
 
 }  // namespace
