@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "abc/abc_solve_internal.h"
 #include "datum_constr.h"
 #include "datum_frenet.h"
 #include "datum_vectors.h"
@@ -20,6 +21,7 @@
 #include "document/so.h"
 #include "featurebase/references.h"
 #include "shapes/dirr.h"
+#include "shapes/dplane.h"
 #include "shapes/ip.h"
 #include "shapes/point.h"
 #include "shapes/xform.h"
@@ -27,6 +29,7 @@
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
+#include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
@@ -419,52 +422,51 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
 
 int solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  const tag_t target = r->cst_data[0].geom_tag;
-  double p[3], foot[3];
-  if (ES_ask_coordinates_of_point(r->cst_data[1].geom_tag, p) != 0) {
+  // A reference is read as the entity it shows.
+  tag_t target = r->cst_data[0].geom_tag;
+  if (r->within_modeling || is_face_reference(target) || is_edge_reference(target)) {
+    const tag_t shown = MOD_UI_disp_entity_of_ref(target);
+    if (shown != NULL_TAG) target = shown;
+  }
+  // The normal line: point to foot, or along the entity's normal from a point on it.
+  // No support plane: a zero normal (a point on a straight line gives no line).
+  const double no_plane[3] = {0, 0, 0};
+  double line[6] = {0, 0, 0, 0, 0, 0};
+  const int found = ABC_calculate_normal(r->cst_data[1].geom_tag, target, r->old_axis_start, 10.0, false, no_plane,
+                                         line, true, r->wb_version);
+  const bool on_entity = found == kErrPointOnObject;
+  double x[3];
+  sub(line + 3, line, x);
+  if ((found != 0 && !on_entity) || v_unit(x, EQ_ask_length_tolerance(), x) != 0) {
     *err = kErrUnsolved;
     return kNotYet;
   }
-  double x[3], y[3];
-  if (is_face_like(target)) {
-    if (!closest_point_on_face(target, p, foot)) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    int kind = 0;
-    FaceData data;
-    ask_face_data(target, &kind, &data, err);
-    if (*err != 0) return kNotYet;
-    sub(foot, p, x);
+  const double* foot = on_entity ? line : line + 3;
+  double y[3];
+  bool have_y = false;
+  if (is_entity_type(target, RM_type_datum_plane)) {
     double m[9];
-    MTX3_init_z(x, m);
+    have_y = DPLANE_ask_matrix(target, m) == 0;
     copy3(m, y);
+  } else if (is_solid_face(target)) {
+    int on = 0;
+    double uv[2], du[3], dv[3], q[3];
+    have_y = em700p(target, foot, &on, uv, du, dv, q) == 0 && v_unit(du, 1e-10, y) == 0;
   } else {
     OZ_CURVE_struct_s* record = EVC_initialize(target);
-    double t = 0;
-    const int found = record != nullptr ? EVC_ask_closest_point(record, p, 0, &t, foot) : 1;
+    double t = 0, q[3], nn[3], b[3];
+    have_y = record != nullptr && EVC_ask_closest_point(record, foot, 0, &t, q) == 0 &&
+             EVC_evaluate_unit_vectors(record, t, y, nn, b) != 1;  // 2: a straight point, tangent set
     EVC_free(record);
-    if (found != 0) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    double pt[3], nn[3], b[3], m9[9];
-    int e = 0;
-    DATUM_ask_frenet_of_curve(target, t, true, pt, y, nn, b, m9, &e);
-    if (e != 0) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    sub(foot, p, x);
   }
-  if (v_unit(x, 1e-10, x) != 0) {
+  if (!have_y) {
     *err = kErrUnsolved;
     return kNotYet;
   }
   double n[3];
   cross(x, y, n);
   init_x_y_z(x, y, n, matrix);
-  write_plane(foot, n, origin, normal);
+  write_plane(line + 3, n, origin, normal);
   return kSolved;
 }
 

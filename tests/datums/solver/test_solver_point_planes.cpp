@@ -1,7 +1,8 @@
 // Planes through points with faces, curves and coordinate systems, solved
 // through the exported entry points on millimetre bodies: the plane through
 // a point normal to a face at its nearest point, by version; the plane of a
-// planar curve.
+// planar curve; the plane holding the normal line from a point to a curve or
+// surface.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "reckon/curve.h"
 #include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
+#include "shapes/dplane.h"
 
 namespace {
 
@@ -206,6 +208,50 @@ TEST_F(SolverPointPlanes, PlaneOfAPlanarCurve) {
       EXPECT_NEAR(origin[2], 0.0, 1e-6);
       EXPECT_GT(origin[1], 1.0);  // inside the bow, not at an end
     }
+  }
+}
+
+
+TEST_F(SolverPointPlanes, PlaneHoldingTheNormalLineFromAPoint) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t line = LINE__create(0, 1, ends);
+  const double arc[6] = {0.0, 2.0 * M_PI, 0.0, 0.0, 0.0, 5.0};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t circle = ARC__create(0, 1, arc, identity);
+  const double tilted[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // X row (0, 1, 0)
+  const double at[3] = {0, 0, 0};
+  const tag_t plane = DPLANE_create_doubles(0, 1, at, tilted);
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t side = OM_ask_object_tag(cyl.face("side"));
+  ASSERT_TRUE(line && circle && plane);
+  // X runs along the normal line, Y along the entity; the origin is the line's end.
+  struct Case {
+    const char* what;
+    tag_t target;
+    double point[3];
+    int error;
+    double origin[3], x[3], y[3];
+  } cases[] = {
+      {"off a line", line, {3, 4, 0}, 0, {3, 0, 0}, {0, -1, 0}, {1, 0, 0}},
+      {"on a circle: along its normal", circle, {5, 0, 0}, 0, {-5, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+      {"off a datum plane: its X row", plane, {2, 3, 5}, 0, {2, 3, 0}, {0, 0, -1}, {0, 1, 0}},
+      {"off a face: its u direction", side, {10, 0, 12}, 0, {5, 0, 12}, {-1, 0, 0}, {0, 1, 0}},
+      {"on a straight line: no normal", line, {4, 0, 0}, 670309, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t r = Record({c.target, Point(c.point[0], c.point[1], c.point[2])});
+    r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_NORMAL_TARGET;
+    r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
+    r.cst_data[0].cst_type = r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    const Plane p = Solve(&r);
+    EXPECT_EQ(p.error, c.error);
+    if (c.error != 0) continue;
+    expect_vec(p.origin, c.origin, 1e-6);
+    expect_vec(p.matrix.m, c.x, 1e-6);
+    expect_vec(p.matrix.m + 3, c.y, 1e-6);
+    double z[3] = {c.x[1] * c.y[2] - c.x[2] * c.y[1], c.x[2] * c.y[0] - c.x[0] * c.y[2], c.x[0] * c.y[1] - c.x[1] * c.y[0]};
+    expect_vec(p.normal, z, 1e-6);
   }
 }
 
