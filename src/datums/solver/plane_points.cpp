@@ -19,6 +19,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "featurebase/cmp.h"
 #include "featurebase/references.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
@@ -265,6 +266,24 @@ int solver_plane_thro_pt_par_to_planar_crv(Record* r, P3* origin, V3* normal, MT
   return status;
 }
 
+namespace {
+
+// A point at the centre of a plain arc takes the middle of the arc's range:
+// every point of the arc is nearest to it.
+bool arc_centre_parameter(tag_t curve, const double p[3], double* t) {
+  if (!is_entity_type(curve, RM_type_arc) || RM_ask_entity_subtype(curve) != 0) return false;
+  OZ_CURVE_struct_s* record = evcrvu_p(curve);
+  EVC_arc_data_s arc;
+  double limits[2], d[3];
+  const bool centred = record != nullptr && EVC_ask_arc_data(record, &arc) == 0 && evcrvp(record, limits) == 0 &&
+                       (sub(arc.centre, p, d), v_len2(d) <= 1e-10 * 1e-10);
+  if (centred) *t = 0.5 * (limits[0] + limits[1]);
+  evcrvf(record);
+  return centred;
+}
+
+}  // namespace
+
 int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   int c = -1;
@@ -274,16 +293,27 @@ int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
     *err = kErrUnsolved;
     return kSolved;
   }
-  const tag_t curve = r->cst_data[c].geom_tag;
+  tag_t curve = r->cst_data[c].geom_tag;
   if (curve == NULL_TAG) {
     *err = kErrNoObject;
     return kSolved;
+  }
+  // An edge reference is read through the curve its feature uses for it.
+  if (is_edge_reference(curve)) {
+    Vorn::FEATURE_RECORD *feature = nullptr, *other = nullptr;
+    EREF_ask_frecs_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(curve)), &feature, &other);
+    int e = 0;
+    curve = CMP_ask_curve_snapshot(curve, feature, false, -1.0, &e);
+    if (curve == NULL_TAG) {
+      *err = e != 0 ? e : kErrNoObject;
+      return kSolved;
+    }
   }
   double p[3];
   ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
   double t = 0;
-  if (!closest_curve_parameter(curve, p, &t)) {
+  if (!(r->wb_version >= 32768 && arc_centre_parameter(curve, p, &t)) && !closest_curve_parameter(curve, p, &t)) {
     *err = kErrNoObject;
     return kSolved;
   }

@@ -2,7 +2,7 @@
 // through the exported entry points on millimetre bodies: the plane through
 // a point normal to a face at its nearest point, by version; the plane of a
 // planar curve; the plane holding the normal line from a point to a curve or
-// surface.
+// surface; the plane through a point normal to a curve.
 
 #include <gtest/gtest.h>
 
@@ -252,6 +252,41 @@ TEST_F(SolverPointPlanes, PlaneHoldingTheNormalLineFromAPoint) {
     expect_vec(p.matrix.m + 3, c.y, 1e-6);
     double z[3] = {c.x[1] * c.y[2] - c.x[2] * c.y[1], c.x[2] * c.y[0] - c.x[0] * c.y[2], c.x[0] * c.y[1] - c.x[1] * c.y[0]};
     expect_vec(p.normal, z, 1e-6);
+  }
+}
+
+TEST_F(SolverPointPlanes, NormalToACurveThroughAPoint) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t rim = OM_ask_object_tag(cyl.edge("top circle"));
+  const double arc[6] = {0.0, 2.0 * M_PI, 0.0, 0.0, 0.0, 5.0};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t circle = ARC__create(0, 1, arc, identity);
+  ASSERT_NE(circle, NULL_TAG);
+  struct Case {
+    const char* what;
+    tag_t curve;
+    double point[3];
+    int version;
+    double normal[3];
+    bool either_sense;
+  } cases[] = {
+      {"off the circle", circle, {0, 7, 0}, 65536, {-1, 0, 0}, false},
+      {"at the centre: the middle of the circle", circle, {0, 0, 0}, 32768, {0, -1, 0}, false},
+      {"edge reference: its curve", rim, {7, 0, 20}, 65536, {0, 1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t r = Record({c.curve, Point(c.point[0], c.point[1], c.point[2])}, c.version);
+    r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_CURVE;
+    r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
+    r.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_PERPENDICULAR;
+    r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    const Plane p = Solve(&r);
+    ASSERT_EQ(p.error, 0);
+    expect_vec(p.origin, c.point, 1e-9);
+    const double side = c.either_sense && p.normal[1] < 0 ? -1 : 1;
+    const double want[3] = {side * c.normal[0], side * c.normal[1], side * c.normal[2]};
+    expect_vec(p.normal, want, 1e-9);
   }
 }
 
