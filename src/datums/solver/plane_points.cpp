@@ -17,10 +17,12 @@
 #include "docutil/crv_props.h"
 #include "docutil/px.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/cmp.h"
 #include "featurebase/references.h"
+#include "shapes/csystem.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "shapes/ip.h"
@@ -243,10 +245,29 @@ int solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
 
 int solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*err*/) {
   const tag_t c = r->cst_data[0].geom_tag;
-  double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  ES_ask_csys_origin(c, o);
-  ES_ask_matrix_values_of_entity(c, m);
-  double n[3];
+  double o[3], m[9], n[3];
+  OM_object_t* parms = SO_ask_parms(c);
+  if (parms != nullptr && OM_is_subclass(OM_ask_object_class(parms), Vorn::CSYSTEM_xform_parmsClassId)) {
+    // A system that follows an xform is read from the xform; one whose xform
+    // is gone gives the work coordinate system.
+    WCS_ask_origin(o);
+    WCS_ask_matrix(m);
+    const tag_t xform = static_cast<Vorn::CSYSTEM_xform_parms*>(parms)->AskXform();
+    double x[3], y[3];
+    if (xform != NULL_TAG && XFORM_ask_point(xform, o) == 0 && XFORM_ask_x_direction(xform, x) == 0 &&
+        XFORM_ask_y_direction(xform, y) == 0) {
+      cross(x, y, n);
+      v_unit(n, 1e-10, n);
+      init_x_y_z(x, y, n, matrix);
+      std::memcpy(m, matrix->m, sizeof m);
+    }
+  } else {
+    const double none[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    copy3(none, o);
+    std::memcpy(m, identity, sizeof m);
+    ES_ask_csys_origin(c, o);
+    ES_ask_matrix_values_of_entity(c, m);
+  }
   copy3(m + 6, n);
   apply_flip(*r, n);
   std::memcpy(matrix->m, m, sizeof m);

@@ -2,7 +2,8 @@
 // through the exported entry points on millimetre bodies: the plane through
 // a point normal to a face at its nearest point, by version; the plane of a
 // planar curve; the plane holding the normal line from a point to a curve or
-// surface; the plane through a point normal to a curve.
+// surface; the plane through a point normal to a curve; the XY plane of a
+// coordinate system.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,10 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "shapes/bcurve_general.h"
+#include "shapes/csystem.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dplane.h"
+#include "shapes/xform.h"
 
 namespace {
 
@@ -287,6 +290,37 @@ TEST_F(SolverPointPlanes, NormalToACurveThroughAPoint) {
     const double side = c.either_sense && p.normal[1] < 0 ? -1 : 1;
     const double want[3] = {side * c.normal[0], side * c.normal[1], side * c.normal[2]};
     expect_vec(p.normal, want, 1e-9);
+  }
+}
+
+TEST_F(SolverPointPlanes, PlaneOfACoordinateSystem) {
+  const double o[3] = {1, 2, 3}, x[3] = {0, 2, 0}, y[3] = {0, 0, 3};
+  const tag_t xform = XFORM_create_doubles(0, 1, o, x, y, 1.0);
+  const tag_t smart = CSYSTEM_xform_create(0, 1, xform);
+  const double rows[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  const tag_t fixed = CSYSTEM_create_doubles(0, 1, o, rows);
+  ASSERT_TRUE(xform && smart && fixed);
+  // The xform moves on; the system that follows it is read from the xform.
+  const double shift[16] = {1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, 30, 0, 0, 0, 1};
+  ASSERT_EQ(XFORM_transform(xform, shift), 0);
+  struct Case {
+    const char* what;
+    tag_t csys;
+    double origin[3], normal[3];
+  } cases[] = {
+      {"following an xform", smart, {11, 22, 33}, {1, 0, 0}},
+      {"fixed", fixed, {1, 2, 3}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t r = Record({c.csys});
+    r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_CSYS;
+    r.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    const Plane p = Solve(&r);
+    ASSERT_EQ(p.error, 0);
+    expect_vec(p.origin, c.origin, 1e-9);
+    expect_vec(p.normal, c.normal, 1e-9);
+    expect_vec(p.matrix.m + 6, c.normal, 1e-9);
   }
 }
 
