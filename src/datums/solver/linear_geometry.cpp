@@ -9,6 +9,7 @@
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/modl.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/ref_data.h"
@@ -193,8 +194,10 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
       copy3(data.direction, v);
       return;
     }
-    double q[3];
-    if (closest_point_on_face(tag, p, q)) sub(q, p, v);
+    // The face's normal (its sense applied) at the point nearest to p.
+    double uv[2], n[3];
+    if (MODL_ask_face_parm(tag, p, uv) == 0 && MODL_ask_face_props(tag, uv, nullptr, nullptr, n, nullptr) == 0)
+      copy3(n, v);
     return;
   }
   if (is_entity_type(tag, RM_type_plane)) {

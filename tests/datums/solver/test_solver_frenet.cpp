@@ -1,5 +1,5 @@
 // Datum planes and axes on a curve: the frame types along a straight line,
-// and the frames that give no normal.
+// the frames that give no normal, and the frame normal to a face.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
@@ -87,6 +89,25 @@ TEST_F(SolverFrenet, FramesThatGiveNoNormalAreNotSolved) {
     CONSTR_MNGMT_data_t r = OnCurve(line, type, 4);
     p = Solve(&r);
     EXPECT_EQ(p.error, 670309) << type;
+  }
+}
+
+TEST_F(SolverFrenet, NormalToAFaceTakesTheFaceNormalNearest) {
+  // A line through a cylinder of radius 5 about z, at half its height.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t side = OM_ask_object_tag(cyl.face("side"));
+  const double ends[6] = {0, 0, 10, 10, 0, 10};
+  const tag_t across = LINE__create(part, 1, ends);
+  ASSERT_NE(across, NULL_TAG);
+  // The normal is the face's (outward), whichever side of the face the point
+  // lies, and on the face too.
+  for (const double at : {8.0, 5.0, 3.0}) {
+    CONSTR_MNGMT_data_t r = OnCurve(across, 7, at, side, CONSTR_MNGMT_GEOM_FACE);
+    const Plane p = Solve(&r);
+    ASSERT_EQ(p.error, 0) << at;
+    const double origin[3] = {at, 0, 10}, out[3] = {1, 0, 0};
+    expect_vec(p.origin, origin, 1e-9);
+    expect_vec(p.normal, out, 1e-6);
   }
 }
 
