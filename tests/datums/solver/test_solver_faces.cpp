@@ -241,6 +241,37 @@ TEST_F(SolverFaces, PlaneThroughAnAxisLineAndItsFace) {
   }
 }
 
+TEST_F(SolverFaces, PlaneThroughTheAxisOfAFaceWithoutReference) {
+  // The frame about the axis is X turned by the smallest rotation of Z onto
+  // the axis: for an axis along y, X stays; along x, X goes to -z.
+  struct Case {
+    const char* what;
+    double axis[3], normal[3];
+  } cases[] = {
+      {"axis along z", {0, 0, 1}, {1, 0, 0}},
+      {"axis along y", {0, 1, 0}, {1, 0, 0}},
+      {"axis along x", {1, 0, 0}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::Placement at;
+    for (int i = 0; i < 3; ++i) at.axis[i] = c.axis[i];
+    if (c.axis[0] != 0) at.ref[0] = 0, at.ref[1] = 1;
+    const fixtures::KernelBody cyl = fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at);
+    CONSTR_MNGMT_data_t data = Record({SolidFace(cyl.face("side"))});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    int err = -1;
+    CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
+    ASSERT_EQ(err, 0);
+    const double normal[3] = {n.x, n.y, n.z};
+    expect_vec(normal, c.normal, 1e-9);
+  }
+}
+
 TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
   const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 20);
   const tag_t face = SolidFace(cylinder.face("side"));
