@@ -575,6 +575,32 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start
   CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
 }
 
+void CONSTR_MNGMT__askObjectData(tag_t tag, Vorn::Math::Point3* point, Vorn::Math::Vector3* direction, int* err,
+                                 bool planar) {
+  using namespace constr_solver;
+  double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+  int e = 0;
+  if ((point != nullptr || direction != nullptr) && tag != NULL_TAG) {
+    if (CONSTR_MNGMT_is_face_eid(tag, 1)) {
+      int kind = 0;
+      double m[9];
+      if (planar)
+        ask_planar_data(tag, &kind, p, d, &e);
+      else
+        ask_revolved_face_frame(tag, p, d, m, &e);
+    } else if (CONSTR_MNGMT_is_axis_eid(tag, 1)) {
+      Vorn::Math::Point3 a, b;
+      Vorn::Math::Vector3 v;
+      int kind = 0;
+      CONSTR_MNGMT__get_linear_geometry(tag, true, &a, &b, &v, &kind, &e);
+      copy3(d3(&a), p), copy3(d3(&v), d);
+    }
+    if (point != nullptr) copy3(p, d3(point));
+    if (direction != nullptr) copy3(d, d3(direction));
+  }
+  if (err != nullptr) *err = e;
+}
+
 void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction) {
   using namespace constr_solver;
   *direction = NULL_TAG;

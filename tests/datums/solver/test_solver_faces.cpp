@@ -13,6 +13,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -270,6 +271,53 @@ TEST_F(SolverFaces, PlaneThroughTheAxisOfAFaceWithoutReference) {
     const double normal[3] = {n.x, n.y, n.z};
     expect_vec(normal, c.normal, 1e-9);
   }
+}
+
+TEST_F(SolverFaces, PointAndDirectionOfAnObject) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  // The entities the references show.
+  const tag_t top = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(block.face("top")));
+  const tag_t side = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(cyl.face("side")));
+  ASSERT_TRUE(top && side);
+  const double ends[6] = {1, 2, 3, 1, 2, 13};
+  const tag_t line = LINE__create(part, 1, ends);
+  const tag_t point = Point(4, 5, 6);
+  struct Case {
+    const char* what;
+    tag_t tag;
+    bool planar;
+    double point[3], direction[3];
+  } cases[] = {
+      {"planar face", top, true, {0, 0, 40}, {0, 0, 1}},
+      {"planar face, its frame: a direction in it", top, false, {0, 0, 40}, {1, 0, 0}},
+      {"cylinder: no planar face, no axis object", side, false, {0, 0, 0}, {0, 0, 0}},
+      {"line: its start and direction", line, false, {1, 2, 3}, {0, 0, 1}},
+      {"point: nothing", point, false, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::Math::Point3 p{7, 7, 7};
+    Vorn::Math::Vector3 d{7, 7, 7};
+    int err = -1;
+    CONSTR_MNGMT__askObjectData(c.tag, &p, &d, &err, c.planar);
+    EXPECT_EQ(err, 0);
+    const double got_d[3] = {d.x, d.y, d.z};
+    expect_vec(got_d, c.direction, 1e-9);
+    if (c.tag == top) {
+      EXPECT_NEAR(p.z, c.point[2], 1e-9);  // some point of the face's plane
+    } else {
+      const double got_p[3] = {p.x, p.y, p.z};
+      expect_vec(got_p, c.point, 1e-9);
+    }
+  }
+  // With no output asked for, only the error is written.
+  int err = -1;
+  CONSTR_MNGMT__askObjectData(top, nullptr, nullptr, &err, true);
+  EXPECT_EQ(err, 0);
+  Vorn::Math::Vector3 d{7, 7, 7};
+  CONSTR_MNGMT__askObjectData(top, nullptr, &d, nullptr, true);
+  EXPECT_NEAR(d.z, 1, 1e-12);
 }
 
 TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
