@@ -147,7 +147,7 @@ BRENFOLD_API tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_
 BRENFOLD_API int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
                                                              Vorn::FEATURE_RECORD* record, tag_t reference,
                                                              tag_t* snapshot);
-BRENFOLD_API int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second,
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t second,
                                                                        bool use_references, double lines[18]);
 
 // --- routines called from outside the rule tables -----------------------------------------

@@ -511,7 +511,7 @@ using namespace constr_solver;
 
 extern "C" {
 
-int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second, bool use_references,
+int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t second, bool use_references,
                                                           double lines[18]) {
   double a1[3], b1[3], d1[3], a2[3], b2[3], d2[3];
   int kind = 0, err = 0;

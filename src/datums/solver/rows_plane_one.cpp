@@ -318,7 +318,7 @@ int solver_plane_linear_linear_alt(Record* r, int* count, Record* alternates) {
     return finish_alternates(count);
   }
   double lines[18];
-  const int relation = CONSTR_MNGMT_check_spatial_relationship_of_two_linear(
+  const int relation = CONSTR_MNGMT__check_spatial_relationship_of_two_linear(
       r->cst_data[0].geom_tag, r->cst_data[1].geom_tag, r->within_modeling, lines);
   if (relation == -1) return 0;
   Record a = alternate_of(*r, 2);

@@ -1,9 +1,11 @@
 // Rule rows, registration and dispatch of the solver: refusals reported as
 // failures, the solver registered on first use, alternates of single lines,
-// the geometry set up by method and the table traces.
+// the geometry set up by method, the table traces and the relation of two
+// lines.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "shapes/line_face_axis.h"
 
 namespace {
+
+using fixtures::expect_vec;
 
 class SolverRules : public fixtures::MillimetrePart {
  protected:
@@ -170,6 +174,37 @@ TEST_F(SolverRules, AxisTableTraceListsClassesOnly) {
   EXPECT_NE(text.find("    DATUM_WB_SOLVER: cst_table_plane_s[ 0 ] num_geom [ 1 ] geom_type [ 1 0 0]\n"),
             std::string::npos);
   EXPECT_NE(text.find("cst_type [ UNDEFINED UNDEFINED UNDEFINED ] geom_type [ 1 1 0]"), std::string::npos);
+}
+
+TEST_F(SolverRules, RelationOfTwoLinearGeometries) {
+  auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double ends[6] = {x0, y0, z0, x1, y1, z1};
+    return LINE__create(part, 1, ends);
+  };
+  const tag_t base = line(0, 0, 0, 10, 0, 0);
+  struct Case {
+    const char* what;
+    tag_t other;
+    int answer;
+  } cases[] = {
+      {"parallel", line(0, 5, 0, 4, 5, 0), 1},
+      {"intersecting", line(3, -2, 0, 3, 2, 0), 0},
+      {"skew", line(3, -2, 1, 3, 2, 1), 2},
+      {"the same line, reversed", line(8, 0, 0, 2, 0, 0), -1},
+      {"a point", Point(1, 2, 3), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double lines[18];
+    std::fill(lines, lines + 18, 7.0);
+    EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_of_two_linear(base, c.other, false, lines), c.answer);
+    if (c.other != cases[4].other) {
+      // Both lines are written before they are compared.
+      const double along[3] = {1, 0, 0};
+      expect_vec(lines + 6, along, 1e-12);
+      EXPECT_NE(lines[15], 7.0);
+    }
+  }
 }
 
 }  // namespace
