@@ -10,11 +10,15 @@
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/mod_ui_maps.h"
+#include "document/es.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "numerics/tangent.h"
+#include "numerics/vec.h"
+#include "shapes/plane.h"
 #include "solver/solver_internal.h"
 
 namespace constr_solver {
@@ -501,3 +505,93 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
 }
 
 }  // namespace constr_solver
+
+namespace {
+
+using namespace constr_solver;
+
+// The reference of a solid edge or face (an existing one: a query makes none);
+// the tag itself when it has none. False when the entity has no kernel entity.
+bool line_source_reference(tag_t* tag) {
+  const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(*tag));
+  if (kernel == 0) return false;
+  OM_object_t* ref = is_solid_edge(*tag) ? static_cast<OM_object_t*>(EREF_find_eref_of_edge(kernel))
+                                         : static_cast<OM_object_t*>(FREF_find_fref_of_face(kernel));
+  if (ref != nullptr) *tag = OM_ask_object_tag(ref);
+  return true;
+}
+
+}  // namespace
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+    tag_t a, tag_t b, int method, bool use_references, Vorn::Math::Point3* point, Vorn::Math::Vector3* line,
+    Vorn::Math::Vector3* plane_normal) {
+  using namespace constr_solver;
+  Vorn::Math::Point3 p1{0, 0, 0}, p2{0, 0, 0};
+  Vorn::Math::Vector3 d{0, 0, 0};
+  int kind = 0, err = 0;
+  switch (method) {
+    case 5:
+    case 9:
+    case 20:
+      if (is_solid_edge(a) && use_references && !line_source_reference(&a)) return -1;
+      CONSTR_MNGMT__get_linear_geometry(a, use_references, &p1, &p2, &d, &kind, &err);
+      if (err != 0) return -1;
+      break;
+    case 15:
+    case 16:
+    case 18:
+      // Only a face (or its reference) has an axis here; anything else leaves no line.
+      if (is_solid_face(a) || is_face_reference(a)) {
+        if (is_solid_face(a) && use_references && !line_source_reference(&a)) return -1;
+        CONSTR_MNGMT__get_linear_geometry(a, use_references, &p1, &p2, &d, &kind, &err);
+        if (err != 0) return -1;
+      }
+      break;
+    default:
+      return -2;
+  }
+  if (use_references && !is_face_reference(b)) {
+    tag_t ref = NULL_TAG;
+    if (is_entity_type(b, RM_type_solid)) {
+      ref = MOD_UI_ask_ref_of_disp_entity(b);
+    } else if (is_entity_type(b, RM_type_datum_plane)) {
+      if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_dplane(b)) ref = OM_ask_object_tag(fref);
+    }
+    if (ref != NULL_TAG) b = ref;
+  }
+  double o[3], n[3];
+  ask_planar_data(b, &kind, o, n, &err);
+  if (err != 0 || kind != kSurfPlane) return -1;
+  v_unit(n, 1e-10, n);
+  const double* v = d3(&d);
+  const int answer = VEC3_is_parallel(v, n, 1e-5) ? 0 : std::fabs(dot(v, n)) > 1e-4 ? 1 : 2;
+  if (point != nullptr)
+    for (int i = 0; i < 3; ++i) d3(point)[i] = (d3(&p1)[i] + d3(&p2)[i]) / 2;
+  if (line != nullptr) copy3(v, d3(line));
+  if (plane_normal != nullptr) copy3(n, d3(plane_normal));
+  return answer;
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t plane, Vorn::Math::Point3* point,
+                                                                              Vorn::Math::Vector3* line,
+                                                                              Vorn::Math::Vector3* plane_normal) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  if (PLANE__ask_data(plane, &data) != 0) return -1;
+  const int first = data.cst_data[0].cst_type;
+  const int a = first == CONSTR_MNGMT_CONSTR_TANGENT || first == CONSTR_MNGMT_CONSTR_COINCIDENT ? 0 : 1;
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+      data.cst_data[a].geom_tag, data.cst_data[1 - a].geom_tag, data.method_type, data.within_modeling, point, line,
+      plane_normal);
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t a, tag_t b, int method,
+                                                                              bool use_references) {
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(a, b, method, use_references,
+                                                                                   nullptr, nullptr, nullptr);
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t plane) {
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(plane, nullptr, nullptr, nullptr);
+}

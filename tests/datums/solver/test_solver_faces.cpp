@@ -1,10 +1,11 @@
 // Face collectors and face axis lines as constraint geometry: the nearest
 // face of a collector that admits a tangent plane, a single-face collector
 // standing for its face, and planes through the axis line of a cylinder,
-// cone or torus.
+// cone or torus; how a line or a face's axis stands to a plane.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,6 +31,7 @@
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/line_face_axis.h"
+#include "shapes/plane.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -318,6 +320,69 @@ TEST_F(SolverFaces, PointAndDirectionOfAnObject) {
   Vorn::Math::Vector3 d{7, 7, 7};
   CONSTR_MNGMT__askObjectData(top, nullptr, &d, nullptr, true);
   EXPECT_NEAR(d.z, 1, 1e-12);
+}
+
+TEST_F(SolverFaces, HowALineOrAnAxisStandsToAPlane) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t top = OM_ask_object_tag(block.face("top"));
+  const tag_t side_ref = OM_ask_object_tag(cyl.face("side"));
+  const tag_t side = MOD_UI_disp_entity_of_ref(side_ref);
+  auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double ends[6] = {x0, y0, z0, x1, y1, z1};
+    return LINE__create(part, 1, ends);
+  };
+  const tag_t up = line(10, 10, 50, 10, 10, 60);
+  const tag_t level = line(0, 0, 50, 10, 0, 50);
+  const tag_t slanted = line(0, 0, 50, 10, 0, 60);
+  struct Case {
+    const char* what;
+    tag_t a, b;
+    int method, answer;
+  } cases[] = {
+      {"along the normal", up, top, 9, 0},
+      {"parallel to the plane", level, top, 20, 2},
+      {"at 45 degrees", slanted, top, 5, 1},
+      {"a cylinder's axis along the normal", side, top, 16, 0},
+      {"the axis of a cylinder's reference", side_ref, top, 15, 0},
+      {"a line for a tangent method: no line read", up, top, 18, 2},
+      {"another method", up, top, 3, -2},
+      {"no planar face", up, side, 9, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::Math::Point3 p{7, 7, 7};
+    Vorn::Math::Vector3 v1{7, 7, 7}, v2{7, 7, 7};
+    EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(c.a, c.b, c.method, false,
+                                                                                          &p, &v1, &v2),
+              c.answer);
+    EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(c.a, c.b, c.method, false),
+              c.answer);
+    if (c.answer < 0) {
+      EXPECT_EQ(p.x, 7);  // nothing written
+      continue;
+    }
+    EXPECT_NEAR(v2.z, 1, 1e-12);
+    if (c.a == up && c.method != 18) {
+      const double mid[3] = {10, 10, 55}, got[3] = {p.x, p.y, p.z};
+      expect_vec(got, mid, 1e-9);
+    }
+  }
+  // Entities read through their references.
+  const tag_t top_face = MOD_UI_disp_entity_of_ref(top);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(side, top_face, 16, true), 0);
+  // From a plane's constraint record: the line slot is the coincident one.
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(part, 1, origin, frame);
+  ASSERT_NE(plane, NULL_TAG);
+  CONSTR_MNGMT_data_t data = Record({top, slanted});
+  data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
+  data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  data.method_type = 9;
+  std::copy(frame, frame + 9, data.root_matrix);
+  ASSERT_EQ(PLANE__set_data(plane, &data), 0);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(plane), 1);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(up), -1);  // no plane
 }
 
 TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
