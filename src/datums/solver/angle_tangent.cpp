@@ -7,19 +7,24 @@
 
 #include "datum_face_planes.h"
 #include "datum_plane_face_checks.h"
+#include "datum_sizing.h"
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "numerics/tangent.h"
 #include "numerics/vec.h"
 #include "shapes/plane.h"
 #include "solver/solver_internal.h"
+#include "vxengine/vx.h"
 
 namespace constr_solver {
 
@@ -51,6 +56,50 @@ int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, doubl
   return status;
 }
 
+
+// The solid entity a reference stands for; anything else as it is.
+tag_t entity_of(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) return FREF_ask_wb_eid_of_fref(fref);
+  if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) return EREF_ask_wb_eid_of_eref(eref);
+  return tag;
+}
+
+// A solid edge bounding the solid reference face: the axis from the edge's
+// ends, running against the edge's fin on that face (the face's loop sense).
+// False when the geometries are not such a pair.
+bool fin_axis(Record* r, tag_t reference, tag_t line) {
+  const tag_t face = entity_of(reference), edge = entity_of(line);
+  if (!RM_is_entity(face) || !RM_is_entity(edge) || RM_ask_sleep_state(face) != 0 || RM_ask_sleep_state(edge) != 0 ||
+      !is_solid_face(face) || !is_solid_edge(edge))
+    return false;
+  const int f = ask_kernel_tag_of_solid(static_cast<int>(face)), e = ask_kernel_tag_of_solid(static_cast<int>(edge));
+  if (f == 0 || e == 0) return false;
+  int n = 0, fin = 0;
+  Vorn::PoolArray<int> fins;
+  if (VX_EDGE_ask_fins(e, &n, fins.out()) != 0 || n < 1) return false;
+  for (int i = 0; i < n && fin == 0; ++i) {
+    int on = 0;
+    if (VX_FIN_ask_face(fins[i], &on) == 0 && on == f) fin = fins[i];
+  }
+  logical positive = true;
+  VX_VECTOR_s ends[2];
+  if (fin == 0 || VX_FIN_is_positive(fin, &positive) != 0 ||
+      VX_EDGE_ask_geometry(e, false, nullptr, nullptr, ends, nullptr, nullptr) != 0)
+    return false;
+  double to_part = 1, to_kernel = 1;
+  PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &to_part, &to_kernel);
+  const double start[3] = {ends[0].x * to_part, ends[0].y * to_part, ends[0].z * to_part};
+  const double end[3] = {ends[1].x * to_part, ends[1].y * to_part, ends[1].z * to_part};
+  double d[3];
+  if (positive)
+    sub(start, end, d);
+  else
+    sub(end, start, d);
+  if (v_unit(d, 1e-10, d) != 0) return false;
+  copy3(start, r->axis_start), copy3(end, r->axis_end), copy3(d, r->direction);
+  return true;
+}
 }  // namespace
 
 int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -59,10 +108,14 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   const int angle_slot = k1 == kTangent || k1 == kCoincident ? 0 : 1;
   const int line_slot = 1 - angle_slot;
   Slot& A = r->cst_data[angle_slot];
-  int kind = 0;
-  ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
-                    &kind, err);
-  if (*err != 0) return kSolved;
+  const bool by_fin = (r->mode == 1 || r->wb_version >= 1024) &&
+                      fin_axis(r, A.geom_tag, r->cst_data[line_slot].geom_tag);
+  if (!by_fin) {
+    int kind = 0;
+    ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
+                      &kind, err);
+    if (*err != 0) return kSolved;
+  }
   for (int i = 0; i < 3; ++i) r->root_point[i] = (r->axis_start[i] + r->axis_end[i]) / 2;
   set_linear_angle_frame(r, err);
   const double v = A.cst_value;
@@ -88,6 +141,10 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   if (A.cst_type == kParallel) return use_root_frame(r, origin, normal, matrix, err);
   if (A.cst_type == kPerpendicular) return use_root_frame_y(r, origin, normal, matrix, err);
   A.cst_attribute = 0;
+  // The second attribute turns the edge's axis, and with it the plane, over.
+  const bool turned = by_fin && A.attr2 == 1;
+  if (turned)
+    for (double& c : r->direction) c = -c;
   double motion[16];
   *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion);
   if (*err != 0) return kSolved;
@@ -97,6 +154,8 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   rotate_row(r->root_matrix + 6, motion, m + 6);
   double n[3];
   v_unit(m + 6, 1e-10, n);
+  if (turned)
+    for (double& c : n) c = -c;
   apply_flip(*r, n);
   std::memcpy(matrix->m, m, sizeof m);
   write_plane(r->root_point, n, origin, normal);

@@ -1,7 +1,8 @@
 // Face collectors and face axis lines as constraint geometry: the nearest
 // face of a collector that admits a tangent plane, a single-face collector
 // standing for its face, and planes through the axis line of a cylinder,
-// cone or torus; how a line or a face's axis stands to a plane.
+// cone or torus; how a line or a face's axis stands to a plane; planes at an
+// angle to a face about one of its edges.
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,46 @@ TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
   // The bodies the read brought back are this test's to delete.
   if (!read_bodies.empty()) VX_ENTITY_delete(static_cast<int>(read_bodies.size()), read_bodies.data());
   EXPECT_EQ(axis_lines, 1);
+}
+
+TEST_F(SolverFaces, AngleToAFaceAboutOneOfItsEdges) {
+  // The axis runs against the edge's fin on the face, so at 30 degrees the
+  // plane's normal leans from the face's normal towards the face, whichever
+  // edge; the second attribute turns axis and normal over.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double c = std::cos(M_PI / 6), s = 0.5;
+  struct Case {
+    const char* face;
+    const char* edge;
+    int attr2;
+    double normal[3];
+  } cases[] = {
+      {"top", "top front", 0, {0, s, c}},
+      {"top", "top back", 0, {0, -s, c}},
+      {"top", "top left", 0, {s, 0, c}},
+      {"front", "top front", 0, {0, -c, -s}},
+      {"top", "top front", 1, {0, s, -c}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.face) + " / " + k.edge + (k.attr2 ? ", turned" : ""));
+    CONSTR_MNGMT_data_t data =
+        Record({OM_ask_object_tag(block.face(k.face)), OM_ask_object_tag(block.edge(k.edge))});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+    data.cst_data[0].cst_value = 30;
+    data.cst_data[0].attr2 = k.attr2;
+    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+    data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    data.method_type = 20;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    int err = -1;
+    CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
+    ASSERT_EQ(err, 0);
+    const double normal[3] = {n.x, n.y, n.z};
+    expect_vec(normal, k.normal, 1e-9);
+  }
 }
 
 }  // namespace
