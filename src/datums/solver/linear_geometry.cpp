@@ -291,13 +291,13 @@ namespace {
 
 struct Line {
   double a[3], b[3], d[3], m[3];
+  double read[3];  // the direction as the geometry query gave it
   double length;
 };
 
 bool read_line(const Record& r, int slot, Line* l, int* err) {
   int kind = 0;
-  double dir[3];
-  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, dir, &kind, err);
+  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, l->read, &kind, err);
   if (*err != 0) return false;
   double v[3];
   sub(l->b, l->a, v);
@@ -325,6 +325,28 @@ void normal_along_line(const Line& a, const Line& b, bool coplanar, bool paralle
   cross(a.d, t, n);
 }
 
+// The two lines as read and after their midpoint step.
+void trace_two_lines(const Line& l1, tag_t t1, const Line& l2, tag_t t2) {
+  ERROR_lprintf("\n\n++++++++++++++++++++DATUM_2LINES (calculate_plane_linear_linear):\n");
+  const struct {
+    const Line& l;
+    tag_t tag;
+    const char *title, *p1, *p2, *dir, *end;
+  } lines[2] = {{l1, t1, "First_Tag: %d\n", "point1_1", "point1_2", "dir1", "++++++++++++++++++++\n"},
+                {l2, t2, "Second_Tag: %d\n", "point2_1", "point2_2", "dir2", "-------------------------------DATUM_2LINES\n\n"}};
+  for (const auto& e : lines) {
+    ERROR_lprintf(e.title, static_cast<int>(e.tag));
+    CONSTR_MNGMT_dump_point_vector(true, e.p1, e.l.a);
+    CONSTR_MNGMT_dump_point_vector(true, e.p2, e.l.b);
+    CONSTR_MNGMT_dump_point_vector(false, e.dir, e.l.read);
+    ERROR_lprintf("-------------------------------\n");
+    CONSTR_MNGMT_dump_point_vector(true, e.p1, e.l.m);
+    CONSTR_MNGMT_dump_point_vector(true, e.p2, e.l.b);
+    CONSTR_MNGMT_dump_point_vector(false, e.dir, e.l.d);
+    ERROR_lprintf("%s", e.end);
+  }
+}
+
 int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
   *err = 0;
   int first = 0;
@@ -337,6 +359,7 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
   }
   Line l1, l2;
   if (!read_line(*r, first, &l1, err) || !read_line(*r, 1 - first, &l2, err)) return kSolved;
+  if (trace_on("DATUM_2LINES")) trace_two_lines(l1, r->cst_data[first].geom_tag, l2, r->cst_data[1 - first].geom_tag);
   copy3(l2.d, hint);
   if (are_three_points_collinear(l2.m, l2.b, l1.m) && are_three_points_collinear(l2.m, l2.b, l1.b)) {
     *err = kErrSameLine;

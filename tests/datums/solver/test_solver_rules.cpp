@@ -1,7 +1,7 @@
 // Rule rows, registration and dispatch of the solver: refusals reported as
 // failures, the solver registered on first use, alternates of single lines,
-// the geometry set up by method, the table traces and the relation of two
-// lines.
+// the geometry set up by method, the table traces, the relation of two lines
+// and their trace.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +205,37 @@ TEST_F(SolverRules, RelationOfTwoLinearGeometries) {
       EXPECT_NE(lines[15], 7.0);
     }
   }
+}
+
+TEST_F(SolverRules, TwoLinesTraceBothLinesAsReadAndAfterTheirMidpoints) {
+  const double e1[6] = {0, 0, 0, 10, 0, 0}, e2[6] = {0, 5, 0, 0, 5, 4};
+  const tag_t first = LINE__create(part, 1, e1), second = LINE__create(part, 1, e2);
+  CONSTR_MNGMT_data_t r = Record({first, second});
+  for (int i = 0; i < 2; ++i) {
+    r.cst_data[i].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+    r.cst_data[i].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  }
+  const int level = MACH__checking_level;
+  MACH__checking_level = 1;
+  RDEBUG_set_flag("DATUM_2LINES", 1);
+  const int before = ERROR_ask_log_count();
+  Vorn::Math::Point3 o;
+  Vorn::Math::Vector3 n;
+  MTX3_s m;
+  int err = -1;
+  CONSTR_MNGMT_plane_evaluate(&r, &o, &n, &m, &err);
+  RDEBUG_set_flag("DATUM_2LINES", 0);
+  MACH__checking_level = level;
+  const std::string text = LogSince(before);
+  const std::string head = "\n\n++++++++++++++++++++DATUM_2LINES (calculate_plane_linear_linear):\nFirst_Tag: " +
+                           std::to_string(static_cast<int>(first)) + "\npoint1_1: {0.000000, 0.000000, 0.000000)\n";
+  EXPECT_NE(text.find(head), std::string::npos) << text;
+  // After the midpoint step the first point is the line's middle.
+  EXPECT_NE(text.find("-------------------------------\npoint1_1: {5.000000, 0.000000, 0.000000)\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Second_Tag: " + std::to_string(static_cast<int>(second))), std::string::npos);
+  EXPECT_NE(text.find("dir2: [0.000000, 0.000000, 1.000000]\n-------------------------------DATUM_2LINES\n\n"),
+            std::string::npos);
 }
 
 }  // namespace
