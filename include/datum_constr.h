@@ -229,3 +229,11 @@ BRENFOLD_API void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_ref
                                                     int* err);
 BRENFOLD_API void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
                                                     Vorn::Math::Vector3* direction, int* kind, int* err);
+// Point and direction of a face that can define a datum plane (planar: its
+// origin and normal; otherwise the point and reference direction of its frame)
+// or of an object that can define a datum axis (its start and unit
+// direction); (0, 0, 0) for anything else. Only the
+// outputs given are written; with neither, or a tag 0, only err = 0. err: 0 or
+// the face or line query's error (the outputs then hold what was read).
+BRENFOLD_API void CONSTR_MNGMT__askObjectData(tag_t tag, Vorn::Math::Point3* point, Vorn::Math::Vector3* direction,
+                                             int* err, bool planar);

@@ -147,7 +147,7 @@ BRENFOLD_API tag_t CONSTR_MNGMT_get_wb_eid(const CONSTR_MNGMT_data_t* data, tag_
 BRENFOLD_API int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
                                                              Vorn::FEATURE_RECORD* record, tag_t reference,
                                                              tag_t* snapshot);
-BRENFOLD_API int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second,
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t second,
                                                                        bool use_references, double lines[18]);
 
 // --- routines called from outside the rule tables -----------------------------------------
@@ -173,6 +173,22 @@ BRENFOLD_API bool CONSTR_MNGMT_is_linear_SC_section(tag_t tag);
 }  // extern "C"
 
 // Overloaded services (C++ linkage).
+// How a line, an edge or the axis of a cylindrical face (a) stands to a planar
+// face or plane (b), for a plane of method 5, 9 or 20 (a line) or 15, 16 or 18
+// (a tangent face): 0 the line is normal to the plane, 1 oblique, 2 parallel
+// to it; -1 when a geometry cannot be read or b is not planar, -2 for another
+// method. point (the line's midpoint), line (its direction) and plane_normal
+// are written for answers 0 to 2 only; each may be null. The plane-tag forms
+// read a, b, the method and use_references from the plane's constraint record.
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+    tag_t a, tag_t b, int method, bool use_references, Vorn::Math::Point3* point, Vorn::Math::Vector3* line,
+    Vorn::Math::Vector3* plane_normal);
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+    tag_t plane, Vorn::Math::Point3* point, Vorn::Math::Vector3* line, Vorn::Math::Vector3* plane_normal);
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t a, tag_t b,
+                                                                                          int method,
+                                                                                          bool use_references);
+BRENFOLD_API int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t plane);
 BRENFOLD_API void CONSTR_MNGMT_dump_point_vector(bool is_point, const char* name, const double v[3]);
 BRENFOLD_API void CONSTR_MNGMT_dump_point_vector(const char* name, double tol, const double p[3], const double q[3]);
 // The point of a slot's geometry (its cst_attribute chooses which point of an edge).

@@ -1,5 +1,6 @@
 // Inflections of a curve in a plane: sign changes of the signed curvature,
-// located by bisection between samples.
+// located by bisection between samples. The plane of a curve: the plane of
+// its farthest samples, checked against every sample.
 
 #include "docutil/crv_props.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/plane.h"
 
 namespace {
 
@@ -104,4 +106,33 @@ extern "C" int CRV_PROPS_calc_inflection_pts_with_crvpter(const OZ_CURVE_struct_
   *count = static_cast<int>(found.size());
   *records = out;
   return 0;
+}
+
+namespace {
+
+constexpr int kPlaneSamples = 256;
+constexpr double kPlaneTol = 1e-9;  // relative to the curve's extent
+
+}  // namespace
+
+extern "C" int CRV_PROPS_calc_plane_of_curve(const OZ_CURVE_struct_s* curve, double normal[3], double point[3]) {
+  double limits[2];
+  if (!curve || evcrvp(curve, limits) != 0) return CRV_PROPS_not_planar;
+  std::vector<double> p(3 * (kPlaneSamples + 1));
+  double lo[3], hi[3];
+  for (int i = 0; i <= kPlaneSamples; ++i) {
+    double* q = &p[3 * i];
+    if (evcrve(curve, 0, limits[0] + (limits[1] - limits[0]) * i / kPlaneSamples, q) != 0) return CRV_PROPS_not_planar;
+    for (int k = 0; k < 3; ++k) lo[k] = i ? std::min(lo[k], q[k]) : q[k], hi[k] = i ? std::max(hi[k], q[k]) : q[k];
+  }
+  const double extent = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+  double n[3];
+  const int fit = PLN3_fit_points(kPlaneSamples + 1, p.data(), kPlaneTol * std::max(extent, 1.0), n);
+  if (fit == 2) return CRV_PROPS_linear;
+  if (fit != 1) return CRV_PROPS_not_planar;
+  double g[3] = {0, 0, 0};
+  for (int i = 0; i <= kPlaneSamples; ++i)
+    for (int k = 0; k < 3; ++k) g[k] += p[3 * i + k] / (kPlaneSamples + 1);
+  for (int k = 0; k < 3; ++k) normal[k] = n[k], point[k] = g[k];
+  return CRV_PROPS_planar;
 }

@@ -6,6 +6,7 @@
 
 #include "curve_planarity.h"
 #include "featurebase/cmp.h"
+#include "numerics/plane.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -17,7 +18,6 @@ constexpr int kSamplesPerCurve = 24;
 P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 P3 cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double norm(P3 a) { return std::sqrt(dot(a, a)); }
 
 }  // namespace
 
@@ -45,24 +45,13 @@ bool sample_curves(int n, const tag_t* curves, std::vector<P3>* points) {
 // plane (normal set), 2 collinear.
 int fit_plane(const std::vector<P3>& pts, double tol, P3* normal, P3* origin) {
   const P3 p0 = pts.front();
-  P3 far = p0;
-  for (const P3& p : pts)
-    if (norm(p - p0) > norm(far - p0)) far = p;
-  const P3 d = far - p0;
-  const double len = norm(d);
-  if (len <= tol) return 2;
-  P3 off = p0;
-  double best = 0.0;
-  for (const P3& p : pts) {
-    const double h = norm(cross(p - p0, d)) / len;
-    if (h > best) best = h, off = p;
-  }
-  if (best <= tol) return 2;
-  P3 n = cross(d, off - p0);
-  const double nl = norm(n);
-  n = {n.x / nl, n.y / nl, n.z / nl};
-  for (const P3& p : pts)
-    if (std::fabs(dot(p - p0, n)) > tol) return 0;
+  std::vector<double> flat;
+  flat.reserve(3 * pts.size());
+  for (const P3& p : pts) flat.insert(flat.end(), {p.x, p.y, p.z});
+  double m[3];
+  const int fit = PLN3_fit_points(static_cast<int>(pts.size()), flat.data(), tol, m);
+  if (fit != 1) return fit;
+  P3 n{m[0], m[1], m[2]};
   // Area vector of the sample polygon: the sense the curves turn in.
   P3 area{0, 0, 0};
   for (size_t i = 0; i + 1 < pts.size(); ++i) {

@@ -72,4 +72,38 @@ void v6043(const double first[3], const double second[3], const double third[3],
   *status = 1;
 }
 
+int PLN3_fit_points(int n, const double* points, double tol, double normal[3]) {
+  if (n <= 0 || points == nullptr) return 2;
+  const double* p0 = points;
+  auto at = [&](int i) { return points + 3 * i; };
+  double w[3], far_d = 0;
+  int b = 0;
+  for (int i = 1; i < n; ++i) {
+    sub(at(i), p0, w);
+    const double d = norm(w);
+    if (d > far_d) far_d = d, b = i;
+  }
+  if (!(far_d > tol)) return 2;
+  double d[3], x[3], off = 0;
+  sub(at(b), p0, d);
+  int c = 0;
+  for (int i = 0; i < n; ++i) {
+    sub(at(i), p0, w);
+    cross(w, d, x);
+    const double h = norm(x) / far_d;
+    if (h > off) off = h, c = i;
+  }
+  if (!(off > tol)) return 2;
+  double u[3], m[3];
+  sub(at(c), p0, u);
+  cross(d, u, m);
+  if (!unit(m, 0.0, m)) return 2;
+  for (int i = 0; i < n; ++i) {
+    sub(at(i), p0, w);
+    if (std::fabs(dot(w, m)) > tol) return 0;
+  }
+  copy(m, normal);
+  return 1;
+}
+
 }  // extern "C"

@@ -7,15 +7,24 @@
 
 #include "datum_face_planes.h"
 #include "datum_plane_face_checks.h"
+#include "datum_sizing.h"
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/mod_ui_maps.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "numerics/tangent.h"
+#include "numerics/vec.h"
+#include "shapes/plane.h"
 #include "solver/solver_internal.h"
+#include "vxengine/vx.h"
 
 namespace constr_solver {
 
@@ -47,6 +56,50 @@ int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, doubl
   return status;
 }
 
+
+// The solid entity a reference stands for; anything else as it is.
+tag_t entity_of(tag_t tag) {
+  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) return FREF_ask_wb_eid_of_fref(fref);
+  if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) return EREF_ask_wb_eid_of_eref(eref);
+  return tag;
+}
+
+// A solid edge bounding the solid reference face: the axis from the edge's
+// ends, running against the edge's fin on that face (the face's loop sense).
+// False when the geometries are not such a pair.
+bool fin_axis(Record* r, tag_t reference, tag_t line) {
+  const tag_t face = entity_of(reference), edge = entity_of(line);
+  if (!RM_is_entity(face) || !RM_is_entity(edge) || RM_ask_sleep_state(face) != 0 || RM_ask_sleep_state(edge) != 0 ||
+      !is_solid_face(face) || !is_solid_edge(edge))
+    return false;
+  const int f = ask_kernel_tag_of_solid(static_cast<int>(face)), e = ask_kernel_tag_of_solid(static_cast<int>(edge));
+  if (f == 0 || e == 0) return false;
+  int n = 0, fin = 0;
+  Vorn::PoolArray<int> fins;
+  if (VX_EDGE_ask_fins(e, &n, fins.out()) != 0 || n < 1) return false;
+  for (int i = 0; i < n && fin == 0; ++i) {
+    int on = 0;
+    if (VX_FIN_ask_face(fins[i], &on) == 0 && on == f) fin = fins[i];
+  }
+  logical positive = true;
+  VX_VECTOR_s ends[2];
+  if (fin == 0 || VX_FIN_is_positive(fin, &positive) != 0 ||
+      VX_EDGE_ask_geometry(e, false, nullptr, nullptr, ends, nullptr, nullptr) != 0)
+    return false;
+  double to_part = 1, to_kernel = 1;
+  PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &to_part, &to_kernel);
+  const double start[3] = {ends[0].x * to_part, ends[0].y * to_part, ends[0].z * to_part};
+  const double end[3] = {ends[1].x * to_part, ends[1].y * to_part, ends[1].z * to_part};
+  double d[3];
+  if (positive)
+    sub(start, end, d);
+  else
+    sub(end, start, d);
+  if (v_unit(d, 1e-10, d) != 0) return false;
+  copy3(start, r->axis_start), copy3(end, r->axis_end), copy3(d, r->direction);
+  return true;
+}
 }  // namespace
 
 int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -55,10 +108,14 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   const int angle_slot = k1 == kTangent || k1 == kCoincident ? 0 : 1;
   const int line_slot = 1 - angle_slot;
   Slot& A = r->cst_data[angle_slot];
-  int kind = 0;
-  ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
-                    &kind, err);
-  if (*err != 0) return kSolved;
+  const bool by_fin = (r->mode == 1 || r->wb_version >= 1024) &&
+                      fin_axis(r, A.geom_tag, r->cst_data[line_slot].geom_tag);
+  if (!by_fin) {
+    int kind = 0;
+    ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
+                      &kind, err);
+    if (*err != 0) return kSolved;
+  }
   for (int i = 0; i < 3; ++i) r->root_point[i] = (r->axis_start[i] + r->axis_end[i]) / 2;
   set_linear_angle_frame(r, err);
   const double v = A.cst_value;
@@ -84,6 +141,10 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   if (A.cst_type == kParallel) return use_root_frame(r, origin, normal, matrix, err);
   if (A.cst_type == kPerpendicular) return use_root_frame_y(r, origin, normal, matrix, err);
   A.cst_attribute = 0;
+  // The second attribute turns the edge's axis, and with it the plane, over.
+  const bool turned = by_fin && A.attr2 == 1;
+  if (turned)
+    for (double& c : r->direction) c = -c;
   double motion[16];
   *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion);
   if (*err != 0) return kSolved;
@@ -93,6 +154,8 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   rotate_row(r->root_matrix + 6, motion, m + 6);
   double n[3];
   v_unit(m + 6, 1e-10, n);
+  if (turned)
+    for (double& c : n) c = -c;
   apply_flip(*r, n);
   std::memcpy(matrix->m, m, sizeof m);
   write_plane(r->root_point, n, origin, normal);
@@ -501,3 +564,93 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
 }
 
 }  // namespace constr_solver
+
+namespace {
+
+using namespace constr_solver;
+
+// The reference of a solid edge or face (an existing one: a query makes none);
+// the tag itself when it has none. False when the entity has no kernel entity.
+bool line_source_reference(tag_t* tag) {
+  const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(*tag));
+  if (kernel == 0) return false;
+  OM_object_t* ref = is_solid_edge(*tag) ? static_cast<OM_object_t*>(EREF_find_eref_of_edge(kernel))
+                                         : static_cast<OM_object_t*>(FREF_find_fref_of_face(kernel));
+  if (ref != nullptr) *tag = OM_ask_object_tag(ref);
+  return true;
+}
+
+}  // namespace
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+    tag_t a, tag_t b, int method, bool use_references, Vorn::Math::Point3* point, Vorn::Math::Vector3* line,
+    Vorn::Math::Vector3* plane_normal) {
+  using namespace constr_solver;
+  Vorn::Math::Point3 p1{0, 0, 0}, p2{0, 0, 0};
+  Vorn::Math::Vector3 d{0, 0, 0};
+  int kind = 0, err = 0;
+  switch (method) {
+    case 5:
+    case 9:
+    case 20:
+      if (is_solid_edge(a) && use_references && !line_source_reference(&a)) return -1;
+      CONSTR_MNGMT__get_linear_geometry(a, use_references, &p1, &p2, &d, &kind, &err);
+      if (err != 0) return -1;
+      break;
+    case 15:
+    case 16:
+    case 18:
+      // Only a face (or its reference) has an axis here; anything else leaves no line.
+      if (is_solid_face(a) || is_face_reference(a)) {
+        if (is_solid_face(a) && use_references && !line_source_reference(&a)) return -1;
+        CONSTR_MNGMT__get_linear_geometry(a, use_references, &p1, &p2, &d, &kind, &err);
+        if (err != 0) return -1;
+      }
+      break;
+    default:
+      return -2;
+  }
+  if (use_references && !is_face_reference(b)) {
+    tag_t ref = NULL_TAG;
+    if (is_entity_type(b, RM_type_solid)) {
+      ref = MOD_UI_ask_ref_of_disp_entity(b);
+    } else if (is_entity_type(b, RM_type_datum_plane)) {
+      if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_dplane(b)) ref = OM_ask_object_tag(fref);
+    }
+    if (ref != NULL_TAG) b = ref;
+  }
+  double o[3], n[3];
+  ask_planar_data(b, &kind, o, n, &err);
+  if (err != 0 || kind != kSurfPlane) return -1;
+  v_unit(n, 1e-10, n);
+  const double* v = d3(&d);
+  const int answer = VEC3_is_parallel(v, n, 1e-5) ? 0 : std::fabs(dot(v, n)) > 1e-4 ? 1 : 2;
+  if (point != nullptr)
+    for (int i = 0; i < 3; ++i) d3(point)[i] = (d3(&p1)[i] + d3(&p2)[i]) / 2;
+  if (line != nullptr) copy3(v, d3(line));
+  if (plane_normal != nullptr) copy3(n, d3(plane_normal));
+  return answer;
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t plane, Vorn::Math::Point3* point,
+                                                                              Vorn::Math::Vector3* line,
+                                                                              Vorn::Math::Vector3* plane_normal) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  if (PLANE__ask_data(plane, &data) != 0) return -1;
+  const int first = data.cst_data[0].cst_type;
+  const int a = first == CONSTR_MNGMT_CONSTR_TANGENT || first == CONSTR_MNGMT_CONSTR_COINCIDENT ? 0 : 1;
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
+      data.cst_data[a].geom_tag, data.cst_data[1 - a].geom_tag, data.method_type, data.within_modeling, point, line,
+      plane_normal);
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t a, tag_t b, int method,
+                                                                              bool use_references) {
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(a, b, method, use_references,
+                                                                                   nullptr, nullptr, nullptr);
+}
+
+int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(tag_t plane) {
+  return CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(plane, nullptr, nullptr, nullptr);
+}

@@ -26,8 +26,14 @@ void ensure_registered() {
   if (g_plane.evaluate == nullptr || g_axis.evaluate == nullptr) CONSTR_MNGMT_init_wb_solver();
 }
 
+// A refused record is reported, not passed as solved: -1 with 670309.
+int refused(int* err) {
+  *err = kErrUnsolved;
+  return kInvalid;
+}
+
 int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
-  if (!kinds_valid(*r)) return kInvalid;
+  if (!kinds_valid(*r)) return refused(err);
   classify_geometry(r);
   auto missing = [&]() {
     if (trace_on("DATUM_UPDATE"))
@@ -48,7 +54,7 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
 }
 
 int axis_evaluate(Record* r, P3* start, P3* end, int* err) {
-  if (r->num_geom > 2 || r->num_csts > 2 || !kinds_valid(*r)) return kInvalid;
+  if (r->num_geom > 2 || r->num_csts > 2 || !kinds_valid(*r)) return refused(err);
   classify_geometry(r);
   if (has_undefined_geometry(*r)) {
     *err = kErrAxisGeometry;

@@ -39,8 +39,12 @@ double position_parameter(const Record& r, const Slot& f, tag_t curve, int* err)
     const double length = full_length(curve);
     check_on_path_location(r.wb_version, length, &v, err);
     if (*err != 0) return 0;
-    // A curve without length is a ratio of 0.
-    v = length > 1e-10 ? v * 100.0 / length : 0.0;
+    // No arc length along a curve without length.
+    if (!(length > 1e-10)) {
+      *err = kErrUnsolved;
+      return 0;
+    }
+    v = v * 100.0 / length;
   }
   const double p = f.attr2 != 0 ? 100.0 - v : v;
   return DATUM_ask_para_from_perc_value(curve, p);
@@ -126,7 +130,11 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
     }
     case 8: {
       const int d = r->cst_data[0].geom_type == kDirection ? 0 : (r->cst_data[1].geom_type == kDirection ? 1 : -1);
-      if (d < 0) return;
+      // Without a direction the frame gives no normal: not solved.
+      if (d < 0) {
+        *err = kErrUnsolved;
+        return;
+      }
       double q[3], u[3];
       if (!ask_direction_object(r->cst_data[d].geom_tag, q, u)) {
         *err = kErrNoRoutine;
@@ -149,6 +157,8 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
       break;
     }
     default:
+      // Types 9 and 11 to 15 write no normal: not solved.
+      *err = kErrUnsolved;
       break;
   }
 }
@@ -188,8 +198,8 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
   tag_t curve = NULL_TAG;
   if (!CONSTR_MNGMT_has_valid_SC_section(S.geom_tag, &curve, err)) return;
   if (curve == NULL_TAG) {
-    // A valid path whose first curve has no entity.
-    *err = kErrDeadGeometry;
+    // A valid path of which no curve could be made.
+    *err = kErrUnsolved;
     return;
   }
   const int sub = S.frenet_subtype;
@@ -208,7 +218,13 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
       const double length = full_length(curve);
       check_on_path_location(r->wb_version, length, &v, err);
       if (*err != 0) return;
-      if (sub != 11 && sub != 12) v = length > 1e-10 ? v * 100.0 / length : 0.0;
+      if (sub != 11 && sub != 12) {
+        if (!(length > 1e-10)) {
+          *err = kErrUnsolved;
+          return;
+        }
+        v = v * 100.0 / length;
+      }
     }
     if (sub != 11 && sub != 12) t = DATUM_ask_para_from_perc_value(curve, S.attr2 != 0 ? 100.0 - v : v);
   }

@@ -9,6 +9,7 @@
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
+#include "docshape/modl.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/ref_data.h"
@@ -193,8 +194,10 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
       copy3(data.direction, v);
       return;
     }
-    double q[3];
-    if (closest_point_on_face(tag, p, q)) sub(q, p, v);
+    // The face's normal (its sense applied) at the point nearest to p.
+    double uv[2], n[3];
+    if (MODL_ask_face_parm(tag, p, uv) == 0 && MODL_ask_face_props(tag, uv, nullptr, nullptr, n, nullptr) == 0)
+      copy3(n, v);
     return;
   }
   if (is_entity_type(tag, RM_type_plane)) {
@@ -288,13 +291,13 @@ namespace {
 
 struct Line {
   double a[3], b[3], d[3], m[3];
+  double read[3];  // the direction as the geometry query gave it
   double length;
 };
 
 bool read_line(const Record& r, int slot, Line* l, int* err) {
   int kind = 0;
-  double dir[3];
-  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, dir, &kind, err);
+  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, l->read, &kind, err);
   if (*err != 0) return false;
   double v[3];
   sub(l->b, l->a, v);
@@ -322,6 +325,28 @@ void normal_along_line(const Line& a, const Line& b, bool coplanar, bool paralle
   cross(a.d, t, n);
 }
 
+// The two lines as read and after their midpoint step.
+void trace_two_lines(const Line& l1, tag_t t1, const Line& l2, tag_t t2) {
+  ERROR_lprintf("\n\n++++++++++++++++++++DATUM_2LINES (calculate_plane_linear_linear):\n");
+  const struct {
+    const Line& l;
+    tag_t tag;
+    const char *title, *p1, *p2, *dir, *end;
+  } lines[2] = {{l1, t1, "First_Tag: %d\n", "point1_1", "point1_2", "dir1", "++++++++++++++++++++\n"},
+                {l2, t2, "Second_Tag: %d\n", "point2_1", "point2_2", "dir2", "-------------------------------DATUM_2LINES\n\n"}};
+  for (const auto& e : lines) {
+    ERROR_lprintf(e.title, static_cast<int>(e.tag));
+    CONSTR_MNGMT_dump_point_vector(true, e.p1, e.l.a);
+    CONSTR_MNGMT_dump_point_vector(true, e.p2, e.l.b);
+    CONSTR_MNGMT_dump_point_vector(false, e.dir, e.l.read);
+    ERROR_lprintf("-------------------------------\n");
+    CONSTR_MNGMT_dump_point_vector(true, e.p1, e.l.m);
+    CONSTR_MNGMT_dump_point_vector(true, e.p2, e.l.b);
+    CONSTR_MNGMT_dump_point_vector(false, e.dir, e.l.d);
+    ERROR_lprintf("%s", e.end);
+  }
+}
+
 int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
   *err = 0;
   int first = 0;
@@ -334,6 +359,7 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
   }
   Line l1, l2;
   if (!read_line(*r, first, &l1, err) || !read_line(*r, 1 - first, &l2, err)) return kSolved;
+  if (trace_on("DATUM_2LINES")) trace_two_lines(l1, r->cst_data[first].geom_tag, l2, r->cst_data[1 - first].geom_tag);
   copy3(l2.d, hint);
   if (are_three_points_collinear(l2.m, l2.b, l1.m) && are_three_points_collinear(l2.m, l2.b, l1.b)) {
     *err = kErrSameLine;
@@ -508,7 +534,7 @@ using namespace constr_solver;
 
 extern "C" {
 
-int CONSTR_MNGMT_check_spatial_relationship_of_two_linear(tag_t first, tag_t second, bool use_references,
+int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t second, bool use_references,
                                                           double lines[18]) {
   double a1[3], b1[3], d1[3], a2[3], b2[3], d2[3];
   int kind = 0, err = 0;
@@ -570,6 +596,32 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn
 void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
                                        Vorn::Math::Vector3* direction, int* kind, int* err) {
   CONSTR_MNGMT__get_linear_geometry(geometry, true, start, end, direction, kind, err);
+}
+
+void CONSTR_MNGMT__askObjectData(tag_t tag, Vorn::Math::Point3* point, Vorn::Math::Vector3* direction, int* err,
+                                 bool planar) {
+  using namespace constr_solver;
+  double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+  int e = 0;
+  if ((point != nullptr || direction != nullptr) && tag != NULL_TAG) {
+    if (CONSTR_MNGMT_is_face_eid(tag, 1)) {
+      int kind = 0;
+      double m[9];
+      if (planar)
+        ask_planar_data(tag, &kind, p, d, &e);
+      else
+        ask_revolved_face_frame(tag, p, d, m, &e);
+    } else if (CONSTR_MNGMT_is_axis_eid(tag, 1)) {
+      Vorn::Math::Point3 a, b;
+      Vorn::Math::Vector3 v;
+      int kind = 0;
+      CONSTR_MNGMT__get_linear_geometry(tag, true, &a, &b, &v, &kind, &e);
+      copy3(d3(&a), p), copy3(d3(&v), d);
+    }
+    if (point != nullptr) copy3(p, d3(point));
+    if (direction != nullptr) copy3(d, d3(direction));
+  }
+  if (err != nullptr) *err = e;
 }
 
 void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* direction) {

@@ -20,6 +20,16 @@ void set(Slot& s, int cls, int kind, int attribute = 0) {
   s.cst_attribute = attribute;
 }
 
+// The first geometry that a plane on a curve runs along: a curve, a solid
+// edge or a section; -1 when none.
+int first_path_geometry(const Record& r) {
+  for (int i = 0; i < r.num_geom && i < kSlots; ++i) {
+    const Slot& s = r.cst_data[i];
+    if (s.geom_type == kCurve || s.geom_type == kSection || is_solid_edge(s.geom_tag)) return i;
+  }
+  return -1;
+}
+
 // Class and kind of geometry i for the method.
 void set_by_method(Record* r, int i, tag_t selected) {
   Slot& s = r->cst_data[i];
@@ -110,7 +120,7 @@ void set_by_method(Record* r, int i, tag_t selected) {
       break;
     }
     case 21:
-      if (s.geom_type == kCurve || is_solid_edge(selected) || s.geom_type == kSection) {
+      if (i == first_path_geometry(*r)) {
         const bool section = s.geom_type == kSection;
         const int attribute = r->num_geom == 1 ? 1 : 7;
         set(s, section ? kSection : kCurve, kFrenet, section && r->wb_version >= 8192 ? 0 : attribute);

@@ -161,8 +161,12 @@ void frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, 
       f = value * 0.01;
     } else {
       const double length = path.e->get_path_length();
-      // A path without length is a ratio of 0.
-      f = length > 1e-10 ? value / length : 0.0;
+      // No position along a path without length.
+      if (!(length > 1e-10)) {
+        *err = kErrUnsolved;
+        return;
+      }
+      f = value / length;
     }
     if (s.attr2 != 0) f = 1.0 - f;
     frame_at(path.e, f, origin, normal, matrix);

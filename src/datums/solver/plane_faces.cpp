@@ -9,7 +9,9 @@
 #include "datum_plane_face_checks.h"
 #include "datum_vectors.h"
 #include "common/datum_vec3.h"
+#include "featurebase/transforms.h"
 #include "foundry/errors.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/tangent.h"
 #include "solver/solver_internal.h"
@@ -334,11 +336,11 @@ void ask_revolved_face_frame(tag_t face, double origin[3], double normal[3], dou
   ask_face_data(face, &kind, &data, err);
   if (*err != 0) return;
   copy3(data.point, origin);
-  double m[9];
-  h099(data.direction, m);
-  // The reference direction normal to the axis, in a fixed frame around it.
-  double rr[3];
-  copy3(m, rr);
+  // The reference direction normal to the axis: X turned with Z onto the axis.
+  const double z[3] = {0, 0, 1};
+  double rr[3] = {1, 0, 0};
+  Vorn::Math::RowMotion motion;
+  if (get_raxs_daxs_motion(data.point, z, data.point, data.direction, motion.m) == 0) motion.apply_vector(rr, rr);
   v_unit(rr, 1e-10, rr);
   copy3(rr, normal);
   double x[3];

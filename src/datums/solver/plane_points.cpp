@@ -5,16 +5,26 @@
 #include <cstring>
 #include <vector>
 
+#include "abc/abc_solve_internal.h"
 #include "datum_constr.h"
 #include "datum_frenet.h"
 #include "datum_vectors.h"
+#include "common/datum_class_test.h"
 #include "common/datum_units.h"
 #include "common/datum_vec3.h"
+#include "docshape/mod_ui_maps.h"
+#include "docshape/modl.h"
+#include "docutil/crv_props.h"
+#include "docutil/px.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "featurebase/cmp.h"
 #include "featurebase/references.h"
+#include "shapes/csystem.h"
 #include "shapes/dirr.h"
+#include "shapes/dplane.h"
 #include "shapes/ip.h"
 #include "shapes/point.h"
 #include "shapes/xform.h"
@@ -22,6 +32,7 @@
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
+#include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
@@ -234,10 +245,29 @@ int solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
 
 int solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*err*/) {
   const tag_t c = r->cst_data[0].geom_tag;
-  double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  ES_ask_csys_origin(c, o);
-  ES_ask_matrix_values_of_entity(c, m);
-  double n[3];
+  double o[3], m[9], n[3];
+  OM_object_t* parms = SO_ask_parms(c);
+  if (parms != nullptr && OM_is_subclass(OM_ask_object_class(parms), Vorn::CSYSTEM_xform_parmsClassId)) {
+    // A system that follows an xform is read from the xform; one whose xform
+    // is gone gives the work coordinate system.
+    WCS_ask_origin(o);
+    WCS_ask_matrix(m);
+    const tag_t xform = static_cast<Vorn::CSYSTEM_xform_parms*>(parms)->AskXform();
+    double x[3], y[3];
+    if (xform != NULL_TAG && XFORM_ask_point(xform, o) == 0 && XFORM_ask_x_direction(xform, x) == 0 &&
+        XFORM_ask_y_direction(xform, y) == 0) {
+      cross(x, y, n);
+      v_unit(n, 1e-10, n);
+      init_x_y_z(x, y, n, matrix);
+      std::memcpy(m, matrix->m, sizeof m);
+    }
+  } else {
+    const double none[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    copy3(none, o);
+    std::memcpy(m, identity, sizeof m);
+    ES_ask_csys_origin(c, o);
+    ES_ask_matrix_values_of_entity(c, m);
+  }
   copy3(m + 6, n);
   apply_flip(*r, n);
   std::memcpy(matrix->m, m, sizeof m);
@@ -257,6 +287,24 @@ int solver_plane_thro_pt_par_to_planar_crv(Record* r, P3* origin, V3* normal, MT
   return status;
 }
 
+namespace {
+
+// A point at the centre of a plain arc takes the middle of the arc's range:
+// every point of the arc is nearest to it.
+bool arc_centre_parameter(tag_t curve, const double p[3], double* t) {
+  if (!is_entity_type(curve, RM_type_arc) || RM_ask_entity_subtype(curve) != 0) return false;
+  OZ_CURVE_struct_s* record = evcrvu_p(curve);
+  EVC_arc_data_s arc;
+  double limits[2], d[3];
+  const bool centred = record != nullptr && EVC_ask_arc_data(record, &arc) == 0 && evcrvp(record, limits) == 0 &&
+                       (sub(arc.centre, p, d), v_len2(d) <= 1e-10 * 1e-10);
+  if (centred) *t = 0.5 * (limits[0] + limits[1]);
+  evcrvf(record);
+  return centred;
+}
+
+}  // namespace
+
 int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   int c = -1;
@@ -266,16 +314,27 @@ int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
     *err = kErrUnsolved;
     return kSolved;
   }
-  const tag_t curve = r->cst_data[c].geom_tag;
+  tag_t curve = r->cst_data[c].geom_tag;
   if (curve == NULL_TAG) {
     *err = kErrNoObject;
     return kSolved;
+  }
+  // An edge reference is read through the curve its feature uses for it.
+  if (is_edge_reference(curve)) {
+    Vorn::FEATURE_RECORD *feature = nullptr, *other = nullptr;
+    EREF_ask_frecs_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(curve)), &feature, &other);
+    int e = 0;
+    curve = CMP_ask_curve_snapshot(curve, feature, false, -1.0, &e);
+    if (curve == NULL_TAG) {
+      *err = e != 0 ? e : kErrNoObject;
+      return kSolved;
+    }
   }
   double p[3];
   ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
   double t = 0;
-  if (!closest_curve_parameter(curve, p, &t)) {
+  if (!(r->wb_version >= 32768 && arc_centre_parameter(curve, p, &t)) && !closest_curve_parameter(curve, p, &t)) {
     *err = kErrNoObject;
     return kSolved;
   }
@@ -348,53 +407,62 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
     *err = kErrNoFace;
     return kSolved;
   }
-  if (is_face_reference(F.geom_tag) && !(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11) {
-    int kind = 0;
-    FaceData data;
-    int e = 0;
-    ask_face_data(F.geom_tag, &kind, &data, &e);
-    if (e == 0 && kind == kSurfPlane) {
+  // A face reference is read through the face on its top target.
+  tag_t face = F.geom_tag;
+  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(face))) {
+    if (!(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11 && FREF_is_planer(fref)) {
       *err = kErrUnsolved;
       return kSolved;
     }
+    int target = 0, kface = 0;
+    FREF_ask_top_target_of_fref(fref, &target);
+    FREF_ask_face_of_fref_1(fref, 0, target, &kface);
+    face = kface != 0 ? pxlook(kface) : NULL_TAG;
   }
-  double foot[3];
-  if (!closest_point_on_face(F.geom_tag, p, foot)) {
+  // The face's point nearest to the point, its u derivative, normal and radii.
+  if (r->wb_version >= 32768) {
+    double on[3];
+    if (closest_point_on_face(face, p, on)) copy3(on, p);
+  }
+  double uv[2], foot[3], du[3], n[3], radii[2];
+  if (MODL_ask_face_parm(face, p, uv) != 0 || MODL_ask_face_props(face, uv, foot, du, n, radii) != 0) {
     *err = kErrUnsolved;
     return kSolved;
   }
-  // The normal at the foot: towards the point, or the face's own normal when
-  // the point lies on it.
-  int kind = 0;
-  FaceData data;
-  ask_face_data(F.geom_tag, &kind, &data, err);
-  if (*err != 0) return kSolved;
-  double n[3];
-  sub(p, foot, n);
-  if (v_len2(n) <= 1e-20) {
-    if (kind == kSurfPlane) {
-      copy3(data.direction, n);
-    } else {
-      double w[3];
-      sub(foot, data.point, w);
-      const double t = dot(w, data.direction);
-      for (int i = 0; i < 3; ++i) n[i] = w[i] - t * data.direction[i];
-    }
-  }
-  v_unit(n, 1e-10, n);
   const int a = F.cst_attribute;
   double o[3];
   if (r->wb_version < 2048) {
     copy3(a != 0 ? foot : p, o);
-  } else if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
-    double far[3];
-    for (int i = 0; i < 3; ++i) far[i] = -n[i];
-    v_unit(far, 1e-10, n);
-    for (int i = 0; i < 3; ++i) o[i] = foot[i] + 2.0 * std::fabs(data.radius) * n[i];
   } else {
-    copy3(a == 0 || a == 2 ? foot : p, o);
+    int kind = 0, e = 0;
+    FaceData data;
+    ask_face_data(F.geom_tag, &kind, &data, &e);
+    if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
+      // The point on the far side of the cylinder or sphere.
+      for (double& c : n) c = -c;
+      v_unit(n, 1e-10, n);
+      double far = 2.0 * std::fabs(radii[0]);
+      int surf = 0;
+      logical same = true;
+      const int kface = face != NULL_TAG ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
+      if (kface != 0 && VX_FACE_ask_oriented_surf(kface, &surf, &same) == 0 && !same) far = -far;
+      for (int i = 0; i < 3; ++i) o[i] = foot[i] + far * n[i];
+    } else {
+      copy3(a == 0 || a == 2 ? foot : p, o);
+    }
   }
-  init_z(n, matrix);
+  if (r->wb_version >= 2048) {
+    v_unit(n, 1e-10, n);
+    init_z(n, matrix);
+  } else {
+    // Older planes take their X axis from the u direction of the face.
+    double w[3] = {0, 0, 0}, nw[3], x[3];
+    v_unit(n, 1e-10, n);
+    if (v_unit(du, 1e-10, w) != 0) w[0] = w[1] = w[2] = 0;
+    cross(n, w, nw);
+    cross(nw, n, x);
+    init_x_y_z(x, nw, n, matrix);
+  }
   if (r->wb_version > 2048 && r->flip) {
     for (double& c : n) c = -c;
     init_z(n, matrix);
@@ -405,52 +473,51 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
 
 int solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  const tag_t target = r->cst_data[0].geom_tag;
-  double p[3], foot[3];
-  if (ES_ask_coordinates_of_point(r->cst_data[1].geom_tag, p) != 0) {
+  // A reference is read as the entity it shows.
+  tag_t target = r->cst_data[0].geom_tag;
+  if (r->within_modeling || is_face_reference(target) || is_edge_reference(target)) {
+    const tag_t shown = MOD_UI_disp_entity_of_ref(target);
+    if (shown != NULL_TAG) target = shown;
+  }
+  // The normal line: point to foot, or along the entity's normal from a point on it.
+  // No support plane: a zero normal (a point on a straight line gives no line).
+  const double no_plane[3] = {0, 0, 0};
+  double line[6] = {0, 0, 0, 0, 0, 0};
+  const int found = ABC_calculate_normal(r->cst_data[1].geom_tag, target, r->old_axis_start, 10.0, false, no_plane,
+                                         line, true, r->wb_version);
+  const bool on_entity = found == kErrPointOnObject;
+  double x[3];
+  sub(line + 3, line, x);
+  if ((found != 0 && !on_entity) || v_unit(x, EQ_ask_length_tolerance(), x) != 0) {
     *err = kErrUnsolved;
     return kNotYet;
   }
-  double x[3], y[3];
-  if (is_face_like(target)) {
-    if (!closest_point_on_face(target, p, foot)) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    int kind = 0;
-    FaceData data;
-    ask_face_data(target, &kind, &data, err);
-    if (*err != 0) return kNotYet;
-    sub(foot, p, x);
+  const double* foot = on_entity ? line : line + 3;
+  double y[3];
+  bool have_y = false;
+  if (is_entity_type(target, RM_type_datum_plane)) {
     double m[9];
-    MTX3_init_z(x, m);
+    have_y = DPLANE_ask_matrix(target, m) == 0;
     copy3(m, y);
+  } else if (is_solid_face(target)) {
+    int on = 0;
+    double uv[2], du[3], dv[3], q[3];
+    have_y = em700p(target, foot, &on, uv, du, dv, q) == 0 && v_unit(du, 1e-10, y) == 0;
   } else {
     OZ_CURVE_struct_s* record = EVC_initialize(target);
-    double t = 0;
-    const int found = record != nullptr ? EVC_ask_closest_point(record, p, 0, &t, foot) : 1;
+    double t = 0, q[3], nn[3], b[3];
+    have_y = record != nullptr && EVC_ask_closest_point(record, foot, 0, &t, q) == 0 &&
+             EVC_evaluate_unit_vectors(record, t, y, nn, b) != 1;  // 2: a straight point, tangent set
     EVC_free(record);
-    if (found != 0) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    double pt[3], nn[3], b[3], m9[9];
-    int e = 0;
-    DATUM_ask_frenet_of_curve(target, t, true, pt, y, nn, b, m9, &e);
-    if (e != 0) {
-      *err = kErrUnsolved;
-      return kNotYet;
-    }
-    sub(foot, p, x);
   }
-  if (v_unit(x, 1e-10, x) != 0) {
+  if (!have_y) {
     *err = kErrUnsolved;
     return kNotYet;
   }
   double n[3];
   cross(x, y, n);
   init_x_y_z(x, y, n, matrix);
-  write_plane(foot, n, origin, normal);
+  write_plane(line + 3, n, origin, normal);
   return kSolved;
 }
 
@@ -460,21 +527,25 @@ using namespace constr_solver;
 
 extern "C" {
 
-int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool /*use_display_entity*/, bool reverse,
+int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_entity, bool reverse,
                                               Vorn::Math::Point3* origin, Vorn::Math::Vector3* normal,
                                               MTX3_s* matrix, int* err) {
   *err = 0;
-  if (!RM_is_entity(curve)) {
+  // Within modelling a face or edge reference stands for the entity it shows.
+  const tag_t shown = use_display_entity ? MOD_UI_disp_entity_of_ref(curve) : NULL_TAG;
+  const tag_t entity = shown != NULL_TAG ? shown : curve;
+  if (!RM_is_entity(entity)) {
     *err = kErrNoObject;
     return kSolved;
   }
   double o[3], x[3], y[3], n[3];
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  OZ_CURVE_struct_s* record = EVC_initialize(entity);
   if (record == nullptr) {
     *err = kErrNoObject;
     return kSolved;
   }
   const int type = EVC_ask_curve_type(record);
+  bool conic = true;
   int status = kSolved;
   if (type == EVC_TYPE_ARC) {
     EVC_arc_data_s arc;
@@ -489,15 +560,22 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool /*use_display_en
   } else if (type == EVC_TYPE_PARABOLA) {
     double f = 0;
     EVC_ask_parabola_data(record, o, &f, x, y);
+  } else if ((type == EVC_TYPE_BCURVE || type == EVC_TYPE_KERNEL) &&
+             CRV_PROPS_calc_plane_of_curve(record, n, o) == CRV_PROPS_planar) {
+    conic = false;
   } else {
-    // Free-form curves: their plane needs the curve-plane service.
+    // Lines, points and free-form curves in no single plane.
     *err = kErrUnsolved;
     status = kNotYet;
   }
   EVC_free(record);
   if (status != kSolved) return status;
-  cross(x, y, n);
-  init_x_y_z(x, y, n, matrix);
+  if (conic) {
+    cross(x, y, n);
+    init_x_y_z(x, y, n, matrix);
+  } else {
+    init_z(n, matrix);
+  }
   if (reverse) {
     for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
   }

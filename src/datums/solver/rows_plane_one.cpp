@@ -3,6 +3,7 @@
 
 #include "document/rm.h"
 #include "document/so.h"
+#include "shapes/line_face_axis.h"
 #include "shapes/point.h"
 #include "solver/rows.h"
 
@@ -100,7 +101,7 @@ int solver_plane_curve_constr(Record* r) {
 int solver_plane_linear_alt(Record* r, int* count, Record* alternates) {
   *count = 0;
   const tag_t tag = r->cst_data[0].geom_tag;
-  if (is_solid_face(tag) || is_face_reference(tag)) return 0;
+  if (is_solid_face(tag) || (is_entity_type(tag, RM_type_line) && LINE_is_axis_line(tag))) return 0;
   Record a = alternate_of(*r, 1);
   a.cst_data[0].cst_attribute = 1;
   a.method_type = 2;
@@ -317,7 +318,7 @@ int solver_plane_linear_linear_alt(Record* r, int* count, Record* alternates) {
     return finish_alternates(count);
   }
   double lines[18];
-  const int relation = CONSTR_MNGMT_check_spatial_relationship_of_two_linear(
+  const int relation = CONSTR_MNGMT__check_spatial_relationship_of_two_linear(
       r->cst_data[0].geom_tag, r->cst_data[1].geom_tag, r->within_modeling, lines);
   if (relation == -1) return 0;
   Record a = alternate_of(*r, 2);

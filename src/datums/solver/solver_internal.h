@@ -89,6 +89,7 @@ enum Code {
   kErrTanTanIndex = 670311,
   kErrTanPointIndex = 670312,
   kErrNormalFace = 670316,
+  kErrPointOnObject = 670368,  // a normal line from a point on its entity
   kErrSkewLines = 670319,
   kErrNotPlanar = 670321,
   kErrSameLine = 670324,

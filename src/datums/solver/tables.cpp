@@ -127,23 +127,30 @@ void record_keys(const Record& r, int kinds[3], int classes[3]) {
   sort3_desc(classes);
 }
 
+// The plane trace lists the kinds searched for; the axis trace only the classes.
 template <class Row>
-int traverse(const Row* rows, int n, const Record& r, int* row, const char* table_name) {
+int traverse(const Row* rows, int n, const Record& r, int* row, bool plane) {
   int kinds[3], classes[3];
   record_keys(r, kinds, classes);
   const bool trace = trace_on("DATUM_WB_SOLVER");
-  if (trace)
+  if (trace && plane)
     ERROR_lprintf(
         "    DATUM_WB_SOLVER: searching for constraint with num_geom [ %d ] cst_type [ %s %s %s ] geom_type [ %d %d "
         "%d]\n",
         r.num_geom, CONSTR_MNGMT__ask_cst_type_str(kinds[0]), CONSTR_MNGMT__ask_cst_type_str(kinds[1]),
         CONSTR_MNGMT__ask_cst_type_str(kinds[2]), classes[0], classes[1], classes[2]);
+  else if (trace)
+    ERROR_lprintf("    DATUM_WB_SOLVER: searching for constraint with num_geom [ %d ]  geom_type [ %d %d %d]\n",
+                  r.num_geom, classes[0], classes[1], classes[2]);
   *row = -1;
   if (r.num_geom <= 0) return kInvalid;
   for (int i = 0; i < n; ++i) {
     const Row& candidate = rows[i];
-    if (trace)
-      ERROR_lprintf("    DATUM_WB_SOLVER: %s[ %d ] num_geom [ %d ] geom_type [ %d %d %d]\n", table_name, i,
+    if (trace && plane)
+      ERROR_lprintf("    DATUM_WB_SOLVER: cst_table_plane_s[ %d ] num_geom [ %d ] geom_type [ %d %d %d]\n", i,
+                    candidate.num_geom, candidate.geom_type[0], candidate.geom_type[1], candidate.geom_type[2]);
+    else if (trace)
+      ERROR_lprintf("    DATUM_WB_SOLVER: cst_table_Axis[ %d ] num_geom [ %d ]  geom_type [ %d %d %d]\n", i,
                     candidate.num_geom, candidate.geom_type[0], candidate.geom_type[1], candidate.geom_type[2]);
     if (candidate.num_geom > r.num_geom) return kInvalid;
     if (candidate.num_geom < r.num_geom) continue;
@@ -202,7 +209,7 @@ int traverse_plane_constraint_table(const Record& r, int* row) {
   if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("DATUM_WB_SOLVER: traverse_plane_constraint_table()\n");
   int n = 0;
   const PlaneRow* rows = plane_table(r.wb_version, &n);
-  return traverse(rows, n, r, row, "cst_table_plane_s");
+  return traverse(rows, n, r, row, true);
 }
 
 int traverse_axis_constraint_table(const Record& r, int* row) {
@@ -211,7 +218,7 @@ int traverse_axis_constraint_table(const Record& r, int* row) {
   if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("DATUM_WB_SOLVER: traverse_axis_constraint_table()\n");
   int n = 0;
   const AxisRow* rows = axis_table(&n);
-  return traverse(rows, n, r, row, "cst_table_Axis");
+  return traverse(rows, n, r, row, false);
 }
 
 int solver_plane_can_complete(const Record& r) {

@@ -1,10 +1,12 @@
 // Face collectors and face axis lines as constraint geometry: the nearest
 // face of a collector that admits a tangent plane, a single-face collector
 // standing for its face, and planes through the axis line of a cylinder,
-// cone or torus.
+// cone or torus; how a line or a face's axis stands to a plane; planes at an
+// angle to a face about one of its edges.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -29,6 +32,7 @@
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/line_face_axis.h"
+#include "shapes/plane.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -241,6 +245,147 @@ TEST_F(SolverFaces, PlaneThroughAnAxisLineAndItsFace) {
   }
 }
 
+TEST_F(SolverFaces, PlaneThroughTheAxisOfAFaceWithoutReference) {
+  // The frame about the axis is X turned by the smallest rotation of Z onto
+  // the axis: for an axis along y, X stays; along x, X goes to -z.
+  struct Case {
+    const char* what;
+    double axis[3], normal[3];
+  } cases[] = {
+      {"axis along z", {0, 0, 1}, {1, 0, 0}},
+      {"axis along y", {0, 1, 0}, {1, 0, 0}},
+      {"axis along x", {1, 0, 0}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::Placement at;
+    for (int i = 0; i < 3; ++i) at.axis[i] = c.axis[i];
+    if (c.axis[0] != 0) at.ref[0] = 0, at.ref[1] = 1;
+    const fixtures::KernelBody cyl = fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at);
+    CONSTR_MNGMT_data_t data = Record({SolidFace(cyl.face("side"))});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    int err = -1;
+    CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
+    ASSERT_EQ(err, 0);
+    const double normal[3] = {n.x, n.y, n.z};
+    expect_vec(normal, c.normal, 1e-9);
+  }
+}
+
+TEST_F(SolverFaces, PointAndDirectionOfAnObject) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  // The entities the references show.
+  const tag_t top = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(block.face("top")));
+  const tag_t side = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(cyl.face("side")));
+  ASSERT_TRUE(top && side);
+  const double ends[6] = {1, 2, 3, 1, 2, 13};
+  const tag_t line = LINE__create(part, 1, ends);
+  const tag_t point = Point(4, 5, 6);
+  struct Case {
+    const char* what;
+    tag_t tag;
+    bool planar;
+    double point[3], direction[3];
+  } cases[] = {
+      {"planar face", top, true, {0, 0, 40}, {0, 0, 1}},
+      {"planar face, its frame: a direction in it", top, false, {0, 0, 40}, {1, 0, 0}},
+      {"cylinder: no planar face, no axis object", side, false, {0, 0, 0}, {0, 0, 0}},
+      {"line: its start and direction", line, false, {1, 2, 3}, {0, 0, 1}},
+      {"point: nothing", point, false, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::Math::Point3 p{7, 7, 7};
+    Vorn::Math::Vector3 d{7, 7, 7};
+    int err = -1;
+    CONSTR_MNGMT__askObjectData(c.tag, &p, &d, &err, c.planar);
+    EXPECT_EQ(err, 0);
+    const double got_d[3] = {d.x, d.y, d.z};
+    expect_vec(got_d, c.direction, 1e-9);
+    if (c.tag == top) {
+      EXPECT_NEAR(p.z, c.point[2], 1e-9);  // some point of the face's plane
+    } else {
+      const double got_p[3] = {p.x, p.y, p.z};
+      expect_vec(got_p, c.point, 1e-9);
+    }
+  }
+  // With no output asked for, only the error is written.
+  int err = -1;
+  CONSTR_MNGMT__askObjectData(top, nullptr, nullptr, &err, true);
+  EXPECT_EQ(err, 0);
+  Vorn::Math::Vector3 d{7, 7, 7};
+  CONSTR_MNGMT__askObjectData(top, nullptr, &d, nullptr, true);
+  EXPECT_NEAR(d.z, 1, 1e-12);
+}
+
+TEST_F(SolverFaces, HowALineOrAnAxisStandsToAPlane) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t top = OM_ask_object_tag(block.face("top"));
+  const tag_t side_ref = OM_ask_object_tag(cyl.face("side"));
+  const tag_t side = MOD_UI_disp_entity_of_ref(side_ref);
+  auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double ends[6] = {x0, y0, z0, x1, y1, z1};
+    return LINE__create(part, 1, ends);
+  };
+  const tag_t up = line(10, 10, 50, 10, 10, 60);
+  const tag_t level = line(0, 0, 50, 10, 0, 50);
+  const tag_t slanted = line(0, 0, 50, 10, 0, 60);
+  struct Case {
+    const char* what;
+    tag_t a, b;
+    int method, answer;
+  } cases[] = {
+      {"along the normal", up, top, 9, 0},
+      {"parallel to the plane", level, top, 20, 2},
+      {"at 45 degrees", slanted, top, 5, 1},
+      {"a cylinder's axis along the normal", side, top, 16, 0},
+      {"the axis of a cylinder's reference", side_ref, top, 15, 0},
+      {"a line for a tangent method: no line read", up, top, 18, 2},
+      {"another method", up, top, 3, -2},
+      {"no planar face", up, side, 9, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::Math::Point3 p{7, 7, 7};
+    Vorn::Math::Vector3 v1{7, 7, 7}, v2{7, 7, 7};
+    EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(c.a, c.b, c.method, false,
+                                                                                          &p, &v1, &v2),
+              c.answer);
+    EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(c.a, c.b, c.method, false),
+              c.answer);
+    if (c.answer < 0) {
+      EXPECT_EQ(p.x, 7);  // nothing written
+      continue;
+    }
+    EXPECT_NEAR(v2.z, 1, 1e-12);
+    if (c.a == up && c.method != 18) {
+      const double mid[3] = {10, 10, 55}, got[3] = {p.x, p.y, p.z};
+      expect_vec(got, mid, 1e-9);
+    }
+  }
+  // Entities read through their references.
+  const tag_t top_face = MOD_UI_disp_entity_of_ref(top);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(side, top_face, 16, true), 0);
+  // From a plane's constraint record: the line slot is the coincident one.
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(part, 1, origin, frame);
+  ASSERT_NE(plane, NULL_TAG);
+  CONSTR_MNGMT_data_t data = Record({top, slanted});
+  data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
+  data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  data.method_type = 9;
+  std::copy(frame, frame + 9, data.root_matrix);
+  ASSERT_EQ(PLANE__set_data(plane, &data), 0);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(plane), 1);
+  EXPECT_EQ(CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(up), -1);  // no plane
+}
+
 TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
   const fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 20);
   const tag_t face = SolidFace(cylinder.face("side"));
@@ -278,6 +423,46 @@ TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
   // The bodies the read brought back are this test's to delete.
   if (!read_bodies.empty()) VX_ENTITY_delete(static_cast<int>(read_bodies.size()), read_bodies.data());
   EXPECT_EQ(axis_lines, 1);
+}
+
+TEST_F(SolverFaces, AngleToAFaceAboutOneOfItsEdges) {
+  // The axis runs against the edge's fin on the face, so at 30 degrees the
+  // plane's normal leans from the face's normal towards the face, whichever
+  // edge; the second attribute turns axis and normal over.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double c = std::cos(M_PI / 6), s = 0.5;
+  struct Case {
+    const char* face;
+    const char* edge;
+    int attr2;
+    double normal[3];
+  } cases[] = {
+      {"top", "top front", 0, {0, s, c}},
+      {"top", "top back", 0, {0, -s, c}},
+      {"top", "top left", 0, {s, 0, c}},
+      {"front", "top front", 0, {0, -c, -s}},
+      {"top", "top front", 1, {0, s, -c}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.face) + " / " + k.edge + (k.attr2 ? ", turned" : ""));
+    CONSTR_MNGMT_data_t data =
+        Record({OM_ask_object_tag(block.face(k.face)), OM_ask_object_tag(block.edge(k.edge))});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+    data.cst_data[0].cst_value = 30;
+    data.cst_data[0].attr2 = k.attr2;
+    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+    data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    data.method_type = 20;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    int err = -1;
+    CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
+    ASSERT_EQ(err, 0);
+    const double normal[3] = {n.x, n.y, n.z};
+    expect_vec(normal, k.normal, 1e-9);
+  }
 }
 
 }  // namespace

@@ -55,6 +55,38 @@ TEST(PlaneThroughThreePoints, FrameOriginAndDegenerateInput) {
   }
 }
 
+TEST(PointSetPlane, PlaneLineOrNone) {
+  // Four points of the plane x + y = 2, then the same with one lifted off it.
+  const double flat[12] = {2, 0, 0, 0, 2, 0, 2, 0, 5, 1, 1, 3};
+  double n[3] = {7, 7, 7};
+  ASSERT_EQ(PLN3_fit_points(4, flat, 1e-9, n), 1);
+  const double r2 = std::sqrt(0.5);
+  const double want[3] = {-r2, -r2, 0};  // (far - first) x (off-line - first)
+  expect_vec_near(n, want, 1e-15);
+  struct Case {
+    const char* what;
+    std::vector<double> points;
+    double tol;
+    int answer;
+  };
+  const Case cases[] = {
+      {"off the plane by 1e-6", {2, 0, 0, 0, 2, 0, 2, 0, 5, 1, 1 + 1e-6, 3}, 1e-9, 0},
+      {"within the tolerance", {2, 0, 0, 0, 2, 0, 2, 0, 5, 1, 1 + 1e-6, 3}, 1e-5, 1},
+      {"on a line", {0, 0, 0, 1, 1, 1, 3, 3, 3}, 1e-9, 2},
+      {"within tol of a line", {0, 0, 0, 10, 0, 0, 5, 1e-7, 0}, 1e-6, 2},
+      {"one point", {4, 5, 6}, 1e-9, 2},
+      {"none", {}, 1e-9, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double m[3] = {7, 7, 7};
+    EXPECT_EQ(PLN3_fit_points(static_cast<int>(c.points.size() / 3), c.points.data(), c.tol, m), c.answer);
+    if (c.answer != 1) {
+      EXPECT_EQ(m[0], 7);
+    }
+  }
+}
+
 TEST(LinePlaneIntersection, AnswersOfEveryCase) {
   // Plane z = 10 given by a point and a normal that is not unit.
   const double origin[3] = {5, -3, 10}, normal[3] = {0, 0, 2};

@@ -1,5 +1,5 @@
 #pragma once
-// Inflections of a curve in a plane.
+// Inflections of a curve in a plane; the plane a curve lies in.
 
 #include "reckon/curve.h"
 
@@ -13,4 +13,15 @@ extern "C" {
 // or a failed evaluation.
 int CRV_PROPS_calc_inflection_pts_with_crvpter(const OZ_CURVE_struct_s* curve, const double plane[9],
                                                double start_pct, double end_pct, int* count, double** records);
+
+enum CRV_PROPS_plane_e {
+  CRV_PROPS_not_planar = 0,  // no plane holds the curve, or no curve
+  CRV_PROPS_linear = 1,      // the curve is straight (or a point): no single plane
+  CRV_PROPS_planar = 2       // one plane holds the curve
+};
+// Whether one plane holds the curve, sampled along its parameter range within
+// 1e-9 of its extent: a CRV_PROPS_plane_e. For a planar curve, normal (unit)
+// and point (the samples' centroid, on the plane) are written; otherwise
+// they are left alone.
+int CRV_PROPS_calc_plane_of_curve(const OZ_CURVE_struct_s* curve, double normal[3], double point[3]);
 }

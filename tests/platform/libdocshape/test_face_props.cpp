@@ -1,0 +1,85 @@
+// Surface parameters and properties of faces at a point: the nearest point,
+// the face normal with the face's sense, the first derivative in u and the
+// principal radii, in part units on kernel bodies made in metres.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "docshape/modl.h"
+#include "docshape/mod_ui_maps.h"
+#include "document/es.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+
+namespace {
+
+using fixtures::expect_vec;
+
+class FaceProps : public fixtures::MillimetrePart {
+ protected:
+  struct Props {
+    int code = -1;
+    double point[3] = {0, 0, 0}, du[3] = {0, 0, 0}, normal[3] = {0, 0, 0}, radii[2] = {-1, -1};
+  };
+  static Props At(tag_t face, double x, double y, double z) {
+    Props p;
+    const double q[3] = {x, y, z};
+    double uv[2] = {0, 0};
+    p.code = MODL_ask_face_parm(face, q, uv);
+    if (p.code == 0) p.code = MODL_ask_face_props(face, uv, p.point, p.du, p.normal, p.radii);
+    return p;
+  }
+};
+
+TEST_F(FaceProps, NearestPointNormalAndRadii) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const fixtures::ReferencedBody ball = fixtures::reference_body(fixtures::make_sphere(4));
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  struct Case {
+    const char* what;
+    tag_t face;
+    double at[3], point[3], normal[3], radii[2];
+  };
+  const tag_t side = OM_ask_object_tag(cyl.face("side"));
+  const Case cases[] = {
+      {"cylinder reference", side, {10, 0, 7}, {5, 0, 7}, {1, 0, 0}, {5, 0}},
+      {"cylinder entity", MOD_UI_disp_entity_of_ref(side), {0, -2, 3}, {0, -5, 3}, {0, -1, 0}, {5, 0}},
+      {"sphere", OM_ask_object_tag(ball.face("surface")), {0, 0, 10}, {0, 0, 4}, {0, 0, 1}, {4, 4}},
+      {"plane", OM_ask_object_tag(block.face("top")), {30, 20, 70}, {30, 20, 40}, {0, 0, 1}, {0, 0}},
+      {"plane below", OM_ask_object_tag(block.face("bottom")), {30, 20, 10}, {30, 20, 0}, {0, 0, -1}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Props p = At(c.face, c.at[0], c.at[1], c.at[2]);
+    ASSERT_EQ(p.code, 0);
+    expect_vec(p.point, c.point, 1e-6);
+    expect_vec(p.normal, c.normal, 1e-9);
+    EXPECT_NEAR(p.radii[0], c.radii[0], 1e-6);
+    EXPECT_NEAR(p.radii[1], c.radii[1], 1e-6);
+    // The u derivative lies in the tangent plane.
+    EXPECT_NEAR(p.du[0] * p.normal[0] + p.du[1] * p.normal[1] + p.du[2] * p.normal[2], 0, 1e-9);
+    EXPECT_GT(std::sqrt(p.du[0] * p.du[0] + p.du[1] * p.du[1] + p.du[2] * p.du[2]), 0);
+  }
+  // Only the outputs asked for are written.
+  double uv[2];
+  const double q[3] = {10, 0, 7};
+  ASSERT_EQ(MODL_ask_face_parm(side, q, uv), 0);
+  double normal[3] = {0, 0, 0};
+  EXPECT_EQ(MODL_ask_face_props(side, uv, nullptr, nullptr, normal, nullptr), 0);
+  EXPECT_NEAR(normal[0], 1, 1e-9);
+}
+
+TEST_F(FaceProps, NoFace) {
+  const double p[3] = {0, 0, 0};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(p, &point), 0);
+  double uv[2] = {7, 7}, out[3];
+  EXPECT_EQ(MODL_ask_face_parm(point, p, uv), MODL_ERR_no_face);
+  EXPECT_EQ(MODL_ask_face_parm(0, p, uv), MODL_ERR_no_face);
+  EXPECT_EQ(MODL_ask_face_props(point, uv, out, nullptr, nullptr, nullptr), MODL_ERR_no_face);
+  EXPECT_EQ(uv[0], 7);
+}
+
+}  // namespace
