@@ -1,6 +1,7 @@
 // Feature methods of the associative point, line and arc family and its
 // exported queries.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -176,7 +177,11 @@ int Check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
                                    static_cast<void*>(p), OM_ask_class_name(p->GetClassId()));
   else
     p->Check(control);
-  return control && !control->messages.empty() ? 1 : 0;
+  // The status word of the control: the highest severity written to it.
+  int status = 0;
+  if (control)
+    for (const Vorn::OM::OM_check_message_s& m : control->messages) status = std::max(status, m.severity);
+  return status;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "abc/abc_fixture.h"
@@ -26,6 +27,9 @@
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
 #include "shapes/plane.h"
+#include "part_module_utils.h"
+#include "foundry/check.h"
+#include "foundry/services.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_tests {
@@ -416,6 +420,90 @@ TEST_F(AbcFeature, NavigatorFoldersOfALine) {
   std::vector<std::string> names;
   for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Through", "Through", "Support Plane"}));
+}
+
+TEST_F(AbcFeature, NavigatorShowsTheSourceOfAnExtractedObject) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t source = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &source), 0);
+  const tag_t extracted = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
+  ASSERT_NE(extracted, 0u);
+  const tag_t through = Point(3, 4, 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, through, 0);
+  r.Add(ABC_CONSTR_NORMAL, extracted, 1);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  PARTNAV_TEST_reset();
+  FREC_ask_parms(record)->get_navigator_substructure(record);
+  std::vector<std::pair<std::string, std::vector<tag_t>>> folders;
+  for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) folders.emplace_back(f.name, f.tags);
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(folders[0], (std::pair<std::string, std::vector<tag_t>>{"Through", {through}}));
+  // The extracted copy stands for the curve it extracts.
+  EXPECT_EQ(folders[1], (std::pair<std::string, std::vector<tag_t>>{"Normal to", {source}}));
+}
+
+TEST_F(AbcFeature, CheckReportsAnInvalidUpdateOptionOrADanglingCurve) {
+  struct Case {
+    const char* name;
+    int option;        // update option given to the curve (0: unchanged)
+    bool deleteFirst;  // the feature is deleted (its curve cleared) first
+    int status;
+    size_t messages;
+  } cases[] = {
+      {"sound", 0, false, 0, 0},
+      {"update option outside modelling", 2, false, 5, 1},
+      {"deleted feature", 0, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_t line = 0;
+    Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(3, 0, 0), &line);
+    if (c.option) SO_set_update_option(line, c.option);
+    if (c.deleteFirst) ASSERT_EQ(FMI_invoke_delete(record), 0);
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(record, &control), c.status);
+    EXPECT_EQ(control.messages.size(), c.messages);
+    if (c.option) SO_set_update_option(line, 1);
+  }
+}
+
+class RepatriatingUtils : public Vorn::ModlFeature::IPartModuleUtils {
+ public:
+  bool IsRepatriated(Vorn::OM::Object*, Vorn::OM::Object*) override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+};
+
+TEST_F(AbcFeature, PartModuleFixUpNeverLeavesTheRecordWithoutParameters) {
+  const std::string key = typeid(Vorn::ModlFeature::IPartModuleUtils).name();
+  RepatriatingUtils utils;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface(
+      "libdochost", key.c_str(), static_cast<Vorn::ModlFeature::IPartModuleUtils*>(&utils));
+  Vorn::FEATURE_RECORD* source = LineFeature(Point(0, 0, 0), Point(1, 0, 0));
+  Vorn::FEATURE_RECORD* copy = LineFeature(Point(0, 1, 0), Point(1, 1, 0));
+  auto* from = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(source));
+  auto* to = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(copy));
+  from->SetFromPartModule(true);
+  Vorn::PartModule_xfer_s xfer;
+  xfer.mode = 0;
+  xfer.target = copy->GetTag();
+  ABC_fixup_part_module_xfer(to, from, &xfer);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libdochost", key.c_str());
+  EXPECT_EQ(utils.calls, 1);
+  // No linked point's parameters took their place here: the copied
+  // parameters stay, and nothing is deleted under the running transfer.
+  ASSERT_TRUE(OM_valid_pointer(to));
+  EXPECT_EQ(FREC_ask_parms(copy), to);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(to));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_parms(copy), to);
 }
 
 TEST_F(AbcFeature, UnsuitableCurveMakesNoFeature) {
