@@ -30,6 +30,7 @@
 #include "part_module_utils.h"
 #include "foundry/check.h"
 #include "foundry/services.h"
+#include "toolbox/toolbox.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_tests {
@@ -126,9 +127,13 @@ TEST_F(AbcFeature, AnswersByCurveKind) {
     Vorn::FEATURE_RECORD* record;
     const char *prefix, *journal, *icon;
     int mask;
+    const char* info;
   };
-  for (const Case& c : {Case{line, "Line", "Features.AssociativeLine", "line_wendpts", 1},
-                        Case{arc, "Arc", "Features.AssociativeArc", "arc_by_3points", 4}}) {
+  for (const Case& c : {Case{line, "Line", "Features.AssociativeLine", "line_wendpts", 1, "type 3 subtype 0"},
+                        Case{arc, "Arc", "Features.AssociativeArc", "arc_by_3points", 4, "type 5 subtype 0"}}) {
+    TBX_TEST_reset();
+    ABC_inquire_curve(c.record);
+    EXPECT_EQ(TBX_TEST_ask_listing(), std::vector<std::string>{c.info});
     Vorn::FEATURE_PARMS* p = FREC_ask_parms(c.record);
     EXPECT_EQ(Text(p->ask_name_prefix()), c.prefix);
     EXPECT_EQ(Text(p->ask_journal_class_name()), c.journal);
