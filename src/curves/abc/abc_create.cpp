@@ -196,8 +196,10 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   const tag_t current = p->ask_curve();
   const tag_t fresh = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
   if (!fresh) return CURVE_ABC_ask_last_error();
-  int width = 0;
+  int width = 0, viewCount = 0;
+  tag_t* views = nullptr;
   ES_ask_line_width(current, &width);
+  ES_VDG_ask_all_views(current, &viewCount, &views);
   ABC_replace_geometry_data(current, fresh);
   // The feature keeps its curve: the new definition moves onto it, and the
   // spent new curve goes with the next update.
@@ -205,6 +207,12 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   SO_set_visibility_option(current, 1);
   ES_write_width(current, width);
   DSS_REGEN_regen_object(current);
+  if (viewCount > 0) {
+    for (int i = 0; i < viewCount; ++i)
+      if (!ES_VDG_is_dependent_in_view(current, views[i])) ES_VDG_make_dependent(current, views[i]);
+    ES_set_view_dependent(current, true);
+  }
+  SM_free(views);
   return 0;
 }
 

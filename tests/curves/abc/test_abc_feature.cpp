@@ -17,6 +17,7 @@
 #include "document/es_curves.h"
 #include "document/exp.h"
 #include "document/so.h"
+#include "document/shortest_path_services.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_parms.h"
@@ -181,10 +182,22 @@ TEST_F(AbcFeature, ParentsStartWithTheCurve) {
   OM_delete_object(set);
 }
 
-TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
+int LinesOfPart(tag_t part) {
+  int n = 0;
+  tag_t* lines = nullptr;
+  ES_ask_entities_of_type(part, RM_type_line, &n, &lines);
+  SM_free(lines);
+  return n;
+}
+
+TEST_F(AbcFeature, EditKeepsTheCurveTagWidthAndViews) {
   tag_t line = 0;
   Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(5, 0, 0), &line);
   ES_write_width(line, 3);
+  const tag_t views[2] = {7001, 7002};
+  for (tag_t v : views) ASSERT_EQ(ES_VDG_make_dependent(line, v), 0);
+  ASSERT_EQ(ES_set_view_dependent(line, true), 0);
+  const int lines = LinesOfPart(part);
   RecipeHolder r(0, 0, xy);
   r.AddLocation(0, 1, 1, 0);
   r.AddLocation(1, 9, 1, 0);
@@ -195,6 +208,12 @@ TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
   int width = 0;
   ES_ask_line_width(line, &width);
   EXPECT_EQ(width, 3);
+  int n = 0;
+  tag_t* kept = nullptr;
+  ASSERT_EQ(ES_VDG_ask_all_views(line, &n, &kept), 0);
+  EXPECT_EQ(std::vector<tag_t>(kept, kept + n), std::vector<tag_t>(views, views + 2));
+  SM_free(kept);
+  EXPECT_TRUE(ES_is_view_dependent(line));
   double ends[6];
   ES_ask_coordinates_of_line(line, ends);
   const double expected[6] = {1, 1, 0, 9, 1, 0};
@@ -202,6 +221,8 @@ TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   ES_ask_coordinates_of_line(line, ends);
   ExpectNear(ends, expected, 6);
+  // The spent new curve leaves the part with the update.
+  EXPECT_EQ(LinesOfPart(part), lines);
 }
 
 TEST_F(AbcFeature, RadiusExpressionDrivesTheArc) {
