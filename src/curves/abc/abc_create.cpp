@@ -6,6 +6,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_family.h"
+#include "common/datum_copy_parms.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
@@ -13,6 +14,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/delete_stubs.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
@@ -45,6 +47,47 @@ bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
   return object && OM_lookup_in_tag_map(closure->TagMap(), object) != 0;
 }
 
+// Whether every UI parent of a smart object is copied along.
+bool ParentsCopied(Vorn::CMCP_closure* closure, tag_t so) {
+  int n = 0;
+  tag_t* parents = nullptr;
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &parents);
+  bool all = true;
+  for (int i = 0; i < n && all; ++i) all = Copied(closure, parents[i]);
+  SM_free(parents);
+  return all;
+}
+
+// A plain datum plane of the copy takes the frame, point, normal and
+// corners of the source's plane.
+void CopyPlainPlane(tag_t from, tag_t to) {
+  if (!to || to == from || !DPLANE_is_dplane(to)) return;
+  double m[9], point[3], normal[3], c[4][3];
+  if (ABC_SUPPORT_PLANE_ask_matrix(from, m) == 0) DPLANE_set_matrix(to, m);
+  if (ABC_SUPPORT_PLANE_ask_point(from, point) == 0) DPLANE_set_point(to, point);
+  if (ABC_SUPPORT_PLANE_ask_direction(from, normal) == 0) DPLANE_set_direction(to, normal);
+  if (DPLANE_ask_end_points(from, c[0], c[1], c[2], c[3]) == 0) DPLANE_set_end_points(to, c[0], c[1], c[2], c[3]);
+  UPDATE_log_entity_to_update(to);
+}
+
+// The parallel-to-axis directions of a copied line follow the current work
+// coordinate system. Directions the source still uses are its own and are
+// left alone.
+void ResetAxisDirections(const Vorn::CURVE_ABC_parms* source, Vorn::CURVE_ABC_parms* copy) {
+  double wcs[9];
+  WCS_ask_matrix(wcs);
+  for (int i = 0; i < copy->ConstraintCount(); ++i) {
+    const Vorn::CONSTRAINT* c = copy->GetConstraint(i);
+    const int kind = c->GetType();
+    const tag_t o = c->GetObject();
+    if (kind < ABC_CONSTR_PARALLEL_X || kind > ABC_CONSTR_PARALLEL_Z || RM_ask_entity_type(o) != RM_type_direction)
+      continue;
+    bool shared = false;
+    for (int k = 0; k < source->ConstraintCount() && !shared; ++k) shared = source->GetConstraint(k)->GetObject() == o;
+    if (!shared) DIRR__set_direction(o, wcs + 3 * (kind - ABC_CONSTR_PARALLEL_X));
+  }
+}
+
 }  // namespace
 
 namespace abc_family {
@@ -62,25 +105,27 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
         return ABC_ERR_cannot_copy;
     }
   // A constrained support plane is represented by its first datum plane or
-  // face; it must be copied along.
+  // face, which must be copied along; one represented by neither stays out
+  // of the copy unless all its own parents are copied.
   const tag_t plane = def ? def->GetSupportPlane() : 0;
   bool detach = false;
-  if (def && SO_is_so(plane) && !is_plane_object(plane)) {
+  if (def && plane && !(SO_is_so(plane) && is_plane_object(plane))) {
     tag_t represented = 0;
-    for (tag_t o : plane_constraint_objects(plane)) {
-      const int type = RM_ask_entity_type(o);
-      if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))) {
-        represented = o;
-        break;
+    if (SO_is_so(plane))
+      for (tag_t o : plane_constraint_objects(plane)) {
+        const int type = RM_ask_entity_type(o);
+        if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))) {
+          represented = o;
+          break;
+        }
       }
-    }
     if (represented && !Copied(closure, represented)) return ABC_ERR_cannot_copy;
-    detach = !represented && !Copied(closure, plane);
+    detach = !represented && !ParentsCopied(closure, plane);
   }
   if (detach) def->SetSupportPlane(0);
   int result = 0;
   try {
-    result = CMCP_copy_subobject(FREC_ask_parms(copy), closure);
+    result = datum_copy::copy_parms(source, closure, copy);
   } catch (Vorn::Error::Exception& e) {
     e.addSite("abc_method", 1375, 0);
     if (detach) def->SetSupportPlane(plane);
@@ -91,6 +136,11 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
   if (result == 0 && (!to || !to->ask_curve())) {
     CMCP_register_paste_failed_feature(1388, source, copy, ABC_ERR_paste_failed);
     return ABC_ERR_cannot_copy;
+  }
+  Vorn::CURVE_ABC_parms* copied = to ? definition_of(to->ask_curve()) : nullptr;
+  if (def && copied) {
+    if (def->HasPlaneData() && plane && !SO_is_so(plane)) CopyPlainPlane(plane, copied->GetSupportPlane());
+    if (RM_ask_entity_type(curve) == RM_type_line && copied != def) ResetAxisDirections(def, copied);
   }
   return result;
 }

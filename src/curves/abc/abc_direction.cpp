@@ -6,8 +6,11 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
 
 int DIRR_vector_of(tag_t object, double direction[3]) {
+  if (RM_ask_entity_type(object) == RM_type_direction)
+    return DIRR_ask_direction(object, direction) == 0 ? 0 : ABC_ERR_support_plane;
   double ends[6];
   if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) {
     abc_geom::sub(ends + 3, ends, direction);

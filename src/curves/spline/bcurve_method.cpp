@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bcurve_feature.h"
+#include "common/datum_copy_parms.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -119,7 +120,7 @@ int Highlight(FEATURE_RECORD* record, bool on) {
 
 int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   if (Vorn::BCURVE_general_parms* g = spline_parms::general_of(SplineCurveOf(copy))) g->SetPristineCurve(0);
-  if (int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) return code;
+  if (int code = datum_copy::copy_parms(record, closure, copy)) return code;
   const tag_t copied = SplineCurveOf(copy);
   if (copied && RM_ask_entity_type(copied) == RM_type_spline) return 0;
   CMCP_register_paste_failed_feature(__LINE__, record, copy, copied ? 674407 : 674406);

@@ -27,7 +27,11 @@
 #include "foundry/memory.h"
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
+#include "shapes/dirr.h"
+#include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "featureapp/support_plane.h"
+#include "document/part.h"
 #include "part_module_utils.h"
 #include "foundry/check.h"
 #include "foundry/services.h"
@@ -530,6 +534,58 @@ TEST_F(AbcFeature, PartModuleFixUpNeverLeavesTheRecordWithoutParameters) {
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(to));
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(FREC_ask_parms(copy), to);
+}
+
+TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+  const tag_t direction = DIRR_create_doubles(part, 1, origin, x);
+  ASSERT_NE(direction, 0u);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_PARALLEL_X, direction, 0);
+  r.AddLocation(1, 5, 5, 0);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t curve = ABC_ask_curve(record);
+  // The copy has its own plane (turned away from the source's), direction
+  // and curve.
+  Vorn::CMCP_closure closure;
+  tag_t plane = 0, copiedDirection = 0, copiedCurve = 0;
+  ASSERT_EQ(CMCP_copy_object(&closure, xy, &plane), 0);
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(DPLANE_set_matrix(plane, turned), 0);
+  ASSERT_EQ(CMCP_copy_object(&closure, direction, &copiedDirection), 0);
+  ASSERT_EQ(CMCP_copy_object(&closure, curve, &copiedCurve), 0);
+  Vorn::CURVE_ABC_parms* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(copiedCurve));
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->GetSupportPlane(), plane);
+  // The work coordinate system turns a quarter about Z before the copy.
+  double wcsOrigin[3], wcs[9];
+  WCS_ask_origin(wcsOrigin);
+  WCS_ask_matrix(wcs);
+  const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // axes as columns: X along +y
+  ASSERT_EQ(WCS_set(wcsOrigin, quarter), 0);
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  const int result = CMCP_copy_feature(record, &closure, &copy);
+  double turnedWcs[9];
+  WCS_ask_matrix(turnedWcs);
+  double columns[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) columns[3 * i + j] = wcs[3 * j + i];
+  WCS_set(wcsOrigin, columns);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(ABC_ask_curve(copy), copiedCurve);
+  double m[9], source[9];
+  ASSERT_EQ(ABC_SUPPORT_PLANE_ask_matrix(plane, m), 0);
+  ASSERT_EQ(ABC_SUPPORT_PLANE_ask_matrix(xy, source), 0);
+  ExpectNear(m, source, 9);
+  double v[3];
+  ASSERT_EQ(DIRR_ask_direction(copiedDirection, v), 0);
+  ExpectNear(v, turnedWcs, 3);
+  ASSERT_EQ(DIRR_ask_direction(direction, v), 0);
+  ExpectNear(v, x, 3);
 }
 
 TEST_F(AbcFeature, UnsuitableCurveMakesNoFeature) {

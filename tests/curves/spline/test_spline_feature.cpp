@@ -72,6 +72,37 @@ TEST_F(SplineFeature, CreatedFollowsItsPointsAndAnswersAsASpline) {
   EXPECT_EQ(FMI_invoke_check(record, &control), 0);
 }
 
+TEST_F(SplineFeature, CopiesTakeTheMappedSplineOrRegisterAFailedPaste) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  Vorn::FEATURE_RECORD* record = Feature(spline);
+  ASSERT_NE(record, nullptr);
+  {
+    // The spline copied along: the copy's feature holds it.
+    Vorn::CMCP_closure closure;
+    tag_t copiedSpline = 0;
+    ASSERT_EQ(CMCP_copy_object(&closure, spline, &copiedSpline), 0);
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(BCURVE_ask_curve(copy), copiedSpline);
+    EXPECT_EQ(BCURVE_ask_curve(record), spline);
+  }
+  {
+    // Mapped onto a curve that is no spline, the copy fails as a paste.
+    Vorn::CMCP_closure closure;
+    const double ends[6] = {0, 0, 0, 1, 0, 0};
+    tag_t line = 0;
+    ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+    OM_insert_into_tag_map(closure.TagMap(), spline, line);
+    const int failures = CMCP_ask_paste_failure_count();
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    EXPECT_EQ(CMCP_copy_feature(record, &closure, &copy), 671254);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_GT(CMCP_ask_paste_failure_count(), failures);
+  }
+}
+
 TEST_F(SplineFeature, CurvesThatAreNotGeneralSmartSplinesMakeNoFeature) {
   std::vector<tag_t> pts;
   const tag_t spline = Spline(pts);
