@@ -16,13 +16,17 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/delete_stubs.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "shapes/curve_extract.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "shapes/dplane_constraint.h"
+#include "shapes/scalar.h"
 #include "featureapp/support_plane.h"
 #include "visual/display.h"
 #include "vorn/ABC_feature_parms.h"
@@ -85,6 +89,58 @@ void ResetAxisDirections(const Vorn::CURVE_ABC_parms* source, Vorn::CURVE_ABC_pa
     bool shared = false;
     for (int k = 0; k < source->ConstraintCount() && !shared; ++k) shared = source->GetConstraint(k)->GetObject() == o;
     if (!shared) DIRR__set_direction(o, wcs + 3 * (kind - ABC_CONSTR_PARALLEL_X));
+  }
+}
+
+// A line of an old part whose through, tangent, normal or angle constraint
+// lost its object goes through a point at the end that constraint stood
+// for, and that end loses its limit.
+void RepairLostObjects(tag_t line, Vorn::CURVE_ABC_parms* def, tag_t part) {
+  double ends[6];
+  if (ES_ask_coordinates_of_line(line, ends) != 0) return;
+  for (int i = 0; i < def->ConstraintCount(); ++i) {
+    Vorn::CONSTRAINT* c = def->GetConstraint(i);
+    const int kind = c->GetType();
+    if (kind != ABC_CONSTR_POINT && kind != ABC_CONSTR_TANGENT && kind != ABC_CONSTR_NORMAL &&
+        kind != ABC_CONSTR_ANGLE)
+      continue;
+    if (c->GetObject() && RM_is_object(c->GetObject())) continue;
+    const int end = c->GetSlot() == 0 ? 0 : 1;
+    tag_t point = 0;
+    if (ES_create_point_in_part_condemn(part, ends + 3 * end, &point) != 0 || !point) continue;
+    // The constraint holds the point from now on: it must outlive the update
+    // that discards condemned entities.
+    RM_uncondemn_entity(point);
+    def->RemoveLimit(end);
+    c->SetObject(point);
+    c->SetType(ABC_CONSTR_POINT);
+    c->ClearHelpData();
+    c->SetValue(0);
+  }
+}
+
+// The angle constraints of an old line: their values are angles, and their
+// objects smart extracted copies unless they already are free-standing ones.
+void ConvertAngleConstraints(tag_t line, Vorn::CURVE_ABC_parms* def) {
+  const tag_t plane = def->GetSupportPlane();
+  auto* planeDef = dynamic_cast<Vorn::DPLANE_CONSTRAINT_parms*>(SO_ask_parms(plane));
+  for (int i = 0; i < def->ConstraintCount(); ++i) {
+    Vorn::CONSTRAINT* c = def->GetConstraint(i);
+    if (c->GetType() != ABC_CONSTR_ANGLE) continue;
+    if (c->GetValue()) SCALAR_set_dimensionality(c->GetValue(), SCALAR_option_angle);
+    const tag_t object = c->GetObject();
+    if (!object) continue;
+    OM_object_t* objectDef = SO_ask_parms(object);
+    const bool extracted =
+        objectDef && (OM_is_subclass(objectDef->GetClassId(), Vorn::WireFrame::CurveExtractParmsClassId) ||
+                      OM_is_subclass(objectDef->GetClassId(), Vorn::WireFrame::LineDatumAxisParmsClassId));
+    if (extracted && !MODL_ask_feature_of_rm_entity(object)) continue;
+    const tag_t copy = CURVE_create_extract(line, SO_ask_update_option(line), object, 0, -1, 0, 0.001);
+    if (!copy) continue;
+    c->SetObject(copy);
+    if (planeDef)
+      for (int k = 0; k < planeDef->ConstraintCount(); ++k)
+        if (planeDef->GetConstraint(k)->GetObject() == object) planeDef->GetConstraint(k)->SetObject(copy);
   }
 }
 
@@ -174,9 +230,32 @@ int part_convert(FEATURE_RECORD* record, int version) {
     p->set_curve(made);
     return 0;
   }
+  const int type = RM_ask_entity_type(curve);
+  if (Vorn::CURVE_ABC_parms* def = definition_of(curve)) {
+    if (type == RM_type_line) {
+      RepairLostObjects(curve, def, part);
+      ConvertAngleConstraints(curve, def);
+    } else if (type == RM_type_arc) {
+      for (int end = 0; end < 2; ++end)
+        if (const Vorn::CURVE_ABC_limit* l = def->GetLimit(end))
+          if (l->expression) SCALAR_set_dimensionality(l->expression, SCALAR_option_angle);
+    }
+  }
   if (!SUP_is_feature_actually_suppressed(record) && RM_ask_condemned_state(curve) && !RM_ask_promoted_state(curve))
     SO_set_visibility_option(curve, 1);
-  const int type = RM_ask_entity_type(curve);
+  if (SO_is_so(curve) && SO_ask_update_option(curve) != 1) {
+    // The curve and its smart parents update within modelling from now on.
+    Vorn::OM::Set* parents = OM_create_tag_set();
+    SO_ask_parents_1(curve, 18, record, parents);
+    int n = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(parents, &n, &tags);
+    for (int i = 0; i < n; ++i)
+      if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
+    SM_free(tags);
+    OM_delete_object(parents);
+    SO_update(curve, true);
+  }
   if (version <= 48 && (type == RM_type_line || type == RM_type_arc) && RM_ask_out_of_date_state(curve) &&
       FREC_ask_error(record) == 0)
     p->SetOutOfDateCurveFrecNotFailed(true);

@@ -588,6 +588,72 @@ TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {
   ExpectNear(v, x, 3);
 }
 
+TEST_F(AbcFeature, ConversionRepairsALineWhoseNormalObjectIsGone) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t target = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &target), 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(3, 4, 0), 0);
+  r.Add(ABC_CONSTR_NORMAL, target, 1);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t line = ABC_ask_curve(record);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(line));
+  ASSERT_NE(def, nullptr);
+  OM_delete_object(TAG_ask_pointer_of_tag(target));
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  // The normal constraint became a point constraint at the line's end.
+  const Vorn::CONSTRAINT* c = def->GetConstraint(1);
+  EXPECT_EQ(c->GetType(), ABC_CONSTR_POINT);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(c->GetObject(), at), 0);
+  const double end[3] = {3, 0, 0};
+  ExpectNear(at, end, 3);
+  EXPECT_EQ(def->GetLimit(1), nullptr);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_TRUE(RM_is_object(c->GetObject()));
+  double now[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, now), 0);
+  const double expected[6] = {3, 4, 0, 3, 0, 0};
+  ExpectNear(now, expected, 6);
+}
+
+TEST_F(AbcFeature, ConversionMakesAngleValuesAnglesOnExtractedCopies) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t reference = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &reference), 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(1, 1, 0), 0);
+  r.Add(ABC_CONSTR_ANGLE, reference, 1, 30.0);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t line = ABC_ask_curve(record);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(line));
+  ASSERT_NE(def, nullptr);
+  const Vorn::CONSTRAINT* c = def->GetConstraint(1);
+  ASSERT_EQ(c->GetType(), ABC_CONSTR_ANGLE);
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  // The object is now a smart copy of the reference line, and the value an angle.
+  const tag_t copy = c->GetObject();
+  ASSERT_NE(copy, reference);
+  auto* extract = dynamic_cast<Vorn::WireFrame::CurveExtractParms*>(SO_ask_parms(copy));
+  ASSERT_NE(extract, nullptr);
+  EXPECT_EQ(extract->curve, reference);
+  ASSERT_NE(c->GetValue(), 0u);
+  auto* e = static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(c->GetValue()));
+  EXPECT_EQ(EXP_ask_unit_type(e), UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_angle));
+  // A second conversion keeps that copy.
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  EXPECT_EQ(c->GetObject(), copy);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+}
+
 TEST_F(AbcFeature, UnsuitableCurveMakesNoFeature) {
   const double ends[6] = {0, 0, 0, 1, 0, 0};
   tag_t plain = 0;
