@@ -258,14 +258,9 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
         const int position = PointPosition(def, c);
         const char* label = PointLabel(position, centreListed);
         if (position == 3) centreListed = true;
-        if (CMCP_IsValidSoToExposeInUi(o)) {
-          entries.AddExposed(o, label);
-        } else if (SO_is_so(o)) {
-          AddPointParents(entries, o, true);
-        } else {
-          // A plain point is its own parent here.
-          entries.Add(o, label);
-        }
+        // A plain point has nothing to reselect.
+        if (CMCP_IsValidSoToExposeInUi(o)) entries.AddExposed(o, label);
+        else if (SO_is_so(o)) AddPointParents(entries, o, true);
       } else if (kind == ABC_CONSTR_TANGENT || kind == ABC_CONSTR_NORMAL || kind == ABC_CONSTR_ANGLE) {
         const char* label = kind == ABC_CONSTR_TANGENT ? "Tangent to Object"
                             : kind == ABC_CONSTR_NORMAL ? "Normal to Object"

@@ -30,6 +30,7 @@
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "shapes/point.h"
 #include "featureapp/support_plane.h"
 #include "document/part.h"
 #include "part_module_utils.h"
@@ -381,19 +382,24 @@ class ConstraintSwap {
 };
 
 TEST_F(AbcFeature, UiParentsLabelPointsByPosition) {
+  // Smart copies of plain points: each lists its source under the
+  // label of its position.
   const tag_t a = Point(0, 0, 0), b = Point(4, 0, 0);
-  std::vector<UiParent> got = UiParentsOf(LineFeature(a, b));
+  std::vector<UiParent> got =
+      UiParentsOf(LineFeature(POINT_create_extract(part, 1, a, 0), POINT_create_extract(part, 1, b, 0)));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].tag, a);
   EXPECT_EQ(got[0].label, "Start Point");
   EXPECT_EQ(got[1].tag, b);
   EXPECT_EQ(got[1].label, "End Point");
+  // Plain points have nothing to reselect.
+  EXPECT_TRUE(UiParentsOf(LineFeature(Point(0, 1, 0), Point(4, 1, 0))).empty());
 
   // An arc from its centre: the centre first, then the through point.
   const tag_t centre = Point(1, 1, 0), through = Point(4, 1, 0);
   RecipeHolder r(1, 1, xy);
-  r.Add(ABC_CONSTR_POINT, centre, 0);
-  r.Add(ABC_CONSTR_POINT, through, 1);
+  r.Add(ABC_CONSTR_POINT, POINT_create_extract(part, 1, centre, 0), 0);
+  r.Add(ABC_CONSTR_POINT, POINT_create_extract(part, 1, through, 0), 1);
   r->full_circle = 1;
   r->associative = true;
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
@@ -402,6 +408,7 @@ TEST_F(AbcFeature, UiParentsLabelPointsByPosition) {
   got = UiParentsOf(Record(eid));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].label, "Center Point");
+  EXPECT_EQ(got[0].tag, centre);
   EXPECT_EQ(got[1].label, "Through Point");
   EXPECT_EQ(got[1].tag, through);
 }
@@ -427,12 +434,12 @@ TEST_F(AbcFeature, UiParentsOfSmartObjects) {
   const tag_t copy = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
   ConstraintSwap angle(line, 1, ABC_CONSTR_ANGLE, copy);
   // Shown in dialogs or internal, the smart copy stands for its source,
-  // filtered as a line.
+  // filtered as a line; the plain start point lists nothing.
   for (bool internal : {false, true}) {
     SO_set_internal(copy, internal);
     const std::vector<UiParent> got = UiParentsOf(record);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1], (UiParent{source, "Angle to Object", {3, -1, 0}}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (UiParent{source, "Angle to Object", {3, -1, 0}}));
   }
 }
 
