@@ -359,15 +359,9 @@ void WriteThreeScalars(tag_t point, const double c[3]) {
 // coordinates, an offset point's base does and its offset takes the moved
 // difference, a point in a coordinate system turned (with flag) goes plain.
 void TransformPointDefinition(bool flag, tag_t point, const double m[16]) {
+  // A plain point has no definition to move.
+  if (!SO_is_so(point)) return;
   double c[3];
-  if (!SO_is_so(point)) {
-    // A plain point moves with the feature.
-    if (ES_ask_coordinates_of_point(point, c) == 0) {
-      MapPoint(m, c, c);
-      ES_edit_point(point, c);
-    }
-    return;
-  }
   if (PointIs(point, Vorn::POINT_three_scalars_parmsClassId) && ES_ask_coordinates_of_point(point, c) == 0) {
     MapPoint(m, c, c);
     WriteThreeScalars(point, c);
