@@ -3,8 +3,8 @@
 # Platform substitutes in dependency order. Every one listed must exist.
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
-  libscribe
   libtoolbox
+  libscribe
   libnumerics
   libinstances
   vxengine

@@ -184,12 +184,25 @@ BRENFOLD_API int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t 
 }  // extern "C"
 
 namespace Vorn {
+class ABC_feature_parms;
+struct PartModule_xfer_s;
 namespace ModlFeature {
 class IPartModuleUtils;
+}
+namespace OM {
+class MethodicObject;
 }
 }  // namespace Vorn
 
 extern "C" {
 // The part-module utilities of the document host module; null when absent.
 BRENFOLD_API Vorn::ModlFeature::IPartModuleUtils* ABC_ask_part_module_utils(void);
+// The part-module step of the transfer fix-up of copied parameters (the
+// object manager's transfers carry no application data, so the generated
+// fix-up never has a record to give): when the part-module utilities say
+// the source's feature goes back into the target, the copy becomes a linked
+// point, and the copied parameters are logged for deletion once they are
+// replaced. Nothing when the module is absent.
+BRENFOLD_API void ABC_fixup_part_module_xfer(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicObject* source,
+                                             const Vorn::PartModule_xfer_s* xfer);
 }

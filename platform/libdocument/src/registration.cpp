@@ -81,6 +81,10 @@ const ClassAttributeStruct kEntity[] = {
         OM::AttTypeLogical, 0),
     Att(R, &RM_entity::m_onlyUIAliveAttId, "m_onlyUIAlive", 408, static_cast<size_t>(-1), OM::AttFlagOptional,
         OM::AttTypeLogical, 0),
+    Att(R, &RM_entity::m_viewDependentAttId, "m_viewDependent", 409, static_cast<size_t>(-1), OM::AttFlagOptional,
+        OM::AttTypeLogical, 0),
+    Att(R, &RM_entity::m_dependentViewsAttId, "m_dependentViews", 423, static_cast<size_t>(-1),
+        OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeInt, kVariable),
 };
 
 int* const D = &RM_displayable_entityClassId;

@@ -102,7 +102,6 @@ int ES_ask_entities_of_type(tag_t partTag, int type, int* count, tag_t** entitie
   return 0;
 }
 
-logical ES_is_view_dependent(tag_t) { return false; }
 
 logical APP_is_current_application(int) { return false; }
 

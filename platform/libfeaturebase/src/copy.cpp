@@ -48,9 +48,11 @@ void Collect(OM_object_t* object, std::vector<Slot>& out, int depth) {
       if (type != OM::AttTypeTag && type != OM::AttTypePointer) continue;
       OM::AttributeId id = *a.attributeId;
       bool owned = (a.flags & OM::AttFlagOwned) != 0;
-      int n = count == 0 ? 1 : OM_vask_array_length(object, id);
+      // A variable attribute is an array whatever count it was registered with.
+      bool array = count != 0 || (a.flags & OM::AttFlagVariable) != 0;
+      int n = array ? OM_vask_array_length(object, id) : 1;
       for (int k = 0; k < n; ++k) {
-        int index = count == 0 ? -1 : k;
+        int index = array ? k : -1;
         if (type == OM::AttTypeTag) {
           tag_t v = index < 0 ? OM_ask_tag(object, id) : OM_ask_tag_elem(object, id, k);
           if (v) out.push_back({object, id, index, false, v});

@@ -4,6 +4,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include "om_internal.h"
 
 extern "C" void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object,
                                                Vorn::OM::AttributeId attribute, int severity, const char* format,
@@ -15,4 +18,35 @@ extern "C" void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* con
   std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
   va_end(args);
   control->messages.push_back({object, attribute, severity, text});
+}
+
+extern "C" void OM_check_referenced_objects(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute,
+                                            Vorn::OM::OM_check_control_s* control, int, int severity) {
+  using namespace Vorn::OM;
+  if (control == nullptr || object == nullptr) return;
+  ObjectRecord* rec = RecordForRead(object);
+  const AttrInfo* att = CheckedAttr(rec, attribute, Bit(AttTypeTag) | Bit(AttTypePointer), "OM_check_referenced_objects");
+  const ElementRange e = Elements(rec, att);
+  for (int i = 0; i < e.count; ++i) {
+    const unsigned char* elem = e.data + static_cast<size_t>(i) * e.elemSize;
+    if (att->type == AttTypeTag) {
+      tag_t t;
+      std::memcpy(&t, elem, sizeof t);
+      if (t == 0) continue;
+      const ObjectRecord* target = Store::RecordOfTag(t);
+      if (target == nullptr || target->dead())
+        OM_check_message_with_severity(control, object, attribute, severity,
+                                       "attribute %s of %s element %d refers to the dead tag %u", att->name.c_str(),
+                                       OM_ask_debug_object_name(object), i, static_cast<unsigned>(t));
+    } else {
+      const void* p;
+      std::memcpy(&p, elem, sizeof p);
+      if (p == nullptr) continue;
+      const ObjectRecord* target = Store::RecordOfPointer(p);
+      if (target == nullptr || target->dead())
+        OM_check_message_with_severity(control, object, attribute, severity,
+                                       "attribute %s of %s element %d refers to a dead object", att->name.c_str(),
+                                       OM_ask_debug_object_name(object), i);
+    }
+  }
 }

@@ -28,7 +28,12 @@ int em015a(const OZ_CURVE_struct_s* curve, const double point[3], double start, 
     if (evcrve(curve, 2, x, e) != 0) return 1;
     const double d[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
     const double g = dot3(d, e + 3), gp = dot3(e + 3, e + 3) + dot3(d, e + 6);
-    if (!(gp > 0.0)) break;
+    // A foot is a root of g, nearest or farthest alike.
+    if (g == 0.0) {
+      settled = true;
+      break;
+    }
+    if (!(std::fabs(gp) > 0.0)) break;
     const double next = inside(x - g / gp);
     const double step = std::fabs(next - x);
     x = next;

@@ -6,6 +6,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_family.h"
+#include "common/datum_copy_parms.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
@@ -13,14 +14,19 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/delete_stubs.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "shapes/curve_extract.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "shapes/dplane_constraint.h"
+#include "shapes/scalar.h"
 #include "featureapp/support_plane.h"
 #include "visual/display.h"
 #include "vorn/ABC_feature_parms.h"
@@ -45,6 +51,99 @@ bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
   return object && OM_lookup_in_tag_map(closure->TagMap(), object) != 0;
 }
 
+// Whether every UI parent of a smart object is copied along.
+bool ParentsCopied(Vorn::CMCP_closure* closure, tag_t so) {
+  int n = 0;
+  tag_t* parents = nullptr;
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &parents);
+  bool all = true;
+  for (int i = 0; i < n && all; ++i) all = Copied(closure, parents[i]);
+  SM_free(parents);
+  return all;
+}
+
+// A plain datum plane of the copy takes the frame, point, normal and
+// corners of the source's plane.
+void CopyPlainPlane(tag_t from, tag_t to) {
+  if (!to || to == from || !DPLANE_is_dplane(to)) return;
+  double m[9], point[3], normal[3], c[4][3];
+  if (ABC_SUPPORT_PLANE_ask_matrix(from, m) == 0) DPLANE_set_matrix(to, m);
+  if (ABC_SUPPORT_PLANE_ask_point(from, point) == 0) DPLANE_set_point(to, point);
+  if (ABC_SUPPORT_PLANE_ask_direction(from, normal) == 0) DPLANE_set_direction(to, normal);
+  if (DPLANE_ask_end_points(from, c[0], c[1], c[2], c[3]) == 0) DPLANE_set_end_points(to, c[0], c[1], c[2], c[3]);
+  UPDATE_log_entity_to_update(to);
+}
+
+// The parallel-to-axis directions of a copied line follow the current work
+// coordinate system. Directions the source still uses are its own and are
+// left alone.
+void ResetAxisDirections(const Vorn::CURVE_ABC_parms* source, Vorn::CURVE_ABC_parms* copy) {
+  double wcs[9];
+  WCS_ask_matrix(wcs);
+  for (int i = 0; i < copy->ConstraintCount(); ++i) {
+    const Vorn::CONSTRAINT* c = copy->GetConstraint(i);
+    const int kind = c->GetType();
+    const tag_t o = c->GetObject();
+    if (kind < ABC_CONSTR_PARALLEL_X || kind > ABC_CONSTR_PARALLEL_Z || RM_ask_entity_type(o) != RM_type_direction)
+      continue;
+    bool shared = false;
+    for (int k = 0; k < source->ConstraintCount() && !shared; ++k) shared = source->GetConstraint(k)->GetObject() == o;
+    if (!shared) DIRR__set_direction(o, wcs + 3 * (kind - ABC_CONSTR_PARALLEL_X));
+  }
+}
+
+// A line of an old part whose through, tangent, normal or angle constraint
+// lost its object goes through a point at the end that constraint stood
+// for, and that end loses its limit.
+void RepairLostObjects(tag_t line, Vorn::CURVE_ABC_parms* def, tag_t part) {
+  double ends[6];
+  if (ES_ask_coordinates_of_line(line, ends) != 0) return;
+  for (int i = 0; i < def->ConstraintCount(); ++i) {
+    Vorn::CONSTRAINT* c = def->GetConstraint(i);
+    const int kind = c->GetType();
+    if (kind != ABC_CONSTR_POINT && kind != ABC_CONSTR_TANGENT && kind != ABC_CONSTR_NORMAL &&
+        kind != ABC_CONSTR_ANGLE)
+      continue;
+    if (c->GetObject() && RM_is_object(c->GetObject())) continue;
+    const int end = c->GetSlot() == 0 ? 0 : 1;
+    tag_t point = 0;
+    if (ES_create_point_in_part_condemn(part, ends + 3 * end, &point) != 0 || !point) continue;
+    // The constraint holds the point from now on: it must outlive the update
+    // that discards condemned entities.
+    RM_uncondemn_entity(point);
+    def->RemoveLimit(end);
+    c->SetObject(point);
+    c->SetType(ABC_CONSTR_POINT);
+    c->ClearHelpData();
+    c->SetValue(0);
+  }
+}
+
+// The angle constraints of an old line: their values are angles, and their
+// objects smart extracted copies unless they already are free-standing ones.
+void ConvertAngleConstraints(tag_t line, Vorn::CURVE_ABC_parms* def) {
+  const tag_t plane = def->GetSupportPlane();
+  auto* planeDef = dynamic_cast<Vorn::DPLANE_CONSTRAINT_parms*>(SO_ask_parms(plane));
+  for (int i = 0; i < def->ConstraintCount(); ++i) {
+    Vorn::CONSTRAINT* c = def->GetConstraint(i);
+    if (c->GetType() != ABC_CONSTR_ANGLE) continue;
+    if (c->GetValue()) SCALAR_set_dimensionality(c->GetValue(), SCALAR_option_angle);
+    const tag_t object = c->GetObject();
+    if (!object) continue;
+    OM_object_t* objectDef = SO_ask_parms(object);
+    const bool extracted =
+        objectDef && (OM_is_subclass(objectDef->GetClassId(), Vorn::WireFrame::CurveExtractParmsClassId) ||
+                      OM_is_subclass(objectDef->GetClassId(), Vorn::WireFrame::LineDatumAxisParmsClassId));
+    if (extracted && !MODL_ask_feature_of_rm_entity(object)) continue;
+    const tag_t copy = CURVE_create_extract(line, SO_ask_update_option(line), object, 0, -1, 0, 0.001);
+    if (!copy) continue;
+    c->SetObject(copy);
+    if (planeDef)
+      for (int k = 0; k < planeDef->ConstraintCount(); ++k)
+        if (planeDef->GetConstraint(k)->GetObject() == object) planeDef->GetConstraint(k)->SetObject(copy);
+  }
+}
+
 }  // namespace
 
 namespace abc_family {
@@ -62,25 +161,27 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
         return ABC_ERR_cannot_copy;
     }
   // A constrained support plane is represented by its first datum plane or
-  // face; it must be copied along.
+  // face, which must be copied along; one represented by neither stays out
+  // of the copy unless all its own parents are copied.
   const tag_t plane = def ? def->GetSupportPlane() : 0;
   bool detach = false;
-  if (def && SO_is_so(plane) && !is_plane_object(plane)) {
+  if (def && plane && !(SO_is_so(plane) && is_plane_object(plane))) {
     tag_t represented = 0;
-    for (tag_t o : plane_constraint_objects(plane)) {
-      const int type = RM_ask_entity_type(o);
-      if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))) {
-        represented = o;
-        break;
+    if (SO_is_so(plane))
+      for (tag_t o : plane_constraint_objects(plane)) {
+        const int type = RM_ask_entity_type(o);
+        if (type == RM_type_datum_plane || (type == RM_type_solid && ES_solid_is_a_face(o))) {
+          represented = o;
+          break;
+        }
       }
-    }
     if (represented && !Copied(closure, represented)) return ABC_ERR_cannot_copy;
-    detach = !represented && !Copied(closure, plane);
+    detach = !represented && !ParentsCopied(closure, plane);
   }
   if (detach) def->SetSupportPlane(0);
   int result = 0;
   try {
-    result = CMCP_copy_subobject(FREC_ask_parms(copy), closure);
+    result = datum_copy::copy_parms(source, closure, copy);
   } catch (Vorn::Error::Exception& e) {
     e.addSite("abc_method", 1375, 0);
     if (detach) def->SetSupportPlane(plane);
@@ -91,6 +192,11 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
   if (result == 0 && (!to || !to->ask_curve())) {
     CMCP_register_paste_failed_feature(1388, source, copy, ABC_ERR_paste_failed);
     return ABC_ERR_cannot_copy;
+  }
+  Vorn::CURVE_ABC_parms* copied = to ? definition_of(to->ask_curve()) : nullptr;
+  if (def && copied) {
+    if (def->HasPlaneData() && plane && !SO_is_so(plane)) CopyPlainPlane(plane, copied->GetSupportPlane());
+    if (RM_ask_entity_type(curve) == RM_type_line && copied != def) ResetAxisDirections(def, copied);
   }
   return result;
 }
@@ -124,9 +230,32 @@ int part_convert(FEATURE_RECORD* record, int version) {
     p->set_curve(made);
     return 0;
   }
+  const int type = RM_ask_entity_type(curve);
+  if (Vorn::CURVE_ABC_parms* def = definition_of(curve)) {
+    if (type == RM_type_line) {
+      RepairLostObjects(curve, def, part);
+      ConvertAngleConstraints(curve, def);
+    } else if (type == RM_type_arc) {
+      for (int end = 0; end < 2; ++end)
+        if (const Vorn::CURVE_ABC_limit* l = def->GetLimit(end))
+          if (l->expression) SCALAR_set_dimensionality(l->expression, SCALAR_option_angle);
+    }
+  }
   if (!SUP_is_feature_actually_suppressed(record) && RM_ask_condemned_state(curve) && !RM_ask_promoted_state(curve))
     SO_set_visibility_option(curve, 1);
-  const int type = RM_ask_entity_type(curve);
+  if (SO_is_so(curve) && SO_ask_update_option(curve) != 1) {
+    // The curve and its smart parents update within modelling from now on.
+    Vorn::OM::Set* parents = OM_create_tag_set();
+    SO_ask_parents_1(curve, 18, record, parents);
+    int n = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(parents, &n, &tags);
+    for (int i = 0; i < n; ++i)
+      if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
+    SM_free(tags);
+    OM_delete_object(parents);
+    SO_update(curve, true);
+  }
   if (version <= 48 && (type == RM_type_line || type == RM_type_arc) && RM_ask_out_of_date_state(curve) &&
       FREC_ask_error(record) == 0)
     p->SetOutOfDateCurveFrecNotFailed(true);
@@ -196,8 +325,10 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   const tag_t current = p->ask_curve();
   const tag_t fresh = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
   if (!fresh) return CURVE_ABC_ask_last_error();
-  int width = 0;
+  int width = 0, viewCount = 0;
+  tag_t* views = nullptr;
   ES_ask_line_width(current, &width);
+  ES_VDG_ask_all_views(current, &viewCount, &views);
   ABC_replace_geometry_data(current, fresh);
   // The feature keeps its curve: the new definition moves onto it, and the
   // spent new curve goes with the next update.
@@ -205,6 +336,12 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   SO_set_visibility_option(current, 1);
   ES_write_width(current, width);
   DSS_REGEN_regen_object(current);
+  if (viewCount > 0) {
+    for (int i = 0; i < viewCount; ++i)
+      if (!ES_VDG_is_dependent_in_view(current, views[i])) ES_VDG_make_dependent(current, views[i]);
+    ES_set_view_dependent(current, true);
+  }
+  SM_free(views);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
+#include "shapes/curve_extract.h"
 #include "shapes/dplane_constraint.h"
 #include "shapes/plane.h"
 #include "vorn/ABC_feature_parms.h"
@@ -26,7 +28,9 @@ Vorn::CURVE_ABC_parms* definition_of(tag_t curve) {
 }
 
 tag_t extracted_curve(tag_t object) {
-  // No smart extracted curves are made in this host: every object stands for itself.
+  OM_object_t* p = SO_ask_parms(object);
+  if (p && OM_is_subclass(p->GetClassId(), Vorn::WireFrame::CurveExtractParmsClassId))
+    return static_cast<const Vorn::WireFrame::CurveExtractParms*>(p)->curve;
   return object;
 }
 
@@ -55,8 +59,11 @@ void fixup_part_module_xfer(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicOb
   auto* from = dynamic_cast<Vorn::ABC_feature_parms*>(source);
   if (!from || !record || data->mode != 0 || !from->IsFromPartModule() || !utils) return;
   if (!utils->IsRepatriated(OM_ask_top_object(from), record)) return;
+  Vorn::FEATURE_RECORD* own = dynamic_cast<Vorn::FEATURE_RECORD*>(OM_ask_top_object(parms));
   parms->CreateLinkedParms(source);
-  OM_delete_object(parms);
+  // The transfer is still running over this object: it goes with the next
+  // update, and only when the linked point's parameters took its place.
+  if (own && FREC_ask_parms(own) != parms && OM_valid_pointer(parms)) UPDATE_log_object_to_delete(parms);
 }
 
 void create_linked_parms(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicObject* source) {
@@ -69,3 +76,8 @@ void create_linked_parms(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicObjec
 }
 
 }  // namespace abc_family
+
+extern "C" void ABC_fixup_part_module_xfer(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicObject* source,
+                                           const Vorn::PartModule_xfer_s* xfer) {
+  abc_family::fixup_part_module_xfer(parms, source, xfer);
+}

@@ -117,10 +117,10 @@ void ABC_feature_parms::CanFeatureBePatterned(ModlFeature::PatternSupportModes& 
 }
 
 void ABC_feature_parms::Check(OM::OM_check_control_s* control) {
-  if (curve && TAG_ask_pointer_of_tag_checked(curve)) return;
+  if (curve)
+    if (OM_object_t* object = TAG_ask_pointer_of_tag_checked(curve); object && !OM_is_stub(object)) return;
   if (RecordDeleted(this)) return;
-  OM_check_message_with_severity(control, this, curveAttId, 5, "object %s refers to a deleted curve",
-                                 OM_ask_debug_object_name(this));
+  OM_check_referenced_objects(this, curveAttId, control, 0, 5);
 }
 
 void ABC_feature_parms::implement_get_navigator_substructure(OM::Object* node) {

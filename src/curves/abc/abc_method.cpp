@@ -1,6 +1,7 @@
 // Feature methods of the associative point, line and arc family and its
 // exported queries.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "toolbox/toolbox.h"
+#include "scribe/object_info.h"
 #include "visual/display.h"
 #include "vorn/ABC_feature_parms.h"
 
@@ -176,7 +177,11 @@ int Check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
                                    static_cast<void*>(p), OM_ask_class_name(p->GetClassId()));
   else
     p->Check(control);
-  return control && !control->messages.empty() ? 1 : 0;
+  // The status word of the control: the highest severity written to it.
+  int status = 0;
+  if (control)
+    for (const Vorn::OM::OM_check_message_s& m : control->messages) status = std::max(status, m.severity);
+  return status;
 }
 
 }  // namespace
@@ -240,9 +245,7 @@ void ABC_inquire_curve(FEATURE_RECORD* record) {
   const tag_t curve = CurveOf(record);
   const int type = curve ? RM_ask_entity_type(curve) : -1;
   if (type != RM_type_point && type != RM_type_line && type != RM_type_arc) return;
-  char line[128];
-  std::snprintf(line, sizeof line, "Object %u: entity type %d, subtype %d", curve, type, RM_ask_entity_subtype(curve));
-  base_ListWin_OutputLine(line);
+  JAUTL_OBJECT_INFO_list_type_info(curve, type, RM_ask_entity_subtype(curve));
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/foot_search.h"
 #include "reckon/surface.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
@@ -140,13 +141,10 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
       sub(P, start, d);
       axpy(dot(d, dir), dir, start, foot);
     } else {
-      double seed[3];
-      copy(help ? help : P, seed);
       EVC_ask_closest_point(c, P, 1, &t, foot);
     }
     if (dist(P, foot) <= tol) {
       double ev[6], tangent[3];
-      EVC_ask_closest_point(c, P, 1, &t, foot);
       evcrve(c, 1, t, ev);
       VEC3_unitize(ev + 3, 1e-10, nullptr, tangent);
       const bool curveInPlane = straight ? (options & 0x80) != 0 : (options & 0x200) != 0 && (options & 0x80) != 0;
@@ -165,6 +163,17 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
       copy(P, line);
       axpy(length, n, P, line + 3);
       return kOnObject;
+    }
+    if (!straight) {
+      // The foot the help point leads to: a local search from the help
+      // point's parameter (the help point lies on the object).
+      double seed = t, q[3];
+      if (help) EVC_ask_closest_point(c, help, 1, &seed, q);
+      int status = 0;
+      if (em015a(c, P, seed, &t, foot, nullptr, &status) != 0 || status != 1) {
+        EVC_free(c);
+        return -1;
+      }
     }
     EVC_free(c);
   }
@@ -227,6 +236,9 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
     }
   }
   const bool datumPlane = RM_ask_entity_type(object) == RM_type_datum_plane;
+  // A foot kept by an earlier solve leads the search; without one the
+  // nearest foot is taken.
+  const bool kept = nc->help_type == 2;
   nc->help_type = 2;
   double help[3];
   if (datumPlane) {
@@ -244,7 +256,8 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
     length = dist(a, b);
     if (!(length > 1e-10)) length = 1.0;
   }
-  int r = ABC_calculate_normal(point, object, help, length, in_plane, plane + 3, line, keep_length, options);
+  int r = ABC_calculate_normal(point, object, kept || datumPlane ? help : nullptr, length, in_plane, plane + 3, line,
+                               keep_length, options);
   if (r != 0 && r != kOnObject) return r;
   const bool found = r == 0;
   double onObject[3];

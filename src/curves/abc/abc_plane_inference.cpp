@@ -22,6 +22,7 @@
 #include "reckon/planarity.h"
 #include "reckon/surface.h"
 #include "shapes/curve_entities.h"
+#include "shapes/curve_extract.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "shapes/dirr_on_geometry.h"
@@ -39,6 +40,9 @@ namespace {
 // Tolerances of the last inference, shared by its rules.
 double g_distance = 0.0;
 double g_sine = 0.0;
+// Whether the rule running has reset the plane-constraint list: a rule
+// that records nothing leaves the list as it was.
+bool g_listReset = false;
 
 enum class CurveClass { none, straight, planar, spatial };
 
@@ -122,32 +126,38 @@ void DirectionFrame(const double V[3], double frame[9]) {
   else copy(X, frame), copy(Z, frame + 3), copy(mY, frame + 6);
 }
 
-// A point beside the straight curve from the base point, in the plane of
-// the curve's direction frame, half the curve's length away: a smart offset
-// point (a direction along the frame's X row, a distance scalar, their
-// offset) that follows the base point.
-tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3], tag_t basePoint) {
-  double ends[6];
-  if (!StraightEnds(line, ends)) Fail(872);
-  double V[3], frame[9], p[3];
-  sub(ends, ends + 3, V);
-  DirectionFrame(V, frame);
-  copy(frame, r->plane_frame, 9);
-  const double half = dist(ends, ends + 3) / 2.0;
+// A smart offset point from the base point along a direction by a distance
+// (a direction object, a distance scalar, their offset) that follows the
+// base point; a plain point there when the base is no point object.
+tag_t OffsetFrom(CURVE_ABC_create_data_s* r, const double base[3], tag_t basePoint, const double along[3],
+                 double distance) {
   const int option = r->update_option;
-  const tag_t direction = DIRR_create_doubles(r->work_part, option, base, frame);
-  const tag_t distance = direction ? SCALAR_create_double(r->work_part, option, half, 0) : 0;
-  const tag_t offset = distance ? OFFSET_create_dir_dist(r->work_part, option, direction, distance) : 0;
-  tag_t point = basePoint && offset ? POINT_create_offset(r->work_part, option, basePoint, offset) : 0;
+  const tag_t direction = basePoint ? DIRR_create_doubles(r->work_part, option, base, along) : 0;
+  const tag_t scalar = direction ? SCALAR_create_double(r->work_part, option, distance, 0) : 0;
+  const tag_t offset = scalar ? OFFSET_create_dir_dist(r->work_part, option, direction, scalar) : 0;
+  tag_t point = offset ? POINT_create_offset(r->work_part, option, basePoint, offset) : 0;
   if (point) {
     if (r->condemned_copies) abc_temps::MarkUiOnly(point);
     return point;
   }
-  for (tag_t t : {offset, distance, direction})
+  for (tag_t t : {offset, scalar, direction})
     if (t) UPDATE_log_entity_to_delete(t);
-  axpy(half, frame, base, p);
+  double p[3];
+  axpy(distance, along, base, p);
   ES_create_point_in_part(r->work_part, p, &point);
   return point;
+}
+
+// A point beside the straight curve from the base point, in the plane of
+// the curve's direction frame, half the curve's length away.
+tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3], tag_t basePoint) {
+  double ends[6];
+  if (!StraightEnds(line, ends)) Fail(872);
+  double V[3], frame[9];
+  sub(ends, ends + 3, V);
+  DirectionFrame(V, frame);
+  copy(frame, r->plane_frame, 9);
+  return OffsetFrom(r, base, basePoint, frame, dist(ends, ends + 3) / 2.0);
 }
 
 // The point at the middle of a straight curve, following it.
@@ -183,6 +193,15 @@ void Projections(CURVE_ABC_create_data_s* r, int a, int b, int c) {
   const int p[3] = {a, b, c};
   for (int s = 0; s < 3; ++s)
     if (p[s] >= 0) sp::set_projection(r, s, p[s] != 0);
+}
+
+// Records an entry; the first one of a rule replaces the list.
+void Add(CURVE_ABC_create_data_s* r, tag_t object, int kind, int position) {
+  if (!g_listReset) {
+    sp::reset_entries(r);
+    g_listReset = true;
+  }
+  sp::add_entry(r, object, kind, position);
 }
 
 bool IsKind(const CURVE_ABC_constraint_s* c, int kind) { return c && c->type == kind; }
@@ -235,57 +254,66 @@ bool PointOnStraight(const CURVE_ABC_constraint_s* pc, tag_t line) {
 
 // One constraint.
 bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) {
-  sp::reset_entries(r);
   if (IsKind(c, ABC_CONSTR_POINT)) {
     // A point on a face, a curve or the centre of a conic takes its plane
     // from that object; a free point's plane runs through it normal to the
     // axis nearest the view.
-    const tag_t P = c->object;
-    const tag_t on = P ? (POINT_is_on_curve(P) ? POINT_on_curve_ask_curve(P)
-                          : SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId)
-                              ? static_cast<Vorn::POINT_center_of_conic_parms*>(SO_ask_parms(P))->conic
-                              : 0)
-                       : 0;
-    if (P && POINT_is_on_surface(P)) {
-      if (const tag_t normal = DIRR_create_on_surf_at_point(P, 0, r->update_option)) {
-        sp::add_entry(r, P, ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, normal, ABC_CONSTR_NORMAL, 2);
-        Projections(r, 0, -1, -1);
-        return true;
-      }
-    } else if (on && !TAG_ask_pointer_of_tag(on)) {
-      return true;  // a dead curve: the plane comes from the entries already listed
-    } else if (on) {
-      const CurveClass k = ClassOf(on);
-      const bool centre = SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId);
-      if (k == CurveClass::planar || centre) {
-        sp::add_entry(r, on, ABC_CONSTR_CURVE_PLANE, 1);
-        Projections(r, 0, -1, -1);
-        return true;
-      }
-      if (k == CurveClass::straight) {
-        double at[3];
-        ES_ask_coordinates_of_point(P, at);
-        sp::add_entry(r, on, ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, OffsetBeside(r, on, at, P), ABC_CONSTR_POINT, 2);
-        Projections(r, 0, -1, -1);
-        return true;
-      }
-      if (k == CurveClass::spatial)
-        if (const tag_t tangent = DIRR_create_direction_from_point_on_curve(P, P, r->update_option, 1, 0)) {
-          sp::add_entry(r, P, ABC_CONSTR_POINT, 1);
-          sp::add_entry(r, tangent, ABC_CONSTR_NORMAL, 2);
+    try {
+      const tag_t P = c->object;
+      const tag_t on = P ? (POINT_is_on_curve(P) ? POINT_on_curve_ask_curve(P)
+                            : SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId)
+                                ? static_cast<Vorn::POINT_center_of_conic_parms*>(SO_ask_parms(P))->conic
+                                : 0)
+                         : 0;
+      if (P && POINT_is_on_surface(P)) {
+        if (const tag_t normal = DIRR_create_on_surf_at_point(P, 0, r->update_option)) {
+          Add(r, P, ABC_CONSTR_POINT, 1);
+          Add(r, normal, ABC_CONSTR_NORMAL, 2);
           Projections(r, 0, -1, -1);
           return true;
         }
+      } else if (on && !TAG_ask_pointer_of_tag(on)) {
+        return true;  // a dead curve: the plane comes from the entries already listed
+      } else if (on) {
+        const CurveClass k = ClassOf(on);
+        const bool centre = SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId);
+        if (k == CurveClass::planar || centre) {
+          Add(r, on, ABC_CONSTR_CURVE_PLANE, 1);
+          Projections(r, 0, -1, -1);
+          return true;
+        }
+        if (k == CurveClass::straight) {
+          double at[3];
+          ES_ask_coordinates_of_point(P, at);
+          Add(r, on, ABC_CONSTR_POINT, 1);
+          Add(r, OffsetBeside(r, on, at, P), ABC_CONSTR_POINT, 2);
+          Projections(r, 0, -1, -1);
+          return true;
+        }
+        if (k == CurveClass::spatial)
+          if (const tag_t tangent = DIRR_create_direction_from_point_on_curve(P, P, r->update_option, 1, 0)) {
+            Add(r, P, ABC_CONSTR_POINT, 1);
+            Add(r, tangent, ABC_CONSTR_NORMAL, 2);
+            Projections(r, 0, -1, -1);
+            return true;
+          }
+      }
+    } catch (Vorn::Error::Exception& e) {
+      // A point whose own plane cannot be made falls back to the plane
+      // normal to the view axis.
+      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
+      e.addSite("abc_support_plane", 629, 0);
+      e.endHandling();
+      sp::reset_entries(r);
+      g_listReset = true;
     }
     double n[3], p[3];
     ViewAxis(view, n);
     PointOf(c, p);
     tag_t point = c->object;
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, p, &point, r->condemned_copies);
-    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
-    sp::add_entry(r, Direction(r, p, n), ABC_CONSTR_NORMAL, 2);
+    Add(r, point, ABC_CONSTR_POINT, 1);
+    Add(r, Direction(r, p, n), ABC_CONSTR_NORMAL, 2);
     r->plane_data->is_default = true;
     Projections(r, 0, -1, -1);
     return true;
@@ -294,31 +322,45 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
     const tag_t o = c->object;
     const CurveClass k = ClassOf(o);
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, -1, -1);
       return true;
     }
     if (k == CurveClass::straight) {
+      // A datum axis stands in the list as the smart line along it.
+      const tag_t line = RM_ask_entity_type(o) == RM_type_datum_axis ? LINE_create_daxis(r->work_part, r->update_option, o) : o;
+      if (!line) Fail(1702);
       double ends[6], mid[3];
-      StraightEnds(o, ends);
+      StraightEnds(line, ends);
       for (int i = 0; i < 3; ++i) mid[i] = (ends[i] + ends[3 + i]) / 2;
-      sp::add_entry(r, o, ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, OffsetBeside(r, o, mid, MiddleOf(r, o, mid)), ABC_CONSTR_POINT, 2);
+      Add(r, line, ABC_CONSTR_POINT, 1);
+      Add(r, OffsetBeside(r, line, mid, MiddleOf(r, line, mid)), ABC_CONSTR_POINT, 2);
       Projections(r, 0, -1, -1);
       return true;
     }
     if (IsFlatObject(o)) {
-      sp::add_entry(r, o, ABC_CONSTR_PLANE_HELP, 1);
+      Add(r, o, ABC_CONSTR_PLANE_HELP, 1);
       sp::set_help(r, c->help_data, 2, 1);
       tag_t point = 0;
       ABC_ES_create_point_in_part_condemn(r->work_part, c->location, &point, r->condemned_copies);
-      sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+      Add(r, point, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, -1);
       return true;
     }
     Fail(1702);
   }
   return false;
+}
+
+// The line or linear edge a point constraint's point lies on; 0 otherwise.
+tag_t LineOfPoint(const CURVE_ABC_constraint_s* c) {
+  const tag_t P = c->object;
+  if (!P || !POINT_is_on_curve(P)) return 0;
+  const tag_t on = POINT_on_curve_ask_curve(P);
+  if (!on || !TAG_ask_pointer_of_tag(on)) return 0;
+  const int type = RM_ask_entity_type(on);
+  if (type == RM_type_line) return on;
+  return type == RM_type_solid && RM_is_entity_an_edge(on) && ClassOf(on) == CurveClass::straight ? on : 0;
 }
 
 bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_constraint_s* b) {
@@ -334,7 +376,26 @@ bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_
   const double* normal = r->plane_frame + 6;
   const bool keep = (r->plane_data->count == 1 || r->curve_kind == 1) && r->frec == 0 && norm(normal) > g_distance &&
                     VEC3_is_perpendicular(normal, V, g_sine);
-  double frame[9], Q[3], dir[3];
+  if (!keep) {
+    // A point on a line gives the plane through that line and the other point.
+    if (const tag_t L = LineOfPoint(a)) {
+      const bool on = PointOnStraight(b, L);
+      const tag_t q = on ? OffsetBeside(r, L, P2, t2) : t2;
+      Add(r, L, ABC_CONSTR_POINT, 1);
+      Add(r, q, ABC_CONSTR_POINT, 2);
+      Projections(r, 0, on ? 1 : 0, -1);
+      return true;
+    }
+    if (const tag_t L = LineOfPoint(b)) {
+      const bool on = PointOnStraight(a, L);
+      const tag_t q = on ? OffsetBeside(r, L, P1, t1) : t1;
+      Add(r, q, ABC_CONSTR_POINT, 1);
+      Add(r, L, ABC_CONSTR_POINT, 2);
+      Projections(r, on ? 1 : 0, 0, -1);
+      return true;
+    }
+  }
+  double frame[9], dir[3];
   if (keep) {
     cross(V, normal, dir);
     VEC3_unitize(dir, 1e-10, nullptr, dir);
@@ -343,18 +404,15 @@ bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_
     copy(frame, r->plane_frame, 9);
     copy(frame, dir);
   }
-  axpy(d / 2.0, dir, P1, Q);
-  tag_t q = 0;
-  ES_create_point_in_part(r->work_part, Q, &q);
-  sp::add_entry(r, t1, ABC_CONSTR_POINT, 1);
-  sp::add_entry(r, t2, ABC_CONSTR_POINT, 2);
-  sp::add_entry(r, q, ABC_CONSTR_POINT, 3);
+  const tag_t q = OffsetFrom(r, P1, t1, dir, d / 2.0);
+  Add(r, t1, ABC_CONSTR_POINT, 1);
+  Add(r, t2, ABC_CONSTR_POINT, 2);
+  Add(r, q, ABC_CONSTR_POINT, 3);
   Projections(r, 0, 0, -1);
   return true;
 }
 
 bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_constraint_s* c2) {
-  sp::reset_entries(r);
   const bool p1 = IsKind(c1, ABC_CONSTR_POINT), p2 = IsKind(c2, ABC_CONSTR_POINT);
   const bool t1 = IsKind(c1, ABC_CONSTR_TANGENT), t2 = IsKind(c2, ABC_CONSTR_TANGENT);
   if (p1 && p2) return TwoPoints(r, c1, c2);
@@ -366,12 +424,12 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     PointOf(pc, P);
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
     if (!PointOnStraight(pc, ac->object)) {
-      sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
+      Add(r, point, ABC_CONSTR_POINT, 1);
+      Add(r, ac->object, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, -1);
     } else {
-      sp::add_entry(r, OffsetBeside(r, ac->object, P, point), ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, ac->object, ABC_CONSTR_POINT, 2);
+      Add(r, OffsetBeside(r, ac->object, P, point), ABC_CONSTR_POINT, 1);
+      Add(r, ac->object, ABC_CONSTR_POINT, 2);
       Projections(r, 1, !p1 ? 1 : -1, -1);
       r->plane_data->is_default = true;
     }
@@ -385,8 +443,8 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
     const CurveClass k = RM_ask_entity_type(o) == RM_type_datum_axis ? CurveClass::straight : ClassOf(o);
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+      Add(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      Add(r, point, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 1, -1);
       return true;
     }
@@ -400,8 +458,8 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     } else {
       Projections(r, 0, 0, -1);
     }
-    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
-    sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+    Add(r, point, ABC_CONSTR_POINT, 1);
+    Add(r, o, ABC_CONSTR_POINT, 2);
     return true;
   }
   if ((p1 && IsKind(c2, ABC_CONSTR_NORMAL)) || (IsKind(c1, ABC_CONSTR_NORMAL) && p2)) {
@@ -411,9 +469,9 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     double P[3];
     PointOf(pc, P);
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
-    sp::add_entry(r, nc->object, ABC_CONSTR_PLANE_HELP, 1);
+    Add(r, nc->object, ABC_CONSTR_PLANE_HELP, 1);
     sp::set_help(r, nc->help_data, 2, 1);
-    sp::add_entry(r, point, ABC_CONSTR_POINT, 2);
+    Add(r, point, ABC_CONSTR_POINT, 2);
     Projections(r, 0, 0, -1);
     return true;
   }
@@ -436,8 +494,8 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     if (!p1) copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
     tag_t point = pc->object;
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
-    sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
-    sp::add_entry(r, Direction(r, P, N), ABC_CONSTR_NORMAL, 2);
+    Add(r, point, ABC_CONSTR_POINT, 1);
+    Add(r, Direction(r, P, N), ABC_CONSTR_NORMAL, 2);
     Projections(r, 0, 0, -1);
     return true;
   }
@@ -445,7 +503,7 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     const tag_t o = c1->object;
     const CurveClass k = ClassOf(o);
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, 1, -1);
       return true;
     }
@@ -455,13 +513,13 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
       tag_t point = c2->object;
       if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
       if (PointOnStraight(c2, o)) {
-        sp::add_entry(r, OffsetBeside(r, o, P, point), ABC_CONSTR_POINT, 1);
+        Add(r, OffsetBeside(r, o, P, point), ABC_CONSTR_POINT, 1);
         Projections(r, -1, 1, -1);
       } else {
-        sp::add_entry(r, point, ABC_CONSTR_POINT, 1);
+        Add(r, point, ABC_CONSTR_POINT, 1);
         Projections(r, 0, 0, -1);
       }
-      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      Add(r, o, ABC_CONSTR_POINT, 2);
       return true;
     }
     Fail(2203);
@@ -472,18 +530,18 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     double l1[6], l2[6];
     if (k1 == CurveClass::straight && k2 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o2, l2) &&
         CoplanarDistinct(l1, l2)) {
-      sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+      Add(r, o1, ABC_CONSTR_POINT, 1);
+      Add(r, o2, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, -1);
       return true;
     }
     if (k1 == CurveClass::planar) {
-      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, 1, -1);
       return true;
     }
     if (k1 == CurveClass::straight && k2 == CurveClass::planar && LineInCurvePlane(o1, o2)) {
-      sp::add_entry(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 1, 0, -1);
       return true;
     }
@@ -505,16 +563,15 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
     ABC_ES_create_point_in_part_condemn(r->work_part, k->location, &made, r->condemned_copies);
     return made;
   };
-  sp::reset_entries(r);
   if (p[0] && p[1] && p[2]) {
     double A[3], B[3], C[3], u[3], v[3];
     PointOf(c[0], A), PointOf(c[1], B), PointOf(c[2], C);
     sub(A, C, u);
     sub(B, C, v);
     if (VEC3_is_parallel(u, v, g_sine)) return false;
-    sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-    sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 2);
-    sp::add_entry(r, pointTag(c[2]), ABC_CONSTR_POINT, 3);
+    Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+    Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 2);
+    Add(r, pointTag(c[2]), ABC_CONSTR_POINT, 3);
     Projections(r, 0, 0, 0);
     return true;
   }
@@ -525,8 +582,8 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
       const bool on0 = PointOnStraight(c[0], o), on1 = PointOnStraight(c[1], o);
       if (on0 && on1) return false;
       if (on0) {
-        sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
+        Add(r, o, ABC_CONSTR_POINT, 2);
         Projections(r, 1, 0, 0);
         return true;
       }
@@ -538,14 +595,14 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
         Projections(r, -1, -1, 1);
         return ok;
       }
-      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+      Add(r, o, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 1, 0);
       return true;
     }
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Add(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
       Projections(r, 0, 1, 1);
       return true;
     }
@@ -560,19 +617,19 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
       const bool on0 = PointOnStraight(c[0], o), on2 = PointOnStraight(c[2], o);
       if (on0 && on2) return false;
       if (on0) {
-        sp::add_entry(r, pointTag(c[2]), ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Add(r, pointTag(c[2]), ABC_CONSTR_POINT, 1);
+        Add(r, o, ABC_CONSTR_POINT, 2);
         Projections(r, 1, 0, 0);
       } else {
-        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+        Add(r, o, ABC_CONSTR_POINT, 2);
         Projections(r, 0, 0, 1);
       }
       return true;
     }
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Add(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
       Projections(r, 0, 1, 1);
       return true;
     }
@@ -584,13 +641,13 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
     const CurveClass k = ClassOf(o);
     if (k == CurveClass::straight) {
       const bool e = PointOnStraight(c[1], o);
-      sp::add_entry(r, pointTag(e ? c[2] : c[1]), ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, o, ABC_CONSTR_POINT, 2);
+      Add(r, pointTag(e ? c[2] : c[1]), ABC_CONSTR_POINT, 1);
+      Add(r, o, ABC_CONSTR_POINT, 2);
       Projections(r, 0, e ? 1 : 0, e ? 0 : 1);
       return true;
     }
     if (k == CurveClass::planar) {
-      sp::add_entry(r, o, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, 1, 1);
       return true;
     }
@@ -600,28 +657,28 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
     const tag_t o1 = c[0]->object, o3 = c[2]->object;
     const CurveClass k1 = ClassOf(o1);
     if (k1 == CurveClass::planar) {
-      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, 1, 1);
       return true;
     }
     if (k1 != CurveClass::straight) Fail(2609);
     if (!PointOnStraight(c[1], o1)) {
-      sp::add_entry(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, o1, ABC_CONSTR_POINT, 2);
+      Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
+      Add(r, o1, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, 1);
       return true;
     }
     const CurveClass k3 = ClassOf(o3);
     if (k3 == CurveClass::planar) {
-      sp::add_entry(r, o3, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o3, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 1, 1, 0);
       return true;
     }
     double l1[6], l3[6];
     if (k3 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o3, l3)) {
       if (CoplanarDistinct(l1, l3)) {
-        sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, o3, ABC_CONSTR_POINT, 2);
+        Add(r, o1, ABC_CONSTR_POINT, 1);
+        Add(r, o3, ABC_CONSTR_POINT, 2);
         Projections(r, 0, 1, 0);
         return true;
       }
@@ -634,8 +691,8 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
     const CurveClass k2 = ClassOf(o2);
     if (k2 == CurveClass::straight) {
       if (!PointOnStraight(c[0], o2)) {
-        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-        sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
+        Add(r, o2, ABC_CONSTR_POINT, 2);
         Projections(r, 0, 0, 1);
         return true;
       }
@@ -644,8 +701,8 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
       double l2[6], l3[6];
       if (k3 == CurveClass::straight && StraightEnds(o2, l2) && StraightEnds(o3, l3)) {
         if (CoplanarDistinct(l2, l3)) {
-          sp::add_entry(r, o2, ABC_CONSTR_POINT, 1);
-          sp::add_entry(r, o3, ABC_CONSTR_POINT, 2);
+          Add(r, o2, ABC_CONSTR_POINT, 1);
+          Add(r, o3, ABC_CONSTR_POINT, 2);
           Projections(r, 1, 0, 0);
           return !on3;
         }
@@ -653,16 +710,16 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
         return false;
       }
       if (k3 == CurveClass::planar) {
-        sp::add_entry(r, o3, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-        sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+        Add(r, o3, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
         Projections(r, 0, 1, 1);
         return !on3;
       }
       return !on3;
     }
     if (k2 == CurveClass::planar) {
-      sp::add_entry(r, o2, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      sp::add_entry(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
+      Add(r, o2, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
+      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
       Projections(r, 0, 1, 1);
       return true;
     }
@@ -673,20 +730,20 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
     const tag_t o1 = c[0]->object, o2 = c[1]->object;
     const CurveClass k1 = ClassOf(o1), k2 = ClassOf(o2);
     if (k1 == CurveClass::planar) {
-      sp::add_entry(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 0, 1, 1);
       return true;
     }
     double l1[6], l2[6];
     if (k1 == CurveClass::straight && k2 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o2, l2) &&
         CoplanarDistinct(l1, l2)) {
-      sp::add_entry(r, o1, ABC_CONSTR_POINT, 1);
-      sp::add_entry(r, o2, ABC_CONSTR_POINT, 2);
+      Add(r, o1, ABC_CONSTR_POINT, 1);
+      Add(r, o2, ABC_CONSTR_POINT, 2);
       Projections(r, 0, 0, 1);
       return true;
     }
     if (k1 == CurveClass::straight && k2 == CurveClass::planar && LineInCurvePlane(o1, o2)) {
-      sp::add_entry(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
+      Add(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
       Projections(r, 1, 0, 1);
       return true;
     }
@@ -721,18 +778,21 @@ bool ABC_SUPPORT_PLANE_point_lies_on_line(tag_t point, tag_t line) {
 }
 
 bool ABC_SUPPORT_PLANE_infer_with_one_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[], tag_t view) {
+  g_listReset = false;
   const bool ok = OneRule(r, c[0], view);
   if (c[0]->slot == 0) r->plane_data->count = 1;
   return ok;
 }
 
 bool ABC_SUPPORT_PLANE_infer_with_two_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[]) {
+  g_listReset = false;
   const bool ok = TwoRule(r, c[0], c[1]);
   r->plane_data->count = 2;
   return ok;
 }
 
 bool ABC_SUPPORT_PLANE_infer_with_three_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[]) {
+  g_listReset = false;
   return ThreeRule(r, c);
 }
 

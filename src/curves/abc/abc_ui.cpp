@@ -258,14 +258,9 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** out, int* count) {
         const int position = PointPosition(def, c);
         const char* label = PointLabel(position, centreListed);
         if (position == 3) centreListed = true;
-        if (CMCP_IsValidSoToExposeInUi(o)) {
-          entries.AddExposed(o, label);
-        } else if (SO_is_so(o)) {
-          AddPointParents(entries, o, true);
-        } else {
-          // A plain point is its own parent here.
-          entries.Add(o, label);
-        }
+        // A plain point has nothing to reselect.
+        if (CMCP_IsValidSoToExposeInUi(o)) entries.AddExposed(o, label);
+        else if (SO_is_so(o)) AddPointParents(entries, o, true);
       } else if (kind == ABC_CONSTR_TANGENT || kind == ABC_CONSTR_NORMAL || kind == ABC_CONSTR_ANGLE) {
         const char* label = kind == ABC_CONSTR_TANGENT ? "Tangent to Object"
                             : kind == ABC_CONSTR_NORMAL ? "Normal to Object"
@@ -364,15 +359,9 @@ void WriteThreeScalars(tag_t point, const double c[3]) {
 // coordinates, an offset point's base does and its offset takes the moved
 // difference, a point in a coordinate system turned (with flag) goes plain.
 void TransformPointDefinition(bool flag, tag_t point, const double m[16]) {
+  // A plain point has no definition to move.
+  if (!SO_is_so(point)) return;
   double c[3];
-  if (!SO_is_so(point)) {
-    // A plain point moves with the feature.
-    if (ES_ask_coordinates_of_point(point, c) == 0) {
-      MapPoint(m, c, c);
-      ES_edit_point(point, c);
-    }
-    return;
-  }
   if (PointIs(point, Vorn::POINT_three_scalars_parmsClassId) && ES_ask_coordinates_of_point(point, c) == 0) {
     MapPoint(m, c, c);
     WriteThreeScalars(point, c);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bcurve_feature.h"
+#include "common/datum_copy_parms.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -22,6 +23,7 @@
 #include "shapes/bcurve_general.h"
 #include "spline/bcurve_internal.h"
 #include "shapes/ip.h"
+#include "shapes/point.h"
 #include "visual/display.h"
 #include "vorn/BCURVE_feature_parms.h"
 
@@ -119,7 +121,7 @@ int Highlight(FEATURE_RECORD* record, bool on) {
 
 int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   if (Vorn::BCURVE_general_parms* g = spline_parms::general_of(SplineCurveOf(copy))) g->SetPristineCurve(0);
-  if (int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) return code;
+  if (int code = datum_copy::copy_parms(record, closure, copy)) return code;
   const tag_t copied = SplineCurveOf(copy);
   if (copied && RM_ask_entity_type(copied) == RM_type_spline) return 0;
   CMCP_register_paste_failed_feature(__LINE__, record, copy, copied ? 674407 : 674406);
@@ -173,14 +175,31 @@ int PostLoad(FEATURE_RECORD* record, int) {
   return 0;
 }
 
-int PartConvert(FEATURE_RECORD* record, int) {
+// A smart point of three scalars none of which is smart.
+bool OfPlainScalars(tag_t point) {
+  if (!SO_is_so(point) || !SO_is_subclass(point, Vorn::POINT_three_scalars_parmsClassId)) return false;
+  const auto* q = static_cast<const Vorn::POINT_three_scalars_parms*>(SO_ask_parms(point));
+  for (tag_t s : {q->x, q->y, q->z})
+    if (s && SO_ask_parms(s)) return false;
+  return true;
+}
+
+int PartConvert(FEATURE_RECORD* record, int version) {
   BCURVE_feature_parms* p = SplineParmsOf(record);
   if (!p) return 0;
   const tag_t curve = p->bcurve;
   if (!curve || !RM_is_object(curve) || RM_ask_entity_type(curve) != RM_type_spline || !spline_parms::general_of(curve)) {
     if (curve && !RM_is_object(curve)) SetSplineCurve(p, 0);
     UPDATE_log_object_to_delete(record);
+    return 0;
   }
+  // Parts of version 44 and before kept defining points of plain scalars
+  // smart; they become plain points.
+  Vorn::BCURVE_general_parms* g = spline_parms::general_of(curve, true);
+  if (version > 44 || !g) return 0;
+  for (int i = 0; i < g->PointCount(); ++i)
+    if (OfPlainScalars(g->Point(i))) SO_delete_parms(g->Point(i));
+  g->Refresh();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "abc/abc_fixture.h"
@@ -16,6 +17,7 @@
 #include "document/es_curves.h"
 #include "document/exp.h"
 #include "document/so.h"
+#include "document/shortest_path_services.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_parms.h"
@@ -25,7 +27,16 @@
 #include "foundry/memory.h"
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
+#include "shapes/dirr.h"
+#include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "shapes/point.h"
+#include "featureapp/support_plane.h"
+#include "document/part.h"
+#include "part_module_utils.h"
+#include "foundry/check.h"
+#include "foundry/services.h"
+#include "toolbox/toolbox.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_tests {
@@ -122,9 +133,13 @@ TEST_F(AbcFeature, AnswersByCurveKind) {
     Vorn::FEATURE_RECORD* record;
     const char *prefix, *journal, *icon;
     int mask;
+    const char* info;
   };
-  for (const Case& c : {Case{line, "Line", "Features.AssociativeLine", "line_wendpts", 1},
-                        Case{arc, "Arc", "Features.AssociativeArc", "arc_by_3points", 4}}) {
+  for (const Case& c : {Case{line, "Line", "Features.AssociativeLine", "line_wendpts", 1, "type 3 subtype 0"},
+                        Case{arc, "Arc", "Features.AssociativeArc", "arc_by_3points", 4, "type 5 subtype 0"}}) {
+    TBX_TEST_reset();
+    ABC_inquire_curve(c.record);
+    EXPECT_EQ(TBX_TEST_ask_listing(), std::vector<std::string>{c.info});
     Vorn::FEATURE_PARMS* p = FREC_ask_parms(c.record);
     EXPECT_EQ(Text(p->ask_name_prefix()), c.prefix);
     EXPECT_EQ(Text(p->ask_journal_class_name()), c.journal);
@@ -172,10 +187,22 @@ TEST_F(AbcFeature, ParentsStartWithTheCurve) {
   OM_delete_object(set);
 }
 
-TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
+int LinesOfPart(tag_t part) {
+  int n = 0;
+  tag_t* lines = nullptr;
+  ES_ask_entities_of_type(part, RM_type_line, &n, &lines);
+  SM_free(lines);
+  return n;
+}
+
+TEST_F(AbcFeature, EditKeepsTheCurveTagWidthAndViews) {
   tag_t line = 0;
   Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(5, 0, 0), &line);
   ES_write_width(line, 3);
+  const tag_t views[2] = {7001, 7002};
+  for (tag_t v : views) ASSERT_EQ(ES_VDG_make_dependent(line, v), 0);
+  ASSERT_EQ(ES_set_view_dependent(line, true), 0);
+  const int lines = LinesOfPart(part);
   RecipeHolder r(0, 0, xy);
   r.AddLocation(0, 1, 1, 0);
   r.AddLocation(1, 9, 1, 0);
@@ -186,6 +213,12 @@ TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
   int width = 0;
   ES_ask_line_width(line, &width);
   EXPECT_EQ(width, 3);
+  int n = 0;
+  tag_t* kept = nullptr;
+  ASSERT_EQ(ES_VDG_ask_all_views(line, &n, &kept), 0);
+  EXPECT_EQ(std::vector<tag_t>(kept, kept + n), std::vector<tag_t>(views, views + 2));
+  SM_free(kept);
+  EXPECT_TRUE(ES_is_view_dependent(line));
   double ends[6];
   ES_ask_coordinates_of_line(line, ends);
   const double expected[6] = {1, 1, 0, 9, 1, 0};
@@ -193,6 +226,8 @@ TEST_F(AbcFeature, EditKeepsTheCurveTagAndWidth) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   ES_ask_coordinates_of_line(line, ends);
   ExpectNear(ends, expected, 6);
+  // The spent new curve leaves the part with the update.
+  EXPECT_EQ(LinesOfPart(part), lines);
 }
 
 TEST_F(AbcFeature, RadiusExpressionDrivesTheArc) {
@@ -347,19 +382,24 @@ class ConstraintSwap {
 };
 
 TEST_F(AbcFeature, UiParentsLabelPointsByPosition) {
+  // Smart copies of plain points: each lists its source under the
+  // label of its position.
   const tag_t a = Point(0, 0, 0), b = Point(4, 0, 0);
-  std::vector<UiParent> got = UiParentsOf(LineFeature(a, b));
+  std::vector<UiParent> got =
+      UiParentsOf(LineFeature(POINT_create_extract(part, 1, a, 0), POINT_create_extract(part, 1, b, 0)));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].tag, a);
   EXPECT_EQ(got[0].label, "Start Point");
   EXPECT_EQ(got[1].tag, b);
   EXPECT_EQ(got[1].label, "End Point");
+  // Plain points have nothing to reselect.
+  EXPECT_TRUE(UiParentsOf(LineFeature(Point(0, 1, 0), Point(4, 1, 0))).empty());
 
   // An arc from its centre: the centre first, then the through point.
   const tag_t centre = Point(1, 1, 0), through = Point(4, 1, 0);
   RecipeHolder r(1, 1, xy);
-  r.Add(ABC_CONSTR_POINT, centre, 0);
-  r.Add(ABC_CONSTR_POINT, through, 1);
+  r.Add(ABC_CONSTR_POINT, POINT_create_extract(part, 1, centre, 0), 0);
+  r.Add(ABC_CONSTR_POINT, POINT_create_extract(part, 1, through, 0), 1);
   r->full_circle = 1;
   r->associative = true;
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
@@ -368,6 +408,7 @@ TEST_F(AbcFeature, UiParentsLabelPointsByPosition) {
   got = UiParentsOf(Record(eid));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].label, "Center Point");
+  EXPECT_EQ(got[0].tag, centre);
   EXPECT_EQ(got[1].label, "Through Point");
   EXPECT_EQ(got[1].tag, through);
 }
@@ -393,12 +434,12 @@ TEST_F(AbcFeature, UiParentsOfSmartObjects) {
   const tag_t copy = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
   ConstraintSwap angle(line, 1, ABC_CONSTR_ANGLE, copy);
   // Shown in dialogs or internal, the smart copy stands for its source,
-  // filtered as a line.
+  // filtered as a line; the plain start point lists nothing.
   for (bool internal : {false, true}) {
     SO_set_internal(copy, internal);
     const std::vector<UiParent> got = UiParentsOf(record);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1], (UiParent{source, "Angle to Object", {3, -1, 0}}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (UiParent{source, "Angle to Object", {3, -1, 0}}));
   }
 }
 
@@ -416,6 +457,208 @@ TEST_F(AbcFeature, NavigatorFoldersOfALine) {
   std::vector<std::string> names;
   for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Through", "Through", "Support Plane"}));
+}
+
+TEST_F(AbcFeature, NavigatorShowsTheSourceOfAnExtractedObject) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t source = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &source), 0);
+  const tag_t extracted = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.001);
+  ASSERT_NE(extracted, 0u);
+  const tag_t through = Point(3, 4, 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, through, 0);
+  r.Add(ABC_CONSTR_NORMAL, extracted, 1);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  PARTNAV_TEST_reset();
+  FREC_ask_parms(record)->get_navigator_substructure(record);
+  std::vector<std::pair<std::string, std::vector<tag_t>>> folders;
+  for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) folders.emplace_back(f.name, f.tags);
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(folders[0], (std::pair<std::string, std::vector<tag_t>>{"Through", {through}}));
+  // The extracted copy stands for the curve it extracts.
+  EXPECT_EQ(folders[1], (std::pair<std::string, std::vector<tag_t>>{"Normal to", {source}}));
+}
+
+TEST_F(AbcFeature, CheckReportsAnInvalidUpdateOptionOrADanglingCurve) {
+  struct Case {
+    const char* name;
+    int option;        // update option given to the curve (0: unchanged)
+    bool deleteFirst;  // the feature is deleted (its curve cleared) first
+    int status;
+    size_t messages;
+  } cases[] = {
+      {"sound", 0, false, 0, 0},
+      {"update option outside modelling", 2, false, 5, 1},
+      {"deleted feature", 0, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_t line = 0;
+    Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(3, 0, 0), &line);
+    if (c.option) SO_set_update_option(line, c.option);
+    if (c.deleteFirst) ASSERT_EQ(FMI_invoke_delete(record), 0);
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(record, &control), c.status);
+    EXPECT_EQ(control.messages.size(), c.messages);
+    if (c.option) SO_set_update_option(line, 1);
+  }
+}
+
+class RepatriatingUtils : public Vorn::ModlFeature::IPartModuleUtils {
+ public:
+  bool IsRepatriated(Vorn::OM::Object*, Vorn::OM::Object*) override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+};
+
+TEST_F(AbcFeature, PartModuleFixUpNeverLeavesTheRecordWithoutParameters) {
+  const std::string key = typeid(Vorn::ModlFeature::IPartModuleUtils).name();
+  RepatriatingUtils utils;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface(
+      "libdochost", key.c_str(), static_cast<Vorn::ModlFeature::IPartModuleUtils*>(&utils));
+  Vorn::FEATURE_RECORD* source = LineFeature(Point(0, 0, 0), Point(1, 0, 0));
+  Vorn::FEATURE_RECORD* copy = LineFeature(Point(0, 1, 0), Point(1, 1, 0));
+  auto* from = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(source));
+  auto* to = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(copy));
+  from->SetFromPartModule(true);
+  Vorn::PartModule_xfer_s xfer;
+  xfer.mode = 0;
+  xfer.target = copy->GetTag();
+  ABC_fixup_part_module_xfer(to, from, &xfer);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libdochost", key.c_str());
+  EXPECT_EQ(utils.calls, 1);
+  // No linked point's parameters took their place here: the copied
+  // parameters stay, and nothing is deleted under the running transfer.
+  ASSERT_TRUE(OM_valid_pointer(to));
+  EXPECT_EQ(FREC_ask_parms(copy), to);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(to));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_parms(copy), to);
+}
+
+TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+  const tag_t direction = DIRR_create_doubles(part, 1, origin, x);
+  ASSERT_NE(direction, 0u);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_PARALLEL_X, direction, 0);
+  r.AddLocation(1, 5, 5, 0);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t curve = ABC_ask_curve(record);
+  // The copy has its own plane (turned away from the source's), direction
+  // and curve.
+  Vorn::CMCP_closure closure;
+  tag_t plane = 0, copiedDirection = 0, copiedCurve = 0;
+  ASSERT_EQ(CMCP_copy_object(&closure, xy, &plane), 0);
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(DPLANE_set_matrix(plane, turned), 0);
+  ASSERT_EQ(CMCP_copy_object(&closure, direction, &copiedDirection), 0);
+  ASSERT_EQ(CMCP_copy_object(&closure, curve, &copiedCurve), 0);
+  Vorn::CURVE_ABC_parms* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(copiedCurve));
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->GetSupportPlane(), plane);
+  // The work coordinate system turns a quarter about Z before the copy.
+  double wcsOrigin[3], wcs[9];
+  WCS_ask_origin(wcsOrigin);
+  WCS_ask_matrix(wcs);
+  const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // axes as columns: X along +y
+  ASSERT_EQ(WCS_set(wcsOrigin, quarter), 0);
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  const int result = CMCP_copy_feature(record, &closure, &copy);
+  double turnedWcs[9];
+  WCS_ask_matrix(turnedWcs);
+  double columns[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) columns[3 * i + j] = wcs[3 * j + i];
+  WCS_set(wcsOrigin, columns);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(ABC_ask_curve(copy), copiedCurve);
+  double m[9], source[9];
+  ASSERT_EQ(ABC_SUPPORT_PLANE_ask_matrix(plane, m), 0);
+  ASSERT_EQ(ABC_SUPPORT_PLANE_ask_matrix(xy, source), 0);
+  ExpectNear(m, source, 9);
+  double v[3];
+  ASSERT_EQ(DIRR_ask_direction(copiedDirection, v), 0);
+  ExpectNear(v, turnedWcs, 3);
+  ASSERT_EQ(DIRR_ask_direction(direction, v), 0);
+  ExpectNear(v, x, 3);
+}
+
+TEST_F(AbcFeature, ConversionRepairsALineWhoseNormalObjectIsGone) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t target = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &target), 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(3, 4, 0), 0);
+  r.Add(ABC_CONSTR_NORMAL, target, 1);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t line = ABC_ask_curve(record);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(line));
+  ASSERT_NE(def, nullptr);
+  OM_delete_object(TAG_ask_pointer_of_tag(target));
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  // The normal constraint became a point constraint at the line's end.
+  const Vorn::CONSTRAINT* c = def->GetConstraint(1);
+  EXPECT_EQ(c->GetType(), ABC_CONSTR_POINT);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(c->GetObject(), at), 0);
+  const double end[3] = {3, 0, 0};
+  ExpectNear(at, end, 3);
+  EXPECT_EQ(def->GetLimit(1), nullptr);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_TRUE(RM_is_object(c->GetObject()));
+  double now[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, now), 0);
+  const double expected[6] = {3, 4, 0, 3, 0, 0};
+  ExpectNear(now, expected, 6);
+}
+
+TEST_F(AbcFeature, ConversionMakesAngleValuesAnglesOnExtractedCopies) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t reference = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &reference), 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(1, 1, 0), 0);
+  r.Add(ABC_CONSTR_ANGLE, reference, 1, 30.0);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  const tag_t line = ABC_ask_curve(record);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(line));
+  ASSERT_NE(def, nullptr);
+  const Vorn::CONSTRAINT* c = def->GetConstraint(1);
+  ASSERT_EQ(c->GetType(), ABC_CONSTR_ANGLE);
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  // The object is now a smart copy of the reference line, and the value an angle.
+  const tag_t copy = c->GetObject();
+  ASSERT_NE(copy, reference);
+  auto* extract = dynamic_cast<Vorn::WireFrame::CurveExtractParms*>(SO_ask_parms(copy));
+  ASSERT_NE(extract, nullptr);
+  EXPECT_EQ(extract->curve, reference);
+  ASSERT_NE(c->GetValue(), 0u);
+  auto* e = static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(c->GetValue()));
+  EXPECT_EQ(EXP_ask_unit_type(e), UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_angle));
+  // A second conversion keeps that copy.
+  ASSERT_EQ(FMI_invoke_part_convert(record, 40), 0);
+  EXPECT_EQ(c->GetObject(), copy);
+  ASSERT_EQ(UPDATE_do_update(), 0);
 }
 
 TEST_F(AbcFeature, UnsuitableCurveMakesNoFeature) {

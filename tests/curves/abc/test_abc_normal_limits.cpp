@@ -5,6 +5,7 @@
 #include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/update.h"
+#include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 
@@ -56,6 +57,25 @@ TEST_F(AbcPart, NormalLineEndStaysAtTheFootWithLimitsOn) {
   const double expected[6] = {6, 2, 0, 6, 0, 0};
   ExpectNear(r->geometry, expected, 6);
   EXPECT_EQ(r->limits[1].option, 2);
+}
+
+TEST_F(AbcPart, NormalLineToACircleKeepsItsFootWhenThePointMoves) {
+  const double arc[6] = {0, 2 * M_PI, 0, 0, 0, 5}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t circle = ARC__create(part, 1, arc, frame);
+  const tag_t point = Point(-1, 0, 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, point, 0);
+  r.Add(ABC_CONSTR_NORMAL, circle, 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double near[6] = {-1, 0, 0, -5, 0, 0};
+  ExpectNear(r->geometry, near, 6, 1e-9);
+  // Past the centre the nearer foot is on the other side; the kept foot
+  // parameter leads the search to the same foot as before.
+  const double moved[3] = {1, 0, 0};
+  ASSERT_EQ(ES_edit_point(point, moved), 0);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double kept[6] = {1, 0, 0, -5, 0, 0};
+  ExpectNear(r->geometry, kept, 6, 1e-9);
 }
 
 TEST_F(AbcPart, NormalLineToADatumPlaneStoresTheFoot) {

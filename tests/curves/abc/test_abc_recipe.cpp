@@ -133,6 +133,25 @@ TEST(AbcArcs, ComplementAndFlip) {
   ExpectNear(m, fm, 9);
 }
 
+TEST(AbcArcs, CentreConstructionsWithoutACentreConstraintAreRefused) {
+  const double frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  CURVE_ABC_constraint_s start, radius, other;
+  for (CURVE_ABC_constraint_s* c : {&start, &radius, &other}) ABC_init_constraint(c);
+  start.type = ABC_CONSTR_POINT;
+  start.slot = 0;
+  radius.type = ABC_CONSTR_RADIUS;
+  radius.slot = 0;
+  radius.value = 2.0;
+  other.type = ABC_CONSTR_POINT;
+  other.slot = 1;
+  double arc[6] = {0, 0, 0, 0, 0, 0};
+  CURVE_ABC_constraint_s* byRadius[2] = {&start, &radius};
+  EXPECT_EQ(ABC_calculate_arc_from_center_and_radius(byRadius, 2, arc, frame), ABC_ERR_no_centre);
+  CURVE_ABC_constraint_s* byStart[2] = {&start, &other};
+  EXPECT_EQ(ABC_calculate_arc_from_center_and_start(byStart, arc, frame), ABC_ERR_no_centre);
+  for (double v : arc) EXPECT_EQ(v, 0.0);
+}
+
 TEST(AbcLines, AngleToVector) {
   const double p[3] = {1, 1, 0}, v[3] = {1, 0, 0}, z[3] = {0, 0, 1};
   double line[6];

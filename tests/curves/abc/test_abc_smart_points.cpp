@@ -216,6 +216,16 @@ TEST_F(AbcSmartPoints, ATransformMovesPointDefinitions) {
     std::memcpy(m, turn, sizeof m);
     ASSERT_EQ(FMI_invoke_transform_geometry(true, rr, m), 0);
     EXPECT_FALSE(SO_is_so(r));
+    // Plain now, it has no definition to move: its position is the
+    // caller's to change.
+    double before[3], after[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(r, before), 0);
+    std::memcpy(m, shift, sizeof m);
+    for (bool flag : {true, false}) {
+      ASSERT_EQ(FMI_invoke_transform_geometry(flag, rr, m), 0);
+      ASSERT_EQ(ES_ask_coordinates_of_point(r, after), 0);
+      ExpectNear(after, before, 3, 0.0);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // inference from curve constraints.
 
 #include <cmath>
+#include <vector>
 
 #include "abc/abc_fixture.h"
 #include "document/es.h"
@@ -10,7 +11,12 @@
 #include "document/update.h"
 #include "shapes/curve_entities.h"
 #include "presets/presets.h"
+#include "shapes/bcurve_general.h"
+#include "shapes/curve_extract.h"
+#include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 
 namespace abc_tests {
 namespace {
@@ -24,6 +30,22 @@ class SupportPlane : public AbcPart {
 };
 
 int Entries(const CURVE_ABC_create_data_s* r) { return LL_PTR_count(r->plane_data->constraints); }
+
+// The objects of the plane-constraint list, in order.
+std::vector<tag_t> EntryObjects(const CURVE_ABC_create_data_s* r) {
+  std::vector<tag_t> out;
+  for (LL_ptr_element_t* e = r->plane_data->constraints ? r->plane_data->constraints->head : nullptr; e; e = e->next)
+    out.push_back(static_cast<const CURVE_ABC_constraint_s*>(e->value)->object);
+  return out;
+}
+
+bool Projected(const CURVE_ABC_create_data_s* r, int slot) {
+  for (LL_ptr_element_t* e = r->constraints->head; e; e = e->next) {
+    const auto* c = static_cast<const CURVE_ABC_constraint_s*>(e->value);
+    if (c->slot == slot) return c->project;
+  }
+  return false;
+}
 
 // Points of the part marked kept out of the journal and alive only for dialogs.
 int UiOnlyPoints(tag_t part) {
@@ -118,6 +140,93 @@ TEST_F(SupportPlane, TwoPointsGiveAPlaneThroughThem) {
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
   const double expected[6] = {0, 0, 0, 10, 0, 10};
   ExpectNear(r->geometry, expected, 6);
+}
+
+TEST_F(SupportPlane, APointOnALineGivesThePlaneThroughThatLine) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t line = LINE__create(part, 1, ends);
+  ASSERT_NE(line, 0u);
+  auto onLine = [&](double u) {
+    return POINT_create_on_curve(part, 1, line, SCALAR_create_double(part, 1, u, 0));
+  };
+  const tag_t a = onLine(0.3), b = onLine(0.7), free = Point(5, 3, 2);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  {
+    // First on the line, second off it: the line and the second point.
+    RecipeHolder r(0, 0, 0);
+    r.Add(ABC_CONSTR_POINT, a, 0);
+    r.Add(ABC_CONSTR_POINT, free, 1);
+    ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+    EXPECT_EQ(EntryObjects(r.recipe), (std::vector<tag_t>{line, free}));
+    EXPECT_FALSE(Projected(r.recipe, 1));
+  }
+  {
+    // Second on the line: the first point and the line.
+    RecipeHolder r(0, 0, 0);
+    r.Add(ABC_CONSTR_POINT, free, 0);
+    r.Add(ABC_CONSTR_POINT, b, 1);
+    ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+    EXPECT_EQ(EntryObjects(r.recipe), (std::vector<tag_t>{free, line}));
+  }
+  {
+    // Both on it: the line and a point beside it, never the line alone.
+    RecipeHolder r(0, 0, 0);
+    r.Add(ABC_CONSTR_POINT, a, 0);
+    r.Add(ABC_CONSTR_POINT, b, 1);
+    ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+    const std::vector<tag_t> objects = EntryObjects(r.recipe);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0], line);
+    EXPECT_NE(objects[1], b);
+    EXPECT_TRUE(Projected(r.recipe, 1));
+    EXPECT_NE(r->plane_object, 0u);
+  }
+}
+
+TEST_F(SupportPlane, ANormalToADatumAxisRecordsTheLineAlongTheAxis) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 10, 0};
+  const tag_t axis = DAXIS_create_doubles(part, 1, s, e);
+  ASSERT_NE(axis, 0u);
+  RecipeHolder r(0, 0, 0);
+  r.Add(ABC_CONSTR_NORMAL, axis, 0);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  const std::vector<tag_t> objects = EntryObjects(r.recipe);
+  ASSERT_EQ(objects.size(), 2u);
+  auto* along = dynamic_cast<Vorn::WireFrame::LineDatumAxisParms*>(SO_ask_parms(objects[0]));
+  ASSERT_NE(along, nullptr);
+  EXPECT_EQ(along->daxis, axis);
+}
+
+TEST_F(SupportPlane, ARuleThatRecordsNothingLeavesTheList) {
+  RecipeHolder r(1, 0, 0);
+  r.Add(ABC_CONSTR_POINT, Point(0, 0, 1), 0);
+  r.Add(ABC_CONSTR_POINT, Point(1, 0, 1), 1);
+  r.Add(ABC_CONSTR_POINT, Point(0, 1, 1), 2);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  const std::vector<tag_t> before = EntryObjects(r.recipe);
+  ASSERT_EQ(before.size(), 3u);
+  // A point on a straight tangent object, then a tangent to a curve that is
+  // neither straight nor planar: success, and the list stays.
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  const tag_t line = LINE__create(part, 1, ends);
+  std::vector<tag_t> pts = {Point(0, 5, 0), Point(3, 6, 2), Point(6, 5, -1), Point(9, 7, 3)};
+  const tag_t spatial = BCURVE_create_general(part, 1, 4, pts.data(), nullptr, nullptr, false);
+  ASSERT_NE(spatial, 0u);
+  CURVE_ABC_constraint_s p{}, t1{}, t2{};
+  ABC_init_constraint(&p);
+  ABC_init_constraint(&t1);
+  ABC_init_constraint(&t2);
+  p.type = ABC_CONSTR_POINT;
+  p.location[0] = 4;
+  t1.type = t2.type = ABC_CONSTR_TANGENT;
+  t1.object = line;
+  t2.object = spatial;
+  t1.slot = 1;
+  t2.slot = 2;
+  CURVE_ABC_constraint_s* three[3] = {&p, &t1, &t2};
+  EXPECT_TRUE(ABC_SUPPORT_PLANE_infer_with_three_constr(r.recipe, three));
+  EXPECT_EQ(EntryObjects(r.recipe), before);
 }
 
 TEST_F(SupportPlane, EntriesAtAUsedPositionReplaceIt) {

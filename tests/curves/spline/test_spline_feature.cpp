@@ -6,6 +6,7 @@
 #include "bcurve_feature.h"
 #include "browsetree/partnav.h"
 #include "document/es.h"
+#include "document/exp.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
@@ -17,6 +18,8 @@
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/BCURVE_feature_parms.h"
 
 namespace abc_tests {
@@ -70,6 +73,67 @@ TEST_F(SplineFeature, CreatedFollowsItsPointsAndAnswersAsASpline) {
   ExpectNear(end, moved, 3, 1e-7);
   Vorn::OM::OM_check_control_s control;
   EXPECT_EQ(FMI_invoke_check(record, &control), 0);
+}
+
+TEST_F(SplineFeature, CopiesTakeTheMappedSplineOrRegisterAFailedPaste) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  Vorn::FEATURE_RECORD* record = Feature(spline);
+  ASSERT_NE(record, nullptr);
+  {
+    // The spline copied along: the copy's feature holds it.
+    Vorn::CMCP_closure closure;
+    tag_t copiedSpline = 0;
+    ASSERT_EQ(CMCP_copy_object(&closure, spline, &copiedSpline), 0);
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(BCURVE_ask_curve(copy), copiedSpline);
+    EXPECT_EQ(BCURVE_ask_curve(record), spline);
+  }
+  {
+    // Mapped onto a curve that is no spline, the copy fails as a paste.
+    Vorn::CMCP_closure closure;
+    const double ends[6] = {0, 0, 0, 1, 0, 0};
+    tag_t line = 0;
+    ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+    OM_insert_into_tag_map(closure.TagMap(), spline, line);
+    const int failures = CMCP_ask_paste_failure_count();
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    EXPECT_EQ(CMCP_copy_feature(record, &closure, &copy), 671254);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_GT(CMCP_ask_paste_failure_count(), failures);
+  }
+}
+
+TEST_F(SplineFeature, OldPartsTurnDefiningPointsOfPlainScalarsDumb) {
+  EXP_expression_t* exp = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "7", &exp), 0);
+  auto scalars = [&](double x, double y, bool followsExpression) {
+    const tag_t s[3] = {followsExpression ? SCALAR_create_exp(part, 1, OM_ask_object_tag(exp), 1)
+                                          : SCALAR_create_double(part, 1, x, 1),
+                        SCALAR_create_double(part, 1, y, 1), SCALAR_create_double(part, 1, 0, 1)};
+    return POINT_create_three_scalars(part, 1, s);
+  };
+  for (int version : {44, 45}) {
+    // Three scalars, plain or following an expression, a smart point of
+    // another kind and a plain point.
+    std::vector<tag_t> pts = {scalars(0, 0, false), scalars(10, 5, true),
+                              POINT_create_extract(part, 1, Point(20, 5, 0), 0), Point(30, 0, 0)};
+    ASSERT_TRUE(SO_is_so(pts[0]) && SO_is_so(pts[1]) && SO_is_so(pts[2]));
+    const tag_t spline = BCURVE_create_general(part, 1, 4, pts.data(), nullptr, nullptr, false);
+    ASSERT_NE(spline, 0u);
+    Vorn::FEATURE_RECORD* record = Feature(spline);
+    ASSERT_EQ(FMI_invoke_part_convert(record, version), 0);
+    EXPECT_EQ(SO_is_so(pts[0]), version > 44) << version;
+    EXPECT_TRUE(SO_is_so(pts[1]));
+    EXPECT_TRUE(SO_is_so(pts[2]));
+    EXPECT_TRUE(SO_is_so(spline));
+    double c[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(pts[0], c), 0);
+    const double origin[3] = {0, 0, 0};
+    ExpectNear(c, origin, 3);
+  }
 }
 
 TEST_F(SplineFeature, CurvesThatAreNotGeneralSmartSplinesMakeNoFeature) {

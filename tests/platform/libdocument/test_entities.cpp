@@ -169,6 +169,54 @@ TEST_F(DocTest, EntityOptionsAreAbsentUntilSetRollBackAndAreSaved) {
   EXPECT_GE(without, 1);
 }
 
+TEST_F(DocTest, ViewDependenceIsKeptPerEntityRollsBackAndIsSaved) {
+  tag_t e = 0, other = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &e), 0);
+  ASSERT_EQ(ES_create_point(kOrigin, &other), 0);
+  int n = -1;
+  tag_t* views = reinterpret_cast<tag_t*>(1);
+  ASSERT_EQ(ES_VDG_ask_all_views(e, &n, &views), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(views, nullptr);
+  EXPECT_FALSE(ES_is_view_dependent(e));
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "views", nullptr);
+  ASSERT_EQ(ES_VDG_make_dependent(e, 31), 0);
+  ASSERT_EQ(ES_VDG_make_dependent(e, 32), 0);
+  ASSERT_EQ(ES_VDG_make_dependent(e, 31), 0);  // once per view
+  ASSERT_EQ(ES_set_view_dependent(e, true), 0);
+  EXPECT_TRUE(ES_VDG_is_dependent_in_view(e, 32));
+  EXPECT_FALSE(ES_VDG_is_dependent_in_view(other, 32));
+  ASSERT_EQ(ES_VDG_ask_all_views(e, &n, &views), 0);
+  EXPECT_EQ(std::vector<tag_t>(views, views + n), (std::vector<tag_t>{31, 32}));
+  SM_free(views);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "views"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "views"), 0);
+  EXPECT_FALSE(ES_is_view_dependent(e));
+  EXPECT_FALSE(ES_VDG_is_dependent_in_view(e, 31));
+  // Non-entities are refused and change nothing.
+  EXPECT_EQ(ES_VDG_make_dependent(0, 31), RM_ERR_not_entity);
+  EXPECT_EQ(ES_set_view_dependent(0, true), RM_ERR_not_entity);
+  EXPECT_EQ(ES_VDG_ask_all_views(0, &n, &views), RM_ERR_not_entity);
+  EXPECT_EQ(n, 0);
+
+  ASSERT_EQ(ES_VDG_make_dependent(e, 33), 0);
+  ASSERT_EQ(ES_set_view_dependent(e, true), 0);
+  const std::string path = ::testing::TempDir() + "/entity-views-" + std::to_string(::getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(e)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path.c_str(), &file), 0);
+  std::remove(path.c_str());
+  int dependent = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), RM_entityClassId)) continue;
+    const tag_t t = OM_ask_object_tag(o);
+    if (!ES_is_view_dependent(t)) continue;
+    ++dependent;
+    EXPECT_TRUE(ES_VDG_is_dependent_in_view(t, 33));
+  }
+  EXPECT_EQ(dependent, 1);
+}
+
 TEST_F(DocTest, ReplaceObjectDataKeepsTheOldTag) {
   tag_t old = 0, fresh = 0;
   const double q[3] = {7, 8, 9};

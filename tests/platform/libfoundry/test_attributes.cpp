@@ -8,6 +8,7 @@
 
 #include "ft_classes.h"
 #include "ft_fixture.h"
+#include "foundry/check.h"
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
@@ -340,6 +341,38 @@ TEST_F(Attributes, DeletingAReferencedObjectAppliesTheUsersActions) {
   FT_HANDLE::answer = OM::OM_deleted_ref_action_clear;
   OM_delete_object(keeper);
   OM_delete_object(lists);
+}
+
+TEST_F(Attributes, ReferenceCheckReportsOnlyDeadReferences) {
+  FT_PART* target = Part();
+  FT_PART* keeper = Part();
+  FT_HANDLE* handle = static_cast<FT_HANDLE*>(OM_create_object(FT_HANDLEClassId));
+  OM::OM_check_control_s control;
+  // Null and live references are fine.
+  OM_check_referenced_objects(handle, FT_HANDLE::targetAttId, &control, 0, 5);
+  OM_set_tag(handle, FT_HANDLE::targetAttId, OM_ask_object_tag(target));
+  OM_set_tag_elem(handle, FT_HANDLE::listAttId, 0, OM_ask_object_tag(keeper));
+  OM_check_referenced_objects(handle, FT_HANDLE::targetAttId, &control, 0, 5);
+  OM_check_referenced_objects(handle, FT_HANDLE::listAttId, &control, 0, 5);
+  EXPECT_TRUE(control.messages.empty());
+  // A reference kept past the deletion of its object dangles.
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_keep;
+  OM_delete_object(target);
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_clear;
+  OM_check_referenced_objects(handle, FT_HANDLE::targetAttId, &control, 0, 5);
+  OM_check_referenced_objects(handle, FT_HANDLE::listAttId, &control, 0, 5);
+  ASSERT_EQ(control.messages.size(), 1u);
+  EXPECT_EQ(control.messages[0].object, handle);
+  EXPECT_EQ(control.messages[0].attribute, FT_HANDLE::targetAttId);
+  EXPECT_EQ(control.messages[0].severity, 5);
+  // A null control is ignored; an attribute of another type is refused.
+  OM_check_referenced_objects(handle, FT_HANDLE::targetAttId, nullptr, 0, 5);
+  FT_ITEM* item = Item();
+  EXPECT_THROW(OM_check_referenced_objects(item, FT_ITEM::valueAttId, &control, 0, 5), Error::Exception);
+  OM_delete_object(item);
+  OM_set_tag(handle, FT_HANDLE::targetAttId, 0);
+  OM_delete_object(handle);
+  OM_delete_object(keeper);
 }
 
 TEST_F(Attributes, TagToPointerNamesTheClassOnFailure) {

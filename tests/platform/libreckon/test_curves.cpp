@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "reckon/box_curve.h"
+#include "reckon/foot_search.h"
 #include "reckon/pps.h"
 
 namespace {
@@ -202,6 +203,25 @@ TEST(ClosestPoint, InteriorEndAndAcrossSpans) {
     if (i != 1 && i != 2) {
       EXPECT_NEAR(t, cases[i].t, 1e-7) << i;
     }
+  }
+}
+
+TEST(FootSearch, SettlesOnTheFootNearItsStartOnEitherSide) {
+  // Inside a circle of radius 5 the point has two feet: the nearest at 0
+  // and the farthest at pi. The search finds the one its start leads to.
+  const double centre[3] = {0, 0, 0}, p[3] = {1, 0, 0};
+  CurvePtr circle = own(EVC_create_arc(centre, X, Y, 5.0, 0.0, 2 * kPi));
+  struct Case {
+    double start, t;
+  };
+  for (const Case& c : {Case{0.2, 0.0}, Case{kPi - 0.2, kPi}, Case{kPi, kPi}}) {
+    double t = -1, foot[3];
+    int status = 0;
+    ASSERT_EQ(em015a(circle.get(), p, c.start, &t, foot, nullptr, &status), 0);
+    EXPECT_EQ(status, 1) << c.start;
+    EXPECT_NEAR(t, c.t, 1e-9) << c.start;
+    const double expected[3] = {5 * std::cos(c.t), 5 * std::sin(c.t), 0};
+    expect_near3(foot, expected, 1e-9);
   }
 }
 

@@ -63,6 +63,16 @@ logical ES_is_blanked(tag_t entity);
 int ES_edit_att_display_location(tag_t entity, const double point[3]);
 // Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type when no location was set.
 int ES_read_att_display_location(tag_t entity, double point[3]);
+// View dependence: the views (of the display) an entity is dependent in, and
+// whether it is marked view-dependent. Stored with the entity once set
+// (logged writes). The view list is an SM_alloc'ed array the caller frees
+// (null when empty). Codes: 0; RM_ERR_not_entity (outputs 0, nothing written).
+int ES_VDG_ask_all_views(tag_t entity, int* count, tag_t** views);
+logical ES_VDG_is_dependent_in_view(tag_t entity, tag_t view);  // false for a non-entity
+// Adds the view to the entity's views (once). Codes: 0; RM_ERR_not_entity.
+int ES_VDG_make_dependent(tag_t entity, tag_t view);
+int ES_set_view_dependent(tag_t entity, logical dependent);  // 0; RM_ERR_not_entity
+logical ES_is_view_dependent(tag_t entity);                   // false until set
 // Copies display attributes, display location, sleep and condemned states from source to target.
 int ES_cache_entity_attributes(tag_t source, tag_t target, logical flag);
 

@@ -16,7 +16,7 @@ class RM_entity : public OM::TaggedObject {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::RM_entity"; }
   static OM::AttributeId typeAttId, subtypeAttId, statesAttId, entityStateAttId, dataAttId, optValuesAttId,
-      kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId;
+      kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId, m_viewDependentAttId, m_dependentViewsAttId;
 
   // Optional options, stored only once set (logged writes, saved with the
   // entity): kept out of the journal; alive only for the user interface.

@@ -26,7 +26,7 @@ int ES_delete_attributes(tag_t entity);
 // PART_ERR_no_part (count 0, null array).
 int ES_ask_entities_of_type(tag_t part, int type, int* count, tag_t** entities);
 
-// No view-dependent entities are made here: false.
+// Whether the entity is marked view-dependent (document/es.h).
 logical ES_is_view_dependent(tag_t entity);
 
 // The host runs no named application: false for every number.

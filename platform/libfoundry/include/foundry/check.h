@@ -29,4 +29,10 @@ extern "C" {
 // Adds a message (printf format) to the control; a null control is ignored.
 void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object,
                                     Vorn::OM::AttributeId attribute, int severity, const char* format, ...);
+// Reports, with the given severity, each element of a tag or pointer
+// attribute that names an object no longer alive (a null element is no
+// reference). Check type 0 asks for dangling and stub references; parts load
+// whole here, so there are no stubs to report. A null control is ignored.
+void OM_check_referenced_objects(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute,
+                                 Vorn::OM::OM_check_control_s* control, int check_type, int severity);
 }

@@ -8,7 +8,8 @@ extern "C" {
 #endif
 
 // Local foot of point on the curve from the start parameter: Newton steps on
-// (C - P).C' kept within the limits (wrapped on a periodic curve). *status 1
+// (C - P).C' kept within the limits (wrapped on a periodic curve), settling
+// on the root the start leads to, a nearest or a farthest point. *status 1
 // when a foot (or an end of an open curve) is reached, -1 when the search
 // does not settle; t, foot and tangent (the first derivative) are written in
 // both cases; foot and tangent may be null. Returns 0, or 1 (*status -1) for
