@@ -302,6 +302,7 @@ int EXP_edit_hidden_exp(tag_t part, EXP_expression_t* exp, const char* text) { r
 int EXP_edit_exp_tag(tag_t part, tag_t exp, const char* text) {
   return Edit(part, Live<EXP_expression>(exp), text);
 }
+int EXP_generic_edit_exp(tag_t part, EXP_generic* exp, const char* text) { return Edit(part, LiveExp(exp), text); }
 
 int EXP_rename_exp(EXP_expression_t* exp, const char* name) {
   EXP_expression* e = LiveExp(exp);

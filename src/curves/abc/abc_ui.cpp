@@ -214,7 +214,7 @@ void ScaleExpression(tag_t exp, double s) {
   const char* rhs = e ? EXP_ask_exp_str_of_exp(e) : nullptr;
   if (!rhs) return;
   const std::string text = "(" + std::string(rhs) + ")*" + ExactText(s);
-  EXP_edit_exp_tag(PART_ask_part_of_object(exp), exp, text.c_str());
+  EXP_generic_edit_exp(PART_ask_part_of_object(exp), e, text.c_str());
 }
 
 void Append(Vorn::EXP_expression*** exps, char*** names, int* count, tag_t exp, const char* name) {

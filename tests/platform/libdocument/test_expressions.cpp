@@ -84,6 +84,10 @@ TEST_F(DocTest, EditDrivesDependantsAndLogsThem) {
   ASSERT_EQ(EXP_edit_exp(part, a, "1"), 0);
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(b), 14);
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(c), 14);
+  // The generic edit takes any expression object; a non-expression is refused.
+  ASSERT_EQ(EXP_generic_edit_exp(part, d, "(7)*2"), 0);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(b), 28);
+  EXPECT_EQ(EXP_generic_edit_exp(part, nullptr, "1"), EXP_ERR_bad_exp);
   EXPECT_EQ(UPDATE_do_update(), 0);
 }
 

@@ -110,6 +110,9 @@ int EXP_edit_exp_no_update(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_no_update_all_errors(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_hidden_exp(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_tag(tag_t part, tag_t exp, const char* text);
+// The edit of any expression object: numeric expressions as EXP_edit_exp;
+// string expressions hold no formula here (EXP_ERR_bad_exp).
+int EXP_generic_edit_exp(tag_t part, Vorn::EXP_generic* exp, const char* text);
 // New name; formulas of the part that name the old one are rewritten to the
 // new name. Codes: 0; EXP_ERR_bad_exp, EXP_ERR_bad_name, EXP_ERR_name_taken.
 int EXP_rename_exp(EXP_expression_t* exp, const char* name);
