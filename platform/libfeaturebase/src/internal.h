@@ -28,6 +28,12 @@ FEATURE_HISTORY* History(tag_t part, bool create);
 tag_t PartOf(OM_object_t* object);
 // Registers a reference with its part's history so lookups find it.
 void AddReference(CM_reference* reference);
+// A live reference of the class (or a subclass); the answer for a pointer is
+// kept until the object store changes.
+bool IsRef(const void* p, int classId);
+// The kernel face or edge a live reference names now, 0 when gone; kept until
+// the object store or the kernel changes.
+int ResolveKnown(CM_reference* reference);
 // References of the part's history that are still alive, in creation order.
 std::vector<CM_reference*> References(tag_t part);
 

@@ -119,7 +119,7 @@ int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], do
                       double* radius2, int* kind, int* error) {
   double p[3] = {0, 0, 0}, d[3] = {0, 0, 0}, r1 = 0, r2 = 0;
   int k = 0, f = 0, code = 670269;
-  if (fref != nullptr && OM_valid_pointer(fref) && OM_is_subclass(fref->GetClassId(), Vorn::FACE_REFERENCEClassId)) {
+  if (IsRef(fref, Vorn::FACE_REFERENCEClassId)) {
     if (fref->datum) {
       // Datum plane entity: part units to kernel units.
       double scale = PartToKernel(fref->wbEid);
@@ -128,7 +128,7 @@ int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], do
         k = VX_CLASS_plane;
         code = 0;
       }
-    } else if ((f = ASSO_ask_kv_tag_of_fref(fref)) != 0) {
+    } else if ((f = ResolveKnown(fref)) != 0) {
       code = FaceData(f, p, d, &r1, &r2, &k);
     }
   }
@@ -150,7 +150,7 @@ int get_edge_ref_data(Vorn::EDGE_REFERENCE* eref, int* edge, int* kind, double A
                       double* radius1, double* radius2, int* error) {
   double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, c[3] = {0, 0, 0}, r1 = 0, r2 = 0;
   int k = 0, e = 0, code = 670305;
-  if (eref != nullptr && OM_valid_pointer(eref) && OM_is_subclass(eref->GetClassId(), Vorn::EDGE_REFERENCEClassId)) {
+  if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) {
     if (eref->datum) {
       double scale = PartToKernel(eref->wbEid);
       if (DatumAxisEnds(eref->wbEid, a, b)) {
@@ -158,7 +158,7 @@ int get_edge_ref_data(Vorn::EDGE_REFERENCE* eref, int* edge, int* kind, double A
         k = VX_CLASS_line;
         code = 0;
       }
-    } else if ((e = ASSO_ask_kv_tag_of_eref(eref)) != 0) {
+    } else if ((e = ResolveKnown(eref)) != 0) {
       int curve = 0, cls = 0;
       VX_VECTOR_s ends[2];
       VX_INTERVAL_s range;

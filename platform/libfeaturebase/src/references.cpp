@@ -1,13 +1,17 @@
 // Face and edge references: labels, bindings and resolution to the kernel.
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/fmi.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 using Vorn::CM_reference;
 using Vorn::EDGE_REFERENCE;
@@ -17,10 +21,59 @@ using namespace Vorn::fb;
 
 namespace {
 
-bool IsRef(const void* p, int classId) {
-  return p != nullptr && OM_valid_pointer(p) &&
-         OM_is_subclass(static_cast<const OM_object_t*>(p)->GetClassId(), classId);
+// What was found about a reference pointer: its class while it is a live
+// object (0 when not), and once asked the kernel entity it names. The class
+// holds while the object store does not change, the kernel entity while
+// neither the store nor the kernel does; both epochs are taken before the
+// facts are read.
+struct KnownReference {
+  const void* pointer = nullptr;
+  uint64_t objects = 0;
+  int classId = 0;
+  uint64_t kernel = 0;  // epoch of `entity`, 0 when not asked
+  int entity = 0;
+};
+KnownReference g_knownReferences[8];
+
+KnownReference& KnownOf(const void* p) {
+  return g_knownReferences[(reinterpret_cast<uintptr_t>(p) >> 4) % std::size(g_knownReferences)];
 }
+
+// Kernel face or edge the reference names now, 0 when gone.
+int Resolve(CM_reference* r);
+
+KnownReference& Known(const void* p) {
+  KnownReference& k = KnownOf(p);
+  const uint64_t objects = OM_ask_change_epoch();
+  if (k.pointer != p || k.objects != objects) {
+    k = KnownReference{p, objects, OM_valid_pointer(p) ? static_cast<const OM_object_t*>(p)->GetClassId() : 0};
+  }
+  return k;
+}
+
+}  // namespace
+
+namespace Vorn::fb {
+
+bool IsRef(const void* p, int classId) {
+  if (p == nullptr) return false;
+  const int cls = Known(p).classId;
+  return cls != 0 && OM_is_subclass(cls, classId);
+}
+
+int ResolveKnown(CM_reference* r) {
+  KnownReference& k = Known(r);
+  const uint64_t kernel = VXP_ask_change_epoch();
+  if (k.kernel != kernel) {
+    k.entity = Resolve(r);
+    k.kernel = kernel;
+  }
+  return k.entity;
+}
+
+}  // namespace Vorn::fb
+
+namespace {
 
 CM_reference* NewReference(int classId) {
   auto* r = static_cast<CM_reference*>(OM_create_object(classId));
@@ -33,13 +86,13 @@ bool KernelLive(int tag) {
   return tag != 0 && VX_ENTITY_is(tag, &is) == 0 && is;
 }
 
-// Kernel face or edge the reference names now, 0 when gone.
 int Resolve(CM_reference* r) {
   if (r == nullptr || r->datum) return 0;
   if (KernelLive(r->kvTag)) return r->kvTag;
   tag_t k = ES_solid_ask_kernvex_tag(r->wbEid);
   return KernelLive(static_cast<int>(k)) ? static_cast<int>(k) : 0;
 }
+
 
 int BodyOf(int topol, bool face) {
   int body = 0;
@@ -270,10 +323,10 @@ void ASSO_set_kv_tag_of_eref(EDGE_REFERENCE* eref, int edge) {
 }
 
 int ASSO_ask_kv_tag_of_fref(FACE_REFERENCE* fref) {
-  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? Resolve(fref) : 0;
+  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? ResolveKnown(fref) : 0;
 }
 int ASSO_ask_kv_tag_of_eref(EDGE_REFERENCE* eref) {
-  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) ? Resolve(eref) : 0;
+  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) ? ResolveKnown(eref) : 0;
 }
 
 void FREF_ask_top_target_of_fref(FACE_REFERENCE* fref, int* target) {

@@ -60,6 +60,10 @@ Journal& J() {
   return *journal;
 }
 
+// Every change of the store passes through the journal, mark or no mark.
+uint64_t g_changeEpoch = 1;
+inline void Changed() { ++g_changeEpoch; }
+
 void Recycle(std::vector<Entry>&& entries) {
   Journal& jr = J();
   entries.clear();
@@ -134,6 +138,7 @@ void MergeDown(size_t k) {
 
 void RollBackTo(size_t k) {
   Journal& jr = J();
+  Changed();
   std::unordered_map<ObjectRecord*, const std::vector<SavedRef>*> finalRefs;
   std::vector<ObjectRecord*> uncreated;
   std::vector<VariableObject*> deadStorages;
@@ -206,6 +211,7 @@ void RollBackTo(size_t k) {
     if (it != list.end()) list.erase(it);
     FreeStorage(v);
   }
+  Changed();  // the handlers of removed objects see the restored store as changed
   if (jr.removed)
     for (ObjectRecord* rec : uncreated) jr.removed(rec->object, jr.removedData);
   for (ObjectRecord* rec : uncreated) Store::MaybeFree(rec);
@@ -237,6 +243,7 @@ bool JournalHolds(const JournalEpochs& j) { return !j.epochs.empty(); }
 
 void LogRecord(ObjectRecord* rec) {
   Journal& jr = J();
+  Changed();
   if (jr.marks.empty() || IsLogged(rec->journal)) return;
   Entry e;
   e.kind = Kind::Snapshot;
@@ -254,6 +261,7 @@ void LogRecord(ObjectRecord* rec) {
 
 void LogCreation(ObjectRecord* rec) {
   Journal& jr = J();
+  Changed();
   if (jr.marks.empty()) return;
   Entry e;
   e.kind = Kind::Created;
@@ -264,6 +272,7 @@ void LogCreation(ObjectRecord* rec) {
 
 void LogStorage(VariableObject* v) {
   Journal& jr = J();
+  Changed();
   if (jr.marks.empty()) return;
   JournalEpochs& j = EpochsOf(v);
   if (IsLogged(j)) return;
@@ -279,6 +288,7 @@ void LogStorage(VariableObject* v) {
 
 void LogStorageCreation(VariableObject* v) {
   Journal& jr = J();
+  Changed();
   if (jr.marks.empty()) return;
   Entry e;
   e.kind = Kind::StorageCreated;
@@ -346,6 +356,7 @@ int OM_journal_ask_mark_count(void) { return static_cast<int>(J().marks.size());
 
 void OM_journal_save_bytes(void* address, size_t size) {
   Journal& jr = J();
+  Changed();
   if (jr.marks.empty() || !address || size == 0) return;
   Entry e;
   e.kind = Kind::Bytes;
@@ -353,6 +364,8 @@ void OM_journal_save_bytes(void* address, size_t size) {
   e.data.assign(static_cast<unsigned char*>(address), static_cast<unsigned char*>(address) + size);
   Push(std::move(e));
 }
+
+uint64_t OM_ask_change_epoch(void) { return g_changeEpoch; }
 
 int OM_journal_ask_entry_count(int mark) {
   int k = IndexOf(mark);

@@ -77,6 +77,10 @@ struct ClassInfo {
   ClassRegistrant* registrant = nullptr;
   const std::vector<AttrInfo*>* allAttrs = nullptr;  // cache of AllAttributes
   uint64_t allAttrsGeneration = 0;
+  // The class and its bases up to the root, for the subclass test; valid for
+  // lineGeneration only, and only kept when every base is registered.
+  std::vector<ClassInfo*> line;
+  uint64_t lineGeneration = 0;
   // Registered arguments, kept for the introspection view.
   unsigned formerNameCount = 0;
   const char* const* formerNamesRaw = nullptr;

@@ -288,12 +288,20 @@ struct BuiltinsAtLoad {
 } g_builtinsAtLoad;
 }  // namespace
 
-ClassInfo* FindClass(int classId) {
-  Registry& reg = Reg();
-  if (!reg.builtinsDone) EnsureBuiltins();
+namespace {
+
+ClassInfo* ClassAt(const Registry& reg, int classId) {
   if (classId <= 0 || static_cast<size_t>(classId) >= reg.byId.size()) return nullptr;
   ClassInfo* c = reg.byId[static_cast<size_t>(classId)];
   return c && c->alive ? c : nullptr;
+}
+
+}  // namespace
+
+ClassInfo* FindClass(int classId) {
+  Registry& reg = Reg();
+  if (!reg.builtinsDone) EnsureBuiltins();
+  return ClassAt(reg, classId);
 }
 
 ClassInfo* FindClassByName(const char* name) {
@@ -444,9 +452,36 @@ AttributeId ClassRegistrant::Name2AttributeId(int classId, const char* name, boo
   return AttributeId(a->id);
 }
 
+namespace {
+
+// The class's line of bases, null while a base is not registered (the walk
+// then reports it as before).
+const std::vector<ClassInfo*>* LineOf(Registry& reg, ClassInfo* cls) {
+  if (cls->lineGeneration == reg.generation) return &cls->line;
+  std::vector<ClassInfo*> line;
+  for (ClassInfo* c = cls; c;) {
+    line.push_back(c);
+    ClassInfo* parent = ResolveParent(c);
+    if (!parent && !c->parentResolved) return nullptr;
+    c = parent;
+  }
+  cls->line = std::move(line);
+  cls->lineGeneration = reg.generation;  // after the walk: resolving a base moves it
+  return &cls->line;
+}
+
+}  // namespace
+
 logical IsSubClass(int classId, int baseClassId) {
-  if (classId == baseClassId) return FindClass(classId) != nullptr;
-  return ClassDerives(FindClass(classId), FindClass(baseClassId));
+  Registry& reg = Reg();
+  if (!reg.builtinsDone) EnsureBuiltins();
+  ClassInfo* cls = ClassAt(reg, classId);
+  if (classId == baseClassId) return cls != nullptr;
+  ClassInfo* base = ClassAt(reg, baseClassId);
+  if (!cls || !base) return false;
+  if (const std::vector<ClassInfo*>* line = LineOf(reg, cls))
+    return std::find(line->begin(), line->end(), base) != line->end();
+  return ClassDerives(cls, base);
 }
 
 }  // namespace OM

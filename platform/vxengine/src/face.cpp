@@ -85,6 +85,13 @@ int boundary_topol(const TopoDS_Face& f, const gp_Pnt2d& uv) {
 
 double dot(const gp_Pnt& p, const gp_Vec& d) { return p.X() * d.X() + p.Y() * d.Y() + p.Z() * d.Z(); }
 
+// Only the first surface query of a face attaches its surface entity; later
+// ones only read.
+bool surface_attached(int face) {
+  const Record* known = find(face);
+  return known && known->kind == Kind::Face && known->geom_tag && find(known->geom_tag);
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -93,7 +100,7 @@ using namespace vx;
 extern "C" {
 
 int VX_FACE_ask_surf(int face, int* surf) {
-  VX_WRITE({
+  return guard(__func__, !surface_attached(face), [&]() {
     need(surf);
     *surf = 0;
     get(face, Kind::Face);
@@ -102,10 +109,7 @@ int VX_FACE_ask_surf(int face, int* surf) {
 }
 
 int VX_FACE_ask_oriented_surf(int face, int* surf, logical* orientation) {
-  // Only the first call attaches the surface entity; later ones only read.
-  const Record* known = find(face);
-  const bool attached = known && known->kind == Kind::Face && known->geom_tag && find(known->geom_tag);
-  return guard(__func__, !attached, [&]() {
+  return guard(__func__, !surface_attached(face), [&]() {
     need(surf);
     need(orientation);
     *surf = 0;

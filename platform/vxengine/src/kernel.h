@@ -84,6 +84,8 @@ int tag_of_shape(const TopoDS_Shape& s);            // sub-entity tag, or 0
 int tag_of_geom(const Standard_Transient* g);       // geometry tag, or 0
 int tag_of_fin(int face, int edge, TopAbs_Orientation o);
 void for_each_entity(const std::function<void(int, const Record&)>& fn);
+// Change epoch of the table (VXP_ask_change_epoch).
+uint64_t change_epoch();
 
 // Bodies and their sub-entities
 int make_body(const TopoDS_Shape& shape);

@@ -190,4 +190,6 @@ int VXP_ask_current_partition(void) { return current_partition(); }
 
 int VXP_entity_count(void) { return entity_count(); }
 
+uint64_t VXP_ask_change_epoch(void) { return change_epoch(); }
+
 }  // extern "C"

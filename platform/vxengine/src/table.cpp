@@ -29,6 +29,9 @@ struct Table {
   int next_tag = 1;
   int partition = 0;
   std::unordered_map<int, std::shared_ptr<BodyIndex>> index;
+  // Moves on with every change of a record or of a body's list of
+  // sub-entities: raw_set and the two list edits below are the only writers.
+  uint64_t epoch = 1;
 };
 
 Table* const g_table = new Table();  // lives for the process
@@ -91,8 +94,11 @@ const Record& get(int tag, Kind kind) {
   return r;
 }
 
+uint64_t change_epoch() { return table().epoch; }
+
 void raw_set(int tag, const Record* rec) {
   Table& t = table();
+  ++t.epoch;
   if (static_cast<size_t>(tag) >= t.records.size()) t.records.resize(static_cast<size_t>(tag) + 1);
   std::unique_ptr<Record>& slot = t.records[tag];
   if (slot) {
@@ -115,6 +121,7 @@ void raw_truncate_subs(int body, size_t n) {
   if (body <= 0 || static_cast<size_t>(body) >= recs.size() || !recs[body]) return;
   std::vector<int>& subs = recs[body]->subs;
   if (n < subs.size()) subs.resize(n);
+  ++table().epoch;
 }
 
 void append_sub(int body, int tag) {
@@ -122,6 +129,7 @@ void append_sub(int body, int tag) {
   std::vector<int>& subs = table().records[body]->subs;
   journal_append(body, subs.size());
   subs.push_back(tag);
+  ++table().epoch;
 }
 
 int create(Record rec) {

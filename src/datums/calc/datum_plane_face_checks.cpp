@@ -241,9 +241,11 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
     // The feature's local X axis, turned about the local origin so that the
     // local Z axis lies along the face axis, in model space.
     // A singular placement leaves the identity as its inverse.
-    Vorn::Math::Placement placement = Vorn::Math::Placement::identity(), inverse;
-    if (record) cm_eval_transform(record, 1, 0, placement.m);
-    placement.inverse(&inverse);
+    Vorn::Math::Placement placement = Vorn::Math::Placement::identity(), inverse = placement;
+    if (record) {
+      cm_eval_transform(record, 1, 0, placement.m);
+      placement.inverse(&inverse);
+    }
     double local_axis[3];
     h114(d, inverse.m, local_axis);
     const double origin0[3] = {0, 0, 0}, local_z[3] = {0, 0, 1};

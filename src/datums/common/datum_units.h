@@ -8,6 +8,8 @@
 // factors, so the platform routines called meanwhile convert the same way;
 // the previous factors come back on every exit.
 
+#include <cstdint>
+
 #include "foundry/om.h"
 
 namespace datum_units {
@@ -32,6 +34,9 @@ class PartUnits {
   void to_kernel(double* values, int count) const;
 
  private:
+  // The factors of the object's part, when it is in one.
+  void read_factors(tag_t object, uint64_t epoch);
+
   double to_kernel_;
   double to_part_;
   double saved_[2];

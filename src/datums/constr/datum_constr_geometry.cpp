@@ -80,11 +80,8 @@ bool kernel_face_of(tag_t tag, int* face) {
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
     auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    int target = 0;
-    // A kernel failure inside the reference queries is a face that is not there.
-    if (kernel_report::report_and_continue([&] { FREF_ask_face_on_top_target(fref, face, &target); }) != 0)
-      *face = 0;
-    if (*face == 0) *face = ASSO_ask_kv_tag_of_fref(fref);
+    // A kernel failure inside the reference query is a face that is not there.
+    if (kernel_report::report_and_continue([&] { *face = ASSO_ask_kv_tag_of_fref(fref); }) != 0) *face = 0;
   } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
     *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   }

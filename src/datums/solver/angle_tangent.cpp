@@ -476,6 +476,13 @@ int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
     ask_plane_object_data(tag, p, n, m, err);
     copy3(m + 6, n);
   } else if (is_face_like(tag)) {
+    // The plane through the axis of a cylinder, cone, sphere or torus reads
+    // the face itself: its class is enough here.
+    const int cls = ask_face_class(tag);
+    if (cls >= kSurfCylinder && cls <= kSurfTorus) {
+      plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+      return kSolved;
+    }
     int kind = kSurfPlane;
     FaceData f;
     ask_face_data(tag, &kind, &f, err);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "datum_constr.h"
 #include "datum_queries.h"
@@ -16,6 +17,7 @@
 #include "document/so.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
+#include "foundry/journal.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
@@ -28,7 +30,52 @@ namespace constr_solver {
 
 namespace {
 
-OM_object_t* object_of(tag_t tag) { return tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag); }
+// Facts of a tag that the solver asks again and again, within one evaluation
+// and between evaluations: the object, whether it is a face or an edge
+// reference, its model entity type. Each is read on first use and kept while
+// the object store does not change (nothing created, deleted, written or
+// rolled back), so the object, its class and its type stay what they were.
+struct TagFacts {
+  tag_t tag = NULL_TAG;
+  uint64_t epoch = 0;
+  OM_object_t* object = nullptr;
+  unsigned known = 0;
+  bool face_reference = false;
+  bool edge_reference = false;
+  int entity_type = -1;  // -1: no model entity
+  int entity_subtype = -1;
+};
+enum : unsigned { kKnownReference = 1, kKnownEntity = 2 };
+TagFacts g_tag_facts[8];
+
+TagFacts& facts_of(tag_t tag) {
+  TagFacts& f = g_tag_facts[static_cast<unsigned>(tag) % std::size(g_tag_facts)];
+  const uint64_t epoch = OM_ask_change_epoch();
+  if (f.tag != tag || f.epoch != epoch) f = TagFacts{tag, epoch, tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag)};
+  return f;
+}
+
+const TagFacts& reference_facts(tag_t tag) {
+  TagFacts& f = facts_of(tag);
+  if ((f.known & kKnownReference) == 0) {
+    f.face_reference = datum_class::is_kind_of(f.object, Vorn::FACE_REFERENCE::ThisClassId);
+    f.edge_reference = !f.face_reference && datum_class::is_kind_of(f.object, Vorn::EDGE_REFERENCE::ThisClassId);
+    f.known |= kKnownReference;
+  }
+  return f;
+}
+
+const TagFacts& entity_facts(tag_t tag) {
+  TagFacts& f = facts_of(tag);
+  if ((f.known & kKnownEntity) == 0) {
+    int type = -1, subtype = -1;
+    if (f.object == nullptr || RM_ask_entity_type_and_subtype(tag, &type, &subtype) != 0) type = subtype = -1;
+    f.entity_type = type;
+    f.entity_subtype = subtype;
+    f.known |= kKnownEntity;
+  }
+  return f;
+}
 
 bool is_class_named(tag_t tag, const char* name) {
   OM_object_t* object = object_of(tag);
@@ -52,12 +99,7 @@ bool solver_edge_is_line(int edge) {
 
 // The kernel face behind a face reference or a solid face entity.
 int kernel_face(tag_t tag) {
-  OM_object_t* object = object_of(tag);
-  if (datum_class::is_kind_of(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    int face = 0, target = 0;
-    FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(object), &face, &target);
-    return face;
-  }
+  if (is_face_reference(tag)) return ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object_of(tag)));
   if (is_solid_face(tag)) return static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   return 0;
 }
@@ -106,11 +148,21 @@ tag_t single_face(tag_t tag) {
 
 }  // namespace
 
-bool is_face_reference(tag_t tag) { return datum_class::is_kind_of(object_of(tag), Vorn::FACE_REFERENCE::ThisClassId); }
-bool is_edge_reference(tag_t tag) { return datum_class::is_kind_of(object_of(tag), Vorn::EDGE_REFERENCE::ThisClassId); }
-bool is_entity_type(tag_t tag, int type) { return RM_is_entity(tag) && RM_ask_entity_type(tag) == type; }
-bool is_solid_edge(tag_t tag) { return is_entity_type(tag, RM_type_solid) && ES_solid_is_an_edge(tag); }
-bool is_solid_face(tag_t tag) { return is_entity_type(tag, RM_type_solid) && ES_solid_is_a_face(tag); }
+OM_object_t* object_of(tag_t tag) { return facts_of(tag).object; }
+bool is_face_reference(tag_t tag) { return reference_facts(tag).face_reference; }
+bool is_edge_reference(tag_t tag) { return reference_facts(tag).edge_reference; }
+bool is_entity_type(tag_t tag, int type) {
+  const int known = entity_facts(tag).entity_type;
+  return known != -1 && known == type;
+}
+bool is_solid_edge(tag_t tag) {
+  const TagFacts& f = entity_facts(tag);
+  return f.entity_type == RM_type_solid && f.entity_subtype == RM_solid_edge;
+}
+bool is_solid_face(tag_t tag) {
+  const TagFacts& f = entity_facts(tag);
+  return f.entity_type == RM_type_solid && f.entity_subtype == RM_solid_face;
+}
 
 int ask_geom_class(tag_t tag) {
   if (tag == NULL_TAG) return 0;
@@ -171,33 +223,47 @@ bool has_undefined_geometry(const Record& r) {
 
 namespace {
 
-// Bytes [begin, end) of one record into another.
+// Bytes [begin, end) of one record into another, in pieces of a fixed size
+// that compile to plain moves (a block move instruction costs more to start
+// than these spans take).
 void record_copy_bytes(const void* from, void* to, size_t begin, size_t end) {
-  std::memcpy(static_cast<char*>(to) + begin, static_cast<const char*>(from) + begin, end - begin);
+  constexpr size_t kPiece = 64;
+  const char* a = static_cast<const char*>(from);
+  char* b = static_cast<char*>(to);
+  for (; begin + kPiece <= end; begin += kPiece) std::memcpy(b + begin, a + begin, kPiece);
+  std::memcpy(b + begin, a + begin, end - begin);
 }
 
 // A text field up to its end (all of it when it has none).
 void record_copy_text(const char* from, char* to, size_t size) {
+  if (from[0] == '\0') {
+    to[0] = '\0';
+    return;
+  }
   const size_t n = strnlen(from, size);
   std::memcpy(to, from, n < size ? n + 1 : size);
 }
 
+// Offsets of the record's texts and of the bytes that follow each.
+constexpr size_t slot_text(int i) { return offsetof(Record, cst_data) + i * sizeof(Slot) + offsetof(Slot, cst_str); }
+constexpr size_t slot_text_end(int i) { return offsetof(Record, cst_data) + i * sizeof(Slot) + offsetof(Slot, exp_tag); }
+constexpr size_t kOffsetText = offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_str);
+constexpr size_t kOffsetTextEnd =
+    offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_reversed);
+static_assert(kSlots == 3 && slot_text_end(2) < kOffsetText, "record copy layout");
+
 }  // namespace
 
 void copy_record(const Record& from, Record* to) {
-  record_copy_bytes(&from, to, 0, offsetof(Record, cst_data));
+  // The bytes between the texts in four runs, each text up to its end.
+  record_copy_bytes(&from, to, 0, slot_text(0));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& a = from.cst_data[i];
-    Slot& b = to->cst_data[i];
-    record_copy_bytes(&a, &b, 0, offsetof(Slot, cst_str));
-    record_copy_text(a.cst_str, b.cst_str, sizeof a.cst_str);
-    record_copy_bytes(&a, &b, offsetof(Slot, exp_tag), sizeof(Slot));
+    record_copy_text(a.cst_str, to->cst_data[i].cst_str, sizeof a.cst_str);
+    record_copy_bytes(&from, to, slot_text_end(i), i + 1 < kSlots ? slot_text(i + 1) : kOffsetText);
   }
-  const size_t text = offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_str);
-  record_copy_bytes(&from, to, offsetof(Record, flip), text);
   record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str, sizeof from.offset_data.offset_str);
-  record_copy_bytes(&from, to, offsetof(Record, offset_data) + offsetof(CONSTR_MNGMT_offset_data_t, offset_reversed),
-             sizeof(Record));
+  record_copy_bytes(&from, to, kOffsetTextEnd, sizeof(Record));
 }
 
 void copy_with_references(const Record& r, Record* copy) {

@@ -35,10 +35,10 @@ namespace constr_solver {
 namespace {
 
 Vorn::FACE_REFERENCE* fref_of(tag_t tag) {
-  return datum_class::as_kind<Vorn::FACE_REFERENCE>(tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag));
+  return is_face_reference(tag) ? datum_class::as<Vorn::FACE_REFERENCE>(object_of(tag)) : nullptr;
 }
 Vorn::EDGE_REFERENCE* eref_of(tag_t tag) {
-  return datum_class::as_kind<Vorn::EDGE_REFERENCE>(tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag));
+  return is_edge_reference(tag) ? datum_class::as<Vorn::EDGE_REFERENCE>(object_of(tag)) : nullptr;
 }
 
 int kernel_face_of(tag_t tag) {
@@ -102,12 +102,15 @@ bool ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double
 
 void ask_face_data(tag_t tag, int* kind, FaceData* data, int* err) {
   *err = 0;
-  if (is_entity_type(tag, RM_type_plane) || is_entity_type(tag, RM_type_datum_plane)) {
+  // References first: a reference is no model entity, and it is what the
+  // solver mostly holds.
+  Vorn::FACE_REFERENCE* fref = fref_of(tag);
+  if (fref == nullptr && (is_entity_type(tag, RM_type_plane) || is_entity_type(tag, RM_type_datum_plane))) {
     data->direction[0] = data->direction[1] = 0, data->direction[2] = 1;
     ask_plane_object_data(tag, data->point, data->direction, nullptr, err);
     data->radius = data->radius2 = 0;
     *kind = kSurfPlane;
-  } else if (Vorn::FACE_REFERENCE* fref = fref_of(tag)) {
+  } else if (fref != nullptr) {
     int face = 0, error = 0;
     get_face_ref_data(fref, &face, data->point, data->direction, &data->radius, &data->radius2, kind, &error);
     if (error == 670269) {

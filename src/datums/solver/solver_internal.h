@@ -157,6 +157,9 @@ bool is_sphere_geometry(tag_t tag);
 bool is_face_or_plane(tag_t tag, bool allow_plane);
 bool is_point_on_face(tag_t point, tag_t face);
 int ask_plane_class(tag_t tag);
+// The object of a tag, null when none; it and the tests below keep what they
+// found about a tag until the object store changes.
+OM_object_t* object_of(tag_t tag);
 bool is_face_reference(tag_t tag);
 bool is_edge_reference(tag_t tag);
 bool is_entity_type(tag_t tag, int type);

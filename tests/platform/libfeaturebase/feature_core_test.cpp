@@ -358,6 +358,48 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
   EXPECT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 670305);
 }
 
+// What a reference resolves to follows every change between two questions:
+// the reference written, a kernel mark rolled back, an undo past the write,
+// the reference deleted and brought back.
+TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  FACE_REFERENCE* top = block.face("top");
+  const int top_face = block.kernel.face("top"), bottom_face = block.kernel.face("bottom");
+  auto plane_z = [&]() {
+    double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+    int kind = 0, error = 0, face = 0;
+    get_face_ref_data(top, &face, p, d, nullptr, nullptr, &kind, &error);
+    return error == 0 ? p[2] : -1.0;
+  };
+  ASSERT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
+  ASSERT_NEAR(plane_z(), 0.030, 1e-12);
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "re-point", &error);
+  ASSERT_NE(mark, 0);
+  ASSO_set_kv_tag_of_fref(top, bottom_face);  // a logged write
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), bottom_face);
+  EXPECT_NEAR(plane_z(), 0.0, 1e-12);
+  int kernel_mark = 0;
+  ASSERT_EQ(VX_MARK_create(&kernel_mark), 0);
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);  // kernel only: the entity still names the top face
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), 0);
+  EXPECT_EQ(plane_z(), -1.0);
+  ASSERT_EQ(VX_MARK_goto(kernel_mark), 0);
+  ASSERT_EQ(VX_MARK_delete(kernel_mark), 0);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), bottom_face);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "re-point"), 0);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
+  EXPECT_NEAR(plane_z(), 0.030, 1e-12);
+  OM_delete_object(top);
+  EXPECT_FALSE(FREF_is_solid_fref(top));
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "re-point"), 0);
+  EXPECT_TRUE(FREF_is_solid_fref(top));
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "re-point"), 0);
+}
+
 // The point selectors: 1 centre, 2 middle, 3 start, 4 end; anything else is
 // refused. A reference bound to a point entity gives that point for any code.
 TEST_F(FeatureCore, PointSelectorsOfLineCircleAndDatumAxis) {

@@ -272,3 +272,58 @@ TEST_F(Journal, DeletedObjectMemoryIsKeptWhileAMarkCouldRestoreIt) {
   EXPECT_FALSE(OM_valid_pointer(p));
   EXPECT_EQ(CodeOf([&] { OM_delete_object(reinterpret_cast<Object*>(&outer)); }), FOUNDRY_ERR_BAD_OBJECT);
 }
+
+// Every kind of change moves the change epoch on, with a mark open or not;
+// reads, and marks set and dropped, leave it alone. A removed object's
+// handler already sees it moved.
+TEST_F(Journal, ChangeEpochMovesWithEveryChangeAndOnlyThen) {
+  static unsigned char saved[2] = {1, 2};
+  uint64_t seen = OM_ask_change_epoch();
+  auto moved = [&seen]() {
+    const uint64_t now = OM_ask_change_epoch();
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  for (bool with_mark : {false, true}) {
+    SCOPED_TRACE(with_mark ? "under a mark" : "without a mark");
+    int mark = 0;
+    if (with_mark) {
+      ASSERT_EQ(OM_journal_set_mark(&mark), 0);
+    }
+    EXPECT_FALSE(moved());
+    FT_ITEM* item = Item();
+    EXPECT_TRUE(moved()) << "creation";
+    OM_set_int(item, FT_ITEM::nAttId, 3);
+    EXPECT_TRUE(moved()) << "attribute write";
+    OM::OM__log(item);
+    EXPECT_TRUE(moved()) << "direct write, logged";
+    OM_set_array_length(item, FT_ITEM::dsAttId, 4);
+    EXPECT_TRUE(moved()) << "storage";
+    OM_set_real_elem(item, FT_ITEM::dsAttId, 2, 1.5);
+    EXPECT_TRUE(moved()) << "storage element";
+    OM_journal_save_bytes(saved, sizeof saved);
+    EXPECT_TRUE(moved()) << "saved bytes";
+    EXPECT_EQ(OM_ask_int(item, FT_ITEM::nAttId), 3);
+    EXPECT_TRUE(OM_valid_pointer(item));
+    EXPECT_FALSE(moved()) << "reads";
+    OM_delete_object(item);
+    EXPECT_TRUE(moved()) << "deletion";
+    if (!with_mark) continue;
+    uint64_t at_removal = 0;
+    OM_journal_set_removed_callback([](OM_object_t*, void* data) { *static_cast<uint64_t*>(data) = OM_ask_change_epoch(); },
+                                    &at_removal);
+    Item();
+    moved();
+    int inner = 0;
+    ASSERT_EQ(OM_journal_set_mark(&inner), 0);
+    ASSERT_EQ(OM_journal_delete_mark(inner), 0);
+    EXPECT_FALSE(moved()) << "a mark set and dropped";
+    ASSERT_EQ(OM_journal_goto_mark(mark), 0);
+    EXPECT_NE(at_removal, 0u);
+    EXPECT_GT(at_removal, seen);
+    EXPECT_TRUE(moved()) << "roll-back";
+    OM_journal_set_removed_callback(nullptr, nullptr);
+    OM_journal_delete_mark(mark);
+  }
+}

@@ -155,12 +155,35 @@ TEST(Registry, BaseResolvedWhenItArrivesLater) {
   EXPECT_EQ(CodeOf([&] { OM_create_object(child.id); }, &text), FOUNDRY_ERR_UNKNOWN_CLASS);
   EXPECT_NE(text.find("Vorn::FT_LATE_BASE"), std::string::npos);
   EXPECT_NE(text.find("Vorn::FT_LATE_CHILD"), std::string::npos);
+  // The subclass test reports the missing base every time it is asked, and
+  // answers once the base is there.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(CodeOf([&] { OM_IsSubClass(child.id, OM::SubObjectClassId); }), FOUNDRY_ERR_UNKNOWN_CLASS);
   ASSERT_EQ(base.Register("Vorn::FT_LATE_BASE", "Vorn::FTLATE", 1, 10, 0x200, {}), 0);
   EXPECT_EQ(OM_ask_parent_class(child.id), base.id);
   EXPECT_TRUE(OM_IsSubClass(child.id, OM::SubObjectClassId));
+  EXPECT_TRUE(OM_IsSubClass(child.id, base.id));
+  EXPECT_FALSE(OM_IsSubClass(base.id, child.id));
   OM::Object* o = OM_create_object(child.id);
   EXPECT_EQ(OM_ask_object_class(o), child.id);
   OM_delete_object(o);
+}
+
+// Subclass answers follow a base destroyed and registered again.
+TEST(Registry, SubclassAnswersFollowADestroyedBase) {
+  Probe child, base, again;
+  ASSERT_EQ(base.Register("Vorn::FT_GONE_BASE", "Vorn::FTGONE", 1, 10, 0x200, {}), 0);
+  ASSERT_EQ(child.Register("Vorn::FT_GONE_CHILD", "Vorn::FTGONE", 1, 20, 0x200, {}, nullptr, "Vorn::FT_GONE_BASE"), 0);
+  const int base_id = base.id;
+  EXPECT_TRUE(OM_IsSubClass(child.id, base_id));
+  EXPECT_TRUE(OM_IsSubClass(child.id, OM::SubObjectClassId));
+  ClassRegistrant::Destroy(base.registrant);
+  base.registrant = nullptr;
+  EXPECT_FALSE(OM_IsSubClass(child.id, base_id));
+  EXPECT_EQ(CodeOf([&] { OM_IsSubClass(child.id, OM::SubObjectClassId); }), FOUNDRY_ERR_UNKNOWN_CLASS);
+  ASSERT_EQ(again.Register("Vorn::FT_GONE_BASE", "Vorn::FTGONE", 1, 10, 0x200, {}), 0);
+  EXPECT_TRUE(OM_IsSubClass(child.id, again.id));
+  EXPECT_TRUE(OM_IsSubClass(child.id, OM::SubObjectClassId));
+  EXPECT_FALSE(OM_IsSubClass(child.id, base_id));
 }
 
 namespace {

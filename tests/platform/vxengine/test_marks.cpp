@@ -280,6 +280,51 @@ TEST(Marks, CopyMadeBeforeTheMarkStaysUnchanged) {
   EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
 }
 
+// The change epoch moves with every change of the table (creation, a move,
+// the surface a first query attaches, a goto, deletion) and with nothing
+// else: reads, marks made and dropped, and failed calls that changed nothing.
+TEST(Marks, ChangeEpochMovesWithEveryChangeAndOnlyThen) {
+  uint64_t seen = VXP_ask_change_epoch();
+  auto moved = [&seen]() {
+    const uint64_t now = VXP_ask_change_epoch();
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  const VX_AXIS2_sf_s basis = frame();
+  int body = 0, n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  EXPECT_TRUE(moved()) << "creation";
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  ASSERT_GT(n, 0);
+  const int top = faces[0];
+  VX_MEMORY_free(faces);
+  EXPECT_FALSE(moved()) << "faces listed";
+  int surf = 0, again = 0, cls = 0;
+  logical same = true;
+  ASSERT_EQ(VX_FACE_ask_surf(top, &surf), 0);
+  EXPECT_TRUE(moved()) << "surface attached by the first query";
+  ASSERT_EQ(VX_FACE_ask_oriented_surf(top, &again, &same), 0);
+  ASSERT_EQ(VX_FACE_ask_surf(top, &again), 0);
+  EXPECT_EQ(again, surf);
+  ASSERT_EQ(VX_ENTITY_ask_class(surf, &cls), 0);
+  low_x(top);
+  EXPECT_FALSE(moved()) << "reads";
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  EXPECT_FALSE(moved()) << "a mark made";
+  ASSERT_EQ(translate(body, 0.5), 0);
+  EXPECT_TRUE(moved()) << "a move";
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_TRUE(moved()) << "goto";
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_FALSE(moved()) << "a mark dropped";
+  EXPECT_NE(VX_ENTITY_ask_class(0, &cls), 0);
+  EXPECT_FALSE(moved()) << "a failed read";
+  remove(body);
+  EXPECT_TRUE(moved()) << "deletion";
+}
+
 TEST(Errors, FailedCallsChangeNothingAndAreRecorded) {
   KernelBody b = fixtures::make_block(10, 10, 10);
   const std::string before = VXP_dump_state();

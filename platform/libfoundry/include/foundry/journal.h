@@ -6,6 +6,7 @@
 // tag. Marks nest, ids are never reused, and a stale id answers a code.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "foundry/om.h"
 
@@ -27,6 +28,11 @@ int OM_journal_ask_mark_count(void);  // open marks
 void OM_journal_save_bytes(void* address, size_t size);
 // Journal entries of an open mark (saved states, creations, saved bytes); -1 for a bad mark.
 int OM_journal_ask_entry_count(int mark);
+// Change epoch of the object store: it moves on with every logged write,
+// creation, deletion, storage change, saved bytes and roll-back, whether a
+// mark is open or not, so a fact read while it stays the same still holds.
+// It moves when the change is logged, just before it is made.
+uint64_t OM_ask_change_epoch(void);
 // Called after a roll-back for every object it removed (created after the
 // mark), while its memory is still readable; one listener, null removes it.
 typedef void (*OM_journal_removed_fn_t)(OM_object_t* object, void* data);

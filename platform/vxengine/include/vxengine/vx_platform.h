@@ -2,6 +2,7 @@
 // For the platform layers only (undo, kernel interface, tests); library code
 // uses vx.h.
 
+#include <cstdint>
 #include <string>
 
 #include "vxengine/vx_types.h"
@@ -28,6 +29,12 @@ int VXP_ask_current_partition(void);
 
 // Number of live entities (all classes).
 int VXP_entity_count(void);
+
+// Change epoch of the entity table: it moves on with every change of an
+// entity (creation, geometry or topology change, deletion, geometry attached
+// by a first query, a mark rolled back or a failed call undone), so a fact
+// read while it stays the same still holds. Reads leave it alone.
+uint64_t VXP_ask_change_epoch(void);
 
 // Gives the free curve `curve` a copy of the geometry of the curve `source`
 // and keeps its tag, for the document services that rewrite a curve entity

@@ -1,0 +1,195 @@
+// Evaluations after a change: the same record evaluated before and after each
+// kind of change to the object store, the kernel, the part's units or the
+// work part answers what the changed model gives.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "datum_constr.h"
+#include "datum_constr_solver.h"
+#include "document/part.h"
+#include "featurebase/references.h"
+#include "fixtures/constr_fixtures.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "foundry/om.h"
+#include "ledger/undo.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using fixtures::expect_vec;
+
+struct SolvedPlane {
+  double origin[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 0};
+  int error = -1;
+};
+
+// A record of one face reference, its constraint asked once.
+CONSTR_MNGMT_data_t FaceRecord(tag_t face, int wb_version, double offset) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = wb_version;
+  data.cst_data[0].geom_tag = face;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  data.cst_data[0].cst_value = offset;
+  return data;
+}
+
+SolvedPlane EvaluateNow(CONSTR_MNGMT_data_t* data) {
+  SolvedPlane p;
+  Vorn::Math::Point3 o;
+  Vorn::Math::Vector3 n;
+  MTX3_s m;
+  CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &p.error);
+  p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
+  p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
+  return p;
+}
+
+int TranslationBy(double dz_metres) {
+  const VX_TRANSF_sf_s m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, dz_metres}, {0, 0, 0, 1}}};
+  int t = 0;
+  EXPECT_EQ(VX_TRANSF_create(&m, &t), 0);
+  return t;
+}
+
+void MoveBody(int body, double dz_metres) {
+  int t = TranslationBy(dz_metres);
+  EXPECT_EQ(VX_BODY_transform(body, t, 1e-8), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &t), 0);
+}
+
+// The offset plane 5 mm above the block's top face (centre 50, 30, 40 mm).
+class SolverChanges : public fixtures::ConstraintBlockPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ConstraintBlockPart::SetUp());
+    offset = FaceRecord(Face("top"), 65536, 5);
+    ASSERT_EQ(offset.cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_DISTANCE);
+    ExpectOffsetAt(45, 1);
+  }
+
+  // The offset plane evaluated now: over the face centre, z high, normal
+  // sign * z; the centre in part units of `unit` millimetres.
+  void ExpectOffsetAt(double z, double sign, double unit = 1) {
+    const SolvedPlane p = EvaluateNow(&offset);
+    ASSERT_EQ(p.error, 0);
+    const double origin[3] = {50 / unit, 30 / unit, z}, normal[3] = {0, 0, sign};
+    expect_vec(p.origin, origin, 1e-9);
+    expect_vec(p.normal, normal, 1e-12);
+  }
+
+  CONSTR_MNGMT_data_t offset;
+};
+
+TEST_F(SolverChanges, ObjectWritesUndoAndWorkPart) {
+  // The reference re-pointed to the bottom face: the plane 5 mm below it.
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "changes", &error);
+  ASSERT_NE(mark, 0);
+  ASSO_set_kv_tag_of_fref(block.face("top"), block.kernel.face("bottom"));
+  ExpectOffsetAt(-5, -1);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "changes"), 0);
+  ExpectOffsetAt(45, 1);
+
+  // The part's units written: the same block read in inches, the offset in inches.
+  auto* object = TAG_ask_pointer_of_tag(part);
+  OM_set_int(object, Vorn::PART_part::unitsAttId, PART_units_inches);
+  ExpectOffsetAt(40 / 25.4 + 5, 1, 25.4);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "changes"), 0);
+  ExpectOffsetAt(45, 1);
+
+  // Another work part, in inches: the datum keeps its own part's units.
+  tag_t inch_part = 0;
+  ASSERT_EQ(PART_create("inches", PART_units_inches, &inch_part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch_part), 0);
+  ExpectOffsetAt(45, 1);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ExpectOffsetAt(45, 1);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "changes"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "changes"), 0);
+}
+
+TEST_F(SolverChanges, ReferencesCreatedAndDeletedAndRolledBack) {
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "references", &error);
+  ASSERT_NE(mark, 0);
+  // A reference made since the last evaluation, on the top of a new block.
+  const tag_t top = offset.cst_data[0].geom_tag;
+  const fixtures::ReferencedBody other = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  ASSERT_NE(other.face("top"), nullptr);
+  offset.cst_data[0].geom_tag = OM_ask_object_tag(other.face("top"));
+  const SolvedPlane on_made = EvaluateNow(&offset);
+  ASSERT_EQ(on_made.error, 0);
+  const double made_origin[3] = {5, 5, 15};
+  expect_vec(on_made.origin, made_origin, 1e-9);
+  // Rolled back, the new reference is gone: its tag no longer solves.
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "references"), 0);
+  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  offset.cst_data[0].geom_tag = top;
+  ExpectOffsetAt(45, 1);
+  // The evaluated reference deleted, then brought back by the roll-back.
+  OM_delete_object(block.face("top"));
+  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "references"), 0);
+  ExpectOffsetAt(45, 1);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "references"), 0);
+}
+
+TEST_F(SolverChanges, KernelMovesDeletionsAndMarks) {
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  MoveBody(block.kernel.body, 0.010);
+  ExpectOffsetAt(55, 1);
+  int inner = 0;
+  ASSERT_EQ(VX_MARK_create(&inner), 0);
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  ASSERT_EQ(VX_MARK_goto(inner), 0);
+  ExpectOffsetAt(55, 1);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ExpectOffsetAt(45, 1);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+}
+
+// The plane through a cylinder face's axis follows the cylinder moved and a
+// reference re-pointed to another cylinder.
+TEST_F(SolverChanges, PlaneThroughAnAxisFollowsTheFace) {
+  fixtures::Placement at;
+  at.origin[0] = 20;
+  const fixtures::ReferencedBody near = fixtures::reference_body(fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at));
+  at.origin[0] = -30;
+  const fixtures::ReferencedBody far = fixtures::reference_body(fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at));
+  CONSTR_MNGMT_data_t axis = FaceRecord(OM_ask_object_tag(near.face("side")), 1024, 0);
+  auto expect_origin = [&](double x, double z) {
+    const SolvedPlane p = EvaluateNow(&axis);
+    ASSERT_EQ(p.error, 0);
+    const double origin[3] = {x, 0, z};
+    expect_vec(p.origin, origin, 1e-9);
+    EXPECT_NEAR(p.normal[2], 0, 1e-12);
+  };
+  expect_origin(20, 10);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  MoveBody(near.kernel.body, 0.004);
+  expect_origin(20, 14);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  expect_origin(20, 10);
+  int error = 0;
+  const UNDO_WB_mark_t undo = UNDO_WB_set_mark(0, "axis", &error);
+  ASSERT_NE(undo, 0);
+  ASSO_set_kv_tag_of_fref(near.face("side"), far.kernel.face("side"));
+  expect_origin(-30, 10);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(undo, "axis"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(undo, "axis"), 0);
+  expect_origin(20, 10);
+}
+
+}  // namespace
