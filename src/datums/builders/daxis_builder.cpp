@@ -1148,7 +1148,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
         d->frec = feature;
       }
     } else {
-      builder_snapshots::drop_solid_edge_snapshots(c, *out);
+      builder_snapshots::drop_solid_edge_snapshots(c, feature);
       DATUM_CONSTR_axis_create_feature(&c, d->datum_tag, &feature, &error);
     }
     *out = feature;
