@@ -732,8 +732,7 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
     case kAxisIntersection:
       for (OM::Object* face : {m_object1, m_object2}) {
         const tag_t t = axis_selected(face);
-        if (t == NULL_TAG) break;
-        add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+        if (t != NULL_TAG) add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
       }
       break;
     case kAxisCurveOrFace: {

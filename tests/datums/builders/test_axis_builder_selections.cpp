@@ -246,6 +246,15 @@ TEST_F(AxisBuilderSelections, MissingSelectionsAreRefused) {
   b->SetType(1);
   b->GetObject2()->SetValue(0);
   EXPECT_EQ(b->validate_nothrow(), 671387);
+  // The record takes whichever face is there.
+  b->ConvertBuilderDataToRegularConstraintData();
+  EXPECT_EQ(Record(b).num_geom, 1);
+  b->GetObject1()->SetValue(0);
+  b->GetObject2()->SetValue(FaceEntity("front"));
+  b->ConvertBuilderDataToRegularConstraintData();
+  ASSERT_EQ(Record(b).num_geom, 1);
+  EXPECT_EQ(Record(b).cst_data[0].geom_type, CONSTR_MNGMT_GEOM_FACE);
+  EXPECT_EQ(Record(b).cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_COINCIDENT);
 }
 
 TEST_F(AxisBuilderSelections, TwoFacesCommittedAndReadBack) {
