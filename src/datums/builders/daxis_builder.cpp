@@ -1069,12 +1069,24 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
     c.direction[0] = c.direction[1] = 0, c.direction[2] = 1;
     c.old_normal[0] = c.old_normal[1] = 0, c.old_normal[2] = 1;
     d->frec = nullptr;
+    // Without a record a solid edge is solved as its edge reference.
+    tag_t kept[CONSTR_MNGMT_MAX_SLOTS] = {};
+    for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+      kept[i] = c.cst_data[i].geom_tag;
+      tag_t curve = NULL_TAG;
+      if (is_frenet(c.cst_data[i]) && solve_geometry(c.cst_data[i], nullptr, false, &curve) == 0)
+        c.cst_data[i].geom_tag = curve;
+    }
     Point3 start, end;
     int error = 0;
     CONSTR_MNGMT_axis_evaluate(&c, &start, &end, &error);
+    for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) c.cst_data[i].geom_tag = kept[i];
     if (error == 0) {
       datum_vec3::copy3(p3(&start), c.axis_start);
       datum_vec3::copy3(p3(&end), c.axis_end);
+      // The sizing runs along the record's direction: the solved one.
+      datum_vec3::copy3(c.axis_start, c.root_point);
+      unit_between(c.axis_start, c.axis_end, c.direction);
     }
   }
   if (d->datum_tag == NULL_TAG) {
@@ -1082,7 +1094,10 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
     es0131(d->datum_tag);
   }
   unsigned axis = d->datum_tag;
+  // Sizing that finds nothing to size by leaves the solved ends.
   double ends[6];
+  datum_vec3::copy3(c.axis_start, ends);
+  datum_vec3::copy3(c.axis_end, ends + 3);
   if (d->creation_method != 4 || c.mode == 2) {
     DATUM_CONSTR_get_constr_daxis_size(axis, &c, ends);
   } else {
