@@ -15,11 +15,11 @@ namespace {
 
 bool is_frenet_slot(const CONSTR_MNGMT_cst_data_t& s) { return s.cst_type == CONSTR_MNGMT_CONSTR_FRENET; }
 
+}  // namespace
+
 bool is_solid_edge_entity(tag_t tag) {
   return RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_solid && ES_solid_is_an_edge(tag);
 }
-
-}  // namespace
 
 void take_pending(CONSTR_MNGMT_data_t& c, tag_t kept[CONSTR_MNGMT_MAX_SLOTS]) {
   for (int i = 0; i < CONSTR_MNGMT_MAX_SLOTS; ++i) kept[i] = c.cst_data[i].geom_tag;

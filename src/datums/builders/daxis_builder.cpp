@@ -123,8 +123,7 @@ int solve_geometry(const CONSTR_MNGMT_cst_data_t& s, Vorn::FEATURE_RECORD* recor
   *curve = s.geom_tag;
   if (s.geom_tag == NULL_TAG) return kErrNoSnapshot;
   auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(s.geom_tag));
-  if (eref == nullptr && RM_is_entity(s.geom_tag) && RM_ask_entity_type(s.geom_tag) == RM_type_solid &&
-      ES_solid_is_an_edge(s.geom_tag))
+  if (eref == nullptr && builder_snapshots::is_solid_edge_entity(s.geom_tag))
     eref = EREF_find_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(s.geom_tag)));
   if (eref == nullptr) return 0;
   *curve = OM_ask_object_tag(eref);
@@ -1036,9 +1035,25 @@ void DATUM_AXIS_BUILDER::SetDefaultSize() {
 
 // --- selections of the automation layer ------------------------------------------------
 
-OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() { return m_curve; }
+// A journal records the displayed edge, not the feature's snapshot of it.
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() {
+  if (SELECT_OBJECT_list* list = axis_list(m_curve)) {
+    const tag_t curve = list->GetValue();
+    const tag_t edge = AskEdgeOfSnapShotCurve(curve);
+    if (edge != curve) list->SetValue(edge);
+  }
+  return m_curve;
+}
 
-OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() { return m_arcLength; }
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() {
+  OnPathDimBuilder* location = GetArcLength();
+  if (location != nullptr) {
+    const tag_t path = location->AskPath();
+    const tag_t edge = AskEdgeOfSnapShotCurve(path);
+    if (edge != path) location->SetPath(edge);
+  }
+  return m_arcLength;
+}
 
 tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
   // A curve snapshot of the feature's one on-curve constraint stands for the
@@ -1050,7 +1065,10 @@ tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
   CONSTR_MNGMT_data_t c;
   DATUM_CONSTR_get_constraint_data_ui(parms, &c);
   if (c.num_csts != 1 || !is_frenet(c.cst_data[0])) return curve;
-  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(c.cst_data[0].geom_tag));
+  // The dialog's data names a solid edge by its displayed entity.
+  tag_t reference = c.cst_data[0].geom_tag;
+  if (builder_snapshots::is_solid_edge_entity(reference)) reference = MOD_UI_ask_ref_of_disp_entity(reference);
+  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(reference));
   if (eref == nullptr || EREF_find_curve_snapshot(eref, d->frec) != curve) return curve;
   const tag_t edge = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(eref));
   return edge != NULL_TAG ? edge : curve;

@@ -498,3 +498,36 @@ TEST_F(AxisBuilderSelections, PreviewLiesOnTheSolvedAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+// The automation layer's selections of an on-curve axis name the displayed
+// edge where they hold the feature's snapshot of it.
+TEST_F(AxisBuilderSelections, JournalSelectionsNameTheEdgeOfASnapshot) {
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  DATUM_AXIS_BUILDER* b = Builder();
+  b->SetType(3);
+  b->SetCurveOrientation(0);
+  b->GetCurve()->SetValue(OM_ask_object_tag(edge));
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(b->commit(&record), 0);
+  ASSERT_NE(record, nullptr);
+  const tag_t snapshot = EREF_find_curve_snapshot(edge, record);
+  ASSERT_NE(snapshot, 0u);
+  const tag_t shown = EdgeEntity("top front");
+
+  DATUM_AXIS_BUILDER* again = Builder(record);
+  again->GetCurve()->SetValue(snapshot);
+  again->GetArcLength()->SetPath(snapshot);
+  EXPECT_EQ(again->GetJAAssocEntityForOnCurveVector(), again->GetCurve());
+  EXPECT_EQ(again->GetCurve()->GetValue(), shown);
+  EXPECT_EQ(again->GetJAAssocEntityForOnPathDim(), again->GetArcLength());
+  EXPECT_EQ(again->GetArcLength()->AskPath(), shown);
+  // Any other curve stays as it is.
+  const tag_t arc = Arc();
+  again->GetCurve()->SetValue(arc);
+  again->GetJAAssocEntityForOnCurveVector();
+  EXPECT_EQ(again->GetCurve()->GetValue(), arc);
+}
+
+}  // namespace
