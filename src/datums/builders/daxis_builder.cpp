@@ -1155,7 +1155,15 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     if (feature != nullptr) {
       EDGE_REFERENCE** refs = nullptr;
       const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
-      DATUM_CONSTR__sleep_snapshots(feature, n, refs);
+      // The snapshots of the feature as stored sleep while it is defined again.
+      CONSTR_MNGMT_data_t stored;
+      CONSTR_MNGMT_init_data(&stored);
+      if (auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(feature)))
+        DATUM_CONSTR_get_constraint_data(parms, &stored, false);
+      EDGE_REFERENCE** stored_refs = nullptr;
+      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, &stored_refs);
+      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs);
+      SM_free(stored_refs);
       if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
       DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
       SM_free(refs);
@@ -1170,6 +1178,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
       } else {
         DATUM_CONSTR_axis_edit_feature(&c, feature, &error);
       }
+      if (CONTEXT_ask_in_context()) DATUM_CONSTR__blank_snapshots(&c, feature);
       if (error == 0) UPDATE_log_object_changed(feature);
     } else if (c.num_geom < 1) {
       error = ABS_DAXIS_create_resized_frec(&c, c.axis_start, c.axis_end, &feature);
