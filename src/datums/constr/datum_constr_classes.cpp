@@ -4,17 +4,21 @@
 // display resize of planes during an update.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "datum_constr_solver.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_existing.h"
 #include "common/datum_class_test.h"
 #include "common/datum_record_methods.h"
+#include "common/kernel_report.h"
 #include "sizing/datum_sizing_common.h"
 #include "docshape/extract_utils.h"
+#include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/exp.h"
@@ -25,6 +29,7 @@
 #include "featurebase/references.h"
 #include "foundry/check.h"
 #include "foundry/om.h"
+#include "numerics/mtx3.h"
 #include "toolbox/rtenv.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -206,18 +211,21 @@ void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObjec
 
 }  // namespace
 
-void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3],
-                                                      const double matrix[9]) {
+void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const CONSTR_MNGMT_data_t& frame) {
   Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double w = 0.0, h = 0.0;
-  if (!DPLANE_is_dplane(plane) || PLANE_ask_default_size(plane, &w, &h) != 0) return;
-  if (!(w > kLengthTol && h > kLengthTol)) return;
-  const double* x = matrix;
-  const double* y = matrix + 3;
+  if (!DPLANE_is_dplane(plane)) return;
+  double w = 0.0, h = 0.0, centre[3];
+  std::memcpy(centre, frame.root_point, sizeof centre);
+  // A failed box query of a body is reported and leaves the corners.
+  if (kernel_report::report_and_continue([&] { return PLANE__ask_default_size_2(&frame, &w, &h, centre); }) != 0)
+    return;
+  if (!(std::fabs(w) > kLengthTol && std::fabs(h) > kLengthTol)) return;
+  const double* x = frame.root_matrix;
+  const double* y = frame.root_matrix + 3;
   double c[12];
   for (int i = 0; i < 3; ++i) {
-    c[i] = root[i] - 0.5 * w * x[i] - 0.5 * h * y[i];
+    c[i] = centre[i] - 0.5 * w * x[i] - 0.5 * h * y[i];
     c[3 + i] = c[i] + w * x[i];
     c[6 + i] = c[3 + i] + h * y[i];
     c[9 + i] = c[6 + i] - w * x[i];
@@ -228,9 +236,12 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
 void Vorn::DatumSizing::dplane_resize_in_place(Vorn::DATUM_PARMS* parms) {
   Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double root[3], matrix[9];
-  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
-  dplane_resize_to_default_size(parms, root, matrix);
+  CONSTR_MNGMT_data_t frame;
+  CONSTR_MNGMT_init_data(&frame);
+  if (DPLANE_ask_point(plane, frame.root_point) != 0 || DPLANE_ask_direction(plane, frame.direction) != 0 ||
+      DPLANE_ask_matrix(plane, frame.root_matrix) != 0)
+    return;
+  dplane_resize_to_default_size(parms, frame);
 }
 
 namespace Vorn {
@@ -337,15 +348,31 @@ void DPLANE_CONSTR_PARMS::resize() {
     const tag_t tag = data.cst_data[i].geom_tag;
     OM_object_t* object = TAG_ask_pointer_of_tag(tag);
     tag_t entity = tag;
-    if (is_a(object, FACE_REFERENCE::ThisClassId))
-      entity = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(object));
-    else if (is_a(object, EDGE_REFERENCE::ThisClassId))
+    if (is_a(object, FACE_REFERENCE::ThisClassId)) {
+      // The face on the top target, else the reference's own entity.
+      auto* fref = static_cast<FACE_REFERENCE*>(object);
+      int face = 0, target = 0;
+      FREF_ask_face_on_top_target(fref, &face, &target);
+      entity = face != 0 ? pxlook(face) : NULL_TAG;
+      if (entity == NULL_TAG) entity = FREF_ask_wb_eid_of_fref(fref);
+    } else if (is_a(object, EDGE_REFERENCE::ThisClassId)) {
       entity = EREF_ask_wb_eid_of_eref(static_cast<EDGE_REFERENCE*>(object));
+    }
     if (entity != NULL_TAG && RM_ask_sleep_state(entity)) return;
   }
-  // The update has placed the plane from its constraints already: its entity
-  // holds the solved frame.
-  dplane_resize_in_place(this);
+  if (data.num_geom > 0) {
+    Vorn::Math::Point3 origin;
+    Vorn::Math::Vector3 normal;
+    MTX3_s matrix;
+    int error = 0;
+    if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) return;
+    data.root_point[0] = origin.x, data.root_point[1] = origin.y, data.root_point[2] = origin.z;
+    data.direction[0] = normal.x, data.direction[1] = normal.y, data.direction[2] = normal.z;
+    std::memcpy(data.root_matrix, matrix.m, sizeof matrix.m);
+    DatumSizing::dplane_resize_to_default_size(this, data);
+    return;
+  }
+  DatumSizing::dplane_resize_in_place(this);
 }
 
 void DATUM_dplane_axis_parms::resize() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "teardown_check.h"
+#include "fixtures/kernel_fixtures.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
 #include "document/es.h"
@@ -406,33 +407,45 @@ TEST_F(ConstraintData, NavigatorShowsOneFolderPerConstraintWithGeometry) {
   PARTNAV_TEST_reset();
 }
 
-TEST_F(ConstraintData, PlaneResizeCentresTheDefaultSizeUnlessAGeometrySleeps) {
+// The update's resize solves the plane from its constraints and sizes it
+// over the part's bodies: a block of 20 x 30 x 5 with a corner at the origin.
+TEST_F(ConstraintData, PlaneResizeSolvesAndSizesOverTheBodiesUnlessAGeometrySleeps) {
+  const size_t first_body = fixtures::kernel_bodies_made();
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  tag_t solid = 0;
+  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.body), 0, &solid), 0);
   Vorn::DATUM_PARMS* parms = PlaneParms();
   auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
   const tag_t plane = FREC_ask_body_eid_p(record);
   const double c0[3] = {20, 0, 3}, c1[3] = {30, 0, 3}, c2[3] = {30, 4, 3}, c3[3] = {20, 4, 3};
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
-  const tag_t point = Point(5, 5, 5);
+  // Three points at height 10: the plane there, whatever its entity shows.
+  const tag_t points[3] = {Point(0, 0, 10), Point(10, 0, 10), Point(0, 10, 10)};
   CONSTR_MNGMT_data_t data;
-  OnePoint(&data, point);
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 3;
+  for (int i = 0; i < 3; ++i) Slot(&data, i, points[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
   DATUM_CONSTR_set_constraint_data(parms, &data);
 
   double c[12];
-  RM_set_sleep_state(point, true);
+  RM_set_sleep_state(points[1], true);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   EXPECT_EQ(c[0], 20);
-  RM_set_sleep_state(point, false);
+  RM_set_sleep_state(points[1], false);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
-  // 10 by 4 about the origin (1, 2, 3).
-  const double expected[12] = {-4, 0, 3, 6, 0, 3, 6, 4, 3, -4, 4, 3};
-  for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-12) << i;
+  // 1.1 times the block along x and y, centred over it at height 10.
+  const double expected[12] = {-1, -1.5, 10, 21, -1.5, 10, 21, 31.5, 10, -1, 31.5, 10};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-9) << i;
   parms->set_resize_during_update(false);
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   EXPECT_EQ(c[0], 20);
+  UPDATE_log_entity_to_delete(solid);
+  UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
 }
 
 }  // namespace
