@@ -30,6 +30,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr_axis_queries.h"
 #include "shapes/dplane.h"
+#include "visual/display.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
@@ -150,7 +151,10 @@ int pd_create_body(FEATURE_RECORD* r, int mode, int* tool) {
   const double tol = 1e-10 * 1e-10;
   const bool moved =
       pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, matrix + 6) > tol;
-  if (moved) display_datum_plane(&entity, true);
+  if (moved)
+    display_datum_plane(&entity, true);
+  else
+    DSS_REGEN_regen_object(entity);
   return 0;
 }
 
@@ -362,6 +366,7 @@ void DATUM_edit_point_dirr_daxis_size(FEATURE_RECORD* r, double length) {
   for (int i = 0; i < 3; ++i) e[i] = s[i] + length * d[i];
   DAXIS_set_end_points(entity, s, e);
   ES_edit_att_display_location(entity, s);
+  ds1196a(entity);
 }
 
 void DATUM_ask_point_dirr_daxis_size(FEATURE_RECORD* r, double* length) {
