@@ -13,6 +13,7 @@
 #include "fixtures/kernel_fixtures.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -21,8 +22,10 @@
 #include "featurebase/feature_record.h"
 #include "foundry/check.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
+#include "scribe/jam.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
@@ -30,6 +33,7 @@
 #include "vorn/CONSTR_CEN_PARMS.h"
 #include "vorn/CONSTR_COIN_PARMS.h"
 #include "vorn/CONSTR_DIST_PARMS.h"
+#include "vorn/CONSTR_FRENET_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/CONSTR_PAR_PARMS.h"
 #include "vorn/CONSTR_PERP_PARMS.h"
@@ -340,6 +344,89 @@ class ConstraintChecks : public ConstraintData {
     return texts;
   }
 };
+
+// The constraint objects' own operations: the kind each reports, the
+// geometry and face accessors, and the value of a dimension.
+TEST_F(ConstraintChecks, KindsAccessorsAndDimensionValues) {
+  const std::pair<int, int> kinds[] = {
+      {Vorn::CONSTR_COIN_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_COINCIDENT},
+      {Vorn::CONSTR_PAR_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_PARALLEL},
+      {Vorn::CONSTR_PERP_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_PERPENDICULAR},
+      {Vorn::CONSTR_CEN_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_CENTER},
+      {Vorn::CONSTR_TGT_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_TANGENT},
+      {Vorn::CONSTR_DIST_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_DISTANCE},
+      {Vorn::CONSTR_ANG_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_ANGLE},
+      {Vorn::CONSTR_FRENET_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_FRENET}};
+  for (const auto& [class_id, kind] : kinds) {
+    auto* object = static_cast<Vorn::CONSTR_PARMS*>(OM_create_object(class_id));
+    EXPECT_EQ(object->ask_type(), kind) << class_id;
+    OM_delete_object(object);
+  }
+
+  auto* tangent = static_cast<Vorn::CONSTR_TGT_PARMS*>(Constraint(Vorn::CONSTR_TGT_PARMS::ThisClassId, {}));
+  int n = -1;
+  tag_t* tags = reinterpret_cast<tag_t*>(&n);
+  tangent->ask_geom(&n, &tags);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(tags, nullptr);
+  tag_t faces[2] = {Point(0, 0, 0), Point(1, 0, 0)};
+  tangent->set_face_tag(2, faces);
+  tangent->set_face_tag(0, nullptr);  // nothing: the faces stay
+  tangent->ask_face_tag(&n, &tags);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(tags[1], faces[1]);
+  SM_free(tags);
+  tangent->set_geom(2, faces);
+  tangent->ask_geom(&n, &tags);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(tags[0], faces[0]);
+  SM_free(tags);
+  tangent->set_alt_solution(3);
+  EXPECT_EQ(tangent->ask_alt_solution(), 3);
+  OM_delete_object(tangent);
+
+  // Without an expression a dimension has the value 0 and takes none.
+  auto* distance = static_cast<Vorn::CONSTR_DIST_PARMS*>(OM_create_object(Vorn::CONSTR_DIST_PARMS::ThisClassId));
+  distance->set_value(7);
+  EXPECT_EQ(distance->ask_exp(), 0u);
+  EXPECT_EQ(distance->ask_value(), 0.0);
+  EXPECT_EQ(distance->ask_value_evaluate(), 0.0);
+  Vorn::EXP_expression* exp = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part_, "4", &exp), 0);
+  distance->set_exp(OM_ask_object_tag(exp));
+  distance->set_value(12.5);
+  EXPECT_STREQ(EXP_ask_exp_str_of_exp(exp), "12.500000");
+  EXPECT_DOUBLE_EQ(distance->ask_value(), 12.5);
+  EXPECT_DOUBLE_EQ(distance->ask_value_evaluate(), 12.5);
+  distance->set_reverse_side(true);
+  EXPECT_TRUE(distance->ask_reverse_side());
+  // Destroying it deletes the expression nothing else refers to.
+  const tag_t exp_tag = OM_ask_object_tag(exp);
+  OM_delete_object(distance);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(exp_tag), nullptr);
+}
+
+// Replaced geometry that is alive (every section and smart object of a
+// part here) stays where it is: neither deleted nor hidden from the test
+// printing, whether it is kept, dropped or all geometry goes.
+TEST_F(ConstraintChecks, ReplacedGeometryThatIsAliveStays) {
+  Vorn::SC_section* kept = Vorn::SC_sectionFactory::object(part_, 0.01, 0.0095, 0.5);
+  Vorn::SC_section* dropped = Vorn::SC_sectionFactory::object(part_, 0.01, 0.0095, 0.5);
+  tag_t first[3] = {OM_ask_object_tag(kept), OM_ask_object_tag(dropped), Point(1, 1, 1)};
+  auto* frenet = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {}));
+  frenet->set_geom(3, first);
+  frenet->set_geom(1, first);
+  frenet->set_geom(0, nullptr);
+  for (tag_t tag : first) {
+    EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(tag)) << tag;
+    EXPECT_FALSE(JAM_is_excluded_from_autotest_print(tag)) << tag;
+  }
+  OM_delete_object(frenet);
+  UPDATE_do_delete_no_update();
+  EXPECT_NE(TAG_ask_pointer_of_tag(first[1]), nullptr);
+  OM_delete_object(kept);
+  OM_delete_object(dropped);
+}
 
 TEST_F(ConstraintChecks, WrongGeometryIsReportedOncePerTag) {
   const double s[3] = {0, 0, 0}, e[3] = {0, 0, 5};
