@@ -471,11 +471,14 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
     }
     return;
   }
-  auto failed = [&](int code, const char* what) {
+  // A failure goes to the caller's error when it takes one; otherwise it is
+  // logged and raised.
+  auto failed = [&](int code, const char* logged, const char* what) {
     if (error) {
       *error = code;
       return;
     }
+    ERROR_lprintf(logged, code, ERROR_decode(code));
     ERROR_raise(__FILE__, __LINE__, code, "%s", what);
   };
   if (text != nullptr && text[0] != '\0') {
@@ -488,7 +491,8 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
         plane->SetOffset(OM_ask_object_tag(exp));
         if (changed) *changed = true;
       } else {
-        failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the datum plane offset expression.");
+        failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the offset expression due to the error %d (%s).\n",
+               "Failed to create the datum plane offset expression.");
       }
     } else if (offset_exp != NULL_TAG && offset_exp != current) {
       plane->SetOffset(offset_exp);
@@ -498,7 +502,9 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
       const char* now = e != nullptr ? EXP_ask_exp_str_of_exp(e) : nullptr;
       if (e != nullptr && (now == nullptr || std::strcmp(now, text) != 0)) {
         const int code = EXP_edit_exp(part, e, text);
-        if (code != 0) failed(code, "Failed to edit the datum plane offset expression.");
+        if (code != 0)
+          failed(code, "Failed to edit the offset expression due to error %d (%s).\n",
+                 "Failed to edit the datum plane offset expression.");
         if (changed) *changed = true;
       }
     }

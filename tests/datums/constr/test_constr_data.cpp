@@ -272,10 +272,52 @@ TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
   EXPECT_STREQ(back.offset_data.offset_str, "7");
   EXPECT_TRUE(back.offset_data.offset_reversed);
 
+  // A text the expression refuses: the caller's error takes the code, and
+  // without one it is logged and raised; the offset stays.
+  const tag_t offset = back.offset_data.offset_exp;
+  auto logged = [](const char* text) {
+    for (int i = 0; i < ERROR_ask_log_count(); ++i)
+      if (std::strstr(ERROR_ask_log_line(i), text) != nullptr) return true;
+    return false;
+  };
+  int error = 0;
+  bool changed = false;
+  CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, &error, &changed);
+  EXPECT_NE(error, 0);
+  EXPECT_TRUE(changed);
+  ERROR_clear_log();
+  int raised = 0;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+  }
+  EXPECT_EQ(raised, error);
+  EXPECT_TRUE(logged(("Failed to edit the offset expression due to error " + std::to_string(error)).c_str()));
+  EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), offset);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp_tag(offset), 7.0);
+
   // A method without an offset removes it.
   back.method_type = 19;
   DATUM_CONSTR_set_constraint_data(parms, &back);
   EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
+
+  // Creating the offset fails the same way.
+  back.method_type = 5;
+  OM_set_int(parms, Vorn::DATUM_PARMS::typeAttId, 5);
+  ERROR_clear_log();
+  raised = 0;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+  }
+  EXPECT_NE(raised, 0);
+  EXPECT_TRUE(logged("Failed to create the offset expression due to the error"));
+  EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
+  ERROR_clear_log();
 }
 
 TEST_F(ConstraintData, ReadingAnAxisLeavesThePlaneFramesReset) {
