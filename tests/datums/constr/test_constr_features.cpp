@@ -29,6 +29,13 @@
 #include "shapes/xform.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "datum_sizing.h"
+#include "featurebase/cmp.h"
+#include "featurebase/datum_services.h"
+#include "featurebase/references.h"
+#include "instances/occ.h"
+#include "visual/display.h"
+#include "document/rm.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
@@ -75,6 +82,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
   const tag_t plane = FREC_ask_body_eid_p(record);
   ASSERT_TRUE(DPLANE_is_dplane(plane));
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, plane));
   EXPECT_NEAR(PlaneHeight(record), 45, 1e-9);
 
   // The stored record reads back as written.
@@ -109,6 +117,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   EXPECT_STREQ(FREC_ask_type(record), "DATUM_PLANE");
   EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
   EXPECT_EQ(FREC_ask_body_eid_p(record), fixed_plane);
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, fixed_plane));
   // The bottom face's normal points down: 3 below it.
   EXPECT_NEAR(PlaneHeight(record), -3, 1e-9);
 }
@@ -128,6 +137,85 @@ TEST_F(ConstraintFeatures, PlaneWithoutGeometryIsFixed) {
                                               &code),
             0);
   EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  // So does geometry of another part's occurrence.
+  const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t occurrence = Face("top");
+  ASSERT_TRUE(OCC_TEST_register_occurrence(occurrence, placement));
+  CONSTR_MNGMT_data_t on_occurrence = Offset(occurrence, "1");
+  const tag_t third = DPLANE_create_doubles(part, 1, o, frame);
+  EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&on_occurrence, third, &record, &code), 0);
+  OCC_TEST_clear_occurrences();
+  EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  EXPECT_EQ(FREC_ask_body_eid_p(record), third);
+}
+
+// The record's model entities become the references that stand for them;
+// the edge references come back in a list.
+TEST_F(ConstraintFeatures, EntitiesOfARecordBecomeTheirReferences) {
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  ASSERT_EQ(CMP_create_snapshot(edge, nullptr, false), 0);
+  const tag_t pending = EREF_find_curve_snapshot(edge, nullptr);
+  ASSERT_NE(pending, 0u);
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = 3;
+  data.cst_data[0].geom_tag = FREF_ask_wb_eid_of_fref(block.face("top"));
+  data.cst_data[1].geom_tag = pending;  // the dialog's snapshot of the edge
+  data.cst_data[2].geom_tag = point;
+  Vorn::EDGE_REFERENCE** refs = nullptr;
+  ASSERT_EQ(DATUM_CONSTR_convert_eids_to_refs(&data, &refs), 1);
+  EXPECT_EQ(refs[0], edge);
+  SM_free(refs);
+  EXPECT_EQ(data.cst_data[0].geom_tag, Face("top"));
+  EXPECT_EQ(data.cst_data[1].geom_tag, OM_ask_object_tag(edge));
+  EXPECT_NE(RM_ask_sleep_state(pending), 0);
+  EXPECT_EQ(data.cst_data[2].geom_tag, point);
+  // A solid edge counts as its reference.
+  data.num_geom = 1;
+  data.cst_data[0].geom_tag = EREF_ask_wb_eid_of_eref(edge);
+  EXPECT_EQ(DATUM_CONSTR_convert_eids_to_refs(&data, nullptr), 1);
+  EXPECT_EQ(data.cst_data[0].geom_tag, OM_ask_object_tag(edge));
+  EREF_delete_snapshot(edge, nullptr);
+}
+
+// An axis of a coordinate system shows at that system's axis length.
+TEST_F(ConstraintFeatures, CoordinateSystemAxisIsShownAtItsOwnLength) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 300};
+  tag_t axis = DAXIS_create_doubles(part, 1, s, e);
+  ASSERT_EQ(DAXIS_set_datum_csys_data(axis, false, true, 2.0), 0);
+  display_datum_axis(&axis, true);
+  double a[3], b[3];
+  DAXIS_ask_end_points(axis, a, b);
+  const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                  (b[2] - a[2]) * (b[2] - a[2]));
+  EXPECT_NEAR(length, 0.9 * 2.0 * 25.4, 1e-9);
+  EXPECT_NEAR(std::fabs(b[2] - a[2]), length, 1e-9);
+}
+
+// The normal arrow of a datum plane stands in the middle of its rectangle.
+TEST_F(ConstraintFeatures, NormalArrowFromTheMiddleOfThePlane) {
+  const double o[3] = {0, 0, 5}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t plane = DPLANE_create_doubles(part, 1, o, frame);
+  const double c0[3] = {0, 0, 5}, c1[3] = {10, 0, 5}, c2[3] = {10, 20, 5}, c3[3] = {0, 20, 5};
+  ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
+  DISP_TEST_clear_calls();
+  CM_disp_dplane_normal(&plane);
+  CM_erase_dplane_normal(&plane);
+  const auto& calls = DISP_TEST_ask_calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "b601");
+  EXPECT_EQ(calls[1].name, "b601i");
+  const std::vector<double> arrow = {5, 10, 5, 0, 0, 1};
+  for (const auto& call : calls) {
+    ASSERT_EQ(call.reals.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(call.reals[i], arrow[i], 1e-12) << call.name << i;
+  }
+  tag_t none = 0;
+  CM_disp_dplane_normal(&none);
+  EXPECT_EQ(DISP_TEST_ask_calls().size(), 2u);
 }
 
 TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
@@ -143,6 +231,7 @@ TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
   auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
   EXPECT_EQ(OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId), 1);
   const tag_t axis = FREC_ask_body_eid_p(record);
+  EXPECT_TRUE(CM_part_has_datum_axis(nullptr, axis));
   double d[3];
   DAXIS_ask_direction(axis, d);
   const double up[3] = {0, 0, 1};
