@@ -13,8 +13,10 @@
 #include "datum_queries.h"
 #include "datum_sizing.h"
 #include "common/datum_class_test.h"
+#include "common/datum_copy_parms.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_methods.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -23,6 +25,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -40,6 +43,7 @@
 #include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "vorn/CONSTR_DIM_PARMS.h"
+#include "vorn/CONSTR_DIST_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
@@ -61,37 +65,166 @@ std::vector<OM_object_t*> constraints_of(Vorn::DATUM_PARMS* parms) {
   return out;
 }
 
-// Geometry of pasted constraints: every constraint keeps some geometry.
+// Geometry of pasted constraints: every constraint keeps some geometry; a
+// perpendicular constraint takes the side of the pick on its geometry; solid
+// edges become their references and features their display entities.
 int fix_pasted_geometry(FEATURE_RECORD* copy, FEATURE_RECORD* source) {
-  const std::vector<OM_object_t*> constraints = constraints_of(parms_of(copy));
+  Vorn::DATUM_PARMS* parms = parms_of(copy);
+  const std::vector<OM_object_t*> constraints = constraints_of(parms);
   if (constraints.empty()) {
     CMCP_register_paste_failed_feature(0, source, copy, 674438);
     return -1;
   }
+  auto has_geometry = [](OM_object_t* c) {
+    for (tag_t tag : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))
+      if (tag != NULL_TAG) return true;
+    return false;
+  };
   for (OM_object_t* c : constraints)
-    if (Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId).empty()) {
+    if (!has_geometry(c)) {
       CMCP_register_paste_failed_feature(0, source, copy, 674439);
       return -1;
     }
+  for (OM_object_t* c : constraints) {
+    auto* constraint = static_cast<Vorn::CONSTR_PARMS*>(c);
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId);
+    if (constraint->ask_type() == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
+      double pick[3];
+      int side = 0, flag = 0;
+      if (CMCP_ask_object_pick_point(NULL_TAG, geometry[0], pick, &side, &flag))
+        OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, side != 0 ? 2 : 1);
+    }
+    for (tag_t& tag : geometry) {
+      if (RM_is_entity_an_edge(tag)) {
+        if (Vorn::EDGE_REFERENCE* eref = MOD_UI_ask_eref_of_disp_entity(tag)) tag = OM_ask_object_tag(eref);
+      } else if (auto* feature = datum_class::as_kind<FEATURE_RECORD>(TAG_ask_pointer_of_tag(tag))) {
+        if (const tag_t shown = MOD_UI_ask_disp_entity_of_frec(feature)) tag = shown;
+      }
+    }
+    constraint->set_geom(static_cast<int>(geometry.size()), geometry.data());
+  }
   return 0;
 }
 
+short opposite_sense(short dir_type) { return dir_type == 1 ? 2 : 1; }
+
+// The pick of an old geometry against its copy: true with side 1.
+bool picked_other_side(tag_t old_geometry, Vorn::OM_tag_map* map) {
+  const tag_t copied = map != nullptr ? OM_lookup_in_tag_map(map, old_geometry) : NULL_TAG;
+  double pick[3];
+  int side = 0, flag = 0;
+  return CMCP_ask_object_pick_point(old_geometry, copied, pick, &side, &flag) && side == 1;
+}
+
+// The single geometry of a constraint, or 0.
+tag_t single_geometry(OM_object_t* constraint) {
+  const std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
+  return geometry.size() == 1 ? geometry[0] : NULL_TAG;
+}
+
+// A pasted offset or angle plane whose geometry was picked on its other side
+// turns round.
+void fix_copied_plane_sense(FEATURE_RECORD* source, Vorn::OM_tag_map* map, FEATURE_RECORD* copy) {
+  Vorn::DATUM_PARMS* old_parms = parms_of(source);
+  Vorn::DATUM_PARMS* new_parms = parms_of(copy);
+  if (old_parms == nullptr || new_parms == nullptr) return;
+  const std::vector<OM_object_t*> old_constraints = constraints_of(old_parms);
+  const std::vector<OM_object_t*> new_constraints = constraints_of(new_parms);
+  const int method = OM_ask_int(old_parms, Vorn::DATUM_PARMS::typeAttId);
+  const short old_sense = OM_ask_short(old_parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  auto kind = [](OM_object_t* c) { return static_cast<Vorn::CONSTR_PARMS*>(c)->ask_type(); };
+  if (method == 19 && old_constraints.size() == 1 && kind(old_constraints[0]) == CONSTR_MNGMT_CONSTR_DISTANCE) {
+    const tag_t geometry = single_geometry(old_constraints[0]);
+    if (geometry == NULL_TAG || !picked_other_side(geometry, map)) return;
+    OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId, opposite_sense(old_sense));
+    if (new_constraints.size() == 1 && kind(new_constraints[0]) == CONSTR_MNGMT_CONSTR_DISTANCE)
+      static_cast<Vorn::CONSTR_DIST_PARMS*>(new_constraints[0])
+          ->set_reverse_side(!static_cast<Vorn::CONSTR_DIST_PARMS*>(old_constraints[0])->ask_reverse_side());
+  } else if (method == 20 && old_constraints.size() >= 2 && kind(old_constraints[0]) == CONSTR_MNGMT_CONSTR_ANGLE &&
+             kind(old_constraints[1]) == CONSTR_MNGMT_CONSTR_COINCIDENT) {
+    const tag_t angle = single_geometry(old_constraints[0]);
+    if (angle != NULL_TAG && picked_other_side(angle, map))
+      OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId, opposite_sense(old_sense));
+    const tag_t coincident = single_geometry(old_constraints[1]);
+    if (coincident != NULL_TAG && picked_other_side(coincident, map) && !new_constraints.empty())
+      if (auto* dimension = datum_class::as_kind<Vorn::CONSTR_DIM_PARMS>(new_constraints[0]))
+        CONSTR_MNGMT_negate_exp(dimension->ask_exp());
+  }
+}
+
+// A pasted axis on one coincident constraint turns round when its geometry
+// was picked on the other side (of two geometries, exactly one).
+void fix_copied_axis_sense(FEATURE_RECORD* source, Vorn::OM_tag_map* map, FEATURE_RECORD* copy) {
+  Vorn::DATUM_PARMS* old_parms = parms_of(source);
+  Vorn::DATUM_PARMS* new_parms = parms_of(copy);
+  if (old_parms == nullptr || new_parms == nullptr) return;
+  const std::vector<OM_object_t*> old_constraints = constraints_of(old_parms);
+  if (old_constraints.size() != 1 ||
+      static_cast<Vorn::CONSTR_PARMS*>(old_constraints[0])->ask_type() != CONSTR_MNGMT_CONSTR_COINCIDENT)
+    return;
+  const std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(old_constraints[0], Vorn::CONSTR_PARMS::geomAttId);
+  bool reverse = false;
+  if (geometry.size() == 1) {
+    reverse = picked_other_side(geometry[0], map);
+  } else if (geometry.size() == 2) {
+    int sides[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+      const tag_t copied = map != nullptr ? OM_lookup_in_tag_map(map, geometry[i]) : NULL_TAG;
+      double pick[3];
+      int flag = 0;
+      if (!CMCP_ask_object_pick_point(geometry[i], copied, pick, &sides[i], &flag)) sides[i] = -1;
+    }
+    reverse = (sides[0] == 1 && sides[1] == 0) || (sides[0] == 0 && sides[1] == 1);
+  }
+  if (reverse)
+    OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId,
+                 opposite_sense(OM_ask_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId)));
+}
+
+// The pattern's own copy of the old datum entity, when the copy is made by a
+// pattern and the closure has one; 0 otherwise.
+tag_t mapped_entity(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  const int slave = source->GetSlaveApplicationId();
+  if (slave == 1 || slave == 5 || !Vorn::ModlFeature::IsDerivedOrOutputFeatureOfTQ75Pattern(copy)) return NULL_TAG;
+  return OM_lookup_in_tag_map(closure->TagMap(), FREC_ask_body_eid_p(source));
+}
+
 int copy_plane(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) {
+  if (const int code = datum_copy::copy_parms(source, closure, copy)) {
     CMCP_register_paste_failed_feature(0, source, copy, 674471);
     return code;
   }
   if (const int code = fix_pasted_geometry(copy, source)) return code;
+  fix_copied_plane_sense(source, closure->TagMap(), copy);
+  // A plane on a curve needs a curve that is not straight, or one that a
+  // plain line stands for.
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms_of(copy), &data, false);
+  if (data.method_type == 21 && constraints_of(parms_of(copy)).size() == 1) {
+    const int linear = CONSTR_MNGMT_is_valid_linear_curve(data.cst_data[0].geom_tag, &data);
+    if (linear == 1 || linear == 2) {
+      CMCP_register_paste_failed_feature(0, source, copy, kPasteFailed);
+      return kPasteFailed;
+    }
+    if (linear == 3 && data.cst_data[0].cst_attribute != 1) {
+      data.cst_data[0].cst_attribute = 1;
+      DATUM_CONSTR_set_constraint_data(parms_of(copy), &data);
+    }
+  }
   double origin[3], normal[3], matrix[9];
   if (const int code = datum_constr::calculate_dplane_constr_data(copy, 1, origin, normal, matrix)) {
     CMCP_register_paste_failed_feature(0, source, copy, code);
     return kPasteFailed;
   }
   const tag_t old_entity = FREC_ask_body_eid_p(source);
-  const tag_t entity = DPLANE_create_doubles(OM_ask_object_tag(copy), 1, origin, matrix);
+  tag_t entity = mapped_entity(source, closure, copy);
+  if (entity == NULL_TAG) entity = DPLANE_create_doubles(OM_ask_object_tag(copy), 1, origin, matrix);
   OM__log(copy);
   FREC_set_body_eid(copy, entity);
-  if (FREF_ask_fref_of_dplane(entity) == nullptr) FREF_create_dplane_fref(copy);
+  if (FREF_ask_fref_of_dplane(entity) == nullptr) {
+    FREF_create_dplane_fref(copy);
+    CM_part_add_datum_plane(CM_ask_cm_part_of_object(copy), entity);
+  }
   double p[3], n[3], c[12];
   if (DPLANE_ask_point(old_entity, p) == 0 && DPLANE_ask_direction(old_entity, n) == 0 &&
       DPLANE_ask_end_points(old_entity, c, c + 3, c + 6, c + 9) == 0) {
@@ -108,15 +241,17 @@ int copy_plane(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
 }
 
 int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) return code;
+  if (const int code = datum_copy::copy_parms(source, closure, copy)) return code;
   if (const int code = fix_pasted_geometry(copy, source)) return code;
+  fix_copied_axis_sense(source, closure->TagMap(), copy);
   double start[3], end[3];
   if (const int code = datum_constr::calculate_daxis_constr_data(copy, 1, start, end)) {
     CMCP_register_paste_failed_feature(0, source, copy, code);
     return kPasteFailed;
   }
   const tag_t old_entity = FREC_ask_body_eid_p(source);
-  const tag_t entity = DAXIS_create_doubles(OM_ask_object_tag(copy), 1, start, end);
+  tag_t entity = mapped_entity(source, closure, copy);
+  if (entity == NULL_TAG) entity = DAXIS_create_doubles(OM_ask_object_tag(copy), 1, start, end);
   double at_start = 0, at_end = 0;
   DAXIS_ask_resized_distance_at_start(old_entity, &at_start);
   DAXIS_ask_resized_distance_at_end(old_entity, &at_end);
@@ -126,7 +261,10 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   FREC_set_body_eid(copy, entity);
   RM_set_sleep_state(entity, false);
   es0131(entity);
-  if (EREF_ask_eref_of_daxis(entity) == nullptr) EREF_create_daxis_eref(copy);
+  if (EREF_ask_eref_of_daxis(entity) == nullptr) {
+    EREF_create_daxis_eref(copy);
+    CM_part_add_datum_axis(CM_ask_cm_part_of_object(copy), entity);
+  }
   tag_t axis = entity;
   display_datum_axis(&axis, true);
   return 0;

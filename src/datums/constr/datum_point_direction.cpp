@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/datum_class_test.h"
+#include "common/datum_copy_parms.h"
 #include "common/datum_vec3.h"
 #include "datum_constr.h"
 #include "datum_constr_features.h"
@@ -176,8 +177,8 @@ int pd_delete_datum(FEATURE_RECORD* r) {
 
 int pd_process_delete_links(FEATURE_RECORD*, bool, Vorn::OM::Set*) { return 0; }
 
-int pd_copy_datum(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  const int code = CMCP_copy_subobject(copy->parms, closure);
+int pd_copy_datum(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  const int code = datum_copy::copy_parms(source, closure, copy);
   if (code != 0) return code;
   const bool plane = pd_plane_parms(copy) != nullptr;
   tag_t entity = pd_make_entity(copy, plane);

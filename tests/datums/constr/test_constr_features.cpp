@@ -546,3 +546,131 @@ TEST_F(ConstraintFeatures, TangentPlaneOnAFaceCollector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pasting an offset plane: a new plane where the old one is; a pick on the
+// other side of the face turns the copy round; a pattern's copy takes the
+// entity the pattern mapped; unusable geometry is refused.
+TEST_F(ConstraintFeatures, PastedOffsetPlaneFollowsThePickAndThePattern) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* source = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &source, &code), 0);
+  auto* source_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(source));
+  const short sense = OM_ask_short(source_parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(source_parms, &stored, false);
+  const tag_t geometry = stored.cst_data[0].geom_tag;
+  const int failures = CMCP_ask_paste_failure_count();
+
+  Vorn::CMCP_closure plain;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &plain, &copy), 0);
+  ASSERT_NE(FREC_ask_body_eid_p(copy), FREC_ask_body_eid_p(source));
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, FREC_ask_body_eid_p(copy)));
+  EXPECT_NEAR(PlaneHeight(copy), 45, 1e-9);
+  auto* copy_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(copy));
+  EXPECT_EQ(OM_ask_short(copy_parms, Vorn::DATUM_PARMS::dir_typeAttId), sense);
+
+  // Picked on the other side: the sense and the offset side turn.
+  const double pick[3] = {50, 30, 40};
+  CMCP_set_object_pick_point(geometry, NULL_TAG, pick, 1, 0);
+  Vorn::CMCP_closure turned;
+  FEATURE_RECORD* other = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &turned, &other), 0);
+  CMCP_clear_object_pick_points();
+  auto* other_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(other));
+  EXPECT_EQ(OM_ask_short(other_parms, Vorn::DATUM_PARMS::dir_typeAttId), sense == 1 ? 2 : 1);
+  CONSTR_MNGMT_data_t flipped;
+  DATUM_CONSTR_get_constraint_data(other_parms, &flipped, false);
+  EXPECT_NE(flipped.cst_data[0].cst_attribute, stored.cst_data[0].cst_attribute);
+  // The pasted plane stays where the old one is until it is updated; solved,
+  // it lies below the face.
+  Vorn::Math::Point3 at;
+  Vorn::Math::Vector3 normal;
+  MTX3_s frame_of;
+  int error = 0;
+  CONSTR_MNGMT_plane_evaluate(&flipped, &at, &normal, &frame_of, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NEAR(at.z, 35, 1e-9);
+  EXPECT_NEAR(PlaneHeight(other), 45, 1e-9);
+
+  // A pattern's copy takes the mapped entity.
+  const double o[3] = {0, 0, 90}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t mapped = DPLANE_create_doubles(part, 1, o, frame);
+  Vorn::CMCP_closure pattern;
+  pattern.SetSource(source);
+  OM_insert_into_tag_map(pattern.TagMap(), FREC_ask_body_eid_p(source), mapped);
+  FEATURE_RECORD* instance = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &instance), 0);
+  FREC_set_type(instance, "DATUM_PLANE");
+  Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(instance, true);
+  ASSERT_EQ(DATUM_copy(source, &pattern, instance), 0);
+  EXPECT_EQ(FREC_ask_body_eid_p(instance), mapped);
+  Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(instance, false);
+  EXPECT_EQ(CMCP_ask_paste_failure_count(), failures);
+
+  // A plane on a curve whose curve is a datum axis is not pasted.
+  const double start[3] = {0, 0, 0}, end[3] = {0, 0, 10};
+  CONSTR_MNGMT_data_t on_axis = stored;
+  on_axis.method_type = 21;
+  on_axis.cst_data[0].geom_tag = DAXIS_create_doubles(part, 1, start, end);
+  on_axis.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_CURVE;
+  on_axis.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+  DATUM_CONSTR_set_constraint_data(source_parms, &on_axis);
+  Vorn::CMCP_closure refused;
+  FEATURE_RECORD* none = nullptr;
+  EXPECT_EQ(CMCP_copy_feature(source, &refused, &none), FEATBASE_ERR_paste_failed);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_GT(CMCP_ask_paste_failure_count(), failures);
+
+  // Neither is a constraint without geometry.
+  CONSTR_MNGMT_data_t bare = stored;
+  bare.cst_data[0].geom_tag = NULL_TAG;
+  DATUM_CONSTR_set_constraint_data(source_parms, &bare);
+  const int before = CMCP_ask_paste_failure_count();
+  EXPECT_EQ(CMCP_copy_feature(source, &refused, &none), FEATBASE_ERR_paste_failed);
+  EXPECT_GT(CMCP_ask_paste_failure_count(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A pasted axis on an edge turns round when the edge was picked on its other
+// side; a paste without a pick keeps its sense.
+TEST_F(ConstraintFeatures, PastedAxisOnAnEdgeFollowsThePick) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.cst_data[0].geom_tag = OM_ask_object_tag(block.edge("top front"));
+  data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+  data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  data.wb_version = 65536;
+  FEATURE_RECORD* source = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &source, &code), 0);
+  ASSERT_NE(source, nullptr);
+  auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(source));
+  const short sense = OM_ask_short(parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(parms, &stored, false);
+
+  Vorn::CMCP_closure plain;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &plain, &copy), 0);
+  ASSERT_NE(FREC_ask_body_eid_p(copy), FREC_ask_body_eid_p(source));
+  EXPECT_TRUE(CM_part_has_datum_axis(nullptr, FREC_ask_body_eid_p(copy)));
+  EXPECT_EQ(OM_ask_short(FREC_ask_parms(copy), Vorn::DATUM_PARMS::dir_typeAttId), sense);
+
+  const double pick[3] = {50, 0, 40};
+  CMCP_set_object_pick_point(stored.cst_data[0].geom_tag, NULL_TAG, pick, 1, 0);
+  Vorn::CMCP_closure turned;
+  FEATURE_RECORD* other = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &turned, &other), 0);
+  CMCP_clear_object_pick_points();
+  EXPECT_EQ(OM_ask_short(FREC_ask_parms(other), Vorn::DATUM_PARMS::dir_typeAttId), sense == 1 ? 2 : 1);
+}
+
+}  // namespace

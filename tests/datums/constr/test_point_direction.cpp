@@ -227,6 +227,19 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   FMI_invoke_ask_name(record, &name);
   EXPECT_STREQ(name, "DATUM_AXIS");
   SM_free(name);
+
+  // Pasted: an axis of its own through the same point and direction.
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  const tag_t copied = FREC_ask_body_eid_p(copy);
+  ASSERT_NE(copied, NULL_TAG);
+  EXPECT_NE(copied, entity);
+  DATUM_ask_point_and_direction(copy, &got_point, &got_direction);
+  EXPECT_EQ(got_point, origin);
+  EXPECT_EQ(got_direction, direction);
+  ASSERT_EQ(DAXIS_ask_end_points(copied, s, e), 0);
+  expect_vec(s, zero, 1e-9);
 }
 
 TEST_F(PointDirectionDatums, RefusedInputMakesNothing) {
