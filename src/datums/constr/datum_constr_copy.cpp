@@ -26,9 +26,11 @@
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/datum_services.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
@@ -270,16 +272,6 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   return 0;
 }
 
-// The feature records whose faces a collector names.
-void add_collector_features(Vorn::SC_collector* collector, Vorn::OM::Set* features) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> inputs;
-  SC_collector_ask_inputs(collector, &n, inputs.out());
-  for (int i = 0; i < n; ++i)
-    if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(inputs[i])))
-      if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features, f);
-}
-
 // A tangent plane on a face collector: the first collector among the face
 // slots drops the deleted faces, and the datum goes when the collector does.
 void collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
@@ -305,10 +297,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
       if (g == NULL_TAG) continue;
       OM_object_t* object = TAG_ask_pointer_of_tag(g);
       if (SO_is_so(g)) {
-        int n = 0;
-        Vorn::PoolArray<tag_t> tags;
-        if (kind == 3 && SO_ask_parent_tags(g, 20, &n, tags.out()) == 0)
-          for (int i = 0; i < n; ++i) OM_insert_into_tag_set(parents, tags[i]);
+        SO_ask_parent_frecs_1(g, true, record, features.get());
+        if (kind == 3) SO_ask_parents_1(g, 20, record, parents);
       } else if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
         FEATURE_RECORD *a = nullptr, *b = nullptr;
         EREF_ask_frecs_of_eref(eref, &a, &b);
@@ -316,11 +306,13 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
         if (b != nullptr) OM_insert_into_set(features.get(), b);
       } else if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
         if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features.get(), f);
+      } else if (auto* section = datum_class::as_kind<Vorn::SC_section>(object)) {
+        SC_section_ask_parents(section, features.get());
       } else if (auto* collector = datum_class::as_kind<Vorn::SC_collector>(object)) {
-        add_collector_features(collector, features.get());
+        SC_collector_ask_parents(collector, features.get());
       }
       if (RM_is_entity(g))
-        if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(g)) OM_insert_into_set(features.get(), owner);
+        if (FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(g)) OM_insert_into_set(features.get(), owner);
       OM_insert_into_tag_set(parents, g);
     }
   }
@@ -329,7 +321,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
   OM_flatten_set(features.get(), &n, members.out());
   const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
   for (int i = 0; i < n; ++i)
-    if (members[i] != record && PART_ask_part_of_object(OM_ask_object_tag(members[i])) == part)
+    if (members[i] != record && datum_class::as_kind<FEATURE_RECORD>(members[i]) != nullptr &&
+        PART_ask_part_of_object(OM_ask_object_tag(members[i])) == part)
       OM_insert_into_set(parents, members[i]);
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "numerics/scale.h"
 #include "shapes/xform.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "datum_sizing.h"
 #include "featurebase/cmp.h"
@@ -671,6 +672,45 @@ TEST_F(ConstraintFeatures, PastedAxisOnAnEdgeFollowsThePick) {
   ASSERT_EQ(CMCP_copy_feature(source, &turned, &other), 0);
   CMCP_clear_object_pick_points();
   EXPECT_EQ(OM_ask_short(FREC_ask_parms(other), Vorn::DATUM_PARMS::dir_typeAttId), sense == 1 ? 2 : 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The parents of a plane normal to a smart direction: the direction, the feature
+// the direction hangs on, and for the update the direction's own parents.
+TEST_F(ConstraintFeatures, ParentsThroughASmartDirection) {
+  CONSTR_MNGMT_data_t offset = Offset(Face("top"), "5");
+  FEATURE_RECORD* plane = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&offset, 0, &plane, &code), 0);
+  const tag_t plane_entity = FREC_ask_body_eid_p(plane);
+  const tag_t normal = DIRR_create_plane(part, 1, plane_entity, false);
+  ASSERT_NE(normal, NULL_TAG);
+  const double at[3] = {10, 10, 0};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 2;
+  data.cst_data[0].geom_tag = point;
+  data.cst_data[1].geom_tag = normal;
+  data.wb_version = 65536;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  FEATURE_RECORD* normal_plane = nullptr;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &normal_plane, &code), 0);
+  ASSERT_NE(normal_plane, nullptr);
+
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(normal_plane, 1, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), normal));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(plane)));
+  EXPECT_FALSE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(normal_plane)));
+  Vorn::TagSetHolder update;
+  ASSERT_EQ(FMI_invoke_ask_parents(normal_plane, 3, update.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(update.get(), plane_entity));
+  EXPECT_TRUE(OM_is_member_of_set(update.get(), OM_ask_object_tag(plane)));
 }
 
 }  // namespace
