@@ -2,6 +2,7 @@
 // parents and the parents shown in dialogs, expressions, deleted parents and
 // the conversion of parts stored by older versions.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -581,12 +582,64 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   *count = static_cast<int>(kept.size());
 }
 
+// A plane on a section path lists the section as one entry in place of the
+// curves it is made of.
+void list_section_path(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, CMCP_parent_select_c** parents,
+                       int* count) {
+  if (data.wb_version < 8192 || data.method_type != 21) return;
+  int path = -1;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS && path < 0; ++s) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+    if (slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) continue;
+    if (slot.geom_type == CONSTR_MNGMT_GEOM_CURVE || slot.geom_type == CONSTR_MNGMT_GEOM_LINEAR) return;
+    if (slot.geom_type == CONSTR_MNGMT_GEOM_SECTION) path = s;
+  }
+  if (path < 0) return;
+  const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[path];
+  CMCP_parent_select_c entry;
+  CMCP_init_cmcp_parent_select(&entry);
+  entry.tag = slot.geom_tag;
+  CMCP_ask_triple_of_tag(slot.geom_tag, &entry);
+  std::snprintf(entry.label, sizeof entry.label, "%s", nat110(" section path "));
+  entry.collectorClass = SC_ask_sc_class(slot.geom_tag);
+  entry.selection[0] = 4;
+  entry.selection[1] = 5;
+  entry.selection[2] = 4207;
+  if (PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record))) entry.partFlag = 5;
+  std::vector<tag_t> inputs;
+  const bool whole_path = slot.frenet_subtype >= 1 && slot.frenet_subtype <= 3;
+  if (!whole_path) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    CONSTR_MNGMT_extract_SC_section_inputs(slot.geom_tag, tags.out(), &n);
+    inputs.assign(tags.get(), tags.get() + n);
+  }
+  // The section's entry first; the old entries but the section's inputs and
+  // the section itself follow.
+  std::vector<CMCP_parent_select_c> kept{entry};
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& old = (*parents)[i];
+    const bool dropped = whole_path || old.tag == slot.geom_tag ||
+                         std::find(inputs.begin(), inputs.end(), old.tag) != inputs.end();
+    if (dropped)
+      CMCP_free_cmcp_parent_select(&old);
+    else
+      kept.push_back(old);
+  }
+  auto* list = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
+  for (size_t i = 0; i < kept.size(); ++i) std::memcpy(&list[i], &kept[i], sizeof(CMCP_parent_select_c));
+  SM_free(*parents);
+  *parents = list;
+  *count = static_cast<int>(kept.size());
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  list_section_path(data, record, parents, count);
   list_face_collectors(data, record, parents, count);
   static const char* const kKinds[] = {"Coincident", "##01Parallel", "Perpendicular", "Center",
                                        "Tangent",    "Offset",       "Angle",         "##02Point on Curve"};

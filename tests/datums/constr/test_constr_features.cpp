@@ -714,3 +714,69 @@ TEST_F(ConstraintFeatures, ParentsThroughASmartDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plane along a section path lists the section, not the edges it is made
+// of; a point that places the plane on the path stays listed.
+TEST_F(ConstraintFeatures, PlaneOnASectionPathListsTheSection) {
+  Vorn::SC_section* path = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const tag_t edge = OM_ask_object_tag(block.edge("top front"));
+  ASSERT_EQ(SC_section_add_input(path, edge), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.wb_version = 65536;
+  data.num_geom = data.num_csts = 1;
+  data.cst_data[0].geom_tag = OM_ask_object_tag(path);
+  data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_SECTION;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  ASSERT_EQ(data.method_type, 21);
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
+
+  FREC_set_algorithm_version(record, 65536);
+  const double at[3] = {30, 0, 40};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  struct Case {
+    int subtype;
+    bool with_point;
+  };
+  for (const Case c : {Case{1, false}, Case{9, true}}) {
+    SCOPED_TRACE(c.subtype);
+    if (c.with_point) {
+      // The record as the dialog stores a plane through a point of the path.
+      CONSTR_MNGMT_data_t through;
+      DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &through, false);
+      through.num_geom = through.num_csts = 2;
+      through.cst_data[0].frenet_subtype = c.subtype;
+      through.cst_data[1] = through.cst_data[0];
+      through.cst_data[1].geom_tag = point;
+      through.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
+      through.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+      DATUM_CONSTR_set_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &through);
+    }
+    CMCP_parent_select_c* entries = nullptr;
+    int count = 0;
+    ASSERT_EQ(FMI_invoke_ui_parents(record, &entries, &count), 0);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(entries[0].tag, OM_ask_object_tag(path));
+    EXPECT_EQ(entries[0].selection[2], 4207);
+    EXPECT_EQ(entries[0].collectorClass, SC_ask_sc_class(OM_ask_object_tag(path)));
+    int sections = 0;
+    bool listed = false;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_NE(entries[i].tag, edge);
+      sections += entries[i].tag == OM_ask_object_tag(path);
+      listed = listed || entries[i].tag == point;
+      SM_free(entries[i].triples);
+    }
+    SM_free(entries);
+    EXPECT_EQ(sections, 1);
+    EXPECT_EQ(listed, c.with_point);
+  }
+}
+
+}  // namespace
