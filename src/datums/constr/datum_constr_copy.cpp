@@ -273,13 +273,25 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   return 0;
 }
 
-// A tangent plane on a face collector: the first collector among the face
-// slots drops the deleted faces, and the datum goes when the collector does.
-void collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+// A plane on a section path lets the first section slot process the deleted
+// objects, a tangent plane on a face collector the first collector among its
+// face slots; the datum goes when that section or collector does.
+void section_and_collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (!datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  if (data.wb_version >= 8192 && data.method_type == 21) {
+    for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+      const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+      if (slot.geom_type != CONSTR_MNGMT_GEOM_SECTION || slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) continue;
+      if (auto* section = datum_class::as_kind<Vorn::SC_section>(TAG_ask_pointer_of_tag(slot.geom_tag))) {
+        SC_section_process_delete_links(section, deleting, deleted);
+        if (OM_is_member_of_set(deleted, OM_ask_object_tag(section))) OM_insert_into_set(deleted, record);
+      }
+      break;
+    }
+  }
   if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
   for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
     if (data.cst_data[s].geom_type != CONSTR_MNGMT_GEOM_FACE) continue;
@@ -370,7 +382,7 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   if (const int code = FMI_invoke_process_delete_links_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, deleting,
                                                                  deleted))
     return code;
-  if (deleted != nullptr) collector_delete_links(record, deleting, deleted);
+  if (deleted != nullptr) section_and_collector_delete_links(record, deleting, deleted);
   if (deleting && deleted != nullptr && OM_is_member_of_set(deleted, OM_ask_object_tag(record)))
     for (OM_object_t* c : constraints_of(parms_of(record)))
       for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))

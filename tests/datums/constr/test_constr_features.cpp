@@ -718,7 +718,8 @@ TEST_F(ConstraintFeatures, ParentsThroughASmartDirection) {
 namespace {
 
 // A plane along a section path lists the section, not the edges it is made
-// of; a point that places the plane on the path stays listed.
+// of; a point that places the plane on the path stays listed. The plane goes
+// when the path loses its edge.
 TEST_F(ConstraintFeatures, PlaneOnASectionPathListsTheSection) {
   Vorn::SC_section* path = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
   const tag_t edge = OM_ask_object_tag(block.edge("top front"));
@@ -777,6 +778,12 @@ TEST_F(ConstraintFeatures, PlaneOnASectionPathListsTheSection) {
     EXPECT_EQ(sections, 1);
     EXPECT_EQ(listed, c.with_point);
   }
+
+  // Losing the edge of the path takes the plane with it.
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), edge);
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
 }
 
 }  // namespace
