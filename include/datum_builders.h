@@ -17,6 +17,10 @@ enum DATUM_BUILDER_error_e {
 BRENFOLD_API int DATUM_create_plane_builder(tag_t part, tag_t frec, tag_t* builder);
 // An axis builder in the part; a part of 0 raises 3520011. Answers 0.
 BRENFOLD_API int DATUM_create_axis_builder(tag_t part, tag_t frec, tag_t* builder);
+// A datum coordinate system builder in the part: editing the feature when its
+// type is exactly "DATUM_CSYS" (other records are ignored), else started on
+// the work coordinate system. *builder 0 when the part is none. Answers 0.
+BRENFOLD_API int DATUM_create_csys_builder(tag_t part, tag_t frec, tag_t* builder);
 // 1 when a datum plane or axis of the target (a part, or a kernel body) is not
 // parallel to direction (unitised in place), else 0.
 BRENFOLD_API int datum_as_horz_ref(int target, double* direction);

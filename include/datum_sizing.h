@@ -108,6 +108,10 @@ BRENFOLD_API int DATUM_ask_axis_end_points(unsigned face, bool adjust, double* s
 // Size, store and redisplay.
 BRENFOLD_API void display_datum_plane(unsigned* plane, bool force);
 BRENFOLD_API void display_datum_axis(unsigned* axis, bool force);
+// The normal arrow of a datum plane from the middle of its display
+// rectangle (corners 0 and 2), drawn and erased.
+BRENFOLD_API void CM_disp_dplane_normal(unsigned* plane);
+BRENFOLD_API void CM_erase_dplane_normal(unsigned* plane);
 
 // Redisplays (forced) the datum planes of the current part while it has
 // bodies, and every datum axis; smart datums are left alone.

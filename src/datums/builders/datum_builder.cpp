@@ -6,7 +6,9 @@
 
 #include "datum_builders.h"
 #include "datum_constr.h"
+#include "datum_csys.h"
 #include "common/datum_class_test.h"
+#include "docshape/datum_csys_builder.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
@@ -196,6 +198,21 @@ void datum_builder_copy_text(char* out, const char* text) {
   out[CONSTR_MNGMT_STR_LEN - 1] = '\0';
 }
 
+namespace {
+
+// The datum coordinate system features the coordinate-system builder commits.
+int create_csys_feature(tag_t csys, Vorn::FEATURE_RECORD** record) {
+  return DATUM_CSYS_create_feature(csys, true, true, 1.0, record);
+}
+
+int edit_csys_feature(tag_t csys, Vorn::FEATURE_RECORD* record) {
+  return DATUM_CSYS_edit_feature(csys, 0, true, DATUM_CSYS_ask_display_scale_factor(record), record);
+}
+
+const Vorn::DATUM_CSYS_BUILDER_feature_service_s kCsysFeatureService = {create_csys_feature, edit_csys_feature};
+
+}  // namespace
+
 extern "C" {
 
 int DATUM_create_plane_builder(tag_t part, tag_t frec, tag_t* builder) {
@@ -216,6 +233,23 @@ int DATUM_create_axis_builder(tag_t part, tag_t frec, tag_t* builder) {
   auto* record = datum_class::as_kind<Vorn::FEATURE_RECORD>(frec != NULL_TAG ? TAG_ask_pointer_of_tag(frec) : nullptr);
   Vorn::DATUM_AXIS_BUILDER* b = Vorn::DATUM_AXIS_BUILDERFactory::Create(nullptr, record);
   if (b != nullptr) *builder = OM_ask_object_tag(b);
+  return 0;
+}
+
+int DATUM_create_csys_builder(tag_t part, tag_t frec, tag_t* builder) {
+  *builder = NULL_TAG;
+  if (PART_ask_cm_part_of_part(part) == NULL_TAG) return 0;
+  Vorn::DATUM_CSYS_BUILDER_register_feature_service(&kCsysFeatureService);
+  Vorn::DATUM_CSYS_BUILDER* b = Vorn::DATUM_CSYS_BUILDERFactory::object(nullptr);
+  if (b == nullptr) return 0;
+  if (frec != NULL_TAG) {
+    auto* record = datum_class::as_kind<Vorn::FEATURE_RECORD>(TAG_ask_pointer_of_tag(frec));
+    const char* type = record != nullptr ? FREC_ask_type(record) : nullptr;
+    if (type != nullptr && std::strcmp(type, "DATUM_CSYS") == 0) b->edit_feature(record);
+  } else {
+    b->init_new_csys();
+  }
+  *builder = OM_ask_object_tag(b);
   return 0;
 }
 

@@ -123,8 +123,7 @@ int solve_geometry(const CONSTR_MNGMT_cst_data_t& s, Vorn::FEATURE_RECORD* recor
   *curve = s.geom_tag;
   if (s.geom_tag == NULL_TAG) return kErrNoSnapshot;
   auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(s.geom_tag));
-  if (eref == nullptr && RM_is_entity(s.geom_tag) && RM_ask_entity_type(s.geom_tag) == RM_type_solid &&
-      ES_solid_is_an_edge(s.geom_tag))
+  if (eref == nullptr && builder_snapshots::is_solid_edge_entity(s.geom_tag))
     eref = EREF_find_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(s.geom_tag)));
   if (eref == nullptr) return 0;
   *curve = OM_ask_object_tag(eref);
@@ -732,8 +731,7 @@ void DATUM_AXIS_BUILDER::ConvertBuilderDataToRegularConstraintData() {
     case kAxisIntersection:
       for (OM::Object* face : {m_object1, m_object2}) {
         const tag_t t = axis_selected(face);
-        if (t == NULL_TAG) break;
-        add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
+        if (t != NULL_TAG) add(c, t, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_COINCIDENT);
       }
       break;
     case kAxisCurveOrFace: {
@@ -1037,9 +1035,25 @@ void DATUM_AXIS_BUILDER::SetDefaultSize() {
 
 // --- selections of the automation layer ------------------------------------------------
 
-OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() { return m_curve; }
+// A journal records the displayed edge, not the feature's snapshot of it.
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnCurveVector() {
+  if (SELECT_OBJECT_list* list = axis_list(m_curve)) {
+    const tag_t curve = list->GetValue();
+    const tag_t edge = AskEdgeOfSnapShotCurve(curve);
+    if (edge != curve) list->SetValue(edge);
+  }
+  return m_curve;
+}
 
-OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() { return m_arcLength; }
+OM::Object* DATUM_AXIS_BUILDER::GetJAAssocEntityForOnPathDim() {
+  OnPathDimBuilder* location = GetArcLength();
+  if (location != nullptr) {
+    const tag_t path = location->AskPath();
+    const tag_t edge = AskEdgeOfSnapShotCurve(path);
+    if (edge != path) location->SetPath(edge);
+  }
+  return m_arcLength;
+}
 
 tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
   // A curve snapshot of the feature's one on-curve constraint stands for the
@@ -1051,7 +1065,10 @@ tag_t DATUM_AXIS_BUILDER::AskEdgeOfSnapShotCurve(tag_t curve) {
   CONSTR_MNGMT_data_t c;
   DATUM_CONSTR_get_constraint_data_ui(parms, &c);
   if (c.num_csts != 1 || !is_frenet(c.cst_data[0])) return curve;
-  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(c.cst_data[0].geom_tag));
+  // The dialog's data names a solid edge by its displayed entity.
+  tag_t reference = c.cst_data[0].geom_tag;
+  if (builder_snapshots::is_solid_edge_entity(reference)) reference = MOD_UI_ask_ref_of_disp_entity(reference);
+  auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(TAG_ask_pointer_of_tag(reference));
   if (eref == nullptr || EREF_find_curve_snapshot(eref, d->frec) != curve) return curve;
   const tag_t edge = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(eref));
   return edge != NULL_TAG ? edge : curve;
@@ -1070,12 +1087,24 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
     c.direction[0] = c.direction[1] = 0, c.direction[2] = 1;
     c.old_normal[0] = c.old_normal[1] = 0, c.old_normal[2] = 1;
     d->frec = nullptr;
+    // Without a record a solid edge is solved as its edge reference.
+    tag_t kept[CONSTR_MNGMT_MAX_SLOTS] = {};
+    for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+      kept[i] = c.cst_data[i].geom_tag;
+      tag_t curve = NULL_TAG;
+      if (is_frenet(c.cst_data[i]) && solve_geometry(c.cst_data[i], nullptr, false, &curve) == 0)
+        c.cst_data[i].geom_tag = curve;
+    }
     Point3 start, end;
     int error = 0;
     CONSTR_MNGMT_axis_evaluate(&c, &start, &end, &error);
+    for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) c.cst_data[i].geom_tag = kept[i];
     if (error == 0) {
       datum_vec3::copy3(p3(&start), c.axis_start);
       datum_vec3::copy3(p3(&end), c.axis_end);
+      // The sizing runs along the record's direction: the solved one.
+      datum_vec3::copy3(c.axis_start, c.root_point);
+      unit_between(c.axis_start, c.axis_end, c.direction);
     }
   }
   if (d->datum_tag == NULL_TAG) {
@@ -1083,7 +1112,10 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
     es0131(d->datum_tag);
   }
   unsigned axis = d->datum_tag;
+  // Sizing that finds nothing to size by leaves the solved ends.
   double ends[6];
+  datum_vec3::copy3(c.axis_start, ends);
+  datum_vec3::copy3(c.axis_end, ends + 3);
   if (d->creation_method != 4 || c.mode == 2) {
     DATUM_CONSTR_get_constr_daxis_size(axis, &c, ends);
   } else {
@@ -1123,7 +1155,15 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     if (feature != nullptr) {
       EDGE_REFERENCE** refs = nullptr;
       const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
-      DATUM_CONSTR__sleep_snapshots(feature, n, refs);
+      // The snapshots of the feature as stored sleep while it is defined again.
+      CONSTR_MNGMT_data_t stored;
+      CONSTR_MNGMT_init_data(&stored);
+      if (auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(feature)))
+        DATUM_CONSTR_get_constraint_data(parms, &stored, false);
+      EDGE_REFERENCE** stored_refs = nullptr;
+      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, &stored_refs);
+      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs);
+      SM_free(stored_refs);
       if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
       DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
       SM_free(refs);
@@ -1138,6 +1178,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
       } else {
         DATUM_CONSTR_axis_edit_feature(&c, feature, &error);
       }
+      if (CONTEXT_ask_in_context()) DATUM_CONSTR__blank_snapshots(&c, feature);
       if (error == 0) UPDATE_log_object_changed(feature);
     } else if (c.num_geom < 1) {
       error = ABS_DAXIS_create_resized_frec(&c, c.axis_start, c.axis_end, &feature);
@@ -1148,7 +1189,7 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
         d->frec = feature;
       }
     } else {
-      builder_snapshots::drop_solid_edge_snapshots(c, *out);
+      builder_snapshots::drop_solid_edge_snapshots(c, feature);
       DATUM_CONSTR_axis_create_feature(&c, d->datum_tag, &feature, &error);
     }
     *out = feature;

@@ -305,7 +305,8 @@ int DPLANE_BUILDER::commit_feature(FEATURE_RECORD** record) {
     tag_t datum = NULL_TAG;
     preview_datum_plane(&datum);
   }
-  builder_snapshots::drop_solid_edge_snapshots(d->constraint_data, *record);
+  // The snapshots of the builder's record (a new feature: the dialog's own).
+  builder_snapshots::drop_solid_edge_snapshots(d->constraint_data, get_frec());
   int error = 0;
   DATUM_CONSTR_plane_create_feature(&d->constraint_data, d->datum_tag, record, &error);
   if (error == 0 && d->creation_method == 4 && d->fixed_type == 0) {

@@ -136,14 +136,15 @@ tag_t DPLANE_BUILDER1::get_feature() {
     CONSTR_MNGMT_data_t b;
     CONSTR_MNGMT_init_data(&b);
     if (parms != nullptr) DATUM_CONSTR_get_constraint_data(parms, &b, false);
-    DATUM_CONSTR_convert_eids_to_refs(&a, nullptr);
-    DATUM_CONSTR_convert_eids_to_refs(&b, nullptr);
+    EDGE_REFERENCE** a_refs = nullptr;
+    EDGE_REFERENCE** b_refs = nullptr;
+    const int na = DATUM_CONSTR_convert_eids_to_refs(&a, &a_refs);
+    const int nb = DATUM_CONSTR_convert_eids_to_refs(&b, &b_refs);
+    // The feature's curve snapshots sleep while it is defined again.
+    DATUM_CONSTR__sleep_snapshots(record, nb, b_refs);
     const bool same = unchanged(a, b);
     if (!same) {
-      EDGE_REFERENCE** refs = nullptr;
-      const int n = DATUM_CONSTR_convert_eids_to_refs(&a, &refs);
-      DATUM_CONSTR__delete_stale_snapshots(record, n, refs);
-      SM_free(refs);
+      DATUM_CONSTR__delete_stale_snapshots(record, na, a_refs);
       if (b.offset_data.offset_exp != NULL_TAG && a.offset_data.offset_exp == NULL_TAG)
         UPDATE_log_entity_to_delete(b.offset_data.offset_exp);
     }
@@ -164,6 +165,9 @@ tag_t DPLANE_BUILDER1::get_feature() {
       UPDATE_log_object_changed(record);
       entity = FREC_ask_body_eid_p(record);
     }
+    if (CONTEXT_ask_in_context()) DATUM_CONSTR__blank_snapshots(&a, record);
+    SM_free(a_refs);
+    SM_free(b_refs);
   } else {
     double origin[3], matrix[9];
     PLANE_ask_point(plane, origin);

@@ -4,27 +4,38 @@
 // display resize of planes during an update.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "datum_constr_solver.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_existing.h"
 #include "common/datum_class_test.h"
 #include "common/datum_record_methods.h"
+#include "common/kernel_report.h"
 #include "sizing/datum_sizing_common.h"
 #include "docshape/extract_utils.h"
+#include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/check.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
+#include "instances/occ.h"
+#include "scribe/jam.h"
+#include "numerics/mtx3.h"
 #include "toolbox/rtenv.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -56,17 +67,30 @@ std::vector<tag_t> geometry_of(const OM_object_t* constraint) {
   return tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
 }
 
-// Smart objects, sections and collectors the constraint no longer uses are
-// deleted at the next update when nothing else holds them.
-void release_geometry(const std::vector<tag_t>& old_tags, const std::vector<tag_t>& new_tags) {
-  for (tag_t tag : old_tags) {
+// Replaces the constraint's geometry. Old smart objects, sections and
+// collectors that are not alive and not kept (everything goes with no new
+// geometry) are left out of the journal's test printing, and deleted at the
+// next update when no feature of a loaded part owns them and nothing else
+// holds them.
+void replace_geom(Vorn::CONSTR_PARMS* constraint, int count, const tag_t* tags) {
+  int n_old = 0;
+  Vorn::PoolArray<tag_t> old_tags;
+  constraint->ask_geom(&n_old, old_tags.out());
+  const int n = std::max(0, count);
+  OM_vset_array_length(constraint, Vorn::CONSTR_PARMS::geomAttId, 0, 0);
+  OM_vset_array_length(constraint, Vorn::CONSTR_PARMS::geomAttId, n, 0);
+  for (int i = 0; i < n; ++i) OM_set_tag_elem(constraint, Vorn::CONSTR_PARMS::geomAttId, i, tags[i]);
+  Vorn::TagSetHolder kept;
+  for (int i = 0; i < n; ++i) OM_insert_into_tag_set(kept.get(), tags[i]);
+  for (int i = 0; i < n_old; ++i) {
+    const tag_t tag = old_tags[i];
     if (!RM_is_object(tag) || RM_ask_alive_state(tag)) continue;
     if (!SO_is_so(tag) && !tag_is_a(tag, "Vorn::SC_section") && !tag_is_a(tag, "Vorn::SC_collector")) continue;
-    bool kept = false;
-    for (tag_t n : new_tags) kept = kept || n == tag;
-    if (kept && !new_tags.empty()) continue;
-    OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-    if (OM_count_referencing_top_objects(object, 0) == 0) UPDATE_log_entity_to_delete(tag);
+    if (n != 0 && OM_is_member_of_set(kept.get(), tag)) continue;
+    const bool unowned = PART_partially_loaded(PART_ask_part_of_object(tag)) || MODL_ask_feature_of_rm_entity(tag) == nullptr;
+    if (unowned && OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(tag), 0) == 0)
+      UPDATE_log_entity_to_delete(tag);
+    JAM_exclude_from_autotest_print(tag);
   }
 }
 
@@ -161,7 +185,8 @@ unsigned accepted_as(tag_t tag) {
 // One message per geometry of a kind the constraint does not accept.
 void check_geometry(Vorn::CONSTR_PARMS* constraint, Vorn::OM::OM_check_control_s* control, unsigned accepted,
                     const char* message) {
-  for (tag_t tag : geometry_of(constraint)) {
+  for (tag_t geometry : geometry_of(constraint)) {
+    const tag_t tag = OCC_ask_prototype_of_occ(geometry);
     OM_object_t* object = TAG_ask_pointer_of_tag(tag);
     if (object == nullptr || OM_is_stub(object)) continue;
     if ((accepted_as(tag) & accepted) != 0) continue;
@@ -206,18 +231,21 @@ void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObjec
 
 }  // namespace
 
-void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3],
-                                                      const double matrix[9]) {
+void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const CONSTR_MNGMT_data_t& frame) {
   Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double w = 0.0, h = 0.0;
-  if (!DPLANE_is_dplane(plane) || PLANE_ask_default_size(plane, &w, &h) != 0) return;
-  if (!(w > kLengthTol && h > kLengthTol)) return;
-  const double* x = matrix;
-  const double* y = matrix + 3;
+  if (!DPLANE_is_dplane(plane)) return;
+  double w = 0.0, h = 0.0, centre[3];
+  std::memcpy(centre, frame.root_point, sizeof centre);
+  // A failed box query of a body is reported and leaves the corners.
+  if (kernel_report::report_and_continue([&] { return PLANE__ask_default_size_2(&frame, &w, &h, centre); }) != 0)
+    return;
+  if (!(std::fabs(w) > kLengthTol && std::fabs(h) > kLengthTol)) return;
+  const double* x = frame.root_matrix;
+  const double* y = frame.root_matrix + 3;
   double c[12];
   for (int i = 0; i < 3; ++i) {
-    c[i] = root[i] - 0.5 * w * x[i] - 0.5 * h * y[i];
+    c[i] = centre[i] - 0.5 * w * x[i] - 0.5 * h * y[i];
     c[3 + i] = c[i] + w * x[i];
     c[6 + i] = c[3 + i] + h * y[i];
     c[9 + i] = c[6 + i] - w * x[i];
@@ -228,18 +256,125 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
 void Vorn::DatumSizing::dplane_resize_in_place(Vorn::DATUM_PARMS* parms) {
   Vorn::FEATURE_RECORD* record = owning_record(parms);
   const tag_t plane = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
-  double root[3], matrix[9];
-  if (DPLANE_ask_point(plane, root) != 0 || DPLANE_ask_matrix(plane, matrix) != 0) return;
-  dplane_resize_to_default_size(parms, root, matrix);
+  CONSTR_MNGMT_data_t frame;
+  CONSTR_MNGMT_init_data(&frame);
+  if (DPLANE_ask_point(plane, frame.root_point) != 0 || DPLANE_ask_direction(plane, frame.direction) != 0 ||
+      DPLANE_ask_matrix(plane, frame.root_matrix) != 0)
+    return;
+  dplane_resize_to_default_size(parms, frame);
 }
 
 namespace Vorn {
 
-void CONSTR_PARMS::implement_destroy() {
-  const std::vector<tag_t> old_tags = geometry_of(this);
-  OM_vset_array_length(this, geomAttId, 0, 0);
-  release_geometry(old_tags, {});
+void CONSTR_PARMS::implement_destroy() { replace_geom(this, 0, nullptr); }
+
+int CONSTR_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_UNDEFINED; }
+int CONSTR_COIN_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_COINCIDENT; }
+int CONSTR_PAR_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_PARALLEL; }
+int CONSTR_PERP_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_PERPENDICULAR; }
+int CONSTR_CEN_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_CENTER; }
+int CONSTR_TGT_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_TANGENT; }
+int CONSTR_DIST_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_DISTANCE; }
+int CONSTR_ANG_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_ANGLE; }
+int CONSTR_FRENET_PARMS::ask_type() { return CONSTR_MNGMT_CONSTR_FRENET; }
+
+void CONSTR_PARMS::ask_geom(int* num_geom, tag_t** geom_tags) {
+  constr_assert(num_geom != nullptr, "num_geom");
+  constr_assert(geom_tags != nullptr, "geom_tags");
+  if (num_geom == nullptr || geom_tags == nullptr) return;
+  const std::vector<tag_t> tags = geometry_of(this);
+  *num_geom = static_cast<int>(tags.size());
+  *geom_tags = nullptr;
+  if (tags.empty()) return;
+  *geom_tags = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+  std::copy(tags.begin(), tags.end(), *geom_tags);
 }
+
+void CONSTR_PARMS::set_geom(int count, tag_t* tags) { replace_geom(this, count, tags); }
+
+void CONSTR_PARMS::SetGeomsWithoutDelete(int count, tag_t* tags) {
+  const int n = std::max(0, count);
+  OM_vset_array_length(this, geomAttId, 0, 0);
+  OM_vset_array_length(this, geomAttId, n, 0);
+  for (int i = 0; i < n; ++i) OM_set_tag_elem(this, geomAttId, i, tags[i]);
+}
+
+short CONSTR_PARMS::ask_alt_solution() { return alternate; }
+
+void CONSTR_PARMS::set_alt_solution(short solution) { OM_set_short(this, alternateAttId, solution); }
+
+bool CONSTR_PARMS::IsFromPartModule() {
+  auto* record = datum_class::as_kind<FEATURE_RECORD>(OM_ask_top_object(this));
+  auto* parms = record != nullptr ? datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(record)) : nullptr;
+  return parms != nullptr && parms->m_isFromPartModule;
+}
+
+// The setters below store without logging: the writer of the constraint
+// data sets the alternate solution first, which logs the object.
+short CONSTR_COIN_PARMS::ask_what_point() { return what_point; }
+void CONSTR_COIN_PARMS::set_what_point(short point) { what_point = point; }
+
+short CONSTR_TGT_PARMS::ask_which_plane() { return which_plane; }
+void CONSTR_TGT_PARMS::set_which_plane(short plane) { which_plane = plane; }
+
+void CONSTR_TGT_PARMS::ask_face_tag(int* numFace, tag_t** faceTags) {
+  constr_assert(numFace != nullptr, "numFace");
+  constr_assert(faceTags != nullptr, "faceTags");
+  if (numFace == nullptr || faceTags == nullptr) return;
+  const std::vector<tag_t> tags = tags_of(this, faceTagAttId);
+  *numFace = static_cast<int>(tags.size());
+  *faceTags = nullptr;
+  if (tags.empty()) return;
+  *faceTags = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+  std::copy(tags.begin(), tags.end(), *faceTags);
+}
+
+void CONSTR_TGT_PARMS::set_face_tag(int count, tag_t* tags) {
+  if (count <= 0) return;
+  OM_vset_array_length(this, faceTagAttId, count, 0);
+  for (int i = 0; i < count; ++i) OM_set_tag_elem(this, faceTagAttId, i, tags[i]);
+}
+
+double CONSTR_DIM_PARMS::ask_value() {
+  if (exp == NULL_TAG) return 0.0;
+  constr_assert(is_a(TAG_ask_pointer_of_tag(exp), EXP_expression::ThisClassId), "exp is an expression");
+  auto* e = datum_class::as_kind<EXP_expression>(TAG_ask_pointer_of_tag(exp));
+  return e != nullptr ? e->value : 0.0;
+}
+
+double CONSTR_DIM_PARMS::ask_value_evaluate() {
+  if (exp == NULL_TAG) return 0.0;
+  constr_assert(is_a(TAG_ask_pointer_of_tag(exp), EXP_expression::ThisClassId), "exp is an expression");
+  auto* e = datum_class::as_kind<EXP_expression>(TAG_ask_pointer_of_tag(exp));
+  return e != nullptr ? EXP_ask_value_of_exp(e) : 0.0;
+}
+
+void CONSTR_DIM_PARMS::set_value(double value) {
+  auto* e = exp != NULL_TAG ? datum_class::as_kind<EXP_expression>(TAG_ask_pointer_of_tag(exp)) : nullptr;
+  if (e == nullptr) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  EXP_edit_exp(PART_ask_part_of_object(OM_ask_object_tag(OM_ask_top_object(this))), e, text);
+  EXP_ask_value_of_exp(e);
+}
+
+tag_t CONSTR_DIM_PARMS::ask_exp() { return exp; }
+void CONSTR_DIM_PARMS::set_exp(tag_t expression) { OM_set_tag(this, expAttId, expression); }
+
+void CONSTR_DIST_PARMS::set_reverse_side(bool reverse) { OM_set_logical(this, reverse_sideAttId, reverse); }
+bool CONSTR_DIST_PARMS::ask_reverse_side() { return reverse_side; }
+
+bool CONSTR_ANG_PARMS::ask_rotation_axis_flag() { return reverse_rotation_axis; }
+void CONSTR_ANG_PARMS::set_rotation_axis_flag(bool flag) { reverse_rotation_axis = flag; }
+
+short CONSTR_FRENET_PARMS::ask_frenet_type() { return frenet_type; }
+void CONSTR_FRENET_PARMS::set_frenet_type(short type) { frenet_type = type; }
+short CONSTR_FRENET_PARMS::ask_frenet_parm_type() { return parm_type; }
+void CONSTR_FRENET_PARMS::set_frenet_parm_type(short type) { parm_type = type; }
+void CONSTR_FRENET_PARMS::set_reverse_section(bool reverse) { reverse_section = reverse; }
+bool CONSTR_FRENET_PARMS::ask_reverse_section() { return reverse_section; }
+int CONSTR_FRENET_PARMS::GetFrenetSubtype() const { return m_subtype; }
+void CONSTR_FRENET_PARMS::SetFrenetSubtype(int subtype) { OM_set_int(this, m_subtypeAttId, subtype); }
 
 void CONSTR_PARMS::implement_traverse_on_xfer(OM::MethodicObject*, OM::AttributeId, OM::MethodicObject*,
                                               OM::TRAV_data_s*, OM::OM_xfer_data_s*, logical*) {
@@ -337,15 +472,31 @@ void DPLANE_CONSTR_PARMS::resize() {
     const tag_t tag = data.cst_data[i].geom_tag;
     OM_object_t* object = TAG_ask_pointer_of_tag(tag);
     tag_t entity = tag;
-    if (is_a(object, FACE_REFERENCE::ThisClassId))
-      entity = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(object));
-    else if (is_a(object, EDGE_REFERENCE::ThisClassId))
+    if (is_a(object, FACE_REFERENCE::ThisClassId)) {
+      // The face on the top target, else the reference's own entity.
+      auto* fref = static_cast<FACE_REFERENCE*>(object);
+      int face = 0, target = 0;
+      FREF_ask_face_on_top_target(fref, &face, &target);
+      entity = face != 0 ? pxlook(face) : NULL_TAG;
+      if (entity == NULL_TAG) entity = FREF_ask_wb_eid_of_fref(fref);
+    } else if (is_a(object, EDGE_REFERENCE::ThisClassId)) {
       entity = EREF_ask_wb_eid_of_eref(static_cast<EDGE_REFERENCE*>(object));
+    }
     if (entity != NULL_TAG && RM_ask_sleep_state(entity)) return;
   }
-  // The update has placed the plane from its constraints already: its entity
-  // holds the solved frame.
-  dplane_resize_in_place(this);
+  if (data.num_geom > 0) {
+    Vorn::Math::Point3 origin;
+    Vorn::Math::Vector3 normal;
+    MTX3_s matrix;
+    int error = 0;
+    if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) return;
+    data.root_point[0] = origin.x, data.root_point[1] = origin.y, data.root_point[2] = origin.z;
+    data.direction[0] = normal.x, data.direction[1] = normal.y, data.direction[2] = normal.z;
+    std::memcpy(data.root_matrix, matrix.m, sizeof matrix.m);
+    DatumSizing::dplane_resize_to_default_size(this, data);
+    return;
+  }
+  DatumSizing::dplane_resize_in_place(this);
 }
 
 void DATUM_dplane_axis_parms::resize() {

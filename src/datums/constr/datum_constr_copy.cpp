@@ -2,6 +2,7 @@
 // parents and the parents shown in dialogs, expressions, deleted parents and
 // the conversion of parts stored by older versions.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +14,10 @@
 #include "datum_queries.h"
 #include "datum_sizing.h"
 #include "common/datum_class_test.h"
+#include "common/datum_copy_parms.h"
 #include "constr/datum_constr_objects.h"
 #include "constr/datum_constr_methods.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -23,9 +26,12 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/so_parents.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
@@ -40,6 +46,7 @@
 #include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "vorn/CONSTR_DIM_PARMS.h"
+#include "vorn/CONSTR_DIST_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
@@ -61,37 +68,166 @@ std::vector<OM_object_t*> constraints_of(Vorn::DATUM_PARMS* parms) {
   return out;
 }
 
-// Geometry of pasted constraints: every constraint keeps some geometry.
+// Geometry of pasted constraints: every constraint keeps some geometry; a
+// perpendicular constraint takes the side of the pick on its geometry; solid
+// edges become their references and features their display entities.
 int fix_pasted_geometry(FEATURE_RECORD* copy, FEATURE_RECORD* source) {
-  const std::vector<OM_object_t*> constraints = constraints_of(parms_of(copy));
+  Vorn::DATUM_PARMS* parms = parms_of(copy);
+  const std::vector<OM_object_t*> constraints = constraints_of(parms);
   if (constraints.empty()) {
     CMCP_register_paste_failed_feature(0, source, copy, 674438);
     return -1;
   }
+  auto has_geometry = [](OM_object_t* c) {
+    for (tag_t tag : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))
+      if (tag != NULL_TAG) return true;
+    return false;
+  };
   for (OM_object_t* c : constraints)
-    if (Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId).empty()) {
+    if (!has_geometry(c)) {
       CMCP_register_paste_failed_feature(0, source, copy, 674439);
       return -1;
     }
+  for (OM_object_t* c : constraints) {
+    auto* constraint = static_cast<Vorn::CONSTR_PARMS*>(c);
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId);
+    if (constraint->ask_type() == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
+      double pick[3];
+      int side = 0, flag = 0;
+      if (CMCP_ask_object_pick_point(NULL_TAG, geometry[0], pick, &side, &flag))
+        OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, side != 0 ? 2 : 1);
+    }
+    for (tag_t& tag : geometry) {
+      if (RM_is_entity_an_edge(tag)) {
+        if (Vorn::EDGE_REFERENCE* eref = MOD_UI_ask_eref_of_disp_entity(tag)) tag = OM_ask_object_tag(eref);
+      } else if (auto* feature = datum_class::as_kind<FEATURE_RECORD>(TAG_ask_pointer_of_tag(tag))) {
+        if (const tag_t shown = MOD_UI_ask_disp_entity_of_frec(feature)) tag = shown;
+      }
+    }
+    constraint->set_geom(static_cast<int>(geometry.size()), geometry.data());
+  }
   return 0;
 }
 
+short opposite_sense(short dir_type) { return dir_type == 1 ? 2 : 1; }
+
+// The pick of an old geometry against its copy: true with side 1.
+bool picked_other_side(tag_t old_geometry, Vorn::OM_tag_map* map) {
+  const tag_t copied = map != nullptr ? OM_lookup_in_tag_map(map, old_geometry) : NULL_TAG;
+  double pick[3];
+  int side = 0, flag = 0;
+  return CMCP_ask_object_pick_point(old_geometry, copied, pick, &side, &flag) && side == 1;
+}
+
+// The single geometry of a constraint, or 0.
+tag_t single_geometry(OM_object_t* constraint) {
+  const std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
+  return geometry.size() == 1 ? geometry[0] : NULL_TAG;
+}
+
+// A pasted offset or angle plane whose geometry was picked on its other side
+// turns round.
+void fix_copied_plane_sense(FEATURE_RECORD* source, Vorn::OM_tag_map* map, FEATURE_RECORD* copy) {
+  Vorn::DATUM_PARMS* old_parms = parms_of(source);
+  Vorn::DATUM_PARMS* new_parms = parms_of(copy);
+  if (old_parms == nullptr || new_parms == nullptr) return;
+  const std::vector<OM_object_t*> old_constraints = constraints_of(old_parms);
+  const std::vector<OM_object_t*> new_constraints = constraints_of(new_parms);
+  const int method = OM_ask_int(old_parms, Vorn::DATUM_PARMS::typeAttId);
+  const short old_sense = OM_ask_short(old_parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  auto kind = [](OM_object_t* c) { return static_cast<Vorn::CONSTR_PARMS*>(c)->ask_type(); };
+  if (method == 19 && old_constraints.size() == 1 && kind(old_constraints[0]) == CONSTR_MNGMT_CONSTR_DISTANCE) {
+    const tag_t geometry = single_geometry(old_constraints[0]);
+    if (geometry == NULL_TAG || !picked_other_side(geometry, map)) return;
+    OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId, opposite_sense(old_sense));
+    if (new_constraints.size() == 1 && kind(new_constraints[0]) == CONSTR_MNGMT_CONSTR_DISTANCE)
+      static_cast<Vorn::CONSTR_DIST_PARMS*>(new_constraints[0])
+          ->set_reverse_side(!static_cast<Vorn::CONSTR_DIST_PARMS*>(old_constraints[0])->ask_reverse_side());
+  } else if (method == 20 && old_constraints.size() >= 2 && kind(old_constraints[0]) == CONSTR_MNGMT_CONSTR_ANGLE &&
+             kind(old_constraints[1]) == CONSTR_MNGMT_CONSTR_COINCIDENT) {
+    const tag_t angle = single_geometry(old_constraints[0]);
+    if (angle != NULL_TAG && picked_other_side(angle, map))
+      OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId, opposite_sense(old_sense));
+    const tag_t coincident = single_geometry(old_constraints[1]);
+    if (coincident != NULL_TAG && picked_other_side(coincident, map) && !new_constraints.empty())
+      if (auto* dimension = datum_class::as_kind<Vorn::CONSTR_DIM_PARMS>(new_constraints[0]))
+        CONSTR_MNGMT_negate_exp(dimension->ask_exp());
+  }
+}
+
+// A pasted axis on one coincident constraint turns round when its geometry
+// was picked on the other side (of two geometries, exactly one).
+void fix_copied_axis_sense(FEATURE_RECORD* source, Vorn::OM_tag_map* map, FEATURE_RECORD* copy) {
+  Vorn::DATUM_PARMS* old_parms = parms_of(source);
+  Vorn::DATUM_PARMS* new_parms = parms_of(copy);
+  if (old_parms == nullptr || new_parms == nullptr) return;
+  const std::vector<OM_object_t*> old_constraints = constraints_of(old_parms);
+  if (old_constraints.size() != 1 ||
+      static_cast<Vorn::CONSTR_PARMS*>(old_constraints[0])->ask_type() != CONSTR_MNGMT_CONSTR_COINCIDENT)
+    return;
+  const std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(old_constraints[0], Vorn::CONSTR_PARMS::geomAttId);
+  bool reverse = false;
+  if (geometry.size() == 1) {
+    reverse = picked_other_side(geometry[0], map);
+  } else if (geometry.size() == 2) {
+    int sides[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+      const tag_t copied = map != nullptr ? OM_lookup_in_tag_map(map, geometry[i]) : NULL_TAG;
+      double pick[3];
+      int flag = 0;
+      if (!CMCP_ask_object_pick_point(geometry[i], copied, pick, &sides[i], &flag)) sides[i] = -1;
+    }
+    reverse = (sides[0] == 1 && sides[1] == 0) || (sides[0] == 0 && sides[1] == 1);
+  }
+  if (reverse)
+    OM_set_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId,
+                 opposite_sense(OM_ask_short(new_parms, Vorn::DATUM_PARMS::dir_typeAttId)));
+}
+
+// The pattern's own copy of the old datum entity, when the copy is made by a
+// pattern and the closure has one; 0 otherwise.
+tag_t mapped_entity(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  const int slave = source->GetSlaveApplicationId();
+  if (slave == 1 || slave == 5 || !Vorn::ModlFeature::IsDerivedOrOutputFeatureOfTQ75Pattern(copy)) return NULL_TAG;
+  return OM_lookup_in_tag_map(closure->TagMap(), FREC_ask_body_eid_p(source));
+}
+
 int copy_plane(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) {
+  if (const int code = datum_copy::copy_parms(source, closure, copy)) {
     CMCP_register_paste_failed_feature(0, source, copy, 674471);
     return code;
   }
   if (const int code = fix_pasted_geometry(copy, source)) return code;
+  fix_copied_plane_sense(source, closure->TagMap(), copy);
+  // A plane on a curve needs a curve that is not straight, or one that a
+  // plain line stands for.
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(parms_of(copy), &data, false);
+  if (data.method_type == 21 && constraints_of(parms_of(copy)).size() == 1) {
+    const int linear = CONSTR_MNGMT_is_valid_linear_curve(data.cst_data[0].geom_tag, &data);
+    if (linear == 1 || linear == 2) {
+      CMCP_register_paste_failed_feature(0, source, copy, kPasteFailed);
+      return kPasteFailed;
+    }
+    if (linear == 3 && data.cst_data[0].cst_attribute != 1) {
+      data.cst_data[0].cst_attribute = 1;
+      DATUM_CONSTR_set_constraint_data(parms_of(copy), &data);
+    }
+  }
   double origin[3], normal[3], matrix[9];
   if (const int code = datum_constr::calculate_dplane_constr_data(copy, 1, origin, normal, matrix)) {
     CMCP_register_paste_failed_feature(0, source, copy, code);
     return kPasteFailed;
   }
   const tag_t old_entity = FREC_ask_body_eid_p(source);
-  const tag_t entity = DPLANE_create_doubles(OM_ask_object_tag(copy), 1, origin, matrix);
+  tag_t entity = mapped_entity(source, closure, copy);
+  if (entity == NULL_TAG) entity = DPLANE_create_doubles(OM_ask_object_tag(copy), 1, origin, matrix);
   OM__log(copy);
   FREC_set_body_eid(copy, entity);
-  if (FREF_ask_fref_of_dplane(entity) == nullptr) FREF_create_dplane_fref(copy);
+  if (FREF_ask_fref_of_dplane(entity) == nullptr) {
+    FREF_create_dplane_fref(copy);
+    CM_part_add_datum_plane(CM_ask_cm_part_of_object(copy), entity);
+  }
   double p[3], n[3], c[12];
   if (DPLANE_ask_point(old_entity, p) == 0 && DPLANE_ask_direction(old_entity, n) == 0 &&
       DPLANE_ask_end_points(old_entity, c, c + 3, c + 6, c + 9) == 0) {
@@ -108,15 +244,17 @@ int copy_plane(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
 }
 
 int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  if (const int code = CMCP_copy_subobject(FREC_ask_parms(copy), closure)) return code;
+  if (const int code = datum_copy::copy_parms(source, closure, copy)) return code;
   if (const int code = fix_pasted_geometry(copy, source)) return code;
+  fix_copied_axis_sense(source, closure->TagMap(), copy);
   double start[3], end[3];
   if (const int code = datum_constr::calculate_daxis_constr_data(copy, 1, start, end)) {
     CMCP_register_paste_failed_feature(0, source, copy, code);
     return kPasteFailed;
   }
   const tag_t old_entity = FREC_ask_body_eid_p(source);
-  const tag_t entity = DAXIS_create_doubles(OM_ask_object_tag(copy), 1, start, end);
+  tag_t entity = mapped_entity(source, closure, copy);
+  if (entity == NULL_TAG) entity = DAXIS_create_doubles(OM_ask_object_tag(copy), 1, start, end);
   double at_start = 0, at_end = 0;
   DAXIS_ask_resized_distance_at_start(old_entity, &at_start);
   DAXIS_ask_resized_distance_at_end(old_entity, &at_end);
@@ -126,29 +264,34 @@ int copy_axis(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
   FREC_set_body_eid(copy, entity);
   RM_set_sleep_state(entity, false);
   es0131(entity);
-  if (EREF_ask_eref_of_daxis(entity) == nullptr) EREF_create_daxis_eref(copy);
+  if (EREF_ask_eref_of_daxis(entity) == nullptr) {
+    EREF_create_daxis_eref(copy);
+    CM_part_add_datum_axis(CM_ask_cm_part_of_object(copy), entity);
+  }
   tag_t axis = entity;
   display_datum_axis(&axis, true);
   return 0;
 }
 
-// The feature records whose faces a collector names.
-void add_collector_features(Vorn::SC_collector* collector, Vorn::OM::Set* features) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> inputs;
-  SC_collector_ask_inputs(collector, &n, inputs.out());
-  for (int i = 0; i < n; ++i)
-    if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(inputs[i])))
-      if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features, f);
-}
-
-// A tangent plane on a face collector: the first collector among the face
-// slots drops the deleted faces, and the datum goes when the collector does.
-void collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+// A plane on a section path lets the first section slot process the deleted
+// objects, a tangent plane on a face collector the first collector among its
+// face slots; the datum goes when that section or collector does.
+void section_and_collector_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (!datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms, &data, false);
+  if (data.wb_version >= 8192 && data.method_type == 21) {
+    for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+      const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+      if (slot.geom_type != CONSTR_MNGMT_GEOM_SECTION || slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) continue;
+      if (auto* section = datum_class::as_kind<Vorn::SC_section>(TAG_ask_pointer_of_tag(slot.geom_tag))) {
+        SC_section_process_delete_links(section, deleting, deleted);
+        if (OM_is_member_of_set(deleted, OM_ask_object_tag(section))) OM_insert_into_set(deleted, record);
+      }
+      break;
+    }
+  }
   if (data.wb_version < 65536 || data.method_type < 11 || data.method_type > 18) return;
   for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
     if (data.cst_data[s].geom_type != CONSTR_MNGMT_GEOM_FACE) continue;
@@ -167,10 +310,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
       if (g == NULL_TAG) continue;
       OM_object_t* object = TAG_ask_pointer_of_tag(g);
       if (SO_is_so(g)) {
-        int n = 0;
-        Vorn::PoolArray<tag_t> tags;
-        if (kind == 3 && SO_ask_parent_tags(g, 20, &n, tags.out()) == 0)
-          for (int i = 0; i < n; ++i) OM_insert_into_tag_set(parents, tags[i]);
+        SO_ask_parent_frecs_1(g, true, record, features.get());
+        if (kind == 3) SO_ask_parents_1(g, 20, record, parents);
       } else if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
         FEATURE_RECORD *a = nullptr, *b = nullptr;
         EREF_ask_frecs_of_eref(eref, &a, &b);
@@ -178,11 +319,13 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
         if (b != nullptr) OM_insert_into_set(features.get(), b);
       } else if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) {
         if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(fref)) OM_insert_into_set(features.get(), f);
+      } else if (auto* section = datum_class::as_kind<Vorn::SC_section>(object)) {
+        SC_section_ask_parents(section, features.get());
       } else if (auto* collector = datum_class::as_kind<Vorn::SC_collector>(object)) {
-        add_collector_features(collector, features.get());
+        SC_collector_ask_parents(collector, features.get());
       }
       if (RM_is_entity(g))
-        if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(g)) OM_insert_into_set(features.get(), owner);
+        if (FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(g)) OM_insert_into_set(features.get(), owner);
       OM_insert_into_tag_set(parents, g);
     }
   }
@@ -191,7 +334,8 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
   OM_flatten_set(features.get(), &n, members.out());
   const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
   for (int i = 0; i < n; ++i)
-    if (members[i] != record && PART_ask_part_of_object(OM_ask_object_tag(members[i])) == part)
+    if (members[i] != record && datum_class::as_kind<FEATURE_RECORD>(members[i]) != nullptr &&
+        PART_ask_part_of_object(OM_ask_object_tag(members[i])) == part)
       OM_insert_into_set(parents, members[i]);
   return 0;
 }
@@ -238,7 +382,7 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   if (const int code = FMI_invoke_process_delete_links_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, deleting,
                                                                  deleted))
     return code;
-  if (deleted != nullptr) collector_delete_links(record, deleting, deleted);
+  if (deleted != nullptr) section_and_collector_delete_links(record, deleting, deleted);
   if (deleting && deleted != nullptr && OM_is_member_of_set(deleted, OM_ask_object_tag(record)))
     for (OM_object_t* c : constraints_of(parms_of(record)))
       for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId))
@@ -450,12 +594,64 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   *count = static_cast<int>(kept.size());
 }
 
+// A plane on a section path lists the section as one entry in place of the
+// curves it is made of.
+void list_section_path(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, CMCP_parent_select_c** parents,
+                       int* count) {
+  if (data.wb_version < 8192 || data.method_type != 21) return;
+  int path = -1;
+  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS && path < 0; ++s) {
+    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+    if (slot.cst_type != CONSTR_MNGMT_CONSTR_FRENET) continue;
+    if (slot.geom_type == CONSTR_MNGMT_GEOM_CURVE || slot.geom_type == CONSTR_MNGMT_GEOM_LINEAR) return;
+    if (slot.geom_type == CONSTR_MNGMT_GEOM_SECTION) path = s;
+  }
+  if (path < 0) return;
+  const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[path];
+  CMCP_parent_select_c entry;
+  CMCP_init_cmcp_parent_select(&entry);
+  entry.tag = slot.geom_tag;
+  CMCP_ask_triple_of_tag(slot.geom_tag, &entry);
+  std::snprintf(entry.label, sizeof entry.label, "%s", nat110(" section path "));
+  entry.collectorClass = SC_ask_sc_class(slot.geom_tag);
+  entry.selection[0] = 4;
+  entry.selection[1] = 5;
+  entry.selection[2] = 4207;
+  if (PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record))) entry.partFlag = 5;
+  std::vector<tag_t> inputs;
+  const bool whole_path = slot.frenet_subtype >= 1 && slot.frenet_subtype <= 3;
+  if (!whole_path) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    CONSTR_MNGMT_extract_SC_section_inputs(slot.geom_tag, tags.out(), &n);
+    inputs.assign(tags.get(), tags.get() + n);
+  }
+  // The section's entry first; the old entries but the section's inputs and
+  // the section itself follow.
+  std::vector<CMCP_parent_select_c> kept{entry};
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& old = (*parents)[i];
+    const bool dropped = whole_path || old.tag == slot.geom_tag ||
+                         std::find(inputs.begin(), inputs.end(), old.tag) != inputs.end();
+    if (dropped)
+      CMCP_free_cmcp_parent_select(&old);
+    else
+      kept.push_back(old);
+  }
+  auto* list = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
+  for (size_t i = 0; i < kept.size(); ++i) std::memcpy(&list[i], &kept[i], sizeof(CMCP_parent_select_c));
+  SM_free(*parents);
+  *parents = list;
+  *count = static_cast<int>(kept.size());
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(parms_of(record), &data, false);
+  list_section_path(data, record, parents, count);
   list_face_collectors(data, record, parents, count);
   static const char* const kKinds[] = {"Coincident", "##01Parallel", "Perpendicular", "Center",
                                        "Tangent",    "Offset",       "Angle",         "##02Point on Curve"};

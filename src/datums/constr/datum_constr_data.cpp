@@ -61,11 +61,6 @@ int class_of_type(int type) {
   return ids[type];
 }
 
-void set_tags(OM_object_t* object, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {
-  OM_vset_array_length(object, attribute, static_cast<int>(tags.size()), 0);
-  for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(object, attribute, static_cast<int>(i), tags[i]);
-}
-
 void copy_text(char* out, const char* text) {
   std::snprintf(out, CONSTR_MNGMT_STR_LEN, "%s", text != nullptr ? text : "");
 }
@@ -186,12 +181,11 @@ tag_t create_dimension_expression(const CONSTR_MNGMT_cst_data_t& slot) {
   return OM_ask_object_tag(exp);
 }
 
-void write_slot(OM_object_t* object, CONSTR_MNGMT_cst_data_t* slot) {
-  OM_set_short(object, Vorn::CONSTR_PARMS::alternateAttId, static_cast<short>(slot->cst_attribute));
-  const int type = slot->cst_type;
-  if (is_a(object, Vorn::CONSTR_DIM_PARMS::ThisClassId)) {
-    if (type == CONSTR_MNGMT_CONSTR_DISTANCE)
-      OM_set_logical(object, Vorn::CONSTR_DIST_PARMS::reverse_sideAttId, slot->cst_attribute != 0);
+void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot) {
+  // The alternate solution first: it logs the object for the other settings.
+  object->set_alt_solution(static_cast<short>(slot->cst_attribute));
+  if (auto* dimension = datum_class::as_kind<Vorn::CONSTR_DIM_PARMS>(object)) {
+    if (auto* distance = datum_class::as_kind<Vorn::CONSTR_DIST_PARMS>(object)) distance->set_reverse_side(slot->cst_attribute != 0);
     if (slot->exp_tag == NULL_TAG) {
       slot->exp_tag = create_dimension_expression(*slot);
     } else if (EXP_expression_t* e = expression_of(slot->exp_tag)) {
@@ -199,23 +193,20 @@ void write_slot(OM_object_t* object, CONSTR_MNGMT_cst_data_t* slot) {
       if (slot->cst_str[0] != '\0' && (current == nullptr || std::strcmp(current, slot->cst_str) != 0))
         EXP_edit_exp(CONTEXT_ask_work_part(), e, slot->cst_str);
     }
-    OM_set_tag(object, Vorn::CONSTR_DIM_PARMS::expAttId, slot->exp_tag);
-    if (type == CONSTR_MNGMT_CONSTR_FRENET) {
-      OM_set_short(object, Vorn::CONSTR_FRENET_PARMS::frenet_typeAttId,
-                   static_cast<short>(slot->cst_attribute != 0 ? slot->cst_attribute : 1));
-      if (tag_is_a(slot->geom_tag, "Vorn::SC_section"))
-        OM_set_int(object, Vorn::CONSTR_FRENET_PARMS::m_subtypeAttId, slot->frenet_subtype);
-      OM_set_short(object, Vorn::CONSTR_FRENET_PARMS::parm_typeAttId, static_cast<short>(slot->frenet_parm_type));
-      OM_set_logical(object, Vorn::CONSTR_FRENET_PARMS::reverse_sectionAttId, slot->attr2 != 0);
-    } else if (type == CONSTR_MNGMT_CONSTR_ANGLE) {
-      OM_set_logical(object, Vorn::CONSTR_ANG_PARMS::reverse_rotation_axisAttId, slot->attr2 == 1);
+    dimension->set_exp(slot->exp_tag);
+    if (auto* frenet = datum_class::as_kind<Vorn::CONSTR_FRENET_PARMS>(object)) {
+      frenet->set_frenet_type(static_cast<short>(slot->cst_attribute != 0 ? slot->cst_attribute : 1));
+      if (tag_is_a(slot->geom_tag, "Vorn::SC_section")) frenet->SetFrenetSubtype(slot->frenet_subtype);
+      frenet->set_frenet_parm_type(static_cast<short>(slot->frenet_parm_type));
+      frenet->set_reverse_section(slot->attr2 != 0);
+    } else if (auto* angle = datum_class::as_kind<Vorn::CONSTR_ANG_PARMS>(object)) {
+      angle->set_rotation_axis_flag(slot->attr2 == 1);
     }
-  } else if (type == CONSTR_MNGMT_CONSTR_TANGENT) {
-    OM_set_short(object, Vorn::CONSTR_TGT_PARMS::which_planeAttId, static_cast<short>(slot->cst_attribute));
-  } else if (type == CONSTR_MNGMT_CONSTR_COINCIDENT) {
-    OM_set_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId, static_cast<short>(slot->cst_attribute));
-    if (is_linear(slot->geom_tag))
-      OM_set_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId, static_cast<short>(slot->attr2));
+  } else if (auto* tangent = datum_class::as_kind<Vorn::CONSTR_TGT_PARMS>(object)) {
+    tangent->set_which_plane(static_cast<short>(slot->cst_attribute));
+  } else if (auto* coincident = datum_class::as_kind<Vorn::CONSTR_COIN_PARMS>(object)) {
+    coincident->set_what_point(static_cast<short>(slot->cst_attribute));
+    if (is_linear(slot->geom_tag)) coincident->set_what_point(static_cast<short>(slot->attr2));
   }
 }
 
@@ -348,8 +339,8 @@ void CONSTR_set_constraint_data(CONSTR_MNGMT_data_t* data, int* count, Vorn::CON
   const int made = slots_share_object(*data) ? 1 : n;
   for (int i = 0; i < made; ++i) class_of_type(data->cst_data[i].cst_type);  // raises before anything is made
   for (int i = 0; i < made; ++i) {
-    OM_object_t* object = OM_create_object(class_of_type(data->cst_data[i].cst_type));
-    objects[i] = static_cast<Vorn::CONSTR_PARMS*>(object);
+    auto* object = static_cast<Vorn::CONSTR_PARMS*>(OM_create_object(class_of_type(data->cst_data[i].cst_type)));
+    objects[i] = object;
     *count = i + 1;
     write_slot(object, &data->cst_data[i]);
   }
@@ -359,6 +350,7 @@ void CONSTR_set_geom_tags(CONSTR_MNGMT_data_t* data, int count, Vorn::CONSTR_PAR
   const int n = std::min(data->num_geom, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
   if (count <= 0 || n <= 0) return;
   auto kept = [&](tag_t tag) { return !work_part_only || in_work_part(tag); };
+  auto faces_of = [](Vorn::CONSTR_PARMS* object) { return datum_class::as_kind<Vorn::CONSTR_TGT_PARMS>(object); };
   if (count == 1 && n > 1) {
     std::vector<tag_t> geom, faces;
     for (int i = 0; i < n; ++i) {
@@ -366,17 +358,18 @@ void CONSTR_set_geom_tags(CONSTR_MNGMT_data_t* data, int count, Vorn::CONSTR_PAR
       geom.push_back(data->cst_data[i].geom_tag);
       faces.push_back(data->cst_data[i].face_tag);
     }
-    set_tags(objects[0], Vorn::CONSTR_PARMS::geomAttId, geom);
-    if (data->cst_data[0].cst_type == CONSTR_MNGMT_CONSTR_TANGENT && !faces.empty())
-      set_tags(objects[0], Vorn::CONSTR_TGT_PARMS::faceTagAttId, faces);
+    objects[0]->set_geom(static_cast<int>(geom.size()), geom.data());
+    if (data->cst_data[0].cst_type == CONSTR_MNGMT_CONSTR_TANGENT)
+      if (Vorn::CONSTR_TGT_PARMS* tangent = faces_of(objects[0]))
+        tangent->set_face_tag(static_cast<int>(faces.size()), faces.data());
     return;
   }
   for (int i = 0; i < count && i < n; ++i) {
-    const CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
+    CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
     if (!kept(slot.geom_tag)) continue;
-    set_tags(objects[i], Vorn::CONSTR_PARMS::geomAttId, {slot.geom_tag});
+    objects[i]->set_geom(1, &slot.geom_tag);
     if (slot.cst_type == CONSTR_MNGMT_CONSTR_TANGENT)
-      set_tags(objects[i], Vorn::CONSTR_TGT_PARMS::faceTagAttId, {slot.face_tag});
+      if (Vorn::CONSTR_TGT_PARMS* tangent = faces_of(objects[i])) tangent->set_face_tag(1, &slot.face_tag);
   }
 }
 
@@ -478,11 +471,14 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
     }
     return;
   }
-  auto failed = [&](int code, const char* what) {
+  // A failure goes to the caller's error when it takes one; otherwise it is
+  // logged and raised.
+  auto failed = [&](int code, const char* logged, const char* what) {
     if (error) {
       *error = code;
       return;
     }
+    ERROR_lprintf(logged, code, ERROR_decode(code));
     ERROR_raise(__FILE__, __LINE__, code, "%s", what);
   };
   if (text != nullptr && text[0] != '\0') {
@@ -495,7 +491,8 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
         plane->SetOffset(OM_ask_object_tag(exp));
         if (changed) *changed = true;
       } else {
-        failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the datum plane offset expression.");
+        failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the offset expression due to the error %d (%s).\n",
+               "Failed to create the datum plane offset expression.");
       }
     } else if (offset_exp != NULL_TAG && offset_exp != current) {
       plane->SetOffset(offset_exp);
@@ -505,7 +502,9 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
       const char* now = e != nullptr ? EXP_ask_exp_str_of_exp(e) : nullptr;
       if (e != nullptr && (now == nullptr || std::strcmp(now, text) != 0)) {
         const int code = EXP_edit_exp(part, e, text);
-        if (code != 0) failed(code, "Failed to edit the datum plane offset expression.");
+        if (code != 0)
+          failed(code, "Failed to edit the offset expression due to error %d (%s).\n",
+                 "Failed to edit the datum plane offset expression.");
         if (changed) *changed = true;
       }
     }

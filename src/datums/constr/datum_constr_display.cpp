@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "datum_csys.h"
 #include "datum_queries.h"
 #include "datum_sizing.h"
 #include "sizing/datum_sizing_common.h"
@@ -12,6 +13,9 @@
 #include "document/so.h"
 #include "featurebase/feature_record.h"
 #include "foundry/holders.h"
+#include "instances/occ.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -36,10 +40,45 @@ void display_datum_axis(unsigned* axis, bool force) {
   DAXIS_ask_end_points(*axis, s, s + 3);
   get_datum_axis_size(axis, s, force);
   DAXIS_set_end_points(*axis, s, s + 3);
-  DAXIS_update_display_points(*axis);
-  DAXIS_ask_display_points(*axis, s, s + 3);
+  if (DAXIS_is_datum_csys_axis(*axis)) {
+    // An axis of a coordinate system shows that system's axis.
+    DATUM_CSYS_ask_end_points_of_axis(*axis, s, s + 3);
+    DAXIS_set_end_points(*axis, s, s + 3);
+  } else {
+    DAXIS_update_display_points(*axis);
+    DAXIS_ask_display_points(*axis, s, s + 3);
+  }
   ES_edit_att_display_location(*axis, s);
   ds1196a(*axis);
+}
+
+namespace {
+
+// Foot and direction of a datum plane's normal arrow, in the assembly's
+// coordinates when the work part is edited in context.
+bool dplane_normal_arrow(tag_t plane, double point[3], double vector[3]) {
+  if (!DPLANE_is_dplane(plane)) return false;
+  double c[12], n[3];
+  if (DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9) != 0 || DPLANE_ask_direction(plane, n) != 0) return false;
+  for (int i = 0; i < 3; ++i) point[i] = 0.5 * (c[i] + c[6 + i]);
+  if (VEC3_unitize(n, EQ_ask_length_tolerance(), nullptr, vector) != 0) return false;
+  if (CONTEXT_ask_in_context() && OCC_is_occurrence(plane)) {
+    CONTEXT_adjust_point(3, point, 4, point);
+    CONTEXT_adjust_vector(3, vector, 4, vector);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CM_disp_dplane_normal(unsigned* plane) {
+  double point[3], vector[3];
+  if (plane != nullptr && dplane_normal_arrow(*plane, point, vector)) b601(point, vector);
+}
+
+void CM_erase_dplane_normal(unsigned* plane) {
+  double point[3], vector[3];
+  if (plane != nullptr && dplane_normal_arrow(*plane, point, vector)) b601i(point, vector);
 }
 
 void DATUM_display_all_datums(void) {

@@ -11,12 +11,14 @@
 #include "datum_constr_solver.h"
 #include "common/datum_class_test.h"
 #include "common/datum_record_methods.h"
+#include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/cmp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -89,6 +91,17 @@ void set_body(FEATURE_RECORD* record, tag_t entity) {
   FREC_set_body_eid(record, entity);
 }
 
+// The current part lists the datum's entity among its datum planes or axes
+// (again, once the update has made it, when there was none yet).
+void register_datum(FEATURE_RECORD* record, bool plane) {
+  const tag_t entity = record != nullptr ? FREC_ask_body_eid_p(record) : NULL_TAG;
+  if (entity == NULL_TAG) return;
+  if (plane)
+    CM_part_add_datum_plane(CM__ask_current_part_ptr(), entity);
+  else
+    CM_part_add_datum_axis(CM__ask_current_part_ptr(), entity);
+}
+
 // The edge references of a record's stored constraints.
 std::vector<Vorn::EDGE_REFERENCE*> stored_erefs(FEATURE_RECORD* record) {
   std::vector<Vorn::EDGE_REFERENCE*> out;
@@ -111,26 +124,31 @@ int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFE
   for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
     CONSTR_MNGMT_cst_data_t& slot = data->cst_data[i];
     if (slot.geom_tag == NULL_TAG) continue;
+    // A displayed entity stands for its reference (a feature's output stays).
+    if (const tag_t reference = MOD_UI_ask_ref_of_disp_entity(slot.geom_tag); reference != NULL_TAG) {
+      OM_object_t* object = TAG_ask_pointer_of_tag(reference);
+      if (datum_class::as_kind<FEATURE_RECORD>(object) != nullptr) continue;
+      slot.geom_tag = reference;
+      if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) list.push_back(eref);
+      continue;
+    }
     OM_object_t* object = TAG_ask_pointer_of_tag(slot.geom_tag);
     if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) {
       list.push_back(eref);
       continue;
     }
-    OM_object_t* reference = nullptr;
-    if (RM_is_entity(slot.geom_tag)) {
-      const int type = RM_ask_entity_type(slot.geom_tag);
-      if (type == RM_type_datum_plane) reference = FREF_ask_fref_of_dplane(slot.geom_tag);
-      if (type == RM_type_datum_axis) reference = EREF_ask_eref_of_daxis(slot.geom_tag);
-      if (type == RM_type_solid) {
-        const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(slot.geom_tag));
-        if (ES_solid_is_a_face(slot.geom_tag)) reference = FREF_find_fref_of_face(kernel);
-        if (ES_solid_is_an_edge(slot.geom_tag)) reference = EREF_find_eref_of_edge(kernel);
-      }
-    }
-    if (reference != nullptr) {
-      slot.geom_tag = OM_ask_object_tag(reference);
-      if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(reference)) list.push_back(eref);
-    }
+    // A curve an edge reference holds (its snapshot) stands for that
+    // reference: it goes to sleep and off the display.
+    int count = 0;
+    Vorn::PoolArray<OM_object_t*> holders;
+    if (object != nullptr) OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());
+    if (count <= 0) continue;
+    RM_set_sleep_state(slot.geom_tag, true);
+    ds0316(slot.geom_tag);
+    if (const tag_t occurrence = OCC_find_occurrence(CONTEXT_ask_work_occ(), slot.geom_tag)) ds0316(occurrence);
+    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(holders[0]);
+    slot.geom_tag = OM_ask_object_tag(eref);
+    list.push_back(eref);
   }
   if (refs != nullptr) {
     *refs = nullptr;
@@ -199,15 +217,18 @@ int DATUM_CONSTR__plane_create_frec(CONSTR_MNGMT_data_t* data, tag_t plane_entit
   *frec = record;
   FREC_set_type(record, "DATUM_PLANE");
   if (plane_entity != NULL_TAG) set_body(record, plane_entity);
+  // Missing or occurrence geometry cannot be stored: the datum becomes fixed.
   bool to_fixed = false;
   for (int i = 0; i < data->num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i)
-    if (data->cst_data[i].geom_tag == NULL_TAG) to_fixed = true;
+    if (data->cst_data[i].geom_tag == NULL_TAG || OCC_is_occurrence(data->cst_data[i].geom_tag)) to_fixed = true;
   if (!to_fixed) {
     DATUM_CONSTR_convert_eids_to_refs(data, nullptr);
     DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
   }
+  register_datum(record, true);
   *code = CM_include_frec(record, true);
   if (*code == 0) *code = CM_apply_frec(record, true);
+  if (*code == 0) register_datum(record, true);
   if (to_fixed || (*code == 0 && data->num_geom == 0)) DATUM_convert_to_fixed_datum(record);
   return *code;
 }
@@ -231,8 +252,10 @@ int DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* data, tag_t axis_entit
     FREC_set_type(record, "DATUM_AXIS");
     if (axis_entity != NULL_TAG) set_body(record, axis_entity);
     DATUM_CONSTR_set_constraint_data(datum_parms_of(record), data);
+    register_datum(record, false);
     *code = CM_include_frec(record, true);
     if (*code == 0) *code = CM_apply_frec(record, true);
+    if (*code == 0) register_datum(record, false);
     DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(record), data);
     if (*code == 0) {
       if (data->num_geom == 0) DATUM_convert_to_fixed_datum(record);
@@ -288,6 +311,7 @@ int create_from_points(bool plane, const tag_t* tags, int method, bool flip, FEA
       DATUM_CONSTR_set_constraint_data(parms, &data);
       *code = CM_include_frec(record, true);
       if (*code == 0) *code = CM_apply_frec(record, true);
+      if (*code == 0) register_datum(record, plane);
     } catch (Vorn::Error::Exception& e) {
       CMERR_undo_and_delete_mark(&mark, nullptr);
       if (rethrown(e.askCode())) throw;
@@ -373,6 +397,7 @@ void DATUM_CONSTR_replace_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT
     OM_set_pointer(record, Vorn::FEATURE_RECORD::parmsAttId, fresh);
     set_body(record, body);
     if (fixed_plane) DPLANE_set_fixed_flag(body, false);
+    register_datum(record, fixed_plane);
     parms = fresh;
     old.clear();
   }

@@ -2,6 +2,7 @@
 // the journaled collections, work-part copies of occurrence points, and the
 // point a user sees as the parent of a copied point.
 
+#include "constr/datum_constr_objects.h"
 #include "datum_constr.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -27,34 +28,30 @@ void constr_point_check(int code, const char* what) {
   if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "%s failed", what);
 }
 
-void constr_point_assert(bool ok, const char* text) {
-  if (MACH__checking_level > 0 && !ok) ERROR_assertion_failed(__FILE__, __LINE__, "%s", text);
-}
-
 }  // namespace
 
 extern "C" {
 
 tag_t DATUM_CONSTR_create_smart_point_on_curve(tag_t curve, double parameter) {
-  constr_point_assert(curve != NULL_TAG, "curve_tag != NULL_TAG");
+  Vorn::DatumSizing::constr_assert(curve != NULL_TAG, "curve_tag != NULL_TAG");
   auto& scalars = constr_point_collection<Vorn::JAM::ScalarCollection_Interface>("ScalarCollection");
   auto& points = constr_point_collection<Vorn::JAM::PointCollection_Interface>("PointCollection");
   tag_t scalar = 0, point = 0;
   constr_point_check(scalars.CreateScalar(parameter, 0, SO_update_within_modeling, &scalar), "curve parameter");
   constr_point_check(points.CreatePointOnCurve(curve, scalar, SO_update_within_modeling, &point), "point on curve");
-  constr_point_assert(point != NULL_TAG, "pt_tag != NULL_TAG");
+  Vorn::DatumSizing::constr_assert(point != NULL_TAG, "pt_tag != NULL_TAG");
   return point;
 }
 
 tag_t DATUM_CONSTR_create_smart_point_on_surface(tag_t face, const double uv[2], bool, SO_update_option_t option) {
-  constr_point_assert(face != NULL_TAG, "face_tag != NULL_TAG");
+  Vorn::DatumSizing::constr_assert(face != NULL_TAG, "face_tag != NULL_TAG");
   auto& scalars = constr_point_collection<Vorn::JAM::ScalarCollection_Interface>("ScalarCollection");
   auto& points = constr_point_collection<Vorn::JAM::PointCollection_Interface>("PointCollection");
   tag_t u = 0, v = 0, point = 0;
   constr_point_check(scalars.CreateScalar(uv[0], 0, option, &u), "u parameter");
   constr_point_check(scalars.CreateScalar(uv[1], 0, option, &v), "v parameter");
   constr_point_check(points.CreatePointOnSurface(face, u, v, option, &point), "point on surface");
-  constr_point_assert(point != NULL_TAG, "pt_tag != NULL_TAG");
+  Vorn::DatumSizing::constr_assert(point != NULL_TAG, "pt_tag != NULL_TAG");
   return point;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/datum_class_test.h"
+#include "common/datum_copy_parms.h"
 #include "common/datum_vec3.h"
 #include "datum_constr.h"
 #include "datum_constr_features.h"
@@ -30,6 +31,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr_axis_queries.h"
 #include "shapes/dplane.h"
+#include "visual/display.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
@@ -150,7 +152,10 @@ int pd_create_body(FEATURE_RECORD* r, int mode, int* tool) {
   const double tol = 1e-10 * 1e-10;
   const bool moved =
       pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, matrix + 6) > tol;
-  if (moved) display_datum_plane(&entity, true);
+  if (moved)
+    display_datum_plane(&entity, true);
+  else
+    DSS_REGEN_regen_object(entity);
   return 0;
 }
 
@@ -172,8 +177,8 @@ int pd_delete_datum(FEATURE_RECORD* r) {
 
 int pd_process_delete_links(FEATURE_RECORD*, bool, Vorn::OM::Set*) { return 0; }
 
-int pd_copy_datum(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  const int code = CMCP_copy_subobject(copy->parms, closure);
+int pd_copy_datum(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  const int code = datum_copy::copy_parms(source, closure, copy);
   if (code != 0) return code;
   const bool plane = pd_plane_parms(copy) != nullptr;
   tag_t entity = pd_make_entity(copy, plane);
@@ -362,6 +367,7 @@ void DATUM_edit_point_dirr_daxis_size(FEATURE_RECORD* r, double length) {
   for (int i = 0; i < 3; ++i) e[i] = s[i] + length * d[i];
   DAXIS_set_end_points(entity, s, e);
   ES_edit_att_display_location(entity, s);
+  ds1196a(entity);
 }
 
 void DATUM_ask_point_dirr_daxis_size(FEATURE_RECORD* r, double* length) {

@@ -235,8 +235,8 @@ char* ABS_DPLANE_PARMS::ask_name_prefix() { return SM_string_copy_persistent("Fi
 bool ABS_DAXIS_PARMS::CanFeatureBeEdited() { return true; }
 bool ABS_DPLANE_PARMS::CanFeatureBeEdited() { return true; }
 
-// The display rectangle at the plane's default size, centred on its point.
-// Nothing while the plane has no size of its own to go by.
+// The display rectangle at the plane's default size over the part's bodies,
+// centred where they project. Nothing without bodies to go by.
 void ABS_DPLANE_PARMS::resize() {
   if (!resize_during_update) return;
   DatumSizing::dplane_resize_in_place(this);

@@ -9,6 +9,8 @@
 #include "foundry/om.h"
 #include "shapes/dplane.h"
 
+struct CONSTR_MNGMT_data_t;
+
 namespace Vorn {
 class FEATURE_RECORD;
 class DATUM_PARMS;
@@ -88,12 +90,13 @@ bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]);
 void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners);
 
-// Display corners of the datum parameters' plane: its default size centred
-// on root along the first two matrix rows; nothing when either side of the
-// default size is not above 1e-10.
-void dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const double root[3], const double matrix[9]);
-// The same about the plane entity's own point and matrix; nothing when the
-// parameters' record has no plane entity.
+// Display corners of the datum parameters' plane: the default size over the
+// part's bodies on the record's stored frame (root point, direction, root
+// matrix), centred where the bodies project, along the first two matrix
+// rows; nothing when either side is not above 1e-10.
+void dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const CONSTR_MNGMT_data_t& frame);
+// The same on the plane entity's own point, direction and matrix; nothing
+// when the parameters' record has no plane entity.
 void dplane_resize_in_place(Vorn::DATUM_PARMS* parms);
 
 // Ends and unit direction of the linear geometry of a constraint geometry

@@ -246,6 +246,15 @@ TEST_F(AxisBuilderSelections, MissingSelectionsAreRefused) {
   b->SetType(1);
   b->GetObject2()->SetValue(0);
   EXPECT_EQ(b->validate_nothrow(), 671387);
+  // The record takes whichever face is there.
+  b->ConvertBuilderDataToRegularConstraintData();
+  EXPECT_EQ(Record(b).num_geom, 1);
+  b->GetObject1()->SetValue(0);
+  b->GetObject2()->SetValue(FaceEntity("front"));
+  b->ConvertBuilderDataToRegularConstraintData();
+  ASSERT_EQ(Record(b).num_geom, 1);
+  EXPECT_EQ(Record(b).cst_data[0].geom_type, CONSTR_MNGMT_GEOM_FACE);
+  EXPECT_EQ(Record(b).cst_data[0].cst_type, CONSTR_MNGMT_CONSTR_COINCIDENT);
 }
 
 TEST_F(AxisBuilderSelections, TwoFacesCommittedAndReadBack) {
@@ -436,6 +445,89 @@ TEST_F(AxisBuilderSelections, DeletedBuilderLeavesNothing) {
   EXPECT_EQ(after.transient_objects, before.transient_objects);
   EXPECT_EQ(after.kernel_entities, before.kernel_entities);
   EXPECT_EQ(after.lists, before.lists);
+}
+
+// The preview axis lies on the solved axis whatever its direction, an edge
+// picked as the solid's edge or as its reference alike.
+TEST_F(AxisBuilderSelections, PreviewLiesOnTheSolvedAxis) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const double corner[3] = {0, 0, 40}, edge[3] = {100, 0, 40};
+  struct Case {
+    const char* what;
+    int type;
+    tag_t first, second;
+    const double* direction;
+    const double* through;
+  };
+  const Case cases[] = {
+      {"two faces", 1, FaceEntity("top"), FaceEntity("right"), y, edge},
+      {"solid edge", 3, EdgeEntity("top front"), 0, x, corner},
+      {"edge reference", 3, OM_ask_object_tag(block.edge("top front")), 0, x, corner},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DATUM_AXIS_BUILDER* b = Builder();
+    b->SetType(k.type);
+    if (k.type == 1) {
+      b->GetObject1()->SetValue(k.first);
+      b->GetObject2()->SetValue(k.second);
+    } else {
+      b->SetCurveOrientation(0);
+      b->GetCurve()->SetValue(k.first);
+    }
+    int error = -1;
+    b->UpdateRegularConstraintData(&error);
+    ASSERT_EQ(error, 0);
+    tag_t preview = 0;
+    b->preview_datum_axis(&preview);
+    ASSERT_NE(preview, 0u);
+    double s[3], e[3];
+    DAXIS_ask_end_points(preview, s, e);
+    const double d[3] = {e[0] - s[0], e[1] - s[1], e[2] - s[2]};
+    const double length = std::sqrt(fixtures::dot(d, d));
+    ASSERT_GT(length, 0);
+    EXPECT_NEAR(std::fabs(fixtures::dot(d, k.direction)) / length, 1.0, 1e-9);
+    const double w[3] = {k.through[0] - s[0], k.through[1] - s[1], k.through[2] - s[2]};
+    const double along = fixtures::dot(w, k.direction);
+    const double off[3] = {w[0] - along * k.direction[0], w[1] - along * k.direction[1],
+                           w[2] - along * k.direction[2]};
+    EXPECT_NEAR(std::sqrt(fixtures::dot(off, off)), 0.0, 1e-6);
+    // The slot keeps its own geometry.
+    EXPECT_EQ(Record(b).cst_data[0].geom_tag, k.first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The automation layer's selections of an on-curve axis name the displayed
+// edge where they hold the feature's snapshot of it.
+TEST_F(AxisBuilderSelections, JournalSelectionsNameTheEdgeOfASnapshot) {
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  DATUM_AXIS_BUILDER* b = Builder();
+  b->SetType(3);
+  b->SetCurveOrientation(0);
+  b->GetCurve()->SetValue(OM_ask_object_tag(edge));
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(b->commit(&record), 0);
+  ASSERT_NE(record, nullptr);
+  const tag_t snapshot = EREF_find_curve_snapshot(edge, record);
+  ASSERT_NE(snapshot, 0u);
+  const tag_t shown = EdgeEntity("top front");
+
+  DATUM_AXIS_BUILDER* again = Builder(record);
+  again->GetCurve()->SetValue(snapshot);
+  again->GetArcLength()->SetPath(snapshot);
+  EXPECT_EQ(again->GetJAAssocEntityForOnCurveVector(), again->GetCurve());
+  EXPECT_EQ(again->GetCurve()->GetValue(), shown);
+  EXPECT_EQ(again->GetJAAssocEntityForOnPathDim(), again->GetArcLength());
+  EXPECT_EQ(again->GetArcLength()->AskPath(), shown);
+  // Any other curve stays as it is.
+  const tag_t arc = Arc();
+  again->GetCurve()->SetValue(arc);
+  again->GetJAAssocEntityForOnCurveVector();
+  EXPECT_EQ(again->GetCurve()->GetValue(), arc);
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 #include "datum_constr_features.h"
 #include "datum_fixed.h"
 #include "datum_methods.h"
+#include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -175,6 +178,55 @@ TEST_F(PlaneBuilder, FixedPlanesOfTheWorkCoordinateSystem) {
   double n[3];
   DPLANE_ask_direction(FREC_ask_body_eid_p(record), n);
   EXPECT_NEAR(std::fabs(n[1]), 1, 1e-9);
+}
+
+TEST_F(PlaneBuilder, PreviewOnASolidEdgeFollowsTheDialogsSnapshot) {
+  // The dialog reversed its own snapshot of the edge: the preview follows it
+  // whether the edge was picked as its reference or as the solid's edge.
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  ASSERT_EQ(CMP_create_snapshot(edge, nullptr, true), 0);
+  ASSERT_EQ(EREF_reverse_snapshot_curve(edge, nullptr), 0);
+  const tag_t solid_edge = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(edge));
+  ASSERT_NE(solid_edge, 0u);
+  double normals[2][3] = {};
+  const tag_t picks[2] = {OM_ask_object_tag(edge), solid_edge};
+  for (int i = 0; i < 2; ++i) {
+    DPLANE_BUILDER1* b = Builder();
+    b->set_point_on_curve(25, "25", 0, 0, picks[i], 0, 0);
+    tag_t preview = 0;
+    b->preview_datum_plane(&preview);
+    ASSERT_NE(preview, 0u);
+    DPLANE_ask_direction(preview, normals[i]);
+    EXPECT_EQ(Vorn::datum_builder_data(b)->constraint_data.cst_data[0].geom_tag, picks[i]) << i;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(normals[0][k], normals[1][k], 1e-9) << k;
+  EREF_delete_snapshot(edge, nullptr);
+}
+
+TEST_F(PlaneBuilder, EditingAPlaneOnACurveSleepsItsSnapshotUntilTheUpdate) {
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  DPLANE_BUILDER1* b = Builder();
+  b->set_point_on_curve(25, "25", 0, 0, OM_ask_object_tag(edge), 0, 0);
+  FEATURE_RECORD* record = nullptr;
+  JAM_start_call("DatumPlaneBuilder", "Commit");
+  const int code = b->commit(&record);
+  JAM_end_call(code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(CMP_create_snapshot(edge, record, false), 0);
+  const tag_t snapshot = EREF_find_curve_snapshot(edge, record);
+  ASSERT_NE(snapshot, 0u);
+  EXPECT_TRUE(EREF_is_snapshot_alive(edge, record));
+
+  DPLANE_BUILDER1* edit = Builder(record);
+  FEATURE_RECORD* again = nullptr;
+  ASSERT_EQ(edit->commit(&again), 0);
+  EXPECT_EQ(again, record);
+  EXPECT_EQ(EREF_find_curve_snapshot(edge, record), snapshot);
+  EXPECT_FALSE(EREF_is_snapshot_alive(edge, record));
+  UPDATE_log_object_changed(record);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_TRUE(EREF_is_snapshot_alive(edge, record));
 }
 
 }  // namespace

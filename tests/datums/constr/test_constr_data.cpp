@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "teardown_check.h"
+#include "fixtures/kernel_fixtures.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -20,8 +22,10 @@
 #include "featurebase/feature_record.h"
 #include "foundry/check.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
+#include "scribe/jam.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
@@ -29,6 +33,7 @@
 #include "vorn/CONSTR_CEN_PARMS.h"
 #include "vorn/CONSTR_COIN_PARMS.h"
 #include "vorn/CONSTR_DIST_PARMS.h"
+#include "vorn/CONSTR_FRENET_PARMS.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/CONSTR_PAR_PARMS.h"
 #include "vorn/CONSTR_PERP_PARMS.h"
@@ -267,10 +272,52 @@ TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
   EXPECT_STREQ(back.offset_data.offset_str, "7");
   EXPECT_TRUE(back.offset_data.offset_reversed);
 
+  // A text the expression refuses: the caller's error takes the code, and
+  // without one it is logged and raised; the offset stays.
+  const tag_t offset = back.offset_data.offset_exp;
+  auto logged = [](const char* text) {
+    for (int i = 0; i < ERROR_ask_log_count(); ++i)
+      if (std::strstr(ERROR_ask_log_line(i), text) != nullptr) return true;
+    return false;
+  };
+  int error = 0;
+  bool changed = false;
+  CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, &error, &changed);
+  EXPECT_NE(error, 0);
+  EXPECT_TRUE(changed);
+  ERROR_clear_log();
+  int raised = 0;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+  }
+  EXPECT_EQ(raised, error);
+  EXPECT_TRUE(logged(("Failed to edit the offset expression due to error " + std::to_string(error)).c_str()));
+  EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), offset);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp_tag(offset), 7.0);
+
   // A method without an offset removes it.
   back.method_type = 19;
   DATUM_CONSTR_set_constraint_data(parms, &back);
   EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
+
+  // Creating the offset fails the same way.
+  back.method_type = 5;
+  OM_set_int(parms, Vorn::DATUM_PARMS::typeAttId, 5);
+  ERROR_clear_log();
+  raised = 0;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(parms, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+  }
+  EXPECT_NE(raised, 0);
+  EXPECT_TRUE(logged("Failed to create the offset expression due to the error"));
+  EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
+  ERROR_clear_log();
 }
 
 TEST_F(ConstraintData, ReadingAnAxisLeavesThePlaneFramesReset) {
@@ -340,6 +387,89 @@ class ConstraintChecks : public ConstraintData {
   }
 };
 
+// The constraint objects' own operations: the kind each reports, the
+// geometry and face accessors, and the value of a dimension.
+TEST_F(ConstraintChecks, KindsAccessorsAndDimensionValues) {
+  const std::pair<int, int> kinds[] = {
+      {Vorn::CONSTR_COIN_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_COINCIDENT},
+      {Vorn::CONSTR_PAR_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_PARALLEL},
+      {Vorn::CONSTR_PERP_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_PERPENDICULAR},
+      {Vorn::CONSTR_CEN_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_CENTER},
+      {Vorn::CONSTR_TGT_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_TANGENT},
+      {Vorn::CONSTR_DIST_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_DISTANCE},
+      {Vorn::CONSTR_ANG_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_ANGLE},
+      {Vorn::CONSTR_FRENET_PARMS::ThisClassId, CONSTR_MNGMT_CONSTR_FRENET}};
+  for (const auto& [class_id, kind] : kinds) {
+    auto* object = static_cast<Vorn::CONSTR_PARMS*>(OM_create_object(class_id));
+    EXPECT_EQ(object->ask_type(), kind) << class_id;
+    OM_delete_object(object);
+  }
+
+  auto* tangent = static_cast<Vorn::CONSTR_TGT_PARMS*>(Constraint(Vorn::CONSTR_TGT_PARMS::ThisClassId, {}));
+  int n = -1;
+  tag_t* tags = reinterpret_cast<tag_t*>(&n);
+  tangent->ask_geom(&n, &tags);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(tags, nullptr);
+  tag_t faces[2] = {Point(0, 0, 0), Point(1, 0, 0)};
+  tangent->set_face_tag(2, faces);
+  tangent->set_face_tag(0, nullptr);  // nothing: the faces stay
+  tangent->ask_face_tag(&n, &tags);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(tags[1], faces[1]);
+  SM_free(tags);
+  tangent->set_geom(2, faces);
+  tangent->ask_geom(&n, &tags);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(tags[0], faces[0]);
+  SM_free(tags);
+  tangent->set_alt_solution(3);
+  EXPECT_EQ(tangent->ask_alt_solution(), 3);
+  OM_delete_object(tangent);
+
+  // Without an expression a dimension has the value 0 and takes none.
+  auto* distance = static_cast<Vorn::CONSTR_DIST_PARMS*>(OM_create_object(Vorn::CONSTR_DIST_PARMS::ThisClassId));
+  distance->set_value(7);
+  EXPECT_EQ(distance->ask_exp(), 0u);
+  EXPECT_EQ(distance->ask_value(), 0.0);
+  EXPECT_EQ(distance->ask_value_evaluate(), 0.0);
+  Vorn::EXP_expression* exp = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part_, "4", &exp), 0);
+  distance->set_exp(OM_ask_object_tag(exp));
+  distance->set_value(12.5);
+  EXPECT_STREQ(EXP_ask_exp_str_of_exp(exp), "12.500000");
+  EXPECT_DOUBLE_EQ(distance->ask_value(), 12.5);
+  EXPECT_DOUBLE_EQ(distance->ask_value_evaluate(), 12.5);
+  distance->set_reverse_side(true);
+  EXPECT_TRUE(distance->ask_reverse_side());
+  // Destroying it deletes the expression nothing else refers to.
+  const tag_t exp_tag = OM_ask_object_tag(exp);
+  OM_delete_object(distance);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(exp_tag), nullptr);
+}
+
+// Replaced geometry that is alive (every section and smart object of a
+// part here) stays where it is: neither deleted nor hidden from the test
+// printing, whether it is kept, dropped or all geometry goes.
+TEST_F(ConstraintChecks, ReplacedGeometryThatIsAliveStays) {
+  Vorn::SC_section* kept = Vorn::SC_sectionFactory::object(part_, 0.01, 0.0095, 0.5);
+  Vorn::SC_section* dropped = Vorn::SC_sectionFactory::object(part_, 0.01, 0.0095, 0.5);
+  tag_t first[3] = {OM_ask_object_tag(kept), OM_ask_object_tag(dropped), Point(1, 1, 1)};
+  auto* frenet = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {}));
+  frenet->set_geom(3, first);
+  frenet->set_geom(1, first);
+  frenet->set_geom(0, nullptr);
+  for (tag_t tag : first) {
+    EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(tag)) << tag;
+    EXPECT_FALSE(JAM_is_excluded_from_autotest_print(tag)) << tag;
+  }
+  OM_delete_object(frenet);
+  UPDATE_do_delete_no_update();
+  EXPECT_NE(TAG_ask_pointer_of_tag(first[1]), nullptr);
+  OM_delete_object(kept);
+  OM_delete_object(dropped);
+}
+
 TEST_F(ConstraintChecks, WrongGeometryIsReportedOncePerTag) {
   const double s[3] = {0, 0, 0}, e[3] = {0, 0, 5};
   const tag_t axis = DAXIS_create_doubles(part_, 1, s, e);
@@ -406,33 +536,45 @@ TEST_F(ConstraintData, NavigatorShowsOneFolderPerConstraintWithGeometry) {
   PARTNAV_TEST_reset();
 }
 
-TEST_F(ConstraintData, PlaneResizeCentresTheDefaultSizeUnlessAGeometrySleeps) {
+// The update's resize solves the plane from its constraints and sizes it
+// over the part's bodies: a block of 20 x 30 x 5 with a corner at the origin.
+TEST_F(ConstraintData, PlaneResizeSolvesAndSizesOverTheBodiesUnlessAGeometrySleeps) {
+  const size_t first_body = fixtures::kernel_bodies_made();
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  tag_t solid = 0;
+  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.body), 0, &solid), 0);
   Vorn::DATUM_PARMS* parms = PlaneParms();
   auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
   const tag_t plane = FREC_ask_body_eid_p(record);
   const double c0[3] = {20, 0, 3}, c1[3] = {30, 0, 3}, c2[3] = {30, 4, 3}, c3[3] = {20, 4, 3};
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
-  const tag_t point = Point(5, 5, 5);
+  // Three points at height 10: the plane there, whatever its entity shows.
+  const tag_t points[3] = {Point(0, 0, 10), Point(10, 0, 10), Point(0, 10, 10)};
   CONSTR_MNGMT_data_t data;
-  OnePoint(&data, point);
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 3;
+  for (int i = 0; i < 3; ++i) Slot(&data, i, points[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
   DATUM_CONSTR_set_constraint_data(parms, &data);
 
   double c[12];
-  RM_set_sleep_state(point, true);
+  RM_set_sleep_state(points[1], true);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   EXPECT_EQ(c[0], 20);
-  RM_set_sleep_state(point, false);
+  RM_set_sleep_state(points[1], false);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
-  // 10 by 4 about the origin (1, 2, 3).
-  const double expected[12] = {-4, 0, 3, 6, 0, 3, 6, 4, 3, -4, 4, 3};
-  for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-12) << i;
+  // 1.1 times the block along x and y, centred over it at height 10.
+  const double expected[12] = {-1, -1.5, 10, 21, -1.5, 10, 21, 31.5, 10, -1, 31.5, 10};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-9) << i;
   parms->set_resize_during_update(false);
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   EXPECT_EQ(c[0], 20);
+  UPDATE_log_entity_to_delete(solid);
+  UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
 }
 
 }  // namespace

@@ -28,7 +28,15 @@
 #include "numerics/scale.h"
 #include "shapes/xform.h"
 #include "shapes/daxis.h"
+#include "shapes/dirr.h"
 #include "shapes/dplane.h"
+#include "datum_sizing.h"
+#include "featurebase/cmp.h"
+#include "featurebase/datum_services.h"
+#include "featurebase/references.h"
+#include "instances/occ.h"
+#include "visual/display.h"
+#include "document/rm.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
@@ -75,6 +83,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
   const tag_t plane = FREC_ask_body_eid_p(record);
   ASSERT_TRUE(DPLANE_is_dplane(plane));
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, plane));
   EXPECT_NEAR(PlaneHeight(record), 45, 1e-9);
 
   // The stored record reads back as written.
@@ -109,6 +118,7 @@ TEST_F(ConstraintFeatures, OffsetPlaneCreatedEditedAndMadeFixed) {
   EXPECT_STREQ(FREC_ask_type(record), "DATUM_PLANE");
   EXPECT_TRUE(DATUM_CONSTR_is_constraint_based_frec(record));
   EXPECT_EQ(FREC_ask_body_eid_p(record), fixed_plane);
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, fixed_plane));
   // The bottom face's normal points down: 3 below it.
   EXPECT_NEAR(PlaneHeight(record), -3, 1e-9);
 }
@@ -128,6 +138,85 @@ TEST_F(ConstraintFeatures, PlaneWithoutGeometryIsFixed) {
                                               &code),
             0);
   EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  // So does geometry of another part's occurrence.
+  const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t occurrence = Face("top");
+  ASSERT_TRUE(OCC_TEST_register_occurrence(occurrence, placement));
+  CONSTR_MNGMT_data_t on_occurrence = Offset(occurrence, "1");
+  const tag_t third = DPLANE_create_doubles(part, 1, o, frame);
+  EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&on_occurrence, third, &record, &code), 0);
+  OCC_TEST_clear_occurrences();
+  EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
+  EXPECT_EQ(FREC_ask_body_eid_p(record), third);
+}
+
+// The record's model entities become the references that stand for them;
+// the edge references come back in a list.
+TEST_F(ConstraintFeatures, EntitiesOfARecordBecomeTheirReferences) {
+  Vorn::EDGE_REFERENCE* edge = block.edge("top front");
+  ASSERT_EQ(CMP_create_snapshot(edge, nullptr, false), 0);
+  const tag_t pending = EREF_find_curve_snapshot(edge, nullptr);
+  ASSERT_NE(pending, 0u);
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = 3;
+  data.cst_data[0].geom_tag = FREF_ask_wb_eid_of_fref(block.face("top"));
+  data.cst_data[1].geom_tag = pending;  // the dialog's snapshot of the edge
+  data.cst_data[2].geom_tag = point;
+  Vorn::EDGE_REFERENCE** refs = nullptr;
+  ASSERT_EQ(DATUM_CONSTR_convert_eids_to_refs(&data, &refs), 1);
+  EXPECT_EQ(refs[0], edge);
+  SM_free(refs);
+  EXPECT_EQ(data.cst_data[0].geom_tag, Face("top"));
+  EXPECT_EQ(data.cst_data[1].geom_tag, OM_ask_object_tag(edge));
+  EXPECT_NE(RM_ask_sleep_state(pending), 0);
+  EXPECT_EQ(data.cst_data[2].geom_tag, point);
+  // A solid edge counts as its reference.
+  data.num_geom = 1;
+  data.cst_data[0].geom_tag = EREF_ask_wb_eid_of_eref(edge);
+  EXPECT_EQ(DATUM_CONSTR_convert_eids_to_refs(&data, nullptr), 1);
+  EXPECT_EQ(data.cst_data[0].geom_tag, OM_ask_object_tag(edge));
+  EREF_delete_snapshot(edge, nullptr);
+}
+
+// An axis of a coordinate system shows at that system's axis length.
+TEST_F(ConstraintFeatures, CoordinateSystemAxisIsShownAtItsOwnLength) {
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 300};
+  tag_t axis = DAXIS_create_doubles(part, 1, s, e);
+  ASSERT_EQ(DAXIS_set_datum_csys_data(axis, false, true, 2.0), 0);
+  display_datum_axis(&axis, true);
+  double a[3], b[3];
+  DAXIS_ask_end_points(axis, a, b);
+  const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                  (b[2] - a[2]) * (b[2] - a[2]));
+  EXPECT_NEAR(length, 0.9 * 2.0 * 25.4, 1e-9);
+  EXPECT_NEAR(std::fabs(b[2] - a[2]), length, 1e-9);
+}
+
+// The normal arrow of a datum plane stands in the middle of its rectangle.
+TEST_F(ConstraintFeatures, NormalArrowFromTheMiddleOfThePlane) {
+  const double o[3] = {0, 0, 5}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t plane = DPLANE_create_doubles(part, 1, o, frame);
+  const double c0[3] = {0, 0, 5}, c1[3] = {10, 0, 5}, c2[3] = {10, 20, 5}, c3[3] = {0, 20, 5};
+  ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
+  DISP_TEST_clear_calls();
+  CM_disp_dplane_normal(&plane);
+  CM_erase_dplane_normal(&plane);
+  const auto& calls = DISP_TEST_ask_calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "b601");
+  EXPECT_EQ(calls[1].name, "b601i");
+  const std::vector<double> arrow = {5, 10, 5, 0, 0, 1};
+  for (const auto& call : calls) {
+    ASSERT_EQ(call.reals.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(call.reals[i], arrow[i], 1e-12) << call.name << i;
+  }
+  tag_t none = 0;
+  CM_disp_dplane_normal(&none);
+  EXPECT_EQ(DISP_TEST_ask_calls().size(), 2u);
 }
 
 TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
@@ -143,6 +232,7 @@ TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
   auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
   EXPECT_EQ(OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId), 1);
   const tag_t axis = FREC_ask_body_eid_p(record);
+  EXPECT_TRUE(CM_part_has_datum_axis(nullptr, axis));
   double d[3];
   DAXIS_ask_direction(axis, d);
   const double up[3] = {0, 0, 1};
@@ -452,6 +542,246 @@ TEST_F(ConstraintFeatures, TangentPlaneOnAFaceCollector) {
   ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
   EXPECT_FALSE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
   OM_insert_into_tag_set(deleted.get(), OM_ask_object_tag(small.face("side")));
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
+}
+
+}  // namespace
+
+namespace {
+
+// Pasting an offset plane: a new plane where the old one is; a pick on the
+// other side of the face turns the copy round; a pattern's copy takes the
+// entity the pattern mapped; unusable geometry is refused.
+TEST_F(ConstraintFeatures, PastedOffsetPlaneFollowsThePickAndThePattern) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* source = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &source, &code), 0);
+  auto* source_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(source));
+  const short sense = OM_ask_short(source_parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(source_parms, &stored, false);
+  const tag_t geometry = stored.cst_data[0].geom_tag;
+  const int failures = CMCP_ask_paste_failure_count();
+
+  Vorn::CMCP_closure plain;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &plain, &copy), 0);
+  ASSERT_NE(FREC_ask_body_eid_p(copy), FREC_ask_body_eid_p(source));
+  EXPECT_TRUE(CM_part_has_datum_plane(nullptr, FREC_ask_body_eid_p(copy)));
+  EXPECT_NEAR(PlaneHeight(copy), 45, 1e-9);
+  auto* copy_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(copy));
+  EXPECT_EQ(OM_ask_short(copy_parms, Vorn::DATUM_PARMS::dir_typeAttId), sense);
+
+  // Picked on the other side: the sense and the offset side turn.
+  const double pick[3] = {50, 30, 40};
+  CMCP_set_object_pick_point(geometry, NULL_TAG, pick, 1, 0);
+  Vorn::CMCP_closure turned;
+  FEATURE_RECORD* other = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &turned, &other), 0);
+  CMCP_clear_object_pick_points();
+  auto* other_parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(other));
+  EXPECT_EQ(OM_ask_short(other_parms, Vorn::DATUM_PARMS::dir_typeAttId), sense == 1 ? 2 : 1);
+  CONSTR_MNGMT_data_t flipped;
+  DATUM_CONSTR_get_constraint_data(other_parms, &flipped, false);
+  EXPECT_NE(flipped.cst_data[0].cst_attribute, stored.cst_data[0].cst_attribute);
+  // The pasted plane stays where the old one is until it is updated; solved,
+  // it lies below the face.
+  Vorn::Math::Point3 at;
+  Vorn::Math::Vector3 normal;
+  MTX3_s frame_of;
+  int error = 0;
+  CONSTR_MNGMT_plane_evaluate(&flipped, &at, &normal, &frame_of, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NEAR(at.z, 35, 1e-9);
+  EXPECT_NEAR(PlaneHeight(other), 45, 1e-9);
+
+  // A pattern's copy takes the mapped entity.
+  const double o[3] = {0, 0, 90}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t mapped = DPLANE_create_doubles(part, 1, o, frame);
+  Vorn::CMCP_closure pattern;
+  pattern.SetSource(source);
+  OM_insert_into_tag_map(pattern.TagMap(), FREC_ask_body_eid_p(source), mapped);
+  FEATURE_RECORD* instance = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &instance), 0);
+  FREC_set_type(instance, "DATUM_PLANE");
+  Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(instance, true);
+  ASSERT_EQ(DATUM_copy(source, &pattern, instance), 0);
+  EXPECT_EQ(FREC_ask_body_eid_p(instance), mapped);
+  Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(instance, false);
+  EXPECT_EQ(CMCP_ask_paste_failure_count(), failures);
+
+  // A plane on a curve whose curve is a datum axis is not pasted.
+  const double start[3] = {0, 0, 0}, end[3] = {0, 0, 10};
+  CONSTR_MNGMT_data_t on_axis = stored;
+  on_axis.method_type = 21;
+  on_axis.cst_data[0].geom_tag = DAXIS_create_doubles(part, 1, start, end);
+  on_axis.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_CURVE;
+  on_axis.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+  DATUM_CONSTR_set_constraint_data(source_parms, &on_axis);
+  Vorn::CMCP_closure refused;
+  FEATURE_RECORD* none = nullptr;
+  EXPECT_EQ(CMCP_copy_feature(source, &refused, &none), FEATBASE_ERR_paste_failed);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_GT(CMCP_ask_paste_failure_count(), failures);
+
+  // Neither is a constraint without geometry.
+  CONSTR_MNGMT_data_t bare = stored;
+  bare.cst_data[0].geom_tag = NULL_TAG;
+  DATUM_CONSTR_set_constraint_data(source_parms, &bare);
+  const int before = CMCP_ask_paste_failure_count();
+  EXPECT_EQ(CMCP_copy_feature(source, &refused, &none), FEATBASE_ERR_paste_failed);
+  EXPECT_GT(CMCP_ask_paste_failure_count(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A pasted axis on an edge turns round when the edge was picked on its other
+// side; a paste without a pick keeps its sense.
+TEST_F(ConstraintFeatures, PastedAxisOnAnEdgeFollowsThePick) {
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.cst_data[0].geom_tag = OM_ask_object_tag(block.edge("top front"));
+  data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+  data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  data.wb_version = 65536;
+  FEATURE_RECORD* source = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &source, &code), 0);
+  ASSERT_NE(source, nullptr);
+  auto* parms = static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(source));
+  const short sense = OM_ask_short(parms, Vorn::DATUM_PARMS::dir_typeAttId);
+  CONSTR_MNGMT_data_t stored;
+  DATUM_CONSTR_get_constraint_data(parms, &stored, false);
+
+  Vorn::CMCP_closure plain;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &plain, &copy), 0);
+  ASSERT_NE(FREC_ask_body_eid_p(copy), FREC_ask_body_eid_p(source));
+  EXPECT_TRUE(CM_part_has_datum_axis(nullptr, FREC_ask_body_eid_p(copy)));
+  EXPECT_EQ(OM_ask_short(FREC_ask_parms(copy), Vorn::DATUM_PARMS::dir_typeAttId), sense);
+
+  const double pick[3] = {50, 0, 40};
+  CMCP_set_object_pick_point(stored.cst_data[0].geom_tag, NULL_TAG, pick, 1, 0);
+  Vorn::CMCP_closure turned;
+  FEATURE_RECORD* other = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(source, &turned, &other), 0);
+  CMCP_clear_object_pick_points();
+  EXPECT_EQ(OM_ask_short(FREC_ask_parms(other), Vorn::DATUM_PARMS::dir_typeAttId), sense == 1 ? 2 : 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The parents of a plane normal to a smart direction: the direction, the feature
+// the direction hangs on, and for the update the direction's own parents.
+TEST_F(ConstraintFeatures, ParentsThroughASmartDirection) {
+  CONSTR_MNGMT_data_t offset = Offset(Face("top"), "5");
+  FEATURE_RECORD* plane = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&offset, 0, &plane, &code), 0);
+  const tag_t plane_entity = FREC_ask_body_eid_p(plane);
+  const tag_t normal = DIRR_create_plane(part, 1, plane_entity, false);
+  ASSERT_NE(normal, NULL_TAG);
+  const double at[3] = {10, 10, 0};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 2;
+  data.cst_data[0].geom_tag = point;
+  data.cst_data[1].geom_tag = normal;
+  data.wb_version = 65536;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  FEATURE_RECORD* normal_plane = nullptr;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &normal_plane, &code), 0);
+  ASSERT_NE(normal_plane, nullptr);
+
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(normal_plane, 1, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), normal));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(plane)));
+  EXPECT_FALSE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(normal_plane)));
+  Vorn::TagSetHolder update;
+  ASSERT_EQ(FMI_invoke_ask_parents(normal_plane, 3, update.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(update.get(), plane_entity));
+  EXPECT_TRUE(OM_is_member_of_set(update.get(), OM_ask_object_tag(plane)));
+}
+
+}  // namespace
+
+namespace {
+
+// A plane along a section path lists the section, not the edges it is made
+// of; a point that places the plane on the path stays listed. The plane goes
+// when the path loses its edge.
+TEST_F(ConstraintFeatures, PlaneOnASectionPathListsTheSection) {
+  Vorn::SC_section* path = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const tag_t edge = OM_ask_object_tag(block.edge("top front"));
+  ASSERT_EQ(SC_section_add_input(path, edge), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.wb_version = 65536;
+  data.num_geom = data.num_csts = 1;
+  data.cst_data[0].geom_tag = OM_ask_object_tag(path);
+  data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_SECTION;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  ASSERT_EQ(data.method_type, 21);
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
+
+  FREC_set_algorithm_version(record, 65536);
+  const double at[3] = {30, 0, 40};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  struct Case {
+    int subtype;
+    bool with_point;
+  };
+  for (const Case c : {Case{1, false}, Case{9, true}}) {
+    SCOPED_TRACE(c.subtype);
+    if (c.with_point) {
+      // The record as the dialog stores a plane through a point of the path.
+      CONSTR_MNGMT_data_t through;
+      DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &through, false);
+      through.num_geom = through.num_csts = 2;
+      through.cst_data[0].frenet_subtype = c.subtype;
+      through.cst_data[1] = through.cst_data[0];
+      through.cst_data[1].geom_tag = point;
+      through.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
+      through.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+      DATUM_CONSTR_set_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &through);
+    }
+    CMCP_parent_select_c* entries = nullptr;
+    int count = 0;
+    ASSERT_EQ(FMI_invoke_ui_parents(record, &entries, &count), 0);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(entries[0].tag, OM_ask_object_tag(path));
+    EXPECT_EQ(entries[0].selection[2], 4207);
+    EXPECT_EQ(entries[0].collectorClass, SC_ask_sc_class(OM_ask_object_tag(path)));
+    int sections = 0;
+    bool listed = false;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_NE(entries[i].tag, edge);
+      sections += entries[i].tag == OM_ask_object_tag(path);
+      listed = listed || entries[i].tag == point;
+      SM_free(entries[i].triples);
+    }
+    SM_free(entries);
+    EXPECT_EQ(sections, 1);
+    EXPECT_EQ(listed, c.with_point);
+  }
+
+  // Losing the edge of the path takes the plane with it.
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), edge);
   ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
   EXPECT_TRUE(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(record)));
 }

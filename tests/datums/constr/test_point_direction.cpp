@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "datum_constr_features.h"
 #include "datum_constr_solver.h"
@@ -14,7 +15,9 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "foundry/containers.h"
+#include "visual/display.h"
 #include "vorn/DATUM_daxis_axis_parms.h"
+#include "vorn/DATUM_dplane_axis_parms.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -168,8 +171,12 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   EXPECT_FALSE(DATUM_has_deleted_parents(record));
   EXPECT_EQ(DATUM_is_axis_moveable(record), 1);
 
-  // A length of its own, and back to the model's size.
+  // A length of its own, shown at once, and back to the model's size.
+  DISP_TEST_clear_calls();
   DATUM_edit_point_dirr_daxis_size(record, 25);
+  ASSERT_FALSE(DISP_TEST_ask_calls().empty());
+  EXPECT_EQ(DISP_TEST_ask_calls().back().name, "ds1196a");
+  EXPECT_EQ(DISP_TEST_ask_calls().back().tags, std::vector<tag_t>{entity});
   double length = 0;
   DATUM_ask_point_dirr_daxis_size(record, &length);
   EXPECT_NEAR(length, 25, 1e-9);
@@ -220,6 +227,19 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   FMI_invoke_ask_name(record, &name);
   EXPECT_STREQ(name, "DATUM_AXIS");
   SM_free(name);
+
+  // Pasted: an axis of its own through the same point and direction.
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  const tag_t copied = FREC_ask_body_eid_p(copy);
+  ASSERT_NE(copied, NULL_TAG);
+  EXPECT_NE(copied, entity);
+  DATUM_ask_point_and_direction(copy, &got_point, &got_direction);
+  EXPECT_EQ(got_point, origin);
+  EXPECT_EQ(got_direction, direction);
+  ASSERT_EQ(DAXIS_ask_end_points(copied, s, e), 0);
+  expect_vec(s, zero, 1e-9);
 }
 
 TEST_F(PointDirectionDatums, RefusedInputMakesNothing) {
@@ -231,6 +251,63 @@ TEST_F(PointDirectionDatums, RefusedInputMakesNothing) {
     EXPECT_EQ(record, nullptr);
   }
   EXPECT_EQ(AXIS_create_point_dir(part, 1, point, not_linear), NULL_TAG);
+}
+
+// A plane through the point normal to the direction: the update leaves an
+// unmoved plane as it shows and only regenerates it, and moves and sizes a
+// moved one; a dumb parent stops the update except in mode 3.
+TEST_F(PointDirectionDatums, PlaneThroughAPointNormalToADirection) {
+  const tag_t point = Point(10, 20, 30);
+  const double p[3] = {0, 0, 0}, z[3] = {0, 0, 3};
+  const tag_t direction = DIRR_create_doubles(part, 1, p, z);
+  const tag_t axis = AXIS_create_point_dir(part, 1, point, direction);
+  ASSERT_NE(axis, 0u);
+  const double at[3] = {10, 20, 30}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* record =
+      fixtures::datum_plane_record(Vorn::DATUM_dplane_axis_parms::ThisClassId, "DATUM_PLANE", at, identity);
+  ASSERT_NE(record, nullptr);
+  OM_set_tag(record->parms, Vorn::DATUM_dplane_axis_parms::axisAttId, axis);
+  EXPECT_TRUE(DATUM_is_dplane_axis_frec(record));
+  const tag_t plane = FREC_ask_body_eid_p(record);
+  const double c0[3] = {0, 0, 30}, c1[3] = {4, 0, 30}, c2[3] = {4, 4, 30}, c3[3] = {0, 4, 30};
+  ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
+
+  DISP_TEST_clear_calls();
+  int tool = 0;
+  ASSERT_EQ(FMI_invoke_create_body(record, 2, &tool), 0);
+  double c[12];
+  DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+  expect_vec(c + 6, c2, 1e-12);
+  bool regenerated = false;
+  for (const auto& call : DISP_TEST_ask_calls())
+    regenerated |= call.name == "DSS_REGEN_regen_object" && call.tags == std::vector<tag_t>{plane};
+  EXPECT_TRUE(regenerated);
+
+  // The point moves: the plane follows, sized anew.
+  ASSERT_EQ(DATUM_replace_point(record, Point(0, 0, 50)), 0);
+  ASSERT_EQ(FMI_invoke_create_body(record, 2, &tool), 0);
+  double o[3], n[3];
+  DPLANE_ask_point(plane, o);
+  DPLANE_ask_direction(plane, n);
+  const double moved[3] = {0, 0, 50}, up[3] = {0, 0, 1};
+  expect_vec(o, moved, 1e-9);
+  expect_vec(n, up, 1e-9);
+  DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k + 2], 50, 1e-9) << k;
+
+  tag_t got_point = 0, got_direction = 0;
+  DATUM_ask_point_and_direction(record, &got_point, &got_direction);
+  EXPECT_EQ(got_direction, direction);
+  EXPECT_EQ(FMI_invoke_apply_feature(record, 1, 0, 0, nullptr), 0);
+  RM_set_got_dumb_state(got_point, true);
+  EXPECT_EQ(FMI_invoke_apply_feature(record, 1, 0, 0, nullptr), 671361);
+  EXPECT_EQ(FMI_invoke_apply_feature(record, 3, 0, 0, nullptr), 0);
+  RM_set_got_dumb_state(got_point, false);
+
+  char* name = nullptr;
+  FMI_invoke_ask_name(record, &name);
+  EXPECT_STREQ(name, "DATUM_PLANE");
+  SM_free(name);
 }
 
 }  // namespace

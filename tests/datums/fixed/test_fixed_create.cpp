@@ -6,6 +6,7 @@
 
 #include "datum_constr.h"
 #include "datum_fixed.h"
+#include "document/es.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
@@ -272,7 +273,7 @@ TEST_F(FixedPart, ResizedAxisWithBadPointsMakesNothing) {
   EXPECT_EQ(RecordCount(), before);
 }
 
-TEST_F(FixedPart, PlaneResizeCentresTheDisplayRectangleOnThePoint) {
+TEST_F(FixedPart, PlaneResizeSizesTheDisplayRectangleOverTheBodies) {
   const double point[3] = {0, 0, 0};
   FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(ABS_DPLANE_create_frec_no_update(point, kIdentity, &record), 0);
@@ -280,10 +281,19 @@ TEST_F(FixedPart, PlaneResizeCentresTheDisplayRectangleOnThePoint) {
   const double c0[3] = {0, 0, 0}, c1[3] = {40, 0, 0}, c2[3] = {40, 20, 0}, c3[3] = {0, 20, 0};
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
   auto* parms = static_cast<Vorn::ABS_DPLANE_PARMS*>(FREC_ask_parms(record));
-  parms->resize();
   double r[4][3];
+  // No bodies: no size to go by.
+  parms->resize();
   DPLANE_ask_end_points(plane, r[0], r[1], r[2], r[3]);
-  const double e0[3] = {-20, -10, 0}, e2[3] = {20, 10, 0};
+  ExpectNear(r[2], c2, 3, "c2 without bodies");
+
+  // 1.1 times a block of 20 x 30 from the origin, centred over it.
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  tag_t solid = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(block.body), 0, &solid), 0);
+  parms->resize();
+  DPLANE_ask_end_points(plane, r[0], r[1], r[2], r[3]);
+  const double e0[3] = {-1, -1.5, 0}, e2[3] = {21, 31.5, 0};
   ExpectNear(r[0], e0, 3, "c0");
   ExpectNear(r[2], e2, 3, "c2");
 
@@ -293,6 +303,8 @@ TEST_F(FixedPart, PlaneResizeCentresTheDisplayRectangleOnThePoint) {
   parms->resize();
   DPLANE_ask_end_points(plane, r[0], r[1], r[2], r[3]);
   ExpectNear(r[0], c0, 3, "c0 kept");
+  UPDATE_log_entity_to_delete(solid);
+  UPDATE_do_delete_no_update();
 }
 
 TEST_F(FixedPart, PartConversionGivesTheDatumItsOwnReference) {

@@ -144,7 +144,7 @@ TEST_F(FeatureSizing, PlaneOnABodyCoversThatBodyWhereItProjects) {
   ExpectRectangle(c, 20, 30, over, 1e-6);
 }
 
-TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInPlace) {
+TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesOverTheBodies) {
   ReferenceForty();
   const double origin[3] = {-7, 3, 0};
   Vorn::FEATURE_RECORD* record =
@@ -153,12 +153,13 @@ TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesInP
   DATUM_calculate_dplane_size(Body(record), c, true);
   // Sized against the view box (a third of the view's 6000), not the bodies.
   ExpectRectangle(c, 2000, 2000, origin);
-  // Its resize keeps the default size and centres it on the point.
-  const double elsewhere[3] = {30, 30, 0};
+  // Its resize takes 1.1 times the block (20 x 30 from the origin) in the
+  // plane, centred over it.
+  const double elsewhere[3] = {30, 30, 0}, over[3] = {10, 15, 0};
   SetRectangle(Body(record), elsewhere, 8, 2);
   Parms(record)->resize();
   Corners(Body(record), c);
-  ExpectRectangle(c, 8, 2, origin);
+  ExpectRectangle(c, 22, 33, over);
 }
 
 TEST_F(FeatureSizing, ConstraintPlaneKeepsItsSizeInANewPlacement) {
@@ -199,7 +200,8 @@ TEST_F(FeatureSizing, PlaneThatMayNotResizeKeepsItsSides) {
 }
 
 TEST_F(FeatureSizing, NewerConstraintPlaneResizesItsStoredCornersOnlyWhenForced) {
-  const double origin[3] = {0, 0, 0}, off[3] = {50, 0, 0};
+  AddBlock(20, 30, 5);
+  const double origin[3] = {0, 0, 0}, off[3] = {50, 0, 0}, over[3] = {10, 15, 0};
   Vorn::FEATURE_RECORD* record = PlaneFeature(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", origin);
   const tag_t plane = Body(record);
   SetRectangle(plane, off, 10, 20);
@@ -209,8 +211,9 @@ TEST_F(FeatureSizing, NewerConstraintPlaneResizesItsStoredCornersOnlyWhenForced)
   double m[3];
   Centre(c, m);
   expect_vec(m, off);
+  // Forced: the plane's resize, over the block.
   get_datum_plane_size(&tag, c, true);
-  ExpectRectangle(c, 10, 20, origin);
+  ExpectRectangle(c, 22, 33, over);
   double stored[12];
   Corners(plane, stored);
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(stored[i], c[i], 1e-12);
