@@ -116,9 +116,12 @@ BRENFOLD_API void ARC_SPLINE_optimize_section_radii(const ARC_SPLINE_section_sol
                                                     const ARC_SPLINE_section_problem_s* problem,
                                                     ARC_SPLINE_section_class_s* cls, double* r1, double* r2,
                                                     int* status);
-// The other arc tangent to the given one (no straight between): its radius,
+// The other arc tangent to the given one (no straight between), else the
+// one closing a straight at 90 - 1.01 times the wall clearance: its radius,
 // the section-angle sign (+1, 0, -1); status 1 found, 0 none; collapse 1 or
-// 2 when that arc vanishes.
+// 2 when that arc vanishes. Both arcs must pass the arc angle check: each
+// turns the way its sign says by at least the angle tolerance without
+// sweeping through the backward direction (inclination 180).
 BRENFOLD_API void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* problem, int side,
                                                       double radius, const double given_end[2],
                                                       const double given_tangent[2], int given_sign,
@@ -145,6 +148,11 @@ BRENFOLD_API void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_sectio
                                                          int* found, double r1_range[2], double r2_range[2],
                                                          double interval[2], int* start_snapped, int* end_snapped,
                                                          double end_data[4], double result[3]);
+// Result 1 when both arcs lie in their sectors, else -1: a sign of 0 always
+// passes; the start angle of a clockwise (+1) arc lies in [margin, start
+// bound], of a counter-clockwise one in [start bound, 360 - margin]; the end
+// angle of a clockwise arc in [end bound, 180 - margin], of a
+// counter-clockwise one in [180 + margin, end bound].
 BRENFOLD_API void ARC_SPLINE_check_section_arc_angles(double margin, int start_sign, int end_sign, double start_bound,
                                                       double start_angle, double end_angle, double end_bound,
                                                       int* result);

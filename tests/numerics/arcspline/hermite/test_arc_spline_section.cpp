@@ -214,3 +214,124 @@ TEST_F(ArcSplineSection, OneSidedRadiusFallsBackToTheSteepStraight) {
     EXPECT_EQ(other, -1.0);
   }
 }
+
+namespace {
+
+// Two arcs meeting at a join of inclination x with no straight between: from
+// (0, y0) along the inclination theta0 on the signed radius s1 (clockwise
+// positive; centre at end + s (T.y, -T.x)), then on s2 to (x1, 0) along
+// theta1. y0 and x1 follow from the arcs.
+struct TouchingArcs {
+  double p0[2], t0[2], p1[2], t1[2];
+  TouchingArcs(double theta0, double s1, double x, double s2, double theta1) {
+    auto dir = [](double a, double* t) { t[0] = std::cos(a * kPi / 180), t[1] = std::sin(a * kPi / 180); };
+    double d[2];
+    dir(theta0, t0), dir(x, d), dir(theta1, t1);
+    const double c1[2] = {s1 * t0[1], -s1 * t0[0]};
+    const double j[2] = {c1[0] - s1 * d[1], c1[1] + s1 * d[0]};
+    const double c2[2] = {j[0] + s2 * d[1], j[1] - s2 * d[0]};
+    const double end[2] = {c2[0] - s2 * t1[1], c2[1] + s2 * t1[0]};
+    p0[0] = 0, p0[1] = -end[1];
+    p1[0] = end[0], p1[1] = 0;
+  }
+};
+
+}  // namespace
+
+// The one-sided solver accepts the arcs that turn the way their signs say,
+// by at least the angle tolerance, without sweeping through the backward
+// direction (inclination 180), over either given side.
+TEST_F(ArcSplineSection, OneSidedRadiusKeepsEachArcInItsSector) {
+  ARC_SPLINE_section_solver_settings_s S{};
+  S.tol = 0.001, S.angle_tol = 0.5, S.cos_angle_tol = std::cos(0.5 * kPi / 180), S.min_straight = 0.01;
+  S.min_radius = 0.5, S.wall_clearance = 5.0, S.parallel_angle = 0.5;
+  enum Outcome { kAccepted, kCollapsed, kRefused };
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, theta1;
+    Outcome given_start, given_end;
+  } cases[] = {
+      {"down the wall, left onto the floor", -90, -1, -45, -2, 0, kAccepted, kAccepted},
+      // 210 degrees clockwise from 150 through up and forward to -60: past a
+      // half turn, yet it never heads backwards.
+      {"a start arc beyond a half turn", 150, 1, -60, -4, 0, kAccepted, kAccepted},
+      // Each arc turns less than a half turn, but the end arc sweeps from 120
+      // through the backward direction to -150.
+      {"an end arc sweeping backwards", 0, -4, 120, -1, -150, kRefused, kRefused},
+      // The start arc turns 0.2 degrees, less than the margin: given, it is
+      // refused; sought, it collapses.
+      {"a start arc within the margin", -90, -2, -89.8, -1, 0, kRefused, kCollapsed},
+  };
+  for (const Case& c : cases) {
+    const TouchingArcs a(c.theta0, c.s1, c.x, c.s2, c.theta1);
+    ASSERT_GT(a.p1[0], 0.0) << c.name;
+    ARC_SPLINE_section_problem_s p{};
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    const int M = c.s1 > 0 ? 1 : -1, N = c.s2 > 0 ? 1 : -1;
+    for (const int side : {1, 2}) {
+      const Outcome want = side == 1 ? c.given_start : c.given_end;
+      int angle_sign = 9, status = 9, collapse = 9;
+      double other = 0;
+      if (side == 1)
+        ARC_SPLINE_ask_other_section_radius(&p, 1, std::fabs(c.s1), a.p0, a.t0, M, a.p1, a.t1, N, &S, &angle_sign,
+                                            &status, &collapse, &other);
+      else
+        ARC_SPLINE_ask_other_section_radius(&p, 2, std::fabs(c.s2), a.p1, a.t1, N, a.p0, a.t0, M, &S, &angle_sign,
+                                            &status, &collapse, &other);
+      const double sought = std::fabs(side == 1 ? c.s2 : c.s1);
+      switch (want) {
+        case kAccepted:
+          ASSERT_EQ(status, 1) << c.name << " side " << side;
+          EXPECT_EQ(collapse, 0) << c.name;
+          EXPECT_NEAR(other, sought, 1e-9) << c.name << " side " << side;
+          EXPECT_EQ(angle_sign, c.x > 0 ? 1 : -1) << c.name;
+          break;
+        case kCollapsed:
+          ASSERT_EQ(status, 1) << c.name << " side " << side;
+          EXPECT_EQ(collapse, side == 1 ? 2 : 1) << c.name;
+          EXPECT_EQ(other, -1.0) << c.name;
+          break;
+        case kRefused:
+          // Not at the join; at most the steep straight inside the wall
+          // clearance closes the section.
+          if (status == 1) {
+            EXPECT_EQ(collapse, 0) << c.name;
+            EXPECT_GT(std::fabs(other - sought), 1e-3) << c.name << " side " << side;
+            const double steep = (a.p0[1] > 0 ? -1 : 1) * (90.0 - 1.01 * S.wall_clearance);
+            const double ro = (side == 1 ? N : M) * other;
+            expect_closed_steep_section(a.p0, a.t0, side == 1 ? c.s1 : ro, a.p1, a.t1, side == 1 ? ro : c.s2, steep);
+          } else {
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_EQ(other, -1.0) << c.name;
+          }
+          break;
+      }
+    }
+  }
+}
+
+// The arc angle check over its sectors: the start's clockwise sector runs
+// from the margin to its bound and the counter-clockwise one from the bound
+// to 360 less the margin; the end's clockwise sector from its bound to 180
+// less the margin, the counter-clockwise one from 180 plus the margin to
+// its bound. A sign of 0 always passes.
+TEST_F(ArcSplineSection, ArcAngleCheckSectors) {
+  const struct Case {
+    int start_sign, end_sign;
+    double start_bound, start_angle, end_angle, end_bound;
+    int result;
+  } cases[] = {
+      {1, 0, 200, 0.5, 0, 0, 1},     {1, 0, 200, 0.4, 0, 0, -1},   {1, 0, 200, 200, 0, 0, 1},
+      {1, 0, 200, 201, 0, 0, -1},    {-1, 0, 200, 200, 0, 0, 1},   {-1, 0, 200, 199, 0, 0, -1},
+      {-1, 0, 200, 359.5, 0, 0, 1},  {-1, 0, 200, 359.6, 0, 0, -1}, {0, 1, 0, 0, 179.5, 30, 1},
+      {0, 1, 0, 0, 179.6, 30, -1},   {0, 1, 0, 0, 29, 30, -1},     {0, -1, 0, 0, 180.5, 300, 1},
+      {0, -1, 0, 0, 180.4, 300, -1}, {0, -1, 0, 0, 301, 300, -1},  {1, -1, 200, 90, 250, 300, 1},
+      {1, -1, 200, 90, 350, 300, -1},
+  };
+  for (const Case& c : cases) {
+    int result = 0;
+    ARC_SPLINE_check_section_arc_angles(0.5, c.start_sign, c.end_sign, c.start_bound, c.start_angle, c.end_angle,
+                                        c.end_bound, &result);
+    EXPECT_EQ(result, c.result) << c.start_sign << " " << c.start_angle << " " << c.end_sign << " " << c.end_angle;
+  }
+}
