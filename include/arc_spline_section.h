@@ -5,7 +5,9 @@
 // and the end point (x1, 0), x1 > 0. Turning signs M, N: +1 clockwise, -1
 // counter-clockwise, 0 no arc; central angles A1 = (theta0 - x) M and
 // A2 = (x - theta1) N in degrees, with theta0, theta1 the tangents'
-// inclinations and x the section angle. A free quantity holds -1.
+// inclinations and x the section angle, all in (-180, 180] and the
+// differences not wrapped (a start arc may turn past a half turn). A free
+// quantity holds -1.
 
 #include "arc_spline_data.h"
 #include "brenfold_export.h"
@@ -161,7 +163,10 @@ BRENFOLD_API void ARC_SPLINE_check_section_arc_angles(double margin, int start_s
 // the frame x); the flag's magnitude frees the start radius (1), the end
 // radius (2) or both (3), its sign asks for the largest (+) or smallest (-)
 // radii. *status the degeneracies type, or negative for an infeasible
-// problem (no B-curve then). joins: the two joins in 3D.
+// problem (no B-curve then). joins: the two joins in 3D. The B-curve holds
+// an arc as one rational quadratic piece: an arc of a half turn or more
+// raises 670156 ("The the inner central angle is unexpectedly 180.") after
+// the solution is written.
 BRENFOLD_API void ARC_SPLINE_solve_section_problem(const ARC_SPLINE_section_settings_s* settings,
                                                    const ARC_SPLINE_section_problem_s* problem, int request, int flag,
                                                    double caller_value, ARC_SPLINE_section_solution_s* solution,

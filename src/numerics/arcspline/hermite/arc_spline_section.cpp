@@ -61,7 +61,10 @@ int section_close(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_sol
   for (double x : candidates) {
     int y = section_sign(x);
     if (std::fabs(x) <= S->angle_tol) x = 0.0, y = 0;
-    const double A1 = section_diff(theta0, x) * M, A2 = section_diff(x, theta1) * N;
+    // Inclinations and roots lie in (-180, 180]: an arc turns the way its
+    // sign says without sweeping through the backward direction, so a start
+    // arc may turn past a half turn.
+    const double A1 = (theta0 - x) * M, A2 = (x - theta1) * N;
     const double s = std::sin(x * kDegree), co = std::cos(x * kDegree);
     if (!(A1 > -1e-10 && A2 > -1e-10 && section_zero(c * s + a, 1e-8) > -1e-10 &&
           y * section_zero(-b - c * co, 1e-8) > -1e-10))

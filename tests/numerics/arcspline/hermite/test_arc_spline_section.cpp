@@ -217,20 +217,23 @@ TEST_F(ArcSplineSection, OneSidedRadiusFallsBackToTheSteepStraight) {
 
 namespace {
 
-// Two arcs meeting at a join of inclination x with no straight between: from
-// (0, y0) along the inclination theta0 on the signed radius s1 (clockwise
-// positive; centre at end + s (T.y, -T.x)), then on s2 to (x1, 0) along
-// theta1. y0 and x1 follow from the arcs.
+// Two arcs meeting at a join of inclination x, or joined by a straight of
+// that inclination and the given length: from (0, y0) along the inclination
+// theta0 on the signed radius s1 (clockwise positive; centre at end + s (T.y,
+// -T.x)), then on s2 to (x1, 0) along theta1. y0 and x1 follow from the arcs;
+// the centres and joins are kept in the frame of the ends.
 struct TouchingArcs {
-  double p0[2], t0[2], p1[2], t1[2];
-  TouchingArcs(double theta0, double s1, double x, double s2, double theta1) {
+  double p0[2], t0[2], p1[2], t1[2], c1[2], j1[2], j2[2], c2[2];
+  TouchingArcs(double theta0, double s1, double x, double s2, double theta1, double length = 0) {
     auto dir = [](double a, double* t) { t[0] = std::cos(a * kPi / 180), t[1] = std::sin(a * kPi / 180); };
     double d[2];
     dir(theta0, t0), dir(x, d), dir(theta1, t1);
-    const double c1[2] = {s1 * t0[1], -s1 * t0[0]};
-    const double j[2] = {c1[0] - s1 * d[1], c1[1] + s1 * d[0]};
-    const double c2[2] = {j[0] + s2 * d[1], j[1] - s2 * d[0]};
+    c1[0] = s1 * t0[1], c1[1] = -s1 * t0[0];
+    j1[0] = c1[0] - s1 * d[1], j1[1] = c1[1] + s1 * d[0];
+    j2[0] = j1[0] + length * d[0], j2[1] = j1[1] + length * d[1];
+    c2[0] = j2[0] + s2 * d[1], c2[1] = j2[1] - s2 * d[0];
     const double end[2] = {c2[0] - s2 * t1[1], c2[1] + s2 * t1[0]};
+    for (double* q : {c1, j1, j2, c2}) q[1] -= end[1];
     p0[0] = 0, p0[1] = -end[1];
     p1[0] = end[0], p1[1] = 0;
   }
@@ -333,5 +336,77 @@ TEST_F(ArcSplineSection, ArcAngleCheckSectors) {
     ARC_SPLINE_check_section_arc_angles(0.5, c.start_sign, c.end_sign, c.start_bound, c.start_angle, c.end_angle,
                                         c.end_bound, &result);
     EXPECT_EQ(result, c.result) << c.start_sign << " " << c.start_angle << " " << c.end_sign << " " << c.end_angle;
+  }
+}
+
+namespace {
+
+// The arcs above joined by a straight of the given length whose end arc
+// ends where its tangent runs back through the start: the end wall lies
+// along the chord. With c2 the end centre seen from the start, the end
+// inclination solves cross(T1, c2) = -s2.
+TouchingArcs chord_ended_arcs(double theta0, double s1, double x, double s2, double length) {
+  const TouchingArcs probe(theta0, s1, x, s2, 0, length);
+  const double c2[2] = {probe.c2[0] - probe.p0[0], probe.c2[1] - probe.p0[1]};
+  const double theta1 = (std::atan2(c2[1], c2[0]) + std::asin(s2 / std::hypot(c2[0], c2[1]))) * 180 / kPi;
+  return TouchingArcs(theta0, s1, x, s2, theta1, length);
+}
+
+}  // namespace
+
+// Through the whole solver a start arc may turn past a half turn: the
+// central angles are A1 = (theta0 - x) M and A2 = (x - theta1) N over
+// inclinations in (-180, 180], not wrapped, so a clockwise arc from 135 down
+// to -80 turns 215 degrees. The section's B-curve holds each arc as one
+// rational quadratic piece whose corner weight cos(A / 2) must be positive:
+// the solution closes, then the B-curve refuses the arc of a half turn or
+// more. Just under a half turn the whole section is made.
+TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, length;
+    int flag;  // 0 both radii given, 2 the end radius sought (largest)
+    int degeneracies;
+    double tol;  // the minimum straight may shrink a sought radius
+  } cases[] = {
+      {"215 degrees, then a straight down", 135, 10, -80, -5, 10, 0, 1111, 1e-9},
+      {"210 degrees onto a touching end arc", 150, 1, -60, -4, 0, 2, 1101, 0.02},
+      {"175 degrees", 135, 10, -40, -5, 25, 0, 1111, 1e-9},
+  };
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  for (const Case& c : cases) {
+    const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
+    ASSERT_GT(a.p0[1], 0.0) << c.name;
+    ARC_SPLINE_section_problem_s p =
+        s_problem(Vorn::Math::RowMotion::identity(), std::fabs(c.s1), c.flag == 2 ? -1 : std::fabs(c.s2));
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    p.start_tangent[0] = a.t0[0], p.start_tangent[1] = a.t0[1];
+    p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
+    const double A1 = c.theta0 - c.x, A2 = std::atan2(a.t1[1], a.t1[0]) * 180 / kPi - c.x;
+    ARC_SPLINE_section_solution_s sol{};
+    if (A1 < 180) {
+      solve_and_check(p, c.flag, &sol, c.degeneracies);
+    } else {
+      BCURVE_DATA* curve = nullptr;
+      double joins[6];
+      int status = 0;
+      expect_raise("The the inner central angle is unexpectedly 180.", [&] {
+        ARC_SPLINE_solve_section_problem(&S, &p, 1, c.flag, 0.0, &sol, &curve, joins, &status);
+      });
+      EXPECT_EQ(curve, nullptr) << c.name;
+      EXPECT_EQ(status, 1) << c.name;
+      EXPECT_EQ(sol.degeneracies_type, c.degeneracies) << c.name;
+    }
+    EXPECT_EQ(sol.section_type, 12) << c.name;
+    EXPECT_NEAR(sol.section_angle, c.x, c.tol) << c.name;
+    EXPECT_NEAR(sol.A1, A1, c.tol) << c.name;
+    EXPECT_NEAR(sol.A2, A2, c.tol) << c.name;
+    EXPECT_NEAR(sol.R1, std::fabs(c.s1), 1e-12) << c.name;
+    EXPECT_NEAR(sol.R2, std::fabs(c.s2), c.tol) << c.name;
+    EXPECT_NEAR(sol.L, c.length, c.tol) << c.name;
+    const double* got[4] = {sol.C1, sol.J1, sol.J2, sol.C2};
+    const double* want[4] = {a.c1, a.j1, a.j2, a.c2};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 2; ++i) EXPECT_NEAR(got[k][i], want[k][i], c.tol) << c.name << " point " << k;
   }
 }
