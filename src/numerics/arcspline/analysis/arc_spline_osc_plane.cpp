@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "arc_spline_analysis.h"
 #include "arc_spline_osc.h"
+#include "arcspline/analysis/arc_spline_projection.h"
 #include "arcspline/arc_spline_internal.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "numerics/layouts.h"
@@ -404,37 +405,16 @@ int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve,
 
 }  // extern "C"
 
-namespace {
+namespace arcspl {
 
-// A kernel sheet deleted at scope exit unless handed on; a failed delete is
-// tried once more, since a sheet left behind is a leak nobody else sees.
-class OscKernelSheet {
- public:
-  OscKernelSheet() = default;
-  ~OscKernelSheet() { reset(); }
-  OscKernelSheet(const OscKernelSheet&) = delete;
-  OscKernelSheet& operator=(const OscKernelSheet&) = delete;
-  int get() const { return m_tag; }
-  int release() { return std::exchange(m_tag, 0); }
-  void reset(int tag = 0) {
-    for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
-      if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
-    m_tag = tag;
-  }
+void KernelSheet::reset(int tag) {
+  for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
+    if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
+  m_tag = tag;
+}
 
- private:
-  int m_tag = 0;
-};
-
-// A projection record freed at scope exit unless released.
-using OscProjection = std::unique_ptr<OPTCRV_proj_curve_s, decltype(&SM_free)>;
-
-// The section plane of a projection: through the point (part units) with
-// the normal, bounded by the sample's box enlarged by its diagonal, in kernel
-// units.
-int osc_section_sheet(curvsamp_s* s, const double point[3], const double normal[3]) {
+void projection_box(curvsamp_s* s, double box[6]) {
   if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
-  double box[6];
   OPTCRV_curvsamp_box_3d(s, box);
   const double diagonal = std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
                                     (box[5] - box[2]) * (box[5] - box[2]));
@@ -442,6 +422,11 @@ int osc_section_sheet(curvsamp_s* s, const double point[3], const double normal[
     box[i] = (box[i] - diagonal) * pxsfac[0];
     box[i + 3] = (box[i + 3] + diagonal) * pxsfac[0];
   }
+}
+
+int projection_sheet(curvsamp_s* s, const double point[3], const double normal[3]) {
+  double box[6];
+  projection_box(s, box);
   const double origin[3] = {0, 0, 0}, no_x[3] = {0, 0, 0};
   int sheet = 0;
   if (kernel_code([&] {
@@ -452,7 +437,7 @@ int osc_section_sheet(curvsamp_s* s, const double point[3], const double normal[
   return sheet;
 }
 
-}  // namespace
+}  // namespace arcspl
 
 extern "C" {
 
@@ -473,15 +458,15 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
   *perpendicular = *parallel = false;
   // The sheet and record made here: the sheet goes to the caller's slot when
   // there is one, the record is freed at the end.
-  OscKernelSheet made_sheet;
-  OscProjection made_record(nullptr, &SM_free);
+  KernelSheet made_sheet;
+  ProjectionRecord made_record(nullptr, &SM_free);
   *status = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     int sheet = plane ? static_cast<int>(*plane) : 0;
     OPTCRV_proj_curve_s* record = projection ? static_cast<OPTCRV_proj_curve_s*>(*projection) : nullptr;
     if (project) {
       if (sheet == 0) {
-        made_sheet.reset(osc_section_sheet(s, plane_point, view));
+        made_sheet.reset(projection_sheet(s, plane_point, view));
         sheet = made_sheet.get();
       }
       if (!record) {
@@ -562,8 +547,8 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   *best = -1;
   bool made = false;
   // The section plane z = 0 and the projection record of a projected survey.
-  OscKernelSheet sheet;
-  OscProjection record(nullptr, &SM_free);
+  KernelSheet sheet;
+  ProjectionRecord record(nullptr, &SM_free);
   const int failed = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
@@ -581,7 +566,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     const double z[3] = {0.0, 0.0, 1.0}, b = std::sin(tols[2] * kDegree);
     if (project) {
       const double origin[3] = {0.0, 0.0, 0.0};
-      sheet.reset(osc_section_sheet(s, origin, z));
+      sheet.reset(projection_sheet(s, origin, z));
       record.reset(OPTCRV_fillin_proj_curve(2, 1, sheet.get(), curve_tag, nullptr, s->parms[s->first], z, nullptr,
                                             tols));
     }

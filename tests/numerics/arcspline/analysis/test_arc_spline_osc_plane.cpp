@@ -314,7 +314,9 @@ TEST_F(ArcSplineOscPlane, KernelFailuresOfTheProjection) {
     const bool projection_text = logged_since(mark, "The 1st call to OPTCRV_wb_proj_point_sheet failed.");
     const bool reading_text = logged_since(mark, "The curve evaluation failed.");
     EXPECT_TRUE(plane_text || projection_text || reading_text) << k;
-    if (k == 1) EXPECT_TRUE(plane_text);
+    if (k == 1) {
+      EXPECT_TRUE(plane_text);
+    }
     plane_failed |= plane_text;
     projection_failed |= projection_text;
   }
