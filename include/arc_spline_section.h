@@ -163,16 +163,14 @@ BRENFOLD_API void ARC_SPLINE_check_section_arc_angles(double margin, int start_s
 // the frame x); the flag's magnitude frees the start radius (1), the end
 // radius (2) or both (3), its sign asks for the largest (+) or smallest (-)
 // radii. *status the degeneracies type, or negative for an infeasible
-// problem (no B-curve then). joins: the two joins in 3D. The B-curve holds
-// an arc as one rational quadratic piece: an arc of a half turn or more
-// raises 670156 ("The the inner central angle is unexpectedly 180.") after
-// the solution is written.
+// problem (no B-curve then). joins: the two joins in 3D.
 BRENFOLD_API void ARC_SPLINE_solve_section_problem(const ARC_SPLINE_section_settings_s* settings,
                                                    const ARC_SPLINE_section_problem_s* problem, int request, int flag,
                                                    double caller_value, ARC_SPLINE_section_solution_s* solution,
                                                    BCURVE_DATA** bcurve, double joins[6], int* status);
 // The section as a rational quadratic B-curve; type 2 by the frame x, 12 by
-// arc length.
+// arc length (the joins' knots). An arc holds one piece, or pieces of at
+// most 90 degrees when it turns a half turn or more.
 BRENFOLD_API void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* settings,
                                                    ARC_SPLINE_section_solution_s* solution, int type,
                                                    BCURVE_DATA** bcurve);

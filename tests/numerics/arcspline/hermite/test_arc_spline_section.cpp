@@ -357,10 +357,11 @@ TouchingArcs chord_ended_arcs(double theta0, double s1, double x, double s2, dou
 // Through the whole solver a start arc may turn past a half turn: the
 // central angles are A1 = (theta0 - x) M and A2 = (x - theta1) N over
 // inclinations in (-180, 180], not wrapped, so a clockwise arc from 135 down
-// to -80 turns 215 degrees. The section's B-curve holds each arc as one
-// rational quadratic piece whose corner weight cos(A / 2) must be positive:
-// the solution closes, then the B-curve refuses the arc of a half turn or
-// more. Just under a half turn the whole section is made.
+// to -80 turns 215 degrees. No single rational quadratic holds an arc of a
+// half turn or more, so the B-curve then holds it in pieces: it still
+// follows the chain, has its joins at the knots asked for (the frame x or
+// the arc length) and keeps its speed across a join onto the straight. A
+// half turn's tangents are parallel without the arc vanishing.
 TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
   const struct Case {
     const char* name;
@@ -371,10 +372,12 @@ TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
   } cases[] = {
       {"215 degrees, then a straight down", 135, 10, -80, -5, 10, 0, 1111, 1e-9},
       {"210 degrees onto a touching end arc", 150, 1, -60, -4, 0, 2, 1101, 0.02},
+      {"a half turn, then a straight down", 120, 10, -60, -5, 10, 0, 1111, 1e-9},
       {"175 degrees", 135, 10, -40, -5, 25, 0, 1111, 1e-9},
   };
   const ARC_SPLINE_section_settings_s S = section_settings();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
     ASSERT_GT(a.p0[1], 0.0) << c.name;
     ARC_SPLINE_section_problem_s p =
@@ -384,19 +387,7 @@ TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
     p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
     const double A1 = c.theta0 - c.x, A2 = std::atan2(a.t1[1], a.t1[0]) * 180 / kPi - c.x;
     ARC_SPLINE_section_solution_s sol{};
-    if (A1 < 180) {
-      solve_and_check(p, c.flag, &sol, c.degeneracies);
-    } else {
-      BCURVE_DATA* curve = nullptr;
-      double joins[6];
-      int status = 0;
-      expect_raise("The the inner central angle is unexpectedly 180.", [&] {
-        ARC_SPLINE_solve_section_problem(&S, &p, 1, c.flag, 0.0, &sol, &curve, joins, &status);
-      });
-      EXPECT_EQ(curve, nullptr) << c.name;
-      EXPECT_EQ(status, 1) << c.name;
-      EXPECT_EQ(sol.degeneracies_type, c.degeneracies) << c.name;
-    }
+    solve_and_check(p, c.flag, &sol, c.degeneracies);
     EXPECT_EQ(sol.section_type, 12) << c.name;
     EXPECT_NEAR(sol.section_angle, c.x, c.tol) << c.name;
     EXPECT_NEAR(sol.A1, A1, c.tol) << c.name;
@@ -408,5 +399,31 @@ TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
     const double* want[4] = {a.c1, a.j1, a.j2, a.c2};
     for (int k = 0; k < 4; ++k)
       for (int i = 0; i < 2; ++i) EXPECT_NEAR(got[k][i], want[k][i], c.tol) << c.name << " point " << k;
+
+    const double span = sol.P1[0] - sol.P0[0], s1 = sol.A1 * kPi / 180 * sol.R1, s2 = s1 + sol.L;
+    const double total = s2 + sol.A2 * kPi / 180 * sol.R2;
+    const struct {
+      int type;
+      double u1, u2;
+    } params[] = {{2, (sol.J1[0] - sol.P0[0]) / span, (sol.J2[0] - sol.P0[0]) / span}, {12, s1 / total, s2 / total}};
+    for (const auto& q : params) {
+      BCURVE_DATA* curve = nullptr;
+      ARC_SPLINE_cre_bcurve_of_section(&S, &sol, q.type, &curve);
+      ASSERT_NE(curve, nullptr) << c.name;
+      EXPECT_EQ(curve->knots[0], 0.0);
+      EXPECT_NEAR(curve->knots[curve->num_poles], 1.0, 1e-15);
+      const double* joins[2] = {sol.J1, sol.J2};
+      const double us[2] = {q.u1, q.u2};
+      for (int k = 0; k < 2; ++k) {
+        double at[12], before[12], after[12];
+        BCEV_evaluate(curve, 1, us[k], at);
+        BCEV_evaluate(curve, 1, us[k] - 1e-9, before);
+        BCEV_evaluate(curve, 1, us[k] + 1e-9, after);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(at[i], joins[k][i], 1e-9) << c.name << " " << q.type << " join " << k;
+        const double v0 = std::hypot(before[3], before[4], before[5]), v1 = std::hypot(after[3], after[4], after[5]);
+        if (sol.L > 0) EXPECT_NEAR(v1 / v0, 1.0, 1e-6) << c.name << " " << q.type << " join " << k;
+      }
+      ev0952(curve);
+    }
   }
 }
