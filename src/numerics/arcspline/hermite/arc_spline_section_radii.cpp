@@ -177,7 +177,9 @@ void ARC_SPLINE_ask_section_radii_for_angle(const ARC_SPLINE_section_solver_sett
     if (std::fabs(section_diff(x, theta0)) <= S->angle_tol) dir[0] = d.t0[0], dir[1] = d.t0[1];
     else if (std::fabs(section_diff(x, theta1)) <= S->angle_tol) dir[0] = d.t1[0], dir[1] = d.t1[1];
     r.code = 0;
-    if (section_diff(theta0, x) * cls->M < -1e-10 || section_diff(x, theta1) * cls->N < -1e-10) continue;
+    // Central angles over inclinations in (-180, 180], not wrapped: an arc
+    // turns its way without sweeping through the backward direction.
+    if ((theta0 - x) * cls->M < -1e-10 || (x - theta1) * cls->N < -1e-10) continue;
     const double c = dir[0], s = dir[1];
     double o = (1 - c * d.t0[0] - s * d.t0[1]) * cls->M, l = -(1 - c * d.t1[0] - s * d.t1[1]) * cls->N;
     const double k = s * d.p1[0] + c * d.p0[1];
@@ -404,7 +406,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
     for (int p = 0; p < passes; ++p) {
       const double x = signs[p] * angle;
       int M = cls->M, N = cls->N;
-      const double A1 = section_diff(theta0, x) * M, A2 = section_diff(x, theta1) * N;
+      const double A1 = (theta0 - x) * M, A2 = (x - theta1) * N;
       const double s = d.p1[0] * std::sin(x * kDegree) + d.p0[1] * std::cos(x * kDegree);
       const double c1 = 1 - std::cos(A1 * kDegree), c2 = 1 - std::cos(A2 * kDegree);
       double R1 = problem->start_radius, R2 = problem->end_radius;
@@ -434,8 +436,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
         M = k.M, N = k.N;
       }
       const SecTerms tt = sec_terms(d, M * R1, -N * R2);
-      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || section_diff(theta0, x) * M < -1e-10 ||
-          section_diff(x, theta1) * N < -1e-10)
+      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || (theta0 - x) * M < -1e-10 || (x - theta1) * N < -1e-10)
         continue;
       *r1 = R1, *r2 = R2;
       cls->M = M, cls->N = N, cls->angle_sign = signs[p];

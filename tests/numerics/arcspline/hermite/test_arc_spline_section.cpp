@@ -427,3 +427,47 @@ TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
     }
   }
 }
+
+// The section angle or the straight length given in place of the end radius:
+// the radius solvers take the same unwrapped central angles, so they find the
+// end arc after a start arc past a half turn too, and the radii for the
+// angle with both radii free hold the section's pair on their closure line.
+TEST_F(ArcSplineSection, RadiiOfAStartArcBeyondAHalfTurn) {
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, length;
+  } cases[] = {
+      {"215 degrees", 135, 10, -80, -5, 10},
+      {"a half turn", 120, 10, -60, -5, 10},
+      {"175 degrees", 135, 10, -40, -5, 25},
+  };
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  const ARC_SPLINE_section_solver_settings_s SS{S.tol,        S.angle_tol,      S.cos_angle_tol, S.min_straight,
+                                                S.min_radius, S.wall_clearance, S.parallel_angle, S.tol,
+                                                -90 + S.wall_clearance, 90 - S.wall_clearance};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
+    ARC_SPLINE_section_problem_s p = s_problem(Vorn::Math::RowMotion::identity(), c.s1, -1);
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    p.start_tangent[0] = a.t0[0], p.start_tangent[1] = a.t0[1];
+    p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
+    for (int given = 0; given < 2; ++given) {
+      ARC_SPLINE_section_problem_s q = p;
+      (given == 0 ? q.section_angle : q.straight_length) = given == 0 ? std::fabs(c.x) : c.length;
+      ARC_SPLINE_section_solution_s sol{};
+      solve_and_check(q, 0, &sol, 1111);
+      EXPECT_NEAR(sol.section_angle, c.x, 1e-9) << given;
+      EXPECT_NEAR(sol.R2, -c.s2, 1e-9) << given;
+      EXPECT_NEAR(sol.L, c.length, 1e-9) << given;
+    }
+    ARC_SPLINE_section_problem_s f = p;
+    f.start_radius = -1, f.section_angle = std::fabs(c.x);
+    ARC_SPLINE_section_class_s k{1, 1, -1, -1, 0};
+    ARC_SPLINE_section_radii_s r{};
+    ARC_SPLINE_ask_section_radii_for_angle(&SS, 1, &f, &k, &r);
+    ASSERT_TRUE(r.code == 1 || r.code == 2) << r.code;
+    EXPECT_NEAR(r.coefficients[0] * c.s1 - r.coefficients[1] * c.s2 + r.coefficients[2], 0.0, 1e-9);
+    EXPECT_EQ(k.angle_sign, -1);
+  }
+}
