@@ -284,7 +284,9 @@ void ARC_SPLINE_classify_section_problem(const ARC_SPLINE_section_solver_setting
     cls->flip_side = 0;
   } else {
     const double from0 = std::hypot(X[0] - d.p0[0], X[1] - d.p0[1]), from1 = std::hypot(X[0] - d.p1[0], X[1] - d.p1[1]);
-    const double col_tols[5] = {S->tol, S->tol, S->angle_tol, 0, 0};
+    // X lies on the chord when the chord leaves it within the angle
+    // tolerance: [4] is the cosine limit of that alignment.
+    const double col_tols[5] = {S->tol, S->tol, S->angle_tol, 0, S->cos_angle_tol};
     int collinear = -1, side = 0;
     OPTCRV_collinearity_side_data_s data{};
     OPTCRV_3pts_are_collinear_2d(d.p0, X, d.p1, col_tols, 0, &collinear, &side, &data);

@@ -23,6 +23,13 @@ ARC_SPLINE_section_settings_s section_settings() {
           5.0, 0.5};
 }
 
+// The solver's settings of those, as the solver hands them on.
+ARC_SPLINE_section_solver_settings_s solver_settings() {
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  return {S.tol,          S.angle_tol,      S.cos_angle_tol, S.min_straight,          S.min_radius,
+          S.wall_clearance, S.parallel_angle, S.tol,           -90 + S.wall_clearance, 90 - S.wall_clearance};
+}
+
 // From (0, 4) along x down to (6, 0) along x: with unit radii the straight
 // is the inner tangent of the circles about (0, 3) and (6, 1), of length 6
 // at -36.87 degrees (slope -3/4).
@@ -441,10 +448,7 @@ TEST_F(ArcSplineSection, RadiiOfAStartArcBeyondAHalfTurn) {
       {"a half turn", 120, 10, -60, -5, 10},
       {"175 degrees", 135, 10, -40, -5, 25},
   };
-  const ARC_SPLINE_section_settings_s S = section_settings();
-  const ARC_SPLINE_section_solver_settings_s SS{S.tol,        S.angle_tol,      S.cos_angle_tol, S.min_straight,
-                                                S.min_radius, S.wall_clearance, S.parallel_angle, S.tol,
-                                                -90 + S.wall_clearance, 90 - S.wall_clearance};
+  const ARC_SPLINE_section_solver_settings_s SS = solver_settings();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
@@ -469,5 +473,64 @@ TEST_F(ArcSplineSection, RadiiOfAStartArcBeyondAHalfTurn) {
     ASSERT_TRUE(r.code == 1 || r.code == 2) << r.code;
     EXPECT_NEAR(r.coefficients[0] * c.s1 - r.coefficients[1] * c.s2 + r.coefficients[2], 0.0, 1e-9);
     EXPECT_EQ(k.angle_sign, -1);
+  }
+}
+
+// The classification takes the chord for an end tangent only when the
+// tangent lines meet on the chord within the angle tolerance (seen from the
+// farther end); tangent lines that meet off it keep both tangents, so the
+// solver closes the section on the given ones.
+TEST_F(ArcSplineSection, TangentLinesMeetingOffTheChordKeepTheTangents) {
+  const ARC_SPLINE_section_solver_settings_s SS = solver_settings();
+  // From (0, 3) to (4, 0); the tangent lines meet 4.7 along the start
+  // tangent, which leaves the chord at the given angle, and the end tangent
+  // runs from there through the end.
+  const double chord = std::atan2(-3.0, 4.0) * 180 / kPi;
+  const struct {
+    double off;  // degrees between the start tangent and the chord
+    bool replaced;
+  } cases[] = {{0.2, true}, {-0.2, true}, {3, false}, {-3, false}, {20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.off);
+    ARC_SPLINE_section_problem_s p{};
+    p.start[1] = 3, p.end[0] = 4;
+    const double a = (chord + c.off) * kPi / 180;
+    p.start_tangent[0] = std::cos(a), p.start_tangent[1] = std::sin(a);
+    const double X[2] = {4.7 * std::cos(a), 3 + 4.7 * std::sin(a)};
+    const double d[2] = {4 - X[0], -X[1]}, l = std::hypot(d[0], d[1]);
+    p.end_tangent[0] = d[0] / l, p.end_tangent[1] = d[1] / l;
+    p.start_radius = p.end_radius = p.section_angle = p.straight_length = -1;
+    const ARC_SPLINE_section_problem_s given = p;
+    ARC_SPLINE_section_class_s cls{};
+    double r1 = 0, r2 = 0;
+    int status = 0;
+    ARC_SPLINE_classify_section_problem(&SS, 0, &p, &cls, &r1, &r2, &status);
+    EXPECT_NEAR(p.start_tangent[0], c.replaced ? 0.8 : given.start_tangent[0], 1e-12);
+    EXPECT_NEAR(p.start_tangent[1], c.replaced ? -0.6 : given.start_tangent[1], 1e-12);
+    EXPECT_EQ(p.end_tangent[0], given.end_tangent[0]);
+    EXPECT_EQ(p.end_tangent[1], given.end_tangent[1]);
+    if (c.replaced) EXPECT_EQ(cls.M, -cls.N);
+  }
+
+  // Two arcs of radius 5 about a straight of 3 at -50 degrees between end
+  // tangents at -20 and 10 degrees, whose lines meet between the ends.
+  const TouchingArcs t(-20, 5, -50, -5, 10, 3);
+  ASSERT_GT(t.p0[1], 0.0);
+  ARC_SPLINE_section_problem_s q = s_problem(Vorn::Math::RowMotion::identity(), 5, 5);
+  q.start[1] = t.p0[1], q.end[0] = t.p1[0];
+  q.start_tangent[0] = t.t0[0], q.start_tangent[1] = t.t0[1];
+  q.end_tangent[0] = t.t1[0], q.end_tangent[1] = t.t1[1];
+  ARC_SPLINE_section_solution_s sol{};
+  solve_and_check(q, 0, &sol, 1111);
+  EXPECT_EQ(sol.section_type, 12);
+  EXPECT_NEAR(sol.section_angle, -50, 1e-9);
+  EXPECT_NEAR(sol.L, 3, 1e-9);
+  EXPECT_NEAR(sol.A1, 30, 1e-9);
+  EXPECT_NEAR(sol.A2, 60, 1e-9);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(sol.T0[i], t.t0[i], 1e-12);
+    EXPECT_NEAR(sol.T1[i], t.t1[i], 1e-12);
+    EXPECT_NEAR(sol.J1[i], t.j1[i], 1e-9);
+    EXPECT_NEAR(sol.J2[i], t.j2[i], 1e-9);
   }
 }
