@@ -25,8 +25,13 @@ BRENFOLD_API void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsa
 // middle of the last flat run that ended at a concave slot; criterion 2 the
 // slot of greatest |curvature| not convex beyond the flatness threshold, or
 // the middle of the last such run. A corner ends the visit with stop set
-// (*corner 1). *status 1 after a reported failure. plane and projection
-// are not needed.
+// (*corner 1). With project set the curvatures are of the projection onto
+// the kernel sheet plane with the projection record projection (kind 2 of
+// OPTCRV_fillin_proj_curve); without them a sheet z = 0 over the sample's box
+// enlarged by its diagonal, and a record at the first slot's parameter, are
+// made and deleted here. *status 1 after a reported failure (670156 "The
+// 1st call to GEN_VXTPAD_create_kv_plane failed." among them), nothing made
+// here left behind.
 BRENFOLD_API void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_tag,
                                                              OZ_CURVE_struct_s* curve, curvsamp_s* sample,
                                                              int project, int criterion, int stop_at_corner,
@@ -35,8 +40,11 @@ BRENFOLD_API void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols,
                                                              double centre_vector[3], double* curvature, int* status);
 // The extreme point of the whole curve: with corner_flag the extreme corner;
 // with straights the middle of the longest straight; else the searches above
-// over the hull parts (mode 2 first over the gulfs with criterion 2).
-// *status 1 after a reported failure.
+// over the hull parts (mode 2 first over the gulfs with criterion 2). With
+// project set the searches take the curvatures of the projection onto a
+// kernel sheet z = 0 over the sample's box enlarged by its diagonal, made
+// and deleted here with its projection record. *status 1 after a reported
+// failure, nothing made here left behind.
 BRENFOLD_API void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, OZ_CURVE_struct_s* curve,
                                                         curvsamp_s* sample, int project, int straights, int mode,
                                                         int corner_flag, int n_hull, int* hull, int n_gulfs,

@@ -58,9 +58,15 @@ extern "C" {
 // when the normal is perpendicular to the view vector and *parallel when the
 // tangent is parallel to it (within the sine of tols[2] degrees). With
 // project set the curvature is that of the curve's projection along the
-// view vector (0 where the tangent is parallel to it); plane_point, plane and
-// projection are accepted and not needed for it. *status 1 after a reported
-// failure.
+// view vector (0 where the tangent is parallel to it) onto the kernel sheet
+// *plane, made when 0 (through plane_point, or the origin, normal to the view
+// vector, over the sample's box enlarged by its diagonal; handed back in
+// *plane, deleted here when plane is null), with the projection record
+// *projection (kind 2 of OPTCRV_fillin_proj_curve on curve_tag, its
+// parameter set to t here; made and freed here when null). *status 1 after
+// a reported failure (670156 "The 1st call to GEN_VXTPAD_create_kv_plane
+// failed.", "The 1st call to OPTCRV_wb_proj_point_sheet failed." among
+// them), nothing made here left behind.
 BRENFOLD_API void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_tag,
                                                            OZ_CURVE_struct_s* curve, curvsamp_s* sample, int project,
                                                            const double plane_point[3], const double view[3],
@@ -82,8 +88,9 @@ extern "C" {
 // the tangent parallel to it, 1 only perpendicular, 0 neither; then
 // longest the first and last slot of the longest run of code 0 by chord
 // length and *best its slot whose normal is nearest z. tols[2] the corner
-// angle in degrees. Returns 0, or 1 after a reported failure (outputs
-// null).
+// angle in degrees. With project set the curvatures are taken of the
+// projection onto a kernel sheet z = 0 made and deleted here. Returns 0, or
+// 1 after a reported failure (outputs null).
 BRENFOLD_API int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_codes, tag_t curve_tag,
                                                               OZ_CURVE_struct_s* curve, int project,
                                                               curvsamp_s** sample, double** centre_vectors,

@@ -5,7 +5,9 @@
 // and the end point (x1, 0), x1 > 0. Turning signs M, N: +1 clockwise, -1
 // counter-clockwise, 0 no arc; central angles A1 = (theta0 - x) M and
 // A2 = (x - theta1) N in degrees, with theta0, theta1 the tangents'
-// inclinations and x the section angle. A free quantity holds -1.
+// inclinations and x the section angle, all in (-180, 180] and the
+// differences not wrapped (a start arc may turn past a half turn). A free
+// quantity holds -1.
 
 #include "arc_spline_data.h"
 #include "brenfold_export.h"
@@ -116,9 +118,12 @@ BRENFOLD_API void ARC_SPLINE_optimize_section_radii(const ARC_SPLINE_section_sol
                                                     const ARC_SPLINE_section_problem_s* problem,
                                                     ARC_SPLINE_section_class_s* cls, double* r1, double* r2,
                                                     int* status);
-// The other arc tangent to the given one (no straight between): its radius,
+// The other arc tangent to the given one (no straight between), else the
+// one closing a straight at 90 - 1.01 times the wall clearance: its radius,
 // the section-angle sign (+1, 0, -1); status 1 found, 0 none; collapse 1 or
-// 2 when that arc vanishes.
+// 2 when that arc vanishes. Both arcs must pass the arc angle check: each
+// turns the way its sign says by at least the angle tolerance without
+// sweeping through the backward direction (inclination 180).
 BRENFOLD_API void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* problem, int side,
                                                       double radius, const double given_end[2],
                                                       const double given_tangent[2], int given_sign,
@@ -145,6 +150,11 @@ BRENFOLD_API void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_sectio
                                                          int* found, double r1_range[2], double r2_range[2],
                                                          double interval[2], int* start_snapped, int* end_snapped,
                                                          double end_data[4], double result[3]);
+// Result 1 when both arcs lie in their sectors, else -1: a sign of 0 always
+// passes; the start angle of a clockwise (+1) arc lies in [margin, start
+// bound], of a counter-clockwise one in [start bound, 360 - margin]; the end
+// angle of a clockwise arc in [end bound, 180 - margin], of a
+// counter-clockwise one in [180 + margin, end bound].
 BRENFOLD_API void ARC_SPLINE_check_section_arc_angles(double margin, int start_sign, int end_sign, double start_bound,
                                                       double start_angle, double end_angle, double end_bound,
                                                       int* result);
@@ -159,7 +169,8 @@ BRENFOLD_API void ARC_SPLINE_solve_section_problem(const ARC_SPLINE_section_sett
                                                    double caller_value, ARC_SPLINE_section_solution_s* solution,
                                                    BCURVE_DATA** bcurve, double joins[6], int* status);
 // The section as a rational quadratic B-curve; type 2 by the frame x, 12 by
-// arc length.
+// arc length (the joins' knots). An arc holds one piece, or pieces of at
+// most 90 degrees when it turns a half turn or more.
 BRENFOLD_API void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* settings,
                                                    ARC_SPLINE_section_solution_s* solution, int type,
                                                    BCURVE_DATA** bcurve);

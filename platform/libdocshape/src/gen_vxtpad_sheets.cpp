@@ -1,5 +1,6 @@
-// Sheet helpers: nearest face, sheet normal, projection along a direction,
-// edge boxes, debug bodies and the progress bar.
+// Sheet helpers: planar sheets over a box, nearest face, sheet normal,
+// projection along a direction, edge boxes, debug bodies and the progress
+// bar.
 
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "reckon/sheet_points.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
@@ -130,6 +132,49 @@ bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const doub
   SM_free(faces);
   SheetDeleteQuietly(line);
   return found;
+}
+
+int GEN_VXTPAD_create_kv_plane(const double point[3], const double normal[3], const double x_direction[3], char units,
+                               const double box[6], int* plane) {
+  if (!plane) return 1;
+  *plane = 0;
+  if (!point || !normal || !box || (units != 'u' && units != 'p')) return 1;
+  double z[3], x[3] = {0, 0, 0};
+  if (VEC3_unitize(normal, 1e-10, nullptr, z) != 0) return 1;
+  if (x_direction) {
+    const double along = x_direction[0] * z[0] + x_direction[1] * z[1] + x_direction[2] * z[2];
+    for (int i = 0; i < 3; ++i) x[i] = x_direction[i] - along * z[i];
+  }
+  const bool x_given = x_direction && (x_direction[0] * x_direction[0] + x_direction[1] * x_direction[1] +
+                                       x_direction[2] * x_direction[2]) > 1e-20;
+  if (!x_given) {
+    VEC3_ask_perpendicular(z, x);
+  } else if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) {
+    return 1;
+  }
+  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  const double f = units == 'u' ? pxsfac[0] : 1.0;
+  const double o[3] = {point[0] * f, point[1] * f, point[2] * f};
+  // The box's corners seen along the normal, in the sheet's axes.
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (int k = 0; k < 8; ++k) {
+    const double d[3] = {box[(k & 1) ? 3 : 0] - o[0], box[(k & 2) ? 4 : 1] - o[1], box[(k & 4) ? 5 : 2] - o[2]};
+    const double u = d[0] * x[0] + d[1] * x[1] + d[2] * x[2], v = d[0] * y[0] + d[1] * y[1] + d[2] * y[2];
+    lo[0] = std::fmin(lo[0], u), hi[0] = std::fmax(hi[0], u);
+    lo[1] = std::fmin(lo[1], v), hi[1] = std::fmax(hi[1], v);
+  }
+  constexpr double kNarrowest = 1e-8;  // kernel units, the kernel's linear precision
+  if (!(hi[0] - lo[0] > kNarrowest && hi[1] - lo[1] > kNarrowest)) return 1;
+  const VX_VECTOR_s corners[4] = {{lo[0], lo[1], 0}, {hi[0], lo[1], 0}, {hi[0], hi[1], 0}, {lo[0], hi[1], 0}};
+  VX_AXIS2_sf_s basis{};
+  basis.location = VX_VECTOR_s{o[0], o[1], o[2]};
+  basis.axis = VX_VECTOR_s{z[0], z[1], z[2]};
+  basis.ref_direction = VX_VECTOR_s{x[0], x[1], x[2]};
+  int sheet = 0;
+  const int code = VX_BODY_create_sheet_planar(4, corners, &basis, &sheet);
+  if (code != 0) return code;
+  *plane = sheet;
+  return 0;
 }
 
 int GEN_VXTPAD_get_edges_box(int n_edges, const int* edges, double box[6]) {

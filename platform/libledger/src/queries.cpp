@@ -436,11 +436,12 @@ int KI_rayfir(int targets, int transforms, int mode, const double origin[3], con
   int line = 0;
   code = VX_LINE_create(&line_sf, &line);
   if (code) return code;
+  // The line is this call's own: a failed delete is tried once more.
   struct Drop {
     int tag;
     ~Drop() {
       Quiet quiet;
-      VX_ENTITY_delete(1, &tag);
+      if (VX_ENTITY_delete(1, &tag) != 0) VX_ENTITY_delete(1, &tag);
     }
   } drop{line};
   double precision = 0.0;
@@ -450,20 +451,26 @@ int KI_rayfir(int targets, int transforms, int mode, const double origin[3], con
     code = VX_FACE_ask_surf(f, &surf);
     if (code) return code;
     int n = 0;
-    VX_VECTOR_s* ps = nullptr;
-    VX_UV_s* uvs = nullptr;
-    double* ts = nullptr;
-    code = VX_SURF_intersect_curve(surf, line, VX_INTERVAL_s{-precision, 1.0e4}, &n, &ps, &uvs, &ts, nullptr);
+    // The intersection's arrays go also when a later kernel failure raises.
+    struct Arrays {
+      VX_VECTOR_s* ps = nullptr;
+      VX_UV_s* uvs = nullptr;
+      double* ts = nullptr;
+      ~Arrays() {
+        VX_MEMORY_free(ps);
+        VX_MEMORY_free(uvs);
+        VX_MEMORY_free(ts);
+      }
+    } a;
+    code = VX_SURF_intersect_curve(surf, line, VX_INTERVAL_s{-precision, 1.0e4}, &n, &a.ps, &a.uvs, &a.ts, nullptr);
     if (code) return code;
     std::vector<int> inside(static_cast<size_t>(n), 0);
-    if (n > 0) code = VX_FACE_contains_vectors(f, nullptr, n, uvs, inside.data());
-    for (int i = 0; code == 0 && i < n; ++i) {
-      if (inside[static_cast<size_t>(i)] != 0) hits.push_back(Hit{ts[i], ps[i], f, inside[static_cast<size_t>(i)]});
-    }
-    VX_MEMORY_free(ps);
-    VX_MEMORY_free(uvs);
-    VX_MEMORY_free(ts);
+    if (n > 0) code = VX_FACE_contains_vectors(f, nullptr, n, a.uvs, inside.data());
     if (code) return code;
+    for (int i = 0; i < n; ++i) {
+      if (inside[static_cast<size_t>(i)] != 0)
+        hits.push_back(Hit{a.ts[i], a.ps[i], f, inside[static_cast<size_t>(i)]});
+    }
   }
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.t < b.t; });
   if (mode == 1 && hits.size() > 1) hits.erase(hits.begin() + 1, hits.end());

@@ -460,6 +460,34 @@ TEST_F(KernelInterfaceQueries, RayFireHitsInRayOrder) {
   KI_delist(topols);
 }
 
+// Each kernel call of a ray fire fails in turn, raised through the host's
+// handler: what the call made for itself goes (the fixture counts it), and
+// a failure it absorbs leaves the same hits.
+TEST_F(KernelInterfaceQueries, RayFireLeavesNothingWhenAKernelCallFails) {
+  KI_install_error_handler();
+  const double origin[3] = {0.01, 0.005, -0.01}, up[3] = {0.0, 0.0, 1.0};
+  int n = 0, points = 0, faces = 0, topols = 0;
+  const long start = VXT_call_count();
+  ASSERT_EQ(KI_rayfir(block, 0, 2, origin, up, &n, &points, &faces, &topols), 0);
+  const long calls = VXT_call_count() - start;
+  ASSERT_EQ(n, 2);
+  const std::vector<double> hits = Reals(points);
+  KI_delist(faces);
+  KI_delist(topols);
+  bool raised = false;
+  for (long k = 1; k <= calls; ++k) {
+    int code = -1;
+    VXT_fail_call(static_cast<int>(k), VX_ERROR_general_failure);
+    raised |= RaisedCode([&] { code = KI_rayfir(block, 0, 2, origin, up, &n, &points, &faces, &topols); }) != 0;
+    VXT_fail_call(0, 0);
+    if (code != 0) continue;
+    EXPECT_EQ(Reals(points), hits) << k;
+    KI_delist(faces);
+    KI_delist(topols);
+  }
+  EXPECT_TRUE(raised);
+}
+
 }  // namespace
 
 namespace {

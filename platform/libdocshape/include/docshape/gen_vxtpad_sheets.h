@@ -1,7 +1,8 @@
 #pragma once
-// Sheet helpers of the part modeller: nearest face, sheet normal, projection
-// of a point onto a sheet along a direction, boxes of edges, the debug
-// output of bodies, and the progress bar of long runs.
+// Sheet helpers of the part modeller: planar sheets over a box, nearest
+// face, sheet normal, projection of a point onto a sheet along a direction,
+// boxes of edges, the debug output of bodies, and the progress bar of long
+// runs.
 
 extern "C" {
 
@@ -20,6 +21,17 @@ int GEN_VXTPAD_get_sheet_normal(int sheet, const double point[3], double normal[
 // misses the sheet.
 bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const double direction[3], double tolerance,
                                     double result[3]);
+
+// A planar sheet through the point with the normal: the rectangle, its sides
+// along the x direction (made square to the normal; a zero one: any direction
+// across it) and across it, that covers the box (kernel units: x, y, z low,
+// then high) seen along the normal. The units letter tells the point's
+// units: 'u' part units, 'p' kernel units. Returns 0 with *plane the sheet
+// body (the caller deletes it), else *plane 0 and 1 for a zero normal, an x
+// direction along it, another letter or a box that leaves no area across
+// the normal, or the kernel's error number.
+int GEN_VXTPAD_create_kv_plane(const double point[3], const double normal[3], const double x_direction[3], char units,
+                               const double box[6], int* plane);
 
 // Box of the edges (x, y, z low, then high), kernel units. Returns 0, or 1
 // (box zero) when an edge has no box.

@@ -11,6 +11,7 @@
 #include "arc_spline_curves.h"
 #include "arc_spline_extreme.h"
 #include "arc_spline_osc.h"
+#include "arcspline/analysis/arc_spline_projection.h"
 #include "arcspline/arc_spline_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "docutil/bcurve_entity.h"
@@ -24,6 +25,7 @@
 #include "optcrv_sample.h"
 #include "optcrv_shape.h"
 #include "optcrv_sided.h"
+#include "optcrv_trim.h"
 #include "optcrv_utils_corners.h"
 #include "reckon/entity.h"
 
@@ -119,23 +121,38 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
                                                 tag_t plane, void* projection, int first, int last, int* slot,
                                                 int* corner, double centre[3], double centre_vector[3],
                                                 double* curvature, int* status) {
-  (void)plane, (void)projection;
   *slot = -1;
   *corner = 0;
   zero3(centre);
   zero3(centre_vector);
   *curvature = criterion == 2 ? 0.0 : -1e19;
+  // A plane z = 0 and a projection record made here for a projected search.
+  KernelSheet made_sheet;
+  ProjectionRecord made_record(nullptr, &SM_free);
   *status = OPTCRV_CATCH({
     if (!curve || !s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
     if (criterion != 1 && criterion != 2) ARCSPL_RAISE(kDiscrete, "Invalid input value for criterion_flag.");
+    tag_t sheet = plane;
+    void* record = projection;
+    if (project) {
+      if (sheet == 0) {
+        made_sheet.reset(projection_sheet(s, nullptr, kClosingZ));
+        sheet = static_cast<tag_t>(made_sheet.get());
+      }
+      if (!record) {
+        made_record.reset(OPTCRV_fillin_proj_curve(2, 1, static_cast<int>(sheet), curve_tag, nullptr, s->parms[first],
+                                                   kClosingZ, nullptr, tols));
+        record = made_record.get();
+      }
+    }
     const double f = OPTCRV_ask_flatness_tol_from_cu(curve, 10.0), flat_dist = OPTCRV_ask_dist_to_detect_flat(curve);
     auto signed_at = [&](int i, double* v, double c[3], double cv[3], bool* perpendicular, bool* parallel) {
       EVM_curv_eval_data_s eval;
       double normal[3];
       int st = 0;
-      ARC_SPLINE_ask_signed_curvature_of_curve(tols, curve_tag, curve, s, project, nullptr, kClosingZ, nullptr,
-                                               nullptr, s->parms[i], &eval, c, normal, cv, v, perpendicular, parallel,
-                                               &st);
+      ARC_SPLINE_ask_signed_curvature_of_curve(tols, curve_tag, curve, s, project, nullptr, kClosingZ,
+                                               project ? &sheet : nullptr, project ? &record : nullptr, s->parms[i],
+                                               &eval, c, normal, cv, v, perpendicular, parallel, &st);
       if (st != 0) ARCSPL_RAISE(kDiscrete, "The 1st call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
     };
     const int count = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, first, last);
@@ -229,6 +246,9 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
   zero3(centre);
   zero3(centre_vector);
   *curvature = -1e19;
+  // The section plane z = 0 and the projection record of a projected search.
+  KernelSheet sheet;
+  ProjectionRecord record(nullptr, &SM_free);
   *status = OPTCRV_CATCH({
     Curve loaded;
     if (!curve) {
@@ -252,6 +272,16 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
         return;
       }
     }
+    if (project) {
+      double box[6];
+      projection_box(s, box);
+      const double origin[3] = {0, 0, 0}, x_direction[3] = {1, 0, 0}, no_values[2] = {0, 0};
+      int body = 0;
+      OPTCRV_create_trim_kv_plane(origin, kClosingZ, x_direction, box, 0, no_values, 0.0, &body);
+      sheet.reset(body);
+      record.reset(OPTCRV_fillin_proj_curve(2, 1, sheet.get(), curve_tag, nullptr, s->parms[s->first], kClosingZ,
+                                            nullptr, tols));
+    }
     if (straights) {
       int count = 0, index = -1, failed = 0;
       ClosingArray<int> pairs;
@@ -265,8 +295,9 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
     }
     auto range = [&](int criterion, int a, int b, int* got, int* got_corner, double c[3], double cv[3], double* v) {
       int st = 0;
-      ARC_SPLINE_ask_min_curvature_of_curve_part(tols, curve_tag, curve, s, project, criterion, corner_flag, 0,
-                                                 nullptr, a, b, got, got_corner, c, cv, v, &st);
+      ARC_SPLINE_ask_min_curvature_of_curve_part(tols, curve_tag, curve, s, project, criterion, corner_flag,
+                                                 static_cast<tag_t>(sheet.get()), record.get(), a, b, got, got_corner,
+                                                 c, cv, v, &st);
       if (st != 0) ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_ask_min_curvature_of_curve_part failed.");
     };
     auto take = [&](int got, int got_corner, const double* c, const double* cv, double v) {

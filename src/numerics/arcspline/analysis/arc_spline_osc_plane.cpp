@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "arc_spline.h"
@@ -16,13 +18,20 @@
 #include "foundry/memory.h"
 #include "arc_spline_analysis.h"
 #include "arc_spline_osc.h"
+#include "arcspline/analysis/arc_spline_projection.h"
 #include "arcspline/arc_spline_internal.h"
+#include "docshape/gen_vxtpad_sheets.h"
 #include "numerics/layouts.h"
 #include "numerics/lsfit.h"
+#include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "reckon/curve_frame.h"
+#include "vxengine/vx.h"
 #include "optcrv_breaks.h"
 #include "optcrv_ccl.h"
 #include "optcrv_shape.h"
+#include "optcrv_sheet.h"
+#include "optcrv_dist.h"
 #include "optcrv_sided.h"
 #include "optcrv_turn.h"
 
@@ -396,6 +405,40 @@ int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve,
 
 }  // extern "C"
 
+namespace arcspl {
+
+void KernelSheet::reset(int tag) {
+  for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
+    if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
+  m_tag = tag;
+}
+
+void projection_box(curvsamp_s* s, double box[6]) {
+  if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
+  OPTCRV_curvsamp_box_3d(s, box);
+  const double diagonal = std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
+                                    (box[5] - box[2]) * (box[5] - box[2]));
+  for (int i = 0; i < 3; ++i) {
+    box[i] = (box[i] - diagonal) * pxsfac[0];
+    box[i + 3] = (box[i + 3] + diagonal) * pxsfac[0];
+  }
+}
+
+int projection_sheet(curvsamp_s* s, const double point[3], const double normal[3]) {
+  double box[6];
+  projection_box(s, box);
+  const double origin[3] = {0, 0, 0}, no_x[3] = {0, 0, 0};
+  int sheet = 0;
+  if (kernel_code([&] {
+        return GEN_VXTPAD_create_kv_plane(point ? point : origin, normal, no_x, 'u', box, &sheet);
+      }) != 0 ||
+      sheet == 0)
+    ARCSPL_RAISE(kDiscrete, "The 1st call to GEN_VXTPAD_create_kv_plane failed.");
+  return sheet;
+}
+
+}  // namespace arcspl
+
 extern "C" {
 
 void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_tag, OZ_CURVE_struct_s* curve,
@@ -404,7 +447,6 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
                                               EVM_curv_eval_data_s* eval, double centre[3], double normal[3],
                                               double centre_vector[3], double* signed_curvature, bool* perpendicular,
                                               bool* parallel, int* status) {
-  (void)curve_tag, (void)plane_point, (void)plane, (void)projection;
   eval->t = t;
   zero3(eval->point);
   zero3(eval->d1);
@@ -414,8 +456,24 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
   zero3(centre_vector);
   *signed_curvature = 0.0;
   *perpendicular = *parallel = false;
+  // The sheet and record made here: the sheet goes to the caller's slot when
+  // there is one, the record is freed at the end.
+  KernelSheet made_sheet;
+  ProjectionRecord made_record(nullptr, &SM_free);
   *status = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
+    int sheet = plane ? static_cast<int>(*plane) : 0;
+    OPTCRV_proj_curve_s* record = projection ? static_cast<OPTCRV_proj_curve_s*>(*projection) : nullptr;
+    if (project) {
+      if (sheet == 0) {
+        made_sheet.reset(projection_sheet(s, plane_point, view));
+        sheet = made_sheet.get();
+      }
+      if (!record) {
+        made_record.reset(OPTCRV_fillin_proj_curve(2, 1, sheet, curve_tag, nullptr, t, view, nullptr, tols));
+        record = made_record.get();
+      }
+    }
     double e[9];
     evcrve(curve, 2, t, e);
     copy3(e, eval->point);
@@ -452,20 +510,25 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
     if (!project) {
       *signed_curvature = u * kappa;
     } else if (!*parallel) {
-      // The projection along the view vector: its derivatives lose their
-      // parts along it.
-      double v[3];
-      copy3(view, v);
-      if (!unit(v, v)) ARCSPL_RAISE(kDiscrete, "The view vector is null.");
-      double p1[3], p2[3], c[3];
-      scale(v, dot(eval->d1, v), p1);
-      sub(eval->d1, p1, p1);
-      scale(v, dot(eval->d2, v), p2);
-      sub(eval->d2, p2, p2);
-      cross(p1, p2, c);
-      const double l = norm(p1);
-      *signed_curvature = l > 1e-10 ? u * norm(c) / (l * l * l) : 0.0;
+      // The curve's foot on the section plane along the view vector, with
+      // the derivatives of the projected curve.
+      record->parameter = t;
+      EVM_curv_eval_data_s at;
+      EVM_surf_eval_data_s on;
+      double pd1[3], pd2[3], distance = 0.0;
+      int face = 0, surface = 0, failure = 0, stop = 0;
+      bool along = false, second = false;
+      OPTCRV_wb_proj_point_sheet(record, 2, &at, &on, pd1, pd2, &face, &surface, &distance, &along, &second,
+                                 &failure, &stop);
+      if (failure != 0 || stop != 0) ARCSPL_RAISE(kDiscrete, "The 1st call to OPTCRV_wb_proj_point_sheet failed.");
+      EVM_curv_eval_data_s projected{};
+      projected.t = t;
+      copy3(on.point, projected.point);
+      copy3(pd1, projected.d1);
+      copy3(pd2, projected.d2);
+      *signed_curvature = u * EVM_eval_curv_curvature(&projected);
     }
+    if (plane && made_sheet.get()) *plane = static_cast<tag_t>(made_sheet.release());
   });
 }
 
@@ -483,6 +546,9 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   longest[0] = longest[1] = -1;
   *best = -1;
   bool made = false;
+  // The section plane z = 0 and the projection record of a projected survey.
+  KernelSheet sheet;
+  ProjectionRecord record(nullptr, &SM_free);
   const int failed = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
@@ -498,6 +564,14 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     *normals = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
     if (want_codes && codes) *codes = static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int)));
     const double z[3] = {0.0, 0.0, 1.0}, b = std::sin(tols[2] * kDegree);
+    if (project) {
+      const double origin[3] = {0.0, 0.0, 0.0};
+      sheet.reset(projection_sheet(s, origin, z));
+      record.reset(OPTCRV_fillin_proj_curve(2, 1, sheet.get(), curve_tag, nullptr, s->parms[s->first], z, nullptr,
+                                            tols));
+    }
+    tag_t plane = static_cast<tag_t>(sheet.get());
+    void* projection = record.get();
     const double flat = OPTCRV_ask_dist_to_detect_flat(curve);
     for (int i = s->first; i <= s->last; ++i) {
       double left[3], right[3], angle = 0.0;
@@ -511,7 +585,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
         double centre[3], k = 0.0;
         bool perpendicular = false, parallel = false;
         int st = 0;
-        ARC_SPLINE_ask_signed_curvature_of_curve(tols, curve_tag, curve, s, project, nullptr, z, nullptr, nullptr,
+        ARC_SPLINE_ask_signed_curvature_of_curve(tols, curve_tag, curve, s, project, nullptr, z, &plane, &projection,
                                                  s->parms[i], &eval, centre, n, cv, &k, &perpendicular, &parallel, &st);
         if (st != 0) ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
         // A plane holding a tangent along z has its normal across z, also

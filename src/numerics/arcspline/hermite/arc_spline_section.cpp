@@ -16,6 +16,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "optcrv_utils_sections.h"
+#include "reckon/bcurve_ops.h"
 
 using namespace arcspl;
 using optcrv::kDegree;
@@ -61,7 +62,10 @@ int section_close(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_sol
   for (double x : candidates) {
     int y = section_sign(x);
     if (std::fabs(x) <= S->angle_tol) x = 0.0, y = 0;
-    const double A1 = section_diff(theta0, x) * M, A2 = section_diff(x, theta1) * N;
+    // Inclinations and roots lie in (-180, 180]: an arc turns the way its
+    // sign says without sweeping through the backward direction, so a start
+    // arc may turn past a half turn.
+    const double A1 = (theta0 - x) * M, A2 = (x - theta1) * N;
     const double s = std::sin(x * kDegree), co = std::cos(x * kDegree);
     if (!(A1 > -1e-10 && A2 > -1e-10 && section_zero(c * s + a, 1e-8) > -1e-10 &&
           y * section_zero(-b - c * co, 1e-8) > -1e-10))
@@ -85,13 +89,17 @@ int section_close(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_sol
 }
 
 // Which arcs vanish: central angle at most the minimum or parallel lines.
+// Parallel lines mean no turn only for an arc under a quarter turn: the
+// tangents of a half turn are parallel too.
 void section_degeneracy(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_solution_s* sol) {
   const double tols[2] = {S->tol, std::cos(S->parallel_angle * kDegree)};
   double X[2], params[2];
-  const bool first_gone = sol->A1 * kDegree <= S->min_central_angle ||
-                          ARC_SPLINE_inter_line_line_2d(sol->P0, sol->T0, sol->J1, sol->D, tols, 1, X, params) != 0;
-  const bool second_gone = sol->A2 * kDegree <= S->min_central_angle ||
-                           ARC_SPLINE_inter_line_line_2d(sol->J2, sol->D, sol->P1, sol->T1, tols, 1, X, params) != 0;
+  const bool first_gone =
+      sol->A1 * kDegree <= S->min_central_angle ||
+      (sol->A1 < 90 && ARC_SPLINE_inter_line_line_2d(sol->P0, sol->T0, sol->J1, sol->D, tols, 1, X, params) != 0);
+  const bool second_gone =
+      sol->A2 * kDegree <= S->min_central_angle ||
+      (sol->A2 < 90 && ARC_SPLINE_inter_line_line_2d(sol->J2, sol->D, sol->P1, sol->T1, tols, 1, X, params) != 0);
   const bool long_straight = sol->L > S->min_straight;
   if (first_gone && second_gone) {
     if (sol->L < S->min_straight) ARCSPL_RAISE(kHermite, "The section is singular. It reduces to a point.");
@@ -116,6 +124,82 @@ void section_degeneracy(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_secti
     sol->L = 0;
     sol->D[0] = std::cos(sol->section_angle * kDegree), sol->D[1] = std::sin(sol->section_angle * kDegree);
   }
+}
+
+// The section joined from the chain conversion's pieces (arcs in pieces of at
+// most 90 degrees) for an arc of a half turn or more, which no single
+// rational quadratic holds. The joins lie at u1 and u2; the straight's end
+// weights take the speeds of the arcs beside it, so speed stays continuous.
+BCURVE_DATA* section_bcurve_of_pieces(const ARC_SPLINE_section_solution_s* s, double u1, double u2, double tol) {
+  double n[3];
+  optcrv::cross(s->x_axis, s->y_axis, n);
+  VEC3_unitize(n, 1e-10, nullptr, n);
+  MTX4_s to_abs, to_sec;
+  OPTCRV_sec_to_abs_matrices(s->origin, s->x_axis, s->y_axis, n, to_abs.m, to_sec.m);
+  int o1 = 0, o2 = 0;
+  ARC_SPLINE_ask_orientations_of_section_type(s->section_type, &o1, &o2);
+  const int d = s->degeneracies_type;
+  const bool arc1 = d / 100 % 10 == 1, straight = d / 10 % 10 == 1, arc2 = d % 10 == 1;
+  auto arc = [&](const double* p, const double* t, double angle, double r, int o, BCurve* out) {
+    Seg seg;
+    ARC_SPLINE_allo_1_seg_2d(seg.out());
+    if (o == 0 || ARC_SPLINE_cre_arc_seg_2d(p, t, angle, r, o, seg.get(), nullptr, nullptr) != 0)
+      ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_cre_arc_seg_2d failed.");
+    out->reset(arc_seg_bcurve(seg.get(), &to_abs, tol));
+  };
+  BCurve first, line, second;
+  if (arc1) arc(s->P0, s->T0, s->A1, s->R1, o1, &first);
+  if (arc2) arc(s->J2, s->D, s->A2, s->R2, o2, &second);
+  const double a = first.get() ? u1 : 0.0, b = second.get() ? (straight ? u2 : a) : 1.0;
+  // The speed at an arc's end once its range maps onto a span of length h.
+  auto speed = [](const BCURVE_DATA* c, bool at_end, double h) {
+    const double t0 = c->knots[c->order - 1], t1 = c->knots[c->num_poles];
+    double out[6];
+    BCEV_evaluate(c, 1, at_end ? t1 : t0, out);
+    return std::hypot(out[3], out[4], out[5]) * (t1 - t0) / h;
+  };
+  if (straight) {
+    if (!(b - a > 1e-10)) ARCSPL_RAISE(kHermite, "The parametric length from p1 to p2 is zero.");
+    double j1[3], m[3], j2[3];
+    const double mid[2] = {0.5 * (s->J1[0] + s->J2[0]), 0.5 * (s->J1[1] + s->J2[1])};
+    section_to_3d(s, s->J1, j1);
+    section_to_3d(s, mid, m);
+    section_to_3d(s, s->J2, j2);
+    // Poles J1, M, J2 with weights w1, 1, w2 leave J1 at speed L / (w1 h).
+    const double h = b - a, L = optcrv::dist(j1, j2);
+    const double w1 = first.get() ? L / (h * speed(first.get(), true, a)) : 1.0;
+    const double w2 = second.get() ? L / (h * speed(second.get(), false, 1.0 - b)) : 1.0;
+    auto* k = static_cast<double*>(SM_alloc(6 * sizeof(double)));
+    auto* q = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    std::copy(knots, knots + 6, k);
+    const double* p[3] = {j1, m, j2};
+    const double w[3] = {w1, 1.0, w2};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) q[4 * i + j] = p[i][j] * w[i];
+      q[4 * i + 3] = w[i];
+    }
+    line.reset(BCEV_from_nurb(3, 3, k, q));
+    if (!line.get()) {
+      SM_free(k);
+      SM_free(q);
+      ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
+    }
+  }
+  std::vector<BCURVE_DATA*> pieces;
+  std::vector<double> joints;
+  if (first.get()) pieces.push_back(first.get()), joints.push_back(a);
+  if (line.get()) pieces.push_back(line.get()), joints.push_back(b);
+  if (second.get()) pieces.push_back(second.get()), joints.push_back(1.0);
+  joints.back() = 1.0;
+  int status = 1;
+  BCURVE_DATA* joined =
+      pieces.empty() ? nullptr : bc_jnt_2(static_cast<int>(pieces.size()), pieces.data(), tol, joints.data(), &status);
+  if (!joined || status != 0) {
+    ev0952(joined);
+    ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
+  }
+  return joined;
 }
 
 }  // namespace
@@ -209,6 +293,14 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
   }
   const double tols[2] = {S->tol, std::cos(S->parallel_angle * kDegree)};
   const bool first = s->degeneracies_type / 100 % 10 == 1, second = s->degeneracies_type % 10 == 1;
+  const double c1 = std::cos(0.5 * s->A1 * kDegree), c2 = std::cos(0.5 * s->A2 * kDegree);
+  if ((first && c1 < 1e-10) || (second && c2 < 1e-10)) {
+    const int types[7] = {1001, 1010, 1011, 1100, 1101, 1110, 1111};
+    if (std::find(types, types + 7, s->degeneracies_type) == types + 7)
+      ARCSPL_RAISE(kHermite, "Unrecognizable value of i_section_geom_type.");
+    *bcurve = section_bcurve_of_pieces(s, u1, u2, S->tol);
+    return;
+  }
   double X1[2] = {0, 0}, X2[2] = {0, 0}, params[2];
   if (first) {
     if (ARC_SPLINE_inter_line_line_2d(s->P0, s->T0, s->J1, s->D, tols, 1, X1, params) != 0)
@@ -218,7 +310,6 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
     if (ARC_SPLINE_inter_line_line_2d(s->J2, s->D, s->P1, s->T1, tols, 1, X2, params) != 0)
       ARCSPL_RAISE(kHermite, "Tangents at p2 and p3 are unexpectedly parallel.");
   }
-  const double c1 = std::cos(0.5 * s->A1 * kDegree), c2 = std::cos(0.5 * s->A2 * kDegree);
   struct Pole {
     double p[2], w;
   };

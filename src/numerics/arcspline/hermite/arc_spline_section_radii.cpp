@@ -50,43 +50,83 @@ double sec_functional(double r1, double r2, double tol) {
   return 1.5 * std::min(r1, r2) + 0.5 * std::max(r1, r2);
 }
 
-// The one-sided section at the steep angle just inside the wall clearance,
-// 90 - 1.01 clearance, heading from the start's side of the x axis towards
-// it: the other arc's signed radius closes the straight between the two
-// circles; accepted when it is large enough, turns the way asked, both arcs
-// turn forward and the straight runs forward.
-void sec_steep_fallback(const ARC_SPLINE_section_problem_s* problem, int side, double radius,
-                        const double given_end[2], const double given_tangent[2], int given_sign,
-                        const double other_end[2], const double other_tangent[2], int other_sign,
-                        const ARC_SPLINE_section_solver_settings_s* S, int* angle_sign, int* status, int* collapse,
-                        double* other_radius) {
-  const double steep = 90.0 - 1.01 * S->wall_clearance;
-  const double x = problem->start[1] > 0 ? -steep : steep;
-  const double D[2] = {std::cos(x * kDegree), std::sin(x * kDegree)};
-  // Centres sit at end + rho (T.y, -T.x) with rho the turning sign times the radius.
-  const double rg = given_sign * radius;
-  const double cg[2] = {given_end[0] + rg * given_tangent[1], given_end[1] - rg * given_tangent[0]};
-  const double* T = other_tangent;
-  const double G = cg[0] - other_end[0], H = cg[1] - other_end[1];
-  const double den = 1.0 - D[0] * T[0] - D[1] * T[1];
-  if (den < 1e-10) return;
-  const double ro = (rg + D[0] * H - D[1] * G) / den;
-  const double other = std::fabs(ro);
-  const int sign = section_sign(ro);
-  if (other < S->min_radius - S->tol || sign == 0) return;
-  if (other_sign != 0 && sign != other_sign) return;
-  const double co[2] = {other_end[0] + ro * T[1], other_end[1] - ro * T[0]};
-  const double* c_start = side == 1 ? cg : co;
-  const double* c_end = side == 1 ? co : cg;
-  if (D[0] * (c_end[0] - c_start[0]) + D[1] * (c_end[1] - c_start[1]) < -S->tol) return;
-  const double theta_given = section_incl(given_tangent), theta_other = section_incl(T);
-  const double a_given = (side == 1 ? section_diff(theta_given, x) : section_diff(x, theta_given)) * given_sign;
-  const double a_other = (side == 1 ? section_diff(x, theta_other) : section_diff(theta_other, x)) * sign;
-  if (a_given < -1e-10 || a_other < -1e-10) return;
+// The given arc and the other arc of a one-sided section.
+struct SecOneSided {
+  const ARC_SPLINE_section_solver_settings_s* S;
+  int side;  // 1 the given arc starts the section, 2 it ends it
+  double radius;
+  const double* given_end;
+  const double* given_tangent;
+  int given_sign;
+  const double* other_end;
+  const double* other_tangent;
+  int other_sign;
+};
+
+// The sectors of the arc angle check for a section whose straight runs at x:
+// the start angle turns the straight's direction onto the start tangent, the
+// end angle onto the reversed end tangent; each bound is where the arc, turning
+// its way, would sweep through the backward direction (inclination 180), and
+// the margin is the angle tolerance. So an arc is accepted when it turns the
+// way its sign says by at least the margin, A1 = (theta0 - x) M and
+// A2 = (x - theta1) N over inclinations in (-180, 180], without wrapping.
+bool sec_arcs_in_sectors(const ARC_SPLINE_section_solver_settings_s* S, const double t0[2], int M,
+                         const double t1[2], int N, double x) {
+  const double theta0 = section_incl(t0), theta1 = section_incl(t1);
+  double start_angle = std::fmod(theta0 - x, 360.0);
+  if (start_angle < 0.0) start_angle += 360.0;
+  const double start_bound = theta0 + 180.0;
+  const double end_angle = 180.0 + theta1 - x;
+  const double end_bound = N > 0 ? -x : 360.0 - x;
+  int result = -1;
+  ARC_SPLINE_check_section_arc_angles(S->angle_tol, M, N, start_bound, start_angle, end_angle, end_bound, &result);
+  return result == 1;
+}
+
+// The one-sided section with its straight at x: the other arc's signed radius
+// (clockwise positive) closes the common tangent of the two circles,
+// (sin x G - cos x H - r) / (cos x T.x + sin x T.y - 1) with (G, H) the given
+// centre from the other end, r the given signed radius and T the other end's
+// tangent. A straight along that tangent leaves no other arc, which only a
+// double root may give (collapse). Accepted when the other radius is at least
+// the minimum and turns as asked, the joins lie in order along the straight
+// and both arcs lie in their sectors.
+bool sec_one_sided_at(const SecOneSided& g, double x, bool may_collapse, int* angle_sign, int* status,
+                      int* collapse, double* other_radius) {
+  const ARC_SPLINE_section_solver_settings_s* S = g.S;
+  const double D[2] = {std::cos(x * kDegree), std::sin(x * kDegree)}, nD[2] = {D[1], -D[0]};
+  const double* T = g.other_tangent;
+  // Centres lie at end + s (T.y, -T.x), s the signed radius.
+  const double rg = g.given_sign * g.radius;
+  const double cg[2] = {g.given_end[0] + rg * g.given_tangent[1], g.given_end[1] - rg * g.given_tangent[0]};
+  const double G = cg[0] - g.other_end[0], H = cg[1] - g.other_end[1];
+  const double den = D[0] * T[0] + D[1] * T[1] - 1.0;
+  const bool collapsed = std::fabs(den) < 1e-10;
+  if (collapsed && !may_collapse) return false;
+  double ro = 0.0, other = -1.0;
+  int sign = 0;
+  double jo[2] = {g.other_end[0], g.other_end[1]};
+  if (!collapsed) {
+    ro = (nD[0] * G + nD[1] * H - rg) / den;
+    other = std::fabs(ro);
+    sign = section_sign(ro);
+    if (other < S->min_radius - S->tol || sign == 0) return false;
+    if (g.other_sign != 0 && sign != g.other_sign) return false;
+    const double co[2] = {g.other_end[0] + ro * T[1], g.other_end[1] - ro * T[0]};
+    jo[0] = co[0] - ro * nD[0], jo[1] = co[1] - ro * nD[1];
+  }
+  const double jg[2] = {cg[0] - rg * nD[0], cg[1] - rg * nD[1]};
+  const double* j_start = g.side == 1 ? jg : jo;
+  const double* j_end = g.side == 1 ? jo : jg;
+  if (D[0] * (j_end[0] - j_start[0]) + D[1] * (j_end[1] - j_start[1]) < -S->tol) return false;
+  const bool in_sectors = g.side == 1 ? sec_arcs_in_sectors(S, g.given_tangent, g.given_sign, T, sign, x)
+                                      : sec_arcs_in_sectors(S, T, sign, g.given_tangent, g.given_sign, x);
+  if (!in_sectors) return false;
   *status = 1;
-  *collapse = 0;
+  *collapse = collapsed ? (g.side == 1 ? 2 : 1) : 0;
   *other_radius = other;
   *angle_sign = section_sign(x);
+  return true;
 }
 
 }  // namespace
@@ -137,7 +177,9 @@ void ARC_SPLINE_ask_section_radii_for_angle(const ARC_SPLINE_section_solver_sett
     if (std::fabs(section_diff(x, theta0)) <= S->angle_tol) dir[0] = d.t0[0], dir[1] = d.t0[1];
     else if (std::fabs(section_diff(x, theta1)) <= S->angle_tol) dir[0] = d.t1[0], dir[1] = d.t1[1];
     r.code = 0;
-    if (section_diff(theta0, x) * cls->M < -1e-10 || section_diff(x, theta1) * cls->N < -1e-10) continue;
+    // Central angles over inclinations in (-180, 180], not wrapped: an arc
+    // turns its way without sweeping through the backward direction.
+    if ((theta0 - x) * cls->M < -1e-10 || (x - theta1) * cls->N < -1e-10) continue;
     const double c = dir[0], s = dir[1];
     double o = (1 - c * d.t0[0] - s * d.t0[1]) * cls->M, l = -(1 - c * d.t1[0] - s * d.t1[1]) * cls->N;
     const double k = s * d.p1[0] + c * d.p0[1];
@@ -242,7 +284,9 @@ void ARC_SPLINE_classify_section_problem(const ARC_SPLINE_section_solver_setting
     cls->flip_side = 0;
   } else {
     const double from0 = std::hypot(X[0] - d.p0[0], X[1] - d.p0[1]), from1 = std::hypot(X[0] - d.p1[0], X[1] - d.p1[1]);
-    const double col_tols[5] = {S->tol, S->tol, S->angle_tol, 0, 0};
+    // X lies on the chord when the chord leaves it within the angle
+    // tolerance: [4] is the cosine limit of that alignment.
+    const double col_tols[5] = {S->tol, S->tol, S->angle_tol, 0, S->cos_angle_tol};
     int collinear = -1, side = 0;
     OPTCRV_collinearity_side_data_s data{};
     OPTCRV_3pts_are_collinear_2d(d.p0, X, d.p1, col_tols, 0, &collinear, &side, &data);
@@ -364,7 +408,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
     for (int p = 0; p < passes; ++p) {
       const double x = signs[p] * angle;
       int M = cls->M, N = cls->N;
-      const double A1 = section_diff(theta0, x) * M, A2 = section_diff(x, theta1) * N;
+      const double A1 = (theta0 - x) * M, A2 = (x - theta1) * N;
       const double s = d.p1[0] * std::sin(x * kDegree) + d.p0[1] * std::cos(x * kDegree);
       const double c1 = 1 - std::cos(A1 * kDegree), c2 = 1 - std::cos(A2 * kDegree);
       double R1 = problem->start_radius, R2 = problem->end_radius;
@@ -394,8 +438,7 @@ int ARC_SPLINE_solve_section_radii(const ARC_SPLINE_section_solver_settings_s* S
         M = k.M, N = k.N;
       }
       const SecTerms tt = sec_terms(d, M * R1, -N * R2);
-      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || section_diff(theta0, x) * M < -1e-10 ||
-          section_diff(x, theta1) * N < -1e-10)
+      if (!(R1 > t && R2 > t) || !sec_root_ok(tt, x, Y) || (theta0 - x) * M < -1e-10 || (x - theta1) * N < -1e-10)
         continue;
       *r1 = R1, *r2 = R2;
       cls->M = M, cls->N = N, cls->angle_sign = signs[p];
@@ -491,75 +534,40 @@ void ARC_SPLINE_ask_other_section_radius(const ARC_SPLINE_section_problem_s* pro
   *angle_sign = 0;
   *other_radius = -1.0;
   if (problem->end[0] < S->tol) return;
-  // The given circle's centre relative to the other end.
-  const double rho = (side == 1 ? given_sign : -given_sign) * radius;
-  const double centre[2] = {given_end[0] + (side == 1 ? 1 : -1) * given_tangent[1] * rho,
-                            given_end[1] - (side == 1 ? 1 : -1) * given_tangent[0] * rho};
-  const double G = centre[0] - other_end[0], H = centre[1] - other_end[1];
+  const SecOneSided g{S, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent, other_sign};
+  // The straight of no length: the two circles touch where the section angle
+  // solves sin x (H + r T.x) + cos x (G - r T.y) = G T.x + H T.y, with (G, H)
+  // the given centre from the other end and r the given signed radius. The
+  // other end's tangent inclination always solves it (no other arc there);
+  // the root that counts is the other one.
+  const double rg = given_sign * radius;
+  const double G = given_end[0] + rg * given_tangent[1] - other_end[0];
+  const double H = given_end[1] - rg * given_tangent[0] - other_end[1];
   const double* T = other_tangent;
-  double a, b, c;
-  if (side == 1) {
-    a = -(rho * T[0] + H), b = rho * T[1] - G, c = -(H * T[1] + G * T[0]);
-  } else {
-    a = H - rho * T[0], b = G + rho * T[1], c = H * T[1] + G * T[0];
-  }
   int count = 0;
   double roots[2];
-  ARC_SPLINE_trig_eqt_linear_sin_cos(a, b, c, 'd', -11, S->parallel_angle, &count, roots);
-  if (count == 0) {
-    sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
-                       other_sign, S, angle_sign, status, collapse, other_radius);
-    return;
-  }
-  const double theta = section_incl(T);
-  double x = roots[0];
-  bool collapsed = count == 1;
-  if (count == 2) {
-    const double d0 = std::fabs(section_diff(roots[0], theta)), d1 = std::fabs(section_diff(roots[1], theta));
-    if (std::fabs(section_diff(roots[0], roots[1])) < S->parallel_angle) {
-      x = 0.5 * (roots[0] + roots[1]);
-      collapsed = true;
-    } else {
-      x = d0 >= d1 ? roots[0] : roots[1];
+  ARC_SPLINE_trig_eqt_linear_sin_cos(H + rg * T[0], G - rg * T[1], G * T[0] + H * T[1], 'd', -11,
+                                     S->parallel_angle, &count, roots);
+  if (count > 0) {
+    const double theta = section_incl(T);
+    double x = roots[0];
+    bool collapsed = count == 1;
+    if (count == 2) {
+      const double d0 = std::fabs(section_diff(roots[0], theta)), d1 = std::fabs(section_diff(roots[1], theta));
+      if (std::fabs(section_diff(roots[0], roots[1])) < S->parallel_angle) {
+        x = 0.5 * (roots[0] + roots[1]);
+        collapsed = true;
+      } else {
+        x = d0 >= d1 ? roots[0] : roots[1];
+      }
     }
+    if (std::fabs(section_diff(x, theta)) < S->parallel_angle) x = theta, collapsed = true;
+    if (sec_one_sided_at(g, x, collapsed, angle_sign, status, collapse, other_radius)) return;
   }
-  if (std::fabs(section_diff(x, theta)) < S->parallel_angle) x = theta, collapsed = true;
-  const double s = std::sin(x * kDegree), cc = std::cos(x * kDegree);
-  double other = 0.0;
-  int sign = 0;
-  if (!collapsed) {
-    // rho_other from the join equations, by the larger denominator.
-    if (side == 1) {
-      const double e1 = s - T[1], e2 = T[0] - cc;
-      const double r = std::fabs(e1) >= std::fabs(e2) ? (G - rho * s) / e1 : (H + rho * cc) / e2;
-      other = std::fabs(r);
-      sign = -section_sign(r);
-    } else {
-      const double e1 = T[1] - s, e2 = cc - T[0];
-      const double r = std::fabs(e1) >= std::fabs(e2) ? (G + rho * s) / e1 : (H - rho * cc) / e2;
-      other = std::fabs(r);
-      sign = section_sign(r);
-    }
-    if (other < S->min_radius - S->tol) {
-      sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
-                         other_sign, S, angle_sign, status, collapse, other_radius);
-      return;
-    }
-  }
-  // Both arcs turn forward.
-  const double theta_given = section_incl(given_tangent);
-  const double a_given = (side == 1 ? section_diff(theta_given, x) : section_diff(x, theta_given)) * given_sign;
-  const double a_other = (side == 1 ? section_diff(x, theta) : section_diff(theta, x)) * sign;
-  if (a_given < -1e-10 || (!collapsed && a_other < -1e-10) ||
-      (!collapsed && sign != 0 && sign != other_sign && other_sign != 0)) {
-    sec_steep_fallback(problem, side, radius, given_end, given_tangent, given_sign, other_end, other_tangent,
-                       other_sign, S, angle_sign, status, collapse, other_radius);
-    return;
-  }
-  *status = 1;
-  *collapse = collapsed ? (side == 1 ? 2 : 1) : 0;
-  *other_radius = collapsed ? -1.0 : other;
-  *angle_sign = section_sign(x);
+  // The steep straight just inside the wall clearance, heading from the
+  // start's side of the x axis towards it.
+  const double steep = 90.0 - 1.01 * S->wall_clearance;
+  sec_one_sided_at(g, problem->start[1] > 0 ? -steep : steep, false, angle_sign, status, collapse, other_radius);
 }
 
 void ARC_SPLINE_keep_min_straight_in_section(const ARC_SPLINE_section_solver_settings_s* S,

@@ -6,11 +6,15 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_closing.h"
 #include "arc_spline_curves.h"
+#include "docshape/gen_vxtpad_sheets.h"
 #include "foundry/memory.h"
 #include "optcrv_formulas.h"
 #include "optcrv_sampler.h"
+#include "optcrv_sheet.h"
 #include "optcrv_tols.h"
 #include "reckon/entity.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -55,6 +59,45 @@ OZ_CURVE_struct_s* dented_cw() {
 }
 
 bool near(const Point3& a, double x, double y) { return std::hypot(a.x - x, a.y - y) < 0.05; }
+
+// A circle of radius R tilted by 60 degrees about x, clockwise seen from +z:
+// its shadow on z = 0 is the ellipse of half axes a = R along x and b = R/2
+// along y, whose curvature at (x, y) is 1 / (a^2 b^2 (x^2/a^4 + y^2/b^4)^1.5),
+// least (1 / 2R) at the ends of its minor axis; the circle's own is 1/R.
+constexpr double kTiltedR = 10;
+OZ_CURVE_struct_s* tilted_circle() {
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, -0.5, std::sqrt(0.75)};
+  return EVC_create_arc(c, x, y, kTiltedR, -kPi, kPi);
+}
+double shadow_curvature(const Point3& p) {
+  const double a = kTiltedR, b = kTiltedR / 2;
+  return 1 / (a * a * b * b * std::pow(p.x * p.x / (a * a * a * a) + p.y * p.y / (b * b * b * b), 1.5));
+}
+
+struct Extreme {
+  int slot = -2, corner = -1, status = -1;
+  double centre[3], cv[3], k = 0;
+};
+
+// The range search over the whole sample, criterion 1.
+Extreme flattest_part(const ClosedSampled& x, OZ_CURVE_struct_s* rec, int project, tag_t plane = 0,
+                      void* projection = nullptr) {
+  const double tols[3] = {0.0254, 0.5, 15.0};
+  Extreme r;
+  ARC_SPLINE_ask_min_curvature_of_curve_part(tols, x.entity.tag, rec, x.s.s, project, 1, 0, plane, projection,
+                                             x.s->first, x.s->last, &r.slot, &r.corner, r.centre, r.cv, &r.k,
+                                             &r.status);
+  return r;
+}
+
+// The whole-curve search without corners, straights or gulfs.
+Extreme flattest_whole(const ClosedSampled& x, OZ_CURVE_struct_s* rec, int project) {
+  const double tols[3] = {0.0254, 0.5, 15.0};
+  Extreme r;
+  ARC_SPLINE_ask_min_curvature_of_curve(tols, x.entity.tag, rec, x.s.s, project, 0, 1, 0, 0, nullptr, 0, nullptr,
+                                        &r.slot, &r.corner, r.centre, r.cv, &r.k, &r.status);
+  return r;
+}
 
 }  // namespace
 
@@ -152,4 +195,102 @@ TEST_F(ArcSplineClosingPoint, ExtremeCornersAndCurvatures) {
   ARC_SPLINE_ask_min_curvature_of_curve_part(tols, d.entity.tag, rec.get(), d.s.s, 0, 3, 0, 0, nullptr, lo, hi, &slot,
                                              &at_corner, centre, cv, &k, &status);
   EXPECT_EQ(status, 1);
+}
+
+// Projected onto z = 0 the tilted circle's flattest point is an end of the
+// ellipse's minor axis, over a slot range and over the whole curve, with a
+// plane and record made here or the caller's; unprojected every slot turns
+// alike.
+TEST_F(ArcSplineClosingPoint, FlattestPointOfTheProjection) {
+  ClosedSampled x(tilted_circle());
+  CurveOwner rec(evcrvu(x.entity.tag));
+  double least = 1e300;
+  for (int i = x.s->first; i <= x.s->last; ++i) least = std::min(least, shadow_curvature(x.s->points[i]));
+  ASSERT_NEAR(least, 1 / (2 * kTiltedR), 1e-3);
+  const Extreme part = flattest_part(x, rec.get(), 1);
+  ASSERT_EQ(part.status, 0);
+  ASSERT_GE(part.slot, 0);
+  EXPECT_EQ(part.corner, 0);
+  EXPECT_NEAR(part.k, -shadow_curvature(x.s->points[part.slot]), 1e-9);
+  EXPECT_NEAR(part.k, -least, 1e-9);
+  EXPECT_NEAR(std::fabs(x.s->points[part.slot].y), kTiltedR / 2, 0.05);
+  const Extreme whole = flattest_whole(x, rec.get(), 1);
+  ASSERT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.slot, part.slot);
+  EXPECT_EQ(whole.k, part.k);
+  // The caller's plane and record are used and left to the caller: on the
+  // plane z = -y the shadow along z is the ellipse of half axes R along x
+  // and R / sqrt 2 across, least curved at the same slots.
+  const double origin[3] = {0, 0, 0}, across[3] = {0, 1, 1}, z[3] = {0, 0, 1}, no_x[3] = {0, 0, 0};
+  const double box[6] = {-100, -100, -100, 100, 100, 100};
+  int sheet = 0;
+  ASSERT_EQ(GEN_VXTPAD_create_kv_plane(origin, across, no_x, 'u', box, &sheet), 0);
+  const double tols[3] = {0.0254, 0.5, 15.0};
+  OPTCRV_proj_curve_s* record =
+      OPTCRV_fillin_proj_curve(2, 1, sheet, x.entity.tag, nullptr, x.s->parms[x.s->first], z, nullptr, tols);
+  const Extreme given = flattest_part(x, rec.get(), 1, static_cast<tag_t>(sheet), record);
+  EXPECT_EQ(given.status, 0);
+  ASSERT_GE(given.slot, 0);
+  EXPECT_NEAR(std::fabs(x.s->points[given.slot].y), kTiltedR / 2, 0.05);
+  const Point3& q = x.s->points[given.slot];
+  const double a = kTiltedR, b = kTiltedR / std::sqrt(2.0), y = std::sqrt(2.0) * q.y;
+  EXPECT_NEAR(given.k, -1 / (a * a * b * b * std::pow(q.x * q.x / (a * a * a * a) + y * y / (b * b * b * b), 1.5)),
+              1e-9);
+  SM_free(record);
+  EXPECT_EQ(VX_ENTITY_delete(1, &sheet), 0);
+  // Unprojected: the circle's own curvature, as the neighbourhood's circle
+  // estimates it.
+  const Extreme plain = flattest_part(x, rec.get(), 0);
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_NEAR(plain.k, -1 / kTiltedR, 1e-3);
+}
+
+// Kernel calls of a projected search fail in turn (every one of the first
+// slots', then a spread over the rest): the failure comes back as status 1
+// and a report or is absorbed with the same answer; the plane and record
+// made here go either way (the fixture counts). The first call makes the one
+// plane of the search, before any slot is visited.
+TEST_F(ArcSplineClosingPoint, KernelFailuresOfAProjectedSearch) {
+  ClosedSampled x(tilted_circle());
+  CurveOwner rec(evcrvu(x.entity.tag));
+  for (const bool whole : {false, true}) {
+    auto search = [&] { return whole ? flattest_whole(x, rec.get(), 1) : flattest_part(x, rec.get(), 1); };
+    const long start = VXT_call_count();
+    const Extreme good = search();
+    const long calls = VXT_call_count() - start;
+    ASSERT_EQ(good.status, 0);
+    ASSERT_GT(calls, 2);
+    int failures = 0;
+    for (long k = 1; k <= calls; k += k < 30 ? 1 : calls / 12) {
+      const int mark = ERROR_ask_log_count();
+      VXT_fail_call(static_cast<int>(k), 7);
+      const Extreme r = search();
+      VXT_fail_call(0, 0);
+      if (r.status == 0) {
+        EXPECT_EQ(r.slot, good.slot) << whole << " " << k;
+        EXPECT_EQ(r.k, good.k) << whole << " " << k;
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(r.status, 1) << whole << " " << k;
+      EXPECT_GT(ERROR_ask_log_count(), mark) << whole << " " << k;
+      const bool in_range = logged_since(mark, "The call to ARC_SPLINE_ask_min_curvature_of_curve_part failed.");
+      const bool at_slot = logged_since(mark, "The 1st call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
+      if (whole) {
+        EXPECT_EQ(r.slot, -1) << k;
+        if (k == 1) {
+          EXPECT_TRUE(logged_since(mark, "VX_BODY_create_sheet_planar failed."));
+          EXPECT_FALSE(in_range);
+        } else {
+          EXPECT_TRUE(in_range) << k;
+        }
+      } else if (k == 1) {
+        EXPECT_TRUE(logged_since(mark, "The 1st call to GEN_VXTPAD_create_kv_plane failed."));
+        EXPECT_FALSE(at_slot);
+      } else {
+        EXPECT_TRUE(at_slot) << k;
+      }
+    }
+    EXPECT_GT(failures, 1) << whole;
+  }
 }

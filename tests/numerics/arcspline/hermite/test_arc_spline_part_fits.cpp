@@ -173,6 +173,11 @@ TEST_F(ArcSplinePartFits, ConvexDataTunesTheArcRadius) {
   }
 }
 
+// Both fits leave the ends along the part's tangents. The tri-arc fit
+// follows the S; the bi-arc fit keeps the best of its three first trials
+// (the start radius free against the largest end radius: 1.04 and 6.1),
+// since its radius walk starts from the largest start radius and stops at
+// once when that is worse.
 TEST_F(ArcSplinePartFits, SShapedDataGetsATriArc) {
   SampleOwner s(pf_s_shape());
   const PartEnds e = pf_ends_of(s.s);
@@ -182,9 +187,16 @@ TEST_F(ArcSplinePartFits, SShapedDataGetsATriArc) {
     PfResult r;
     pf_fit(which, s.s, e, shape, &r);
     pf_expect_spans_ends(r.chain.c, e);
+    double a[2], at[2], b[2], bt[2], len;
+    int last = 0;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(r.chain.c, a, at, b, bt, &last, &len);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(at[i], e.t0[i], 1e-9);
+      EXPECT_NEAR(bt[i], e.t1[i], 1e-9);
+    }
     EXPECT_EQ(r.convex, 0);
     EXPECT_EQ(r.flag, 0);
-    EXPECT_LT(pf_deviation(r.chain.c, s.s), 0.5);
+    EXPECT_LT(pf_deviation(r.chain.c, s.s), which == PartFit::BiArc ? 1.6 : 0.25);
   }
 }
 

@@ -23,6 +23,13 @@ ARC_SPLINE_section_settings_s section_settings() {
           5.0, 0.5};
 }
 
+// The solver's settings of those, as the solver hands them on.
+ARC_SPLINE_section_solver_settings_s solver_settings() {
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  return {S.tol,          S.angle_tol,      S.cos_angle_tol, S.min_straight,          S.min_radius,
+          S.wall_clearance, S.parallel_angle, S.tol,           -90 + S.wall_clearance, 90 - S.wall_clearance};
+}
+
 // From (0, 4) along x down to (6, 0) along x: with unit radii the straight
 // is the inner tangent of the circles about (0, 3) and (6, 1), of length 6
 // at -36.87 degrees (slope -3/4).
@@ -212,5 +219,318 @@ TEST_F(ArcSplineSection, OneSidedRadiusFallsBackToTheSteepStraight) {
                                         &other);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(other, -1.0);
+  }
+}
+
+namespace {
+
+// Two arcs meeting at a join of inclination x, or joined by a straight of
+// that inclination and the given length: from (0, y0) along the inclination
+// theta0 on the signed radius s1 (clockwise positive; centre at end + s (T.y,
+// -T.x)), then on s2 to (x1, 0) along theta1. y0 and x1 follow from the arcs;
+// the centres and joins are kept in the frame of the ends.
+struct TouchingArcs {
+  double p0[2], t0[2], p1[2], t1[2], c1[2], j1[2], j2[2], c2[2];
+  TouchingArcs(double theta0, double s1, double x, double s2, double theta1, double length = 0) {
+    auto dir = [](double a, double* t) { t[0] = std::cos(a * kPi / 180), t[1] = std::sin(a * kPi / 180); };
+    double d[2];
+    dir(theta0, t0), dir(x, d), dir(theta1, t1);
+    c1[0] = s1 * t0[1], c1[1] = -s1 * t0[0];
+    j1[0] = c1[0] - s1 * d[1], j1[1] = c1[1] + s1 * d[0];
+    j2[0] = j1[0] + length * d[0], j2[1] = j1[1] + length * d[1];
+    c2[0] = j2[0] + s2 * d[1], c2[1] = j2[1] - s2 * d[0];
+    const double end[2] = {c2[0] - s2 * t1[1], c2[1] + s2 * t1[0]};
+    for (double* q : {c1, j1, j2, c2}) q[1] -= end[1];
+    p0[0] = 0, p0[1] = -end[1];
+    p1[0] = end[0], p1[1] = 0;
+  }
+};
+
+}  // namespace
+
+// The one-sided solver accepts the arcs that turn the way their signs say,
+// by at least the angle tolerance, without sweeping through the backward
+// direction (inclination 180), over either given side.
+TEST_F(ArcSplineSection, OneSidedRadiusKeepsEachArcInItsSector) {
+  ARC_SPLINE_section_solver_settings_s S{};
+  S.tol = 0.001, S.angle_tol = 0.5, S.cos_angle_tol = std::cos(0.5 * kPi / 180), S.min_straight = 0.01;
+  S.min_radius = 0.5, S.wall_clearance = 5.0, S.parallel_angle = 0.5;
+  enum Outcome { kAccepted, kCollapsed, kRefused };
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, theta1;
+    Outcome given_start, given_end;
+  } cases[] = {
+      {"down the wall, left onto the floor", -90, -1, -45, -2, 0, kAccepted, kAccepted},
+      // 210 degrees clockwise from 150 through up and forward to -60: past a
+      // half turn, yet it never heads backwards.
+      {"a start arc beyond a half turn", 150, 1, -60, -4, 0, kAccepted, kAccepted},
+      // Each arc turns less than a half turn, but the end arc sweeps from 120
+      // through the backward direction to -150.
+      {"an end arc sweeping backwards", 0, -4, 120, -1, -150, kRefused, kRefused},
+      // The start arc turns 0.2 degrees, less than the margin: given, it is
+      // refused; sought, it collapses.
+      {"a start arc within the margin", -90, -2, -89.8, -1, 0, kRefused, kCollapsed},
+  };
+  for (const Case& c : cases) {
+    const TouchingArcs a(c.theta0, c.s1, c.x, c.s2, c.theta1);
+    ASSERT_GT(a.p1[0], 0.0) << c.name;
+    ARC_SPLINE_section_problem_s p{};
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    const int M = c.s1 > 0 ? 1 : -1, N = c.s2 > 0 ? 1 : -1;
+    for (const int side : {1, 2}) {
+      const Outcome want = side == 1 ? c.given_start : c.given_end;
+      int angle_sign = 9, status = 9, collapse = 9;
+      double other = 0;
+      if (side == 1)
+        ARC_SPLINE_ask_other_section_radius(&p, 1, std::fabs(c.s1), a.p0, a.t0, M, a.p1, a.t1, N, &S, &angle_sign,
+                                            &status, &collapse, &other);
+      else
+        ARC_SPLINE_ask_other_section_radius(&p, 2, std::fabs(c.s2), a.p1, a.t1, N, a.p0, a.t0, M, &S, &angle_sign,
+                                            &status, &collapse, &other);
+      const double sought = std::fabs(side == 1 ? c.s2 : c.s1);
+      switch (want) {
+        case kAccepted:
+          ASSERT_EQ(status, 1) << c.name << " side " << side;
+          EXPECT_EQ(collapse, 0) << c.name;
+          EXPECT_NEAR(other, sought, 1e-9) << c.name << " side " << side;
+          EXPECT_EQ(angle_sign, c.x > 0 ? 1 : -1) << c.name;
+          break;
+        case kCollapsed:
+          ASSERT_EQ(status, 1) << c.name << " side " << side;
+          EXPECT_EQ(collapse, side == 1 ? 2 : 1) << c.name;
+          EXPECT_EQ(other, -1.0) << c.name;
+          break;
+        case kRefused:
+          // Not at the join; at most the steep straight inside the wall
+          // clearance closes the section.
+          if (status == 1) {
+            EXPECT_EQ(collapse, 0) << c.name;
+            EXPECT_GT(std::fabs(other - sought), 1e-3) << c.name << " side " << side;
+            const double steep = (a.p0[1] > 0 ? -1 : 1) * (90.0 - 1.01 * S.wall_clearance);
+            const double ro = (side == 1 ? N : M) * other;
+            expect_closed_steep_section(a.p0, a.t0, side == 1 ? c.s1 : ro, a.p1, a.t1, side == 1 ? ro : c.s2, steep);
+          } else {
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_EQ(other, -1.0) << c.name;
+          }
+          break;
+      }
+    }
+  }
+}
+
+// The arc angle check over its sectors: the start's clockwise sector runs
+// from the margin to its bound and the counter-clockwise one from the bound
+// to 360 less the margin; the end's clockwise sector from its bound to 180
+// less the margin, the counter-clockwise one from 180 plus the margin to
+// its bound. A sign of 0 always passes.
+TEST_F(ArcSplineSection, ArcAngleCheckSectors) {
+  const struct Case {
+    int start_sign, end_sign;
+    double start_bound, start_angle, end_angle, end_bound;
+    int result;
+  } cases[] = {
+      {1, 0, 200, 0.5, 0, 0, 1},     {1, 0, 200, 0.4, 0, 0, -1},   {1, 0, 200, 200, 0, 0, 1},
+      {1, 0, 200, 201, 0, 0, -1},    {-1, 0, 200, 200, 0, 0, 1},   {-1, 0, 200, 199, 0, 0, -1},
+      {-1, 0, 200, 359.5, 0, 0, 1},  {-1, 0, 200, 359.6, 0, 0, -1}, {0, 1, 0, 0, 179.5, 30, 1},
+      {0, 1, 0, 0, 179.6, 30, -1},   {0, 1, 0, 0, 29, 30, -1},     {0, -1, 0, 0, 180.5, 300, 1},
+      {0, -1, 0, 0, 180.4, 300, -1}, {0, -1, 0, 0, 301, 300, -1},  {1, -1, 200, 90, 250, 300, 1},
+      {1, -1, 200, 90, 350, 300, -1},
+  };
+  for (const Case& c : cases) {
+    int result = 0;
+    ARC_SPLINE_check_section_arc_angles(0.5, c.start_sign, c.end_sign, c.start_bound, c.start_angle, c.end_angle,
+                                        c.end_bound, &result);
+    EXPECT_EQ(result, c.result) << c.start_sign << " " << c.start_angle << " " << c.end_sign << " " << c.end_angle;
+  }
+}
+
+namespace {
+
+// The arcs above joined by a straight of the given length whose end arc
+// ends where its tangent runs back through the start: the end wall lies
+// along the chord. With c2 the end centre seen from the start, the end
+// inclination solves cross(T1, c2) = -s2.
+TouchingArcs chord_ended_arcs(double theta0, double s1, double x, double s2, double length) {
+  const TouchingArcs probe(theta0, s1, x, s2, 0, length);
+  const double c2[2] = {probe.c2[0] - probe.p0[0], probe.c2[1] - probe.p0[1]};
+  const double theta1 = (std::atan2(c2[1], c2[0]) + std::asin(s2 / std::hypot(c2[0], c2[1]))) * 180 / kPi;
+  return TouchingArcs(theta0, s1, x, s2, theta1, length);
+}
+
+}  // namespace
+
+// Through the whole solver a start arc may turn past a half turn: the
+// central angles are A1 = (theta0 - x) M and A2 = (x - theta1) N over
+// inclinations in (-180, 180], not wrapped, so a clockwise arc from 135 down
+// to -80 turns 215 degrees. No single rational quadratic holds an arc of a
+// half turn or more, so the B-curve then holds it in pieces: it still
+// follows the chain, has its joins at the knots asked for (the frame x or
+// the arc length) and keeps its speed across a join onto the straight. A
+// half turn's tangents are parallel without the arc vanishing.
+TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, length;
+    int flag;  // 0 both radii given, 2 the end radius sought (largest)
+    int degeneracies;
+    double tol;  // the minimum straight may shrink a sought radius
+  } cases[] = {
+      {"215 degrees, then a straight down", 135, 10, -80, -5, 10, 0, 1111, 1e-9},
+      {"210 degrees onto a touching end arc", 150, 1, -60, -4, 0, 2, 1101, 0.02},
+      {"a half turn, then a straight down", 120, 10, -60, -5, 10, 0, 1111, 1e-9},
+      {"175 degrees", 135, 10, -40, -5, 25, 0, 1111, 1e-9},
+  };
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
+    ASSERT_GT(a.p0[1], 0.0) << c.name;
+    ARC_SPLINE_section_problem_s p =
+        s_problem(Vorn::Math::RowMotion::identity(), std::fabs(c.s1), c.flag == 2 ? -1 : std::fabs(c.s2));
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    p.start_tangent[0] = a.t0[0], p.start_tangent[1] = a.t0[1];
+    p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
+    const double A1 = c.theta0 - c.x, A2 = std::atan2(a.t1[1], a.t1[0]) * 180 / kPi - c.x;
+    ARC_SPLINE_section_solution_s sol{};
+    solve_and_check(p, c.flag, &sol, c.degeneracies);
+    EXPECT_EQ(sol.section_type, 12) << c.name;
+    EXPECT_NEAR(sol.section_angle, c.x, c.tol) << c.name;
+    EXPECT_NEAR(sol.A1, A1, c.tol) << c.name;
+    EXPECT_NEAR(sol.A2, A2, c.tol) << c.name;
+    EXPECT_NEAR(sol.R1, std::fabs(c.s1), 1e-12) << c.name;
+    EXPECT_NEAR(sol.R2, std::fabs(c.s2), c.tol) << c.name;
+    EXPECT_NEAR(sol.L, c.length, c.tol) << c.name;
+    const double* got[4] = {sol.C1, sol.J1, sol.J2, sol.C2};
+    const double* want[4] = {a.c1, a.j1, a.j2, a.c2};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 2; ++i) EXPECT_NEAR(got[k][i], want[k][i], c.tol) << c.name << " point " << k;
+
+    const double span = sol.P1[0] - sol.P0[0], s1 = sol.A1 * kPi / 180 * sol.R1, s2 = s1 + sol.L;
+    const double total = s2 + sol.A2 * kPi / 180 * sol.R2;
+    const struct {
+      int type;
+      double u1, u2;
+    } params[] = {{2, (sol.J1[0] - sol.P0[0]) / span, (sol.J2[0] - sol.P0[0]) / span}, {12, s1 / total, s2 / total}};
+    for (const auto& q : params) {
+      BCURVE_DATA* curve = nullptr;
+      ARC_SPLINE_cre_bcurve_of_section(&S, &sol, q.type, &curve);
+      ASSERT_NE(curve, nullptr) << c.name;
+      EXPECT_EQ(curve->knots[0], 0.0);
+      EXPECT_NEAR(curve->knots[curve->num_poles], 1.0, 1e-15);
+      const double* joins[2] = {sol.J1, sol.J2};
+      const double us[2] = {q.u1, q.u2};
+      for (int k = 0; k < 2; ++k) {
+        double at[12], before[12], after[12];
+        BCEV_evaluate(curve, 1, us[k], at);
+        BCEV_evaluate(curve, 1, us[k] - 1e-9, before);
+        BCEV_evaluate(curve, 1, us[k] + 1e-9, after);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(at[i], joins[k][i], 1e-9) << c.name << " " << q.type << " join " << k;
+        const double v0 = std::hypot(before[3], before[4], before[5]), v1 = std::hypot(after[3], after[4], after[5]);
+        if (sol.L > 0) EXPECT_NEAR(v1 / v0, 1.0, 1e-6) << c.name << " " << q.type << " join " << k;
+      }
+      ev0952(curve);
+    }
+  }
+}
+
+// The section angle or the straight length given in place of the end radius:
+// the radius solvers take the same unwrapped central angles, so they find the
+// end arc after a start arc past a half turn too, and the radii for the
+// angle with both radii free hold the section's pair on their closure line.
+TEST_F(ArcSplineSection, RadiiOfAStartArcBeyondAHalfTurn) {
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, length;
+  } cases[] = {
+      {"215 degrees", 135, 10, -80, -5, 10},
+      {"a half turn", 120, 10, -60, -5, 10},
+      {"175 degrees", 135, 10, -40, -5, 25},
+  };
+  const ARC_SPLINE_section_solver_settings_s SS = solver_settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TouchingArcs a = chord_ended_arcs(c.theta0, c.s1, c.x, c.s2, c.length);
+    ARC_SPLINE_section_problem_s p = s_problem(Vorn::Math::RowMotion::identity(), c.s1, -1);
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    p.start_tangent[0] = a.t0[0], p.start_tangent[1] = a.t0[1];
+    p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
+    for (int given = 0; given < 2; ++given) {
+      ARC_SPLINE_section_problem_s q = p;
+      (given == 0 ? q.section_angle : q.straight_length) = given == 0 ? std::fabs(c.x) : c.length;
+      ARC_SPLINE_section_solution_s sol{};
+      solve_and_check(q, 0, &sol, 1111);
+      EXPECT_NEAR(sol.section_angle, c.x, 1e-9) << given;
+      EXPECT_NEAR(sol.R2, -c.s2, 1e-9) << given;
+      EXPECT_NEAR(sol.L, c.length, 1e-9) << given;
+    }
+    ARC_SPLINE_section_problem_s f = p;
+    f.start_radius = -1, f.section_angle = std::fabs(c.x);
+    ARC_SPLINE_section_class_s k{1, 1, -1, -1, 0};
+    ARC_SPLINE_section_radii_s r{};
+    ARC_SPLINE_ask_section_radii_for_angle(&SS, 1, &f, &k, &r);
+    ASSERT_TRUE(r.code == 1 || r.code == 2) << r.code;
+    EXPECT_NEAR(r.coefficients[0] * c.s1 - r.coefficients[1] * c.s2 + r.coefficients[2], 0.0, 1e-9);
+    EXPECT_EQ(k.angle_sign, -1);
+  }
+}
+
+// The classification takes the chord for an end tangent only when the
+// tangent lines meet on the chord within the angle tolerance (seen from the
+// farther end); tangent lines that meet off it keep both tangents, so the
+// solver closes the section on the given ones.
+TEST_F(ArcSplineSection, TangentLinesMeetingOffTheChordKeepTheTangents) {
+  const ARC_SPLINE_section_solver_settings_s SS = solver_settings();
+  // From (0, 3) to (4, 0); the tangent lines meet 4.7 along the start
+  // tangent, which leaves the chord at the given angle, and the end tangent
+  // runs from there through the end.
+  const double chord = std::atan2(-3.0, 4.0) * 180 / kPi;
+  const struct {
+    double off;  // degrees between the start tangent and the chord
+    bool replaced;
+  } cases[] = {{0.2, true}, {-0.2, true}, {3, false}, {-3, false}, {20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.off);
+    ARC_SPLINE_section_problem_s p{};
+    p.start[1] = 3, p.end[0] = 4;
+    const double a = (chord + c.off) * kPi / 180;
+    p.start_tangent[0] = std::cos(a), p.start_tangent[1] = std::sin(a);
+    const double X[2] = {4.7 * std::cos(a), 3 + 4.7 * std::sin(a)};
+    const double d[2] = {4 - X[0], -X[1]}, l = std::hypot(d[0], d[1]);
+    p.end_tangent[0] = d[0] / l, p.end_tangent[1] = d[1] / l;
+    p.start_radius = p.end_radius = p.section_angle = p.straight_length = -1;
+    const ARC_SPLINE_section_problem_s given = p;
+    ARC_SPLINE_section_class_s cls{};
+    double r1 = 0, r2 = 0;
+    int status = 0;
+    ARC_SPLINE_classify_section_problem(&SS, 0, &p, &cls, &r1, &r2, &status);
+    EXPECT_NEAR(p.start_tangent[0], c.replaced ? 0.8 : given.start_tangent[0], 1e-12);
+    EXPECT_NEAR(p.start_tangent[1], c.replaced ? -0.6 : given.start_tangent[1], 1e-12);
+    EXPECT_EQ(p.end_tangent[0], given.end_tangent[0]);
+    EXPECT_EQ(p.end_tangent[1], given.end_tangent[1]);
+    if (c.replaced) EXPECT_EQ(cls.M, -cls.N);
+  }
+
+  // Two arcs of radius 5 about a straight of 3 at -50 degrees between end
+  // tangents at -20 and 10 degrees, whose lines meet between the ends.
+  const TouchingArcs t(-20, 5, -50, -5, 10, 3);
+  ASSERT_GT(t.p0[1], 0.0);
+  ARC_SPLINE_section_problem_s q = s_problem(Vorn::Math::RowMotion::identity(), 5, 5);
+  q.start[1] = t.p0[1], q.end[0] = t.p1[0];
+  q.start_tangent[0] = t.t0[0], q.start_tangent[1] = t.t0[1];
+  q.end_tangent[0] = t.t1[0], q.end_tangent[1] = t.t1[1];
+  ARC_SPLINE_section_solution_s sol{};
+  solve_and_check(q, 0, &sol, 1111);
+  EXPECT_EQ(sol.section_type, 12);
+  EXPECT_NEAR(sol.section_angle, -50, 1e-9);
+  EXPECT_NEAR(sol.L, 3, 1e-9);
+  EXPECT_NEAR(sol.A1, 30, 1e-9);
+  EXPECT_NEAR(sol.A2, 60, 1e-9);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(sol.T0[i], t.t0[i], 1e-12);
+    EXPECT_NEAR(sol.T1[i], t.t1[i], 1e-12);
+    EXPECT_NEAR(sol.J1[i], t.j1[i], 1e-9);
+    EXPECT_NEAR(sol.J2[i], t.j2[i], 1e-9);
   }
 }
