@@ -1,5 +1,5 @@
-// Frames of entities read as matrix records, point attribute records and the
-// point move of the geometry services.
+// Frames of entities read as matrix records and the point move of the
+// geometry services.
 
 #include <cstring>
 #include <vector>
@@ -26,10 +26,6 @@ int ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix) {
 int ES_ask_data_of_matrix(tag_t matrix, double values[9]) { return ES_ask_matrix_values_of_entity(matrix, values); }
 
 int ES_ask_elements_of_matrix(tag_t matrix, double values[9]) { return ES_ask_matrix_values_of_entity(matrix, values); }
-
-int ES_count_APATTRecord(tag_t) { return 0; }
-int ES_read_APATTRecord(tag_t, int, void*) { return RM_ERR_bad_type; }
-int ES_write_APATTRecord(tag_t, const void*) { return RM_ERR_bad_type; }
 
 int em202(int count, const tag_t* points, const double block[12]) {
   if (count > 0 && !points) return RM_ERR_not_entity;

@@ -85,6 +85,8 @@ const ClassAttributeStruct kEntity[] = {
         OM::AttTypeLogical, 0),
     Att(R, &RM_entity::m_dependentViewsAttId, "m_dependentViews", 423, static_cast<size_t>(-1),
         OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeInt, kVariable),
+    Att(R, &RM_entity::m_apattRecordsAttId, "m_apattRecords", 424, static_cast<size_t>(-1),
+        OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeInt, kVariable),
 };
 
 int* const D = &RM_displayable_entityClassId;

@@ -121,7 +121,12 @@ void UpdateDumbCurveForOverlapScenario(tag_t new_curve, tag_t old_curve, double 
   abc_temps::Discard(fresh);
 }
 
-void ABC_set_conic_pref(tag_t curve) { (void)curve; }
+// The conic preference of a conic: bit 0 of its attribute record, clear for
+// subtype 2 and set for the others.
+void ABC_set_conic_pref(tag_t curve) {
+  if (RM_ask_entity_type(curve) != RM_type_conic) return;
+  ES_set_bit_APATTRecord(curve, 0, RM_ask_entity_subtype(curve) != 2);
+}
 
 void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {
   if (!map || !constraints || OM_sizeof_tag_map(map) == 0) return;

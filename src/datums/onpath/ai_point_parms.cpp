@@ -272,6 +272,7 @@ int AI_point_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* target) 
   double at[3];
   tag_t point = NULL_TAG;
   if (ES_ask_coordinates_of_point(point_on_rail, at) == 0) ES_create_point(at, &point);
+  onpath::copy_attribute_record(point_on_rail, point);
   if (point) OM_insert_into_tag_map(map, point_on_rail, point);
   // The copy gets a rail and axes of its own: the copy service maps
   // references but copies no entity.

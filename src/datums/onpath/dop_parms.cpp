@@ -117,6 +117,7 @@ tag_t NewPointAt(tag_t point) {
   double at[3];
   tag_t made = NULL_TAG;
   if (ES_ask_coordinates_of_point(point, at) == 0) ES_create_point_in_part(CONTEXT_ask_work_part(), at, &made);
+  onpath::copy_attribute_record(point, made);
   return made;
 }
 

@@ -2,6 +2,7 @@
 // Shared by the intersection point and datum on path sources.
 
 #include "common/datum_class_test.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -41,6 +42,13 @@ inline bool is_referenced_elsewhere(tag_t axis, Vorn::FEATURE_RECORD* record) {
   for (int i = 0; i < n && !elsewhere; ++i) elsewhere = users[i] != record;
   SM_free(users);
   return elsewhere;
+}
+
+// Gives the copy of a point the point's first attribute record, when it has one.
+inline void copy_attribute_record(tag_t point, tag_t copy) {
+  ES_APATT_record_t record;
+  if (copy && ES_count_APATTRecord(point) > 0 && ES_read_APATTRecord(point, 0, &record) == 0)
+    ES_write_APATTRecord(copy, &record);
 }
 
 // The record's parameters when they are of the family; null otherwise.

@@ -6,6 +6,7 @@
 #include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/es_curves.h"
+#include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "shapes/dirr.h"
@@ -40,6 +41,34 @@ TEST_F(AbcPart, ProjectedPointLandsOnTheSupportPlane) {
   r.AddLocation(1, 4, 0, 0);
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
   EXPECT_NEAR(r->geometry[2], 0.0, 1e-12);
+}
+
+TEST_F(AbcPart, ConicPreferenceIsBitZeroOfAConicsRecordClearedForSubtypeTwo) {
+  for (int subtype : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(subtype);
+    tag_t conic = 0;
+    ASSERT_EQ(RM_create_entity(RM_type_conic, subtype, &conic), 0);
+    // Other bits of the word stay as they are.
+    ASSERT_EQ(ES_set_bit_APATTRecord(conic, 0, subtype == 2), 0);
+    ASSERT_EQ(ES_set_bit_APATTRecord(conic, 5, true), 0);
+    ABC_set_conic_pref(conic);
+    ASSERT_EQ(ES_count_APATTRecord(conic), 1);
+    ES_APATT_record_t record{};
+    ASSERT_EQ(ES_read_APATTRecord(conic, 0, &record), 0);
+    EXPECT_EQ(record.bits, subtype == 2 ? 0x20u : 0x21u);
+  }
+  // Without a record the preference makes one.
+  tag_t fresh = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_conic, 1, &fresh), 0);
+  ABC_set_conic_pref(fresh);
+  ES_APATT_record_t record{};
+  ASSERT_EQ(ES_read_APATTRecord(fresh, 0, &record), 0);
+  EXPECT_EQ(record.bits, 1u);
+  // Anything but a conic is left alone.
+  const tag_t point = Point(1, 1, 0);
+  ABC_set_conic_pref(point);
+  ABC_set_conic_pref(NULL_TAG);
+  EXPECT_EQ(ES_count_APATTRecord(point), 0);
 }
 
 TEST_F(AbcPart, ThreePointArc) {

@@ -4,6 +4,7 @@
 // and without ribbons, copy, deletion, the dialog services and an
 // intersection point that follows an attached datum on a path.
 
+#include <cstring>
 #include <vector>
 
 #include "datum_on_path.h"
@@ -242,6 +243,9 @@ TEST_F(DatumOnPath, AxesOnAPathWithoutFacesAndMovesBetweenPaths) {
 
 TEST_F(DatumOnPath, CopyHasDatumsOfItsOwnAtTheSameLocation) {
   FEATURE_RECORD* source = AtPercent(Section({"top front"}), 40);
+  // The copied point takes the first attribute record of the point.
+  const ES_APATT_record_t records[2] = {{0x3u, {4, 5, 6}}, {0x10u, {0, 0, 0}}};
+  for (const ES_APATT_record_t& r : records) ASSERT_EQ(ES_write_APATTRecord(Parms(source)->point_on_path, &r), 0);
   Vorn::CMCP_closure closure;
   FEATURE_RECORD* copy = nullptr;
   ASSERT_EQ(CMCP_copy_feature(source, &closure, &copy), 0);
@@ -249,6 +253,10 @@ TEST_F(DatumOnPath, CopyHasDatumsOfItsOwnAtTheSameLocation) {
   DOP_parms* cp = Parms(copy);
   EXPECT_NE(cp->plane, sp->plane);
   EXPECT_NE(cp->point_on_path, sp->point_on_path);
+  ASSERT_EQ(ES_count_APATTRecord(cp->point_on_path), 1);
+  ES_APATT_record_t kept{};
+  ASSERT_EQ(ES_read_APATTRecord(cp->point_on_path, 0, &kept), 0);
+  EXPECT_EQ(std::memcmp(&kept, &records[0], sizeof kept), 0);
   EXPECT_NE(cp->path, sp->path);
   EXPECT_NE(cp->ask_location()->ask_arc_percentage_expression(), sp->ask_location()->ask_arc_percentage_expression());
   ExpectNear(At(cp->point_on_path), {40, 0, 40});

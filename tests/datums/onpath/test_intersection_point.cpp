@@ -2,6 +2,7 @@
 // chosen crossing, preview crossings and their choice, motion, copy,
 // deletion, parents and checks.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,9 @@ TEST_F(IntersectionPoint, MotionMovesThePointAndTheAxes) {
 TEST_F(IntersectionPoint, CopyHasItsOwnPointRailAndAxes) {
   FEATURE_RECORD* source = nullptr;
   ASSERT_EQ(AI_point_create_frec(Section({"top front"}), PlaneAt(30), nullptr, &source), 0);
+  // The copied point takes the first attribute record of the point.
+  const ES_APATT_record_t records[2] = {{0x5u, {1, 2, 3}}, {0x8u, {0, 0, 0}}};
+  for (const ES_APATT_record_t& r : records) ASSERT_EQ(ES_write_APATTRecord(Parms(source)->point_on_rail, &r), 0);
   Vorn::CMCP_closure closure;
   FEATURE_RECORD* copy = nullptr;
   ASSERT_EQ(CMCP_copy_feature(source, &closure, &copy), 0);
@@ -198,6 +202,10 @@ TEST_F(IntersectionPoint, CopyHasItsOwnPointRailAndAxes) {
   AI_point_parms* cp = Parms(copy);
   EXPECT_NE(cp->point_on_rail, sp->point_on_rail);
   ExpectNear(PointOf(cp->point_on_rail), {30, 0, 40});
+  ASSERT_EQ(ES_count_APATTRecord(cp->point_on_rail), 1);
+  ES_APATT_record_t kept{};
+  ASSERT_EQ(ES_read_APATTRecord(cp->point_on_rail, 0, &kept), 0);
+  EXPECT_EQ(std::memcmp(&kept, &records[0], sizeof kept), 0);
   EXPECT_NE(cp->rail, sp->rail);
   EXPECT_EQ(cp->placement_face, sp->placement_face);
   tag_t theirs[4] = {0, 0, 0, 0}, ours[4] = {0, 0, 0, 0};

@@ -88,7 +88,7 @@ void es0131(tag_t entity);
 
 }  // extern "C"
 
-// --- frames of entities as matrix records, point attribute records ----------
+// --- frames of entities as matrix records, attribute records ---------------
 extern "C" {
 
 // The matrix record of an entity with a frame (a coordinate system, plane or
@@ -99,11 +99,29 @@ int ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix);
 int ES_ask_data_of_matrix(tag_t matrix, double values[9]);
 int ES_ask_elements_of_matrix(tag_t matrix, double values[9]);
 
-// Attribute records of points: none are made here, so none are counted or
-// read, and a write is refused (RM_ERR_bad_type).
-int ES_count_APATTRecord(tag_t point);
-int ES_read_APATTRecord(tag_t point, int index, void* record);
-int ES_write_APATTRecord(tag_t point, const void* record);
+// Attribute record of a point or a conic: a word of flag bits (on a conic,
+// bit 0 is its conic preference) and reserved words, kept as written.
+typedef struct ES_APATT_record_s {
+  unsigned int bits;
+  unsigned int reserved[3];
+} ES_APATT_record_t;
+static_assert(sizeof(ES_APATT_record_t) == 16 && alignof(ES_APATT_record_t) == 4,
+              "an attribute record is four 32-bit words");
+
+enum { ES_ERR_bad_record = 1400012 };  // null record, index outside the records or bit outside 0 to 31
+
+// Attribute records of points (type 2) and conics (type 6), in the order
+// written, stored with the entity (logged writes, saved with it). The count
+// is 0 for a non-entity or an entity of another type.
+int ES_count_APATTRecord(tag_t entity);
+// Copies record `index` (from 0) to *record. Codes: 0; RM_ERR_not_entity;
+// RM_ERR_bad_type for another type; ES_ERR_bad_record (record untouched).
+int ES_read_APATTRecord(tag_t entity, int index, void* record);
+// Appends a copy of *record. Codes as the read (nothing written).
+int ES_write_APATTRecord(tag_t entity, const void* record);
+// Sets (on) or clears a bit of the first record, made all zero when there is
+// none. Codes as the read (nothing written).
+int ES_set_bit_APATTRecord(tag_t entity, int bit, logical on);
 
 // Moves point entities by a rigid block (the three rows of the linear part,
 // then the translation). Codes: 0; RM_ERR_not_entity or RM_ERR_bad_type when

@@ -16,7 +16,8 @@ class RM_entity : public OM::TaggedObject {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::RM_entity"; }
   static OM::AttributeId typeAttId, subtypeAttId, statesAttId, entityStateAttId, dataAttId, optValuesAttId,
-      kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId, m_viewDependentAttId, m_dependentViewsAttId;
+      kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId, m_viewDependentAttId, m_dependentViewsAttId,
+      m_apattRecordsAttId;
 
   // Optional options, stored only once set (logged writes, saved with the
   // entity): kept out of the journal; alive only for the user interface.
