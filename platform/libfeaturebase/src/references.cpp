@@ -4,6 +4,7 @@
 
 #include "document/es.h"
 #include "document/part.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/fmi.h"
 #include "foundry/memory.h"
 #include "internal.h"
@@ -326,6 +327,20 @@ logical EREF_is_linear(EDGE_REFERENCE* eref) {
 
 logical SUP_ask_fref_suppressed(FACE_REFERENCE* fref) {
   return SUP_is_feature_suppressed(FREF_ask_frec_of_fref(fref));
+}
+
+logical EREF_ask_suppressed_edge(EDGE_REFERENCE* eref) {
+  if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId)) return false;
+  if (eref->datum) return SUP_is_feature_suppressed(MODL_ask_feature_of_rm_entity(eref->wbEid));
+  const int body = BodyOf(Resolve(eref), false);
+  if (body == 0) return false;
+  // The body's feature: the first in history order whose body it is.
+  FEATURE_RECORD* owner = nullptr;
+  for (FEATURE_RECORD* r : HistoryRecords(History(PartOf(eref), false)))
+    if (r->body_eid != 0 && static_cast<int>(ES_solid_ask_kernvex_tag(r->body_eid)) == body &&
+        (owner == nullptr || FREC_sort_frecs(r, owner) < 0))
+      owner = r;
+  return SUP_is_feature_suppressed(owner);
 }
 
 void EREF_delete_eref(EDGE_REFERENCE* eref) {
