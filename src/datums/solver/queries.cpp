@@ -245,7 +245,7 @@ void ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err)
   Vorn::EDGE_REFERENCE* eref = eref_of(tag);
   for (int i = 0; i < 3; ++i) p1[i] = p2[i] = d[i] = 0;
   *err = 0;
-  if (eref == nullptr) {
+  if (eref == nullptr || EREF_ask_suppressed_edge(eref)) {
     *err = 670178;
     return;
   }
