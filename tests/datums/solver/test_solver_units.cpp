@@ -1,0 +1,130 @@
+// Rows whose lengths cross the unit factor, solved in a millimetre part and
+// in an inch part on the same geometry (part-unit sizes, so the answers are
+// the same numbers in both).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datum_constr.h"
+#include "datum_constr_solver.h"
+#include "document/part.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "numerics/scale.h"
+
+namespace {
+
+using fixtures::expect_vec;
+
+struct PartUnitsCase {
+  const char* name;
+  int units;     // PART_units_*
+  double scale;  // part length to kernel length
+};
+
+class SolverUnits : public fixtures::MillimetrePart, public ::testing::WithParamInterface<PartUnitsCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    if (GetParam().units != PART_units_millimetres) {
+      ASSERT_EQ(PART_create("inches", GetParam().units, &part), 0);
+      ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+      check.watch_writes();
+    }
+    ASSERT_EQ(pxsfac_set_part_units(GetParam().units == PART_units_inches ? 1 : 0), 0);
+  }
+
+  struct Solved {
+    double origin[3] = {0, 0, 0};
+    double normal[3] = {0, 0, 0};
+    int error = -1;
+  };
+
+  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags, int version = 65536) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = static_cast<int>(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
+    data.wb_version = version;
+    return data;
+  }
+
+  static Solved Evaluate(CONSTR_MNGMT_data_t* data) {
+    Solved s;
+    Vorn::Math::Point3 o;
+    Vorn::Math::Vector3 n;
+    MTX3_s m;
+    CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &s.error);
+    s.origin[0] = o.x, s.origin[1] = o.y, s.origin[2] = o.z;
+    s.normal[0] = n.x, s.normal[1] = n.y, s.normal[2] = n.z;
+    return s;
+  }
+
+  double scale() const { return GetParam().scale; }
+};
+
+TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
+  // A quarter cylinder of radius 10 about z with the plane x = 10 tangent to
+  // it along the edge x = 10, y = 0. About that edge, with the second
+  // attribute, the angle is measured from the plane through the edge normal
+  // to the face beyond it: the cylinder's radial plane y = 0 at 0 degrees,
+  // its tangent plane x = 10 at 90. Without the attribute the round face is
+  // no plane to measure from; an edge it does not share with a second face
+  // is no edge to measure about.
+  const fixtures::ReferencedBody sheet = fixtures::reference_body(fixtures::make_rounded_sheet(10, 15, 20, scale()));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(10, 20, scale()));
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40, scale()));
+  ASSERT_EQ(fixtures::check_body(sheet.kernel.body), "");
+  const double c30 = std::cos(M_PI / 6);
+  struct Case {
+    const char* what;
+    Vorn::FACE_REFERENCE* face;
+    Vorn::EDGE_REFERENCE* edge;
+    int attr2;
+    double angle;
+    int error;
+    double normal[3];  // either sense
+  } cases[] = {
+      {"0 degrees", sheet.face("round"), sheet.edge("joint"), 1, 0, 0, {0, 1, 0}},
+      {"30 degrees", sheet.face("round"), sheet.edge("joint"), 1, 30, 0, {0.5, c30, 0}},
+      {"90 degrees", sheet.face("round"), sheet.edge("joint"), 1, 90, 0, {1, 0, 0}},
+      {"no second attribute", sheet.face("round"), sheet.edge("joint"), 0, 30, 670321, {}},
+      {"the seam of a whole cylinder", cyl.face("side"), cyl.edge("seam"), 1, 30, 670305, {}},
+      {"an edge of another body", sheet.face("round"), block.edge("top front"), 1, 30, 670305, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(c.face), OM_ask_object_tag(c.edge)});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+    data.cst_data[0].cst_value = c.angle;
+    data.cst_data[0].attr2 = c.attr2;
+    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+    data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    data.method_type = 20;
+    const Solved s = Evaluate(&data);
+    EXPECT_EQ(s.error, c.error);
+    if (s.error != 0 || c.error != 0) continue;
+    const double middle[3] = {10, 0, 10};
+    expect_vec(s.origin, middle);
+    const double sense = fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
+    const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
+    expect_vec(normal, c.normal);
+  }
+}
+
+const PartUnitsCase kPartUnits[] = {
+    {"Millimetres", PART_units_millimetres, fixtures::kMillimetre},
+    {"Inches", PART_units_inches, fixtures::kInch},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parts, SolverUnits, ::testing::ValuesIn(kPartUnits),
+                         [](const ::testing::TestParamInfo<PartUnitsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
