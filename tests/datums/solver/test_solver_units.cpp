@@ -15,6 +15,8 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
+#include "vxengine/vx.h"
 
 namespace {
 
@@ -114,6 +116,45 @@ TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
     const double sense = fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
     const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
     expect_vec(normal, c.normal);
+  }
+}
+
+TEST_P(SolverUnits, PlaneThroughAnAxisNormalOrParallelToAFace) {
+  // The axis is read through the edge data of its reference: a datum axis
+  // from (10, 20, 30) to (60, 20, 30), and a straight edge of the block taken
+  // as an axis, which starts where its kernel edge starts.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40, scale()));
+  const double a0[3] = {10, 20, 30}, a1[3] = {60, 20, 30};
+  Vorn::EDGE_REFERENCE* axis = fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, a0, a1);
+  VX_VECTOR_s ends[2];
+  ASSERT_EQ(VX_EDGE_ask_geometry(block.kernel.edge("top front"), false, nullptr, nullptr, ends, nullptr, nullptr), 0);
+  const double start[3] = {ends[0].x / scale(), ends[0].y / scale(), ends[0].z / scale()};
+  const double along = ends[1].x > ends[0].x ? 1 : -1;  // the edge runs along x one way or the other
+  struct Case {
+    const char* what;
+    Vorn::EDGE_REFERENCE* axis;
+    const char* face;
+    int face_kind;
+    double origin[3], normal[3];
+  } cases[] = {
+      {"datum axis, normal to the top", axis, "top", CONSTR_MNGMT_CONSTR_PERPENDICULAR, {10, 20, 30}, {0, 1, 0}},
+      {"datum axis, parallel to the front", axis, "front", CONSTR_MNGMT_CONSTR_PARALLEL, {10, 20, 30}, {0, -1, 0}},
+      {"edge, normal to the top", block.edge("top front"), "top", CONSTR_MNGMT_CONSTR_PERPENDICULAR,
+       {start[0], start[1], start[2]}, {0, along, 0}},
+      {"edge, parallel to the front", block.edge("top front"), "front", CONSTR_MNGMT_CONSTR_PARALLEL,
+       {start[0], start[1], start[2]}, {0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(c.axis), OM_ask_object_tag(block.face(c.face))});
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_AXIS;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    data.cst_data[1].cst_type = c.face_kind;
+    const Solved s = Evaluate(&data);
+    ASSERT_EQ(s.error, 0);
+    expect_vec(s.origin, c.origin);
+    expect_vec(s.normal, c.normal);
   }
 }
 
