@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -67,6 +69,13 @@ class SolverUnits : public fixtures::MillimetrePart, public ::testing::WithParam
   }
 
   double scale() const { return GetParam().scale; }
+
+  tag_t Point(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point(p, &point), 0);
+    return point;
+  }
 };
 
 TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
@@ -155,6 +164,124 @@ TEST_P(SolverUnits, PlaneThroughAnAxisNormalOrParallelToAFace) {
     ASSERT_EQ(s.error, 0);
     expect_vec(s.origin, c.origin);
     expect_vec(s.normal, c.normal);
+  }
+}
+
+TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
+  // Offset, centre and angle planes of a block, planes through a point normal
+  // to a sphere and tangent to a cylinder, the plane through an edge. A
+  // component given as NAN is not checked; "either" takes the normal in
+  // either sense.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40, scale()));
+  const fixtures::ReferencedBody ball = fixtures::reference_body(fixtures::make_sphere(4, scale()));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20, scale()));
+  auto face = [](const fixtures::ReferencedBody& b, const char* name) { return OM_ask_object_tag(b.face(name)); };
+  auto edge = [](const fixtures::ReferencedBody& b, const char* name) { return OM_ask_object_tag(b.edge(name)); };
+  auto face_point = [&](tag_t f, tag_t point, int kind, int attribute) {
+    CONSTR_MNGMT_data_t r = Record({f, point}, 2048);
+    r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    r.cst_data[0].cst_type = kind;
+    r.cst_data[0].cst_attribute = attribute;
+    r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
+    r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+    r.method_type = 13;
+    return r;
+  };
+  const double free = NAN, s30 = 0.5, c30 = std::cos(M_PI / 6);
+  struct Case {
+    const char* what;
+    std::function<CONSTR_MNGMT_data_t()> record;
+    double origin[3], normal[3];
+    bool either;
+  } cases[] = {
+      {"offset 5 above the top",
+       [&] {
+         CONSTR_MNGMT_data_t r = Record({face(block, "top")});
+         CONSTR_MNGMT_plane_ask_constraint(&r);
+         r.cst_data[0].cst_value = 5;
+         return r;
+       },
+       {free, free, 45}, {0, 0, 1}, false},
+      {"centre of the top and the bottom",
+       [&] {
+         CONSTR_MNGMT_data_t r = Record({face(block, "top"), face(block, "bottom")});
+         CONSTR_MNGMT_plane_ask_constraint(&r);
+         return r;
+       },
+       {free, free, 20}, {0, 0, 1}, true},
+      {"30 degrees to the top about its front edge",
+       [&] {
+         CONSTR_MNGMT_data_t r = Record({face(block, "top"), edge(block, "top front")});
+         r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+         r.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+         r.cst_data[0].cst_value = 30;
+         r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+         r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+         r.method_type = 20;
+         return r;
+       },
+       {50, 0, 40}, {0, s30, c30}, false},
+      {"through the top front edge",
+       [&] {
+         CONSTR_MNGMT_data_t r = Record({edge(block, "top front")});
+         r.method_type = 2;
+         CONSTR_MNGMT_plane_ask_constraint(&r);
+         return r;
+       },
+       {free, 0, 40}, {1, 0, 0}, true},
+      {"normal to a sphere of radius 4 from above",
+       [&] { return face_point(face(ball, "surface"), Point(0, 0, 9), CONSTR_MNGMT_CONSTR_PERPENDICULAR, 0); },
+       {0, 0, 4}, {0, 0, 1}, false},
+      {"tangent to the far side of a cylinder of radius 5",
+       [&] { return face_point(face(cyl, "side"), Point(2, 0, 7), CONSTR_MNGMT_CONSTR_TANGENT, 4); },
+       {-5, 0, 7}, {-1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CONSTR_MNGMT_data_t data = c.record();
+    const Solved s = Evaluate(&data);
+    ASSERT_EQ(s.error, 0);
+    for (int i = 0; i < 3; ++i)
+      if (!std::isnan(c.origin[i])) EXPECT_NEAR(s.origin[i], c.origin[i], 1e-6) << "origin " << i;
+    const double sense = c.either && fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
+    const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
+    expect_vec(normal, c.normal);
+  }
+}
+
+TEST_P(SolverUnits, APointIsOnAFaceWithinTenMicrometres) {
+  // A point on the face offers no other plane through it; one farther off
+  // than 1e-5 metres (the kernel's tolerance, whatever the part's units)
+  // offers the other side of a planar face, the other tangents of a cylinder.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40, scale()));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20, scale()));
+  struct Case {
+    const char* what;
+    Vorn::FACE_REFERENCE* face;
+    double at[3], away[3];  // a point on the face (part units), a unit step off it
+    double metres;          // how far off
+    int alternates;
+  } cases[] = {
+      {"on the top", block.face("top"), {50, 30, 40}, {0, 0, 1}, 0, 0},
+      {"5e-6 above the top", block.face("top"), {50, 30, 40}, {0, 0, 1}, 5e-6, 0},
+      {"5e-6 below the top", block.face("top"), {50, 30, 40}, {0, 0, -1}, 5e-6, 0},
+      {"2e-5 above the top", block.face("top"), {50, 30, 40}, {0, 0, 1}, 2e-5, 1},
+      {"2e-5 below the top", block.face("top"), {50, 30, 40}, {0, 0, -1}, 2e-5, 1},
+      {"on the cylinder", cyl.face("side"), {5, 0, 10}, {1, 0, 0}, 0, 0},
+      {"5e-6 outside the cylinder", cyl.face("side"), {5, 0, 10}, {1, 0, 0}, 5e-6, 0},
+      {"2e-5 outside the cylinder", cyl.face("side"), {5, 0, 10}, {1, 0, 0}, 2e-5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double off = c.metres / scale();
+    const tag_t point = Point(c.at[0] + off * c.away[0], c.at[1] + off * c.away[1], c.at[2] + off * c.away[2]);
+    CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(c.face), point});
+    CONSTR_MNGMT_plane_ask_constraint(&data);
+    EXPECT_EQ(data.method_type, 13);
+    CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
+    int count = -1;
+    CONSTR_MNGMT_plane_ask_alt_constraints(&data, &count, alternates);
+    EXPECT_EQ(count, c.alternates);
   }
 }
 
