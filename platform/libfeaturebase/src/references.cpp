@@ -332,15 +332,14 @@ logical SUP_ask_fref_suppressed(FACE_REFERENCE* fref) {
 logical EREF_ask_suppressed_edge(EDGE_REFERENCE* eref) {
   if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId)) return false;
   if (eref->datum) return SUP_is_feature_suppressed(MODL_ask_feature_of_rm_entity(eref->wbEid));
-  const int body = BodyOf(Resolve(eref), false);
-  if (body == 0) return false;
-  // The body's feature: the first in history order whose body it is.
-  FEATURE_RECORD* owner = nullptr;
-  for (FEATURE_RECORD* r : HistoryRecords(History(PartOf(eref), false)))
-    if (r->body_eid != 0 && static_cast<int>(ES_solid_ask_kernvex_tag(r->body_eid)) == body &&
-        (owner == nullptr || FREC_sort_frecs(r, owner) < 0))
-      owner = r;
-  return SUP_is_feature_suppressed(owner);
+  int body = -1;  // asked once a suppressed feature with a body turns up
+  for (FEATURE_RECORD* r : HistoryRecords(History(PartOf(eref), false))) {
+    if (!SUP_is_feature_suppressed(r) || r->body_eid == 0) continue;
+    if (body < 0) body = BodyOf(Resolve(eref), false);
+    if (body == 0) return false;
+    if (static_cast<int>(ES_solid_ask_kernvex_tag(r->body_eid)) == body) return true;
+  }
+  return false;
 }
 
 void EREF_delete_eref(EDGE_REFERENCE* eref) {

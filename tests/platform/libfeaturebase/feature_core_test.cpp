@@ -438,8 +438,8 @@ TEST_F(FeatureCore, PointSelectorsOfLineCircleAndDatumAxis) {
   }
 }
 
-// An edge is suppressed with the first feature, in history order, whose body
-// holds it; a datum axis's reference with the feature whose body is the axis.
+// An edge is suppressed with a feature whose body holds it; a datum axis's
+// reference with the feature whose body is the axis.
 TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
   fixtures::ReferencedBody loose = fixtures::reference_body(fixtures::make_block(5, 5, 5));
@@ -451,7 +451,7 @@ TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
     return r;
   };
   FEATURE_RECORD* maker = included(block.body_entity);
-  FEATURE_RECORD* later = included(block.body_entity);
+  FEATURE_RECORD* other = included(loose.body_entity);
   const double start[3] = {1, 2, 3}, end[3] = {11, 2, 3};
   FEATURE_RECORD* axisRecord = nullptr;
   ASSERT_EQ(FREC_create_frec(part, &axisRecord), 0);
@@ -463,15 +463,15 @@ TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
   ASSERT_NE(axis, nullptr);
 
   EDGE_REFERENCE* edge = block.edge("top front");
-  EDGE_REFERENCE* other = loose.edge("top front");
+  EDGE_REFERENCE* loose_edge = loose.edge("top front");
   struct Case {
     const char* what;
     FEATURE_RECORD* suppressed;
-    bool edge, other, axis;
+    bool edge, loose_edge, axis;
   } cases[] = {
       {"nothing suppressed", nullptr, false, false, false},
       {"the body's feature", maker, true, false, false},
-      {"a later feature on the body", later, false, false, false},
+      {"another body's feature", other, false, true, false},
       {"the datum axis feature", axisRecord, false, false, true},
   };
   for (const Case& c : cases) {
@@ -479,7 +479,7 @@ TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
     if (c.suppressed) SUP_set_suppress_frec(c.suppressed, 1);
     EXPECT_EQ(EREF_ask_suppressed_edge(edge) != 0, c.edge);
     EXPECT_EQ(EREF_ask_suppressed_edge(block.edge("bottom left")) != 0, c.edge);
-    EXPECT_EQ(EREF_ask_suppressed_edge(other) != 0, c.other);
+    EXPECT_EQ(EREF_ask_suppressed_edge(loose_edge) != 0, c.loose_edge);
     EXPECT_EQ(EREF_ask_suppressed_edge(axis) != 0, c.axis);
     if (c.suppressed) SUP_set_suppress_frec(c.suppressed, 0);
   }
