@@ -16,6 +16,15 @@ int kernel_face_of(tag_t face) {
   return static_cast<int>(ES_solid_ask_kernvex_tag(face));
 }
 
+// Point and unit surface normal at the middle of the face's parameter box, in
+// kernel units.
+int mid_point_and_normal(int kface, int surf, VX_VECTOR_s* p, VX_VECTOR_s* n) {
+  VX_UVBOX_s box;
+  if (VX_FACE_find_uvbox(kface, &box) != 0) return PX_ERR_no_face;
+  const VX_UV_s uv = {(box.param[0] + box.param[2]) / 2, (box.param[1] + box.param[3]) / 2};
+  return VX_SURF_eval_with_normal(surf, uv, 0, 0, false, p, n) != 0 ? PX_ERR_no_face : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -61,17 +70,27 @@ int PX_face_ask_data(tag_t face, double point[3], double direction[3], double* r
       break;
     }
     default: {
-      VX_UVBOX_s box;
-      if (VX_FACE_find_uvbox(kface, &box) != 0) return PX_ERR_no_face;
-      const VX_UV_s uv = {(box.param[0] + box.param[2]) / 2, (box.param[1] + box.param[3]) / 2};
       VX_VECTOR_s p, n;
-      if (VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &p, &n) != 0) return PX_ERR_no_face;
+      if (mid_point_and_normal(kface, surf, &p, &n) != 0) return PX_ERR_no_face;
       set3(point, p, s), set3(direction, n, 1.0);
     }
   }
   if (radius != nullptr) *radius = r1;
   if (radius2 != nullptr) *radius2 = r2;
   if (kind != nullptr) *kind = cls;
+  return 0;
+}
+
+int PX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3], logical* reversed) {
+  const int kface = kernel_face_of(face);
+  int surf = 0;
+  logical sense = true;
+  VX_VECTOR_s p, n;
+  if (kface == 0 || VX_FACE_ask_oriented_surf(kface, &surf, &sense) != 0 ||
+      mid_point_and_normal(kface, surf, &p, &n) != 0)
+    return PX_ERR_no_face;
+  set3(point, p, pxsfac[1]), set3(normal, n, 1.0);
+  if (reversed != nullptr) *reversed = !sense;
   return 0;
 }
 

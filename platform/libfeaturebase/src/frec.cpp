@@ -98,17 +98,6 @@ double PartToKernel(tag_t object) {
   return second;
 }
 
-}  // namespace fb
-}  // namespace Vorn
-
-using Vorn::FEATURE_HISTORY;
-using Vorn::FEATURE_RECORD;
-using namespace Vorn::fb;
-
-namespace {
-FEATURE_RECORD* g_globalRecord = nullptr;
-
-// Records of the history that are still alive, in stamp order.
 std::vector<FEATURE_RECORD*> HistoryRecords(FEATURE_HISTORY* history) {
   std::vector<FEATURE_RECORD*> out;
   if (history == nullptr) return out;
@@ -118,6 +107,16 @@ std::vector<FEATURE_RECORD*> HistoryRecords(FEATURE_HISTORY* history) {
       out.push_back(r);
   return out;
 }
+
+}  // namespace fb
+}  // namespace Vorn
+
+using Vorn::FEATURE_HISTORY;
+using Vorn::FEATURE_RECORD;
+using namespace Vorn::fb;
+
+namespace {
+FEATURE_RECORD* g_globalRecord = nullptr;
 
 void ToArray(const std::vector<FEATURE_RECORD*>& records, int* count, FEATURE_RECORD*** out) {
   if (count) *count = static_cast<int>(records.size());

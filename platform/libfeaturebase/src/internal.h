@@ -36,6 +36,8 @@ bool IsRef(const void* p, int classId);
 int ResolveKnown(CM_reference* reference);
 // References of the part's history that are still alive, in creation order.
 std::vector<CM_reference*> References(tag_t part);
+// Records of the history that are still alive, in stamp order.
+std::vector<FEATURE_RECORD*> HistoryRecords(FEATURE_HISTORY* history);
 
 // Referenced objects of an object's attributes (tags and one-way or two-way
 // pointers, owned sub-objects followed), each with its attribute and index.

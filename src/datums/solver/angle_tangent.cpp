@@ -119,7 +119,7 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   for (int i = 0; i < 3; ++i) r->root_point[i] = (r->axis_start[i] + r->axis_end[i]) / 2;
   set_linear_angle_frame(r, err);
   const double v = A.cst_value;
-  if (*err == kErrUnsolved) return kSolved;
+  if (*err != 0 && *err != kErrNoTangent) return kSolved;
   if (*err == kErrNoTangent) {
     const int q = static_cast<int>(std::trunc(v)) / 90;
     const bool multiple = std::fabs(v / 90.0 - q) < 1e-5;

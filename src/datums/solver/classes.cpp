@@ -20,6 +20,8 @@
 #include "foundry/journal.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
+#include "reckon/box_curve.h"
+#include "reckon/entity.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/line_face_axis.h"
@@ -137,6 +139,29 @@ tag_t reference_for_class(tag_t tag, int cls) {
       reference = FREF_find_fref_of_face(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
   }
   return reference != nullptr ? OM_ask_object_tag(reference) : NULL_TAG;
+}
+
+// A curve entity whose box is a line: one extent above the length
+// tolerance, or a box thinner than 1e-10 about a curve of some length.
+bool is_straight_curve_entity(tag_t tag) {
+  if (!RM_is_entity(tag)) return false;
+  switch (RM_ask_entity_type(tag)) {
+    case RM_type_line:
+    case RM_type_arc:
+    case RM_type_conic:
+    case 7:
+    case 8:
+    case RM_type_spline:
+      break;
+    default:
+      return false;
+  }
+  OZ_CURVE_struct_s* curve = evcrvu(tag);
+  int count = 0;
+  double box[12], extents[3];
+  const bool boxed = BoxCurve(curve, nullptr, &count, box, extents) == 0;
+  evcrvf(curve);
+  return boxed && (count == 1 || (extents[0] > 0 && 2 * extents[1] < 1e-10));
 }
 
 // A single-face collector stands for its face in the face tests.
@@ -306,8 +331,8 @@ bool is_linear_geometry(tag_t tag, const Record& r) {
     return EREF_is_linear(eref) != 0;
   }
   if (is_solid_edge(tag)) return solver_edge_is_line(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
-  if (is_entity_type(tag, RM_type_datum_axis) || is_entity_type(tag, RM_type_line)) return true;
-  return false;
+  if (is_entity_type(tag, RM_type_datum_axis)) return true;
+  return is_straight_curve_entity(tag);
 }
 
 bool is_planar_geometry(const Slot& slot) {

@@ -8,6 +8,7 @@
 #include "datum_queries.h"
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
+#include "common/datum_units.h"
 #include "common/datum_vec3.h"
 #include "docshape/modl.h"
 #include "document/es.h"
@@ -24,6 +25,7 @@
 #include "scribe/interfaces.h"
 #include "scribe/object_collections.h"
 #include "solver/solver_internal.h"
+#include "vxengine/vx.h"
 
 namespace constr_solver {
 
@@ -107,14 +109,20 @@ void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], doubl
   *err = 0;
   *r1 = *r2 = 0;
   if (is_edge_reference(tag)) {
+    // The feature core's data of the edge, from kernel lengths to the part's.
     auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(tag));
-    if (!EREF_is_solid_eref(eref)) {
-      ask_edge_line(tag, p1, p2, d, err);
-      *kind = 3001;
-      return;
+    int edge = 0;
+    get_edge_ref_data(eref, &edge, kind, p1, p2, d, r1, r2, err);
+    if (*err != 0) return;
+    const datum_units::PartUnits units(eref);
+    units.to_part(p1, 3);
+    units.to_part(r1, 1);
+    if (*kind == VX_CLASS_ellipse) units.to_part(r2, 1);
+    if (*kind != VX_CLASS_circle && *kind != VX_CLASS_ellipse) {
+      // A line or free-form curve: two points and the chord between them.
+      units.to_part(p2, 3);
+      units.to_part(d, 3);
     }
-    ask_edge_line(tag, p1, p2, d, err);
-    *kind = 3001;
     return;
   }
   if (is_entity_type(tag, RM_type_datum_axis)) {

@@ -9,12 +9,14 @@
 #include "datum_plane_face_checks.h"
 #include "datum_vectors.h"
 #include "common/datum_vec3.h"
+#include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/tangent.h"
 #include "solver/solver_internal.h"
+#include "vxengine/vx.h"
 
 namespace constr_solver {
 
@@ -303,13 +305,34 @@ void set_linear_angle_frame(Record* r, int* err) {
     int kind = 0;
     FaceData data;
     ask_face_data(tag, &kind, &data, err);
-    if (*err != 0) return;
-    if (kind != kSurfPlane) {
-      *err = kErrNotPlanar;
-      return;
+    const Slot &s0 = r->cst_data[0], &s1 = r->cst_data[1];
+    if (kind == kSurfCylinder && s0.attr2 == 1 && s0.geom_type == kFace && s1.geom_type == kLinear &&
+        is_face_reference(s0.geom_tag) && is_edge_reference(s1.geom_tag)) {
+      // About an edge of the cylinder: the frame of the face beyond the edge.
+      int face = 0, target = 0, body = 0, edge = 0;
+      FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(s0.geom_tag)), &face,
+                                  &target);
+      if (face == 0) {
+        *err = kErrMissingParent;
+        return;
+      }
+      VX_FACE_ask_body(face, &body);
+      EREF_ask_edge_of_eref_1(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(s1.geom_tag)), 1, body, &edge);
+      if (edge == 0) {
+        *err = kErrNoObject;
+        return;
+      }
+      *err = ask_adjacent_face_direction(face, edge, p, n);
+      if (*err != 0) return;
+    } else {
+      if (*err != 0) return;
+      if (kind != kSurfPlane) {
+        *err = kErrNotPlanar;
+        return;
+      }
+      copy3(data.point, p);
+      copy3(data.direction, n);
     }
-    copy3(data.point, p);
-    copy3(data.direction, n);
   } else {
     double m[9];
     ask_plane_object_data(tag, p, n, m, err);

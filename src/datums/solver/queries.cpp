@@ -22,6 +22,7 @@
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -244,11 +245,44 @@ bool closest_point_on_face(tag_t face, const double p[3], double q[3]) {
   return true;
 }
 
+int ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]) {
+  int n = 0;
+  Vorn::PoolArray<int> faces;
+  if (VX_EDGE_ask_faces(edge, &n, faces.out()) != 0 || n != 2 || (faces[0] != face && faces[1] != face))
+    return kErrNoObject;
+  const int adjacent = faces[0] == face ? faces[1] : faces[0];
+  const tag_t entity = pxlook(adjacent);
+  if (entity == NULL_TAG) return kErrNoObject;
+  const datum_units::PartUnits units(entity);
+  double mid[3], normal[3];
+  if (PX_face_ask_normal_at_midpoint(entity, mid, normal, nullptr) != 0) return kErrNoObject;
+  Vorn::PoolArray<int> fins;
+  if (VX_EDGE_ask_fins(edge, &n, fins.out()) != 0) return kErrNoObject;
+  for (int i = 0; i < n; ++i) {
+    int on = 0, curve = 0;
+    VX_INTERVAL_s interval;
+    logical sense = true;
+    VX_VECTOR_s point, tangent;
+    if (VX_FIN_ask_face(fins[i], &on) != 0 || on != adjacent) continue;
+    if (VX_FIN_ask_geometry(fins[i], true, &curve, nullptr, nullptr, &interval, &sense) != 0 ||
+        VX_CURVE_eval_with_tangent(curve, interval.low, &point, &tangent) != 0)
+      return kErrNoObject;
+    p[0] = point.x, p[1] = point.y, p[2] = point.z;
+    units.to_part(p, 3);
+    double t[3] = {tangent.x, tangent.y, tangent.z};
+    if (!sense)
+      for (double& c : t) c = -c;
+    datum_vec3::cross(t, normal, v);
+    return 0;
+  }
+  return kErrNoObject;
+}
+
 void ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err) {
   Vorn::EDGE_REFERENCE* eref = eref_of(tag);
   for (int i = 0; i < 3; ++i) p1[i] = p2[i] = d[i] = 0;
   *err = 0;
-  if (eref == nullptr) {
+  if (eref == nullptr || EREF_ask_suppressed_edge(eref)) {
     *err = 670178;
     return;
   }

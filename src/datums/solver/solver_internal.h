@@ -182,6 +182,10 @@ bool is_face_like(tag_t tag);
 void resolve_face_collectors(Record* r, int* err);
 bool ask_point_on_face(double p[3], tag_t face, int* err);
 bool closest_point_on_face(tag_t face, const double p[3], double q[3]);
+// Of the two faces of a kernel edge, the one that is not the kernel face:
+// the start of the edge's fin on it (part units) and v = the fin's tangent
+// crossed with that face's surface normal at its middle. 0, or 670305.
+int ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]);
 void ask_edge_line(tag_t eref, double p1[3], double p2[3], double d[3], int* err);
 void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]);
 // Point and unit direction of a direction object; false when the tag is none.

@@ -463,6 +463,21 @@ TEST_F(SolverFaces, AngleToAFaceAboutOneOfItsEdges) {
     const double normal[3] = {n.x, n.y, n.z};
     expect_vec(normal, k.normal, 1e-9);
   }
+  // A round face is no plane to turn from: its error ends the routine.
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_data_t round = Record({OM_ask_object_tag(cyl.face("side")), OM_ask_object_tag(cyl.edge("seam"))});
+  round.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+  round.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
+  round.cst_data[0].cst_value = 30;
+  round.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
+  round.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
+  round.method_type = 20;
+  Vorn::Math::Point3 o;
+  Vorn::Math::Vector3 n;
+  MTX3_s m;
+  int err = -1;
+  CONSTR_MNGMT_plane_evaluate(&round, &o, &n, &m, &err);
+  EXPECT_EQ(err, 670321);
 }
 
 }  // namespace

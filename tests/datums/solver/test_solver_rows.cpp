@@ -12,6 +12,8 @@
 #include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -23,6 +25,7 @@
 #include "shapes/point.h"
 #include "shapes/scalar.h"
 #include "shapes/xform.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
 
 namespace {
 
@@ -351,6 +354,44 @@ TEST_F(SolverRows, AxisRows) {
   x = SolveAxis(&plane, false);
   EXPECT_EQ(x.error, 670309);
   EXPECT_EQ(x.status, 0);
+}
+
+TEST_F(SolverRows, EdgesOfASuppressedFeatureAreRefused) {
+  // The block's feature and a datum axis feature: while one is suppressed, its
+  // edge is no line to solve with (670178), and it is one again afterwards.
+  Vorn::FEATURE_RECORD* maker = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &maker), 0);
+  FREC_set_body_eid(maker, block.body_entity);
+  ASSERT_EQ(CM_include_frec(maker, false), 0);
+  Vorn::FEATURE_RECORD* axis_feature = nullptr;
+  const double s[3] = {0, 0, 0}, e[3] = {0, 0, 7};
+  Vorn::EDGE_REFERENCE* axis =
+      fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, s, e, &axis_feature);
+  struct Case {
+    const char* what;
+    tag_t geometry;
+    Vorn::FEATURE_RECORD* feature;
+  } cases[] = {
+      {"solid edge", Edge("top front"), maker},
+      {"datum axis", OM_ask_object_tag(axis), axis_feature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int suppressed : {0, 1, 0}) {
+      SCOPED_TRACE(suppressed);
+      SUP_set_suppress_frec(c.feature, suppressed);
+      const int want = suppressed ? 670178 : 0;
+      Vorn::Math::Point3 a, b;
+      Vorn::Math::Vector3 d;
+      int kind = 0, err = -1;
+      CONSTR_MNGMT__get_linear_geometry(c.geometry, &a, &b, &d, &kind, &err);
+      EXPECT_EQ(err, want);
+      // The plane through the line (method 2) reads the edge's line.
+      CONSTR_MNGMT_data_t through = Record({c.geometry});
+      through.method_type = 2;
+      EXPECT_EQ(SolvePlane(&through).error, want);
+    }
+  }
 }
 
 TEST_F(SolverRows, ListsFiltersAndRefusals) {

@@ -19,6 +19,8 @@
 #include "foundry/errors.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
+#include "reckon/bcurve.h"
+#include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "shapes/line_face_axis.h"
 
@@ -131,6 +133,39 @@ TEST_F(SolverRules, SingleLineAlternatesLeaveOutFaceAxes) {
       EXPECT_EQ(alternates[0].cst_data[0].cst_attribute, 1) << c.what;
       EXPECT_EQ(alternates[0].method_type, 2) << c.what;
     }
+  }
+}
+
+TEST_F(SolverRules, CurvesWhoseBoxIsALineAreLinear) {
+  // Cubic splines through poles along x (unevenly spaced), bowed out in y,
+  // and straight but shorter than the length tolerance; a quarter arc.
+  auto spline = [&](double scale, double bow) {
+    double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    double poles[16] = {0, 0, 0, 1, 10 * scale, bow, 0, 1, 30 * scale, bow, 0, 1, 40 * scale, 0, 0, 1};
+    BCURVE_DATA data = {4, 4, 0, 1, 0, knots, poles};
+    return SPLINE__create(part, &data);
+  };
+  const double arc[6] = {0, M_PI / 2, 0, 0, 0, 10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  struct Case {
+    const char* what;
+    tag_t curve;
+    int valid;   // CONSTR_MNGMT_is_valid_linear_curve
+    int method;  // "on the object" keeps 2 for a line; a curve is a path (21)
+  } cases[] = {
+      {"straight spline", spline(1, 0), 3, 2},
+      {"straight spline of 4e-7", spline(1e-8, 0), 3, 2},
+      {"bowed spline", spline(1, 5), 0, 21},
+      {"spline bowed by 1e-9", spline(1, 1e-9), 3, 2},
+      {"arc", ARC__create(part, 1, arc, frame), 0, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.curve, NULL_TAG);
+    CONSTR_MNGMT_data_t data = Record({c.curve});
+    EXPECT_EQ(CONSTR_MNGMT_is_valid_linear_curve(c.curve, &data), c.valid);
+    data.method_type = 2;
+    CONSTR_MNGMT_plane_ask_constraint(&data);
+    EXPECT_EQ(data.method_type, c.method);
   }
 }
 

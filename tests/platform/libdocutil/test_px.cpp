@@ -114,6 +114,49 @@ TEST_F(Px, FacesOfTwoBodies) {
   EXPECT_EQ(PX_int_face_and_face(cyl.face("side"), 0, 0, nullptr, &n, &list), VX_ERROR_wrong_class);
 }
 
+TEST_F(Px, NormalAtTheMiddleOfAFace) {
+  // The surface's normal at the middle of the face's parameter box; with the
+  // sense applied it points out of the solid.
+  const auto block = fixtures::make_block(100, 60, 40);
+  const auto cyl = fixtures::make_cylinder(5, 20);
+  auto entity = [&](int kernel_face) {
+    tag_t e = 0;
+    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel_face), 2, &e), 0);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    tag_t face;
+    double point[3], outward[3];
+  } cases[] = {
+      {"top", entity(block.face("top")), {50, 30, 40}, {0, 0, 1}},
+      {"bottom", entity(block.face("bottom")), {50, 30, 0}, {0, 0, -1}},
+      {"front", entity(block.face("front")), {50, 0, 20}, {0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double p[3], n[3];
+    logical reversed = true;
+    ASSERT_EQ(PX_face_ask_normal_at_midpoint(c.face, p, n, &reversed), 0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(p[i], c.point[i], 1e-9) << i;
+      EXPECT_NEAR(reversed ? -n[i] : n[i], c.outward[i], 1e-12) << i;
+    }
+  }
+  double p[3], n[3];
+  ASSERT_EQ(PX_face_ask_normal_at_midpoint(entity(cyl.face("side")), p, n, nullptr), 0);
+  EXPECT_NEAR(std::hypot(p[0], p[1]), 5, 1e-9);
+  EXPECT_NEAR(p[2], 10, 1e-9);
+  EXPECT_NEAR(std::fabs(n[0] * p[0] + n[1] * p[1]), 5, 1e-9);  // radial, unit
+  EXPECT_NEAR(n[2], 0, 1e-12);
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(p, &point), 0);
+  EXPECT_EQ(PX_face_ask_normal_at_midpoint(point, p, n, nullptr), PX_ERR_no_face);
+  EXPECT_EQ(PX_face_ask_normal_at_midpoint(0, p, n, nullptr), PX_ERR_no_face);
+  int del[2] = {block.body, cyl.body};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
 TEST_F(Px, ModelCurves) {
   VX_LINE_sf_s sf{{0.001, 0.002, 0.003}, {1, 0, 0}};
   int kernel_line = 0;

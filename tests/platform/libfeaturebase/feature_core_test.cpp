@@ -480,6 +480,55 @@ TEST_F(FeatureCore, PointSelectorsOfLineCircleAndDatumAxis) {
   }
 }
 
+// An edge is suppressed with a feature whose body holds it; a datum axis's
+// reference with the feature whose body is the axis.
+TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  fixtures::ReferencedBody loose = fixtures::reference_body(fixtures::make_block(5, 5, 5));
+  auto included = [&](tag_t body) {
+    FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(FREC_create_frec(part, &r), 0);
+    FREC_set_body_eid(r, body);
+    EXPECT_EQ(CM_include_frec(r, false), 0);
+    return r;
+  };
+  FEATURE_RECORD* maker = included(block.body_entity);
+  FEATURE_RECORD* other = included(loose.body_entity);
+  const double start[3] = {1, 2, 3}, end[3] = {11, 2, 3};
+  FEATURE_RECORD* axisRecord = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &axisRecord), 0);
+  const tag_t axisEntity = DAXIS_create_doubles(OM_ask_object_tag(axisRecord), 1, start, end);
+  ASSERT_NE(axisEntity, 0u);
+  FREC_set_body_eid(axisRecord, axisEntity);
+  ASSERT_EQ(CM_include_frec(axisRecord, false), 0);
+  EDGE_REFERENCE* axis = EREF_create_daxis_eref(axisRecord);
+  ASSERT_NE(axis, nullptr);
+
+  EDGE_REFERENCE* edge = block.edge("top front");
+  EDGE_REFERENCE* loose_edge = loose.edge("top front");
+  struct Case {
+    const char* what;
+    FEATURE_RECORD* suppressed;
+    bool edge, loose_edge, axis;
+  } cases[] = {
+      {"nothing suppressed", nullptr, false, false, false},
+      {"the body's feature", maker, true, false, false},
+      {"another body's feature", other, false, true, false},
+      {"the datum axis feature", axisRecord, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.suppressed) SUP_set_suppress_frec(c.suppressed, 1);
+    EXPECT_EQ(EREF_ask_suppressed_edge(edge) != 0, c.edge);
+    EXPECT_EQ(EREF_ask_suppressed_edge(block.edge("bottom left")) != 0, c.edge);
+    EXPECT_EQ(EREF_ask_suppressed_edge(loose_edge) != 0, c.loose_edge);
+    EXPECT_EQ(EREF_ask_suppressed_edge(axis) != 0, c.axis);
+    if (c.suppressed) SUP_set_suppress_frec(c.suppressed, 0);
+  }
+  EXPECT_FALSE(EREF_ask_suppressed_edge(nullptr));
+  EXPECT_FALSE(EREF_ask_suppressed_edge(reinterpret_cast<EDGE_REFERENCE*>(block.face("top"))));
+}
+
 TEST_F(FeatureCore, DatumReferencesBelongToTheirEntity) {
   FEATURE_RECORD* rec = nullptr;
   ASSERT_EQ(create_feature_record(81, 0, 0, &rec), 0);

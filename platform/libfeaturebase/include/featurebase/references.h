@@ -145,6 +145,10 @@ logical FREF_is_planer(Vorn::FACE_REFERENCE* fref);
 logical EREF_is_linear(Vorn::EDGE_REFERENCE* eref);
 // The owning feature of the reference is suppressed.
 logical SUP_ask_fref_suppressed(Vorn::FACE_REFERENCE* fref);
+// The edge belongs to the body of a suppressed feature of the reference's
+// part; the reference of a datum axis: the axis entity's feature is
+// suppressed.
+logical EREF_ask_suppressed_edge(Vorn::EDGE_REFERENCE* eref);
 // Logs the reference for undo and deletes it.
 void EREF_delete_eref(Vorn::EDGE_REFERENCE* eref);
 
