@@ -117,7 +117,7 @@ struct Side {
 
 Side SideOf(System& s, tag_t t) {
   Side side;
-  if (const VertexRef* v = VertexOf(t)) {
+  if (const Vertex* v = VertexOf(t)) {
     for (size_t i = 0; i < s.geoms.size(); ++i)
       if (s.geoms[i].entity == v->geom) side.geom = static_cast<int>(i), side.vertex = v->index;
     return side;
@@ -432,7 +432,7 @@ int Rank(std::vector<double> A, int n) {
 // The vertex a tangent binds: the free end vertex nearest its help point.
 void BindTangents(System& s, Problem& p) {
   std::vector<std::vector<bool>> taken(s.geoms.size());
-  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertices.size(), false);
+  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertexCount, false);
   for (size_t k = 0; k < s.cons.size(); ++k) {
     const Con& c = s.cons[k];
     if (c.type != CS2_CON_coincident) continue;
@@ -451,7 +451,7 @@ void BindTangents(System& s, Problem& p) {
     int best = -1;
     double bestD = 1e300;
     const int first = g.kind == Kind::arc ? 1 : 0;
-    for (int v = first; v < static_cast<int>(g.vertices.size()); ++v) {
+    for (int v = first; v < g.vertexCount; ++v) {
       if (taken[cv.geom][v]) continue;
       double P[2];
       VertexPoint(g, v, P);
@@ -487,7 +487,7 @@ void InitialiseParameters(System& s, Problem& p, std::vector<double>& x) {
       if (o.kind == Kind::arc && other.vertex < 0 && c.bound < 0) {
         seed[0] = o.c[0], seed[1] = o.c[1];
       } else {
-        VertexPoint(o, std::min<int>(v, static_cast<int>(o.vertices.size()) - 1), seed);
+        VertexPoint(o, std::min<int>(v, o.vertexCount - 1), seed);
       }
     }
     x[off] = NearestParameter(s, g, seed);
