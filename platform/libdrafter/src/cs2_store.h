@@ -2,6 +2,7 @@
 // The state of the constraint systems: geometry in frame coordinates, the
 // vertices and constraints, and the solve over them.
 
+#include <cmath>
 #include <vector>
 
 #include "drafter/cs2.h"
@@ -77,8 +78,28 @@ System* SystemOf(tag_t cs);
 Geom* GeomOf(System* s, tag_t entity);
 // The live vertex of a tag in any system, and that system.
 const Vertex* VertexOf(tag_t vertex, System** system = nullptr);
-// 2D position of a vertex.
-void VertexPoint(const Shape& g, int index, double out[2]);
+// 2D position of a vertex (inline: every residual of a solve asks it).
+inline void VertexPoint(const Shape& g, int index, double out[2]) {
+  switch (g.kind) {
+    case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
+    case Kind::line:
+      out[0] = index == 0 ? g.a[0] : g.b[0];
+      out[1] = index == 0 ? g.a[1] : g.b[1];
+      return;
+    case Kind::arc: {
+      if (index == 0) {
+        out[0] = g.c[0], out[1] = g.c[1];
+        return;
+      }
+      const double t = index == 1 ? g.ts : g.te;
+      out[0] = g.c[0] + g.r * std::cos(t);
+      out[1] = g.c[1] + g.r * std::sin(t);
+      return;
+    }
+    default: out[0] = out[1] = 0.0;
+  }
+}
+
 // Frame coordinates of a model point and back.
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]);
 void ToModel(const CS2_csys_t& f, const double p[2], double out[3]);
@@ -87,8 +108,6 @@ void ToModel(const CS2_csys_t& f, const double p[2], double out[3]);
 // its point. Writes each constraint's status and each geometry's status.
 // Returns true when every constraint holds within the linear tolerance.
 bool Solve(System& s);
-// Degrees of freedom left on the free geometry of the last solve (rank deficit).
-int FreedomOf(System& s, const Geom& g);
 
 }  // namespace Drafter
 }  // namespace Vorn

@@ -218,27 +218,6 @@ const Vertex* VertexOf(tag_t vertex, System** system) {
   return nullptr;
 }
 
-void VertexPoint(const Shape& g, int index, double out[2]) {
-  switch (g.kind) {
-    case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
-    case Kind::line:
-      out[0] = index == 0 ? g.a[0] : g.b[0];
-      out[1] = index == 0 ? g.a[1] : g.b[1];
-      return;
-    case Kind::arc: {
-      if (index == 0) {
-        out[0] = g.c[0], out[1] = g.c[1];
-        return;
-      }
-      const double t = index == 1 ? g.ts : g.te;
-      out[0] = g.c[0] + g.r * std::cos(t);
-      out[1] = g.c[1] + g.r * std::sin(t);
-      return;
-    }
-    default: out[0] = out[1] = 0.0;
-  }
-}
-
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
   const double u = Dot(d, f.x), v = Dot(d, f.y);
