@@ -381,15 +381,10 @@ bool SolveDense(std::vector<double>& A, std::vector<double> g, int n, std::vecto
   return true;
 }
 
-// Buffers of the steps of a solve; one set serves every solve in turn.
+// Buffers of the steps of one solve, reused from iteration to iteration.
 struct Work {
   std::vector<double> f, J, A, g, B, d, xn, fn, xp, L, column;
 };
-
-Work& Buffers() {
-  static Work work;
-  return work;
-}
 
 // The Jacobian of the residuals by central differences, m rows of x.size()
 // values. A residual changes only with the unknowns its constraint reads,
@@ -623,7 +618,7 @@ bool Solve(System& s) {
   for (size_t i = 0; i < s.geoms.size(); ++i)
     if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &x[p.layout.geomOffset[i]]);
   InitialiseParameters(s, p, x);
-  Work& w = Buffers();
+  Work w;
   if (s.dragActive) {
     p.drag = true;
     Minimise(p, x, w);
