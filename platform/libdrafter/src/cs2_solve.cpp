@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "cs2_store.h"
@@ -117,7 +116,7 @@ struct Side {
 
 Side SideOf(System& s, tag_t t) {
   Side side;
-  if (const VertexRef* v = VertexOf(t)) {
+  if (const Vertex* v = VertexOf(t)) {
     for (size_t i = 0; i < s.geoms.size(); ++i)
       if (s.geoms[i].entity == v->geom) side.geom = static_cast<int>(i), side.vertex = v->index;
     return side;
@@ -135,6 +134,10 @@ struct Problem {
   Layout layout;
   std::vector<Side> a, b;  // per constraint
   bool drag = false;
+  mutable struct {
+    int geom = -1;
+    double t = 0.0, P[2] = {}, D[2] = {};
+  } last;
 
   explicit Problem(System& system) : s(system) {
     int n = 0;
@@ -163,29 +166,42 @@ struct Problem {
     return false;
   }
 
+  // CurveAt for geometry i as it stands, g. A fixed geometry keeps the last
+  // answer for the same parameter: differencing along the other unknowns of
+  // a constraint asks for it again and again.
+  void At(int i, const Shape& g, double t, double P[2], double D[2]) const {
+    if (FreeGeom(i)) return CurveAt(s, g, t, P, D);
+    if (last.geom != i || std::memcmp(&last.t, &t, sizeof t) != 0) {
+      CurveAt(s, g, t, last.P, last.D);
+      last.geom = i, last.t = t;
+    }
+    P[0] = last.P[0], P[1] = last.P[1], D[0] = last.D[0], D[1] = last.D[1];
+  }
+
   void PointOf(const std::vector<double>& x, const Side& side, double P[2]) const {
     const Shape g = Current(s, layout, side.geom, x);
     VertexPoint(g, side.vertex, P);
   }
 
-  // Residuals of one constraint appended to out.
-  void Residuals(const std::vector<double>& x, size_t k, std::vector<double>& out) const {
+  // Residuals of one constraint into out (at most 3); their count.
+  int Residuals(const std::vector<double>& x, size_t k, double* out) const {
     const Con& c = s.cons[k];
     const Side& sa = a[k];
     const Side& sb = b[k];
-    if (sa.geom < 0 || (c.type != CS2_CON_radius && c.type != CS2_CON_diameter && sb.geom < 0)) return;
+    if (sa.geom < 0 || (c.type != CS2_CON_radius && c.type != CS2_CON_diameter && sb.geom < 0)) return 0;
     const double t = c.hasS ? x[layout.conOffset[k]] : 0.0;
+    int count = 0;
     switch (c.type) {
       case CS2_CON_fixed:
-        return;
+        return count;
       case CS2_CON_coincident: {
         if (PointLike(sa) && PointLike(sb)) {
           double P[2], Q[2];
           PointOf(x, sa, P);
           PointOf(x, sb, Q);
-          out.push_back(P[0] - Q[0]);
-          out.push_back(P[1] - Q[1]);
-          return;
+          out[count++] = P[0] - Q[0];
+          out[count++] = P[1] - Q[1];
+          return count;
         }
         const Side& pt = PointLike(sa) ? sa : sb;
         const Side& cv = PointLike(sa) ? sb : sa;
@@ -194,25 +210,25 @@ struct Problem {
         const Shape g = Current(s, layout, cv.geom, x);
         if (!FreeGeom(cv.geom)) {
           double O[2], D[2];
-          CurveAt(s, g, t, O, D);
-          out.push_back(P[0] - O[0]);
-          out.push_back(P[1] - O[1]);
+          At(cv.geom, g, t, O, D);
+          out[count++] = P[0] - O[0];
+          out[count++] = P[1] - O[1];
         } else if (g.kind == Kind::line) {
           const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
           const double w[2] = {P[0] - g.a[0], P[1] - g.a[1]};
           const double n = Norm2(d);
-          out.push_back(n > 0.0 ? Cross2(d, w) / n : Norm2(w));
+          out[count++] = n > 0.0 ? Cross2(d, w) / n : Norm2(w);
         } else if (g.kind == Kind::arc) {
           const double w[2] = {P[0] - g.c[0], P[1] - g.c[1]};
-          out.push_back(Norm2(w) - g.r);
+          out[count++] = Norm2(w) - g.r;
         }
-        return;
+        return count;
       }
       case CS2_CON_tangent: {
         const Shape curve = Current(s, layout, sa.geom, x);
         const Shape object = Current(s, layout, sb.geom, x);
         double O[2], D[2];
-        CurveAt(s, object, t, O, D);
+        At(sb.geom, object, t, O, D);
         const double nd = Norm2(D);
         if (curve.kind == Kind::line) {
           const double d[2] = {curve.b[0] - curve.a[0], curve.b[1] - curve.a[1]};
@@ -220,35 +236,35 @@ struct Problem {
           if (c.bound >= 0) {
             double V[2];
             VertexPoint(curve, c.bound, V);
-            out.push_back(V[0] - O[0]);
-            out.push_back(V[1] - O[1]);
+            out[count++] = V[0] - O[0];
+            out[count++] = V[1] - O[1];
           } else {
             const double w[2] = {O[0] - curve.a[0], O[1] - curve.a[1]};
-            out.push_back(n > 0.0 ? Cross2(d, w) / n : Norm2(w));
+            out[count++] = n > 0.0 ? Cross2(d, w) / n : Norm2(w);
           }
-          out.push_back(n > 0.0 && nd > 0.0 ? Cross2(d, D) / (n * nd) : 0.0);
+          out[count++] = n > 0.0 && nd > 0.0 ? Cross2(d, D) / (n * nd) : 0.0;
         } else if (curve.kind == Kind::arc) {
           if (c.bound >= 0) {
             double V[2];
             VertexPoint(curve, c.bound, V);
-            out.push_back(V[0] - O[0]);
-            out.push_back(V[1] - O[1]);
+            out[count++] = V[0] - O[0];
+            out[count++] = V[1] - O[1];
             const double w[2] = {V[0] - curve.c[0], V[1] - curve.c[1]};
-            out.push_back(nd > 0.0 && curve.r != 0.0 ? Dot2(w, D) / (std::fabs(curve.r) * nd) : 0.0);
+            out[count++] = nd > 0.0 && curve.r != 0.0 ? Dot2(w, D) / (std::fabs(curve.r) * nd) : 0.0;
           } else {
             const double w[2] = {O[0] - curve.c[0], O[1] - curve.c[1]};
             const double nw = Norm2(w);
-            out.push_back(nw - curve.r);
-            out.push_back(nw > 0.0 && nd > 0.0 ? Dot2(w, D) / (nw * nd) : 0.0);
+            out[count++] = nw - curve.r;
+            out[count++] = nw > 0.0 && nd > 0.0 ? Dot2(w, D) / (nw * nd) : 0.0;
           }
         }
-        return;
+        return count;
       }
       case CS2_CON_radius:
       case CS2_CON_diameter: {
         const Shape g = Current(s, layout, sa.geom, x);
-        out.push_back((c.type == CS2_CON_diameter ? 2.0 : 1.0) * g.r - c.value);
-        return;
+        out[count++] = (c.type == CS2_CON_diameter ? 2.0 : 1.0) * g.r - c.value;
+        return count;
       }
       case CS2_CON_parallel:
       case CS2_CON_angle: {
@@ -258,38 +274,70 @@ struct Problem {
         const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
         const double n = Norm2(dO) * Norm2(dC);
         if (!(n > 0.0)) {
-          out.push_back(0.0);
-          return;
+          out[count++] = 0.0;
+          return count;
         }
         if (c.type == CS2_CON_parallel) {
-          out.push_back(Cross2(dO, dC) / n);
+          out[count++] = Cross2(dO, dC) / n;
         } else {
           const double angle = c.value * M_PI / 180.0;
-          out.push_back((Cross2(dO, dC) * std::cos(angle) - Dot2(dO, dC) * std::sin(angle)) / n);
+          out[count++] = (Cross2(dO, dC) * std::cos(angle) - Dot2(dO, dC) * std::sin(angle)) / n;
         }
-        return;
+        return count;
       }
       default:
-        return;
+        return count;
     }
+  }
+
+  // The unknowns of the dragged point while a drag pulls it; -1 otherwise.
+  int DragOffset() const {
+    if (!drag || !s.dragActive) return -1;
+    for (size_t i = 0; i < s.geoms.size(); ++i)
+      if (s.geoms[i].entity == s.dragging && layout.geomOffset[i] >= 0) return layout.geomOffset[i];
+    return -1;
   }
 
   // Every residual for x into out (its storage reused).
   void All(const std::vector<double>& x, std::vector<double>& out) const {
     out.clear();
-    for (size_t k = 0; k < s.cons.size(); ++k) Residuals(x, k, out);
-    if (drag && s.dragActive) {
-      for (size_t i = 0; i < s.geoms.size(); ++i)
-        if (s.geoms[i].entity == s.dragging && layout.geomOffset[i] >= 0) {
-          out.push_back(x[layout.geomOffset[i]] - s.dragTarget[0]);
-          out.push_back(x[layout.geomOffset[i] + 1] - s.dragTarget[1]);
-        }
+    double r[3];
+    for (size_t k = 0; k < s.cons.size(); ++k) {
+      const int count = Residuals(x, k, r);
+      out.insert(out.end(), r, r + count);
+    }
+    if (const int off = DragOffset(); off >= 0) {
+      out.push_back(x[off] - s.dragTarget[0]);
+      out.push_back(x[off + 1] - s.dragTarget[1]);
     }
   }
-  std::vector<double> All(const std::vector<double>& x) const {
-    std::vector<double> out;
-    All(x, out);
-    return out;
+
+  // The unknowns the residuals of constraint k read, each once: a side that
+  // is a vertex reads that vertex's unknowns in a coincidence, any other side
+  // its geometry's; then the contact parameter.
+  int Columns(size_t k, int* out) const {
+    const Con& c = s.cons[k];
+    int count = 0;
+    auto add = [&](int column) {
+      if (std::find(out, out + count, column) == out + count) out[count++] = column;
+    };
+    for (const Side* side : {&a[k], &b[k]}) {
+      if (!FreeGeom(side->geom)) continue;
+      const Geom& g = s.geoms[side->geom];
+      const int off = layout.geomOffset[side->geom];
+      if (c.type == CS2_CON_coincident && side->vertex >= 0) {
+        if (g.kind == Kind::line && side->vertex == 1) {
+          add(off + 2), add(off + 3);  // a line's end
+        } else {
+          add(off), add(off + 1);  // a point, a line's start, an arc's centre
+          if (g.kind == Kind::arc && side->vertex > 0) add(off + 2), add(off + (side->vertex == 1 ? 3 : 4));
+        }
+      } else {
+        for (int i = 0; i < Width(g); ++i) add(off + i);
+      }
+    }
+    if (c.hasS) add(layout.conOffset[k]);
+    return count;
   }
 };
 
@@ -333,44 +381,75 @@ bool SolveDense(std::vector<double>& A, std::vector<double> g, int n, std::vecto
   return true;
 }
 
-std::vector<double> Jacobian(const Problem& p, const std::vector<double>& x, size_t m) {
-  const int n = static_cast<int>(x.size());
-  std::vector<double> J(m * n, 0.0);
-  std::vector<double> xp = x, fp, fm;
-  fp.reserve(m), fm.reserve(m);
-  for (int j = 0; j < n; ++j) {
-    const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
-    xp[j] = x[j] + h;
-    p.All(xp, fp);
-    xp[j] = x[j] - h;
-    p.All(xp, fm);
-    xp[j] = x[j];
-    for (size_t i = 0; i < m && i < fp.size() && i < fm.size(); ++i) J[i * n + j] = (fp[i] - fm[i]) / (2 * h);
+// Buffers of the steps of one solve, reused from iteration to iteration.
+struct Work {
+  std::vector<double> f, J, A, g, B, d, xn, fn, xp, L, column;
+};
+
+// The Jacobian of the residuals by central differences, m rows of x.size()
+// values. A residual changes only with the unknowns its constraint reads,
+// so each constraint is differenced along those alone; every other entry is
+// the zero a difference along it gives.
+void Jacobian(const Problem& p, const std::vector<double>& x, size_t m, std::vector<double>& J,
+              std::vector<double>& xp) {
+  const size_t n = x.size();
+  J.assign(m * n, 0.0);
+  xp = x;
+  size_t row = 0;
+  int columns[11];
+  double fp[3], fm[3];
+  for (size_t k = 0; k < p.s.cons.size() && row < m; ++k) {
+    const int count = p.Residuals(x, k, fp);
+    if (count == 0) continue;
+    const int used = p.Columns(k, columns);
+    for (int c = 0; c < used; ++c) {
+      const int j = columns[c];
+      const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
+      xp[j] = x[j] + h;
+      p.Residuals(xp, k, fp);
+      xp[j] = x[j] - h;
+      p.Residuals(xp, k, fm);
+      xp[j] = x[j];
+      for (int e = 0; e < count && row + e < m; ++e) J[(row + e) * n + j] = (fp[e] - fm[e]) / (2 * h);
+    }
+    row += count;
   }
-  return J;
+  if (const int off = p.DragOffset(); off >= 0) {
+    for (int i = 0; i < 2 && row < m; ++i, ++row) {
+      const int j = off + i;
+      const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
+      J[row * n + j] = ((x[j] + h - p.s.dragTarget[i]) - (x[j] - h - p.s.dragTarget[i])) / (2 * h);
+    }
+  }
+}
+
+// J^T J of an m x n Jacobian into A.
+void Normal(const std::vector<double>& J, size_t m, int n, std::vector<double>& A) {
+  A.assign(static_cast<size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double v = 0.0;
+      for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
+      A[i * n + j] = v;
+    }
 }
 
 // Levenberg-Marquardt from x; the damping keeps steps short, so an
 // under-defined system stays near where it started.
-void Minimise(const Problem& p, std::vector<double>& x) {
+void Minimise(const Problem& p, std::vector<double>& x, Work& w) {
   const int n = static_cast<int>(x.size());
   if (n == 0) return;
   double lambda = 1e-6;
-  std::vector<double> f = p.All(x);
-  std::vector<double> B, d, xn, fn;
+  std::vector<double>&f = w.f, &A = w.A, &g = w.g, &B = w.B, &d = w.d, &xn = w.xn, &fn = w.fn;
+  p.All(x, f);
   double cost = SumSq(f);
   for (int iter = 0; iter < 200 && MaxAbs(f) > 1e-13; ++iter) {
     const size_t m = f.size();
-    std::vector<double> J = Jacobian(p, x, m);
-    std::vector<double> A(n * n, 0.0), g(n, 0.0);
+    Jacobian(p, x, m, w.J, w.xp);
+    Normal(w.J, m, n, A);
+    g.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        double v = 0.0;
-        for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
-        A[i * n + j] = v;
-      }
-    for (int i = 0; i < n; ++i)
-      for (size_t k = 0; k < m; ++k) g[i] -= J[k * n + i] * f[k];
+      for (size_t k = 0; k < m; ++k) g[i] -= w.J[k * n + i] * f[k];
     bool improved = false;
     while (lambda < 1e12) {
       B = A;
@@ -393,6 +472,40 @@ void Minimise(const Problem& p, std::vector<double>& x) {
     }
     if (!improved) break;
   }
+}
+
+// Whether J^T J (A, n x n) surely has full rank as Rank counts it: its
+// smallest eigenvalue, at least 1 / |L^-1|^2 for its Cholesky factor L,
+// stands far above the share of its largest (at most |A|) that Rank takes
+// for zero, and above what rounding moves Rank's eigenvalues by. Without a
+// factor, or nearer that share, the answer is no.
+bool SurelyFullRank(const std::vector<double>& A, int n, std::vector<double>& L, std::vector<double>& column) {
+  L.assign(static_cast<size_t>(n) * n, 0.0);
+  double size = 0.0;
+  for (int i = 0; i < n * n; ++i) size += A[i] * A[i];
+  size = std::sqrt(size);
+  for (int j = 0; j < n; ++j) {
+    double d = A[j * n + j];
+    for (int k = 0; k < j; ++k) d -= L[j * n + k] * L[j * n + k];
+    if (!(d > 0.0)) return false;
+    L[j * n + j] = std::sqrt(d);
+    for (int i = j + 1; i < n; ++i) {
+      double v = A[i * n + j];
+      for (int k = 0; k < j; ++k) v -= L[i * n + k] * L[j * n + k];
+      L[i * n + j] = v / L[j * n + j];
+    }
+  }
+  // The squares of L^-1, a column at a time by forward substitution.
+  double inverse = 0.0;
+  column.assign(n, 0.0);
+  for (int c = 0; c < n; ++c)
+    for (int i = c; i < n; ++i) {
+      double v = i == c ? 1.0 : 0.0;
+      for (int k = c; k < i; ++k) v -= L[i * n + k] * column[k];
+      column[i] = v / L[i * n + i];
+      inverse += column[i] * column[i];
+    }
+  return std::isfinite(inverse) && 1.0 / inverse > 1e-12 * size;
 }
 
 // Rank of J by the eigenvalues of J^T J (cyclic Jacobi rotations).
@@ -432,7 +545,7 @@ int Rank(std::vector<double> A, int n) {
 // The vertex a tangent binds: the free end vertex nearest its help point.
 void BindTangents(System& s, Problem& p) {
   std::vector<std::vector<bool>> taken(s.geoms.size());
-  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertices.size(), false);
+  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertexCount, false);
   for (size_t k = 0; k < s.cons.size(); ++k) {
     const Con& c = s.cons[k];
     if (c.type != CS2_CON_coincident) continue;
@@ -451,7 +564,7 @@ void BindTangents(System& s, Problem& p) {
     int best = -1;
     double bestD = 1e300;
     const int first = g.kind == Kind::arc ? 1 : 0;
-    for (int v = first; v < static_cast<int>(g.vertices.size()); ++v) {
+    for (int v = first; v < g.vertexCount; ++v) {
       if (taken[cv.geom][v]) continue;
       double P[2];
       VertexPoint(g, v, P);
@@ -487,7 +600,7 @@ void InitialiseParameters(System& s, Problem& p, std::vector<double>& x) {
       if (o.kind == Kind::arc && other.vertex < 0 && c.bound < 0) {
         seed[0] = o.c[0], seed[1] = o.c[1];
       } else {
-        VertexPoint(o, std::min<int>(v, static_cast<int>(o.vertices.size()) - 1), seed);
+        VertexPoint(o, std::min<int>(v, o.vertexCount - 1), seed);
       }
     }
     x[off] = NearestParameter(s, g, seed);
@@ -505,12 +618,13 @@ bool Solve(System& s) {
   for (size_t i = 0; i < s.geoms.size(); ++i)
     if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &x[p.layout.geomOffset[i]]);
   InitialiseParameters(s, p, x);
+  Work w;
   if (s.dragActive) {
     p.drag = true;
-    Minimise(p, x);
+    Minimise(p, x, w);
     p.drag = false;
   }
-  Minimise(p, x);
+  Minimise(p, x, w);
   for (size_t i = 0; i < s.geoms.size(); ++i)
     if (p.layout.geomOffset[i] >= 0) Store(s.geoms[i], &x[p.layout.geomOffset[i]]);
   for (size_t k = 0; k < s.cons.size(); ++k)
@@ -519,9 +633,11 @@ bool Solve(System& s) {
   const double tol = s.prefs.value[0] > 0.0 ? s.prefs.value[0] : 1e-5;
   bool all = true;
   for (size_t k = 0; k < s.cons.size(); ++k) {
-    std::vector<double> r;
-    p.Residuals(x, k, r);
-    s.cons[k].status = MaxAbs(r) <= tol ? 0 : 1;
+    double r[3];
+    const int count = p.Residuals(x, k, r);
+    double worst = 0.0;
+    for (int e = 0; e < count; ++e) worst = std::max(worst, std::fabs(r[e]));
+    s.cons[k].status = worst <= tol ? 0 : 1;
     all = all && s.cons[k].status == 0;
   }
   // A free end vertex held by a coincidence just where a tangent touches
@@ -549,15 +665,20 @@ bool Solve(System& s) {
       }
     }
   }
-  const std::vector<double> f = p.All(x);
   const int n = p.layout.size;
   if (n > 0) {
-    const std::vector<double> J = Jacobian(p, x, f.size());
-    std::vector<double> A(n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        for (size_t k = 0; k < f.size(); ++k) A[i * n + j] += J[k * n + i] * J[k * n + j];
-    const int rank = Rank(A, n);
+    // The rank matters only when every constraint holds; fewer residuals
+    // than unknowns leave it short of n without counting.
+    int rank = 0;
+    if (all) {
+      p.All(x, w.f);
+      const size_t m = w.f.size();
+      if (m >= static_cast<size_t>(n)) {
+        Jacobian(p, x, m, w.J, w.xp);
+        Normal(w.J, m, n, w.A);
+        rank = SurelyFullRank(w.A, n, w.L, w.column) ? n : Rank(w.A, n);
+      }
+    }
     for (size_t i = 0; i < s.geoms.size(); ++i) {
       Geom& g = s.geoms[i];
       if (g.fixed) {
@@ -570,11 +691,6 @@ bool Solve(System& s) {
   for (size_t k = 0; k < s.cons.size(); ++k)
     if (unbound[k] != -2) s.cons[k].bound = unbound[k];
   return all;
-}
-
-int FreedomOf(System& s, const Geom& g) {
-  (void)s;
-  return g.status == CS2_GEOM_fully_defined ? 0 : 1;
 }
 
 }  // namespace Drafter

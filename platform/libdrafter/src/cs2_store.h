@@ -2,7 +2,7 @@
 // The state of the constraint systems: geometry in frame coordinates, the
 // vertices and constraints, and the solve over them.
 
-#include <map>
+#include <cmath>
 #include <vector>
 
 #include "drafter/cs2.h"
@@ -28,8 +28,11 @@ struct Shape {
 struct Geom : Shape {
   tag_t entity = 0;
   bool fixed = false;
-  std::vector<tag_t> vertices;  // line: start, end; arc: centre, start, end; point: the point
-  int sense = 1;                // 1 counter-clockwise about the frame normal, -1 clockwise
+  // Line: start, end; arc: centre, start, end; point: the point. A removed
+  // vertex leaves 0 in its place.
+  tag_t vertices[3] = {};
+  int vertexCount = 0;
+  int sense = 1;  // 1 counter-clockwise about the frame normal, -1 clockwise
   int status = 0;
 };
 
@@ -42,7 +45,7 @@ struct Con {
   double value = 0.0;
   int status = 0;
   int apType = 0;
-  bool helped = false;
+  bool helped = false;  // an object of CS2_helped_constraint; other constraints are plain tags
   // Solve state: the contact parameter on a fixed curve, and for tangents
   // the vertex the tangency binds (-1 none).
   double s = 0.0;
@@ -51,8 +54,10 @@ struct Con {
   bool sInitialised = false;
 };
 
-struct VertexRef {
-  tag_t cs = 0;
+// A live vertex: the geometry it was made on (which may have left the
+// system since) and its place in that geometry's vertex list.
+struct Vertex {
+  tag_t tag = 0;
   tag_t geom = 0;
   int index = 0;
 };
@@ -63,6 +68,7 @@ struct System {
   CS2_prefs_t prefs{};
   std::vector<Geom> geoms;
   std::vector<Con> cons;
+  std::vector<Vertex> vertices;
   tag_t dragging = 0;
   double dragTarget[2] = {};
   bool dragActive = false;
@@ -70,19 +76,38 @@ struct System {
 
 System* SystemOf(tag_t cs);
 Geom* GeomOf(System* s, tag_t entity);
-const VertexRef* VertexOf(tag_t vertex);
-// 2D position of a vertex.
-void VertexPoint(const Shape& g, int index, double out[2]);
+// The live vertex of a tag in any system, and that system.
+const Vertex* VertexOf(tag_t vertex, System** system = nullptr);
+// 2D position of a vertex (inline: every residual of a solve asks it).
+inline void VertexPoint(const Shape& g, int index, double out[2]) {
+  switch (g.kind) {
+    case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
+    case Kind::line:
+      out[0] = index == 0 ? g.a[0] : g.b[0];
+      out[1] = index == 0 ? g.a[1] : g.b[1];
+      return;
+    case Kind::arc: {
+      if (index == 0) {
+        out[0] = g.c[0], out[1] = g.c[1];
+        return;
+      }
+      const double t = index == 1 ? g.ts : g.te;
+      out[0] = g.c[0] + g.r * std::cos(t);
+      out[1] = g.c[1] + g.r * std::sin(t);
+      return;
+    }
+    default: out[0] = out[1] = 0.0;
+  }
+}
+
 // Frame coordinates of a model point and back.
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]);
 void ToModel(const CS2_csys_t& f, const double p[2], double out[3]);
 
 // Solves the system's free geometry; the drag target, when active, pulls
-// its point. Writes each constraint's status. Returns true when every
-// constraint holds within the linear tolerance.
+// its point. Writes each constraint's status and each geometry's status.
+// Returns true when every constraint holds within the linear tolerance.
 bool Solve(System& s);
-// Degrees of freedom left on the free geometry of the last solve (rank deficit).
-int FreedomOf(System& s, const Geom& g);
 
 }  // namespace Drafter
 }  // namespace Vorn

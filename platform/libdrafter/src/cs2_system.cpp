@@ -1,10 +1,16 @@
-// Constraint systems: their objects, geometry, vertices and constraints,
-// and the C entry points.
+// Constraint systems: their geometry, vertices and constraints, and the C
+// entry points. A system lives only while its caller solves with it, so it
+// is a plain record; its vertices and its constraints without help data
+// are plain records too, under tags the object manager never issues (its
+// tags lie below 2^31 and kernel tags are positive ints), which no object
+// or entity can have. Constraints with help data are objects of
+// CS2_helped_constraint: callers read the contact they settled on as
+// attributes.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 
 #include "cs2_store.h"
 #include "document/es.h"
@@ -33,23 +39,25 @@ OM::Object* CS2_helped_constraint::Create(void* memory, int type, void* context)
 
 namespace Drafter {
 
-extern int g_systemClassId;
-extern int g_vertexClassId;
-
 namespace {
 
-std::map<tag_t, System>& Systems() {
-  static std::map<tag_t, System> systems;
+std::vector<std::unique_ptr<System>>& Systems() {
+  static std::vector<std::unique_ptr<System>> systems;
   return systems;
 }
-std::map<tag_t, VertexRef>& Vertices() {
-  static std::map<tag_t, VertexRef> vertices;
-  return vertices;
-}
 tag_t g_active = 0;
+
+// A tag for a system, a vertex or a constraint without help data.
+tag_t NewPlainTag() {
+  constexpr tag_t kFirst = 0x80000001u, kLast = 0xFFFF0000u;
+  static tag_t next = kFirst;
+  const tag_t t = next;
+  next = next == kLast ? kFirst : next + 1;
+  return t;
+}
 CS2_display_fn_t g_display = nullptr;
 
-// Objects of the systems live in no part file.
+// Helped constraints live in no part file.
 OM::Object* NewObject(int classId) {
   OM_file_t* file = OM_ask_current_file();
   OM_set_current_file(nullptr);
@@ -65,13 +73,27 @@ void DeleteTag(tag_t t) {
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Con* ConOf(tag_t con, System** system) {
-  for (auto& [tag, s] : Systems())
-    for (Con& c : s.cons)
+  for (auto& s : Systems())
+    for (Con& c : s->cons)
       if (c.tag == con) {
-        if (system) *system = &s;
+        if (system) *system = s.get();
         return &c;
       }
   return nullptr;
+}
+
+// The geometry of an entity in whichever system holds it first.
+Geom* AnyGeomOf(tag_t entity, System** system = nullptr) {
+  for (auto& s : Systems())
+    if (Geom* g = GeomOf(s.get(), entity)) {
+      if (system) *system = s.get();
+      return g;
+    }
+  return nullptr;
+}
+
+void DeleteCon(const Con& c) {
+  if (c.helped) DeleteTag(c.tag);
 }
 
 // Reads an entity into frame coordinates. Arcs and lines in the frame's
@@ -172,8 +194,10 @@ int Write(System& s, const Geom& g) {
 }  // namespace
 
 System* SystemOf(tag_t cs) {
-  auto it = Systems().find(cs);
-  return it == Systems().end() ? nullptr : &it->second;
+  if (!cs) return nullptr;
+  for (auto& s : Systems())
+    if (s->tag == cs) return s.get();
+  return nullptr;
 }
 
 Geom* GeomOf(System* s, tag_t entity) {
@@ -183,30 +207,15 @@ Geom* GeomOf(System* s, tag_t entity) {
   return nullptr;
 }
 
-const VertexRef* VertexOf(tag_t vertex) {
-  auto it = Vertices().find(vertex);
-  return it == Vertices().end() ? nullptr : &it->second;
-}
-
-void VertexPoint(const Shape& g, int index, double out[2]) {
-  switch (g.kind) {
-    case Kind::point: out[0] = g.p[0], out[1] = g.p[1]; return;
-    case Kind::line:
-      out[0] = index == 0 ? g.a[0] : g.b[0];
-      out[1] = index == 0 ? g.a[1] : g.b[1];
-      return;
-    case Kind::arc: {
-      if (index == 0) {
-        out[0] = g.c[0], out[1] = g.c[1];
-        return;
+const Vertex* VertexOf(tag_t vertex, System** system) {
+  if (!vertex) return nullptr;
+  for (auto& s : Systems())
+    for (const Vertex& v : s->vertices)
+      if (v.tag == vertex) {
+        if (system) *system = s.get();
+        return &v;
       }
-      const double t = index == 1 ? g.ts : g.te;
-      out[0] = g.c[0] + g.r * std::cos(t);
-      out[1] = g.c[1] + g.r * std::sin(t);
-      return;
-    }
-    default: out[0] = out[1] = 0.0;
-  }
+  return nullptr;
 }
 
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]) {
@@ -231,9 +240,8 @@ int NewConstraint(System* s, int type, tag_t a, tag_t b, int help_type, const do
                   bool helped, tag_t* out) {
   if (out) *out = 0;
   if (!s) return CS2_ERR_bad_system;
-  OM::Object* o = NewObject(helped ? CS2_helped_constraintClassId : CS2_constraintClassId);
   Con c;
-  c.tag = o->GetTag();
+  c.tag = helped ? NewObject(CS2_helped_constraintClassId)->GetTag() : NewPlainTag();
   c.type = type;
   c.a = a;
   c.b = b;
@@ -266,39 +274,34 @@ int CS2_create_cs(const CS2_prefs_t* prefs, tag_t, const double x[3], const doub
   double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
   if (std::fabs(Dot(x, x) - 1) > 1e-9 || std::fabs(Dot(y, y) - 1) > 1e-9 || std::fabs(Dot(x, y)) > 1e-9)
     return CS2_ERR_bad_frame;
-  OM::Object* o = NewObject(g_systemClassId);
-  System s;
-  s.tag = o->GetTag();
+  auto s = std::make_unique<System>();
+  s->tag = NewPlainTag();
   for (int i = 0; i < 3; ++i) {
-    s.frame.origin[i] = origin[i];
-    s.frame.x[i] = x[i];
-    s.frame.y[i] = y[i];
-    s.frame.z[i] = z[i];
+    s->frame.origin[i] = origin[i];
+    s->frame.x[i] = x[i];
+    s->frame.y[i] = y[i];
+    s->frame.z[i] = z[i];
   }
-  if (prefs) s.prefs = *prefs;
-  else CS2_ask_cs_prefs(&s.prefs);
-  Systems()[s.tag] = s;
-  if (cs) *cs = s.tag;
+  if (prefs) s->prefs = *prefs;
+  else CS2_ask_cs_prefs(&s->prefs);
+  // Room for a curve solved against a few objects.
+  s->geoms.reserve(8);
+  s->cons.reserve(16);
+  s->vertices.reserve(16);
+  if (cs) *cs = s->tag;
+  Systems().push_back(std::move(s));
   return 0;
 }
 
 void CS2_delete_cs(tag_t cs) {
-  System* s = SystemOf(cs);
-  if (!s) return;
-  for (Con& c : s->cons) DeleteTag(c.tag);
-  for (Geom& g : s->geoms) FreeRecord(g);
-  // Vertices of removed geometry too.
-  for (auto v = Vertices().begin(); v != Vertices().end();) {
-    if (v->second.cs == cs) {
-      DeleteTag(v->first);
-      v = Vertices().erase(v);
-    } else {
-      ++v;
-    }
-  }
+  auto& all = Systems();
+  auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s->tag == cs; });
+  if (!cs || it == all.end()) return;
+  System& s = **it;
+  for (const Con& c : s.cons) DeleteCon(c);
+  for (Geom& g : s.geoms) FreeRecord(g);
   if (g_active == cs) g_active = 0;
-  Systems().erase(cs);
-  DeleteTag(cs);
+  all.erase(it);
 }
 
 void CS2_activate_cs(tag_t cs) { g_active = cs; }
@@ -321,11 +324,10 @@ int CS2_add_geom(tag_t cs, tag_t geom) {
     FreeRecord(g);
     return CS2_ERR_bad_geometry;
   }
-  const int count = g.kind == Kind::point ? 1 : g.kind == Kind::line ? 2 : g.kind == Kind::arc ? 3 : 0;
-  for (int i = 0; i < count; ++i) {
-    OM::Object* v = NewObject(g_vertexClassId);
-    g.vertices.push_back(v->GetTag());
-    Vertices()[v->GetTag()] = {cs, geom, i};
+  g.vertexCount = g.kind == Kind::point ? 1 : g.kind == Kind::line ? 2 : g.kind == Kind::arc ? 3 : 0;
+  for (int i = 0; i < g.vertexCount; ++i) {
+    g.vertices[i] = NewPlainTag();
+    s->vertices.push_back({g.vertices[i], geom, i});
   }
   s->geoms.push_back(g);
   return 0;
@@ -336,12 +338,14 @@ int CS2_remove_geom(tag_t cs, tag_t geom) {
   if (!s) return CS2_ERR_bad_system;
   auto it = std::find_if(s->geoms.begin(), s->geoms.end(), [&](const Geom& g) { return g.entity == geom; });
   if (it == s->geoms.end()) return CS2_ERR_bad_geometry;
-  // Constraints on it go with it; its vertices stay until removed.
-  std::vector<tag_t> on(it->vertices);
-  on.push_back(geom);
+  // Constraints on it or on its live vertices go with it; the vertices
+  // stay until removed.
+  auto on = [&](tag_t t) {
+    return t && (t == geom || std::find(it->vertices, it->vertices + it->vertexCount, t) != it->vertices + it->vertexCount);
+  };
   for (auto c = s->cons.begin(); c != s->cons.end();) {
-    if (std::find(on.begin(), on.end(), c->a) != on.end() || std::find(on.begin(), on.end(), c->b) != on.end()) {
-      DeleteTag(c->tag);
+    if (on(c->a) || on(c->b)) {
+      DeleteCon(*c);
       c = s->cons.erase(c);
     } else {
       ++c;
@@ -372,25 +376,26 @@ int CS2_util_fully_fix(tag_t cs, tag_t geom, bool, int* count, tag_t** constrain
 int CS2_ask_assoc_vertex(tag_t geom, int* count, tag_t** vertices) {
   *count = 0;
   *vertices = nullptr;
-  for (auto& [tag, s] : Systems())
-    for (Geom& g : s.geoms)
-      if (g.entity == geom && !g.vertices.empty()) {
-        std::vector<tag_t> live;
-        for (tag_t v : g.vertices)
-          if (VertexOf(v)) live.push_back(v);
-        *count = static_cast<int>(live.size());
-        if (live.empty()) return 0;
-        *vertices = static_cast<tag_t*>(SM_alloc(live.size() * sizeof(tag_t)));
-        std::copy(live.begin(), live.end(), *vertices);
+  for (auto& s : Systems())
+    for (Geom& g : s->geoms)
+      if (g.entity == geom && g.vertexCount > 0) {
+        tag_t live[3];
+        int n = 0;
+        for (int i = 0; i < g.vertexCount; ++i)
+          if (g.vertices[i]) live[n++] = g.vertices[i];
+        *count = n;
+        if (n == 0) return 0;
+        *vertices = static_cast<tag_t*>(SM_alloc(n * sizeof(tag_t)));
+        std::copy(live, live + n, *vertices);
         return 0;
       }
   return 0;
 }
 
 int CS2_ask_coords_of_vertex(tag_t vertex, double xyz[3]) {
-  const VertexRef* v = VertexOf(vertex);
-  System* s = v ? SystemOf(v->cs) : nullptr;
-  Geom* g = GeomOf(s, v ? v->geom : 0);
+  System* s = nullptr;
+  const Vertex* v = VertexOf(vertex, &s);
+  Geom* g = v ? GeomOf(s, v->geom) : nullptr;
   if (!g) return CS2_ERR_bad_geometry;
   double p[2];
   VertexPoint(*g, v->index, p);
@@ -399,22 +404,20 @@ int CS2_ask_coords_of_vertex(tag_t vertex, double xyz[3]) {
 }
 
 int CS2_remove_vertex(tag_t vertex) {
-  const VertexRef* v = VertexOf(vertex);
+  System* s = nullptr;
+  const Vertex* v = VertexOf(vertex, &s);
   if (!v) return CS2_ERR_bad_geometry;
-  System* s = SystemOf(v->cs);
   if (Geom* g = GeomOf(s, v->geom)) {
-    for (tag_t& t : g->vertices)
-      if (t == vertex) t = 0;
+    for (int i = 0; i < g->vertexCount; ++i)
+      if (g->vertices[i] == vertex) g->vertices[i] = 0;
   }
-  Vertices().erase(vertex);
-  DeleteTag(vertex);
+  s->vertices.erase(s->vertices.begin() + (v - s->vertices.data()));
   return 0;
 }
 
 int CS2_ask_geom_status(tag_t geom) {
-  for (auto& [tag, s] : Systems())
-    if (Geom* g = GeomOf(&s, geom)) return g->status;
-  return 0;
+  Geom* g = AnyGeomOf(geom);
+  return g ? g->status : 0;
 }
 
 bool CS2__geom_is_cs_axis(tag_t, tag_t) { return false; }
@@ -422,19 +425,16 @@ bool CS2__geom_is_cs_axis(tag_t, tag_t) { return false; }
 tag_t CS2_agnode(tag_t geom) { return geom; }
 
 int CS2_ask_node_direction(tag_t node, double direction[2]) {
-  for (auto& [tag, s] : Systems())
-    if (Geom* g = GeomOf(&s, node)) {
-      if (g->kind != Kind::line) return CS2_ERR_bad_geometry;
-      const double d[2] = {g->b[0] - g->a[0], g->b[1] - g->a[1]};
-      const double n = std::hypot(d[0], d[1]);
-      if (!(n > 0.0)) {
-        direction[0] = 1.0, direction[1] = 0.0;
-        return 0;
-      }
-      direction[0] = d[0] / n, direction[1] = d[1] / n;
-      return 0;
-    }
-  return CS2_ERR_bad_geometry;
+  Geom* g = AnyGeomOf(node);
+  if (!g || g->kind != Kind::line) return CS2_ERR_bad_geometry;
+  const double d[2] = {g->b[0] - g->a[0], g->b[1] - g->a[1]};
+  const double n = std::hypot(d[0], d[1]);
+  if (!(n > 0.0)) {
+    direction[0] = 1.0, direction[1] = 0.0;
+    return 0;
+  }
+  direction[0] = d[0] / n, direction[1] = d[1] / n;
+  return 0;
 }
 
 void CS2__transform_vector(const CS2_csys_t* f, const double v[2], double out[3]) {
@@ -454,18 +454,16 @@ void CS2_util_transform_point(const CS2_csys_t* f, bool to_frame, const double i
 }
 
 int CS2_ask_coords_of_circle(tag_t arc, double centre[3], double first[3], double second[3]) {
-  for (auto& [tag, s] : Systems())
-    if (Geom* g = GeomOf(&s, arc)) {
-      if (g->kind != Kind::arc) return CS2_ERR_bad_geometry;
-      double p[2];
-      ToModel(s.frame, g->c, centre);
-      VertexPoint(*g, 1, p);
-      ToModel(s.frame, p, first);
-      VertexPoint(*g, 2, p);
-      ToModel(s.frame, p, second);
-      return 0;
-    }
-  return CS2_ERR_bad_geometry;
+  System* s = nullptr;
+  Geom* g = AnyGeomOf(arc, &s);
+  if (!g || g->kind != Kind::arc) return CS2_ERR_bad_geometry;
+  double p[2];
+  ToModel(s->frame, g->c, centre);
+  VertexPoint(*g, 1, p);
+  ToModel(s->frame, p, first);
+  VertexPoint(*g, 2, p);
+  ToModel(s->frame, p, second);
+  return 0;
 }
 
 int CS2_create_coincident_con(tag_t cs, tag_t a, tag_t b, unsigned char help_type, const double help[6], bool,
@@ -522,10 +520,10 @@ int CS2_create_angle_con(tag_t cs, tag_t object, tag_t curve, tag_t, double degr
 
 int CS2__delete_con(tag_t con) {
   System* s = nullptr;
-  if (!ConOf(con, &s)) return CS2_ERR_bad_constraint;
-  s->cons.erase(std::remove_if(s->cons.begin(), s->cons.end(), [&](const Con& c) { return c.tag == con; }),
-                s->cons.end());
-  DeleteTag(con);
+  Con* c = ConOf(con, &s);
+  if (!c) return CS2_ERR_bad_constraint;
+  DeleteCon(*c);
+  s->cons.erase(s->cons.begin() + (c - s->cons.data()));
   return 0;
 }
 int CS2_delete_con(tag_t con) { return CS2__delete_con(con); }
@@ -663,10 +661,7 @@ int CS2_evaluate_cs(tag_t cs) {
     double contact[3] = {0, 0, 0};
     int has = 0;
     if (c.hasS) {
-      const VertexRef* va = VertexOf(c.a);
-      const VertexRef* vb = VertexOf(c.b);
-      Geom* fixedGeom = c.type == CS2_CON_tangent ? GeomOf(s, c.b) : (va ? GeomOf(s, c.b) : GeomOf(s, c.a));
-      (void)vb;
+      Geom* fixedGeom = c.type == CS2_CON_tangent || VertexOf(c.a) ? GeomOf(s, c.b) : GeomOf(s, c.a);
       if (fixedGeom) {
         double p2[2];
         if (fixedGeom->kind == Kind::line) {
@@ -685,8 +680,7 @@ int CS2_evaluate_cs(tag_t cs) {
         has = c.type == CS2_CON_tangent ? 3 : 2;
       }
     } else if (c.type == CS2_CON_coincident) {
-      const VertexRef* va = VertexOf(c.a);
-      const tag_t pointTag = va ? c.a : c.b;
+      const tag_t pointTag = VertexOf(c.a) ? c.a : c.b;
       if (VertexOf(pointTag)) CS2_ask_coords_of_vertex(pointTag, contact);
       else if (Geom* g = GeomOf(s, pointTag); g && g->kind == Kind::point) ToModel(s->frame, g->p, contact);
       has = GeomOf(s, c.b) && GeomOf(s, c.b)->kind != Kind::point && !VertexOf(c.b) ? 1 : 0;

@@ -1,4 +1,4 @@
-// Registers the constraint-system classes (schema DRAFTER) at load.
+// Registers the constraint classes (schema DRAFTER) at load.
 
 #include <cstddef>
 
@@ -8,32 +8,7 @@
 namespace Vorn {
 namespace Drafter {
 
-int g_systemClassId = 0;
-int g_vertexClassId = 0;
-
 namespace {
-
-class SystemObject : public OM::TaggedObject {
- public:
-  static OM::Object* Create(void* memory, int type, void* context) {
-    return memory ? new (memory) SystemObject(type, context) : nullptr;
-  }
-  static size_t Size(void*) { return sizeof(SystemObject); }
-
- protected:
-  SystemObject(int memoryType, void* context) : TaggedObject(memoryType, context) {}
-};
-
-class VertexObject : public OM::TaggedObject {
- public:
-  static OM::Object* Create(void* memory, int type, void* context) {
-    return memory ? new (memory) VertexObject(type, context) : nullptr;
-  }
-  static size_t Size(void*) { return sizeof(VertexObject); }
-
- protected:
-  VertexObject(int memoryType, void* context) : TaggedObject(memoryType, context) {}
-};
 
 const char* const kSchemaNames[] = {"DRAFTER", "Vorn::DRAFTER"};
 constexpr unsigned kTransient = 0x80000000u;
@@ -57,16 +32,12 @@ const OM::ClassAttributeStruct kHelped[] = {
 }  // namespace
 
 struct DrafterRegistration {
-  static constexpr int kCount = 4;
+  static constexpr int kCount = 2;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   DrafterRegistration() {
     constexpr unsigned T = OM::ClassFlagTransient;
     const OM::PlatformClass classes[kCount] = {
-        {"Vorn::CS2_system", &g_systemClassId, kTransient + 10, T, 0, nullptr, "Vorn::OM::TaggedObject",
-         SystemObject::Create, SystemObject::Size},
-        {"Vorn::CS2_vertex", &g_vertexClassId, kTransient + 11, T, 0, nullptr, "Vorn::OM::TaggedObject",
-         VertexObject::Create, VertexObject::Size},
         {"Vorn::CS2_constraint", &CS2_constraintClassId, kTransient + 12, T, 0, nullptr, "Vorn::OM::TaggedObject",
          CS2_constraint::Create, CS2_constraint::Size},
         {"Vorn::CS2_helped_constraint", &CS2_helped_constraintClassId, kTransient + 13, T, 4, kHelped,

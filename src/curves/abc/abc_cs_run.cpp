@@ -245,7 +245,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   run.curve = curve;
   double lineEnds[6] = {};
   const bool line = RM_ask_entity_type(curve) == RM_type_line;
-  if (line) ES_ask_coordinates_of_line(curve, lineEnds);
+  // Only move mode gives a degenerate line its former length back.
+  if (line && move_copies) ES_ask_coordinates_of_line(curve, lineEnds);
   int result = 0;
   try {
     CS2_prefs_t prefs;
@@ -336,6 +337,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
     run.curveAdded = true;
     const int offset = IsArc(curve) ? 1 : 0;
+    const std::vector<tag_t> curveVertices = VerticesOf(curve);
     std::vector<tag_t> cons(count, 0);
     tag_t thirdPoint = 0, thirdCon = 0;
     for (int i = 0; i < count; ++i) {
@@ -351,7 +353,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
             const std::vector<tag_t> v = VerticesOf(object);
             if (!v.empty()) object = v[0];
           }
-          const std::vector<tag_t> v = VerticesOf(curve);
+          const std::vector<tag_t>& v = curveVertices;
           if ((type == RM_type_arc || type == RM_type_conic || type == RM_type_spline) && c->help_type == 0)
             c->help_type = 2;
           tag_t vertex = 0;
@@ -440,8 +442,11 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (result == 0) result = ReadHelpBack(count, constraints, cons, curve);
     // A line that came out as a point gets its length back along the tangent.
     if (result == 0 && line) {
+      // The line's ends as synchronised, from its vertices.
       double ends[6];
-      ES_ask_coordinates_of_line(curve, ends);
+      if (curveVertices.size() < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
+          CS2_ask_coords_of_vertex(curveVertices[1], ends + 3) != 0)
+        ES_ask_coordinates_of_line(curve, ends);
       if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {
         double a[3], b[3];
         ABC_SUPPORT_PLANE_ask_corner_points(support_plane, a, b);

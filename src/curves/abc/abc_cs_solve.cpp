@@ -98,11 +98,13 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
       for (size_t i = 0; i < cs.size(); ++i) cs[i]->object = entry[i];
     }
   } restore{cs, entry};
-  Vorn::OM_tag_map* map = OM_create_tag_map();
-  struct MapHolder {
-    Vorn::OM_tag_map* m;
-    ~MapHolder() { OM_delete_object(m); }
-  } holder{map};
+  // Each constrained object's working copy, once per object.
+  std::vector<std::pair<tag_t, tag_t>> copies;
+  auto copyOf = [&](tag_t object) {
+    for (const auto& [o, c] : copies)
+      if (o == object) return c;
+    return tag_t{0};
+  };
 
   // First pass: tangents and the point constraints not at a tangent's slot.
   std::vector<int> tangentSlots;
@@ -148,7 +150,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
       freeSlot = c->slot;
       continue;
     }
-    if (tag_t mapped = OM_lookup_in_tag_map(map, c->object)) {
+    if (tag_t mapped = copyOf(c->object)) {
       c->object = mapped;
       continue;
     }
@@ -157,11 +159,14 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     if (type == RM_type_point) {
       double p[3];
       ES_ask_coordinates_of_point(original, p);
-      if (c->project) Project(plane, N, p);
-      tag_t t = 0;
-      ABC_ES_create_point_in_part_condemn(r->work_part, p, &t, r->condemned_copies);
-      temps.Add(t);
-      OM_insert_into_tag_map(map, original, t);
+      // The point itself serves while it needs no projection.
+      tag_t t = original;
+      if (c->project) {
+        Project(plane, N, p);
+        ABC_ES_create_point_in_part_condemn(r->work_part, p, &t, r->condemned_copies);
+        temps.Add(t);
+      }
+      copies.emplace_back(original, t);
       c->object = t;
       guess(c->slot, p);
       continue;
@@ -194,7 +199,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
       work = projected;
     }
     ABC_set_conic_pref(work);
-    OM_insert_into_tag_map(map, original, work);
+    copies.emplace_back(original, work);
     c->object = work;
     // Guesses of curve constraints.
     if (c->type >= ABC_CONSTR_PARALLEL_X && c->type <= ABC_CONSTR_PARALLEL_Z) {

@@ -10,7 +10,10 @@
 #include "document/part.h"
 #include "drafter/cs2.h"
 #include "foundry/memory.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "vxengine/vx.h"
 
 namespace {
 
@@ -103,25 +106,123 @@ TEST_F(Cs2, TangentLineFromAPointTakesTheNearerSideAndItsAlternate) {
 }
 
 TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
-  const tag_t a = Line(0, 0, 20, 0), b = Line(20, 0, 20, 20);
-  Fix(a);
-  Fix(b);
-  const double v[6] = {0, M_PI / 2, 14, 4, 0, 3};
-  const tag_t arc = ARC__create(part, 1, v, kIdentity);
-  ASSERT_EQ(CS2_add_geom(cs, arc), 0);
-  ASSERT_EQ(CS2_create_tangent_con(cs, arc, a, 0, nullptr, false, nullptr), 0);
-  ASSERT_EQ(CS2_create_tangent_con(cs, arc, b, 0, nullptr, false, nullptr), 0);
-  ASSERT_EQ(CS2_create_radius_con(cs, 7, arc, 0, 2.5, 0, false, nullptr), 0);
+  for (bool diameter : {false, true}) {
+    SCOPED_TRACE(diameter);
+    tag_t system = 0;
+    CS2_prefs_t prefs;
+    ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+    ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &system), 0);
+    const tag_t a = Line(0, 0, 20, 0), b = Line(20, 0, 20, 20);
+    for (tag_t g : {a, b}) {
+      ASSERT_EQ(CS2_add_geom(system, g), 0);
+      int n = 0;
+      tag_t* fixed = nullptr;
+      ASSERT_EQ(CS2_util_fully_fix(system, g, true, &n, &fixed), 0);
+      SM_free(fixed);
+    }
+    const double v[6] = {0, M_PI / 2, 14, 4, 0, 3};
+    const tag_t arc = ARC__create(part, 1, v, kIdentity);
+    ASSERT_EQ(CS2_add_geom(system, arc), 0);
+    ASSERT_EQ(CS2_create_tangent_con(system, arc, a, 0, nullptr, false, nullptr), 0);
+    ASSERT_EQ(CS2_create_tangent_con(system, arc, b, 0, nullptr, false, nullptr), 0);
+    if (diameter) ASSERT_EQ(CS2_create_diameter_con(system, 8, arc, 0, 5.0, 0, false, nullptr), 0);
+    else ASSERT_EQ(CS2_create_radius_con(system, 7, arc, 0, 2.5, 0, false, nullptr), 0);
+    ASSERT_EQ(CS2_evaluate_cs(system), 0);
+    EXPECT_EQ(CS2_ask_geom_status(arc), 2);  // its end angles are still free
+    EXPECT_EQ(CS2_ask_geom_status(a), 0);
+    ASSERT_EQ(CS2_synchronize_cs(system, 1, nullptr, nullptr), 0);
+    double got[6];
+    ES_ask_data_of_arc(arc, got);
+    EXPECT_NEAR(got[5], 2.5, 1e-8);
+    // The corner circle inside the lines, nearest to the start.
+    EXPECT_NEAR(got[2], 17.5, 1e-8);
+    EXPECT_NEAR(got[3], 2.5, 1e-8);
+    CS2_delete_cs(system);
+  }
+}
+
+// A line tangent to a circle at 30 degrees to a fixed line, or parallel to
+// another: it touches on the side of its help point.
+TEST_F(Cs2, TangentLinesAtAnAngleOrParallelToALine) {
+  const struct {
+    double angle;                    // degrees; < 0: parallel to the diagonal
+    double start[2], end[2], contact[2];
+  } cases[] = {{30, {8.8, 7}, {14, 10}, {9, 5 + 2 * std::sqrt(0.75)}},
+               {-1, {8.5, 6.5}, {12, 10}, {10 - std::sqrt(2.0), 5 + std::sqrt(2.0)}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    tag_t system = 0;
+    CS2_prefs_t prefs;
+    ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+    ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &system), 0);
+    const tag_t circle = Circle(10, 5, 2), reference = c.angle < 0 ? Line(0, 0, 10, 10) : Line(0, 0, 20, 0);
+    for (tag_t g : {circle, reference}) {
+      ASSERT_EQ(CS2_add_geom(system, g), 0);
+      int n = 0;
+      tag_t* fixed = nullptr;
+      ASSERT_EQ(CS2_util_fully_fix(system, g, true, &n, &fixed), 0);
+      SM_free(fixed);
+    }
+    const tag_t line = Line(c.start[0], c.start[1], c.end[0], c.end[1]);
+    ASSERT_EQ(CS2_add_geom(system, line), 0);
+    const double help[6] = {c.start[0], c.start[1], 0, c.start[0], c.start[1], 0};
+    ASSERT_EQ(CS2_create_tangent_con(system, line, circle, 1, help, false, nullptr), 0);
+    if (c.angle < 0) ASSERT_EQ(CS2_create_parallel_con(system, reference, line, nullptr), 0);
+    else ASSERT_EQ(CS2_create_angle_con(system, reference, line, 0, c.angle, 0, false, nullptr), 0);
+    ASSERT_EQ(CS2_evaluate_cs(system), 0);
+    ASSERT_EQ(CS2_synchronize_cs(system, 1, nullptr, nullptr), 0);
+    double e[6];
+    ES_ask_coordinates_of_line(line, e);
+    const double centre[2] = {10, 5};
+    EXPECT_NEAR(LineDistance(line, centre), 2.0, 1e-8);
+    const double want = c.angle < 0 ? 45.0 : c.angle;
+    EXPECT_NEAR(std::remainder(std::atan2(e[4] - e[1], e[3] - e[0]) * 180 / M_PI - want, 180.0), 0.0, 1e-7);
+    // The start, the end nearest the help point, is where it touches.
+    EXPECT_NEAR(e[0], c.contact[0], 1e-8);
+    EXPECT_NEAR(e[1], c.contact[1], 1e-8);
+    CS2_delete_cs(system);
+  }
+}
+
+// A line from a point left of an arch and above it touches the far slope,
+// where the curve runs along the line, its end on the curve.
+TEST_F(Cs2, ALineFromAPointTouchesASpline) {
+  // An arch through five points, in kernel metres.
+  const VX_VECTOR_s points[5] = {{0, 0, 0}, {0.005, 0.003, 0}, {0.010, 0.004, 0}, {0.015, 0.003, 0}, {0.020, 0, 0}};
+  VX_BCURVE_create_spline_o_s options = VX_BCURVE_create_spline_o_m;
+  int spline = 0, fault = -1;
+  ASSERT_EQ(VX_BCURVE_create_spline(5, points, nullptr, &options, &spline, &fault), 0);
+  const tag_t curve = static_cast<tag_t>(spline), from = Point(-5, 10);
+  Fix(curve);
+  Fix(from);
+  const tag_t line = Line(-5, 10, 12, 3.5);
+  ASSERT_EQ(CS2_add_geom(cs, line), 0);
+  const std::vector<tag_t> v = Vertices(line);
+  ASSERT_EQ(v.size(), 2u);
+  ASSERT_EQ(CS2_create_coincident_con(cs, v[0], Vertices(from)[0], 0, nullptr, false, nullptr), 0);
+  const double help[6] = {12, 3.5, 0, 12, 3.5, 0};
+  ASSERT_EQ(CS2_create_tangent_con(cs, line, curve, 1, help, false, nullptr), 0);
   ASSERT_EQ(CS2_evaluate_cs(cs), 0);
-  EXPECT_EQ(CS2_ask_geom_status(arc), 2);  // its end angles are still free
-  EXPECT_EQ(CS2_ask_geom_status(a), 0);
+  EXPECT_EQ(CS2_ask_geom_status(line), CS2_GEOM_fully_defined);
   ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
-  double got[6];
-  ES_ask_data_of_arc(arc, got);
-  EXPECT_NEAR(got[5], 2.5, 1e-8);
-  // The corner circle inside the lines, nearest to the start.
-  EXPECT_NEAR(got[2], 17.5, 1e-8);
-  EXPECT_NEAR(got[3], 2.5, 1e-8);
+  double e[6];
+  ES_ask_coordinates_of_line(line, e);
+  EXPECT_NEAR(e[0], -5.0, 1e-8);
+  EXPECT_NEAR(e[1], 10.0, 1e-8);
+  OZ_CURVE_struct_s* record = evcrvu(curve);
+  ASSERT_NE(record, nullptr);
+  double t = 0.0, foot[3], d[6];
+  EVC_ask_closest_point(record, e + 3, 1, &t, foot);
+  evcrve(record, 1, t, d);
+  evcrvf(record);
+  EXPECT_NEAR(std::hypot(foot[0] - e[3], foot[1] - e[4]), 0.0, 1e-6);
+  const double along[2] = {e[3] - e[0], e[4] - e[1]};
+  EXPECT_NEAR((along[0] * d[4] - along[1] * d[3]) / (std::hypot(along[0], along[1]) * std::hypot(d[3], d[4])), 0.0,
+              1e-6);
+  EXPECT_GT(e[3], 10.0);  // beyond the top
+  CS2_delete_cs(cs);
+  cs = 0;
+  VX_ENTITY_delete(1, &spline);
 }
 
 // Ends put on the lines they are tangent to meet them in a double root:
@@ -190,6 +291,38 @@ TEST_F(Cs2, UnsatisfiableSystemsAndBadInputsAreRefused) {
   tag_t other = 0;
   EXPECT_EQ(CS2_create_cs(&prefs, part, kX, skew, kO, &other), CS2_ERR_bad_frame);
   EXPECT_EQ(other, 0u);
+}
+
+// A geometry leaves with the constraints on it and on its vertices, also
+// after one of its vertices went: the others' constraints stay.
+TEST_F(Cs2, RemovingAGeometryTakesOnlyItsOwnConstraints) {
+  const tag_t circle = Circle(10, 0, 3), from = Point(0, 0);
+  ASSERT_EQ(CS2_add_geom(cs, circle), 0);
+  int n = 0;
+  tag_t* fixed = nullptr;
+  ASSERT_EQ(CS2_util_fully_fix(cs, circle, true, &n, &fixed), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t circleFix = fixed[0];
+  SM_free(fixed);
+  Fix(from);
+  const tag_t line = Line(0, 0, 10, 4);
+  ASSERT_EQ(CS2_add_geom(cs, line), 0);
+  const std::vector<tag_t> v = Vertices(line);
+  ASSERT_EQ(v.size(), 2u);
+  tag_t on = 0, tangent = 0;
+  ASSERT_EQ(CS2_create_coincident_con(cs, v[0], from, 0, nullptr, false, &on), 0);
+  ASSERT_EQ(CS2_create_tangent_con(cs, line, circle, 0, nullptr, false, &tangent), 0);
+  ASSERT_EQ(CS2_remove_vertex(v[1]), 0);
+  EXPECT_EQ(Vertices(line), std::vector<tag_t>{v[0]});
+  ASSERT_EQ(CS2_remove_geom(cs, line), 0);
+  int type = 0;
+  EXPECT_EQ(CS2_ask_con_types_of_con(on, &type), CS2_ERR_bad_constraint);
+  EXPECT_EQ(CS2_ask_con_types_of_con(tangent, &type), CS2_ERR_bad_constraint);
+  ASSERT_EQ(CS2_ask_con_types_of_con(circleFix, &type), 0);
+  EXPECT_EQ(type, CS2_CON_fixed);
+  // The vertex left behind stays until it is removed.
+  EXPECT_EQ(CS2_remove_vertex(v[0]), 0);
+  EXPECT_EQ(CS2_remove_vertex(v[0]), CS2_ERR_bad_geometry);
 }
 
 TEST_F(Cs2, ADraggedPointStaysOnItsCircle) {

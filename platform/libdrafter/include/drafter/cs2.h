@@ -7,10 +7,12 @@
 // starts. Geometry added is free until fixed (CS2_util_fully_fix); the
 // solved geometry reaches its entities by synchronisation (mode 1).
 //
-// Systems, vertices and constraints are transient tagged objects of the
-// object manager: they live until the system is deleted and never reach a
-// part file. All lengths are part units; 2D coordinates are along the
-// frame's X and Y axes from its origin.
+// Systems, vertices and constraints live until the system is deleted and
+// never reach a part file. Constraints that carry help data are transient
+// objects of CS2_helped_constraint; systems, vertices and the other
+// constraints are plain tags that no object or entity has. All lengths are
+// part units; 2D coordinates are along the frame's X and Y axes from its
+// origin.
 
 #include "foundry/om.h"
 
