@@ -13,6 +13,7 @@
 #include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "docshape/extract_point.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -541,6 +542,58 @@ TEST_F(AbcFeature, PartModuleFixUpNeverLeavesTheRecordWithoutParameters) {
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(to));
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(FREC_ask_parms(copy), to);
+}
+
+// A point feature copied out of a part module lives on as a linked point:
+// its point follows the source point through the part's transform, and the
+// extract-point parameters take the record.
+TEST_F(AbcFeature, PartModuleFixUpMakesTheCopiedPointALinkedPoint) {
+  const std::string key = typeid(Vorn::ModlFeature::IPartModuleUtils).name();
+  RepatriatingUtils utils;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface(
+      "libdochost", key.c_str(), static_cast<Vorn::ModlFeature::IPartModuleUtils*>(&utils));
+  const tag_t base = Point(1, 2, 3);
+  auto feature = [&](tag_t of) {
+    const tag_t point = POINT_create_extract(part, 1, of, 0);
+    tag_t eid = 0;
+    int error = -1;
+    ABC_create_frec(point, &eid, &error);
+    EXPECT_EQ(error, 0);
+    return Record(eid);
+  };
+  Vorn::FEATURE_RECORD* source = feature(base);
+  Vorn::FEATURE_RECORD* copy = feature(Point(7, 7, 7));
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(copy, nullptr);
+  auto* from = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(source));
+  auto* to = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(copy));
+  const tag_t sourcePoint = from->ask_curve(), copyPoint = to->ask_curve();
+  from->SetFromPartModule(true);
+  Vorn::PartModule_xfer_s xfer;
+  xfer.mode = 0;
+  xfer.target = copy->GetTag();
+  ABC_fixup_part_module_xfer(to, from, &xfer);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libdochost", key.c_str());
+  auto* linked = dynamic_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms(copy));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(EXTRACT_ask_child_point(linked), copyPoint);
+  EXPECT_EQ(FREC_ask_body_eid_p(copy), copyPoint);
+  EXPECT_TRUE(POINT_is_extracted_point(copyPoint));
+  auto* link = dynamic_cast<Vorn::POINT_extract_parms*>(SO_ask_parms(copyPoint));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->point, sourcePoint);
+  EXPECT_NE(link->xform, 0u);
+  EXPECT_EQ(SO_ask_visibility_option(copyPoint), 1);
+  EXPECT_TRUE(UPDATE_is_object_logged(copy));
+  EXPECT_FALSE(OM_valid_pointer(to));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  // The linked point follows its source.
+  const double moved[3] = {4, 5, 6};
+  ASSERT_EQ(ES_edit_point(base, moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(copyPoint, at), 0);
+  ExpectNear(at, moved, 3);
 }
 
 TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {
