@@ -14,6 +14,12 @@
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
 #include "docshape/extract_point.h"
+#include "docshape/section.h"
+#include "document/so_sections.h"
+#include "foundry/holders.h"
+#include "kernel_fixtures.h"
+#include "scribe/interfaces.h"
+#include "scribe/jam.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -186,6 +192,72 @@ TEST_F(AbcFeature, ParentsStartWithTheCurve) {
   EXPECT_TRUE(OM_is_member_of_set(set, xy));
   SM_free(tags);
   OM_delete_object(set);
+}
+
+// Deleting what a section follows takes the features built on the section's
+// composite curve with it once the section is left with nothing: a line
+// normal to the curve, and a point where the curve meets a face.
+TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
+  auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  ASSERT_NE(curves, nullptr);
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  tag_t top = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.face("top"), 2, &top), 0);
+  auto line = [&](double z0, double z1) {
+    const double ends[6] = {50, 30, z0, 50, 30, z1};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, ends, &t), 0);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    bool point;  // the point on the face, else the normal line
+    bool joined;  // the section follows a second line as well
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"normal line", false, false, true},
+      {"normal line, the section keeps a line", false, true, false},
+      {"point on the face", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t first = line(0, 100);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    ASSERT_EQ(SC_section_add_input(section, first), 0);
+    if (c.joined) ASSERT_EQ(SC_section_add_input(section, line(100, 150)), 0);
+    tag_t composite = 0;
+    ASSERT_EQ(curves->CreateSmartCompositeCurve(part, OM_ask_object_tag(section), 1, 0.01, &composite), 0);
+    EXPECT_EQ(SO_ask_section_of_so(composite), OM_ask_object_tag(section));
+    EXPECT_EQ(SO_ask_collector_of_so(composite), 0u);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    if (c.point) {
+      const double help[3] = {50, 30, 40};
+      const tag_t point = POINT_create_surface_curve(part, 1, top, composite, help);
+      ASSERT_NE(point, 0u);
+      tag_t eid = 0;
+      int error = -1;
+      ABC_create_frec(point, &eid, &error);
+      ASSERT_EQ(error, 0);
+      record = Record(eid);
+    } else {
+      RecipeHolder r(0, 0, xy);
+      r.Add(ABC_CONSTR_POINT, Point(3, 30, 20), 0);
+      r.Add(ABC_CONSTR_NORMAL, composite, 1);
+      r->associative = true;
+      ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+      tag_t eid = 0;
+      ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+      record = Record(eid);
+    }
+    ASSERT_NE(record, nullptr);
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_tag_set(deleted.get(), first);
+    ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+    EXPECT_EQ(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(section)), c.deleted);
+    EXPECT_EQ(OM_is_member_of_set(deleted.get(), record->GetTag()), c.deleted);
+  }
 }
 
 int LinesOfPart(tag_t part) {
