@@ -12,6 +12,7 @@
 #include "document/es_curves.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/so_sections.h"
 #include "featurebase/references.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -89,6 +90,12 @@ int CompositeParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents
   return 0;
 }
 
+// The section the composite curve follows; 0 when it names none alive.
+tag_t CompositeSection(tag_t, OM_object_t* parms) {
+  const Vorn::SC_section* section = static_cast<const SmartCompositeCurveParms*>(parms)->GetSection();
+  return section ? OM_ask_object_tag(section) : 0;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const Vorn::OM::ClassAttributeStruct kCompositeAtts[] = {
@@ -117,6 +124,7 @@ struct CompositeRegistration {
     registrant = Vorn::OM::BuildRegistrant(cls, names, 1);
     const SO_class_methods_t methods = {EvaluateComposite, CompositeParents, nullptr, nullptr};
     SO_register_parms_class(Vorn::WireFrame::SmartCompositeCurveParmsClassId, &methods);
+    SO_register_section_and_collector(Vorn::WireFrame::SmartCompositeCurveParmsClassId, CompositeSection, nullptr);
   }
   ~CompositeRegistration() {
     if (registrant) Vorn::OM::ClassRegistrant::Destroy(registrant);

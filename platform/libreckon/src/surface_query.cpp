@@ -132,3 +132,193 @@ extern "C" int em76b(const SURF* surf, const double point[3], double uv[2]) {
   uv[1] = out[1];
   return 0;
 }
+
+namespace {
+
+// The parameter domain a foot search moves in: B-surfaces stay in their
+// knot box; angular directions of the analytic kinds wrap by 2 pi (from the
+// record's box start when it has one); a sphere's v past a pole continues
+// on the far meridian.
+struct FootDomain {
+  double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+  bool clamped[2] = {false, false};
+  bool wrapped[2] = {false, false};
+  bool sphere = false;
+  double span[2] = {1.0, 1.0};  // a parameter length to scale trial steps by
+
+  explicit FootDomain(const SURF* s) {
+    const double box[4] = {s->u_range[0], s->u_range[1], s->v_range[0], s->v_range[1]};
+    if (s->kind == SURF_BSURF) {
+      const auto* b = static_cast<const BSURF_DATA*>(s->data);
+      lo[0] = b->knots_u[b->order_u - 1];
+      hi[0] = b->knots_u[b->num_poles_u];
+      lo[1] = b->knots_v[b->order_v - 1];
+      hi[1] = b->knots_v[b->num_poles_v];
+      for (int i = 0; i < 2; ++i) {
+        clamped[i] = true;
+        span[i] = hi[i] - lo[i];
+      }
+      return;
+    }
+    sphere = s->kind == SURF_SPHERE;
+    for (int i = 0; i < 2; ++i) {
+      const bool angular = s->periodic[i] != 0;
+      wrapped[i] = angular;
+      lo[i] = angular && box[2 * i + 1] > box[2 * i] ? box[2 * i] : 0.0;
+      hi[i] = lo[i] + 2.0 * kPi;
+      span[i] = angular ? 1.0 : (box[2 * i + 1] > box[2 * i] ? box[2 * i + 1] - box[2 * i] : 1.0);
+    }
+  }
+
+  double wrap(double x, int i) const {
+    const double p = 2.0 * kPi;
+    return lo[i] + std::fmod(std::fmod(x - lo[i], p) + p, p);
+  }
+
+  void normalise(double x[2]) const {
+    if (sphere && std::fabs(x[1]) > kPi / 2) {
+      // Over a pole: the same point seen from the meridian opposite.
+      x[1] = std::remainder(x[1], 2.0 * kPi);
+      if (x[1] > kPi / 2) x[1] = kPi - x[1], x[0] += kPi;
+      else if (x[1] < -kPi / 2) x[1] = -kPi - x[1], x[0] += kPi;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (clamped[i]) x[i] = std::clamp(x[i], lo[i], hi[i]);
+      if (wrapped[i]) x[i] = wrap(x[i], i);
+    }
+  }
+};
+
+// Half the squared distance, its gradient and Hessian in (u, v).
+struct FootModel {
+  double f = 0.0, g[2] = {0.0, 0.0}, h[3] = {0.0, 0.0, 0.0};  // h: uu, uv, vv
+  double r = 0.0, tangent = 0.0;  // |S - P| and the size of the first derivatives
+  EVM_surf_eval_data_s e{};
+};
+
+bool model_at(const SURF* s, const double* p, const double x[2], FootModel& m) {
+  if (evsrfe(s, x[0], x[1], 2, &m.e) != 0) return false;
+  const EVM_surf_eval_data_s& e = m.e;
+  const double d[3] = {e.point[0] - p[0], e.point[1] - p[1], e.point[2] - p[2]};
+  m.f = 0.5 * dot3(d, d);
+  m.r = norm3(d);
+  m.g[0] = dot3(d, e.du);
+  m.g[1] = dot3(d, e.dv);
+  m.h[0] = dot3(e.du, e.du) + dot3(d, e.duu);
+  m.h[1] = dot3(e.du, e.dv) + dot3(d, e.duv);
+  m.h[2] = dot3(e.dv, e.dv) + dot3(d, e.dvv);
+  m.tangent = std::sqrt(dot3(e.du, e.du) + dot3(e.dv, e.dv));
+  return std::isfinite(m.f) && std::isfinite(m.g[0]) && std::isfinite(m.g[1]);
+}
+
+// Smallest eigenvalue of the Hessian over the free directions, and its
+// eigenvector (unit, zero in a fixed direction).
+double lowest_curvature(const double h[3], const bool free_dir[2], double vec[2]) {
+  if (free_dir[0] && free_dir[1]) {
+    const double a = h[0], b = h[1], c = h[2];
+    const double mid = 0.5 * (a + c), rad = std::hypot(0.5 * (a - c), b), lam = mid - rad;
+    double v1[2] = {b, lam - a}, v2[2] = {lam - c, b};
+    const double n1 = std::hypot(v1[0], v1[1]), n2 = std::hypot(v2[0], v2[1]);
+    if (n1 >= n2 && n1 > 0) vec[0] = v1[0] / n1, vec[1] = v1[1] / n1;
+    else if (n2 > 0) vec[0] = v2[0] / n2, vec[1] = v2[1] / n2;
+    else vec[0] = a <= c ? 1.0 : 0.0, vec[1] = a <= c ? 0.0 : 1.0;
+    return lam;
+  }
+  vec[0] = vec[1] = 0.0;
+  if (free_dir[0]) return vec[0] = 1.0, h[0];
+  if (free_dir[1]) return vec[1] = 1.0, h[2];
+  return 0.0;
+}
+
+}  // namespace
+
+extern "C" int em0158(const SURF* surf, const double point[3], double uv[2], double foot[3], double su[3],
+                      double sv[3], int* status) {
+  if (status) *status = -1;
+  if (!surf || !surf->data || !point || !uv || !status) return 1;
+  const FootDomain dom(surf);
+  double x[2] = {uv[0], uv[1]};
+  if (!std::isfinite(x[0]) || !std::isfinite(x[1])) return 0;
+  dom.normalise(x);
+  const double size = 1.0 + norm3(point);
+  FootModel m;
+  if (!model_at(surf, point, x, m)) return 0;
+  bool found = false;
+  for (int it = 0; it < 200 && !found; ++it) {
+    // A direction held at a bound of the knot box whose gradient points out.
+    bool free_dir[2];
+    for (int i = 0; i < 2; ++i)
+      free_dir[i] = !(dom.clamped[i] && ((x[i] <= dom.lo[i] && m.g[i] > 0) || (x[i] >= dom.hi[i] && m.g[i] < 0)));
+    const double g[2] = {free_dir[0] ? m.g[0] : 0.0, free_dir[1] ? m.g[1] : 0.0};
+    double low[2];
+    const double lam = lowest_curvature(m.h, free_dir, low);
+    const double curvature_tol = 1e-9 * (m.tangent * m.tangent + 1e-300);
+    // Stationary: the point lies on the normal at the foot (or on the surface).
+    const bool stationary =
+        m.r <= 1e-13 * size || std::hypot(g[0], g[1]) <= 1e-11 * m.r * m.tangent;
+    double step[2];
+    if (stationary) {
+      if (lam >= -curvature_tol) {
+        found = true;
+        break;
+      }
+      // A farthest point or a saddle: leave it along the falling curvature.
+      step[0] = low[0] * dom.span[0] * 0.25;
+      step[1] = low[1] * dom.span[1] * 0.25;
+    } else {
+      // Newton on the free directions, shifted to a descent where the
+      // Hessian is not positive.
+      double a = free_dir[0] ? m.h[0] : 1.0, c = free_dir[1] ? m.h[2] : 1.0;
+      const double b = free_dir[0] && free_dir[1] ? m.h[1] : 0.0;
+      if (lam <= curvature_tol) {
+        const double shift = -lam + 1e-3 * (std::fabs(a) + std::fabs(c)) + curvature_tol;
+        a += shift;
+        c += shift;
+      }
+      const double det = a * c - b * b;
+      if (!(det > 0.0)) break;
+      step[0] = free_dir[0] ? -(c * g[0] - b * g[1]) / det : 0.0;
+      step[1] = free_dir[1] ? -(a * g[1] - b * g[0]) / det : 0.0;
+    }
+    // Halve the step until the distance falls; from a farthest point both ways.
+    bool moved = false;
+    for (int sign = 0; sign < (stationary ? 2 : 1) && !moved; ++sign) {
+      double t = sign == 0 ? 1.0 : -1.0;
+      for (int k = 0; k < 60 && !moved; ++k, t *= 0.5) {
+        double y[2] = {x[0] + t * step[0], x[1] + t * step[1]};
+        dom.normalise(y);
+        FootModel n;
+        if (!model_at(surf, point, y, n)) continue;
+        // Near a foot the distance changes below its rounding: a step that
+        // keeps it and lowers the gradient goes on.
+        const double noise = 4e-16 * (m.r + 1e-300) * size;
+        const bool lower = n.f < m.f || (!stationary && n.f <= m.f + noise &&
+                                          std::hypot(free_dir[0] ? n.g[0] : 0.0, free_dir[1] ? n.g[1] : 0.0) <
+                                              std::hypot(g[0], g[1]));
+        if (!lower) continue;
+        const double moved_by = std::fabs(y[0] - x[0]) + std::fabs(y[1] - x[1]);
+        x[0] = y[0];
+        x[1] = y[1];
+        m = n;
+        if (moved_by <= 1e-15 * (1.0 + std::fabs(x[0]) + std::fabs(x[1]))) break;
+        moved = true;
+      }
+    }
+    if (!moved) {
+      // No lower point near: a minimum reached to rounding, or none.
+      const double glen = std::hypot(free_dir[0] ? m.g[0] : 0.0, free_dir[1] ? m.g[1] : 0.0);
+      found = lam >= -curvature_tol && glen <= 1e-7 * m.r * m.tangent + 1e-13 * size * m.tangent;
+      break;
+    }
+  }
+  if (!found) return 0;
+  uv[0] = x[0];
+  uv[1] = x[1];
+  for (int i = 0; i < 3; ++i) {
+    if (foot) foot[i] = m.e.point[i];
+    if (su) su[i] = m.e.du[i];
+    if (sv) sv[i] = m.e.dv[i];
+  }
+  *status = 1;
+  return 0;
+}

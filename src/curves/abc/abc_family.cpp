@@ -3,13 +3,18 @@
 #include "abc/abc_family.h"
 
 #include "abc_curves.h"
+#include "docshape/extract_point.h"
+#include "docshape/extract_utils.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/feature_record.h"
 #include "shapes/curve_extract.h"
 #include "shapes/dplane_constraint.h"
 #include "shapes/plane.h"
+#include "shapes/point.h"
+#include "toolbox/rtenv.h"
 #include "vorn/ABC_feature_parms.h"
 
 namespace abc_family {
@@ -61,18 +66,34 @@ void fixup_part_module_xfer(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicOb
   if (!utils->IsRepatriated(OM_ask_top_object(from), record)) return;
   Vorn::FEATURE_RECORD* own = dynamic_cast<Vorn::FEATURE_RECORD*>(OM_ask_top_object(parms));
   parms->CreateLinkedParms(source);
-  // The transfer is still running over this object: it goes with the next
-  // update, and only when the linked point's parameters took its place.
-  if (own && FREC_ask_parms(own) != parms && OM_valid_pointer(parms)) UPDATE_log_object_to_delete(parms);
+  // Only when the linked point's parameters took its place does the copy go;
+  // detached from its record it is nobody's to log for deletion.
+  if (own && FREC_ask_parms(own) != parms && OM_valid_pointer(parms)) OM_delete_object(parms);
 }
 
 void create_linked_parms(Vorn::ABC_feature_parms* parms, Vorn::OM::MethodicObject* source) {
   auto* from = dynamic_cast<Vorn::ABC_feature_parms*>(source);
   if (!parms || !from || !from->ask_curve() || !parms->ask_curve()) return;
-  // Linked points need the extract-point parameters of the part-modelling
-  // library; a host without them keeps the copied point.
-  const int extract = OM_ask_class_id_of_name("Vorn::EXTRACT_point_parms");
-  if (!extract) return;
+  auto* record = dynamic_cast<Vorn::FEATURE_RECORD*>(OM_ask_top_object(parms));
+  if (!record) return;
+  auto* linked = static_cast<Vorn::EXTRACT_point_parms*>(CM_create_object(Vorn::EXTRACT_point_parmsClassId));
+  if (!linked) return;
+  const tag_t xform = EXTRACT_UTILS_CreatePiloXform(PART_ask_part_of_object(OM_ask_object_tag(record)));
+  const tag_t point = parms->ask_curve();
+  // Only a point follows a source point; a line or an arc keeps its parameters.
+  if (POINT_extract_set_definition(point, 3, from->ask_curve(), xform, false) != 0) {
+    if (xform) UPDATE_log_entity_to_delete(xform);
+    OM_delete_object(linked);
+    return;
+  }
+  linked->SetPointTag(point);
+  SO_set_visibility_option(point, 1);
+  OM_set_pointer(record, Vorn::FEATURE_RECORD::parmsAttId, linked);
+  linked->FillCachedTethraLinkData();
+  if (RTENV_ask_wbmanager_active()) linked->set_ip_parent_partnames();
+  record->set_body_entity(point);
+  FREC_set_error(record, 0);
+  UPDATE_log_object_to_be_updated(record);
 }
 
 }  // namespace abc_family

@@ -7,6 +7,7 @@
 
 #include "abc_curves.h"
 #include "abc/abc_family.h"
+#include "docshape/section.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -19,6 +20,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "scribe/object_info.h"
+#include "shapes/point.h"
 #include "visual/display.h"
 #include "vorn/ABC_feature_parms.h"
 
@@ -118,8 +120,11 @@ int Delete(FEATURE_RECORD* record) {
 // when it is to be deleted.
 bool Claims(tag_t object, bool flag, Vorn::OM::Set* set) {
   if (!object) return false;
-  if (OM_object_t* o = TAG_ask_pointer_of_tag(object))
-    if (auto* r = dynamic_cast<FEATURE_RECORD*>(o)) FMI_invoke_process_delete_links(r, flag, set);
+  OM_object_t* o = TAG_ask_pointer_of_tag(object);
+  if (auto* section = dynamic_cast<Vorn::SC_section*>(o)) SC_section_process_delete_links(section, flag, set);
+  else if (auto* collector = dynamic_cast<Vorn::SC_collector*>(o))
+    SC_collector_process_delete_links(collector, flag, set);
+  else if (auto* r = dynamic_cast<FEATURE_RECORD*>(o)) FMI_invoke_process_delete_links(r, flag, set);
   return OM_is_member_of_set(set, object);
 }
 
@@ -134,7 +139,27 @@ std::vector<tag_t> Parents(tag_t curve, int kind) {
 
 int ProcessDeleteLinks(FEATURE_RECORD* record, bool flag, Vorn::OM::Set* set) {
   const tag_t curve = CurveOf(record);
-  if (OM_is_member_of_set(set, record->GetTag()) || !curve || !SO_is_so(curve)) return 0;
+  if (OM_is_member_of_set(set, record->GetTag()) || !curve) return 0;
+  // A point where a curve meets a face: its own collector, then the
+  // sections of its parents, decide.
+  if (SO_is_subclass(curve, Vorn::POINT_surface_curve_parmsClassId)) {
+    bool found = false;
+    if (const tag_t collector = SO_ask_collector_of_so(curve)) {
+      found = true;
+      if (Claims(collector, flag, set)) OM_insert_into_set(set, record);
+    }
+    for (tag_t parent : Parents(curve, 144)) {
+      const tag_t section = SO_ask_section_of_so(parent);
+      if (!section) continue;
+      found = true;
+      if (Claims(section, flag, set)) {
+        OM_insert_into_set(set, record);
+        break;
+      }
+    }
+    if (found) return 0;
+  }
+  if (!SO_is_so(curve)) return 0;
   for (tag_t parent : Parents(curve, 144)) {
     if (Claims(SO_ask_section_of_so(parent), flag, set) || Claims(SO_ask_collector_of_so(parent), flag, set)) {
       OM_insert_into_set(set, record);

@@ -12,6 +12,8 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featureapp/support_plane.h"
+#include "foundry/errors.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "reckon/curve.h"
@@ -35,6 +37,40 @@ bool FaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   int status = 0;
   double du[3], dv[3];
   return em700p(face, p, &status, uv, du, dv, foot) == 0;
+}
+
+// The foot of p on the face's surface that the parameters uv lead to. A
+// failure raised on the way ends the search unreported.
+bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
+  try {
+    SURF* s = evsrfu_01(face);
+    if (!s) return false;
+    int status = -1;
+    const int code = em0158(s, p, uv, foot, nullptr, nullptr, &status);
+    evsrff(s);
+    return code == 0 && status == 1;
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    return false;
+  }
+}
+
+// Distance from p to the face itself, its boundary included; false when the
+// kernel finds no nearest point.
+bool DistanceToFace(tag_t face, const double p[3], double* distance) {
+  try {
+    const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
+    double q[3], uv[2];
+    int status = 0;
+    if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
+      return false;
+    for (double& c : q) c *= pxsfac[1];
+    *distance = dist(p, q);
+    return true;
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    return false;
+  }
 }
 
 }  // namespace
@@ -129,6 +165,14 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
       axpy(length, n, P, line + 3);
       return kOnObject;
     }
+    // The foot the help point leads to. A help point off the face (one the
+    // caller kept from elsewhere) leaves the closest point to lead.
+    if (help) {
+      double h[3], hv[2];
+      copy(help, h);
+      if (ABC_point_param(target, true, h, hv) == 0) copy(hv, uv, 2);
+    }
+    if (!SeededFaceFoot(target, P, uv, foot)) return -1;
   } else {
     OZ_CURVE_struct_s* c = EVC_initialize(target);
     if (!c) return -1;
@@ -182,7 +226,10 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
   ABC_ES_create_point_in_part_condemn(CONTEXT_ask_work_part(), foot, &check, true);
   temps.Add(check);
   const double limit = (!strict || (options & 0x40)) ? tol / 2.0 : EQ_ask_length_tolerance();
-  if (type != RM_type_datum_plane && !IsFace(target)) {
+  if (IsFace(target)) {
+    double d = 0.0;
+    if (!DistanceToFace(target, foot, &d) || d > std::fmax(limit, 1e-9)) return -1;
+  } else if (type != RM_type_datum_plane) {
     OZ_CURVE_struct_s* c = EVC_initialize(target);
     double t = 0.0, q[3];
     const bool ok = c && EVC_ask_closest_point(c, foot, 1, &t, q) == 0 && dist(q, foot) <= std::fmax(limit, 1e-9);

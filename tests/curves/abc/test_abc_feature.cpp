@@ -13,6 +13,13 @@
 #include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "docshape/extract_point.h"
+#include "docshape/section.h"
+#include "document/so_sections.h"
+#include "foundry/holders.h"
+#include "kernel_fixtures.h"
+#include "scribe/interfaces.h"
+#include "scribe/jam.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -185,6 +192,72 @@ TEST_F(AbcFeature, ParentsStartWithTheCurve) {
   EXPECT_TRUE(OM_is_member_of_set(set, xy));
   SM_free(tags);
   OM_delete_object(set);
+}
+
+// Deleting what a section follows takes the features built on the section's
+// composite curve with it once the section is left with nothing: a line
+// normal to the curve, and a point where the curve meets a face.
+TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
+  auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  ASSERT_NE(curves, nullptr);
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  tag_t top = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.face("top"), 2, &top), 0);
+  auto line = [&](double z0, double z1) {
+    const double ends[6] = {50, 30, z0, 50, 30, z1};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, ends, &t), 0);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    bool point;  // the point on the face, else the normal line
+    bool joined;  // the section follows a second line as well
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"normal line", false, false, true},
+      {"normal line, the section keeps a line", false, true, false},
+      {"point on the face", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t first = line(0, 100);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    ASSERT_EQ(SC_section_add_input(section, first), 0);
+    if (c.joined) ASSERT_EQ(SC_section_add_input(section, line(100, 150)), 0);
+    tag_t composite = 0;
+    ASSERT_EQ(curves->CreateSmartCompositeCurve(part, OM_ask_object_tag(section), 1, 0.01, &composite), 0);
+    EXPECT_EQ(SO_ask_section_of_so(composite), OM_ask_object_tag(section));
+    EXPECT_EQ(SO_ask_collector_of_so(composite), 0u);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    if (c.point) {
+      const double help[3] = {50, 30, 40};
+      const tag_t point = POINT_create_surface_curve(part, 1, top, composite, help);
+      ASSERT_NE(point, 0u);
+      tag_t eid = 0;
+      int error = -1;
+      ABC_create_frec(point, &eid, &error);
+      ASSERT_EQ(error, 0);
+      record = Record(eid);
+    } else {
+      RecipeHolder r(0, 0, xy);
+      r.Add(ABC_CONSTR_POINT, Point(3, 30, 20), 0);
+      r.Add(ABC_CONSTR_NORMAL, composite, 1);
+      r->associative = true;
+      ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+      tag_t eid = 0;
+      ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+      record = Record(eid);
+    }
+    ASSERT_NE(record, nullptr);
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_tag_set(deleted.get(), first);
+    ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+    EXPECT_EQ(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(section)), c.deleted);
+    EXPECT_EQ(OM_is_member_of_set(deleted.get(), record->GetTag()), c.deleted);
+  }
 }
 
 int LinesOfPart(tag_t part) {
@@ -541,6 +614,58 @@ TEST_F(AbcFeature, PartModuleFixUpNeverLeavesTheRecordWithoutParameters) {
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(to));
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(FREC_ask_parms(copy), to);
+}
+
+// A point feature copied out of a part module lives on as a linked point:
+// its point follows the source point through the part's transform, and the
+// extract-point parameters take the record.
+TEST_F(AbcFeature, PartModuleFixUpMakesTheCopiedPointALinkedPoint) {
+  const std::string key = typeid(Vorn::ModlFeature::IPartModuleUtils).name();
+  RepatriatingUtils utils;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface(
+      "libdochost", key.c_str(), static_cast<Vorn::ModlFeature::IPartModuleUtils*>(&utils));
+  const tag_t base = Point(1, 2, 3);
+  auto feature = [&](tag_t of) {
+    const tag_t point = POINT_create_extract(part, 1, of, 0);
+    tag_t eid = 0;
+    int error = -1;
+    ABC_create_frec(point, &eid, &error);
+    EXPECT_EQ(error, 0);
+    return Record(eid);
+  };
+  Vorn::FEATURE_RECORD* source = feature(base);
+  Vorn::FEATURE_RECORD* copy = feature(Point(7, 7, 7));
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(copy, nullptr);
+  auto* from = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(source));
+  auto* to = static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(copy));
+  const tag_t sourcePoint = from->ask_curve(), copyPoint = to->ask_curve();
+  from->SetFromPartModule(true);
+  Vorn::PartModule_xfer_s xfer;
+  xfer.mode = 0;
+  xfer.target = copy->GetTag();
+  ABC_fixup_part_module_xfer(to, from, &xfer);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libdochost", key.c_str());
+  auto* linked = dynamic_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms(copy));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(EXTRACT_ask_child_point(linked), copyPoint);
+  EXPECT_EQ(FREC_ask_body_eid_p(copy), copyPoint);
+  EXPECT_TRUE(POINT_is_extracted_point(copyPoint));
+  auto* link = dynamic_cast<Vorn::POINT_extract_parms*>(SO_ask_parms(copyPoint));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->point, sourcePoint);
+  EXPECT_NE(link->xform, 0u);
+  EXPECT_EQ(SO_ask_visibility_option(copyPoint), 1);
+  EXPECT_TRUE(UPDATE_is_object_logged(copy));
+  EXPECT_FALSE(OM_valid_pointer(to));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  // The linked point follows its source.
+  const double moved[3] = {4, 5, 6};
+  ASSERT_EQ(ES_edit_point(base, moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(copyPoint, at), 0);
+  ExpectNear(at, moved, 3);
 }
 
 TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {

@@ -5,6 +5,8 @@
 #include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/update.h"
+#include "kernel_fixtures.h"
+#include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
@@ -76,6 +78,63 @@ TEST_F(AbcPart, NormalLineToACircleKeepsItsFootWhenThePointMoves) {
   ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
   const double kept[6] = {1, 0, 0, -5, 0, 0};
   ExpectNear(r->geometry, kept, 6, 1e-9);
+}
+
+// A sheet with a tall bump: seen from a point low beside the bump, its
+// distance has a near foot on the flat rim and another on the bump's far
+// flank. The foot kept by the first solve leads the next one.
+TEST_F(AbcPart, NormalLineToAFaceKeepsItsFootWhenThePointMoves) {
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(40, 40);
+  tag_t face = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, sheet.face("surface"), 2, &face), 0);
+  const tag_t point = Point(25, 20, 0);
+  const double xz[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0}, origin[3] = {0, 20, 0};
+  RecipeHolder r(0, 0, Plane(origin, xz));
+  r.Add(ABC_CONSTR_POINT, point, 0);
+  r.Add(ABC_CONSTR_NORMAL, face, 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  // The nearest foot lies on the rim beyond the point, on the side x > 20.
+  const double first = r->geometry[3];
+  EXPECT_GT(first, 35.0);
+  EXPECT_NEAR(r->geometry[4], 20.0, 1e-6);
+  // Moved to the mirror place the nearest foot is on the other rim; the kept
+  // foot leads to the foot on the bump's flank on its own side.
+  const double moved[3] = {15, 20, 0};
+  ASSERT_EQ(ES_edit_point(point, moved), 0);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  EXPECT_GT(r->geometry[3], 25.0);
+  EXPECT_LT(r->geometry[3], first);
+  EXPECT_NEAR(r->geometry[4], 20.0, 1e-6);
+  // The line is normal to the face at its foot.
+  int status = 0;
+  double uv[2], du[3], dv[3], foot[3];
+  ASSERT_EQ(em700p(face, r->geometry + 3, &status, uv, du, dv, foot), 0);
+  EXPECT_EQ(status, 1);
+  const double d[3] = {r->geometry[3] - r->geometry[0], r->geometry[4] - r->geometry[1], r->geometry[5] - r->geometry[2]};
+  EXPECT_NEAR((d[0] * du[0] + d[1] * du[1] + d[2] * du[2]) / std::sqrt(du[0] * du[0] + du[1] * du[1] + du[2] * du[2]),
+              0.0, 1e-6);
+}
+
+// A foot on the face's surface outside the face is no foot on the face.
+TEST_F(AbcPart, NormalLineToAFaceFailsWhereTheFootMissesTheFace) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  tag_t top = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.face("top"), 2, &top), 0);
+  struct Case {
+    double x;
+    int result;
+  };
+  for (const Case& c : {Case{50, 0}, Case{150, -1}}) {
+    SCOPED_TRACE(c.x);
+    RecipeHolder r(0, 0, xy);
+    r.Add(ABC_CONSTR_POINT, Point(c.x, 30, 90), 0);
+    r.Add(ABC_CONSTR_NORMAL, top, 1);
+    EXPECT_EQ(ABC_get_solved_geom(r.recipe), c.result);
+    if (c.result == 0) {
+      const double expected[6] = {c.x, 30, 90, c.x, 30, 40};
+      ExpectNear(r->geometry, expected, 6, 1e-9);
+    }
+  }
 }
 
 TEST_F(AbcPart, NormalLineToADatumPlaneStoresTheFoot) {

@@ -505,6 +505,14 @@ TEST_F(KernelSurfaces, FaceRecordsLieOnTheKernelSurfacesAndInvert) {
           EXPECT_EQ(status, off == 0.0 ? 1 : 0);
           expect_near3(foot, e.point, 1e-7, "foot");
           expect_near3(du, e.du, 1e-6, "du");
+          // A search seeded beside the foot comes back to it.
+          double seeded[2] = {u + 0.03 * (s->u_range[1] - s->u_range[0]), v - 0.03 * (s->v_range[1] - s->v_range[0])};
+          double again[3];
+          ASSERT_EQ(em0158(s, q, seeded, again, nullptr, nullptr, &status), 0);
+          EXPECT_EQ(status, 1);
+          EXPECT_NEAR(seeded[0], u, 1e-8);
+          EXPECT_NEAR(seeded[1], v, 1e-8);
+          expect_near3(again, e.point, 1e-7, "seeded foot");
         }
       }
     evsrff(s);

@@ -212,6 +212,94 @@ TEST(BSurface, CopyWithParameterBoxAndRejectedData) {
   EXPECT_EQ(SURF_create_bsurf(nullptr), nullptr);
 }
 
+// Feet from a guess: the search settles on the nearest point the guess leads
+// to, never on a farthest point, and leaves a sphere's pole on the far meridian.
+TEST(SurfaceFootFromAGuess, SettlesOnTheLocalMinimumTheGuessLeadsTo) {
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+  SurfPtr sphere = own(SURF_create_analytic(SURF_SPHERE, O, X, Z, 5, 0));
+  // A patch of it whose box holds both the near foot and the antipode.
+  SurfPtr patch = own(SURF_create_analytic(SURF_SPHERE, O, X, Z, 5, 0));
+  patch->u_range[0] = kPi / 4;
+  patch->u_range[1] = 7 * kPi / 4;
+  patch->v_range[0] = -kPi / 3;
+  patch->v_range[1] = kPi / 3;
+  SurfPtr torus = own(SURF_create_analytic(SURF_TORUS, O, X, Z, 10, 3));
+  SurfPtr cylinder = own(SURF_create_analytic(SURF_CYLINDER, O, X, Z, 2, 0));
+  SurfPtr plane = own(SURF_create_analytic(SURF_PLANE, O, X, Z, 0, 0));
+  SurfPtr quarter = own(SURF_create_bsurf(quarter_cylinder()));
+  const double h = std::sqrt(0.5), far = 5 / std::hypot(3.0, 10.0);
+  struct Case {
+    const char* name;
+    const SURF* surf;
+    double point[3];
+    double guess[2];
+    double foot[3];
+  };
+  const Case cases[] = {
+      {"sphere, antipodal guess", sphere.get(), {0, 10, 0}, {3 * kPi / 2, 0}, {0, 5, 0}},
+      {"sphere patch, antipodal guess", patch.get(), {0, 10, 0}, {3 * kPi / 2, 0}, {0, 5, 0}},
+      {"sphere, point inside, antipodal guess", sphere.get(), {0, 1, 0}, {3 * kPi / 2, 0}, {0, 5, 0}},
+      {"sphere, guess at the pole", sphere.get(), {0, 10, 0}, {0, kPi / 2}, {0, 5, 0}},
+      {"sphere, over the pole", sphere.get(), {0, -3, 10}, {kPi / 2, 1.2}, {0, -3 * far, 10 * far}},
+      {"torus, near tube", torus.get(), {2, 0, 0}, {0.1, 0.1}, {7, 0, 0}},
+      // The far tube's nearest point is a saddle (farthest along u): left.
+      {"torus, from the far tube", torus.get(), {2, 0, 0}, {3.0, 0.2}, {7, 0, 0}},
+      {"cylinder, point inside, far guess", cylinder.get(), {0.5, 0, 1}, {kPi, 4}, {2, 0, 1}},
+      {"plane", plane.get(), {1, 2, 3}, {-40, 7}, {1, 2, 0}},
+      {"quarter cylinder", quarter.get(), {2, 2, 1}, {0.1, 0.9}, {h, h, 1}},
+      {"quarter cylinder, beyond its edge", quarter.get(), {2, -1, 1}, {0.5, 0.5}, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double uv[2] = {c.guess[0], c.guess[1]}, foot[3], su[3], sv[3];
+    int status = 0;
+    ASSERT_EQ(em0158(c.surf, c.point, uv, foot, su, sv, &status), 0);
+    ASSERT_EQ(status, 1);
+    expect_near3(foot, c.foot, 1e-9, "foot");
+    EVM_surf_eval_data_s e;
+    ASSERT_EQ(evsrfe(c.surf, uv[0], uv[1], 1, &e), 0);
+    expect_near3(e.point, foot, 1e-12, "point at uv");
+    expect_near3(su, e.du, 1e-12, "su");
+    expect_near3(sv, e.dv, 1e-12, "sv");
+  }
+  // Two crests of a wave seen from above: each guess keeps its own crest.
+  auto* poles = static_cast<double*>(SM_alloc(5 * 2 * 4 * sizeof(double)));
+  const double profile[5][2] = {{0, 0}, {1, 2}, {2, -2}, {3, 2}, {4, 0}};
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 2; ++j) {
+      double* q = poles + 4 * (i * 2 + j);
+      q[0] = profile[i][0];
+      q[1] = j;
+      q[2] = profile[i][1];
+      q[3] = 1;
+    }
+  SurfPtr wave = own(SURF_create_bsurf(BSEV_from_nurb(4, 2, 5, 2, sm_array({0, 0, 0, 0, 0.5, 1, 1, 1, 1}),
+                                                      sm_array({0, 0, 1, 1}), poles)));
+  ASSERT_NE(wave, nullptr);
+  const double above[3] = {2, 0.5, 6};
+  double crest[2][3];
+  for (int side = 0; side < 2; ++side) {
+    double uv[2] = {side == 0 ? 0.2 : 0.8, 0.5}, su[3], sv[3];
+    int status = 0;
+    ASSERT_EQ(em0158(wave.get(), above, uv, crest[side], su, sv, &status), 0);
+    ASSERT_EQ(status, 1);
+    const double d[3] = {above[0] - crest[side][0], above[1] - crest[side][1], above[2] - crest[side][2]};
+    EXPECT_NEAR(d[0] * su[0] + d[1] * su[1] + d[2] * su[2], 0.0, 1e-10);
+    EXPECT_NEAR(d[0] * sv[0] + d[1] * sv[1] + d[2] * sv[2], 0.0, 1e-10);
+  }
+  EXPECT_LT(crest[0][0], 2.0);
+  EXPECT_NEAR(crest[0][0] + crest[1][0], 4.0, 1e-9);
+  EXPECT_NEAR(crest[0][2], crest[1][2], 1e-9);
+  // Bad input leaves the guess; a null status is refused.
+  double uv[2] = {1, 2};
+  int status = 0;
+  EXPECT_EQ(em0158(nullptr, Z, uv, nullptr, nullptr, nullptr, &status), 1);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(em0158(sphere.get(), Z, uv, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(uv[0], 1.0);
+  EXPECT_EQ(uv[1], 2.0);
+}
+
 TEST(ProjectionDerivatives, NormalProjectionOfAHelixOntoItsCylinder) {
   // C(t) = (3 cos t, 3 sin t, t) onto the cylinder of radius 2 about z: the
   // projection is (2 cos t, 2 sin t, t).

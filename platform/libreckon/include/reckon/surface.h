@@ -116,6 +116,20 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
 // null record or argument, or when the search does not converge.
 int em76b(const SURF* surf, const double point[3], double uv[2]);
 
+// Foot of point on the surface from the guess in uv: a descent on the
+// distance, settling on the nearest point of the surface that the guess
+// leads to (a local minimum of the distance; never a farthest point or a
+// saddle, which the search leaves). A B-surface keeps to its knot box (a foot
+// may lie on its edge); angular parameters of the analytic kinds wrap by
+// 2 pi (from the record's box start when it has one), past a sphere's pole v
+// turns back on the far meridian, and a record's box is not a limit. On
+// *status 1 the foot's parameters are in uv, the point in foot and the
+// first derivatives in su and sv (each output may be null); *status -1 when
+// the search finds no foot, with every output untouched. Returns 0, or 1
+// (*status -1 when status is given) for a null record, point, uv or status.
+int em0158(const SURF* surf, const double point[3], double uv[2], double foot[3], double su[3], double sv[3],
+           int* status);
+
 // Copy of the B-surface data of a record of kind SURF_BSURF, with its
 // parameter box {u0, u1, v0, v1} written to box (may be null). Null for any
 // other record.
