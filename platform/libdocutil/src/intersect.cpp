@@ -89,7 +89,7 @@ int imprint_edges(int target, int tool, std::vector<int>* edges) {
 struct RecordFree {
   void operator()(OZ_CURVE_struct_s* c) const { evcrvf(c); }
 };
-using Record = std::unique_ptr<OZ_CURVE_struct_s, RecordFree>;
+using CurveRecord = std::unique_ptr<OZ_CURVE_struct_s, RecordFree>;
 
 struct SurfFree {
   void operator()(SURF* s) const { evsrff(s); }
@@ -115,13 +115,13 @@ double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 // What the curve is searched against: a face within its boundary, or the
 // unbounded plane of a plane or datum plane entity (origin and rows X, Y, Z
 // in part units).
-struct Target {
+struct FaceTarget {
   int face = 0;
   double origin[3] = {0, 0, 0};
   double frame[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-bool TargetOf(tag_t object, Target* t) {
+bool TargetOf(tag_t object, FaceTarget* t) {
   if ((t->face = kernel_face(object)) != 0) return true;
   if (!RM_is_entity(object)) return false;
   const int type = RM_ask_entity_type(object);
@@ -134,14 +134,14 @@ bool TargetOf(tag_t object, Target* t) {
 // across the kernel's whole space, the arc to its circle); any other curve
 // over its own range.
 struct Searched {
-  Record record;
+  CurveRecord record;
   bool line = false;
   double start[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
   double length = 0.0;  // of the record's range, part units
 };
 
 bool SearchedOf(tag_t curve, bool extend, Searched* s) {
-  Record given(evcrvu(curve));
+  CurveRecord given(evcrvu(curve));
   if (!given) return false;
   double end[3];
   if (EVC_ask_line_data(given.get(), s->start, end, s->direction) == 0) {
@@ -190,7 +190,7 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
                  double uv[2]) {
   if (!help || !point) return VX_ERROR_bad_value;
   return Vorn::Error::KernelCode([&]() -> int {
-    Target target;
+    FaceTarget target;
     Searched searched;
     if (!TargetOf(object, &target) || !SearchedOf(curve, extend, &searched)) return VX_ERROR_wrong_class;
     Scratch made;

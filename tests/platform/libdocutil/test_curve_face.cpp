@@ -16,6 +16,7 @@
 #include "reckon/surface.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "vxengine/vx_testing.h"
 #include "vxengine/vx_types.h"
 
@@ -149,13 +150,15 @@ TEST_F(CurveFace, TwoCrossingsOfACurvedFaceAreChosenByTheHelpPoint) {
 // whole planes, with their parameters along the frame.
 TEST_F(CurveFace, ArcsExtendToTheirCircleAndPlanesAreUnbounded) {
   const double origin[3] = {3, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
-  tag_t plane = 0;
-  ASSERT_EQ(ES_create_plane(part, origin, frame, &plane), 0);
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_plane(part, origin, frame, &entity), 0);
+  const tag_t plane = PLANE_create_doubles(part, 1, origin, frame);
   const tag_t datum = DPLANE_create_doubles(part, 1, origin, frame);
+  ASSERT_NE(plane, 0u);
   ASSERT_NE(datum, 0u);
   const tag_t arc = Arc(5, 0, 30);
   const double up[3] = {3, 5, 0}, down[3] = {3, -5, 0};
-  for (tag_t flat : {plane, datum}) {
+  for (tag_t flat : {entity, plane, datum}) {
     EXPECT_EQ(Within(arc, flat, up).code, 1);
     const Hit a = Extended(arc, flat, up), b = Extended(arc, flat, down);
     ASSERT_EQ(a.code, 0);
