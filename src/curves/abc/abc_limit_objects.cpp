@@ -2,7 +2,6 @@
 // face, a plane, a datum plane or a datum axis.
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "abc/abc_geom.h"
@@ -13,8 +12,12 @@
 #include "document/es_curves.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "docutil/crv.h"
+#include "docutil/px.h"
 #include "featureapp/support_plane.h"
 #include "cproj.h"
+#include "foundry/memory.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "reckon/curve.h"
@@ -34,65 +37,107 @@ constexpr int kNoEither = 1520035;
 
 using Result = ABC_limit_intersection_s;
 
-bool IsFlat(tag_t t) {
-  const int type = RM_ask_entity_type(t);
-  return type == RM_type_datum_plane || type == RM_type_plane ||
-         (type == RM_type_solid && ES_solid_is_a_face(t));
+// Temporary pool memory of one attempt, freed when it ends.
+class PoolMark {
+ public:
+  PoolMark() : mark_(SM_set_mark()) {}
+  ~PoolMark() { SM_free_to_mark(mark_); }
+  PoolMark(const PoolMark&) = delete;
+  PoolMark& operator=(const PoolMark&) = delete;
+
+ private:
+  int mark_;
+};
+
+// The kernel's modelling tolerance in part units.
+double ModellingTolerance() {
+  double tolerance = 0.0;
+  KI_oumodp(KI_MODP_linear_tolerance_c, &tolerance);
+  return tolerance / pxsfac[0];
+}
+
+// The curve taken as far as a limit can lie: a line across the modelling
+// space (a kilometre each way, as far as the kernel's), an arc as its whole
+// circle. A temporary curve, or 0 for any other curve.
+tag_t ExtendedCurve(tag_t curve) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  if (!c) return 0;
+  tag_t extended = 0;
+  double ends[6], u[3];
+  EVC_arc_data_s arc;
+  if (EVC_ask_line_data(c, ends, ends + 3, u) == 0) {
+    const double reach = 1000.0 * pxsfac[1];
+    axpy(-reach, u, ends, ends);
+    axpy(reach, u, ends + 3, ends + 3);
+    extended = LINE__create(CONTEXT_ask_work_part(), -1, ends);
+  } else if (EVC_ask_arc_data(c, &arc) == 0) {
+    double frame[9];
+    copy(arc.x_axis, frame);
+    copy(arc.y_axis, frame + 3);
+    cross(frame, frame + 3, frame + 6);
+    double values[6] = {arc.start_angle, arc.start_angle + kTwoPi, 0, 0, 0, arc.radius};
+    model_to_frame(frame, arc.centre, values + 2);
+    extended = ARC__create(CONTEXT_ask_work_part(), -1, values, frame);
+  }
+  evcrvf(c);
+  return extended;
 }
 
 }  // namespace
 
-// The curve is taken as far as it reaches: callers pass an extended curve
-// (a long line, a full circle).
+// Help points are model points here: the face search and em10 read them as
+// such, so they are not mapped to screen or work coordinates.
 void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double help[3],
                                         ABC_limit_intersection_s* result) {
   Result& r = *result;
   r = Result{};
+  PoolMark memory;
   Temporaries temps;
-  if (IsFlat(object)) {
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(object, &type, &subtype);
+  const bool face = type == RM_type_solid && subtype == 2;
+  if (face || type == RM_type_plane || type == RM_type_datum_plane) {
     int n = 0;
     INT_info_s* infos = nullptr;
-    INT_object_object(curve, object, TOLER_ask_distance_tol(), &n, &infos);
-    double best = 1e300;
+    INT_object_object(curve, object, ModellingTolerance(), &n, &infos);
     for (int i = 0; i < n; ++i) {
       temps.Add(infos[i].entity);
       if (infos[i].kind == 1) r.status = 3;
     }
-    if (r.status == 0)
-      for (int i = 0; i < n; ++i) {
-        if (infos[i].kind != 0) continue;
-        const double d = dist2(infos[i].point, help);
-        if (d < best) {
-          best = d;
-          r.status = 1;
-          copy(infos[i].point, r.point);
-          r.onCurve = infos[i].first[0];
-          r.onObject[0] = infos[i].second[0];
-          r.onObject[1] = infos[i].second[1];
-        }
+    if (r.status == 0) {
+      double point[3], t = 0.0, uv[2] = {0.0, 0.0};
+      int report = PX_intersect_edge_and_face(curve, object, help, point, &t, uv);
+      if (report == 1) report = CRV_int_ext_curve_and_face(curve, object, help, point, &t, uv);
+      if (report == 0) {
+        r.status = 1;
+        copy(point, r.point);
+        r.onCurve = t;
+        if (face) r.onObject[0] = uv[0], r.onObject[1] = uv[1];
       }
-    INT_free_info(infos, n);
-    if (RM_ask_entity_type(object) == RM_type_solid) {
-      double uv[2] = {0, 0};
-      if (r.status == 1 && ABC_point_param(object, true, r.point, uv) == 0) r.onObject[0] = uv[0], r.onObject[1] = uv[1];
     }
-    return;
+    INT_free_info(infos, n);
+  } else {
+    tag_t other = object;
+    if (type == RM_type_datum_axis) {
+      double ends[6];
+      if (DAXIS_ask_end_points(object, ends, ends + 3) != 0) return;
+      other = LINE__create(CONTEXT_ask_work_part(), -1, ends);
+      temps.Add(other);
+    }
+    // em10 meets curves within their ranges; the curve goes as far as the
+    // face search's extension does.
+    const tag_t extended = ExtendedCurve(curve);
+    temps.Add(extended);
+    int status = 0;
+    double t1 = 0.0, t2 = 0.0;
+    em10(extended ? extended : curve, other, help, &status, r.point, &t1, &t2);
+    if (status == 1 || status == 2) {
+      r.status = status;
+      r.onCurve = t1;
+      r.onObject[0] = t2;
+    }
   }
-  tag_t other = object;
-  if (RM_ask_entity_type(object) == RM_type_datum_axis) {
-    double ends[6];
-    if (DAXIS_ask_end_points(object, ends, ends + 3) != 0) return;
-    other = LINE__create(CONTEXT_ask_work_part(), -1, ends);
-    temps.Add(other);
-  }
-  int status = 0;
-  double t1 = 0.0, t2 = 0.0;
-  em10(curve, other, help, &status, r.point, &t1, &t2);
-  if (status == 1 || status == 2) {
-    r.status = status;
-    r.onCurve = t1;
-    r.onObject[0] = t2;
-  }
+  if (r.status == 1 || r.status == 2) ABC_point_param(object, true, r.point, r.onObject);
 }
 
 namespace {
@@ -134,6 +179,11 @@ Result Attempt(tag_t curve, tag_t object, const double pair[2], tag_t support_pl
 
 bool Live(tag_t t) { return RM_is_entity(t) && !RM_ask_sleep_state(t); }
 
+// The point of an arc at an angle: centre C, frame rows X and Y, radius r.
+void ArcPoint(const double C[3], const double matrix[9], double r, double angle, double q[3]) {
+  for (int i = 0; i < 3; ++i) q[i] = C[i] + r * (std::cos(angle) * matrix[i] + std::sin(angle) * matrix[3 + i]);
+}
+
 }  // namespace
 
 int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double help[2][2], double out[6],
@@ -144,15 +194,9 @@ int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double 
   double u[3], d[3];
   sub(line + 3, line, d);
   VEC3_unitize(d, 1e-10, nullptr, u);
-  // The line reaches far both ways, so that the limit can extend it.
-  double a[3], b[3];
-  ABC_SUPPORT_PLANE_ask_corner_points(static_cast<tag_t>(support_plane), a, b);
-  const double reach = 100.0 * (dist(a, b) + dist(line, line + 3) + norm(line) + 1.0);
-  double far[6];
-  axpy(-reach, u, line, far);
-  axpy(reach, u, line + 3, far + 3);
-  const tag_t extended = LINE__create(CONTEXT_ask_work_part(), -1, far);
-  temps.Add(extended);
+  // The intersection attempt extends the line as far as the limit needs.
+  const tag_t temporary = LINE__create(CONTEXT_ask_work_part(), -1, line);
+  temps.Add(temporary);
   int error = 0;
   bool startFailed = false;
   for (int end = 0; end < 2; ++end) {
@@ -165,7 +209,7 @@ int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double 
       continue;
     }
     if (!Live(object)) continue;
-    Result r = Attempt(extended, object, help[end], static_cast<tag_t>(support_plane), true);
+    Result r = Attempt(temporary, object, help[end], static_cast<tag_t>(support_plane), true);
     status[end] = r.status;
     if (r.status == 1) {
       copy(r.point, out + 3 * end);
@@ -236,14 +280,16 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
   double C[3];
   copy(arc + 2, C);
   ABC_xform_point(matrix, C);
-  // The full circle of the arc, to meet limits beyond its ends.
+  // The arc as it is, and its full circle.
   double columns[9];
   transpose(matrix, columns);
   tag_t m = 0;
   if (ES_create_matrix_in_part(CONTEXT_ask_work_part(), columns, &m) != 0) return kNoStart;
   temps.Add(m);
   const double circle[6] = {0.0, kTwoPi, arc[2], arc[3], arc[4], arc[5]};
-  tag_t full = 0;
+  tag_t own = 0, full = 0;
+  ES_create_arc_in_part_condemn(CONTEXT_ask_work_part(), arc, m, &own);
+  temps.Add(own);
   ES_create_arc_in_part_condemn(CONTEXT_ask_work_part(), circle, m, &full);
   temps.Add(full);
   int codes[2] = {-1, -1};
@@ -264,7 +310,8 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
     if (RM_ask_entity_type(object) == RM_type_datum_plane) {
       int n = 0;
       INT_info_s* infos = nullptr;
-      INT_object_object(full, object, TOLER_ask_distance_tol(), &n, &infos);
+      // Against the whole circle: the plane may cut it beyond the arc's ends.
+      INT_object_object(full, object, ModellingTolerance(), &n, &infos);
       std::vector<const INT_info_s*> pts;
       for (int i = 0; i < n; ++i) {
         temps.Add(infos[i].entity);
@@ -287,11 +334,14 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
           chosen = std::fabs(pts[1]->first[0] - help[end][0]) < std::fabs(pts[0]->first[0] - help[end][0]) ? pts[1]
                                                                                                            : pts[0];
         } else {
-          // The one reached first from the arc's start in its running direction.
+          // The one reached first from the arc's start in its running
+          // direction, the start placed by its value unless the driver has
+          // placed it already (a start without limiting object).
+          double placed[2] = {arc[0], arc[1]};
+          const int startCodes[2] = {end == 0 || codes[0] == 0 ? 0 : -1, -1};
+          ABC_extend_arc_by_angle(placed, values, startCodes, reversed);
           double q[3], dq[3];
-          const double startAngle = reversed ? arc[1] : arc[0];
-          for (int i = 0; i < 3; ++i)
-            q[i] = C[i] + arc[5] * (std::cos(startAngle) * matrix[i] + std::sin(startAngle) * matrix[3 + i]);
+          ArcPoint(C, matrix, arc[5], reversed ? placed[1] : placed[0], q);
           sub(q, C, dq);
           double n[3];
           copy(matrix + 6, n);
@@ -320,7 +370,7 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
       INT_free_info(infos, n);
       continue;
     }
-    Result r = Attempt(full, object, help[end], support_plane, true);
+    Result r = Attempt(own, object, help[end], support_plane, true);
     status[end] = r.status;
     if (r.status == 1) {
       values[end] = ABC_arc_angle_to_limit_point(count, constraints, arc, matrix, support_plane, from_centre, method,
@@ -334,6 +384,16 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
       error = r.status == 3 ? kOverlap : (startFailed ? kNoEither : kNoEnd);
     }
   }
-  ABC_extend_arc_by_angle(arc, values, codes, reversed);
+  // The values are angles from the arc's reference point. A start the driver
+  // has placed already (by its value) is where the placement measures the
+  // end from, so the end goes by its angle from that start.
+  double placing[2] = {values[0], values[1]};
+  if (codes[0] != 0 && codes[1] == 0) {
+    double q[3];
+    ArcPoint(C, matrix, arc[5], reversed ? arc[1] : arc[0], q);
+    placing[1] -= ABC_arc_angle_to_limit_point(count, constraints, arc, matrix, support_plane, from_centre, method,
+                                               reversed, values, q, false);
+  }
+  ABC_extend_arc_by_angle(arc, placing, codes, reversed);
   return error;
 }

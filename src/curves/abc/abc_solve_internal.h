@@ -22,12 +22,15 @@ int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* pa
 
 // Limits up to a limiting object. One intersection attempt of a curve
 // entity with a limiting object (curve, edge, face, plane, datum plane or
-// datum axis), the nearest to the help point where there are several.
+// datum axis), the nearest to the help point where there are several. A
+// face or plane is met by the curve itself first and by the curve extended
+// when that finds nothing; a curve or axis by the curve extended (a line
+// across the modelling space, an arc as its circle).
 struct ABC_limit_intersection_s {
   int status = 0;  // 0 none, 1 found, 2 found but not usable, 3 the curve overlaps the object
   double point[3] = {};
-  double onCurve = 0.0;
-  double onObject[2] = {};
+  double onCurve = 0.0;     // on the curve as searched
+  double onObject[2] = {};  // the point's parameters on the limiting object
 };
 void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double help[3],
                                         ABC_limit_intersection_s* result);

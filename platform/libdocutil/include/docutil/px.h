@@ -47,6 +47,18 @@ int PX_int_face_and_face(tag_t first, tag_t second, int n_options, const int* op
 // Intersection curves of a face with a kernel surface, within the face.
 int PX_int_face_and_surf(tag_t face, int surface, int n_options, const int* options, int* n_curves, int* curves);
 
+// The point where a curve (a curve entity, an edge or a kernel curve, over
+// its own range) meets a face within its boundary, nearest the help point
+// when there are several; a plane or datum plane entity counts as its whole
+// plane. Lengths in part units. Returns 0 with the point, the curve's own
+// parameter there (t) and the face's (uv: those of the face's surface
+// record; for a plane the distances along its X and Y rows from its
+// origin); 1 when they do not meet; VX_ERROR_wrong_class for a tag without
+// curve or an object that is no face or plane; VX_ERROR_bad_value for a null
+// help point or point; else the kernel's error. t and uv may be null.
+int PX_intersect_edge_and_face(tag_t curve, tag_t face, const double help[3], double point[3], double* t,
+                               double uv[2]);
+
 // New free plane surface through the point (part units) normal to the
 // direction. Codes: 0; the kernel's for a zero normal.
 int pxplsu(const double point[3], const double normal[3], int* surface);
