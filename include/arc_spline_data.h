@@ -179,7 +179,8 @@ BRENFOLD_API void ARC_SPLINE_ask_ith_seg_2d_data(int i, const ARC_SPLINE_seg_cha
                                     double centre[2], double start[2], double start_tangent[2], double end[2],
                                     double end_tangent[2], double apex[2], int* status);
 // Status 1 i <= 0, 2 i above, 3 empty, 4 zero radius, 5 no apex, 6 type. want 1
-// also hands out the segment's B-curve (ev0952).
+// also hands out the segment's B-curve (ev0952), made from the arc in pieces
+// of at most 90 degrees, so an arc without apex (status 5) still gets it.
 BRENFOLD_API void ARC_SPLINE_ask_ith_seg_3d_data(int i, const ARC_SPLINE_seg_chain_3d_s* chain, int want,
                                                  int* type, int* orientation, double angles[2], double* length,
                                                  double* curvature, double centre[3], double start[3],

@@ -208,11 +208,14 @@ void ARC_SPLINE_ask_ith_seg_3d_data(int i, const ARC_SPLINE_seg_chain_3d_s* chai
     eval_to_3d_unit(m, t1, end_tangent);
     if (want > 0 && seg->orientation != 0) {
       double a[2] = {0.0, 0.0};
-      if (!eval_apex(seg->start_pt, t0, e, t1, a)) {
+      if (eval_apex(seg->start_pt, t0, e, t1, a)) {
+        eval_to_3d_point(m, a, a3);
+      } else {
+        // Parallel end tangents (a half turn, or a turn too slight to
+        // intersect them) leave no apex; the B-curve needs none.
         *status = 5;
-        return;
+        if (want != 1) return;
       }
-      eval_to_3d_point(m, a, a3);
     }
   }
   if (length) *length = len;

@@ -11,6 +11,7 @@
 #include "common/optcrv_internal.h"
 #include "foundry/memory.h"
 #include "numerics/arc_spline_ode.h"
+#include "numerics/arcseg.h"
 #include "numerics/arcmove.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
@@ -88,30 +89,63 @@ int section_close(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_sol
   return roots_status;
 }
 
+// Drops the first (or the last) arc: its join moves onto its end point and
+// the straight runs from there to the other join, taking the end tangent
+// along it; a straight shorter than the minimum goes too while the other arc
+// remains, which then starts (ends) at that end point.
+void section_drop_arc(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_solution_s* s, bool first) {
+  const int d = s->degeneracies_type - (first ? 100 : 1);
+  const bool other = first ? d % 10 == 1 : d / 100 % 10 == 1;
+  if (first) s->A1 = 0, section_copy2(s->P0, s->J1);
+  else s->A2 = 0, section_copy2(s->P1, s->J2);
+  const double v[2] = {s->J2[0] - s->J1[0], s->J2[1] - s->J1[1]}, len = std::hypot(v[0], v[1]);
+  if (other && (len < S->min_straight || len <= 1e-10)) {
+    section_copy2(first ? s->P0 : s->P1, first ? s->J2 : s->J1);
+    s->L = 0;
+    s->degeneracies_type = first ? 1001 : 1100;
+    return;
+  }
+  if (len > 1e-10) {
+    s->D[0] = v[0] / len, s->D[1] = v[1] / len;
+    section_copy2(s->D, first ? s->T0 : s->T1);
+  }
+  s->L = len;
+  s->degeneracies_type = 1010 + (other ? (first ? 1 : 100) : 0);
+}
+
 // Which arcs vanish: central angle at most the minimum or parallel lines.
-// Parallel lines mean no turn only for an arc under a quarter turn: the
-// tangents of a half turn are parallel too.
+// The minimum is the angle at which an arc of the minimum radius leaves its
+// chord by the tolerance; a wider arc leaves it at a smaller angle, so its
+// own radius lowers the bound. Parallel lines mean no turn only for an arc
+// under a quarter turn: the tangents of a half turn are parallel too. A
+// vanished arc leaves the straight from the section's end to the other join.
 void section_degeneracy(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_solution_s* sol) {
   const double tols[2] = {S->tol, std::cos(S->parallel_angle * kDegree)};
   double X[2], params[2];
+  auto flat = [&](double angle, double radius) {
+    const double own = ARC_SPLINE_ask_min_central_angle(radius, S->tol) * kDegree;
+    return angle * kDegree <= std::min(S->min_central_angle, own);
+  };
   const bool first_gone =
-      sol->A1 * kDegree <= S->min_central_angle ||
+      flat(sol->A1, sol->R1) ||
       (sol->A1 < 90 && ARC_SPLINE_inter_line_line_2d(sol->P0, sol->T0, sol->J1, sol->D, tols, 1, X, params) != 0);
   const bool second_gone =
-      sol->A2 * kDegree <= S->min_central_angle ||
+      flat(sol->A2, sol->R2) ||
       (sol->A2 < 90 && ARC_SPLINE_inter_line_line_2d(sol->J2, sol->D, sol->P1, sol->T1, tols, 1, X, params) != 0);
   const bool long_straight = sol->L > S->min_straight;
   if (first_gone && second_gone) {
     if (sol->L < S->min_straight) ARCSPL_RAISE(kHermite, "The section is singular. It reduces to a point.");
+    sol->A1 = sol->A2 = 0, section_copy2(sol->P0, sol->J1), section_copy2(sol->P1, sol->J2);
+    double d[2] = {sol->P1[0] - sol->P0[0], sol->P1[1] - sol->P0[1]};
+    VEC2_unitize(d, 1e-10, &sol->L, d);
+    section_copy2(d, sol->D);
     sol->degeneracies_type = 1010;
   } else if (first_gone) {
-    sol->A1 = 0, section_copy2(sol->P0, sol->J1), section_copy2(sol->T0, sol->D);
-    if (sol->L < S->min_straight) sol->degeneracies_type = 1001, sol->L = 0;
-    else sol->degeneracies_type = 1011;
+    sol->degeneracies_type = 1111;
+    section_drop_arc(S, sol, true);
   } else if (second_gone) {
-    sol->A2 = 0, section_copy2(sol->P1, sol->J2), section_copy2(sol->T1, sol->D);
-    if (sol->L < S->min_straight) sol->degeneracies_type = 1100, sol->L = 0;
-    else sol->degeneracies_type = 1110;
+    sol->degeneracies_type = 1111;
+    section_drop_arc(S, sol, false);
   } else if (long_straight) {
     const int t = sol->section_type;
     if (t == 1 || t == 2) sol->degeneracies_type = 1011;
@@ -283,6 +317,9 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
                                       int type, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
   if (s->degeneracies_type == 1000) ARCSPL_RAISE(kHermite, "All three segments have zero length!");
+  const int types[7] = {1001, 1010, 1011, 1100, 1101, 1110, 1111};
+  if (std::find(types, types + 7, s->degeneracies_type) == types + 7)
+    ARCSPL_RAISE(kHermite, "Unrecognizable value of i_section_geom_type.");
   double u1, u2;
   if (type < 10) {
     const double span = s->P1[0] - s->P0[0];
@@ -292,12 +329,20 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
     u1 = s1 / total, u2 = s2 / total;
   }
   const double tols[2] = {S->tol, std::cos(S->parallel_angle * kDegree)};
+  auto far = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); };
+  // An arc whose join meets its end point is dropped, and the straight taken
+  // again from that end point.
+  if (s->degeneracies_type / 100 % 10 == 1 && far(s->P0, s->J1) < S->tol) {
+    section_drop_arc(S, s, true);
+    u1 = 0;
+  }
+  if (s->degeneracies_type % 10 == 1 && far(s->J2, s->P1) < S->tol) {
+    section_drop_arc(S, s, false);
+    u2 = 1;
+  }
   const bool first = s->degeneracies_type / 100 % 10 == 1, second = s->degeneracies_type % 10 == 1;
   const double c1 = std::cos(0.5 * s->A1 * kDegree), c2 = std::cos(0.5 * s->A2 * kDegree);
   if ((first && c1 < 1e-10) || (second && c2 < 1e-10)) {
-    const int types[7] = {1001, 1010, 1011, 1100, 1101, 1110, 1111};
-    if (std::find(types, types + 7, s->degeneracies_type) == types + 7)
-      ARCSPL_RAISE(kHermite, "Unrecognizable value of i_section_geom_type.");
     *bcurve = section_bcurve_of_pieces(s, u1, u2, S->tol);
     return;
   }
@@ -318,7 +363,6 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
   auto put = [&](const double* p, double w) { poles[n++] = Pole{{p[0], p[1]}, w}; };
   std::vector<double> knots(3, 0.0);
   const double M[2] = {0.5 * (s->J1[0] + s->J2[0]), 0.5 * (s->J1[1] + s->J2[1])};
-  auto far = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); };
   switch (s->degeneracies_type) {
     case 1111: {
       if (std::fabs(u2 - u1) < 1e-10) ARCSPL_RAISE(kHermite, "The parametric length from p1 to p2 is zero.");

@@ -916,10 +916,17 @@ void ARC_SPLINE_cre_tri_arc_with_radius_2d(const double p0[2], const double t0[2
     return;
   }
   const double tol = tols ? tols[0] : 0.0, rmin = min_radius ? *min_radius : 0.0;
+  // The radius goes to the start arc for 'l' and 'e', to the end arc for
+  // 'r'; no other side names an arc.
+  const bool named = *side == 'l' || *side == 'e' || *side == 'r';
   const bool left = *side != 'r';
-  *max_radius = left ? r0[1] : r1[1];
+  if (named) *max_radius = left ? r0[1] : r1[1];
   if (radius < rmin - tol) {
     *flag = 1;
+    return;
+  }
+  if (!named) {
+    *status = 12;
     return;
   }
   if (radius > *max_radius + tol) {

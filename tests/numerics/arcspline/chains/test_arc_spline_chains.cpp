@@ -390,6 +390,10 @@ TEST_F(ArcSplineChains, ChainCurvesHaveTheChainsShape) {
       {"arc of 270", [] { return chain_of({straight(-2, -1, 0, -1), arc(0, -1, 0, 270, 1, 1)}); }},
       {"clockwise", [] { return chain_of({arc(0, 0, 90, 200, 3, -1), straight(3 + 3 * std::cos(1.91986), -3 * std::sin(1.91986), 0, 0)}); }},
       {"full circle", [] { return chain_of({arc(0, 0, 0, 360, 2, 1)}); }},
+      // End tangents too near parallel for an apex: the arcs still convert.
+      {"half turn", [] { return chain_of({straight(-2, -1, 0, -1), arc(0, -1, 0, 180, 1, 1)}); }},
+      {"near a half turn", [] { return chain_of({straight(-2, -1, 0, -1), arc(0, -1, 0, 179.8, 1, 1)}); }},
+      {"slight turn of a wide arc", [] { return chain_of({straight(-2, 0, 0, 0), arc(0, 0, 0, 0.2, 1000, 1)}); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -407,6 +411,23 @@ TEST_F(ArcSplineChains, ChainCurvesHaveTheChainsShape) {
     Chain3 owner(c3);
     BCURVE_DATA* curve = nullptr;
     ARC_SPLINE_cre_bcurve_of_seg_chain_3d(c3, tols, &curve);
+    expect_same_shape(curve, c3);
+    ev0952(curve);
+  }
+  // The segment data of such an arc reports no apex and still hands out its
+  // curve.
+  {
+    ARC_SPLINE_seg_chain_2d_s* c2 = chain_of({arc(0, -1, 0, 179.8, 1, 1)});
+    ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+    const double tols[2] = {0.0254, 0.0254};
+    ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, tols, 0, &c3);
+    Chain3 owner(c3);
+    BCURVE_DATA* curve = nullptr;
+    int st = 0;
+    double end[3];
+    ARC_SPLINE_ask_ith_seg_3d_data(1, c3, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   end, nullptr, nullptr, &curve, &st);
+    EXPECT_EQ(st, 5);
     expect_same_shape(curve, c3);
     ev0952(curve);
   }

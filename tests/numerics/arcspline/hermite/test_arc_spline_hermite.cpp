@@ -352,13 +352,16 @@ TEST_F(ArcSplineHermite, TriArcsWithOneRadius) {
     const char* name;
     Hermite h;
     double radius;
-    int convex, flag;
+    int convex, flag, status;
   } cases[] = {
-      {"convex, start free", at_angles(0, 0, 0, 10, 20, 90), 4, 1, 0},
-      {"convex, end free", at_angles(0, 0, 0, 20, 10, 90), 4, 1, 0},
-      {"convex, above the maximal radius", at_angles(0, 0, 0, 10, 20, 90), 40, 1, 4},
-      {"convex, below the minimum", at_angles(0, 0, 0, 10, 20, 90), 0.01, 1, 1},
-      {"S shape", at_angles(0, 0, 0, 10, 6, -40), 2, 0, 0},
+      {"convex, start free", at_angles(0, 0, 0, 10, 20, 90), 4, 1, 0, 0},
+      {"convex, end free", at_angles(0, 0, 0, 20, 10, 90), 4, 1, 0, 0},
+      {"convex, above the maximal radius", at_angles(0, 0, 0, 10, 20, 90), 40, 1, 4, 0},
+      {"convex, below the minimum", at_angles(0, 0, 0, 10, 20, 90), 0.01, 1, 1, 0},
+      // The analysis names no side for S-shaped data ('n'), so no end takes
+      // the radius.
+      {"S shape", at_angles(0, 0, 0, 10, 6, -40), 2, 0, 0, 12},
+      {"S shape, below the minimum", at_angles(0, 0, 0, 10, 6, -40), 0.01, 0, 1, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -369,10 +372,11 @@ TEST_F(ArcSplineHermite, TriArcsWithOneRadius) {
     ARC_SPLINE_cre_tri_arc_with_radius_2d(k.h.p0, k.h.t0, k.h.p1, k.h.t1, k.radius, kTols, &kMinRadius, &convex, &side,
                                           &R, &s0, &s1, &kind, &flag, flags, &c, &st);
     Chain2 owner(c);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, k.status);
     EXPECT_EQ(convex, k.convex);
     EXPECT_EQ(flag, k.flag);
-    if (k.flag) {
+    if (k.status == 12) EXPECT_EQ(side, 'n');
+    if (k.flag || k.status) {
       EXPECT_EQ(c, nullptr);
       continue;
     }

@@ -175,9 +175,9 @@ TEST_F(ArcSplinePartFits, ConvexDataTunesTheArcRadius) {
 
 // Both fits leave the ends along the part's tangents. The tri-arc fit
 // follows the S; the bi-arc fit keeps the best of its three first trials
-// (the start radius free against the largest end radius: 1.04 and 6.1),
-// since its radius walk starts from the largest start radius and stops at
-// once when that is worse.
+// (the start radius free against the largest end radius: 0.14 over 73
+// degrees and 6.6), since the one-radius tri-arc of its walk has no side to
+// put the radius on for S-shaped data (status 12).
 TEST_F(ArcSplinePartFits, SShapedDataGetsATriArc) {
   SampleOwner s(pf_s_shape());
   const PartEnds e = pf_ends_of(s.s);
@@ -196,7 +196,7 @@ TEST_F(ArcSplinePartFits, SShapedDataGetsATriArc) {
     }
     EXPECT_EQ(r.convex, 0);
     EXPECT_EQ(r.flag, 0);
-    EXPECT_LT(pf_deviation(r.chain.c, s.s), which == PartFit::BiArc ? 1.6 : 0.25);
+    EXPECT_LT(pf_deviation(r.chain.c, s.s), which == PartFit::BiArc ? 2.0 : 0.26);
   }
 }
 

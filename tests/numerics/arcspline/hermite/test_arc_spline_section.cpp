@@ -534,3 +534,144 @@ TEST_F(ArcSplineSection, TangentLinesMeetingOffTheChordKeepTheTangents) {
     EXPECT_NEAR(sol.J2[i], t.j2[i], 1e-9);
   }
 }
+
+namespace {
+
+// The solution record of touching arcs in the plane frame at the origin:
+// signed radii clockwise positive, as the solver writes it.
+ARC_SPLINE_section_solution_s touching_solution(const TouchingArcs& a, double theta0, double s1, double x, double s2,
+                                                double theta1, double length, int degeneracies) {
+  ARC_SPLINE_section_solution_s s{};
+  s.section_type = 10 * (s1 > 0 ? 1 : 2) + (s2 > 0 ? 1 : 2);
+  s.degeneracies_type = degeneracies;
+  s.x_axis[0] = 1, s.y_axis[1] = 1;
+  auto put = [](const double* from, double* to) { to[0] = from[0], to[1] = from[1]; };
+  put(a.p0, s.P0), put(a.t0, s.T0), put(a.c1, s.C1), put(a.j1, s.J1), put(a.j2, s.J2);
+  put(a.p1, s.P1), put(a.t1, s.T1), put(a.c2, s.C2);
+  s.R1 = std::fabs(s1), s.R2 = std::fabs(s2);
+  s.A1 = s1 > 0 ? theta0 - x : x - theta0;
+  s.A2 = s2 > 0 ? x - theta1 : theta1 - x;
+  s.section_angle = x;
+  s.D[0] = std::cos(x * kPi / 180), s.D[1] = std::sin(x * kPi / 180);
+  s.L = length;
+  return s;
+}
+
+// The 3D chain of a solution, checked for gaps and kinks.
+ARC_SPLINE_seg_chain_3d_s* section_chain(const ARC_SPLINE_section_solution_s& s, double tol) {
+  ARC_SPLINE_seg_chain_3d_s* chain = nullptr;
+  const double tols[2] = {tol, 0.5};
+  ARC_SPLINE_cre_seg_chain_3d_from_section(&s, 0, tols, &chain);
+  return chain;
+}
+
+}  // namespace
+
+// An arc whose join lies within the tolerance of its end point is dropped
+// by the B-curve maker: the straight then runs from that end point to the
+// other join and gives the end its tangent, or goes too when there is none.
+TEST_F(ArcSplineSection, BCurveDropsAnArcWhoseJoinMeetsItsEnd) {
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, theta1, length;
+    int before, after;
+  } cases[] = {
+      {"first arc", -10, 0.002, -30, -2, 0, 5, 1111, 1011},
+      {"last arc", 0, 2, -30, -0.002, -10, 5, 1111, 1110},
+      {"first arc touching the last", -10, 0.002, -30, -2, 0, 0, 1101, 1001},
+  };
+  const ARC_SPLINE_section_settings_s S = section_settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TouchingArcs a(c.theta0, c.s1, c.x, c.s2, c.theta1, c.length);
+    ARC_SPLINE_section_solution_s sol =
+        touching_solution(a, c.theta0, c.s1, c.x, c.s2, c.theta1, c.length, c.before);
+    const ARC_SPLINE_section_solution_s given = sol;
+    for (int type : {2, 12}) {
+      sol = given;
+      BCURVE_DATA* curve = nullptr;
+      ARC_SPLINE_cre_bcurve_of_section(&S, &sol, type, &curve);
+      ASSERT_NE(curve, nullptr);
+      EXPECT_EQ(sol.degeneracies_type, c.after);
+      const bool first = c.after % 10 == 1;
+      const double* end = first ? sol.P0 : sol.P1;
+      const double* join = first ? sol.J1 : sol.J2;
+      EXPECT_EQ(first ? sol.A1 : sol.A2, 0.0);
+      EXPECT_EQ(join[0], end[0]);
+      EXPECT_EQ(join[1], end[1]);
+      if (c.after == 1001) {
+        EXPECT_EQ(sol.L, 0.0);
+        EXPECT_EQ(sol.J2[0], sol.P0[0]);
+        EXPECT_EQ(sol.J2[1], sol.P0[1]);
+      } else {
+        const double v[2] = {sol.J2[0] - sol.J1[0], sol.J2[1] - sol.J1[1]}, l = std::hypot(v[0], v[1]);
+        EXPECT_NEAR(sol.L, l, 1e-12);
+        const double* tangent = first ? sol.T0 : sol.T1;
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_NEAR(sol.D[i], v[i] / l, 1e-12);
+          EXPECT_EQ(tangent[i], sol.D[i]);
+        }
+      }
+      // The chain keeps a kink where the arc went: at the other join the
+      // straight turns by the arc's chord offset over its length (below
+      // 1e-4 here), and with the straight gone the end arc leaves the end
+      // point along its own tangent.
+      Chain3 chain(section_chain(sol, S.tol));
+      expect_same_shape(curve, chain.c, 1e-3);
+      ev0952(curve);
+    }
+  }
+}
+
+// The degeneracy test drops an arc that turns no more than the minimum
+// central angle (83.5 degrees for the minimum radius 0.1 at the tolerance
+// 0.0254), lowered for a wider arc to the angle at which that arc leaves
+// its chord by the tolerance: a 44-degree arc of radius 13.85 stays (it is
+// 1.01 off its chord); a 60-degree arc of radius 0.1 (0.013 off) goes, and
+// the straight runs from the start point to the second join.
+TEST_F(ArcSplineSection, ArcsNarrowerThanTheirChordToleranceVanish) {
+  const double rmin = 0.1, tol = 0.0254;
+  const ARC_SPLINE_section_settings_s S{
+      tol, 0.5, std::cos(0.5 * kPi / 180), 0, rmin, ARC_SPLINE_ask_min_central_angle(rmin, tol) * kPi / 180, 5, 0.5};
+  const struct Case {
+    const char* name;
+    double theta0, s1, x, s2, theta1, length;
+    int degeneracies;
+  } cases[] = {
+      {"a wide arc of 44 degrees", 0, 13.85, -44, 1, -134, 2, 1111},
+      {"an arc of the minimum radius under the minimum angle", 0, 0.1, -60, 1, -120, 5, 1011},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TouchingArcs a(c.theta0, c.s1, c.x, c.s2, c.theta1, c.length);
+    ASSERT_GT(a.p0[1], 0.0);
+    ASSERT_GT(a.p1[0], 0.0);
+    ARC_SPLINE_section_problem_s p = s_problem(Vorn::Math::RowMotion::identity(), c.s1, c.s2);
+    p.start[1] = a.p0[1], p.end[0] = a.p1[0];
+    p.start_tangent[0] = a.t0[0], p.start_tangent[1] = a.t0[1];
+    p.end_tangent[0] = a.t1[0], p.end_tangent[1] = a.t1[1];
+    ARC_SPLINE_section_solution_s sol{};
+    BCURVE_DATA* curve = nullptr;
+    double joins[6];
+    int status = 0;
+    // By arc length: the end arc turns back over its x span.
+    ARC_SPLINE_solve_section_problem(&S, &p, 11, 0, 0.0, &sol, &curve, joins, &status);
+    ASSERT_EQ(status, c.degeneracies);
+    Chain3 chain(section_chain(sol, tol));
+    expect_valid_chain(chain->seg_chain_2d);
+    if (c.degeneracies == 1111) {
+      EXPECT_NEAR(sol.A1, c.theta0 - c.x, 1e-9);
+      expect_same_shape(curve, chain.c, 1e-6);
+    } else {
+      EXPECT_EQ(sol.A1, 0.0);
+      EXPECT_EQ(sol.J1[0], sol.P0[0]);
+      EXPECT_EQ(sol.J1[1], sol.P0[1]);
+      const double v[2] = {sol.J2[0] - sol.P0[0], sol.J2[1] - sol.P0[1]}, l = std::hypot(v[0], v[1]);
+      EXPECT_NEAR(sol.L, l, 1e-12);
+      for (int i = 0; i < 2; ++i) EXPECT_NEAR(sol.D[i], v[i] / l, 1e-12);
+      // The end arc keeps its radius and turn from the turned straight.
+      expect_same_shape(curve, chain.c, tol);
+    }
+    ev0952(curve);
+  }
+}
