@@ -341,25 +341,52 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
 }
 
 int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
-  std::vector<std::pair<tag_t, std::string>> found;
+  // One slot per geometry, in constraint order; a dimension constraint's
+  // expression sits in its first slot.
+  struct Slot {
+    int kind;
+    tag_t geometry;
+    tag_t exp;
+  };
+  std::vector<Slot> slots;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
     const int kind = Vorn::DatumSizing::constraint_kind(c);
-    if (kind < CONSTR_MNGMT_CONSTR_DISTANCE || kind > CONSTR_MNGMT_CONSTR_FRENET) continue;
-    const tag_t exp = OM_ask_tag(c, Vorn::CONSTR_DIM_PARMS::expAttId);
-    if (exp == NULL_TAG) continue;
-    static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
-    found.emplace_back(exp, nat110(kNames[kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
-  }
-  // Parameters of the smart points among the geometries.
-  for (OM_object_t* c : constraints_of(parms_of(record)))
+    const bool dimension = kind >= CONSTR_MNGMT_CONSTR_DISTANCE && kind <= CONSTR_MNGMT_CONSTR_FRENET;
+    const tag_t exp = dimension ? OM_ask_tag(c, Vorn::CONSTR_DIM_PARMS::expAttId) : NULL_TAG;
+    bool first = true;
     for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId)) {
-      if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
-      tag_t u = 0, v = 0;
-      if (POINT_ask_uv_param_exp(g, &u, &v) != 0) continue;
+      slots.push_back({kind, g, first ? exp : NULL_TAG});
+      first = false;
+    }
+  }
+  std::vector<std::pair<tag_t, std::string>> found;
+  auto listed = [&](tag_t exp) {
+    for (const auto& f : found)
+      if (f.first == exp) return true;
+    return false;
+  };
+  static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
+  for (const Slot& slot : slots) {
+    if (slot.kind >= CONSTR_MNGMT_CONSTR_DISTANCE && slot.kind <= CONSTR_MNGMT_CONSTR_FRENET && slot.exp != NULL_TAG)
+      found.emplace_back(slot.exp, nat110(kNames[slot.kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
+    const tag_t g = slot.geometry;
+    // Parameters of smart points and directions among the geometries.
+    if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
+    tag_t u = 0, v = 0;
+    if (POINT_ask_uv_param_exp(g, &u, &v) == 0) {
       const std::string along = nat110("Point on surface along");
       if (u) found.emplace_back(u, along + " u");
       if (v) found.emplace_back(v, along + " v");
     }
+    if (const tag_t t = DIRR_ask_curve_u_param_exp(g); t != NULL_TAG && !listed(t))
+      found.emplace_back(t, nat110("Parameter for direction on curve"));
+    u = v = 0;
+    if (DIRR_ask_surf_uv_param_exp(g, &u, &v) == 0) {
+      const std::string along = nat110("Direction on surface along");
+      if (u && !listed(u)) found.emplace_back(u, along + " u");
+      if (v && !listed(v)) found.emplace_back(v, along + " v");
+    }
+  }
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId) &&
       CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {

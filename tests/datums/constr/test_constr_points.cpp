@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datum_constr.h"
 #include "datum_constr_features.h"
+#include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/so.h"
@@ -23,6 +25,7 @@
 #include "featurebase/feature_record.h"
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
+#include "shapes/dirr_on_geometry.h"
 #include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "shapes/scalar.h"
@@ -133,6 +136,72 @@ TEST_F(ConstraintPoints, PlaneThroughAPointOnACurveListsItsParameterAndLabelsThe
   }
   SM_free(parents);
   EXPECT_TRUE(labelled);
+}
+
+// A plane through a point and normal to a smart direction lists the
+// parameter expressions of both; an expression they share is listed once.
+TEST_F(ConstraintPoints, PlaneNormalToASmartDirectionListsItsParameterExpressions) {
+  const tag_t line = Line();
+  auto exp = [](const char* name, const char* text) {
+    EXP_expression_t* e = nullptr;
+    EXPECT_EQ(EXP_create_exp_with_name(CONTEXT_ask_work_part(), name, text, nullptr, &e), 0);
+    return OM_ask_object_tag(e);
+  };
+  auto plane_of = [](tag_t point, tag_t direction) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 2;
+    data.cst_data[0].geom_tag = point;
+    data.cst_data[1].geom_tag = direction;
+    data.wb_version = 65536;
+    CONSTR_MNGMT_plane_ask_constraint(&data);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), 0);
+    return record;
+  };
+  auto listed = [](Vorn::FEATURE_RECORD* record) {
+    std::vector<std::pair<std::string, tag_t>> out;
+    Vorn::EXP_expression** exps = nullptr;
+    char** names = nullptr;
+    int count = 0;
+    EXPECT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &exps, &names, &count), 0);
+    for (int i = 0; i < count; ++i) {
+      out.emplace_back(names[i], OM_ask_object_tag(exps[i]));
+      SM_free(names[i]);
+    }
+    SM_free(names);
+    SM_free(exps);
+    return out;
+  };
+  const double at[3] = {0, 5, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_point(at, &plain), 0);
+  using Listing = std::vector<std::pair<std::string, tag_t>>;
+
+  // Point and direction on the line at one scalar.
+  const tag_t t = exp("t", "0.5");
+  const tag_t shared = SCALAR_create_exp(0, 1, t, 0);
+  Vorn::FEATURE_RECORD* both = plane_of(POINT_create_on_curve(0, 1, line, shared),
+                                        DIRR_create_on_curve(0, 1, line, shared, DIRR_ON_CURVE_tangent, false));
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(listed(both), (Listing{{"Curve parameter", t}}));
+
+  // A plain point and a direction on the line.
+  const tag_t k = exp("k", "0.25");
+  Vorn::FEATURE_RECORD* on_curve =
+      plane_of(plain, DIRR_create_on_curve(0, 1, line, SCALAR_create_exp(0, 1, k, 0), DIRR_ON_CURVE_tangent, false));
+  ASSERT_NE(on_curve, nullptr);
+  EXPECT_EQ(listed(on_curve), (Listing{{"Parameter for direction on curve", k}}));
+
+  // A plain point and the normal of the top face at (u, v).
+  const tag_t u = exp("u", "0.5"), v = exp("v", "0.5");
+  const tag_t normal = DIRR_create_on_surface(0, 1, Face("top"), SCALAR_create_exp(0, 1, u, 0),
+                                              SCALAR_create_exp(0, 1, v, 0), DIRR_ON_SURF_normal, 0, false);
+  ASSERT_NE(normal, 0u);
+  Vorn::FEATURE_RECORD* on_face = plane_of(plain, normal);
+  ASSERT_NE(on_face, nullptr);
+  EXPECT_EQ(listed(on_face), (Listing{{"Direction on surface along u", u}, {"Direction on surface along v", v}}));
 }
 
 TEST_F(ConstraintPoints, QuadrantPointParentsGetTheArcFilter) {
