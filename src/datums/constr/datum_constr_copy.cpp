@@ -37,6 +37,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "instances/occ.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"
@@ -418,10 +419,30 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   return 0;
 }
 
+// Older parts keep the sense of the plane as the datum's own, and solid
+// faces and edges of the datum's part as model entities where newer ones hold
+// their references.
 int plane_part_convert(FEATURE_RECORD* record, int version) {
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (parms == nullptr) return 0;
   if (version <= 38) OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, 1);
+  if (version > 46) return 0;
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  for (OM_object_t* c : constraints_of(parms)) {
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId);
+    bool changed = false;
+    for (tag_t& g : geometry) {
+      if (g == NULL_TAG || !RM_is_entity(g) || RM_ask_entity_type(g) != RM_type_solid ||
+          !(ES_solid_is_a_face(g) || ES_solid_is_an_edge(g)) || PART_ask_part_of_object(g) != part ||
+          OCC_is_occurrence(g))
+        continue;
+      if (Vorn::CM_reference* reference = ASSO_lookup_into_eid_ref_map(g)) {
+        g = OM_ask_object_tag(reference);
+        changed = true;
+      }
+    }
+    if (changed) static_cast<Vorn::CONSTR_PARMS*>(c)->set_geom(static_cast<int>(geometry.size()), geometry.data());
+  }
   return 0;
 }
 

@@ -358,6 +358,37 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
   EXPECT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 670305);
 }
 
+// The entity-id map finds the reference bound to a solid face or edge entity
+// through the binding, also once the kernel body has gone.
+TEST_F(FeatureCore, EntityIdMapFindsTheReferenceOfAFaceOrEdgeEntity) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  FACE_REFERENCE* top = block.face("top");
+  EDGE_REFERENCE* front = block.edge("top front");
+  const tag_t face = FREF_ask_wb_eid_of_fref(top), edge = EREF_ask_wb_eid_of_eref(front);
+  ASSERT_NE(face, 0u);
+  ASSERT_NE(edge, 0u);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), top);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(edge), front);
+  // Neither a body entity, a point, a datum entity nor 0 is in the map.
+  tag_t point = 0, datum = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{1, 2, 3}.data(), &point), 0);
+  FEATURE_RECORD* rec = nullptr;
+  ASSERT_EQ(create_feature_record(81, 0, 0, &rec), 0);
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{0, 0, 0}.data(), &datum), 0);
+  FREC_set_body_eid(rec, datum);
+  ASSERT_NE(FREF_create_dplane_fref(rec), nullptr);
+  for (tag_t t : {block.body_entity, point, datum, tag_t{0}}) EXPECT_EQ(ASSO_lookup_into_eid_ref_map(t), nullptr) << t;
+  // Without the kernel body the kernel road finds nothing; the map still does.
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), 0);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), top);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(edge), front);
+  // A reference let go of its entity leaves the map.
+  ASSO_set_wb_eid_of_fref(top, 0);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), nullptr);
+}
+
 // What a reference resolves to follows every change between two questions:
 // the reference written, a kernel mark rolled back, an undo past the write,
 // the reference deleted and brought back.
