@@ -29,6 +29,10 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "foundry/containers.h"
+#include "shapes/scalar.h"
+#include "shapes/point.h"
+#include "scribe/interfaces.h"
 #include "vorn/CONSTR_ANG_PARMS.h"
 #include "vorn/CONSTR_CEN_PARMS.h"
 #include "vorn/CONSTR_COIN_PARMS.h"
@@ -468,6 +472,48 @@ TEST_F(ConstraintChecks, ReplacedGeometryThatIsAliveStays) {
   EXPECT_NE(TAG_ask_pointer_of_tag(first[1]), nullptr);
   OM_delete_object(kept);
   OM_delete_object(dropped);
+}
+
+// A smart composite curve that is not alive is held, besides the
+// constraints, by the navigator folders that list it: dropped by a
+// constraint, it goes when the top objects still referencing it are as many
+// as those folders. Another smart object goes only when nothing references it.
+TEST_F(ConstraintChecks, DroppedCompositeCurveHeldOnlyByTheNavigatorGoes) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t line = 0, section = 0, curve = 0;
+  ASSERT_EQ(ES_create_line_in_part(part_, ends, &line), 0);
+  using Vorn::JAM::ClassInitializer;
+  auto* sections = static_cast<Vorn::JAM::SectionCollection_Interface*>(
+      ClassInitializer::GetUnjournalledInterface("SectionCollection"));
+  auto* curves =
+      static_cast<Vorn::JAM::CurveCollection_Interface*>(ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  ASSERT_EQ(sections->CreateSectionOfGeometry(part_, line, &section), 0);
+  ASSERT_EQ(curves->CreateSmartCompositeCurve(part_, section, 1, 0.01, &curve), 0);
+  const tag_t point = POINT_create_on_curve(part_, 1, line, SCALAR_create_double(part_, 1, 0.5, 0));
+  ASSERT_NE(point, 0u);
+  for (tag_t t : {curve, point}) OM_set_int(RM_ask_entity_of_tag(t, 0), Vorn::RM_entity::statesAttId, 0);
+  ASSERT_FALSE(RM_ask_alive_state(curve));
+  tag_t both[2] = {curve, point};
+  auto* dropping = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {curve, point}));
+  auto* holding = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {curve, point}));
+  dropping->set_geom(0, nullptr);
+  for (tag_t t : both) {
+    EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(t)) << t;
+    EXPECT_TRUE(JAM_is_excluded_from_autotest_print(t)) << t;
+  }
+  // Both listed in one folder: the one other reference is the navigator's.
+  OM_object_t* node = OM_create_tag_set();
+  const PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Path", nullptr);
+  for (tag_t t : both) PARTNAV_add_object_to_folder(node, folder, TAG_ask_pointer_of_tag(t));
+  dropping->set_geom(2, both);
+  dropping->set_geom(0, nullptr);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(curve));
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(point));
+  OM_delete_object(dropping);
+  OM_delete_object(holding);
+  OM_delete_object(node);
+  PARTNAV_TEST_reset();
+  UPDATE_do_delete_no_update();
 }
 
 TEST_F(ConstraintChecks, WrongGeometryIsReportedOncePerTag) {
