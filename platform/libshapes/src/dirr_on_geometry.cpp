@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/es.h"
+#include "document/es_curves.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "foundry/memory.h"

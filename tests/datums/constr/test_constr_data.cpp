@@ -324,6 +324,91 @@ TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
   ERROR_clear_log();
 }
 
+// A smart plane object's offset goes through its definition: its own method
+// type decides whether it may have one, and a failure names a plane.
+TEST_F(ConstraintData, OffsetAndFlipOfASmartPlaneObject) {
+  const double origin[3] = {0, 0, 10};
+  auto smart = [&](int cls, int method) {
+    const tag_t plane = PLANE_create_smart(part_, 1, cls, origin, kIdentity, method, 0, false);
+    EXPECT_NE(plane, 0u);
+    return PLANE_ask_parms(plane);
+  };
+  struct Case {
+    int cls;
+    int method;
+    bool allowed;
+  } cases[] = {{Vorn::PLANE_CONSTR_parms::ThisClassId, 5, true},
+               {Vorn::PLANE_CONSTR_parms::ThisClassId, 19, false},
+               {Vorn::PLANE_CAE_parms::ThisClassId, 31, false},
+               {Vorn::PLANE_CAE_parms::ThisClassId, 2, true},
+               {Vorn::PLANE_parms::ThisClassId, 19, true}};  // no method type of its own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    Vorn::PLANE_parms* d = smart(c.cls, c.method);
+    ASSERT_NE(d, nullptr);
+    const bool flip = true;
+    bool changed = false;
+    int error = -1;
+    CONSTR_MNGMT_set_offset_and_flip(d, "7", NULL_TAG, &flip, &error, &changed);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(changed, c.allowed);
+    CONSTR_MNGMT_offset_data_t back;
+    CONSTR_MNGMT_get_offset_and_flip(d, &back);
+    EXPECT_EQ(back.offset_allowed, c.allowed);
+    EXPECT_EQ(back.offset_exp != 0, c.allowed);
+    EXPECT_EQ(back.offset_reversed, c.allowed);  // not allowed: the flip is left alone
+    if (!c.allowed) continue;
+    EXPECT_STREQ(back.offset_str, "7");
+    EXPECT_DOUBLE_EQ(back.offset_value, 7.0);
+    EXPECT_EQ(d->GetOffset(), back.offset_exp);
+    // The plane follows at the update: 7 below the frame it stands on.
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    double p[3];
+    ASSERT_EQ(PLANE_ask_point(OM_ask_object_tag(OM_ask_owner(d)), p), 0);
+    EXPECT_NEAR(p[2], 3.0, 1e-12);
+  }
+  // The record a plane object stands for hands its frame and method type to
+  // the definition; the record read back carries the definition's offset.
+  auto* held = static_cast<Vorn::PLANE_CONSTR_parms*>(smart(Vorn::PLANE_CONSTR_parms::ThisClassId, 5));
+  const tag_t held_plane = OM_ask_object_tag(OM_ask_owner(held));
+  CONSTR_MNGMT_set_offset_and_flip(held, "4", NULL_TAG, nullptr, nullptr, nullptr);
+  CONSTR_MNGMT_data_t record;
+  ASSERT_EQ(PLANE__ask_data(held_plane, &record), 0);
+  EXPECT_EQ(record.offset_data.offset_exp, held->GetOffset());
+  EXPECT_STREQ(record.offset_data.offset_str, "4");
+  EXPECT_DOUBLE_EQ(record.offset_data.offset_value, 4.0);
+  EXPECT_EQ(record.root_point[2], 10.0);
+  record.root_point[2] = 20;
+  record.method_type = 6;
+  ASSERT_EQ(PLANE__set_data(held_plane, &record), 0);
+  EXPECT_EQ(held->GetMethodType(), 6);
+  double at[3];
+  ASSERT_EQ(PLANE_ask_point(held_plane, at), 0);
+  EXPECT_NEAR(at[2], 24.0, 1e-12);
+
+  // A refused text raises with the plane's own text.
+  Vorn::PLANE_parms* d = smart(Vorn::PLANE_CONSTR_parms::ThisClassId, 5);
+  int raised = 0;
+  std::string text;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(d, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+    text = e.askText();
+  }
+  EXPECT_NE(raised, 0);
+  EXPECT_EQ(text, "Failed to create the plane offset expression.");
+  EXPECT_EQ(d->GetOffset(), 0u);
+  ERROR_clear_log();
+  // A plane object without a definition is none of these.
+  const tag_t plain = PLANE_create_doubles(part_, 1, origin, kIdentity);
+  CONSTR_MNGMT_offset_data_t none;
+  CONSTR_MNGMT_get_offset_and_flip(TAG_ask_pointer_of_tag(plain), &none);
+  EXPECT_FALSE(none.offset_allowed);
+  EXPECT_EQ(none.offset_exp, 0u);
+}
+
 TEST_F(ConstraintData, ReadingAnAxisLeavesThePlaneFramesReset) {
   Vorn::FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(CM_create_frec(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, &record), 0);
