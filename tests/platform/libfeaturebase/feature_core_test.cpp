@@ -15,6 +15,7 @@
 #include "feature_fixtures.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
@@ -387,6 +388,28 @@ TEST_F(FeatureCore, EntityIdMapFindsTheReferenceOfAFaceOrEdgeEntity) {
   // A reference let go of its entity leaves the map.
   ASSO_set_wb_eid_of_fref(top, 0);
   EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), nullptr);
+}
+
+// The root's sixth pointer field holds the work part's feature history, the
+// object keeping its datum lists; it follows the work part.
+TEST_F(FeatureCore, RootObjectHoldsTheWorkPartsDatumListsInItsSixthField) {
+  CM_root_object* root = CM_root_object::Ask();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->AskPointerField(6), nullptr) << "no history yet";
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{1, 2, 3}.data(), &entity), 0);
+  CM_part_add_datum_plane(nullptr, entity);
+  OM::Object* lists = root->AskPointerField(6);
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->GetClassId(), FEATURE_HISTORYClassId);
+  EXPECT_EQ(OM_ask_tag(lists, FEATURE_HISTORY::partAttId), part);
+  for (int n : {0, 1, 5, 7}) EXPECT_EQ(root->AskPointerField(n), nullptr) << n;
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("other", PART_units_millimetres, &other), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(other), 0);
+  EXPECT_EQ(root->AskPointerField(6), nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  EXPECT_EQ(root->AskPointerField(6), lists);
 }
 
 // What a reference resolves to follows every change between two questions:
