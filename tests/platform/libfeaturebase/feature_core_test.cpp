@@ -390,6 +390,26 @@ TEST_F(FeatureCore, EntityIdMapFindsTheReferenceOfAFaceOrEdgeEntity) {
   EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), nullptr);
 }
 
+// The displayed name: the parameters' name prefix, with the time stamp once
+// the record is in the history; the type for a record without parameters.
+TEST_F(FeatureCore, DisplayedNameIsThePrefixWithTheTimeStamp) {
+  auto text = [](FEATURE_RECORD* r) {
+    char* name = FREC_ask_displayed_name(r);
+    std::string s = name ? name : "(null)";
+    SM_free(name);
+    return s;
+  };
+  FEATURE_RECORD* a = Block(10);
+  EXPECT_EQ(text(a), "Feature");
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  EXPECT_EQ(text(a), "Feature (" + std::to_string(FREC_ask_time_stamp(a)) + ")");
+  FEATURE_RECORD* bare = nullptr;
+  ASSERT_EQ(create_feature_record(81, 0, 0, &bare), 0);
+  ASSERT_EQ(FREC_ask_parms(bare), nullptr);
+  EXPECT_EQ(text(bare), "DATUM_PLANE");
+  EXPECT_EQ(text(nullptr), "(null)");
+}
+
 // The root's sixth pointer field holds the work part's feature history, the
 // object keeping its datum lists; it follows the work part.
 TEST_F(FeatureCore, RootObjectHoldsTheWorkPartsDatumListsInItsSixthField) {
