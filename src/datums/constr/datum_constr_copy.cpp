@@ -592,36 +592,42 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   std::vector<CMCP_parent_select_c> added;
   std::vector<tag_t> faces;
   bool any = false;
-  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
-    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
-    if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
-        !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
-      continue;
-    // The collector's own entry when the base list has one, else a new one.
-    CMCP_parent_select_c fresh;
-    CMCP_parent_select_c* entry = nullptr;
-    for (int i = 0; i < *count && entry == nullptr; ++i)
-      if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
-    if (entry == nullptr) {
-      CMCP_init_cmcp_parent_select(&fresh);
-      fresh.tag = slot.geom_tag;
-      CMCP_ask_triple_of_tag(slot.geom_tag, &fresh);
-      entry = &fresh;
+  try {
+    for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+      const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+      if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
+          !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
+        continue;
+      // The collector's own entry when the base list has one, else a new one.
+      CMCP_parent_select_c* entry = nullptr;
+      for (int i = 0; i < *count && entry == nullptr; ++i)
+        if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
+      if (entry == nullptr) {
+        added.emplace_back();
+        entry = &added.back();
+        CMCP_init_cmcp_parent_select(entry);
+        entry->tag = slot.geom_tag;
+        CMCP_ask_triple_of_tag(slot.geom_tag, entry);
+      }
+      std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
+      entry->selection[0] = 4;
+      entry->selection[1] = 16;
+      entry->selection[2] = data.method_type != 13 ? 1 : 16511;
+      entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
+      entry->partFlag =
+          PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
+      any = true;
+      int n = 0;
+      Vorn::PoolArray<tag_t> inputs;
+      SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+                              inputs.out());
+      for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }
-    std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
-    entry->selection[0] = 4;
-    entry->selection[1] = 16;
-    entry->selection[2] = data.method_type != 13 ? 1 : 16511;
-    entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
-    entry->partFlag =
-        PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
-    if (entry == &fresh) added.push_back(fresh);
-    any = true;
-    int n = 0;
-    Vorn::PoolArray<tag_t> inputs;
-    SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
-                            inputs.out());
-    for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
+  } catch (Vorn::Error::Exception& e) {
+    // The new entries go with the failure; the caller frees its own list.
+    e.addSite("datum_constr_method", __LINE__, 0);
+    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
+    throw;
   }
   if (!any) return;
   std::vector<CMCP_parent_select_c> kept;

@@ -27,6 +27,7 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
@@ -181,6 +182,14 @@ void clear_offset(CONSTR_MNGMT_offset_data_t* offset) {
   offset->offset_reversed = false;
 }
 
+// The datum debug flags print only with run-time checking on.
+bool constr_data_trace(const char* flag) { return MACH__checking_level > 0 && RDEBUG_ask_flag(flag, 0) != 0; }
+
+// Running counts of the alternate-solution traces of the reading and the
+// writing of constraint objects.
+int g_constrGetTraceCount = 1;
+int g_constrSetTraceCount = 1;
+
 // Dimension slot settings read from a dimension constraint into slot n.
 void read_dimension(OM_object_t* object, int type, bool use_stored_value, CONSTR_MNGMT_cst_data_t* slot,
                     CONSTR_MNGMT_cst_data_t* own) {
@@ -224,7 +233,7 @@ tag_t create_dimension_expression(const CONSTR_MNGMT_cst_data_t& slot) {
   return OM_ask_object_tag(exp);
 }
 
-void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot) {
+void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot, int method_type) {
   // The alternate solution first: it logs the object for the other settings.
   object->set_alt_solution(static_cast<short>(slot->cst_attribute));
   if (auto* dimension = datum_class::as_kind<Vorn::CONSTR_DIM_PARMS>(object)) {
@@ -247,6 +256,9 @@ void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot) {
     }
   } else if (auto* tangent = datum_class::as_kind<Vorn::CONSTR_TGT_PARMS>(object)) {
     tangent->set_which_plane(static_cast<short>(slot->cst_attribute));
+    if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+      ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d): method = %d; att1=%d, att2=%d\n",
+                    g_constrSetTraceCount++, method_type, slot->cst_attribute, slot->attr2);
   } else if (auto* coincident = datum_class::as_kind<Vorn::CONSTR_COIN_PARMS>(object)) {
     coincident->set_what_point(static_cast<short>(slot->cst_attribute));
     if (is_linear(slot->geom_tag)) coincident->set_what_point(static_cast<short>(slot->attr2));
@@ -335,6 +347,10 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
     data->cst_data[k].cst_attribute = OM_ask_short(object, Vorn::CONSTR_PARMS::alternateAttId);
     if (type == CONSTR_MNGMT_CONSTR_COINCIDENT && is_linear(geom[0]))
       data->cst_data[k].attr2 = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
+    if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+      ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = %d; att1=%d, att2=%d\n",
+                    g_constrGetTraceCount++, data->method_type, data->cst_data[k].cst_attribute,
+                    data->cst_data[k].attr2);
     if (is_a(object, Vorn::CONSTR_DIM_PARMS::ThisClassId)) {
       read_dimension(object, type, use_stored_value, &data->cst_data[n], &data->cst_data[k]);
       if (type == CONSTR_MNGMT_CONSTR_FRENET) {
@@ -358,6 +374,10 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
       slot.geom_tag = geom[j];
       slot.cst_type = type;
       slot.geom_type = classify(geom[j]);
+      if (RM_is_entity(geom[j]) && constr_data_trace("DATUM_GEOMETRY"))
+        ERROR_lprintf("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[%d]=%d; toptype=%d; subtype=%d\n",
+                      static_cast<int>(j), static_cast<int>(geom[j]), RM_ask_entity_type(geom[j]),
+                      RM_ask_entity_subtype(geom[j]));
       if (type == CONSTR_MNGMT_CONSTR_COINCIDENT) {
         if (slot.geom_type == CONSTR_MNGMT_GEOM_POINT)
           slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
@@ -366,6 +386,9 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
       } else if (type == CONSTR_MNGMT_CONSTR_TANGENT && slot.geom_type == CONSTR_MNGMT_GEOM_FACE) {
         slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_TGT_PARMS::which_planeAttId);
         if (j < faces.size()) slot.face_tag = faces[j];
+        if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+          ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): cst_data->cst_attribute = %d\n",
+                        g_constrGetTraceCount++, slot.cst_attribute);
       }
       ++data->num_geom;
     }
@@ -385,7 +408,7 @@ void CONSTR_set_constraint_data(CONSTR_MNGMT_data_t* data, int* count, Vorn::CON
     auto* object = static_cast<Vorn::CONSTR_PARMS*>(OM_create_object(class_of_type(data->cst_data[i].cst_type)));
     objects[i] = object;
     *count = i + 1;
-    write_slot(object, &data->cst_data[i]);
+    write_slot(object, &data->cst_data[i], data->method_type);
   }
 }
 

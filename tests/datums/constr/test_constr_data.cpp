@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -24,6 +25,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "ledger/ki.h"
 #include "scribe/jam.h"
 #include "shapes/daxis.h"
@@ -195,6 +197,83 @@ TEST_F(ConstraintData, RoundTripKeepsGeometryKindsAndDatumSettings) {
     EXPECT_EQ(back.old_origin[i], origin[i]);
     EXPECT_EQ(back.direction[i], kIdentity[6 + i]);
   }
+}
+
+// With checking on and the flags set, reading traces each constraint's
+// attributes, each model entity and a tangent's attribute, and writing a
+// tangent traces its attributes; each trace with its running count. Nothing
+// is traced without checking or without the flag, and the data is the same.
+TEST_F(ConstraintData, AlternateSolutionAndGeometryTraces) {
+  const size_t first_body = fixtures::kernel_bodies_made();
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  tag_t face = 0;
+  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.face("top")), 2, &face), 0);
+  const tag_t point = Point(0, 0, 10);
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  auto write_and_read = [&](CONSTR_MNGMT_data_t* back) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 2;
+    Slot(&data, 0, face, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_TANGENT, 2);
+    data.cst_data[0].attr2 = 1;
+    Slot(&data, 1, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    data.method_type = 13;
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+    DATUM_CONSTR_get_constraint_data(parms, back, false);
+  };
+  auto lines_since = [](int first) {
+    std::vector<std::string> out;
+    for (int i = first; i < ERROR_ask_log_count(); ++i) out.push_back(ERROR_ask_log_line(i));
+    return out;
+  };
+  const int level = MACH__checking_level;
+  CONSTR_MNGMT_data_t plain, traced;
+  struct Case {
+    int level;
+    bool flags;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    MACH__checking_level = c.level;
+    RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", c.flags);
+    RDEBUG_set_flag("DATUM_GEOMETRY", c.flags);
+    const int first = ERROR_ask_log_count();
+    write_and_read(&plain);
+    EXPECT_TRUE(lines_since(first).empty()) << c.level;
+  }
+  MACH__checking_level = 1;
+  RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", 1);
+  RDEBUG_set_flag("DATUM_GEOMETRY", 1);
+  const int first = ERROR_ask_log_count();
+  write_and_read(&traced);
+  RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", 0);
+  RDEBUG_set_flag("DATUM_GEOMETRY", 0);
+  MACH__checking_level = level;
+  EXPECT_EQ(std::memcmp(&plain.cst_data, &traced.cst_data, sizeof plain.cst_data), 0);
+
+  const std::vector<std::string> got = lines_since(first);
+  ASSERT_EQ(got.size(), 6u);
+  int set = 0, get = 0;
+  ASSERT_EQ(std::sscanf(got[0].c_str(), "DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d)", &set), 1);
+  ASSERT_EQ(std::sscanf(got[1].c_str(), "DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d)", &get), 1);
+  auto text = [](const char* format, auto... values) {
+    char line[200];
+    std::snprintf(line, sizeof line, format, values...);
+    return std::string(line);
+  };
+  const std::vector<std::string> expected = {
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d): method = 13; att1=2, att2=1\n", set),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = 0; att1=2, att2=0\n", get),
+      text("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[0]=%d; toptype=70; subtype=2\n",
+           static_cast<int>(face)),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): cst_data->cst_attribute = 2\n", get + 1),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = 0; att1=0, att2=0\n", get + 2),
+      text("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[0]=%d; toptype=2; subtype=0\n",
+           static_cast<int>(point)),
+  };
+  EXPECT_EQ(got, expected);
+  UPDATE_log_entity_to_delete(face);
+  UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
 }
 
 TEST_F(ConstraintData, SlotsOfOneKindWithoutAttributesShareOneObject) {
