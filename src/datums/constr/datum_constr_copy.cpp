@@ -26,6 +26,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
@@ -699,8 +700,53 @@ void list_section_path(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, 
   *count = static_cast<int>(kept.size());
 }
 
+// The base class's UI parents with the smart objects a dialog shows by
+// themselves left out of the constraints' geometry while it lists them; those
+// objects' own UI parents follow, labelled "Constraint". The geometry is put
+// back whatever the base answers.
+int ui_parents_without_exposed(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  const std::vector<OM_object_t*> constraints = constraints_of(parms_of(record));
+  if (constraints.empty()) return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  struct Held {
+    Vorn::CONSTR_PARMS* constraint;
+    std::vector<tag_t> geometry;
+  };
+  std::vector<Held> held;
+  std::vector<tag_t> exposed;
+  for (OM_object_t* o : constraints) {
+    auto* constraint = datum_class::as_kind<Vorn::CONSTR_PARMS>(o);
+    if (constraint == nullptr) continue;
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
+    std::vector<tag_t> kept;
+    for (tag_t t : geometry) (CMCP_IsValidSoToExposeInUi(t) ? exposed : kept).push_back(t);
+    if (kept.size() == geometry.size()) continue;
+    constraint->SetGeomsWithoutDelete(static_cast<int>(kept.size()), kept.data());
+    held.push_back({constraint, std::move(geometry)});
+  }
+  auto restore = [&held]() {
+    for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
+  };
+  int code = 0;
+  try {
+    code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (code != 0) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  for (tag_t so : exposed) CMCP_ask_so_ui_parents(so, part, 1, "Constraint", SO_IsSoInternal(so), -1, -1, parents, count);
+  return 0;
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
-  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  const int code = ui_parents_without_exposed(record, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
@@ -730,13 +776,16 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
       std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
-    // The slot's geometry and, for a smart point or direction, its parents.
-    std::vector<tag_t> targets{slot.geom_tag};
-    if ((slot.geom_type == 1 || slot.geom_type == 16) && SO_is_so(slot.geom_tag)) {
+    // The slot's geometry; for a point or direction, the smart object's
+    // parents instead (a plain one labels nothing).
+    std::vector<tag_t> targets;
+    if (slot.geom_type == 1 || slot.geom_type == 16) {
       int n = 0;
       Vorn::PoolArray<tag_t> tags;
-      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
+      if (SO_is_so(slot.geom_tag) && SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
         for (int k = 0; k < n; ++k) targets.push_back(tags[k]);
+    } else {
+      targets.push_back(slot.geom_tag);
     }
     // A face collector keeps its own label.
     if (CONSTR_MNGMT_isFaceCollector(slot.geom_tag)) continue;
