@@ -159,11 +159,14 @@ BRENFOLD_API void CONSTR_delete_or_reuse_expressions(int count, Vorn::CONSTR_PAR
 BRENFOLD_API void CONSTR_MNGMT_negate_exp(tag_t expression);
 // False for the methods without an offset.
 BRENFOLD_API bool CONSTR_MNGMT_isOffsetAllowed(int method_type);
-// Offset expression and flip of a constraint datum plane's parameters.
+// Offset expression and flip of a constraint datum plane's parameters or of
+// a smart plane object's definition (PLANE_parms and its subclasses, whose
+// method type is their own; a plain PLANE_parms allows any offset).
 BRENFOLD_API void CONSTR_MNGMT_get_offset_and_flip(Vorn::OM::Object* parms, CONSTR_MNGMT_offset_data_t* out);
 // Creates, edits or removes the offset expression from text (or takes
-// offset_exp) and sets the flip when given. error (optional) receives the
-// expression service's code; without it a failure raises.
+// offset_exp) and sets the flip when given, on the same objects. error
+// (optional) receives the expression service's code; without it a failure
+// raises.
 BRENFOLD_API void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text, tag_t offset_exp,
                                                    const bool* flip, int* error, bool* changed);
 

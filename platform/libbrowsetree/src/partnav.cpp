@@ -2,6 +2,7 @@
 
 #include "browsetree/partnav.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -63,6 +64,17 @@ void PARTNAV_add_objects_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t fold
 void PARTNAV_add_object_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t folder, Vorn::OM::Object* object) {
   Vorn::Navigator::Folder* f = find(node, folder);
   if (f != nullptr) add(*f, object);
+}
+
+int PN_ask_count_object_referenced(tag_t object) {
+  if (object == 0) return 0;
+  auto holds = [object](const Vorn::Navigator::Folder& f) {
+    return std::find(f.tags.begin(), f.tags.end(), object) != f.tags.end();
+  };
+  int count = 0;
+  for (const Vorn::Navigator::Folder& f : state().folders) count += holds(f) ? 1 : 0;
+  for (const auto& [node, f] : state().nodeObjects) count += holds(f) ? 1 : 0;
+  return count;
 }
 
 }  // extern "C"

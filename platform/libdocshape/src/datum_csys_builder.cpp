@@ -151,8 +151,9 @@ int DATUM_CSYS_BUILDER::commit_feature(FEATURE_RECORD** record) {
   return 0;
 }
 
-DATUM_CSYS_BUILDER* DATUM_CSYS_BUILDERFactory::object(CM_part*) {
-  PART_part* part = CONTEXT_ask_work_part_p();
+DATUM_CSYS_BUILDER* DATUM_CSYS_BUILDERFactory::object(CM_part* cm_part) {
+  // The feature-model part is the document part's own object.
+  PART_part* part = cm_part != nullptr ? reinterpret_cast<PART_part*>(cm_part) : CONTEXT_ask_work_part_p();
   if (part == nullptr) return nullptr;
   auto* builder =
       static_cast<DATUM_CSYS_BUILDER*>(OM::ObjectFactory::CreateObject(DATUM_CSYS_BUILDERClassId, 1, nullptr));

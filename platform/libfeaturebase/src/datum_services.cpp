@@ -92,6 +92,24 @@ logical CM_part_has_datum_axis(Vorn::PART_part* part, tag_t entity) {
   return Has(part, Vorn::FEATURE_HISTORY::datumAxesAttId, entity);
 }
 
+}  // extern "C"
+
+namespace Vorn {
+
+CM_root_object* CM_root_object::Ask() {
+  static CM_root_object root;
+  return CONTEXT_ask_work_part() != 0 ? &root : nullptr;
+}
+
+OM::Object* CM_root_object::AskPointerField(int n) const {
+  if (n != kPointerFields) return nullptr;
+  return fb::History(CONTEXT_ask_work_part(), false);
+}
+
+}  // namespace Vorn
+
+extern "C" {
+
 void delete_parm_constraint(FEATURE_RECORD*, int, int* error) {
   if (error) *error = 0;
 }

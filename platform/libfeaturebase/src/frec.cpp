@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "document/part.h"
@@ -188,6 +189,20 @@ int FREC_ask_exps_of_frec(FEATURE_RECORD*, Vorn::EXP_expression*** exps, int* co
 
 int FREC_ask_time_stamp(FEATURE_RECORD* record) {
   return Record(record) ? record->timeStamp : static_cast<int>(FREC_no_time_stamp);
+}
+
+char* FREC_ask_displayed_name(FEATURE_RECORD* record) {
+  if (!Record(record)) return nullptr;
+  std::string name;
+  if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(record)) {
+    char* prefix = parms->ask_name_prefix();
+    if (prefix != nullptr) name = prefix;
+    SM_free(prefix);
+  } else if (const char* type = FREC_ask_type(record)) {
+    name = type;
+  }
+  if (record->timeStamp != FREC_no_time_stamp) name += " (" + std::to_string(record->timeStamp) + ")";
+  return SM_string_copy(name.c_str());
 }
 
 void FREC_set_time_stamp(FEATURE_RECORD* record) {

@@ -399,4 +399,28 @@ void EREF_delete_eref(EDGE_REFERENCE* eref) {
   if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_delete_object(eref);
 }
 
+CM_reference* ASSO_lookup_into_eid_ref_map(tag_t entity) {
+  if (entity == 0 || !RM_is_entity(entity) || RM_ask_entity_type(entity) != RM_type_solid) return nullptr;
+  const int classId = ES_solid_is_a_face(entity)    ? Vorn::FACE_REFERENCEClassId
+                      : ES_solid_is_an_edge(entity) ? Vorn::EDGE_REFERENCEClassId
+                                                    : 0;
+  OM_object_t* object = classId ? TAG_ask_pointer_of_tag_checked(entity) : nullptr;
+  if (object == nullptr) return nullptr;
+  // A reference refers to its entity: the entity's referencers hold every
+  // candidate; the part's list orders several.
+  int found = 0;
+  CM_reference* first = nullptr;
+  for (OM_object_t* o : ReferencersOf(object)) {
+    if (o->GetClassId() != classId) continue;
+    auto* r = static_cast<CM_reference*>(o);
+    if (r->datum || r->wbEid != entity) continue;
+    ++found;
+    first = r;
+  }
+  if (found <= 1) return first;
+  for (CM_reference* r : References(PART_ask_part_of_object(entity)))
+    if (r->GetClassId() == classId && !r->datum && r->wbEid == entity) return r;
+  return nullptr;
+}
+
 }  // extern "C"

@@ -116,6 +116,19 @@ bool SurfaceAt(tag_t face, const double* near, const double uv[2], EVM_surf_eval
   return true;
 }
 
+bool SurfaceParametersAt(tag_t face, const double normalised[2], double uv[2]) {
+  const int kernel = KernelFace(face);
+  SURF* surf = kernel ? EVC_surface_of_kernel_tag(kernel) : (face ? evsrfu_01(face) : nullptr);
+  if (!surf) return false;
+  const bool ranged = surf->u_range[1] > surf->u_range[0] && surf->v_range[1] > surf->v_range[0];
+  if (ranged) {
+    uv[0] = surf->u_range[0] + (surf->u_range[1] - surf->u_range[0]) * normalised[0];
+    uv[1] = surf->v_range[0] + (surf->v_range[1] - surf->v_range[0]) * normalised[1];
+  }
+  evsrff(surf);
+  return ranged;
+}
+
 bool SectionVector(tag_t section, double v[3]) {
   double p[3], d[3];
   if (DIRR_is_dirr(section) && DIRR_ask_direction(section, d) == 0) return Unitize(d, v);

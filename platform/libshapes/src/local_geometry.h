@@ -30,6 +30,9 @@ bool CurveCurvatureRate(const CurveJet& jet, double dk[3]);
 // at (u, v), or, when near is given, at the surface point nearest it (uv_out
 // then receives its parameters). False when the tag has no surface.
 bool SurfaceAt(tag_t face, const double* near, const double uv[2], EVM_surf_eval_data_s* out, double uv_out[2]);
+// The surface parameters of a face entity or face reference at normalised
+// parameters (0 start, 1 end of each range). False without a surface.
+bool SurfaceParametersAt(tag_t face, const double normalised[2], double uv[2]);
 // Unit vector of the section tag: a direction, the direction of a linear
 // object or the normal of a planar one. False for anything else.
 bool SectionVector(tag_t section, double v[3]);

@@ -6,9 +6,12 @@
 
 #include "geom.h"
 #include "shapes/dplane.h"
+#include <cstdio>
 #include <cstring>
 
 #include "document/es.h"
+#include "document/exp.h"
+#include "document/so.h"
 #include "document/part.h"
 #include "plane_record.h"
 #include "vxengine/vx.h"
@@ -114,6 +117,31 @@ void plain_record(const PLANE& p, ConstraintRecord* r) {
   Copy(p.matrix, r->old_matrix, 9);
 }
 
+// What a smart plane's definition says in its record: the frame it stands
+// on (when the plane holds no record of its own) and its offset.
+void smart_record(const Vorn::PLANE_parms& d, bool frame, ConstraintRecord* r) {
+  if (frame) {
+    Copy(d.origin, r->root_point);
+    Copy(d.origin, r->old_origin);
+    Copy(d.matrix + 6, r->direction);
+    Copy(d.matrix + 6, r->old_normal);
+    Copy(d.matrix, r->root_matrix, 9);
+    Copy(d.matrix, r->old_matrix, 9);
+  }
+  ConstraintOffset& o = r->offset_data;
+  o.offset_exp = d.offset;
+  o.offset_reversed = d.offsetFlip != 0;
+  o.offset_value = 0.0;
+  o.offset_str[0] = '\0';
+  OM_object_t* e = d.offset ? TAG_ask_pointer_of_tag(d.offset) : nullptr;
+  if (e && OM_is_subclass(OM_ask_object_class(e), Vorn::EXP_expressionClassId)) {
+    auto* exp = static_cast<EXP_expression_t*>(e);
+    const char* text = EXP_ask_exp_str_of_exp(exp);
+    std::snprintf(o.offset_str, sizeof o.offset_str, "%s", text ? text : "");
+    o.offset_value = EXP_ask_value_of_exp(exp);
+  }
+}
+
 bool has_record(const PLANE& p) {
   for (unsigned char b : p.record)
     if (b != 0) return true;
@@ -137,10 +165,12 @@ int PLANE__ask_data(tag_t plane, CONSTR_MNGMT_data_t* data) {
   if (!p) return SHAPES_ERR_not_plane;
   if (!data) return SHAPES_ERR_null_argument;
   auto* out = reinterpret_cast<ConstraintRecord*>(data);
-  if (has_record(*p))
+  const bool recorded = has_record(*p);
+  if (recorded)
     std::memcpy(out, p->record, sizeof(ConstraintRecord));
   else
     plain_record(*p, out);
+  if (const Vorn::PLANE_parms* d = PLANE_ask_parms(plane)) smart_record(*d, !recorded, out);
   return 0;
 }
 
@@ -154,7 +184,14 @@ int PLANE__set_data(tag_t plane, const CONSTR_MNGMT_data_t* data) {
   OM__log(p);
   std::memcpy(p->record, in, sizeof(ConstraintRecord));
   write_frame(p, in->root_point, in->root_matrix);
-  return 0;
+  // A plane standing for its record stands on the record's frame.
+  Vorn::PLANE_parms* d = PLANE_ask_parms(plane);
+  if (d == nullptr || !OM_is_subclass(OM_ask_object_class(d), Vorn::PLANE_CONSTR_parmsClassId)) return 0;
+  SetReals(d, Vorn::PLANE_parms::originAttId, in->root_point, 3);
+  SetReals(d, Vorn::PLANE_parms::matrixAttId, in->root_matrix, 9);
+  if (static_cast<Vorn::PLANE_CONSTR_parms*>(d)->methodType != in->method_type)
+    OM_set_int(d, Vorn::PLANE_CONSTR_parms::methodTypeAttId, in->method_type);
+  return SO_evaluate(plane);
 }
 
 int PLANE_set_frame(tag_t plane, const double origin[3], const double matrix[9]) {

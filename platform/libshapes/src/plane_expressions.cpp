@@ -34,5 +34,7 @@ extern "C" void PLANE_ask_ui_exp(tag_t plane, Vorn::EXP_expression*** exps, char
     const int kind = r.cst_data[s].cst_type;
     if (kind >= 5 && kind <= 7) AppendPlaneExpression(r.cst_data[s].exp_tag, kValueNames[kind - 5], exps, names, count);
   }
-  if (r.offset_data.offset_allowed) AppendPlaneExpression(r.offset_data.offset_exp, "Plane Offset", exps, names, count);
+  // A smart plane's offset is its definition's; a plain one's that of its record when allowed.
+  if (PLANE_ask_parms(plane) != nullptr || r.offset_data.offset_allowed)
+    AppendPlaneExpression(r.offset_data.offset_exp, "Plane Offset", exps, names, count);
 }

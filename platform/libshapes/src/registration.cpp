@@ -58,6 +58,24 @@ const ClassAttributeStruct kPlaneObject[] = {
     Att(PL, &PLANE::reversedAttId, "reversed", 57, offsetof(PLANE, reversed), 0, OM::AttTypeLogical, 0),
 };
 
+int* const PP = &PLANE_parmsClassId;
+const ClassAttributeStruct kPlaneParms[] = {
+    Att(PP, &PLANE_parms::offsetAttId, "offset", 801, offsetof(PLANE_parms, offset), OM::AttFlagTwoWay,
+        OM::AttTypeTag, 0),
+    Att(PP, &PLANE_parms::offsetFlipAttId, "offset_flip", 802, offsetof(PLANE_parms, offsetFlip), 0,
+        OM::AttTypeLogical, 0),
+    Att(PP, &PLANE_parms::originAttId, "origin", 803, offsetof(PLANE_parms, origin), 0, OM::AttTypeDouble, 3),
+    Att(PP, &PLANE_parms::matrixAttId, "matrix", 804, offsetof(PLANE_parms, matrix), 0, OM::AttTypeDouble, 9),
+};
+const ClassAttributeStruct kPlaneConstrParms[] = {
+    Att(&PLANE_CONSTR_parmsClassId, &PLANE_CONSTR_parms::methodTypeAttId, "method_type", 811,
+        offsetof(PLANE_CONSTR_parms, methodType), 0, OM::AttTypeInt, 0),
+};
+const ClassAttributeStruct kPlaneCaeParms[] = {
+    Att(&PLANE_CAE_parmsClassId, &PLANE_CAE_parms::methodTypeAttId, "method_type", 821,
+        offsetof(PLANE_CAE_parms, methodType), 0, OM::AttTypeInt, 0),
+};
+
 int* const PE = &DPLANE_extract_parmsClassId;
 const ClassAttributeStruct kPlaneExtract[] = {
     Att(PE, &DPLANE_extract_parms::dplaneAttId, "dplane", 151, offsetof(DPLANE_extract_parms, dplane), 0,
@@ -174,7 +192,7 @@ int AxisCopyParents(tag_t, OM_object_t* parms, int, int* count, tag_t** parents)
 
 struct ShapesRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 15;
+  static constexpr int kCount = 18;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
@@ -184,6 +202,12 @@ struct ShapesRegistration {
     const Class classes[kCount] = {
         {"Vorn::PLANE", &PLANEClassId, 50, 0, Count(kPlaneObject), kPlaneObject, "Vorn::RM_displayable_entity",
          PLANE::Create, PLANE::Size},
+        {"Vorn::PLANE_parms", &PLANE_parmsClassId, 800, Sub, Count(kPlaneParms), kPlaneParms, "Vorn::OM::SubObject",
+         PLANE_parms::Create, PLANE_parms::Size},
+        {"Vorn::PLANE_CONSTR_parms", &PLANE_CONSTR_parmsClassId, 810, Sub, Count(kPlaneConstrParms),
+         kPlaneConstrParms, "Vorn::PLANE_parms", PLANE_CONSTR_parms::Create, PLANE_CONSTR_parms::Size},
+        {"Vorn::PLANE_CAE_parms", &PLANE_CAE_parmsClassId, 820, Sub, Count(kPlaneCaeParms), kPlaneCaeParms,
+         "Vorn::PLANE_parms", PLANE_CAE_parms::Create, PLANE_CAE_parms::Size},
         {"Vorn::DPLANE", &DPLANEClassId, 100, 0, Count(kPlane), kPlane, "Vorn::RM_displayable_entity", DPLANE::Create,
          DPLANE::Size},
         {"Vorn::DAXIS", &DAXISClassId, 200, 0, Count(kAxis), kAxis, "Vorn::RM_displayable_entity", DAXIS::Create,
@@ -219,12 +243,14 @@ struct ShapesRegistration {
     SO_register_parms_class(DPLANE_extract_parmsClassId, &planeCopy);
     SO_register_parms_class(DAXIS_extract_parmsClassId, &axisCopy);
     Shapes::RegisterXformParms();
+    Shapes::RegisterPlaneParms();
     // Smart xforms follow their parents in the update.
     Shapes::RegisterSmartUpdate(XFORMClassId);
   }
 
   ~ShapesRegistration() {
     UPDATE_unregister_class(XFORMClassId);
+    UPDATE_unregister_class(PLANEClassId);
     for (int i = kCount - 1; i >= 0; --i)
       if (registrants[i]) OM::ClassRegistrant::Destroy(registrants[i]);
   }

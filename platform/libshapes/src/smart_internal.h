@@ -28,6 +28,9 @@ void RegisterSmartUpdate(int classId);
 // definition afterwards.
 void RegisterPlainSmartUpdate(int entityType);
 
+// The smart-object and update methods of the smart plane definitions.
+void RegisterPlaneParms();
+
 // Value of a live scalar; false for anything else.
 bool ScalarValue(tag_t scalar, double* value);
 // Gives a scalar a value: a plain one takes it, one following an expression

@@ -54,9 +54,11 @@ void DATUM_BUILDER::implement_destroy() {
   datum_cre_data_structure = nullptr;
 }
 
-void DATUM_BUILDER::init_object(CM_part* /*part*/, FEATURE_RECORD* record) {
-  // Builders build in the work part: the feature-model part names the same.
-  JAX_FEAT_BUILDER::init_object(CONTEXT_ask_work_part_p(), record);
+void DATUM_BUILDER::init_object(CM_part* part, FEATURE_RECORD* record) {
+  // The feature-model part is the document part's own object; without one
+  // the builder builds in the work part.
+  JAX_FEAT_BUILDER::init_object(part != nullptr ? reinterpret_cast<PART_part*>(part) : CONTEXT_ask_work_part_p(),
+                                record);
   if (record == nullptr) return;
   const tag_t entity = FREC_ask_body_eid_p(record);
   char* name = nullptr;
@@ -209,6 +211,12 @@ int edit_csys_feature(tag_t csys, Vorn::FEATURE_RECORD* record) {
   return DATUM_CSYS_edit_feature(csys, 0, true, DATUM_CSYS_ask_display_scale_factor(record), record);
 }
 
+// The feature-model part of a document part; null without one.
+Vorn::CM_part* cm_part_of(tag_t part) {
+  const tag_t cm = PART_ask_cm_part_of_part(part);
+  return cm != NULL_TAG ? reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(cm)) : nullptr;
+}
+
 const Vorn::DATUM_CSYS_BUILDER_feature_service_s kCsysFeatureService = {create_csys_feature, edit_csys_feature};
 
 }  // namespace
@@ -217,9 +225,10 @@ extern "C" {
 
 int DATUM_create_plane_builder(tag_t part, tag_t frec, tag_t* builder) {
   *builder = NULL_TAG;
-  if (PART_ask_cm_part_of_part(part) == NULL_TAG) return 0;
+  Vorn::CM_part* cm = cm_part_of(part);
+  if (cm == nullptr) return 0;
   auto* record = datum_class::as_kind<Vorn::FEATURE_RECORD>(frec != NULL_TAG ? TAG_ask_pointer_of_tag(frec) : nullptr);
-  Vorn::DPLANE_BUILDER1* b = Vorn::DPLANE_BUILDER1Factory::object(nullptr, record);
+  Vorn::DPLANE_BUILDER1* b = Vorn::DPLANE_BUILDER1Factory::object(cm, record);
   if (b == nullptr) return 0;
   if (record != nullptr && datum_class::is_kind_of(FREC_ask_parms(record), Vorn::DATUM_PARMS::ThisClassId))
     b->edit_feature(record);
@@ -231,16 +240,17 @@ int DATUM_create_axis_builder(tag_t part, tag_t frec, tag_t* builder) {
   if (part == NULL_TAG) ERROR_raise(__FILE__, __LINE__, 3520011, "Part is NULL, cannot do operation");
   *builder = NULL_TAG;
   auto* record = datum_class::as_kind<Vorn::FEATURE_RECORD>(frec != NULL_TAG ? TAG_ask_pointer_of_tag(frec) : nullptr);
-  Vorn::DATUM_AXIS_BUILDER* b = Vorn::DATUM_AXIS_BUILDERFactory::Create(nullptr, record);
+  Vorn::DATUM_AXIS_BUILDER* b = Vorn::DATUM_AXIS_BUILDERFactory::Create(cm_part_of(part), record);
   if (b != nullptr) *builder = OM_ask_object_tag(b);
   return 0;
 }
 
 int DATUM_create_csys_builder(tag_t part, tag_t frec, tag_t* builder) {
   *builder = NULL_TAG;
-  if (PART_ask_cm_part_of_part(part) == NULL_TAG) return 0;
+  Vorn::CM_part* cm = cm_part_of(part);
+  if (cm == nullptr) return 0;
   Vorn::DATUM_CSYS_BUILDER_register_feature_service(&kCsysFeatureService);
-  Vorn::DATUM_CSYS_BUILDER* b = Vorn::DATUM_CSYS_BUILDERFactory::object(nullptr);
+  Vorn::DATUM_CSYS_BUILDER* b = Vorn::DATUM_CSYS_BUILDERFactory::object(cm);
   if (b == nullptr) return 0;
   if (frec != NULL_TAG) {
     auto* record = datum_class::as_kind<Vorn::FEATURE_RECORD>(TAG_ask_pointer_of_tag(frec));

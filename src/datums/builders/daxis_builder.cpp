@@ -1223,11 +1223,11 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
     if (g == NULL_TAG || !DATUM_CONSTR_check_geom(g)) usable = false;
   }
   if (!usable) {
-    char name[64], text[kStatusTextLength];
-    std::snprintf(name, sizeof name, "%s(%d)", FREC_ask_type(record) ? FREC_ask_type(record) : "",
-                  FREC_ask_time_stamp(record));
-    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name,
+    char text[kStatusTextLength];
+    char* name = FREC_ask_displayed_name(record);
+    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name ? name : "",
                   nat110(" are not available"), nat110(" Dynamic preview may not be available."));
+    SM_free(name);
     mtStatusArea(text);
   }
   const tag_t axis = FREC_ask_body_eid_p(record);

@@ -19,6 +19,7 @@
 #include "common/kernel_report.h"
 #include "sizing/datum_sizing_common.h"
 #include "docshape/extract_utils.h"
+#include "docshape/smart_composite_curve.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -67,6 +68,15 @@ std::vector<tag_t> geometry_of(const OM_object_t* constraint) {
   return tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
 }
 
+// A smart composite curve the navigator lists is held by the navigator's
+// folders as well: it counts as held by nothing else when every top object
+// referencing it is one of those.
+bool held_only_by_navigator(tag_t tag, int referencing) {
+  OM_object_t* parms = SO_is_so(tag) ? SO_ask_parms(tag) : nullptr;
+  return parms != nullptr && OM_ask_object_class(parms) == Vorn::WireFrame::SmartCompositeCurveParms::ThisClassId &&
+         referencing == PN_ask_count_object_referenced(tag);
+}
+
 // Replaces the constraint's geometry. Old smart objects, sections and
 // collectors that are not alive and not kept (everything goes with no new
 // geometry) are left out of the journal's test printing, and deleted at the
@@ -88,8 +98,8 @@ void replace_geom(Vorn::CONSTR_PARMS* constraint, int count, const tag_t* tags) 
     if (!SO_is_so(tag) && !tag_is_a(tag, "Vorn::SC_section") && !tag_is_a(tag, "Vorn::SC_collector")) continue;
     if (n != 0 && OM_is_member_of_set(kept.get(), tag)) continue;
     const bool unowned = PART_partially_loaded(PART_ask_part_of_object(tag)) || MODL_ask_feature_of_rm_entity(tag) == nullptr;
-    if (unowned && OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(tag), 0) == 0)
-      UPDATE_log_entity_to_delete(tag);
+    const int referencing = OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(tag), 0);
+    if (unowned && (referencing == 0 || held_only_by_navigator(tag, referencing))) UPDATE_log_entity_to_delete(tag);
     JAM_exclude_from_autotest_print(tag);
   }
 }

@@ -26,6 +26,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
@@ -37,6 +38,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "instances/occ.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"
@@ -341,25 +343,52 @@ int ask_parents(FEATURE_RECORD* record, int kind, Vorn::OM::Set* parents) {
 }
 
 int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
-  std::vector<std::pair<tag_t, std::string>> found;
+  // One slot per geometry, in constraint order; a dimension constraint's
+  // expression sits in its first slot.
+  struct Slot {
+    int kind;
+    tag_t geometry;
+    tag_t exp;
+  };
+  std::vector<Slot> slots;
   for (OM_object_t* c : constraints_of(parms_of(record))) {
     const int kind = Vorn::DatumSizing::constraint_kind(c);
-    if (kind < CONSTR_MNGMT_CONSTR_DISTANCE || kind > CONSTR_MNGMT_CONSTR_FRENET) continue;
-    const tag_t exp = OM_ask_tag(c, Vorn::CONSTR_DIM_PARMS::expAttId);
-    if (exp == NULL_TAG) continue;
-    static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
-    found.emplace_back(exp, nat110(kNames[kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
-  }
-  // Parameters of the smart points among the geometries.
-  for (OM_object_t* c : constraints_of(parms_of(record)))
+    const bool dimension = kind >= CONSTR_MNGMT_CONSTR_DISTANCE && kind <= CONSTR_MNGMT_CONSTR_FRENET;
+    const tag_t exp = dimension ? OM_ask_tag(c, Vorn::CONSTR_DIM_PARMS::expAttId) : NULL_TAG;
+    bool first = true;
     for (tag_t g : Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId)) {
-      if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
-      tag_t u = 0, v = 0;
-      if (POINT_ask_uv_param_exp(g, &u, &v) != 0) continue;
+      slots.push_back({kind, g, first ? exp : NULL_TAG});
+      first = false;
+    }
+  }
+  std::vector<std::pair<tag_t, std::string>> found;
+  auto listed = [&](tag_t exp) {
+    for (const auto& f : found)
+      if (f.first == exp) return true;
+    return false;
+  };
+  static const char* const kNames[] = {"Offset", "Angle", "Curve parameter"};
+  for (const Slot& slot : slots) {
+    if (slot.kind >= CONSTR_MNGMT_CONSTR_DISTANCE && slot.kind <= CONSTR_MNGMT_CONSTR_FRENET && slot.exp != NULL_TAG)
+      found.emplace_back(slot.exp, nat110(kNames[slot.kind - CONSTR_MNGMT_CONSTR_DISTANCE]));
+    const tag_t g = slot.geometry;
+    // Parameters of smart points and directions among the geometries.
+    if (const tag_t t = POINT_on_curve_ask_scalar_exp(g)) found.emplace_back(t, nat110("Curve parameter"));
+    tag_t u = 0, v = 0;
+    if (POINT_ask_uv_param_exp(g, &u, &v) == 0) {
       const std::string along = nat110("Point on surface along");
       if (u) found.emplace_back(u, along + " u");
       if (v) found.emplace_back(v, along + " v");
     }
+    if (const tag_t t = DIRR_ask_curve_u_param_exp(g); t != NULL_TAG && !listed(t))
+      found.emplace_back(t, nat110("Parameter for direction on curve"));
+    u = v = 0;
+    if (DIRR_ask_surf_uv_param_exp(g, &u, &v) == 0) {
+      const std::string along = nat110("Direction on surface along");
+      if (u && !listed(u)) found.emplace_back(u, along + " u");
+      if (v && !listed(v)) found.emplace_back(v, along + " v");
+    }
+  }
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (datum_class::is_kind_of(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId) &&
       CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
@@ -391,10 +420,30 @@ int process_delete_links(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* d
   return 0;
 }
 
+// Older parts keep the sense of the plane as the datum's own, and solid
+// faces and edges of the datum's part as model entities where newer ones hold
+// their references.
 int plane_part_convert(FEATURE_RECORD* record, int version) {
   Vorn::DATUM_PARMS* parms = parms_of(record);
   if (parms == nullptr) return 0;
   if (version <= 38) OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, 1);
+  if (version > 46) return 0;
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  for (OM_object_t* c : constraints_of(parms)) {
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(c, Vorn::CONSTR_PARMS::geomAttId);
+    bool changed = false;
+    for (tag_t& g : geometry) {
+      if (g == NULL_TAG || !RM_is_entity(g) || RM_ask_entity_type(g) != RM_type_solid ||
+          !(ES_solid_is_a_face(g) || ES_solid_is_an_edge(g)) || PART_ask_part_of_object(g) != part ||
+          OCC_is_occurrence(g))
+        continue;
+      if (Vorn::CM_reference* reference = ASSO_lookup_into_eid_ref_map(g)) {
+        g = OM_ask_object_tag(reference);
+        changed = true;
+      }
+    }
+    if (changed) static_cast<Vorn::CONSTR_PARMS*>(c)->set_geom(static_cast<int>(geometry.size()), geometry.data());
+  }
   return 0;
 }
 
@@ -544,36 +593,42 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   std::vector<CMCP_parent_select_c> added;
   std::vector<tag_t> faces;
   bool any = false;
-  for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
-    const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
-    if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
-        !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
-      continue;
-    // The collector's own entry when the base list has one, else a new one.
-    CMCP_parent_select_c fresh;
-    CMCP_parent_select_c* entry = nullptr;
-    for (int i = 0; i < *count && entry == nullptr; ++i)
-      if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
-    if (entry == nullptr) {
-      CMCP_init_cmcp_parent_select(&fresh);
-      fresh.tag = slot.geom_tag;
-      CMCP_ask_triple_of_tag(slot.geom_tag, &fresh);
-      entry = &fresh;
+  try {
+    for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
+      const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
+      if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
+          !CONSTR_MNGMT_isFaceCollector(slot.geom_tag))
+        continue;
+      // The collector's own entry when the base list has one, else a new one.
+      CMCP_parent_select_c* entry = nullptr;
+      for (int i = 0; i < *count && entry == nullptr; ++i)
+        if ((*parents)[i].tag == slot.geom_tag) entry = &(*parents)[i];
+      if (entry == nullptr) {
+        added.emplace_back();
+        entry = &added.back();
+        CMCP_init_cmcp_parent_select(entry);
+        entry->tag = slot.geom_tag;
+        CMCP_ask_triple_of_tag(slot.geom_tag, entry);
+      }
+      std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
+      entry->selection[0] = 4;
+      entry->selection[1] = 16;
+      entry->selection[2] = data.method_type != 13 ? 1 : 16511;
+      entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
+      entry->partFlag =
+          PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
+      any = true;
+      int n = 0;
+      Vorn::PoolArray<tag_t> inputs;
+      SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+                              inputs.out());
+      for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }
-    std::snprintf(entry->label, sizeof entry->label, "%s", nat110(" Face Collector "));
-    entry->selection[0] = 4;
-    entry->selection[1] = 16;
-    entry->selection[2] = data.method_type != 13 ? 1 : 16511;
-    entry->collectorClass = SC_ask_sc_class(slot.geom_tag);
-    entry->partFlag =
-        PART_ask_part_of_object(slot.geom_tag) != PART_ask_part_of_object(OM_ask_object_tag(record)) ? 3 : 1;
-    if (entry == &fresh) added.push_back(fresh);
-    any = true;
-    int n = 0;
-    Vorn::PoolArray<tag_t> inputs;
-    SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
-                            inputs.out());
-    for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
+  } catch (Vorn::Error::Exception& e) {
+    // The new entries go with the failure; the caller frees its own list.
+    e.addSite("datum_constr_method", __LINE__, 0);
+    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
+    throw;
   }
   if (!any) return;
   std::vector<CMCP_parent_select_c> kept;
@@ -645,8 +700,53 @@ void list_section_path(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record, 
   *count = static_cast<int>(kept.size());
 }
 
+// The base class's UI parents with the smart objects a dialog shows by
+// themselves left out of the constraints' geometry while it lists them; those
+// objects' own UI parents follow, labelled "Constraint". The geometry is put
+// back whatever the base answers.
+int ui_parents_without_exposed(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  const std::vector<OM_object_t*> constraints = constraints_of(parms_of(record));
+  if (constraints.empty()) return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  struct Held {
+    Vorn::CONSTR_PARMS* constraint;
+    std::vector<tag_t> geometry;
+  };
+  std::vector<Held> held;
+  std::vector<tag_t> exposed;
+  for (OM_object_t* o : constraints) {
+    auto* constraint = datum_class::as_kind<Vorn::CONSTR_PARMS>(o);
+    if (constraint == nullptr) continue;
+    std::vector<tag_t> geometry = Vorn::DatumSizing::tags_of(constraint, Vorn::CONSTR_PARMS::geomAttId);
+    std::vector<tag_t> kept;
+    for (tag_t t : geometry) (CMCP_IsValidSoToExposeInUi(t) ? exposed : kept).push_back(t);
+    if (kept.size() == geometry.size()) continue;
+    constraint->SetGeomsWithoutDelete(static_cast<int>(kept.size()), kept.data());
+    held.push_back({constraint, std::move(geometry)});
+  }
+  auto restore = [&held]() {
+    for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
+  };
+  int code = 0;
+  try {
+    code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (code != 0) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(record));
+  for (tag_t so : exposed) CMCP_ask_so_ui_parents(so, part, 1, "Constraint", SO_IsSoInternal(so), -1, -1, parents, count);
+  return 0;
+}
+
 int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
-  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  const int code = ui_parents_without_exposed(record, parents, count);
   if (code != 0) return code;
   // Labels from the kinds and classes of the constraints.
   CONSTR_MNGMT_data_t data;
@@ -676,13 +776,16 @@ int ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* coun
       std::snprintf(label, sizeof label, "%s", nat110("Through Face Axis"));
     else
       std::snprintf(label, sizeof label, "%s %s", nat110(kKinds[slot.cst_type]), nat110(cls));
-    // The slot's geometry and, for a smart point or direction, its parents.
-    std::vector<tag_t> targets{slot.geom_tag};
-    if ((slot.geom_type == 1 || slot.geom_type == 16) && SO_is_so(slot.geom_tag)) {
+    // The slot's geometry; for a point or direction, the smart object's
+    // parents instead (a plain one labels nothing).
+    std::vector<tag_t> targets;
+    if (slot.geom_type == 1 || slot.geom_type == 16) {
       int n = 0;
       Vorn::PoolArray<tag_t> tags;
-      if (SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
+      if (SO_is_so(slot.geom_tag) && SO_ask_parent_tags(slot.geom_tag, 8, &n, tags.out()) == 0)
         for (int k = 0; k < n; ++k) targets.push_back(tags[k]);
+    } else {
+      targets.push_back(slot.geom_tag);
     }
     // A face collector keeps its own label.
     if (CONSTR_MNGMT_isFaceCollector(slot.geom_tag)) continue;

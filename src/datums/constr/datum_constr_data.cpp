@@ -27,8 +27,10 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "visual/display.h"
 #include "vorn/CONSTR_ANG_PARMS.h"
 #include "vorn/CONSTR_CEN_PARMS.h"
@@ -130,6 +132,48 @@ bool is_linear(tag_t tag) {
   return cls == CONSTR_MNGMT_GEOM_LINEAR || cls == CONSTR_MNGMT_GEOM_AXIS;
 }
 
+// The offset and flip of a constraint datum plane or of a smart plane
+// object's definition.
+struct OffsetHolder {
+  Vorn::DPLANE_CONSTR_PARMS* datum = nullptr;
+  Vorn::PLANE_parms* plane = nullptr;
+
+  bool valid() const { return datum != nullptr || plane != nullptr; }
+  tag_t offset() const { return datum != nullptr ? OM_ask_tag(datum, Vorn::DPLANE_CONSTR_PARMS::offsetAttId) : plane->GetOffset(); }
+  void set_offset(tag_t exp) const {
+    if (datum != nullptr)
+      datum->SetOffset(exp);
+    else
+      plane->SetOffset(exp);
+  }
+  bool flip() const { return datum != nullptr ? datum->GetOffsetFlip() : plane->GetOffsetFlip(); }
+  void set_flip(bool on) const {
+    if (datum != nullptr)
+      datum->SetOffsetFlip(on);
+    else
+      plane->SetOffsetFlip(on);
+  }
+  // A plane object of a constraint set or of an analysis model carries its
+  // own method type; a plain smart plane has none (any offset allowed).
+  int method_type() const {
+    if (datum != nullptr) return OM_ask_int(datum, Vorn::DATUM_PARMS::typeAttId);
+    if (is_a(plane, Vorn::PLANE_CONSTR_parms::ThisClassId))
+      return static_cast<const Vorn::PLANE_CONSTR_parms*>(plane)->GetMethodType();
+    if (is_a(plane, Vorn::PLANE_CAE_parms::ThisClassId))
+      return static_cast<const Vorn::PLANE_CAE_parms*>(plane)->GetMethodType();
+    return -1;
+  }
+};
+
+OffsetHolder offset_holder_of(Vorn::OM::Object* parms) {
+  OffsetHolder h;
+  if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId))
+    h.datum = static_cast<Vorn::DPLANE_CONSTR_PARMS*>(parms);
+  else if (is_a(parms, Vorn::PLANE_parms::ThisClassId))
+    h.plane = static_cast<Vorn::PLANE_parms*>(parms);
+  return h;
+}
+
 void clear_offset(CONSTR_MNGMT_offset_data_t* offset) {
   offset->offset_allowed = false;
   offset->offset_exp = NULL_TAG;
@@ -137,6 +181,14 @@ void clear_offset(CONSTR_MNGMT_offset_data_t* offset) {
   offset->offset_str[0] = '\0';
   offset->offset_reversed = false;
 }
+
+// The datum debug flags print only with run-time checking on.
+bool constr_data_trace(const char* flag) { return MACH__checking_level > 0 && RDEBUG_ask_flag(flag, 0) != 0; }
+
+// Running counts of the alternate-solution traces of the reading and the
+// writing of constraint objects.
+int g_constrGetTraceCount = 1;
+int g_constrSetTraceCount = 1;
 
 // Dimension slot settings read from a dimension constraint into slot n.
 void read_dimension(OM_object_t* object, int type, bool use_stored_value, CONSTR_MNGMT_cst_data_t* slot,
@@ -181,7 +233,7 @@ tag_t create_dimension_expression(const CONSTR_MNGMT_cst_data_t& slot) {
   return OM_ask_object_tag(exp);
 }
 
-void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot) {
+void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot, int method_type) {
   // The alternate solution first: it logs the object for the other settings.
   object->set_alt_solution(static_cast<short>(slot->cst_attribute));
   if (auto* dimension = datum_class::as_kind<Vorn::CONSTR_DIM_PARMS>(object)) {
@@ -204,6 +256,9 @@ void write_slot(Vorn::CONSTR_PARMS* object, CONSTR_MNGMT_cst_data_t* slot) {
     }
   } else if (auto* tangent = datum_class::as_kind<Vorn::CONSTR_TGT_PARMS>(object)) {
     tangent->set_which_plane(static_cast<short>(slot->cst_attribute));
+    if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+      ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d): method = %d; att1=%d, att2=%d\n",
+                    g_constrSetTraceCount++, method_type, slot->cst_attribute, slot->attr2);
   } else if (auto* coincident = datum_class::as_kind<Vorn::CONSTR_COIN_PARMS>(object)) {
     coincident->set_what_point(static_cast<short>(slot->cst_attribute));
     if (is_linear(slot->geom_tag)) coincident->set_what_point(static_cast<short>(slot->attr2));
@@ -292,6 +347,10 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
     data->cst_data[k].cst_attribute = OM_ask_short(object, Vorn::CONSTR_PARMS::alternateAttId);
     if (type == CONSTR_MNGMT_CONSTR_COINCIDENT && is_linear(geom[0]))
       data->cst_data[k].attr2 = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
+    if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+      ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = %d; att1=%d, att2=%d\n",
+                    g_constrGetTraceCount++, data->method_type, data->cst_data[k].cst_attribute,
+                    data->cst_data[k].attr2);
     if (is_a(object, Vorn::CONSTR_DIM_PARMS::ThisClassId)) {
       read_dimension(object, type, use_stored_value, &data->cst_data[n], &data->cst_data[k]);
       if (type == CONSTR_MNGMT_CONSTR_FRENET) {
@@ -315,6 +374,10 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
       slot.geom_tag = geom[j];
       slot.cst_type = type;
       slot.geom_type = classify(geom[j]);
+      if (RM_is_entity(geom[j]) && constr_data_trace("DATUM_GEOMETRY"))
+        ERROR_lprintf("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[%d]=%d; toptype=%d; subtype=%d\n",
+                      static_cast<int>(j), static_cast<int>(geom[j]), RM_ask_entity_type(geom[j]),
+                      RM_ask_entity_subtype(geom[j]));
       if (type == CONSTR_MNGMT_CONSTR_COINCIDENT) {
         if (slot.geom_type == CONSTR_MNGMT_GEOM_POINT)
           slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_COIN_PARMS::what_pointAttId);
@@ -323,6 +386,9 @@ void CONSTR_get_constraint_data(int count, Vorn::CONSTR_PARMS** objects, CONSTR_
       } else if (type == CONSTR_MNGMT_CONSTR_TANGENT && slot.geom_type == CONSTR_MNGMT_GEOM_FACE) {
         slot.cst_attribute = OM_ask_short(object, Vorn::CONSTR_TGT_PARMS::which_planeAttId);
         if (j < faces.size()) slot.face_tag = faces[j];
+        if (constr_data_trace("DATUM_ALTERNATE_SOLUTION"))
+          ERROR_lprintf("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): cst_data->cst_attribute = %d\n",
+                        g_constrGetTraceCount++, slot.cst_attribute);
       }
       ++data->num_geom;
     }
@@ -342,7 +408,7 @@ void CONSTR_set_constraint_data(CONSTR_MNGMT_data_t* data, int* count, Vorn::CON
     auto* object = static_cast<Vorn::CONSTR_PARMS*>(OM_create_object(class_of_type(data->cst_data[i].cst_type)));
     objects[i] = object;
     *count = i + 1;
-    write_slot(object, &data->cst_data[i]);
+    write_slot(object, &data->cst_data[i], data->method_type);
   }
 }
 
@@ -446,27 +512,28 @@ bool CONSTR_MNGMT_isOffsetAllowed(int method_type) {
 
 void CONSTR_MNGMT_get_offset_and_flip(Vorn::OM::Object* parms, CONSTR_MNGMT_offset_data_t* out) {
   clear_offset(out);
-  if (!is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
-  out->offset_allowed = CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId));
-  out->offset_exp = OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId);
+  const OffsetHolder holder = offset_holder_of(parms);
+  if (!holder.valid()) return;
+  out->offset_allowed = CONSTR_MNGMT_isOffsetAllowed(holder.method_type());
+  out->offset_exp = holder.offset();
   if (EXP_expression_t* e = expression_of(out->offset_exp)) {
     copy_text(out->offset_str, EXP_ask_exp_str_of_exp(e));
     out->offset_value = EXP_ask_value_of_exp_tag(out->offset_exp);
   }
-  out->offset_reversed = static_cast<const Vorn::DPLANE_CONSTR_PARMS*>(parms)->GetOffsetFlip();
+  out->offset_reversed = holder.flip();
 }
 
 void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text, tag_t offset_exp, const bool* flip,
                                       int* error, bool* changed) {
   if (error) *error = 0;
   if (changed) *changed = false;
-  if (!is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) return;
-  auto* plane = static_cast<Vorn::DPLANE_CONSTR_PARMS*>(parms);
-  const tag_t current = OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId);
+  const OffsetHolder holder = offset_holder_of(parms);
+  if (!holder.valid()) return;
+  const tag_t current = holder.offset();
   const tag_t part = CONTEXT_ask_work_part();
-  if (!CONSTR_MNGMT_isOffsetAllowed(OM_ask_int(parms, Vorn::DATUM_PARMS::typeAttId))) {
+  if (!CONSTR_MNGMT_isOffsetAllowed(holder.method_type())) {
     if (current != NULL_TAG) {
-      plane->SetOffset(NULL_TAG);
+      holder.set_offset(NULL_TAG);
       UPDATE_log_entity_to_delete(current);
     }
     return;
@@ -483,19 +550,20 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
   };
   if (text != nullptr && text[0] != '\0') {
     if (current == NULL_TAG && offset_exp != NULL_TAG) {
-      plane->SetOffset(offset_exp);
+      holder.set_offset(offset_exp);
     } else if (current == NULL_TAG) {
       EXP_expression_t* exp = nullptr;
       const int code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(0), &exp);
       if (exp != nullptr) {
-        plane->SetOffset(OM_ask_object_tag(exp));
+        holder.set_offset(OM_ask_object_tag(exp));
         if (changed) *changed = true;
       } else {
         failed(code != 0 ? code : EXP_ERR_bad_exp, "Failed to create the offset expression due to the error %d (%s).\n",
-               "Failed to create the datum plane offset expression.");
+               holder.plane != nullptr ? "Failed to create the plane offset expression."
+                                       : "Failed to create the datum plane offset expression.");
       }
     } else if (offset_exp != NULL_TAG && offset_exp != current) {
-      plane->SetOffset(offset_exp);
+      holder.set_offset(offset_exp);
       UPDATE_log_entity_to_delete(current);
     } else if (offset_exp == NULL_TAG) {
       EXP_expression_t* e = expression_of(current);
@@ -504,15 +572,16 @@ void CONSTR_MNGMT_set_offset_and_flip(Vorn::OM::Object* parms, const char* text,
         const int code = EXP_edit_exp(part, e, text);
         if (code != 0)
           failed(code, "Failed to edit the offset expression due to error %d (%s).\n",
-                 "Failed to edit the datum plane offset expression.");
+                 holder.plane != nullptr ? "Failed to edit the plane offset expression."
+                                         : "Failed to edit the datum plane offset expression.");
         if (changed) *changed = true;
       }
     }
   } else if (offset_exp == NULL_TAG) {
-    plane->SetOffset(NULL_TAG);
+    holder.set_offset(NULL_TAG);
     if (current != NULL_TAG) UPDATE_log_entity_to_delete(current);
   }
-  if (flip != nullptr) plane->SetOffsetFlip(*flip);
+  if (flip != nullptr) holder.set_flip(*flip);
 }
 
 void DATUM_CONSTR_get_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT_data_t* data, bool use_stored_value) {

@@ -163,9 +163,12 @@ int pd_delete_datum(FEATURE_RECORD* r) {
   const bool plane = pd_plane_parms(r) != nullptr;
   const tag_t entity = FREC_ask_body_eid_p(r);
   const tag_t axis = pd_axis_object(r);
-  if (plane)
+  if (plane) {
+    // The datum lists come back with an undo of the delete.
+    if (Vorn::CM_root_object* root = Vorn::CM_root_object::Ask())
+      if (Vorn::OM::Object* lists = root->AskPointerField(6)) Vorn::OM::OM__log(lists);
     CM_part_remove_datum_plane(CM__ask_current_part_ptr(), entity);
-  else
+  } else
     CM_part_remove_datum_axis(CM__ask_current_part_ptr(), entity);
   OM_object_t* parms = r->parms;
   OM_set_tag(parms, plane ? DATUM_dplane_axis_parms::axisAttId : DATUM_daxis_axis_parms::axisAttId, NULL_TAG);

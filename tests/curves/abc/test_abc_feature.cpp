@@ -374,6 +374,39 @@ TEST_F(AbcFeature, ExpressionsOfAPlaneObjectSupportPlaneFollowTheCurvesOwn) {
   SM_free(exps);
 }
 
+TEST_F(AbcFeature, ASmartSupportPlaneListsItsOffsetAndStandsInItsFolderItself) {
+  Vorn::FEATURE_RECORD* record = ArcFeature(4.0);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(ABC_ask_curve(record)));
+  EXP_expression_t* offset = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "1.5", &offset), 0);
+  const double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane =
+      PLANE_create_smart(part, 1, Vorn::PLANE_parmsClassId, o, m, 0, OM_ask_object_tag(offset), false);
+  ASSERT_NE(plane, 0);
+  ASSERT_TRUE(SO_is_so(plane));
+  def->SetSupportPlane(plane);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(names[0], "Radius");
+  EXPECT_STREQ(names[1], "Plane Offset");
+  EXPECT_EQ(exps[1], offset);
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+  PARTNAV_TEST_reset();
+  static_cast<Vorn::ABC_feature_parms*>(FREC_ask_parms(record))->get_navigator_substructure(record);
+  bool found = false;
+  for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders())
+    if (f.name == "Support Plane") {
+      found = true;
+      EXPECT_EQ(f.tags, std::vector<tag_t>{plane});
+    }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(AbcFeature, OnlyAUniformScaleScalesTheRadiusExpression) {
   struct Case {
     const char* name;

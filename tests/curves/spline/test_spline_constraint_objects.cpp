@@ -82,7 +82,7 @@ TEST_F(ConstraintObjects, DirectionsOnCurvesAreTangentsAndNormalsThatFollowTheir
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.s);
-    const tag_t d = DIRR_create_on_curve(part, 1, c.curve, c.s, c.type, c.flip);
+    const tag_t d = DIRR_create_on_curve(part, 1, c.curve, SCALAR_create_double(part, 1, c.s, 0), c.type, c.flip);
     ASSERT_TRUE(SO_is_subclass(d, Vorn::DIRR_on_curve_parmsClassId));
     Direction(d, p, v);
     ExpectNear(p, c.point, 3, 1e-9);
@@ -104,8 +104,10 @@ TEST_F(ConstraintObjects, DirectionsOnCurvesAreTangentsAndNormalsThatFollowTheir
   ExpectNear(p, p1, 3, 1e-7);
   ExpectNear(v, v1, 3, 1e-7);
   // Nothing to take a direction on: nothing made.
-  EXPECT_EQ(DIRR_create_on_curve(part, 1, 0, 0.5, DIRR_ON_CURVE_tangent, false), 0u);
-  EXPECT_EQ(DIRR_create_on_curve(part, 1, line, 0.5, DIRR_ON_CURVE_normal, false), 0u);  // a line has no normal
+  const tag_t half = SCALAR_create_double(part, 1, 0.5, 0);
+  EXPECT_EQ(DIRR_create_on_curve(part, 1, 0, half, DIRR_ON_CURVE_tangent, false), 0u);
+  EXPECT_EQ(DIRR_create_on_curve(part, 1, line, half, DIRR_ON_CURVE_normal, false), 0u);  // a line has no normal
+  EXPECT_EQ(DIRR_create_on_curve(part, 1, line, 0, DIRR_ON_CURVE_tangent, false), 0u);  // no parameter
   EXPECT_EQ(DIRR_create_on_curve_at_point(part, 1, circle, 0, DIRR_ON_CURVE_tangent, false), 0u);
   EXPECT_EQ(DIRR_create_direction_from_point_on_curve(part, at, 1, true, false), 0u);  // a plain point lies on none
 }

@@ -15,6 +15,7 @@
 #include "datum_fixed.h"
 #include "datum_methods.h"
 #include "document/es.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/constr_fixtures.h"
@@ -25,6 +26,8 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "shapes/point.h"
+#include "visual/display.h"
+#include "foundry/memory.h"
 #include "shapes/scalar.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 
@@ -189,6 +192,40 @@ TEST_F(AxisBuilder, FixedAxisCreatedThenResizedThroughItsBuilder) {
   expect_vec(s, want_s);
   expect_vec(e, want_e);
   EXPECT_EQ(Records(part), before + 1);
+}
+
+// A builder for an axis with a parent that cannot be used says so in the
+// status area, naming the feature as the user sees it.
+TEST_F(AxisBuilder, AFeatureWithAnUnusableParentIsNamedInTheStatusArea) {
+  DATUM_AXIS_BUILDER* b = Builder();
+  const tag_t a = Point(0, 0, 0), c = Point(0, 0, 10);
+  b->SetType(8);
+  b->SetPoint1(a);
+  b->SetPoint2(c);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(b->commit(&record), 0);
+  ASSERT_NE(record, nullptr);
+  DISP_TEST_clear_calls();
+  Builder(record);
+  EXPECT_EQ(DISP_TEST_ask_status_text(), "") << "both parents there";
+  // The second point stands in as something that is no entity.
+  {
+    auto* parms = reinterpret_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
+    CONSTR_MNGMT_data_t data{};
+    DATUM_CONSTR_get_constraint_data(parms, &data, false);
+    ASSERT_EQ(data.num_geom, 2);
+    EXP_expression_t* stranger = nullptr;
+    ASSERT_EQ(EXP_create_system_exp(part, "1", &stranger), 0);
+    data.cst_data[1].geom_tag = OM_ask_object_tag(stranger);
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+  }
+  Builder(record);
+  char* name = FREC_ask_displayed_name(record);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(DISP_TEST_ask_status_text(), std::string(" One or more parents of  ") + name +
+                                              "  are not available.  Dynamic preview may not be available.");
+  EXPECT_EQ(std::string(name), "Datum Axis (" + std::to_string(FREC_ask_time_stamp(record)) + ")");
+  SM_free(name);
 }
 
 TEST_F(AxisBuilder, FailedCommitLeavesNoFeature) {

@@ -10,6 +10,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/builders.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
@@ -127,6 +128,26 @@ TEST_F(CsysBuilder, OtherRecordsAndMissingPartsAreNotTaken) {
   tag_t none = 77;
   EXPECT_EQ(DATUM_create_csys_builder(NULL_TAG, NULL_TAG, &none), 0);
   EXPECT_EQ(none, 0u);
+}
+
+// The plane, axis and coordinate system builders build for the part they are
+// asked for, not for the work part.
+TEST_F(CsysBuilder, BuildersTakeThePartTheyAreMadeFor) {
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("builders_other", PART_units_millimetres, &other), 0);
+  ASSERT_EQ(CONTEXT_ask_work_part(), part);
+  using Create = int (*)(tag_t, tag_t, tag_t*);
+  for (tag_t asked : {other, part}) {
+    for (Create create : {Create{DATUM_create_plane_builder}, Create{DATUM_create_axis_builder},
+                          Create{DATUM_create_csys_builder}}) {
+      tag_t tag = 0;
+      ASSERT_EQ(create(asked, NULL_TAG, &tag), 0);
+      auto* b = static_cast<Vorn::JAX_BASE_BUILDER*>(TAG_ask_pointer_of_tag(tag));
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->AskPart(), static_cast<Vorn::PART_part*>(TAG_ask_pointer_of_tag(asked))) << asked;
+      OM_delete_object(b);
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// Axes stored by older versions, on a point and a parallel line or edge: the
-// part conversion puts a direction object in place of the geometry.
+// Datums stored by older versions: an axis on a point and a parallel line or
+// edge gets a direction object in place of the geometry; a plane gets the
+// references of the solid faces and edges it was stored on.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "datum_constr.h"
@@ -16,9 +18,12 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "fixtures/constr_fixtures.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
+#include "featurebase/references.h"
+#include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 
 namespace {
@@ -153,6 +158,53 @@ TEST_F(AxisPartConversion, DeadGeometryLeavesTheDatumAsItWas) {
     }
     EXPECT_FALSE(DIRR_is_dirr(after.cst_data[1].geom_tag));
     EXPECT_EQ(OM_ask_byte(Parms(record), Vorn::DATUM_PARMS::algo_versionAttId), algo);
+  }
+}
+
+using PlanePartConversion = AxisPartConversion;
+
+TEST_F(PlanePartConversion, SolidFacesAndEdgesOfItsPartBecomeReferencesUpToVersion46) {
+  Vorn::FACE_REFERENCE* top = block.face("top");
+  Vorn::EDGE_REFERENCE* front = block.edge("top front");
+  const tag_t face = FREF_ask_wb_eid_of_fref(top), edge = EREF_ask_wb_eid_of_eref(front);
+  const double at[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  struct Case {
+    int version;
+    bool references;
+    short sense;
+  } cases[] = {{38, true, 1}, {46, true, 2}, {47, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 1;
+    data.cst_data[0].geom_tag = OM_ask_object_tag(top);
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_DISTANCE;
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
+    std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "5");
+    data.method_type = 19;
+    data.wb_version = 65536;
+    FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+    // As an older part stored it: the model entities, and the other sense.
+    auto* constraint =
+        static_cast<Vorn::CONSTR_PARMS*>(OM_ask_pointer_elem(Parms(record), Vorn::DATUM_PARMS::constraintsAttId, 0));
+    tag_t stored[3] = {face, edge, point};
+    constraint->set_geom(3, stored);
+    OM_set_short(Parms(record), Vorn::DATUM_PARMS::dir_typeAttId, 2);
+    ASSERT_EQ(FMI_invoke_part_convert(record, c.version), 0);
+    int n = 0;
+    tag_t* geometry = nullptr;
+    constraint->ask_geom(&n, &geometry);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(geometry[0], c.references ? OM_ask_object_tag(top) : face);
+    EXPECT_EQ(geometry[1], c.references ? OM_ask_object_tag(front) : edge);
+    EXPECT_EQ(geometry[2], point);
+    SM_free(geometry);
+    EXPECT_EQ(OM_ask_short(Parms(record), Vorn::DATUM_PARMS::dir_typeAttId), c.sense);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -24,11 +25,16 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "ledger/ki.h"
 #include "scribe/jam.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "foundry/containers.h"
+#include "shapes/scalar.h"
+#include "shapes/point.h"
+#include "scribe/interfaces.h"
 #include "vorn/CONSTR_ANG_PARMS.h"
 #include "vorn/CONSTR_CEN_PARMS.h"
 #include "vorn/CONSTR_COIN_PARMS.h"
@@ -193,6 +199,83 @@ TEST_F(ConstraintData, RoundTripKeepsGeometryKindsAndDatumSettings) {
   }
 }
 
+// With checking on and the flags set, reading traces each constraint's
+// attributes, each model entity and a tangent's attribute, and writing a
+// tangent traces its attributes; each trace with its running count. Nothing
+// is traced without checking or without the flag, and the data is the same.
+TEST_F(ConstraintData, AlternateSolutionAndGeometryTraces) {
+  const size_t first_body = fixtures::kernel_bodies_made();
+  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+  tag_t face = 0;
+  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.face("top")), 2, &face), 0);
+  const tag_t point = Point(0, 0, 10);
+  Vorn::DATUM_PARMS* parms = PlaneParms();
+  auto write_and_read = [&](CONSTR_MNGMT_data_t* back) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 2;
+    Slot(&data, 0, face, CONSTR_MNGMT_GEOM_FACE, CONSTR_MNGMT_CONSTR_TANGENT, 2);
+    data.cst_data[0].attr2 = 1;
+    Slot(&data, 1, point, CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    data.method_type = 13;
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+    DATUM_CONSTR_get_constraint_data(parms, back, false);
+  };
+  auto lines_since = [](int first) {
+    std::vector<std::string> out;
+    for (int i = first; i < ERROR_ask_log_count(); ++i) out.push_back(ERROR_ask_log_line(i));
+    return out;
+  };
+  const int level = MACH__checking_level;
+  CONSTR_MNGMT_data_t plain, traced;
+  struct Case {
+    int level;
+    bool flags;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    MACH__checking_level = c.level;
+    RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", c.flags);
+    RDEBUG_set_flag("DATUM_GEOMETRY", c.flags);
+    const int first = ERROR_ask_log_count();
+    write_and_read(&plain);
+    EXPECT_TRUE(lines_since(first).empty()) << c.level;
+  }
+  MACH__checking_level = 1;
+  RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", 1);
+  RDEBUG_set_flag("DATUM_GEOMETRY", 1);
+  const int first = ERROR_ask_log_count();
+  write_and_read(&traced);
+  RDEBUG_set_flag("DATUM_ALTERNATE_SOLUTION", 0);
+  RDEBUG_set_flag("DATUM_GEOMETRY", 0);
+  MACH__checking_level = level;
+  EXPECT_EQ(std::memcmp(&plain.cst_data, &traced.cst_data, sizeof plain.cst_data), 0);
+
+  const std::vector<std::string> got = lines_since(first);
+  ASSERT_EQ(got.size(), 6u);
+  int set = 0, get = 0;
+  ASSERT_EQ(std::sscanf(got[0].c_str(), "DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d)", &set), 1);
+  ASSERT_EQ(std::sscanf(got[1].c_str(), "DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d)", &get), 1);
+  auto text = [](const char* format, auto... values) {
+    char line[200];
+    std::snprintf(line, sizeof line, format, values...);
+    return std::string(line);
+  };
+  const std::vector<std::string> expected = {
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_set_constraint_data, %d): method = 13; att1=2, att2=1\n", set),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = 0; att1=2, att2=0\n", get),
+      text("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[0]=%d; toptype=70; subtype=2\n",
+           static_cast<int>(face)),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): cst_data->cst_attribute = 2\n", get + 1),
+      text("DATUM_ALTERNATE_SOLUTION (CONSTR_get_constraint_data, %d): method = 0; att1=0, att2=0\n", get + 2),
+      text("DATUM_GEOMETRY (CONSTR_get_constraint_data): geom_tags[0]=%d; toptype=2; subtype=0\n",
+           static_cast<int>(point)),
+  };
+  EXPECT_EQ(got, expected);
+  UPDATE_log_entity_to_delete(face);
+  UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
+}
+
 TEST_F(ConstraintData, SlotsOfOneKindWithoutAttributesShareOneObject) {
   struct Case {
     const char* what;
@@ -318,6 +401,91 @@ TEST_F(ConstraintData, OffsetExpressionAndFlipOfAPlane) {
   EXPECT_TRUE(logged("Failed to create the offset expression due to the error"));
   EXPECT_EQ(OM_ask_tag(parms, Vorn::DPLANE_CONSTR_PARMS::offsetAttId), 0u);
   ERROR_clear_log();
+}
+
+// A smart plane object's offset goes through its definition: its own method
+// type decides whether it may have one, and a failure names a plane.
+TEST_F(ConstraintData, OffsetAndFlipOfASmartPlaneObject) {
+  const double origin[3] = {0, 0, 10};
+  auto smart = [&](int cls, int method) {
+    const tag_t plane = PLANE_create_smart(part_, 1, cls, origin, kIdentity, method, 0, false);
+    EXPECT_NE(plane, 0u);
+    return PLANE_ask_parms(plane);
+  };
+  struct Case {
+    int cls;
+    int method;
+    bool allowed;
+  } cases[] = {{Vorn::PLANE_CONSTR_parms::ThisClassId, 5, true},
+               {Vorn::PLANE_CONSTR_parms::ThisClassId, 19, false},
+               {Vorn::PLANE_CAE_parms::ThisClassId, 31, false},
+               {Vorn::PLANE_CAE_parms::ThisClassId, 2, true},
+               {Vorn::PLANE_parms::ThisClassId, 19, true}};  // no method type of its own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    Vorn::PLANE_parms* d = smart(c.cls, c.method);
+    ASSERT_NE(d, nullptr);
+    const bool flip = true;
+    bool changed = false;
+    int error = -1;
+    CONSTR_MNGMT_set_offset_and_flip(d, "7", NULL_TAG, &flip, &error, &changed);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(changed, c.allowed);
+    CONSTR_MNGMT_offset_data_t back;
+    CONSTR_MNGMT_get_offset_and_flip(d, &back);
+    EXPECT_EQ(back.offset_allowed, c.allowed);
+    EXPECT_EQ(back.offset_exp != 0, c.allowed);
+    EXPECT_EQ(back.offset_reversed, c.allowed);  // not allowed: the flip is left alone
+    if (!c.allowed) continue;
+    EXPECT_STREQ(back.offset_str, "7");
+    EXPECT_DOUBLE_EQ(back.offset_value, 7.0);
+    EXPECT_EQ(d->GetOffset(), back.offset_exp);
+    // The plane follows at the update: 7 below the frame it stands on.
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    double p[3];
+    ASSERT_EQ(PLANE_ask_point(OM_ask_object_tag(OM_ask_owner(d)), p), 0);
+    EXPECT_NEAR(p[2], 3.0, 1e-12);
+  }
+  // The record a plane object stands for hands its frame and method type to
+  // the definition; the record read back carries the definition's offset.
+  auto* held = static_cast<Vorn::PLANE_CONSTR_parms*>(smart(Vorn::PLANE_CONSTR_parms::ThisClassId, 5));
+  const tag_t held_plane = OM_ask_object_tag(OM_ask_owner(held));
+  CONSTR_MNGMT_set_offset_and_flip(held, "4", NULL_TAG, nullptr, nullptr, nullptr);
+  CONSTR_MNGMT_data_t record;
+  ASSERT_EQ(PLANE__ask_data(held_plane, &record), 0);
+  EXPECT_EQ(record.offset_data.offset_exp, held->GetOffset());
+  EXPECT_STREQ(record.offset_data.offset_str, "4");
+  EXPECT_DOUBLE_EQ(record.offset_data.offset_value, 4.0);
+  EXPECT_EQ(record.root_point[2], 10.0);
+  record.root_point[2] = 20;
+  record.method_type = 6;
+  ASSERT_EQ(PLANE__set_data(held_plane, &record), 0);
+  EXPECT_EQ(held->GetMethodType(), 6);
+  double at[3];
+  ASSERT_EQ(PLANE_ask_point(held_plane, at), 0);
+  EXPECT_NEAR(at[2], 24.0, 1e-12);
+
+  // A refused text raises with the plane's own text.
+  Vorn::PLANE_parms* d = smart(Vorn::PLANE_CONSTR_parms::ThisClassId, 5);
+  int raised = 0;
+  std::string text;
+  try {
+    CONSTR_MNGMT_set_offset_and_flip(d, "7 +", NULL_TAG, nullptr, nullptr, nullptr);
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    raised = e.askCode();
+    text = e.askText();
+  }
+  EXPECT_NE(raised, 0);
+  EXPECT_EQ(text, "Failed to create the plane offset expression.");
+  EXPECT_EQ(d->GetOffset(), 0u);
+  ERROR_clear_log();
+  // A plane object without a definition is none of these.
+  const tag_t plain = PLANE_create_doubles(part_, 1, origin, kIdentity);
+  CONSTR_MNGMT_offset_data_t none;
+  CONSTR_MNGMT_get_offset_and_flip(TAG_ask_pointer_of_tag(plain), &none);
+  EXPECT_FALSE(none.offset_allowed);
+  EXPECT_EQ(none.offset_exp, 0u);
 }
 
 TEST_F(ConstraintData, ReadingAnAxisLeavesThePlaneFramesReset) {
@@ -468,6 +636,48 @@ TEST_F(ConstraintChecks, ReplacedGeometryThatIsAliveStays) {
   EXPECT_NE(TAG_ask_pointer_of_tag(first[1]), nullptr);
   OM_delete_object(kept);
   OM_delete_object(dropped);
+}
+
+// A smart composite curve that is not alive is held, besides the
+// constraints, by the navigator folders that list it: dropped by a
+// constraint, it goes when the top objects still referencing it are as many
+// as those folders. Another smart object goes only when nothing references it.
+TEST_F(ConstraintChecks, DroppedCompositeCurveHeldOnlyByTheNavigatorGoes) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t line = 0, section = 0, curve = 0;
+  ASSERT_EQ(ES_create_line_in_part(part_, ends, &line), 0);
+  using Vorn::JAM::ClassInitializer;
+  auto* sections = static_cast<Vorn::JAM::SectionCollection_Interface*>(
+      ClassInitializer::GetUnjournalledInterface("SectionCollection"));
+  auto* curves =
+      static_cast<Vorn::JAM::CurveCollection_Interface*>(ClassInitializer::GetUnjournalledInterface("CurveCollection"));
+  ASSERT_EQ(sections->CreateSectionOfGeometry(part_, line, &section), 0);
+  ASSERT_EQ(curves->CreateSmartCompositeCurve(part_, section, 1, 0.01, &curve), 0);
+  const tag_t point = POINT_create_on_curve(part_, 1, line, SCALAR_create_double(part_, 1, 0.5, 0));
+  ASSERT_NE(point, 0u);
+  for (tag_t t : {curve, point}) OM_set_int(RM_ask_entity_of_tag(t, 0), Vorn::RM_entity::statesAttId, 0);
+  ASSERT_FALSE(RM_ask_alive_state(curve));
+  tag_t both[2] = {curve, point};
+  auto* dropping = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {curve, point}));
+  auto* holding = static_cast<Vorn::CONSTR_PARMS*>(Constraint(Vorn::CONSTR_FRENET_PARMS::ThisClassId, {curve, point}));
+  dropping->set_geom(0, nullptr);
+  for (tag_t t : both) {
+    EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(t)) << t;
+    EXPECT_TRUE(JAM_is_excluded_from_autotest_print(t)) << t;
+  }
+  // Both listed in one folder: the one other reference is the navigator's.
+  OM_object_t* node = OM_create_tag_set();
+  const PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Path", nullptr);
+  for (tag_t t : both) PARTNAV_add_object_to_folder(node, folder, TAG_ask_pointer_of_tag(t));
+  dropping->set_geom(2, both);
+  dropping->set_geom(0, nullptr);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(curve));
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(point));
+  OM_delete_object(dropping);
+  OM_delete_object(holding);
+  OM_delete_object(node);
+  PARTNAV_TEST_reset();
+  UPDATE_do_delete_no_update();
 }
 
 TEST_F(ConstraintChecks, WrongGeometryIsReportedOncePerTag) {

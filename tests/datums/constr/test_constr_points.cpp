@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datum_constr.h"
 #include "datum_constr_features.h"
+#include "datum_constr_solver.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/so.h"
@@ -23,6 +25,7 @@
 #include "featurebase/feature_record.h"
 #include "shapes/curve_entities.h"
 #include "shapes/curve_extract.h"
+#include "shapes/dirr_on_geometry.h"
 #include "shapes/dplane.h"
 #include "shapes/point.h"
 #include "shapes/scalar.h"
@@ -98,14 +101,19 @@ TEST_F(ConstraintPoints, UiPointParentSeesThroughCopiesOnly) {
   EXPECT_EQ(DATUM_CONSTR_create_SO_point_in_context(0), 0u);
 }
 
-TEST_F(ConstraintPoints, PlaneThroughAPointOnACurveListsItsParameterAndLabelsThePoint) {
+// The plane through a smart point on a line lists the point's parameter; its
+// UI parents show the point's parents (the line and the scalar) labelled by
+// the constraint in place of the point, and the plain points label nothing.
+// A point kept out of dialogs (internal) is listed itself, unlabelled.
+TEST_F(ConstraintPoints, PlaneThroughAPointOnACurveListsItsParameterAndLabelsThePointsParents) {
   const tag_t line = Line();
   const tag_t t = [&] {
     EXP_expression_t* e = nullptr;
     EXPECT_EQ(EXP_create_exp_with_name(CONTEXT_ask_work_part(), "t", "0.5", nullptr, &e), 0);
     return OM_ask_object_tag(e);
   }();
-  const tag_t point = POINT_create_on_curve(0, 1, line, SCALAR_create_exp(0, 1, t, 0));
+  const tag_t scalar = SCALAR_create_exp(0, 1, t, 0);
+  const tag_t point = POINT_create_on_curve(0, 1, line, scalar);
   Vorn::FEATURE_RECORD* record = PlaneThrough(point);
   ASSERT_NE(record, nullptr);
 
@@ -120,19 +128,125 @@ TEST_F(ConstraintPoints, PlaneThroughAPointOnACurveListsItsParameterAndLabelsThe
   SM_free(names);
   SM_free(exps);
 
+  using Entries = std::vector<std::pair<tag_t, std::string>>;
+  auto ui_parents = [&] {
+    Entries out;
+    CMCP_parent_select_c* parents = nullptr;
+    int n = 0;
+    EXPECT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
+    for (int i = 0; i < n; ++i) out.emplace_back(parents[i].tag, parents[i].label);
+    CMCP_free_cmcp_parent_select_array(parents, n);
+    return out;
+  };
+  CONSTR_MNGMT_data_t data;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &data, false);
+  ASSERT_EQ(data.num_geom, 3);
+  ASSERT_EQ(data.cst_data[0].geom_tag, point);
+  const tag_t a = data.cst_data[1].geom_tag, b = data.cst_data[2].geom_tag;
+  EXPECT_EQ(ui_parents(), (Entries{{a, ""}, {b, ""}, {line, "Coincident Point"}, {scalar, "Coincident Point"}}));
+  // The constraint keeps its whole geometry.
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &data, false);
+  EXPECT_EQ(data.cst_data[0].geom_tag, point);
+  EXPECT_EQ(data.num_geom, 3);
+
+  SO_set_internal(point, true);
+  EXPECT_EQ(ui_parents(), (Entries{{point, ""}, {a, ""}, {b, ""}}));
+}
+
+// A plane through a point and normal to a smart direction lists the
+// parameter expressions of both; an expression they share is listed once.
+TEST_F(ConstraintPoints, PlaneNormalToASmartDirectionListsItsParameterExpressions) {
+  const tag_t line = Line();
+  auto exp = [](const char* name, const char* text) {
+    EXP_expression_t* e = nullptr;
+    EXPECT_EQ(EXP_create_exp_with_name(CONTEXT_ask_work_part(), name, text, nullptr, &e), 0);
+    return OM_ask_object_tag(e);
+  };
+  auto plane_of = [](tag_t point, tag_t direction) {
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 2;
+    data.cst_data[0].geom_tag = point;
+    data.cst_data[1].geom_tag = direction;
+    data.wb_version = 65536;
+    CONSTR_MNGMT_plane_ask_constraint(&data);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), 0);
+    return record;
+  };
+  auto listed = [](Vorn::FEATURE_RECORD* record) {
+    std::vector<std::pair<std::string, tag_t>> out;
+    Vorn::EXP_expression** exps = nullptr;
+    char** names = nullptr;
+    int count = 0;
+    EXPECT_EQ(FMI_invoke_ask_exps_as_class(record, Vorn::DPLANE_CONSTR_PARMS::ThisClassId, &exps, &names, &count), 0);
+    for (int i = 0; i < count; ++i) {
+      out.emplace_back(names[i], OM_ask_object_tag(exps[i]));
+      SM_free(names[i]);
+    }
+    SM_free(names);
+    SM_free(exps);
+    return out;
+  };
+  const double at[3] = {0, 5, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_point(at, &plain), 0);
+  using Listing = std::vector<std::pair<std::string, tag_t>>;
+
+  // Point and direction on the line at one scalar.
+  const tag_t t = exp("t", "0.5");
+  const tag_t shared = SCALAR_create_exp(0, 1, t, 0);
+  Vorn::FEATURE_RECORD* both = plane_of(POINT_create_on_curve(0, 1, line, shared),
+                                        DIRR_create_on_curve(0, 1, line, shared, DIRR_ON_CURVE_tangent, false));
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(listed(both), (Listing{{"Curve parameter", t}}));
+
+  // A plain point and a direction on the line.
+  const tag_t k = exp("k", "0.25");
+  Vorn::FEATURE_RECORD* on_curve =
+      plane_of(plain, DIRR_create_on_curve(0, 1, line, SCALAR_create_exp(0, 1, k, 0), DIRR_ON_CURVE_tangent, false));
+  ASSERT_NE(on_curve, nullptr);
+  EXPECT_EQ(listed(on_curve), (Listing{{"Parameter for direction on curve", k}}));
+
+  // A plain point and the normal of the top face at (u, v).
+  const tag_t u = exp("u", "0.5"), v = exp("v", "0.5");
+  const tag_t normal = DIRR_create_on_surface(0, 1, Face("top"), SCALAR_create_exp(0, 1, u, 0),
+                                              SCALAR_create_exp(0, 1, v, 0), DIRR_ON_SURF_normal, 0, false);
+  ASSERT_NE(normal, 0u);
+  Vorn::FEATURE_RECORD* on_face = plane_of(plain, normal);
+  ASSERT_NE(on_face, nullptr);
+  EXPECT_EQ(listed(on_face), (Listing{{"Direction on surface along u", u}, {"Direction on surface along v", v}}));
+}
+
+// A smart line shown in dialogs stands out of the list; its source comes
+// in its place labelled "Constraint", as no slot relabels a line's parents.
+TEST_F(ConstraintPoints, ASmartLineIsListedThroughItsParentsAsConstraint) {
+  const double ends[6] = {0, 0, 5, 10, 0, 5};
+  const tag_t source = LINE__create(0, 1, ends);
+  const tag_t copy = CURVE_create_extract(0, 1, source, 0, -1, 0, 0.001);
+  ASSERT_TRUE(SO_is_so(copy));
+  const double at[3] = {0, 5, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_point(at, &plain), 0);
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 2;
+  data.cst_data[0].geom_tag = plain;
+  data.cst_data[1].geom_tag = copy;
+  data.wb_version = 65536;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), 0);
+  ASSERT_NE(record, nullptr);
   CMCP_parent_select_c* parents = nullptr;
   int n = 0;
   ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
-  bool labelled = false;
-  for (int i = 0; i < n; ++i) {
-    if (parents[i].tag == point) {
-      labelled = true;
-      EXPECT_STREQ(parents[i].label, "Coincident Point");
-    }
-    SM_free(parents[i].triples);
-  }
-  SM_free(parents);
-  EXPECT_TRUE(labelled);
+  std::vector<std::pair<tag_t, std::string>> got;
+  for (int i = 0; i < n; ++i) got.emplace_back(parents[i].tag, parents[i].label);
+  CMCP_free_cmcp_parent_select_array(parents, n);
+  EXPECT_EQ(got, (std::vector<std::pair<tag_t, std::string>>{{plain, ""}, {source, "Constraint"}}));
 }
 
 TEST_F(ConstraintPoints, QuadrantPointParentsGetTheArcFilter) {
@@ -145,9 +259,11 @@ TEST_F(ConstraintPoints, QuadrantPointParentsGetTheArcFilter) {
   CMCP_parent_select_c* parents = nullptr;
   int n = 0;
   ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &n), 0);
+  // The arc stands for the point it is a parent of.
   bool seen = false;
   for (int i = 0; i < n; ++i) {
-    if (parents[i].tag == point) {
+    EXPECT_NE(parents[i].tag, point);
+    if (parents[i].tag == circle) {
       seen = true;
       ASSERT_EQ(parents[i].tripleCount, 2);
       const auto* t = static_cast<const SEL_filter_triple_t*>(parents[i].triples);

@@ -19,11 +19,13 @@
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "shapes/axis.h"
@@ -308,6 +310,35 @@ TEST_F(PointDirectionDatums, PlaneThroughAPointNormalToADirection) {
   FMI_invoke_ask_name(record, &name);
   EXPECT_STREQ(name, "DATUM_PLANE");
   SM_free(name);
+}
+
+// Deleting the plane logs the part's datum lists for undo before taking the
+// plane out of them, whether it is listed there or not; an undo lists it
+// again.
+TEST_F(PointDirectionDatums, DeletingThePlaneLogsTheDatumListsForUndo) {
+  const double p[3] = {0, 0, 0}, z[3] = {0, 0, 1}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t axis = AXIS_create_point_dir(part, 1, Point(0, 0, 0), DIRR_create_doubles(part, 1, p, z));
+  for (bool listed : {false, true}) {
+    FEATURE_RECORD* record =
+        fixtures::datum_plane_record(Vorn::DATUM_dplane_axis_parms::ThisClassId, "DATUM_PLANE", p, identity);
+    ASSERT_NE(record, nullptr);
+    OM_set_tag(record->parms, Vorn::DATUM_dplane_axis_parms::axisAttId, axis);
+    const tag_t plane = FREC_ask_body_eid_p(record);
+    if (listed) CM_part_add_datum_plane(nullptr, plane);
+    Vorn::CM_root_object* root = Vorn::CM_root_object::Ask();
+    ASSERT_NE(root, nullptr);
+    Vorn::OM::Object* lists = root->AskPointerField(6);
+    ASSERT_NE(lists, nullptr);
+    int mark = 0;
+    ASSERT_EQ(OM_journal_set_mark(&mark), 0);
+    ASSERT_EQ(lists->GetOmFlags() & Vorn::OM::ObjectFlagLogged, 0u);
+    ASSERT_EQ(FMI_invoke_delete(record), 0);
+    EXPECT_NE(lists->GetOmFlags() & Vorn::OM::ObjectFlagLogged, 0u) << listed;
+    EXPECT_FALSE(CM_part_has_datum_plane(nullptr, plane));
+    ASSERT_EQ(OM_journal_goto_mark(mark), 0);
+    EXPECT_EQ(CM_part_has_datum_plane(nullptr, plane), listed);
+    ASSERT_EQ(OM_journal_delete_mark(mark), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browsetree/partnav.h"
+#include "document/part.h"
 #include "foundry/containers.h"
 
 namespace {
@@ -84,6 +85,29 @@ TEST_F(Navigator, ObjectsWithoutAFolderGoUnderTheNodeItself) {
   EXPECT_EQ(PARTNAV_TEST_ask_folders()[0].objects, (std::vector<const void*>{b}));
   PARTNAV_TEST_reset();
   EXPECT_EQ(PARTNAV_TEST_ask_node_objects(node), nullptr);
+}
+
+TEST_F(Navigator, CountOfAnObjectIsTheNumberOfFoldersHoldingIt) {
+  // Parts stand in for tagged objects the navigator lists.
+  tag_t x = 0, y = 0;
+  ASSERT_EQ(PART_create("navigated x", PART_units_millimetres, &x), 0);
+  ASSERT_EQ(PART_create("navigated y", PART_units_millimetres, &y), 0);
+  Vorn::OM::Object* px = TAG_ask_pointer_of_tag(x);
+  Vorn::OM::Object* py = TAG_ask_pointer_of_tag(y);
+  EXPECT_EQ(PN_ask_count_object_referenced(x), 0);
+  PARTNAV_folder_t guide = PARTNAV_create_folder(node, 0, "Guide", "insect");
+  PARTNAV_folder_t path = PARTNAV_create_folder(other, 0, "Path", nullptr);
+  Vorn::OM::Object* twice[] = {px, py, px};
+  PARTNAV_add_objects_to_folder(node, guide, 3, twice);
+  EXPECT_EQ(PN_ask_count_object_referenced(x), 1);
+  PARTNAV_add_object_to_folder(other, path, px);
+  EXPECT_EQ(PN_ask_count_object_referenced(x), 2);
+  // Under a node itself is one more folder; a refused add is none.
+  PARTNAV_add_object_to_folder(node, 0, px);
+  PARTNAV_add_object_to_folder(node, path, px);
+  EXPECT_EQ(PN_ask_count_object_referenced(x), 3);
+  EXPECT_EQ(PN_ask_count_object_referenced(y), 1);
+  EXPECT_EQ(PN_ask_count_object_referenced(0), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "feature_fixtures.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
@@ -356,6 +357,79 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
   EXPECT_EQ(error, 670269);
   EXPECT_EQ(p[0], 0.0);
   EXPECT_EQ(get_edge_ref_data(block.edge("top front"), nullptr, &kind, A, B, C, &r1, &r2, &error), 670305);
+}
+
+// The entity-id map finds the reference bound to a solid face or edge entity
+// through the binding, also once the kernel body has gone.
+TEST_F(FeatureCore, EntityIdMapFindsTheReferenceOfAFaceOrEdgeEntity) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  FACE_REFERENCE* top = block.face("top");
+  EDGE_REFERENCE* front = block.edge("top front");
+  const tag_t face = FREF_ask_wb_eid_of_fref(top), edge = EREF_ask_wb_eid_of_eref(front);
+  ASSERT_NE(face, 0u);
+  ASSERT_NE(edge, 0u);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), top);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(edge), front);
+  // Neither a body entity, a point, a datum entity nor 0 is in the map.
+  tag_t point = 0, datum = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{1, 2, 3}.data(), &point), 0);
+  FEATURE_RECORD* rec = nullptr;
+  ASSERT_EQ(create_feature_record(81, 0, 0, &rec), 0);
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{0, 0, 0}.data(), &datum), 0);
+  FREC_set_body_eid(rec, datum);
+  ASSERT_NE(FREF_create_dplane_fref(rec), nullptr);
+  for (tag_t t : {block.body_entity, point, datum, tag_t{0}}) EXPECT_EQ(ASSO_lookup_into_eid_ref_map(t), nullptr) << t;
+  // Without the kernel body the kernel road finds nothing; the map still does.
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), 0);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), top);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(edge), front);
+  // A reference let go of its entity leaves the map.
+  ASSO_set_wb_eid_of_fref(top, 0);
+  EXPECT_EQ(ASSO_lookup_into_eid_ref_map(face), nullptr);
+}
+
+// The displayed name: the parameters' name prefix, with the time stamp once
+// the record is in the history; the type for a record without parameters.
+TEST_F(FeatureCore, DisplayedNameIsThePrefixWithTheTimeStamp) {
+  auto text = [](FEATURE_RECORD* r) {
+    char* name = FREC_ask_displayed_name(r);
+    std::string s = name ? name : "(null)";
+    SM_free(name);
+    return s;
+  };
+  FEATURE_RECORD* a = Block(10);
+  EXPECT_EQ(text(a), "Feature");
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  EXPECT_EQ(text(a), "Feature (" + std::to_string(FREC_ask_time_stamp(a)) + ")");
+  FEATURE_RECORD* bare = nullptr;
+  ASSERT_EQ(create_feature_record(81, 0, 0, &bare), 0);
+  ASSERT_EQ(FREC_ask_parms(bare), nullptr);
+  EXPECT_EQ(text(bare), "DATUM_PLANE");
+  EXPECT_EQ(text(nullptr), "(null)");
+}
+
+// The root's sixth pointer field holds the work part's feature history, the
+// object keeping its datum lists; it follows the work part.
+TEST_F(FeatureCore, RootObjectHoldsTheWorkPartsDatumListsInItsSixthField) {
+  CM_root_object* root = CM_root_object::Ask();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->AskPointerField(6), nullptr) << "no history yet";
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_point(std::array<double, 3>{1, 2, 3}.data(), &entity), 0);
+  CM_part_add_datum_plane(nullptr, entity);
+  OM::Object* lists = root->AskPointerField(6);
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->GetClassId(), FEATURE_HISTORYClassId);
+  EXPECT_EQ(OM_ask_tag(lists, FEATURE_HISTORY::partAttId), part);
+  for (int n : {0, 1, 5, 7}) EXPECT_EQ(root->AskPointerField(n), nullptr) << n;
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("other", PART_units_millimetres, &other), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(other), 0);
+  EXPECT_EQ(root->AskPointerField(6), nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  EXPECT_EQ(root->AskPointerField(6), lists);
 }
 
 // What a reference resolves to follows every change between two questions:

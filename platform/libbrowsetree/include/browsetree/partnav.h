@@ -27,6 +27,11 @@ void PARTNAV_add_objects_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t fold
                                    Vorn::OM::Object** objects);
 void PARTNAV_add_object_to_folder(Vorn::OM::Object* node, PARTNAV_folder_t folder, Vorn::OM::Object* object);
 
+// How many folders, of all nodes (the objects under a node itself counting
+// as one folder of that node), hold the object; an object twice in one
+// folder counts once. 0 for tag 0.
+int PN_ask_count_object_referenced(tag_t object);
+
 }  // extern "C"
 
 namespace Vorn {

@@ -70,8 +70,8 @@ class DATUM_CSYS_BUILDER : public JAX_FEAT_BUILDER {
 
 class DATUM_CSYS_BUILDERFactory {
  public:
-  // A builder for a new coordinate system in the work part (the feature-model
-  // part names the same); null without a work part.
+  // A builder for a new coordinate system in the feature-model part (null:
+  // the work part); null without a part.
   static DATUM_CSYS_BUILDER* object(CM_part* part);
 };
 

@@ -33,6 +33,26 @@ void CMCP_clear_object_pick_points(void);
 
 }  // extern "C"
 
+namespace Vorn {
+
+// The feature core's root object. Its pointer fields are the core's own; the
+// sixth holds the object keeping the work part's datum lists (its feature
+// history, null until the part has one), which a caller logs for undo before
+// it removes a datum plane.
+class CM_root_object {
+ public:
+  static constexpr int kPointerFields = 6;
+  // The root of the work part's core; null without a work part.
+  static CM_root_object* Ask();
+  // The object in pointer field n (1 to 6); null when empty or out of range.
+  OM::Object* AskPointerField(int n) const;
+
+ private:
+  CM_root_object() = default;
+};
+
+}  // namespace Vorn
+
 namespace Vorn::ModlFeature {
 // The record was made by a pattern, as a derived or output feature.
 bool IsDerivedOrOutputFeatureOfTQ75Pattern(FEATURE_RECORD* record);

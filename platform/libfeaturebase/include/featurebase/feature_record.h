@@ -207,6 +207,11 @@ void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
 // their own: the core keeps none either, so *exps is null, *count 0; code 0.
 int FREC_ask_exps_of_frec(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** exps, int* count);
 int FREC_ask_time_stamp(Vorn::FEATURE_RECORD* record);
+// The name the user sees for the feature, in the locale's encoding: its
+// parameters' name prefix (the record's type without parameters) and, once
+// it has a place in the history, its time stamp in parentheses, e.g.
+// "Datum Axis (4)". A copy the caller frees (SM_free); null for no record.
+char* FREC_ask_displayed_name(Vorn::FEATURE_RECORD* record);
 // Gives an included record the part's next stamp (it moves to the end).
 void FREC_set_time_stamp(Vorn::FEATURE_RECORD* record);
 logical FREC_search_greater_time_stamp(Vorn::FEATURE_RECORD* record, int stamp);

@@ -151,6 +151,12 @@ logical SUP_ask_fref_suppressed(Vorn::FACE_REFERENCE* fref);
 logical EREF_ask_suppressed_edge(Vorn::EDGE_REFERENCE* eref);
 // Logs the reference for undo and deletes it.
 void EREF_delete_eref(Vorn::EDGE_REFERENCE* eref);
+// The part's entity-id -> reference map: the reference bound to a solid face
+// entity (a face reference) or edge entity (an edge reference), the first in
+// the part's order when several are; found through the binding, so also for
+// an entity without kernel face or edge. Null for any other tag, for datum
+// references and for an entity no reference is bound to.
+Vorn::CM_reference* ASSO_lookup_into_eid_ref_map(tag_t entity);
 
 // Curve snapshots: per feature record (or for no record: null) a spline
 // entity of the part copied from the edge of an edge reference, so that the

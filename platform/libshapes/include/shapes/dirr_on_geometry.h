@@ -11,17 +11,20 @@
 namespace Vorn {
 
 // On a curve at a normalised parameter (0 start, 1 end of its range); type 0
-// tangent, 1 principal normal; flip reverses it.
+// tangent, 1 principal normal; flip reverses it. The parameter is held by a
+// scalar (which may follow an expression) when `scalar` is set; `parameter`
+// is then the value it gave at the last evaluation.
 extern int DIRR_on_curve_parmsClassId;
 class DIRR_on_curve_parms : public OM::SubObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DIRR_on_curve_parms"; }
-  static OM::AttributeId curveAttId, parameterAttId, typeAttId, flipAttId;
+  static OM::AttributeId curveAttId, parameterAttId, typeAttId, flipAttId, scalarAttId;
   tag_t curve = 0;
   double parameter = 0.0;
   int type = 0;
   logical flip = 0;
+  tag_t scalar = 0;
   tag_t GetCurve() const { return curve; }
   int GetType() const { return type; }
   static OM::Object* Create(void* memory, int type, void* context);
@@ -63,18 +66,21 @@ class DirectionOnParentCurveAtPointParms : public DIRR_on_curve_at_point_parms {
 
 // On a face at surface parameters (u, v); type 0 iso U (along the u
 // parameter), 1 iso V, 2 normal, 3 sectional (in the face's tangent plane,
-// perpendicular to the section direction); flip reverses it.
+// perpendicular to the section direction); flip reverses it. u and v are
+// held by scalars when `u` and `v` are set; `uv` is then what they gave at
+// the last evaluation.
 extern int DIRR_on_surf_parmsClassId;
 class DIRR_on_surf_parms : public OM::SubObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::DIRR_on_surf_parms"; }
-  static OM::AttributeId faceAttId, uvAttId, typeAttId, sectionAttId, flipAttId;
+  static OM::AttributeId faceAttId, uvAttId, typeAttId, sectionAttId, flipAttId, uAttId, vAttId;
   tag_t face = 0;
   double uv[2] = {0.0, 0.0};
   int type = 0;
   tag_t section = 0;
   logical flip = 0;
+  tag_t u = 0, v = 0;
   tag_t GetFace() const { return face; }
   int GetType() const { return type; }
   tag_t GetSectionDirection() const { return section; }
@@ -115,8 +121,11 @@ enum DIRR_on_type_e {
 };
 
 // Creators give the new smart direction in the part of owner (0: the work
-// part), or 0 (nothing made) when the inputs give no direction now.
-tag_t DIRR_create_on_curve(tag_t owner, int update_option, tag_t curve, double parameter, int type, logical flip);
+// part), or 0 (nothing made) when the inputs give no direction now. The
+// parameter of DIRR_create_on_curve and the u and v of
+// DIRR_create_on_surface are scalars (SCALAR_create_double or _exp): their
+// values are normalised parameters (0 start, 1 end of the range).
+tag_t DIRR_create_on_curve(tag_t owner, int update_option, tag_t curve, tag_t parameter, int type, logical flip);
 tag_t DIRR_create_on_curve_at_point(tag_t owner, int update_option, tag_t curve, tag_t point, int type,
                                     logical flip);
 // The tangent (tangent true) or normal of the curve that point lies on (its
@@ -129,6 +138,15 @@ tag_t DIRR_create_on_surface_at_point(tag_t owner, int update_option, tag_t face
                                       tag_t section, logical flip);
 // The normal of face at point; face 0: the point's first parent that is a face.
 tag_t DIRR_create_on_surf_at_point(tag_t point, tag_t face, int update_option);
+tag_t DIRR_create_on_surface(tag_t owner, int update_option, tag_t face, tag_t u, tag_t v, int type, tag_t section,
+                             logical flip);
 // The surface type of an on-surface direction; -1 for any other tag.
 int DIRR_ask_on_surface_type(tag_t direction);
+// The expression behind the parameter of a direction on a curve; 0 when its
+// parameter is a plain value, or for any other tag.
+tag_t DIRR_ask_curve_u_param_exp(tag_t direction);
+// The expressions behind u and v of a direction on a surface (each 0 when a
+// plain value). Codes: 0; SHAPES_ERR_wrong_definition for a tag that is no
+// direction on a surface (outputs untouched); SHAPES_ERR_null_argument.
+int DIRR_ask_surf_uv_param_exp(tag_t direction, tag_t* u, tag_t* v);
 }
