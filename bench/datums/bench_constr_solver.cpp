@@ -3,8 +3,9 @@
 // against the cylinder read directly, the axis builder's set, evaluate and
 // preview loop from two points and from two picked faces (its cost per round
 // should stay flat as rounds grow), and one datum's
-// update in parts of 10, 100 and 1000 datums (its cost should stay flat as
-// the part grows).
+// update in parts of 10, 100 and 1000 datums, and an edge's line read through
+// its reference in parts of 10, 100 and 1000 features (both costs should stay
+// flat as the part grows).
 
 #include <benchmark/benchmark.h>
 
@@ -297,5 +298,45 @@ void OneDatumUpdate(benchmark::State& state) {
   CONTEXT_set_work_part(scene().part);
 }
 BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// A part of n features, each with a block body of its own, every tenth one
+// suppressed; the line of an edge of the first body is read through its
+// reference (the read asks whether the edge is suppressed).
+void EdgeLineRead(benchmark::State& state) {
+  static int serial = 0;
+  const std::string name = "features_" + std::to_string(++serial);
+  tag_t part = 0;
+  if (PART_create(name.c_str(), PART_units_millimetres, &part) != 0 || CONTEXT_set_work_part(part) != 0)
+    std::abort();
+  int first = 0;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    const VX_AXIS2_sf_s basis{{0.2 * static_cast<double>(i), 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int body = 0;
+    tag_t entity = 0;
+    Vorn::FEATURE_RECORD* record = nullptr;
+    if (VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &body) != 0 ||
+        ES_create_solid_entity(part, body, 0, &entity) != 0 || FREC_create_frec(part, &record) != 0)
+      std::abort();
+    FREC_set_body_eid(record, entity);
+    if (CM_include_frec(record, false) != 0) std::abort();
+    if (i % 10 == 9) SUP_set_suppress_frec(record, 1);
+    if (i == 0) first = body;
+  }
+  int n = 0, *edges = nullptr;
+  if (VX_BODY_ask_edges(first, &n, &edges) != 0 || n == 0) std::abort();
+  const tag_t edge = OM_ask_object_tag(EREF_ask_eref_of_edge(edges[0]));
+  VX_MEMORY_free(edges);
+  for (auto _ : state) {
+    Vorn::Math::Point3 start, end;
+    Vorn::Math::Vector3 direction;
+    int kind = 0, err = 0;
+    CONSTR_MNGMT__get_linear_geometry(edge, &start, &end, &direction, &kind, &err);
+    if (err != 0) std::abort();
+    benchmark::DoNotOptimize(start);
+  }
+  state.SetComplexityN(state.range(0));
+  CONTEXT_set_work_part(scene().part);
+}
+BENCHMARK(EdgeLineRead)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 
 }  // namespace

@@ -382,19 +382,6 @@ logical SUP_ask_fref_suppressed(FACE_REFERENCE* fref) {
   return SUP_is_feature_suppressed(FREF_ask_frec_of_fref(fref));
 }
 
-logical EREF_ask_suppressed_edge(EDGE_REFERENCE* eref) {
-  if (!IsRef(eref, Vorn::EDGE_REFERENCEClassId)) return false;
-  if (eref->datum) return SUP_is_feature_suppressed(MODL_ask_feature_of_rm_entity(eref->wbEid));
-  int body = -1;  // asked once a suppressed feature with a body turns up
-  for (FEATURE_RECORD* r : HistoryRecords(History(PartOf(eref), false))) {
-    if (!SUP_is_feature_suppressed(r) || r->body_eid == 0) continue;
-    if (body < 0) body = BodyOf(Resolve(eref), false);
-    if (body == 0) return false;
-    if (static_cast<int>(ES_solid_ask_kernvex_tag(r->body_eid)) == body) return true;
-  }
-  return false;
-}
-
 void EREF_delete_eref(EDGE_REFERENCE* eref) {
   if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_delete_object(eref);
 }

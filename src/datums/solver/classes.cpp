@@ -7,11 +7,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "abc_curves.h"
 #include "datum_constr.h"
 #include "datum_queries.h"
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "common/datum_units.h"
+#include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -325,6 +327,14 @@ int ask_face_class(tag_t tag) {
 bool is_linear_geometry(tag_t tag, const Record& r) {
   if (r.method_type == 21 && is_class_named(tag, "Vorn::SC_section")) return CONSTR_MNGMT_is_linear_SC_section(tag);
   if (r.wb_version > 4095 && is_entity_type(tag, RM_type_line)) return true;
+  if (r.within_modeling && RM_is_entity(tag)) {
+    // A displayed entity that a reference or an associative curve stands for
+    // is decided by it: a linear edge reference, the curve a line.
+    if (Vorn::EDGE_REFERENCE* eref = MOD_UI_ask_eref_of_disp_entity(tag)) return EREF_is_linear(eref) != 0;
+    if (MOD_UI_ask_fref_of_disp_entity(tag) != nullptr) return false;
+    Vorn::FEATURE_RECORD* abc = ABC_ask_frec_of_eid(tag);
+    if (abc != nullptr && ABC_ask_curve(abc) == tag) return is_entity_type(tag, RM_type_line);
+  }
   if (is_edge_reference(tag)) {
     auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(object_of(tag));
     if (!EREF_is_solid_eref(eref)) return true;  // a datum axis

@@ -179,10 +179,12 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
     return;
   }
   if (is_edge_like(tag)) {
-    double p1[3], p2[3], d[3];
+    // The edge's curve data; within modelling too, as a reference's data are
+    // those of its edge on its top target.
+    double p1[3], p2[3], d[3], r1 = 0, r2 = 0;
     int kind = 0, err = 0;
-    ask_geometry_data(tag, r.within_modeling, p1, p2, d, &kind, &err);
-    if (err != 0 || kind != 3001) return;
+    ask_edge_curve_data(tag, &kind, p1, p2, d, &r1, &r2, &err);
+    if (err != 0 || kind != VX_CLASS_line) return;
     if (r.wb_version >= 2048)
       sub(p1, p2, v);
     else

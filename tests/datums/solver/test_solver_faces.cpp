@@ -21,6 +21,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "document/update.h"
 #include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -420,7 +421,9 @@ TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
         VX_FACE_ask_body(static_cast<int>(ES_solid_ask_kernvex_tag(t)), &body) == 0)
       read_bodies.push_back(body);
   }
-  // The bodies the read brought back are this test's to delete.
+  // The bodies the read brought back are this test's to delete; what the read
+  // logged for update is evaluated first, while their faces are there.
+  EXPECT_EQ(UPDATE_do_update(), 0);
   if (!read_bodies.empty()) VX_ENTITY_delete(static_cast<int>(read_bodies.size()), read_bodies.data());
   EXPECT_EQ(axis_lines, 1);
 }

@@ -1,9 +1,11 @@
 // Datum planes and axes on a curve: the frame types along a straight line,
-// the frames that give no normal, and the frame normal to a face.
+// the frames that give no normal, the frame normal to a face and the frame
+// towards a straight edge.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "datum_constr.h"
@@ -11,9 +13,11 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "document/es.h"
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
+#include "vxengine/vx.h"
 
 namespace {
 
@@ -109,6 +113,61 @@ TEST_F(SolverFrenet, NormalToAFaceTakesTheFaceNormalNearest) {
     expect_vec(p.origin, origin, 1e-9);
     expect_vec(p.normal, out, 1e-6);
   }
+}
+
+// Towards a straight edge the normal runs along the edge: from its end to its
+// start from version 2048 on, from start to end below; the same for the edge's
+// reference, its solid edge and a solid edge without a reference, within
+// modelling or not.
+TEST_F(SolverFrenet, TowardsAStraightEdgeTheNormalRunsAlongTheEdge) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  const int edge = block.kernel.edge("top front");
+  const fixtures::KernelBody bare = fixtures::make_block(10, 20, 30);
+  const int bare_edge = bare.edge("top front");
+  tag_t bare_entity = NULL_TAG;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(bare_edge), 3, &bare_entity), 0);
+  const tag_t reference = OM_ask_object_tag(block.edge("top front"));
+  const tag_t solid = EREF_ask_wb_eid_of_eref(block.edge("top front"));
+  ASSERT_NE(solid, NULL_TAG);
+  auto start_to_end = [](int e, double u[3]) {
+    int curve = 0, cls = 0;
+    VX_VECTOR_s ends[2];
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(e, false, &curve, &cls, ends, nullptr, &sense), 0);
+    const double d[3] = {ends[1].x - ends[0].x, ends[1].y - ends[0].y, ends[1].z - ends[0].z};
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i) u[i] = d[i] / l;
+  };
+  double along[3], bare_along[3];
+  start_to_end(edge, along);
+  start_to_end(bare_edge, bare_along);
+  const double ends[6] = {0, -5, 0, 0, -5, 10};
+  const tag_t upright = LINE__create(part, 1, ends);
+  ASSERT_NE(upright, NULL_TAG);
+  struct Case {
+    const char* what;
+    tag_t geometry;
+    const double* start_to_end;
+  } cases[] = {
+      {"reference", reference, along},
+      {"solid edge with a reference", solid, along},
+      {"solid edge without a reference", bare_entity, bare_along},
+  };
+  for (const Case& c : cases)
+    for (const int within : {0, 1})
+      for (const int version : {2048, 2047}) {
+        SCOPED_TRACE(std::string(c.what) + (within ? ", within modelling" : "") + ", version " +
+                     std::to_string(version));
+        CONSTR_MNGMT_data_t r = OnCurve(upright, 7, 4, c.geometry, CONSTR_MNGMT_GEOM_LINEAR);
+        r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
+        r.wb_version = version;
+        r.within_modeling = within;
+        const Plane p = Solve(&r);
+        ASSERT_EQ(p.error, 0);
+        const double s = version >= 2048 ? -1 : 1;
+        const double expected[3] = {s * c.start_to_end[0], s * c.start_to_end[1], s * c.start_to_end[2]};
+        expect_vec(p.normal, expected, 1e-9);
+      }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "abc_curves.h"
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
 #include "docshape/mod_ui_maps.h"
@@ -16,12 +19,17 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "featurebase/feature_record.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
 #include "shapes/bcurve_general.h"
+#include "shapes/curve_abc.h"
 #include "shapes/curve_entities.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
 #include "shapes/line_face_axis.h"
 
 namespace {
@@ -166,6 +174,75 @@ TEST_F(SolverRules, CurvesWhoseBoxIsALineAreLinear) {
     data.method_type = 2;
     CONSTR_MNGMT_plane_ask_constraint(&data);
     EXPECT_EQ(data.method_type, c.method);
+  }
+}
+
+// Within modelling a displayed entity that an edge reference or an
+// associative curve stands for is linear as that is: an associative line is,
+// its arc is not, the solid edge of a block is, a cylinder's circle is not; a
+// datum axis that its feature stands for still is.
+TEST_F(SolverRules, WithinModellingAReferenceOrAnAssociativeCurveDecides) {
+  CURVE_ABC_set_solver(ABC_get_solved_geom);
+  ASSERT_EQ(ABC_init_method(), 0);
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t xy = DPLANE_create_doubles(part, 1, origin, frame);
+  auto associative = [&](unsigned kind, std::vector<std::array<double, 3>> points, double radius) {
+    auto* recipe = static_cast<CURVE_ABC_create_data_s*>(SM_alloc(sizeof(CURVE_ABC_create_data_s)));
+    std::memset(recipe, 0, sizeof *recipe);
+    ABC_init_recipe_data(recipe);
+    ABC_common_init_recipe_data(recipe);
+    recipe->curve_kind = recipe->arc_kind = kind;
+    recipe->support_plane = xy;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+      CURVE_ABC_constraint_s* c = ABC_add_constraint(recipe, ABC_CONSTR_POINT, 0, i);
+      for (int k = 0; k < 3; ++k) c->location[k] = points[i][k];
+    }
+    if (radius > 0) {
+      CURVE_ABC_constraint_s* c = ABC_add_constraint(recipe, ABC_CONSTR_RADIUS, 0, 1);
+      c->value = radius;
+      ABC_convert_real_2_string(radius, c->value_text);
+      recipe->full_circle = 1;
+    }
+    recipe->associative = true;
+    tag_t eid = 0;
+    EXPECT_EQ(ABC_get_solved_geom(recipe), 0);
+    EXPECT_EQ(ABC_create_curve_and_frec(recipe, part, 1, nullptr, nullptr, &eid), 0);
+    ABC_clean_recipe_data(recipe);
+    return ABC_ask_curve(static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid)));
+  };
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const double start[3] = {0, 0, 0}, end[3] = {0, 0, 10};
+  const tag_t axis = DAXIS_create_doubles(part, 1, start, end);
+  Vorn::FEATURE_RECORD* axis_feature = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &axis_feature), 0);
+  FREC_set_body_eid(axis_feature, axis);
+  ASSERT_EQ(CM_include_frec(axis_feature, false), 0);
+  struct Case {
+    const char* what;
+    tag_t entity;
+    bool linear;
+  } cases[] = {
+      {"associative line", associative(0, {{0, 0, 0}, {10, 0, 0}}, 0), true},
+      {"associative arc", associative(1, {{0, 0, 0}}, 4), false},
+      {"solid edge of a block", EREF_ask_wb_eid_of_eref(block.edge("top front")), true},
+      {"circle of a cylinder", EREF_ask_wb_eid_of_eref(cyl.edge("top circle")), false},
+      {"datum axis of a feature", axis, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.entity, NULL_TAG);
+    // A plane on a path has other frames to offer only on a path that is no line.
+    CONSTR_MNGMT_data_t data = Record({c.entity}, 4095);
+    data.within_modeling = 1;
+    data.method_type = 21;
+    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_CURVE;
+    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_FRENET;
+    data.cst_data[0].cst_attribute = 1;
+    CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
+    int count = -1;
+    CONSTR_MNGMT_plane_ask_alt_constraints(&data, &count, alternates);
+    EXPECT_EQ(count == 0, c.linear) << count;
   }
 }
 

@@ -603,6 +603,62 @@ TEST_F(FeatureCore, EdgesOfASuppressedFeaturesBodyAreSuppressed) {
   EXPECT_FALSE(EREF_ask_suppressed_edge(reinterpret_cast<EDGE_REFERENCE*>(block.face("top"))));
 }
 
+// The answer follows every change between two questions: suppression and its
+// undo, the body entity deleted and brought back, the kernel body deleted and
+// rolled back; another work part does not change the reference's part.
+TEST_F(FeatureCore, SuppressedEdgeFollowsEveryChange) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  FEATURE_RECORD* maker = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &maker), 0);
+  FREC_set_body_eid(maker, block.body_entity);
+  ASSERT_EQ(CM_include_frec(maker, false), 0);
+  EDGE_REFERENCE* edge = block.edge("top front");
+  auto suppressed = [&]() { return EREF_ask_suppressed_edge(edge) != 0; };
+
+  EXPECT_FALSE(suppressed());
+  SUP_set_suppress_frec(maker, 1);
+  EXPECT_TRUE(suppressed());
+  SUP_set_suppress_frec(maker, 0);
+  EXPECT_FALSE(suppressed());
+
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "suppress", &error);
+  ASSERT_NE(mark, 0);
+  SUP_set_suppress_frec(maker, 1);
+  EXPECT_TRUE(suppressed());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "suppress"), 0);
+  EXPECT_FALSE(suppressed());
+
+  SUP_set_suppress_frec(maker, 1);
+  const UNDO_WB_mark_t suppressedMark = UNDO_WB_set_mark(0, "suppressed", &error);
+  ASSERT_NE(suppressedMark, 0);
+  EXPECT_TRUE(suppressed());
+  UPDATE_delete_objects_immediately(1, &block.body_entity);  // the kernel body stays
+  EXPECT_FALSE(suppressed());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(suppressedMark, "suppressed"), 0);
+  EXPECT_TRUE(suppressed());
+
+  int kernelMark = 0;
+  ASSERT_EQ(VX_MARK_create(&kernelMark), 0);
+  int body = block.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  EXPECT_FALSE(suppressed());
+  ASSERT_EQ(VX_MARK_goto(kernelMark), 0);
+  ASSERT_EQ(VX_MARK_delete(kernelMark), 0);
+  EXPECT_TRUE(suppressed());
+
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("other", PART_units_millimetres, &other), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(other), 0);
+  EXPECT_TRUE(suppressed());
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+
+  ASSERT_EQ(UNDO_WB_delete_mark(suppressedMark, "suppressed"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "suppress"), 0);
+  SUP_set_suppress_frec(maker, 0);
+  EXPECT_FALSE(suppressed());
+}
+
 TEST_F(FeatureCore, DatumReferencesBelongToTheirEntity) {
   FEATURE_RECORD* rec = nullptr;
   ASSERT_EQ(create_feature_record(81, 0, 0, &rec), 0);
