@@ -50,7 +50,7 @@ int MTX3_init_z(const double z[3], double m[9]) {
     return 1;
   }
   double X[3], Y[3];
-  VEC3_ask_perpendicular(Z, X);
+  perpendicular(Z, X);
   cross(Z, X, Y);
   set_rows(X, Y, Z, m);
   return 0;
