@@ -75,6 +75,14 @@ inline void perpendicular(const double* v, double* perp) {
   unit(p, 0.0, perp);
 }
 
+// A v for the linear part A of a placement (sixteen doubles, row-major, the
+// translation in the fourth column); out may be v.
+inline void placement_linear(const double* m, const double* v, double* out) {
+  double q[3];
+  for (int r = 0; r < 3; ++r) q[r] = m[4 * r] * v[0] + m[4 * r + 1] * v[1] + m[4 * r + 2] * v[2];
+  copy(q, out);
+}
+
 constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace numerics_detail
