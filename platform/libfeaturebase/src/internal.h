@@ -39,6 +39,11 @@ FEATURE_RECORD* OwnerRecordKnown(FACE_REFERENCE* fref);
 int ResolveKnown(CM_reference* reference);
 // The same for a live reference of the class, 0 for anything else.
 int ResolveKnownAs(CM_reference* reference, int classId);
+// The oriented surface of the kernel face a live face reference names, and
+// its class: kept while neither the store nor the kernel changes; otherwise
+// (and for anything else) asked of the kernel. Non-zero when the kernel
+// refuses them.
+int FaceSurfaceKnown(FACE_REFERENCE* fref, int face, int* surface, logical* sense, int* surfaceClass);
 // References of the part's history that are still alive, in creation order.
 std::vector<CM_reference*> References(tag_t part);
 

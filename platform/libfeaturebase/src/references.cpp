@@ -36,6 +36,11 @@ struct KnownReference {
   FEATURE_RECORD* owner = nullptr;
   uint64_t kernel = 0;  // epoch of `entity`, 0 when not asked
   int entity = 0;
+  uint64_t surfaceKernel = 0;  // epoch of the four below, 0 when not asked
+  int surfaceFace = 0;         // the face they were read for
+  int surface = 0;
+  logical sense = true;
+  int surfaceClass = 0;
 };
 enum : unsigned { kFace = 1, kEdge = 2, kOwner = 4 };
 KnownReference g_knownReferences[8];
@@ -107,6 +112,26 @@ int ResolveKnown(CM_reference* r) { return EntityKnown(Known(r), r); }
 int ResolveKnownAs(CM_reference* r, int classId) {
   KnownReference* k = KnownAs(r, classId);
   return k != nullptr ? EntityKnown(*k, r) : 0;
+}
+
+int FaceSurfaceKnown(FACE_REFERENCE* fref, int face, int* surface, logical* sense, int* surfaceClass) {
+  KnownReference* k = KnownAs(fref, Vorn::FACE_REFERENCEClassId);
+  if (k == nullptr || k->surfaceFace != face || k->surfaceKernel != VXP_ask_change_epoch()) {
+    int s = 0, c = 0;
+    logical o = true;
+    if (VX_FACE_ask_oriented_surf(face, &s, &o) != 0 || VX_ENTITY_ask_class(s, &c) != 0) return 1;
+    *surface = s, *sense = o, *surfaceClass = c;
+    // The first question about a face attaches its surface, a change of the
+    // kernel: the facts hold from the epoch after it.
+    k = KnownAs(fref, Vorn::FACE_REFERENCEClassId);
+    if (k != nullptr) {
+      k->surfaceKernel = VXP_ask_change_epoch();
+      k->surfaceFace = face, k->surface = s, k->sense = o, k->surfaceClass = c;
+    }
+    return 0;
+  }
+  *surface = k->surface, *sense = k->sense, *surfaceClass = k->surfaceClass;
+  return 0;
 }
 
 }  // namespace Vorn::fb

@@ -359,8 +359,8 @@ TEST_F(FeatureCore, ReferencesResolveAndGiveKernelData) {
 }
 
 // What a reference resolves to follows every change between two questions:
-// the reference written, a kernel mark rolled back, an undo past the write,
-// the reference deleted and brought back.
+// its body moved, the reference written, a kernel mark rolled back, an undo
+// past the write, the reference deleted and brought back.
 TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
   FACE_REFERENCE* top = block.face("top");
@@ -373,6 +373,16 @@ TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
   };
   ASSERT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
   ASSERT_NEAR(plane_z(), 0.030, 1e-12);
+  // The body moved and moved back: the same face, its surface read again.
+  for (const double dz : {0.010, -0.010}) {
+    const VX_TRANSF_sf_s move{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, dz}, {0, 0, 0, 1}}};
+    int transform = 0;
+    ASSERT_EQ(VX_TRANSF_create(&move, &transform), 0);
+    ASSERT_EQ(VX_BODY_transform(block.kernel.body, transform, 1e-8), 0);
+    ASSERT_EQ(VX_ENTITY_delete(1, &transform), 0);
+    EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
+    EXPECT_NEAR(plane_z(), dz > 0 ? 0.040 : 0.030, 1e-12);
+  }
   int error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "re-point", &error);
   ASSERT_NE(mark, 0);
