@@ -253,14 +253,18 @@ void record_copy_bytes(const void* from, void* to) {
   std::memcpy(b + begin, a + begin, kRest);
 }
 
-// A text field up to its end (all of it when it has none).
-void record_copy_text(const char* from, char* to, size_t size) {
-  if (from[0] == '\0') {
-    to[0] = '\0';
-    return;
-  }
-  const size_t n = strnlen(from, size);
-  std::memcpy(to, from, n < size ? n + 1 : size);
+// A text field up to its end (all of it when it has none). A short text, the
+// usual, goes in one piece of a fixed size (what follows its end in the
+// piece is copied too and means nothing).
+template <size_t Size>
+void record_copy_text(const char (&from)[Size], char (&to)[Size]) {
+  constexpr size_t kHead = 16;
+  static_assert(Size > kHead, "record text size");
+  std::memcpy(to, from, kHead);
+  for (size_t i = 0; i < kHead; ++i)
+    if (from[i] == '\0') return;
+  const size_t n = kHead + strnlen(from + kHead, Size - kHead);
+  std::memcpy(to + kHead, from + kHead, (n < Size ? n + 1 : Size) - kHead);
 }
 
 // Offsets of the record's texts and of the bytes that follow each.
@@ -278,12 +282,12 @@ void copy_record(const Record& from, Record* to) {
   record_copy_bytes<0, slot_text(0)>(&from, to);
   for (int i = 0; i < kSlots; ++i) {
     const Slot& a = from.cst_data[i];
-    record_copy_text(a.cst_str, to->cst_data[i].cst_str, sizeof a.cst_str);
+    record_copy_text(a.cst_str, to->cst_data[i].cst_str);
   }
   record_copy_bytes<slot_text_end(0), slot_text(1)>(&from, to);
   record_copy_bytes<slot_text_end(1), slot_text(2)>(&from, to);
   record_copy_bytes<slot_text_end(2), kOffsetText>(&from, to);
-  record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str, sizeof from.offset_data.offset_str);
+  record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str);
   record_copy_bytes<kOffsetTextEnd, sizeof(Record)>(&from, to);
 }
 
