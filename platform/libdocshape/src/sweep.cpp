@@ -4,6 +4,7 @@
 #include "docshape/sweep.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -16,7 +17,8 @@ std::vector<Vorn::DocShape::Call>& Calls() {
 // is dropped.
 constexpr std::size_t kSweepRecordLimit = 4096;
 
-void Record(const char* name, const OM_object_t* object) {
+// The name comes as a view of its literal, measured when compiled.
+void Record(std::string_view name, const OM_object_t* object) {
   std::vector<Vorn::DocShape::Call>& calls = Calls();
   if (calls.size() >= kSweepRecordLimit)
     calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kSweepRecordLimit / 2));
@@ -25,35 +27,37 @@ void Record(const char* name, const OM_object_t* object) {
 
 }  // namespace
 
+using namespace std::string_view_literals;
+
 extern "C" {
 
 logical SWEEP_is_a_sweep_frec(Vorn::FEATURE_RECORD* record) {
-  Record("SWEEP_is_a_sweep_frec", record);
+  Record("SWEEP_is_a_sweep_frec"sv, record);
   return false;
 }
 
 logical SWEEP_is_a_revolved_frec(Vorn::FEATURE_RECORD* record) {
-  Record("SWEEP_is_a_revolved_frec", record);
+  Record("SWEEP_is_a_revolved_frec"sv, record);
   return false;
 }
 
 bool SWEEP_is_a_solid_body(Vorn::FEATURE_RECORD* record) {
-  Record("SWEEP_is_a_solid_body", record);
+  Record("SWEEP_is_a_solid_body"sv, record);
   return false;
 }
 
 int SWEEP_ask_axis(Vorn::FEATURE_RECORD* record, double*, double*) {
-  Record("SWEEP_ask_axis", record);
+  Record("SWEEP_ask_axis"sv, record);
   return DOCSHAPE_ERR_not_a_sweep;
 }
 
 bool SWEEP_is_rev_dummy_fref(OM_object_t* object) {
-  Record("SWEEP_is_rev_dummy_fref", object);
+  Record("SWEEP_is_rev_dummy_fref"sv, object);
   return false;
 }
 
 void SWEEP_ask_rev_profile_normal(Vorn::FEATURE_RECORD* record, double*) {
-  Record("SWEEP_ask_rev_profile_normal", record);
+  Record("SWEEP_ask_rev_profile_normal"sv, record);
 }
 
 }  // extern "C"

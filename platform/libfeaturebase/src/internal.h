@@ -31,9 +31,19 @@ void AddReference(CM_reference* reference);
 // A live reference of the class (or a subclass); the answer for a pointer is
 // kept until the object store changes.
 bool IsRef(const void* p, int classId);
+// The live feature record of a live face reference's first owner, null when
+// there is none; kept until the object store changes.
+FEATURE_RECORD* OwnerRecordKnown(FACE_REFERENCE* fref);
 // The kernel face or edge a live reference names now, 0 when gone; kept until
 // the object store or the kernel changes.
 int ResolveKnown(CM_reference* reference);
+// The same for a live reference of the class, 0 for anything else.
+int ResolveKnownAs(CM_reference* reference, int classId);
+// The oriented surface of the kernel face a live face reference names, and
+// its class: kept while neither the store nor the kernel changes; otherwise
+// (and for anything else) asked of the kernel. Non-zero when the kernel
+// refuses them.
+int FaceSurfaceKnown(FACE_REFERENCE* fref, int face, int* surface, logical* sense, int* surfaceClass);
 // References of the part's history that are still alive, in creation order.
 std::vector<CM_reference*> References(tag_t part);
 // Records of the history that are still alive, in stamp order.

@@ -41,10 +41,11 @@ bool DatumAxisEnds(tag_t entity, double start[3], double end[3]) {
   return true;
 }
 
-int FaceData(int face, double point[3], double direction[3], double* r1, double* r2, int* kind) {
+int FaceData(Vorn::FACE_REFERENCE* fref, int face, double point[3], double direction[3], double* r1, double* r2,
+             int* kind) {
   int surf = 0, cls = 0;
   logical sense = true;
-  if (VX_FACE_ask_oriented_surf(face, &surf, &sense) || VX_ENTITY_ask_class(surf, &cls)) return 670269;
+  if (FaceSurfaceKnown(fref, face, &surf, &sense, &cls) != 0) return 670269;
   *kind = cls;
   double flip = sense ? 1.0 : -1.0;
   switch (cls) {
@@ -129,7 +130,7 @@ int get_face_ref_data(Vorn::FACE_REFERENCE* fref, int* face, double point[3], do
         code = 0;
       }
     } else if ((f = ResolveKnown(fref)) != 0) {
-      code = FaceData(f, p, d, &r1, &r2, &k);
+      code = FaceData(fref, f, p, d, &r1, &r2, &k);
     }
   }
   if (code != 0) {

@@ -23,17 +23,27 @@ using namespace Vorn::fb;
 namespace {
 
 // What was found about a reference pointer: its class while it is a live
-// object (0 when not), and once asked the kernel entity it names. The class
-// holds while the object store does not change, the kernel entity while
-// neither the store nor the kernel does; both epochs are taken before the
-// facts are read.
+// object (0 when not), once asked whether that class is a face or an edge
+// reference's and the feature record of its first owner, and the kernel
+// entity it names. The class facts and the record hold while the object
+// store does not change, the kernel entity while neither the store nor the
+// kernel does; both epochs are taken before the facts are read.
 struct KnownReference {
   const void* pointer = nullptr;
   uint64_t objects = 0;
   int classId = 0;
+  unsigned asked = 0;  // kFace, kEdge, kOwner: facts read so far
+  unsigned is = 0;     // kFace, kEdge: the answers
+  FEATURE_RECORD* owner = nullptr;
   uint64_t kernel = 0;  // epoch of `entity`, 0 when not asked
   int entity = 0;
+  uint64_t surfaceKernel = 0;  // epoch of the four below, 0 when not asked
+  int surfaceFace = 0;         // the face they were read for
+  int surface = 0;
+  logical sense = true;
+  int surfaceClass = 0;
 };
+enum : unsigned { kFace = 1, kEdge = 2, kOwner = 4 };
 KnownReference g_knownReferences[8];
 
 KnownReference& KnownOf(const void* p) {
@@ -54,22 +64,75 @@ KnownReference& Known(const void* p) {
 
 }  // namespace
 
-namespace Vorn::fb {
+namespace {
 
-bool IsRef(const void* p, int classId) {
-  if (p == nullptr) return false;
-  const int cls = Known(p).classId;
-  return cls != 0 && OM_is_subclass(cls, classId);
+// The facts of a live reference of the class, null when p is none; the class
+// test, once made, is one of the facts kept.
+KnownReference* KnownAs(const void* p, int classId) {
+  if (p == nullptr) return nullptr;
+  KnownReference& k = Known(p);
+  if (k.classId == 0) return nullptr;
+  const unsigned bit = classId == Vorn::FACE_REFERENCEClassId   ? unsigned{kFace}
+                       : classId == Vorn::EDGE_REFERENCEClassId ? unsigned{kEdge}
+                                                                : 0u;
+  if (bit == 0) return OM_is_subclass(k.classId, classId) ? &k : nullptr;
+  if ((k.asked & bit) == 0) {
+    if (OM_is_subclass(k.classId, classId)) k.is |= bit;
+    k.asked |= bit;
+  }
+  return (k.is & bit) != 0 ? &k : nullptr;
 }
 
-int ResolveKnown(CM_reference* r) {
-  KnownReference& k = Known(r);
+int EntityKnown(KnownReference& k, CM_reference* r) {
   const uint64_t kernel = VXP_ask_change_epoch();
   if (k.kernel != kernel) {
     k.entity = Resolve(r);
     k.kernel = kernel;
   }
   return k.entity;
+}
+
+}  // namespace
+
+namespace Vorn::fb {
+
+bool IsRef(const void* p, int classId) { return KnownAs(p, classId) != nullptr; }
+
+FEATURE_RECORD* OwnerRecordKnown(FACE_REFERENCE* fref) {
+  KnownReference* k = KnownAs(fref, Vorn::FACE_REFERENCEClassId);
+  if (k == nullptr) return nullptr;
+  if ((k->asked & kOwner) == 0) {
+    k->owner = RecordOfTag(fref->owner1);
+    k->asked |= kOwner;
+  }
+  return k->owner;
+}
+
+int ResolveKnown(CM_reference* r) { return EntityKnown(Known(r), r); }
+
+int ResolveKnownAs(CM_reference* r, int classId) {
+  KnownReference* k = KnownAs(r, classId);
+  return k != nullptr ? EntityKnown(*k, r) : 0;
+}
+
+int FaceSurfaceKnown(FACE_REFERENCE* fref, int face, int* surface, logical* sense, int* surfaceClass) {
+  KnownReference* k = KnownAs(fref, Vorn::FACE_REFERENCEClassId);
+  if (k == nullptr || k->surfaceFace != face || k->surfaceKernel != VXP_ask_change_epoch()) {
+    int s = 0, c = 0;
+    logical o = true;
+    if (VX_FACE_ask_oriented_surf(face, &s, &o) != 0 || VX_ENTITY_ask_class(s, &c) != 0) return 1;
+    *surface = s, *sense = o, *surfaceClass = c;
+    // The first question about a face attaches its surface, a change of the
+    // kernel: the facts hold from the epoch after it.
+    k = KnownAs(fref, Vorn::FACE_REFERENCEClassId);
+    if (k != nullptr) {
+      k->surfaceKernel = VXP_ask_change_epoch();
+      k->surfaceFace = face, k->surface = s, k->sense = o, k->surfaceClass = c;
+    }
+    return 0;
+  }
+  *surface = k->surface, *sense = k->sense, *surfaceClass = k->surfaceClass;
+  return 0;
 }
 
 }  // namespace Vorn::fb
@@ -290,9 +353,7 @@ int EREF_search_edge_eid(EDGE_REFERENCE* eref, tag_t entity) {
   return IsRef(eref, Vorn::EDGE_REFERENCEClassId) && entity != 0 && eref->wbEid == entity;
 }
 
-FEATURE_RECORD* FREF_ask_frec_of_fref(FACE_REFERENCE* fref) {
-  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? RecordOfTag(fref->owner1) : nullptr;
-}
+FEATURE_RECORD* FREF_ask_frec_of_fref(FACE_REFERENCE* fref) { return OwnerRecordKnown(fref); }
 
 void EREF_ask_frecs_of_eref(EDGE_REFERENCE* eref, FEATURE_RECORD** first, FEATURE_RECORD** second) {
   bool ok = IsRef(eref, Vorn::EDGE_REFERENCEClassId);
@@ -323,12 +384,8 @@ void ASSO_set_kv_tag_of_eref(EDGE_REFERENCE* eref, int edge) {
   if (IsRef(eref, Vorn::EDGE_REFERENCEClassId)) OM_set_int(eref, CM_reference::kvTagAttId, edge);
 }
 
-int ASSO_ask_kv_tag_of_fref(FACE_REFERENCE* fref) {
-  return IsRef(fref, Vorn::FACE_REFERENCEClassId) ? ResolveKnown(fref) : 0;
-}
-int ASSO_ask_kv_tag_of_eref(EDGE_REFERENCE* eref) {
-  return IsRef(eref, Vorn::EDGE_REFERENCEClassId) ? ResolveKnown(eref) : 0;
-}
+int ASSO_ask_kv_tag_of_fref(FACE_REFERENCE* fref) { return ResolveKnownAs(fref, Vorn::FACE_REFERENCEClassId); }
+int ASSO_ask_kv_tag_of_eref(EDGE_REFERENCE* eref) { return ResolveKnownAs(eref, Vorn::EDGE_REFERENCEClassId); }
 
 void FREF_ask_top_target_of_fref(FACE_REFERENCE* fref, int* target) {
   if (target) *target = BodyOf(ASSO_ask_kv_tag_of_fref(fref), true);

@@ -118,11 +118,7 @@ void Placement::apply_point(const double p[3], double out[3]) const {
   copy(q, out);
 }
 
-void Placement::apply_vector(const double v[3], double out[3]) const {
-  double q[3];
-  for (int r = 0; r < 3; ++r) q[r] = m[4 * r] * v[0] + m[4 * r + 1] * v[1] + m[4 * r + 2] * v[2];
-  copy(q, out);
-}
+void Placement::apply_vector(const double v[3], double out[3]) const { placement_linear(m, v, out); }
 
 void Placement::translation(double out[3]) const {
   out[0] = m[3];

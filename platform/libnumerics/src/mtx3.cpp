@@ -49,8 +49,8 @@ int MTX3_init_z(const double z[3], double m[9]) {
     set_identity(m);
     return 1;
   }
-  double X[3], Y[3];
-  VEC3_ask_perpendicular(Z, X);
+  double X[3] = {0.0, 0.0, 0.0}, Y[3];
+  perpendicular(Z, X);
   cross(Z, X, Y);
   set_rows(X, Y, Z, m);
   return 0;

@@ -63,6 +63,7 @@ int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const
   return 0;
 }
 
-void h114(const double v[3], const double m[16], double out[3]) { Vorn::Math::Placement::of(m).apply_vector(v, out); }
+// The placement's linear part read where it lies (Placement::apply_vector).
+void h114(const double v[3], const double m[16], double out[3]) { placement_linear(m, v, out); }
 
 }  // extern "C"

@@ -10,7 +10,13 @@ using namespace numerics_detail;
 extern "C" {
 
 int VEC3_unitize(const double v[3], double tol, double* length, double unit[3]) {
-  const double n = norm(v);
+  const double dd = dot(v, v);
+  if (is_unit_square(dd) && 1.0 > tol) {
+    if (length) *length = 1.0;
+    copy(v, unit);
+    return 0;
+  }
+  const double n = std::sqrt(dd);
   if (length) *length = n;
   if (!std::isfinite(n) || !(n > tol) || n == 0.0) {
     unit[0] = unit[1] = unit[2] = 0.0;
@@ -46,22 +52,7 @@ bool VEC3_is_perpendicular(const double a[3], const double b[3], double tol) {
   return std::fabs(dot(a, b)) <= tol * na * nb;
 }
 
-void VEC3_ask_perpendicular(const double v[3], double perp[3]) {
-  double u[3];
-  if (!unit(v, 0.0, u)) {
-    perp[0] = 1.0;
-    perp[1] = perp[2] = 0.0;
-    return;
-  }
-  int k = 0;
-  if (std::fabs(u[1]) < std::fabs(u[k])) k = 1;
-  if (std::fabs(u[2]) < std::fabs(u[k])) k = 2;
-  double e[3] = {0.0, 0.0, 0.0};
-  e[k] = 1.0;
-  double p[3];
-  axpy(e, -u[k], u, p);
-  unit(p, 0.0, perp);
-}
+void VEC3_ask_perpendicular(const double v[3], double perp[3]) { perpendicular(v, perp); }
 
 double VEC3_angle_between(const double a[3], const double b[3], const double n[3]) {
   const double na = norm(a), nb = norm(b);

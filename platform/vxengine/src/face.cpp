@@ -92,6 +92,106 @@ bool surface_attached(int face) {
   return known && known->kind == Kind::Face && known->geom_tag && find(known->geom_tag);
 }
 
+// The point of the face farthest along a, ties broken along b, then c. Kept
+// out of line, so that a call answered from the kept extremes stays short.
+[[gnu::noinline]] gp_Pnt search_extreme(const TopoDS_Face& f, const gp_Vec& a, const gp_Vec& b, const gp_Vec& c) {
+  // Candidates: the boundary, sampled densely with its vertices, and an interior
+  // grid; the best is then refined where it came from (on its edge or inside).
+  struct Cand {
+    gp_Pnt p;
+    int edge = -1;   // index into edges, or -1
+    double t = 0.0;  // parameter on the edge
+    bool inside = false;
+    double u = 0.0, v = 0.0;
+  };
+  std::vector<Cand> cand;
+  std::vector<BRepAdaptor_Curve> edges;
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(E)) {
+      TopoDS_Vertex v1, v2;
+      TopExp::Vertices(E, v1, v2);
+      if (!v1.IsNull()) cand.push_back(Cand{BRep_Tool::Pnt(v1)});
+      continue;
+    }
+    edges.emplace_back(E);
+    const BRepAdaptor_Curve& ac = edges.back();
+    const int n = 256;
+    for (int k = 0; k <= n; ++k) {
+      double t = ac.FirstParameter() + (ac.LastParameter() - ac.FirstParameter()) * k / n;
+      Cand cd{ac.Value(t)};
+      cd.edge = static_cast<int>(edges.size()) - 1;
+      cd.t = t;
+      cand.push_back(cd);
+    }
+  }
+  BRepAdaptor_Surface s(f, true);
+  BRepTopAdaptor_FClass2d cls(f, kOccTol);
+  VX_UVBOX_s bx = uv_bounds(f);
+  const int g = 64;
+  for (int i = 1; i < g; ++i) {
+    for (int j = 1; j < g; ++j) {
+      double u = bx.param[0] + (bx.param[2] - bx.param[0]) * i / g;
+      double v = bx.param[1] + (bx.param[3] - bx.param[1]) * j / g;
+      if (cls.Perform(gp_Pnt2d(u, v), false) != TopAbs_IN) continue;
+      Cand cd{s.Value(u, v)};
+      cd.inside = true;
+      cd.u = u;
+      cd.v = v;
+      cand.push_back(cd);
+    }
+  }
+  if (cand.empty()) fail(VX_ERROR_general_failure);
+  const double tie = 10 * kPrecision;
+  auto better = [&](const gp_Pnt& p, const gp_Pnt& q) {  // p beats q
+    double da = dot(p, a) - dot(q, a);
+    if (std::fabs(da) > tie) return da > 0;
+    double db = dot(p, b) - dot(q, b);
+    if (std::fabs(db) > tie) return db > 0;
+    return dot(p, c) - dot(q, c) > tie;
+  };
+  size_t best = 0;
+  for (size_t k = 1; k < cand.size(); ++k) {
+    if (better(cand[k].p, cand[best].p)) best = k;
+  }
+  Cand cb = cand[best];
+  // Newton steps on the gradient of P . d1, kept only while they improve.
+  if (cb.edge >= 0) {
+    const BRepAdaptor_Curve& ac = edges[cb.edge];
+    for (int it = 0; it < 20; ++it) {
+      gp_Pnt p;
+      gp_Vec v1, v2;
+      ac.D2(cb.t, p, v1, v2);
+      double gr = v1.Dot(a), h = v2.Dot(a);
+      if (!(h < 0.0)) break;
+      double t = std::min(std::max(cb.t - gr / h, ac.FirstParameter()), ac.LastParameter());
+      gp_Pnt q = ac.Value(t);
+      if (!(dot(q, a) > dot(cb.p, a))) break;
+      cb.t = t;
+      cb.p = q;
+    }
+  } else if (cb.inside) {
+    for (int it = 0; it < 20; ++it) {
+      gp_Pnt p;
+      gp_Vec su, sv, suu, svv, suv;
+      s.D2(cb.u, cb.v, p, su, sv, suu, svv, suv);
+      double gu = su.Dot(a), gv = sv.Dot(a);
+      double huu = suu.Dot(a), hvv = svv.Dot(a), huv = suv.Dot(a);
+      double det = huu * hvv - huv * huv;
+      if (!(huu < 0.0) || !(det > 0.0)) break;  // not a maximum there
+      double du = -(hvv * gu - huv * gv) / det, dv = -(huu * gv - huv * gu) / det;
+      double u = cb.u + du, v = cb.v + dv;
+      if (cls.Perform(gp_Pnt2d(u, v), false) != TopAbs_IN) break;
+      gp_Pnt q = s.Value(u, v);
+      if (!(dot(q, a) > dot(cb.p, a))) break;
+      cb.u = u;
+      cb.v = v;
+      cb.p = q;
+    }
+  }
+  return cb.p;
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -181,10 +281,8 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
     need(d3);
     need(point);
     const Record& r = get(face, Kind::Face);
-    const TopoDS_Face& f = TopoDS::Face(r.shape);
-    gp_Vec a = vec(*d1), b = vec(*d2), c = vec(*d3);
-    if (a.Magnitude() < 1e-12) fail(VX_ERROR_bad_value);
-    // The same face asked the same directions again: the extreme found before.
+    // The same face asked the same directions again: the extreme found before
+    // (only a search that succeeded keeps one).
     const double asked[9] = {d1->x, d1->y, d1->z, d2->x, d2->y, d2->z, d3->x, d3->y, d3->z};
     if (!r.extremed.IsEqual(r.shape)) r.extreme_count = 0;
     for (int k = 0; k < r.extreme_count; ++k)
@@ -192,101 +290,10 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
         *point = VX_VECTOR_s{r.extremes[k][9], r.extremes[k][10], r.extremes[k][11]};
         return;
       }
-    // Candidates: the boundary, sampled densely with its vertices, and an interior
-    // grid; the best is then refined where it came from (on its edge or inside).
-    struct Cand {
-      gp_Pnt p;
-      int edge = -1;   // index into edges, or -1
-      double t = 0.0;  // parameter on the edge
-      bool inside = false;
-      double u = 0.0, v = 0.0;
-    };
-    std::vector<Cand> cand;
-    std::vector<BRepAdaptor_Curve> edges;
-    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
-      const TopoDS_Edge& E = TopoDS::Edge(e.Current());
-      if (BRep_Tool::Degenerated(E)) {
-        TopoDS_Vertex v1, v2;
-        TopExp::Vertices(E, v1, v2);
-        if (!v1.IsNull()) cand.push_back(Cand{BRep_Tool::Pnt(v1)});
-        continue;
-      }
-      edges.emplace_back(E);
-      const BRepAdaptor_Curve& ac = edges.back();
-      const int n = 256;
-      for (int k = 0; k <= n; ++k) {
-        double t = ac.FirstParameter() + (ac.LastParameter() - ac.FirstParameter()) * k / n;
-        Cand cd{ac.Value(t)};
-        cd.edge = static_cast<int>(edges.size()) - 1;
-        cd.t = t;
-        cand.push_back(cd);
-      }
-    }
-    BRepAdaptor_Surface s(f, true);
-    BRepTopAdaptor_FClass2d cls(f, kOccTol);
-    VX_UVBOX_s bx = uv_bounds(f);
-    const int g = 64;
-    for (int i = 1; i < g; ++i) {
-      for (int j = 1; j < g; ++j) {
-        double u = bx.param[0] + (bx.param[2] - bx.param[0]) * i / g;
-        double v = bx.param[1] + (bx.param[3] - bx.param[1]) * j / g;
-        if (cls.Perform(gp_Pnt2d(u, v), false) != TopAbs_IN) continue;
-        Cand cd{s.Value(u, v)};
-        cd.inside = true;
-        cd.u = u;
-        cd.v = v;
-        cand.push_back(cd);
-      }
-    }
-    if (cand.empty()) fail(VX_ERROR_general_failure);
-    const double tie = 10 * kPrecision;
-    auto better = [&](const gp_Pnt& p, const gp_Pnt& q) {  // p beats q
-      double da = dot(p, a) - dot(q, a);
-      if (std::fabs(da) > tie) return da > 0;
-      double db = dot(p, b) - dot(q, b);
-      if (std::fabs(db) > tie) return db > 0;
-      return dot(p, c) - dot(q, c) > tie;
-    };
-    size_t best = 0;
-    for (size_t k = 1; k < cand.size(); ++k) {
-      if (better(cand[k].p, cand[best].p)) best = k;
-    }
-    Cand cb = cand[best];
-    // Newton steps on the gradient of P . d1, kept only while they improve.
-    if (cb.edge >= 0) {
-      const BRepAdaptor_Curve& ac = edges[cb.edge];
-      for (int it = 0; it < 20; ++it) {
-        gp_Pnt p;
-        gp_Vec v1, v2;
-        ac.D2(cb.t, p, v1, v2);
-        double gr = v1.Dot(a), h = v2.Dot(a);
-        if (!(h < 0.0)) break;
-        double t = std::min(std::max(cb.t - gr / h, ac.FirstParameter()), ac.LastParameter());
-        gp_Pnt q = ac.Value(t);
-        if (!(dot(q, a) > dot(cb.p, a))) break;
-        cb.t = t;
-        cb.p = q;
-      }
-    } else if (cb.inside) {
-      for (int it = 0; it < 20; ++it) {
-        gp_Pnt p;
-        gp_Vec su, sv, suu, svv, suv;
-        s.D2(cb.u, cb.v, p, su, sv, suu, svv, suv);
-        double gu = su.Dot(a), gv = sv.Dot(a);
-        double huu = suu.Dot(a), hvv = svv.Dot(a), huv = suv.Dot(a);
-        double det = huu * hvv - huv * huv;
-        if (!(huu < 0.0) || !(det > 0.0)) break;  // not a maximum there
-        double du = -(hvv * gu - huv * gv) / det, dv = -(huu * gv - huv * gu) / det;
-        double u = cb.u + du, v = cb.v + dv;
-        if (cls.Perform(gp_Pnt2d(u, v), false) != TopAbs_IN) break;
-        gp_Pnt q = s.Value(u, v);
-        if (!(dot(q, a) > dot(cb.p, a))) break;
-        cb.u = u;
-        cb.v = v;
-        cb.p = q;
-      }
-    }
-    *point = out(cb.p);
+    const TopoDS_Face& f = TopoDS::Face(r.shape);
+    gp_Vec a = vec(*d1), b = vec(*d2), c = vec(*d3);
+    if (a.Magnitude() < 1e-12) fail(VX_ERROR_bad_value);
+    *point = out(search_extreme(f, a, b, c));
     // Kept newest first, two of them (a face's two ends along an axis).
     if (!r.extremed.IsEqual(r.shape)) {
       r.extremed = r.shape;

@@ -172,10 +172,13 @@ int report(const char* function, int code);     // a failed read: last error and
 int current_failure();                          // code of the exception being handled
 
 // Counters read on every call; reads take a short path when nothing special is on.
+// depth and fail_in are kept apart: the short path tests both, and adjacent the
+// two tests become one eight-byte load of the four-byte store of the call
+// before, which the processor cannot forward.
 struct CallState {
   int depth = 0;
-  int fail_in = 0;
   long calls = 0;
+  int fail_in = 0;
 };
 extern CallState g_call;
 

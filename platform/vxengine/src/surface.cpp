@@ -86,10 +86,14 @@ int make_elementary(const Handle(T)& s) {
   return make_surface(s);
 }
 
+// The surface as its class: a surface of exactly that class by its type
+// handle (one pointer comparison), anything else through the language's cast.
 template <class T>
 const T& as(int surf) {
   const Record& r = surf_rec(surf);
-  const T* p = dynamic_cast<const T*>(r.surf.get());
+  const Geom_Surface* s = r.surf.get();
+  if (s != nullptr && s->DynamicType() == STANDARD_TYPE(T)) return *static_cast<const T*>(s);
+  const T* p = dynamic_cast<const T*>(s);
   if (!p) fail(VX_ERROR_wrong_class);
   return *p;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "calc/datum_edge_data.h"
+#include "calc/datum_plane_face_support.h"
 #include "datum_errors.h"
 #include "datum_frenet.h"
 #include "common/datum_pending.h"
@@ -121,42 +122,8 @@ void get_feature_axis(Vorn::FEATURE_RECORD* record, double axis[3], int* has_axi
 
 void check_cyl_daxis_validity(Vorn::FACE_REFERENCE** face_ref, double point[3], double direction[3],
                               int* failure) {
-  *failure = 0;
-  Vorn::FACE_REFERENCE* fref = face_ref ? *face_ref : nullptr;
-  Vorn::FEATURE_RECORD* record = fref ? FREF_ask_frec_of_fref(fref) : nullptr;
-  const char* type = record ? FREC_ask_type(record) : nullptr;
-  int face = 0, kind = 0, error = 0;
-  double radius1 = 0, radius2 = 0, d[3];
-  get_face_ref_data(fref, &face, point, d, &radius1, &radius2, &kind, &error);
-  if (error != 0) {
-    *failure = error;
-    return;
-  }
-  datum_units::PartUnits(fref).to_part(point, 3);
-  VEC3_unitize(d, unit_tol, nullptr, direction);
-
-  if (SWEEP_is_rev_dummy_fref(fref)) return;
-  if (kind == VX_CLASS_torus) return;
-  const bool axial = kind == VX_CLASS_cyl || kind == VX_CLASS_cone || kind == VX_CLASS_sphere ||
-                     kind == VX_CLASS_spun_surf;
-  if (!axial && !type_is(type, "SWP104")) {
-    *failure = DATUM_ERR_not_axial;
-    return;
-  }
-  double feature_axis[3];
-  int has_axis = 0;
-  get_feature_axis(record, feature_axis, &has_axis, failure);
-  if (*failure != 0) return;
-  if (has_axis) {
-    // The datum takes the feature's sense where the two axes agree.
-    double c[3];
-    cross(direction, feature_axis, c);
-    if (std::sqrt(dot(c, c)) < angle_tol) {
-      for (int i = 0; i < 3; ++i) direction[i] = feature_axis[i];
-    }
-  } else if (!axial && record && (FREC_ask_frec_version(record) & version_bit_strict_axis) != 0) {
-    *failure = DATUM_ERR_not_axial;
-  }
+  bool rev_dummy = false;
+  *failure = datum_faces::axial_face(face_ref ? *face_ref : nullptr, point, direction, &rev_dummy);
 }
 
 void get_axial_fref_data(Vorn::FACE_REFERENCE** face_ref, double point[3], double direction[3], int* failure) {
@@ -167,6 +134,43 @@ void check_cyl_dplane_validity(Vorn::FACE_REFERENCE** face_ref, double point[3],
                                int* failure) {
   check_cyl_daxis_validity(face_ref, point, direction, failure);
 }
+
+}  // extern "C"
+
+int datum_faces::axial_face(Vorn::FACE_REFERENCE* fref, double point[3], double direction[3], bool* rev_dummy) {
+  *rev_dummy = false;
+  Vorn::FEATURE_RECORD* record = fref ? FREF_ask_frec_of_fref(fref) : nullptr;
+  const char* type = record ? FREC_ask_type(record) : nullptr;
+  int face = 0, kind = 0, error = 0;
+  double radius1 = 0, radius2 = 0, d[3];
+  get_face_ref_data(fref, &face, point, d, &radius1, &radius2, &kind, &error);
+  if (error != 0) return error;
+  datum_units::PartUnits(fref).to_part(point, 3);
+  VEC3_unitize(d, unit_tol, nullptr, direction);
+
+  if ((*rev_dummy = SWEEP_is_rev_dummy_fref(fref))) return 0;
+  if (kind == VX_CLASS_torus) return 0;
+  const bool axial = kind == VX_CLASS_cyl || kind == VX_CLASS_cone || kind == VX_CLASS_sphere ||
+                     kind == VX_CLASS_spun_surf;
+  if (!axial && !type_is(type, "SWP104")) return DATUM_ERR_not_axial;
+  double feature_axis[3];
+  int has_axis = 0, code = 0;
+  get_feature_axis(record, feature_axis, &has_axis, &code);
+  if (code != 0) return code;
+  if (has_axis) {
+    // The datum takes the feature's sense where the two axes agree.
+    double c[3];
+    cross(direction, feature_axis, c);
+    if (std::sqrt(dot(c, c)) < angle_tol) {
+      for (int i = 0; i < 3; ++i) direction[i] = feature_axis[i];
+    }
+  } else if (!axial && record && (FREC_ask_frec_version(record) & version_bit_strict_axis) != 0) {
+    return DATUM_ERR_not_axial;
+  }
+  return 0;
+}
+
+extern "C" {
 
 void DATUM_chk_frenet_daxis_valid(Vorn::FEATURE_RECORD* record, double point[3], double direction[3],
                                   int* failure) {

@@ -230,9 +230,10 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
   Vorn::FEATURE_RECORD* record = face ? FREF_ask_frec_of_fref(face) : nullptr;
   if (record && ISET_is_an_instance_frec(record)) record = ISET_ask_initial_master_of_ins(record);
   double d[3];
-  if ((*failure = face_axis(&face, origin, d)) != 0) return;
+  bool rev_dummy = false;
+  if ((*failure = axial_face(face, origin, d, &rev_dummy)) != 0) return;
   double z[3];
-  if (SWEEP_is_rev_dummy_fref(face) && SWEEP_is_a_solid_body(record)) {
+  if (rev_dummy && SWEEP_is_a_solid_body(record)) {
     unit(d, d);
     double profile[3] = {0, 0, 0};
     SWEEP_ask_rev_profile_normal(record, profile);

@@ -67,6 +67,9 @@ int planar_face(Vorn::FACE_REFERENCE* fref, double origin[3], double normal[3], 
 
 // Axis of an axial face: point in part units and unit direction, or a code.
 int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3]);
+// The same (the axial face check, check_cyl_daxis_validity), telling also
+// whether the face is a revolve's dummy face, asked once there.
+int axial_face(Vorn::FACE_REFERENCE* fref, double point[3], double direction[3], bool* rev_dummy);
 
 // Current frame (rows X, Y, Z) and direction of the record's datum plane
 // entity; false when the record has no plane entity.

@@ -95,12 +95,4 @@ PartUnits::~PartUnits() {
   pxsfac[1] = saved_[1];
 }
 
-void PartUnits::to_part(double* values, int count) const {
-  for (int i = 0; i < count; ++i) values[i] *= to_part_;
-}
-
-void PartUnits::to_kernel(double* values, int count) const {
-  for (int i = 0; i < count; ++i) values[i] *= to_kernel_;
-}
-
 }  // namespace datum_units

@@ -29,9 +29,13 @@ class PartUnits {
   double kernel_to_part() const { return to_part_; }
   double part_to_kernel() const { return to_kernel_; }
   // Kernel lengths to part lengths, in place.
-  void to_part(double* values, int count) const;
+  void to_part(double* values, int count) const {
+    for (int i = 0; i < count; ++i) values[i] *= to_part_;
+  }
   // Part lengths to kernel lengths, in place.
-  void to_kernel(double* values, int count) const;
+  void to_kernel(double* values, int count) const {
+    for (int i = 0; i < count; ++i) values[i] *= to_kernel_;
+  }
 
  private:
   // The factors of the object's part, when it is in one.

@@ -78,13 +78,15 @@ namespace Vorn::DatumSizing {
 bool kernel_face_of(tag_t tag, int* face) {
   *face = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
-    // A kernel failure inside the reference query is a face that is not there.
-    if (kernel_report::report_and_continue([&] { *face = ASSO_ask_kv_tag_of_fref(fref); }) != 0) *face = 0;
-  } else if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) {
-    *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
-  }
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return kernel_face_of(static_cast<Vorn::FACE_REFERENCE*>(object), face);
+  if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  return *face != 0;
+}
+
+bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face) {
+  *face = 0;
+  // A kernel failure inside the reference query is a face that is not there.
+  if (kernel_report::report_and_continue([&] { *face = ASSO_ask_kv_tag_of_fref(fref); }) != 0) *face = 0;
   return *face != 0;
 }
 

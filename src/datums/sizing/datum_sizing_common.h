@@ -14,6 +14,7 @@ struct CONSTR_MNGMT_data_t;
 namespace Vorn {
 class FEATURE_RECORD;
 class DATUM_PARMS;
+class FACE_REFERENCE;
 }
 
 namespace Vorn::DatumSizing {
@@ -107,6 +108,7 @@ int linear_geometry(tag_t geometry, double start[3], double end[3], double direc
 // Kernel face of a face reference (on its top target, else its own) or of a
 // solid face entity; false when there is none.
 bool kernel_face_of(tag_t tag, int* face);
+bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face);
 
 // Axis of a cylindrical, conical or toroidal kernel face, in the part units given: p1
 // and p2 the feet on the axis of the face's extreme points along -axis and

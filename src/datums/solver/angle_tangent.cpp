@@ -10,6 +10,7 @@
 #include "datum_sizing.h"
 #include "datum_vectors.h"
 #include "common/datum_class_test.h"
+#include "common/datum_units.h"
 #include "common/datum_vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
@@ -23,6 +24,7 @@
 #include "numerics/tangent.h"
 #include "numerics/vec.h"
 #include "shapes/plane.h"
+#include "sizing/datum_sizing_common.h"
 #include "solver/solver_internal.h"
 #include "vxengine/vx.h"
 
@@ -434,15 +436,15 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
     else
       DATUM_chk_one_cyl_dplane_valid(fref, p, n, m, err);
     if (*err != 0) return;
-    // Only the axis ends' midpoint is used, and it does not depend on the
-    // axis sense: the face's axial check above is not run a second time.
-    Vorn::Math::Point3 a3, b3;
-    Vorn::Math::Vector3 d3v;
-    int kind = 0, e = 0;
-    linear_entity_data(face, &a3, &b3, &d3v, &kind, &e);
-    const double* a = d3(&a3);
-    const double* b = d3(&b3);
-    if (e == 0 && (kind == kSurfCylinder || kind == kSurfCone))
+    // Only the ends' midpoint of the face's axis segment is used, and it
+    // does not depend on the axis sense: the face's axial check above is not
+    // run a second time, and the segment is read from the kernel face of the
+    // reference at hand.
+    int kface = 0, kind = 0;
+    double a[3], b[3], d[3];
+    if (Vorn::DatumSizing::kernel_face_of(fref, &kface) &&
+        Vorn::DatumSizing::revolved_face_axis(datum_units::PartUnits(fref), kface, a, b, d, &kind) == 0 &&
+        (kind == kSurfCylinder || kind == kSurfCone))
       for (int i = 0; i < 3; ++i) p[i] = (a[i] + b[i]) / 2;
     return;
   }

@@ -17,6 +17,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "docshape/section.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/journal.h"
@@ -36,9 +37,10 @@ namespace {
 
 // Facts of a tag that the solver asks again and again, within one evaluation
 // and between evaluations: the object, whether it is a face or an edge
-// reference, its model entity type. Each is read on first use and kept while
-// the object store does not change (nothing created, deleted, written or
-// rolled back), so the object, its class and its type stay what they were.
+// reference or a collector, its model entity type. Each is read on first use
+// and kept while the object store does not change (nothing created, deleted,
+// written or rolled back), so the object, its class and its type stay what
+// they were.
 struct TagFacts {
   tag_t tag = NULL_TAG;
   uint64_t epoch = 0;
@@ -46,10 +48,11 @@ struct TagFacts {
   unsigned known = 0;
   bool face_reference = false;
   bool edge_reference = false;
+  bool collector = false;
   int entity_type = -1;  // -1: no model entity
   int entity_subtype = -1;
 };
-enum : unsigned { kKnownReference = 1, kKnownEntity = 2 };
+enum : unsigned { kKnownReference = 1, kKnownEntity = 2, kKnownCollector = 4 };
 TagFacts g_tag_facts[8];
 
 TagFacts& facts_of(tag_t tag) {
@@ -65,6 +68,15 @@ const TagFacts& reference_facts(tag_t tag) {
     f.face_reference = datum_class::is_kind_of(f.object, Vorn::FACE_REFERENCE::ThisClassId);
     f.edge_reference = !f.face_reference && datum_class::is_kind_of(f.object, Vorn::EDGE_REFERENCE::ThisClassId);
     f.known |= kKnownReference;
+  }
+  return f;
+}
+
+const TagFacts& collector_facts(tag_t tag) {
+  TagFacts& f = facts_of(tag);
+  if ((f.known & kKnownCollector) == 0) {
+    f.collector = datum_class::is_kind_of(f.object, Vorn::SC_collector::ThisClassId);
+    f.known |= kKnownCollector;
   }
   return f;
 }
@@ -176,6 +188,10 @@ tag_t single_face(tag_t tag) {
 }  // namespace
 
 OM_object_t* object_of(tag_t tag) { return facts_of(tag).object; }
+Vorn::SC_collector* collector_object(tag_t tag) {
+  const TagFacts& f = collector_facts(tag);
+  return f.collector ? static_cast<Vorn::SC_collector*>(f.object) : nullptr;
+}
 bool is_face_reference(tag_t tag) { return reference_facts(tag).face_reference; }
 bool is_edge_reference(tag_t tag) { return reference_facts(tag).edge_reference; }
 bool is_entity_type(tag_t tag, int type) {
@@ -250,25 +266,32 @@ bool has_undefined_geometry(const Record& r) {
 
 namespace {
 
-// Bytes [begin, end) of one record into another, in pieces of a fixed size
+// Bytes [Begin, End) of one record into another, in pieces of a fixed size
 // that compile to plain moves (a block move instruction costs more to start
-// than these spans take).
-void record_copy_bytes(const void* from, void* to, size_t begin, size_t end) {
+// than these spans take); the bounds are constants, so is every piece.
+template <size_t Begin, size_t End>
+void record_copy_bytes(const void* from, void* to) {
   constexpr size_t kPiece = 64;
   const char* a = static_cast<const char*>(from);
   char* b = static_cast<char*>(to);
-  for (; begin + kPiece <= end; begin += kPiece) std::memcpy(b + begin, a + begin, kPiece);
-  std::memcpy(b + begin, a + begin, end - begin);
+  size_t begin = Begin;
+  for (; begin + kPiece <= End; begin += kPiece) std::memcpy(b + begin, a + begin, kPiece);
+  constexpr size_t kRest = (End - Begin) % kPiece;
+  std::memcpy(b + begin, a + begin, kRest);
 }
 
-// A text field up to its end (all of it when it has none).
-void record_copy_text(const char* from, char* to, size_t size) {
-  if (from[0] == '\0') {
-    to[0] = '\0';
-    return;
-  }
-  const size_t n = strnlen(from, size);
-  std::memcpy(to, from, n < size ? n + 1 : size);
+// A text field up to its end (all of it when it has none). A short text, the
+// usual, goes in one piece of a fixed size (what follows its end in the
+// piece is copied too and means nothing).
+template <size_t Size>
+void record_copy_text(const char (&from)[Size], char (&to)[Size]) {
+  constexpr size_t kHead = 16;
+  static_assert(Size > kHead, "record text size");
+  std::memcpy(to, from, kHead);
+  for (size_t i = 0; i < kHead; ++i)
+    if (from[i] == '\0') return;
+  const size_t n = kHead + strnlen(from + kHead, Size - kHead);
+  std::memcpy(to + kHead, from + kHead, (n < Size ? n + 1 : Size) - kHead);
 }
 
 // Offsets of the record's texts and of the bytes that follow each.
@@ -283,14 +306,16 @@ static_assert(kSlots == 3 && slot_text_end(2) < kOffsetText, "record copy layout
 
 void copy_record(const Record& from, Record* to) {
   // The bytes between the texts in four runs, each text up to its end.
-  record_copy_bytes(&from, to, 0, slot_text(0));
+  record_copy_bytes<0, slot_text(0)>(&from, to);
   for (int i = 0; i < kSlots; ++i) {
     const Slot& a = from.cst_data[i];
-    record_copy_text(a.cst_str, to->cst_data[i].cst_str, sizeof a.cst_str);
-    record_copy_bytes(&from, to, slot_text_end(i), i + 1 < kSlots ? slot_text(i + 1) : kOffsetText);
+    record_copy_text(a.cst_str, to->cst_data[i].cst_str);
   }
-  record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str, sizeof from.offset_data.offset_str);
-  record_copy_bytes(&from, to, kOffsetTextEnd, sizeof(Record));
+  record_copy_bytes<slot_text_end(0), slot_text(1)>(&from, to);
+  record_copy_bytes<slot_text_end(1), slot_text(2)>(&from, to);
+  record_copy_bytes<slot_text_end(2), kOffsetText>(&from, to);
+  record_copy_text(from.offset_data.offset_str, to->offset_data.offset_str);
+  record_copy_bytes<kOffsetTextEnd, sizeof(Record)>(&from, to);
 }
 
 void copy_with_references(const Record& r, Record* copy) {

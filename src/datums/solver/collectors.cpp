@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kCollectorTieTol = 1e-7;
 
-Vorn::SC_collector* collector_of(tag_t tag) { return datum_class::as_kind<Vorn::SC_collector>(constr_solver::object_of(tag)); }
+Vorn::SC_collector* collector_of(tag_t tag) { return constr_solver::collector_object(tag); }
 
 // The face references of the collector's faces in collector order; faces
 // without a reference are left out. Returns the collector's code.

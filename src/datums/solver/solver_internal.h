@@ -12,6 +12,10 @@
 #include "foundry/types.h"
 #include "numerics/types.h"
 
+namespace Vorn {
+class SC_collector;
+}
+
 namespace constr_solver {
 
 using Record = CONSTR_MNGMT_data_t;
@@ -160,6 +164,8 @@ int ask_plane_class(tag_t tag);
 // The object of a tag, null when none; it and the tests below keep what they
 // found about a tag until the object store changes.
 OM_object_t* object_of(tag_t tag);
+// The tag's section collector, null when it is none.
+Vorn::SC_collector* collector_object(tag_t tag);
 bool is_face_reference(tag_t tag);
 bool is_edge_reference(tag_t tag);
 bool is_entity_type(tag_t tag, int type);

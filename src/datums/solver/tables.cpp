@@ -117,31 +117,33 @@ void sort_table(PlaneRow* rows, int n) {
   std::qsort(rows, static_cast<size_t>(n), sizeof(PlaneRow), compare_rows);
 }
 
-// Kinds and classes of the record, each padded and sorted descending.
-void record_keys(const Record& r, int kinds[3], int classes[3]) {
-  for (int j = 0; j < 3; ++j) {
-    kinds[j] = j < r.num_csts ? r.cst_data[j].cst_type : -1;
-    classes[j] = j < r.num_geom ? r.cst_data[j].geom_type : 0;
-  }
+// Kinds of the record, padded and sorted descending.
+void record_kinds(const Record& r, int kinds[3]) {
+  for (int j = 0; j < 3; ++j) kinds[j] = j < r.num_csts ? r.cst_data[j].cst_type : -1;
   sort3_desc(kinds);
+}
+
+// Classes of the record, padded and sorted descending.
+void record_classes(const Record& r, int classes[3]) {
+  for (int j = 0; j < 3; ++j) classes[j] = j < r.num_geom ? r.cst_data[j].geom_type : 0;
   sort3_desc(classes);
 }
 
 // The plane trace lists the kinds searched for; the axis trace only the classes.
 template <class Row>
-int traverse(const Row* rows, int n, const Record& r, int* row, bool plane) {
-  int kinds[3], classes[3];
-  record_keys(r, kinds, classes);
-  const bool trace = trace_on("DATUM_WB_SOLVER");
-  if (trace && plane)
+int traverse_rows(const Row* rows, int n, const Record& r, const int classes[3], int* row, bool plane, bool trace) {
+  if (trace && plane) {
+    int kinds[3];
+    record_kinds(r, kinds);
     ERROR_lprintf(
         "    DATUM_WB_SOLVER: searching for constraint with num_geom [ %d ] cst_type [ %s %s %s ] geom_type [ %d %d "
         "%d]\n",
         r.num_geom, CONSTR_MNGMT__ask_cst_type_str(kinds[0]), CONSTR_MNGMT__ask_cst_type_str(kinds[1]),
         CONSTR_MNGMT__ask_cst_type_str(kinds[2]), classes[0], classes[1], classes[2]);
-  else if (trace)
+  } else if (trace) {
     ERROR_lprintf("    DATUM_WB_SOLVER: searching for constraint with num_geom [ %d ]  geom_type [ %d %d %d]\n",
                   r.num_geom, classes[0], classes[1], classes[2]);
+  }
   *row = -1;
   if (r.num_geom <= 0) return kInvalid;
   for (int i = 0; i < n; ++i) {
@@ -163,6 +165,35 @@ int traverse(const Row* rows, int n, const Record& r, int* row, bool plane) {
     }
   }
   return kInvalid;
+}
+
+// The row last found in a table, by the count and sorted classes it was
+// found for: a table does not change once sorted, so neither does the row.
+template <class Row>
+struct LastRow {
+  const Row* rows = nullptr;
+  int num_geom = 0;
+  int classes[3] = {0, 0, 0};
+  int row = -1;
+  int status = kInvalid;
+};
+
+// Only the count and the classes choose the row; the search itself runs
+// again when they differ from the last search's, and always while tracing.
+template <class Row>
+int traverse(const Row* rows, int n, const Record& r, int* row, bool plane) {
+  int classes[3];
+  record_classes(r, classes);
+  const bool trace = trace_on("DATUM_WB_SOLVER");
+  static LastRow<Row> last;
+  if (!trace && last.rows == rows && last.num_geom == r.num_geom && last.classes[0] == classes[0] &&
+      last.classes[1] == classes[1] && last.classes[2] == classes[2]) {
+    *row = last.row;
+    return last.status;
+  }
+  const int status = traverse_rows(rows, n, r, classes, row, plane, trace);
+  last = LastRow<Row>{rows, r.num_geom, {classes[0], classes[1], classes[2]}, *row, status};
+  return status;
 }
 
 template <class Row>

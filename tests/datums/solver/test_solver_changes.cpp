@@ -8,6 +8,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "featurebase/references.h"
 #include "fixtures/constr_fixtures.h"
@@ -156,6 +157,30 @@ TEST_F(SolverChanges, KernelMovesDeletionsAndMarks) {
   ASSERT_EQ(VX_MARK_goto(mark), 0);
   ExpectOffsetAt(45, 1);
   ASSERT_EQ(VX_MARK_delete(mark), 0);
+}
+
+// Records of other geometry between two evaluations of the same record: each
+// finds its own row, and the offset plane is found again after them.
+TEST_F(SolverChanges, EachRecordFindsItsRowBetweenEvaluations) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_data_t axis = FaceRecord(OM_ask_object_tag(cyl.face("side")), 1024, 0);
+  CONSTR_MNGMT_data_t points;
+  CONSTR_MNGMT_init_data(&points);
+  points.num_geom = points.num_csts = 3;
+  points.wb_version = 65536;
+  const double corners[3][3] = {{0, 0, 7}, {10, 0, 7}, {0, 10, 7}};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ES_create_point(corners[i], &points.cst_data[i].geom_tag), 0);
+  CONSTR_MNGMT_plane_ask_constraint(&points);
+  for (int round = 0; round < 2; ++round) {
+    const SolvedPlane through_axis = EvaluateNow(&axis);
+    ASSERT_EQ(through_axis.error, 0);
+    EXPECT_NEAR(through_axis.normal[2], 0, 1e-12);
+    const SolvedPlane three = EvaluateNow(&points);
+    ASSERT_EQ(three.error, 0);
+    EXPECT_NEAR(std::fabs(three.normal[2]), 1, 1e-12);
+    EXPECT_NEAR(three.origin[2], 7, 1e-9);
+    ExpectOffsetAt(45, 1);
+  }
 }
 
 // The plane through a cylinder face's axis follows the cylinder moved and a

@@ -30,6 +30,7 @@
 #include "foundry/file.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/line_face_axis.h"
@@ -136,6 +137,32 @@ TEST_F(SolverFaces, CollectorPredicates) {
   } catch (const Vorn::Error::Exception& e) {
     EXPECT_EQ(e.askCode(), 674604);
   }
+}
+
+// Whether a tag is a collector is kept between evaluations until the object
+// store changes: a collector deleted between two evaluations no longer
+// stands for its face, and the undo that brings it back brings the plane
+// back.
+TEST_F(SolverFaces, ACollectorDeletedBetweenEvaluationsIsSeen) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t collector = Collector({cyl.face("side")});
+  CONSTR_MNGMT_data_t data = Record({collector});
+  const Plane before = Solve(&data);
+  ASSERT_EQ(before.error, 0);
+  EXPECT_NEAR(std::hypot(before.origin[0], before.origin[1]), 5, 1e-6);
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "collector", &error);
+  ASSERT_NE(mark, 0);
+  OM_delete_object(TAG_ask_pointer_of_tag(collector));
+  EXPECT_FALSE(CONSTR_MNGMT_isFaceCollector(collector));
+  EXPECT_NE(Solve(&data).error, 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "collector"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "collector"), 0);
+  EXPECT_TRUE(CONSTR_MNGMT_isFaceCollector(collector));
+  const Plane after = Solve(&data);
+  ASSERT_EQ(after.error, 0);
+  expect_vec(after.origin, before.origin, 1e-12);
+  expect_vec(after.normal, before.normal, 1e-12);
 }
 
 TEST_F(SolverFaces, TangentPlaneThroughAPointTakesTheNearestFaceThatAdmitsOne) {

@@ -433,8 +433,8 @@ TEST_F(FeatureCore, RootObjectHoldsTheWorkPartsDatumListsInItsSixthField) {
 }
 
 // What a reference resolves to follows every change between two questions:
-// the reference written, a kernel mark rolled back, an undo past the write,
-// the reference deleted and brought back.
+// its body moved, the reference written, a kernel mark rolled back, an undo
+// past the write, the reference deleted and brought back.
 TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
   FACE_REFERENCE* top = block.face("top");
@@ -447,6 +447,16 @@ TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
   };
   ASSERT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
   ASSERT_NEAR(plane_z(), 0.030, 1e-12);
+  // The body moved and moved back: the same face, its surface read again.
+  for (const double dz : {0.010, -0.010}) {
+    const VX_TRANSF_sf_s move{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, dz}, {0, 0, 0, 1}}};
+    int transform = 0;
+    ASSERT_EQ(VX_TRANSF_create(&move, &transform), 0);
+    ASSERT_EQ(VX_BODY_transform(block.kernel.body, transform, 1e-8), 0);
+    ASSERT_EQ(VX_ENTITY_delete(1, &transform), 0);
+    EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
+    EXPECT_NEAR(plane_z(), dz > 0 ? 0.040 : 0.030, 1e-12);
+  }
   int error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "re-point", &error);
   ASSERT_NE(mark, 0);
@@ -472,6 +482,38 @@ TEST_F(FeatureCore, ReferenceResolutionFollowsEveryChange) {
   EXPECT_TRUE(FREF_is_solid_fref(top));
   EXPECT_EQ(ASSO_ask_kv_tag_of_fref(top), top_face);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "re-point"), 0);
+}
+
+// A reference's feature record and its class tests follow every change
+// between two questions: the owner written, the owning record deleted, an
+// undo past both; a face reference is never taken for an edge reference,
+// whichever is asked first.
+TEST_F(FeatureCore, ReferenceRecordFollowsItsOwner) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 30));
+  FACE_REFERENCE* top = block.face("top");
+  EDGE_REFERENCE* edge = block.edge("top front");
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(edge, nullptr);
+  FEATURE_RECORD* a = Block(10);
+  FEATURE_RECORD* b = Block(20);
+  OM_set_tag(top, CM_reference::owner1AttId, OM_ask_object_tag(a));
+  EXPECT_EQ(FREF_ask_frec_of_fref(top), a);
+  EXPECT_EQ(EREF_ask_wb_eid_of_eref(reinterpret_cast<EDGE_REFERENCE*>(top)), 0u);
+  EXPECT_EQ(FREF_ask_wb_eid_of_fref(reinterpret_cast<FACE_REFERENCE*>(edge)), 0u);
+  EXPECT_NE(EREF_ask_wb_eid_of_eref(edge), 0u);
+  EXPECT_NE(FREF_ask_wb_eid_of_fref(top), 0u);
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "owner", &error);
+  ASSERT_NE(mark, 0);
+  OM_set_tag(top, CM_reference::owner1AttId, OM_ask_object_tag(b));  // a logged write
+  EXPECT_EQ(FREF_ask_frec_of_fref(top), b);
+  OM_delete_object(b);
+  EXPECT_EQ(FREF_ask_frec_of_fref(top), nullptr);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "owner"), 0);
+  EXPECT_EQ(FREF_ask_frec_of_fref(top), a);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "owner"), 0);
+  OM_set_tag(top, CM_reference::owner1AttId, 0);
+  EXPECT_EQ(FREF_ask_frec_of_fref(top), nullptr);
 }
 
 // The point selectors: 1 centre, 2 middle, 3 start, 4 end; anything else is

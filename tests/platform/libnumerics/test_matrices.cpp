@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "near.h"
@@ -6,6 +8,7 @@
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
 #include "numerics/types.h"
+#include "numerics/vec.h"
 #include "test_constants.h"
 
 namespace {
@@ -39,6 +42,80 @@ TEST(Mtx3Frames, DefaultFrameAroundZ) {
   EXPECT_TRUE(MTX3_is_identity(m));
   const double zero[3] = {0, 0, 0};
   EXPECT_EQ(MTX3_init_z(zero, m), 1);
+}
+
+// The unit vector, perpendicular and z frame worked out the plain way: root,
+// reciprocal, products, in this order.
+bool plain_unit(const double* a, double tol, double* out) {
+  const double n = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  if (!(n > tol)) return false;
+  const double s = 1.0 / n;
+  for (int i = 0; i < 3; ++i) out[i] = a[i] * s;
+  return true;
+}
+
+void plain_perpendicular(const double* v, double* perp) {
+  double u[3];
+  if (!plain_unit(v, 0.0, u)) {
+    perp[0] = 1, perp[1] = perp[2] = 0;
+    return;
+  }
+  int k = 0;
+  if (std::fabs(u[1]) < std::fabs(u[k])) k = 1;
+  if (std::fabs(u[2]) < std::fabs(u[k])) k = 2;
+  double p[3];
+  for (int i = 0; i < 3; ++i) p[i] = (i == k ? 1.0 : 0.0) + -u[k] * u[i];
+  plain_unit(p, 0.0, perp);
+}
+
+void plain_init_z(const double* z, double* m) {
+  double Z[3], X[3];
+  plain_unit(z, 1e-10, Z);
+  plain_perpendicular(Z, X);
+  const double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+  for (int i = 0; i < 3; ++i) m[i] = X[i], m[3 + i] = Y[i], m[6 + i] = Z[i];
+}
+
+bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+// Unit inputs take a short way through the unit vector, the perpendicular and
+// the z frame; every answer stays the plain formula's to the last bit, for
+// unit vectors (axes, signed zeros, vectors unitised once) and others alike.
+TEST(Mtx3Frames, FrameAroundZIsThePlainFormulaBitForBit) {
+  std::vector<std::vector<double>> vs = {{0, 0, 1},  {0, 0, -1}, {-0.0, 0, 1}, {1, 0, 0},    {0, -1, 0},
+                                         {0.6, 0, 0.8}, {3, 0, 4}, {1, 2, 3},  {1e-9, 0, 1}, {0, 0, 1 + 0x1p-52}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<double> v = {coordinate(random), coordinate(random), coordinate(random)};
+    const double scale = std::ldexp(1.0, i % 41 - 20);
+    for (double& c : v) c *= scale;
+    vs.push_back(v);
+    double u[3];
+    if (plain_unit(v.data(), 0.0, u)) vs.push_back({u[0], u[1], u[2]});
+  }
+  int unit_squares = 0;
+  for (const auto& v : vs) {
+    const double dd = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    unit_squares += dd == 1.0 || dd == 1 + 0x1p-52;
+    double m[9], want[9];
+    ASSERT_EQ(MTX3_init_z(v.data(), m), 0);
+    plain_init_z(v.data(), want);
+    EXPECT_TRUE(same_bits(m, want, 9)) << v[0] << " " << v[1] << " " << v[2];
+    double p[3], want_p[3];
+    VEC3_ask_perpendicular(v.data(), p);
+    plain_perpendicular(v.data(), want_p);
+    EXPECT_TRUE(same_bits(p, want_p, 3)) << v[0] << " " << v[1] << " " << v[2];
+    for (double tol : {0.0, 1e-10, 1.0}) {
+      double length = -1, u[3] = {9, 9, 9}, want_u[3] = {0, 0, 0};
+      const int status = VEC3_unitize(v.data(), tol, &length, u);
+      EXPECT_EQ(status, plain_unit(v.data(), tol, want_u) ? 0 : 1);
+      EXPECT_TRUE(same_bits(u, want_u, 3)) << v[0] << " " << v[1] << " " << v[2] << " tol " << tol;
+      const double n = std::sqrt(dd);
+      EXPECT_TRUE(same_bits(&length, &n, 1));
+    }
+  }
+  EXPECT_GT(unit_squares, 500);  // the short way was taken
 }
 
 TEST(Mtx3Frames, FrameFromYAndZ) {
