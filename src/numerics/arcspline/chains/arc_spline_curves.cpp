@@ -266,6 +266,7 @@ void ARC_SPLINE_cre_bcurve_of_seg_chain_3d(const ARC_SPLINE_seg_chain_3d_s* chai
                                            BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
   ARCSPL_REQUIRE(kDataOps, chain && chain->seg_chain_2d && chain->sec_to_abs_mtx, "The section geometry is missing.");
+  ARCSPL_REQUIRE(kDataOps, tols, "The tolerances are missing.");
   const int n = chain->seg_chain_2d->slot_count;
   if (n < 1) return;
   std::vector<BCURVE_DATA*> pieces;

@@ -2,9 +2,11 @@
 // section, and the mono-arc that replaces a penta-arc's inner part.
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_hermite.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_simplify.h"
 #include "numerics/layouts.h"
@@ -378,4 +380,74 @@ TEST_F(ArcSplinePenta, KeepTheWallAngleInATiltedSection) {
   ASSERT_NE(chain, nullptr);
   EXPECT_NE(chain->curve_tag, 0u);
   EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain), 5 + 2 * kPi, 1e-9);
+}
+
+TEST_F(ArcSplinePenta, NullTolerancesRaiseTheirCode) {
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p5[2] = {6, 7}, t5[2] = {1, 0};
+  int created = 0, failure = 0, status = 0, feasibility = 0, result = 0;
+  ARC_SPLINE_seg_chain_2d_s* out = nullptr;
+  ARC_SPLINE_seg_chain_3d_s* out3 = nullptr;
+  const Point3 o{0, 0, 0};
+  const Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  const std::function<void()> calls[] = {
+      [&] { ARC_SPLINE_fit_penta_arc_from_1234_2d(p0, t0, 1, p5, nullptr, 1, 90, 3, 1, &created, &out, &status); },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_from_1234_3d(o, x, 1, Point3{6, 7, 0}, y, z, o, nullptr, 1, 90, 3, 1, &created, &out3,
+                                              &status);
+      },
+      [&] {
+        ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(p0, t0, 1, p5, t5, 1, nullptr, 1, 90, -1, -1, &feasibility, &out,
+                                                    &failure);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_fit_mono_arc_to_curve_part_2d(c.c, 0, 2, nullptr, -1, &result, &status);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(p0, t0, 1, p5, t5, 1, 1, 1, 1, nullptr, 1, 90, -1, -1, &created,
+                                                    &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(p0, t0, 1, p5, t5, 1, 1110, nullptr, 1, 90, -1, -1,
+                                                           &created, &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(p0, t0, 1, p5, t5, 1, 1000, nullptr, 1, -360, 4, -1,
+                                                           &created, &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_3d(o, x, 1, Point3{6, 7, 0}, x, 1, 1110, x, z, o, nullptr, 1,
+                                                           90, -1, -1, &created, &out3, &failure);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_fit_penta_arc_to_curve_part_2d(c.c, 0, 2, 0, -1, -1, nullptr, 1, 90, -1, -1, &created, &failure);
+      },
+      [&] {
+        double v1 = 1, v2 = 1, angle = 0;
+        int clamp = 0;
+        ARC_SPLINE__step_values_for_convex_tri_arc(nullptr, 0, 5, 0, 90, 0, 0, 0, 1, 1, 1, &v1, &v2, &angle, &clamp);
+      },
+      [&] {
+        const double range[2] = {1, 5};
+        double r0, r1, angles[3], lr, rr, a, step;
+        int ls, rs, u, count;
+        ARC_SPLINE__ask_init_values_for_convex_tri_arc(nullptr, 'r', range, range, 0.25, &r0, &r1, angles, &lr, &rr,
+                                                       &a, &ls, &rs, &u, &step, &count, &status);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c = hook_chain();
+        Chain2 owner(c);
+        int changed = 0, segments = 0, arcs = 0;
+        ARC_SPLINE_simplify_seg_pairs_in_place_2d(nullptr, c, &changed, &segments, &arcs);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_merge_runs_of_similar_arcs_2d(nullptr, c.c);
+      },
+  };
+  int k = 0;
+  for (const auto& call : calls) EXPECT_EQ(fixtures::raised_code(call), 670156) << "call " << k++;
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(out3, nullptr);
 }
