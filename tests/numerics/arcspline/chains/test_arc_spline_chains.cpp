@@ -569,6 +569,87 @@ TEST_F(ArcSplineChains, AlternatingForm) {
   }
 }
 
+TEST_F(ArcSplineChains, AlternatingFormOfA3dChain) {
+  // Straights only: the zero-sweep arcs turn as the 3D lookup's chord says,
+  // by absolute z; a chain in a horizontal section gets -1 although its
+  // section y rises.
+  const double o[3] = {0, 0, 0};
+  const MTX4_s flat = tilted_section(o, 0);
+  const double tols[2] = {0.0254, 0.0254};
+  struct Case {
+    const char* name;
+    std::function<ARC_SPLINE_seg_chain_2d_s*()> make;
+    int arc_slot;
+  } cases[] = {
+      {"one rising straight", [] { return chain_of({straight(0, 0, 3, 4)}); }, 1},
+      {"two rising straights", [] { return chain_of({straight(0, 0, 4, 3), straight(4, 3, 8, 6)}); }, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ARC_SPLINE_seg_chain_2d_s* c2 = k.make();
+    int st = 0;
+    ASSERT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(c2, 1, 10, &st), 1);  // the section's own chord
+    ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+    ARC_SPLINE_2d_to_3d_seg_chain(flat.m, &c2, tols, 1, &c3);
+    ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &c3);
+    Chain3 owner(c3);
+    ASSERT_NE(c3, nullptr);
+    EXPECT_EQ(c3->curve_tag, 0u);
+    expect_valid_chain(c3->seg_chain_2d);
+    const ARC_SPLINE_1_seg_2d_s* a = c3->seg_chain_2d->segs[k.arc_slot];
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->type, 1);
+    EXPECT_EQ(a->orientation, -1);
+  }
+  // A chain in the form already keeps its records.
+  ARC_SPLINE_seg_chain_2d_s* hook = hook_chain();
+  const ARC_SPLINE_1_seg_2d_s* first = hook->segs[0];
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(flat.m, &hook, tols, 0, &c3);
+  ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &c3);
+  Chain3 owner(c3);
+  EXPECT_EQ(c3->seg_chain_2d->segs[0], first);
+}
+
+TEST_F(ArcSplineChains, AlternatingFormHandsTheChainBackOnFailure) {
+  // A segment of an unknown type cannot be read: the caller keeps its chain,
+  // its records and its curve.
+  auto bad = [] {
+    ARC_SPLINE_seg_chain_2d_s* c = chain_of({straight(0, 0, 5, 0), straight(5, 0, 10, 0), arc(10, 0, 0, 90, 5, 1)});
+    c->segs[1]->type = 2;
+    return c;
+  };
+  ARC_SPLINE_seg_chain_2d_s* c2 = bad();
+  const std::vector<ARC_SPLINE_1_seg_2d_s*> before(c2->segs, c2->segs + c2->slot_count);
+  ARC_SPLINE_seg_chain_2d_s* held = c2;
+  EXPECT_EQ(fixtures::raised_code([&] { ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(5.0, 0, nullptr, &c2); }),
+            670156);
+  ASSERT_EQ(c2, held);
+  EXPECT_EQ(std::vector<ARC_SPLINE_1_seg_2d_s*>(c2->segs, c2->segs + c2->slot_count), before);
+  c2->segs[1]->type = 0;
+  expect_valid_chain(c2);
+  Chain2 owner2(c2);
+
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 30);
+  ARC_SPLINE_seg_chain_2d_s* b2 = bad();
+  b2->segs[1]->type = 0;
+  const double tols[2] = {0.0254, 0.0254};
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(m.m, &b2, tols, 1, &c3);
+  Chain3 owner3(c3);
+  const tag_t curve = c3->curve_tag;
+  ASSERT_NE(curve, 0u);
+  ARC_SPLINE_seg_chain_2d_s* inner = c3->seg_chain_2d;
+  inner->segs[1]->type = 2;
+  ARC_SPLINE_seg_chain_3d_s* held3 = c3;
+  EXPECT_EQ(fixtures::raised_code([&] { ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &owner3.c); }), 670156);
+  ASSERT_EQ(owner3.c, held3);
+  EXPECT_EQ(c3->seg_chain_2d, inner);
+  EXPECT_EQ(c3->curve_tag, curve);
+  inner->segs[1]->type = 0;
+}
+
 TEST_F(ArcSplineChains, OrientationLookupsAndDegenerateSegments) {
   // Straights only: the chord decides, by section y in 2D and by absolute z
   // in 3D (a chain in a horizontal section always gets -1).
