@@ -111,11 +111,10 @@ void pfit_defaults(const double p0[2], const double p5[2], const double* tols, d
   }
 }
 
-// The local section of origin, x direction and normal.
+// The local section of origin, x direction and normal: its x axis is the
+// x direction made perpendicular to the normal.
 void pfit_section(const Point3& origin, const Vector3& x_dir, const Vector3& normal, MTX4_s* to_abs, MTX4_s* to_sec) {
-  double y[3];
-  optcrv::cross(&normal.x, &x_dir.x, y);
-  ARC_SPLINE_cre_local_csys(origin, Vector3{y[0], y[1], y[2]}, normal, to_abs, to_sec);
+  local_csys_from_x(&origin.x, &x_dir.x, &normal.x, to_abs, to_sec);
 }
 
 // The tri-arc with prescribed data between q0 and q5 (tolerances {t0,
@@ -420,19 +419,22 @@ void ARC_SPLINE_fit_penta_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain,
       ARCSPL_RAISE(kHermite, "The 1st call to ARC_SPLINE_ask_ith_seg_radius_2d failed.");
     }
     r2 = r;
-    if (!pfit_angle_given(angle) && !pfit_length_given(l3)) {
-      if (ARC_SPLINE_ask_ith_seg_type_2d(first + 3, chain) != 0) {
-        *failure = 6;
-        ARCSPL_RAISE(kHermite, "seg_3 is not a straight, as expected.");
-      }
-      double angles[2];
-      ARC_SPLINE_ask_ith_seg_angles_2d(first + 3, chain, angles, &st);
-      if (st != 0) {
-        *failure = 7;
-        ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_ith_seg_angles_2d failed.");
-      }
-      angle = angles[0] > 180.0 ? angles[0] - 360.0 : angles[0];
+  }
+  // Without an angle or a middle length the wall is the straight after the
+  // first arc.
+  if (!pfit_angle_given(angle) && !pfit_length_given(l3)) {
+    if (ARC_SPLINE_ask_ith_seg_type_2d(first + 3, chain) != 0) {
+      *failure = 6;
+      ARCSPL_RAISE(kHermite, "seg_3 is not a straight, as expected.");
     }
+    double angles[2];
+    int st = 0;
+    ARC_SPLINE_ask_ith_seg_angles_2d(first + 3, chain, angles, &st);
+    if (st != 0) {
+      *failure = 7;
+      ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_ith_seg_angles_2d failed.");
+    }
+    angle = angles[0] > 180.0 ? angles[0] - 360.0 : angles[0];
   }
   const ARC_SPLINE_1_seg_2d_s* a = chain->segs[first];
   const ARC_SPLINE_1_seg_2d_s* b = chain->segs[last];

@@ -380,6 +380,56 @@ TEST_F(ArcSplinePenta, KeepTheWallAngleInATiltedSection) {
   ASSERT_NE(chain, nullptr);
   EXPECT_NE(chain->curve_tag, 0u);
   EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain), 5 + 2 * kPi, 1e-9);
+  // The section's x axis is the x direction given, its normal the normal.
+  const Vector3 x = along(1, 0, 0), n = along(0, 0, 1);
+  expect_vec(chain->sec_to_abs_mtx->m, &x.x, 1e-12);
+  expect_vec(chain->sec_to_abs_mtx->m + 8, &n.x, 1e-12);
+}
+
+TEST_F(ArcSplinePenta, FittedToTheInnerPartOfAChain) {
+  // Up a wall at 85 degrees between two straights of length 2: without an
+  // angle or a middle length the refit keeps the wall of the chain's third
+  // segment, with or without a given first radius.
+  auto wall = [] {
+    ARC_SPLINE_1_seg_2d_s* a1 = arc(2, 0, 0, 85, 1, 1);
+    double e1[2], d1[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a1, nullptr, nullptr, e1, d1);
+    const double top[2] = {e1[0] + 3 * d1[0], e1[1] + 3 * d1[1]};
+    ARC_SPLINE_1_seg_2d_s* a2 = arc(top[0], top[1], 85, 85, 1, -1);
+    double e2[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a2, nullptr, nullptr, e2, nullptr);
+    return chain_of({straight(0, 0, 2, 0), a1, straight(e1[0], e1[1], top[0], top[1]), a2,
+                     straight(e2[0], e2[1], e2[0] + 2, e2[1])});
+  };
+  for (const double r2 : {-1.0, 0.6}) {
+    SCOPED_TRACE(r2);
+    Chain2 c(wall());
+    double a[2], at[2], b[2], bt[2], len;
+    int last;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, a, at, b, bt, &last, &len);
+    int created = 0, failure = -1;
+    ARC_SPLINE_fit_penta_arc_to_curve_part_2d(c.c, 0, 4, 0, -1, -1, kFitTols, r2, -360, -1, -1, &created, &failure);
+    EXPECT_EQ(failure, 0);
+    ASSERT_GT(created, 0);
+    expect_valid_chain(c.c);
+    expect_ends(c.c, a, b, "refitted");
+    int type = 0;
+    ASSERT_EQ(ARC_SPLINE_ask_last_seg_index_2d(c.c, &type), 5);
+    ASSERT_EQ(c->segs[2]->type, 0);
+    EXPECT_NEAR(straight_incl(c->segs[2]), 85, 1e-6);
+    if (r2 > 0) {
+      EXPECT_NEAR(c->segs[1]->radius_or_length, 0.6, 1e-9);
+    }
+  }
+  // The segment after the first arc must then be a straight.
+  Chain2 bent(chain_of({straight(0, 0, 2, 0), arc(2, 0, 0, 45, 1, 1), arc(2 + std::sin(kPi / 4), 1 - std::cos(kPi / 4),
+                                                                       45, 45, 1, 1),
+                        straight(3, 1, 3, 3)}));
+  int created = 0, failure = -1;
+  expect_raise("seg_3 is not a straight, as expected.", [&] {
+    ARC_SPLINE_fit_penta_arc_to_curve_part_2d(bent.c, 0, 3, 0, -1, -1, kFitTols, 0.6, -360, -1, -1, &created, &failure);
+  });
+  EXPECT_EQ(failure, 6);
 }
 
 TEST_F(ArcSplinePenta, NullTolerancesRaiseTheirCode) {
