@@ -419,6 +419,56 @@ TEST_F(ArcSplineChains, ChainCurvesHaveTheChainsShape) {
   EXPECT_EQ(t3->curve_tag, 0u);
 }
 
+TEST_F(ArcSplineChains, SingleArcBCurvesFollowTheirArc) {
+  // A circle of radius 2 about c in a tilted plane; the arc from angle 0 to
+  // the central angle, its apex where the end tangents meet (beyond the
+  // centre's far side for arcs above 180 degrees).
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 50);
+  const double c[3] = {1, 2, 3}, r = 2;
+  const double* e1 = m.m;
+  const double* e2 = m.m + 4;
+  auto on = [&](double phi, double radius, double* p) {
+    for (int i = 0; i < 3; ++i) p[i] = c[i] + radius * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+  };
+  for (const double central : {60.0, 135.0, 270.0, 350.0}) {
+    SCOPED_TRACE(central);
+    const double h = 0.5 * central * kPi / 180;
+    double s[3], e[3], apex[3], mid[3];
+    on(0, r, s);
+    on(2 * h, r, e);
+    on(h, r / std::cos(h), apex);
+    on(h, r, mid);
+    for (const int reverse : {0, 1}) {
+      BCURVE_DATA* curve = nullptr;
+      ARC_SPLINE_cre_bcurve_of_arc_seg_3d(s, apex, e, central, reverse, 0.0254, &curve);
+      ASSERT_NE(curve, nullptr);
+      const double t0 = curve->knots[curve->order - 1], t1 = curve->knots[curve->num_poles];
+      double first[12], last[12];
+      BCEV_evaluate(curve, 0, t0, first);
+      BCEV_evaluate(curve, 0, t1, last);
+      expect_vec(first, reverse ? e : s, 1e-9);
+      expect_vec(last, reverse ? s : e, 1e-9);
+      double nearest_mid = 1e19;
+      for (int i = 0; i <= 400; ++i) {
+        double p[12];
+        ASSERT_EQ(BCEV_evaluate(curve, 0, t0 + (t1 - t0) * i / 400.0, p), 0);
+        const double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), r, 1e-9) << "point " << i;
+        EXPECT_NEAR(fixtures::dot(d, m.m + 8), 0, 1e-9) << "point " << i;
+        nearest_mid = std::min(nearest_mid, std::hypot(p[0] - mid[0], p[1] - mid[1], p[2] - mid[2]));
+      }
+      EXPECT_LT(nearest_mid, 2 * r * kPi / 400);  // the arc itself, not its complement
+      ev0952(curve);
+    }
+  }
+  // A chord shorter than the tolerance gives no curve.
+  BCURVE_DATA* none = nullptr;
+  const double p[3] = {0, 0, 0}, q[3] = {0.01, 0, 0}, a[3] = {0.005, 0.001, 0};
+  ARC_SPLINE_cre_bcurve_of_arc_seg_3d(p, a, q, 10, 0, 0.0254, &none);
+  EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(ArcSplineChains, CurveTagsOfChainsAndSegments) {
   const double o[3] = {0, 0, 0};
   const MTX4_s m = tilted_section(o, 10);
