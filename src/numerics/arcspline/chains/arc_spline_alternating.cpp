@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,32 +65,50 @@ bool alt_is_alternating(const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
 // is the section y in 2D, the absolute z for a 3D chain).
 using AltLookup = std::function<int(int i, int mode, int* status)>;
 
-// "The kth call to ARC_SPLINE_insert_in_seg_chain_2d failed." or its 3D name.
-std::string alt_insert_message(const char* nth, bool three_d) {
-  return std::string("The ") + nth + " call to ARC_SPLINE_insert_in_seg_chain_" + (three_d ? "3d" : "2d") +
-         " failed.";
+// "The kth call to ARC_SPLINE_insert_in_seg_chain_2d failed." (k = 1 to 7)
+// or its 3D name.
+const char* alt_insert_message(int k, bool three_d) {
+  static const char* const k2d[7] = {
+      "The 1st call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 2nd call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 3rd call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 4th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 5th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 6th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 7th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+  };
+  static const char* const k3d[7] = {
+      "The 1st call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 2nd call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 3rd call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 4th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 5th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 6th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 7th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+  };
+  return (three_d ? k3d : k2d)[k - 1];
 }
 
 // Builds the alternating copy of chain; the chain itself is not changed.
 ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPLINE_seg_chain_2d_s* chain, int n,
                                      const AltLookup& old_lookup, bool three_d) {
-  auto msg = [three_d](const char* nth) { return alt_insert_message(nth, three_d); };
+  auto msg = [three_d](int k) { return alt_insert_message(k, three_d); };
   Chain2d made;
   ARC_SPLINE_allo_seg_chain_2d(std::max(min_count + 2, 2 * n + 1), made.out());
   SegData first;
   if (!read_seg_data(1, chain, &first)) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
   int next = 1;
   if (first.type == 0) {
-    alt_append(made.get(), alt_straight(first.start, first.end, first.start_tangent), msg("1st").c_str());
+    alt_append(made.get(), alt_straight(first.start, first.end, first.start_tangent), msg(1));
     next = 2;
   } else {
-    alt_append(made.get(), alt_straight(first.start, first.start, first.start_tangent), msg("1st").c_str());
+    alt_append(made.get(), alt_straight(first.start, first.start, first.start_tangent), msg(1));
   }
   int x = 1;
   if (n == 1 && first.type == 0) {
     int st = 0;
     const int o = old_lookup(1, 10, &st);
-    alt_append(made.get(), alt_arc(first.end, first.end_tangent, 0.0, radius, o == 0 ? 1 : o), msg("6th").c_str());
+    alt_append(made.get(), alt_arc(first.end, first.end_tangent, 0.0, radius, o == 0 ? 1 : o), msg(6));
     ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, made.get());
     return made.release();
   }
@@ -107,15 +124,15 @@ ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPL
     };
     if (x % 2 == 0) {
       if (!arc) {
-        alt_append(made.get(), alt_straight(d.start, d.end, d.start_tangent), msg("2nd").c_str());
+        alt_append(made.get(), alt_straight(d.start, d.end, d.start_tangent), msg(2));
         x += 1;
       } else {
-        alt_append(made.get(), alt_straight(d.start, d.start, d.start_tangent), msg("3rd").c_str());
-        alt_append(made.get(), remade_arc(), msg("4th").c_str());
+        alt_append(made.get(), alt_straight(d.start, d.start, d.start_tangent), msg(3));
+        alt_append(made.get(), remade_arc(), msg(4));
         x += 2;
       }
     } else if (arc) {
-      alt_append(made.get(), remade_arc(), msg("5th").c_str());
+      alt_append(made.get(), remade_arc(), msg(5));
       x += 1;
     } else {
       ARC_SPLINE_seg_chain_2d_s* m = made.get();
@@ -123,8 +140,8 @@ ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPL
         if (mode == -1) return ARC_SPLINE_ask_orientation_near_seg_2d(m, x, -1, st);
         return old_lookup(j, mode, st);
       });
-      alt_append(m, alt_arc(d.start, d.start_tangent, 0.0, radius, o == 0 ? 1 : o), msg("6th").c_str());
-      alt_append(m, alt_straight(d.start, d.end, d.start_tangent), msg("7th").c_str());
+      alt_append(m, alt_arc(d.start, d.start_tangent, 0.0, radius, o == 0 ? 1 : o), msg(6));
+      alt_append(m, alt_straight(d.start, d.end, d.start_tangent), msg(7));
       x += 2;
     }
   }
