@@ -111,6 +111,7 @@ extern "C" {
 void ARC_SPLINE_simplify_seg_pairs_2d(const double* settings, ARC_SPLINE_seg_chain_2d_s** chain, int* changed,
                                       int* segments, int* arcs) {
   *segments = *arcs = 0;
+  ARCSPL_REQUIRE(kApprox, settings, "The simplification settings are missing.");
   if (!chain || !*chain) SIMP_INTERNAL("No segments were input.");
   Chain2d input(*chain);
   *chain = nullptr;
@@ -133,6 +134,7 @@ void ARC_SPLINE_simplify_seg_chain_2d(const double* settings, ARC_SPLINE_seg_cha
 void ARC_SPLINE_simplify_seg_pairs_in_place_2d(const double* settings, ARC_SPLINE_seg_chain_2d_s* chain,
                                                int* changed, int* segments, int* arcs) {
   *segments = *arcs = 0;
+  ARCSPL_REQUIRE(kApprox, settings, "The simplification settings are missing.");
   int type = 0;
   const int n = chain ? ARC_SPLINE_ask_last_seg_index_2d(chain, &type) : 0;
   if (n == 0) SIMP_INTERNAL("No segments were input.");
@@ -148,6 +150,7 @@ void ARC_SPLINE_ask_run_of_similar_segs_2d(const ARC_SPLINE_seg_chain_2d_s* chai
   *last = first;
   *count = 1;
   if (!chain) return;
+  ARCSPL_REQUIRE(kApprox, settings, "The run settings are missing.");
   const double cap = settings[2] > 0.0 ? 1.0 / settings[2] : ARC_SPLINE_STRAIGHT_RADIUS;
   auto radius = [&](int i, int* type) {
     int st = 0;
@@ -181,6 +184,7 @@ void ARC_SPLINE_ask_run_of_similar_segs_2d(const ARC_SPLINE_seg_chain_2d_s* chai
 
 void ARC_SPLINE_merge_runs_of_similar_arcs_2d(const double* settings, ARC_SPLINE_seg_chain_2d_s* chain) {
   if (!chain) return;
+  ARCSPL_REQUIRE(kApprox, settings, "The run settings are missing.");
   double mono_tols[8] = {settings[0], settings[1], 0, settings[3], settings[4], 0, 3 * settings[0], 0.01};
   const double rmin = settings[3];
   int type = 0;
@@ -236,6 +240,7 @@ void ARC_SPLINE_merge_runs_of_similar_arcs_2d(const double* settings, ARC_SPLINE
 
 void ARC_SPLINE_merge_runs_of_similar_arcs_3d(const double* settings, ARC_SPLINE_seg_chain_3d_s* chain) {
   if (!chain) SIMP_INTERNAL("The input seg_chain_3d is null.");
+  ARCSPL_REQUIRE(kApprox, settings, "The run settings are missing.");
   ARC_SPLINE_merge_runs_of_similar_arcs_2d(settings, chain->seg_chain_2d);
   ARC_SPLINE_cre_tag_under_seg_chain_3d(settings[0], chain);
 }

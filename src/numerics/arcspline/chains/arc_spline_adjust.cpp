@@ -80,6 +80,7 @@ void ARC_SPLINE_find_straight_to_adjust_2d(const ARC_SPLINE_seg_chain_2d_s* chai
 
 void ARC_SPLINE_adjust_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const double* settings, int* flag) {
   ARCSPL_REQUIRE(kDataOps, chain, "seg_chain_2d");
+  ARCSPL_REQUIRE(kDataOps, settings && flag, "The adjustment parameters are missing.");
   const int mode = *flag;
   bool changed = false;
   for (int k = 0; k < chain->slot_count; ++k) {
@@ -101,6 +102,7 @@ void ARC_SPLINE_adjust_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const doub
 
 void ARC_SPLINE_adjust_straights_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const double* settings,
                                                  int* flag) {
+  ARCSPL_REQUIRE(kDataOps, settings && flag, "The adjustment parameters are missing.");
   const int mode = *flag;
   *flag = 1;
   if (!chain || !(settings[4] > 0.0)) return;
@@ -163,6 +165,7 @@ bool ARC_SPLINE_count_short_segs_2d(const ARC_SPLINE_seg_chain_2d_s* chain, doub
 
 void ARC_SPLINE_adjust_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s* chain, const double* settings, int* flag) {
   ARCSPL_REQUIRE(kDataOps, chain && chain->seg_chain_2d, "seg_chain_3d");
+  ARCSPL_REQUIRE(kDataOps, settings && flag, "The adjustment parameters are missing.");
   ARC_SPLINE_adjust_seg_chain_2d(chain->seg_chain_2d, settings, flag);
   if (*flag < 1) return;
   int count = 0, slot = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "arcspline/arc_spline_internal.h"
@@ -60,27 +61,54 @@ bool alt_is_alternating(const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
   return n < 2 || (chain->segs[n - 1] && chain->segs[n - 1]->type == 0);
 }
 
+// Orientation lookup in the chain being made alternating (its chord fallback
+// is the section y in 2D, the absolute z for a 3D chain).
+using AltLookup = std::function<int(int i, int mode, int* status)>;
+
+// "The kth call to ARC_SPLINE_insert_in_seg_chain_2d failed." (k = 1 to 7)
+// or its 3D name.
+const char* alt_insert_message(int k, bool three_d) {
+  static const char* const k2d[7] = {
+      "The 1st call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 2nd call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 3rd call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 4th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 5th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 6th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+      "The 7th call to ARC_SPLINE_insert_in_seg_chain_2d failed.",
+  };
+  static const char* const k3d[7] = {
+      "The 1st call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 2nd call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 3rd call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 4th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 5th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 6th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+      "The 7th call to ARC_SPLINE_insert_in_seg_chain_3d failed.",
+  };
+  return (three_d ? k3d : k2d)[k - 1];
+}
+
 // Builds the alternating copy of chain; the chain itself is not changed.
-ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPLINE_seg_chain_2d_s* chain, int n) {
+ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPLINE_seg_chain_2d_s* chain, int n,
+                                     const AltLookup& old_lookup, bool three_d) {
+  auto msg = [three_d](int k) { return alt_insert_message(k, three_d); };
   Chain2d made;
   ARC_SPLINE_allo_seg_chain_2d(std::max(min_count + 2, 2 * n + 1), made.out());
   SegData first;
   if (!read_seg_data(1, chain, &first)) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
   int next = 1;
   if (first.type == 0) {
-    alt_append(made.get(), alt_straight(first.start, first.end, first.start_tangent),
-               "The 1st call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+    alt_append(made.get(), alt_straight(first.start, first.end, first.start_tangent), msg(1));
     next = 2;
   } else {
-    alt_append(made.get(), alt_straight(first.start, first.start, first.start_tangent),
-               "The 1st call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+    alt_append(made.get(), alt_straight(first.start, first.start, first.start_tangent), msg(1));
   }
   int x = 1;
   if (n == 1 && first.type == 0) {
     int st = 0;
-    const int o = ARC_SPLINE_ask_orientation_near_seg_2d(chain, 1, 10, &st);
-    alt_append(made.get(), alt_arc(first.end, first.end_tangent, 0.0, radius, o == 0 ? 1 : o),
-               "The 6th call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+    const int o = old_lookup(1, 10, &st);
+    alt_append(made.get(), alt_arc(first.end, first.end_tangent, 0.0, radius, o == 0 ? 1 : o), msg(6));
     ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, made.get());
     return made.release();
   }
@@ -96,33 +124,39 @@ ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPL
     };
     if (x % 2 == 0) {
       if (!arc) {
-        alt_append(made.get(), alt_straight(d.start, d.end, d.start_tangent),
-                   "The 2nd call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+        alt_append(made.get(), alt_straight(d.start, d.end, d.start_tangent), msg(2));
         x += 1;
       } else {
-        alt_append(made.get(), alt_straight(d.start, d.start, d.start_tangent),
-                   "The 3rd call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
-        alt_append(made.get(), remade_arc(), "The 4th call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+        alt_append(made.get(), alt_straight(d.start, d.start, d.start_tangent), msg(3));
+        alt_append(made.get(), remade_arc(), msg(4));
         x += 2;
       }
     } else if (arc) {
-      alt_append(made.get(), remade_arc(), "The 5th call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+      alt_append(made.get(), remade_arc(), msg(5));
       x += 1;
     } else {
       ARC_SPLINE_seg_chain_2d_s* m = made.get();
       const int o = alt_degenerate_orientation([&](int mode, int* st) {
         if (mode == -1) return ARC_SPLINE_ask_orientation_near_seg_2d(m, x, -1, st);
-        return ARC_SPLINE_ask_orientation_near_seg_2d(chain, j, mode, st);
+        return old_lookup(j, mode, st);
       });
-      alt_append(m, alt_arc(d.start, d.start_tangent, 0.0, radius, o == 0 ? 1 : o),
-                 "The 6th call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
-      alt_append(m, alt_straight(d.start, d.end, d.start_tangent),
-                 "The 7th call to ARC_SPLINE_insert_in_seg_chain_2d failed.");
+      alt_append(m, alt_arc(d.start, d.start_tangent, 0.0, radius, o == 0 ? 1 : o), msg(6));
+      alt_append(m, alt_straight(d.start, d.end, d.start_tangent), msg(7));
       x += 2;
     }
   }
   if (x % 2 == 0) ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, made.get());
   return made.release();
+}
+
+// The alternating form of chain, or null when it is in that form already
+// (or empty); the chain itself is not changed.
+ARC_SPLINE_seg_chain_2d_s* alt_make(double radius, int min_count, const ARC_SPLINE_seg_chain_2d_s* chain,
+                                    const AltLookup& old_lookup, bool three_d) {
+  int type = 0;
+  const int n = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);
+  if (n == 0 || (alt_is_alternating(chain, n) && !(n == 1 && type == 0))) return nullptr;
+  return alt_build(radius, min_count, chain, n, old_lookup, three_d);
 }
 
 }  // namespace
@@ -231,25 +265,32 @@ void ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(double radius, int min_cou
                                                       ARC_SPLINE_seg_chain_2d_s** chain) {
   (void)unused;
   ARCSPL_REQUIRE(kDataOps, chain && *chain, "The input 2d section pointer is null.");
-  int type = 0;
-  const int n = ARC_SPLINE_ask_last_seg_index_2d(*chain, &type);
-  if (n == 0 || (alt_is_alternating(*chain, n) && !(n == 1 && type == 0))) return;
+  const ARC_SPLINE_seg_chain_2d_s* old = *chain;
   // The caller's chain stays whole until the new one is complete.
-  ARC_SPLINE_seg_chain_2d_s* made = alt_build(radius, min_count, *chain, n);
+  ARC_SPLINE_seg_chain_2d_s* made = alt_make(
+      radius, min_count, old,
+      [old](int i, int mode, int* st) { return ARC_SPLINE_ask_orientation_near_seg_2d(old, i, mode, st); }, false);
+  if (!made) return;
   ARC_SPLINE_free_seg_chain_2d(chain);
   *chain = made;
 }
 
 void ARC_SPLINE_make_segs_alternating(double radius, int min_count, const double* unused,
                                       ARC_SPLINE_seg_chain_3d_s** chain) {
-  ARCSPL_REQUIRE(kDataOps, chain && *chain && (*chain)->seg_chain_2d, "The input 3d section pointer is null.");
-  Chain2d work;
-  ARC_SPLINE_copy_seg_chain_2d((*chain)->seg_chain_2d, 0, work.out());
-  ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(radius, min_count, unused, work.out());
+  (void)unused;
+  ARCSPL_REQUIRE(kDataOps, chain && *chain && (*chain)->seg_chain_2d && (*chain)->sec_to_abs_mtx,
+                 "The input 3d section pointer is null.");
+  ARC_SPLINE_seg_chain_3d_s* old = *chain;
+  // The chord fallback of the lookups compares absolute z here; the caller's
+  // chain stays whole until the new one is complete.
+  Chain2d work(alt_make(
+      radius, min_count, old->seg_chain_2d,
+      [old](int i, int mode, int* st) { return ARC_SPLINE_ask_orientation_near_seg_3d(old, i, mode, st); }, true));
   Chain3d made;
   ARC_SPLINE_allo_seg_chain_3d(made.out());
-  *made->sec_to_abs_mtx = *(*chain)->sec_to_abs_mtx;
-  made->seg_chain_2d = work.release();
+  *made->sec_to_abs_mtx = *old->sec_to_abs_mtx;
+  // A chain in the form already moves over as it is.
+  made->seg_chain_2d = work.get() ? work.release() : std::exchange(old->seg_chain_2d, nullptr);
   ARC_SPLINE_free_seg_chain_3d(chain);
   *chain = made.release();
 }

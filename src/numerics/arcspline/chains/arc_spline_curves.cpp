@@ -92,6 +92,66 @@ BCURVE_DATA* curves_arc_bcurve(const ARC_SPLINE_1_seg_2d_s* seg, const MTX4_s* m
   return joined;
 }
 
+// The arc from start to end whose tangent lines meet at apex, turning by
+// central degrees, as pieces of at most 90 degrees joined: a single quadratic
+// of weight cos(central / 2) would be the complementary arc above 180
+// degrees. Null when the centre cannot be placed (the apex on the chord).
+BCURVE_DATA* curves_arc_pieces_3d(const double* start, const double* apex, const double* end, double central,
+                                  double tol) {
+  double mid[3], away[3], chord[3];
+  for (int i = 0; i < 3; ++i) {
+    mid[i] = 0.5 * (start[i] + end[i]);
+    away[i] = mid[i] - apex[i];
+    chord[i] = end[i] - start[i];
+  }
+  // The centre lies beyond the chord as seen from the apex, for minor and
+  // major arcs alike.
+  const double half = 0.5 * central * optcrv::kDegree;
+  const double c = optcrv::norm(chord);
+  if (!optcrv::unit(away, away) || !(std::sin(half) > 1e-12)) return nullptr;
+  const double r = 0.5 * c / std::sin(half);
+  double centre[3], e1[3], e2[3];
+  for (int i = 0; i < 3; ++i) centre[i] = mid[i] + away[i] * r * std::fabs(std::cos(half));
+  for (int i = 0; i < 3; ++i) e1[i] = start[i] - centre[i];
+  if (!optcrv::unit(e1, e1)) return nullptr;
+  // The sense of travel at the start: towards the apex on a minor arc, away
+  // from it on a major one.
+  const double sense = central > 180.0 ? -1.0 : 1.0;
+  for (int i = 0; i < 3; ++i) e2[i] = sense * (apex[i] - start[i]);
+  const double d = dot(e2, e1);
+  for (int i = 0; i < 3; ++i) e2[i] -= d * e1[i];
+  if (!optcrv::unit(e2, e2)) return nullptr;
+  const int n = std::max(1, static_cast<int>(std::ceil(central / 90.0 - 1e-9)));
+  const double step = central / n * optcrv::kDegree;
+  const double w = std::cos(0.5 * step);
+  auto at = [&](double phi, double radius, double* p) {
+    for (int i = 0; i < 3; ++i) p[i] = centre[i] + radius * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+  };
+  std::vector<BCURVE_DATA*> pieces;
+  auto free_pieces = [&] {
+    for (BCURVE_DATA* p : pieces) ev0952(p);
+  };
+  for (int k = 0; k < n; ++k) {
+    double a[3], b[3], e[3];
+    if (k == 0) copy3(start, a);
+    else at(step * k, r, a);
+    at(step * (k + 0.5), r / w, b);
+    if (k == n - 1) copy3(end, e);
+    else at(step * (k + 1), r, e);
+    BCURVE_DATA* piece = curves_quadratic(a, b, w, e);
+    if (!piece) {
+      free_pieces();
+      ARCSPL_RAISE(kDataOps, "The called function BCEV_from_nurb failed.");
+    }
+    pieces.push_back(piece);
+  }
+  if (pieces.size() == 1) return pieces[0];
+  BCURVE_DATA* joined = bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 1, 0, tol);
+  free_pieces();
+  if (!joined) ARCSPL_RAISE(kDataOps, "The called function bc_jnt_bcs failed.");
+  return joined;
+}
+
 void curves_map_point(const MTX4_s* m, const double* p3, double* p2) {
   ARC_SPLINE_transform_pt_vec_3d_to_2d(p3, nullptr, m->m, p2, nullptr);
 }
@@ -122,9 +182,13 @@ void OPTCRV_cre_bcurve_of_strt_seg(Vorn::Math::Point3 start, Vorn::Math::Point3 
 void ARC_SPLINE_cre_bcurve_of_arc_seg_3d(const double start[3], const double apex[3], const double end[3],
                                          double central_angle, int reverse, double tol, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
+  ARCSPL_REQUIRE(kDataOps, start && apex && end, "The arc geometry is missing.");
   if (optcrv::dist(start, end) < tol) return;
-  const double w = std::fabs(std::cos(central_angle * optcrv::kPi / 360.0));
-  *bcurve = curves_quadratic(start, apex, w, end);
+  if (central_angle > 90.0) *bcurve = curves_arc_pieces_3d(start, apex, end, central_angle, tol);
+  if (!*bcurve) {
+    const double w = std::fabs(std::cos(central_angle * optcrv::kPi / 360.0));
+    *bcurve = curves_quadratic(start, apex, w, end);
+  }
   if (*bcurve && reverse) bc_rev_dir(*bcurve);
 }
 
@@ -266,6 +330,7 @@ void ARC_SPLINE_cre_bcurve_of_seg_chain_3d(const ARC_SPLINE_seg_chain_3d_s* chai
                                            BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
   ARCSPL_REQUIRE(kDataOps, chain && chain->seg_chain_2d && chain->sec_to_abs_mtx, "The section geometry is missing.");
+  ARCSPL_REQUIRE(kDataOps, tols, "The tolerances are missing.");
   const int n = chain->seg_chain_2d->slot_count;
   if (n < 1) return;
   std::vector<BCURVE_DATA*> pieces;

@@ -156,6 +156,7 @@ void ARC_SPLINE_insert_in_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s* chain, ARC_SPL
 void ARC_SPLINE_append_array_of_segs(int n, ARC_SPLINE_1_seg_2d_s** segs, ARC_SPLINE_seg_chain_2d_s** chain,
                                      int* status) {
   *status = 0;
+  ARCSPL_REQUIRE(kDataOps, chain && (segs || n <= 0), "The segments geometry is missing.");
   auto fail = [&](int code) {
     for (int k = 0; k < n; ++k) ARC_SPLINE_free_1_seg_2d(&segs[k]);
     ARC_SPLINE_free_seg_chain_2d(chain);
@@ -222,6 +223,7 @@ void ARC_SPLINE_2d_to_3d_seg_chain(const double to_absolute[16], ARC_SPLINE_seg_
                                    const double tols[2], int create_curve, ARC_SPLINE_seg_chain_3d_s** chain_3d) {
   *chain_3d = nullptr;
   ARCSPL_REQUIRE(kDataOps, to_absolute && chain_2d, "The section geometry is missing.");
+  ARCSPL_REQUIRE(kDataOps, tols || create_curve != 1, "The tolerances are missing.");
   Chain3d made;
   ARC_SPLINE_allo_seg_chain_3d(made.out());
   std::copy(to_absolute, to_absolute + 16, made->sec_to_abs_mtx->m);
@@ -333,6 +335,7 @@ void ARC_SPLINE_merge_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s** a, ARC_SPLINE_seg
   *merged = nullptr;
   *status = 0;
   ARCSPL_REQUIRE(kDataOps, a && *a && b && *b, "One of the segment chains was not input.");
+  ARCSPL_REQUIRE(kDataOps, (*a)->sec_to_abs_mtx && (*b)->sec_to_abs_mtx, "The section geometry is missing.");
   // Both chains must live in one section: their 2D coordinates add up only then.
   if (!MTX4_is_equal((*a)->sec_to_abs_mtx->m, (*b)->sec_to_abs_mtx->m, 1e-10)) {
     *status = 2;

@@ -162,6 +162,7 @@ ARC_SPLINE_1_seg_2d_s* ARC_SPLINE_ask_ith_seg_ptr_2d(int i, const ARC_SPLINE_seg
 }
 
 double ARC_SPLINE_ask_ith_global_parm_2d(int i, const ARC_SPLINE_seg_chain_2d_s* chain, int* status) {
+  ARCSPL_REQUIRE(kDataOps, chain, "There is no section 2d geometry being input.");
   if (i <= 0) return 0.0;
   if (i > chain->slot_count) {
     if (status) *status = 1;
@@ -192,6 +193,7 @@ int ARC_SPLINE_ask_last_seg_index_3d(const ARC_SPLINE_seg_chain_3d_s* chain, int
 }
 
 void ARC_SPLINE_ask_ith_seg_angles_2d(int i, const ARC_SPLINE_seg_chain_2d_s* chain, double angles[2], int* status) {
+  ARCSPL_REQUIRE(kDataOps, chain, "There is no section 2d geometry being input.");
   int code = 0;
   const ARC_SPLINE_1_seg_2d_s* seg = records_slot(i, chain, &code);
   *status = code;
@@ -211,6 +213,7 @@ void ARC_SPLINE_ask_ith_seg_angles_3d(int i, const ARC_SPLINE_seg_chain_3d_s* ch
 
 double ARC_SPLINE_ask_ith_seg_radius_2d(int i, const ARC_SPLINE_seg_chain_2d_s* chain, int* type, int* status) {
   if (type) *type = -1;
+  ARCSPL_REQUIRE(kDataOps, chain, "There is no section 2d geometry being input.");
   int code = 0;
   const ARC_SPLINE_1_seg_2d_s* seg = records_slot(i, chain, &code);
   *status = code;
@@ -334,6 +337,7 @@ void ARC_SPLINE_cre_local_csys(Vorn::Math::Point3 origin, Vorn::Math::Vector3 y_
 
 void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double vector[3], const double to_section[16],
                                           double point2d[2], double vector2d[2]) {
+  ARCSPL_REQUIRE(kDataOps, to_section, "The section matrix is missing.");
   const Vorn::Math::RowMotion m = Vorn::Math::RowMotion::of(to_section);
   if (point && point2d) {
     double p[3];
@@ -352,6 +356,7 @@ void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double ve
 
 void ARC_SPLINE_transform_pt_vec_2d_to_3d(const double point2d[2], const double vector2d[2],
                                           const double to_absolute[16], double point[3], double vector[3]) {
+  ARCSPL_REQUIRE(kDataOps, to_absolute, "The section matrix is missing.");
   const Vorn::Math::RowMotion m = Vorn::Math::RowMotion::of(to_absolute);
   if (point2d && point) {
     const double p[3] = {point2d[0], point2d[1], 0.0};

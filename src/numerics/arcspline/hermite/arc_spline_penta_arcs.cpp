@@ -163,6 +163,7 @@ void ARC_SPLINE_fit_penta_arc_from_1234_2d(const double p0[2], const double t0[2
   *created = 0;
   *status = 0;
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   if (l3 <= -1e-10) ARCSPL_RAISE(kHermite, "The straight segment length is not input as expected.");
   ARC_SPLINE_1_seg_2d_s* segs[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
   const int failed = OPTCRV_CATCH({
@@ -228,6 +229,7 @@ void ARC_SPLINE_fit_penta_arc_from_1234_3d(Vorn::Math::Point3 p0, Vorn::Math::Ve
                                            double r2, double a3, double l3, double r4, int* created,
                                            ARC_SPLINE_seg_chain_3d_s** chain, int* status) {
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   MTX4_s to_abs, to_sec;
   ARC_SPLINE_cre_local_csys(origin, y_dir, normal, &to_abs, &to_sec);
   double a[2], ta[2], b[2];
@@ -249,6 +251,7 @@ void ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(const double p0[2], const doubl
   *feasibility = 1;
   *failure = 0;
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   if (wall < -180.0 - 1e-10) ARCSPL_RAISE(kHermite, "Invalid input: The inclination wall angle is not input.");
   if (l1 < -1e-10 && l5 < -1e-10) ARCSPL_RAISE(kHermite, "Invalid input:Both input lengths l1 and l5 are negative.");
   const double tol = tols[0], default_radius = tols[2];
@@ -324,6 +327,7 @@ void ARC_SPLINE_fit_mono_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, 
                                               const double* tols, double radius, int* result, int* status) {
   *result = 1;
   *status = 0;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   if (!chain) {
     *status = 1;
     ARCSPL_RAISE(kHermite, "Input seg_chain_2d is null.");
@@ -384,6 +388,7 @@ void ARC_SPLINE_fit_mono_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, 
 void ARC_SPLINE_fit_mono_arc_to_curve_part_3d(ARC_SPLINE_seg_chain_3d_s* chain, int first, int last,
                                               const double* tols, double radius, int* result, int* status) {
   ARCSPL_REQUIRE(kHermite, chain, "seg_chain_3d");
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   ARC_SPLINE_fit_mono_arc_to_curve_part_2d(chain->seg_chain_2d, first, last, tols, radius, result, status);
   if (*status == 0 && *result > 0) ARC_SPLINE_cre_tag_under_seg_chain_3d(tols[0], chain);
 }

@@ -111,11 +111,10 @@ void pfit_defaults(const double p0[2], const double p5[2], const double* tols, d
   }
 }
 
-// The local section of origin, x direction and normal.
+// The local section of origin, x direction and normal: its x axis is the
+// x direction made perpendicular to the normal.
 void pfit_section(const Point3& origin, const Vector3& x_dir, const Vector3& normal, MTX4_s* to_abs, MTX4_s* to_sec) {
-  double y[3];
-  optcrv::cross(&normal.x, &x_dir.x, y);
-  ARC_SPLINE_cre_local_csys(origin, Vector3{y[0], y[1], y[2]}, normal, to_abs, to_sec);
+  local_csys_from_x(&origin.x, &x_dir.x, &normal.x, to_abs, to_sec);
 }
 
 // The tri-arc with prescribed data between q0 and q5 (tolerances {t0,
@@ -172,6 +171,7 @@ void pfit_in_section(const Point3& p0, const Vector3& t0, const Point3& p5, cons
                      const Vector3& normal, const Point3& origin, const double* tols, int* created, int* failure,
                      ARC_SPLINE_seg_chain_3d_s** out, Fit&& fit) {
   *out = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   MTX4_s to_abs, to_sec;
   pfit_section(origin, x_dir, normal, &to_abs, &to_sec);
   double a[2], ta[2], b[2], tb[2];
@@ -198,6 +198,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], cons
   *created = 0;
   *failure = 0;
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   Chain2d result;
   const int caught = OPTCRV_CATCH({
     const int fallback = optimization_flag / 1000 % 10, radius_search = optimization_flag / 100 % 10,
@@ -290,6 +291,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(const double p0[2], cons
   *created = 0;
   *failure = 0;
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   Chain2d result;
   const int caught = OPTCRV_CATCH({
     if (!pfit_length_given(l3)) ARCSPL_RAISE(kHermite, "The straight segment length is not input as expected.");
@@ -377,6 +379,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(const double p0[2], const doubl
   *created = 1;
   *failure = 0;
   *chain = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   pfit_defaults(p0, p5, tols, &r2, r4, &angle, l3);
   const bool fix1 = pfit_length_given(l1), fix5 = pfit_length_given(l5);
   PentaFit fit;
@@ -394,6 +397,7 @@ void ARC_SPLINE_fit_penta_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain,
   (void)unused;
   *created = 1;
   *failure = 0;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   if (!chain) {
     *failure = 1;
     ARCSPL_RAISE(kHermite, "Input seg_chain_2d is null.");
@@ -415,19 +419,22 @@ void ARC_SPLINE_fit_penta_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain,
       ARCSPL_RAISE(kHermite, "The 1st call to ARC_SPLINE_ask_ith_seg_radius_2d failed.");
     }
     r2 = r;
-    if (!pfit_angle_given(angle) && !pfit_length_given(l3)) {
-      if (ARC_SPLINE_ask_ith_seg_type_2d(first + 3, chain) != 0) {
-        *failure = 6;
-        ARCSPL_RAISE(kHermite, "seg_3 is not a straight, as expected.");
-      }
-      double angles[2];
-      ARC_SPLINE_ask_ith_seg_angles_2d(first + 3, chain, angles, &st);
-      if (st != 0) {
-        *failure = 7;
-        ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_ith_seg_angles_2d failed.");
-      }
-      angle = angles[0] > 180.0 ? angles[0] - 360.0 : angles[0];
+  }
+  // Without an angle or a middle length the wall is the straight after the
+  // first arc.
+  if (!pfit_angle_given(angle) && !pfit_length_given(l3)) {
+    if (ARC_SPLINE_ask_ith_seg_type_2d(first + 3, chain) != 0) {
+      *failure = 6;
+      ARCSPL_RAISE(kHermite, "seg_3 is not a straight, as expected.");
     }
+    double angles[2];
+    int st = 0;
+    ARC_SPLINE_ask_ith_seg_angles_2d(first + 3, chain, angles, &st);
+    if (st != 0) {
+      *failure = 7;
+      ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_ith_seg_angles_2d failed.");
+    }
+    angle = angles[0] > 180.0 ? angles[0] - 360.0 : angles[0];
   }
   const ARC_SPLINE_1_seg_2d_s* a = chain->segs[first];
   const ARC_SPLINE_1_seg_2d_s* b = chain->segs[last];
@@ -466,6 +473,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_3d(Point3 p0, Vector3 t0, double l
                                                  double r2, double angle, double l3, double r4, int* created,
                                                  ARC_SPLINE_seg_chain_3d_s** out, int* failure) {
   *out = nullptr;
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   MTX4_s to_abs, to_sec;
   pfit_section(origin, x_dir, normal, &to_abs, &to_sec);
   double a[2], ta[2], b[2], tb[2];
@@ -485,6 +493,7 @@ void ARC_SPLINE_fit_penta_arc_to_curve_part_3d(ARC_SPLINE_seg_chain_3d_s* chain,
                                                double l1, double l5, const double* tols, double r2, double angle,
                                                double l3, double r4, int* created, int* failure) {
   ARCSPL_REQUIRE(kHermite, chain, "seg_chain_3d");
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   ARC_SPLINE_fit_penta_arc_to_curve_part_2d(chain->seg_chain_2d, first, last, unused, l1, l5, tols, r2, angle, l3, r4,
                                             created, failure);
   if (*failure == 0 && *created > 0) ARC_SPLINE_cre_tag_under_seg_chain_3d(tols[0], chain);

@@ -257,6 +257,7 @@ void ARC_SPLINE__ask_init_values_for_convex_tri_arc(const double* parms, char wh
                                                    double* right_radius, double* angle, int* left_side,
                                                    int* right_side, int* unused, double* step, int* count,
                                                    int* status) {
+  ARCSPL_REQUIRE(kHermite, parms && left_range && right_range, "The radius ranges are missing.");
   *start_radius = *end_radius = *left_radius = *right_radius = -1.0;
   angles[0] = angles[1] = angles[2] = *angle = -360.0;
   *left_side = *right_side = *unused = -1;
@@ -281,6 +282,7 @@ void ARC_SPLINE__step_values_for_convex_tri_arc(const double* tols, double lower
                                                double angle_upper, int dir1, int dir2, int dir_angle,
                                                double radius_step, double angle_step, int n, double* value1,
                                                double* value2, double* angle, int* clamp) {
+  ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   const double t0 = tols[0], t1 = tols[1];
   const double R = n * radius_step, A = n * angle_step;
   *clamp = 0;

@@ -29,6 +29,8 @@ bool raises(Call&& call) {
   return false;
 }
 
+double approx_end_gap(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
 }  // namespace
 
 TEST_F(ArcSplineApprox, PairwisePassMergesNeighboursOfOneShape) {
@@ -49,9 +51,17 @@ TEST_F(ArcSplineApprox, PairwisePassMergesNeighboursOfOneShape) {
     SCOPED_TRACE(k.name);
     ARC_SPLINE_seg_chain_2d_s* c = k.make();
     const double length = ARC_SPLINE_ask_arcl_of_seg_chain_2d(c);
+    double s0[2], e0[2], t[2], len;
+    int last;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c, s0, t, e0, t, &last, &len);
     int changed = 0, segments = 0, arcs = 0;
     ARC_SPLINE_simplify_seg_pairs_2d(settings, &c, &changed, &segments, &arcs);
     Chain2 owner(c);
+    // A merged pair runs from the first one's start to the second one's end.
+    double s1[2], e1[2];
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c, s1, t, e1, t, &last, &len);
+    EXPECT_NEAR(approx_end_gap(s0, s1), 0, 1e-9);
+    EXPECT_NEAR(approx_end_gap(e0, e1), 0, 1e-9);
     EXPECT_EQ(segments, k.segments);
     EXPECT_EQ(arcs, k.arcs);
     EXPECT_EQ(changed, k.changed);

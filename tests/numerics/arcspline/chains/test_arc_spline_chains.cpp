@@ -440,6 +440,56 @@ TEST_F(ArcSplineChains, ChainCurvesHaveTheChainsShape) {
   EXPECT_EQ(t3->curve_tag, 0u);
 }
 
+TEST_F(ArcSplineChains, SingleArcBCurvesFollowTheirArc) {
+  // A circle of radius 2 about c in a tilted plane; the arc from angle 0 to
+  // the central angle, its apex where the end tangents meet (beyond the
+  // centre's far side for arcs above 180 degrees).
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 50);
+  const double c[3] = {1, 2, 3}, r = 2;
+  const double* e1 = m.m;
+  const double* e2 = m.m + 4;
+  auto on = [&](double phi, double radius, double* p) {
+    for (int i = 0; i < 3; ++i) p[i] = c[i] + radius * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+  };
+  for (const double central : {60.0, 135.0, 270.0, 350.0}) {
+    SCOPED_TRACE(central);
+    const double h = 0.5 * central * kPi / 180;
+    double s[3], e[3], apex[3], mid[3];
+    on(0, r, s);
+    on(2 * h, r, e);
+    on(h, r / std::cos(h), apex);
+    on(h, r, mid);
+    for (const int reverse : {0, 1}) {
+      BCURVE_DATA* curve = nullptr;
+      ARC_SPLINE_cre_bcurve_of_arc_seg_3d(s, apex, e, central, reverse, 0.0254, &curve);
+      ASSERT_NE(curve, nullptr);
+      const double t0 = curve->knots[curve->order - 1], t1 = curve->knots[curve->num_poles];
+      double first[12], last[12];
+      BCEV_evaluate(curve, 0, t0, first);
+      BCEV_evaluate(curve, 0, t1, last);
+      expect_vec(first, reverse ? e : s, 1e-9);
+      expect_vec(last, reverse ? s : e, 1e-9);
+      double nearest_mid = 1e19;
+      for (int i = 0; i <= 400; ++i) {
+        double p[12];
+        ASSERT_EQ(BCEV_evaluate(curve, 0, t0 + (t1 - t0) * i / 400.0, p), 0);
+        const double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), r, 1e-9) << "point " << i;
+        EXPECT_NEAR(fixtures::dot(d, m.m + 8), 0, 1e-9) << "point " << i;
+        nearest_mid = std::min(nearest_mid, std::hypot(p[0] - mid[0], p[1] - mid[1], p[2] - mid[2]));
+      }
+      EXPECT_LT(nearest_mid, 2 * r * kPi / 400);  // the arc itself, not its complement
+      ev0952(curve);
+    }
+  }
+  // A chord shorter than the tolerance gives no curve.
+  BCURVE_DATA* none = nullptr;
+  const double p[3] = {0, 0, 0}, q[3] = {0.01, 0, 0}, a[3] = {0.005, 0.001, 0};
+  ARC_SPLINE_cre_bcurve_of_arc_seg_3d(p, a, q, 10, 0, 0.0254, &none);
+  EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(ArcSplineChains, CurveTagsOfChainsAndSegments) {
   const double o[3] = {0, 0, 0};
   const MTX4_s m = tilted_section(o, 10);
@@ -588,6 +638,87 @@ TEST_F(ArcSplineChains, AlternatingForm) {
       EXPECT_EQ(c->segs[3]->orientation, -1);  // opposite to the arc before
     }
   }
+}
+
+TEST_F(ArcSplineChains, AlternatingFormOfA3dChain) {
+  // Straights only: the zero-sweep arcs turn as the 3D lookup's chord says,
+  // by absolute z; a chain in a horizontal section gets -1 although its
+  // section y rises.
+  const double o[3] = {0, 0, 0};
+  const MTX4_s flat = tilted_section(o, 0);
+  const double tols[2] = {0.0254, 0.0254};
+  struct Case {
+    const char* name;
+    std::function<ARC_SPLINE_seg_chain_2d_s*()> make;
+    int arc_slot;
+  } cases[] = {
+      {"one rising straight", [] { return chain_of({straight(0, 0, 3, 4)}); }, 1},
+      {"two rising straights", [] { return chain_of({straight(0, 0, 4, 3), straight(4, 3, 8, 6)}); }, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ARC_SPLINE_seg_chain_2d_s* c2 = k.make();
+    int st = 0;
+    ASSERT_EQ(ARC_SPLINE_ask_orientation_near_seg_2d(c2, 1, 10, &st), 1);  // the section's own chord
+    ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+    ARC_SPLINE_2d_to_3d_seg_chain(flat.m, &c2, tols, 1, &c3);
+    ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &c3);
+    Chain3 owner(c3);
+    ASSERT_NE(c3, nullptr);
+    EXPECT_EQ(c3->curve_tag, 0u);
+    expect_valid_chain(c3->seg_chain_2d);
+    const ARC_SPLINE_1_seg_2d_s* a = c3->seg_chain_2d->segs[k.arc_slot];
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->type, 1);
+    EXPECT_EQ(a->orientation, -1);
+  }
+  // A chain in the form already keeps its records.
+  ARC_SPLINE_seg_chain_2d_s* hook = hook_chain();
+  const ARC_SPLINE_1_seg_2d_s* first = hook->segs[0];
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(flat.m, &hook, tols, 0, &c3);
+  ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &c3);
+  Chain3 owner(c3);
+  EXPECT_EQ(c3->seg_chain_2d->segs[0], first);
+}
+
+TEST_F(ArcSplineChains, AlternatingFormHandsTheChainBackOnFailure) {
+  // A segment of an unknown type cannot be read: the caller keeps its chain,
+  // its records and its curve.
+  auto bad = [] {
+    ARC_SPLINE_seg_chain_2d_s* c = chain_of({straight(0, 0, 5, 0), straight(5, 0, 10, 0), arc(10, 0, 0, 90, 5, 1)});
+    c->segs[1]->type = 2;
+    return c;
+  };
+  ARC_SPLINE_seg_chain_2d_s* c2 = bad();
+  const std::vector<ARC_SPLINE_1_seg_2d_s*> before(c2->segs, c2->segs + c2->slot_count);
+  ARC_SPLINE_seg_chain_2d_s* held = c2;
+  EXPECT_EQ(fixtures::raised_code([&] { ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(5.0, 0, nullptr, &c2); }),
+            670156);
+  ASSERT_EQ(c2, held);
+  EXPECT_EQ(std::vector<ARC_SPLINE_1_seg_2d_s*>(c2->segs, c2->segs + c2->slot_count), before);
+  c2->segs[1]->type = 0;
+  expect_valid_chain(c2);
+  Chain2 owner2(c2);
+
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 30);
+  ARC_SPLINE_seg_chain_2d_s* b2 = bad();
+  b2->segs[1]->type = 0;
+  const double tols[2] = {0.0254, 0.0254};
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(m.m, &b2, tols, 1, &c3);
+  Chain3 owner3(c3);
+  const tag_t curve = c3->curve_tag;
+  ASSERT_NE(curve, 0u);
+  ARC_SPLINE_seg_chain_2d_s* inner = c3->seg_chain_2d;
+  inner->segs[1]->type = 2;
+  ARC_SPLINE_seg_chain_3d_s* held3 = c3;
+  EXPECT_EQ(fixtures::raised_code([&] { ARC_SPLINE_make_segs_alternating(5.0, 0, nullptr, &owner3.c); }), 670156);
+  ASSERT_EQ(owner3.c, held3);
+  EXPECT_EQ(c3->seg_chain_2d, inner);
+  EXPECT_EQ(c3->curve_tag, curve);
+  inner->segs[1]->type = 0;
 }
 
 TEST_F(ArcSplineChains, OrientationLookupsAndDegenerateSegments) {

@@ -7,6 +7,8 @@
 #include "arc_chain_fixture.h"
 #include "arc_spline_decomposition.h"
 #include "arc_spline_scalar.h"
+#include "arc_spline_simplify.h"
+#include "foundry/memory.h"
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 
@@ -268,6 +270,68 @@ TEST_F(ArcSplineRecords, NullRecordsRaiseTheirCode) {
         Chain2 owner(fresh);
         ARC_SPLINE_seg_chain_2d_s* copy = nullptr;
         ARC_SPLINE_copy_seg_chain_2d(fresh, 0, &copy);  // an empty chain
+      },
+      // Getters that need a chain, maps that need a matrix.
+      [&] { ARC_SPLINE_ask_ith_global_parm_2d(1, nullptr, &st); },
+      [&] { ARC_SPLINE_ask_ith_seg_angles_2d(1, nullptr, angles, &st); },
+      [&] { ARC_SPLINE_ask_ith_seg_radius_2d(1, nullptr, &type, &st); },
+      [&] {
+        double q2[2];
+        ARC_SPLINE_transform_pt_vec_3d_to_2d(p3, nullptr, nullptr, q2, nullptr);
+      },
+      [&] { ARC_SPLINE_transform_pt_vec_2d_to_3d(angles, nullptr, nullptr, p3, nullptr); },
+      // Editing without the chain slot, the segments or the tolerances.
+      [&] {
+        ARC_SPLINE_1_seg_2d_s* segs[1] = {straight(0, 0, 1, 0)};
+        try {
+          ARC_SPLINE_append_array_of_segs(1, segs, nullptr, &st);
+        } catch (...) {
+          ARC_SPLINE_free_1_seg_2d(&segs[0]);
+          throw;
+        }
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+        ARC_SPLINE_append_array_of_segs(2, nullptr, &c, &st);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c2 = hook_chain();
+        ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+        try {
+          ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, nullptr, 1, &c3);
+        } catch (...) {
+          ARC_SPLINE_free_seg_chain_2d(&c2);
+          throw;
+        }
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c2 = hook_chain();
+        ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+        const double tols[2] = {0.0254, 0.0254};
+        ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, tols, 0, &c3);
+        Chain3 owner(c3);
+        BCURVE_DATA* curve = nullptr;
+        ARC_SPLINE_cre_bcurve_of_seg_chain_3d(c3, nullptr, &curve);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_3d_s *a = nullptr, *b = nullptr, *out = nullptr;
+        ARC_SPLINE_allo_seg_chain_3d(&a);
+        ARC_SPLINE_allo_seg_chain_3d(&b);
+        Chain3 oa(a), ob(b);
+        SM_free(b->sec_to_abs_mtx);
+        b->sec_to_abs_mtx = nullptr;
+        ARC_SPLINE_merge_seg_chain_3d(&oa.c, &ob.c, 0, &out, &st);
+      },
+      // Adjustment without its parameters.
+      [&] {
+        Chain2 c(hook_chain());
+        int flag = 1;
+        ARC_SPLINE_adjust_seg_chain_2d(c.c, nullptr, &flag);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        int flag = 1;
+        ARC_SPLINE_adjust_straights_of_seg_chain_2d(c.c, nullptr, &flag);
       },
   };
   int k = 0;

@@ -2,9 +2,11 @@
 // section, and the mono-arc that replaces a penta-arc's inner part.
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_hermite.h"
 #include "arc_spline_penta.h"
 #include "arc_spline_simplify.h"
 #include "numerics/layouts.h"
@@ -378,4 +380,124 @@ TEST_F(ArcSplinePenta, KeepTheWallAngleInATiltedSection) {
   ASSERT_NE(chain, nullptr);
   EXPECT_NE(chain->curve_tag, 0u);
   EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain), 5 + 2 * kPi, 1e-9);
+  // The section's x axis is the x direction given, its normal the normal.
+  const Vector3 x = along(1, 0, 0), n = along(0, 0, 1);
+  expect_vec(chain->sec_to_abs_mtx->m, &x.x, 1e-12);
+  expect_vec(chain->sec_to_abs_mtx->m + 8, &n.x, 1e-12);
+}
+
+TEST_F(ArcSplinePenta, FittedToTheInnerPartOfAChain) {
+  // Up a wall at 85 degrees between two straights of length 2: without an
+  // angle or a middle length the refit keeps the wall of the chain's third
+  // segment, with or without a given first radius.
+  auto wall = [] {
+    ARC_SPLINE_1_seg_2d_s* a1 = arc(2, 0, 0, 85, 1, 1);
+    double e1[2], d1[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a1, nullptr, nullptr, e1, d1);
+    const double top[2] = {e1[0] + 3 * d1[0], e1[1] + 3 * d1[1]};
+    ARC_SPLINE_1_seg_2d_s* a2 = arc(top[0], top[1], 85, 85, 1, -1);
+    double e2[2];
+    ARC_SPLINE_ask_end_pts_of_1_seg_2d(a2, nullptr, nullptr, e2, nullptr);
+    return chain_of({straight(0, 0, 2, 0), a1, straight(e1[0], e1[1], top[0], top[1]), a2,
+                     straight(e2[0], e2[1], e2[0] + 2, e2[1])});
+  };
+  for (const double r2 : {-1.0, 0.6}) {
+    SCOPED_TRACE(r2);
+    Chain2 c(wall());
+    double a[2], at[2], b[2], bt[2], len;
+    int last;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, a, at, b, bt, &last, &len);
+    int created = 0, failure = -1;
+    ARC_SPLINE_fit_penta_arc_to_curve_part_2d(c.c, 0, 4, 0, -1, -1, kFitTols, r2, -360, -1, -1, &created, &failure);
+    EXPECT_EQ(failure, 0);
+    ASSERT_GT(created, 0);
+    expect_valid_chain(c.c);
+    expect_ends(c.c, a, b, "refitted");
+    int type = 0;
+    ASSERT_EQ(ARC_SPLINE_ask_last_seg_index_2d(c.c, &type), 5);
+    ASSERT_EQ(c->segs[2]->type, 0);
+    EXPECT_NEAR(straight_incl(c->segs[2]), 85, 1e-6);
+    if (r2 > 0) {
+      EXPECT_NEAR(c->segs[1]->radius_or_length, 0.6, 1e-9);
+    }
+  }
+  // The segment after the first arc must then be a straight.
+  Chain2 bent(chain_of({straight(0, 0, 2, 0), arc(2, 0, 0, 45, 1, 1), arc(2 + std::sin(kPi / 4), 1 - std::cos(kPi / 4),
+                                                                       45, 45, 1, 1),
+                        straight(3, 1, 3, 3)}));
+  int created = 0, failure = -1;
+  expect_raise("seg_3 is not a straight, as expected.", [&] {
+    ARC_SPLINE_fit_penta_arc_to_curve_part_2d(bent.c, 0, 3, 0, -1, -1, kFitTols, 0.6, -360, -1, -1, &created, &failure);
+  });
+  EXPECT_EQ(failure, 6);
+}
+
+TEST_F(ArcSplinePenta, NullTolerancesRaiseTheirCode) {
+  const double p0[2] = {0, 0}, t0[2] = {1, 0}, p5[2] = {6, 7}, t5[2] = {1, 0};
+  int created = 0, failure = 0, status = 0, feasibility = 0, result = 0;
+  ARC_SPLINE_seg_chain_2d_s* out = nullptr;
+  ARC_SPLINE_seg_chain_3d_s* out3 = nullptr;
+  const Point3 o{0, 0, 0};
+  const Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  const std::function<void()> calls[] = {
+      [&] { ARC_SPLINE_fit_penta_arc_from_1234_2d(p0, t0, 1, p5, nullptr, 1, 90, 3, 1, &created, &out, &status); },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_from_1234_3d(o, x, 1, Point3{6, 7, 0}, y, z, o, nullptr, 1, 90, 3, 1, &created, &out3,
+                                              &status);
+      },
+      [&] {
+        ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(p0, t0, 1, p5, t5, 1, nullptr, 1, 90, -1, -1, &feasibility, &out,
+                                                    &failure);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_fit_mono_arc_to_curve_part_2d(c.c, 0, 2, nullptr, -1, &result, &status);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(p0, t0, 1, p5, t5, 1, 1, 1, 1, nullptr, 1, 90, -1, -1, &created,
+                                                    &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(p0, t0, 1, p5, t5, 1, 1110, nullptr, 1, 90, -1, -1,
+                                                           &created, &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(p0, t0, 1, p5, t5, 1, 1000, nullptr, 1, -360, 4, -1,
+                                                           &created, &out, &failure);
+      },
+      [&] {
+        ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_3d(o, x, 1, Point3{6, 7, 0}, x, 1, 1110, x, z, o, nullptr, 1,
+                                                           90, -1, -1, &created, &out3, &failure);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_fit_penta_arc_to_curve_part_2d(c.c, 0, 2, 0, -1, -1, nullptr, 1, 90, -1, -1, &created, &failure);
+      },
+      [&] {
+        double v1 = 1, v2 = 1, angle = 0;
+        int clamp = 0;
+        ARC_SPLINE__step_values_for_convex_tri_arc(nullptr, 0, 5, 0, 90, 0, 0, 0, 1, 1, 1, &v1, &v2, &angle, &clamp);
+      },
+      [&] {
+        const double range[2] = {1, 5};
+        double r0, r1, angles[3], lr, rr, a, step;
+        int ls, rs, u, count;
+        ARC_SPLINE__ask_init_values_for_convex_tri_arc(nullptr, 'r', range, range, 0.25, &r0, &r1, angles, &lr, &rr,
+                                                       &a, &ls, &rs, &u, &step, &count, &status);
+      },
+      [&] {
+        ARC_SPLINE_seg_chain_2d_s* c = hook_chain();
+        Chain2 owner(c);
+        int changed = 0, segments = 0, arcs = 0;
+        ARC_SPLINE_simplify_seg_pairs_in_place_2d(nullptr, c, &changed, &segments, &arcs);
+      },
+      [&] {
+        Chain2 c(hook_chain());
+        ARC_SPLINE_merge_runs_of_similar_arcs_2d(nullptr, c.c);
+      },
+  };
+  int k = 0;
+  for (const auto& call : calls) EXPECT_EQ(fixtures::raised_code(call), 670156) << "call " << k++;
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(out3, nullptr);
 }
