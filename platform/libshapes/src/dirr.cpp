@@ -49,12 +49,17 @@ namespace Shapes {
 
 namespace {
 
+// The kernel reads below fail, rather than raise, for an edge or face whose
+// body is gone.
+
 // Ends of a straight kernel edge, scaled to part units.
 bool KernelLine(int edge, double* point, double* direction) {
   int curve = 0, cls = 0;
   VX_VECTOR_s ends[2];
   logical sense = true;
-  if (edge == 0 || VX_EDGE_ask_geometry(edge, false, &curve, &cls, ends, nullptr, &sense) != 0 || cls != VX_CLASS_line)
+  if (edge == 0 || !KernelReads([&] {
+        return VX_EDGE_ask_geometry(edge, false, &curve, &cls, ends, nullptr, &sense) == 0 && cls == VX_CLASS_line;
+      }))
     return false;
   const double a[3] = {ends[0].x * pxsfac[1], ends[0].y * pxsfac[1], ends[0].z * pxsfac[1]};
   const double b[3] = {ends[1].x * pxsfac[1], ends[1].y * pxsfac[1], ends[1].z * pxsfac[1]};
@@ -68,8 +73,10 @@ bool KernelPlane(int face, double* point, double* normal) {
   logical sense = true;
   VX_PLANE_sf_s sf;
   int cls = 0;
-  if (face == 0 || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0 ||
-      cls != VX_CLASS_plane || VX_PLANE_ask(surf, &sf) != 0)
+  if (face == 0 || !KernelReads([&] {
+        return VX_FACE_ask_oriented_surf(face, &surf, &sense) == 0 && VX_ENTITY_ask_class(surf, &cls) == 0 &&
+               cls == VX_CLASS_plane && VX_PLANE_ask(surf, &sf) == 0;
+      }))
     return false;
   const double n[3] = {sf.basis_set.axis.x, sf.basis_set.axis.y, sf.basis_set.axis.z};
   const double p[3] = {sf.basis_set.location.x, sf.basis_set.location.y, sf.basis_set.location.z};
@@ -82,19 +89,21 @@ bool KernelPlane(int face, double* point, double* normal) {
 
 // Axis of a cylindrical or conical kernel face, its location in part units.
 bool KernelAxis(int face, double* point, double* direction) {
-  int surf = 0;
-  logical sense = true;
-  int cls = 0;
-  if (face == 0 || VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0)
-    return false;
   VX_AXIS2_sf_s basis{};
-  VX_CYL_sf_s cyl;
-  VX_CONE_sf_s cone;
-  if (cls == VX_CLASS_cyl && VX_CYL_ask(surf, &cyl) == 0)
-    basis = cyl.basis_set;
-  else if (cls == VX_CLASS_cone && VX_CONE_ask(surf, &cone) == 0)
-    basis = cone.basis_set;
-  else
+  if (face == 0 || !KernelReads([&] {
+        int surf = 0, cls = 0;
+        logical sense = true;
+        VX_CYL_sf_s cyl;
+        VX_CONE_sf_s cone;
+        if (VX_FACE_ask_oriented_surf(face, &surf, &sense) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0) return false;
+        if (cls == VX_CLASS_cyl && VX_CYL_ask(surf, &cyl) == 0)
+          basis = cyl.basis_set;
+        else if (cls == VX_CLASS_cone && VX_CONE_ask(surf, &cone) == 0)
+          basis = cone.basis_set;
+        else
+          return false;
+        return true;
+      }))
     return false;
   const double p[3] = {basis.location.x * pxsfac[1], basis.location.y * pxsfac[1], basis.location.z * pxsfac[1]};
   const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/rm.h"
+#include "foundry/errors.h"
 #include "foundry/om.h"
 
 namespace Vorn {
@@ -73,6 +74,20 @@ T* Find(tag_t tag) {
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   if (!object || !OM_is_subclass(OM_ask_object_class(object), T::ThisClassId)) return nullptr;
   return static_cast<T*>(object);
+}
+
+// Kernel reads whose failure the caller handles: true when they succeed. A
+// kernel error the host's handler raises (a face or edge whose body is gone)
+// fails them like a returned one, so the smart object reading them fails its
+// evaluation with its code and the update goes on.
+template <class Reads>
+bool KernelReads(Reads&& reads) {
+  bool ok = false;
+  return Error::KernelCode([&] {
+           ok = reads();
+           return 0;
+         }) == 0 &&
+         ok;
 }
 
 }  // namespace Shapes

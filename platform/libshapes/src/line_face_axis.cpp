@@ -16,6 +16,7 @@
 #include "motion.h"
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
+#include "shapes/smart.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_spun.h"
 
@@ -64,7 +65,7 @@ bool SpunAxis(int surf, VX_AXIS2_sf_s* basis) {
 // without an axis the kernel answers.
 bool SurfaceAxis(int face, VX_AXIS2_sf_s* basis) {
   int surf = 0, cls = 0;
-  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0) return false;
+  if (VX_FACE_ask_surf(face, &surf) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0) return false;
   VX_CYL_sf_s cyl;
   VX_CONE_sf_s cone;
   VX_TORUS_sf_s torus;
@@ -85,8 +86,7 @@ bool SurfaceAxis(int face, VX_AXIS2_sf_s* basis) {
 // the face's extreme points along the axis, each dropped onto the axis. A
 // face without extent along its axis (a flat ring of a torus) gets one unit
 // of length so the line keeps its direction.
-bool FaceAxisEnds(tag_t face, double ends[6]) {
-  const int kface = FaceAxisKernelFace(face);
+bool KernelFaceAxisEnds(int kface, double ends[6]) {
   VX_AXIS2_sf_s basis{};
   if (!SurfaceAxis(kface, &basis)) return false;
   double axis[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
@@ -112,9 +112,19 @@ bool FaceAxisEnds(tag_t face, double ends[6]) {
   return true;
 }
 
+// The axis ends of a face entity or reference. Codes: 0;
+// SHAPES_ERR_no_surface when it has no live kernel face (its body is gone);
+// RM_ERR_bad_type when the face has no axis or the kernel fails on it.
+int FaceAxisEnds(tag_t face, double ends[6]) {
+  const int kface = FaceAxisKernelFace(face);
+  logical alive = false;
+  if (kface == 0 || VX_ENTITY_is(kface, &alive) != 0 || !alive) return SHAPES_ERR_no_surface;
+  return Vorn::Shapes::KernelReads([&] { return KernelFaceAxisEnds(kface, ends); }) ? 0 : RM_ERR_bad_type;
+}
+
 int EvaluateFaceAxis(tag_t so, OM_object_t* parms) {
   double ends[6];
-  if (!FaceAxisEnds(static_cast<const LineFaceAxisParms*>(parms)->face, ends)) return RM_ERR_bad_type;
+  if (const int code = FaceAxisEnds(static_cast<const LineFaceAxisParms*>(parms)->face, ends)) return code;
   return LINE_set_end_points(so, ends);
 }
 
@@ -160,7 +170,7 @@ extern "C" {
 
 tag_t LINE_create_face_axis(tag_t owner, int update_option, tag_t face) {
   double ends[6];
-  if (!FaceAxisEnds(face, ends)) return 0;
+  if (FaceAxisEnds(face, ends) != 0) return 0;
   const tag_t line = LINE__create(owner, 1, ends);
   if (!line) return 0;
   auto* parms = static_cast<LineFaceAxisParms*>(OM_create_object(Vorn::LineFaceAxisParmsClassId));

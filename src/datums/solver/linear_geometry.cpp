@@ -196,6 +196,10 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
     return;
   }
   if (is_face_like(tag)) {
+    // Within modelling a reference stands for its face on its top target,
+    // and one without a face is raised rather than read as no direction.
+    if (r.within_modeling && live_kernel_face(tag) == 0)
+      ERROR_raise(__FILE__, __LINE__, kErrDeadGeometry, "%s", ERROR_decode(kErrDeadGeometry));
     int kind = 0, err = 0;
     FaceData data;
     ask_face_data(tag, &kind, &data, &err);

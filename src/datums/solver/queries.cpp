@@ -365,6 +365,12 @@ int check_edge_alive(tag_t tag) {
   return 0;
 }
 
+int live_kernel_face(tag_t tag) {
+  const int face = kernel_face_of(tag);
+  logical alive = false;
+  return face != 0 && VX_ENTITY_is(face, &alive) == 0 && alive ? face : 0;
+}
+
 }  // namespace constr_solver
 
 using namespace constr_solver;

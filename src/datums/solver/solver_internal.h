@@ -188,6 +188,9 @@ bool is_face_like(tag_t tag);
 void resolve_face_collectors(Record* r, int* err);
 bool ask_point_on_face(double p[3], tag_t face, int* err);
 bool closest_point_on_face(tag_t face, const double p[3], double q[3]);
+// The live kernel face of a face reference (its face on its top target) or of
+// a solid face entity; 0 when there is none.
+int live_kernel_face(tag_t tag);
 // Of the two faces of a kernel edge, the one that is not the kernel face:
 // the start of the edge's fin on it (part units) and v = the fin's tangent
 // crossed with that face's surface normal at its middle. 0, or 670305.
@@ -210,6 +213,9 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
 void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err);
 void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1, double* r2,
                          int* err);
+// The direction from p towards the record's first slot that is no curve,
+// point or section; (0, 0, 0) when it gives none. Within modelling a face
+// reference or solid face without a live face raises 671387.
 void ask_direction_to_object(const Record& r, const double p[3], double v[3]);
 double ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err);
 

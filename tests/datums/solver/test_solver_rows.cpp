@@ -14,6 +14,7 @@
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -26,6 +27,7 @@
 #include "shapes/scalar.h"
 #include "shapes/xform.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
+#include "vxengine/vx.h"
 
 namespace {
 
@@ -354,6 +356,47 @@ TEST_F(SolverRows, AxisRows) {
   x = SolveAxis(&plane, false);
   EXPECT_EQ(x.error, 670309);
   EXPECT_EQ(x.status, 0);
+}
+
+// The axis through a point normal to a face runs along the face's normal at
+// the point nearest to it. Once the face's body is gone the reference has no
+// face: within modelling that is raised (671387); outside it the direction
+// stays zero and the axis has none (671238).
+TEST_F(SolverRows, AnAxisNormalToAFaceWhoseBodyIsGone) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t point = Point(10, 0, 5);
+  CONSTR_MNGMT_data_t records[2] = {Record({point, OM_ask_object_tag(cyl.face("side"))}),
+                                    Record({point, OM_ask_object_tag(cyl.face("top"))})};
+  const double side_end[3] = {11, 0, 5}, top_end[3] = {10, 0, 6};
+  const double* ends[2] = {side_end, top_end};
+  for (CONSTR_MNGMT_data_t& data : records) data.num_csts = 0;
+  for (int i = 0; i < 2; ++i)
+    for (const bool within : {false, true}) {
+      SCOPED_TRACE(std::to_string(i) + (within ? " within modelling" : ""));
+      CONSTR_MNGMT_data_t data = records[i];
+      data.within_modeling = within;
+      const Axis x = SolveAxis(&data);
+      ASSERT_EQ(x.error, 0);
+      const double start[3] = {10, 0, 5};
+      expect_vec(x.start, start, 1e-9);
+      expect_vec(x.end, ends[i], 1e-9);
+      records[i] = data;
+    }
+  int body = cyl.kernel.body;
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  for (CONSTR_MNGMT_data_t& data : records) {
+    data.within_modeling = false;
+    EXPECT_EQ(SolveAxis(&data, false).error, 671238);
+    data.within_modeling = true;
+    int raised = 0;
+    try {
+      SolveAxis(&data, false);
+    } catch (const Vorn::Error::Exception& e) {
+      raised = e.askCode();
+      e.endHandling();
+    }
+    EXPECT_EQ(raised, 671387);
+  }
 }
 
 TEST_F(SolverRows, EdgesOfASuppressedFeatureAreRefused) {

@@ -1,7 +1,10 @@
 #pragma once
 // Axis lines of faces: a smart line along the axis of a cylindrical,
 // conical, toroidal or revolved face over the stretch of the axis the face
-// spans. It follows the face when the face changes.
+// spans. It follows the face when the face changes. Its evaluation fails
+// with SHAPES_ERR_no_surface when the face has no live kernel face (its body
+// is gone) and with RM_ERR_bad_type when the face has no axis; the update then
+// keeps the line's ends and its code.
 
 #include "foundry/om.h"
 
