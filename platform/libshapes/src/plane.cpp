@@ -231,7 +231,10 @@ int PLANE__ask_default_size_2(const CONSTR_MNGMT_data_t* data, double* width, do
        e = RM_next_entity_of_type(part, RM_type_solid, e)) {
     if (!ES_solid_is_a_body(e)) continue;
     VX_BOX_s box;
-    if (VX_TOPOL_find_box(static_cast<int>(ES_solid_ask_kernvex_tag(e)), &box) != 0) continue;
+    // A body entity whose kernel body is gone is skipped like any body without a box.
+    if (!Vorn::Shapes::KernelReads(
+            [&] { return VX_TOPOL_find_box(static_cast<int>(ES_solid_ask_kernvex_tag(e)), &box) == 0; }))
+      continue;
     for (int k = 0; k < 8; ++k) {
       const double c[3] = {box.coord[(k & 1) ? 3 : 0] * scale, box.coord[(k & 2) ? 4 : 1] * scale,
                            box.coord[(k & 4) ? 5 : 2] * scale};

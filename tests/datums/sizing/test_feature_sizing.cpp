@@ -11,6 +11,10 @@
 #include "datum_sizing.h"
 #include "fixtures/datum_fixtures.h"
 #include "document/exp.h"
+#include "document/es.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx.h"
+#include "ledger/ki.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -158,6 +162,28 @@ TEST_F(FeatureSizing, PlaneOnAPointAndDirectionIsCentredOnItsOriginAndResizesOve
   const double elsewhere[3] = {30, 30, 0}, over[3] = {10, 15, 0};
   SetRectangle(Body(record), elsewhere, 8, 2);
   Parms(record)->resize();
+  Corners(Body(record), c);
+  ExpectRectangle(c, 22, 33, over);
+}
+
+// A body entity whose kernel body was deleted has no box: with the host's
+// kernel error handler raising, the resize skips it and sizes over the rest.
+TEST_F(FeatureSizing, ResizeSkipsABodyEntityWhoseKernelBodyIsGone) {
+  ReferenceForty();
+  fixtures::Placement at;
+  at.origin[0] = 500;
+  const tag_t gone = AddBlock(10, 10, 10, at);
+  const int body = static_cast<int>(ES_solid_ask_kernvex_tag(gone));
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
+  KI_install_error_handler();
+  const double origin[3] = {-7, 3, 0};
+  Vorn::FEATURE_RECORD* record =
+      PlaneFeature(Vorn::DATUM_dplane_axis_parms::ThisClassId, "DATUM_PLANE", origin);
+  const double elsewhere[3] = {30, 30, 0}, over[3] = {10, 15, 0};
+  SetRectangle(Body(record), elsewhere, 8, 2);
+  EXPECT_NO_THROW(Parms(record)->resize());
+  VXP_set_error_handler(nullptr);
+  double c[12];
   Corners(Body(record), c);
   ExpectRectangle(c, 22, 33, over);
 }
