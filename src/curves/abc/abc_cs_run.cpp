@@ -161,27 +161,27 @@ void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], dou
 int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::vector<tag_t>& cons, tag_t curve) {
   for (int i = 0; i < count; ++i) {
     const tag_t con = cons[i];
-    OM_object_t* o = TAG_ask_pointer_of_tag(con);
-    if (!o || !OM_is_subclass(o->GetClassId(), Vorn::CS2_helped_constraintClassId)) continue;
+    int hasPoint = 0, parameters = 0;
+    double point[6], parameter[2];
+    if (!con || CS2_ask_help_data(con, &hasPoint, point, &parameters, parameter) != 0) continue;
     int status = 0;
     CS2_ask_con_status(con, &status);
     if (status != 0) return 3;
-    auto* h = static_cast<Vorn::CS2_helped_constraint*>(o);
     CURVE_ABC_constraint_s* c = constraints[i];
     const int old = c->help_type;
-    switch (h->has_help_point) {
+    switch (hasPoint) {
       case 1:
-        copy(h->help_point, c->help_data);
-        if (old == 3) copy(h->help_point, c->help_data + 3);
+        copy(point, c->help_data);
+        if (old == 3) copy(point, c->help_data + 3);
         c->help_type = old == 3 ? 3 : 1;
         break;
       case 2:
-        copy(h->help_point + 3, c->help_data + 3);
-        if (old == 3) copy(h->help_point + 3, c->help_data);
+        copy(point + 3, c->help_data + 3);
+        if (old == 3) copy(point + 3, c->help_data);
         c->help_type = old == 3 ? 3 : 2;
         break;
       case 3:
-        copy(h->help_point, c->help_data, 6);
+        copy(point, c->help_data, 6);
         c->help_type = 3;
         break;
       default:
@@ -189,14 +189,13 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
         break;
     }
     // Help parameters: the first on the curve, the second on the object.
-    const int parameters = h->has_help_parameter;
     if (parameters >= 1 && parameters <= 3) {
       double at[2][3];
       bool got[2] = {false, false};
       for (int k = 0; k < 2; ++k) {
         OZ_CURVE_struct_s* rec = parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr;
         if (!rec) continue;
-        evcrve(rec, 0, h->help_parameter[k], at[k]);
+        evcrve(rec, 0, parameter[k], at[k]);
         evcrvf(rec);
         got[k] = true;
       }
