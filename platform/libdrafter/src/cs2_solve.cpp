@@ -207,6 +207,9 @@ struct Problem {
   Layout layout;
   Small<Side, 16> a, b;  // per constraint
   bool drag = false;
+  // Residuals per constraint as the last All counted them: a constraint
+  // gives as many for any x.
+  mutable Small<int, 16> counts;
   mutable struct {
     int geom = -1;
     double t = 0.0, P[2] = {}, D[2] = {};
@@ -371,12 +374,15 @@ struct Problem {
     return -1;
   }
 
-  // Every residual for x into out (its storage reused).
+  // Every residual for x into out (its storage reused); each constraint's
+  // count of them into counts.
   void All(const Buf& x, Buf& out) const {
     out.clear();
+    counts.assign(s.cons.size(), 0);
     double r[3];
     for (size_t k = 0; k < s.cons.size(); ++k) {
       const int count = Residuals(x, k, r);
+      counts[k] = count;
       out.append(r, count);
     }
     if (const int off = DragOffset(); off >= 0) {
@@ -471,7 +477,7 @@ struct Work {
 };
 
 // The Jacobian of the residuals by central differences, m rows of x.size()
-// values. A residual changes only with the unknowns its constraint reads,
+// values, after an All. A residual changes only with the unknowns its constraint reads,
 // so each constraint is differenced along those alone; every other entry is
 // the zero a difference along it gives.
 void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
@@ -482,7 +488,7 @@ void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
   int columns[11];
   double fp[3], fm[3];
   for (size_t k = 0; k < p.s.cons.size() && row < m; ++k) {
-    const int count = p.Residuals(x, k, fp);
+    const int count = p.counts[k];
     if (count == 0) continue;
     const int used = p.Columns(k, columns);
     for (int c = 0; c < used; ++c) {
