@@ -49,6 +49,14 @@ int SwitchTangent(tag_t tangent) {
   return table ? table->SwitchToAlternate(tangent) : JAM_ERR_no_automation_class;
 }
 
+// The vertices the system put on a geometry, as it first gave them.
+struct Vertices {
+  tag_t geom = 0;
+  tag_t* list = nullptr;  // the system's array
+  int count = 0;
+  tag_t operator[](size_t i) const { return list[i]; }
+};
+
 // The constraint system and what the run put into it; released on every path.
 struct Run {
   tag_t cs = 0;
@@ -56,30 +64,30 @@ struct Run {
   std::vector<tag_t> fixed;  // geometry added and fixed
   tag_t curve = 0;
   bool curveAdded = false;
+  std::vector<Vertices> asked;  // each geometry's vertices, asked once
   ~Run() {
     if (cs) {
       if (curveAdded) CS2_remove_geom(cs, curve);
       CS2_delete_cs(cs);
     }
     CS2_activate_cs(previous);
+    for (const Vertices& v : asked) SM_free(v.list);
+  }
+  // A geometry's vertices: nothing removes them before the run's end.
+  Vertices VerticesOf(tag_t geom) {
+    for (const Vertices& v : asked)
+      if (v.geom == geom) return v;
+    Vertices v;
+    v.geom = geom;
+    CS2_ask_assoc_vertex(geom, &v.count, &v.list);
+    asked.push_back(v);
+    return v;
   }
   void RemoveVertices(tag_t geom) {
-    int n = 0;
-    tag_t* v = nullptr;
-    CS2_ask_assoc_vertex(geom, &n, &v);
-    for (int i = 0; i < n; ++i) CS2_remove_vertex(v[i]);
-    SM_free(v);
+    const Vertices v = VerticesOf(geom);
+    for (int i = 0; i < v.count; ++i) CS2_remove_vertex(v.list[i]);
   }
 };
-
-std::vector<tag_t> VerticesOf(tag_t geom) {
-  int n = 0;
-  tag_t* v = nullptr;
-  CS2_ask_assoc_vertex(geom, &n, &v);
-  std::vector<tag_t> out(v, v + n);
-  SM_free(v);
-  return out;
-}
 
 // Geometry of source copied onto target: coordinates for points, curve data
 // otherwise.
@@ -239,6 +247,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   // The moved copies outlive the system that holds them.
   MoveRun mv;
   Run run;
+  run.asked.reserve(static_cast<size_t>(count) + 1);
   mv.on = move_copies && copy_map && old_frame;
   run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
   run.curve = curve;
@@ -336,7 +345,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
     run.curveAdded = true;
     const int offset = IsArc(curve) ? 1 : 0;
-    const std::vector<tag_t> curveVertices = VerticesOf(curve);
+    const Vertices curveVertices = run.VerticesOf(curve);
     std::vector<tag_t> cons(count, 0);
     tag_t thirdPoint = 0, thirdCon = 0;
     for (int i = 0; i < count; ++i) {
@@ -349,14 +358,14 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
           const int type = RM_ask_entity_type(object);
           if (type == RM_type_point && c->slot == 2) thirdPoint = object;
           if (type == RM_type_point) {
-            const std::vector<tag_t> v = VerticesOf(object);
-            if (!v.empty()) object = v[0];
+            const Vertices v = run.VerticesOf(object);
+            if (v.count > 0) object = v[0];
           }
-          const std::vector<tag_t>& v = curveVertices;
+          const Vertices& v = curveVertices;
           if ((type == RM_type_arc || type == RM_type_conic || type == RM_type_spline) && c->help_type == 0)
             c->help_type = 2;
           tag_t vertex = 0;
-          const size_t n = v.size();
+          const size_t n = static_cast<size_t>(v.count);
           if (c->slot == 0) {
             size_t k = reversed_hint && IsArc(curve) ? offset + 1 : offset;
             if (k >= n) k = offset < static_cast<int>(n) ? offset : 0;
@@ -443,7 +452,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (result == 0 && line) {
       // The line's ends as synchronised, from its vertices.
       double ends[6];
-      if (curveVertices.size() < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
+      if (curveVertices.count < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
           CS2_ask_coords_of_vertex(curveVertices[1], ends + 3) != 0)
         ES_ask_coordinates_of_line(curve, ends);
       if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {
