@@ -213,6 +213,7 @@ struct Problem {
   mutable struct {
     int geom = -1;
     double t = 0.0, P[2] = {}, D[2] = {};
+    double norm = -1.0;  // |D| once asked; -1 before
   } last;
 
   explicit Problem(System& system) : s(system) {
@@ -242,16 +243,25 @@ struct Problem {
     return false;
   }
 
-  // CurveAt for geometry i as it stands, g. A fixed geometry keeps the last
-  // answer for the same parameter: differencing along the other unknowns of
-  // a constraint asks for it again and again.
-  void At(int i, const Shape& g, double t, double P[2], double D[2]) const {
-    if (FreeGeom(i)) return CurveAt(s, g, t, P, D);
+  // CurveAt for geometry i as it stands, g, and |D| when norm is asked. A
+  // fixed geometry keeps the last answer for the same parameter:
+  // differencing along the other unknowns of a constraint asks for it again
+  // and again.
+  void At(int i, const Shape& g, double t, double P[2], double D[2], double* norm = nullptr) const {
+    if (FreeGeom(i)) {
+      CurveAt(s, g, t, P, D);
+      if (norm) *norm = Norm2(D);
+      return;
+    }
     if (last.geom != i || std::memcmp(&last.t, &t, sizeof t) != 0) {
       CurveAt(s, g, t, last.P, last.D);
-      last.geom = i, last.t = t;
+      last.geom = i, last.t = t, last.norm = -1.0;
     }
     P[0] = last.P[0], P[1] = last.P[1], D[0] = last.D[0], D[1] = last.D[1];
+    if (norm) {
+      if (last.norm < 0.0) last.norm = Norm2(last.D);
+      *norm = last.norm;
+    }
   }
 
   void PointOf(const Buf& x, const Side& side, double P[2]) const {
@@ -303,9 +313,8 @@ struct Problem {
       case CS2_CON_tangent: {
         const Shape curve = Current(s, layout, sa.geom, x);
         const Shape object = Current(s, layout, sb.geom, x);
-        double O[2], D[2];
-        At(sb.geom, object, t, O, D);
-        const double nd = Norm2(D);
+        double O[2], D[2], nd;
+        At(sb.geom, object, t, O, D, &nd);
         if (curve.kind == Kind::line) {
           const double d[2] = {curve.b[0] - curve.a[0], curve.b[1] - curve.a[1]};
           const double n = Norm2(d);
