@@ -252,7 +252,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
   run.curve = curve;
   double lineEnds[6] = {};
-  const bool line = RM_ask_entity_type(curve) == RM_type_line;
+  const int curveType = RM_ask_entity_type(curve);
+  const bool line = curveType == RM_type_line, arc = curveType == RM_type_arc;
   // Only move mode gives a degenerate line its former length back.
   if (line && move_copies) ES_ask_coordinates_of_line(curve, lineEnds);
   int result = 0;
@@ -344,7 +345,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     }
     if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
     run.curveAdded = true;
-    const int offset = IsArc(curve) ? 1 : 0;
+    const int offset = arc ? 1 : 0;
     const Vertices curveVertices = run.VerticesOf(curve);
     std::vector<tag_t> cons(count, 0);
     tag_t thirdPoint = 0, thirdCon = 0;
@@ -367,11 +368,11 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
           tag_t vertex = 0;
           const size_t n = static_cast<size_t>(v.count);
           if (c->slot == 0) {
-            size_t k = reversed_hint && IsArc(curve) ? offset + 1 : offset;
+            size_t k = reversed_hint && arc ? offset + 1 : offset;
             if (k >= n) k = offset < static_cast<int>(n) ? offset : 0;
             vertex = n ? v[k] : 0;
           } else if (c->slot == 1) {
-            size_t k = reversed_hint && IsArc(curve) ? offset : offset + 1;
+            size_t k = reversed_hint && arc ? offset : offset + 1;
             if (k >= n) k = 0;
             vertex = n ? v[k] : 0;
           } else if (c->slot == 3) {
@@ -412,7 +413,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (result == 0 && alternate && (alternate_index < 0 || alternate_index >= count)) result = CS2_ERR_no_alternate;
     // The alternate: the tangency at that constraint switched to its other side.
     if (result == 0 && alternate && alternate_index >= 0 && alternate_index < count &&
-        (IsArc(constraints[alternate_index]->object) || IsArc(curve))) {
+        (arc || IsArc(constraints[alternate_index]->object))) {
       bool all = true;
       for (tag_t con : cons) {
         int status = 0;
@@ -435,7 +436,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
         result = 1715015;
     }
     if (result == 0) result = CS2_synchronize_cs(run.cs, 1, nullptr, nullptr);
-    if (result == 0 && IsArc(curve) && thirdPoint && drag_third_point) {
+    if (result == 0 && arc && thirdPoint && drag_third_point) {
       bool all = true;
       for (tag_t con : cons) {
         int status = 0;
