@@ -10,6 +10,7 @@
 #include "doc_fixture.h"
 #include "document/es.h"
 #include "document/es_curves.h"
+#include "document/exp.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -70,6 +71,26 @@ TEST_F(DocTest, EntityTypesOfTheServices) {
   EXPECT_EQ(it, second);
   ES_cycle_entities_by_type(part, RM_type_point, &it);
   EXPECT_EQ(it, 0u);
+}
+
+// Lookups of objects of many classes in turn, by class and by base class,
+// keep their answers however often they alternate.
+TEST_F(DocTest, LookupsByClassKeepTheirAnswersInAnyOrder) {
+  tag_t point = 0, plane = 0, face = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &point), 0);
+  ASSERT_EQ(ES_create_plane(part, kOrigin, kFrame, &plane), 0);
+  ASSERT_EQ(ES_create_solid_entity(part, 77, RM_solid_face, &face), 0);
+  EXP_expression_t* e = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "5", &e), 0);
+  const tag_t expression = e->GetTag();
+  for (int round = 0; round < 3; ++round)
+    for (tag_t t : {point, part, expression, plane, face, expression, part, point}) {
+      const bool entity = t == point || t == plane || t == face;
+      EXPECT_EQ(RM_is_entity(t) != 0, entity) << t;
+      EXPECT_EQ(RM_ask_entity_type(t) >= 0, entity) << t;
+      EXPECT_TRUE(EXP_is_exp_valid(e));
+      EXPECT_EQ(PART_ask_units(part), PART_units_millimetres);
+    }
 }
 
 TEST_F(DocTest, GeometryQueriesCheckTheType) {
