@@ -25,6 +25,9 @@ int NewEntity(tag_t part, int type, int subtype, const double* data, int count, 
 int NewEntityOfClass(int classId, tag_t part, int type, int subtype, const double* data, int count, tag_t* out);
 void WriteData(RM_entity* e, const double* data, int count);
 std::vector<double> ReadData(const RM_entity* e);
+// The entity's numbers where they are kept (null when none), valid until
+// they change; their count in count.
+const double* DataView(const RM_entity* e, int* count);
 void SetState(tag_t tag, int bit, bool on);
 bool HasState(tag_t tag, int bit);
 void NotifyModified(tag_t entity, RM_entity_modification_t kind);

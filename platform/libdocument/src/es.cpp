@@ -56,15 +56,19 @@ int Framed(tag_t part, int type, const double origin[3], const double m[9], tag_
   return NewEntity(part, type, 0, data, 12, out);
 }
 
-// Data of an entity of one of the types, with at least n numbers.
-int DataOf(tag_t tag, std::initializer_list<int> types, size_t n, std::vector<double>* data) {
+// Numbers from..from+n of an entity of one of the types, with at least
+// need numbers, into out.
+int DataOf(tag_t tag, std::initializer_list<int> types, int need, int from, int n, double* out) {
   RM_entity* e = Entity(tag);
   if (!e) return RM_ERR_not_entity;
   bool ok = false;
   for (int t : types) ok = ok || e->type == t;
   if (!ok) return RM_ERR_bad_type;
-  *data = ReadData(e);
-  return data->size() >= n ? 0 : RM_ERR_bad_type;
+  int count = 0;
+  const double* d = DataView(e, &count);
+  if (count < need) return RM_ERR_bad_type;
+  std::memcpy(out, d + from, static_cast<size_t>(n) * sizeof(double));
+  return 0;
 }
 
 int Edit(tag_t tag, int type, const double* values, int n) {
@@ -118,37 +122,21 @@ int ES_create_solid_entity(tag_t part, tag_t kernel_tag, int subtype, tag_t* ent
 }
 
 int ES_ask_coordinates_of_point(tag_t point, double coords[3]) {
-  std::vector<double> d;
-  if (int code = DataOf(point, {RM_type_point}, 3, &d)) return code;
-  std::memcpy(coords, d.data(), 3 * sizeof(double));
-  return 0;
+  return DataOf(point, {RM_type_point}, 3, 0, 3, coords);
 }
-int ES_ask_coordinates_of_line(tag_t line, double ends[6]) {
-  std::vector<double> d;
-  if (int code = DataOf(line, {RM_type_line}, 6, &d)) return code;
-  std::memcpy(ends, d.data(), 6 * sizeof(double));
-  return 0;
-}
+int ES_ask_coordinates_of_line(tag_t line, double ends[6]) { return DataOf(line, {RM_type_line}, 6, 0, 6, ends); }
 int ES_ask_plane_data(tag_t plane, double origin[3], double normal[3]) {
-  std::vector<double> d;
-  if (int code = DataOf(plane, {RM_type_plane, RM_type_datum_plane}, 12, &d)) return code;
-  std::memcpy(origin, d.data(), 3 * sizeof(double));
-  std::memcpy(normal, d.data() + 9, 3 * sizeof(double));
+  double d[12];
+  if (int code = DataOf(plane, {RM_type_plane, RM_type_datum_plane}, 12, 0, 12, d)) return code;
+  std::memcpy(origin, d, 3 * sizeof(double));
+  std::memcpy(normal, d + 9, 3 * sizeof(double));
   return 0;
 }
-int ES_ask_csys_origin(tag_t csys, double origin[3]) {
-  std::vector<double> d;
-  if (int code = DataOf(csys, {RM_type_csys}, 12, &d)) return code;
-  std::memcpy(origin, d.data(), 3 * sizeof(double));
-  return 0;
-}
+int ES_ask_csys_origin(tag_t csys, double origin[3]) { return DataOf(csys, {RM_type_csys}, 12, 0, 3, origin); }
 int ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]) {
   int type = RM_ask_entity_type(entity);
   if (type == RM_type_arc || type == RM_type_matrix) return CurveMatrixValues(entity, matrix);
-  std::vector<double> d;
-  if (int code = DataOf(entity, {RM_type_plane, RM_type_datum_plane, RM_type_csys}, 12, &d)) return code;
-  std::memcpy(matrix, d.data() + 3, 9 * sizeof(double));
-  return 0;
+  return DataOf(entity, {RM_type_plane, RM_type_datum_plane, RM_type_csys}, 12, 3, 9, matrix);
 }
 int ES_edit_point(tag_t point, const double coords[3]) { return Edit(point, RM_type_point, coords, 3); }
 int ES_edit_line(tag_t line, const double ends[6]) { return Edit(line, RM_type_line, ends, 6); }

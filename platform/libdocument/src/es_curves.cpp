@@ -33,13 +33,14 @@ bool ValidArc(const double arc[6]) {
 int MatrixOf(tag_t tag, double m[9]) {
   RM_entity* e = Entity(tag);
   if (!e) return RM_ERR_not_entity;
-  std::vector<double> d = ReadData(e);
-  if (e->type == RM_type_matrix && d.size() >= 9) {
-    std::memcpy(m, d.data(), 9 * sizeof(double));
+  int n = 0;
+  const double* d = DataView(e, &n);
+  if (e->type == RM_type_matrix && n >= 9) {
+    std::memcpy(m, d, 9 * sizeof(double));
     return 0;
   }
-  if (e->type == RM_type_arc && d.size() >= 15) {
-    std::memcpy(m, d.data() + 6, 9 * sizeof(double));
+  if (e->type == RM_type_arc && n >= 15) {
+    std::memcpy(m, d + 6, 9 * sizeof(double));
     return 0;
   }
   return RM_ERR_bad_type;
@@ -85,9 +86,10 @@ int ES_create_arc_in_part_condemn(tag_t part, const double arc[6], tag_t matrix,
 int ES_ask_data_of_arc(tag_t arc, double values[6]) {
   RM_entity* e = Entity(arc);
   if (!e) return RM_ERR_not_entity;
-  std::vector<double> d = ReadData(e);
-  if (e->type != RM_type_arc || d.size() < 15) return RM_ERR_bad_type;
-  std::memcpy(values, d.data(), 6 * sizeof(double));
+  int n = 0;
+  const double* d = DataView(e, &n);
+  if (e->type != RM_type_arc || n < 15) return RM_ERR_bad_type;
+  std::memcpy(values, d, 6 * sizeof(double));
   return 0;
 }
 
@@ -113,11 +115,12 @@ int ES_ask_entity_data(tag_t entity, int* count, double** data) {
   if (data) *data = nullptr;
   RM_entity* e = Entity(entity);
   if (!e) return RM_ERR_not_entity;
-  std::vector<double> d = ReadData(e);
-  if (count) *count = static_cast<int>(d.size());
-  if (data && !d.empty()) {
-    *data = static_cast<double*>(SM_alloc(d.size() * sizeof(double)));
-    std::memcpy(*data, d.data(), d.size() * sizeof(double));
+  int n = 0;
+  const double* d = DataView(e, &n);
+  if (count) *count = n;
+  if (data && n > 0) {
+    *data = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
+    std::memcpy(*data, d, static_cast<size_t>(n) * sizeof(double));
   }
   return 0;
 }

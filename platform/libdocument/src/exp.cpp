@@ -1,6 +1,8 @@
 // Expressions: creation, edits with their dependants, names, deletion.
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,9 +354,14 @@ const char* EXP_format_value(double value) {
   static int next = 0;
   char* out = ring[next];
   next = (next + 1) % 8;
-  // The shortest of 15 to 17 significant digits that reads back exactly.
+  // The shortest of 15 to 17 significant digits that reads back exactly
+  // (to_chars writes what %.*g writes, without the formatted-output machinery).
   for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(out, sizeof ring[0], "%.*g", digits, value);
+    if (std::isfinite(value)) {
+      *std::to_chars(out, out + sizeof ring[0] - 1, value, std::chars_format::general, digits).ptr = '\0';
+    } else {
+      std::snprintf(out, sizeof ring[0], "%.*g", digits, value);
+    }
     if (std::strtod(out, nullptr) == value) break;
   }
   return out;

@@ -78,14 +78,20 @@ int NewEntityOfClass(int classId, tag_t partTag, int type, int subtype, const do
 
 void WriteData(RM_entity* e, const double* data, int count) {
   OM_vset_array_length(e, RM_entity::dataAttId, count, 0);
-  for (int i = 0; i < count; ++i) OM_set_real_elem(e, RM_entity::dataAttId, i, data[i]);
+  // The whole array, logged once.
+  if (count > 0) std::memcpy(e->data->Doubles(), data, static_cast<size_t>(count) * sizeof(double));
+}
+
+const double* DataView(const RM_entity* e, int* count) {
+  const OM::ValueVla* v = e->data;
+  *count = v ? v->Length() : 0;
+  return *count > 0 ? v->Doubles() : nullptr;
 }
 
 std::vector<double> ReadData(const RM_entity* e) {
-  std::vector<double> out;
-  int n = OM_vask_array_length(e, RM_entity::dataAttId);
-  for (int i = 0; i < n; ++i) out.push_back(OM_ask_real_elem(e, RM_entity::dataAttId, i));
-  return out;
+  int n = 0;
+  const double* d = DataView(e, &n);
+  return n > 0 ? std::vector<double>(d, d + n) : std::vector<double>();
 }
 
 void SetState(tag_t tag, int bit, bool on) {

@@ -12,6 +12,7 @@
 #include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "document/rm.h"
+#include "entity.h"
 #include "internal.h"
 #include "plain_smart_update.h"
 #include "vxengine/vx.h"
@@ -151,8 +152,10 @@ bool Contains(OM::AttributeId list, tag_t tag) {
 }
 
 void Add(OM::AttributeId list, tag_t tag) {
-  if (tag == 0 || Contains(list, tag)) return;
-  UPDATE_queue* q = Queue(true);
+  if (tag == 0) return;
+  UPDATE_queue* q = Queue(false);
+  if (UpdateQueueIndex* known = Indexed(q); known && known->logs[LogSlot(list)].number.count(tag) != 0) return;
+  if (!q) q = Queue(true);
   UpdateQueueIndex* index = Indexed(q);
   UpdateLogIndex& log = index->logs[LogSlot(list)];
   const int n = OM_vask_array_length(q, list);
@@ -167,8 +170,8 @@ void Add(OM::AttributeId list, tag_t tag) {
   Restamp();
 }
 
-void Remove(OM::AttributeId list, tag_t tag) {
-  UPDATE_queue* q = Queue(false);
+// Remove from the queue q (the current one).
+void RemoveFrom(UPDATE_queue* q, OM::AttributeId list, tag_t tag) {
   UpdateQueueIndex* index = Indexed(q);
   if (!index || tag == 0) return;
   UpdateLogIndex& log = index->logs[LogSlot(list)];
@@ -180,6 +183,8 @@ void Remove(OM::AttributeId list, tag_t tag) {
   log.Count(number, -1);
   Restamp();
 }
+
+void Remove(OM::AttributeId list, tag_t tag) { RemoveFrom(Queue(false), list, tag); }
 
 void Clear(OM::AttributeId list) {
   UPDATE_queue* q = Queue(false);
@@ -334,12 +339,11 @@ bool AnyUpdatable(const std::set<tag_t>& remaining) {
 
 // A spline entity owns the kernel curve made for it: it goes with the entity.
 void DeleteEntityObject(tag_t t, OM::Object* o) {
-  if (RM_is_entity(t) && RM_ask_entity_type(t) == RM_type_spline)
-    if (const RM_entity* e = RM_ask_entity_of_tag(t, 0)) {
-      int kernel = static_cast<int>(e->kernelTag);
-      logical alive = false;
-      if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-    }
+  if (const RM_entity* e = Entity(t); e && e->type == RM_type_spline) {
+    int kernel = static_cast<int>(e->kernelTag);
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
   OM_delete_object(o);
 }
 
@@ -505,10 +509,11 @@ void UPDATE_do_delete_no_update(void) { DeleteLogged(); }
 void UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
   for (int i = 0; i < count && objects; ++i)
     if (OM::Object* o = TAG_ask_pointer_of_tag_checked(objects[i])) {
-      Remove(UPDATE_queue::toUpdateAttId, objects[i]);
-      Remove(UPDATE_queue::changedAttId, objects[i]);
-      Remove(UPDATE_queue::toDeleteAttId, objects[i]);
-      Remove(UPDATE_queue::condemnedAttId, objects[i]);
+      UPDATE_queue* q = Queue(false);
+      RemoveFrom(q, UPDATE_queue::toUpdateAttId, objects[i]);
+      RemoveFrom(q, UPDATE_queue::changedAttId, objects[i]);
+      RemoveFrom(q, UPDATE_queue::toDeleteAttId, objects[i]);
+      RemoveFrom(q, UPDATE_queue::condemnedAttId, objects[i]);
       DeleteEntityObject(objects[i], o);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cs2_store.h"
@@ -19,11 +20,83 @@ double Cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[
 double Dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 double Norm2(const double* a) { return std::sqrt(Dot2(a, a)); }
 
+// A short list kept in place up to N entries, on the heap beyond.
+template <class T, size_t N>
+class Small {
+ public:
+  Small() = default;
+  Small(const Small&) = delete;
+  Small& operator=(const Small&) = delete;
+  void push_back(const T& v) {
+    if (size_ == cap_) Grow();
+    data_[size_++] = v;
+  }
+  void assign(size_t n, const T& v) {
+    while (cap_ < n) Grow();
+    for (size_t i = 0; i < n; ++i) data_[i] = v;
+    size_ = n;
+  }
+  size_t size() const { return size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T& back() { return data_[size_ - 1]; }
+
+ private:
+  void Grow() {
+    std::unique_ptr<T[]> bigger(new T[2 * cap_]);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    cap_ *= 2;
+  }
+  T inline_[N] = {};
+  std::unique_ptr<T[]> heap_;
+  T* data_ = inline_;
+  size_t size_ = 0, cap_ = N;
+};
+
+// A vector of doubles over storage the solve hands out: sized within its
+// room, swapped by exchanging storage.
+class Buf {
+ public:
+  void Bind(double* storage, size_t room) { data_ = storage, room_ = room, size_ = 0; }
+  size_t size() const { return size_; }
+  double& operator[](size_t i) { return data_[i]; }
+  const double& operator[](size_t i) const { return data_[i]; }
+  double* data() { return data_; }
+  const double* data() const { return data_; }
+  const double* begin() const { return data_; }
+  const double* end() const { return data_ + size_; }
+  void clear() { size_ = 0; }
+  void push_back(double v) { data_[size_++] = v; }
+  void append(const double* from, size_t n) {
+    std::copy(from, from + n, data_ + size_);
+    size_ += n;
+  }
+  void assign(size_t n, double v) {
+    std::fill(data_, data_ + n, v);
+    size_ = n;
+  }
+  void copy_from(const Buf& o) {
+    std::copy(o.data_, o.data_ + o.size_, data_);
+    size_ = o.size_;
+  }
+  void swap(Buf& o) {
+    std::swap(data_, o.data_);
+    std::swap(room_, o.room_);
+    std::swap(size_, o.size_);
+  }
+
+ private:
+  double* data_ = nullptr;
+  size_t room_ = 0, size_ = 0;
+};
+
 // The unknowns: free geometry first (point 2, line 4, arc 5), then one
 // contact parameter per constraint that needs one.
 struct Layout {
-  std::vector<int> geomOffset;  // -1 for fixed geometry
-  std::vector<int> conOffset;   // -1 without contact parameter
+  Small<int, 8> geomOffset;  // -1 for fixed geometry
+  Small<int, 16> conOffset;  // -1 without contact parameter
   int size = 0;
 };
 
@@ -55,7 +128,7 @@ void Store(Shape& g, const double* x) {
 }
 
 // A geometry as it stands for x (free ones read from x).
-Shape Current(const System& s, const Layout& l, int i, const std::vector<double>& x) {
+Shape Current(const System& s, const Layout& l, int i, const Buf& x) {
   Shape g = s.geoms[i];
   if (l.geomOffset[i] >= 0) Store(g, &x[l.geomOffset[i]]);
   return g;
@@ -132,11 +205,15 @@ bool PointLike(const Side& side) { return side.vertex >= 0; }
 struct Problem {
   System& s;
   Layout layout;
-  std::vector<Side> a, b;  // per constraint
+  Small<Side, 16> a, b;  // per constraint
   bool drag = false;
+  // Residuals per constraint as the last All counted them: a constraint
+  // gives as many for any x.
+  mutable Small<int, 16> counts;
   mutable struct {
     int geom = -1;
     double t = 0.0, P[2] = {}, D[2] = {};
+    double norm = -1.0;  // |D| once asked; -1 before
   } last;
 
   explicit Problem(System& system) : s(system) {
@@ -166,25 +243,34 @@ struct Problem {
     return false;
   }
 
-  // CurveAt for geometry i as it stands, g. A fixed geometry keeps the last
-  // answer for the same parameter: differencing along the other unknowns of
-  // a constraint asks for it again and again.
-  void At(int i, const Shape& g, double t, double P[2], double D[2]) const {
-    if (FreeGeom(i)) return CurveAt(s, g, t, P, D);
+  // CurveAt for geometry i as it stands, g, and |D| when norm is asked. A
+  // fixed geometry keeps the last answer for the same parameter:
+  // differencing along the other unknowns of a constraint asks for it again
+  // and again.
+  void At(int i, const Shape& g, double t, double P[2], double D[2], double* norm = nullptr) const {
+    if (FreeGeom(i)) {
+      CurveAt(s, g, t, P, D);
+      if (norm) *norm = Norm2(D);
+      return;
+    }
     if (last.geom != i || std::memcmp(&last.t, &t, sizeof t) != 0) {
       CurveAt(s, g, t, last.P, last.D);
-      last.geom = i, last.t = t;
+      last.geom = i, last.t = t, last.norm = -1.0;
     }
     P[0] = last.P[0], P[1] = last.P[1], D[0] = last.D[0], D[1] = last.D[1];
+    if (norm) {
+      if (last.norm < 0.0) last.norm = Norm2(last.D);
+      *norm = last.norm;
+    }
   }
 
-  void PointOf(const std::vector<double>& x, const Side& side, double P[2]) const {
+  void PointOf(const Buf& x, const Side& side, double P[2]) const {
     const Shape g = Current(s, layout, side.geom, x);
     VertexPoint(g, side.vertex, P);
   }
 
   // Residuals of one constraint into out (at most 3); their count.
-  int Residuals(const std::vector<double>& x, size_t k, double* out) const {
+  int Residuals(const Buf& x, size_t k, double* out) const {
     const Con& c = s.cons[k];
     const Side& sa = a[k];
     const Side& sb = b[k];
@@ -227,9 +313,8 @@ struct Problem {
       case CS2_CON_tangent: {
         const Shape curve = Current(s, layout, sa.geom, x);
         const Shape object = Current(s, layout, sb.geom, x);
-        double O[2], D[2];
-        At(sb.geom, object, t, O, D);
-        const double nd = Norm2(D);
+        double O[2], D[2], nd;
+        At(sb.geom, object, t, O, D, &nd);
         if (curve.kind == Kind::line) {
           const double d[2] = {curve.b[0] - curve.a[0], curve.b[1] - curve.a[1]};
           const double n = Norm2(d);
@@ -298,13 +383,16 @@ struct Problem {
     return -1;
   }
 
-  // Every residual for x into out (its storage reused).
-  void All(const std::vector<double>& x, std::vector<double>& out) const {
+  // Every residual for x into out (its storage reused); each constraint's
+  // count of them into counts.
+  void All(const Buf& x, Buf& out) const {
     out.clear();
+    counts.assign(s.cons.size(), 0);
     double r[3];
     for (size_t k = 0; k < s.cons.size(); ++k) {
       const int count = Residuals(x, k, r);
-      out.insert(out.end(), r, r + count);
+      counts[k] = count;
+      out.append(r, count);
     }
     if (const int off = DragOffset(); off >= 0) {
       out.push_back(x[off] - s.dragTarget[0]);
@@ -341,21 +429,21 @@ struct Problem {
   }
 };
 
-double MaxAbs(const std::vector<double>& v) {
+double MaxAbs(const Buf& v) {
   double m = 0.0;
   for (double e : v) m = std::max(m, std::fabs(e));
   return m;
 }
 
-double SumSq(const std::vector<double>& v) {
+double SumSq(const Buf& v) {
   double m = 0.0;
   for (double e : v) m += e * e;
   return m;
 }
 
-// Solves A d = g by Gaussian elimination with partial pivoting; A is
+// Solves A d = g by Gaussian elimination with partial pivoting; A and g are
 // overwritten.
-bool SolveDense(std::vector<double>& A, std::vector<double> g, int n, std::vector<double>& d) {
+bool SolveDense(Buf& A, Buf& g, int n, Buf& d) {
   for (int col = 0; col < n; ++col) {
     int piv = col;
     for (int r = col + 1; r < n; ++r)
@@ -381,25 +469,35 @@ bool SolveDense(std::vector<double>& A, std::vector<double> g, int n, std::vecto
   return true;
 }
 
-// Buffers of the steps of one solve, reused from iteration to iteration.
+// Buffers of the steps of one solve, reused from iteration to iteration:
+// room for n unknowns and m residuals, on the stack for small systems.
 struct Work {
-  std::vector<double> f, J, A, g, B, d, xn, fn, xp, L, column;
+  Buf x, f, J, A, g, gs, B, d, xn, fn, xp, L, column, R;
+  Work(size_t n, size_t m) {
+    const size_t need = 7 * n + 3 * m + m * n + 4 * n * n;
+    double* at = need <= sizeof local / sizeof local[0] ? local : (heap.reset(new double[need]), heap.get());
+    for (Buf* b : {&x, &g, &gs, &d, &xn, &xp, &column}) b->Bind(at, n), at += n;
+    for (Buf* b : {&f, &fn}) b->Bind(at, m), at += m;
+    for (Buf* b : {&A, &B, &L, &R}) b->Bind(at, n * n), at += n * n;
+    J.Bind(at, m * n);
+  }
+  double local[1024];
+  std::unique_ptr<double[]> heap;
 };
 
 // The Jacobian of the residuals by central differences, m rows of x.size()
-// values. A residual changes only with the unknowns its constraint reads,
+// values, after an All. A residual changes only with the unknowns its constraint reads,
 // so each constraint is differenced along those alone; every other entry is
 // the zero a difference along it gives.
-void Jacobian(const Problem& p, const std::vector<double>& x, size_t m, std::vector<double>& J,
-              std::vector<double>& xp) {
+void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
   const size_t n = x.size();
   J.assign(m * n, 0.0);
-  xp = x;
+  xp.copy_from(x);
   size_t row = 0;
   int columns[11];
   double fp[3], fm[3];
   for (size_t k = 0; k < p.s.cons.size() && row < m; ++k) {
-    const int count = p.Residuals(x, k, fp);
+    const int count = p.counts[k];
     if (count == 0) continue;
     const int used = p.Columns(k, columns);
     for (int c = 0; c < used; ++c) {
@@ -424,23 +522,26 @@ void Jacobian(const Problem& p, const std::vector<double>& x, size_t m, std::vec
 }
 
 // J^T J of an m x n Jacobian into A.
-void Normal(const std::vector<double>& J, size_t m, int n, std::vector<double>& A) {
+// The products commute exactly and sum in the same order, so the lower
+// triangle is the upper one mirrored.
+void Normal(const Buf& J, size_t m, int n, Buf& A) {
   A.assign(static_cast<size_t>(n) * n, 0.0);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
+    for (int j = i; j < n; ++j) {
       double v = 0.0;
       for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
-      A[i * n + j] = v;
+      A[i * n + j] = A[j * n + i] = v;
     }
 }
 
 // Levenberg-Marquardt from x; the damping keeps steps short, so an
 // under-defined system stays near where it started.
-void Minimise(const Problem& p, std::vector<double>& x, Work& w) {
+void Minimise(const Problem& p, Work& w) {
+  Buf& x = w.x;
   const int n = static_cast<int>(x.size());
   if (n == 0) return;
   double lambda = 1e-6;
-  std::vector<double>&f = w.f, &A = w.A, &g = w.g, &B = w.B, &d = w.d, &xn = w.xn, &fn = w.fn;
+  Buf &f = w.f, &A = w.A, &g = w.g, &B = w.B, &d = w.d, &xn = w.xn, &fn = w.fn;
   p.All(x, f);
   double cost = SumSq(f);
   for (int iter = 0; iter < 200 && MaxAbs(f) > 1e-13; ++iter) {
@@ -452,13 +553,14 @@ void Minimise(const Problem& p, std::vector<double>& x, Work& w) {
       for (size_t k = 0; k < m; ++k) g[i] -= w.J[k * n + i] * f[k];
     bool improved = false;
     while (lambda < 1e12) {
-      B = A;
+      B.copy_from(A);
       for (int i = 0; i < n; ++i) B[i * n + i] += lambda * (1.0 + A[i * n + i]);
-      if (!SolveDense(B, g, n, d)) {
+      w.gs.copy_from(g);
+      if (!SolveDense(B, w.gs, n, d)) {
         lambda *= 10;
         continue;
       }
-      xn = x;
+      xn.copy_from(x);
       for (int i = 0; i < n; ++i) xn[i] += d[i];
       p.All(xn, fn);
       const double cn = SumSq(fn);
@@ -479,7 +581,7 @@ void Minimise(const Problem& p, std::vector<double>& x, Work& w) {
 // stands far above the share of its largest (at most |A|) that Rank takes
 // for zero, and above what rounding moves Rank's eigenvalues by. Without a
 // factor, or nearer that share, the answer is no.
-bool SurelyFullRank(const std::vector<double>& A, int n, std::vector<double>& L, std::vector<double>& column) {
+bool SurelyFullRank(const Buf& A, int n, Buf& L, Buf& column) {
   L.assign(static_cast<size_t>(n) * n, 0.0);
   double size = 0.0;
   for (int i = 0; i < n * n; ++i) size += A[i] * A[i];
@@ -508,8 +610,9 @@ bool SurelyFullRank(const std::vector<double>& A, int n, std::vector<double>& L,
   return std::isfinite(inverse) && 1.0 / inverse > 1e-12 * size;
 }
 
-// Rank of J by the eigenvalues of J^T J (cyclic Jacobi rotations).
-int Rank(std::vector<double> A, int n) {
+// Rank of J by the eigenvalues of J^T J (cyclic Jacobi rotations); A is
+// overwritten.
+int Rank(Buf& A, int n) {
   for (int sweep = 0; sweep < 60; ++sweep) {
     double off = 0.0;
     for (int i = 0; i < n; ++i)
@@ -544,13 +647,14 @@ int Rank(std::vector<double> A, int n) {
 
 // The vertex a tangent binds: the free end vertex nearest its help point.
 void BindTangents(System& s, Problem& p) {
-  std::vector<std::vector<bool>> taken(s.geoms.size());
-  for (size_t i = 0; i < s.geoms.size(); ++i) taken[i].assign(s.geoms[i].vertexCount, false);
+  // Three vertices at most per geometry.
+  Small<bool, 24> taken;
+  taken.assign(3 * s.geoms.size(), false);
   for (size_t k = 0; k < s.cons.size(); ++k) {
     const Con& c = s.cons[k];
     if (c.type != CS2_CON_coincident) continue;
     for (const Side* side : {&p.a[k], &p.b[k]})
-      if (side->geom >= 0 && side->vertex >= 0 && !s.geoms[side->geom].fixed) taken[side->geom][side->vertex] = true;
+      if (side->geom >= 0 && side->vertex >= 0 && !s.geoms[side->geom].fixed) taken[3 * side->geom + side->vertex] = true;
   }
   for (size_t k = 0; k < s.cons.size(); ++k) {
     Con& c = s.cons[k];
@@ -565,7 +669,7 @@ void BindTangents(System& s, Problem& p) {
     double bestD = 1e300;
     const int first = g.kind == Kind::arc ? 1 : 0;
     for (int v = first; v < g.vertexCount; ++v) {
-      if (taken[cv.geom][v]) continue;
+      if (taken[3 * cv.geom + v]) continue;
       double P[2];
       VertexPoint(g, v, P);
       const double d = haveHelp ? std::hypot(P[0] - help[0], P[1] - help[1]) : 0.0;
@@ -573,11 +677,11 @@ void BindTangents(System& s, Problem& p) {
     }
     // Without a help point a tangent binds no vertex.
     c.bound = haveHelp ? best : -1;
-    if (best >= 0 && haveHelp) taken[cv.geom][best] = true;
+    if (best >= 0 && haveHelp) taken[3 * cv.geom + best] = true;
   }
 }
 
-void InitialiseParameters(System& s, Problem& p, std::vector<double>& x) {
+void InitialiseParameters(System& s, Problem& p, Buf& x) {
   for (size_t k = 0; k < s.cons.size(); ++k) {
     Con& c = s.cons[k];
     if (!c.hasS) continue;
@@ -614,17 +718,19 @@ void InitialiseParameters(System& s, Problem& p, std::vector<double>& x) {
 bool Solve(System& s) {
   Problem p(s);
   BindTangents(s, p);
-  std::vector<double> x(p.layout.size, 0.0);
+  // At most three residuals a constraint, and two of a drag.
+  Work w(p.layout.size, 3 * s.cons.size() + 2);
+  w.x.assign(p.layout.size, 0.0);
   for (size_t i = 0; i < s.geoms.size(); ++i)
-    if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &x[p.layout.geomOffset[i]]);
-  InitialiseParameters(s, p, x);
-  Work w;
+    if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &w.x[p.layout.geomOffset[i]]);
+  InitialiseParameters(s, p, w.x);
   if (s.dragActive) {
     p.drag = true;
-    Minimise(p, x, w);
+    Minimise(p, w);
     p.drag = false;
   }
-  Minimise(p, x, w);
+  Minimise(p, w);
+  const Buf& x = w.x;
   for (size_t i = 0; i < s.geoms.size(); ++i)
     if (p.layout.geomOffset[i] >= 0) Store(s.geoms[i], &x[p.layout.geomOffset[i]]);
   for (size_t k = 0; k < s.cons.size(); ++k)
@@ -643,7 +749,8 @@ bool Solve(System& s) {
   // A free end vertex held by a coincidence just where a tangent touches
   // its object makes a double root with the tangency: for the count of
   // freedom the tangent is bound to that vertex, which stands for its contact.
-  std::vector<int> unbound(s.cons.size(), -2);
+  Small<int, 16> unbound;
+  unbound.assign(s.cons.size(), -2);
   for (size_t k = 0; all && k < s.cons.size(); ++k) {
     Con& c = s.cons[k];
     if (c.type != CS2_CON_tangent || c.bound >= 0 || !c.hasS) continue;
@@ -676,7 +783,12 @@ bool Solve(System& s) {
       if (m >= static_cast<size_t>(n)) {
         Jacobian(p, x, m, w.J, w.xp);
         Normal(w.J, m, n, w.A);
-        rank = SurelyFullRank(w.A, n, w.L, w.column) ? n : Rank(w.A, n);
+        if (SurelyFullRank(w.A, n, w.L, w.column)) {
+          rank = n;
+        } else {
+          w.R.copy_from(w.A);
+          rank = Rank(w.R, n);
+        }
       }
     }
     for (size_t i = 0; i < s.geoms.size(); ++i) {

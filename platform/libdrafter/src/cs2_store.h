@@ -45,7 +45,13 @@ struct Con {
   double value = 0.0;
   int status = 0;
   int apType = 0;
-  bool helped = false;  // an object of CS2_helped_constraint; other constraints are plain tags
+  bool helped = false;  // carries help data (coincident, tangent)
+  // Where a helped constraint's contact ended after the last evaluation, as
+  // CS2_ask_help_data gives it.
+  int hasHelpPoint = 0;
+  double helpPoint[6] = {};
+  int hasHelpParameter = 0;
+  double helpParameter[2] = {};
   // Solve state: the contact parameter on a fixed curve, and for tangents
   // the vertex the tangency binds (-1 none).
   double s = 0.0;

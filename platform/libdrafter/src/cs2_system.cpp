@@ -1,11 +1,10 @@
 // Constraint systems: their geometry, vertices and constraints, and the C
 // entry points. A system lives only while its caller solves with it, so it
-// is a plain record; its vertices and its constraints without help data
-// are plain records too, under tags the object manager never issues (its
-// tags lie below 2^31 and kernel tags are positive ints), which no object
-// or entity can have. Constraints with help data are objects of
-// CS2_helped_constraint: callers read the contact they settled on as
-// attributes.
+// is a plain record; its vertices and constraints are plain records too,
+// under tags the object manager never issues (its tags lie below 2^31 and
+// kernel tags are positive ints), which no object or entity can have.
+// Callers read the contact a helped constraint settled on through
+// CS2_ask_help_data.
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,6 @@
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/rm.h"
-#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
@@ -57,19 +55,6 @@ tag_t NewPlainTag() {
 }
 CS2_display_fn_t g_display = nullptr;
 
-// Helped constraints live in no part file.
-OM::Object* NewObject(int classId) {
-  OM_file_t* file = OM_ask_current_file();
-  OM_set_current_file(nullptr);
-  OM::Object* o = OM_create_object(classId);
-  OM_set_current_file(file);
-  return o;
-}
-
-void DeleteTag(tag_t t) {
-  if (OM::Object* o = TAG_ask_pointer_of_tag(t)) OM_delete_object(o);
-}
-
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Con* ConOf(tag_t con, System** system) {
@@ -90,10 +75,6 @@ Geom* AnyGeomOf(tag_t entity, System** system = nullptr) {
       return g;
     }
   return nullptr;
-}
-
-void DeleteCon(const Con& c) {
-  if (c.helped) DeleteTag(c.tag);
 }
 
 // Reads an entity into frame coordinates. Arcs and lines in the frame's
@@ -241,7 +222,7 @@ int NewConstraint(System* s, int type, tag_t a, tag_t b, int help_type, const do
   if (out) *out = 0;
   if (!s) return CS2_ERR_bad_system;
   Con c;
-  c.tag = helped ? NewObject(CS2_helped_constraintClassId)->GetTag() : NewPlainTag();
+  c.tag = NewPlainTag();
   c.type = type;
   c.a = a;
   c.b = b;
@@ -298,7 +279,6 @@ void CS2_delete_cs(tag_t cs) {
   auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s->tag == cs; });
   if (!cs || it == all.end()) return;
   System& s = **it;
-  for (const Con& c : s.cons) DeleteCon(c);
   for (Geom& g : s.geoms) FreeRecord(g);
   if (g_active == cs) g_active = 0;
   all.erase(it);
@@ -345,7 +325,6 @@ int CS2_remove_geom(tag_t cs, tag_t geom) {
   };
   for (auto c = s->cons.begin(); c != s->cons.end();) {
     if (on(c->a) || on(c->b)) {
-      DeleteCon(*c);
       c = s->cons.erase(c);
     } else {
       ++c;
@@ -522,7 +501,6 @@ int CS2__delete_con(tag_t con) {
   System* s = nullptr;
   Con* c = ConOf(con, &s);
   if (!c) return CS2_ERR_bad_constraint;
-  DeleteCon(*c);
   s->cons.erase(s->cons.begin() + (c - s->cons.data()));
   return 0;
 }
@@ -545,6 +523,17 @@ bool CS2_con_exist(tag_t cs, tag_t a, tag_t b, int type, tag_t* con) {
       return true;
     }
   return false;
+}
+
+int CS2_ask_help_data(tag_t con, int* has_help_point, double help_point[6], int* has_help_parameter,
+                      double help_parameter[2]) {
+  Con* c = ConOf(con, nullptr);
+  if (!c || !c->helped) return CS2_ERR_bad_constraint;
+  if (has_help_point) *has_help_point = c->hasHelpPoint;
+  if (help_point) std::memcpy(help_point, c->helpPoint, sizeof c->helpPoint);
+  if (has_help_parameter) *has_help_parameter = c->hasHelpParameter;
+  if (help_parameter) std::memcpy(help_parameter, c->helpParameter, sizeof c->helpParameter);
+  return 0;
 }
 
 int CS2_ask_con_types_of_con(tag_t con, int* type) {
@@ -654,10 +643,8 @@ int CS2_evaluate_cs(tag_t cs) {
   if (!s) return CS2_ERR_bad_system;
   const bool ok = Solve(*s);
   // Where each helped constraint's contact ended.
-  for (const Con& c : s->cons) {
+  for (Con& c : s->cons) {
     if (!c.helped) continue;
-    auto* h = static_cast<CS2_helped_constraint*>(TAG_ask_pointer_of_tag(c.tag));
-    if (!h) continue;
     double contact[3] = {0, 0, 0};
     int has = 0;
     if (c.hasS) {
@@ -685,12 +672,9 @@ int CS2_evaluate_cs(tag_t cs) {
       else if (Geom* g = GeomOf(s, pointTag); g && g->kind == Kind::point) ToModel(s->frame, g->p, contact);
       has = GeomOf(s, c.b) && GeomOf(s, c.b)->kind != Kind::point && !VertexOf(c.b) ? 1 : 0;
     }
-    OM_set_int(h, CS2_helped_constraint::has_help_pointAttId, has);
-    for (int i = 0; i < 3; ++i) {
-      OM_set_real_elem(h, CS2_helped_constraint::help_pointAttId, i, contact[i]);
-      OM_set_real_elem(h, CS2_helped_constraint::help_pointAttId, 3 + i, contact[i]);
-    }
-    OM_set_int(h, CS2_helped_constraint::has_help_parameterAttId, 0);
+    c.hasHelpPoint = has;
+    for (int i = 0; i < 3; ++i) c.helpPoint[i] = c.helpPoint[3 + i] = contact[i];
+    c.hasHelpParameter = 0;
   }
   return ok ? 0 : CS2_ERR_not_solved;
 }

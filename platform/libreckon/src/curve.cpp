@@ -35,6 +35,29 @@ OZ_CURVE_struct_s* make_record(void* data, int type, double start, double length
   return c;
 }
 
+// Lines, arcs and conics keep their data in the record's own block, just
+// after the record: one allocation to make and one to free.
+constexpr size_t kInlineData = (sizeof(OZ_CURVE_struct_s) + 15) / 16 * 16;
+
+template <class T>
+OZ_CURVE_struct_s* make_inline_record(const T& value, int type, double start, double length, int flag) {
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_alloc(kInlineData + sizeof(T)));
+  if (!c) return nullptr;
+  std::memset(static_cast<void*>(c), 0, kInlineData);
+  void* data = reinterpret_cast<unsigned char*>(c) + kInlineData;
+  std::memcpy(data, &value, sizeof(T));
+  c->data = data;
+  c->type = type;
+  c->range[0] = start;
+  c->range[1] = length;
+  c->flag = flag;
+  return c;
+}
+
+bool has_inline_data(const OZ_CURVE_struct_s* c) {
+  return c->data == reinterpret_cast<const unsigned char*>(c) + kInlineData;
+}
+
 int conic_kind(const EVC_conic_s& c) {
   const double k = c.kind;
   if (k == 2.0 || k == 3.0 || k == 4.0) return int(k);
@@ -113,7 +136,7 @@ OZ_CURVE_struct_s* EVC_create_line(const double start[3], const double end[3]) {
     l.delta[i] = end[i] - start[i];
   }
   if (!(norm3(l.delta) > 0.0)) return nullptr;
-  return make_record(alloc_copy(l), OZ_CURVE_LINE, 0.0, 1.0, 0);
+  return make_inline_record(l, OZ_CURVE_LINE, 0.0, 1.0, 0);
 }
 
 OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3], const double y_axis[3],
@@ -131,7 +154,7 @@ OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3]
   }
   const double len = end_angle - start_angle;
   const int full = std::fabs(len - 2.0 * kPi) <= 1e-12 ? 1 : 0;
-  return make_record(alloc_copy(a), OZ_CURVE_ARC, start_angle, len, full);
+  return make_inline_record(a, OZ_CURVE_ARC, start_angle, len, full);
 }
 
 OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const double axis1[3], const double axis2[3],
@@ -152,7 +175,7 @@ OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const doub
     k.axis2[i] = v[i];
   }
   const int full = (kind == EVC_CONIC_ELLIPSE && std::fabs(t1 - t0 - 2.0 * kPi) <= 1e-12) ? 1 : 0;
-  return make_record(alloc_copy(k), OZ_CURVE_CONIC, t0, t1 - t0, full);
+  return make_inline_record(k, OZ_CURVE_CONIC, t0, t1 - t0, full);
 }
 
 OZ_CURVE_struct_s* EVC_create_bcurve(BCURVE_DATA* data) {
@@ -179,7 +202,7 @@ void evcrvf(OZ_CURVE_struct_s* curve) {
       evsrff(iso->surface);
       ev0952(iso->curve);
     }
-    SM_free(curve->data);
+    if (!has_inline_data(curve)) SM_free(curve->data);
   }
   SM_free(curve);
 }

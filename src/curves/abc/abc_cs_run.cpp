@@ -49,6 +49,14 @@ int SwitchTangent(tag_t tangent) {
   return table ? table->SwitchToAlternate(tangent) : JAM_ERR_no_automation_class;
 }
 
+// The vertices the system put on a geometry, as it first gave them.
+struct Vertices {
+  tag_t geom = 0;
+  tag_t* list = nullptr;  // the system's array
+  int count = 0;
+  tag_t operator[](size_t i) const { return list[i]; }
+};
+
 // The constraint system and what the run put into it; released on every path.
 struct Run {
   tag_t cs = 0;
@@ -56,30 +64,30 @@ struct Run {
   std::vector<tag_t> fixed;  // geometry added and fixed
   tag_t curve = 0;
   bool curveAdded = false;
+  std::vector<Vertices> asked;  // each geometry's vertices, asked once
   ~Run() {
     if (cs) {
       if (curveAdded) CS2_remove_geom(cs, curve);
       CS2_delete_cs(cs);
     }
     CS2_activate_cs(previous);
+    for (const Vertices& v : asked) SM_free(v.list);
+  }
+  // A geometry's vertices: nothing removes them before the run's end.
+  Vertices VerticesOf(tag_t geom) {
+    for (const Vertices& v : asked)
+      if (v.geom == geom) return v;
+    Vertices v;
+    v.geom = geom;
+    CS2_ask_assoc_vertex(geom, &v.count, &v.list);
+    asked.push_back(v);
+    return v;
   }
   void RemoveVertices(tag_t geom) {
-    int n = 0;
-    tag_t* v = nullptr;
-    CS2_ask_assoc_vertex(geom, &n, &v);
-    for (int i = 0; i < n; ++i) CS2_remove_vertex(v[i]);
-    SM_free(v);
+    const Vertices v = VerticesOf(geom);
+    for (int i = 0; i < v.count; ++i) CS2_remove_vertex(v.list[i]);
   }
 };
-
-std::vector<tag_t> VerticesOf(tag_t geom) {
-  int n = 0;
-  tag_t* v = nullptr;
-  CS2_ask_assoc_vertex(geom, &n, &v);
-  std::vector<tag_t> out(v, v + n);
-  SM_free(v);
-  return out;
-}
 
 // Geometry of source copied onto target: coordinates for points, curve data
 // otherwise.
@@ -161,27 +169,27 @@ void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], dou
 int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::vector<tag_t>& cons, tag_t curve) {
   for (int i = 0; i < count; ++i) {
     const tag_t con = cons[i];
-    OM_object_t* o = TAG_ask_pointer_of_tag(con);
-    if (!o || !OM_is_subclass(o->GetClassId(), Vorn::CS2_helped_constraintClassId)) continue;
+    int hasPoint = 0, parameters = 0;
+    double point[6], parameter[2];
+    if (!con || CS2_ask_help_data(con, &hasPoint, point, &parameters, parameter) != 0) continue;
     int status = 0;
     CS2_ask_con_status(con, &status);
     if (status != 0) return 3;
-    auto* h = static_cast<Vorn::CS2_helped_constraint*>(o);
     CURVE_ABC_constraint_s* c = constraints[i];
     const int old = c->help_type;
-    switch (h->has_help_point) {
+    switch (hasPoint) {
       case 1:
-        copy(h->help_point, c->help_data);
-        if (old == 3) copy(h->help_point, c->help_data + 3);
+        copy(point, c->help_data);
+        if (old == 3) copy(point, c->help_data + 3);
         c->help_type = old == 3 ? 3 : 1;
         break;
       case 2:
-        copy(h->help_point + 3, c->help_data + 3);
-        if (old == 3) copy(h->help_point + 3, c->help_data);
+        copy(point + 3, c->help_data + 3);
+        if (old == 3) copy(point + 3, c->help_data);
         c->help_type = old == 3 ? 3 : 2;
         break;
       case 3:
-        copy(h->help_point, c->help_data, 6);
+        copy(point, c->help_data, 6);
         c->help_type = 3;
         break;
       default:
@@ -189,14 +197,13 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
         break;
     }
     // Help parameters: the first on the curve, the second on the object.
-    const int parameters = h->has_help_parameter;
     if (parameters >= 1 && parameters <= 3) {
       double at[2][3];
       bool got[2] = {false, false};
       for (int k = 0; k < 2; ++k) {
         OZ_CURVE_struct_s* rec = parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr;
         if (!rec) continue;
-        evcrve(rec, 0, h->help_parameter[k], at[k]);
+        evcrve(rec, 0, parameter[k], at[k]);
         evcrvf(rec);
         got[k] = true;
       }
@@ -240,11 +247,13 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   // The moved copies outlive the system that holds them.
   MoveRun mv;
   Run run;
+  run.asked.reserve(static_cast<size_t>(count) + 1);
   mv.on = move_copies && copy_map && old_frame;
   run.previous = SKET_ask_cs_of_sketch(SKET_ask_active_sketch());
   run.curve = curve;
   double lineEnds[6] = {};
-  const bool line = RM_ask_entity_type(curve) == RM_type_line;
+  const int curveType = RM_ask_entity_type(curve);
+  const bool line = curveType == RM_type_line, arc = curveType == RM_type_arc;
   // Only move mode gives a degenerate line its former length back.
   if (line && move_copies) ES_ask_coordinates_of_line(curve, lineEnds);
   int result = 0;
@@ -336,8 +345,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     }
     if (int code = CS2_add_geom(run.cs, curve)) Raise(__LINE__, code, "Failed to add geom in cs");
     run.curveAdded = true;
-    const int offset = IsArc(curve) ? 1 : 0;
-    const std::vector<tag_t> curveVertices = VerticesOf(curve);
+    const int offset = arc ? 1 : 0;
+    const Vertices curveVertices = run.VerticesOf(curve);
     std::vector<tag_t> cons(count, 0);
     tag_t thirdPoint = 0, thirdCon = 0;
     for (int i = 0; i < count; ++i) {
@@ -350,20 +359,20 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
           const int type = RM_ask_entity_type(object);
           if (type == RM_type_point && c->slot == 2) thirdPoint = object;
           if (type == RM_type_point) {
-            const std::vector<tag_t> v = VerticesOf(object);
-            if (!v.empty()) object = v[0];
+            const Vertices v = run.VerticesOf(object);
+            if (v.count > 0) object = v[0];
           }
-          const std::vector<tag_t>& v = curveVertices;
+          const Vertices& v = curveVertices;
           if ((type == RM_type_arc || type == RM_type_conic || type == RM_type_spline) && c->help_type == 0)
             c->help_type = 2;
           tag_t vertex = 0;
-          const size_t n = v.size();
+          const size_t n = static_cast<size_t>(v.count);
           if (c->slot == 0) {
-            size_t k = reversed_hint && IsArc(curve) ? offset + 1 : offset;
+            size_t k = reversed_hint && arc ? offset + 1 : offset;
             if (k >= n) k = offset < static_cast<int>(n) ? offset : 0;
             vertex = n ? v[k] : 0;
           } else if (c->slot == 1) {
-            size_t k = reversed_hint && IsArc(curve) ? offset : offset + 1;
+            size_t k = reversed_hint && arc ? offset : offset + 1;
             if (k >= n) k = 0;
             vertex = n ? v[k] : 0;
           } else if (c->slot == 3) {
@@ -404,7 +413,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (result == 0 && alternate && (alternate_index < 0 || alternate_index >= count)) result = CS2_ERR_no_alternate;
     // The alternate: the tangency at that constraint switched to its other side.
     if (result == 0 && alternate && alternate_index >= 0 && alternate_index < count &&
-        (IsArc(constraints[alternate_index]->object) || IsArc(curve))) {
+        (arc || IsArc(constraints[alternate_index]->object))) {
       bool all = true;
       for (tag_t con : cons) {
         int status = 0;
@@ -427,7 +436,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
         result = 1715015;
     }
     if (result == 0) result = CS2_synchronize_cs(run.cs, 1, nullptr, nullptr);
-    if (result == 0 && IsArc(curve) && thirdPoint && drag_third_point) {
+    if (result == 0 && arc && thirdPoint && drag_third_point) {
       bool all = true;
       for (tag_t con : cons) {
         int status = 0;
@@ -444,7 +453,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (result == 0 && line) {
       // The line's ends as synchronised, from its vertices.
       double ends[6];
-      if (curveVertices.size() < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
+      if (curveVertices.count < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
           CS2_ask_coords_of_vertex(curveVertices[1], ends + 3) != 0)
         ES_ask_coordinates_of_line(curve, ends);
       if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {

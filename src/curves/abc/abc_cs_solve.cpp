@@ -85,11 +85,13 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   copy(pm + 6, plane + 3);
   const double* N = pm + 6;
   std::vector<CURVE_ABC_constraint_s*> cs;
+  cs.reserve(kMax);
   for (LL_ptr_element_t* e = r->constraints ? r->constraints->head : nullptr; e; e = e->next)
     if (e->value) cs.push_back(static_cast<CURVE_ABC_constraint_s*>(e->value));
   if (cs.size() > kMax) return 1;
   // The objects as they came, restored on every path.
   std::vector<tag_t> entry;
+  entry.reserve(cs.size());
   for (auto* c : cs) entry.push_back(c->object);
   struct Restore {
     std::vector<CURVE_ABC_constraint_s*>& cs;
@@ -100,6 +102,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   } restore{cs, entry};
   // Each constrained object's working copy, once per object.
   std::vector<std::pair<tag_t, tag_t>> copies;
+  copies.reserve(cs.size());
   auto copyOf = [&](tag_t object) {
     for (const auto& [o, c] : copies)
       if (o == object) return c;
@@ -420,8 +423,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     return !record || (FREC_ask_algorithm_version(record) & 0x10000) ? r->distance_tolerance : 0.0;
   }();
   auto solve = [&](bool alternate, int index, bool dragging) {
-    std::vector<CURVE_ABC_constraint_s*> arr(cs.begin(), cs.end());
-    return ABC_solve_using_cs2(static_cast<int>(arr.size()), arr.data(), nullptr, r->support_plane, nullptr, initial,
+    return ABC_solve_using_cs2(static_cast<int>(cs.size()), cs.data(), nullptr, r->support_plane, nullptr, initial,
                                false, hint, alternate, index, dragging, false, tolerance);
   };
   // The solve, with the requested alternate; an alternate outside the

@@ -1,5 +1,6 @@
 // Closed-form constructions of associative lines and arcs.
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -301,6 +302,13 @@ void ABC_abc_eval_mid_point_on_arc(const CURVE_ABC_rubberband_data_s* rb, const 
   CPROJ_point_vec_plane(v, plane, direction, 1, mid, &status);
 }
 
-void ABC_convert_real_2_string(double value, char text[1024]) { std::snprintf(text, 1024, "%g", value); }
+// to_chars writes what %g writes, without the formatted-output machinery.
+void ABC_convert_real_2_string(double value, char text[1024]) {
+  if (!std::isfinite(value)) {
+    std::snprintf(text, 1024, "%g", value);
+    return;
+  }
+  *std::to_chars(text, text + 1023, value, std::chars_format::general, 6).ptr = '\0';
+}
 
 }  // extern "C"

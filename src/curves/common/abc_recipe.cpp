@@ -24,7 +24,7 @@ constexpr size_t kText = 1024;
 
 void CopyText(char* to, const char* from) {
   std::memset(to, 0, kText);
-  if (from) std::snprintf(to, kText, "%s", from);  // at most 1023 characters and the terminator
+  if (from) std::memcpy(to, from, strnlen(from, kText - 1));  // at most 1023 characters and the terminator
 }
 
 void InitLimit(CURVE_ABC_limit_s& l, unsigned end) {

@@ -1,6 +1,7 @@
 // Method and completeness of recipes, limits by value and arc complements.
 
 #include <cmath>
+#include <cstring>
 
 #include "abc/abc_fixture.h"
 #include "document/update.h"
@@ -92,6 +93,28 @@ TEST(AbcLimits, LineByDistance) {
   ABC_extend_line_by_dist(line, values, codes, out);
   const double expected[6] = {7, 7, 7, 20, 0, 0};
   ExpectNear(out, expected, 6);
+}
+
+// Limit texts are written as %g writes them; new limits read "0".
+TEST_F(AbcPart, ValueTextsAreWrittenAsTheyArePrinted) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.0, "0"},          {-0.0, "-0"},     {12.5, "12.5"},   {1e-05, "1e-05"},
+               {123456789, "1.23457e+08"}, {0.1 + 0.2, "0.3"}, {-2.0 / 3.0, "-0.666667"}, {1e300, "1e+300"},
+               {INFINITY, "inf"}};
+  for (const auto& c : cases) {
+    char text[1024];
+    std::memset(text, 'x', sizeof text);
+    ABC_convert_real_2_string(c.value, text);
+    EXPECT_STREQ(text, c.text) << c.value;
+    EXPECT_EQ(text[std::strlen(c.text) + 1], 'x');  // nothing written past the terminator
+  }
+  RecipeHolder r(0, 0, xy);
+  for (const CURVE_ABC_limit_s& l : r.recipe->limits) {
+    EXPECT_STREQ(l.value_text, "0");
+    for (size_t i = 1; i < sizeof l.value_text; ++i) ASSERT_EQ(l.value_text[i], '\0');
+  }
 }
 
 TEST(AbcLimits, ArcByAngle) {

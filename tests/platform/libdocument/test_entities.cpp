@@ -9,6 +9,8 @@
 
 #include "doc_fixture.h"
 #include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -71,6 +73,26 @@ TEST_F(DocTest, EntityTypesOfTheServices) {
   EXPECT_EQ(it, 0u);
 }
 
+// Lookups of objects of many classes in turn, by class and by base class,
+// keep their answers however often they alternate.
+TEST_F(DocTest, LookupsByClassKeepTheirAnswersInAnyOrder) {
+  tag_t point = 0, plane = 0, face = 0;
+  ASSERT_EQ(ES_create_point(kOrigin, &point), 0);
+  ASSERT_EQ(ES_create_plane(part, kOrigin, kFrame, &plane), 0);
+  ASSERT_EQ(ES_create_solid_entity(part, 77, RM_solid_face, &face), 0);
+  EXP_expression_t* e = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(part, "5", &e), 0);
+  const tag_t expression = e->GetTag();
+  for (int round = 0; round < 3; ++round)
+    for (tag_t t : {point, part, expression, plane, face, expression, part, point}) {
+      const bool entity = t == point || t == plane || t == face;
+      EXPECT_EQ(RM_is_entity(t) != 0, entity) << t;
+      EXPECT_EQ(RM_ask_entity_type(t) >= 0, entity) << t;
+      EXPECT_TRUE(EXP_is_exp_valid(e));
+      EXPECT_EQ(PART_ask_units(part), PART_units_millimetres);
+    }
+}
+
 TEST_F(DocTest, GeometryQueriesCheckTheType) {
   tag_t point = 0, plane = 0, bad = 0;
   ASSERT_EQ(ES_create_point(kOrigin, &point), 0);
@@ -118,6 +140,41 @@ TEST_F(DocTest, StatesAreLoggedWritesAndRollBack) {
   EXPECT_EQ(color, 0);
   double read[3];
   EXPECT_EQ(ES_read_att_display_location(e, read), RM_ERR_bad_type);
+}
+
+TEST_F(DocTest, EntityNumbersAreWrittenWholeAndRollBack) {
+  tag_t line = 0;
+  const double ends[6] = {0, 0, 0, 1, 2, 3};
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "numbers", nullptr);
+  const double longer[9] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
+  ASSERT_EQ(ES_edit_entity_data(line, longer, 9), 0);
+  int n = 0;
+  double* d = nullptr;
+  ASSERT_EQ(ES_ask_entity_data(line, &n, &d), 0);
+  ASSERT_EQ(n, 9);
+  EXPECT_EQ(std::memcmp(d, longer, sizeof longer), 0);
+  SM_free(d);
+  double got[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(line, got), 0);
+  EXPECT_EQ(std::memcmp(got, longer, sizeof got), 0);
+  // Too few numbers for a line: refused, the output untouched.
+  ASSERT_EQ(ES_edit_entity_data(line, longer, 3), 0);
+  double kept[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(ES_ask_coordinates_of_line(line, kept), RM_ERR_bad_type);
+  EXPECT_EQ(kept[0], 7.0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "numbers"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "numbers"), 0);
+  ASSERT_EQ(ES_ask_entity_data(line, &n, &d), 0);
+  ASSERT_EQ(n, 6);
+  EXPECT_EQ(std::memcmp(d, ends, sizeof ends), 0);
+  SM_free(d);
+  // An entity without numbers gives none.
+  tag_t bare = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_datum_axis, 0, &bare), 0);
+  ASSERT_EQ(ES_ask_entity_data(bare, &n, &d), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(d, nullptr);
 }
 
 TEST_F(DocTest, EntityOptionsAreAbsentUntilSetRollBackAndAreSaved) {

@@ -212,6 +212,20 @@ TEST(ExpressionFormat, ReadsBackWithinTolerance) {
   }
   EXPECT_STREQ(EXP_format_value(10.0), "10");
   EXPECT_STREQ(EXP_format_value(-2.5), "-2.5");
+  // The shortest of 15 to 17 significant digits, as %.*g writes them.
+  const struct {
+    double value;
+    const char* text;
+  } texts[] = {{-0.0, "-0"},
+               {0.1, "0.1"},
+               {1.0 / 3.0, "0.3333333333333333"},
+               {0.1 + 0.2, "0.30000000000000004"},
+               {1e15, "1e+15"},
+               {123456789012345.0, "123456789012345"},
+               {1e-5, "1e-05"},
+               {-1e-300, "-1e-300"},
+               {INFINITY, "inf"}};
+  for (const auto& t : texts) EXPECT_STREQ(EXP_format_value(t.value), t.text) << t.text;
 }
 
 }  // namespace

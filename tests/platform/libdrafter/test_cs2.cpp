@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -96,6 +97,25 @@ TEST_F(Cs2, TangentLineFromAPointTakesTheNearerSideAndItsAlternate) {
   int status = -1;
   EXPECT_EQ(CS2_ask_con_status(tangent, &status), 0);
   EXPECT_EQ(status, 0);
+  // The contact the tangent settled on: on the circle and on the line.
+  int hasPoint = -1, hasParameter = -1;
+  double contact[6], parameter[2];
+  ASSERT_EQ(CS2_ask_help_data(tangent, &hasPoint, contact, &hasParameter, parameter), 0);
+  EXPECT_EQ(hasPoint, 3);
+  EXPECT_EQ(hasParameter, 0);
+  EXPECT_NEAR(std::hypot(contact[0] - 10, contact[1]), 3.0, 1e-8);
+  EXPECT_NEAR(LineDistance(line, contact), 0.0, 1e-8);
+  EXPECT_EQ(std::memcmp(contact, contact + 3, 3 * sizeof(double)), 0);
+  // A point held at a point reports no help point; constraints without help
+  // data have none to give.
+  tag_t coincident = 0, fixed = 0;
+  ASSERT_TRUE(CS2_con_exist(cs, v[0], from, CS2_CON_coincident, &coincident));
+  ASSERT_EQ(CS2_ask_help_data(coincident, &hasPoint, contact, nullptr, nullptr), 0);
+  EXPECT_EQ(hasPoint, 0);
+  EXPECT_NEAR(contact[0], 0.0, 1e-8);  // where the line starts
+  ASSERT_TRUE(CS2_con_exist(cs, circle, 0, CS2_CON_fixed, &fixed));
+  EXPECT_EQ(CS2_ask_help_data(fixed, &hasPoint, contact, nullptr, nullptr), CS2_ERR_bad_constraint);
+  EXPECT_EQ(CS2_ask_help_data(0, &hasPoint, contact, nullptr, nullptr), CS2_ERR_bad_constraint);
   // The alternate puts the contact on the other side.
   ASSERT_EQ(CS2_switch_tangent_alternate(tangent), 0);
   ASSERT_EQ(CS2_evaluate_cs(cs), 0);
@@ -103,6 +123,9 @@ TEST_F(Cs2, TangentLineFromAPointTakesTheNearerSideAndItsAlternate) {
   ES_ask_coordinates_of_line(line, e);
   EXPECT_NEAR(LineDistance(line, centre), 3.0, 1e-8);
   EXPECT_LT(e[4], 0.0);
+  ASSERT_EQ(CS2_ask_help_data(tangent, &hasPoint, contact, nullptr, nullptr), 0);
+  EXPECT_LT(contact[1], 0.0);
+  EXPECT_NEAR(LineDistance(line, contact), 0.0, 1e-8);
 }
 
 TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {

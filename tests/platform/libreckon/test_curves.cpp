@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/box_curve.h"
 #include "reckon/foot_search.h"
 #include "reckon/pps.h"
@@ -106,6 +107,30 @@ TEST(CurveRecords, LimitsPeriodicityAndRejectedInput) {
   EXPECT_EQ(evcrve(&bad, 0, 0, e), 1);
   EXPECT_EQ(EVC_ask_curve_type(&bad), 0);
   evcrvf(nullptr);
+}
+
+// Records, their copies, moved copies and B-curve forms each go with one
+// free, and nothing freed is not a block.
+TEST(CurveRecords, EachGoesWithItsFree) {
+  const int blocks = SM_ask_block_count(), bad = SM_ask_bad_free_count();
+  for (const CurveCase& c : curve_cases()) {
+    SCOPED_TRACE(c.name);
+    OZ_CURVE_struct_s* record = c.make();
+    ASSERT_NE(record, nullptr);
+    OZ_CURVE_struct_s* copy = ev_copy_curve(record);
+    ASSERT_NE(copy, nullptr);
+    evcrvf(record);  // the copy keeps its own data
+    double p[3];
+    ASSERT_EQ(evcrve(copy, 0, c.t, p), 0);
+    expect_near3(p, c.p, 1e-12);
+    const double m[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, t[3] = {1, 1, 1};
+    if (OZ_CURVE_struct_s* moved = evcrvx(copy, m, t)) evcrvf(moved);
+    int error = 0;
+    if (BCURVE_DATA* b = em0960(copy, 1, &error)) ev0952(b);
+    evcrvf(copy);
+  }
+  EXPECT_EQ(SM_ask_block_count(), blocks);
+  EXPECT_EQ(SM_ask_bad_free_count(), bad);
 }
 
 TEST(CurveRecords, ConicKindStoredAsIntegerIsRead) {

@@ -8,11 +8,11 @@
 // solved geometry reaches its entities by synchronisation (mode 1).
 //
 // Systems, vertices and constraints live until the system is deleted and
-// never reach a part file. Constraints that carry help data are transient
-// objects of CS2_helped_constraint; systems, vertices and the other
-// constraints are plain tags that no object or entity has. All lengths are
-// part units; 2D coordinates are along the frame's X and Y axes from its
-// origin.
+// never reach a part file; they are plain tags that no object or entity
+// has. Coincident and tangent constraints carry help data (helped
+// constraints): CS2_ask_help_data reads where their contact ended. All
+// lengths are part units; 2D coordinates are along the frame's X and Y axes
+// from its origin.
 
 #include "foundry/om.h"
 
@@ -106,6 +106,11 @@ int CS2_delete_con(tag_t con);
 int CS2_ask_con_status(tag_t con, int* status);  // 0 satisfied
 bool CS2_con_exist(tag_t cs, tag_t a, tag_t b, int type, tag_t* con);
 int CS2_ask_con_types_of_con(tag_t con, int* type);
+// Where a helped constraint's contact ended after the last evaluation, as
+// the attributes of CS2_helped_constraint describe it (any pointer may be
+// null); CS2_ERR_bad_constraint for a constraint without help data.
+int CS2_ask_help_data(tag_t con, int* has_help_point, double help_point[6], int* has_help_parameter,
+                      double help_parameter[2]);
 int CS2_ask_assoc_geom(tag_t con, int* count, tag_t** geoms);  // creation order; caller frees
 void CS2_set_ap_con_type_of_con(tag_t con, int type);
 int CS2_ask_ap_con_type_of_con(tag_t con);
@@ -149,10 +154,12 @@ class CS2_constraint : public OM::TaggedObject {
   CS2_constraint(int memoryType, void* context) : TaggedObject(memoryType, context) {}
 };
 
-// Coincident and tangent constraints that carry help data: where the contact
-// ended after the last evaluation. has_help_point: 0 none, 1 the first help
-// point (on the solved curve), 2 the second (on the object), 3 both;
-// has_help_parameter likewise for the two parameters.
+// The class of coincident and tangent constraints that carry help data:
+// where the contact ended after the last evaluation. has_help_point: 0 none,
+// 1 the first help point (on the solved curve), 2 the second (on the
+// object), 3 both; has_help_parameter likewise for the two parameters. The
+// class stays registered with these attributes; the constraints of a system
+// are records that CS2_ask_help_data reads in this form.
 class CS2_helped_constraint : public CS2_constraint {
  public:
   static int& ThisClassId;

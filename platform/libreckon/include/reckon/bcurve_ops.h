@@ -27,7 +27,8 @@ BCURVE_DATA* ev091p(const int header[3], double* knots, double* poles);
 
 // Wraps data as a curve record (type 9) without copying; the flag word of
 // the data is kept and a periodic curve gives a periodic record. evcrvf
-// frees record and data, ev0951 the record only.
+// frees record and data, ev0951 the record only (of such a wrapped record:
+// line, arc and conic records hold their data in their own block).
 OZ_CURVE_struct_s* ev09p1(BCURVE_DATA* data);
 void ev0951(OZ_CURVE_struct_s* record);
 
