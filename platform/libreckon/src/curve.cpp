@@ -20,6 +20,16 @@ T* alloc_copy(const T& value) {
   return p;
 }
 
+// The record with its data, type, range (start and length) and flag set.
+OZ_CURVE_struct_s* with_header(OZ_CURVE_struct_s* c, void* data, int type, double start, double length, int flag) {
+  c->data = data;
+  c->type = type;
+  c->range[0] = start;
+  c->range[1] = length;
+  c->flag = flag;
+  return c;
+}
+
 OZ_CURVE_struct_s* make_record(void* data, int type, double start, double length, int flag) {
   if (!data) return nullptr;
   auto* c = static_cast<OZ_CURVE_struct_s*>(SM_calloc(1, sizeof(OZ_CURVE_struct_s)));
@@ -27,12 +37,7 @@ OZ_CURVE_struct_s* make_record(void* data, int type, double start, double length
     SM_free(data);
     return nullptr;
   }
-  c->data = data;
-  c->type = type;
-  c->range[0] = start;
-  c->range[1] = length;
-  c->flag = flag;
-  return c;
+  return with_header(c, data, type, start, length, flag);
 }
 
 // Lines, arcs and conics keep their data in the record's own block, just
@@ -46,12 +51,7 @@ OZ_CURVE_struct_s* make_inline_record(const T& value, int type, double start, do
   std::memset(static_cast<void*>(c), 0, kInlineData);
   void* data = reinterpret_cast<unsigned char*>(c) + kInlineData;
   std::memcpy(data, &value, sizeof(T));
-  c->data = data;
-  c->type = type;
-  c->range[0] = start;
-  c->range[1] = length;
-  c->flag = flag;
-  return c;
+  return with_header(c, data, type, start, length, flag);
 }
 
 bool has_inline_data(const OZ_CURVE_struct_s* c) {

@@ -53,6 +53,13 @@ namespace {
 
 bool PointOf(tag_t point, double p[3]) { return point && ES_ask_coordinates_of_point(point, p) == 0; }
 
+// A direction's answer: it starts at at; its vector turns round when flipped.
+void SetAnswer(const double at[3], logical flip, double point[3], double vector[3]) {
+  Copy(at, point);
+  if (flip)
+    for (int i = 0; i < 3; ++i) vector[i] = -vector[i];
+}
+
 // Point and vector of a curve direction now; the parameter of an at-point
 // one follows its point.
 bool FollowCurve(DIRR_on_curve_parms* q, double point[3], double vector[3]) {
@@ -71,9 +78,7 @@ bool FollowCurve(DIRR_on_curve_parms* q, double point[3], double vector[3]) {
   }
   if (!ok) return false;
   if ((atPoint || q->scalar) && q->parameter != s) OM_set_real(q, DIRR_on_curve_parms::parameterAttId, s);
-  Copy(jet.point, point);
-  if (q->flip)
-    for (int i = 0; i < 3; ++i) vector[i] = -vector[i];
+  SetAnswer(jet.point, q->flip, point, vector);
   return true;
 }
 
@@ -103,9 +108,7 @@ bool FollowSurface(DIRR_on_surf_parms* q, double point[3], double vector[3]) {
     OM_set_real_elem(q, DIRR_on_surf_parms::uvAttId, 0, uv[0]);
     OM_set_real_elem(q, DIRR_on_surf_parms::uvAttId, 1, uv[1]);
   }
-  Copy(e.point, point);
-  if (q->flip)
-    for (int i = 0; i < 3; ++i) vector[i] = -vector[i];
+  SetAnswer(e.point, q->flip, point, vector);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "fixtures/kernel_fixtures.h"
 #include "browsetree/partnav.h"
 #include "datum_constr.h"
+#include "datums/solver_fixture.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -53,6 +54,7 @@
 
 namespace {
 
+using solver_tests::Point;
 using test_constants::kIdentity;
 
 TEST(ConstraintRecord, ResetGivesEmptySlotsAndIdentityFrames) {
@@ -117,12 +119,6 @@ class ConstraintData : public ::testing::Test {
     const tag_t plane = DPLANE_create_doubles(OM_ask_object_tag(record), 1, origin, kIdentity);
     FREC_set_body_eid(record, plane);
     return static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record));
-  }
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
   }
   static void Slot(CONSTR_MNGMT_data_t* data, int i, tag_t geometry, int cls, int kind, int attribute = 0) {
     data->cst_data[i].geom_tag = geometry;

@@ -12,6 +12,7 @@
 #include "datum_constr_solver.h"
 #include "datum_fixed.h"
 #include "datum_methods.h"
+#include "datums/solver_fixture.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -46,22 +47,19 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 using fixtures::expect_vec;
+using solver_tests::Record;
 
 class ConstraintFeatures : public fixtures::ConstraintBlockPart {
  protected:
 
 
   static CONSTR_MNGMT_data_t Offset(tag_t face, const char* value) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = 1;
-    data.cst_data[0].geom_tag = face;
+    CONSTR_MNGMT_data_t data = Record({face});
     data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_DISTANCE;
     data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
     std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%s", value);
     data.cst_data[0].cst_value = std::atof(value);
     data.method_type = 19;
-    data.wb_version = 65536;
     return data;
   }
 
@@ -500,12 +498,7 @@ TEST_F(ConstraintFeatures, TangentPlaneOnAFaceCollector) {
   const double p[3] = {1, 0, 5};
   tag_t point = 0;
   ASSERT_EQ(ES_create_point(p, &point), 0);
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 2;
-  data.cst_data[0].geom_tag = point;
-  data.cst_data[1].geom_tag = OM_ask_object_tag(collector);
-  data.wb_version = 65536;
+  CONSTR_MNGMT_data_t data = Record({point, OM_ask_object_tag(collector)});
   CONSTR_MNGMT_plane_ask_constraint(&data);
   EXPECT_EQ(data.method_type, 13);
   FEATURE_RECORD* record = nullptr;
@@ -642,13 +635,9 @@ namespace {
 // A pasted axis on an edge turns round when the edge was picked on its other
 // side; a paste without a pick keeps its sense.
 TEST_F(ConstraintFeatures, PastedAxisOnAnEdgeFollowsThePick) {
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  data.cst_data[0].geom_tag = OM_ask_object_tag(block.edge("top front"));
+  CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(block.edge("top front"))});
   data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
   data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-  data.wb_version = 65536;
   FEATURE_RECORD* source = nullptr;
   int code = -1;
   ASSERT_EQ(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &source, &code), 0);
@@ -691,12 +680,7 @@ TEST_F(ConstraintFeatures, ParentsThroughASmartDirection) {
   const double at[3] = {10, 10, 0};
   tag_t point = 0;
   ASSERT_EQ(ES_create_point(at, &point), 0);
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 2;
-  data.cst_data[0].geom_tag = point;
-  data.cst_data[1].geom_tag = normal;
-  data.wb_version = 65536;
+  CONSTR_MNGMT_data_t data = Record({point, normal});
   CONSTR_MNGMT_plane_ask_constraint(&data);
   FEATURE_RECORD* normal_plane = nullptr;
   ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &normal_plane, &code), 0);
@@ -724,11 +708,7 @@ TEST_F(ConstraintFeatures, PlaneOnASectionPathListsTheSection) {
   Vorn::SC_section* path = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
   const tag_t edge = OM_ask_object_tag(block.edge("top front"));
   ASSERT_EQ(SC_section_add_input(path, edge), 0);
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.wb_version = 65536;
-  data.num_geom = data.num_csts = 1;
-  data.cst_data[0].geom_tag = OM_ask_object_tag(path);
+  CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(path)});
   data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_SECTION;
   CONSTR_MNGMT_plane_ask_constraint(&data);
   ASSERT_EQ(data.method_type, 21);

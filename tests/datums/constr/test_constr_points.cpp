@@ -13,6 +13,7 @@
 #include "datum_constr.h"
 #include "datum_constr_features.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/so.h"
@@ -32,6 +33,8 @@
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace {
+
+using solver_tests::Record;
 
 class ConstraintPoints : public fixtures::ConstraintBlockPart {
  protected:
@@ -163,12 +166,7 @@ TEST_F(ConstraintPoints, PlaneNormalToASmartDirectionListsItsParameterExpression
     return OM_ask_object_tag(e);
   };
   auto plane_of = [](tag_t point, tag_t direction) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = 2;
-    data.cst_data[0].geom_tag = point;
-    data.cst_data[1].geom_tag = direction;
-    data.wb_version = 65536;
+    CONSTR_MNGMT_data_t data = Record({point, direction});
     CONSTR_MNGMT_plane_ask_constraint(&data);
     Vorn::FEATURE_RECORD* record = nullptr;
     int code = -1;
@@ -229,12 +227,7 @@ TEST_F(ConstraintPoints, ASmartLineIsListedThroughItsParentsAsConstraint) {
   const double at[3] = {0, 5, 0};
   tag_t plain = 0;
   ASSERT_EQ(ES_create_point(at, &plain), 0);
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 2;
-  data.cst_data[0].geom_tag = plain;
-  data.cst_data[1].geom_tag = copy;
-  data.wb_version = 65536;
+  CONSTR_MNGMT_data_t data = Record({plain, copy});
   CONSTR_MNGMT_plane_ask_constraint(&data);
   Vorn::FEATURE_RECORD* record = nullptr;
   int code = -1;

@@ -10,6 +10,7 @@
 #include "datum_constr_features.h"
 #include "datum_constr_solver.h"
 #include "datum_methods.h"
+#include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -27,7 +28,6 @@
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
-#include "numerics/scale.h"
 #include "shapes/axis.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
@@ -38,23 +38,14 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 using fixtures::expect_vec;
+using solver_tests::Point;
 
-class PointDirectionDatums : public fixtures::MillimetrePart {
+class PointDirectionDatums : public solver_tests::MillimetreUnitsPart {
  protected:
   static void SetUpTestSuite() {
     DATUM_init_method();
     DATUM_daxis_axis_init_method();
     DATUM_dplane_axis_init_method();
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-  }
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
   }
 };
 

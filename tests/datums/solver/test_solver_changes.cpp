@@ -8,6 +8,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/references.h"
@@ -22,34 +23,16 @@
 namespace {
 
 using fixtures::expect_vec;
-
-struct SolvedPlane {
-  double origin[3] = {0, 0, 0};
-  double normal[3] = {0, 0, 0};
-  int error = -1;
-};
+using solver_tests::Plane;
+using solver_tests::Record;
+using solver_tests::SolvePlane;
 
 // A record of one face reference, its constraint asked once.
 CONSTR_MNGMT_data_t FaceRecord(tag_t face, int wb_version, double offset) {
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  data.wb_version = wb_version;
-  data.cst_data[0].geom_tag = face;
+  CONSTR_MNGMT_data_t data = Record({face}, wb_version);
   CONSTR_MNGMT_plane_ask_constraint(&data);
   data.cst_data[0].cst_value = offset;
   return data;
-}
-
-SolvedPlane EvaluateNow(CONSTR_MNGMT_data_t* data) {
-  SolvedPlane p;
-  Vorn::Math::Point3 o;
-  Vorn::Math::Vector3 n;
-  MTX3_s m;
-  CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &p.error);
-  p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
-  p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
-  return p;
 }
 
 int TranslationBy(double dz_metres) {
@@ -78,7 +61,7 @@ class SolverChanges : public fixtures::ConstraintBlockPart {
   // The offset plane evaluated now: over the face centre, z high, normal
   // sign * z; the centre in part units of `unit` millimetres.
   void ExpectOffsetAt(double z, double sign, double unit = 1) {
-    const SolvedPlane p = EvaluateNow(&offset);
+    const Plane p = SolvePlane(&offset, false);
     ASSERT_EQ(p.error, 0);
     const double origin[3] = {50 / unit, 30 / unit, z}, normal[3] = {0, 0, sign};
     expect_vec(p.origin, origin, 1e-9);
@@ -125,18 +108,18 @@ TEST_F(SolverChanges, ReferencesCreatedAndDeletedAndRolledBack) {
   const fixtures::ReferencedBody other = fixtures::reference_body(fixtures::make_block(10, 10, 10));
   ASSERT_NE(other.face("top"), nullptr);
   offset.cst_data[0].geom_tag = OM_ask_object_tag(other.face("top"));
-  const SolvedPlane on_made = EvaluateNow(&offset);
+  const Plane on_made = SolvePlane(&offset, false);
   ASSERT_EQ(on_made.error, 0);
   const double made_origin[3] = {5, 5, 15};
   expect_vec(on_made.origin, made_origin, 1e-9);
   // Rolled back, the new reference is gone: its tag no longer solves.
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "references"), 0);
-  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  EXPECT_NE(SolvePlane(&offset, false).error, 0);
   offset.cst_data[0].geom_tag = top;
   ExpectOffsetAt(45, 1);
   // The evaluated reference deleted, then brought back by the roll-back.
   OM_delete_object(block.face("top"));
-  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  EXPECT_NE(SolvePlane(&offset, false).error, 0);
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "references"), 0);
   ExpectOffsetAt(45, 1);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "references"), 0);
@@ -151,7 +134,7 @@ TEST_F(SolverChanges, KernelMovesDeletionsAndMarks) {
   ASSERT_EQ(VX_MARK_create(&inner), 0);
   int body = block.kernel.body;
   ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
-  EXPECT_NE(EvaluateNow(&offset).error, 0);
+  EXPECT_NE(SolvePlane(&offset, false).error, 0);
   ASSERT_EQ(VX_MARK_goto(inner), 0);
   ExpectOffsetAt(55, 1);
   ASSERT_EQ(VX_MARK_goto(mark), 0);
@@ -172,10 +155,10 @@ TEST_F(SolverChanges, EachRecordFindsItsRowBetweenEvaluations) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(ES_create_point(corners[i], &points.cst_data[i].geom_tag), 0);
   CONSTR_MNGMT_plane_ask_constraint(&points);
   for (int round = 0; round < 2; ++round) {
-    const SolvedPlane through_axis = EvaluateNow(&axis);
+    const Plane through_axis = SolvePlane(&axis, false);
     ASSERT_EQ(through_axis.error, 0);
     EXPECT_NEAR(through_axis.normal[2], 0, 1e-12);
-    const SolvedPlane three = EvaluateNow(&points);
+    const Plane three = SolvePlane(&points, false);
     ASSERT_EQ(three.error, 0);
     EXPECT_NEAR(std::fabs(three.normal[2]), 1, 1e-12);
     EXPECT_NEAR(three.origin[2], 7, 1e-9);
@@ -193,7 +176,7 @@ TEST_F(SolverChanges, PlaneThroughAnAxisFollowsTheFace) {
   const fixtures::ReferencedBody far = fixtures::reference_body(fixtures::make_cylinder(5, 20, fixtures::kMillimetre, at));
   CONSTR_MNGMT_data_t axis = FaceRecord(OM_ask_object_tag(near.face("side")), 1024, 0);
   auto expect_origin = [&](double x, double z) {
-    const SolvedPlane p = EvaluateNow(&axis);
+    const Plane p = SolvePlane(&axis, false);
     ASSERT_EQ(p.error, 0);
     const double origin[3] = {x, 0, z};
     expect_vec(p.origin, origin, 1e-9);

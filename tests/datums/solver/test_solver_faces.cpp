@@ -15,6 +15,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
@@ -31,7 +32,6 @@
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
-#include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/line_face_axis.h"
 #include "shapes/plane.h"
@@ -40,53 +40,18 @@
 namespace {
 
 using fixtures::expect_vec;
+using solver_tests::FaceAngleRecord;
+using solver_tests::Plane;
+using solver_tests::Point;
+using solver_tests::Record;
+using solver_tests::SolvePlane;
 
-class SolverFaces : public fixtures::MillimetrePart {
+class SolverFaces : public solver_tests::MillimetreUnitsPart {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-  }
-
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
-  }
-
   tag_t Collector(std::vector<Vorn::FACE_REFERENCE*> faces) {
     Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
     for (Vorn::FACE_REFERENCE* f : faces) EXPECT_EQ(SC_collector_add_input(c, OM_ask_object_tag(f)), 0);
     return OM_ask_object_tag(c);
-  }
-
-  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = static_cast<int>(tags.size());
-    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
-    data.wb_version = 65536;
-    return data;
-  }
-
-  struct Plane {
-    double origin[3] = {0, 0, 0};
-    double normal[3] = {0, 0, 0};
-    int status = 0;
-    int error = -1;
-  };
-
-  static Plane Solve(CONSTR_MNGMT_data_t* data) {
-    CONSTR_MNGMT_plane_ask_constraint(data);
-    Plane p;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    MTX3_s m;
-    p.status = CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &p.error);
-    p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
-    p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
-    return p;
   }
 
   tag_t SolidFace(int kernel_face) {
@@ -120,13 +85,13 @@ TEST_F(SolverFaces, CollectorPredicates) {
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
   CONSTR_MNGMT_data_t single = Record({Collector({cyl.face("side")})});
   CONSTR_MNGMT_data_t pair = Record({Collector({cyl.face("side"), cyl.face("top")})});
-  Plane p = Solve(&single);
+  Plane p = SolvePlane(&single);
   ASSERT_EQ(p.error, 0);
   EXPECT_EQ(single.method_type, 11);
   EXPECT_NEAR(std::hypot(p.origin[0], p.origin[1]), 5, 1e-6);
   EXPECT_NEAR(p.normal[2], 0, 1e-9);
   EXPECT_EQ(single.cst_data[0].face_tag, OM_ask_object_tag(cyl.face("side")));
-  p = Solve(&pair);
+  p = SolvePlane(&pair);
   EXPECT_EQ(p.error, 670309);
 
   // A collector with no item has no face to stand for.
@@ -147,7 +112,7 @@ TEST_F(SolverFaces, ACollectorDeletedBetweenEvaluationsIsSeen) {
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
   const tag_t collector = Collector({cyl.face("side")});
   CONSTR_MNGMT_data_t data = Record({collector});
-  const Plane before = Solve(&data);
+  const Plane before = SolvePlane(&data);
   ASSERT_EQ(before.error, 0);
   EXPECT_NEAR(std::hypot(before.origin[0], before.origin[1]), 5, 1e-6);
   int error = 0;
@@ -155,11 +120,11 @@ TEST_F(SolverFaces, ACollectorDeletedBetweenEvaluationsIsSeen) {
   ASSERT_NE(mark, 0);
   OM_delete_object(TAG_ask_pointer_of_tag(collector));
   EXPECT_FALSE(CONSTR_MNGMT_isFaceCollector(collector));
-  EXPECT_NE(Solve(&data).error, 0);
+  EXPECT_NE(SolvePlane(&data).error, 0);
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "collector"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "collector"), 0);
   EXPECT_TRUE(CONSTR_MNGMT_isFaceCollector(collector));
-  const Plane after = Solve(&data);
+  const Plane after = SolvePlane(&data);
   ASSERT_EQ(after.error, 0);
   expect_vec(after.origin, before.origin, 1e-12);
   expect_vec(after.normal, before.normal, 1e-12);
@@ -184,7 +149,7 @@ TEST_F(SolverFaces, TangentPlaneThroughAPointTakesTheNearestFaceThatAdmitsOne) {
   EXPECT_EQ(CONSTR_MNGMT__ask_nearest_collector_face(collector, p1, 2, excluded, &err, false), nullptr);
 
   CONSTR_MNGMT_data_t data = Record({point, collector});
-  Plane p = Solve(&data);
+  Plane p = SolvePlane(&data);
   ASSERT_EQ(p.error, 0);
   const int t = data.cst_data[0].geom_tag == collector ? 0 : 1;
   EXPECT_EQ(data.cst_data[t].geom_tag, collector);
@@ -202,7 +167,7 @@ TEST_F(SolverFaces, NoFaceOfTheCollectorAdmitsATangentPlane) {
   const fixtures::ReferencedBody big = fixtures::reference_body(fixtures::make_cylinder(20, 30));
   const tag_t collector = Collector({big.face("side")});
   CONSTR_MNGMT_data_t data = Record({Point(1, 0, 5), collector});
-  Plane p = Solve(&data);
+  Plane p = SolvePlane(&data);
   EXPECT_NE(p.error, 0);
   const int t = data.cst_data[0].geom_tag == collector ? 0 : 1;
   EXPECT_EQ(data.cst_data[t].geom_tag, collector);
@@ -263,7 +228,7 @@ TEST_F(SolverFaces, PlaneThroughAnAxisLineAndItsFace) {
   for (const int version : {65536, 4096}) {
     CONSTR_MNGMT_data_t data = Record({line});
     data.wb_version = version;
-    Plane p = Solve(&data);
+    Plane p = SolvePlane(&data);
     ASSERT_EQ(p.error, 0) << version;
     const double y[3] = {0, 1, 0};
     EXPECT_NEAR(std::fabs(fixtures::dot(p.normal, y)), 1, 1e-9) << version;
@@ -476,38 +441,16 @@ TEST_F(SolverFaces, AngleToAFaceAboutOneOfItsEdges) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.face) + " / " + k.edge + (k.attr2 ? ", turned" : ""));
     CONSTR_MNGMT_data_t data =
-        Record({OM_ask_object_tag(block.face(k.face)), OM_ask_object_tag(block.edge(k.edge))});
-    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
-    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
-    data.cst_data[0].cst_value = 30;
-    data.cst_data[0].attr2 = k.attr2;
-    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
-    data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-    data.method_type = 20;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    MTX3_s m;
-    int err = -1;
-    CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
-    ASSERT_EQ(err, 0);
-    const double normal[3] = {n.x, n.y, n.z};
-    expect_vec(normal, k.normal, 1e-9);
+        FaceAngleRecord(OM_ask_object_tag(block.face(k.face)), OM_ask_object_tag(block.edge(k.edge)), 30, k.attr2);
+    const Plane p = SolvePlane(&data, false);
+    ASSERT_EQ(p.error, 0);
+    expect_vec(p.normal, k.normal, 1e-9);
   }
   // A round face is no plane to turn from: its error ends the routine.
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
-  CONSTR_MNGMT_data_t round = Record({OM_ask_object_tag(cyl.face("side")), OM_ask_object_tag(cyl.edge("seam"))});
-  round.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
-  round.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
-  round.cst_data[0].cst_value = 30;
-  round.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
-  round.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-  round.method_type = 20;
-  Vorn::Math::Point3 o;
-  Vorn::Math::Vector3 n;
-  MTX3_s m;
-  int err = -1;
-  CONSTR_MNGMT_plane_evaluate(&round, &o, &n, &m, &err);
-  EXPECT_EQ(err, 670321);
+  CONSTR_MNGMT_data_t round =
+      FaceAngleRecord(OM_ask_object_tag(cyl.face("side")), OM_ask_object_tag(cyl.edge("seam")), 30);
+  EXPECT_EQ(SolvePlane(&round, false).error, 670321);
 }
 
 }  // namespace

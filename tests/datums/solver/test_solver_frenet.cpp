@@ -10,11 +10,11 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "document/es.h"
-#include "numerics/scale.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "vxengine/vx.h"
@@ -22,12 +22,13 @@
 namespace {
 
 using fixtures::expect_vec;
+using solver_tests::Plane;
+using solver_tests::SolveFrenet;
 
-class SolverFrenet : public fixtures::MillimetrePart {
+class SolverFrenet : public solver_tests::MillimetreUnitsPart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+    ASSERT_NO_FATAL_FAILURE(MillimetreUnitsPart::SetUp());
     const double ends[6] = {0, 0, 0, 10, 0, 0};
     line = LINE__create(part, 1, ends);
     ASSERT_NE(line, NULL_TAG);
@@ -36,38 +37,10 @@ class SolverFrenet : public fixtures::MillimetrePart {
   // A plane on the curve at an arc length, its frame type the attribute.
   static CONSTR_MNGMT_data_t OnCurve(tag_t curve, int type, double length, tag_t second = NULL_TAG,
                                      int second_class = 0) {
-    CONSTR_MNGMT_data_t r;
-    CONSTR_MNGMT_init_data(&r);
-    r.wb_version = 65536;
-    r.method_type = 21;
-    r.num_geom = r.num_csts = second == NULL_TAG ? 1 : 2;
-    CONSTR_MNGMT_cst_data_t& s = r.cst_data[0];
-    s.geom_tag = curve;
-    s.geom_type = CONSTR_MNGMT_GEOM_CURVE;
-    s.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
-    s.cst_attribute = type;
-    s.cst_value = length;
-    if (second != NULL_TAG) {
-      r.cst_data[1].geom_tag = second;
-      r.cst_data[1].geom_type = second_class;
-      r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PERPENDICULAR;
-    }
+    CONSTR_MNGMT_data_t r = solver_tests::FrenetRecord(curve, CONSTR_MNGMT_GEOM_CURVE, length, second, second_class);
+    r.cst_data[0].cst_attribute = type;
+    if (second != NULL_TAG) r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PERPENDICULAR;
     return r;
-  }
-
-  struct Plane {
-    double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
-    int status = 0, error = -1;
-  };
-  static Plane Solve(CONSTR_MNGMT_data_t* r) {
-    Plane p;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    MTX3_s m;
-    p.status = CONSTR_MNGMT_solver_plane_frenet(r, &o, &n, &m, &p.error);
-    p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
-    p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
-    return p;
   }
 
   tag_t line = NULL_TAG;
@@ -75,7 +48,7 @@ class SolverFrenet : public fixtures::MillimetrePart {
 
 TEST_F(SolverFrenet, FramesThatGiveNoNormalAreNotSolved) {
   CONSTR_MNGMT_data_t along = OnCurve(line, 1, 4);
-  Plane p = Solve(&along);
+  Plane p = SolveFrenet(&along);
   ASSERT_EQ(p.error, 0);
   const double at[3] = {4, 0, 0}, x[3] = {1, 0, 0};
   expect_vec(p.origin, at, 1e-9);
@@ -83,7 +56,7 @@ TEST_F(SolverFrenet, FramesThatGiveNoNormalAreNotSolved) {
   // Type 8 takes the tangent without its part along the direction.
   const double o[3] = {0, 0, 0}, d[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
   CONSTR_MNGMT_data_t by_direction = OnCurve(line, 8, 4, DIRR_create_doubles(part, 1, o, d), CONSTR_MNGMT_GEOM_DIRECTION);
-  p = Solve(&by_direction);
+  p = SolveFrenet(&by_direction);
   ASSERT_EQ(p.error, 0);
   const double across[3] = {std::sqrt(0.5), -std::sqrt(0.5), 0};
   expect_vec(p.normal, across, 1e-9);
@@ -91,7 +64,7 @@ TEST_F(SolverFrenet, FramesThatGiveNoNormalAreNotSolved) {
   // there is no normal: 670309 rather than a zero normal reported as solved.
   for (const int type : {8, 9, 11, 12, 13, 14, 15, 19}) {
     CONSTR_MNGMT_data_t r = OnCurve(line, type, 4);
-    p = Solve(&r);
+    p = SolveFrenet(&r);
     EXPECT_EQ(p.error, 670309) << type;
   }
 }
@@ -107,7 +80,7 @@ TEST_F(SolverFrenet, NormalToAFaceTakesTheFaceNormalNearest) {
   // lies, and on the face too.
   for (const double at : {8.0, 5.0, 3.0}) {
     CONSTR_MNGMT_data_t r = OnCurve(across, 7, at, side, CONSTR_MNGMT_GEOM_FACE);
-    const Plane p = Solve(&r);
+    const Plane p = SolveFrenet(&r);
     ASSERT_EQ(p.error, 0) << at;
     const double origin[3] = {at, 0, 10}, out[3] = {1, 0, 0};
     expect_vec(p.origin, origin, 1e-9);
@@ -162,7 +135,7 @@ TEST_F(SolverFrenet, TowardsAStraightEdgeTheNormalRunsAlongTheEdge) {
         r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_PARALLEL;
         r.wb_version = version;
         r.within_modeling = within;
-        const Plane p = Solve(&r);
+        const Plane p = SolveFrenet(&r);
         ASSERT_EQ(p.error, 0);
         const double s = version >= 2048 ? -1 : 1;
         const double expected[3] = {s * c.start_to_end[0], s * c.start_to_end[1], s * c.start_to_end[2]};

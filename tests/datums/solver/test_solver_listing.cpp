@@ -5,22 +5,19 @@
 #include <string>
 
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "foundry/errors.h"
 
 namespace {
 
-std::string log_since(int first) {
-  std::string text;
-  for (int i = first; i < ERROR_ask_log_count(); ++i) text += ERROR_ask_log_line(i);
-  return text;
-}
+using solver_tests::LogSince;
 
 TEST(ConstraintListing, FreshRecordAndTexts) {
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
   const int first = ERROR_ask_log_count();
   CONSTR_MNGMT_dump_data(&data, "fresh");
-  const std::string text = log_since(first);
+  const std::string text = LogSince(first);
   EXPECT_NE(text.find("num_geom=0; num_csts=0; flip=0; mode=0; wb_version=0; algo_version=0;"), std::string::npos);
   EXPECT_NE(text.find("method_type=0; status=-1, within_modeling=1"), std::string::npos);
   EXPECT_EQ(text.find("cst#"), std::string::npos);
@@ -43,7 +40,7 @@ TEST(ConstraintListing, CollinearAndCoplanarTests) {
   double n[3] = {0, 0, 5};
   const int first = ERROR_ask_log_count();
   EXPECT_TRUE(CONSTR_MNGMT_point_on_plane(1e-7, p0, n, q, true, "same"));
-  EXPECT_NE(log_since(first).find("same = COPLANAR [NOTE: dot_prod(0.000000e+00)"), std::string::npos);
+  EXPECT_NE(LogSince(first).find("same = COPLANAR [NOTE: dot_prod(0.000000e+00)"), std::string::npos);
   const double off[3] = {1, 2, 4};
   EXPECT_FALSE(CONSTR_MNGMT_point_on_plane(1e-7, p0, n, off, false, ""));
   EXPECT_DOUBLE_EQ(n[2], 1.0);  // the normal is unitised in place

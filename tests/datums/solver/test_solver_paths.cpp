@@ -10,7 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
-#include "document/es.h"
+#include "datums/solver_fixture.h"
 #include "foundry/memory.h"
 #include "section_fixtures.h"
 #include "shapes/dirr.h"
@@ -18,61 +18,33 @@
 namespace {
 
 using fixtures::expect_vec;
-
-struct Frame {
-  double origin[3] = {0, 0, 0};
-  double normal[3] = {0, 0, 0};
-  MTX3_s matrix{};
-  int error = -1;
-};
+using solver_tests::Plane;
+using solver_tests::Point;
 
 class SolverPaths : public section_tests::BlockPart {
  protected:
   // A frenet record on the section, with an optional point or orienting slot.
   static CONSTR_MNGMT_data_t Record(Vorn::SC_section* path, int subtype, double value, int parm_type = 1,
                                     tag_t second = NULL_TAG, int second_class = 0) {
-    CONSTR_MNGMT_data_t r;
-    CONSTR_MNGMT_init_data(&r);
-    r.wb_version = 65536;
-    r.method_type = 21;
-    r.num_geom = r.num_csts = second == NULL_TAG ? 1 : 2;
-    CONSTR_MNGMT_cst_data_t& s = r.cst_data[0];
-    s.geom_tag = Tag(path);
-    s.geom_type = CONSTR_MNGMT_GEOM_SECTION;
-    s.cst_type = CONSTR_MNGMT_CONSTR_FRENET;
-    s.frenet_subtype = subtype;
-    s.frenet_parm_type = parm_type;
-    s.cst_value = value;
-    if (second != NULL_TAG) {
-      r.cst_data[1].geom_tag = second;
-      r.cst_data[1].geom_type = second_class;
-    }
+    CONSTR_MNGMT_data_t r =
+        solver_tests::FrenetRecord(Tag(path), CONSTR_MNGMT_GEOM_SECTION, value, second, second_class);
+    r.cst_data[0].frenet_subtype = subtype;
+    r.cst_data[0].frenet_parm_type = parm_type;
     return r;
   }
 
-  static Frame Solve(CONSTR_MNGMT_data_t* r) {
-    Frame f;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    EXPECT_EQ(CONSTR_MNGMT_solver_plane_frenet(r, &o, &n, &f.matrix, &f.error), CONSTR_MNGMT_STATUS_SOLVED);
-    f.origin[0] = o.x, f.origin[1] = o.y, f.origin[2] = o.z;
-    f.normal[0] = n.x, f.normal[1] = n.y, f.normal[2] = n.z;
+  static Plane Solve(CONSTR_MNGMT_data_t* r) {
+    const Plane f = solver_tests::SolveFrenet(r);
+    EXPECT_EQ(f.status, CONSTR_MNGMT_STATUS_SOLVED);
     return f;
-  }
-
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
   }
 
   // The ends of the named edge's path, in the order the path runs.
   void PathEnds(Vorn::SC_section* path, double start[3], double end[3]) {
     CONSTR_MNGMT_data_t r = Record(path, 1, 0);
-    Frame a = Solve(&r);
+    Plane a = Solve(&r);
     r.cst_data[0].cst_value = 100;
-    Frame b = Solve(&r);
+    Plane b = Solve(&r);
     for (int i = 0; i < 3; ++i) start[i] = a.origin[i], end[i] = b.origin[i];
   }
 };
@@ -129,7 +101,7 @@ TEST_F(SolverPaths, PlaneAtAPositionAlongThePath) {
   // 25 per cent counted from the end is 75 per cent of the way; the normal is the tangent.
   CONSTR_MNGMT_data_t r = Record(path, 1, 25);
   r.cst_data[0].attr2 = 1;
-  Frame f = Solve(&r);
+  Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
   const double at75[3] = {s[0] + 0.75 * (e[0] - s[0]), s[1], s[2]};
   expect_vec(f.origin, at75, 1e-6);
@@ -139,7 +111,7 @@ TEST_F(SolverPaths, PlaneAtAPositionAlongThePath) {
   // An arc length of 40 mm; flipped, the normal and the X row turn over.
   r = Record(path, 1, 40, 0);
   r.flip = true;
-  Frame g = Solve(&r);
+  Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
   const double at40[3] = {s[0] + 0.4 * (e[0] - s[0]), s[1], s[2]};
   expect_vec(g.origin, at40, 1e-6);
@@ -163,21 +135,21 @@ TEST_F(SolverPaths, PlaneThroughAPointOfThePath) {
   PathEnds(path, s, e);
   const double mid[3] = {30, s[1], s[2]};
   CONSTR_MNGMT_data_t r = Record(path, 9, 0, 1, Point(mid[0], mid[1], mid[2]), CONSTR_MNGMT_GEOM_POINT);
-  Frame f = Solve(&r);
+  Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
   expect_vec(f.origin, mid, 1e-6);
   EXPECT_NEAR(std::fabs(f.normal[0]), 1, 1e-9);
 
   // Subtype 16 takes the curve's frame at the point: its normal is the principal normal.
   r.cst_data[0].frenet_subtype = 16;
-  Frame g = Solve(&r);
+  Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
   expect_vec(g.origin, mid, 1e-6);
   EXPECT_NEAR(g.normal[0], 0, 1e-9);
 
   // A point off the path still has a normal plane through it; one beyond its end has none.
   r = Record(path, 9, 0, 1, Point(30, 30, 90), CONSTR_MNGMT_GEOM_POINT);
-  Frame off = Solve(&r);
+  Plane off = Solve(&r);
   ASSERT_EQ(off.error, 0);
   expect_vec(off.origin, mid, 1e-6);
   for (int subtype : {9, 16}) {
@@ -196,7 +168,7 @@ TEST_F(SolverPaths, PlaneOrientedByADirectionOrAboutAnAxis) {
 
   // Subtype 11: the plane's normal keeps clear of the vertical.
   CONSTR_MNGMT_data_t r = Record(path, 11, 50, 1, direction, CONSTR_MNGMT_GEOM_DIRECTION);
-  Frame f = Solve(&r);
+  Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
   const double half[3] = {(s[0] + e[0]) / 2, s[1], s[2]};
   expect_vec(f.origin, half, 1e-6);
@@ -205,7 +177,7 @@ TEST_F(SolverPaths, PlaneOrientedByADirectionOrAboutAnAxis) {
   // Subtype 12 about a vertical axis through the start: the plane holds the axis.
   const tag_t axis = DIRR_create_doubles(part, 1, s, up);
   r = Record(path, 12, 50, 1, axis, CONSTR_MNGMT_GEOM_DIRECTION);
-  Frame g = Solve(&r);
+  Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
   expect_vec(g.origin, half, 1e-6);
   const double to_axis[3] = {s[0] - g.origin[0], s[1] - g.origin[1], s[2] - g.origin[2]};

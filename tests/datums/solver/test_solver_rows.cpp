@@ -10,6 +10,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
@@ -32,69 +33,22 @@
 namespace {
 
 using fixtures::expect_vec;
+using solver_tests::Axis;
+using solver_tests::Plane;
+using solver_tests::Point;
+using solver_tests::Record;
+using solver_tests::SolveAxis;
+using solver_tests::SolvePlane;
 
-struct Plane {
-  double origin[3] = {0, 0, 0};
-  double normal[3] = {0, 0, 0};
-  MTX3_s matrix{};
-  int status = 0;
-  int error = -1;
-};
-
-struct Axis {
-  double start[3] = {0, 0, 0};
-  double end[3] = {0, 0, 0};
-  int status = 0;
-  int error = -1;
-};
-
-class SolverRows : public fixtures::MillimetrePart {
+class SolverRows : public solver_tests::MillimetreUnitsPart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
+    ASSERT_NO_FATAL_FAILURE(MillimetreUnitsPart::SetUp());
     block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   }
 
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
-  }
   tag_t Face(const char* name) { return OM_ask_object_tag(block.face(name)); }
   tag_t Edge(const char* name) { return OM_ask_object_tag(block.edge(name)); }
-
-  // A record of the geometry, kinds left to the solver.
-  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags, int version = 65536) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = static_cast<int>(tags.size());
-    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
-    data.wb_version = version;
-    return data;
-  }
-
-  static Plane SolvePlane(CONSTR_MNGMT_data_t* data, bool ask = true) {
-    if (ask) CONSTR_MNGMT_plane_ask_constraint(data);
-    Plane p;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    p.status = CONSTR_MNGMT_plane_evaluate(data, &o, &n, &p.matrix, &p.error);
-    p.origin[0] = o.x, p.origin[1] = o.y, p.origin[2] = o.z;
-    p.normal[0] = n.x, p.normal[1] = n.y, p.normal[2] = n.z;
-    return p;
-  }
-
-  static Axis SolveAxis(CONSTR_MNGMT_data_t* data, bool ask = true) {
-    if (ask) CONSTR_MNGMT_axis_ask_constraint(data);
-    Axis a;
-    Vorn::Math::Point3 s, e;
-    a.status = CONSTR_MNGMT_axis_evaluate(data, &s, &e, &a.error);
-    a.start[0] = s.x, a.start[1] = s.y, a.start[2] = s.z;
-    a.end[0] = e.x, a.end[1] = e.y, a.end[2] = e.z;
-    return a;
-  }
 
   fixtures::ReferencedBody block;
 };

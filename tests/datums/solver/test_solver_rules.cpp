@@ -14,8 +14,8 @@
 #include "abc_curves.h"
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
+#include "datums/solver_fixture.h"
 #include "docshape/mod_ui_maps.h"
-#include "document/es.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
@@ -23,7 +23,6 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
-#include "numerics/scale.h"
 #include "reckon/bcurve.h"
 #include "shapes/bcurve_general.h"
 #include "shapes/curve_abc.h"
@@ -35,33 +34,11 @@
 namespace {
 
 using fixtures::expect_vec;
+using solver_tests::LogSince;
+using solver_tests::Point;
+using solver_tests::Record;
 
-class SolverRules : public fixtures::MillimetrePart {
- protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ASSERT_EQ(pxsfac_set_part_units(0), 0);
-  }
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
-  }
-  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags, int version = 65536) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = static_cast<int>(tags.size());
-    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
-    data.wb_version = version;
-    return data;
-  }
-  static std::string LogSince(int first) {
-    std::string text;
-    for (int i = first; i < ERROR_ask_log_count(); ++i) text += ERROR_ask_log_line(i);
-    return text;
-  }
-};
+class SolverRules : public solver_tests::MillimetreUnitsPart {};
 
 TEST_F(SolverRules, RefusedRecordsReportTheirFailure) {
   Vorn::Math::Point3 o, s, e;

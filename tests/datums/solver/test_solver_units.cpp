@@ -11,7 +11,7 @@
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
-#include "document/es.h"
+#include "datums/solver_fixture.h"
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -23,6 +23,12 @@
 namespace {
 
 using fixtures::expect_vec;
+using solver_tests::FaceAngleRecord;
+using solver_tests::FacePointRecord;
+using solver_tests::Plane;
+using solver_tests::Point;
+using solver_tests::Record;
+using solver_tests::SolvePlane;
 
 struct PartUnitsCase {
   const char* name;
@@ -42,40 +48,7 @@ class SolverUnits : public fixtures::MillimetrePart, public ::testing::WithParam
     ASSERT_EQ(pxsfac_set_part_units(GetParam().units == PART_units_inches ? 1 : 0), 0);
   }
 
-  struct Solved {
-    double origin[3] = {0, 0, 0};
-    double normal[3] = {0, 0, 0};
-    int error = -1;
-  };
-
-  static CONSTR_MNGMT_data_t Record(std::vector<tag_t> tags, int version = 65536) {
-    CONSTR_MNGMT_data_t data;
-    CONSTR_MNGMT_init_data(&data);
-    data.num_geom = data.num_csts = static_cast<int>(tags.size());
-    for (size_t i = 0; i < tags.size(); ++i) data.cst_data[i].geom_tag = tags[i];
-    data.wb_version = version;
-    return data;
-  }
-
-  static Solved Evaluate(CONSTR_MNGMT_data_t* data) {
-    Solved s;
-    Vorn::Math::Point3 o;
-    Vorn::Math::Vector3 n;
-    MTX3_s m;
-    CONSTR_MNGMT_plane_evaluate(data, &o, &n, &m, &s.error);
-    s.origin[0] = o.x, s.origin[1] = o.y, s.origin[2] = o.z;
-    s.normal[0] = n.x, s.normal[1] = n.y, s.normal[2] = n.z;
-    return s;
-  }
-
   double scale() const { return GetParam().scale; }
-
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t point = 0;
-    EXPECT_EQ(ES_create_point(p, &point), 0);
-    return point;
-  }
 };
 
 TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
@@ -109,15 +82,9 @@ TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CONSTR_MNGMT_data_t data = Record({OM_ask_object_tag(c.face), OM_ask_object_tag(c.edge)});
-    data.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
-    data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
-    data.cst_data[0].cst_value = c.angle;
-    data.cst_data[0].attr2 = c.attr2;
-    data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
-    data.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-    data.method_type = 20;
-    const Solved s = Evaluate(&data);
+    CONSTR_MNGMT_data_t data =
+        FaceAngleRecord(OM_ask_object_tag(c.face), OM_ask_object_tag(c.edge), c.angle, c.attr2);
+    const Plane s = SolvePlane(&data, false);
     EXPECT_EQ(s.error, c.error);
     if (s.error != 0 || c.error != 0) continue;
     const double middle[3] = {10, 0, 10};
@@ -160,7 +127,7 @@ TEST_P(SolverUnits, PlaneThroughAnAxisNormalOrParallelToAFace) {
     data.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
     data.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_FACE;
     data.cst_data[1].cst_type = c.face_kind;
-    const Solved s = Evaluate(&data);
+    const Plane s = SolvePlane(&data, false);
     ASSERT_EQ(s.error, 0);
     expect_vec(s.origin, c.origin);
     expect_vec(s.normal, c.normal);
@@ -177,16 +144,6 @@ TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20, scale()));
   auto face = [](const fixtures::ReferencedBody& b, const char* name) { return OM_ask_object_tag(b.face(name)); };
   auto edge = [](const fixtures::ReferencedBody& b, const char* name) { return OM_ask_object_tag(b.edge(name)); };
-  auto face_point = [&](tag_t f, tag_t point, int kind, int attribute) {
-    CONSTR_MNGMT_data_t r = Record({f, point}, 2048);
-    r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
-    r.cst_data[0].cst_type = kind;
-    r.cst_data[0].cst_attribute = attribute;
-    r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_POINT;
-    r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-    r.method_type = 13;
-    return r;
-  };
   const double free = NAN, s30 = 0.5, c30 = std::cos(M_PI / 6);
   struct Case {
     const char* what;
@@ -210,16 +167,7 @@ TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
        },
        {free, free, 20}, {0, 0, 1}, true},
       {"30 degrees to the top about its front edge",
-       [&] {
-         CONSTR_MNGMT_data_t r = Record({face(block, "top"), edge(block, "top front")});
-         r.cst_data[0].geom_type = CONSTR_MNGMT_GEOM_FACE;
-         r.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_ANGLE;
-         r.cst_data[0].cst_value = 30;
-         r.cst_data[1].geom_type = CONSTR_MNGMT_GEOM_LINEAR;
-         r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
-         r.method_type = 20;
-         return r;
-       },
+       [&] { return FaceAngleRecord(face(block, "top"), edge(block, "top front"), 30); },
        {50, 0, 40}, {0, s30, c30}, false},
       {"through the top front edge",
        [&] {
@@ -230,16 +178,18 @@ TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
        },
        {free, 0, 40}, {1, 0, 0}, true},
       {"normal to a sphere of radius 4 from above",
-       [&] { return face_point(face(ball, "surface"), Point(0, 0, 9), CONSTR_MNGMT_CONSTR_PERPENDICULAR, 0); },
+       [&] {
+         return FacePointRecord(face(ball, "surface"), Point(0, 0, 9), CONSTR_MNGMT_CONSTR_PERPENDICULAR, 0, 2048);
+       },
        {0, 0, 4}, {0, 0, 1}, false},
       {"tangent to the far side of a cylinder of radius 5",
-       [&] { return face_point(face(cyl, "side"), Point(2, 0, 7), CONSTR_MNGMT_CONSTR_TANGENT, 4); },
+       [&] { return FacePointRecord(face(cyl, "side"), Point(2, 0, 7), CONSTR_MNGMT_CONSTR_TANGENT, 4, 2048); },
        {-5, 0, 7}, {-1, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CONSTR_MNGMT_data_t data = c.record();
-    const Solved s = Evaluate(&data);
+    const Plane s = SolvePlane(&data, false);
     ASSERT_EQ(s.error, 0);
     for (int i = 0; i < 3; ++i)
       if (!std::isnan(c.origin[i])) EXPECT_NEAR(s.origin[i], c.origin[i], 1e-6) << "origin " << i;

@@ -1,6 +1,7 @@
 #pragma once
 // A part of its own for each smart-object test, with the tear-down check,
-// and small makers of expressions.
+// and small makers of expressions; a variant that deletes the kernel bodies
+// its test made.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/om.h"
+#include "kernel_fixtures.h"
 #include "teardown_check.h"
 
 namespace shapestest {
@@ -35,6 +37,21 @@ class SmartPart : public ::testing::Test {
   fixtures::TearDownCheck check;
   tag_t previous = 0;
   tag_t part = 0;
+};
+
+// A SmartPart whose test's kernel bodies are deleted before its tear-down.
+class SmartBodyPart : public SmartPart {
+ protected:
+  void SetUp() override {
+    SmartPart::SetUp();
+    first_body = fixtures::kernel_bodies_made();
+  }
+  void TearDown() override {
+    fixtures::delete_kernel_bodies(first_body);
+    SmartPart::TearDown();
+  }
+
+  size_t first_body = 0;
 };
 
 }  // namespace shapestest

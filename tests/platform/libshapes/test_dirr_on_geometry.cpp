@@ -21,16 +21,8 @@ using namespace shapestest;
 
 namespace {
 
-class DirectionOnGeometry : public SmartPart {
+class DirectionOnGeometry : public SmartBodyPart {
  protected:
-  void SetUp() override {
-    SmartPart::SetUp();
-    first_body = fixtures::kernel_bodies_made();
-  }
-  void TearDown() override {
-    fixtures::delete_kernel_bodies(first_body);
-    SmartPart::TearDown();
-  }
   static void ExpectDirection(tag_t d, std::vector<double> point, std::vector<double> vector) {
     double p[3] = {NAN, NAN, NAN}, v[3] = {NAN, NAN, NAN};
     ASSERT_EQ(DIRR_ask_point(d, p), 0);
@@ -40,7 +32,6 @@ class DirectionOnGeometry : public SmartPart {
       EXPECT_NEAR(v[i], vector[i], 1e-9) << "vector " << i;
     }
   }
-  size_t first_body = 0;
 };
 
 TEST_F(DirectionOnGeometry, CurveParameterFollowsItsExpressionAndAnswersIt) {

@@ -32,16 +32,8 @@ using namespace shapestest;
 
 namespace {
 
-class PointTest : public SmartPart {
+class PointTest : public SmartBodyPart {
  protected:
-  void SetUp() override {
-    SmartPart::SetUp();
-    first_body = fixtures::kernel_bodies_made();
-  }
-  void TearDown() override {
-    fixtures::delete_kernel_bodies(first_body);
-    SmartPart::TearDown();
-  }
   tag_t Plain(double v) const { return SCALAR_create_double(part, 1, v, 0); }
   tag_t Line(double x0, double y0, double z0, double x1, double y1, double z1) const {
     const double ends[6] = {x0, y0, z0, x1, y1, z1};
@@ -70,7 +62,6 @@ class PointTest : public SmartPart {
       ++n;
     return n;
   }
-  size_t first_body = 0;
 };
 
 void ExpectAt(tag_t point, std::vector<double> want, double tol = 1e-9) {
