@@ -606,9 +606,10 @@ void ARC_SPLINE_ask_max_radius_at_one_side_of_tri_arc_2d(const double p0[2], con
       *status = same ? 2 : 6;
       return;
     }
+    // The second unless the first is a proper arc and only the second
+    // turns against the far end.
     const bool first = kind == 0 && sols[0].type > 0 && sols[0].radius_or_length >= rmin && sols[1].orientation != sq;
     pick = first ? &sols[0] : &sols[1];
-    if (pick->orientation != sq && sols[0].orientation == sq) pick = &sols[0];
   }
   *other_radius = ARC_SPLINE_ask_radius_of_1_seg_2d(pick);
   // Touching point on the near circle and the near circle's tangent there.

@@ -144,6 +144,15 @@ TEST_F(ArcSplineHermite, StraightLikeDataGivesTheChord) {
   ASSERT_NE(sc, nullptr);
   EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_2d(sc, &type), 3);
   expect_interpolates(sc, along);
+  // Tangents on the chord's line but running against it make no chord chain
+  // (it would leave p0 against t0 and reach p1 against t1).
+  for (const Hermite& back : {at_angles(0, 0, 180, 5, 0, 0), at_angles(0, 0, 0, 5, 0, 180), at_angles(0, 0, 180, 5, 0, 180)}) {
+    ARC_SPLINE_seg_chain_2d_s* none = nullptr;
+    ARC_SPLINE_cre_straight_tri_arc_2d(back.p0, back.t0, back.p1, back.t1, 2.0, 15.0, &none, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(none, nullptr);
+    ARC_SPLINE_free_seg_chain_2d(&none);
+  }
 }
 
 TEST_F(ArcSplineHermite, TriArcsWithRequestedRadii) {
