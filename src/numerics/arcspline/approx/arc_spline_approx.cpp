@@ -154,48 +154,58 @@ OZ_CURVE_struct_s* ARC_SPLINE_ask_planar_curve_in_plane(tag_t curve, const MTX4_
 
 void ARC_SPLINE_make_segs_alternating_to_count(int count, double radius, int place, const double* unused,
                                                ARC_SPLINE_seg_chain_3d_s** chain) {
-  ARC_SPLINE_make_segs_alternating(radius, count, unused, chain);
-  ARC_SPLINE_seg_chain_3d_s* c = *chain;
-  if (c->seg_chain_2d->slot_count < count + 2) ARC_SPLINE_grow_seg_chain_2d(count + 2, c->seg_chain_2d);
-  ARC_SPLINE_seg_chain_2d_s* c2 = c->seg_chain_2d;
+  ARCSPL_REQUIRE(kDataOps, chain && *chain && (*chain)->seg_chain_2d && (*chain)->sec_to_abs_mtx,
+                 "The input 3d section pointer is null.");
+  // The work goes on a copy without a curve: the caller keeps its chain
+  // untouched until the result is complete.
+  const ARC_SPLINE_seg_chain_3d_s* given = *chain;
+  Chain3d c;
+  ARC_SPLINE_allo_seg_chain_3d(c.out());
+  *c->sec_to_abs_mtx = *given->sec_to_abs_mtx;
   int type = 0;
-  const int L = ARC_SPLINE_ask_last_seg_index_2d(c2, &type);
+  if (ARC_SPLINE_ask_last_seg_index_2d(given->seg_chain_2d, &type) > 0)
+    ARC_SPLINE_copy_seg_chain_2d(given->seg_chain_2d, count + 2, &c->seg_chain_2d);
+  else
+    ARC_SPLINE_allo_seg_chain_2d(std::max(1, given->seg_chain_2d->slot_count), &c->seg_chain_2d);
+  ARC_SPLINE_make_segs_alternating(radius, count, unused, c.out());
+  if (c->seg_chain_2d->slot_count < count + 2) ARC_SPLINE_grow_seg_chain_2d(count + 2, c->seg_chain_2d);
+  const int L = ARC_SPLINE_ask_last_seg_index_2d(c->seg_chain_2d, &type);
   if (L % 2 == 0) ARCSPL_RAISE(kDataOps, "The numbder of segments is even while expected odd.");
-  if (L >= count) return;
-  const int d = count - L;
-  if (d % 2) ARCSPL_RAISE(kDataOps, "The numbder of segments to be inserted is odd while expected even.");
-  int p = place < 0 || place > L ? L : place;
-  const double k = radius > 1e-10 ? 1.0 / radius : 1.0;
-  auto orientation_at = [&](int i) {
-    int st = 0;
-    const int before = ARC_SPLINE_ask_orientation_near_seg_2d(c2, i, -1, &st);
-    if (before) return -before;
-    const int any = ARC_SPLINE_ask_orientation_near_seg_2d(c2, i, 10, &st);
-    return st == 1 ? any : -any;
-  };
-  const int t = ARC_SPLINE_ask_ith_seg_type_2d(p, c2);
-  int pairs = d / 2;
-  if (t == 1) {
-    if (p == L) ARCSPL_RAISE(kDataOps, "The section segments are not alternating as expected.");
-    for (int n = 0; n < pairs; ++n) {
-      ARC_SPLINE_insert_1_degenerate_seg_2d(k, orientation_at(p + 1), p + 1, c2);
-      ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, p + 1, c2);
+  if (L < count) {
+    const int d = count - L;
+    if (d % 2) ARCSPL_RAISE(kDataOps, "The numbder of segments to be inserted is odd while expected even.");
+    const int p = place < 0 || place > L ? L : place;
+    const double k = radius > 1e-10 ? 1.0 / radius : 1.0;
+    // A zero-sweep arc turns against the nearest arc before it, else as the
+    // 3D lookup's chord says (by absolute z).
+    auto orientation_at = [&](int i) {
+      int st = 0;
+      const int before = ARC_SPLINE_ask_orientation_near_seg_3d(c.get(), i, -1, &st);
+      if (before) return -before;
+      const int any = ARC_SPLINE_ask_orientation_near_seg_3d(c.get(), i, 10, &st);
+      return st == 1 ? any : -any;
+    };
+    auto insert_pair = [&](int orientation, int at) {
+      ARC_SPLINE_insert_1_degenerate_seg_3d(k, orientation, at, c.get());
+      ARC_SPLINE_insert_1_degenerate_seg_3d(0.0, 0, at, c.get());
+    };
+    const int t = ARC_SPLINE_ask_ith_seg_type_2d(p, c->seg_chain_2d);
+    int pairs = d / 2;
+    if (t == 1) {
+      if (p == L) ARCSPL_RAISE(kDataOps, "The section segments are not alternating as expected.");
+      for (int n = 0; n < pairs; ++n) insert_pair(orientation_at(p + 1), p + 1);
+    } else if (t == 0) {
+      if (p == L) {
+        insert_pair(orientation_at(p), -1);
+        --pairs;
+      }
+      for (int n = 0; n < pairs; ++n) insert_pair(orientation_at(p + 2), p + 2);
+    } else {
+      ARCSPL_RAISE(kDataOps, "Unrecognizable segment type.");
     }
-  } else if (t == 0) {
-    if (p == L) {
-      ARC_SPLINE_insert_1_degenerate_seg_2d(k, orientation_at(p), -1, c2);
-      ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, -1, c2);
-      --pairs;
-    }
-    for (int n = 0; n < pairs; ++n) {
-      ARC_SPLINE_insert_1_degenerate_seg_2d(k, orientation_at(p + 2), p + 2, c2);
-      ARC_SPLINE_insert_1_degenerate_seg_2d(0.0, 0, p + 2, c2);
-    }
-  } else {
-    ARCSPL_RAISE(kDataOps, "Unrecognizable segment type.");
   }
-  if (c->curve_tag) UPDATE_log_entity_to_delete(c->curve_tag);
-  c->curve_tag = 0;
+  ARC_SPLINE_free_seg_chain_3d(chain);
+  *chain = c.release();
 }
 
 void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Math::Vector3* x_dir,

@@ -219,10 +219,13 @@ void ARC_SPLINE_merge_runs_of_similar_arcs_2d(const double* settings, ARC_SPLINE
     const double s = ARC_SPLINE_ask_arcl_of_first_segs_2d(chain, i) + ARC_SPLINE_ask_arcl_of_seg_chain_2d(mono.get());
     int misfit = 0;
     ARC_SPLINE_replace_part_in_seg_chain_2d(chain, mono.get(), i, last, mono_tols, &misfit, &st);
-    if (misfit || st) {
+    // A misfit leaves the run as it was; any other failed replacement is
+    // an internal error.
+    if (misfit) {
       ++i;
       continue;
     }
+    if (st) SIMP_INTERNAL("The call to ARC_SPLINE_replace_part_in_seg_chain_2d failed.");
     int changed = 0, segments = 0, arcs = 0;
     ARC_SPLINE_simplify_seg_pairs_in_place_2d(settings, chain, &changed, &segments, &arcs);
     const int newL = ARC_SPLINE_ask_last_seg_index_2d(chain, &type);

@@ -590,25 +590,28 @@ void ARC_SPLINE_ask_max_radius_at_one_side_of_tri_arc_2d(const double p0[2], con
   int count = 0, kind = 0;
   double tp_[2];
   ARC_SPLINE_1_seg_2d_s sols[2];
+  // Outside each other: 4, 5, 6 at the left end, 7, 8, 9 at the right.
+  const int base = left ? 4 : 7;
   if (ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(&near, q, tqr, same ? 1 : 2, &count, tp_, sols, &kind)) {
-    *status = same ? 1 : 4;
+    *status = same ? 1 : base;
     return;
   }
   if (count < 1) {
     if (same) *flag = 5;
-    else *status = 5;
+    else *status = base + 1;
     return;
   }
   const double rmin = min_radius ? *min_radius : 0.0;
   const ARC_SPLINE_1_seg_2d_s* pick = &sols[0];
   if (count == 2) {
     if (kind == 2) {
-      *status = same ? 2 : 6;
+      *status = same ? 2 : base + 2;
       return;
     }
+    // The second unless the first is a proper arc and only the second
+    // turns against the far end.
     const bool first = kind == 0 && sols[0].type > 0 && sols[0].radius_or_length >= rmin && sols[1].orientation != sq;
     pick = first ? &sols[0] : &sols[1];
-    if (pick->orientation != sq && sols[0].orientation == sq) pick = &sols[0];
   }
   *other_radius = ARC_SPLINE_ask_radius_of_1_seg_2d(pick);
   // Touching point on the near circle and the near circle's tangent there.

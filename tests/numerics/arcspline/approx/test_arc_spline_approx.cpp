@@ -176,3 +176,128 @@ TEST_F(ArcSplineApprox, CurveCarriedIntoTheSectionPlane) {
   }
   EXPECT_EQ(ARC_SPLINE_ask_planar_curve_in_plane(0, &to_section), nullptr);
 }
+
+TEST_F(ArcSplineApprox, AlternatingFormExtendedToACount) {
+  // Upper case a segment with extent, lower case a degenerate one.
+  auto types = [](const ARC_SPLINE_seg_chain_2d_s* c) {
+    std::string t;
+    for (int k = 0; k < c->slot_count; ++k)
+      if (const ARC_SPLINE_1_seg_2d_s* s = c->segs[k]) {
+        if (s->type == 0) t += s->radius_or_length == 0 ? 's' : 'S';
+        else t += s->end_angle == s->start_angle ? 'a' : 'A';
+      }
+    return t;
+  };
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 30);
+  const double tols[2] = {0.0254, 0.0254};
+  struct Case {
+    const char* name;
+    std::function<ARC_SPLINE_seg_chain_2d_s*()> make;
+    int count, place;
+    const char* want;
+  } cases[] = {
+      {"pairs after the straight at place 1", [] { return hook_chain(); }, 7, 1, "SAsasaS"},
+      {"pairs after the arc at place 2", [] { return hook_chain(); }, 5, 2, "SAsaS"},
+      {"place outside: appended at the end", [] { return hook_chain(); }, 5, 9, "SASas"},
+      {"one straight made alternating first", [] { return chain_of({straight(0, 0, 3, 4)}); }, 5, -1, "Sasas"},
+      {"more segments than the count", [] { return hook_chain(); }, 1, 1, "SAS"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ARC_SPLINE_seg_chain_2d_s* c2 = k.make();
+    const double length = ARC_SPLINE_ask_arcl_of_seg_chain_2d(c2);
+    ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+    ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, tols, 1, &c3);
+    ARC_SPLINE_make_segs_alternating_to_count(k.count, 5.0, k.place, nullptr, &c3);
+    Chain3 owner(c3);
+    ASSERT_NE(c3, nullptr);
+    EXPECT_EQ(types(c3->seg_chain_2d), k.want);
+    EXPECT_EQ(c3->curve_tag, 0u);
+    expect_valid_chain(c3->seg_chain_2d);
+    EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(c3), length, 1e-12);
+    // Inserted arcs turn against the hook's left arc before them.
+    if (std::string(k.name).rfind("pairs", 0) == 0)
+      for (int s = 2; s < k.count; ++s)
+        if (c3->seg_chain_2d->segs[s]->type == 1) EXPECT_EQ(c3->seg_chain_2d->segs[s]->orientation, -1) << s;
+  }
+}
+
+TEST_F(ArcSplineApprox, AlternatingCountKeepsTheChainOnFailure) {
+  // An odd number of segments to insert raises; the caller keeps its chain,
+  // its records and its curve.
+  const double o[3] = {0, 0, 0};
+  const MTX4_s m = tilted_section(o, 30);
+  const double tols[2] = {0.0254, 0.0254};
+  ARC_SPLINE_seg_chain_2d_s* c2 = hook_chain();
+  ARC_SPLINE_seg_chain_3d_s* c3 = nullptr;
+  ARC_SPLINE_2d_to_3d_seg_chain(m.m, &c2, tols, 1, &c3);
+  Chain3 owner(c3);
+  ARC_SPLINE_seg_chain_2d_s* inner = c3->seg_chain_2d;
+  const std::vector<ARC_SPLINE_1_seg_2d_s*> before(inner->segs, inner->segs + inner->slot_count);
+  const tag_t curve = c3->curve_tag;
+  ASSERT_NE(curve, 0u);
+  expect_raise("The numbder of segments to be inserted is odd while expected even.",
+               [&] { ARC_SPLINE_make_segs_alternating_to_count(6, 5.0, 1, nullptr, &owner.c); });
+  ASSERT_EQ(owner.c, c3);
+  EXPECT_EQ(c3->seg_chain_2d, inner);
+  EXPECT_EQ(std::vector<ARC_SPLINE_1_seg_2d_s*>(inner->segs, inner->segs + inner->slot_count), before);
+  EXPECT_EQ(c3->curve_tag, curve);
+}
+
+namespace {
+
+// Two left arcs of radii 5 and 5.2 turning 30 degrees each, then two
+// straights along the end tangent.
+ARC_SPLINE_seg_chain_2d_s* run_chain() {
+  ARC_SPLINE_1_seg_2d_s* a = arc(0, 0, 0, 30, 5, 1);
+  double p[2], t[2];
+  ARC_SPLINE_ask_end_pts_of_1_seg_2d(a, nullptr, nullptr, p, nullptr);
+  ARC_SPLINE_1_seg_2d_s* b = arc(p[0], p[1], 30, 30, 5.2, 1);
+  ARC_SPLINE_ask_end_pts_of_1_seg_2d(b, nullptr, nullptr, p, t);
+  ARC_SPLINE_1_seg_2d_s* s = straight(p[0], p[1], p[0] + 3 * t[0], p[1] + 3 * t[1]);
+  ARC_SPLINE_1_seg_2d_s* u = straight(p[0] + 3 * t[0], p[1] + 3 * t[1], p[0] + 5 * t[0], p[1] + 5 * t[1]);
+  return chain_of({a, b, s, u});
+}
+
+}  // namespace
+
+TEST_F(ArcSplineApprox, RunsOfSimilarArcsBecomeOneMonoArc) {
+  const double run[6] = {0.0254, 2.4, 1e-6, 0.5, 0.0, 0.8};
+  Chain2 c(run_chain());
+  double s0[2], e0[2], t[2], len;
+  int last = 0, type = 0;
+  ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, s0, t, e0, t, &last, &len);
+  int run_last = -1, count = 0;
+  ARC_SPLINE_ask_run_of_similar_segs_2d(c.c, 0, run, &run_last, &count);
+  EXPECT_EQ(run_last, 1);  // the straight ends the run
+  ARC_SPLINE_merge_runs_of_similar_arcs_2d(run, c.c);
+  expect_valid_chain(c.c);
+  double s1[2], e1[2];
+  ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, s1, t, e1, t, &last, &len);
+  EXPECT_NEAR(approx_end_gap(s0, s1), 0, 1e-9);
+  EXPECT_NEAR(approx_end_gap(e0, e1), 0, 1e-9);
+  int arcs = 0;
+  const int n = ARC_SPLINE_ask_last_seg_index_2d(c.c, &type);
+  for (int k = 0; k < n; ++k) arcs += c->segs[k]->type == 1 && c->segs[k]->end_angle != c->segs[k]->start_angle;
+  EXPECT_EQ(arcs, 1);
+  EXPECT_LT(n, 4);
+}
+
+TEST_F(ArcSplineApprox, FailedReplacementOfARunIsAnInternalError) {
+  // A segment past the run that cannot be measured makes the replacement
+  // fail after the fit: no misfit, so the merge raises instead of going on.
+  const double run[6] = {0.0254, 2.4, 1e-6, 0.5, 0.0, 0.8};
+  Chain2 c(run_chain());
+  ARC_SPLINE_1_seg_2d_s* bad = c->segs[3];
+  bad->type = 2;
+  try {
+    ARC_SPLINE_merge_runs_of_similar_arcs_2d(run, c.c);
+    ADD_FAILURE() << "no error";
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 0);
+    EXPECT_EQ(e.askText(), "The call to ARC_SPLINE_replace_part_in_seg_chain_2d failed.");
+    e.endHandling();
+  }
+  bad->type = 0;
+}

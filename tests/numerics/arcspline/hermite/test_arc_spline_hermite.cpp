@@ -144,6 +144,15 @@ TEST_F(ArcSplineHermite, StraightLikeDataGivesTheChord) {
   ASSERT_NE(sc, nullptr);
   EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_2d(sc, &type), 3);
   expect_interpolates(sc, along);
+  // Tangents on the chord's line but running against it make no chord chain
+  // (it would leave p0 against t0 and reach p1 against t1).
+  for (const Hermite& back : {at_angles(0, 0, 180, 5, 0, 0), at_angles(0, 0, 0, 5, 0, 180), at_angles(0, 0, 180, 5, 0, 180)}) {
+    ARC_SPLINE_seg_chain_2d_s* none = nullptr;
+    ARC_SPLINE_cre_straight_tri_arc_2d(back.p0, back.t0, back.p1, back.t1, 2.0, 15.0, &none, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(none, nullptr);
+    ARC_SPLINE_free_seg_chain_2d(&none);
+  }
 }
 
 TEST_F(ArcSplineHermite, TriArcsWithRequestedRadii) {
@@ -384,5 +393,39 @@ TEST_F(ArcSplineHermite, TriArcsWithOneRadius) {
     // One arc has the radius asked for.
     const std::vector<double> r = radii(c);
     EXPECT_TRUE(std::any_of(r.begin(), r.end(), [&](double x) { return std::fabs(x - k.radius) < 1e-9; }));
+  }
+}
+
+TEST_F(ArcSplineHermite, OtherRadiusOfAnSShapedTriArc) {
+  // S-shaped data (left at p0, right at p1): the circle of the given radius
+  // at one end and the far circle touching it from outside through the
+  // other end.
+  const Hermite h = at_angles(0, 0, 0, 10, 6, -40);
+  auto other_radius = [&](char side, double radius, double rmin, int* st) {
+    double other = 0, touch[2], tangent[2];
+    int flag = -1;
+    ARC_SPLINE_ask_max_radius_at_one_side_of_tri_arc_2d(h.p0, h.t0, h.p1, h.t1, nullptr, kTols, &rmin, radius, side, 0,
+                                                        1, -1, &other, touch, tangent, &flag, st);
+    EXPECT_EQ(flag, 0);
+    return other;
+  };
+  // The far end inside the near circle: no circle, 5 at the left end and 8
+  // at the right.
+  int st = -1;
+  EXPECT_EQ(other_radius('l', 100, kMinRadius, &st), -1);
+  EXPECT_EQ(st, 5);
+  EXPECT_EQ(other_radius('r', 100, kMinRadius, &st), -1);
+  EXPECT_EQ(st, 8);
+  // Radius 4 at p1: of the two circles through p0 that touch it, the
+  // smaller turns left with the data; below the minimum radius the other
+  // one, turning right, is taken.
+  const double t1r[2] = {h.t1[1], -h.t1[0]};
+  const double near[2] = {h.p1[0] + 4 * t1r[0], h.p1[1] + 4 * t1r[1]};
+  for (const double rmin : {kMinRadius, 1000.0}) {
+    SCOPED_TRACE(rmin);
+    const double r = other_radius('r', 4, rmin, &st);
+    ASSERT_EQ(st, 0);
+    const double side = rmin < 1 ? 1 : -1;
+    EXPECT_NEAR(std::hypot(near[0], near[1] - side * r), r + 4, 1e-9);
   }
 }
