@@ -13,6 +13,10 @@ namespace Drafter {
 
 enum class Kind { point, line, arc, curve };
 
+// The type of a geometry as the system read it: its kind, and for curves
+// held through their record the kind of entity (CS2_geom_type_e).
+int TypeOf(Kind kind, tag_t entity);
+
 // The shape of a geometry in frame coordinates: what a solve reads and moves.
 struct Shape {
   Kind kind = Kind::point;
@@ -27,6 +31,7 @@ struct Shape {
 
 struct Geom : Shape {
   tag_t entity = 0;
+  int type = 0;  // CS2_geom_type_e as last read
   bool fixed = false;
   // Line: start, end; arc: centre, start, end; point: the point. A removed
   // vertex leaves 0 in its place.
@@ -75,6 +80,9 @@ struct System {
   std::vector<Geom> geoms;
   std::vector<Con> cons;
   std::vector<Vertex> vertices;
+  // Geometry replaced for a new type whose fixing the system still owes
+  // (CS2_xg_apply_cs2_created_cons).
+  std::vector<tag_t> refix;
   tag_t dragging = 0;
   double dragTarget[2] = {};
   bool dragActive = false;

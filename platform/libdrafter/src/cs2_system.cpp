@@ -123,12 +123,76 @@ bool Read(System& s, Geom& g) {
     g.record = c;
   }
   if (g.kind == Kind::curve) ok = evcrvp(g.record, g.range) == 0;
+  g.type = TypeOf(g.kind, g.entity);
   return ok;
 }
 
 void FreeRecord(Geom& g) {
   if (g.record) evcrvf(g.record);
   g.record = nullptr;
+}
+
+// The entity's geometry as the system would read it now, into fresh (whose
+// record the caller frees); false when it cannot be read.
+bool ReadFresh(System& s, const Geom& g, Geom& fresh) {
+  fresh.entity = g.entity;
+  if (Read(s, fresh)) return true;
+  FreeRecord(fresh);
+  return false;
+}
+
+// Re-reads a geometry's shape from its entity. A geometry that cannot be
+// read, or whose type changed, keeps the shape it has; false then.
+bool Reread(System& s, Geom& g) {
+  Geom fresh;
+  if (!ReadFresh(s, g, fresh)) return false;
+  if (fresh.type != g.type) {
+    FreeRecord(fresh);
+    return false;
+  }
+  FreeRecord(g);
+  static_cast<Shape&>(g) = static_cast<const Shape&>(fresh);
+  g.sense = fresh.sense;
+  return true;
+}
+
+// Contacts on a geometry or its vertices start afresh at the next solve.
+void RestartContacts(System& s, const Geom& g) {
+  auto on = [&](tag_t t) {
+    return t && (t == g.entity || std::find(g.vertices, g.vertices + g.vertexCount, t) != g.vertices + g.vertexCount);
+  };
+  for (Con& c : s.cons)
+    if (on(c.a) || on(c.b)) c.sInitialised = false;
+}
+
+// Vertex places: a line's start and end, an arc's centre, start and end, a
+// point's point.
+enum class Place { point, start, end, centre };
+Place PlaceOf(Kind kind, int index) {
+  switch (kind) {
+    case Kind::point: return Place::point;
+    case Kind::line: return index == 0 ? Place::start : Place::end;
+    case Kind::arc: return index == 0 ? Place::centre : index == 1 ? Place::start : Place::end;
+    default: return Place::point;
+  }
+}
+int VertexCountOf(Kind kind) {
+  return kind == Kind::point ? 1 : kind == Kind::line ? 2 : kind == Kind::arc ? 3 : 0;
+}
+
+// Whether a constraint can hold on the geometry of its sides as they now are.
+bool Holds(System& s, const Con& c) {
+  // Vertices give none: only coincidences take them.
+  const Geom* a = GeomOf(&s, c.a);
+  const Geom* b = GeomOf(&s, c.b);
+  switch (c.type) {
+    case CS2_CON_tangent: return a && b && a->kind != Kind::point && b->kind != Kind::point;
+    case CS2_CON_radius:
+    case CS2_CON_diameter: return a && a->kind == Kind::arc;
+    case CS2_CON_parallel:
+    case CS2_CON_angle: return a && b && a->kind == Kind::line && b->kind == Kind::line;
+    default: return true;
+  }
 }
 
 // Writes a free geometry back to its entity.
@@ -197,6 +261,17 @@ const Vertex* VertexOf(tag_t vertex, System** system) {
         return &v;
       }
   return nullptr;
+}
+
+int TypeOf(Kind kind, tag_t entity) {
+  switch (kind) {
+    case Kind::point: return CS2_GEOM_point;
+    case Kind::line: return CS2_GEOM_line;
+    case Kind::arc: return CS2_GEOM_arc;
+    default: break;
+  }
+  const int type = RM_ask_entity_type(entity);
+  return type == RM_type_conic ? CS2_GEOM_conic : type == RM_type_spline ? CS2_GEOM_spline : CS2_GEOM_curve;
 }
 
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]) {
@@ -304,7 +379,7 @@ int CS2_add_geom(tag_t cs, tag_t geom) {
     FreeRecord(g);
     return CS2_ERR_bad_geometry;
   }
-  g.vertexCount = g.kind == Kind::point ? 1 : g.kind == Kind::line ? 2 : g.kind == Kind::arc ? 3 : 0;
+  g.vertexCount = VertexCountOf(g.kind);
   for (int i = 0; i < g.vertexCount; ++i) {
     g.vertices[i] = NewPlainTag();
     s->vertices.push_back({g.vertices[i], geom, i});
@@ -332,6 +407,7 @@ int CS2_remove_geom(tag_t cs, tag_t geom) {
   }
   FreeRecord(*it);
   s->geoms.erase(it);
+  s->refix.erase(std::remove(s->refix.begin(), s->refix.end(), geom), s->refix.end());
   return 0;
 }
 
@@ -687,8 +763,7 @@ int CS2_synchronize_cs(tag_t cs, int mode, void*, void*) {
       if (!g.fixed)
         if (int code = Write(*s, g)) return code;
     } else {
-      FreeRecord(g);
-      Read(*s, g);
+      Reread(*s, g);
     }
   }
   if (mode == 0)
@@ -700,20 +775,109 @@ int CS2_synchronize_cs_ref_member(tag_t cs, CS2_member_test_fn_t test, tag_t cur
   System* s = SystemOf(cs);
   if (!s) return CS2_ERR_bad_system;
   for (Geom& g : s->geoms)
-    if (g.entity != curve && (!test || test(g.entity))) {
-      FreeRecord(g);
-      Read(*s, g);
-    }
+    if (g.entity != curve && !(test && test(g.entity)) && Reread(*s, g)) RestartContacts(*s, g);
   return 0;
 }
 
-int CS2_xg_ask_all_type_changed_geoms(tag_t cs, CS2_member_test_fn_t, int* count, tag_t** geoms) {
+int CS2_xg_ask_all_type_changed_geoms(tag_t cs, CS2_member_test_fn_t test, int* count, tag_t** geoms) {
   if (count) *count = 0;
   if (geoms) *geoms = nullptr;
-  return SystemOf(cs) ? 0 : CS2_ERR_bad_system;
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  std::vector<tag_t> changed;
+  for (const Geom& g : s->geoms) {
+    if (test && test(g.entity)) continue;
+    Geom fresh;
+    if (!ReadFresh(*s, g, fresh)) continue;
+    if (fresh.type != g.type) changed.push_back(g.entity);
+    FreeRecord(fresh);
+  }
+  if (count) *count = static_cast<int>(changed.size());
+  if (geoms && !changed.empty()) {
+    *geoms = static_cast<tag_t*>(SM_alloc(changed.size() * sizeof(tag_t)));
+    std::copy(changed.begin(), changed.end(), *geoms);
+  }
+  return 0;
 }
-int CS2_xg_adjust_geoms_and_cons(tag_t cs, int, const tag_t*) { return SystemOf(cs) ? 0 : CS2_ERR_bad_system; }
-int CS2_xg_apply_cs2_created_cons(tag_t cs) { return SystemOf(cs) ? 0 : CS2_ERR_bad_system; }
+
+int CS2_xg_adjust_geoms_and_cons(tag_t cs, int count, const tag_t* geoms) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  if (count > 0 && !geoms) return CS2_ERR_bad_geometry;
+  for (int i = 0; i < count; ++i) {
+    Geom* g = GeomOf(s, geoms[i]);
+    if (!g) continue;
+    Geom fresh;
+    if (!ReadFresh(*s, *g, fresh)) continue;
+    if (fresh.type == g->type) {
+      FreeRecord(fresh);
+      continue;
+    }
+    // The new geometry: its shape, new vertices, the old state otherwise.
+    fresh.status = g->status;
+    fresh.vertexCount = VertexCountOf(fresh.kind);
+    tag_t moved[3] = {};  // the new vertex of each old one's place, 0 when none
+    for (int k = 0; k < fresh.vertexCount; ++k) {
+      fresh.vertices[k] = NewPlainTag();
+      s->vertices.push_back({fresh.vertices[k], fresh.entity, k});
+    }
+    for (int k = 0; k < g->vertexCount; ++k)
+      for (int n = 0; n < fresh.vertexCount; ++n)
+        if (PlaceOf(g->kind, k) == PlaceOf(fresh.kind, n)) moved[k] = fresh.vertices[n];
+    const Geom old = *g;
+    const bool wasFixed = g->fixed;
+    FreeRecord(*g);
+    *g = fresh;
+    g->fixed = false;
+    // The old vertices leave with the old geometry; constraints on them go
+    // to the new vertex of the same place.
+    auto oldIndex = [&](tag_t t) {
+      for (int k = 0; k < old.vertexCount; ++k)
+        if (t && t == old.vertices[k]) return k;
+      return -1;
+    };
+    s->vertices.erase(std::remove_if(s->vertices.begin(), s->vertices.end(),
+                                     [&](const Vertex& v) { return oldIndex(v.tag) >= 0; }),
+                      s->vertices.end());
+    for (auto c = s->cons.begin(); c != s->cons.end();) {
+      const bool onGeom = c->a == old.entity || c->b == old.entity;
+      bool onVertex = false, gone = false;
+      for (tag_t* side : {&c->a, &c->b})
+        if (const int k = oldIndex(*side); k >= 0) {
+          onVertex = true;
+          gone = gone || !moved[k];
+          *side = moved[k];
+        }
+      if (!onGeom && !onVertex) {
+        ++c;
+        continue;
+      }
+      if ((onGeom && c->type == CS2_CON_fixed) || gone || !Holds(*s, *c)) {
+        c = s->cons.erase(c);
+        continue;
+      }
+      c->sInitialised = false;
+      c->hasS = false;
+      c->bound = -1;
+      ++c;
+    }
+    if (wasFixed && std::find(s->refix.begin(), s->refix.end(), old.entity) == s->refix.end())
+      s->refix.push_back(old.entity);
+  }
+  return 0;
+}
+
+int CS2_xg_apply_cs2_created_cons(tag_t cs) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  for (tag_t entity : s->refix)
+    if (Geom* g = GeomOf(s, entity)) {
+      g->fixed = true;
+      NewConstraint(s, CS2_CON_fixed, entity, 0, 0, nullptr, 0.0, false, nullptr);
+    }
+  s->refix.clear();
+  return 0;
+}
 
 void CS2_reg_display_function(CS2_display_fn_t fn) { g_display = fn; }
 

@@ -87,7 +87,43 @@ struct Run {
     const Vertices v = VerticesOf(geom);
     for (int i = 0; i < v.count; ++i) CS2_remove_vertex(v.list[i]);
   }
+  // A geometry the system replaced has new vertices: asked again when needed.
+  void Forget(tag_t geom) {
+    for (auto it = asked.begin(); it != asked.end(); ++it)
+      if (it->geom == geom) {
+        SM_free(it->list);
+        asked.erase(it);
+        return;
+      }
+  }
 };
+
+// The members of a run the system solves rather than refers to: the curve,
+// its vertices and the system's axes. The test takes a geometry alone, so
+// the run it asks about is set while the system reads its references.
+struct MemberScope {
+  static thread_local const MemberScope* current;
+  tag_t cs, curve;
+  const tag_t* vertices;
+  int count;
+  MemberScope(tag_t system, tag_t solved, const tag_t* list, int n)
+      : cs(system), curve(solved), vertices(list), count(n), previous(current) {
+    current = this;
+  }
+  ~MemberScope() { current = previous; }
+  MemberScope(const MemberScope&) = delete;
+  MemberScope& operator=(const MemberScope&) = delete;
+  static bool Accepts(tag_t geom) {
+    const MemberScope* m = current;
+    if (!m || !geom) return false;
+    return geom == m->curve || std::find(m->vertices, m->vertices + m->count, geom) != m->vertices + m->count ||
+           CS2__geom_is_cs_axis(m->cs, geom);
+  }
+
+ private:
+  const MemberScope* previous;
+};
+thread_local const MemberScope* MemberScope::current = nullptr;
 
 // Geometry of source copied onto target: coordinates for points, curve data
 // otherwise.
@@ -126,7 +162,8 @@ struct MoveRun {
   struct Entry {
     tag_t object;
     bool project;
-    tag_t fixed;   // what the system holds
+    tag_t copy;    // the object's working copy (the object when it has none)
+    tag_t fixed;   // what the system holds: the copy or its projection
     tag_t source;  // where its current geometry comes from
   };
   std::vector<Entry> entries;
@@ -303,11 +340,10 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
             std::find_if(mv.backups.begin(), mv.backups.end(), [&](const auto& b) { return b.first == copyOf; }) ==
                 mv.backups.end())
           mv.backups.emplace_back(copyOf, BackupOf(copyOf));
-        MoveRun::Entry e{o, c->project, copyOf, o};
+        MoveRun::Entry e{o, c->project, copyOf, copyOf, o};
         if (c->project) {
-          const int type = RM_ask_entity_type(o);
-          const tag_t projObject = ABC_project_entity_on_supp_plane(o, type, newPlane, false);
-          const tag_t projCopy = ABC_project_entity_on_supp_plane(copyOf, type, oldPlane, false);
+          const tag_t projObject = ABC_project_entity_on_supp_plane(o, RM_ask_entity_type(o), newPlane, false);
+          const tag_t projCopy = ABC_project_entity_on_supp_plane(copyOf, RM_ask_entity_type(copyOf), oldPlane, false);
           if (projObject) mv.temporaries.push_back(projObject);
           if (projCopy) mv.temporaries.push_back(projCopy);
           if (!projObject || !projCopy) Raise(__LINE__, 670380, "Failed to project entity on support plane");
@@ -404,11 +440,23 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       cons[i] = con;
     }
     if (mv.on) {
-      // The copies take the current geometry; the curve follows them.
+      // The copies take the current geometry; the curve follows them. A copy
+      // whose curve changed type is replaced in the system first.
       for (const MoveRun::Entry& e : mv.entries) TakeGeometry(e.fixed, e.source);
-      CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
+      const MemberScope members(run.cs, curve, curveVertices.list, curveVertices.count);
+      int changed = 0;
+      tag_t* geoms = nullptr;
+      result = CS2_xg_ask_all_type_changed_geoms(run.cs, MemberScope::Accepts, &changed, &geoms);
+      if (result == 0 && changed > 0) {
+        result = CS2_xg_adjust_geoms_and_cons(run.cs, changed, geoms);
+        if (result == 0) result = CS2_xg_apply_cs2_created_cons(run.cs);
+        for (int i = 0; i < changed; ++i) run.Forget(geoms[i]);
+      }
+      SM_free(geoms);
+      if (result == 0) result = CS2_synchronize_cs_ref_member(run.cs, MemberScope::Accepts, curve);
+      if (result == 0) result = CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
     }
-    result = CS2_evaluate_cs(run.cs);
+    if (result == 0) result = CS2_evaluate_cs(run.cs);
     // An alternate at no constraint of the array cannot be met.
     if (result == 0 && alternate && (alternate_index < 0 || alternate_index >= count)) result = CS2_ERR_no_alternate;
     // The alternate: the tangency at that constraint switched to its other side.
@@ -488,7 +536,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
     if (mv.on) {
       if (result == 0) {
         for (const MoveRun::Entry& e : mv.entries)
-          if (e.fixed != e.object && !e.project) TakeGeometry(e.fixed, e.object);
+          if (e.copy != e.object) TakeGeometry(e.copy, e.object);
         for (auto& b : mv.backups) mv.temporaries.push_back(b.second);
       } else {
         for (auto& h : mv.savedHelp) copy(h.second.data(), h.first->help_data, 6);

@@ -22,6 +22,7 @@
 #include "foundry/file.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
+#include "foundry/services.h"
 #include "ledger/undo.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -508,6 +509,62 @@ TEST_F(Blend, TheUpdateMapCarriesThePointOnACurve) {
   ExpectNear(at, expected, 3, 1e-6);
   OM_delete_object(map);
   OM_delete_object(s);
+}
+
+// An update re-solves the arc from where it was, following the inputs to
+// their new places, also when an input line has become an arc: the update
+// keeps to that road (no failure falls back to a fresh solve) and ends
+// where a new blend of the same inputs does.
+TEST_F(Blend, AnUpdateFollowsItsInputsAsANewBlendSolvesThem) {
+  const struct {
+    const char* name;
+    bool arc;  // the first line becomes an arc, else the second moves
+    double centre[3];
+  } cases[] = {{"a line moved", false, {12, 2, 0}},
+               {"a line become an arc", true, {10, -50 + std::sqrt(52.0 * 52.0 - 25.0), 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_t l1 = 0, l2 = 0;
+    FEATURE_RECORD* record = CornerFeature("2", &l1, &l2);
+    ASSERT_NE(record, nullptr);
+    const tag_t output = ParmsOf(record)->m_outputCurve;
+    if (c.arc) {
+      // The circle about (5, -50) through (5, 0), clockwise from (-20, -6.7)
+      // to (30, -6.7): its frame's X runs along -x and its normal along -z.
+      const double values[6] = {M_PI / 3, 2 * M_PI / 3, -5, -50, 0, 50};
+      const double columns[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+      ASSERT_EQ(RM_replace_object_data(l1, ARC__create(part, 1, values, columns)), 0);
+    } else {
+      const double e[6] = {14, 2, 0, 14, 12, 0};
+      ASSERT_EQ(ES_edit_line(l2, e), 0);
+    }
+    RDEBUG_clear_messages();
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    for (int i = 0; i < RDEBUG_ask_message_count(); ++i)
+      EXPECT_EQ(std::string(RDEBUG_ask_message(i)).find("Move and Evaluate"), std::string::npos) << RDEBUG_ask_message(i);
+    EXPECT_EQ(ParmsOf(record)->m_outputCurve, output);
+    double values[6], centre[3];
+    ArcOf(output, values, centre);
+    EXPECT_NEAR(values[5], 2.0, 1e-6);
+    ExpectNear(centre, c.centre, 3, 1e-6);
+
+    Services(l1, l2, "2");
+    ASSERT_EQ(CodeOf([&] { ui->Preview(0); }), 0);
+    FEATURE_RECORD* fresh = nullptr;
+    ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &fresh); }), 0);
+    OM_delete_object(ui);
+    ui = nullptr;
+    ASSERT_NE(fresh, nullptr);
+    double want[6], wantCentre[3];
+    ArcOf(ParmsOf(fresh)->m_outputCurve, want, wantCentre);
+    EXPECT_NEAR(values[5], want[5], 1e-6);
+    ExpectNear(centre, wantCentre, 3, 1e-6);
+    double a[3], b[3], fa[3], fb[3];
+    em20(output, a, b);
+    em20(ParmsOf(fresh)->m_outputCurve, fa, fb);
+    ExpectNear(a, fa, 3, 1e-6);
+    ExpectNear(b, fb, 3, 1e-6);
+  }
 }
 
 // An arc input continues along its end tangent, not along its circle: the

@@ -1,14 +1,18 @@
 // Two-dimensional constraint systems: tangent and radius solves with least
-// change, the alternate tangent, drags, status and refusals.
+// change, the alternate tangent, drags, status and refusals, re-reading
+// references and geometry whose type changed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "drafter/cs2.h"
 #include "foundry/memory.h"
 #include "reckon/curve.h"
@@ -367,6 +371,192 @@ TEST_F(Cs2, ADraggedPointStaysOnItsCircle) {
   ES_ask_coordinates_of_point(p, at);
   EXPECT_NEAR(std::hypot(at[0], at[1]), 5.0, 1e-8);
   EXPECT_GT(at[1], 1.0);  // moved up along the circle
+}
+
+// Accepts the one geometry a test names.
+tag_t g_accepted = 0;
+bool AcceptsNamed(tag_t geom) { return geom != 0 && geom == g_accepted; }
+
+std::vector<tag_t> AssocGeoms(tag_t con) {
+  int n = 0;
+  tag_t* g = nullptr;
+  if (CS2_ask_assoc_geom(con, &n, &g) != 0) return {};
+  std::vector<tag_t> out(g, g + n);
+  SM_free(g);
+  return out;
+}
+
+// A fixed line that becomes an arc: found, replaced with three new vertices,
+// the tangent and the coincidence on its end carried over, the parallel
+// dropped, and fixed again by the apply call; the solve then matches a
+// system that held the arc from the start.
+TEST_F(Cs2, AFixedLineThatBecameAnArcIsReplacedWithItsConstraints) {
+  const tag_t object = Line(0, 0, 20, 0), wall = Line(20, -10, 20, 20);
+  Fix(object);
+  Fix(wall);
+  const std::vector<tag_t> lineEnds = Vertices(object);
+  ASSERT_EQ(lineEnds.size(), 2u);
+  const double start[6] = {0, M_PI / 2, 16, 4, 0, 3};
+  const tag_t arc = ARC__create(part, 1, start, kIdentity);
+  const tag_t follower = Point(19, 1), slider = Line(0, 5, 10, 6);
+  for (tag_t g : {arc, follower, slider}) ASSERT_EQ(CS2_add_geom(cs, g), 0);
+  tag_t tangent = 0, onEnd = 0, parallel = 0;
+  ASSERT_EQ(CS2_create_tangent_con(cs, arc, object, 0, nullptr, false, &tangent), 0);
+  ASSERT_EQ(CS2_create_tangent_con(cs, arc, wall, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_radius_con(cs, 7, arc, 0, 3.0, 0, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_coincident_con(cs, Vertices(follower)[0], lineEnds[1], 0, nullptr, false, &onEnd), 0);
+  ASSERT_EQ(CS2_create_parallel_con(cs, object, slider, &parallel), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+
+  // The line's entity now holds an arc of the circle about (10, -17) through
+  // (10, 3), from 30 to 150 degrees.
+  const double circle[6] = {M_PI / 6, 5 * M_PI / 6, 10, -17, 0, 20};
+  ASSERT_EQ(RM_replace_object_data(object, ARC__create(part, 1, circle, kIdentity)), 0);
+  int n = -1;
+  tag_t* changed = nullptr;
+  g_accepted = object;
+  ASSERT_EQ(CS2_xg_ask_all_type_changed_geoms(cs, AcceptsNamed, &n, &changed), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(changed, nullptr);
+  g_accepted = 0;
+  ASSERT_EQ(CS2_xg_ask_all_type_changed_geoms(cs, AcceptsNamed, &n, &changed), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(changed[0], object);
+  // Until it is adjusted the system keeps the line it has.
+  ASSERT_EQ(CS2_synchronize_cs(cs, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Vertices(object), lineEnds);
+
+  ASSERT_EQ(CS2_xg_adjust_geoms_and_cons(cs, n, changed), 0);
+  SM_free(changed);
+  const std::vector<tag_t> arcVertices = Vertices(object);
+  ASSERT_EQ(arcVertices.size(), 3u);  // centre, start, end
+  for (tag_t v : lineEnds) EXPECT_EQ(std::count(arcVertices.begin(), arcVertices.end(), v), 0);
+  EXPECT_EQ(CS2_remove_vertex(lineEnds[0]), CS2_ERR_bad_geometry);
+  int type = 0;
+  ASSERT_EQ(CS2_ask_con_types_of_con(tangent, &type), 0);
+  EXPECT_EQ(type, CS2_CON_tangent);
+  EXPECT_EQ(AssocGeoms(onEnd), (std::vector<tag_t>{Vertices(follower)[0], arcVertices[2]}));
+  EXPECT_EQ(CS2_ask_con_types_of_con(parallel, &type), CS2_ERR_bad_constraint);
+  EXPECT_FALSE(CS2_con_exist(cs, object, 0, CS2_CON_fixed, nullptr));
+  ASSERT_EQ(CS2_xg_apply_cs2_created_cons(cs), 0);
+  EXPECT_TRUE(CS2_con_exist(cs, object, 0, CS2_CON_fixed, nullptr));
+  ASSERT_EQ(CS2_xg_ask_all_type_changed_geoms(cs, nullptr, &n, &changed), 0);
+  EXPECT_EQ(n, 0);
+
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  double got[6], at[3];
+  ES_ask_data_of_arc(arc, got);
+  EXPECT_NEAR(got[5], 3.0, 1e-8);
+  EXPECT_NEAR(got[2], 17.0, 1e-8);
+  EXPECT_NEAR(std::hypot(got[2] - 10, got[3] + 17), 23.0, 1e-8);  // outside the circle, touching it
+  ES_ask_coordinates_of_point(follower, at);
+  EXPECT_NEAR(at[0], 10 - 20 * std::cos(M_PI / 6), 1e-8);  // the arc's end
+  EXPECT_NEAR(at[1], -7.0, 1e-8);
+
+  // The same arc solved against the circle from the start.
+  tag_t fresh = 0;
+  CS2_prefs_t prefs;
+  CS2_ask_cs_prefs(&prefs);
+  ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &fresh), 0);
+  const tag_t round = ARC__create(part, 1, circle, kIdentity), wall2 = Line(20, -10, 20, 20);
+  for (tag_t g : {round, wall2}) {
+    ASSERT_EQ(CS2_add_geom(fresh, g), 0);
+    int k = 0;
+    tag_t* fixed = nullptr;
+    ASSERT_EQ(CS2_util_fully_fix(fresh, g, true, &k, &fixed), 0);
+    SM_free(fixed);
+  }
+  const tag_t arc2 = ARC__create(part, 1, start, kIdentity);
+  ASSERT_EQ(CS2_add_geom(fresh, arc2), 0);
+  ASSERT_EQ(CS2_create_tangent_con(fresh, arc2, round, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_tangent_con(fresh, arc2, wall2, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_radius_con(fresh, 7, arc2, 0, 3.0, 0, false, nullptr), 0);
+  ASSERT_EQ(CS2_evaluate_cs(fresh), 0);
+  ASSERT_EQ(CS2_synchronize_cs(fresh, 1, nullptr, nullptr), 0);
+  double want[6];
+  ES_ask_data_of_arc(arc2, want);
+  for (int k = 2; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;  // centre and radius: the ends are free
+  EXPECT_EQ(CS2_ask_geom_status(arc), CS2_ask_geom_status(arc2));
+  CS2_delete_cs(fresh);
+}
+
+// A fixed arc that becomes a line keeps what a line can hold: a point on its
+// start goes to the line's start, one on its centre is let go, a tangent
+// lies along the line.
+TEST_F(Cs2, AFixedArcThatBecameALineDropsWhatALineCannotHold) {
+  const double values[6] = {0, M_PI, 10, 0, 0, 5};
+  const tag_t object = ARC__create(part, 1, values, kIdentity);
+  Fix(object);
+  const std::vector<tag_t> arcVertices = Vertices(object);
+  ASSERT_EQ(arcVertices.size(), 3u);
+  const tag_t atCentre = Point(9, 1), atStart = Point(14, 1), touching = Line(2, 6, 18, 6);
+  for (tag_t g : {atCentre, atStart, touching}) ASSERT_EQ(CS2_add_geom(cs, g), 0);
+  tag_t onCentre = 0, onStart = 0, tangent = 0;
+  ASSERT_EQ(CS2_create_coincident_con(cs, Vertices(atCentre)[0], arcVertices[0], 0, nullptr, false, &onCentre), 0);
+  ASSERT_EQ(CS2_create_coincident_con(cs, Vertices(atStart)[0], arcVertices[1], 0, nullptr, false, &onStart), 0);
+  ASSERT_EQ(CS2_create_tangent_con(cs, touching, object, 0, nullptr, false, &tangent), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+
+  const double ends[6] = {0, -5, 0, 20, -5, 0};
+  ASSERT_EQ(RM_replace_object_data(object, LINE__create(part, 1, ends)), 0);
+  int n = 0;
+  tag_t* changed = nullptr;
+  ASSERT_EQ(CS2_xg_ask_all_type_changed_geoms(cs, nullptr, &n, &changed), 0);
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(CS2_xg_adjust_geoms_and_cons(cs, n, changed), 0);
+  SM_free(changed);
+  ASSERT_EQ(CS2_xg_apply_cs2_created_cons(cs), 0);
+  const std::vector<tag_t> lineEnds = Vertices(object);
+  ASSERT_EQ(lineEnds.size(), 2u);
+  int type = 0;
+  EXPECT_EQ(CS2_ask_con_types_of_con(onCentre, &type), CS2_ERR_bad_constraint);
+  EXPECT_EQ(AssocGeoms(onStart), (std::vector<tag_t>{Vertices(atStart)[0], lineEnds[0]}));
+  ASSERT_EQ(CS2_ask_con_types_of_con(tangent, &type), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  double at[3], e[6];
+  ES_ask_coordinates_of_point(atStart, at);
+  EXPECT_NEAR(at[0], 0.0, 1e-8);
+  EXPECT_NEAR(at[1], -5.0, 1e-8);
+  ES_ask_coordinates_of_point(atCentre, at);
+  EXPECT_NEAR(at[0], 10.0, 1e-8);  // free now: stays on the old centre
+  EXPECT_NEAR(at[1], 0.0, 1e-8);
+  ES_ask_coordinates_of_line(touching, e);
+  EXPECT_NEAR(e[1], -5.0, 1e-8);
+  EXPECT_NEAR(e[4], -5.0, 1e-8);
+}
+
+// Reading the references: every geometry but the solved one and those the
+// test accepts takes its entity's geometry; a point sliding on a reference
+// follows it from where the system had it.
+TEST_F(Cs2, TheReferencesAreReadAndTheMembersKept) {
+  const tag_t read = Line(0, 0, 20, 0), kept = Line(0, 10, 20, 10);
+  Fix(read);
+  Fix(kept);
+  const tag_t onRead = Point(5, 0), onKept = Point(8, 10);
+  for (tag_t g : {onRead, onKept}) ASSERT_EQ(CS2_add_geom(cs, g), 0);
+  ASSERT_EQ(CS2_create_coincident_con(cs, Vertices(onRead)[0], read, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_create_coincident_con(cs, Vertices(onKept)[0], kept, 0, nullptr, false, nullptr), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  // Both lines and the first point move behind the system's back.
+  const double up[6] = {0, 3, 0, 20, 3, 0}, upper[6] = {0, 13, 0, 20, 13, 0}, far[3] = {100, 100, 0};
+  ASSERT_EQ(ES_edit_line(read, up), 0);
+  ASSERT_EQ(ES_edit_line(kept, upper), 0);
+  ASSERT_EQ(ES_edit_point(onRead, far), 0);
+  g_accepted = kept;
+  ASSERT_EQ(CS2_synchronize_cs_ref_member(cs, AcceptsNamed, onRead), 0);
+  g_accepted = 0;
+  EXPECT_EQ(CS2_synchronize_cs_ref_member(0, nullptr, 0), CS2_ERR_bad_system);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  ASSERT_EQ(CS2_synchronize_cs(cs, 1, nullptr, nullptr), 0);
+  double at[3];
+  ES_ask_coordinates_of_point(onRead, at);
+  EXPECT_NEAR(at[0], 5.0, 1e-8);
+  EXPECT_NEAR(at[1], 3.0, 1e-8);
+  ES_ask_coordinates_of_point(onKept, at);
+  EXPECT_NEAR(at[0], 8.0, 1e-8);
+  EXPECT_NEAR(at[1], 10.0, 1e-8);
 }
 
 }  // namespace

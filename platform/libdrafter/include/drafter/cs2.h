@@ -39,6 +39,18 @@ enum CS2_con_type_e {
   CS2_CON_angle = 12,
 };
 
+// Geometry types in a system: a point, line or arc in the frame's plane;
+// other curves (conics, splines, curves off the plane, edges of other
+// kinds) are held fixed through their evaluator.
+enum CS2_geom_type_e {
+  CS2_GEOM_point = 1,
+  CS2_GEOM_line = 2,
+  CS2_GEOM_arc = 3,
+  CS2_GEOM_conic = 4,
+  CS2_GEOM_spline = 5,
+  CS2_GEOM_curve = 6,
+};
+
 // Geometry status: 3 when fully defined (no degree of freedom left), 2
 // under-defined, 1 over-defined or failing, 0 fixed geometry.
 enum { CS2_GEOM_fully_defined = 3 };
@@ -121,12 +133,32 @@ int CS2_switch_tangent_alternate(tag_t con);
 // Solve and synchronisation. Evaluate: 0, or CS2_ERR_not_solved with each
 // unsatisfied constraint's status set. Synchronise mode 1 writes the free
 // geometry to its entities; mode 0 reads every geometry from its entity.
+// A geometry whose entity now holds a curve of another type is not read
+// until CS2_xg_adjust_geoms_and_cons has replaced it: it keeps the shape
+// the system has.
 int CS2_evaluate_cs(tag_t cs);
 int CS2_synchronize_cs(tag_t cs, int mode, void* reserved1, void* reserved2);
+// Reads the current geometry of the reference members: every geometry but
+// curve and those the test accepts (a null test accepts none). The
+// constraints on what was read start their contacts afresh.
 int CS2_synchronize_cs_ref_member(tag_t cs, CS2_member_test_fn_t test, tag_t curve);
-// Geometry whose type changed since it was added: none ever changes type here.
+
+// Type changes. The geometry whose entity now holds a curve of another type
+// than the system read (a line become an arc, an arc a conic or spline ...),
+// those the test accepts left out (a null test accepts none); the array is
+// the caller's (SM_free), null when none.
 int CS2_xg_ask_all_type_changed_geoms(tag_t cs, CS2_member_test_fn_t test, int* count, tag_t** geoms);
+// Replaces each such geometry by one of its new type, read from its entity,
+// with new vertices: the constraints on it or on its vertices move to the
+// new one (a vertex by its place: start, end, centre), those that cannot
+// hold on the new type are deleted (a parallel or angle to what is no
+// longer a line, a radius of what is no longer an arc, a constraint on a
+// vertex the new type lacks), and the fixing the system made is deleted
+// with the geometry left free until CS2_xg_apply_cs2_created_cons. Geometry
+// of an unchanged type, or not in the system, is left as it is.
 int CS2_xg_adjust_geoms_and_cons(tag_t cs, int count, const tag_t* geoms);
+// Makes again the constraints the system made for the geometry adjusted
+// since the last call: a fixed geometry is fixed again.
 int CS2_xg_apply_cs2_created_cons(tag_t cs);
 
 // Dragging a free point towards a target: the point moves by the in-plane
