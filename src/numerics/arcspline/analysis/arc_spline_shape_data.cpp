@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "arc_spline_analysis.h"
@@ -409,8 +408,8 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
     SM_free(w->side_info_2);
     w->side_info_1 = static_cast<Vector3*>(SM_alloc(sizeof(Vector3) * w->capacity));
     w->side_info_2 = static_cast<Vector3*>(SM_alloc(sizeof(Vector3) * w->capacity));
-    std::memset(w->side_info_1, 0, sizeof(Vector3) * w->capacity);
-    std::memset(w->side_info_2, 0, sizeof(Vector3) * w->capacity);
+    std::fill(w->side_info_1, w->side_info_1 + w->capacity, Vector3{0.0, 0.0, 0.0});
+    std::fill(w->side_info_2, w->side_info_2 + w->capacity, Vector3{0.0, 0.0, 0.0});
     const double sided[4] = {t0, q[1], OPTCRV_ask_flatness_tol_from_cu(current.get(), 10.0),
                              OPTCRV_ask_dist_to_detect_flat(current.get())};
     double length = 0.0;
