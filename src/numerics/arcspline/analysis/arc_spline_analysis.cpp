@@ -210,7 +210,9 @@ void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, dou
                                                   int* failed) {
   *failed = OPTCRV_CATCH({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
-    const double bound = 90.0 - draft;
+    // The bound holds up to round-off: a chord along it (a leg running
+    // straight up at draft 0) is not back draft.
+    const double bound = 90.0 - draft + 1e-9;
     int kept = s->first;
     for (int budget = slot_count(s); budget > 0 && kept < s->last; --budget) {
       const int k = kept + 1;

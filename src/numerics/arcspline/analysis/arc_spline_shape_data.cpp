@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "arc_spline_analysis.h"
 #include "arc_spline_convexity.h"
@@ -71,6 +71,54 @@ int shape_locate(curvsamp_s* w, const double point[3], double parm, double t0, c
   return slot;
 }
 
+// Whether the curve between two parameters stays within tol of its chord:
+// only then may the stretch become a straight span.
+bool shape_chord_holds(OZ_CURVE_struct_s* curve, double t0, double t1, int spans, double tol) {
+  if (!curve) return false;
+  double chord = 0.0;
+  return OPTCRV_is_chord_on_curv(curve, tol, std::max(16, 8 * spans), t0, t1, &chord);
+}
+
+bool shape_is_corner(const curvsamp_s* s, int k) {
+  return k > s->first && k < s->last && s->breaks[k] == OPTCRV_BREAK_CORNER;
+}
+
+// Whether a corner lies strictly between the two slots.
+bool shape_corner_inside(const curvsamp_s* s, int a, int b) {
+  for (int k = a + 1; k < b; ++k)
+    if (shape_is_corner(s, k)) return true;
+  return false;
+}
+
+// Clears the break codes of the sample but for its corners: a smooth refit
+// across a corner swings past it, so a corner stays one.
+void shape_clear_breaks(curvsamp_s* s) {
+  std::vector<Point3> corners;
+  for (int k = s->first + 1; k < s->last; ++k)
+    if (shape_is_corner(s, k)) corners.push_back(s->points[k]);
+  OPTCRV_curvsamp_remove_breaks(s);
+  if (corners.empty()) return;
+  for (int k = s->first + 1; k < s->last; ++k)
+    for (const Point3& c : corners)
+      if (dist(s->points[k], c) <= 1e-10) s->breaks[k] = OPTCRV_BREAK_CORNER;
+}
+
+// Re-parametrises the sample by chord length and fits it. Its corners are
+// doubled in the fitted copy first, with the curve's sided derivatives at
+// the slots' own parameters, so that the fit keeps them.
+void shape_fit(curvsamp_s* s, OZ_CURVE_struct_s* curve, const double* tols, int code, tag_t* tag) {
+  int corners = 0;
+  for (int k = s->first + 1; k < s->last; ++k) corners += shape_is_corner(s, k) ? 1 : 0;
+  Sample doubled;
+  if (corners > 0 && curve) {
+    OPTCRV_curvsamp_copy(s, s->last + 1 + corners, doubled.out());
+    OPTCRV_curvsamp_repeat_breaks(curve, tols, OPTCRV_BREAK_CORNER, doubled.get());
+    OPTCRV_curvsamp_reparametrize_with_ccl(doubled.get());
+  }
+  OPTCRV_curvsamp_reparametrize_with_ccl(s);
+  OPTCRV_curvsamp_fit_bcurve(doubled ? doubled.get() : s, tols, code, tag);
+}
+
 // Samples the curve with every post-processing, flattened onto xy.
 void shape_sample_flat(OZ_CURVE_struct_s* curve, const double* tols, Sample& out) {
   OPTCRV_ask_discrete_curv_with_post_process(curve, 0, 1, 1, 1, 1, tols, out.out());
@@ -87,6 +135,121 @@ OZ_CURVE_struct_s* shape_record_of(tag_t tag) {
   return rec;
 }
 
+// The working copy of the sample (or of a piece between corners) with its
+// convexity components reshaped: soft breaks at inflections, straight
+// components made straight spans, short ones collapsed. Held ends (corners)
+// stay where they are.
+void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s* s, const int limits[2],
+                             int max_level, const double* q, bool closed, bool hold_first, bool hold_last,
+                             Sample& w) {
+  const double t0 = q[0];
+  ShapeHull hull;
+  hull.data.n_gulfs = 0;
+  OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, q[4], 1, &hull.data.n_hull, &hull.data.hull, &hull.data.n_gulfs,
+                                           &hull.data.gulfs);
+  if (!closed && hull.data.n_gulfs == 1) {
+    int changed = 0;
+    ARC_SPLINE_widen_part_to_open_sample(s, q, 1, hull.data.gulfs, &changed);
+  }
+  ShapeDecomp d;
+  ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.out());
+  OPTCRV_curvsamp_copy(s, s->last + 1, w.out());
+  shape_clear_breaks(w.get());
+  if (!w->d1) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");
+  auto held = [&](int k) {
+    return shape_is_corner(w.get(), k) || (hold_first && k == w->first) || (hold_last && k == w->last);
+  };
+  const double ctols[2] = {t0, 0.05};
+  int straightened = -1;
+  for (int i = 0; i < d->count; ++i) {
+    const ARC_SPLINE_decomposition_comp_s& c = d->parts[i];
+    const int sign = c.convexity, previous = i > 0 ? d->parts[i - 1].convexity : 0;
+    if (sign == 1 || sign == -1) {
+      if (sign * previous == -1) {
+        const int a = shape_locate(w.get(), c.start_pt, c.start_parm, t0,
+                                   "The start point of part is not a sample point as expected.");
+        if (!shape_is_corner(w.get(), a)) w->breaks[a] = OPTCRV_BREAK_SOFT;
+      }
+      continue;
+    }
+    const int a = shape_locate(w.get(), c.start_pt, c.start_parm, t0,
+                               "The start point of part is not a sample point as expected.");
+    const int b = shape_locate(w.get(), c.end_pt, c.end_parm, t0,
+                               "The stop point of part is not a sample point as expected.");
+    if (b <= a) continue;
+    const int last = w->last;
+    double m[3], chord[3];
+    for (int k = 0; k < 3; ++k) m[k] = 0.5 * (c.start_pt[k] + c.end_pt[k]);
+    const double pm = 0.5 * (w->parms[a] + w->parms[b]);
+    double pm_at = pm;
+    sub(xyz(w->points[b]), xyz(w->points[a]), chord);
+    const double width = norm(chord);
+    const bool at_start = a == 0, at_end = b == last;
+    double v[3];
+    const bool corner_a = held(a), corner_b = held(b);
+    if (width <= q[3] && !(corner_a && corner_b) && !shape_corner_inside(w.get(), a, b)) {
+      if (at_start && at_end)
+        copy3(chord, v);
+      else if (at_start)
+        copy3(xyz(w->d1[0]), v);
+      else if (at_end)
+        copy3(xyz(w->d1[last]), v);
+      else
+        add(xyz(w->d1[a]), xyz(w->d1[b]), v);
+      shape_unit(v);
+      // The component collapses onto its start slot; an end slot of the
+      // sample stays, and a corner at either end is where it collapses.
+      if (corner_b) {
+        copy3(xyz(w->points[b]), m);
+        pm_at = w->parms[b];
+      } else if (corner_a) {
+        copy3(xyz(w->points[a]), m);
+        pm_at = w->parms[a];
+      }
+      if (b - a > 1) OPTCRV_curvsamp_remove_slots(a + 1, b - 1, w.get());
+      OPTCRV_curvsamp_remove_slot(a + 1, w.get());
+      copy3(m, xyz(w->points[a]));
+      w->parms[a] = pm_at;
+      shape_set_direction(w->d1[a], v);
+      w->breaks[a] = corner_a || corner_b ? OPTCRV_BREAK_CORNER : OPTCRV_BREAK_SOFT;
+      continue;
+    }
+    if ((closed || a != 0) && !corner_a) w->breaks[a] = OPTCRV_BREAK_SOFT;
+    if ((closed || b != last) && !corner_b) w->breaks[b] = OPTCRV_BREAK_SOFT;
+    double T0[3] = {w->d1[a].x, w->d1[a].y, 0.0}, T1[3] = {w->d1[b].x, w->d1[b].y, 0.0};
+    shape_unit(T0);
+    shape_unit(T1);
+    if (ARC_SPLINE_ask_is_comp_straightenable(ctols, i, straightened, d.get()) &&
+        !shape_corner_inside(w.get(), a, b) && shape_chord_holds(source, c.start_parm, c.end_parm, b - a, t0)) {
+      straightened = i;
+      if (at_start && !at_end)
+        copy3(xyz(w->d1[0]), v);
+      else if (at_end && !at_start)
+        copy3(xyz(w->d1[last]), v);
+      else
+        copy3(chord, v);
+      shape_unit(v);
+      shape_set_direction(w->d1[a], v);
+      shape_set_direction(w->d1[b], v);
+      const double start_len = norm(xyz(w->d1[a]));
+      if (b - a == 1) {
+        Sample one;
+        OPTCRV_curvsamp_copy_part(w.get(), a, a, one.out());
+        OPTCRV_curvsamp_insert_slot(0, 0, one.get(), a + 1, w.get());
+      } else if (b - a > 2) {
+        OPTCRV_curvsamp_remove_slots(a + 2, b - 1, w.get());
+      }
+      copy3(m, xyz(w->points[a + 1]));
+      w->parms[a + 1] = pm;
+      scale(v, start_len, xyz(w->d1[a + 1]));
+      w->breaks[a + 1] = OPTCRV_BREAK_REGULAR;
+    } else {
+      shape_set_direction(w->d1[a], T0);
+      shape_set_direction(w->d1[b], T1);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,107 +263,53 @@ void ARC_SPLINE_recast_curve_based_on_convexity_decomposition(tag_t curve, curvs
   const double t0 = q[0];
   OPTCRV_SITE({
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, q) != 0;
-    ShapeHull hull;
-    hull.data.n_gulfs = 0;
-    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, q[4], 1, &hull.data.n_hull, &hull.data.hull, &hull.data.n_gulfs,
-                                             &hull.data.gulfs);
-    if (!closed && hull.data.n_gulfs == 1) {
-      int changed = 0;
-      ARC_SPLINE_widen_part_to_open_sample(s, q, 1, hull.data.gulfs, &changed);
-    }
-    ShapeDecomp d;
-    ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.out());
+    Curve source(curve ? evcrvu(curve) : nullptr);
+    std::vector<int> ends = {s->first};
+    for (int k = s->first + 1; k < s->last; ++k)
+      if (shape_is_corner(s, k)) ends.push_back(k);
+    ends.push_back(s->last);
     Sample w;
-    OPTCRV_curvsamp_copy(s, s->last + 1, w.out());
-    OPTCRV_curvsamp_remove_breaks(w.get());
-    if (!w->d1) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");
-    const double ctols[2] = {t0, 0.05};
-    int straightened = -1;
-    for (int i = 0; i < d->count; ++i) {
-      const ARC_SPLINE_decomposition_comp_s& c = d->parts[i];
-      const int sign = c.convexity, previous = i > 0 ? d->parts[i - 1].convexity : 0;
-      if (sign == 1 || sign == -1) {
-        if (sign * previous == -1) {
-          const int a = shape_locate(w.get(), c.start_pt, c.start_parm, t0,
-                                     "The start point of part is not a sample point as expected.");
-          w->breaks[a] = OPTCRV_BREAK_SOFT;
+    if (closed || ends.size() == 2 || !source || limits[0] > s->first || limits[1] < s->last) {
+      shape_recast_components(curve, source.get(), s, limits, max_level, q, closed, false, false, w);
+    } else {
+      // Corner to corner: each piece is recast as an open sample starting
+      // and ending with its own sided tangents.
+      const double reach = OPTCRV_ask_dist_to_detect_flat(source.get());
+      for (size_t k = 1; k < ends.size(); ++k) {
+        Sample sub;
+        OPTCRV_curvsamp_copy_part(s, ends[k - 1], ends[k], sub.out());
+        double left[3], right[3];
+        if (k > 1) {
+          OPTCRV_eval_left_and_right_tans_of_curve(source.get(), sub->parms[0], reach, 1, left, right);
+          shape_set_direction(sub->d1[0], right);
         }
-        continue;
-      }
-      const int a = shape_locate(w.get(), c.start_pt, c.start_parm, t0,
-                                 "The start point of part is not a sample point as expected.");
-      const int b = shape_locate(w.get(), c.end_pt, c.end_parm, t0,
-                                 "The stop point of part is not a sample point as expected.");
-      if (b <= a) continue;
-      const int last = w->last;
-      double m[3], chord[3];
-      for (int k = 0; k < 3; ++k) m[k] = 0.5 * (c.start_pt[k] + c.end_pt[k]);
-      const double pm = 0.5 * (w->parms[a] + w->parms[b]);
-      sub(xyz(w->points[b]), xyz(w->points[a]), chord);
-      const double width = norm(chord);
-      const bool at_start = a == 0, at_end = b == last;
-      double v[3];
-      if (width <= q[3]) {
-        if (at_start && at_end)
-          copy3(chord, v);
-        else if (at_start)
-          copy3(xyz(w->d1[0]), v);
-        else if (at_end)
-          copy3(xyz(w->d1[last]), v);
-        else
-          add(xyz(w->d1[a]), xyz(w->d1[b]), v);
-        shape_unit(v);
-        // The component collapses onto its start slot; an end slot of the
-        // sample stays.
-        if (b - a > 1) OPTCRV_curvsamp_remove_slots(a + 1, b - 1, w.get());
-        OPTCRV_curvsamp_remove_slot(a + 1, w.get());
-        copy3(m, xyz(w->points[a]));
-        w->parms[a] = pm;
-        shape_set_direction(w->d1[a], v);
-        w->breaks[a] = OPTCRV_BREAK_SOFT;
-        continue;
-      }
-      if (closed || a != 0) w->breaks[a] = OPTCRV_BREAK_SOFT;
-      if (closed || b != last) w->breaks[b] = OPTCRV_BREAK_SOFT;
-      double T0[3] = {w->d1[a].x, w->d1[a].y, 0.0}, T1[3] = {w->d1[b].x, w->d1[b].y, 0.0};
-      shape_unit(T0);
-      shape_unit(T1);
-      if (ARC_SPLINE_ask_is_comp_straightenable(ctols, i, straightened, d.get())) {
-        straightened = i;
-        if (at_start && !at_end)
-          copy3(xyz(w->d1[0]), v);
-        else if (at_end && !at_start)
-          copy3(xyz(w->d1[last]), v);
-        else
-          copy3(chord, v);
-        shape_unit(v);
-        shape_set_direction(w->d1[a], v);
-        shape_set_direction(w->d1[b], v);
-        const double start_len = norm(xyz(w->d1[a]));
-        if (b - a == 1) {
-          Sample one;
-          OPTCRV_curvsamp_copy_part(w.get(), a, a, one.out());
-          OPTCRV_curvsamp_insert_slot(0, 0, one.get(), a + 1, w.get());
-        } else if (b - a > 2) {
-          OPTCRV_curvsamp_remove_slots(a + 2, b - 1, w.get());
+        if (k + 1 < ends.size()) {
+          OPTCRV_eval_left_and_right_tans_of_curve(source.get(), sub->parms[sub->last], reach, 1, left, right);
+          shape_set_direction(sub->d1[sub->last], left);
         }
-        copy3(m, xyz(w->points[a + 1]));
-        w->parms[a + 1] = pm;
-        scale(v, start_len, xyz(w->d1[a + 1]));
-        w->breaks[a + 1] = OPTCRV_BREAK_REGULAR;
-      } else {
-        shape_set_direction(w->d1[a], T0);
-        shape_set_direction(w->d1[b], T1);
+        const int piece_limits[2] = {sub->first, sub->last};
+        Sample piece;
+        shape_recast_components(curve, source.get(), sub.get(), piece_limits, max_level, q, false, k > 1,
+                                k + 1 < ends.size(), piece);
+        if (!w) {
+          w.reset(piece.release());
+          continue;
+        }
+        const int junction = w->last;
+        OPTCRV_curvsamp_aug(w.get(), piece->last);
+        for (int j = piece->first + 1; j <= piece->last; ++j) OPTCRV_curvsamp_copy_slot(j, piece.get(), ++w->last, w.get());
+        w->breaks[junction] = OPTCRV_BREAK_CORNER;
       }
     }
     if (closed && w->last > w->first) {
       const int code = std::min(w->breaks[w->first], w->breaks[w->last]);
       w->breaks[w->first] = w->breaks[w->last] = code;
     }
-    OPTCRV_curvsamp_reparametrize_with_ccl(w.get());
-    const double fit_tols[6] = {q[0], q[1], q[2], q[3], q[4], q[0]};
+    // The fit keeps its samples within twice entry 4; half of t0 there
+    // keeps the recast within t0 of the curve.
+    const double fit_tols[6] = {q[0], q[1], q[2], q[3], 0.5 * q[0], q[0]};
     CurveTag fitted;
-    OPTCRV_curvsamp_fit_bcurve(w.get(), fit_tols, fit_code, fitted.out());
+    shape_fit(w.get(), source.get(), fit_tols, fit_code, fitted.out());
     if (!fitted.get()) ARCSPL_RAISE(kDiscrete, "The call to OPTCRV_curvsamp_fit_bcurve failed.");
     for (int i = w->first; i <= w->last; ++i) {
       double parm = 0.0, closest[6];
@@ -249,16 +358,15 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
     Sample s;
     if (OPTCRV_ask_are_all_spans_flat(current.get(), 0, flat_tols)) {
       shape_sample_flat(current.get(), q, s);
-      OPTCRV_curvsamp_remove_breaks(s.get());
-      OPTCRV_curvsamp_reparametrize_with_ccl(s.get());
+      shape_clear_breaks(s.get());
       const double refit_tols[5] = {q[0], q[1], q[2], q[3], t0};
       tag_t tag = 0;
-      OPTCRV_curvsamp_fit_bcurve(s.get(), refit_tols, fit_code, &tag);
+      shape_fit(s.get(), current.get(), refit_tols, fit_code, &tag);
       if (!tag) ARCSPL_RAISE(kDiscrete, "The call to OPTCRV_curvsamp_fit_bcurve failed.");
       entities[made++].reset(tag);
       current.reset(shape_record_of(tag));
       shape_sample_flat(current.get(), q, s);
-      OPTCRV_curvsamp_remove_breaks(s.get());
+      shape_clear_breaks(s.get());
     } else {
       bool cleaned = false;
       if (mode == 2) {
@@ -300,8 +408,8 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
     SM_free(w->side_info_2);
     w->side_info_1 = static_cast<Vector3*>(SM_alloc(sizeof(Vector3) * w->capacity));
     w->side_info_2 = static_cast<Vector3*>(SM_alloc(sizeof(Vector3) * w->capacity));
-    std::memset(w->side_info_1, 0, sizeof(Vector3) * w->capacity);
-    std::memset(w->side_info_2, 0, sizeof(Vector3) * w->capacity);
+    std::fill(w->side_info_1, w->side_info_1 + w->capacity, Vector3{0.0, 0.0, 0.0});
+    std::fill(w->side_info_2, w->side_info_2 + w->capacity, Vector3{0.0, 0.0, 0.0});
     const double sided[4] = {t0, q[1], OPTCRV_ask_flatness_tol_from_cu(current.get(), 10.0),
                              OPTCRV_ask_dist_to_detect_flat(current.get())};
     double length = 0.0;

@@ -1,9 +1,12 @@
 // Shape samples of planar curves for their approximation by arcs.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "arc_chain_fixture.h"
+#include "arc_spline_analysis.h"
 #include "arc_spline_shape_data.h"
 #include "foundry/errors.h"
 #include "optcrv_assembly.h"
@@ -45,8 +48,34 @@ void expect_shape_sample(const curvsamp_s* s) {
     if (i > 0) length += std::hypot(s->points[i].x - s->points[i - 1].x, s->points[i].y - s->points[i - 1].y);
     EXPECT_NEAR(s->side_info_1[i].x, length, 1e-9) << i;
     EXPECT_NEAR(std::hypot(s->side_info_2[i].x, s->side_info_2[i].y), 1.0, 1e-6) << i;
-    if (i > 0) EXPECT_GT(s->parms[i], s->parms[i - 1]) << i;
+    if (i > 0) {
+      EXPECT_GT(s->parms[i], s->parms[i - 1]) << i;
+    }
   }
+}
+
+// Points at equal parameter steps along the curve.
+std::vector<Point3> record_points(const OZ_CURVE_struct_s* c, int steps) {
+  double range[2];
+  evcrvp(c, range);
+  std::vector<Point3> out;
+  for (int i = 0; i <= steps; ++i) {
+    double e[3];
+    evcrve(c, 0, range[0] + (range[1] - range[0]) * i / steps, e);
+    out.push_back(Point3{e[0], e[1], e[2]});
+  }
+  return out;
+}
+
+// Distance in xy from the point to the polyline through the vertices.
+double polyline_distance(const std::vector<Point3>& v, const Point3& p) {
+  double best = 1e19;
+  for (size_t i = 1; i < v.size(); ++i) {
+    const double dx = v[i].x - v[i - 1].x, dy = v[i].y - v[i - 1].y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - v[i - 1].x) * dx + (p.y - v[i - 1].y) * dy) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(p.x - v[i - 1].x - t * dx, p.y - v[i - 1].y - t * dy));
+  }
+  return best;
 }
 
 }  // namespace
@@ -88,18 +117,107 @@ TEST_F(ArcSplineShapeData, InflectionGetsASoftBreak) {
   expect_point(r.s->points[r.s->last], {30, 0, 0}, 0.01);
 }
 
-TEST_F(ArcSplineShapeData, PolylineIsRefittedSmooth) {
-  for (const int mode : {0, 2}) {
-    ShapeResult r;
-    shape_of(bcurve(2, {{0, 0, 0}, {10, 2, 0}, {20, 0, 0}, {30, 3, 0}}), mode, 0.0, r);
-    EXPECT_EQ(r.status, 0) << mode;
-    expect_shape_sample(r.s.s);
-    ASSERT_NE(r.record, nullptr);
-    // No corner is left: the left and right tangents agree at every slot.
-    for (int i = r.s->first; i <= r.s->last; ++i) {
-      if (i > r.s->first && i < r.s->last) EXPECT_NE(r.s->breaks[i], 0) << i;
-      const double c = r.s->d1[i].x * r.s->side_info_2[i].x + r.s->d1[i].y * r.s->side_info_2[i].y;
-      EXPECT_GT(c, std::cos(1.0 * kPi / 180)) << mode << " slot " << i;
+// Polylines: a corner stays one through the refit and the recast, so a
+// draft angle of 0 keeps the leg after it; a vertex where the polyline only
+// bends within the sampling's soft-break angle is smoothed.
+TEST_F(ArcSplineShapeData, PolylineKeepsItsCorners) {
+  struct Case {
+    const char* name;
+    std::vector<Point3> vertices;
+    std::vector<Point3> corners;
+    double bound;  // of the recast's distance from the polyline
+  } cases[] = {
+      {"right angle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {{10, 0, 0}}, 1e-6},
+      {"zigzag", {{0, 0, 0}, {10, 2, 0}, {20, 0, 0}, {30, 3, 0}}, {{10, 2, 0}, {20, 0, 0}}, 1e-6},
+      {"teeth", {{0, 0, 0}, {10, 0, 0}, {15, 5, 0}, {20, 0, 0}, {25, 5, 0}, {30, 0, 0}},
+       {{10, 0, 0}, {15, 5, 0}, {20, 0, 0}, {25, 5, 0}}, 1e-6},
+      // Legs straight up and down lie on the draft bound of 0.
+      {"square wave", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 0, 0}, {30, 0, 0}},
+       {{10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 0, 0}}, 1e-6},
+      {"slight bends", {{0, 0, 0}, {10, 0, 0}, {20, 0.1, 0}, {30, 0.3, 0}}, {}, 0.02},
+  };
+  for (const Case& k : cases) {
+    for (const int mode : {0, 2}) {
+      SCOPED_TRACE(std::string(k.name) + (mode == 0 ? " mode 0" : " mode 2"));
+      ShapeResult r;
+      shape_of(bcurve(2, k.vertices), mode, 0.0, r);
+      ASSERT_EQ(r.status, 0);
+      expect_shape_sample(r.s.s);
+      ASSERT_NE(r.record, nullptr);
+      // Both ends stay: no leg went as back draft.
+      expect_point(r.s->points[0], k.vertices.front(), 1e-6);
+      expect_point(r.s->points[r.s->last], k.vertices.back(), 1e-6);
+      // The recast runs along the polyline and reaches every vertex.
+      const std::vector<Point3> along = record_points(r.record, 2000);
+      double off = 0, missed = 0;
+      for (const Point3& p : along) off = std::max(off, polyline_distance(k.vertices, p));
+      for (const Point3& v : k.vertices) missed = std::max(missed, polyline_distance(along, v));
+      EXPECT_LT(off, k.bound);
+      EXPECT_LT(missed, std::max(k.bound, 0.01));
+      // A corner slot at each corner, its sided tangents along the legs;
+      // elsewhere the sides agree.
+      std::vector<int> found;
+      for (int i = r.s->first + 1; i < r.s->last; ++i) {
+        const double c = r.s->d1[i].x * r.s->side_info_2[i].x + r.s->d1[i].y * r.s->side_info_2[i].y;
+        const double len = std::hypot(r.s->d1[i].x, r.s->d1[i].y) * std::hypot(r.s->side_info_2[i].x, r.s->side_info_2[i].y);
+        if (r.s->breaks[i] != 0) {
+          EXPECT_GT(c, std::cos(1.0 * kPi / 180) * len) << i;
+          continue;
+        }
+        found.push_back(i);
+        for (size_t v = 1; v + 1 < k.vertices.size(); ++v) {
+          const Point3 &a = k.vertices[v - 1], &b = k.vertices[v], &n = k.vertices[v + 1];
+          if (std::hypot(r.s->points[i].x - b.x, r.s->points[i].y - b.y) > 1e-6) continue;
+          EXPECT_NEAR(std::atan2(r.s->d1[i].y, r.s->d1[i].x), std::atan2(b.y - a.y, b.x - a.x), 1e-6) << i;
+          EXPECT_NEAR(std::atan2(r.s->side_info_2[i].y, r.s->side_info_2[i].x), std::atan2(n.y - b.y, n.x - b.x), 1e-6)
+              << i;
+        }
+      }
+      ASSERT_EQ(found.size(), k.corners.size());
+      for (size_t j = 0; j < found.size(); ++j) expect_point(r.s->points[found[j]], k.corners[j], 1e-6);
+    }
+  }
+}
+
+// The recast follows the curve itself, not only at its slots: straight
+// spans only where the curve keeps to their chords, and a fit within the
+// distance tolerance. Once 0.08 off on the wave.
+TEST_F(ArcSplineShapeData, RecastFollowsTheCurve) {
+  const double h = std::sqrt(0.5);
+  const double cc[3] = {10 + 10 * h, -10 * h, 0}, cx[3] = {-h, h, 0}, cy[3] = {h, h, 0};
+  struct Case {
+    const char* name;
+    std::function<OZ_CURVE_struct_s*()> make;
+    std::vector<int> modes;
+  } cases[] = {
+      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, {0, 2}},
+      {"two inflections",
+       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, {0, 2}},
+      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, {0, 2}},
+      // A 45 degree corner where a line meets an arc: the arc is recast
+      // from the corner on.
+      {"corner", [&] { return joined({line_curve({0, 0, 0}, {10, 0, 0}), EVC_create_arc(cc, cx, cy, 10, 0, kPi / 4)}); },
+       {0}},
+  };
+  const double t0 = 0.01;
+  for (const Case& k : cases) {
+    for (const int mode : k.modes) {
+      SCOPED_TRACE(std::string(k.name) + (mode == 0 ? " mode 0" : " mode 2"));
+      CurveEntity curve(k.make());
+      ShapeResult r;
+      shape_of(evcrvu(curve.tag), mode, 0.0, r);
+      ASSERT_EQ(r.status, 0);
+      expect_shape_sample(r.s.s);
+      ASSERT_NE(r.record, nullptr);
+      EXPECT_LT(largest_slot_distance(curve.tag, r.s.s), 0.5 * t0);
+      double off = 0;
+      for (const Point3& p : record_points(r.record, 400)) off = std::max(off, curve_distance(curve.tag, p));
+      EXPECT_LT(off, 1.5 * t0);
+      CurveEntity recast(EVC_convert_to_bcurve(r.record, 0, nullptr));
+      CurveOwner original(evcrvu(curve.tag));
+      double missed = 0;
+      for (const Point3& p : record_points(original.get(), 400)) missed = std::max(missed, curve_distance(recast.tag, p));
+      EXPECT_LT(missed, 1.5 * t0);
     }
   }
 }
@@ -110,6 +228,18 @@ TEST_F(ArcSplineShapeData, BackDraftSlotsAreRemoved) {
   shape_of(bcurve(4, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}}), 0, 0.0, r);
   ASSERT_EQ(r.status, 0);
   for (int i = r.s->first + 1; i <= r.s->last; ++i) EXPECT_GE(r.s->points[i].x, r.s->points[i - 1].x - 1e-9) << i;
+}
+
+// A chord along the draft bound stays whatever its round-off; one leaving
+// it by more goes.
+TEST_F(ArcSplineShapeData, BackDraftBoundHoldsUpToRoundOff) {
+  SampleOwner s(make_sample({{0, 0, 0}, {-1e-13, 5, 0}, {-1e-13 - 1e-6, 10, 0}, {1, 15, 0}}));
+  int failed = -1;
+  ARC_SPLINE__curvsamp_remove_back_draft_slots(0, 0.01, 0.0, s.s, &failed);
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(s->last, 2);
+  expect_point(s->points[1], {-1e-13, 5, 0});
+  expect_point(s->points[2], {1, 15, 0});
 }
 
 TEST_F(ArcSplineShapeData, FailureGivesBackTheRecord) {
