@@ -10,6 +10,7 @@
 #include "optcrv_tols.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "toolbox/toolbox.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -147,6 +148,18 @@ TEST_F(ArcSplineOrient, PointsAtEqualArcLength) {
   EXPECT_TRUE(logged_since(mark, "A section curve is missing."));
   expect_raise("Invalid number of curves or sample points.",
                [&] { ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 1, &points, &failed); });
+  // A user abort while walking the curve passes on as 66, leaving nothing.
+  TBX_TEST_set_abort_pending(true);
+  int code = 0;
+  try {
+    ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 5, &points, &failed);
+  } catch (Vorn::Error::Exception& e) {
+    code = e.askCode();
+    e.endHandling();
+  }
+  TBX_TEST_set_abort_pending(false);
+  EXPECT_EQ(code, 66);
+  EXPECT_EQ(points, nullptr);
 }
 
 TEST_F(ArcSplineOrient, PointsMappedFromCurveToCurve) {
