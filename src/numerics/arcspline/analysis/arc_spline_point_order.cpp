@@ -71,7 +71,7 @@ bool ARC_SPLINE_ask_are_3_pts_ordered_as_curve_flows(tag_t curve, const double p
   for (int k = 0; k < 3; ++k) {
     double closest[6];
     int status = 0;
-    distances[k] = OPTCRV_ask_dist_pt_to_curve_tag(2, 1, 5 * tol, points + 3 * k, curve, 0, 0, 0, &parms[k], closest,
+    distances[k] = OPTCRV_ask_dist_pt_to_curve_tag(2, 0, 5 * tol, points + 3 * k, curve, 0, 0, 0, &parms[k], closest,
                                                    &status);
     if (status == -1 || status > 3) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
     copy3(closest, feet + 3 * k);

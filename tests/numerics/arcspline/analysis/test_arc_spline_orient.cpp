@@ -42,6 +42,14 @@ TEST_F(ArcSplineOrient, PolygonAtAParameter) {
     EXPECT_NEAR(mean[0] * mean[0] + mean[1] * mean[1], 1, 1e-9) << c.x;
   }
   double p[3], in[3], out[3], mean[3], side[3], angle = 0;
+  // Three points there and back are no closed polygon: the window stays on
+  // the first side.
+  const double back[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+  ARC_SPLINE_eval_polygon(3, back, 0.0, nullptr, tols, p, in, out, &angle, mean, side);
+  const double x[3] = {1, 0, 0};
+  expect_vec(in, x, 1e-12);
+  expect_vec(out, x, 1e-12);
+  EXPECT_NEAR(angle, 180, 1e-9);
   expect_raise("Invalid input polygon parameter value.",
                [&] { ARC_SPLINE_eval_polygon(5, square, 4.5, nullptr, tols, p, in, out, &angle, mean, side); });
   expect_raise("Invalid input polygon.",
