@@ -38,11 +38,13 @@ BRENFOLD_API int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* sample, int n_gulfs, c
                                               int found[2], int* nested, int* end_count);
 
 // Straight stretches between consecutive breaks (codes below 2) of the
-// sample: the span of the curve between their parameters is flat (span test
-// with 5 samples) or they are adjacent corner slots. tols = {distance, angle,
-// corner angle}. *pairs is a new array of *count (start slot, end slot) pairs
-// (SM_free; null when none), *longest the chord of the longest and *index
-// its position. *failed 1 when a failure was caught and reported.
+// sample, walked from the first break to the right until a smooth end: the
+// span of the curve between their parameters is flat (span test with 5
+// samples) or they are adjacent corner slots. tols = {distance, angle, a
+// further distance}. *pairs is a new array of *count (start slot, end slot)
+// pairs (SM_free; null when none), *longest the chord length along the
+// sample of the longest (the later of equal ones) and *index its position.
+// *failed 1 when a failure was caught and reported.
 BRENFOLD_API void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_s* curve,
                                                        curvsamp_s* sample, int* count, int** pairs, double* longest,
                                                        int* index, int* failed);
