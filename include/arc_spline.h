@@ -38,32 +38,38 @@ BRENFOLD_API int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* sample, int n_gulfs, c
                                               int found[2], int* nested, int* end_count);
 
 // Straight stretches between consecutive breaks (codes below 2) of the
-// sample: the span of the curve between their parameters is flat (span test
-// with 5 samples) or they are adjacent corner slots. tols = {distance, angle,
-// corner angle}. *pairs is a new array of *count (start slot, end slot) pairs
-// (SM_free; null when none), *longest the chord of the longest and *index
-// its position. *failed 1 when a failure was caught and reported.
+// sample, walked from the first break to the right until a smooth end: the
+// span of the curve between their parameters is flat (span test with 5
+// samples) or they are adjacent corner slots. tols = {distance, angle, a
+// further distance}. *pairs is a new array of *count (start slot, end slot)
+// pairs (SM_free; null when none), *longest the chord length along the
+// sample of the longest (the later of equal ones) and *index its position.
+// *failed 1 when a failure was caught and reported.
 BRENFOLD_API void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_s* curve,
                                                        curvsamp_s* sample, int* count, int** pairs, double* longest,
                                                        int* index, int* failed);
 
-// The arc from the middle point p2 to the other end, tangent at p2 to the
-// chord of the end chosen: end 0 the chord p1 p2 (the arc runs on to p3),
-// end 1 the chord p2 p3 (the arc comes from p1). *status 1 (no arc) for
-// collinear points or a radius below tols[0], else 0 with the frame (z the
-// arc's normal, origin its centre) and the arc data.
+// The arc through the middle point p2 tangent there to a chord: at_second
+// set, the chord p2 p3, the arc running through p1; else the chord p1 p2,
+// the arc running through p3. The plane is that of the circle through the
+// three points (tolerances {0.001 tols[0], tols[1]}), whose status is handed
+// on; the arc data is then the full tangent circle, *status 1 when it has no
+// radius above tols[0]. to_section is the inverse of to_absolute. Raises
+// 670156 when the tangent circle construction fails.
 BRENFOLD_API void ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(const double p1[3], const double p2[3],
-                                                              const double p3[3], int end, const double tols[2],
-                                                              MTX4_s* frame, EVC_arc_data_s* arc, int* status);
+                                                              const double p3[3], int at_second, const double tols[2],
+                                                              MTX4_s* to_absolute, MTX4_s* to_section,
+                                                              EVC_arc_data_s* arc, int* status);
 
-// The circle through three points: *status non-zero (no circle) when they
-// are collinear by the tolerance pair {distance, angle in degrees} or the
-// unit chords are parallel; else 0 with the frame (x towards p1, z the
-// normal about which p1, p2, p3 run counter-clockwise, origin the centre)
-// and the arc from p1 through p2 to p3.
+// The circle through three points. *status: the collinearity test's answer
+// when positive (by the tolerance pair {distance, angle in degrees}), 1 when
+// the unit chords at the middle point (the one opposite the longest chord)
+// are parallel or the plane circle is not made, else 0. to_absolute is the
+// section system at the middle point with z the normal about which p1, p2,
+// p3 run counter-clockwise; the arc data is the full circle.
 BRENFOLD_API void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], const double p2[3], const double p3[3],
-                                                         const double tols[2], MTX4_s* frame, EVC_arc_data_s* arc,
-                                                         int* status);
+                                                         const double tols[2], MTX4_s* to_absolute,
+                                                         EVC_arc_data_s* arc, int* status);
 
 // The section systems and their maps are in arc_spline_data.h.
 

@@ -94,7 +94,8 @@ BRENFOLD_API int ARC_SPLINE_ask_spans_meeting_tangent_circle(curvsamp_s* sample,
                                                              int kind, double radius, int orientation,
                                                              int* first_inside, int* last_entering, int contact[2]);
 // Records (parameter, x, y, z) of the range's start, the curve's inflections
-// in the plane (the rows of the section matrix) at least 0.0254 mm apart and
+// in the plane (the rows of the section matrix; the xy plane when it is null)
+// at least 0.0254 mm apart and
 // the range's end (replacing an inflection nearer than that): a new array
 // (SM_free) of *count records.
 BRENFOLD_API void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[2], const MTX4_s* plane,

@@ -1,25 +1,26 @@
 #pragma once
-// Principal extents of point sets: how long and how wide a run of points is
-// about its principal line.
+// Principal extents of point sets.
 
 #include "brenfold_export.h"
 #include "foundry/types.h"
 
 extern "C" {
 
-// Centroid, principal direction (unit; zero for fewer than two distinct
-// points), the point farthest from the centroid, whether the points lie
-// within tol of one point or of the principal line, the extent along the
-// line (largest minus smallest projection) and the largest distance from it.
+// Principal extents of n points: the centroid; the first extreme E1, the
+// point farthest from the centroid (its distance the length), and the second
+// E2, the point farthest from the line through the centroid along E1 (its
+// distance the width), both relative to the centroid; the unit normal E1 x E2
+// when the width reaches tol (else zero and line-like). Point-like and
+// line-like when the length is below tol; two points are line-like (length
+// half their distance, point-like when tol reaches it), one point both.
+// Raises an internal error for no point.
 BRENFOLD_API void ARC_SPLINE_ask_approx_plane_of_pts(int n, const Vorn::Math::Point3* points, double tol,
-                                                     double centroid[3], double farthest[3], double axis[3],
-                                                     bool* point_like, bool* line_like, double* length,
-                                                     double* width);
-// The largest distance of points first .. last from their principal line
-// divided by the largest distance from their centroid (0 when degenerate);
-// the indices of the points farthest from the line and from the centroid.
+                                                     double centroid[3], double first_extreme[3],
+                                                     double second_extreme[3], double normal[3], bool* point_like,
+                                                     bool* line_like, double* length, double* width);
+// The width over the length of points first .. last as above (0 when the
+// length is at most 1e-10), with their point-like and line-like verdicts.
 BRENFOLD_API double ARC_SPLINE_ask_pts_width_to_length_ratio(double tol, const Vorn::Math::Point3* points, int first,
-                                                             int last, int* farthest_from_line,
-                                                             int* farthest_from_centroid);
+                                                             int last, int* point_like, int* line_like);
 
 }  // extern "C"

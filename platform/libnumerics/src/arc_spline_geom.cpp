@@ -25,7 +25,6 @@ extern "C" {
 
 int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], const double p3[3],
                                         const double tol[2], int* which) {
-  if (which) *which = -1;
   const double* p[3] = {p1, p2, p3};
   const double d01 = distance(p1, p2), d12 = distance(p2, p3), d02 = distance(p1, p3);
   // The middle point is opposite the longest chord.
@@ -37,11 +36,9 @@ int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], 
   const double* a = p[(mid + 1) % 3];
   const double* b = p[(mid + 2) % 3];
   const double* m = p[mid];
+  if (which) *which = mid;
   const double dist_tol = tol ? tol[0] : 0.0, angle_tol = tol ? tol[1] : 0.0;
-  if (std::min({d01, d12, d02}) <= dist_tol) {
-    if (which) *which = mid;
-    return 2;
-  }
+  if (std::min({d01, d12, d02}) <= dist_tol) return 2;
   double ab[3], am[3], mb[3], c[3];
   sub(b, a, ab);
   sub(m, a, am);
@@ -56,9 +53,7 @@ int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], 
     const double turn = std::atan2(norm(x), dot(u1, u2)) * kDegrees;
     straight = turn <= angle_tol;
   }
-  if (!straight) return 0;
-  if (which) *which = mid;
-  return 1;
+  return straight ? 1 : 0;
 }
 
 int ARC_SPLINE_ask_bisector_of_inscribed_angle(const double left[3], const double right[3], const double point[3],

@@ -51,6 +51,96 @@ int ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(const double point[2], co
   return ARC_SPLINE_cre_arc_seg_2d(point, tangent, 360.0, radius, orientation, circle, nullptr, nullptr);
 }
 
+void ARC_SPLINE_cre_circle_thru_3_points_2d(const double p1[2], const double p2[2], const double p3[2],
+                                            const double* tols, ARC_SPLINE_1_seg_2d_s* circle, int* status) {
+  *status = 1;
+  if (circle) ARC_SPLINE_init_1_seg_2d(circle);
+  if (!p1 || !p2 || !p3 || !circle) return;
+  const double dist_tol = tols ? tols[0] : 0.0, angle_tol = tols ? tols[1] : 0.0;
+  const double a[2] = {p2[0] - p1[0], p2[1] - p1[1]}, b[2] = {p3[0] - p2[0], p3[1] - p2[1]};
+  const double c[2] = {p3[0] - p1[0], p3[1] - p1[1]};
+  const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]), lc = std::hypot(c[0], c[1]);
+  if (std::min({la, lb, lc}) <= std::max(dist_tol, 1e-12)) return;
+  const double area2 = circles_cross(a, b);  // twice the signed area
+  if (std::fabs(circles_cross(a, c)) / lc <= dist_tol) return;
+  const double turn = std::atan2(std::fabs(area2), circles_dot(a, b)) * 180.0 / kCirclesPi;
+  if (turn <= angle_tol || std::fabs(area2) <= 1e-20 * la * lb) return;
+  // Centre from the perpendicular bisectors of p1 p2 and p1 p3.
+  const double aa = circles_dot(a, a), cc = circles_dot(c, c), d = 2.0 * circles_cross(a, c);
+  const double centre[2] = {p1[0] + (c[1] * aa - a[1] * cc) / d, p1[1] + (a[0] * cc - c[0] * aa) / d};
+  const double radius = std::hypot(p1[0] - centre[0], p1[1] - centre[1]);
+  const int orientation = area2 > 0.0 ? 1 : -1;
+  const double tangent[2] = {-orientation * (p1[1] - centre[1]), orientation * (p1[0] - centre[0])};
+  if (ARC_SPLINE_cre_arc_seg_2d(p1, tangent, 360.0, radius, orientation, circle, nullptr, nullptr) != 0) return;
+  *status = 0;
+}
+
+void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], const double q[2],
+                                                         const double line_point[2], const double direction[2],
+                                                         const double* tols, int* count,
+                                                         ARC_SPLINE_1_seg_2d_s circles[2], int* status) {
+  *count = 0;
+  *status = 1;
+  if (!p || !q || !line_point || !direction || !circles) return;
+  ARC_SPLINE_init_1_seg_2d(&circles[0]);
+  ARC_SPLINE_init_1_seg_2d(&circles[1]);
+  double d[2];
+  if (!circles_unit(direction, d)) return;
+  const double tol = std::max(tols ? tols[0] : 0.0, 1e-12);
+  if (std::hypot(q[0] - p[0], q[1] - p[1]) <= tol) return;
+  const double m[2] = {-d[1], d[0]};  // left normal of the line
+  const double hp = (p[0] - line_point[0]) * m[0] + (p[1] - line_point[1]) * m[1];
+  const double hq = (q[0] - line_point[0]) * m[0] + (q[1] - line_point[1]) * m[1];
+  const bool p_on = std::fabs(hp) <= tol, q_on = std::fabs(hq) <= tol;
+  if (!p_on && !q_on && hp * hq < 0.0) return;
+  *status = 0;
+  if (p_on && q_on) return;
+  // Touching points T on the line: |T - p| and |T - q| equal the distance of
+  // the centre from the line, the centre lying above T on the points' side.
+  const double side = (p_on ? hq : hp) > 0.0 ? 1.0 : -1.0;
+  double along[2];
+  int n = 0;
+  auto foot = [&](const double* x) { return (x[0] - line_point[0]) * d[0] + (x[1] - line_point[1]) * d[1]; };
+  if (p_on || q_on) {
+    along[n++] = foot(p_on ? p : q);
+  } else {
+    // Power of the line's crossing with the line p q: |X - T|^2 = |X - p| |X - q|.
+    const double sp = foot(p), sq = foot(q);
+    if (std::fabs(hp - hq) <= 1e-12 * std::max(std::fabs(hp), std::fabs(hq))) {
+      along[n++] = 0.5 * (sp + sq);
+    } else {
+      const double x = sp + (sq - sp) * hp / (hp - hq);  // where the line p q meets the line
+      const double r = std::sqrt(std::hypot(sp - x, hp) * std::hypot(sq - x, hq));
+      along[n++] = x - r;
+      along[n++] = x + r;
+    }
+  }
+  struct Found {
+    double t[2], radius;
+  } found[2];
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t[2] = {line_point[0] + along[i] * d[0], line_point[1] + along[i] * d[1]};
+    const double* x = p_on ? q : p;
+    const double hx = p_on ? hq : hp;
+    const double dx[2] = {x[0] - t[0], x[1] - t[1]};
+    // Centre t + side r m with |centre - x| = r.
+    const double radius = circles_dot(dx, dx) / (2.0 * side * hx);
+    if (!(radius > 1e-12) || !std::isfinite(radius)) continue;
+    found[k].t[0] = t[0];
+    found[k].t[1] = t[1];
+    found[k].radius = std::fabs(radius);
+    ++k;
+  }
+  if (k == 2 && found[1].radius < found[0].radius) std::swap(found[0], found[1]);
+  for (int i = 0; i < k; ++i) {
+    const int orientation = side > 0.0 ? 1 : -1;
+    if (ARC_SPLINE_cre_arc_seg_2d(found[i].t, d, 360.0, found[i].radius, orientation, &circles[*count], nullptr,
+                                  nullptr) == 0)
+      ++*count;
+  }
+}
+
 int ARC_SPLINE_ask_where_is_pt_wrt_circle_2d(const double point[2], const ARC_SPLINE_1_seg_2d_s* circle) {
   CircleV c;
   if (!point || !circles_of(circle, &c)) return -2;

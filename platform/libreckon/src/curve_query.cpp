@@ -6,6 +6,7 @@
 
 #include "foundry/memory.h"
 #include "reckon/curve.h"
+#include "toolbox/toolbox.h"
 #include "vec.h"
 
 using namespace reckon_detail;
@@ -274,6 +275,17 @@ int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repa
     x = next;
   }
   *t = x;
+  return 0;
+}
+
+int eval_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, int k, double* points) {
+  if (!curve || !repar || !points || k < 2) return 1;
+  for (int j = 0; j < k; ++j) {
+    if (ABORT_ask_flag_status()) return 2;
+    double t = 0.0;
+    const double s = j == k - 1 ? repar->total : repar->total * j / (k - 1);
+    if (ev_cv_par_by_arcl(curve, repar, s, &t) != 0 || evcrve(curve, 0, t, points + 3 * j) != 0) return 1;
+  }
   return 0;
 }
 

@@ -289,11 +289,12 @@ void OPTCRV__ask_sided_curvatures_from_spans(OZ_CURVE_struct_s* curve, int count
     return;
   }
   if (*first_flat != *second_flat) {
-    MTX4_s frame;
+    MTX4_s to_absolute, to_section;
     EVC_arc_data_s arc;
     int status = 1;
     const int end = *first_flat ? 0 : 1;
-    ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(xyz(a), xyz(b), xyz(c), end, circle_tols, &frame, &arc, &status);
+    ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(xyz(a), xyz(b), xyz(c), end, circle_tols, &to_absolute, &to_section,
+                                                 &arc, &status);
     const double k = status == 0 && arc.radius > 0.0 ? 1.0 / arc.radius : 0.0;
     if (*first_flat) {
       *first_rules = status == 0;

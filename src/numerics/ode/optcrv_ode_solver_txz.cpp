@@ -275,8 +275,8 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
 
 bool OPTCRV__are_pts_not_collinear(double tol, const Point3* points, int start, int end) {
   if (end - start + 1 <= 5) return false;
-  int a = -1, b = -1;
-  return ARC_SPLINE_ask_pts_width_to_length_ratio(tol, points, start, end, &a, &b) > 0.01;
+  int point_like = 0, line_like = 0;
+  return ARC_SPLINE_ask_pts_width_to_length_ratio(tol, points, start, end, &point_like, &line_like) > 0.01;
 }
 
 bool OPTCRV__is_comp_straight_in_vertical_plane(const double tols[3], const PLN3_s* plane, curvsamp_s* s, int start,
@@ -287,10 +287,10 @@ bool OPTCRV__is_comp_straight_in_vertical_plane(const double tols[3], const PLN3
     const double angle = LSFIT_ask_acute_angle_of_lines_3d(z, plane->normal, tols[1]);
     if (std::fabs(angle - 90.0) >= tols[2] + 1e-10 || end - start + 1 < 6) return;
     std::vector<Point3> pts(s->points + start, s->points + end + 1);
-    double c[3], far[3], axis[3], length = 0.0, width = 0.0;
+    double c[3], first[3], second[3], normal[3], length = 0.0, width = 0.0;
     bool point_like = false, line_like = false;
-    ARC_SPLINE_ask_approx_plane_of_pts(static_cast<int>(pts.size()), pts.data(), tols[0], c, far, axis, &point_like,
-                                       &line_like, &length, &width);
+    ARC_SPLINE_ask_approx_plane_of_pts(static_cast<int>(pts.size()), pts.data(), tols[0], c, first, second, normal,
+                                       &point_like, &line_like, &length, &width);
     answer = length > tols[0] && width < OPTCRV_convert_mm_to_part_units(0.254) - 1e-10 &&
              width / length < 0.0099999999;
   });

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "near.h"
+#include "numerics/arcseg.h"
 #include "numerics/arcvec.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -232,8 +233,9 @@ TEST(ArcSplineVectors, CollinearityOfThreePoints) {
       {{{0, 0, 0}, {1, 0.005, 0}, {2, 0, 0}}, 1, 1},    // the middle within the distance of the line
       {{{2, 0, 0}, {0, 0, 0}, {1, 0, 3e-3}}, 1, 2},     // the middle is the one opposite the longest chord
       {{{0, 0, 0}, {10, 0.05, 0}, {20, 0, 0}}, 1, 1},   // off by 0.05, turning by 0.57 degrees
-      {{{0, 0, 0}, {10, 0.1, 0}, {20, 0, 0}}, 0, -1},   // off by 0.1, turning by 1.15 degrees
-      {{{0, 0, 0}, {1, 0.2, 0}, {2, 0, 0}}, 0, -1},
+      {{{0, 0, 0}, {10, 0.1, 0}, {20, 0, 0}}, 0, 1},   // off by 0.1, turning by 1.15 degrees
+      {{{0, 0, 0}, {1, 0.2, 0}, {2, 0, 0}}, 0, 1},
+      {{{1, 0.2, 0}, {0, 0, 0}, {3, 0, 0}}, 0, 0},
       {{{0, 0, 0}, {0.005, 0, 0}, {2, 5, 0}}, 2, 1},    // two points coincide
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -290,6 +292,70 @@ TEST(ArcSplineVectors, VectorsTakeOnlyTheRotationOfAMotion) {
   ARC_SPLINE_transform_vec_3d(in_place, m, 1, in_place);
   EXPECT_NEAR(in_place[1], 2 / std::sqrt(13.0), 1e-15);
   EXPECT_NEAR(in_place[2], 3 / std::sqrt(13.0), 1e-15);
+}
+
+TEST(ArcSplineCircles, CircleThroughThreePlanePoints) {
+  const double tol[2] = {1e-6, 0.01};
+  struct Case {
+    double p1[2], p2[2], p3[2];
+    int status, orientation;
+    double centre[2], radius;
+  } cases[] = {
+      {{1, 0}, {0, 1}, {-1, 0}, 0, 1, {0, 0}, 1},
+      {{-1, 0}, {0, 1}, {1, 0}, 0, -1, {0, 0}, 1},
+      {{3, 1}, {1, 3}, {3, 5}, 0, -1, {3, 3}, 2},
+      {{0, 0}, {1, 0}, {2, 0}, 1, 0, {0, 0}, 0},         // collinear
+      {{0, 0}, {1, 1e-7}, {2, 0}, 1, 0, {0, 0}, 0},      // within the distance of the chord
+      {{0, 0}, {1e-7, 0}, {2, 1}, 1, 0, {0, 0}, 0},      // two points coincide
+  };
+  for (const Case& c : cases) {
+    ARC_SPLINE_1_seg_2d_s circle;
+    int status = -1;
+    ARC_SPLINE_cre_circle_thru_3_points_2d(c.p1, c.p2, c.p3, tol, &circle, &status);
+    EXPECT_EQ(status, c.status);
+    if (status != 0) continue;
+    EXPECT_EQ(circle.type, 1);
+    EXPECT_EQ(circle.orientation, c.orientation);
+    EXPECT_NEAR(circle.center[0], c.centre[0], 1e-12);
+    EXPECT_NEAR(circle.center[1], c.centre[1], 1e-12);
+    EXPECT_NEAR(circle.radius_or_length, c.radius, 1e-12);
+    EXPECT_NEAR(circle.start_pt[0], c.p1[0], 1e-12);
+    EXPECT_NEAR(circle.start_pt[1], c.p1[1], 1e-12);
+  }
+}
+
+TEST(ArcSplineCircles, CirclesThroughTwoPointsTangentToALine) {
+  const double tol[2] = {1e-9, 0.01};
+  const double origin[2] = {0, 0}, x[2] = {2, 0};
+  struct Case {
+    double p[2], q[2];
+    int status, count;
+    double radius[2];
+  } cases[] = {
+      {{0, 0}, {1, 1}, 0, 1, {1, 0}},                 // p is the touching point
+      {{1, -1}, {0, 0}, 0, 1, {1, 0}},                // q is, below the line
+      {{-1, 1}, {1, 1}, 0, 1, {1, 0}},                // the chord along the line
+      {{0, 1}, {0, 3}, 0, 2, {2, 2}},                 // two touching points at -+sqrt(3)
+      {{1, 1}, {3, 3}, 0, 2, {4 - std::sqrt(6.0), 4 + std::sqrt(6.0)}},  // tangent length sqrt(6) from (0, 0)
+      {{0, 1}, {0, -1}, 1, 0, {0, 0}},                // on both sides
+      {{0, 1}, {0, 1}, 1, 0, {0, 0}},                 // coincident
+      {{0, 0}, {5, 0}, 0, 0, {0, 0}},                 // both on the line
+  };
+  for (const Case& c : cases) {
+    ARC_SPLINE_1_seg_2d_s circles[2];
+    int count = -1, status = -1;
+    ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(c.p, c.q, origin, x, tol, &count, circles, &status);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(count, c.count);
+    for (int i = 0; i < count; ++i) {
+      const ARC_SPLINE_1_seg_2d_s& k = circles[i];
+      EXPECT_NEAR(k.radius_or_length, c.radius[i], 1e-9);
+      EXPECT_NEAR(std::hypot(c.p[0] - k.center[0], c.p[1] - k.center[1]), k.radius_or_length, 1e-9);
+      EXPECT_NEAR(std::hypot(c.q[0] - k.center[0], c.q[1] - k.center[1]), k.radius_or_length, 1e-9);
+      EXPECT_NEAR(std::fabs(k.center[1]), k.radius_or_length, 1e-9);  // touches the line
+      EXPECT_NEAR(k.start_pt[1], 0.0, 1e-12);
+    }
+  }
 }
 
 }  // namespace

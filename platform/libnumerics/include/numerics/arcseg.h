@@ -132,6 +132,24 @@ extern "C" {
 // Full circle through point with the tangent there, on the orientation's side.
 int ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(const double point[2], const double tangent[2], double radius,
                                                        int orientation, ARC_SPLINE_1_seg_2d_s* circle);
+// Full circle through three points, starting at p1 and turning the way
+// p1, p2, p3 run. tols {distance, angle in degrees} (may be null: 0): status
+// 1 (no circle) when two points lie within the distance of each other or
+// p2 lies within the distance of the line p1 p3, or the chords p1 p2 and
+// p2 p3 turn by at most the angle; else 0.
+void ARC_SPLINE_cre_circle_thru_3_points_2d(const double p1[2], const double p2[2], const double p3[2],
+                                            const double* tols, ARC_SPLINE_1_seg_2d_s* circle, int* status);
+// Full circles through p and q tangent to the line through line_point along
+// direction (unit or not), by increasing radius, each starting at its
+// touching point along direction. A point on the line (within tols[0], tols
+// may be null) is the touching point and gives the one circle through the
+// other point. *count 0 to 2. Status 1 for coincident points, a zero
+// direction or points on both sides of the line (count 0); 0 otherwise,
+// also when no circle exists (both points on the line: count 0).
+void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], const double q[2],
+                                                         const double line_point[2], const double direction[2],
+                                                         const double* tols, int* count,
+                                                         ARC_SPLINE_1_seg_2d_s circles[2], int* status);
 // -1 inside, 0 on the circle (within 1e-10 of its radius, relative), 1
 // outside; -2 for a segment that is no arc.
 int ARC_SPLINE_ask_where_is_pt_wrt_circle_2d(const double point[2], const ARC_SPLINE_1_seg_2d_s* circle);

@@ -53,8 +53,7 @@ int ARC_SPLINE_ask_inscribed_angle_and_type(const double left[3], const double r
 // chords. Returns 2 when two points coincide within the distance; 1 when the
 // middle point lies within the distance of the line through the other two, or
 // the chords into and out of it turn by no more than the angle; 0 otherwise.
-// *which (may be null) receives the index 0, 1 or 2 of the middle point for a
-// positive answer, -1 otherwise.
+// *which (may be null) receives the index 0, 1 or 2 of the middle point.
 int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], const double p3[3],
                                         const double tol[2], int* which);
 

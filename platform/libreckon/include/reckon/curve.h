@@ -246,6 +246,12 @@ int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range
 // outside, a null argument or a failed evaluation.
 int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, double s, double* t);
 
+// k points (3 k doubles into points) at equal arc length from the start to
+// the end of repar's range, the ends included. Returns 0; 1 for k below 2, a
+// null argument or a failed evaluation; 2 when the user asked to abort
+// (checked between points; the flag is left set).
+int eval_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, int k, double* points);
+
 #ifdef __cplusplus
 }
 #endif

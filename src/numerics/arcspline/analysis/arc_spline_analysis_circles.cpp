@@ -212,8 +212,9 @@ void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[
   const double c = range[0], d = range[1];
   const double from = std::fabs(a - c) <= 1e-10 ? 0.0 : (c - a) / (b - a) * 100.0;
   const double to = std::fabs(b - d) <= 1e-10 ? 100.0 : (d - a) / (b - a) * 100.0;
-  double m3[9];
-  Vorn::Math::RowMotion::of(plane->m).rotation(m3);
+  // Without a plane matrix the curve is read in the xy plane.
+  double m3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (plane) Vorn::Math::RowMotion::of(plane->m).rotation(m3);
   int n = 0;
   double* found = nullptr;
   if (CRV_PROPS_calc_inflection_pts_with_crvpter(curve, m3, from, to, &n, &found) != 0)

@@ -377,7 +377,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
     OPTCRV_curvsamp_longest_extreme_part(s, t0, &hg.n_gulfs, &hg.gulfs, part);
     const int s0 = part[0], s1 = part[1], last = s->last;
     int k = -1;
-    bool refined = false, decided = false;
+    bool decided = false;
     auto extreme_corner = [&]() {
       int c = -1;
       ARC_SPLINE_ask_extreme_corner(0, *curve, s, nullptr, search_tols, &hg.n_hull, &hg.hull, &hg.n_gulfs, &hg.gulfs,
@@ -418,24 +418,22 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
               m = lin ? left : m;
           }
           k = m;
-          refined = true;
         }
       }
     } else if (k < 0) {
-      const int span = s1 >= s0 ? s1 - s0 + 1 : -1;
-      if (span >= 0 && span < 4) {
-        k = (s0 + s1) / 2;
-      } else if (s1 < s0) {
-        k = 0;
+      // A part running across the closing point has its middle there.
+      auto middle = [&](int a, int b) { return b < a ? 0 : (a + b) / 2; };
+      if (OPTCRV_curvsamp_ask_num_of_slots_in_range(s, s0, s1) < 4) {
+        k = middle(s0, s1);
       } else {
         int in0 = s0, in1 = s1, dummy = 0;
         OPTCRV_curvsamp_ask_adjacent_slots(s0, 0, 1, s, &dummy, &in0);
         OPTCRV_curvsamp_ask_adjacent_slots(s1, 1, 0, s, &in1, &dummy);
         int n = 0;
         ClosingArray<int> slots, types;
-        if (in0 <= in1) OPTCRV_ask_corners_on_curve(rec.get(), s, 1, in0, in1, 15.0, &n, &slots.p, &types.p);
+        OPTCRV_ask_corners_on_curve(rec.get(), s, 1, in0, in1, 15.0, &n, &slots.p, &types.p);
         if (n == 0) {
-          k = (s0 + s1) / 2;
+          k = middle(s0, s1);
         } else {
           std::vector<int> cuts = {s0};
           for (int c = 0; c < n; ++c) cuts.push_back(slots.p[c]);
@@ -445,12 +443,12 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
             const int size = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, cuts[c], cuts[c + 1]);
             if (size > best) best = size, best_a = cuts[c], best_b = cuts[c + 1];
           }
-          k = best_b < best_a ? 0 : (best_a + best_b) / 2;
+          k = middle(best_a, best_b);
         }
       }
     }
-    (void)refined;
-    // Slot 0 and the last slot are the closing point already.
+    // Slot 0 and the last slot are the closing point already: a refined
+    // middle there needs no move either.
     if (decided || k <= 0 || k >= last) return;
     q = s->parms[k];
     move = true;
@@ -470,7 +468,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
     if (!p1.d || !p2.d) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
     BCURVE_DATA* const pieces[2] = {p1.d, p2.d};
     int status = 1;
-    ClosingData joined(bc_jnt_bcs(2, pieces, 1, 0, std::max(t1, d), nullptr, &status));
+    ClosingData joined(bc_jnt_bcs(2, pieces, 1, 0, t1, nullptr, &status));
     if (!joined.d || status != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
     if (j0990c(*curve, joined.d) != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
     df_delete_dims(*curve);

@@ -7,52 +7,17 @@
 #include "arc_spline_extreme.h"
 #include "optcrv_breaks.h"
 #include "common/optcrv_internal.h"
+#include "arc_spline_data.h"
+#include "arcspline/arc_spline_internal.h"
+#include "foundry/errors.h"
+#include "foundry/services.h"
+#include "numerics/arcseg.h"
 #include "numerics/arcvec.h"
+#include "numerics/mtx4.h"
 #include "numerics/layouts.h"
 #include "numerics/vec.h"
 
 using namespace optcrv;
-
-namespace {
-
-// Frame rows x, y, z and the origin as an MTX4_s motion.
-void store_frame(const double* x, const double* y, const double* z, const double* origin, MTX4_s* frame) {
-  if (!frame) return;
-  double* m = frame->m;
-  for (int i = 0; i < 3; ++i) {
-    m[i] = x[i];
-    m[4 + i] = y[i];
-    m[8 + i] = z[i];
-    m[12 + i] = origin[i];
-  }
-  m[3] = m[7] = m[11] = 0.0;
-  m[15] = 1.0;
-}
-
-void clear_arc(EVC_arc_data_s* arc) {
-  if (arc) *arc = EVC_arc_data_s{};
-}
-
-// Arc data about centre in the plane of x and y (unit) from angle 0 at x.
-void store_arc(const double* centre, double radius, const double* x, const double* y, double end_angle, bool full,
-               EVC_arc_data_s* arc) {
-  if (!arc) return;
-  arc->full_circle = full ? 1 : 0;
-  arc->start_angle = 0.0;
-  arc->end_angle = end_angle;
-  arc->radius = radius;
-  copy3(centre, arc->centre);
-  copy3(x, arc->x_axis);
-  copy3(y, arc->y_axis);
-}
-
-double angle_in_plane(const double* v, const double* x, const double* y) {
-  double a = std::atan2(dot(v, y), dot(v, x));
-  if (a < 0.0) a += 2.0 * kPi;
-  return a;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -119,77 +84,84 @@ int ARC_SPLINE_ask_gulfs_of_slot(curvsamp_s* s, int n_gulfs, const int* gulfs, i
   return n;
 }
 
-void ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(const double p1[3], const double p2[3], const double p3[3], int end,
-                                                 const double tols[2], MTX4_s* frame, EVC_arc_data_s* arc,
-                                                 int* status) {
-  *status = 1;
-  clear_arc(arc);
-  // Tangent at the middle point from the flat chord; q the arc's other end.
-  double t[3], q[3];
-  if (end == 0) {
-    sub(p2, p1, t);
-    sub(p3, p2, q);
-  } else {
-    sub(p3, p2, t);
-    sub(p1, p2, q);
-  }
-  if (!unit(t, t)) return;
-  double n[3];
-  cross(t, q, n);
-  const double h = norm(n), c2 = dot(q, q);
-  if (!(h > 1e-10 * std::sqrt(c2)) || !(c2 > 0.0)) return;
-  const double radius = c2 / (2.0 * h);
-  if (radius < (tols ? tols[0] : 0.0)) return;
-  scale(n, 1.0 / h, n);
-  double towards[3], centre[3];
-  cross(n, t, towards);  // from p2 towards the centre
-  for (int i = 0; i < 3; ++i) centre[i] = p2[i] + radius * towards[i];
-  double x[3], y[3], qp[3];
-  sub(p2, centre, x);
-  unit(x, x);
-  cross(n, x, y);
-  for (int i = 0; i < 3; ++i) qp[i] = p2[i] + q[i] - centre[i];
-  // Counter-clockwise about n the arc runs along t at p2 (angle 0): from p2
-  // on to p3 for end 0, from p1 up to p2 for end 1.
-  const double other = angle_in_plane(qp, x, y);
-  store_frame(x, y, n, centre, frame);
-  store_arc(centre, radius, x, y, end == 0 ? other : 2.0 * kPi, false, arc);
-  if (arc && end != 0) arc->start_angle = other;
-  *status = 0;
-}
-
 void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], const double p2[3], const double p3[3],
-                                            const double tols[2], MTX4_s* frame, EVC_arc_data_s* arc, int* status) {
-  *status = 1;
-  clear_arc(arc);
-  if (ARC_SPLINE_ask_3pts_collinearity_3d(p1, p2, p3, tols, nullptr) > 0) return;
-  double a[3], b[3], ua[3], ub[3], n[3];
-  sub(p2, p1, a);
-  sub(p3, p2, b);
-  if (!unit(a, ua) || !unit(b, ub)) return;
-  cross(ua, ub, n);
-  if (!(norm(n) > 1e-10)) {
-    *status = 2;
+                                            const double tols[2], MTX4_s* to_absolute, EVC_arc_data_s* arc,
+                                            int* status) {
+  if (MACH__checking_level > 0 && !(arc && to_absolute))
+    ERROR_assertion_failed(__FILE__, __LINE__, "%s", "arc_data && sec_to_abs_right_handed_matrix");
+  *status = 0;
+  int which = -1;
+  const int collinear = ARC_SPLINE_ask_3pts_collinearity_3d(p1, p2, p3, tols, &which);
+  if (collinear > 0) {
+    *status = collinear;
+    return;
+  }
+  // Y the middle point of the three, X and Z the others in cyclic order.
+  const double* x = p3;
+  const double* y = p1;
+  const double* z = p2;
+  if (which == 1) {
+    x = p1, y = p2, z = p3;
+  } else if (which == 2) {
+    x = p2, y = p3, z = p1;
+  }
+  double u[3], w[3], n[3], in_plane[3];
+  sub(x, y, u);
+  sub(z, y, w);
+  if (!unit(u, u) || !unit(w, w)) {
+    *status = 1;
+    return;
+  }
+  cross(w, u, n);
+  if (!(norm(n) >= 1e-10)) {
+    *status = 1;
     return;
   }
   unit(n, n);
-  // Centre: p1 + alpha a + beta c in the plane, equidistant from the points.
+  cross(n, u, in_plane);
+  unit(in_plane, in_plane);
+  MTX4_s to_section;
+  ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{y[0], y[1], y[2]},
+                            Vorn::Math::Vector3{in_plane[0], in_plane[1], in_plane[2]},
+                            Vorn::Math::Vector3{n[0], n[1], n[2]}, to_absolute, &to_section);
+  double y2[2], z2[2], x2[2];
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(y, nullptr, to_section.m, y2, nullptr);
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(z, nullptr, to_section.m, z2, nullptr);
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(x, nullptr, to_section.m, x2, nullptr);
+  ARC_SPLINE_1_seg_2d_s circle;
+  ARC_SPLINE_cre_circle_thru_3_points_2d(y2, z2, x2, tols, &circle, status);
+  if (*status <= 0) ARC_SPLINE_convert_arc_spline_to_arc_data(to_absolute, &circle, arc);
+}
+
+void ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(const double p1[3], const double p2[3], const double p3[3],
+                                                 int at_second, const double tols[2], MTX4_s* to_absolute,
+                                                 MTX4_s* to_section, EVC_arc_data_s* arc, int* status) {
+  const double r = tols[0];
+  const double circle_tols[2] = {0.001 * r, tols[1]};
+  ARC_SPLINE_cre_circle_thru_3_points_3d(p1, p2, p3, circle_tols, to_absolute, arc, status);
+  if (*status != 0) return;
+  MTX4_invert(to_absolute->m, to_section->m);
+  // The arc through the middle point tangent there to the chord of the
+  // other end, and through that end's far point.
   double c[3];
-  sub(p3, p1, c);
-  const double aa = dot(a, a), cc = dot(c, c), ac = dot(a, c);
-  const double det = 2.0 * (aa * cc - ac * ac);
-  const double alpha = (aa * cc - cc * ac) / det, beta = (cc * aa - aa * ac) / det;
-  double centre[3];
-  for (int i = 0; i < 3; ++i) centre[i] = p1[i] + alpha * a[i] + beta * c[i];
-  const double radius = dist(centre, p1);
-  double x[3], y[3], v3[3];
-  sub(p1, centre, x);
-  unit(x, x);
-  cross(n, x, y);
-  sub(p3, centre, v3);
-  store_frame(x, y, n, centre, frame);
-  store_arc(centre, radius, x, y, angle_in_plane(v3, x, y), false, arc);
-  *status = 0;
+  const double* other = at_second ? p1 : p3;
+  if (at_second)
+    sub(p3, p2, c);
+  else
+    sub(p2, p1, c);
+  unit(c, c);
+  double q2[2], o2[2], c2[2];
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(p2, c, to_section->m, q2, c2);
+  ARC_SPLINE_transform_pt_vec_3d_to_2d(other, nullptr, to_section->m, o2, nullptr);
+  int count = 0, failed = 0;
+  ARC_SPLINE_1_seg_2d_s circles[2];
+  ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(o2, q2, q2, c2, circle_tols, &count, circles, &failed);
+  if (failed) ARCSPL_RAISE(arcspl::kDiscrete, "The call to ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line faield.");
+  if (count >= 1 && ARC_SPLINE_ask_radius_of_1_seg_2d(&circles[0]) > r) {
+    ARC_SPLINE_convert_arc_spline_to_arc_data(to_absolute, &circles[0], arc);
+    return;
+  }
+  *status = 1;
 }
 
 }  // extern "C"

@@ -133,7 +133,7 @@ void ARC_SPLINE_curvsamp_ask_location_of_pts(OZ_CURVE_struct_s* curve, curvsamp_
   }
   for (int k = 0; k < 2; ++k) {
     double t = 0.0, foot[3] = {0.0, 0.0, 0.0};
-    OPTCRV_ask_dist_pt_to_curve_geom(curve, s, points[k], 0, 12.0 * tols[0], &t, foot);
+    OPTCRV_ask_dist_pt_to_curve_geom(curve, s, points[k], 1, 12.0 * tols[0], &t, foot);
     Point3 at{foot[0], foot[1], foot[2]};
     int slot = -2, on = 0;
     OPTCRV_parm_is_in_curvsamp(s, t, &at, tols[0], &slot, &on);

@@ -265,6 +265,7 @@ int ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(const double* tols, do
     const bool held = periodic && first == 0;
     const int held_last = last;
     if (!held) store(first, last, n);
+    bool merged = false;
     int previous = last;
     while (previous + 1 < n) {
       int f = -1, l = -1, k = 0;
@@ -287,6 +288,7 @@ int ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(const double* tols, do
       if (ARC_SPLINE_ask_slot_position_in_interval(0, previous, f, n) != 0) break;
       if (held && ARC_SPLINE_ask_slot_position_in_interval(0, f, l, n) != 0) {
         store(f, held_last, n);
+        merged = true;
         break;
       }
       if (!held && (ARC_SPLINE_ask_slot_position_in_interval(0, f, l, n) != 0 ||
@@ -295,6 +297,16 @@ int ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(const double* tols, do
       if (l <= previous) break;
       store(f, l, n);
       previous = l;
+    }
+    // A held run that no run across the seam took up is an interval of its
+    // own, the first in slot order.
+    if (held && !merged) {
+      const std::vector<int> later = found;
+      found.clear();
+      best = -1;
+      best_slots = 0;
+      store(0, held_last, n);
+      for (size_t i = 0; i < later.size(); i += 2) store(later[i], later[i + 1], n);
     }
   });
   if (code != 0) return loops_code(code);

@@ -109,7 +109,7 @@ void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double
     return;
   }
   const double d = tols[1];
-  const bool closed = dist(points, points + 3 * (n - 1)) <= tols[0];
+  const bool closed = n >= 4 && dist(points, points + 3 * (n - 1)) <= tols[0];
   double lo = x - d, hi = x + d;
   if (lo < 0) lo = closed ? (n - 1) - d : 0.0;
   if (hi >= n - 1) hi = closed ? d : n - 2;

@@ -71,9 +71,9 @@ bool osc_circle(const std::vector<double>& pts, const double* triad, double t0, 
     ARC_SPLINE_cre_circle_thru_3_points_3d(&pts[0], &pts[3], &pts[6], ctols, &frame, &arc, &status);
     if (status != 0) return false;
     const Vorn::Math::RowMotion axes = Vorn::Math::RowMotion::of(frame.m);
-    const double zero[3] = {0.0, 0.0, 0.0}, z[3] = {0.0, 0.0, 1.0};
+    const double z[3] = {0.0, 0.0, 1.0};
     axes.apply_vector(z, normal);
-    axes.apply_point(zero, centre);
+    copy3(arc.centre, centre);
     *radius = dist(&pts[0], centre);
     return *radius > 1e-12;
   }

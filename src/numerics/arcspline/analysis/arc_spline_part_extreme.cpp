@@ -10,6 +10,7 @@ using namespace optcrv;
 extern "C" {
 
 void ARC_SPLINE_init_hull_and_gulf_data(ARC_SPLINE_hull_and_gulf_data_of_curve_s* data) {
+  if (!data) return;
   data->n_hull = 0;
   data->hull = nullptr;
   data->n_gulfs = -1;
@@ -21,7 +22,6 @@ void ARC_SPLINE_free_content_of_hull_and_gulf_data(ARC_SPLINE_hull_and_gulf_data
   SM_free(data->hull);
   SM_free(data->gulfs);
   ARC_SPLINE_init_hull_and_gulf_data(data);
-  data->n_gulfs = -1;
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // polygon, and points at equal arc length on curves.
 
 #include <cmath>
+#include <memory>
 
 #include "arc_spline_orient.h"
 #include "common/optcrv_internal.h"
@@ -70,7 +71,7 @@ bool ARC_SPLINE_ask_are_3_pts_ordered_as_curve_flows(tag_t curve, const double p
   for (int k = 0; k < 3; ++k) {
     double closest[6];
     int status = 0;
-    distances[k] = OPTCRV_ask_dist_pt_to_curve_tag(2, 1, 5 * tol, points + 3 * k, curve, 0, 0, 0, &parms[k], closest,
+    distances[k] = OPTCRV_ask_dist_pt_to_curve_tag(2, 0, 5 * tol, points + 3 * k, curve, 0, 0, 0, &parms[k], closest,
                                                    &status);
     if (status == -1 || status > 3) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
     copy3(closest, feet + 3 * k);
@@ -98,7 +99,9 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
   *points = nullptr;
   *failed = 0;
   if (m < 1 || k < 2 || !curves) OPTCRV_RAISE("Invalid number of curves or sample points.");
-  auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k));
+  // A user abort passes the catch below: the array is freed on any way out.
+  std::unique_ptr<double, void (*)(void*)> held(static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k)), &SM_free);
+  double* const out = held.get();
   const int caught = OPTCRV_CATCH({
     for (int i = 0; i < m; ++i) {
       if (!curves[i]) OPTCRV_RAISE("A section curve is missing.");
@@ -109,24 +112,18 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
       EV_arclrepar_s repar{};
       if (ev_fill_arclrepar(rec.get(), limits[0], limits[1] - limits[0], &repar) != 0)
         OPTCRV_RAISE("Unexpected error filling in arc length structure for top curve.");
-      bool ok = true;
-      for (int j = 0; j < k && ok; ++j) {
-        double t = 0, e[3];
-        ok = ev_cv_par_by_arcl(rec.get(), &repar, repar.total * j / (k - 1), &t) == 0 &&
-             evcrve(rec.get(), 0, t, e) == 0;
-        if (ok) copy3(e, out + 3 * (i * k + j));
-      }
+      const int status = eval_by_arcl(rec.get(), &repar, k, out + 3 * i * k);
       SM_free(repar.params);
       SM_free(repar.lengths);
-      if (!ok) OPTCRV_RAISE("Unexpected error getting points along top curve by arc length.");
+      if (status == 2) ERROR_raise(__FILE__, __LINE__, 66, "%s", "User aborted processing");
+      if (status != 0) OPTCRV_RAISE("Unexpected error getting points along top curve by arc length.");
     }
   });
   if (caught) {
-    SM_free(out);
     *failed = 1;
     return;
   }
-  *points = out;
+  *points = held.release();
 }
 
 }  // extern "C"

@@ -1,95 +1,125 @@
-// Principal line, length and width of point sets.
+// Principal extents of point sets: the farthest point from the centroid,
+// the point farthest from the line through it, and the plane they span.
 
 #include <cmath>
+#include <vector>
 
 #include "arc_spline_points.h"
 #include "common/optcrv_internal.h"
+#include "foundry/errors.h"
+#include "numerics/lsfit.h"
 
 using namespace optcrv;
 
 namespace {
 
-// Centroid and principal direction (largest eigenvector of the scatter
-// matrix by power iteration).
-void asp_principal(int n, const Point3* p, double c[3], double axis[3]) {
-  zero3(c);
-  zero3(axis);
-  if (n < 1) return;
-  for (int i = 0; i < n; ++i) add(c, xyz(p[i]), c);
-  scale(c, 1.0 / n, c);
-  double m[3][3] = {};
-  int far = 0;
-  double far_d = -1.0;
-  for (int i = 0; i < n; ++i) {
-    double d[3];
-    sub(xyz(p[i]), c, d);
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b) m[a][b] += d[a] * d[b];
-    if (dot(d, d) > far_d) far_d = dot(d, d), far = i;
-  }
-  double v[3];
-  sub(xyz(p[far]), c, v);
-  if (!unit(v, v)) return;
-  for (int it = 0; it < 100; ++it) {
-    double w[3] = {0, 0, 0};
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b) w[a] += m[a][b] * v[b];
-    if (!unit(w, w)) return;
-    const bool done = dist(w, v) < 1e-15;
-    copy3(w, v);
-    if (done) break;
-  }
-  copy3(v, axis);
+constexpr const char* kExtentsUnit = "arc_spline_discrete_curve_utils";
+
+// The points less their centroid.
+std::vector<Point3> extents_centred_copy(int n, const Point3* pts, double centroid[3]) {
+  if (n < 1 || !pts) ERROR_internal(kExtentsUnit, __LINE__, "%s", "There are no input points.");
+  std::vector<Point3> out(pts, pts + n);
+  LSFIT_ask_pts_centroid_3d(xyz(out[0]), n, centroid);
+  for (Point3& p : out) sub(xyz(p), centroid, xyz(p));
+  return out;
 }
 
-double asp_off_line(const double* q, const double c[3], const double axis[3], double* along) {
-  double d[3], perp[3];
-  sub(q, c, d);
-  *along = dot(d, axis);
-  for (int i = 0; i < 3; ++i) perp[i] = d[i] - *along * axis[i];
-  return norm(perp);
+// Index of the first point of largest distance from the origin.
+int extents_farthest_from_origin(const std::vector<Point3>& pts, double* distance) {
+  int best = 0;
+  double far = -1.0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const double d = norm(xyz(pts[i]));
+    if (d > far) far = d, best = static_cast<int>(i);
+  }
+  *distance = far;
+  return best;
+}
+
+struct PointExtents {
+  double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  bool point_like = false, line_like = false;
+  double length = 0.0, width = 0.0;
+};
+
+PointExtents point_set_extents(const std::vector<Point3>& pts, double tol) {
+  PointExtents e;
+  const size_t n = pts.size();
+  if (n == 1) {
+    e.point_like = e.line_like = true;
+    copy3(xyz(pts[0]), e.first);
+    copy3(xyz(pts[0]), e.second);
+    return e;
+  }
+  if (n == 2) {
+    e.line_like = true;
+    copy3(xyz(pts[0]), e.first);
+    copy3(xyz(pts[1]), e.second);
+    e.length = 0.5 * dist(xyz(pts[0]), xyz(pts[1]));
+    e.point_like = tol >= e.length;
+    return e;
+  }
+  const int i1 = extents_farthest_from_origin(pts, &e.length);
+  copy3(xyz(pts[i1]), e.first);
+  if (tol > e.length) {
+    e.point_like = e.line_like = true;
+    copy3(e.first, e.second);
+    return e;
+  }
+  double axis[3];
+  unit(e.first, axis);
+  double far = -1.0;
+  for (const Point3& p : pts) {
+    const double along = dot(xyz(p), axis);
+    double off[3];
+    for (int k = 0; k < 3; ++k) off[k] = xyz(p)[k] - along * axis[k];
+    const double d = norm(off);
+    if (d > far) far = d, copy3(xyz(p), e.second);
+  }
+  e.width = far;
+  double c[3];
+  cross(e.first, e.second, c);
+  if (tol <= e.width && unit(c, c))
+    copy3(c, e.normal);
+  else
+    e.line_like = true;
+  return e;
 }
 
 }  // namespace
 
 extern "C" {
 
-void ARC_SPLINE_ask_approx_plane_of_pts(int n, const Point3* pts, double tol, double centroid[3], double farthest[3],
-                                        double axis[3], bool* point_like, bool* line_like, double* length,
-                                        double* width) {
-  asp_principal(n, pts, centroid, axis);
-  zero3(farthest);
-  double lo = 0.0, hi = 0.0, wide = 0.0, far = -1.0;
-  for (int i = 0; i < n; ++i) {
-    double along = 0.0;
-    wide = std::fmax(wide, asp_off_line(xyz(pts[i]), centroid, axis, &along));
-    lo = i == 0 ? along : std::fmin(lo, along);
-    hi = i == 0 ? along : std::fmax(hi, along);
-    const double d = dist(xyz(pts[i]), centroid);
-    if (d > far) far = d, copy3(xyz(pts[i]), farthest);
-  }
-  *length = hi - lo;
-  *width = wide;
-  *point_like = far <= tol;
-  *line_like = wide <= tol;
+void ARC_SPLINE_ask_approx_plane_of_pts(int n, const Point3* pts, double tol, double centroid[3],
+                                        double first_extreme[3], double second_extreme[3], double normal[3],
+                                        bool* point_like, bool* line_like, double* length, double* width) {
+  zero3(centroid);
+  zero3(first_extreme);
+  zero3(second_extreme);
+  zero3(normal);
+  *point_like = *line_like = false;
+  *length = *width = 0.0;
+  const std::vector<Point3> centred = extents_centred_copy(n, pts, centroid);
+  const PointExtents e = point_set_extents(centred, tol);
+  copy3(e.first, first_extreme);
+  copy3(e.second, second_extreme);
+  copy3(e.normal, normal);
+  *point_like = e.point_like;
+  *line_like = e.line_like;
+  *length = e.length;
+  *width = e.width;
 }
 
-double ARC_SPLINE_ask_pts_width_to_length_ratio(double tol, const Point3* pts, int first, int last, int* from_line,
-                                                int* from_centroid) {
-  (void)tol;
-  *from_line = *from_centroid = -1;
-  const int n = last - first + 1;
-  if (!pts || n < 2) return 0.0;
-  double c[3], axis[3];
-  asp_principal(n, pts + first, c, axis);
-  double wide = 0.0, far = 0.0;
-  for (int i = first; i <= last; ++i) {
-    double along = 0.0;
-    const double w = asp_off_line(xyz(pts[i]), c, axis, &along), d = dist(xyz(pts[i]), c);
-    if (w > wide) wide = w, *from_line = i;
-    if (d > far) far = d, *from_centroid = i;
-  }
-  return far > 1e-300 ? wide / far : 0.0;
+double ARC_SPLINE_ask_pts_width_to_length_ratio(double tol, const Point3* pts, int first, int last, int* point_like,
+                                                int* line_like) {
+  *point_like = *line_like = 0;
+  double centroid[3];
+  const std::vector<Point3> centred =
+      extents_centred_copy(last - first + 1, pts ? pts + first : nullptr, centroid);
+  const PointExtents e = point_set_extents(centred, tol);
+  *point_like = e.point_like ? 1 : 0;
+  *line_like = e.line_like ? 1 : 0;
+  return std::fabs(e.length) <= 1e-10 ? 0.0 : e.width / e.length;
 }
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 #include "arc_spline.h"
 #include "common/optcrv_internal.h"
 #include "foundry/memory.h"
+#include "optcrv_breaks.h"
+#include "optcrv_ccl.h"
 #include "optcrv_flats.h"
 #include "optcrv_formulas.h"
 
@@ -23,30 +25,33 @@ void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_
   int best_index = -1;
   *failed = OPTCRV_CATCH({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
-    double crit[6] = {tols[0], 0.05, 0.0, 0.0, 1.2 * tols[0], 15.0};
+    double crit[6] = {tols[0], 0.05, 0.0, 0.0, 1.2 * tols[0], tols[2]};
     if (curve) {
       crit[2] = OPTCRV_ask_flatness_tol_from_cu(curve, 10.0);
       crit[3] = OPTCRV_ask_dist_to_detect_flat(curve);
     }
-    int previous = -1;
-    for (int i = s->first; i <= s->last; ++i) {
-      if (s->breaks[i] >= 2) continue;
-      if (previous >= 0) {
-        const bool corners = i == previous + 1 && s->breaks[i] == 0 && s->breaks[previous] == 0;
-        const bool flat = corners || (curve && OPTCRV_ask_is_span_flat(curve, crit, 5, 0, s->parms[previous],
-                                                                       s->parms[i], nullptr, nullptr, nullptr,
-                                                                       nullptr, nullptr, nullptr));
-        if (flat) {
-          const double chord = dist(s->points[previous], s->points[i]);
-          if (chord >= best || best_index < 0) {  // the later of equal lengths wins
-            best = chord;
-            best_index = static_cast<int>(found.size() / 2);
-          }
-          found.push_back(previous);
-          found.push_back(i);
+    const int n = s->last;
+    int c = s->first, code = 0;
+    if (c < n && s->breaks[c] > 1) OPTCRV_curvsamp_ask_adjacent_break(s, 'r', c, &c, &code);
+    while (c < n) {
+      int d = c;
+      OPTCRV_curvsamp_ask_adjacent_break(s, 'r', c, &d, &code);
+      if (code > 1) break;
+      const bool corners = d == c + 1 && s->breaks[c] == 0 && s->breaks[d] == 0;
+      const bool flat = (curve && OPTCRV_ask_is_span_flat(curve, crit, 5, 1, s->parms[c], s->parms[d], nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr, nullptr)) ||
+                        corners;
+      if (flat) {
+        double chord = 0.0;
+        OPTCRV_curvsamp_ccl(c, d, s, &chord);
+        if (chord >= best) {  // the later of equal lengths wins
+          best = chord;
+          best_index = static_cast<int>(found.size() / 2);
         }
+        found.push_back(c);
+        found.push_back(d);
       }
-      previous = i;
+      c = d;
     }
   });
   if (*failed || found.empty()) return;

@@ -1,6 +1,10 @@
 // Circles, tangent arcs and gulf lookups of the arc-spline services.
 
+#include <cmath>
+#include <vector>
+
 #include "arc_spline.h"
+#include "arc_spline_points.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics_fixture.h"
@@ -12,23 +16,28 @@ TEST_F(NumericsTest, CircleThroughThreePoints) {
   struct Case {
     double p1[3], p2[3], p3[3];
     int status;
-    double radius, centre[3];
+    double radius, centre[3], origin[3];
   } cases[] = {
-      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, 0, 2, {0, 0, 0}},
-      {{1, 1, 5}, {3, 3, 5}, {5, 1, 5}, 0, 2, {3, 1, 5}},
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}},       // collinear
-      {{0, 0, 0}, {1, 1e-9, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}},    // within the distance of the chord
+      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, 0, 2, {0, 0, 0}, {0, 2, 0}},
+      {{1, 1, 5}, {3, 3, 5}, {5, 1, 5}, 0, 2, {3, 1, 5}, {3, 3, 5}},
+      // The section origin is the point opposite the longest chord.
+      {{0, 0, 1}, {4, 0, 1}, {3.6, 1.2, 1}, 0, 2, {2, 0, 1}, {3.6, 1.2, 1}},
+      {{0, 3, 0}, {0, -3, 0}, {-3, 0, 0}, 0, 3, {0, 0, 0}, {-3, 0, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}, {0, 0, 0}},     // collinear
+      {{0, 0, 0}, {1, 1e-9, 0}, {2, 0, 0}, 1, 0, {0, 0, 0}, {0, 0, 0}},  // within the distance of the chord
+      {{0, 0, 0}, {1e-9, 0, 0}, {2, 1, 0}, 2, 0, {0, 0, 0}, {0, 0, 0}},  // two points coincide
   };
   for (const Case& c : cases) {
     MTX4_s frame;
     EVC_arc_data_s arc;
     int status = -1;
     ARC_SPLINE_cre_circle_thru_3_points_3d(c.p1, c.p2, c.p3, tol, &frame, &arc, &status);
-    EXPECT_EQ(status != 0, c.status != 0);
+    EXPECT_EQ(status, c.status);
     if (status != 0) continue;
     EXPECT_NEAR(arc.radius, c.radius, 1e-12);
     expect_vec(arc.centre, c.centre, 1e-12);
-    expect_vec(frame.m + 12, c.centre, 1e-12);
+    EXPECT_EQ(arc.full_circle, 1);
+    expect_vec(frame.m + 12, c.origin, 1e-12);
     // The third axis is the normal about which the points run counter-clockwise.
     double a[3] = {c.p2[0] - c.p1[0], c.p2[1] - c.p1[1], c.p2[2] - c.p1[2]};
     double b[3] = {c.p3[0] - c.p2[0], c.p3[1] - c.p2[1], c.p3[2] - c.p2[2]};
@@ -40,25 +49,46 @@ TEST_F(NumericsTest, CircleThroughThreePoints) {
 
 TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
   // A flat chord along x into (1, 0, 0), then a point above: the arc starts
-  // tangent to x at (1, 0, 0).
-  const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {2, 1, 0};
+  // tangent to x at (1, 0, 0); lifted off the xy plane and tilted.
   const double tol[2] = {1e-6, 0.01};
-  MTX4_s frame;
+  struct Case {
+    double p1[3], p2[3], p3[3];
+    int at_second;
+    double radius, centre[3];
+  } cases[] = {
+      {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, 0, 1, {1, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {2, 0, 0}, 1, 1, {1, 1, 0}},
+      {{0, 0, 3}, {0, 2, 3}, {0, 5, 4}, 0, 5, {0, 2, 8}},
+      {{0, 0, 0}, {3, 0, 4}, {6, 0, 8}, 0, 0, {0, 0, 0}},  // collinear: no plane
+  };
+  for (const Case& c : cases) {
+    MTX4_s to_absolute, to_section;
+    EVC_arc_data_s arc;
+    int status = -1;
+    ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(c.p1, c.p2, c.p3, c.at_second, tol, &to_absolute, &to_section, &arc,
+                                                 &status);
+    if (c.radius == 0) {
+      EXPECT_GT(status, 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(arc.radius, c.radius, 1e-12);
+    expect_vec(arc.centre, c.centre, 1e-12);
+    // The two matrices are inverse to each other.
+    double p[3] = {0.3, -2, 7}, q[3], r[3];
+    for (int i = 0; i < 3; ++i)
+      q[i] = p[0] * to_absolute.m[i] + p[1] * to_absolute.m[4 + i] + p[2] * to_absolute.m[8 + i] + to_absolute.m[12 + i];
+    for (int i = 0; i < 3; ++i)
+      r[i] = q[0] * to_section.m[i] + q[1] * to_section.m[4 + i] + q[2] * to_section.m[8 + i] + to_section.m[12 + i];
+    expect_vec(r, p, 1e-12);
+  }
+  // A radius not above the minimum is no arc.
+  const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {2, 1, 0};
+  const double small[2] = {1.0, 0.01};
+  MTX4_s to_absolute, to_section;
   EVC_arc_data_s arc;
   int status = -1;
-  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, tol, &frame, &arc, &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_NEAR(arc.radius, 1.0, 1e-12);
-  const double centre[3] = {1, 1, 0};
-  expect_vec(arc.centre, centre, 1e-12);
-  // The mirror case: the second chord is flat.
-  const double q1[3] = {0, 1, 0}, q2[3] = {1, 0, 0}, q3[3] = {2, 0, 0};
-  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(q1, q2, q3, 1, tol, &frame, &arc, &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_NEAR(arc.radius, 1.0, 1e-12);
-  // A radius below the minimum is no arc.
-  const double small[2] = {5.0, 0.01};
-  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, small, &frame, &arc, &status);
+  ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(p1, p2, p3, 0, small, &to_absolute, &to_section, &arc, &status);
   EXPECT_EQ(status, 1);
 }
 
@@ -151,4 +181,52 @@ TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
   EXPECT_NEAR(longest, 10.0, 1e-9);
   EXPECT_EQ(index, 0);
   SM_free(pairs);
+}
+
+TEST_F(NumericsTest, PrincipalExtentsOfPoints) {
+  using Vorn::Math::Point3;
+  struct Case {
+    std::vector<Point3> pts;
+    bool point_like, line_like;
+    double length, width, normal[3];
+  } cases[] = {
+      {{{1, 2, 3}}, true, true, 0, 0, {0, 0, 0}},
+      {{{0, 0, 0}, {4, 0, 0}}, false, true, 2, 0, {0, 0, 0}},
+      {{{0, 0, 0}, {0.01, 0, 0}}, true, true, 0.005, 0, {0, 0, 0}},
+      {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false, true, 1.5, 0, {0, 0, 0}},   // on a line: no normal
+      {{{0, 0, 0}, {0.01, 0.01, 0}, {0, 0.01, 0}}, true, true, 0.0074535599, 0, {0, 0, 0}},
+      // A rectangle in the plane z = 2: E1 the first corner, E2 the first
+      // corner off the diagonal through it.
+      {{{0, 0, 2}, {4, 0, 2}, {4, 2, 2}, {0, 2, 2}}, false, false, std::sqrt(5.0), 1.6 * std::sqrt(5.0) / 2,
+       {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    double centroid[3], e1[3], e2[3], normal[3], length = -1, width = -1;
+    bool point_like = false, line_like = false;
+    ARC_SPLINE_ask_approx_plane_of_pts(static_cast<int>(c.pts.size()), c.pts.data(), 0.1, centroid, e1, e2, normal,
+                                       &point_like, &line_like, &length, &width);
+    EXPECT_EQ(point_like, c.point_like);
+    EXPECT_EQ(line_like, c.line_like);
+    EXPECT_NEAR(length, c.length, 1e-9);
+    EXPECT_NEAR(width, c.width, 1e-9);
+    expect_vec(normal, c.normal, 1e-12);
+    int pl = -1, ll = -1;
+    const double ratio =
+        ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, c.pts.data(), 0, static_cast<int>(c.pts.size()) - 1, &pl, &ll);
+    EXPECT_EQ(pl, c.point_like ? 1 : 0);
+    EXPECT_EQ(ll, c.line_like ? 1 : 0);
+    EXPECT_NEAR(ratio, c.length > 1e-10 ? c.width / c.length : 0.0, 1e-9);
+  }
+  // The extremes are relative to the centroid; a sub-range is read alone.
+  const Point3 run[] = {{9, 9, 9}, {1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {9, 9, 9}};
+  double centroid[3], e1[3], e2[3], normal[3], length, width;
+  bool point_like, line_like;
+  ARC_SPLINE_ask_approx_plane_of_pts(3, run + 1, 0.1, centroid, e1, e2, normal, &point_like, &line_like, &length,
+                                     &width);
+  const double c[3] = {7.0 / 3, 4.0 / 3, 0}, first[3] = {1 - 7.0 / 3, 1 - 4.0 / 3, 0};
+  expect_vec(centroid, c, 1e-12);
+  expect_vec(e1, first, 1e-12);
+  int pl, ll;
+  EXPECT_NEAR(ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, run, 1, 3, &pl, &ll), width / length, 1e-12);
+  EXPECT_THROW(ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, run, 3, 2, &pl, &ll), Vorn::Error::Exception);
 }

@@ -180,6 +180,13 @@ TEST_F(ArcSplineCircles, InflectionsBetweenTheRangeEnds) {
     }
     SM_free(records);
   }
+  // Without a plane matrix the curve is read in the xy plane.
+  int count = 0;
+  double* records = nullptr;
+  ARC_SPLINE_ask_inflection_pts(s.get(), limits, nullptr, &count, &records);
+  ASSERT_EQ(count, 3);
+  EXPECT_NEAR(records[4], mid, 1e-9);
+  SM_free(records);
 }
 
 TEST_F(ArcSplineCircles, SpliceReplacesThePartOfTheSubRange) {

@@ -52,6 +52,15 @@ OZ_CURVE_struct_s* house_cw() {
   return bcurve(2, {{0, 0, 0}, {0, 10, 0}, {5, 16, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}});
 }
 
+// A tall box with a dent in its top, counter-clockwise from the middle of
+// its bottom: its longest part on the hull runs across the closing point,
+// and its bowed sides are the pieces between corners with the most slots.
+OZ_CURVE_struct_s* dented_box_ccw() {
+  return bcurve(2, {{0, -20, 0}, {4, -20, 0}, {4.6, -10, 0}, {4.8, 0, 0}, {4.6, 10, 0}, {4, 20, 0}, {1, 20, 0},
+                    {0, 17, 0}, {-1, 20, 0}, {-4, 20, 0}, {-4.6, 10, 0}, {-4.8, 0, 0}, {-4.6, -10, 0}, {-4, -20, 0},
+                    {0, -20, 0}});
+}
+
 // A closed curve with a dent in its top, clockwise.
 OZ_CURVE_struct_s* dented_cw() {
   return bcurve(4, {{10, 0, 0}, {10, -8, 0}, {-10, -8, 0}, {-10, 0, 0}, {-10, 8, 0}, {-4, 8, 0}, {0, 2, 0},
@@ -115,6 +124,7 @@ TEST_F(ArcSplineClosingPoint, ClosingPointMovesToAnExtreme) {
       {"a circle keeps its closing point on the hull", arc_curve(10, 0, 2 * kPi), 1, 0, {{10, 0}}},
       {"without corners a circle restarts opposite", arc_curve(10, 0, 2 * kPi), 0, 1, {{-10, 0}}},
       {"an open curve stays", arc_curve(10, 0, kPi), 0, 0, {{10, 0}}},
+      {"the longest piece of a part across the closing point", dented_box_ccw(), 0, 1, {{4.8, 0}, {-4.8, 0}}},
   };
   for (const Case& c : cases) {
     ClosedSampled x(c.curve);

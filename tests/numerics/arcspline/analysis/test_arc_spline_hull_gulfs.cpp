@@ -47,6 +47,8 @@ TEST_F(NumericsTest, HullAndGulfCopiesOwnTheirArrays) {
   EXPECT_EQ(to.n_gulfs, -1);
   ARC_SPLINE_copy_hull_and_gulf_data(nullptr, &to);
   ARC_SPLINE_copy_hull_and_gulf_data(&from, nullptr);
+  ARC_SPLINE_init_hull_and_gulf_data(nullptr);
+  ARC_SPLINE_free_content_of_hull_and_gulf_data(nullptr);
 }
 
 TEST_F(NumericsTest, RelationsOfGulfs) {

@@ -1,6 +1,7 @@
 // Base and offset samples matched in xy; runs and intervals of base slots
 // out of the offset's loops.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -200,6 +201,27 @@ TEST_F(NumericsTest, IntervalsOutOfLoopsOnAClosedBase) {
                                                              &last, &count),
             0);
   EXPECT_EQ(std::vector<int>({first, last, count}), std::vector<int>({2, 7, 8}));
+}
+
+TEST_F(NumericsTest, AnIntervalAtTheClosingSlotAlone) {
+  // The offset keeps its distance only within 20 degrees of the closing
+  // point: slot 0 alone is out of loops, and stays an interval although no
+  // run across the seam takes it up.
+  SampleOwner base(loops_circle(10, 12, 10));
+  SampleSpec spec;
+  for (int i = 0; i <= 72; ++i) {
+    const double a = 2 * kPi * (i % 72) / 72, off = std::min(a, 2 * kPi - a);
+    const double r = off <= 20 * kPi / 180 + 1e-9 ? 11 : 13;
+    spec.points.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  SampleOwner offset(make_sample(spec));
+  int n = 0, longest = -9;
+  int* intervals = nullptr;
+  ASSERT_EQ(ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(kLoopTols, 1.0, base.s, offset.s, &n, &intervals,
+                                                                  &longest),
+            0);
+  EXPECT_EQ(loops_ints(intervals, 2 * n), (std::vector<int>{0, 0}));
+  EXPECT_EQ(longest, 0);
 }
 
 TEST_F(NumericsTest, SlotPositionsInIntervals) {

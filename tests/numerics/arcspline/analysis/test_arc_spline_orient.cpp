@@ -10,6 +10,7 @@
 #include "optcrv_tols.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "toolbox/toolbox.h"
 
 using namespace numtest;
 using namespace arctest;
@@ -41,6 +42,14 @@ TEST_F(ArcSplineOrient, PolygonAtAParameter) {
     EXPECT_NEAR(mean[0] * mean[0] + mean[1] * mean[1], 1, 1e-9) << c.x;
   }
   double p[3], in[3], out[3], mean[3], side[3], angle = 0;
+  // Three points there and back are no closed polygon: the window stays on
+  // the first side.
+  const double back[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+  ARC_SPLINE_eval_polygon(3, back, 0.0, nullptr, tols, p, in, out, &angle, mean, side);
+  const double x[3] = {1, 0, 0};
+  expect_vec(in, x, 1e-12);
+  expect_vec(out, x, 1e-12);
+  EXPECT_NEAR(angle, 180, 1e-9);
   expect_raise("Invalid input polygon parameter value.",
                [&] { ARC_SPLINE_eval_polygon(5, square, 4.5, nullptr, tols, p, in, out, &angle, mean, side); });
   expect_raise("Invalid input polygon.",
@@ -147,6 +156,18 @@ TEST_F(ArcSplineOrient, PointsAtEqualArcLength) {
   EXPECT_TRUE(logged_since(mark, "A section curve is missing."));
   expect_raise("Invalid number of curves or sample points.",
                [&] { ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 1, &points, &failed); });
+  // A user abort while walking the curve passes on as 66, leaving nothing.
+  TBX_TEST_set_abort_pending(true);
+  int code = 0;
+  try {
+    ARC_SPLINE_ask_equi_dist_pts_on_curves(2, curves, 5, &points, &failed);
+  } catch (Vorn::Error::Exception& e) {
+    code = e.askCode();
+    e.endHandling();
+  }
+  TBX_TEST_set_abort_pending(false);
+  EXPECT_EQ(code, 66);
+  EXPECT_EQ(points, nullptr);
 }
 
 TEST_F(ArcSplineOrient, PointsMappedFromCurveToCurve) {
