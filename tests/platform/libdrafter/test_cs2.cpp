@@ -9,6 +9,7 @@
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "drafter/cs2.h"
 #include "foundry/memory.h"
 #include "reckon/curve.h"
@@ -184,6 +185,51 @@ TEST_F(Cs2, TangentLineEndsAtTheTangencyNearestItsHelpPoint) {
     }
     CS2_delete_cs(system);
   }
+}
+
+// Lines and arcs come into a system at the vertices their curve records
+// give: clockwise arcs, full circles and a frame off the origin included.
+TEST_F(Cs2, LinesAndArcsComeInAtTheirCurvesEnds) {
+  const double origin[3] = {2, -1, 0};
+  tag_t shifted = 0;
+  CS2_prefs_t prefs;
+  ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+  ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, origin, &shifted), 0);
+  const double clockwise[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const double turned[9] = {0.6, -0.8, 0, 0.8, 0.6, 0, 0, 0, 1};
+  const double a1[6] = {0.3, 2.5, 1, 2, 0, 4}, a2[6] = {0, 2 * M_PI, -3, 1, 0, 2}, a3[6] = {1, 4, 0, 0, 0, 1.5};
+  const tag_t curves[] = {ARC__create(part, 1, a1, kIdentity), ARC__create(part, 1, a1, clockwise),
+                          ARC__create(part, 1, a2, kIdentity), ARC__create(part, 1, a3, turned),
+                          Line(1, 2, -4, 7)};
+  for (tag_t system : {cs, shifted})
+    for (tag_t curve : curves) {
+      SCOPED_TRACE(testing::Message() << "system " << (system == cs ? 0 : 1) << " curve " << curve);
+      ASSERT_EQ(CS2_add_geom(system, curve), 0);
+      OZ_CURVE_struct_s* record = evcrvu(curve);
+      ASSERT_NE(record, nullptr);
+      double range[2], ends[2][3];
+      ASSERT_EQ(evcrvp(record, range), 0);
+      evcrve(record, 0, range[0], ends[0]);
+      evcrve(record, 0, range[1], ends[1]);
+      const bool arc = RM_ask_entity_type(curve) == RM_type_arc;
+      const std::vector<tag_t> v = Vertices(curve);
+      ASSERT_EQ(v.size(), arc ? 3u : 2u);
+      for (int k = 0; k < 2; ++k) {
+        double p[3];
+        ASSERT_EQ(CS2_ask_coords_of_vertex(v[k + (arc ? 1 : 0)], p), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], ends[k][i], 1e-12) << k << " " << i;
+      }
+      if (arc) {
+        EVC_arc_data_s data;
+        ASSERT_EQ(EVC_ask_arc_data(record, &data), 0);
+        double c[3];
+        ASSERT_EQ(CS2_ask_coords_of_vertex(v[0], c), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], data.centre[i], 1e-12);
+      }
+      evcrvf(record);
+      ASSERT_EQ(CS2_remove_geom(system, curve), 0);
+    }
+  CS2_delete_cs(shifted);
 }
 
 TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
