@@ -455,10 +455,13 @@ struct Problem {
           vertex(0, sb, -1, 0), vertex(1, sb, 0, -1);
           return true;
         }
+        // Two curves: an end of one as the residuals read it, by differences.
+        if (!PointLike(sa) && !PointLike(sb)) return false;
         const Side& pt = PointLike(sa) ? sa : sb;
         const Side& cv = PointLike(sa) ? sb : sa;
         const Kind kind = kindOf(cv.geom);
         if (kind != Kind::line && kind != Kind::arc) return kind != Kind::curve;
+        if (!FreeGeom(cv.geom) && tc < 0) return false;
         double P[2];
         PointOf(x, pt, P);
         const Shape g = Current(s, layout, cv.geom, x);
@@ -486,7 +489,7 @@ struct Problem {
         return true;
       }
       case CS2_CON_tangent: {
-        if (FreeGeom(sb.geom)) return false;
+        if (FreeGeom(sb.geom) || tc < 0) return false;
         const Kind okind = kindOf(sb.geom), ckind = kindOf(sa.geom);
         if (okind != Kind::line && okind != Kind::arc) return false;
         if (ckind != Kind::line && ckind != Kind::arc) return true;
