@@ -117,6 +117,39 @@ void TangentLine_solver(benchmark::State& state) {
 }
 BENCHMARK(TangentLine_solver);
 
+// The same solve of a recipe built once, as a feature's update re-solves
+// it: the recipe and its constraints are put back as they were before each
+// solve, which must give the same line every time.
+void TangentLine_solver_resolve(benchmark::State& state) {
+  Part p;
+  const double v[6] = {0, 2 * M_PI - 0.1, 0, 0, 0, 5}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t circle = ARC__create(p.part, 1, v, m);
+  const tag_t from = Point(10, 0, 0);
+  Recipe r(0, 0, p.xy);
+  CURVE_ABC_constraint_s* t = ABC_add_constraint(r.r, ABC_CONSTR_TANGENT, circle, 0);
+  t->help_type = 1;
+  t->help_data[0] = 2, t->help_data[1] = 5;
+  CURVE_ABC_constraint_s* q = ABC_add_constraint(r.r, ABC_CONSTR_POINT, from, 1);
+  const CURVE_ABC_create_data_s recipe = *r.r;
+  const CURVE_ABC_constraint_s tangent = *t, point = *q;
+  double first[6] = {};
+  bool solved = false;
+  for (auto _ : state) {
+    *r.r = recipe, *t = tangent, *q = point;
+    if (ABC_get_solved_geom(r.r) != 0) {
+      state.SkipWithError("the line was not solved");
+      break;
+    }
+    if (!solved) std::memcpy(first, r.r->geometry, sizeof first), solved = true;
+    if (std::memcmp(first, r.r->geometry, sizeof first) != 0) {
+      state.SkipWithError("a re-solve gave another line");
+      break;
+    }
+  }
+  *r.r = recipe;
+}
+BENCHMARK(TangentLine_solver_resolve);
+
 void TangentLine_direct(benchmark::State& state) {
   const gp_Circ2d circle(gp_Ax2d(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), 5);
   const gp_Pnt2d from(10, 0);

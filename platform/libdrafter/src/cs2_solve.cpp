@@ -1,6 +1,7 @@
 // The solve of a constraint system: residuals of the constraints over the
 // free geometry and the contact parameters, minimised by damped
-// Gauss-Newton steps that change the geometry as little as possible.
+// Gauss-Newton steps that change the geometry as little as possible, from
+// the closed-form answer where the system has one.
 
 #include <algorithm>
 #include <cmath>
@@ -375,6 +376,223 @@ struct Problem {
     }
   }
 
+  // The derivatives of constraint k's residuals (rows from row on, of an
+  // m x n Jacobian J zeroed before) in closed form, for the residuals above
+  // over points, lines and arcs; false for what only differences give (a
+  // free object of a tangent, other curves), leaving J as it was.
+  bool Derivatives(const Buf& x, size_t k, size_t row, size_t n, Buf& J) const {
+    const Con& c = s.cons[k];
+    const Side& sa = a[k];
+    const Side& sb = b[k];
+    if (sa.geom < 0 || (c.type != CS2_CON_radius && c.type != CS2_CON_diameter && sb.geom < 0)) return true;
+    auto at = [&](size_t r, int column) -> double& { return J[(row + r) * n + column]; };
+    // Adds g . dV/du to row r for every unknown u of vertex side.vertex of
+    // the geometry of side (nothing for fixed geometry).
+    auto vertex = [&](size_t r, const Side& side, double gx, double gy) {
+      if (!FreeGeom(side.geom)) return;
+      const Geom& g = s.geoms[side.geom];
+      const int off = layout.geomOffset[side.geom];
+      switch (g.kind) {
+        case Kind::point:
+          at(r, off) += gx, at(r, off + 1) += gy;
+          return;
+        case Kind::line: {
+          const int o = off + (side.vertex == 1 ? 2 : 0);
+          at(r, o) += gx, at(r, o + 1) += gy;
+          return;
+        }
+        case Kind::arc: {
+          at(r, off) += gx, at(r, off + 1) += gy;
+          if (side.vertex <= 0) return;
+          const int ao = off + (side.vertex == 1 ? 3 : 4);
+          const double t = x[ao], R = x[off + 2];
+          const double ct = std::cos(t), st = std::sin(t);
+          at(r, off + 2) += gx * ct + gy * st;
+          at(r, ao) += R * (gy * ct - gx * st);
+          return;
+        }
+        default: return;
+      }
+    };
+    // Adds g . d(end)/du for a line's start (0) or end (1), or an arc's centre.
+    auto end = [&](size_t r, int geom, int which, double gx, double gy) {
+      if (!FreeGeom(geom)) return;
+      const int o = layout.geomOffset[geom] + 2 * which;
+      at(r, o) += gx, at(r, o + 1) += gy;
+    };
+    auto radius = [&](size_t r, int geom, double v) {
+      if (FreeGeom(geom)) at(r, layout.geomOffset[geom] + 2) += v;
+    };
+    const int tc = c.hasS ? layout.conOffset[k] : -1;
+    const double t = c.hasS ? x[tc] : 0.0;
+    auto kindOf = [&](int geom) { return s.geoms[geom].kind; };
+    // A fixed line or arc at t: point, derivative and its derivative.
+    auto object = [&](int geom, const Shape& g, double O[2], double D[2], double DD[2]) {
+      At(geom, g, t, O, D);
+      if (g.kind == Kind::line) DD[0] = DD[1] = 0.0;
+      else DD[0] = g.c[0] - O[0], DD[1] = g.c[1] - O[1];
+    };
+    // Gradients of the distance-like residual of a point Q from a line
+    // from A to B (d = B - A, w = Q - A) as the residuals define it.
+    auto lineDistance = [](const double d[2], const double w[2], double gd[2], double gw[2]) {
+      const double n = Norm2(d);
+      if (n > 0.0) {
+        const double r = Cross2(d, w) / n;
+        gd[0] = w[1] / n - r * d[0] / (n * n), gd[1] = -w[0] / n - r * d[1] / (n * n);
+        gw[0] = -d[1] / n, gw[1] = d[0] / n;
+      } else {
+        const double nw = Norm2(w);
+        gd[0] = gd[1] = 0.0;
+        gw[0] = nw > 0.0 ? w[0] / nw : 0.0, gw[1] = nw > 0.0 ? w[1] / nw : 0.0;
+      }
+    };
+    switch (c.type) {
+      case CS2_CON_fixed:
+        return true;
+      case CS2_CON_coincident: {
+        if (PointLike(sa) && PointLike(sb)) {
+          vertex(0, sa, 1, 0), vertex(1, sa, 0, 1);
+          vertex(0, sb, -1, 0), vertex(1, sb, 0, -1);
+          return true;
+        }
+        // Two curves: an end of one as the residuals read it, by differences.
+        if (!PointLike(sa) && !PointLike(sb)) return false;
+        const Side& pt = PointLike(sa) ? sa : sb;
+        const Side& cv = PointLike(sa) ? sb : sa;
+        const Kind kind = kindOf(cv.geom);
+        if (kind != Kind::line && kind != Kind::arc) return kind != Kind::curve;
+        if (!FreeGeom(cv.geom) && tc < 0) return false;
+        double P[2];
+        PointOf(x, pt, P);
+        const Shape g = Current(s, layout, cv.geom, x);
+        if (!FreeGeom(cv.geom)) {
+          double O[2], D[2], DD[2];
+          object(cv.geom, g, O, D, DD);
+          vertex(0, pt, 1, 0), vertex(1, pt, 0, 1);
+          at(0, tc) -= D[0], at(1, tc) -= D[1];
+        } else if (kind == Kind::line) {
+          const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
+          const double w[2] = {P[0] - g.a[0], P[1] - g.a[1]};
+          double gd[2], gw[2];
+          lineDistance(d, w, gd, gw);
+          vertex(0, pt, gw[0], gw[1]);
+          end(0, cv.geom, 1, gd[0], gd[1]);
+          end(0, cv.geom, 0, -gd[0] - gw[0], -gd[1] - gw[1]);
+        } else {
+          const double w[2] = {P[0] - g.c[0], P[1] - g.c[1]};
+          const double nw = Norm2(w);
+          const double u[2] = {nw > 0.0 ? w[0] / nw : 0.0, nw > 0.0 ? w[1] / nw : 0.0};
+          vertex(0, pt, u[0], u[1]);
+          end(0, cv.geom, 0, -u[0], -u[1]);
+          radius(0, cv.geom, -1.0);
+        }
+        return true;
+      }
+      case CS2_CON_tangent: {
+        if (FreeGeom(sb.geom) || tc < 0) return false;
+        const Kind okind = kindOf(sb.geom), ckind = kindOf(sa.geom);
+        if (okind != Kind::line && okind != Kind::arc) return false;
+        if (ckind != Kind::line && ckind != Kind::arc) return true;
+        const Shape curve = Current(s, layout, sa.geom, x);
+        double O[2], D[2], DD[2];
+        object(sb.geom, s.geoms[sb.geom], O, D, DD);
+        const double nd = Norm2(D);
+        // A quotient q = e / (k |D|) changes along D by de/dD / (k |D|) - q D / |D|^2.
+        const Side whole{sa.geom, c.bound};
+        if (ckind == Kind::line) {
+          const double d[2] = {curve.b[0] - curve.a[0], curve.b[1] - curve.a[1]};
+          const double n = Norm2(d);
+          size_t r = 0;
+          if (c.bound >= 0) {
+            vertex(0, whole, 1, 0), vertex(1, whole, 0, 1);
+            at(0, tc) -= D[0], at(1, tc) -= D[1];
+            r = 2;
+          } else {
+            const double w[2] = {O[0] - curve.a[0], O[1] - curve.a[1]};
+            double gd[2], gw[2];
+            lineDistance(d, w, gd, gw);
+            end(0, sa.geom, 1, gd[0], gd[1]);
+            end(0, sa.geom, 0, -gd[0] - gw[0], -gd[1] - gw[1]);
+            at(0, tc) += Dot2(gw, D);
+            r = 1;
+          }
+          if (n > 0.0 && nd > 0.0) {
+            const double q = Cross2(d, D) / (n * nd);
+            const double gd[2] = {D[1] / (n * nd) - q * d[0] / (n * n), -D[0] / (n * nd) - q * d[1] / (n * n)};
+            const double gD[2] = {-d[1] / (n * nd) - q * D[0] / (nd * nd), d[0] / (n * nd) - q * D[1] / (nd * nd)};
+            end(r, sa.geom, 1, gd[0], gd[1]);
+            end(r, sa.geom, 0, -gd[0], -gd[1]);
+            at(r, tc) += Dot2(gD, DD);
+          }
+          return true;
+        }
+        // An arc.
+        if (c.bound >= 0) {
+          double V[2];
+          VertexPoint(curve, c.bound, V);
+          vertex(0, whole, 1, 0), vertex(1, whole, 0, 1);
+          at(0, tc) -= D[0], at(1, tc) -= D[1];
+          const double R = std::fabs(curve.r);
+          if (nd > 0.0 && curve.r != 0.0) {
+            const double w[2] = {V[0] - curve.c[0], V[1] - curve.c[1]};
+            const double q = Dot2(w, D) / (R * nd);
+            const double gw[2] = {D[0] / (R * nd), D[1] / (R * nd)};
+            const double gD[2] = {w[0] / (R * nd) - q * D[0] / (nd * nd), w[1] / (R * nd) - q * D[1] / (nd * nd)};
+            vertex(2, whole, gw[0], gw[1]);
+            end(2, sa.geom, 0, -gw[0], -gw[1]);
+            radius(2, sa.geom, -q / curve.r);
+            at(2, tc) += Dot2(gD, DD);
+          }
+          return true;
+        }
+        const double w[2] = {O[0] - curve.c[0], O[1] - curve.c[1]};
+        const double nw = Norm2(w);
+        const double u[2] = {nw > 0.0 ? w[0] / nw : 0.0, nw > 0.0 ? w[1] / nw : 0.0};
+        end(0, sa.geom, 0, -u[0], -u[1]);
+        radius(0, sa.geom, -1.0);
+        at(0, tc) += Dot2(u, D);
+        if (nw > 0.0 && nd > 0.0) {
+          const double q = Dot2(w, D) / (nw * nd);
+          const double gw[2] = {D[0] / (nw * nd) - q * w[0] / (nw * nw), D[1] / (nw * nd) - q * w[1] / (nw * nw)};
+          const double gD[2] = {w[0] / (nw * nd) - q * D[0] / (nd * nd), w[1] / (nw * nd) - q * D[1] / (nd * nd)};
+          end(1, sa.geom, 0, -gw[0], -gw[1]);
+          at(1, tc) += Dot2(gw, D) + Dot2(gD, DD);
+        }
+        return true;
+      }
+      case CS2_CON_radius:
+      case CS2_CON_diameter:
+        radius(0, sa.geom, c.type == CS2_CON_diameter ? 2.0 : 1.0);
+        return true;
+      case CS2_CON_parallel:
+      case CS2_CON_angle: {
+        const Shape o = Current(s, layout, sa.geom, x);
+        const Shape g = Current(s, layout, sb.geom, x);
+        const double dO[2] = {o.b[0] - o.a[0], o.b[1] - o.a[1]};
+        const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
+        const double nO = Norm2(dO), nC = Norm2(dC), n = nO * nC;
+        if (!(n > 0.0)) return true;
+        double cs = 1.0, sn = 0.0;
+        if (c.type == CS2_CON_angle) {
+          const double angle = c.value * M_PI / 180.0;
+          cs = std::cos(angle), sn = std::sin(angle);
+        }
+        const double q = (Cross2(dO, dC) * cs - Dot2(dO, dC) * sn) / n;
+        const double gO[2] = {(cs * dC[1] - sn * dC[0]) / n - q * dO[0] / (nO * nO),
+                              (-cs * dC[0] - sn * dC[1]) / n - q * dO[1] / (nO * nO)};
+        const double gC[2] = {(-cs * dO[1] - sn * dO[0]) / n - q * dC[0] / (nC * nC),
+                              (cs * dO[0] - sn * dO[1]) / n - q * dC[1] / (nC * nC)};
+        end(0, sa.geom, 1, gO[0], gO[1]);
+        end(0, sa.geom, 0, -gO[0], -gO[1]);
+        end(0, sb.geom, 1, gC[0], gC[1]);
+        end(0, sb.geom, 0, -gC[0], -gC[1]);
+        return true;
+      }
+      default:
+        return true;
+    }
+  }
+
   // The unknowns of the dragged point while a drag pulls it; -1 otherwise.
   int DragOffset() const {
     if (!drag || !s.dragActive) return -1;
@@ -485,10 +703,11 @@ struct Work {
   std::unique_ptr<double[]> heap;
 };
 
-// The Jacobian of the residuals by central differences, m rows of x.size()
-// values, after an All. A residual changes only with the unknowns its constraint reads,
-// so each constraint is differenced along those alone; every other entry is
-// the zero a difference along it gives.
+// The Jacobian of the residuals, m rows of x.size() values, after an All:
+// in closed form where Derivatives has one, else by central differences. A
+// residual changes only with the unknowns its constraint reads, so each
+// constraint is differenced along those alone; every other entry is the
+// zero a difference along it gives.
 void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
   const size_t n = x.size();
   J.assign(m * n, 0.0);
@@ -499,6 +718,10 @@ void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
   for (size_t k = 0; k < p.s.cons.size() && row < m; ++k) {
     const int count = p.counts[k];
     if (count == 0) continue;
+    if (p.Derivatives(x, k, row, n, J)) {
+      row += count;
+      continue;
+    }
     const int used = p.Columns(k, columns);
     for (int c = 0; c < used; ++c) {
       const int j = columns[c];
@@ -514,24 +737,50 @@ void Jacobian(const Problem& p, const Buf& x, size_t m, Buf& J, Buf& xp) {
   }
   if (const int off = p.DragOffset(); off >= 0) {
     for (int i = 0; i < 2 && row < m; ++i, ++row) {
-      const int j = off + i;
-      const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
-      J[row * n + j] = ((x[j] + h - p.s.dragTarget[i]) - (x[j] - h - p.s.dragTarget[i])) / (2 * h);
+      J[row * n + off + i] = 1.0;
     }
   }
 }
 
-// J^T J of an m x n Jacobian into A.
-// The products commute exactly and sum in the same order, so the lower
-// triangle is the upper one mirrored.
-void Normal(const Buf& J, size_t m, int n, Buf& A) {
+// J^T J of an m x n Jacobian into A, and -J^T f into g when f is given.
+// A row adds only its nonzero entries: each sum runs over the rows in the
+// same order as over all of them, the zero terms left out change nothing,
+// and the lower triangle is the upper one mirrored. With an entry of J or f
+// that is not finite everything is summed, so that it spreads as before.
+void Normal(const Buf& J, size_t m, int n, Buf& A, const Buf* f = nullptr, Buf* g = nullptr) {
   A.assign(static_cast<size_t>(n) * n, 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int j = i; j < n; ++j) {
-      double v = 0.0;
-      for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
-      A[i * n + j] = A[j * n + i] = v;
+  if (g) g->assign(n, 0.0);
+  double* a = A.data();
+  int nz[64];
+  bool sparse = n <= 64;
+  for (size_t k = 0; sparse && k < m * n; ++k) sparse = std::isfinite(J[k]);
+  for (size_t k = 0; sparse && g && k < m; ++k) sparse = std::isfinite((*f)[k]);
+  if (!sparse) {
+    for (int i = 0; i < n; ++i)
+      for (int j = i; j < n; ++j) {
+        double v = 0.0;
+        for (size_t k = 0; k < m; ++k) v += J[k * n + i] * J[k * n + j];
+        a[i * n + j] = a[j * n + i] = v;
+      }
+    if (g)
+      for (int i = 0; i < n; ++i)
+        for (size_t k = 0; k < m; ++k) (*g)[i] -= J[k * n + i] * (*f)[k];
+    return;
+  }
+  for (size_t k = 0; k < m; ++k) {
+    const double* row = J.data() + k * n;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+      if (row[i] != 0.0) nz[count++] = i;
+    for (int p = 0; p < count; ++p) {
+      const int i = nz[p];
+      const double ri = row[i];
+      for (int q = p; q < count; ++q) a[i * n + nz[q]] += ri * row[nz[q]];
+      if (g) (*g)[i] -= ri * (*f)[k];
     }
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) a[j * n + i] = a[i * n + j];
 }
 
 // Levenberg-Marquardt from x; the damping keeps steps short, so an
@@ -547,10 +796,7 @@ void Minimise(const Problem& p, Work& w) {
   for (int iter = 0; iter < 200 && MaxAbs(f) > 1e-13; ++iter) {
     const size_t m = f.size();
     Jacobian(p, x, m, w.J, w.xp);
-    Normal(w.J, m, n, A);
-    g.assign(n, 0.0);
-    for (int i = 0; i < n; ++i)
-      for (size_t k = 0; k < m; ++k) g[i] -= w.J[k * n + i] * f[k];
+    Normal(w.J, m, n, A, &f, &g);
     bool improved = false;
     while (lambda < 1e12) {
       B.copy_from(A);
@@ -713,6 +959,77 @@ void InitialiseParameters(System& s, Problem& p, Buf& x) {
   }
 }
 
+// A free line with one end held at a fixed point and the other end bound
+// by a tangent to a fixed circle has its two answers in closed form. The
+// one nearest the start (ends and contact angle together) becomes the
+// start when it is clearly the nearer, at most half as far as the other;
+// the solve from there only checks it. False when the system is not such
+// a line or no answer is clearly nearer.
+bool SeedPointTangentLine(const System& s, const Problem& p, Buf& x) {
+  int line = -1;
+  for (size_t i = 0; i < s.geoms.size(); ++i) {
+    if (s.geoms[i].fixed) continue;
+    if (line >= 0 || s.geoms[i].kind != Kind::line) return false;
+    line = static_cast<int>(i);
+  }
+  if (line < 0) return false;
+  int tangent = -1, held = -1;
+  for (size_t k = 0; k < s.cons.size(); ++k) {
+    const Con& c = s.cons[k];
+    if (c.type == CS2_CON_fixed) continue;
+    if (c.type == CS2_CON_tangent && tangent < 0) {
+      tangent = static_cast<int>(k);
+      continue;
+    }
+    if (c.type == CS2_CON_coincident && held < 0) {
+      held = static_cast<int>(k);
+      continue;
+    }
+    return false;
+  }
+  if (tangent < 0 || held < 0) return false;
+  const Con& t = s.cons[tangent];
+  const int bound = t.bound;
+  if (p.a[tangent].geom != line || p.a[tangent].vertex >= 0 || (bound != 0 && bound != 1) || !t.hasS) return false;
+  const int circle = p.b[tangent].geom;
+  if (circle < 0 || !s.geoms[circle].fixed || s.geoms[circle].kind != Kind::arc || !(s.geoms[circle].r > 0.0))
+    return false;
+  // The coincidence: the line's other end and a point of fixed geometry.
+  const Side& ha = p.a[held];
+  const Side& hb = p.b[held];
+  if (!PointLike(ha) || !PointLike(hb)) return false;
+  const Side& end = ha.geom == line ? ha : hb;
+  const Side& at = ha.geom == line ? hb : ha;
+  if (end.geom != line || end.vertex != 1 - bound || at.geom < 0 || at.geom == line || !s.geoms[at.geom].fixed)
+    return false;
+  double P[2];
+  VertexPoint(s.geoms[at.geom], at.vertex, P);
+  const Shape& g = s.geoms[circle];
+  const double w[2] = {P[0] - g.c[0], P[1] - g.c[1]};
+  const double d = Norm2(w);
+  if (!(d > g.r * (1.0 + 1e-9)) || !std::isfinite(d)) return false;
+  const double phi = std::atan2(w[1], w[0]), alpha = std::acos(g.r / d);
+  const int off = p.layout.geomOffset[line], tc = p.layout.conOffset[tangent];
+  const int bo = off + 2 * bound, eo = off + 2 * (1 - bound);
+  double answer[2][3], far[2];
+  for (int side = 0; side < 2; ++side) {
+    const double root = phi + (side == 0 ? alpha : -alpha);
+    const double angle = x[tc] + std::remainder(root - x[tc], 2 * M_PI);
+    double* a = answer[side];
+    a[0] = g.c[0] + g.r * std::cos(angle), a[1] = g.c[1] + g.r * std::sin(angle), a[2] = angle;
+    const double e[5] = {a[0] - x[bo], a[1] - x[bo + 1], P[0] - x[eo], P[1] - x[eo + 1], angle - x[tc]};
+    far[side] = 0.0;
+    for (double v : e) far[side] += v * v;
+  }
+  const int near = far[1] < far[0] ? 1 : 0;
+  if (!(far[near] <= 0.25 * far[1 - near])) return false;
+  const double* best = answer[near];
+  x[bo] = best[0], x[bo + 1] = best[1];
+  x[eo] = P[0], x[eo + 1] = P[1];
+  x[tc] = best[2];
+  return true;
+}
+
 }  // namespace
 
 bool Solve(System& s) {
@@ -724,6 +1041,7 @@ bool Solve(System& s) {
   for (size_t i = 0; i < s.geoms.size(); ++i)
     if (p.layout.geomOffset[i] >= 0) Load(s.geoms[i], &w.x[p.layout.geomOffset[i]]);
   InitialiseParameters(s, p, w.x);
+  if (!s.dragActive) SeedPointTangentLine(s, p, w.x);
   if (s.dragActive) {
     p.drag = true;
     Minimise(p, w);

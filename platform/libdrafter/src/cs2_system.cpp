@@ -45,6 +45,12 @@ std::vector<std::unique_ptr<System>>& Systems() {
 }
 tag_t g_active = 0;
 
+// Deleted systems, emptied, for the next ones: their lists keep their room.
+std::vector<std::unique_ptr<System>>& Spare() {
+  static std::vector<std::unique_ptr<System>> spare;
+  return spare;
+}
+
 // A tag for a system, a vertex or a constraint without help data.
 tag_t NewPlainTag() {
   constexpr tag_t kFirst = 0x80000001u, kLast = 0xFFFF0000u;
@@ -87,6 +93,52 @@ bool Read(System& s, Geom& g) {
     g.kind = Kind::point;
     ToFrame(s.frame, p, g.p);
     return true;
+  }
+  if (type == RM_type_line) {
+    // A line entity's ends, as its curve record gives them (from the start
+    // by 0 and 1 times the delta), without making the record; a line too
+    // short for a direction stays with the record.
+    double ends[6], d[3];
+    if (ES_ask_coordinates_of_line(g.entity, ends) == 0) {
+      for (int i = 0; i < 3; ++i) d[i] = ends[3 + i] - ends[i];
+      const double n = std::sqrt(Dot(d, d));
+      if (n > 1e-12 && std::isfinite(n)) {
+        double start[3], end[3];
+        for (int i = 0; i < 3; ++i) start[i] = ends[i] + 0.0 * d[i], end[i] = ends[i] + 1.0 * d[i];
+        g.kind = Kind::line;
+        ToFrame(s.frame, start, g.a);
+        ToFrame(s.frame, end, g.b);
+        return true;
+      }
+    }
+  }
+  if (type == RM_type_arc) {
+    // An arc entity in the frame's plane from its values and the axes in
+    // its matrix's columns, as its curve record gives them; an arc its
+    // record would refuse, or with axes not orthonormal, goes through the
+    // record.
+    double v[6], m[9];
+    if (ES_ask_data_of_arc(g.entity, v) == 0 && ES_ask_matrix_values_of_entity(g.entity, m) == 0 && v[5] > 0.0 &&
+        v[1] > v[0]) {
+      const double X[3] = {m[0], m[3], m[6]}, Y[3] = {m[1], m[4], m[7]};
+      const double z[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
+      const double zz = Dot(z, s.frame.z);
+      if (std::fabs(Dot(X, X) - 1.0) <= 1e-12 && std::fabs(Dot(Y, Y) - 1.0) <= 1e-12 && std::fabs(Dot(X, Y)) <= 1e-12 &&
+          std::fabs(std::fabs(zz) - 1.0) < 1e-9) {
+        double centre[3];
+        for (int i = 0; i < 3; ++i) centre[i] = m[3 * i] * v[2] + m[3 * i + 1] * v[3] + m[3 * i + 2] * v[4];
+        g.kind = Kind::arc;
+        ToFrame(s.frame, centre, g.c);
+        g.r = v[5];
+        g.sense = zz > 0 ? 1 : -1;
+        const bool full = std::fabs(v[1] - v[0] - 2 * M_PI) <= 1e-9;
+        const double xa = std::atan2(Dot(X, s.frame.y), Dot(X, s.frame.x));
+        const double e = full ? v[0] + 2 * M_PI : v[0] + (v[1] - v[0]);
+        g.ts = xa + g.sense * v[0];
+        g.te = xa + g.sense * e;
+        return true;
+      }
+    }
   }
   OZ_CURVE_struct_s* c = evcrvu(g.entity);
   if (!c) return false;
@@ -330,7 +382,17 @@ int CS2_create_cs(const CS2_prefs_t* prefs, tag_t, const double x[3], const doub
   double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
   if (std::fabs(Dot(x, x) - 1) > 1e-9 || std::fabs(Dot(y, y) - 1) > 1e-9 || std::fabs(Dot(x, y)) > 1e-9)
     return CS2_ERR_bad_frame;
-  auto s = std::make_unique<System>();
+  std::unique_ptr<System> s;
+  if (auto& spare = Spare(); !spare.empty()) {
+    s = std::move(spare.back());
+    spare.pop_back();
+  } else {
+    s = std::make_unique<System>();
+    // Room for a curve solved against a few objects.
+    s->geoms.reserve(8);
+    s->cons.reserve(16);
+    s->vertices.reserve(16);
+  }
   s->tag = NewPlainTag();
   for (int i = 0; i < 3; ++i) {
     s->frame.origin[i] = origin[i];
@@ -340,10 +402,6 @@ int CS2_create_cs(const CS2_prefs_t* prefs, tag_t, const double x[3], const doub
   }
   if (prefs) s->prefs = *prefs;
   else CS2_ask_cs_prefs(&s->prefs);
-  // Room for a curve solved against a few objects.
-  s->geoms.reserve(8);
-  s->cons.reserve(16);
-  s->vertices.reserve(16);
   if (cs) *cs = s->tag;
   Systems().push_back(std::move(s));
   return 0;
@@ -356,6 +414,17 @@ void CS2_delete_cs(tag_t cs) {
   System& s = **it;
   for (Geom& g : s.geoms) FreeRecord(g);
   if (g_active == cs) g_active = 0;
+  if (auto& spare = Spare(); spare.size() < 4) {
+    // Every field as new but the lists' room.
+    std::vector<Geom> geoms;
+    std::vector<Con> cons;
+    std::vector<Vertex> vertices;
+    geoms.swap(s.geoms), cons.swap(s.cons), vertices.swap(s.vertices);
+    s = System{};
+    geoms.clear(), cons.clear(), vertices.clear();
+    s.geoms.swap(geoms), s.cons.swap(cons), s.vertices.swap(vertices);
+    spare.push_back(std::move(*it));
+  }
   all.erase(it);
 }
 

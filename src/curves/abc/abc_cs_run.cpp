@@ -365,10 +365,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       if (!o || std::find(run.fixed.begin(), run.fixed.end(), o) != run.fixed.end()) continue;
       ABC_set_conic_pref(o);
       if (int code = CS2_add_geom(run.cs, o)) Raise(__LINE__, code, "Failed to add geom in cs");
-      int n = 0;
-      tag_t* cons = nullptr;
-      const int code = CS2_util_fully_fix(run.cs, o, true, &n, &cons);
-      SM_free(cons);
+      const int code = CS2_util_fully_fix(run.cs, o, true, nullptr, nullptr);
       if (code) {
         run.RemoveVertices(o);
         Raise(__LINE__, code, "Failed to add geom in cs");

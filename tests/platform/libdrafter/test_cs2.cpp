@@ -132,6 +132,109 @@ TEST_F(Cs2, TangentLineFromAPointTakesTheNearerSideAndItsAlternate) {
   EXPECT_NEAR(LineDistance(line, contact), 0.0, 1e-8);
 }
 
+// A line held at a point at one end and tangent to a circle at the other
+// ends at the tangency nearest its help point, whichever end the tangent
+// binds, and is fully defined; from inside the circle there is none.
+TEST_F(Cs2, TangentLineEndsAtTheTangencyNearestItsHelpPoint) {
+  struct Case {
+    double cx, cy, r, px, py;  // circle, fixed point
+    double hx, hy;             // help point
+    int tangentEnd;            // the end the tangent binds
+    int side;                  // the contact's angle about the centre: the point's, +1 or -1 times
+                               // the angle whose cosine is r over the distance; 0: not solved
+  };
+  const Case cases[] = {
+      {0, 0, 5, 10, 0, 2, 5, 0, +1},       {0, 0, 5, 10, 0, 2, -5, 0, -1},
+      {0, 0, 5, 10, 0, 2, 5, 1, +1},       {3, -2, 1.5, -4, 6, 4.5, -1, 1, -1},
+      {3, -2, 1.5, -4, 6, 1.5, -3, 0, +1}, {0, 0, 5, 3, 1, 0, 5, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " help " << k.hx << "," << k.hy << " end " << k.tangentEnd);
+    CS2_prefs_t prefs;
+    ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+    tag_t system = 0;
+    ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, kO, &system), 0);
+    const tag_t circle = Circle(k.cx, k.cy, k.r), from = Point(k.px, k.py);
+    for (tag_t g : {circle, from}) {
+      ASSERT_EQ(CS2_add_geom(system, g), 0);
+      ASSERT_EQ(CS2_util_fully_fix(system, g, true, nullptr, nullptr), 0);
+    }
+    // The line starts from the help point towards the fixed point.
+    const double a[2] = {k.hx, k.hy}, b[2] = {k.px, k.py};
+    const tag_t line = k.tangentEnd == 0 ? Line(a[0], a[1], b[0], b[1]) : Line(b[0], b[1], a[0], a[1]);
+    ASSERT_EQ(CS2_add_geom(system, line), 0);
+    const std::vector<tag_t> v = Vertices(line);
+    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(CS2_create_coincident_con(system, v[1 - k.tangentEnd], from, 0, nullptr, false, nullptr), 0);
+    const double help[6] = {k.hx, k.hy, 0, k.hx, k.hy, 0};
+    ASSERT_EQ(CS2_create_tangent_con(system, line, circle, 1, help, false, nullptr), 0);
+    const int code = CS2_evaluate_cs(system);
+    if (k.side == 0) {
+      EXPECT_EQ(code, CS2_ERR_not_solved);
+      EXPECT_NE(CS2_ask_geom_status(line), CS2_GEOM_fully_defined);
+    } else {
+      ASSERT_EQ(code, 0);
+      EXPECT_EQ(CS2_ask_geom_status(line), CS2_GEOM_fully_defined);
+      double T[3], P[3];
+      ASSERT_EQ(CS2_ask_coords_of_vertex(v[k.tangentEnd], T), 0);
+      ASSERT_EQ(CS2_ask_coords_of_vertex(v[1 - k.tangentEnd], P), 0);
+      EXPECT_NEAR(P[0], k.px, 1e-9);
+      EXPECT_NEAR(P[1], k.py, 1e-9);
+      // The contact: on the circle, square to the radius, on the expected side.
+      const double d = std::hypot(k.px - k.cx, k.py - k.cy), alpha = std::acos(k.r / d);
+      const double phi = std::atan2(k.py - k.cy, k.px - k.cx) + k.side * alpha;
+      EXPECT_NEAR(T[0], k.cx + k.r * std::cos(phi), 1e-9);
+      EXPECT_NEAR(T[1], k.cy + k.r * std::sin(phi), 1e-9);
+    }
+    CS2_delete_cs(system);
+  }
+}
+
+// Lines and arcs come into a system at the vertices their curve records
+// give: clockwise arcs, full circles and a frame off the origin included.
+TEST_F(Cs2, LinesAndArcsComeInAtTheirCurvesEnds) {
+  const double origin[3] = {2, -1, 0};
+  tag_t shifted = 0;
+  CS2_prefs_t prefs;
+  ASSERT_EQ(CS2_ask_cs_prefs(&prefs), 0);
+  ASSERT_EQ(CS2_create_cs(&prefs, part, kX, kY, origin, &shifted), 0);
+  const double clockwise[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const double turned[9] = {0.6, -0.8, 0, 0.8, 0.6, 0, 0, 0, 1};
+  const double a1[6] = {0.3, 2.5, 1, 2, 0, 4}, a2[6] = {0, 2 * M_PI, -3, 1, 0, 2}, a3[6] = {1, 4, 0, 0, 0, 1.5};
+  const tag_t curves[] = {ARC__create(part, 1, a1, kIdentity), ARC__create(part, 1, a1, clockwise),
+                          ARC__create(part, 1, a2, kIdentity), ARC__create(part, 1, a3, turned),
+                          Line(1, 2, -4, 7)};
+  for (tag_t system : {cs, shifted})
+    for (tag_t curve : curves) {
+      SCOPED_TRACE(testing::Message() << "system " << (system == cs ? 0 : 1) << " curve " << curve);
+      ASSERT_EQ(CS2_add_geom(system, curve), 0);
+      OZ_CURVE_struct_s* record = evcrvu(curve);
+      ASSERT_NE(record, nullptr);
+      double range[2], ends[2][3];
+      ASSERT_EQ(evcrvp(record, range), 0);
+      evcrve(record, 0, range[0], ends[0]);
+      evcrve(record, 0, range[1], ends[1]);
+      const bool arc = RM_ask_entity_type(curve) == RM_type_arc;
+      const std::vector<tag_t> v = Vertices(curve);
+      ASSERT_EQ(v.size(), arc ? 3u : 2u);
+      for (int k = 0; k < 2; ++k) {
+        double p[3];
+        ASSERT_EQ(CS2_ask_coords_of_vertex(v[k + (arc ? 1 : 0)], p), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], ends[k][i], 1e-12) << k << " " << i;
+      }
+      if (arc) {
+        EVC_arc_data_s data;
+        ASSERT_EQ(EVC_ask_arc_data(record, &data), 0);
+        double c[3];
+        ASSERT_EQ(CS2_ask_coords_of_vertex(v[0], c), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], data.centre[i], 1e-12);
+      }
+      evcrvf(record);
+      ASSERT_EQ(CS2_remove_geom(system, curve), 0);
+    }
+  CS2_delete_cs(shifted);
+}
+
 TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
   for (bool diameter : {false, true}) {
     SCOPED_TRACE(diameter);
