@@ -83,9 +83,10 @@ Geom* AnyGeomOf(tag_t entity, System** system = nullptr) {
   return nullptr;
 }
 
-// Reads an entity into frame coordinates. Arcs and lines in the frame's
-// plane are kept exactly; other curves are evaluated through their record.
-bool Read(System& s, Geom& g) {
+// Reads an entity's shape into frame coordinates. Arcs and lines in the
+// frame's plane are kept exactly; other curves are evaluated through their
+// record.
+bool ReadShape(System& s, Geom& g) {
   const int type = RM_ask_entity_type(g.entity);
   if (type == RM_type_point) {
     double p[3];
@@ -175,6 +176,13 @@ bool Read(System& s, Geom& g) {
     g.record = c;
   }
   if (g.kind == Kind::curve) ok = evcrvp(g.record, g.range) == 0;
+  return ok;
+}
+
+// Reads an entity and records the type it now holds, whichever way its
+// shape was read.
+bool Read(System& s, Geom& g) {
+  const bool ok = ReadShape(s, g);
   g.type = TypeOf(g.kind, g.entity);
   return ok;
 }
