@@ -496,6 +496,8 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
   if (*err == 0) axis_plane_from(reads, p, n, m);
 }
 
+// The plane through a face's axis, written out; flip reverses the normal and
+// keeps only it of the frame.
 void plane_thru_face_axis_flipped(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   double p[3], n[3], m[9];
   plane_thru_face_axis(r, p, n, m, err);
