@@ -34,12 +34,22 @@ int code_of(Call&& call) {
   }
 }
 
+// Failures reported below so far: a read made while the count stood still
+// went on past no failed kernel query.
+inline unsigned long& reported_failures() {
+  static unsigned long count = 0;
+  return count;
+}
+
 // The same, and a failure is reported through pxerr: where a failed kernel
 // query is reported and the work goes on with what the query returned.
 template <class Call>
 int report_and_continue(Call&& call) {
   const int code = code_of(std::forward<Call>(call));
-  if (code != 0) pxerr(code);
+  if (code != 0) {
+    ++reported_failures();
+    pxerr(code);
+  }
   return code;
 }
 

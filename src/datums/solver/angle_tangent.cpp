@@ -426,29 +426,74 @@ int solver_plane_coincident_tangent(Record* r, P3* origin, V3* normal, MTX3_s* m
 
 namespace {
 
+// The plane through one face reference's axis in its default orientation
+// (DATUM_chk_one_cyl_dplane_valid) and the face's axis segment, read into
+// `reads` and kept with the reference's facts when the reads allow.
+void read_one_axis_plane(tag_t face, Vorn::FACE_REFERENCE* fref, FaceReads* reads, int* err) {
+  const ReadEpochs before = read_epochs();
+  DATUM_chk_one_cyl_dplane_valid(fref, reads->axis_origin, reads->axis_normal, reads->axis_matrix, err);
+  if (*err != 0) return;
+  int kface = 0;
+  double d[3];
+  reads->span_read = Vorn::DatumSizing::kernel_face_of(fref, &kface) &&
+                     Vorn::DatumSizing::revolved_face_axis(datum_units::PartUnits(fref), kface, reads->span_ends[0],
+                                                           reads->span_ends[1], d, &reads->span_kind) == 0;
+  if (FaceReads* keep = face_reads_to_keep(face, before)) {
+    std::memcpy(keep->axis_origin, reads->axis_origin, sizeof reads->axis_origin);
+    std::memcpy(keep->axis_normal, reads->axis_normal, sizeof reads->axis_normal);
+    std::memcpy(keep->axis_matrix, reads->axis_matrix, sizeof reads->axis_matrix);
+    keep->span_read = reads->span_read;
+    keep->span_kind = reads->span_kind;
+    std::memcpy(keep->span_ends, reads->span_ends, sizeof reads->span_ends);
+    keep->known |= FaceReads::kAxisPlane;
+  }
+}
+
+// The point on the axis of a cylinder or cone is the middle of the face's
+// axis segment when it could be read. Only that midpoint is used, and it does
+// not depend on the axis sense: the face's axial check is not run a second
+// time, and the segment is read from the kernel face of the reference at hand.
+void take_axis_middle(bool span, int kind, const double a[3], const double b[3], double p[3]) {
+  if (span && (kind == kSurfCylinder || kind == kSurfCone))
+    for (int i = 0; i < 3; ++i) p[i] = (a[i] + b[i]) / 2;
+}
+
+void axis_plane_from(const FaceReads& reads, double p[3], double n[3], double m[9]) {
+  copy3(reads.axis_origin, p), copy3(reads.axis_normal, n);
+  std::memcpy(m, reads.axis_matrix, sizeof reads.axis_matrix);
+  take_axis_middle(reads.span_read, reads.span_kind, reads.span_ends[0], reads.span_ends[1], p);
+}
+
 void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int* err) {
   const int f = r->num_geom >= 2 && (r->cst_data[1].geom_type == kFace || r->cst_data[1].geom_type == kPlane) ? 1 : 0;
   const tag_t g = r->num_geom >= 2 ? r->cst_data[1 - f].geom_tag : NULL_TAG;
   const tag_t face = r->cst_data[f].geom_tag;
-  if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(face))) {
-    if (g != NULL_TAG)
-      DATUM_chk_full_cyl_dplane_valid(fref, g, p, n, m, err);
-    else
-      DATUM_chk_one_cyl_dplane_valid(fref, p, n, m, err);
-    if (*err != 0) return;
-    // Only the ends' midpoint of the face's axis segment is used, and it
-    // does not depend on the axis sense: the face's axial check above is not
-    // run a second time, and the segment is read from the kernel face of the
-    // reference at hand.
-    int kface = 0, kind = 0;
-    double a[3], b[3], d[3];
-    if (Vorn::DatumSizing::kernel_face_of(fref, &kface) &&
-        Vorn::DatumSizing::revolved_face_axis(datum_units::PartUnits(fref), kface, a, b, d, &kind) == 0 &&
-        (kind == kSurfCylinder || kind == kSurfCone))
-      for (int i = 0; i < 3; ++i) p[i] = (a[i] + b[i]) / 2;
+  // Reads held for one face are those of a face reference.
+  if (g == NULL_TAG) {
+    if (const FaceReads* held = held_face_reads(face, FaceReads::kAxisPlane)) {
+      *err = 0;
+      axis_plane_from(*held, p, n, m);
+      return;
+    }
+  }
+  if (!is_face_reference(face)) {
+    ask_revolved_face_frame(face, p, n, m, err);
     return;
   }
-  ask_revolved_face_frame(face, p, n, m, err);
+  auto* fref = datum_class::as<Vorn::FACE_REFERENCE>(object_of(face));
+  if (g != NULL_TAG) {
+    DATUM_chk_full_cyl_dplane_valid(fref, g, p, n, m, err);
+    if (*err != 0) return;
+    int kind = 0, kface = 0;
+    double a[3], b[3], d[3];
+    const bool span = Vorn::DatumSizing::kernel_face_of(fref, &kface) &&
+                      Vorn::DatumSizing::revolved_face_axis(datum_units::PartUnits(fref), kface, a, b, d, &kind) == 0;
+    take_axis_middle(span, kind, a, b, p);
+    return;
+  }
+  FaceReads reads;
+  read_one_axis_plane(face, fref, &reads, err);
+  if (*err == 0) axis_plane_from(reads, p, n, m);
 }
 
 // The plane through a face's axis, written out; flip reverses the normal and

@@ -13,6 +13,7 @@
 #include "common/datum_class_test.h"
 #include "common/datum_vec3.h"
 #include "common/datum_units.h"
+#include "common/kernel_report.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -30,65 +31,17 @@
 #include "shapes/line_face_axis.h"
 #include "solver/solver_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace constr_solver {
 
 namespace {
-
-// Facts of a tag that the solver asks again and again, within one evaluation
-// and between evaluations: the object, whether it is a face or an edge
-// reference or a collector, its model entity type. Each is read on first use
-// and kept while the object store does not change (nothing created, deleted,
-// written or rolled back), so the object, its class and its type stay what
-// they were.
-struct TagFacts {
-  tag_t tag = NULL_TAG;
-  uint64_t epoch = 0;
-  OM_object_t* object = nullptr;
-  unsigned known = 0;
-  bool face_reference = false;
-  bool edge_reference = false;
-  bool collector = false;
-  int entity_type = -1;  // -1: no model entity
-  int entity_subtype = -1;
-};
-enum : unsigned { kKnownReference = 1, kKnownEntity = 2, kKnownCollector = 4 };
-TagFacts g_tag_facts[8];
-
-TagFacts& facts_of(tag_t tag) {
-  TagFacts& f = g_tag_facts[static_cast<unsigned>(tag) % std::size(g_tag_facts)];
-  const uint64_t epoch = OM_ask_change_epoch();
-  if (f.tag != tag || f.epoch != epoch) f = TagFacts{tag, epoch, tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag)};
-  return f;
-}
-
-const TagFacts& reference_facts(tag_t tag) {
-  TagFacts& f = facts_of(tag);
-  if ((f.known & kKnownReference) == 0) {
-    f.face_reference = datum_class::is_kind_of(f.object, Vorn::FACE_REFERENCE::ThisClassId);
-    f.edge_reference = !f.face_reference && datum_class::is_kind_of(f.object, Vorn::EDGE_REFERENCE::ThisClassId);
-    f.known |= kKnownReference;
-  }
-  return f;
-}
 
 const TagFacts& collector_facts(tag_t tag) {
   TagFacts& f = facts_of(tag);
   if ((f.known & kKnownCollector) == 0) {
     f.collector = datum_class::is_kind_of(f.object, Vorn::SC_collector::ThisClassId);
     f.known |= kKnownCollector;
-  }
-  return f;
-}
-
-const TagFacts& entity_facts(tag_t tag) {
-  TagFacts& f = facts_of(tag);
-  if ((f.known & kKnownEntity) == 0) {
-    int type = -1, subtype = -1;
-    if (f.object == nullptr || RM_ask_entity_type_and_subtype(tag, &type, &subtype) != 0) type = subtype = -1;
-    f.entity_type = type;
-    f.entity_subtype = subtype;
-    f.known |= kKnownEntity;
   }
   return f;
 }
@@ -100,10 +53,21 @@ bool is_class_named(tag_t tag, const char* name) {
   return id != 0 && OM_is_subclass(OM_ask_object_class(object), id);
 }
 
+// The surface class of a kernel face, kNoSurface without one; false when
+// there is no face or a kernel query failed.
+bool read_surface_class(int face, int* cls) {
+  int surf = 0;
+  *cls = 0;
+  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0 || VX_ENTITY_ask_class(surf, cls) != 0) {
+    *cls = kNoSurface;
+    return false;
+  }
+  return true;
+}
+
 int solver_surface_class(int face) {
-  int surf = 0, cls = 0;
-  if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0 || surf == 0 || VX_ENTITY_ask_class(surf, &cls) != 0)
-    return kNoSurface;
+  int cls = 0;
+  read_surface_class(face, &cls);
   return cls;
 }
 
@@ -187,24 +151,52 @@ tag_t single_face(tag_t tag) {
 
 }  // namespace
 
-OM_object_t* object_of(tag_t tag) { return facts_of(tag).object; }
+TagFacts& fresh_facts(TagFacts& f, tag_t tag, uint64_t epoch) {
+  // The face reads are only read where their part is known.
+  f.tag = tag;
+  f.epoch = epoch;
+  f.object = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
+  f.known = 0;
+  f.face_reference = f.edge_reference = f.collector = false;
+  f.entity_type = f.entity_subtype = -1;
+  f.kernel = 0;
+  f.reads.known = 0;
+  return f;
+}
+
+void read_reference_facts(TagFacts& f) {
+  f.face_reference = datum_class::is_kind_of(f.object, Vorn::FACE_REFERENCE::ThisClassId);
+  f.edge_reference = !f.face_reference && datum_class::is_kind_of(f.object, Vorn::EDGE_REFERENCE::ThisClassId);
+  f.known |= kKnownReference;
+}
+
+void read_entity_facts(TagFacts& f) {
+  int type = -1, subtype = -1;
+  if (f.object == nullptr || RM_ask_entity_type_and_subtype(f.tag, &type, &subtype) != 0) type = subtype = -1;
+  f.entity_type = type;
+  f.entity_subtype = subtype;
+  f.known |= kKnownEntity;
+}
+
 Vorn::SC_collector* collector_object(tag_t tag) {
   const TagFacts& f = collector_facts(tag);
   return f.collector ? static_cast<Vorn::SC_collector*>(f.object) : nullptr;
 }
-bool is_face_reference(tag_t tag) { return reference_facts(tag).face_reference; }
-bool is_edge_reference(tag_t tag) { return reference_facts(tag).edge_reference; }
-bool is_entity_type(tag_t tag, int type) {
-  const int known = entity_facts(tag).entity_type;
-  return known != -1 && known == type;
+
+ReadEpochs read_epochs() {
+  return {OM_ask_change_epoch(), VXP_ask_change_epoch(), kernel_report::reported_failures()};
 }
-bool is_solid_edge(tag_t tag) {
-  const TagFacts& f = entity_facts(tag);
-  return f.entity_type == RM_type_solid && f.entity_subtype == RM_solid_edge;
-}
-bool is_solid_face(tag_t tag) {
-  const TagFacts& f = entity_facts(tag);
-  return f.entity_type == RM_type_solid && f.entity_subtype == RM_solid_face;
+
+FaceReads* face_reads_to_keep(tag_t tag, const ReadEpochs& before) {
+  if (OM_ask_change_epoch() != before.objects || VXP_ask_change_epoch() != before.kernel ||
+      kernel_report::reported_failures() != before.failures)
+    return nullptr;
+  TagFacts& f = facts_of(tag);
+  if (f.kernel != before.kernel) {
+    f.kernel = before.kernel;
+    f.reads.known = 0;
+  }
+  return &f.reads;
 }
 
 int ask_geom_class(tag_t tag) {
@@ -343,10 +335,16 @@ void prepare_geometry(const Record& r, Record* copy) {
 
 tag_t adjust_selection_tag(tag_t tag) { return tag; }
 
-int ask_face_class(tag_t tag) {
-  tag = single_face(tag);
-  if (is_face_reference(tag) || is_solid_face(tag)) return solver_surface_class(kernel_face(tag));
-  return kNoSurface;
+int read_face_class(tag_t tag) {
+  const ReadEpochs before = read_epochs();
+  const tag_t face = single_face(tag);
+  int cls = kNoSurface;
+  if ((is_face_reference(face) || is_solid_face(face)) && !read_surface_class(kernel_face(face), &cls)) return cls;
+  if (FaceReads* keep = face_reads_to_keep(tag, before)) {
+    keep->surface_class = cls;
+    keep->known |= FaceReads::kClass;
+  }
+  return cls;
 }
 
 bool is_linear_geometry(tag_t tag, const Record& r) {

@@ -439,8 +439,9 @@ int CONSTR_MNGMT_plane_evaluate(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* o
     datum_vec3::cross(n, x, y);
     init_x_y_z(x, y, n, matrix);
   }
-  CONSTR_MNGMT_adjust_plane_origin_for_offset(true, data->offset_data.offset_exp, data->offset_data.offset_reversed,
-                                              flip, *normal, *origin, origin);
+  if (data->offset_data.offset_exp != NULL_TAG)
+    CONSTR_MNGMT_adjust_plane_origin_for_offset(true, data->offset_data.offset_exp,
+                                                data->offset_data.offset_reversed, flip, *normal, *origin, origin);
   return status;
 }
 

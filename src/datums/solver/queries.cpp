@@ -149,13 +149,29 @@ void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], i
     *err = kErrUnsolved;
     return;
   }
+  // The planar reads are kept for face references only.
+  const FaceReads* held = held_face_reads(tag, FaceReads::kPlanar);
+  if (held != nullptr) {
+    *kind = held->planar_kind;
+    datum_vec3::copy3(held->planar_origin, origin);
+    datum_vec3::copy3(held->planar_normal, normal);
+    if (*kind != kSurfPlane) *err = kErrBadFaceRef;
+    return;
+  }
   if (Vorn::FACE_REFERENCE* fref = fref_of(tag)) {
+    const ReadEpochs before = read_epochs();
     void* reference = fref;
     int ifail = 0;
     get_dplane_fref_data(&reference, origin, normal, kind, &ifail);
     if (ifail != 0) {
       *err = ifail;
       return;
+    }
+    if (FaceReads* keep = face_reads_to_keep(tag, before)) {
+      keep->planar_kind = *kind;
+      datum_vec3::copy3(origin, keep->planar_origin);
+      datum_vec3::copy3(normal, keep->planar_normal);
+      keep->known |= FaceReads::kPlanar;
     }
     if (*kind != kSurfPlane) *err = kErrBadFaceRef;
     return;
@@ -190,10 +206,6 @@ void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], i
 
 bool is_edge_like(tag_t tag) {
   return is_edge_reference(tag) || is_entity_type(tag, RM_type_datum_axis) || is_solid_edge(tag);
-}
-
-bool is_face_like(tag_t tag) {
-  return is_face_reference(tag) || is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag);
 }
 
 void resolve_face_collectors(Record* r, int* err) {

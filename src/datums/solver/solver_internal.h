@@ -11,6 +11,7 @@
 #include "foundry/services.h"
 #include "foundry/types.h"
 #include "numerics/types.h"
+#include "solver/tag_facts.h"
 
 namespace Vorn {
 class SC_collector;
@@ -150,7 +151,7 @@ void copy_with_references(const Record& r, Record* copy);
 void use_references(Record* copy);
 void prepare_geometry(const Record& r, Record* copy);
 tag_t adjust_selection_tag(tag_t tag);
-int ask_face_class(tag_t tag);
+// ask_face_class: tag_facts.h.
 bool is_linear_geometry(tag_t tag, const Record& r);
 bool is_planar_geometry(const Slot& slot);
 bool is_axial_geometry(const Slot& slot);
@@ -161,16 +162,9 @@ bool is_sphere_geometry(tag_t tag);
 bool is_face_or_plane(tag_t tag, bool allow_plane);
 bool is_point_on_face(tag_t point, tag_t face);
 int ask_plane_class(tag_t tag);
-// The object of a tag, null when none; it and the tests below keep what they
-// found about a tag until the object store changes.
-OM_object_t* object_of(tag_t tag);
+// The object of a tag and its class tests: tag_facts.h.
 // The tag's section collector, null when it is none.
 Vorn::SC_collector* collector_object(tag_t tag);
-bool is_face_reference(tag_t tag);
-bool is_edge_reference(tag_t tag);
-bool is_entity_type(tag_t tag, int type);
-bool is_solid_edge(tag_t tag);
-bool is_solid_face(tag_t tag);
 
 // --- queries (queries.cpp) ---------------------------------------------------------------
 struct FaceData {
@@ -184,7 +178,7 @@ bool ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double
 void ask_face_data(tag_t tag, int* kind, FaceData* data, int* err);
 void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err);
 bool is_edge_like(tag_t tag);
-bool is_face_like(tag_t tag);
+// is_face_like: tag_facts.h.
 void resolve_face_collectors(Record* r, int* err);
 bool ask_point_on_face(double p[3], tag_t face, int* err);
 bool closest_point_on_face(tag_t face, const double p[3], double q[3]);

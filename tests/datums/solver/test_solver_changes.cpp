@@ -16,9 +16,11 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "foundry/errors.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -198,6 +200,38 @@ TEST_F(SolverChanges, PlaneThroughAnAxisFollowsTheFace) {
   ASSERT_EQ(UNDO_WB_undo_to_mark(undo, "axis"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(undo, "axis"), 0);
   expect_origin(20, 10);
+}
+
+// A read that met a kernel failure is made again: each kernel call of the
+// first evaluations after a change failing in turn, the next evaluations
+// answer the planes of the model (a face box that could not be read, for
+// one, would put the offset plane's origin over the part's origin).
+TEST_F(SolverChanges, ReadsThatMetAKernelFailureAreMadeAgain) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  CONSTR_MNGMT_data_t axis = FaceRecord(OM_ask_object_tag(cyl.face("side")), 1024, 0);
+  const double axis_origin[3] = {0, 0, 10};
+  // The kernel calls of the two evaluations after a change.
+  MoveBody(block.kernel.body, 0);
+  const long before = VXT_call_count();
+  EvaluateNow(&offset);
+  EvaluateNow(&axis);
+  const long calls = VXT_call_count() - before;
+  ASSERT_GT(calls, 0);
+  for (int k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    MoveBody(block.kernel.body, 0);
+    VXT_fail_call(k, 999);
+    try {
+      EvaluateNow(&offset);
+      EvaluateNow(&axis);
+    } catch (const Vorn::Error::Exception&) {
+    }
+    VXT_fail_call(0, 0);
+    ExpectOffsetAt(45, 1);
+    const SolvedPlane through_axis = EvaluateNow(&axis);
+    ASSERT_EQ(through_axis.error, 0);
+    expect_vec(through_axis.origin, axis_origin, 1e-9);
+  }
 }
 
 }  // namespace
