@@ -3,6 +3,7 @@
 // stretch resampled and covered by convex bi-arcs between and over its gulfs.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "arc_spline_analysis.h"
@@ -118,15 +119,18 @@ ARC_SPLINE_seg_chain_2d_s* smooth_gulf_cover(OZ_CURVE_struct_s* curve, curvsamp_
   SM_free(hull);
   std::vector<int> all(gulfs, gulfs + 2 * n_gulfs);
   SM_free(gulfs);
-  std::vector<int> kept;
+  // The hull lists the gulfs of its two sides in opposite directions; the
+  // cover walks the sample from its first slot, so the kept gulfs go in
+  // slot order.
+  std::vector<std::pair<int, int>> sides;
   const double side_tols[2] = {tols[0], 0.05};
   for (int i = 0; i < n_gulfs; ++i) {
     const int g[2] = {std::min(all[2 * i], all[2 * i + 1]), std::max(all[2 * i], all[2 * i + 1])};
-    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) == -1) {
-      kept.push_back(g[0]);
-      kept.push_back(g[1]);
-    }
+    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) == -1) sides.emplace_back(g[0], g[1]);
   }
+  std::sort(sides.begin(), sides.end());
+  std::vector<int> kept;
+  for (const auto& [lo, hi] : sides) kept.push_back(lo), kept.push_back(hi);
   Chain2d chain;
   const int n_kept = static_cast<int>(kept.size() / 2);
   if (n_kept == 0) {
@@ -163,12 +167,15 @@ void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, 
   const int a = range[0], b = range[1];
   if (a < sample->first || b > sample->last || b <= a) SMOOTH_INTERNAL("The trimmed part has less than two points.");
   if (EVM_hide_int_req(0) == 0) {
-    Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag));
     if (single_fit > 0) {
+      Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag));
       if (!direct.get()) SMOOTH_RAISE("The called  function ARC_SPLINE_cre_bi_arc_2d failed.");
       *out = direct.release();
       return;
     }
+    // Only the fit's flag is kept; end data that cannot be analysed leave
+    // the stretch to the gulf approach (the failure is reported).
+    OPTCRV_CATCH({ Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag)); });
   } else {
     Chain2d circle;
     double deviations[3];
