@@ -349,7 +349,7 @@ double discrete_deviation(const ARC_SPLINE_seg_chain_2d_s* c, tag_t curve) {
 
 }  // namespace
 
-// Evenly sampled waves with 3, 9 and 33 inflections at the benchmark's
+// Evenly sampled waves with 2, 8 and 32 inflections at the benchmark's
 // tolerances. The hull lists the gulfs of its lower side backwards; taken
 // in that order the covers of the stretches did not meet (670156). The
 // split approximation is tangent-continuous: a fit that turns at a vanished
@@ -357,7 +357,7 @@ double discrete_deviation(const ARC_SPLINE_seg_chain_2d_s* c, tag_t curve) {
 // slots by the plain bi-arc. The adjusted and simplified chain turns only
 // where nearly flat arcs became straights or straights merged (within half
 // the merge angle). The bounds hold what the resampled curve departs from
-// the curve; on 33 inflections the resample drops whole troughs, so there
+// the curve; on 32 inflections the resample drops whole troughs, so there
 // only the joins are checked.
 TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
   struct Case {
