@@ -3,7 +3,6 @@
 // stretch resampled and covered by convex bi-arcs between and over its gulfs.
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "arc_spline_analysis.h"
@@ -122,15 +121,20 @@ ARC_SPLINE_seg_chain_2d_s* smooth_gulf_cover(OZ_CURVE_struct_s* curve, curvsamp_
   // The hull lists the gulfs of its two sides in opposite directions; the
   // cover walks the sample from its first slot, so the kept gulfs go in
   // slot order.
-  std::vector<std::pair<int, int>> sides;
+  std::vector<int> kept;
   const double side_tols[2] = {tols[0], 0.05};
   for (int i = 0; i < n_gulfs; ++i) {
     const int g[2] = {std::min(all[2 * i], all[2 * i + 1]), std::max(all[2 * i], all[2 * i + 1])};
-    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) == -1) sides.emplace_back(g[0], g[1]);
+    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) != -1) continue;
+    // Moved down past the kept gulfs that start later (few gulfs).
+    kept.push_back(g[0]);
+    kept.push_back(g[1]);
+    for (size_t at = kept.size() - 2; at > 0 && kept[at - 2] > kept[at]; at -= 2) {
+      const int lo = kept[at], hi = kept[at + 1];
+      kept[at] = kept[at - 2], kept[at + 1] = kept[at - 1];
+      kept[at - 2] = lo, kept[at - 1] = hi;
+    }
   }
-  std::sort(sides.begin(), sides.end());
-  std::vector<int> kept;
-  for (const auto& [lo, hi] : sides) kept.push_back(lo), kept.push_back(hi);
   Chain2d chain;
   const int n_kept = static_cast<int>(kept.size() / 2);
   if (n_kept == 0) {
