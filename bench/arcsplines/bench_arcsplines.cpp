@@ -305,6 +305,21 @@ double wavy_deviation(const curvsamp_s* s, ARC_SPLINE_seg_chain_2d_s* chain) {
   return worst;
 }
 
+// Largest distance of 2001 points of the curve from the 3D chain.
+double wavy_curve_deviation(tag_t curve, const ARC_SPLINE_seg_chain_3d_s* chain) {
+  OZ_CURVE_struct_s* rec = evcrvu(curve);
+  double l[2], worst = 0;
+  evcrvp(rec, l);
+  for (int i = 0; i <= 2000; ++i) {
+    double p[3], foot[3], g, len;
+    int seg, where, st;
+    evcrve(rec, 0, l[0] + (l[1] - l[0]) * i / 2000, p);
+    worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, p, nullptr, foot, &seg, &g, &len, &where, &st));
+  }
+  evcrvf(rec);
+  return worst;
+}
+
 // The discrete method's planar approximation of a sample of n points of a
 // wave with the given number of inflections (args: n, waves).
 void Approximation_discrete_2d(benchmark::State& state) {
@@ -345,7 +360,7 @@ void Approximation_discrete_2d(benchmark::State& state) {
   EVM_free_wb_curve(&curve);
 }
 BENCHMARK(Approximation_discrete_2d)
-    ->ArgsProduct({{100, 1000, 10000}, {2, 8}})
+    ->ArgsProduct({{100, 1000, 10000}, {2, 8, 32}})
     ->Unit(benchmark::kMillisecond);
 
 // Baseline: a B-spline fitted through the same n points.
@@ -365,7 +380,7 @@ void PointsToBSpline_samples(benchmark::State& state) {
   evcrvf(rec);
   EVM_free_wb_curve(&curve);
 }
-BENCHMARK(PointsToBSpline_samples)->ArgsProduct({{100, 1000, 10000}, {2, 8}})->Unit(benchmark::kMillisecond);
+BENCHMARK(PointsToBSpline_samples)->ArgsProduct({{100, 1000, 10000}, {2, 8, 32}})->Unit(benchmark::kMillisecond);
 
 // The whole discrete method on a wave (sampling included).
 void Approximation_discrete_3d(benchmark::State& state) {
@@ -375,6 +390,7 @@ void Approximation_discrete_3d(benchmark::State& state) {
   OPTCRV_ask_tols(6, tols);
   tols[4] = 0.05;
   int segments = 0;
+  double deviation = 0;
   for (auto _ : state) {
     Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 1};
     Vorn::Math::Point3 origin{0, 0, 0};
@@ -387,12 +403,16 @@ void Approximation_discrete_3d(benchmark::State& state) {
       state.SkipWithError("the approximation failed");
       break;
     }
+    state.PauseTiming();
     int type = 0;
     segments = c ? ARC_SPLINE_ask_last_seg_index_3d(c, &type) : 0;
+    deviation = c ? wavy_curve_deviation(curve, c) : -1;
     ARC_SPLINE_free_seg_chain_3d(&c);
     UPDATE_do_delete_no_update();
+    state.ResumeTiming();
   }
   state.counters["segments"] = segments;
+  state.counters["deviation"] = deviation;
   EVM_free_wb_curve(&curve);
 }
 BENCHMARK(Approximation_discrete_3d)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);

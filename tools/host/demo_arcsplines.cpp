@@ -1,6 +1,6 @@
 // The host's job for arc splines: a spline lying on the top face of a
-// 100 x 60 x 40 mm block approximated by an arc spline through line and arc
-// simplification, and a tri-arc from end points and tangents.
+// 100 x 60 x 40 mm block approximated by an arc spline on its sample, and a
+// tri-arc from end points and tangents.
 
 #include "demo_arcsplines.h"
 
@@ -43,14 +43,14 @@ F* exported(void* library, const char* name) {
 #define ARC_FN(library, fn) exported<decltype(fn)>(library, #fn)
 
 struct ArcApi {
-  decltype(&ARC_SPLINE_approx_curve_by_arc_spline_method_0) approx;
+  decltype(&ARC_SPLINE_approx_curve_by_arc_spline_3d) approx;
   decltype(&ARC_SPLINE_free_seg_chain_3d) free3;
   decltype(&ARC_SPLINE_free_seg_chain_2d) free2;
   decltype(&ARC_SPLINE_ask_ith_seg_3d_data) data3;
   decltype(&ARC_SPLINE_ask_dist_pt_to_seg_chain_3d) dist;
   decltype(&ARC_SPLINE_cre_tri_arc_2d) triArc;
   explicit ArcApi(void* l)
-      : approx(ARC_FN(l, ARC_SPLINE_approx_curve_by_arc_spline_method_0)),
+      : approx(ARC_FN(l, ARC_SPLINE_approx_curve_by_arc_spline_3d)),
         free3(ARC_FN(l, ARC_SPLINE_free_seg_chain_3d)),
         free2(ARC_FN(l, ARC_SPLINE_free_seg_chain_2d)),
         data3(ARC_FN(l, ARC_SPLINE_ask_ith_seg_3d_data)),
@@ -100,9 +100,12 @@ std::string approximation(const ArcApi& api, double toKernel) {
 
   Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 1};
   Vorn::Math::Point3 origin{10, 10, 40};
-  const double tols[5] = {0.0254, 0.5, 15, 0.5, 0.05};
+  // Distance and angle tolerances, their derived entries, and the fit
+  // tolerance of the hull and gulf search.
+  const double tols[6] = {0.0254, 0.5, 101.6, 0.127, 0.05, 0.0254};
   ARC_SPLINE_seg_chain_3d_s* chain = nullptr;
-  api.approx(spline, &x, &normal, &origin, 0.25, 0, 0, 1.0, 0, tols, 1, &chain);
+  int fitFlag = 0;
+  api.approx(spline, &x, &normal, &origin, 0, 0, 0.25, 1.0, 0.0, tols, 0, &fitFlag, &chain);
   if (!chain) throw ArcFailure{"the approximation of the spline", 1};
   std::string segs = segments2d(chain->seg_chain_2d);
   // Largest distance of the spline's points from the arc spline.

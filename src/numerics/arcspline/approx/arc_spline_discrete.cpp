@@ -98,9 +98,12 @@ void ARC_SPLINE_approx_planar_curve_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sam
                                        ARC_SPLINE_seg_chain_2d_s** out) {
   *out = nullptr;
   if (!sample) DISCRETE_INTERNAL("The discrete curve is missing.");
-  // Every interior break shows as two coincident slots of a copy.
+  // Every interior break shows as two coincident slots of a copy, which
+  // has room for one more slot per break.
+  int breaks = 0;
+  for (int i = sample->first + 1; i < sample->last; ++i) breaks += sample->breaks && sample->breaks[i] <= 1;
   DiscreteSample copy;
-  OPTCRV_curvsamp_copy(sample, sample->last - sample->first + 21, &copy.s);
+  OPTCRV_curvsamp_copy(sample, sample->last - sample->first + 1 + breaks, &copy.s);
   OPTCRV_curvsamp_repeat_breaks(curve, tols, 10, copy.s);
   Chain2d chain;
   int failed = 0;

@@ -118,13 +118,21 @@ ARC_SPLINE_seg_chain_2d_s* smooth_gulf_cover(OZ_CURVE_struct_s* curve, curvsamp_
   SM_free(hull);
   std::vector<int> all(gulfs, gulfs + 2 * n_gulfs);
   SM_free(gulfs);
+  // The hull lists the gulfs of its two sides in opposite directions; the
+  // cover walks the sample from its first slot, so the kept gulfs go in
+  // slot order.
   std::vector<int> kept;
   const double side_tols[2] = {tols[0], 0.05};
   for (int i = 0; i < n_gulfs; ++i) {
     const int g[2] = {std::min(all[2 * i], all[2 * i + 1]), std::max(all[2 * i], all[2 * i + 1])};
-    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) == -1) {
-      kept.push_back(g[0]);
-      kept.push_back(g[1]);
+    if (ARC_SPLINE_ask_side_of_gulf(s, 0, g, side_tols) != -1) continue;
+    // Moved down past the kept gulfs that start later (few gulfs).
+    kept.push_back(g[0]);
+    kept.push_back(g[1]);
+    for (size_t at = kept.size() - 2; at > 0 && kept[at - 2] > kept[at]; at -= 2) {
+      const int lo = kept[at], hi = kept[at + 1];
+      kept[at] = kept[at - 2], kept[at + 1] = kept[at - 1];
+      kept[at - 2] = lo, kept[at - 1] = hi;
     }
   }
   Chain2d chain;
@@ -163,12 +171,15 @@ void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, 
   const int a = range[0], b = range[1];
   if (a < sample->first || b > sample->last || b <= a) SMOOTH_INTERNAL("The trimmed part has less than two points.");
   if (EVM_hide_int_req(0) == 0) {
-    Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag));
     if (single_fit > 0) {
+      Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag));
       if (!direct.get()) SMOOTH_RAISE("The called  function ARC_SPLINE_cre_bi_arc_2d failed.");
       *out = direct.release();
       return;
     }
+    // Only the fit's flag is kept; end data that cannot be analysed leave
+    // the stretch to the gulf approach (the failure is reported).
+    OPTCRV_CATCH({ Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag)); });
   } else {
     Chain2d circle;
     double deviations[3];

@@ -61,16 +61,25 @@ bool trim_circle_thru_3_points(const double* a, const double* m, const double* b
   return true;
 }
 
-// The bi-arc fit of slots a to b; an internal error without a chain.
-ARC_SPLINE_seg_chain_2d_s* trim_bi_arc_once(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
-  double t0[2], t1[2];
-  trim_tangent(s, a, t0);
-  trim_tangent(s, b, t1);
+// End data of a stretch: point, unit tangent and parameter.
+struct TrimEnd {
+  double p[2], t[2], u;
+};
+
+TrimEnd trim_end_of_slot(const curvsamp_s* s, int i) {
+  TrimEnd e{{trim_point(s, i)[0], trim_point(s, i)[1]}, {0, 0}, s->parms[i]};
+  trim_tangent(s, i, e.t);
+  return e;
+}
+
+// The bi-arc fit between two end data; null when the fit is rejected.
+ARC_SPLINE_seg_chain_2d_s* trim_bi_arc_once(curvsamp_s* s, const TrimEnd& a, const TrimEnd& b, const double* tols,
+                                            const double* shape) {
   Chain2d c;
   int convex = -1, flag = 0;
-  ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, trim_point(s, a), t0, s->parms[a], trim_point(s, b), t1,
-                                                s->parms[b], tols, shape, c.out(), &convex, &flag);
-  if (flag || !c.get()) TRIM_INTERNAL("There was no convex bi_arc fit as expected.");
+  ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, a.p, a.t, a.u, b.p, b.t, b.u, tols, shape, c.out(), &convex,
+                                                &flag);
+  if (flag) c.reset();
   return c.release();
 }
 
@@ -95,9 +104,10 @@ void trim_append(Chain2d* chain, ARC_SPLINE_seg_chain_2d_s* piece) {
   chain->reset(merged);
 }
 
-// Largest distance from the piece's slots, and from its curve halfway
-// between them, to the chain.
-double trim_piece_deviation(const curvsamp_s* s, int a, int b, const ARC_SPLINE_seg_chain_2d_s* c) {
+// Largest distance from the slots strictly inside (a, b), from the ends and
+// from the curve halfway between neighbouring points, to the chain.
+double trim_piece_deviation(const curvsamp_s* s, const TrimEnd& a, int ia, const TrimEnd& b, int ib,
+                            const ARC_SPLINE_seg_chain_2d_s* c) {
   double worst = 0.0;
   auto at = [&](const double p[2]) {
     double foot[2], g = 0, lp = 0;
@@ -105,31 +115,114 @@ double trim_piece_deviation(const curvsamp_s* s, int a, int b, const ARC_SPLINE_
     worst = std::max(worst, ARC_SPLINE_ask_dist_pt_to_seg_chain_2d(c, p, nullptr, foot, &seg, &g, &lp, &where, &st));
   };
   OZ_CURVE_struct_s* curve = s->geom ? s->geom->curve : nullptr;
-  for (int i = a; i <= b; ++i) {
+  std::vector<double> parms{a.u};
+  at(a.p);
+  for (int i = ia + 1; i < ib; ++i) {
     at(trim_point(s, i));
-    if (curve && i < b) {
+    parms.push_back(s->parms[i]);
+  }
+  at(b.p);
+  parms.push_back(b.u);
+  if (curve)
+    for (size_t k = 1; k < parms.size(); ++k) {
       double p[3];
-      evcrve(curve, 0, (s->parms[i] + s->parms[i + 1]) / 2, p);
+      evcrve(curve, 0, (parms[k - 1] + parms[k]) / 2, p);
       at(p);
     }
-  }
   return worst;
 }
 
-// The convex bi-arc fit over [a, b]; a fit that strays farther than the fit
-// tolerance from its stretch is replaced by the fits of its two halves.
-ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
-  Chain2d c(trim_bi_arc_once(s, a, b, tols, shape));
-  if (b - a < 2 || trim_piece_deviation(s, a, b, c.get()) <= shape[3]) return c.release();
+// Sine of the largest turn between two tangents that still counts as a
+// smooth join.
+constexpr double kTrimSmoothSine = 1e-7;
+
+bool trim_same_tangent(const double a[2], const double b[2]) {
+  return std::fabs(a[0] * b[1] - a[1] * b[0]) <= kTrimSmoothSine && a[0] * b[0] + a[1] * b[1] > 0;
+}
+
+// The chain runs from a's point and tangent to b's, its segments meeting
+// within the match tolerance and tangent-continuous, so that covers of
+// neighbouring stretches join smoothly.
+bool trim_piece_closes(const TrimEnd& a, const TrimEnd& b, const ARC_SPLINE_seg_chain_2d_s* c) {
+  const double tol = match_tol();
+  double end[2] = {a.p[0], a.p[1]}, end_tangent[2] = {a.t[0], a.t[1]};
+  for (int k = 0; k < c->slot_count; ++k) {
+    if (!c->segs[k]) continue;
+    double p[2], t[2], q[2], u[2];
+    if (ARC_SPLINE_ask_end_pts_of_1_seg_2d(c->segs[k], p, t, q, u) != 0) return false;
+    if (std::hypot(p[0] - end[0], p[1] - end[1]) > tol || !trim_same_tangent(end_tangent, t)) return false;
+    end[0] = q[0], end[1] = q[1], end_tangent[0] = u[0], end_tangent[1] = u[1];
+  }
+  return std::hypot(end[0] - b.p[0], end[1] - b.p[1]) <= tol && trim_same_tangent(end_tangent, b.t);
+}
+
+// The bi-arc of equal tangent lengths from a's point and tangent to b's:
+// two arcs (or straights) meeting tangentially, for end data that the fits
+// only cover with a turn at an end.
+ARC_SPLINE_seg_chain_2d_s* trim_plain_bi_arc(const TrimEnd& a, const TrimEnd& b) {
+  const double v[2] = {b.p[0] - a.p[0], b.p[1] - a.p[1]}, t[2] = {a.t[0] + b.t[0], a.t[1] + b.t[1]};
+  const double vt = v[0] * t[0] + v[1] * t[1], vv = v[0] * v[0] + v[1] * v[1];
+  const double c = a.t[0] * b.t[0] + a.t[1] * b.t[1];
+  // |v - d t| = 2 d: (t.t - 4) d^2 - 2 (v.t) d + v.v = 0, one root positive.
+  double d = 0;
+  if (1 - c < 1e-12) d = vt > 1e-12 ? vv / (2 * vt) : 0;
+  else d = (vt - std::sqrt(vt * vt + 2 * (1 - c) * vv)) / (2 * (c - 1));
+  if (!(d > 0)) TRIM_INTERNAL("There was no convex bi_arc fit as expected.");
+  const double q0[2] = {a.p[0] + d * a.t[0], a.p[1] + d * a.t[1]}, q1[2] = {b.p[0] - d * b.t[0], b.p[1] - d * b.t[1]};
+  const double join[2] = {(q0[0] + q1[0]) / 2, (q0[1] + q1[1]) / 2};
+  Seg first, second;
+  ARC_SPLINE_allo_1_seg_2d(first.out());
+  ARC_SPLINE_allo_1_seg_2d(second.out());
+  double radius = 0, p[2], ta[2], q[2], tm[2];
+  if (chord_end_arc(a.p, a.t, join, 1, &radius, first.get()) != 0 ||
+      ARC_SPLINE_ask_end_pts_of_1_seg_2d(first.get(), p, ta, q, tm) != 0 ||
+      chord_end_arc(join, tm, b.p, 1, &radius, second.get()) != 0)
+    TRIM_INTERNAL("There was no convex bi_arc fit as expected.");
+  Chain2d c2;
+  ARC_SPLINE_allo_seg_chain_2d(2, c2.out());
+  for (Seg* g : {&first, &second}) {
+    ARC_SPLINE_1_seg_2d_s* piece = g->release();
+    int st = 0;
+    ARC_SPLINE_insert_in_seg_chain_2d(c2.get(), &piece, 2, &st);
+    ARC_SPLINE_free_1_seg_2d(&piece);
+    if (st) TRIM_INTERNAL("The called function ARC_SPLINE_insert_in_seg_chain_2d failed.");
+  }
+  return c2.release();
+}
+
+// The convex bi-arc fit between a (slot ia) and b (slot ib); a fit that
+// strays farther than the fit tolerance from its stretch, or does not run
+// smoothly from the stretch's start data to its end data, is replaced by
+// the fits of its two halves. Between neighbouring slots a fit that does
+// not run smoothly gives way to the plain bi-arc of the end data.
+ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, const TrimEnd& a, int ia, const TrimEnd& b, int ib,
+                                       const double* tols, const double* shape) {
+  // A fit that fails or is rejected is split as well (a failure is
+  // reported).
+  Chain2d c;
+  OPTCRV_CATCH({ c.reset(trim_bi_arc_once(s, a, b, tols, shape)); });
+  const bool closes = c.get() && trim_piece_closes(a, b, c.get());
+  if (ib - ia < 2) {
+    if (!closes) c.reset(trim_plain_bi_arc(a, b));
+    return c.release();
+  }
+  if (closes && trim_piece_deviation(s, a, ia, b, ib, c.get()) <= shape[3]) return c.release();
+  const int im = (ia + ib) / 2;
+  const TrimEnd m = trim_end_of_slot(s, im);
   // Halves that cannot be fitted leave the whole fit (the failure is reported).
-  const int m = (a + b) / 2;
   Chain2d halves;
   if (OPTCRV_CATCH({
-        halves.reset(trim_bi_arc(s, a, m, tols, shape));
-        trim_append(&halves, trim_bi_arc(s, m, b, tols, shape));
-      }))
+        halves.reset(trim_bi_arc(s, a, ia, m, im, tols, shape));
+        trim_append(&halves, trim_bi_arc(s, m, im, b, ib, tols, shape));
+      })) {
+    if (!c.get()) TRIM_INTERNAL("There was no convex bi_arc fit as expected.");
     return c.release();
+  }
   return halves.release();
+}
+
+ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, int a, int b, const double* tols, const double* shape) {
+  return trim_bi_arc(s, trim_end_of_slot(s, a), a, trim_end_of_slot(s, b), b, tols, shape);
 }
 
 void trim_global_parms(ARC_SPLINE_seg_chain_2d_s* chain) {

@@ -1,6 +1,8 @@
 // Planar curves approximated on their samples: split at breaks, smooth
 // domains covered by bi-arcs and tri-arcs, the chain lifted into 3D.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -260,3 +262,195 @@ TEST_F(ArcSplineDiscrete, CornerGivesTwoDomainsJoined) {
   }
 }
 
+
+namespace {
+
+// A planar cubic whose poles alternate 15 above and below the x axis, 20
+// apart along it.
+OZ_CURVE_struct_s* discrete_wave(int waves) {
+  std::vector<Point3> poles;
+  for (int i = 0; i < waves + 3; ++i) poles.push_back({20.0 * i, i % 2 ? 15.0 : -15.0, 0});
+  return bcurve(4, poles);
+}
+
+// The largest turn (degrees) and gap between consecutive segments.
+struct DiscreteJoins {
+  double turn = 0, gap = 0;
+};
+DiscreteJoins discrete_joins(const ARC_SPLINE_seg_chain_2d_s* c) {
+  DiscreteJoins j;
+  double end[2], tangent[2];
+  bool have = false;
+  for (int k = 0; k < c->slot_count; ++k) {
+    if (!c->segs[k]) continue;
+    double p0[2], t0[2], p1[2], t1[2];
+    EXPECT_EQ(ARC_SPLINE_ask_end_pts_of_1_seg_2d(c->segs[k], p0, t0, p1, t1), 0);
+    if (have) {
+      j.turn = std::max(j.turn, std::fabs(std::atan2(tangent[0] * t0[1] - tangent[1] * t0[0],
+                                                     tangent[0] * t0[0] + tangent[1] * t0[1])) * 180 / kPi);
+      j.gap = std::max(j.gap, std::hypot(p0[0] - end[0], p0[1] - end[1]));
+    }
+    end[0] = p1[0], end[1] = p1[1], tangent[0] = t1[0], tangent[1] = t1[1];
+    have = true;
+  }
+  return j;
+}
+
+// Two-way deviation of a 3D chain from a curve: points of the curve to the
+// chain, and points along the chain to a fine polyline of the curve (a
+// closest-point search can settle on a far wave).
+double discrete_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve) {
+  CurveOwner rec(evcrvu(curve));
+  double l[2];
+  evcrvp(rec.c, l);
+  constexpr int kPoly = 8000, kAlong = 200;
+  std::vector<std::array<double, 3>> poly(kPoly + 1);
+  double worst = 0;
+  for (int i = 0; i <= kPoly; ++i) {
+    evcrve(rec.c, 0, l[0] + (l[1] - l[0]) * i / kPoly, poly[i].data());
+    if (i % 8) continue;
+    int seg, where, st;
+    double foot[3], g, lp;
+    worst = std::max(worst,
+                     ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(chain, poly[i].data(), nullptr, foot, &seg, &g, &lp, &where, &st));
+  }
+  const double length = ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain);
+  for (int i = 0; i <= kAlong; ++i) {
+    int idx, type, orient, st;
+    double angle, curv, c[3], p[3], t[3];
+    ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / kAlong, &idx, &type, &orient, &angle, &curv, c, p, t,
+                                             &st);
+    double nearest = 1e19;
+    for (int k = 0; k < kPoly; ++k) {
+      const double* a = poly[k].data();
+      const double* b = poly[k + 1].data();
+      double ab[3], ap[3], ab2 = 0, f = 0;
+      for (int j = 0; j < 3; ++j) ab[j] = b[j] - a[j], ap[j] = p[j] - a[j], ab2 += ab[j] * ab[j], f += ab[j] * ap[j];
+      f = ab2 > 0 ? std::clamp(f / ab2, 0.0, 1.0) : 0.0;
+      double d2 = 0;
+      for (int j = 0; j < 3; ++j) d2 += (ap[j] - f * ab[j]) * (ap[j] - f * ab[j]);
+      nearest = std::min(nearest, d2);
+    }
+    worst = std::max(worst, std::sqrt(nearest));
+  }
+  return worst;
+}
+
+// The same for a chain in the xy plane.
+double discrete_deviation(const ARC_SPLINE_seg_chain_2d_s* c, tag_t curve) {
+  ARC_SPLINE_seg_chain_2d_s* copy = nullptr;
+  ARC_SPLINE_copy_seg_chain_2d(c, 0, &copy);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Chain3 c3;
+  ARC_SPLINE_2d_to_3d_seg_chain(identity, &copy, nullptr, 0, &c3.c);
+  ARC_SPLINE_free_seg_chain_2d(&copy);
+  return discrete_deviation(c3.c, curve);
+}
+
+}  // namespace
+
+// Evenly sampled waves with 2, 8 and 32 inflections at the benchmark's
+// tolerances. The hull lists the gulfs of its lower side backwards; taken
+// in that order the covers of the stretches did not meet (670156). The
+// split approximation is tangent-continuous: a fit that turns at a vanished
+// end arc is replaced by the fits of its halves, or between neighbouring
+// slots by the plain bi-arc. The adjusted and simplified chain turns only
+// where nearly flat arcs became straights or straights merged (within half
+// the merge angle). The bounds hold what the resampled curve departs from
+// the curve; on 32 inflections the resample drops whole troughs, so there
+// only the joins are checked.
+TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
+  struct Case {
+    int waves;
+    double bound;  // 0: not checked
+  } cases[] = {{2, 0.15}, {8, 0.25}, {32, 0}};
+  double tols[6] = {0.0254, 0.5};
+  OPTCRV_ask_tols(6, tols);
+  tols[4] = 0.05;
+  const double shape[5] = {0.5, 0, 0, 0.05, 0.1};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.waves);
+    CurveEntity curve(discrete_wave(k.waves));
+    CurveOwner rec(evcrvu(curve.tag));
+    SampleOwner s(discrete_sample(rec.c, 400, {}, false));
+    {
+      Chain2 c;
+      int flag = -1, failed = -1;
+      ARC_SPLINE__approx_curve_by_arc_spline_2d(rec.c, s.s, 0, tols, shape, &flag, &c.c, &failed);
+      EXPECT_EQ(failed, 0);
+      ASSERT_NE(c.c, nullptr);
+      const DiscreteJoins j = discrete_joins(c.c);
+      EXPECT_LT(j.turn, 1e-5);
+      EXPECT_LE(j.gap, 0.0254);
+      double a[2], at[2], e[2], et[2], len = 0;
+      int last = 0;
+      ARC_SPLINE_ask_end_pts_of_seg_chain_2d(c.c, a, at, e, et, &last, &len);
+      EXPECT_LT(std::hypot(a[0] - s->points[0].x, a[1] - s->points[0].y), 1e-5);
+      EXPECT_LT(std::hypot(e[0] - s->points[s->last].x, e[1] - s->points[s->last].y), 1e-5);
+      EXPECT_LT(std::fabs(at[0] * s->d1[0].y - at[1] * s->d1[0].x), 1e-7);
+    }
+    Chain2 c;
+    int flag = -1;
+    ARC_SPLINE_approx_planar_curve_2d(rec.c, s.s, 0, tols, shape, &flag, &c.c);
+    ASSERT_NE(c.c, nullptr);
+    const DiscreteJoins j = discrete_joins(c.c);
+    EXPECT_LT(j.turn, 1.25);
+    EXPECT_LE(j.gap, 0.0254);
+    if (k.bound > 0) EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
+  }
+}
+
+// The 3D entry point on waves in the plane z = 5 (the section found from
+// the curve) at the benchmark's tolerances. The whole sample's stretches
+// end where it breaks; a stretch whose end data the direct fit cannot
+// analyse goes on to the gulf approach instead of failing the method.
+TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
+  for (int waves : {8, 32}) {
+    SCOPED_TRACE(waves);
+    std::vector<Point3> poles;
+    for (int i = 0; i < waves + 3; ++i) poles.push_back({20.0 * i, i % 2 ? 15.0 : -15.0, 5});
+    CurveEntity curve(bcurve(4, poles));
+    double tols[6] = {0.0254, 0.5};
+    OPTCRV_ask_tols(6, tols);
+    tols[4] = 0.05;
+    Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 0};
+    Vorn::Math::Point3 origin{0, 0, 0};
+    Chain3 c;
+    int flag = -1;
+    ARC_SPLINE_approx_curve_by_arc_spline_3d(curve.tag, &x, &normal, &origin, 0, 0, 0.05, 0.5, 0.0, tols, 0, &flag,
+                                             &c.c);
+    ASSERT_NE(c.c, nullptr);
+    EXPECT_NE(c->curve_tag, 0u);
+    EXPECT_EQ(flag, 0);
+    EXPECT_LE(discrete_joins(c->seg_chain_2d).gap, 0.0254);
+    double a[3], at[3], e[3], et[3], len = 0;
+    int last = 0;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_3d(c.c, a, at, e, et, &last, &len);
+    EXPECT_LT(std::hypot(a[0], a[1] + 15, a[2] - 5), 1e-5);
+    EXPECT_LT(std::hypot(e[0] - 20.0 * (waves + 2), e[1] + 15, e[2] - 5), 1e-5);
+    if (waves == 8) EXPECT_LT(discrete_deviation(c.c, curve.tag), 0.25);
+  }
+}
+
+// A zigzag of 30 legs has 29 corners, more than the copy's old fixed room
+// for doubled slots: every corner is doubled and each leg stays one
+// straight.
+TEST_F(ArcSplineDiscrete, EveryCornerOfAZigzagIsDoubled) {
+  std::vector<Point3> zig;
+  for (int i = 0; i <= 30; ++i) zig.push_back({10.0 * i, i % 2 ? 5.0 : 0.0, 0});
+  CurveOwner rec(bcurve(2, zig));
+  double l[2];
+  evcrvp(rec.c, l);
+  std::vector<double> corners;
+  for (int k = 1; k < 30; ++k) corners.push_back(l[0] + (l[1] - l[0]) * (2 * k) / 60);
+  SampleOwner s(discrete_sample(rec.c, 60, corners, false));
+  double tols[6];
+  discrete_tols(tols, 0.01);
+  const double shape[5] = {0.5, 0, 0, 0.01, 0.1};
+  Chain2 c;
+  int flag = -1;
+  ARC_SPLINE_approx_planar_curve_2d(rec.c, s.s, 0, tols, shape, &flag, &c.c);
+  ASSERT_NE(c.c, nullptr);
+  EXPECT_EQ(discrete_types(c.c), std::vector<int>(30, 0));
+  EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(c.c), 30 * std::hypot(10, 5), 1e-3);
+}
