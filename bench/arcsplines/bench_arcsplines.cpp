@@ -142,6 +142,10 @@ BENCHMARK(TriArc_prescribed_length);
 void CircleThroughThreePoints_plain(benchmark::State& state) {
   double a[2] = {0, 0}, b[2] = {5, 3}, c[2] = {10, 0};
   for (auto _ : state) {
+    // The points are opaque to the optimiser, so the closed form runs each time.
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(c);
     const double d = 2 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
     const double a2 = a[0] * a[0] + a[1] * a[1], b2 = b[0] * b[0] + b[1] * b[1], c2 = c[0] * c[0] + c[1] * c[1];
     double centre[2] = {(a2 * (b[1] - c[1]) + b2 * (c[1] - a[1]) + c2 * (a[1] - b[1])) / d,
