@@ -226,7 +226,7 @@ TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
     const tag_t first = line(0, 100);
     Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
     ASSERT_EQ(SC_section_add_input(section, first), 0);
-    if (c.joined) ASSERT_EQ(SC_section_add_input(section, line(100, 150)), 0);
+    if (c.joined) { ASSERT_EQ(SC_section_add_input(section, line(100, 150)), 0); }
     tag_t composite = 0;
     ASSERT_EQ(curves->CreateSmartCompositeCurve(part, OM_ask_object_tag(section), 1, 0.01, &composite), 0);
     EXPECT_EQ(SO_ask_section_of_so(composite), OM_ask_object_tag(section));
@@ -607,7 +607,7 @@ TEST_F(AbcFeature, CheckReportsAnInvalidUpdateOptionOrADanglingCurve) {
     tag_t line = 0;
     Vorn::FEATURE_RECORD* record = LineFeature(Point(0, 0, 0), Point(3, 0, 0), &line);
     if (c.option) SO_set_update_option(line, c.option);
-    if (c.deleteFirst) ASSERT_EQ(FMI_invoke_delete(record), 0);
+    if (c.deleteFirst) { ASSERT_EQ(FMI_invoke_delete(record), 0); }
     Vorn::OM::OM_check_control_s control;
     EXPECT_EQ(FMI_invoke_check(record, &control), c.status);
     EXPECT_EQ(control.messages.size(), c.messages);

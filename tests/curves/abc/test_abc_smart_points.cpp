@@ -128,7 +128,7 @@ TEST_F(AbcSmartPoints, APointFeatureListsItsParentsByItsDefinition) {
   const std::vector<Listed> got = Parents(PointFeature(POINT_create_offset(part, 1, base, offset)));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().label, "Line for vector offset");
-  if (got.size() > 1) EXPECT_EQ(got.front().label, "Point to Offset");
+  if (got.size() > 1) { EXPECT_EQ(got.front().label, "Point to Offset"); }
 }
 
 TEST_F(AbcSmartPoints, ALineThroughSmartPointsListsTheirParentsFlagged) {

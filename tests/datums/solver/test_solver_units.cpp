@@ -192,7 +192,7 @@ TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
     const Plane s = SolvePlane(&data, false);
     ASSERT_EQ(s.error, 0);
     for (int i = 0; i < 3; ++i)
-      if (!std::isnan(c.origin[i])) EXPECT_NEAR(s.origin[i], c.origin[i], 1e-6) << "origin " << i;
+      if (!std::isnan(c.origin[i])) { EXPECT_NEAR(s.origin[i], c.origin[i], 1e-6) << "origin " << i; }
     const double sense = c.either && fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
     const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
     expect_vec(normal, c.normal);

@@ -394,7 +394,7 @@ TEST_F(Update, LogsStayRightThroughRemovalsAndRollBacks) {
   EXPECT_EQ(g_visits, visited);
   EXPECT_EQ(UPDATE_check_empty_list(), 0);
   for (size_t i = 0; i < nodes.size(); ++i)
-    if (i != 1) EXPECT_FALSE(UPDATE_is_object_logged(nodes[i]));
+    if (i != 1) { EXPECT_FALSE(UPDATE_is_object_logged(nodes[i])); }
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(Cs2, ArcOfARadiusTangentToTwoLinesTakesTheNearestCorner) {
     ASSERT_EQ(CS2_add_geom(system, arc), 0);
     ASSERT_EQ(CS2_create_tangent_con(system, arc, a, 0, nullptr, false, nullptr), 0);
     ASSERT_EQ(CS2_create_tangent_con(system, arc, b, 0, nullptr, false, nullptr), 0);
-    if (diameter) ASSERT_EQ(CS2_create_diameter_con(system, 8, arc, 0, 5.0, 0, false, nullptr), 0);
+    if (diameter) { ASSERT_EQ(CS2_create_diameter_con(system, 8, arc, 0, 5.0, 0, false, nullptr), 0); }
     else ASSERT_EQ(CS2_create_radius_con(system, 7, arc, 0, 2.5, 0, false, nullptr), 0);
     ASSERT_EQ(CS2_evaluate_cs(system), 0);
     EXPECT_EQ(CS2_ask_geom_status(arc), 2);  // its end angles are still free
@@ -297,7 +297,7 @@ TEST_F(Cs2, TangentLinesAtAnAngleOrParallelToALine) {
     ASSERT_EQ(CS2_add_geom(system, line), 0);
     const double help[6] = {c.start[0], c.start[1], 0, c.start[0], c.start[1], 0};
     ASSERT_EQ(CS2_create_tangent_con(system, line, circle, 1, help, false, nullptr), 0);
-    if (c.angle < 0) ASSERT_EQ(CS2_create_parallel_con(system, reference, line, nullptr), 0);
+    if (c.angle < 0) { ASSERT_EQ(CS2_create_parallel_con(system, reference, line, nullptr), 0); }
     else ASSERT_EQ(CS2_create_angle_con(system, reference, line, 0, c.angle, 0, false, nullptr), 0);
     ASSERT_EQ(CS2_evaluate_cs(system), 0);
     ASSERT_EQ(CS2_synchronize_cs(system, 1, nullptr, nullptr), 0);

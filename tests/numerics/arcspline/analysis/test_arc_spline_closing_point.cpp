@@ -144,7 +144,7 @@ TEST_F(ArcSplineClosingPoint, ClosingPointMovesToAnExtreme) {
     evcrvp(rec.get(), range);
     evcrve(rec.get(), 0, range[0], a);
     evcrve(rec.get(), 0, range[1], b);
-    if (c.moved) EXPECT_LT(std::hypot(a[0] - b[0], a[1] - b[1]), 1e-6) << c.name;
+    if (c.moved) { EXPECT_LT(std::hypot(a[0] - b[0], a[1] - b[1]), 1e-6) << c.name; }
   }
   int moved = -1;
   tag_t none = 0;

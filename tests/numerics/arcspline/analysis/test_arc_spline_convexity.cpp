@@ -114,7 +114,7 @@ TEST_F(ArcSplineConvexity, DentedLoopIsRefinedLevelByLevel) {
         std::fabs(x.s->points[i].x) < 3)
       bottom = i;
   for (int k = 0; k < m->count; ++k)
-    if (m->parts[k].start_slot < bottom && bottom < m->parts[k].end_slot) EXPECT_EQ(m->parts[k].convexity, -1) << k;
+    if (m->parts[k].start_slot < bottom && bottom < m->parts[k].end_slot) { EXPECT_EQ(m->parts[k].convexity, -1) << k; }
   EXPECT_EQ(p.signs.front(), 1);
   EXPECT_EQ(p.signs.back(), 1);
   // One level only keeps the gulf's pieces beside the bottom as gulfs.

@@ -219,7 +219,7 @@ TEST_F(ArcSplineApprox, AlternatingFormExtendedToACount) {
     // Inserted arcs turn against the hook's left arc before them.
     if (std::string(k.name).rfind("pairs", 0) == 0)
       for (int s = 2; s < k.count; ++s)
-        if (c3->seg_chain_2d->segs[s]->type == 1) EXPECT_EQ(c3->seg_chain_2d->segs[s]->orientation, -1) << s;
+        if (c3->seg_chain_2d->segs[s]->type == 1) { EXPECT_EQ(c3->seg_chain_2d->segs[s]->orientation, -1) << s; }
   }
 }
 

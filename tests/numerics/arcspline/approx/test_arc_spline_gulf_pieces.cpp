@@ -121,7 +121,7 @@ TEST_F(ArcSplineGulfPieces, DentIsCoveredByConvexPieces) {
   int convex_pieces = 0;
   for (int k = 0; k < g.count; ++k) {
     EXPECT_LT(g.pieces[3 * k], g.pieces[3 * k + 1]);
-    if (k > 0) EXPECT_EQ(g.pieces[3 * k], g.pieces[3 * k - 2]);
+    if (k > 0) { EXPECT_EQ(g.pieces[3 * k], g.pieces[3 * k - 2]); }
     convex_pieces += g.pieces[3 * k + 2] == 1;
   }
   EXPECT_GT(convex_pieces, 0);

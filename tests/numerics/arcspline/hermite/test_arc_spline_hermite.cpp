@@ -384,7 +384,7 @@ TEST_F(ArcSplineHermite, TriArcsWithOneRadius) {
     ASSERT_EQ(st, k.status);
     EXPECT_EQ(convex, k.convex);
     EXPECT_EQ(flag, k.flag);
-    if (k.status == 12) EXPECT_EQ(side, 'n');
+    if (k.status == 12) { EXPECT_EQ(side, 'n'); }
     if (k.flag || k.status) {
       EXPECT_EQ(c, nullptr);
       continue;

@@ -218,7 +218,7 @@ TEST_F(ArcSplinePartFits, RejectedFirstAttemptFallsBack) {
       pf_expect_spans_ends(r.chain.c, e);
       EXPECT_EQ(r.convex, 1);
       EXPECT_EQ(r.flag, 0);
-      if (which == PartFit::TriArc) EXPECT_EQ(r.created, 1);
+      if (which == PartFit::TriArc) { EXPECT_EQ(r.created, 1); }
       EXPECT_TRUE(pf_arc_radii(r.chain.c).empty());
       EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(r.chain.c), 10, 1e-9);
     }

@@ -301,7 +301,7 @@ TEST_F(ArcSplinePenta, FittedToHermiteData) {
     expect_ends(chain, p0, p5, c.name);
     const std::vector<double> lengths = seg_lengths(chain);
     ASSERT_EQ(lengths.size(), 5u) << c.name;
-    if (c.first_fixed) EXPECT_NEAR(lengths[0], 1, 1e-9) << c.name;
+    if (c.first_fixed) { EXPECT_NEAR(lengths[0], 1, 1e-9) << c.name; }
     else EXPECT_LT(lengths[0], 8) << c.name;
     EXPECT_NEAR(lengths[4], 1, 1e-9) << c.name;
     EXPECT_NEAR(straight_incl(chain->segs[2]), 60, 1e-6) << c.name;

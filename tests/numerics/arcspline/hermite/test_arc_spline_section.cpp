@@ -428,7 +428,7 @@ TEST_F(ArcSplineSection, StartArcBeyondAHalfTurnThroughTheSolver) {
         BCEV_evaluate(curve, 1, us[k] + 1e-9, after);
         for (int i = 0; i < 2; ++i) EXPECT_NEAR(at[i], joins[k][i], 1e-9) << c.name << " " << q.type << " join " << k;
         const double v0 = std::hypot(before[3], before[4], before[5]), v1 = std::hypot(after[3], after[4], after[5]);
-        if (sol.L > 0) EXPECT_NEAR(v1 / v0, 1.0, 1e-6) << c.name << " " << q.type << " join " << k;
+        if (sol.L > 0) { EXPECT_NEAR(v1 / v0, 1.0, 1e-6) << c.name << " " << q.type << " join " << k; }
       }
       ev0952(curve);
     }
@@ -509,7 +509,7 @@ TEST_F(ArcSplineSection, TangentLinesMeetingOffTheChordKeepTheTangents) {
     EXPECT_NEAR(p.start_tangent[1], c.replaced ? -0.6 : given.start_tangent[1], 1e-12);
     EXPECT_EQ(p.end_tangent[0], given.end_tangent[0]);
     EXPECT_EQ(p.end_tangent[1], given.end_tangent[1]);
-    if (c.replaced) EXPECT_EQ(cls.M, -cls.N);
+    if (c.replaced) { EXPECT_EQ(cls.M, -cls.N); }
   }
 
   // Two arcs of radius 5 about a straight of 3 at -50 degrees between end
