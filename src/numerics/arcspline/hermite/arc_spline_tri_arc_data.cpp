@@ -453,7 +453,33 @@ void ARC_SPLINE_cre_tri_arc_with_data_2d(const double p0[2], const double t0[2],
       ARCSPL_RAISE(kHermite, text);
     }
   };
-  if (degenerate[0]) {
+  if (degenerate[0] && degenerate[2]) {
+    // Both end arcs vanish: the straight takes the whole chord when the end
+    // data run along it within the angle tolerance; otherwise there is no
+    // tri-arc.
+    const double chord[2] = {p1[0] - p0[0], p1[1] - p0[1]};
+    const double len = std::hypot(chord[0], chord[1]);
+    const double sine = std::sin(tols[1] * kDegree);
+    auto along = [&](const double* t) {
+      return std::fabs(t[0] * chord[1] - t[1] * chord[0]) <= sine * len && t[0] * chord[0] + t[1] * chord[1] > 0;
+    };
+    if (len > tols[0] && along(t0) && along(t1)) {
+      const double u[2] = {chord[0] / len, chord[1] / len};
+      for (int slot : {0, 2}) {
+        ARC_SPLINE_1_seg_2d_s* seg = c->segs[slot];
+        const int orientation = seg->orientation ? seg->orientation : 1;
+        ARC_SPLINE_cre_arc_seg_2d(slot == 0 ? p0 : p1, u, 0.0,
+                                  std::max(ARC_SPLINE_ask_radius_of_1_seg_2d(seg), min_radius[0]), orientation, seg,
+                                  nullptr, nullptr);
+      }
+      ARC_SPLINE_cre_strt_seg_2d(p0, p1, u, c->segs[1]);
+    } else {
+      // The solved straight kinks at its vanished arcs.
+      degenerate[0] = degenerate[1] = degenerate[2] = 0;
+      *flag = 10;
+      return;
+    }
+  } else if (degenerate[0]) {
     double end[2];
     stop(2, end, 4);
     if (degenerate[1]) end[0] = p0[0], end[1] = p0[1];

@@ -165,9 +165,8 @@ TEST_F(ArcSplineDiscrete, ZeroNormalFindsThePlane) {
 // Curves that move along the section's x: a spline with an inflection, an
 // arc and a wave with two inflections, at fit tolerance 0.01. A convex fit
 // over a long stretch of changing curvature once stayed 0.15 off it. The
-// chain follows the resampled curve within the fit tolerance; the bounds
-// add what the resampling itself departs from the curve (about 0.08 on the
-// wave).
+// chain follows the curve within the fit tolerance and a margin (0.015 off
+// the wave).
 TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
   struct Case {
     const char* name;
@@ -184,7 +183,7 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
       {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.03},
       {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.03},
       {"two inflections",
-       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.1},
+       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.025},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -356,14 +355,13 @@ double discrete_deviation(const ARC_SPLINE_seg_chain_2d_s* c, tag_t curve) {
 // end arc is replaced by the fits of its halves, or between neighbouring
 // slots by the plain bi-arc. The adjusted and simplified chain turns only
 // where nearly flat arcs became straights or straights merged (within half
-// the merge angle). The bounds hold what the resampled curve departs from
-// the curve; on 32 inflections the resample drops whole troughs, so there
-// only the joins are checked.
+// the merge angle). The chains stay within 0.04, 0.05 and 0.18 of the
+// curve; a resample that dropped whole troughs once left them 10 off.
 TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
   struct Case {
     int waves;
-    double bound;  // 0: not checked
-  } cases[] = {{2, 0.15}, {8, 0.25}, {32, 0}};
+    double bound;
+  } cases[] = {{2, 0.06}, {8, 0.075}, {32, 0.26}};
   double tols[6] = {0.0254, 0.5};
   OPTCRV_ask_tols(6, tols);
   tols[4] = 0.05;
@@ -396,16 +394,22 @@ TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
     const DiscreteJoins j = discrete_joins(c.c);
     EXPECT_LT(j.turn, 1.25);
     EXPECT_LE(j.gap, 0.0254);
-    if (k.bound > 0) EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
+    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
   }
 }
 
 // The 3D entry point on waves in the plane z = 5 (the section found from
 // the curve) at the benchmark's tolerances. The whole sample's stretches
 // end where it breaks; a stretch whose end data the direct fit cannot
-// analyse goes on to the gulf approach instead of failing the method.
+// analyse goes on to the gulf approach instead of failing the method. The
+// chains stay within 0.065 and 0.06 of the curve.
 TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
-  for (int waves : {8, 32}) {
+  const struct {
+    int waves;
+    double bound;
+  } cases[] = {{8, 0.095}, {32, 0.09}};
+  for (const auto& k : cases) {
+    const int waves = k.waves;
     SCOPED_TRACE(waves);
     std::vector<Point3> poles;
     for (int i = 0; i < waves + 3; ++i) poles.push_back({20.0 * i, i % 2 ? 15.0 : -15.0, 5});
@@ -428,7 +432,7 @@ TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
     ARC_SPLINE_ask_end_pts_of_seg_chain_3d(c.c, a, at, e, et, &last, &len);
     EXPECT_LT(std::hypot(a[0], a[1] + 15, a[2] - 5), 1e-5);
     EXPECT_LT(std::hypot(e[0] - 20.0 * (waves + 2), e[1] + 15, e[2] - 5), 1e-5);
-    if (waves == 8) EXPECT_LT(discrete_deviation(c.c, curve.tag), 0.25);
+    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
   }
 }
 

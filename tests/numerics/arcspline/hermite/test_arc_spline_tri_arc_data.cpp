@@ -162,3 +162,73 @@ TEST_F(ArcSplineTriArcData, FeasibleSectionAnglesFormOneRun) {
   EXPECT_NEAR(result[2], 0.5 * (interval[0] + interval[1]), 1e-9);
   SM_free(samples);
 }
+
+// Data on which the solved tri-arc's two end arcs come out shorter than the
+// tolerance. With the chord within the angle tolerance of both tangents the
+// tri-arc becomes the straight from p0 to p1; on stretches of a sampled
+// wave whose chord lies 0.6 and 1 degree off t0 there is none (flag 10).
+// Once the straight was rebuilt from p0 along t0 whatever the chord, and
+// stopped short of the last arc or turned at it.
+TEST_F(ArcSplineTriArcData, VanishedEndArcsKeepTheChainWhole) {
+  const double tols[3] = {0.0254, 0.5, 101.6};
+  const double rmin[2] = {0.5, 0.0};
+  const double a = 0.2 * kPi / 180;
+  struct Case {
+    const char* name;
+    double p0[2], t0[2], p1[2], t1[2], r0, r1;
+    bool straight;  // else no tri-arc
+  } cases[] = {
+      {"rising s", {0, 0}, {std::cos(a), std::sin(a)}, {4.5, 0}, {std::cos(a), std::sin(a)}, -1, 94, true},
+      {"shallow turn", {0, 0}, {std::cos(a), std::sin(a)}, {4.5, 0}, {std::cos(a), -std::sin(a)}, -1, 94, true},
+      {"wave, 0.6 degrees off",
+       {146.1894200073701, -17.803345341208658},
+       {0.86410536994518317, 0.50331094726013881},
+       {147.5537817139539, -16.989194496625835},
+       {0.86245022126730775, 0.50614189298651402},
+       -1,
+       107.99504719064751,
+       false},
+      {"wave, 1 degree off",
+       {127.61383816005798, -1.7556557481917232},
+       {0.81493895150422568, 0.57954681029334754},
+       {131.24425503986592, 0.928375482207217},
+       {0.81808491167665021, 0.5750974502525702},
+       -1,
+       94.020467903649717,
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int convex, s0, s1, created = 0, flag = -1, failure = -1, degenerate[3];
+    char side;
+    double range0[2], range1[2];
+    ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
+    ARC_SPLINE_ask_tri_arc_with_data_2d(k.p0, k.t0, k.p1, k.t1, k.r0, k.r1, -360, -1, tols, rmin, &convex, &side,
+                                        range0, range1, &s0, &s1, &created, &flag, degenerate, &chain, &failure);
+    Chain2 owner(chain);
+    EXPECT_EQ(failure, 0);
+    if (!k.straight) {
+      EXPECT_EQ(flag, 10);
+      EXPECT_EQ(created, 0);
+      EXPECT_EQ(chain, nullptr);
+      continue;
+    }
+    ASSERT_GT(created, 0);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(degenerate[0], 1);
+    EXPECT_EQ(degenerate[2], 1);
+    expect_valid_chain(chain);
+    tad_expect_ends(chain, k.p0, k.p1);
+    double s[2], st[2], e[2], et[2], len;
+    int last;
+    ARC_SPLINE_ask_end_pts_of_seg_chain_2d(chain, s, st, e, et, &last, &len);
+    const double sine = std::sin(tols[1] * kPi / 180);
+    EXPECT_LE(std::fabs(st[0] * k.t0[1] - st[1] * k.t0[0]), sine);
+    EXPECT_LE(std::fabs(et[0] * k.t1[1] - et[1] * k.t1[0]), sine);
+    const std::vector<double> got = tad_lengths(chain);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_NEAR(got[0], 0, 1e-12);
+    EXPECT_NEAR(got[1], std::hypot(k.p1[0] - k.p0[0], k.p1[1] - k.p0[1]), 1e-9);
+    EXPECT_NEAR(got[2], 0, 1e-12);
+  }
+}
