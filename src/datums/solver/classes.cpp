@@ -317,6 +317,14 @@ void copy_with_references(const Record& r, Record* copy) {
   use_references(copy);
 }
 
+bool references_only(const Record& r) {
+  for (int i = 0; i < r.num_geom && i < kSlots; ++i) {
+    const TagFacts& f = reference_facts(r.cst_data[i].geom_tag);
+    if (!f.face_reference && !f.edge_reference) return false;
+  }
+  return true;
+}
+
 void use_references(Record* copy) {
   for (int i = 0; i < copy->num_geom && i < kSlots; ++i) {
     Slot& s = copy->cst_data[i];

@@ -43,11 +43,21 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
     return kInvalid;
   };
   if (has_undefined_geometry(*r)) return missing();
+  const PlaneRow* row = nullptr;
   Record copy;
-  copy_record(*r, &copy);
-  use_references(&copy);
-  if (has_undefined_geometry(copy)) return missing();
-  const int status = solver_plane_solve(&copy, origin, normal, matrix, err);
+  if (references_only(*r)) {
+    // The prepared copy would equal the record; a row that only reads it
+    // solves the record itself.
+    row = find_plane_row(*r);
+    if (row != nullptr && plane_row_reads_only(*row, *r)) return solve_plane_row(row, r, origin, normal, matrix, err);
+    copy_record(*r, &copy);
+  } else {
+    copy_record(*r, &copy);
+    use_references(&copy);
+    if (has_undefined_geometry(copy)) return missing();
+    row = find_plane_row(copy);
+  }
+  const int status = solve_plane_row(row, &copy, origin, normal, matrix, err);
   r->kept_existing_frame = copy.kept_existing_frame;
   for (int i = 0; i < r->num_csts && i < kSlots; ++i) r->cst_data[i].face_tag = copy.cst_data[i].face_tag;
   return status;

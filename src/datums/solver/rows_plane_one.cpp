@@ -82,6 +82,14 @@ int solver_plane_face_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, i
   }
 }
 
+// The face row's coincident plane and offset plane read the record's first
+// slot and flip only.
+bool plane_row_reads_only(const PlaneRow& row, const Record& r) {
+  if (row.cst_solver != solver_plane_face_solve) return false;
+  const int kind = r.cst_data[0].cst_type;
+  return kind == kCoincident || kind == kDistance;
+}
+
 int solver_plane_curve_constr(Record* r) {
   if (r->num_geom <= 0) return 1;
   Slot& s = r->cst_data[0];

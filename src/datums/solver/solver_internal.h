@@ -149,6 +149,9 @@ void copy_record(const Record& from, Record* to);
 void copy_with_references(const Record& r, Record* copy);
 // The model entities of the record's slots replaced by their references, in place.
 void use_references(Record* copy);
+// Whether every geometry of the record is a face or edge reference, which
+// use_references leaves as it is.
+bool references_only(const Record& r);
 void prepare_geometry(const Record& r, Record* copy);
 tag_t adjust_selection_tag(tag_t tag);
 // ask_face_class: tag_facts.h.
@@ -289,6 +292,13 @@ int traverse_axis_constraint_table(const Record& r, int* row);
 int solver_plane_can_complete(const Record& r);
 int solver_axis_can_complete(const Record& r);
 int solver_plane_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err);
+// The plane row of the record's classes with the lookup's trace, null when none.
+const PlaneRow* find_plane_row(const Record& r);
+// solver_plane_solve with the row already looked up.
+int solve_plane_row(const PlaneRow* row, Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err);
+// Whether the row's routine for the record's kinds only reads the record it
+// solves (writes nothing into it and passes it to nothing that does).
+bool plane_row_reads_only(const PlaneRow& row, const Record& r);
 int solver_axis_solve(Record* r, P3* start, P3* end, int* err);
 
 int solver_plane_ask_constraint(Record* r);

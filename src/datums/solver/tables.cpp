@@ -236,11 +236,18 @@ const AxisRow* axis_table(int* count) {
   return g_axis;
 }
 
-int traverse_plane_constraint_table(const Record& r, int* row) {
+const PlaneRow* find_plane_row(const Record& r) {
   if (trace_on("DATUM_WB_SOLVER")) ERROR_lprintf("DATUM_WB_SOLVER: traverse_plane_constraint_table()\n");
-  int n = 0;
+  int n = 0, row = -1;
   const PlaneRow* rows = plane_table(r.wb_version, &n);
-  return traverse(rows, n, r, row, true);
+  return traverse(rows, n, r, &row, true) == kSolved ? rows + row : nullptr;
+}
+
+int traverse_plane_constraint_table(const Record& r, int* row) {
+  const PlaneRow* found = find_plane_row(r);
+  int n = 0;
+  *row = found != nullptr ? static_cast<int>(found - plane_table(r.wb_version, &n)) : -1;
+  return found != nullptr ? kSolved : kInvalid;
 }
 
 int traverse_axis_constraint_table(const Record& r, int* row) {
@@ -267,11 +274,13 @@ int solver_axis_can_complete(const Record& r) {
 }
 
 int solver_plane_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
-  int row = -1, status = kInvalid;
-  if (traverse_plane_constraint_table(*r, &row) == kSolved) {
-    int n = 0;
-    PlaneRow* rows = plane_table(r->wb_version, &n);
-    status = rows[row].cst_solver(r, origin, normal, matrix, err);
+  return solve_plane_row(find_plane_row(*r), r, origin, normal, matrix, err);
+}
+
+int solve_plane_row(const PlaneRow* row, Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  int status = kInvalid;
+  if (row != nullptr) {
+    status = row->cst_solver(r, origin, normal, matrix, err);
   } else if (r->method_type == 21 && r->num_geom > 0) {
     status = CONSTR_MNGMT_solver_plane_frenet(r, origin, normal, matrix, err);
   } else {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "datum_constr.h"
 #include "datum_constr_solver.h"
@@ -200,6 +201,26 @@ TEST_F(SolverChanges, PlaneThroughAnAxisFollowsTheFace) {
   ASSERT_EQ(UNDO_WB_undo_to_mark(undo, "axis"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(undo, "axis"), 0);
   expect_origin(20, 10);
+}
+
+// An evaluation leaves the caller's record byte for byte as it was: the
+// offset plane of a face reference and the planes through a cylinder face's
+// axis, each flipped and not, with the offset reversed and not.
+TEST_F(SolverChanges, AnEvaluationLeavesTheRecordAsItWas) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t side = OM_ask_object_tag(cyl.face("side"));
+  for (CONSTR_MNGMT_data_t data : {offset, FaceRecord(side, 1024, 0), FaceRecord(side, 65536, 0)}) {
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE(testing::Message() << "version " << data.wb_version << " variant " << variant);
+      data.flip = (variant & 1) != 0;
+      data.cst_data[0].cst_attribute = variant >> 1;
+      CONSTR_MNGMT_data_t before;
+      std::memcpy(&before, &data, sizeof data);
+      const Plane p = SolvePlane(&data, false);
+      EXPECT_EQ(p.error, 0);
+      EXPECT_EQ(std::memcmp(&before, &data, sizeof data), 0);
+    }
+  }
 }
 
 // A read that met a kernel failure is made again: each kernel call of the
