@@ -88,8 +88,11 @@ TEST(Memory, ManyBlocksFreedOutOfOrderAndMovedStayTracked) {
   for (void* l : late)
     if (l) EXPECT_FALSE(SM_is_allocated(l));
   int live = 0;
-  for (void* e : early)
-    if (e) EXPECT_TRUE(SM_is_allocated(e)), ++live;
+  for (void* e : early) {
+    if (!e) continue;
+    EXPECT_TRUE(SM_is_allocated(e));
+    ++live;
+  }
   EXPECT_EQ(SM_ask_block_count(), blocks + live);
   const int bad = SM_ask_bad_free_count();
   for (void* e : early) SM_free(e);
