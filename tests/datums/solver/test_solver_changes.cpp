@@ -213,8 +213,8 @@ TEST_F(SolverChanges, ReadsThatMetAKernelFailureAreMadeAgain) {
   // The kernel calls of the two evaluations after a change.
   MoveBody(block.kernel.body, 0);
   const long before = VXT_call_count();
-  EvaluateNow(&offset);
-  EvaluateNow(&axis);
+  SolvePlane(&offset, false);
+  SolvePlane(&axis, false);
   const long calls = VXT_call_count() - before;
   ASSERT_GT(calls, 0);
   for (int k = 1; k <= calls; ++k) {
@@ -222,13 +222,13 @@ TEST_F(SolverChanges, ReadsThatMetAKernelFailureAreMadeAgain) {
     MoveBody(block.kernel.body, 0);
     VXT_fail_call(k, 999);
     try {
-      EvaluateNow(&offset);
-      EvaluateNow(&axis);
+      SolvePlane(&offset, false);
+      SolvePlane(&axis, false);
     } catch (const Vorn::Error::Exception&) {
     }
     VXT_fail_call(0, 0);
     ExpectOffsetAt(45, 1);
-    const SolvedPlane through_axis = EvaluateNow(&axis);
+    const Plane through_axis = SolvePlane(&axis, false);
     ASSERT_EQ(through_axis.error, 0);
     expect_vec(through_axis.origin, axis_origin, 1e-9);
   }
