@@ -58,7 +58,9 @@ class ES_user_attribute : public OM::TaggedObject {
 namespace Doc {
 
 // Live object of the tag when it is of the class (or a subclass); null otherwise.
-OM::Object* LiveOfClass(tag_t tag, int classId);
+inline OM::Object* LiveOfClass(tag_t tag, int classId) {
+  return tag == 0 ? nullptr : TAG_ask_pointer_of_tag_of_class(tag, classId);
+}
 template <class T>
 T* Live(tag_t tag) {
   return static_cast<T*>(LiveOfClass(tag, T::ThisClassId));

@@ -47,38 +47,7 @@ std::vector<PartEntry>& Parts() {
 
 tag_t g_workPart = 0;
 
-
 }  // namespace
-
-namespace {
-
-// The last few pairs of a class found to derive from another: class
-// identifiers are never reused and a class keeps its bases, so the answer
-// holds while the class is registered (a base that goes takes its
-// identifier variable to 0).
-struct Derivation {
-  int cls = 0, base = 0;
-};
-Derivation g_derivations[4];
-int g_nextDerivation = 0;
-
-bool Derives(int cls, int base) {
-  for (const Derivation& d : g_derivations)
-    if (d.cls == cls && d.base == base) return OM_ask_class_name(cls) != nullptr;
-  if (!OM_is_subclass(cls, base)) return false;
-  g_derivations[g_nextDerivation] = {cls, base};
-  g_nextDerivation = (g_nextDerivation + 1) % 4;
-  return true;
-}
-
-}  // namespace
-
-OM::Object* LiveOfClass(tag_t tag, int classId) {
-  if (tag == 0 || classId == 0) return nullptr;
-  OM::Object* o = TAG_ask_pointer_of_tag_checked(tag);
-  if (!o || !Derives(o->GetClassId(), classId)) return nullptr;
-  return o;
-}
 
 OM::Object* LivePointerOfClass(const void* object, int classId) {
   if (!object || !OM_valid_pointer(object)) return nullptr;

@@ -7,6 +7,7 @@
 
 #include "document/es.h"
 #include "document/rm.h"
+#include "foundry/journal.h"
 #include "numerics/mtx3.h"
 #include "reckon/entity.h"
 #include "reckon/surface.h"
@@ -37,8 +38,8 @@ bool FaceFrame(tag_t face, Frame* f) {
   return ok;
 }
 
-bool FrameOf(tag_t plane, Frame* f) {
-  switch (RM_ask_entity_type(plane)) {
+bool ReadFrame(tag_t plane, int type, Frame* f) {
+  switch (type) {
     case RM_type_datum_plane:
       return DPLANE_ask_point(plane, f->point) == 0 && DPLANE_ask_matrix(plane, f->matrix) == 0;
     case RM_type_plane:
@@ -48,6 +49,26 @@ bool FrameOf(tag_t plane, Frame* f) {
     default:
       return false;
   }
+}
+
+// The frame last read of a datum plane or plane, kept while the object
+// store does not change (their frames are object data; a face's is not).
+struct KeptFrame {
+  tag_t plane = 0;
+  uint64_t epoch = 0;
+  Frame frame{};
+} g_kept;
+
+bool FrameOf(tag_t plane, Frame* f) {
+  const uint64_t epoch = OM_ask_change_epoch();
+  if (plane != 0 && g_kept.plane == plane && g_kept.epoch == epoch) {
+    *f = g_kept.frame;
+    return true;
+  }
+  const int type = RM_ask_entity_type(plane);
+  if (!ReadFrame(plane, type, f)) return false;
+  if (type == RM_type_datum_plane || type == RM_type_plane) g_kept = {plane, epoch, *f};
+  return true;
 }
 
 }  // namespace

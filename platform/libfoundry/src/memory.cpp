@@ -2,12 +2,13 @@
 // them, a persistent pool marks never touch, and one registry of live blocks
 // so that a double or foreign free is reported instead of carried out.
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundry/errors.h"
@@ -16,18 +17,94 @@
 namespace {
 
 struct Block {
+  void* memory;  // null: a free slot
   size_t size;
   uint64_t seq;
   bool persistent;
 };
 
+// Live blocks by address: open addressing with linear probing, no
+// tombstones (an erase shifts the run after it back).
+class BlockTable {
+ public:
+  Block* Find(const void* memory) {
+    if (!memory || slots_.empty()) return nullptr;
+    for (size_t i = Home(memory);; i = (i + 1) & mask_) {
+      Block& b = slots_[i];
+      if (b.memory == memory) return &b;
+      if (!b.memory) return nullptr;
+    }
+  }
+  void Put(const Block& block) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Home(block.memory);
+    while (slots_[i].memory && slots_[i].memory != block.memory) i = (i + 1) & mask_;
+    if (!slots_[i].memory) ++count_;
+    slots_[i] = block;
+  }
+  void Erase(Block* b) {
+    size_t i = static_cast<size_t>(b - slots_.data());
+    for (size_t j = (i + 1) & mask_; slots_[j].memory; j = (j + 1) & mask_) {
+      const size_t k = Home(slots_[j].memory);
+      // The entry at j may fill the hole at i when its home is not in (i, j].
+      if (((j > i) && (k <= i || k > j)) || ((j < i) && (k <= i && k > j))) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i].memory = nullptr;
+    --count_;
+  }
+  size_t Count() const { return count_; }
+
+ private:
+  size_t Home(const void* memory) const {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(memory) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 20) & mask_;
+  }
+  void Grow() {
+    std::vector<Block> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Block{nullptr, 0, 0, false});
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (const Block& b : old)
+      if (b.memory) Put(b);
+  }
+  std::vector<Block> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
 struct Pool {
-  std::unordered_map<void*, Block> blocks;
-  std::map<uint64_t, void*> temporaryBySeq;  // temporary blocks in allocation order
+  BlockTable blocks;
+  // Temporary blocks in allocation order (ascending sequence). An entry whose
+  // block has gone (or whose address now holds a later block) is stale; the
+  // list drops stale entries when they outnumber the live ones.
+  std::vector<std::pair<uint64_t, void*>> temporaryBySeq;
+  size_t temporaryCount = 0;
   std::vector<std::pair<int, uint64_t>> marks;  // (mark id, sequence at the mark), ascending
   uint64_t nextSeq = 1;
   int nextMark = 1;
   int badFrees = 0;
+
+  bool Live(const std::pair<uint64_t, void*>& e) {
+    const Block* b = blocks.Find(e.second);
+    return b && b->seq == e.first && !b->persistent;
+  }
+  void Compact() {
+    if (temporaryBySeq.size() < 64 || temporaryBySeq.size() < 2 * temporaryCount) return;
+    size_t n = 0;
+    for (const auto& e : temporaryBySeq)
+      if (Live(e)) temporaryBySeq[n++] = e;
+    temporaryBySeq.resize(n);
+  }
+  // The list entry of a live temporary block.
+  std::pair<uint64_t, void*>* EntryOf(uint64_t seq) {
+    auto it = std::lower_bound(temporaryBySeq.begin(), temporaryBySeq.end(), std::make_pair(seq, static_cast<void*>(nullptr)),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    return it != temporaryBySeq.end() && it->first == seq ? &*it : nullptr;
+  }
 };
 
 Pool& ThePool() {
@@ -39,8 +116,11 @@ void* Register(void* memory, size_t size, bool persistent) {
   if (!memory) throw std::bad_alloc();
   Pool& p = ThePool();
   uint64_t seq = p.nextSeq++;
-  p.blocks[memory] = Block{size, seq, persistent};
-  if (!persistent) p.temporaryBySeq[seq] = memory;
+  p.blocks.Put(Block{memory, size, seq, persistent});
+  if (!persistent) {
+    p.temporaryBySeq.emplace_back(seq, memory);
+    ++p.temporaryCount;
+  }
   return memory;
 }
 
@@ -60,12 +140,12 @@ void* Reallocate(void* memory, size_t size, bool persistent, bool zeroFill) {
     return fresh;
   }
   Pool& p = ThePool();
-  auto it = p.blocks.find(memory);
-  if (it == p.blocks.end()) {
+  Block* found = p.blocks.Find(memory);
+  if (!found) {
     Report("SM_realloc", memory);
     return nullptr;
   }
-  Block block = it->second;
+  Block block = *found;
   if (size == 0 && !persistent) {
     SM_free(memory);
     return nullptr;
@@ -74,11 +154,12 @@ void* Reallocate(void* memory, size_t size, bool persistent, bool zeroFill) {
   if (!moved) throw std::bad_alloc();
   if (zeroFill && size > block.size) std::memset(static_cast<char*>(moved) + block.size, 0, size - block.size);
   if (moved != memory) {
-    p.blocks.erase(it);
-    p.blocks[moved] = Block{size, block.seq, block.persistent};
-    if (!block.persistent) p.temporaryBySeq[block.seq] = moved;
+    p.blocks.Erase(p.blocks.Find(memory));
+    p.blocks.Put(Block{moved, size, block.seq, block.persistent});
+    if (!block.persistent)
+      if (auto* e = p.EntryOf(block.seq)) e->second = moved;
   } else {
-    it->second.size = size;
+    p.blocks.Find(memory)->size = size;
   }
   return moved;
 }
@@ -102,14 +183,20 @@ void* SM_crealloc(void* memory, size_t size) { return Reallocate(memory, size, f
 void SM_free(void* memory) {
   if (!memory) return;
   Pool& p = ThePool();
-  auto it = p.blocks.find(memory);
-  if (it == p.blocks.end()) {
+  Block* b = p.blocks.Find(memory);
+  if (!b) {
     Report("SM_free", memory);
     return;
   }
-  if (!it->second.persistent) p.temporaryBySeq.erase(it->second.seq);
-  p.blocks.erase(it);
+  const bool temporary = !b->persistent;
+  p.blocks.Erase(b);
   std::free(memory);
+  if (temporary) {
+    --p.temporaryCount;
+    // The newest block goes from the list at once; older ones when compacting.
+    if (!p.temporaryBySeq.empty() && p.temporaryBySeq.back().second == memory) p.temporaryBySeq.pop_back();
+    else p.Compact();
+  }
 }
 
 char* SM_string_copy(const char* text) {
@@ -163,9 +250,13 @@ void SM_free_to_mark(int mark) {
   }
   uint64_t seq = p.marks[i].second;
   p.marks.resize(i + 1);  // later marks die with their blocks; this one stays usable
-  auto first = p.temporaryBySeq.lower_bound(seq);
+  auto first = std::lower_bound(p.temporaryBySeq.begin(), p.temporaryBySeq.end(),
+                                std::make_pair(seq, static_cast<void*>(nullptr)),
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto it = first; it != p.temporaryBySeq.end(); ++it) {
-    p.blocks.erase(it->second);
+    if (!p.Live(*it)) continue;
+    p.blocks.Erase(p.blocks.Find(it->second));
+    --p.temporaryCount;
     std::free(it->second);
   }
   p.temporaryBySeq.erase(first, p.temporaryBySeq.end());
@@ -173,11 +264,9 @@ void SM_free_to_mark(int mark) {
 
 int SM_ask_bad_free_count(void) { return ThePool().badFrees; }
 
-logical SM_is_allocated(const void* memory) {
-  return ThePool().blocks.count(const_cast<void*>(memory)) != 0;
-}
+logical SM_is_allocated(const void* memory) { return ThePool().blocks.Find(memory) != nullptr; }
 
-int SM_ask_block_count(void) { return static_cast<int>(ThePool().blocks.size()); }
+int SM_ask_block_count(void) { return static_cast<int>(ThePool().blocks.Count()); }
 
 }  // extern "C"
 

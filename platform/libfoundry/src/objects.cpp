@@ -44,7 +44,7 @@ void ForOwned(Object* object, F f) {
   if (!rec) return;
   std::vector<ObjectRecord*> subs = OwnedSubObjects(rec);
   for (ObjectRecord* sub : subs)
-    if (MethodicObject* m = dynamic_cast<MethodicObject*>(sub->object)) f(m);
+    if (MethodicObject* m = AsMethodic(sub)) f(m);
 }
 
 }  // namespace
@@ -262,6 +262,16 @@ OM_object_t* TAG_ask_pointer_of_tag(tag_t tag) {
 logical TAG_allocated_tag(tag_t tag) { return TagWasIssued(tag); }
 
 OM_object_t* TAG_ask_pointer_of_tag_checked(tag_t tag) { return TAG_ask_pointer_of_tag(tag); }
+
+OM_object_t* TAG_ask_pointer_of_tag_of_class(tag_t tag, int classId) {
+  if (!classId) return nullptr;
+  ObjectRecord* rec = Store::RecordOfTag(tag);
+  if (!rec || rec->dead()) return nullptr;
+  // The class itself needs no walk of its bases.
+  const ClassInfo* cls = rec->cls;
+  if (cls && cls->id == classId) return cls->alive ? rec->object : nullptr;
+  return IsClassOf(rec->cls, classId) ? rec->object : nullptr;
+}
 
 logical TAG_ask_tag_loaded(tag_t tag) { return TAG_ask_pointer_of_tag(tag) != nullptr; }
 

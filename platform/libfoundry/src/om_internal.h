@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,6 +82,16 @@ struct ClassInfo {
   // lineGeneration only, and only kept when every base is registered.
   std::vector<ClassInfo*> line;
   uint64_t lineGeneration = 0;
+  // The C++ type last met among the class's objects and whether it is a
+  // MethodicObject (see AsMethodic).
+  const std::type_info* castType = nullptr;
+  bool castMethodic = false;
+  // The last bases asked about in IsClassOf and the answers, valid for
+  // baseGeneration only.
+  int askedBase[2] = {0, 0};
+  bool askedAnswer[2] = {false, false};
+  uint64_t baseGeneration = 0;
+  int nextAsked = 0;
   // Registered arguments, kept for the introspection view.
   unsigned formerNameCount = 0;
   const char* const* formerNamesRaw = nullptr;
@@ -154,6 +165,9 @@ ClassInfo* FindClass(int classId);                  // null when unknown or dest
 ClassInfo* FindClassByName(const char* name);       // registered or former name
 ClassInfo* ResolveParent(ClassInfo* cls);            // null at a root or while unresolved
 bool ClassDerives(ClassInfo* cls, ClassInfo* base);  // equal or derived
+// IsSubClass(cls->id, baseClassId), answered again from the class while the
+// registry does not change.
+bool IsClassOf(ClassInfo* cls, int baseClassId);
 AttrInfo* FindAttr(int attId);                      // null when unknown
 void EnsureBuiltins();
 int RegisteredClassCount();
@@ -171,6 +185,10 @@ ClassInfo* FindClassForFile(const std::vector<std::string>& schemaNames, unsigne
                             const std::vector<std::string>& classNames, std::vector<OM_attribute_mapping_s>* mappings,
                             int* code, std::string* why);
 const std::string& ShortName(const ClassInfo* cls);
+
+// The object as a MethodicObject, null when it is none: the dynamic cast,
+// answered from the record's class while its objects keep one C++ type.
+MethodicObject* AsMethodic(ObjectRecord* rec);
 
 // ---- store (store.cpp) ----
 struct Store {

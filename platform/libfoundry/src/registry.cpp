@@ -484,5 +484,25 @@ logical IsSubClass(int classId, int baseClassId) {
   return ClassDerives(cls, base);
 }
 
+bool IsClassOf(ClassInfo* cls, int baseClassId) {
+  if (!cls) return IsSubClass(0, baseClassId);
+  Registry& reg = Reg();
+  if (cls->baseGeneration == reg.generation && reg.builtinsDone) {
+    for (int k = 0; k < 2; ++k)
+      if (cls->askedBase[k] == baseClassId && baseClassId != 0) return cls->askedAnswer[k];
+  } else {
+    cls->askedBase[0] = cls->askedBase[1] = 0;
+  }
+  const uint64_t before = reg.generation;
+  const bool answer = IsSubClass(cls->id, baseClassId);
+  // A walk that resolved a base moved the generation: only this answer holds.
+  if (reg.generation != before) cls->askedBase[0] = cls->askedBase[1] = 0;
+  cls->baseGeneration = reg.generation;
+  cls->askedBase[cls->nextAsked] = baseClassId;
+  cls->askedAnswer[cls->nextAsked] = answer;
+  cls->nextAsked = 1 - cls->nextAsked;
+  return answer;
+}
+
 }  // namespace OM
 }  // namespace Vorn

@@ -160,6 +160,22 @@ void DropReferences(ObjectRecord* from, const AttrInfo* att, ObjectRecord* targe
 
 }  // namespace
 
+MethodicObject* AsMethodic(ObjectRecord* rec) {
+  Object* object = rec ? rec->object : nullptr;
+  if (!object) return nullptr;
+  ClassInfo* cls = rec->cls;
+  const std::type_info* type = &typeid(*object);
+  if (cls && cls->castType == type)
+    return cls->castMethodic ? static_cast<MethodicObject*>(object) : nullptr;
+  MethodicObject* m = dynamic_cast<MethodicObject*>(object);
+  // Only an answer the plain conversion reproduces is kept.
+  if (cls && (!m || m == static_cast<MethodicObject*>(object))) {
+    cls->castType = type;
+    cls->castMethodic = m != nullptr;
+  }
+  return m;
+}
+
 uint64_t Store::NextSerial() { return S().nextSerial++; }
 
 Object* Store::Create(ClassInfo* cls, bool applyDefaults) {
@@ -255,7 +271,7 @@ void Store::Delete(ObjectRecord* rec) {
   try {
     rec->state |= RecordBeingDeleted;
     LogRecord(rec);
-    if (MethodicObject* m = dynamic_cast<MethodicObject*>(rec->object)) m->cascade_destroy();
+    if (MethodicObject* m = AsMethodic(rec)) m->cascade_destroy();
     else DestroyContents(rec);
     FinishDelete(rec);
   } catch (...) {
@@ -276,13 +292,13 @@ void Store::DestroyContents(ObjectRecord* rec) {
   std::vector<std::pair<ObjectRecord*, int>> users;
   for (RefEntry* e : RefIncoming(rec)) users.emplace_back(e->from, e->attId);
   std::vector<ObjectRecord*> alsoDelete;
-  MethodicObject* deleted = dynamic_cast<MethodicObject*>(rec->object);
+  MethodicObject* deleted = AsMethodic(rec);
   for (auto& [from, attId] : users) {
     if (from == rec || from->dead() || (from->state & RecordBeingDeleted)) continue;
     const AttrInfo* att = FindAttr(attId);
     if (!att) continue;
     OM_deleted_ref_action_t action = OM_deleted_ref_action_clear;
-    if (MethodicObject* user = dynamic_cast<MethodicObject*>(from->object)) {
+    if (MethodicObject* user = AsMethodic(from)) {
       action = OM_deleted_ref_action_none;
       user->on_reference_deleted(user, AttributeId(attId), deleted, &action);
     }

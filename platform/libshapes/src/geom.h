@@ -71,9 +71,7 @@ inline void MirrorPlaneData(RM_entity* e, const double* point, const double* mat
 template <class T>
 T* Find(tag_t tag) {
   if (tag == NULL_TAG) return nullptr;
-  OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (!object || !OM_is_subclass(OM_ask_object_class(object), T::ThisClassId)) return nullptr;
-  return static_cast<T*>(object);
+  return static_cast<T*>(TAG_ask_pointer_of_tag_of_class(tag, T::ThisClassId));
 }
 
 // Kernel reads whose failure the caller handles: true when they succeed. A

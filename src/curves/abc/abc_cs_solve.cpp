@@ -294,7 +294,9 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     double ends[6];
     copy(S, ends);
     copy(E, ends + 3);
-    initial = LINE__create(r->work_part, -1, ends);
+    // Discarded on every path before the solve returns, so it is never
+    // condemned for an update to delete.
+    initial = LINE__create(r->work_part, 0, ends);
     temps.Add(initial);
   } else if (!failed && r->arc_kind == 1) {
     double frame[12], values[6];

@@ -308,6 +308,10 @@ void ABC_convert_real_2_string(double value, char text[1024]) {
     std::snprintf(text, 1024, "%g", value);
     return;
   }
+  if (value == 0.0 && !std::signbit(value)) {
+    text[0] = '0', text[1] = '\0';
+    return;
+  }
   *std::to_chars(text, text + 1023, value, std::chars_format::general, 6).ptr = '\0';
 }
 

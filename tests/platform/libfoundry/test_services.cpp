@@ -70,6 +70,36 @@ TEST(Memory, ReallocGrowsFromNullZeroFillsAndShrinksToNothing) {
   SM_free(kept);
 }
 
+// Many blocks freed out of order, grown and moved: the registry keeps
+// exactly the live ones, and a mark reclaims exactly those made after it.
+TEST(Memory, ManyBlocksFreedOutOfOrderAndMovedStayTracked) {
+  const int blocks = SM_ask_block_count();
+  std::vector<void*> early, late;
+  for (int i = 0; i < 300; ++i) early.push_back(SM_alloc(8 + i % 5));
+  for (size_t i = 0; i < early.size(); i += 3) SM_free(early[i]), early[i] = nullptr;
+  const int mark = SM_set_mark();
+  for (int i = 0; i < 300; ++i) late.push_back(SM_alloc(16));
+  for (size_t i = 1; i < late.size(); i += 2) SM_free(late[i]), late[i] = nullptr;
+  for (size_t i = 0; i < late.size(); i += 4)
+    if (late[i]) late[i] = SM_realloc(late[i], 1 << 16);  // moves
+  for (void*& e : early)
+    if (e) e = SM_realloc(e, 4096);
+  SM_free_to_mark(mark);
+  for (void* l : late)
+    if (l) EXPECT_FALSE(SM_is_allocated(l));
+  int live = 0;
+  for (void* e : early) {
+    if (!e) continue;
+    EXPECT_TRUE(SM_is_allocated(e));
+    ++live;
+  }
+  EXPECT_EQ(SM_ask_block_count(), blocks + live);
+  const int bad = SM_ask_bad_free_count();
+  for (void* e : early) SM_free(e);
+  EXPECT_EQ(SM_ask_bad_free_count(), bad);
+  EXPECT_EQ(SM_ask_block_count(), blocks);
+}
+
 TEST(Errors, RaisedErrorsCarryCodeSitesAndReportOnce) {
   ERROR_clear_log();
   try {

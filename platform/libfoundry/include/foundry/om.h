@@ -352,6 +352,9 @@ logical OM_valid_pointer(const void* pointer);
 OM_object_t* TAG_ask_pointer_of_tag(tag_t tag);  // null for 0, unknown and dead tags
 logical TAG_allocated_tag(tag_t tag);
 OM_object_t* TAG_ask_pointer_of_tag_checked(tag_t tag);  // the same, for any tag value
+// The live object of a tag when its class is the class or derives from it;
+// null otherwise (as TAG_ask_pointer_of_tag with OM_is_subclass, in one step).
+OM_object_t* TAG_ask_pointer_of_tag_of_class(tag_t tag, int classId);
 logical TAG_ask_tag_loaded(tag_t tag);                    // names a live object
 tag_t OM_ask_tombstone_tag(void);                         // reserved: never names an object
 logical OM_is_stub(const OM_object_t* object);            // parts load whole: never a stub
