@@ -159,4 +159,14 @@ double chain_curve_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve
   return worst;
 }
 
+std::string segment_letters(const ARC_SPLINE_seg_chain_2d_s* chain) {
+  std::string t;
+  for (int k = 0; k < chain->slot_count; ++k)
+    if (const ARC_SPLINE_1_seg_2d_s* s = chain->segs[k]) {
+      if (s->type == 0) t += s->radius_or_length == 0 ? 's' : 'S';
+      else t += s->end_angle == s->start_angle ? 'a' : 'A';
+    }
+  return t;
+}
+
 }  // namespace arctest

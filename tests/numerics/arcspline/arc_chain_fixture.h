@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "arc_spline_data.h"
@@ -56,5 +57,9 @@ void expect_valid_chain(const ARC_SPLINE_seg_chain_2d_s* chain);
 // The B-curve and the chain have the same shape: sampled points of each lie
 // on the other within tol, and the ends agree.
 void expect_same_shape(const BCURVE_DATA* curve, const ARC_SPLINE_seg_chain_3d_s* chain, double tol = 1e-9);
+
+// The chain's segments as letters: S a straight and A an arc with extent,
+// s and a degenerate ones.
+std::string segment_letters(const ARC_SPLINE_seg_chain_2d_s* chain);
 
 }  // namespace arctest

@@ -178,16 +178,6 @@ TEST_F(ArcSplineApprox, CurveCarriedIntoTheSectionPlane) {
 }
 
 TEST_F(ArcSplineApprox, AlternatingFormExtendedToACount) {
-  // Upper case a segment with extent, lower case a degenerate one.
-  auto types = [](const ARC_SPLINE_seg_chain_2d_s* c) {
-    std::string t;
-    for (int k = 0; k < c->slot_count; ++k)
-      if (const ARC_SPLINE_1_seg_2d_s* s = c->segs[k]) {
-        if (s->type == 0) t += s->radius_or_length == 0 ? 's' : 'S';
-        else t += s->end_angle == s->start_angle ? 'a' : 'A';
-      }
-    return t;
-  };
   const double o[3] = {0, 0, 0};
   const MTX4_s m = tilted_section(o, 30);
   const double tols[2] = {0.0254, 0.0254};
@@ -212,7 +202,7 @@ TEST_F(ArcSplineApprox, AlternatingFormExtendedToACount) {
     ARC_SPLINE_make_segs_alternating_to_count(k.count, 5.0, k.place, nullptr, &c3);
     Chain3 owner(c3);
     ASSERT_NE(c3, nullptr);
-    EXPECT_EQ(types(c3->seg_chain_2d), k.want);
+    EXPECT_EQ(segment_letters(c3->seg_chain_2d), k.want);
     EXPECT_EQ(c3->curve_tag, 0u);
     expect_valid_chain(c3->seg_chain_2d);
     EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(c3), length, 1e-12);

@@ -596,16 +596,6 @@ TEST_F(ArcSplineChains, ArcDataRoundTrips) {
 }
 
 TEST_F(ArcSplineChains, AlternatingForm) {
-  auto types = [](const ARC_SPLINE_seg_chain_2d_s* c) {
-    std::string t;
-    for (int k = 0; k < c->slot_count; ++k)
-      if (const ARC_SPLINE_1_seg_2d_s* s = c->segs[k]) {
-        // Upper case a segment with extent, lower case a degenerate one.
-        if (s->type == 0) t += s->radius_or_length == 0 ? 's' : 'S';
-        else t += s->end_angle == s->start_angle ? 'a' : 'A';
-      }
-    return t;
-  };
   struct Case {
     const char* name;
     std::function<ARC_SPLINE_seg_chain_2d_s*()> make;
@@ -626,7 +616,7 @@ TEST_F(ArcSplineChains, AlternatingForm) {
     ARC_SPLINE_make_segs_alternating_in_seg_chain_2d(5.0, 0, nullptr, &c);
     Chain2 owner(c);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(types(c), k.want);
+    EXPECT_EQ(segment_letters(c), k.want);
     expect_valid_chain(c);
     EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_2d(c), length, 1e-12);
     const std::string name = k.name;
