@@ -42,8 +42,11 @@ def reported(reports, name):
         if not pattern.search(os.path.basename(path)):
             continue
         root = ET.parse(path).getroot()
+        cases = root.findall(".//testcase")
+        if cases and all(c.get("status") is None for c in cases):
+            continue  # a test listing (written when CTest discovers the tests), not a run
         files += 1
-        ran += int(root.get("tests", 0)) - int(root.get("disabled", 0))
+        ran += sum(1 for c in cases if c.get("status") == "run")
         failed += int(root.get("failures", 0)) + int(root.get("errors", 0))
     return files, ran, failed
 
