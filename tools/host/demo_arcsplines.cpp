@@ -119,9 +119,17 @@ std::string approximation(const ArcApi& api, double toKernel) {
     worst = std::fmax(worst, api.dist(chain, q, nullptr, foot, &seg, &g, &l, &where, &st));
   }
   evcrvf(rec);
-  char tail[128];
-  std::snprintf(tail, sizeof tail, "; largest deviation %.3f mm, curve tag %u", worst, chain->curve_tag);
-  std::string line = "arc splines: a spline on the block's top face, approximated at a 0.25 mm tolerance: " + segs + tail;
+  int arcs = 0, straights = 0;
+  for (int k = 0; k < chain->seg_chain_2d->slot_count; ++k)
+    if (const ARC_SPLINE_1_seg_2d_s* s = chain->seg_chain_2d->segs[k]; s && (s->type == 1 || s->radius_or_length >= 1e-9))
+      ++(s->type == 1 ? arcs : straights);
+  // The summary first, then the segments in chain order on a line of their own.
+  char head[192];
+  std::snprintf(head, sizeof head,
+                "arc splines: a spline on the block's top face, approximated at a 0.25 mm tolerance: %d arcs and %d "
+                "straights; largest deviation %.3f mm, curve tag %u\n    segments: ",
+                arcs, straights, worst, chain->curve_tag);
+  std::string line = head + segs;
   api.free3(&chain);
   EVM_free_wb_curve(&spline);
   VX_ENTITY_delete(1, &body);
