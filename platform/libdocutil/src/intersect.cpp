@@ -14,6 +14,7 @@
 #include "kernel_class.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
@@ -146,8 +147,7 @@ bool SearchedOf(tag_t curve, bool extend, Searched* s) {
   double end[3];
   if (EVC_ask_line_data(given.get(), s->start, end, s->direction) == 0) {
     s->line = true;
-    const double d[3] = {end[0] - s->start[0], end[1] - s->start[1], end[2] - s->start[2]};
-    s->length = std::sqrt(Dot3(d, d));
+    s->length = h301(s->start, end);
     s->record = std::move(given);
     return true;
   }

@@ -63,18 +63,12 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-EXP_expression_t* NumberExpression(tag_t exp) {
-  OM_object_t* o = exp ? TAG_ask_pointer_of_tag(exp) : nullptr;
-  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId) ? static_cast<EXP_expression_t*>(o)
-                                                                                   : nullptr;
-}
-
 // The frame the definition stands on, moved along Z by the offset.
 int EvaluatePlane(tag_t so, OM_object_t* parms) {
   const auto* d = static_cast<const PLANE_parms*>(parms);
   double distance = 0.0;
   if (d->offset) {
-    EXP_expression_t* e = NumberExpression(d->offset);
+    EXP_expression_t* e = NumericExpression(d->offset);
     if (!e) return SHAPES_ERR_bad_expression;
     distance = EXP_ask_value_of_exp(e);
     if (!std::isfinite(distance)) return SHAPES_ERR_bad_expression;
@@ -122,7 +116,7 @@ tag_t PLANE_create_smart(tag_t owner, int update_option, int parms_class, const 
                          const double matrix[9], int method_type, tag_t offset, logical flip) {
   if (parms_class == 0 || !OM_is_subclass(parms_class, Vorn::PLANE_parmsClassId)) return 0;
   if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return 0;
-  if (offset && !NumberExpression(offset)) return 0;
+  if (offset && !NumericExpression(offset)) return 0;
   const tag_t plane = PLANE_create_doubles(owner, update_option, origin, matrix);
   if (!plane) return 0;
   auto* d = static_cast<PLANE_parms*>(OM_create_object(parms_class));

@@ -41,12 +41,6 @@ bool ScalarOptionValid(int option) {
   return option == SCALAR_option_plain || option == SCALAR_option_length || option == SCALAR_option_angle;
 }
 
-EXP_expression_t* NumericExpression(tag_t exp) {
-  OM_object_t* o = exp ? TAG_ask_pointer_of_tag(exp) : nullptr;
-  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId) ? static_cast<EXP_expression_t*>(o)
-                                                                                   : nullptr;
-}
-
 int EvaluateScalarExp(tag_t so, OM_object_t* parms) {
   EXP_expression_t* e = NumericExpression(static_cast<const SCALAR_exp_parms*>(parms)->exp);
   if (!e) return SHAPES_ERR_bad_expression;

@@ -131,5 +131,11 @@ bool ScalarValue(tag_t scalar, double* value) { return SCALAR_ask_value(scalar, 
 
 bool PointCoordinates(tag_t point, double* xyz) { return ES_ask_coordinates_of_point(point, xyz) == 0; }
 
+EXP_expression_t* NumericExpression(tag_t exp) {
+  OM_object_t* o = exp ? TAG_ask_pointer_of_tag(exp) : nullptr;
+  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId) ? static_cast<EXP_expression_t*>(o)
+                                                                                   : nullptr;
+}
+
 }  // namespace Shapes
 }  // namespace Vorn

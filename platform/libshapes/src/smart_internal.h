@@ -2,6 +2,7 @@
 // Shared steps of the smart scalars, offsets and points: creation with a
 // definition, their place in the update, and the values of their parents.
 
+#include "document/exp.h"
 #include "document/so.h"
 #include "foundry/om.h"
 
@@ -38,6 +39,8 @@ bool ScalarValue(tag_t scalar, double* value);
 int WriteScalarValue(tag_t scalar, double value);
 // Coordinates of a live point entity.
 bool PointCoordinates(tag_t point, double* xyz);
+// The number expression of the tag; null for none or anything else.
+EXP_expression_t* NumericExpression(tag_t exp);
 
 // Whether the object is of the class or a subclass (false for null).
 inline bool ParmsOfClass(const OM_object_t* o, int cls) { return o && OM_is_subclass(OM_ask_object_class(o), cls); }
