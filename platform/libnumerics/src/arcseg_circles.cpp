@@ -89,8 +89,11 @@ void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], cons
   const double tol = std::max(tols ? tols[0] : 0.0, 1e-12);
   if (std::hypot(q[0] - p[0], q[1] - p[1]) <= tol) return;
   const double m[2] = {-d[1], d[0]};  // left normal of the line
-  const double hp = (p[0] - line_point[0]) * m[0] + (p[1] - line_point[1]) * m[1];
-  const double hq = (q[0] - line_point[0]) * m[0] + (q[1] - line_point[1]) * m[1];
+  // Coordinate of x from line_point along the unit axis e.
+  auto coord = [&](const double* x, const double* e) {
+    return (x[0] - line_point[0]) * e[0] + (x[1] - line_point[1]) * e[1];
+  };
+  const double hp = coord(p, m), hq = coord(q, m);
   const bool p_on = std::fabs(hp) <= tol, q_on = std::fabs(hq) <= tol;
   if (!p_on && !q_on && hp * hq < 0.0) return;
   *status = 0;
@@ -100,7 +103,7 @@ void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], cons
   const double side = (p_on ? hq : hp) > 0.0 ? 1.0 : -1.0;
   double along[2];
   int n = 0;
-  auto foot = [&](const double* x) { return (x[0] - line_point[0]) * d[0] + (x[1] - line_point[1]) * d[1]; };
+  auto foot = [&](const double* x) { return coord(x, d); };
   if (p_on || q_on) {
     along[n++] = foot(p_on ? p : q);
   } else {
@@ -133,8 +136,8 @@ void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], cons
     ++k;
   }
   if (k == 2 && found[1].radius < found[0].radius) std::swap(found[0], found[1]);
+  const int orientation = side > 0.0 ? 1 : -1;
   for (int i = 0; i < k; ++i) {
-    const int orientation = side > 0.0 ? 1 : -1;
     if (ARC_SPLINE_cre_arc_seg_2d(found[i].t, d, 360.0, found[i].radius, orientation, &circles[*count], nullptr,
                                   nullptr) == 0)
       ++*count;
