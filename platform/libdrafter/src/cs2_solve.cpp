@@ -270,6 +270,29 @@ struct Problem {
     VertexPoint(g, side.vertex, P);
   }
 
+  // The directions of the two lines of a parallel or angle constraint, their
+  // lengths, and the cosine and sine of the angle asked between them.
+  struct Turn {
+    double dO[2], dC[2];
+    double nO, nC, n;
+    double cs = 1.0, sn = 0.0;
+    double Residual() const { return (Cross2(dO, dC) * cs - Dot2(dO, dC) * sn) / n; }
+  };
+
+  Turn TurnOf(const Buf& x, const Con& c, const Side& sa, const Side& sb) const {
+    const Shape o = Current(s, layout, sa.geom, x);
+    const Shape g = Current(s, layout, sb.geom, x);
+    Turn t;
+    t.dO[0] = o.b[0] - o.a[0], t.dO[1] = o.b[1] - o.a[1];
+    t.dC[0] = g.b[0] - g.a[0], t.dC[1] = g.b[1] - g.a[1];
+    t.nO = Norm2(t.dO), t.nC = Norm2(t.dC), t.n = t.nO * t.nC;
+    if (c.type == CS2_CON_angle) {
+      const double angle = c.value * M_PI / 180.0;
+      t.cs = std::cos(angle), t.sn = std::sin(angle);
+    }
+    return t;
+  }
+
   // Residuals of one constraint into out (at most 3); their count.
   int Residuals(const Buf& x, size_t k, double* out) const {
     const Con& c = s.cons[k];
@@ -354,21 +377,8 @@ struct Problem {
       }
       case CS2_CON_parallel:
       case CS2_CON_angle: {
-        const Shape o = Current(s, layout, sa.geom, x);
-        const Shape g = Current(s, layout, sb.geom, x);
-        const double dO[2] = {o.b[0] - o.a[0], o.b[1] - o.a[1]};
-        const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
-        const double n = Norm2(dO) * Norm2(dC);
-        if (!(n > 0.0)) {
-          out[count++] = 0.0;
-          return count;
-        }
-        if (c.type == CS2_CON_parallel) {
-          out[count++] = Cross2(dO, dC) / n;
-        } else {
-          const double angle = c.value * M_PI / 180.0;
-          out[count++] = (Cross2(dO, dC) * std::cos(angle) - Dot2(dO, dC) * std::sin(angle)) / n;
-        }
+        const Turn t = TurnOf(x, c, sa, sb);
+        out[count++] = t.n > 0.0 ? t.Residual() : 0.0;
         return count;
       }
       default:
@@ -566,18 +576,11 @@ struct Problem {
         return true;
       case CS2_CON_parallel:
       case CS2_CON_angle: {
-        const Shape o = Current(s, layout, sa.geom, x);
-        const Shape g = Current(s, layout, sb.geom, x);
-        const double dO[2] = {o.b[0] - o.a[0], o.b[1] - o.a[1]};
-        const double dC[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
-        const double nO = Norm2(dO), nC = Norm2(dC), n = nO * nC;
-        if (!(n > 0.0)) return true;
-        double cs = 1.0, sn = 0.0;
-        if (c.type == CS2_CON_angle) {
-          const double angle = c.value * M_PI / 180.0;
-          cs = std::cos(angle), sn = std::sin(angle);
-        }
-        const double q = (Cross2(dO, dC) * cs - Dot2(dO, dC) * sn) / n;
+        const Turn t = TurnOf(x, c, sa, sb);
+        if (!(t.n > 0.0)) return true;
+        const double *dO = t.dO, *dC = t.dC;
+        const double nO = t.nO, nC = t.nC, n = t.n, cs = t.cs, sn = t.sn;
+        const double q = t.Residual();
         const double gO[2] = {(cs * dC[1] - sn * dC[0]) / n - q * dO[0] / (nO * nO),
                               (-cs * dC[0] - sn * dC[1]) / n - q * dO[1] / (nO * nO)};
         const double gC[2] = {(-cs * dO[1] - sn * dO[0]) / n - q * dC[0] / (nC * nC),
