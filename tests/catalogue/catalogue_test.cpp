@@ -133,13 +133,13 @@ TEST(CatalogueTotals, MatchTheCatalogue) {
     if (info.hasClassConstructor) ++withConstructor;
     kinds[info.flags]++;
   }
-  EXPECT_EQ(classes, 287);
-  EXPECT_EQ(schemas.size(), 71u);
-  EXPECT_EQ(attributes, 1530u);
-  EXPECT_EQ(withoutAttributes, 60);
+  EXPECT_EQ(classes, 285);
+  EXPECT_EQ(schemas.size(), 69u);
+  EXPECT_EQ(attributes, 1528u);
+  EXPECT_EQ(withoutAttributes, 59);
   EXPECT_EQ(withConstructor, 37);
-  std::map<unsigned, int> expectedKinds = {{0x200, 224}, {0x1000, 49}, {0x1001, 4},
-                                           {0x1200, 5},  {0x0, 3},     {0x201, 2}};
+  std::map<unsigned, int> expectedKinds = {{0x200, 224}, {0x1000, 48}, {0x1001, 4},
+                                           {0x1200, 4},  {0x0, 3},     {0x201, 2}};
   EXPECT_EQ(kinds, expectedKinds);
 
   // Transient class numbers follow the schema's transient attributes.
@@ -159,7 +159,7 @@ TEST(CatalogueSchemas, EverySchemaHasItsVersionAndExactlyItsClasses) {
     s.first = info.schemaVersion;
     s.second++;
   }
-  ASSERT_EQ(SchemaRows().size(), 71u);
+  ASSERT_EQ(SchemaRows().size(), 69u);
   for (const SchemaRow& row : SchemaRows()) {
     SCOPED_TRACE(row.name);
     auto it = registered.find(row.name);
@@ -170,7 +170,7 @@ TEST(CatalogueSchemas, EverySchemaHasItsVersionAndExactlyItsClasses) {
 }
 
 TEST(CatalogueClasses, EveryClassIsRegisteredAsListed) {
-  ASSERT_EQ(ClassRows().size(), 287u);
+  ASSERT_EQ(ClassRows().size(), 285u);
   for (const ClassRow& row : ClassRows()) {
     SCOPED_TRACE(row.name);
     OM_class_info_t info{};
@@ -282,10 +282,10 @@ TEST(CatalogueHost, ReportsTheCatalogueTotals) {
   std::string output;
   ASSERT_EQ(RunProgram(BRENFOLD_HOST, &output), 0) << output;
   for (const char* expected :
-       {" by the platform libraries and 287 by the library\n",
-        "  the library's: 71 schemas, 1530 attributes, 60 classes without attributes, 37 with a class constructor\n",
-        "  the library's by kind: 3 persistent tagged, 224 persistent sub-object, 2 abstract sub-object, 49 transient, "
-        "4 abstract transient, 5 transient sub-object\n"})
+       {" by the platform libraries and 285 by the library\n",
+        "  the library's: 69 schemas, 1528 attributes, 59 classes without attributes, 37 with a class constructor\n",
+        "  the library's by kind: 3 persistent tagged, 224 persistent sub-object, 2 abstract sub-object, 48 transient, "
+        "4 abstract transient, 4 transient sub-object\n"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 

@@ -56,8 +56,8 @@ TEST(CatalogueExports, EveryClassExportsItsIdentifiers) {
           << info.attributes[i].name;
     }
   }
-  EXPECT_EQ(classes, 287);
-  EXPECT_EQ(attributes, 1530);
+  EXPECT_EQ(classes, 285);
+  EXPECT_EQ(attributes, 1528);
   EXPECT_EQ(exceptions, 2);
 }
 

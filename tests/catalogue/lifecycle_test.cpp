@@ -341,7 +341,7 @@ TEST(CatalogueLifecycle, EveryClassIsWrittenReadBackEqualAndDeleted) {
   CatalogueClasses classes = Classify();
   ASSERT_EQ(classes.persistentTagged.size() + classes.persistentSub.size() + classes.transient.size() +
                 classes.transientSub.size(),
-            287u - 6u);
+            285u - 6u);
   int liveBefore = LiveObjectsBesidesServices();
 
   OM_file_t* file = OM_create_file("catalogue");

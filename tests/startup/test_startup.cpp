@@ -321,7 +321,7 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
   }
   std::sort(loaded.begin(), loaded.end());
   // The whole catalogue, and nothing of the platform: its libraries are loaded already.
-  EXPECT_EQ(loaded.size(), 287u);
+  EXPECT_EQ(loaded.size(), 285u);
 
   library.startup();
   library.startup();
@@ -335,9 +335,12 @@ TEST(StartupUnload, DestroysInReverseOrderAndUnregistersNothing) {
   library.unload();
   Display_IntersectionStrategy_set_destroy_observer(nullptr);
   EXPECT_EQ(dlopen(BRENFOLD_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
-  // The outside bases belong to the platform libraries, which stay.
+  // The outside bases and the outside classes the library's objects hold
+  // belong to the platform libraries, which stay.
   for (const char* base : {"Vorn::FEATURE_PARMS", "Vorn::CM_object", "Vorn::FEATURES_SERVICES",
-                           "Vorn::JAX_FEAT_BUILDER", "Vorn::COMP_path_evaluator"})
+                           "Vorn::JAX_FEAT_BUILDER", "Vorn::COMP_path_evaluator",
+                           "Vorn::ModlUtilsJA::GeometricConstraintDataManager", "Vorn::ModlUtilsJA::QuickAimBuilder",
+                           "Vorn::ModlUtils::SmartConstraint"})
     EXPECT_NE(OM_ask_class_id_of_name(base), 0) << base;
 
   // The strategy, built last, goes first; then the registrants, last built first.
@@ -437,6 +440,10 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   ASSERT_EQ(std::sscanf(output.c_str() + at, "\nclasses: %d registered, %d by the platform libraries and %d by the "
                         "library", &total, &platform, &library), 3) << output;
   EXPECT_EQ(library, classes);
+  // The catalogue's figures.
+  EXPECT_EQ(classes, 285);
+  EXPECT_EQ(schemas.size(), 69u);
+  EXPECT_EQ(attributes, 1528u);
   EXPECT_GT(platform, 0);
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {

@@ -13,6 +13,8 @@
 
 #include "curve_shaping_builder_observer.h"
 #include "docshape/geometric_constraint_data_manager.h"
+#include "docshape/quick_aim_builder.h"
+#include "docshape/smart_constraint.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -33,8 +35,6 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
-#include "vorn/ModlUtils/SmartConstraint.h"
-#include "vorn/ModlUtilsJA/QuickAimBuilder.h"
 
 namespace Vorn::ModlCurveJA {
 

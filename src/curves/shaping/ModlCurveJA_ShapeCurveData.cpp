@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "docshape/smart_constraint.h"
 #include "docutil/bcurve_entity.h"
 #include "document/update.h"
 #include "foundry/containers.h"
@@ -20,7 +21,6 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
-#include "vorn/ModlUtils/SmartConstraint.h"
 
 namespace Vorn::ModlCurveJA {
 

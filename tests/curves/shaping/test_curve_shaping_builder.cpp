@@ -14,6 +14,8 @@
 #include "curve_shaping_builder_observer.h"
 #include "datum_fixtures.h"
 #include "docshape/geometric_constraint_data_manager.h"
+#include "docshape/quick_aim_builder.h"
+#include "docshape/smart_constraint.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -34,8 +36,6 @@
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"
 #include "vorn/ModlCurveJA/ShapeCurvePoint.h"
-#include "vorn/ModlUtils/SmartConstraint.h"
-#include "vorn/ModlUtilsJA/QuickAimBuilder.h"
 #include "vxengine/vx.h"
 
 namespace {
