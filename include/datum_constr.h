@@ -53,6 +53,9 @@ enum CONSTR_MNGMT_GEOM_CLASS {
 
 enum { CONSTR_MNGMT_MAX_SLOTS = 3, CONSTR_MNGMT_STR_LEN = 1024 };
 
+// A datum plane method of a constraint set (32-bit).
+typedef int JA_PLANE_method_type;
+
 // One constraint slot: a geometry and its constraint.
 typedef struct CONSTR_MNGMT_cst_data_t {
   tag_t geom_tag;                      // 0: none
@@ -98,7 +101,7 @@ typedef struct CONSTR_MNGMT_data_t {
   int mode;  // 0 fresh, 1 axis re-solved while copied, 2 read from a stored datum
   int wb_version;
   int algo_version;
-  int method_type;
+  JA_PLANE_method_type method_type;
   CONSTR_MNGMT_offset_data_t offset_data;
   int status;
   bool kept_existing_frame;

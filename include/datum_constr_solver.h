@@ -101,9 +101,9 @@ BRENFOLD_API void CONSTR_MNGMT_plane_ask_constraints_all(CONSTR_MNGMT_data_t* da
 // --- methods of a selection -----------------------------------------------------
 BRENFOLD_API void CONSTR_MNGMT_plane_set_geometry(int count, const tag_t* tags, CONSTR_MNGMT_data_t* data);
 // The list is SM_alloc'ed for the caller; count 0 and null when nothing fits.
-BRENFOLD_API void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, int** methods);
-BRENFOLD_API void CONSTR_MNGMT_plane_ask_methods(int count, const tag_t* tags, int version, int option,
-                                                 int* out_count, int** methods);
+BRENFOLD_API void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, JA_PLANE_method_type** methods);
+BRENFOLD_API void CONSTR_MNGMT_plane_ask_methods(int count, const tag_t* tags, int version, int option, int* out_count,
+                                                 JA_PLANE_method_type** methods);
 
 // --- listing ---------------------------------------------------------------------
 BRENFOLD_API const char* CONSTR_MNGMT__ask_cst_type_str(int type);

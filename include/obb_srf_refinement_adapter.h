@@ -24,7 +24,7 @@ class BRENFOLD_API ObbSrfRefinementAdapter {
   ObbSrfRefinementAdapter& operator=(const ObbSrfRefinementAdapter& other);
   virtual ~ObbSrfRefinementAdapter();
 
-  void SetUseKernvexBackup(bool on) { m_useKernvexBackup = on; }
+  void SetUseKernvexBackup(bool on);
   // 0 with (u, v), distance, closest point and (unnormalised) normal when the
   // refiner finds the point within tolerance, or (closest, u, v only) when
   // the kernel backup finds it on a face of the surface; -1 otherwise.

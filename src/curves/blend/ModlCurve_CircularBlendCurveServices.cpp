@@ -318,7 +318,7 @@ void CreateOldPointOnCurve(Services* s) {
   if (s->m_radiusOption != 0 && s->m_radiusOption != 1) return;
   // The arc's end on the curve that carries the point.
   double start[3], end[3];
-  StartAndEndOfSolvedArc(s, start, end, nullptr, nullptr);
+  GetStartAndEndInfoOfSolvedArc(s, start, end, nullptr, nullptr);
   const double* p = s->m_radiusOption == 0 ? start : end;
   if (s->m_oldPointOnCurve) {
     ES_edit_point(s->m_oldPointOnCurve, p);
@@ -350,28 +350,14 @@ void DestroyIntermediates(Services* s) {
   }
 }
 
-void PlaneData(Services* s, double plane[6]) {
+void GetPlaneData(Services* s, double plane[6]) {
   if (!s->m_planeTag) return;
   DPLANE_ask_point(s->m_planeTag, plane);
   DPLANE_ask_direction(s->m_planeTag, plane + 3);
 }
 
-void PlaneNormal(Services* s, double n[3]) {
-  const int option = s->m_directionOption;
-  if (option == 1) {
-    if (s->m_planeTag && DPLANE_ask_direction(s->m_planeTag, n) == 0) return;
-    if (s->m_algorithmVersion >= kCurrentVersion && s->m_mode == 2) {
-      cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, n);
-      return;
-    }
-  }
-  if (option == 2 || option == 3) {
-    double d[3];
-    if (DIRR_ask_direction(s->m_vector, d) != 0 || !unit(d, 1e-10, n))
-      Raise(674316, "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
-    return;
-  }
-  // Best fit of the poles of both unextended inputs.
+// The normal of the plane fitted to the poles of both unextended inputs.
+static void GetBestFitPlane(Services* s, double n[3]) {
   std::vector<double> poles;
   if (!PolesOf(s->m_originalCurve1, poles))
     Raise(674308, "Error from ModlCurve::CircularBlendCurveServices::GetCentroidPoint.");
@@ -386,16 +372,41 @@ void PlaneNormal(Services* s, double n[3]) {
           "co-linear and the Best fit plane can not be defined");
 }
 
-void CreateDatumPlane(Services* s) {
-  std::vector<double> poles;
-  double origin[3] = {0, 0, 0};
-  if (PolesOf(s->m_originalCurve1, poles) && PolesOf(s->m_originalCurve2, poles) && !poles.empty()) {
-    const int n = static_cast<int>(poles.size() / 3);
-    for (int i = 0; i < n; ++i)
-      for (int k = 0; k < 3; ++k) origin[k] += poles[3 * i + k] / n;
+void GetPlaneNormal(Services* s, double n[3]) {
+  const int option = s->m_directionOption;
+  if (option == 1) {
+    if (s->m_planeTag && DPLANE_ask_direction(s->m_planeTag, n) == 0) return;
+    if (s->m_algorithmVersion >= kCurrentVersion && s->m_mode == 2) {
+      cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, n);
+      return;
+    }
   }
+  if (option == 2 || option == 3) {
+    double d[3];
+    if (DIRR_ask_direction(s->m_vector, d) != 0 || !unit(d, 1e-10, n))
+      Raise(674316, "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
+    return;
+  }
+  GetBestFitPlane(s, n);
+}
+
+// The mean of the poles of both unextended inputs; c is left as it is when
+// an input is missing.
+static void GetCentroidPoint(Services* s, double c[3]) {
+  std::vector<double> poles;
+  if (!PolesOf(s->m_originalCurve1, poles) || !PolesOf(s->m_originalCurve2, poles) || poles.empty()) return;
+  const int n = static_cast<int>(poles.size() / 3);
+  double sum[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) sum[k] += poles[3 * i + k] / n;
+  copy(sum, c);
+}
+
+void CreateDatumPlane(Services* s) {
+  double origin[3] = {0, 0, 0};
+  GetCentroidPoint(s, origin);
   double n[3];
-  PlaneNormal(s, n);
+  GetPlaneNormal(s, n);
   unit(n, 1e-12, n);
   double rows[9];
   if (s->m_planeTag) {
@@ -421,7 +432,7 @@ void TurnPlane(Services* s, const double normal[3]) {
   DPLANE_set_matrix(s->m_planeTag, rows);
 }
 
-tag_t LastSolvedArc(Services* s) {
+tag_t GetLastSolvedArc(Services* s) {
   if (!s->m_solvedArc && MTX3_is_ortho_normal(s->m_solvedArcMatrix)) {
     const double values[6] = {s->m_solvedArcAngle[0], s->m_solvedArcAngle[1], s->m_solvedArcCenterRadius[0],
                               s->m_solvedArcCenterRadius[1], s->m_solvedArcCenterRadius[2],
@@ -463,8 +474,8 @@ bool CheckInitialGuess(tag_t arc) {
   return v[5] >= 1e-10;
 }
 
-void StartAndEndOfSolvedArc(Services* s, double start[3], double end[3], double st[3], double et[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(LastSolvedArc(s));
+void GetStartAndEndInfoOfSolvedArc(Services* s, double start[3], double end[3], double st[3], double et[3]) {
+  OZ_CURVE_struct_s* c = evcrvu(GetLastSolvedArc(s));
   if (!c) return;
   double lim[2], a[6], b[6];
   evcrvp(c, lim);
@@ -480,8 +491,8 @@ void StartAndEndOfSolvedArc(Services* s, double start[3], double end[3], double 
   if (et) copy(flipped ? a + 3 : b + 3, et);
 }
 
-void InitialGuessFromTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
-                               bool* flipped) {
+void CreateInitialGuessUsingTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
+                                      bool* flipped) {
   int status = 0;
   CPROJ_point_vec_plane(p1, plane, plane + 3, 1, p1, &status);
   CPROJ_point_vec_plane(p2, plane, plane + 3, 1, p2, &status);
@@ -517,7 +528,7 @@ void Closest(tag_t curve, const double to[3], double out[3]) {
 }
 }  // namespace
 
-void InitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped) {
+void CreateInitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped) {
   if (!arc || !flipped) return;
   Vorn::Math::Point3 e1, e2;
   s->GetOutputCurveEndPoints(&e1, &e2);
@@ -530,30 +541,40 @@ void InitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped) {
     default: Closest(s->m_originalCurve1, E1, p1), Closest(s->m_originalCurve2, E2, p2); break;
   }
   double plane[6] = {0, 0, 0, 0, 0, 1};
-  PlaneData(s, plane);
-  InitialGuessFromTwoPoints(s, p1, p2, plane, arc, flipped);
+  GetPlaneData(s, plane);
+  CreateInitialGuessUsingTwoPoints(s, p1, p2, plane, arc, flipped);
 }
 
-void ApplyTransformationToLastSolvedArc(Services* s) {
+// The move from the stored old arc plane (origin, X, Y) to the datum plane;
+// false, with the identity, when there is no old plane, the two planes are
+// the same either way round, or no frame maps one to the other.
+static bool GetTransformationMatrixFromOldPlaneToNewPlane(Services* s, Vorn::Math::RowMotion* motion) {
+  *motion = Vorn::Math::RowMotion::identity();
   double oldPlane[6], newPlane[6] = {0, 0, 0, 0, 0, 1};
   copy(s->m_oldPlaneOrigin, oldPlane);
   cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldPlane + 3);
-  PlaneData(s, newPlane);
-  // The same plane, either way round, moves nothing.
+  GetPlaneData(s, newPlane);
   double reversed[6];
   copy(newPlane, reversed);
   for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
   if (norm(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10) ||
       PLN3_is_equal(oldPlane, reversed, TOLER_ask_distance_tol(), 1e-10))
-    return;
-  double m[9], motion[16];
+    return false;
+  double m[9], raw[16];
   DPLANE_ask_matrix(s->m_planeTag, m);
-  if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, m, m + 3,
-                        motion) != 0)
-    return;
+  if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, m, m + 3, raw) !=
+      0)
+    return false;
+  *motion = Vorn::Math::RowMotion::of(raw);
+  return true;
+}
+
+void ApplyTransformationToLastSolvedArc(Services* s) {
+  Vorn::Math::RowMotion motion;
+  if (!GetTransformationMatrixFromOldPlaneToNewPlane(s, &motion)) return;
   double packed[16];
-  Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(motion).placement()).store(packed);
-  tag_t arc = LastSolvedArc(s);
+  Vorn::Math::PackedTransform::of_placement(motion.placement()).store(packed);
+  tag_t arc = GetLastSolvedArc(s);
   em2000(&arc, packed);
 }
 

@@ -51,7 +51,7 @@ void MiddleOf(tag_t curve, double out[3]) {
 void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
   blend::CreateDatumPlane(s);
   double plane[6] = {0, 0, 0, 0, 0, 1};
-  blend::PlaneData(s, plane);
+  blend::GetPlaneData(s, plane);
   double p1[3], p2[3];
   if (s->m_isContactPoint1Set && !s->m_isContactPoint2Set) {
     copy(s->m_contactPoint1, p1);
@@ -72,7 +72,7 @@ void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
   }
   tag_t arc = 0;
   bool flipped = false;
-  blend::InitialGuessFromTwoPoints(s, p1, p2, plane, &arc, &flipped);
+  blend::CreateInitialGuessUsingTwoPoints(s, p1, p2, plane, &arc, &flipped);
   if (!arc) ERROR_raise("ModlCurve_CircularBlendCurveUIServices", __LINE__, 674300, "Initial guess can not be created. ");
   double values[6], m[9];
   ES_ask_data_of_arc(arc, values);
@@ -89,12 +89,17 @@ void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
   }
 }
 
-void UpdateContactPoints(CircularBlendCurveUIServices* s) {
+}  // namespace
+
+// The output curve's ends become the two contact points.
+static void UpdateContactPoints(CircularBlendCurveUIServices* s) {
   double a[3], b[3];
   if (!s->m_outputCurve || em20(s->m_outputCurve, a, b) != 0) return;
   s->SetContactPoint1(a);
   s->SetContactPoint2(b);
 }
+
+namespace {
 
 void UpdateSectionOf(CircularBlendCurveUIServices* s, int which) {
   Vorn::OM::Object* section = which == 1 ? s->m_section1 : s->m_section2;

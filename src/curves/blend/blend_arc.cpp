@@ -30,6 +30,8 @@
 
 using namespace abc_geom;
 
+namespace blend {
+
 namespace {
 
 using blend::Services;
@@ -48,7 +50,6 @@ void EndPoints(Services* s, double e1[3], double e2[3]) {
   e1[0] = a.x, e1[1] = a.y, e1[2] = a.z;
   e2[0] = b.x, e2[1] = b.y, e2[2] = b.z;
 }
-
 CURVE_ABC_constraint_s* NewRecord(int type, tag_t object, int slot, int group, const double* help) {
   auto* c = static_cast<CURVE_ABC_constraint_s*>(SM_alloc(sizeof(CURVE_ABC_constraint_s)));
   ABC_init_constraint(c);
@@ -63,7 +64,6 @@ CURVE_ABC_constraint_s* NewRecord(int type, tag_t object, int slot, int group, c
   }
   return c;
 }
-
 void BothHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count) {
   if (s->m_algorithmVersion < 7501) return;
   for (int i = 0; i < count; ++i)
@@ -72,12 +72,48 @@ void BothHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count) {
       copy(list[i]->help_data + 3, list[i]->help_data);
     }
 }
+void PlaneOf(Services* s, double plane[6]) {
+  plane[0] = plane[1] = plane[2] = plane[3] = plane[4] = 0.0;
+  plane[5] = 1.0;
+  blend::GetPlaneData(s, plane);
+}
+struct ArcBackup {
+  double values[6];
+  double matrix[9];
+  bool ok = false;
+  void Take(tag_t arc) { ok = ES_ask_data_of_arc(arc, values) == 0 && ES_ask_matrix_values_of_entity(arc, matrix) == 0; }
+  void Restore(tag_t arc) const {
+    if (ok) ES_edit_arc(arc, values, matrix);
+  }
+};
+bool MoveAndEvaluateAllowed(Services* s) {
+  const int v = s->m_algorithmVersion;
+  const bool allowed = (v >= 7501 && s->m_directionOption != 1) || (s->m_directionOption == 1 && v >= blend::kCurrentVersion);
+  return allowed && !Checking(kNoMoveFlag);
+}
+void StoreSolvedArc(Services* s, tag_t arc) {
+  double values[6], m[9];
+  ES_ask_data_of_arc(arc, values);
+  if (values[5] < 1e-10) RaiseArc(674300, "Circular blend curve solution failed, arcData[5] = 0.0 ");
+  if (std::fabs(values[1] - values[0] - kTwoPi) <= 1e-10) RaiseArc(674300, "Solved arc included angle is 2PI.");
+  ES_ask_matrix_values_of_entity(arc, m);
+  copy(values, s->m_solvedArcAngle, 2);
+  copy(values + 2, s->m_solvedArcCenterRadius, 4);
+  copy(m, s->m_solvedArcMatrix, 9);
+  double rows[9], origin[3];
+  DPLANE_ask_matrix(s->m_planeTag, rows);
+  DPLANE_ask_point(s->m_planeTag, origin);
+  copy(rows, s->m_oldPlaneXYAxis, 6);
+  copy(origin, s->m_oldPlaneOrigin);
+}
 
-void FreeRecords(CURVE_ABC_constraint_s** list, int count) {
+}  // namespace
+
+static void DeleteConstraint(CURVE_ABC_constraint_s** list, int count) {
   for (int i = 0; i < count; ++i) SM_free(list[i]);
 }
 
-void CreateConstraints(Services* s, CURVE_ABC_constraint_s* list[kMaxBlendConstraints], int* count) {
+static void CreateConstraint(Services* s, CURVE_ABC_constraint_s* list[kMaxBlendConstraints], int* count) {
   double e1[3], e2[3], q[3] = {0, 0, 0};
   EndPoints(s, e1, e2);
   if (s->m_newPointOnCurve) ES_ask_coordinates_of_point(s->m_newPointOnCurve, q);
@@ -117,7 +153,8 @@ void CreateConstraints(Services* s, CURVE_ABC_constraint_s* list[kMaxBlendConstr
   BothHelpPoints(s, list, *count);
 }
 
-void UpdateHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count, const double p1[3], const double p2[3]) {
+static void UpdateHelpPointsOfConstraints(Services* s, CURVE_ABC_constraint_s** list, int count, const double p1[3],
+                                          const double p2[3]) {
   auto set = [&](int i, const double* p) {
     if (i >= count) return;
     list[i]->help_type = 2;
@@ -131,14 +168,9 @@ void UpdateHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count, con
   BothHelpPoints(s, list, count);
 }
 
-void PlaneOf(Services* s, double plane[6]) {
-  plane[0] = plane[1] = plane[2] = plane[3] = plane[4] = 0.0;
-  plane[5] = 1.0;
-  blend::PlaneData(s, plane);
-}
-
 // The objects onto the arc plane; their own tags kept in saved.
-void ProjectOnPlane(Services* s, CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
+static void ProjectConstraintAndHelpDataOnNewPlane(Services* s, CURVE_ABC_constraint_s** list, int count,
+                                                   tag_t saved[]) {
   double plane[6];
   PlaneOf(s, plane);
   for (int i = 0; i < count; ++i) {
@@ -161,7 +193,7 @@ void ProjectOnPlane(Services* s, CURVE_ABC_constraint_s** list, int count, tag_t
   }
 }
 
-void UnProject(CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
+static void UnProjectConstraint(CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
   for (int i = 0; i < count; ++i) {
     if (!saved[i]) continue;
     tag_t projection = list[i]->object;
@@ -171,19 +203,9 @@ void UnProject(CURVE_ABC_constraint_s** list, int count, tag_t saved[]) {
   }
 }
 
-struct ArcBackup {
-  double values[6];
-  double matrix[9];
-  bool ok = false;
-  void Take(tag_t arc) { ok = ES_ask_data_of_arc(arc, values) == 0 && ES_ask_matrix_values_of_entity(arc, matrix) == 0; }
-  void Restore(tag_t arc) const {
-    if (ok) ES_edit_arc(arc, values, matrix);
-  }
-};
-
-int MoveAndEvaluate(Services* s, CURVE_ABC_constraint_s** list, int count) {
+static int SolveConstraintsWithMoveAndEvaluate(Services* s, CURVE_ABC_constraint_s** list, int count) {
   if (s->m_mode == 1) return 674300;
-  const tag_t arc = blend::LastSolvedArc(s);
+  const tag_t arc = blend::GetLastSolvedArc(s);
   if (!arc || !blend::CheckInitialGuess(arc)) return 674300;
   ArcBackup backup;
   backup.Take(arc);
@@ -212,34 +234,12 @@ int MoveAndEvaluate(Services* s, CURVE_ABC_constraint_s** list, int count) {
   return result;
 }
 
-bool MoveAndEvaluateAllowed(Services* s) {
-  const int v = s->m_algorithmVersion;
-  const bool allowed = (v >= 7501 && s->m_directionOption != 1) || (s->m_directionOption == 1 && v >= blend::kCurrentVersion);
-  return allowed && !Checking(kNoMoveFlag);
-}
-
-void StoreSolvedArc(Services* s, tag_t arc) {
-  double values[6], m[9];
-  ES_ask_data_of_arc(arc, values);
-  if (values[5] < 1e-10) RaiseArc(674300, "Circular blend curve solution failed, arcData[5] = 0.0 ");
-  if (std::fabs(values[1] - values[0] - kTwoPi) <= 1e-10) RaiseArc(674300, "Solved arc included angle is 2PI.");
-  ES_ask_matrix_values_of_entity(arc, m);
-  copy(values, s->m_solvedArcAngle, 2);
-  copy(values + 2, s->m_solvedArcCenterRadius, 4);
-  copy(m, s->m_solvedArcMatrix, 9);
-  double rows[9], origin[3];
-  DPLANE_ask_matrix(s->m_planeTag, rows);
-  DPLANE_ask_point(s->m_planeTag, origin);
-  copy(rows, s->m_oldPlaneXYAxis, 6);
-  copy(origin, s->m_oldPlaneOrigin);
-}
-
-void SolveArc(Services* s, CURVE_ABC_constraint_s** list, int count) {
+static void SolveConstraint(Services* s, CURVE_ABC_constraint_s** list, int count) {
   const double tol = s->m_algorithmVersion < blend::kCurrentVersion ? 0.0 : s->m_distanceTolerance;
-  const tag_t arc = blend::LastSolvedArc(s);
+  const tag_t arc = blend::GetLastSolvedArc(s);
   if (Checking(kShowGuessFlag)) ERROR_lprintf("initial guess arc %u\n", arc);
   if (s->m_mode == 2 && MoveAndEvaluateAllowed(s) && (s->m_algorithmVersion >= blend::kCurrentVersion || UPDATE_is_in_update()) &&
-      MoveAndEvaluate(s, list, count) == 0) {
+      SolveConstraintsWithMoveAndEvaluate(s, list, count) == 0) {
     StoreSolvedArc(s, arc);
     return;
   }
@@ -247,7 +247,7 @@ void SolveArc(Services* s, CURVE_ABC_constraint_s** list, int count) {
   ArcBackup backup;
   backup.Take(arc);
   try {
-    ProjectOnPlane(s, list, count, saved);
+    ProjectConstraintAndHelpDataOnNewPlane(s, list, count, saved);
     if (s->m_mode == 2) blend::ApplyTransformationToLastSolvedArc(s);
     static const double kNoFrame[12] = {};
     int result = 674300;
@@ -260,7 +260,7 @@ void SolveArc(Services* s, CURVE_ABC_constraint_s** list, int count) {
     if (result != 0 && s->m_mode == 2) {
       tag_t fresh = 0;
       bool flipped = false;
-      blend::InitialGuessFromCurrentInputs(s, &fresh, &flipped);
+      blend::CreateInitialGuessFromCurrentInputs(s, &fresh, &flipped);
       if (fresh) {
         result = ABC_solve_using_cs2(count, list, nullptr, s->m_planeTag, kNoFrame, fresh, false, flipped, false, 0,
                                      false, false, tol);
@@ -274,20 +274,30 @@ void SolveArc(Services* s, CURVE_ABC_constraint_s** list, int count) {
         UPDATE_log_entity_to_delete(fresh);
       }
     }
-    UnProject(list, count, saved);
+    UnProjectConstraint(list, count, saved);
     if (result != 0) {
       if (MACH__checking_level > 0) ERROR_lprintf("CS2 can not solve constraints.\n");
       RaiseArc(674300, "Circular blend curve solution failed, Error from ModlCurve::CircularBlendCurveServices::SolveConstraint.");
     }
     StoreSolvedArc(s, arc);
   } catch (Vorn::Error::Exception&) {
-    UnProject(list, count, saved);
+    UnProjectConstraint(list, count, saved);
     backup.Restore(arc);
     throw;
   }
 }
 
-void SolveVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int count) {
+// The Jacobian of n x c in the plane normal n, row by row: the matrix of
+// x -> x x c with n x D added to every column of its row.
+static void ComputeJacobianMatrix(const double n[3], const double c[3], const double D[3], double J[9]) {
+  double nD[3];
+  cross(n, D, nD);
+  const double K[9] = {0, c[2], -c[1], -c[2], 0, c[0], c[1], -c[0], 0};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) J[3 * r + k] = K[3 * r + k] + nD[r];
+}
+
+static void SolveConstraintVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int count) {
   double n[3];
   DPLANE_ask_direction(s->m_planeTag, n);
   const double sinHalf = std::sin(0.5 * M_PI / 180.0);
@@ -295,7 +305,7 @@ void SolveVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int coun
     if (iteration == 25) RaiseArc(674319, "Newton rapson algorithm did not converged after 25 iterations, so quiting");
     if (s->m_algorithmVersion >= blend::kCurrentVersion && iteration == 0 && s->m_mode == 2)
       blend::UpdateOldCurveAndPoint(s);
-    SolveArc(s, list, count);
+    SolveConstraint(s, list, count);
     OM_set_int(s, Services::m_modeAttId, 2);
     if (s->m_algorithmVersion >= blend::kCurrentVersion) blend::UpdateOldCurveAndPoint(s);
     double d1[9], d2[9];
@@ -308,17 +318,14 @@ void SolveVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int coun
     cross(T1, T2, c);
     DPLANE_ask_direction(s->m_planeTag, n);
     if (VEC3_is_parallel(n, c, 0.1 * sinHalf)) return;
-    UpdateHelpPoints(s, list, count, d1, d2);
-    double rhs[3], D[3], a[3], b[3], nD[3];
+    UpdateHelpPointsOfConstraints(s, list, count, d1, d2);
+    double rhs[3], D[3], a[3], b[3];
     cross(c, n, rhs);
     cross(T1, d2 + 6, a);
     cross(d1 + 6, T2, b);
     add(a, b, D);
-    cross(n, D, nD);
-    const double K[9] = {0, c[2], -c[1], -c[2], 0, c[0], c[1], -c[0], 0};
     double J[9];
-    for (int r = 0; r < 3; ++r)
-      for (int k = 0; k < 3; ++k) J[3 * r + k] = K[3 * r + k] + nD[r];
+    ComputeJacobianMatrix(n, c, D, J);
     const double det = J[0] * (J[4] * J[8] - J[5] * J[7]) - J[1] * (J[3] * J[8] - J[5] * J[6]) +
                        J[2] * (J[3] * J[7] - J[4] * J[6]);
     if (std::fabs(det) > 1e-10) {
@@ -334,23 +341,20 @@ void SolveVariableDirection(Services* s, CURVE_ABC_constraint_s** list, int coun
   }
 }
 
-}  // namespace
-
-namespace blend {
 
 void GetCylinderRadiusCenter(Services* s) {
   CreateContactPointOnCurve(s);
   CURVE_ABC_constraint_s* list[kMaxBlendConstraints] = {};
   int count = 0;
   try {
-    CreateConstraints(s, list, &count);
-    if (s->m_directionOption == 1) SolveVariableDirection(s, list, count);
-    else SolveArc(s, list, count);
+    CreateConstraint(s, list, &count);
+    if (s->m_directionOption == 1) SolveConstraintVariableDirection(s, list, count);
+    else SolveConstraint(s, list, count);
   } catch (Vorn::Error::Exception&) {
-    FreeRecords(list, count);
+    DeleteConstraint(list, count);
     throw;
   }
-  FreeRecords(list, count);
+  DeleteConstraint(list, count);
 }
 
 void CreateCylinder(Services* s) {
@@ -358,7 +362,7 @@ void CreateCylinder(Services* s) {
   GetCylinderRadiusCenter(s);
   ComputeCylinderHeightSeamVectorAndTangentsSign(s);
   double centre[3];
-  CylinderBodyCentre(s, centre);
+  GetCylinderBodyCenter(s, centre);
   double f0 = 1.0, f1 = 1.0;
   PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &f1, &f0);  // kernel-to-part comes first
   const int body = CreateCylinderBody(s, s->m_cylinderHeight * f0, centre);

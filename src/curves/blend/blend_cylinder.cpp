@@ -119,7 +119,7 @@ std::vector<double> CylinderHits(OZ_CURVE_struct_s* c, const double centre[3], c
 // the arc's end.
 bool SeedFromArcEnd(Services* s, OZ_CURVE_struct_s* c, const double end[3], double out[3]) {
   double plane[6] = {0, 0, 0, 0, 0, 1};
-  blend::PlaneData(s, plane);
+  blend::GetPlaneData(s, plane);
   double lim[2];
   evcrvp(c, lim);
   auto offPlane = [&](double t) {
@@ -168,8 +168,8 @@ void ContactPoint(Services* s, tag_t curve, int which, double* parameter, double
       const double r = s->m_solvedArcCenterRadius[3];
       const std::vector<double> hits = CylinderHits(c, centre, n, r, 450.0 * f1, s->m_distanceTolerance);
       double A[3], other[3];
-      if (which == 1) blend::StartAndEndOfSolvedArc(s, A, other, nullptr, nullptr);
-      else blend::StartAndEndOfSolvedArc(s, other, A, nullptr, nullptr);
+      if (which == 1) blend::GetStartAndEndInfoOfSolvedArc(s, A, other, nullptr, nullptr);
+      else blend::GetStartAndEndInfoOfSolvedArc(s, other, A, nullptr, nullptr);
       if (hits.size() == 1) {
         evcrve(c, 0, hits[0], contact);
       } else if (hits.size() > 1) {
@@ -179,7 +179,7 @@ void ContactPoint(Services* s, tag_t curve, int which, double* parameter, double
         e1[0] = a.x, e1[1] = a.y, e1[2] = a.z, e2[0] = b.x, e2[1] = b.y, e2[2] = b.z;
         const double* B = which == 1 ? e1 : e2;
         double plane[6] = {0, 0, 0, 0, 0, 1};
-        blend::PlaneData(s, plane);
+        blend::GetPlaneData(s, plane);
         bool found = false;
         double bestD = 0.0;
         for (double t : hits) {
@@ -325,7 +325,7 @@ void ComputeCylinderHeightSeamVectorAndTangentsSign(Services* s) {
     RaiseCyl(674300, "Distance between contact point on curve1 and curve2 is less than tolerance.");
   s->m_cylinderHeight = 1.5 * gap;
   double values[6], M[3], C[3], n[3];
-  ES_ask_data_of_arc(LastSolvedArc(s), values);
+  ES_ask_data_of_arc(GetLastSolvedArc(s), values);
   OZ_CURVE_struct_s* arc = evcrvu(s->m_solvedArc);
   double lim[2] = {values[0], values[1]}, a0[6] = {}, a1[6] = {};
   if (arc) {
@@ -369,7 +369,7 @@ void ComputeCylinderHeightSeamVectorAndTangentsSign(Services* s) {
   unit(r, 1e-12, s->m_cylinderSeamVector);
 }
 
-void CylinderBodyCentre(Services* s, double centre[3]) {
+void GetCylinderBodyCenter(Services* s, double centre[3]) {
   double O[3] = {0, 0, 0}, n[3];
   if (s->m_planeTag) DPLANE_ask_point(s->m_planeTag, O);
   AxisOf(s, n);

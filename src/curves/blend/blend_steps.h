@@ -50,16 +50,16 @@ void DestroyIntermediates(Services* s);
 
 // Arc plane and guesses.
 void CreateDatumPlane(Services* s);
-void PlaneData(Services* s, double plane[6]);
-void PlaneNormal(Services* s, double normal[3]);
-tag_t LastSolvedArc(Services* s);
+void GetPlaneData(Services* s, double plane[6]);
+void GetPlaneNormal(Services* s, double normal[3]);
+tag_t GetLastSolvedArc(Services* s);
 void SetArcFlipped(Services* s, tag_t arc);
 bool CheckInitialGuess(tag_t arc);
-void StartAndEndOfSolvedArc(Services* s, double start[3], double end[3], double startTangent[3],
-                            double endTangent[3]);
-void InitialGuessFromTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
-                               bool* flipped);
-void InitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped);
+void GetStartAndEndInfoOfSolvedArc(Services* s, double start[3], double end[3], double startTangent[3],
+                                   double endTangent[3]);
+void CreateInitialGuessUsingTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
+                                      bool* flipped);
+void CreateInitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped);
 void ApplyTransformationToLastSolvedArc(Services* s);
 void TurnPlane(Services* s, const double normal[3]);
 
@@ -71,7 +71,7 @@ void GetCylinderRadiusCenter(Services* s);
 void CreateContactPointOnCurve(Services* s);
 void ComputeCylinderHeightSeamVectorAndTangentsSign(Services* s);
 void GetDerivativesAtContactPoint(Services* s, double d1[9], double d2[9]);
-void CylinderBodyCentre(Services* s, double centre[3]);
+void GetCylinderBodyCenter(Services* s, double centre[3]);
 int CreateCylinderBody(Services* s, double height, const double centre[3]);
 int ExtractCylinderFace(int body);
 void ResetTangentSignIfRequired(Services* s);

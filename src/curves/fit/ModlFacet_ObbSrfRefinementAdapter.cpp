@@ -24,6 +24,8 @@ ObbSrfRefinementAdapter& ObbSrfRefinementAdapter::operator=(const ObbSrfRefineme
 
 ObbSrfRefinementAdapter::~ObbSrfRefinementAdapter() { Forget(); }
 
+void ObbSrfRefinementAdapter::SetUseKernvexBackup(bool on) { m_useKernvexBackup = on; }
+
 void ObbSrfRefinementAdapter::Forget() {
   delete m_surface;
   delete m_refiner;

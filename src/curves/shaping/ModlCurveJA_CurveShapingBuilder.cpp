@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curve_shaping_builder_observer.h"
+#include "curve_shaping_evaluator.h"
 #include "docshape/geometric_constraint_data_manager.h"
 #include "docshape/quick_aim_builder.h"
 #include "docshape/smart_constraint.h"
@@ -47,6 +48,12 @@ bool ICurveShapingBuilderObserver::EvaluateMoveData(int, unsigned int, unsigned 
   return false;
 }
 void ICurveShapingBuilderObserver::EndEvaluateMoveData() {}
+
+}  // namespace Vorn::ModlCurveJA
+
+Vorn::ModlCurve::ICurveShapingEvaluator::~ICurveShapingEvaluator() = default;
+
+namespace Vorn::ModlCurveJA {
 
 namespace {
 

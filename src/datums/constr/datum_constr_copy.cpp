@@ -452,8 +452,10 @@ bool is_curve_entity(tag_t tag) {
   return type >= 5 && type <= 9;
 }
 
+}  // namespace
+
 // The step from the point to the line of the direction.
-bool offset_to_direction_line(tag_t point, tag_t direction, double v[3]) {
+static bool CONSTR_MNGMT__ask_offset_to_direction_line(tag_t point, tag_t direction, double v[3]) {
   double p[3], q[3], d[3];
   if (ES_ask_coordinates_of_point(point, p) != 0 || DIRR_ask_point(direction, q) != 0 ||
       DIRR_ask_direction(direction, d) != 0)
@@ -463,6 +465,8 @@ bool offset_to_direction_line(tag_t point, tag_t direction, double v[3]) {
   for (int i = 0; i < 3; ++i) v[i] = w[i] - k * d[i];
   return true;
 }
+
+namespace {
 
 // A direction object for the non-coincident geometry of an old axis, or 0.
 // *kept is set when an existing direction is used as it is.
@@ -563,7 +567,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
     if (fref != nullptr && (CONSTR_MNGMT_is_face_eid(geometry, 1) ||
                             (made && CONSTR_MNGMT_is_non_planar_analytical_surface(geometry))))
       parallel = true;
-    else if (kept && offset_to_direction_line(point, direction, v) &&
+    else if (kept && CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, v) &&
              v[0] * v[0] + v[1] * v[1] + v[2] * v[2] <= 1e-20)
       parallel = true;
   } else if (kind == CONSTR_MNGMT_CONSTR_TANGENT) {
@@ -575,7 +579,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
   if (slot.cst_type == CONSTR_MNGMT_CONSTR_PARALLEL || slot.cst_type == CONSTR_MNGMT_CONSTR_PERPENDICULAR) {
     double d[3] = {0, 0, 0};
     if (slot.cst_type == CONSTR_MNGMT_CONSTR_PERPENDICULAR)
-      offset_to_direction_line(point, direction, d);
+      CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, d);
     else
       DIRR_ask_direction(direction, d);
     const double dot = d[0] * axis_dir[0] + d[1] * axis_dir[1] + d[2] * axis_dir[2];

@@ -73,6 +73,35 @@ bool record_parms_of_class(Vorn::FEATURE_RECORD* record, int class_id) {
 
 }  // namespace
 
+// The span of a revolved face along its axis (location, unit axis a and
+// reference direction r, part units): the feet on the axis of the face's
+// extreme points along -a and a, and the axis.
+static int CONSTR_MNGMT__ask_face_axis_extent(const datum_units::PartUnits& units, int face, const double location[3],
+                                              const double a[3], const double r[3], double p1[3], double p2[3],
+                                              double direction[3]) {
+  using kernel_report::report_and_continue;
+  double w[3];
+  cross(a, r, w);
+  // The face spans the axis between its extreme points along -a and a.
+  double ends[2][3];
+  for (int k = 0; k < 2; ++k) {
+    const double s = k == 0 ? -1.0 : 1.0;
+    const VX_VECTOR_s d1{s * a[0], s * a[1], s * a[2]}, d2{r[0], r[1], r[2]}, d3{s * w[0], s * w[1], s * w[2]};
+    VX_VECTOR_s extreme{};
+    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme); }) != 0)
+      return DATUM_ERR_not_axial;
+    double p[3], d[3];
+    to_part(units, extreme, p);
+    sub(p, location, d);
+    const double t = dot(d, a);
+    for (int i = 0; i < 3; ++i) ends[k][i] = location[i] + t * a[i];
+  }
+  std::memcpy(p1, ends[0], sizeof ends[0]);
+  std::memcpy(p2, ends[1], sizeof ends[1]);
+  std::memcpy(direction, a, 3 * sizeof(double));
+  return 0;
+}
+
 namespace Vorn::DatumSizing {
 
 bool kernel_face_of(tag_t tag, int* face) {
@@ -116,27 +145,9 @@ int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[
   }
   const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
   const double r[3] = {basis.ref_direction.x, basis.ref_direction.y, basis.ref_direction.z};
-  double w[3];
-  cross(a, r, w);
   double location[3];
   to_part(units, basis.location, location);
-  // The face spans the axis between its extreme points along -a and a.
-  double ends[2][3];
-  for (int k = 0; k < 2; ++k) {
-    const double s = k == 0 ? -1.0 : 1.0;
-    const VX_VECTOR_s d1{s * a[0], s * a[1], s * a[2]}, d2{r[0], r[1], r[2]}, d3{s * w[0], s * w[1], s * w[2]};
-    VX_VECTOR_s extreme{};
-    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme); }) != 0) return DATUM_ERR_not_axial;
-    double p[3], d[3];
-    to_part(units, extreme, p);
-    sub(p, location, d);
-    const double t = dot(d, a);
-    for (int i = 0; i < 3; ++i) ends[k][i] = location[i] + t * a[i];
-  }
-  std::memcpy(p1, ends[0], sizeof ends[0]);
-  std::memcpy(p2, ends[1], sizeof ends[1]);
-  std::memcpy(direction, a, sizeof a);
-  return 0;
+  return CONSTR_MNGMT__ask_face_axis_extent(units, face, location, a, r, p1, p2, direction);
 }
 
 }  // namespace Vorn::DatumSizing

@@ -35,6 +35,18 @@ using datum_vec3::cross;
 using datum_vec3::dot;
 using datum_vec3::sub;
 
+// The first fin of a kernel edge that lies on the kernel face; 0 when none.
+static int CONSTR_MNGMT__ask_fin_on_face(int face, int edge) {
+  int n = 0;
+  Vorn::PoolArray<int> fins;
+  if (VX_EDGE_ask_fins(edge, &n, fins.out()) != 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    int on = 0;
+    if (VX_FIN_ask_face(fins[i], &on) == 0 && on == face) return fins[i];
+  }
+  return 0;
+}
+
 namespace {
 
 // Row vector times the rotation part of a row-vector motion.
@@ -77,13 +89,7 @@ bool fin_axis(Record* r, tag_t reference, tag_t line) {
     return false;
   const int f = ask_kernel_tag_of_solid(static_cast<int>(face)), e = ask_kernel_tag_of_solid(static_cast<int>(edge));
   if (f == 0 || e == 0) return false;
-  int n = 0, fin = 0;
-  Vorn::PoolArray<int> fins;
-  if (VX_EDGE_ask_fins(e, &n, fins.out()) != 0 || n < 1) return false;
-  for (int i = 0; i < n && fin == 0; ++i) {
-    int on = 0;
-    if (VX_FIN_ask_face(fins[i], &on) == 0 && on == f) fin = fins[i];
-  }
+  const int fin = CONSTR_MNGMT__ask_fin_on_face(f, e);
   logical positive = true;
   VX_VECTOR_s ends[2];
   if (fin == 0 || VX_FIN_is_positive(fin, &positive) != 0 ||
@@ -104,7 +110,7 @@ bool fin_axis(Record* r, tag_t reference, tag_t line) {
 }
 }  // namespace
 
-int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int k1 = r->cst_data[1].cst_type;
   const int angle_slot = k1 == kTangent || k1 == kCoincident ? 0 : 1;
@@ -114,12 +120,12 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
                       fin_axis(r, A.geom_tag, r->cst_data[line_slot].geom_tag);
   if (!by_fin) {
     int kind = 0;
-    ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
-                      &kind, err);
+    CONSTR_MNGMT__ask_geometry_data(r->cst_data[line_slot].geom_tag, r->within_modeling, r->axis_start, r->axis_end,
+                                    r->direction, &kind, err);
     if (*err != 0) return kSolved;
   }
   for (int i = 0; i < 3; ++i) r->root_point[i] = (r->axis_start[i] + r->axis_end[i]) / 2;
-  set_linear_angle_frame(r, err);
+  CONSTR_MNGMT__set_linear_angle_frame(r, err);
   const double v = A.cst_value;
   if (*err != 0 && *err != kErrNoTangent) return kSolved;
   if (*err == kErrNoTangent) {
@@ -138,10 +144,10 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
       ++counter;
     }
     *err = 0;
-    return use_root_frame_y(r, origin, normal, matrix, err);
+    return CONSTR_MNGMT__use_root_frame_y(r, origin, normal, matrix, err);
   }
-  if (A.cst_type == kParallel) return use_root_frame(r, origin, normal, matrix, err);
-  if (A.cst_type == kPerpendicular) return use_root_frame_y(r, origin, normal, matrix, err);
+  if (A.cst_type == kParallel) return CONSTR_MNGMT__use_root_frame(r, origin, normal, matrix, err);
+  if (A.cst_type == kPerpendicular) return CONSTR_MNGMT__use_root_frame_y(r, origin, normal, matrix, err);
   A.cst_attribute = 0;
   // The second attribute turns the edge's axis, and with it the plane, over.
   const bool turned = by_fin && A.attr2 == 1;
@@ -164,14 +170,14 @@ int solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   return kSolved;
 }
 
-int solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int t = tangent_slot(*r);
-  resolve_face_collectors(r, err);
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
   if (*err != 0) return kSolved;
   int kind = 0;
   FaceData f;
-  ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
   if (*err != 0) return kSolved;
   if (kind != kSurfCylinder && kind != kSurfCone) {
     *err = kErrTangentFace;
@@ -180,7 +186,7 @@ int solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix
   P3 o;
   V3 nn;
   MTX3_s m;
-  solver_plane_linear_angle(r, &o, &nn, &m, err);
+  CONSTR_MNGMT_solver_plane_linear_angle(r, &o, &nn, &m, err);
   if (*err != 0) return kSolved;
   double n[3];
   copy3(d3(&nn), n);
@@ -203,14 +209,14 @@ int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* ma
   const int p = 1 - a;
   double A[3], A2[3], D[3], r1 = 0, r2 = 0;
   int kind = 0;
-  ask_edge_curve_data(r->cst_data[a].geom_tag, &kind, A, A2, D, &r1, &r2, err);
+  CONSTR_MNGMT__ask_edge_curve_data(r->cst_data[a].geom_tag, &kind, A, A2, D, &r1, &r2, err);
   if (*err != 0) return kSolved;
   const tag_t plane = r->cst_data[p].geom_tag;
   double o[3], n[3];
   if (is_face_reference(plane) || !is_entity_type(plane, 46)) {
     int fk = 0;
     FaceData f;
-    ask_face_data(plane, &fk, &f, err);
+    CONSTR_MNGMT__ask_face_data(plane, &fk, &f, err);
     if (*err != 0) return kSolved;
     if (normal_to)
       check_axi_nor_dplane_validity(A, D, fk, f.direction, o, n, err);
@@ -218,9 +224,9 @@ int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* ma
       check_axi_par_dplane_validity(A, D, fk, f.direction, o, n, err);
   } else {
     double po[3], pn[3], m[9];
-    ask_plane_object_data(plane, po, pn, m, err);
+    CONSTR_MNGMT__ask_plane_object_data(plane, po, pn, m, err);
     if (*err != 0) return kSolved;
-    axis_plane_direction(A, D, pn, normal_to, o, n, err);
+    CONSTR_MNGMT__axis_plane_direction(A, D, pn, normal_to, o, n, err);
   }
   if (*err != 0) return kSolved;
   v_unit(n, 1e-6, n);
@@ -232,30 +238,28 @@ int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* ma
 
 }  // namespace
 
-int solver_plane_axis_nor(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_axis_nor(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   return axis_and_plane(r, true, origin, normal, matrix, err);
 }
 
-int solver_plane_axis_par(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_axis_par(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   return axis_and_plane(r, false, origin, normal, matrix, err);
 }
 
 // --- tangent planes ----------------------------------------------------------------------
 
-namespace {
-
-void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3], int* err) {
+static void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3], int* err) {
   const int t = tangent_slot(*r);
   const int o = 1 - t;
   const Slot& T = r->cst_data[t];
-  if (!is_face_like(T.geom_tag)) {
+  if (!CONSTR_MNGMT__is_face_like(T.geom_tag)) {
     *err = kErrNoFace;
     return;
   }
   *err = 0;
   int kind = 0;
   FaceData f;
-  ask_face_data(T.geom_tag, &kind, &f, err);
+  CONSTR_MNGMT__ask_face_data(T.geom_tag, &kind, &f, err);
   if (*err != 0) return;
   if (!(r->mode == 2 && r->wb_version < 4096) && r->method_type == 11 && kind != kSurfCylinder && kind != kSurfCone) {
     *err = kErrUnsolved;
@@ -266,7 +270,7 @@ void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3]
     P3 po;
     V3 pn;
     MTX3_s m;
-    solver_plane_face_poi(r, &po, &pn, &m, err);
+    CONSTR_MNGMT_solver_plane_face_poi(r, &po, &pn, &m, err);
     if (*err != 0) return;
     copy3(d3(&po), p), copy3(d3(&pn), n), copy3(m.m + 3, hint);
     return;
@@ -276,12 +280,12 @@ void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3]
   int wanted = 0;
   if (r->num_geom == 1) {
     int e = 0;
-    if (!ask_point_on_face(q, T.geom_tag, &e)) {
+    if (!CONSTR_MNGMT__ask_point_on_face(q, T.geom_tag, &e)) {
       *err = kErrTangentFace;
       return;
     }
   } else {
-    ask_point(r->cst_data[o].geom_tag, r->cst_data[o].cst_attribute, q, err);
+    CONSTR_MNGMT__ask_point(r->cst_data[o].geom_tag, r->cst_data[o].cst_attribute, q, err);
     if (*err != 0) return;
     wanted = T.cst_attribute;
   }
@@ -299,9 +303,7 @@ void calculate_plane_tangent(Record* r, double p[3], double n[3], double hint[3]
   copy3(normals + 3 * wanted, n);
 }
 
-}  // namespace
-
-int solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   double p[3], n[3], hint[3];
   const int t = tangent_slot(*r);
@@ -350,14 +352,14 @@ int solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   }
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
-  init_matrix_y_z(hint, n, matrix);
+  CONSTR_MNGMT__init_matrix_y_z(hint, n, matrix);
   write_plane(p, n, origin, normal);
   return kSolved;
 }
 
-int solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  resolve_face_collectors(r, err);
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
   if (*err != 0) return kSolved;
   double p[3], n[3], hint[3];
   calculate_plane_tangent(r, p, n, hint, err);
@@ -369,26 +371,27 @@ int solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   return kSolved;
 }
 
-int solver_plane_coincident_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_coincident_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  resolve_face_collectors(r, err);
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
   if (*err != 0) return kSolved;
   const int t = tangent_slot(*r);
   const int o = 1 - t;
-  if (!is_face_like(r->cst_data[t].geom_tag)) {
+  if (!CONSTR_MNGMT__is_face_like(r->cst_data[t].geom_tag)) {
     *err = kErrNoFace;
     return kSolved;
   }
   int kind = 0;
   FaceData f;
-  ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[t].geom_tag, &kind, &f, err);
   if (*err != 0) return kSolved;
   if (kind != kSurfCylinder && kind != kSurfCone) {
     *err = kErrTangentFace;
     return kSolved;
   }
   int lk = 0;
-  ask_geometry_data(r->cst_data[o].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction, &lk, err);
+  CONSTR_MNGMT__ask_geometry_data(r->cst_data[o].geom_tag, r->within_modeling, r->axis_start, r->axis_end, r->direction,
+                                  &lk, err);
   if (*err != 0) return kSolved;
   int count = 0;
   double points[12], normals[12];
@@ -464,7 +467,8 @@ void axis_plane_from(const FaceReads& reads, double p[3], double n[3], double m[
   take_axis_middle(reads.span_read, reads.span_kind, reads.span_ends[0], reads.span_ends[1], p);
 }
 
-void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int* err) {
+// The plane through a face's axis, before the flip.
+void face_axis_plane(Record* r, double p[3], double n[3], double m[9], int* err) {
   const int f = r->num_geom >= 2 && (r->cst_data[1].geom_type == kFace || r->cst_data[1].geom_type == kPlane) ? 1 : 0;
   const tag_t g = r->num_geom >= 2 ? r->cst_data[1 - f].geom_tag : NULL_TAG;
   const tag_t face = r->cst_data[f].geom_tag;
@@ -477,7 +481,7 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
     }
   }
   if (!is_face_reference(face)) {
-    ask_revolved_face_frame(face, p, n, m, err);
+    CONSTR_MNGMT__ask_revolved_face_frame(face, p, n, m, err);
     return;
   }
   auto* fref = datum_class::as<Vorn::FACE_REFERENCE>(object_of(face));
@@ -496,11 +500,13 @@ void plane_thru_face_axis(Record* r, double p[3], double n[3], double m[9], int*
   if (*err == 0) axis_plane_from(reads, p, n, m);
 }
 
+}  // namespace
+
 // The plane through a face's axis, written out; flip reverses the normal and
 // keeps only it of the frame.
-void plane_thru_face_axis_flipped(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+static void calculate_plane_thru_face_axis(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   double p[3], n[3], m[9];
-  plane_thru_face_axis(r, p, n, m, err);
+  face_axis_plane(r, p, n, m, err);
   if (*err != 0) return;
   v_unit(n, 1e-6, n);
   if (r->flip) {
@@ -512,29 +518,27 @@ void plane_thru_face_axis_flipped(Record* r, P3* origin, V3* normal, MTX3_s* mat
   write_plane(p, n, origin, normal);
 }
 
-}  // namespace
-
-int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const tag_t tag = r->cst_data[0].geom_tag;
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 1}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   bool is_planar = true;
   if (r->wb_version >= 2048 && is_entity_type(tag, 46)) {
-    ask_plane_object_data(tag, p, n, m, err);
+    CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
     copy3(m + 6, n);
-  } else if (is_face_like(tag)) {
+  } else if (CONSTR_MNGMT__is_face_like(tag)) {
     // The plane through the axis of a cylinder, cone, sphere or torus reads
     // the face itself: its class is enough here.
-    const int cls = ask_face_class(tag);
+    const int cls = CONSTR_MNGMT__ask_face_class(tag);
     if (cls >= kSurfCylinder && cls <= kSurfTorus) {
-      plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+      calculate_plane_thru_face_axis(r, origin, normal, matrix, err);
       return kSolved;
     }
     int kind = kSurfPlane;
     FaceData f;
-    ask_face_data(tag, &kind, &f, err);
+    CONSTR_MNGMT__ask_face_data(tag, &kind, &f, err);
     if (*err != 0) return kSolved;
-    copy3(f.point, p), copy3(f.direction, n);
+    CONSTR_MNGMT__ask_point_and_axis(f, p, n);
     if (kind == kSurfPlane) {
       is_planar = true;
     } else if (kind >= kSurfCylinder && kind <= kSurfTorus) {
@@ -544,11 +548,11 @@ int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
       return kSolved;
     }
   } else {
-    ask_plane_object_data(tag, p, n, m, err);
+    CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
   }
   if (*err != 0) return kSolved;
   if (!is_planar) {
-    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+    calculate_plane_thru_face_axis(r, origin, normal, matrix, err);
     return kSolved;
   }
   if (r->wb_version < 2048) {
@@ -561,24 +565,24 @@ int solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   return kSolved;
 }
 
-int solver_plane_coincident_perpendicular(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_coincident_perpendicular(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   if (r->cst_data[0].geom_type == kLinear || r->cst_data[1].geom_type == kLinear) {
     *err = 0;
-    plane_thru_face_axis_flipped(r, origin, normal, matrix, err);
+    calculate_plane_thru_face_axis(r, origin, normal, matrix, err);
     return kSolved;
   }
-  return solve_axis_plane_normal(r, origin, normal, matrix, err);
+  return CONSTR_MNGMT__solve_axis_plane_normal(r, origin, normal, matrix, err);
 }
 
-int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  resolve_face_collectors(r, err);
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
   if (*err != 0) return kSolved;
   const int par = r->cst_data[1].cst_type == kCoincident ? 0 : 1;
   const int coi = 1 - par;
   int kind = 0;
   FaceData f;
-  ask_face_data(r->cst_data[par].geom_tag, &kind, &f, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[par].geom_tag, &kind, &f, err);
   if (*err != 0) return kSolved;
   if (kind != kSurfPlane) {
     *err = kErrNotPlanar;
@@ -587,13 +591,13 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
   double n0[3];
   copy3(f.direction, n0);
   FaceData c;
-  ask_face_data(r->cst_data[coi].geom_tag, &kind, &c, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[coi].geom_tag, &kind, &c, err);
   if (*err != 0) return kSolved;
   double p[3], hint[3];
   if (kind == kSurfCylinder || kind == kSurfCone) {
     double s[3], e[3], d[3];
     int k = 0;
-    ask_geometry_data(r->cst_data[coi].geom_tag, r->within_modeling, s, e, d, &k, err);
+    CONSTR_MNGMT__ask_geometry_data(r->cst_data[coi].geom_tag, r->within_modeling, s, e, d, &k, err);
     if (*err != 0) return kSolved;
     v_unit(d, 1e-10, d);
     v_unit(n0, 1e-10, n0);
@@ -604,7 +608,7 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
     for (int i = 0; i < 3; ++i) p[i] = (s[i] + e[i]) / 2;
     copy3(d, hint);
   } else if (kind == kSurfSphere) {
-    ask_point(r->cst_data[coi].geom_tag, r->cst_data[coi].cst_attribute, p, err);
+    CONSTR_MNGMT__ask_point(r->cst_data[coi].geom_tag, r->cst_data[coi].cst_attribute, p, err);
     if (*err != 0) return kSolved;
     copy3(c.direction, hint);
   } else {
@@ -612,7 +616,7 @@ int solver_plane_coincident_parallel(Record* r, P3* origin, V3* normal, MTX3_s* 
     return kSolved;
   }
   apply_flip(*r, n0);
-  init_matrix_y_z(hint, n0, matrix);
+  CONSTR_MNGMT__init_matrix_y_z(hint, n0, matrix);
   write_plane(p, n0, origin, normal);
   return kSolved;
 }
@@ -674,7 +678,7 @@ int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
     if (ref != NULL_TAG) b = ref;
   }
   double o[3], n[3];
-  ask_planar_data(b, &kind, o, n, &err);
+  CONSTR_MNGMT__ask_planar_data(b, &kind, o, n, &err);
   if (err != 0 || kind != kSurfPlane) return -1;
   v_unit(n, 1e-10, n);
   const double* v = d3(&d);

@@ -25,7 +25,7 @@ void swap_ends(P3* start, P3* end) { std::swap(*start, *end); }
 
 }  // namespace
 
-int solver_axis_face_coi(Record* r, P3* start, P3* end, int* err) {
+int CONSTR_MNGMT_solver_axis_face_coi(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(r->cst_data[0].geom_tag);
   auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object);
@@ -35,7 +35,7 @@ int solver_axis_face_coi(Record* r, P3* start, P3* end, int* err) {
   }
   int kind = 0;
   FaceData data;
-  ask_face_data(r->cst_data[0].geom_tag, &kind, &data, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[0].geom_tag, &kind, &data, err);
   if (*err != 0) return kSolved;
   double p[3], d[3];
   if (kind == kSurfSphere) {
@@ -52,11 +52,11 @@ int solver_axis_face_coi(Record* r, P3* start, P3* end, int* err) {
   return kSolved;
 }
 
-int solver_axis_2po(Record* r, P3* start, P3* end, int* err) {
+int CONSTR_MNGMT_solver_axis_2po(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
-  ask_point(r->cst_data[0].geom_tag, r->cst_data[0].cst_attribute, d3(start), err);
+  CONSTR_MNGMT__ask_point(r->cst_data[0].geom_tag, r->cst_data[0].cst_attribute, d3(start), err);
   if (*err != 0) return kSolved;
-  ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, d3(end), err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, d3(end), err);
   if (*err != 0) return kSolved;
   if (r->cst_data[0].cst_attribute == 1) swap_ends(start, end);
   double d[3];
@@ -69,7 +69,7 @@ int solver_axis_2po(Record* r, P3* start, P3* end, int* err) {
   return kSolved;
 }
 
-int solver_axis_2pl(Record* r, P3* start, P3* end, int* err) {
+int CONSTR_MNGMT_solver_axis_2pl(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
   double dir[3];
   calculate_int_2pl_data(TAG_ask_pointer_of_tag(r->cst_data[0].geom_tag),
@@ -78,7 +78,7 @@ int solver_axis_2pl(Record* r, P3* start, P3* end, int* err) {
   return kSolved;
 }
 
-int solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) {
+int CONSTR_MNGMT_solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
   int c = -1;
   for (int i = 0; i < 2 && c < 0; ++i)
@@ -95,7 +95,7 @@ int solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) {
   if (is_edge_reference(curve)) curve = CONSTR_MNGMT_get_wb_eid(r, curve, err);
   if (*err != 0) return kSolved;
   double p[3];
-  ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
   double t = 0;
   if (!closest_curve_parameter(curve, p, &t)) {
@@ -109,11 +109,11 @@ int solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) {
   return kSolved;
 }
 
-int solver_axis_linear(Record* r, P3* start, P3* end, int* err) {
+int CONSTR_MNGMT_solver_axis_linear(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
   double d[3];
   int kind = 0;
-  ask_geometry_data(r->cst_data[0].geom_tag, r->within_modeling, d3(start), d3(end), d, &kind, err);
+  CONSTR_MNGMT__ask_geometry_data(r->cst_data[0].geom_tag, r->within_modeling, d3(start), d3(end), d, &kind, err);
   if (*err == 0 && r->flip) swap_ends(start, end);
   return kSolved;
 }

@@ -199,7 +199,7 @@ FaceReads* face_reads_to_keep(tag_t tag, const ReadEpochs& before) {
   return &f.reads;
 }
 
-int ask_geom_class(tag_t tag) {
+int CONSTR_MNGMT__ask_geom_class(tag_t tag) {
   if (tag == NULL_TAG) return 0;
   if (CONSTR_MNGMT_isFaceCollector(tag)) return kFace;
   if (is_class_named(tag, "Vorn::SC_section")) return kSection;
@@ -240,17 +240,17 @@ int ask_geom_class(tag_t tag) {
   }
 }
 
-void classify_geometry(Record* r) {
+void CONSTR_MNGMT__classify_geometry(Record* r) {
   for (int i = 0; i < r->num_geom && i < kSlots; ++i) {
     Slot& s = r->cst_data[i];
     if (s.geom_type != 0 && r->mode != 2) continue;
     if (s.geom_type == kPoint || s.geom_type == kCurve || s.geom_type == kPlanarCurve || s.geom_type == kNormalTarget)
       continue;
-    s.geom_type = ask_geom_class(s.geom_tag);
+    s.geom_type = CONSTR_MNGMT__ask_geom_class(s.geom_tag);
   }
 }
 
-bool has_undefined_geometry(const Record& r) {
+bool CONSTR_MNGMT__has_undefined_geometry(const Record& r) {
   for (int i = 0; i < r.num_geom && i < kSlots; ++i)
     if (r.cst_data[i].geom_tag == NULL_TAG || r.cst_data[i].geom_type == 0) return true;
   return false;
@@ -310,7 +310,7 @@ void copy_record(const Record& from, Record* to) {
   record_copy_bytes<kOffsetTextEnd, sizeof(Record)>(&from, to);
 }
 
-void copy_with_references(const Record& r, Record* copy) {
+void CONSTR_MNGMT__copy_with_references(const Record& r, Record* copy) {
   copy->num_geom = r.num_geom;
   copy->num_csts = r.num_csts;
   std::memcpy(copy->cst_data, r.cst_data, sizeof r.cst_data);
@@ -336,12 +336,12 @@ void use_references(Record* copy) {
 }
 
 // Without assemblies no geometry belongs to another part occurrence.
-void prepare_geometry(const Record& r, Record* copy) {
+void CONSTR_MNGMT__prepare_geometry(const Record& r, Record* copy) {
   copy->within_modeling = r.within_modeling;
-  copy_with_references(r, copy);
+  CONSTR_MNGMT__copy_with_references(r, copy);
 }
 
-tag_t adjust_selection_tag(tag_t tag) { return tag; }
+tag_t CONSTR_MNGMT__adjustSelectionTagInDic(tag_t tag) { return tag; }
 
 int read_face_class(tag_t tag) {
   const ReadEpochs before = read_epochs();
@@ -355,7 +355,7 @@ int read_face_class(tag_t tag) {
   return cls;
 }
 
-bool is_linear_geometry(tag_t tag, const Record& r) {
+bool CONSTR_MNGMT__is_linear_geometry(tag_t tag, const Record& r) {
   if (r.method_type == 21 && is_class_named(tag, "Vorn::SC_section")) return CONSTR_MNGMT_is_linear_SC_section(tag);
   if (r.wb_version > 4095 && is_entity_type(tag, RM_type_line)) return true;
   if (r.within_modeling && RM_is_entity(tag)) {
@@ -376,7 +376,7 @@ bool is_linear_geometry(tag_t tag, const Record& r) {
   return is_straight_curve_entity(tag);
 }
 
-bool is_planar_geometry(const Slot& slot) {
+bool CONSTR_MNGMT__is_planar_geometry(const Slot& slot) {
   if (slot.geom_type != 0 && slot.geom_type != kFace && slot.geom_type != kPlane) return false;
   const tag_t tag = single_face(slot.geom_tag);
   if (is_entity_type(tag, RM_type_datum_plane) || is_entity_type(tag, RM_type_plane)) return true;
@@ -393,36 +393,38 @@ bool is_planar_geometry(const Slot& slot) {
   return k == kParallel || k == kPerpendicular || k == kCenter || k == kDistance || k == kAngle;
 }
 
-bool is_axial_geometry(const Slot& slot) {
+bool CONSTR_MNGMT__is_axial_geometry(const Slot& slot) {
   if (slot.geom_type != kFace) return false;
-  const int cls = ask_face_class(slot.geom_tag);
+  const int cls = CONSTR_MNGMT__ask_face_class(slot.geom_tag);
   if (cls == kSurfCylinder || cls == kSurfCone || cls == kSurfTorus || cls == kSurfRevolved) return true;
   return cls == kNoSurface && (slot.cst_type == kTangent || slot.cst_type == kCoincident);
 }
 
-bool is_revolved_geometry(const Slot& slot) { return ask_face_class(slot.geom_tag) == kSurfRevolved; }
+bool CONSTR_MNGMT__is_revolved_geometry(const Slot& slot) {
+  return CONSTR_MNGMT__ask_face_class(slot.geom_tag) == kSurfRevolved;
+}
 
-bool is_cyl_or_cone_geometry(tag_t tag) {
-  const int cls = ask_face_class(tag);
+bool CONSTR_MNGMT__is_cyl_or_cone_geometry(tag_t tag) {
+  const int cls = CONSTR_MNGMT__ask_face_class(tag);
   return cls == kSurfCylinder || cls == kSurfCone;
 }
 
-bool is_cyl_geometry(tag_t tag) { return ask_face_class(tag) == kSurfCylinder; }
-bool is_sphere_geometry(tag_t tag) { return ask_face_class(tag) == kSurfSphere; }
+bool CONSTR_MNGMT__is_cyl_geometry(tag_t tag) { return CONSTR_MNGMT__ask_face_class(tag) == kSurfCylinder; }
+bool CONSTR_MNGMT__is_sphere_geometry(tag_t tag) { return CONSTR_MNGMT__ask_face_class(tag) == kSurfSphere; }
 
-bool is_face_or_plane(tag_t tag, bool allow_plane) {
+bool CONSTR_MNGMT__is_face_or_plane(tag_t tag, bool allow_plane) {
   if (CONSTR_MNGMT_isFaceCollector(tag)) return true;
   if (allow_plane && is_entity_type(tag, RM_type_plane)) return true;
   return is_face_reference(tag) || is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag);
 }
 
-bool is_point_on_face(tag_t point, tag_t face) {
+bool CONSTR_MNGMT__is_point_on_face(tag_t point, tag_t face) {
   if (!is_entity_type(point, RM_type_point)) return false;
   const tag_t e = entity_of(face);
   if (!is_solid_face(e) && !is_face_reference(face)) return false;
   double p[3], q[3];
   if (ES_ask_coordinates_of_point(point, p) != 0) return false;
-  if (!closest_point_on_face(face, p, q)) return false;
+  if (!CONSTR_MNGMT__closest_point_on_face(face, p, q)) return false;
   double d[3];
   datum_vec3::sub(p, q, d);
   // 1e-5 in kernel units, read per part.
@@ -431,7 +433,7 @@ bool is_point_on_face(tag_t point, tag_t face) {
   return v_len2(d) < tol * tol;
 }
 
-int ask_plane_class(tag_t tag) {
+int CONSTR_MNGMT__ask_plane_class(tag_t tag) {
   if (is_entity_type(tag, RM_type_plane)) return kPlane;
   if (is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag) || is_face_reference(tag)) return kFace;
   return 0;
@@ -452,13 +454,13 @@ int CONSTR_MNGMT_ask_face_vx_class(tag_t tag) {
 }
 
 bool CONSTR_MNGMT_is_non_planar_analytical_surface(tag_t tag) {
-  const int cls = ask_face_class(tag);
+  const int cls = CONSTR_MNGMT__ask_face_class(tag);
   return cls >= kSurfCylinder && cls <= 4011;
 }
 
-bool CONSTR_MNGMT_is_cyl_face(tag_t tag) { return ask_face_class(tag) == kSurfCylinder; }
-bool CONSTR_MNGMT_is_cone_face(tag_t tag) { return ask_face_class(tag) == kSurfCone; }
-bool CONSTR_MNGMT_is_sph_face(tag_t tag) { return ask_face_class(tag) == kSurfSphere; }
+bool CONSTR_MNGMT_is_cyl_face(tag_t tag) { return CONSTR_MNGMT__ask_face_class(tag) == kSurfCylinder; }
+bool CONSTR_MNGMT_is_cone_face(tag_t tag) { return CONSTR_MNGMT__ask_face_class(tag) == kSurfCone; }
+bool CONSTR_MNGMT_is_sph_face(tag_t tag) { return CONSTR_MNGMT__ask_face_class(tag) == kSurfSphere; }
 
 bool CONSTR_MNGMT_is_cyl_con_tor_rev_face(tag_t tag) {
   if (!is_solid_face(tag)) return false;
@@ -481,7 +483,7 @@ bool CONSTR_MNGMT_is_parallel_two_planar_faces(tag_t a, tag_t b) {
   for (int i = 0; i < 2; ++i) {
     int kind = 0, err = 0;
     double origin[3];
-    ask_planar_data(tags[i], &kind, origin, n[i], &err);
+    CONSTR_MNGMT__ask_planar_data(tags[i], &kind, origin, n[i], &err);
     if (err != 0) return false;
   }
   return VEC3_is_parallel(n[0], n[1], 1e-10);
@@ -502,7 +504,7 @@ bool CONSTR_MNGMT_is_axis_eid(tag_t tag, int /*option*/) {
 int CONSTR_MNGMT_is_valid_linear_curve(tag_t tag, const CONSTR_MNGMT_data_t* data) {
   if (is_entity_type(tag, RM_type_datum_axis)) return 1;
   if (is_entity_type(tag, RM_type_line)) return LINE_is_axis_line(tag) ? 2 : 3;
-  return data != nullptr && is_linear_geometry(tag, *data) ? 3 : 0;
+  return data != nullptr && CONSTR_MNGMT__is_linear_geometry(tag, *data) ? 3 : 0;
 }
 
 }  // extern "C"

@@ -34,7 +34,7 @@ int refused(int* err) {
 
 int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   if (!kinds_valid(*r)) return refused(err);
-  classify_geometry(r);
+  CONSTR_MNGMT__classify_geometry(r);
   auto missing = [&]() {
     if (trace_on("DATUM_UPDATE"))
       ERROR_note(__FILE__, __LINE__,
@@ -42,7 +42,7 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
     *err = kErrUnsolved;
     return kInvalid;
   };
-  if (has_undefined_geometry(*r)) return missing();
+  if (CONSTR_MNGMT__has_undefined_geometry(*r)) return missing();
   const PlaneRow* row = nullptr;
   Record copy;
   if (references_only(*r)) {
@@ -54,7 +54,7 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
   } else {
     copy_record(*r, &copy);
     use_references(&copy);
-    if (has_undefined_geometry(copy)) return missing();
+    if (CONSTR_MNGMT__has_undefined_geometry(copy)) return missing();
     row = find_plane_row(copy);
   }
   const int status = solve_plane_row(row, &copy, origin, normal, matrix, err);
@@ -65,15 +65,15 @@ int plane_evaluate(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
 
 int axis_evaluate(Record* r, P3* start, P3* end, int* err) {
   if (r->num_geom > 2 || r->num_csts > 2 || !kinds_valid(*r)) return refused(err);
-  classify_geometry(r);
-  if (has_undefined_geometry(*r)) {
+  CONSTR_MNGMT__classify_geometry(r);
+  if (CONSTR_MNGMT__has_undefined_geometry(*r)) {
     *err = kErrAxisGeometry;
     return kInvalid;
   }
   Record copy;
   copy_record(*r, &copy);
   use_references(&copy);
-  if (has_undefined_geometry(copy)) {
+  if (CONSTR_MNGMT__has_undefined_geometry(copy)) {
     *err = kErrAxisGeometry;
     return kInvalid;
   }
@@ -109,7 +109,7 @@ const CONSTR_MNGMT_axis_functions_t kAxisSolver = {solver_axis_ask_constraint, s
 
 int solver_plane_ask_constraint(Record* r) {
   if (r->num_geom <= 0 || r->num_geom > 3) return 0;
-  classify_geometry(r);
+  CONSTR_MNGMT__classify_geometry(r);
   int row = -1;
   if (traverse_plane_constraint_table(*r, &row) == kSolved) {
     int n = 0;
@@ -125,7 +125,7 @@ int solver_plane_ask_constraint(Record* r) {
         s.cst_type = kCoincident;
         break;
       case kFace:
-        s.cst_type = is_planar_geometry(s) ? kDistance : kCoincident;
+        s.cst_type = CONSTR_MNGMT__is_planar_geometry(s) ? kDistance : kCoincident;
         break;
       case kDirection:
         s.cst_type = kPerpendicular;
@@ -168,7 +168,7 @@ int solver_plane_ask_alt_constraints(Record* r, int* count, Record* alternates) 
       a.cst_data[0].cst_type = coincident ? kPerpendicular : kCoincident;
       a.method_type = coincident ? 7 : 2;
       alternates[(*count)++] = a;
-    } else if (s.geom_type == kFace && !is_planar_geometry(s)) {
+    } else if (s.geom_type == kFace && !CONSTR_MNGMT__is_planar_geometry(s)) {
       const bool coincident = s.cst_type == kCoincident;
       a.cst_data[0].cst_type = coincident ? kTangent : kCoincident;
       a.method_type = coincident ? 11 : 2;
@@ -185,7 +185,7 @@ int solver_plane_ask_cst_list(Record* r, int* count, int* kinds) {
   if (r->num_geom <= 0) {
     for (int k : {kCoincident, kParallel, kPerpendicular, kCenter, kTangent, kDistance, kAngle}) add(k);
   } else if (r->num_geom == 1) {
-    classify_geometry(r);
+    CONSTR_MNGMT__classify_geometry(r);
     const Slot& s = r->cst_data[0];
     switch (s.geom_type) {
       case kPoint:
@@ -254,7 +254,7 @@ int plane_ask_filter(Record* r, int next_kind) {
 
 int solver_axis_ask_constraint(Record* r) {
   if (r->num_geom < 1 || r->num_geom > 2 || r->num_csts < 0 || r->num_csts > 2) return 0;
-  classify_geometry(r);
+  CONSTR_MNGMT__classify_geometry(r);
   int row = -1;
   if (traverse_axis_constraint_table(*r, &row) == kSolved) {
     int n = 0;
@@ -288,7 +288,8 @@ int solver_axis_ask_constraint(Record* r) {
       kind = alone ? kCoincident : kParallel;
       break;
     case kFace:
-      if (is_planar_geometry(s) || (alone && (is_axial_geometry(s) || is_sphere_geometry(s.geom_tag))))
+      if (CONSTR_MNGMT__is_planar_geometry(s) ||
+          (alone && (CONSTR_MNGMT__is_axial_geometry(s) || CONSTR_MNGMT__is_sphere_geometry(s.geom_tag))))
         kind = kCoincident;
       break;
     case kDirection:
@@ -364,7 +365,7 @@ using namespace constr_solver;
 extern "C" {
 
 void CONSTR_MNGMT_init_wb_solver(void) {
-  sort_plane_tables();
+  CONSTR_MNGMT__sort_plane_tables();
   CONSTR_MNGMT__plane_register_solver(&kPlaneSolver);
   CONSTR_MNGMT__axis_register_solver(&kAxisSolver);
 }

@@ -37,7 +37,7 @@ double position_parameter(const Record& r, const Slot& f, tag_t curve, int* err)
   if (f.exp_tag != NULL_TAG && v < 0) v = EXP_ask_value_of_exp_tag(f.exp_tag);
   if (f.frenet_parm_type == 0) {
     const double length = full_length(curve);
-    check_on_path_location(r.wb_version, length, &v, err);
+    CONSTR_MNGMT__check_on_path_location(r.wb_version, length, &v, err);
     if (*err != 0) return 0;
     // No arc length along a curve without length.
     if (!(length > 1e-10)) {
@@ -72,8 +72,19 @@ void curve_point(tag_t curve, double t, double p[3]) {
   copy3(out, p);
 }
 
-void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t curve, double p[3], double n[3],
-                               MTX3_s* m, int* err) {
+void trace_path_output(const char* label, const P3* origin, const V3* normal, const MTX3_s* matrix) {
+  if (!trace_on("DATUM_DOP_SOLVER")) return;
+  ERROR_lprintf("%s", label);
+  CONSTR_MNGMT_dump_point_vector(true, "  root", d3(origin));
+  CONSTR_MNGMT_dump_point_vector(false, "normal", d3(normal));
+  CONSTR_MNGMT_dump_plane_matrix("matrix", matrix);
+  ERROR_lprintf("\n\n");
+}
+
+}  // namespace
+
+static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t curve, double p[3],
+                                                double n[3], MTX3_s* m, int* err) {
   double T[3] = {0, 0, 0}, Nn[3] = {0, 0, 0}, B[3] = {0, 0, 0}, frame[9];
   if (type != 7 && type != 10) {
     DATUM_ask_frenet_of_curve(curve, t, true, p, T, Nn, B, frame, err);
@@ -115,11 +126,11 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
         if (*err != 0) return;
         double a[3], b[3];
         int kind = 0;
-        ask_geometry_data(o.geom_tag, r->within_modeling, a, b, n, &kind, err);
+        CONSTR_MNGMT__ask_geometry_data(o.geom_tag, r->within_modeling, a, b, n, &kind, err);
         if (*err != 0) return;
       } else {
         curve_point(curve, t, p);
-        ask_direction_to_object(*r, p, n);
+        CONSTR_MNGMT__ask_direction_to_object(*r, p, n);
         if (v_len2(n) <= 1e-20) {
           *err = kErrDeadGeometry;
           return;
@@ -151,7 +162,7 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
       if (*err != 0) return;
       double a[3], b[3];
       int kind = 0;
-      ask_geometry_data(r->cst_data[other].geom_tag, r->within_modeling, a, b, n, &kind, err);
+      CONSTR_MNGMT__ask_geometry_data(r->cst_data[other].geom_tag, r->within_modeling, a, b, n, &kind, err);
       if (*err != 0) return;
       init_z(n, m);
       break;
@@ -163,17 +174,8 @@ void frenet_plane_at_parameter(Record* r, double t, int other, int type, tag_t c
   }
 }
 
-void trace_path_output(const char* label, const P3* origin, const V3* normal, const MTX3_s* matrix) {
-  if (!trace_on("DATUM_DOP_SOLVER")) return;
-  ERROR_lprintf("%s", label);
-  CONSTR_MNGMT_dump_point_vector(true, "  root", d3(origin));
-  CONSTR_MNGMT_dump_point_vector(false, "normal", d3(normal));
-  CONSTR_MNGMT_dump_plane_matrix("matrix", matrix);
-  ERROR_lprintf("\n\n");
-}
-
 // The plane on the path of a section slot, before the flip.
-void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+static void calculate_plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   int s = -1, point_slot = -1, other = -1;
   for (int i = 0; i < std::min(r->num_geom, kSlots); ++i) {
@@ -216,7 +218,7 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
       }
     } else {
       const double length = full_length(curve);
-      check_on_path_location(r->wb_version, length, &v, err);
+      CONSTR_MNGMT__check_on_path_location(r->wb_version, length, &v, err);
       if (*err != 0) return;
       if (sub != 11 && sub != 12) {
         if (!(length > 1e-10)) {
@@ -240,7 +242,7 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
         *err = kErrUnsolved;
         return;
       }
-      frenet_plane_at_parameter(r, t, 1 - s, sub, curve, p, n, matrix, err);
+      calculate_frenet_plane_at_parameter(r, t, 1 - s, sub, curve, p, n, matrix, err);
       copy3(p, d3(origin));
       copy3(n, d3(normal));
       return;
@@ -252,14 +254,14 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
         *err = kErrUnsolved;
         return;
       }
-      ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
+      CONSTR_MNGMT__ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
       if (*err != 0) return;
-      frenet_thru_point(r, err, s, other, q, origin, normal, matrix);
+      CONSTR_MNGMT__frenet_thru_point(r, err, s, other, q, origin, normal, matrix);
       trace_path_output("DATUM_DOP_SOLVER (FRENET_THRU_POINT): output:\n", origin, normal, matrix);
       return;
     case 11:
     case 12:
-      frenet_parallel_to_vector_or_thru_axis(r, err, s, other, origin, normal, matrix);
+      CONSTR_MNGMT__frenet_parallel_to_vector_or_thru_axis(r, err, s, other, origin, normal, matrix);
       trace_path_output("DATUM_DOP_SOLVER (FRENET_PARALLEL_TO_VECTOR or FRENET_THRU_AXIS): output:\n", origin,
                         normal, matrix);
       return;
@@ -270,16 +272,16 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
         *err = kErrUnsolved;
         return;
       }
-      ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
+      CONSTR_MNGMT__ask_point(r->cst_data[point_slot].geom_tag, r->cst_data[point_slot].cst_attribute, q, err);
       if (*err != 0) return;
-      frenet_parameter_at_point(r, err, s, q, &t);
+      CONSTR_MNGMT__frenet_parameter_at_point(r, err, s, q, &t);
       if (*err != 0) return;
       // The path passes the point: the curve's parameter there.
       if (!closest_curve_parameter(curve, q, &t)) {
         *err = kErrUnsolved;
         return;
       }
-      frenet_plane_at_parameter(r, t, other, sub, curve, p, n, matrix, err);
+      calculate_frenet_plane_at_parameter(r, t, other, sub, curve, p, n, matrix, err);
       copy3(p, d3(origin));
       copy3(n, d3(normal));
       return;
@@ -288,10 +290,8 @@ void plane_frenet_on_section(Record* r, P3* origin, V3* normal, MTX3_s* matrix, 
   }
 }
 
-}  // namespace
-
 // The plane on a curve or an edge, before the flip.
-void plane_frenet_on_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+static void calculate_plane_frenet_on_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   int f = -1;
   if (r->cst_data[0].geom_type == kCurve || r->cst_data[0].geom_type == kLinear)
     f = 0;
@@ -304,14 +304,14 @@ void plane_frenet_on_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
   const Slot& F = r->cst_data[f];
   const tag_t curve = slot_curve(r, F, err);
   if (*err != 0) return;
-  if (F.frenet_parm_type == 0 && check_edge_alive(curve) != 0) {
+  if (F.frenet_parm_type == 0 && CONSTR_MNGMT__check_edge_alive(curve) != 0) {
     *err = kErrDeadGeometry;
     return;
   }
   const double t = position_parameter(*r, F, curve, err);
   if (*err != 0) return;
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
-  frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, matrix, err);
+  calculate_frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, matrix, err);
   copy3(p, d3(origin));
   copy3(n, d3(normal));
 }
@@ -322,9 +322,9 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
   std::memcpy(m.m, r->root_matrix, sizeof m.m);
   V3 v{0, 0, 0};
   if (slot_of_class(*r, kSection, std::min(r->num_geom, 3)) >= 0)
-    plane_frenet_on_section(r, origin, &v, &m, err);
+    calculate_plane_frenet_on_section(r, origin, &v, &m, err);
   else
-    plane_frenet_on_curve(r, origin, &v, &m, err);
+    calculate_plane_frenet_on_curve(r, origin, &v, &m, err);
   if (*err != 0) return kSolved;
   double n[3];
   v_unit(d3(&v), 1e-6, n);
@@ -340,18 +340,19 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
   return kSolved;
 }
 
-int solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
+// The axis on a curve, before the flip.
+static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
   *err = 0;
   const int f = r->cst_data[0].cst_type == kFrenet ? 0 : (r->cst_data[1].cst_type == kFrenet ? 1 : -1);
   if (f < 0) {
     *err = kErrNotAxial;
-    return kSolved;
+    return;
   }
   const Slot& F = r->cst_data[f];
   const tag_t curve = slot_curve(r, F, err);
-  if (*err != 0) return kSolved;
+  if (*err != 0) return;
   const double t = position_parameter(*r, F, curve, err);
-  if (*err != 0) return kSolved;
+  if (*err != 0) return;
   const int type = F.cst_attribute;
   double p[3] = {0, 0, 0}, d[3] = {0, 0, 0}, T[3], Nn[3], B[3], frame[9];
   if (type != 7) DATUM_ask_frenet_of_curve(curve, t, true, p, T, Nn, B, frame, err);
@@ -377,7 +378,7 @@ int solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
     case 7:
       if (r->wb_version < 4096) {
         curve_point(curve, t, p);
-        ask_direction_to_object(*r, p, d);
+        CONSTR_MNGMT__ask_direction_to_object(*r, p, d);
       } else {
         DATUM_ask_frenet_of_curve(curve, t, true, p, T, Nn, B, frame, err);
         const Slot& o = r->cst_data[1 - f];
@@ -386,19 +387,19 @@ int solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
           int kind = 0;
           bool planar_face = false;
           if (o.geom_type == kLinear || o.geom_type == kAxis) {
-            ask_geometry_data(o.geom_tag, r->within_modeling, s, e, l, &kind, err);
+            CONSTR_MNGMT__ask_geometry_data(o.geom_tag, r->within_modeling, s, e, l, &kind, err);
           } else {
             int fk = 0;
             FaceData fd;
-            ask_face_data(o.geom_tag, &fk, &fd, err);
+            CONSTR_MNGMT__ask_face_data(o.geom_tag, &fk, &fd, err);
             planar_face = fk == kSurfPlane;
-            copy3(fd.point, s), copy3(fd.direction, l);
+            CONSTR_MNGMT__ask_point_and_axis(fd, s, l);
           }
           if (*err == 0) {
             if (o.cst_type == kParallel) {
               if (planar_face) {
                 *err = kErrUndefinable;
-                return kSolved;
+                return;
               }
               copy3(l, d);
             } else if (o.cst_type == kPerpendicular) {
@@ -417,16 +418,18 @@ int solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
     default:
       break;
   }
-  if (v_len2(d) > 1e-20) {
-    copy3(p, d3(start));
+  copy3(p, d3(start));
+  if (v_len2(d) > 1e-20)
     v_add(p, d, d3(end));
-  } else {
+  else
     *err = kErrDeadGeometry;
-    copy3(p, d3(start));
-    return kSolved;
-  }
+}
+
+int CONSTR_MNGMT_solver_axis_frenet(Record* r, P3* start, P3* end, int* err) {
+  *err = 0;
+  calculate_axis_frenet(r, start, end, err);
   if (*err == 0 && r->flip)
-    for (int i = 0; i < 3; ++i) d3(end)[i] = 2 * p[i] - d3(end)[i];
+    for (int i = 0; i < 3; ++i) d3(end)[i] = 2 * d3(start)[i] - d3(end)[i];
   return kSolved;
 }
 

@@ -34,7 +34,7 @@ using datum_vec3::cross;
 using datum_vec3::dot;
 using datum_vec3::sub;
 
-void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
+void CONSTR_MNGMT__ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
   Vorn::Math::Point3 a, b;
   Vorn::Math::Vector3 v;
   linear_entity_data(tag, &a, &b, &v, kind, err);
@@ -53,8 +53,8 @@ void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], 
   }
 }
 
-void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
-                       int* err) {
+void CONSTR_MNGMT__ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
+                                     int* err) {
   *err = 0;
   if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) {
     *err = kErrNoGeometry;
@@ -62,9 +62,9 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
   }
   *kind = 3001;
   if (is_edge_reference(tag)) {
-    ask_edge_line(tag, p1, p2, d, err);
+    CONSTR_MNGMT__ask_edge_line(tag, p1, p2, d, err);
   } else if (is_face_reference(tag) || is_solid_face(tag)) {
-    ask_revolved_face_axis(tag, p1, p2, d, kind, err);
+    CONSTR_MNGMT__ask_revolved_face_axis(tag, p1, p2, d, kind, err);
   } else if (!RM_is_entity(tag)) {
     *err = kErrNoRoutine;
   } else if (is_solid_edge(tag)) {
@@ -75,7 +75,7 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
     }
     Vorn::EDGE_REFERENCE* eref = use_references ? EREF_find_eref_of_edge(edge) : nullptr;
     if (eref != nullptr) {
-      ask_edge_line(OM_ask_object_tag(eref), p1, p2, d, err);
+      CONSTR_MNGMT__ask_edge_line(OM_ask_object_tag(eref), p1, p2, d, err);
     } else {
       Vorn::Math::Point3 a, b;
       Vorn::Math::Vector3 v;
@@ -93,7 +93,7 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
     copy3(q, p1), copy3(u, d);
     v_add(p1, d, p2);
   } else if (is_entity_type(tag, RM_type_line)) {
-    ask_line_data(tag, p1, p2, d);
+    CONSTR_MNGMT__ask_line_data(tag, p1, p2, d);
   } else if (is_entity_type(tag, RM_type_datum_axis)) {
     DAXIS_ask_end_points(tag, p1, p2);
     DAXIS_ask_direction(tag, d);
@@ -104,8 +104,8 @@ void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3
   v_unit(d, 1e-10, d);
 }
 
-void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1, double* r2,
-                         int* err) {
+void CONSTR_MNGMT__ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1,
+                                       double* r2, int* err) {
   *err = 0;
   *r1 = *r2 = 0;
   if (is_edge_reference(tag)) {
@@ -134,13 +134,13 @@ void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], doubl
     return;
   }
   if (is_solid_edge(tag) || is_entity_type(tag, RM_type_line)) {
-    ask_geometry_data(tag, false, p1, p2, d, kind, err);
+    CONSTR_MNGMT__ask_geometry_data(tag, false, p1, p2, d, kind, err);
     return;
   }
   *err = kErrUnsolved;
 }
 
-void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
+void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
   v[0] = v[1] = v[2] = 0;
   int index = -1;
   for (int i = 0; i < r.num_geom && i < kSlots && index < 0; ++i) {
@@ -178,12 +178,12 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
     }
     return;
   }
-  if (is_edge_like(tag)) {
+  if (CONSTR_MNGMT__is_edge_like(tag)) {
     // The edge's curve data; within modelling too, as a reference's data are
     // those of its edge on its top target.
     double p1[3], p2[3], d[3], r1 = 0, r2 = 0;
     int kind = 0, err = 0;
-    ask_edge_curve_data(tag, &kind, p1, p2, d, &r1, &r2, &err);
+    CONSTR_MNGMT__ask_edge_curve_data(tag, &kind, p1, p2, d, &r1, &r2, &err);
     if (err != 0 || kind != VX_CLASS_line) return;
     if (r.wb_version >= 2048)
       sub(p1, p2, v);
@@ -195,14 +195,14 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
     DPLANE_ask_direction(plane, v);
     return;
   }
-  if (is_face_like(tag)) {
+  if (CONSTR_MNGMT__is_face_like(tag)) {
     // Within modelling a reference stands for its face on its top target,
     // and one without a face is raised rather than read as no direction.
     if (r.within_modeling && live_kernel_face(tag) == 0)
       ERROR_raise(__FILE__, __LINE__, kErrDeadGeometry, "%s", ERROR_decode(kErrDeadGeometry));
     int kind = 0, err = 0;
     FaceData data;
-    ask_face_data(tag, &kind, &data, &err);
+    CONSTR_MNGMT__ask_face_data(tag, &kind, &data, &err);
     if (err != 0) return;
     if (kind == kSurfPlane) {
       copy3(data.direction, v);
@@ -217,14 +217,14 @@ void ask_direction_to_object(const Record& r, const double p[3], double v[3]) {
   if (is_entity_type(tag, RM_type_plane)) {
     double o[3], n[3], m[9];
     int err = 0;
-    ask_plane_object_data(tag, o, n, m, &err);
+    CONSTR_MNGMT__ask_plane_object_data(tag, o, n, m, &err);
     copy3(m + 6, v);
   }
 }
 
-double ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err) {
+double CONSTR_MNGMT__ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err) {
   *err = 0;
-  ask_direction_to_object(r, p, v);
+  CONSTR_MNGMT__ask_direction_to_object(r, p, v);
   const double length = std::sqrt(v_len2(v));
   if (length < 1e-10) *err = kErrZeroDirection;
   return length;
@@ -242,13 +242,13 @@ bool is_identity_motion(const double m[16]) {
 
 }  // namespace
 
-int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const Slot& s = r->cst_data[0];
   double p1[3], p2[3], d[3], p[3], n[3];
   int kind = 0;
   tag_t tag = s.geom_tag;
-  ask_geometry_data(tag, r->within_modeling, p1, p2, d, &kind, err);
+  CONSTR_MNGMT__ask_geometry_data(tag, r->within_modeling, p1, p2, d, &kind, err);
   if (*err != 0) return kSolved;
   if (LINE_is_axis_line(tag)) {
     // The plane through a face's axis line and a point of the face.
@@ -258,7 +258,7 @@ int solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
     copy3(d, n);
     if (is_solid_face(face) || is_face_reference(face)) {
       double q[3];
-      if (!ask_point_on_face(q, face, err)) return kSolved;
+      if (!CONSTR_MNGMT__ask_point_on_face(q, face, err)) return kSolved;
       if (!is_identity_motion(motion)) Vorn::Math::Placement::of(motion).apply_point(q, q);
       for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p1[i] + p2[i]);
       if (r->wb_version < 8192)
@@ -311,7 +311,7 @@ struct Line {
 
 bool read_line(const Record& r, int slot, Line* l, int* err) {
   int kind = 0;
-  ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, l->read, &kind, err);
+  CONSTR_MNGMT__ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, l->read, &kind, err);
   if (*err != 0) return false;
   double v[3];
   sub(l->b, l->a, v);
@@ -361,7 +361,9 @@ void trace_two_lines(const Line& l1, tag_t t1, const Line& l2, tag_t t2) {
   }
 }
 
-int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
+}  // namespace
+
+static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int* err) {
   *err = 0;
   int first = 0;
   bool has_axis_or_face = false;
@@ -390,8 +392,10 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
     double na2[3], nb2[3];
     copy3(na, na2), copy3(nb, nb2);
     const bool coplanar = parallel || are_parallel_normals(na2, nb2) ||
-                          four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true, "check_4points_coplanar [original endpoints]") ||
-                          four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true, "check_4points_coplanar [midpoint endpoints]");
+                          CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true,
+                                                                 "check_4points_coplanar [original endpoints]") ||
+                          CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true,
+                                                                 "check_4points_coplanar [midpoint endpoints]");
     if (r->wb_version >= 65536 && (r->cst_data[0].attr2 == 0) != coplanar) {
       *err = kErrUnsolved;
       return kSolved;
@@ -457,8 +461,10 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
     double d1[3], d2[3], x[3], y[3];
     copy3(l1.d, d1), copy3(l2.d, d2), copy3(na, x), copy3(nb, y);
     coplanar = are_parallel_normals(d1, d2) || are_parallel_normals(x, y) ||
-               four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true, "check_4points_coplanar [original endpoints]") ||
-               four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true, "check_4points_coplanar [midpoint endpoints]");
+               CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true,
+                                                      "check_4points_coplanar [original endpoints]") ||
+               CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.m, l1.b, l2.m, l2.b, true,
+                                                      "check_4points_coplanar [midpoint endpoints]");
   }
   if (coplanar) {
     if (a0 != 0) {
@@ -489,50 +495,56 @@ int plane_linear_linear(Record* r, double p[3], double n[3], double hint[3], int
   return kSolved;
 }
 
-}  // namespace
-
-int solver_plane_linear_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_linear_linear(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0}, hint[3] = {0, 0, 0};
-  plane_linear_linear(r, p, n, hint, err);
+  calculate_plane_linear_linear(r, p, n, hint, err);
   if (*err != 0) return kSolved;
   v_unit(n, 1e-10, n);
   apply_flip(*r, n);
-  init_matrix_y_z(hint, n, matrix);
+  CONSTR_MNGMT__init_matrix_y_z(hint, n, matrix);
   copy3(p, d3(origin));
   copy3(n, d3(normal));
   return kSolved;
 }
 
-int solver_plane_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+// The plane through a line and a point off it, before the flip: the line's
+// first end, the normal of the three points and the line's direction.
+static void calculate_plane_linear_point(Record* r, double p[3], double n[3], double d[3], int* err) {
   *err = 0;
   const int l = r->cst_data[1].geom_type == kPoint ? 0 : 1;
-  double p1[3], p2[3], d[3], q[3], n[3];
+  double p2[3], q[3];
   int kind = 0;
-  ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p1, p2, d, &kind, err);
-  if (*err != 0) return kSolved;
-  ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
-  if (*err != 0) return kSolved;
-  if (are_three_points_collinear(p1, p2, q)) {
+  CONSTR_MNGMT__ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p, p2, d, &kind, err);
+  if (*err != 0) return;
+  CONSTR_MNGMT__ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
+  if (*err != 0) return;
+  if (are_three_points_collinear(p, p2, q)) {
     *err = kErrPointOnLine;
-    return kSolved;
+    return;
   }
-  ask_normal_of_three_points(p1, p2, q, n);
+  ask_normal_of_three_points(p, p2, q, n);
+}
+
+int CONSTR_MNGMT_solver_plane_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  double p[3], d[3], n[3];
+  calculate_plane_linear_point(r, p, n, d, err);
+  if (*err != 0) return kSolved;
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
-  init_matrix_y_z(d, n, matrix);
-  copy3(p1, d3(origin));
+  CONSTR_MNGMT__init_matrix_y_z(d, n, matrix);
+  copy3(p, d3(origin));
   copy3(n, d3(normal));
   return kSolved;
 }
 
-int solver_plane_per_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_per_linear_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int l = r->cst_data[0].geom_type == kPoint ? 1 : 0;
   double p1[3], p2[3], n[3], q[3];
   int kind = 0;
-  ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p1, p2, n, &kind, err);
+  CONSTR_MNGMT__ask_geometry_data(r->cst_data[l].geom_tag, r->within_modeling, p1, p2, n, &kind, err);
   if (*err != 0) return kSolved;
-  ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
   if (*err != 0) return kSolved;
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
@@ -552,9 +564,9 @@ int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t se
                                                           double lines[18]) {
   double a1[3], b1[3], d1[3], a2[3], b2[3], d2[3];
   int kind = 0, err = 0;
-  ask_geometry_data(first, use_references, a1, b1, d1, &kind, &err);
+  CONSTR_MNGMT__ask_geometry_data(first, use_references, a1, b1, d1, &kind, &err);
   if (err != 0) return -1;
-  ask_geometry_data(second, use_references, a2, b2, d2, &kind, &err);
+  CONSTR_MNGMT__ask_geometry_data(second, use_references, a2, b2, d2, &kind, &err);
   if (err != 0) return -1;
   double v[3];
   sub(b1, a1, v);
@@ -568,7 +580,7 @@ int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t se
   double u1[3], u2[3];
   copy3(d1, u1), copy3(d2, u2);
   if (are_parallel_normals(u1, u2)) return 1;
-  return four_points_coplanar(1e-7, a1, b1, a2, b2, false, "") ? 0 : 2;
+  return CONSTR_MNGMT__are_four_points_coplanar(1e-7, a1, b1, a2, b2, false, "") ? 0 : 2;
 }
 
 }  // extern "C"
@@ -600,7 +612,7 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn
     if (ref != nullptr) tag = OM_ask_object_tag(ref);
   }
   double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
-  ask_geometry_data(tag, use_references, p1, p2, d, kind, err);
+  CONSTR_MNGMT__ask_geometry_data(tag, use_references, p1, p2, d, kind, err);
   if (*err != 0) return;
   copy3(p1, d3(start));
   copy3(p2, d3(end));
@@ -622,9 +634,9 @@ void CONSTR_MNGMT__askObjectData(tag_t tag, Vorn::Math::Point3* point, Vorn::Mat
       int kind = 0;
       double m[9];
       if (planar)
-        ask_planar_data(tag, &kind, p, d, &e);
+        CONSTR_MNGMT__ask_planar_data(tag, &kind, p, d, &e);
       else
-        ask_revolved_face_frame(tag, p, d, m, &e);
+        CONSTR_MNGMT__ask_revolved_face_frame(tag, p, d, m, &e);
     } else if (CONSTR_MNGMT_is_axis_eid(tag, 1)) {
       Vorn::Math::Point3 a, b;
       Vorn::Math::Vector3 v;
@@ -677,12 +689,12 @@ void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* d
   // Other analytic faces: the normal at the point's closest point on the face.
   double p[3], q[3];
   int err = 0;
-  ask_point(point, 0, p, &err);
-  if (err != 0 || !closest_point_on_face(tag, p, q)) return;
+  CONSTR_MNGMT__ask_point(point, 0, p, &err);
+  if (err != 0 || !CONSTR_MNGMT__closest_point_on_face(tag, p, q)) return;
   double normal[3] = {0, 0, 0};
   int kind = 0;
   FaceData data;
-  ask_face_data(tag, &kind, &data, &err);
+  CONSTR_MNGMT__ask_face_data(tag, &kind, &data, &err);
   if (err != 0) return;
   sub(q, data.point, normal);
   if (v_unit(normal, 1e-10, normal) != 0) return;

@@ -34,8 +34,8 @@ int first_path_geometry(const Record& r) {
 void set_by_method(Record* r, int i, tag_t selected) {
   Slot& s = r->cst_data[i];
   const int type = RM_is_entity(selected) ? RM_ask_entity_type(selected) : 0;
-  const bool planar = is_planar_geometry(s);
-  const int plane_class = ask_plane_class(selected);
+  const bool planar = CONSTR_MNGMT__is_planar_geometry(s);
+  const int plane_class = CONSTR_MNGMT__ask_plane_class(selected);
   const bool axis = type == RM_type_datum_axis;
   switch (r->method_type) {
     case 2:
@@ -44,7 +44,7 @@ void set_by_method(Record* r, int i, tag_t selected) {
         set(s, kAxis, kCoincident);
       else if (planar)
         s.geom_type = plane_class;
-      else if (type == RM_type_line || is_linear_geometry(selected, *r))
+      else if (type == RM_type_line || CONSTR_MNGMT__is_linear_geometry(selected, *r))
         s.geom_type = kLinear;
       else if (type == RM_type_csys)
         s.geom_type = kCsys;
@@ -100,10 +100,10 @@ void set_by_method(Record* r, int i, tag_t selected) {
       const int other = 1 - i;
       const bool other_set = other >= 0 && other < r->num_geom && r->cst_data[other].geom_tag != NULL_TAG;
       if (planar) {
-        set(s, plane_class, other_set && is_sphere_geometry(s.geom_tag) ? kParallel : kPerpendicular);
+        set(s, plane_class, other_set && CONSTR_MNGMT__is_sphere_geometry(s.geom_tag) ? kParallel : kPerpendicular);
       } else {
         set(s, kFace, kTangent);
-        if (other_set && is_sphere_geometry(s.geom_tag)) r->cst_data[other].cst_type = kParallel;
+        if (other_set && CONSTR_MNGMT__is_sphere_geometry(s.geom_tag)) r->cst_data[other].cst_type = kParallel;
       }
       break;
     }
@@ -180,12 +180,12 @@ void CONSTR_MNGMT_plane_set_geometry(int count, const tag_t* tags, CONSTR_MNGMT_
   data->num_geom = data->num_csts = count;
   for (int i = 0; i < count; ++i) {
     Slot& s = data->cst_data[i];
-    s.geom_tag = adjust_selection_tag(tags[i]);
+    s.geom_tag = CONSTR_MNGMT__adjustSelectionTagInDic(tags[i]);
     s.geom_type = 0;
     s.cst_type = kUndefined;
     s.cst_attribute = 0;
   }
-  classify_geometry(data);
+  CONSTR_MNGMT__classify_geometry(data);
   for (int i = 0; i < count; ++i) {
     try {
       set_by_method(data, i, tags[i]);
@@ -199,7 +199,7 @@ void CONSTR_MNGMT_plane_set_geometry(int count, const tag_t* tags, CONSTR_MNGMT_
   }
 }
 
-void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, int** methods) {
+void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, JA_PLANE_method_type** methods) {
   *count = 0;
   *methods = nullptr;
   Record copy = *data;
@@ -228,7 +228,7 @@ void CONSTR_MNGMT_ask_methods(CONSTR_MNGMT_data_t* data, int* count, int** metho
 }
 
 void CONSTR_MNGMT_plane_ask_methods(int count, const tag_t* tags, int version, int option, int* out_count,
-                                    int** methods) {
+                                    JA_PLANE_method_type** methods) {
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
   if (count > kSlots) count = kSlots;

@@ -35,7 +35,7 @@ bool orientation_of(const Record& r, tag_t tag, double point[3], double vector[3
   if (AXIS_ask_point(tag, point) == 0 && AXIS_ask_direction(tag, vector) == 0) return true;
   double p2[3];
   int kind = 0, err = 0;
-  ask_geometry_data(tag, r.within_modeling, point, p2, vector, &kind, &err);
+  CONSTR_MNGMT__ask_geometry_data(tag, r.within_modeling, point, p2, vector, &kind, &err);
   return err == 0;
 }
 
@@ -92,8 +92,8 @@ void trace_input(const char* label, const double* point, const char* name) {
 
 }  // namespace
 
-void frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, const double point[3], P3* origin,
-                       V3* normal, MTX3_s* matrix) {
+void CONSTR_MNGMT__frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, const double point[3],
+                                     P3* origin, V3* normal, MTX3_s* matrix) {
   trace_input("\n\nDATUM_DOP_SOLVER (FRENET_THRU_POINT): input:\n", point, "point");
   caught(err, [&] {
     PathEvaluator path(r->cst_data[path_slot]);
@@ -120,7 +120,8 @@ void frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, cons
   });
 }
 
-void frenet_parameter_at_point(Record* r, int* err, int path_slot, const double point[3], double* parameter) {
+void CONSTR_MNGMT__frenet_parameter_at_point(Record* r, int* err, int path_slot, const double point[3],
+                                             double* parameter) {
   const int sub = r->cst_data[path_slot].frenet_subtype;
   if (sub != 9 && (sub < 13 || sub > 18)) {
     *err = kErrUnsolved;
@@ -133,8 +134,8 @@ void frenet_parameter_at_point(Record* r, int* err, int path_slot, const double 
   });
 }
 
-void frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, int orient_slot, P3* origin,
-                                            V3* normal, MTX3_s* matrix) {
+void CONSTR_MNGMT__frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, int orient_slot,
+                                                          P3* origin, V3* normal, MTX3_s* matrix) {
   trace_input("\n\nDATUM_DOP_SOLVER (FRENET_PARALLEL_TO_VECTOR or FRENET_THRU_AXIS): input:\n", nullptr, nullptr);
   caught(err, [&] {
     const Slot& s = r->cst_data[path_slot];
@@ -231,7 +232,7 @@ bool CONSTR_MNGMT_is_linear_SC_section(tag_t tag) {
   Record r;
   CONSTR_MNGMT_init_data(&r);
   r.wb_version = 8192;
-  return constr_solver::is_linear_geometry(curve, r);
+  return constr_solver::CONSTR_MNGMT__is_linear_geometry(curve, r);
 }
 
 }  // extern "C"

@@ -29,13 +29,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int solve_center_plane(Record* r, bool general, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+}  // namespace
+
+static int CONSTR_MNGMT__solve_center_plane(Record* r, bool general, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   double o[2][3], n[2][3];
   int kind[2] = {0, 0};
   bool plain[2];
   for (int i = 0; i < 2; ++i) {
-    ask_planar_data(r->cst_data[i].geom_tag, &kind[i], o[i], n[i], err);
+    CONSTR_MNGMT__ask_planar_data(r->cst_data[i].geom_tag, &kind[i], o[i], n[i], err);
     if (*err != 0) return kSolved;
     plain[i] = !is_face_reference(r->cst_data[i].geom_tag) && is_entity_type(r->cst_data[i].geom_tag, 46);
   }
@@ -116,18 +118,20 @@ int solve_center_plane(Record* r, bool general, P3* origin, V3* normal, MTX3_s* 
   return kSolved;
 }
 
+namespace {
+
 // Tangent planes of a face and a plane (perpendicular or parallel).
 int tangent_to_plane(Record* r, bool perpendicular, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  resolve_face_collectors(r, err);
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
   if (*err != 0) return kSolved;
   const int t = r->cst_data[1].cst_type == kTangent ? 1 : 0;
   const int o = 1 - t;
   FaceData ft, fo;
   int kt = 0, ko = 0;
-  ask_face_data(r->cst_data[t].geom_tag, &kt, &ft, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[t].geom_tag, &kt, &ft, err);
   if (*err != 0) return kSolved;
-  ask_face_data(r->cst_data[o].geom_tag, &ko, &fo, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[o].geom_tag, &ko, &fo, err);
   if (*err != 0) return kSolved;
   double points[6], normals[6];
   if (perpendicular)
@@ -162,28 +166,30 @@ int tangent_to_plane(Record* r, bool perpendicular, P3* origin, V3* normal, MTX3
 
 }  // namespace
 
-int solver_plane_perpendicular_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_perpendicular_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   return tangent_to_plane(r, true, origin, normal, matrix, err);
 }
 
-int solver_plane_parallel_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_parallel_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   return tangent_to_plane(r, false, origin, normal, matrix, err);
 }
 
-int solver_plane_tangent_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+// The tangent plane of two revolved faces that the attributes of slots 0 and
+// 1 select: its point and normal.
+static void CONSTR_MNGMT__ask_tangent_tangent_solution(Record* r, double origin[3], double normal[3], int* err) {
   *err = 0;
   int k = 1 + (r->cst_data[1].cst_attribute != 0 ? 1 : 0) + 2 * (r->cst_data[0].cst_attribute != 0 ? 1 : 0);
-  resolve_face_collectors(r, err);
-  if (*err != 0) return kSolved;
+  CONSTR_MNGMT__resolve_face_collectors(r, err);
+  if (*err != 0) return;
   FaceData f[2];
   int kind[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    ask_face_data(r->cst_data[i].geom_tag, &kind[i], &f[i], err);
-    if (*err != 0) return kSolved;
+    CONSTR_MNGMT__ask_face_data(r->cst_data[i].geom_tag, &kind[i], &f[i], err);
+    if (*err != 0) return;
   }
   if (kind[0] == kSurfCone && kind[1] == kSurfCone) {
     *err = kErrUnsolved;
-    return kSolved;
+    return;
   }
   auto block = [](const FaceData& d, double out[7]) {
     copy3(d.point, out);
@@ -207,11 +213,11 @@ int solver_plane_tangent_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matr
   v6049(first, code, second, &n, points, normals, &status);
   if (status == 3) {
     *err = kErrUnsolved;
-    return kSolved;
+    return;
   }
   if (status == 2) {
     *err = kErrNoTangent;
-    return kSolved;
+    return;
   }
   bool reverse = false;
   if (k > n) {
@@ -220,30 +226,36 @@ int solver_plane_tangent_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matr
       reverse = true;
     } else {
       *err = kErrTanTanIndex;
-      return kSolved;
+      return;
     }
   }
-  double nn[3];
-  copy3(normals + 3 * (k - 1), nn);
+  copy3(points + 3 * (k - 1), origin);
+  copy3(normals + 3 * (k - 1), normal);
   if (reverse)
-    for (double& c : nn) c = -c;
-  v_unit(nn, 1e-6, nn);
-  apply_flip(*r, nn);
-  init_z(nn, matrix);
-  copy3(points + 3 * (k - 1), d3(origin));
-  copy3(nn, d3(normal));
+    for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
+}
+
+int CONSTR_MNGMT_solver_plane_tangent_tangent(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+  double p[3], n[3];
+  CONSTR_MNGMT__ask_tangent_tangent_solution(r, p, n, err);
+  if (*err != 0) return kSolved;
+  v_unit(n, 1e-6, n);
+  apply_flip(*r, n);
+  init_z(n, matrix);
+  copy3(p, d3(origin));
+  copy3(n, d3(normal));
   return kSolved;
 }
 
-int solve_axis_plane_normal(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT__solve_axis_plane_normal(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int a = r->cst_data[1].cst_type == kCoincident ? 1 : 0;
   const int b = 1 - a;
   FaceData fa, fb;
   int ka = 0, kb = 0;
-  ask_face_data(r->cst_data[a].geom_tag, &ka, &fa, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[a].geom_tag, &ka, &fa, err);
   if (*err != 0) return kSolved;
-  ask_face_data(r->cst_data[b].geom_tag, &kb, &fb, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[b].geom_tag, &kb, &fb, err);
   if (*err != 0) return kSolved;
   if (kb != kSurfPlane) {
     *err = kErrNotPlanar;
@@ -269,7 +281,7 @@ int solve_axis_plane_normal(Record* r, P3* origin, V3* normal, MTX3_s* matrix, i
   return kSolved;
 }
 
-int use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT__use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   copy3(r->root_point, d3(origin));
   double n[3];
@@ -282,7 +294,7 @@ int use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err
   return kSolved;
 }
 
-int use_root_frame(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT__use_root_frame(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   copy3(r->root_point, d3(origin));
   std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
@@ -295,16 +307,16 @@ int use_root_frame(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) 
   return kSolved;
 }
 
-void set_linear_angle_frame(Record* r, int* err) {
+void CONSTR_MNGMT__set_linear_angle_frame(Record* r, int* err) {
   *err = 0;
   const int k0 = r->cst_data[0].cst_type;
   const int f = k0 == kTangent || k0 == kCoincident ? 1 : 0;
   const tag_t tag = r->cst_data[f].geom_tag;
   double p[3], n[3];
-  if (is_face_like(tag)) {
+  if (CONSTR_MNGMT__is_face_like(tag)) {
     int kind = 0;
     FaceData data;
-    ask_face_data(tag, &kind, &data, err);
+    CONSTR_MNGMT__ask_face_data(tag, &kind, &data, err);
     const Slot &s0 = r->cst_data[0], &s1 = r->cst_data[1];
     if (kind == kSurfCylinder && s0.attr2 == 1 && s0.geom_type == kFace && s1.geom_type == kLinear &&
         is_face_reference(s0.geom_tag) && is_edge_reference(s1.geom_tag)) {
@@ -322,7 +334,7 @@ void set_linear_angle_frame(Record* r, int* err) {
         *err = kErrNoObject;
         return;
       }
-      *err = ask_adjacent_face_direction(face, edge, p, n);
+      *err = CONSTR_MNGMT__ask_adjacent_face_direction(face, edge, p, n);
       if (*err != 0) return;
     } else {
       if (*err != 0) return;
@@ -330,12 +342,11 @@ void set_linear_angle_frame(Record* r, int* err) {
         *err = kErrNotPlanar;
         return;
       }
-      copy3(data.point, p);
-      copy3(data.direction, n);
+      CONSTR_MNGMT__ask_point_and_axis(data, p, n);
     }
   } else {
     double m[9];
-    ask_plane_object_data(tag, p, n, m, err);
+    CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
     if (*err != 0) return;
   }
   v_unit(n, 1e-10, n);
@@ -348,15 +359,15 @@ void set_linear_angle_frame(Record* r, int* err) {
   double y[3];
   cross(n, d, y);
   MTX3_s m;
-  init_matrix_y_z(y, n, &m);
+  CONSTR_MNGMT__init_matrix_y_z(y, n, &m);
   std::memcpy(r->root_matrix, m.m, sizeof m.m);
   if (std::fabs(dot(n, d)) > 1e-6) *err = kErrNoTangent;
 }
 
-void ask_revolved_face_frame(tag_t face, double origin[3], double normal[3], double matrix[9], int* err) {
+void CONSTR_MNGMT__ask_revolved_face_frame(tag_t face, double origin[3], double normal[3], double matrix[9], int* err) {
   int kind = 0;
   FaceData data;
-  ask_face_data(face, &kind, &data, err);
+  CONSTR_MNGMT__ask_face_data(face, &kind, &data, err);
   if (*err != 0) return;
   copy3(data.point, origin);
   // The reference direction normal to the axis: X turned with Z onto the axis.
@@ -380,12 +391,12 @@ extern "C" {
 
 int CONSTR_MNGMT_solver_plane_pln_center(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* origin,
                                          Vorn::Math::Vector3* normal, MTX3_s* matrix, int* err) {
-  return solve_center_plane(data, false, origin, normal, matrix, err);
+  return CONSTR_MNGMT__solve_center_plane(data, false, origin, normal, matrix, err);
 }
 
 int CONSTR_MNGMT_solver_plane_pln_center_general(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* origin,
                                                  Vorn::Math::Vector3* normal, MTX3_s* matrix, int* err) {
-  return solve_center_plane(data, true, origin, normal, matrix, err);
+  return CONSTR_MNGMT__solve_center_plane(data, true, origin, normal, matrix, err);
 }
 
 }  // extern "C"

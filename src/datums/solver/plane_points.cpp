@@ -108,11 +108,11 @@ bool own_point_normal(tag_t point, double n[3], int* err) {
 
 }  // namespace
 
-int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const Slot& s = r->cst_data[0];
   double o[3];
-  ask_point(s.geom_tag, s.cst_attribute, o, err);
+  CONSTR_MNGMT__ask_point(s.geom_tag, s.cst_attribute, o, err);
   if (*err != 0) return kSolved;
   double n[3] = {0, 0, 1};
   if (s.cst_attribute == 1) {
@@ -154,12 +154,12 @@ int solver_plane_point(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* e
   return kSolved;
 }
 
-int solver_plane_two_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_two_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   double a[3], b[3], d[3], u[3] = {0, 0, 0};
-  ask_point(r->cst_data[0].geom_tag, r->cst_data[0].cst_attribute, a, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[0].geom_tag, r->cst_data[0].cst_attribute, a, err);
   if (*err != 0) return kSolved;
-  ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, b, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, b, err);
   if (*err != 0) return kSolved;
   sub(b, a, d);
   VEC3_unitize(d, 1e-10, nullptr, u);
@@ -181,11 +181,11 @@ int solver_plane_two_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, i
   return kSolved;
 }
 
-int solver_plane_three_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_three_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   double p[3][3];
   for (int i = 0; i < 3; ++i) {
-    ask_point(r->cst_data[i].geom_tag, r->cst_data[i].cst_attribute, p[i], err);
+    CONSTR_MNGMT__ask_point(r->cst_data[i].geom_tag, r->cst_data[i].cst_attribute, p[i], err);
     if (*err != 0) return kSolved;
   }
   if (are_three_points_collinear(p[0], p[1], p[2])) {
@@ -207,12 +207,12 @@ int solver_plane_three_points(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
   return kSolved;
 }
 
-int solver_plane_pt_dir(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_pt_dir(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int d = r->cst_data[0].geom_type == kDirection ? 0 : 1;
   const int p = 1 - d;
   double o[3], q[3], n[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
   if (*err != 0) return kSolved;
   const tag_t dir = r->cst_data[d].geom_tag;
   if (SO_is_so(dir)) SO_evaluate(dir);
@@ -227,12 +227,12 @@ int solver_plane_pt_dir(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
   return kSolved;
 }
 
-int solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const Slot& s = r->cst_data[0];
   int kind = 0;
   double o[3], n[3];
-  ask_planar_data(s.geom_tag, &kind, o, n, err);
+  CONSTR_MNGMT__ask_planar_data(s.geom_tag, &kind, o, n, err);
   if (*err != 0) return kSolved;
   v_unit(n, 1e-10, n);
   const double v = s.cst_attribute != 0 ? -s.cst_value : s.cst_value;
@@ -243,7 +243,7 @@ int solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* 
   return kSolved;
 }
 
-int solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*err*/) {
+int CONSTR_MNGMT_solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*err*/) {
   const tag_t c = r->cst_data[0].geom_tag;
   double o[3], m[9], n[3];
   OM_object_t* parms = SO_ask_parms(c);
@@ -275,14 +275,14 @@ int solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* /*
   return kSolved;
 }
 
-int solver_plane_of_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_of_curve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   return CONSTR_MNGMT_solver_plane_of_planar_curve(r->cst_data[0].geom_tag, r->within_modeling, r->flip, origin,
                                                    normal, matrix, err);
 }
 
-int solver_plane_thro_pt_par_to_planar_crv(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_thro_pt_par_to_planar_crv(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  const int status = solver_plane_of_curve(r, origin, normal, matrix, err);
+  const int status = CONSTR_MNGMT_solver_plane_of_curve(r, origin, normal, matrix, err);
   ES_ask_coordinates_of_point(r->cst_data[1].geom_tag, d3(origin));
   return status;
 }
@@ -305,7 +305,7 @@ bool arc_centre_parameter(tag_t curve, const double p[3], double* t) {
 
 }  // namespace
 
-int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   int c = -1;
   for (int i = 0; i < 2 && c < 0; ++i)
@@ -331,7 +331,7 @@ int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
     }
   }
   double p[3];
-  ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1 - c].geom_tag, r->cst_data[1 - c].cst_attribute, p, err);
   if (*err != 0) return kSolved;
   double t = 0;
   if (!(r->wb_version >= 32768 && arc_centre_parameter(curve, p, &t)) && !closest_curve_parameter(curve, p, &t)) {
@@ -351,14 +351,14 @@ int solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, in
   return kSolved;
 }
 
-int solver_plane_par_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_par_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int p = r->cst_data[1].geom_type == kPoint ? 1 : 0;
   double o[3], f[3], n[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
   if (*err != 0) return kSolved;
   int kind = 0;
-  ask_planar_data(r->cst_data[1 - p].geom_tag, &kind, f, n, err);
+  CONSTR_MNGMT__ask_planar_data(r->cst_data[1 - p].geom_tag, &kind, f, n, err);
   if (*err != 0) return kSolved;
   v_unit(n, 1e-6, n);
   apply_flip(*r, n);
@@ -367,15 +367,15 @@ int solver_plane_par_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   return kSolved;
 }
 
-int solver_plane_per_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_per_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   const int p = r->cst_data[1].geom_type == kPoint ? 1 : 0;
   double o[3], n[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, o, err);
   if (*err != 0) return kSolved;
   int kind = 0;
   FaceData data;
-  ask_face_data(r->cst_data[1 - p].geom_tag, &kind, &data, err);
+  CONSTR_MNGMT__ask_face_data(r->cst_data[1 - p].geom_tag, &kind, &data, err);
   if (*err != 0) return kSolved;
   if (kind == kSurfPlane) {
     *err = kErrNormalFace;
@@ -388,7 +388,7 @@ int solver_plane_per_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int*
   return kSolved;
 }
 
-int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   int f = -1;
   if (r->cst_data[0].geom_type == kFace)
@@ -401,7 +401,7 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   }
   const Slot& F = r->cst_data[f];
   double p[3];
-  ask_point(r->cst_data[1 - f].geom_tag, r->cst_data[1 - f].cst_attribute, p, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[1 - f].geom_tag, r->cst_data[1 - f].cst_attribute, p, err);
   if (*err != 0) return kSolved;
   if (F.geom_tag == NULL_TAG) {
     *err = kErrNoFace;
@@ -422,7 +422,7 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   // The face's point nearest to the point, its u derivative, normal and radii.
   if (r->wb_version >= 32768) {
     double on[3];
-    if (closest_point_on_face(face, p, on)) copy3(on, p);
+    if (CONSTR_MNGMT__closest_point_on_face(face, p, on)) copy3(on, p);
   }
   double uv[2], foot[3], du[3], n[3], radii[2];
   if (MODL_ask_face_parm(face, p, uv) != 0 || MODL_ask_face_props(face, uv, foot, du, n, radii) != 0) {
@@ -436,7 +436,7 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   } else {
     int kind = 0, e = 0;
     FaceData data;
-    ask_face_data(F.geom_tag, &kind, &data, &e);
+    CONSTR_MNGMT__ask_face_data(F.geom_tag, &kind, &data, &e);
     if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
       // The point on the far side of the cylinder or sphere.
       for (double& c : n) c = -c;
@@ -471,7 +471,8 @@ int solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int
   return kSolved;
 }
 
-int solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
+int CONSTR_MNGMT_solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origin, V3* normal, MTX3_s* matrix,
+                                                            int* err) {
   *err = 0;
   // A reference is read as the entity it shows.
   tag_t target = r->cst_data[0].geom_tag;

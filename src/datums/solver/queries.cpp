@@ -54,7 +54,7 @@ int kernel_face_of(tag_t tag) {
 
 }  // namespace
 
-void ask_point(tag_t tag, int point_code, double p[3], int* err) {
+void CONSTR_MNGMT__ask_point(tag_t tag, int point_code, double p[3], int* err) {
   *err = 0;
   if (tag == NULL_TAG) {
     *err = kErrUnsolved;
@@ -73,7 +73,7 @@ void ask_point(tag_t tag, int point_code, double p[3], int* err) {
   if (is_face_reference(tag) || is_solid_face(tag)) {
     int kind = 0;
     FaceData data;
-    ask_face_data(tag, &kind, &data, err);
+    CONSTR_MNGMT__ask_face_data(tag, &kind, &data, err);
     if (*err != 0) return;
     if (kind != kSurfSphere) {
       *err = kErrUnsolved;
@@ -85,7 +85,7 @@ void ask_point(tag_t tag, int point_code, double p[3], int* err) {
   *err = kErrUnsolved;
 }
 
-bool ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double matrix[9], int* err) {
+bool CONSTR_MNGMT__ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double matrix[9], int* err) {
   if (is_entity_type(tag, RM_type_plane)) {
     PLANE_ask_point(tag, origin);
     PLANE_ask_direction(tag, normal);
@@ -101,14 +101,14 @@ bool ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double
   return false;
 }
 
-void ask_face_data(tag_t tag, int* kind, FaceData* data, int* err) {
+void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err) {
   *err = 0;
   // References first: a reference is no model entity, and it is what the
   // solver mostly holds.
   Vorn::FACE_REFERENCE* fref = fref_of(tag);
   if (fref == nullptr && (is_entity_type(tag, RM_type_plane) || is_entity_type(tag, RM_type_datum_plane))) {
     data->direction[0] = data->direction[1] = 0, data->direction[2] = 1;
-    ask_plane_object_data(tag, data->point, data->direction, nullptr, err);
+    CONSTR_MNGMT__ask_plane_object_data(tag, data->point, data->direction, nullptr, err);
     data->radius = data->radius2 = 0;
     *kind = kSurfPlane;
   } else if (fref != nullptr) {
@@ -142,7 +142,7 @@ void ask_face_data(tag_t tag, int* kind, FaceData* data, int* err) {
   if (*err == 0) v_unit(data->direction, 1e-10, data->direction);
 }
 
-void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err) {
+void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err) {
   *err = 0;
   *kind = kSurfPlane;
   if (tag == NULL_TAG) {
@@ -201,14 +201,14 @@ void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], i
     return;
   }
   double matrix[9];
-  ask_plane_object_data(tag, origin, normal, matrix, err);
+  CONSTR_MNGMT__ask_plane_object_data(tag, origin, normal, matrix, err);
 }
 
-bool is_edge_like(tag_t tag) {
+bool CONSTR_MNGMT__is_edge_like(tag_t tag) {
   return is_edge_reference(tag) || is_entity_type(tag, RM_type_datum_axis) || is_solid_edge(tag);
 }
 
-void resolve_face_collectors(Record* r, int* err) {
+void CONSTR_MNGMT__resolve_face_collectors(Record* r, int* err) {
   for (int i = 0; i < r->num_csts && i < kSlots; ++i) {
     Slot& s = r->cst_data[i];
     if (!CONSTR_MNGMT_isFaceCollector(s.geom_tag)) continue;
@@ -221,7 +221,7 @@ void resolve_face_collectors(Record* r, int* err) {
   }
 }
 
-bool ask_point_on_face(double p[3], tag_t face, int* err) {
+bool CONSTR_MNGMT__ask_point_on_face(double p[3], tag_t face, int* err) {
   const int kface = kernel_face_of(face);
   if (kface == 0) {
     *err = kErrDeadGeometry;
@@ -244,7 +244,7 @@ bool ask_point_on_face(double p[3], tag_t face, int* err) {
   return true;
 }
 
-bool closest_point_on_face(tag_t face, const double p[3], double q[3]) {
+bool CONSTR_MNGMT__closest_point_on_face(tag_t face, const double p[3], double q[3]) {
   const int kface = kernel_face_of(face);
   if (kface == 0) return false;
   const datum_units::PartUnits units(face);
@@ -257,7 +257,7 @@ bool closest_point_on_face(tag_t face, const double p[3], double q[3]) {
   return true;
 }
 
-int ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]) {
+int CONSTR_MNGMT__ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]) {
   int n = 0;
   Vorn::PoolArray<int> faces;
   if (VX_EDGE_ask_faces(edge, &n, faces.out()) != 0 || n != 2 || (faces[0] != face && faces[1] != face))
@@ -290,7 +290,33 @@ int ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]) {
   return kErrNoObject;
 }
 
-void ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err) {
+// The line of a solid edge reference: P1 - P2 runs the way of the edge; the
+// status of the direction's unitising.
+static int CONSTR_MNGMT__ask_solid_edge_line(Vorn::EDGE_REFERENCE* eref, double p1[3], double p2[3], double d[3],
+                                             int* err) {
+  *err = 0;
+  int edge = 0, kind = 0, error = 0;
+  double a[3], b[3], c[3], r1 = 0, r2 = 0;
+  get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error);
+  if (error != 0 || edge == 0) {
+    *err = kErrNoObject;
+    return 0;
+  }
+  if (kind != VX_CLASS_line) {
+    *err = kErrNoRoutine;
+    return 0;
+  }
+  const datum_units::PartUnits units(eref);
+  units.to_part(a, 3);
+  units.to_part(b, 3);
+  datum_vec3::copy3(b, p1);
+  datum_vec3::copy3(a, p2);
+  double v[3];
+  datum_vec3::sub(p1, p2, v);
+  return v_unit(v, 1e-10, d);
+}
+
+void CONSTR_MNGMT__ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err) {
   Vorn::EDGE_REFERENCE* eref = eref_of(tag);
   for (int i = 0; i < 3; ++i) p1[i] = p2[i] = d[i] = 0;
   *err = 0;
@@ -299,26 +325,7 @@ void ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err)
     return;
   }
   if (EREF_is_solid_eref(eref)) {
-    int edge = 0, kind = 0, error = 0;
-    double a[3], b[3], c[3], r1 = 0, r2 = 0;
-    get_edge_ref_data(eref, &edge, &kind, a, b, c, &r1, &r2, &error);
-    if (error != 0 || edge == 0) {
-      *err = kErrNoObject;
-      return;
-    }
-    if (kind != VX_CLASS_line) {
-      *err = kErrNoRoutine;
-      return;
-    }
-    const datum_units::PartUnits units(eref);
-    units.to_part(a, 3);
-    units.to_part(b, 3);
-    // P1 - P2 runs the way of the edge.
-    datum_vec3::copy3(b, p1);
-    datum_vec3::copy3(a, p2);
-    double v[3];
-    datum_vec3::sub(p1, p2, v);
-    v_unit(v, 1e-10, d);
+    CONSTR_MNGMT__ask_solid_edge_line(eref, p1, p2, d, err);
     return;
   }
   tag_t axis = NULL_TAG;
@@ -332,7 +339,7 @@ void ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err)
   v_add(p1, d, p2);
 }
 
-void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]) {
+void CONSTR_MNGMT__ask_line_data(tag_t line, double start[3], double end[3], double dir[3]) {
   double ends[6] = {0, 0, 0, 0, 0, 0};
   ES_ask_coordinates_of_line(line, ends);
   datum_vec3::copy3(ends, start);
@@ -340,7 +347,7 @@ void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]) {
   datum_vec3::sub(end, start, dir);
 }
 
-void check_on_path_location(int wb_version, double full_length, double* location, int* err) {
+void CONSTR_MNGMT__check_on_path_location(int wb_version, double full_length, double* location, int* err) {
   if (wb_version < 4096) return;
   constexpr double tol = 1e-7;
   const double v = *location;
@@ -358,7 +365,7 @@ void check_on_path_location(int wb_version, double full_length, double* location
 }
 
 // Point and unit tangent at the start of a curve's parameter range.
-int curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
+int CONSTR_MNGMT__ask_curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
   OZ_CURVE_struct_s* c = evcrvu(curve);
   const double t = c != nullptr ? c->range[0] : 0.0;
   evcrvf(c);
@@ -369,7 +376,7 @@ int curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
 }
 
 // A solid edge whose kernel edge is gone (no tag, or a deleted one) is dead.
-int check_edge_alive(tag_t tag) {
+int CONSTR_MNGMT__check_edge_alive(tag_t tag) {
   if (!is_solid_edge(tag)) return 0;
   const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   logical alive = false;
@@ -389,12 +396,12 @@ using namespace constr_solver;
 
 void CONSTR_MNGMT__get_point_geometry(CONSTR_MNGMT_cst_data_t* slot, Vorn::Math::Point3* point, int* err) {
   *err = 0;
-  ask_point(slot->geom_tag, slot->cst_attribute, d3(point), err);
+  CONSTR_MNGMT__ask_point(slot->geom_tag, slot->cst_attribute, d3(point), err);
 }
 
 void CONSTR_MNGMT__get_point_geometry(tag_t tag, int point_code, Vorn::Math::Point3* point, int* err) {
   *err = 0;
-  ask_point(tag, point_code, d3(point), err);
+  CONSTR_MNGMT__ask_point(tag, point_code, d3(point), err);
 }
 
 extern "C" {
@@ -403,7 +410,7 @@ int CONSTR_MNGMT_compute_plane_coefficients(tag_t tag, double origin[3], double 
   if (!RM_is_entity(tag)) return 0;
   double o[3] = {0, 0, 0}, n[3] = {0, 0, 1};
   int err = 0;
-  ask_plane_object_data(tag, o, n, nullptr, &err);
+  CONSTR_MNGMT__ask_plane_object_data(tag, o, n, nullptr, &err);
   if (err != 0) return err;
   if (origin != nullptr) datum_vec3::copy3(o, origin);
   if (normal != nullptr) datum_vec3::copy3(n, normal);
@@ -475,10 +482,10 @@ int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
   int err = 0;
   const tag_t entity = CONSTR_MNGMT_get_wb_eid(data, reference, &err);
   if (err != 0 || entity == NULL_TAG) return err;
-  if (check_edge_alive(entity) != 0) return 0;
+  if (CONSTR_MNGMT__check_edge_alive(entity) != 0) return 0;
   if (EREF_is_linear(eref) && data->method_type != 21) {
     double p1[3], p2[3], d1[3];
-    ask_edge_line(reference, p1, p2, d1, &err);
+    CONSTR_MNGMT__ask_edge_line(reference, p1, p2, d1, &err);
     if (err != 0) return err;
     double ends[2][3];
     OZ_CURVE_struct_s* curve = evcrvu(*snapshot);
@@ -496,8 +503,8 @@ int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
   }
   if (data->method_type == 28) return 0;
   double p_edge[3], t_edge[3], p_snap[3], t_snap[3];
-  if ((err = curve_start_frame(entity, p_edge, t_edge)) != 0) return err;
-  if ((err = curve_start_frame(*snapshot, p_snap, t_snap)) != 0) return err;
+  if ((err = CONSTR_MNGMT__ask_curve_start_frame(entity, p_edge, t_edge)) != 0) return err;
+  if ((err = CONSTR_MNGMT__ask_curve_start_frame(*snapshot, p_snap, t_snap)) != 0) return err;
   double gap[3];
   datum_vec3::sub(t_edge, t_snap, gap);
   bool reverse = datum_vec3::dot(gap, gap) > 1e-14;

@@ -86,7 +86,7 @@ void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s*
   MTX3_init_x_y_z(x, y, z, m->m);
 }
 
-void init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m) {
+void CONSTR_MNGMT__init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m) {
   double hz[3], y[3];
   datum_vec3::cross(hint, z, hz);
   datum_vec3::cross(z, hz, y);
@@ -96,15 +96,15 @@ void init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m) {
     init_z(z, m);
 }
 
-bool vectors_parallel(double tol, double u[3], double v[3]) {
+bool CONSTR_MNGMT__are_vectors_parallel(double tol, double u[3], double v[3]) {
   v_unit(u, 1e-10, u);
   v_unit(v, 1e-10, v);
   if (v_len2(u) == 0 || v_len2(v) == 0) return false;
   return std::fabs(std::fabs(datum_vec3::dot(u, v)) - 1.0) <= tol;
 }
 
-bool four_points_coplanar(double tol, const double a[3], const double b[3], const double c[3], const double d[3],
-                          bool print, const char* name) {
+bool CONSTR_MNGMT__are_four_points_coplanar(double tol, const double a[3], const double b[3], const double c[3],
+                                            const double d[3], bool print, const char* name) {
   auto verdict = [&](bool coplanar) {
     if (print) ERROR_lprintf("%s = %s\n", name, coplanar ? "3POINTS_COPLANAR" : "3POINTS_NON_COPLANAR");
     return coplanar;
@@ -115,7 +115,7 @@ bool four_points_coplanar(double tol, const double a[3], const double b[3], cons
   if (v_len2(ab) <= tol * tol || v_len2(cd) <= tol * tol || CONSTR_MNGMT_points_collinear(tol, a, b, c, false, "") ||
       CONSTR_MNGMT_points_collinear(tol, a, b, d, false, ""))
     return verdict(true);
-  if (vectors_parallel(tol, ab, cd)) return verdict(true);
+  if (CONSTR_MNGMT__are_vectors_parallel(tol, ab, cd)) return verdict(true);
   double g[3], va[3], vb[3], vc[3], vd[3];
   for (int i = 0; i < 3; ++i) g[i] = (a[i] + b[i] + c[i] + d[i]) / 4;
   datum_vec3::sub(g, a, va);
@@ -127,13 +127,13 @@ bool four_points_coplanar(double tol, const double a[3], const double b[3], cons
     double n1[3], n2[3];
     datum_vec3::cross(p[0], p[1], n1);
     datum_vec3::cross(p[2], p[3], n2);
-    if (vectors_parallel(tol, n1, n2)) return verdict(true);
+    if (CONSTR_MNGMT__are_vectors_parallel(tol, n1, n2)) return verdict(true);
   }
   return verdict(false);
 }
 
-bool axis_plane_direction(const double base[3], double a[3], double b[3], bool parallel, double p[3], double d[3],
-                          int* err) {
+bool CONSTR_MNGMT__axis_plane_direction(const double base[3], double a[3], double b[3], bool parallel, double p[3],
+                                        double d[3], int* err) {
   if (parallel) {
     if (are_parallel_normals(a, b)) {
       *err = kErrUnsolved;
@@ -150,6 +150,11 @@ bool axis_plane_direction(const double base[3], double a[3], double b[3], bool p
   v_unit(d, 1e-10, d);
   std::memcpy(p, base, 3 * sizeof(double));
   return true;
+}
+
+void CONSTR_MNGMT__ask_point_and_axis(const FaceData& data, double p[3], double d[3]) {
+  datum_vec3::copy3(data.point, p);
+  datum_vec3::copy3(data.direction, d);
 }
 
 void write_plane(const double o[3], const double n[3], P3* origin, V3* normal) {

@@ -20,7 +20,9 @@ void axis_from(const Record& r, const double p[3], const double v[3], P3* start,
 
 int solver_axis_face_constr(Record* r) {
   Slot& f = r->cst_data[0];
-  if (!is_axial_geometry(f) && !is_planar_geometry(f) && !is_sphere_geometry(f.geom_tag)) return 0;
+  if (!CONSTR_MNGMT__is_axial_geometry(f) && !CONSTR_MNGMT__is_planar_geometry(f) &&
+      !CONSTR_MNGMT__is_sphere_geometry(f.geom_tag))
+    return 0;
   f.cst_type = kCoincident;
   r->num_csts = 1;
   return 1;
@@ -28,12 +30,13 @@ int solver_axis_face_constr(Record* r) {
 
 int solver_axis_face_solve(Record* r, P3* start, P3* end, int* err) {
   const Slot& f = r->cst_data[0];
-  if (is_planar_geometry(f)) {
+  if (CONSTR_MNGMT__is_planar_geometry(f)) {
     if (f.cst_type == kCoincident || f.cst_type == kPerpendicular) return kNotYet;
     *err = kErrFaceForAxis;
     return kInvalid;
   }
-  if (is_axial_geometry(f) || is_sphere_geometry(f.geom_tag)) return solver_axis_face_coi(r, start, end, err);
+  if (CONSTR_MNGMT__is_axial_geometry(f) || CONSTR_MNGMT__is_sphere_geometry(f.geom_tag))
+    return CONSTR_MNGMT_solver_axis_face_coi(r, start, end, err);
   *err = kErrFaceForAxis;
   return kInvalid;
 }
@@ -53,7 +56,7 @@ int solver_axis_curve_constr(Record* r) {
 
 int solver_axis_frenet_alt(Record* r, int* count, Record* alternates) {
   *count = 0;
-  if (r->num_geom != 1 || is_linear_geometry(r->cst_data[0].geom_tag, *r)) return 0;
+  if (r->num_geom != 1 || CONSTR_MNGMT__is_linear_geometry(r->cst_data[0].geom_tag, *r)) return 0;
   for (int type = 1; type <= 6; ++type) {
     if (type == r->cst_data[0].cst_attribute) continue;
     Record a = alternate_of(*r, 1);
@@ -66,7 +69,7 @@ int solver_axis_frenet_alt(Record* r, int* count, Record* alternates) {
 int solver_axis_curve_solve(Record* r, P3* start, P3* end, int* err) {
   for (int i = 0; i < r->num_geom && i < kSlots; ++i)
     if (r->cst_data[i].geom_type == kCurve && r->cst_data[i].cst_type == kFrenet)
-      return solver_axis_frenet(r, start, end, err);
+      return CONSTR_MNGMT_solver_axis_frenet(r, start, end, err);
   *err = kErrNoRoutine;
   return kInvalid;
 }
@@ -98,7 +101,7 @@ int solver_axis_direction_point_solve(Record* r, P3* start, P3* end, int* err) {
   const int d = pick_slot(*r, kDirection, &p);
   if (d < 0) return kInvalid;
   double point[3], v[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
   if (*err != 0) return kSolved;
   const tag_t dir = r->cst_data[d].geom_tag;
   if (SO_is_so(dir)) SO_evaluate(dir);
@@ -141,7 +144,7 @@ int solver_axis_linear_point_solve(Record* r, P3* start, P3* end, int* err) {
   if (l < 0) return kInvalid;
   const int p = 1 - l;
   double point[3], v[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
   if (*err != 0) return kSolved;
   if (r->cst_data[l].cst_type == kParallel) {
     P3 a, b;
@@ -151,7 +154,7 @@ int solver_axis_linear_point_solve(Record* r, P3* start, P3* end, int* err) {
     if (*err != 0) return kSolved;
     datum_vec3::copy3(d3(&d), v);
   } else if (r->cst_data[l].cst_type == kPerpendicular) {
-    ask_proj_from_point(*r, point, v, err);
+    CONSTR_MNGMT__ask_proj_from_point(*r, point, v, err);
     if (*err != 0) return kSolved;
   } else {
     return kInvalid;
@@ -174,14 +177,14 @@ int solver_axis_face_point_solve(Record* r, P3* start, P3* end, int* err) {
   const int p = pick_slot(*r, kPoint, &f);
   if (p < 0) return kInvalid;
   double point[3], v[3];
-  ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
+  CONSTR_MNGMT__ask_point(r->cst_data[p].geom_tag, r->cst_data[p].cst_attribute, point, err);
   if (*err != 0) return kSolved;
   const Slot& F = r->cst_data[f];
   if (F.cst_type == kPerpendicular) {
-    ask_proj_from_point(*r, point, v, err);
+    CONSTR_MNGMT__ask_proj_from_point(*r, point, v, err);
     if (*err != 0) return kSolved;
   } else if (F.cst_type == kParallel) {
-    if (!is_axial_geometry(F)) return kInvalid;
+    if (!CONSTR_MNGMT__is_axial_geometry(F)) return kInvalid;
     P3 a, b;
     V3 d;
     int kind = 0;
@@ -196,7 +199,7 @@ int solver_axis_face_point_solve(Record* r, P3* start, P3* end, int* err) {
 }
 
 int solver_axis_face_face_constr(Record* r) {
-  if (!is_planar_geometry(r->cst_data[0]) || !is_planar_geometry(r->cst_data[1])) return 0;
+  if (!CONSTR_MNGMT__is_planar_geometry(r->cst_data[0]) || !CONSTR_MNGMT__is_planar_geometry(r->cst_data[1])) return 0;
   r->cst_data[0].cst_type = r->cst_data[1].cst_type = kCoincident;
   return 1;
 }
@@ -250,7 +253,7 @@ int solver_axis_curve_point_solve(Record* r, P3* start, P3* end, int* err) {
       *err = kErrNoRoutine;
       return kInvalid;
     }
-  return solver_axis_curve_poi(r, start, end, err);
+  return CONSTR_MNGMT_solver_axis_curve_poi(r, start, end, err);
 }
 
 }  // namespace constr_solver

@@ -17,7 +17,7 @@ int face_slot_of(const Record& r) {
   return -1;
 }
 
-bool planar(const Slot& s) { return is_planar_geometry(s); }
+bool planar(const Slot& s) { return CONSTR_MNGMT__is_planar_geometry(s); }
 
 void push(Record* alternates, int* count, const Record& a, int method) {
   if (*count >= CONSTR_MNGMT_MAX_ALTERNATES) return;
@@ -115,7 +115,7 @@ int to_perpendicular_with_tangent(const Record& r, int p, int t, int* count, Rec
 
 int to_parallel_with_tangent(const Record& r, int p, int t, int* count, Record* alternates) {
   if (r.cst_data[t].cst_type != kTangent) return kInvalid;
-  if (is_sphere_geometry(r.cst_data[t].geom_tag)) return flip_tangent(r, t, count, alternates, 17);
+  if (CONSTR_MNGMT__is_sphere_geometry(r.cst_data[t].geom_tag)) return flip_tangent(r, t, count, alternates, 17);
   return with_tangent(r, p, t, count, alternates, kParallel, "solver_plane_to_parallel_with_tangent");
 }
 
@@ -134,7 +134,9 @@ int solver_plane_face_point_constr(Record* r) {
     face.cst_type = kParallel;
     r->method_type = 6;
   } else {
-    face.cst_type = is_axial_geometry(face) || CONSTR_MNGMT_isFaceCollector(face.geom_tag) ? kTangent : kPerpendicular;
+    face.cst_type = CONSTR_MNGMT__is_axial_geometry(face) || CONSTR_MNGMT_isFaceCollector(face.geom_tag)
+                        ? kTangent
+                        : kPerpendicular;
     r->method_type = 13;
   }
   return 1;
@@ -157,11 +159,11 @@ int solver_plane_face_point_alt(Record* r, int* count, Record* alternates) {
         V3 n;
         MTX3_s m;
         int e = 0;
-        solver_plane_tan_poi(&trial, &o, &n, &m, &e);
+        CONSTR_MNGMT_solver_plane_tan_poi(&trial, &o, &n, &m, &e);
         r->cst_data[f].face_tag = trial.cst_data[f].face_tag;
       }
       const tag_t face = F.face_tag != NULL_TAG ? F.face_tag : F.geom_tag;
-      if (!is_point_on_face(point, face)) {
+      if (!CONSTR_MNGMT__is_point_on_face(point, face)) {
         if (F.cst_attribute != 0) {
           Record a = alternate_of(*r, 2);
           a.cst_data[f].cst_type = kCoincident;
@@ -173,7 +175,8 @@ int solver_plane_face_point_alt(Record* r, int* count, Record* alternates) {
           push(alternates, count, b, 13);
         } else {
           int last = 1;
-          if (is_axial_geometry(F) && !is_revolved_geometry(F)) last = is_cyl_geometry(F.geom_tag) ? 4 : 3;
+          if (CONSTR_MNGMT__is_axial_geometry(F) && !CONSTR_MNGMT__is_revolved_geometry(F))
+            last = CONSTR_MNGMT__is_cyl_geometry(F.geom_tag) ? 4 : 3;
           for (int attribute = 1; attribute <= last; ++attribute) {
             Record a = alternate_of(*r, 2);
             a.cst_data[f].cst_type = kTangent;
@@ -185,11 +188,11 @@ int solver_plane_face_point_alt(Record* r, int* count, Record* alternates) {
       return -1;
     }
     case kPerpendicular:
-      if (!is_point_on_face(point, F.geom_tag)) {
+      if (!CONSTR_MNGMT__is_point_on_face(point, F.geom_tag)) {
         Record a = alternate_of(*r, 2);
         a.cst_data[f].cst_attribute = 1;
         push(alternates, count, a, 13);
-        if (is_sphere_geometry(F.geom_tag)) {
+        if (CONSTR_MNGMT__is_sphere_geometry(F.geom_tag)) {
           Record b = alternate_of(*r, 2);
           b.cst_data[f].cst_attribute = 2;
           push(alternates, count, b, 13);
@@ -217,20 +220,20 @@ int solver_plane_face_point_solve(Record* r, P3* origin, V3* normal, MTX3_s* mat
   if (p < 0) return kInvalid;
   const Slot& F = r->cst_data[f];
   if (r->wb_version >= 2048 && r->method_type == 13 && F.cst_type != kTangent &&
-      ask_face_class(F.geom_tag) == kSurfTorus)
-    return solver_plane_tan_poi(r, origin, normal, matrix, err);
+      CONSTR_MNGMT__ask_face_class(F.geom_tag) == kSurfTorus)
+    return CONSTR_MNGMT_solver_plane_tan_poi(r, origin, normal, matrix, err);
   if (r->cst_data[p].cst_type != kCoincident) return kInvalid;
   switch (F.cst_type) {
     case kCoincident:
-      return solver_plane_linear_poi(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_linear_poi(r, origin, normal, matrix, err);
     case kParallel:
-      return solver_plane_par_poi(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_par_poi(r, origin, normal, matrix, err);
     case kPerpendicular:
-      if (is_axial_geometry(F) && r->cst_data[p].cst_attribute == 0)
-        return solver_plane_per_poi(r, origin, normal, matrix, err);
-      return solver_plane_face_poi(r, origin, normal, matrix, err);
+      if (CONSTR_MNGMT__is_axial_geometry(F) && r->cst_data[p].cst_attribute == 0)
+        return CONSTR_MNGMT_solver_plane_per_poi(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_face_poi(r, origin, normal, matrix, err);
     case kTangent:
-      return solver_plane_tan_poi(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_tan_poi(r, origin, normal, matrix, err);
     default:
       return kInvalid;
   }
@@ -264,8 +267,8 @@ int solver_plane_face_face_constr(Record* r) {
   if (p0 != p1) {
     Slot& Q = p0 ? s1 : s0;
     Slot& P = p0 ? s0 : s1;
-    const bool cyl = is_cyl_geometry(Q.geom_tag);
-    if (r->wb_version >= 2048 && is_cyl_or_cone_geometry(Q.geom_tag)) {
+    const bool cyl = CONSTR_MNGMT__is_cyl_geometry(Q.geom_tag);
+    if (r->wb_version >= 2048 && CONSTR_MNGMT__is_cyl_or_cone_geometry(Q.geom_tag)) {
       if (Q.cst_type != kCoincident) {
         Q.cst_type = kTangent;
         if (cyl) {
@@ -288,7 +291,7 @@ int solver_plane_face_face_constr(Record* r) {
         r->method_type = 20;
       }
     } else {
-      if (is_sphere_geometry(Q.geom_tag)) {
+      if (CONSTR_MNGMT__is_sphere_geometry(Q.geom_tag)) {
         Q.cst_type = kTangent;
         P.cst_type = kParallel;
         r->method_type = 17;
@@ -320,8 +323,8 @@ int solver_plane_face_face_constr(Record* r) {
                     p1 ? "PLANAR" : "NON PLANAR", CONSTR_MNGMT__ask_cst_type_str(s1.cst_type));
     return 1;
   }
-  const bool c0 = is_cyl_geometry(s0.geom_tag), c1 = is_cyl_geometry(s1.geom_tag);
-  const bool sp0 = is_sphere_geometry(s0.geom_tag), sp1 = is_sphere_geometry(s1.geom_tag);
+  const bool c0 = CONSTR_MNGMT__is_cyl_geometry(s0.geom_tag), c1 = CONSTR_MNGMT__is_cyl_geometry(s1.geom_tag);
+  const bool sp0 = CONSTR_MNGMT__is_sphere_geometry(s0.geom_tag), sp1 = CONSTR_MNGMT__is_sphere_geometry(s1.geom_tag);
   if (!((c0 && c1) || (c0 && sp1) || (sp0 && c1))) return 0;
   Slot* slots[2] = {&s0, &s1};
   const bool cyl[2] = {c0, c1}, sph[2] = {sp0, sp1};
@@ -361,14 +364,14 @@ int solver_plane_face_face_alt(Record* r, int* count, Record* alternates) {
     offset.wb_version = r->wb_version;
     offset.within_modeling = r->within_modeling;
     Record prepared = offset;
-    prepare_geometry(offset, &prepared);
+    CONSTR_MNGMT__prepare_geometry(offset, &prepared);
     P3 o1, o2;
     V3 n1{0, 0, 0}, n2{0, 0, 0};
     MTX3_s m;
     int e = 0;
     solver_plane_face_solve(&prepared, &o1, &n1, &m, &e);
     Record centre = *r;
-    prepare_geometry(*r, &centre);
+    CONSTR_MNGMT__prepare_geometry(*r, &centre);
     e = 0;
     CONSTR_MNGMT_solver_plane_pln_center_general(&centre, &o2, &n2, &m, &e);
     if (v_len2(d3(&n1)) <= 1e-20 || v_len2(d3(&n2)) <= 1e-20 ||
@@ -389,7 +392,7 @@ int solver_plane_face_face_alt(Record* r, int* count, Record* alternates) {
   } else if (c == kParallel && d == kCoincident) {
     to_perpendicular_with_coincident(*r, p, count, alternates);
   } else if (c == kParallel && d == kTangent) {
-    if (is_sphere_geometry(r->cst_data[q].geom_tag)) {
+    if (CONSTR_MNGMT__is_sphere_geometry(r->cst_data[q].geom_tag)) {
       to_parallel_with_tangent(*r, p, q, count, alternates);
       Record a = alternate_of(*r, 2);
       a.cst_data[p].cst_type = kParallel;
@@ -410,19 +413,21 @@ int solver_plane_face_face_solve(Record* r, P3* origin, V3* normal, MTX3_s* matr
   auto is = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
   if (is(kCenter, kParallel)) return CONSTR_MNGMT_solver_plane_pln_center(r, origin, normal, matrix, err);
   if (is(kCenter, kCenter)) return CONSTR_MNGMT_solver_plane_pln_center_general(r, origin, normal, matrix, err);
-  if (is(kParallel, kCoincident)) return solver_plane_coincident_parallel(r, origin, normal, matrix, err);
-  if (is(kParallel, kTangent)) return solver_plane_parallel_tangent(r, origin, normal, matrix, err);
-  if (is(kPerpendicular, kCoincident)) return solver_plane_coincident_perpendicular(r, origin, normal, matrix, err);
-  if (is(kPerpendicular, kTangent)) return solver_plane_perpendicular_tangent(r, origin, normal, matrix, err);
-  if (is(kAngle, kCoincident)) return solver_plane_linear_angle(r, origin, normal, matrix, err);
-  if (is(kAngle, kTangent)) return solver_plane_angle_tangent(r, origin, normal, matrix, err);
-  if (is(kCoincident, kCoincident)) return solver_plane_linear_linear(r, origin, normal, matrix, err);
-  if (is(kCoincident, kTangent)) return solver_plane_coincident_tangent(r, origin, normal, matrix, err);
+  if (is(kParallel, kCoincident)) return CONSTR_MNGMT_solver_plane_coincident_parallel(r, origin, normal, matrix, err);
+  if (is(kParallel, kTangent)) return CONSTR_MNGMT_solver_plane_parallel_tangent(r, origin, normal, matrix, err);
+  if (is(kPerpendicular, kCoincident))
+    return CONSTR_MNGMT_solver_plane_coincident_perpendicular(r, origin, normal, matrix, err);
+  if (is(kPerpendicular, kTangent))
+    return CONSTR_MNGMT_solver_plane_perpendicular_tangent(r, origin, normal, matrix, err);
+  if (is(kAngle, kCoincident)) return CONSTR_MNGMT_solver_plane_linear_angle(r, origin, normal, matrix, err);
+  if (is(kAngle, kTangent)) return CONSTR_MNGMT_solver_plane_angle_tangent(r, origin, normal, matrix, err);
+  if (is(kCoincident, kCoincident)) return CONSTR_MNGMT_solver_plane_linear_linear(r, origin, normal, matrix, err);
+  if (is(kCoincident, kTangent)) return CONSTR_MNGMT_solver_plane_coincident_tangent(r, origin, normal, matrix, err);
   if (is(kTangent, kTangent)) {
     const tag_t t0 = r->cst_data[0].geom_tag, t1 = r->cst_data[1].geom_tag;
-    const bool c0 = is_cyl_geometry(t0), c1 = is_cyl_geometry(t1);
-    if ((c0 && c1) || (c0 && is_sphere_geometry(t1)) || (c1 && is_sphere_geometry(t0)))
-      return solver_plane_tangent_tangent(r, origin, normal, matrix, err);
+    const bool c0 = CONSTR_MNGMT__is_cyl_geometry(t0), c1 = CONSTR_MNGMT__is_cyl_geometry(t1);
+    if ((c0 && c1) || (c0 && CONSTR_MNGMT__is_sphere_geometry(t1)) || (c1 && CONSTR_MNGMT__is_sphere_geometry(t0)))
+      return CONSTR_MNGMT_solver_plane_tangent_tangent(r, origin, normal, matrix, err);
   }
   return kInvalid;
 }
@@ -449,13 +454,13 @@ int set_angle_method(Record* r, int f) {
     return 1;
   }
   Record copy = *r;
-  prepare_geometry(*r, &copy);
-  if (has_undefined_geometry(copy)) return 0;
+  CONSTR_MNGMT__prepare_geometry(*r, &copy);
+  if (CONSTR_MNGMT__has_undefined_geometry(copy)) return 0;
   P3 o;
   V3 n;
   MTX3_s m;
   int e = 0;
-  solver_plane_linear_angle(&copy, &o, &n, &m, &e);
+  CONSTR_MNGMT_solver_plane_linear_angle(&copy, &o, &n, &m, &e);
   if (e != 0) {
     r->method_type = 0;
     return 0;
@@ -481,13 +486,13 @@ int linear_planar_face_constr(Record* r, int f) {
   copy.cst_data[1 - f].cst_type = kCoincident;
   copy.method_type = 20;
   Record prepared = copy;
-  prepare_geometry(copy, &prepared);
-  if (has_undefined_geometry(prepared)) return 0;
+  CONSTR_MNGMT__prepare_geometry(copy, &prepared);
+  if (CONSTR_MNGMT__has_undefined_geometry(prepared)) return 0;
   P3 o;
   V3 n;
   MTX3_s m;
   int e = 0;
-  solver_plane_linear_angle(&prepared, &o, &n, &m, &e);
+  CONSTR_MNGMT_solver_plane_linear_angle(&prepared, &o, &n, &m, &e);
   if (e != 0) return 0;
   F.cst_attribute = prepared.cst_data[f].cst_attribute;
   return 1;
@@ -503,7 +508,7 @@ int solver_plane_face_axis_constr(Record* r) {
   r->cst_data[a].cst_type = kCoincident;
   Slot& F = r->cst_data[f];
   if (planar(F)) return linear_planar_face_constr(r, f);
-  if (is_cyl_or_cone_geometry(F.geom_tag)) {
+  if (CONSTR_MNGMT__is_cyl_or_cone_geometry(F.geom_tag)) {
     F.cst_type = kTangent;
     r->method_type = 14;
     return 1;
@@ -532,7 +537,7 @@ int solver_plane_face_linear_constr(Record* r) {
     r->method_type = 21;
     return 1;
   }
-  if (is_cyl_or_cone_geometry(F.geom_tag)) {
+  if (CONSTR_MNGMT__is_cyl_or_cone_geometry(F.geom_tag)) {
     r->method_type = 14;
     F.geom_type = kFace;
     F.cst_type = kTangent;
@@ -592,16 +597,16 @@ int solver_plane_face_axis_solve(Record* r, P3* origin, V3* normal, MTX3_s* matr
   if (f < 0) return kInvalid;
   const Slot& F = r->cst_data[f];
   if (!planar(F)) {
-    if (F.cst_type != kCoincident) return solver_plane_coincident_tangent(r, origin, normal, matrix, err);
-    return solver_plane_linear_linear(r, origin, normal, matrix, err);
+    if (F.cst_type != kCoincident) return CONSTR_MNGMT_solver_plane_coincident_tangent(r, origin, normal, matrix, err);
+    return CONSTR_MNGMT_solver_plane_linear_linear(r, origin, normal, matrix, err);
   }
   switch (F.cst_type) {
     case kParallel:
-      return solver_plane_axis_par(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_axis_par(r, origin, normal, matrix, err);
     case kPerpendicular:
-      return solver_plane_axis_nor(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_axis_nor(r, origin, normal, matrix, err);
     case kAngle:
-      return solver_plane_linear_angle(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_linear_angle(r, origin, normal, matrix, err);
     default:
       return kInvalid;
   }
@@ -611,21 +616,24 @@ int solver_plane_face_linear_solve(Record* r, P3* origin, V3* normal, MTX3_s* ma
   const int f = face_slot_of(*r);
   if (f < 0) return kInvalid;
   const Slot& F = r->cst_data[f];
-  const bool face_like = is_face_or_plane(F.geom_tag, false);
+  const bool face_like = CONSTR_MNGMT__is_face_or_plane(F.geom_tag, false);
   switch (F.cst_type) {
     case kAngle:
-      return is_face_or_plane(F.geom_tag, true) ? solver_plane_linear_angle(r, origin, normal, matrix, err) : kInvalid;
+      return CONSTR_MNGMT__is_face_or_plane(F.geom_tag, true)
+                 ? CONSTR_MNGMT_solver_plane_linear_angle(r, origin, normal, matrix, err)
+                 : kInvalid;
     case kCoincident:
       if (!face_like) return kInvalid;
       if (r->cst_data[1 - f].cst_type == kPerpendicular)
-        return solver_plane_coincident_perpendicular(r, origin, normal, matrix, err);
-      if (r->cst_data[1 - f].cst_type == kCoincident) return solver_plane_linear_linear(r, origin, normal, matrix, err);
+        return CONSTR_MNGMT_solver_plane_coincident_perpendicular(r, origin, normal, matrix, err);
+      if (r->cst_data[1 - f].cst_type == kCoincident)
+        return CONSTR_MNGMT_solver_plane_linear_linear(r, origin, normal, matrix, err);
       return kInvalid;
     case kParallel:
     case kPerpendicular:
-      return solver_plane_linear_angle(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_linear_angle(r, origin, normal, matrix, err);
     case kTangent:
-      return face_like ? solver_plane_coincident_tangent(r, origin, normal, matrix, err) : kInvalid;
+      return face_like ? CONSTR_MNGMT_solver_plane_coincident_tangent(r, origin, normal, matrix, err) : kInvalid;
     default:
       return kInvalid;
   }

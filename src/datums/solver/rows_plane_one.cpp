@@ -48,16 +48,17 @@ int solver_plane_point_alt(Record* r, int* count, Record* alternates) {
 int solver_plane_point_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   const int a = r->cst_data[0].cst_attribute;
   if (a < 0 || a > 2) return kNotYet;
-  return solver_plane_point(r, origin, normal, matrix, err);
+  return CONSTR_MNGMT_solver_plane_point(r, origin, normal, matrix, err);
 }
 
 int solver_plane_face_constr(Record* r) {
   Slot& f = r->cst_data[0];
-  if (is_planar_geometry(f)) {
+  if (CONSTR_MNGMT__is_planar_geometry(f)) {
     f.cst_type = kDistance;
     r->method_type = 19;
-  } else if ((r->wb_version < 2048 && (is_axial_geometry(f) || is_sphere_geometry(f.geom_tag))) ||
-             (r->wb_version >= 2048 && is_revolved_geometry(f))) {
+  } else if ((r->wb_version < 2048 &&
+              (CONSTR_MNGMT__is_axial_geometry(f) || CONSTR_MNGMT__is_sphere_geometry(f.geom_tag))) ||
+             (r->wb_version >= 2048 && CONSTR_MNGMT__is_revolved_geometry(f))) {
     f.cst_type = kCoincident;
     r->method_type = 2;
   } else {
@@ -70,13 +71,13 @@ int solver_plane_face_constr(Record* r) {
 int solver_plane_face_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   switch (r->cst_data[0].cst_type) {
     case kCoincident:
-      return solver_plane_face_coi(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_face_coi(r, origin, normal, matrix, err);
     case kTangent:
-      return solver_plane_tangent(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_tangent(r, origin, normal, matrix, err);
     case kDistance:
-      return solver_plane_offset(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_offset(r, origin, normal, matrix, err);
     case kAngle:
-      return solver_plane_linear(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_linear(r, origin, normal, matrix, err);
     default:
       return kNotYet;
   }
@@ -94,7 +95,8 @@ int solver_plane_curve_constr(Record* r) {
   if (r->num_geom <= 0) return 1;
   Slot& s = r->cst_data[0];
   const int valid = CONSTR_MNGMT_is_valid_linear_curve(s.geom_tag, r);
-  if (r->num_geom == 1 && (valid == 1 || valid == 2 || (r->method_type == 2 && is_linear_geometry(s.geom_tag, *r)))) {
+  if (r->num_geom == 1 &&
+      (valid == 1 || valid == 2 || (r->method_type == 2 && CONSTR_MNGMT__is_linear_geometry(s.geom_tag, *r)))) {
     s.geom_type = kLinear;
     s.cst_type = kCoincident;
     r->method_type = 2;
@@ -119,7 +121,7 @@ int solver_plane_linear_alt(Record* r, int* count, Record* alternates) {
 
 int solver_plane_frenet_alt(Record* r, int* count, Record* alternates) {
   *count = 0;
-  if (r->num_geom != 1 || is_linear_geometry(r->cst_data[0].geom_tag, *r)) return 0;
+  if (r->num_geom != 1 || CONSTR_MNGMT__is_linear_geometry(r->cst_data[0].geom_tag, *r)) return 0;
   const bool section = slot_of_class(*r, kSection, r->num_geom) >= 0;
   if (r->wb_version < 8192 || !section) {
     static const int kTypes[] = {1, 2, 3, 4, 5, 6, 8};
@@ -146,7 +148,8 @@ int solver_plane_frenet_alt(Record* r, int* count, Record* alternates) {
 int solver_plane_curve_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   const Slot& s0 = r->cst_data[0];
   if (s0.cst_type == kCoincident) {
-    if (s0.geom_type == kPlanarCurve || s0.geom_type == kCurve) return solver_plane_of_curve(r, origin, normal, matrix, err);
+    if (s0.geom_type == kPlanarCurve || s0.geom_type == kCurve)
+      return CONSTR_MNGMT_solver_plane_of_curve(r, origin, normal, matrix, err);
     return solver_plane_axis_solve(r, origin, normal, matrix, err);
   }
   for (int i = 0; i < r->num_geom && i < kSlots; ++i) {
@@ -170,7 +173,7 @@ int solver_plane_axis_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, i
   const Slot& s = r->cst_data[0];
   if (s.geom_type == kLinear || s.geom_type == kAxis || s.geom_type == kFace || s.geom_type == kPlane) {
     if (s.cst_type == kCoincident || s.cst_type == kPerpendicular || s.cst_type == kTangent)
-      return solver_plane_linear(r, origin, normal, matrix, err);
+      return CONSTR_MNGMT_solver_plane_linear(r, origin, normal, matrix, err);
     if (s.cst_type == kFrenet) return CONSTR_MNGMT_solver_plane_frenet(r, origin, normal, matrix, err);
   }
   *err = kErrNoRoutine;
@@ -219,7 +222,7 @@ int solver_plane_curve_face_constr(Record* r) {
     if (s.geom_type == kCurve)
       set_kind(s, kFrenet, 7);
     else if (s.geom_type == kFace)
-      s.cst_type = is_planar_geometry(s) ? kParallel : kTangent;
+      s.cst_type = CONSTR_MNGMT__is_planar_geometry(s) ? kParallel : kTangent;
     else
       return 0;
   }
@@ -263,7 +266,7 @@ int solver_plane_curve_point_solve(Record* r, P3* origin, V3* normal, MTX3_s* ma
       *err = kErrNoRoutine;
       return kInvalid;
     }
-  return solver_plane_curve_poi(r, origin, normal, matrix, err);
+  return CONSTR_MNGMT_solver_plane_curve_poi(r, origin, normal, matrix, err);
 }
 
 int solver_plane_curve_direction_constr(Record* r) {
@@ -315,9 +318,9 @@ int solver_plane_linear_linear_alt(Record* r, int* count, Record* alternates) {
     MTX3_s m;
     int e1 = 0, e2 = 0;
     Record a = *r;
-    solver_plane_linear_linear(&a, &o1, &n1, &m, &e1);
+    CONSTR_MNGMT_solver_plane_linear_linear(&a, &o1, &n1, &m, &e1);
     Record c = b;
-    solver_plane_linear_linear(&c, &o2, &n2, &m, &e2);
+    CONSTR_MNGMT_solver_plane_linear_linear(&c, &o2, &n2, &m, &e2);
     if (e1 == 0 && e2 == 0) {
       double dp[3], dn[3];
       for (int i = 0; i < 3; ++i) dp[i] = d3(&o1)[i] - d3(&o2)[i], dn[i] = d3(&n1)[i] - d3(&n2)[i];
@@ -374,11 +377,11 @@ int solver_plane_linear_point_alt(Record* r, int* count, Record* alternates) {
     candidate.cst_data[l].cst_type = kCoincident;
     candidate.cst_data[l].cst_attribute = 0;
     Record trial = candidate;
-    solver_plane_linear_poi(&trial, &o, &n, &m, &e);
+    CONSTR_MNGMT_solver_plane_linear_poi(&trial, &o, &n, &m, &e);
     if (e == 0) alternates[(*count)++] = candidate;
   } else if (r->cst_data[l].cst_type == kCoincident) {
     Record trial = candidate;
-    solver_plane_linear_poi(&trial, &o, &n, &m, &e);
+    CONSTR_MNGMT_solver_plane_linear_poi(&trial, &o, &n, &m, &e);
     if (e == 0) {
       Record a = alternate_of(*r, 2);
       a.method_type = 28;
@@ -393,12 +396,12 @@ int solver_plane_linear_point_alt(Record* r, int* count, Record* alternates) {
 int solver_plane_linear_point_solve(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   const int l = r->cst_data[0].geom_type == kPoint ? 1 : 0;
   Slot& line = r->cst_data[l];
-  if (line.cst_type == kPerpendicular) return solver_plane_per_linear_poi(r, origin, normal, matrix, err);
+  if (line.cst_type == kPerpendicular) return CONSTR_MNGMT_solver_plane_per_linear_poi(r, origin, normal, matrix, err);
   if (line.cst_type != kCoincident) return kInvalid;
-  const int status = solver_plane_linear_poi(r, origin, normal, matrix, err);
+  const int status = CONSTR_MNGMT_solver_plane_linear_poi(r, origin, normal, matrix, err);
   if (*err == kErrPointOnLine && (r->method_type == 1 || r->method_type == 28)) {
     int retry = 0;
-    const int again = solver_plane_per_linear_poi(r, origin, normal, matrix, &retry);
+    const int again = CONSTR_MNGMT_solver_plane_per_linear_poi(r, origin, normal, matrix, &retry);
     if (retry == 0) {
       line.cst_type = kPerpendicular;
       *err = 0;

@@ -133,38 +133,38 @@ int v_unit(const double in[3], double tol, double out[3]);
 void init_z(const double z[3], MTX3_s* m);
 void init_y_z(const double y[3], const double z[3], MTX3_s* m);
 void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s* m);
-void init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m);
-bool vectors_parallel(double tol, double u[3], double v[3]);
-bool four_points_coplanar(double tol, const double a[3], const double b[3], const double c[3], const double d[3],
-                          bool print, const char* name);
-bool axis_plane_direction(const double base[3], double a[3], double b[3], bool parallel, double p[3], double d[3],
-                          int* err);
+void CONSTR_MNGMT__init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m);
+bool CONSTR_MNGMT__are_vectors_parallel(double tol, double u[3], double v[3]);
+bool CONSTR_MNGMT__are_four_points_coplanar(double tol, const double a[3], const double b[3], const double c[3],
+                                            const double d[3], bool print, const char* name);
+bool CONSTR_MNGMT__axis_plane_direction(const double base[3], double a[3], double b[3], bool parallel, double p[3],
+                                        double d[3], int* err);
 
 // --- geometry classes (classes.cpp) ----------------------------------------------------
-int ask_geom_class(tag_t tag);
-void classify_geometry(Record* r);
-bool has_undefined_geometry(const Record& r);
+int CONSTR_MNGMT__ask_geom_class(tag_t tag);
+void CONSTR_MNGMT__classify_geometry(Record* r);
+bool CONSTR_MNGMT__has_undefined_geometry(const Record& r);
 // The record without the unused tails of its texts: a working copy for solving.
 void copy_record(const Record& from, Record* to);
-void copy_with_references(const Record& r, Record* copy);
+void CONSTR_MNGMT__copy_with_references(const Record& r, Record* copy);
 // The model entities of the record's slots replaced by their references, in place.
 void use_references(Record* copy);
 // Whether every geometry of the record is a face or edge reference, which
 // use_references leaves as it is.
 bool references_only(const Record& r);
-void prepare_geometry(const Record& r, Record* copy);
-tag_t adjust_selection_tag(tag_t tag);
-// ask_face_class: tag_facts.h.
-bool is_linear_geometry(tag_t tag, const Record& r);
-bool is_planar_geometry(const Slot& slot);
-bool is_axial_geometry(const Slot& slot);
-bool is_revolved_geometry(const Slot& slot);
-bool is_cyl_or_cone_geometry(tag_t tag);
-bool is_cyl_geometry(tag_t tag);
-bool is_sphere_geometry(tag_t tag);
-bool is_face_or_plane(tag_t tag, bool allow_plane);
-bool is_point_on_face(tag_t point, tag_t face);
-int ask_plane_class(tag_t tag);
+void CONSTR_MNGMT__prepare_geometry(const Record& r, Record* copy);
+tag_t CONSTR_MNGMT__adjustSelectionTagInDic(tag_t tag);
+// CONSTR_MNGMT__ask_face_class: tag_facts.h.
+bool CONSTR_MNGMT__is_linear_geometry(tag_t tag, const Record& r);
+bool CONSTR_MNGMT__is_planar_geometry(const Slot& slot);
+bool CONSTR_MNGMT__is_axial_geometry(const Slot& slot);
+bool CONSTR_MNGMT__is_revolved_geometry(const Slot& slot);
+bool CONSTR_MNGMT__is_cyl_or_cone_geometry(tag_t tag);
+bool CONSTR_MNGMT__is_cyl_geometry(tag_t tag);
+bool CONSTR_MNGMT__is_sphere_geometry(tag_t tag);
+bool CONSTR_MNGMT__is_face_or_plane(tag_t tag, bool allow_plane);
+bool CONSTR_MNGMT__is_point_on_face(tag_t point, tag_t face);
+int CONSTR_MNGMT__ask_plane_class(tag_t tag);
 // The object of a tag and its class tests: tag_facts.h.
 // The tag's section collector, null when it is none.
 Vorn::SC_collector* collector_object(tag_t tag);
@@ -176,94 +176,96 @@ struct FaceData {
   double radius = 0;
   double radius2 = 0;
 };
-void ask_point(tag_t tag, int point_code, double p[3], int* err);
-bool ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double matrix[9], int* err);
-void ask_face_data(tag_t tag, int* kind, FaceData* data, int* err);
-void ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err);
-bool is_edge_like(tag_t tag);
-// is_face_like: tag_facts.h.
-void resolve_face_collectors(Record* r, int* err);
-bool ask_point_on_face(double p[3], tag_t face, int* err);
-bool closest_point_on_face(tag_t face, const double p[3], double q[3]);
+// The point and the axis (or normal) of face data.
+void CONSTR_MNGMT__ask_point_and_axis(const FaceData& data, double p[3], double d[3]);
+void CONSTR_MNGMT__ask_point(tag_t tag, int point_code, double p[3], int* err);
+bool CONSTR_MNGMT__ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double matrix[9], int* err);
+void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err);
+void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err);
+bool CONSTR_MNGMT__is_edge_like(tag_t tag);
+// CONSTR_MNGMT__is_face_like: tag_facts.h.
+void CONSTR_MNGMT__resolve_face_collectors(Record* r, int* err);
+bool CONSTR_MNGMT__ask_point_on_face(double p[3], tag_t face, int* err);
+bool CONSTR_MNGMT__closest_point_on_face(tag_t face, const double p[3], double q[3]);
 // The live kernel face of a face reference (its face on its top target) or of
 // a solid face entity; 0 when there is none.
 int live_kernel_face(tag_t tag);
 // Of the two faces of a kernel edge, the one that is not the kernel face:
 // the start of the edge's fin on it (part units) and v = the fin's tangent
 // crossed with that face's surface normal at its middle. 0, or 670305.
-int ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]);
-void ask_edge_line(tag_t eref, double p1[3], double p2[3], double d[3], int* err);
-void ask_line_data(tag_t line, double start[3], double end[3], double dir[3]);
+int CONSTR_MNGMT__ask_adjacent_face_direction(int face, int edge, double p[3], double v[3]);
+void CONSTR_MNGMT__ask_edge_line(tag_t eref, double p1[3], double p2[3], double d[3], int* err);
+void CONSTR_MNGMT__ask_line_data(tag_t line, double start[3], double end[3], double dir[3]);
 // Point and unit direction of a direction object; false when the tag is none.
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]);
-void check_on_path_location(int wb_version, double full_length, double* location, int* err);
-int check_edge_alive(tag_t tag);
+void CONSTR_MNGMT__check_on_path_location(int wb_version, double full_length, double* location, int* err);
+int CONSTR_MNGMT__check_edge_alive(tag_t tag);
 // Point and unit tangent at the start of a curve's range; the frame's failure code.
-int curve_start_frame(tag_t curve, double point[3], double tangent[3]);
+int CONSTR_MNGMT__ask_curve_start_frame(tag_t curve, double point[3], double tangent[3]);
 
 // --- linear geometry (linear.cpp) --------------------------------------------------------
 // The line of an edge, line or datum axis, or the axis of a revolved face, read
 // from the entity itself (part units).
 void linear_entity_data(tag_t geometry, P3* start, P3* end, V3* direction, int* kind, int* err);
-void ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
-                       int* err);
-void ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err);
-void ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1, double* r2,
-                         int* err);
+void CONSTR_MNGMT__ask_geometry_data(tag_t tag, bool use_references, double p1[3], double p2[3], double d[3], int* kind,
+                                     int* err);
+void CONSTR_MNGMT__ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err);
+void CONSTR_MNGMT__ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1,
+                                       double* r2, int* err);
 // The direction from p towards the record's first slot that is no curve,
 // point or section; (0, 0, 0) when it gives none. Within modelling a face
 // reference or solid face without a live face raises 671387.
-void ask_direction_to_object(const Record& r, const double p[3], double v[3]);
-double ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err);
+void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], double v[3]);
+double CONSTR_MNGMT__ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err);
 
 // --- plane routines ------------------------------------------------------------------------
 #define CONSTR_PLANE_ROUTINE(name) int name(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err)
-CONSTR_PLANE_ROUTINE(solver_plane_point);
-CONSTR_PLANE_ROUTINE(solver_plane_two_points);
-CONSTR_PLANE_ROUTINE(solver_plane_three_points);
-CONSTR_PLANE_ROUTINE(solver_plane_pt_dir);
-CONSTR_PLANE_ROUTINE(solver_plane_offset);
-CONSTR_PLANE_ROUTINE(solver_plane_csys);
-CONSTR_PLANE_ROUTINE(solver_plane_of_curve);
-CONSTR_PLANE_ROUTINE(solver_plane_thro_pt_par_to_planar_crv);
-CONSTR_PLANE_ROUTINE(solver_plane_curve_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_par_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_per_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_face_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_thro_pt_normal_to_crv_or_surf);
-CONSTR_PLANE_ROUTINE(solver_plane_perpendicular_tangent);
-CONSTR_PLANE_ROUTINE(solver_plane_parallel_tangent);
-CONSTR_PLANE_ROUTINE(solver_plane_tangent_tangent);
-CONSTR_PLANE_ROUTINE(solve_axis_plane_normal);
-CONSTR_PLANE_ROUTINE(use_root_frame_y);
-CONSTR_PLANE_ROUTINE(use_root_frame);
-CONSTR_PLANE_ROUTINE(solver_plane_linear);
-CONSTR_PLANE_ROUTINE(solver_plane_linear_linear);
-CONSTR_PLANE_ROUTINE(solver_plane_linear_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_per_linear_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_linear_angle);
-CONSTR_PLANE_ROUTINE(solver_plane_angle_tangent);
-CONSTR_PLANE_ROUTINE(solver_plane_axis_nor);
-CONSTR_PLANE_ROUTINE(solver_plane_axis_par);
-CONSTR_PLANE_ROUTINE(solver_plane_tan_poi);
-CONSTR_PLANE_ROUTINE(solver_plane_tangent);
-CONSTR_PLANE_ROUTINE(solver_plane_coincident_tangent);
-CONSTR_PLANE_ROUTINE(solver_plane_face_coi);
-CONSTR_PLANE_ROUTINE(solver_plane_coincident_perpendicular);
-CONSTR_PLANE_ROUTINE(solver_plane_coincident_parallel);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_point);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_two_points);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_three_points);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_pt_dir);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_offset);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_csys);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_of_curve);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_thro_pt_par_to_planar_crv);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_curve_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_par_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_per_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_face_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_thro_pt_normal_to_crv_or_surf);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_perpendicular_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_parallel_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_tangent_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT__solve_axis_plane_normal);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT__use_root_frame_y);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT__use_root_frame);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_linear);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_linear_linear);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_linear_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_per_linear_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_linear_angle);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_angle_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_axis_nor);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_axis_par);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_tan_poi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_coincident_tangent);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_face_coi);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_coincident_perpendicular);
+CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_coincident_parallel);
 CONSTR_PLANE_ROUTINE(CONSTR_MNGMT_solver_plane_frenet_impl);
 #undef CONSTR_PLANE_ROUTINE
-void set_linear_angle_frame(Record* r, int* err);
-void ask_revolved_face_frame(tag_t face, double origin[3], double normal[3], double matrix[9], int* err);
+void CONSTR_MNGMT__set_linear_angle_frame(Record* r, int* err);
+void CONSTR_MNGMT__ask_revolved_face_frame(tag_t face, double origin[3], double normal[3], double matrix[9], int* err);
 
 // --- axis routines ---------------------------------------------------------------------------
 #define CONSTR_AXIS_ROUTINE(name) int name(Record* r, P3* start, P3* end, int* err)
-CONSTR_AXIS_ROUTINE(solver_axis_face_coi);
-CONSTR_AXIS_ROUTINE(solver_axis_2po);
-CONSTR_AXIS_ROUTINE(solver_axis_2pl);
-CONSTR_AXIS_ROUTINE(solver_axis_curve_poi);
-CONSTR_AXIS_ROUTINE(solver_axis_linear);
-CONSTR_AXIS_ROUTINE(solver_axis_frenet);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_face_coi);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_2po);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_2pl);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_curve_poi);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_linear);
+CONSTR_AXIS_ROUTINE(CONSTR_MNGMT_solver_axis_frenet);
 #undef CONSTR_AXIS_ROUTINE
 
 // --- rule rows (rows_plane.cpp, rows_axis.cpp) ---------------------------------------------------
@@ -285,7 +287,7 @@ struct AxisRow {
 // The plane tables (sorted once) and the axis table.
 PlaneRow* plane_table(int wb_version, int* count);
 const AxisRow* axis_table(int* count);
-void sort_plane_tables();
+void CONSTR_MNGMT__sort_plane_tables();
 
 int traverse_plane_constraint_table(const Record& r, int* row);
 int traverse_axis_constraint_table(const Record& r, int* row);
@@ -312,11 +314,12 @@ int solver_axis_ask_filter(Record* r, int next_kind);
 int solver_plane_frenet_alt(Record* r, int* count, Record* alternates);
 
 // --- path sections (path_frenet.cpp) ------------------------------------------------------------
-void frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, const double point[3], P3* origin,
-                       V3* normal, MTX3_s* matrix);
-void frenet_parameter_at_point(Record* r, int* err, int path_slot, const double point[3], double* parameter);
-void frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, int orient_slot, P3* origin,
-                                            V3* normal, MTX3_s* matrix);
+void CONSTR_MNGMT__frenet_thru_point(Record* r, int* err, int path_slot, int orient_slot, const double point[3],
+                                     P3* origin, V3* normal, MTX3_s* matrix);
+void CONSTR_MNGMT__frenet_parameter_at_point(Record* r, int* err, int path_slot, const double point[3],
+                                             double* parameter);
+void CONSTR_MNGMT__frenet_parallel_to_vector_or_thru_axis(Record* r, int* err, int path_slot, int orient_slot,
+                                                          P3* origin, V3* normal, MTX3_s* matrix);
 
 // Origin and normal of a solved plane written out.
 void write_plane(const double o[3], const double n[3], P3* origin, V3* normal);

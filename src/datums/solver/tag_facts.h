@@ -24,9 +24,9 @@ namespace constr_solver {
 struct FaceReads {
   enum : unsigned { kClass = 1, kPlanar = 2, kAxisPlane = 4 };
   unsigned known = 0;
-  // ask_face_class of the tag.
+  // CONSTR_MNGMT__ask_face_class of the tag.
   int surface_class = 0;
-  // ask_planar_data of a face reference.
+  // CONSTR_MNGMT__ask_planar_data of a face reference.
   int planar_kind = 0;
   double planar_origin[3] = {0, 0, 0};
   double planar_normal[3] = {0, 0, 0};
@@ -104,14 +104,14 @@ inline const FaceReads* held_face_reads(tag_t tag, unsigned part) {
 }
 
 // A face reference, a datum plane or a solid face.
-inline bool is_face_like(tag_t tag) {
+inline bool CONSTR_MNGMT__is_face_like(tag_t tag) {
   return is_face_reference(tag) || is_entity_type(tag, RM_type_datum_plane) || is_solid_face(tag);
 }
 
 // The surface class of the face of a face reference or solid face (of the
 // single face of a collector), 500 for other geometry.
 int read_face_class(tag_t tag);
-inline int ask_face_class(tag_t tag) {
+inline int CONSTR_MNGMT__ask_face_class(tag_t tag) {
   const FaceReads* held = held_face_reads(tag, FaceReads::kClass);
   return held != nullptr ? held->surface_class : read_face_class(tag);
 }

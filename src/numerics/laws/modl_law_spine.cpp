@@ -64,8 +64,10 @@ BCURVE_DATA* join_at_ends(std::vector<BCURVE_DATA*>& pieces, const std::vector<d
   return out;
 }
 
+}  // namespace
+
 // Points mapped along the spine (arc-length positions), the spine's ends filled.
-bool points_along_spine(const OZ_CURVE_struct_s* spine, int n, double* t, const double* v, Pts* out) {
+static bool law_points_along_spine(const OZ_CURVE_struct_s* spine, int n, double* t, const double* v, Pts* out) {
   double lim[2], a[12], b[12];
   if (!spine || n < 1 || evcrvp(spine, lim) != 0 || evcrve(spine, 0, lim[0], a) != 0 ||
       evcrve(spine, 0, lim[1], b) != 0)
@@ -109,6 +111,8 @@ bool points_along_spine(const OZ_CURVE_struct_s* spine, int n, double* t, const 
   return true;
 }
 
+namespace {
+
 struct Filtered {
   std::vector<int> types;
   std::vector<double> x, v;
@@ -116,9 +120,11 @@ struct Filtered {
   double ds[2] = {0, 0}, de[2] = {0, 0};
 };
 
+}  // namespace
+
 // Removes the tangent points (type 0); type 5 is allowed only first or last
 // next to a type-0 point. False for a misplaced type-5 point.
-bool typed_filter(int n, const int* types, const double* x, const double* v, Filtered* f) {
+static bool law_points_typed_filter(int n, const int* types, const double* x, const double* v, Filtered* f) {
   for (int i = 0; i < n; ++i) {
     if (types[i] != 5) continue;
     if (i == 0 && n > 1 && types[1] == 0) {
@@ -142,8 +148,9 @@ bool typed_filter(int n, const int* types, const double* x, const double* v, Fil
   return true;
 }
 
-BCURVE_DATA* extend_to_spine_ends(bool start, int e, const std::vector<double>& x, const std::vector<double>& v,
-                                  BCURVE_DATA* curve, int first_type, int last_type, bool end, int* status) {
+static BCURVE_DATA* law_bc_extend_to_spine_ends(bool start, int e, const std::vector<double>& x,
+                                                const std::vector<double>& v, BCURVE_DATA* curve, int first_type,
+                                                int last_type, bool end, int* status) {
   *status = 1;
   Pieces own;
   own.list.push_back(curve);
@@ -194,8 +201,8 @@ BCURVE_DATA* extend_to_spine_ends(bool start, int e, const std::vector<double>& 
 
 // Zero slopes at the ends, padding and the seam of a closed spine; the
 // positions (value times the kernel factor, 0, 0).
-bool periodic_prep(int n, const double* t_in, const double* v_in, bool closed, std::vector<double>* t,
-                   std::vector<double>* p) {
+static bool law_points_periodic_prep(int n, const double* t_in, const double* v_in, bool closed, std::vector<double>* t,
+                                     std::vector<double>* p) {
   std::vector<double> tt(t_in, t_in + n), vv(v_in, v_in + n);
   if (closed && n > 1 && std::fabs(tt.front()) <= 1e-10 && std::fabs(tt.back() - 1) <= 1e-10) {
     if (std::fabs(vv.front() - vv.back()) > 1e-10) return false;
@@ -225,8 +232,8 @@ bool periodic_prep(int n, const double* t_in, const double* v_in, bool closed, s
   return true;
 }
 
-BCURVE_DATA* spline_through_points(const std::vector<double>& t, const std::vector<double>& p, bool closed,
-                                   int* status) {
+static BCURVE_DATA* law_bc_spline_through_points(const std::vector<double>& t, const std::vector<double>& p,
+                                                 bool closed, int* status) {
   *status = 1;
   const int n = static_cast<int>(t.size());
   std::vector<VX_VECTOR_s> pts(n);
@@ -268,7 +275,7 @@ BCURVE_DATA* spline_through_points(const std::vector<double>& t, const std::vect
 }
 
 // Every control point becomes (Greville abscissa, former x, 0, 1).
-void x_from_greville(BCURVE_DATA* bc) {
+static void law_bc_x_from_greville(BCURVE_DATA* bc) {
   const int n = bc->num_poles, k = bc->order;
   std::vector<double> g(n);
   for (int i = 0; i < n; ++i) {
@@ -292,6 +299,8 @@ void x_from_greville(BCURVE_DATA* bc) {
   bc->flag = 1;
 }
 
+namespace {
+
 OZ_CURVE_struct_s* simple_cubic_law(const MODL_law_r_data* r, int* status) {
   *status = -1;
   CurveHolder spine(r->spine ? ev_copy_curve(r->spine) : nullptr);
@@ -299,11 +308,12 @@ OZ_CURVE_struct_s* simple_cubic_law(const MODL_law_r_data* r, int* status) {
   const double tol[3] = {r->tolerances[0], r->tolerances[1], r->tolerances[2]};
   const int closed = spine.get() ? MODL_law_mk_g1_cv_per(spine.slot(), nullptr, tol, r->algorithm_version, &st) : 0;
   std::vector<double> t, p;
-  if (r->n_points < 1 || !periodic_prep(r->n_points, r->params, r->values, closed != 0, &t, &p)) return nullptr;
+  if (r->n_points < 1 || !law_points_periodic_prep(r->n_points, r->params, r->values, closed != 0, &t, &p))
+    return nullptr;
   int s = 0;
-  BCURVE_DATA* bc = spline_through_points(t, p, closed != 0, &s);
+  BCURVE_DATA* bc = law_bc_spline_through_points(t, p, closed != 0, &s);
   if (!bc) return nullptr;
-  x_from_greville(bc);
+  law_bc_x_from_greville(bc);
   *status = 0;
   return wrap_law_bc(bc);
 }
@@ -418,7 +428,7 @@ BCURVE_DATA* law_bc_typed_points(int n, const int* types, const double* x, const
                                  int* status) {
   *status = 1;
   Filtered f;
-  if (!typed_filter(n, types, x, v, &f)) return nullptr;
+  if (!law_points_typed_filter(n, types, x, v, &f)) return nullptr;
   const int m = static_cast<int>(f.types.size());
   if (m == 2 && f.types[0] == 3) f.types[0] = f.types[1] = 2;
   if (m == 3 && f.types[0] == 3 && f.types[1] == 3 && f.types[2] == 3 && f.x[2] != 0) {
@@ -528,7 +538,7 @@ OZ_CURVE_struct_s* law_curve_along_spine(const MODL_law_r_data* r, int* status) 
       mapped = false;
     }
   }
-  if (mapped && !points_along_spine(r->spine, n, t.data(), v.data(), &pts)) return nullptr;
+  if (mapped && !law_points_along_spine(r->spine, n, t.data(), v.data(), &pts)) return nullptr;
   const int np = static_cast<int>(pts.x.size());
   bool start = false, end = false;
   int shift = 0, e = 0;
@@ -568,10 +578,10 @@ OZ_CURVE_struct_s* law_curve_along_spine(const MODL_law_r_data* r, int* status) 
         pts.v[e] = v[n - 1];
         pts.x[e] = pts.x[shift + n - 1];
       }
-      bc = extend_to_spine_ends(start, e, std::vector<double>(pts.x.begin(), pts.x.begin() + np),
-                                std::vector<double>(pts.v.begin(), pts.v.begin() + np), bc,
-                                r->point_types ? r->point_types[0] : 0, r->point_types ? r->point_types[n - 1] : 0,
-                                end, status);
+      bc = law_bc_extend_to_spine_ends(start, e, std::vector<double>(pts.x.begin(), pts.x.begin() + np),
+                                       std::vector<double>(pts.v.begin(), pts.v.begin() + np), bc,
+                                       r->point_types ? r->point_types[0] : 0,
+                                       r->point_types ? r->point_types[n - 1] : 0, end, status);
     }
   } else if (type == 6) {
     bc = law_bc_cubic_runs(np, pts.x.data(), pts.v.data(), status);

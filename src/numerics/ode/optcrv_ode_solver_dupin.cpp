@@ -31,8 +31,10 @@ double dupin_branch_limit(double s1, double s2) {
   return coth > 1.0 ? std::atanh(1.0 / coth) : 0.0;
 }
 
+}  // namespace
+
 // The other branch: the same record with its first axis negated.
-OZ_CURVE_struct_s* optcrv_copy_conic_with_negated_axis(const OZ_CURVE_struct_s* c) {
+static OZ_CURVE_struct_s* optcrv_copy_conic_with_negated_axis(const OZ_CURVE_struct_s* c) {
   if (!c) return nullptr;
   const auto* k = static_cast<const EVC_conic_s*>(c->data);
   double axis1[3];
@@ -40,6 +42,8 @@ OZ_CURVE_struct_s* optcrv_copy_conic_with_negated_axis(const OZ_CURVE_struct_s* 
   return EVC_create_conic(EVC_CONIC_HYPERBOLA, k->centre, axis1, k->axis2, k->size1, k->size2, c->range[0],
                           c->range[0] + c->range[1]);
 }
+
+namespace {
 
 // The first hyperbola branch again as the conic through its ends and middle
 // with its end tangents, in the xy plane; replaces the record in place.
@@ -63,9 +67,12 @@ void dupin_refit_hyperbola(optcrv::Curve& branch, double g, const double* tols) 
   branch.reset(conic);
 }
 
-int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], double W[3], int type, const double D1[3],
-                                       const double D2[3], double k1, double k2, const double* tols, MTX4_s* frame,
-                                       MTX4_s* inverse, OZ_CURVE_struct_s** first, OZ_CURVE_struct_s** second) {
+}  // namespace
+
+static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], double W[3], int type,
+                                              const double D1[3], const double D2[3], double k1, double k2,
+                                              const double* tols, MTX4_s* frame, MTX4_s* inverse,
+                                              OZ_CURVE_struct_s** first, OZ_CURVE_struct_s** second) {
   const double thr = tols[2], s = tols[3];
   if (std::fabs(k1) <= thr) return -1;
   optcrv::Curve one, two;
@@ -116,8 +123,6 @@ int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[3], dou
   *second = two.release();
   return 0;
 }
-
-}  // namespace
 
 extern "C" {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curve_shaping_builder_observer.h"
+#include "curve_shaping_evaluator.h"
 #include "datum_fixtures.h"
 #include "docshape/geometric_constraint_data_manager.h"
 #include "docshape/quick_aim_builder.h"
@@ -66,8 +67,7 @@ BCURVE_DATA* StraightBezier(const double from[3], const double to[3]) {
   return BCEV_from_nurb(4, 4, knots, poles);
 }
 
-// The driving party: records its calls and deforms a cubic Bezier so that it
-// passes through each moved point, moving only the inner poles.
+// The driving party: records its calls.
 class RecordingObserver : public Vorn::ModlCurveJA::ICurveShapingBuilderObserver {
  public:
   void PreEvaluate() override { calls.push_back("pre"); }
@@ -75,28 +75,33 @@ class RecordingObserver : public Vorn::ModlCurveJA::ICurveShapingBuilderObserver
   std::vector<std::string> calls;
 };
 
-BCURVE_DATA* DeformedBezier(const CurveShapingData& record) {
-  const BCURVE_DATA* base = record.GetBaseBCurve();
-  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 8));
-  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 16));
-  for (int i = 0; i < 8; ++i) knots[i] = base->knots[i];
-  for (int i = 0; i < 16; ++i) poles[i] = base->poles[i];
-  for (const auto& p : record.m_points) {
-    const double u = p[0], v = 1.0 - u;
-    const double b[4] = {v * v * v, 3 * u * v * v, 3 * u * u * v, u * u * u};
-    double at[3] = {0, 0, 0};
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 3; ++j) at[j] += b[i] * poles[4 * i + j];
-    const double share = b[1] * b[1] + b[2] * b[2];
-    if (share < 1e-12) continue;  // the ends stay
-    for (int j = 0; j < 3; ++j) {
-      const double d = p[1 + j] - at[j];
-      poles[4 + j] += d * b[1] / share;
-      poles[8 + j] += d * b[2] / share;
+// The driving party's evaluator: deforms a cubic Bezier so that it passes
+// through each moved point, moving only the inner poles.
+class BezierEvaluator : public Vorn::ModlCurve::ICurveShapingEvaluator {
+ public:
+  BCURVE_DATA* Evaluate(const CurveShapingData& record) override {
+    const BCURVE_DATA* base = record.GetBaseBCurve();
+    auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 8));
+    auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 16));
+    for (int i = 0; i < 8; ++i) knots[i] = base->knots[i];
+    for (int i = 0; i < 16; ++i) poles[i] = base->poles[i];
+    for (const auto& p : record.m_points) {
+      const double u = p[0], v = 1.0 - u;
+      const double b[4] = {v * v * v, 3 * u * v * v, 3 * u * u * v, u * u * u};
+      double at[3] = {0, 0, 0};
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) at[j] += b[i] * poles[4 * i + j];
+      const double share = b[1] * b[1] + b[2] * b[2];
+      if (share < 1e-12) continue;  // the ends stay
+      for (int j = 0; j < 3; ++j) {
+        const double d = p[1 + j] - at[j];
+        poles[4 + j] += d * b[1] / share;
+        poles[8 + j] += d * b[2] / share;
+      }
     }
+    return BCEV_from_nurb(4, 4, knots, poles);
   }
-  return BCEV_from_nurb(4, 4, knots, poles);
-}
+};
 
 class ShapingBuilder : public fixtures::MillimetrePart {
  protected:
@@ -225,7 +230,8 @@ TEST_F(ShapingBuilder, SelectInsertDragDeformAndRebase) {
   ASSERT_EQ(records.size(), 1u);
   std::unique_ptr<CurveShapingData> record(records[0]);
   EXPECT_EQ(record->m_curve, curveA);
-  BCURVE_DATA* deformed = DeformedBezier(*record);
+  std::unique_ptr<Vorn::ModlCurve::ICurveShapingEvaluator> evaluator = std::make_unique<BezierEvaluator>();
+  BCURVE_DATA* deformed = evaluator->Evaluate(*record);
   builder->SetDeformedCurve(curveA, deformed);
   ev0952(deformed);
   const auto mid = At(curveA, 0.5), start = At(curveA, 0), end = At(curveA, 1);
