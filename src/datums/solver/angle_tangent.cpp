@@ -72,7 +72,7 @@ int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, doubl
 
 
 // The solid entity a reference stands for; anything else as it is.
-tag_t entity_of(tag_t tag) {
+tag_t solid_entity_of(tag_t tag) {
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
   if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(object)) return FREF_ask_wb_eid_of_fref(fref);
   if (auto* eref = datum_class::as_kind<Vorn::EDGE_REFERENCE>(object)) return EREF_ask_wb_eid_of_eref(eref);
@@ -83,7 +83,7 @@ tag_t entity_of(tag_t tag) {
 // ends, running against the edge's fin on that face (the face's loop sense).
 // False when the geometries are not such a pair.
 bool fin_axis(Record* r, tag_t reference, tag_t line) {
-  const tag_t face = entity_of(reference), edge = entity_of(line);
+  const tag_t face = solid_entity_of(reference), edge = solid_entity_of(line);
   if (!RM_is_entity(face) || !RM_is_entity(edge) || RM_ask_sleep_state(face) != 0 || RM_ask_sleep_state(edge) != 0 ||
       !is_solid_face(face) || !is_solid_edge(edge))
     return false;
