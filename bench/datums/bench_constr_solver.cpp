@@ -21,6 +21,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
@@ -287,17 +288,31 @@ void OneDatumUpdate(benchmark::State& state) {
   }
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(edited)), &data, false);
-  int round = 0;
+  // Each edit keeps its undo mark, as in a session; the marks are dropped
+  // (changes kept) every 64 rounds, untimed, so that the journal stays the
+  // size a session's would be, whatever the number of rounds.
+  int round = 0, mark = 0;
+  CMERR_set_temp_undo_mark(&mark, "bench rounds");
   for (auto _ : state) {
     std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%d", 500 + (++round % 2));
     int code = 0;
     DATUM_CONSTR_plane_edit_feature(&data, edited, &code);
-    benchmark::DoNotOptimize(code);
+    if (code != 0) {
+      state.SkipWithError("the datum was not updated");
+      break;
+    }
+    if (round % 64 == 0) {
+      state.PauseTiming();
+      CMERR_delete_to_mark(mark, nullptr);
+      CMERR_set_temp_undo_mark(&mark, "bench rounds");
+      state.ResumeTiming();
+    }
   }
+  CMERR_delete_to_mark(mark, nullptr);
   state.SetComplexityN(state.range(0));
   CONTEXT_set_work_part(scene().part);
 }
-BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // A part of n features, each with a block body of its own, every tenth one
 // suppressed; the line of an edge of the first body is read through its
