@@ -1,6 +1,8 @@
 // Constraint datums: the solver's offset plane against the same plane read
 // from the face directly, a face row (the plane through a cylinder's axis)
-// against the cylinder read directly, the axis builder's set, evaluate and
+// against the cylinder read directly (each twice: _solver re-evaluates an
+// unchanged part and takes the reads it kept, _solver_cold reads the face
+// again as after an edit), the axis builder's set, evaluate and
 // preview loop from two points and from two picked faces (its cost per round
 // should stay flat as rounds grow), and one datum's
 // update in parts of 10, 100 and 1000 datums, and an edge's line read through
@@ -27,6 +29,7 @@
 #include "featurebase/references.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/introspect.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
@@ -100,6 +103,31 @@ void OffsetPlane_solver(benchmark::State& state) {
 }
 BENCHMARK(OffsetPlane_solver);
 
+// The same evaluation cold: the object store's change epoch moves before
+// each round (a zero-byte save, which writes nothing), so the solver's kept
+// reads of the face are dropped and it reads the face again, as after any
+// edit of the part.
+void OffsetPlane_solver_cold(benchmark::State& state) {
+  Scene& s = scene();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = 65536;
+  data.cst_data[0].geom_tag = s.top_reference;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  data.cst_data[0].cst_value = 5;
+  Vorn::Math::Point3 origin;
+  Vorn::Math::Vector3 normal;
+  MTX3_s matrix;
+  for (auto _ : state) {
+    OM_journal_save_bytes(&data, 0);
+    int error = 0;
+    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(OffsetPlane_solver_cold);
+
 void OffsetPlane_direct(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
@@ -169,6 +197,27 @@ void AxisPlane_solver(benchmark::State& state) {
   }
 }
 BENCHMARK(AxisPlane_solver);
+
+// The same cold, as OffsetPlane_solver_cold.
+void AxisPlane_solver_cold(benchmark::State& state) {
+  CylinderScene& s = cylinder_scene();
+  CONSTR_MNGMT_data_t data;
+  CONSTR_MNGMT_init_data(&data);
+  data.num_geom = data.num_csts = 1;
+  data.wb_version = 1024;
+  data.cst_data[0].geom_tag = s.reference;
+  CONSTR_MNGMT_plane_ask_constraint(&data);
+  Vorn::Math::Point3 origin;
+  Vorn::Math::Vector3 normal;
+  MTX3_s matrix;
+  int error = 0;
+  for (auto _ : state) {
+    OM_journal_save_bytes(&data, 0);
+    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
+    benchmark::DoNotOptimize(origin);
+  }
+}
+BENCHMARK(AxisPlane_solver_cold);
 
 void AxisPlane_direct(benchmark::State& state) {
   CylinderScene& s = cylinder_scene();
