@@ -83,7 +83,10 @@ Scene& scene() {
   return s;
 }
 
-void OffsetPlane_solver(benchmark::State& state) {
+// Cold: the object store's change epoch moves before each round (a
+// zero-byte save, which writes nothing), so the solver's kept reads of the
+// face are dropped and it reads the face again, as after any edit of the part.
+void OffsetPlane(benchmark::State& state, bool cold) {
   Scene& s = scene();
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
@@ -96,36 +99,15 @@ void OffsetPlane_solver(benchmark::State& state) {
   Vorn::Math::Vector3 normal;
   MTX3_s matrix;
   for (auto _ : state) {
+    if (cold) OM_journal_save_bytes(&data, 0);
     int error = 0;
     benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
     benchmark::DoNotOptimize(origin);
   }
 }
+void OffsetPlane_solver(benchmark::State& state) { OffsetPlane(state, false); }
+void OffsetPlane_solver_cold(benchmark::State& state) { OffsetPlane(state, true); }
 BENCHMARK(OffsetPlane_solver);
-
-// The same evaluation cold: the object store's change epoch moves before
-// each round (a zero-byte save, which writes nothing), so the solver's kept
-// reads of the face are dropped and it reads the face again, as after any
-// edit of the part.
-void OffsetPlane_solver_cold(benchmark::State& state) {
-  Scene& s = scene();
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  data.wb_version = 65536;
-  data.cst_data[0].geom_tag = s.top_reference;
-  CONSTR_MNGMT_plane_ask_constraint(&data);
-  data.cst_data[0].cst_value = 5;
-  Vorn::Math::Point3 origin;
-  Vorn::Math::Vector3 normal;
-  MTX3_s matrix;
-  for (auto _ : state) {
-    OM_journal_save_bytes(&data, 0);
-    int error = 0;
-    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
-    benchmark::DoNotOptimize(origin);
-  }
-}
 BENCHMARK(OffsetPlane_solver_cold);
 
 void OffsetPlane_direct(benchmark::State& state) {
@@ -177,8 +159,8 @@ CylinderScene& cylinder_scene() {
 }
 
 // A face row: the plane through a cylinder face's axis, against the same
-// surface read from the face directly.
-void AxisPlane_solver(benchmark::State& state) {
+// surface read from the face directly; cold as OffsetPlane.
+void AxisPlane(benchmark::State& state, bool cold) {
   CylinderScene& s = cylinder_scene();
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
@@ -192,31 +174,14 @@ void AxisPlane_solver(benchmark::State& state) {
   int error = 0;
   if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) std::abort();
   for (auto _ : state) {
+    if (cold) OM_journal_save_bytes(&data, 0);
     benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
     benchmark::DoNotOptimize(origin);
   }
 }
+void AxisPlane_solver(benchmark::State& state) { AxisPlane(state, false); }
+void AxisPlane_solver_cold(benchmark::State& state) { AxisPlane(state, true); }
 BENCHMARK(AxisPlane_solver);
-
-// The same cold, as OffsetPlane_solver_cold.
-void AxisPlane_solver_cold(benchmark::State& state) {
-  CylinderScene& s = cylinder_scene();
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 1;
-  data.wb_version = 1024;
-  data.cst_data[0].geom_tag = s.reference;
-  CONSTR_MNGMT_plane_ask_constraint(&data);
-  Vorn::Math::Point3 origin;
-  Vorn::Math::Vector3 normal;
-  MTX3_s matrix;
-  int error = 0;
-  for (auto _ : state) {
-    OM_journal_save_bytes(&data, 0);
-    benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
-    benchmark::DoNotOptimize(origin);
-  }
-}
 BENCHMARK(AxisPlane_solver_cold);
 
 void AxisPlane_direct(benchmark::State& state) {
