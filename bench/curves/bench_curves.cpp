@@ -38,15 +38,33 @@
 
 namespace {
 
-// A fresh millimetre work part with the XY datum plane.
+// A fresh millimetre work part with the XY datum plane. What a benchmark
+// makes in it is deleted when it ends (feature records first), so that no
+// benchmark's objects are updated or searched by the next one.
 struct Part {
   tag_t part = 0, xy = 0;
+  std::vector<tag_t> entities;
+  std::vector<Vorn::FEATURE_RECORD*> records;
+  std::vector<OM_object_t*> objects;
   Part() {
     PART_create("bench", PART_units_millimetres, &part);
     CONTEXT_set_work_part(part);
     CURVE_ABC_set_solver(ABC_get_solved_geom);
     const double o[3] = {0, 0, 0}, f[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     xy = DPLANE_create_doubles(part, 1, o, f);
+    entities.push_back(xy);
+  }
+  ~Part() {
+    CONTEXT_set_work_part(part);
+    for (Vorn::FEATURE_RECORD* r : records) CM_delete_frec(r);
+    for (tag_t e : entities)
+      if (TAG_ask_pointer_of_tag(e) != nullptr) UPDATE_log_entity_to_delete(e);
+    for (OM_object_t* o : objects) UPDATE_log_object_to_delete(o);
+    UPDATE_do_delete_no_update();
+  }
+  tag_t keep(tag_t entity) {
+    entities.push_back(entity);
+    return entity;
   }
 };
 
@@ -85,12 +103,17 @@ void ThreePointArc_closed_form(benchmark::State& state) {
 }
 BENCHMARK(ThreePointArc_closed_form);
 
-// The same circle through three points as plain arithmetic.
+// The same circle through three points as plain arithmetic. The points are
+// read from memory the optimiser cannot see into at every round: with them
+// known, it folds the whole computation to a constant.
 void ThreePointArc_plain(benchmark::State& state) {
   struct P {
     double x, y;
   } a{5, 0}, b{-5, 0}, c{0, 5};
   for (auto _ : state) {
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(c);
     const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
     const double ux = ((a.x * a.x + a.y * a.y) * (b.y - c.y) + (b.x * b.x + b.y * b.y) * (c.y - a.y) +
                        (c.x * c.x + c.y * c.y) * (a.y - b.y)) / d;
@@ -104,8 +127,8 @@ BENCHMARK(ThreePointArc_plain);
 void TangentLine_solver(benchmark::State& state) {
   Part p;
   const double v[6] = {0, 2 * M_PI - 0.1, 0, 0, 0, 5}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const tag_t circle = ARC__create(p.part, 1, v, m);
-  const tag_t from = Point(10, 0, 0);
+  const tag_t circle = p.keep(ARC__create(p.part, 1, v, m));
+  const tag_t from = p.keep(Point(10, 0, 0));
   for (auto _ : state) {
     Recipe r(0, 0, p.xy);
     CURVE_ABC_constraint_s* t = ABC_add_constraint(r.r, ABC_CONSTR_TANGENT, circle, 0);
@@ -123,8 +146,8 @@ BENCHMARK(TangentLine_solver);
 void TangentLine_solver_resolve(benchmark::State& state) {
   Part p;
   const double v[6] = {0, 2 * M_PI - 0.1, 0, 0, 0, 5}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const tag_t circle = ARC__create(p.part, 1, v, m);
-  const tag_t from = Point(10, 0, 0);
+  const tag_t circle = p.keep(ARC__create(p.part, 1, v, m));
+  const tag_t from = p.keep(Point(10, 0, 0));
   Recipe r(0, 0, p.xy);
   CURVE_ABC_constraint_s* t = ABC_add_constraint(r.r, ABC_CONSTR_TANGENT, circle, 0);
   t->help_type = 1;
@@ -167,7 +190,7 @@ struct BlendPart : Part {
   BlendPart() {
     CircularBlendCurveInitMethod();
     const double e1[6] = {0, 0, 0, 10, 0, 0}, e2[6] = {12, 2, 0, 12, 12, 0};
-    const tag_t l1 = LINE__create(part, 1, e1), l2 = LINE__create(part, 1, e2);
+    const tag_t l1 = keep(LINE__create(part, 1, e1)), l2 = keep(LINE__create(part, 1, e2));
     auto* ui = Vorn::ModlCurve::CircularBlendCurveUIServicesFactory::Create(nullptr);
     ui->SetSection1(TAG_ask_pointer_of_tag(l1));
     ui->SetSection2(TAG_ask_pointer_of_tag(l2));
@@ -178,6 +201,8 @@ struct BlendPart : Part {
     ui->Preview(0);
     CircularBlendCurve_create_frec(ui, &record);
     OM_delete_object(ui);
+    if (record != nullptr) records.push_back(record);
+    objects.push_back(radius);
   }
 };
 
@@ -205,7 +230,7 @@ BENCHMARK(BlendUpdate_fresh_solve)->Unit(benchmark::kMillisecond);
 void BlendUpdate_direct(benchmark::State& state) {
   Part p;
   for (auto _ : state) {
-    const VX_AXIS2_sf_s basis{{0.010, 0.002, -0.002}, {0, 0, 1}, {-0.7071, 0.7071, 0}};
+    const VX_AXIS2_sf_s basis{{0.010, 0.002, -0.002}, {0, 0, 1}, {-M_SQRT1_2, M_SQRT1_2, 0}};
     int body = 0;
     VX_BODY_create_solid_cyl(0.002, 0.004, &basis, &body);
     int n = 0, *faces = nullptr;
@@ -242,8 +267,8 @@ BENCHMARK(BlendUpdate_direct)->Unit(benchmark::kMillisecond);
 // with more and more points besides.
 void LineUpdate_part_size(benchmark::State& state) {
   Part p;
-  for (int i = 0; i < state.range(0); ++i) Point(i, 100, 0);
-  const tag_t a = Point(0, 0, 0), b = Point(8, 0, 0);
+  for (int i = 0; i < state.range(0); ++i) p.keep(Point(i, 100, 0));
+  const tag_t a = p.keep(Point(0, 0, 0)), b = p.keep(Point(8, 0, 0));
   Recipe r(0, 0, p.xy);
   ABC_add_constraint(r.r, ABC_CONSTR_POINT, a, 0);
   ABC_add_constraint(r.r, ABC_CONSTR_POINT, b, 1);
@@ -251,7 +276,9 @@ void LineUpdate_part_size(benchmark::State& state) {
   ABC_get_solved_geom(r.r);
   tag_t eid = 0;
   ABC_create_curve_and_frec(r.r, p.part, 1, nullptr, nullptr, &eid);
-  const tag_t record = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid))->GetTag();
+  auto* line = static_cast<Vorn::FEATURE_RECORD*>(CM_ask_object_of_eid(eid));
+  p.records.push_back(line);
+  const tag_t record = line->GetTag();
   int i = 0;
   for (auto _ : state) {
     const double to[3] = {8, (i++ % 2) ? 0.0 : 1.0, 0};

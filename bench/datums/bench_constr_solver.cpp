@@ -1,6 +1,8 @@
 // Constraint datums: the solver's offset plane against the same plane read
 // from the face directly, a face row (the plane through a cylinder's axis)
-// against the cylinder read directly, the axis builder's set, evaluate and
+// against the cylinder read directly (each twice: _solver re-evaluates an
+// unchanged part and takes the reads it kept, _solver_cold reads the face
+// again as after an edit), the axis builder's set, evaluate and
 // preview loop from two points and from two picked faces (its cost per round
 // should stay flat as rounds grow), and one datum's
 // update in parts of 10, 100 and 1000 datums, and an edge's line read through
@@ -21,11 +23,13 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 #include "featurebase/references.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/introspect.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
@@ -79,7 +83,10 @@ Scene& scene() {
   return s;
 }
 
-void OffsetPlane_solver(benchmark::State& state) {
+// Cold: the object store's change epoch moves before each round (a
+// zero-byte save, which writes nothing), so the solver's kept reads of the
+// face are dropped and it reads the face again, as after any edit of the part.
+void OffsetPlane(benchmark::State& state, bool cold) {
   Scene& s = scene();
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
@@ -92,12 +99,16 @@ void OffsetPlane_solver(benchmark::State& state) {
   Vorn::Math::Vector3 normal;
   MTX3_s matrix;
   for (auto _ : state) {
+    if (cold) OM_journal_save_bytes(&data, 0);
     int error = 0;
     benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
     benchmark::DoNotOptimize(origin);
   }
 }
+void OffsetPlane_solver(benchmark::State& state) { OffsetPlane(state, false); }
+void OffsetPlane_solver_cold(benchmark::State& state) { OffsetPlane(state, true); }
 BENCHMARK(OffsetPlane_solver);
+BENCHMARK(OffsetPlane_solver_cold);
 
 void OffsetPlane_direct(benchmark::State& state) {
   Scene& s = scene();
@@ -148,8 +159,8 @@ CylinderScene& cylinder_scene() {
 }
 
 // A face row: the plane through a cylinder face's axis, against the same
-// surface read from the face directly.
-void AxisPlane_solver(benchmark::State& state) {
+// surface read from the face directly; cold as OffsetPlane.
+void AxisPlane(benchmark::State& state, bool cold) {
   CylinderScene& s = cylinder_scene();
   CONSTR_MNGMT_data_t data;
   CONSTR_MNGMT_init_data(&data);
@@ -163,11 +174,15 @@ void AxisPlane_solver(benchmark::State& state) {
   int error = 0;
   if (CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error) != 1 || error != 0) std::abort();
   for (auto _ : state) {
+    if (cold) OM_journal_save_bytes(&data, 0);
     benchmark::DoNotOptimize(CONSTR_MNGMT_plane_evaluate(&data, &origin, &normal, &matrix, &error));
     benchmark::DoNotOptimize(origin);
   }
 }
+void AxisPlane_solver(benchmark::State& state) { AxisPlane(state, false); }
+void AxisPlane_solver_cold(benchmark::State& state) { AxisPlane(state, true); }
 BENCHMARK(AxisPlane_solver);
+BENCHMARK(AxisPlane_solver_cold);
 
 void AxisPlane_direct(benchmark::State& state) {
   CylinderScene& s = cylinder_scene();
@@ -287,13 +302,27 @@ void OneDatumUpdate(benchmark::State& state) {
   }
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(edited)), &data, false);
-  int round = 0;
+  // Each edit keeps its undo mark, as in a session; the marks are dropped
+  // (changes kept) every 64 rounds, untimed, so that the journal stays the
+  // size a session's would be, whatever the number of rounds.
+  int round = 0, mark = 0;
+  CMERR_set_temp_undo_mark(&mark, "bench rounds");
   for (auto _ : state) {
     std::snprintf(data.cst_data[0].cst_str, sizeof data.cst_data[0].cst_str, "%d", 500 + (++round % 2));
     int code = 0;
     DATUM_CONSTR_plane_edit_feature(&data, edited, &code);
-    benchmark::DoNotOptimize(code);
+    if (code != 0) {
+      state.SkipWithError("the datum was not updated");
+      break;
+    }
+    if (round % 64 == 0) {
+      state.PauseTiming();
+      CMERR_delete_to_mark(mark, nullptr);
+      CMERR_set_temp_undo_mark(&mark, "bench rounds");
+      state.ResumeTiming();
+    }
   }
+  CMERR_delete_to_mark(mark, nullptr);
   state.SetComplexityN(state.range(0));
   CONTEXT_set_work_part(scene().part);
 }

@@ -1,6 +1,7 @@
 // Cost of a least-squares refit of a kernel curve against Open CASCADE's
 // approximation of the same curve to the same tolerance, and of the cached
-// surface closest point against a fresh projection per point.
+// surface closest point against a fresh projection per point (both count
+// the points they miss).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "document/part.h"
@@ -74,7 +76,9 @@ void BM_OcctApproximationOfTheSameCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctApproximationOfTheSameCurve)->Unit(benchmark::kMillisecond);
 
-// Points around a cylinder of radius 5 mm, each a little off its side.
+constexpr double kCallerTolerance = 0.002;  // metres
+
+// Points around a cylinder of radius 5 mm, each up to 1 mm off its side.
 VX_VECTOR_s NearCylinder(int i) {
   const double a = 0.37 * i, r = 0.005 + 0.001 * std::sin(0.7 * i);
   return {r * std::cos(a), r * std::sin(a), 0.001 * (i % 9)};
@@ -91,16 +95,28 @@ void BM_CachedSurfaceClosestPoint(benchmark::State& state) {
     if (VX_FACE_ask_surf(faces[i], &s) == 0 && VX_ENTITY_ask_class(s, &cls) == 0 && cls == VX_CLASS_cyl) surface = s;
   }
   VX_MEMORY_free(faces);
+  // Seeded as a caller walking a chain of points is: each point starts from
+  // the parameters found for the one before (the first from 0, 0), with a
+  // caller's tolerance of 2 mm, twice the farthest point's distance from the
+  // side, so that a miss is the refiner not finding the point. The misses
+  // are counted (as a rate) beside the time.
   Vorn::ModlFacet::ObbSrfRefinementAdapter adapter;
   int i = 0;
+  double u = 0, v = 0;
+  int64_t misses = 0;
   for (auto _ : state) {
     const VX_VECTOR_s p = NearCylinder(i++);
-    double u = std::atan2(p.y, p.x), v = p.z, distance = 0;
-    if (u < 0) u += 2 * M_PI;
+    double su = u, sv = v, distance = 0;
     Vorn::Math::Point3 closest;
     Vorn::Math::Vector3 normal;
-    benchmark::DoNotOptimize(adapter.GetClosestPnt(p, surface, 1.0, u, v, distance, closest, normal));
+    const int found = adapter.GetClosestPnt(p, surface, kCallerTolerance, su, sv, distance, closest, normal);
+    benchmark::DoNotOptimize(found);
+    if (found == 0)
+      u = su, v = sv;
+    else
+      ++misses;
   }
+  state.counters["misses"] = benchmark::Counter(static_cast<double>(misses), benchmark::Counter::kAvgIterations);
   VX_ENTITY_delete(1, &body);
 }
 BENCHMARK(BM_CachedSurfaceClosestPoint);
@@ -108,11 +124,14 @@ BENCHMARK(BM_CachedSurfaceClosestPoint);
 void BM_ProjectPointOnSurfPerCall(benchmark::State& state) {
   const Handle(Geom_CylindricalSurface) surface = new Geom_CylindricalSurface(gp_Ax3(), 0.005);
   int i = 0;
+  int64_t misses = 0;
   for (auto _ : state) {
     const VX_VECTOR_s p = NearCylinder(i++);
     GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), surface, 0, 2 * M_PI, -1, 1);
     benchmark::DoNotOptimize(projection.NbPoints());
+    if (projection.NbPoints() == 0 || projection.LowerDistance() >= kCallerTolerance) ++misses;
   }
+  state.counters["misses"] = benchmark::Counter(static_cast<double>(misses), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProjectPointOnSurfPerCall);
 

@@ -1,7 +1,8 @@
 // Costs of laws, face triangulations and continuity measures: a law
 // evaluated by id against the same Newton search on the B-spline itself (and
-// with many ids registered), a repeated triangulation request against the
-// first build, faceting against meshing the same face directly, and a
+// with many ids registered), a repeated triangulation request (a cache hit:
+// a triangulation of the face is held) and a cold one (none held) against
+// the first build, faceting against meshing the same face directly, and a
 // continuity measure against projecting the samples and taking third
 // derivatives directly.
 
@@ -231,6 +232,20 @@ void Triangulation_repeated_request(benchmark::State& state) {
   OM_delete_object(keep);
 }
 BENCHMARK(Triangulation_repeated_request)->Unit(benchmark::kMicrosecond);
+
+// The same shared request cold: no triangulation of the face is held, so
+// each request builds one (and the last handle deleted drops it).
+void Triangulation_cold_request(benchmark::State& state) {
+  const tag_t face = BenchCylinder().side;
+  double tolerances[4] = {kChord, 0, 0, 0};
+  bool flags[6] = {true, false, false, false, false, false};
+  for (auto _ : state) {
+    Vorn::ModlUtils::TINSharedPtr* h = Vorn::ModlUtils::TINSharedPtrFactory::Create(face, tolerances, flags);
+    benchmark::DoNotOptimize(h->GetNumberOfFacets());
+    OM_delete_object(h);
+  }
+}
+BENCHMARK(Triangulation_cold_request)->Unit(benchmark::kMicrosecond);
 
 TopoDS_Face OcctCylinderSide() {
   const TopoDS_Shape s = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.020, 0.040).Shape();

@@ -2,15 +2,9 @@
 // sampler against a tangential-deflection discretisation of 10, 100 and
 // 1000-span B-curves, the reduction of 4000 points against a plain
 // Douglas-Peucker loop, the fit of 1000 slots against a points-to-B-spline
-// approximation, and the closest point against a point projection. Each
-// pair is <name>/toolkit and <name>/direct; counters give point counts and
-// deviations.
-//
-// Measured (release, shared 8-core machine, random interleaving, medians):
-// sampling 3.8x, 4.0x and 4.5x the direct time at 10, 100 and 1000 spans
-// (the same 178-degree angle and deviation; within 10 % of its point count),
-// growing linearly; reduction 1.1x; the fit 0.01x (it interpolates every
-// slot); closest point 0.4x.
+// approximation at the same tolerance, and the closest point against a point
+// projection. Each pair is <name>_toolkit and <name>_direct; counters give
+// point counts, poles and deviations. Measured figures: docs/performance.md.
 
 #include <benchmark/benchmark.h>
 
@@ -228,11 +222,16 @@ curvsamp_s* thousand_slots() {
   return s;
 }
 
+// Like work at the same tolerance: the toolkit's fit of the 1000 slots and
+// the library's approximation of the same points, both to the base distance
+// tolerance; the counters give each curve's poles and its largest distance
+// from the 1000 points.
 void Fit_toolkit(benchmark::State& st) {
   ensure_part();
   const Tols tols;
   curvsamp_s* s = thousand_slots();
   int poles = 0;
+  double deviation = 0;
   for (auto _ : st) {
     tag_t curve = 0;
     OPTCRV_curvsamp_fit_bcurve(s, tols.t, 3, &curve);
@@ -240,27 +239,43 @@ void Fit_toolkit(benchmark::State& st) {
     st.PauseTiming();
     OZ_CURVE_struct_s* c = evcrvu(curve);
     poles = c ? static_cast<const BCURVE_DATA*>(c->data)->num_poles : 0;
+    if (deviation == 0 && c != nullptr)
+      for (int i = 0; i <= s->last; ++i) {
+        const double q[3] = {s->points[i].x, s->points[i].y, s->points[i].z};
+        double t = 0, foot[3];
+        deviation = std::max(deviation, OPTCRV_ask_dist_pt_to_curve_geom(c, nullptr, q, 0, 1e19, &t, foot));
+      }
     evcrvf(c);
     EVM_free_wb_curve(&curve);
     st.ResumeTiming();
   }
   st.counters["poles"] = poles;
+  st.counters["deviation"] = deviation;
   OPTCRV_curvsamp_free(s, 0);
 }
 
 void Fit_direct(benchmark::State& st) {
+  const Tols tols;
   TColgp_Array1OfPnt pts(1, 1000);
   for (int i = 0; i < 1000; ++i) {
     const double x = 0.5 * i;
     pts(i + 1) = gp_Pnt(x, 3 * std::sin(0.2 * x), 0);
   }
   int poles = 0;
+  Handle(Geom_BSplineCurve) curve;
   for (auto _ : st) {
-    GeomAPI_PointsToBSpline fit(pts, 3, 3, GeomAbs_C2, 0.06);
+    GeomAPI_PointsToBSpline fit(pts, 3, 3, GeomAbs_C2, tols.t[0]);
     benchmark::DoNotOptimize(fit.IsDone());
-    poles = fit.IsDone() ? fit.Curve()->NbPoles() : 0;
+    if (fit.IsDone()) curve = fit.Curve();
+  }
+  poles = curve.IsNull() ? 0 : curve->NbPoles();
+  double deviation = 0;
+  for (int i = 1; i <= 1000 && !curve.IsNull(); ++i) {
+    GeomAPI_ProjectPointOnCurve p(pts(i), curve);
+    if (p.NbPoints() > 0) deviation = std::max(deviation, p.LowerDistance());
   }
   st.counters["poles"] = poles;
+  st.counters["deviation"] = deviation;
 }
 
 void Closest_toolkit(benchmark::State& st) {

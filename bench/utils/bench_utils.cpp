@@ -155,10 +155,13 @@ void JoinEndToEnd_baseline(benchmark::State& state) {
 }
 
 // Blocks of 10 x 6 x 4 mm, one every 20 mm along x, and the 500 edges of
-// the first 42 of them.
+// the first 42 of them. Named for what the pair shows: ours prunes the
+// edges by their boxes and projects onto about three of them, the baseline
+// projects onto all 500, so the ratio is what the pruning saves, not the
+// cost of like work.
 constexpr int kClosestEdges = 500, kClosestBlocks = 42;
 
-void ClosestOf500Edges_utilities(benchmark::State& state) {
+void ClosestOf500Edges_pruned(benchmark::State& state) {
   UtilsPart p;
   std::vector<int> bodies, edges;
   for (int b = 0; b < kClosestBlocks; ++b) {
@@ -172,7 +175,7 @@ void ClosestOf500Edges_utilities(benchmark::State& state) {
     VX_MEMORY_free(found);
   }
   edges.resize(kClosestEdges);
-  const double point[3] = {413.0, 9.0, 7.0};  // beside a block mid-row: every edge is examined
+  const double point[3] = {413.0, 9.0, 7.0};  // beside a block mid-row
   for (auto _ : state) {
     double foot[3], tangent[3], t = 0, distance = 0;
     int index = -1, fail = 0;
@@ -185,7 +188,7 @@ void ClosestOf500Edges_utilities(benchmark::State& state) {
   VX_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
 }
 
-void ClosestOf500Edges_baseline(benchmark::State& state) {
+void ClosestOf500Edges_all_projected(benchmark::State& state) {
   std::vector<Handle(Geom_TrimmedCurve)> curves;
   for (int b = 0; b < kClosestBlocks && static_cast<int>(curves.size()) < kClosestEdges; ++b) {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0.02 * b, 0, 0), 0.01, 0.006, 0.004).Shape();
@@ -273,8 +276,8 @@ BENCHMARK(EdgeSampling_utilities)->Range(10, 1000)->Complexity(benchmark::oN);
 BENCHMARK(EdgeSampling_baseline)->Range(10, 1000)->Complexity(benchmark::oN);
 BENCHMARK(JoinEndToEnd_utilities)->Range(8, 100)->Complexity(benchmark::oN);
 BENCHMARK(JoinEndToEnd_baseline)->Range(8, 100)->Complexity(benchmark::oN);
-BENCHMARK(ClosestOf500Edges_utilities);
-BENCHMARK(ClosestOf500Edges_baseline);
+BENCHMARK(ClosestOf500Edges_pruned);
+BENCHMARK(ClosestOf500Edges_all_projected);
 BENCHMARK(PlaneCutOf100FaceSheet_utilities);
 BENCHMARK(PlaneCutOf100FaceSheet_baseline);
 BENCHMARK_MAIN();

@@ -239,6 +239,18 @@ void create_linked_parms(const Vorn::DATUM_PARMS* parms, Vorn::OM::MethodicObjec
   UPDATE_log_object_to_update(own);
 }
 
+// The work part's entity of a kernel face: the reference's own entity when it
+// is that face's entity in the work part, else the one a scan of the part's
+// solid entities finds (the scan walks every entity of the part).
+tag_t work_part_entity_of_face(Vorn::FACE_REFERENCE* fref, int face) {
+  const tag_t own = FREF_ask_wb_eid_of_fref(fref);
+  if (own != NULL_TAG && RM_is_entity(own) && ES_solid_is_a_face(own) &&
+      static_cast<int>(ES_solid_ask_kernvex_tag(own)) == face &&
+      PART_ask_part_of_object(own) == CONTEXT_ask_work_part())
+    return own;
+  return pxlook(face);
+}
+
 }  // namespace
 
 void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, const CONSTR_MNGMT_data_t& frame) {
@@ -248,7 +260,7 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
   double w = 0.0, h = 0.0, centre[3];
   std::memcpy(centre, frame.root_point, sizeof centre);
   // A failed box query of a body is reported and leaves the corners.
-  if (kernel_report::report_and_continue([&] { return PLANE__ask_default_size_2(&frame, &w, &h, centre); }) != 0)
+  if (kernel_report::report_and_continue([&] { return default_plane_size(frame, &w, &h, centre); }) != 0)
     return;
   if (!(std::fabs(w) > kLengthTol && std::fabs(h) > kLengthTol)) return;
   const double* x = frame.root_matrix;
@@ -487,7 +499,7 @@ void DPLANE_CONSTR_PARMS::resize() {
       auto* fref = static_cast<FACE_REFERENCE*>(object);
       int face = 0, target = 0;
       FREF_ask_face_on_top_target(fref, &face, &target);
-      entity = face != 0 ? pxlook(face) : NULL_TAG;
+      entity = face != 0 ? work_part_entity_of_face(fref, face) : NULL_TAG;
       if (entity == NULL_TAG) entity = FREF_ask_wb_eid_of_fref(fref);
     } else if (is_a(object, EDGE_REFERENCE::ThisClassId)) {
       entity = EREF_ask_wb_eid_of_eref(static_cast<EDGE_REFERENCE*>(object));

@@ -138,7 +138,9 @@ int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFE
       continue;
     }
     // A curve an edge reference holds (its snapshot) stands for that
-    // reference: it goes to sleep and off the display.
+    // reference: it goes to sleep and off the display. A face reference is
+    // no snapshot (and may be held by every datum of the part).
+    if (datum_class::as_kind<Vorn::FACE_REFERENCE>(object) != nullptr) continue;
     int count = 0;
     Vorn::PoolArray<OM_object_t*> holders;
     if (object != nullptr) OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());

@@ -91,6 +91,13 @@ bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]);
 void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners);
 
+// PLANE__ask_default_size_2 on the record's frame (width, height, the centre
+// in: the plane's point, out: where the bodies project), asked again only
+// when the work part, its bodies, the kernel or the frame's X and Y rows
+// changed since a kept answer; else that answer, its centre moved with the
+// point. Codes as the query's.
+int default_plane_size(const CONSTR_MNGMT_data_t& frame, double* width, double* height, double centre[3]);
+
 // Display corners of the datum parameters' plane: the default size over the
 // part's bodies on the record's stored frame (root point, direction, root
 // matrix), centred where the bodies project, along the first two matrix

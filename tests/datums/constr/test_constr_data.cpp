@@ -132,6 +132,24 @@ class ConstraintData : public ::testing::Test {
     data->num_geom = data->num_csts = 1;
     Slot(data, 0, point, CONSTR_MNGMT_GEOM_POINT, kind);
   }
+  // A block of 20 x 30 x 5 with a corner at the origin and its body entity,
+  // and a constraint-based plane through three points at height 10 over it.
+  Vorn::DATUM_PARMS* PlaneOnThreePointsOverABlock(tag_t* solid, tag_t* plane, tag_t points[3]) {
+    const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
+    EXPECT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.body), 0, solid), 0);
+    Vorn::DATUM_PARMS* parms = PlaneParms();
+    *plane = FREC_ask_body_eid_p(static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms)));
+    const double at[3][3] = {{0, 0, 10}, {10, 0, 10}, {0, 10, 10}};
+    CONSTR_MNGMT_data_t data;
+    CONSTR_MNGMT_init_data(&data);
+    data.num_geom = data.num_csts = 3;
+    for (int i = 0; i < 3; ++i) {
+      points[i] = Point(at[i][0], at[i][1], at[i][2]);
+      Slot(&data, i, points[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
+    }
+    DATUM_CONSTR_set_constraint_data(parms, &data);
+    return parms;
+  }
   static int ConstraintCount(Vorn::DATUM_PARMS* parms) {
     return OM_vask_array_length(parms, Vorn::DATUM_PARMS::constraintsAttId);
   }
@@ -746,21 +764,11 @@ TEST_F(ConstraintData, NavigatorShowsOneFolderPerConstraintWithGeometry) {
 // over the part's bodies: a block of 20 x 30 x 5 with a corner at the origin.
 TEST_F(ConstraintData, PlaneResizeSolvesAndSizesOverTheBodiesUnlessAGeometrySleeps) {
   const size_t first_body = fixtures::kernel_bodies_made();
-  const fixtures::KernelBody block = fixtures::make_block(20, 30, 5);
-  tag_t solid = 0;
-  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(block.body), 0, &solid), 0);
-  Vorn::DATUM_PARMS* parms = PlaneParms();
-  auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
-  const tag_t plane = FREC_ask_body_eid_p(record);
+  // Three points at height 10: the plane there, whatever its entity shows.
+  tag_t solid = 0, plane = 0, points[3] = {};
+  Vorn::DATUM_PARMS* parms = PlaneOnThreePointsOverABlock(&solid, &plane, points);
   const double c0[3] = {20, 0, 3}, c1[3] = {30, 0, 3}, c2[3] = {30, 4, 3}, c3[3] = {20, 4, 3};
   ASSERT_EQ(DPLANE_set_end_points(plane, c0, c1, c2, c3), 0);
-  // Three points at height 10: the plane there, whatever its entity shows.
-  const tag_t points[3] = {Point(0, 0, 10), Point(10, 0, 10), Point(0, 10, 10)};
-  CONSTR_MNGMT_data_t data;
-  CONSTR_MNGMT_init_data(&data);
-  data.num_geom = data.num_csts = 3;
-  for (int i = 0; i < 3; ++i) Slot(&data, i, points[i], CONSTR_MNGMT_GEOM_POINT, CONSTR_MNGMT_CONSTR_COINCIDENT);
-  DATUM_CONSTR_set_constraint_data(parms, &data);
 
   double c[12];
   RM_set_sleep_state(points[1], true);
@@ -778,6 +786,43 @@ TEST_F(ConstraintData, PlaneResizeSolvesAndSizesOverTheBodiesUnlessAGeometrySlee
   parms->resize();
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   EXPECT_EQ(c[0], 20);
+  UPDATE_log_entity_to_delete(solid);
+  UPDATE_do_delete_no_update();
+  fixtures::delete_kernel_bodies(first_body);
+}
+
+// The size over the bodies is kept between resizes: a plane moved along its
+// normal keeps its place over the block; a body entity deleted while its
+// kernel body stays, and a new body, are seen at the next resize.
+TEST_F(ConstraintData, PlaneResizeFollowsThePlaneAndTheBodies) {
+  const size_t first_body = fixtures::kernel_bodies_made();
+  tag_t solid = 0, plane = 0, points[3] = {};
+  Vorn::DATUM_PARMS* parms = PlaneOnThreePointsOverABlock(&solid, &plane, points);
+  const auto expect_corners = [&](const double (&expected)[12]) {
+    double c[12];
+    DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-9) << i;
+  };
+  parms->resize();
+  expect_corners({-1, -1.5, 10, 21, -1.5, 10, 21, 31.5, 10, -1, 31.5, 10});
+  // Up by 2 and sideways: the rectangle stays over the block.
+  const double moved[3][3] = {{5, 5, 12}, {15, 5, 12}, {5, 15, 12}};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ES_edit_point(points[i], moved[i]), 0);
+  parms->resize();
+  expect_corners({-1, -1.5, 12, 21, -1.5, 12, 21, 31.5, 12, -1, 31.5, 12});
+
+  // Without a body entity there is no size: the corners stay.
+  UPDATE_log_entity_to_delete(solid);
+  UPDATE_do_delete_no_update();
+  parms->resize();
+  expect_corners({-1, -1.5, 12, 21, -1.5, 12, 21, 31.5, 12, -1, 31.5, 12});
+  // A block of 10 x 10 x 5 at x = 30.
+  fixtures::Placement at;
+  at.origin[0] = 30;
+  const fixtures::KernelBody other = fixtures::make_block(10, 10, 5, fixtures::kMillimetre, at);
+  ASSERT_EQ(ES_create_solid_entity(part_, static_cast<tag_t>(other.body), 0, &solid), 0);
+  parms->resize();
+  expect_corners({29.5, -0.5, 12, 40.5, -0.5, 12, 40.5, 10.5, 12, 29.5, 10.5, 12});
   UPDATE_log_entity_to_delete(solid);
   UPDATE_do_delete_no_update();
   fixtures::delete_kernel_bodies(first_body);
