@@ -11,8 +11,10 @@
 #include "document/es.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 #include "vxplus/vxp.h"
 
 namespace {
@@ -126,6 +128,28 @@ TEST_F(FaceProps, NearestPointStaysOnTheFace) {
     EXPECT_NEAR(distance, std::hypot(p[0] - want[0], p[1] - want[1], p[2] - want[2]), 1e-9);
     ASSERT_EQ(VXP_FACE_evaluate_normal(c.face, p, normal), 0);
     expect_vec(normal, c.normal, 1e-9);
+  }
+  // A kernel failure in any call gives a code or raises the kernel's error,
+  // never another point.
+  const double beyond[3] = {0.0095, 0.0095, 0.025}, rim_point[3] = {rim * 1e-3, rim * 1e-3, 0.020};
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    const long calls = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    int code = -1;
+    double got[3] = {0, 0, 0};
+    try {
+      code = VXP_FACE_closest_point(cyl.face("top"), beyond, got, nullptr);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), 820000 + fixtures::kInjectedKernelFailure);
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    if (code == 0) expect_vec(got, rim_point, 1e-9);
+    if (VXT_call_count() - calls < k) {
+      EXPECT_EQ(code, 0);
+      break;
+    }
   }
   double q[3];
   EXPECT_EQ(VXP_FACE_closest_point(cyl.body, on, q, nullptr), VXP_ERR_no_face);
