@@ -141,7 +141,7 @@ bool IsInput(tag_t tag) {
   if (!object) return false;
   const int cls = OM_ask_object_class(object);
   return OM_is_subclass(cls, EDGE_REFERENCE::ThisClassId) || OM_is_subclass(cls, FACE_REFERENCE::ThisClassId) ||
-         (RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_line);
+         docshape::IsCurveEntity(tag);
 }
 
 void DeleteLoops(SC_section* section) {

@@ -7,22 +7,30 @@
 
 #include "curvefab/curve.h"
 #include "docshape/section.h"
+#include "reckon/curve.h"
 #include "vxengine/vx_types.h"
 
 namespace docshape {
 
-// One curve of an input in kernel units, along the input's own direction.
+// One curve of an input in kernel units, along the input's own direction:
+// an edge's kernel curve, a line entity's segment, or the evaluator record of
+// another curve entity.
 struct MemberGeometry {
-  int edge = 0;   // kernel edge, 0 for a line entity
+  int edge = 0;   // kernel edge, 0 for a curve entity
   int curve = 0;  // kernel curve of the edge
   VX_INTERVAL_s interval{0.0, 1.0};
   bool sense = true;       // the input's direction runs with the kernel curve
   bool along_edge = true;  // the input's direction runs with the edge
   csf::Vector3d start, end;
+  tag_t entity = 0;  // an arc, conic or spline entity
+  std::shared_ptr<const OZ_CURVE_struct_s> record;  // its curve in part units
+  double record_scale = 1.0;                        // part to kernel lengths of the record
 };
 
 // Part-to-kernel length factor of the part that holds the object (1 outside parts).
 double PartToKernel(const OM_object_t* object);
+// A curve entity a section takes: a line, arc, conic or spline.
+bool IsCurveEntity(tag_t tag);
 // The curves of an input object; false when it resolves to none.
 bool ResolveInput(tag_t input, double part_to_kernel, std::vector<MemberGeometry>* curves);
 // The member as a framework curve, run along the loop (reversed when asked).

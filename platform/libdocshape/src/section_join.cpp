@@ -14,17 +14,21 @@
 
 namespace {
 
-// Temporary member curves, deleted with the holder.
+// The member curves of a join: temporaries made for it are deleted with the
+// holder, the section's own curve entities stay.
 class SectionJoinPieces {
  public:
   ~SectionJoinPieces() {
-    for (tag_t t : tags_) OM_delete_object(TAG_ask_pointer_of_tag(t));
+    for (tag_t t : made_) OM_delete_object(TAG_ask_pointer_of_tag(t));
   }
-  void Add(tag_t t) { tags_.push_back(t); }
+  void Add(tag_t t, bool made) {
+    tags_.push_back(t);
+    if (made) made_.push_back(t);
+  }
   const std::vector<tag_t>& Tags() const { return tags_; }
 
  private:
-  std::vector<tag_t> tags_;
+  std::vector<tag_t> tags_, made_;
 };
 
 }  // namespace
@@ -42,6 +46,10 @@ int SC_loop_ask_joined_curve(const Vorn::SC_loop* loop, double distance, tag_t* 
     docshape::MemberGeometry m;
     if (!docshape::ResolveMember(loop, i, to_kernel, &m)) return DOCSHAPE_ERR_input_gone;
     tag_t piece = 0;
+    if (m.entity) {
+      pieces.Add(m.entity, false);
+      continue;
+    }
     if (m.edge) {
       if (ES_create_solid_entity(part, m.edge, RM_solid_edge, &piece) != 0) return DOCSHAPE_ERR_input_gone;
     } else {
@@ -49,7 +57,7 @@ int SC_loop_ask_joined_curve(const Vorn::SC_loop* loop, double distance, tag_t* 
       for (int k = 0; k < 3; ++k) ends[k] = m.start[k] / to_kernel, ends[3 + k] = m.end[k] / to_kernel;
       if (ES_create_line_in_part(part, ends, &piece) != 0) return DOCSHAPE_ERR_input_gone;
     }
-    pieces.Add(piece);
+    pieces.Add(piece, true);
   }
   const std::vector<tag_t>& tags = pieces.Tags();
   if (tags.size() == 1) {

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "document/rm.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "kernel_class.h"
+#include "numerics/scale.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
@@ -34,12 +39,95 @@ int replace_with(int curve, int made) {
   return rc == 0 ? 0 : 1;
 }
 
+struct DataFree {
+  void operator()(BCURVE_DATA* d) const { ev0952(d); }
+};
+
+// Arrays of a kernel B-curve's standard form, freed with it.
+struct StandardForm {
+  VX_BCURVE_sf_s f{};
+  ~StandardForm() {
+    VX_MEMORY_free(f.vertex);
+    VX_MEMORY_free(f.knot);
+    VX_MEMORY_free(f.knot_mult);
+  }
+};
+
+// Wrapped data (part units) of a periodic kernel B-curve in *data, null for
+// any other curve; false when the curve may be periodic and could not be
+// read. The kernel keeps one period of m poles and its distinct knots u0 ...
+// uL with the seam's multiplicity at both ends; the wrapped form repeats the
+// first degree poles after the last and runs the periodic knot sequence on
+// across both ends, so that it describes the same curve as an open one over
+// [u0, uL].
+bool read_periodic(int curve, BCURVE_DATA** data) {
+  *data = nullptr;
+  if (docutil_detail::live_kernel_class(curve) != VX_CLASS_bcurve) return true;
+  StandardForm sf;
+  if (Vorn::Error::KernelCode([&] { return VX_BCURVE_ask(curve, &sf.f); }) != 0) return false;
+  if (!sf.f.is_periodic) return true;
+  const VX_BCURVE_sf_s& f = sf.f;
+  const int p = f.degree, m = f.n_vertices, dim = f.vertex_dim, last = f.n_knots - 1;
+  if (p < 1 || m < 1 || last < 1 || dim < 3 || dim > 4) return false;
+  // One period of the flat knots, the seam knot once.
+  std::vector<double> period;
+  for (int i = 0; i < last; ++i) period.insert(period.end(), f.knot_mult[i], f.knot[i]);
+  if (static_cast<int>(period.size()) != m) return false;
+  const double length = f.knot[last] - f.knot[0];
+  const auto flat = [&](int j) {
+    const int turns = j >= 0 ? j / m : -((m - 1 - j) / m);
+    return period[j - turns * m] + turns * length;
+  };
+  const int n = m + p, order = p + 1;
+  // knots[p] = u0 (the last copy of the seam knot), knots[n] = uL.
+  const int first = f.knot_mult[0] - 1 - p;
+  const double scale = pxsfac[1];
+  const double t[3] = {f.knot[0] + 0.17 * length, f.knot[0] + 0.48 * length, f.knot[0] + 0.79 * length};
+  VX_VECTOR_s at[3];
+  for (int j = 0; j < 3; ++j)
+    if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t[j], 0, &at[j]); }) != 0) return false;
+  // The kernel's first pole belongs to another basis function than the
+  // wrapped form's first: take the cyclic shift that reproduces the curve.
+  for (int shift = 0; shift < m; ++shift) {
+    auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + order)));
+    auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+    for (int i = 0; i < n + order; ++i) knots[i] = flat(first + i);
+    for (int i = 0; i < n; ++i) {
+      const double* v = f.vertex + static_cast<size_t>((i + shift) % m) * dim;
+      for (int c = 0; c < 3; ++c) poles[4 * i + c] = v[c] * scale;  // homogeneous when rational
+      poles[4 * i + 3] = f.is_rational ? v[3] : 1.0;
+    }
+    std::unique_ptr<BCURVE_DATA, DataFree> d(BCEV_from_nurb(order, n, knots, poles));
+    if (!d) {
+      SM_free(knots);
+      SM_free(poles);
+      return false;
+    }
+    bool same = true;
+    for (int j = 0; same && j < 3; ++j) {
+      double e[3];
+      same = BCEV_evaluate(d.get(), 0, t[j], e) == 0 &&
+             std::hypot(e[0] - at[j].x * scale, e[1] - at[j].y * scale, e[2] - at[j].z * scale) <=
+                 1e-9 * (1.0 + std::hypot(e[0], e[1], e[2]));
+    }
+    if (same) {
+      d->periodic = 1;
+      *data = d.release();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
 
 BCURVE_DATA* es0950(tag_t curve) {
   const int k = free_curve(curve);
+  BCURVE_DATA* periodic = nullptr;
+  if (k && !read_periodic(k, &periodic)) return nullptr;
+  if (periodic) return periodic;
   OZ_CURVE_struct_s* c = evcrvu(k ? static_cast<tag_t>(k) : curve);
   if (!c) return nullptr;
   BCURVE_DATA* d = c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<const BCURVE_DATA*>(c->data)) : nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numerics/vec.h"
+#include "point_spread.h"
 #include "v3.h"
 
 using namespace numerics_detail;
@@ -45,16 +46,16 @@ void LSFIT_sym3_eigen(double a[3][3], double values[3], double vectors[3][3], do
   for (int i = 0; i < 3; ++i) values[i] = a[i][i];
 }
 
-void LSFIT_plane_to_points(const double* points, int n, double centroid[3], double normal[3], int* status,
-                           double deviations[3]) {
-  *status = 1;
-  if (n <= 0 || !points) return;
+}  // extern "C"
+
+namespace numerics_detail {
+
+void point_spread(const double* points, int n, double centroid[3], double spread[3], double axes[3][3]) {
   double c[3] = {0.0, 0.0, 0.0};
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k) c[k] += points[3 * i + k];
   scale(c, 1.0 / n, c);
   copy(c, centroid);
-  if (n < 3) return;
   double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   for (int i = 0; i < n; ++i) {
     double d[3];
@@ -66,10 +67,29 @@ void LSFIT_plane_to_points(const double* points, int n, double centroid[3], doub
   LSFIT_sym3_eigen(m, w, v, 0.0, 1e-300);
   int order[3] = {0, 1, 2};
   std::sort(order, order + 3, [&](int x, int y) { return w[x] > w[y]; });
-  const double big = std::max(w[order[0]], 0.0), mid = std::max(w[order[1]], 0.0);
+  for (int i = 0; i < 3; ++i) {
+    spread[i] = std::max(w[order[i]], 0.0);
+    const double a[3] = {v[0][order[i]], v[1][order[i]], v[2][order[i]]};
+    unit(a, 0.0, axes[i]);
+  }
+}
+
+}  // namespace numerics_detail
+
+extern "C" {
+
+void LSFIT_plane_to_points(const double* points, int n, double centroid[3], double normal[3], int* status,
+                           double deviations[3]) {
+  *status = 1;
+  if (n <= 0 || !points) return;
+  double c[3], w[3], axes[3][3];
+  point_spread(points, n, c, w, axes);
+  copy(c, centroid);
+  if (n < 3) return;
+  const double big = w[0], mid = w[1];
   if (!(big > 0.0) || !(std::sqrt(mid) > 1e-9 * std::sqrt(big))) return;
-  double nrm[3] = {v[0][order[2]], v[1][order[2]], v[2][order[2]]};
-  unit(nrm, 0.0, nrm);
+  double nrm[3];
+  copy(axes[2], nrm);
   // Newell's normal of the points as a closed polygon decides the sense.
   double newell[3] = {0.0, 0.0, 0.0};
   for (int i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "point_spread.h"
 #include "v3.h"
 
 using namespace numerics_detail;
@@ -74,35 +75,39 @@ void v6043(const double first[3], const double second[3], const double third[3],
 
 int PLN3_fit_points(int n, const double* points, double tol, double normal[3]) {
   if (n <= 0 || points == nullptr) return 2;
-  const double* p0 = points;
   auto at = [&](int i) { return points + 3 * i; };
-  double w[3], far_d = 0;
-  int b = 0;
+  double c[3], spread[3], axes[3][3];
+  point_spread(points, n, c, spread, axes);
+  // Distances from the least-squares line (centroid, axes[0]) and plane
+  // (centroid, normal axes[2]).
+  double off_line = 0, off_plane = 0;
+  for (int i = 0; i < n; ++i) {
+    double w[3], across[3];
+    sub(at(i), c, w);
+    axpy(w, -dot(w, axes[0]), axes[0], across);
+    off_line = std::fmax(off_line, norm(across));
+    off_plane = std::fmax(off_plane, std::fabs(dot(w, axes[2])));
+  }
+  if (!(off_line > tol)) return 2;
+  if (!(off_plane <= tol)) return 0;
+  // The sense: that of (farthest - first) x (off-line - first), the farthest
+  // point from the first and the point farthest from their line.
+  double w[3], d[3] = {0, 0, 0}, far_d = 0;
   for (int i = 1; i < n; ++i) {
-    sub(at(i), p0, w);
-    const double d = norm(w);
-    if (d > far_d) far_d = d, b = i;
+    sub(at(i), points, w);
+    if (norm(w) > far_d) far_d = norm(w), copy(w, d);
   }
-  if (!(far_d > tol)) return 2;
-  double d[3], x[3], off = 0;
-  sub(at(b), p0, d);
-  int c = 0;
-  for (int i = 0; i < n; ++i) {
-    sub(at(i), p0, w);
-    cross(w, d, x);
-    const double h = norm(x) / far_d;
-    if (h > off) off = h, c = i;
+  double m[3] = {0, 0, 0}, off = 0;
+  for (int i = 1; i < n; ++i) {
+    double x[3];
+    sub(at(i), points, w);
+    cross(d, w, x);
+    if (norm(x) > off) off = norm(x), copy(x, m);
   }
-  if (!(off > tol)) return 2;
-  double u[3], m[3];
-  sub(at(c), p0, u);
-  cross(d, u, m);
-  if (!unit(m, 0.0, m)) return 2;
-  for (int i = 0; i < n; ++i) {
-    sub(at(i), p0, w);
-    if (std::fabs(dot(w, m)) > tol) return 0;
-  }
-  copy(m, normal);
+  double nrm[3];
+  copy(axes[2], nrm);
+  if (dot(nrm, m) < 0) scale(nrm, -1.0, nrm);
+  copy(nrm, normal);
   return 1;
 }
 

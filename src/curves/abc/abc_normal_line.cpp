@@ -2,11 +2,13 @@
 // entities.
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "abc/abc_geom.h"
 #include "abc/abc_solve_internal.h"
 #include "abc/abc_temporaries.h"
+#include "common/caught.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -39,38 +41,38 @@ bool FaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   return em700p(face, p, &status, uv, du, dv, foot) == 0;
 }
 
+struct SurfFree {
+  void operator()(SURF* s) const { evsrff(s); }
+};
+
 // The foot of p on the face's surface that the parameters uv lead to. A
-// failure raised on the way ends the search unreported.
+// failure raised on the way ends the search unreported; a user abort, the
+// severe codes and internal errors go on.
 bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
-  try {
-    SURF* s = evsrfu_01(face);
-    if (!s) return false;
+  bool found = false;
+  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+    const std::unique_ptr<SURF, SurfFree> s(evsrfu_01(face));
     int status = -1;
-    const int code = em0158(s, p, uv, foot, nullptr, nullptr, &status);
-    evsrff(s);
-    return code == 0 && status == 1;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return false;
-  }
+    found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
+  });
+  return raised == 0 && found;
 }
 
 // Distance from p to the face itself, its boundary included; false when the
-// kernel finds no nearest point.
+// kernel finds no nearest point. Raised errors end as SeededFaceFoot's do.
 bool DistanceToFace(tag_t face, const double p[3], double* distance) {
-  try {
+  bool found = false;
+  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
     const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
     double q[3], uv[2];
     int status = 0;
     if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
-      return false;
+      return;
     for (double& c : q) c *= pxsfac[1];
     *distance = dist(p, q);
-    return true;
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return false;
-  }
+    found = true;
+  });
+  return raised == 0 && found;
 }
 
 }  // namespace

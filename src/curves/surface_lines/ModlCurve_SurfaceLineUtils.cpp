@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/caught.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -127,7 +128,10 @@ void ClearIfNotEntity(int* tag) {
 int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, bool* first, double tolerance,
                                   Math::Point3* found) {
   if (faces.empty() || !point) return 0;
-  try {
+  int face = 0;
+  // A raised failure is reported and gives 0; a user abort, the severe codes
+  // and internal errors go on.
+  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
     VX_range_o_s options = VX_range_o_m;
     const VX_VECTOR_s v{point->x, point->y, point->z};
     int result = 0;
@@ -136,22 +140,23 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
                                                  &result, &range);
     if (code != 0) {
       ReportSolids(code, __LINE__);
-      return 0;
+      return;
     }
-    if (result != VX_range_result_found_c) return 0;
+    if (result != VX_range_result_found_c) return;
     if (found) *found = Math::Point3{range.end.vector.x, range.end.vector.y, range.end.vector.z};
-    const int face = range.end.entity;
-    if (!(first && *first) && range.distance > tolerance) return 0;
+    if (!(first && *first) && range.distance > tolerance) return;
     if (first) *first = false;
+    face = range.end.entity;
     std::vector<int> rest;
     for (int f : faces)
       if (f != face) rest.push_back(f);
     faces.swap(rest);
-    return face;
-  } catch (const Error::Exception& e) {
-    ReportSolids(e.askCode(), __LINE__);
+  });
+  if (raised != 0) {
+    ReportSolids(raised, __LINE__);
     return 0;
   }
+  return face;
 }
 
 int SewSheetBodies(int mode, int count, int* bodies, double tolerance) {

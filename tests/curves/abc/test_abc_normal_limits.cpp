@@ -5,6 +5,7 @@
 #include "abc/abc_fixture.h"
 #include "document/es.h"
 #include "document/update.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
@@ -31,6 +32,24 @@ TEST_F(AbcPart, NormalLineToALineRunsToTheFoot) {
   // The foot's parameter is kept as the second help point.
   auto* normal = static_cast<CURVE_ABC_constraint_s*>(r->constraints->tail->value);
   EXPECT_EQ(normal->help_type, 2);
+}
+
+// The foot on a face is searched and checked with errors raised on the way
+// ending there; a user abort, a severe error and an internal error go on to
+// the caller, whichever kernel call they interrupt.
+TEST_F(AbcPart, NormalLineToAFacePassesOnAbortsAndSevereErrors) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 10);
+  tag_t side = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, cyl.face("side"), 2, &side), 0);
+  RecipeHolder r(0, 0, xy);
+  r.Add(ABC_CONSTR_POINT, Point(20, 0, 5), 0);
+  r.Add(ABC_CONSTR_NORMAL, side, 1);
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  const double expected[6] = {20, 0, 5, 10, 0, 5};
+  ExpectNear(r->geometry, expected, 6, 1e-7);
+  for (int code : {66, 903, 7, 0}) {
+    EXPECT_GT(fixtures::raise_at_each_kernel_call(code, [&] { ABC_get_solved_geom(r.recipe); }), 0);
+  }
 }
 
 TEST_F(AbcPart, NormalConstraintInTheStartSlotStartsAtTheFoot) {

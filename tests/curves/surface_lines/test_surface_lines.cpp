@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -294,6 +295,26 @@ TEST_F(SurfaceLines, FaceUnderAPoint) {
   EXPECT_FALSE(first);
   EXPECT_NEAR(found.z, 0.04, 1e-9);
   EXPECT_EQ(faces, std::vector<int>{block.face("bottom")});
+  // A kernel failure raised on the way is reported and finds nothing; a user
+  // abort, a severe error and an internal error go on to the caller.
+  std::vector<int> both = {block.face("top"), block.face("bottom")};
+  first = true;
+  const int logged = ERROR_ask_log_count();
+  VXT_fail_call(1, fixtures::kInjectedKernelFailure);
+  EXPECT_EQ(GetFaceThatIsNormalAtLocation(&above, both, &first, 1e-5, &found), 0);
+  VXT_fail_call(0, 0);
+  EXPECT_GT(ERROR_ask_log_count(), logged);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(both.size(), 2u);
+  for (int code : {66, 903, 7, 0}) {
+    EXPECT_EQ(fixtures::raise_at_each_kernel_call(code, [&] {
+                std::vector<int> list = both;
+                bool start = true;
+                Point3 at;
+                GetFaceThatIsNormalAtLocation(&above, list, &start, 1e-5, &at);
+              }),
+              1);
+  }
 }
 
 TEST_F(SurfaceLines, OuterLaminarEdgesOfASheet) {

@@ -11,7 +11,11 @@
 #include "document/es.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
+#include "vxplus/vxp.h"
 
 namespace {
 
@@ -49,6 +53,10 @@ TEST_F(FaceProps, NearestPointNormalAndRadii) {
       {"sphere", OM_ask_object_tag(ball.face("surface")), {0, 0, 10}, {0, 0, 4}, {0, 0, 1}, {4, 4}},
       {"plane", OM_ask_object_tag(block.face("top")), {30, 20, 70}, {30, 20, 40}, {0, 0, 1}, {0, 0}},
       {"plane below", OM_ask_object_tag(block.face("bottom")), {30, 20, 10}, {30, 20, 0}, {0, 0, -1}, {0, 0}},
+      // The plane's foot (9.5, 9.5, 20) lies off the disc: the nearest point
+      // is on its rim.
+      {"disc beyond its rim", OM_ask_object_tag(cyl.face("top")), {9.5, 9.5, 25},
+       {5 * M_SQRT1_2, 5 * M_SQRT1_2, 20}, {0, 0, 1}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +77,83 @@ TEST_F(FaceProps, NearestPointNormalAndRadii) {
   double normal[3] = {0, 0, 0};
   EXPECT_EQ(MODL_ask_face_props(side, uv, nullptr, nullptr, normal, nullptr), 0);
   EXPECT_NEAR(normal[0], 1, 1e-9);
+}
+
+// The nearest point of a face lies on the face: inside it where the surface's
+// foot is there, else on its boundary. Kernel units (metres).
+TEST_F(FaceProps, NearestPointStaysOnTheFace) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 20);
+  // Trimmed plane: the triangle (0, 0), (10, 0), (0, 10) mm of z = 0.
+  const VX_VECTOR_s corners[3] = {{0, 0, 0}, {0.010, 0, 0}, {0, 0.010, 0}};
+  const VX_AXIS2_sf_s frame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  struct Sheet {
+    int body = 0;
+    ~Sheet() {
+      if (body) VX_ENTITY_delete(1, &body);
+    }
+  } triangle;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(3, corners, &frame, &triangle.body), 0);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(triangle.body, &n, &faces), 0);
+  ASSERT_EQ(n, 1);
+  const int tri = faces[0];
+  VX_MEMORY_free(faces);
+  // The triangle's normal, whichever sense the sheet has, at a point on it.
+  const double on[3] = {0.002, 0.003, 0};
+  double n_tri[3] = {0, 0, 0};
+  ASSERT_EQ(VXP_FACE_evaluate_normal(tri, on, n_tri), 0);
+  EXPECT_NEAR(std::fabs(n_tri[2]), 1, 1e-12);
+  struct Case {
+    const char* what;
+    int face;
+    double at[3], nearest[3];  // mm
+    double normal[3];
+  };
+  const double rim = 10 * M_SQRT1_2;
+  const Case cases[] = {
+      {"disc, foot inside", cyl.face("top"), {3, 4, 30}, {3, 4, 20}, {0, 0, 1}},
+      {"disc, foot beyond the rim", cyl.face("top"), {9.5, 9.5, 25}, {rim, rim, 20}, {0, 0, 1}},
+      {"disc, below it", cyl.face("bottom"), {-12, 0, -3}, {-10, 0, 0}, {0, 0, -1}},
+      {"triangle, foot inside", tri, {2, 3, 5}, {2, 3, 0}, {n_tri[0], n_tri[1], n_tri[2]}},
+      {"triangle, foot beyond its long side", tri, {8, 8, 5}, {5, 5, 0}, {n_tri[0], n_tri[1], n_tri[2]}},
+      {"triangle, foot beyond a corner", tri, {-2, -3, 1}, {0, 0, 0}, {n_tri[0], n_tri[1], n_tri[2]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double p[3] = {c.at[0] * 1e-3, c.at[1] * 1e-3, c.at[2] * 1e-3};
+    double q[3] = {0, 0, 0}, distance = -1, normal[3] = {0, 0, 0};
+    ASSERT_EQ(VXP_FACE_closest_point(c.face, p, q, &distance), 0);
+    const double want[3] = {c.nearest[0] * 1e-3, c.nearest[1] * 1e-3, c.nearest[2] * 1e-3};
+    expect_vec(q, want, 1e-9);
+    EXPECT_NEAR(distance, std::hypot(p[0] - want[0], p[1] - want[1], p[2] - want[2]), 1e-9);
+    ASSERT_EQ(VXP_FACE_evaluate_normal(c.face, p, normal), 0);
+    expect_vec(normal, c.normal, 1e-9);
+  }
+  // A kernel failure in any call gives a code or raises the kernel's error,
+  // never another point.
+  const double beyond[3] = {0.0095, 0.0095, 0.025}, rim_point[3] = {rim * 1e-3, rim * 1e-3, 0.020};
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    const long calls = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    int code = -1;
+    double got[3] = {0, 0, 0};
+    try {
+      code = VXP_FACE_closest_point(cyl.face("top"), beyond, got, nullptr);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), 820000 + fixtures::kInjectedKernelFailure);
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    if (code == 0) expect_vec(got, rim_point, 1e-9);
+    if (VXT_call_count() - calls < k) {
+      EXPECT_EQ(code, 0);
+      break;
+    }
+  }
+  double q[3];
+  EXPECT_EQ(VXP_FACE_closest_point(cyl.body, on, q, nullptr), VXP_ERR_no_face);
+  EXPECT_EQ(VXP_FACE_closest_point(cyl.edge("seam"), on, q, nullptr), VXP_ERR_no_face);
 }
 
 TEST_F(FaceProps, NoFace) {

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "docshape/partmodl.h"
 #include "docshape/section_join.h"
 #include "document/rm.h"
+#include "document/update.h"
+#include "docutil/curve_entity.h"
+#include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/curve_entities.h"
+#include "vxengine/vx.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "section_fixtures.h"
@@ -70,6 +77,84 @@ TEST_F(Sections, ALoopJoinsIntoOneCurveEntity) {
   evcrvf(c);
   EXPECT_NEAR(length, 1000.0 * kernel_length, 1e-6);  // millimetres
   OM_delete_object(TAG_ask_pointer_of_tag(curve));
+}
+
+// Length of a curve entity in part units.
+double EntityLength(tag_t curve) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  double range[2] = {0, 0}, length = -1;
+  if (c && evcrvp(c, range) == 0) ev_crv_length(c, range, &length);
+  evcrvf(c);
+  return length;
+}
+
+// Arc and spline entities are members: the half circle of radius 10 mm above
+// the x axis, from (10, 0) to (-10, 0), closed by a cubic from (10, 0) down
+// through (10, -10) and (-10, -10) to (-10, 0), which the loop runs backwards.
+// The two meet tangentially at both joints.
+TEST_F(Sections, ArcAndSplineEntitiesAreMembers) {
+  const double half[6] = {0, M_PI, 0, 0, 0, 10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t arc = ARC__create(0, 0, half, frame);
+  ASSERT_NE(arc, 0u);
+  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
+  const double cubic[16] = {10, 0, 0, 1, 10, -10, 0, 1, -10, -10, 0, 1, -10, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0 : 1;
+  for (int i = 0; i < 16; ++i) poles[i] = cubic[i];
+  BCURVE_DATA* data = BCEV_from_nurb(4, 4, knots, poles);
+  ASSERT_NE(data, nullptr);
+  const tag_t spline = k0990c(data);
+  ev0952(data);
+  ASSERT_NE(spline, 0u);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, arc), 0);
+  ASSERT_EQ(SC_section_add_input(section, spline), 0);
+  int n = 0;
+  PoolArray<tag_t> gone;
+  ASSERT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
+  EXPECT_EQ(n, 0);
+  const auto loops = Loops(section);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0]->Count(), 2);
+  EXPECT_TRUE(loops[0]->IsClosed());
+  EXPECT_FALSE(loops[0]->IsReversed(0));
+  EXPECT_TRUE(loops[0]->IsReversed(1));
+  {
+    PartModl::Section wrapper(section);
+    ASSERT_EQ(wrapper.LoopCount(), 1);
+    const PartModl::Loop& loop = wrapper.GetLoop(0);
+    ASSERT_EQ(loop.Count(), 2);
+    const csf::IParametricCurve& a = *loop.Curve(0).curve;
+    const csf::IParametricCurve& b = *loop.Curve(1).curve;
+    EXPECT_EQ(loop.Curve(1).output, spline);
+    // Kernel units: metres.
+    EXPECT_NEAR((a.Point(a.GetInterval().Left()) - csf::Vector3d(0.010, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((a.Point(a.GetInterval().Right()) - b.Point(b.GetInterval().Left())).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((b.Point(b.GetInterval().Right()) - a.Point(a.GetInterval().Left())).Length(), 0.0, 1e-12);
+    EXPECT_NEAR(a.Length(), 0.010 * M_PI, 1e-9);
+    EXPECT_NEAR(b.Length(), 0.001 * EntityLength(spline), 1e-9);
+    // The spline run backwards starts down the y axis, as the arc ends.
+    const csf::Vector3d turn = b.Derivative(b.GetInterval().Left());
+    EXPECT_NEAR(turn.x, 0.0, 1e-12);
+    EXPECT_LT(turn.y, 0.0);
+  }
+  PoolArray<tag_t> at;
+  ASSERT_EQ(loops[0]->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(loops[0]->CheckInternalG1Continuity(0.5));
+  // The joined curve runs round both; the members stay.
+  tag_t joined = 0;
+  ASSERT_EQ(SC_loop_ask_joined_curve(loops[0], 0.01, &joined), 0);
+  EXPECT_NEAR(EntityLength(joined), 10 * M_PI + EntityLength(spline), 1e-6);
+  EXPECT_TRUE(RM_is_entity(arc));
+  EXPECT_TRUE(RM_is_entity(spline));
+  for (tag_t curve : {joined, spline}) {
+    if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0)) {
+      int kernel = static_cast<int>(e->kernelTag);
+      if (kernel) VX_ENTITY_delete(1, &kernel);
+    }
+  }
+  for (tag_t curve : {joined, spline, arc}) UPDATE_log_entity_to_delete(curve);
 }
 
 TEST_F(Sections, ConsecutiveMembersMeetWhateverTheEdgeDirections) {

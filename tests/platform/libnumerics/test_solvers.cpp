@@ -63,6 +63,14 @@ TEST(PointSetPlane, PlaneLineOrNone) {
   const double r2 = std::sqrt(0.5);
   const double want[3] = {-r2, -r2, 0};  // (far - first) x (off-line - first)
   expect_vec_near(n, want, 1e-15);
+  // Corners of a square alternately 0.9 above and below z = 0: no plane
+  // through three of them holds the fourth within 1, the least-squares plane
+  // z = 0 holds all four.
+  const double rocking[12] = {0, 0, 0.9, 10, 0, -0.9, 10, 10, 0.9, 0, 10, -0.9};
+  ASSERT_EQ(PLN3_fit_points(4, rocking, 1.0, n), 1);
+  const double down[3] = {0, 0, -1};  // (far - first) x (off-line - first)
+  expect_vec_near(n, down, 1e-12);
+  EXPECT_EQ(PLN3_fit_points(4, rocking, 0.8, n), 0);
   struct Case {
     const char* what;
     std::vector<double> points;

@@ -2,7 +2,7 @@
 // Sections, loops and collectors of a part.
 //
 // A section holds input objects (edge references, face references standing
-// for their face's outer loop, line entities) and three tolerances in part
+// for their face's outer loop, curve entities) and three tolerances in part
 // units (distance, chaining, angle in degrees). Evaluated, its inputs chain
 // into loops: each loop an ordered list of members, every member one curve of
 // an input run forwards or reversed, closed or open. The output curves of a
@@ -124,8 +124,9 @@ class SC_collectorFactory {
 
 extern "C" {
 
-// Sections. Inputs: edge references, face references and line entities;
-// DOCSHAPE_ERR_bad_input for anything else (nothing changed). Changing the
+// Sections. Inputs: edge references, face references and curve entities
+// (lines, arcs, conics, splines); DOCSHAPE_ERR_bad_input for anything else
+// (nothing changed). Changing the
 // inputs drops the loops; the next query evaluates again.
 int SC_section_add_input(Vorn::SC_section* section, tag_t input);
 int SC_section_set_inputs(Vorn::SC_section* section, int count, const tag_t* inputs);

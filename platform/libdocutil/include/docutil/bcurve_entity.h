@@ -9,7 +9,8 @@
 extern "C" {
 
 // A copy of the entity's B-curve data (the caller frees it with ev0952), or
-// null when the entity is not a B-curve.
+// null when the entity is not a B-curve. A periodic curve comes in the
+// wrapped form with its periodic flag, over the same parameter range.
 BCURVE_DATA* es0950(tag_t curve);
 
 // Replaces the entity's geometry by the data and keeps its tag. Codes: 0; 1

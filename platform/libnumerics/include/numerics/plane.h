@@ -35,12 +35,12 @@ void h635(const double point[3], const double dir[3], const double origin[3], co
 void v6043(const double first[3], const double second[3], const double third[3], double frame[9],
            double origin[3], int* status);
 
-// Plane of n points (3 n doubles) within the distance tol: 2 when they lie
-// within tol of one line (or there are none), 0 when no plane holds them
-// within tol, else 1 and normal = the unit normal of the plane through the
-// first point, the point farthest from it and the point farthest from their
-// line (its sense is that of (farthest - first) x (off-line - first)); the
-// first point lies on it. normal is written only for 1.
+// Least-squares plane of n points (3 n doubles), through their centroid:
+// 2 when the points lie within tol of their least-squares line (or there are
+// none), 0 when a point lies farther than tol from the plane, else 1 and
+// normal = its unit normal, with the sense of (farthest - first) x (off-line -
+// first), the point farthest from the first and the point farthest from their
+// line. normal is written only for 1.
 int PLN3_fit_points(int n, const double* points, double tol, double normal[3]);
 
 #ifdef __cplusplus

@@ -12,10 +12,13 @@ enum VXP_error_e {
   VXP_ERR_no_solution = 1760002  // the search found no point
 };
 
-// Nearest point of the face's parameter box (its boundary included) to point;
-// distance its distance. Codes: 0; VXP_ERR_no_face; VXP_ERR_no_solution.
+// Nearest point of the face itself to point, its boundary included: where the
+// surface's foot lies outside the face, the nearest point of its edges and
+// vertices; distance its distance. Codes: 0; VXP_ERR_no_face;
+// VXP_ERR_no_solution.
 int VXP_FACE_closest_point(int face, const double point[3], double closest[3], double* distance);
-// Unit normal of the face (its sense applied) at the parameters of a point on it.
+// Unit normal of the face (its sense applied) at the parameters of the face's
+// nearest point to point (point itself when it lies on the face).
 // Codes: 0; VXP_ERR_no_face; VXP_ERR_no_solution.
 int VXP_FACE_evaluate_normal(int face, const double point[3], double normal[3]);
 // Point at the middle of the face's parameter box and the normal there.

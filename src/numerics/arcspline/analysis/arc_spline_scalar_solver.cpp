@@ -5,6 +5,7 @@
 
 #include "arcspline/arc_spline_internal.h"
 #include "arc_spline_scalar.h"
+#include "common/caught.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "optcrv_formulas.h"
@@ -15,16 +16,14 @@ namespace {
 
 constexpr double kScalarZero = 1e-10;
 
-// f at x; false when the evaluation fails.
+// f at x; false when the evaluation fails, also by a raised error, which
+// ends here unreported (a user abort, the severe codes and internal errors go
+// on).
 bool scalar_at(const ARC_SPLINE_scalar_function1_s* f, int order, double x, ARC_SPLINE_scalar_value_s* v) {
   int st = 1;
-  try {
-    ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st);
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return false;
-  }
-  return st == 0;
+  const int raised =
+      numerics_caught::run(__FILE__, __LINE__, false, [&] { ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st); });
+  return raised == 0 && st == 0;
 }
 
 int scalar_sign(double v) { return ARC_SPLINE_ask_sign_of_var(v, kScalarZero); }

@@ -436,3 +436,45 @@ TEST_F(ArcSplineRecords, ScalarEquationSolver) {
   }
   evcrvf(line);
 }
+
+namespace {
+// A curve whose evaluation raises the code chosen for the run.
+int g_scalar_raise = 0;
+void RaisingCurve(void*, const double*, void*, int, double*, double*) {
+  ERROR_raise(__FILE__, __LINE__, g_scalar_raise, "evaluation interrupted");
+}
+}  // namespace
+
+// An evaluation that raises is a failed evaluation (status 4); a user abort,
+// a severe error and an internal error go on to the caller.
+TEST_F(ArcSplineRecords, ScalarSolverOnARaisingCurve) {
+  OZ_CURVE_struct_s* curve = EVC_create_callback_curve(nullptr, RaisingCurve, 0.0, 1.0, 0);
+  ASSERT_NE(curve, nullptr);
+  Vorn::Math::Point3 r{0, 0, 0};
+  Vorn::Math::Vector3 s{0, 0, 0};
+  ARC_SPLINE_scalar_curve_fn_s cf{curve, &r, &s};
+  ARC_SPLINE_scalar_function1_s g{2, &cf};
+  const double range[2] = {0, 1};
+  struct Case {
+    int raised;
+    bool passes;
+  };
+  for (const Case& c : {Case{670156, false}, Case{66, true}, Case{903, true}, Case{7, true}, Case{0, true}}) {
+    SCOPED_TRACE(c.raised);
+    g_scalar_raise = c.raised;
+    double root = -1;
+    int st = -9, raised = -1;
+    try {
+      ARC_SPLINE_scalar_eqt_solver(&g, range, 1e-9, 0, 0, 50, 4, 0, &root, &st);
+    } catch (const Vorn::Error::Exception& e) {
+      raised = e.askCode();
+      e.endHandling();
+    }
+    EXPECT_EQ(raised, c.passes ? c.raised : -1);
+    if (!c.passes) {
+      EXPECT_EQ(st, 4);
+    }
+    EXPECT_EQ(root, -1);
+  }
+  evcrvf(curve);
+}
