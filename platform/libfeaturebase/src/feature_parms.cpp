@@ -46,6 +46,8 @@ bool FEATURE_PARMS::CanFeatureBeDeleted() { return true; }
 
 void FEATURE_PARMS::CanFeatureBePatterned(ModlFeature::PatternSupportModes&) const {}
 
+void FEATURE_PARMS::AskPatternReusableParents(std::vector<PatternDataReuse>&) const {}
+
 bool FEATURE_PARMS::AllowEditInNoHistory() { return false; }
 
 int FEATURE_PARMS::ask_labeling_scheme(PEM_ls**) { return 0; }

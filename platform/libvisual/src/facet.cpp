@@ -169,7 +169,7 @@ int FACET_facet_kernvex_body(tag_t part, int body, const char* name, const Vorn:
   const tag_t work = CONTEXT_ask_work_part();
   if (work != part) CONTEXT_set_work_part(part);
   tag_t tag = 0;
-  const int rc = RM_create_entity_of_class(Vorn::FACET_bodyClassId, RM_type_facet, 0, &tag);
+  const int rc = RM_create_entity_of_class(Vorn::FACET_bodyClassId, RM_type_facet, FACET_subtype_body, &tag);
   if (work != part && work != 0) CONTEXT_set_work_part(work);
   if (rc != 0) return rc;
   FACET_body* fb = Vorn::facetBody(tag);
@@ -182,6 +182,12 @@ int FACET_facet_kernvex_body(tag_t part, int body, const char* name, const Vorn:
 }
 
 logical FACET_is_tq_body(tag_t model) { return Vorn::facetBody(model) != nullptr; }
+
+logical FACET_is_subbody(tag_t face) {
+  int type = 0, subtype = 0;
+  return RM_ask_entity_type_and_subtype(face, &type, &subtype) == 0 && type == RM_type_facet &&
+         subtype == FACET_subtype_face;
+}
 
 logical FACET_ask_mesh_sizes(tag_t facet_body, int* n_faces, int* n_vertices, int* n_triangles) {
   const FACET_body* fb = Vorn::facetBody(facet_body);

@@ -8,6 +8,7 @@
 #include "datum_constr.h"
 #include "datum_errors.h"
 #include "datum_queries.h"
+#include "datum_vectors.h"
 #include "sizing/datum_sizing_common.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -73,33 +74,36 @@ bool record_parms_of_class(Vorn::FEATURE_RECORD* record, int class_id) {
 
 }  // namespace
 
-// The span of a revolved face along its axis (location, unit axis a and
-// reference direction r, part units): the feet on the axis of the face's
-// extreme points along -a and a, and the axis.
-static int CONSTR_MNGMT__ask_face_axis_extent(const datum_units::PartUnits& units, int face, const double location[3],
-                                              const double a[3], const double r[3], double p1[3], double p2[3],
-                                              double direction[3]) {
+// The span of a revolved kernel face along its axis through location (kernel
+// units) with unit axis a and reference direction r: p1 and p2 are the feet on
+// the axis of the face's extreme points along a and along -a (part units, by
+// the factors in force), direction = unit(p2 - p1). a comes back negated.
+static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3], double a[3], const double r[3],
+                                              double p1[3], double p2[3], double direction[3]) {
   using kernel_report::report_and_continue;
-  double w[3];
-  cross(a, r, w);
-  // The face spans the axis between its extreme points along -a and a.
-  double ends[2][3];
-  for (int k = 0; k < 2; ++k) {
-    const double s = k == 0 ? -1.0 : 1.0;
-    const VX_VECTOR_s d1{s * a[0], s * a[1], s * a[2]}, d2{r[0], r[1], r[2]}, d3{s * w[0], s * w[1], s * w[2]};
-    VX_VECTOR_s extreme{};
-    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &extreme); }) != 0)
-      return DATUM_ERR_not_axial;
-    double p[3], d[3];
-    to_part(units, extreme, p);
-    sub(p, location, d);
-    const double t = dot(d, a);
-    for (int i = 0; i < 3; ++i) ends[k][i] = location[i] + t * a[i];
-  }
-  std::memcpy(p1, ends[0], sizeof ends[0]);
-  std::memcpy(p2, ends[1], sizeof ends[1]);
-  std::memcpy(direction, a, 3 * sizeof(double));
-  return 0;
+  const datum_units::PartUnits units;
+  double c[3];
+  cross(a, r, c);
+  // The extreme point along a, ties broken along r, then c.
+  const auto extreme = [&](double out[3]) {
+    const VX_VECTOR_s d1{a[0], a[1], a[2]}, d2{r[0], r[1], r[2]}, d3{c[0], c[1], c[2]};
+    VX_VECTOR_s point{};
+    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &point); }) != 0) return false;
+    to_part(units, point, out);
+    return true;
+  };
+  double first[3], second[3];
+  if (!extreme(first)) return DATUM_ERR_not_axial;
+  for (int i = 0; i < 3; ++i) a[i] = -a[i], c[i] = -c[i];
+  if (!extreme(second)) return DATUM_ERR_not_axial;
+  double base[3] = {location[0], location[1], location[2]};
+  units.to_part(base, 3);
+  project_point_on_line(base, a, first, p1);
+  project_point_on_line(base, a, second, p2);
+  double span[3];
+  sub(p2, p1, span);
+  // A face spans some length of its axis; one that does not has no direction.
+  return VEC3_unitize(span, 1e-10, nullptr, direction) == 0 ? 0 : DATUM_ERR_not_axial;
 }
 
 namespace Vorn::DatumSizing {
@@ -119,8 +123,9 @@ bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face) {
   return *face != 0;
 }
 
-int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
-                       int* kind) {
+// The units only hold their factors for the call.
+int revolved_face_axis(const datum_units::PartUnits& /*units*/, int face, double p1[3], double p2[3],
+                       double direction[3], int* kind) {
   using kernel_report::report_and_continue;
   int surf = 0;
   *kind = 500;
@@ -143,11 +148,10 @@ int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[
   } else {
     return DATUM_ERR_not_axial;
   }
-  const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
+  double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
   const double r[3] = {basis.ref_direction.x, basis.ref_direction.y, basis.ref_direction.z};
-  double location[3];
-  to_part(units, basis.location, location);
-  return CONSTR_MNGMT__ask_face_axis_extent(units, face, location, a, r, p1, p2, direction);
+  const double location[3] = {basis.location.x, basis.location.y, basis.location.z};
+  return CONSTR_MNGMT__ask_face_axis_extent(face, location, a, r, p1, p2, direction);
 }
 
 }  // namespace Vorn::DatumSizing

@@ -23,6 +23,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
@@ -588,6 +589,11 @@ void DOP_parms::RemoveParameters() {
 bool DOP_parms::SetNoHistory() {
   RemoveParameters();
   return false;
+}
+
+// A pattern of the datum may share its path.
+void DOP_parms::AskPatternReusableParents(std::vector<PatternDataReuse>& parents) const {
+  if (path != nullptr) parents.push_back({OM_ask_object_tag(path), "", 1});
 }
 
 }  // namespace Vorn

@@ -266,12 +266,12 @@ int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, dou
   if (entity != NULL_TAG && !DATUM_CONSTR_check_geom(entity)) return 0;
   int kernel = 0;
   kernel_face_of(face, &kernel);
-  double low[3], high[3], axis[3];
+  double first[3], second[3], axis[3];
   int kind = 0;
   // Without an axis nothing is written; the editing context is the part itself.
-  if (revolved_face_axis(datum_units::PartUnits(face), kernel, low, high, axis, &kind) != 0) return 0;
-  std::memcpy(start, high, sizeof high);
-  std::memcpy(end, low, sizeof low);
+  if (revolved_face_axis(datum_units::PartUnits(face), kernel, first, second, axis, &kind) != 0) return 0;
+  std::memcpy(start, first, sizeof first);
+  std::memcpy(end, second, sizeof second);
   sub(end, start, direction);
   return 0;
 }

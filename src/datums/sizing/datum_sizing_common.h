@@ -118,8 +118,8 @@ bool kernel_face_of(tag_t tag, int* face);
 bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face);
 
 // Axis of a cylindrical, conical or toroidal kernel face, in the part units given: p1
-// and p2 the feet on the axis of the face's extreme points along -axis and
-// +axis, direction the unit axis, kind the surface class (500 unknown).
+// and p2 the feet on the axis of the face's extreme points along +axis and
+// -axis, direction = unit(p2 - p1), kind the surface class (500 unknown).
 // Returns 0, 670077 without a face or surface, 670306 for another surface.
 int revolved_face_axis(const datum_units::PartUnits& units, int face, double p1[3], double p2[3], double direction[3],
                        int* kind);

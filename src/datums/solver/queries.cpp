@@ -28,6 +28,7 @@
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "solver/solver_internal.h"
+#include "visual/facet.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 
@@ -133,6 +134,7 @@ void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err)
       *err = kErrMissingParent;
       return;
     }
+    CONSTR_MNGMT__ask_subbody_plane_center(tag, data->point);
     if (*kind != kSurfCone && PX_face_ask_normdir(tag))
       for (double& c : data->direction) c = -c;
   } else {
@@ -140,6 +142,14 @@ void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err)
     return;
   }
   if (*err == 0) v_unit(data->direction, 1e-10, data->direction);
+}
+
+// A planar face of a facet body stands at the centre of its box.
+void CONSTR_MNGMT__ask_subbody_plane_center(tag_t face, double p[3]) {
+  if (!FACET_is_subbody(face) || PX_face_ask_type(face) != kSurfPlane) return;
+  double box[6];
+  if (PX_face_ask_box(face, box) != 0) return;
+  for (int i = 0; i < 3; ++i) p[i] = 0.5 * (box[i] + box[i + 3]);
 }
 
 void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err) {

@@ -181,6 +181,9 @@ void CONSTR_MNGMT__ask_point_and_axis(const FaceData& data, double p[3], double 
 void CONSTR_MNGMT__ask_point(tag_t tag, int point_code, double p[3], int* err);
 bool CONSTR_MNGMT__ask_plane_object_data(tag_t tag, double origin[3], double normal[3], double matrix[9], int* err);
 void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err);
+// p becomes the centre of the box of a planar facet-body face; any other
+// face leaves it alone.
+void CONSTR_MNGMT__ask_subbody_plane_center(tag_t face, double p[3]);
 void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], double normal[3], int* err);
 bool CONSTR_MNGMT__is_edge_like(tag_t tag);
 // CONSTR_MNGMT__is_face_like: tag_facts.h.

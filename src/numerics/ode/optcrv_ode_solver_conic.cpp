@@ -34,13 +34,22 @@ ConicV conic_unit(ConicV a) {
 }
 Point3 conic_p3(ConicV a) { return {a.x, a.y, 0.0}; }
 
-// The coordinates of p along the frame's axes, relative to its origin.
-ConicV conic_local(const MTX3_s& m, ConicV p) {
-  const ConicV w{p.x - m.m[6], p.y - m.m[7]};
-  return {w.x * m.m[0] + w.y * m.m[1], w.x * m.m[3] + w.y * m.m[4]};
+// The inverse of a 2D frame with orthonormal axes (rows x axis, y axis,
+// origin): it takes points to their coordinates in the frame.
+MTX3_s conic_frame_inverse(const MTX3_s& frame) {
+  const double* m = frame.m;
+  const double ox = m[6], oy = m[7];
+  return {{m[0], m[3], 0.0, m[1], m[4], 0.0, -(ox * m[0] + oy * m[1]), -(ox * m[3] + oy * m[4]), 1.0}};
 }
 
 }  // namespace
+
+// The image of a point under a 2D frame matrix (rows x axis, y axis, origin).
+static void optcrv_map_pt_by_mtx3_2d(const Point2* point, const double matrix[9], Point2* result) {
+  const double x = point->x, y = point->y;
+  result->x = x * matrix[0] + y * matrix[3] + matrix[6];
+  result->y = x * matrix[1] + y * matrix[4] + matrix[7];
+}
 
 extern "C" {
 
@@ -273,7 +282,12 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       const Point2 o{origin.x, origin.y};
       const Vector2 axis{d.x, d.y};
       OPTCRV_cre_local_csys_2d(&o, &axis, flag, csys);
-      const ConicV q0 = conic_local(*csys, P0), q2 = conic_local(*csys, P2);
+      // The end points in the conic's own coordinates.
+      const MTX3_s to_frame = conic_frame_inverse(*csys);
+      Point2 l0, l2;
+      optcrv_map_pt_by_mtx3_2d(P0in, to_frame.m, &l0);
+      optcrv_map_pt_by_mtx3_2d(P2in, to_frame.m, &l2);
+      const ConicV q0 = conic_v(l0), q2 = conic_v(l2);
       double t0 = q0.y, t1 = q2.y;
       if (kind == EVC_CONIC_HYPERBOLA) {
         // The second size from the end point whose x is farther from s1,

@@ -128,18 +128,19 @@ TEST_F(LinearGeometry, RevolvedFaceAxisSpansTheFace) {
   Line l = Ask(side);
   ASSERT_EQ(l.err, 0);
   EXPECT_EQ(l.kind, 4002);
-  const double bottom[3] = {10, 0, 0}, top[3] = {10, 0, 30}, up[3] = {0, 0, 1};
-  expect_vec(l.p1, bottom, 1e-6);
-  expect_vec(l.p2, top, 1e-6);
-  expect_vec(l.d, up, 1e-12);
+  // From the extreme along the surface's axis (+z) to the one against it.
+  const double bottom[3] = {10, 0, 0}, top[3] = {10, 0, 30}, down[3] = {0, 0, -1};
+  expect_vec(l.p1, top, 1e-6);
+  expect_vec(l.p2, bottom, 1e-6);
+  expect_vec(l.d, down, 1e-12);
 
   // The sizing form: start at the extreme along the axis, direction to the end.
   double start[3], end[3], direction[3];
   EXPECT_EQ(DATUM_ask_axis_end_points(side, false, start, end, direction), 0);
   expect_vec(start, top, 1e-6);
   expect_vec(end, bottom, 1e-6);
-  const double down[3] = {0, 0, -30};
-  expect_vec(direction, down, 1e-6);
+  const double span[3] = {0, 0, -30};
+  expect_vec(direction, span, 1e-6);
 }
 
 TEST_F(LinearGeometry, GeometryWithoutALineGivesItsCode) {

@@ -16,6 +16,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_versions.h"
 #include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "kernel_faults.h"
@@ -281,6 +282,24 @@ TEST_F(DatumOnPath, DeleteQueuesWhatTheFeatureMade) {
   for (tag_t t : {point, plane, axes[0], axes[3]}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(TAG_ask_pointer_of_tag(t)));
   EXPECT_EQ(FREC_ask_body_eid_p(record), 0u);
   EXPECT_EQ(p->path, nullptr);
+}
+
+TEST_F(DatumOnPath, APatternMayReuseThePathAlone) {
+  Vorn::SC_section* path = Section({"top front"});
+  FEATURE_RECORD* record = AtPercent(path, 40);
+  const Vorn::FEATURE_PARMS* parms = FREC_ask_parms(record);
+  std::vector<Vorn::PatternDataReuse> parents{{77, "kept", 2}};
+  parms->AskPatternReusableParents(parents);
+  ASSERT_EQ(parents.size(), 2u);
+  EXPECT_EQ(parents[0].object, 77u);
+  EXPECT_EQ(parents[1].object, OM_ask_object_tag(path));
+  EXPECT_EQ(parents[1].description, "");
+  EXPECT_EQ(parents[1].mode, 1);
+  // Once deleted the datum has no path to offer.
+  EXPECT_EQ(FMI_invoke_delete(record), 0);
+  parents.clear();
+  parms->AskPatternReusableParents(parents);
+  EXPECT_TRUE(parents.empty());
 }
 
 TEST_F(DatumOnPath, DialogServicesKeepCandidatesInBounds) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "document/es.h"
 #include "document/part.h"
@@ -17,6 +18,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
@@ -408,6 +410,12 @@ TEST_F(FeatureCore, DisplayedNameIsThePrefixWithTheTimeStamp) {
   ASSERT_EQ(FREC_ask_parms(bare), nullptr);
   EXPECT_EQ(text(bare), "DATUM_PLANE");
   EXPECT_EQ(text(nullptr), "(null)");
+}
+
+TEST_F(FeatureCore, ParametersOfferNoReusableParentsUnlessTheirClassDoes) {
+  std::vector<PatternDataReuse> parents;
+  FREC_ask_parms(Block(10))->AskPatternReusableParents(parents);
+  EXPECT_TRUE(parents.empty());
 }
 
 // The root's sixth pointer field holds the work part's feature history, the

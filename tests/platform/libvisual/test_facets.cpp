@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "kernel_fixtures.h"
 #include "visual/facet.h"
 #include "visual/temp_display.h"
@@ -39,6 +41,24 @@ TEST(FacetBody, MeshesEveryFaceOfABodyIntoAPartEntity) {
   EXPECT_EQ(facets, 0u);
   EXPECT_EQ(FACET_facet_kernvex_body(0, block.body, "", &p, &facets), FACET_ERR_bad_part);
   EXPECT_FALSE(FACET_is_tq_body(part));
+  fixtures::delete_kernel_bodies(first);
+}
+
+TEST(FacetBody, OnlyAFacetFaceEntityIsASubbody) {
+  tag_t part = 0;
+  ASSERT_EQ(PART_create("facet_faces", PART_units_millimetres, &part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  const size_t first = fixtures::kernel_bodies_made();
+  const fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  tag_t facets = 0, face = 0, facet_face = 0;
+  ASSERT_EQ(FACET_facet_kernvex_body(part, block.body, "", nullptr, &facets), 0);
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(block.face("top")), RM_solid_face, &face), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_facet, FACET_subtype_face, &facet_face), 0);
+  EXPECT_FALSE(FACET_is_subbody(facets));
+  EXPECT_FALSE(FACET_is_subbody(face));
+  EXPECT_FALSE(FACET_is_subbody(part));
+  EXPECT_FALSE(FACET_is_subbody(0));
+  EXPECT_TRUE(FACET_is_subbody(facet_face));
   fixtures::delete_kernel_bodies(first);
 }
 

@@ -2,6 +2,8 @@
 // Base class of every feature's parameter object: a persistent sub-object
 // owned by its feature record.
 
+#include <vector>
+
 #include "featurebase/types.h"
 #include "foundry/om.h"
 
@@ -41,6 +43,9 @@ class FEATURE_PARMS : public OM::SubObject {
   virtual bool CanFeatureBeEdited();
   virtual bool CanFeatureBeDeleted();
   virtual void CanFeatureBePatterned(ModlFeature::PatternSupportModes& modes) const;
+  // Appends the parents that the instances of a pattern of the feature may
+  // reuse (featurebase/pattern_support.h); the base appends none.
+  virtual void AskPatternReusableParents(std::vector<PatternDataReuse>& parents) const;
   virtual bool AllowEditInNoHistory();
   // Adds the feature's entries to the labelling scheme the caller hands in;
   // the base adds none. Codes: 0 or the scheme's code.

@@ -11,6 +11,7 @@ class CMCP_closure;
 class EXP_expression;
 class SC_collector;
 class OM_tag_map;
+struct PatternDataReuse;
 namespace OM {
 class Set;
 }

@@ -49,6 +49,10 @@ struct Parameters {
 
 extern "C" {
 
+// Subtypes of facet entities (type 139): a whole facet body, or one face of
+// one. Bodies are made whole here, so no face entity is ever made.
+enum FACET_subtype_e { FACET_subtype_body = 0, FACET_subtype_face = 4 };
+
 enum FACET_error_e {
   FACET_ERR_not_body = 5530001,     // the tag is not a kernel body with faces
   FACET_ERR_failed = 5530002,       // the kernel could not facet a face
@@ -63,6 +67,9 @@ int FACET_facet_kernvex_body(tag_t part, int body, const char* name, const Vorn:
                              tag_t* facet_body);
 // Whether the tag is a facet body made here.
 logical FACET_is_tq_body(tag_t model);
+// Whether the tag is a face of a facet body (a facet entity of the face
+// subtype); false for every other tag.
+logical FACET_is_subbody(tag_t face);
 // Sizes of a facet body's mesh; false (outputs untouched) for anything else.
 logical FACET_ask_mesh_sizes(tag_t facet_body, int* n_faces, int* n_vertices, int* n_triangles);
 
