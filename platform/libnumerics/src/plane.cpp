@@ -4,9 +4,9 @@
 
 #include "numerics/scale.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -19,20 +19,20 @@ bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double
   double n[3];
   if (!unit(plane + 3, 0.0, n)) return false;
   double w[3];
-  sub(point, plane, w);
+  difference(point, plane, w);
   return std::fabs(dot(w, n)) <= tol;
 }
 
 void h635(const double point[3], const double dir[3], const double origin[3], const double normal[3], int* answer,
           double out[3]) {
   double n[3];
-  const double len = norm(dir);
+  const double len = length(dir);
   if (!unit(normal, 0.0, n) || !std::isfinite(n[0] + n[1] + n[2]) || !(len > 0.0) || !std::isfinite(len)) {
     *answer = 0;
     return;
   }
   double w[3];
-  sub(point, origin, w);
+  difference(point, origin, w);
   const double h = dot(w, n);  // signed height of the point above the plane
   const double dn = dot(dir, n);
   if (std::fabs(dn) <= 1e-12 * len) {
@@ -44,19 +44,19 @@ void h635(const double point[3], const double dir[3], const double origin[3], co
     }
     return;
   }
-  axpy(point, -h / dn, dir, out);
+  add_scaled(point, -h / dn, dir, out);
   *answer = 2;
 }
 
 void v6043(const double first[3], const double second[3], const double third[3], double frame[9],
            double origin[3], int* status) {
   double u[3], v[3];
-  sub(second, first, u);
-  sub(third, first, v);
+  difference(second, first, u);
+  difference(third, first, v);
   const double uu = dot(u, u), vv = dot(v, v);
   double c[3];
   cross(u, v, c);
-  if (uu <= 1e-20 || vv <= 1e-20 || !(norm(c) > 1e-10 * std::sqrt(uu * vv))) {
+  if (uu <= 1e-20 || vv <= 1e-20 || !(length(c) > 1e-10 * std::sqrt(uu * vv))) {
     *status = 2;
     return;
   }
@@ -79,27 +79,27 @@ int PLN3_fit_points(int n, const double* points, double tol, double normal[3]) {
   double w[3], far_d = 0;
   int b = 0;
   for (int i = 1; i < n; ++i) {
-    sub(at(i), p0, w);
-    const double d = norm(w);
+    difference(at(i), p0, w);
+    const double d = length(w);
     if (d > far_d) far_d = d, b = i;
   }
   if (!(far_d > tol)) return 2;
   double d[3], x[3], off = 0;
-  sub(at(b), p0, d);
+  difference(at(b), p0, d);
   int c = 0;
   for (int i = 0; i < n; ++i) {
-    sub(at(i), p0, w);
+    difference(at(i), p0, w);
     cross(w, d, x);
-    const double h = norm(x) / far_d;
+    const double h = length(x) / far_d;
     if (h > off) off = h, c = i;
   }
   if (!(off > tol)) return 2;
   double u[3], m[3];
-  sub(at(c), p0, u);
+  difference(at(c), p0, u);
   cross(d, u, m);
   if (!unit(m, 0.0, m)) return 2;
   for (int i = 0; i < n; ++i) {
-    sub(at(i), p0, w);
+    difference(at(i), p0, w);
     if (std::fabs(dot(w, m)) > tol) return 0;
   }
   copy(m, normal);
