@@ -255,7 +255,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
     EVM_surf_eval_data_s e;
     if (!PointCurveAt(c.c, t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
     if (at) Copy(q, at);
-    return std::sqrt(Distance2(q, e.point));
+    return std::sqrt(distance2(q, e.point));
   };
   constexpr int kSamples = 64;
   double d[kSamples + 1];
@@ -278,7 +278,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
     }
     double q[3] = {0, 0, 0};
     if (gap(0.5 * (lo + hi), q) > tol) continue;
-    const double dh = Distance2(q, h);
+    const double dh = distance2(q, h);
     if (dh < best) {
       best = dh;
       Copy(q, p);
@@ -335,7 +335,7 @@ int PointOf(OM_object_t* parms, double* p) {
     double local[3], m[16];
     if (int code = PointScalarsOf(s, 3, local)) return code;
     if (!CsysPlacement(d->csys, m)) return SHAPES_ERR_not_csys;
-    MapPoint(m, local, p);
+    Vorn::Math::Placement::of(m).apply_point(local, p);
     return 0;
   }
   if (OM_is_subclass(cls, POINT_offset_parmsClassId)) {
@@ -367,7 +367,7 @@ int PointOf(OM_object_t* parms, double* p) {
       return 0;
     }
     if (XFORM_ask_xform(d->xform, m) != 0) return SHAPES_ERR_not_xform;
-    MapPoint(m, s, p);
+    Vorn::Math::Placement::of(m).apply_point(s, p);
     return 0;
   }
   if (OM_is_subclass(cls, POINT_quadrant_point_parmsClassId)) {
@@ -428,7 +428,7 @@ int TransformPoint(tag_t so, OM_object_t* parms, const double m[16]) {
   const int cls = OM_ask_object_class(parms);
   double p[3], q[3];
   if (!PointCoordinates(so, p)) return SHAPES_ERR_not_point;
-  MapPoint(m, p, q);
+  Vorn::Math::Placement::of(m).apply_point(p, q);
   if (OM_is_subclass(cls, POINT_three_scalars_parmsClassId)) {
     const auto* d = static_cast<const POINT_three_scalars_parms*>(parms);
     const tag_t s[3] = {d->x, d->y, d->z};
@@ -440,7 +440,7 @@ int TransformPoint(tag_t so, OM_object_t* parms, const double m[16]) {
     const auto* d = static_cast<const POINT_offset_parms*>(parms);
     double b[3], nb[3];
     if (!PointCoordinates(d->point, b)) return SHAPES_ERR_not_point;
-    MapPoint(m, b, nb);
+    Vorn::Math::Placement::of(m).apply_point(b, nb);
     if (SO_is_so(d->point)) {
       if (int code = SO_transform(d->point, m)) return code;
       PointCoordinates(d->point, nb);
