@@ -9,6 +9,7 @@
 #include "docshape/gen_vxtpad_sheets.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "reckon/sheet_points.h"
@@ -152,7 +153,8 @@ int GEN_VXTPAD_create_kv_plane(const double point[3], const double normal[3], co
   } else if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) {
     return 1;
   }
-  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  double y[3];
+  Vorn::Math::cross(z, x, y);
   const double f = units == 'u' ? pxsfac[0] : 1.0;
   const double o[3] = {point[0] * f, point[1] * f, point[2] * f};
   // The box's corners seen along the normal, in the sheet's axes.
