@@ -136,7 +136,8 @@ std::vector<INT_info_s> PlanePlane(const Flat& a, const Flat& b, double tol) {
   std::vector<INT_info_s> out;
   const double* n1 = a.frame + 6;
   const double* n2 = b.frame + 6;
-  double d[3] = {n1[1] * n2[2] - n1[2] * n2[1], n1[2] * n2[0] - n1[0] * n2[2], n1[0] * n2[1] - n1[1] * n2[0]};
+  double d[3];
+  cross(n1, n2, d);
   const double dd = dot(d, d);
   if (dd <= 1e-20) return out;
   // The point p with n1.p = h1, n2.p = h2 and d.p = d.(mid of origins).

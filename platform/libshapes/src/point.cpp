@@ -71,13 +71,8 @@ namespace Shapes {
 
 namespace {
 
-struct PointCurveHold {
-  OZ_CURVE_struct_s* c = nullptr;
-  explicit PointCurveHold(tag_t curve) : c(curve ? evcrvu(curve) : nullptr) {}
-  ~PointCurveHold() { evcrvf(c); }
-  PointCurveHold(const PointCurveHold&) = delete;
-  PointCurveHold& operator=(const PointCurveHold&) = delete;
-};
+// The curve record of a curve tag (none for 0), freed with its holder.
+Vorn::CurveRecord PointCurveRecord(tag_t curve) { return Vorn::CurveRecord(curve ? evcrvu(curve) : nullptr); }
 
 struct PointSurfaceHold {
   SURF* s = nullptr;
@@ -177,10 +172,10 @@ using namespace Vorn;
 using namespace Vorn::Shapes;
 
 int PointOnCurve(tag_t curve, double u, double* p) {
-  PointCurveHold h(PointCurveTag(curve));
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(curve));
   double l[2];
-  if (!h.c || evcrvp(h.c, l) != 0) return SHAPES_ERR_no_curve;
-  return PointCurveAt(h.c, l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
+  if (!h.get() || evcrvp(h.get(), l) != 0) return SHAPES_ERR_no_curve;
+  return PointCurveAt(h.get(), l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
 }
 
 int PointOnFace(tag_t face, double u, double v, double* p) {
@@ -197,8 +192,8 @@ int PointOnFace(tag_t face, double u, double v, double* p) {
 
 // Centre, axes and radius of an arc parent; false for anything else.
 bool PointArcOf(tag_t curve, EVC_arc_data_s* arc) {
-  PointCurveHold h(PointCurveTag(curve));
-  return h.c && EVC_ask_arc_data(h.c, arc) == 0;
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(curve));
+  return h.get() && EVC_ask_arc_data(h.get(), arc) == 0;
 }
 
 int PointOnArc(tag_t arc, double degrees, double* p) {
@@ -210,14 +205,14 @@ int PointOnArc(tag_t arc, double degrees, double* p) {
 }
 
 int CentreOfConic(tag_t conic, double* p) {
-  PointCurveHold h(PointCurveTag(conic));
-  if (!h.c) return SHAPES_ERR_no_curve;
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(conic));
+  if (!h.get()) return SHAPES_ERR_no_curve;
   EVC_arc_data_s a;
   double c[3], s0, s1, ax0[3], ax1[3];
-  if (EVC_ask_arc_data(h.c, &a) == 0) {
+  if (EVC_ask_arc_data(h.get(), &a) == 0) {
     Copy(a.centre, p);
-  } else if (EVC_ask_ellipse_data(h.c, c, &s0, &s1, ax0, ax1) == 0 ||
-             EVC_ask_hyperbola_data(h.c, c, &s0, &s1, ax0, ax1) == 0) {
+  } else if (EVC_ask_ellipse_data(h.get(), c, &s0, &s1, ax0, ax1) == 0 ||
+             EVC_ask_hyperbola_data(h.get(), c, &s0, &s1, ax0, ax1) == 0) {
     Copy(c, p);
   } else {
     return SHAPES_ERR_no_curve;
@@ -244,16 +239,16 @@ int TwoCurvePoint(tag_t curve0, tag_t curve1, const double* help, double* p) {
 }
 
 int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
-  PointCurveHold c(PointCurveTag(curve));
+  const Vorn::CurveRecord c = PointCurveRecord(PointCurveTag(curve));
   PointSurfaceHold s(PointFaceTag(face));
   double l[2], h[3];
-  if (!c.c || evcrvp(c.c, l) != 0 || !PointHelp(curve, help, h)) return SHAPES_ERR_no_curve;
+  if (!c.get() || evcrvp(c.get(), l) != 0 || !PointHelp(curve, help, h)) return SHAPES_ERR_no_curve;
   if (!s.s) return SHAPES_ERR_no_surface;
   // Distance from the curve at t to its foot on the surface.
   const auto gap = [&](double t, double* at) {
     double q[3], uv[2];
     EVM_surf_eval_data_s e;
-    if (!PointCurveAt(c.c, t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
+    if (!PointCurveAt(c.get(), t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
     if (at) Copy(q, at);
     return std::sqrt(distance2(q, e.point));
   };
@@ -289,17 +284,17 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
 }
 
 int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
-  PointCurveHold c(PointCurveTag(curve));
+  const Vorn::CurveRecord c = PointCurveRecord(PointCurveTag(curve));
   double l[2], b[3], t0 = 0, q[3];
-  if (!c.c || evcrvp(c.c, l) != 0) return SHAPES_ERR_no_curve;
+  if (!c.get() || evcrvp(c.get(), l) != 0) return SHAPES_ERR_no_curve;
   if (!PointCoordinates(base, b)) return SHAPES_ERR_not_point;
-  if (EVC_ask_closest_point(c.c, b, 0, &t0, q) != 0) return SHAPES_ERR_no_curve;
+  if (EVC_ask_closest_point(c.get(), b, 0, &t0, q) != 0) return SHAPES_ERR_no_curve;
   const double end = distance >= 0.0 ? l[1] : l[0];
   const double target = std::fabs(distance);
   const auto length = [&](double t) {
     const double r[2] = {t0, t};
     double s = 0.0;
-    return ev_crv_length(c.c, r, &s) == 0 ? s : -1.0;
+    return ev_crv_length(c.get(), r, &s) == 0 ? s : -1.0;
   };
   const double total = length(end);
   if (total < 0.0) return SHAPES_ERR_no_curve;
@@ -312,7 +307,7 @@ int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
     else
       hi = mid;
   }
-  return PointCurveAt(c.c, 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
+  return PointCurveAt(c.get(), 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
 }
 
 int PointScalarsOf(const tag_t* s, int n, double* v) {
