@@ -5,6 +5,7 @@
 
 #include "featurebase/feature_record.h"
 #include "featurebase/transforms.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "internal.h"
 #include "numerics/vec3.h"
@@ -97,11 +98,10 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
       if (parms && parmsAtt.IsValid()) OM_set_pointer(t, parmsAtt, OM_deep_copy_object(parms, t));
       if (matrix && matrixAtt.IsValid()) Vorn::fb::WriteMatrix(t, matrixAtt, matrix);
       *transform = OM_ask_object_tag(t);
-    } catch (const Vorn::Error::Exception& e) {
+    } catch (Vorn::Error::Exception& e) {
+      // The half-made transform goes before the kit decides.
       if (t) OM_delete_object(t);
-      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-      e.endHandling();
-      code = e.askCode();
+      code = Vorn::Error::end_here(e, __FILE__, __LINE__, Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
     }
   }
   if (error) *error = code;

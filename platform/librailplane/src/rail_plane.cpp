@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "curvefab/tolerances.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "railplane/factory.h"
 #include "railplane/rail_plane.h"
@@ -111,11 +112,12 @@ void HeavyDutyRailPlaneIntersect::Compute() {
     return;
   }
   if (m_planes) {
-    try {
-      m_plane = m_planes->Evaluate(m_planeParameter);
-    } catch (const Error::Exception& e) {
-      if (e.askCode() < 3680000 || e.askCode() > 3680999) throw;
-      e.endHandling();
+    // Only the curve framework's own failures (3680000 to 3680999) make the
+    // evaluator a bad one; everything else goes on.
+    const Error::CatchPolicy framework_only{[](int code) { return code < 3680000 || code > 3680999; },
+                                            Error::reports_none};
+    if (Error::firewall(__FILE__, __LINE__, [&] { m_plane = m_planes->Evaluate(m_planeParameter); },
+                        framework_only) != 0) {
       m_diagnostic = RAIL_PLANE_BAD_EVALUATOR;
       return;
     }
