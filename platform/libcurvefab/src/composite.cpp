@@ -10,6 +10,7 @@
 #include "foundry/errors.h"
 #include "kernel_access.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace csf {
 
@@ -57,11 +58,7 @@ SmartCompositeCurve::SmartCompositeCurve(std::vector<const IParametricCurve*> me
 }
 
 SmartCompositeCurve::~SmartCompositeCurve() {
-  if (m_kernelTag) {
-    logical alive = false;
-    csf_detail::quiet([&] { return VX_ENTITY_is(m_kernelTag, &alive); });
-    if (alive) csf_detail::quiet([&] { return VX_ENTITY_delete(1, &m_kernelTag); });
-  }
+  Vorn::DeleteScratchEntity(m_kernelTag);
   if (m_owns)
     for (Piece& m : m_members) delete m.curve;
 }
@@ -217,7 +214,7 @@ bool SmartCompositeCurve::MapMemberToComposite(const IParametricCurve* member, I
 int SmartCompositeCurve::getKernvexCurveTag() const {
   if (m_kernelTag) {
     logical alive = false;
-    csf_detail::quiet([&] { return VX_ENTITY_is(m_kernelTag, &alive); });
+    Vorn::Error::KernelCode([&] { return VX_ENTITY_is(m_kernelTag, &alive); });
     if (alive) return m_kernelTag;
     m_kernelTag = 0;
   }
@@ -237,7 +234,7 @@ int SmartCompositeCurve::getKernvexCurveTag() const {
   }
   VX_BCURVE_create_spline_o_s options = VX_BCURVE_create_spline_o_m;
   int curve = 0, fault = 0;
-  if (csf_detail::quiet([&] {
+  if (Vorn::Error::KernelCode([&] {
         return VX_BCURVE_create_spline(static_cast<int>(points.size()), points.data(), params.data(), &options,
                                        &curve, &fault);
       }) != 0)

@@ -143,7 +143,7 @@ double KernelCurve::Length(const Interval& range) const {
   }
   double length = 0.0;
   if (lo >= std::min(a, b) && hi <= std::max(a, b) && hi > lo &&
-      csf_detail::quiet([&] { return VX_CURVE_find_length(m_curve, VX_INTERVAL_s{lo, hi}, &length); }) == 0)
+      Vorn::Error::KernelCode([&] { return VX_CURVE_find_length(m_curve, VX_INTERVAL_s{lo, hi}, &length); }) == 0)
     return length;
   return IParametricCurve::Length(range);
 }

@@ -12,9 +12,9 @@
 namespace csf {
 
 bool Vector3d::Normalize(double tol) {
-  const double l = Length();
-  if (!(l > tol)) return false;
-  *this = *this / l;
+  Vorn::Math::Vector3 v = AsVector3();
+  if (!Vorn::Math::unit(v, tol, &v)) return false;
+  *this = Vector3d(v.x, v.y, v.z);
   return true;
 }
 

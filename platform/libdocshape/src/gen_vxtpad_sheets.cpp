@@ -11,23 +11,13 @@
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/sheet_points.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxplus/vxp.h"
 
 namespace {
-
-// Deletes a temporary entity; a failure of the delete (raised or returned)
-// is not the caller's.
-void SheetDeleteQuietly(int entity) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      if (VX_ENTITY_delete(1, &entity) == 0) return;
-    } catch (const Vorn::Error::Exception& e) {
-      e.endHandling();
-    }
-  }
-}
 
 struct ProgressBarState {
   int open = -1;
@@ -73,64 +63,46 @@ bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const doub
   VX_LINE_sf_s sf{};
   sf.position = VX_VECTOR_s{point[0], point[1], point[2]};
   sf.direction = VX_VECTOR_s{direction[0] / len, direction[1] / len, direction[2] / len};
-  int line = 0;
-  if (VX_LINE_create(&sf, &line) != 0) return false;
-  // Whatever fails on the way (a raised kernel failure too), the line goes.
+  // Whatever fails on the way (a raised kernel failure too), the line and
+  // the arrays go.
+  Vorn::ScratchEntity line;
+  if (VX_LINE_create(&sf, line.out()) != 0) return false;
   int n_faces = 0;
-  int* faces = nullptr;
+  Vorn::KernelArray<int> faces;
   bool found = false;
-  try {
-    VX_BODY_ask_faces(sheet, &n_faces, &faces);
-    const double slack = std::fabs(tolerance) * pxsfac[0];
-    double best = HUGE_VAL;
-    for (int f = 0; f < n_faces; ++f) {
-      int surf = 0;
-      if (VX_FACE_ask_surf(faces[f], &surf) != 0 || !surf) continue;
-      int n = 0;
-      VX_VECTOR_s* pts = nullptr;
-      VX_UV_s* uvs = nullptr;
-      double* params = nullptr;
-      int* types = nullptr;
-      struct Arrays {
-        VX_VECTOR_s** a;
-        VX_UV_s** b;
-        double** c;
-        int** d;
-        ~Arrays() {
-          SM_free(*a);
-          SM_free(*b);
-          SM_free(*c);
-          SM_free(*d);
+  VX_BODY_ask_faces(sheet, &n_faces, faces.out());
+  const double slack = std::fabs(tolerance) * pxsfac[0];
+  double best = HUGE_VAL;
+  for (int f = 0; f < n_faces; ++f) {
+    int surf = 0;
+    if (VX_FACE_ask_surf(faces[f], &surf) != 0 || !surf) continue;
+    int n = 0;
+    Vorn::KernelArray<VX_VECTOR_s> pts;
+    Vorn::KernelArray<VX_UV_s> uvs;
+    Vorn::KernelArray<double> params;
+    Vorn::KernelArray<int> types;
+    if (VX_SURF_intersect_curve(surf, line.get(), VX_INTERVAL_s{-reach, reach}, &n, pts.out(), uvs.out(),
+                                params.out(), types.out()) == 0) {
+      std::vector<int> topols(n > 0 ? n : 1, 0);
+      if (n > 0) VX_FACE_contains_vectors(faces[f], nullptr, n, uvs.get(), topols.data());
+      for (int i = 0; i < n; ++i) {
+        bool inside = topols[i] != 0;
+        if (!inside && slack > 0.0) {
+          // A hit just outside the face, within the tolerance of its boundary.
+          VX_range_o_s options = VX_range_o_m;
+          int r = 0;
+          VX_range_1_r_s range{};
+          inside = VX_TOPOL_range_vector(faces[f], &pts[i], &options, &r, &range) == 0 &&
+                   r == VX_range_result_found_c && range.distance <= slack;
         }
-      } arrays{&pts, &uvs, &params, &types};
-      if (VX_SURF_intersect_curve(surf, line, VX_INTERVAL_s{-reach, reach}, &n, &pts, &uvs, &params, &types) == 0) {
-        std::vector<int> topols(n > 0 ? n : 1, 0);
-        if (n > 0) VX_FACE_contains_vectors(faces[f], nullptr, n, uvs, topols.data());
-        for (int i = 0; i < n; ++i) {
-          bool inside = topols[i] != 0;
-          if (!inside && slack > 0.0) {
-            // A hit just outside the face, within the tolerance of its boundary.
-            VX_range_o_s options = VX_range_o_m;
-            int r = 0;
-            VX_range_1_r_s range{};
-            inside = VX_TOPOL_range_vector(faces[f], &pts[i], &options, &r, &range) == 0 &&
-                     r == VX_range_result_found_c && range.distance <= slack;
-          }
-          if (inside && std::fabs(params[i]) < best) {
-            best = std::fabs(params[i]);
-            result[0] = pts[i].x, result[1] = pts[i].y, result[2] = pts[i].z;
-            found = true;
-          }
+        if (inside && std::fabs(params[i]) < best) {
+          best = std::fabs(params[i]);
+          result[0] = pts[i].x, result[1] = pts[i].y, result[2] = pts[i].z;
+          found = true;
         }
       }
     }
-  } catch (...) {
-    SM_free(faces);
-    SheetDeleteQuietly(line);
-    throw;
   }
-  SM_free(faces);
-  SheetDeleteQuietly(line);
   return found;
 }
 
@@ -152,7 +124,8 @@ int GEN_VXTPAD_create_kv_plane(const double point[3], const double normal[3], co
   } else if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) {
     return 1;
   }
-  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  double y[3];
+  Vorn::Math::cross(z, x, y);
   const double f = units == 'u' ? pxsfac[0] : 1.0;
   const double o[3] = {point[0] * f, point[1] * f, point[2] * f};
   // The box's corners seen along the normal, in the sheet's axes.

@@ -8,16 +8,13 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 
 namespace {
 
 struct SortEnds {
   double p[2][3];
 };
-
-double sort_dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 int sort_root(std::vector<int>& parent, int i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
@@ -43,7 +40,7 @@ int GEN_VXTPAD__sort_curves(int count, const tag_t* curves, double tolerance, in
     for (int j = i + 1; j < count; ++j) {
       bool meet = false;
       for (int a = 0; a < 2 && !meet; ++a)
-        for (int b = 0; b < 2 && !meet; ++b) meet = sort_dist(ends[i].p[a], ends[j].p[b]) <= tolerance;
+        for (int b = 0; b < 2 && !meet; ++b) meet = Vorn::Math::distance(ends[i].p[a], ends[j].p[b]) <= tolerance;
       if (meet) {
         const int ri = sort_root(parent, i), rj = sort_root(parent, j);
         if (ri != rj) parent[std::max(ri, rj)] = std::min(ri, rj);

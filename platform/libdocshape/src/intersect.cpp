@@ -9,6 +9,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/surface.h"
@@ -18,12 +19,13 @@
 
 namespace {
 
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+
 struct Flat {
   double origin[3];
   double frame[9];  // rows X, Y, Z (Z the normal)
 };
-
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 bool FlatOf(tag_t t, Flat* f) {
   if (DPLANE_ask_point(t, f->origin) == 0 && DPLANE_ask_matrix(t, f->frame) == 0) return true;
@@ -40,9 +42,7 @@ bool FlatOf(tag_t t, Flat* f) {
     }
     const double* x = a->x_axis;
     const double* z = a->z_axis;
-    f->frame[3] = z[1] * x[2] - z[2] * x[1];
-    f->frame[4] = z[2] * x[0] - z[0] * x[2];
-    f->frame[5] = z[0] * x[1] - z[1] * x[0];
+    cross(z, x, f->frame + 3);
     ok = true;
   }
   evsrff(s);
@@ -51,13 +51,13 @@ bool FlatOf(tag_t t, Flat* f) {
 
 double Height(const Flat& f, const double* p) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
-  return Dot(d, f.frame + 6);
+  return dot(d, f.frame + 6);
 }
 
 void PlaneParameters(const Flat& f, const double* p, double uv[2]) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
-  uv[0] = Dot(d, f.frame);
-  uv[1] = Dot(d, f.frame + 3);
+  uv[0] = dot(d, f.frame);
+  uv[1] = dot(d, f.frame + 3);
 }
 
 INT_info_s PointRecord(const Flat& f, const OZ_CURVE_struct_s* c, double t) {
@@ -136,28 +136,25 @@ std::vector<INT_info_s> PlanePlane(const Flat& a, const Flat& b, double tol) {
   std::vector<INT_info_s> out;
   const double* n1 = a.frame + 6;
   const double* n2 = b.frame + 6;
-  double d[3] = {n1[1] * n2[2] - n1[2] * n2[1], n1[2] * n2[0] - n1[0] * n2[2], n1[0] * n2[1] - n1[1] * n2[0]};
-  const double dd = Dot(d, d);
+  double d[3];
+  cross(n1, n2, d);
+  const double dd = dot(d, d);
   if (dd <= 1e-20) return out;
   // The point p with n1.p = h1, n2.p = h2 and d.p = d.(mid of origins).
-  const double h1 = Dot(n1, a.origin), h2 = Dot(n2, b.origin);
+  const double h1 = dot(n1, a.origin), h2 = dot(n2, b.origin);
   const double mid[3] = {(a.origin[0] + b.origin[0]) / 2, (a.origin[1] + b.origin[1]) / 2,
                          (a.origin[2] + b.origin[2]) / 2};
-  const double h3 = Dot(d, mid);
+  const double h3 = dot(d, mid);
   double c23[3], c31[3], c12[3];
-  auto cross = [](const double* u, const double* v, double* r) {
-    r[0] = u[1] * v[2] - u[2] * v[1];
-    r[1] = u[2] * v[0] - u[0] * v[2];
-    r[2] = u[0] * v[1] - u[1] * v[0];
-  };
+
   cross(n2, d, c23);
   cross(d, n1, c31);
   cross(n1, n2, c12);
-  const double det = Dot(n1, c23);
+  const double det = dot(n1, c23);
   double p[3];
   for (int i = 0; i < 3; ++i) p[i] = (h1 * c23[i] + h2 * c31[i] + h3 * c12[i]) / det;
   const double len = std::sqrt(dd);
-  const double span = 1000.0 + std::sqrt(Dot(mid, mid));
+  const double span = 1000.0 + std::sqrt(dot(mid, mid));
   double ends[6];
   for (int i = 0; i < 3; ++i) {
     ends[i] = p[i] - span * d[i] / len;
@@ -214,7 +211,7 @@ int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], cons
                     int* count, INT_info_s*** records) {
   *count = 0;
   *records = nullptr;
-  const double len = std::sqrt(Dot(normal, normal));
+  const double len = std::sqrt(dot(normal, normal));
   if (!curve || !(len > 1e-12)) return 1;
   Flat f;
   for (int i = 0; i < 3; ++i) {
@@ -228,13 +225,11 @@ int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], cons
                                                                                          : 2;
   double x[3] = {0, 0, 0};
   x[k] = 1.0;
-  const double d = Dot(x, z);
+  const double d = dot(x, z);
   for (int i = 0; i < 3; ++i) x[i] -= d * z[i];
-  const double lx = std::sqrt(Dot(x, x));
+  const double lx = std::sqrt(dot(x, x));
   for (int i = 0; i < 3; ++i) f.frame[i] = x[i] / lx;
-  f.frame[3] = z[1] * f.frame[2] - z[2] * f.frame[1];
-  f.frame[4] = z[2] * f.frame[0] - z[0] * f.frame[2];
-  f.frame[5] = z[0] * f.frame[1] - z[1] * f.frame[0];
+  cross(z, f.frame, f.frame + 3);
   for (const INT_info_s& r : CurvePlane(curve, f, tolerance))
     INT__add_intersection(count, records, r.kind, r.point, r.first[0]);
   return 0;

@@ -8,37 +8,35 @@
 #include "docshape/min.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 
 namespace {
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Vorn::Math::dot;
 
 struct Curve {
-  OZ_CURVE_struct_s* rec = nullptr;
+  Vorn::CurveRecord rec;
   double lo = 0.0, hi = 0.0;
   bool periodic = false;
   explicit Curve(tag_t tag) : rec(evcrvu(tag)) {
     double l[2];
-    if (rec && evcrvp(rec, l) == 0) {
+    if (rec && evcrvp(rec.get(), l) == 0) {
       lo = std::min(l[0], l[1]);
       hi = std::max(l[0], l[1]);
-      periodic = EVC_is_curve_periodic(rec);
+      periodic = EVC_is_curve_periodic(rec.get());
     } else {
-      evcrvf(rec);
-      rec = nullptr;
+      rec.reset();
     }
   }
-  ~Curve() { evcrvf(rec); }
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
   int samples() const {
     int n = 64;
     if (rec->type == OZ_CURVE_BCURVE) n = std::max(n, 8 * static_cast<const BCURVE_DATA*>(rec->data)->num_poles);
     return std::min(n, 1024);
   }
   double at(int i, int n) const { return lo + (hi - lo) * i / n; }
-  bool eval(double t, double* e) const { return evcrve(rec, 2, t, e) == 0; }
+  bool eval(double t, double* e) const { return evcrve(rec.get(), 2, t, e) == 0; }
   double clamp(double t) const {
     if (periodic && hi > lo) return lo + std::fmod(std::fmod(t - lo, hi - lo) + (hi - lo), hi - lo);
     return std::clamp(t, lo, hi);

@@ -11,6 +11,7 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 
@@ -40,15 +41,8 @@ bool modl_face_of(tag_t tag, ModlFace* k) {
   return true;
 }
 
-double modl_dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void modl_cross3(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void modl_vec(const VX_VECTOR_s& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
 }  // namespace
 
@@ -74,17 +68,17 @@ int MODL_ask_face_props(tag_t face, const double uv[2], double point[3], double 
   VX_VECTOR_s r[6];  // P, Su, Suu, Sv, Suv, Svv
   if (VX_SURF_eval(k.surf, VX_UV_s{uv[0], uv[1]}, 2, 2, true, r) != 0) return MODL_ERR_no_parameters;
   double p[3], su[3], suu[3], sv[3], suv[3], svv[3];
-  modl_vec(r[0], p), modl_vec(r[1], su), modl_vec(r[2], suu);
-  modl_vec(r[3], sv), modl_vec(r[4], suv), modl_vec(r[5], svv);
+  double* const as_arrays[6] = {p, su, suu, sv, suv, svv};
+  for (int i = 0; i < 6; ++i) as_arrays[i][0] = r[i].x, as_arrays[i][1] = r[i].y, as_arrays[i][2] = r[i].z;
   double n[3];
-  modl_cross3(su, sv, n);
-  const double length = std::sqrt(modl_dot3(n, n));
+  cross(su, sv, n);
+  const double length = std::sqrt(dot(n, n));
   if (!(length > 0.0)) return MODL_ERR_no_parameters;
   const double sense = k.same_sense ? 1.0 : -1.0;
   for (double& c : n) c *= sense / length;
   // Shape operator from the fundamental forms, against the face normal.
-  const double E = modl_dot3(su, su), F = modl_dot3(su, sv), G = modl_dot3(sv, sv);
-  const double L = modl_dot3(suu, n), M = modl_dot3(suv, n), N = modl_dot3(svv, n);
+  const double E = dot(su, su), F = dot(su, sv), G = dot(sv, sv);
+  const double L = dot(suu, n), M = dot(suv, n), N = dot(svv, n);
   const double det = E * G - F * F;
   double k1 = 0, k2 = 0;
   if (det > 0.0) {

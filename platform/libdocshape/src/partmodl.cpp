@@ -16,11 +16,6 @@ namespace PartModl {
 
 namespace {
 
-template <class Call>
-int Quiet(Call&& call) {
-  return Vorn::Error::KernelCode(std::forward<Call>(call));
-}
-
 // Faces on each side of an edge run along (with) the loop.
 FaceSpan EdgeFaces(int edge, bool with_edge, const csf::Interval& domain) {
   FaceSpan span;
@@ -28,12 +23,12 @@ FaceSpan EdgeFaces(int edge, bool with_edge, const csf::Interval& domain) {
   span.to = domain.Right();
   int n = 0;
   int* fins = nullptr;
-  if (Quiet([&] { return VX_EDGE_ask_fins(edge, &n, &fins); }) != 0) return span;
+  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(edge, &n, &fins); }) != 0) return span;
   for (int i = 0; i < n; ++i) {
     int face = 0;
     logical positive = true;
-    if (Quiet([&] { return VX_FIN_ask_face(fins[i], &face); }) != 0 ||
-        Quiet([&] { return VX_FIN_is_positive(fins[i], &positive); }) != 0 || !face)
+    if (Vorn::Error::KernelCode([&] { return VX_FIN_ask_face(fins[i], &face); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_FIN_is_positive(fins[i], &positive); }) != 0 || !face)
       continue;
     (positive == with_edge ? span.left : span.right) = face;
   }
@@ -109,7 +104,7 @@ ProjectedSection::ProjectedSection(Vorn::SC_section* section, Vorn::SC_collector
         const VX_VECTOR_s v{p.x, p.y, p.z};
         int result = 0;
         VX_range_1_r_s range{};
-        if (Quiet([&] { return VX_TOPOL_range_array_vector(n_faces, faces, &v, nullptr, &result, &range); }) != 0 ||
+        if (Vorn::Error::KernelCode([&] { return VX_TOPOL_range_array_vector(n_faces, faces, &v, nullptr, &result, &range); }) != 0 ||
             result != VX_range_result_found_c)
           continue;
         const csf::Vector3d q(range.end.vector.x, range.end.vector.y, range.end.vector.z);

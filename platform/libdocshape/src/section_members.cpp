@@ -19,18 +19,13 @@ namespace docshape {
 
 namespace {
 
-template <class Call>
-int Quiet(Call&& call) {
-  return Vorn::Error::KernelCode(std::forward<Call>(call));
-}
-
 csf::Vector3d From(const VX_VECTOR_s& v) { return {v.x, v.y, v.z}; }
 
 bool EdgeMember(int edge, MemberGeometry* m) {
   int cls = 0;
   VX_VECTOR_s ends[2];
   logical sense = true;
-  if (Quiet([&] { return VX_EDGE_ask_geometry(edge, true, &m->curve, &cls, ends, &m->interval, &sense); }) != 0 ||
+  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, &m->curve, &cls, ends, &m->interval, &sense); }) != 0 ||
       m->curve == 0)
     return false;
   m->edge = edge;
@@ -46,9 +41,9 @@ bool FinMember(int fin, MemberGeometry* m) {
   VX_VECTOR_s ends[2];
   logical sense = true;
   logical positive = true;
-  if (Quiet([&] { return VX_FIN_ask_edge(fin, &edge); }) != 0 ||
-      Quiet([&] { return VX_FIN_ask_geometry(fin, true, &m->curve, &cls, ends, &m->interval, &sense); }) != 0 ||
-      Quiet([&] { return VX_FIN_is_positive(fin, &positive); }) != 0 || m->curve == 0)
+  if (Vorn::Error::KernelCode([&] { return VX_FIN_ask_edge(fin, &edge); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_FIN_ask_geometry(fin, true, &m->curve, &cls, ends, &m->interval, &sense); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_FIN_is_positive(fin, &positive); }) != 0 || m->curve == 0)
     return false;
   m->edge = edge;
   m->sense = sense;
@@ -135,8 +130,8 @@ bool ResolveInput(tag_t input, double part_to_kernel, std::vector<MemberGeometry
     const int face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object));
     int loop = 0, n = 0;
     int* fins = nullptr;
-    if (!face || Quiet([&] { return VX_FACE_ask_first_loop(face, &loop); }) != 0 || !loop ||
-        Quiet([&] { return VX_LOOP_ask_fins(loop, &n, &fins); }) != 0)
+    if (!face || Vorn::Error::KernelCode([&] { return VX_FACE_ask_first_loop(face, &loop); }) != 0 || !loop ||
+        Vorn::Error::KernelCode([&] { return VX_LOOP_ask_fins(loop, &n, &fins); }) != 0)
       return false;
     bool ok = n > 0;
     for (int i = 0; ok && i < n; ++i) {

@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 
 namespace {
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Vorn::Math::dot;
 
 }  // namespace
 
@@ -20,25 +21,24 @@ extern "C" logical CRV_is_point_on_curve(const OZ_CURVE_struct_s* curve, const d
     double s[3], e[3], d[3];
     if (EVC_ask_line_data(curve, s, e, d) == 0) {
       const double w[3] = {point[0] - s[0], point[1] - s[1], point[2] - s[2]};
-      const double k = Dot(w, d);
+      const double k = dot(w, d);
       const double r[3] = {w[0] - k * d[0], w[1] - k * d[1], w[2] - k * d[2]};
-      return std::sqrt(Dot(r, r)) <= tol;
+      return std::sqrt(dot(r, r)) <= tol;
     }
     EVC_arc_data_s a;
     if (EVC_ask_arc_data(curve, &a) == 0) {
-      double n[3] = {a.x_axis[1] * a.y_axis[2] - a.x_axis[2] * a.y_axis[1],
-                     a.x_axis[2] * a.y_axis[0] - a.x_axis[0] * a.y_axis[2],
-                     a.x_axis[0] * a.y_axis[1] - a.x_axis[1] * a.y_axis[0]};
+      double n[3];
+      Vorn::Math::cross(a.x_axis, a.y_axis, n);
       const double w[3] = {point[0] - a.centre[0], point[1] - a.centre[1], point[2] - a.centre[2]};
-      const double h = Dot(w, n);
-      const double radial = std::sqrt(std::fmax(0.0, Dot(w, w) - h * h)) - a.radius;
+      const double h = dot(w, n);
+      const double radial = std::sqrt(std::fmax(0.0, dot(w, w) - h * h)) - a.radius;
       return std::sqrt(radial * radial + h * h) <= tol;
     }
   }
   double t = 0.0, foot[3];
   if (EVC_ask_closest_point(curve, point, 1, &t, foot) != 0) return false;
   const double d[3] = {point[0] - foot[0], point[1] - foot[1], point[2] - foot[2]};
-  return std::sqrt(Dot(d, d)) <= tol;
+  return std::sqrt(dot(d, d)) <= tol;
 }
 
 extern "C" logical CRV_are_curves_overlap(tag_t first, tag_t second, double tolerance) {

@@ -10,6 +10,7 @@
 
 #include "foundry/memory.h"
 #include "numerics/plane.h"
+#include "numerics/vec3.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ struct InflSigned {
     }
     const double* d1 = e + 3;
     const double* d2 = e + 6;
-    const double c[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
-    const double g = c[0] * n[0] + c[1] * n[1] + c[2] * n[2];
-    const double speed = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+    double c[3];
+    Vorn::Math::cross(d1, d2, c);
+    const double g = Vorn::Math::dot(c, n);
+    const double speed = Vorn::Math::length(d1);
     if (value) *value = g;
     if (!(speed > 0.0)) return 0;
     const double k = g / (speed * speed * speed);

@@ -13,6 +13,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -20,31 +21,28 @@ namespace {
 
 constexpr int kSimpSamples = 400;
 
-struct SimpV {
-  double x, y, z;
-};
-SimpV operator-(SimpV a, SimpV b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-SimpV operator+(SimpV a, SimpV b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SimpV operator*(double s, SimpV a) { return {s * a.x, s * a.y, s * a.z}; }
-double simp_dot(SimpV a, SimpV b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-SimpV simp_cross(SimpV a, SimpV b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double simp_norm(SimpV a) { return std::sqrt(simp_dot(a, a)); }
+// Points and vectors of the simplification: the core's vectors.
+using SimpV = Vorn::Math::Vector3;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::length;
+
+// Unit copy; the zero vector for one without a direction.
 SimpV simp_unit(SimpV a) {
-  const double l = simp_norm(a);
-  return l > 0 ? (1.0 / l) * a : SimpV{0, 0, 0};
+  SimpV u{0, 0, 0};
+  Vorn::Math::unit(a, 0.0, &u);
+  return u;
 }
 
-// A piece from p along t to q: a straight, or the arc about centre with the
-// normal n and sweep angle (radians).
 struct SimpPiece {
   bool line = true;
   SimpV p, q, t, centre{0, 0, 0}, n{0, 0, 1};
   double radius = 0, sweep = 0;
   SimpV end_tangent() const {
     if (line) return t;
-    const SimpV x = simp_unit(p - centre), y = simp_cross(n, x);
+    const SimpV x = simp_unit(p - centre), y = cross(n, x);
     const double c = std::cos(sweep), s = std::sin(sweep);
-    return simp_unit(simp_cross(n, c * x + s * y));
+    return simp_unit(cross(n, c * x + s * y));
   }
 };
 
@@ -52,18 +50,18 @@ SimpPiece simp_piece(SimpV p, SimpV t, SimpV q, double tol) {
   SimpPiece piece;
   piece.p = p, piece.q = q, piece.t = t;
   const SimpV c = q - p;
-  const double len = simp_norm(c);
-  const SimpV axis = simp_cross(t, c);
-  const double h = simp_norm(axis);
+  const double len = length(c);
+  const SimpV axis = cross(t, c);
+  const double h = length(axis);
   // Nearly straight ahead: a straight (its sagitta is far below tol).
   if (len <= 0 || h <= 1e-12 * len || (len * len / (2 * h) > 1e6 * len && h / len * len < 1e-3 * tol)) return piece;
   piece.line = false;
   piece.n = (1.0 / h) * axis;
-  const SimpV m = simp_cross(piece.n, t);
-  piece.radius = len * len / (2.0 * simp_dot(c, m));
+  const SimpV m = cross(piece.n, t);
+  piece.radius = len * len / (2.0 * dot(c, m));
   piece.centre = p + piece.radius * m;
-  const SimpV x = simp_unit(p - piece.centre), y = simp_cross(piece.n, x), u = simp_unit(q - piece.centre);
-  piece.sweep = std::atan2(simp_dot(u, y), simp_dot(u, x));
+  const SimpV x = simp_unit(p - piece.centre), y = cross(piece.n, x), u = simp_unit(q - piece.centre);
+  piece.sweep = std::atan2(dot(u, y), dot(u, x));
   if (piece.sweep < 0) piece.sweep += 2.0 * 3.14159265358979323846;
   return piece;
 }
@@ -71,14 +69,14 @@ SimpPiece simp_piece(SimpV p, SimpV t, SimpV q, double tol) {
 double simp_distance(const SimpPiece& piece, SimpV x) {
   if (piece.line) {
     const SimpV d = piece.q - piece.p;
-    const double l2 = simp_dot(d, d);
-    const double s = l2 > 0 ? std::clamp(simp_dot(x - piece.p, d) / l2, 0.0, 1.0) : 0.0;
-    return simp_norm(x - (piece.p + s * d));
+    const double l2 = dot(d, d);
+    const double s = l2 > 0 ? std::clamp(dot(x - piece.p, d) / l2, 0.0, 1.0) : 0.0;
+    return length(x - (piece.p + s * d));
   }
   const SimpV w = x - piece.centre;
-  const double off = simp_dot(w, piece.n);
+  const double off = dot(w, piece.n);
   const SimpV in = w - off * piece.n;
-  return std::hypot(simp_norm(in) - piece.radius, off);
+  return std::hypot(length(in) - piece.radius, off);
 }
 
 bool simp_fits(const SimpPiece& piece, const std::vector<SimpV>& pts, int i, int j, double tol) {
@@ -93,13 +91,13 @@ tag_t simp_entity(tag_t part, const SimpPiece& piece) {
     const double ends[6] = {piece.p.x, piece.p.y, piece.p.z, piece.q.x, piece.q.y, piece.q.z};
     return ES_create_line_in_part(part, ends, &entity) == 0 ? entity : 0;
   }
-  const SimpV X = simp_unit(piece.p - piece.centre), Z = piece.n, Y = simp_cross(Z, X);
+  const SimpV X = simp_unit(piece.p - piece.centre), Z = piece.n, Y = cross(Z, X);
   // Entity convention: the columns are the axes.
   const double m[9] = {X.x, Y.x, Z.x, X.y, Y.y, Z.y, X.z, Y.z, Z.z};
   tag_t matrix = 0;
   if (ES_create_matrix_in_part(part, m, &matrix) != 0) return 0;
-  const double arc[6] = {0.0, piece.sweep, simp_dot(piece.centre, X), simp_dot(piece.centre, Y),
-                         simp_dot(piece.centre, Z), piece.radius};
+  const double arc[6] = {0.0, piece.sweep, dot(piece.centre, X), dot(piece.centre, Y),
+                         dot(piece.centre, Z), piece.radius};
   const int rc = ES_create_arc_in_part(part, arc, matrix, &entity);
   UPDATE_delete_objects_immediately(1, &matrix);  // the arc keeps its own copy
   return rc == 0 ? entity : 0;

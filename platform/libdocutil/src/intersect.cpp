@@ -87,10 +87,7 @@ int imprint_edges(int target, int tool, std::vector<int>* edges) {
 
 // --- a curve and a face -----------------------------------------------------
 
-struct RecordFree {
-  void operator()(OZ_CURVE_struct_s* c) const { evcrvf(c); }
-};
-using CurveRecord = std::unique_ptr<OZ_CURVE_struct_s, RecordFree>;
+using Vorn::CurveRecord;
 
 struct SurfFree {
   void operator()(SURF* s) const { evsrff(s); }
@@ -155,7 +152,7 @@ bool SearchedOf(tag_t curve, bool extend, Searched* s) {
   if (extend && EVC_ask_arc_data(given.get(), &arc) == 0) {
     s->record.reset(EVC_create_arc(arc.centre, arc.x_axis, arc.y_axis, arc.radius, arc.start_angle,
                                    arc.start_angle + 2.0 * M_PI));
-    return s->record != nullptr;
+    return static_cast<bool>(s->record);
   }
   s->record = std::move(given);
   return true;

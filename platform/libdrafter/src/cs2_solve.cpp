@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cs2_store.h"
+#include "numerics/dense.h"
 #include "reckon/curve.h"
 
 namespace Vorn {
@@ -662,34 +663,6 @@ double SumSq(const Buf& v) {
   return m;
 }
 
-// Solves A d = g by Gaussian elimination with partial pivoting; A and g are
-// overwritten.
-bool SolveDense(Buf& A, Buf& g, int n, Buf& d) {
-  for (int col = 0; col < n; ++col) {
-    int piv = col;
-    for (int r = col + 1; r < n; ++r)
-      if (std::fabs(A[r * n + col]) > std::fabs(A[piv * n + col])) piv = r;
-    if (!(std::fabs(A[piv * n + col]) > 1e-300)) return false;
-    if (piv != col) {
-      for (int k = 0; k < n; ++k) std::swap(A[col * n + k], A[piv * n + k]);
-      std::swap(g[col], g[piv]);
-    }
-    for (int r = col + 1; r < n; ++r) {
-      const double f = A[r * n + col] / A[col * n + col];
-      if (f == 0.0) continue;
-      for (int k = col; k < n; ++k) A[r * n + k] -= f * A[col * n + k];
-      g[r] -= f * g[col];
-    }
-  }
-  d.assign(n, 0.0);
-  for (int r = n - 1; r >= 0; --r) {
-    double v = g[r];
-    for (int k = r + 1; k < n; ++k) v -= A[r * n + k] * d[k];
-    d[r] = v / A[r * n + r];
-  }
-  return true;
-}
-
 // Buffers of the steps of one solve, reused from iteration to iteration:
 // room for n unknowns and m residuals, on the stack for small systems.
 struct Work {
@@ -805,10 +778,13 @@ void Minimise(const Problem& p, Work& w) {
       B.copy_from(A);
       for (int i = 0; i < n; ++i) B[i * n + i] += lambda * (1.0 + A[i * n + i]);
       w.gs.copy_from(g);
-      if (!SolveDense(B, w.gs, n, d)) {
+      // B d = g by the LU with partial pivoting; only an exactly vanishing
+      // pivot (below 1e-300) counts as singular.
+      if (!Vorn::Math::lu_solve_system(n, B.data(), 1, w.gs.data(), Vorn::Math::PivotTolerance{0.0, 1e-300})) {
         lambda *= 10;
         continue;
       }
+      d.copy_from(w.gs);
       xn.copy_from(x);
       for (int i = 0; i < n; ++i) xn[i] += d[i];
       p.All(xn, fn);
@@ -835,17 +811,8 @@ bool SurelyFullRank(const Buf& A, int n, Buf& L, Buf& column) {
   double size = 0.0;
   for (int i = 0; i < n * n; ++i) size += A[i] * A[i];
   size = std::sqrt(size);
-  for (int j = 0; j < n; ++j) {
-    double d = A[j * n + j];
-    for (int k = 0; k < j; ++k) d -= L[j * n + k] * L[j * n + k];
-    if (!(d > 0.0)) return false;
-    L[j * n + j] = std::sqrt(d);
-    for (int i = j + 1; i < n; ++i) {
-      double v = A[i * n + j];
-      for (int k = 0; k < j; ++k) v -= L[i * n + k] * L[j * n + k];
-      L[i * n + j] = v / L[j * n + j];
-    }
-  }
+  for (int i = 0; i < n * n; ++i) L[i] = A[i];
+  if (!Vorn::Math::cholesky_factor(n, L.data(), n - 1, 0.0)) return false;
   // The squares of L^-1, a column at a time by forward substitution.
   double inverse = 0.0;
   column.assign(n, 0.0);

@@ -16,6 +16,7 @@
 #include "document/es_curves.h"
 #include "document/rm.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 
@@ -61,7 +62,7 @@ tag_t NewPlainTag() {
 }
 CS2_display_fn_t g_display = nullptr;
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Vorn::Math::dot;
 
 Con* ConOf(tag_t con, System** system) {
   for (auto& s : Systems())
@@ -102,7 +103,7 @@ bool ReadShape(System& s, Geom& g) {
     double ends[6], d[3];
     if (ES_ask_coordinates_of_line(g.entity, ends) == 0) {
       for (int i = 0; i < 3; ++i) d[i] = ends[3 + i] - ends[i];
-      const double n = std::sqrt(Dot(d, d));
+      const double n = std::sqrt(dot(d, d));
       if (n > 1e-12 && std::isfinite(n)) {
         double start[3], end[3];
         for (int i = 0; i < 3; ++i) start[i] = ends[i] + 0.0 * d[i], end[i] = ends[i] + 1.0 * d[i];
@@ -123,8 +124,8 @@ bool ReadShape(System& s, Geom& g) {
         v[1] > v[0]) {
       const double X[3] = {m[0], m[3], m[6]}, Y[3] = {m[1], m[4], m[7]};
       const double z[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
-      const double zz = Dot(z, s.frame.z);
-      if (std::fabs(Dot(X, X) - 1.0) <= 1e-12 && std::fabs(Dot(Y, Y) - 1.0) <= 1e-12 && std::fabs(Dot(X, Y)) <= 1e-12 &&
+      const double zz = dot(z, s.frame.z);
+      if (std::fabs(dot(X, X) - 1.0) <= 1e-12 && std::fabs(dot(Y, Y) - 1.0) <= 1e-12 && std::fabs(dot(X, Y)) <= 1e-12 &&
           std::fabs(std::fabs(zz) - 1.0) < 1e-9) {
         double centre[3];
         for (int i = 0; i < 3; ++i) centre[i] = m[3 * i] * v[2] + m[3 * i + 1] * v[3] + m[3 * i + 2] * v[4];
@@ -133,7 +134,7 @@ bool ReadShape(System& s, Geom& g) {
         g.r = v[5];
         g.sense = zz > 0 ? 1 : -1;
         const bool full = std::fabs(v[1] - v[0] - 2 * M_PI) <= 1e-9;
-        const double xa = std::atan2(Dot(X, s.frame.y), Dot(X, s.frame.x));
+        const double xa = std::atan2(dot(X, s.frame.y), dot(X, s.frame.x));
         const double e = full ? v[0] + 2 * M_PI : v[0] + (v[1] - v[0]);
         g.ts = xa + g.sense * v[0];
         g.te = xa + g.sense * e;
@@ -155,14 +156,14 @@ bool ReadShape(System& s, Geom& g) {
     double z[3] = {arc.x_axis[1] * arc.y_axis[2] - arc.x_axis[2] * arc.y_axis[1],
                    arc.x_axis[2] * arc.y_axis[0] - arc.x_axis[0] * arc.y_axis[2],
                    arc.x_axis[0] * arc.y_axis[1] - arc.x_axis[1] * arc.y_axis[0]};
-    const double zz = Dot(z, s.frame.z);
+    const double zz = dot(z, s.frame.z);
     if (std::fabs(std::fabs(zz) - 1.0) < 1e-9) {
       g.kind = Kind::arc;
       ToFrame(s.frame, arc.centre, g.c);
       g.r = arc.radius;
       g.sense = zz > 0 ? 1 : -1;
       // The frame angle of the arc's x axis; angles run with the sense.
-      const double xa = std::atan2(Dot(arc.x_axis, s.frame.y), Dot(arc.x_axis, s.frame.x));
+      const double xa = std::atan2(dot(arc.x_axis, s.frame.y), dot(arc.x_axis, s.frame.x));
       const double e = arc.full_circle ? arc.start_angle + 2 * M_PI : arc.end_angle;
       g.ts = xa + g.sense * arc.start_angle;
       g.te = xa + g.sense * e;
@@ -286,7 +287,7 @@ int Write(System& s, const Geom& g) {
       while (lo >= 2 * M_PI) lo -= 2 * M_PI, hi -= 2 * M_PI;
       double c[3];
       ToModel(s.frame, g.c, c);
-      const double values[6] = {lo, hi, Dot(X, c), Dot(Y, c), Dot(Z, c), std::fabs(g.r)};
+      const double values[6] = {lo, hi, dot(X, c), dot(Y, c), dot(Z, c), std::fabs(g.r)};
       double m[9];
       for (int i = 0; i < 3; ++i) m[3 * i] = X[i], m[3 * i + 1] = Y[i], m[3 * i + 2] = Z[i];
       return ES_edit_arc(g.entity, values, m);
@@ -336,7 +337,7 @@ int TypeOf(Kind kind, tag_t entity) {
 
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
-  const double u = Dot(d, f.x), v = Dot(d, f.y);
+  const double u = dot(d, f.x), v = dot(d, f.y);
   out[0] = u, out[1] = v;
 }
 
@@ -387,8 +388,9 @@ int CS2_ask_cs_prefs(CS2_prefs_t* prefs) {
 int CS2_create_cs(const CS2_prefs_t* prefs, tag_t, const double x[3], const double y[3], const double origin[3],
                   tag_t* cs) {
   if (cs) *cs = 0;
-  double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  if (std::fabs(Dot(x, x) - 1) > 1e-9 || std::fabs(Dot(y, y) - 1) > 1e-9 || std::fabs(Dot(x, y)) > 1e-9)
+  double z[3];
+  Vorn::Math::cross(x, y, z);
+  if (std::fabs(dot(x, x) - 1) > 1e-9 || std::fabs(dot(y, y) - 1) > 1e-9 || std::fabs(dot(x, y)) > 1e-9)
     return CS2_ERR_bad_frame;
   std::unique_ptr<System> s;
   if (auto& spare = Spare(); !spare.empty()) {
@@ -578,7 +580,7 @@ void CS2_util_transform_point(const CS2_csys_t* f, bool to_frame, const double i
     double p[2];
     ToFrame(*f, in, p);
     const double d[3] = {in[0] - f->origin[0], in[1] - f->origin[1], in[2] - f->origin[2]};
-    out[2] = Dot(d, f->z);
+    out[2] = dot(d, f->z);
     out[0] = p[0], out[1] = p[1];
   } else {
     ToModel(*f, in, out);

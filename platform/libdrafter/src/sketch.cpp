@@ -5,28 +5,24 @@
 #include <cmath>
 
 #include "reckon/curve.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 
 namespace {
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Point and tangent of a curve at t, lines unbounded and arcs whole.
 struct Extended {
-  OZ_CURVE_struct_s* c = nullptr;
+  Vorn::CurveRecord c;
   bool line = false, arc = false;
   double start[3] = {}, dir[3] = {};
   EVC_arc_data_s a{};
   explicit Extended(tag_t tag) : c(evcrvu(tag)) {
     if (!c) return;
     double end[3];
-    line = EVC_ask_line_data(c, start, end, dir) == 0;
+    line = EVC_ask_line_data(c.get(), start, end, dir) == 0;
     if (line)
       for (int i = 0; i < 3; ++i) dir[i] = end[i] - start[i];
-    arc = !line && EVC_ask_arc_data(c, &a) == 0;
-  }
-  ~Extended() {
-    if (c) evcrvf(c);
+    arc = !line && EVC_ask_arc_data(c.get(), &a) == 0;
   }
   void At(double t, double p[3], double d[3]) const {
     if (line) {
@@ -38,23 +34,23 @@ struct Extended {
       }
     } else {
       double lim[2], e[6];
-      evcrvp(c, lim);
-      evcrve(c, 1, std::fmin(std::fmax(t, lim[0]), lim[1]), e);
+      evcrvp(c.get(), lim);
+      evcrve(c.get(), 1, std::fmin(std::fmax(t, lim[0]), lim[1]), e);
       for (int i = 0; i < 3; ++i) p[i] = e[i], d[i] = e[3 + i];
     }
   }
   double Nearest(const double q[3]) const {
     if (line) {
       const double w[3] = {q[0] - start[0], q[1] - start[1], q[2] - start[2]};
-      const double dd = Dot3(dir, dir);
-      return dd > 0 ? Dot3(w, dir) / dd : 0.0;
+      const double dd = Vorn::Math::dot(dir, dir);
+      return dd > 0 ? Vorn::Math::dot(w, dir) / dd : 0.0;
     }
     if (arc) {
       const double w[3] = {q[0] - a.centre[0], q[1] - a.centre[1], q[2] - a.centre[2]};
-      return std::atan2(Dot3(w, a.y_axis), Dot3(w, a.x_axis));
+      return std::atan2(Vorn::Math::dot(w, a.y_axis), Vorn::Math::dot(w, a.x_axis));
     }
     double t = 0.0, foot[3];
-    EVC_ask_closest_point(c, q, 1, &t, foot);
+    EVC_ask_closest_point(c.get(), q, 1, &t, foot);
     return t;
   }
 };
@@ -68,11 +64,10 @@ tag_t SKET_ask_cs_of_sketch(tag_t) { return 0; }
 tag_t SKET_ask_sketch_of_member(tag_t) { return 0; }
 
 int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double closest[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const Vorn::CurveRecord c(evcrvu(curve));
   if (!c) return 1;
   double t = 0.0;
-  EVC_ask_closest_point(c, point, 1, &t, closest);
-  evcrvf(c);
+  EVC_ask_closest_point(c.get(), point, 1, &t, closest);
   return 0;
 }
 
@@ -95,8 +90,8 @@ bool SKET_get_intxn_point(tag_t first, tag_t second, const double help[3], doubl
     b.At(t, pb, db);
     const double r[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
     // Normal equations of [da, -db] [ds, dt]^T = -r.
-    const double A = Dot3(da, da), B = -Dot3(da, db), C = Dot3(db, db);
-    const double g0 = -Dot3(da, r), g1 = Dot3(db, r);
+    const double A = Vorn::Math::dot(da, da), B = -Vorn::Math::dot(da, db), C = Vorn::Math::dot(db, db);
+    const double g0 = -Vorn::Math::dot(da, r), g1 = Vorn::Math::dot(db, r);
     const double det = A * C - B * B;
     if (std::fabs(det) <= 1e-18 * std::fmax(1.0, A * C)) return false;  // parallel
     const double ds = (g0 * C - B * g1) / det, dt = (A * g1 - B * g0) / det;

@@ -9,6 +9,7 @@
 #include "document/rm.h"
 #include "foundry/journal.h"
 #include "numerics/mtx3.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "reckon/surface.h"
 #include "shapes/dplane.h"
@@ -29,9 +30,8 @@ bool FaceFrame(tag_t face, Frame* f) {
   if (s->kind == SURF_PLANE && s->data) {
     const auto* a = static_cast<const SURF_analytic_s*>(s->data);
     std::memcpy(f->point, a->origin, sizeof f->point);
-    double y[3] = {a->z_axis[1] * a->x_axis[2] - a->z_axis[2] * a->x_axis[1],
-                   a->z_axis[2] * a->x_axis[0] - a->z_axis[0] * a->x_axis[2],
-                   a->z_axis[0] * a->x_axis[1] - a->z_axis[1] * a->x_axis[0]};
+    double y[3];
+    Vorn::Math::cross(a->z_axis, a->x_axis, y);
     ok = MTX3_init_x_y_z(a->x_axis, y, a->z_axis, f->matrix) == 1;
   }
   evsrff(s);

@@ -11,13 +11,13 @@
 #include "reckon/entity.h"
 
 namespace featurebase_detail {
+
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+
 namespace {
 
 constexpr int kSamplesPerCurve = 24;
-
-P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P3 cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 }  // namespace
 

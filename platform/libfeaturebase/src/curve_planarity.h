@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "foundry/types.h"
+#include "numerics/vec3.h"
 
 namespace featurebase_detail {
 
 constexpr double kPlanarTol = 1e-5;
 
-struct P3 {
-  double x, y, z;
-};
+// Samples and normals are kept as vectors of the numerics core.
+using P3 = Vorn::Math::Vector3;
 
 // Samples of every curve in order, ends included; false when one has no curve.
 bool sample_curves(int n, const tag_t* curves, std::vector<P3>* points);

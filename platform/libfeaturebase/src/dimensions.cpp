@@ -5,6 +5,7 @@
 
 #include "featurebase/dimensions.h"
 #include "featurebase/feature_record.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/registration_kit.h"
 
@@ -76,14 +77,14 @@ int create_dimensions(Vorn::FEATURE_RECORD* feature, const DIMENSION_descriptor_
       OM_set_string(d, Vorn::DIMENSION::nameAttId, descriptors[made].name);
       OM_set_tag(d, Vorn::DIMENSION::featureAttId, OM_ask_object_tag(feature));
     }
-  } catch (const Vorn::Error::Exception& e) {
+  } catch (Vorn::Error::Exception& e) {
+    // The dimensions made so far go before the kit decides: what passes
+    // leaves none behind either.
     for (int i = 0; i < count; ++i) {
       if (dimensions[i]) OM_delete_object(static_cast<OM_object_t*>(dimensions[i]));
       dimensions[i] = nullptr;
     }
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.endHandling();
-    return e.askCode();
+    return Vorn::Error::end_here(e, __FILE__, __LINE__, Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
   }
   return 0;
 }

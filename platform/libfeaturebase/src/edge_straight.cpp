@@ -3,6 +3,7 @@
 #include "featurebase/ref_data.h"
 #include "internal.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -33,8 +34,8 @@ extern "C" bool is_sp_pa_edge_straight(tag_t edge) {
     VX_VECTOR_s p{};
     if (VX_CURVE_eval(curve, t, 0, &p) != 0) return false;
     const double r[3] = {p.x - ends[0].x, p.y - ends[0].y, p.z - ends[0].z};
-    const double along = Vorn::fb::Dot(r, u);
-    const double off2 = Vorn::fb::Dot(r, r) - along * along;
+    const double along = Vorn::Math::dot(r, u);
+    const double off2 = Vorn::Math::dot(r, r) - along * along;
     if (off2 > straight_tol * straight_tol) return false;
   }
   return true;

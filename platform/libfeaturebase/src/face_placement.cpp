@@ -11,9 +11,10 @@
 #include "internal.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 
-using Vorn::fb::Cross;
-using Vorn::fb::Dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
 namespace {
 
@@ -50,7 +51,7 @@ Vorn::OM::AttributeId CsysAttribute(OM_object_t* placement) {
 
 // Part of v perpendicular to z, unit; false when too short.
 bool InPlane(const double v[3], const double z[3], double out[3]) {
-  double d = Dot(v, z), perp[3];
+  double d = dot(v, z), perp[3];
   for (int i = 0; i < 3; ++i) perp[i] = v[i] - d * z[i];
   return VEC3_unitize(perp, 1e-10, nullptr, out) == 0;
 }
@@ -105,7 +106,7 @@ void align_csys(Vorn::CM_reference* horizontal, Vorn::CM_reference* vertical, co
     have = true;
   } else if (LineDirection(vertical, dir)) {
     have = alongY = true;
-  } else if (ref_dir && Dot(ref_dir, ref_dir) > 1e-20) {
+  } else if (ref_dir && dot(ref_dir, ref_dir) > 1e-20) {
     std::memcpy(dir, ref_dir, sizeof dir);
     have = true;
   }
@@ -115,9 +116,9 @@ void align_csys(Vorn::CM_reference* horizontal, Vorn::CM_reference* vertical, co
     return;
   }
   if (alongY) {
-    Cross(y, z, x);
+    cross(y, z, x);
   } else {
-    Cross(z, x, y);
+    cross(z, x, y);
   }
   std::memcpy(csys, x, sizeof x);
   std::memcpy(csys + 3, y, sizeof y);

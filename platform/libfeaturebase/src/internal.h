@@ -72,13 +72,6 @@ inline void AppendTag(OM_object_t* object, OM::AttributeId list, tag_t tag) {
   OM_set_tag_elem(object, list, n, tag);
 }
 
-// Vectors of three doubles; out may be an input.
-inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void Cross(const double a[3], const double b[3], double out[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x, out[1] = y, out[2] = z;
-}
-
 // Attribute of the object's class by name; not valid when the class has none.
 inline OM::AttributeId AttributeOf(const OM_object_t* object, const char* name) {
   return OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(object), name, false);

@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "internal.h"
 #include "ledger/ki.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
@@ -68,7 +69,7 @@ bool ends_of(tag_t curve, double s[3], double e[3]) {
   return true;
 }
 
-double dist(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+using Vorn::Math::distance;
 
 void free_string(CMP_STRING_s* s) {
   SM_free(s->curves);
@@ -181,15 +182,15 @@ void CMP_validate_strings(int, Vorn::FEATURE_RECORD*, int, int, int, const CMP_s
     if (in.num_curves > 1) {
       const auto& a = ends[0];
       const auto& b = ends[1];
-      const double keep = std::min(dist(a.data() + 3, b.data()), dist(a.data() + 3, b.data() + 3));
-      const double flip = std::min(dist(a.data(), b.data()), dist(a.data(), b.data() + 3));
+      const double keep = std::min(distance(a.data() + 3, b.data()), distance(a.data() + 3, b.data() + 3));
+      const double flip = std::min(distance(a.data(), b.data()), distance(a.data(), b.data() + 3));
       st.directions[0] = flip < keep ? -1 : 1;
     }
     for (int i = 1; i < in.num_curves; ++i) {
       const auto& p = ends[i - 1];
       const double* reached = st.directions[i - 1] > 0 ? p.data() + 3 : p.data();
       const auto& c = ends[i];
-      const double ds = dist(reached, c.data()), de = dist(reached, c.data() + 3);
+      const double ds = distance(reached, c.data()), de = distance(reached, c.data() + 3);
       st.directions[i] = de < ds ? -1 : 1;
       if (std::min(ds, de) > tol) return fail(CMP_ERR_not_connected);
     }
@@ -197,7 +198,7 @@ void CMP_validate_strings(int, Vorn::FEATURE_RECORD*, int, int, int, const CMP_s
     const auto& l = ends.back();
     const double* start = st.directions[0] > 0 ? f.data() : f.data() + 3;
     const double* end = st.directions[in.num_curves - 1] > 0 ? l.data() + 3 : l.data();
-    if (dist(start, end) > tol) st.flags |= CMP_STRING_open;
+    if (distance(start, end) > tol) st.flags |= CMP_STRING_open;
   }
   CMP_free_cmp_profile(sel);
   CMP_create_cmp_profile(sel);
@@ -474,12 +475,12 @@ int CMP_RT_check(const CMP_RT_s* rt, const CMP_RT_check_s* check) {
       std::copy_n(e, 3, last);
       for (int k = 1; k < it.num_entities; ++k) {
         if (!ends_of(it.entities[k], a, b)) return base;
-        if (k == 1 && std::min(dist(first, a), dist(first, b)) < std::min(dist(last, a), dist(last, b)))
+        if (k == 1 && std::min(distance(first, a), distance(first, b)) < std::min(distance(last, a), distance(last, b)))
           std::swap(first, last);
-        std::copy_n(dist(last, a) <= dist(last, b) ? b : a, 3, last);
+        std::copy_n(distance(last, a) <= distance(last, b) ? b : a, 3, last);
       }
       const double tol = rt->tolerances[0] > 0 ? rt->tolerances[0] : 1e-6;
-      if (dist(first, last) > tol) return base + 1;
+      if (distance(first, last) > tol) return base + 1;
     }
   }
   return 0;

@@ -6,10 +6,12 @@
 #include "document/es.h"
 #include "featurebase/ref_data.h"
 #include "internal.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx.h"
 
 using Vorn::CM_reference;
 using namespace Vorn::fb;
+using Vorn::Math::cross;
 
 namespace {
 
@@ -107,7 +109,7 @@ bool CircleFrom(int curve, double t, double centre[3], double normal[3], double*
   if (aa <= 0 || bb <= 0) return false;
   *radius = aa / std::sqrt(bb);
   for (int i = 0; i < 3; ++i) centre[i] = (&d[0].x)[i] + b[i] * aa / bb;
-  Cross(a, b, normal);
+  cross(a, b, normal);
   Unit(normal);
   return true;
 }

@@ -22,6 +22,7 @@
 #include "reckon/entity.h"
 
 #include "internal.h"
+#include "numerics/vec3.h"
 
 using Vorn::EDGE_REFERENCE;
 using Vorn::FEATURE_RECORD;
@@ -55,7 +56,7 @@ std::vector<double> SnapCurveData(EDGE_REFERENCE* eref, tag_t sense = 0) {
   if (sense != 0) {
     OZ_CURVE_struct_s* old = evcrvu(sense);
     double t0[3], t1[3];
-    if (SnapStartTangent(old, t0) && SnapStartTangent(record, t1) && Vorn::fb::Dot(t0, t1) < 0) direction = -1;
+    if (SnapStartTangent(old, t0) && SnapStartTangent(record, t1) && Vorn::Math::dot(t0, t1) < 0) direction = -1;
     evcrvf(old);
   }
   int error = 0;

@@ -7,6 +7,7 @@
 #include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/transforms.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "internal.h"
 #include "numerics/vec.h"
@@ -85,13 +86,7 @@ template <class F>
 void Run(void* transform, int* error, F f) {
   int code = FEATBASE_ERR_not_transform;
   if (OM_object_t* t = AsTransform(transform)) {
-    try {
-      code = f(t);
-    } catch (const Vorn::Error::Exception& e) {
-      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-      e.endHandling();
-      code = e.askCode();
-    }
+    code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return f(t); }, Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
   }
   if (error) *error = code;
 }

@@ -5,8 +5,10 @@
 
 #include "featurebase/feature_record.h"
 #include "featurebase/transforms.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "internal.h"
+#include "numerics/vec3.h"
 
 namespace Vorn::fb {
 
@@ -96,11 +98,10 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
       if (parms && parmsAtt.IsValid()) OM_set_pointer(t, parmsAtt, OM_deep_copy_object(parms, t));
       if (matrix && matrixAtt.IsValid()) Vorn::fb::WriteMatrix(t, matrixAtt, matrix);
       *transform = OM_ask_object_tag(t);
-    } catch (const Vorn::Error::Exception& e) {
+    } catch (Vorn::Error::Exception& e) {
+      // The half-made transform goes before the kit decides.
       if (t) OM_delete_object(t);
-      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-      e.endHandling();
-      code = e.askCode();
+      code = Vorn::Error::end_here(e, __FILE__, __LINE__, Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
     }
   }
   if (error) *error = code;
@@ -136,9 +137,9 @@ int get_raxs_daxs_motion(const double ref_point[3], const double ref_dir[3], con
   if (!ref_point || !dest_point || !motion || !ref_dir || !dest_dir || !UnitOf(ref_dir, a) || !UnitOf(dest_dir, b))
     return FEATBASE_ERR_bad_argument;
   double k[3];
-  Vorn::fb::Cross(a, b, k);
-  double c = Vorn::fb::Dot(a, b);
-  double s = std::sqrt(Vorn::fb::Dot(k, k));
+  Vorn::Math::cross(a, b, k);
+  double c = Vorn::Math::dot(a, b);
+  double s = std::sqrt(Vorn::Math::dot(k, k));
   double R[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (s > 1e-12) {
     for (double& v : k) v /= s;
@@ -147,7 +148,7 @@ int get_raxs_daxs_motion(const double ref_point[3], const double ref_dir[3], con
     // Opposite axes: half a turn about any perpendicular.
     double p[3] = {std::fabs(a[0]) < 0.9 ? 1.0 : 0.0, std::fabs(a[0]) < 0.9 ? 0.0 : 1.0, 0};
     double q[3];
-    Vorn::fb::Cross(a, p, q);
+    Vorn::Math::cross(a, p, q);
     UnitOf(q, k);
     Rotation(k, M_PI, R);
   }

@@ -10,6 +10,7 @@
 #include "ledger/ki.h"
 #include "ledger_internal.h"
 #include "lists.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx.h"
 
 namespace ledger {
@@ -26,14 +27,6 @@ void put3(double* out, const VX_VECTOR_s& v) {
 }
 
 VX_VECTOR_s vec3(const double* p) { return VX_VECTOR_s{p[0], p[1], p[2]}; }
-
-VX_VECTOR_s cross(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
-  return VX_VECTOR_s{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double norm(const VX_VECTOR_s& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-
-VX_VECTOR_s scaled(const VX_VECTOR_s& a, double s) { return VX_VECTOR_s{a.x * s, a.y * s, a.z * s}; }
 
 // Takes a kernel array into a vector.
 std::vector<int> take(int n, int* array) {
@@ -263,15 +256,16 @@ int KI_outcur(int curve, const double start[3], const double end[3], double cent
   VX_VECTOR_s p[3];
   code = VX_CURVE_eval(curve, 0.0, 2, p);
   if (code) return code;
-  VX_VECTOR_s major = scaled(p[2], -1.0);
+  const double major[3] = {-p[2].x, -p[2].y, -p[2].z}, d1[3] = {p[1].x, p[1].y, p[1].z};
   put3(centre, VX_VECTOR_s{p[0].x + p[2].x, p[0].y + p[2].y, p[0].z + p[2].z});
   if (cls == VX_CLASS_circle) {
-    VX_VECTOR_s n = cross(major, p[1]);
-    put3(v1, scaled(n, 1.0 / norm(n)));
-    put3(v2, major);
+    double n[3];
+    Vorn::Math::cross(major, d1, n);
+    Vorn::Math::scale(n, 1.0 / Vorn::Math::length(n), v1);
+    Vorn::Math::copy(major, v2);
   } else {
-    put3(v1, major);
-    put3(v2, p[1]);
+    Vorn::Math::copy(major, v1);
+    Vorn::Math::copy(d1, v2);
   }
   return 0;
 }
@@ -406,10 +400,11 @@ int KI_rayfir(int targets, int transforms, int mode, const double origin[3], con
   *n_hits = 0;
   *points = *faces = *topols = 0;
   if (transforms != 0 || (mode != 1 && mode != 2)) return KI_ERROR_wrong_type;
-  VX_VECTOR_s d = vec3(direction);
-  double len = norm(d);
+  const double len = Vorn::Math::length(direction);
   if (len <= 0.0) return VX_ERROR_bad_value;
-  d = scaled(d, 1.0 / len);
+  double unit[3];
+  Vorn::Math::scale(direction, 1.0 / len, unit);
+  const VX_VECTOR_s d = vec3(unit);
   std::vector<int> given, face_tags;
   int code = entities_of(targets, given);
   if (code) return code;

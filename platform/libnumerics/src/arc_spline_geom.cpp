@@ -7,18 +7,12 @@
 #include "numerics/arcvec.h"
 #include "numerics/layouts.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
-constexpr double kDegrees = 180.0 / kPi;
-
-double distance(const double* a, const double* b) {
-  double d[3];
-  sub(a, b, d);
-  return norm(d);
-}
+constexpr double kDegrees = 180.0 / M_PI;
 }  // namespace
 
 extern "C" {
@@ -40,17 +34,17 @@ int ARC_SPLINE_ask_3pts_collinearity_3d(const double p1[3], const double p2[3], 
   const double dist_tol = tol ? tol[0] : 0.0, angle_tol = tol ? tol[1] : 0.0;
   if (std::min({d01, d12, d02}) <= dist_tol) return 2;
   double ab[3], am[3], mb[3], c[3];
-  sub(b, a, ab);
-  sub(m, a, am);
-  sub(b, m, mb);
+  difference(b, a, ab);
+  difference(m, a, am);
+  difference(b, m, mb);
   cross(ab, am, c);
-  const double off = norm(c) / norm(ab);
+  const double off = length(c) / length(ab);
   double u1[3], u2[3];
   bool straight = off <= dist_tol;
   if (!straight && unit(am, 0.0, u1) && unit(mb, 0.0, u2)) {
     double x[3];
     cross(u1, u2, x);
-    const double turn = std::atan2(norm(x), dot(u1, u2)) * kDegrees;
+    const double turn = std::atan2(length(x), dot(u1, u2)) * kDegrees;
     straight = turn <= angle_tol;
   }
   return straight ? 1 : 0;
@@ -75,8 +69,8 @@ int ARC_SPLINE_ask_bisector_of_inscribed_angle(const double left[3], const doubl
     }
   }
   // Both tangents in the plane normal to n.
-  axpy(l, -dot(l, n), n, l);
-  axpy(r, -dot(r, n), n, r);
+  add_scaled(l, -dot(l, n), n, l);
+  add_scaled(r, -dot(r, n), n, r);
   if (!unit(l, 1e-10, l) || !unit(r, 1e-10, r)) return 1;
   double c[3];
   cross(l, r, c);

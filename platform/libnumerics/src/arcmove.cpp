@@ -6,20 +6,20 @@
 #include <cmath>
 
 #include "numerics/arc_spline_ode.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
 
 // Orthonormal rows e1, e2, e3 of the pair (a, b); false when degenerate.
 bool arcmove_frame(const double* a, const double* b, double rows[9]) {
-  const double la = norm(a), lb = norm(b);
+  const double la = length(a), lb = length(b);
   if (!(la > 1e-12) || !(lb > 1e-12)) return false;
   double e1[3], e2[3], e3[3];
   scale(a, 1.0 / la, e1);
-  axpy(b, -dot(b, e1), e1, e2);
-  const double l2 = norm(e2);
+  add_scaled(b, -dot(b, e1), e1, e2);
+  const double l2 = length(e2);
   if (!(l2 > 1e-10 * lb)) return false;
   scale(e2, 1.0 / l2, e2);
   cross(e1, e2, e3);
@@ -77,15 +77,15 @@ void ARC_SPLINE_combine_rotation_translation(const MTX3_s* rotation, const MTX4_
 
 void ARC_SPLINE_adjust_pt_on_pln(const double point[3], const double plane_point[3], const double normal[3],
                                  double out[3]) {
-  const double l = norm(normal);
+  const double l = length(normal);
   if (!(l > 1e-300)) {
     copy(point, out);
     return;
   }
   double n[3], w[3];
   scale(normal, 1.0 / l, n);
-  sub(point, plane_point, w);
-  axpy(point, -dot(w, n), n, out);
+  difference(point, plane_point, w);
+  add_scaled(point, -dot(w, n), n, out);
 }
 
 double ARC_SPLINE_ask_power_of_a_point_2d(const double point[2], const ARC_SPLINE_1_seg_2d_s* circle) {

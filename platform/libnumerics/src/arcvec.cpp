@@ -4,12 +4,12 @@
 
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
-constexpr double kDeg = 180.0 / kPi;
+constexpr double kDeg = 180.0 / M_PI;
 }
 
 extern "C" {
@@ -20,7 +20,7 @@ void ARC_SPLINE_proj_vec_to_pln(const double vec[3], const double normal[3], dou
     copy(vec, out);
     return;
   }
-  axpy(vec, -dot(vec, n), n, out);
+  add_scaled(vec, -dot(vec, n), n, out);
 }
 
 int ARC_SPLINE_adjust_vec_on_pln(int unitize, const double normal[3], double vec[3]) {
@@ -81,7 +81,7 @@ double ARC_SPLINE_ask_dist_pt_to_line_seg_2d(const double point[2], const double
 int ARC_SPLINE_ask_inscribed_angle_and_type(const double left[3], const double right[3], const double normal[3],
                                             int mode, double angle_tol, double* angle) {
   (void)mode;
-  if (!(norm(left) > 0.0) || !(norm(right) > 0.0)) {
+  if (!(length(left) > 0.0) || !(length(right) > 0.0)) {
     *angle = 180.0;
     return -1;
   }
@@ -89,7 +89,7 @@ int ARC_SPLINE_ask_inscribed_angle_and_type(const double left[3], const double r
   const double inscribed = VEC3_angle_between(back, right, nullptr) * kDeg;
   *angle = inscribed;
   if (180.0 - inscribed <= angle_tol) return -1;
-  if (!normal || !(norm(normal) > 0.0)) return 2;
+  if (!normal || !(length(normal) > 0.0)) return 2;
   double c[3];
   cross(left, right, c);
   return dot(c, normal) > 0.0 ? 1 : 0;

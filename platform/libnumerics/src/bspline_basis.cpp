@@ -33,6 +33,29 @@ struct BasisTable {
 
 extern "C" {
 
+int NUM_bspline_find_span(int n_poles, int order, const double* knots, double t, bool from_left) {
+  const int lo = order - 1, hi = n_poles - 1;
+  if (hi <= lo) return lo;
+  if (t >= knots[hi + 1]) {
+    int i = hi;
+    while (i > lo && knots[i] >= knots[hi + 1]) --i;
+    return i;
+  }
+  if (t <= knots[lo]) {
+    int i = lo;
+    while (i < hi && knots[i + 1] <= knots[lo]) ++i;
+    return i;
+  }
+  // knots[a] <= t < knots[b] (from the left: knots[a] < t <= knots[b]).
+  int a = lo, b = hi + 1;
+  while (b - a > 1) {
+    const int m = (a + b) / 2;
+    const bool left = from_left ? t <= knots[m] : t < knots[m];
+    (left ? b : a) = m;
+  }
+  return a;
+}
+
 void NUM_bspline_basis_derivs(int span, double t, int order, const double* knots, int nd, double* ders) {
   const int p = order - 1;
   BasisWorkspace work(order * order + 4 * order);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace Vorn::ModlMath {
 
@@ -49,11 +49,11 @@ class DGSectionCurve {
     const double* sv = p.m_d1[1];
     double n0[3], n[3], m[3];
     cross(su, sv, n0);
-    const double ref = norm(su) * norm(sv);
-    if (!(norm(n0) > 1e-12 * ref) || !unit(n0, 0.0, n) || !unit(m_in, 0.0, m)) return false;
+    const double ref = length(su) * length(sv);
+    if (!(length(n0) > 1e-12 * ref) || !unit(n0, 0.0, n) || !unit(m_in, 0.0, m)) return false;
     double tt[3];
     cross(n, m, tt);
-    if (!(norm(tt) > 1e-9) || !unit(tt, 0.0, t)) return false;
+    if (!(length(tt) > 1e-9) || !unit(tt, 0.0, t)) return false;
     if (towards && dot(t, towards) < 0) scale(t, -1.0, t);
     const double e = dot(su, su), f = dot(su, sv), g = dot(sv, sv);
     double a, b;
@@ -98,7 +98,7 @@ Math::Vector3 DG1SrfPnt::GetSv() const { return vec(m_d1[1]); }
 bool DG1SrfPnt::GetUnitNormal(Math::Vector3* out) const {
   double n[3], u[3];
   cross(m_d1[0], m_d1[1], n);
-  if (!(norm(n) > 1e-12 * norm(m_d1[0]) * norm(m_d1[1])) || !unit(n, 0.0, u)) return false;
+  if (!(length(n) > 1e-12 * length(m_d1[0]) * length(m_d1[1])) || !unit(n, 0.0, u)) return false;
   *out = vec(u);
   return true;
 }
@@ -179,7 +179,7 @@ VDAContinuityChecker::VDAContinuityChecker(double length_tolerance, double angle
 double VDAContinuityChecker::GetG0Deviation(const DG3SrfPnt& a, const DG3SrfPnt& b) const {
   const Math::Point3 p = a.GetPoint(), q = b.GetPoint();
   const double d[3] = {p.x - q.x, p.y - q.y, p.z - q.z};
-  return norm(d);
+  return length(d);
 }
 
 double VDAContinuityChecker::GetG1Deviation(const DG3SrfPnt& a, const DG3SrfPnt& b) const {
@@ -190,9 +190,9 @@ double VDAContinuityChecker::GetG1Deviation(const DG3SrfPnt& a, const DG3SrfPnt&
   set(y, nb);
   cross(x, y, c);
   // atan2 of |sin| and |cos| stays accurate for small angles.
-  const double s = norm(c), co = std::fabs(dot(x, y));
+  const double s = length(c), co = std::fabs(dot(x, y));
   if (s <= m_angleTol) return 0.0;
-  return std::atan2(s, co) * 180.0 / kPi;
+  return std::atan2(s, co) * 180.0 / M_PI;
 }
 
 bool VDAContinuityChecker::SectionPlane(const DG3SrfPnt& a, const Math::Vector3& x, Math::Vector3* normal) const {
@@ -202,7 +202,7 @@ bool VDAContinuityChecker::SectionPlane(const DG3SrfPnt& a, const Math::Vector3&
   set(n, na);
   set(d, x);
   cross(n, d, m);
-  if (!(norm(m) > m_lengthTol)) return false;
+  if (!(length(m) > m_lengthTol)) return false;
   *normal = vec(m);
   return true;
 }
@@ -214,7 +214,7 @@ double VDAContinuityChecker::GetG2Deviation(const DG3SrfPnt& a, const DG3SrfPnt&
       !b.GetSectNormalCurvatureVectorWithPlaneNormal(&kb, m))
     return 0.0;
   const double d[3] = {ka.x - kb.x, ka.y - kb.y, ka.z - kb.z};
-  return norm(d);
+  return length(d);
 }
 
 double VDAContinuityChecker::GetG3Deviation(const DG3SrfPnt& a, const DG3SrfPnt& b, const Math::Vector3& x) const {
@@ -222,7 +222,7 @@ double VDAContinuityChecker::GetG3Deviation(const DG3SrfPnt& a, const DG3SrfPnt&
   if (!SectionPlane(a, x, &m)) return 0.0;
   if (!a.GetSectCurvatureRateVector(&ra, m, x) || !b.GetSectCurvatureRateVector(&rb, m, x)) return 0.0;
   const double d[3] = {ra.x - rb.x, ra.y - rb.y, ra.z - rb.z};
-  return norm(d);
+  return length(d);
 }
 
 }  // namespace Vorn::ModlMath

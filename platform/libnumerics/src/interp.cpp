@@ -11,31 +11,11 @@
 #include <vector>
 
 #include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 
 namespace {
 
 constexpr int kMaxOrder = 16;
-
-// Span i with knots[i] <= t < knots[i + 1] among the spans lo .. hi - 1; t at
-// or beyond the ends takes the end spans.
-int span_of(int lo, int hi, const double* knots, double t) {
-  if (t >= knots[hi]) {
-    int i = hi - 1;
-    while (i > lo && knots[i] >= knots[hi]) --i;
-    return i;
-  }
-  if (t <= knots[lo]) {
-    int i = lo;
-    while (i < hi - 1 && knots[i + 1] <= knots[lo]) ++i;
-    return i;
-  }
-  int a = lo, b = hi;
-  while (b - a > 1) {
-    const int m = (a + b) / 2;
-    (t < knots[m] ? b : a) = m;
-  }
-  return a;
-}
 
 // Derivative nd (0 to 2) of the order basis functions non-zero in span i at
 // t: out[j] belongs to function i - order + 1 + j.
@@ -43,28 +23,6 @@ void basis(int i, double t, int order, const double* knots, int nd, double* out)
   double ders[(2 + 1) * kMaxOrder];
   NUM_bspline_basis_derivs(i, t, order, knots, nd, ders);
   for (int j = 0; j < order; ++j) out[j] = ders[nd * order + j];
-}
-
-// LU with partial pivoting in place; false for a singular matrix.
-bool factor(int n, double* a, int* piv) {
-  double big = 0.0;
-  for (int i = 0; i < n * n; ++i) big = std::fmax(big, std::fabs(a[i]));
-  if (!(big > 0.0)) return false;
-  for (int k = 0; k < n; ++k) {
-    int p = k;
-    for (int i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
-    if (!(std::fabs(a[p * n + k]) > 1e-13 * big)) return false;
-    piv[k] = p;
-    if (p != k)
-      for (int j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-    for (int i = k + 1; i < n; ++i) {
-      const double f = a[i * n + k] / a[k * n + k];
-      a[i * n + k] = f;
-      for (int j = k + 1; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -111,7 +69,7 @@ int h0928(int n_points, int order, int periodic, const double* knots, const doub
   std::vector<double> a(static_cast<size_t>(m) * m, 0.0);
   double b[kMaxOrder];
   auto row = [&](int r, double t, int nd) {
-    const int i = span_of(order - 1, poles, knots, t);
+    const int i = NUM_bspline_find_span(poles, order, knots, t, false);
     basis(i, t, order, knots, nd, b);
     for (int j = 0; j < order; ++j) {
       const int col = (i - order + 1 + j) % m;
@@ -132,7 +90,7 @@ int h0928(int n_points, int order, int periodic, const double* knots, const doub
     return 1;
   }
   for (size_t i = 0; i < a.size(); ++i) lu[i] = a[i];
-  if (!factor(m, lu, piv)) {
+  if (!Vorn::Math::lu_factor(m, lu, piv, Vorn::Math::PivotTolerance{1e-13, 0.0})) {
     std::free(lu);
     std::free(piv);
     return 2;
@@ -145,19 +103,7 @@ int h0929(const NUM_collocation_s* f, int dim, const double* rows, double* poles
   if (!f || !f->lu || f->size < 1 || dim < 1 || !rows || !poles) return 1;
   const int n = f->size;
   std::vector<double> x(rows, rows + static_cast<size_t>(n) * dim);
-  for (int k = 0; k < n; ++k) {
-    const int p = f->pivots[k];
-    if (p != k)
-      for (int c = 0; c < dim; ++c) std::swap(x[k * dim + c], x[p * dim + c]);
-  }
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < i; ++k)
-      for (int c = 0; c < dim; ++c) x[i * dim + c] -= f->lu[i * n + k] * x[k * dim + c];
-  for (int i = n - 1; i >= 0; --i) {
-    for (int k = i + 1; k < n; ++k)
-      for (int c = 0; c < dim; ++c) x[i * dim + c] -= f->lu[i * n + k] * x[k * dim + c];
-    for (int c = 0; c < dim; ++c) x[i * dim + c] /= f->lu[i * n + i];
-  }
+  Vorn::Math::lu_solve(n, f->lu, f->pivots, dim, x.data());
   for (size_t i = 0; i < x.size(); ++i) poles[i] = x[i];
   return 0;
 }

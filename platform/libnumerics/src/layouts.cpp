@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "numerics/mtx3.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace Vorn::Math {
 
@@ -118,7 +118,11 @@ void Placement::apply_point(const double p[3], double out[3]) const {
   copy(q, out);
 }
 
-void Placement::apply_vector(const double v[3], double out[3]) const { placement_linear(m, v, out); }
+void Placement::apply_vector(const double v[3], double out[3]) const {
+  double q[3];
+  for (int r = 0; r < 3; ++r) q[r] = m[4 * r] * v[0] + m[4 * r + 1] * v[1] + m[4 * r + 2] * v[2];
+  copy(q, out);
+}
 
 void Placement::translation(double out[3]) const {
   out[0] = m[3];
@@ -188,7 +192,7 @@ void PackedTransform::apply_point(const double p[3], double out[3]) const {
   double a[9], q[3];
   linear(a);
   mul3(a, p, q);
-  axpy(q, 1.0, m + 9, out);
+  add_scaled(q, 1.0, m + 9, out);
 }
 
 void PackedTransform::apply_vector(const double v[3], double out[3]) const {
@@ -245,6 +249,34 @@ Placement Frame::placement() const {
     p.m[4 * r + 3] = origin[r];
   }
   return p;
+}
+
+Orientation Orientation::identity() {
+  Orientation o;
+  for (int i = 0; i < 9; ++i) o.m[i] = (i % 4 == 0) ? 1.0 : 0.0;
+  return o;
+}
+
+Orientation Orientation::of(const double raw[9]) {
+  Orientation o;
+  std::memcpy(o.m, raw, sizeof o.m);
+  return o;
+}
+
+void Orientation::store(double raw[9]) const { std::memmove(raw, m, sizeof m); }
+
+Orientation Orientation::transposed() const {
+  Orientation t;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t.m[3 * j + i] = m[3 * i + j];
+  return t;
+}
+
+bool Orientation::is_orthonormal(double tol) const {
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      if (!(std::fabs(dot(row(i), row(j)) - (i == j ? 1.0 : 0.0)) <= tol)) return false;
+  return true;
 }
 
 }  // namespace Vorn::Math

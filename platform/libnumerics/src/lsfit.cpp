@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "numerics/vec.h"
+#include "numerics/dense.h"
+#include "numerics/vec3.h"
 #include "point_spread.h"
-#include "v3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
+using numerics_detail::point_spread;
 
 extern "C" {
 
@@ -59,7 +61,7 @@ void point_spread(const double* points, int n, double centroid[3], double spread
   double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   for (int i = 0; i < n; ++i) {
     double d[3];
-    sub(points + 3 * i, c, d);
+    difference(points + 3 * i, c, d);
     for (int r = 0; r < 3; ++r)
       for (int s = 0; s < 3; ++s) m[r][s] += d[r] * d[s];
   }
@@ -111,7 +113,7 @@ void LSFIT_plane_to_points(const double* points, int n, double centroid[3], doub
   double sum = 0.0, worst = 0.0;
   for (int i = 0; i < n; ++i) {
     double d[3];
-    sub(points + 3 * i, c, d);
+    difference(points + 3 * i, c, d);
     const double h = std::fabs(dot(d, nrm));
     sum += h;
     worst = std::max(worst, h);
@@ -130,7 +132,7 @@ int LSFIT_ask_mean_vec(int n, const double* vectors, double mean[3], double* max
   for (int i = 0; i < n; ++i) {
     double u[3];
     if (!unit(vectors + 3 * i, 0.0, u)) continue;
-    axpy(s, 1.0, u, s);
+    add_scaled(s, 1.0, u, s);
     ++used;
   }
   if (used == 0) return 1;
@@ -139,11 +141,11 @@ int LSFIT_ask_mean_vec(int n, const double* vectors, double mean[3], double* max
   if (!unit(s, 1e-12, su)) return 1;
   double worst = 0.0;
   for (int i = 0; i < n; ++i) {
-    if (!(norm(vectors + 3 * i) > 0.0)) continue;
+    if (!(length(vectors + 3 * i) > 0.0)) continue;
     worst = std::max(worst, VEC3_angle_between(su, vectors + 3 * i, nullptr));
   }
   copy(s, mean);
-  if (max_deviation) *max_deviation = worst * 180.0 / kPi;
+  if (max_deviation) *max_deviation = worst * 180.0 / M_PI;
   return 0;
 }
 
@@ -170,30 +172,7 @@ int SOLVE_lu_solver(int n, const double* a, int m, const double* b, double* x) {
   const size_t nn = static_cast<size_t>(n);
   const size_t mm = static_cast<size_t>(m);
   std::vector<double> lu(a, a + nn * nn), r(b, b + nn * mm);
-  double amax = 0.0;
-  for (double e : lu) amax = std::max(amax, std::fabs(e));
-  if (!(amax > 0.0) || !std::isfinite(amax)) return 1;
-  for (size_t col = 0; col < nn; ++col) {
-    size_t piv = col;
-    for (size_t i = col + 1; i < nn; ++i)
-      if (std::fabs(lu[i * nn + col]) > std::fabs(lu[piv * nn + col])) piv = i;
-    if (!(std::fabs(lu[piv * nn + col]) > 1e-14 * amax)) return 1;
-    if (piv != col) {
-      for (size_t j = 0; j < nn; ++j) std::swap(lu[col * nn + j], lu[piv * nn + j]);
-      for (size_t k = 0; k < mm; ++k) std::swap(r[col * mm + k], r[piv * mm + k]);
-    }
-    for (size_t i = col + 1; i < nn; ++i) {
-      const double f = lu[i * nn + col] / lu[col * nn + col];
-      for (size_t j = col; j < nn; ++j) lu[i * nn + j] -= f * lu[col * nn + j];
-      for (size_t k = 0; k < mm; ++k) r[i * mm + k] -= f * r[col * mm + k];
-    }
-  }
-  // Back substitution, every column at once; r becomes the solution.
-  for (size_t i = nn; i-- > 0;) {
-    for (size_t j = i + 1; j < nn; ++j)
-      for (size_t k = 0; k < mm; ++k) r[i * mm + k] -= lu[i * nn + j] * r[j * mm + k];
-    for (size_t k = 0; k < mm; ++k) r[i * mm + k] /= lu[i * nn + i];
-  }
+  if (!lu_solve_system(n, lu.data(), m, r.data(), PivotTolerance{1e-14, 0.0})) return 1;
   std::copy(r.begin(), r.end(), x);
   return 0;
 }

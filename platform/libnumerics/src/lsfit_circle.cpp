@@ -7,9 +7,9 @@
 
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -36,7 +36,7 @@ void LSFIT_circle_to_points_3d(const double* points, int n, double centre[3], do
   std::vector<double> u(n), v(n);
   for (int i = 0; i < n; ++i) {
     double d[3];
-    sub(points + 3 * i, c0, d);
+    difference(points + 3 * i, c0, d);
     u[i] = dot(d, x);
     v[i] = dot(d, y);
   }
@@ -77,7 +77,7 @@ void LSFIT_circle_to_points_3d(const double* points, int n, double centre[3], do
   for (int k = 0; k < 3; ++k) c[k] = c0[k] + cu * x[k] + cv * y[k];
   for (int i = 0; i < n; ++i) {
     double d[3];
-    sub(points + 3 * i, c, d);
+    difference(points + 3 * i, c, d);
     const double h = dot(d, normal);
     const double in = std::sqrt(std::max(0.0, dot(d, d) - h * h));
     const double e = std::hypot(in - r, h);

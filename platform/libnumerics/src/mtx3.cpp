@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "numerics/layouts.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -34,7 +35,7 @@ void MTX3_init(const double x[3], const double y[3], double m[9]) {
   }
   cross(x, y, c);
   // Parallel inputs leave no plane: only X is defined.
-  if (!(norm(c) > kUnitTol * norm(x) * norm(y))) {
+  if (!(length(c) > kUnitTol * length(x) * length(y))) {
     set_rows(X, zero, zero, m);
     return;
   }
@@ -50,7 +51,7 @@ int MTX3_init_z(const double z[3], double m[9]) {
     return 1;
   }
   double X[3] = {0.0, 0.0, 0.0}, Y[3];
-  perpendicular(Z, X);
+  VEC3_ask_perpendicular(Z, X);
   cross(Z, X, Y);
   set_rows(X, Y, Z, m);
   return 0;
@@ -60,7 +61,7 @@ int MTX3_init_y_z(const double y[3], const double z[3], double m[9]) {
   double Z[3];
   if (!unit(z, kUnitTol, Z)) return 0;
   double yp[3], Y[3];
-  axpy(y, -dot(y, Z), Z, yp);
+  add_scaled(y, -dot(y, Z), Z, yp);
   if (!unit(yp, kUnitTol, Y)) return 0;
   double X[3];
   cross(Y, Z, X);
@@ -85,27 +86,17 @@ bool MTX3_is_identity(const double m[9]) {
   return true;
 }
 
-bool MTX3_is_ortho_normal(const double m[9]) {
-  constexpr double tol = 1e-9;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = i; j < 3; ++j) {
-      const double d = dot(m + 3 * i, m + 3 * j);
-      const double e = (i == j) ? 1.0 : 0.0;
-      if (!(std::fabs(d - e) <= tol)) return false;
-    }
-  }
-  return true;
-}
+bool MTX3_is_ortho_normal(const double m[9]) { return Vorn::Math::Orientation::of(m).is_orthonormal(1e-9); }
 
 int MTX3_ortho_normalize(double m[9]) {
   double Z[3];
   if (!unit(m + 6, kUnitTol, Z)) return 1;
   double X[3], Y[3], p[3];
-  axpy(m + 3, -dot(m + 3, Z), Z, p);
+  add_scaled(m + 3, -dot(m + 3, Z), Z, p);
   if (unit(p, kUnitTol, Y)) {
     cross(Y, Z, X);
   } else {
-    axpy(m, -dot(m, Z), Z, p);
+    add_scaled(m, -dot(m, Z), Z, p);
     if (unit(p, kUnitTol, X)) {
       cross(Z, X, Y);
     } else {
@@ -146,18 +137,8 @@ int MTX3_rot_about_axis(double angle, const double axis[3], double m[9]) {
   return 0;
 }
 
-void h100(const double v[3], const double m[9], double out[3]) {
-  const double x = dot(m, v), y = dot(m + 3, v), z = dot(m + 6, v);
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
+void h100(const double v[3], const double m[9], double out[3]) { Vorn::Math::Orientation::of(m).apply(v, out); }
 
-void h110(const double m[9], double out[9]) {
-  double t[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[3 * j + i] = m[3 * i + j];
-  for (int i = 0; i < 9; ++i) out[i] = t[i];
-}
+void h110(const double m[9], double out[9]) { Vorn::Math::Orientation::of(m).transposed().store(out); }
 
 }  // extern "C"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "numerics/layouts.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -14,7 +14,7 @@ bool frame(const double* x, const double* y, double* rows) {
   double X[3], Y[3], Z[3];
   if (!unit(x, 1e-10, X)) return false;
   double yp[3];
-  axpy(y, -dot(y, X), X, yp);
+  add_scaled(y, -dot(y, X), X, yp);
   if (!unit(yp, 1e-10, Y)) return false;
   cross(X, Y, Z);
   copy(X, rows);
@@ -64,6 +64,6 @@ int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const
 }
 
 // The placement's linear part read where it lies (Placement::apply_vector).
-void h114(const double v[3], const double m[16], double out[3]) { placement_linear(m, v, out); }
+void h114(const double v[3], const double m[16], double out[3]) { Vorn::Math::Placement::of(m).apply_vector(v, out); }
 
 }  // extern "C"

@@ -4,10 +4,11 @@
 
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "point_spread.h"
-#include "v3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
+using numerics_detail::point_spread;
 
 extern "C" {
 
@@ -20,20 +21,20 @@ bool PLN3_is_point_on_plane(const double plane[6], const double point[3], double
   double n[3];
   if (!unit(plane + 3, 0.0, n)) return false;
   double w[3];
-  sub(point, plane, w);
+  difference(point, plane, w);
   return std::fabs(dot(w, n)) <= tol;
 }
 
 void h635(const double point[3], const double dir[3], const double origin[3], const double normal[3], int* answer,
           double out[3]) {
   double n[3];
-  const double len = norm(dir);
+  const double len = length(dir);
   if (!unit(normal, 0.0, n) || !std::isfinite(n[0] + n[1] + n[2]) || !(len > 0.0) || !std::isfinite(len)) {
     *answer = 0;
     return;
   }
   double w[3];
-  sub(point, origin, w);
+  difference(point, origin, w);
   const double h = dot(w, n);  // signed height of the point above the plane
   const double dn = dot(dir, n);
   if (std::fabs(dn) <= 1e-12 * len) {
@@ -45,19 +46,19 @@ void h635(const double point[3], const double dir[3], const double origin[3], co
     }
     return;
   }
-  axpy(point, -h / dn, dir, out);
+  add_scaled(point, -h / dn, dir, out);
   *answer = 2;
 }
 
 void v6043(const double first[3], const double second[3], const double third[3], double frame[9],
            double origin[3], int* status) {
   double u[3], v[3];
-  sub(second, first, u);
-  sub(third, first, v);
+  difference(second, first, u);
+  difference(third, first, v);
   const double uu = dot(u, u), vv = dot(v, v);
   double c[3];
   cross(u, v, c);
-  if (uu <= 1e-20 || vv <= 1e-20 || !(norm(c) > 1e-10 * std::sqrt(uu * vv))) {
+  if (uu <= 1e-20 || vv <= 1e-20 || !(length(c) > 1e-10 * std::sqrt(uu * vv))) {
     *status = 2;
     return;
   }
@@ -83,9 +84,9 @@ int PLN3_fit_points(int n, const double* points, double tol, double normal[3]) {
   double off_line = 0, off_plane = 0;
   for (int i = 0; i < n; ++i) {
     double w[3], across[3];
-    sub(at(i), c, w);
-    axpy(w, -dot(w, axes[0]), axes[0], across);
-    off_line = std::fmax(off_line, norm(across));
+    difference(at(i), c, w);
+    add_scaled(w, -dot(w, axes[0]), axes[0], across);
+    off_line = std::fmax(off_line, length(across));
     off_plane = std::fmax(off_plane, std::fabs(dot(w, axes[2])));
   }
   if (!(off_line > tol)) return 2;
@@ -94,15 +95,15 @@ int PLN3_fit_points(int n, const double* points, double tol, double normal[3]) {
   // point from the first and the point farthest from their line.
   double w[3], d[3] = {0, 0, 0}, far_d = 0;
   for (int i = 1; i < n; ++i) {
-    sub(at(i), points, w);
-    if (norm(w) > far_d) far_d = norm(w), copy(w, d);
+    difference(at(i), points, w);
+    if (length(w) > far_d) far_d = length(w), copy(w, d);
   }
   double m[3] = {0, 0, 0}, off = 0;
   for (int i = 1; i < n; ++i) {
     double x[3];
-    sub(at(i), points, w);
+    difference(at(i), points, w);
     cross(d, w, x);
-    if (norm(x) > off) off = norm(x), copy(x, m);
+    if (length(x) > off) off = length(x), copy(x, m);
   }
   double nrm[3];
   copy(axes[2], nrm);

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -23,7 +23,7 @@ void h090(const double n1[3], const double n2[3], int* flag) {
     return;
   }
   cross(a, b, c);
-  *flag = norm(c) <= 1e-9 ? 1 : 0;
+  *flag = length(c) <= 1e-9 ? 1 : 0;
 }
 
 void h091(const double n[3], const double d[3], int* flag) {
@@ -44,11 +44,11 @@ void h634(const double p1[3], const double n1[3], const double p2[3], const doub
   }
   double d[3];
   cross(a, b, d);
-  const double s = norm(d);
+  const double s = length(d);
   if (s <= 1e-9) {
     double w[3];
-    sub(p2, p1, w);
-    const double scale = 1.0 + norm(p1) + norm(p2);
+    difference(p2, p1, w);
+    const double scale = 1.0 + length(p1) + length(p2);
     *status = std::fabs(dot(w, a)) <= 1e-9 * scale ? 1 : 3;
     return;
   }

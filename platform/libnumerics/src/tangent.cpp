@@ -5,9 +5,9 @@
 
 #include "numerics/scale.h"
 #include "numerics/vec.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -56,16 +56,16 @@ int angles(double d, double D, double tol, double cosines[2], double sines[2]) {
 int circle_tangents(const double* p1, double r1, const double* a, const double* p2, double r2,
                     const double* level, double tol, Planes& out) {
   double w[3], d[3];
-  sub(p2, p1, w);
-  axpy(w, -dot(w, a), a, d);
-  const double D = norm(d);
+  difference(p2, p1, w);
+  add_scaled(w, -dot(w, a), a, d);
+  const double D = length(d);
   if (D <= tol) return std::fabs(r1 - r2) <= tol ? 3 : 2;
   double e[3], f[3];
   scale(d, 1.0 / D, e);
   cross(a, e, f);
   double base[3], lw[3];
-  sub(level, p1, lw);
-  axpy(p1, dot(lw, a), a, base);
+  difference(level, p1, lw);
+  add_scaled(p1, dot(lw, a), a, base);
   // Outer tangents: D cos = r1 - r2; inner ones: D cos = r1 + r2.
   const double offsets[2] = {r1 - r2, r1 + r2};
   for (double off : offsets) {
@@ -75,7 +75,7 @@ int circle_tangents(const double* p1, double r1, const double* a, const double* 
       double n[3], q[3];
       for (int j = 0; j < 3; ++j) n[j] = cs[i] * e[j] + sn[i] * f[j];
       unit(n, 0.0, n);
-      axpy(base, r1, n, q);
+      add_scaled(base, r1, n, q);
       out.add(q, n);
     }
   }
@@ -127,18 +127,18 @@ void v6049(const double first[7], int code, const double second[7], int* count, 
   cross(a1, a2, n);
   unit(n, 0.0, n);
   double w[3];
-  sub(second, first, w);
+  difference(second, first, w);
   const double h = dot(w, n);
   const double c12 = dot(a1, a2);
   const double denom = 1.0 - c12 * c12;
   const double t1 = (dot(w, a1) - c12 * dot(w, a2)) / denom;
   double c1[3];
-  axpy(first, t1, a1, c1);
+  add_scaled(first, t1, a1, c1);
   for (double sgn : {1.0, -1.0}) {
     if (std::fabs(std::fabs(sgn * r1 - h) - r2) <= tol) {
       double m[3], q[3];
       scale(n, sgn, m);
-      axpy(c1, r1, m, q);
+      add_scaled(c1, r1, m, q);
       s.add(q, m);
     }
   }
@@ -161,36 +161,36 @@ void v6057(const double point[3], int type, const double face[8], int* count, do
   if (type == 1) {
     if (!(r > tol)) return;
     double w[3], wp[3];
-    sub(point, face, w);
+    difference(point, face, w);
     const double h = dot(w, a);
-    axpy(w, -h, a, wp);
-    const double rho = norm(wp);
+    add_scaled(w, -h, a, wp);
+    const double rho = length(wp);
     if (rho < r - tol || rho <= tol) return;
     double e[3], f[3], base[3];
     scale(wp, 1.0 / rho, e);
     cross(a, e, f);
-    axpy(face, h, a, base);
+    add_scaled(face, h, a, base);
     double cs[2], sn[2];
     const int k = angles(r, rho, tol, cs, sn);
     for (int i = 0; i < k; ++i) {
       double n[3], q[3];
       for (int j = 0; j < 3; ++j) n[j] = cs[i] * e[j] + sn[i] * f[j];
       unit(n, 0.0, n);
-      axpy(base, r, n, q);
+      add_scaled(base, r, n, q);
       s.add(q, n);
     }
   } else if (type == 2) {
     const double half = face[7];
-    if (!(r >= 0.0) || !(half > 1e-12) || !(half < kPi / 2.0 - 1e-12)) return;
+    if (!(r >= 0.0) || !(half > 1e-12) || !(half < M_PI / 2.0 - 1e-12)) return;
     const double ts = std::tan(half), sh = std::sin(half), ch = std::cos(half);
     double apex[3];
-    axpy(face, -r / ts, a, apex);
+    add_scaled(face, -r / ts, a, apex);
     double w[3], wp[3];
-    sub(point, apex, w);
-    if (norm(w) <= tol) return;
+    difference(point, apex, w);
+    if (length(w) <= tol) return;
     const double alpha = dot(w, a);
-    axpy(w, -alpha, a, wp);
-    const double rho = norm(wp);
+    add_scaled(w, -alpha, a, wp);
+    const double rho = length(wp);
     // The plane along the generator g = cos(half) a + sin(half) u has normal
     // -sin(half) a + cos(half) u and holds the apex; it holds the point when
     // rho cos(phi) = alpha tan(half), phi the angle of u from the point's side.
@@ -211,7 +211,7 @@ void v6057(const double point[3], int type, const double face[8], int* count, do
         n[j] = -sh * a[j] + ch * u[j];
         g[j] = ch * a[j] + sh * u[j];
       }
-      axpy(apex, dot(w, g), g, q);
+      add_scaled(apex, dot(w, g), g, q);
       s.add(q, n);
     }
   } else {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "numerics/scale.h"
-#include "v3.h"
+#include "numerics/vec3.h"
 
-using namespace numerics_detail;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -39,33 +39,49 @@ int VEC2_unitize(const double v[2], double tol, double* length, double unit[2]) 
 }
 
 bool VEC3_is_parallel(const double a[3], const double b[3], double tol) {
-  const double na = norm(a), nb = norm(b);
+  const double na = length(a), nb = length(b);
   if (!(na > 0.0) || !(nb > 0.0)) return false;
   double c[3];
   cross(a, b, c);
-  return norm(c) <= tol * na * nb;
+  return length(c) <= tol * na * nb;
 }
 
 bool VEC3_is_perpendicular(const double a[3], const double b[3], double tol) {
-  const double na = norm(a), nb = norm(b);
+  const double na = length(a), nb = length(b);
   if (!(na > 0.0) || !(nb > 0.0)) return false;
   return std::fabs(dot(a, b)) <= tol * na * nb;
 }
 
-void VEC3_ask_perpendicular(const double v[3], double perp[3]) { perpendicular(v, perp); }
+void VEC3_ask_perpendicular(const double v[3], double perp[3]) {
+  double u[3];
+  if (!unit(v, 0.0, u)) {
+    perp[0] = 1.0;
+    perp[1] = perp[2] = 0.0;
+    return;
+  }
+  // The coordinate axis v leans on least, less its part along v.
+  int k = 0;
+  if (std::fabs(u[1]) < std::fabs(u[k])) k = 1;
+  if (std::fabs(u[2]) < std::fabs(u[k])) k = 2;
+  double e[3] = {0.0, 0.0, 0.0};
+  e[k] = 1.0;
+  double p[3];
+  add_scaled(e, -u[k], u, p);
+  unit(p, 0.0, perp);
+}
 
 double VEC3_angle_between(const double a[3], const double b[3], const double n[3]) {
-  const double na = norm(a), nb = norm(b);
+  const double na = length(a), nb = length(b);
   if (!(na > 0.0) || !(nb > 0.0)) return 0.0;
   double c[3];
   cross(a, b, c);
   const double cosine = dot(a, b);
-  double sine = norm(c);
-  if (n && norm(n) > 0.0) {
+  double sine = length(c);
+  if (n && length(n) > 0.0) {
     if (dot(c, n) < 0.0) sine = -sine;
     double angle = std::atan2(sine, cosine);
-    if (angle < 0.0) angle += 2.0 * kPi;
-    if (angle >= 2.0 * kPi) angle = 0.0;
+    if (angle < 0.0) angle += 2.0 * M_PI;
+    if (angle >= 2.0 * M_PI) angle = 0.0;
     return angle;
   }
   return std::atan2(sine, cosine);
@@ -73,8 +89,8 @@ double VEC3_angle_between(const double a[3], const double b[3], const double n[3
 
 double h301(const double a[3], const double b[3]) {
   double d[3];
-  sub(a, b, d);
-  return norm(d);
+  difference(a, b, d);
+  return length(d);
 }
 
 double h431(const double point[3], const double line_point[3], const double dir[3], double foot[3]) {
@@ -84,17 +100,17 @@ double h431(const double point[3], const double line_point[3], const double dir[
     return 0.0;
   }
   double w[3];
-  sub(point, line_point, w);
+  difference(point, line_point, w);
   const double t = dot(w, dir) / dd;
-  axpy(line_point, t, dir, foot);
+  add_scaled(line_point, t, dir, foot);
   return t;
 }
 
 double h053(double y, double x) {
   if (x == 0.0 && y == 0.0) return 0.0;
   double a = std::atan2(y, x);
-  if (a < 0.0) a += 2.0 * kPi;
-  if (a >= 2.0 * kPi) a = 0.0;
+  if (a < 0.0) a += 2.0 * M_PI;
+  if (a >= 2.0 * M_PI) a = 0.0;
   return a;
 }
 

@@ -9,19 +9,20 @@
 #include <vector>
 
 #include "curvefab/tolerances.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
-#include "quiet.h"
 #include "railplane/factory.h"
 #include "railplane/rail_plane.h"
 #include "roots.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn {
 namespace PGS {
 
 namespace {
 
-using pgs_detail::Quiet;
+using Vorn::Error::KernelCode;
 
 double Tolerance() { return std::max(csf::Tolerances::getMsTol(), 1e-9); }
 
@@ -36,12 +37,7 @@ CurveExtender::CurveExtender(const csf::Vector3d& point, const csf::Vector3d& de
                              const csf::Interval& domain)
     : m_point(point), m_derivative(derivative), m_at(at), m_domain(domain) {}
 
-CurveExtender::~CurveExtender() {
-  if (!m_kernel) return;
-  logical alive = false;
-  Quiet([&] { return VX_ENTITY_is(m_kernel, &alive); });
-  if (alive) Quiet([&] { return VX_ENTITY_delete(1, &m_kernel); });
-}
+CurveExtender::~CurveExtender() { Vorn::DeleteScratchEntity(m_kernel); }
 
 void CurveExtender::Evaluate(double t, int order, csf::ContinuitySide, csf::Vector3d* out) const {
   out[0] = m_point + m_derivative * (t - m_at);
@@ -52,14 +48,14 @@ void CurveExtender::Evaluate(double t, int order, csf::ContinuitySide, csf::Vect
 int CurveExtender::KernelTag() const {
   if (m_kernel) {
     logical alive = false;
-    Quiet([&] { return VX_ENTITY_is(m_kernel, &alive); });
+    KernelCode([&] { return VX_ENTITY_is(m_kernel, &alive); });
     if (alive) return m_kernel;
     m_kernel = 0;
   }
   const csf::Vector3d p = Point(m_domain.Left()), d = m_derivative.Normalized();
   const VX_LINE_sf_s line{{p.x, p.y, p.z}, {d.x, d.y, d.z}};
   int tag = 0;
-  if (Quiet([&] { return VX_LINE_create(&line, &tag); }) == 0) m_kernel = tag;
+  if (KernelCode([&] { return VX_LINE_create(&line, &tag); }) == 0) m_kernel = tag;
   return m_kernel;
 }
 
@@ -116,11 +112,12 @@ void HeavyDutyRailPlaneIntersect::Compute() {
     return;
   }
   if (m_planes) {
-    try {
-      m_plane = m_planes->Evaluate(m_planeParameter);
-    } catch (const Error::Exception& e) {
-      if (e.askCode() < 3680000 || e.askCode() > 3680999) throw;
-      e.endHandling();
+    // Only the curve framework's own failures (3680000 to 3680999) make the
+    // evaluator a bad one; everything else goes on.
+    const Error::CatchPolicy framework_only{[](int code) { return code < 3680000 || code > 3680999; },
+                                            Error::reports_none};
+    if (Error::firewall(__FILE__, __LINE__, [&] { m_plane = m_planes->Evaluate(m_planeParameter); },
+                        framework_only) != 0) {
       m_diagnostic = RAIL_PLANE_BAD_EVALUATOR;
       return;
     }

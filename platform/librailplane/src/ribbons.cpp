@@ -5,7 +5,6 @@
 #include "curvefab/composite.h"
 #include "curvefab/tolerances.h"
 #include "foundry/errors.h"
-#include "quiet.h"
 #include "railplane/errors.h"
 #include "railplane/ribbons.h"
 #include "vxengine/vx.h"
@@ -15,7 +14,7 @@ namespace PGS {
 
 namespace {
 
-using pgs_detail::Quiet;
+using Vorn::Error::KernelCode;
 
 // Unit normal of the face (its own sense) at the face point nearest p.
 csf::Vector3d FaceNormal(int face, const csf::Vector3d& p) {
@@ -24,10 +23,10 @@ csf::Vector3d FaceNormal(int face, const csf::Vector3d& p) {
   VX_range_1_r_s range{};
   const VX_VECTOR_s v{p.x, p.y, p.z};
   VX_VECTOR_s point{}, normal{};
-  if (Quiet([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); }) != 0 ||
-      Quiet([&] { return VX_TOPOL_range_vector(face, &v, nullptr, &result, &range); }) != 0 ||
+  if (KernelCode([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); }) != 0 ||
+      KernelCode([&] { return VX_TOPOL_range_vector(face, &v, nullptr, &result, &range); }) != 0 ||
       result != VX_range_result_found_c ||
-      Quiet([&] {
+      KernelCode([&] {
         return VX_SURF_eval_with_normal(surf, VX_UV_s{range.end.parameters[0], range.end.parameters[1]}, 0, 0, false,
                                         &point, &normal);
       }) != 0)

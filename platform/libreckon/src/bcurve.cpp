@@ -9,38 +9,11 @@
 
 namespace reckon_detail {
 
-int find_span(int n, int order, const double* knots, double t) {
-  const int lo = order - 1, hi = n - 1;
-  if (t >= knots[hi + 1]) {
-    int i = hi;
-    while (i > lo && knots[i] >= knots[hi + 1]) --i;
-    return i;
-  }
-  if (t <= knots[lo]) {
-    int i = lo;
-    while (i < hi && knots[i + 1] <= knots[lo]) ++i;
-    return i;
-  }
-  int a = lo, b = hi + 1;
-  while (b - a > 1) {
-    const int m = (a + b) / 2;
-    if (t < knots[m])
-      b = m;
-    else
-      a = m;
-  }
-  return a;
-}
-
-void basis_derivs(int i, double t, int order, const double* knots, int nd, double* ders) {
-  NUM_bspline_basis_derivs(i, t, order, knots, nd, ders);
-}
-
 bool rational_curve(int n, int order, const double* knots, const double* poles, int stride, double t, int nd,
                     double* out) {
-  const int span = find_span(n, order, knots, t);
+  const int span = NUM_bspline_find_span(n, order, knots, t, false);
   double ders[4 * kMaxOrder];
-  basis_derivs(span, t, order, knots, nd, ders);
+  NUM_bspline_basis_derivs(span, t, order, knots, nd, ders);
   double A[4][4] = {};
   for (int k = 0; k <= nd; ++k) {
     for (int j = 0; j < order; ++j) {

@@ -12,7 +12,12 @@
 #include "foundry/memory.h"
 #include "kernel_util.h"
 #include "numerics/interp.h"
-#include "vec.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::distance;
+using Vorn::Math::dot;
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -59,11 +64,6 @@ BCURVE_DATA* transformed(const BCURVE_DATA* d, const double* m, const double* t)
   return c;
 }
 
-double dist3(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return norm3(d);
-}
-
 // Tangent at t from the left (side < 0) or the right of a parameter.
 bool side_tangent(const BCURVE_DATA* d, double t, int side, double* out) {
   BcWork w = BcWork::of(*d);
@@ -84,7 +84,7 @@ bool side_tangent(const BCURVE_DATA* d, double t, int side, double* out) {
     ev0952(p);
     if (rc != 0) return false;
   }
-  return unit3(e + 3, out);
+  return unit(e + 3, 1e-12, out);
 }
 
 }  // namespace
@@ -173,12 +173,12 @@ OZ_CURVE_struct_s* evcrvx(const OZ_CURVE_struct_s* c, const double m[9], const d
       double col[3][3];
       for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) col[i][k] = m[3 * i + k];
-      const double s = norm3(col[0]);
+      const double s = length(col[0]);
       bool similar = s > 0;
       for (int i = 0; i < 3 && similar; ++i)
         for (int j = 0; j < 3; ++j) {
           const double want = i == j ? s * s : 0.0;
-          if (std::fabs(dot3(col[i], col[j]) - want) > 1e-12 * s * s) similar = false;
+          if (std::fabs(dot(col[i], col[j]) - want) > 1e-12 * s * s) similar = false;
         }
       if (similar && std::fabs(s - 1.0) <= 1e-12) {
         OZ_CURVE_struct_s* r = ev_copy_curve(c);
@@ -377,7 +377,7 @@ int bc_is_g1_at(const BCURVE_DATA* d, double t, double closeness) {
   if (w.multiplicity(t) < w.order - 1) return 1;
   double a[3], b[3];
   if (!side_tangent(d, t, -1, a) || !side_tangent(d, t, 1, b)) return 1;
-  return 1.0 - dot3(a, b) < closeness ? 1 : 0;
+  return 1.0 - dot(a, b) < closeness ? 1 : 0;
 }
 
 int bc_mk_g1_with_tol(BCURVE_DATA* d, double closeness) {
@@ -393,13 +393,13 @@ int bc_mk_g1_with_tol(BCURVE_DATA* d, double closeness) {
     w.point(j, q);
     w.point(after, r);
     double l1[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, l2[3] = {r[0] - q[0], r[1] - q[1], r[2] - q[2]};
-    const double n1 = norm3(l1), n2 = norm3(l2);
+    const double n1 = length(l1), n2 = length(l2);
     double u1[3], u2[3];
-    if (!unit3(l1, u1) || !unit3(l2, u2)) return;
-    const double gap = 1.0 - dot3(u1, u2);
+    if (!unit(l1, 1e-12, u1) || !unit(l2, 1e-12, u2)) return;
+    const double gap = 1.0 - dot(u1, u2);
     if (!(gap < closeness) || gap <= 1e-15) return;
     double m[3] = {u1[0] + u2[0], u1[1] + u2[1], u1[2] + u2[2]};
-    if (!unit3(m, m)) return;
+    if (!unit(m, 1e-12, m)) return;
     double* hb = &w.poles[4 * static_cast<size_t>(before)];
     double* ha = &w.poles[4 * static_cast<size_t>(after)];
     for (int c = 0; c < 3; ++c) {
@@ -419,18 +419,18 @@ int bc_mk_g1_with_tol(BCURVE_DATA* d, double closeness) {
   double s[3], e[3];
   w.point(0, s);
   w.point(n - 1, e);
-  if (!d->periodic && dist3(s, e) <= 1e-9 * (1 + norm3(s))) {
+  if (!d->periodic && distance(s, e) <= 1e-9 * (1 + length(s))) {
     double p1[3], pn[3];
     w.point(1, p1);
     w.point(n - 2, pn);
     double l1[3] = {s[0] - pn[0], s[1] - pn[1], s[2] - pn[2]}, l2[3] = {p1[0] - s[0], p1[1] - s[1], p1[2] - s[2]};
     double u1[3], u2[3];
-    if (unit3(l1, u1) && unit3(l2, u2)) {
-      const double gap = 1.0 - dot3(u1, u2);
+    if (unit(l1, 1e-12, u1) && unit(l2, 1e-12, u2)) {
+      const double gap = 1.0 - dot(u1, u2);
       if (gap < closeness && gap > 1e-15) {
         double m[3] = {u1[0] + u2[0], u1[1] + u2[1], u1[2] + u2[2]};
-        if (unit3(m, m)) {
-          const double n1 = norm3(l1), n2 = norm3(l2);
+        if (unit(m, 1e-12, m)) {
+          const double n1 = length(l1), n2 = length(l2);
           double* hb = &w.poles[4 * static_cast<size_t>(n - 2)];
           double* ha = &w.poles[4];
           for (int c = 0; c < 3; ++c) {
@@ -460,7 +460,7 @@ BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* d, int mode, double tolerance,
   double s[3], e[3];
   w.point(0, s);
   w.point(w.count() - 1, e);
-  if (dist3(s, e) > tolerance) return nullptr;
+  if (distance(s, e) > tolerance) return nullptr;
   const int k = std::max(3, d->order);
   const double a = w.lo(), b = w.hi(), period = b - a;
   if (!(period > 0)) return nullptr;
@@ -502,7 +502,7 @@ BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* d, int mode, double tolerance,
         ev0952(r);
         return nullptr;
       }
-      worst = std::max(worst, dist3(ev, q));
+      worst = std::max(worst, distance(ev, q));
     }
     if (worst <= tolerance) {
       *status = 0;

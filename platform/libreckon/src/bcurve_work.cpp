@@ -7,6 +7,7 @@
 
 #include "bspline.h"
 #include "foundry/memory.h"
+#include "numerics/bspline_basis.h"
 
 namespace reckon_detail {
 
@@ -72,7 +73,7 @@ void BcWork::insert(double t) {
       break;
     }
   const int n = count(), p = order - 1;
-  const int s = find_span(n, order, knots.data(), t);
+  const int s = NUM_bspline_find_span(n, order, knots.data(), t, false);
   std::vector<double> q(4 * static_cast<size_t>(n + 1));
   for (int i = 0; i <= n; ++i) {
     double* o = &q[4 * static_cast<size_t>(i)];

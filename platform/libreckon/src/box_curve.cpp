@@ -7,10 +7,10 @@
 
 #include "numerics/lsfit.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/box_curve.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
 
 namespace {
 
@@ -67,7 +67,7 @@ int BoxCurve(const OZ_CURVE_struct_s* curve, const double range[2], int* count, 
     std::vector<double> x(n + 1);
     for (int i = 0; i <= n; ++i) {
       const double d[3] = {p[3 * i] - c[0], p[3 * i + 1] - c[1], p[3 * i + 2] - c[2]};
-      x[i] = dot3(d, axes[k].dir);
+      x[i] = dot(d, axes[k].dir);
     }
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
     axes[k].lo = box_curve_vertex(x, static_cast<int>(lo - x.begin()));

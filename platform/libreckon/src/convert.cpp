@@ -6,7 +6,10 @@
 
 #include "foundry/memory.h"
 #include "kernel_util.h"
-#include "vec.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 using namespace reckon_detail;
 
@@ -46,8 +49,8 @@ BCURVE_DATA* conic_pieces(const OZ_CURVE_struct_s* c, double t0, double t1, int 
     const double* T2 = eb + 3;
     double d[3];
     for (int i = 0; i < 3; ++i) d[i] = eb[i] - ea[i];
-    const double a11 = dot3(T0, T0), a12 = -dot3(T0, T2), a22 = dot3(T2, T2);
-    const double b1 = dot3(T0, d), b2 = -dot3(T2, d), det = a11 * a22 - a12 * a12;
+    const double a11 = dot(T0, T0), a12 = -dot(T0, T2), a22 = dot(T2, T2);
+    const double b1 = dot(T0, d), b2 = -dot(T2, d), det = a11 * a22 - a12 * a12;
     if (!(std::fabs(det) > 1e-300)) return nullptr;
     const double x = (b1 * a22 - a12 * b2) / det;
     double P1[3], q[3];
@@ -60,7 +63,7 @@ BCURVE_DATA* conic_pieces(const OZ_CURVE_struct_s* c, double t0, double t1, int 
       sq[i] = s[i] - q[i];
       p1s[i] = P1[i] - s[i];
     }
-    const double w = norm3(sq) / norm3(p1s);
+    const double w = length(sq) / length(p1s);
     if (!(w > 0.0) || !std::isfinite(w)) return nullptr;
     if (j == 0) poles.insert(poles.end(), {ea[0], ea[1], ea[2], 1.0});
     poles.insert(poles.end(), {w * P1[0], w * P1[1], w * P1[2], w, eb[0], eb[1], eb[2], 1.0});
@@ -104,7 +107,7 @@ OZ_CURVE_struct_s* record_as_bcurve(const OZ_CURVE_struct_s* c) {
     }
     case EVC_TYPE_ARC:
     case EVC_TYPE_ELLIPSE:
-      d = conic_pieces(c, t0, t1, std::max(1, static_cast<int>(std::ceil((t1 - t0) / (kPi / 2) - 1e-9))));
+      d = conic_pieces(c, t0, t1, std::max(1, static_cast<int>(std::ceil((t1 - t0) / (M_PI / 2) - 1e-9))));
       break;
     case EVC_TYPE_HYPERBOLA:
       d = conic_pieces(c, t0, t1, std::max(1, static_cast<int>(std::ceil((t1 - t0) / 0.5 - 1e-9))));

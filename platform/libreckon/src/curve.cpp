@@ -6,8 +6,13 @@
 
 #include "bspline.h"
 #include "foundry/memory.h"
-#include "vec.h"
 #include "kernel_util.h"
+#include "numerics/bspline_basis.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::dot;
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -69,15 +74,15 @@ int conic_kind(const EVC_conic_s& c) {
 // In-plane unit axes (u, v) of a circle or conic: v is made perpendicular to u.
 bool plane_axes(const double* a1, const double* a2, double* u, double* v) {
   // Axes already orthonormal (the usual record) come back as they are.
-  if (dot3(a1, a1) == 1.0 && dot3(a2, a2) == 1.0 && dot3(a1, a2) == 0.0) {
+  if (dot(a1, a1) == 1.0 && dot(a2, a2) == 1.0 && dot(a1, a2) == 0.0) {
     for (int i = 0; i < 3; ++i) u[i] = a1[i], v[i] = a2[i];
     return true;
   }
-  if (!unit3(a1, u)) return false;
+  if (!unit(a1, 1e-12, u)) return false;
   double w[3];
-  const double d = dot3(a2, u);
+  const double d = dot(a2, u);
   for (int i = 0; i < 3; ++i) w[i] = a2[i] - d * u[i];
-  return unit3(w, v);
+  return unit(w, 1e-12, v);
 }
 
 // Writes P + sum of derivative terms: out[k] = c0[k] X + c1[k] Y (+ base for k = 0).
@@ -135,7 +140,7 @@ OZ_CURVE_struct_s* EVC_create_line(const double start[3], const double end[3]) {
     l.start[i] = start[i];
     l.delta[i] = end[i] - start[i];
   }
-  if (!(norm3(l.delta) > 0.0)) return nullptr;
+  if (!(length(l.delta) > 0.0)) return nullptr;
   return make_inline_record(l, OZ_CURVE_LINE, 0.0, 1.0, 0);
 }
 
@@ -153,7 +158,7 @@ OZ_CURVE_struct_s* EVC_create_arc(const double centre[3], const double x_axis[3]
     a.y_axis[i] = radius * v[i];
   }
   const double len = end_angle - start_angle;
-  const int full = std::fabs(len - 2.0 * kPi) <= 1e-12 ? 1 : 0;
+  const int full = std::fabs(len - 2.0 * M_PI) <= 1e-12 ? 1 : 0;
   return make_inline_record(a, OZ_CURVE_ARC, start_angle, len, full);
 }
 
@@ -174,7 +179,7 @@ OZ_CURVE_struct_s* EVC_create_conic(int kind, const double centre[3], const doub
     k.axis1[i] = u[i];
     k.axis2[i] = v[i];
   }
-  const int full = (kind == EVC_CONIC_ELLIPSE && std::fabs(t1 - t0 - 2.0 * kPi) <= 1e-12) ? 1 : 0;
+  const int full = (kind == EVC_CONIC_ELLIPSE && std::fabs(t1 - t0 - 2.0 * M_PI) <= 1e-12) ? 1 : 0;
   return make_inline_record(k, OZ_CURVE_CONIC, t0, t1 - t0, full);
 }
 
@@ -267,8 +272,8 @@ OZ_CURVE_struct_s* EVC_create_iso_curve(SURF* surface, int direction, double val
   if (!(value >= fk[kf - 1] && value <= fk[nf]) || kf > kMaxOrder) return nullptr;
   // Poles of the curve: the fixed direction's basis applied to each row.
   double basis[kMaxOrder];
-  const int span = find_span(nf, kf, fk, value);
-  basis_derivs(span, value, kf, fk, 0, basis);
+  const int span = NUM_bspline_find_span(nf, kf, fk, value, false);
+  NUM_bspline_basis_derivs(span, value, kf, fk, 0, basis);
   auto* poles = static_cast<double*>(SM_calloc(4 * static_cast<size_t>(nr), sizeof(double)));
   auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (nr + kr)));
   if (!poles || !knots) {
@@ -305,7 +310,7 @@ int EVC_ask_line_data(const OZ_CURVE_struct_s* curve, double start[3], double en
   if (EVC_ask_curve_type(curve) != EVC_TYPE_LINE) return 1;
   const auto* l = static_cast<const EVC_line_s*>(curve->data);
   double u[3];
-  if (!unit3(l->delta, u)) return 1;
+  if (!unit(l->delta, 1e-12, u)) return 1;
   const double t0 = curve->range[0], t1 = curve->range[0] + curve->range[1];
   for (int i = 0; i < 3; ++i) {
     start[i] = l->start[i] + t0 * l->delta[i];

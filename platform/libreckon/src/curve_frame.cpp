@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "kernel_util.h"
+#include "numerics/vec3.h"
 #include "reckon/curve_frame.h"
-#include "vec.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -22,22 +27,22 @@ int EVC_evaluate_unit_vectors(const OZ_CURVE_struct_s* curve, double t, double t
     return rc;
   };
   double e[9];
-  if (!curve || evcrve(curve, 2, t, e) != 0 || !unit3(e + 3, T)) return publish(1);
+  if (!curve || evcrve(curve, 2, t, e) != 0 || !unit(e + 3, 1e-12, T)) return publish(1);
   double c[3];
-  cross3(e + 3, e + 6, c);
-  if (!(norm3(c) > 1e-12 * dot3(e + 3, e + 3))) return publish(2);
-  unit3(c, B);
-  cross3(B, T, N);
+  cross(e + 3, e + 6, c);
+  if (!(length(c) > 1e-12 * dot(e + 3, e + 3))) return publish(2);
+  unit(c, 1e-12, B);
+  cross(B, T, N);
   return publish(0);
 }
 
 double EVM_eval_curv_curvature(const EVM_curv_eval_data_s* p) {
   if (!p) return 0.0;
-  const double s2 = dot3(p->d1, p->d1);
+  const double s2 = dot(p->d1, p->d1);
   if (!(s2 > 1e-300)) return 0.0;
   double c[3];
-  cross3(p->d1, p->d2, c);
-  return norm3(c) / (s2 * std::sqrt(s2));
+  cross(p->d1, p->d2, c);
+  return length(c) / (s2 * std::sqrt(s2));
 }
 
 OZ_CURVE_struct_s* EVC_convert_to_bcurve(const OZ_CURVE_struct_s* curve, int flag, const double tols[2]) {

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "toolbox/toolbox.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 namespace {
 
@@ -35,7 +36,7 @@ std::vector<double> pieces(const OZ_CURVE_struct_s* c, double a, double b, int p
 bool speed(const OZ_CURVE_struct_s* c, double t, double* s) {
   double e[6];
   if (evcrve(c, 1, t, e) != 0) return false;
-  *s = norm3(e + 3);
+  *s = length(e + 3);
   return true;
 }
 
@@ -74,7 +75,7 @@ double dist2(const OZ_CURVE_struct_s* c, const double* p, double t) {
   double e[3];
   if (evcrve(c, 0, t, e) != 0) return HUGE_VAL;
   const double d[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
-  return dot3(d, d);
+  return dot(d, d);
 }
 
 // Minimum of the squared distance in [lo, hi] near t: Newton steps on
@@ -85,7 +86,7 @@ double refine(const OZ_CURVE_struct_s* c, const double* p, double lo, double hi,
     double e[9];
     if (evcrve(c, 2, t, e) != 0) break;
     const double d[3] = {e[0] - p[0], e[1] - p[1], e[2] - p[2]};
-    const double g = dot3(d, e + 3), gp = dot3(e + 3, e + 3) + dot3(d, e + 6);
+    const double g = dot(d, e + 3), gp = dot(e + 3, e + 3) + dot(d, e + 6);
     if (!(gp > 0.0)) break;
     double next = std::clamp(t - g / gp, lo, hi);
     if (std::fabs(next - t) <= 1e-15 * (1.0 + std::fabs(t))) return next;

@@ -8,8 +8,13 @@
 #include "kernel_util.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
-#include "vec.h"
+
+using Vorn::Math::distance;
+using Vorn::Math::dot;
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -21,11 +26,6 @@ int as_kernel(tag_t tag) { return tag < (1u << 30) ? static_cast<int>(tag) : 0; 
 
 void set3(double* o, const double* a) {
   for (int i = 0; i < 3; ++i) o[i] = a[i];
-}
-
-double dist3(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return norm3(d);
 }
 
 struct Eval {
@@ -50,15 +50,15 @@ bool closest_pair(const OZ_CURVE_struct_s* a, const double* la, const OZ_CURVE_s
     if (!eval2(a, *ta, &ea) || !eval2(b, *tb, &eb)) return false;
     double f[3];
     for (int i = 0; i < 3; ++i) f[i] = ea.p[i] - eb.p[i];
-    const double g1 = dot3(f, ea.d1), g2 = -dot3(f, eb.d1);
-    const double h11 = dot3(ea.d1, ea.d1) + dot3(f, ea.d2), h22 = dot3(eb.d1, eb.d1) - dot3(f, eb.d2);
-    const double h12 = -dot3(ea.d1, eb.d1), det = h11 * h22 - h12 * h12;
+    const double g1 = dot(f, ea.d1), g2 = -dot(f, eb.d1);
+    const double h11 = dot(ea.d1, ea.d1) + dot(f, ea.d2), h22 = dot(eb.d1, eb.d1) - dot(f, eb.d2);
+    const double h12 = -dot(ea.d1, eb.d1), det = h11 * h22 - h12 * h12;
     double s1, s2;
     if (det > 1e-300 && h11 > 0) {
       s1 = -(h22 * g1 - h12 * g2) / det;
       s2 = -(h11 * g2 - h12 * g1) / det;
     } else {  // parallel tangents: a gradient step
-      const double n = dot3(ea.d1, ea.d1) + dot3(eb.d1, eb.d1);
+      const double n = dot(ea.d1, ea.d1) + dot(eb.d1, eb.d1);
       if (!(n > 0)) return false;
       s1 = -g1 / n;
       s2 = -g2 / n;
@@ -162,7 +162,7 @@ int em700p(tag_t face, const double point[3], int* status, double uv[2], double 
     if (du) set3(du, e.du);
     if (dv) set3(dv, e.dv);
     if (foot) set3(foot, e.point);
-    *status = dist3(e.point, point) <= TOLER_ask_distance_tol() ? 1 : 0;
+    *status = distance(e.point, point) <= TOLER_ask_distance_tol() ? 1 : 0;
   }
   evsrff(s);
   return 0;
@@ -197,7 +197,7 @@ int em10(tag_t curve1, tag_t curve2, const double help[3], int* status, double p
     double len = 0.0;
     for (int i = 0; i <= n; ++i) {
       if (evcrve(c, 0, l[0] + (l[1] - l[0]) * i / n, &pts[3 * i]) != 0) return -1.0;
-      if (i > 0) len += dist3(&pts[3 * i], &pts[3 * i - 3]);
+      if (i > 0) len += distance(&pts[3 * i], &pts[3 * i - 3]);
     }
     return len;
   };
@@ -218,17 +218,17 @@ int em10(tag_t curve1, tag_t curve2, const double help[3], int* status, double p
     for (int i = 0; i <= ns; ++i) {
       double q[3];
       if (EVC_ask_closest_point(o, &ps[3 * i], 0, &to[i], q) != 0) return evcrvf(a), evcrvf(b), 1;
-      d[i] = dist3(&ps[3 * i], q);
+      d[i] = distance(&ps[3 * i], q);
     }
     for (int i = 0; i <= ns; ++i) {
       if ((i > 0 && d[i - 1] < d[i]) || (i < ns && d[i + 1] < d[i])) continue;
       double ts = ls[0] + (ls[1] - ls[0]) * i / ns, tt = to[i];
       if (!closest_pair(s, ls, o, lo, &ts, &tt)) continue;
       double qs[3], qo[3];
-      if (evcrve(s, 0, ts, qs) != 0 || evcrve(o, 0, tt, qo) != 0 || dist3(qs, qo) > tol) continue;
+      if (evcrve(s, 0, ts, qs) != 0 || evcrve(o, 0, tt, qo) != 0 || distance(qs, qo) > tol) continue;
       double m[3];
       for (int k = 0; k < 3; ++k) m[k] = 0.5 * (qs[k] + qo[k]);
-      const double h = dist3(m, help);
+      const double h = distance(m, help);
       if (h < best) {
         best = h;
         set3(point, m);
@@ -280,7 +280,7 @@ int em2000(tag_t* curve, const double transform[16]) {
     const double zero[3] = {0, 0, 0};
     transform_poles(d, 1, 4, true, m, zero);
     double u[3];
-    if (!unit3(d, u)) return 1;
+    if (!unit(d, 1e-12, u)) return 1;
     VX_LINE_sf_s nl{{p[0], p[1], p[2]}, {u[0], u[1], u[2]}};
     if (KQ(VX_LINE_create(&nl, &made)) != 0) return 1;
   } else {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vec.h"
+#include "numerics/vec3.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
 
 extern "C" {
 
@@ -73,8 +73,8 @@ int FACETOPS_pt_to_side_min_dist(const double point[3], const double a[3], const
   if (!point || !a || !b) return 1;
   const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, ap[3] = {point[0] - a[0], point[1] - a[1],
                                                                          point[2] - a[2]};
-  const double len2 = dot3(ab, ab);
-  double f = len2 > 0.0 ? dot3(ap, ab) / len2 : 0.0;
+  const double len2 = dot(ab, ab);
+  double f = len2 > 0.0 ? dot(ap, ab) / len2 : 0.0;
   const int out = (len2 > 0.0 && (f < 0.0 || f > 1.0)) ? 1 : 0;
   f = std::clamp(f, 0.0, 1.0);
   double q[3], d[3];
@@ -85,7 +85,7 @@ int FACETOPS_pt_to_side_min_dist(const double point[3], const double a[3], const
   if (h) *h = f;
   if (foot)
     for (int i = 0; i < 3; ++i) foot[i] = q[i];
-  if (squared) *squared = dot3(d, d);
+  if (squared) *squared = dot(d, d);
   if (outside) *outside = out;
   return 0;
 }
@@ -97,7 +97,7 @@ int FACETOPS_pt_polygon_dist_3d(const double p[3], int first, int last, const do
   int bs = first;
   if (last == first) {
     const double d[3] = {p[0] - bf[0], p[1] - bf[1], p[2] - bf[2]};
-    best = dot3(d, d);
+    best = dot(d, d);
   }
   for (int i = first; i < last; ++i) {
     double h, f[3], sq;

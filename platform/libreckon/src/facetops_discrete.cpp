@@ -4,10 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/vec3.h"
 #include "reckon/facetops.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 namespace {
 
@@ -19,7 +20,7 @@ void segment_pair(const double* p0, const double* p1, const double* q0, const do
     d2[i] = q1[i] - q0[i];
     r[i] = p0[i] - q0[i];
   }
-  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r);
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
   if (a <= 1e-300 && e <= 1e-300) {
     *s = *t = 0.0;
     return;
@@ -29,13 +30,13 @@ void segment_pair(const double* p0, const double* p1, const double* q0, const do
     *t = std::clamp(f / e, 0.0, 1.0);
     return;
   }
-  const double c = dot3(d1, r);
+  const double c = dot(d1, r);
   if (e <= 1e-300) {
     *t = 0.0;
     *s = std::clamp(-c / a, 0.0, 1.0);
     return;
   }
-  const double b = dot3(d1, d2), den = a * e - b * b;
+  const double b = dot(d1, d2), den = a * e - b * b;
   double sv = den > 1e-300 * a * e ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
   double tv = (b * sv + f) / e;
   if (tv < 0.0) {
@@ -57,7 +58,7 @@ double length_between(const double* pts, int from, int to) {
   double l = 0.0;
   for (int k = from; k < to; ++k) {
     const double d[3] = {pts[3 * k + 3] - pts[3 * k], pts[3 * k + 4] - pts[3 * k + 1], pts[3 * k + 5] - pts[3 * k + 2]};
-    l += norm3(d);
+    l += length(d);
   }
   return l;
 }
@@ -68,7 +69,7 @@ double position_of(const double* pts, int count, int seg, double h) {
   if (!(total > 0.0)) return 0.0;
   const double d[3] = {pts[3 * seg + 3] - pts[3 * seg], pts[3 * seg + 4] - pts[3 * seg + 1],
                        pts[3 * seg + 5] - pts[3 * seg + 2]};
-  return (length_between(pts, 0, seg) + h * norm3(d)) / total;
+  return (length_between(pts, 0, seg) + h * length(d)) / total;
 }
 
 double signed_area_xy(int n, const double* p) {
@@ -117,7 +118,7 @@ int FACETOPS_dist_of_discrete_curvs(int count1, const double* points1, int count
         b[c] = q0[c] + t * (q1[c] - q0[c]);
       }
       const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-      const double d2 = dot3(d, d);
+      const double d2 = dot(d, d);
       if (d2 < best) {
         best = d2;
         bi = i;

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/facetops.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 namespace {
 
@@ -31,7 +32,7 @@ struct PolylineReducer {
 
   PolylineReducer(const double* p, int count, const double* limits)
       : pts(p),
-        cos_limit(std::cos(limits[0] * kPi / 180.0)),
+        cos_limit(std::cos(limits[0] * M_PI / 180.0)),
         cos2(cos_limit * cos_limit),
         dev2(limits[1] * limits[1]),
         chord_limit(limits[2]),
@@ -40,7 +41,7 @@ struct PolylineReducer {
       const double* a = pts + 3 * k;
       const double* b = a + 3;
       const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-      seg2[k] = dot3(d, d);
+      seg2[k] = dot(d, d);
     }
   }
 
@@ -57,7 +58,7 @@ struct PolylineReducer {
     const double* a = pts + 3 * i;
     const double* b = pts + 3 * j;
     const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double l2 = dot3(ab, ab);
+    const double l2 = dot(ab, ab);
     const double inv = l2 > 0.0 ? 1.0 / l2 : 0.0;
     r.too_long = chord_limit < 0.0 || l2 > chord_limit * chord_limit;
     for (int k = i + 1; k < j; ++k) {
@@ -65,15 +66,15 @@ struct PolylineReducer {
       // beyond which the point lies.
       const double* p = pts + 3 * k;
       const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-      const double along = dot3(ap, ab);
+      const double along = dot(ap, ab);
       double d2;
       if (along <= 0.0) {
-        d2 = dot3(ap, ap);
+        d2 = dot(ap, ap);
       } else if (along >= l2) {
         const double bp[3] = {p[0] - b[0], p[1] - b[1], p[2] - b[2]};
-        d2 = dot3(bp, bp);
+        d2 = dot(bp, bp);
       } else {
-        d2 = std::max(dot3(ap, ap) - along * along * inv, 0.0);
+        d2 = std::max(dot(ap, ap) - along * along * inv, 0.0);
       }
       if (d2 > r.worst_dev) {
         r.worst_dev = d2;
@@ -88,7 +89,7 @@ struct PolylineReducer {
     for (int k = i + 1; k <= j && !r.too_steep; ++k) {
       const double* p = pts + 3 * k;
       const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-      const double along = k == j ? l2 : dot3(ap, ab);
+      const double along = k == j ? l2 : dot(ap, ab);
       r.too_steep = steep(along - previous, seg2[k - 1], l2);
       previous = along;
     }
@@ -136,7 +137,7 @@ int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, in
       const double* q = pts + 3 * idx.back();
       const double* p = pts + 3 * k;
       const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-      if (norm3(d) < min_distance) continue;
+      if (length(d) < min_distance) continue;
     }
     idx.push_back(k);
   }
@@ -144,7 +145,7 @@ int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, in
     const double* q = pts + 3 * idx[idx.size() - 2];
     const double* p = pts + 3 * idx.back();
     const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-    if (norm3(d) < min_distance) idx.erase(idx.end() - 2);
+    if (length(d) < min_distance) idx.erase(idx.end() - 2);
   }
   const int n = static_cast<int>(idx.size());
   auto* kp = static_cast<double*>(SM_alloc(sizeof(double) * 3 * n));
@@ -162,7 +163,7 @@ int FACETOPS_reduce_curve_sample(const double limits[3], double min_distance, in
         const double* a = pts + 3 * s;
         const double* b = pts + 3 * (s + 1);
         const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        ccl += norm3(d);
+        ccl += length(d);
       }
       prev = k;
       kt[m] = ccl;

@@ -8,9 +8,14 @@
 #include "bspline.h"
 #include "foundry/memory.h"
 #include "kernel_util.h"
+#include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
-#include "vec.h"
+
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -27,10 +32,7 @@ std::vector<P3> read_points(int n, const double* pts) {
   return v;
 }
 
-double dist(const P3& a, const P3& b) {
-  const double d[3] = {a.x[0] - b.x[0], a.x[1] - b.x[1], a.x[2] - b.x[2]};
-  return norm3(d);
-}
+double dist(const P3& a, const P3& b) { return Vorn::Math::distance(a.x, b.x); }
 
 // Chord-length parameters on [0, 1]; empty when two neighbours coincide.
 std::vector<double> chord_params(const std::vector<P3>& p) {
@@ -81,32 +83,6 @@ int interpolate(int degree, bool closed, int n, const double* pts, const double*
   return made;
 }
 
-// Dense least squares by the normal equations (Gauss with partial pivoting).
-bool solve(std::vector<double>& a, std::vector<double>& b, int m) {
-  for (int c = 0; c < m; ++c) {
-    int piv = c;
-    for (int r = c + 1; r < m; ++r)
-      if (std::fabs(a[r * m + c]) > std::fabs(a[piv * m + c])) piv = r;
-    if (!(std::fabs(a[piv * m + c]) > 1e-300)) return false;
-    if (piv != c) {
-      for (int j = 0; j < m; ++j) std::swap(a[c * m + j], a[piv * m + j]);
-      std::swap(b[c], b[piv]);
-    }
-    for (int r = c + 1; r < m; ++r) {
-      const double f = a[r * m + c] / a[c * m + c];
-      if (f == 0.0) continue;
-      for (int j = c; j < m; ++j) a[r * m + j] -= f * a[c * m + j];
-      b[r] -= f * b[c];
-    }
-  }
-  for (int c = m - 1; c >= 0; --c) {
-    double s = b[c];
-    for (int j = c + 1; j < m; ++j) s -= a[c * m + j] * b[j];
-    b[c] = s / a[c * m + c];
-  }
-  return true;
-}
-
 struct LsqCurve {
   int order = 0;
   std::vector<double> knots;
@@ -141,8 +117,8 @@ bool lsq(const std::vector<P3>& p, const std::vector<double>& u, int degree, int
   std::vector<double> ata(static_cast<size_t>(m) * m, 0.0), atb(m, 0.0);
   std::vector<double> basis(order);
   for (int i = 0; i < n; ++i) {
-    const int span = find_span(np, order, knots.data(), u[i]);
-    basis_derivs(span, u[i], order, knots.data(), 0, basis.data());
+    const int span = NUM_bspline_find_span(np, order, knots.data(), u[i], false);
+    NUM_bspline_basis_derivs(span, u[i], order, knots.data(), 0, basis.data());
     for (int c = 0; c < 3; ++c) {
       // Row: sum of coefficients times unknowns = target.
       std::vector<std::pair<int, double>> row;
@@ -171,7 +147,10 @@ bool lsq(const std::vector<P3>& p, const std::vector<double>& u, int degree, int
       }
     }
   }
-  if (m > 0 && !solve(ata, atb, m)) return false;
+  // The normal equations, by the LU with partial pivoting; any pivot not
+  // above 1e-300 is taken as zero.
+  if (m > 0 && !Vorn::Math::lu_solve_system(m, ata.data(), 1, atb.data(), Vorn::Math::PivotTolerance{0.0, 1e-300}))
+    return false;
   out->order = order;
   out->knots = knots;
   out->poles.assign(np, P3{});
@@ -254,7 +233,7 @@ int make_kernel_curve(const LsqCurve& c) {
   return KQ(VX_BCURVE_create(&f, &made)) == 0 ? made : 0;
 }
 
-bool unit_or_null(const double* v, double* out) { return v && unit3(v, out); }
+bool unit_or_null(const double* v, double* out) { return v && unit(v, 1e-12, out); }
 
 }  // namespace
 
@@ -292,7 +271,7 @@ int BCRVFIT_thru_pts_endslopes(const int* sizes, const int* options, const doubl
   for (int e = 0; e < 2; ++e) {
     if (!(e == 0 ? use0 : use1)) continue;
     double u[3];
-    if (!unit3(slopes + 3 * e, u)) return 1;
+    if (!unit(slopes + 3 * e, 1e-12, u)) return 1;
     index[count] = e == 0 ? 0 : n - 1;
     d[count++] = VX_VECTOR_s{u[0] * speed, u[1] * speed, u[2] * speed};
   }
@@ -319,7 +298,7 @@ int BCRVFIT_least_squares_fit(const int* sizes, const int* options, const void* 
   if (sizes[1] != 0 && !s0 && !s1 && n >= 4 && dist(p.front(), p.back()) <= TOLER_ask_distance_tol()) {
     // Closed: one tangent at the closing point, from its two neighbours.
     const double d[3] = {p[1].x[0] - p[n - 2].x[0], p[1].x[1] - p[n - 2].x[1], p[1].x[2] - p[n - 2].x[2]};
-    if (unit3(d, ts)) {
+    if (unit(d, 1e-12, ts)) {
       for (int c = 0; c < 3; ++c) te[c] = ts[c];
       s0 = ts;
       s1 = te;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/vec3.h"
 #include "reckon/foot_search.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
 
 extern "C" {
 
@@ -27,7 +27,7 @@ int em015a(const OZ_CURVE_struct_s* curve, const double point[3], double start, 
   for (int it = 0; it < 50; ++it) {
     if (evcrve(curve, 2, x, e) != 0) return 1;
     const double d[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
-    const double g = dot3(d, e + 3), gp = dot3(e + 3, e + 3) + dot3(d, e + 6);
+    const double g = dot(d, e + 3), gp = dot(e + 3, e + 3) + dot(d, e + 6);
     // A foot is a root of g, nearest or farthest alike.
     if (g == 0.0) {
       settled = true;

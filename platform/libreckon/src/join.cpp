@@ -8,8 +8,10 @@
 #include "foundry/memory.h"
 #include "kernel_util.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
-#include "vec.h"
+
+using Vorn::Math::length;
 
 using namespace reckon_detail;
 
@@ -79,7 +81,6 @@ BCURVE_DATA* data_of(tag_t tag) {
   return out;
 }
 
-
 // Joins in order; the joint parameters go to a new array at *joints when
 // joints is not null. Null when the pieces cannot be joined.
 BCURVE_DATA* join_in_order(int count, BCURVE_DATA* const* pieces, bool keep_lengths, double tolerance,
@@ -104,7 +105,7 @@ BCURVE_DATA* join_in_order(int count, BCURVE_DATA* const* pieces, bool keep_leng
     point_of(&poles[poles.size() - 4], a);
     point_of(&p.poles[0], b);
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    if (norm3(d) > tolerance) return nullptr;
+    if (length(d) > tolerance) return nullptr;
     // Meet the previous end weight, then share the middle point.
     const double f = poles.back() / p.poles[3];
     for (double& x : p.poles) x *= f;
@@ -207,7 +208,7 @@ int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const dou
   auto end = [](const BCURVE_DATA* d, double* p) { point_of(&d->poles[4 * (d->num_poles - 1)], p); };
   auto gap = [](const double* a, const double* b) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return norm3(d);
+    return length(d);
   };
   auto flip = [&](size_t i) {
     BCURVE_DATA* r = reversed(data[i]);

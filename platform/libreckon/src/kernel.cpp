@@ -8,10 +8,12 @@
 #include "foundry/memory.h"
 #include "kernel_util.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "records.h"
-#include "vec.h"
 #include "vxengine/vx.h"
+
+using Vorn::Math::length;
 
 using namespace reckon_detail;
 
@@ -115,7 +117,7 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1) {
       if (KQ(VX_CURVE_eval(curve, 0.0, 2, p)) != 0) return nullptr;
       const double P[3] = {p[0].x, p[0].y, p[0].z}, D1[3] = {p[1].x, p[1].y, p[1].z},
                    D2[3] = {p[2].x, p[2].y, p[2].z};
-      const double a = norm3(D2), b = norm3(D1);
+      const double a = length(D2), b = length(D1);
       if (!(a > 0.0) || !(b > 0.0)) return nullptr;
       double C[3], X[3];
       for (int i = 0; i < 3; ++i) {
@@ -128,7 +130,7 @@ OZ_CURVE_struct_s* kernel_curve_record(int curve, double t0, double t1) {
       } else {
         c = EVC_create_conic(EVC_CONIC_ELLIPSE, C, X, D1, a * s, b * s, t0, t1);
       }
-      if (c) c->flag = periodic && std::fabs(t1 - t0 - 2.0 * kPi) <= 1e-9 ? 1 : 0;
+      if (c) c->flag = periodic && std::fabs(t1 - t0 - 2.0 * M_PI) <= 1e-9 ? 1 : 0;
       return c;
     }
     default: {

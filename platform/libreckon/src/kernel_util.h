@@ -34,19 +34,8 @@ int kernel_bcurve_of(const BCURVE_DATA* data);
 
 }  // namespace reckon_detail
 
-#include <utility>
-
 #include "foundry/errors.h"
 
-namespace reckon_detail {
-
-// Runs a kernel call whose failure this library handles itself: a kernel
-// error the host's handler raises is ended here and comes back as its code.
-template <class F>
-int quiet(F&& call) {
-  return Vorn::Error::KernelCode(std::forward<F>(call));
-}
-
-}  // namespace reckon_detail
-
-#define KQ(call) ::reckon_detail::quiet([&]() -> int { return call; })
+// A kernel call whose failure this library handles itself: a kernel error the
+// host's handler raises is ended and comes back as its code.
+#define KQ(call) ::Vorn::Error::KernelCode([&]() -> int { return call; })

@@ -13,9 +13,13 @@
 #include "foundry/memory.h"
 #include "kernel_util.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
-#include "vec.h"
+
+using Vorn::Math::distance;
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 using namespace reckon_detail;
 
@@ -23,11 +27,6 @@ namespace {
 
 int g_crvfit_version = 0;
 EVC_law_services_s g_law{};
-
-double dist3(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return norm3(d);
-}
 
 bool eval(const OZ_CURVE_struct_s* c, int order, double t, double* out) { return evcrve(c, order, t, out) == 0; }
 
@@ -47,11 +46,11 @@ bool foot_parameter(const OZ_CURVE_struct_s* c, const double* lim, const double*
     double e[6];
     if (!eval(c, 1, *u, e)) return false;
     const double w[3] = {e[0] - q[0], e[1] - q[1], e[2] - q[2]};
-    const double g = dot3(w, d), dg = dot3(e + 3, d);
-    if (std::fabs(g) <= 1e-13 * (1 + norm3(q))) return true;
+    const double g = dot(w, d), dg = dot(e + 3, d);
+    if (std::fabs(g) <= 1e-13 * (1 + length(q))) return true;
     if (!(std::fabs(dg) > 1e-300)) return false;
     const double next = std::clamp(*u - g / dg, lim[0], lim[1]);
-    if (next == *u) return std::fabs(g) <= 1e-9 * (1 + norm3(q));
+    if (next == *u) return std::fabs(g) <= 1e-9 * (1 + length(q));
     *u = next;
   }
   return true;
@@ -101,13 +100,13 @@ BCURVE_DATA* create_bc_from_profile(const PROFILE_CURVES* pc, double tolerance, 
     double s0[3], e0[3], s1[3], e1[3];
     end_points(parts[0], s0, e0);
     end_points(parts[1], s1, e1);
-    const double keep = std::min(dist3(e0, s1), dist3(e0, e1)), flip = std::min(dist3(s0, s1), dist3(s0, e1));
+    const double keep = std::min(distance(e0, s1), distance(e0, e1)), flip = std::min(distance(s0, s1), distance(s0, e1));
     if (flip < keep) bc_rev_dir(parts[0]);
     for (size_t i = 1; i < parts.size(); ++i) {
       double pe[3], ps[3], s[3], e[3];
       end_points(parts[i - 1], ps, pe);
       end_points(parts[i], s, e);
-      if (dist3(pe, e) < dist3(pe, s)) bc_rev_dir(parts[i]);
+      if (distance(pe, e) < distance(pe, s)) bc_rev_dir(parts[i]);
     }
   }
   BCURVE_DATA* out = nullptr;
@@ -282,7 +281,7 @@ BCURVE_DATA* conic_bcurv(const double p0[3], const double apex[3], const double 
   if (!status) status = &dummy;
   *status = 1;
   if (!p0 || !apex || !p2 || !(shoulder1 > 0 && shoulder1 < 1)) return nullptr;
-  if (dist3(p0, p2) <= 1e-12 * (1 + norm3(p0))) return nullptr;
+  if (distance(p0, p2) <= 1e-12 * (1 + length(p0))) return nullptr;
   const double w = shoulder1 / (1 - shoulder1);
   BcWork c;
   c.order = 3;
@@ -335,7 +334,7 @@ BCURVE_DATA* kfp_c09_px(int bcurve) {
           double e[12];
           same = KQ(VX_CURVE_eval(bcurve, t, 0, &k)) == 0 && BCEV_evaluate(trial, 0, t, e) == 0;
           const double kp[3] = {k.x * pxsfac[1], k.y * pxsfac[1], k.z * pxsfac[1]};
-          same = same && dist3(e, kp) <= 1e-9 * (1 + norm3(kp));
+          same = same && distance(e, kp) <= 1e-9 * (1 + length(kp));
         }
         if (same)
           d = trial;
@@ -412,7 +411,7 @@ int kfp_bcurve_to_kernel(const BCURVE_DATA* d, int* bcurve) {
       double e[12];
       same = KQ(VX_CURVE_eval(made, t, 0, &q)) == 0 && BCEV_evaluate(d, 0, t, e) == 0;
       const double qp[3] = {q.x * pxsfac[1], q.y * pxsfac[1], q.z * pxsfac[1]};
-      same = same && dist3(e, qp) <= 1e-9 * (1 + norm3(e));
+      same = same && distance(e, qp) <= 1e-9 * (1 + length(e));
     }
     if (same) {
       *bcurve = made;
@@ -441,13 +440,13 @@ int em0157(const OZ_CURVE_struct_s* c, const double point[3], double start, doub
   for (int it = 0; it < 60; ++it) {
     if (!eval(c, 2, u, e)) return 1;
     const double w[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
-    const double g = dot3(w, e + 3), h = dot3(e + 3, e + 3) + dot3(w, e + 6);
-    const double scale = norm3(e + 3) * (norm3(w) + 1e-300);
-    if (std::fabs(g) <= 1e-12 * std::max(scale, 1e-300) || norm3(w) <= 1e-14) {
+    const double g = dot(w, e + 3), h = dot(e + 3, e + 3) + dot(w, e + 6);
+    const double scale = length(e + 3) * (length(w) + 1e-300);
+    if (std::fabs(g) <= 1e-12 * std::max(scale, 1e-300) || length(w) <= 1e-14) {
       *found = 1;
       break;
     }
-    double next = h > 0 ? u - g / h : u - g / (dot3(e + 3, e + 3) + 1e-300);
+    double next = h > 0 ? u - g / h : u - g / (dot(e + 3, e + 3) + 1e-300);
     next = std::clamp(next, lim[0], lim[1]);
     if (next == u) {
       // Stopped at an end of the range: the end is the foot when the curve

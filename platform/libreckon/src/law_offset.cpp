@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fit_function.h"
+#include "numerics/vec3.h"
 #include "reckon/law_fit.h"
 
 namespace reckon_detail {
@@ -100,13 +101,12 @@ BCURVE_DATA* BC_by_law_offset(const OZ_CURVE_struct_s* curve, void* law, const d
       // the loop it closes is left to the caller's loop removal.
       double p[3], n0[3], n1[3], d = 0.0, d1 = 0.0;
       fitted = side(t0, breaks[k - 1], t0, p, n0, &d) && side(t0, t0, t1, p, n1, &d1);
-      const double dl = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                  direction[2] * direction[2]);
+      const double dl = Vorn::Math::length(direction);
       if (!fitted || !(dl > 0.0)) break;
       const double u[3] = {direction[0] / dl, direction[1] / dl, direction[2] / dl};
-      const double m[3] = {u[1] * n0[2] - u[2] * n0[1], u[2] * n0[0] - u[0] * n0[2], u[0] * n0[1] - u[1] * n0[0]};
-      const double phi = std::atan2(m[0] * n1[0] + m[1] * n1[1] + m[2] * n1[2],
-                                    n0[0] * n1[0] + n0[1] * n1[1] + n0[2] * n1[2]);
+      double m[3];
+      Vorn::Math::cross(u, n0, m);
+      const double phi = std::atan2(Vorn::Math::dot(m, n1), Vorn::Math::dot(n0, n1));
       // m is along the tangent before the corner: turning against it is inside.
       const bool inner = d * phi < 0.0;
       BcWork turn;

@@ -6,11 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-}  // namespace
+#include "numerics/vec3.h"
 
 extern "C" int EVC_classify_curve_plane(const OZ_CURVE_struct_s* c, double tolerance, double origin[3],
                                         double normal[3]) {
@@ -21,9 +17,7 @@ extern "C" int EVC_classify_curve_plane(const OZ_CURVE_struct_s* c, double toler
   EVC_arc_data_s arc;
   if (EVC_ask_arc_data(c, &arc) == 0) {
     for (int i = 0; i < 3; ++i) origin[i] = arc.centre[i];
-    normal[0] = arc.x_axis[1] * arc.y_axis[2] - arc.x_axis[2] * arc.y_axis[1];
-    normal[1] = arc.x_axis[2] * arc.y_axis[0] - arc.x_axis[0] * arc.y_axis[2];
-    normal[2] = arc.x_axis[0] * arc.y_axis[1] - arc.x_axis[1] * arc.y_axis[0];
+    Vorn::Math::cross(arc.x_axis, arc.y_axis, normal);
     return EVC_PLANE_planar;
   }
   double lim[2];
@@ -49,10 +43,9 @@ extern "C" int EVC_classify_curve_plane(const OZ_CURVE_struct_s* c, double toler
   }
   double size = 0.0;
   for (int i = 0; i < m; ++i) {
-    const double d[3] = {pts[3 * i] - centre[0], pts[3 * i + 1] - centre[1], pts[3 * i + 2] - centre[2]};
-    size = std::max(size, std::sqrt(Dot3(d, d)));
+    size = std::max(size, Vorn::Math::distance(&pts[3 * i], centre));
   }
-  const double len = std::sqrt(Dot3(nrm, nrm));
+  const double len = Vorn::Math::length(nrm);
   if (!(len > 1e-12 * std::max(size * size, 1e-300))) {
     // Every sample on one line: a straight curve.
     return size > 0.0 ? EVC_PLANE_linear : EVC_PLANE_none;
@@ -60,7 +53,7 @@ extern "C" int EVC_classify_curve_plane(const OZ_CURVE_struct_s* c, double toler
   for (double& v : nrm) v /= len;
   for (int i = 0; i < m; ++i) {
     const double d[3] = {pts[3 * i] - centre[0], pts[3 * i + 1] - centre[1], pts[3 * i + 2] - centre[2]};
-    if (std::fabs(Dot3(d, nrm)) > tolerance) return EVC_PLANE_spatial;
+    if (std::fabs(Vorn::Math::dot(d, nrm)) > tolerance) return EVC_PLANE_spatial;
   }
   for (int i = 0; i < 3; ++i) origin[i] = centre[i], normal[i] = nrm[i];
   return EVC_PLANE_planar;

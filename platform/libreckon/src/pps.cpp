@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "numerics/vec3.h"
 #include "reckon/facetops.h"
 #include "reckon/pps.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
+using Vorn::Math::length;
+using Vorn::Math::unit;
 
 extern "C" {
 
@@ -27,7 +29,7 @@ int PPS_eval_ptarray(int n, const double* points, const double* params, const in
     for (int i = 1; i < n; ++i) {
       const double d[3] = {points[3 * i] - points[3 * i - 3], points[3 * i + 1] - points[3 * i - 2],
                            points[3 * i + 2] - points[3 * i - 1]};
-      u[i] = u[i - 1] + norm3(d);
+      u[i] = u[i - 1] + length(d);
     }
   }
   for (int i = 1; i < n; ++i)
@@ -84,14 +86,14 @@ int PPS_eval_discrete_vector_field(int n, const double* vectors, const double* p
   const double* a = vectors + 3 * k;
   const double* b = vectors + 3 * (k + 1);
   const double h = params[k + 1] - params[k], s = (t - params[k]) / h;
-  const double la = norm3(a), lb = norm3(b);
+  const double la = length(a), lb = length(b);
   double ua[3], ub[3];
   double angle = 0.0;
-  if (kind == 1 && unit3(a, ua) && unit3(b, ub)) {
-    const double c = std::clamp(dot3(ua, ub), -1.0, 1.0);
+  if (kind == 1 && unit(a, 1e-12, ua) && unit(b, 1e-12, ub)) {
+    const double c = std::clamp(dot(ua, ub), -1.0, 1.0);
     angle = std::acos(c);
   }
-  if (kind == 1 && angle > 1e-12 && angle < kPi - 1e-9) {
+  if (kind == 1 && angle > 1e-12 && angle < M_PI - 1e-9) {
     // Great-circle turn of the direction, linear length.
     const double sa = std::sin(angle);
     const double wa = std::sin((1.0 - s) * angle) / sa, wb = std::sin(s * angle) / sa;

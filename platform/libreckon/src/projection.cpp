@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "numerics/lsfit.h"
+#include "numerics/vec3.h"
 #include "reckon/projection.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::dot;
 
 namespace {
 
@@ -32,11 +32,11 @@ int EVM_eval_surf_complementary(int normal_derivs, int fundamental, int christof
   (void)fundamental;
   (void)reserved;
   if (!s) return 1;
-  const double E = dot3(s->du, s->du), F = dot3(s->du, s->dv), G = dot3(s->dv, s->dv);
+  const double E = dot(s->du, s->du), F = dot(s->du, s->dv), G = dot(s->dv, s->dv);
   const double W2 = E * G - F * F;
   if (!(W2 > 1e-24)) return 1;
   double* r = s->reserved;
-  const double L = dot3(s->duu, s->normal), M = dot3(s->duv, s->normal), N = dot3(s->dvv, s->normal);
+  const double L = dot(s->duu, s->normal), M = dot(s->duv, s->normal), N = dot(s->dvv, s->normal);
   r[EVM_SC_SPEED_U] = std::sqrt(E);
   r[EVM_SC_SPEED_V] = std::sqrt(G);
   r[EVM_SC_AREA] = std::sqrt(W2);
@@ -58,7 +58,7 @@ int EVM_eval_surf_complementary(int normal_derivs, int fundamental, int christof
   if (christoffel) {
     const double* second[3] = {s->duu, s->duv, s->dvv};
     for (int k = 0; k < 3; ++k) {
-      const double rhs[2] = {dot3(second[k], s->du), dot3(second[k], s->dv)};
+      const double rhs[2] = {dot(second[k], s->du), dot(second[k], s->dv)};
       double g[2] = {0.0, 0.0};
       solve2(E, F, G, rhs, g);
       r[EVM_SC_GAMMA + k] = g[0];
@@ -79,9 +79,9 @@ int EVM_impl_nrml_proj_drvs(int order, const EVM_curv_eval_data_s* c, const EVM_
   // (C - S).S_a = 0 differentiated: A w = b with A_ab = S_a.S_b - D.S_ab.
   const double* Sa[2] = {s->du, s->dv};
   const double* Sab[2][2] = {{s->duu, s->duv}, {s->duv, s->dvv}};
-  const double A00 = dot3(s->du, s->du) - dot3(D, s->duu), A01 = dot3(s->du, s->dv) - dot3(D, s->duv),
-               A11 = dot3(s->dv, s->dv) - dot3(D, s->dvv);
-  const double b[2] = {dot3(c->d1, s->du), dot3(c->d1, s->dv)};
+  const double A00 = dot(s->du, s->du) - dot(D, s->duu), A01 = dot(s->du, s->dv) - dot(D, s->duv),
+               A11 = dot(s->dv, s->dv) - dot(D, s->dvv);
+  const double b[2] = {dot(c->d1, s->du), dot(c->d1, s->dv)};
   double w[2];
   if (!solve2(A00, A01, A11, b, w)) return 1;
   for (int i = 0; i < 3; ++i) d1[i] = s->du[i] * w[0] + s->dv[i] * w[1];
@@ -96,10 +96,10 @@ int EVM_impl_nrml_proj_drvs(int order, const EVM_curv_eval_data_s* c, const EVM_
   for (int a = 0; a < 2; ++a) {
     double Ap_w = 0.0;
     for (int bb = 0; bb < 2; ++bb) {
-      const double Ap = dot3(Sa_t[a], Sa[bb]) + dot3(Sa[a], Sa_t[bb]) - dot3(Dp, Sab[a][bb]);
+      const double Ap = dot(Sa_t[a], Sa[bb]) + dot(Sa[a], Sa_t[bb]) - dot(Dp, Sab[a][bb]);
       Ap_w += Ap * w[bb];
     }
-    rhs[a] = dot3(c->d2, Sa[a]) + dot3(c->d1, Sa_t[a]) - Ap_w;
+    rhs[a] = dot(c->d2, Sa[a]) + dot(c->d1, Sa_t[a]) - Ap_w;
   }
   double wp[2];
   if (!solve2(A00, A01, A11, rhs, wp)) return 1;

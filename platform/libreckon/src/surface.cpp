@@ -5,8 +5,13 @@
 
 #include "bspline.h"
 #include "foundry/memory.h"
+#include "numerics/bspline_basis.h"
+#include "numerics/vec3.h"
 #include "records.h"
-#include "vec.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::unit;
 
 using namespace reckon_detail;
 
@@ -24,7 +29,7 @@ bool knots_ok(int n, int k, const double* t) {
 void analytic(const SURF_analytic_s& s, const double f[6], const double g[6], const double h[6],
               EVM_surf_eval_data_s* out) {
   double Y[3];
-  cross3(s.z_axis, s.x_axis, Y);
+  cross(s.z_axis, s.x_axis, Y);
   double* slots[6] = {out->point, out->du, out->dv, out->duu, out->dvv, out->duv};
   for (int k = 0; k < 6; ++k)
     for (int i = 0; i < 3; ++i)
@@ -75,10 +80,10 @@ int eval_analytic(int kind, const SURF_analytic_s& s, double u, double v, EVM_su
 // rational curves in 4D, then combine along u.
 int eval_bsurf(const BSURF_DATA& d, double u, double v, int order, EVM_surf_eval_data_s* out) {
   const int nu = d.num_poles_u, nv = d.num_poles_v, ku = d.order_u, kv = d.order_v;
-  const int su = find_span(nu, ku, d.knots_u, u), sv = find_span(nv, kv, d.knots_v, v);
+  const int su = NUM_bspline_find_span(nu, ku, d.knots_u, u, false), sv = NUM_bspline_find_span(nv, kv, d.knots_v, v, false);
   double Nu[3 * kMaxOrder], Nv[3 * kMaxOrder];
-  basis_derivs(su, u, ku, d.knots_u, 2, Nu);
-  basis_derivs(sv, v, kv, d.knots_v, 2, Nv);
+  NUM_bspline_basis_derivs(su, u, ku, d.knots_u, 2, Nu);
+  NUM_bspline_basis_derivs(sv, v, kv, d.knots_v, 2, Nv);
   // S[a][b][c]: homogeneous partial d^a/du^a d^b/dv^b, component c.
   double S[3][3][4] = {};
   for (int i = 0; i < ku; ++i) {
@@ -137,10 +142,10 @@ SURF* SURF_create_analytic(int kind, const double origin[3], const double x_axis
                            double size1, double size2) {
   SURF_analytic_s s;
   double Z[3], X[3], xp[3];
-  if (!unit3(z_axis, Z)) return nullptr;
-  const double d = dot3(x_axis, Z);
+  if (!unit(z_axis, 1e-12, Z)) return nullptr;
+  const double d = dot(x_axis, Z);
   for (int i = 0; i < 3; ++i) xp[i] = x_axis[i] - d * Z[i];
-  if (!unit3(xp, X)) return nullptr;
+  if (!unit(xp, 1e-12, X)) return nullptr;
   switch (kind) {
     case SURF_PLANE:
       break;
@@ -149,7 +154,7 @@ SURF* SURF_create_analytic(int kind, const double origin[3], const double x_axis
       if (!(size1 > 0.0)) return nullptr;
       break;
     case SURF_CONE:
-      if (!(size1 >= 0.0) || !(size2 > 0.0) || !(size2 < kPi / 2)) return nullptr;
+      if (!(size1 >= 0.0) || !(size2 > 0.0) || !(size2 < M_PI / 2)) return nullptr;
       break;
     case SURF_TORUS:
       if (!(size1 > 0.0) || !(size2 > 0.0)) return nullptr;
@@ -229,8 +234,8 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
     return 1;
   }
   double n[3];
-  cross3(out->du, out->dv, n);
-  if (!unit3(n, out->normal)) out->normal[0] = out->normal[1] = out->normal[2] = 0.0;
+  cross(out->du, out->dv, n);
+  if (!unit(n, 1e-12, out->normal)) out->normal[0] = out->normal[1] = out->normal[2] = 0.0;
   // Derivatives above the order asked are not reported.
   if (order < 2) std::memset(out->duu, 0, 9 * sizeof(double));
   if (order < 1) std::memset(out->du, 0, 6 * sizeof(double));

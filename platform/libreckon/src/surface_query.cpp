@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/vec3.h"
 #include "reckon/surface.h"
-#include "vec.h"
 
-using namespace reckon_detail;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::length;
 
 namespace {
 
@@ -12,14 +14,14 @@ namespace {
 double angle_of(double x, double y) {
   if (std::hypot(x, y) < 1e-300) return 0.0;
   double a = std::atan2(y, x);
-  return a < 0.0 ? a + 2.0 * kPi : a;
+  return a < 0.0 ? a + 2.0 * M_PI : a;
 }
 
 // Brings an angle into [lo, lo + 2 pi) when a box is known.
 double into_box(double a, double lo, double hi) {
   if (!(hi > lo)) return a;
-  double k = std::floor((a - lo) / (2.0 * kPi));
-  return a - k * 2.0 * kPi;
+  double k = std::floor((a - lo) / (2.0 * M_PI));
+  return a - k * 2.0 * M_PI;
 }
 
 bool has_box(const SURF* s) { return s->u_range[1] > s->u_range[0] && s->v_range[1] > s->v_range[0]; }
@@ -27,9 +29,9 @@ bool has_box(const SURF* s) { return s->u_range[1] > s->u_range[0] && s->v_range
 int invert_analytic(const SURF* s, const double* p, double* uv) {
   const auto* a = static_cast<const SURF_analytic_s*>(s->data);
   double Y[3], d[3];
-  cross3(a->z_axis, a->x_axis, Y);
+  cross(a->z_axis, a->x_axis, Y);
   for (int i = 0; i < 3; ++i) d[i] = p[i] - a->origin[i];
-  const double x = dot3(d, a->x_axis), y = dot3(d, Y), z = dot3(d, a->z_axis);
+  const double x = dot(d, a->x_axis), y = dot(d, Y), z = dot(d, a->z_axis);
   const double rho = std::hypot(x, y), u = angle_of(x, y);
   switch (s->kind) {
     case SURF_PLANE:
@@ -54,7 +56,7 @@ int invert_analytic(const SURF* s, const double* p, double* uv) {
     case SURF_TORUS:
       uv[0] = u;
       uv[1] = std::atan2(z, rho - a->size1);
-      if (has_box(s)) uv[1] = into_box(uv[1] < 0 ? uv[1] + 2.0 * kPi : uv[1], s->v_range[0], s->v_range[1]);
+      if (has_box(s)) uv[1] = into_box(uv[1] < 0 ? uv[1] + 2.0 * M_PI : uv[1], s->v_range[0], s->v_range[1]);
       break;
     default:
       return 1;
@@ -67,7 +69,7 @@ double dist2_at(const SURF* s, double u, double v, const double* p) {
   EVM_surf_eval_data_s e;
   if (evsrfe(s, u, v, 0, &e) != 0) return HUGE_VAL;
   const double d[3] = {e.point[0] - p[0], e.point[1] - p[1], e.point[2] - p[2]};
-  return dot3(d, d);
+  return dot(d, d);
 }
 
 int invert_bsurf(const SURF* s, const double* p, double* uv) {
@@ -95,15 +97,15 @@ int invert_bsurf(const SURF* s, const double* p, double* uv) {
     EVM_surf_eval_data_s e;
     if (evsrfe(s, u, v, 2, &e) != 0) return 1;
     const double r[3] = {e.point[0] - p[0], e.point[1] - p[1], e.point[2] - p[2]};
-    const double gu = dot3(r, e.du), gv = dot3(r, e.dv);
-    const double a = dot3(e.du, e.du) + dot3(r, e.duu), c = dot3(e.dv, e.dv) + dot3(r, e.dvv);
-    const double bb = dot3(e.du, e.dv) + dot3(r, e.duv), det = a * c - bb * bb;
+    const double gu = dot(r, e.du), gv = dot(r, e.dv);
+    const double a = dot(e.du, e.du) + dot(r, e.duu), c = dot(e.dv, e.dv) + dot(r, e.dvv);
+    const double bb = dot(e.du, e.dv) + dot(r, e.duv), det = a * c - bb * bb;
     double du, dv;
     if (std::fabs(det) > 1e-300 && a > 0 && det > 0) {
       du = -(c * gu - bb * gv) / det;
       dv = -(a * gv - bb * gu) / det;
     } else {  // not convex here: a gradient step
-      const double g2 = dot3(e.du, e.du) + dot3(e.dv, e.dv);
+      const double g2 = dot(e.du, e.du) + dot(e.dv, e.dv);
       if (!(g2 > 0)) return 1;
       du = -gu / g2;
       dv = -gv / g2;
@@ -165,22 +167,22 @@ struct FootDomain {
       const bool angular = s->periodic[i] != 0;
       wrapped[i] = angular;
       lo[i] = angular && box[2 * i + 1] > box[2 * i] ? box[2 * i] : 0.0;
-      hi[i] = lo[i] + 2.0 * kPi;
+      hi[i] = lo[i] + 2.0 * M_PI;
       span[i] = angular ? 1.0 : (box[2 * i + 1] > box[2 * i] ? box[2 * i + 1] - box[2 * i] : 1.0);
     }
   }
 
   double wrap(double x, int i) const {
-    const double p = 2.0 * kPi;
+    const double p = 2.0 * M_PI;
     return lo[i] + std::fmod(std::fmod(x - lo[i], p) + p, p);
   }
 
   void normalise(double x[2]) const {
-    if (sphere && std::fabs(x[1]) > kPi / 2) {
+    if (sphere && std::fabs(x[1]) > M_PI / 2) {
       // Over a pole: the same point seen from the meridian opposite.
-      x[1] = std::remainder(x[1], 2.0 * kPi);
-      if (x[1] > kPi / 2) x[1] = kPi - x[1], x[0] += kPi;
-      else if (x[1] < -kPi / 2) x[1] = -kPi - x[1], x[0] += kPi;
+      x[1] = std::remainder(x[1], 2.0 * M_PI);
+      if (x[1] > M_PI / 2) x[1] = M_PI - x[1], x[0] += M_PI;
+      else if (x[1] < -M_PI / 2) x[1] = -M_PI - x[1], x[0] += M_PI;
     }
     for (int i = 0; i < 2; ++i) {
       if (clamped[i]) x[i] = std::clamp(x[i], lo[i], hi[i]);
@@ -200,14 +202,14 @@ bool model_at(const SURF* s, const double* p, const double x[2], FootModel& m) {
   if (evsrfe(s, x[0], x[1], 2, &m.e) != 0) return false;
   const EVM_surf_eval_data_s& e = m.e;
   const double d[3] = {e.point[0] - p[0], e.point[1] - p[1], e.point[2] - p[2]};
-  m.f = 0.5 * dot3(d, d);
-  m.r = norm3(d);
-  m.g[0] = dot3(d, e.du);
-  m.g[1] = dot3(d, e.dv);
-  m.h[0] = dot3(e.du, e.du) + dot3(d, e.duu);
-  m.h[1] = dot3(e.du, e.dv) + dot3(d, e.duv);
-  m.h[2] = dot3(e.dv, e.dv) + dot3(d, e.dvv);
-  m.tangent = std::sqrt(dot3(e.du, e.du) + dot3(e.dv, e.dv));
+  m.f = 0.5 * dot(d, d);
+  m.r = length(d);
+  m.g[0] = dot(d, e.du);
+  m.g[1] = dot(d, e.dv);
+  m.h[0] = dot(e.du, e.du) + dot(d, e.duu);
+  m.h[1] = dot(e.du, e.dv) + dot(d, e.duv);
+  m.h[2] = dot(e.dv, e.dv) + dot(d, e.dvv);
+  m.tangent = std::sqrt(dot(e.du, e.du) + dot(e.dv, e.dv));
   return std::isfinite(m.f) && std::isfinite(m.g[0]) && std::isfinite(m.g[1]);
 }
 
@@ -240,7 +242,7 @@ extern "C" int em0158(const SURF* surf, const double point[3], double uv[2], dou
   double x[2] = {uv[0], uv[1]};
   if (!std::isfinite(x[0]) || !std::isfinite(x[1])) return 0;
   dom.normalise(x);
-  const double size = 1.0 + norm3(point);
+  const double size = 1.0 + length(point);
   FootModel m;
   if (!model_at(surf, point, x, m)) return 0;
   bool found = false;

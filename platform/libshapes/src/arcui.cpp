@@ -23,7 +23,7 @@ void Transpose(const double* a, double* r) {
 
 double AngleIn(const double* rows, const double* centre, const double* p) {
   const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
-  double a = std::atan2(Dot(rows + 3, d), Dot(rows, d));
+  double a = std::atan2(dot(rows + 3, d), dot(rows, d));
   if (a < 0.0) a += kTwoPi;
   if (a >= kTwoPi) a -= kTwoPi;
   return a;
@@ -34,27 +34,27 @@ void Values(const double* rows, const double* centre, const double* p, const dou
   arc[0] = AngleIn(rows, centre, p);
   arc[1] = AngleIn(rows, centre, q);
   while (arc[1] <= arc[0] + 1e-12) arc[1] += kTwoPi;
-  arc[2] = Dot(rows, centre);
-  arc[3] = Dot(rows + 3, centre);
-  arc[4] = Dot(rows + 6, centre);
+  arc[2] = dot(rows, centre);
+  arc[3] = dot(rows + 3, centre);
+  arc[4] = dot(rows + 6, centre);
   arc[5] = radius;
 }
 
 // Rows with Z = z and X the part of x perpendicular to it.
 bool Frame(const double* x, const double* z, double* rows) {
-  if (!Unitize(z, rows + 6)) return false;
+  if (!unit(z, kZeroLength, rows + 6)) return false;
   double xx[3];
-  const double k = Dot(x, rows + 6);
+  const double k = dot(x, rows + 6);
   for (int i = 0; i < 3; ++i) xx[i] = x[i] - k * rows[6 + i];
-  if (!Unitize(xx, rows)) return false;
-  Cross(rows + 6, rows, rows + 3);
+  if (!unit(xx, kZeroLength, rows)) return false;
+  cross(rows + 6, rows, rows + 3);
   return true;
 }
 
 // Distance of h to the arc (rows, centre, values).
 double DistanceToArc(const double* rows, const double* centre, const double* arc, const double* h) {
   const double d[3] = {h[0] - centre[0], h[1] - centre[1], h[2] - centre[2]};
-  const double u = Dot(rows, d), v = Dot(rows + 3, d), w = Dot(rows + 6, d);
+  const double u = dot(rows, d), v = dot(rows + 3, d), w = dot(rows + 6, d);
   double a = std::atan2(v, u);
   while (a < arc[0]) a += kTwoPi;
   const double r = arc[5];
@@ -66,7 +66,7 @@ double DistanceToArc(const double* rows, const double* centre, const double* arc
   for (double t : {arc[0], arc[1]}) {
     double p[3];
     for (int i = 0; i < 3; ++i) p[i] = centre[i] + r * (std::cos(t) * rows[i] + std::sin(t) * rows[3 + i]);
-    best = std::fmin(best, std::sqrt(Distance2(p, h)));
+    best = std::fmin(best, std::sqrt(distance2(p, h)));
   }
   return best;
 }
@@ -80,16 +80,16 @@ int ARCUI_ask_arc_three_points(const double p0[3], const double p1[3], const dou
   const double a[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
   const double b[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
   double n[3];
-  Cross(a, b, n);
-  const double nn = Dot(n, n);
-  if (!(nn > 1e-20 * Dot(a, a) * Dot(b, b)) || nn <= 0.0) return ARCUI_ERR_degenerate;
+  cross(a, b, n);
+  const double nn = dot(n, n);
+  if (!(nn > 1e-20 * dot(a, a) * dot(b, b)) || nn <= 0.0) return ARCUI_ERR_degenerate;
   // Circumcentre: p0 + ((|a|^2 b - |b|^2 a) x n) / (2 |n|^2), with the
   // chord vectors a = p2 - p0 and b = p1 - p0 and n = a x b.
   double t[3], c[3];
-  for (int i = 0; i < 3; ++i) t[i] = Dot(a, a) * b[i] - Dot(b, b) * a[i];
-  Cross(t, n, c);
+  for (int i = 0; i < 3; ++i) t[i] = dot(a, a) * b[i] - dot(b, b) * a[i];
+  cross(t, n, c);
   for (int i = 0; i < 3; ++i) c[i] = p0[i] + c[i] / (2.0 * nn);
-  const double r = std::sqrt(Distance2(c, p0));
+  const double r = std::sqrt(distance2(c, p0));
   double rows[9];
   const double x[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]};
   if (!(r > 1e-10) || !Frame(x, n, rows)) return ARCUI_ERR_degenerate;
@@ -104,7 +104,7 @@ int ARCUI_ask_arc_two_points_radius(const double p0[3], const double p1[3], cons
   Transpose(matrix, given);
   Copy(given + 6, z);
   Copy(given, x);
-  const double chord = std::sqrt(Distance2(p0, p1));
+  const double chord = std::sqrt(distance2(p0, p1));
   if (!(radius > 0.0) || !(chord > 1e-10)) return ARCUI_ERR_degenerate;
   if (chord >= 2.0 * radius + 1e-10) return ARCUI_ERR_too_far;
   double rows[9];
@@ -112,7 +112,7 @@ int ARCUI_ask_arc_two_points_radius(const double p0[3], const double p1[3], cons
   const double m[3] = {(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2, (p0[2] + p1[2]) / 2};
   const double u[3] = {(p1[0] - p0[0]) / chord, (p1[1] - p0[1]) / chord, (p1[2] - p0[2]) / chord};
   double w[3];
-  Cross(rows + 6, u, w);
+  cross(rows + 6, u, w);
   const double h = std::sqrt(std::fmax(0.0, radius * radius - chord * chord / 4.0));
   double best = 1e300, bestArc[6] = {}, bestRows[9] = {};
   for (int side = 0; side < 2; ++side) {
@@ -143,8 +143,8 @@ int ARCUI_ask_circle_cent_two_pts(const double centre[3], const double start[3],
                                   const double frame[12], double arc[6]) {
   double rows[9];
   if (!Frame(frame, frame + 6, rows)) return ARCUI_ERR_degenerate;
-  const double r = std::sqrt(Distance2(centre, start));
-  if (!(r > 1e-10) || Distance2(centre, second) <= kCoincident) return ARCUI_ERR_degenerate;
+  const double r = std::sqrt(distance2(centre, start));
+  if (!(r > 1e-10) || distance2(centre, second) <= kCoincident) return ARCUI_ERR_degenerate;
   Values(rows, centre, start, second, r, arc);
   return 0;
 }

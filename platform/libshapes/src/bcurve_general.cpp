@@ -62,7 +62,7 @@ void BCURVE_general_parms::SetIsEvaluationLocked(bool value) { OM_set_logical(th
 void BCURVE_general_parms::SetPristineCurve(tag_t curve) { OM_set_tag(this, pristineAttId, curve); }
 
 void BCURVE_general_parms::TransformData(const double matrix[16]) {
-  const Math::Placement m = Math::Placement::of(matrix);
+  const Vorn::Math::Placement m = Vorn::Math::Placement::of(matrix);
   for (int i = 0; i < PointCount(); ++i) {
     const tag_t p = Point(i);
     double c[3];
@@ -367,11 +367,11 @@ tag_t CURVE__create_from_record(tag_t owner, const OZ_CURVE_struct_s* record) {
   EVC_arc_data_s a;
   if (EVC_ask_arc_data(record, &a) == 0) {
     double z[3];
-    Cross(a.x_axis, a.y_axis, z);
+    cross(a.x_axis, a.y_axis, z);
     double m[9];
     for (int i = 0; i < 3; ++i) m[3 * i] = a.x_axis[i], m[3 * i + 1] = a.y_axis[i], m[3 * i + 2] = z[i];
     const double end = a.full_circle ? a.start_angle + 2 * M_PI : a.end_angle;
-    const double values[6] = {a.start_angle, end, Dot(a.x_axis, a.centre), Dot(a.y_axis, a.centre), Dot(z, a.centre),
+    const double values[6] = {a.start_angle, end, dot(a.x_axis, a.centre), dot(a.y_axis, a.centre), dot(z, a.centre),
                               a.radius};
     return ARC__create(owner, 1, values, m);
   }

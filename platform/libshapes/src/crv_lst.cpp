@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -16,10 +17,6 @@ namespace {
 struct CrvLstEnds {
   double p[2][3];  // start, end
 };
-
-double crv_lst_dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 bool crv_lst_ends(tag_t curve, CrvLstEnds* e) {
   OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
@@ -65,7 +62,7 @@ int CRV_LST_make_loops(const tag_t* curves, int count, int mode, double distance
     // The free end of the chain on each side: its head's start, its tail's end.
     auto head_point = [&]() { const CrvLstLink& l = chain.front(); return ends[l.curve].p[l.sense > 0 ? 0 : 1]; };
     auto tail_point = [&]() { const CrvLstLink& l = chain.back(); return ends[l.curve].p[l.sense > 0 ? 1 : 0]; };
-    bool closed = crv_lst_dist(head_point(), tail_point()) <= distance;
+    bool closed = Vorn::Math::distance(head_point(), tail_point()) <= distance;
     for (bool grew = !closed; grew && !closed;) {
       grew = false;
       for (int side = 1; side >= 0 && !closed; --side) {
@@ -75,7 +72,7 @@ int CRV_LST_make_loops(const tag_t* curves, int count, int mode, double distance
         for (int j = 0; j < count; ++j) {
           if (used[j]) continue;
           for (int k = 0; k < 2; ++k) {
-            const double d = crv_lst_dist(free_end, ends[j].p[k]);
+            const double d = Vorn::Math::distance(free_end, ends[j].p[k]);
             if (d <= best_d && (best < 0 || d < best_d)) {
               best = j;
               best_end = k;
@@ -91,7 +88,7 @@ int CRV_LST_make_loops(const tag_t* curves, int count, int mode, double distance
         const int sense = side ? (best_end == 0 ? 1 : -1) : (best_end == 1 ? 1 : -1);
         if (side) chain.push_back({best, sense});
         else chain.push_front({best, sense});
-        closed = crv_lst_dist(head_point(), tail_point()) <= distance;
+        closed = Vorn::Math::distance(head_point(), tail_point()) <= distance;
       }
     }
     auto* loop = static_cast<CRV_LST_loop_t*>(SM_alloc(sizeof(CRV_LST_loop_t)));

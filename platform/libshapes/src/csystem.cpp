@@ -122,7 +122,9 @@ tag_t CSYSTEM_xform_create(tag_t owner, int update_option, tag_t xform) {
 }
 
 tag_t CSYSTEM_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]) {
-  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return NULL_TAG;
+  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) ||
+      !Orientation::of(matrix).is_orthonormal(kUnitTolerance))
+    return NULL_TAG;
   CSYSTEM* c = NewCsys(owner, update_option, origin, matrix);
   return c ? OM_ask_object_tag(c) : NULL_TAG;
 }

@@ -137,17 +137,17 @@ int TransformCurve(tag_t* entity, const double t[16]) {
     Axis(d.data() + 6, 1, y);
     ApplyLinear(t, x, x);
     ApplyLinear(t, y, y);
-    const double scale = std::sqrt(Dot(x, x));
+    const double scale = std::sqrt(dot(x, x));
     double yy[3];
-    if (!Unitize(x, f)) return 1;
-    const double k = Dot(y, f);
+    if (!unit(x, kZeroLength, f)) return 1;
+    const double k = dot(y, f);
     for (int i = 0; i < 3; ++i) yy[i] = y[i] - k * f[i];
-    if (!Unitize(yy, f + 3)) return 1;
-    Cross(f, f + 3, f + 6);
+    if (!unit(yy, kZeroLength, f + 3)) return 1;
+    cross(f, f + 3, f + 6);
     double m[9];
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) m[3 * i + j] = f[3 * j + i];
-    double values[6] = {d[0], d[1], Dot(f, c), Dot(f + 3, c), Dot(f + 6, c), d[5] * scale};
+    double values[6] = {d[0], d[1], dot(f, c), dot(f + 3, c), dot(f + 6, c), d[5] * scale};
     return ES_edit_arc(*entity, values, m) == 0 ? 0 : 1;
   }
   return -1;
@@ -205,7 +205,8 @@ tag_t NewCurveEntity(int classId, tag_t owner, int type, const double* data, int
 }
 
 bool ValidArcValues(const double* arc, const double* m) {
-  return Finite(arc, 6) && Finite(m, 9) && arc[5] > 0.0 && arc[1] > arc[0] && IsOrthonormal(m);
+  return Finite(arc, 6) && Finite(m, 9) && arc[5] > 0.0 && arc[1] > arc[0] &&
+         Orientation::of(m).is_orthonormal(kUnitTolerance);
 }
 
 void RegisterCurveServices() {
@@ -224,7 +225,7 @@ void RegisterCurveServices() {
 extern "C" {
 
 tag_t LINE__create(tag_t owner, int update_option, const double ends[6]) {
-  if (!ends || !Finite(ends, 6) || Distance2(ends, ends + 3) <= kCoincident) return 0;
+  if (!ends || !Finite(ends, 6) || distance2(ends, ends + 3) <= kCoincident) return 0;
   tag_t t = NewCurveEntity(WireFrame_LineClassId, owner, RM_type_line, ends, 6);
   if (t && update_option == -1) RM_condemn_entity(t);
   return t;
@@ -264,7 +265,7 @@ int LINE_ask_direction(tag_t line, double direction[3]) {
   double e[6];
   if (int code = ES_ask_coordinates_of_line(line, e)) return code;
   const double d[3] = {e[3] - e[0], e[4] - e[1], e[5] - e[2]};
-  return Unitize(d, direction) ? 0 : RM_ERR_bad_type;
+  return unit(d, kZeroLength, direction) ? 0 : RM_ERR_bad_type;
 }
 
 int ARC_set_data(tag_t arc, const double values[6]) {

@@ -25,7 +25,7 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-bool Coincide(const double* a, const double* b) { return Distance2(a, b) <= kCoincident; }
+bool Coincide(const double* a, const double* b) { return distance2(a, b) <= kCoincident; }
 
 // Display points: the segment lengthened by the resized distances, each
 // measured outward from its end along the axis.
@@ -33,7 +33,7 @@ void WriteEnds(DAXIS* axis, const double* start, const double* end) {
   SetReals(axis, DAXIS::endPointsAttId, start, 3, 0);
   SetReals(axis, DAXIS::endPointsAttId, end, 3, 3);
   double d[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]}, t[3];
-  Unitize(d, t);
+  unit(d, kZeroLength, t);
   double shown[6];
   for (int i = 0; i < 3; ++i) {
     shown[i] = start[i] - axis->resizedStart * t[i];
@@ -87,7 +87,7 @@ int DAXIS_ask_direction(tag_t axis, double direction[3]) {
     if (!direction) return SHAPES_ERR_null_argument;
     const double* p = a->endPoints;
     const double d[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]};
-    Unitize(d, direction);  // the ends never coincide
+    unit(d, kZeroLength, direction);  // the ends never coincide
     return 0;
   });
 }
@@ -116,8 +116,8 @@ int DAXIS_transform(tag_t axis, const double matrix[16]) {
     if (!matrix) return SHAPES_ERR_null_argument;
     if (!Finite(matrix, 16)) return SHAPES_ERR_not_finite;
     double s[3], e[3];
-    MapPoint(matrix, a->endPoints, s);
-    MapPoint(matrix, a->endPoints + 3, e);
+    Vorn::Math::Placement::of(matrix).apply_point(a->endPoints, s);
+    Vorn::Math::Placement::of(matrix).apply_point(a->endPoints + 3, e);
     if (!Finite(s, 3) || !Finite(e, 3)) return SHAPES_ERR_not_finite;
     if (Coincide(s, e)) return SHAPES_ERR_degenerate;
     WriteEnds(a, s, e);
@@ -232,8 +232,8 @@ int CopyAxis(DAXIS* axis, const DAXIS* source, tag_t xform) {
   double m[16], r[9];
   if (int code = XformMotion(xform, m, r)) return code;
   double s[3], e[3];
-  MapPoint(m, source->endPoints, s);
-  MapPoint(m, source->endPoints + 3, e);
+  Vorn::Math::Placement::of(m).apply_point(source->endPoints, s);
+  Vorn::Math::Placement::of(m).apply_point(source->endPoints + 3, e);
   if (Coincide(s, e)) return SHAPES_ERR_degenerate;  // the motion's scale is never zero
   OM_set_real(axis, DAXIS::resizedStartAttId, source->resizedStart);
   OM_set_real(axis, DAXIS::resizedEndAttId, source->resizedEnd);

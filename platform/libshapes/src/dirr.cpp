@@ -65,7 +65,7 @@ bool KernelLine(int edge, double* point, double* direction) {
   const double b[3] = {ends[1].x * pxsfac[1], ends[1].y * pxsfac[1], ends[1].z * pxsfac[1]};
   const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   Copy(a, point);
-  return Unitize(d, direction);
+  return unit(d, kZeroLength, direction);
 }
 
 bool KernelPlane(int face, double* point, double* normal) {
@@ -108,7 +108,7 @@ bool KernelAxis(int face, double* point, double* direction) {
   const double p[3] = {basis.location.x * pxsfac[1], basis.location.y * pxsfac[1], basis.location.z * pxsfac[1]};
   const double a[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
   Copy(p, point);
-  return Unitize(a, direction);
+  return unit(a, kZeroLength, direction);
 }
 
 template <class T>
@@ -121,14 +121,14 @@ T* OfClass(tag_t tag) {
 
 bool LinearData(tag_t tag, double* point, double* direction) {
   double d[3], ends[6];
-  if (DAXIS_ask_point(tag, point) == 0 && DAXIS_ask_direction(tag, d) == 0) return Unitize(d, direction);
+  if (DAXIS_ask_point(tag, point) == 0 && DAXIS_ask_direction(tag, d) == 0) return unit(d, kZeroLength, direction);
   if (DIRR_is_dirr(tag) && DIRR_ask_point(tag, point) == 0 && DIRR_ask_direction(tag, d) == 0)
-    return Unitize(d, direction);
-  if (AXIS_ask_point(tag, point) == 0 && AXIS_ask_direction(tag, d) == 0) return Unitize(d, direction);
+    return unit(d, kZeroLength, direction);
+  if (AXIS_ask_point(tag, point) == 0 && AXIS_ask_direction(tag, d) == 0) return unit(d, kZeroLength, direction);
   if (RM_ask_entity_type(tag) == RM_type_line && ES_ask_coordinates_of_line(tag, ends) == 0) {
     const double v[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
     Copy(ends, point);
-    return Unitize(v, direction);
+    return unit(v, kZeroLength, direction);
   }
   if (auto* eref = OfClass<EDGE_REFERENCE>(tag)) return KernelLine(ASSO_ask_kv_tag_of_eref(eref), point, direction);
   if (ES_solid_is_an_edge(tag)) return KernelLine(static_cast<int>(ES_solid_ask_kernvex_tag(tag)), point, direction);
@@ -309,7 +309,8 @@ int DIRR_flip_direction(tag_t direction) {
 }
 
 tag_t DIRR_create_doubles(tag_t owner, int, const double point[3], const double vector[3]) {
-  if (!point || !vector || !Finite(point, 3) || !Finite(vector, 3) || !(Dot(vector, vector) > kZeroLength * kZeroLength))
+  if (!point || !vector || !Finite(point, 3) || !Finite(vector, 3) ||
+      !(dot(vector, vector) > kZeroLength * kZeroLength))
     return 0;
   const double data[6] = {point[0], point[1], point[2], vector[0], vector[1], vector[2]};
   tag_t part = owner ? PART_ask_part_of_object(owner) : 0;

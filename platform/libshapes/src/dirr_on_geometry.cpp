@@ -72,7 +72,7 @@ bool FollowCurve(DIRR_on_curve_parms* q, double point[3], double vector[3]) {
   bool ok = false;
   if (q->type == DIRR_ON_CURVE_normal) {
     double k[3];
-    ok = CurveCurvatureVector(jet, k) && Unitize(k, vector);
+    ok = CurveCurvatureVector(jet, k) && unit(k, kZeroLength, vector);
   } else {
     ok = CurveTangent(jet, vector);
   }
@@ -95,7 +95,7 @@ bool FollowSurface(DIRR_on_surf_parms* q, double point[3], double vector[3]) {
   if (!SurfaceAt(q->face, atPoint ? near : nullptr, from, &e, uv)) return false;
   bool ok = false;
   if (q->type == DIRR_ON_SURF_normal) {
-    ok = Unitize(e.normal, vector);
+    ok = unit(e.normal, kZeroLength, vector);
   } else {
     double section[3], step[2];
     const bool sectional = q->type == DIRR_ON_SURF_sectional;

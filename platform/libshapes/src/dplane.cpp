@@ -30,10 +30,10 @@ namespace {
 // rotation taking m's Z onto n. A reversed normal (the half-turn case, where
 // the rotation axis is not unique) turns about X: Y and Z change sign.
 void FollowNormal(const double* m, const double* n, double* r) {
-  const double c = Dot(m + 6, n);
+  const double c = dot(m + 6, n);
   double k[3];
-  Cross(m + 6, n, k);
-  const double s = std::sqrt(Dot(k, k));
+  cross(m + 6, n, k);
+  const double s = std::sqrt(dot(k, k));
   if (s <= 1e-12) {
     Copy(m, r, 3);
     for (int i = 3; i < 6; ++i) r[i] = c > 0.0 ? m[i] : -m[i];
@@ -43,19 +43,19 @@ void FollowNormal(const double* m, const double* n, double* r) {
     for (int row = 0; row < 2; ++row) {
       const double* v = m + 3 * row;
       double kv[3];
-      Cross(k, v, kv);
-      const double kd = Dot(k, v) * (1.0 - c);
+      cross(k, v, kv);
+      const double kd = dot(k, v) * (1.0 - c);
       for (int i = 0; i < 3; ++i) r[3 * row + i] = v[i] * c + kv[i] * s + k[i] * kd;
     }
     // Re-square X, then Y, against n so the result is orthonormal to rounding
     // and keeps the handedness of m.
     double x[3], y[3];
-    const double xn = Dot(r, n);
+    const double xn = dot(r, n);
     for (int i = 0; i < 3; ++i) x[i] = r[i] - xn * n[i];
-    Unitize(x, r);
-    const double yn = Dot(r + 3, n), yx = Dot(r + 3, r);
+    unit(x, kZeroLength, r);
+    const double yn = dot(r + 3, n), yx = dot(r + 3, r);
     for (int i = 0; i < 3; ++i) y[i] = r[3 + i] - yn * n[i] - yx * r[i];
-    Unitize(y, r + 3);
+    unit(y, kZeroLength, r + 3);
   }
   Copy(n, r + 6);
 }
@@ -65,7 +65,9 @@ void FollowNormal(const double* m, const double* n, double* r) {
 extern "C" {
 
 tag_t DPLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]) {
-  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return NULL_TAG;
+  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) ||
+      !Orientation::of(matrix).is_orthonormal(kUnitTolerance))
+    return NULL_TAG;
   tag_t tag = NULL_TAG;
   if (RM_create_entity_of_class(Vorn::DPLANEClassId, SHAPES_type_datum_plane, 0, &tag) != 0) return NULL_TAG;
   DPLANE* plane = Find<DPLANE>(tag);
@@ -137,9 +139,9 @@ int DPLANE_set_direction(tag_t plane, const double direction[3]) {
   if (!p) return SHAPES_ERR_not_dplane;
   if (!direction) return SHAPES_ERR_null_argument;
   if (!Finite(direction, 3)) return SHAPES_ERR_not_finite;
-  if (!IsUnit(direction)) return SHAPES_ERR_not_unit;
+  if (!(std::fabs(dot(direction, direction) - 1.0) <= kUnitTolerance)) return SHAPES_ERR_not_unit;
   double n[3] = {0, 0, 0}, m[9] = {};
-  Unitize(direction, n);
+  unit(direction, kZeroLength, n);
   FollowNormal(p->matrix, n, m);
   SetReals(p, DPLANE::directionAttId, n, 3);
   SetReals(p, DPLANE::matrixAttId, m, 9);
@@ -152,7 +154,7 @@ int DPLANE_set_matrix(tag_t plane, const double matrix[9]) {
   if (!p) return SHAPES_ERR_not_dplane;
   if (!matrix) return SHAPES_ERR_null_argument;
   if (!Finite(matrix, 9)) return SHAPES_ERR_not_finite;
-  if (!IsOrthonormal(matrix)) return SHAPES_ERR_not_orthonormal;
+  if (!Orientation::of(matrix).is_orthonormal(kUnitTolerance)) return SHAPES_ERR_not_orthonormal;
   SetReals(p, DPLANE::matrixAttId, matrix, 9);
   SetReals(p, DPLANE::directionAttId, matrix + 6, 3);
   MirrorPlaneData(p, p->point, p->matrix);
@@ -199,9 +201,9 @@ int CopyPlane(DPLANE* plane, const DPLANE* source, tag_t xform) {
   double m[16], r[9];
   if (int code = XformMotion(xform, m, r)) return code;
   double point[3], frame[9], corners[12];
-  MapPoint(m, source->point, point);
+  Vorn::Math::Placement::of(m).apply_point(source->point, point);
   for (int row = 0; row < 3; ++row) Rotate(r, source->matrix + 3 * row, frame + 3 * row);
-  for (int c = 0; c < 4; ++c) MapPoint(m, source->corners + 3 * c, corners + 3 * c);
+  for (int c = 0; c < 4; ++c) Vorn::Math::Placement::of(m).apply_point(source->corners + 3 * c, corners + 3 * c);
   SetReals(plane, DPLANE::pointAttId, point, 3);
   SetReals(plane, DPLANE::matrixAttId, frame, 9);
   SetReals(plane, DPLANE::directionAttId, frame + 6, 3);

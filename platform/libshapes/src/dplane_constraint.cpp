@@ -100,7 +100,7 @@ bool CurvePlaneOf(tag_t t, PlaneFit* f) {
   if (!c) return false;
   const bool ok = EVC_classify_curve_plane(c, 1e-6, f->origin, f->normal) == EVC_PLANE_planar;
   evcrvf(c);
-  return ok && Unitize(f->normal, f->normal);
+  return ok && unit(f->normal, kZeroLength, f->normal);
 }
 
 struct Entry {
@@ -131,11 +131,11 @@ bool ThroughFoot(const Entry& e, const double P[3], double normal[3]) {
   PlaneFit flat;
   if (FlatOf(e.object, &flat)) {
     double d[3] = {help[0] - P[0], help[1] - P[1], help[2] - P[2]};
-    const double k = Dot(d, flat.normal);
+    const double k = dot(d, flat.normal);
     for (int i = 0; i < 3; ++i) d[i] -= k * flat.normal[i];
-    if (!(Dot(d, d) > kZeroLength * kZeroLength)) VEC3_ask_perpendicular(flat.normal, d);
-    Cross(flat.normal, d, normal);
-    return Unitize(normal, normal);
+    if (!(dot(d, d) > kZeroLength * kZeroLength)) VEC3_ask_perpendicular(flat.normal, d);
+    cross(flat.normal, d, normal);
+    return unit(normal, kZeroLength, normal);
   }
   OZ_CURVE_struct_s* c = evcrvu(e.object);
   if (!c) return false;
@@ -145,12 +145,12 @@ bool ThroughFoot(const Entry& e, const double P[3], double normal[3]) {
   evcrvf(c);
   const double* tangent = out + 3;
   const double pf[3] = {foot[0] - P[0], foot[1] - P[1], foot[2] - P[2]};
-  Cross(pf, tangent, normal);
-  if (Unitize(normal, normal)) return true;
+  cross(pf, tangent, normal);
+  if (unit(normal, kZeroLength, normal)) return true;
   double perp[3];
   VEC3_ask_perpendicular(tangent, perp);
-  Cross(tangent, perp, normal);
-  return Unitize(normal, normal);
+  cross(tangent, perp, normal);
+  return unit(normal, kZeroLength, normal);
 }
 
 bool Solve(const std::vector<Entry>& entries, PlaneFit* f) {
@@ -177,7 +177,7 @@ bool Solve(const std::vector<Entry>& entries, PlaneFit* f) {
         haveNormal = true;
         break;
       case ABC_CONSTR_ON_PLANE:
-        return FlatOf(e.object, f) && Unitize(f->normal, f->normal);
+        return FlatOf(e.object, f) && unit(f->normal, kZeroLength, f->normal);
       case ABC_CONSTR_CURVE_PLANE:
         return CurvePlaneOf(e.object, f);
       case ABC_CONSTR_PARALLEL_CURVE_PLANE: {
@@ -200,15 +200,15 @@ bool Solve(const std::vector<Entry>& entries, PlaneFit* f) {
     if (!ThroughFoot(*foot, points[0].data(), normal)) return false;
     haveNormal = true;
   }
-  if (haveNormal) return Unitize(normal, f->normal);
+  if (haveNormal) return unit(normal, kZeroLength, f->normal);
   // The first three points that span a plane.
   for (size_t i = 1; i < points.size(); ++i)
     for (size_t j = i + 1; j < points.size(); ++j) {
       const double a[3] = {points[i][0] - points[0][0], points[i][1] - points[0][1], points[i][2] - points[0][2]};
       const double b[3] = {points[j][0] - points[0][0], points[j][1] - points[0][1], points[j][2] - points[0][2]};
       double n[3];
-      Cross(a, b, n);
-      if (Dot(n, n) > 1e-20 * Dot(a, a) * Dot(b, b) && Unitize(n, f->normal)) return true;
+      cross(a, b, n);
+      if (dot(n, n) > 1e-20 * dot(a, a) * dot(b, b) && unit(n, kZeroLength, f->normal)) return true;
     }
   return false;
 }
@@ -218,16 +218,16 @@ bool Solve(const std::vector<Entry>& entries, PlaneFit* f) {
 void FrameOf(const double* old, const double* n, double* m) {
   double x[3];
   if (old) {
-    const double k = Dot(old, n);
+    const double k = dot(old, n);
     for (int i = 0; i < 3; ++i) x[i] = old[i] - k * n[i];
   }
-  if (!old || !Unitize(x, x)) {
+  if (!old || !unit(x, kZeroLength, x)) {
     MTX3_init_z(n, m);
     return;
   }
   Copy(x, m);
   Copy(n, m + 6);
-  Cross(n, x, m + 3);
+  cross(n, x, m + 3);
 }
 
 int EvaluatePlane(tag_t plane, OM_object_t* object) {
@@ -235,10 +235,10 @@ int EvaluatePlane(tag_t plane, OM_object_t* object) {
   if (!Solve(EntriesOf(static_cast<DPLANE_CONSTRAINT_parms*>(object)), &f)) return DPLANE_ERR_no_plane;
   double old[9];
   if (DPLANE_ask_matrix(plane, old) != 0) return DPLANE_ERR_no_plane;
-  if (Dot(old + 6, f.normal) < 0.0 && IsOrthonormal(old))
+  if (dot(old + 6, f.normal) < 0.0 && Orientation::of(old).is_orthonormal(kUnitTolerance))
     for (double& v : f.normal) v = -v;
   double m[9];
-  FrameOf(IsOrthonormal(old) ? old : nullptr, f.normal, m);
+  FrameOf(Orientation::of(old).is_orthonormal(kUnitTolerance) ? old : nullptr, f.normal, m);
   if (int code = DPLANE_set_matrix(plane, m)) return code;
   return DPLANE_set_point(plane, f.origin);
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Small vector and frame routines of the entity code. Frames are nine
-// doubles, rows X, Y, Z.
+// Constants, array and object-manager routines of the entity code. Vectors and
+// frames (nine doubles, rows X, Y, Z) go through the numerics core:
+// numerics/vec3.h and the layouts of numerics/layouts.h.
 
 #include <cmath>
 
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 
 namespace Vorn {
 namespace Shapes {
@@ -15,40 +18,19 @@ constexpr double kUnitTolerance = 1e-7;   // |v.v - 1| and |u.v| limits of unit 
 constexpr double kZeroLength = 1e-10;     // shorter vectors do not give a direction
 constexpr double kCoincident = 1e-20;     // squared distance of coincident points
 
-inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void Cross(const double* a, const double* b, double* r) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  r[0] = x, r[1] = y, r[2] = z;
-}
+using Math::cross;
+using Math::distance2;
+using Math::dot;
+using Math::Orientation;
+using Math::unit;
+
 inline void Copy(const double* a, double* r, int n = 3) {
   for (int i = 0; i < n; ++i) r[i] = a[i];
-}
-inline double Distance2(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return Dot(d, d);
 }
 inline bool Finite(const double* a, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(a[i])) return false;
   return true;
-}
-// Unit copy of v; false (r untouched) when v is shorter than kZeroLength.
-inline bool Unitize(const double* v, double* r) {
-  const double len = std::sqrt(Dot(v, v));
-  if (!(len > kZeroLength)) return false;
-  r[0] = v[0] / len, r[1] = v[1] / len, r[2] = v[2] / len;
-  return true;
-}
-inline bool IsUnit(const double* v) { return std::fabs(Dot(v, v) - 1.0) <= kUnitTolerance; }
-inline bool IsOrthonormal(const double* m) {
-  return IsUnit(m) && IsUnit(m + 3) && IsUnit(m + 6) && std::fabs(Dot(m, m + 3)) <= kUnitTolerance &&
-         std::fabs(Dot(m, m + 6)) <= kUnitTolerance && std::fabs(Dot(m + 3, m + 6)) <= kUnitTolerance;
-}
-// p -> M p for a 4x4 row-major matrix, translation in the fourth column.
-inline void MapPoint(const double* m, const double* p, double* r) {
-  double t[3];
-  for (int i = 0; i < 3; ++i) t[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
-  Copy(t, r);
 }
 
 // Logged writes of a fixed array attribute.

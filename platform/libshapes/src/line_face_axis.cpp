@@ -53,8 +53,8 @@ bool SpunAxis(int surf, VX_AXIS2_sf_s* basis) {
   const double a[3] = {spun.axis.axis.x, spun.axis.axis.y, spun.axis.axis.z};
   const double trial[3] = {std::fabs(a[0]) < 0.9 ? 1.0 : 0.0, std::fabs(a[0]) < 0.9 ? 0.0 : 1.0, 0.0};
   double across[3], ref[3];
-  Vorn::Shapes::Cross(a, trial, across);
-  if (!Vorn::Shapes::Unitize(across, ref)) return false;
+  Vorn::Math::cross(a, trial, across);
+  if (!unit(across, kZeroLength, ref)) return false;
   basis->location = spun.axis.location;
   basis->axis = spun.axis.axis;
   basis->ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
@@ -91,9 +91,9 @@ bool KernelFaceAxisEnds(int kface, double ends[6]) {
   if (!SurfaceAxis(kface, &basis)) return false;
   double axis[3] = {basis.axis.x, basis.axis.y, basis.axis.z};
   const double ref[3] = {basis.ref_direction.x, basis.ref_direction.y, basis.ref_direction.z};
-  if (!Vorn::Shapes::Unitize(axis, axis)) return false;
+  if (!unit(axis, kZeroLength, axis)) return false;
   double other[3];
-  Vorn::Shapes::Cross(axis, ref, other);
+  Vorn::Math::cross(axis, ref, other);
   const double origin[3] = {basis.location.x, basis.location.y, basis.location.z};
   double along[2];
   for (int side = 0; side < 2; ++side) {
@@ -104,7 +104,7 @@ bool KernelFaceAxisEnds(int kface, double ends[6]) {
     VX_VECTOR_s p{};
     if (VX_FACE_find_extreme(kface, &d1, &d2, &d3, &p) != 0) return false;
     const double v[3] = {p.x - origin[0], p.y - origin[1], p.z - origin[2]};
-    along[side] = Vorn::Shapes::Dot(v, axis);
+    along[side] = Vorn::Math::dot(v, axis);
   }
   if (along[1] - along[0] <= Vorn::Shapes::kZeroLength) along[1] = along[0] + pxsfac[0];
   for (int side = 0; side < 2; ++side)

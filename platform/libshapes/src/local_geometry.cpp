@@ -61,14 +61,14 @@ bool CurveJetAt(tag_t curve, const double* near, double s, CurveJet* jet, double
   return true;
 }
 
-bool CurveTangent(const CurveJet& jet, double t[3]) { return Unitize(jet.d1, t); }
+bool CurveTangent(const CurveJet& jet, double t[3]) { return unit(jet.d1, kZeroLength, t); }
 
 bool CurveCurvatureVector(const CurveJet& jet, double k[3]) {
-  const double s = Dot(jet.d1, jet.d1);
+  const double s = dot(jet.d1, jet.d1);
   if (!(s > kZeroLength * kZeroLength)) return false;
   double w[3], u[3];
-  Cross(jet.d1, jet.d2, w);
-  Cross(w, jet.d1, u);
+  cross(jet.d1, jet.d2, w);
+  cross(w, jet.d1, u);
   for (int i = 0; i < 3; ++i) k[i] = u[i] / (s * s);
   return true;
 }
@@ -76,24 +76,24 @@ bool CurveCurvatureVector(const CurveJet& jet, double k[3]) {
 bool CurveCurvatureRate(const CurveJet& jet, double dk[3]) {
   // K = ((r' x r'') x r') / |r'|^4, differentiated by t and divided by |r'|;
   // then its part along K, the rate of the curvature's size.
-  const double s = Dot(jet.d1, jet.d1);
+  const double s = dot(jet.d1, jet.d1);
   if (!(s > kZeroLength * kZeroLength)) return false;
   double w[3], dw[3], u[3], du[3], a[3], b[3];
-  Cross(jet.d1, jet.d2, w);
-  Cross(jet.d1, jet.d3, dw);
-  Cross(w, jet.d1, u);
-  Cross(dw, jet.d1, a);
-  Cross(w, jet.d2, b);
+  cross(jet.d1, jet.d2, w);
+  cross(jet.d1, jet.d3, dw);
+  cross(w, jet.d1, u);
+  cross(dw, jet.d1, a);
+  cross(w, jet.d2, b);
   for (int i = 0; i < 3; ++i) du[i] = a[i] + b[i];
-  const double f = 1.0 / (s * s), df = -4.0 * Dot(jet.d1, jet.d2) / (s * s * s), len = std::sqrt(s);
+  const double f = 1.0 / (s * s), df = -4.0 * dot(jet.d1, jet.d2) / (s * s * s), len = std::sqrt(s);
   double k[3], dkv[3];
   for (int i = 0; i < 3; ++i) k[i] = u[i] * f, dkv[i] = (du[i] * f + u[i] * df) / len;
-  const double kk = Dot(k, k);
+  const double kk = dot(k, k);
   if (!(kk > 1e-24)) {
     Copy(dkv, dk);  // at a flat point the curvature grows along its rate
     return true;
   }
-  const double along = Dot(k, dkv) / kk;
+  const double along = dot(k, dkv) / kk;
   for (int i = 0; i < 3; ++i) dk[i] = along * k[i];
   return true;
 }
@@ -131,8 +131,8 @@ bool SurfaceParametersAt(tag_t face, const double normalised[2], double uv[2]) {
 
 bool SectionVector(tag_t section, double v[3]) {
   double p[3], d[3];
-  if (DIRR_is_dirr(section) && DIRR_ask_direction(section, d) == 0) return Unitize(d, v);
-  if (PlanarData(section, p, d) || LinearData(section, p, d)) return Unitize(d, v);
+  if (DIRR_is_dirr(section) && DIRR_ask_direction(section, d) == 0) return unit(d, kZeroLength, v);
+  if (PlanarData(section, p, d) || LinearData(section, p, d)) return unit(d, kZeroLength, v);
   return false;
 }
 
@@ -145,14 +145,14 @@ bool SurfaceTangentDirection(const EVM_surf_eval_data_s& e, int kind, const doub
     Copy(e.dv, w);
   } else {
     if (!section) return false;
-    Cross(section, e.normal, w);
+    cross(section, e.normal, w);
   }
-  if (!Unitize(w, t)) return false;
+  if (!unit(w, kZeroLength, t)) return false;
   // Parameter step of the unit tangent: t = a du + b dv.
-  const double E = Dot(e.du, e.du), F = Dot(e.du, e.dv), G = Dot(e.dv, e.dv);
+  const double E = dot(e.du, e.du), F = dot(e.du, e.dv), G = dot(e.dv, e.dv);
   const double det = E * G - F * F;
   if (!(std::fabs(det) > 1e-20)) return false;
-  const double tu = Dot(t, e.du), tv = Dot(t, e.dv);
+  const double tu = dot(t, e.du), tv = dot(t, e.dv);
   step[0] = (G * tu - F * tv) / det;
   step[1] = (E * tv - F * tu) / det;
   return true;
@@ -162,8 +162,8 @@ double NormalCurvature(const EVM_surf_eval_data_s& e, const double step[2]) {
   const double a = step[0], b = step[1];
   double w[3];
   for (int i = 0; i < 3; ++i) w[i] = a * e.du[i] + b * e.dv[i];
-  const double I = Dot(w, w);
-  const double II = a * a * Dot(e.duu, e.normal) + 2 * a * b * Dot(e.duv, e.normal) + b * b * Dot(e.dvv, e.normal);
+  const double I = dot(w, w);
+  const double II = a * a * dot(e.duu, e.normal) + 2 * a * b * dot(e.duv, e.normal) + b * b * dot(e.dvv, e.normal);
   return I > 0 ? II / I : 0.0;
 }
 

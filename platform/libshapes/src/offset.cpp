@@ -48,7 +48,7 @@ namespace {
 
 bool OffsetDirection(tag_t direction, double* unit) {
   double v[3];
-  return DIRR_is_dirr(direction) && DIRR_ask_direction(direction, v) == 0 && Unitize(v, unit);
+  return DIRR_is_dirr(direction) && DIRR_ask_direction(direction, v) == 0 && Vorn::Math::unit(v, kZeroLength, unit);
 }
 
 // The vector the definition gives now.
@@ -207,19 +207,19 @@ int OFFSET_edit_offset(tag_t offset, const double vector[3]) {
   if (auto* p = DefinitionOf<OFFSET_dir_dist_parms>(offset)) {
     double u[3];
     if (!OffsetDirection(p->direction, u)) return SHAPES_ERR_degenerate;
-    const double along = Dot(vector, u);
+    const double along = dot(vector, u);
     double off[3];
     for (int i = 0; i < 3; ++i) off[i] = vector[i] - along * u[i];
-    const double len = std::sqrt(Dot(vector, vector));
+    const double len = std::sqrt(dot(vector, vector));
     double distance = along;
-    if (std::sqrt(Dot(off, off)) > kUnitTolerance * (len > 1.0 ? len : 1.0)) {
+    if (std::sqrt(dot(off, off)) > kUnitTolerance * (len > 1.0 ? len : 1.0)) {
       if (SO_is_so(p->direction)) {
         // A smart direction cannot turn: the offset keeps the vector, fixed.
         SO_delete_parms(offset);
         return ES_edit_entity_data(offset, vector, 3);
       }
       double w[3];
-      Unitize(vector, w);
+      unit(vector, kZeroLength, w);
       if (int code = DIRR_set_direction(p->direction, w)) return code;
       distance = len;
     }

@@ -35,7 +35,9 @@ using namespace Vorn::Shapes;
 extern "C" {
 
 tag_t PLANE_create_doubles(tag_t owner, int update_option, const double origin[3], const double matrix[9]) {
-  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return NULL_TAG;
+  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) ||
+      !Orientation::of(matrix).is_orthonormal(kUnitTolerance))
+    return NULL_TAG;
   tag_t tag = NULL_TAG;
   if (RM_create_entity_of_class(Vorn::PLANEClassId, SHAPES_type_plane, 0, &tag) != 0) return NULL_TAG;
   PLANE* plane = Find<PLANE>(tag);
@@ -79,8 +81,8 @@ int PLANE_ask_default_size(tag_t plane, double* width, double* height) {
   if (!p) return SHAPES_ERR_not_dplane;
   if (!width || !height) return SHAPES_ERR_null_argument;
   const double* c = p->corners;
-  *width = std::sqrt(Distance2(c, c + 3));
-  *height = std::sqrt(Distance2(c, c + 9));
+  *width = std::sqrt(distance2(c, c + 3));
+  *height = std::sqrt(distance2(c, c + 9));
   return 0;
 }
 }
@@ -179,7 +181,8 @@ int PLANE__set_data(tag_t plane, const CONSTR_MNGMT_data_t* data) {
   if (!p) return SHAPES_ERR_not_plane;
   if (!data) return SHAPES_ERR_null_argument;
   const auto* in = reinterpret_cast<const ConstraintRecord*>(data);
-  if (!Finite(in->root_point, 3) || !Finite(in->root_matrix, 9) || !IsOrthonormal(in->root_matrix))
+  if (!Finite(in->root_point, 3) || !Finite(in->root_matrix, 9) ||
+      !Orientation::of(in->root_matrix).is_orthonormal(kUnitTolerance))
     return SHAPES_ERR_not_orthonormal;
   OM__log(p);
   std::memcpy(p->record, in, sizeof(ConstraintRecord));
@@ -198,7 +201,8 @@ int PLANE_set_frame(tag_t plane, const double origin[3], const double matrix[9])
   PLANE* p = Find<PLANE>(plane);
   if (!p) return SHAPES_ERR_not_plane;
   if (!origin || !matrix) return SHAPES_ERR_null_argument;
-  if (!Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return SHAPES_ERR_not_orthonormal;
+  if (!Finite(origin, 3) || !Finite(matrix, 9) || !Orientation::of(matrix).is_orthonormal(kUnitTolerance))
+    return SHAPES_ERR_not_orthonormal;
   write_frame(p, origin, matrix);
   return 0;
 }
@@ -239,7 +243,7 @@ int PLANE__ask_default_size_2(const CONSTR_MNGMT_data_t* data, double* width, do
       const double c[3] = {box.coord[(k & 1) ? 3 : 0] * scale, box.coord[(k & 2) ? 4 : 1] * scale,
                            box.coord[(k & 4) ? 5 : 2] * scale};
       const double d[3] = {c[0] - centre[0], c[1] - centre[1], c[2] - centre[2]};
-      const double u = Dot(d, x), v = Dot(d, y);
+      const double u = dot(d, x), v = dot(d, y);
       if (!any) lo[0] = hi[0] = u, lo[1] = hi[1] = v;
       lo[0] = std::fmin(lo[0], u), hi[0] = std::fmax(hi[0], u);
       lo[1] = std::fmin(lo[1], v), hi[1] = std::fmax(hi[1], v);

@@ -89,7 +89,7 @@ int MovePlane(tag_t, OM_object_t* parms, const double matrix[16]) {
   if (!SplitRotation(matrix, r, &scale)) return SHAPES_ERR_not_orthonormal;
   auto* d = static_cast<PLANE_parms*>(parms);
   double origin[3], frame[9];
-  MapPoint(matrix, d->origin, origin);
+  Vorn::Math::Placement::of(matrix).apply_point(d->origin, origin);
   for (int row = 0; row < 3; ++row) Rotate(r, d->matrix + 3 * row, frame + 3 * row);
   SetReals(d, PLANE_parms::originAttId, origin, 3);
   SetReals(d, PLANE_parms::matrixAttId, frame, 9);
@@ -115,7 +115,9 @@ extern "C" {
 tag_t PLANE_create_smart(tag_t owner, int update_option, int parms_class, const double origin[3],
                          const double matrix[9], int method_type, tag_t offset, logical flip) {
   if (parms_class == 0 || !OM_is_subclass(parms_class, Vorn::PLANE_parmsClassId)) return 0;
-  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) || !IsOrthonormal(matrix)) return 0;
+  if (!origin || !matrix || !Finite(origin, 3) || !Finite(matrix, 9) ||
+      !Orientation::of(matrix).is_orthonormal(kUnitTolerance))
+    return 0;
   if (offset && !NumericExpression(offset)) return 0;
   const tag_t plane = PLANE_create_doubles(owner, update_option, origin, matrix);
   if (!plane) return 0;

@@ -71,13 +71,8 @@ namespace Shapes {
 
 namespace {
 
-struct PointCurveHold {
-  OZ_CURVE_struct_s* c = nullptr;
-  explicit PointCurveHold(tag_t curve) : c(curve ? evcrvu(curve) : nullptr) {}
-  ~PointCurveHold() { evcrvf(c); }
-  PointCurveHold(const PointCurveHold&) = delete;
-  PointCurveHold& operator=(const PointCurveHold&) = delete;
-};
+// The curve record of a curve tag (none for 0), freed with its holder.
+Vorn::CurveRecord PointCurveRecord(tag_t curve) { return Vorn::CurveRecord(curve ? evcrvu(curve) : nullptr); }
 
 struct PointSurfaceHold {
   SURF* s = nullptr;
@@ -177,10 +172,10 @@ using namespace Vorn;
 using namespace Vorn::Shapes;
 
 int PointOnCurve(tag_t curve, double u, double* p) {
-  PointCurveHold h(PointCurveTag(curve));
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(curve));
   double l[2];
-  if (!h.c || evcrvp(h.c, l) != 0) return SHAPES_ERR_no_curve;
-  return PointCurveAt(h.c, l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
+  if (!h.get() || evcrvp(h.get(), l) != 0) return SHAPES_ERR_no_curve;
+  return PointCurveAt(h.get(), l[0] + (l[1] - l[0]) * u, p) ? 0 : SHAPES_ERR_no_curve;
 }
 
 int PointOnFace(tag_t face, double u, double v, double* p) {
@@ -197,8 +192,8 @@ int PointOnFace(tag_t face, double u, double v, double* p) {
 
 // Centre, axes and radius of an arc parent; false for anything else.
 bool PointArcOf(tag_t curve, EVC_arc_data_s* arc) {
-  PointCurveHold h(PointCurveTag(curve));
-  return h.c && EVC_ask_arc_data(h.c, arc) == 0;
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(curve));
+  return h.get() && EVC_ask_arc_data(h.get(), arc) == 0;
 }
 
 int PointOnArc(tag_t arc, double degrees, double* p) {
@@ -210,14 +205,14 @@ int PointOnArc(tag_t arc, double degrees, double* p) {
 }
 
 int CentreOfConic(tag_t conic, double* p) {
-  PointCurveHold h(PointCurveTag(conic));
-  if (!h.c) return SHAPES_ERR_no_curve;
+  const Vorn::CurveRecord h = PointCurveRecord(PointCurveTag(conic));
+  if (!h.get()) return SHAPES_ERR_no_curve;
   EVC_arc_data_s a;
   double c[3], s0, s1, ax0[3], ax1[3];
-  if (EVC_ask_arc_data(h.c, &a) == 0) {
+  if (EVC_ask_arc_data(h.get(), &a) == 0) {
     Copy(a.centre, p);
-  } else if (EVC_ask_ellipse_data(h.c, c, &s0, &s1, ax0, ax1) == 0 ||
-             EVC_ask_hyperbola_data(h.c, c, &s0, &s1, ax0, ax1) == 0) {
+  } else if (EVC_ask_ellipse_data(h.get(), c, &s0, &s1, ax0, ax1) == 0 ||
+             EVC_ask_hyperbola_data(h.get(), c, &s0, &s1, ax0, ax1) == 0) {
     Copy(c, p);
   } else {
     return SHAPES_ERR_no_curve;
@@ -244,18 +239,18 @@ int TwoCurvePoint(tag_t curve0, tag_t curve1, const double* help, double* p) {
 }
 
 int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
-  PointCurveHold c(PointCurveTag(curve));
+  const Vorn::CurveRecord c = PointCurveRecord(PointCurveTag(curve));
   PointSurfaceHold s(PointFaceTag(face));
   double l[2], h[3];
-  if (!c.c || evcrvp(c.c, l) != 0 || !PointHelp(curve, help, h)) return SHAPES_ERR_no_curve;
+  if (!c.get() || evcrvp(c.get(), l) != 0 || !PointHelp(curve, help, h)) return SHAPES_ERR_no_curve;
   if (!s.s) return SHAPES_ERR_no_surface;
   // Distance from the curve at t to its foot on the surface.
   const auto gap = [&](double t, double* at) {
     double q[3], uv[2];
     EVM_surf_eval_data_s e;
-    if (!PointCurveAt(c.c, t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
+    if (!PointCurveAt(c.get(), t, q) || em76b(s.s, q, uv) != 0 || evsrfe(s.s, uv[0], uv[1], 0, &e) != 0) return HUGE_VAL;
     if (at) Copy(q, at);
-    return std::sqrt(Distance2(q, e.point));
+    return std::sqrt(distance2(q, e.point));
   };
   constexpr int kSamples = 64;
   double d[kSamples + 1];
@@ -278,7 +273,7 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
     }
     double q[3] = {0, 0, 0};
     if (gap(0.5 * (lo + hi), q) > tol) continue;
-    const double dh = Distance2(q, h);
+    const double dh = distance2(q, h);
     if (dh < best) {
       best = dh;
       Copy(q, p);
@@ -289,17 +284,17 @@ int SurfaceCurvePoint(tag_t face, tag_t curve, const double* help, double* p) {
 }
 
 int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
-  PointCurveHold c(PointCurveTag(curve));
+  const Vorn::CurveRecord c = PointCurveRecord(PointCurveTag(curve));
   double l[2], b[3], t0 = 0, q[3];
-  if (!c.c || evcrvp(c.c, l) != 0) return SHAPES_ERR_no_curve;
+  if (!c.get() || evcrvp(c.get(), l) != 0) return SHAPES_ERR_no_curve;
   if (!PointCoordinates(base, b)) return SHAPES_ERR_not_point;
-  if (EVC_ask_closest_point(c.c, b, 0, &t0, q) != 0) return SHAPES_ERR_no_curve;
+  if (EVC_ask_closest_point(c.get(), b, 0, &t0, q) != 0) return SHAPES_ERR_no_curve;
   const double end = distance >= 0.0 ? l[1] : l[0];
   const double target = std::fabs(distance);
   const auto length = [&](double t) {
     const double r[2] = {t0, t};
     double s = 0.0;
-    return ev_crv_length(c.c, r, &s) == 0 ? s : -1.0;
+    return ev_crv_length(c.get(), r, &s) == 0 ? s : -1.0;
   };
   const double total = length(end);
   if (total < 0.0) return SHAPES_ERR_no_curve;
@@ -312,7 +307,7 @@ int AlongCurvePoint(tag_t base, tag_t curve, double distance, double* p) {
     else
       hi = mid;
   }
-  return PointCurveAt(c.c, 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
+  return PointCurveAt(c.get(), 0.5 * (lo + hi), p) ? 0 : SHAPES_ERR_no_curve;
 }
 
 int PointScalarsOf(const tag_t* s, int n, double* v) {
@@ -335,7 +330,7 @@ int PointOf(OM_object_t* parms, double* p) {
     double local[3], m[16];
     if (int code = PointScalarsOf(s, 3, local)) return code;
     if (!CsysPlacement(d->csys, m)) return SHAPES_ERR_not_csys;
-    MapPoint(m, local, p);
+    Vorn::Math::Placement::of(m).apply_point(local, p);
     return 0;
   }
   if (OM_is_subclass(cls, POINT_offset_parmsClassId)) {
@@ -367,7 +362,7 @@ int PointOf(OM_object_t* parms, double* p) {
       return 0;
     }
     if (XFORM_ask_xform(d->xform, m) != 0) return SHAPES_ERR_not_xform;
-    MapPoint(m, s, p);
+    Vorn::Math::Placement::of(m).apply_point(s, p);
     return 0;
   }
   if (OM_is_subclass(cls, POINT_quadrant_point_parmsClassId)) {
@@ -428,7 +423,7 @@ int TransformPoint(tag_t so, OM_object_t* parms, const double m[16]) {
   const int cls = OM_ask_object_class(parms);
   double p[3], q[3];
   if (!PointCoordinates(so, p)) return SHAPES_ERR_not_point;
-  MapPoint(m, p, q);
+  Vorn::Math::Placement::of(m).apply_point(p, q);
   if (OM_is_subclass(cls, POINT_three_scalars_parmsClassId)) {
     const auto* d = static_cast<const POINT_three_scalars_parms*>(parms);
     const tag_t s[3] = {d->x, d->y, d->z};
@@ -440,7 +435,7 @@ int TransformPoint(tag_t so, OM_object_t* parms, const double m[16]) {
     const auto* d = static_cast<const POINT_offset_parms*>(parms);
     double b[3], nb[3];
     if (!PointCoordinates(d->point, b)) return SHAPES_ERR_not_point;
-    MapPoint(m, b, nb);
+    Vorn::Math::Placement::of(m).apply_point(b, nb);
     if (SO_is_so(d->point)) {
       if (int code = SO_transform(d->point, m)) return code;
       PointCoordinates(d->point, nb);

@@ -60,13 +60,13 @@ namespace {
 // Orthonormal X, Y from two directions; false when either is zero or they are parallel.
 bool SquareUp(const double* x, const double* y, double* ux, double* uy) {
   double a[3], b[3];
-  if (!Unitize(x, a)) return false;
-  const double d = Dot(a, y);
+  if (!unit(x, kZeroLength, a)) return false;
+  const double d = dot(a, y);
   const double p[3] = {y[0] - d * a[0], y[1] - d * a[1], y[2] - d * a[2]};
-  if (!Unitize(p, b)) return false;
+  if (!unit(p, kZeroLength, b)) return false;
   // Relative test as well: y nearly along x leaves only rounding noise.
   double yn[3];
-  if (!Unitize(y, yn) || std::fabs(Dot(a, yn)) > 1.0 - kUnitTolerance) return false;
+  if (!unit(y, kZeroLength, yn) || std::fabs(dot(a, yn)) > 1.0 - kUnitTolerance) return false;
   Copy(a, ux);
   Copy(b, uy);
   return true;
@@ -102,7 +102,9 @@ int AskVector(tag_t tag, double* out, int which) {
       case 0: Copy(x->origin, out); break;
       case 1: Copy(x->xDirection, out); break;
       case 2: Copy(x->yDirection, out); break;
-      default: Cross(x->xDirection, x->yDirection, out); break;
+      default:
+        cross(x->xDirection, x->yDirection, out);
+        break;
     }
     return 0;
   });
@@ -118,19 +120,19 @@ bool SplitRotation(const double* matrix, double* r, double* scale) {
   const double a[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
                        matrix[6], matrix[8], matrix[9], matrix[10]};
   double c[3];
-  Cross(a + 3, a + 6, c);
-  const double det = Dot(a, c);
+  cross(a + 3, a + 6, c);
+  const double det = dot(a, c);
   if (!(det > kCoincident)) return false;
   const double s = std::cbrt(det);
   for (int i = 0; i < 9; ++i) r[i] = a[i] / s;
-  if (!IsOrthonormal(r)) return false;
+  if (!Orientation::of(r).is_orthonormal(kUnitTolerance)) return false;
   *scale = s;
   return true;
 }
 
 void Rotate(const double* r, const double* v, double* out) {
   double t[3];
-  for (int i = 0; i < 3; ++i) t[i] = Dot(r + 3 * i, v);
+  for (int i = 0; i < 3; ++i) t[i] = dot(r + 3 * i, v);
   Copy(t, out);
 }
 
@@ -140,7 +142,7 @@ int MovePlacement(XFORM* x, const double* matrix) {
   double r[9], s;
   if (!SplitRotation(matrix, r, &s)) return SHAPES_ERR_not_orthonormal;
   double origin[3], vx[3], vy[3], ux[3], uy[3];
-  MapPoint(matrix, x->origin, origin);
+  Vorn::Math::Placement::of(matrix).apply_point(x->origin, origin);
   Rotate(r, x->xDirection, vx);
   Rotate(r, x->yDirection, vy);
   if (!SquareUp(vx, vy, ux, uy)) return SHAPES_ERR_degenerate;
@@ -185,7 +187,7 @@ int XFORM_ask_xform(tag_t xform, double matrix[16]) {
   return WithXform(xform, [&](XFORM* x) -> int {
     if (!matrix) return SHAPES_ERR_null_argument;
     double z[3];
-    Cross(x->xDirection, x->yDirection, z);
+    cross(x->xDirection, x->yDirection, z);
     const double* cols[3] = {x->xDirection, x->yDirection, z};
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < 3; ++c) matrix[4 * r + c] = x->scale * cols[c][r];
@@ -253,12 +255,12 @@ int ThreePlanes(tag_t a, tag_t b, tag_t c, Placement* out) {
   // n_i . x = n_i . p_i for the three planes; by Cramer's rule
   // x = (d0 (n1 x n2) + d1 (n2 x n0) + d2 (n0 x n1)) / det.
   double c12[3], c20[3], c01[3];
-  Cross(n[1], n[2], c12);
-  Cross(n[2], n[0], c20);
-  Cross(n[0], n[1], c01);
-  const double det = Dot(n[0], c12);
+  cross(n[1], n[2], c12);
+  cross(n[2], n[0], c20);
+  cross(n[0], n[1], c01);
+  const double det = dot(n[0], c12);
   if (std::fabs(det) <= kUnitTolerance) return SHAPES_ERR_degenerate;
-  const double d[3] = {Dot(n[0], p[0]), Dot(n[1], p[1]), Dot(n[2], p[2])};
+  const double d[3] = {dot(n[0], p[0]), dot(n[1], p[1]), dot(n[2], p[2])};
   for (int i = 0; i < 3; ++i) out->origin[i] = (d[0] * c12[i] + d[1] * c20[i] + d[2] * c01[i]) / det;
   if (!SquareUp(n[0], n[1], out->x, out->y)) return SHAPES_ERR_degenerate;
   out->scale = 1.0;

@@ -35,11 +35,11 @@ bool Placement(tag_t plane, tag_t x_axis, tag_t point, double* origin, double* x
   double p0[3], n[3], d[3], p[3];
   if (!PlanarData(plane, p0, n) || DAXIS_ask_direction(x_axis, d) != 0 || ES_ask_coordinates_of_point(point, p) != 0)
     return false;
-  const double along = Dot(d, n);
+  const double along = dot(d, n);
   const double inplane[3] = {d[0] - along * n[0], d[1] - along * n[1], d[2] - along * n[2]};
-  if (!Unitize(inplane, x)) return false;
-  Cross(n, x, y);
-  const double h = Dot(p, n) - Dot(p0, n);
+  if (!unit(inplane, kZeroLength, x)) return false;
+  cross(n, x, y);
+  const double h = dot(p, n) - dot(p0, n);
   for (int i = 0; i < 3; ++i) origin[i] = p[i] - h * n[i];
   return true;
 }

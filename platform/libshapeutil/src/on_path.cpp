@@ -21,13 +21,8 @@ int& OnPathDimBuilder::ThisClassId = OnPathDimBuilderClassId;
 
 namespace {
 
-struct Curve {
-  OZ_CURVE_struct_s* c;
-  explicit Curve(tag_t t) : c(t ? evcrvu(t) : nullptr) {}
-  ~Curve() { evcrvf(c); }
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
-};
+// The curve record of a curve tag (none for 0), freed with its holder.
+Vorn::CurveRecord CurveOf(tag_t curve) { return Vorn::CurveRecord(curve ? evcrvu(curve) : nullptr); }
 
 }  // namespace
 
@@ -36,33 +31,33 @@ OM::Object* AlongSpineEvaluator::Create(void* memory, int memoryType, void* cont
 }
 
 double AlongSpineEvaluator::length() const {
-  Curve c(m_spine);
+  const Vorn::CurveRecord c = CurveOf(m_spine);
   double lim[2], l = 0;
-  if (!c.c || evcrvp(c.c, lim) != 0 || ev_crv_length(c.c, lim, &l) != 0) return 0.0;
+  if (!c.get() || evcrvp(c.get(), lim) != 0 || ev_crv_length(c.get(), lim, &l) != 0) return 0.0;
   return l;
 }
 
 int AlongSpineEvaluator::AskParameterOfPoint(const double point[3], double* t) const {
-  Curve c(m_spine);
+  const Vorn::CurveRecord c = CurveOf(m_spine);
   double lim[2], u = 0, foot[3], total = 0, part = 0;
-  if (!c.c || evcrvp(c.c, lim) != 0 || EVC_ask_closest_point(c.c, point, 0, &u, foot) != 0) return 1;
+  if (!c.get() || evcrvp(c.get(), lim) != 0 || EVC_ask_closest_point(c.get(), point, 0, &u, foot) != 0) return 1;
   const double to[2] = {lim[0], u};
-  if (ev_crv_length(c.c, lim, &total) != 0 || ev_crv_length(c.c, to, &part) != 0 || !(total > 0)) return 1;
+  if (ev_crv_length(c.get(), lim, &total) != 0 || ev_crv_length(c.get(), to, &part) != 0 || !(total > 0)) return 1;
   *t = std::clamp(part / total, 0.0, 1.0);
   return 0;
 }
 
 int AlongSpineEvaluator::EvaluateAtPercent(double percent, double point[3]) const {
-  Curve c(m_spine);
+  const Vorn::CurveRecord c = CurveOf(m_spine);
   double lim[2];
-  if (!c.c || evcrvp(c.c, lim) != 0) return 1;
+  if (!c.get() || evcrvp(c.get(), lim) != 0) return 1;
   EV_arclrepar_s rep{};
-  if (ev_fill_arclrepar(c.c, lim[0], lim[1] - lim[0], &rep) != 0) return 1;
+  if (ev_fill_arclrepar(c.get(), lim[0], lim[1] - lim[0], &rep) != 0) return 1;
   double u = lim[0], e[12];
-  const int rc = ev_cv_par_by_arcl(c.c, &rep, std::clamp(percent, 0.0, 100.0) * 0.01 * rep.total, &u);
+  const int rc = ev_cv_par_by_arcl(c.get(), &rep, std::clamp(percent, 0.0, 100.0) * 0.01 * rep.total, &u);
   SM_free(rep.params);
   SM_free(rep.lengths);
-  if (rc != 0 || evcrve(c.c, 0, u, e) != 0) return 1;
+  if (rc != 0 || evcrve(c.get(), 0, u, e) != 0) return 1;
   std::copy_n(e, 3, point);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "numerics/dense.h"
+
 namespace Vorn {
 namespace ModlMath {
 
@@ -21,33 +23,10 @@ double ShapeOffset(double t, double centre, bool periodic) {
   return d;
 }
 
-// Gaussian elimination with partial pivoting on a dense n x n system with
-// three right-hand sides; false when a pivot vanishes.
+// The dense n x n system with three right-hand sides by the LU with partial
+// pivoting; false when a pivot falls below kSingularPivot.
 bool SolveDense(int n, std::vector<double> a, std::vector<double>& rhs) {
-  for (int k = 0; k < n; ++k) {
-    int pivot = k;
-    for (int i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[pivot * n + k])) pivot = i;
-    if (std::fabs(a[pivot * n + k]) < kSingularPivot) return false;
-    if (pivot != k) {
-      for (int j = 0; j < n; ++j) std::swap(a[k * n + j], a[pivot * n + j]);
-      for (int c = 0; c < 3; ++c) std::swap(rhs[k * 3 + c], rhs[pivot * 3 + c]);
-    }
-    for (int i = k + 1; i < n; ++i) {
-      const double f = a[i * n + k] / a[k * n + k];
-      if (f == 0.0) continue;
-      for (int j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-      for (int c = 0; c < 3; ++c) rhs[i * 3 + c] -= f * rhs[k * 3 + c];
-    }
-  }
-  for (int k = n - 1; k >= 0; --k) {
-    for (int c = 0; c < 3; ++c) {
-      double v = rhs[k * 3 + c];
-      for (int j = k + 1; j < n; ++j) v -= a[k * n + j] * rhs[j * 3 + c];
-      rhs[k * 3 + c] = v / a[k * n + k];
-    }
-  }
-  return true;
+  return Vorn::Math::lu_solve_system(n, a.data(), 3, rhs.data(), Vorn::Math::PivotTolerance{0.0, kSingularPivot});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/bspline_basis.h"
+
 namespace Vorn::ModlMath {
 
 KnotVector::KnotVector(int degree, const std::vector<double>& knots, int periodicity)
@@ -71,17 +73,7 @@ bool KnotVector::selfCheck() const {
 }
 
 int KnotVector::FindSpan(double t, int side) const {
-  const int low = m_degree, high = getSize() - m_degree - 2;
-  if (high < low) return low;
-  if (side == 1) {
-    // The first span whose end is at or after t.
-    for (int i = low; i < high; ++i)
-      if (t <= m_knots[i + 1] && m_knots[i + 1] > m_knots[i]) return i;
-    return high;
-  }
-  for (int i = high; i > low; --i)
-    if (t >= m_knots[i] && m_knots[i + 1] > m_knots[i]) return i;
-  return low;
+  return NUM_bspline_find_span(getSize() - m_degree - 1, m_degree + 1, m_knots.data(), t, side == 1);
 }
 
 KnotVector* KnotVectorFactory::Create(int degree, const std::vector<double>& knots, int periodic) {

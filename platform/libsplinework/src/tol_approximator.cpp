@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 #include "splinework/fit.h"
 
 namespace Vorn::ModlMath {
@@ -63,14 +64,9 @@ bool TolFitUniformLayout(int degree, int segments, int periodicity, double a, do
   return out.free >= degree + 1;
 }
 
-// The span of t (clamped to the range): the last one whose left knot is at or
-// below t.
+// The span of t; parameters beyond the range take the end spans.
 int TolFitSpan(const TolFitLayout& l, double t) {
-  const int p = l.degree, n = l.poles;
-  const double* knots = l.knots.data();
-  t = std::clamp(t, knots[p], knots[n]);
-  const double* above = std::upper_bound(knots + p + 1, knots + n, t);
-  return static_cast<int>(above - knots) - 1;
+  return NUM_bspline_find_span(l.poles, l.degree + 1, l.knots.data(), t, false);
 }
 
 const std::vector<double>& TolFitLayout::Powers() const {
@@ -177,71 +173,6 @@ struct TolFitSquare {
   double* operator[](size_t row) { return v.data() + row * n; }
   const double* operator[](size_t row) const { return v.data() + row * n; }
 };
-
-// In place Cholesky factor (lower) of a matrix whose entries farther than
-// `band` from the diagonal are zero (no fill-in beyond it); false when not
-// positive definite.
-bool TolFitCholesky(TolFitSquare& a, size_t band) {
-  const size_t n = a.n;
-  for (size_t j = 0; j < n; ++j) {
-    const size_t k0 = j > band ? j - band : 0;
-    double* aj = a[j];
-    double s = aj[j];
-    for (size_t k = k0; k < j; ++k) s -= aj[k] * aj[k];
-    if (!(s > 1e-300)) return false;
-    aj[j] = std::sqrt(s);
-    const size_t i1 = std::min(n, j + band + 1);
-    for (size_t i = j + 1; i < i1; ++i) {
-      double* ai = a[i];
-      double v = ai[j];
-      for (size_t k = std::max(k0, i > band ? i - band : 0); k < j; ++k) v -= ai[k] * aj[k];
-      ai[j] = v / aj[j];
-    }
-  }
-  return true;
-}
-
-std::vector<double> TolFitCholeskySolve(const TolFitSquare& l, size_t band, std::vector<double> b) {
-  const size_t n = l.n;
-  for (size_t i = 0; i < n; ++i) {
-    const double* li = l[i];
-    for (size_t k = i > band ? i - band : 0; k < i; ++k) b[i] -= li[k] * b[k];
-    b[i] /= li[i];
-  }
-  for (size_t i = n; i-- > 0;) {
-    const size_t k1 = std::min(n, i + band + 1);
-    for (size_t k = i + 1; k < k1; ++k) b[i] -= l[k][i] * b[k];
-    b[i] /= l[i][i];
-  }
-  return b;
-}
-
-// Dense solve with partial pivoting; false when singular.
-bool TolFitGauss(Matrix a, std::vector<double>& b) {
-  const size_t n = a.size();
-  double scale = 0;
-  for (const auto& r : a)
-    for (double v : r) scale = std::max(scale, std::fabs(v));
-  for (size_t c = 0; c < n; ++c) {
-    size_t piv = c;
-    for (size_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    if (!(std::fabs(a[piv][c]) > 1e-14 * std::max(scale, 1e-300))) return false;
-    std::swap(a[c], a[piv]);
-    std::swap(b[c], b[piv]);
-    for (size_t r = c + 1; r < n; ++r) {
-      const double f = a[r][c] / a[c][c];
-      if (f == 0) continue;
-      for (size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
-      b[r] -= f * b[c];
-    }
-  }
-  for (size_t i = n; i-- > 0;) {
-    for (size_t k = i + 1; k < n; ++k) b[i] -= a[i][k] * b[k];
-    b[i] /= a[i][i];
-  }
-  return true;
-}
 
 // One linear equation on coordinate c: row . x_c - g lambda[l] = rhs.
 struct TolFitEquation {
@@ -381,26 +312,32 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
   }
   if (F <= 2)
     for (int i = 0; i < F; ++i) N[static_cast<size_t>(i)][static_cast<size_t>(i)] += eps;
-  if (!TolFitCholesky(N, band)) return false;
+  // N is symmetric positive definite within its band: its Cholesky factor.
+  if (!Vorn::Math::cholesky_factor(F, N.v.data(), static_cast<int>(band), 1e-300)) return false;
+  auto solved = [&](std::vector<double> b) {
+    Vorn::Math::cholesky_solve(F, N.v.data(), static_cast<int>(band), b.data());
+    return b;
+  };
   Matrix X(static_cast<size_t>(dim));
-  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = TolFitCholeskySolve(N, band, B[static_cast<size_t>(d)]);
+  for (int d = 0; d < dim; ++d) X[static_cast<size_t>(d)] = solved(B[static_cast<size_t>(d)]);
   lambda.assign(static_cast<size_t>(lambdas), 0.0);
   if (!eqs.empty()) {
     const size_t m = eqs.size(), size = m + static_cast<size_t>(lambdas);
     std::vector<std::vector<double>> z(m);
-    for (size_t e = 0; e < m; ++e) z[e] = TolFitCholeskySolve(N, band, eqs[e].row);
-    Matrix S(size, std::vector<double>(size, 0.0));
+    for (size_t e = 0; e < m; ++e) z[e] = solved(eqs[e].row);
+    std::vector<double> S(size * size, 0.0);  // row by row
     std::vector<double> rhs(size, 0.0);
     for (size_t e = 0; e < m; ++e) {
       for (size_t f = 0; f < m; ++f)
-        if (eqs[e].coordinate == eqs[f].coordinate) S[e][f] = TolFitDot(eqs[e].row, z[f]);
+        if (eqs[e].coordinate == eqs[f].coordinate) S[e * size + f] = TolFitDot(eqs[e].row, z[f]);
       if (eqs[e].lambda >= 0) {
-        S[e][m + static_cast<size_t>(eqs[e].lambda)] = eqs[e].g;
-        S[m + static_cast<size_t>(eqs[e].lambda)][e] = eqs[e].g;
+        S[e * size + m + static_cast<size_t>(eqs[e].lambda)] = eqs[e].g;
+        S[(m + static_cast<size_t>(eqs[e].lambda)) * size + e] = eqs[e].g;
       }
       rhs[e] = TolFitDot(eqs[e].row, X[static_cast<size_t>(eqs[e].coordinate)]) - eqs[e].rhs;
     }
-    if (!TolFitGauss(S, rhs)) return false;
+    if (!Vorn::Math::lu_solve_system(static_cast<int>(size), S.data(), 1, rhs.data(), Vorn::Math::PivotTolerance{1e-14, 0.0}))
+      return false;
     for (size_t e = 0; e < m; ++e)
       for (int i = 0; i < F; ++i) X[static_cast<size_t>(eqs[e].coordinate)][static_cast<size_t>(i)] -= rhs[e] * z[e][static_cast<size_t>(i)];
     for (int k = 0; k < lambdas; ++k) lambda[static_cast<size_t>(k)] = rhs[m + static_cast<size_t>(k)];

@@ -8,14 +8,7 @@ extern "C" int VUZ_CURVE_closest_point(int curve, const double point[3], double 
   const VX_VECTOR_s p{point[0], point[1], point[2]};
   int result = 0;
   VX_range_1_r_s range{};
-  int code = 0;
-  try {
-    code = VX_GEOM_range_vector(curve, &p, nullptr, &result, &range);
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() <= 820000 || e.askCode() >= 830000) throw;
-    e.endHandling();
-    code = e.askCode() - 820000;
-  }
+  const int code = Vorn::Error::KernelCode([&] { return VX_GEOM_range_vector(curve, &p, nullptr, &result, &range); });
   if (code != 0) return code;
   if (result != VX_range_result_found_c) return VX_ERROR_not_found;
   if (closest) {

@@ -368,3 +368,22 @@ TEST(ArcLengthRepar, ParameterAtArcLengthRoundTrips) {
   EXPECT_EQ(r.params, nullptr);
   evcrvf(e);
 }
+
+// The curve-record owner frees the record with its data at scope exit and
+// keeps a released one.
+TEST(CurveRecordOwner, FreesTheRecordAndItsData) {
+  const int blocks = SM_ask_block_count();
+  OZ_CURVE_struct_s* kept = nullptr;
+  {
+    const double e[3] = {1, 0, 0};
+    Vorn::CurveRecord line(EVC_create_line(O, e));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->type, OZ_CURVE_LINE);
+    Vorn::CurveRecord other(EVC_create_arc(O, X, Y, 1.0, 0.0, 1.0));
+    kept = other.release();
+    line.reset(EVC_create_line(e, O));
+  }
+  ASSERT_NE(kept, nullptr);
+  evcrvf(kept);
+  EXPECT_EQ(SM_ask_block_count(), blocks);
+}

@@ -1,8 +1,11 @@
 #pragma once
 // Plain geometry of the curve framework: vectors, planes and parameter
-// intervals, all in kernel units (metres, radians).
+// intervals, all in kernel units (metres, radians). The vector arithmetic is
+// that of the numerics core.
 
 #include <cmath>
+
+#include "numerics/vec3.h"
 
 namespace csf {
 
@@ -29,11 +32,16 @@ struct Vector3d {
   Vector3d& operator-=(const Vector3d& o) { return *this = *this - o; }
   Vector3d& operator*=(double s) { return *this = *this * s; }
 
-  double Dot(const Vector3d& o) const { return x * o.x + y * o.y + z * o.z; }
-  Vector3d Cross(const Vector3d& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  Vorn::Math::Vector3 AsVector3() const { return {x, y, z}; }
+  double Dot(const Vector3d& o) const { return Vorn::Math::dot(AsVector3(), o.AsVector3()); }
+  Vector3d Cross(const Vector3d& o) const {
+    const Vorn::Math::Vector3 c = Vorn::Math::cross(AsVector3(), o.AsVector3());
+    return {c.x, c.y, c.z};
+  }
   double SquareLength() const { return Dot(*this); }
-  double Length() const { return std::sqrt(SquareLength()); }
-  // Unit copy; false (and the vector unchanged) when the length is not above tol.
+  double Length() const { return Vorn::Math::length(AsVector3()); }
+  // Unit copy; false (and the vector unchanged) when the length is not above
+  // tol or not finite.
   bool Normalize(double tol = 1e-300);
   Vector3d Normalized() const;  // zero stays zero
   // Angle to the other vector in [0, pi]; 0 when either is zero.

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,13 +50,18 @@ class Severe : public Exception {
   static Severe Convert(const std::exception& e);
 };
 
-// Runs a kernel call whose failure the caller handles: a kernel error the
-// host's handler raises (820000 + n) is ended here and comes back as n;
-// other raised errors pass on.
+// Runs a kernel call whose failure the caller handles (answering its code,
+// or nothing for 0): a kernel error the host's handler raises (820000 + n)
+// is ended here and comes back as n; other raised errors pass on.
 template <class Call>
 int KernelCode(Call&& call) {
   try {
-    return std::forward<Call>(call)();
+    if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+      std::forward<Call>(call)();
+      return 0;
+    } else {
+      return std::forward<Call>(call)();
+    }
   } catch (const Exception& e) {
     const int code = e.askCode();
     if (code <= 820000 || code >= 830000) throw;

@@ -8,41 +8,14 @@
 
 #include "foundry/containers.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 
 namespace Vorn {
 
-// An array (or string) of the SM_ pool, freed with SM_free. out() takes the
-// result of a call that hands one back: `PoolArray<tag_t> tags;
+// A block of the SM_ pool, freed with SM_free: `PoolArray<tag_t> tags;
 // OM_flatten_tag_set(set, &n, tags.out());`.
 template <class T>
-class PoolArray {
- public:
-  PoolArray() = default;
-  explicit PoolArray(T* data) : m_data(data) {}
-  ~PoolArray() { SM_free(m_data); }
-  PoolArray(const PoolArray&) = delete;
-  PoolArray& operator=(const PoolArray&) = delete;
-  PoolArray(PoolArray&& other) noexcept : m_data(other.release()) {}
-  PoolArray& operator=(PoolArray&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-
-  // Frees what is held and gives the slot for a call to fill.
-  T** out() {
-    reset();
-    return &m_data;
-  }
-  T* get() const { return m_data; }
-  T& operator[](size_t i) const { return m_data[i]; }
-  explicit operator bool() const { return m_data != nullptr; }
-  // Hands the block on to whoever frees it next.
-  T* release() { return std::exchange(m_data, nullptr); }
-  void reset(T* data = nullptr) { SM_free(std::exchange(m_data, data)); }
-
- private:
-  T* m_data = nullptr;
-};
+using PoolArray = Owned<T, SM_free>;
 
 // An object-manager tag set, new and empty or handed out by a call, deleted
 // at scope exit.

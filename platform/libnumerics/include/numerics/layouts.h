@@ -8,9 +8,60 @@
 #error "numerics/layouts.h is C++ only"
 #endif
 
+#include "foundry/types.h"
+
 namespace Vorn::Math {
 
 struct Placement;
+
+// Orientation (MTX3_s read as a frame): the axes X, Y, Z as rows, nine
+// doubles. apply() gives the frame coordinates of a world vector (each
+// output is the dot product of one row with the input, M v);
+// apply_transpose() gives the world vector of frame coordinates (the rows
+// weighted by them, M^T v). Outputs may be the inputs.
+struct Orientation {
+  double m[9];
+
+  static Orientation identity();
+  static Orientation of(const double raw[9]);
+  void store(double raw[9]) const;
+
+  const double* x() const { return m; }
+  const double* y() const { return m + 3; }
+  const double* z() const { return m + 6; }
+  double* x() { return m; }
+  double* y() { return m + 3; }
+  double* z() { return m + 6; }
+  // Row i (0, 1, 2): the X, Y or Z axis.
+  const double* row(int i) const { return m + 3 * i; }
+
+  void apply(const double v[3], double out[3]) const {
+    const double a = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+    const double b = m[3] * v[0] + m[4] * v[1] + m[5] * v[2];
+    const double c = m[6] * v[0] + m[7] * v[1] + m[8] * v[2];
+    out[0] = a, out[1] = b, out[2] = c;
+  }
+  void apply_transpose(const double v[3], double out[3]) const {
+    const double a = m[0] * v[0] + m[3] * v[1] + m[6] * v[2];
+    const double b = m[1] * v[0] + m[4] * v[1] + m[7] * v[2];
+    const double c = m[2] * v[0] + m[5] * v[1] + m[8] * v[2];
+    out[0] = a, out[1] = b, out[2] = c;
+  }
+  Vector3 apply(const Vector3& v) const {
+    Vector3 out;
+    apply(&v.x, &out.x);
+    return out;
+  }
+  Vector3 apply_transpose(const Vector3& v) const {
+    Vector3 out;
+    apply_transpose(&v.x, &out.x);
+    return out;
+  }
+  Orientation transposed() const;
+  // Rows of unit length and mutually perpendicular: |r_i . r_j - delta_ij|
+  // <= tol for every pair.
+  bool is_orthonormal(double tol = 1e-9) const;
+};
 
 // Row-vector motion (the MTX4_s layout): a point is the row vector
 // (x, y, z, 1) times the matrix, so the rotation block acts from the right,
@@ -100,6 +151,7 @@ struct Frame {
   double* y() { return axes + 3; }
   double* z() { return axes + 6; }
 
+  Orientation orientation() const { return Orientation::of(axes); }
   // origin + sum of local_i axis_i.
   void to_world(const double local[3], double out[3]) const;
   // Unit axes, mutually perpendicular, right-handed; within 1e-9.

@@ -255,3 +255,12 @@ int eval_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, in
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include "foundry/owned.h"
+
+namespace Vorn {
+// A curve record freed with evcrvf at scope exit unless released.
+using CurveRecord = Owned<OZ_CURVE_struct_s, evcrvf>;
+}  // namespace Vorn
+#endif
