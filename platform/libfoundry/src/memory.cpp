@@ -150,17 +150,18 @@ void* Reallocate(void* memory, size_t size, bool persistent, bool zeroFill) {
     SM_free(memory);
     return nullptr;
   }
+  // The old address is dropped from the table before realloc, which may free
+  // it: a freed pointer is never read again, not even as a key.
+  p.blocks.Erase(found);
   void* moved = std::realloc(memory, size ? size : 1);
-  if (!moved) throw std::bad_alloc();
-  if (zeroFill && size > block.size) std::memset(static_cast<char*>(moved) + block.size, 0, size - block.size);
-  if (moved != memory) {
-    p.blocks.Erase(p.blocks.Find(memory));
-    p.blocks.Put(Block{moved, size, block.seq, block.persistent});
-    if (!block.persistent)
-      if (auto* e = p.EntryOf(block.seq)) e->second = moved;
-  } else {
-    p.blocks.Find(memory)->size = size;
+  if (!moved) {
+    p.blocks.Put(block);
+    throw std::bad_alloc();
   }
+  if (zeroFill && size > block.size) std::memset(static_cast<char*>(moved) + block.size, 0, size - block.size);
+  p.blocks.Put(Block{moved, size, block.seq, block.persistent});
+  if (!block.persistent)
+    if (auto* e = p.EntryOf(block.seq)) e->second = moved;
   return moved;
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundry/errors.h"
 #include "foundry/types.h"
+#include "numerics/vec3.h"
 #include "optcrv_types.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
@@ -131,10 +132,7 @@ class CurveTag {
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-inline const double* xyz(const Point3& p) { return &p.x; }
-inline double* xyz(Point3& p) { return &p.x; }
-inline const double* xyz(const Vector3& v) { return &v.x; }
-inline double* xyz(Vector3& v) { return &v.x; }
+using Vorn::Math::xyz;
 
 inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 inline double norm(const double* a) { return std::sqrt(dot(a, a)); }
