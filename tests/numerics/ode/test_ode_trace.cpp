@@ -121,6 +121,28 @@ TEST_F(OdeTrace, PrincipalLinesOfACylinder) {
   EXPECT_NEAR(std::max(r.front().z, r.back().z), 30.0, 0.05);
 }
 
+// With a fine distance tolerance the steps are far longer than it: the
+// circle still closes on its start after one turn.
+TEST_F(OdeTrace, FineToleranceCircleClosesAfterOneTurn) {
+  const auto cyl = fixtures::make_cylinder(20, 30);
+  const double start[3] = {20, 0, 15}, dir[3] = {0, 1, 0}, uv[2] = {0, 0};
+  const double tols[3] = {1e-5, 0.5, 1e-6};
+  Line circle;
+  ASSERT_EQ(OPTCRV_ode_trajectory_on_surface_2(tols, 1002, cyl.face("side"), nullptr, 2.0, 3, start, dir, uv,
+                                               &circle.tag),
+            0);
+  ASSERT_NE(circle.tag, 0u);
+  const auto c = points_of(circle.tag, 721);
+  double length = 0.0;
+  for (size_t i = 1; i < c.size(); ++i) length += dist(c[i - 1], c[i]);
+  EXPECT_NEAR(length, 2 * M_PI * 20, 0.01);
+  for (const Point3& p : c) {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 20.0, 1e-3);
+    EXPECT_NEAR(p.z, 15.0, 1e-3);
+  }
+  EXPECT_LT(dist(c.front(), c.back()), 1e-3);
+}
+
 // Steps that reach past the B-surface's parameter box are cut back to the
 // face boundary, as on analytic faces: both ends lie on the boundary.
 TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
