@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "ledger/undo.h"
 #include "numerics_fixture.h"
 #include "optcrv_ode_solver.h"
 #include "optcrv_sample.h"
@@ -280,31 +283,38 @@ TEST_F(OdePlaneTrace, PointLimitKeepsFourThousandPoints) {
 TEST_F(OdeTrace, KernelFaultsFailCleanly) {
   const auto block = fixtures::make_block(100, 60, 40);
   const double start[3] = {50, 30, 40}, dir[3] = {1, 0, 0};
-  const long before = VXT_call_count();
-  {
+  const long calls = fixtures::count_kernel_calls([&] {
     Line line;
     ASSERT_EQ(trace(1000, block.face("top"), start, dir, &line.tag), 0);
-  }
-  const long calls = VXT_call_count() - before;
+  });
   ASSERT_GT(calls, 10);
-  int failed = 0;
-  for (long k = 1; k <= calls; k += std::max(1L, calls / 60)) {
-    SCOPED_TRACE(k);
-    const int alive = VXP_entity_count();
-    int rc = 0;
-    {
-      Line line;
-      VXT_fail_call(static_cast<int>(k), 999);
-      rc = trace(1000, block.face("top"), start, dir, &line.tag);
-      VXT_fail_call(0, 0);
-      if (rc == 1) {
-        EXPECT_EQ(line.tag, 0u);
-      }
-    }
-    EXPECT_EQ(VXP_entity_count(), alive);
-    EXPECT_TRUE(rc == 0 || rc == 1);
-    failed += rc;
-  }
+  int failed = 0, rc = 0, alive = 0, blocks = 0, mark_error = 0;
+  UNDO_WB_mark_t mark{};
+  fixtures::fail_every_kernel_call(
+      calls, 999,
+      [&](long) {
+        mark = UNDO_WB_set_mark(UNDO_WB_visible, "fault", &mark_error);
+        alive = VXP_entity_count();
+        blocks = SM_ask_block_count();
+      },
+      [&] {
+        Line line;
+        rc = trace(1000, block.face("top"), start, dir, &line.tag);
+        if (rc == 1) EXPECT_EQ(line.tag, 0u);
+      },
+      [&](long) {
+        ASSERT_EQ(mark_error, 0);
+        EXPECT_TRUE(rc == 0 || rc == 1);
+        // No pool block stays behind, whatever the result; a failure leaves
+        // no entity either. A refused deletion of a temporary that the trace
+        // absorbs is left to the roll-back.
+        EXPECT_EQ(SM_ask_block_count(), blocks);
+        if (rc == 1) EXPECT_EQ(VXP_entity_count(), alive);
+        UNDO_WB_undo_to_mark(mark, "fault");
+        UNDO_WB_delete_mark(mark, "fault");
+        EXPECT_EQ(VXP_entity_count(), alive);
+        failed += rc;
+      });
   EXPECT_GT(failed, 0);
 }
 
