@@ -192,7 +192,10 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
       {"two crossing faces", {Face("top"), Face("right")}},
       {"a face and a plane object", {Face("top"), PLANE_create_doubles(part, 1, low, frame)}},
       {"a face and a point", {Face("top"), Point(10, 10, 60)}},
-      {"a plane object and a point", {PLANE_create_doubles(part, 1, high, frame), Point(10, 10, 0)}, {kParallel, kOn}, 6},
+      {"a plane object and a point",
+       {PLANE_create_doubles(part, 1, high, frame), Point(10, 10, 0)},
+       {kParallel, kOn},
+       6},
       {"a point and a direction", {Point(10, 10, 10), DIRR_create_doubles(part, 1, high, up)}},
       {"a datum axis and a point", {axis(aside, aside_top), Point(10, 10, 10)}},
       {"two datum axes", {axis(aside, aside_top), axis(high, aside_top)}},
@@ -222,6 +225,17 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     data.method_type = c.method;
     return data;
   };
+  // A feature came back, made at the current version.
+  auto made_current = [&](int answer, FEATURE_RECORD*& record, int& code) {
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(code, 0);
+    if (record == nullptr) {
+      ADD_FAILURE() << "no feature, code " << code;
+      return false;
+    }
+    EXPECT_EQ(FREC_ask_algorithm_version(record), current);
+    return code == 0;
+  };
   for (const Case& c : planes) {
     SCOPED_TRACE(testing::Message() << "plane on " << c.what);
     CONSTR_MNGMT_data_t data = record_of(c);
@@ -230,10 +244,7 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     ASSERT_EQ(want.error, 0);
     FEATURE_RECORD* record = nullptr;
     int code = -1;
-    EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), 0);
-    EXPECT_EQ(code, 0);
-    if (code != 0 || record == nullptr) continue;
-    EXPECT_EQ(FREC_ask_algorithm_version(record), current);
+    if (!made_current(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), record, code)) continue;
     double origin[3], normal[3];
     ASSERT_EQ(DPLANE_ask_point(FREC_ask_body_eid_p(record), origin), 0);
     ASSERT_EQ(DPLANE_ask_direction(FREC_ask_body_eid_p(record), normal), 0);
@@ -251,10 +262,7 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     ASSERT_EQ(want.error, 0);
     FEATURE_RECORD* record = nullptr;
     int code = -1;
-    EXPECT_EQ(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &record, &code), 0);
-    EXPECT_EQ(code, 0);
-    if (code != 0 || record == nullptr) continue;
-    EXPECT_EQ(FREC_ask_algorithm_version(record), current);
+    if (!made_current(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &record, &code), record, code)) continue;
     // The feature's own record solves to the same axis.
     CONSTR_MNGMT_data_t stored;
     DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
@@ -285,16 +293,12 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     SCOPED_TRACE(o.what);
     FEATURE_RECORD* record = nullptr;
     int code = -1;
-    EXPECT_EQ(o.create(o.tags, o.method, false, &record, &code), 0);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(FREC_ask_algorithm_version(record), current);
+    made_current(o.create(o.tags, o.method, false, &record, &code), record, code);
   }
   FEATURE_RECORD* from_plane = nullptr;
   int code = -1;
-  EXPECT_EQ(DATUM_CONSTR_plane_create_feature_from_plane(PLANE_create_doubles(part, 1, high, frame), &from_plane, &code),
-            0);
-  ASSERT_NE(from_plane, nullptr);
-  EXPECT_EQ(FREC_ask_algorithm_version(from_plane), current);
+  const tag_t smart_plane = PLANE_create_doubles(part, 1, high, frame);
+  made_current(DATUM_CONSTR_plane_create_feature_from_plane(smart_plane, &from_plane, &code), from_plane, code);
 }
 
 // The record's model entities become the references that stand for them;
