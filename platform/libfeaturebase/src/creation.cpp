@@ -72,9 +72,12 @@ std::map<std::string, CM_edit_feature_f>& EditFunctions() {
   return functions;
 }
 
+// A new record computes at the current algorithm version; records of older
+// parts keep the version they were stored with.
 FEATURE_RECORD* NewRecord() {
   auto* record = static_cast<FEATURE_RECORD*>(OM_create_object(Vorn::FEATURE_RECORDClassId));
   OM_set_int(record, FEATURE_RECORD::timeStampAttId, FREC_no_time_stamp);
+  OM_set_int(record, FEATURE_RECORD::algorithmVersionAttId, FREC_ask_current_version());
   return record;
 }
 

@@ -59,8 +59,10 @@ OZ_CURVE_struct_s* make_inline_record(const T& value, int type, double start, do
   return with_header(c, data, type, start, length, flag);
 }
 
+// A separate data block may happen to start just where inline data would:
+// only data that is no block of its own is inline.
 bool has_inline_data(const OZ_CURVE_struct_s* c) {
-  return c->data == reinterpret_cast<const unsigned char*>(c) + kInlineData;
+  return c->data == reinterpret_cast<const unsigned char*>(c) + kInlineData && !SM_is_allocated(c->data);
 }
 
 int conic_kind(const EVC_conic_s& c) {

@@ -1,5 +1,6 @@
 // Release of the wrapped kernel curve records made for isoparametric curves.
 
+#include "kernel_util.h"
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
 
@@ -10,7 +11,8 @@ void ev_iso_cv_f(OZ_CURVE_struct_s* curve) {
   if (curve->type == OZ_CURVE_KERNEL && curve->data) {
     const int copy = static_cast<const EVC_kernel_curve_s*>(curve->data)->curve;
     logical alive = false;
-    if (copy != 0 && VX_ENTITY_is(copy, &alive) == 0 && alive) VX_ENTITY_delete(1, &copy);
+    // A kernel failure here leaves the copy behind, never the record.
+    if (copy != 0 && KQ(VX_ENTITY_is(copy, &alive)) == 0 && alive) KQ(VX_ENTITY_delete(1, &copy));
   }
   evcrvf(curve);
 }

@@ -3,6 +3,7 @@
 
 #include "curve_internal.h"
 #include "document/es_curves.h"
+#include "foundry/errors.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "reckon/bcurve.h"
@@ -31,8 +32,10 @@ int ReverseKernelCurve(tag_t curve) {
   int made = static_cast<int>(BC_generate_eid(nullptr, reversed, 0));
   ev0952(reversed);
   if (made == 0) return RM_ERR_bad_type;
-  const int rc = VXP_CURVE_replace_geometry(static_cast<int>(kernel), made);
-  VX_ENTITY_delete(1, &made);
+  // A kernel error the host's handler raises fails the reversal like a
+  // returned one; the temporary goes either way.
+  const int rc = Error::KernelCode([&] { return VXP_CURVE_replace_geometry(static_cast<int>(kernel), made); });
+  Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
   return rc == 0 ? 0 : RM_ERR_bad_type;
 }
 

@@ -41,6 +41,16 @@ void trace_close(curvsamp_s* s, int closure, int code, bool periodic[2]) {
   close_on_start(s);
 }
 
+// How far the arc of a step bulges from its chord: half the chord times
+// tan(theta / 4), theta the turn of the tangent over the step. A start point
+// passed between the two points lies that far from their chord.
+double trace_step_bulge(const evalcurv_s* from, const evalcurv_s* to) {
+  double a[3], b[3];
+  if (!unit(from->d1, a) || !unit(to->d1, b)) return 0.0;
+  const double theta = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
+  return 0.5 * dist(from->point, to->point) * std::tan(0.25 * theta);
+}
+
 void trace_eval_of_slot(const curvsamp_s* s, int slot, double e[9]) {
   std::memset(e, 0, 9 * sizeof(double));
   copy3(xyz(s->points[slot]), e);
@@ -154,9 +164,12 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       trace_append(blocks, open, &curve, &surf, inside, nullptr, status, &outcome);
       if (stop == 0) {
         const int in_block = slot_count(blocks.last());
+        // The closure distance grows with the step: steps are much longer
+        // than the distance tolerance.
         const double mtols[6] = {dtol,
                                  tols[1],
-                                 dtol * (in_block / 200 + 1) + (limits ? limits->chord_limit : 0.0),
+                                 dtol * (in_block / 200 + 1) + (limits ? limits->chord_limit : 0.0) +
+                                     trace_step_bulge(&prev_curve, &curve),
                                  120.0,
                                  su > 1e-10 ? std::max(dtol / su, 1e-5) : 1e-5,
                                  sv > 1e-10 ? std::max(dtol / sv, 1e-5) : 1e-5};

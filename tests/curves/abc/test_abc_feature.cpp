@@ -257,6 +257,8 @@ TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
     ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
     EXPECT_EQ(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(section)), c.deleted);
     EXPECT_EQ(OM_is_member_of_set(deleted.get(), record->GetTag()), c.deleted);
+    // The block goes at tear-down; what is built on it goes first.
+    ASSERT_EQ(CM_delete_frec(record), 0);
   }
 }
 

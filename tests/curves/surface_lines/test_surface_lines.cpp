@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "datum_fixtures.h"
@@ -229,34 +230,38 @@ TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
   const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
   const Point3 at{50, 30, 40};
   const fixtures::Holdings before = fixtures::holdings();
-  // One face (imprints, chords, the B-curve) through the whole run; faces of
-  // two bodies (sheet making and sewing) through the first calls.
+  // One face (imprints, chords, the B-curve); faces of two bodies (sheet
+  // making and sewing).
   const struct {
     std::vector<int> faces;
     double offset;
-    int lastCall;
-  } cases[] = {{{a.face("top")}, 20.0, 2000}, {{a.face("top"), b.face("top")}, 60.0, 90}};
+  } cases[] = {{{a.face("top")}, 20.0}, {{a.face("top"), b.face("top")}, 60.0}};
   for (const auto& c : cases) {
-    int raised = 0;
-    for (int k = 1; k < c.lastCall; k += (k < 120 ? 1 : 7)) {
-      SCOPED_TRACE(testing::Message() << c.faces.size() << " face(s), kernel call " << k);
-      SurfaceLineMarchingPlanar* line = Planar(c.faces, Vector3{1, 0, 0}, &at, c.offset);
-      std::vector<tag_t> curves;
-      const long calls = VXT_call_count();
-      VXT_fail_call(k, 999);
-      const int code = RaisedCode([&] { line->CreateSurfaceLineCurve(curves); });
-      VXT_fail_call(0, 0);
-      const bool hit = VXT_call_count() - calls >= k;
-      if (code != 0) {
-        ++raised;
-        EXPECT_TRUE(curves.empty());
-      }
-      OM_delete_object(line);
+    SCOPED_TRACE(testing::Message() << c.faces.size() << " face(s)");
+    SurfaceLineMarchingPlanar* line = nullptr;
+    std::vector<tag_t> curves;
+    auto finish = [&] {
+      OM_delete_object(std::exchange(line, nullptr));
       Delete(curves);
-      EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
-      EXPECT_EQ(PROGRESS_ask_open(), -1);
-      if (!hit) break;
-    }
+    };
+    line = Planar(c.faces, Vector3{1, 0, 0}, &at, c.offset);
+    const long calls =
+        fixtures::count_kernel_calls([&] { EXPECT_EQ(RaisedCode([&] { line->CreateSurfaceLineCurve(curves); }), 0); });
+    EXPECT_FALSE(curves.empty());
+    finish();
+    int raised = 0, code = 0;
+    fixtures::fail_every_kernel_call(
+        calls, 999, [&](long) { line = Planar(c.faces, Vector3{1, 0, 0}, &at, c.offset); },
+        [&] { code = RaisedCode([&] { line->CreateSurfaceLineCurve(curves); }); },
+        [&](long) {
+          if (code != 0) {
+            ++raised;
+            EXPECT_TRUE(curves.empty());
+          }
+          finish();
+          EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+          EXPECT_EQ(PROGRESS_ask_open(), -1);
+        });
     EXPECT_GT(raised, 0);
   }
 }

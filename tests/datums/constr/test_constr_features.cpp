@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "datum_constr.h"
 #include "datum_constr_features.h"
@@ -28,6 +29,9 @@
 #include "fixtures/kernel_fixtures.h"
 #include "numerics/scale.h"
 #include "shapes/xform.h"
+#include "shapes/csystem.h"
+#include "shapes/curve_entities.h"
+#include "shapes/plane.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
@@ -146,6 +150,155 @@ TEST_F(ConstraintFeatures, PlaneWithoutGeometryIsFixed) {
   OCC_TEST_clear_occurrences();
   EXPECT_STREQ(FREC_ask_type(record), "ABSOLUTE_DATUM_PLANE");
   EXPECT_EQ(FREC_ask_body_eid_p(record), third);
+}
+
+// A new feature runs at the current algorithm version: every kind of plane
+// and axis that the solver solves at that version is created through its
+// create-feature entry point, where the solver puts it.
+TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
+  using solver_tests::Point;
+  constexpr int kOn = CONSTR_MNGMT_CONSTR_COINCIDENT, kParallel = CONSTR_MNGMT_CONSTR_PARALLEL,
+                kNormal = CONSTR_MNGMT_CONSTR_PERPENDICULAR, kCentre = CONSTR_MNGMT_CONSTR_CENTER;
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, up[3] = {0, 0, 1};
+  const double high[3] = {0, 0, 50}, low[3] = {0, 0, -10}, aside[3] = {120, 30, 0}, aside_top[3] = {120, 30, 40};
+  auto axis = [&](const double* a, const double* b) { return DAXIS_create_doubles(part, 1, a, b); };
+  const tag_t edge = OM_ask_object_tag(block.edge("top front")), left = OM_ask_object_tag(block.edge("top left"));
+  // A half circle of radius 10 about (150, 30, 0) in the xy plane.
+  const double arc_values[6] = {0, M_PI, 150, 30, 0, 10};
+  const tag_t arc = ARC__create(part, 1, arc_values, frame);
+  ASSERT_NE(arc, NULL_TAG);
+  const fixtures::ReferencedBody cylinder = fixtures::reference_body(fixtures::make_cylinder(5, 20));
+  const tag_t side = OM_ask_object_tag(cylinder.face("side"));
+  // The kinds and method are the solver's unless given.
+  struct Case {
+    const char* what;
+    std::vector<tag_t> geometry;
+    std::vector<int> kinds = {};
+    int method = 0;
+  };
+  const Case planes[] = {
+      {"a point", {Point(10, 10, 10)}},
+      {"two points", {Point(10, 10, 10), Point(20, 10, 10)}},
+      {"three points", {Point(10, 10, 10), Point(20, 10, 10), Point(10, 20, 10)}},
+      {"a face", {Face("top")}},
+      {"a datum plane", {DPLANE_create_doubles(part, 1, high, frame)}},
+      {"a plane object", {PLANE_create_doubles(part, 1, high, frame)}},
+      {"a coordinate system", {CSYSTEM_create_doubles(part, 1, high, frame)}},
+      {"a datum axis", {axis(aside, aside_top)}},
+      {"an edge", {edge}},
+      {"a curve", {arc}},
+      {"a cylinder", {side}},
+      {"two parallel faces", {Face("top"), Face("bottom")}},
+      {"two crossing faces", {Face("top"), Face("right")}},
+      {"a face and a plane object", {Face("top"), PLANE_create_doubles(part, 1, low, frame)}},
+      {"a face and a point", {Face("top"), Point(10, 10, 60)}},
+      {"a plane object and a point",
+       {PLANE_create_doubles(part, 1, high, frame), Point(10, 10, 0)},
+       {kParallel, kOn},
+       6},
+      {"a point and a direction", {Point(10, 10, 10), DIRR_create_doubles(part, 1, high, up)}},
+      {"a datum axis and a point", {axis(aside, aside_top), Point(10, 10, 10)}},
+      {"two datum axes", {axis(aside, aside_top), axis(high, aside_top)}},
+      {"a datum axis and a face", {axis(aside, aside_top), Face("right")}, {kOn, kParallel}, 5},
+      {"an edge and a point", {edge, Point(50, 30, 0)}},
+      {"two edges", {edge, left}},
+      {"an edge and a face", {edge, Face("top")}, {kOn, kNormal}, 9},
+      {"a curve and a point", {arc, Point(150, 30, 20)}},
+      {"a face, a point and a face", {Face("top"), Point(50, 30, 20), Face("bottom")}, {kCentre, kOn, kCentre}, 10},
+  };
+  const Case axes[] = {
+      {"two points", {Point(10, 10, 10), Point(10, 10, 20)}},
+      {"an edge", {edge}},
+      {"a datum axis", {axis(aside, aside_top)}},
+      {"a cylinder", {side}},
+      {"a point and a direction", {Point(10, 10, 10), DIRR_create_doubles(part, 1, high, up)}},
+      {"an edge and a point", {edge, Point(50, 30, 0)}},
+      {"a datum axis and a point", {axis(aside, aside_top), Point(10, 10, 10)}},
+      {"a face and a point", {Face("top"), Point(10, 10, 60)}},
+      {"two faces", {Face("top"), Face("front")}},
+      {"a plane object and a face", {PLANE_create_doubles(part, 1, aside, frame), Face("front")}},
+  };
+  const int current = FREC_ask_current_version();
+  auto record_of = [&](const Case& c) {
+    CONSTR_MNGMT_data_t data = Record(c.geometry, current);
+    for (size_t i = 0; i < c.kinds.size(); ++i) data.cst_data[i].cst_type = c.kinds[i];
+    data.method_type = c.method;
+    return data;
+  };
+  // A feature came back, made at the current version.
+  auto made_current = [&](int answer, FEATURE_RECORD*& record, int& code) {
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(code, 0);
+    if (record == nullptr) {
+      ADD_FAILURE() << "no feature, code " << code;
+      return false;
+    }
+    EXPECT_EQ(FREC_ask_algorithm_version(record), current);
+    return code == 0;
+  };
+  for (const Case& c : planes) {
+    SCOPED_TRACE(testing::Message() << "plane on " << c.what);
+    CONSTR_MNGMT_data_t data = record_of(c);
+    const solver_tests::Plane want = solver_tests::SolvePlane(&data, c.kinds.empty());
+    ASSERT_EQ(want.status, 1);
+    ASSERT_EQ(want.error, 0);
+    FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    if (!made_current(DATUM_CONSTR_plane_create_feature(&data, NULL_TAG, &record, &code), record, code)) continue;
+    double origin[3], normal[3];
+    ASSERT_EQ(DPLANE_ask_point(FREC_ask_body_eid_p(record), origin), 0);
+    ASSERT_EQ(DPLANE_ask_direction(FREC_ask_body_eid_p(record), normal), 0);
+    expect_vec(normal, want.normal, 1e-9);
+    double off = 0;
+    for (int i = 0; i < 3; ++i) off += (origin[i] - want.origin[i]) * want.normal[i];
+    EXPECT_NEAR(off, 0, 1e-9);
+  }
+  for (const Case& c : axes) {
+    SCOPED_TRACE(testing::Message() << "axis on " << c.what);
+    CONSTR_MNGMT_data_t data = record_of(c);
+    data.num_csts = 0;
+    const solver_tests::Axis want = solver_tests::SolveAxis(&data);
+    ASSERT_EQ(want.status, 1);
+    ASSERT_EQ(want.error, 0);
+    FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    if (!made_current(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &record, &code), record, code)) continue;
+    // The feature's own record solves to the same axis.
+    CONSTR_MNGMT_data_t stored;
+    DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &stored, false);
+    EXPECT_EQ(stored.wb_version, current);
+    const solver_tests::Axis got = solver_tests::SolveAxis(&stored, false);
+    ASSERT_EQ(got.status, 1);
+    expect_vec(got.start, want.start, 1e-9);
+    expect_vec(got.end, want.end, 1e-9);
+    double direction[3], along[3], length = 0;
+    ASSERT_EQ(DAXIS_ask_direction(FREC_ask_body_eid_p(record), direction), 0);
+    for (int i = 0; i < 3; ++i) along[i] = want.end[i] - want.start[i], length += along[i] * along[i];
+    for (double& a : along) a /= std::sqrt(length);
+    expect_vec(direction, along, 1e-9);
+  }
+  // The entry points from points and a direction, and from a smart plane.
+  const tag_t from_points[3] = {Point(10, 10, 10), Point(20, 10, 10), Point(10, 20, 10)};
+  const tag_t point_direction[2] = {Point(10, 10, 10), DIRR_create_doubles(part, 1, high, up)};
+  const struct {
+    const char* what;
+    int (*create)(const tag_t*, int, bool, FEATURE_RECORD**, int*);
+    const tag_t* tags;
+    int method;
+  } others[] = {{"plane normal to a direction", DATUM_CONSTR_dplane_create_feature, point_direction, 0},
+                {"plane through three points", DATUM_CONSTR_dplane_create_feature, from_points, 1},
+                {"axis along a direction", DATUM_CONSTR_daxis_create_feature, point_direction, 0},
+                {"axis through two points", DATUM_CONSTR_daxis_create_feature, from_points, 1}};
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.what);
+    FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    made_current(o.create(o.tags, o.method, false, &record, &code), record, code);
+  }
+  FEATURE_RECORD* from_plane = nullptr;
+  int code = -1;
+  const tag_t smart_plane = PLANE_create_doubles(part, 1, high, frame);
+  made_current(DATUM_CONSTR_plane_create_feature_from_plane(smart_plane, &from_plane, &code), from_plane, code);
 }
 
 // The record's model entities become the references that stand for them;

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "ledger/undo.h"
 #include "numerics_fixture.h"
 #include "optcrv_ode_solver.h"
 #include "optcrv_sample.h"
@@ -119,6 +122,28 @@ TEST_F(OdeTrace, PrincipalLinesOfACylinder) {
   }
   EXPECT_NEAR(std::min(r.front().z, r.back().z), 0.0, 0.05);
   EXPECT_NEAR(std::max(r.front().z, r.back().z), 30.0, 0.05);
+}
+
+// With a fine distance tolerance the steps are far longer than it: the
+// circle still closes on its start after one turn.
+TEST_F(OdeTrace, FineToleranceCircleClosesAfterOneTurn) {
+  const auto cyl = fixtures::make_cylinder(20, 30);
+  const double start[3] = {20, 0, 15}, dir[3] = {0, 1, 0}, uv[2] = {0, 0};
+  const double tols[3] = {1e-5, 0.5, 1e-6};
+  Line circle;
+  ASSERT_EQ(OPTCRV_ode_trajectory_on_surface_2(tols, 1002, cyl.face("side"), nullptr, 2.0, 3, start, dir, uv,
+                                               &circle.tag),
+            0);
+  ASSERT_NE(circle.tag, 0u);
+  const auto c = points_of(circle.tag, 721);
+  double length = 0.0;
+  for (size_t i = 1; i < c.size(); ++i) length += dist(c[i - 1], c[i]);
+  EXPECT_NEAR(length, 2 * M_PI * 20, 0.01);
+  for (const Point3& p : c) {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 20.0, 1e-3);
+    EXPECT_NEAR(p.z, 15.0, 1e-3);
+  }
+  EXPECT_LT(dist(c.front(), c.back()), 1e-3);
 }
 
 // Steps that reach past the B-surface's parameter box are cut back to the
@@ -258,31 +283,38 @@ TEST_F(OdePlaneTrace, PointLimitKeepsFourThousandPoints) {
 TEST_F(OdeTrace, KernelFaultsFailCleanly) {
   const auto block = fixtures::make_block(100, 60, 40);
   const double start[3] = {50, 30, 40}, dir[3] = {1, 0, 0};
-  const long before = VXT_call_count();
-  {
+  const long calls = fixtures::count_kernel_calls([&] {
     Line line;
     ASSERT_EQ(trace(1000, block.face("top"), start, dir, &line.tag), 0);
-  }
-  const long calls = VXT_call_count() - before;
+  });
   ASSERT_GT(calls, 10);
-  int failed = 0;
-  for (long k = 1; k <= calls; k += std::max(1L, calls / 60)) {
-    SCOPED_TRACE(k);
-    const int alive = VXP_entity_count();
-    int rc = 0;
-    {
-      Line line;
-      VXT_fail_call(static_cast<int>(k), 999);
-      rc = trace(1000, block.face("top"), start, dir, &line.tag);
-      VXT_fail_call(0, 0);
-      if (rc == 1) {
-        EXPECT_EQ(line.tag, 0u);
-      }
-    }
-    EXPECT_EQ(VXP_entity_count(), alive);
-    EXPECT_TRUE(rc == 0 || rc == 1);
-    failed += rc;
-  }
+  int failed = 0, rc = 0, alive = 0, blocks = 0, mark_error = 0;
+  UNDO_WB_mark_t mark{};
+  fixtures::fail_every_kernel_call(
+      calls, 999,
+      [&](long) {
+        mark = UNDO_WB_set_mark(UNDO_WB_visible, "fault", &mark_error);
+        alive = VXP_entity_count();
+        blocks = SM_ask_block_count();
+      },
+      [&] {
+        Line line;
+        rc = trace(1000, block.face("top"), start, dir, &line.tag);
+        if (rc == 1) EXPECT_EQ(line.tag, 0u);
+      },
+      [&](long) {
+        ASSERT_EQ(mark_error, 0);
+        EXPECT_TRUE(rc == 0 || rc == 1);
+        // No pool block stays behind, whatever the result; a failure leaves
+        // no entity either. A refused deletion of a temporary that the trace
+        // absorbs is left to the roll-back.
+        EXPECT_EQ(SM_ask_block_count(), blocks);
+        if (rc == 1) EXPECT_EQ(VXP_entity_count(), alive);
+        UNDO_WB_undo_to_mark(mark, "fault");
+        UNDO_WB_delete_mark(mark, "fault");
+        EXPECT_EQ(VXP_entity_count(), alive);
+        failed += rc;
+      });
   EXPECT_GT(failed, 0);
 }
 

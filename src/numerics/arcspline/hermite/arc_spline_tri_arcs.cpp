@@ -704,18 +704,34 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
       *flag = no_tri_arc;
       return;
     }
-    if (arc_count == 0) {
+    if (arc_count == 0 && (*s0 == 0 || *s1 == 0)) {
       // Straight-like data: the chord.
       *made.out() = tri_chord_chain(p0, p1, 3);
       flags[0] = flags[2] = 1;
       *created = 1;
       return;
     }
+    // Parallel end tangents are straight-like for the maximal arc only: the
+    // tri-arc takes its shape from the end signs, and its ranges with it.
+    *convex = *s0 == *s1 ? 1 : 0;
+    const double rmin = min_radius ? *min_radius : 0.0;
+    {
+      int rst = 0, rflag = 0, rerror = 0;
+      ARC_SPLINE_ask_extreme_radii_of_tri_arc_2d(p0, t0, p1, t1, uv, tols, rmin, *side, 1, *s0, *s1, range0, range1,
+                                                 &rst, &rflag, &rerror);
+      if (rerror) {
+        *status = 2;
+        ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_ask_extreme_radii_of_tri_arc_2d failed.");
+      }
+      if (rst) {
+        *flag = rst;
+        return;
+      }
+    }
     double ra = start_radius, rb = end_radius;
     const bool want_a = ra >= 1e-10, want_b = rb >= 1e-10;
     if (want_a) ra = std::clamp(ra, range0[0], range0[1]);
     if (want_b) rb = std::clamp(rb, range1[0], range1[1]);
-    const double rmin = min_radius ? *min_radius : 0.0;
     double touch[2], tt[2];
     int mflag = 0, mst = 0;
     if (want_a && !want_b) {

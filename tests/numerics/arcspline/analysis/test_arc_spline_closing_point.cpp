@@ -8,6 +8,7 @@
 #include "arc_spline_curves.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "optcrv_formulas.h"
 #include "optcrv_sampler.h"
 #include "optcrv_sheet.h"
@@ -27,7 +28,9 @@ struct ClosedSampled {
   CurveEntity entity;
   SampleOwner s;
   double tols[6] = {0.01, 0.5};
-  explicit ClosedSampled(OZ_CURVE_struct_s* curve) : entity(curve) {
+  // Sampled to the distance tolerance tol.
+  explicit ClosedSampled(OZ_CURVE_struct_s* curve, double tol = 0.01) : entity(curve) {
+    tols[0] = tol;
     OPTCRV_ask_tols(6, tols);
     CurveOwner rec(evcrvu(entity.tag));
     OPTCRV_ask_discrete_curv_with_post_process(rec.get(), 0, 1, 1, 1, 1, tols, s.out());
@@ -255,52 +258,49 @@ TEST_F(ArcSplineClosingPoint, FlattestPointOfTheProjection) {
   EXPECT_NEAR(plain.k, -1 / kTiltedR, 1e-3);
 }
 
-// Kernel calls of a projected search fail in turn (every one of the first
-// slots', then a spread over the rest): the failure comes back as status 1
-// and a report or is absorbed with the same answer; the plane and record
-// made here go either way (the fixture counts). The first call makes the one
-// plane of the search, before any slot is visited.
+// Each kernel call of a projected search fails in turn: the failure comes
+// back as status 1 and a report or is absorbed with the same answer; the
+// plane and record made here go either way (the fixture counts). The first
+// call makes the one plane of the search, before any slot is visited.
 TEST_F(ArcSplineClosingPoint, KernelFailuresOfAProjectedSearch) {
-  ClosedSampled x(tilted_circle());
+  ClosedSampled x(tilted_circle(), 0.5);
   CurveOwner rec(evcrvu(x.entity.tag));
   for (const bool whole : {false, true}) {
     auto search = [&] { return whole ? flattest_whole(x, rec.get(), 1) : flattest_part(x, rec.get(), 1); };
-    const long start = VXT_call_count();
-    const Extreme good = search();
-    const long calls = VXT_call_count() - start;
+    Extreme good;
+    const long calls = fixtures::count_kernel_calls([&] { good = search(); });
     ASSERT_EQ(good.status, 0);
     ASSERT_GT(calls, 2);
-    int failures = 0;
-    for (long k = 1; k <= calls; k += k < 30 ? 1 : calls / 12) {
-      const int mark = ERROR_ask_log_count();
-      VXT_fail_call(static_cast<int>(k), 7);
-      const Extreme r = search();
-      VXT_fail_call(0, 0);
-      if (r.status == 0) {
-        EXPECT_EQ(r.slot, good.slot) << whole << " " << k;
-        EXPECT_EQ(r.k, good.k) << whole << " " << k;
-        continue;
-      }
-      ++failures;
-      EXPECT_EQ(r.status, 1) << whole << " " << k;
-      EXPECT_GT(ERROR_ask_log_count(), mark) << whole << " " << k;
-      const bool in_range = logged_since(mark, "The call to ARC_SPLINE_ask_min_curvature_of_curve_part failed.");
-      const bool at_slot = logged_since(mark, "The 1st call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
-      if (whole) {
-        EXPECT_EQ(r.slot, -1) << k;
-        if (k == 1) {
-          EXPECT_TRUE(logged_since(mark, "VX_BODY_create_sheet_planar failed."));
-          EXPECT_FALSE(in_range);
-        } else {
-          EXPECT_TRUE(in_range) << k;
-        }
-      } else if (k == 1) {
-        EXPECT_TRUE(logged_since(mark, "The 1st call to GEN_VXTPAD_create_kv_plane failed."));
-        EXPECT_FALSE(at_slot);
-      } else {
-        EXPECT_TRUE(at_slot) << k;
-      }
-    }
+    int failures = 0, mark = 0;
+    Extreme r;
+    fixtures::fail_every_kernel_call(
+        calls, 7, [&](long) { mark = ERROR_ask_log_count(); }, [&] { r = search(); },
+        [&](long k) {
+          if (r.status == 0) {
+            EXPECT_EQ(r.slot, good.slot) << whole;
+            EXPECT_EQ(r.k, good.k) << whole;
+            return;
+          }
+          ++failures;
+          EXPECT_EQ(r.status, 1) << whole;
+          EXPECT_GT(ERROR_ask_log_count(), mark) << whole;
+          const bool in_range = logged_since(mark, "The call to ARC_SPLINE_ask_min_curvature_of_curve_part failed.");
+          const bool at_slot = logged_since(mark, "The 1st call to ARC_SPLINE_ask_signed_curvature_of_curve failed.");
+          if (whole) {
+            EXPECT_EQ(r.slot, -1);
+            if (k == 1) {
+              EXPECT_TRUE(logged_since(mark, "VX_BODY_create_sheet_planar failed."));
+              EXPECT_FALSE(in_range);
+            } else {
+              EXPECT_TRUE(in_range);
+            }
+          } else if (k == 1) {
+            EXPECT_TRUE(logged_since(mark, "The 1st call to GEN_VXTPAD_create_kv_plane failed."));
+            EXPECT_FALSE(at_slot);
+          } else {
+            EXPECT_TRUE(at_slot);
+          }
+        });
     EXPECT_GT(failures, 1) << whole;
   }
 }

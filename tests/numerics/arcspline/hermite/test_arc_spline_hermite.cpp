@@ -194,6 +194,40 @@ TEST_F(ArcSplineHermite, TriArcsWithRequestedRadii) {
   }
 }
 
+TEST_F(ArcSplineHermite, SShapedDataWithParallelEndTangentsGivesTheTriArc) {
+  // Circles of radius 5 about (0, 5) and (10, -3): the interior tangent is 8
+  // long and each arc turns by asin(5/sqrt(41)) - asin(4/sqrt(41)).
+  const Hermite h = at_angles(0, 0, 0, 10, 2, 0);
+  int convex, s0, s1, created, flag, flags[3], st;
+  char side;
+  double r0[2], r1[2];
+  ARC_SPLINE_seg_chain_2d_s* c = nullptr;
+  ARC_SPLINE_cre_tri_arc_2d(h.p0, h.t0, h.p1, h.t1, 5, 5, kTols, &kMinRadius, &convex, &side, r0, r1, &s0, &s1,
+                            &created, &flag, flags, &c, &st);
+  Chain2 owner(c);
+  ASSERT_EQ(st, 0);
+  ASSERT_EQ(flag, 0);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(convex, 0);
+  EXPECT_EQ(s0, 1);
+  EXPECT_EQ(s1, -1);
+  EXPECT_LT(r0[1], 1e6);
+  expect_interpolates(c, h);
+  int type = 0;
+  ASSERT_EQ(ARC_SPLINE_ask_last_seg_index_2d(c, &type), 3);
+  const double want[3] = {1.106572, 8, 1.106572};
+  const int kinds[3] = {1, 0, 1};
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ARC_SPLINE_ask_ith_seg_type_2d(i, c), kinds[i - 1]);
+    int ast = -1;
+    EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_ith_seg_2d(i, c, &ast), want[i - 1], 1e-6);
+    EXPECT_EQ(ast, 0);
+  }
+  for (double r : radii(c)) EXPECT_NEAR(r, 5, 1e-9);
+  EXPECT_EQ(radii(c).size(), 2u);
+}
+
 TEST_F(ArcSplineHermite, RigidMotionMovesTheTriArc) {
   const Hermite h = at_angles(0, 0, 0, 10, 6, -40);
   const double a = 0.7, c = std::cos(a), s = std::sin(a), dx = 3, dy = -5;
