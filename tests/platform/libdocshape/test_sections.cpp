@@ -89,6 +89,42 @@ double EntityLength(tag_t curve) {
   return length;
 }
 
+// A section over curve entities, every one of them resolved.
+Vorn::SC_section* MemberSection(tag_t part, std::initializer_list<tag_t> inputs) {
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  for (tag_t input : inputs) EXPECT_EQ(SC_section_add_input(section, input), 0);
+  int n = 0;
+  PoolArray<tag_t> gone;
+  EXPECT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
+  EXPECT_EQ(n, 0);
+  return section;
+}
+
+// The members of the loop meet tangentially: no gaps, no corners, and a
+// joined curve entity of the given length (mm), which comes back.
+tag_t ExpectSmoothJoin(Vorn::SC_loop* loop, double length) {
+  int n = -1;
+  PoolArray<tag_t> at;
+  EXPECT_EQ(loop->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(loop->CheckInternalG1Continuity(0.5));
+  tag_t joined = 0;
+  EXPECT_EQ(SC_loop_ask_joined_curve(loop, 0.01, &joined), 0);
+  EXPECT_NEAR(EntityLength(joined), length, 1e-6);
+  return joined;
+}
+
+// Logs the curve entities for deletion, with the kernel curves of those that have one.
+void DeleteCurves(std::initializer_list<tag_t> curves) {
+  for (tag_t curve : curves) {
+    if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0)) {
+      int kernel = static_cast<int>(e->kernelTag);
+      if (kernel) VX_ENTITY_delete(1, &kernel);
+    }
+    UPDATE_log_entity_to_delete(curve);
+  }
+}
+
 // Arc and spline entities are members: the half circle of radius 10 mm above
 // the x axis, from (10, 0) to (-10, 0), closed by a cubic from (10, 0) down
 // through (10, -10) and (-10, -10) to (-10, 0), which the loop runs backwards.
@@ -107,13 +143,7 @@ TEST_F(Sections, ArcAndSplineEntitiesAreMembers) {
   const tag_t spline = k0990c(data);
   ev0952(data);
   ASSERT_NE(spline, 0u);
-  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
-  ASSERT_EQ(SC_section_add_input(section, arc), 0);
-  ASSERT_EQ(SC_section_add_input(section, spline), 0);
-  int n = 0;
-  PoolArray<tag_t> gone;
-  ASSERT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
-  EXPECT_EQ(n, 0);
+  Vorn::SC_section* section = MemberSection(part, {arc, spline});
   const auto loops = Loops(section);
   ASSERT_EQ(loops.size(), 1u);
   ASSERT_EQ(loops[0]->Count(), 2);
@@ -139,23 +169,11 @@ TEST_F(Sections, ArcAndSplineEntitiesAreMembers) {
     EXPECT_NEAR(turn.x, 0.0, 1e-12);
     EXPECT_LT(turn.y, 0.0);
   }
-  PoolArray<tag_t> at;
-  ASSERT_EQ(loops[0]->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
-  EXPECT_EQ(n, 0);
-  EXPECT_TRUE(loops[0]->CheckInternalG1Continuity(0.5));
   // The joined curve runs round both; the members stay.
-  tag_t joined = 0;
-  ASSERT_EQ(SC_loop_ask_joined_curve(loops[0], 0.01, &joined), 0);
-  EXPECT_NEAR(EntityLength(joined), 10 * M_PI + EntityLength(spline), 1e-6);
+  const tag_t joined = ExpectSmoothJoin(loops[0], 10 * M_PI + EntityLength(spline));
   EXPECT_TRUE(RM_is_entity(arc));
   EXPECT_TRUE(RM_is_entity(spline));
-  for (tag_t curve : {joined, spline}) {
-    if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0)) {
-      int kernel = static_cast<int>(e->kernelTag);
-      if (kernel) VX_ENTITY_delete(1, &kernel);
-    }
-  }
-  for (tag_t curve : {joined, spline, arc}) UPDATE_log_entity_to_delete(curve);
+  DeleteCurves({joined, spline, arc});
 }
 
 // A conic entity of the record; the record is freed.
@@ -178,12 +196,7 @@ TEST_F(Sections, ConicEntitiesAreMembers) {
   const tag_t ellipse = ConicEntity(EVC_create_conic(EVC_CONIC_ELLIPSE, origin, x, y, 10, 6, 0, M_PI / 2));
   const tag_t parabola = ConicEntity(EVC_create_conic(EVC_CONIC_PARABOLA, vertex, y, x, 2, 0, -5, 0));
   ASSERT_TRUE(hyperbola && ellipse && parabola);
-  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
-  for (tag_t conic : {hyperbola, ellipse, parabola}) ASSERT_EQ(SC_section_add_input(section, conic), 0);
-  int n = 0;
-  PoolArray<tag_t> gone;
-  ASSERT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
-  EXPECT_EQ(n, 0);
+  Vorn::SC_section* section = MemberSection(part, {hyperbola, ellipse, parabola});
   const auto loops = Loops(section);
   ASSERT_EQ(loops.size(), 1u);
   ASSERT_EQ(loops[0]->Count(), 3);
@@ -229,14 +242,8 @@ TEST_F(Sections, ConicEntitiesAreMembers) {
     EXPECT_NEAR(lead.y, 0.0, 1e-12);
     EXPECT_NEAR((p.Point(p.GetInterval().Right()) - csf::Vector3d(-0.005, 0.009125, 0)).Length(), 0.0, 1e-12);
   }
-  PoolArray<tag_t> at;
-  ASSERT_EQ(loops[0]->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
-  EXPECT_EQ(n, 0);
-  EXPECT_TRUE(loops[0]->CheckInternalG1Continuity(0.5));
   // The joined curve runs along all three; the members stay.
-  tag_t joined = 0;
-  ASSERT_EQ(SC_loop_ask_joined_curve(loops[0], 0.01, &joined), 0);
-  EXPECT_NEAR(EntityLength(joined), lengths[0] + lengths[1] + lengths[2], 1e-6);
+  const tag_t joined = ExpectSmoothJoin(loops[0], lengths[0] + lengths[1] + lengths[2]);
   for (tag_t conic : {hyperbola, ellipse, parabola}) EXPECT_TRUE(RM_is_entity(conic));
   // A loop of one conic joins into a copy of it, a conic too.
   Vorn::SC_section* single = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
@@ -246,11 +253,7 @@ TEST_F(Sections, ConicEntitiesAreMembers) {
   EXPECT_EQ(RM_ask_entity_type(copy), RM_type_conic);
   EXPECT_EQ(RM_ask_entity_subtype(copy), EVC_CONIC_ELLIPSE);
   EXPECT_NEAR(EntityLength(copy), lengths[1], 1e-9);
-  if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(joined, 0)) {
-    int kernel = static_cast<int>(e->kernelTag);
-    if (kernel) VX_ENTITY_delete(1, &kernel);
-  }
-  for (tag_t curve : {joined, copy, hyperbola, ellipse, parabola}) UPDATE_log_entity_to_delete(curve);
+  DeleteCurves({joined, copy, hyperbola, ellipse, parabola});
 }
 
 TEST_F(Sections, ConsecutiveMembersMeetWhateverTheEdgeDirections) {

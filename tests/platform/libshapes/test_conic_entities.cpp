@@ -8,34 +8,18 @@
 
 #include "document/part.h"
 #include "document/rm.h"
-#include "document/update.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "shapes_checks.h"
-#include "teardown_check.h"
+#include "smart_fixture.h"
 
 using namespace shapestest;
 
 namespace {
 
-class ConicPart : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous = CONTEXT_ask_work_part();
-    ASSERT_EQ(PART_create("conics", PART_units_millimetres, &part), 0);
-    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  }
-  void TearDown() override {
-    UPDATE_do_delete_no_update();
-    CONTEXT_set_work_part(previous);
-    check.expect_back();
-  }
-  fixtures::TearDownCheck check;
-  tag_t previous = 0;
-  tag_t part = 0;
-};
+using ConicPart = SmartPart;
 
 // The record of a curve entity, freed at the end of the scope.
 struct Record {
