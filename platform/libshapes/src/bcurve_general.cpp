@@ -375,6 +375,8 @@ tag_t CURVE__create_from_record(tag_t owner, const OZ_CURVE_struct_s* record) {
                               a.radius};
     return ARC__create(owner, 1, values, m);
   }
+  if (record->type == OZ_CURVE_CONIC)
+    if (const tag_t conic = NewConicEntity(owner, record)) return conic;
   OZ_CURVE_struct_s* copy = nullptr;
   const BCURVE_DATA* b = nullptr;
   if (record->type == OZ_CURVE_BCURVE) {

@@ -1,10 +1,12 @@
-// Line and arc entities: creators, edits, the update of smart curves and the
-// curve records the evaluator reads of point, line, arc and solid entities.
+// Line, arc and conic entities: creators, edits, the update of smart curves
+// and the curve records the evaluator reads of point, line, arc, conic and
+// solid entities.
 
 #include "shapes/curve_entities.h"
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "curve_internal.h"
@@ -78,6 +80,96 @@ OZ_CURVE_struct_s* PointRecord(const double p[3]) {
   return c;
 }
 
+// transform: the packed layout (linear part, translation, scale).
+void Apply(const double* t, const double* p, double* r) { Vorn::Math::PackedTransform::of(t).apply_point(p, r); }
+void ApplyLinear(const double* t, const double* v, double* r) { Vorn::Math::PackedTransform::of(t).apply_vector(v, r); }
+
+// A conic entity's numbers are the evaluator's conic block (EVC_conic_s).
+constexpr int kConicNumbers = 14;
+static_assert(sizeof(EVC_conic_s) == kConicNumbers * sizeof(double), "a conic block is fourteen doubles");
+
+std::vector<double> NumbersOf(const EVC_conic_s& k) {
+  std::vector<double> d(kConicNumbers);
+  std::memcpy(d.data(), &k, sizeof(EVC_conic_s));
+  return d;
+}
+
+// The kind in a conic block's slot; 0 for none.
+int KindOf(const EVC_conic_s& k) {
+  for (int kind : {EVC_CONIC_ELLIPSE, EVC_CONIC_PARABOLA, EVC_CONIC_HYPERBOLA})
+    if (k.kind == static_cast<double>(kind)) return kind;
+  return 0;
+}
+
+// Sizes, range and unit perpendicular axes of a conic block; the second size
+// of a parabola is not used.
+bool ValidConic(const EVC_conic_s& k) {
+  if (!Finite(NumbersOf(k).data(), kConicNumbers) || !KindOf(k) || !(k.range[1] > k.range[0]) ||
+      !(k.size1 > 0.0))
+    return false;
+  if (KindOf(k) != EVC_CONIC_PARABOLA && !(k.size2 > 0.0)) return false;
+  return IsUnit(k.axis1) && IsUnit(k.axis2) && std::fabs(Dot(k.axis1, k.axis2)) <= kUnitTolerance;
+}
+
+bool ConicOf(const std::vector<double>& d, EVC_conic_s* k) {
+  if (static_cast<int>(d.size()) != kConicNumbers) return false;
+  std::memcpy(k, d.data(), sizeof(EVC_conic_s));
+  return ValidConic(*k);
+}
+
+// Whole ellipses are periodic, as whole circles are.
+bool WholeEllipse(const EVC_conic_s& k) {
+  return KindOf(k) == EVC_CONIC_ELLIPSE && std::fabs(k.range[1] - k.range[0] - 2.0 * M_PI) <= 1e-9;
+}
+
+OZ_CURVE_struct_s* ReadConic(const std::vector<double>& d) {
+  EVC_conic_s k;
+  if (!ConicOf(d, &k)) return nullptr;
+  OZ_CURVE_struct_s* r = EVC_create_conic(KindOf(k), k.centre, k.axis1, k.axis2, k.size1, k.size2,
+                                          k.range[0], k.range[1]);
+  if (r && WholeEllipse(k)) r->flag = 1;
+  return r;
+}
+
+int EditConic(tag_t entity, const EVC_conic_s& k) {
+  if (!ValidConic(k)) return RM_ERR_bad_type;
+  return ES_edit_entity_data(entity, NumbersOf(k).data(), kConicNumbers);
+}
+
+// Moves a conic by a similarity: the axes turn, the sizes scale, and a
+// parabola's parameter, its distance along the tangent, scales with them.
+// Any other linear part would not keep it a conic of the same frame.
+int TransformConic(tag_t entity, const double* t, const std::vector<double>& d) {
+  EVC_conic_s k;
+  if (!ConicOf(d, &k)) return 1;
+  double a1[3], a2[3];
+  Apply(t, k.centre, k.centre);
+  ApplyLinear(t, k.axis1, a1);
+  ApplyLinear(t, k.axis2, a2);
+  const double s1 = std::sqrt(Dot(a1, a1)), s2 = std::sqrt(Dot(a2, a2));
+  if (!(s1 > kZeroLength) || std::fabs(s1 - s2) > 1e-9 * s1 || std::fabs(Dot(a1, a2)) > 1e-9 * s1 * s2) return 1;
+  for (int i = 0; i < 3; ++i) k.axis1[i] = a1[i] / s1, k.axis2[i] = a2[i] / s2;
+  k.size1 *= s1;
+  if (KindOf(k) == EVC_CONIC_PARABOLA) {
+    k.range[0] *= s1;
+    k.range[1] *= s1;
+  } else {
+    k.size2 *= s1;
+  }
+  return EditConic(entity, k) == 0 ? 0 : 1;
+}
+
+// P(t) with the second axis negated is P(-t) for every conic kind.
+int ReverseConic(tag_t entity, const std::vector<double>& d) {
+  EVC_conic_s k;
+  if (!ConicOf(d, &k)) return RM_ERR_bad_type;
+  const double t0 = k.range[0];
+  k.range[0] = -k.range[1];
+  k.range[1] = -t0;
+  for (double& v : k.axis2) v = -v;
+  return EditConic(entity, k);
+}
+
 OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
   const int type = RM_ask_entity_type(tag);
   if (type < 0) return nullptr;
@@ -103,6 +195,7 @@ OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
     if (r && std::fabs(d[1] - d[0] - 2.0 * M_PI) <= 1e-9) r->flag = 1;
     return r;
   }
+  if (type == RM_type_conic) return ReadConic(d);
   return nullptr;
 }
 
@@ -111,10 +204,6 @@ SURF* ReadSurface(tag_t tag) {
   tag_t k = ES_solid_ask_kernvex_tag(tag);
   return k ? EVC_surface_of_kernel_tag(static_cast<int>(k)) : nullptr;
 }
-
-// transform: the packed layout (linear part, translation, scale).
-void Apply(const double* t, const double* p, double* r) { Vorn::Math::PackedTransform::of(t).apply_point(p, r); }
-void ApplyLinear(const double* t, const double* v, double* r) { Vorn::Math::PackedTransform::of(t).apply_vector(v, r); }
 
 int TransformCurve(tag_t* entity, const double t[16]) {
   if (!entity) return -1;
@@ -150,6 +239,7 @@ int TransformCurve(tag_t* entity, const double t[16]) {
     double values[6] = {d[0], d[1], dot(f, c), dot(f + 3, c), dot(f + 6, c), d[5] * scale};
     return ES_edit_arc(*entity, values, m) == 0 ? 0 : 1;
   }
+  if (type == RM_type_conic) return TransformConic(*entity, t, d);
   return -1;
 }
 
@@ -190,6 +280,7 @@ int Reverse(tag_t curve) {
     for (int i = 0; i < 3; ++i) m[3 * i + 1] = -m[3 * i + 1], m[3 * i + 2] = -m[3 * i + 2];  // Y and Z axes
     return ES_edit_arc(curve, values, m);
   }
+  if (type == RM_type_conic) return ReverseConic(curve, d);
   return RM_ERR_bad_type;
 }
 
@@ -201,6 +292,33 @@ namespace Shapes {
 tag_t NewCurveEntity(int classId, tag_t owner, int type, const double* data, int count) {
   tag_t t = 0;
   if (ES_create_entity_of_class(classId, PartOf(owner), type, data, count, &t) != 0) return 0;
+  return t;
+}
+
+tag_t NewConicEntity(tag_t owner, const OZ_CURVE_struct_s* record) {
+  const int shape = EVC_ask_curve_type(record);
+  if (record->type != OZ_CURVE_CONIC ||
+      (shape != EVC_TYPE_ELLIPSE && shape != EVC_TYPE_PARABOLA && shape != EVC_TYPE_HYPERBOLA))
+    return 0;
+  EVC_conic_s k = *static_cast<const EVC_conic_s*>(record->data);
+  const int kind = shape == EVC_TYPE_ELLIPSE    ? EVC_CONIC_ELLIPSE
+                   : shape == EVC_TYPE_PARABOLA ? EVC_CONIC_PARABOLA
+                                                : EVC_CONIC_HYPERBOLA;
+  k.kind = kind;
+  // The record's limits are the curve (a trimmed copy keeps the block's),
+  // and the block's axes count by direction only.
+  double limits[2], a2[3];
+  if (evcrvp(record, limits) != 0 || !Unitize(k.axis1, k.axis1)) return 0;
+  const double along = Dot(k.axis2, k.axis1);
+  for (int i = 0; i < 3; ++i) a2[i] = k.axis2[i] - along * k.axis1[i];
+  if (!Unitize(a2, k.axis2)) return 0;
+  k.range[0] = limits[0];
+  k.range[1] = limits[1];
+  if (kind == EVC_CONIC_PARABOLA) k.size2 = 0.0;
+  if (!ValidConic(k)) return 0;
+  const std::vector<double> d = NumbersOf(k);
+  const tag_t t = NewCurveEntity(WireFrame_CurveClassId, owner, RM_type_conic, d.data(), kConicNumbers);
+  if (t) OM_set_int(TAG_ask_pointer_of_tag(t), RM_entity::subtypeAttId, kind);
   return t;
 }
 

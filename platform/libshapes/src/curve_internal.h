@@ -11,6 +11,9 @@ namespace Shapes {
 
 // New entity of a geometry-library curve class in the part of owner.
 tag_t NewCurveEntity(int classId, tag_t owner, int type, const double* data, int count);
+// Plain conic entity (type 6, subtype its kind) of a conic record over the
+// record's limits, in the part of owner. 0 for any other record or bad data.
+tag_t NewConicEntity(tag_t owner, const OZ_CURVE_struct_s* record);
 // Arc values with end above start, a positive radius and an orthonormal matrix.
 bool ValidArcValues(const double* arc, const double* matrix);
 // Update of smart curves and the curve records of the evaluator.

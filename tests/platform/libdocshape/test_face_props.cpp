@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "docshape/modl.h"
 #include "docshape/mod_ui_maps.h"
@@ -154,6 +155,109 @@ TEST_F(FaceProps, NearestPointStaysOnTheFace) {
   double q[3];
   EXPECT_EQ(VXP_FACE_closest_point(cyl.body, on, q, nullptr), VXP_ERR_no_face);
   EXPECT_EQ(VXP_FACE_closest_point(cyl.edge("seam"), on, q, nullptr), VXP_ERR_no_face);
+}
+
+// Faces of the target that an imprint of the tool leaves with a hole (two loops).
+std::vector<int> HoledFaces(int target, int tool) {
+  VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
+  VX_imprint_r_s r{};
+  EXPECT_EQ(VX_BODY_imprint_body(target, tool, &options, &r), 0);
+  VX_imprint_r_f(&r);
+  int n = 0, *faces = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(target, &n, &faces), 0);
+  std::vector<int> holed;
+  for (int i = 0; i < n; ++i) {
+    int k = 0, *loops = nullptr;
+    EXPECT_EQ(VX_FACE_ask_loops(faces[i], &k, &loops), 0);
+    VX_MEMORY_free(loops);
+    if (k == 2) holed.push_back(faces[i]);
+  }
+  VX_MEMORY_free(faces);
+  return holed;
+}
+
+// The mid-face point lies inside the face, also when the middle of the
+// face's parameter box falls in a hole: then it keeps clear of the hole's
+// rim. Kernel units (metres).
+TEST_F(FaceProps, MidFaceNormalIsOnTheFace) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody drilled = fixtures::make_block(100, 60, 40);
+  fixtures::Placement through;
+  through.origin[0] = 50, through.origin[1] = 30, through.origin[2] = -10;
+  const std::vector<int> drilled_faces =
+      HoledFaces(drilled.body, fixtures::make_cylinder(5, 60, fixtures::kMillimetre, through).body);
+  const fixtures::KernelBody disc = fixtures::make_cylinder(10, 20);
+  fixtures::Placement below;
+  below.origin[2] = -5;
+  const std::vector<int> rings =
+      HoledFaces(disc.body, fixtures::make_cylinder(4, 30, fixtures::kMillimetre, below).body);
+  ASSERT_EQ(drilled_faces.size(), 2u);  // top and bottom
+  ASSERT_EQ(rings.size(), 2u);
+  struct Case {
+    const char* what;
+    int face;
+    double centre[2];  // mm: of the hole, or the expected point on a plain face
+    double rim[2];     // mm: the point's distance from the centre lies within
+  };
+  const Case cases[] = {
+      {"plain block top", block.face("top"), {50, 30}, {0, 0}},
+      {"plain disc", fixtures::make_cylinder(10, 20).face("bottom"), {0, 0}, {0, 0}},
+      {"drilled block face", drilled_faces[0], {50, 30}, {5, 50}},
+      {"the other drilled face", drilled_faces[1], {50, 30}, {5, 50}},
+      {"annulus", rings[0], {0, 0}, {4, 10}},
+      {"the other annulus", rings[1], {0, 0}, {4, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double point[3] = {NAN, NAN, NAN}, normal[3] = {0, 0, 0};
+    ASSERT_EQ(VXP_FACE_GetMidFaceNormal(c.face, point, normal), 0);
+    // On the face: its own nearest point, with the normal there.
+    double q[3], distance = -1, there[3];
+    ASSERT_EQ(VXP_FACE_closest_point(c.face, point, q, &distance), 0);
+    EXPECT_NEAR(distance, 0, 1e-12);
+    ASSERT_EQ(VXP_FACE_evaluate_normal(c.face, point, there), 0);
+    expect_vec(normal, there, 1e-12);
+    EXPECT_NEAR(std::fabs(normal[2]), 1, 1e-12);
+    const double r = std::hypot(point[0] * 1e3 - c.centre[0], point[1] * 1e3 - c.centre[1]);
+    if (c.rim[1] == 0) {
+      EXPECT_NEAR(r, 0, 1e-9);
+    } else {
+      // Well clear of the hole's rim, within the face.
+      EXPECT_GT(r, c.rim[0] + 0.5);
+      EXPECT_LT(r, c.rim[1]);
+    }
+  }
+  // On the annulus the point lies half-way across the ring.
+  double point[3], normal[3];
+  ASSERT_EQ(VXP_FACE_GetMidFaceNormal(rings[0], point, normal), 0);
+  EXPECT_NEAR(std::hypot(point[0], point[1]), 0.007, 0.0005);
+  // A kernel failure in any call gives a code or raises the kernel's error,
+  // never another point.
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    const long calls = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    int code = -1;
+    double got[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+    try {
+      code = VXP_FACE_GetMidFaceNormal(rings[0], got, n);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), 820000 + fixtures::kInjectedKernelFailure);
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    if (code == 0) {
+      expect_vec(got, point, 0);
+      expect_vec(n, normal, 0);
+    } else if (code != -1) {
+      EXPECT_TRUE(code == VXP_ERR_no_face || code == VXP_ERR_no_solution) << code;
+    }
+    if (VXT_call_count() - calls < k) {
+      EXPECT_EQ(code, 0);
+      break;
+    }
+  }
+  EXPECT_EQ(VXP_FACE_GetMidFaceNormal(block.body, point, normal), VXP_ERR_no_face);
 }
 
 TEST_F(FaceProps, NoFace) {

@@ -13,6 +13,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
 #include "foundry/containers.h"
@@ -88,6 +89,42 @@ double EntityLength(tag_t curve) {
   return length;
 }
 
+// A section over curve entities, every one of them resolved.
+Vorn::SC_section* MemberSection(tag_t part, std::initializer_list<tag_t> inputs) {
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  for (tag_t input : inputs) EXPECT_EQ(SC_section_add_input(section, input), 0);
+  int n = 0;
+  PoolArray<tag_t> gone;
+  EXPECT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
+  EXPECT_EQ(n, 0);
+  return section;
+}
+
+// The members of the loop meet tangentially: no gaps, no corners, and a
+// joined curve entity of the given length (mm), which comes back.
+tag_t ExpectSmoothJoin(Vorn::SC_loop* loop, double length) {
+  int n = -1;
+  PoolArray<tag_t> at;
+  EXPECT_EQ(loop->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(loop->CheckInternalG1Continuity(0.5));
+  tag_t joined = 0;
+  EXPECT_EQ(SC_loop_ask_joined_curve(loop, 0.01, &joined), 0);
+  EXPECT_NEAR(EntityLength(joined), length, 1e-6);
+  return joined;
+}
+
+// Logs the curve entities for deletion, with the kernel curves of those that have one.
+void DeleteCurves(std::initializer_list<tag_t> curves) {
+  for (tag_t curve : curves) {
+    if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0)) {
+      int kernel = static_cast<int>(e->kernelTag);
+      if (kernel) VX_ENTITY_delete(1, &kernel);
+    }
+    UPDATE_log_entity_to_delete(curve);
+  }
+}
+
 // Arc and spline entities are members: the half circle of radius 10 mm above
 // the x axis, from (10, 0) to (-10, 0), closed by a cubic from (10, 0) down
 // through (10, -10) and (-10, -10) to (-10, 0), which the loop runs backwards.
@@ -106,13 +143,7 @@ TEST_F(Sections, ArcAndSplineEntitiesAreMembers) {
   const tag_t spline = k0990c(data);
   ev0952(data);
   ASSERT_NE(spline, 0u);
-  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
-  ASSERT_EQ(SC_section_add_input(section, arc), 0);
-  ASSERT_EQ(SC_section_add_input(section, spline), 0);
-  int n = 0;
-  PoolArray<tag_t> gone;
-  ASSERT_EQ(SC_section_ask_unresolved_inputs(section, &n, gone.out()), 0);
-  EXPECT_EQ(n, 0);
+  Vorn::SC_section* section = MemberSection(part, {arc, spline});
   const auto loops = Loops(section);
   ASSERT_EQ(loops.size(), 1u);
   ASSERT_EQ(loops[0]->Count(), 2);
@@ -138,23 +169,91 @@ TEST_F(Sections, ArcAndSplineEntitiesAreMembers) {
     EXPECT_NEAR(turn.x, 0.0, 1e-12);
     EXPECT_LT(turn.y, 0.0);
   }
-  PoolArray<tag_t> at;
-  ASSERT_EQ(loops[0]->find_discontinuities(0.01, 0.5, true, true, &n, at.out()), 0);
-  EXPECT_EQ(n, 0);
-  EXPECT_TRUE(loops[0]->CheckInternalG1Continuity(0.5));
   // The joined curve runs round both; the members stay.
-  tag_t joined = 0;
-  ASSERT_EQ(SC_loop_ask_joined_curve(loops[0], 0.01, &joined), 0);
-  EXPECT_NEAR(EntityLength(joined), 10 * M_PI + EntityLength(spline), 1e-6);
+  const tag_t joined = ExpectSmoothJoin(loops[0], 10 * M_PI + EntityLength(spline));
   EXPECT_TRUE(RM_is_entity(arc));
   EXPECT_TRUE(RM_is_entity(spline));
-  for (tag_t curve : {joined, spline}) {
-    if (const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0)) {
-      int kernel = static_cast<int>(e->kernelTag);
-      if (kernel) VX_ENTITY_delete(1, &kernel);
-    }
+  DeleteCurves({joined, spline, arc});
+}
+
+// A conic entity of the record; the record is freed.
+tag_t ConicEntity(OZ_CURVE_struct_s* record) {
+  const tag_t conic = record ? CURVE__create_from_record(0, record) : 0;
+  evcrvf(record);
+  EXPECT_EQ(RM_ask_entity_type(conic), RM_type_conic);
+  return conic;
+}
+
+// Conic entities are members: a hyperbola up to its vertex (10, 0), a
+// quarter of the ellipse of semi-axes 10 and 6 on to (0, 6), and a parabola
+// of focal length 2 drawn from (-5, 9.125) to its vertex (0, 6), which the
+// loop runs backwards. They meet tangentially at both joints (millimetres).
+TEST_F(Sections, ConicEntitiesAreMembers) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, minus_x[3] = {-1, 0, 0};
+  const double origin[3] = {0, 0, 0}, hyperbola_centre[3] = {14, 0, 0}, vertex[3] = {0, 6, 0};
+  const tag_t hyperbola =
+      ConicEntity(EVC_create_conic(EVC_CONIC_HYPERBOLA, hyperbola_centre, minus_x, y, 4, 3, -1, 0));
+  const tag_t ellipse = ConicEntity(EVC_create_conic(EVC_CONIC_ELLIPSE, origin, x, y, 10, 6, 0, M_PI / 2));
+  const tag_t parabola = ConicEntity(EVC_create_conic(EVC_CONIC_PARABOLA, vertex, y, x, 2, 0, -5, 0));
+  ASSERT_TRUE(hyperbola && ellipse && parabola);
+  Vorn::SC_section* section = MemberSection(part, {hyperbola, ellipse, parabola});
+  const auto loops = Loops(section);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0]->Count(), 3);
+  EXPECT_FALSE(loops[0]->IsClosed());
+  EXPECT_FALSE(loops[0]->IsReversed(0));
+  EXPECT_FALSE(loops[0]->IsReversed(1));
+  EXPECT_TRUE(loops[0]->IsReversed(2));
+  // Lengths in millimetres: the hyperbola's integrated by Simpson's rule,
+  // the ellipse's a complete elliptic integral, the parabola's closed form.
+  double hyperbola_length = 0;
+  const int steps = 2000;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = -1.0 + 1.0 * i / steps, speed = std::hypot(4 * std::sinh(t), 3 * std::cosh(t));
+    hyperbola_length += speed * (i == 0 || i == steps ? 1 : i % 2 ? 4 : 2) / (3.0 * steps);
   }
-  for (tag_t curve : {joined, spline, arc}) UPDATE_log_entity_to_delete(curve);
+  const double u = 5.0 / (2 * 2);
+  const double lengths[3] = {hyperbola_length, 10 * std::comp_ellint_2(0.8),
+                             2 * (u * std::sqrt(1 + u * u) + std::asinh(u))};
+  const csf::Vector3d joints[2] = {{0.010, 0, 0}, {0, 0.006, 0}};
+  const tag_t members[3] = {hyperbola, ellipse, parabola};
+  {
+    PartModl::Section wrapper(section);
+    ASSERT_EQ(wrapper.LoopCount(), 1);
+    const PartModl::Loop& loop = wrapper.GetLoop(0);
+    ASSERT_EQ(loop.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const csf::IParametricCurve& c = *loop.Curve(i).curve;
+      EXPECT_EQ(loop.Curve(i).output, members[i]);
+      EXPECT_NEAR(c.Length(), 0.001 * lengths[i], 1e-9);  // metres
+      if (i == 2) break;
+      const csf::IParametricCurve& next = *loop.Curve(i + 1).curve;
+      const double end = c.GetInterval().Right(), start = next.GetInterval().Left();
+      EXPECT_NEAR((c.Point(end) - joints[i]).Length(), 0.0, 1e-12);
+      EXPECT_NEAR((next.Point(start) - joints[i]).Length(), 0.0, 1e-12);
+      const csf::Vector3d a = c.Derivative(end), b = next.Derivative(start);
+      EXPECT_NEAR((a * (1 / a.Length()) - b * (1 / b.Length())).Length(), 0.0, 1e-12);
+    }
+    // The parabola run backwards leaves its vertex along -x and ends at (-5, 9.125).
+    const csf::IParametricCurve& p = *loop.Curve(2).curve;
+    const csf::Vector3d lead = p.Derivative(p.GetInterval().Left());
+    EXPECT_LT(lead.x, 0.0);
+    EXPECT_NEAR(lead.y, 0.0, 1e-12);
+    EXPECT_NEAR((p.Point(p.GetInterval().Right()) - csf::Vector3d(-0.005, 0.009125, 0)).Length(), 0.0, 1e-12);
+  }
+  // The joined curve runs along all three; the members stay.
+  const tag_t joined = ExpectSmoothJoin(loops[0], lengths[0] + lengths[1] + lengths[2]);
+  for (tag_t conic : {hyperbola, ellipse, parabola}) EXPECT_TRUE(RM_is_entity(conic));
+  // A loop of one conic joins into a copy of it, a conic too.
+  Vorn::SC_section* single = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(single, ellipse), 0);
+  tag_t copy = 0;
+  ASSERT_EQ(SC_loop_ask_joined_curve(Loops(single)[0], 0.01, &copy), 0);
+  EXPECT_EQ(RM_ask_entity_type(copy), RM_type_conic);
+  EXPECT_EQ(RM_ask_entity_subtype(copy), EVC_CONIC_ELLIPSE);
+  EXPECT_NEAR(EntityLength(copy), lengths[1], 1e-9);
+  DeleteCurves({joined, copy, hyperbola, ellipse, parabola});
 }
 
 TEST_F(Sections, ConsecutiveMembersMeetWhateverTheEdgeDirections) {

@@ -117,8 +117,8 @@ OM_object_t* BCURVE_create_general_from_dumb(tag_t curve, bool with_data, int re
 // A plain spline entity of B-curve data (copied), in the part of owner (0:
 // the work part). Returns its tag, 0 for bad data.
 tag_t SPLINE__create(tag_t owner, const struct BCURVE_DATA* data);
-// A plain curve entity of an evaluator record: a line, an arc, or a spline
-// of the record as a B-curve. Returns its tag, 0 when none can be made.
+// A plain curve entity of an evaluator record: a line, an arc, a conic, or a
+// spline of the record as a B-curve. Returns its tag, 0 when none can be made.
 tag_t CURVE__create_from_record(tag_t owner, const struct OZ_CURVE_struct_s* record);
 
 // Whether a spline carries its definition data (smart, with general parameters).

@@ -2,7 +2,12 @@
 // Line and arc entities of the geometry library (types 3 and 5), their
 // plain creators and in-place edits. Their numbers are those of the entity
 // store (document/es.h, document/es_curves.h): a line its two end points,
-// an arc its six arc values and its matrix. A smart line or arc takes part
+// an arc its six arc values and its matrix. A conic entity (type 6, subtype
+// 2 ellipse, 3 parabola, 4 hyperbola; made from a conic record by
+// CURVE__create_from_record) keeps the evaluator's conic block
+// (reckon/curve.h): start and end parameter, the two sizes, the kind, the
+// centre (a parabola's vertex) and two unit perpendicular axes; it reads,
+// reverses and moves by a similarity like an arc. A smart line or arc takes part
 // in the update: it is evaluated when a parent changed; a failed evaluation
 // keeps its geometry, marks it out of date and keeps the code as its update
 // error code.
@@ -74,7 +79,7 @@ int ARC_set_data(tag_t arc, const double values[6]);
 int ARC_set_data_and_csys_matrix(tag_t arc, const double values[6], tag_t matrix);
 int ARC_set_radius(tag_t arc, double radius);
 
-// Reverses a line, arc, spline entity or free kernel curve in place, keeping
+// Reverses a line, arc, conic, spline entity or free kernel curve in place, keeping
 // its tag. Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type.
 int CURVE_reverse(tag_t curve);
 // A new arc entity of the work part from {start angle, end angle (radians),

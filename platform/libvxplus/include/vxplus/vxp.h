@@ -21,6 +21,10 @@ int VXP_FACE_closest_point(int face, const double point[3], double closest[3], d
 // nearest point to point (point itself when it lies on the face).
 // Codes: 0; VXP_ERR_no_face; VXP_ERR_no_solution.
 int VXP_FACE_evaluate_normal(int face, const double point[3], double normal[3]);
-// Point at the middle of the face's parameter box and the normal there.
+// A point inside the face near the middle of its parameter box and the unit
+// normal there (the face's sense applied): the middle itself when the kernel
+// classifies it as inside, else a classified inside point near it, clear of
+// the boundary it fell across. Codes: 0; VXP_ERR_no_face; VXP_ERR_no_solution
+// (no inside point found, or the kernel could not classify).
 int VXP_FACE_GetMidFaceNormal(int face, double point[3], double normal[3]);
 }
