@@ -13,12 +13,16 @@ jobs=$(nproc)
 san=build/test
 opt=build/test-opt
 
-# CPU seconds (user + sys) of the finished children of this shell.
+# cpu: CPU seconds (user + sys) of the finished children of this shell, in
+# $cpu. `times` must run in this shell (not in a pipe or a substitution).
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu=0
 children_cpu() {
-  local out
-  out=$(times | sed -n 2p)
-  python3 -c 'import re, sys
-print(sum(int(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1])))' "$out"
+  times > "$times_file"
+  cpu=$(python3 -c 'import re, sys
+line = open(sys.argv[1]).read().splitlines()[1]
+print(sum(int(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", line)))' "$times_file")
 }
 
 report=()
@@ -26,11 +30,12 @@ report=()
 # CPU time (also when it fails, so a failed run still shows its cost).
 phase() {
   local name=$1; shift
-  local t0=$SECONDS c0 c1 rc=0
-  c0=$(children_cpu)
+  local t0=$SECONDS c0 rc=0
+  children_cpu
+  c0=$cpu
   "$@" || rc=$?
-  c1=$(children_cpu)
-  report+=("$name $((SECONDS - t0)) s (cpu $(python3 -c "print(round($c1 - $c0))") s)")
+  children_cpu
+  report+=("$name $((SECONDS - t0)) s (cpu $(python3 -c "print(round($cpu - $c0))") s)")
   echo "test.sh: phase ${report[-1]}"
   return "$rc"
 }
@@ -55,8 +60,8 @@ phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DBRENFOLD_BENCH=OFF
 phase opt-build cmake --build "$opt" -j "$jobs"
 phase opt-test run_tests "$opt" || failed=1
-total_cpu=$(children_cpu)
+children_cpu
 line="test.sh:"
 for r in "${report[@]}"; do line+=" $r,"; done
-echo "$line total $((SECONDS - start)) s (cpu $(python3 -c "print(round($total_cpu))") s) on $jobs cores"
+echo "$line total $((SECONDS - start)) s (cpu $(python3 -c "print(round($cpu))") s) on $jobs cores"
 exit "$failed"
