@@ -57,12 +57,16 @@ def main(argv):
         return 2
     source, factor, log, builds = argv[1], float(argv[2]), argv[3], argv[4:]
     phases = []
+    cores = 2
     with open(log) as f:
         for line in f:
-            if line.startswith("test.sh:"):
+            if line.startswith("test.sh:") and not line.startswith("test.sh: phase"):
                 phases = [(name, int(wall), int(cpu))
                           for name, wall, cpu in re.findall(r"([\w-]+) (\d+) s \(cpu (\d+) s\)", line)
                           if name != "total"]
+                m = re.search(r"on (\d+) cores", line)
+                if m:
+                    cores = int(m.group(1))
     lib_lines, test_lines = lines_under(source, LIBRARY), lines_under(source, TESTS)
     for build in builds:
         lib_s, test_s, link_s = compile_seconds(build)
@@ -76,8 +80,14 @@ def main(argv):
         # Every phase grows with the code; configuration grows with the
         # generated classes, so it is scaled too.
         wall = sum(p[1] for p in phases)
+        cpu = sum(p[2] for p in phases)
         print("projection at %gx the code: %s, total %.1f min" %
               (factor, ", ".join("%s %.0f s" % (p[0], p[1] * factor) for p in phases), wall * factor / 60))
+        # On a busy machine the wall times include waiting for the cores; the
+        # CPU time spread over the cores is what the run costs when it has
+        # them to itself.
+        print("CPU time %.0f s, at %gx the code %.0f s: %.1f min on %d cores when nothing waits" %
+              (cpu, factor, cpu * factor, cpu * factor / cores / 60, cores))
     return 0
 
 
