@@ -54,8 +54,10 @@ OZ_CURVE_struct_s* make_inline_record(const T& value, int type, double start, do
   return with_header(c, data, type, start, length, flag);
 }
 
+// A copy's record and its separate data block can also lie next to each
+// other: inline data is no block of its own.
 bool has_inline_data(const OZ_CURVE_struct_s* c) {
-  return c->data == reinterpret_cast<const unsigned char*>(c) + kInlineData;
+  return c->data == reinterpret_cast<const unsigned char*>(c) + kInlineData && !SM_is_allocated(c->data);
 }
 
 int conic_kind(const EVC_conic_s& c) {
