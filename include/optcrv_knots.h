@@ -1,8 +1,8 @@
 #pragma once
 // The knots at which a B-curve really loses position or tangent continuity,
-// and the services of the toolkit's second share that these Parts call:
-// counts of C0 and C1 knots, curve entities of records, the reset of false
-// corners of a curve's sample.
+// and the curve services the knot search relies on: counts of C0 and C1
+// knots, curve entities of records, the reset of false corners of a
+// curve's sample.
 
 #include "brenfold_export.h"
 #include "optcrv_types.h"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Compile cost per thousand lines, from a Ninja build's log.
+"""Compile cost per thousand lines, from the Ninja logs of the build trees.
 
-usage: build-cost.py SOURCE_DIR BUILD_DIR FACTOR RUN_LOG
+usage: build-cost.py SOURCE_DIR FACTOR RUN_LOG BUILD_DIR...
 
-Splits the compile time of BUILD_DIR/.ninja_log into library code (src/,
+Splits the compile time of each BUILD_DIR/.ninja_log into library code (src/,
 platform/, the units generated from drv/) and test code (tests/, bench/),
 counts the lines of each in SOURCE_DIR, and projects the phases that
 scripts/test.sh printed into RUN_LOG for a tree FACTOR times larger.
@@ -52,30 +52,42 @@ def compile_seconds(build):
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) < 5:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    source, build, factor, log = argv[1], argv[2], float(argv[3]), argv[4]
-    phases = {}
+    source, factor, log, builds = argv[1], float(argv[2]), argv[3], argv[4:]
+    phases = []
+    cores = 2
     with open(log) as f:
         for line in f:
-            m = re.match(r"test\.sh: configure (\d+) s, build (\d+) s, test (\d+) s", line)
-            if m:
-                phases = dict(zip(("configure", "build", "test"), map(int, m.groups())))
+            if line.startswith("test.sh:") and not line.startswith("test.sh: phase"):
+                phases = [(name, int(wall), int(cpu))
+                          for name, wall, cpu in re.findall(r"([\w-]+) (\d+) s \(cpu (\d+) s\)", line)
+                          if name != "total"]
+                m = re.search(r"on (\d+) cores", line)
+                if m:
+                    cores = int(m.group(1))
     lib_lines, test_lines = lines_under(source, LIBRARY), lines_under(source, TESTS)
-    lib_s, test_s, link_s = compile_seconds(build)
-    print("library code: %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
-          (lib_lines, lib_s, 1000 * lib_s / lib_lines))
-    print("test code:    %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
-          (test_lines, test_s, 1000 * test_s / test_lines))
-    print("links:        %.0f s" % link_s)
+    for build in builds:
+        lib_s, test_s, link_s = compile_seconds(build)
+        print("%s:" % os.path.basename(build.rstrip("/")))
+        print("  library code: %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
+              (lib_lines, lib_s, 1000 * lib_s / lib_lines))
+        print("  test code:    %d lines, %.0f s of compiles, %.1f s per 1000 lines" %
+              (test_lines, test_s, 1000 * test_s / test_lines))
+        print("  links:        %.0f s" % link_s)
     if phases:
         # Every phase grows with the code; configuration grows with the
         # generated classes, so it is scaled too.
-        projected = sum(phases.values()) * factor
-        print("projection at %gx the code: configure %.0f s, build %.0f s, test %.0f s, total %.1f min" %
-              (factor, phases["configure"] * factor, phases["build"] * factor, phases["test"] * factor,
-               projected / 60))
+        wall = sum(p[1] for p in phases)
+        cpu = sum(p[2] for p in phases)
+        print("projection at %gx the code: %s, total %.1f min" %
+              (factor, ", ".join("%s %.0f s" % (p[0], p[1] * factor) for p in phases), wall * factor / 60))
+        # On a busy machine the wall times include waiting for the cores; the
+        # CPU time spread over the cores is what the run costs when it has
+        # them to itself.
+        print("CPU time %.0f s, at %gx the code %.0f s: %.1f min on %d cores when nothing waits" %
+              (cpu, factor, cpu * factor, cpu * factor / cores / 60, cores))
     return 0
 
 

@@ -1,18 +1,67 @@
 #!/usr/bin/env bash
-# Sets up, builds everything under AddressSanitizer and UBSan, and runs every test.
+# Sets up, builds everything twice and runs every test in both trees:
+#   build/test      Debug under AddressSanitizer and UBSan, with the benchmarks
+#                   (compiled only, without the sanitizers);
+#   build/test-opt  RelWithDebInfo (-O2, line tables) without sanitizers.
+# Each tree's run is held against what it registered (check-test-run.py).
+# Every phase reports its wall time and the CPU time (user + sys) it used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 source scripts/build-env.sh
 jobs=$(nproc)
-dir=build/test
-t0=$SECONDS
-brenfold_configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DBRENFOLD_SANITIZE=ON -DBRENFOLD_TESTS=ON -DBRENFOLD_BENCH=ON
-t1=$SECONDS
-cmake --build "$dir" -j "$jobs"
-t2=$SECONDS
-rm -rf "$dir/test-reports"
-ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
-scripts/check-test-run.py "$dir"
-t3=$SECONDS
-echo "test.sh: configure $((t1 - t0)) s, build $((t2 - t1)) s, test $((t3 - t2)) s on $jobs cores"
+san=build/test
+opt=build/test-opt
+
+# cpu: CPU seconds (user + sys) of the finished children of this shell, in
+# $cpu. `times` must run in this shell (not in a pipe or a substitution).
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu=0
+children_cpu() {
+  times > "$times_file"
+  cpu=$(python3 -c 'import re, sys
+line = open(sys.argv[1]).read().splitlines()[1]
+print(sum(int(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", line)))' "$times_file")
+}
+
+report=()
+# phase NAME COMMAND...: runs the command, prints and records its wall and
+# CPU time (also when it fails, so a failed run still shows its cost).
+phase() {
+  local name=$1; shift
+  local t0=$SECONDS c0 rc=0
+  children_cpu
+  c0=$cpu
+  "$@" || rc=$?
+  children_cpu
+  report+=("$name $((SECONDS - t0)) s (cpu $(python3 -c "print(round($cpu - $c0))") s)")
+  echo "test.sh: phase ${report[-1]}"
+  return "$rc"
+}
+
+run_tests() {
+  local dir=$1 rc=0
+  rm -rf "$dir/test-reports"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error || rc=1
+  scripts/check-test-run.py "$dir" || rc=1
+  return "$rc"
+}
+
+# A failed test run does not stop the other tree's; a failed build does.
+start=$SECONDS
+failed=0
+phase configure brenfold_configure "$san" -DCMAKE_BUILD_TYPE=Debug -DBRENFOLD_SANITIZE=ON -DBRENFOLD_TESTS=ON \
+  -DBRENFOLD_BENCH=ON
+phase build cmake --build "$san" -j "$jobs"
+phase test run_tests "$san" || failed=1
+phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  -DBRENFOLD_BENCH=OFF
+phase opt-build cmake --build "$opt" -j "$jobs"
+phase opt-test run_tests "$opt" || failed=1
+children_cpu
+line="test.sh:"
+for r in "${report[@]}"; do line+=" $r,"; done
+echo "$line total $((SECONDS - start)) s (cpu $(python3 -c "print(round($cpu))") s) on $jobs cores"
+exit "$failed"

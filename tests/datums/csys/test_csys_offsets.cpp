@@ -105,6 +105,9 @@ TEST_F(CsysOffsets, ARefusedReferenceLeavesNothing) {
   const double p[3] = {1, 2, 3};
   tag_t point = 0;
   ASSERT_EQ(ES_create_point(p, &point), 0);
+  // The update queue, made by the session's first log, is there before the
+  // snapshot also when this test runs first.
+  UPDATE_log_entity_changed(point);
   ASSERT_EQ(UPDATE_do_update(), 0);
   const std::string before = fixtures::dump_all();
   const double distances[3] = {1, 2, 3}, angles[3] = {10, 20, 30};

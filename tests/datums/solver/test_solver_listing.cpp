@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "datum_constr_solver.h"
@@ -44,16 +45,63 @@ TEST(ConstraintListing, CollinearAndCoplanarTests) {
   const double off[3] = {1, 2, 4};
   EXPECT_FALSE(CONSTR_MNGMT_point_on_plane(1e-7, p0, n, off, false, ""));
   EXPECT_DOUBLE_EQ(n[2], 1.0);  // the normal is unitised in place
+}
 
-  // A copy reset leaves its source alone: the record holds no pointer.
-  CONSTR_MNGMT_data_t a, b;
-  CONSTR_MNGMT_init_data(&a);
-  a.num_geom = 2;
-  a.cst_data[1].cst_value = 7.5;
-  b = a;
-  CONSTR_MNGMT_init_data(&b);
-  EXPECT_EQ(a.num_geom, 2);
-  EXPECT_EQ(a.cst_data[1].cst_value, 7.5);
+// Every field of a used record goes back to its fresh value; a copy is reset
+// on its own (the record holds no pointer into its source).
+TEST(ConstraintListing, ResetClearsEveryField) {
+  CONSTR_MNGMT_data_t used;
+  std::memset(&used, 0x5a, sizeof used);
+  used.flip = used.within_modeling = used.kept_existing_frame = used.solve_dumb_point = true;
+  used.offset_data.offset_allowed = used.offset_data.offset_reversed = true;
+  std::strcpy(used.offset_data.offset_str, "12.5");
+  for (CONSTR_MNGMT_cst_data_t& slot : used.cst_data) std::strcpy(slot.cst_str, "7.5");
+  used.num_geom = 2;
+  used.cst_data[1].cst_value = 7.5;
+  CONSTR_MNGMT_data_t r = used;
+  EXPECT_EQ(CONSTR_MNGMT_init_data(&r), 0);
+  EXPECT_EQ(used.num_geom, 2);
+  EXPECT_EQ(used.cst_data[1].cst_value, 7.5);
+  EXPECT_STREQ(used.cst_data[1].cst_str, "7.5");
+
+  EXPECT_EQ(r.num_geom, 0);
+  EXPECT_EQ(r.num_csts, 0);
+  for (int i = 0; i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
+    SCOPED_TRACE(i);
+    const CONSTR_MNGMT_cst_data_t& c = r.cst_data[i];
+    EXPECT_EQ(c.geom_tag, 0u);
+    EXPECT_EQ(c.geom_type, 0);
+    EXPECT_EQ(c.cst_type, -1);
+    EXPECT_EQ(c.cst_attribute, 0);
+    EXPECT_EQ(c.frenet_parm_type, 0);
+    EXPECT_EQ(c.cst_value, 0.0);
+    EXPECT_STREQ(c.cst_str, "0.0");
+    EXPECT_EQ(c.exp_tag, 0u);
+    EXPECT_EQ(c.attr2, 0);
+    EXPECT_EQ(c.frenet_subtype, 0);
+    EXPECT_EQ(c.face_tag, 0u);
+  }
+  EXPECT_FALSE(r.flip);
+  EXPECT_TRUE(r.within_modeling);
+  EXPECT_EQ(r.resized_distance_at_start, 0.0);
+  EXPECT_EQ(r.resized_distance_at_end, 0.0);
+  for (const double* v : {r.old_origin, r.old_normal, r.old_axis_start, r.old_axis_end, r.root_point, r.direction,
+                          r.axis_start, r.axis_end})
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(v[k], 0.0);
+  for (const double* m : {r.old_matrix, r.root_matrix})
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(m[k], k % 4 == 0 ? 1.0 : 0.0) << k;
+  EXPECT_EQ(r.mode, 0);
+  EXPECT_EQ(r.wb_version, 0);
+  EXPECT_EQ(r.algo_version, 0);
+  EXPECT_EQ(r.method_type, 0);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_FALSE(r.kept_existing_frame);
+  EXPECT_FALSE(r.solve_dumb_point);
+  EXPECT_FALSE(r.offset_data.offset_allowed);
+  EXPECT_EQ(r.offset_data.offset_exp, 0u);
+  EXPECT_EQ(r.offset_data.offset_value, 0.0);
+  EXPECT_STREQ(r.offset_data.offset_str, "");
+  EXPECT_FALSE(r.offset_data.offset_reversed);
 }
 
 }  // namespace

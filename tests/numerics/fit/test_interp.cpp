@@ -148,25 +148,55 @@ TEST_F(NumericsTest, EndSlopesAreCheckedAsLinesAgainstTheEndChords) {
 }
 
 TEST_F(NumericsTest, BackupsKeepTheBestCurveTheyMake) {
-  // Dense then sparse points: the plain interpolation overshoots.
-  std::vector<Point3> pts = {{0, 0, 0}, {0.2, 0, 0}, {0.4, 0, 0}, {0.6, 0, 0}, {5, 3, 0}, {10, 0, 0}, {10.1, -0.1, 0}};
-  const int n = static_cast<int>(pts.size());
-  const double tols[2] = {0.01, -1.0};  // no error is acceptable: every backup runs
-  CurveEntity first(tag_t{0});
-  ASSERT_EQ(OPTCRV_interp_or_fit_pts(0, 3, 0, 0, n, pts.data(), nullptr, nullptr, nullptr, tols, &first.tag), 0);
-  const double e1 = polygon_error(first.tag, pts);
-  CurveEntity best(tag_t{0});
-  bool improved = true;
-  ASSERT_EQ(OPTCRV_interp_pts_with_backup(3, 0, 0, n, pts.data(), nullptr, nullptr, tols, &best.tag, &improved), 0);
-  ASSERT_NE(best.tag, 0u);
-  EXPECT_LE(polygon_error(best.tag, pts), e1 + 1e-12);
-  if (improved) {
-    double a[6], b[6];
-    end_tangents(first.tag, a);
-    end_tangents(best.tag, b);
-    EXPECT_GE(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], 0.0);
-    EXPECT_GE(a[3] * b[3] + a[4] * b[4] + a[5] * b[5], 0.0);
+  // No error is acceptable, so every backup runs: the result is the curve of
+  // least error among the chord-length and the centripetal interpolation and
+  // the least-squares fit, the fit counting only when its end tangents agree
+  // with the better interpolation's.
+  enum Kept { kChordal, kCentripetal, kFit };
+  const std::vector<Point3> dense_sparse = {{0, 0, 0}, {0.2, 0, 0}, {0.4, 0, 0}, {0.6, 0, 0},
+                                            {5, 3, 0}, {10, 0, 0},  {10.1, -0.1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Point3> pts;
+    double fit_tol;
+    Kept kept;
+  } cases[] = {
+      {"wave, tight fit", wave(9), 0.01, kChordal},
+      {"wave, loose fit", wave(9), 0.1, kFit},
+      // Dense then sparse points: the chord-length interpolation overshoots.
+      {"dense then sparse, tight fit", dense_sparse, 0.01, kCentripetal},
+      // The fit is far closer, but its end tangent turns back.
+      {"dense then sparse, loose fit", dense_sparse, 0.1, kCentripetal},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double tols[2] = {k.fit_tol, -1.0};
+    const std::vector<Point3>& pts = k.pts;
+    const int n = static_cast<int>(pts.size());
+    CurveEntity chordal(tag_t{0}), centripetal(tag_t{0}), fitted(tag_t{0});
+    ASSERT_EQ(OPTCRV_interp_or_fit_pts(0, 3, 0, 0, n, pts.data(), nullptr, nullptr, nullptr, tols, &chordal.tag), 0);
+    double* parms = nullptr;
+    OPTCRV__ask_interp_parms(2, n, pts.data(), &parms);
+    ASSERT_EQ(OPTCRV_interp_or_fit_pts(0, 3, 0, 0, n, pts.data(), nullptr, nullptr, parms, tols, &centripetal.tag), 0);
+    SM_free(parms);
+    ASSERT_EQ(OPTCRV_interp_or_fit_pts(2, 3, 0, 0, n, pts.data(), nullptr, nullptr, nullptr, tols, &fitted.tag), 0);
+    const double e1 = polygon_error(chordal.tag, pts), e2 = polygon_error(centripetal.tag, pts),
+                 e3 = polygon_error(fitted.tag, pts);
+    const tag_t interpolated = e2 > e1 ? chordal.tag : centripetal.tag;
+    bool agree[2];
+    OPTCRV__ask_end_tans_agree(interpolated, fitted.tag, agree);
+    const bool fit_wins = agree[0] && agree[1] && e3 <= std::min(e1, e2);
+    const Kept want = fit_wins ? kFit : e2 > e1 ? kChordal : kCentripetal;
+    EXPECT_EQ(want, k.kept) << e1 << " " << e2 << " " << e3 << " " << agree[0] << agree[1];
+    CurveEntity best(tag_t{0});
+    bool improved = !fit_wins;
+    ASSERT_EQ(OPTCRV_interp_pts_with_backup(3, 0, 0, n, pts.data(), nullptr, nullptr, tols, &best.tag, &improved), 0);
+    ASSERT_NE(best.tag, 0u);
+    EXPECT_EQ(improved, k.kept == kFit);
+    EXPECT_DOUBLE_EQ(polygon_error(best.tag, pts), k.kept == kFit ? e3 : k.kept == kChordal ? e1 : e2);
   }
+  const double tols[2] = {0.01, -1.0};
+  bool improved = true;
 
   // Two points: the first interpolation whatever its error.
   const Point3 two[2] = {{0, 0, 0}, {1, 1, 0}};
@@ -185,7 +215,10 @@ TEST_F(NumericsTest, BackupsKeepTheBestCurveTheyMake) {
 
   const int mark = ERROR_ask_log_count();
   tag_t failed = 0;
-  EXPECT_EQ(OPTCRV_interp_pts_with_backup(5, 0, 0, n, pts.data(), nullptr, nullptr, tols, &failed, &improved), 1);
+  const std::vector<Point3>& pts = dense_sparse;
+  EXPECT_EQ(OPTCRV_interp_pts_with_backup(5, 0, 0, static_cast<int>(pts.size()), pts.data(), nullptr, nullptr, tols,
+                                          &failed, &improved),
+            1);
   EXPECT_EQ(failed, 0u);
   EXPECT_TRUE(logged_since(mark, "The 1st call to OPTCRV_interp_or_fit_pts failed."));
 }
@@ -195,10 +228,16 @@ TEST_F(NumericsTest, FittingErrorAgainstThePolygon) {
   const Point3 above[4] = {{0, 1, 0}, {4, 1, 0}, {6, 2, 0}, {10, 1, 0}};
   double error;
   int segment;
+  // One Bezier span sampled at a quarter, a half and three quarters: x =
+  // 2.40625, 5 and 7.59375 on the x axis, 1, 3/sqrt(5) and 6.40625/sqrt(17)
+  // from the polygon (segments 0, 1 and 2).
   ASSERT_EQ(OPTCRV_ask_error_of_fitting_pts(3, straight.get(), 4, above, &error, &segment), 0);
-  EXPECT_GT(error, 1.0);
-  EXPECT_LT(error, 2.0);
-  EXPECT_TRUE(segment == 1 || segment == 2) << segment;
+  EXPECT_NEAR(error, 6.40625 / std::sqrt(17.0), 1e-12);
+  EXPECT_EQ(segment, 2);
+  // Sampled at the middle only: 3/sqrt(5) from segment 1.
+  ASSERT_EQ(OPTCRV_ask_error_of_fitting_pts(1, straight.get(), 4, above, &error, &segment), 0);
+  EXPECT_NEAR(error, 3 / std::sqrt(5.0), 1e-12);
+  EXPECT_EQ(segment, 1);
   const Point3 on[2] = {{0, 0, 0}, {10, 0, 0}};
   ASSERT_EQ(OPTCRV_ask_error_of_fitting_pts(1, straight.get(), 2, on, &error, &segment), 0);
   EXPECT_NEAR(error, 0.0, 1e-12);

@@ -186,6 +186,9 @@ TEST_F(Px, ModelCurves) {
 TEST_F(Px, ReportedKernelFailuresAreLoggedAndNeverRaise) {
   PX_TEST_reset();
   ERROR_clear_log();
+  // The failure comes straight from the kernel, whatever handler an earlier
+  // test left installed.
+  VXP_set_error_handler(nullptr);
   int cls = 0;
   const int code = VX_ENTITY_ask_class(0, &cls);
   ASSERT_EQ(code, VX_ERROR_not_an_entity);

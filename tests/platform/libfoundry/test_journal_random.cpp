@@ -118,6 +118,9 @@ struct Session {
 class JournalRandom : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override { RegisterTestClasses(); }
+  // The session picks the handles' answer at random; later tests expect the
+  // default.
+  void TearDown() override { FT_HANDLE::answer = OM::OM_deleted_ref_action_clear; }
 };
 
 TEST_P(JournalRandom, GoingBackToAnyOpenMarkRestoresItsStore) {

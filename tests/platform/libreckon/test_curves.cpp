@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -131,6 +132,34 @@ TEST(CurveRecords, EachGoesWithItsFree) {
   }
   EXPECT_EQ(SM_ask_block_count(), blocks);
   EXPECT_EQ(SM_ask_bad_free_count(), bad);
+}
+
+// A copy's record and its own data block can lie next to each other, just
+// where a record made in one block keeps its data: both blocks still go.
+// (Blocks are taken until the allocator puts one there; a sanitizer's
+// allocator never does, and then the last pair is used.)
+TEST(CurveRecords, CopiedDataBesideItsRecordIsFreed) {
+  constexpr size_t kBeside = (sizeof(OZ_CURVE_struct_s) + 15) / 16 * 16;
+  CurvePtr arc = own(EVC_create_arc(O, X, Y, 1.0, 0.0, 1.0));
+  ASSERT_NE(arc, nullptr);
+  const int blocks = SM_ask_block_count();
+  std::vector<void*> spare;
+  OZ_CURVE_struct_s* record = nullptr;
+  void* data = nullptr;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    if (record) spare.push_back(record), spare.push_back(data);
+    record = static_cast<OZ_CURVE_struct_s*>(SM_alloc(sizeof(OZ_CURVE_struct_s)));
+    data = SM_alloc(sizeof(EVC_arc_s));
+    if (data == reinterpret_cast<unsigned char*>(record) + kBeside) break;
+  }
+  std::memcpy(data, arc->data, sizeof(EVC_arc_s));
+  *record = *arc;
+  record->data = data;
+  double p[3];
+  EXPECT_EQ(evcrve(record, 0, 0.5, p), 0);
+  evcrvf(record);
+  for (void* b : spare) SM_free(b);
+  EXPECT_EQ(SM_ask_block_count(), blocks);
 }
 
 TEST(CurveRecords, ConicKindStoredAsIntegerIsRead) {

@@ -61,31 +61,43 @@ TEST_F(NumericsTest, SidesOfGulfsAndTheirFilter) {
 
 TEST_F(NumericsTest, SpanConvexity) {
   const double tols[2] = {0.001, 1.0};
+  // The turning angle is the one from d0 to d1; near_end tells an end within
+  // t0 of the tangents' meeting point (none here; parallel tangents have no
+  // such point and are not asked).
   struct Case {
     const char* name;
     double p0[2], d0[2], p1[2], d1[2];
     int sign;
+    double angle;
+    bool parallel = false;
   } cases[] = {
-      {"quarter left", {1, 0}, {0, 1}, {0, 1}, {-1, 0}, 1},
-      {"quarter right", {0, 1}, {1, 0}, {1, 0}, {0, -1}, -1},
-      {"S", {0, 0}, {1, 1}, {4, 0}, {1, 1}, 0},
-      {"S turning", {0, 0}, {1, 1}, {4, 0}, {1, 0.5}, -2},
-      {"within the angle", {0, 0}, {1, 0}, {5, 0.01}, {1, 0.01}, 0},
+      {"quarter left", {1, 0}, {0, 1}, {0, 1}, {-1, 0}, 1, 90},
+      {"quarter right", {0, 1}, {1, 0}, {1, 0}, {0, -1}, -1, -90},
+      {"S", {0, 0}, {1, 1}, {4, 0}, {1, 1}, 0, 0, true},
+      {"S turning", {0, 0}, {1, 1}, {4, 0}, {1, 0.5}, -2, std::atan(0.5) * 180 / kPi - 45},
+      {"within the angle", {0, 0}, {1, 0}, {5, 0.01}, {1, 0.01}, 0, std::atan(0.01) * 180 / kPi},
+      {"half turn", {0, 0}, {1, 0}, {0, 2}, {-1, 0}, 0, 180, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     double angle = 0;
     int near_end = -1;
-    EXPECT_EQ(ARC_SPLINE_ask_span_convexity_2d(c.p0, c.d0, c.p1, c.d1, tols, &angle, &near_end), c.sign) << c.name;
-    EXPECT_GT(angle, -180.0) << c.name;
-    EXPECT_LE(angle, 180.0) << c.name;
+    EXPECT_EQ(ARC_SPLINE_ask_span_convexity_2d(c.p0, c.d0, c.p1, c.d1, tols, &angle, &near_end), c.sign);
+    EXPECT_NEAR(angle, c.angle, 1e-9);
+    if (!c.parallel) {
+      EXPECT_EQ(near_end, 0);
+    }
   }
+  // An end on the meeting point of the tangents: 1 at the start, else 2.
   double angle = 0;
   int near_end = -1;
-  ARC_SPLINE_ask_span_convexity_2d(cases[0].p0, cases[0].d0, cases[0].p1, cases[0].d1, tols, &angle, &near_end);
-  EXPECT_NEAR(angle, 90.0, 1e-9);
-  EXPECT_EQ(near_end, 0);
-  ARC_SPLINE_ask_span_convexity_2d(cases[1].p0, cases[1].d0, cases[1].p1, cases[1].d1, tols, &angle, &near_end);
-  EXPECT_NEAR(angle, -90.0, 1e-9);
+  const double o[2] = {0, 0}, x[2] = {1, 0}, y[2] = {0, 1}, diagonal[2] = {1, 1}, p[2] = {3, 3}, q[2] = {3, 0};
+  ARC_SPLINE_ask_span_convexity_2d(o, x, p, diagonal, tols, &angle, &near_end);
+  EXPECT_EQ(near_end, 1);
+  EXPECT_NEAR(angle, 45, 1e-9);
+  ARC_SPLINE_ask_span_convexity_2d(o, x, q, y, tols, &angle, &near_end);
+  EXPECT_EQ(near_end, 2);
+  EXPECT_NEAR(angle, 90, 1e-9);
   // The slot form reads the points and first derivatives.
   SampleOwner ring(circle_sample(1.0, 8));
   EXPECT_EQ(ARC_SPLINE_ask_span_convexity_of_slots(ring.s, 0, 2, tols, &angle, &near_end), 1);

@@ -107,14 +107,22 @@ TEST_F(ArcSplineConvexity, DentedLoopIsRefinedLevelByLevel) {
   EXPECT_TRUE(p.chained);
   EXPECT_GE(deepest, 2);
   EXPECT_EQ(std::count(p.extreme.begin(), p.extreme.end(), 0), 0);
-  // The bottom of the dent, the lowest point of the top, turns clockwise.
-  int bottom = 0;
+  // The bottom of the dent, the lowest point of the top, lies inside one
+  // part, on the gulf's own hull (level 1), turning clockwise.
+  int bottom = -1;
   for (int i = 1; i < x.s->last; ++i)
-    if (x.s->points[i].y > 0 && (x.s->points[bottom].y <= 0 || x.s->points[i].y < x.s->points[bottom].y) &&
-        std::fabs(x.s->points[i].x) < 3)
+    if (x.s->points[i].y > 0 && std::fabs(x.s->points[i].x) < 3 &&
+        (bottom < 0 || x.s->points[i].y < x.s->points[bottom].y))
       bottom = i;
+  ASSERT_GT(bottom, 0);
+  int straddling = 0;
   for (int k = 0; k < m->count; ++k)
-    if (m->parts[k].start_slot < bottom && bottom < m->parts[k].end_slot) { EXPECT_EQ(m->parts[k].convexity, -1) << k; }
+    if (m->parts[k].start_slot < bottom && bottom < m->parts[k].end_slot) {
+      ++straddling;
+      EXPECT_EQ(m->parts[k].convexity, -1) << k;
+      EXPECT_EQ(m->parts[k].level, 1) << k;
+    }
+  EXPECT_EQ(straddling, 1);
   EXPECT_EQ(p.signs.front(), 1);
   EXPECT_EQ(p.signs.back(), 1);
   // One level only keeps the gulf's pieces beside the bottom as gulfs.

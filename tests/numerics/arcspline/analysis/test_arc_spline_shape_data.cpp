@@ -107,11 +107,28 @@ TEST_F(ArcSplineShapeData, InflectionGetsASoftBreak) {
   std::vector<int> soft;
   for (int i = r.s->first + 1; i < r.s->last; ++i)
     if (r.s->breaks[i] == 1) soft.push_back(i);
-  // Only about the inflection at (15, 0): at the start of the component
-  // after it, or at both ends of a straight or mixed one through it.
+  // The curve is symmetric about (15, 0), its inflection. The soft breaks
+  // are at the start of the component after it, within a span of it, or at
+  // both ends of a straight or mixed one through it.
   ASSERT_GE(soft.size(), 1u);
   ASSERT_LE(soft.size(), 2u);
-  for (const int i : soft) EXPECT_NEAR(r.s->points[i].x, 15.0, 3.0) << i;
+  const Point3 inflection{15, 0, 0};
+  const auto span_distance = [&](int a, int b) {
+    const Point3 &p = r.s->points[a], &q = r.s->points[b];
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double t = std::clamp(((inflection.x - p.x) * dx + (inflection.y - p.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(inflection.x - p.x - t * dx, inflection.y - p.y - t * dy);
+  };
+  double tols[6] = {0.01, 0.5};
+  OPTCRV_ask_tols(6, tols);
+  if (soft.size() == 1) {
+    const int i = soft[0];
+    EXPECT_LT(std::min(span_distance(i - 1, i), span_distance(i, i + 1)), tols[0]) << i;
+  } else {
+    EXPECT_LT(r.s->points[soft[0]].x, inflection.x);
+    EXPECT_GT(r.s->points[soft[1]].x, inflection.x);
+    EXPECT_LT(span_distance(soft[0], soft[1]), tols[0]);
+  }
   // The ends stay.
   expect_point(r.s->points[0], {0, 0, 0}, 0.01);
   expect_point(r.s->points[r.s->last], {30, 0, 0}, 0.01);

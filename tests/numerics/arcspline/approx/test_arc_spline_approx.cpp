@@ -131,7 +131,9 @@ TEST_F(ArcSplineApprox, MethodZeroOnPlanarCurves) {
     EXPECT_NE(c->curve_tag, 0u);
     int type;
     EXPECT_EQ(ARC_SPLINE_ask_last_seg_index_3d(c, &type) % 2, 1);  // alternating: odd count
-    EXPECT_LT(chain_curve_deviation(c, curve.tag, 100), 2 * k.tol);
+    // The simplifier's pieces lie within the tolerance; merging runs of
+    // similar arcs keeps to it.
+    EXPECT_LE(chain_curve_deviation(c, curve.tag, 100), k.tol + 1e-6);
     EXPECT_NEAR(std::fabs(normal.z), 1, 1e-9);
   }
 }

@@ -165,13 +165,16 @@ TEST_F(ArcSplineDiscrete, ZeroNormalFindsThePlane) {
 // Curves that move along the section's x: a spline with an inflection, an
 // arc and a wave with two inflections, at fit tolerance 0.01. A convex fit
 // over a long stretch of changing curvature once stayed 0.15 off it. The
-// chain follows the curve within the fit tolerance and a margin (0.015 off
-// the wave).
-TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
+// arc is followed within the fit tolerance; the radius search of a fit keeps
+// its best chain when none comes within the tolerance, and judges it by its
+// first arc alone, so the splines are followed within 1.5 times it (0.0133
+// and 0.0148 off).
+TEST_F(ArcSplineDiscrete, ChainFollowsTheCurveWithinOneAndAHalfFitTolerances) {
+  constexpr double kFitTol = 0.01;
   struct Case {
     const char* name;
     std::function<OZ_CURVE_struct_s*()> make;
-    double bound;
+    double bound;  // times the fit tolerance
     Vorn::Math::Vector3 normal = {0, 0, 1};
   } cases[] = {
       {"tilted plane",
@@ -179,21 +182,21 @@ TEST_F(ArcSplineDiscrete, ChainFollowsTheCurve) {
          const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
          return bcurve(4, {{0, 0, 0}, {10, 10 * c, 10 * s}, {20, -10 * c, -10 * s}, {30, 0, 0}});
        },
-       0.03, {0, 0, 0}},
-      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 0.03},
-      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 0.03},
+       1.5, {0, 0, 0}},
+      {"one inflection", [] { return bcurve(4, {{0, 0, 0}, {10, 10, 0}, {20, -10, 0}, {30, 0, 0}}); }, 1.5},
+      {"arc", [] { return arc_curve(10, -80 * kPi / 180, -10 * kPi / 180); }, 1.0},
       {"two inflections",
-       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 0.025},
+       [] { return bcurve(4, {{0, 0, 0}, {10, 8, 0}, {20, -8, 0}, {30, 8, 0}, {40, -8, 0}, {50, 0, 0}}); }, 1.5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CurveEntity curve(k.make());
     DiscreteRun r;
     r.normal = k.normal;
-    discrete_run(curve.tag, r);
+    discrete_run(curve.tag, r, 0, kFitTol);
     ASSERT_NE(r.chain.c, nullptr);
     EXPECT_NE(r.chain->curve_tag, 0u);
-    EXPECT_LT(chain_curve_deviation(r.chain.c, curve.tag, 200), k.bound);
+    EXPECT_LT(chain_curve_deviation(r.chain.c, curve.tag, 200), k.bound * kFitTol);
     // Tangent-continuous from end to end.
     int st = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(r.chain->seg_chain_2d, &st);
@@ -355,16 +358,20 @@ double discrete_deviation(const ARC_SPLINE_seg_chain_2d_s* c, tag_t curve) {
 // end arc is replaced by the fits of its halves, or between neighbouring
 // slots by the plain bi-arc. The adjusted and simplified chain turns only
 // where nearly flat arcs became straights or straights merged (within half
-// the merge angle). The chains stay within 0.04, 0.05 and 0.18 of the
-// curve; a resample that dropped whole troughs once left them 10 off.
-TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
+// the merge angle). A resample that dropped whole troughs once left them 10
+// off. The chains of 2 and 8 waves stay within the fit tolerance (0.038 and
+// 0.048 off at 0.05); 32 waves, a dozen slots each, only within 3.5 times
+// it (0.172 off, 0.088 from the slots): the fits' radius search keeps its
+// best chain when none comes within the tolerance.
+TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothlyDenseOnesWithinThreeAndAHalfFitTolerances) {
+  constexpr double kFitTol = 0.05;
   struct Case {
     int waves;
-    double bound;
-  } cases[] = {{2, 0.06}, {8, 0.075}, {32, 0.26}};
+    double bound;  // times the fit tolerance
+  } cases[] = {{2, 1.0}, {8, 1.0}, {32, 3.5}};
   double tols[6] = {0.0254, 0.5};
   OPTCRV_ask_tols(6, tols);
-  tols[4] = 0.05;
+  tols[4] = kFitTol;
   const double shape[5] = {0.5, 0, 0, 0.05, 0.1};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.waves);
@@ -394,7 +401,7 @@ TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
     const DiscreteJoins j = discrete_joins(c.c);
     EXPECT_LT(j.turn, 1.25);
     EXPECT_LE(j.gap, 0.0254);
-    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
+    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound * kFitTol);
   }
 }
 
@@ -402,12 +409,14 @@ TEST_F(ArcSplineDiscrete, WavesAreFollowedSmoothly) {
 // the curve) at the benchmark's tolerances. The whole sample's stretches
 // end where it breaks; a stretch whose end data the direct fit cannot
 // analyse goes on to the gulf approach instead of failing the method. The
-// chains stay within 0.065 and 0.06 of the curve.
-TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
+// chains stay within 1.25 times the fit tolerance of the curve (0.062 and
+// 0.057 off at 0.05).
+TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPointWithinOneAndAQuarterFitTolerances) {
+  constexpr double kFitTol = 0.05;
   const struct {
     int waves;
-    double bound;
-  } cases[] = {{8, 0.095}, {32, 0.09}};
+    double bound;  // times the fit tolerance
+  } cases[] = {{8, 1.25}, {32, 1.25}};
   for (const auto& k : cases) {
     const int waves = k.waves;
     SCOPED_TRACE(waves);
@@ -416,12 +425,12 @@ TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
     CurveEntity curve(bcurve(4, poles));
     double tols[6] = {0.0254, 0.5};
     OPTCRV_ask_tols(6, tols);
-    tols[4] = 0.05;
+    tols[4] = kFitTol;
     Vorn::Math::Vector3 x{1, 0, 0}, normal{0, 0, 0};
     Vorn::Math::Point3 origin{0, 0, 0};
     Chain3 c;
     int flag = -1;
-    ARC_SPLINE_approx_curve_by_arc_spline_3d(curve.tag, &x, &normal, &origin, 0, 0, 0.05, 0.5, 0.0, tols, 0, &flag,
+    ARC_SPLINE_approx_curve_by_arc_spline_3d(curve.tag, &x, &normal, &origin, 0, 0, kFitTol, 0.5, 0.0, tols, 0, &flag,
                                              &c.c);
     ASSERT_NE(c.c, nullptr);
     EXPECT_NE(c->curve_tag, 0u);
@@ -432,7 +441,7 @@ TEST_F(ArcSplineDiscrete, ManyWavesThroughTheEntryPoint) {
     ARC_SPLINE_ask_end_pts_of_seg_chain_3d(c.c, a, at, e, et, &last, &len);
     EXPECT_LT(std::hypot(a[0], a[1] + 15, a[2] - 5), 1e-5);
     EXPECT_LT(std::hypot(e[0] - 20.0 * (waves + 2), e[1] + 15, e[2] - 5), 1e-5);
-    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound);
+    EXPECT_LT(discrete_deviation(c.c, curve.tag), k.bound * kFitTol);
   }
 }
 

@@ -520,6 +520,9 @@ TEST_F(ArcSplineChains, CurveTagsOfChainsAndSegments) {
   expect_raise("The section geometry is missing.", [] { ARC_SPLINE_ask_tag_of_seg_chain_3d(nullptr, 1); });
 }
 
+// A kernel call failing while the curve is made leaves the chain without a
+// curve (the old one dropped) and raises nothing; asked for, the curve is
+// made again, whole.
 TEST_F(ArcSplineChains, KernelFailureWhileMakingTheCurve) {
   const double o[3] = {0, 0, 0};
   const MTX4_s m = tilted_section(o, 10);
@@ -528,19 +531,24 @@ TEST_F(ArcSplineChains, KernelFailureWhileMakingTheCurve) {
   ARC_SPLINE_cre_tag_under_seg_chain_3d(0.0254, c.c);
   const long calls = VXT_call_count() - before;
   ASSERT_GT(calls, 0);
+  ASSERT_NE(c->curve_tag, 0u);
   for (long k = 1; k <= calls; ++k) {
     SCOPED_TRACE(k);
+    const tag_t old = c->curve_tag;
     VXT_fail_call(static_cast<int>(k), 999);
     try {
       ARC_SPLINE_cre_tag_under_seg_chain_3d(0.0254, c.c);
     } catch (const Vorn::Error::Exception& e) {
+      ADD_FAILURE() << e.askCode() << " " << e.askText();
       e.endHandling();
     }
     VXT_fail_call(0, 0);
-    // Either no curve or a curve that is whole.
-    if (c->curve_tag) {
-      EXPECT_LT(curve_distance(c->curve_tag, Point3{m.m[12], m.m[13], m.m[14]}), 1e-9);
-    }
+    EXPECT_EQ(c->curve_tag, 0u);
+    const tag_t made = ARC_SPLINE_ask_tag_of_seg_chain_3d(c.c, 1);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(made, c->curve_tag);
+    EXPECT_NE(made, old);
+    EXPECT_LT(chain_curve_deviation(c.c, made, 50), 1e-9);
   }
 }
 
