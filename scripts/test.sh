@@ -55,6 +55,8 @@ phase configure brenfold_configure "$san" -DCMAKE_BUILD_TYPE=Debug -DBRENFOLD_SA
   -DBRENFOLD_BENCH=ON
 phase build cmake --build "$san" -j "$jobs"
 phase test run_tests "$san" || failed=1
+# The house rules over the sources (scripts/house-checks.enforce).
+phase house scripts/check-house.py || failed=1
 phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
   -DBRENFOLD_BENCH=OFF
