@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "geom.h"
 #include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 
 namespace Vorn {
@@ -108,7 +109,8 @@ bool ValidConic(const EVC_conic_s& k) {
       !(k.size1 > 0.0))
     return false;
   if (KindOf(k) != EVC_CONIC_PARABOLA && !(k.size2 > 0.0)) return false;
-  return IsUnit(k.axis1) && IsUnit(k.axis2) && std::fabs(Dot(k.axis1, k.axis2)) <= kUnitTolerance;
+  return std::fabs(dot(k.axis1, k.axis1) - 1.0) <= kUnitTolerance && std::fabs(dot(k.axis2, k.axis2) - 1.0) <= kUnitTolerance &&
+         std::fabs(dot(k.axis1, k.axis2)) <= kUnitTolerance;
 }
 
 bool ConicOf(const std::vector<double>& d, EVC_conic_s* k) {
@@ -146,8 +148,8 @@ int TransformConic(tag_t entity, const double* t, const std::vector<double>& d) 
   Apply(t, k.centre, k.centre);
   ApplyLinear(t, k.axis1, a1);
   ApplyLinear(t, k.axis2, a2);
-  const double s1 = std::sqrt(Dot(a1, a1)), s2 = std::sqrt(Dot(a2, a2));
-  if (!(s1 > kZeroLength) || std::fabs(s1 - s2) > 1e-9 * s1 || std::fabs(Dot(a1, a2)) > 1e-9 * s1 * s2) return 1;
+  const double s1 = std::sqrt(dot(a1, a1)), s2 = std::sqrt(dot(a2, a2));
+  if (!(s1 > kZeroLength) || std::fabs(s1 - s2) > 1e-9 * s1 || std::fabs(dot(a1, a2)) > 1e-9 * s1 * s2) return 1;
   for (int i = 0; i < 3; ++i) k.axis1[i] = a1[i] / s1, k.axis2[i] = a2[i] / s2;
   k.size1 *= s1;
   if (KindOf(k) == EVC_CONIC_PARABOLA) {
@@ -308,10 +310,10 @@ tag_t NewConicEntity(tag_t owner, const OZ_CURVE_struct_s* record) {
   // The record's limits are the curve (a trimmed copy keeps the block's),
   // and the block's axes count by direction only.
   double limits[2], a2[3];
-  if (evcrvp(record, limits) != 0 || !Unitize(k.axis1, k.axis1)) return 0;
-  const double along = Dot(k.axis2, k.axis1);
+  if (evcrvp(record, limits) != 0 || !unit(k.axis1, kZeroLength, k.axis1)) return 0;
+  const double along = dot(k.axis2, k.axis1);
   for (int i = 0; i < 3; ++i) a2[i] = k.axis2[i] - along * k.axis1[i];
-  if (!Unitize(a2, k.axis2)) return 0;
+  if (!unit(a2, kZeroLength, k.axis2)) return 0;
   k.range[0] = limits[0];
   k.range[1] = limits[1];
   if (kind == EVC_CONIC_PARABOLA) k.size2 = 0.0;
