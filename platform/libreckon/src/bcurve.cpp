@@ -21,13 +21,13 @@ int find_span(int n, int order, const double* knots, double t) {
     while (i < hi && knots[i + 1] <= knots[lo]) ++i;
     return i;
   }
-  int a = lo, b = hi + 1;
-  while (b - a > 1) {
-    const int m = (a + b) / 2;
-    if (t < knots[m])
-      b = m;
-    else
-      a = m;
+  // The last of lo..hi whose knot is not past t, halving without branches
+  // (the steps are a select each, which the processor need not guess).
+  int a = lo;
+  for (int n = hi + 1 - lo; n > 1;) {
+    const int half = n / 2;
+    a = t < knots[a + half] ? a : a + half;
+    n -= half;
   }
   return a;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // B-spline basis functions with derivatives, shared by curves and surfaces.
 
+// Internal to the library: calls reach them directly, not through the
+// shared library's symbol table.
+#pragma GCC visibility push(hidden)
+
 namespace reckon_detail {
 
 constexpr int kMaxOrder = 32;
@@ -21,3 +25,5 @@ bool rational_curve(int n, int order, const double* knots, const double* poles, 
                     double* out);
 
 }  // namespace reckon_detail
+
+#pragma GCC visibility pop
