@@ -326,7 +326,7 @@ void OneDatumUpdate(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   CONTEXT_set_work_part(scene().part);
 }
-BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(OneDatumUpdate)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // A part of n features, each with a block body of its own, every tenth one
 // suppressed; the line of an edge of the first body is read through its

@@ -17,6 +17,7 @@
 #include "foundry/memory.h"
 #include "formula.h"
 #include "internal.h"
+#include "part_index.h"
 
 namespace Vorn {
 
@@ -69,9 +70,7 @@ std::vector<EXP_generic*> ExpressionsOf(const PART_part* part) {
 }
 
 EXP_generic* ByName(const PART_part* part, const std::string& name) {
-  for (EXP_generic* e : ExpressionsOf(part))
-    if (name == e->GetVarName()) return e;
-  return nullptr;
+  return part ? NamesOf(part).Find(part, name) : nullptr;
 }
 
 std::vector<tag_t> InputsOf(const EXP_expression* e) {
@@ -322,6 +321,7 @@ int EXP_rename_exp(EXP_expression_t* exp, const char* name) {
     OM_set_string(g, EXP_generic::rhsAttId, renamed.c_str());
   }
   OM_set_string(e, EXP_generic::nameAttId, name);
+  NamesOf(part).Renamed(e, old);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "entity.h"
 #include "foundry/memory.h"
 #include "internal.h"
+#include "part_index.h"
 #include "vxengine/vx.h"
 
 namespace Vorn {
@@ -201,8 +202,11 @@ int RM_replace_object_data(tag_t old_entity, tag_t new_entity) {
   if (!a || !b || a == b) return RM_ERR_not_entity;
   const bool owned = a->type == RM_type_spline;
   const tag_t replaced = a->kernelTag;
+  const bool retyped = a->type != b->type;
   OM_set_int(a, RM_entity::typeAttId, b->type);
   OM_set_int(a, RM_entity::subtypeAttId, b->subtype);
+  if (retyped)
+    if (PART_part* part = PartOfFile(OM_ask_file_of_object(a))) EntitiesOf(part).Retyped(a);
   std::vector<double> data = ReadData(b);
   WriteData(a, data.data(), static_cast<int>(data.size()));
   OM_set_tag(a, RM_entity::kernelTagAttId, b->kernelTag);
@@ -257,16 +261,8 @@ tag_t RM_cycle_entities_by_type(tag_t part, int type) { return RM_next_entity_of
 tag_t RM_next_entity_of_type(tag_t partTag, int type, tag_t entity) {
   PART_part* part = Live<PART_part>(partTag);
   if (!part) return 0;
-  bool passed = entity == 0;
-  for (OM::Object* o : ObjectsOfPart(part)) {
-    if (!OM_is_subclass(o->GetClassId(), RM_entityClassId)) continue;
-    if (!passed) {
-      passed = o->GetTag() == entity;
-      continue;
-    }
-    if (static_cast<RM_entity*>(o)->type == type) return o->GetTag();
-  }
-  return 0;
+  EntityIndex& index = EntitiesOf(part);
+  return index.Refresh(part) ? index.Next(type, entity) : 0;
 }
 
 void RM_register_entity_modified_fn(RM_entity_modified_fn_t function, void* data) {

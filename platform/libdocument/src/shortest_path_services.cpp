@@ -10,6 +10,7 @@
 #include "document/shortest_path_services.h"
 #include "foundry/memory.h"
 #include "internal.h"
+#include "part_index.h"
 
 namespace Vorn {
 
@@ -90,10 +91,9 @@ int ES_ask_entities_of_type(tag_t partTag, int type, int* count, tag_t** entitie
   if (entities) *entities = nullptr;
   PART_part* part = Live<PART_part>(partTag);
   if (!part) return PART_ERR_no_part;
+  EntityIndex& index = EntitiesOf(part);
   std::vector<tag_t> found;
-  for (OM::Object* o : ObjectsOfPart(part))
-    if (OM_is_subclass(o->GetClassId(), RM_entityClassId) && static_cast<RM_entity*>(o)->type == type)
-      found.push_back(o->GetTag());
+  if (index.Refresh(part)) found = index.All(type);
   if (count) *count = static_cast<int>(found.size());
   if (entities) {
     *entities = static_cast<tag_t*>(SM_alloc((found.empty() ? 1 : found.size()) * sizeof(tag_t)));

@@ -192,7 +192,7 @@ void PutPointer(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, u
   std::memcpy(&old, elem, sizeof old);
   if (old == value) return;
   if (store) LogStorage(store);
-  LogRecord(rec);  // the reverse index and owner links are part of the record's snapshot
+  LogRecord(rec);  // owner links ride on the record's snapshot; its references are saved apart
   std::memcpy(elem, &value, sizeof value);
   if (att->owned) {
     // The old sub-object stays owned while another element still holds it.
@@ -200,8 +200,11 @@ void PutPointer(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, u
     if (o && o->owner == rec && o->ownerAtt == att->id && !StillHeld(rec, att, o)) Store::SetOwner(o, nullptr, 0);
     if (ObjectRecord* n = Store::RecordOfPointer(value)) Store::SetOwner(n, rec, att->id);
   } else if (att->reference) {
-    if (ObjectRecord* o = Store::RecordOfPointer(old)) RefRemove(rec, o, att->id, 1);
-    if (ObjectRecord* n = Store::RecordOfPointer(value)) RefAdd(rec, n, att->id, 1);
+    ObjectRecord* o = Store::RecordOfPointer(old);
+    ObjectRecord* n = Store::RecordOfPointer(value);
+    if (o || n) LogRefs(rec);
+    if (o) RefRemove(rec, o, att->id, 1);
+    if (n) RefAdd(rec, n, att->id, 1);
   }
 }
 
@@ -213,8 +216,11 @@ void PutTag(ObjectRecord* rec, const AttrInfo* att, VariableObject* store, unsig
   LogRecord(rec);
   std::memcpy(elem, &value, sizeof value);
   if (att->type == AttTypeTag) {
-    if (ObjectRecord* o = Store::RecordOfTag(old)) RefRemove(rec, o, att->id, 1);
-    if (ObjectRecord* n = Store::RecordOfTag(value)) RefAdd(rec, n, att->id, 1);
+    ObjectRecord* o = Store::RecordOfTag(old);
+    ObjectRecord* n = Store::RecordOfTag(value);
+    if (o || n) LogRefs(rec);
+    if (o) RefRemove(rec, o, att->id, 1);
+    if (n) RefAdd(rec, n, att->id, 1);
   }
 }
 

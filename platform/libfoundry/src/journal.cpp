@@ -4,7 +4,9 @@
 // object carries the epochs of the segments it has an entry in, oldest first,
 // so "logged since the innermost mark" is one comparison and setting a mark
 // touches nothing. Roll-back walks only the entries, so its cost follows what
-// changed, not the number of objects.
+// changed, not the number of objects. An object's outgoing references are
+// saved apart from its snapshot, once per mark and only before they change,
+// so a write to an object that refers to many others copies none of them.
 
 #include <algorithm>
 #include <unordered_map>
@@ -33,7 +35,6 @@ struct Entry {
   unsigned state = 0;
   OM_file_s* file = nullptr;
   uint32_t subFileId = 0;
-  std::vector<SavedRef> refs;
   int length = 0;  // storage length
 };
 
@@ -41,6 +42,10 @@ struct Mark {
   int id;
   uint64_t epoch;
   std::vector<Entry> entries;
+  // Outgoing references of the objects whose references changed in the
+  // segment, as they were before the first change. Each object here has an
+  // entry (a snapshot or its creation) in the segment too.
+  std::unordered_map<ObjectRecord*, std::vector<SavedRef>> refs;
 };
 
 struct Journal {
@@ -108,6 +113,7 @@ void MergeDown(size_t k) {
   Mark mark = std::move(jr.marks[k]);
   jr.marks.erase(jr.marks.begin() + static_cast<long>(k));
   if (k == 0) {
+    mark.refs.clear();
     std::vector<ObjectRecord*> released;
     for (Entry& e : mark.entries) {
       RemoveEpoch(EpochsOf(e), mark.epoch);
@@ -118,6 +124,7 @@ void MergeDown(size_t k) {
     return;
   }
   Mark& outer = jr.marks[k - 1];
+  for (auto& [rec, refs] : mark.refs) outer.refs.try_emplace(rec, std::move(refs));  // the older state wins
   for (Entry& e : mark.entries) {
     JournalEpochs* j = EpochsOf(e);
     if (!j) {
@@ -156,7 +163,6 @@ void RollBackTo(size_t k) {
           Store::SetFile(rec, e.file);
           rec->subFileId = e.subFileId;
           rec->state = e.state;
-          finalRefs[rec] = &e.refs;
           break;
         }
         case Kind::Storage: {
@@ -187,21 +193,24 @@ void RollBackTo(size_t k) {
       }
       RemoveEpoch(EpochsOf(e), mark.epoch);
     }
+    for (const auto& [rec, refs] : mark.refs) finalRefs[rec] = &refs;
   }
   std::unordered_set<ObjectRecord*> gone(uncreated.begin(), uncreated.end());
   // The reverse index follows the restored attributes: first take out every
-  // entry of the objects involved, then put back what their snapshots held.
+  // entry of the objects involved, then put back what they held at the mark.
   for (ObjectRecord* rec : uncreated) RefClearOut(rec);
   for (auto& [rec, refs] : finalRefs) RefClearOut(rec);
   for (auto& [rec, refs] : finalRefs)
     if (!gone.count(rec)) RefRestoreOut(rec, *refs);
   for (ObjectRecord* rec : uncreated) RefClearIn(rec);
 
+  finalRefs.clear();
   while (jr.marks.size() > k + 1) {
     Recycle(std::move(jr.marks.back().entries));
     jr.marks.pop_back();
   }
   jr.marks[k].entries.clear();
+  jr.marks[k].refs.clear();
   jr.marks[k].epoch = jr.nextEpoch++;  // a fresh segment: everything must log again
 
   for (VariableObject* v : deadStorages) {
@@ -254,9 +263,17 @@ void LogRecord(ObjectRecord* rec) {
   e.state = rec->state & ~RecordBeingDeleted;
   e.file = rec->file;
   e.subFileId = rec->subFileId;
-  e.refs = RefSaveOut(rec);
   rec->journal.epochs.push_back(jr.marks.back().epoch);
   Push(std::move(e));
+}
+
+void LogRefs(ObjectRecord* rec) {
+  Journal& jr = J();
+  if (jr.marks.empty()) return;
+  auto& refs = jr.marks.back().refs;
+  if (refs.count(rec)) return;
+  LogRecord(rec);
+  refs.emplace(rec, RefSaveOut(rec));
 }
 
 void LogCreation(ObjectRecord* rec) {
@@ -309,7 +326,7 @@ extern "C" {
 int OM_journal_set_mark(int* mark) {
   WriteCheckBefore();
   Journal& jr = J();
-  Mark m{jr.nextId++, jr.nextEpoch++, {}};
+  Mark m{jr.nextId++, jr.nextEpoch++, {}, {}};
   if (!jr.spare.empty()) {
     m.entries = std::move(jr.spare.back());
     jr.spare.pop_back();

@@ -273,6 +273,9 @@ std::vector<RefEntry*> RefIncoming(ObjectRecord* to);  // sorted by seq
 uint64_t CurrentEpoch();
 bool IsLogged(const JournalEpochs& j);
 void LogRecord(ObjectRecord* rec);          // snapshot once per mark
+// Before a change of the object's outgoing references: saves them once per
+// mark (and logs the object).
+void LogRefs(ObjectRecord* rec);
 void LogCreation(ObjectRecord* rec);
 void LogStorage(VariableObject* v);
 void LogStorageCreation(VariableObject* v);

@@ -325,6 +325,7 @@ void Store::FinishDelete(ObjectRecord* rec) {
   if (rec->dead()) return;
   LogRecord(rec);
   DetachFromOwner(rec);
+  if (!rec->outRefs.empty()) LogRefs(rec);
   RefClearOut(rec);
   rec->state = (rec->state & ~RecordBeingDeleted) | RecordDeleted;
   MaybeFree(rec);

@@ -46,12 +46,15 @@ int NUM_bspline_find_span(int n_poles, int order, const double* knots, double t,
     while (i < hi && knots[i + 1] <= knots[lo]) ++i;
     return i;
   }
-  // knots[a] <= t < knots[b] (from the left: knots[a] < t <= knots[b]).
-  int a = lo, b = hi + 1;
-  while (b - a > 1) {
-    const int m = (a + b) / 2;
-    const bool left = from_left ? t <= knots[m] : t < knots[m];
-    (left ? b : a) = m;
+  // The last of lo..hi whose knot is not past t (from the left: is below t),
+  // halving without branches: each step is a select the processor need not
+  // guess.
+  int a = lo;
+  for (int n = hi + 1 - lo; n > 1;) {
+    const int half = n / 2;
+    const bool left = from_left ? t <= knots[a + half] : t < knots[a + half];
+    a = left ? a : a + half;
+    n -= half;
   }
   return a;
 }

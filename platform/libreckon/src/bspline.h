@@ -2,6 +2,10 @@
 // Rational B-spline evaluation shared by curves and surfaces; spans and basis
 // functions come from numerics/bspline_basis.h.
 
+// Internal to the library: calls reach them directly, not through the
+// shared library's symbol table.
+#pragma GCC visibility push(hidden)
+
 namespace reckon_detail {
 
 constexpr int kMaxOrder = 32;
@@ -13,3 +17,5 @@ bool rational_curve(int n, int order, const double* knots, const double* poles, 
                     double* out);
 
 }  // namespace reckon_detail
+
+#pragma GCC visibility pop

@@ -19,11 +19,12 @@ namespace {
 std::vector<double> pieces(const OZ_CURVE_struct_s* c, double a, double b, int per_piece) {
   std::vector<double> ts{a};
   if (c->type == OZ_CURVE_BCURVE) {
+    // The knots are in order: from the first one past a, up to b.
     const auto* d = static_cast<const BCURVE_DATA*>(c->data);
-    for (int i = d->order; i < d->num_poles; ++i) {
-      const double k = d->knots[i];
-      if (k > ts.back() && k < b) ts.push_back(k);
-    }
+    const double* first = d->knots + d->order;
+    const double* end = d->knots + std::max(d->num_poles, d->order);
+    for (const double* k = std::upper_bound(first, end, a); k != end && *k < b; ++k)
+      if (*k > ts.back()) ts.push_back(*k);
   }
   ts.push_back(b);
   std::vector<double> out{a};
@@ -143,16 +144,23 @@ struct SpanBound {
 
 bool bcurve_span_bounds(const BCURVE_DATA* d, const double* p, double a, double b, std::vector<SpanBound>* spans) {
   const int k = d->order;
+  // Each pole serves `order` spans: its point is worked out once.
+  std::vector<double> points(3 * static_cast<size_t>(std::max(d->num_poles, 0)));
+  int made = 0;
   for (int i = k - 1; i < d->num_poles; ++i) {
     const double t0 = std::max(d->knots[i], a), t1 = std::min(d->knots[i + 1], b);
     if (!(t1 > t0)) continue;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int j = i - k + 1; j <= i; ++j) {
-      const double* q = d->poles + 4 * j;
-      if (!(q[3] > 0.0)) return false;
+      if (j >= made) {
+        const double* q = d->poles + 4 * j;
+        if (!(q[3] > 0.0)) return false;
+        for (int c = 0; c < 3; ++c) points[3 * j + c] = q[c] / q[3];
+        made = j + 1;
+      }
       for (int c = 0; c < 3; ++c) {
-        lo[c] = std::min(lo[c], q[c] / q[3]);
-        hi[c] = std::max(hi[c], q[c] / q[3]);
+        lo[c] = std::min(lo[c], points[3 * j + c]);
+        hi[c] = std::max(hi[c], points[3 * j + c]);
       }
     }
     double bound2 = 0.0;

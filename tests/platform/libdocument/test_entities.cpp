@@ -12,6 +12,7 @@
 #include "document/es_curves.h"
 #include "document/exp.h"
 #include "document/rm.h"
+#include "document/shortest_path_services.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "foundry/file.h"
@@ -288,6 +289,69 @@ TEST_F(DocTest, ReplaceObjectDataKeepsTheOldTag) {
   EXPECT_TRUE(RM_is_entity(old));
   EXPECT_FALSE(RM_is_entity(fresh));
   EXPECT_EQ(RM_replace_object_data(old, old), RM_ERR_not_entity);
+}
+
+// Entities of a type in creation order, through deletions, a change of type
+// and roll-backs that bring back entities the walks passed as deleted (one
+// deleted before the part's first walk, one made and deleted between walks).
+TEST_F(DocTest, EntitiesOfATypeWalkInCreationOrder) {
+  auto walk = [](tag_t in, int type) {
+    std::vector<tag_t> out;
+    for (tag_t e = RM_cycle_entities_by_type(in, type); e != 0; e = RM_next_entity_of_type(in, type, e))
+      out.push_back(e);
+    int n = 0;
+    tag_t* listed = nullptr;
+    EXPECT_EQ(ES_ask_entities_of_type(in, type, &n, &listed), 0);
+    EXPECT_EQ(std::vector<tag_t>(listed, listed + n), out) << "the listing and the walk differ";
+    SM_free(listed);
+    return out;
+  };
+  auto make = [](int type) {
+    tag_t t = 0;
+    EXPECT_EQ(RM_create_entity(type, 0, &t), 0);
+    return t;
+  };
+  auto drop = [](tag_t t) { OM_delete_object(TAG_ask_pointer_of_tag(t)); };
+  using List = std::vector<tag_t>;
+
+  // Deleted before the first walk of the part, then brought back.
+  const tag_t q1 = make(RM_type_point), q2 = make(RM_type_point);
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "walk", nullptr);
+  drop(q1);
+  EXPECT_EQ(walk(part, RM_type_point), (List{q2}));
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "walk"), 0);
+  EXPECT_EQ(walk(part, RM_type_point), (List{q1, q2}));
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "walk"), 0);
+
+  const tag_t line = make(RM_type_line), p3 = make(RM_type_point);
+  EXPECT_EQ(walk(part, RM_type_line), (List{line}));
+  EXPECT_EQ(RM_next_entity_of_type(part, RM_type_point, line), p3);  // from an entity of another type
+  EXPECT_EQ(RM_next_entity_of_type(part, RM_type_point, part), 0u);  // not an entity
+  drop(q2);
+  EXPECT_EQ(walk(part, RM_type_point), (List{q1, p3}));
+  EXPECT_EQ(RM_next_entity_of_type(part, RM_type_point, q2), 0u);  // deleted
+
+  // Made and deleted between two walks, then brought back; a change of type.
+  const tag_t p4 = make(RM_type_point);
+  mark = UNDO_WB_set_mark(UNDO_WB_invisible, "walk", nullptr);
+  drop(p4);
+  const tag_t p5 = make(RM_type_point);
+  ASSERT_EQ(RM_replace_object_data(line, make(RM_type_point)), 0);
+  EXPECT_EQ(walk(part, RM_type_point).size(), 5u);  // with the new one logged for deletion
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(walk(part, RM_type_point), (List{q1, line, p3, p5}));
+  EXPECT_EQ(walk(part, RM_type_line), List{});
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "walk"), 0);
+  EXPECT_EQ(walk(part, RM_type_point), (List{q1, p3, p4}));
+  EXPECT_EQ(walk(part, RM_type_line), (List{line}));
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "walk"), 0);
+
+  // Parts keep their own entities.
+  const tag_t other = MakePart(PART_units_millimetres);
+  const tag_t there = make(RM_type_point);
+  EXPECT_EQ(walk(other, RM_type_point), (List{there}));
+  EXPECT_EQ(RM_next_entity_of_type(part, RM_type_point, there), 0u);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
 }
 
 TEST_F(DocTest, CachedAttributesAndCreationDefaults) {

@@ -202,6 +202,54 @@ TEST_F(DocTest, SystemNamesAreFreshAndFlagsKept) {
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(s), 2);
 }
 
+// System names count on from the part's counter past the names taken; names
+// follow renames, deletions and roll-backs, also of an expression made and
+// deleted between two lookups.
+TEST_F(DocTest, NamesFollowRenamesDeletionsAndRollBacks) {
+  auto named = [this](const char* name) { return EXP_generic_ask_exp_of_var(part, name); };
+  auto system = [this]() {
+    EXP_expression* s = nullptr;
+    EXPECT_EQ(EXP_create_system_exp(part, "1", &s), 0);
+    return std::string(s ? EXP_ask_name_of_exp(s) : "");
+  };
+  Exp("p1", "0");
+  EXPECT_EQ(system(), "p0");
+  EXPECT_EQ(system(), "p2");
+  EXP_expression* a = Exp("a", "1");
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "names", nullptr);
+  ASSERT_EQ(EXP_rename_exp(a, "b"), 0);
+  EXPECT_EQ(named("b"), a);
+  EXPECT_EQ(named("a"), nullptr);
+  EXPECT_EQ(system(), "p3");
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "names"), 0);
+  EXPECT_EQ(named("a"), a);
+  EXPECT_EQ(named("b"), nullptr);
+  EXPECT_EQ(named("p3"), nullptr);
+  EXPECT_EQ(system(), "p3");
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "names"), 0);
+
+  EXP_expression* c = Exp("c", "2");
+  mark = UNDO_WB_set_mark(UNDO_WB_invisible, "names", nullptr);
+  ASSERT_EQ(EXP_delete_exp(c), 0);
+  EXPECT_EQ(named("c"), nullptr);
+  EXP_expression* again = Exp("c", "3");  // the name is free again
+  EXPECT_EQ(named("c"), again);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "names"), 0);
+  EXPECT_EQ(named("c"), c);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(c), 2);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "names"), 0);
+
+  EXP_expression* d = Exp("d", "4");
+  mark = UNDO_WB_set_mark(UNDO_WB_invisible, "names", nullptr);
+  ASSERT_EQ(EXP_delete_exp(d), 0);
+  EXPECT_EQ(named("e"), nullptr);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "names"), 0);
+  EXPECT_EQ(named("d"), d);
+  EXP_expression* sum = Exp("sum", "a + c + d");
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(sum), 7);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "names"), 0);
+}
+
 TEST(ExpressionFormat, ReadsBackWithinTolerance) {
   const double values[] = {0.0, 1e-12, 1.0 / 3.0, 1e10, -2.5, 123.456, 0.1 + 0.2, -1e-300};
   for (double v : values) {

@@ -255,6 +255,47 @@ TEST_F(Journal, RollBackTouchesOnlyWhatChanged) {
   for (FT_ITEM* i : items) OM_delete_object(i);
 }
 
+// An object that refers to many others: a write that changes none of its
+// references saves none of them; changes of them, in nested and merged marks
+// and by deleting a target, come back as they were at each mark.
+TEST_F(Journal, ReferencesComeBackAsTheyWereAtTheMark) {
+  FT_ITEM* holder = Item();
+  std::vector<FT_PART*> parts;
+  for (int i = 0; i < 200; ++i) {
+    parts.push_back(Part());
+    OM_set_pointer_elem(holder, FT_ITEM::refsAttId, i, parts.back());
+  }
+  FT_PART* spare = Part();
+  const std::string before = Dump();
+  auto users = [](FT_PART* p) { return OM_count_referencing_top_objects(p, 0); };
+  int outer = 0, inner = 0;
+  OM_journal_set_mark(&outer);
+  OM_set_int(holder, FT_ITEM::nAttId, 1);
+  EXPECT_EQ(OM_journal_ask_entry_count(outer), 1);
+  OM_journal_set_mark(&inner);
+  OM_set_pointer_elem(holder, FT_ITEM::refsAttId, 0, spare);
+  OM_set_pointer(holder, FT_ITEM::refAttId, parts[1]);
+  EXPECT_EQ(OM_journal_delete_mark(inner), 0);  // merged: outer keeps the references it saw
+  OM_journal_set_mark(&inner);
+  const std::string merged = Dump();
+  OM_set_pointer_elem(holder, FT_ITEM::refsAttId, 0, parts[2]);
+  OM_delete_object(parts[3]);
+  EXPECT_EQ(users(spare), 0);
+  EXPECT_EQ(OM_journal_goto_mark(inner), 0);
+  EXPECT_EQ(Dump(), merged);
+  EXPECT_EQ(users(spare), 1);
+  EXPECT_EQ(users(parts[3]), 1);
+  EXPECT_EQ(OM_journal_goto_mark(outer), 0);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(users(spare), 0);
+  EXPECT_EQ(users(parts[0]), 1);
+  EXPECT_EQ(holder->ref, nullptr);
+  OM_journal_delete_mark(outer);
+  OM_delete_object(holder);
+  for (FT_PART* p : parts) OM_delete_object(p);
+  OM_delete_object(spare);
+}
+
 TEST_F(Journal, DeletedObjectMemoryIsKeptWhileAMarkCouldRestoreIt) {
   FT_PART* p = Part();
   int outer, inner;
