@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
-#include "datum_methods.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/datum_methods.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

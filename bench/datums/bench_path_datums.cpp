@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "curvefab/composite.h"
-#include "datum_csys.h"
+#include "datums/datum_csys.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"

@@ -31,10 +31,10 @@
 #include <cmath>
 #include <vector>
 
-#include "ModlUtils_SurfaceContinuity.h"
+#include "laws/ModlUtils_SurfaceContinuity.h"
 #include "document/es.h"
 #include "document/part.h"
-#include "modl_law_rd_ini.h"
+#include "laws/modl_law_rd_ini.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "vorn/ModlUtils/TIN.h"

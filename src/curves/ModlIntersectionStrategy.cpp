@@ -4,7 +4,7 @@
 // yet: every operation answers "nothing cut" (count 0, no array, an emptied
 // vector), which the display takes as no section curves.
 
-#include "ModlIntersectionStrategy.h"
+#include "curves/ModlIntersectionStrategy.h"
 
 #include "foundry/errors.h"
 #include "foundry/services.h"

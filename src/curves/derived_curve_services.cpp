@@ -1,10 +1,10 @@
 // Services of the derived curve features.
 
-#include "derived_curve_services.h"
+#include "curves/derived_curve_services.h"
 
 #include "document/update.h"
 #include "featurebase/feature_record.h"
-#include "modl_law_method.h"
+#include "laws/modl_law_method.h"
 
 Vorn::UString temporary_name_ustring(const char* text) { return Vorn::UString(text); }
 

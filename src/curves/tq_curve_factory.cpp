@@ -1,6 +1,6 @@
 // B-curve records of B-spline curves.
 
-#include "tq_curve_factory.h"
+#include "curves/tq_curve_factory.h"
 
 #include "foundry/memory.h"
 #include "numerics/scale.h"

@@ -3,7 +3,7 @@
 // No distance measures between components exist yet, so there is nothing to
 // log for update: the callbacks take their events and change nothing.
 
-#include "measure_component_callbacks.h"
+#include "measure/measure_component_callbacks.h"
 
 #include "foundry/callback.h"
 

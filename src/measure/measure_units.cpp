@@ -1,6 +1,6 @@
 // Base units of the generic measures.
 
-#include "measure_units.h"
+#include "measure/measure_units.h"
 
 #include "document/part.h"
 #include "foundry/services.h"

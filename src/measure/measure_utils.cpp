@@ -1,6 +1,6 @@
 // Measurement utilities the geometry library calls back.
 
-#include "measure_utils.h"
+#include "measure/measure_utils.h"
 
 #include "foundry/om.h"
 

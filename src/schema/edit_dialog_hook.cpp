@@ -2,11 +2,11 @@
 
 #include <typeinfo>
 
-#include "edit_ui_invoker.h"
+#include "schema/edit_ui_invoker.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
-#include "schema_support.h"
+#include "schema/schema_support.h"
 
 namespace Vorn {
 namespace Schema {

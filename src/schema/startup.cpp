@@ -1,21 +1,21 @@
 // The library's start-up routine: hands the outside libraries the services
 // they call back.
 
-#include "startup.h"
+#include "schema/startup.h"
 
-#include "abc_curves.h"
+#include "curves/abc_curves.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "ModlIntersectionStrategy.h"
+#include "curves/ModlIntersectionStrategy.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
-#include "measure_component_callbacks.h"
-#include "measure_utils.h"
-#include "midsrf_material_callback.h"
-#include "modl_law_rd_ini.h"
+#include "measure/measure_component_callbacks.h"
+#include "measure/measure_utils.h"
+#include "sheets/midsrf_material_callback.h"
+#include "laws/modl_law_rd_ini.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 

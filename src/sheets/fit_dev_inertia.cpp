@@ -1,6 +1,6 @@
 // Principal axes of inertia of sheets from the kernel's mass properties.
 
-#include "fit_dev.h"
+#include "sheets/fit_dev.h"
 #include "foundry/errors.h"
 #include "numerics/lsfit_inertia.h"
 #include "vxengine/vx.h"

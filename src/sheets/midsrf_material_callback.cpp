@@ -1,6 +1,6 @@
 // The midsurface material callback, registered once per process.
 
-#include "midsrf_material_callback.h"
+#include "sheets/midsrf_material_callback.h"
 
 #include "foundry/callback.h"
 

@@ -1,6 +1,6 @@
 // Profiles as the surfacing code reads them.
 
-#include "skin_profile.h"
+#include "surfaces/skin_profile.h"
 
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"

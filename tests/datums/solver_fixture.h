@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "fixtures/datum_fixtures.h"
 
 namespace solver_tests {

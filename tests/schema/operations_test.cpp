@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "edit_ui_invoker.h"
+#include "schema/edit_ui_invoker.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "foundry/services.h"

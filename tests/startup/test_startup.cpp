@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModlIntersectionStrategy.h"
+#include "curves/ModlIntersectionStrategy.h"
 #include "foundry/callback.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
@@ -25,8 +25,8 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
-#include "measure_component_callbacks.h"
-#include "midsrf_material_callback.h"
+#include "measure/measure_component_callbacks.h"
+#include "sheets/midsrf_material_callback.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 

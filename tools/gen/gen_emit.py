@@ -128,7 +128,7 @@ def emit_header(c, classes, source):
         base_include = '#include "%s"' % classes[base].header
     else:
         base_include = '#include "%s"' % OUTSIDE_BASES[base][0]
-    out = ["#pragma once\n", HEADER_NOTE % source, "\n", '#include "schema_support.h"\n', base_include + "\n"]
+    out = ["#pragma once\n", HEADER_NOTE % source, "\n", '#include "schema/schema_support.h"\n', base_include + "\n"]
     out.extend('#include "%s"\n' % OUTSIDE_INTERFACES[i] for i in c.interfaces)
     if any(outside_types(c, classes)):
         out.append('#include "%s"\n' % relative_include(c, OUTSIDE_TYPES_HEADER))
@@ -473,7 +473,7 @@ def emit_schema_unit(sch, classes, source):
     out = [HEADER_NOTE % source, "// Registration of schema %s, version %d, and the generated operations of its "
            "classes.\n\n" % (sch.name, sch.version)]
     out.append("#include <cstddef>\n#include <cstdint>\n#include <new>\n#include <typeinfo>\n\n")
-    out.append('#include "edit_ui_invoker.h"\n#include "featurebase/fmi.h"\n#include "foundry/memory.h"\n')
+    out.append('#include "schema/edit_ui_invoker.h"\n#include "featurebase/fmi.h"\n#include "foundry/memory.h"\n')
     for c in sch.classes:
         out.append('#include "%s"\n' % c.header)
     out.append("\nnamespace {\n")

@@ -11,8 +11,8 @@
 #include <exception>
 #include <string>
 
-#include "arc_spline_approx.h"
-#include "arc_spline_hermite.h"
+#include "arc_splines/arc_spline_approx.h"
+#include "arc_splines/arc_spline_hermite.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/errors.h"

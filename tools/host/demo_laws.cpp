@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ModlUtils_SurfaceContinuity.h"
+#include "laws/ModlUtils_SurfaceContinuity.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -17,8 +17,8 @@
 #include "foundry/introspect.h"
 #include "foundry/services.h"
 #include "ledger/ki.h"
-#include "measure_component_callbacks.h"
-#include "midsrf_material_callback.h"
+#include "measure/measure_component_callbacks.h"
+#include "sheets/midsrf_material_callback.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 

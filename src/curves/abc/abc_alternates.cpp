@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "abc/abc_solve_internal.h"
-#include "abc/abc_temporaries.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/abc/abc_temporaries.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "abc_curves.h"
-#include "abc/abc_family.h"
-#include "common/datum_copy_parms.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_family.h"
+#include "datums/common/datum_copy_parms.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"

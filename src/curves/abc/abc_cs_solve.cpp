@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
-#include "abc/abc_temporaries.h"
-#include "cproj.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/abc/abc_temporaries.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"

@@ -1,7 +1,7 @@
 // Directions of the objects of parallel constraints.
 
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
 #include "document/es.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"

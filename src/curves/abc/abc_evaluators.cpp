@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "cproj.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/update.h"

@@ -1,8 +1,8 @@
 // Helpers of the associative point, line and arc family.
 
-#include "abc/abc_family.h"
+#include "curves/abc/abc_family.h"
 
-#include "abc_curves.h"
+#include "curves/abc_curves.h"
 #include "docshape/extract_point.h"
 #include "docshape/extract_utils.h"
 #include "document/part.h"

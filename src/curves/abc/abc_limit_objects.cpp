@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
-#include "abc/abc_temporaries.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/abc/abc_temporaries.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -15,7 +15,7 @@
 #include "docutil/crv.h"
 #include "docutil/px.h"
 #include "featureapp/support_plane.h"
-#include "cproj.h"
+#include "curves/cproj.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
-#include "cproj.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"

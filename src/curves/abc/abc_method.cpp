@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "abc_curves.h"
-#include "abc/abc_family.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_family.h"
 #include "docshape/section.h"
 #include "document/part.h"
 #include "document/rm.h"

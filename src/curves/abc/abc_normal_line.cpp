@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
-#include "abc/abc_temporaries.h"
-#include "common/caught.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/abc/abc_temporaries.h"
+#include "curve_samples/common/caught.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "abc/abc_support_plane.h"
-#include "abc/abc_temporaries.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_support_plane.h"
+#include "curves/abc/abc_temporaries.h"
 #include "document/es.h"
 #include "document/so.h"
 #include "document/part.h"

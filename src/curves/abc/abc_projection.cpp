@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "abc/abc_temporaries.h"
-#include "cproj.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_temporaries.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"

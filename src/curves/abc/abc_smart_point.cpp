@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "abc_curves.h"
+#include "curves/abc_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
-#include "measure_units.h"
+#include "measure/measure_units.h"
 #include "numerics/numeric_mode.h"
 #include "numerics/wcs.h"
 #include "scribe/object_collections.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "abc/abc_temporaries.h"
-#include "abc/abc_solve_internal.h"
-#include "cproj.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_temporaries.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

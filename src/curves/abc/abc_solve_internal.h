@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of the associative curve solve shared between its sources.
 
-#include "abc_curves.h"
+#include "curves/abc_curves.h"
 
 // Direction of a parallel constraint's object: a direction, or a line, a
 // straight edge or a datum axis (start to end). Codes: 0; 674065 for another object.

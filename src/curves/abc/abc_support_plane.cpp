@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "abc_curves.h"
-#include "abc/abc_geom.h"
-#include "abc/abc_support_plane.h"
-#include "datum_constr_solver.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_support_plane.h"
+#include "datums/datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "abc_curves.h"
-#include "abc/abc_family.h"
-#include "common/shown_parents.h"
+#include "curves/abc_curves.h"
+#include "curves/abc/abc_family.h"
+#include "curves/common/shown_parents.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -2,8 +2,8 @@
 // parameters, the creation of a feature from computed services and the
 // look-up of the feature of an output curve.
 
-#include "blend/blend_steps.h"
-#include "blend_curve.h"
+#include "curves/blend/blend_steps.h"
+#include "curves/blend_curve.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/cmcp.h"

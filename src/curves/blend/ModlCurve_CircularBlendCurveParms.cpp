@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "abc/abc_geom.h"
-#include "blend/blend_steps.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/blend/blend_steps.h"
 #include "browsetree/partnav.h"
 #include "docshape/section.h"
 #include "document/es.h"
@@ -21,7 +21,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "modl_refit.h"
+#include "laws/modl_refit.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "document/point_coordinates.h"

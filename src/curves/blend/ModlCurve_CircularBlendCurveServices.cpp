@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "abc/abc_geom.h"
-#include "blend/blend_steps.h"
-#include "cproj.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/blend/blend_steps.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"

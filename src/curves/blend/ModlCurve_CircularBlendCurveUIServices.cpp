@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "abc/abc_geom.h"
-#include "blend/blend_steps.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/blend/blend_steps.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/rm.h"

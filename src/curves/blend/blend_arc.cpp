@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "abc/abc_geom.h"
-#include "abc/abc_solve_internal.h"
-#include "abc_curves.h"
-#include "blend/blend_steps.h"
-#include "cproj.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "curves/abc_curves.h"
+#include "curves/blend/blend_steps.h"
+#include "curves/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"

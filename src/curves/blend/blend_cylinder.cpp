@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "abc/abc_geom.h"
-#include "blend/blend_steps.h"
-#include "cproj.h"
+#include "curves/abc/abc_geom.h"
+#include "curves/blend/blend_steps.h"
+#include "curves/cproj.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"

@@ -1,6 +1,6 @@
 // Projection of points and curves onto a plane along its normal.
 
-#include "cproj.h"
+#include "curves/cproj.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // UI parents of smart objects through their helper objects.
 
-#include "common/shown_parents.h"
+#include "curves/common/shown_parents.h"
 
 #include <algorithm>
 

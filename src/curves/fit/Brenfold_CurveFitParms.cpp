@@ -1,7 +1,7 @@
 // Least-squares fit options in a curve feature's refit data, and the update
 // warning of a fit that missed its tolerance.
 
-#include "curve_fit_parms.h"
+#include "curves/curve_fit_parms.h"
 
 #include <algorithm>
 

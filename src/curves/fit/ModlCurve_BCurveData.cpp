@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "fit/wrapped_poles.h"
+#include "curves/fit/wrapped_poles.h"
 #include "foundry/om.h"
 #include "reckon/bcurve_ops.h"
 #include "splinework/curve.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "cproj.h"
-#include "curve_fit_constraint_builders.h"
+#include "curves/cproj.h"
+#include "curves/curve_fit_constraint_builders.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve_sampling.h"

@@ -1,15 +1,15 @@
 // Fitter factories of the projected, intersection and offset curves.
 
-#include "curve_fitter_factories.h"
+#include "curves/curve_fitter_factories.h"
 
 #include "docutil/bcurve_read.h"
 #include "foundry/errors.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/entity.h"
 #include "splinework/curve.h"
-#include "tq_curve_factory.h"
+#include "curves/tq_curve_factory.h"
 #include "vorn/OFFCRV_feature_parms.h"
-#include "vx_curve_fitter.h"
+#include "curves/vx_curve_fitter.h"
 
 namespace Vorn::ModlCurve {
 

@@ -8,7 +8,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "docutil/bcurve_read.h"
-#include "fit/wrapped_poles.h"
+#include "curves/fit/wrapped_poles.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
@@ -17,7 +17,7 @@
 #include "splinework/curve.h"
 #include "splinework/vx_curves.h"
 #include "splinework/vx_wrappers.h"
-#include "tq_curve_factory.h"
+#include "curves/tq_curve_factory.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlCurve {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fit_point_parameterizers.h"
+#include "curves/fit_point_parameterizers.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"

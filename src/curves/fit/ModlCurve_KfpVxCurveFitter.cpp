@@ -2,13 +2,13 @@
 
 #include "docutil/curve_entity.h"
 #include "docutil/px.h"
-#include "fit/kfp_analytic.h"
+#include "curves/fit/kfp_analytic.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
-#include "vx_curve_fitter.h"
+#include "curves/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlCurve {

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "docutil/curve_entity.h"
-#include "fit/kfp_analytic.h"
+#include "curves/fit/kfp_analytic.h"
 #include "foundry/errors.h"
 #include "numerics/scale.h"
 #include "splinework/fit.h"
 #include "splinework/vx_curves.h"
-#include "tq_curve_factory.h"
-#include "vx_curve_fitter.h"
+#include "curves/tq_curve_factory.h"
+#include "curves/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlCurve {

@@ -1,6 +1,6 @@
 // Chains of curves joined into one B-curve.
 
-#include "crv_join.h"
+#include "curves/crv_join.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Plane intersections of bodies as curve entities.
 
-#include "intsec.h"
+#include "curves/intsec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 
 #include "curvefab/composite.h"
 #include "foundry/errors.h"
-#include "modl_law_method.h"
+#include "laws/modl_law_method.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
-#include "variable_distance_function.h"
+#include "curves/variable_distance_function.h"
 
 namespace Vorn::ModlCurve {
 

@@ -1,17 +1,17 @@
 // Loops removed from planar curves: crossings of the sample's spans found
 // in the curve's plane and the stretch between them cut out.
 
-#include "bc_remove_loops.h"
+#include "curves/bc_remove_loops.h"
 
 #include <cmath>
 #include <vector>
 
-#include "common/optcrv_internal.h"
+#include "curve_samples/common/optcrv_internal.h"
 #include "numerics/lsfit.h"
-#include "optcrv_fit.h"
-#include "optcrv_sample.h"
-#include "optcrv_sampler.h"
-#include "optcrv_tols.h"
+#include "curve_samples/optcrv_fit.h"
+#include "curve_samples/optcrv_sample.h"
+#include "curve_samples/optcrv_sampler.h"
+#include "curve_samples/optcrv_tols.h"
 #include "reckon/entity.h"
 
 using namespace optcrv;

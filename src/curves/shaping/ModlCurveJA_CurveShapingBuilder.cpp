@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "curve_shaping_builder_observer.h"
-#include "curve_shaping_evaluator.h"
+#include "curves/curve_shaping_builder_observer.h"
+#include "curves/curve_shaping_evaluator.h"
 #include "docshape/geometric_constraint_data_manager.h"
 #include "docshape/quick_aim_builder.h"
 #include "docshape/smart_constraint.h"
@@ -26,12 +26,12 @@
 #include "foundry/tag_object_map.h"
 #include "numerics/layouts.h"
 #include "numerics/vec.h"
-#include "procedural_displacement_curve_factory.h"
+#include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/curve.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"
 #include "shapes/dirr_axis_queries.h"
-#include "shaping/shape_curve_geometry.h"
+#include "curves/shaping/shape_curve_geometry.h"
 #include "visual/view_matrix.h"
 #include "vorn/ModlCurveJA/CurveShapingBuilder.h"
 #include "vorn/ModlCurveJA/ShapeCurveData.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "foundry/errors.h"
-#include "procedural_displacement_curve_factory.h"
+#include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/curve_shaping_data.h"
 #include "splinework/displacement.h"
-#include "tq_curve_factory.h"
+#include "curves/tq_curve_factory.h"
 
 namespace Vorn::ModlCurve {
 

@@ -1,6 +1,6 @@
 // Geometry of shaped curves and their shaping points.
 
-#include "shaping/shape_curve_geometry.h"
+#include "curves/shaping/shape_curve_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "modl_law_rd_ini.h"
+#include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
-#include "procedural_displacement_curve_factory.h"
+#include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"

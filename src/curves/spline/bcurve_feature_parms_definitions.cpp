@@ -1,7 +1,7 @@
 // Parameters of the spline feature.
 
-#include "abc_curves.h"
-#include "bcurve_feature.h"
+#include "curves/abc_curves.h"
+#include "curves/bcurve_feature.h"
 #include "browsetree/partnav.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -10,7 +10,7 @@
 #include "foundry/memory.h"
 #include "document/so.h"
 #include "shapes/bcurve_general.h"
-#include "spline/bcurve_internal.h"
+#include "curves/spline/bcurve_internal.h"
 #include "vorn/BCURVE_feature_parms.h"
 
 using Vorn::BCURVE_feature_parms;

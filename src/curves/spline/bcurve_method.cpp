@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bcurve_feature.h"
-#include "common/datum_copy_parms.h"
+#include "curves/bcurve_feature.h"
+#include "datums/common/datum_copy_parms.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -21,7 +21,7 @@
 #include "reckon/entity.h"
 #include "document/so.h"
 #include "shapes/bcurve_general.h"
-#include "spline/bcurve_internal.h"
+#include "curves/spline/bcurve_internal.h"
 #include "shapes/ip.h"
 #include "shapes/point.h"
 #include "visual/display.h"

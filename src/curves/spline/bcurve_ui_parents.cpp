@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bcurve_feature.h"
-#include "common/shown_parents.h"
+#include "curves/bcurve_feature.h"
+#include "curves/common/shown_parents.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"

@@ -1,13 +1,13 @@
 // Helpers shared by the surface lines.
 
-#include "surface_line_utils.h"
+#include "curves/surface_line_utils.h"
 
 #include <cmath>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 
-#include "common/caught.h"
+#include "curve_samples/common/caught.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "document/es.h"
 #include "document/rm.h"

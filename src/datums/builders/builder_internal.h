@@ -1,8 +1,8 @@
 #pragma once
 // Pieces the plane and axis builders share.
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 
 namespace datum_builders {
 

@@ -1,8 +1,8 @@
 // Curve snapshots around the datum builders' solves and commits.
 
-#include "builders/builder_snapshots.h"
+#include "datums/builders/builder_snapshots.h"
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/rm.h"

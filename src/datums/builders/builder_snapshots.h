@@ -1,7 +1,7 @@
 #pragma once
 // Curve snapshots around the datum builders' solves and commits.
 
-#include "datum_constr.h"
+#include "datums/datum_constr.h"
 #include "featurebase/feature_record.h"
 
 namespace builder_snapshots {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_csys.h"
-#include "common/datum_class_test.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_csys.h"
+#include "datums/common/datum_class_test.h"
 #include "docshape/datum_csys_builder.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "common/datum_class_test.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/common/datum_class_test.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -2,7 +2,7 @@
 // Shared by the datum creators and updaters by method: the firewall that turns
 // raised errors into failure codes.
 
-#include "common/datum_firewall.h"
+#include "datums/common/datum_firewall.h"
 #include "foundry/services.h"
 
 namespace datum_by_method {

@@ -2,15 +2,15 @@
 // record, the transform built from a transform-parameter object of the
 // method, and the datum entity as the record's body.
 
-#include "datum_create_by_method.h"
+#include "datums/datum_create_by_method.h"
 
 #include <cstring>
 
-#include "bymethod/datum_by_method.h"
-#include "common/datum_class_test.h"
-#include "datum_entity_create.h"
-#include "datum_errors.h"
-#include "datum_queries.h"
+#include "datums/bymethod/datum_by_method.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_queries.h"
 #include "featurebase/cmp.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"

@@ -1,17 +1,17 @@
 // Update of relative datum features by method: the method's calculation on
 // the record's transform parameters, written into the existing datum entity.
 
-#include "datum_update_by_method.h"
+#include "datums/datum_update_by_method.h"
 
-#include "datum_angle_planes.h"
-#include "datum_axis_calc.h"
-#include "bymethod/datum_by_method.h"
-#include "datum_create_by_method.h"
-#include "datum_cyl_tan_planes.h"
-#include "datum_entity_update.h"
-#include "datum_errors.h"
-#include "datum_plane_calc.h"
-#include "datum_plane_face_checks.h"
+#include "datums/datum_angle_planes.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/bymethod/datum_by_method.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_cyl_tan_planes.h"
+#include "datums/datum_entity_update.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_plane_calc.h"
+#include "datums/datum_plane_face_checks.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"

@@ -1,14 +1,14 @@
 // Datum planes through a line at an angle to a planar face.
 
-#include "datum_angle_planes.h"
+#include "datums/datum_angle_planes.h"
 
 #include <cmath>
 
-#include "datum_cyl_tan_planes.h"
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_queries.h"
+#include "datums/datum_cyl_tan_planes.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_queries.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"

@@ -1,19 +1,19 @@
 // Datum axis end points by method, and the line where two faces meet.
 
-#include "datum_axis_calc.h"
+#include "datums/datum_axis_calc.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "datum_axis_checks.h"
-#include "common/datum_class_test.h"
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "common/datum_pending.h"
-#include "calc/datum_plane_face_support.h"
-#include "common/datum_record_methods.h"
-#include "common/datum_vec3.h"
-#include "datum_vectors.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_pending.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_vectors.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"

@@ -1,19 +1,19 @@
 // Validity of datum axis references: edge axes, the axes of features and of
 // axial faces, and on-curve axes.
 
-#include "datum_axis_checks.h"
+#include "datums/datum_axis_checks.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "calc/datum_edge_data.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_errors.h"
-#include "datum_frenet.h"
-#include "common/datum_pending.h"
-#include "common/datum_record_methods.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_frenet.h"
+#include "datums/common/datum_pending.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"

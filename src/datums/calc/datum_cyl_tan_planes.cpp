@@ -1,20 +1,20 @@
 // Datum planes through cylinder axes and tangent to faces, created and updated.
 
-#include "datum_cyl_tan_planes.h"
+#include "datums/datum_cyl_tan_planes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "datum_angle_planes.h"
-#include "datum_axis_checks.h"
-#include "datum_errors.h"
-#include "common/datum_pending.h"
-#include "datum_plane_face_checks.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_plane_line_checks.h"
-#include "datum_queries.h"
+#include "datums/datum_angle_planes.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_pending.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_plane_line_checks.h"
+#include "datums/datum_queries.h"
 #include "featurebase/transforms.h"
 #include "foundry/holders.h"
 #include "foundry/introspect.h"

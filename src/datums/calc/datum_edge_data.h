@@ -3,7 +3,7 @@
 // classes, the edge a reference names, the data in part units, and whether a
 // free-form edge is straight.
 
-#include "common/datum_units.h"
+#include "datums/common/datum_units.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "foundry/types.h"

@@ -1,13 +1,13 @@
 // Datum planes against planar faces and tangent to axial faces.
 
-#include "datum_face_planes.h"
+#include "datums/datum_face_planes.h"
 
 #include <cmath>
 
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_vectors.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_vectors.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 

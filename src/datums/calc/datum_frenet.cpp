@@ -1,19 +1,19 @@
 // Moving frames of curves and of datums placed on curves, and the direction
 // from a curve point towards a second reference.
 
-#include "datum_frenet.h"
+#include "datums/datum_frenet.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "datum_axis_checks.h"
-#include "common/datum_class_test.h"
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "datum_queries.h"
-#include "common/datum_record_methods.h"
-#include "common/datum_vec3.h"
-#include "datum_vectors.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_vectors.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"

@@ -1,21 +1,21 @@
 // Planes spanned by two lines, by an edge and a line, and by two edges.
 
-#include "datum_line_planes.h"
+#include "datums/datum_line_planes.h"
 
 #include <cmath>
 #include <utility>
 
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "common/datum_pending.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
-#include "datum_vectors.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_pending.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_vectors.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/services.h"
-#include "common/kernel_report.h"
+#include "datums/common/kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"

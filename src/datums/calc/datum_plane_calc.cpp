@@ -1,20 +1,20 @@
 // Datum plane placement by method: origin, unit normal and frame from the
 // method parameters of the datum's transform.
 
-#include "datum_plane_calc.h"
+#include "datums/datum_plane_calc.h"
 
 #include <cmath>
 
-#include "datum_errors.h"
-#include "datum_frenet.h"
-#include "datum_line_planes.h"
-#include "datum_plane_face_checks.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_plane_line_checks.h"
-#include "common/datum_record_methods.h"
-#include "datum_ref_planes.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_frenet.h"
+#include "datums/datum_line_planes.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_plane_line_checks.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/datum_ref_planes.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"

@@ -1,16 +1,16 @@
 // Datum plane checks against planar faces, cylinder axes and tangency.
 
-#include "datum_plane_face_checks.h"
+#include "datums/datum_plane_face_checks.h"
 
 #include <cmath>
 
-#include "datum_errors.h"
-#include "datum_face_planes.h"
-#include "datum_frenet.h"
-#include "common/datum_pending.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_queries.h"
-#include "datum_ref_planes.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_face_planes.h"
+#include "datums/datum_frenet.h"
+#include "datums/common/datum_pending.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_queries.h"
+#include "datums/datum_ref_planes.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/transforms.h"
 #include "numerics/mtx3.h"

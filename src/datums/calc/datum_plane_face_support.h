@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "common/datum_class_test.h"
-#include "common/datum_pending.h"
-#include "common/datum_record_methods.h"
-#include "common/datum_vec3.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_pending.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_vec3.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"

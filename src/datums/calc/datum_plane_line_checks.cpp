@@ -1,15 +1,15 @@
 // Datum plane checks through axes, edges, cylinder axes and points, on
 // feature references.
 
-#include "datum_plane_line_checks.h"
+#include "datums/datum_plane_line_checks.h"
 
-#include "datum_axis_checks.h"
-#include "calc/datum_edge_data.h"
-#include "datum_errors.h"
-#include "datum_line_planes.h"
-#include "common/datum_record_methods.h"
-#include "common/datum_vec3.h"
-#include "datum_vectors.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_line_planes.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_vectors.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
 #include "numerics/plane.h"

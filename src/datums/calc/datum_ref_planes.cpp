@@ -1,15 +1,15 @@
 // Face-plane checks on feature references, and the reference and parameter
 // readers the face, angle, cylinder and tangent planes share.
 
-#include "datum_ref_planes.h"
+#include "datums/datum_ref_planes.h"
 
-#include "datum_axis_checks.h"
-#include "calc/datum_edge_data.h"
-#include "datum_face_planes.h"
-#include "common/datum_pending.h"
-#include "calc/datum_plane_face_support.h"
-#include "datum_sizing.h"
-#include "common/datum_units.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/calc/datum_edge_data.h"
+#include "datums/datum_face_planes.h"
+#include "datums/common/datum_pending.h"
+#include "datums/calc/datum_plane_face_support.h"
+#include "datums/datum_sizing.h"
+#include "datums/common/datum_units.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/ref_data.h"

@@ -1,10 +1,10 @@
 // Vector helpers of the datum calculations.
 
-#include "datum_vectors.h"
+#include "datums/datum_vectors.h"
 
 #include <cmath>
 
-#include "common/datum_vec3.h"
+#include "datums/common/datum_vec3.h"
 #include "numerics/vec.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // positioning transform, or the one the datum keeps itself before a
 // transform is made.
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "foundry/om.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PLANE_PARMS.h"

@@ -2,7 +2,7 @@
 // The positioning transform and method parameters behind a datum feature
 // record, and its datum parameters' direction and algorithm version.
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 #include "vorn/DATUM_PARMS.h"

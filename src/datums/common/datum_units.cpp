@@ -1,4 +1,4 @@
-#include "common/datum_units.h"
+#include "datums/common/datum_units.h"
 
 #include "document/part.h"
 #include "foundry/file.h"

@@ -3,7 +3,7 @@
 // int attribute, with the update state (unknown, up to date, out of date)
 // in two of its bits.
 
-#include "datum_extract.h"
+#include "datums/datum_extract.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "foundry/services.h"

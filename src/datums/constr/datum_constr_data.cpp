@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "datum_constr.h"
-#include "constr/datum_constr_objects.h"
-#include "datum_errors.h"
-#include "datum_queries.h"
-#include "common/datum_record_methods.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/datum_constr.h"
+#include "datums/constr/datum_constr_objects.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "datum_csys.h"
-#include "datum_queries.h"
-#include "datum_sizing.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_queries.h"
+#include "datums/datum_sizing.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/so.h"

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "foundry/om.h"
 #include "shapes/dirr.h"
-#include "constr/datum_constr_existing.h"
+#include "datums/constr/datum_constr_existing.h"
 #include "vorn/DATUM_PARMS.h"
 
 namespace {

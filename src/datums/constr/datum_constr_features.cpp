@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
-#include "common/datum_class_test.h"
-#include "common/datum_record_methods.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_record_methods.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -27,7 +27,7 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "visual/display.h"
-#include "common/datum_firewall.h"
+#include "datums/common/datum_firewall.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "common/datum_record_methods.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
-#include "datum_errors.h"
+#include "datums/common/datum_record_methods.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/datum_errors.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -2,7 +2,7 @@
 // Feature methods of constraint datums shared between the update and the
 // copy and parent callbacks.
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "featurebase/feature_record.h"
 #include "vorn/DATUM_PARMS.h"
 

@@ -2,8 +2,8 @@
 // the journaled collections, work-part copies of occurrence points, and the
 // point a user sees as the parent of a copied point.
 
-#include "constr/datum_constr_objects.h"
-#include "datum_constr.h"
+#include "datums/constr/datum_constr_objects.h"
+#include "datums/datum_constr.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "common/datum_class_test.h"
-#include "common/datum_copy_parms.h"
-#include "common/datum_vec3.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_errors.h"
-#include "datum_methods.h"
-#include "datum_sizing.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_methods.h"
+#include "datums/datum_sizing.h"
 #include "document/part.h"
 #include "document/es.h"
 #include "document/rm.h"

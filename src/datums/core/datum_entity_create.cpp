@@ -1,16 +1,16 @@
 // Datum entities of datum features: the plane or axis computed from the
 // record's parameters, and the face reference of a datum plane.
 
-#include "datum_entity_create.h"
+#include "datums/datum_entity_create.h"
 
 #include <cstring>
 
-#include "datum_angle_planes.h"
-#include "datum_axis_calc.h"
-#include "common/datum_class_test.h"
-#include "datum_cyl_tan_planes.h"
-#include "datum_errors.h"
-#include "datum_plane_calc.h"
+#include "datums/datum_angle_planes.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_cyl_tan_planes.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_plane_calc.h"
 #include "document/es.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"

@@ -1,12 +1,12 @@
 // Datum entity updates, rigid motion and reversal of fixed datums.
 
-#include "datum_entity_update.h"
+#include "datums/datum_entity_update.h"
 
 #include <cstring>
 
-#include "common/datum_class_test.h"
-#include "common/datum_pending.h"
-#include "datum_queries.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_pending.h"
+#include "datums/datum_queries.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

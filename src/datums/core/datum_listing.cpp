@@ -1,12 +1,12 @@
 // Listing-window output of fixed datum locations and plane redisplay.
 
-#include "datum_listing.h"
+#include "datums/datum_listing.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "common/datum_work_coords.h"
+#include "datums/common/datum_work_coords.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/fmi.h"

@@ -2,22 +2,22 @@
 // core runs for them: apply, rebuild and redisplay, delete, copy and derive,
 // conversion of older parts, motion, repair, children, point and direction.
 
-#include "datum_methods.h"
+#include "datums/datum_methods.h"
 
 #include <set>
 #include <vector>
 
-#include "datum_axis_calc.h"
-#include "datum_constr.h"
-#include "datum_entity_create.h"
-#include "datum_entity_update.h"
-#include "common/datum_copy_parms.h"
-#include "common/datum_method_parms.h"
-#include "datum_parents.h"
-#include "common/datum_pending.h"
-#include "datum_plane_face_checks.h"
-#include "datum_queries.h"
-#include "common/datum_sole_reference.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_entity_update.h"
+#include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_method_parms.h"
+#include "datums/datum_parents.h"
+#include "datums/common/datum_pending.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_sole_reference.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
@@ -35,7 +35,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/entity.h"
-#include "transform.h"
+#include "datums/transform.h"
 #include "visual/display.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/AXIS_AXIS_DPLANE_PARMS.h"

@@ -1,7 +1,7 @@
 // Parents and expressions of datum features, read from the transform
 // parameters of the datum's method.
 
-#include "datum_parents.h"
+#include "datums/datum_parents.h"
 
 #include <cstring>
 

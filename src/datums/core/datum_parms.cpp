@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "datum_queries.h"
+#include "datums/datum_queries.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/references.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"

@@ -1,6 +1,6 @@
 // Datum recognition and queries over datum features and their references.
 
-#include "datum_queries.h"
+#include "datums/datum_queries.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "common/datum_class_test.h"
-#include "datum_errors.h"
-#include "common/datum_vec3.h"
-#include "common/datum_method_parms.h"
-#include "common/datum_pending.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_method_parms.h"
+#include "datums/common/datum_pending.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -1,10 +1,10 @@
 // Removal of the references and the positioning transform of relative datums.
 
-#include "datum_removal.h"
+#include "datums/datum_removal.h"
 
 #include <cstring>
 
-#include "datum_queries.h"
+#include "datums/datum_queries.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "vorn/DATUM_AXIS_PARMS.h"

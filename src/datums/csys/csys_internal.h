@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "document/so.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"

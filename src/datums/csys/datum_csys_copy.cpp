@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "common/datum_copy_parms.h"
-#include "csys_internal.h"
-#include "datum_csys.h"
+#include "datums/common/datum_copy_parms.h"
+#include "datums/csys/csys_internal.h"
+#include "datums/datum_csys.h"
 #include "docshape/xform_motion.h"
 #include "document/es.h"
 #include "document/rm.h"

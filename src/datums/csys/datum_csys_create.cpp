@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/datum_class_test.h"
-#include "common/datum_work_coords.h"
-#include "csys_internal.h"
-#include "datum_csys.h"
-#include "datum_entity_update.h"
-#include "datum_update_by_method.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_work_coords.h"
+#include "datums/csys/csys_internal.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_entity_update.h"
+#include "datums/datum_update_by_method.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

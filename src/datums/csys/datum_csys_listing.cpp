@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "common/datum_work_coords.h"
-#include "csys_internal.h"
-#include "datum_csys.h"
+#include "datums/common/datum_work_coords.h"
+#include "datums/csys/csys_internal.h"
+#include "datums/datum_csys.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/so.h"

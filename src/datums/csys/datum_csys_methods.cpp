@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/datum_journal.h"
-#include "csys_internal.h"
-#include "datum_csys.h"
-#include "datum_entity_update.h"
-#include "datum_sizing.h"
+#include "datums/common/datum_journal.h"
+#include "datums/csys/csys_internal.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_entity_update.h"
+#include "datums/datum_sizing.h"
 #include "docshape/modl.h"
 #include "document/es.h"
 #include "document/part.h"

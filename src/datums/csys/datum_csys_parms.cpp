@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/datum_class_test.h"
-#include "common/link_state.h"
-#include "datum_csys.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/link_state.h"
+#include "datums/datum_csys.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"

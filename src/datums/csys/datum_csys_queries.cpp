@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "common/datum_class_test.h"
-#include "csys_internal.h"
-#include "datum_csys.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/csys/csys_internal.h"
+#include "datums/datum_csys.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"

@@ -2,7 +2,7 @@
 // kinds of the picked references, the creation functions by method, points
 // picked on edges and the dialog's temporary arrows.
 
-#include "datum_dialog_create.h"
+#include "datums/datum_dialog_create.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "datum_create_by_method.h"
-#include "datum_errors.h"
-#include "common/datum_firewall.h"
-#include "datum_plane_face_checks.h"
-#include "datum_plane_line_checks.h"
-#include "datum_ref_planes.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/datum_plane_line_checks.h"
+#include "datums/datum_ref_planes.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -27,7 +27,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
-#include "common/kernel_report.h"
+#include "datums/common/kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"

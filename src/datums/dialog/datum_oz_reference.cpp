@@ -1,17 +1,17 @@
 // Reference selection of relative datum creation through the open
 // programming interface.
 
-#include "datum_oz_reference.h"
+#include "datums/datum_oz_reference.h"
 
 #include <cstring>
 
-#include "datum_csys.h"
-#include "datum_dialog_create.h"
-#include "datum_entity_create.h"
-#include "datum_errors.h"
-#include "common/datum_pending.h"
-#include "datum_queries.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_dialog_create.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_pending.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_vec3.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -21,7 +21,7 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
-#include "common/kernel_report.h"
+#include "datums/common/kernel_report.h"
 #include "ledger/ki.h"
 #include "vxengine/vx_types.h"
 

@@ -1,17 +1,17 @@
 // Fixed datum planes and axes: creation, the feature methods registered for
 // their parameter classes, and the parameters' own operations.
 
-#include "datum_fixed.h"
+#include "datums/datum_fixed.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "common/datum_class_test.h"
-#include "datum_constr.h"
-#include "datum_entity_create.h"
-#include "datum_errors.h"
-#include "fixed/datum_fixed_internal.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_errors.h"
+#include "datums/fixed/datum_fixed_internal.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "datum_errors.h"
-#include "datum_fixed.h"
-#include "fixed/datum_fixed_internal.h"
-#include "common/datum_record_methods.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_fixed.h"
+#include "datums/fixed/datum_fixed_internal.h"
+#include "datums/common/datum_record_methods.h"
 #include "document/es_kbe.h"
 #include "featurebase/feature_parms.h"
 #include "foundry/errors.h"

@@ -1,8 +1,8 @@
 // Rule-language attributes of linked datum planes and axes.
 
-#include "datum_extract_kbe.h"
+#include "datums/datum_extract_kbe.h"
 
-#include "linked/datum_extract_common.h"
+#include "datums/linked/datum_extract_common.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"

@@ -1,10 +1,10 @@
 // Virtual operations of the linked datum parameter classes: what the feature
 // core asks a linked datum's parameters through Vorn::FEATURE_PARMS.
 
-#include "datum_extract.h"
-#include "datum_extract_features.h"
-#include "datum_extract_kbe.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_extract.h"
+#include "datums/datum_extract_features.h"
+#include "datums/datum_extract_kbe.h"
+#include "datums/common/datum_vec3.h"
 #include "featurebase/extract.h"
 #include "vorn/DATUM_axis_extract_parms.h"
 #include "vorn/DATUM_extract_parms.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "common/datum_class_test.h"
-#include "common/link_state.h"
-#include "datum_extract.h"
-#include "linked/datum_extract_common.h"
-#include "datum_extract_kbe.h"
-#include "common/datum_vec3.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/link_state.h"
+#include "datums/datum_extract.h"
+#include "datums/linked/datum_extract_common.h"
+#include "datums/datum_extract_kbe.h"
+#include "datums/common/datum_vec3.h"
 #include "document/rm.h"
 #include "document/part.h"
 #include "document/so.h"

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "common/datum_pending.h"
-#include "datum_queries.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/common/datum_pending.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
@@ -22,7 +22,7 @@
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 #include "featurebase/dimension_sides.h"
 #include "vorn/DIM_CONSTRAINT_PARMS.h"
 #include "vorn/LINK_FACE_PARMS.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "common/datum_class_test.h"
-#include "common/datum_firewall.h"
-#include "datum_intersection_point.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/datum_intersection_point.h"
 #include "docshape/section.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -18,7 +18,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "vorn/AI_point_parms.h"
 #include "vorn/PDATUM_point_state.h"
 

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "common/datum_class_test.h"
-#include "common/datum_copy_parms.h"
-#include "common/datum_firewall.h"
-#include "datum_intersection_point.h"
-#include "datum_path.h"
-#include "datum_sizing.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/datum_intersection_point.h"
+#include "datums/datum_path.h"
+#include "datums/datum_sizing.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -23,7 +23,7 @@
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "shapes/daxis.h"
 #include "visual/display.h"
 #include "vorn/AI_axes_parms.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "datum_intersection_point.h"
-#include "datum_path.h"
-#include "datum_sizing.h"
+#include "datums/datum_intersection_point.h"
+#include "datums/datum_path.h"
+#include "datums/datum_sizing.h"
 #include "docshape/section.h"
 #include "drafter/cs2.h"  // the active constraint system
 #include "document/es.h"
@@ -22,7 +22,7 @@
 #include "railplane/rail_plane.h"
 #include "shapes/daxis.h"
 #include "visual/display.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "vorn/AI_axes_parms.h"
 #include "vorn/AI_point_data.h"
 #include "vorn/AI_point_parms.h"

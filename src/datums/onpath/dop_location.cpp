@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "common/datum_class_test.h"
-#include "datum_on_path.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_on_path.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -15,7 +15,7 @@
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/ustring.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "vorn/DOP_loc_by_point.h"
 #include "vorn/DOP_location.h"
 #include "vorn/DOP_parms.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "common/datum_class_test.h"
-#include "datum_entity_update.h"
-#include "datum_on_path.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/datum_entity_update.h"
+#include "datums/datum_on_path.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -22,7 +22,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "vorn/DOP_from_vector.h"
 #include "vorn/DOP_normal_to_vector.h"
 #include "vorn/DOP_parallel_to_vector.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <limits>
 
-#include "common/datum_class_test.h"
-#include "common/datum_copy_parms.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_copy_parms.h"
 #include "curvefab/curve.h"
-#include "datum_intersection_point.h"
-#include "datum_on_path.h"
-#include "datum_path.h"
+#include "datums/datum_intersection_point.h"
+#include "datums/datum_on_path.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -30,7 +30,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "shapes/dplane.h"
 #include "vorn/DOP_from_vector.h"
 #include "vorn/DOP_loc_by_point.h"

@@ -2,10 +2,10 @@
 // a dialog works on, the path coordinate-system evaluator built from it, the
 // checks of the path and the orienting faces, and the computation itself.
 
-#include "common/datum_class_test.h"
-#include "common/datum_firewall.h"
-#include "datum_on_path.h"
-#include "datum_sizing.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/datum_on_path.h"
+#include "datums/datum_sizing.h"
 #include "docshape/quilt.h"
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -20,7 +20,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
-#include "onpath_internal.h"
+#include "datums/onpath/onpath_internal.h"
 #include "vorn/DOP_from_vector.h"
 #include "vorn/DOP_loc_by_point.h"
 #include "vorn/DOP_location.h"

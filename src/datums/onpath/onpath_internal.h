@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the intersection point and datum on path sources.
 
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"

@@ -1,6 +1,6 @@
 // The constraint system of a sketch that a point belongs to.
 
-#include "datum_intersection_point.h"
+#include "datums/datum_intersection_point.h"
 #include "document/sketch.h"
 #include "foundry/holders.h"
 

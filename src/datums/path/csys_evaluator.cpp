@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "curvefab/tolerances.h"
-#include "datum_errors.h"
-#include "datum_path.h"
+#include "datums/datum_errors.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
-#include "common/datum_class_test.h"
-#include "path/path_internal.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/path/path_internal.h"
 #include "railplane/factory.h"
 #include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/PGS/PdatumOrientingRibbonEvaluator.h"

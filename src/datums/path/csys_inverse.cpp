@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "curvefab/tolerances.h"
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
-#include "common/datum_class_test.h"
-#include "path/path_internal.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/path/path_internal.h"
 #include "railplane/factory.h"
 #include "shapeutil/extend_data.h"
 #include "visual/display.h"

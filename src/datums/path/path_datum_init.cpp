@@ -6,7 +6,7 @@
 
 #include "browsetree/partnav.h"
 #include "docshape/section.h"
-#include "common/datum_class_test.h"
+#include "datums/common/datum_class_test.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"

@@ -1,7 +1,7 @@
 // References of the entities path datums make, and the plane of a placement
 // face.
 
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "docshape/mod_ui_face_dir.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/references.h"

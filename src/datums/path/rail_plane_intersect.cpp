@@ -3,11 +3,11 @@
 // state that picks the same crossing again, and the axes of the ribbons at
 // a crossing.
 
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "foundry/errors.h"
-#include "common/datum_class_test.h"
-#include "path/path_internal.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/path/path_internal.h"
 #include "railplane/rail_plane.h"
 #include "visual/display.h"
 #include "vorn/PDATUM_point_state.h"

@@ -2,7 +2,7 @@
 // faces on each side, and one ribbon-plane intersector per side.
 
 #include "docshape/section.h"
-#include "path/path_internal.h"
+#include "datums/path/path_internal.h"
 #include "railplane/factory.h"
 #include "vorn/PDATUM_ribbon_evaluator.h"
 

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "curvefab/tolerances.h"
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "document/part.h"
 #include "foundry/errors.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
-#include "common/datum_class_test.h"
-#include "path/path_internal.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/path/path_internal.h"
 #include "railplane/factory.h"
 #include "reckon/curve.h"
 #include "vorn/PDATUM_smart_composite.h"

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_constr.h"
-#include "datum_csys.h"
-#include "datum_queries.h"
-#include "datum_sizing.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_queries.h"
+#include "datums/datum_sizing.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
-#include "common/kernel_report.h"
+#include "datums/common/kernel_report.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"

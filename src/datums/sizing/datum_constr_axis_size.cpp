@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_queries.h"
-#include "datum_sizing.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_queries.h"
+#include "datums/datum_sizing.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
-#include "common/kernel_report.h"
+#include "datums/common/kernel_report.h"
 #include "ledger/ki.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "datum_constr.h"
-#include "sizing/datum_sizing_common.h"
+#include "datums/datum_constr.h"
+#include "datums/sizing/datum_sizing_common.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

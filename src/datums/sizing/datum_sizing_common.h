@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/datum_class_test.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "foundry/om.h"
 #include "shapes/dplane.h"
 

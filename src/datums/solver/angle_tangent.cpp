@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_face_planes.h"
-#include "datum_plane_face_checks.h"
-#include "datum_sizing.h"
-#include "datum_vectors.h"
-#include "common/datum_class_test.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_face_planes.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/datum_sizing.h"
+#include "datums/datum_vectors.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -24,8 +24,8 @@
 #include "numerics/tangent.h"
 #include "numerics/vec.h"
 #include "shapes/plane.h"
-#include "sizing/datum_sizing_common.h"
-#include "solver/solver_internal.h"
+#include "datums/sizing/datum_sizing_common.h"
+#include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 
 namespace constr_solver {

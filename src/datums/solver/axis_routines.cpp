@@ -3,16 +3,16 @@
 
 #include <cmath>
 
-#include "datum_axis_calc.h"
-#include "datum_axis_checks.h"
-#include "datum_frenet.h"
-#include "common/datum_class_test.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/datum_frenet.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_vec3.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

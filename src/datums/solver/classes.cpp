@@ -7,13 +7,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "abc_curves.h"
-#include "datum_constr.h"
-#include "datum_queries.h"
-#include "common/datum_class_test.h"
-#include "common/datum_vec3.h"
-#include "common/datum_units.h"
-#include "common/kernel_report.h"
+#include "curves/abc_curves.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_queries.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/kernel_report.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -29,7 +29,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/line_face_axis.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 

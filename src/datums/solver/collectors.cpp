@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
-#include "common/datum_class_test.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "docshape/section.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -17,7 +17,7 @@
 #include "foundry/om.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "common/datum_vec3.h"
+#include "datums/common/datum_vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
-#include "solver/rows.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/rows.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

@@ -3,16 +3,16 @@
 
 #include <cmath>
 
-#include "datum_frenet.h"
-#include "datum_vectors.h"
-#include "common/datum_class_test.h"
+#include "datums/datum_frenet.h"
+#include "datums/datum_vectors.h"
+#include "datums/common/datum_class_test.h"
 #include "docshape/section.h"
-#include "common/datum_vec3.h"
+#include "datums/common/datum_vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "datum_constr.h"
-#include "datum_axis_checks.h"
-#include "datum_queries.h"
-#include "datum_vectors.h"
-#include "common/datum_class_test.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_axis_checks.h"
+#include "datums/datum_queries.h"
+#include "datums/datum_vectors.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "docshape/modl.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -24,7 +24,7 @@
 #include "document/part.h"
 #include "scribe/interfaces.h"
 #include "scribe/object_collections.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 
 namespace constr_solver {

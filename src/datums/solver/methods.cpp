@@ -6,7 +6,7 @@
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "common/datum_firewall.h"
-#include "common/datum_vec3.h"
-#include "datum_path.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "shapes/dirr_axis_queries.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 #include "vorn/PDATUM_csys_evaluator.h"
 
 namespace constr_solver {

@@ -4,18 +4,18 @@
 
 #include <cmath>
 
-#include "datum_axis_calc.h"
-#include "datum_face_planes.h"
-#include "datum_plane_face_checks.h"
-#include "datum_vectors.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/datum_face_planes.h"
+#include "datums/datum_plane_face_checks.h"
+#include "datums/datum_vectors.h"
+#include "datums/common/datum_vec3.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/tangent.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 
 namespace constr_solver {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "abc/abc_solve_internal.h"
-#include "datum_constr.h"
-#include "datum_frenet.h"
-#include "datum_vectors.h"
-#include "common/datum_class_test.h"
-#include "common/datum_units.h"
-#include "common/datum_vec3.h"
+#include "curves/abc/abc_solve_internal.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_frenet.h"
+#include "datums/datum_vectors.h"
+#include "datums/common/datum_class_test.h"
+#include "datums/common/datum_units.h"
+#include "datums/common/datum_vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/modl.h"
 #include "docutil/crv_props.h"
@@ -36,7 +36,7 @@
 #include "reckon/curve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

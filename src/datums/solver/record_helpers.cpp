@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_constr.h"
-#include "datum_vectors.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_vectors.h"
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "common/datum_vec3.h"
-#include "solver/solver_internal.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The functions the rule rows name: ask-constraint, alternates and solvers.
 
-#include "solver/solver_internal.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

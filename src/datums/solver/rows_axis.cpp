@@ -1,10 +1,10 @@
 // Axis rule rows: a face, a line, a curve, two points, a point with a
 // direction, line or face, two faces, and a curve with another geometry.
 
-#include "common/datum_vec3.h"
-#include "datum_constr.h"
+#include "datums/common/datum_vec3.h"
+#include "datums/datum_constr.h"
 #include "document/so.h"
-#include "solver/rows.h"
+#include "datums/solver/rows.h"
 
 namespace constr_solver {
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/datum_vec3.h"
+#include "datums/common/datum_vec3.h"
 #include "foundry/errors.h"
-#include "solver/rows.h"
+#include "datums/solver/rows.h"
 
 namespace constr_solver {
 

@@ -5,7 +5,7 @@
 #include "document/so.h"
 #include "shapes/line_face_axis.h"
 #include "shapes/point.h"
-#include "solver/rows.h"
+#include "datums/solver/rows.h"
 
 namespace constr_solver {
 

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "foundry/services.h"
 #include "foundry/types.h"
 #include "numerics/types.h"
-#include "solver/tag_facts.h"
+#include "datums/solver/tag_facts.h"
 
 namespace Vorn {
 class SC_collector;

@@ -7,8 +7,8 @@
 
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
-#include "solver/rows.h"
-#include "solver/solver_internal.h"
+#include "datums/solver/rows.h"
+#include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
 

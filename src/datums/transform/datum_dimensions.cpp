@@ -2,15 +2,15 @@
 // parent replacement on copy, update notification and deletion; and the
 // display dimensions of offset and angle datum planes.
 
-#include "datum_dimensions.h"
+#include "datums/datum_dimensions.h"
 
 #include <cmath>
 
-#include "datum_angle_planes.h"
-#include "datum_errors.h"
-#include "common/datum_firewall.h"
-#include "datum_sizing.h"
-#include "common/datum_vec3.h"
+#include "datums/datum_angle_planes.h"
+#include "datums/datum_errors.h"
+#include "datums/common/datum_firewall.h"
+#include "datums/datum_sizing.h"
+#include "datums/common/datum_vec3.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -23,7 +23,7 @@
 #include "foundry/services.h"
 #include "markup/annotation.h"
 #include "toolbox/toolbox.h"
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANGLE_DPLANE_PARMS.h"

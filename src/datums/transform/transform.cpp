@@ -2,9 +2,9 @@
 // operations, the selection of its create, edit and delete functions by
 // parameter class, its driving expressions and its parent references.
 
-#include "transform.h"
+#include "datums/transform.h"
 
-#include "datum_dimensions.h"
+#include "datums/datum_dimensions.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/cm_update.h"
@@ -15,7 +15,7 @@
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 #include "vorn/AXIS_ROTA_PARMS.h"
 #include "vorn/AXIS_TRAN_PARMS.h"
 #include "vorn/DIM_CONSTRAINT_PARMS.h"

@@ -1,7 +1,7 @@
 // Per-method transform parameter classes: their parents, navigator folders and
 // driving expressions, and the navigator and deletion hooks built on them.
 
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "featurebase/references.h"
 #include "foundry/memory.h"
-#include "transform/transform_classes.h"
+#include "datums/transform/transform_classes.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"
 #include "vorn/AXIS_AXIS_DPLANE_PARMS.h"
 #include "vorn/AXIS_CYL_DPLANE_PARMS.h"

@@ -12,7 +12,7 @@
 
 #include "abc/abc_fixture.h"
 #include "browsetree/partnav.h"
-#include "datum_constr.h"
+#include "datums/datum_constr.h"
 #include "docshape/extract_point.h"
 #include "docshape/section.h"
 #include "document/so_sections.h"
@@ -40,7 +40,7 @@
 #include "shapes/point.h"
 #include "featureapp/support_plane.h"
 #include "document/part.h"
-#include "part_module_utils.h"
+#include "curves/part_module_utils.h"
 #include "foundry/check.h"
 #include "foundry/services.h"
 #include "toolbox/toolbox.h"

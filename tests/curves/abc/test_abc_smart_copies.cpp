@@ -15,7 +15,7 @@
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
-#include "measure_units.h"
+#include "measure/measure_units.h"
 #include "numerics/numeric_mode.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"

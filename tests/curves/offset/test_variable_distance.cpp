@@ -14,12 +14,12 @@
 #include "datum_fixtures.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "modl_law_method.h"
+#include "laws/modl_law_method.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
-#include "variable_distance_function.h"
+#include "curves/variable_distance_function.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "document/update.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "procedural_displacement_curve_factory.h"
+#include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "abc/abc_fixture.h"
-#include "bcurve_feature.h"
+#include "curves/bcurve_feature.h"
 #include "browsetree/partnav.h"
 #include "document/es.h"
 #include "document/exp.h"

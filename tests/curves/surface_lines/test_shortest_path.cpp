@@ -23,7 +23,7 @@
 #include "foundry/services.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "shortest_path.h"
+#include "curves/shortest_path.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_builders.h"
+#include "datums/datum_builders.h"
 #include "docshape/section.h"
 #include "docshape/smart_composite_curve.h"
 #include "document/es.h"

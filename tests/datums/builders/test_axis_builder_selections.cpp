@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datum_builders.h"
-#include "datum_csys.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_csys.h"
 #include "docshape/datum_csys_builder.h"
 #include "document/es.h"
 #include "document/part.h"

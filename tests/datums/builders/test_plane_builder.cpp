@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "datum_builders.h"
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_builders.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bymethod_fixture.h"
-#include "datum_create_by_method.h"
-#include "datum_entity_create.h"
-#include "datum_update_by_method.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_update_by_method.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/transforms.h"

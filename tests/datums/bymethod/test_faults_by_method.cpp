@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bymethod_fixture.h"
-#include "datum_create_by_method.h"
-#include "datum_update_by_method.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_update_by_method.h"
 #include "featurebase/cmerr.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bymethod_fixture.h"
-#include "datum_create_by_method.h"
-#include "datum_update_by_method.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_update_by_method.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/rm.h"

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "bymethod_fixture.h"
-#include "datum_create_by_method.h"
-#include "datum_entity_create.h"
-#include "datum_update_by_method.h"
+#include "datums/datum_create_by_method.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_update_by_method.h"
 #include "document/update.h"
 #include "foundry/memory.h"
 #include "vorn/CYL_POINT_DPLANE_PARMS.h"

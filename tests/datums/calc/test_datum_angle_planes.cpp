@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "datum_angle_planes.h"
+#include "datums/datum_angle_planes.h"
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
 #include "plane_method_fixture.h"

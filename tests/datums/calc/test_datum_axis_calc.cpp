@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "datum_axis_calc.h"
+#include "datums/datum_axis_calc.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "datum_axis_checks.h"
+#include "datums/datum_axis_checks.h"
 #include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "datum_cyl_tan_planes.h"
+#include "datums/datum_cyl_tan_planes.h"
 #include "numerics/mtx3.h"
 #include "plane_method_fixture.h"
 #include "vorn/CYL_CYL_DPLANE_PARMS.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "datum_face_planes.h"
+#include "datums/datum_face_planes.h"
 
 #include "datum_fixtures.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "datum_fixtures.h"
-#include "datum_frenet.h"
+#include "datums/datum_frenet.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -1,7 +1,7 @@
 // Plane spanned by two lines.
 #include <gtest/gtest.h>
 
-#include "datum_line_planes.h"
+#include "datums/datum_line_planes.h"
 #include "docutil/px.h"
 #include "ledger/ki.h"
 #include "vxengine/vx_platform.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "datum_plane_calc.h"
+#include "datums/datum_plane_calc.h"
 #include "document/exp.h"
 #include "plane_line_fixture.h"
 #include "vorn/AXI_AXI_DPLANE_XFORM_PARMS.h"

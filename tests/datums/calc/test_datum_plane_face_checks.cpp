@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "datum_frenet.h"
-#include "datum_plane_face_checks.h"
+#include "datums/datum_frenet.h"
+#include "datums/datum_plane_face_checks.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "plane_method_fixture.h"

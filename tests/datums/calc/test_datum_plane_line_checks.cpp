@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "datum_line_planes.h"
-#include "datum_plane_line_checks.h"
+#include "datums/datum_line_planes.h"
+#include "datums/datum_plane_line_checks.h"
 #include "plane_line_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "datum_ref_planes.h"
+#include "datums/datum_ref_planes.h"
 #include "datum_fixtures.h"
 #include "feature_fixtures.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "datum_axis_calc.h"
-#include "datum_vectors.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/datum_vectors.h"
 #include "datum_fixtures.h"
 
 namespace {

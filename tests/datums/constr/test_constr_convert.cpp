@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/so.h"

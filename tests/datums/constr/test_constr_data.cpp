@@ -13,7 +13,7 @@
 #include "teardown_check.h"
 #include "fixtures/kernel_fixtures.h"
 #include "browsetree/partnav.h"
-#include "datum_constr.h"
+#include "datums/datum_constr.h"
 #include "datums/solver_fixture.h"
 #include "docshape/section.h"
 #include "document/es.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datum_constr.h"
+#include "datums/datum_constr.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "datums/solver_fixture.h"
 #include "docshape/section.h"
 #include "document/es.h"
@@ -35,7 +35,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
-#include "datum_sizing.h"
+#include "datums/datum_sizing.h"
 #include "featurebase/cmp.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/references.h"

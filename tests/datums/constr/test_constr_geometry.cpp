@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_sizing.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_sizing.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "fixtures/datum_fixtures.h"

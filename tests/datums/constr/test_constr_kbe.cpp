@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"

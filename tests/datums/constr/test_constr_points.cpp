@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -2,9 +2,9 @@
 // of their edges before a plane is solved.
 #include <gtest/gtest.h>
 
-#include "datum_constr.h"
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/cmp.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_constr_features.h"
-#include "datum_constr_solver.h"
-#include "datum_methods.h"
+#include "datums/datum_constr_features.h"
+#include "datums/datum_constr_solver.h"
+#include "datums/datum_methods.h"
 #include "datums/solver_fixture.h"
 #include "document/es.h"
 #include "document/rm.h"

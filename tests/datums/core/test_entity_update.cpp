@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
-#include "datum_entity_update.h"
+#include "datums/datum_entity_update.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"

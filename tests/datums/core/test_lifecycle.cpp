@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core_fixture.h"
-#include "datum_axis_calc.h"
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_axis_calc.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featurebase/cmcp.h"

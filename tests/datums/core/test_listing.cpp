@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "datum_listing.h"
+#include "datums/datum_listing.h"
 #include "document/part.h"
 #include "featurebase/fmi.h"
 #include "foundry/memory.h"

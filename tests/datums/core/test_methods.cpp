@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "datum_methods.h"
+#include "datums/datum_methods.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "datum_parents.h"
+#include "datums/datum_parents.h"
 #include "document/exp.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/references.h"

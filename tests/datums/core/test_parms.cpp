@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core_fixture.h"
-#include "datum_methods.h"
+#include "datums/datum_methods.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/references.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "datum_csys.h"
-#include "datum_queries.h"
+#include "datums/datum_csys.h"
+#include "datums/datum_queries.h"
 #include "document/exp.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"

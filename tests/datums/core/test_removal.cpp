@@ -1,7 +1,7 @@
 // Clearing the references and transforms of relative datums.
 
 #include "core_fixture.h"
-#include "datum_removal.h"
+#include "datums/datum_removal.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "vorn/ABS_DPLANE_PARMS.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "datum_csys.h"
+#include "datums/datum_csys.h"
 #include "datum_fixtures.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"

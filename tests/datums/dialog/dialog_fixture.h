@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_dialog_create.h"
+#include "datums/datum_dialog_create.h"
 #include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "dialog_fixture.h"
-#include "datum_create_by_method.h"
+#include "datums/datum_create_by_method.h"
 #include "featureapp/edge_points.h"
 #include "vorn/FRENET_DAXIS_XFORM_PARMS.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "datum_create_by_method.h"
+#include "datums/datum_create_by_method.h"
 #include "dialog_fixture.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"

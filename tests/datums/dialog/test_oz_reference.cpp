@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datum_oz_reference.h"
+#include "datums/datum_oz_reference.h"
 #include "dialog_fixture.h"
 #include "docutil/px.h"
 #include "featureapp/edge_points.h"

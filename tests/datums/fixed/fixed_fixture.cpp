@@ -1,7 +1,7 @@
 #include "fixed_fixture.h"
 
-#include "datum_fixed.h"
-#include "datum_methods.h"
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
 #include "foundry/memory.h"
 
 namespace fixed_tests {

@@ -1,8 +1,8 @@
 // Datum entities built from a record's parameters, and the face reference
 // that stands for a datum plane.
 
-#include "datum_entity_create.h"
-#include "datum_fixed.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_fixed.h"
 #include "featurebase/references.h"
 #include "fixed_fixture.h"
 #include "shapes/daxis.h"

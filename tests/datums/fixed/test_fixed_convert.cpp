@@ -1,7 +1,7 @@
 // Conversion of relative datums into fixed datums of the same placement.
 
-#include "datum_entity_create.h"
-#include "datum_fixed.h"
+#include "datums/datum_entity_create.h"
+#include "datums/datum_fixed.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"

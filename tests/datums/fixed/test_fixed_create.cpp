@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "datum_constr.h"
-#include "datum_fixed.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_fixed.h"
 #include "document/es.h"
 #include "document/update.h"
 #include "featurebase/datum_services.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "datum_fixed.h"
+#include "datums/datum_fixed.h"
 #include "document/es.h"
 #include "fixed_fixture.h"
 #include "foundry/errors.h"

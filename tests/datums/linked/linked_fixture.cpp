@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "datum_extract_features.h"
+#include "datums/datum_extract_features.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "datum_constr.h"
-#include "datum_frenet.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_frenet.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "datum_extract.h"
-#include "datum_extract_features.h"
+#include "datums/datum_extract.h"
+#include "datums/datum_extract_features.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/extract.h"

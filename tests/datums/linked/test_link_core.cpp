@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datum_extract.h"
-#include "datum_extract_features.h"
+#include "datums/datum_extract.h"
+#include "datums/datum_extract_features.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "datum_extract_features.h"
+#include "datums/datum_extract_features.h"
 #include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"

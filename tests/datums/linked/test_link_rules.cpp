@@ -7,16 +7,16 @@
 #include <typeinfo>
 #include <vector>
 
-#include "datum_extract.h"
-#include "datum_extract_features.h"
-#include "datum_extract_kbe.h"
+#include "datums/datum_extract.h"
+#include "datums/datum_extract_features.h"
+#include "datums/datum_extract_kbe.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "kelp/klink.h"
 #include "linked_fixture.h"
-#include "part_module_utils.h"
+#include "curves/part_module_utils.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/DATUM_extract_parms.h"

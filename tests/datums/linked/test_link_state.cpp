@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "datum_extract.h"
+#include "datums/datum_extract.h"
 #include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"

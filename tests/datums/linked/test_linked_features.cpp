@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "datum_extract.h"
-#include "datum_extract_features.h"
-#include "datum_extract_kbe.h"
+#include "datums/datum_extract.h"
+#include "datums/datum_extract_features.h"
+#include "datums/datum_extract_kbe.h"
 #include "kelp/klink.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_intersection_point.h"
-#include "datum_on_path.h"
+#include "datums/datum_intersection_point.h"
+#include "datums/datum_on_path.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "datum_on_path.h"
-#include "datum_path.h"
+#include "datums/datum_on_path.h"
+#include "datums/datum_path.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

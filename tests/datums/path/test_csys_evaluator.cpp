@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "path_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "curvefab/composite.h"
-#include "datum_path.h"
+#include "datums/datum_path.h"
 #include "foundry/errors.h"
 #include "path_fixture.h"
 #include "railplane/rail_plane.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_sizing.h"
+#include "datums/datum_sizing.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "vxengine/vx.h"

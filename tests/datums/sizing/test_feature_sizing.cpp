@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_sizing.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_sizing.h"
 #include "fixtures/datum_fixtures.h"
 #include "document/exp.h"
 #include "document/es.h"

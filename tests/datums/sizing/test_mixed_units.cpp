@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "datum_constr.h"
-#include "datum_sizing.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_sizing.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/feature_fixtures.h"

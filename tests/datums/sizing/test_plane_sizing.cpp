@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "datum_sizing.h"
+#include "datums/datum_sizing.h"
 #include "sizing_fixture.h"
 
 using namespace sizingtest;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_line_planes.h"
-#include "datum_listing.h"
-#include "datum_sizing.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_line_planes.h"
+#include "datums/datum_listing.h"
+#include "datums/datum_sizing.h"
 #include "docutil/px.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"

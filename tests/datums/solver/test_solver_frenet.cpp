@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "datum_constr_solver.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "foundry/errors.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "foundry/memory.h"
 #include "section_fixtures.h"

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "docshape/modl.h"
 #include "fixtures/datum_fixtures.h"

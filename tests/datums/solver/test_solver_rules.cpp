@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "abc_curves.h"
-#include "datum_constr.h"
-#include "datum_constr_solver.h"
+#include "curves/abc_curves.h"
+#include "datums/datum_constr.h"
+#include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"
 #include "docshape/mod_ui_maps.h"
 #include "fixtures/datum_fixtures.h"

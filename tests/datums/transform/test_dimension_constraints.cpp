@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datum_dimensions.h"
-#include "datum_removal.h"
+#include "datums/datum_dimensions.h"
+#include "datums/datum_removal.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -16,7 +16,7 @@
 #include "foundry/containers.h"
 #include "markup/annotation.h"
 #include "toolbox/toolbox.h"
-#include "transform.h"
+#include "datums/transform.h"
 #include "transform_fixture.h"
 #include "vorn/ANGL_EDGE_PARMS.h"
 #include "vorn/AXIS_ANGLE_DPLANE_PARMS.h"

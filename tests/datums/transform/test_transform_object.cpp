@@ -14,7 +14,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
-#include "transform.h"
+#include "datums/transform.h"
 #include "transform_fixture.h"
 #include "vorn/AXIS_CYL_DPLANE_PARMS.h"
 #include "vorn/AXIS_PARA_DPLANE_PARMS.h"

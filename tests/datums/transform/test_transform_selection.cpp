@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "datum_dimensions.h"
+#include "datums/datum_dimensions.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "featurebase/lists.h"
 #include "featurebase/transforms.h"
 #include "foundry/memory.h"
-#include "transform.h"
+#include "datums/transform.h"
 #include "transform_fixture.h"
 #include "vorn/ANGL_EDGE_PARMS.h"
 #include "vorn/AXIS_ROTA_PARMS.h"

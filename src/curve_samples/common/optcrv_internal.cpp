@@ -1,0 +1,33 @@
+// Owners and helpers shared by the discrete curve toolkit.
+
+#include "curve_samples/common/optcrv_internal.h"
+
+#include "curve_samples/optcrv_sample.h"
+#include "reckon/entity.h"
+
+namespace optcrv {
+
+Sample::~Sample() { OPTCRV_curvsamp_free(m_s, 0); }
+
+void Sample::reset(curvsamp_s* s) { OPTCRV_curvsamp_free(std::exchange(m_s, s), 0); }
+
+CurveTag::~CurveTag() { EVM_free_wb_curve(&m_t); }
+
+void CurveTag::reset(tag_t t) {
+  EVM_free_wb_curve(&m_t);
+  m_t = t;
+}
+
+bool unit(const double* a, double* out) {
+  const double n = norm(a);
+  if (!(n > 1e-10)) {
+    zero3(out);
+    return false;
+  }
+  scale(a, 1.0 / n, out);
+  return true;
+}
+
+double mm(double millimetres) { return OPTCRV_convert_mm_to_part_units(millimetres); }
+
+}  // namespace optcrv

@@ -1,0 +1,191 @@
+// Side of a sheet at an edge, surface at a 3D point, direction away from a
+// face.
+
+#include "numerics/vec.h"
+#include "curve_samples/optcrv_edge.h"
+#include "curve_samples/optcrv_flats.h"
+#include "curve_samples/optcrv_sheet.h"
+#include "curve_samples/optcrv_utils_edges.h"
+#include "curve_samples/optcrv_utils_sheet_points.h"
+#include "reckon/surface_analysis.h"
+#include "curve_samples/geometry_utils/utils_internal.h"
+#include "vxengine/vx.h"
+
+using namespace optcrv;
+
+namespace {
+
+// The point ranged onto the sheet or face: evaluation, face hit and whether
+// it lies over the sheet.
+void sheet_points_range(const double p[3], int sheet, double angle, EVM_surf_eval_data_s* eval, int* face,
+                        bool* over) {
+  const Point3 at{p[0], p[1], p[2]};
+  int surface = 0, failure = 0;
+  double distance = 0.0;
+  bool second = false;
+  *over = false;
+  OPTCRV_wb_range_point_sheet(&at, sheet, angle, eval, face, &surface, &distance, over, &second, &failure);
+  if (failure) OPTCRV_RAISE("The call to OPTCRV_wb_range_point_sheet failed.");
+}
+
+// Edge point, tangent along the edge and its sense, sampled once.
+void sheet_points_edge_midpoint(int edge, double point[3], double tangent[3]) {
+  double t;
+  unsigned char sense = 1;
+  int status = 0;
+  OPTCRV_sample_kv_edge_with_tangents(edge, 'u', 1, &t, point, tangent, &sense, &status);
+  if (status != 0) OPTCRV_RAISE("The call to OPTCRV_sample_kv_edge_with_tangents failed.");
+  if (sense == 0) scale(tangent, -1.0, tangent);
+}
+
+// The faces of an edge, freed at scope exit.
+struct SheetPointsFaces {
+  int n = 0;
+  int* faces = nullptr;
+  ~SheetPointsFaces() { SM_free(faces); }
+};
+
+}  // namespace
+
+extern "C" {
+
+int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const double point[3], bool use_closest,
+                                       int* edge, double edge_point[3], double face_point[3], double side[3],
+                                       double normal[3], double outside[3]) {
+  zero3(edge_point);
+  zero3(face_point);
+  zero3(side);
+  zero3(normal);
+  zero3(outside);
+  return OPTCRV_CATCH({
+    if (*edge == 0) {
+      tag_t curve = 0;
+      double foot[3], tangent[3], distance;
+      bool interior;
+      if (OPTCRV_ask_laminar_edge_closest_to_pt(false, tols[0], sheet, point, edge, &curve, foot, tangent,
+                                                &distance, &interior) != 0 ||
+          *edge == 0)
+        OPTCRV_RAISE("The call to OPTCRV_ask_laminar_edge_closest_to_pt failed.");
+    }
+    double tangent[3];
+    if (use_closest) {
+      double t, distance;
+      int index = -1, fail = 0;
+      bool interior;
+      OPTCRV_ask_edge_of_array_closest_to_pt(point, 1, edge, tols[0], edge_point, tangent, &t, &index, &distance,
+                                             &interior, &fail);
+      if (fail || index < 0) OPTCRV_RAISE("The call to OPTCRV_ask_edge_of_array_closest_to_pt failed.");
+      int curve = 0;
+      logical sense = true;
+      VX_EDGE_ask_oriented_curve(*edge, &curve, &sense);
+      if (!sense) scale(tangent, -1.0, tangent);
+    } else {
+      sheet_points_edge_midpoint(*edge, edge_point, tangent);
+    }
+    EVM_surf_eval_data_s eval;
+    int face = 0;
+    bool over = false;
+    sheet_points_range(edge_point, sheet, tols[3], &eval, &face, &over);
+    cross(eval.normal, tangent, side);
+    VEC3_unitize(side, 1e-10, nullptr, side);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      double probe[3];
+      for (int i = 0; i < 3; ++i) {
+        probe[i] = edge_point[i] + tols[2] * side[i];
+        outside[i] = edge_point[i] - tols[2] * side[i];
+      }
+      sheet_points_range(probe, sheet, tols[3], &eval, &face, &over);
+      copy3(eval.point, face_point);
+      copy3(eval.normal, normal);
+      if (over) break;
+      if (attempt == 0) scale(side, -1.0, side);
+    }
+  });
+}
+
+int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, double uv[2], double foot[3],
+                              double normal[3], double du[3], double dv[3], bool* orientation, bool* over,
+                              double analysis[2]) {
+  uv[0] = uv[1] = 0.0;
+  zero3(foot);
+  zero3(normal);
+  zero3(du);
+  zero3(dv);
+  *orientation = true;
+  *over = false;
+  analysis[0] = analysis[1] = 0.0;
+  const int failed = OPTCRV_CATCH({
+    int surf = 0;
+    logical orient = true;
+    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0 || surf == 0)
+      OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
+    *orientation = orient;
+    EVM_surf_eval_data_s eval;
+    int hit = 0;
+    sheet_points_range(point, face, 2.4, &eval, &hit, over);
+    uv[0] = eval.u;
+    uv[1] = eval.v;
+    copy3(eval.point, foot);
+    copy3(eval.normal, normal);
+    if (!orient) scale(normal, -1.0, normal);
+    VEC3_unitize(eval.du, 1e-10, nullptr, du);
+    VEC3_unitize(eval.dv, 1e-10, nullptr, dv);
+    if (analyse) {
+      const double crit[3] = {small_distance(), 0.05, OPTCRV_ask_flatness_tol_from_kv_entity(face, 0.05)};
+      int kind = 0, failure = 0;
+      double directions[6], uv_directions[4];
+      EVM_analyze_surf_locally_2(&eval, 0, crit, &kind, analysis, directions, uv_directions, &failure);
+      if (failure) OPTCRV_RAISE("The call to EVM_analyze_surf_locally_2 failed.");
+    }
+  });
+  return failed ? 2 : 0;
+}
+
+int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, int edge, int face,
+                                                double edge_point[3], double normal[3], double direction[3]) {
+  zero3(edge_point);
+  zero3(normal);
+  zero3(direction);
+  SheetPointsFaces faces;
+  return OPTCRV_CATCH({
+    if (kernel_code([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
+      OPTCRV_RAISE("There are no faces containing the edge.");
+    if (faces.n > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
+    if (faces.faces[0] != face && (faces.n < 2 || faces.faces[1] != face))
+      OPTCRV_RAISE("The input face does not contain the edge.");
+    if (faces.n == 1) {
+      int failure = 0;
+      OPTCRV_sample_kv_edge(edge, 'u', 1, edge_point, &failure);
+      if (failure) OPTCRV_RAISE("The call to OPTCRV_sample_kv_edge failed.");
+      double ep[3], fp[3], side[3], n[3], out[3];
+      int given = edge;
+      if (OPTCRV_ask_point_inside_sheet_body(tols, sheet, edge_point, false, &given, ep, fp, side, n, out) != 0)
+        OPTCRV_RAISE("The call to OPTCRV_ask_point_inside_sheet_body failed.");
+      copy3(ep, edge_point);
+      sub(out, ep, direction);
+      VEC3_unitize(direction, 1e-10, nullptr, direction);
+      return;
+    }
+    double tangent[3];
+    sheet_points_edge_midpoint(edge, edge_point, tangent);
+    int surf = 0;
+    logical orient = true;
+    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0)
+      OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
+    // On the edge both faces are nearest: the input face's own normal.
+    EVM_surf_eval_data_s eval;
+    int hit = 0;
+    bool over = false;
+    sheet_points_range(edge_point, face, tols[3], &eval, &hit, &over);
+    copy3(eval.normal, normal);
+    if (!orient) scale(normal, -1.0, normal);
+    cross(tangent, normal, direction);
+    VEC3_unitize(direction, 1e-10, nullptr, direction);
+    double probe[3];
+    for (int i = 0; i < 3; ++i) probe[i] = edge_point[i] + tols[2] * direction[i];
+    sheet_points_range(probe, sheet, tols[3], &eval, &hit, &over);
+    if (hit == face) scale(direction, -1.0, direction);
+  });
+}
+
+}  // extern "C"
