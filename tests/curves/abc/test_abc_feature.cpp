@@ -84,6 +84,18 @@ class AbcFeature : public AbcPart {
     return Record(eid);
   }
 
+  // A point feature where the curve meets the face, the one nearest the help point.
+  Vorn::FEATURE_RECORD* FaceCurvePointFeature(tag_t face, tag_t curve, const double help[3], tag_t* point = nullptr) {
+    const tag_t p = POINT_create_surface_curve(part, 1, face, curve, help);
+    EXPECT_NE(p, 0u);
+    if (point) *point = p;
+    tag_t eid = 0;
+    int error = -1;
+    ABC_create_frec(p, &eid, &error);
+    EXPECT_EQ(error, 0);
+    return Record(eid);
+  }
+
   std::string Text(char* owned) {
     std::string s = owned ? owned : "";
     SM_free(owned);
@@ -144,13 +156,8 @@ TEST_F(AbcFeature, APointFeatureOnAFaceSettlesAfterItsUpdate) {
   const double ends[6] = {50, 30, 0, 50, 30, 100};
   ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
   const double help[3] = {50, 30, 40};
-  const tag_t point = POINT_create_surface_curve(part, 1, top, line, help);
-  ASSERT_NE(point, 0u);
-  tag_t eid = 0;
-  int error = -1;
-  ABC_create_frec(point, &eid, &error);
-  ASSERT_EQ(error, 0);
-  Vorn::FEATURE_RECORD* record = Record(eid);
+  tag_t point = 0;
+  Vorn::FEATURE_RECORD* record = FaceCurvePointFeature(top, line, help, &point);
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(UPDATE_is_entity_logged(point));
   for (double x : {20.0, 70.0}) {
@@ -273,13 +280,7 @@ TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
     Vorn::FEATURE_RECORD* record = nullptr;
     if (c.point) {
       const double help[3] = {50, 30, 40};
-      const tag_t point = POINT_create_surface_curve(part, 1, top, composite, help);
-      ASSERT_NE(point, 0u);
-      tag_t eid = 0;
-      int error = -1;
-      ABC_create_frec(point, &eid, &error);
-      ASSERT_EQ(error, 0);
-      record = Record(eid);
+      record = FaceCurvePointFeature(top, composite, help);
     } else {
       RecipeHolder r(0, 0, xy);
       r.Add(ABC_CONSTR_POINT, Point(3, 30, 20), 0);
