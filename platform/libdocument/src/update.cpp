@@ -469,6 +469,12 @@ int Run() {
       drop(FailedClosure(graph, next));
       return code;
     }
+    // What the object logged of itself while it was recomputed (a smart
+    // object's evaluation marks it changed) is this run's work: its
+    // dependants are in the run already. Left logged, every later update
+    // would recompute it and them again.
+    Remove(UPDATE_queue::toUpdateAttId, next);
+    Remove(UPDATE_queue::changedAttId, next);
     g_updated.insert(next);
     graph.Rebuild();
   }

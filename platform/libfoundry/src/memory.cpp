@@ -269,6 +269,11 @@ logical SM_is_allocated(const void* memory) { return ThePool().blocks.Find(memor
 
 int SM_ask_block_count(void) { return static_cast<int>(ThePool().blocks.Count()); }
 
+unsigned long long SM_ask_block_sequence(const void* memory) {
+  const Block* b = ThePool().blocks.Find(memory);
+  return b ? b->seq : 0;
+}
+
 }  // extern "C"
 
 namespace Vorn {

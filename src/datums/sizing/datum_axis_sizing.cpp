@@ -111,8 +111,12 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
         std::memcpy(data.root_point, p, sizeof p);
         std::memcpy(data.direction, t, sizeof t);
       } else {
+        // The entity holds the axis as last solved: those are both the
+        // current and the evaluated ends that the constraint sizing starts from.
         std::memcpy(data.old_axis_start, segment, 3 * sizeof(double));
         std::memcpy(data.old_axis_end, segment + 3, 3 * sizeof(double));
+        std::memcpy(data.axis_start, segment, 3 * sizeof(double));
+        std::memcpy(data.axis_end, segment + 3, 3 * sizeof(double));
         double v[3], u[3] = {0, 0, 0};
         sub(segment + 3, segment, v);
         VEC3_unitize(v, kLengthTol, nullptr, u);

@@ -84,6 +84,18 @@ class AbcFeature : public AbcPart {
     return Record(eid);
   }
 
+  // A point feature where the curve meets the face, the one nearest the help point.
+  Vorn::FEATURE_RECORD* FaceCurvePointFeature(tag_t face, tag_t curve, const double help[3], tag_t* point = nullptr) {
+    const tag_t p = POINT_create_surface_curve(part, 1, face, curve, help);
+    EXPECT_NE(p, 0u);
+    if (point) *point = p;
+    tag_t eid = 0;
+    int error = -1;
+    ABC_create_frec(p, &eid, &error);
+    EXPECT_EQ(error, 0);
+    return Record(eid);
+  }
+
   std::string Text(char* owned) {
     std::string s = owned ? owned : "";
     SM_free(owned);
@@ -130,6 +142,40 @@ TEST_F(AbcFeature, AnUpdateAfterAnUpdateEvaluatesNothing) {
     ASSERT_EQ(UPDATE_do_update(), 0);
     EXPECT_FALSE(UPDATE_is_entity_updated(record->GetTag()));
     EXPECT_FALSE(UPDATE_is_entity_updated(line));
+  }
+}
+
+// The smart point of a point feature where a line meets a face marks itself
+// changed each time it is evaluated; the update that evaluates it must spend
+// that, or every later update runs the point and its feature again.
+TEST_F(AbcFeature, APointFeatureOnAFaceSettlesAfterItsUpdate) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  tag_t top = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.face("top"), 2, &top), 0);
+  tag_t line = 0;
+  const double ends[6] = {50, 30, 0, 50, 30, 100};
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  const double help[3] = {50, 30, 40};
+  tag_t point = 0;
+  Vorn::FEATURE_RECORD* record = FaceCurvePointFeature(top, line, help, &point);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(UPDATE_is_entity_logged(point));
+  for (double x : {20.0, 70.0}) {
+    SCOPED_TRACE(x);
+    const double moved[6] = {x, 30, 0, x, 30, 100};
+    ASSERT_EQ(ES_edit_line(line, moved), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_TRUE(UPDATE_is_entity_updated(point));
+    EXPECT_TRUE(UPDATE_is_entity_updated(record->GetTag()));
+    double at[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(point, at), 0);
+    const double expected[3] = {x, 30, 40};
+    ExpectNear(at, expected, 3);
+    EXPECT_FALSE(UPDATE_is_entity_logged(point));
+    EXPECT_FALSE(UPDATE_is_object_logged(record));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_FALSE(UPDATE_is_entity_updated(point));
+    EXPECT_FALSE(UPDATE_is_entity_updated(record->GetTag()));
   }
 }
 
@@ -234,13 +280,7 @@ TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
     Vorn::FEATURE_RECORD* record = nullptr;
     if (c.point) {
       const double help[3] = {50, 30, 40};
-      const tag_t point = POINT_create_surface_curve(part, 1, top, composite, help);
-      ASSERT_NE(point, 0u);
-      tag_t eid = 0;
-      int error = -1;
-      ABC_create_frec(point, &eid, &error);
-      ASSERT_EQ(error, 0);
-      record = Record(eid);
+      record = FaceCurvePointFeature(top, composite, help);
     } else {
       RecipeHolder r(0, 0, xy);
       r.Add(ABC_CONSTR_POINT, Point(3, 30, 20), 0);
@@ -257,8 +297,6 @@ TEST_F(AbcFeature, DeletedSectionInputsTakeFeaturesOnTheirCompositeCurve) {
     ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
     EXPECT_EQ(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(section)), c.deleted);
     EXPECT_EQ(OM_is_member_of_set(deleted.get(), record->GetTag()), c.deleted);
-    // The block goes at tear-down; what is built on it goes first.
-    ASSERT_EQ(CM_delete_frec(record), 0);
   }
 }
 

@@ -347,6 +347,51 @@ TEST_F(ConstraintFeatures, CoordinateSystemAxisIsShownAtItsOwnLength) {
   EXPECT_NEAR(std::fabs(b[2] - a[2]), length, 1e-9);
 }
 
+// An axis where two faces of the block meet is shown on that line, across
+// the faces, when it is created, updated and redisplayed.
+TEST_F(ConstraintFeatures, AxisOnTwoFacesIsShownOnTheirCommonLine) {
+  const struct {
+    const char *first, *second;
+    double point[3], direction[3];  // the common line
+    double from, to;                // the shared edge along it
+  } cases[] = {
+      {"top", "front", {0, 0, 40}, {1, 0, 0}, 0, 100},
+      {"right", "back", {100, 60, 0}, {0, 0, 1}, 0, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
+    CONSTR_MNGMT_data_t data = Record({Face(c.first), Face(c.second)}, FREC_ask_current_version());
+    data.num_csts = 0;
+    ASSERT_EQ(solver_tests::SolveAxis(&data).status, 1);
+    FEATURE_RECORD* record = nullptr;
+    int code = -1;
+    ASSERT_EQ(DATUM_CONSTR_axis_create_feature(&data, NULL_TAG, &record, &code), 0);
+    ASSERT_EQ(code, 0);
+    tag_t axis = FREC_ask_body_eid_p(record);
+    auto expect_shown_on_line = [&](const char* when) {
+      SCOPED_TRACE(when);
+      double ends[2][3];
+      ASSERT_EQ(DAXIS_ask_end_points(axis, ends[0], ends[1]), 0);
+      double along[2];
+      for (int k = 0; k < 2; ++k) {
+        double off[3], t = 0;
+        for (int i = 0; i < 3; ++i) t += (ends[k][i] - c.point[i]) * c.direction[i];
+        for (int i = 0; i < 3; ++i) off[i] = ends[k][i] - c.point[i] - t * c.direction[i];
+        EXPECT_NEAR(std::sqrt(off[0] * off[0] + off[1] * off[1] + off[2] * off[2]), 0, 1e-9) << "end " << k;
+        along[k] = t;
+      }
+      EXPECT_LE(std::fmin(along[0], along[1]), c.from + 1e-9);
+      EXPECT_GE(std::fmax(along[0], along[1]), c.to - 1e-9);
+    };
+    expect_shown_on_line("created");
+    UPDATE_log_object_to_update(record);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    expect_shown_on_line("updated");
+    display_datum_axis(&axis, true);
+    expect_shown_on_line("redisplayed");
+  }
+}
+
 // The normal arrow of a datum plane stands in the middle of its rectangle.
 TEST_F(ConstraintFeatures, NormalArrowFromTheMiddleOfThePlane) {
   const double o[3] = {0, 0, 5}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -465,19 +465,26 @@ TEST_F(FeatureSizing, ConstraintAxisFromItsPoints) {
   struct Case {
     const char* what;
     std::vector<double> points;  // triples
+    double axis_end[3];          // the axis as solved, from (0, 0, 0)
     double start[3], end[3];
   };
   const std::vector<Case> cases = {
       {"two points 10 apart: 1.1 times their distance about their middle",
        {0, 0, 0, 0, 0, 10},
+       {0, 0, 10},
        {0, 0, -0.5},
        {0, 0, 10.5}},
-      {"one point: a stroke of the view length", {0, 0, 0}, {0, 0, 0}, {0, 0, 25.4}},
+      {"one point: a stroke of the view length from a tenth of the axis before its start",
+       {0, 0, 0},
+       {0, 0, 1},
+       {0, 0, -0.1},
+       {0, 0, 25.3}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const double s[3] = {0, 0, 0}, e[3] = {0, 0, 10};
-    Vorn::FEATURE_RECORD* record = AxisFeature(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, "DATUM_AXIS", s, e);
+    const double s[3] = {0, 0, 0};
+    Vorn::FEATURE_RECORD* record =
+        AxisFeature(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, "DATUM_AXIS", s, k.axis_end);
     CONSTR_MNGMT_data_t data;
     CONSTR_MNGMT_init_data(&data);
     const int n = static_cast<int>(k.points.size() / 3);

@@ -146,6 +146,24 @@ TEST_F(Update, WorkLoggedByACallback) {
   EXPECT_EQ(g_visits, Tags({f1, f3}));
 }
 
+// An object that logs itself while it is recomputed (as a smart object's
+// evaluation marks it changed) is done with once the run has recomputed it
+// and its dependants: the next update has nothing to run.
+TEST_F(Update, WhatAnObjectLogsOfItselfInItsRecomputeIsSpent) {
+  g_during[f1->GetTag()] = [&] {
+    UPDATE_log_object_changed(f1);
+    UPDATE_log_object_to_update(f1);
+  };
+  UPDATE_log_object_to_update(f1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_visits, Tags({f1, f3}));
+  EXPECT_FALSE(UPDATE_is_object_logged(f1));
+  g_visits.clear();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_TRUE(g_visits.empty());
+  EXPECT_FALSE(UPDATE_is_entity_updated(f1->GetTag()));
+}
+
 // Outside an undo mark nobody rolls the queue back: the failed object and
 // what depends on it leave the queue, independent work stays, and later
 // updates of the same part and of another part do not fail with the old code.

@@ -70,6 +70,26 @@ TEST(Memory, ReallocGrowsFromNullZeroFillsAndShrinksToNothing) {
   SM_free(kept);
 }
 
+// A block keeps its number through a move; a freed address and a foreign
+// one answer 0, and later blocks get greater numbers.
+TEST(Memory, BlockNumbersFollowTheBlockAndAreNeverReused) {
+  void* a = SM_alloc(8);
+  const unsigned long long n = SM_ask_block_sequence(a);
+  EXPECT_NE(n, 0u);
+  void* b = SM_realloc(a, 1 << 16);
+  EXPECT_EQ(SM_ask_block_sequence(b), n);
+  const int mark = SM_set_mark();
+  void* c = SM_alloc(8);
+  EXPECT_GT(SM_ask_block_sequence(c), n);
+  SM_free_to_mark(mark);
+  EXPECT_EQ(SM_ask_block_sequence(c), 0u);
+  int local = 0;
+  EXPECT_EQ(SM_ask_block_sequence(&local), 0u);
+  EXPECT_EQ(SM_ask_block_sequence(nullptr), 0u);
+  SM_free(b);
+  EXPECT_EQ(SM_ask_block_sequence(b), 0u);
+}
+
 // Many blocks freed out of order, grown and moved: the registry keeps
 // exactly the live ones, and a mark reclaims exactly those made after it.
 TEST(Memory, ManyBlocksFreedOutOfOrderAndMovedStayTracked) {

@@ -162,6 +162,50 @@ TEST(CurveRecords, CopiedDataBesideItsRecordIsFreed) {
   EXPECT_EQ(SM_ask_block_count(), blocks);
 }
 
+void straight(void*, const double* t, void*, int, double point[3], double derivative[3]) {
+  const double p[3] = {*t, 2 * *t, 0}, d[3] = {1, 2, 0};
+  for (int i = 0; i < 3; ++i) point[i] = p[i], derivative[i] = d[i];
+}
+
+// A pool mark frees callback curves without the evaluator knowing: neither
+// the addresses their blocks had nor blocks made there later are taken for
+// callback curves, round after round; curves made since are, and evaluate.
+TEST(CallbackCurves, BlocksFreedByAMarkAndReallocatedAreNotTakenForThem) {
+  const int blocks = SM_ask_block_count(), bad = SM_ask_bad_free_count();
+  const auto is_callback = [](void* data) {
+    OZ_CURVE_struct_s r{data, OZ_CURVE_ISO, {0.0, 1.0}, 0};
+    return EVC_is_callback_curve(&r);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const int mark = SM_set_mark();
+    std::vector<void*> freed;
+    for (int i = 0; i < 100; ++i) {
+      OZ_CURVE_struct_s* c = EVC_create_callback_curve(nullptr, straight, 0, 1, 0);
+      ASSERT_TRUE(EVC_is_callback_curve(c));
+      freed.push_back(c->data);
+    }
+    SM_free_to_mark(mark);
+    for (void* inner : freed) EXPECT_FALSE(is_callback(inner));
+    // Blocks of the inner block's size, wherever the pool puts them.
+    std::vector<void*> later;
+    for (int i = 0; i < 100; ++i) {
+      later.push_back(SM_alloc(sizeof(EVC_callback_curve_s)));
+      EXPECT_FALSE(is_callback(later.back()));
+    }
+    for (void* l : later) SM_free(l);
+  }
+  OZ_CURVE_struct_s* c = EVC_create_callback_curve(nullptr, straight, 0, 1, 0);
+  EXPECT_TRUE(EVC_is_callback_curve(c));
+  double p[3];
+  ASSERT_EQ(evcrve(c, 0, 0.5, p), 0);
+  const double want[3] = {0.5, 1, 0};
+  expect_near3(p, want, 1e-15);
+  evcrvf(c);
+  EXPECT_EQ(SM_ask_block_count(), blocks);
+  EXPECT_EQ(SM_ask_bad_free_count(), bad);
+}
+
 TEST(CurveRecords, ConicKindStoredAsIntegerIsRead) {
   CurvePtr c = own(EVC_create_conic(EVC_CONIC_HYPERBOLA, O, X, Y, 2, 1, -1, 1));
   auto* k = static_cast<EVC_conic_s*>(c->data);

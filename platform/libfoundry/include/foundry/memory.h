@@ -25,6 +25,10 @@ void SM_free_to_mark(int mark);  // frees every temporary block allocated since 
 int SM_ask_bad_free_count(void);
 logical SM_is_allocated(const void* memory);  // a live SM_ block
 int SM_ask_block_count(void);                 // live SM_ blocks, both pools
+// The allocation number of a live SM_ block, 0 for any other address.
+// Numbers are never reused: a later block at a freed block's address has
+// another one.
+unsigned long long SM_ask_block_sequence(const void* memory);
 }
 
 namespace Vorn {
