@@ -59,7 +59,18 @@ bool closing_sample_periodic(curvsamp_s* s) {
 int osc_threshold(int kind) { return kind == 0 ? 1 : (kind == 1 ? 2 : 0); }
 
 // The circle through the points: normal, centre and radius; false when none.
-bool osc_circle(const std::vector<double>& pts, const double* triad, double t0, double normal[3], double centre[3],
+bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0, double normal[3], double centre[3],
+// The three curve points the callers' nine doubles hold: left, middle and
+// right of a neighbourhood.
+struct OscTriad {
+  double* raw;
+  double* point(int k) const { return raw + 3 * k; }
+  double* left() const { return point(0); }
+  double* middle() const { return point(1); }
+  double* right() const { return point(2); }
+  std::vector<double> copy() const { return std::vector<double>(raw, raw + 9); }
+};
+
                 double* radius) {
   const int n = int(pts.size() / 3);
   if (n < 3) return false;
@@ -83,8 +94,8 @@ bool osc_circle(const std::vector<double>& pts, const double* triad, double t0, 
   if (status != 0 || *radius <= 1e-12) return false;
   // The normal about which the triad runs counter-clockwise.
   double a[3], b[3];
-  sub(triad + 3, triad, a);
-  sub(triad + 6, triad + 3, b);
+  sub(triad.middle(), triad.left(), a);
+  sub(triad.right(), triad.middle(), b);
   cross(a, b, normal);
   const double l = norm(normal);
   if (l < 1e-20) return false;
@@ -98,10 +109,11 @@ extern "C" {
 
 void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int closed, const double reference[3],
                                               int size, int kind, const double* tols, curvsamp_s* s, double point[3],
-                                              int* slot, double parms[3], double triad[9], PLN3_s* plane,
+                                              int* slot, double parms[3], double points[9], PLN3_s* plane,
                                               double centre[3], double* curvature, double extra[3]) {
   for (int k = 0; k < 3; ++k) parms[k] = 0.0, centre[k] = 0.0;
-  for (int k = 0; k < 9; ++k) triad[k] = 0.0;
+  for (int k = 0; k < 9; ++k) points[k] = 0.0;
+  const OscTriad triad{points};
   zero3(plane->origin);
   zero3(plane->normal);
   *curvature = 0.0;
@@ -142,12 +154,12 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     parms[0] = s->parms[0];
     parms[2] = s->parms[1];
     parms[1] = 0.5 * (parms[0] + parms[2]);
-    for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, nullptr);
+    for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), nullptr);
     copy3(point, plane->origin);
     if (has_ref) {
       copy3(reference, plane->normal);
     } else {
-      sub(triad + 6, triad, plane->normal);
+      sub(triad.right(), triad.left(), plane->normal);
       const double l = norm(plane->normal);
       if (l > 1e-10) scale(plane->normal, 1.0 / l, plane->normal);
     }
@@ -222,7 +234,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     OPTCRV_curvsamp_ccl(centre_slot, R, s, &right_len);
     const double reach = 100.0 * t0;
     if ((left_len <= reach && right_len <= reach && on_slot) || kind < 1) {
-      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, nullptr);
+      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), nullptr);
       std::vector<double> pts;
       int counted = 0;
       auto take = [&](int i) {
@@ -240,7 +252,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
         if (counted != R - L + 1 + last) ARCSPL_RAISE(kDiscrete, "Unexpected point counting.");
       }
       if (pts.size() == 9)
-        found = osc_circle(std::vector<double>(triad, triad + 9), triad, t0, circle_normal, centre, &radius);
+        found = osc_circle(triad.copy(), triad, t0, circle_normal, centre, &radius);
       else
         found = osc_circle(pts, triad, t0, circle_normal, centre, &radius);
     } else {
@@ -261,8 +273,8 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       parms[0] = a;
       parms[1] = tc;
       parms[2] = b;
-      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, k == 1 ? tangent : nullptr);
-      found = osc_circle(std::vector<double>(triad, triad + 9), triad, t0, circle_normal, centre, &radius);
+      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), k == 1 ? tangent : nullptr);
+      found = osc_circle(triad.copy(), triad, t0, circle_normal, centre, &radius);
     }
     copy3(point, plane->origin);
     if (found) {
@@ -279,11 +291,11 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       }
     }
   }
-  copy3(point, triad + 3);
+  copy3(point, triad.middle());
   const double plane6[6] = {plane->origin[0], plane->origin[1], plane->origin[2],
                             plane->normal[0], plane->normal[1], plane->normal[2]};
-  if (ARC_SPLINE__adj_pts_triad_wrt_osc(tols, closed, end_kind, *curvature, plane6, tangent, triad + 3, triad,
-                                        triad + 6, centre) != 0)
+  if (ARC_SPLINE__adj_pts_triad_wrt_osc(tols, closed, end_kind, *curvature, plane6, tangent, triad.middle(),
+                                        triad.left(), triad.right(), centre) != 0)
     ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE__adj_pts_triad_wrt_osc failed.");
 }
 

@@ -33,6 +33,7 @@
 #include "curve_samples/optcrv_transform.h"
 #include "curve_samples/optcrv_utils_entities.h"
 #include "curve_samples/optcrv_utils_entity_helpers.h"
+#include "numerics/vec3.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
@@ -128,10 +129,6 @@ void planar_smooth_coincident_runs(int periodic, double t0, curvsamp_s* s) {
     }
     for (int k = std::max(f, 1); k <= std::min(i, s->last - 1); ++k) s->breaks[k] = 2;
   }
-}
-
-double planar_dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The entity takes the B-curve data and keeps its tag: a part entity
@@ -320,7 +317,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     if (orient) {
       double ends[6], tangents[6];
       OPTCRV_extract_end_pts_and_tans_of_curve(curve, ends, tangents);
-      if (planar_dist(reference, ends + 3) < planar_dist(reference, ends)) {
+      if (Vorn::Math::distance(reference, ends + 3) < Vorn::Math::distance(reference, ends)) {
         copy = GEN_VXTPAD_curve_copy_asleep(curve);
         if (!copy) PLANAR_RAISE("The curve could not be copied.");
         if (CURVE_reverse(copy) != 0) PLANAR_RAISE("The call to CURVE_reverse failed.");
@@ -427,7 +424,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
         double d = 0, t = 0, position = 0;
         OPTCRV_curvsamp_dist_to_pt(vector, &p, s.get(), s->first, s->last, &d, &foot, &t, &position);
         const int slot = k == 0 ? s->first : s->last;
-        const bool at_end = planar_dist(xyz(s->points[slot]), xyz(foot)) <= t0;
+        const bool at_end = Vorn::Math::distance(xyz(s->points[slot]), xyz(foot)) <= t0;
         (k == 0 ? lo : hi) = at_end ? s->parms[slot] : t;
       }
     }

@@ -25,20 +25,6 @@ using Math::Vector3;
 Vector3 Vec(const double* d) { return Vector3{d[0], d[1], d[2]}; }
 Vector3 Vec(const VX_VECTOR_s& v) { return Vector3{v.x, v.y, v.z}; }
 
-double Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-// The vector of unit length, or false when it is shorter than the tolerance.
-bool Unit(const Vector3& v, double tol, Vector3* out) {
-  const double l = Length(v);
-  if (!(l > tol)) return false;
-  *out = Vector3{v.x / l, v.y / l, v.z / l};
-  return true;
-}
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 }  // namespace
 
 SurfaceContinuity::SurfaceContinuity() = default;
@@ -131,11 +117,11 @@ bool SurfaceContinuity::Execute(tag_t edge1, tag_t face1, tag_t edge2, tag_t fac
     VX_VECTOR_s q[2];
     if (VX_CURVE_eval(e2, t2, 1, q) != 0) continue;
     const Vector3 offset{q[0].x - p[0], q[0].y - p[1], q[0].z - p[2]};
-    if (Length(offset) > 1e-6) {
+    if (Math::length(offset) > 1e-6) {
       // Off the second edge the sample counts only at a perpendicular foot.
       Vector3 uo, ut;
-      if (!Unit(offset, 1e-10, &uo) || !Unit(Vec(q[1]), 1e-10, &ut)) continue;
-      if (std::fabs(uo.x * ut.x + uo.y * ut.y + uo.z * ut.z) > 0.001) continue;
+      if (!Math::unit(offset, 1e-10, &uo) || !Math::unit(Vec(q[1]), 1e-10, &ut)) continue;
+      if (std::fabs(Math::dot(uo, ut)) > 0.001) continue;
     }
     std::vector<double> d1, d2;
     double n1[3], n2[3];
@@ -146,7 +132,7 @@ bool SurfaceContinuity::Execute(tag_t edge1, tag_t face1, tag_t edge2, tag_t fac
     VX_VECTOR_s c[2];
     if (VX_CURVE_eval(c1, params[i], 1, c) != 0) continue;
     Vector3 x;
-    if (!Unit(Cross(Vec(c[1]), Vec(n1)), 1e-10, &x)) x = Vector3{};
+    if (!Math::unit(Math::cross(Vec(c[1]), Vec(n1)), 1e-10, &x)) x = Vector3{};
     m_deviations[0].push_back(checker.GetG0Deviation(pt1, pt2) * to_model);
     m_deviations[1].push_back(checker.GetG1Deviation(pt1, pt2));
     m_deviations[2].push_back(checker.GetG2Deviation(pt1, pt2, x));
