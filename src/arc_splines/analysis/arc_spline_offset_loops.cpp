@@ -13,6 +13,7 @@
 #include "curve_samples/optcrv_breaks.h"
 #include "reckon/facetops.h"
 #include "reckon/facetops_offset_loops.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -191,13 +192,13 @@ int ARC_SPLINE_ask_points_free_of_loops_xy(const double* tols, double x, curvsam
   *flags = nullptr;
   *count = 0;
   run[0] = run[1] = -1;
-  int* marks = nullptr;
+  Vorn::PoolArray<int> marks;
   int result = 0;
   const int code = LOOPS_REPORT({
     if (!base || !offset) LOOPS_RAISE(OPTCRV_ERR, "Invalid input.");
     const int n = base->last;
     const int scan_last = OPTCRV_curvsamp_is_periodic(base, 0, tols) != 0 ? n - 1 : n;
-    marks = static_cast<int*>(SM_alloc(sizeof(int) * (n + 1)));
+    marks.reset(static_cast<int*>(SM_alloc(sizeof(int) * (n + 1))));
     for (int j = 0; j <= n; ++j) marks[j] = 0;
     const std::vector<double> b = loops_points(offset);
     int cur_first = -1, cur_len = 0, best_len = 0;
@@ -223,12 +224,11 @@ int ARC_SPLINE_ask_points_free_of_loops_xy(const double* tols, double x, curvsam
     if (result == 0 && cur_len > best_len) run[0] = cur_first, run[1] = cur_first + cur_len - 1;
   });
   if (code != 0 || result != 0) {
-    SM_free(marks);
     *count = 0;
     run[0] = run[1] = -1;
     return code != 0 ? loops_code(code) : result;
   }
-  *flags = marks;
+  *flags = marks.release();
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_angles.h"
 #include "numerics/arcvec.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "arc_splines/arc_spline_analysis.h"
 #include "arc_splines/arc_spline_osc.h"
@@ -27,6 +28,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve_frame.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "curve_samples/optcrv_breaks.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_shape.h"
@@ -58,8 +60,6 @@ bool closing_sample_periodic(curvsamp_s* s) {
 
 int osc_threshold(int kind) { return kind == 0 ? 1 : (kind == 1 ? 2 : 0); }
 
-// The circle through the points: normal, centre and radius; false when none.
-bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0, double normal[3], double centre[3],
 // The three curve points the callers' nine doubles hold: left, middle and
 // right of a neighbourhood.
 struct OscTriad {
@@ -71,6 +71,8 @@ struct OscTriad {
   std::vector<double> copy() const { return std::vector<double>(raw, raw + 9); }
 };
 
+// The circle through the points: normal, centre and radius; false when none.
+bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0, double normal[3], double centre[3],
                 double* radius) {
   const int n = int(pts.size() / 3);
   if (n < 3) return false;
@@ -111,9 +113,9 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
                                               int size, int kind, const double* tols, curvsamp_s* s, double point[3],
                                               int* slot, double parms[3], double points[9], PLN3_s* plane,
                                               double centre[3], double* curvature, double extra[3]) {
+  const OscTriad triad{points};
   for (int k = 0; k < 3; ++k) parms[k] = 0.0, centre[k] = 0.0;
   for (int k = 0; k < 9; ++k) points[k] = 0.0;
-  const OscTriad triad{points};
   zero3(plane->origin);
   zero3(plane->normal);
   *curvature = 0.0;
@@ -419,12 +421,6 @@ int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve,
 
 namespace arcspl {
 
-void KernelSheet::reset(int tag) {
-  for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
-    if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
-  m_tag = tag;
-}
-
 void projection_box(curvsamp_s* s, double box[6]) {
   if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
   OPTCRV_curvsamp_box_3d(s, box);
@@ -470,8 +466,8 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
   *perpendicular = *parallel = false;
   // The sheet and record made here: the sheet goes to the caller's slot when
   // there is one, the record is freed at the end.
-  KernelSheet made_sheet;
-  ProjectionRecord made_record(nullptr, &SM_free);
+  Vorn::ScratchEntity made_sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> made_record;
   *status = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     int sheet = plane ? static_cast<int>(*plane) : 0;
@@ -558,9 +554,12 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   longest[0] = longest[1] = -1;
   *best = -1;
   bool made = false;
-  // The section plane z = 0 and the projection record of a projected survey.
-  KernelSheet sheet;
-  ProjectionRecord record(nullptr, &SM_free);
+  // The section plane z = 0 and the projection record of a projected survey;
+  // the arrays go to the caller when the survey succeeds.
+  Vorn::ScratchEntity sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> record;
+  Vorn::PoolArray<double> made_centre_vectors, made_normals;
+  Vorn::PoolArray<int> made_codes;
   const int failed = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
@@ -572,9 +571,9 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     }
     curvsamp_s* s = *sample;
     const int cap = s->capacity;
-    *centre_vectors = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
-    *normals = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
-    if (want_codes && codes) *codes = static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int)));
+    made_centre_vectors.reset(static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double))));
+    made_normals.reset(static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double))));
+    if (want_codes && codes) made_codes.reset(static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int))));
     const double z[3] = {0.0, 0.0, 1.0}, b = std::sin(tols[2] * kDegree);
     if (project) {
       const double origin[3] = {0.0, 0.0, 0.0};
@@ -588,8 +587,8 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     for (int i = s->first; i <= s->last; ++i) {
       double left[3], right[3], angle = 0.0;
       OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[i], flat, 1, left, right);
-      double* n = *normals + 3 * i;
-      double* cv = *centre_vectors + 3 * i;
+      double* n = made_normals.get() + 3 * i;
+      double* cv = made_centre_vectors.get() + 3 * i;
       int code = 0;
       if (ARC_SPLINE_ask_bisector_of_inscribed_angle(left, right, xyz(s->points[i]), nullptr, tols[2], nullptr,
                                                      &angle) == -1) {
@@ -612,11 +611,11 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
         zero3(cv);
         code = VEC3_is_perpendicular(n, z, b) ? 1 : 0;
       }
-      if (want_codes && codes) (*codes)[i] = code;
+      if (want_codes && codes) made_codes[i] = code;
     }
     if (!(want_codes && codes)) return;
     // The longest run of code 0 by chord length.
-    const int* c = *codes;
+    const int* c = made_codes.get();
     double best_len = -1.0;
     int first_start = -1, first_end = -1;
     double first_len = 0.0;
@@ -644,7 +643,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     double top = -1.0;
     const int count = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, longest[0], longest[1]);
     for (int k = 0, i = longest[0]; k < count; ++k) {
-      const double v = std::fabs((*normals)[3 * i + 2]);
+      const double v = std::fabs(made_normals[3 * i + 2]);
       if (v >= top) top = v, *best = i;
       int previous = i, next = i;
       OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &previous, &next);
@@ -652,13 +651,6 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     }
   });
   if (failed) {
-    SM_free(*centre_vectors);
-    SM_free(*normals);
-    *centre_vectors = *normals = nullptr;
-    if (codes) {
-      SM_free(*codes);
-      *codes = nullptr;
-    }
     if (made) {
       OPTCRV_curvsamp_free(*sample, 0);
       *sample = nullptr;
@@ -667,6 +659,9 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     *best = -1;
     return 1;
   }
+  *centre_vectors = made_centre_vectors.release();
+  *normals = made_normals.release();
+  if (codes) *codes = made_codes.release();
   return 0;
 }
 

@@ -38,8 +38,6 @@ using namespace optcrv;
 
 namespace {
 
-using ShapeDecomp = Owned<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>;
-
 struct ShapeHull {
   ARC_SPLINE_hull_and_gulf_data_of_curve_s data;
   ShapeHull() { ARC_SPLINE_init_hull_and_gulf_data(&data); }
@@ -145,8 +143,8 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
     int changed = 0;
     ARC_SPLINE_widen_part_to_open_sample(s, q, 1, hull.data.gulfs, &changed);
   }
-  ShapeDecomp d;
-  ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.out());
+  Decomposition d;
+  ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.slot());
   OPTCRV_curvsamp_copy(s, s->last + 1, w.out());
   shape_clear_breaks(w.get());
   if (!w->d1) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");

@@ -37,6 +37,7 @@
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -81,15 +82,6 @@ void planar_flatten(int flatten, curvsamp_s* s) {
   planar_identity(&id);
   OPTCRV_curvsamp_transform(&id, 3, s);
 }
-
-struct PlanarSlots {
-  int* slots = nullptr;
-  int* codes = nullptr;
-  ~PlanarSlots() {
-    SM_free(slots);
-    SM_free(codes);
-  }
-};
 
 // A coincident run (p, p + 1) at a reset steep break collapses into one
 // smooth slot.
@@ -182,7 +174,7 @@ int ARC_SPLINE_ask_discrete_curve_in_plane_2(tag_t curve, const double origin[3]
   Sample s, copy;
   Curve plane, fit;
   CurveTag made;
-  PlanarSlots reset;
+  Vorn::PoolArray<int> reset_slots, reset_codes;
   const int code = PLANAR_CATCH({
     const double t0 = tols[0];
     const double reduction[6] = {tols[0], tols[1], tols[2], tols[3], tols[4], 45.0};
@@ -215,12 +207,12 @@ int ARC_SPLINE_ask_discrete_curve_in_plane_2(tag_t curve, const double origin[3]
       int corner_count = 0, seam = 0;
       OPTCRV_curvsamp_reduction(1, reduction, copy.get(), &corner_count, &seam);
       int count = 0;
-      if (OPTCRV_reset_steep_breaks_of_curve(0, 2, 3, plane.get(), copy.get(), corners, &count, &reset.slots,
-                                             &reset.codes) != 0)
+      if (OPTCRV_reset_steep_breaks_of_curve(0, 2, 3, plane.get(), copy.get(), corners, &count, reset_slots.out(),
+                                             reset_codes.out()) != 0)
         PLANAR_RAISE("The call to OPTCRV_reset_steep_breaks_of_curve failed.");
       const double periodic_tols[2] = {t0, 0.001};
       const int periodic = OPTCRV_curvsamp_is_periodic(s.get(), 0, periodic_tols);
-      if (reset.slots) planar_merge_reset_breaks(copy.get(), count, reset.slots, periodic, t0, s.get());
+      if (reset_slots) planar_merge_reset_breaks(copy.get(), count, reset_slots.get(), periodic, t0, s.get());
       planar_flatten(flatten, s.get());
       planar_smooth_coincident_runs(periodic, t0, s.get());
       int removed = 0;

@@ -9,11 +9,14 @@
 #include "document/es.h"
 #include "numerics/dgeom.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "splinework/locators.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -37,25 +40,18 @@ bool SurfaceContinuity::GetVXEdgeFace(tag_t edge, tag_t face, int& curve, int& k
   if (VX_EDGE_ask_curve(kernel_edge, &curve) != 0) curve = 0;
   if (curve == 0) {
     int n = 0;
-    int* fins = nullptr;
-    if (VX_EDGE_ask_fins(kernel_edge, &n, &fins) != 0 || n < 1) {
-      VX_MEMORY_free(fins);
-      return false;
-    }
+    KernelArray<int> fins;
+    if (VX_EDGE_ask_fins(kernel_edge, &n, fins.out()) != 0 || n < 1) return false;
     if (VX_FIN_ask_curve(fins[0], &curve) != 0) curve = 0;
-    VX_MEMORY_free(fins);
+    fins.reset();
     if (curve == 0) return false;
   }
   int n = 0;
-  int* faces = nullptr;
-  if (VX_EDGE_ask_faces(kernel_edge, &n, &faces) != 0 || n < 1) {
-    VX_MEMORY_free(faces);
-    return false;
-  }
+  KernelArray<int> faces;
+  if (VX_EDGE_ask_faces(kernel_edge, &n, faces.out()) != 0 || n < 1) return false;
   kernel_face = faces[0];
   if (face != 0)
     if (const int given = static_cast<int>(ES_solid_ask_kernvex_tag(face))) kernel_face = given;
-  VX_MEMORY_free(faces);
   return true;
 }
 
@@ -64,15 +60,12 @@ bool SurfaceContinuity::SampleEdge(tag_t edge, int samples, List<Point3>& points
   void* data = nullptr;
   ANIMBB_ask_geom_data(edge, &status, &kind, &data);
   const OZ_CURVE_struct_s* curve = status == 1 && data ? static_cast<const OZ_CURVE_struct_s*>(data) : nullptr;
-  OZ_CURVE_struct_s* loaded = curve ? nullptr : evcrvu_p(edge);
+  CurveRecord loaded(curve ? nullptr : evcrvu_p(edge));
   // Without the host's entity services an edge entity reads as its kernel edge.
   if (!curve && !loaded)
-    if (const tag_t kernel = ES_solid_ask_kernvex_tag(edge)) loaded = evcrvu_p(kernel);
-  if (!curve) curve = loaded;
-  if (!curve || samples < 1) {
-    evcrvf(loaded);
-    return false;
-  }
+    if (const tag_t kernel = ES_solid_ask_kernvex_tag(edge)) loaded.reset(evcrvu_p(kernel));
+  if (!curve) curve = loaded.get();
+  if (!curve || samples < 1) return false;
   points.resize(static_cast<size_t>(samples));
   params.resize(static_cast<size_t>(samples));
   double range[2] = {0, 0};
@@ -80,7 +73,7 @@ bool SurfaceContinuity::SampleEdge(tag_t edge, int samples, List<Point3>& points
   const int counts[2] = {samples, 1};
   std::vector<double> xyz(3 * static_cast<size_t>(samples));
   const int rc = ev_pts_on_arclen(curve, counts, range, params.data(), xyz.data());
-  evcrvf(loaded);
+  loaded.reset();
   if (rc != 0) return false;
   for (int i = 0; i < samples; ++i)
     points[i] = Point3{xyz[3 * i] * pxsfac[0], xyz[3 * i + 1] * pxsfac[0], xyz[3 * i + 2] * pxsfac[0]};

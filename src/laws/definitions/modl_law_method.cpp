@@ -182,7 +182,8 @@ void free_data(MODL_lawcv_data_t* d) {
   SM_free(d);
 }
 
-// Placement motion of the parameters' base point and axes.
+// Placement motion of the parameters' base point and axes (the X and Y rows
+// of the stored orientation); the point is divided by its weight.
 void transform_parms(const double m[16], SPLINE_LAW_feature_parms* p) {
   const Vorn::Math::Placement motion = Vorn::Math::Placement::of(m);
   const double* b = p->base_point;
@@ -210,13 +211,10 @@ void free_curve_link(SPLINE_LAW_feature_parms* p) {
 
 int spline_law_apply(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   if (SUP_ask_suppress_frec(record)) return 0;
-  MODL_lawcv_data_t* d = nullptr;
+  Vorn::Owned<MODL_lawcv_data_t, free_data> d;
   int error = 0;
-  LDS_populate_parm(record, &d, &error);
-  if (error) {
-    free_data(d);
-    return error;
-  }
+  LDS_populate_parm(record, d.out(), &error);
+  if (error) return error;
   Vorn::laws::CurveFitVersionGuard version;
   if (d->algorithm_version >= 76) version.Set(d->algorithm_version);
   BCURVE_DATA* bc = LDS_create_bcurve(d.get(), &error);
@@ -235,7 +233,6 @@ int spline_law_apply(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*
     }
   }
   ev0952(bc);
-  free_data(d);
   return result;
 }
 
@@ -257,8 +254,8 @@ int spline_law_ask_exps(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** ex
   *count = 0;
   SPLINE_LAW_feature_parms* p = parms_of(record);
   if (!p) return 0;
-  Vorn::EXP_expression** e[3] = {};
-  char** n[3] = {};
+  Vorn::PoolArray<Vorn::EXP_expression*> e[3];
+  Vorn::PoolArray<char*> n[3];
   int c[3] = {0, 0, 0};
   for (int a = 0; a < 3; ++a)
     if (MODL_law* law = law_of(p, a)) MODL_law_ask_pm_exp(law, e[a].out(), n[a].out(), &c[a]);
@@ -273,10 +270,6 @@ int spline_law_ask_exps(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** ex
         (*names)[k] = n[a][i];
       }
     *count = total;
-  }
-  for (int a = 0; a < 3; ++a) {
-    SM_free(e[a]);
-    SM_free(n[a]);
   }
   return 0;
 }

@@ -304,7 +304,7 @@ namespace {
 
 OZ_CURVE_struct_s* simple_cubic_law(const MODL_law_r_data* r, int* status) {
   *status = -1;
-  CurveHolder spine(r->spine ? ev_copy_curve(r->spine) : nullptr);
+  Vorn::CurveRecord spine(r->spine ? ev_copy_curve(r->spine) : nullptr);
   int st = 0;
   const double tol[3] = {r->tolerances[0], r->tolerances[1], r->tolerances[2]};
   const int closed = spine.get() ? MODL_law_mk_g1_cv_per(spine.slot(), nullptr, tol, r->algorithm_version, &st) : 0;

@@ -21,6 +21,7 @@
 #include "vorn/ModlUtils/TINFin.h"
 #include "vorn/ModlUtils/TINTriStrip.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -136,11 +137,11 @@ void TIN::Tessellate(int kernel_face) {
 
   VX_TOPOL_facet_mesh_2_o_s mesh = VX_TOPOL_facet_mesh_2_o_m;
   mesh.max_facet_sides = 3;
-  int* loops = nullptr;
+  Vorn::KernelArray<int> loops;
   int n_loops = 0;
-  if (m_flags[kLoops] && VX_FACE_ask_loops(kernel_face, &n_loops, &loops) == 0) {
+  if (m_flags[kLoops] && VX_FACE_ask_loops(kernel_face, &n_loops, loops.out()) == 0) {
     mesh.n_loops = n_loops;
-    mesh.loops = loops;
+    mesh.loops = loops.get();
   }
   const double* tol = m_tolerances;
   if (tol[0] > 0) {
@@ -169,14 +170,9 @@ void TIN::Tessellate(int kernel_face) {
   choice.strip = m_flags[kStrips];
 
   FacetResult result;
-  int rc = 0;
-  try {
-    rc = VX_TOPOL_facet_2(1, &kernel_face, nullptr, &mesh, &choice, &result.r);
-  } catch (...) {
-    VX_MEMORY_free(loops);
-    throw;
-  }
-  VX_MEMORY_free(loops);
+  const int rc = VX_TOPOL_facet_2(1, &kernel_face, nullptr, &mesh, &choice, &result.r);
+  mesh.loops = nullptr;
+  loops.reset();
   if (rc != 0 || result.r.status != 0)
     ERROR_raise(__FILE__, __LINE__, kFacetFailed, "TIN: Failed to tessellate VX face: %d.", kernel_face);
 
