@@ -335,37 +335,24 @@ void ARC_SPLINE_cre_bcurve_of_seg_chain_3d(const ARC_SPLINE_seg_chain_3d_s* chai
   ARCSPL_REQUIRE(kDataOps, tols, "The tolerances are missing.");
   const int n = chain->seg_chain_2d->slot_count;
   if (n < 1) return;
-  std::vector<BCURVE_DATA*> pieces;
-  auto free_pieces = [&] {
-    for (BCURVE_DATA* p : pieces) ev0952(p);
-    pieces.clear();
-  };
-  try {
-    for (int i = 1; i <= n; ++i) {
-      BCURVE_DATA* piece = nullptr;
-      int status = 0;
-      ARC_SPLINE_ask_ith_seg_3d_data(i, chain, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, &piece, &status);
-      if (piece) pieces.push_back(piece);
-    }
-    if (pieces.size() == 1) {
-      *bcurve = pieces[0];
-      pieces.clear();
-    } else if (pieces.size() > 1) {
-      int status = 0;
-      BCURVE_DATA* joined =
-          bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 1, 0, tols[1], nullptr, &status);
-      if (!joined || status) {
-        ev0952(joined);
-        ARCSPL_RAISE(kDataOps, "The called function bc_jnt_bcs failed.");
-      }
-      *bcurve = joined;
-    }
-  } catch (...) {
-    free_pieces();
-    throw;
+  std::vector<BCurve> pieces;
+  for (int i = 1; i <= n; ++i) {
+    BCurve piece;
+    int status = 0;
+    ARC_SPLINE_ask_ith_seg_3d_data(i, chain, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, piece.out(), &status);
+    if (piece) pieces.push_back(std::move(piece));
   }
-  free_pieces();
+  if (pieces.size() == 1) {
+    *bcurve = pieces[0].release();
+  } else if (pieces.size() > 1) {
+    std::vector<BCURVE_DATA*> data;
+    for (const BCurve& p : pieces) data.push_back(p.get());
+    int status = 0;
+    BCurve joined(bc_jnt_bcs(static_cast<int>(data.size()), data.data(), 1, 0, tols[1], nullptr, &status));
+    if (!joined || status) ARCSPL_RAISE(kDataOps, "The called function bc_jnt_bcs failed.");
+    *bcurve = joined.release();
+  }
 }
 
 void ARC_SPLINE_cre_tag_under_seg_chain_3d(double tol, ARC_SPLINE_seg_chain_3d_s* chain) {

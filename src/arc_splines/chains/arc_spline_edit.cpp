@@ -14,6 +14,7 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
+#include "foundry/error_kit.h"
 
 using namespace arcspl;
 
@@ -303,12 +304,15 @@ void ARC_SPLINE_merge_array_of_seg_chains_2d(double max_angle, int n, ARC_SPLINE
                                              ARC_SPLINE_seg_chain_2d_s** merged) {
   *merged = nullptr;
   if (n < 1 || !chains) return;
-  Chain2d r(std::exchange(chains[0], nullptr));
-  try {
+  // Every chain of the array is taken over: a failure frees them all.
+  std::vector<Chain2d> taken;
+  for (int i = 0; i < n; ++i) taken.emplace_back(std::exchange(chains[i], nullptr));
+  Chain2d& r = taken[0];
+  Vorn::Error::with_site(kDataOps, __LINE__, [&] {
     if (n > 1) {
       if (!r.get()) ARCSPL_RAISE(kDataOps, "There was no component as expected.");
       for (int i = 1; i < n; ++i) {
-        Chain2d next(std::exchange(chains[i], nullptr));
+        Chain2d next(taken[i].release());
         if (!next.get()) ARCSPL_RAISE(kDataOps, "There was no component as expected.");
         ARC_SPLINE_join_straight_ends_of_seg_chains_2d(max_angle, r.slot(), next.get());
         if (r.get()) {
@@ -322,11 +326,7 @@ void ARC_SPLINE_merge_array_of_seg_chains_2d(double max_angle, int n, ARC_SPLINE
         }
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    for (int i = 0; i < n; ++i) ARC_SPLINE_free_seg_chain_2d(&chains[i]);
-    e.addSite(kDataOps, __LINE__, 0);
-    throw;
-  }
+  });
   *merged = r.release();
 }
 
@@ -397,18 +397,13 @@ void ARC_SPLINE_replace_part_in_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, c
     }
     // Clones first, so a failure leaves the chain as it was.
     const int k = last - first + 1;
-    std::vector<ARC_SPLINE_1_seg_2d_s*> clones(m, nullptr);
-    try {
-      for (int j = 0; j < m; ++j) ARC_SPLINE_clone_1_seg_2d(part->segs[j], &clones[j]);
-    } catch (...) {
-      for (auto*& c : clones) ARC_SPLINE_free_1_seg_2d(&c);
-      throw;
-    }
+    std::vector<Seg> clones(m);
+    for (int j = 0; j < m; ++j) ARC_SPLINE_clone_1_seg_2d(part->segs[j], clones[j].out());
     if (m > k) ARC_SPLINE_grow_seg_chain_2d(count + m - k, chain);
     for (int j = first; j <= last; ++j) ARC_SPLINE_free_1_seg_2d(&chain->segs[j]);
     std::vector<ARC_SPLINE_1_seg_2d_s*> tail(chain->segs + last + 1, chain->segs + count);
     for (int j = first; j < chain->slot_count; ++j) chain->segs[j] = nullptr;
-    for (int j = 0; j < m; ++j) chain->segs[first + j] = clones[j];
+    for (int j = 0; j < m; ++j) chain->segs[first + j] = clones[j].release();
     for (size_t j = 0; j < tail.size(); ++j) chain->segs[first + m + j] = tail[j];
     int st = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain, &st);
@@ -448,6 +443,8 @@ tag_t ARC_SPLINE_ask_tag_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const
   temp->seg_chain_2d = chain;
   try {
     ARC_SPLINE_cre_tag_under_seg_chain_3d(match_tol(), temp.get());
+    // The error passes on: the lent chain is the caller's again before the
+    // temporary goes (a hand-back, no free).
   } catch (...) {
     edit_detach_2d(temp.get());
     throw;
@@ -489,6 +486,8 @@ tag_t ARC_SPLINE_ask_tag_of_array_1_seg_2d(int n, ARC_SPLINE_1_seg_2d_s** segs, 
   tag_t tag = 0;
   try {
     tag = ARC_SPLINE_ask_tag_of_seg_chain_2d(chain.get(), to_absolute);
+    // The error passes on: the segments are the caller's again before the
+    // chain goes (a hand-back, no free).
   } catch (...) {
     hand_back();
     throw;

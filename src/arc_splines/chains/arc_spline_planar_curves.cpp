@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "arc_splines/arc_spline_approx.h"
 #include "arc_splines/arc_spline_data.h"
@@ -38,6 +37,7 @@
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "foundry/holders.h"
+#include "foundry/error_kit.h"
 
 using namespace optcrv;
 
@@ -47,29 +47,6 @@ constexpr const char* kPlanarUnit = arcspl::kDiscrete;
 
 #define PLANAR_RAISE(text) ERROR_raise(kPlanarUnit, __LINE__, OPTCRV_ERR, "%s", text)
 
-// Runs body; a raised failure gets this site, is reported and its code is
-// the answer (0 when body completed). Codes that must travel on do.
-template <class Body>
-int planar_catch(int line, Body&& body) {
-  try {
-    body();
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(kPlanarUnit, line, 0);
-    e.report();
-    e.endHandling();
-    return e.askCode();
-  } catch (const std::exception& e) {
-    Vorn::Error::Severe s = Vorn::Error::Severe::Convert(e);
-    s.addSite(kPlanarUnit, line, 0);
-    const int code = s.askCode();
-    s.report();
-    s.endHandling();
-    return code != 0 ? code : 1;
-  }
-}
-#define PLANAR_CATCH(...) planar_catch(__LINE__, [&]() __VA_ARGS__)
 
 void planar_identity(MTX4_s* m) {
   for (int i = 0; i < 16; ++i) m->m[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -175,7 +152,7 @@ int ARC_SPLINE_ask_discrete_curve_in_plane_2(tag_t curve, const double origin[3]
   Curve plane, fit;
   CurveTag made;
   Vorn::PoolArray<int> reset_slots, reset_codes;
-  const int code = PLANAR_CATCH({
+  const int code = Vorn::Error::report_and_continue(kPlanarUnit, __LINE__, [&] {
     const double t0 = tols[0];
     const double reduction[6] = {tols[0], tols[1], tols[2], tols[3], tols[4], 45.0};
     const double corners[4] = {tols[0], tols[1], 15.0, 15.0};

@@ -29,6 +29,7 @@ template <class Body>
 void part_fit_step(int code, int* failure, Body&& body) {
   try {
     body();
+    // Notes the step's failure code as the error passes on; nothing ends here.
   } catch (Vorn::Error::Exception&) {
     *failure = code;
     throw;

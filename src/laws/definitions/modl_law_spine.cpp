@@ -16,6 +16,8 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/law_fit.h"
 #include "vxengine/vx.h"
+#include "foundry/error_kit.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::laws {
 
@@ -258,19 +260,14 @@ static BCURVE_DATA* law_bc_spline_through_points(const std::vector<double>& t, c
   opt.deriv_indices = idx.empty() ? nullptr : idx.data();
   opt.derivs = der.empty() ? nullptr : der.data();
   opt.period_end = 1.0;
-  int kernel = 0, fault = 0, rc = 0;
-  try {
-    rc = VX_BCURVE_create_spline(n, pts.data(), t.data(), &opt, &kernel, &fault);
-  } catch (Error::Exception& e) {
-    e.addSite("modl_law_rd_ini", __LINE__, 0);
-    throw;
-  }
-  if (rc != 0 || fault != VX_BCURVE_fault_no_fault_c || kernel == 0) {
-    if (kernel) VX_ENTITY_delete(1, &kernel);
-    return nullptr;
-  }
-  BCURVE_DATA* bc = kfp_c09_px(kernel);
-  VX_ENTITY_delete(1, &kernel);
+  Vorn::ScratchEntity kernel;
+  int fault = 0;
+  const int rc = Error::with_site("modl_law_rd_ini", __LINE__, [&] {
+    return VX_BCURVE_create_spline(n, pts.data(), t.data(), &opt, kernel.out(), &fault);
+  });
+  if (rc != 0 || fault != VX_BCURVE_fault_no_fault_c || !kernel) return nullptr;
+  BCURVE_DATA* bc = kfp_c09_px(kernel.get());
+  kernel.reset();
   if (bc) *status = 0;
   return bc;
 }

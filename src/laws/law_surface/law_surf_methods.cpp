@@ -31,6 +31,7 @@
 #include "vorn/MODL_law.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
+#include "foundry/error_kit.h"
 
 using Vorn::CM_profile;
 using Vorn::LAW_SURF_PARMS;
@@ -458,9 +459,12 @@ int LAW_SURF_copy_topol(int n, const tag_t* entities, tag_t** copies) {
   *copies = Alloc<tag_t>(n);
   ES_begin_copy_to_layer();
   try {
-    for (int i = 0; i < n; ++i) ES_copy_entity_onto_layer(entities[i], -1, &(*copies)[i]);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
+    VORN_WITH_SITE({
+      for (int i = 0; i < n; ++i) ES_copy_entity_onto_layer(entities[i], -1, &(*copies)[i]);
+    });
+    // The error passes on, and the copies made so far go with the copy
+    // bracket: ending it deletes entities, which may raise, so no owner may.
+  } catch (const Vorn::Error::Exception&) {
     ES_end_copy_to_layer_upon_error();
     throw;
   }
