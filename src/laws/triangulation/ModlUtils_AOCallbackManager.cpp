@@ -98,7 +98,7 @@ int GetAnimatedVXFaceOrSurface(tag_t face, int* is_face, int* body_copy) {
   const int first = faces[0];
   faces.reset();
   // The embedded copy holds a surface of its own: the one made here goes.
-  VX_ENTITY_delete(1, &surface);
+  Vorn::DeleteScratchEntity(surface);
   *is_face = 1;
   return first;
 }
