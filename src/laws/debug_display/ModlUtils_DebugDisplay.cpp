@@ -21,6 +21,7 @@
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -102,10 +103,10 @@ void DebugDisplay::DebugDisplayVxCurve(int curve) {
   int bcurve = 0;
   logical exact = false;
   if (VX_CURVE_make_bcurve(curve, interval, false, false, 1e-6, &bcurve, &exact) != 0 || bcurve == 0) return;
+  // The shown entity has a kernel curve of its own: a new B-curve is scratch.
+  const ScratchEntity made(bcurve != curve ? bcurve : 0);
   std::unique_ptr<ModlMath::BSplineCurve> spline(ModlMath::BSplineCurveFactory::Create(bcurve));
   if (spline) DebugDisplayNewBcurve(*spline);
-  // The shown entity has a kernel curve of its own.
-  if (bcurve != curve) VX_ENTITY_delete(1, &bcurve);
 }
 
 void DebugDisplay::DebugDisplayVxCurveArray(const std::vector<int>& curves) {

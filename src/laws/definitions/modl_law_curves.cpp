@@ -11,6 +11,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/law_fit.h"
+#include "reckon/curve.h"
 
 namespace Vorn::laws {
 
@@ -153,7 +154,7 @@ void law_curve_to_base_frame(OZ_CURVE_struct_s** curve, int, const double* b, co
     return;
   }
   const double d[3] = {d_in[0] / len, d_in[1] / len, d_in[2] / len};
-  OZ_CURVE_struct_s* moved = evcrvx(*curve, identity, minus_b);
+  const CurveRecord moved(evcrvx(*curve, identity, minus_b));
   if (!moved) {
     *error = 1;
     return;
@@ -196,8 +197,7 @@ void law_curve_to_base_frame(OZ_CURVE_struct_s** curve, int, const double* b, co
   Vorn::Math::cross(d, y, frame.z());
   const Vorn::Math::Orientation m = frame.transposed();
   const double none[3] = {0, 0, 0};
-  OZ_CURVE_struct_s* framed = evcrvx(moved, m.m, none);
-  evcrvf(moved);
+  OZ_CURVE_struct_s* framed = evcrvx(moved.get(), m.m, none);
   if (!framed) {
     *error = 1;
     return;
