@@ -240,8 +240,8 @@ void ARC_SPLINE_cre_section_tri_arc_3d(Vector3 a, Vector3 b, Point3 origin, Poin
     int found = 0, ss = 0, es = 0;
     double rr1[2], rr2[2], interval[2], ends[4], result[3];
     ARC_SPLINE_section_problem_s p = tad_problem(a, b, p0, t0, p1, t1, r0, r1, angle, length);
-    ARC_SPLINE_ask_feasible_section_angles(&SS, &p, static_cast<int>(std::floor(181 - 2 * R[3])), 0, &cls, samples.out(),
-                                           &found, rr1, rr2, interval, &ss, &es, ends, result);
+    ARC_SPLINE_ask_feasible_section_angles(&SS, &p, static_cast<int>(std::floor(181 - 2 * R[3])), 0, &cls,
+                                           samples.out(), &found, rr1, rr2, interval, &ss, &es, ends, result);
     samples.reset();
     st = 0;
     if (found > 0 && result[0] > 0 && result[1] > 0)
