@@ -1,13 +1,16 @@
 #pragma once
 // Shared pieces of the arc-spline chain modules: raising with the unit's
-// name, the match tolerance, chain holders and small 2D helpers.
+// name, the match tolerance, owners of chains, segments, B-curves and
+// decompositions, and small 2D helpers.
 
 #include <cmath>
 #include <utility>
 
 #include "arc_splines/arc_spline_data.h"
+#include "arc_splines/arc_spline_decomposition.h"
 #include "arc_splines/arc_spline_section.h"
 #include "curve_samples/common/optcrv_internal.h"
+#include "foundry/owned.h"
 #include "numerics/arcseg.h"
 
 namespace arcspl {
@@ -31,39 +34,22 @@ bool find_run(const ARC_SPLINE_seg_chain_2d_s* chain, int* first, int* last);
 // Number of occupied slots.
 int count_segs(const ARC_SPLINE_seg_chain_2d_s* chain);
 
-// A record freed with its free function at scope exit unless released.
+// The records' free functions take the slot and clear it.
 template <class T, void (*Free)(T**)>
-class Owned {
- public:
-  Owned() = default;
-  explicit Owned(T* p) : m_p(p) {}
-  ~Owned() { Free(&m_p); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  T* get() const { return m_p; }
-  T* operator->() const { return m_p; }
-  // The slot itself, for a call that fills it or takes and replaces what it
-  // holds.
-  T** out() { return &m_p; }
-  T* release() { return std::exchange(m_p, nullptr); }
-  void reset(T* p = nullptr) {
-    Free(&m_p);
-    m_p = p;
-  }
-
- private:
-  T* m_p = nullptr;
-};
-
-inline void free_bcurve(BCURVE_DATA** b) {
-  ev0952(*b);
-  *b = nullptr;
+void free_record(T* record) {
+  Free(&record);
 }
 
-using Chain2d = Owned<ARC_SPLINE_seg_chain_2d_s, ARC_SPLINE_free_seg_chain_2d>;
-using Chain3d = Owned<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>;
-using Seg = Owned<ARC_SPLINE_1_seg_2d_s, ARC_SPLINE_free_1_seg_2d>;
-using BCurve = Owned<BCURVE_DATA, free_bcurve>;
+// Records freed at scope exit unless released (Vorn::Owned).
+using Chain2d =
+    Vorn::Owned<ARC_SPLINE_seg_chain_2d_s, free_record<ARC_SPLINE_seg_chain_2d_s, ARC_SPLINE_free_seg_chain_2d>>;
+using Chain3d =
+    Vorn::Owned<ARC_SPLINE_seg_chain_3d_s, free_record<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>>;
+using Seg = Vorn::Owned<ARC_SPLINE_1_seg_2d_s, free_record<ARC_SPLINE_1_seg_2d_s, ARC_SPLINE_free_1_seg_2d>>;
+using BCurve = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Decomposition =
+    Vorn::Owned<ARC_SPLINE_extreme_decomposition_comps_s,
+                free_record<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>>;
 
 // The data of segment i (1-based) of a chain.
 struct SegData {

@@ -34,15 +34,11 @@ Vorn::ModlIntersectionStrategy* strategy() {
 // so the strategy goes before the registrants built at load.
 void destroyStrategy() { strategy()->~ModlIntersectionStrategy(); }
 
+// A construction that raises leaves the strategy unbuilt for the next call.
 void constructStrategyOnce() {
   if (g_strategyConstructed) return;
+  new (g_strategyStorage) Vorn::ModlIntersectionStrategy();
   g_strategyConstructed = true;
-  try {
-    new (g_strategyStorage) Vorn::ModlIntersectionStrategy();
-  } catch (...) {
-    g_strategyConstructed = false;
-    throw;
-  }
   std::atexit(destroyStrategy);
 }
 

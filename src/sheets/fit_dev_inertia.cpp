@@ -4,6 +4,7 @@
 #include "foundry/errors.h"
 #include "numerics/lsfit_inertia.h"
 #include "vxengine/vx.h"
+#include "foundry/error_kit.h"
 
 extern "C" {
 
@@ -18,19 +19,15 @@ int FIT_DEV_ask_inertia_ellipsoid(int bodyCount, int* bodies, double accuracy, d
   options.c_of_g = 14005;
   options.inertia = 14007;
   VX_mass_props_r_s props{};
-  try {
+  const int failed = Vorn::Error::firewall("FIT_DEV_ask_inertia_ellipsoid", __LINE__, [&] {
     const int code = VX_TOPOL_eval_mass_props(bodyCount, bodies, accuracy, &options, &props);
     if (code != 0) {
       ERROR_note("FIT_DEV_ask_inertia_ellipsoid", __LINE__, "mass properties failed: %d", code);
       return 1;
     }
-  } catch (const Vorn::Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) throw;
-    const_cast<Vorn::Error::Exception&>(e).addSite("FIT_DEV_ask_inertia_ellipsoid", __LINE__, 0);
-    e.report();
-    e.endHandling();
-    return 1;
-  }
+    return 0;
+  });
+  if (failed != 0) return 1;
   const double c_of_g[3] = {props.c_of_g.x, props.c_of_g.y, props.c_of_g.z};
   double vectors[3][3];
   LSFIT_ask_principle_axes_of_inertia_from_2(c_of_g, props.inertia, centroid, moments, vectors);

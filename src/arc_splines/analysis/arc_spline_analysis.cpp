@@ -16,6 +16,7 @@
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_shape.h"
 #include "curve_samples/optcrv_turn.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -122,9 +123,9 @@ void ARC_SPLINE_filter_gulfs_by_side(curvsamp_s* s, int side, int convention, co
                                      int** gulfs) {
   if (*n_gulfs <= 0) {
     int n_hull = 0;
-    int* hull = nullptr;
-    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, tols[0], 1, &n_hull, &hull, n_gulfs, gulfs);
-    SM_free(hull);
+    Vorn::PoolArray<int> hull;
+    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, tols[0], 1, &n_hull, hull.out(), n_gulfs, gulfs);
+    hull.reset();
     if (*n_gulfs <= 0) return;
   }
   int* g = *gulfs;

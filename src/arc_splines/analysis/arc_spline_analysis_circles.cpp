@@ -17,6 +17,7 @@
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
 #include "curve_samples/optcrv_queries.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -216,23 +217,23 @@ void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[
   double m3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (plane) Vorn::Math::RowMotion::of(plane->m).rotation(m3);
   int n = 0;
-  double* found = nullptr;
-  if (CRV_PROPS_calc_inflection_pts_with_crvpter(curve, m3, from, to, &n, &found) != 0)
+  Vorn::PoolArray<double> found;
+  if (CRV_PROPS_calc_inflection_pts_with_crvpter(curve, m3, from, to, &n, found.out()) != 0)
     OPTCRV_RAISE("The call to CRV_PROPS_calc_inflection_pts_with_crvpter fialed.");
-  auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 4 * (n + 2)));
+  Vorn::PoolArray<double> out(static_cast<double*>(SM_alloc(sizeof(double) * 4 * (n + 2))));
   int kept = 0;
-  try {
+  {
     kept = with_site(__FILE__, __LINE__, [&] {
     auto record = [&](int k, double t) {
       double e[3];
       if (evcrve(curve, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
       out[4 * k] = t, out[4 * k + 1] = e[0], out[4 * k + 2] = e[1], out[4 * k + 3] = e[2];
     };
-    auto far = [&](int k, const double* p) { return dist(out + 4 * k + 1, p) > spacing; };
+    auto far = [&](int k, const double* p) { return dist(out.get() + 4 * k + 1, p) > spacing; };
     record(0, c);
     int m = 1;
     for (int i = 0; i < n; ++i)
-      if (far(m - 1, found + 4 * i + 1)) {
+      if (far(m - 1, found.get() + 4 * i + 1)) {
         for (int j = 0; j < 4; ++j) out[4 * m + j] = found[4 * i + j];
         ++m;
       }
@@ -242,14 +243,9 @@ void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[
     record(m - 1, d);
     return m;
     });
-  } catch (...) {
-    SM_free(found);
-    SM_free(out);
-    throw;
   }
-  SM_free(found);
   *count = kept;
-  *records = out;
+  *records = out.release();
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "arc_splines/arc_spline_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "docutil/bcurve_entity.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/arcvec.h"
 #include "curve_samples/optcrv_angles.h"
@@ -28,26 +29,12 @@
 #include "curve_samples/optcrv_trim.h"
 #include "curve_samples/optcrv_utils_corners.h"
 #include "reckon/entity.h"
+#include "vxengine/vx_owners.h"
 
 using namespace arcspl;
 using namespace optcrv;
 
 namespace {
-
-// An SM_ array freed at scope exit.
-template <class T>
-struct ClosingArray {
-  T* p = nullptr;
-  ~ClosingArray() { SM_free(p); }
-};
-
-struct ClosingData {
-  BCURVE_DATA* d = nullptr;
-  explicit ClosingData(BCURVE_DATA* data) : d(data) {}
-  ~ClosingData() { ev0952(d); }
-  ClosingData(const ClosingData&) = delete;
-  ClosingData& operator=(const ClosingData&) = delete;
-};
 
 const double kClosingZ[3] = {0.0, 0.0, 1.0};
 
@@ -71,8 +58,8 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
     Curve rec(evcrvu(curve));
     if (!rec) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
     int n = 0;
-    ClosingArray<int> slots, types;
-    OPTCRV_ask_corners_on_curve(rec.get(), s, 1, s->first, s->last, tols[2], &n, &slots.p, &types.p);
+    Vorn::PoolArray<int> slots, types;
+    OPTCRV_ask_corners_on_curve(rec.get(), s, 1, s->first, s->last, tols[2], &n, slots.out(), types.out());
     if (n >= 1 && *n_hull == 0) {
       SM_free(*hull);
       SM_free(*gulfs);
@@ -89,8 +76,8 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
       copy3(kClosingZ, ref);
     double best = request == 0 ? 1e300 : -1.0;
     for (int k = 0; k < n; ++k) {
-      if (types.p[k] != 1) continue;
-      const int slot = slots.p[k];
+      if (types[k] != 1) continue;
+      const int slot = slots[k];
       int found[2], nested = 0, ends = 0;
       const int holding = ARC_SPLINE_ask_gulfs_of_slot(s, std::max(*n_gulfs, 0), *gulfs, slot, found, &nested, &ends);
       if (holding > ends) continue;  // strictly inside a gulf
@@ -127,8 +114,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
   zero3(centre_vector);
   *curvature = criterion == 2 ? 0.0 : -1e19;
   // A plane z = 0 and a projection record made here for a projected search.
-  KernelSheet made_sheet;
-  ProjectionRecord made_record(nullptr, &SM_free);
+  Vorn::ScratchEntity made_sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> made_record;
   *status = OPTCRV_CATCH({
     if (!curve || !s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
     if (criterion != 1 && criterion != 2) ARCSPL_RAISE(kDiscrete, "Invalid input value for criterion_flag.");
@@ -247,8 +234,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
   zero3(centre_vector);
   *curvature = -1e19;
   // The section plane z = 0 and the projection record of a projected search.
-  KernelSheet sheet;
-  ProjectionRecord record(nullptr, &SM_free);
+  Vorn::ScratchEntity sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> record;
   *status = OPTCRV_CATCH({
     Curve loaded;
     if (!curve) {
@@ -262,10 +249,10 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
       int* g = gulfs;
       int found = -1;
       // A hull computed here is freed here.
-      ClosingArray<int> own_hull, own_gulfs;
+      Vorn::PoolArray<int> own_hull, own_gulfs;
       ARC_SPLINE_ask_extreme_corner(0, curve_tag, s, nullptr, tols, &nh, &h, &ng, &g, &found);
-      if (h != hull) own_hull.p = h;
-      if (g != gulfs) own_gulfs.p = g;
+      if (h != hull) own_hull.reset(h);
+      if (g != gulfs) own_gulfs.reset(g);
       if (found >= 0) {
         *slot = found;
         *corner = 1;
@@ -284,12 +271,12 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
     }
     if (straights) {
       int count = 0, index = -1, failed = 0;
-      ClosingArray<int> pairs;
+      Vorn::PoolArray<int> pairs;
       double longest = 0.0;
-      ARC_SPLINE_ask_straights_from_breaks(tols, curve, s, &count, &pairs.p, &longest, &index, &failed);
+      ARC_SPLINE_ask_straights_from_breaks(tols, curve, s, &count, pairs.out(), &longest, &index, &failed);
       if (failed) ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_ask_straights_from_breaks failed.");
       if (count > 0 && index >= 0) {
-        *slot = (pairs.p[2 * index] + pairs.p[2 * index + 1]) / 2;
+        *slot = (pairs[2 * index] + pairs[2 * index + 1]) / 2;
         return;
       }
     }
@@ -430,13 +417,13 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
         OPTCRV_curvsamp_ask_adjacent_slots(s0, 0, 1, s, &dummy, &in0);
         OPTCRV_curvsamp_ask_adjacent_slots(s1, 1, 0, s, &in1, &dummy);
         int n = 0;
-        ClosingArray<int> slots, types;
-        OPTCRV_ask_corners_on_curve(rec.get(), s, 1, in0, in1, 15.0, &n, &slots.p, &types.p);
+        Vorn::PoolArray<int> slots, types;
+        OPTCRV_ask_corners_on_curve(rec.get(), s, 1, in0, in1, 15.0, &n, slots.out(), types.out());
         if (n == 0) {
           k = middle(s0, s1);
         } else {
           std::vector<int> cuts = {s0};
-          for (int c = 0; c < n; ++c) cuts.push_back(slots.p[c]);
+          for (int c = 0; c < n; ++c) cuts.push_back(slots[c]);
           cuts.push_back(s1);
           int best = -1, best_a = s0, best_b = s1;
           for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
@@ -455,22 +442,22 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
   });
   if (!move) return;
   OPTCRV_SITE({
-    ClosingData data(es0950(*curve));
-    if (!data.d) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
-    const double a = data.d->knots[data.d->order - 1], b = data.d->knots[data.d->num_poles];
+    const BCurve data(es0950(*curve));
+    if (!data) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
+    const double a = data->knots[data->order - 1], b = data->knots[data->num_poles];
     CurveTag first(GEN_VXTPAD_curve_copy_asleep(*curve)), second(GEN_VXTPAD_curve_copy_asleep(*curve));
     if (!first.get() || !second.get()) ARCSPL_RAISE(kDiscrete, "Not enough space to allocate bcvs.");
     // The first piece runs from q to the end, the second from the start to q.
     const double r1[2] = {q, b}, r2[2] = {a, q};
     if (j0991(first.get(), r1) != 0) ARCSPL_RAISE(kDiscrete, "The first call to function j0991 failed.");
     if (j0991(second.get(), r2) != 0) ARCSPL_RAISE(kDiscrete, "The second call to function j0991 failed.");
-    ClosingData p1(es0950(first.get())), p2(es0950(second.get()));
-    if (!p1.d || !p2.d) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
-    BCURVE_DATA* const pieces[2] = {p1.d, p2.d};
+    const BCurve p1(es0950(first.get())), p2(es0950(second.get()));
+    if (!p1 || !p2) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
+    BCURVE_DATA* const pieces[2] = {p1.get(), p2.get()};
     int status = 1;
-    ClosingData joined(bc_jnt_bcs(2, pieces, 1, 0, t1, nullptr, &status));
-    if (!joined.d || status != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
-    if (j0990c(*curve, joined.d) != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
+    const BCurve joined(bc_jnt_bcs(2, pieces, 1, 0, t1, nullptr, &status));
+    if (!joined || status != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
+    if (j0990c(*curve, joined.get()) != 0) ARCSPL_RAISE(kDiscrete, "The called function bc_jnt_bcs failed.");
     df_delete_dims(*curve);
     df_bcurv_delete(*curve);
     *moved = 1;

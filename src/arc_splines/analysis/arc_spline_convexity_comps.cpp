@@ -23,8 +23,6 @@ using namespace optcrv;
 
 namespace {
 
-using ConvexDecomp = Owned<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>;
-
 void convex_check(const ARC_SPLINE_extreme_decomposition_comps_s* d, int k) {
   if (!d) ARCSPL_RAISE(kDiscrete, "The input convexity_decomp is missing.");
   if (!d->sample) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
@@ -388,8 +386,8 @@ void ARC_SPLINE_convexity_decomposition_from_extreme(const ARC_SPLINE_extreme_de
   *out = nullptr;
   if (!x) ARCSPL_RAISE(kDiscrete, "The input extreme_decomp is missing.");
   OPTCRV_SITE({
-    ConvexDecomp d;
-    ARC_SPLINE_alloc_extreme_decomposition(std::max(2 * x->count, 0), d.out());
+    Decomposition d;
+    ARC_SPLINE_alloc_extreme_decomposition(std::max(2 * x->count, 0), d.slot());
     d->curve = x->curve;
     d->sample = x->sample;
     d->hull = x->hull;

@@ -8,6 +8,7 @@
 #include "foundry/memory.h"
 #include "curve_samples/optcrv_types.h"
 #include "reckon/entity.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 
@@ -128,17 +129,15 @@ void ARC_SPLINE_splice_sub_decomposition(ARC_SPLINE_extreme_decomposition_comps_
     ARC_SPLINE_split_off_first_span_of_comp(decomposition_is_turn(before) ? before : -2, part);
   }
   const int n = part->count, total = d->count + n - 1;
-  auto* merged = static_cast<ARC_SPLINE_decomposition_comp_s*>(SM_alloc(sizeof(ARC_SPLINE_decomposition_comp_s) * total));
+  Vorn::PoolArray<ARC_SPLINE_decomposition_comp_s> merged(
+      static_cast<ARC_SPLINE_decomposition_comp_s*>(SM_alloc(sizeof(ARC_SPLINE_decomposition_comp_s) * total)));
   int copied = 0;
   for (int k = 0; k < at; ++k) merged[copied++] = d->parts[k];
   for (int k = 0; k < n; ++k) merged[copied++] = part->parts[k];
   for (int k = at + 1; k < d->count; ++k) merged[copied++] = d->parts[k];
-  if (copied != total) {
-    SM_free(merged);
-    ARCSPL_RAISE(kDiscrete, "Something went wrong in the counting of elements.");
-  }
+  if (copied != total) ARCSPL_RAISE(kDiscrete, "Something went wrong in the counting of elements.");
   SM_free(d->parts);
-  d->parts = merged;
+  d->parts = merged.release();
   d->capacity = d->count = total;
   ARC_SPLINE_free_extreme_decomposition(sub);
 }

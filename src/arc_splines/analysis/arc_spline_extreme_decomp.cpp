@@ -44,8 +44,6 @@ struct ExtremeHull {
   ExtremeHull& operator=(const ExtremeHull&) = delete;
 };
 
-using ExtremeDecomp = Owned<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>;
-
 void extreme_set_direction(Vector3& d, const double* dir) {
   const double len = norm(xyz(d));
   double u[3] = {dir[0], dir[1], dir[2]};
@@ -273,8 +271,8 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
     if (!whole && w->d1 && s->d1)
       for (int i = w->first + 1, k = j0 + 1; i < w->last && k < j1; ++i, ++k) extreme_set_direction(s->d1[k], xyz(w->d1[i]));
 
-    ExtremeDecomp d;
-    ARC_SPLINE_alloc_extreme_decomposition(0, d.out());
+    Decomposition d;
+    ARC_SPLINE_alloc_extreme_decomposition(0, d.slot());
     d->curve = curve;
     d->sample = s;
     if (hull) d->hull = *hull;
@@ -310,7 +308,7 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
     }
     if (closed) start_end = end_end = false;
     const int pairs = int(hi - lo);
-    ARC_SPLINE_alloc_extreme_decomposition(pairs + 1, d.out());
+    ARC_SPLINE_alloc_extreme_decomposition(pairs + 1, d.slot());
     int count = 0;
     for (std::size_t c = lo; c < hi; ++c) {
       ARC_SPLINE_decomposition_comp_s& part = d->parts[count];
@@ -369,8 +367,8 @@ void ARC_SPLINE_ask_multilevel_extreme_decomposition(tag_t curve, curvsamp_s* s,
   *out = nullptr;
   if (deepest) *deepest = 0;
   OPTCRV_SITE({
-    ExtremeDecomp d;
-    ARC_SPLINE_ask_extreme_decomposition_of_curve(curve, s, hull, limits, 0, max_level, tols, d.out());
+    Decomposition d;
+    ARC_SPLINE_ask_extreme_decomposition_of_curve(curve, s, hull, limits, 0, max_level, tols, d.slot());
     for (int level = 1; level <= max_level && d->count > 0; ++level) {
       std::vector<ARC_SPLINE_extreme_decomposition_comps_s*> subs;
       struct SubsFree {
@@ -420,9 +418,9 @@ void ARC_SPLINE_ask_convexity_decomposition_of_curve(tag_t curve, curvsamp_s* s,
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out) {
   *out = nullptr;
   OPTCRV_SITE({
-    ExtremeDecomp extreme;
+    Decomposition extreme;
     int deepest = 0;
-    ARC_SPLINE_ask_multilevel_extreme_decomposition(curve, s, hull, limits, max_level, tols, extreme.out(), &deepest);
+    ARC_SPLINE_ask_multilevel_extreme_decomposition(curve, s, hull, limits, max_level, tols, extreme.slot(), &deepest);
     ARC_SPLINE_convexity_decomposition_from_extreme(extreme.get(), tols, out);
   });
 }

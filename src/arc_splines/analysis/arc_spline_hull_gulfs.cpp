@@ -18,6 +18,7 @@
 #include "curve_samples/optcrv_utils_edges.h"
 #include "curve_samples/optcrv_utils_normals.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 
@@ -152,10 +153,12 @@ namespace {
 // Whether one of the edge's faces keeps a constant normal along it.
 bool hull_gulf_edge_has_flat_face(int edge, const double* tols) {
   int n = 0;
-  int* faces = nullptr;
-  if (VX_EDGE_ask_faces(edge, &n, &faces) != 0) n = 0;
-  std::vector<int> list(faces, faces + std::max(n, 0));
-  VX_MEMORY_free(faces);
+  std::vector<int> list;
+  {
+    Vorn::KernelArray<int> faces;
+    if (VX_EDGE_ask_faces(edge, &n, faces.out()) != 0) n = 0;
+    list.assign(faces.get(), faces.get() + std::max(n, 0));
+  }
   // The constant-normal test also reads the largest foot distance in [3].
   const double face_tols[4] = {tols[0], 15.0, tols[0], tols[0]};
   for (int face : list) {

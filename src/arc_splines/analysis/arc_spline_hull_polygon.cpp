@@ -8,6 +8,7 @@
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_extreme.h"
 #include "curve_samples/common/optcrv_internal.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "curve_samples/optcrv_assembly.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -24,11 +25,6 @@ using namespace optcrv;
 
 namespace {
 
-struct HullPolygonSmFree {
-  void operator()(int* p) const { SM_free(p); }
-};
-using HullPolygonInts = std::unique_ptr<int, HullPolygonSmFree>;
-
 // Inserts the gulf ends at their closest slots on the curve and a chord point
 // between them; then marks the sample's corners on the polygon.
 void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int n_gulfs, const int* gulfs,
@@ -39,11 +35,11 @@ void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int
   if (!curve) OPTCRV_RAISE("The input curve_tag is NULL_TAG.");
   OPTCRV_curvsamp_aug(poly, 3 * n_gulfs + 1);
   int n_corners = 0;
-  int* corner_slots = nullptr;
-  int* convexity = nullptr;
-  OPTCRV_ask_corners_on_curve(curve.get(), s, 1, s->first, s->last, 15.0, &n_corners, &corner_slots, &convexity);
-  SM_free(corner_slots);
-  SM_free(convexity);
+  {
+    Vorn::PoolArray<int> corner_slots, convexity;
+    OPTCRV_ask_corners_on_curve(curve.get(), s, 1, s->first, s->last, 15.0, &n_corners, corner_slots.out(),
+                                convexity.out());
+  }
   for (int g = 0; g < n_gulfs; ++g) {
     const int a = gulfs[2 * g], b = gulfs[2 * g + 1];
     const char* failures[2] = {"The 1st call to OPTCRV_curvsamp_insert_eval_at_closest_slot failed.",
@@ -93,10 +89,8 @@ int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag
     const double criteria[6] = {t0, 15.0, 5.0 * t0, 5.0 * t0, 1.2 * t0, 45.0};
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int n_hull = 0, n_gulfs = 0;
-    int* hull_raw = nullptr;
-    int* gulfs_raw = nullptr;
-    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, 3.0 * t0, 1, &n_hull, &hull_raw, &n_gulfs, &gulfs_raw);
-    HullPolygonInts hull(hull_raw), gulfs(gulfs_raw);
+    Vorn::PoolArray<int> hull, gulfs;
+    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, 3.0 * t0, 1, &n_hull, hull.out(), &n_gulfs, gulfs.out());
     if (n_gulfs <= 0 || !gulfs) {
       n_gulfs = 0;
       *convex = 1;

@@ -2,17 +2,18 @@
 // slots whose offset is not trimmed away by loops.
 
 #include <cmath>
-#include <exception>
 #include <vector>
 
 #include "arc_splines/arc_spline_offset_loops.h"
 #include "arc_splines/arc_spline_orient.h"
 #include "curve_samples/common/optcrv_internal.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "curve_samples/optcrv_breaks.h"
 #include "reckon/facetops.h"
 #include "reckon/facetops_offset_loops.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -21,30 +22,6 @@ namespace {
 constexpr const char* kLoopsUnit = "arc_spline_discrete_curve_utils";
 
 #define LOOPS_RAISE(code, text) ERROR_raise(kLoopsUnit, __LINE__, code, "%s", text)
-
-// Runs body; a raised failure is reported with this site and its code (or
-// 670156 for a foreign exception) comes back; 0 when body completed.
-template <class Body>
-int loops_report(int line, Body&& body) {
-  try {
-    body();
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code == 0 || ERROR_should_be_reraised(code)) throw;
-    e.addSite(kLoopsUnit, line, 0);
-    e.report();
-    e.endHandling();
-    return code;
-  } catch (const std::exception& e) {
-    Vorn::Error::Severe s = Vorn::Error::Severe::Convert(e);
-    s.addSite(kLoopsUnit, line, 0);
-    s.report();
-    s.endHandling();
-    return OPTCRV_ERR;
-  }
-}
-#define LOOPS_REPORT(...) loops_report(__LINE__, [&]() __VA_ARGS__)
 
 int loops_code(int code) { return code == ARC_SPLINE_ERR_infeasible_offset ? code : OPTCRV_ERR; }
 
@@ -158,7 +135,7 @@ int ARC_SPLINE_correspond_base_pt_to_offset_xy(const double* tols, double x, cur
   zero3(base_point);
   zero3(offset_point);
   *offset_parm = 0.0;
-  const int code = LOOPS_REPORT({
+  const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     loops_correspond(tols, x, base, offset, p, refine, false, distance, base_point, offset_point, offset_parm);
   });
   return code != 0 ? 1 : 0;
@@ -171,7 +148,7 @@ int ARC_SPLINE_correspond_offset_pt_to_base_xy(const double* tols, double x, cur
   zero3(base_point);
   zero3(offset_point);
   *base_parm = 0.0;
-  const int code = LOOPS_REPORT({
+  const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     loops_correspond(tols, x, offset, base, q, refine, true, distance, offset_point, base_point, base_parm);
   });
   return code != 0 ? 1 : 0;
@@ -181,8 +158,9 @@ int ARC_SPLINE_ask_consecutive_base_pts_out_of_loops(const double* tols, double 
                                                      curvsamp_s* offset, int start, int max_count, char direction,
                                                      int* first, int* last, int* count) {
   int result = 0;
-  const int code = LOOPS_REPORT(
-      { result = loops_scan(tols, x, base, offset, start, max_count, direction, first, last, count); });
+  const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
+    result = loops_scan(tols, x, base, offset, start, max_count, direction, first, last, count);
+  });
   return code != 0 ? loops_code(code) : result;
 }
 
@@ -191,13 +169,13 @@ int ARC_SPLINE_ask_points_free_of_loops_xy(const double* tols, double x, curvsam
   *flags = nullptr;
   *count = 0;
   run[0] = run[1] = -1;
-  int* marks = nullptr;
+  Vorn::PoolArray<int> marks;
   int result = 0;
-  const int code = LOOPS_REPORT({
+  const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     if (!base || !offset) LOOPS_RAISE(OPTCRV_ERR, "Invalid input.");
     const int n = base->last;
     const int scan_last = OPTCRV_curvsamp_is_periodic(base, 0, tols) != 0 ? n - 1 : n;
-    marks = static_cast<int*>(SM_alloc(sizeof(int) * (n + 1)));
+    marks.reset(static_cast<int*>(SM_alloc(sizeof(int) * (n + 1))));
     for (int j = 0; j <= n; ++j) marks[j] = 0;
     const std::vector<double> b = loops_points(offset);
     int cur_first = -1, cur_len = 0, best_len = 0;
@@ -223,12 +201,11 @@ int ARC_SPLINE_ask_points_free_of_loops_xy(const double* tols, double x, curvsam
     if (result == 0 && cur_len > best_len) run[0] = cur_first, run[1] = cur_first + cur_len - 1;
   });
   if (code != 0 || result != 0) {
-    SM_free(marks);
     *count = 0;
     run[0] = run[1] = -1;
     return code != 0 ? loops_code(code) : result;
   }
-  *flags = marks;
+  *flags = marks.release();
   return 0;
 }
 
@@ -246,7 +223,7 @@ int ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(const double* tols, do
     const int slots = loops_slots_of(f, l, n);
     if (slots > best_slots) best_slots = slots, best = static_cast<int>(found.size()) / 2 - 1;
   };
-  const int code = LOOPS_REPORT({
+  const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     if (!base || !offset) LOOPS_RAISE(OPTCRV_ERR, "Invalid input.");
     const int n = base->last;
     const bool periodic = OPTCRV_curvsamp_is_periodic(base, 0, tols) != 0;
@@ -270,13 +247,12 @@ int ARC_SPLINE_ask_all_intervals_of_base_pts_out_of_loops(const double* tols, do
     while (previous + 1 < n) {
       int f = -1, l = -1, k = 0;
       int sr = 0;
-      try {
-        sr = loops_scan(tols, x, base, offset, previous + 1, 0, 'r', &f, &l, &k);
-      } catch (Vorn::Error::Exception& e) {
-        if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-        e.endHandling();
+      // A failed scan ends the search unreported.
+      const Vorn::Error::CatchPolicy quiet{Vorn::Error::passes_house, Vorn::Error::reports_none};
+      if (Vorn::Error::firewall(kLoopsUnit, __LINE__,
+                                [&] { sr = loops_scan(tols, x, base, offset, previous + 1, 0, 'r', &f, &l, &k); },
+                                quiet) != 0)
         break;
-      }
       if (sr != 0 || f < 0 || l < 0) break;
       if (!periodic) {
         if (l <= previous) break;

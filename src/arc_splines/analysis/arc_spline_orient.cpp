@@ -23,6 +23,7 @@
 #include "reckon/entity.h"
 #include "reckon/facetops.h"
 #include "shapes/curve_entities.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -232,7 +233,8 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
   Curve rec1, rec2_owned;
   Sample s1_owned, s2_owned;
   int n_hull = 0, n_gulfs = 0;
-  int *hull = nullptr, *gulfs = nullptr;
+  // The hull and its gulfs are computed once and handed to every later call.
+  Vorn::PoolArray<int> hull, gulfs;
   curvsamp_s* polygon = nullptr;
   const int failed = OPTCRV_CATCH({
     if (!curve1) OPTCRV_RAISE("curve_1 is not input.");
@@ -258,7 +260,8 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
     }
     if (!s2) OPTCRV_RAISE("The discrete curve is missing.");
     int convex = 0, st = 0;
-    ARC_SPLINE_find_convex_hull_polygon_xy(s1, tols[0], &n_hull, &hull, &n_gulfs, &gulfs, &convex, &polygon, &st);
+    ARC_SPLINE_find_convex_hull_polygon_xy(s1, tols[0], &n_hull, hull.slot(), &n_gulfs, gulfs.slot(), &convex, &polygon,
+                                           &st);
     if (st != 0 || !polygon) {
       *status = 1;
       OPTCRV_RAISE("The call to ARC_SPLINE_find_convex_hull_polygon_xy failed.");
@@ -281,7 +284,7 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
     for (int k = 0; k < 3; ++k) {
       double projected[3], a[3], b[3], m[3], side[3], angle = 0;
       int inside = 0, pst = 0;
-      ARC_SPLINE_proj_pt_on_convex_hull_xy(s1, points[k], tols, &n_hull, &hull, &n_gulfs, &gulfs, &polygon,
+      ARC_SPLINE_proj_pt_on_convex_hull_xy(s1, points[k], tols, &n_hull, hull.slot(), &n_gulfs, gulfs.slot(), &polygon,
                                            &parms[k], projected, a, b, &angle, m, side, &inside, &pst);
       if (pst != 0) OPTCRV_RAISE(texts[k]);
     }
@@ -310,8 +313,6 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
     }
   });
   OPTCRV_curvsamp_free(polygon, 0);
-  SM_free(hull);
-  SM_free(gulfs);
   if (failed && *status == 0) *status = 2;
 }
 

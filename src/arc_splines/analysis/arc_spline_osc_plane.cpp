@@ -15,6 +15,7 @@
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_angles.h"
 #include "numerics/arcvec.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "arc_splines/arc_spline_analysis.h"
 #include "arc_splines/arc_spline_osc.h"
@@ -27,6 +28,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve_frame.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "curve_samples/optcrv_breaks.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_shape.h"
@@ -58,8 +60,19 @@ bool closing_sample_periodic(curvsamp_s* s) {
 
 int osc_threshold(int kind) { return kind == 0 ? 1 : (kind == 1 ? 2 : 0); }
 
+// The three curve points the callers' nine doubles hold: left, middle and
+// right of a neighbourhood.
+struct OscTriad {
+  double* raw;
+  double* point(int k) const { return raw + 3 * k; }
+  double* left() const { return point(0); }
+  double* middle() const { return point(1); }
+  double* right() const { return point(2); }
+  std::vector<double> copy() const { return std::vector<double>(raw, raw + 9); }
+};
+
 // The circle through the points: normal, centre and radius; false when none.
-bool osc_circle(const std::vector<double>& pts, const double* triad, double t0, double normal[3], double centre[3],
+bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0, double normal[3], double centre[3],
                 double* radius) {
   const int n = int(pts.size() / 3);
   if (n < 3) return false;
@@ -83,8 +96,8 @@ bool osc_circle(const std::vector<double>& pts, const double* triad, double t0, 
   if (status != 0 || *radius <= 1e-12) return false;
   // The normal about which the triad runs counter-clockwise.
   double a[3], b[3];
-  sub(triad + 3, triad, a);
-  sub(triad + 6, triad + 3, b);
+  sub(triad.middle(), triad.left(), a);
+  sub(triad.right(), triad.middle(), b);
   cross(a, b, normal);
   const double l = norm(normal);
   if (l < 1e-20) return false;
@@ -98,10 +111,11 @@ extern "C" {
 
 void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int closed, const double reference[3],
                                               int size, int kind, const double* tols, curvsamp_s* s, double point[3],
-                                              int* slot, double parms[3], double triad[9], PLN3_s* plane,
+                                              int* slot, double parms[3], double points[9], PLN3_s* plane,
                                               double centre[3], double* curvature, double extra[3]) {
+  const OscTriad triad{points};
   for (int k = 0; k < 3; ++k) parms[k] = 0.0, centre[k] = 0.0;
-  for (int k = 0; k < 9; ++k) triad[k] = 0.0;
+  for (int k = 0; k < 9; ++k) points[k] = 0.0;
   zero3(plane->origin);
   zero3(plane->normal);
   *curvature = 0.0;
@@ -142,12 +156,12 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     parms[0] = s->parms[0];
     parms[2] = s->parms[1];
     parms[1] = 0.5 * (parms[0] + parms[2]);
-    for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, nullptr);
+    for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), nullptr);
     copy3(point, plane->origin);
     if (has_ref) {
       copy3(reference, plane->normal);
     } else {
-      sub(triad + 6, triad, plane->normal);
+      sub(triad.right(), triad.left(), plane->normal);
       const double l = norm(plane->normal);
       if (l > 1e-10) scale(plane->normal, 1.0 / l, plane->normal);
     }
@@ -222,7 +236,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     OPTCRV_curvsamp_ccl(centre_slot, R, s, &right_len);
     const double reach = 100.0 * t0;
     if ((left_len <= reach && right_len <= reach && on_slot) || kind < 1) {
-      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, nullptr);
+      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), nullptr);
       std::vector<double> pts;
       int counted = 0;
       auto take = [&](int i) {
@@ -240,7 +254,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
         if (counted != R - L + 1 + last) ARCSPL_RAISE(kDiscrete, "Unexpected point counting.");
       }
       if (pts.size() == 9)
-        found = osc_circle(std::vector<double>(triad, triad + 9), triad, t0, circle_normal, centre, &radius);
+        found = osc_circle(triad.copy(), triad, t0, circle_normal, centre, &radius);
       else
         found = osc_circle(pts, triad, t0, circle_normal, centre, &radius);
     } else {
@@ -261,8 +275,8 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       parms[0] = a;
       parms[1] = tc;
       parms[2] = b;
-      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad + 3 * k, k == 1 ? tangent : nullptr);
-      found = osc_circle(std::vector<double>(triad, triad + 9), triad, t0, circle_normal, centre, &radius);
+      for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), k == 1 ? tangent : nullptr);
+      found = osc_circle(triad.copy(), triad, t0, circle_normal, centre, &radius);
     }
     copy3(point, plane->origin);
     if (found) {
@@ -279,11 +293,11 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       }
     }
   }
-  copy3(point, triad + 3);
+  copy3(point, triad.middle());
   const double plane6[6] = {plane->origin[0], plane->origin[1], plane->origin[2],
                             plane->normal[0], plane->normal[1], plane->normal[2]};
-  if (ARC_SPLINE__adj_pts_triad_wrt_osc(tols, closed, end_kind, *curvature, plane6, tangent, triad + 3, triad,
-                                        triad + 6, centre) != 0)
+  if (ARC_SPLINE__adj_pts_triad_wrt_osc(tols, closed, end_kind, *curvature, plane6, tangent, triad.middle(),
+                                        triad.left(), triad.right(), centre) != 0)
     ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE__adj_pts_triad_wrt_osc failed.");
 }
 
@@ -407,12 +421,6 @@ int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve,
 
 namespace arcspl {
 
-void KernelSheet::reset(int tag) {
-  for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
-    if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
-  m_tag = tag;
-}
-
 void projection_box(curvsamp_s* s, double box[6]) {
   if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
   OPTCRV_curvsamp_box_3d(s, box);
@@ -458,8 +466,8 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
   *perpendicular = *parallel = false;
   // The sheet and record made here: the sheet goes to the caller's slot when
   // there is one, the record is freed at the end.
-  KernelSheet made_sheet;
-  ProjectionRecord made_record(nullptr, &SM_free);
+  Vorn::ScratchEntity made_sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> made_record;
   *status = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     int sheet = plane ? static_cast<int>(*plane) : 0;
@@ -546,9 +554,12 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   longest[0] = longest[1] = -1;
   *best = -1;
   bool made = false;
-  // The section plane z = 0 and the projection record of a projected survey.
-  KernelSheet sheet;
-  ProjectionRecord record(nullptr, &SM_free);
+  // The section plane z = 0 and the projection record of a projected survey;
+  // the arrays go to the caller when the survey succeeds.
+  Vorn::ScratchEntity sheet;
+  Vorn::PoolArray<OPTCRV_proj_curve_s> record;
+  Vorn::PoolArray<double> made_centre_vectors, made_normals;
+  Vorn::PoolArray<int> made_codes;
   const int failed = OPTCRV_CATCH({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
@@ -560,9 +571,9 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     }
     curvsamp_s* s = *sample;
     const int cap = s->capacity;
-    *centre_vectors = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
-    *normals = static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double)));
-    if (want_codes && codes) *codes = static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int)));
+    made_centre_vectors.reset(static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double))));
+    made_normals.reset(static_cast<double*>(SM_calloc(3 * std::size_t(cap), sizeof(double))));
+    if (want_codes && codes) made_codes.reset(static_cast<int*>(SM_calloc(std::size_t(cap), sizeof(int))));
     const double z[3] = {0.0, 0.0, 1.0}, b = std::sin(tols[2] * kDegree);
     if (project) {
       const double origin[3] = {0.0, 0.0, 0.0};
@@ -576,8 +587,8 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     for (int i = s->first; i <= s->last; ++i) {
       double left[3], right[3], angle = 0.0;
       OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[i], flat, 1, left, right);
-      double* n = *normals + 3 * i;
-      double* cv = *centre_vectors + 3 * i;
+      double* n = made_normals.get() + 3 * i;
+      double* cv = made_centre_vectors.get() + 3 * i;
       int code = 0;
       if (ARC_SPLINE_ask_bisector_of_inscribed_angle(left, right, xyz(s->points[i]), nullptr, tols[2], nullptr,
                                                      &angle) == -1) {
@@ -600,11 +611,11 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
         zero3(cv);
         code = VEC3_is_perpendicular(n, z, b) ? 1 : 0;
       }
-      if (want_codes && codes) (*codes)[i] = code;
+      if (want_codes && codes) made_codes[i] = code;
     }
     if (!(want_codes && codes)) return;
     // The longest run of code 0 by chord length.
-    const int* c = *codes;
+    const int* c = made_codes.get();
     double best_len = -1.0;
     int first_start = -1, first_end = -1;
     double first_len = 0.0;
@@ -632,7 +643,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     double top = -1.0;
     const int count = OPTCRV_curvsamp_ask_num_of_slots_in_range(s, longest[0], longest[1]);
     for (int k = 0, i = longest[0]; k < count; ++k) {
-      const double v = std::fabs((*normals)[3 * i + 2]);
+      const double v = std::fabs(made_normals[3 * i + 2]);
       if (v >= top) top = v, *best = i;
       int previous = i, next = i;
       OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &previous, &next);
@@ -640,13 +651,6 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     }
   });
   if (failed) {
-    SM_free(*centre_vectors);
-    SM_free(*normals);
-    *centre_vectors = *normals = nullptr;
-    if (codes) {
-      SM_free(*codes);
-      *codes = nullptr;
-    }
     if (made) {
       OPTCRV_curvsamp_free(*sample, 0);
       *sample = nullptr;
@@ -655,6 +659,9 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
     *best = -1;
     return 1;
   }
+  *centre_vectors = made_centre_vectors.release();
+  *normals = made_normals.release();
+  if (codes) *codes = made_codes.release();
   return 0;
 }
 

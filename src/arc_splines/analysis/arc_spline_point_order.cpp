@@ -2,7 +2,6 @@
 // polygon, and points at equal arc length on curves.
 
 #include <cmath>
-#include <memory>
 
 #include "arc_splines/arc_spline_orient.h"
 #include "curve_samples/common/optcrv_internal.h"
@@ -12,6 +11,7 @@
 #include "curve_samples/optcrv_queries.h"
 #include "reckon/entity.h"
 #include "reckon/facetops.h"
+#include "foundry/holders.h"
 
 using namespace optcrv;
 
@@ -100,7 +100,7 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
   *failed = 0;
   if (m < 1 || k < 2 || !curves) OPTCRV_RAISE("Invalid number of curves or sample points.");
   // A user abort passes the catch below: the array is freed on any way out.
-  std::unique_ptr<double, void (*)(void*)> held(static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k)), &SM_free);
+  Vorn::PoolArray<double> held(static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k)));
   double* const out = held.get();
   const int caught = OPTCRV_CATCH({
     for (int i = 0; i < m; ++i) {
@@ -112,9 +112,8 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
       EV_arclrepar_s repar{};
       if (ev_fill_arclrepar(rec.get(), limits[0], limits[1] - limits[0], &repar) != 0)
         OPTCRV_RAISE("Unexpected error filling in arc length structure for top curve.");
+      const Vorn::PoolArray<double> params(repar.params), lengths(repar.lengths);
       const int status = eval_by_arcl(rec.get(), &repar, k, out + 3 * i * k);
-      SM_free(repar.params);
-      SM_free(repar.lengths);
       if (status == 2) ERROR_raise(__FILE__, __LINE__, 66, "%s", "User aborted processing");
       if (status != 0) OPTCRV_RAISE("Unexpected error getting points along top curve by arc length.");
     }

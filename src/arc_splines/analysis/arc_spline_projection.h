@@ -1,35 +1,13 @@
 #pragma once
 // Curvatures taken of a curve's projection onto a kernel section plane: the
-// plane over a sample's box and holders for the plane and the projection
-// record.
+// plane over a sample's box. The plane is a scratch entity
+// (Vorn::ScratchEntity), the projection record a pool block
+// (Vorn::PoolArray).
 
-#include <memory>
-#include <utility>
-
-#include "foundry/memory.h"
 #include "curve_samples/optcrv_sheet.h"
 #include "curve_samples/optcrv_types.h"
 
 namespace arcspl {
-
-// A kernel sheet deleted at scope exit unless handed on; a failed delete is
-// tried once more, since a sheet left behind is a leak nobody else sees.
-class KernelSheet {
- public:
-  KernelSheet() = default;
-  ~KernelSheet() { reset(); }
-  KernelSheet(const KernelSheet&) = delete;
-  KernelSheet& operator=(const KernelSheet&) = delete;
-  int get() const { return m_tag; }
-  int release() { return std::exchange(m_tag, 0); }
-  void reset(int tag = 0);
-
- private:
-  int m_tag = 0;
-};
-
-// A projection record freed at scope exit unless released.
-using ProjectionRecord = std::unique_ptr<OPTCRV_proj_curve_s, decltype(&SM_free)>;
 
 // The sample's box enlarged by its diagonal, in kernel units. Raises 670156
 // "The discrete curve is not available." without a sample.

@@ -14,6 +14,7 @@
 #include "arc_splines/arc_spline_internal.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "curve_samples/optcrv_assembly.h"
 #include "curve_samples/optcrv_breaks.h"
 #include "curve_samples/optcrv_ccl.h"
@@ -37,8 +38,6 @@ using namespace optcrv;
 
 namespace {
 
-using ShapeDecomp = Owned<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>;
-
 struct ShapeHull {
   ARC_SPLINE_hull_and_gulf_data_of_curve_s data;
   ShapeHull() { ARC_SPLINE_init_hull_and_gulf_data(&data); }
@@ -54,13 +53,6 @@ void shape_set_direction(Vector3& d, const double* dir) {
   const double l = norm(u);
   if (l < 1e-10) return;
   scale(u, len / l, xyz(d));
-}
-
-bool shape_unit(double v[3]) {
-  const double l = norm(v);
-  if (l < 1e-10) return false;
-  scale(v, 1.0 / l, v);
-  return true;
 }
 
 int shape_locate(curvsamp_s* w, const double point[3], double parm, double t0, const char* failure) {
@@ -151,8 +143,8 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
     int changed = 0;
     ARC_SPLINE_widen_part_to_open_sample(s, q, 1, hull.data.gulfs, &changed);
   }
-  ShapeDecomp d;
-  ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.out());
+  Decomposition d;
+  ARC_SPLINE_ask_convexity_decomposition_of_curve(curve, s, &hull.data, limits, max_level, q, d.slot());
   OPTCRV_curvsamp_copy(s, s->last + 1, w.out());
   shape_clear_breaks(w.get());
   if (!w->d1) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");
@@ -196,7 +188,7 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
         copy3(xyz(w->d1[last]), v);
       else
         add(xyz(w->d1[a]), xyz(w->d1[b]), v);
-      shape_unit(v);
+      Vorn::Math::unit(v, 1e-10, v);
       // The component collapses onto its start slot; an end slot of the
       // sample stays, and a corner at either end is where it collapses.
       if (corner_b) {
@@ -217,8 +209,8 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
     if ((closed || a != 0) && !corner_a) w->breaks[a] = OPTCRV_BREAK_SOFT;
     if ((closed || b != last) && !corner_b) w->breaks[b] = OPTCRV_BREAK_SOFT;
     double T0[3] = {w->d1[a].x, w->d1[a].y, 0.0}, T1[3] = {w->d1[b].x, w->d1[b].y, 0.0};
-    shape_unit(T0);
-    shape_unit(T1);
+    Vorn::Math::unit(T0, 1e-10, T0);
+    Vorn::Math::unit(T1, 1e-10, T1);
     if (ARC_SPLINE_ask_is_comp_straightenable(ctols, i, straightened, d.get()) &&
         !shape_corner_inside(w.get(), a, b) && shape_chord_holds(source, c.start_parm, c.end_parm, b - a, t0)) {
       straightened = i;
@@ -228,7 +220,7 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
         copy3(xyz(w->d1[last]), v);
       else
         copy3(chord, v);
-      shape_unit(v);
+      Vorn::Math::unit(v, 1e-10, v);
       shape_set_direction(w->d1[a], v);
       shape_set_direction(w->d1[b], v);
       const double start_len = norm(xyz(w->d1[a]));

@@ -23,6 +23,7 @@
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
 #include "shapes/curve_entities.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 
@@ -94,10 +95,9 @@ void approx_settle_plane(tag_t curve, const double* x_dir, double normal[3], dou
 // Logs the pieces for deletion and frees their array at scope exit.
 struct ApproxPieces {
   int count = 0;
-  tag_t* tags = nullptr;
+  Vorn::PoolArray<tag_t> tags;
   ~ApproxPieces() {
     for (int i = 0; i < count; ++i) UPDATE_log_entity_to_delete(tags[i]);
-    SM_free(tags);
   }
 };
 
@@ -160,14 +160,14 @@ void ARC_SPLINE_make_segs_alternating_to_count(int count, double radius, int pla
   // untouched until the result is complete.
   const ARC_SPLINE_seg_chain_3d_s* given = *chain;
   Chain3d c;
-  ARC_SPLINE_allo_seg_chain_3d(c.out());
+  ARC_SPLINE_allo_seg_chain_3d(c.slot());
   *c->sec_to_abs_mtx = *given->sec_to_abs_mtx;
   int type = 0;
   if (ARC_SPLINE_ask_last_seg_index_2d(given->seg_chain_2d, &type) > 0)
     ARC_SPLINE_copy_seg_chain_2d(given->seg_chain_2d, count + 2, &c->seg_chain_2d);
   else
     ARC_SPLINE_allo_seg_chain_2d(std::max(1, given->seg_chain_2d->slot_count), &c->seg_chain_2d);
-  ARC_SPLINE_make_segs_alternating(radius, count, unused, c.out());
+  ARC_SPLINE_make_segs_alternating(radius, count, unused, c.slot());
   if (c->seg_chain_2d->slot_count < count + 2) ARC_SPLINE_grow_seg_chain_2d(count + 2, c->seg_chain_2d);
   const int L = ARC_SPLINE_ask_last_seg_index_2d(c->seg_chain_2d, &type);
   if (L % 2 == 0) ARCSPL_RAISE(kDataOps, "The numbder of segments is even while expected odd.");
@@ -224,15 +224,15 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
   local_csys_from_x(o, xd ? xd : none, n, &M, &Minv);
 
   ApproxPieces pieces;
-  if (CRV_SIMP_simplify_single_curve(curve, simplify_tol, &pieces.count, &pieces.tags) != 0 || pieces.count < 1)
+  if (CRV_SIMP_simplify_single_curve(curve, simplify_tol, &pieces.count, pieces.tags.out()) != 0 || pieces.count < 1)
     APPROX_INTERNAL("Section curve simplification yielded no segments!");
   for (int i = 0; i < pieces.count; ++i) RM_condemn_entity_quick(pieces.tags[i]);
-  int* flags = nullptr;
+  Vorn::PoolArray<int> flags;
   tag_t joined = 0;
-  if (GEN_VXTPAD_order_curves(tolerances[0], pieces.count, pieces.tags, 1, &flags, &joined) != 0)
+  if (GEN_VXTPAD_order_curves(tolerances[0], pieces.count, pieces.tags.get(), 1, flags.out(), &joined) != 0)
     APPROX_INTERNAL("Ordering simplification pieces failed.");
-  std::vector<int> reverse(flags, flags + pieces.count);
-  SM_free(flags);
+  std::vector<int> reverse(flags.get(), flags.get() + pieces.count);
+  flags.reset();
   if (joined) UPDATE_log_entity_to_delete(joined);
   {
     double s[3], e[3], unused_s[3], unused_e[3];
@@ -241,7 +241,7 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
     if (reverse[0]) std::copy(unused_e, unused_e + 3, s);
     if (reverse[pieces.count - 1]) std::copy(unused_s, unused_s + 3, e);
     if (optcrv::dist(o, e) < optcrv::dist(o, s)) {
-      std::reverse(pieces.tags, pieces.tags + pieces.count);
+      std::reverse(pieces.tags.get(), pieces.tags.get() + pieces.count);
       std::reverse(reverse.data(), reverse.data() + reverse.size());
       for (int& f : reverse) f = !f;
     }
@@ -252,7 +252,7 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
   // One section for every piece: its y axis handed to the segment makers
   // gives back the chain's own matrix.
   Chain2d c2;
-  ARC_SPLINE_allo_seg_chain_2d(pieces.count, c2.out());
+  ARC_SPLINE_allo_seg_chain_2d(pieces.count, c2.slot());
   int lines = 0, arcs = 0;
   for (int i = 0; i < pieces.count; ++i) {
     const int type = RM_ask_entity_type(pieces.tags[i]);
@@ -283,7 +283,7 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
   if (st) APPROX_INTERNAL("The call to ARC_SPLINE_cre_global_parms_of_seg_chain_2d failed.");
   if (lines + arcs != pieces.count) APPROX_INTERNAL("Curve simplication yielded unexpected results.");
   Chain3d c3;
-  ARC_SPLINE_2d_to_3d_seg_chain(M.m, c2.out(), nullptr, 0, c3.out());
+  ARC_SPLINE_2d_to_3d_seg_chain(M.m, c2.slot(), nullptr, 0, c3.slot());
 
   optcrv::Curve input(evcrvu(curve));
   const double flat = input ? OPTCRV_ask_flatness_tol_from_cu(input.get(), 10.0) : 0.0;
@@ -295,11 +295,11 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
   // Merged runs of arcs are kept only while the chain stays within the
   // simplification tolerance of the curve.
   Chain3d unmerged;
-  ARC_SPLINE_copy_seg_chain_3d(c3.get(), 0, unmerged.out());
+  ARC_SPLINE_copy_seg_chain_3d(c3.get(), 0, unmerged.slot());
   ARC_SPLINE_merge_runs_of_similar_arcs_3d(run, c3.get());
   if (input && approx_deviation(input.get(), c3.get()) > simplify_tol) c3.reset(unmerged.release());
-  ARC_SPLINE_make_segs_alternating(min_radius, 0, tolerances, c3.out());
-  if (alternate == 1) ARC_SPLINE_make_segs_alternating_to_count(alt_count, min_radius, alt_mode, tolerances, c3.out());
+  ARC_SPLINE_make_segs_alternating(min_radius, 0, tolerances, c3.slot());
+  if (alternate == 1) ARC_SPLINE_make_segs_alternating_to_count(alt_count, min_radius, alt_mode, tolerances, c3.slot());
   if (create_curve == 1) ARC_SPLINE_cre_tag_under_seg_chain_3d(tolerances[0], c3.get());
   *out = c3.release();
 }

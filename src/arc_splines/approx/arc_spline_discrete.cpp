@@ -83,7 +83,7 @@ void ARC_SPLINE__approx_curve_by_arc_spline_2d(OZ_CURVE_struct_s* curve, curvsam
             pieces.chains.back() = discrete_domain(curve, sample, a, breaks[k], single_fit, tols, shape, fit_flag);
           }
           ARC_SPLINE_merge_array_of_seg_chains_2d(tols[1], static_cast<int>(pieces.chains.size()),
-                                                  pieces.chains.data(), chain.out());
+                                                  pieces.chains.data(), chain.slot());
         }
         int st = 0;
         ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain.get(), &st);
@@ -107,7 +107,7 @@ void ARC_SPLINE_approx_planar_curve_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sam
   OPTCRV_curvsamp_repeat_breaks(curve, tols, 10, copy.s);
   Chain2d chain;
   int failed = 0;
-  ARC_SPLINE__approx_curve_by_arc_spline_2d(curve, copy.s, single_fit, tols, shape, fit_flag, chain.out(), &failed);
+  ARC_SPLINE__approx_curve_by_arc_spline_2d(curve, copy.s, single_fit, tols, shape, fit_flag, chain.slot(), &failed);
   if (failed || !chain.get()) DISCRETE_RAISE("The call to ARC_SPLINE__approx_curve_by_arc_spline_2d failed.");
   const double flat = OPTCRV_ask_flatness_tol_from_cu(curve, 10.0);
   const double adjust[5] = {tols[0], tols[1], flat, shape[0], shape[1]};
@@ -115,7 +115,7 @@ void ARC_SPLINE_approx_planar_curve_2d(OZ_CURVE_struct_s* curve, curvsamp_s* sam
   ARC_SPLINE_adjust_seg_chain_2d(chain.get(), adjust, &flag);
   const double simplify[4] = {tols[0], single_fit ? 15.0 : 2.5, flat, tols[3]};
   int changed = 0, segments = 0, arcs = 0;
-  ARC_SPLINE_simplify_seg_chain_2d(simplify, chain.out(), &changed, &segments, &arcs);
+  ARC_SPLINE_simplify_seg_chain_2d(simplify, chain.slot(), &changed, &segments, &arcs);
   *out = chain.release();
 }
 
@@ -146,9 +146,9 @@ void ARC_SPLINE_approx_curve_by_arc_spline_3d(tag_t curve, const Vorn::Math::Vec
     sample.s->geom->curve_tag = 0;
   }
   Chain2d c2;
-  ARC_SPLINE_approx_planar_curve_2d(planar.get(), sample.s, single_fit, tolerances, shape, fit_flag, c2.out());
+  ARC_SPLINE_approx_planar_curve_2d(planar.get(), sample.s, single_fit, tolerances, shape, fit_flag, c2.slot());
   Chain3d c3;
-  ARC_SPLINE_allo_seg_chain_3d(c3.out());
+  ARC_SPLINE_allo_seg_chain_3d(c3.slot());
   *c3->sec_to_abs_mtx = M;
   c3->seg_chain_2d = c2.release();
   ARC_SPLINE_cre_tag_under_seg_chain_3d(tolerances[0], c3.get());

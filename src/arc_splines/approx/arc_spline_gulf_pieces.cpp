@@ -16,6 +16,7 @@
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 
@@ -178,9 +179,9 @@ void ARC_SPLINE_split_gulf_into_convex_pieces(OZ_CURVE_struct_s* curve, curvsamp
     MTX4_init(xy.m);
     const double range[2] = {sample->parms[g.lo], sample->parms[g.hi]};
     int n = 0;
-    double* records = nullptr;
-    ARC_SPLINE_ask_inflection_pts(curve, range, &xy, &n, &records);
-    SM_free(records);
+    Vorn::PoolArray<double> records;
+    ARC_SPLINE_ask_inflection_pts(curve, range, &xy, &n, records.out());
+    records.reset();
     list.reserve(static_cast<size_t>(6 * std::max(n, 1)));
   }
   auto add = [&](int a, int b, int kind) {
@@ -192,7 +193,7 @@ void ARC_SPLINE_split_gulf_into_convex_pieces(OZ_CURVE_struct_s* curve, curvsamp
     Chain2d chain;
     int no_chain = 0, circle = -1, covered[2], fit = 0;
     ARC_SPLINE_ask_convex_chain_from_slot_in_gulf(sample, n_gulfs, gulfs, i, c, 1, tols, parms, &no_chain, &circle,
-                                                  chain.out(), covered, &fit);
+                                                  chain.slot(), covered, &fit);
     if (!chain.get()) {
       if (no_chain) add(c, g.hi, 0);
       break;
@@ -209,7 +210,7 @@ void ARC_SPLINE_split_gulf_into_convex_pieces(OZ_CURVE_struct_s* curve, curvsamp
     Chain2d chain;
     int no_chain = 0, circle = -1, covered[2], fit = 0;
     ARC_SPLINE_ask_convex_chain_from_slot_in_gulf(sample, n_gulfs, gulfs, i, g.hi, 0, tols, parms, &no_chain,
-                                                  &circle, chain.out(), covered, &fit);
+                                                  &circle, chain.slot(), covered, &fit);
     const int e = covered[0];
     int j = -1;
     if (chain.get())

@@ -23,7 +23,7 @@ ARC_SPLINE_seg_chain_2d_s* simp_pass(const double* settings, ARC_SPLINE_seg_chai
                                      int* placed, int* arcs) {
   const double L = settings[0], angle = settings[1], flat = settings[2], rtol = settings[3];
   Chain2d made;
-  ARC_SPLINE_allo_seg_chain_2d(n, made.out());
+  ARC_SPLINE_allo_seg_chain_2d(n, made.slot());
   made->reserved = chain->reserved;
   int straights = 0, count = 0, slot = 0;
   *arcs = 0;
@@ -62,7 +62,7 @@ ARC_SPLINE_seg_chain_2d_s* simp_pass(const double* settings, ARC_SPLINE_seg_chai
       merge = short_a || short_b || std::fabs(a.angles[0] - b.angles[0]) <= angle;
       if (merge) {
         // Along the chord: the merged straight closes on both neighbours.
-        ARC_SPLINE_allo_1_seg_2d(merged.out());
+        ARC_SPLINE_allo_1_seg_2d(merged.slot());
         ARC_SPLINE_cre_strt_seg_2d(a.start, b.end, nullptr, merged.get());
       }
     } else if (ta == 1) {
@@ -72,7 +72,7 @@ ARC_SPLINE_seg_chain_2d_s* simp_pass(const double* settings, ARC_SPLINE_seg_chai
                              (std::fabs(ca - cb) >= ca * cb * rtol && std::fabs(ca - cb) >= 0.0005 * (ca + cb)));
       merge = !separate;
       if (merge) {
-        ARC_SPLINE_allo_1_seg_2d(merged.out());
+        ARC_SPLINE_allo_1_seg_2d(merged.slot());
         double r = 0.0;
         if (chord_end_arc(a.start, a.start_tangent, b.end, a.orientation, &r, merged.get()))
           SIMP_INTERNAL("The call to ARC_SPLINE_cre_circle_from_chord_end_data_2d failed.");
@@ -209,7 +209,7 @@ void ARC_SPLINE_merge_runs_of_similar_arcs_2d(const double* settings, ARC_SPLINE
     int kind = 0, flag = 0, fillet = 0, st = 0;
     Chain2d mono;
     ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, 0.0, mono_tols, &rmin, &side, &R, &kind, &flag, &fillet,
-                                      mono.out(), &st);
+                                      mono.slot(), &st);
     mono_tols[2] = R;
     if (st) SIMP_INTERNAL("The cal to ARC_SPLINE_cre_convex_mono_arc_2d failed.");
     if (!mono.get() || flag != 0) {

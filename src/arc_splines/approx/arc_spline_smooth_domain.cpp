@@ -18,6 +18,7 @@
 #include "curve_samples/optcrv_hull.h"
 #include "curve_samples/optcrv_sample.h"
 #include "reckon/entity.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 
@@ -52,7 +53,7 @@ void smooth_append(Chain2d* chain, ARC_SPLINE_seg_chain_2d_s* piece, bool intern
   }
   ARC_SPLINE_seg_chain_2d_s* merged = nullptr;
   int st = 0;
-  ARC_SPLINE_merge_seg_chain_2d(chain->out(), p.out(), 0, &merged, &st);
+  ARC_SPLINE_merge_seg_chain_2d(chain->slot(), p.slot(), 0, &merged, &st);
   if (st) {
     ARC_SPLINE_free_seg_chain_2d(&merged);
     SMOOTH_RAISE("The call to ARC_SPLINE_merge_seg_chain_2d failed.");
@@ -83,13 +84,13 @@ ARC_SPLINE_seg_chain_2d_s* smooth_direct_fit(curvsamp_s* s, int a, int b, const 
   Chain2d c;
   int flag = 0, kind = 0, created = 0;
   auto bi_arc = [&] {
-    ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, p0, t0, u0, p1, t1, u1, tols, shape, c.out(), &kind, &flag);
+    ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, p0, t0, u0, p1, t1, u1, tols, shape, c.slot(), &kind, &flag);
     if (flag) *fit_flag = flag;
   };
   if (s0 * s1 >= 1 && feasible >= 1 && *fit_flag == 0 && !EVM_hide_logical_req(false)) {
     bi_arc();
   } else {
-    ARC_SPLINE_fit_tri_arc_to_curve_part_2d(s, p0, t0, u0, p1, t1, u1, tols, shape, c.out(), &kind, &created, &flag);
+    ARC_SPLINE_fit_tri_arc_to_curve_part_2d(s, p0, t0, u0, p1, t1, u1, tols, shape, c.slot(), &kind, &created, &flag);
     if (flag) *fit_flag = flag;
     if (!c.get() && !EVM_hide_logical_req(false)) bi_arc();
   }
@@ -113,11 +114,12 @@ ARC_SPLINE_seg_chain_2d_s* smooth_gulf_cover(OZ_CURVE_struct_s* curve, curvsamp_
   curvsamp_s* s = fresh.s;
 
   int n_hull = 0, n_gulfs = 0;
-  int *hull = nullptr, *gulfs = nullptr;
-  OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, tols[4], 1, &n_hull, &hull, &n_gulfs, &gulfs);
-  SM_free(hull);
-  std::vector<int> all(gulfs, gulfs + 2 * n_gulfs);
-  SM_free(gulfs);
+  std::vector<int> all;
+  {
+    Vorn::PoolArray<int> hull, gulfs;
+    OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, tols[4], 1, &n_hull, hull.out(), &n_gulfs, gulfs.out());
+    all.assign(gulfs.get(), gulfs.get() + 2 * n_gulfs);
+  }
   // The hull lists the gulfs of its two sides in opposite directions; the
   // cover walks the sample from its first slot, so the kept gulfs go in
   // slot order.
@@ -184,7 +186,7 @@ void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, 
     Chain2d circle;
     double deviations[3];
     int status = 0;
-    ARC_SPLINE_fit_circle_to_trim_domain_2d(sample, range, tols, shape[0], fit_flag, circle.out(), deviations,
+    ARC_SPLINE_fit_circle_to_trim_domain_2d(sample, range, tols, shape[0], fit_flag, circle.slot(), deviations,
                                             &status);
     if (deviations[2] <= tols[4] || single_fit > 0) {
       *out = circle.release();

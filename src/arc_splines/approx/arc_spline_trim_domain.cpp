@@ -16,6 +16,7 @@
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
 #include "reckon/curve.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 
@@ -36,7 +37,7 @@ ARC_SPLINE_1_seg_2d_s* trim_straight(const curvsamp_s* s, int a, int b) {
   double t[2];
   trim_tangent(s, a, t);
   Seg seg;
-  ARC_SPLINE_allo_1_seg_2d(seg.out());
+  ARC_SPLINE_allo_1_seg_2d(seg.slot());
   ARC_SPLINE_cre_strt_seg_2d(trim_point(s, a), trim_point(s, b), t, seg.get());
   return seg.release();
 }
@@ -54,7 +55,7 @@ bool trim_circle_thru_3_points(const double* a, const double* m, const double* b
   double t[2] = {orientation * cy, -orientation * cx};
   if (VEC2_unitize(t, 1e-12, nullptr, t) != 0) return false;
   Seg seg;
-  ARC_SPLINE_allo_1_seg_2d(seg.out());
+  ARC_SPLINE_allo_1_seg_2d(seg.slot());
   double radius = 0.0;
   if (chord_end_arc(a, t, b, orientation, &radius, seg.get()) != 0) return false;
   out->reset(seg.release());
@@ -77,7 +78,7 @@ ARC_SPLINE_seg_chain_2d_s* trim_bi_arc_once(curvsamp_s* s, const TrimEnd& a, con
                                             const double* shape) {
   Chain2d c;
   int convex = -1, flag = 0;
-  ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, a.p, a.t, a.u, b.p, b.t, b.u, tols, shape, c.out(), &convex,
+  ARC_SPLINE_fit_convex_bi_arc_to_curve_part_2d(s, a.p, a.t, a.u, b.p, b.t, b.u, tols, shape, c.slot(), &convex,
                                                 &flag);
   if (flag) c.reset();
   return c.release();
@@ -171,15 +172,15 @@ ARC_SPLINE_seg_chain_2d_s* trim_plain_bi_arc(const TrimEnd& a, const TrimEnd& b)
   const double q0[2] = {a.p[0] + d * a.t[0], a.p[1] + d * a.t[1]}, q1[2] = {b.p[0] - d * b.t[0], b.p[1] - d * b.t[1]};
   const double join[2] = {(q0[0] + q1[0]) / 2, (q0[1] + q1[1]) / 2};
   Seg first, second;
-  ARC_SPLINE_allo_1_seg_2d(first.out());
-  ARC_SPLINE_allo_1_seg_2d(second.out());
+  ARC_SPLINE_allo_1_seg_2d(first.slot());
+  ARC_SPLINE_allo_1_seg_2d(second.slot());
   double radius = 0, p[2], ta[2], q[2], tm[2];
   if (chord_end_arc(a.p, a.t, join, 1, &radius, first.get()) != 0 ||
       ARC_SPLINE_ask_end_pts_of_1_seg_2d(first.get(), p, ta, q, tm) != 0 ||
       chord_end_arc(join, tm, b.p, 1, &radius, second.get()) != 0)
     TRIM_INTERNAL("There was no convex bi_arc fit as expected.");
   Chain2d c2;
-  ARC_SPLINE_allo_seg_chain_2d(2, c2.out());
+  ARC_SPLINE_allo_seg_chain_2d(2, c2.slot());
   for (Seg* g : {&first, &second}) {
     ARC_SPLINE_1_seg_2d_s* piece = g->release();
     int st = 0;
@@ -235,11 +236,9 @@ void trim_global_parms(ARC_SPLINE_seg_chain_2d_s* chain) {
 std::vector<int> trim_stairs(curvsamp_s* s, int a, int b, double min_radius, double radius_tol) {
   const int range[2] = {a, b};
   int count = 0;
-  int* stairs = nullptr;
-  ARC_SPLINE_fit_staircase_to_curvature(s, range, min_radius, radius_tol, &count, &stairs);
-  std::vector<int> out(stairs, stairs + count);
-  SM_free(stairs);
-  return out;
+  Vorn::PoolArray<int> stairs;
+  ARC_SPLINE_fit_staircase_to_curvature(s, range, min_radius, radius_tol, &count, stairs.out());
+  return std::vector<int>(stairs.get(), stairs.get() + count);
 }
 
 }  // namespace
@@ -294,7 +293,7 @@ void ARC_SPLINE_fit_circle_to_trim_domain_2d(curvsamp_s* sample, const int range
     return;
   }
   Chain2d c;
-  ARC_SPLINE_allo_seg_chain_2d(1, c.out());
+  ARC_SPLINE_allo_seg_chain_2d(1, c.slot());
   ARC_SPLINE_1_seg_2d_s* p = seg.release();
   int ist = 0;
   ARC_SPLINE_insert_in_seg_chain_2d(c.get(), &p, 2, &ist);
@@ -331,11 +330,11 @@ void ARC_SPLINE_fit_convex_bi_arcs_to_gulf_2d(OZ_CURVE_struct_s* curve, curvsamp
   std::vector<Entry> entries;
   {
     int no_piece = 0, count = 0;
-    int* pieces = nullptr;
+    Vorn::PoolArray<int> pieces;
     ARC_SPLINE_split_gulf_into_convex_pieces(curve, sample, n_gulfs, gulfs, i, tols, shape, &no_piece, &count,
-                                             &pieces);
-    std::vector<int> list(pieces, pieces + 3 * count);
-    SM_free(pieces);
+                                             pieces.out());
+    std::vector<int> list(pieces.get(), pieces.get() + 3 * count);
+    pieces.reset();
     for (int k = 0; k < count; ++k) {
       const int a = list[3 * k], b = list[3 * k + 1], type = list[3 * k + 2];
       if (type == 0) {

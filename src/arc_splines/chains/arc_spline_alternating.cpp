@@ -38,14 +38,14 @@ void alt_append(ARC_SPLINE_seg_chain_2d_s* chain, ARC_SPLINE_1_seg_2d_s* seg, co
 
 ARC_SPLINE_1_seg_2d_s* alt_straight(const double* a, const double* b, const double* direction) {
   Seg s;
-  ARC_SPLINE_allo_1_seg_2d(s.out());
+  ARC_SPLINE_allo_1_seg_2d(s.slot());
   ARC_SPLINE_cre_strt_seg_2d(a, b, direction, s.get());
   return s.release();
 }
 
 ARC_SPLINE_1_seg_2d_s* alt_arc(const double* p, const double* t, double sweep, double radius, int orientation) {
   Seg s;
-  ARC_SPLINE_allo_1_seg_2d(s.out());
+  ARC_SPLINE_allo_1_seg_2d(s.slot());
   if (ARC_SPLINE_cre_arc_seg_2d(p, t, sweep, radius, orientation, s.get(), nullptr, nullptr))
     ARCSPL_RAISE(kDataOps, "The call to ARC_SPLINE_cre_arc_seg_2d failed.");
   return s.release();
@@ -94,7 +94,7 @@ ARC_SPLINE_seg_chain_2d_s* alt_build(double radius, int min_count, const ARC_SPL
                                      const AltLookup& old_lookup, bool three_d) {
   auto msg = [three_d](int k) { return alt_insert_message(k, three_d); };
   Chain2d made;
-  ARC_SPLINE_allo_seg_chain_2d(std::max(min_count + 2, 2 * n + 1), made.out());
+  ARC_SPLINE_allo_seg_chain_2d(std::max(min_count + 2, 2 * n + 1), made.slot());
   SegData first;
   if (!read_seg_data(1, chain, &first)) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_ask_ith_seg_2d_data failed.");
   int next = 1;
@@ -246,9 +246,9 @@ void ARC_SPLINE_insert_1_degenerate_seg_2d(double curvature, int orientation, in
     if (o == 0)
       o = alt_degenerate_orientation(
           [&](int mode, int* st) { return ARC_SPLINE_ask_orientation_near_seg_2d(chain, k, mode, st); });
-    *made.out() = alt_arc(p, t, 0.0, 1.0 / curvature, o == 0 ? 1 : o);
+    *made.slot() = alt_arc(p, t, 0.0, 1.0 / curvature, o == 0 ? 1 : o);
   } else {
-    *made.out() = alt_straight(p, p, t);
+    *made.slot() = alt_straight(p, p, t);
   }
   if (append) {
     alt_append(chain, made.release(), "The call to ARC_SPLINE_insert_in_seg_chain_3d failed.");
@@ -287,7 +287,7 @@ void ARC_SPLINE_make_segs_alternating(double radius, int min_count, const double
       radius, min_count, old->seg_chain_2d,
       [old](int i, int mode, int* st) { return ARC_SPLINE_ask_orientation_near_seg_3d(old, i, mode, st); }, true));
   Chain3d made;
-  ARC_SPLINE_allo_seg_chain_3d(made.out());
+  ARC_SPLINE_allo_seg_chain_3d(made.slot());
   *made->sec_to_abs_mtx = *old->sec_to_abs_mtx;
   // A chain in the form already moves over as it is.
   made->seg_chain_2d = work.get() ? work.release() : std::exchange(old->seg_chain_2d, nullptr);

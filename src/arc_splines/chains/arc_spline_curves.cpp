@@ -16,6 +16,7 @@
 #include "numerics/vec.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 using optcrv::copy3;
@@ -28,20 +29,21 @@ constexpr double kAngleTol = 1.7453e-5;  // radians
 
 // Quadratic rational B-curve with poles a, b (weight w), c.
 BCURVE_DATA* curves_quadratic(const double* a, const double* b, double w, const double* c) {
-  auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_alloc(6 * sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_alloc(12 * sizeof(double))));
   const double k[6] = {0, 0, 0, 1, 1, 1};
-  std::copy(k, k + 6, knots);
+  std::copy(k, k + 6, knots.get());
   const double* p[3] = {a, b, c};
   const double ws[3] = {1.0, w, 1.0};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) poles[4 * i + j] = p[i][j] * ws[i];
     poles[4 * i + 3] = ws[i];
   }
-  BCURVE_DATA* data = BCEV_from_nurb(3, 3, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
+  BCURVE_DATA* data = BCEV_from_nurb(3, 3, knots.get(), poles.get());
+  if (data) {
+    // The record keeps the arrays.
+    knots.release();
+    poles.release();
   }
   return data;
 }
@@ -246,7 +248,7 @@ void ARC_SPLINE_cre_strt_seg_from_line_data(EVC_line_data_s* line, int keep_orig
   curves_map_point(&inverse, line->end, b);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(nullptr, line->direction, inverse.m, nullptr, d);
   Seg made;
-  ARC_SPLINE_allo_1_seg_2d(made.out());
+  ARC_SPLINE_allo_1_seg_2d(made.slot());
   ARC_SPLINE_cre_strt_seg_2d(a, b, d, made.get());
   *seg = made.release();
 }
@@ -320,7 +322,7 @@ void ARC_SPLINE_cre_arc_seg_from_arc_data(const EVC_arc_data_s* arc, int keep_or
     }
   }
   Seg made;
-  ARC_SPLINE_allo_1_seg_2d(made.out());
+  ARC_SPLINE_allo_1_seg_2d(made.slot());
   if (ARC_SPLINE_cre_arc_seg_2d(from, t0, central, arc->radius, orientation, made.get(), nullptr, nullptr))
     ARCSPL_RAISE(kDataOps, "The call to ARC_SPLINE_cre_arc_seg_2d failed.");
   *seg = made.release();
@@ -333,37 +335,24 @@ void ARC_SPLINE_cre_bcurve_of_seg_chain_3d(const ARC_SPLINE_seg_chain_3d_s* chai
   ARCSPL_REQUIRE(kDataOps, tols, "The tolerances are missing.");
   const int n = chain->seg_chain_2d->slot_count;
   if (n < 1) return;
-  std::vector<BCURVE_DATA*> pieces;
-  auto free_pieces = [&] {
-    for (BCURVE_DATA* p : pieces) ev0952(p);
-    pieces.clear();
-  };
-  try {
-    for (int i = 1; i <= n; ++i) {
-      BCURVE_DATA* piece = nullptr;
-      int status = 0;
-      ARC_SPLINE_ask_ith_seg_3d_data(i, chain, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, &piece, &status);
-      if (piece) pieces.push_back(piece);
-    }
-    if (pieces.size() == 1) {
-      *bcurve = pieces[0];
-      pieces.clear();
-    } else if (pieces.size() > 1) {
-      int status = 0;
-      BCURVE_DATA* joined =
-          bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 1, 0, tols[1], nullptr, &status);
-      if (!joined || status) {
-        ev0952(joined);
-        ARCSPL_RAISE(kDataOps, "The called function bc_jnt_bcs failed.");
-      }
-      *bcurve = joined;
-    }
-  } catch (...) {
-    free_pieces();
-    throw;
+  std::vector<BCurve> pieces;
+  for (int i = 1; i <= n; ++i) {
+    BCurve piece;
+    int status = 0;
+    ARC_SPLINE_ask_ith_seg_3d_data(i, chain, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, piece.out(), &status);
+    if (piece) pieces.push_back(std::move(piece));
   }
-  free_pieces();
+  if (pieces.size() == 1) {
+    *bcurve = pieces[0].release();
+  } else if (pieces.size() > 1) {
+    std::vector<BCURVE_DATA*> data;
+    for (const BCurve& p : pieces) data.push_back(p.get());
+    int status = 0;
+    BCurve joined(bc_jnt_bcs(static_cast<int>(data.size()), data.data(), 1, 0, tols[1], nullptr, &status));
+    if (!joined || status) ARCSPL_RAISE(kDataOps, "The called function bc_jnt_bcs failed.");
+    *bcurve = joined.release();
+  }
 }
 
 void ARC_SPLINE_cre_tag_under_seg_chain_3d(double tol, ARC_SPLINE_seg_chain_3d_s* chain) {
@@ -372,7 +361,7 @@ void ARC_SPLINE_cre_tag_under_seg_chain_3d(double tol, ARC_SPLINE_seg_chain_3d_s
   chain->curve_tag = 0;
   const double tols[2] = {tol, tol};
   BCurve data;
-  ARC_SPLINE_cre_bcurve_of_seg_chain_3d(chain, tols, data.out());
+  ARC_SPLINE_cre_bcurve_of_seg_chain_3d(chain, tols, data.slot());
   if (data.get()) chain->curve_tag = k0990c(data.get());
   RM_condemn_entity_quick(chain->curve_tag);
 }

@@ -14,6 +14,7 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
+#include "foundry/error_kit.h"
 
 using namespace arcspl;
 
@@ -198,7 +199,7 @@ void ARC_SPLINE_copy_seg_chain_2d(const ARC_SPLINE_seg_chain_2d_s* chain, int mi
   int first = 0, last = 0;
   if (!find_run(chain, &first, &last)) ARCSPL_RAISE(kDataOps, "The input structure is empty.");
   Chain2d made;
-  ARC_SPLINE_allo_seg_chain_2d(std::max(min_slots, chain->slot_count), made.out());
+  ARC_SPLINE_allo_seg_chain_2d(std::max(min_slots, chain->slot_count), made.slot());
   made->reserved = chain->reserved;
   for (int k = first; k <= last; ++k) {
     made->global_parms[k] = chain->global_parms[k];
@@ -212,7 +213,7 @@ void ARC_SPLINE_copy_seg_chain_3d(const ARC_SPLINE_seg_chain_3d_s* chain, int mi
   *copy = nullptr;
   ARCSPL_REQUIRE(kDataOps, chain && chain->sec_to_abs_mtx, "The section geometry is missing.");
   Chain3d made;
-  ARC_SPLINE_allo_seg_chain_3d(made.out());
+  ARC_SPLINE_allo_seg_chain_3d(made.slot());
   *made->sec_to_abs_mtx = *chain->sec_to_abs_mtx;
   if (chain->seg_chain_2d) ARC_SPLINE_copy_seg_chain_2d(chain->seg_chain_2d, min_slots, &made->seg_chain_2d);
   if (chain->curve_tag) ARC_SPLINE_cre_tag_under_seg_chain_3d(match_tol(), made.get());
@@ -225,12 +226,12 @@ void ARC_SPLINE_2d_to_3d_seg_chain(const double to_absolute[16], ARC_SPLINE_seg_
   ARCSPL_REQUIRE(kDataOps, to_absolute && chain_2d, "The section geometry is missing.");
   ARCSPL_REQUIRE(kDataOps, tols || create_curve != 1, "The tolerances are missing.");
   Chain3d made;
-  ARC_SPLINE_allo_seg_chain_3d(made.out());
+  ARC_SPLINE_allo_seg_chain_3d(made.slot());
   std::copy(to_absolute, to_absolute + 16, made->sec_to_abs_mtx->m);
   made->seg_chain_2d = std::exchange(*chain_2d, nullptr);
   if (create_curve == 1) {
     BCurve data;
-    ARC_SPLINE_cre_bcurve_of_seg_chain_3d(made.get(), tols, data.out());
+    ARC_SPLINE_cre_bcurve_of_seg_chain_3d(made.get(), tols, data.slot());
     if (data.get()) {
       made->curve_tag = k0990c(data.get());
       RM_condemn_entity_quick(made->curve_tag);
@@ -249,7 +250,7 @@ void ARC_SPLINE_merge_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s** a, ARC_SPLINE_seg
     return;
   }
   Chain2d made;
-  ARC_SPLINE_allo_seg_chain_2d(std::max(min_slots, (la - fa + 1) + (lb - fb + 1)), made.out());
+  ARC_SPLINE_allo_seg_chain_2d(std::max(min_slots, (la - fa + 1) + (lb - fb + 1)), made.slot());
   for (int pass = 0; pass < 2; ++pass) {
     ARC_SPLINE_seg_chain_2d_s* from = pass == 0 ? *a : *b;
     const int f = pass == 0 ? fa : fb, l = pass == 0 ? la : lb;
@@ -303,30 +304,29 @@ void ARC_SPLINE_merge_array_of_seg_chains_2d(double max_angle, int n, ARC_SPLINE
                                              ARC_SPLINE_seg_chain_2d_s** merged) {
   *merged = nullptr;
   if (n < 1 || !chains) return;
-  Chain2d r(std::exchange(chains[0], nullptr));
-  try {
+  // Every chain of the array is taken over: a failure frees them all.
+  std::vector<Chain2d> taken;
+  for (int i = 0; i < n; ++i) taken.emplace_back(std::exchange(chains[i], nullptr));
+  Chain2d& r = taken[0];
+  Vorn::Error::with_site(kDataOps, __LINE__, [&] {
     if (n > 1) {
       if (!r.get()) ARCSPL_RAISE(kDataOps, "There was no component as expected.");
       for (int i = 1; i < n; ++i) {
-        Chain2d next(std::exchange(chains[i], nullptr));
+        Chain2d next(taken[i].release());
         if (!next.get()) ARCSPL_RAISE(kDataOps, "There was no component as expected.");
-        ARC_SPLINE_join_straight_ends_of_seg_chains_2d(max_angle, r.out(), next.get());
+        ARC_SPLINE_join_straight_ends_of_seg_chains_2d(max_angle, r.slot(), next.get());
         if (r.get()) {
           ARC_SPLINE_seg_chain_2d_s* out = nullptr;
           int st = 0;
-          ARC_SPLINE_merge_seg_chain_2d(r.out(), next.out(), 0, &out, &st);
+          ARC_SPLINE_merge_seg_chain_2d(r.slot(), next.slot(), 0, &out, &st);
           if (st > 0) ARCSPL_RAISE(kDataOps, "The call to ARC_SPLINE_merge_seg_chain_2d failed.");
-          *r.out() = out;
+          *r.slot() = out;
         } else {
-          *r.out() = next.release();
+          *r.slot() = next.release();
         }
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    for (int i = 0; i < n; ++i) ARC_SPLINE_free_seg_chain_2d(&chains[i]);
-    e.addSite(kDataOps, __LINE__, 0);
-    throw;
-  }
+  });
   *merged = r.release();
 }
 
@@ -349,7 +349,7 @@ void ARC_SPLINE_merge_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s** a, ARC_SPLINE_seg
     return;
   }
   Chain3d made;
-  ARC_SPLINE_allo_seg_chain_3d(made.out());
+  ARC_SPLINE_allo_seg_chain_3d(made.slot());
   *made->sec_to_abs_mtx = *(*a)->sec_to_abs_mtx;
   made->seg_chain_2d = joined;
   ARC_SPLINE_cre_tag_under_seg_chain_3d(match_tol(), made.get());
@@ -397,18 +397,13 @@ void ARC_SPLINE_replace_part_in_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, c
     }
     // Clones first, so a failure leaves the chain as it was.
     const int k = last - first + 1;
-    std::vector<ARC_SPLINE_1_seg_2d_s*> clones(m, nullptr);
-    try {
-      for (int j = 0; j < m; ++j) ARC_SPLINE_clone_1_seg_2d(part->segs[j], &clones[j]);
-    } catch (...) {
-      for (auto*& c : clones) ARC_SPLINE_free_1_seg_2d(&c);
-      throw;
-    }
+    std::vector<Seg> clones(m);
+    for (int j = 0; j < m; ++j) ARC_SPLINE_clone_1_seg_2d(part->segs[j], clones[j].out());
     if (m > k) ARC_SPLINE_grow_seg_chain_2d(count + m - k, chain);
     for (int j = first; j <= last; ++j) ARC_SPLINE_free_1_seg_2d(&chain->segs[j]);
     std::vector<ARC_SPLINE_1_seg_2d_s*> tail(chain->segs + last + 1, chain->segs + count);
     for (int j = first; j < chain->slot_count; ++j) chain->segs[j] = nullptr;
-    for (int j = 0; j < m; ++j) chain->segs[first + j] = clones[j];
+    for (int j = 0; j < m; ++j) chain->segs[first + j] = clones[j].release();
     for (size_t j = 0; j < tail.size(); ++j) chain->segs[first + m + j] = tail[j];
     int st = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain, &st);
@@ -443,11 +438,13 @@ tag_t ARC_SPLINE_ask_tag_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const
   // The caller's chain is lent to a temporary 3D chain and detached from it
   // before that is freed, also when making the curve fails.
   Chain3d temp;
-  ARC_SPLINE_allo_seg_chain_3d(temp.out());
+  ARC_SPLINE_allo_seg_chain_3d(temp.slot());
   *temp->sec_to_abs_mtx = *to_absolute;
   temp->seg_chain_2d = chain;
   try {
     ARC_SPLINE_cre_tag_under_seg_chain_3d(match_tol(), temp.get());
+    // The error passes on: the lent chain is the caller's again before the
+    // temporary goes (a hand-back, no free).
   } catch (...) {
     edit_detach_2d(temp.get());
     throw;
@@ -469,7 +466,7 @@ tag_t ARC_SPLINE_ask_tag_of_1_seg_2d(const ARC_SPLINE_1_seg_2d_s* seg, const MTX
   ARC_SPLINE_clone_1_seg_2d(seg, &clone);
   Chain2d chain;
   int st = 0;
-  ARC_SPLINE_append_array_of_segs(1, &clone, chain.out(), &st);
+  ARC_SPLINE_append_array_of_segs(1, &clone, chain.slot(), &st);
   if (st > 0) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_append_array_of_segs failed.");
   return ARC_SPLINE_ask_tag_of_seg_chain_2d(chain.get(), to_absolute);
 }
@@ -479,7 +476,7 @@ tag_t ARC_SPLINE_ask_tag_of_array_1_seg_2d(int n, ARC_SPLINE_1_seg_2d_s** segs, 
   ARCSPL_REQUIRE(kDataOps, to_absolute, "The section geometry is missing.");
   Chain2d chain;
   int st = 0;
-  ARC_SPLINE_append_array_of_segs(n, segs, chain.out(), &st);
+  ARC_SPLINE_append_array_of_segs(n, segs, chain.slot(), &st);
   if (st > 0) ARCSPL_RAISE(kDataOps, "The 1st call to ARC_SPLINE_append_array_of_segs failed.");
   // The segments go back to the caller's array, also when making the curve
   // fails.
@@ -489,6 +486,8 @@ tag_t ARC_SPLINE_ask_tag_of_array_1_seg_2d(int n, ARC_SPLINE_1_seg_2d_s** segs, 
   tag_t tag = 0;
   try {
     tag = ARC_SPLINE_ask_tag_of_seg_chain_2d(chain.get(), to_absolute);
+    // The error passes on: the segments are the caller's again before the
+    // chain goes (a hand-back, no free).
   } catch (...) {
     hand_back();
     throw;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "arc_splines/arc_spline_approx.h"
 #include "arc_splines/arc_spline_data.h"
@@ -33,9 +32,12 @@
 #include "curve_samples/optcrv_transform.h"
 #include "curve_samples/optcrv_utils_entities.h"
 #include "curve_samples/optcrv_utils_entity_helpers.h"
+#include "numerics/vec3.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "foundry/holders.h"
+#include "foundry/error_kit.h"
 
 using namespace optcrv;
 
@@ -45,29 +47,6 @@ constexpr const char* kPlanarUnit = arcspl::kDiscrete;
 
 #define PLANAR_RAISE(text) ERROR_raise(kPlanarUnit, __LINE__, OPTCRV_ERR, "%s", text)
 
-// Runs body; a raised failure gets this site, is reported and its code is
-// the answer (0 when body completed). Codes that must travel on do.
-template <class Body>
-int planar_catch(int line, Body&& body) {
-  try {
-    body();
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(kPlanarUnit, line, 0);
-    e.report();
-    e.endHandling();
-    return e.askCode();
-  } catch (const std::exception& e) {
-    Vorn::Error::Severe s = Vorn::Error::Severe::Convert(e);
-    s.addSite(kPlanarUnit, line, 0);
-    const int code = s.askCode();
-    s.report();
-    s.endHandling();
-    return code != 0 ? code : 1;
-  }
-}
-#define PLANAR_CATCH(...) planar_catch(__LINE__, [&]() __VA_ARGS__)
 
 void planar_identity(MTX4_s* m) {
   for (int i = 0; i < 16; ++i) m->m[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -80,15 +59,6 @@ void planar_flatten(int flatten, curvsamp_s* s) {
   planar_identity(&id);
   OPTCRV_curvsamp_transform(&id, 3, s);
 }
-
-struct PlanarSlots {
-  int* slots = nullptr;
-  int* codes = nullptr;
-  ~PlanarSlots() {
-    SM_free(slots);
-    SM_free(codes);
-  }
-};
 
 // A coincident run (p, p + 1) at a reset steep break collapses into one
 // smooth slot.
@@ -128,10 +98,6 @@ void planar_smooth_coincident_runs(int periodic, double t0, curvsamp_s* s) {
     }
     for (int k = std::max(f, 1); k <= std::min(i, s->last - 1); ++k) s->breaks[k] = 2;
   }
-}
-
-double planar_dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The entity takes the B-curve data and keeps its tag: a part entity
@@ -185,8 +151,8 @@ int ARC_SPLINE_ask_discrete_curve_in_plane_2(tag_t curve, const double origin[3]
   Sample s, copy;
   Curve plane, fit;
   CurveTag made;
-  PlanarSlots reset;
-  const int code = PLANAR_CATCH({
+  Vorn::PoolArray<int> reset_slots, reset_codes;
+  const int code = Vorn::Error::report_and_continue(kPlanarUnit, __LINE__, [&] {
     const double t0 = tols[0];
     const double reduction[6] = {tols[0], tols[1], tols[2], tols[3], tols[4], 45.0};
     const double corners[4] = {tols[0], tols[1], 15.0, 15.0};
@@ -218,12 +184,12 @@ int ARC_SPLINE_ask_discrete_curve_in_plane_2(tag_t curve, const double origin[3]
       int corner_count = 0, seam = 0;
       OPTCRV_curvsamp_reduction(1, reduction, copy.get(), &corner_count, &seam);
       int count = 0;
-      if (OPTCRV_reset_steep_breaks_of_curve(0, 2, 3, plane.get(), copy.get(), corners, &count, &reset.slots,
-                                             &reset.codes) != 0)
+      if (OPTCRV_reset_steep_breaks_of_curve(0, 2, 3, plane.get(), copy.get(), corners, &count, reset_slots.out(),
+                                             reset_codes.out()) != 0)
         PLANAR_RAISE("The call to OPTCRV_reset_steep_breaks_of_curve failed.");
       const double periodic_tols[2] = {t0, 0.001};
       const int periodic = OPTCRV_curvsamp_is_periodic(s.get(), 0, periodic_tols);
-      if (reset.slots) planar_merge_reset_breaks(copy.get(), count, reset.slots, periodic, t0, s.get());
+      if (reset_slots) planar_merge_reset_breaks(copy.get(), count, reset_slots.get(), periodic, t0, s.get());
       planar_flatten(flatten, s.get());
       planar_smooth_coincident_runs(periodic, t0, s.get());
       int removed = 0;
@@ -320,7 +286,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     if (orient) {
       double ends[6], tangents[6];
       OPTCRV_extract_end_pts_and_tans_of_curve(curve, ends, tangents);
-      if (planar_dist(reference, ends + 3) < planar_dist(reference, ends)) {
+      if (Vorn::Math::distance(reference, ends + 3) < Vorn::Math::distance(reference, ends)) {
         copy = GEN_VXTPAD_curve_copy_asleep(curve);
         if (!copy) PLANAR_RAISE("The curve could not be copied.");
         if (CURVE_reverse(copy) != 0) PLANAR_RAISE("The call to CURVE_reverse failed.");
@@ -427,7 +393,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
         double d = 0, t = 0, position = 0;
         OPTCRV_curvsamp_dist_to_pt(vector, &p, s.get(), s->first, s->last, &d, &foot, &t, &position);
         const int slot = k == 0 ? s->first : s->last;
-        const bool at_end = planar_dist(xyz(s->points[slot]), xyz(foot)) <= t0;
+        const bool at_end = Vorn::Math::distance(xyz(s->points[slot]), xyz(foot)) <= t0;
         (k == 0 ? lo : hi) = at_end ? s->parms[slot] : t;
       }
     }

@@ -29,6 +29,7 @@ template <class Body>
 void part_fit_step(int code, int* failure, Body&& body) {
   try {
     body();
+    // Notes the step's failure code as the error passes on; nothing ends here.
   } catch (Vorn::Error::Exception&) {
     *failure = code;
     throw;
@@ -147,7 +148,7 @@ void part_fit_init_values(bool tri, const double* points, int first, int last, c
     const int caught = OPTCRV_CATCH({
       ARC_SPLINE_ask_tri_arc_with_data_2d(p0, t0, p1, t1, radii[0], radii[1], kPartFitNoAngle, kPartFitNoLength,
                                           tols, shape, &convex, &side, r0, r1, &s0, &s1, &made, &flag, flags,
-                                          trial.out(), &status);
+                                          trial.slot(), &status);
     });
     if (caught || status != 0 || made <= 0 || !trial.get()) continue;
     int type = 0, st1 = 0, st3 = 0;
@@ -314,7 +315,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
     char mside = 'n';
     int mflag = 0;
     part_fit_step(3, failure, [&] {
-      part_fit_mono(p0, t0, p1, t1, 0.0, tols, shape, &mside, &s.upper, &mflag, s.best.out(), &st);
+      part_fit_mono(p0, t0, p1, t1, 0.0, tols, shape, &mside, &s.upper, &mflag, s.best.slot(), &st);
     });
     if (st || !s.best.get()) {
       *failure = 3;
@@ -327,7 +328,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
     part_fit_step(4, failure, [&] {
       ARC_SPLINE__ask_init_values_for_bi_arc(pts.data(), 0, pts.count() - 1, p0, t0, p1, t1, tols, shape, a.s0, a.s1,
                                              a.side, a.uv, a.range0, a.range1, &s.lower, &s.upper, &ra, &rb, &sel,
-                                             &sel2, &s.step, &s.count, s.best.out(), s.flags, &made, &ifail);
+                                             &sel2, &s.step, &s.count, s.best.slot(), s.flags, &made, &ifail);
     });
     if (ifail) {
       *failure = 4;
@@ -351,13 +352,13 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
         char tside = 'n';
         double max_r = 0;
         if (convex_data) {
-          part_fit_mono(p0, t0, p1, t1, v, tols, shape, &tside, &max_r, &tflag, trial.out(), &st);
+          part_fit_mono(p0, t0, p1, t1, v, tols, shape, &tside, &max_r, &tflag, trial.slot(), &st);
           if (st || !trial.get()) break;
           part_fit_mono_flags(trial.get(), tside, tols[0], flags);
         } else {
           int cv = -1, ts0 = 0, ts1 = 0, kind = 0;
           ARC_SPLINE_cre_tri_arc_with_radius_2d(p0, t0, p1, t1, v, tols, shape, &cv, &tside, &max_r, &ts0, &ts1,
-                                                &kind, &tflag, flags, trial.out(), &st);
+                                                &kind, &tflag, flags, trial.slot(), &st);
           if (st || !trial.get()) break;
         }
         const double te = part_fit_error(trial.get(), flags, pts, tols, 10);
@@ -411,7 +412,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
     part_fit_step(4, failure, [&] {
       ARC_SPLINE__ask_init_values_for_tri_arc(pts.data(), 0, pts.count() - 1, p0, t0, p1, t1, tols, shape, a.s0,
                                               a.s1, a.side, a.uv, a.range0, a.range1, &s.lower, &s.upper, &v1, &v2,
-                                              &dir1, &dir2, &s.step, &s.count, angles, s.best.out(), s.flags, &made,
+                                              &dir1, &dir2, &s.step, &s.count, angles, s.best.slot(), s.flags, &made,
                                               &ifail);
     });
     if (ifail) {
@@ -438,7 +439,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
     double max_r = 0;
     int mflag = 0;
     part_fit_step(3, failure,
-                  [&] { part_fit_mono(p0, t0, p1, t1, 0.0, tols, shape, &mside, &max_r, &mflag, s.best.out(), &st); });
+                  [&] { part_fit_mono(p0, t0, p1, t1, 0.0, tols, shape, &mside, &max_r, &mflag, s.best.slot(), &st); });
     if (st || (!s.best.get() && mflag <= 0)) {
       *failure = 3;
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_cre_convex_mono_arc_2d failed.");
@@ -470,14 +471,14 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
           double r0[2], r1[2];
           int cv = -1, ts0 = 0, ts1 = 0, made = 0, tflag = 0, tfail = 0;
           ARC_SPLINE_ask_tri_arc_with_data_2d(p0, t0, p1, t1, w1, w2, kPartFitNoAngle, kPartFitNoLength, tols, shape,
-                                              &cv, &tside, r0, r1, &ts0, &ts1, &made, &tflag, flags, trial.out(),
+                                              &cv, &tside, r0, r1, &ts0, &ts1, &made, &tflag, flags, trial.slot(),
                                               &tfail);
           if (tfail || made <= 0 || !trial.get()) continue;
         } else {
           char tside = 'n';
           double max_r = 0;
           int tflag = 0, st = 0;
-          part_fit_mono(p0, t0, p1, t1, dir1 >= 0 ? w1 : w2, tols, shape, &tside, &max_r, &tflag, trial.out(), &st);
+          part_fit_mono(p0, t0, p1, t1, dir1 >= 0 ? w1 : w2, tols, shape, &tside, &max_r, &tflag, trial.slot(), &st);
           if (st || !trial.get()) continue;
           part_fit_mono_flags(trial.get(), tside, tols[0], flags);
         }
@@ -518,14 +519,14 @@ void part_fit_with_retry(const double p0[2], const double t0[2], const double p1
     failure = 0;
     *flag = 0;
     got.reset();
-    if (OPTCRV_CATCH({ attempt(settings, got.out(), &failure); }) && failure == 0) failure = 1;
+    if (OPTCRV_CATCH({ attempt(settings, got.slot(), &failure); }) && failure == 0) failure = 1;
     return failure == 0 && *flag == 0;
   };
   if (!run(shape)) {
     got.reset();
     *flag = 0;
     int st = 0;
-    ARC_SPLINE_cre_straight_tri_arc_2d(p0, t0, p1, t1, shape[0], 15.0, got.out(), &st);
+    ARC_SPLINE_cre_straight_tri_arc_2d(p0, t0, p1, t1, shape[0], 15.0, got.slot(), &st);
     if (st == 0 && got.get()) {
       *convex = 1;
       if (created) *created = 1;

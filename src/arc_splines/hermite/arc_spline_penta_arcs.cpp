@@ -236,7 +236,7 @@ void ARC_SPLINE_fit_penta_arc_from_1234_3d(Vorn::Math::Point3 p0, Vorn::Math::Ve
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p5.x, nullptr, to_sec.m, b, nullptr);
   Chain3d out;
-  ARC_SPLINE_allo_seg_chain_3d(out.out());
+  ARC_SPLINE_allo_seg_chain_3d(out.slot());
   *out->sec_to_abs_mtx = to_abs;
   ARC_SPLINE_fit_penta_arc_from_1234_2d(a, ta, l1, b, tols, r2, a3, l3, r4, created, &out->seg_chain_2d, status);
   if (*status != 0 || *created <= 0) return;
@@ -358,7 +358,7 @@ void ARC_SPLINE_fit_mono_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, 
     double max_radius = 0.0;
     int kind = 0, flag = 0, fillet = 0, st = 0;
     ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, radius, tols, &tols[2], &side, &max_radius, &kind, &flag,
-                                      &fillet, mono.out(), &st);
+                                      &fillet, mono.slot(), &st);
     if (st != 0) {
       *status = 7;
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_insert_in_seg_chain_2d failed.");

@@ -35,7 +35,7 @@ ARC_SPLINE_seg_chain_2d_s* pfit_tri(const double q0[2], const double t0[2], cons
                                              Point3{q5[0], q5[1], 0}, Vector3{t5[0], t5[1], 0},
                                              pfit_radius_given(r2) ? r2 : -1, pfit_radius_given(r4) ? r4 : -1,
                                              pfit_angle_given(angle) ? std::fabs(angle) : -1,
-                                             pfit_length_given(l3) ? l3 : -1, flag, R, &status, made.out());
+                                             pfit_length_given(l3) ? l3 : -1, flag, R, &status, made.slot());
   if (status <= 0 || !made.get()) return nullptr;
   return section_chain_in_xy(made.get());
 }
@@ -126,7 +126,7 @@ int pfit_data_tri(const double q0[2], const double t0[2], const double q5[2], co
   char side;
   double range0[2], range1[2];
   ARC_SPLINE_ask_tri_arc_with_data_2d(q0, t0, q5, t5, r2, r4, angle, l3, t, rmin, &convex, &side, range0, range1, &s0,
-                                      &s1, &created, &flag, degenerate, out->out(), &failure);
+                                      &s1, &created, &flag, degenerate, out->slot(), &failure);
   if (failure != 0 || created <= 0 || !out->get()) {
     out->reset();
     return 0;
@@ -178,7 +178,7 @@ void pfit_in_section(const Point3& p0, const Vector3& t0, const Point3& p5, cons
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p5.x, &t5.x, to_sec.m, b, tb);
   Chain3d chain;
-  ARC_SPLINE_allo_seg_chain_3d(chain.out());
+  ARC_SPLINE_allo_seg_chain_3d(chain.slot());
   *chain->sec_to_abs_mtx = to_abs;
   fit(a, ta, b, tb, &chain->seg_chain_2d);
   if (*failure != 0 || *created <= 0 || !chain->seg_chain_2d) return;
@@ -209,7 +209,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], cons
       int feasibility = 0, f = 0;
       Chain2d c;
       ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(p0, t0, a1, p5, t5, a5, tols, b2, angle, b3, b4, &feasibility,
-                                                  c.out(), &f);
+                                                  c.slot(), &f);
       if (f == 0 && feasibility > 0 && c.get()) {
         result.reset(c.release());
         *created = feasibility;
@@ -480,7 +480,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_3d(Point3 p0, Vector3 t0, double l
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p5.x, &t5.x, to_sec.m, b, tb);
   Chain3d chain;
-  ARC_SPLINE_allo_seg_chain_3d(chain.out());
+  ARC_SPLINE_allo_seg_chain_3d(chain.slot());
   *chain->sec_to_abs_mtx = to_abs;
   ARC_SPLINE_fit_penta_arc_to_hermite_data_2d(a, ta, l1_max, b, tb, l5_max, keep_end_straights, l1, l5, tols, r2,
                                               angle, l3, r4, created, &chain->seg_chain_2d, failure);

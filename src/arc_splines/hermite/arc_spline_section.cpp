@@ -18,6 +18,7 @@
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_utils_sections.h"
 #include "reckon/bcurve_ops.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 using optcrv::kDegree;
@@ -176,7 +177,7 @@ BCURVE_DATA* section_bcurve_of_pieces(const ARC_SPLINE_section_solution_s* s, do
   const bool arc1 = d / 100 % 10 == 1, straight = d / 10 % 10 == 1, arc2 = d % 10 == 1;
   auto arc = [&](const double* p, const double* t, double angle, double r, int o, BCurve* out) {
     Seg seg;
-    ARC_SPLINE_allo_1_seg_2d(seg.out());
+    ARC_SPLINE_allo_1_seg_2d(seg.slot());
     if (o == 0 || ARC_SPLINE_cre_arc_seg_2d(p, t, angle, r, o, seg.get(), nullptr, nullptr) != 0)
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_cre_arc_seg_2d failed.");
     out->reset(arc_seg_bcurve(seg.get(), &to_abs, tol));
@@ -203,22 +204,21 @@ BCURVE_DATA* section_bcurve_of_pieces(const ARC_SPLINE_section_solution_s* s, do
     const double h = b - a, L = optcrv::dist(j1, j2);
     const double w1 = first.get() ? L / (h * speed(first.get(), true, a)) : 1.0;
     const double w2 = second.get() ? L / (h * speed(second.get(), false, 1.0 - b)) : 1.0;
-    auto* k = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-    auto* q = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+    Vorn::PoolArray<double> k(static_cast<double*>(SM_alloc(6 * sizeof(double))));
+    Vorn::PoolArray<double> q(static_cast<double*>(SM_alloc(12 * sizeof(double))));
     const double knots[6] = {0, 0, 0, 1, 1, 1};
-    std::copy(knots, knots + 6, k);
+    std::copy(knots, knots + 6, k.get());
     const double* p[3] = {j1, m, j2};
     const double w[3] = {w1, 1.0, w2};
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) q[4 * i + j] = p[i][j] * w[i];
       q[4 * i + 3] = w[i];
     }
-    line.reset(BCEV_from_nurb(3, 3, k, q));
-    if (!line.get()) {
-      SM_free(k);
-      SM_free(q);
-      ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
-    }
+    line.reset(BCEV_from_nurb(3, 3, k.get(), q.get()));
+    if (!line.get()) ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
+    // The record keeps the arrays.
+    k.release();
+    q.release();
   }
   std::vector<BCURVE_DATA*> pieces;
   std::vector<double> joints;
@@ -422,9 +422,9 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
       ARCSPL_RAISE(kHermite, "Unrecognizable value of i_section_geom_type.");
   }
   for (int k = 0; k < 3; ++k) knots.push_back(1.0);
-  auto* k = static_cast<double*>(SM_alloc(sizeof(double) * knots.size()));
-  auto* h = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
-  std::copy(knots.begin(), knots.end(), k);
+  Vorn::PoolArray<double> k(static_cast<double*>(SM_alloc(sizeof(double) * knots.size())));
+  Vorn::PoolArray<double> h(static_cast<double*>(SM_alloc(sizeof(double) * 4 * n)));
+  std::copy(knots.begin(), knots.end(), k.get());
   for (int i = 0; i < n; ++i) {
     double p3[3];
     section_to_3d(s, poles[i].p, p3);
@@ -433,12 +433,11 @@ void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, AR
     for (int j = 0; j < 3; ++j) h[4 * i + j] = p3[j] * w;
     h[4 * i + 3] = w;
   }
-  *bcurve = BCEV_from_nurb(3, n, k, h);
-  if (!*bcurve) {
-    SM_free(k);
-    SM_free(h);
-    ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
-  }
+  *bcurve = BCEV_from_nurb(3, n, k.get(), h.get());
+  if (!*bcurve) ARCSPL_RAISE(kHermite, "The B-curve of the section could not be made.");
+  // The record keeps the arrays.
+  k.release();
+  h.release();
 }
 
 void ARC_SPLINE_cre_seg_chain_3d_from_section(const ARC_SPLINE_section_solution_s* s, int curve_flag,
@@ -460,7 +459,7 @@ void ARC_SPLINE_cre_seg_chain_3d_from_section(const ARC_SPLINE_section_solution_
   if (o1 == 0) o1 = 1;
   if (o2 == 0) o2 = -o1;
   Chain2d c2;
-  ARC_SPLINE_allo_seg_chain_2d(11, c2.out());
+  ARC_SPLINE_allo_seg_chain_2d(11, c2.slot());
   const bool arc1 = s->degeneracies_type / 100 % 10 == 1, straight = s->degeneracies_type / 10 % 10 == 1,
              arc2 = s->degeneracies_type % 10 == 1;
   auto add = [&](ARC_SPLINE_1_seg_2d_s* seg) {

@@ -14,6 +14,8 @@
 #include "numerics/arcmove.h"
 #include "numerics/arcvec.h"
 #include "curve_samples/optcrv_utils_sections.h"
+#include "foundry/error_kit.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 using optcrv::kDegree;
@@ -678,8 +680,8 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
   int status = 1;
   ARC_SPLINE_classify_section_problem(S, 0, &q, cls, &r1, &r2, &status);
   if (status == -1 || n < 1) return;
-  auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 6 * n));
-  try {
+  Vorn::PoolArray<double> out(static_cast<double*>(SM_alloc(sizeof(double) * 6 * n)));
+  VORN_WITH_SITE({
     auto radii_at = [&](double angle, ARC_SPLINE_section_radii_s* cand) {
       ARC_SPLINE_section_problem_s p = q;
       ARC_SPLINE_section_class_s k = *cls;
@@ -704,7 +706,7 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
       }
       if (mode == -1 && angle > 0 && counted > 0) break;
       if (gap) OPTCRV_RAISE("Invalid section angles in the feasible interval.");
-      double* row = out + 6 * counted;
+      double* row = out.get() + 6 * counted;
       row[0] = cand.first[0], row[1] = cand.first[1], row[2] = cand.second[0], row[3] = cand.second[1];
       row[4] = angle, row[5] = cand.code;
       largest_r1 = std::max(largest_r1, cand.second[0]);
@@ -714,10 +716,7 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
       ++counted;
       if (mode == -2 || (mode == -1 && angle > 0) || (mode == 1 && angle > 0)) break;
     }
-    if (counted == 0) {
-      SM_free(out);
-      return;
-    }
+    if (counted == 0) return;
     auto snap = [&](double a) {
       if (std::fabs(section_diff(a, theta0)) <= S->angle_tol) a = theta0, *start_snapped = 1;
       else if (std::fabs(section_diff(a, theta1)) <= S->angle_tol) a = theta1, *end_snapped = 1;
@@ -746,12 +745,8 @@ void ARC_SPLINE_ask_feasible_section_angles(const ARC_SPLINE_section_solver_sett
     } else {
       *found = 0;
     }
-    *samples = out;
-  } catch (Vorn::Error::Exception& e) {
-    SM_free(out);
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+    *samples = out.release();
+  });
 }
 
 }  // extern "C"

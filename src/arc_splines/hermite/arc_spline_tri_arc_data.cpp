@@ -22,6 +22,7 @@
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"
 #include "reckon/entity.h"
+#include "foundry/holders.h"
 
 using namespace arcspl;
 using optcrv::kDegree;
@@ -72,7 +73,7 @@ int tad_solve(const ARC_SPLINE_section_settings_s& S, const ARC_SPLINE_section_p
   BCurve made;
   double joins[6];
   int status = 0;
-  ARC_SPLINE_solve_section_problem(&S, &p, 11, flag, 0.0, sol, made.out(), joins, &status);
+  ARC_SPLINE_solve_section_problem(&S, &p, 11, flag, 0.0, sol, made.slot(), joins, &status);
   if (status > 0 && curve) *curve = made.release();
   return status;
 }
@@ -235,13 +236,13 @@ void ARC_SPLINE_cre_section_tri_arc_3d(Vector3 a, Vector3 b, Point3 origin, Poin
     const ARC_SPLINE_section_solver_settings_s SS{R[0], S.angle_tol, S.cos_angle_tol, 0, R[2], R[3], S.angle_tol,
                                                   R[0], -limit, limit};
     ARC_SPLINE_section_class_s cls;
-    double* samples = nullptr;
+    Vorn::PoolArray<double> samples;
     int found = 0, ss = 0, es = 0;
     double rr1[2], rr2[2], interval[2], ends[4], result[3];
     ARC_SPLINE_section_problem_s p = tad_problem(a, b, p0, t0, p1, t1, r0, r1, angle, length);
-    ARC_SPLINE_ask_feasible_section_angles(&SS, &p, static_cast<int>(std::floor(181 - 2 * R[3])), 0, &cls, &samples,
-                                           &found, rr1, rr2, interval, &ss, &es, ends, result);
-    SM_free(samples);
+    ARC_SPLINE_ask_feasible_section_angles(&SS, &p, static_cast<int>(std::floor(181 - 2 * R[3])), 0, &cls,
+                                           samples.out(), &found, rr1, rr2, interval, &ss, &es, ends, result);
+    samples.reset();
     st = 0;
     if (found > 0 && result[0] > 0 && result[1] > 0)
       st = tad_solve(S, tad_problem(a, b, p0, t0, p1, t1, result[0], result[1], -1, -1), 0, sol, &curve);
@@ -312,7 +313,7 @@ void ARC_SPLINE_adjust_tri_arc_for_straight_like_arcs_2d(const double p0[2], con
   int made = 0, flags3[3] = {0, 0, 0}, cst = 0, conv = 0, c0 = 0, c1 = 0;
   char cside = 'n';
   ARC_SPLINE_cre_mono_arc_as_csc_2d(p0, t0, p1, t1, atols, min_radius, &conv, &cside, &c0, &c1, &made, flags3,
-                                    csc.out(), &cst);
+                                    csc.slot(), &cst);
   if (cst != 0 || (made > 0 && !csc.get())) ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_cre_mono_arc_as_csc_2d failed.");
   if (made > 0) {
     ARC_SPLINE_free_seg_chain_2d(chain);
@@ -404,17 +405,17 @@ void ARC_SPLINE_cre_tri_arc_with_data_2d(const double p0[2], const double t0[2],
   Chain3d made;
   int status = 0;
   ARC_SPLINE_cre_section_tri_arc_adjusted_3d(a, b, origin, P0, T0, P1, T1, r0_given ? r0 : -1, r1_given ? r1 : -1, x,
-                                             length, pflag, R, &status, made.out());
+                                             length, pflag, R, &status, made.slot());
   if (status <= 0) {
     if (shape_given)
       ARC_SPLINE_cre_section_tri_arc_adjusted_3d(a, b, origin, P0, T0, P1, T1, -1, -1, x, length, 3, R, &status,
-                                                 made.out());
+                                                 made.slot());
     else if (range0[0] <= range1[0] - 1e-10)
       ARC_SPLINE_cre_section_tri_arc_adjusted_3d(a, b, origin, P0, T0, P1, T1, range0[0], range1[0], x, length, 2, R,
-                                                 &status, made.out());
+                                                 &status, made.slot());
     else
       ARC_SPLINE_cre_section_tri_arc_adjusted_3d(a, b, origin, P0, T0, P1, T1, range0[0], range1[0], x, length, 1, R,
-                                                 &status, made.out());
+                                                 &status, made.slot());
   }
   if (status <= 0 || !made.get()) {
     *flag = 10;
@@ -536,7 +537,7 @@ void ARC_SPLINE_cre_tri_arc_3d(Point3 p0, Vector3 t0, Point3 p1, Vector3 t1, dou
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p1.x, &t1.x, to_sec.m, b, tb);
   Chain3d chain;
-  ARC_SPLINE_allo_seg_chain_3d(chain.out());
+  ARC_SPLINE_allo_seg_chain_3d(chain.slot());
   *chain->sec_to_abs_mtx = to_abs;
   const double atols[2] = {tols[0], 0.005};
   double uv[2];

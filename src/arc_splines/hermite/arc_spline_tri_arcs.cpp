@@ -26,10 +26,10 @@ ARC_SPLINE_seg_chain_2d_s* tri_chord_chain(const double* p0, const double* p1, i
   double d[2] = {p1[0] - p0[0], p1[1] - p0[1]};
   VEC2_unitize(d, 1e-10, nullptr, d);
   Seg s;
-  ARC_SPLINE_allo_1_seg_2d(s.out());
+  ARC_SPLINE_allo_1_seg_2d(s.slot());
   ARC_SPLINE_cre_strt_seg_2d(p0, p1, d, s.get());
   Chain2d c;
-  ARC_SPLINE_allo_seg_chain_2d(room, c.out());
+  ARC_SPLINE_allo_seg_chain_2d(room, c.slot());
   ARC_SPLINE_1_seg_2d_s* p = s.release();
   int st = 0;
   ARC_SPLINE_insert_in_seg_chain_2d(c.get(), &p, 2, &st);
@@ -41,22 +41,22 @@ ARC_SPLINE_seg_chain_2d_s* tri_chord_chain(const double* p0, const double* p1, i
 // segments freed) when one does not fit.
 ARC_SPLINE_seg_chain_2d_s* tri_chain_of(ARC_SPLINE_1_seg_2d_s** segs, int n, int room) {
   Chain2d c;
-  ARC_SPLINE_allo_seg_chain_2d(std::max(room, n), c.out());
+  ARC_SPLINE_allo_seg_chain_2d(std::max(room, n), c.slot());
   int st = 0;
-  ARC_SPLINE_append_array_of_segs(n, segs, c.out(), &st);
+  ARC_SPLINE_append_array_of_segs(n, segs, c.slot(), &st);
   return st ? nullptr : c.release();
 }
 
 ARC_SPLINE_1_seg_2d_s* tri_new_straight(const double* a, const double* b, const double* d) {
   Seg s;
-  ARC_SPLINE_allo_1_seg_2d(s.out());
+  ARC_SPLINE_allo_1_seg_2d(s.slot());
   ARC_SPLINE_cre_strt_seg_2d(a, b, d, s.get());
   return s.release();
 }
 
 ARC_SPLINE_1_seg_2d_s* tri_new_arc(const double* p, const double* t, const double* q, int orientation, int* status) {
   Seg s;
-  ARC_SPLINE_allo_1_seg_2d(s.out());
+  ARC_SPLINE_allo_1_seg_2d(s.slot());
   double r = -1.0;
   *status = chord_end_arc(p, t, q, orientation, &r, s.get());
   return *status ? nullptr : s.release();
@@ -706,7 +706,7 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
     }
     if (arc_count == 0 && (*s0 == 0 || *s1 == 0)) {
       // Straight-like data: the chord.
-      *made.out() = tri_chord_chain(p0, p1, 3);
+      *made.slot() = tri_chord_chain(p0, p1, 3);
       flags[0] = flags[2] = 1;
       *created = 1;
       return;
@@ -806,7 +806,7 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
     }
     int ast = 0;
     ARC_SPLINE_assemble_tri_arc_2d(p0, t0, ra, *s0, S, st_t, pick->radius_or_length, p1, t1, rb, *s1, flags,
-                                   made.out(), &ast);
+                                   made.slot(), &ast);
     if (ast) {
       *status = 6;
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_assemble_tri_arc_2d failed.");
@@ -1052,7 +1052,7 @@ void ARC_SPLINE_cre_mono_arc_as_csc_2d(const double p0[2], const double t0[2], c
     double R = 0;
     int kind = 0, flag = 0, fillet = 0, st = 0;
     ARC_SPLINE_cre_convex_mono_arc_2d(p0, t0, p1, t1, -1.0, tols, min_radius, &mside, &R, &kind, &flag, &fillet,
-                                      result.out(), &st);
+                                      result.slot(), &st);
     if (st || flag || !result.get())
       ARCSPL_RAISE(kHermite, "Unexpected output from ARC_SPLINE_cre_convex_mono_arc_2d failed.");
     const double rmin = min_radius && *min_radius > 1e-10 ? *min_radius : 1.0;
@@ -1103,7 +1103,7 @@ double ARC_SPLINE_compute_approx_error_from_tri_arc_2d(const ARC_SPLINE_seg_chai
   double error = 0.0;
   const int failed = OPTCRV_CATCH({
     Chain2d one;
-    ARC_SPLINE_allo_seg_chain_2d(1, one.out());
+    ARC_SPLINE_allo_seg_chain_2d(1, one.slot());
     ARC_SPLINE_clone_1_seg_2d(chain->segs[pick], &one->segs[0]);
     int gst = 0;
     ARC_SPLINE_cre_global_parms_of_seg_chain_2d(one.get(), &gst);

@@ -9,11 +9,14 @@
 #include "document/es.h"
 #include "numerics/dgeom.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "splinework/locators.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -24,20 +27,6 @@ using Math::Vector3;
 
 Vector3 Vec(const double* d) { return Vector3{d[0], d[1], d[2]}; }
 Vector3 Vec(const VX_VECTOR_s& v) { return Vector3{v.x, v.y, v.z}; }
-
-double Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-// The vector of unit length, or false when it is shorter than the tolerance.
-bool Unit(const Vector3& v, double tol, Vector3* out) {
-  const double l = Length(v);
-  if (!(l > tol)) return false;
-  *out = Vector3{v.x / l, v.y / l, v.z / l};
-  return true;
-}
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 }  // namespace
 
@@ -51,25 +40,18 @@ bool SurfaceContinuity::GetVXEdgeFace(tag_t edge, tag_t face, int& curve, int& k
   if (VX_EDGE_ask_curve(kernel_edge, &curve) != 0) curve = 0;
   if (curve == 0) {
     int n = 0;
-    int* fins = nullptr;
-    if (VX_EDGE_ask_fins(kernel_edge, &n, &fins) != 0 || n < 1) {
-      VX_MEMORY_free(fins);
-      return false;
-    }
+    KernelArray<int> fins;
+    if (VX_EDGE_ask_fins(kernel_edge, &n, fins.out()) != 0 || n < 1) return false;
     if (VX_FIN_ask_curve(fins[0], &curve) != 0) curve = 0;
-    VX_MEMORY_free(fins);
+    fins.reset();
     if (curve == 0) return false;
   }
   int n = 0;
-  int* faces = nullptr;
-  if (VX_EDGE_ask_faces(kernel_edge, &n, &faces) != 0 || n < 1) {
-    VX_MEMORY_free(faces);
-    return false;
-  }
+  KernelArray<int> faces;
+  if (VX_EDGE_ask_faces(kernel_edge, &n, faces.out()) != 0 || n < 1) return false;
   kernel_face = faces[0];
   if (face != 0)
     if (const int given = static_cast<int>(ES_solid_ask_kernvex_tag(face))) kernel_face = given;
-  VX_MEMORY_free(faces);
   return true;
 }
 
@@ -78,15 +60,12 @@ bool SurfaceContinuity::SampleEdge(tag_t edge, int samples, List<Point3>& points
   void* data = nullptr;
   ANIMBB_ask_geom_data(edge, &status, &kind, &data);
   const OZ_CURVE_struct_s* curve = status == 1 && data ? static_cast<const OZ_CURVE_struct_s*>(data) : nullptr;
-  OZ_CURVE_struct_s* loaded = curve ? nullptr : evcrvu_p(edge);
+  CurveRecord loaded(curve ? nullptr : evcrvu_p(edge));
   // Without the host's entity services an edge entity reads as its kernel edge.
   if (!curve && !loaded)
-    if (const tag_t kernel = ES_solid_ask_kernvex_tag(edge)) loaded = evcrvu_p(kernel);
-  if (!curve) curve = loaded;
-  if (!curve || samples < 1) {
-    evcrvf(loaded);
-    return false;
-  }
+    if (const tag_t kernel = ES_solid_ask_kernvex_tag(edge)) loaded.reset(evcrvu_p(kernel));
+  if (!curve) curve = loaded.get();
+  if (!curve || samples < 1) return false;
   points.resize(static_cast<size_t>(samples));
   params.resize(static_cast<size_t>(samples));
   double range[2] = {0, 0};
@@ -94,7 +73,7 @@ bool SurfaceContinuity::SampleEdge(tag_t edge, int samples, List<Point3>& points
   const int counts[2] = {samples, 1};
   std::vector<double> xyz(3 * static_cast<size_t>(samples));
   const int rc = ev_pts_on_arclen(curve, counts, range, params.data(), xyz.data());
-  evcrvf(loaded);
+  loaded.reset();
   if (rc != 0) return false;
   for (int i = 0; i < samples; ++i)
     points[i] = Point3{xyz[3 * i] * pxsfac[0], xyz[3 * i + 1] * pxsfac[0], xyz[3 * i + 2] * pxsfac[0]};
@@ -131,11 +110,11 @@ bool SurfaceContinuity::Execute(tag_t edge1, tag_t face1, tag_t edge2, tag_t fac
     VX_VECTOR_s q[2];
     if (VX_CURVE_eval(e2, t2, 1, q) != 0) continue;
     const Vector3 offset{q[0].x - p[0], q[0].y - p[1], q[0].z - p[2]};
-    if (Length(offset) > 1e-6) {
+    if (Math::length(offset) > 1e-6) {
       // Off the second edge the sample counts only at a perpendicular foot.
       Vector3 uo, ut;
-      if (!Unit(offset, 1e-10, &uo) || !Unit(Vec(q[1]), 1e-10, &ut)) continue;
-      if (std::fabs(uo.x * ut.x + uo.y * ut.y + uo.z * ut.z) > 0.001) continue;
+      if (!Math::unit(offset, 1e-10, &uo) || !Math::unit(Vec(q[1]), 1e-10, &ut)) continue;
+      if (std::fabs(Math::dot(uo, ut)) > 0.001) continue;
     }
     std::vector<double> d1, d2;
     double n1[3], n2[3];
@@ -146,7 +125,7 @@ bool SurfaceContinuity::Execute(tag_t edge1, tag_t face1, tag_t edge2, tag_t fac
     VX_VECTOR_s c[2];
     if (VX_CURVE_eval(c1, params[i], 1, c) != 0) continue;
     Vector3 x;
-    if (!Unit(Cross(Vec(c[1]), Vec(n1)), 1e-10, &x)) x = Vector3{};
+    if (!Math::unit(Math::cross(Vec(c[1]), Vec(n1)), 1e-10, &x)) x = Vector3{};
     m_deviations[0].push_back(checker.GetG0Deviation(pt1, pt2) * to_model);
     m_deviations[1].push_back(checker.GetG1Deviation(pt1, pt2));
     m_deviations[2].push_back(checker.GetG2Deviation(pt1, pt2, x));

@@ -13,6 +13,7 @@
 #include "foundry/errors.h"
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
 #include "shapes/daxis.h"
 #include "splinework/vx_wrappers.h"
@@ -20,6 +21,7 @@
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -29,15 +31,6 @@ void ToModel(const Math::Point3& p, double out[3]) {
   out[0] = p.x * pxsfac[1];
   out[1] = p.y * pxsfac[1];
   out[2] = p.z * pxsfac[1];
-}
-
-// The direction made unit when it is longer than 1e-10, as given otherwise.
-void UnitDirection(const Math::Vector3& d, double out[3]) {
-  const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  const double f = l > 1e-10 ? 1.0 / l : 1.0;
-  out[0] = d.x * f;
-  out[1] = d.y * f;
-  out[2] = d.z * f;
 }
 
 void ShowPoint(const double at[3]) {
@@ -70,10 +63,12 @@ void DebugDisplay::DebugDisplayPlane(const Math::Point3& origin, const Math::Vec
 }
 
 void DebugDisplay::DebugDisplayAxis(const Math::Point3& origin, const Math::Vector3& direction) {
-  double start[3], d[3];
+  double start[3], end[3];
   ToModel(origin, start);
-  UnitDirection(direction, d);
-  const double end[3] = {start[0] + 10.0 * d[0], start[1] + 10.0 * d[1], start[2] + 10.0 * d[2]};
+  // The direction made unit when it is longer than 1e-10, as given otherwise.
+  Math::Vector3 d = direction;
+  Math::unit(direction, 1e-10, &d);
+  Math::add_scaled(start, 10.0, Math::xyz(d), end);
   const tag_t axis = DAXIS_create_doubles(0, 1, start, end);
   if (!axis) return;
   DAXIS_set_fixed_flag(axis, true);
@@ -82,11 +77,12 @@ void DebugDisplay::DebugDisplayAxis(const Math::Point3& origin, const Math::Vect
 }
 
 void DebugDisplay::DebugDisplayTempDisplayAxis(const Math::Point3& origin, const Math::Vector3& direction) {
-  double at[3], d[3];
+  double at[3];
   ToModel(origin, at);
-  UnitDirection(direction, d);
+  Math::Vector3 d = direction;
+  Math::unit(direction, 1e-10, &d);
   const DSS_TEMP_view_spec_t spec = DSS_TEMP_get_view_spec_from_opt(-3);
-  DSS_TEMP_display_simple_conehead(&spec, 4, at, d, 0);
+  DSS_TEMP_display_simple_conehead(&spec, 4, at, Math::xyz(d), 0);
 }
 
 void DebugDisplay::DebugDisplayOldBcurve(const BCURVE_DATA* curve) {
@@ -107,10 +103,10 @@ void DebugDisplay::DebugDisplayVxCurve(int curve) {
   int bcurve = 0;
   logical exact = false;
   if (VX_CURVE_make_bcurve(curve, interval, false, false, 1e-6, &bcurve, &exact) != 0 || bcurve == 0) return;
+  // The shown entity has a kernel curve of its own: a new B-curve is scratch.
+  const ScratchEntity made(bcurve != curve ? bcurve : 0);
   std::unique_ptr<ModlMath::BSplineCurve> spline(ModlMath::BSplineCurveFactory::Create(bcurve));
   if (spline) DebugDisplayNewBcurve(*spline);
-  // The shown entity has a kernel curve of its own.
-  if (bcurve != curve) VX_ENTITY_delete(1, &bcurve);
 }
 
 void DebugDisplay::DebugDisplayVxCurveArray(const std::vector<int>& curves) {

@@ -29,21 +29,6 @@ void AddSectionBuilderDependency(tag_t builder, OM::Set* set);
 // The object as an expression, null for null or an object of another class.
 EXP_expression* AsExpression(OM::Object* object);
 
-// A curve record freed at scope exit (evcrvf), also when an error passes.
-class CurveHolder {
- public:
-  explicit CurveHolder(OZ_CURVE_struct_s* curve = nullptr) : m_curve(curve) {}
-  ~CurveHolder() { evcrvf(m_curve); }
-  CurveHolder(const CurveHolder&) = delete;
-  CurveHolder& operator=(const CurveHolder&) = delete;
-  OZ_CURVE_struct_s* get() const { return m_curve; }
-  OZ_CURVE_struct_s** slot() { return &m_curve; }
-  OZ_CURVE_struct_s* release() { return std::exchange(m_curve, nullptr); }
-
- private:
-  OZ_CURVE_struct_s* m_curve;
-};
-
 // Copy of n values into a new SM_ array (null for n <= 0 or no values).
 template <class T>
 T* CopyArray(const T* values, int n) {

@@ -17,7 +17,7 @@
 #include "vorn/MODL_law.h"
 #include "vxengine/vx.h"
 
-using Vorn::laws::CurveHolder;
+using Vorn::CurveRecord;
 
 namespace {
 
@@ -139,7 +139,7 @@ int MODL_law_ck_law_smooth(const OZ_CURVE_struct_s* reference, int id, double an
   *error = 0;
   const double tol[2] = {0.01, 0.01};
   int status = 0;
-  CurveHolder law(MODL_law_get_law_cv(id, 0, tol, &status));
+  CurveRecord law(MODL_law_get_law_cv(id, 0, tol, &status));
   if (!law.get()) return 1;
   auto* bc = static_cast<BCURVE_DATA*>(law.get()->data);
   double r = 0;
@@ -174,8 +174,8 @@ void MODL_law_get_mul_cv(int count, Vorn::MODL_law** laws, OZ_CURVE_struct_s** r
     *error = 1;
     return;
   }
-  std::vector<CurveHolder> curves(count);
-  CurveHolder spine_copy;
+  std::vector<CurveRecord> curves(count);
+  CurveRecord spine_copy;
   for (int i = 0; i < count; ++i) {
     MODL_law_r_data* r = MODL_law_pm_2_rd(laws[i], error);
     const bool borrowed = *error == 0 && !r->spine && spine_copy.get();
@@ -200,8 +200,8 @@ void MODL_law_get_mul_cv(int count, Vorn::MODL_law** laws, OZ_CURVE_struct_s** r
   }
   std::vector<BCURVE_DATA*> bcs;
   int order = 0;
-  for (CurveHolder& c : curves) order = std::max(order, static_cast<const BCURVE_DATA*>(c.get()->data)->order);
-  for (CurveHolder& c : curves) {
+  for (CurveRecord& c : curves) order = std::max(order, static_cast<const BCURVE_DATA*>(c.get()->data)->order);
+  for (CurveRecord& c : curves) {
     auto* bc = static_cast<BCURVE_DATA*>(c.get()->data);
     BCURVE_DATA* own = nullptr;
     if (bc->order < order) {
@@ -271,9 +271,9 @@ bool seam_is_g1(const BCURVE_DATA* bc) {
 BCURVE_DATA* join_pieces(BCURVE_DATA* a, BCURVE_DATA* b, bool smooth, double* joint) {
   if (smooth) return BSRF_join_2_bcv(a, b, 0, 1, 0, 1e-8);
   BCURVE_DATA* both[2] = {a, b};
-  double* joints = nullptr;
+  Vorn::PoolArray<double> joints;
   int status = 1;
-  BCURVE_DATA* out = bc_jnt_bcs(2, both, 1, 1, 1e-8, &joints, &status);
+  BCURVE_DATA* out = bc_jnt_bcs(2, both, 1, 1, 1e-8, joints.out(), &status);
   if (out && joints) {
     *joint = joints[0];
     // Joint parameters come on the joined curve's range; give it [0, 1].
@@ -281,7 +281,6 @@ BCURVE_DATA* join_pieces(BCURVE_DATA* a, BCURVE_DATA* b, bool smooth, double* jo
     *joint = (*joint - lo) / (hi - lo);
     for (int i = 0; i < out->num_poles + out->order; ++i) out->knots[i] = (out->knots[i] - lo) / (hi - lo);
   }
-  SM_free(joints);
   return out;
 }
 
@@ -306,10 +305,7 @@ int MODL_law_trim_type_8_law(const OZ_CURVE_struct_s* spine, double range[2], in
     *error = 1;
     return 0;
   }
-  struct Whole {
-    BCURVE_DATA* bc;
-    ~Whole() { ev0952(bc); }
-  } own{whole};
+  const Vorn::Owned<BCURVE_DATA, ev0952> own(whole);
   double a[12], b[12];
   BCEV_evaluate(whole, 0, 0.0, a);
   BCEV_evaluate(whole, 0, 1.0, b);
@@ -385,7 +381,7 @@ int MODL_law_trim_type_8_law(const OZ_CURVE_struct_s* spine, double range[2], in
     if (hi > lo && (lo != 0 || hi != 1))
       for (int i = 0; i < fresh->num_poles + fresh->order; ++i) fresh->knots[i] = (fresh->knots[i] - lo) / (hi - lo);
   }
-  CurveHolder fresh_curve(ev09p1(fresh));
+  CurveRecord fresh_curve(ev09p1(fresh));
   auto estimate = [&](double f) {
     if (mode == kPlain || mode == kWhole) return (f - t0) / span;
     if (joint >= 0) return f >= t0 ? (f - t0) / (1 - t0) * joint : f / t1 * (1 - joint) + joint;

@@ -7,8 +7,11 @@
 
 #include "foundry/memory.h"
 #include "laws/definitions/law_curves.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/law_fit.h"
+#include "reckon/curve.h"
 
 namespace Vorn::laws {
 
@@ -145,13 +148,13 @@ BCURVE_DATA* law_bc_conic_3pt(const double* x, const double* y, int* status) {
 void law_curve_to_base_frame(OZ_CURVE_struct_s** curve, int, const double* b, const double* d_in, int* error) {
   *error = 0;
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, minus_b[3] = {-b[0], -b[1], -b[2]};
-  const double len = std::sqrt(d_in[0] * d_in[0] + d_in[1] * d_in[1] + d_in[2] * d_in[2]);
+  const double len = Vorn::Math::length(d_in);
   if (len < 1e-8) {
     *error = 1;
     return;
   }
   const double d[3] = {d_in[0] / len, d_in[1] / len, d_in[2] / len};
-  OZ_CURVE_struct_s* moved = evcrvx(*curve, identity, minus_b);
+  const CurveRecord moved(evcrvx(*curve, identity, minus_b));
   if (!moved) {
     *error = 1;
     return;
@@ -162,10 +165,11 @@ void law_curve_to_base_frame(OZ_CURVE_struct_s** curve, int, const double* b, co
   for (int i = 0; i < 20; ++i) {
     double e[12];
     if (evcrve(*curve, 0, lim[0] + (lim[1] - lim[0]) * 0.05 * i, e) != 0) continue;
-    double v[3] = {e[0] - b[0], e[1] - b[1], e[2] - b[2]};
-    const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+    double v[3];
+    Vorn::Math::difference(e, b, v);
+    const double along = Vorn::Math::dot(v, d);
     for (int c = 0; c < 3; ++c) v[c] -= along * d[c];
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double l = Vorn::Math::length(v);
     if (l > longest) {
       longest = l;
       std::copy_n(v, 3, w);
@@ -183,12 +187,17 @@ void law_curve_to_base_frame(OZ_CURVE_struct_s** curve, int, const double* b, co
     w[j] = -d[i];
     w[i] = d[j];
   }
-  const double wl = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  const double wl = Vorn::Math::length(w);
   const double y[3] = {w[0] / wl, w[1] / wl, w[2] / wl};
-  const double z[3] = {d[1] * y[2] - d[2] * y[1], d[2] * y[0] - d[0] * y[2], d[0] * y[1] - d[1] * y[0]};
-  const double m[9] = {d[0], y[0], z[0], d[1], y[1], z[1], d[2], y[2], z[2]}, none[3] = {0, 0, 0};
-  OZ_CURVE_struct_s* framed = evcrvx(moved, m, none);
-  evcrvf(moved);
+  // The frame of the base line: rows d, y and z = d x y; the curve takes
+  // its transpose.
+  Vorn::Math::Orientation frame;
+  Vorn::Math::copy(d, frame.x());
+  Vorn::Math::copy(y, frame.y());
+  Vorn::Math::cross(d, y, frame.z());
+  const Vorn::Math::Orientation m = frame.transposed();
+  const double none[3] = {0, 0, 0};
+  OZ_CURVE_struct_s* framed = evcrvx(moved.get(), m.m, none);
   if (!framed) {
     *error = 1;
     return;

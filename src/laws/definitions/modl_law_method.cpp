@@ -31,6 +31,7 @@
 #include "numerics/plane_meet.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/law_fit.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -53,6 +54,8 @@ char* SPLINE_LAW_feature_parms::ask_journal_class_name() { return SM_string_copy
 }  // namespace Vorn
 
 namespace {
+
+using Vorn::Math::Orientation;
 
 constexpr double kMinTolerance = 1e-7;
 
@@ -79,13 +82,6 @@ Vorn::FEATURE_RECORD* csys_ref(const SPLINE_LAW_feature_parms* p, int i) {
              : nullptr;
 }
 
-void cross(const double* a, const double* b, double* o) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  o[0] = x;
-  o[1] = y;
-  o[2] = z;
-}
-
 bool unit(const double* in, double* out) { return VEC3_unitize(in, EQ_ask_length_tolerance(), nullptr, out) == 0; }
 
 // Point and unit normal of a datum plane entity.
@@ -98,18 +94,19 @@ bool plane_of(tag_t plane, bool reverse, double* p, double* n) {
   return true;
 }
 
-// The feature's coordinate system into the working record.
-int build_csys(MODL_lawcv_data_t* d) {
+// The feature's coordinate system: the axes into frame, the origin into the
+// working record.
+int build_frame(MODL_lawcv_data_t* d, Orientation& frame) {
   const int bad = MODL_LAW_ERR_no_csys;
-  double* x = d->axes;
-  double* y = d->axes + 3;
-  double* z = d->axes + 6;
+  double* x = frame.x();
+  double* y = frame.y();
+  double* z = frame.z();
   if (d->csys_method == 1) {
     if (d->m_csys != 0 && SO_is_so(d->m_csys)) {
-      double m[9];
-      if (ES_ask_matrix_values_of_entity(d->m_csys, m) != 0 || ES_ask_csys_origin(d->m_csys, d->base_point) != 0)
+      double raw[9];
+      if (ES_ask_matrix_values_of_entity(d->m_csys, raw) != 0 || ES_ask_csys_origin(d->m_csys, d->base_point) != 0)
         return bad;
-      std::memcpy(d->axes, m, sizeof m);
+      frame = Orientation::of(raw);
     } else {
       const tag_t csys = static_cast<tag_t>(d->csys_refs[0]);
       OM_object_t* so = csys ? SO_ask_parms(csys) : nullptr;
@@ -132,11 +129,11 @@ int build_csys(MODL_lawcv_data_t* d) {
     h090(n1, n2, &flag);
     if (flag == 1) return bad;
     double t[3];
-    cross(n2, n1, t);
+    Vorn::Math::cross(n2, n1, t);
     if (!unit(t, x)) return bad;
     if (d->rev_horizontal_ref)
       for (int i = 0; i < 3; ++i) x[i] = -x[i];
-    cross(n1, x, t);
+    Vorn::Math::cross(n1, x, t);
     if (!unit(t, y)) return bad;
     if (d->csys_method == 2) {
       double s[3], e[3], dir[3], v[3];
@@ -165,8 +162,16 @@ int build_csys(MODL_lawcv_data_t* d) {
   } else if (d->csys_method != 0) {
     return 0;
   }
-  cross(x, y, z);
+  Vorn::Math::cross(x, y, z);
   return 0;
+}
+
+// The record's axes are written as the frame is built, also when it fails.
+int build_csys(MODL_lawcv_data_t* d) {
+  Orientation frame = Orientation::of(d->axes);
+  const int error = build_frame(d, frame);
+  frame.store(d->axes);
+  return error;
 }
 
 void free_data(MODL_lawcv_data_t* d) {
@@ -177,20 +182,25 @@ void free_data(MODL_lawcv_data_t* d) {
   SM_free(d);
 }
 
-// Placement motion of the parameters' base point and axes.
+// Placement motion of the parameters' base point and axes (the X and Y rows
+// of the stored orientation); the point is divided by its weight.
 void transform_parms(const double m[16], SPLINE_LAW_feature_parms* p) {
-  const double x = p->base_point[0], y = p->base_point[1], z = p->base_point[2];
-  double w = m[12] * x + m[13] * y + m[14] * z + m[15];
+  const Vorn::Math::Placement motion = Vorn::Math::Placement::of(m);
+  const double* b = p->base_point;
+  double w = m[12] * b[0] + m[13] * b[1] + m[14] * b[2] + m[15];
   if (w < 1e-19 && w >= 0)
     w = 1e-19;
   else if (w < 0 && w > -1e-19)
     w = -1e-19;
   Vorn::OM::OM__log(p);
-  for (int r = 0; r < 3; ++r) p->base_point[r] = (m[4 * r] * x + m[4 * r + 1] * y + m[4 * r + 2] * z + m[4 * r + 3]) / w;
-  for (int a = 0; a < 2; ++a) {
-    const double v[3] = {p->orientation[3 * a], p->orientation[3 * a + 1], p->orientation[3 * a + 2]};
-    for (int r = 0; r < 3; ++r) p->orientation[3 * a + r] = m[4 * r] * v[0] + m[4 * r + 1] * v[1] + m[4 * r + 2] * v[2];
-  }
+  double moved[3];
+  motion.apply_point(p->base_point, moved);
+  for (int r = 0; r < 3; ++r) p->base_point[r] = moved[r] / w;
+  Orientation axes = Orientation::identity();
+  std::memcpy(axes.m, p->orientation, 6 * sizeof(double));
+  motion.apply_vector(axes.x(), axes.x());
+  motion.apply_vector(axes.y(), axes.y());
+  std::memcpy(p->orientation, axes.m, 6 * sizeof(double));
 }
 
 void free_curve_link(SPLINE_LAW_feature_parms* p) {
@@ -201,16 +211,13 @@ void free_curve_link(SPLINE_LAW_feature_parms* p) {
 
 int spline_law_apply(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   if (SUP_ask_suppress_frec(record)) return 0;
-  MODL_lawcv_data_t* d = nullptr;
+  Vorn::Owned<MODL_lawcv_data_t, free_data> d;
   int error = 0;
-  LDS_populate_parm(record, &d, &error);
-  if (error) {
-    free_data(d);
-    return error;
-  }
+  LDS_populate_parm(record, d.out(), &error);
+  if (error) return error;
   Vorn::laws::CurveFitVersionGuard version;
   if (d->algorithm_version >= 76) version.Set(d->algorithm_version);
-  BCURVE_DATA* bc = LDS_create_bcurve(d, &error);
+  BCURVE_DATA* bc = LDS_create_bcurve(d.get(), &error);
   int result = 0;
   if (error || !bc) {
     result = MODL_LAW_ERR_no_curve;
@@ -226,7 +233,6 @@ int spline_law_apply(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*
     }
   }
   ev0952(bc);
-  free_data(d);
   return result;
 }
 
@@ -248,11 +254,11 @@ int spline_law_ask_exps(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** ex
   *count = 0;
   SPLINE_LAW_feature_parms* p = parms_of(record);
   if (!p) return 0;
-  Vorn::EXP_expression** e[3] = {};
-  char** n[3] = {};
+  Vorn::PoolArray<Vorn::EXP_expression*> e[3];
+  Vorn::PoolArray<char*> n[3];
   int c[3] = {0, 0, 0};
   for (int a = 0; a < 3; ++a)
-    if (MODL_law* law = law_of(p, a)) MODL_law_ask_pm_exp(law, &e[a], &n[a], &c[a]);
+    if (MODL_law* law = law_of(p, a)) MODL_law_ask_pm_exp(law, e[a].out(), n[a].out(), &c[a]);
   const int total = c[0] + c[1] + c[2];
   if (total > 0) {
     *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(sizeof(void*) * total));
@@ -264,10 +270,6 @@ int spline_law_ask_exps(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** ex
         (*names)[k] = n[a][i];
       }
     *count = total;
-  }
-  for (int a = 0; a < 3; ++a) {
-    SM_free(e[a]);
-    SM_free(n[a]);
   }
   return 0;
 }

@@ -13,10 +13,12 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/definitions/law_curves.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
 #include "reckon/law_fit.h"
 #include "vorn/MODL_law.h"
 
@@ -29,13 +31,11 @@ struct Entry {
   int count = 0;
   std::vector<double> greville, x;
   double x_start = 0, x_range = 0, offset = 0, scale = 1;
-  OZ_CURVE_struct_s* curve = nullptr;  // B-curve record, owned
-  bool reported = false;               // a use after release was reported
+  CurveRecord curve;      // B-curve record
+  bool reported = false;  // a use after release was reported
 
-  ~Entry() { evcrvf(curve); }
   void release() {
-    evcrvf(curve);
-    curve = nullptr;
+    curve.reset();
     type = -1;
     std::vector<double>().swap(greville);
     std::vector<double>().swap(x);
@@ -114,18 +114,18 @@ OZ_CURVE_struct_s* reparam_by_x(const OZ_CURVE_struct_s* curve, const double* to
   if (evcrvp(curve, lim) != 0 || evcrve(curve, 0, lim[0], s) != 0 || evcrve(curve, 0, lim[1], e) != 0)
     return nullptr;
   const double dir[3] = {e[0] - s[0], 0, 0};
-  OZ_CURVE_struct_s* line = kfp_c03(s, dir, 1.0);
+  const CurveRecord line(kfp_c03(s, dir, 1.0));
   int n = 0;
-  double* breaks = nullptr;
-  OZ_CURVE_struct_s** pieces = nullptr;
-  if (!line || ev_bk_cv_at_c0(curve, &n, &breaks, &pieces) != 0) {
-    evcrvf(line);
-    return nullptr;
-  }
+  PoolArray<double> breaks;
+  PoolArray<OZ_CURVE_struct_s*> pieces;
+  if (!line || ev_bk_cv_at_c0(curve, &n, breaks.out(), pieces.out()) != 0) return nullptr;
   const int count = n - 1;
+  // The pieces are records of their own.
+  std::vector<CurveRecord> owned_pieces;
+  for (int i = 0; i < count; ++i) owned_pieces.emplace_back(pieces[i]);
   std::vector<BCURVE_DATA*> fitted(count, nullptr);
   const double tol[2] = {tolerances ? tolerances[0] : 0.0, 0.0};
-  bool ok = crvfit_spine(pieces, count, line, 1, tol, fitted.data()) == 0;
+  bool ok = crvfit_spine(pieces.get(), count, line.get(), 1, tol, fitted.data()) == 0;
   BCURVE_DATA* out = nullptr;
   if (ok && count == 1) {
     out = fitted[0];
@@ -143,10 +143,6 @@ OZ_CURVE_struct_s* reparam_by_x(const OZ_CURVE_struct_s* curve, const double* to
     out = bc_jnt_2(count, fitted.data(), tol[0] > 0 ? tol[0] : 1e-7, l.data(), &st);
   }
   for (BCURVE_DATA* f : fitted) ev0952(f);
-  for (int i = 0; i < count; ++i) evcrvf(pieces[i]);
-  SM_free(pieces);
-  SM_free(breaks);
-  evcrvf(line);
   if (!out) return nullptr;
   out->flag = 1;
   *status = 0;
@@ -191,7 +187,7 @@ int law_breaks(int id, int max, double* s) {
   int k = 0;
   for (int i = 1; i + 1 < n && k < max; ++i) {
     double p[12];
-    if (evcrve(e->curve, 0, b[i], p) == 0) s[k++] = (p[0] - e->x_start) / e->x_range;
+    if (evcrve(e->curve.get(), 0, b[i], p) == 0) s[k++] = (p[0] - e->x_start) / e->x_range;
   }
   return k;
 }
@@ -215,11 +211,11 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
   if (!curve) return 0;
   auto entry = std::make_unique<Entry>();
   if (curve->type == OZ_CURVE_BCURVE) {
-    entry->curve = ev_copy_curve(curve);
+    entry->curve.reset(ev_copy_curve(curve));
   } else {
     int error = 0;
     BCURVE_DATA* bc = em0960(curve, 1, &error);
-    entry->curve = bc ? ev09p1(bc) : nullptr;
+    entry->curve.reset(bc ? ev09p1(bc) : nullptr);
     if (!entry->curve) ev0952(bc);
   }
   if (!entry->curve) return 0;
@@ -231,7 +227,7 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
     for (int j = i + 1; j <= i + k - 1; ++j) g += bc->knots[j];
     g = k > 1 ? g / (k - 1) : bc->knots[i];
     double p[12];
-    evcrve(entry->curve, 0, g, p);
+    evcrve(entry->curve.get(), 0, g, p);
     entry->greville.push_back(g);
     entry->x.push_back(p[0]);
   }
@@ -240,8 +236,8 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
   if (bc->periodic) {
     // The wrapped poles reach past the period: take x at its two ends.
     double a[12], b[12];
-    evcrve(entry->curve, 0, bc->knots[k - 1], a);
-    evcrve(entry->curve, 0, bc->knots[n], b);
+    evcrve(entry->curve.get(), 0, bc->knots[k - 1], a);
+    evcrve(entry->curve.get(), 0, bc->knots[n], b);
     entry->x_start = a[0];
     entry->x_range = b[0] - a[0];
   }
@@ -267,7 +263,7 @@ void MODL_law_ev_e(int id, int derivative, double s, double* out) {
   if (!out) return;
   const double x = e->x_start + e->x_range * s;
   double u = 0, ev[6] = {0, 0, 0, 0, 0, 0};
-  solve_x(x, e->curve, start_parameter(*e, x), &u, ev);
+  solve_x(x, e->curve.get(), start_parameter(*e, x), &u, ev);
   out[0] = e->scale * (ev[1] - e->offset);
   if (derivative) out[1] = std::fabs(ev[3]) > 1e-10 ? e->scale * ev[4] * e->x_range / ev[3] : 1e10;
 }
@@ -298,42 +294,38 @@ int MODL_law_rd_ini(MODL_law_r_data* r, int* error) {
     *error = 1;
     return 0;
   }
-  OZ_CURVE_struct_s* curve = nullptr;
+  Vorn::CurveRecord curve;
   if (r->type == 7) {
     if (!r->law_cv) {
       *error = 6;
       return 0;
     }
-    curve = ev_copy_curve(r->law_cv);
+    curve.reset(ev_copy_curve(r->law_cv));
     if (!curve) {
       *error = 1;
       return 0;
     }
   } else {
     int status = 0;
-    curve = law_curve_from_rd(r, r->tolerances, &status);
+    curve.reset(law_curve_from_rd(r, r->tolerances, &status));
     if (status != 0 || !curve) {
-      evcrvf(curve);
       *error = 1;
       return 0;
     }
   }
   if (r->type == 7 && r->base_kind != 0) {
     int e = 0;
-    law_curve_to_base_frame(&curve, r->base_kind, r->base_point, r->base_direction, &e);
+    law_curve_to_base_frame(curve.slot(), r->base_kind, r->base_point, r->base_direction, &e);
     if (e != 0) {
-      evcrvf(curve);
       *error = 2;
       return 0;
     }
   }
-  if (law_curve_check(&curve) >= 3) {
-    evcrvf(curve);
+  if (law_curve_check(curve.slot()) >= 3) {
     *error = 4;
     return 0;
   }
-  const int id = MODL_law_ev_u(r->type, curve, 0.0, r->scale);
-  evcrvf(curve);
+  const int id = MODL_law_ev_u(r->type, curve.get(), 0.0, r->scale);
   if (id == 0) *error = 1;
   return id;
 }
@@ -385,21 +377,19 @@ OZ_CURVE_struct_s* MODL_law_get_law_cv(int id, int mode, const double* tolerance
     *status = 1;
     return nullptr;
   }
-  OZ_CURVE_struct_s* copy = ev_copy_curve(e->curve);
+  Vorn::CurveRecord copy(ev_copy_curve(e->curve.get()));
   if (!copy) {
     *status = 1;
     return nullptr;
   }
-  if (mode == 0) return copy;
+  if (mode == 0) return copy.release();
   if (mode == 2 && e->type == 7) {
     int st = 0;
-    OZ_CURVE_struct_s* re = reparam_by_x(copy, tolerances, &st);
-    evcrvf(copy);
-    if (!re) {
+    copy.reset(reparam_by_x(copy.get(), tolerances, &st));
+    if (!copy) {
       *status = 1;
       return nullptr;
     }
-    copy = re;
   }
   auto* bc = static_cast<BCURVE_DATA*>(copy->data);
   for (int i = 0; i < bc->num_poles; ++i) {
@@ -409,25 +399,25 @@ OZ_CURVE_struct_s* MODL_law_get_law_cv(int id, int mode, const double* tolerance
     h[1] = y;
     h[2] = 0.5 * w;
   }
-  return copy;
+  // The caller frees the copy.
+  return copy.release();
 }
 
 void MODL_law_f_val_box(int id, double* out, int* error) {
   out[0] = out[1] = 0.0;
   *error = 0;
   const double tol[2] = {0, 0};
-  OZ_CURVE_struct_s* c = MODL_law_get_law_cv(id, 1, tol, error);
+  const Vorn::CurveRecord c(MODL_law_get_law_cv(id, 1, tol, error));
   if (*error || !c) {
     *error = 1;
     return;
   }
   double range[2], box[6];
-  evcrvp(c, range);
+  evcrvp(c.get(), range);
   if (bc_xyz_box(static_cast<const BCURVE_DATA*>(c->data), range, box) == 0) {
     out[0] = box[0];
     out[1] = box[3];
   }
-  evcrvf(c);
 }
 
 }  // extern "C"

@@ -233,13 +233,12 @@ MODL_law_r_data* MODL_law_td_2_rd(MODL_law_t_data* t, int* error) {
   if (t->base_kind == 0) {
     std::copy_n(t->base, 3, r->base_point);
     std::copy_n(t->base + 3, 3, r->base_direction);
-  } else if (OZ_CURVE_struct_s* line = evcrvu(t->base_line)) {
+  } else if (const Vorn::CurveRecord line{evcrvu(t->base_line)}) {
     double lim[2], e[6];
-    if (evcrvp(line, lim) == 0 && evcrve(line, 1, t->base_kind == 1 ? lim[0] : lim[1], e) == 0) {
+    if (evcrvp(line.get(), lim) == 0 && evcrve(line.get(), 1, t->base_kind == 1 ? lim[0] : lim[1], e) == 0) {
       std::copy_n(e, 3, r->base_point);
       for (int i = 0; i < 3; ++i) r->base_direction[i] = t->base_kind == 1 ? e[3 + i] : -e[3 + i];
     }
-    evcrvf(line);
   }
 
   const int n = t->n_points;

@@ -12,9 +12,12 @@
 #include "laws/definitions/law_internal.h"
 #include "numerics/interp.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/law_fit.h"
 #include "vxengine/vx.h"
+#include "foundry/error_kit.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::laws {
 
@@ -257,19 +260,14 @@ static BCURVE_DATA* law_bc_spline_through_points(const std::vector<double>& t, c
   opt.deriv_indices = idx.empty() ? nullptr : idx.data();
   opt.derivs = der.empty() ? nullptr : der.data();
   opt.period_end = 1.0;
-  int kernel = 0, fault = 0, rc = 0;
-  try {
-    rc = VX_BCURVE_create_spline(n, pts.data(), t.data(), &opt, &kernel, &fault);
-  } catch (Error::Exception& e) {
-    e.addSite("modl_law_rd_ini", __LINE__, 0);
-    throw;
-  }
-  if (rc != 0 || fault != VX_BCURVE_fault_no_fault_c || kernel == 0) {
-    if (kernel) VX_ENTITY_delete(1, &kernel);
-    return nullptr;
-  }
-  BCURVE_DATA* bc = kfp_c09_px(kernel);
-  VX_ENTITY_delete(1, &kernel);
+  Vorn::ScratchEntity kernel;
+  int fault = 0;
+  const int rc = Error::with_site("modl_law_rd_ini", __LINE__, [&] {
+    return VX_BCURVE_create_spline(n, pts.data(), t.data(), &opt, kernel.out(), &fault);
+  });
+  if (rc != 0 || fault != VX_BCURVE_fault_no_fault_c || !kernel) return nullptr;
+  BCURVE_DATA* bc = kfp_c09_px(kernel.get());
+  kernel.reset();
   if (bc) *status = 0;
   return bc;
 }
@@ -303,7 +301,7 @@ namespace {
 
 OZ_CURVE_struct_s* simple_cubic_law(const MODL_law_r_data* r, int* status) {
   *status = -1;
-  CurveHolder spine(r->spine ? ev_copy_curve(r->spine) : nullptr);
+  Vorn::CurveRecord spine(r->spine ? ev_copy_curve(r->spine) : nullptr);
   int st = 0;
   const double tol[3] = {r->tolerances[0], r->tolerances[1], r->tolerances[2]};
   const int closed = spine.get() ? MODL_law_mk_g1_cv_per(spine.slot(), nullptr, tol, r->algorithm_version, &st) : 0;
@@ -602,14 +600,6 @@ using namespace Vorn::laws;
 
 namespace {
 
-// Unit copy of a; false when shorter than 1e-7.
-bool unit_leg(const double* a, double* o) {
-  const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  if (!(l > 1e-7)) return false;
-  for (int i = 0; i < 3; ++i) o[i] = a[i] / l;
-  return true;
-}
-
 void cartesian(const BCURVE_DATA* bc, int i, double* p) {
   const double* h = bc->poles + 4 * i;
   for (int c = 0; c < 3; ++c) p[c] = h[c] / h[3];
@@ -682,10 +672,11 @@ int MODL_law_mk_g1_cv_per(OZ_CURVE_struct_s** curve, OZ_CURVE_struct_s** second,
   cartesian(copy, n - 1, pn);
   bool closed = true;
   for (int c = 0; c < 3; ++c) closed = closed && std::fabs(p0[c] - pn[c]) <= tol[0];
-  const double ds[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const double de[3] = {pn[0] - pm[0], pn[1] - pm[1], pn[2] - pm[2]};
-  double us[3], ue[3];
-  const bool g1 = unit_leg(ds, us) && unit_leg(de, ue) && 1 - (us[0] * ue[0] + us[1] * ue[1] + us[2] * ue[2]) < d;
+  double ds[3], de[3], us[3], ue[3];
+  Vorn::Math::difference(p1, p0, ds);
+  Vorn::Math::difference(pn, pm, de);
+  const bool g1 =
+      Vorn::Math::unit(ds, 1e-7, us) && Vorn::Math::unit(de, 1e-7, ue) && 1 - Vorn::Math::dot(us, ue) < d;
   if (!closed || !g1) {
     ev0952(copy);
     return 0;

@@ -30,6 +30,8 @@
 #include "vorn/LAW_SURF_PARMS.h"
 #include "vorn/MODL_law.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+#include "foundry/error_kit.h"
 
 using Vorn::CM_profile;
 using Vorn::LAW_SURF_PARMS;
@@ -111,9 +113,8 @@ int LinkStatus(int mode) {
 int SingleFaceBody(tag_t entity) {
   const int body = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
   int n = 0;
-  int* faces = nullptr;
-  if (body == 0 || VX_BODY_ask_faces(body, &n, &faces) != 0) return 0;
-  VX_MEMORY_free(faces);
+  Vorn::KernelArray<int> faces;
+  if (body == 0 || VX_BODY_ask_faces(body, &n, faces.out()) != 0) return 0;
   return n == 1 ? body : 0;
 }
 
@@ -458,9 +459,12 @@ int LAW_SURF_copy_topol(int n, const tag_t* entities, tag_t** copies) {
   *copies = Alloc<tag_t>(n);
   ES_begin_copy_to_layer();
   try {
-    for (int i = 0; i < n; ++i) ES_copy_entity_onto_layer(entities[i], -1, &(*copies)[i]);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
+    VORN_WITH_SITE({
+      for (int i = 0; i < n; ++i) ES_copy_entity_onto_layer(entities[i], -1, &(*copies)[i]);
+    });
+    // The error passes on, and the copies made so far go with the copy
+    // bracket: ending it deletes entities, which may raise, so no owner may.
+  } catch (const Vorn::Error::Exception&) {
     ES_end_copy_to_layer_upon_error();
     throw;
   }
@@ -484,12 +488,13 @@ int LAW_SURF_create_facets(int n, const tag_t* faces, double tolerance, tag_t** 
     bool fine = false;
     root->AskFineFaceting(faces[i], tolerance, &fine);
     if (fine && 10.0 * tolerance < parameters.maxFacetSize) parameters.maxFacetSize = 10.0 * tolerance;
-    int sheet = 0;
-    KI_crshfa(static_cast<int>(ES_solid_ask_kernvex_tag(faces[i])), &sheet);
-    strip_wb_body(sheet);
     tag_t body = 0;
-    result = FACET_facet_kernvex_body(part, sheet, "", &parameters, &body);
-    VX_ENTITY_delete(1, &sheet);
+    {
+      Vorn::ScratchEntity sheet;
+      KI_crshfa(static_cast<int>(ES_solid_ask_kernvex_tag(faces[i])), sheet.out());
+      strip_wb_body(sheet.get());
+      result = FACET_facet_kernvex_body(part, sheet.get(), "", &parameters, &body);
+    }
     ES_write_shaded(body, true);
     DSS_REGEN_regen_object(body);
     (*facets)[i] = body;
@@ -509,25 +514,25 @@ void LAW_SURF_apply_scale(const LAW_SURF_s* s, int* body) {
     sf.matrix[i][3] = (1.0 - h) * c[i];
   }
   sf.matrix[3][3] = 1.0;
-  int transf = 0;
-  if (VX_TRANSF_create(&sf, &transf) != 0) return;
+  Vorn::ScratchEntity transf;
+  if (VX_TRANSF_create(&sf, transf.out()) != 0) return;
   double precision = 0;
   VX_SESSION_ask_precision(&precision);
-  VX_BODY_transform(*body, transf, precision);
-  VX_ENTITY_delete(1, &transf);
+  VX_BODY_transform(*body, transf.get(), precision);
 }
 
 int LAW_SURF_label_edges(int flag, int face_a, int face_b) {
   int na = 0, nb = 0;
-  int *edges_a = nullptr, *edges_b = nullptr;
-  VX_FACE_ask_edges(face_a, &na, &edges_a);
-  VX_FACE_ask_edges(face_b, &nb, &edges_b);
+  Vorn::KernelArray<int> edges_a, edges_b;
+  VX_FACE_ask_edges(face_a, &na, edges_a.out());
+  VX_FACE_ask_edges(face_b, &nb, edges_b.out());
   for (int i = 0; i < nb; ++i) {
     const int edge = edges_b[i];
     int nf = 0;
-    int* edge_faces = nullptr;
-    VX_EDGE_ask_faces(edge, &nf, &edge_faces);
-    VX_MEMORY_free(edge_faces);
+    {
+      Vorn::KernelArray<int> edge_faces;
+      VX_EDGE_ask_faces(edge, &nf, edge_faces.out());
+    }
     if (nf != 1) continue;
     EREF_edge_label_s_t label_b{};
     EREF_ask_edge_label_of_edge(edge, &label_b);
@@ -544,7 +549,7 @@ int LAW_SURF_label_edges(int flag, int face_a, int face_b) {
     options.end = VX_range_end_c;
     int result = 0;
     VX_range_1_r_s range{};
-    if (VX_TOPOL_range_array_vector(na, edges_a, &mid, &options, &result, &range) != 0 ||
+    if (VX_TOPOL_range_array_vector(na, edges_a.get(), &mid, &options, &result, &range) != 0 ||
         result != VX_range_result_found_c)
       continue;
     const int found = range.end.entity;
@@ -565,8 +570,6 @@ int LAW_SURF_label_edges(int flag, int face_a, int face_b) {
       EREF_set_edge_label_of_edge(edge, &label);
     }
   }
-  VX_MEMORY_free(edges_a);
-  VX_MEMORY_free(edges_b);
   return 0;
 }
 

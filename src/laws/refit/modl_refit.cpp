@@ -11,6 +11,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/owned.h"
 #include "laws/definitions/law_internal.h"
 #include "numerics/scale.h"
 #include "presets/presets.h"
@@ -66,9 +67,7 @@ Vorn::EXP_expression* ToleranceExp(const MODL_refit_data* refit, int i) {
   return Vorn::laws::AsExpression(refit->tol_exps[i]);
 }
 
-struct RecordFree {
-  void operator()(REBUILD_data_s* r) const { REBUILD_init_api_data(1, &r); }
-};
+void FreeRecord(REBUILD_data_s* r) { REBUILD_init_api_data(1, &r); }
 
 MODL_refit_data* RefitOf(Vorn::FEATURE_CURVE_PARMS* parms) {
   return parms ? static_cast<MODL_refit_data*>(parms->do_refit) : nullptr;
@@ -109,7 +108,7 @@ void REBUILD_init_api_data(int flag, REBUILD_data_s** record) {
 void MODL_refit_populate_parm(MODL_refit_data* refit, REBUILD_data_s** record) {
   REBUILD_data_s* fresh = nullptr;
   REBUILD_init_api_data(0, &fresh);
-  std::unique_ptr<REBUILD_data_s, RecordFree> r(fresh);
+  Vorn::Owned<REBUILD_data_s, FreeRecord> r(fresh);
   const Vorn::OM::AttributeId rdata = MODL_refit_data::rdataAttId;
   if (ToleranceExp(refit, 0)) {
     for (int i = 0; i < 3; ++i) {

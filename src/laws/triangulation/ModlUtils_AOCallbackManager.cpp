@@ -9,6 +9,7 @@
 #include "ledger/ki.h"
 #include "reckon/bsurface_ops.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlUtils {
 
@@ -84,21 +85,20 @@ int GetAnimatedVXFaceOrSurface(tag_t face, int* is_face, int* body_copy) {
     return surface;
   if (VX_ENTITY_copy(body, body_copy) != 0) return surface;
   int n = 0;
-  int* changed = nullptr;
-  KI__set_ignore_mild_errors(true);
-  const int rc = VX_BODY_embed_in_surf(*body_copy, surface, 0.01, &n, &changed);
-  KI__set_ignore_mild_errors(false);
-  VX_MEMORY_free(changed);
-  if (rc != 0) return surface;
-  int* faces = nullptr;
-  if (VX_BODY_ask_faces(*body_copy, &n, &faces) != 0 || n < 1) {
-    VX_MEMORY_free(faces);
-    return surface;
+  int rc = 0;
+  {
+    Vorn::KernelArray<int> changed;
+    KI__set_ignore_mild_errors(true);
+    rc = VX_BODY_embed_in_surf(*body_copy, surface, 0.01, &n, changed.out());
+    KI__set_ignore_mild_errors(false);
   }
+  if (rc != 0) return surface;
+  Vorn::KernelArray<int> faces;
+  if (VX_BODY_ask_faces(*body_copy, &n, faces.out()) != 0 || n < 1) return surface;
   const int first = faces[0];
-  VX_MEMORY_free(faces);
+  faces.reset();
   // The embedded copy holds a surface of its own: the one made here goes.
-  VX_ENTITY_delete(1, &surface);
+  Vorn::DeleteScratchEntity(surface);
   *is_face = 1;
   return first;
 }

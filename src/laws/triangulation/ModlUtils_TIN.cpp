@@ -21,6 +21,8 @@
 #include "vorn/ModlUtils/TINFin.h"
 #include "vorn/ModlUtils/TINTriStrip.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+#include "foundry/owned.h"
 
 namespace Vorn::ModlUtils {
 
@@ -86,39 +88,35 @@ void RegisterWithUpdate() {
 // ---- TIN --------------------------------------------------------------------
 
 void TIN::InitCreate(tag_t face, double* const tolerances, bool* const flags) {
-  int surface = 0, body_copy = 0;
-  auto release = [&] {
-    if (body_copy) VX_ENTITY_delete(1, &body_copy);
-    else if (surface) VX_ENTITY_delete(1, &surface);
-    body_copy = surface = 0;
-  };
-  try {
-    RegisterWithUpdate();
-    if (OM_object_t* owner = face ? TAG_ask_pointer_of_tag(face) : nullptr) OM_init_tagged_object(this, owner);
-    // Animated faces are faceted as their animation shows them.
-    int kernel_face = 0;
-    int status = 0, kind = 0;
-    void* data = nullptr;
-    ANIMBB_ask_geom_data(face, &status, &kind, &data);
-    if (status == 1 && data && static_cast<const SURF*>(data)->kind == SURF_BSURF) {
-      int is_face = 0;
-      const int result = GetAnimatedVXFaceOrSurface(face, &is_face, &body_copy);
-      if (is_face && body_copy && result) kernel_face = result;
-      else surface = result;
+  // A failed build deletes the triangulation; the animation's surface and
+  // body copy go in any case.
+  Vorn::Owned<OM_object_t, OM_delete_object> unbuilt(this);
+  ScratchEntities animation;
+  RegisterWithUpdate();
+  if (OM_object_t* owner = face ? TAG_ask_pointer_of_tag(face) : nullptr) OM_init_tagged_object(this, owner);
+  // Animated faces are faceted as their animation shows them.
+  int kernel_face = 0;
+  int status = 0, kind = 0;
+  void* data = nullptr;
+  ANIMBB_ask_geom_data(face, &status, &kind, &data);
+  if (status == 1 && data && static_cast<const SURF*>(data)->kind == SURF_BSURF) {
+    int is_face = 0, body_copy = 0;
+    const int result = GetAnimatedVXFaceOrSurface(face, &is_face, &body_copy);
+    if (is_face && body_copy && result) {
+      kernel_face = result;
+    } else {
+      animation.add(result);
     }
-    SetFace(face);
-    for (int i = 0; i < 4; ++i) SetOneTolerance(i, tolerances ? tolerances[i] : 0.0);
-    for (int i = 0; i < 6; ++i) SetOneFlag(i, flags ? flags[i] : false);
-    if (kernel_face)
-      Tessellate(kernel_face);
-    else
-      TessellateFace(face);
-    release();
-  } catch (...) {
-    release();
-    OM_delete_object(this);
-    throw;
+    animation.add(body_copy);
   }
+  SetFace(face);
+  for (int i = 0; i < 4; ++i) SetOneTolerance(i, tolerances ? tolerances[i] : 0.0);
+  for (int i = 0; i < 6; ++i) SetOneFlag(i, flags ? flags[i] : false);
+  if (kernel_face)
+    Tessellate(kernel_face);
+  else
+    TessellateFace(face);
+  unbuilt.release();
 }
 
 void TIN::TessellateFace(tag_t face) {
@@ -136,11 +134,11 @@ void TIN::Tessellate(int kernel_face) {
 
   VX_TOPOL_facet_mesh_2_o_s mesh = VX_TOPOL_facet_mesh_2_o_m;
   mesh.max_facet_sides = 3;
-  int* loops = nullptr;
+  Vorn::KernelArray<int> loops;
   int n_loops = 0;
-  if (m_flags[kLoops] && VX_FACE_ask_loops(kernel_face, &n_loops, &loops) == 0) {
+  if (m_flags[kLoops] && VX_FACE_ask_loops(kernel_face, &n_loops, loops.out()) == 0) {
     mesh.n_loops = n_loops;
-    mesh.loops = loops;
+    mesh.loops = loops.get();
   }
   const double* tol = m_tolerances;
   if (tol[0] > 0) {
@@ -169,14 +167,9 @@ void TIN::Tessellate(int kernel_face) {
   choice.strip = m_flags[kStrips];
 
   FacetResult result;
-  int rc = 0;
-  try {
-    rc = VX_TOPOL_facet_2(1, &kernel_face, nullptr, &mesh, &choice, &result.r);
-  } catch (...) {
-    VX_MEMORY_free(loops);
-    throw;
-  }
-  VX_MEMORY_free(loops);
+  const int rc = VX_TOPOL_facet_2(1, &kernel_face, nullptr, &mesh, &choice, &result.r);
+  mesh.loops = nullptr;
+  loops.reset();
   if (rc != 0 || result.r.status != 0)
     ERROR_raise(__FILE__, __LINE__, kFacetFailed, "TIN: Failed to tessellate VX face: %d.", kernel_face);
 

@@ -16,6 +16,7 @@
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/wb_reason.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "ledger/undo.h"
@@ -400,6 +401,36 @@ TEST_F(Tins, AnimatedGeometryOfSolidAndSheetFaces) {
   evsrff(flat);
   evsrff(patch);
   evsrff(plane);
+}
+
+// Each kernel call of a build over an animated sheet face fails in turn, the
+// failures coming back as codes: the animation's copy and surface go, also
+// when embedding the copy in the surface fails or deleting the surface fails
+// once.
+TEST_F(Tins, FailuresOfAnAnimatedBuildLeaveNoKernelEntities) {
+  const fixtures::KernelBody bumped = fixtures::make_bspline_sheet(200, 40);
+  const tag_t sheet_face = FaceEntity(bumped.face("surface"));
+  SURF* flat = FlatPatch(0.0, 200.0);
+  ANIMBB_TEST_set_geom_data(sheet_face, SURF_BSURF, flat);
+  auto build = [&] {
+    try {
+      OM_delete_object(Build(sheet_face, {true}));
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+    }
+  };
+  // The first build gives the face its surface entity, kept for later ones.
+  build();
+  const int entities = VXP_entity_count();
+  VXP_set_error_handler(nullptr);
+  const long calls = fixtures::count_kernel_calls(build);
+  EXPECT_EQ(VXP_entity_count(), entities);
+  fixtures::fail_every_kernel_call(calls, VX_ERROR_general_failure, nullptr, build, [&](long k) {
+    EXPECT_EQ(VXP_entity_count(), entities) << k;
+    EXPECT_EQ(Count(Vorn::ModlUtils::TINClassId), 0) << k;
+  });
+  KI_install_error_handler();
+  evsrff(flat);
 }
 
 }  // namespace
