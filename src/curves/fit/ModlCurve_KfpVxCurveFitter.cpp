@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kUnsupportedInput = 4015001;
 
-// Ignores the kernel's mild errors while alive, also when a call throws.
-class KfpIgnoreMildErrors {
- public:
-  KfpIgnoreMildErrors() { KI__set_ignore_mild_errors(true); }
-  ~KfpIgnoreMildErrors() { KI__set_ignore_mild_errors(false); }
-  KfpIgnoreMildErrors(const KfpIgnoreMildErrors&) = delete;
-  KfpIgnoreMildErrors& operator=(const KfpIgnoreMildErrors&) = delete;
-};
-
 }  // namespace
 
 KfpVxCurveFitter::~KfpVxCurveFitter() = default;
@@ -84,7 +75,7 @@ bool ConvertCurve(int curve, double tolerance, const double interval[2], int& re
   logical exact = false;
   int rc = 0;
   {
-    const KfpIgnoreMildErrors ignore;
+    const KI_IgnoreMildErrors ignore;
     rc = VX_CURVE_make_bcurve(curve, VX_INTERVAL_s{interval[0], interval[1]}, false, false, tolerance * 1000.0,
                               &bcurve, &exact);
   }

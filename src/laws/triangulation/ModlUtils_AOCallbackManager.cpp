@@ -88,9 +88,8 @@ int GetAnimatedVXFaceOrSurface(tag_t face, int* is_face, int* body_copy) {
   int rc = 0;
   {
     Vorn::KernelArray<int> changed;
-    KI__set_ignore_mild_errors(true);
+    const KI_IgnoreMildErrors mild;
     rc = VX_BODY_embed_in_surf(*body_copy, surface, 0.01, &n, changed.out());
-    KI__set_ignore_mild_errors(false);
   }
   if (rc != 0) return surface;
   Vorn::KernelArray<int> faces;

@@ -160,3 +160,12 @@ int KI_insufa(int surface, int face, int n_options, const int* tokens, const int
               int* points, int* n_results, int* results, int* kinds);
 
 }  // extern "C"
+
+// Ignores the kernel's mild errors while alive, also when a call raises.
+class KI_IgnoreMildErrors {
+ public:
+  KI_IgnoreMildErrors() { KI__set_ignore_mild_errors(true); }
+  ~KI_IgnoreMildErrors() { KI__set_ignore_mild_errors(false); }
+  KI_IgnoreMildErrors(const KI_IgnoreMildErrors&) = delete;
+  KI_IgnoreMildErrors& operator=(const KI_IgnoreMildErrors&) = delete;
+};
