@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "document/es.h"
@@ -26,13 +25,14 @@
 #include "numerics/plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
 #include "vxplus/algorithm_version.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 
 namespace {
 
@@ -182,8 +182,8 @@ struct MoveRun {
   void MovePoint(double p[3]) const {
     if (identity) return;
     double q[3];
-    Vorn::Math::PackedTransform::of(packed).apply_point(p, q);
-    copy(q, p);
+    vm::PackedTransform::of(packed).apply_point(p, q);
+    vm::copy(q, p);
   }
   ~MoveRun() {
     for (tag_t t : temporaries) abc_temps::Discard(t);
@@ -193,7 +193,7 @@ struct MoveRun {
 void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], double foot[3]) {
   OZ_CURVE_struct_s* c = evcrvu(object);
   tangent[0] = tangent[1] = tangent[2] = 0.0;
-  copy(help, foot);
+  vm::copy(help, foot);
   if (!c) return;
   double t = 0.0, e[6];
   EVC_ask_closest_point(c, help, 1, &t, foot);
@@ -216,17 +216,17 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
     const int old = c->help_type;
     switch (hasPoint) {
       case 1:
-        copy(point, c->help_data);
-        if (old == 3) copy(point, c->help_data + 3);
+        vm::copy(point, c->help_data);
+        if (old == 3) vm::copy(point, c->help_data + 3);
         c->help_type = old == 3 ? 3 : 1;
         break;
       case 2:
-        copy(point + 3, c->help_data + 3);
-        if (old == 3) copy(point + 3, c->help_data);
+        vm::copy(point + 3, c->help_data + 3);
+        if (old == 3) vm::copy(point + 3, c->help_data);
         c->help_type = old == 3 ? 3 : 2;
         break;
       case 3:
-        copy(point, c->help_data, 6);
+        std::copy_n(point, 6, c->help_data);
         c->help_type = 3;
         break;
       default:
@@ -246,12 +246,12 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
       }
       if (parameters == 3) {
         for (int k = 0; k < 2; ++k)
-          if (got[k]) copy(at[k], c->help_data + 3 * k);
+          if (got[k]) vm::copy(at[k], c->help_data + 3 * k);
         c->help_type = 3;
       } else if (got[parameters - 1]) {
         const int k = parameters - 1;
-        copy(at[k], c->help_data + 3 * k);
-        if (old == 3) copy(at[k], c->help_data + 3 * (1 - k));
+        vm::copy(at[k], c->help_data + 3 * k);
+        if (old == 3) vm::copy(at[k], c->help_data + 3 * (1 - k));
         c->help_type = old == 3 ? 3 : parameters;
       }
     }
@@ -264,7 +264,7 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
       if (n > 0) {
         double p[3];
         if (CS2_ask_coords_of_vertex(geoms[0], p) == 0) {
-          copy(p, c->help_data + 3);
+          vm::copy(p, c->help_data + 3);
           c->help_type = 2;
         }
       }
@@ -302,27 +302,28 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       prefs.value[0] = tolerance;
       prefs.value[1] = tolerance * 0.01;
     }
-    double m[9], origin[3];
-    ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
+    vm::Orientation frame;
+    double origin[3];
+    ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m);
     ABC_SUPPORT_PLANE_ask_point(support_plane, origin);
-    if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), m, m + 3, origin, &run.cs))
+    if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), frame.x(), frame.y(), origin, &run.cs))
       Raise(__LINE__, code, "Failed to create cs");
     if (mv.on) {
       // The copies lie on the old plane: the rigid motion onto the support plane.
+      const vm::Frame old = vm::Frame::of(old_frame);
       double oldPlane[6], newPlane[6];
-      copy(old_frame + 9, oldPlane);
-      copy(old_frame + 6, oldPlane + 3);
-      copy(origin, newPlane);
-      copy(m + 6, newPlane + 3);
+      vm::copy(old.origin, oldPlane);
+      vm::copy(old.z(), oldPlane + 3);
+      vm::copy(origin, newPlane);
+      vm::copy(frame.z(), newPlane + 3);
       double reversed[6];
-      copy(newPlane, reversed);
+      vm::copy(newPlane, reversed);
       for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
       const double tol = TOLER_ask_distance_tol();
       double motion[16];
       mv.identity = PLN3_is_equal(oldPlane, newPlane, tol, 1e-10) || PLN3_is_equal(oldPlane, reversed, tol, 1e-10) ||
-                    MTX4_csys_to_csys(old_frame + 9, old_frame, old_frame + 3, origin, m, m + 3, motion) != 0;
-      if (!mv.identity)
-        Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(motion).placement()).store(mv.packed);
+                    MTX4_csys_to_csys(old.origin, old.x(), old.y(), origin, frame.x(), frame.y(), motion) != 0;
+      if (!mv.identity) vm::PackedTransform::of_placement(vm::RowMotion::of(motion).placement()).store(mv.packed);
       for (int i = 0; i < count; ++i) {
         CURVE_ABC_constraint_s* c = constraints[i];
         const tag_t copyOf = c->object ? OM_lookup_in_tag_map(copy_map, c->object) : 0;
@@ -501,29 +502,29 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       if (curveVertices.count < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
           CS2_ask_coords_of_vertex(curveVertices[1], ends + 3) != 0)
         ES_ask_coordinates_of_line(curve, ends);
-      if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {
+      if (vm::distance(ends, ends + 3) <= TOLER_ask_distance_tol()) {
         double a[3], b[3];
         ABC_SUPPORT_PLANE_ask_corner_points(support_plane, a, b);
-        const double L = move_copies ? dist(lineEnds, lineEnds + 3) : dist(a, b);
-        CS2_csys_t frame;
-        CS2_ask_cs_csys_data(run.cs, &frame);
+        const double L = move_copies ? vm::distance(lineEnds, lineEnds + 3) : vm::distance(a, b);
+        CS2_csys_t csys;
+        CS2_ask_cs_csys_data(run.cs, &csys);
         double d2[2] = {1.0, 0.0}, d[3];
         CS2_ask_node_direction(CS2_agnode(curve), d2);
-        CS2__transform_vector(&frame, d2, d);
+        CS2__transform_vector(&csys, d2, d);
         const CURVE_ABC_constraint_s* tangent = nullptr;
         for (int i = 0; i < count && !tangent; ++i)
           if (constraints[i]->type == ABC_CONSTR_TANGENT) tangent = constraints[i];
         double dir[3];
-        copy(d, dir);
+        vm::copy(d, dir);
         if (tangent) {
           double help[3], t[3], foot[3];
-          if (ABC_get_help_data_from_constraint(tangent, help) != 0) copy(ends, help);
+          if (ABC_get_help_data_from_constraint(tangent, help) != 0) vm::copy(ends, help);
           CurvePointAtHelp(tangent->object, help, t, foot);
-          if (VEC3_is_parallel(t, d, std::sin(M_PI / 180.0))) copy(t, dir);
+          if (VEC3_is_parallel(t, d, std::sin(M_PI / 180.0))) vm::copy(t, dir);
           else result = 3;
         }
         if (result == 0) {
-          axpy(L, dir, ends, ends + 3);
+          vm::add_scaled(ends, L, dir, ends + 3);
           LINE_set_end_points(curve, ends);
         }
       }
@@ -536,7 +537,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
           if (e.copy != e.object) TakeGeometry(e.copy, e.object);
         for (auto& b : mv.backups) mv.temporaries.push_back(b.second);
       } else {
-        for (auto& h : mv.savedHelp) copy(h.second.data(), h.first->help_data, 6);
+        for (auto& h : mv.savedHelp) std::copy_n(h.second.data(), 6, h.first->help_data);
         for (auto& b : mv.backups) {
           TakeGeometry(b.first, b.second);
           mv.temporaries.push_back(b.second);
@@ -558,28 +559,28 @@ int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third
   if (third_con) CS2__delete_con(third_con);
   double C[3], e1[3], e2[3];
   if (int code = CS2_ask_coords_of_circle(arc, C, e1, e2)) return code;
-  CS2_csys_t frame;
-  CS2_ask_cs_csys_data(cs, &frame);
+  CS2_csys_t csys;
+  CS2_ask_cs_csys_data(cs, &csys);
   double mid[3], u[3], w[3];
   for (int i = 0; i < 3; ++i) mid[i] = (e1[i] + e2[i]) / 2;
-  sub(e1, mid, u);
-  unit(u, 1e-12, u);
+  vm::difference(e1, mid, u);
+  VEC3_unitize(u, 1e-12, nullptr, u);
   // The arc's own normal: its entity matrix's third column.
-  double m[9];
-  ES_ask_matrix_values_of_entity(arc, m);
-  const double z[3] = {m[2], m[5], m[8]};
-  cross(z, u, w);
-  unit(w, 1e-12, w);
-  const double r = dist(C, e2);
+  double columns[9];
+  ES_ask_matrix_values_of_entity(arc, columns);
+  const vm::Orientation frame = vm::Orientation::of(columns).transposed();
+  vm::cross(frame.z(), u, w);
+  VEC3_unitize(w, 1e-12, nullptr, w);
+  const double r = vm::distance(C, e2);
   double M[3];
-  axpy(r, w, C, M);
+  vm::add_scaled(C, r, w, M);
   tag_t dragged = 0;
   ABC_ES_create_point_in_part_condemn(CONTEXT_ask_work_part(), M, &dragged, true);
   int result = CS2_add_geom(cs, dragged);
   tag_t con = 0;
   double help[6];
-  copy(M, help);
-  copy(M, help + 3);
+  vm::copy(M, help);
+  vm::copy(M, help + 3);
   if (result == 0) result = CS2_create_coincident_con(cs, dragged, arc, 2, help, false, &con);
   if (result == 0) {
     CS2_set_ap_con_type_of_con(con, 14);
@@ -588,8 +589,8 @@ int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third
   }
   if (result == 0) {
     double pf[3], mf[3];
-    CS2_util_transform_point(&frame, true, P, pf);
-    CS2_util_transform_point(&frame, true, M, mf);
+    CS2_util_transform_point(&csys, true, P, pf);
+    CS2_util_transform_point(&csys, true, M, mf);
     const double delta[2] = {pf[0] - mf[0], pf[1] - mf[1]};
     result = CS2_drag_geom(cs, 1, delta);
     CS2_exit_drag_geom(cs);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/cproj.h"
 #include "document/es.h"
@@ -19,20 +18,23 @@
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 
 extern "C" {
 
 void ABC_project_point_on_sp(const double point[3], tag_t support_plane, double out[3]) {
-  double plane[6], m[9];
+  double plane[6];
+  vm::Orientation frame;
   ABC_SUPPORT_PLANE_ask_point(support_plane, plane);
-  ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
-  copy(m + 6, plane + 3);
+  ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m);
+  vm::copy(frame.z(), plane + 3);
   int status = 0;
   CPROJ_point_vec_plane(point, plane, plane + 3, 2, out, &status);
 }
@@ -44,7 +46,7 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   CPROJ_init_data(&data);
   data.projection_kind = 1;
   data.version = 30;
-  copy(plane, data.reference_point);
+  vm::copy(plane, data.reference_point);
   tag_t source = entity, temporary = 0;
   if (type == RM_type_solid) {
     if (!ES_solid_is_an_edge(entity)) return 0;
@@ -83,9 +85,11 @@ tag_t ABC_project_entity_on_supp_plane(tag_t entity, int type, const double plan
 }
 
 tag_t ABC_project_entity_on_sp(tag_t entity, tag_t support_plane, bool ui_only) {
-  double plane[6], m[9];
-  if (ABC_SUPPORT_PLANE_ask_point(support_plane, plane) || ABC_SUPPORT_PLANE_ask_matrix(support_plane, m)) return 0;
-  copy(m + 6, plane + 3);
+  double plane[6];
+  vm::Orientation frame;
+  if (ABC_SUPPORT_PLANE_ask_point(support_plane, plane) || ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m))
+    return 0;
+  vm::copy(frame.z(), plane + 3);
   return ABC_project_entity_on_supp_plane(entity, RM_ask_entity_type(entity), plane, ui_only);
 }
 

@@ -2,11 +2,11 @@
 // the plane made from them, the plane read back for an edit and the other
 // ways of making one.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_support_plane.h"
 #include "datums/datum_constr_solver.h"
 #include "document/es.h"
@@ -29,8 +29,6 @@
 #include "reckon/surface.h"
 #include "document/update.h"
 #include "visual/display.h"
-
-using namespace abc_geom;
 
 namespace {
 
@@ -88,7 +86,7 @@ void reset_entries(CURVE_ABC_create_data_s* r) {
 
 void set_help(CURVE_ABC_create_data_s* r, const double help[6], int help_type, int position) {
   if (CURVE_ABC_constraint_s* c = EntryAt(r->plane_data, position)) {
-    copy(help, c->help_data, 6);
+    std::copy_n(help, 6, c->help_data);
     c->help_type = help_type;
   }
 }
@@ -135,8 +133,8 @@ void ABC_SUPPORT_PLANE_create_plane(CURVE_ABC_create_data_s* r) {
   }
   r->plane_object = r->support_plane = plane;
   r->plane_retrieved = true;
-  copy(m, r->plane_frame, 9);
-  copy(point, r->plane_values);
+  std::copy_n(m, 9, r->plane_frame);
+  std::copy_n(point, 3, r->plane_values);
 }
 
 void ABC_retrive_sp_plane_data(CURVE_ABC_create_data_s* r) {

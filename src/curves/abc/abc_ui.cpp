@@ -403,11 +403,12 @@ int transform_geometry(bool flag, FEATURE_RECORD* record, double m[16]) {
   if (!def) return 0;
   if (!flag) {
     if (def->HasPlaneData()) {
-      double frame[9], point[3];
-      def->GetPlaneFrame(frame, point);
-      for (int r = 0; r < 3; ++r) MapVector(m, frame + 3 * r, frame + 3 * r);
+      Vorn::Math::Orientation frame;
+      double point[3];
+      def->GetPlaneFrame(frame.m, point);
+      for (double* axis : {frame.x(), frame.y(), frame.z()}) MapVector(m, axis, axis);
       MapPoint(m, point, point);
-      def->SetPlaneFrame(frame, point);
+      def->SetPlaneFrame(frame.m, point);
     }
     // Positions take the whole map, directions its linear part.
     double t[16];
