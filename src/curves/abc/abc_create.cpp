@@ -21,6 +21,7 @@
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "shapes/curve_extract.h"
 #include "shapes/dirr.h"
@@ -54,11 +55,10 @@ bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
 // Whether every UI parent of a smart object is copied along.
 bool ParentsCopied(Vorn::CMCP_closure* closure, tag_t so) {
   int n = 0;
-  tag_t* parents = nullptr;
-  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &parents);
+  Vorn::PoolArray<tag_t> parents;
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, parents.out());
   bool all = true;
   for (int i = 0; i < n && all; ++i) all = Copied(closure, parents[i]);
-  SM_free(parents);
   return all;
 }
 
@@ -248,11 +248,12 @@ int part_convert(FEATURE_RECORD* record, int version) {
     Vorn::OM::Set* parents = OM_create_tag_set();
     SO_ask_parents_1(curve, 18, record, parents);
     int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(parents, &n, &tags);
-    for (int i = 0; i < n; ++i)
-      if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
-    SM_free(tags);
+    {
+      Vorn::PoolArray<tag_t> tags;
+      OM_flatten_tag_set(parents, &n, tags.out());
+      for (int i = 0; i < n; ++i)
+        if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
+    }
     OM_delete_object(parents);
     SO_update(curve, true);
   }
@@ -279,10 +280,9 @@ void ABC_create_frec(tag_t curve, tag_t* feature, int* error) {
   }
   if (feature) *feature = CM_ask_eid_of_object(record);
   abc_family::parms_of(record)->set_curve(curve);
-  char* type = nullptr;
-  FMI_invoke_ask_name(record, &type);
-  if (type) FREC_set_type(record, type);
-  SM_free(type);
+  Vorn::PoolArray<char> type;
+  FMI_invoke_ask_name(record, type.out());
+  if (type) FREC_set_type(record, type.get());
   CM_include_frec(record, false);
   UPDATE_log_object_to_be_updated(record);
   UPDATE_do_update_no_message();
@@ -326,9 +326,9 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   const tag_t fresh = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
   if (!fresh) return CURVE_ABC_ask_last_error();
   int width = 0, viewCount = 0;
-  tag_t* views = nullptr;
+  Vorn::PoolArray<tag_t> views;
   ES_ask_line_width(current, &width);
-  ES_VDG_ask_all_views(current, &viewCount, &views);
+  ES_VDG_ask_all_views(current, &viewCount, views.out());
   ABC_replace_geometry_data(current, fresh);
   // The feature keeps its curve: the new definition moves onto it, and the
   // spent new curve goes with the next update.
@@ -341,7 +341,6 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
       if (!ES_VDG_is_dependent_in_view(current, views[i])) ES_VDG_make_dependent(current, views[i]);
     ES_set_view_dependent(current, true);
   }
-  SM_free(views);
   return 0;
 }
 

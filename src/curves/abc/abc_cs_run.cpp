@@ -19,6 +19,7 @@
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
@@ -52,36 +53,42 @@ int SwitchTangent(tag_t tangent) {
 // The vertices the system put on a geometry, as it first gave them.
 struct Vertices {
   tag_t geom = 0;
-  tag_t* list = nullptr;  // the system's array
+  const tag_t* list = nullptr;  // the system's array, held by the run
   int count = 0;
   tag_t operator[](size_t i) const { return list[i]; }
 };
 
-// The constraint system and what the run put into it; released on every path.
+// The constraint system and what the run put into it; released on every path
+// (the vertex arrays after the system).
 struct Run {
+  struct Asked {
+    tag_t geom = 0;
+    Vorn::PoolArray<tag_t> list;
+    int count = 0;
+    Vertices view() const { return {geom, list.get(), count}; }
+  };
   tag_t cs = 0;
   tag_t previous = 0;
   std::vector<tag_t> fixed;  // geometry added and fixed
   tag_t curve = 0;
   bool curveAdded = false;
-  std::vector<Vertices> asked;  // each geometry's vertices, asked once
+  std::vector<Asked> asked;  // each geometry's vertices, asked once
   ~Run() {
     if (cs) {
       if (curveAdded) CS2_remove_geom(cs, curve);
       CS2_delete_cs(cs);
     }
     CS2_activate_cs(previous);
-    for (const Vertices& v : asked) SM_free(v.list);
   }
   // A geometry's vertices: nothing removes them before the run's end.
   Vertices VerticesOf(tag_t geom) {
-    for (const Vertices& v : asked)
-      if (v.geom == geom) return v;
-    Vertices v;
-    v.geom = geom;
-    CS2_ask_assoc_vertex(geom, &v.count, &v.list);
-    asked.push_back(v);
-    return v;
+    for (const Asked& a : asked)
+      if (a.geom == geom) return a.view();
+    Asked a;
+    a.geom = geom;
+    CS2_ask_assoc_vertex(geom, &a.count, a.list.out());
+    asked.push_back(std::move(a));
+    return asked.back().view();
   }
   void RemoveVertices(tag_t geom) {
     const Vertices v = VerticesOf(geom);
@@ -91,7 +98,6 @@ struct Run {
   void Forget(tag_t geom) {
     for (auto it = asked.begin(); it != asked.end(); ++it)
       if (it->geom == geom) {
-        SM_free(it->list);
         asked.erase(it);
         return;
       }
@@ -191,15 +197,14 @@ struct MoveRun {
 };
 
 void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], double foot[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   tangent[0] = tangent[1] = tangent[2] = 0.0;
   vm::copy(help, foot);
   if (!c) return;
   double t = 0.0, e[6];
-  EVC_ask_closest_point(c, help, 1, &t, foot);
-  evcrve(c, 1, t, e);
+  EVC_ask_closest_point(c.get(), help, 1, &t, foot);
+  evcrve(c.get(), 1, t, e);
   VEC3_unitize(e + 3, 1e-10, nullptr, tangent);
-  evcrvf(c);
 }
 
 // The help data each helped constraint settled on.
@@ -238,10 +243,9 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
       double at[2][3];
       bool got[2] = {false, false};
       for (int k = 0; k < 2; ++k) {
-        OZ_CURVE_struct_s* rec = parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr;
+        const Vorn::CurveRecord rec(parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr);
         if (!rec) continue;
-        evcrve(rec, 0, parameter[k], at[k]);
-        evcrvf(rec);
+        evcrve(rec.get(), 0, parameter[k], at[k]);
         got[k] = true;
       }
       if (parameters == 3) {
@@ -259,8 +263,8 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
     CS2_ask_con_types_of_con(con, &type);
     if (old == 2 && c->help_type != 2 && type == CS2_CON_coincident) {
       int n = 0;
-      tag_t* geoms = nullptr;
-      CS2_ask_assoc_geom(con, &n, &geoms);
+      Vorn::PoolArray<tag_t> geoms;
+      CS2_ask_assoc_geom(con, &n, geoms.out());
       if (n > 0) {
         double p[3];
         if (CS2_ask_coords_of_vertex(geoms[0], p) == 0) {
@@ -268,7 +272,6 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
           c->help_type = 2;
         }
       }
-      SM_free(geoms);
     }
   }
   return 0;
@@ -443,14 +446,13 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       for (const MoveRun::Entry& e : mv.entries) TakeGeometry(e.fixed, e.source);
       const MemberScope members(run.cs, curve, curveVertices.list, curveVertices.count);
       int changed = 0;
-      tag_t* geoms = nullptr;
-      result = CS2_xg_ask_all_type_changed_geoms(run.cs, MemberScope::Accepts, &changed, &geoms);
+      Vorn::PoolArray<tag_t> geoms;
+      result = CS2_xg_ask_all_type_changed_geoms(run.cs, MemberScope::Accepts, &changed, geoms.out());
       if (result == 0 && changed > 0) {
-        result = CS2_xg_adjust_geoms_and_cons(run.cs, changed, geoms);
+        result = CS2_xg_adjust_geoms_and_cons(run.cs, changed, geoms.get());
         if (result == 0) result = CS2_xg_apply_cs2_created_cons(run.cs);
         for (int i = 0; i < changed; ++i) run.Forget(geoms[i]);
       }
-      SM_free(geoms);
       if (result == 0) result = CS2_synchronize_cs_ref_member(run.cs, MemberScope::Accepts, curve);
       if (result == 0) result = CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
     }

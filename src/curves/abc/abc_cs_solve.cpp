@@ -283,12 +283,11 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
           continue;
         double h[3];
         if (ABC_get_help_data_from_constraint(c, h) != 0) continue;
-        OZ_CURVE_struct_s* rec = evcrvu(c->object);
+        const Vorn::CurveRecord rec(evcrvu(c->object));
         if (!rec) continue;
         double t = 0.0, e[6], u[3];
-        EVC_ask_closest_point(rec, h, 1, &t, S);
-        evcrve(rec, 1, t, e);
-        evcrvf(rec);
+        EVC_ask_closest_point(rec.get(), h, 1, &t, S);
+        evcrve(rec.get(), 1, t, e);
         VEC3_unitize(e + 3, 1e-10, nullptr, u);
         double a[3], b[3];
         ABC_SUPPORT_PLANE_ask_corner_points(r->support_plane, a, b);

@@ -16,11 +16,10 @@ int DIRR_vector_of(tag_t object, double direction[3]) {
     Vorn::Math::difference(ends + 3, ends, direction);
     return 0;
   }
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return ABC_ERR_support_plane;
   double d[3];
-  const int code = EVC_ask_line_data(c, ends, ends + 3, d);
-  evcrvf(c);
+  const int code = EVC_ask_line_data(c.get(), ends, ends + 3, d);
   if (code) return ABC_ERR_support_plane;
   Vorn::Math::difference(ends + 3, ends, direction);
   return 0;

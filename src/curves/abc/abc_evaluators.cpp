@@ -294,16 +294,15 @@ void ABC_abc_eval_mid_point_on_arc(const CURVE_ABC_rubberband_data_s* rb, const 
   const vm::Orientation frame = vm::Orientation::of(rb->arc_matrix);
   double c[3];
   frame.apply_transpose(rb->geometry, c);
-  OZ_CURVE_struct_s* arc =
-      EVC_create_arc(c, frame.x(), frame.y(), rb->geometry[5], rb->unextended_start, rb->unextended_end);
+  const Vorn::CurveRecord arc(
+      EVC_create_arc(c, frame.x(), frame.y(), rb->geometry[5], rb->unextended_start, rb->unextended_end));
   vm::copy(p1, mid);
   if (!arc) return;
   double t1 = 0.0, t2 = 0.0, q[3];
-  EVC_ask_closest_point(arc, p1, 1, &t1, q);
-  EVC_ask_closest_point(arc, p2, 1, &t2, q);
+  EVC_ask_closest_point(arc.get(), p1, 1, &t1, q);
+  EVC_ask_closest_point(arc.get(), p2, 1, &t2, q);
   double v[3];
-  evcrve(arc, 0, (t1 + t2) / 2.0, v);
-  evcrvf(arc);
+  evcrve(arc.get(), 0, (t1 + t2) / 2.0, v);
   int status = 0;
   CPROJ_point_vec_plane(v, plane, direction, 1, mid, &status);
 }

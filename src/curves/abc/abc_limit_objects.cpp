@@ -62,17 +62,17 @@ double ModellingTolerance() {
 // space (a kilometre each way, as far as the kernel's), an arc as its whole
 // circle. A temporary curve, or 0 for any other curve.
 tag_t ExtendedCurve(tag_t curve) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const Vorn::CurveRecord c(evcrvu(curve));
   if (!c) return 0;
   tag_t extended = 0;
   double ends[6], u[3];
   EVC_arc_data_s arc;
-  if (EVC_ask_line_data(c, ends, ends + 3, u) == 0) {
+  if (EVC_ask_line_data(c.get(), ends, ends + 3, u) == 0) {
     const double reach = 1000.0 * pxsfac[1];
     vm::add_scaled(ends, -reach, u, ends);
     vm::add_scaled(ends + 3, reach, u, ends + 3);
     extended = LINE__create(CONTEXT_ask_work_part(), -1, ends);
-  } else if (EVC_ask_arc_data(c, &arc) == 0) {
+  } else if (EVC_ask_arc_data(c.get(), &arc) == 0) {
     vm::Orientation frame;
     vm::copy(arc.x_axis, frame.x());
     vm::copy(arc.y_axis, frame.y());
@@ -81,7 +81,6 @@ tag_t ExtendedCurve(tag_t curve) {
     frame.apply(arc.centre, values + 2);
     extended = ARC__create(CONTEXT_ask_work_part(), -1, values, frame.m);
   }
-  evcrvf(c);
   return extended;
 }
 

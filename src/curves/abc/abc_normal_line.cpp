@@ -2,7 +2,6 @@
 // entities.
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "curves/abc/abc_solve_internal.h"
@@ -14,6 +13,7 @@
 #include "document/update.h"
 #include "featureapp/support_plane.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
@@ -42,9 +42,8 @@ bool FaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   return em700p(face, p, &status, uv, du, dv, foot) == 0;
 }
 
-struct SurfFree {
-  void operator()(SURF* s) const { evsrff(s); }
-};
+// A surface record freed with evsrff at scope exit.
+using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
 
 // The foot of p on the face's surface that the parameters uv lead to. A
 // failure raised on the way ends the search unreported; a user abort, the
@@ -52,7 +51,7 @@ struct SurfFree {
 bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   bool found = false;
   const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
-    const std::unique_ptr<SURF, SurfFree> s(evsrfu_01(face));
+    const SurfaceRecord s(evsrfu_01(face));
     int status = -1;
     found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
   });
@@ -92,12 +91,10 @@ int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* pa
       if (em700p(entity, point, &status, parameter, du, dv, foot) != 0 || status != 1) return -1;
       return 0;
     }
-    SURF* s = evsrfu_01(entity);
+    const SurfaceRecord s(evsrfu_01(entity));
     if (!s) return -1;
     EVM_surf_eval_data_s e{};
-    const int code = evsrfe(s, parameter[0], parameter[1], 0, &e);
-    evsrff(s);
-    if (code) return -1;
+    if (evsrfe(s.get(), parameter[0], parameter[1], 0, &e)) return -1;
     vm::copy(e.point, point);
     return 0;
   }
@@ -110,15 +107,14 @@ int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* pa
     curve = LINE__create(CONTEXT_ask_work_part(), -1, ends);
     temps.Add(curve);
   }
-  OZ_CURVE_struct_s* c = EVC_initialize(curve);
+  const Vorn::CurveRecord c(EVC_initialize(curve));
   if (!c) return -1;
   if (to_parameter) {
     double q[3];
-    EVC_ask_closest_point(c, point, 1, parameter, q);
+    EVC_ask_closest_point(c.get(), point, 1, parameter, q);
   } else {
-    evcrve(c, 0, parameter[0], point);
+    evcrve(c.get(), 0, parameter[0], point);
   }
-  EVC_free(c);
   return 0;
 }
 
@@ -157,13 +153,9 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
     double uv[2];
     if (!FaceFoot(target, P, uv, foot)) return -1;
     if (vm::distance(P, foot) <= tol) {
-      SURF* s = evsrfu_01(target);
+      const SurfaceRecord s(evsrfu_01(target));
       EVM_surf_eval_data_s e{};
-      if (!s || evsrfe(s, uv[0], uv[1], 1, &e) != 0) {
-        if (s) evsrff(s);
-        return -1;
-      }
-      evsrff(s);
+      if (!s || evsrfe(s.get(), uv[0], uv[1], 1, &e) != 0) return -1;
       vm::copy(e.normal, n);
       vm::copy(P, line);
       vm::add_scaled(P, length, n, line + 3);
@@ -178,22 +170,22 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
     }
     if (!SeededFaceFoot(target, P, uv, foot)) return -1;
   } else {
-    OZ_CURVE_struct_s* c = EVC_initialize(target);
+    const Vorn::CurveRecord c(EVC_initialize(target));
     if (!c) return -1;
     double t = 0.0;
-    const bool straight = EVC_ask_curve_type(c) == EVC_TYPE_LINE;
+    const bool straight = EVC_ask_curve_type(c.get()) == EVC_TYPE_LINE;
     double start[3], end[3], dir[3];
-    if (straight && EVC_ask_line_data(c, start, end, dir) == 0) {
+    if (straight && EVC_ask_line_data(c.get(), start, end, dir) == 0) {
       // The foot on the infinite line.
       double d[3];
       vm::difference(P, start, d);
       vm::add_scaled(start, vm::dot(d, dir), dir, foot);
     } else {
-      EVC_ask_closest_point(c, P, 1, &t, foot);
+      EVC_ask_closest_point(c.get(), P, 1, &t, foot);
     }
     if (vm::distance(P, foot) <= tol) {
       double ev[6], tangent[3];
-      evcrve(c, 1, t, ev);
+      evcrve(c.get(), 1, t, ev);
       VEC3_unitize(ev + 3, 1e-10, nullptr, tangent);
       const bool curveInPlane = straight ? (options & 0x80) != 0 : (options & 0x200) != 0 && (options & 0x80) != 0;
       if (in_plane && !(strict && !curveInPlane)) {
@@ -201,12 +193,11 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
       } else {
         // The principal normal: the part of the second derivative across the tangent.
         double ev2[9];
-        evcrve(c, 2, t, ev2);
+        evcrve(c.get(), 2, t, ev2);
         const double k = vm::dot(ev2 + 6, tangent);
         for (int i = 0; i < 3; ++i) n[i] = ev2[6 + i] - k * tangent[i];
         if (VEC3_unitize(n, 1e-12, nullptr, n) != 0) vm::cross(tangent, plane_normal, n);
       }
-      EVC_free(c);
       VEC3_unitize(n, 1e-12, nullptr, n);
       vm::copy(P, line);
       vm::add_scaled(P, length, n, line + 3);
@@ -216,14 +207,10 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
       // The foot the help point leads to: a local search from the help
       // point's parameter (the help point lies on the object).
       double seed = t, q[3];
-      if (help) EVC_ask_closest_point(c, help, 1, &seed, q);
+      if (help) EVC_ask_closest_point(c.get(), help, 1, &seed, q);
       int status = 0;
-      if (em015a(c, P, seed, &t, foot, nullptr, &status) != 0 || status != 1) {
-        EVC_free(c);
-        return -1;
-      }
+      if (em015a(c.get(), P, seed, &t, foot, nullptr, &status) != 0 || status != 1) return -1;
     }
-    EVC_free(c);
   }
   // The foot must lie on the object.
   tag_t check = 0;
@@ -234,11 +221,10 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
     double d = 0.0;
     if (!DistanceToFace(target, foot, &d) || d > std::fmax(limit, 1e-9)) return -1;
   } else if (type != RM_type_datum_plane) {
-    OZ_CURVE_struct_s* c = EVC_initialize(target);
+    const Vorn::CurveRecord c(EVC_initialize(target));
     double t = 0.0, q[3];
     const bool ok =
-        c && EVC_ask_closest_point(c, foot, 1, &t, q) == 0 && vm::distance(q, foot) <= std::fmax(limit, 1e-9);
-    if (c) EVC_free(c);
+        c && EVC_ask_closest_point(c.get(), foot, 1, &t, q) == 0 && vm::distance(q, foot) <= std::fmax(limit, 1e-9);
     if (!ok) return -1;
   }
   vm::copy(P, line);

@@ -14,6 +14,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -47,6 +48,9 @@ bool g_listReset = false;
 
 enum class CurveClass { none, straight, planar, spatial };
 
+// A surface record freed with evsrff at scope exit.
+using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
+
 [[noreturn]] void Fail(int line) { ERROR_raise("abc_support_plane", line, ABC_ERR_support_plane, "Failed to create support plane"); }
 
 CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = nullptr) {
@@ -54,11 +58,10 @@ CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = 
   if (type == RM_type_datum_axis) return CurveClass::straight;
   if (type == RM_type_datum_plane || type == RM_type_point || (type == RM_type_solid && ES_solid_is_a_face(object)))
     return CurveClass::none;
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return CurveClass::none;
   double o[3], n[3];
-  const int k = EVC_classify_curve_plane(c, std::fmax(g_distance, 1e-9), o, n);
-  evcrvf(c);
+  const int k = EVC_classify_curve_plane(c.get(), std::fmax(g_distance, 1e-9), o, n);
   if (origin) vm::copy(o, origin);
   if (normal) vm::copy(n, normal);
   switch (k) {
@@ -73,20 +76,16 @@ bool IsFlatObject(tag_t object) {
   const int type = RM_ask_entity_type(object);
   if (type == RM_type_datum_plane) return true;
   if (type != RM_type_solid || !ES_solid_is_a_face(object)) return false;
-  SURF* s = evsrfu_01(object);
-  const bool flat = s && s->kind == SURF_PLANE;
-  if (s) evsrff(s);
-  return flat;
+  const SurfaceRecord s(evsrfu_01(object));
+  return s && s->kind == SURF_PLANE;
 }
 
 bool StraightEnds(tag_t object, double ends[6]) {
   if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) return true;
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return false;
   double d[3];
-  const bool ok = EVC_ask_line_data(c, ends, ends + 3, d) == 0;
-  evcrvf(c);
-  return ok;
+  return EVC_ask_line_data(c.get(), ends, ends + 3, d) == 0;
 }
 
 bool PointOf(const CURVE_ABC_constraint_s* c, double p[3]) {

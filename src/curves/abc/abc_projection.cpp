@@ -17,11 +17,13 @@
 #include "docutil/crv.h"
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
+#include "reckon/curve.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
@@ -49,10 +51,7 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   vm::copy(plane, data.reference_point);
   tag_t source = entity, temporary = 0;
   if (type == RM_type_solid) {
-    if (!ES_solid_is_an_edge(entity)) return 0;
-    OZ_CURVE_struct_s* c = evcrvu(entity);
-    if (!c) return 0;
-    evcrvf(c);
+    if (!ES_solid_is_an_edge(entity) || !Vorn::CurveRecord(evcrvu(entity))) return 0;
   } else if (type == RM_type_datum_axis) {
     double ends[6];
     if (DAXIS_ask_end_points(entity, ends, ends + 3) != 0) return 0;
@@ -68,10 +67,9 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   tag_t result = 0;
   if (status > 0) {
     int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(set, &n, &tags);
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(set, &n, tags.out());
     if (n > 0) result = tags[0];
-    SM_free(tags);
   }
   OM_delete_object(set);
   if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
@@ -135,8 +133,8 @@ void ABC_set_conic_pref(tag_t curve) {
 void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {
   if (!map || !constraints || OM_sizeof_tag_map(map) == 0) return;
   int n = 0;
-  tag_t *keys = nullptr, *values = nullptr;
-  OM_flatten_tag_map(map, &n, &keys, &values);
+  Vorn::PoolArray<tag_t> keys, values;
+  OM_flatten_tag_map(map, &n, keys.out(), values.out());
   for (int i = 0; i < count; ++i) {
     if (!constraints[i] || !constraints[i]->object) continue;
     for (int k = 0; k < n; ++k)
@@ -145,8 +143,6 @@ void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* const
         break;
       }
   }
-  SM_free(keys);
-  SM_free(values);
 }
 
 }  // extern "C"

@@ -98,10 +98,9 @@ int ReferenceDirection(const CURVE_ABC_create_data_s* r, const Plane& pl, const 
       code = ABC_ERR_support_plane;
     if (projected) abc_temps::Discard(projected);
   } else {
-    OZ_CURVE_struct_s* rec = evcrvu(line);
+    const Vorn::CurveRecord rec(evcrvu(line));
     double d[3];
-    if (!rec || EVC_ask_line_data(rec, ends, ends + 3, d) != 0) code = ABC_ERR_support_plane;
-    if (rec) evcrvf(rec);
+    if (!rec || EVC_ask_line_data(rec.get(), ends, ends + 3, d) != 0) code = ABC_ERR_support_plane;
   }
   if (temporary) abc_temps::Discard(temporary);
   if (code == 0) vm::difference(ends + 3, ends, dir);

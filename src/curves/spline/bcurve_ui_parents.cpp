@@ -16,6 +16,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "shapes/bcurve_general.h"
@@ -39,11 +40,9 @@ bool BcurveIsDefined(tag_t object) { return SO_is_so(object) && SO_ask_parms(obj
 // The direct parents of a smart object, in parent order.
 Tags BcurveDirectParents(tag_t object) {
   int n = 0;
-  tag_t* parents = nullptr;
-  SO_ask_parent_tags(object, 4, &n, &parents);
-  Tags out(parents, parents + n);
-  SM_free(parents);
-  return out;
+  Vorn::PoolArray<tag_t> parents;
+  SO_ask_parent_tags(object, 4, &n, parents.out());
+  return Tags(parents.get(), parents.get() + n);
 }
 
 // The translated label head ("G0 at Point 2: ") followed by the text.
