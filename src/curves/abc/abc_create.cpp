@@ -20,6 +20,7 @@
 #include "featurebase/so_parents.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -51,6 +52,22 @@ bool Deleted(FEATURE_RECORD* record) {
 bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
   return object && OM_lookup_in_tag_map(closure->TagMap(), object) != 0;
 }
+
+// Gives a definition its support plane back at scope exit; nothing for a
+// null definition.
+class SupportPlaneBack {
+ public:
+  SupportPlaneBack(Vorn::CURVE_ABC_parms* def, tag_t plane) : def_(def), plane_(plane) {}
+  ~SupportPlaneBack() {
+    if (def_) def_->SetSupportPlane(plane_);
+  }
+  SupportPlaneBack(const SupportPlaneBack&) = delete;
+  SupportPlaneBack& operator=(const SupportPlaneBack&) = delete;
+
+ private:
+  Vorn::CURVE_ABC_parms* def_;
+  tag_t plane_;
+};
 
 // Whether every UI parent of a smart object is copied along.
 bool ParentsCopied(Vorn::CMCP_closure* closure, tag_t so) {
@@ -178,16 +195,13 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
     if (represented && !Copied(closure, represented)) return ABC_ERR_cannot_copy;
     detach = !represented && !ParentsCopied(closure, plane);
   }
-  if (detach) def->SetSupportPlane(0);
   int result = 0;
-  try {
-    result = datum_copy::copy_parms(source, closure, copy);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("abc_method", 1375, 0);
-    if (detach) def->SetSupportPlane(plane);
-    throw;
+  {
+    // A detached plane is back before the copy is looked at, also when the copy raises.
+    const SupportPlaneBack back(detach ? def : nullptr, plane);
+    if (detach) def->SetSupportPlane(0);
+    result = Vorn::Error::with_site("abc_method", 1375, [&] { return datum_copy::copy_parms(source, closure, copy); });
   }
-  if (detach) def->SetSupportPlane(plane);
   ABC_feature_parms* to = parms_of(copy);
   if (result == 0 && (!to || !to->ask_curve())) {
     CMCP_register_paste_failed_feature(1388, source, copy, ABC_ERR_paste_failed);

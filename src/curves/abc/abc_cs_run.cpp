@@ -18,6 +18,7 @@
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -42,6 +43,10 @@ constexpr int kMaxConstraints = 10;
 [[noreturn]] void Raise(int line, int code, const char* text) { ERROR_raise("abc_cs_run", line, code, "%s", text); }
 
 bool IsArc(tag_t t) { return RM_ask_entity_type(t) == RM_type_arc; }
+
+// Of the raised failures that end a run, those of the constraint system
+// itself are reported.
+bool IsSystemFailure(int code) { return code >= 1715001 && code <= 1719999; }
 
 // The tangent's other solution, through the sketcher's automation class.
 int SwitchTangent(tag_t tangent) {
@@ -297,7 +302,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   // Only move mode gives a degenerate line its former length back.
   if (line && move_copies) ES_ask_coordinates_of_line(curve, lineEnds);
   int result = 0;
-  try {
+  result = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     CS2_prefs_t prefs;
     CS2_ask_cs_prefs(&prefs);
     prefs.flag[0] = prefs.flag[1] = 0;
@@ -546,12 +551,8 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
         }
       }
     }
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    result = e.askCode();
-    if (result >= 1715001 && result <= 1719999) e.report();
-    e.endHandling();
-  }
+    return result;
+  }, {Vorn::Error::passes_house, IsSystemFailure});
   return result;
 }
 

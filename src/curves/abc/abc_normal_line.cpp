@@ -6,12 +6,12 @@
 
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
-#include "curve_samples/common/caught.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featureapp/support_plane.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/owned.h"
 #include "ledger/ki.h"
@@ -50,11 +50,14 @@ using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
 // severe codes and internal errors go on.
 bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
-    const SurfaceRecord s(evsrfu_01(face));
-    int status = -1;
-    found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
-  });
+  const int raised = Vorn::Error::firewall(
+      __FILE__, __LINE__,
+      [&] {
+        const SurfaceRecord s(evsrfu_01(face));
+        int status = -1;
+        found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
+      },
+      {Vorn::Error::passes_house, Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 
@@ -62,16 +65,19 @@ bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3])
 // kernel finds no nearest point. Raised errors end as SeededFaceFoot's do.
 bool DistanceToFace(tag_t face, const double p[3], double* distance) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
-    const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
-    double q[3], uv[2];
-    int status = 0;
-    if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
-      return;
-    for (double& c : q) c *= pxsfac[1];
-    *distance = vm::distance(p, q);
-    found = true;
-  });
+  const int raised = Vorn::Error::firewall(
+      __FILE__, __LINE__,
+      [&] {
+        const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
+        double q[3], uv[2];
+        int status = 0;
+        if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
+          return;
+        for (double& c : q) c *= pxsfac[1];
+        *distance = vm::distance(p, q);
+        found = true;
+      },
+      {Vorn::Error::passes_house, Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 

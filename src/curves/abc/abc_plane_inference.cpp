@@ -13,6 +13,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/owned.h"
 #include "numerics/layouts.h"
@@ -260,7 +261,8 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
     // A point on a face, a curve or the centre of a conic takes its plane
     // from that object; a free point's plane runs through it normal to the
     // axis nearest the view.
-    try {
+    bool done = false;
+    const int failed = Vorn::Error::firewall("abc_support_plane", 629, [&] {
       const tag_t P = c->object;
       const tag_t on = P ? (POINT_is_on_curve(P) ? POINT_on_curve_ask_curve(P)
                             : SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId)
@@ -272,17 +274,20 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
           Add(r, P, ABC_CONSTR_POINT, 1);
           Add(r, normal, ABC_CONSTR_NORMAL, 2);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
       } else if (on && !TAG_ask_pointer_of_tag(on)) {
-        return true;  // a dead curve: the plane comes from the entries already listed
+        done = true;  // a dead curve: the plane comes from the entries already listed
+        return;
       } else if (on) {
         const CurveClass k = ClassOf(on);
         const bool centre = SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId);
         if (k == CurveClass::planar || centre) {
           Add(r, on, ABC_CONSTR_CURVE_PLANE, 1);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
         if (k == CurveClass::straight) {
           double at[3];
@@ -290,22 +295,23 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
           Add(r, on, ABC_CONSTR_POINT, 1);
           Add(r, OffsetBeside(r, on, at, P), ABC_CONSTR_POINT, 2);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
         if (k == CurveClass::spatial)
           if (const tag_t tangent = DIRR_create_direction_from_point_on_curve(P, P, r->update_option, 1, 0)) {
             Add(r, P, ABC_CONSTR_POINT, 1);
             Add(r, tangent, ABC_CONSTR_NORMAL, 2);
             Projections(r, 0, -1, -1);
-            return true;
+            done = true;
+            return;
           }
       }
-    } catch (Vorn::Error::Exception& e) {
+    }, {Vorn::Error::passes_house, Vorn::Error::reports_none});
+    if (done) return true;
+    if (failed != 0) {
       // A point whose own plane cannot be made falls back to the plane
       // normal to the view axis.
-      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-      e.addSite("abc_support_plane", 629, 0);
-      e.endHandling();
       sp::reset_entries(r);
       g_listReset = true;
     }
@@ -813,7 +819,8 @@ int ABC_infer_plane(CURVE_ABC_create_data_s* r, tag_t view, int n) {
   const CURVE_ABC_method_t method = ABC_get_method(r);
   r->plane_data->is_default = false;
   if (n == 0) n = method == ABC_METHOD_ARC_CENTER_RADIUS ? 1 : count;
-  try {
+  bool created = false;
+  const int failed = Vorn::Error::firewall("abc_support_plane", 325, [&] {
     bool recorded = false;
     if (n == 1 && count >= 1) recorded = ABC_SUPPORT_PLANE_infer_with_one_constr(r, c, view);
     else if (n == 2 && count >= 2) recorded = ABC_SUPPORT_PLANE_infer_with_two_constr(r, c);
@@ -822,15 +829,10 @@ int ABC_infer_plane(CURVE_ABC_create_data_s* r, tag_t view, int n) {
       r->preselected_face = 0;
       r->plane_mode = 3;
       ABC_SUPPORT_PLANE_create_plane(r);
-      return 0;
+      created = true;
     }
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    const_cast<Vorn::Error::Exception&>(e).addSite("abc_support_plane", 325, 0);
-    e.report();
-    e.endHandling();
-    return e.askCode();
-  }
+  });
+  if (created || failed != 0) return failed;
   if (r->plane_object) {
     DSS_HILT_unhighlight_object(r->plane_object);
     SO_set_visibility_option(r->plane_object, 0);

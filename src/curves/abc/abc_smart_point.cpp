@@ -10,6 +10,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "measure/measure_units.h"
 #include "numerics/layouts.h"
@@ -100,7 +101,7 @@ void CURVE_ABC_create_smart_point_at_location(double location[3], int update, CU
   if (!unit) unit = UNIT_ask_default_unit_type_for_measure(UNIT_MEASURE_length);
   const tag_t part = CONTEXT_ask_work_part();
   NumericModeHold mode;
-  try {
+  VORN_WITH_SITE({
     double coords[3];
     SmartPointCoordinates(location, option, coordinate_system, coords);
     auto& expressions = SmartPointCollection<ExpressionCollection_Interface>("ExpressionCollection");
@@ -119,9 +120,7 @@ void CURVE_ABC_create_smart_point_at_location(double location[3], int update, CU
                         .CreatePoint(system, s[0], s[1], s[2], update, &made),
                     "point");
     *point = made;
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void ABC_get_map_of_orginal_vs_smart_copy(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {

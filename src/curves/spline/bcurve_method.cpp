@@ -15,6 +15,7 @@
 #include "featurebase/extract.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -134,20 +135,33 @@ int TransformGeometry(bool, FEATURE_RECORD* record, double matrix[16]) {
   return 0;
 }
 
+// Locks a spline's evaluation for a scope; nothing for null.
+class EvaluationLock {
+ public:
+  explicit EvaluationLock(Vorn::BCURVE_general_parms* parms) : parms_(parms) {
+    if (parms_) parms_->SetIsEvaluationLocked(true);
+  }
+  ~EvaluationLock() {
+    if (parms_) parms_->SetIsEvaluationLocked(false);
+  }
+  EvaluationLock(const EvaluationLock&) = delete;
+  EvaluationLock& operator=(const EvaluationLock&) = delete;
+
+ private:
+  Vorn::BCURVE_general_parms* parms_;
+};
+
 int Derive(FEATURE_RECORD* record, FEATURE_RECORD* derived, Vorn::CMCP_closure* closure) {
-  Vorn::BCURVE_general_parms* source = spline_parms::general_of(SplineCurveOf(record));
-  if (source) source->SetIsEvaluationLocked(true);
   int result = 0;
   Vorn::BCURVE_general_parms* made = nullptr;
-  try {
-    result = FMI_invoke_derive_as_class(record, Vorn::FEATURE_PARMSClassId, derived, closure);
-    if (result == 0) made = spline_parms::general_of(SplineCurveOf(derived));
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("bcurve_method", __LINE__, 0);
-    if (source) source->SetIsEvaluationLocked(false);
-    throw;
+  {
+    // The source is unlocked again also when the derivation raises.
+    const EvaluationLock lock(spline_parms::general_of(SplineCurveOf(record)));
+    Vorn::Error::with_site("bcurve_method", __LINE__, [&] {
+      result = FMI_invoke_derive_as_class(record, Vorn::FEATURE_PARMSClassId, derived, closure);
+      if (result == 0) made = spline_parms::general_of(SplineCurveOf(derived));
+    });
   }
-  if (source) source->SetIsEvaluationLocked(false);
   if (made) {
     made->SetIsEvaluationLocked(false);
     double m[16];
