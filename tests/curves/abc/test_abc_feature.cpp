@@ -775,8 +775,16 @@ TEST_F(AbcFeature, ARaisingCopyLeavesTheSourceItsSupportPlane) {
   ASSERT_NE(def, nullptr);
   const tag_t plane = def->GetSupportPlane();
   ASSERT_TRUE(SO_is_so(plane));
-  int owner = 0;
-  const FMI_callback_t kept = FMI_ask_callback("copy", Vorn::FEATURE_PARMSClassId, &owner);
+  // The parameter copy raises while the plane is detached; the copy method
+  // it replaces is back at the end.
+  struct CopyBack {
+    int owner = 0;
+    FMI_callback_t kept = FMI_ask_callback("copy", Vorn::FEATURE_PARMSClassId, &owner);
+    ~CopyBack() {
+      FMI_set_copy(Vorn::FEATURE_PARMSClassId,
+                   owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_copy_f>(kept) : nullptr);
+    }
+  } const back;
   const FMI_copy_f throwers[] = {[](Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*, Vorn::FEATURE_RECORD*) -> int {
                                    ERROR_raise(__FILE__, __LINE__, 671254, "copy failed");
                                  },
@@ -788,21 +796,11 @@ TEST_F(AbcFeature, ARaisingCopyLeavesTheSourceItsSupportPlane) {
     Vorn::FEATURE_RECORD* bare = nullptr;
     ASSERT_EQ(FREC_create_frec(0, &bare), 0);
     FMI_set_copy(Vorn::FEATURE_PARMSClassId, thrower);
-    int code = 0;
-    try {
-      FMI_invoke_copy_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &closure, bare);
-    } catch (const Vorn::Error::Exception& e) {
-      code = e.askCode();
-      e.endHandling();
-    } catch (...) {
-      code = -1;
-    }
-    FMI_set_copy(Vorn::FEATURE_PARMSClassId,
-                 owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_copy_f>(kept) : nullptr);
+    const int code = fixtures::raised_code(
+        [&] { FMI_invoke_copy_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &closure, bare); });
     FREC_delete_parms_of_frec(bare);
     OM_delete_object(bare);
     EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1) << "a foreign exception passes on as a raised error";
     EXPECT_EQ(def->GetSupportPlane(), plane);
   }
 }

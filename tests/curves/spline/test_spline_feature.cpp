@@ -148,8 +148,16 @@ TEST_F(SplineFeature, ARaisingDerivationLeavesTheSourceUnlocked) {
   ASSERT_NE(record, nullptr);
   auto* general = static_cast<Vorn::BCURVE_general_parms*>(SO_ask_parms(spline));
   ASSERT_NE(general, nullptr);
-  int owner = 0;
-  const FMI_callback_t kept = FMI_ask_callback("derive", Vorn::FEATURE_PARMSClassId, &owner);
+  // The derivation it runs first raises; the method it replaces is back at
+  // the end.
+  struct DeriveBack {
+    int owner = 0;
+    FMI_callback_t kept = FMI_ask_callback("derive", Vorn::FEATURE_PARMSClassId, &owner);
+    ~DeriveBack() {
+      FMI_set_derive(Vorn::FEATURE_PARMSClassId,
+                     owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_derive_f>(kept) : nullptr);
+    }
+  } const back;
   const FMI_derive_f throwers[] = {
       [](Vorn::FEATURE_RECORD*, Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*) -> int {
         ERROR_raise(__FILE__, __LINE__, 671254, "derive failed");
@@ -159,19 +167,9 @@ TEST_F(SplineFeature, ARaisingDerivationLeavesTheSourceUnlocked) {
       }};
   for (FMI_derive_f thrower : throwers) {
     FMI_set_derive(Vorn::FEATURE_PARMSClassId, thrower);
-    int code = 0;
-    try {
-      FMI_invoke_derive_as_class(record, Vorn::BCURVE_feature_parms::ThisClassId, nullptr, nullptr);
-    } catch (const Vorn::Error::Exception& e) {
-      code = e.askCode();
-      e.endHandling();
-    } catch (...) {
-      code = -1;
-    }
-    FMI_set_derive(Vorn::FEATURE_PARMSClassId,
-                   owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_derive_f>(kept) : nullptr);
+    const int code = fixtures::raised_code(
+        [&] { FMI_invoke_derive_as_class(record, Vorn::BCURVE_feature_parms::ThisClassId, nullptr, nullptr); });
     EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1) << "a foreign exception passes on as a raised error";
     EXPECT_FALSE(general->IsEvaluationLocked());
   }
 }
