@@ -259,16 +259,15 @@ int part_convert(FEATURE_RECORD* record, int version) {
     SO_set_visibility_option(curve, 1);
   if (SO_is_so(curve) && SO_ask_update_option(curve) != 1) {
     // The curve and its smart parents update within modelling from now on.
-    Vorn::OM::Set* parents = OM_create_tag_set();
-    SO_ask_parents_1(curve, 18, record, parents);
-    int n = 0;
     {
+      const Vorn::TagSetHolder parents;
+      SO_ask_parents_1(curve, 18, record, parents.get());
+      int n = 0;
       Vorn::PoolArray<tag_t> tags;
-      OM_flatten_tag_set(parents, &n, tags.out());
+      OM_flatten_tag_set(parents.get(), &n, tags.out());
       for (int i = 0; i < n; ++i)
         if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
     }
-    OM_delete_object(parents);
     SO_update(curve, true);
   }
   if (version <= 48 && (type == RM_type_line || type == RM_type_arc) && RM_ask_out_of_date_state(curve) &&

@@ -58,20 +58,21 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
     temporary = source = LINE__create(CONTEXT_ask_work_part(), -1, ends);
     if (!source) return 0;
   }
-  Vorn::OM::Set* set = OM_create_tag_set();
-  int status = 0;
-  if (type == RM_type_point)
-    CPROJ_create_points_plane(source, plane, &data, set, &status);
-  else
-    CPROJ_create_curves_plane(&source, plane, tol, &data, set, &status);
   tag_t result = 0;
-  if (status > 0) {
-    int n = 0;
-    Vorn::PoolArray<tag_t> tags;
-    OM_flatten_tag_set(set, &n, tags.out());
-    if (n > 0) result = tags[0];
+  {
+    const Vorn::TagSetHolder set;
+    int status = 0;
+    if (type == RM_type_point)
+      CPROJ_create_points_plane(source, plane, &data, set.get(), &status);
+    else
+      CPROJ_create_curves_plane(&source, plane, tol, &data, set.get(), &status);
+    if (status > 0) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      OM_flatten_tag_set(set.get(), &n, tags.out());
+      if (n > 0) result = tags[0];
+    }
   }
-  OM_delete_object(set);
   if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
   abc_temps::Discard(temporary);
   if (ui_only) abc_temps::MarkUiOnly(result);
