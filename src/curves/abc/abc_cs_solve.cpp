@@ -60,7 +60,7 @@ void ArcStart(const double arc[6], const double columns[9], double p[3]) {
   for (int i = 0; i < 3; ++i) p[i] = c[i] + arc[5] * (std::cos(arc[0]) * x[i] + std::sin(arc[0]) * y[i]);
 }
 
-// Rows of an entity matrix (columns X, Y, Z) that make a frame.
+// An entity matrix (axes as columns) whose axes make an orthonormal frame.
 bool ColumnsMakeFrame(const double columns[9]) { return vm::Orientation::of(columns).transposed().is_orthonormal(); }
 
 // The previous arc of the recipe (unextended span): a point whose angle
