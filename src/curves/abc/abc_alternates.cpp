@@ -9,6 +9,7 @@
 #include "document/update.h"
 #include "docutil/crv.h"
 #include "docutil/px.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 
 namespace {
@@ -18,10 +19,9 @@ bool LineOrCircle(tag_t object) {
   const int type = RM_ask_entity_type(object);
   if (type == RM_type_arc || type == RM_type_line) return true;
   if (type != RM_type_solid || !RM_is_entity_an_edge(object)) return false;
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return false;
-  const int kind = EVC_ask_curve_type(c);
-  evcrvf(c);
+  const int kind = EVC_ask_curve_type(c.get());
   return kind == EVC_TYPE_LINE || kind == EVC_TYPE_ARC;
 }
 
@@ -47,9 +47,7 @@ bool ABC_is_point_constraint_on_curve(CURVE_ABC_constraint_s* first, CURVE_ABC_c
     if (p->project) ABC_project_point_on_sp(point, support_plane, point);
   }
   const tag_t copy = c->project ? ABC_project_entity_on_sp(c->object, support_plane, ui_only) : 0;
-  OZ_CURVE_struct_s* rec = evcrvu(copy ? copy : c->object);
-  const bool on = CRV_is_point_on_curve(rec, point, 1);
-  evcrvf(rec);
+  const bool on = CRV_is_point_on_curve(Vorn::CurveRecord(evcrvu(copy ? copy : c->object)).get(), point, 1);
   abc_temps::Discard(copy);
   return on;
 }
@@ -67,9 +65,7 @@ void ABC_is_tangent_help_pt_off_curve(unsigned curve, int count, CURVE_ABC_const
     } else {
       return;
     }
-    OZ_CURVE_struct_s* rec = evcrvu(curve);
-    *off = !CRV_is_point_on_curve(rec, help, 0);
-    evcrvf(rec);
+    *off = !CRV_is_point_on_curve(Vorn::CurveRecord(evcrvu(curve)).get(), help, 0);
     return;
   }
 }

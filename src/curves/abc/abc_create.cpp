@@ -20,7 +20,9 @@
 #include "featurebase/so_parents.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "shapes/curve_extract.h"
 #include "shapes/dirr.h"
@@ -51,14 +53,29 @@ bool Copied(Vorn::CMCP_closure* closure, tag_t object) {
   return object && OM_lookup_in_tag_map(closure->TagMap(), object) != 0;
 }
 
+// Gives a definition its support plane back at scope exit; nothing for a
+// null definition.
+class SupportPlaneBack {
+ public:
+  SupportPlaneBack(Vorn::CURVE_ABC_parms* def, tag_t plane) : def_(def), plane_(plane) {}
+  ~SupportPlaneBack() {
+    if (def_) def_->SetSupportPlane(plane_);
+  }
+  SupportPlaneBack(const SupportPlaneBack&) = delete;
+  SupportPlaneBack& operator=(const SupportPlaneBack&) = delete;
+
+ private:
+  Vorn::CURVE_ABC_parms* def_;
+  tag_t plane_;
+};
+
 // Whether every UI parent of a smart object is copied along.
 bool ParentsCopied(Vorn::CMCP_closure* closure, tag_t so) {
   int n = 0;
-  tag_t* parents = nullptr;
-  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &parents);
+  Vorn::PoolArray<tag_t> parents;
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, parents.out());
   bool all = true;
   for (int i = 0; i < n && all; ++i) all = Copied(closure, parents[i]);
-  SM_free(parents);
   return all;
 }
 
@@ -178,16 +195,13 @@ int copy_feature(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RE
     if (represented && !Copied(closure, represented)) return ABC_ERR_cannot_copy;
     detach = !represented && !ParentsCopied(closure, plane);
   }
-  if (detach) def->SetSupportPlane(0);
   int result = 0;
-  try {
-    result = datum_copy::copy_parms(source, closure, copy);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("abc_method", 1375, 0);
-    if (detach) def->SetSupportPlane(plane);
-    throw;
+  {
+    // A detached plane is back before the copy is looked at, also when the copy raises.
+    const SupportPlaneBack back(detach ? def : nullptr, plane);
+    if (detach) def->SetSupportPlane(0);
+    result = Vorn::Error::with_site("abc_method", 1375, [&] { return datum_copy::copy_parms(source, closure, copy); });
   }
-  if (detach) def->SetSupportPlane(plane);
   ABC_feature_parms* to = parms_of(copy);
   if (result == 0 && (!to || !to->ask_curve())) {
     CMCP_register_paste_failed_feature(1388, source, copy, ABC_ERR_paste_failed);
@@ -245,15 +259,15 @@ int part_convert(FEATURE_RECORD* record, int version) {
     SO_set_visibility_option(curve, 1);
   if (SO_is_so(curve) && SO_ask_update_option(curve) != 1) {
     // The curve and its smart parents update within modelling from now on.
-    Vorn::OM::Set* parents = OM_create_tag_set();
-    SO_ask_parents_1(curve, 18, record, parents);
-    int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(parents, &n, &tags);
-    for (int i = 0; i < n; ++i)
-      if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
-    SM_free(tags);
-    OM_delete_object(parents);
+    {
+      const Vorn::TagSetHolder parents;
+      SO_ask_parents_1(curve, 18, record, parents.get());
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      OM_flatten_tag_set(parents.get(), &n, tags.out());
+      for (int i = 0; i < n; ++i)
+        if (SO_is_so(tags[i]) && SO_ask_update_option(tags[i]) != 1) SO_set_update_option(tags[i], 1);
+    }
     SO_update(curve, true);
   }
   if (version <= 48 && (type == RM_type_line || type == RM_type_arc) && RM_ask_out_of_date_state(curve) &&
@@ -279,10 +293,9 @@ void ABC_create_frec(tag_t curve, tag_t* feature, int* error) {
   }
   if (feature) *feature = CM_ask_eid_of_object(record);
   abc_family::parms_of(record)->set_curve(curve);
-  char* type = nullptr;
-  FMI_invoke_ask_name(record, &type);
-  if (type) FREC_set_type(record, type);
-  SM_free(type);
+  Vorn::PoolArray<char> type;
+  FMI_invoke_ask_name(record, type.out());
+  if (type) FREC_set_type(record, type.get());
   CM_include_frec(record, false);
   UPDATE_log_object_to_be_updated(record);
   UPDATE_do_update_no_message();
@@ -326,9 +339,9 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
   const tag_t fresh = CURVE_ABC_create(recipe, tag, option, tag_map, value_map);
   if (!fresh) return CURVE_ABC_ask_last_error();
   int width = 0, viewCount = 0;
-  tag_t* views = nullptr;
+  Vorn::PoolArray<tag_t> views;
   ES_ask_line_width(current, &width);
-  ES_VDG_ask_all_views(current, &viewCount, &views);
+  ES_VDG_ask_all_views(current, &viewCount, views.out());
   ABC_replace_geometry_data(current, fresh);
   // The feature keeps its curve: the new definition moves onto it, and the
   // spent new curve goes with the next update.
@@ -341,7 +354,6 @@ int ABC_edit_curve_and_frec(CURVE_ABC_create_data_s* recipe, tag_t tag, int opti
       if (!ES_VDG_is_dependent_in_view(current, views[i])) ES_VDG_make_dependent(current, views[i]);
     ES_set_view_dependent(current, true);
   }
-  SM_free(views);
   return 0;
 }
 

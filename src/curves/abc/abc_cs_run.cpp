@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "document/es.h"
@@ -19,20 +18,23 @@
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "scribe/sketch_interfaces.h"
 #include "shapes/curve_entities.h"
 #include "vxplus/algorithm_version.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 
 namespace {
 
@@ -41,6 +43,10 @@ constexpr int kMaxConstraints = 10;
 [[noreturn]] void Raise(int line, int code, const char* text) { ERROR_raise("abc_cs_run", line, code, "%s", text); }
 
 bool IsArc(tag_t t) { return RM_ask_entity_type(t) == RM_type_arc; }
+
+// Of the raised failures that end a run, those of the constraint system
+// itself are reported.
+bool IsSystemFailure(int code) { return code >= 1715001 && code <= 1719999; }
 
 // The tangent's other solution, through the sketcher's automation class.
 int SwitchTangent(tag_t tangent) {
@@ -52,36 +58,42 @@ int SwitchTangent(tag_t tangent) {
 // The vertices the system put on a geometry, as it first gave them.
 struct Vertices {
   tag_t geom = 0;
-  tag_t* list = nullptr;  // the system's array
+  const tag_t* list = nullptr;  // the system's array, held by the run
   int count = 0;
   tag_t operator[](size_t i) const { return list[i]; }
 };
 
-// The constraint system and what the run put into it; released on every path.
+// The constraint system and what the run put into it; released on every path
+// (the vertex arrays after the system).
 struct Run {
+  struct Asked {
+    tag_t geom = 0;
+    Vorn::PoolArray<tag_t> list;
+    int count = 0;
+    Vertices view() const { return {geom, list.get(), count}; }
+  };
   tag_t cs = 0;
   tag_t previous = 0;
   std::vector<tag_t> fixed;  // geometry added and fixed
   tag_t curve = 0;
   bool curveAdded = false;
-  std::vector<Vertices> asked;  // each geometry's vertices, asked once
+  std::vector<Asked> asked;  // each geometry's vertices, asked once
   ~Run() {
     if (cs) {
       if (curveAdded) CS2_remove_geom(cs, curve);
       CS2_delete_cs(cs);
     }
     CS2_activate_cs(previous);
-    for (const Vertices& v : asked) SM_free(v.list);
   }
   // A geometry's vertices: nothing removes them before the run's end.
   Vertices VerticesOf(tag_t geom) {
-    for (const Vertices& v : asked)
-      if (v.geom == geom) return v;
-    Vertices v;
-    v.geom = geom;
-    CS2_ask_assoc_vertex(geom, &v.count, &v.list);
-    asked.push_back(v);
-    return v;
+    for (const Asked& a : asked)
+      if (a.geom == geom) return a.view();
+    Asked a;
+    a.geom = geom;
+    CS2_ask_assoc_vertex(geom, &a.count, a.list.out());
+    asked.push_back(std::move(a));
+    return asked.back().view();
   }
   void RemoveVertices(tag_t geom) {
     const Vertices v = VerticesOf(geom);
@@ -91,7 +103,6 @@ struct Run {
   void Forget(tag_t geom) {
     for (auto it = asked.begin(); it != asked.end(); ++it)
       if (it->geom == geom) {
-        SM_free(it->list);
         asked.erase(it);
         return;
       }
@@ -182,8 +193,8 @@ struct MoveRun {
   void MovePoint(double p[3]) const {
     if (identity) return;
     double q[3];
-    Vorn::Math::PackedTransform::of(packed).apply_point(p, q);
-    copy(q, p);
+    vm::PackedTransform::of(packed).apply_point(p, q);
+    vm::copy(q, p);
   }
   ~MoveRun() {
     for (tag_t t : temporaries) abc_temps::Discard(t);
@@ -191,15 +202,14 @@ struct MoveRun {
 };
 
 void CurvePointAtHelp(tag_t object, const double help[3], double tangent[3], double foot[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   tangent[0] = tangent[1] = tangent[2] = 0.0;
-  copy(help, foot);
+  vm::copy(help, foot);
   if (!c) return;
   double t = 0.0, e[6];
-  EVC_ask_closest_point(c, help, 1, &t, foot);
-  evcrve(c, 1, t, e);
+  EVC_ask_closest_point(c.get(), help, 1, &t, foot);
+  evcrve(c.get(), 1, t, e);
   VEC3_unitize(e + 3, 1e-10, nullptr, tangent);
-  evcrvf(c);
 }
 
 // The help data each helped constraint settled on.
@@ -216,17 +226,17 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
     const int old = c->help_type;
     switch (hasPoint) {
       case 1:
-        copy(point, c->help_data);
-        if (old == 3) copy(point, c->help_data + 3);
+        vm::copy(point, c->help_data);
+        if (old == 3) vm::copy(point, c->help_data + 3);
         c->help_type = old == 3 ? 3 : 1;
         break;
       case 2:
-        copy(point + 3, c->help_data + 3);
-        if (old == 3) copy(point + 3, c->help_data);
+        vm::copy(point + 3, c->help_data + 3);
+        if (old == 3) vm::copy(point + 3, c->help_data);
         c->help_type = old == 3 ? 3 : 2;
         break;
       case 3:
-        copy(point, c->help_data, 6);
+        std::copy_n(point, 6, c->help_data);
         c->help_type = 3;
         break;
       default:
@@ -238,20 +248,19 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
       double at[2][3];
       bool got[2] = {false, false};
       for (int k = 0; k < 2; ++k) {
-        OZ_CURVE_struct_s* rec = parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr;
+        const Vorn::CurveRecord rec(parameters & (1 << k) ? evcrvu(k == 0 ? curve : c->object) : nullptr);
         if (!rec) continue;
-        evcrve(rec, 0, parameter[k], at[k]);
-        evcrvf(rec);
+        evcrve(rec.get(), 0, parameter[k], at[k]);
         got[k] = true;
       }
       if (parameters == 3) {
         for (int k = 0; k < 2; ++k)
-          if (got[k]) copy(at[k], c->help_data + 3 * k);
+          if (got[k]) vm::copy(at[k], c->help_data + 3 * k);
         c->help_type = 3;
       } else if (got[parameters - 1]) {
         const int k = parameters - 1;
-        copy(at[k], c->help_data + 3 * k);
-        if (old == 3) copy(at[k], c->help_data + 3 * (1 - k));
+        vm::copy(at[k], c->help_data + 3 * k);
+        if (old == 3) vm::copy(at[k], c->help_data + 3 * (1 - k));
         c->help_type = old == 3 ? 3 : parameters;
       }
     }
@@ -259,16 +268,15 @@ int ReadHelpBack(int count, CURVE_ABC_constraint_s* constraints[], const std::ve
     CS2_ask_con_types_of_con(con, &type);
     if (old == 2 && c->help_type != 2 && type == CS2_CON_coincident) {
       int n = 0;
-      tag_t* geoms = nullptr;
-      CS2_ask_assoc_geom(con, &n, &geoms);
+      Vorn::PoolArray<tag_t> geoms;
+      CS2_ask_assoc_geom(con, &n, geoms.out());
       if (n > 0) {
         double p[3];
         if (CS2_ask_coords_of_vertex(geoms[0], p) == 0) {
-          copy(p, c->help_data + 3);
+          vm::copy(p, c->help_data + 3);
           c->help_type = 2;
         }
       }
-      SM_free(geoms);
     }
   }
   return 0;
@@ -294,7 +302,7 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
   // Only move mode gives a degenerate line its former length back.
   if (line && move_copies) ES_ask_coordinates_of_line(curve, lineEnds);
   int result = 0;
-  try {
+  result = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     CS2_prefs_t prefs;
     CS2_ask_cs_prefs(&prefs);
     prefs.flag[0] = prefs.flag[1] = 0;
@@ -302,27 +310,28 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       prefs.value[0] = tolerance;
       prefs.value[1] = tolerance * 0.01;
     }
-    double m[9], origin[3];
-    ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
+    vm::Orientation frame;
+    double origin[3];
+    ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m);
     ABC_SUPPORT_PLANE_ask_point(support_plane, origin);
-    if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), m, m + 3, origin, &run.cs))
+    if (int code = CS2_create_cs(&prefs, CONTEXT_ask_work_part(), frame.x(), frame.y(), origin, &run.cs))
       Raise(__LINE__, code, "Failed to create cs");
     if (mv.on) {
       // The copies lie on the old plane: the rigid motion onto the support plane.
+      const vm::Frame old = vm::Frame::of(old_frame);
       double oldPlane[6], newPlane[6];
-      copy(old_frame + 9, oldPlane);
-      copy(old_frame + 6, oldPlane + 3);
-      copy(origin, newPlane);
-      copy(m + 6, newPlane + 3);
+      vm::copy(old.origin, oldPlane);
+      vm::copy(old.z(), oldPlane + 3);
+      vm::copy(origin, newPlane);
+      vm::copy(frame.z(), newPlane + 3);
       double reversed[6];
-      copy(newPlane, reversed);
+      vm::copy(newPlane, reversed);
       for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
       const double tol = TOLER_ask_distance_tol();
       double motion[16];
       mv.identity = PLN3_is_equal(oldPlane, newPlane, tol, 1e-10) || PLN3_is_equal(oldPlane, reversed, tol, 1e-10) ||
-                    MTX4_csys_to_csys(old_frame + 9, old_frame, old_frame + 3, origin, m, m + 3, motion) != 0;
-      if (!mv.identity)
-        Vorn::Math::PackedTransform::of_placement(Vorn::Math::RowMotion::of(motion).placement()).store(mv.packed);
+                    MTX4_csys_to_csys(old.origin, old.x(), old.y(), origin, frame.x(), frame.y(), motion) != 0;
+      if (!mv.identity) vm::PackedTransform::of_placement(vm::RowMotion::of(motion).placement()).store(mv.packed);
       for (int i = 0; i < count; ++i) {
         CURVE_ABC_constraint_s* c = constraints[i];
         const tag_t copyOf = c->object ? OM_lookup_in_tag_map(copy_map, c->object) : 0;
@@ -442,14 +451,13 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       for (const MoveRun::Entry& e : mv.entries) TakeGeometry(e.fixed, e.source);
       const MemberScope members(run.cs, curve, curveVertices.list, curveVertices.count);
       int changed = 0;
-      tag_t* geoms = nullptr;
-      result = CS2_xg_ask_all_type_changed_geoms(run.cs, MemberScope::Accepts, &changed, &geoms);
+      Vorn::PoolArray<tag_t> geoms;
+      result = CS2_xg_ask_all_type_changed_geoms(run.cs, MemberScope::Accepts, &changed, geoms.out());
       if (result == 0 && changed > 0) {
-        result = CS2_xg_adjust_geoms_and_cons(run.cs, changed, geoms);
+        result = CS2_xg_adjust_geoms_and_cons(run.cs, changed, geoms.get());
         if (result == 0) result = CS2_xg_apply_cs2_created_cons(run.cs);
         for (int i = 0; i < changed; ++i) run.Forget(geoms[i]);
       }
-      SM_free(geoms);
       if (result == 0) result = CS2_synchronize_cs_ref_member(run.cs, MemberScope::Accepts, curve);
       if (result == 0) result = CS2_synchronize_cs(run.cs, 0, nullptr, nullptr);
     }
@@ -501,29 +509,29 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
       if (curveVertices.count < 2 || CS2_ask_coords_of_vertex(curveVertices[0], ends) != 0 ||
           CS2_ask_coords_of_vertex(curveVertices[1], ends + 3) != 0)
         ES_ask_coordinates_of_line(curve, ends);
-      if (dist(ends, ends + 3) <= TOLER_ask_distance_tol()) {
+      if (vm::distance(ends, ends + 3) <= TOLER_ask_distance_tol()) {
         double a[3], b[3];
         ABC_SUPPORT_PLANE_ask_corner_points(support_plane, a, b);
-        const double L = move_copies ? dist(lineEnds, lineEnds + 3) : dist(a, b);
-        CS2_csys_t frame;
-        CS2_ask_cs_csys_data(run.cs, &frame);
+        const double L = move_copies ? vm::distance(lineEnds, lineEnds + 3) : vm::distance(a, b);
+        CS2_csys_t csys;
+        CS2_ask_cs_csys_data(run.cs, &csys);
         double d2[2] = {1.0, 0.0}, d[3];
         CS2_ask_node_direction(CS2_agnode(curve), d2);
-        CS2__transform_vector(&frame, d2, d);
+        CS2__transform_vector(&csys, d2, d);
         const CURVE_ABC_constraint_s* tangent = nullptr;
         for (int i = 0; i < count && !tangent; ++i)
           if (constraints[i]->type == ABC_CONSTR_TANGENT) tangent = constraints[i];
         double dir[3];
-        copy(d, dir);
+        vm::copy(d, dir);
         if (tangent) {
           double help[3], t[3], foot[3];
-          if (ABC_get_help_data_from_constraint(tangent, help) != 0) copy(ends, help);
+          if (ABC_get_help_data_from_constraint(tangent, help) != 0) vm::copy(ends, help);
           CurvePointAtHelp(tangent->object, help, t, foot);
-          if (VEC3_is_parallel(t, d, std::sin(M_PI / 180.0))) copy(t, dir);
+          if (VEC3_is_parallel(t, d, std::sin(M_PI / 180.0))) vm::copy(t, dir);
           else result = 3;
         }
         if (result == 0) {
-          axpy(L, dir, ends, ends + 3);
+          vm::add_scaled(ends, L, dir, ends + 3);
           LINE_set_end_points(curve, ends);
         }
       }
@@ -536,19 +544,15 @@ int ABC_solve_using_cs2(int count, CURVE_ABC_constraint_s* constraints[], Vorn::
           if (e.copy != e.object) TakeGeometry(e.copy, e.object);
         for (auto& b : mv.backups) mv.temporaries.push_back(b.second);
       } else {
-        for (auto& h : mv.savedHelp) copy(h.second.data(), h.first->help_data, 6);
+        for (auto& h : mv.savedHelp) std::copy_n(h.second.data(), 6, h.first->help_data);
         for (auto& b : mv.backups) {
           TakeGeometry(b.first, b.second);
           mv.temporaries.push_back(b.second);
         }
       }
     }
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    result = e.askCode();
-    if (result >= 1715001 && result <= 1719999) e.report();
-    e.endHandling();
-  }
+    return result;
+  }, {Vorn::Error::passes_house, IsSystemFailure});
   return result;
 }
 
@@ -558,28 +562,28 @@ int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third
   if (third_con) CS2__delete_con(third_con);
   double C[3], e1[3], e2[3];
   if (int code = CS2_ask_coords_of_circle(arc, C, e1, e2)) return code;
-  CS2_csys_t frame;
-  CS2_ask_cs_csys_data(cs, &frame);
+  CS2_csys_t csys;
+  CS2_ask_cs_csys_data(cs, &csys);
   double mid[3], u[3], w[3];
   for (int i = 0; i < 3; ++i) mid[i] = (e1[i] + e2[i]) / 2;
-  sub(e1, mid, u);
-  unit(u, 1e-12, u);
+  vm::difference(e1, mid, u);
+  VEC3_unitize(u, 1e-12, nullptr, u);
   // The arc's own normal: its entity matrix's third column.
-  double m[9];
-  ES_ask_matrix_values_of_entity(arc, m);
-  const double z[3] = {m[2], m[5], m[8]};
-  cross(z, u, w);
-  unit(w, 1e-12, w);
-  const double r = dist(C, e2);
+  double columns[9];
+  ES_ask_matrix_values_of_entity(arc, columns);
+  const vm::Orientation frame = vm::Orientation::of(columns).transposed();
+  vm::cross(frame.z(), u, w);
+  VEC3_unitize(w, 1e-12, nullptr, w);
+  const double r = vm::distance(C, e2);
   double M[3];
-  axpy(r, w, C, M);
+  vm::add_scaled(C, r, w, M);
   tag_t dragged = 0;
   ABC_ES_create_point_in_part_condemn(CONTEXT_ask_work_part(), M, &dragged, true);
   int result = CS2_add_geom(cs, dragged);
   tag_t con = 0;
   double help[6];
-  copy(M, help);
-  copy(M, help + 3);
+  vm::copy(M, help);
+  vm::copy(M, help + 3);
   if (result == 0) result = CS2_create_coincident_con(cs, dragged, arc, 2, help, false, &con);
   if (result == 0) {
     CS2_set_ap_con_type_of_con(con, 14);
@@ -588,8 +592,8 @@ int ABC_cs2_drag_arc_through_point(tag_t cs, tag_t arc, tag_t point, tag_t third
   }
   if (result == 0) {
     double pf[3], mf[3];
-    CS2_util_transform_point(&frame, true, P, pf);
-    CS2_util_transform_point(&frame, true, M, mf);
+    CS2_util_transform_point(&csys, true, P, pf);
+    CS2_util_transform_point(&csys, true, M, mf);
     const double delta[2] = {pf[0] - mf[0], pf[1] - mf[1]};
     result = CS2_drag_geom(cs, 1, delta);
     CS2_exit_drag_geom(cs);

@@ -2,11 +2,11 @@
 // support plane, an initial curve near the expected answer, the
 // constraint-system run and the read-back into the recipe.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/cproj.h"
@@ -18,9 +18,10 @@
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
 #include "featurebase/feature_record.h"
-#include "numerics/mtx3.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/arcui.h"
@@ -28,14 +29,14 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 using abc_temps::Temporaries;
 
 namespace {
 
 constexpr int kMax = 10;
 
-bool Coincide(const double* a, const double* b) { return dist2(a, b) <= 1e-20; }
+bool Coincide(const double* a, const double* b) { return vm::distance2(a, b) <= 1e-20; }
 
 void Project(const double plane[6], const double n[3], double p[3]) {
   int s = 0;
@@ -52,38 +53,43 @@ tag_t TempArc(tag_t part, const double arc[6], const double columns[9]) {
 }
 
 void ArcStart(const double arc[6], const double columns[9], double p[3]) {
-  double rows[9], c[3];
-  transpose(columns, rows);
-  frame_to_model(rows, arc + 2, c);
-  for (int i = 0; i < 3; ++i) p[i] = c[i] + arc[5] * (std::cos(arc[0]) * rows[i] + std::sin(arc[0]) * rows[3 + i]);
+  const vm::Orientation frame = vm::Orientation::of(columns).transposed();
+  const double *x = frame.x(), *y = frame.y();
+  double c[3];
+  frame.apply_transpose(arc + 2, c);
+  for (int i = 0; i < 3; ++i) p[i] = c[i] + arc[5] * (std::cos(arc[0]) * x[i] + std::sin(arc[0]) * y[i]);
 }
+
+// An entity matrix (axes as columns) whose axes make an orthonormal frame.
+bool ColumnsMakeFrame(const double columns[9]) { return vm::Orientation::of(columns).transposed().is_orthonormal(); }
 
 // The previous arc of the recipe (unextended span): a point whose angle
 // about the centre falls outside the span by more than 1e-10 becomes the
 // point at the middle of the span.
 void ThirdPointOnPreviousArc(const CURVE_ABC_create_data_s* r, double p[3]) {
-  const double* rows = r->arc_matrix;
+  const vm::Orientation frame = vm::Orientation::of(r->arc_matrix);
   double local[3];
-  model_to_frame(rows, p, local);
+  frame.apply(p, local);
   const double s = r->unextended_start, e = r->unextended_end;
   double a = std::atan2(local[1] - r->geometry[1], local[0] - r->geometry[0]);
-  while (a < s) a += kTwoPi;
-  while (a >= s + kTwoPi) a -= kTwoPi;
-  if (a <= e + 1e-10 || a >= s + kTwoPi - 1e-10) return;
+  while (a < s) a += 2.0 * M_PI;
+  while (a >= s + 2.0 * M_PI) a -= 2.0 * M_PI;
+  if (a <= e + 1e-10 || a >= s + 2.0 * M_PI - 1e-10) return;
   const double m = 0.5 * (s + e), radius = r->geometry[5];
   const double at[3] = {r->geometry[0] + radius * std::cos(m), r->geometry[1] + radius * std::sin(m), r->geometry[2]};
-  frame_to_model(rows, at, p);
+  frame.apply_transpose(at, p);
 }
 
 }  // namespace
 
 extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   Temporaries temps;
-  double pm[9], plane[6];
-  ABC_SUPPORT_PLANE_ask_matrix(r->support_plane, pm);
+  vm::Orientation frame;
+  double plane[6];
+  ABC_SUPPORT_PLANE_ask_matrix(r->support_plane, frame.m);
   ABC_SUPPORT_PLANE_ask_point(r->support_plane, plane);
-  copy(pm + 6, plane + 3);
-  const double* N = pm + 6;
+  vm::copy(frame.z(), plane + 3);
+  const double* N = frame.z();
   std::vector<CURVE_ABC_constraint_s*> cs;
   cs.reserve(kMax);
   for (LL_ptr_element_t* e = r->constraints ? r->constraints->head : nullptr; e; e = e->next)
@@ -122,11 +128,11 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   double radius = 0.0;
   int radiusSlot = -1, freeSlot = -1;
   double S[3] = {}, E[3] = {}, A[3][3] = {};
-  const double L = r->solve_state == 0 ? std::max(dist(r->geometry, r->geometry + 3), 1e-12) : 1.0;
+  const double L = r->solve_state == 0 ? std::max(vm::distance(r->geometry, r->geometry + 3), 1e-12) : 1.0;
   bool failed = false;
   auto guess = [&](int slot, const double p[3]) {
-    if (r->curve_kind == 0) copy(p, slot == 0 ? S : E);
-    else if (slot >= 0 && slot <= 2) copy(p, A[slot]);
+    if (r->curve_kind == 0) vm::copy(p, slot == 0 ? S : E);
+    else if (slot >= 0 && slot <= 2) vm::copy(p, A[slot]);
   };
   // Second pass: working copies.
   for (auto* c : cs) {
@@ -143,7 +149,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     }
     if (!c->object) {
       double p[3];
-      copy(c->location, p);
+      vm::copy(c->location, p);
       if (c->project) Project(plane, N, p);
       tag_t t = 0;
       ABC_ES_create_point_in_part_condemn(r->work_part, p, &t, r->condemned_copies);
@@ -208,18 +214,18 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
     if (c->type >= ABC_CONSTR_PARALLEL_X && c->type <= ABC_CONSTR_PARALLEL_Z) {
       double ends[6], d[3], u[3];
       ES_ask_coordinates_of_line(work, ends);
-      sub(ends + 3, ends, d);
+      vm::difference(ends + 3, ends, d);
       VEC3_unitize(d, EQ_ask_length_tolerance(), nullptr, u);
-      axpy(L, u, S, E);
+      vm::add_scaled(S, L, u, E);
     } else if (c->type == ABC_CONSTR_ANGLE) {
       double ends[6], d[3], u[3], l[6];
       ES_ask_coordinates_of_line(work, ends);
-      sub(ends + 3, ends, d);
+      vm::difference(ends + 3, ends, d);
       VEC3_unitize(d, EQ_ask_length_tolerance(), nullptr, u);
       ABC_eval_line_thro_pt_angle_to_vec(S, u, false, N, c->value * M_PI / 180.0, l);
-      sub(l + 3, l, d);
+      vm::difference(l + 3, l, d);
       VEC3_unitize(d, EQ_ask_length_tolerance(), nullptr, u);
-      axpy(L, u, S, E);
+      vm::add_scaled(S, L, u, E);
     } else if (c->type == ABC_CONSTR_TANGENT || c->type == ABC_CONSTR_NORMAL) {
       double h[3];
       if (ABC_get_help_data_from_constraint(c, h) == 0) {
@@ -232,7 +238,8 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   const int tangents = static_cast<int>(tangentSlots.size());
   // Three tangents: a third-slot guess off the previous arc's span moves to
   // the middle of that span.
-  if (!failed && arc && tangents == 3 && !r->alternate_requested && MTX3_is_ortho_normal(r->arc_matrix))
+  if (!failed && arc && tangents == 3 && !r->alternate_requested &&
+      vm::Orientation::of(r->arc_matrix).is_orthonormal())
     ThirdPointOnPreviousArc(r, A[2]);
   bool drag = false;
   // Two tangents and a third point: start from the feet and a point towards
@@ -245,16 +252,16 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
         SKET_get_intxn_point(tangentObjects[0], tangentObjects[1], A[2], X)) {
       double M[3], d[3];
       for (int i = 0; i < 3; ++i) M[i] = (T0[i] + T1[i]) / 2;
-      const double h = dist(T0, T1) / 2;
-      sub(X, M, d);
-      unit(d, 1e-12, d);
-      copy(T0, A[0]);
-      copy(T1, A[1]);
-      axpy(h, d, M, A[2]);
+      const double h = vm::distance(T0, T1) / 2;
+      vm::difference(X, M, d);
+      VEC3_unitize(d, 1e-12, nullptr, d);
+      vm::copy(T0, A[0]);
+      vm::copy(T1, A[1]);
+      vm::add_scaled(M, h, d, A[2]);
       for (auto& p : A) Project(plane, N, p);
       for (auto* c : cs) {
-        if (c->slot == 0) copy(T0, c->help_data), copy(T0, c->help_data + 3);
-        if (c->slot == 1) copy(T1, c->help_data), copy(T1, c->help_data + 3);
+        if (c->slot == 0) vm::copy(T0, c->help_data), vm::copy(T0, c->help_data + 3);
+        if (c->slot == 1) vm::copy(T1, c->help_data), vm::copy(T1, c->help_data + 3);
       }
       drag = true;
     }
@@ -265,8 +272,9 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   double w[3] = {0, 0, 0}, Lc = 0.0;
   bool same01 = false, same02 = false, same12 = false;
   if (!failed && !arc) {
-    if (r->solve_state == 0 && dist(S, E) <= r->distance_tolerance) copy(r->geometry, S), copy(r->geometry + 3, E);
-    if (r->solve_state == -1 && r->limits_enabled && dist(S, E) <= r->distance_tolerance) {
+    if (r->solve_state == 0 && vm::distance(S, E) <= r->distance_tolerance)
+      vm::copy(r->geometry, S), vm::copy(r->geometry + 3, E);
+    if (r->solve_state == -1 && r->limits_enabled && vm::distance(S, E) <= r->distance_tolerance) {
       for (auto* c : cs) {
         if (c->type != ABC_CONSTR_TANGENT) continue;
         const int type = RM_ask_entity_type(c->object);
@@ -275,41 +283,42 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
           continue;
         double h[3];
         if (ABC_get_help_data_from_constraint(c, h) != 0) continue;
-        OZ_CURVE_struct_s* rec = evcrvu(c->object);
+        const Vorn::CurveRecord rec(evcrvu(c->object));
         if (!rec) continue;
         double t = 0.0, e[6], u[3];
-        EVC_ask_closest_point(rec, h, 1, &t, S);
-        evcrve(rec, 1, t, e);
-        evcrvf(rec);
+        EVC_ask_closest_point(rec.get(), h, 1, &t, S);
+        evcrve(rec.get(), 1, t, e);
         VEC3_unitize(e + 3, 1e-10, nullptr, u);
         double a[3], b[3];
         ABC_SUPPORT_PLANE_ask_corner_points(r->support_plane, a, b);
-        double len = dist(a, b);
+        double len = vm::distance(a, b);
         if (len < 1e-10) len = 1.0;
-        axpy(len, u, S, E);
+        vm::add_scaled(S, len, u, E);
         break;
       }
     }
-    if (dist(S, E) <= r->distance_tolerance) return ABC_ERR_zero_line;
+    if (vm::distance(S, E) <= r->distance_tolerance) return ABC_ERR_zero_line;
     double ends[6];
-    copy(S, ends);
-    copy(E, ends + 3);
+    vm::copy(S, ends);
+    vm::copy(E, ends + 3);
     // Discarded on every path before the solve returns, so it is never
     // condemned for an update to delete.
     initial = LINE__create(r->work_part, 0, ends);
     temps.Add(initial);
   } else if (!failed && r->arc_kind == 1) {
-    double frame[12], values[6];
-    copy(pm, frame, 9);
-    copy(plane, frame + 9);
-    if (ABC_ask_arc_data_from_center_and_start(A[0], A[1], frame, values) != 0) return 1;
+    vm::Frame supportFrame;
+    frame.store(supportFrame.axes);
+    vm::copy(plane, supportFrame.origin);
+    double twelve[12], values[6];
+    supportFrame.store(twelve);
+    if (ABC_ask_arc_data_from_center_and_start(A[0], A[1], twelve, values) != 0) return 1;
     double columns[9];
-    transpose(pm, columns);
+    frame.transposed().store(columns);
     initial = TempArc(r->work_part, values, columns);
     temps.Add(initial);
     double start[3];
     ArcStart(values, columns, start);
-    r->arc_reversed = dist(start, A[1]) > EQ_ask_length_tolerance();
+    r->arc_reversed = vm::distance(start, A[1]) > EQ_ask_length_tolerance();
     for (auto* c : cs) c->slot = c->slot == 0 ? 3 : c->slot == 1 ? 0 : c->slot;
   } else if (!failed) {
     double values[6], columns[9];
@@ -327,35 +336,35 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
           (tangents >= 3 && r->help_point_off_arc && (r->solve_state == 0 || r->has_through_point))) {
         double Q[3] = {0, 0, 0};
         if (r->has_through_point) {
-          copy(r->through_point, Q);
+          vm::copy(r->through_point, Q);
         } else if (r->solve_state == 0) {
           CURVE_ABC_rubberband_data_s rb;
           std::memcpy(&rb, r->geometry, sizeof rb);
           ABC_abc_eval_mid_point_on_arc(&rb, plane, N, A[0], A[1], Q);
         }
-        if (!Coincide(Q, A[0]) && !Coincide(Q, A[1])) copy(Q, A[2]), replaced = true;
+        if (!Coincide(Q, A[0]) && !Coincide(Q, A[1])) vm::copy(Q, A[2]), replaced = true;
       }
       if (same01) {
         double d[3];
-        sub(A[0], A[2], d);
-        cross(d, N, w);
-        unit(w, 1e-10, w);
-        Lc = dist(A[0], A[2]);
+        vm::difference(A[0], A[2], d);
+        vm::cross(d, N, w);
+        VEC3_unitize(w, 1e-10, nullptr, w);
+        Lc = vm::distance(A[0], A[2]);
         if ((r->solve_state == 0 && std::fabs(Lc - 2 * r->geometry[5]) <= 1e-10) || r->has_through_point) {
           double mid[3];
           for (int i = 0; i < 3; ++i) mid[i] = (A[0][i] + A[2][i]) / 2;
-          axpy(Lc / 2, w, mid, A[1]);
+          vm::add_scaled(mid, Lc / 2, w, A[1]);
         } else {
-          axpy(Lc, w, A[1], A[1]);
+          vm::add_scaled(A[1], Lc, w, A[1]);
         }
       } else if (!replaced && (same02 || same12)) {
         double d[3];
-        if (same02) sub(A[0], A[1], d);
-        else sub(A[1], A[0], d);
-        cross(d, N, w);
-        unit(w, 1e-10, w);
-        Lc = dist(A[0], A[1]);
-        axpy(Lc, w, A[2], A[2]);
+        if (same02) vm::difference(A[0], A[1], d);
+        else vm::difference(A[1], A[0], d);
+        vm::cross(d, N, w);
+        VEC3_unitize(w, 1e-10, nullptr, w);
+        Lc = vm::distance(A[0], A[1]);
+        vm::add_scaled(A[2], Lc, w, A[2]);
       }
       if (ARCUI_ask_arc_three_points(A[0], A[1], A[2], columns, values) != 0) result = 1;
     }
@@ -366,9 +375,9 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
         // A re-solve starts from the previous arc, through the two points
         // when none of them is a free location.
         values[0] = r->geometry[3], values[1] = r->geometry[4];
-        copy(r->geometry, values + 2);
+        vm::copy(r->geometry, values + 2);
         values[5] = r->geometry[5];
-        transpose(r->arc_matrix, columns);
+        vm::Orientation::of(r->arc_matrix).transposed().store(columns);
         if (r->complement != r->flip) {
           ABC_get_complement_arc_data(&values[0], &values[1]);
           r->arc_reversed = !r->arc_reversed;
@@ -376,35 +385,32 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
         if (s == -1 &&
             ABC_get_unextended_arc(values, columns, P, Q0, r->arc_reversed, plane, false) != 0) {
           double own[9];
-          transpose(pm, own);
+          frame.transposed().store(own);
           bool differs = false;
           for (int i = 0; i < 9; ++i) differs = differs || std::fabs(own[i] - columns[i]) > 1e-10;
           double again[6];
-          copy(values, again, 6);
+          std::copy_n(values, 6, again);
           if (differs && ABC_get_unextended_arc(again, own, P, Q0, r->arc_reversed, plane, false) == 0) {
-            copy(again, values, 6);
-            copy(own, columns, 9);
+            std::copy_n(again, 6, values);
+            std::copy_n(own, 9, columns);
           }
         }
-        if (std::fabs(values[1] - values[0] - kTwoPi) <= 2 * EQ_ask_length_tolerance()) fullCircle = same01 = true;
+        if (std::fabs(values[1] - values[0] - 2.0 * M_PI) <= 2 * EQ_ask_length_tolerance())
+          fullCircle = same01 = true;
       } else {
         double Q[3];
-        copy(Q0, Q);
-        if (dist(P, Q) > 2 * radius) {
+        vm::copy(Q0, Q);
+        if (vm::distance(P, Q) > 2 * radius) {
           double d[3];
-          sub(Q, P, d);
-          unit(d, 1e-12, d);
-          axpy(1.5 * radius, d, P, Q);
+          vm::difference(Q, P, d);
+          VEC3_unitize(d, 1e-12, nullptr, d);
+          vm::add_scaled(P, 1.5 * radius, d, Q);
         }
-        transpose(pm, columns);
+        frame.transposed().store(columns);
         if (ARCUI_ask_arc_two_points_radius(P, Q, Q, radius, columns, false, values) != 0) result = 1;
       }
     }
-    if (result == 0) {
-      double rows[9];
-      transpose(columns, rows);
-      if (!MTX3_is_ortho_normal(rows)) result = 1;
-    }
+    if (result == 0 && !ColumnsMakeFrame(columns)) result = 1;
     if (result == 0) {
       if (fullCircle) values[1] = values[0] + 2 * M_PI - 2 * TOLER_ask_angular_tol() * M_PI / 180.0;
       initial = TempArc(r->work_part, values, columns);
@@ -412,7 +418,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
       double start[3];
       ArcStart(values, columns, start);
       if (radiusSlot < 0 || r->solve_state == -1) {
-        hint = dist(start, A[0]) > dist(start, A[1]);
+        hint = vm::distance(start, A[0]) > vm::distance(start, A[1]);
         r->arc_reversed = hint;
       } else {
         hint = r->arc_reversed;
@@ -451,17 +457,16 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   if (result == 0) result = solveWithAlternate();
   // Retry with the third point on the other side of the chord.
   if (result != 0 && arc && r->arc_kind == 0 && radiusSlot < 0 && (same01 || same02 || same12)) {
-    if (same01) axpy(-2 * Lc, w, A[1], A[1]);
-    else axpy(-2 * Lc, w, A[2], A[2]);
-    double values[6], columns[9], rows[9];
+    if (same01) vm::add_scaled(A[1], -2 * Lc, w, A[1]);
+    else vm::add_scaled(A[2], -2 * Lc, w, A[2]);
+    double values[6], columns[9];
     result = 1;
-    if (ARCUI_ask_arc_three_points(A[0], A[1], A[2], columns, values) == 0 &&
-        (transpose(columns, rows), MTX3_is_ortho_normal(rows))) {
+    if (ARCUI_ask_arc_three_points(A[0], A[1], A[2], columns, values) == 0 && ColumnsMakeFrame(columns)) {
       initial = TempArc(r->work_part, values, columns);
       temps.Add(initial);
       double start[3];
       ArcStart(values, columns, start);
-      hint = dist(start, A[1]) < dist(start, A[0]);
+      hint = vm::distance(start, A[1]) < vm::distance(start, A[0]);
       r->arc_reversed = hint;
       result = initial ? solveWithAlternate() : 1;
     }
@@ -472,8 +477,8 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   if (!arc) {
     double ends[6];
     ES_ask_coordinates_of_line(initial, ends);
-    if (dist(ends, ends + 3) <= r->distance_tolerance) return 1;
-    copy(ends, r->geometry, 6);
+    if (vm::distance(ends, ends + 3) <= r->distance_tolerance) return 1;
+    std::copy_n(ends, 6, r->geometry);
     if (r->solve_state == -1) r->solve_state = 0;
     return 0;
   }
@@ -485,7 +490,7 @@ extern "C" int ABC_solve_with_constraint_system(CURVE_ABC_create_data_s* r) {
   r->geometry[3] = values[0], r->geometry[4] = values[1], r->geometry[5] = values[5];
   r->unextended_start = values[0];
   r->unextended_end = values[1];
-  copy(columns, r->arc_matrix, 9);
+  std::copy_n(columns, 9, r->arc_matrix);
   std::vector<CURVE_ABC_constraint_s*> arr(cs.begin(), cs.end());
   bool off = false;
   ABC_is_tangent_help_pt_off_curve(initial, static_cast<int>(arr.size()), arr.data(), &off);

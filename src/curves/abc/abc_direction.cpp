@@ -1,8 +1,8 @@
 // Directions of the objects of parallel constraints.
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "document/es.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/daxis.h"
@@ -13,15 +13,14 @@ int DIRR_vector_of(tag_t object, double direction[3]) {
     return DIRR_ask_direction(object, direction) == 0 ? 0 : ABC_ERR_support_plane;
   double ends[6];
   if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) {
-    abc_geom::sub(ends + 3, ends, direction);
+    Vorn::Math::difference(ends + 3, ends, direction);
     return 0;
   }
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return ABC_ERR_support_plane;
   double d[3];
-  const int code = EVC_ask_line_data(c, ends, ends + 3, d);
-  evcrvf(c);
+  const int code = EVC_ask_line_data(c.get(), ends, ends + 3, d);
   if (code) return ABC_ERR_support_plane;
-  abc_geom::sub(ends + 3, ends, direction);
+  Vorn::Math::difference(ends + 3, ends, direction);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "foundry/holders.h"
 #include "shapes/curve_extract.h"
 #include "shapes/dplane_constraint.h"
 #include "shapes/plane.h"
@@ -44,11 +45,10 @@ bool is_plane_object(tag_t plane) { return PLANE_is_plane(plane); }
 std::vector<tag_t> plane_constraint_objects(tag_t plane) {
   std::vector<tag_t> out;
   int n = 0;
-  CURVE_ABC_constraint_s* entries = nullptr;
-  if (DPLANE_CONSTRAINT_ask_constraints(plane, &n, &entries) == 0)
+  Vorn::PoolArray<CURVE_ABC_constraint_s> entries;
+  if (DPLANE_CONSTRAINT_ask_constraints(plane, &n, entries.out()) == 0)
     for (int i = 0; i < n; ++i)
       if (entries[i].object) out.push_back(entries[i].object);
-  SM_free(entries);
   return out;
 }
 

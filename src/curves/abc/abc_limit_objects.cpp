@@ -1,10 +1,10 @@
 // Limits of lines and arcs up to a limiting object: a curve, an edge, a
 // face, a plane, a datum plane or a datum axis.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
 #include "docshape/intersect.h"
@@ -18,14 +18,16 @@
 #include "curves/cproj.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 using abc_temps::Temporaries;
 
 namespace {
@@ -60,26 +62,25 @@ double ModellingTolerance() {
 // space (a kilometre each way, as far as the kernel's), an arc as its whole
 // circle. A temporary curve, or 0 for any other curve.
 tag_t ExtendedCurve(tag_t curve) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const Vorn::CurveRecord c(evcrvu(curve));
   if (!c) return 0;
   tag_t extended = 0;
   double ends[6], u[3];
   EVC_arc_data_s arc;
-  if (EVC_ask_line_data(c, ends, ends + 3, u) == 0) {
+  if (EVC_ask_line_data(c.get(), ends, ends + 3, u) == 0) {
     const double reach = 1000.0 * pxsfac[1];
-    axpy(-reach, u, ends, ends);
-    axpy(reach, u, ends + 3, ends + 3);
+    vm::add_scaled(ends, -reach, u, ends);
+    vm::add_scaled(ends + 3, reach, u, ends + 3);
     extended = LINE__create(CONTEXT_ask_work_part(), -1, ends);
-  } else if (EVC_ask_arc_data(c, &arc) == 0) {
-    double frame[9];
-    copy(arc.x_axis, frame);
-    copy(arc.y_axis, frame + 3);
-    cross(frame, frame + 3, frame + 6);
-    double values[6] = {arc.start_angle, arc.start_angle + kTwoPi, 0, 0, 0, arc.radius};
-    model_to_frame(frame, arc.centre, values + 2);
-    extended = ARC__create(CONTEXT_ask_work_part(), -1, values, frame);
+  } else if (EVC_ask_arc_data(c.get(), &arc) == 0) {
+    vm::Orientation frame;
+    vm::copy(arc.x_axis, frame.x());
+    vm::copy(arc.y_axis, frame.y());
+    vm::cross(frame.x(), frame.y(), frame.z());
+    double values[6] = {arc.start_angle, arc.start_angle + 2.0 * M_PI, 0, 0, 0, arc.radius};
+    frame.apply(arc.centre, values + 2);
+    extended = ARC__create(CONTEXT_ask_work_part(), -1, values, frame.m);
   }
-  evcrvf(c);
   return extended;
 }
 
@@ -110,7 +111,7 @@ void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double 
       if (report == 1) report = CRV_int_ext_curve_and_face(curve, object, help, point, &t, uv);
       if (report == 0) {
         r.status = 1;
-        copy(point, r.point);
+        vm::copy(point, r.point);
         r.onCurve = t;
         if (face) r.onObject[0] = uv[0], r.onObject[1] = uv[1];
       }
@@ -179,9 +180,10 @@ Result Attempt(tag_t curve, tag_t object, const double pair[2], tag_t support_pl
 
 bool Live(tag_t t) { return RM_is_entity(t) && !RM_ask_sleep_state(t); }
 
-// The point of an arc at an angle: centre C, frame rows X and Y, radius r.
-void ArcPoint(const double C[3], const double matrix[9], double r, double angle, double q[3]) {
-  for (int i = 0; i < 3; ++i) q[i] = C[i] + r * (std::cos(angle) * matrix[i] + std::sin(angle) * matrix[3 + i]);
+// The point of an arc at an angle: centre C, frame axes X and Y, radius r.
+void ArcPoint(const double C[3], const vm::Orientation& frame, double r, double angle, double q[3]) {
+  const double *x = frame.x(), *y = frame.y();
+  for (int i = 0; i < 3; ++i) q[i] = C[i] + r * (std::cos(angle) * x[i] + std::sin(angle) * y[i]);
 }
 
 }  // namespace
@@ -190,9 +192,9 @@ int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double 
                                        int status[2], int support_plane, double values[2]) {
   status[0] = status[1] = 0;
   Temporaries temps;
-  copy(line, out, 6);
+  std::copy_n(line, 6, out);
   double u[3], d[3];
-  sub(line + 3, line, d);
+  vm::difference(line + 3, line, d);
   VEC3_unitize(d, 1e-10, nullptr, u);
   // The intersection attempt extends the line as far as the limit needs.
   const tag_t temporary = LINE__create(CONTEXT_ask_work_part(), -1, line);
@@ -212,13 +214,13 @@ int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double 
     Result r = Attempt(temporary, object, help[end], static_cast<tag_t>(support_plane), true);
     status[end] = r.status;
     if (r.status == 1) {
-      copy(r.point, out + 3 * end);
+      vm::copy(r.point, out + 3 * end);
       help[end][0] = r.onObject[0];
       help[end][1] = r.onObject[1];
       double v[3];
-      sub(r.point, line, v);
-      const double s = norm(v);
-      values[end] = dot(v, u) > 0.0 ? s : -s;
+      vm::difference(r.point, line, v);
+      const double s = vm::length(v);
+      values[end] = vm::dot(v, u) > 0.0 ? s : -s;
     } else if (end == 0) {
       error = r.status == 3 ? kOverlap : kNoStart;
       startFailed = error == kNoStart;
@@ -230,18 +232,19 @@ int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double 
 }
 
 double ABC_arc_angle_to_limit_point(int count, CURVE_ABC_constraint_s* constraints[], const double arc[6],
-                                    const double matrix[9], tag_t support_plane, bool from_centre, int method,
-                                    bool reversed, const double values[2], const double point[3], bool is_end) {
+                                    const Vorn::Math::Orientation& frame, tag_t support_plane, bool from_centre,
+                                    int method, bool reversed, const double values[2], const double point[3],
+                                    bool is_end) {
   double C[3];
-  copy(arc + 2, C);
-  ABC_xform_point(matrix, C);
-  double plane[6], m[9];
+  frame.apply_transpose(arc + 2, C);
+  double plane[6];
+  vm::Orientation supportFrame;
   ABC_SUPPORT_PLANE_ask_point(support_plane, plane);
-  ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
-  copy(m + 6, plane + 3);
+  ABC_SUPPORT_PLANE_ask_matrix(support_plane, supportFrame.m);
+  vm::copy(supportFrame.z(), plane + 3);
   auto pointOf = [&](const CURVE_ABC_constraint_s* c, double R[3]) {
     if (c->type == ABC_CONSTR_POINT) {
-      if (!c->object || ES_ask_coordinates_of_point(c->object, R) != 0) copy(c->location, R);
+      if (!c->object || ES_ask_coordinates_of_point(c->object, R) != 0) vm::copy(c->location, R);
       int s = 0;
       if (c->project) CPROJ_point_vec_plane(R, plane, plane + 3, 1, R, &s);
     } else {
@@ -258,35 +261,34 @@ double ABC_arc_angle_to_limit_point(int count, CURVE_ABC_constraint_s* constrain
     break;
   }
   double a[3], b[3], ua[3], ub[3];
-  sub(R, C, a);
-  sub(point, C, b);
+  vm::difference(R, C, a);
+  vm::difference(point, C, b);
   VEC3_unitize(a, 1e-10, nullptr, ua);
   VEC3_unitize(b, 1e-10, nullptr, ub);
-  double angle = VEC3_angle_between(ua, ub, matrix + 6) * 180.0 / M_PI;
+  double angle = VEC3_angle_between(ua, ub, frame.z()) * 180.0 / M_PI;
   if (reversed) angle = 360.0 - angle;
   if (is_end && angle > values[1]) return angle - 360.0;
   return angle;
 }
 
 int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constraints[], double arc[6],
-                                      double matrix[9], unsigned support_plane, bool from_centre, int method,
-                                      bool reversed, double values[2], double help[2][2], unsigned tags[2],
-                                      int status[2], bool use_help_start, bool use_help_end, bool* has_point_start,
-                                      Vorn::Math::Point3* point_start, bool* has_point_end,
+                                      const Vorn::Math::Orientation& frame, unsigned support_plane, bool from_centre,
+                                      int method, bool reversed, double values[2], double help[2][2],
+                                      unsigned tags[2], int status[2], bool use_help_start, bool use_help_end,
+                                      bool* has_point_start, Vorn::Math::Point3* point_start, bool* has_point_end,
                                       Vorn::Math::Point3* point_end, unsigned arc_tag) {
   (void)arc_tag;
   Temporaries temps;
   status[0] = status[1] = 0;
   double C[3];
-  copy(arc + 2, C);
-  ABC_xform_point(matrix, C);
+  frame.apply_transpose(arc + 2, C);
   // The arc as it is, and its full circle.
   double columns[9];
-  transpose(matrix, columns);
+  frame.transposed().store(columns);
   tag_t m = 0;
   if (ES_create_matrix_in_part(CONTEXT_ask_work_part(), columns, &m) != 0) return kNoStart;
   temps.Add(m);
-  const double circle[6] = {0.0, kTwoPi, arc[2], arc[3], arc[4], arc[5]};
+  const double circle[6] = {0.0, 2.0 * M_PI, arc[2], arc[3], arc[4], arc[5]};
   tag_t own = 0, full = 0;
   ES_create_arc_in_part_condemn(CONTEXT_ask_work_part(), arc, m, &own);
   temps.Add(own);
@@ -328,7 +330,8 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
       if (pts.size() == 2) {
         if (*hasPoint[end]) {
           const double stored[3] = {points[end]->x, points[end]->y, points[end]->z};
-          chosen = dist(pts[0]->point, stored) + 1e-10 < dist(pts[1]->point, stored) ? pts[0] : pts[1];
+          chosen = vm::distance(pts[0]->point, stored) + 1e-10 < vm::distance(pts[1]->point, stored) ? pts[0]
+                                                                                                      : pts[1];
           keepValue = true;
         } else if (useHelp[end]) {
           chosen = std::fabs(pts[1]->first[0] - help[end][0]) < std::fabs(pts[0]->first[0] - help[end][0]) ? pts[1]
@@ -341,15 +344,15 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
           const int startCodes[2] = {end == 0 || codes[0] == 0 ? 0 : -1, -1};
           ABC_extend_arc_by_angle(placed, values, startCodes, reversed);
           double q[3], dq[3];
-          ArcPoint(C, matrix, arc[5], reversed ? placed[1] : placed[0], q);
-          sub(q, C, dq);
+          ArcPoint(C, frame, arc[5], reversed ? placed[1] : placed[0], q);
+          vm::difference(q, C, dq);
           double n[3];
-          copy(matrix + 6, n);
+          vm::copy(frame.z(), n);
           if (!reversed) n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
           double best = 1e300;
           for (const INT_info_s* p : pts) {
             double dp[3];
-            sub(p->point, C, dp);
+            vm::difference(p->point, C, dp);
             const double a = VEC3_angle_between(dp, dq, n);
             if (a < best - 1e-12) best = a, chosen = p;
           }
@@ -359,7 +362,7 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
         continue;
       }
       if (!keepValue)
-        values[end] = ABC_arc_angle_to_limit_point(count, constraints, arc, matrix, support_plane, from_centre, method,
+        values[end] = ABC_arc_angle_to_limit_point(count, constraints, arc, frame, support_plane, from_centre, method,
                                                    reversed, values, chosen->point, end == 1);
       codes[end] = 0;
       *hasPoint[end] = true;
@@ -373,7 +376,7 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
     Result r = Attempt(own, object, help[end], support_plane, true);
     status[end] = r.status;
     if (r.status == 1) {
-      values[end] = ABC_arc_angle_to_limit_point(count, constraints, arc, matrix, support_plane, from_centre, method,
+      values[end] = ABC_arc_angle_to_limit_point(count, constraints, arc, frame, support_plane, from_centre, method,
                                                  reversed, values, r.point, end == 1);
       codes[end] = 0;
       help[end][0] = r.onObject[0];
@@ -390,8 +393,8 @@ int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constra
   double placing[2] = {values[0], values[1]};
   if (codes[0] != 0 && codes[1] == 0) {
     double q[3];
-    ArcPoint(C, matrix, arc[5], reversed ? arc[1] : arc[0], q);
-    placing[1] -= ABC_arc_angle_to_limit_point(count, constraints, arc, matrix, support_plane, from_centre, method,
+    ArcPoint(C, frame, arc[5], reversed ? arc[1] : arc[0], q);
+    placing[1] -= ABC_arc_angle_to_limit_point(count, constraints, arc, frame, support_plane, from_centre, method,
                                                reversed, values, q, false);
   }
   ABC_extend_arc_by_angle(arc, placing, codes, reversed);

@@ -18,6 +18,7 @@
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "scribe/object_info.h"
 #include "shapes/point.h"
@@ -84,13 +85,12 @@ int CreateBody(FEATURE_RECORD* record, int, int* body) {
       (RM_ask_out_of_date_state(curve) || ((version & kDumbPointIsOutOfDate) && RM_ask_got_dumb_state(curve)))) {
     if (version & kDumbPointIsOutOfDate) {
       int n = 0;
-      FEATURE_RECORD** owners = nullptr;
-      FREC_ask_referencing_frecs_of_object(TAG_ask_pointer_of_tag(curve), &n, &owners);
+      Vorn::PoolArray<FEATURE_RECORD*> owners;
+      FREC_ask_referencing_frecs_of_object(TAG_ask_pointer_of_tag(curve), &n, owners.out());
       bool acknowledged = false;
       for (int i = 0; i < n && !acknowledged; ++i)
         if (owners[i] != record)
           if (Vorn::FEATURE_PARMS* op = FREC_ask_parms(owners[i])) acknowledged = op->is_extract_acknowledged_dumb();
-      SM_free(owners);
       if (acknowledged) return 0;
     }
     ParentRemoved(record, version, 999);
@@ -130,11 +130,9 @@ bool Claims(tag_t object, bool flag, Vorn::OM::Set* set) {
 
 std::vector<tag_t> Parents(tag_t curve, int kind) {
   int n = 0;
-  tag_t* tags = nullptr;
-  SO_ask_parent_tags(curve, kind, &n, &tags);
-  std::vector<tag_t> out(tags, tags + n);
-  SM_free(tags);
-  return out;
+  Vorn::PoolArray<tag_t> tags;
+  SO_ask_parent_tags(curve, kind, &n, tags.out());
+  return std::vector<tag_t>(tags.get(), tags.get() + n);
 }
 
 int ProcessDeleteLinks(FEATURE_RECORD* record, bool flag, Vorn::OM::Set* set) {
@@ -243,8 +241,8 @@ FEATURE_RECORD* ABC_ask_frec_of_eid(tag_t entity) {
   OM_object_t* object = TAG_ask_pointer_of_tag(entity);
   if (!object) return nullptr;
   int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, &tops);
+  Vorn::PoolArray<OM_object_t*> tops;
+  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
   const tag_t part = PART_ask_part_of_object(entity);
   FEATURE_RECORD* best = nullptr;
   for (int i = 0; i < n; ++i) {
@@ -254,7 +252,6 @@ FEATURE_RECORD* ABC_ask_frec_of_eid(tag_t entity) {
       continue;
     if (!best || FREC_sort_frecs(r, best) == -1) best = r;
   }
-  SM_free(tops);
   return best;
 }
 

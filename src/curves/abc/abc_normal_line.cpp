@@ -2,22 +2,23 @@
 // entities.
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
-#include "curve_samples/common/caught.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featureapp/support_plane.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
@@ -25,7 +26,7 @@
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 using abc_temps::Temporaries;
 
 namespace {
@@ -41,20 +42,22 @@ bool FaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   return em700p(face, p, &status, uv, du, dv, foot) == 0;
 }
 
-struct SurfFree {
-  void operator()(SURF* s) const { evsrff(s); }
-};
+// A surface record freed with evsrff at scope exit.
+using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
 
 // The foot of p on the face's surface that the parameters uv lead to. A
 // failure raised on the way ends the search unreported; a user abort, the
 // severe codes and internal errors go on.
 bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
-    const std::unique_ptr<SURF, SurfFree> s(evsrfu_01(face));
-    int status = -1;
-    found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
-  });
+  const int raised = Vorn::Error::firewall(
+      __FILE__, __LINE__,
+      [&] {
+        const SurfaceRecord s(evsrfu_01(face));
+        int status = -1;
+        found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
+      },
+      {Vorn::Error::passes_house, Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 
@@ -62,16 +65,19 @@ bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3])
 // kernel finds no nearest point. Raised errors end as SeededFaceFoot's do.
 bool DistanceToFace(tag_t face, const double p[3], double* distance) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
-    const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
-    double q[3], uv[2];
-    int status = 0;
-    if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
-      return;
-    for (double& c : q) c *= pxsfac[1];
-    *distance = dist(p, q);
-    found = true;
-  });
+  const int raised = Vorn::Error::firewall(
+      __FILE__, __LINE__,
+      [&] {
+        const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
+        double q[3], uv[2];
+        int status = 0;
+        if (KI_clptfa(static_cast<int>(ES_solid_ask_kernvex_tag(face)), k, 0, nullptr, nullptr, q, uv, &status) != 0)
+          return;
+        for (double& c : q) c *= pxsfac[1];
+        *distance = vm::distance(p, q);
+        found = true;
+      },
+      {Vorn::Error::passes_house, Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 
@@ -91,13 +97,11 @@ int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* pa
       if (em700p(entity, point, &status, parameter, du, dv, foot) != 0 || status != 1) return -1;
       return 0;
     }
-    SURF* s = evsrfu_01(entity);
+    const SurfaceRecord s(evsrfu_01(entity));
     if (!s) return -1;
     EVM_surf_eval_data_s e{};
-    const int code = evsrfe(s, parameter[0], parameter[1], 0, &e);
-    evsrff(s);
-    if (code) return -1;
-    copy(e.point, point);
+    if (evsrfe(s.get(), parameter[0], parameter[1], 0, &e)) return -1;
+    vm::copy(e.point, point);
     return 0;
   }
   if (type == RM_type_datum_plane) return 0;
@@ -109,15 +113,14 @@ int ABC_point_param(tag_t entity, bool to_parameter, double point[3], double* pa
     curve = LINE__create(CONTEXT_ask_work_part(), -1, ends);
     temps.Add(curve);
   }
-  OZ_CURVE_struct_s* c = EVC_initialize(curve);
+  const Vorn::CurveRecord c(EVC_initialize(curve));
   if (!c) return -1;
   if (to_parameter) {
     double q[3];
-    EVC_ask_closest_point(c, point, 1, parameter, q);
+    EVC_ask_closest_point(c.get(), point, 1, parameter, q);
   } else {
-    evcrve(c, 0, parameter[0], point);
+    evcrve(c.get(), 0, parameter[0], point);
   }
-  EVC_free(c);
   return 0;
 }
 
@@ -138,90 +141,82 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
   const double tol = TOLER_ask_distance_tol();
   double foot[3], n[3];
   if (type == RM_type_datum_plane) {
-    double m[9], o[3];
-    ABC_SUPPORT_PLANE_ask_matrix(target, m);
+    vm::Orientation frame;
+    double o[3];
+    ABC_SUPPORT_PLANE_ask_matrix(target, frame.m);
     ABC_SUPPORT_PLANE_ask_point(target, o);
     double d[3];
-    sub(P, o, d);
-    const double h = dot(d, m + 6);
-    axpy(-h, m + 6, P, foot);
+    vm::difference(P, o, d);
+    const double h = vm::dot(d, frame.z());
+    vm::add_scaled(P, -h, frame.z(), foot);
     if (std::fabs(h) <= tol) {
-      copy(m + 6, n);
-      copy(P, line);
-      axpy(length, n, P, line + 3);
+      vm::copy(frame.z(), n);
+      vm::copy(P, line);
+      vm::add_scaled(P, length, n, line + 3);
       return kOnObject;
     }
   } else if (IsFace(target)) {
     double uv[2];
     if (!FaceFoot(target, P, uv, foot)) return -1;
-    if (dist(P, foot) <= tol) {
-      SURF* s = evsrfu_01(target);
+    if (vm::distance(P, foot) <= tol) {
+      const SurfaceRecord s(evsrfu_01(target));
       EVM_surf_eval_data_s e{};
-      if (!s || evsrfe(s, uv[0], uv[1], 1, &e) != 0) {
-        if (s) evsrff(s);
-        return -1;
-      }
-      evsrff(s);
-      copy(e.normal, n);
-      copy(P, line);
-      axpy(length, n, P, line + 3);
+      if (!s || evsrfe(s.get(), uv[0], uv[1], 1, &e) != 0) return -1;
+      vm::copy(e.normal, n);
+      vm::copy(P, line);
+      vm::add_scaled(P, length, n, line + 3);
       return kOnObject;
     }
     // The foot the help point leads to. A help point off the face (one the
     // caller kept from elsewhere) leaves the closest point to lead.
     if (help) {
       double h[3], hv[2];
-      copy(help, h);
-      if (ABC_point_param(target, true, h, hv) == 0) copy(hv, uv, 2);
+      vm::copy(help, h);
+      if (ABC_point_param(target, true, h, hv) == 0) uv[0] = hv[0], uv[1] = hv[1];
     }
     if (!SeededFaceFoot(target, P, uv, foot)) return -1;
   } else {
-    OZ_CURVE_struct_s* c = EVC_initialize(target);
+    const Vorn::CurveRecord c(EVC_initialize(target));
     if (!c) return -1;
     double t = 0.0;
-    const bool straight = EVC_ask_curve_type(c) == EVC_TYPE_LINE;
+    const bool straight = EVC_ask_curve_type(c.get()) == EVC_TYPE_LINE;
     double start[3], end[3], dir[3];
-    if (straight && EVC_ask_line_data(c, start, end, dir) == 0) {
+    if (straight && EVC_ask_line_data(c.get(), start, end, dir) == 0) {
       // The foot on the infinite line.
       double d[3];
-      sub(P, start, d);
-      axpy(dot(d, dir), dir, start, foot);
+      vm::difference(P, start, d);
+      vm::add_scaled(start, vm::dot(d, dir), dir, foot);
     } else {
-      EVC_ask_closest_point(c, P, 1, &t, foot);
+      EVC_ask_closest_point(c.get(), P, 1, &t, foot);
     }
-    if (dist(P, foot) <= tol) {
+    if (vm::distance(P, foot) <= tol) {
       double ev[6], tangent[3];
-      evcrve(c, 1, t, ev);
+      evcrve(c.get(), 1, t, ev);
       VEC3_unitize(ev + 3, 1e-10, nullptr, tangent);
       const bool curveInPlane = straight ? (options & 0x80) != 0 : (options & 0x200) != 0 && (options & 0x80) != 0;
       if (in_plane && !(strict && !curveInPlane)) {
-        cross(tangent, plane_normal, n);
+        vm::cross(tangent, plane_normal, n);
       } else {
         // The principal normal: the part of the second derivative across the tangent.
         double ev2[9];
-        evcrve(c, 2, t, ev2);
-        const double k = dot(ev2 + 6, tangent);
+        evcrve(c.get(), 2, t, ev2);
+        const double k = vm::dot(ev2 + 6, tangent);
         for (int i = 0; i < 3; ++i) n[i] = ev2[6 + i] - k * tangent[i];
-        if (!unit(n, 1e-12, n)) cross(tangent, plane_normal, n);
+        if (VEC3_unitize(n, 1e-12, nullptr, n) != 0) vm::cross(tangent, plane_normal, n);
       }
-      EVC_free(c);
-      unit(n, 1e-12, n);
-      copy(P, line);
-      axpy(length, n, P, line + 3);
+      VEC3_unitize(n, 1e-12, nullptr, n);
+      vm::copy(P, line);
+      vm::add_scaled(P, length, n, line + 3);
       return kOnObject;
     }
     if (!straight) {
       // The foot the help point leads to: a local search from the help
       // point's parameter (the help point lies on the object).
       double seed = t, q[3];
-      if (help) EVC_ask_closest_point(c, help, 1, &seed, q);
+      if (help) EVC_ask_closest_point(c.get(), help, 1, &seed, q);
       int status = 0;
-      if (em015a(c, P, seed, &t, foot, nullptr, &status) != 0 || status != 1) {
-        EVC_free(c);
-        return -1;
-      }
+      if (em015a(c.get(), P, seed, &t, foot, nullptr, &status) != 0 || status != 1) return -1;
     }
-    EVC_free(c);
   }
   // The foot must lie on the object.
   tag_t check = 0;
@@ -232,14 +227,14 @@ int ABC_calculate_normal(tag_t point, tag_t object, const double help[3], double
     double d = 0.0;
     if (!DistanceToFace(target, foot, &d) || d > std::fmax(limit, 1e-9)) return -1;
   } else if (type != RM_type_datum_plane) {
-    OZ_CURVE_struct_s* c = EVC_initialize(target);
+    const Vorn::CurveRecord c(EVC_initialize(target));
     double t = 0.0, q[3];
-    const bool ok = c && EVC_ask_closest_point(c, foot, 1, &t, q) == 0 && dist(q, foot) <= std::fmax(limit, 1e-9);
-    if (c) EVC_free(c);
+    const bool ok =
+        c && EVC_ask_closest_point(c.get(), foot, 1, &t, q) == 0 && vm::distance(q, foot) <= std::fmax(limit, 1e-9);
     if (!ok) return -1;
   }
-  copy(P, line);
-  copy(foot, line + 3);
+  vm::copy(P, line);
+  vm::copy(foot, line + 3);
   return 0;
 }
 
@@ -247,10 +242,11 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
                                             unsigned support_plane, double line[6], bool keep_length, int options,
                                             bool ui_only) {
   Temporaries temps;
-  double plane[6], m[9];
+  double plane[6];
+  vm::Orientation frame;
   ABC_SUPPORT_PLANE_ask_point(support_plane, plane);
-  ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
-  copy(m + 6, plane + 3);
+  ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m);
+  vm::copy(frame.z(), plane + 3);
   CURVE_ABC_constraint_s *pc = nullptr, *nc = nullptr;
   for (int i = 0; i < 2; ++i) {
     if (constraints[i]->type == ABC_CONSTR_POINT) pc = constraints[i];
@@ -291,18 +287,18 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
   nc->help_type = 2;
   double help[3];
   if (datumPlane) {
-    copy(nc->help_data + 3, help);
+    vm::copy(nc->help_data + 3, help);
   } else {
     double t[2] = {nc->help_data[3], nc->help_data[4]};
-    if (ABC_point_param(object, false, help, t) != 0) copy(nc->help_data + 3, help);
+    if (ABC_point_param(object, false, help, t) != 0) vm::copy(nc->help_data + 3, help);
   }
   double length = 0.0;
   if (keep_length) {
-    length = dist(line, line + 3);
+    length = vm::distance(line, line + 3);
   } else {
     double a[3], b[3];
     ABC_SUPPORT_PLANE_ask_corner_points(support_plane, a, b);
-    length = dist(a, b);
+    length = vm::distance(a, b);
     if (!(length > 1e-10)) length = 1.0;
   }
   int r = ABC_calculate_normal(point, object, kept || datumPlane ? help : nullptr, length, in_plane, plane + 3, line,
@@ -310,10 +306,10 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
   if (r != 0 && r != kOnObject) return r;
   const bool found = r == 0;
   double onObject[3];
-  copy(found ? line + 3 : line, onObject);
+  vm::copy(found ? line + 3 : line, onObject);
   r = 0;
   if (datumPlane) {
-    copy(onObject, nc->help_data + 3);
+    vm::copy(onObject, nc->help_data + 3);
   } else {
     double t[2] = {0.0, 0.0};
     r = ABC_point_param(object, true, onObject, t);
@@ -322,9 +318,9 @@ int ABC_evaluate_line_thru_pt_normal_to_ent(CURVE_ABC_constraint_s* constraints[
   }
   if (found && nc->slot == 0) {
     double s[3];
-    copy(line, s);
-    copy(line + 3, line);
-    copy(s, line + 3);
+    vm::copy(line, s);
+    vm::copy(line + 3, line);
+    vm::copy(s, line + 3);
   }
   return r;
 }

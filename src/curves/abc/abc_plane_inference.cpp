@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_support_plane.h"
 #include "curves/abc/abc_temporaries.h"
 #include "document/es.h"
@@ -14,9 +13,13 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/planarity.h"
@@ -32,7 +35,7 @@
 #include "visual/display.h"
 #include "visual/view_matrix.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 namespace sp = abc_support_plane;
 
 namespace {
@@ -46,6 +49,9 @@ bool g_listReset = false;
 
 enum class CurveClass { none, straight, planar, spatial };
 
+// A surface record freed with evsrff at scope exit.
+using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
+
 [[noreturn]] void Fail(int line) { ERROR_raise("abc_support_plane", line, ABC_ERR_support_plane, "Failed to create support plane"); }
 
 CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = nullptr) {
@@ -53,13 +59,12 @@ CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = 
   if (type == RM_type_datum_axis) return CurveClass::straight;
   if (type == RM_type_datum_plane || type == RM_type_point || (type == RM_type_solid && ES_solid_is_a_face(object)))
     return CurveClass::none;
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return CurveClass::none;
   double o[3], n[3];
-  const int k = EVC_classify_curve_plane(c, std::fmax(g_distance, 1e-9), o, n);
-  evcrvf(c);
-  if (origin) copy(o, origin);
-  if (normal) copy(n, normal);
+  const int k = EVC_classify_curve_plane(c.get(), std::fmax(g_distance, 1e-9), o, n);
+  if (origin) vm::copy(o, origin);
+  if (normal) vm::copy(n, normal);
   switch (k) {
     case EVC_PLANE_linear: return CurveClass::straight;
     case EVC_PLANE_planar: return CurveClass::planar;
@@ -72,58 +77,56 @@ bool IsFlatObject(tag_t object) {
   const int type = RM_ask_entity_type(object);
   if (type == RM_type_datum_plane) return true;
   if (type != RM_type_solid || !ES_solid_is_a_face(object)) return false;
-  SURF* s = evsrfu_01(object);
-  const bool flat = s && s->kind == SURF_PLANE;
-  if (s) evsrff(s);
-  return flat;
+  const SurfaceRecord s(evsrfu_01(object));
+  return s && s->kind == SURF_PLANE;
 }
 
 bool StraightEnds(tag_t object, double ends[6]) {
   if (DAXIS_ask_end_points(object, ends, ends + 3) == 0) return true;
-  OZ_CURVE_struct_s* c = evcrvu(object);
+  const Vorn::CurveRecord c(evcrvu(object));
   if (!c) return false;
   double d[3];
-  const bool ok = EVC_ask_line_data(c, ends, ends + 3, d) == 0;
-  evcrvf(c);
-  return ok;
+  return EVC_ask_line_data(c.get(), ends, ends + 3, d) == 0;
 }
 
 bool PointOf(const CURVE_ABC_constraint_s* c, double p[3]) {
   if (c->object && ES_ask_coordinates_of_point(c->object, p) == 0) return true;
-  copy(c->location, p);
+  vm::copy(c->location, p);
   return c->object == 0;
 }
 
 void Axes(double x[3], double y[3], double z[3]) {
-  double m[9];
-  WCS_ask_matrix(m);
-  copy(m, x), copy(m + 3, y), copy(m + 6, z);
+  vm::Orientation wcs;
+  WCS_ask_matrix(wcs.m);
+  vm::copy(wcs.x(), x), vm::copy(wcs.y(), y), vm::copy(wcs.z(), z);
 }
 
-// The frame of a straight direction V: rows X, Y, Z with Z the plane normal.
-void DirectionFrame(const double V[3], double frame[9]) {
+// The frame of a straight direction V: Z the plane normal.
+vm::Orientation DirectionFrame(const double V[3]) {
   double X[3], Y[3], Z[3];
   Axes(X, Y, Z);
-  const double vx = dot(V, X), vy = dot(V, Y), vz = dot(V, Z);
+  vm::Orientation frame;
+  const double vx = vm::dot(V, X), vy = vm::dot(V, Y), vz = vm::dot(V, Z);
   const double pXY = vx * vx + vy * vy, pYZ = vy * vy + vz * vz, pZX = vz * vz + vx * vx;
   const double t2 = g_distance * g_distance;
   if (pXY > t2 && pYZ > t2 && pZX > t2) {
     const double* N = (pXY >= pYZ && pXY >= pZX) ? Z : (pYZ >= pZX && pYZ > pXY ? X : Y);
     double y[3], k[3], z[3];
     VEC3_unitize(V, 1e-10, nullptr, y);
-    cross(V, N, k);
-    cross(k, V, z);
+    vm::cross(V, N, k);
+    vm::cross(k, V, z);
     VEC3_unitize(z, 1e-10, nullptr, z);
     double x[3];
-    cross(y, z, x);
+    vm::cross(y, z, x);
     VEC3_unitize(x, 1e-10, nullptr, x);
-    copy(x, frame), copy(y, frame + 3), copy(z, frame + 6);
-    return;
+    vm::copy(x, frame.x()), vm::copy(y, frame.y()), vm::copy(z, frame.z());
+    return frame;
   }
   const double mX[3] = {-X[0], -X[1], -X[2]}, mY[3] = {-Y[0], -Y[1], -Y[2]};
-  if (pXY > pYZ) copy(Y, frame), copy(mX, frame + 3), copy(Z, frame + 6);
-  else if (pZX < pXY && pZX < pYZ) copy(X, frame), copy(Y, frame + 3), copy(Z, frame + 6);
-  else copy(X, frame), copy(Z, frame + 3), copy(mY, frame + 6);
+  if (pXY > pYZ) vm::copy(Y, frame.x()), vm::copy(mX, frame.y()), vm::copy(Z, frame.z());
+  else if (pZX < pXY && pZX < pYZ) vm::copy(X, frame.x()), vm::copy(Y, frame.y()), vm::copy(Z, frame.z());
+  else vm::copy(X, frame.x()), vm::copy(Z, frame.y()), vm::copy(mY, frame.z());
+  return frame;
 }
 
 // A smart offset point from the base point along a direction by a distance
@@ -143,7 +146,7 @@ tag_t OffsetFrom(CURVE_ABC_create_data_s* r, const double base[3], tag_t basePoi
   for (tag_t t : {offset, scalar, direction})
     if (t) UPDATE_log_entity_to_delete(t);
   double p[3];
-  axpy(distance, along, base, p);
+  vm::add_scaled(base, distance, along, p);
   ES_create_point_in_part(r->work_part, p, &point);
   return point;
 }
@@ -153,11 +156,11 @@ tag_t OffsetFrom(CURVE_ABC_create_data_s* r, const double base[3], tag_t basePoi
 tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3], tag_t basePoint) {
   double ends[6];
   if (!StraightEnds(line, ends)) Fail(872);
-  double V[3], frame[9];
-  sub(ends, ends + 3, V);
-  DirectionFrame(V, frame);
-  copy(frame, r->plane_frame, 9);
-  return OffsetFrom(r, base, basePoint, frame, dist(ends, ends + 3) / 2.0);
+  double V[3];
+  vm::difference(ends, ends + 3, V);
+  const vm::Orientation frame = DirectionFrame(V);
+  frame.store(r->plane_frame);
+  return OffsetFrom(r, base, basePoint, frame.x(), vm::distance(ends, ends + 3) / 2.0);
 }
 
 // The point at the middle of a straight curve, following it.
@@ -175,14 +178,14 @@ tag_t MiddleOf(CURVE_ABC_create_data_s* r, tag_t curve, const double mid[3]) {
 void ViewAxis(tag_t view, double n[3]) {
   double X[3], Y[3], Z[3];
   Axes(X, Y, Z);
-  double m[9];
+  vm::Orientation viewFrame;
   const tag_t v = view ? view : DSS_VIEW_ask_active_vseq();
   double z[3] = {0, 0, 1};
-  if (v && DSS_VIEW_ask_3x3(v, m) == 0) copy(m + 6, z);
-  const double c[3] = {std::fabs(dot(z, X)), std::fabs(dot(z, Y)), std::fabs(dot(z, Z))};
-  if (c[2] >= c[1] && c[2] >= c[0]) copy(Z, n);
-  else if (c[1] > c[0] && c[1] >= c[2]) copy(Y, n);
-  else copy(X, n);
+  if (v && DSS_VIEW_ask_3x3(v, viewFrame.m) == 0) vm::copy(viewFrame.z(), z);
+  const double c[3] = {std::fabs(vm::dot(z, X)), std::fabs(vm::dot(z, Y)), std::fabs(vm::dot(z, Z))};
+  if (c[2] >= c[1] && c[2] >= c[0]) vm::copy(Z, n);
+  else if (c[1] > c[0] && c[1] >= c[2]) vm::copy(Y, n);
+  else vm::copy(X, n);
 }
 
 tag_t Direction(CURVE_ABC_create_data_s* r, const double at[3], const double d[3]) {
@@ -210,23 +213,23 @@ bool IsDirection(const CURVE_ABC_constraint_s* c) {
 }
 
 bool Coplanar2PointsLine(const double A[3], const double B[3], const double L[6]) {
-  if (dist(A, L) <= g_distance || dist(B, L) <= g_distance) return true;
+  if (vm::distance(A, L) <= g_distance || vm::distance(B, L) <= g_distance) return true;
   double a[3], l[3], n[3], b[3];
-  sub(A, L, a);
-  sub(L, L + 3, l);
-  cross(a, l, n);
-  sub(L, B, b);
-  return !(norm(n) > g_distance && std::fabs(dot(n, b)) > EQ_ask_length_tolerance());
+  vm::difference(A, L, a);
+  vm::difference(L, L + 3, l);
+  vm::cross(a, l, n);
+  vm::difference(L, B, b);
+  return !(vm::length(n) > g_distance && std::fabs(vm::dot(n, b)) > EQ_ask_length_tolerance());
 }
 
 bool CoplanarDistinct(const double L[6], const double M[6]) {
-  if (dist(L, M) <= g_distance) return true;
+  if (vm::distance(L, M) <= g_distance) return true;
   double lm[3], dl[3], dm[3], n[3];
-  sub(L, M, lm);
-  sub(L + 3, L, dl);
-  sub(M + 3, M, dm);
+  vm::difference(L, M, lm);
+  vm::difference(L + 3, L, dl);
+  vm::difference(M + 3, M, dm);
   if (VEC3_is_parallel(lm, dl, g_sine) && VEC3_is_parallel(lm, dm, g_sine)) return false;
-  cross(lm, dl, n);
+  vm::cross(lm, dl, n);
   return VEC3_is_perpendicular(n, dm, g_sine);
 }
 
@@ -235,8 +238,8 @@ bool LineInCurvePlane(tag_t line, tag_t curve) {
   if (!StraightEnds(line, ends) || ClassOf(curve, o, n) != CurveClass::planar) return false;
   for (int e = 0; e < 2; ++e) {
     double d[3];
-    sub(ends + 3 * e, o, d);
-    if (std::fabs(dot(d, n)) > g_distance) return false;
+    vm::difference(ends + 3 * e, o, d);
+    if (std::fabs(vm::dot(d, n)) > g_distance) return false;
   }
   return true;
 }
@@ -246,10 +249,10 @@ bool PointOnStraight(const CURVE_ABC_constraint_s* pc, tag_t line) {
   double ends[6];
   if (!StraightEnds(line, ends)) return false;
   double d[3], w[3], k[3];
-  sub(ends + 3, ends, d);
-  sub(pc->location, ends, w);
-  cross(d, w, k);
-  return norm(d) > 0 && norm(k) / norm(d) <= g_distance;
+  vm::difference(ends + 3, ends, d);
+  vm::difference(pc->location, ends, w);
+  vm::cross(d, w, k);
+  return vm::length(d) > 0 && vm::length(k) / vm::length(d) <= g_distance;
 }
 
 // One constraint.
@@ -258,7 +261,8 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
     // A point on a face, a curve or the centre of a conic takes its plane
     // from that object; a free point's plane runs through it normal to the
     // axis nearest the view.
-    try {
+    bool done = false;
+    const int failed = Vorn::Error::firewall("abc_support_plane", 629, [&] {
       const tag_t P = c->object;
       const tag_t on = P ? (POINT_is_on_curve(P) ? POINT_on_curve_ask_curve(P)
                             : SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId)
@@ -270,17 +274,20 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
           Add(r, P, ABC_CONSTR_POINT, 1);
           Add(r, normal, ABC_CONSTR_NORMAL, 2);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
       } else if (on && !TAG_ask_pointer_of_tag(on)) {
-        return true;  // a dead curve: the plane comes from the entries already listed
+        done = true;  // a dead curve: the plane comes from the entries already listed
+        return;
       } else if (on) {
         const CurveClass k = ClassOf(on);
         const bool centre = SO_is_subclass(P, Vorn::POINT_center_of_conic_parmsClassId);
         if (k == CurveClass::planar || centre) {
           Add(r, on, ABC_CONSTR_CURVE_PLANE, 1);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
         if (k == CurveClass::straight) {
           double at[3];
@@ -288,22 +295,23 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
           Add(r, on, ABC_CONSTR_POINT, 1);
           Add(r, OffsetBeside(r, on, at, P), ABC_CONSTR_POINT, 2);
           Projections(r, 0, -1, -1);
-          return true;
+          done = true;
+          return;
         }
         if (k == CurveClass::spatial)
           if (const tag_t tangent = DIRR_create_direction_from_point_on_curve(P, P, r->update_option, 1, 0)) {
             Add(r, P, ABC_CONSTR_POINT, 1);
             Add(r, tangent, ABC_CONSTR_NORMAL, 2);
             Projections(r, 0, -1, -1);
-            return true;
+            done = true;
+            return;
           }
       }
-    } catch (Vorn::Error::Exception& e) {
+    }, {Vorn::Error::passes_house, Vorn::Error::reports_none});
+    if (done) return true;
+    if (failed != 0) {
       // A point whose own plane cannot be made falls back to the plane
       // normal to the view axis.
-      if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-      e.addSite("abc_support_plane", 629, 0);
-      e.endHandling();
       sp::reset_entries(r);
       g_listReset = true;
     }
@@ -370,12 +378,13 @@ bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_
   tag_t t1 = a->object, t2 = b->object;
   if (!t1) ABC_ES_create_point_in_part_condemn(r->work_part, P1, &t1, r->condemned_copies);
   if (!t2) ABC_ES_create_point_in_part_condemn(r->work_part, P2, &t2, r->condemned_copies);
-  const double d = dist(P1, P2);
+  const double d = vm::distance(P1, P2);
   double V[3];
-  sub(P1, P2, V);
-  const double* normal = r->plane_frame + 6;
-  const bool keep = (r->plane_data->count == 1 || r->curve_kind == 1) && r->frec == 0 && norm(normal) > g_distance &&
-                    VEC3_is_perpendicular(normal, V, g_sine);
+  vm::difference(P1, P2, V);
+  const vm::Orientation planeFrame = vm::Orientation::of(r->plane_frame);
+  const double* normal = planeFrame.z();
+  const bool keep = (r->plane_data->count == 1 || r->curve_kind == 1) && r->frec == 0 &&
+                    vm::length(normal) > g_distance && VEC3_is_perpendicular(normal, V, g_sine);
   if (!keep) {
     // A point on a line gives the plane through that line and the other point.
     if (const tag_t L = LineOfPoint(a)) {
@@ -395,14 +404,14 @@ bool TwoPoints(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* a, CURVE_ABC_
       return true;
     }
   }
-  double frame[9], dir[3];
+  double dir[3];
   if (keep) {
-    cross(V, normal, dir);
+    vm::cross(V, normal, dir);
     VEC3_unitize(dir, 1e-10, nullptr, dir);
   } else {
-    DirectionFrame(V, frame);
-    copy(frame, r->plane_frame, 9);
-    copy(frame, dir);
+    const vm::Orientation frame = DirectionFrame(V);
+    frame.store(r->plane_frame);
+    vm::copy(frame.x(), dir);
   }
   const tag_t q = OffsetFrom(r, P1, t1, dir, d / 2.0);
   Add(r, t1, ABC_CONSTR_POINT, 1);
@@ -481,17 +490,17 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
     double X[3], Y[3], Z[3], N[3], A[3], P[3];
     Axes(X, Y, Z);
     const int k = dc->type;
-    copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
-    copy(k == ABC_CONSTR_PARALLEL_X ? X : k == ABC_CONSTR_PARALLEL_Y ? Y : Z, A);
+    vm::copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
+    vm::copy(k == ABC_CONSTR_PARALLEL_X ? X : k == ABC_CONSTR_PARALLEL_Y ? Y : Z, A);
     if (p1 && r->has_plane_point) {
-      copy(r->plane_point, N);
+      vm::copy(r->plane_point, N);
       DIRR_ask_direction(dc->object, A);
     }
     PointOf(pc, P);
     if (p1 && r->frec == 0 && r->plane_data->count == 1 && pc->object == 0 &&
-        VEC3_is_perpendicular(r->plane_frame + 6, A, g_sine))
+        VEC3_is_perpendicular(vm::Orientation::of(r->plane_frame).z(), A, g_sine))
       return false;
-    if (!p1) copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
+    if (!p1) vm::copy(k == ABC_CONSTR_PARALLEL_Z ? X : Z, N);
     tag_t point = pc->object;
     if (!point) ABC_ES_create_point_in_part_condemn(r->work_part, P, &point, r->condemned_copies);
     Add(r, point, ABC_CONSTR_POINT, 1);
@@ -566,8 +575,8 @@ bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
   if (p[0] && p[1] && p[2]) {
     double A[3], B[3], C[3], u[3], v[3];
     PointOf(c[0], A), PointOf(c[1], B), PointOf(c[2], C);
-    sub(A, C, u);
-    sub(B, C, v);
+    vm::difference(A, C, u);
+    vm::difference(B, C, v);
     if (VEC3_is_parallel(u, v, g_sine)) return false;
     Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
     Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 2);
@@ -761,7 +770,7 @@ extern "C" {
 void ABC_SUPPORT_PLANE_ask_direction_frame(const double direction[3], double tolerance, double frame[9]) {
   const double saved = g_distance;
   g_distance = tolerance;
-  DirectionFrame(direction, frame);
+  DirectionFrame(direction).store(frame);
   g_distance = saved;
 }
 
@@ -769,12 +778,12 @@ bool ABC_SUPPORT_PLANE_point_lies_on_line(tag_t point, tag_t line) {
   double p[3], ends[6];
   if (ES_ask_coordinates_of_point(point, p) != 0) return false;
   if (!StraightEnds(line, ends)) return false;
-  if (dist(p, ends) <= g_distance) return true;
+  if (vm::distance(p, ends) <= g_distance) return true;
   double d[3], w[3], k[3];
-  sub(ends + 3, ends, d);
-  sub(p, ends, w);
-  cross(d, w, k);
-  return norm(d) > 0 && norm(k) / norm(d) <= std::fmax(g_distance, TOLER_ask_distance_tol());
+  vm::difference(ends + 3, ends, d);
+  vm::difference(p, ends, w);
+  vm::cross(d, w, k);
+  return vm::length(d) > 0 && vm::length(k) / vm::length(d) <= std::fmax(g_distance, TOLER_ask_distance_tol());
 }
 
 bool ABC_SUPPORT_PLANE_infer_with_one_constr(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[], tag_t view) {
@@ -810,7 +819,8 @@ int ABC_infer_plane(CURVE_ABC_create_data_s* r, tag_t view, int n) {
   const CURVE_ABC_method_t method = ABC_get_method(r);
   r->plane_data->is_default = false;
   if (n == 0) n = method == ABC_METHOD_ARC_CENTER_RADIUS ? 1 : count;
-  try {
+  bool created = false;
+  const int failed = Vorn::Error::firewall("abc_support_plane", 325, [&] {
     bool recorded = false;
     if (n == 1 && count >= 1) recorded = ABC_SUPPORT_PLANE_infer_with_one_constr(r, c, view);
     else if (n == 2 && count >= 2) recorded = ABC_SUPPORT_PLANE_infer_with_two_constr(r, c);
@@ -819,15 +829,10 @@ int ABC_infer_plane(CURVE_ABC_create_data_s* r, tag_t view, int n) {
       r->preselected_face = 0;
       r->plane_mode = 3;
       ABC_SUPPORT_PLANE_create_plane(r);
-      return 0;
+      created = true;
     }
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    const_cast<Vorn::Error::Exception&>(e).addSite("abc_support_plane", 325, 0);
-    e.report();
-    e.endHandling();
-    return e.askCode();
-  }
+  });
+  if (created || failed != 0) return failed;
   if (r->plane_object) {
     DSS_HILT_unhighlight_object(r->plane_object);
     SO_set_visibility_option(r->plane_object, 0);

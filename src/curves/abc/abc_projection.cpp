@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/cproj.h"
 #include "document/es.h"
@@ -18,21 +17,26 @@
 #include "docutil/crv.h"
 #include "featureapp/support_plane.h"
 #include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
+#include "reckon/curve.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 
 extern "C" {
 
 void ABC_project_point_on_sp(const double point[3], tag_t support_plane, double out[3]) {
-  double plane[6], m[9];
+  double plane[6];
+  vm::Orientation frame;
   ABC_SUPPORT_PLANE_ask_point(support_plane, plane);
-  ABC_SUPPORT_PLANE_ask_matrix(support_plane, m);
-  copy(m + 6, plane + 3);
+  ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m);
+  vm::copy(frame.z(), plane + 3);
   int status = 0;
   CPROJ_point_vec_plane(point, plane, plane + 3, 2, out, &status);
 }
@@ -44,34 +48,31 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   CPROJ_init_data(&data);
   data.projection_kind = 1;
   data.version = 30;
-  copy(plane, data.reference_point);
+  vm::copy(plane, data.reference_point);
   tag_t source = entity, temporary = 0;
   if (type == RM_type_solid) {
-    if (!ES_solid_is_an_edge(entity)) return 0;
-    OZ_CURVE_struct_s* c = evcrvu(entity);
-    if (!c) return 0;
-    evcrvf(c);
+    if (!ES_solid_is_an_edge(entity) || !Vorn::CurveRecord(evcrvu(entity))) return 0;
   } else if (type == RM_type_datum_axis) {
     double ends[6];
     if (DAXIS_ask_end_points(entity, ends, ends + 3) != 0) return 0;
     temporary = source = LINE__create(CONTEXT_ask_work_part(), -1, ends);
     if (!source) return 0;
   }
-  Vorn::OM::Set* set = OM_create_tag_set();
-  int status = 0;
-  if (type == RM_type_point)
-    CPROJ_create_points_plane(source, plane, &data, set, &status);
-  else
-    CPROJ_create_curves_plane(&source, plane, tol, &data, set, &status);
   tag_t result = 0;
-  if (status > 0) {
-    int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(set, &n, &tags);
-    if (n > 0) result = tags[0];
-    SM_free(tags);
+  {
+    const Vorn::TagSetHolder set;
+    int status = 0;
+    if (type == RM_type_point)
+      CPROJ_create_points_plane(source, plane, &data, set.get(), &status);
+    else
+      CPROJ_create_curves_plane(&source, plane, tol, &data, set.get(), &status);
+    if (status > 0) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      OM_flatten_tag_set(set.get(), &n, tags.out());
+      if (n > 0) result = tags[0];
+    }
   }
-  OM_delete_object(set);
   if (result && RM_ask_condemned_state(result)) RM_uncondemn_entity(result);
   abc_temps::Discard(temporary);
   if (ui_only) abc_temps::MarkUiOnly(result);
@@ -83,9 +84,11 @@ tag_t ABC_project_entity_on_supp_plane(tag_t entity, int type, const double plan
 }
 
 tag_t ABC_project_entity_on_sp(tag_t entity, tag_t support_plane, bool ui_only) {
-  double plane[6], m[9];
-  if (ABC_SUPPORT_PLANE_ask_point(support_plane, plane) || ABC_SUPPORT_PLANE_ask_matrix(support_plane, m)) return 0;
-  copy(m + 6, plane + 3);
+  double plane[6];
+  vm::Orientation frame;
+  if (ABC_SUPPORT_PLANE_ask_point(support_plane, plane) || ABC_SUPPORT_PLANE_ask_matrix(support_plane, frame.m))
+    return 0;
+  vm::copy(frame.z(), plane + 3);
   return ABC_project_entity_on_supp_plane(entity, RM_ask_entity_type(entity), plane, ui_only);
 }
 
@@ -131,8 +134,8 @@ void ABC_set_conic_pref(tag_t curve) {
 void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {
   if (!map || !constraints || OM_sizeof_tag_map(map) == 0) return;
   int n = 0;
-  tag_t *keys = nullptr, *values = nullptr;
-  OM_flatten_tag_map(map, &n, &keys, &values);
+  Vorn::PoolArray<tag_t> keys, values;
+  OM_flatten_tag_map(map, &n, keys.out(), values.out());
   for (int i = 0; i < count; ++i) {
     if (!constraints[i] || !constraints[i]->object) continue;
     for (int k = 0; k < n; ++k)
@@ -141,8 +144,6 @@ void ABC_convert_objects_in_constraints(int count, CURVE_ABC_constraint_s* const
         break;
       }
   }
-  SM_free(keys);
-  SM_free(values);
 }
 
 }  // extern "C"

@@ -10,8 +10,10 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "measure/measure_units.h"
+#include "numerics/layouts.h"
 #include "numerics/numeric_mode.h"
 #include "numerics/wcs.h"
 #include "scribe/object_collections.h"
@@ -56,11 +58,12 @@ void SmartPointCoordinates(const double location[3], int option, tag_t csys, dou
     if (CONTEXT_ask_work_occ()) CONTEXT_adjust_point(4, out, 3, out);
     map13(out, out);
   } else if (option == CURVE_ABC_point_in_csys) {
-    double m[9], o[3];
+    Vorn::Math::Orientation frame;
+    double o[3];
     SmartPointCheck(ES_ask_csys_origin(csys, o), "coordinate system origin");
-    SmartPointCheck(ES_ask_matrix_values_of_entity(csys, m), "coordinate system matrix");
+    SmartPointCheck(ES_ask_matrix_values_of_entity(csys, frame.m), "coordinate system matrix");
     const double d[3] = {location[0] - o[0], location[1] - o[1], location[2] - o[2]};
-    for (int r = 0; r < 3; ++r) out[r] = m[3 * r] * d[0] + m[3 * r + 1] * d[1] + m[3 * r + 2] * d[2];
+    frame.apply(d, out);
   }
 }
 
@@ -68,15 +71,16 @@ tag_t SmartPointFrame(tag_t part, int option, tag_t csys, int update) {
   auto& xforms = SmartPointCollection<XformCollection_Interface>("XformCollection");
   tag_t xform = 0;
   if (option == CURVE_ABC_point_in_wcs) {
-    double m[9], origin[3];
-    WCS_ask_matrix(m);
+    Vorn::Math::Orientation wcs;
+    double origin[3];
+    WCS_ask_matrix(wcs.m);
     WCS_ask_origin(origin);
     if (CONTEXT_ask_work_occ()) {
       CONTEXT_adjust_point(3, origin, 4, origin);
-      CONTEXT_adjust_direction(3, m, 4, m);
-      CONTEXT_adjust_direction(3, m + 3, 4, m + 3);
+      CONTEXT_adjust_direction(3, wcs.x(), 4, wcs.x());
+      CONTEXT_adjust_direction(3, wcs.y(), 4, wcs.y());
     }
-    SmartPointCheck(xforms.CreateXform(part, origin, m, update, 1.0, &xform), "transform");
+    SmartPointCheck(xforms.CreateXform(part, origin, wcs.m, update, 1.0, &xform), "transform");
   } else {
     SmartPointCheck(xforms.CreateXformAtCsys(part, csys, update, 1.0, &xform), "transform");
   }
@@ -97,7 +101,7 @@ void CURVE_ABC_create_smart_point_at_location(double location[3], int update, CU
   if (!unit) unit = UNIT_ask_default_unit_type_for_measure(UNIT_MEASURE_length);
   const tag_t part = CONTEXT_ask_work_part();
   NumericModeHold mode;
-  try {
+  VORN_WITH_SITE({
     double coords[3];
     SmartPointCoordinates(location, option, coordinate_system, coords);
     auto& expressions = SmartPointCollection<ExpressionCollection_Interface>("ExpressionCollection");
@@ -116,9 +120,7 @@ void CURVE_ABC_create_smart_point_at_location(double location[3], int update, CU
                         .CreatePoint(system, s[0], s[1], s[2], update, &made),
                     "point");
     *point = made;
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void ABC_get_map_of_orginal_vs_smart_copy(int count, CURVE_ABC_constraint_s* constraints[], Vorn::OM_tag_map* map) {

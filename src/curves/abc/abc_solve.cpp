@@ -2,12 +2,12 @@
 // methods, the arc orientation kept between solves, complement and flip,
 // and the limits.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/cproj.h"
@@ -17,32 +17,36 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "featureapp/support_plane.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "shapes/arcui.h"
 #include "shapes/curve_entities.h"
 #include "shapes/daxis.h"
 
-using namespace abc_geom;
+namespace vm = Vorn::Math;
 
 namespace {
-
 
 struct Plane {
   double point[3];
   double normal[3];
-  double matrix[9];
+  vm::Orientation matrix;
   double six[6];
   double frame[12];  // X axis, Y axis, normal, origin
 };
 
 bool ReadPlane(tag_t support, Plane* p) {
-  if (ABC_SUPPORT_PLANE_ask_point(support, p->point) || ABC_SUPPORT_PLANE_ask_matrix(support, p->matrix)) return false;
-  copy(p->matrix + 6, p->normal);
-  copy(p->point, p->six);
-  copy(p->normal, p->six + 3);
-  copy(p->matrix, p->frame, 9);
-  copy(p->point, p->frame + 9);
+  if (ABC_SUPPORT_PLANE_ask_point(support, p->point) || ABC_SUPPORT_PLANE_ask_matrix(support, p->matrix.m))
+    return false;
+  vm::copy(p->matrix.z(), p->normal);
+  vm::copy(p->point, p->six);
+  vm::copy(p->normal, p->six + 3);
+  vm::Frame frame;
+  p->matrix.store(frame.axes);
+  vm::copy(p->point, frame.origin);
+  frame.store(p->frame);
   return true;
 }
 
@@ -56,7 +60,7 @@ std::vector<CURVE_ABC_constraint_s*> Constraints(const CURVE_ABC_create_data_s* 
 // The point of a point constraint, projected onto the plane when asked.
 void ReadPoint(const CURVE_ABC_create_data_s* r, const Plane& pl, const CURVE_ABC_constraint_s* c, double p[3]) {
   if (!c->object) {
-    copy(c->location, p);
+    vm::copy(c->location, p);
     return;
   }
   if (r->project_all || c->project) {
@@ -67,7 +71,7 @@ void ReadPoint(const CURVE_ABC_create_data_s* r, const Plane& pl, const CURVE_AB
     }
     if (copyTag) abc_temps::Discard(copyTag);
   }
-  if (ES_ask_coordinates_of_point(c->object, p) != 0) copy(c->location, p);
+  if (ES_ask_coordinates_of_point(c->object, p) != 0) vm::copy(c->location, p);
 }
 
 bool IsPoint(const CURVE_ABC_constraint_s* c) { return c->type == ABC_CONSTR_POINT; }
@@ -94,13 +98,12 @@ int ReferenceDirection(const CURVE_ABC_create_data_s* r, const Plane& pl, const 
       code = ABC_ERR_support_plane;
     if (projected) abc_temps::Discard(projected);
   } else {
-    OZ_CURVE_struct_s* rec = evcrvu(line);
+    const Vorn::CurveRecord rec(evcrvu(line));
     double d[3];
-    if (!rec || EVC_ask_line_data(rec, ends, ends + 3, d) != 0) code = ABC_ERR_support_plane;
-    if (rec) evcrvf(rec);
+    if (!rec || EVC_ask_line_data(rec.get(), ends, ends + 3, d) != 0) code = ABC_ERR_support_plane;
   }
   if (temporary) abc_temps::Discard(temporary);
-  if (code == 0) sub(ends + 3, ends, dir);
+  if (code == 0) vm::difference(ends + 3, ends, dir);
   return code;
 }
 
@@ -152,7 +155,7 @@ int SolveLine(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t me
         if (temp) abc_temps::Discard(temp);
         if (projected) abc_temps::Discard(projected);
         if (!ok) return ABC_ERR_support_plane;
-        sub(ends + 3, ends, dir);
+        vm::difference(ends + 3, ends, dir);
       }
       ABC_line_along_vector(p, dir, out->endFlag, line);
       break;
@@ -161,10 +164,10 @@ int SolveLine(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t me
       return ABC_evaluate_line_thru_pt_normal_to_ent(r, line);
     default:
       if (int code = ABC_solve_with_constraint_system(r)) return code;
-      copy(r->geometry, line, 6);
+      std::copy_n(r->geometry, 6, line);
       return 0;
   }
-  if (out->endFlag) sub(line + 3, line, out->offset);
+  if (out->endFlag) vm::difference(line + 3, line, out->offset);
   return 0;
 }
 
@@ -182,16 +185,15 @@ void StoreArc(CURVE_ABC_create_data_s* r, const ArcResult& a) {
   r->geometry[3] = a.arc[0];
   r->geometry[4] = a.arc[1];
   r->geometry[5] = a.arc[5];
-  double rows[9];
-  transpose(a.matrix, rows);
-  MTX3_init_x_y_z(rows, rows + 3, rows + 6, r->arc_matrix);
+  const vm::Orientation rows = vm::Orientation::of(a.matrix).transposed();
+  MTX3_init_x_y_z(rows.x(), rows.y(), rows.z(), r->arc_matrix);
 }
 
 // The arc's point at its start angle differs from p.
 bool StartsElsewhere(const CURVE_ABC_create_data_s* r, const double p[3]) {
   double q[3];
   ABC_abc_eval_point_on_arc(r, r->geometry[3], q, nullptr);
-  return dist2(p, q) > 1e-20;
+  return vm::distance2(p, q) > 1e-20;
 }
 
 void Renumber(std::vector<CURVE_ABC_constraint_s*>& cs, bool toSolve) {
@@ -229,7 +231,7 @@ void DropTemporaryPoints(const std::vector<CURVE_ABC_constraint_s*>& given) {
 
 int SolveArc(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t method,
              std::vector<CURVE_ABC_constraint_s*>& cs, ArcResult* a, bool* written) {
-  transpose(pl.matrix, a->matrix);
+  pl.matrix.transposed().store(a->matrix);
   switch (method) {
     case ABC_METHOD_ARC_THREE_POINTS: {
       double p[3][3] = {};
@@ -249,7 +251,7 @@ int SolveArc(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t met
         else if (c->type == ABC_CONSTR_RADIUS) radius = c->value;
         else if (c->type == ABC_CONSTR_DIAMETER) radius = c->value / 2.0;
       }
-      const double d = dist(A, B);
+      const double d = vm::distance(A, B);
       if (d >= 2.0 * radius + 1e-10 || d <= r->distance_tolerance) return ABC_ERR_points_radius;
       if (r->complement != r->flip) {
         r->arc_reversed = !r->arc_reversed;
@@ -259,11 +261,10 @@ int SolveArc(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t met
       ABC_calculate_help_pt_for_ppr(r, A, B, radius, help);
       if (int code = ARCUI_ask_arc_two_points_radius(A, B, help, radius, a->matrix, false, a->arc)) return code;
       if (r->alternate_requested) {
-        double rows[9], centre[3], other[3];
-        transpose(a->matrix, rows);
-        frame_to_model(rows, a->arc + 2, centre);
+        double centre[3], other[3];
+        vm::Orientation::of(a->matrix).transposed().apply_transpose(a->arc + 2, centre);
         if (ABC_get_help_pt_for_altn_ppr(A, B, a->arc[0], a->arc[1], radius, centre, other) == 0) {
-          transpose(pl.matrix, a->matrix);
+          pl.matrix.transposed().store(a->matrix);
           if (int code = ARCUI_ask_arc_two_points_radius(A, B, other, radius, a->matrix, false, a->arc)) return code;
         }
       }
@@ -304,11 +305,12 @@ int SolveArc(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t met
       if (int code = ABC_solve_with_constraint_system(r)) return code;
       a->arc[0] = r->geometry[3];
       a->arc[1] = r->geometry[4];
-      copy(r->geometry, a->arc + 2);
+      vm::copy(r->geometry, a->arc + 2);
       a->arc[5] = r->geometry[5];
       // The solve leaves the entity convention; the recipe keeps rows.
-      transpose(r->arc_matrix, r->arc_matrix);
-      transpose(r->arc_matrix, a->matrix);
+      const vm::Orientation rows = vm::Orientation::of(r->arc_matrix).transposed();
+      rows.store(r->arc_matrix);
+      rows.transposed().store(a->matrix);
       *written = true;
       return 0;
     }
@@ -318,20 +320,23 @@ int SolveArc(CURVE_ABC_create_data_s* r, const Plane& pl, CURVE_ABC_method_t met
 void ArcFromRecipe(const CURVE_ABC_create_data_s* r, ArcResult* a) {
   a->arc[0] = r->geometry[3];
   a->arc[1] = r->geometry[4];
-  copy(r->geometry, a->arc + 2);
+  vm::copy(r->geometry, a->arc + 2);
   a->arc[5] = r->geometry[5];
-  transpose(r->arc_matrix, a->matrix);
+  vm::Orientation::of(r->arc_matrix).transposed().store(a->matrix);
 }
 
 void FlipLocal(ArcResult* a) {
   // Y and Z axes (matrix columns) reversed: angles and frame coordinates follow.
-  for (int i = 0; i < 3; ++i) a->matrix[3 * i + 1] = -a->matrix[3 * i + 1], a->matrix[3 * i + 2] = -a->matrix[3 * i + 2];
+  vm::Orientation rows = vm::Orientation::of(a->matrix).transposed();
+  vm::scale(rows.y(), -1.0, rows.y());
+  vm::scale(rows.z(), -1.0, rows.z());
+  rows.transposed().store(a->matrix);
   const double s = a->arc[0], e = a->arc[1];
   a->arc[0] = -e;
   a->arc[1] = -s;
   a->arc[3] = -a->arc[3];
   a->arc[4] = -a->arc[4];
-  while (a->arc[0] < 0.0) a->arc[0] += kTwoPi, a->arc[1] += kTwoPi;
+  while (a->arc[0] < 0.0) a->arc[0] += 2.0 * M_PI, a->arc[1] += 2.0 * M_PI;
 }
 
 void WriteValue(CURVE_ABC_limit_s& l, double v) {
@@ -390,8 +395,7 @@ int CompleteArc(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, int code,
       int status[2] = {s.limit_status, e.limit_status};
       double help[2][2] = {{s.help[0], s.help[1]}, {e.help[0], e.help[1]}};
       double got[2] = {s.value, e.value};
-      double rows[9];
-      transpose(a.matrix, rows);
+      const vm::Orientation rows = vm::Orientation::of(a.matrix).transposed();
       Vorn::Math::Point3 ps{s.limit_point[0], s.limit_point[1], s.limit_point[2]};
       Vorn::Math::Point3 pe{e.limit_point[0], e.limit_point[1], e.limit_point[2]};
       const int lc = ABC_extend_arc_by_limiting_entity(
@@ -399,8 +403,8 @@ int CompleteArc(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, int code,
           r->arc_reversed, got, help, tags, status, s.limit_flag_a, e.limit_flag_a, &s.limit_flag_b, &ps,
           &e.limit_flag_b, &pe, 0);
       if (lc) {
-        copy(kept, r->geometry, 6);
-        copy(kept + 6, r->arc_matrix, 9);
+        std::copy_n(kept, 6, r->geometry);
+        std::copy_n(kept + 6, 9, r->arc_matrix);
         return lc;
       }
       for (int k = 0; k < 2; ++k) {
@@ -429,11 +433,11 @@ int CompleteLine(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, LineResu
   if (r->limits_enabled) {
     if (method == ABC_METHOD_LINE_TANGENT || method == ABC_METHOD_LINE_NORMAL) {
       double through[6];
-      copy(line, through, 6);
+      std::copy_n(line, 6, through);
       ABC_get_unextended_line(static_cast<int>(cs.size()), cs.data(), nullptr, pl.frame, through);
-      if (dist(through + 3, line + 3) > r->distance_tolerance && e.option == 2) {
+      if (vm::distance(through + 3, line + 3) > r->distance_tolerance && e.option == 2) {
         e.option = 0;
-        WriteValue(e, dist(line, line + 3));
+        WriteValue(e, vm::distance(line, line + 3));
       }
     }
     if (s.option == 2 && direct && cs.size() >= 2) {
@@ -448,12 +452,12 @@ int CompleteLine(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, LineResu
     codes[1] = e.option == 1 || e.option == 2 ? -1 : 0;
     if (s.option == 2) WriteValue(s, 0.0);
     if (e.option == 2 || (std::fabs(e.value) <= 1e-10 && std::fabs(e.value - s.value) <= 1e-10))
-      WriteValue(e, dist(line, line + 3));
+      WriteValue(e, vm::distance(line, line + 3));
     const double values[2] = {s.value, e.value};
     ABC_extend_line_by_dist(line, values, codes, line);
     if (direct && lr.endFlag) {
-      add(line, lr.offset, line);
-      add(line + 3, lr.offset, line + 3);
+      vm::sum(line, lr.offset, line);
+      vm::sum(line + 3, lr.offset, line + 3);
     }
     if (s.option == 1 || e.option == 1) {
       unsigned tags[2] = {s.option == 1 ? s.object : 0u, e.option == 1 ? e.object : 0u};
@@ -463,7 +467,7 @@ int CompleteLine(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, LineResu
       const int lc = ABC_extend_line_by_limiting_entity(line, tags, help, out, status,
                                                         static_cast<int>(r->support_plane), got);
       if (lc) {
-        copy(kept, r->geometry, 6);
+        std::copy_n(kept, 6, r->geometry);
         return lc;
       }
       for (int k = 0; k < 2; ++k) {
@@ -473,19 +477,19 @@ int CompleteLine(CURVE_ABC_create_data_s* r, CURVE_ABC_method_t method, LineResu
         l.help[1] = help[k][1];
         if (l.option == 1) {
           WriteValue(l, got[k]);
-          copy(out + 3 * k, line + 3 * k);
+          vm::copy(out + 3 * k, line + 3 * k);
         }
       }
     }
   } else {
     WriteValue(s, 0.0);
-    if (!r->keep_end_value) WriteValue(e, dist(line, line + 3));
+    if (!r->keep_end_value) WriteValue(e, vm::distance(line, line + 3));
     else ABC_convert_real_2_string(e.value, e.value_text);
   }
   if (r->solve_state == -1) r->solve_state = 0;
-  copy(line, r->geometry, 6);
+  std::copy_n(line, 6, r->geometry);
   const double tol = r->distance_tolerance;
-  return dist2(line, line + 3) <= tol * tol ? ABC_ERR_zero_line : 0;
+  return vm::distance2(line, line + 3) <= tol * tol ? ABC_ERR_zero_line : 0;
 }
 
 }  // namespace
@@ -500,8 +504,8 @@ int ABC_get_solved_geom(CURVE_ABC_create_data_s* r) {
   bool requested = r->arc_reversed;
   if (r->complement && !r->flip && r->solve_state == 0) requested = !r->arc_reversed;
   double kept[15];
-  copy(r->geometry, kept, 6);
-  copy(r->arc_matrix, kept + 6, 9);
+  std::copy_n(r->geometry, 6, kept);
+  std::copy_n(r->arc_matrix, 9, kept + 6);
   const CURVE_ABC_method_t method = ABC_get_method(r);
   if (r->curve_kind == 0) {
     LineResult lr;

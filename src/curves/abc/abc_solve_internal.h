@@ -2,6 +2,7 @@
 // Pieces of the associative curve solve shared between its sources.
 
 #include "curves/abc_curves.h"
+#include "numerics/layouts.h"
 
 // Direction of a parallel constraint's object: a direction, or a line, a
 // straight edge or a datum axis (start to end). Codes: 0; 674065 for another object.
@@ -35,17 +36,19 @@ struct ABC_limit_intersection_s {
 void ABC_intersect_with_limiting_entity(tag_t curve, tag_t object, const double help[3],
                                         ABC_limit_intersection_s* result);
 // Angle in degrees from the arc's reference point (its start constraint)
-// to point about the centre; for the end, below the current end value.
+// to point about the centre; for the end, below the current end value. The
+// arc values are in the arc's frame.
 double ABC_arc_angle_to_limit_point(int count, CURVE_ABC_constraint_s* constraints[], const double arc[6],
-                                    const double matrix[9], tag_t support_plane, bool from_centre, int method,
-                                    bool reversed, const double values[2], const double point[3], bool is_end);
+                                    const Vorn::Math::Orientation& frame, tag_t support_plane, bool from_centre,
+                                    int method, bool reversed, const double values[2], const double point[3],
+                                    bool is_end);
 int ABC_extend_line_by_limiting_entity(double line[6], unsigned tags[2], double help[2][2], double out[6],
                                        int status[2], int support_plane, double values[2]);
 int ABC_extend_arc_by_limiting_entity(int count, CURVE_ABC_constraint_s* constraints[], double arc[6],
-                                      double matrix[9], unsigned support_plane, bool from_centre, int method,
-                                      bool reversed, double values[2], double help[2][2], unsigned tags[2],
-                                      int status[2], bool use_help_start, bool use_help_end, bool* has_point_start,
-                                      Vorn::Math::Point3* point_start, bool* has_point_end,
+                                      const Vorn::Math::Orientation& frame, unsigned support_plane, bool from_centre,
+                                      int method, bool reversed, double values[2], double help[2][2],
+                                      unsigned tags[2], int status[2], bool use_help_start, bool use_help_end,
+                                      bool* has_point_start, Vorn::Math::Point3* point_start, bool* has_point_end,
                                       Vorn::Math::Point3* point_end, unsigned arc_tag);
 
 // One solve in a temporary constraint system (at most ten constraints).

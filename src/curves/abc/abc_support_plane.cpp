@@ -2,11 +2,11 @@
 // the plane made from them, the plane read back for an edit and the other
 // ways of making one.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "curves/abc_curves.h"
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_support_plane.h"
 #include "datums/datum_constr_solver.h"
 #include "document/es.h"
@@ -17,11 +17,13 @@
 #include "drafter/sketch.h"
 #include "featureapp/support_plane.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "presets/presets.h"
 #include "reckon/entity.h"
 #include "reckon/planarity.h"
+#include "reckon/curve.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "shapes/dplane_constraint.h"
@@ -29,8 +31,6 @@
 #include "reckon/surface.h"
 #include "document/update.h"
 #include "visual/display.h"
-
-using namespace abc_geom;
 
 namespace {
 
@@ -88,7 +88,7 @@ void reset_entries(CURVE_ABC_create_data_s* r) {
 
 void set_help(CURVE_ABC_create_data_s* r, const double help[6], int help_type, int position) {
   if (CURVE_ABC_constraint_s* c = EntryAt(r->plane_data, position)) {
-    copy(help, c->help_data, 6);
+    std::copy_n(help, 6, c->help_data);
     c->help_type = help_type;
   }
 }
@@ -135,8 +135,8 @@ void ABC_SUPPORT_PLANE_create_plane(CURVE_ABC_create_data_s* r) {
   }
   r->plane_object = r->support_plane = plane;
   r->plane_retrieved = true;
-  copy(m, r->plane_frame, 9);
-  copy(point, r->plane_values);
+  std::copy_n(m, 9, r->plane_frame);
+  std::copy_n(point, 3, r->plane_values);
 }
 
 void ABC_retrive_sp_plane_data(CURVE_ABC_create_data_s* r) {
@@ -162,9 +162,8 @@ void ABC_retrive_sp_plane_data(CURVE_ABC_create_data_s* r) {
 bool ABC_process_presel_face_for_support_plane(CURVE_ABC_create_data_s* r, tag_t face) {
   bool planar = false;
   if (CONSTR_MNGMT__is_solid_face(face) && !RM_ask_sleep_state(face)) {
-    SURF* s = evsrfu_01(face);
+    const Vorn::Owned<SURF, evsrff> s(evsrfu_01(face));
     planar = s && s->kind == SURF_PLANE;
-    if (s) evsrff(s);
   }
   if (!planar && RM_ask_entity_type(face) != RM_type_datum_plane) return false;
   r->preselected_face = face;
@@ -215,10 +214,9 @@ tag_t AbcSupportPlaneCreatePlanefor2DCase(CURVE_ABC_create_data_s* r) {
 }
 
 tag_t AbcSupportPlaneCreatePlaneFromArc(tag_t arc, const double point[3], int option) {
-  OZ_CURVE_struct_s* c = evcrvu(arc);
+  const Vorn::CurveRecord c(evcrvu(arc));
   double origin[3], normal[3], m[9];
-  const bool planar = c && EVC_classify_curve_plane(c, 1e-6, origin, normal) == EVC_PLANE_planar;
-  if (c) evcrvf(c);
+  const bool planar = c && EVC_classify_curve_plane(c.get(), 1e-6, origin, normal) == EVC_PLANE_planar;
   if (!planar || MTX3_init_z(normal, m) != 0) return 0;
   const tag_t plane = DPLANE_create_doubles(arc, option, point, m);
   if (plane) SetEndPoints(plane);

@@ -21,6 +21,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmxform.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
@@ -102,11 +103,10 @@ std::vector<std::pair<tag_t, int>> PointParents(tag_t point) {
                       POINT_ask_csys_and_scalars(point, &csys, scalars) == 0 && SO_is_so(csys);
   if (inCsys) {
     int n = 0;
-    tag_t* first = nullptr;
-    if (SO_ask_parent_tags(csys, 4, &n, &first) == 0 && n > 0 && first[0] && RM_is_object(first[0]) &&
+    Vorn::PoolArray<tag_t> first;
+    if (SO_ask_parent_tags(csys, 4, &n, first.out()) == 0 && n > 0 && first[0] && RM_is_object(first[0]) &&
         RM_is_entity_displayable(first[0]))
       parents.push_back(first[0]);
-    SM_free(first);
   } else {
     parents = UiParents(point);
   }
@@ -403,11 +403,12 @@ int transform_geometry(bool flag, FEATURE_RECORD* record, double m[16]) {
   if (!def) return 0;
   if (!flag) {
     if (def->HasPlaneData()) {
-      double frame[9], point[3];
-      def->GetPlaneFrame(frame, point);
-      for (int r = 0; r < 3; ++r) MapVector(m, frame + 3 * r, frame + 3 * r);
+      Vorn::Math::Orientation frame;
+      double point[3];
+      def->GetPlaneFrame(frame.m, point);
+      for (double* axis : {frame.x(), frame.y(), frame.z()}) MapVector(m, axis, axis);
       MapPoint(m, point, point);
-      def->SetPlaneFrame(frame, point);
+      def->SetPlaneFrame(frame.m, point);
     }
     // Positions take the whole map, directions its linear part.
     double t[16];

@@ -5,6 +5,7 @@
 #include "featurebase/delete_stubs.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/pattern_support.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
 
@@ -13,23 +14,14 @@ namespace Vorn {
 bool FEATURE_CURVE_PARMS::has_deleted_parents(CM_STUB_PARMS* stub) {
   // The base query never sees the label table; it is back in place whether
   // the query answers or raises.
-  OM::Object* saved = get_curve_track_label_table();
+  struct TableBack {
+    FEATURE_CURVE_PARMS* parms;
+    OM::Object* saved;
+    ~TableBack() { parms->set_curve_track_label_table(saved); }
+  } const back{this, get_curve_track_label_table()};
   set_curve_track_label_table(nullptr);
-  bool answer = false;
-  try {
-    answer = FEATURE_PARMS::has_deleted_parents(stub);
-  } catch (Error::Exception& e) {
-    e.addSite("feature_curve_parms_definitions", 99, 0);
-    set_curve_track_label_table(saved);
-    throw;
-  } catch (const std::exception& e) {
-    Error::Severe severe = Error::Severe::Convert(e);
-    severe.addSite("feature_curve_parms_definitions", 99, 0);
-    set_curve_track_label_table(saved);
-    throw severe;
-  }
-  set_curve_track_label_table(saved);
-  return answer;
+  return Error::with_site("feature_curve_parms_definitions", 99,
+                          [&] { return FEATURE_PARMS::has_deleted_parents(stub); });
 }
 
 void FEATURE_CURVE_PARMS::ask_category(int* category) {

@@ -15,10 +15,13 @@
 #include "featurebase/extract.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
+#include "reckon/curve.h"
 #include "document/so.h"
 #include "shapes/bcurve_general.h"
 #include "curves/spline/bcurve_internal.h"
@@ -106,10 +109,9 @@ int AskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   const tag_t curve = SplineCurveOf(record);
   if (!SO_is_so(curve)) return 0;
   int n = 0;
-  tag_t* parents = nullptr;
-  SO_ask_parent_tags(curve, 20, &n, &parents);
+  Vorn::PoolArray<tag_t> parents;
+  SO_ask_parent_tags(curve, 20, &n, parents.out());
   for (int i = 0; i < n; ++i) OM_insert_into_tag_set(set, parents[i]);
-  SM_free(parents);
   if (Vorn::BCURVE_general_parms* g = spline_parms::general_of(curve)) g->GetExtenderParents(set, record);
   return 0;
 }
@@ -133,20 +135,33 @@ int TransformGeometry(bool, FEATURE_RECORD* record, double matrix[16]) {
   return 0;
 }
 
+// Locks a spline's evaluation for a scope; nothing for null.
+class EvaluationLock {
+ public:
+  explicit EvaluationLock(Vorn::BCURVE_general_parms* parms) : parms_(parms) {
+    if (parms_) parms_->SetIsEvaluationLocked(true);
+  }
+  ~EvaluationLock() {
+    if (parms_) parms_->SetIsEvaluationLocked(false);
+  }
+  EvaluationLock(const EvaluationLock&) = delete;
+  EvaluationLock& operator=(const EvaluationLock&) = delete;
+
+ private:
+  Vorn::BCURVE_general_parms* parms_;
+};
+
 int Derive(FEATURE_RECORD* record, FEATURE_RECORD* derived, Vorn::CMCP_closure* closure) {
-  Vorn::BCURVE_general_parms* source = spline_parms::general_of(SplineCurveOf(record));
-  if (source) source->SetIsEvaluationLocked(true);
   int result = 0;
   Vorn::BCURVE_general_parms* made = nullptr;
-  try {
-    result = FMI_invoke_derive_as_class(record, Vorn::FEATURE_PARMSClassId, derived, closure);
-    if (result == 0) made = spline_parms::general_of(SplineCurveOf(derived));
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("bcurve_method", __LINE__, 0);
-    if (source) source->SetIsEvaluationLocked(false);
-    throw;
+  {
+    // The source is unlocked again also when the derivation raises.
+    const EvaluationLock lock(spline_parms::general_of(SplineCurveOf(record)));
+    Vorn::Error::with_site("bcurve_method", __LINE__, [&] {
+      result = FMI_invoke_derive_as_class(record, Vorn::FEATURE_PARMSClassId, derived, closure);
+      if (result == 0) made = spline_parms::general_of(SplineCurveOf(derived));
+    });
   }
-  if (source) source->SetIsEvaluationLocked(false);
   if (made) {
     made->SetIsEvaluationLocked(false);
     double m[16];
@@ -234,9 +249,8 @@ int Check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
   if (RM_ask_entity_type(curve) != RM_type_spline) return fail("Feature record &%p bcurve %d is not spline type");
   if (!spline_parms::general_of(curve, true)) return fail("Feature record &%p bcurve parms is not general type");
   if (SO_ask_update_option(curve) != 1) return fail("Feature record &%p bcurve update option is not within modeling");
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const Vorn::CurveRecord c(evcrvu(curve));
   const bool rational = c && c->type == OZ_CURVE_BCURVE && !static_cast<BCURVE_DATA*>(c->data)->polynomial;
-  if (c) evcrvf(c);
   if (rational) return fail("Feature record &%p bcurve %d is not non-rational");
   return 0;
 }
@@ -257,10 +271,9 @@ void BCURVE_create_frec(tag_t curve, tag_t* eid, int* error) {
     return;
   }
   if (eid) *eid = CM_ask_eid_of_object(record);
-  char* name = nullptr;
-  SplineAskName(record, &name);
-  FREC_set_type(record, name);
-  SM_free(name);
+  Vorn::PoolArray<char> name;
+  SplineAskName(record, name.out());
+  FREC_set_type(record, name.get());
   SetSplineCurve(SplineParmsOf(record), curve);
   CM_include_frec(record, false);
   UPDATE_log_object_to_be_updated(record);
@@ -273,8 +286,8 @@ FEATURE_RECORD* BCURVE_ask_frec_of_eid(tag_t curve) {
   OM_object_t* object = TAG_ask_pointer_of_tag(curve);
   if (!object) return nullptr;
   int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, &tops);
+  Vorn::PoolArray<OM_object_t*> tops;
+  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
   const tag_t part = PART_ask_part_of_object(curve);
   FEATURE_RECORD* kept = nullptr;
   for (int i = 0; i < n; ++i) {
@@ -282,7 +295,6 @@ FEATURE_RECORD* BCURVE_ask_frec_of_eid(tag_t curve) {
     if (PART_ask_part_of_object(r->GetTag()) != part || !SplineParmsOf(r)) continue;
     if (!kept || FREC_sort_frecs(r, kept) == -1) kept = r;
   }
-  SM_free(tops);
   return kept;
 }
 

@@ -15,7 +15,9 @@
 #include "document/so.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "shapes/bcurve_general.h"
@@ -39,11 +41,9 @@ bool BcurveIsDefined(tag_t object) { return SO_is_so(object) && SO_ask_parms(obj
 // The direct parents of a smart object, in parent order.
 Tags BcurveDirectParents(tag_t object) {
   int n = 0;
-  tag_t* parents = nullptr;
-  SO_ask_parent_tags(object, 4, &n, &parents);
-  Tags out(parents, parents + n);
-  SM_free(parents);
-  return out;
+  Vorn::PoolArray<tag_t> parents;
+  SO_ask_parent_tags(object, 4, &n, parents.out());
+  return Tags(parents.get(), parents.get() + n);
 }
 
 // The translated label head ("G0 at Point 2: ") followed by the text.
@@ -236,22 +236,20 @@ void BCURVE_ask_curve_direction_ui_parents(unsigned direction, char* name, int n
                                            std::vector<std::string>& labels) {
   const auto* q = BcurveParmsOf<Vorn::DIRR_on_curve_parms>(direction);
   if (!q) return;
-  try {
+  VORN_WITH_SITE({
     const char* kind = q->GetType() == 1 ? "normal" : "tangent";
     BcurveFirstCurveOrEdge(direction, "G1 at %s %i: ", name, number, std::string(kind) + " direction", tags, labels);
     if (const auto* at = BcurveParmsOf<Vorn::DirectionOnParentCurveAtPointParms>(direction))
       BcurveAtPointParents(at->GetPoint(), name, number, "G1 at %s %i: ", "Point on curve at point parent entity",
                            tags, labels);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void BCURVE_ask_surface_direction_ui_parents(unsigned direction, char* name, int number, std::vector<tag_t>& tags,
                                              std::vector<std::string>& labels) {
   const auto* q = BcurveParmsOf<Vorn::DIRR_on_surf_parms>(direction);
   if (!q) return;
-  try {
+  VORN_WITH_SITE({
     const int type = DIRR_ask_on_surface_type(direction);
     const char* kind = type == 1 ? "iso V" : type == 2 ? "normal" : type == 3 ? "sectional" : "iso U";
     BcurveFirstFace(direction, "G1 at %s %i: ", name, number,
@@ -260,9 +258,7 @@ void BCURVE_ask_surface_direction_ui_parents(unsigned direction, char* name, int
     if (const auto* at = BcurveParmsOf<Vorn::DirectionOnSurfaceAtPointParms>(direction))
       BcurveAtPointParents(at->GetAtPoint(), name, number, "G1 at %s %i: ", "Point on surface at point parent entity",
                            tags, labels);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void BCURVE_ask_tangent_ui_parents(unsigned direction, char* name, int number, std::vector<tag_t>& tags,
@@ -292,7 +288,7 @@ std::string BcurveOrderHead(bool flow) {
 void BCURVE_ask_curve_curvature_ui_parents(unsigned object, char* name, int number, std::vector<tag_t>& tags,
                                            std::vector<std::string>& labels) {
   if (!BcurveParmsOf<Vorn::OFFSET_curve_cvtr_parms>(object)) return;
-  try {
+  VORN_WITH_SITE({
     const bool flow = SO_is_subclass(object, Vorn::OFFSET_curve_dcvtr_parmsClassId);
     const std::string head = BcurveOrderHead(flow);
     BcurveFirstCurveOrEdge(object, head.c_str(), name, number, flow ? "flow" : "curvature", tags, labels);
@@ -302,16 +298,14 @@ void BCURVE_ask_curve_curvature_ui_parents(unsigned object, char* name, int numb
     if (const auto* g3 = BcurveParmsOf<Vorn::OffsetCurveDCurvatureAtPointParms>(object); g3 && flow)
       point = g3->GetAtPoint();
     BcurveAtPointParents(point, name, number, head.c_str(), "Point on curve at point parent entity", tags, labels);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void BCURVE_ask_surface_curvature_ui_parents(unsigned object, char* name, int number, std::vector<tag_t>& tags,
                                              std::vector<std::string>& labels) {
   const auto* q = BcurveParmsOf<Vorn::OFFSET_surf_cvtr_parms>(object);
   if (!q) return;
-  try {
+  VORN_WITH_SITE({
     const bool flow = SO_is_subclass(object, Vorn::OFFSET_surf_dcvtr_parmsClassId);
     const std::string head = BcurveOrderHead(flow);
     const int type = q->GetDirectionType();
@@ -327,9 +321,7 @@ void BCURVE_ask_surface_curvature_ui_parents(unsigned object, char* name, int nu
     if (const auto* g3 = BcurveParmsOf<Vorn::OffsetSurfaceDCurvatureAtPointParms>(object); g3 && flow)
       point = g3->GetAtPoint();
     BcurveAtPointParents(point, name, number, head.c_str(), "Point on surface at point parent entity", tags, labels);
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
 }
 
 void BCURVE_ask_curvature_or_flow_ui_parents(unsigned object, char* name, int number, std::vector<tag_t>& tags,
@@ -351,7 +343,7 @@ extern "C" int BCURVE_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_s
   if (BCURVE_ask_general(curve, data.get()) != 0) return 0;
   char name[8];
   std::snprintf(name, sizeof name, "%s", data->by_poles ? "Pole" : "Point");
-  try {
+  VORN_WITH_SITE({
     for (int i = 0; i < data->count; ++i) {
       const BCURVE_GENERAL_point_s& d = data->points[i];
       const int number = i + 1;
@@ -375,8 +367,6 @@ extern "C" int BCURVE_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_s
       if (d.flow) BCURVE_ask_curvature_or_flow_ui_parents(d.flow, name, number, tags, labels);
       BcurveAppend(tags, labels, list, count);
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0).Rethrow();
-  }
+  });
   return 0;
 }

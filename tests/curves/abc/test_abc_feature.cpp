@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
@@ -791,6 +793,54 @@ TEST_F(AbcFeature, ACopiedLineTakesTheSourcePlaneAndTheCurrentAxes) {
   ExpectNear(v, turnedWcs, 3);
   ASSERT_EQ(DIRR_ask_direction(direction, v), 0);
   ExpectNear(v, x, 3);
+}
+
+// A copy that raises, with an error of the system or a foreign exception,
+// passes it on and leaves the source its support plane, which the copy
+// detaches while it runs when the plane's own parents stay behind.
+TEST_F(AbcFeature, ARaisingCopyLeavesTheSourceItsSupportPlane) {
+  RecipeHolder r(1, 0, 0);
+  r.Add(ABC_CONSTR_POINT, Point(0, 0, 1), 0);
+  r.Add(ABC_CONSTR_POINT, Point(1, 0, 1), 1);
+  r.Add(ABC_CONSTR_POINT, Point(0, 1, 1), 2);
+  ASSERT_EQ(ABC_infer_plane(r.recipe, 0, 0), 0);
+  r->associative = true;
+  ASSERT_EQ(ABC_get_solved_geom(r.recipe), 0);
+  tag_t eid = 0;
+  ASSERT_EQ(ABC_create_curve_and_frec(r.recipe, part, 1, nullptr, nullptr, &eid), 0);
+  Vorn::FEATURE_RECORD* record = Record(eid);
+  auto* def = static_cast<Vorn::CURVE_ABC_parms*>(SO_ask_parms(ABC_ask_curve(record)));
+  ASSERT_NE(def, nullptr);
+  const tag_t plane = def->GetSupportPlane();
+  ASSERT_TRUE(SO_is_so(plane));
+  // The parameter copy raises while the plane is detached; the copy method
+  // it replaces is back at the end.
+  struct CopyBack {
+    int owner = 0;
+    FMI_callback_t kept = FMI_ask_callback("copy", Vorn::FEATURE_PARMSClassId, &owner);
+    ~CopyBack() {
+      FMI_set_copy(Vorn::FEATURE_PARMSClassId,
+                   owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_copy_f>(kept) : nullptr);
+    }
+  } const back;
+  const FMI_copy_f throwers[] = {[](Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*, Vorn::FEATURE_RECORD*) -> int {
+                                   ERROR_raise(__FILE__, __LINE__, 671254, "copy failed");
+                                 },
+                                 [](Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*, Vorn::FEATURE_RECORD*) -> int {
+                                   throw std::runtime_error("copy failed");
+                                 }};
+  for (FMI_copy_f thrower : throwers) {
+    Vorn::CMCP_closure closure;
+    Vorn::FEATURE_RECORD* bare = nullptr;
+    ASSERT_EQ(FREC_create_frec(0, &bare), 0);
+    FMI_set_copy(Vorn::FEATURE_PARMSClassId, thrower);
+    const int code = fixtures::raised_code(
+        [&] { FMI_invoke_copy_as_class(record, Vorn::ABC_feature_parms::ThisClassId, &closure, bare); });
+    FREC_delete_parms_of_frec(bare);
+    OM_delete_object(bare);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(def->GetSupportPlane(), plane);
+  }
 }
 
 TEST_F(AbcFeature, ConversionRepairsALineWhoseNormalObjectIsGone) {

@@ -1,6 +1,7 @@
 // The spline feature over a smart spline of points.
 
 #include <cmath>
+#include <stdexcept>
 
 #include "abc/abc_fixture.h"
 #include "curves/bcurve_feature.h"
@@ -11,6 +12,8 @@
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
+#include "foundry/errors.h"
 #include "foundry/check.h"
 #include "foundry/memory.h"
 #include "reckon/entity.h"
@@ -133,6 +136,41 @@ TEST_F(SplineFeature, OldPartsTurnDefiningPointsOfPlainScalarsDumb) {
     ASSERT_EQ(ES_ask_coordinates_of_point(pts[0], c), 0);
     const double origin[3] = {0, 0, 0};
     ExpectNear(c, origin, 3);
+  }
+}
+
+// A derivation that raises, with an error of the system or a foreign
+// exception, passes it on and leaves the source spline unlocked.
+TEST_F(SplineFeature, ARaisingDerivationLeavesTheSourceUnlocked) {
+  std::vector<tag_t> pts;
+  const tag_t spline = Spline(pts);
+  Vorn::FEATURE_RECORD* record = Feature(spline);
+  ASSERT_NE(record, nullptr);
+  auto* general = static_cast<Vorn::BCURVE_general_parms*>(SO_ask_parms(spline));
+  ASSERT_NE(general, nullptr);
+  // The derivation it runs first raises; the method it replaces is back at
+  // the end.
+  struct DeriveBack {
+    int owner = 0;
+    FMI_callback_t kept = FMI_ask_callback("derive", Vorn::FEATURE_PARMSClassId, &owner);
+    ~DeriveBack() {
+      FMI_set_derive(Vorn::FEATURE_PARMSClassId,
+                     owner == Vorn::FEATURE_PARMSClassId ? reinterpret_cast<FMI_derive_f>(kept) : nullptr);
+    }
+  } const back;
+  const FMI_derive_f throwers[] = {
+      [](Vorn::FEATURE_RECORD*, Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*) -> int {
+        ERROR_raise(__FILE__, __LINE__, 671254, "derive failed");
+      },
+      [](Vorn::FEATURE_RECORD*, Vorn::FEATURE_RECORD*, Vorn::CMCP_closure*) -> int {
+        throw std::runtime_error("derive failed");
+      }};
+  for (FMI_derive_f thrower : throwers) {
+    FMI_set_derive(Vorn::FEATURE_PARMSClassId, thrower);
+    const int code = fixtures::raised_code(
+        [&] { FMI_invoke_derive_as_class(record, Vorn::BCURVE_feature_parms::ThisClassId, nullptr, nullptr); });
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(general->IsEvaluationLocked());
   }
 }
 
