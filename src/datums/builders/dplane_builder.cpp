@@ -14,7 +14,7 @@
 #include "datums/builders/builder_internal.h"
 #include "datums/builders/builder_snapshots.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"

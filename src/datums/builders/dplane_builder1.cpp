@@ -16,6 +16,7 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "shapes/dplane.h"
@@ -57,8 +58,7 @@ bool unchanged(const CONSTR_MNGMT_data_t& a, const CONSTR_MNGMT_data_t& b) {
 }
 
 bool moved(const double a[3], const double b[3]) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1e-20;
+  return Vorn::Math::distance2(a, b) > 1e-20;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "datums/common/datum_pending.h"
 #include "datums/calc/datum_plane_face_support.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "docutil/px.h"
 #include "document/es.h"
@@ -43,10 +44,11 @@ using datum_class::is_kind_of;
 using datum_record::dir_type_of;
 using datum_record::method_of_record;
 using datum_record::method_of_transform;
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::unit;
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double min_axis_length = 1e-7;
 
 constexpr int which_end_reversed = 3;

@@ -12,7 +12,8 @@
 #include "datums/datum_errors.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -39,10 +40,10 @@
 namespace {
 
 using datum_class::is_kind_of;
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double zero_sq = 1e-20;
 constexpr int version_bit_signed_normal = 0x20;
 constexpr int planar_frame_version = 3;

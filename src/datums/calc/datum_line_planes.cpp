@@ -9,7 +9,8 @@
 #include "datums/datum_errors.h"
 #include "datums/common/datum_pending.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/references.h"
@@ -23,28 +24,27 @@
 
 namespace {
 
-using datum_vec3::coincide;
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
 
 constexpr double off_plane_tol = 1e-10;
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {
   double u[3], v[3];
-  copy3(a, u);
-  copy3(b, v);
+  copy(a, u);
+  copy(b, v);
   return are_parallel_normals(u, v) != 0;
 }
 
 bool perpendicular(const double a[3], const double b[3]) {
   double u[3], v[3];
-  copy3(a, u);
-  copy3(b, v);
+  copy(a, u);
+  copy(b, v);
   return are_perpendicular_normals(u, v) != 0;
 }
 
@@ -66,7 +66,7 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
   *shared = nullptr;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
-      if (coincide(a[i], b[j])) {
+      if (Vorn::Math::distance2(a[i], b[j]) <= 1e-20) {
         *shared = a[i];
         *other_a = a[1 - i];
         *other_b = b[1 - j];
@@ -153,8 +153,8 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   const double *a1 = e1.a(), *b1 = e1.b(), *a2 = e2.a(), *b2 = e2.b();
   const double *n1 = e1.normal, *n2 = e2.normal, *c1 = e1.centre, *c2 = e2.centre;
   auto take = [&](const double* o, const double* n) {
-    copy3(o, origin);
-    copy3(n, normal);
+    copy(o, origin);
+    copy(n, normal);
     return 0;
   };
   double d[3], n[3];
@@ -163,7 +163,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (e1.closed && !e2.closed) {
     bool ok;
     if (e2.line()) {
-      sub(a2, b2, d);
+      difference(a2, b2, d);
       if (on_line(a2, b2, c1)) {
         ok = perpendicular(n1, d);
       } else {
@@ -177,7 +177,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   }
   if (!e1.closed && e2.closed) {
     if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
-    sub(a1, b1, d);
+    difference(a1, b1, d);
     bool ok;
     if (on_line(a1, b1, c2)) {
       ok = perpendicular(n2, d);
@@ -188,7 +188,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
     return ok ? take(c2, n2) : DATUM_ERR_edges_not_coplanar;
   }
   if (e1.closed && e2.closed) {
-    sub(c1, c2, d);
+    difference(c1, c2, d);
     return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
@@ -278,20 +278,20 @@ void check_two_lines_dplane(unsigned char strict, const double line1[6], const d
 
   const double *shared = nullptr, *other1 = nullptr, *other2 = nullptr;
   if (shared_end(p0, p1, q0, q1, &shared, &other1, &other2)) {
-    copy3(shared, origin);
+    copy(shared, origin);
     ask_normal_of_three_points(shared, other1, other2, normal);
     *result = 1;
     return;
   }
 
   if (q0_on_1) {
-    copy3(q0, origin);
+    copy(q0, origin);
     ask_normal_of_three_points(q0, p0, q1, normal);
     *result = 1;
     return;
   }
   if (q1_on_1) {
-    copy3(q1, origin);
+    copy(q1, origin);
     ask_normal_of_three_points(q1, p0, q0, normal);
     *result = 1;
     return;
@@ -305,8 +305,8 @@ void check_two_lines_dplane(unsigned char strict, const double line1[6], const d
     const double off = (p0[0] - q1[0]) * u[0] + (p0[1] - q1[1]) * u[1] + (p0[2] - q1[2]) * u[2];
     if (std::fabs(off) > off_plane_tol) return;
   }
-  copy3(p0, origin);
-  copy3(u, normal);
+  copy(p0, origin);
+  copy(u, normal);
   *result = 1;
 }
 
@@ -349,8 +349,8 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
-    copy3(centre, origin);
-    copy3(curve_n, normal);
+    copy(centre, origin);
+    copy(curve_n, normal);
     return;
   }
 
@@ -361,7 +361,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 
   const double *shared = nullptr, *other_edge = nullptr, *other_line = nullptr;
   if (shared_end(E0, E1, L, L2, &shared, &other_edge, &other_line)) {
-    copy3(shared, origin);
+    copy(shared, origin);
     normal3(shared, other_edge, other_line, normal);
     return;
   }
@@ -377,14 +377,14 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       return;
     }
   }
-  copy3(E0, origin);
+  copy(E0, origin);
   double along[3];
-  sub(E0, E1, along);
+  difference(E0, E1, along);
   cross(D, along, normal);
   if (std::sqrt(dot(normal, normal)) <= unit_tol) {
     // Edge parallel to the line: span the edge and the way to the line.
     double to_line[3];
-    sub(E0, L, to_line);
+    difference(E0, L, to_line);
     if (MACH__checking_level > 0 && std::sqrt(dot(to_line, to_line)) <= unit_tol)
       ERROR_assertion_failed(__FILE__, __LINE__, "!EQ_is_zero(VEC3_mag(&vec), EQ_ask_systol)");
     cross(along, to_line, normal);

@@ -9,31 +9,20 @@
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_pending.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx_types.h"
 
 namespace datum_faces {
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double zero_sq_tol = 1e-20;
-
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-
-inline void negate3(double v[3]) {
-  for (int i = 0; i < 3; ++i) v[i] = -v[i];
-}
-
-inline bool is_zero3(const double v[3]) { return dot(v, v) <= zero_sq_tol; }
-
-using datum_vec3::unit;
 
 using datum_class::is_kind_of;
 
@@ -79,8 +68,8 @@ bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]);
 // Last steps of a datum plane: unit normal, reversed for dir_type 2 of the
 // record's parameters, frame around it.
 inline void finish_plane(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
-  unit(normal, normal);
-  if (dir_type_of(record) == 2) negate3(normal);
+  VEC3_unitize(normal, unit_tol, nullptr, normal);
+  if (dir_type_of(record) == 2) Vorn::Math::scale(normal, -1.0, normal);
   h099(normal, frame);
 }
 

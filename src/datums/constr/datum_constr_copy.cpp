@@ -39,6 +39,7 @@
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
+#include "numerics/vec3.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"
@@ -461,7 +462,7 @@ static bool CONSTR_MNGMT__ask_offset_to_direction_line(tag_t point, tag_t direct
       DIRR_ask_direction(direction, d) != 0)
     return false;
   const double w[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-  const double k = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+  const double k = Vorn::Math::dot(w, d);
   for (int i = 0; i < 3; ++i) v[i] = w[i] - k * d[i];
   return true;
 }
@@ -568,7 +569,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
                             (made && CONSTR_MNGMT_is_non_planar_analytical_surface(geometry))))
       parallel = true;
     else if (kept && CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, v) &&
-             v[0] * v[0] + v[1] * v[1] + v[2] * v[2] <= 1e-20)
+             Vorn::Math::dot(v, v) <= 1e-20)
       parallel = true;
   } else if (kind == CONSTR_MNGMT_CONSTR_TANGENT) {
     parallel = is_curve_entity(slot.geom_tag);
@@ -582,7 +583,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
       CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, d);
     else
       DIRR_ask_direction(direction, d);
-    const double dot = d[0] * axis_dir[0] + d[1] * axis_dir[1] + d[2] * axis_dir[2];
+    const double dot = Vorn::Math::dot(d, axis_dir);
     OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, dot >= 0 ? 1 : 2);
   }
   DATUM_CONSTR_replace_constraint_data(parms, &data);

@@ -24,6 +24,12 @@
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
+using Vorn::Math::unit;
 
 using namespace Vorn::DatumSizing;
 
@@ -101,7 +107,7 @@ static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3]
   project_point_on_line(base, a, first, p1);
   project_point_on_line(base, a, second, p2);
   double span[3];
-  sub(p2, p1, span);
+  difference(p2, p1, span);
   // A face spans some length of its axis; one that does not has no direction.
   return VEC3_unitize(span, 1e-10, nullptr, direction) == 0 ? 0 : DATUM_ERR_not_axial;
 }
@@ -160,8 +166,8 @@ extern "C" {
 
 int are_three_points_collinear(const double p0[3], const double p1[3], const double p2[3]) {
   double a[3], b[3];
-  sub(p1, p0, a);
-  sub(p2, p0, b);
+  difference(p1, p0, a);
+  difference(p2, p0, b);
   if (dot(a, a) <= kSquaredTol || dot(b, b) <= kSquaredTol) return 1;
   double ua[3], ub[3];
   VEC3_unitize(a, kLengthTol, nullptr, ua);
@@ -171,8 +177,8 @@ int are_three_points_collinear(const double p0[3], const double p1[3], const dou
 
 int ask_normal_of_three_points(const double p0[3], const double p1[3], const double p2[3], double normal[3]) {
   double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0}, n[3];
-  sub(p1, p0, a);
-  sub(p2, p0, b);
+  difference(p1, p0, a);
+  difference(p2, p0, b);
   VEC3_unitize(a, kLengthTol, nullptr, ua);
   VEC3_unitize(b, kLengthTol, nullptr, ub);
   cross(ua, ub, n);
@@ -198,7 +204,7 @@ void project_point_on_line(Vorn::Math::Point3* base, Vorn::Math::Vector3* unit_d
   const double t[3] = {unit_direction->x, unit_direction->y, unit_direction->z};
   const double p[3] = {point->x, point->y, point->z};
   double d[3];
-  sub(p, b, d);
+  difference(p, b, d);
   const double s = dot(d, t);
   const double foot[3] = {b[0] + s * t[0], b[1] + s * t[1], b[2] + s * t[2]};
   set3(out, foot);
@@ -263,7 +269,7 @@ void constr_solver::linear_entity_data(tag_t geometry, Vorn::Math::Point3* start
     *err = code;
     return;
   }
-  if (*kind == VX_CLASS_line) sub(p2, p1, d);
+  if (*kind == VX_CLASS_line) difference(p2, p1, d);
   double u[3] = {0, 0, 0};
   VEC3_unitize(d, kLengthTol, nullptr, u);
   set3(start, p1);

@@ -8,7 +8,7 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_features.h"
 #include "datums/datum_errors.h"
@@ -44,8 +44,8 @@ namespace {
 
 double pd_distance2(const double a[3], const double b[3]) {
   double d[3];
-  datum_vec3::sub(a, b, d);
-  return datum_vec3::dot(d, d);
+  Vorn::Math::difference(a, b, d);
+  return Vorn::Math::dot(d, d);
 }
 
 DATUM_daxis_axis_parms* pd_axis_parms(FEATURE_RECORD* r) {

@@ -16,6 +16,7 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/services.h"
+#include "numerics/vec3.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/xform.h"
@@ -75,7 +76,7 @@ void Triple(const char* what, const char* frame, const double v[3]) {
 
 void Difference(const double end[3], const double start[3], double out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = end[k] - start[k];
-  if (out[0] * out[0] + out[1] * out[1] + out[2] * out[2] > 1e-20) VEC3_unitize(out, 1e-10, nullptr, out);
+  if (Vorn::Math::dot(out, out) > 1e-20) VEC3_unitize(out, 1e-10, nullptr, out);
 }
 
 void ListComponents(const DATUM_CSYS_PARMS* p) {

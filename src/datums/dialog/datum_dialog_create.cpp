@@ -17,7 +17,7 @@
 #include "datums/datum_plane_line_checks.h"
 #include "datums/datum_ref_planes.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -867,10 +867,10 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
 
   auto nearer_end = [&] {
     if (f > 0.5) {
-      datum_vec3::copy3(ends_pts + 3, point);
+      Vorn::Math::copy(ends_pts + 3, point);
       *selector = DATUM_POINT_end;
     } else {
-      datum_vec3::copy3(ends_pts, point);
+      Vorn::Math::copy(ends_pts, point);
       *selector = DATUM_POINT_start;
     }
   };
@@ -881,24 +881,24 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
     if (eligible && line) {
-      datum_vec3::copy3(middle, point);
+      Vorn::Math::copy(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       *failure = DATUM_ERR_bad_curve_class;
-      datum_vec3::copy3(pick, point);
+      Vorn::Math::copy(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {
     if (!eligible) {
       *selector = DATUM_POINT_none;
-      datum_vec3::copy3(pick, point);
+      Vorn::Math::copy(pick, point);
     } else if (line && f >= kMidLow && f <= kMidHigh) {
-      datum_vec3::copy3(middle, point);
+      Vorn::Math::copy(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       nearer_end();
     }
   } else {
-    datum_vec3::copy3(pick, point);
+    Vorn::Math::copy(pick, point);
   }
 }
 

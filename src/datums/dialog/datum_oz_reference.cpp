@@ -11,7 +11,7 @@
 #include "datums/datum_errors.h"
 #include "datums/common/datum_pending.h"
 #include "datums/datum_queries.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -179,7 +179,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
         return 0;
       }
       entry.has_point = true;
-      datum_vec3::copy3(found, entry.point);
+      Vorn::Math::copy(found, entry.point);
       if (point_choice == 2) {
         entry.point_state = state, entry.has_point_state = true;
       } else if (point_choice == 1) {
@@ -259,7 +259,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     references[n] = entry.reference;
     kinds[n] = entry.kind;
     if (entry.has_face_type && face_types) face_types[n] = entry.face_type;
-    if (entry.has_point && points) datum_vec3::copy3(entry.point, points + 3 * n);
+    if (entry.has_point && points) Vorn::Math::copy(entry.point, points + 3 * n);
     if (entry.has_point_state && point_states) point_states[n] = entry.point_state;
     if (entry.kind == 1 && point_request) *point_request = -1;
     if (descriptions && descriptions[n]) std::strcpy(descriptions[n], entry.description);

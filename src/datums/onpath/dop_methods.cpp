@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/services.h"
 #include "ledger/undo.h"
+#include "numerics/vec3.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -117,7 +118,6 @@ Frame Evaluate(PDATUM_csys_evaluator* e, double t) {
   return f;
 }
 
-double Squared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 Point3 Tip(const Point3& p, const Vector3& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
 
@@ -163,7 +163,7 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
         if (!side.present) continue;
         Vector3 tangent, normal;
         e->evaluate_tan_nor_axis_on_path(side.left, t, &tangent, &normal);
-        if (Squared(tangent) <= 1e-20 || Squared(normal) <= 1e-20)
+        if (Vorn::Math::dot(tangent, tangent) <= 1e-20 || Vorn::Math::dot(normal, normal) <= 1e-20)
           Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
         out.ends[side.pair][0] = Tip(f.origin, tangent);
         out.ends[side.pair][1] = Tip(f.origin, normal);
@@ -176,7 +176,7 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
   if (method == 1) {
     Vector3 z = f.z, tangent, normal;
     if (e->EvaluateTangentNormalAxisUsingOrientingFaces(t, &z, &tangent, &normal)) {
-      if (Squared(tangent) <= 1e-20 || Squared(normal) <= 1e-20)
+      if (Vorn::Math::dot(tangent, tangent) <= 1e-20 || Vorn::Math::dot(normal, normal) <= 1e-20)
         Raise(DOP_ERR_zero_orienting_axis, "tangent/normal axis is a zero vector!!");
       out.ends[kOrienting][0] = Tip(f.origin, tangent);
       out.ends[kOrienting][1] = Tip(f.origin, normal);
@@ -187,7 +187,7 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
     out.has[kOrienting] = true;
     if (!e->GetUseSlowSpin())
       Raise(DOP_ERR_no_slow_spin, "csys_evaluator->use_slow_spin = false for sketch orientation method UseCurveParameter");
-    if (Squared(f.x) <= 1e-20 || Squared(f.y) <= 1e-20) Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
+    if (Vorn::Math::dot(f.x, f.x) <= 1e-20 || Vorn::Math::dot(f.y, f.y) <= 1e-20) Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
     out.ends[kOrienting][0] = Tip(f.origin, f.x);
     out.ends[kOrienting][1] = Tip(f.origin, f.y);
     Log("\n Axis of the evaluated CSYS:  ", f.x, f.y);

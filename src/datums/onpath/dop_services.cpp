@@ -17,6 +17,7 @@
 #include "foundry/holders.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -42,13 +43,6 @@ using Math::Point3;
 using Math::Vector3;
 
 bool g_update_path_section = true;
-
-double Squared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-void Cross(const double a[3], const double b[3], double out[3]) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = c[i];
-}
 
 void Raise(int code, const char* text) { ERROR_raise(__FILE__, __LINE__, code, "%s", text); }
 
@@ -105,14 +99,14 @@ int ValidatePathSection(SC_section* section) {
 bool TransferInitialXAxis(const Vector3& n_old, Vector3* x, const Vector3& n_new, Vector3* out) {
   const double no[3] = {n_old.x, n_old.y, n_old.z}, nn[3] = {n_new.x, n_new.y, n_new.z};
   double v[3] = {x->x, x->y, x->z}, a[3], p[3];
-  Cross(v, no, a);
-  Cross(no, a, p);
+  Math::cross(v, no, a);
+  Math::cross(no, a, p);
   VEC3_unitize(p, 1e-10, nullptr, p);
   *x = Vector3{p[0], p[1], p[2]};
   double r[3];
-  Cross(nn, no, r);
-  if (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] <= 1e-20) {
-    const bool same = no[0] * nn[0] + no[1] * nn[1] + no[2] * nn[2] > 0.0;
+  Math::cross(nn, no, r);
+  if (Math::dot(r, r) <= 1e-20) {
+    const bool same = Math::dot(no, nn) > 0.0;
     *out = same ? *x : Vector3{-p[0], -p[1], -p[2]};
     return !same;
   }
@@ -136,7 +130,7 @@ void UpdateInitialXAxis(DOP_parms* p, PDATUM_csys_evaluator* e) {
   Vector3 x;
   double t = 0.0;
   p->ask_initial_x_axis(&x, &t);
-  if (Squared(x) <= 1e-20) return;
+  if (Math::dot(x, x) <= 1e-20) return;
   const int version = AlgorithmVersionGet();
   Vector3 n_old;
   if (version < 5000) {
@@ -464,7 +458,7 @@ int DOP_services::create_body(int mode, int* out) {
     Vector3 x;
     double parameter = 0.0;
     p->ask_initial_x_axis(&x, &parameter);
-    if (Squared(x) <= 1e-20) {
+    if (Math::dot(x, x) <= 1e-20) {
       tag_t from_axis = NULL_TAG;
       if (m_orientingMethod == 0)
         from_axis = axes[0] ? axes[0] : axes[2];

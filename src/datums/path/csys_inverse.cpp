@@ -16,6 +16,7 @@
 #include "foundry/memory.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/path/path_internal.h"
+#include "numerics/vec3.h"
 #include "railplane/factory.h"
 #include "shapeutil/extend_data.h"
 #include "visual/display.h"
@@ -33,10 +34,6 @@ namespace {
 
 double SearchTolerance() {
   return AlgorithmVersionGet() < 5000 ? csf::Tolerances::getShapeMsTol() : csf::Tolerances::getMsTol();
-}
-
-double Distance(const Math::Point3& a, const Math::Point3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 const char* kTraceFlag = "PDATUM_csys_evaluator_debug";
@@ -72,7 +69,7 @@ bool PDATUM_csys_evaluator::closest_extremity(Math::Point3* point) {
   Math::Point3 start, end;
   evaluate(start_parameter(), &start, nullptr, nullptr, nullptr);
   evaluate(end_parameter(), &end, nullptr, nullptr, nullptr);
-  return Distance(*point, start) > Distance(*point, end);
+  return Math::distance(*point, start) > Math::distance(*point, end);
 }
 
 bool PDATUM_csys_evaluator::auto_extend(Math::Point3* point) {
@@ -81,7 +78,7 @@ bool PDATUM_csys_evaluator::auto_extend(Math::Point3* point) {
   Math::Point3 at_start, at_end;
   evaluate(s, &at_start, nullptr, nullptr, nullptr);
   evaluate(e, &at_end, nullptr, nullptr, nullptr);
-  const double ds = Distance(*point, at_start), de = Distance(*point, at_end);
+  const double ds = Math::distance(*point, at_start), de = Math::distance(*point, at_end);
   double front = s * 100.0, back = e * 100.0;
   if (std::fabs(ds - de) < 0.01) {
     front -= 100.0;
@@ -128,7 +125,7 @@ double PDATUM_csys_evaluator::parameter_at_origin(Math::Point3* point, double t_
       if (closed || !allow_extend) return b;
       Math::Point3 origin;
       evaluate(b, &origin, nullptr, nullptr, nullptr);
-      const double d = Distance(origin, *point);
+      const double d = Math::distance(origin, *point);
       if (trace) {
         ERROR_lprintf("   parameter candidate = %g\n", b);
         ERROR_lprintf("   origin = ( %g , %g , %g )\n", origin.x, origin.y, origin.z);
@@ -169,7 +166,7 @@ double PDATUM_csys_evaluator::parameter_at_extend(EXTEND_data* data) {
       Math::Point3 start, end;
       evaluate(start_parameter(), &start, nullptr, nullptr, nullptr);
       evaluate(end_parameter(), &end, nullptr, nullptr, nullptr);
-      return Distance(point, start) >= Distance(point, end) ? end_parameter() : start_parameter();
+      return Math::distance(point, start) >= Math::distance(point, end) ? end_parameter() : start_parameter();
     }
     default:
       ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");

@@ -18,6 +18,11 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -106,10 +111,10 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
     DATUM_ask_axis_end_points(slot.geom_tag, false, start, e, d);
     if (std::isnan(start[0])) return false;
     std::memcpy(s, start, sizeof s);
-    sub(e, s, d);
+    difference(e, s, d);
   } else if (slot.geom_type == CONSTR_MNGMT_GEOM_AXIS && DAXIS_is_daxis(constraint_entity(slot.geom_tag))) {
     DAXIS_ask_end_points(constraint_entity(slot.geom_tag), s, e);
-    sub(s, e, d);
+    difference(s, e, d);
   } else if (linear_geometry(slot.geom_tag, s, e, d) != 0) {
     return false;
   }
@@ -126,7 +131,7 @@ void size_about_line(const Gathered& g, const double sizing[6], const double ori
   for (int k = 0; k < 8; ++k) {
     double p[3], d[3];
     box_corner(sizing, k, p);
-    sub(p, origin, d);
+    difference(p, origin, d);
     xmin = std::fmin(xmin, dot(d, frame));
     xmax = std::fmax(xmax, dot(d, frame));
     ymin = std::fmin(ymin, dot(d, frame + 3));
@@ -137,7 +142,7 @@ void size_about_line(const Gathered& g, const double sizing[6], const double ori
   bool w_replaced = false, h_replaced = false;
   if (std::sqrt(w * w + h * h) < 0.99 * diagonal) {
     double span[3];
-    sub(sizing, sizing + 3, span);
+    difference(sizing, sizing + 3, span);
     const double v = std::fabs(dot(span, t));
     if (std::fabs(w - v) > std::fabs(h - v)) {
       w = std::sqrt(std::fmax(0.0, diagonal * diagonal - h * h));
@@ -219,8 +224,8 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           g.q = entity;
           double c[12];
           read_plane_corners(entity, c);
-          g.q_sides[0] = dist(c + 3, c);
-          g.q_sides[1] = dist(c + 9, c);
+          g.q_sides[0] = distance(c + 3, c);
+          g.q_sides[1] = distance(c + 9, c);
           double qb[6];
           point_box(c, qb);
           for (int k = 1; k < 4; ++k) box_add(qb, c + 3 * k);
@@ -301,7 +306,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       // The plane stands across the datum plane it is built on: show its rectangle.
       double c[12], shift[3];
       read_plane_corners(g.q, c);
-      sub(origin, q_origin, shift);
+      difference(origin, q_origin, shift);
       for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) corners[3 * k + i] = c[3 * k + i] + shift[i];
       return;
@@ -319,10 +324,10 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
     if (g.q != NULL_TAG) {
       double e[12], side[3];
       read_plane_corners(g.q, e);
-      sub(e + 3, e, side);
+      difference(e + 3, e, side);
       const bool along = std::fabs(dot(side, t)) >= 0.9999;
-      l1 = along ? dist(e, e + 3) : dist(e, e + 9);
-      l2 = along ? dist(e, e + 9) : dist(e, e + 3);
+      l1 = along ? distance(e, e + 3) : distance(e, e + 9);
+      l2 = along ? distance(e, e + 9) : distance(e, e + 3);
     }
     double base[12];
     for (int i = 0; i < 3; ++i) {
@@ -340,7 +345,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
     resize_rectangle(data->root_point, data->direction, corners, g.q_sides[0], g.q_sides[1], corners);
     return;
   }
-  double l1 = dist(corners + 3, corners), l2 = dist(corners + 9, corners);
+  double l1 = distance(corners + 3, corners), l2 = distance(corners + 9, corners);
   if (g.along_curve || g.point_direction) {
     const double side = 0.5 * (l1 + l2);
     resize_rectangle(data->root_point, data->direction, corners, side, side, corners);
@@ -352,7 +357,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       std::memcpy(c, corners, sizeof c);
     else
       read_plane_corners(plane, c);
-    resize_rectangle(data->root_point, data->direction, c, dist(c, c + 3), dist(c, c + 9), corners);
+    resize_rectangle(data->root_point, data->direction, c, distance(c, c + 3), distance(c, c + 9), corners);
     return;
   }
   // Free-standing geometry: never thinner than 1:4, and not lost in a model

@@ -81,8 +81,8 @@ int Vorn::DatumSizing::default_plane_size(const CONSTR_MNGMT_data_t& frame, doub
     const double* x = frame.root_matrix;
     const double* y = frame.root_matrix + 3;
     double d[3];
-    sub(centre, k.root, d);
-    const double u = dot(d, x), v = dot(d, y);
+    Vorn::Math::difference(centre, k.root, d);
+    const double u = Vorn::Math::dot(d, x), v = Vorn::Math::dot(d, y);
     for (int i = 0; i < 3; ++i) centre[i] = k.centre[i] + (d[i] - u * x[i] - v * y[i]);
     return 0;
   }

@@ -36,6 +36,12 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -60,7 +66,7 @@ namespace {
 // Rotation of p about the axis (unit) through the centre by angle radians.
 void rotate_point(const double centre[3], const double axis[3], double angle, const double p[3], double out[3]) {
   double v[3], k[3];
-  sub(p, centre, v);
+  difference(p, centre, v);
   cross(axis, v, k);
   const double c = std::cos(angle), s = std::sin(angle), kv = dot(axis, v);
   for (int i = 0; i < 3; ++i) out[i] = centre[i] + v[i] * c + k[i] * s + axis[i] * kv * (1.0 - c);
@@ -69,8 +75,8 @@ void rotate_point(const double centre[3], const double axis[3], double angle, co
 // Unit normal of a rectangle, from c0 towards c1 and c3.
 void rectangle_normal(const double c[12], double n[3]) {
   double a[3], b[3], ua[3], ub[3], x[3];
-  sub(c, c + 3, a);
-  sub(c, c + 9, b);
+  difference(c, c + 3, a);
+  difference(c, c + 9, b);
   VEC3_unitize(a, kLengthTol, nullptr, ua);
   VEC3_unitize(b, kLengthTol, nullptr, ub);
   cross(ua, ub, x);
@@ -83,8 +89,8 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
                                 double out[12]) {
   std::memcpy(out, current, 12 * sizeof(double));
   double a[3], b[3], own[9], centre[3];
-  sub(current + 3, current, a);
-  sub(current + 9, current, b);
+  difference(current + 3, current, a);
+  difference(current + 9, current, b);
   if (VEC3_unitize(a, kLengthTol, nullptr, own) != 0 || VEC3_unitize(b, kLengthTol, nullptr, own + 3) != 0) return;
   cross(own, own + 3, own + 6);
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (current[i] + current[6 + i]);
@@ -92,7 +98,7 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
   if (get_rsys_dsys_motion(own, centre, frame, centre, motion.m) == 0)
     for (int k = 0; k < 4; ++k) motion.apply_point(current + 3 * k, out + 3 * k);
   double d[3];
-  sub(origin, centre, d);
+  difference(origin, centre, d);
   const double along = dot(d, frame + 6);
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 3; ++i) out[3 * k + i] += along * frame[6 + i];
@@ -162,7 +168,7 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
   for (int k = 0; k < 8; ++k) {
     double p[3], d[3];
     box_corner(box, k, p);
-    sub(p, origin, d);
+    difference(p, origin, d);
     const double x = dot(frame, d), y = dot(frame + 3, d), z = dot(frame + 6, d);
     xmin = std::fmin(xmin, x);
     xmax = std::fmax(xmax, x);
@@ -214,7 +220,7 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
     if (average_of_datum_parents(feature, a)) {
       // The foot of the parents' average in the plane becomes the origin.
       double d[3];
-      sub(a, origin, d);
+      difference(a, origin, d);
       const double x = dot(d, frame), y = dot(d, frame + 3);
       for (int i = 0; i < 3; ++i) origin[i] += x * frame[i] + y * frame[3 + i];
       centre_on(origin);
@@ -240,8 +246,8 @@ void resize_rectangle(const double point[3], const double normal[3], const doubl
                       double second, double out[12]) {
   const double tol = EQ_ask_number_tolerance();
   double a[3], b[3], u[3], v[3];
-  sub(corners + 3, corners, a);
-  sub(corners + 9, corners, b);
+  difference(corners + 3, corners, a);
+  difference(corners + 9, corners, b);
   const int bad_u = VEC3_unitize(a, tol, nullptr, u);
   const int bad_v = VEC3_unitize(b, tol, nullptr, v);
   if (bad_u)
@@ -286,7 +292,7 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
         c1[i] = 0.5 * (first[i] + first[6 + i]);
         c2[i] = 0.5 * (second[i] + second[6 + i]);
       }
-      const bool take_second = dist(c2, new_centre) < dist(c1, new_centre) - 1e-10;
+      const bool take_second = distance(c2, new_centre) < distance(c1, new_centre) - 1e-10;
       std::memcpy(result, take_second ? second : first, sizeof result);
     }
   }
@@ -295,7 +301,7 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (corners[i] + corners[6 + i]);
   for (int k = 0; k < 4; ++k) {
     double d[3];
-    sub(centre, result + 3 * k, d);
+    difference(centre, result + 3 * k, d);
     const double move = dot(d, n);
     if (std::fabs(move) > kLengthTol)
       for (int i = 0; i < 3; ++i) result[3 * k + i] += move * n[i];
@@ -439,8 +445,8 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
     std::memcpy(corners, current, sizeof current);
     if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) {
       double e1[3], e3[3];
-      sub(current + 3, current, e1);
-      sub(current + 9, current, e3);
+      difference(current + 3, current, e1);
+      difference(current + 9, current, e3);
       if (dot(e1, e1) <= kSquaredTol || dot(e3, e3) <= kSquaredTol) {
         CONSTR_MNGMT_data_t data;
         DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(parms), &data, false);
@@ -484,8 +490,8 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
   if (mode == 0 || mode == 1) DATUM_ask_size_of_abs_dplane(feature, box);
   plane_size(body, box, mode, frame, origin, 0.0, feature, false, corners);
   // A collapsed side: a square on the diagonal, centred on the origin.
-  const double g = dist(corners + 6, corners);
-  if ((dist(corners + 3, corners) <= kLengthTol || dist(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
+  const double g = distance(corners + 6, corners);
+  if ((distance(corners + 3, corners) <= kLengthTol || distance(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
     resize_rectangle(origin, normal, corners, g, g, corners);
 }
 
@@ -503,7 +509,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
   if (datum && !datum_parms->ask_resize_during_update()) {
     read_plane_corners(*plane, corners);
     DATUM_calculate_dplane_size(*plane, corners, force);
-    if (dist(corners, corners + 3) > kLengthTol && dist(corners + 3, corners + 6) > kLengthTol)
+    if (distance(corners, corners + 3) > kLengthTol && distance(corners + 3, corners + 6) > kLengthTol)
       keep_dplane_size(*plane, corners);
     return;
   }
@@ -564,7 +570,7 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
     kernel_box_in_part_units(face, units, box);
     double centre[3], d[3];
     for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (box[i] + box[3 + i]);
-    sub(p, centre, d);
+    difference(p, centre, d);
     const double s = dot(d, n);
     for (int i = 0; i < 3; ++i) p[i] = centre[i] + s * n[i];
   }

@@ -11,7 +11,8 @@
 #include "datums/datum_constr.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "datums/common/datum_units.h"
 #include "datums/common/kernel_report.h"
 #include "docshape/mod_ui_maps.h"
@@ -32,6 +33,8 @@
 #include "datums/solver/solver_internal.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
+
+using Vorn::Math::dot;
 
 namespace constr_solver {
 
@@ -426,11 +429,11 @@ bool CONSTR_MNGMT__is_point_on_face(tag_t point, tag_t face) {
   if (ES_ask_coordinates_of_point(point, p) != 0) return false;
   if (!CONSTR_MNGMT__closest_point_on_face(face, p, q)) return false;
   double d[3];
-  datum_vec3::sub(p, q, d);
+  Vorn::Math::difference(p, q, d);
   // 1e-5 in kernel units, read per part.
   const datum_units::PartUnits units(face);
   const double tol = 1e-5 * units.kernel_to_part();
-  return v_len2(d) < tol * tol;
+  return dot(d, d) < tol * tol;
 }
 
 int CONSTR_MNGMT__ask_plane_class(tag_t tag) {

@@ -9,7 +9,7 @@
 #include "datums/datum_constr_solver.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docshape/section.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -105,7 +105,7 @@ bool CONSTR_MNGMT__pick_face_by_angle(int count, const int* faces, const double 
     for (int j = 0; j < 3; ++j) sum[j] += n[j];
   }
   double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
-  if (datum_vec3::dot(sum, sum) > kCollectorTieTol * kCollectorTieTol &&
+  if (Vorn::Math::dot(sum, sum) > kCollectorTieTol * kCollectorTieTol &&
       VEC3_unitize(sum, kCollectorTieTol, nullptr, z) == 0) {
     double m[9];
     MTX3_init_z(z, m);
@@ -117,7 +117,7 @@ bool CONSTR_MNGMT__pick_face_by_angle(int count, const int* faces, const double 
     if (VXP_FACE_GetMidFaceNormal(faces[i], mid, n) != 0) continue;
     units.to_part(mid, 3);
     double v[3];
-    datum_vec3::sub(mid, point, v);
+    Vorn::Math::difference(mid, point, v);
     const double a = VEC3_angle_between(v, x, z);
     if (a > best + kCollectorTieTol) {
       best = a;

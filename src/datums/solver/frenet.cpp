@@ -7,7 +7,7 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "docshape/section.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
 #include "reckon/curve.h"
@@ -16,10 +16,13 @@
 
 namespace constr_solver {
 
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
+using Vorn::Math::scale;
+using Vorn::Math::sum;
+using Vorn::Math::unit;
 
 namespace {
 
@@ -69,7 +72,7 @@ void curve_point(tag_t curve, double t, double p[3]) {
   double out[3] = {0, 0, 0};
   if (record != nullptr) evcrve(record, 0, t, out);
   EVC_free(record);
-  copy3(out, p);
+  copy(out, p);
 }
 
 void trace_path_output(const char* label, const P3* origin, const V3* normal, const MTX3_s* matrix) {
@@ -93,7 +96,7 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
   auto rows = [&](const double x[3], const double z[3]) {
     double y[3];
     cross(z, x, y);
-    copy3(z, n);
+    copy(z, n);
     init_x_y_z(x, y, z, m);
   };
   double neg[3];
@@ -110,13 +113,13 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
       rows(T, B);
       break;
     case 4:
-      v_scale(T, -1, neg), rows(B, neg);
+      scale(T, -1, neg), rows(B, neg);
       break;
     case 5:
-      v_scale(Nn, -1, neg), rows(T, neg);
+      scale(Nn, -1, neg), rows(T, neg);
       break;
     case 6:
-      v_scale(B, -1, neg), rows(Nn, neg);
+      scale(B, -1, neg), rows(Nn, neg);
       break;
     case 7:
     case 18: {
@@ -131,7 +134,7 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
       } else {
         curve_point(curve, t, p);
         CONSTR_MNGMT__ask_direction_to_object(*r, p, n);
-        if (v_len2(n) <= 1e-20) {
+        if (dot(n, n) <= 1e-20) {
           *err = kErrDeadGeometry;
           return;
         }
@@ -243,8 +246,8 @@ static void calculate_plane_frenet_on_section(Record* r, P3* origin, V3* normal,
         return;
       }
       calculate_frenet_plane_at_parameter(r, t, 1 - s, sub, curve, p, n, matrix, err);
-      copy3(p, d3(origin));
-      copy3(n, d3(normal));
+      copy(p, d3(origin));
+      copy(n, d3(normal));
       return;
     case 9:
     case 13:
@@ -282,8 +285,8 @@ static void calculate_plane_frenet_on_section(Record* r, P3* origin, V3* normal,
         return;
       }
       calculate_frenet_plane_at_parameter(r, t, other, sub, curve, p, n, matrix, err);
-      copy3(p, d3(origin));
-      copy3(n, d3(normal));
+      copy(p, d3(origin));
+      copy(n, d3(normal));
       return;
     default:
       *err = kErrUnsolved;
@@ -312,8 +315,8 @@ static void calculate_plane_frenet_on_curve(Record* r, P3* origin, V3* normal, M
   if (*err != 0) return;
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
   calculate_frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, matrix, err);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
 }
 
 int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -327,16 +330,16 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
     calculate_plane_frenet_on_curve(r, origin, &v, &m, err);
   if (*err != 0) return kSolved;
   double n[3];
-  v_unit(d3(&v), 1e-6, n);
+  if (!unit(d3(&v), 1e-6, n)) copy(d3(&v), n);
   if (r->flip) {
     for (double& c : n) c = -c;
     double x[3], y[3];
-    v_scale(m.m, -1, x);
-    copy3(m.m + 3, y);
+    scale(m.m, -1, x);
+    copy(m.m + 3, y);
     init_x_y_z(x, y, n, &m);
   }
   *matrix = m;
-  copy3(n, d3(normal));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -358,22 +361,22 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
   if (type != 7) DATUM_ask_frenet_of_curve(curve, t, true, p, T, Nn, B, frame, err);
   switch (type) {
     case 1:
-      copy3(T, d);
+      copy(T, d);
       break;
     case 2:
-      copy3(Nn, d);
+      copy(Nn, d);
       break;
     case 3:
-      copy3(B, d);
+      copy(B, d);
       break;
     case 4:
-      v_scale(T, -1, d);
+      scale(T, -1, d);
       break;
     case 5:
-      v_scale(Nn, -1, d);
+      scale(Nn, -1, d);
       break;
     case 6:
-      v_scale(B, -1, d);
+      scale(B, -1, d);
       break;
     case 7:
       if (r->wb_version < 4096) {
@@ -401,13 +404,13 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
                 *err = kErrUndefinable;
                 return;
               }
-              copy3(l, d);
+              copy(l, d);
             } else if (o.cst_type == kPerpendicular) {
               if (planar_face) {
-                copy3(l, d);
+                copy(l, d);
               } else {
                 double w[3];
-                sub(p, s, w);
+                difference(p, s, w);
                 project_vector_onto_plane(w, l, d);
               }
             }
@@ -418,9 +421,9 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
     default:
       break;
   }
-  copy3(p, d3(start));
-  if (v_len2(d) > 1e-20)
-    v_add(p, d, d3(end));
+  copy(p, d3(start));
+  if (dot(d, d) > 1e-20)
+    sum(p, d, d3(end));
   else
     *err = kErrDeadGeometry;
 }
@@ -450,7 +453,7 @@ void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double tota
     EVC_free(record);
     return;
   }
-  datum_vec3::copy3(closest, point);
+  Vorn::Math::copy(closest, point);
   if (total <= 1e-10) ev_crv_length(record, limits, &total);
   const double range[2] = {limits[0], t};
   ev_crv_length(record, range, length);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "datums/common/datum_firewall.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "document/exp.h"

@@ -124,12 +124,7 @@ Record alternate_of(const Record& r, int count);
 void apply_flip(const Record& r, double normal[3]);
 void sort3_desc(int v[3]);
 
-// --- vector helpers -----------------------------------------------------------------
-void v_add(const double a[3], const double b[3], double out[3]);
-void v_scale(const double a[3], double s, double out[3]);
-double v_len2(const double a[3]);
-// unit(in) with tolerance tol into out; status as VEC3_unitize.
-int v_unit(const double in[3], double tol, double out[3]);
+// --- frames and vector tests ---------------------------------------------------------
 void init_z(const double z[3], MTX3_s* m);
 void init_y_z(const double y[3], const double z[3], MTX3_s* m);
 void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s* m);

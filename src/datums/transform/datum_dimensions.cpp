@@ -10,7 +10,7 @@
 #include "datums/datum_errors.h"
 #include "datums/common/datum_firewall.h"
 #include "datums/datum_sizing.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -222,7 +222,7 @@ int create_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimens
     if (code == 0) {
       double value = exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
       Vorn::OM::OM__log(dimension);
-      datum_vec3::copy3(origin, dimension->point1);
+      Vorn::Math::copy(origin, dimension->point1);
       for (int i = 0; i < 3; ++i) dimension->point2[i] = origin[i] + normal[i] * value;
     } else if (code == DATUM_ERR_missing_parent) {
       MarkUnattached(dimension);
@@ -282,7 +282,7 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
     const double* y = frame + 3;
     const double* z = frame + 6;
     Vorn::OM::OM__log(dimension);
-    datum_vec3::copy3(origin, dimension->point1);
+    Vorn::Math::copy(origin, dimension->point1);
     for (int i = 0; i < 3; ++i) {
       dimension->point2[i] = origin[i] - y[i];
       dimension->point3[i] = origin[i] - std::cos(theta) * y[i] + std::sin(theta) * z[i];
