@@ -76,30 +76,34 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
 
 // A failing kernel-interface call is reported and the check goes on with the
 // outputs the call left (zeroed).
-using kernel_report::report_and_continue;
+using Vorn::Error::report_and_continue;
 
 // The feature core's edge queries reach the kernel too: a failure there is
 // reported and the query answers "no" or none.
 bool straight_freeform(int curve_class, int edge) {
   bool straight = false;
-  report_and_continue([&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); },
+      kernel_report::query);
   return straight;
 }
 
 int resolve_in(Vorn::EDGE_REFERENCE* ref, int target) {
   int edge = 0;
-  if (ref) report_and_continue([&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); });
+  if (ref)
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); }, kernel_report::query);
   return edge;
 }
 
 int edge_of(Vorn::EDGE_REFERENCE* ref) {
   int edge = 0;
-  report_and_continue([&] { edge = datum_edges::edge_of_ref(ref); });
+  report_and_continue(__FILE__, __LINE__, [&] { edge = datum_edges::edge_of_ref(ref); }, kernel_report::query);
   return edge;
 }
 
 void end_points(int edge, double ends[6]) {
-  report_and_continue([&] { edge_end_points(edge, ends); });
+  report_and_continue(__FILE__, __LINE__, [&] { edge_end_points(edge, ends); }, kernel_report::query);
 }
 
 // An edge as the two-edge plane sees it (part units).
@@ -119,10 +123,13 @@ struct PlaneEdge {
 int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  report_and_continue([&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); },
+      kernel_report::query);
   if (cls != VX_CLASS_curve_no_data && cls != VX_CLASS_curve_other) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    report_and_continue([&] { return KI_outcur(curve, start, end, e.centre, v1, v2); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { return KI_outcur(curve, start, end, e.centre, v1, v2); }, kernel_report::query);
     units.to_part(e.centre, 3);
     if (cls == VX_CLASS_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
     if (cls == VX_CLASS_ellipse) {
@@ -138,7 +145,8 @@ int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
 
 void read_vertices(int edge, PlaneEdge& e) {
   int list = 0, n = 0;
-  report_and_continue([&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); }, kernel_report::query);
   if (list != 0) {
     KI_colist(list, &n);
     if (n >= 2) KI_gttgli(list, 1, 2, e.vertices);
@@ -318,15 +326,20 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
   if (curve_class == VX_CLASS_circle || curve_class == VX_CLASS_ellipse) {
     VX_PARAM_sf_s param{};
     VX_VECTOR_s ends[2]{};
-    if (report_and_continue([&] { return VX_CURVE_ask_param(curve, &param); }) == 0) {
-      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); });
-      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); });
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CURVE_ask_param(curve, &param); }, kernel_report::query) == 0) {
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); }, kernel_report::query);
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); },
+          kernel_report::query);
     }
     if (sense == 0) std::swap(ends[0], ends[1]);
     const double start[3] = {ends[0].x, ends[0].y, ends[0].z};
     const double end[3] = {ends[1].x, ends[1].y, ends[1].z};
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    report_and_continue([&] { return KI_outcur(curve, start, end, centre, v1, v2); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { return KI_outcur(curve, start, end, centre, v1, v2); }, kernel_report::query);
     datum_units::PartUnits().to_part(centre, 3);
     if (curve_class == VX_CLASS_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
@@ -404,7 +417,9 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   }
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); },
+      kernel_report::query);
   if (straight_freeform(cls, kernel_edge)) cls = VX_CLASS_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
   end_points(kernel_edge, ends);
@@ -415,7 +430,9 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
                                    int* failure) {
   *failure = 0;
   int target = 0;
-  if (edges[0]) report_and_continue([&] { EREF_ask_top_target_of_eref(edges[0], &target); });
+  if (edges[0])
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_top_target_of_eref(edges[0], &target); }, kernel_report::query);
   const int k1 = resolve_in(edges[0], target);
   const int k2 = resolve_in(edges[1], target);
   if (k1 == 0 || k2 == 0) {

@@ -27,7 +27,7 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "visual/display.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -143,7 +143,8 @@ int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFE
     if (datum_class::as_kind<Vorn::FACE_REFERENCE>(object) != nullptr) continue;
     int count = 0;
     Vorn::PoolArray<OM_object_t*> holders;
-    if (object != nullptr) OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());
+    if (object != nullptr)
+      OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());
     if (count <= 0) continue;
     RM_set_sleep_state(slot.geom_tag, true);
     ds0316(slot.geom_tag);
@@ -169,7 +170,7 @@ void DATUM_CONSTR__sleep_snapshots(FEATURE_RECORD* record, int count, Vorn::EDGE
   for (int i = 0; i < count && refs != nullptr; ++i) {
     if (!EREF_is_snapshot_alive(refs[i], record)) continue;
     tag_t snapshot = NULL_TAG;
-    if (datum_firewall::firewall_reported("datum_constr_method", __LINE__, [&] {
+    if (Vorn::Error::firewall("datum_constr_method", __LINE__, [&] {
           snapshot = EREF_ask_curve_snapshot(refs[i], record);
           return 0;
         }) != 0)

@@ -44,19 +44,26 @@ void to_part(const datum_units::PartUnits& units, const VX_VECTOR_s& v, double o
 
 // End points of a straight kernel edge in part units.
 int kernel_edge_line(const datum_units::PartUnits& units, int edge, double p1[3], double p2[3]) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   int curve = 0, cls = 0, vertices[2] = {0, 0};
-  if (report_and_continue([&] { return VX_EDGE_ask_curve(edge, &curve); }) != 0 || curve == 0 ||
-      report_and_continue([&] { return VX_ENTITY_ask_class(curve, &cls); }) != 0 || cls != VX_CLASS_line)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_EDGE_ask_curve(edge, &curve); }, kernel_report::query) != 0 ||
+      curve == 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_ENTITY_ask_class(curve, &cls); }, kernel_report::query) != 0 ||
+      cls != VX_CLASS_line)
     return DATUM_ERR_bad_relation;
-  if (report_and_continue([&] { return VX_EDGE_ask_vertices(edge, vertices); }) != 0 || vertices[0] == 0 ||
-      vertices[1] == 0)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_EDGE_ask_vertices(edge, vertices); }, kernel_report::query) != 0 ||
+      vertices[0] == 0 || vertices[1] == 0)
     return DATUM_ERR_bad_relation;
   for (int k = 0; k < 2; ++k) {
     int point = 0;
     VX_VECTOR_s position{};
-    if (report_and_continue([&] { return VX_VERTEX_ask_point(vertices[k], &point); }) != 0 ||
-        report_and_continue([&] { return VX_POINT_ask(point, &position); }) != 0)
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_VERTEX_ask_point(vertices[k], &point); }, kernel_report::query) != 0 ||
+        report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_POINT_ask(point, &position); }, kernel_report::query) != 0)
       return DATUM_ERR_bad_relation;
     to_part(units, position, k == 0 ? p1 : p2);
   }
@@ -86,7 +93,7 @@ bool record_parms_of_class(Vorn::FEATURE_RECORD* record, int class_id) {
 // the factors in force), direction = unit(p2 - p1). a comes back negated.
 static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3], double a[3], const double r[3],
                                               double p1[3], double p2[3], double direction[3]) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   const datum_units::PartUnits units;
   double c[3];
   cross(a, r, c);
@@ -94,7 +101,10 @@ static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3]
   const auto extreme = [&](double out[3]) {
     const VX_VECTOR_s d1{a[0], a[1], a[2]}, d2{r[0], r[1], r[2]}, d3{c[0], c[1], c[2]};
     VX_VECTOR_s point{};
-    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &point); }) != 0) return false;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &point); },
+            kernel_report::query) != 0)
+      return false;
     to_part(units, point, out);
     return true;
   };
@@ -117,7 +127,8 @@ namespace Vorn::DatumSizing {
 bool kernel_face_of(tag_t tag, int* face) {
   *face = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return kernel_face_of(static_cast<Vorn::FACE_REFERENCE*>(object), face);
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId))
+    return kernel_face_of(static_cast<Vorn::FACE_REFERENCE*>(object), face);
   if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   return *face != 0;
 }
@@ -125,31 +136,42 @@ bool kernel_face_of(tag_t tag, int* face) {
 bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face) {
   *face = 0;
   // A kernel failure inside the reference query is a face that is not there.
-  if (kernel_report::report_and_continue([&] { *face = ASSO_ask_kv_tag_of_fref(fref); }) != 0) *face = 0;
+  if (Vorn::Error::report_and_continue(
+          __FILE__, __LINE__, [&] { *face = ASSO_ask_kv_tag_of_fref(fref); }, kernel_report::query) != 0)
+    *face = 0;
   return *face != 0;
 }
 
 // The units only hold their factors for the call.
 int revolved_face_axis(const datum_units::PartUnits& /*units*/, int face, double p1[3], double p2[3],
                        double direction[3], int* kind) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   int surf = 0;
   *kind = 500;
-  if (face == 0 || report_and_continue([&] { return VX_FACE_ask_surf(face, &surf); }) != 0 || surf == 0)
+  if (face == 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_ask_surf(face, &surf); }, kernel_report::query) != 0 ||
+      surf == 0)
     return DATUM_ERR_no_face;
-  report_and_continue([&] { return VX_ENTITY_ask_class(surf, kind); });
+  report_and_continue(__FILE__, __LINE__, [&] { return VX_ENTITY_ask_class(surf, kind); }, kernel_report::query);
   VX_AXIS2_sf_s basis{};
   if (*kind == VX_CLASS_cyl) {
     VX_CYL_sf_s cyl{};
-    if (report_and_continue([&] { return VX_CYL_ask(surf, &cyl); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CYL_ask(surf, &cyl); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = cyl.basis_set;
   } else if (*kind == VX_CLASS_cone) {
     VX_CONE_sf_s cone{};
-    if (report_and_continue([&] { return VX_CONE_ask(surf, &cone); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CONE_ask(surf, &cone); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = cone.basis_set;
   } else if (*kind == VX_CLASS_torus) {
     VX_TORUS_sf_s torus{};
-    if (report_and_continue([&] { return VX_TORUS_ask(surf, &torus); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_TORUS_ask(surf, &torus); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = torus.basis_set;
   } else {
     return DATUM_ERR_not_axial;

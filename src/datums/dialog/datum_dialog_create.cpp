@@ -12,7 +12,7 @@
 
 #include "datums/datum_create_by_method.h"
 #include "datums/datum_errors.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_plane_line_checks.h"
 #include "datums/datum_ref_planes.h"
@@ -178,12 +178,12 @@ class DialogCreation {
     }
     // Owned method parameters go with the object, also when an error passes on.
     try {
-      *failure_ = datum_firewall::firewall([&]() -> int {
+      *failure_ = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
         fill(parms);
         int count = 3, t = type, s = subtype, sign = 0;
         ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
         return *failure_;
-      });
+      }, {.reports = Vorn::Error::reports_none});
     } catch (...) {
       if (OM_valid_pointer(parms)) OM_delete_object(parms);
       throw;
@@ -815,7 +815,7 @@ bool has_end_points(int edge_type) {
 }
 
 // Kernel queries whose failure only means "no".
-using kernel_report::code_of;
+using Vorn::Error::KernelCode;
 
 }  // namespace
 
@@ -828,9 +828,9 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const int edge = static_cast<int>(kernel_edge);
   int edge_type = 0, curve = 0, curve_class = 0, sense = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
+  const bool eligible = KernelCode([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
-      code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
+      KernelCode([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
       curve_class == VX_CLASS_line;
 
   // The ends in part units, and where the pick falls along the edge's
@@ -858,11 +858,11 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
 
   if (!line) {
     int temporary = 0;
-    if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
+    if (KernelCode([&] { return pxedcu(edge, &temporary); }) != 0) {
       *failure = DATUM_ERR_no_edge_point;
       return;
     }
-    code_of([&] { return VX_ENTITY_delete(1, &temporary); });
+    KernelCode([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {

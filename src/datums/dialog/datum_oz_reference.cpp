@@ -69,7 +69,8 @@ int entity_type(tag_t object, int* subtype) {
 int curve_class_of(int edge) {
   int curve = 0, curve_class = 0, sense = 0;
   double start[3], end[3], params[2];
-  if (kernel_report::code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) !=
+      0)
     return 0;
   return curve_class;
 }

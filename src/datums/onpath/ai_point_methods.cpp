@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_intersection_point.h"
 #include "docshape/section.h"
 #include "document/part.h"
@@ -152,7 +152,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
     return error;
   }
   FEATURE_RECORD* record = nullptr;
-  const int code = datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     if (const int c = CM_create_frec(AI_point_parms::ThisClassId, &record)) return c;
     Vorn::PoolArray<char> name;
     FMI_invoke_ask_name(record, name.out());
@@ -177,7 +177,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
 
 int AI_point_edit_feature(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDATUM_point_state* state,
                           FEATURE_RECORD* frec) {
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&]() -> int {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     AI_point_parms* p = onpath::ai_parms(frec);
     if (!p) return FEATBASE_ERR_no_record;
     if (Vorn::SC_section* old = p->ask_rail(); old && old != rail) UPDATE_log_object_to_delete(old);

@@ -6,7 +6,7 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_intersection_point.h"
 #include "datums/datum_path.h"
 #include "datums/datum_sizing.h"
@@ -248,7 +248,7 @@ int AI_point_parms::create_body(int type, int* out) {
   if (SUP_ask_suppress_frec(record)) return 0;
   // The services run at the record's algorithm version; the running one comes back after.
   const VXPlus::AlgorithmVersion kept;
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     onpath::Held<AI_services> services(AI_servicesFactory::Create(record, nullptr));
     return services->create_body(type, out);
   });

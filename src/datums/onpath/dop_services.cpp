@@ -3,7 +3,7 @@
 // checks of the path and the orienting faces, and the computation itself.
 
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_on_path.h"
 #include "datums/datum_sizing.h"
 #include "docshape/quilt.h"
@@ -310,8 +310,8 @@ void DOP_services::update_evaluator(int kind, Point3* point, Vector3* vector) {
   PDATUM_csys_evaluator* e = ask_evaluator();
   const Point3 p = point ? *point : Point3{-0.13, -0.13, -0.13};
   const Vector3 v = vector ? *vector : Vector3{-0.13, -0.13, -0.13};
-  ERROR_lprintf("\nUpdating evaluator to:\n\ttype:%d\n\tin_pt:%lf,%lf,%lf\n\tin_vec:%lf,%lf,%lf\n\n", kind, p.x, p.y, p.z,
-                v.x, v.y, v.z);
+  ERROR_lprintf("\nUpdating evaluator to:\n\ttype:%d\n\tin_pt:%lf,%lf,%lf\n\tin_vec:%lf,%lf,%lf\n\n", kind, p.x, p.y,
+                p.z, v.x, v.y, v.z);
   if (!e) return;
   Vector3 zero;
   e->set_initial_x_axis(&zero, 0.0);
@@ -351,7 +351,7 @@ int DOP_services::ValidateOrientingFaces(SC_collector* collector) const {
   if (!collector) return DOP_ERR_no_orienting_faces;
   if (SC_collector_is_empty(collector)) return DOP_ERR_empty_orienting_faces;
   VXPlus::Quilt* quilt = nullptr;
-  const int code = datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     quilt = CreateQuiltFromScCollector(collector);
     return 0;
   });
@@ -386,7 +386,7 @@ int DOP_services::create_body(int mode, int* out) {
   FEATURE_RECORD* record = AskFeatureRecord();
   DOP_parms* p = onpath::dop_parms(record);
   if (!p) return DOP_ERR_no_record;
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&]() -> int {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     DOP_location* location_of_parms = p->ask_location();
     OM::Object* orientation_of_parms = p->orientation;
     const int version = AlgorithmVersionGet();
@@ -404,7 +404,8 @@ int DOP_services::create_body(int mode, int* out) {
         int n = 0;
         if (UPDATE_is_update_in_progress()) {
           PoolArray<int> found;
-          if (const int code = SC_collector_ask_faces(faces, &n, found.out())) Raise(code, " Collector failed to evaluate");
+          if (const int code = SC_collector_ask_faces(faces, &n, found.out()))
+            Raise(code, " Collector failed to evaluate");
         } else {
           PoolArray<tag_t> inputs;
           SC_collector_ask_inputs(faces, &n, inputs.out());
@@ -451,7 +452,8 @@ int DOP_services::create_body(int mode, int* out) {
       point = p->ask_point_on_path();
       p->ask_tangent_normal_axes(axes, axes + 2, axes + 4);
       if (UPDATE_is_update_in_progress() && !local && !m_createAll && HasDatumConstraints(m_orientingMethod))
-        if (FEATURE_RECORD* sketch = OwningSketch(record)) UPDATE_log_update_warning(sketch, DOP_WARN_sketch_constraints);
+        if (FEATURE_RECORD* sketch = OwningSketch(record))
+          UPDATE_log_update_warning(sketch, DOP_WARN_sketch_constraints);
       DOP_move_datums(plane, point, axes, e, t, m_orientingMethod, m_createAll);
       p->set_tangent_normal_axes(axes, axes + 2, axes + 4);
     }

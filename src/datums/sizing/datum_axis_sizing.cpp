@@ -52,13 +52,22 @@ bool kernel_face_size(int face, double* size) {
   VX_UVBOX_s uvbox;
   int surf = 0;
   logical orientation = false;
-  using kernel_report::report_and_continue;
-  if (report_and_continue([&] { return VX_FACE_find_uvbox(face, &uvbox); }) != 0) return false;
-  if (report_and_continue([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); }) != 0) return false;
+  using Vorn::Error::report_and_continue;
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_find_uvbox(face, &uvbox); }, kernel_report::query) != 0)
+    return false;
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); },
+          kernel_report::query) != 0)
+    return false;
   VX_VECTOR_s lo, hi, normal;
   const VX_UV_s low{uvbox.param[0], uvbox.param[1]}, high{uvbox.param[2], uvbox.param[3]};
-  if (report_and_continue([&] { return VX_SURF_eval_with_normal(surf, low, 0, 0, false, &lo, &normal); }) != 0 ||
-      report_and_continue([&] { return VX_SURF_eval_with_normal(surf, high, 0, 0, false, &hi, &normal); }) != 0)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_SURF_eval_with_normal(surf, low, 0, 0, false, &lo, &normal); },
+          kernel_report::query) != 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_SURF_eval_with_normal(surf, high, 0, 0, false, &hi, &normal); },
+          kernel_report::query) != 0)
     return false;
   const double a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
   *size = distance(a, b);

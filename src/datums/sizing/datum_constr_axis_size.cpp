@@ -35,7 +35,9 @@ namespace {
 // The box of a kernel entity in the part units of the object standing for it.
 void add_kernel_box(int kernel, tag_t owner, double box[6]) {
   double kb[6];
-  if (kernel == 0 || kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); }) != 0) return;
+  if (kernel == 0 || Vorn::Error::report_and_continue(
+                         __FILE__, __LINE__, [&] { return KI_enbxen(kernel, kb); }, kernel_report::query) != 0)
+    return;
   datum_units::PartUnits(owner).to_part(kb, 6);
   box_merge(box, kb);
 }

@@ -40,19 +40,23 @@ bool is_solid_entity(tag_t entity) { return RM_is_entity(entity) && RM_ask_entit
 bool solid_box(tag_t geometry, tag_t entity, double box[6]) {
   int body = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(geometry);
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId))
-    report_and_continue([&] { FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object), &body); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object), &body); },
+        kernel_report::query);
   else if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId))
-    report_and_continue([&] { EREF_ask_top_target_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), &body); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_top_target_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), &body); },
+        kernel_report::query);
   if (body == 0 && is_solid_entity(entity)) {
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (ES_solid_is_a_body(entity))
       body = kernel;
     else if (ES_solid_is_a_face(entity))
-      report_and_continue([&] { return VX_FACE_ask_body(kernel, &body); });
+      report_and_continue(__FILE__, __LINE__, [&] { return VX_FACE_ask_body(kernel, &body); }, kernel_report::query);
     else if (ES_solid_is_an_edge(entity))
-      report_and_continue([&] { return VX_EDGE_ask_body(kernel, &body); });
+      report_and_continue(__FILE__, __LINE__, [&] { return VX_EDGE_ask_body(kernel, &body); }, kernel_report::query);
   }
   if (body == 0) return false;
   kernel_box_in_part_units(body, datum_units::PartUnits(geometry), box);

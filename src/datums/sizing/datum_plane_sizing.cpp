@@ -110,7 +110,7 @@ namespace Vorn::DatumSizing {
 
 void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]) {
   double kb[6] = {0, 0, 0, 0, 0, 0};
-  kernel_report::report_and_continue([&] { return KI_enbxen(entity, kb); });
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { return KI_enbxen(entity, kb); }, kernel_report::query);
   units.to_part(kb, 6);
   std::memcpy(box, kb, sizeof kb);
 }
@@ -343,16 +343,22 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (kernel == 0) continue;
     int type = 0;
-    if (kernel_report::report_and_continue([&] { return VX_BODY_ask_type(kernel, &type); }) == 0 &&
+    if (Vorn::Error::report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_BODY_ask_type(kernel, &type); }, kernel_report::query) == 0 &&
         type == VX_BODY_type_minimum_c)
       continue;
     int body_type = 0;
-    if (!all_bodies && kernel_report::report_and_continue([&] { return KI_enbyty(kernel, &body_type); }) == 0 &&
+    if (!all_bodies &&
+        Vorn::Error::report_and_continue(
+            __FILE__, __LINE__, [&] { return KI_enbyty(kernel, &body_type); }, kernel_report::query) == 0 &&
         body_type == VX_BODY_type_sheet_c)
       continue;
     if (box != nullptr || diagonal != nullptr) {
       double kb[6];
-      const int code = kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); });
+      // The kernel number of a failure goes to the caller.
+      const int code = Vorn::Error::report_and_continue(
+          __FILE__, __LINE__, [&] { return Vorn::Error::KernelCode([&] { return KI_enbxen(kernel, kb); }); },
+          kernel_report::query);
       if (code != 0) {
         if (ifail) *ifail = code;
         if (count) *count = n;
@@ -552,8 +558,10 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
   int face = 0, error = 0;
   double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0}, r1 = 0, r2 = 0;
   // A kernel failure inside the reference query is a face that cannot be read.
-  if (kernel_report::report_and_continue(
-          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); }) != 0 &&
+  if (Vorn::Error::report_and_continue(
+          __FILE__, __LINE__,
+          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); },
+          kernel_report::query) != 0 &&
       error == 0)
     error = FEATBASE_ERR_no_face;
   if (error != 0) {

@@ -8,7 +8,7 @@
 
 #include "datums/datum_angle_planes.h"
 #include "datums/datum_errors.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_sizing.h"
 #include "numerics/vec3.h"
 #include "document/exp.h"
@@ -259,7 +259,8 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
       IsClass(parms, Vorn::CYL_ANGLE_DPLANE_PARMS::ThisClassId)) {
     if (Vorn::TRANSFORM* transform = DatumTransform(parms)) {
       OM_object_t* method = transform->parms;
-      const bool cylinder = method && OM_is_subclass(OM_ask_object_class(method), Vorn::CYL_ANG_DPLANE_XFORM_PARMSClassId);
+      const bool cylinder =
+          method && OM_is_subclass(OM_ask_object_class(method), Vorn::CYL_ANG_DPLANE_XFORM_PARMSClassId);
       const char* names[3] = {"angle", cylinder ? "cyl_fref" : "edge_ref", cylinder ? "ang_fref" : "face_ref"};
       Vorn::OM::Object** slots[3] = {&angle, &line, &face};
       for (int i = 0; method && i < 3; ++i) {
@@ -271,12 +272,12 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
   OM_set_tag(dimension, Vorn::DIMENSION::exp_tagAttId, angle ? OM_ask_object_tag(angle) : 0);
 
   double origin[3] = {0, 0, 0}, frame[9] = {0};
-  code = datum_firewall::firewall([&]() -> int {
+  code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     int failure = 0;
     get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face),
                               origin, frame, &failure);
     return failure;
-  });
+  }, {.reports = Vorn::Error::reports_none});
   if (code == 0) {
     const double theta = (angle ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(angle)) : 0.0) * M_PI / 180.0;
     const double* y = frame + 3;
