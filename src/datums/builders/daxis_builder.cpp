@@ -31,6 +31,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "featurebase/select_object_list.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -1194,11 +1195,10 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     }
     *out = feature;
     result = error == 0 ? set_display_attributes(feature) : error;
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 1);
-    e.report();
-    e.endHandling();
-    result = e.askCode() != 0 ? e.askCode() : 1;
+  } catch (Error::Exception& e) {  // rolled back before it passes or ends: the roll-back may raise, unlike an owner
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    *out = nullptr;
+    return Error::end_here(e, __FILE__, __LINE__, {.level = 1});
   }
   if (result != 0) {
     CMERR_undo_and_delete_mark(&mark, kMark);

@@ -15,6 +15,7 @@
 #include "datums/datum_sizing.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_owners.h"
 #include "datums/constr/datum_constr_objects.h"
 #include "datums/constr/datum_constr_methods.h"
 #include "docshape/mod_ui_maps.h"
@@ -35,6 +36,7 @@
 #include "featurebase/so_parents.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -598,7 +600,11 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   std::vector<CMCP_parent_select_c> added;
   std::vector<tag_t> faces;
   bool any = false;
-  try {
+  // The new entries go with a failure; the caller frees its own list.
+  datum_owners::AtExit drop_added([&added] {
+    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
+  });
+  Vorn::Error::with_site("datum_constr_method", __LINE__, [&] {
     for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
       const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
       if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
@@ -629,12 +635,8 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
                               inputs.out());
       for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }
-  } catch (Vorn::Error::Exception& e) {
-    // The new entries go with the failure; the caller frees its own list.
-    e.addSite("datum_constr_method", __LINE__, 0);
-    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
-    throw;
-  }
+  });
+  drop_added.dismiss();
   if (!any) return;
   std::vector<CMCP_parent_select_c> kept;
   for (int i = 0; i < *count; ++i) {
@@ -728,17 +730,14 @@ int ui_parents_without_exposed(FEATURE_RECORD* record, CMCP_parent_select_c** pa
     constraint->SetGeomsWithoutDelete(static_cast<int>(kept.size()), kept.data());
     held.push_back({constraint, std::move(geometry)});
   }
-  auto restore = [&held]() {
-    for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
-  };
   int code = 0;
-  try {
+  {
+    // The constraints get their geometry back, also when an error passes.
+    const datum_owners::AtExit restore([&held] {
+      for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
+    });
     code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
-  } catch (...) {
-    restore();
-    throw;
   }
-  restore();
   if (code != 0) {
     CMCP_free_cmcp_parent_select_array(*parents, *count);
     *parents = nullptr;

@@ -16,6 +16,7 @@
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_plane_line_checks.h"
 #include "datums/datum_ref_planes.h"
+#include "datums/common/datum_owners.h"
 #include "datums/common/datum_units.h"
 #include "numerics/vec3.h"
 #include "docutil/px.h"
@@ -171,24 +172,18 @@ class DialogCreation {
   void Make(int classId, int type, int subtype, Fill&& fill) {
     if (!ok_) return;
     register_creators();
-    OM_object_t* parms = CM_create_object(classId);
-    if (parms == nullptr) {
+    // Owned method parameters go with the object, also when an error passes on.
+    const datum_owners::OwnedObject<OM_object_t> parms(CM_create_object(classId));
+    if (!parms) {
       *failure_ = kNoParmsClass;
       return;
     }
-    // Owned method parameters go with the object, also when an error passes on.
-    try {
-      *failure_ = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-        fill(parms);
-        int count = 3, t = type, s = subtype, sign = 0;
-        ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
-        return *failure_;
-      }, {.reports = Vorn::Error::reports_none});
-    } catch (...) {
-      if (OM_valid_pointer(parms)) OM_delete_object(parms);
-      throw;
-    }
-    if (OM_valid_pointer(parms)) OM_delete_object(parms);
+    *failure_ = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+      fill(parms.get());
+      int count = 3, t = type, s = subtype, sign = 0;
+      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms.get()), failure_);
+      return *failure_;
+    }, {.reports = Vorn::Error::reports_none});
   }
 
  private:

@@ -15,6 +15,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/services.h"
@@ -384,7 +385,7 @@ int DOP_create_frec(Vorn::SC_section* path, Vorn::DOP_orientation* orientation, 
     if (code != 0) Raise(code, "Can't create Datum on Path feature");
     UNDO_WB_delete_mark(mark, "DOP_create_frec");
     if (out) *out = record;
-  } catch (Vorn::Error::Exception& e) {
+  } catch (Vorn::Error::Exception& e) {  // rolled back before it passes: the roll-back may raise, unlike an owner
     e.addSite(__FILE__, __LINE__, 0);
     CMERR_undo_and_delete_mark(&mark, "DOP_create_frec");
     if (out) *out = nullptr;
@@ -410,7 +411,15 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
   if (!evaluator) return;
   const Frame f = Evaluate(evaluator, t);
   std::vector<tag_t> made;
-  try {
+  // What was made goes with a failure.
+  datum_owners::AtExit drop_made([&] {
+    for (tag_t entity : made) UPDATE_log_entity_to_delete(entity);
+    if (point) *point = NULL_TAG;
+    if (plane) *plane = NULL_TAG;
+    if (axes)
+      for (int i = 0; i < 6; ++i) axes[i] = NULL_TAG;
+  });
+  VORN_WITH_SITE({
     if (point) {
       const double at[3] = {f.origin.x, f.origin.y, f.origin.z};
       *point = NULL_TAG;
@@ -438,15 +447,8 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
         }
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    for (tag_t entity : made) UPDATE_log_entity_to_delete(entity);
-    if (point) *point = NULL_TAG;
-    if (plane) *plane = NULL_TAG;
-    if (axes)
-      for (int i = 0; i < 6; ++i) axes[i] = NULL_TAG;
-    throw;
-  }
+  });
+  drop_made.dismiss();
 }
 
 void DOP_move_datums(tag_t plane, tag_t point, tag_t axes[6], PDATUM_csys_evaluator* evaluator, double t, int method,

@@ -26,6 +26,7 @@
 #include "featurebase/pattern_support.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -392,7 +393,7 @@ int DOP_parms::create_body(int mode, int* out) {
   // The services run at the record's algorithm version; the running one comes back after.
   const VXPlus::AlgorithmVersion kept;
   onpath::Held<DOP_services> services(DOP_servicesFactory::Create(record));
-  try {
+  return Error::with_site(__FILE__, __LINE__, [&] {
     EXP_expression* start = GetStartLimit();
     EXP_expression* end = GetEndLimit();
     if (start && end) {
@@ -401,10 +402,7 @@ int DOP_parms::create_body(int mode, int* out) {
       if (s < -1e-10 || e > 100.0000000001) services->set_limits(s, e);
     }
     return services->create_body(mode, out);
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 int DOP_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* new_record) {

@@ -270,40 +270,36 @@ PDATUM_csys_evaluator* DOP_services::ask_evaluator() {
   if (csys_evaluator) return static_cast<PDATUM_csys_evaluator*>(csys_evaluator);
   DOP_parms* p = onpath::dop_parms(AskFeatureRecord());
   if (!p || !p->path || !p->orientation) return nullptr;
-  PDATUM_csys_evaluator* e = nullptr;
-  try {
-    e = DOP_create_csys_evaluator(p->ask_path(), p->ask_orientation());
-    if (m_orientingMethod == 2) e->set_use_slow_spin(true);
-    UpdateInitialXAxis(p, e);
-    if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
-  } catch (Error::Exception& error) {
-    error.addSite(__FILE__, __LINE__, 0);
-    if (e) OM_delete_object(e);
-    if (error.askCode() < 3680000 || error.askCode() > 3680999) throw;
-    error.report();
-    error.endHandling();
+  onpath::Held<PDATUM_csys_evaluator> e;
+  // A failure of the path evaluation (3680xxx) is reported and leaves no
+  // evaluator; any other raised error goes on.
+  constexpr Error::CatchPolicy kPathFailuresEnd{
+      .passes = [](int code) { return code < 3680000 || code > 3680999; }};
+  if (Error::firewall(__FILE__, __LINE__, [&] {
+        e.reset(DOP_create_csys_evaluator(p->ask_path(), p->ask_orientation()));
+        if (m_orientingMethod == 2) e->set_use_slow_spin(true);
+        UpdateInitialXAxis(p, e.get());
+        if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
+      }, kPathFailuresEnd) != 0)
     return nullptr;
-  }
-  OM_set_pointer(this, csys_evaluatorAttId, e);
-  return e;
+  PDATUM_csys_evaluator* made = e.release();
+  OM_set_pointer(this, csys_evaluatorAttId, made);
+  return made;
 }
 
 PDATUM_csys_evaluator* DOP_services::create_evaluator(int kind, SC_section* section, Point3* point, Vector3* vector) {
   if (csys_evaluator) OM_delete_referenced_object(this, csys_evaluatorAttId);
-  PDATUM_csys_evaluator* e = nullptr;
-  try {
-    e = PDATUM_csys_evaluatorFactory::normal_to_path(section);
-    Configure(e, kind, point, vector);
+  onpath::Held<PDATUM_csys_evaluator> e;
+  VORN_WITH_SITE({
+    e.reset(PDATUM_csys_evaluatorFactory::normal_to_path(section));
+    Configure(e.get(), kind, point, vector);
     if (m_orientingMethod == 2) e->set_use_slow_spin(true);
-    if (DOP_parms* p = onpath::dop_parms(AskFeatureRecord())) UpdateInitialXAxis(p, e);
+    if (DOP_parms* p = onpath::dop_parms(AskFeatureRecord())) UpdateInitialXAxis(p, e.get());
     if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
-  } catch (Error::Exception& error) {
-    if (e) OM_delete_object(e);
-    error.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
-  set_evaluator(e);
-  return e;
+  });
+  PDATUM_csys_evaluator* made = e.release();
+  set_evaluator(made);
+  return made;
 }
 
 void DOP_services::update_evaluator(int kind, Point3* point, Vector3* vector) {

@@ -11,10 +11,12 @@
 #include "curvefab/tolerances.h"
 #include "datums/datum_path.h"
 #include "docshape/section.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "datums/common/datum_class_test.h"
+#include "datums/common/datum_owners.h"
 #include "datums/path/path_internal.h"
 #include "numerics/vec3.h"
 #include "railplane/factory.h"
@@ -285,30 +287,22 @@ bool PathThruPointEvaluator::FindThroughPointSolution(Math::Point3 const& point,
   *parameter = 0.0;
   SC_section* section = GetScsection();
   if (!section) return false;
-  PDATUM_csys_evaluator* evaluator = nullptr;
+  datum_owners::OwnedObject<PDATUM_csys_evaluator> evaluator;
   bool found = false;
-  try {
-    evaluator = PDATUM_csys_evaluatorFactory::normal_to_path(section);
-    Math::Point3 p = point;
-    int n = 0;
-    PoolArray<double> params;
-    evaluator->all_parameters_at_point_in_space(&p, false, &n, params.out());
-    if (n > 0) {
-      *parameter = params.get()[0];
-      *arc_length = length() * *parameter;
-      found = true;
-    }
-  } catch (const Error::Exception& e) {
-    const_cast<Error::Exception&>(e).addSite(__FILE__, __LINE__, 0);
-    if (ERROR_should_be_reraised(e.askCode())) {
-      if (evaluator) OM_delete_object(evaluator);
-      throw;
-    }
-    e.report();
-    e.endHandling();
+  // A failure is reported and finds no solution.
+  if (Error::firewall(__FILE__, __LINE__, [&] {
+        evaluator.reset(PDATUM_csys_evaluatorFactory::normal_to_path(section));
+        Math::Point3 p = point;
+        int n = 0;
+        PoolArray<double> params;
+        evaluator->all_parameters_at_point_in_space(&p, false, &n, params.out());
+        if (n > 0) {
+          *parameter = params.get()[0];
+          *arc_length = length() * *parameter;
+          found = true;
+        }
+      }) != 0)
     found = false;
-  }
-  if (evaluator) OM_delete_object(evaluator);
   return found;
 }
 

@@ -40,6 +40,7 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/references.h"
 #include "instances/occ.h"
+#include "ledger/ki.h"
 #include "visual/display.h"
 #include "document/rm.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
@@ -580,6 +581,59 @@ TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnUpdateLeavesThePartAsItWas) {
     EXPECT_EQ(DumpAll(), before);
   }
   EXPECT_GT(failures, 0);
+}
+
+// A kernel error handler that raises the code it is given instead of the
+// kernel's: a severe or an internal error (0) arriving in the middle.
+int g_raised = 0;
+void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raised, "interrupted"); }
+
+// Severe and internal errors pass an edit on, whichever kernel call they
+// interrupt; the part is as it was after the undo.
+TEST_F(ConstraintFeatures, SevereAndInternalErrorsPassAnEditOn) {
+  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
+  CONSTR_MNGMT_data_t edit;
+  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &edit, false);
+  std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "9");
+
+  int error = 0;
+  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+  const long first = VXT_call_count();
+  CONSTR_MNGMT_data_t trial = edit;
+  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&trial, record, &code), 0);
+  const long calls = VXT_call_count() - first;
+  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+  ASSERT_GT(calls, 0);
+
+  for (const int raised : {903, 0}) {
+    g_raised = raised;
+    for (long k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(testing::Message() << "code " << raised << ", call " << k);
+      const std::string before = DumpAll();
+      CONSTR_MNGMT_data_t attempt = edit;
+      UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+      VXP_set_error_handler(RaiseGivenCode);
+      VXT_fail_call(static_cast<int>(k), 999);
+      bool passed = false;
+      try {
+        DATUM_CONSTR_plane_edit_feature(&attempt, record, &code);
+      } catch (const Vorn::Error::Exception& e) {
+        passed = true;
+        EXPECT_EQ(e.askCode(), raised);
+        e.endHandling();
+      }
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      EXPECT_TRUE(passed);
+      ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+      ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+      EXPECT_EQ(DumpAll(), before);
+    }
+  }
 }
 
 TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {
