@@ -1154,20 +1154,18 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
   try {
     FEATURE_RECORD* feature = get_frec();
     if (feature != nullptr) {
-      EDGE_REFERENCE** refs = nullptr;
-      const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
+      Vorn::PoolArray<EDGE_REFERENCE*> refs;
+      const int n = DATUM_CONSTR_convert_eids_to_refs(&c, refs.out());
       // The snapshots of the feature as stored sleep while it is defined again.
       CONSTR_MNGMT_data_t stored;
       CONSTR_MNGMT_init_data(&stored);
       if (auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(feature)))
         DATUM_CONSTR_get_constraint_data(parms, &stored, false);
-      EDGE_REFERENCE** stored_refs = nullptr;
-      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, &stored_refs);
-      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs);
-      SM_free(stored_refs);
+      Vorn::PoolArray<EDGE_REFERENCE*> stored_refs;
+      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, stored_refs.out());
+      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs.get());
       if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
-      DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
-      SM_free(refs);
+      DATUM_CONSTR__delete_stale_snapshots(feature, n, refs.get());
       if (c.num_geom < 1) {
         const tag_t axis = FREC_ask_body_eid_p(feature);
         DATUM_CONSTR_set_resized_data(axis, &c);
@@ -1224,10 +1222,9 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
   }
   if (!usable) {
     char text[kStatusTextLength];
-    char* name = FREC_ask_displayed_name(record);
-    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name ? name : "",
+    const Vorn::PoolArray<char> name(FREC_ask_displayed_name(record));
+    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name.get() ? name.get() : "",
                   nat110(" are not available"), nat110(" Dynamic preview may not be available."));
-    SM_free(name);
     mtStatusArea(text);
   }
   const tag_t axis = FREC_ask_body_eid_p(record);
@@ -1333,8 +1330,8 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
 // (unitised in place) can be the horizontal reference.
 extern "C" int datum_as_horz_ref(int target, double* direction) {
   VEC3_unitize(direction, 1e-10, nullptr, direction);
-  Vorn::FEATURE_RECORD** records = nullptr;
-  const int n = CM_tmp_get_all_frecs_of_target(target, &records);
+  Vorn::PoolArray<Vorn::FEATURE_RECORD*> records;
+  const int n = CM_tmp_get_all_frecs_of_target(target, records.out());
   int found = 0;
   for (int i = 0; i < n && found == 0; ++i) {
     const char* type = FREC_ask_type(records[i]);
@@ -1346,6 +1343,5 @@ extern "C" int datum_as_horz_ref(int target, double* direction) {
     if ((plane ? DPLANE_ask_direction(entity, d) : DAXIS_ask_direction(entity, d)) != 0) continue;
     if (!VEC3_is_parallel(d, direction, 1e-10)) found = 1;
   }
-  SM_free(records);
   return found;
 }

@@ -15,6 +15,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "scribe/interfaces.h"
@@ -136,15 +137,15 @@ tag_t DPLANE_BUILDER1::get_feature() {
     CONSTR_MNGMT_data_t b;
     CONSTR_MNGMT_init_data(&b);
     if (parms != nullptr) DATUM_CONSTR_get_constraint_data(parms, &b, false);
-    EDGE_REFERENCE** a_refs = nullptr;
-    EDGE_REFERENCE** b_refs = nullptr;
-    const int na = DATUM_CONSTR_convert_eids_to_refs(&a, &a_refs);
-    const int nb = DATUM_CONSTR_convert_eids_to_refs(&b, &b_refs);
+    Vorn::PoolArray<EDGE_REFERENCE*> a_refs;
+    Vorn::PoolArray<EDGE_REFERENCE*> b_refs;
+    const int na = DATUM_CONSTR_convert_eids_to_refs(&a, a_refs.out());
+    const int nb = DATUM_CONSTR_convert_eids_to_refs(&b, b_refs.out());
     // The feature's curve snapshots sleep while it is defined again.
-    DATUM_CONSTR__sleep_snapshots(record, nb, b_refs);
+    DATUM_CONSTR__sleep_snapshots(record, nb, b_refs.get());
     const bool same = unchanged(a, b);
     if (!same) {
-      DATUM_CONSTR__delete_stale_snapshots(record, na, a_refs);
+      DATUM_CONSTR__delete_stale_snapshots(record, na, a_refs.get());
       if (b.offset_data.offset_exp != NULL_TAG && a.offset_data.offset_exp == NULL_TAG)
         UPDATE_log_entity_to_delete(b.offset_data.offset_exp);
     }
@@ -166,8 +167,6 @@ tag_t DPLANE_BUILDER1::get_feature() {
       entity = FREC_ask_body_eid_p(record);
     }
     if (CONTEXT_ask_in_context()) DATUM_CONSTR__blank_snapshots(&a, record);
-    SM_free(a_refs);
-    SM_free(b_refs);
   } else {
     double origin[3], matrix[9];
     PLANE_ask_point(plane, origin);

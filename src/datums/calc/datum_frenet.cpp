@@ -119,9 +119,9 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
                                double tangent[3], double normal[3], double binormal[3], double matrix[9],
                                int* failure) {
   *failure = 0;
-  OZ_CURVE_struct_s* record = evcrvu(curve);
+  const Vorn::CurveRecord record(evcrvu(curve));
   double eval[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  if (record) evcrve(record, 2, t, eval);
+  if (record) evcrve(record.get(), 2, t, eval);
   const tag_t tag = curve;
   const int is_line = RM_ask_entity_type(curve) == 3;
   double plane_normal[3] = {0, 0, 0}, plane_point[3];
@@ -129,7 +129,6 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
                       CMP_find_planar_normal(1, &tag, plane_normal, plane_point) == 1;
   *failure = DATUM_frenet_frame_from_evaluation(eval, is_line, planar ? plane_normal : nullptr, origin, tangent,
                                                 normal, binormal, matrix);
-  if (record) evcrvf(record);
 }
 
 }  // extern "C"
@@ -372,15 +371,13 @@ void frenet_daxis_ask_direction_to_reference(Vorn::FEATURE_RECORD* record, doubl
   }
   const tag_t snapshot = datum_curve(record, in.gref, failure);
   if (snapshot == 0) return;
-  OZ_CURVE_struct_s* curve = evcrvu(snapshot);
-  if (!curve || evcrve(curve, 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
-    evcrvf(curve);
+  const Vorn::CurveRecord curve(evcrvu(snapshot));
+  if (!curve || evcrve(curve.get(), 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
     *failure = FEATBASE_ERR_no_edge;
     return;
   }
   DATUM_ask_proj_from_point(point, in.line_face, direction, record);
   if (dot(direction, direction) <= zero_sq) *failure = DATUM_ERR_zero_vector;
-  evcrvf(curve);
 }
 
 }  // extern "C"

@@ -322,10 +322,9 @@ int edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code, boo
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, "Edit DATUM PLANE feature");
   if (plane) {
-    Vorn::EDGE_REFERENCE** refs = nullptr;
-    const int n = DATUM_CONSTR_convert_eids_to_refs(data, &refs);
-    if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs);
-    SM_free(refs);
+    Vorn::PoolArray<Vorn::EDGE_REFERENCE*> refs;
+    const int n = DATUM_CONSTR_convert_eids_to_refs(data, refs.out());
+    if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs.get());
   }
   try {
     DATUM_CONSTR_replace_constraint_data(datum_parms_of(frec), data);

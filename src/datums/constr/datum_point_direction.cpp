@@ -8,6 +8,7 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
+#include "foundry/holders.h"
 #include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_features.h"
@@ -206,10 +207,9 @@ void pd_add_ui_parents(tag_t parent, const char* label, std::vector<CMCP_parent_
   std::vector<tag_t> tags;
   if (SO_is_so(parent)) {
     int n = 0;
-    tag_t* list = nullptr;
-    SO_ask_parent_tags(parent, 20, &n, &list);
-    tags.assign(list, list + n);
-    SM_free(list);
+    Vorn::PoolArray<tag_t> list;
+    SO_ask_parent_tags(parent, 20, &n, list.out());
+    tags.assign(list.get(), list.get() + n);
   } else if (parent != NULL_TAG) {
     tags.push_back(parent);
   }

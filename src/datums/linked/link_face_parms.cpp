@@ -262,7 +262,8 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
         for (double& v : dNew) v = -v;
       double shift[3];
       Vorn::Math::difference(target, location, shift);
-      const bool inPlane = Vorn::Math::distance2(target, location) <= 1e-20 || VEC3_is_perpendicular(shift, dNew, 1e-10);
+      const bool inPlane =
+          Vorn::Math::distance2(target, location) <= 1e-20 || VEC3_is_perpendicular(shift, dNew, 1e-10);
       move = !(Vorn::Math::distance2(dOld, dNew) <= 1e-20 && Vorn::Math::dot(refDir, refDir) <= 1e-20 && inPlane);
     }
     if (move) move_rpo_sketch(FREC_ask_body_eid_p(feature), motion.m);

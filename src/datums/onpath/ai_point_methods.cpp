@@ -100,13 +100,13 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
     p->set_rail(nullptr);
   }
   if (face) p->set_placement_face(NULL_TAG);
-  CMCP_parent_select_c* generic = nullptr;
+  Vorn::PoolArray<CMCP_parent_select_c> generic;
   int n = 0;
-  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, &generic, &n);
+  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, generic.out(), &n);
   if (rail) p->set_rail(rail);
   if (face) p->set_placement_face(face);
   if (code != 0) {
-    CMCP_free_cmcp_parent_select_array(generic, n);
+    CMCP_free_cmcp_parent_select_array(generic.release(), n);
     if (rail) CMCP_free_cmcp_parent_select(&entry);
     return code;
   }
@@ -115,8 +115,7 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c)));
   int k = 0;
   if (rail) std::memcpy(static_cast<void*>(&out[k++]), &entry, sizeof entry);
-  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), generic, n * sizeof(CMCP_parent_select_c));
-  SM_free(generic);
+  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), generic.get(), n * sizeof(CMCP_parent_select_c));
   *parents = out;
   *count = total;
   return 0;

@@ -188,7 +188,8 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
     out.has[kOrienting] = true;
     if (!e->GetUseSlowSpin())
       Raise(DOP_ERR_no_slow_spin, "csys_evaluator->use_slow_spin = false for sketch orientation method UseCurveParameter");
-    if (Vorn::Math::dot(f.x, f.x) <= 1e-20 || Vorn::Math::dot(f.y, f.y) <= 1e-20) Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
+    if (Vorn::Math::dot(f.x, f.x) <= 1e-20 || Vorn::Math::dot(f.y, f.y) <= 1e-20)
+      Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
     out.ends[kOrienting][0] = Tip(f.origin, f.x);
     out.ends[kOrienting][1] = Tip(f.origin, f.y);
     Log("\n Axis of the evaluated CSYS:  ", f.x, f.y);

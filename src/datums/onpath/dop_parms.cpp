@@ -548,14 +548,14 @@ int DOP_parms::ask_ui_parents(CMCP_parent_select_c** records, int* count) {
     own.push_back(Entry(OM_ask_object_tag(faces), "Orienting Faces", 5, 16, 4, self));
     SetOrientingFaces(nullptr);
   }
-  CMCP_parent_select_c* base = nullptr;
+  PoolArray<CMCP_parent_select_c> base;
   int n = 0;
-  const int code = FMI_invoke_ui_parents_as_class(record, FEATURE_PARMS::ThisClassId, &base, &n);
+  const int code = FMI_invoke_ui_parents_as_class(record, FEATURE_PARMS::ThisClassId, base.out(), &n);
   if (s) OM_set_pointer(this, pathAttId, s);
   if (faces) SetOrientingFaces(faces);
   if (code != 0) {
     for (CMCP_parent_select_c& e : own) CMCP_free_cmcp_parent_select(&e);
-    CMCP_free_cmcp_parent_select_array(base, n);
+    CMCP_free_cmcp_parent_select_array(base.release(), n);
     return code;
   }
   const int total = static_cast<int>(own.size()) + n;
@@ -563,8 +563,7 @@ int DOP_parms::ask_ui_parents(CMCP_parent_select_c** records, int* count) {
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c)));
   int k = 0;
   for (const CMCP_parent_select_c& e : own) std::memcpy(static_cast<void*>(&out[k++]), &e, sizeof e);
-  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), base, n * sizeof(CMCP_parent_select_c));
-  SM_free(base);
+  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), base.get(), n * sizeof(CMCP_parent_select_c));
   *records = out;
   *count = total;
   return 0;

@@ -369,9 +369,8 @@ bool DOP_services::HasDatumConstraints(int method) const {
   const int first = method == 0 ? 4 : 0, last = method == 0 ? 6 : 4;
   for (int i = first; i < last; ++i) {
     if (!axes[i]) continue;
-    tag_t* list = nullptr;
-    const int n = SKET_ask_all_sos_of_eid(sketch, axes[i], &list);
-    SM_free(list);
+    Vorn::PoolArray<tag_t> list;
+    const int n = SKET_ask_all_sos_of_eid(sketch, axes[i], list.out());
     if (n > 0) return true;
   }
   return false;

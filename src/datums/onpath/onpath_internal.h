@@ -59,15 +59,14 @@ Vorn::FEATURE_RECORD* referencing_feature(tag_t object, Ours ours) {
   OM_object_t* o = TAG_ask_pointer_of_tag(object);
   if (!o) return nullptr;
   int n = 0;
-  OM_object_t** records = nullptr;
-  OM_ask_referencing_top_objects(o, Vorn::FEATURE_RECORD::ThisClassId, &n, &records);
+  Vorn::PoolArray<OM_object_t*> records;
+  OM_ask_referencing_top_objects(o, Vorn::FEATURE_RECORD::ThisClassId, &n, records.out());
   const tag_t part = PART_ask_part_of_object(object);
   Vorn::FEATURE_RECORD* found = nullptr;
   for (int i = 0; i < n && !found; ++i) {
     auto* record = static_cast<Vorn::FEATURE_RECORD*>(records[i]);
     if (PART_ask_part_of_object(OM_ask_object_tag(record)) == part && ours(record)) found = record;
   }
-  SM_free(records);
   return found;
 }
 

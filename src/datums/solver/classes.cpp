@@ -26,6 +26,7 @@
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "reckon/box_curve.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -137,11 +138,10 @@ bool is_straight_curve_entity(tag_t tag) {
     default:
       return false;
   }
-  OZ_CURVE_struct_s* curve = evcrvu(tag);
+  const Vorn::CurveRecord curve(evcrvu(tag));
   int count = 0;
   double box[12], extents[3];
-  const bool boxed = BoxCurve(curve, nullptr, &count, box, extents) == 0;
-  evcrvf(curve);
+  const bool boxed = BoxCurve(curve.get(), nullptr, &count, box, extents) == 0;
   return boxed && (count == 1 || (extents[0] > 0 && 2 * extents[1] < 1e-10));
 }
 

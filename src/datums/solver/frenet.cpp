@@ -27,10 +27,9 @@ using Vorn::Math::unit;
 namespace {
 
 double full_length(tag_t curve) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double limits[2] = {0, 0}, length = 0;
-  if (record != nullptr && evcrvp(record, limits) == 0) ev_crv_length(record, limits, &length);
-  EVC_free(record);
+  if (record && evcrvp(record.get(), limits) == 0) ev_crv_length(record.get(), limits, &length);
   return length;
 }
 
@@ -68,10 +67,9 @@ tag_t slot_curve(Record* r, const Slot& f, int* err) {
 }
 
 void curve_point(tag_t curve, double t, double p[3]) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double out[3] = {0, 0, 0};
-  if (record != nullptr) evcrve(record, 0, t, out);
-  EVC_free(record);
+  if (record) evcrve(record.get(), 0, t, out);
   copy(out, p);
 }
 
@@ -447,17 +445,15 @@ void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double tota
   *length = 0;
   *ratio = 0;
   if (curve == NULL_TAG) return;
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double limits[2] = {0, 0}, t = 0, closest[3] = {0, 0, 0};
-  if (record == nullptr || evcrvp(record, limits) != 0 || EVC_ask_closest_point(record, point, 0, &t, closest) != 0) {
-    EVC_free(record);
+  if (!record || evcrvp(record.get(), limits) != 0 || EVC_ask_closest_point(record.get(), point, 0, &t, closest) != 0) {
     return;
   }
   Vorn::Math::copy(closest, point);
-  if (total <= 1e-10) ev_crv_length(record, limits, &total);
+  if (total <= 1e-10) ev_crv_length(record.get(), limits, &total);
   const double range[2] = {limits[0], t};
-  ev_crv_length(record, range, length);
-  EVC_free(record);
+  ev_crv_length(record.get(), range, length);
   // A curve without length has ratio 0.
   *ratio = total > 1e-10 ? *length / total : 0.0;
 }

@@ -78,12 +78,11 @@ bool own_point_normal(tag_t point, double n[3], int* err) {
   n[0] = 0, n[1] = 0, n[2] = 1;
   if (POINT_is_on_curve(point)) {
     const tag_t curve = POINT_on_curve_ask_curve(point);
-    OZ_CURVE_struct_s* c = EVC_initialize(point_parent_kernel_tag(curve));
+    const Vorn::CurveRecord c(EVC_initialize(point_parent_kernel_tag(curve)));
     double u = 0, l[2], t[3];
-    if (c && POINT_ask_curve_u_value(point, &u) == 0 && EVC_ask_curve_limits(c, l) == 0 &&
-        EVC_evaluate_unit_vectors(c, l[0] + (l[1] - l[0]) * u, t, nullptr, nullptr) != 1)
+    if (c && POINT_ask_curve_u_value(point, &u) == 0 && EVC_ask_curve_limits(c.get(), l) == 0 &&
+        EVC_evaluate_unit_vectors(c.get(), l[0] + (l[1] - l[0]) * u, t, nullptr, nullptr) != 1)
       copy(t, n);
-    EVC_free(c);
     return true;
   }
   if (POINT_is_on_surface(point)) {
@@ -296,13 +295,12 @@ namespace {
 // every point of the arc is nearest to it.
 bool arc_centre_parameter(tag_t curve, const double p[3], double* t) {
   if (!is_entity_type(curve, RM_type_arc) || RM_ask_entity_subtype(curve) != 0) return false;
-  OZ_CURVE_struct_s* record = evcrvu_p(curve);
+  const Vorn::CurveRecord record(evcrvu_p(curve));
   EVC_arc_data_s arc;
   double limits[2], d[3];
-  const bool centred = record != nullptr && EVC_ask_arc_data(record, &arc) == 0 && evcrvp(record, limits) == 0 &&
+  const bool centred = record && EVC_ask_arc_data(record.get(), &arc) == 0 && evcrvp(record.get(), limits) == 0 &&
                        (difference(arc.centre, p, d), dot(d, d) <= 1e-10 * 1e-10);
   if (centred) *t = 0.5 * (limits[0] + limits[1]);
-  evcrvf(record);
   return centred;
 }
 
@@ -508,11 +506,10 @@ int CONSTR_MNGMT_solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origi
     double uv[2], du[3], dv[3], q[3];
     have_y = em700p(target, foot, &on, uv, du, dv, q) == 0 && unit(du, 1e-10, y);
   } else {
-    OZ_CURVE_struct_s* record = EVC_initialize(target);
+    const Vorn::CurveRecord record(EVC_initialize(target));
     double t = 0, q[3], nn[3], b[3];
-    have_y = record != nullptr && EVC_ask_closest_point(record, foot, 0, &t, q) == 0 &&
-             EVC_evaluate_unit_vectors(record, t, y, nn, b) != 1;  // 2: a straight point, tangent set
-    EVC_free(record);
+    have_y = record && EVC_ask_closest_point(record.get(), foot, 0, &t, q) == 0 &&
+             EVC_evaluate_unit_vectors(record.get(), t, y, nn, b) != 1;  // 2: a straight point, tangent set
   }
   if (!have_y) {
     *err = kErrUnsolved;
@@ -543,36 +540,35 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_enti
     return kSolved;
   }
   double o[3], x[3], y[3], n[3];
-  OZ_CURVE_struct_s* record = EVC_initialize(entity);
-  if (record == nullptr) {
+  const Vorn::CurveRecord record(EVC_initialize(entity));
+  if (!record) {
     *err = kErrNoObject;
     return kSolved;
   }
-  const int type = EVC_ask_curve_type(record);
+  const int type = EVC_ask_curve_type(record.get());
   bool conic = true;
   int status = kSolved;
   if (type == EVC_TYPE_ARC) {
     EVC_arc_data_s arc;
-    EVC_ask_arc_data(record, &arc);
+    EVC_ask_arc_data(record.get(), &arc);
     copy(arc.centre, o), copy(arc.x_axis, x), copy(arc.y_axis, y);
   } else if (type == EVC_TYPE_ELLIPSE) {
     double a1 = 0, a2 = 0;
-    EVC_ask_ellipse_data(record, o, &a1, &a2, x, y);
+    EVC_ask_ellipse_data(record.get(), o, &a1, &a2, x, y);
   } else if (type == EVC_TYPE_HYPERBOLA) {
     double a1 = 0, a2 = 0;
-    EVC_ask_hyperbola_data(record, o, &a1, &a2, x, y);
+    EVC_ask_hyperbola_data(record.get(), o, &a1, &a2, x, y);
   } else if (type == EVC_TYPE_PARABOLA) {
     double f = 0;
-    EVC_ask_parabola_data(record, o, &f, x, y);
+    EVC_ask_parabola_data(record.get(), o, &f, x, y);
   } else if ((type == EVC_TYPE_BCURVE || type == EVC_TYPE_KERNEL) &&
-             CRV_PROPS_calc_plane_of_curve(record, n, o) == CRV_PROPS_planar) {
+             CRV_PROPS_calc_plane_of_curve(record.get(), n, o) == CRV_PROPS_planar) {
     conic = false;
   } else {
     // Lines, points and free-form curves in no single plane.
     *err = kErrUnsolved;
     status = kNotYet;
   }
-  EVC_free(record);
   if (status != kSolved) return status;
   if (conic) {
     cross(x, y, n);

@@ -381,9 +381,8 @@ void CONSTR_MNGMT__check_on_path_location(int wb_version, double full_length, do
 
 // Point and unit tangent at the start of a curve's parameter range.
 int CONSTR_MNGMT__ask_curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
-  const double t = c != nullptr ? c->range[0] : 0.0;
-  evcrvf(c);
+  const Vorn::CurveRecord c(evcrvu(curve));
+  const double t = c ? c->range[0] : 0.0;
   double normal[3], binormal[3], matrix[9];
   int failure = 0;
   DATUM_ask_frenet_of_curve(curve, t, true, point, tangent, normal, binormal, matrix, &failure);
@@ -503,10 +502,9 @@ int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
     CONSTR_MNGMT__ask_edge_line(reference, p1, p2, d1, &err);
     if (err != 0) return err;
     double ends[2][3];
-    OZ_CURVE_struct_s* curve = evcrvu(*snapshot);
-    const bool read = curve != nullptr && evcrve(curve, 0, curve->range[0], ends[0]) == 0 &&
-                      evcrve(curve, 0, curve->range[1], ends[1]) == 0;
-    evcrvf(curve);
+    const Vorn::CurveRecord curve(evcrvu(*snapshot));
+    const bool read = curve && evcrve(curve.get(), 0, curve->range[0], ends[0]) == 0 &&
+                      evcrve(curve.get(), 0, curve->range[1], ends[1]) == 0;
     if (!read) return 0;
     double d[3], d2[3];
     Vorn::Math::difference(ends[0], ends[1], d);

@@ -145,10 +145,9 @@ void write_plane(const double o[3], const double n[3], P3* origin, V3* normal) {
 }
 
 bool closest_curve_parameter(tag_t curve, const double p[3], double* t) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double foot[3];
-  const bool found = record != nullptr && EVC_ask_closest_point(record, p, 0, t, foot) == 0;
-  EVC_free(record);
+  const bool found = record && EVC_ask_closest_point(record.get(), p, 0, t, foot) == 0;
   return found;
 }
 

@@ -1,6 +1,7 @@
 // Axis rule rows: a face, a line, a curve, two points, a point with a
 // direction, line or face, two faces, and a curve with another geometry.
 
+#include "foundry/holders.h"
 #include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "document/so.h"
@@ -113,15 +114,13 @@ int solver_axis_direction_point_solve(Record* r, P3* start, P3* end, int* err) {
   if (r->cst_data[d].cst_type == kParallel) {
     Vorn::Math::copy(u, v);
   } else if (r->cst_data[d].cst_type == kPerpendicular) {
-    tag_t* parents = nullptr;
+    Vorn::PoolArray<tag_t> parents;
     int n = 0;
-    if (SO_is_so(dir) && SO_ask_parent_tags(dir, 1, &n, &parents) == 0 && n > 0 &&
+    if (SO_is_so(dir) && SO_ask_parent_tags(dir, 1, &n, parents.out()) == 0 && n > 0 &&
         CONSTR_MNGMT_is_face_eid(parents[0], 1)) {
-      SM_free(parents);
       *err = kErrUndefinable;
       return kSolved;
     }
-    SM_free(parents);
     double w[3];
     Vorn::Math::difference(q, point, w);
     const double t = Vorn::Math::dot(w, u);
