@@ -67,6 +67,7 @@
 #include "vorn/THRU_EDGE_XFORM_PARMS.h"
 #include "vorn/TWO_PLA_DAXIS_XFORM_PARMS.h"
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -852,12 +853,12 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   }
 
   if (!line) {
-    int temporary = 0;
-    if (KernelCode([&] { return pxedcu(edge, &temporary); }) != 0) {
+    // A curve of the edge is made only to see that one can be.
+    Vorn::ScratchEntity temporary;
+    if (KernelCode([&] { return pxedcu(edge, temporary.out()); }) != 0) {
       *failure = DATUM_ERR_no_edge_point;
       return;
     }
-    KernelCode([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {
