@@ -17,6 +17,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
@@ -174,7 +175,7 @@ tag_t DPLANE_BUILDER1::get_feature() {
     entity = DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, origin, matrix);
     std::memcpy(a.root_point, origin, sizeof origin);
     std::memcpy(a.root_matrix, matrix, sizeof matrix);
-    std::memcpy(a.direction, matrix + 6, 3 * sizeof(double));
+    Vorn::Math::copy(Vorn::Math::Orientation::of(matrix).z(), a.direction);
     DATUM_CONSTR_convert_eids_to_refs(&a, nullptr);
     int code = 0;
     DATUM_CONSTR__plane_create_frec(&a, entity, &record, &code);

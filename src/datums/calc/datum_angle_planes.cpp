@@ -50,13 +50,13 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
 }
 
 // Turns the Y and Z rows of the frame about its X row through the origin.
-int turn_frame(const double origin[3], double frame[9], double angle) {
+int turn_frame(const double origin[3], Vorn::Math::Orientation* frame, double angle) {
   Vorn::Math::RowMotion motion;
   int error = 0;
-  get_axis_rota_motion(origin, frame, angle, motion.m, &error);
+  get_axis_rota_motion(origin, frame->x(), angle, motion.m, &error);
   if (error) return error;
-  motion.apply_vector(frame + 3, frame + 3);
-  motion.apply_vector(frame + 6, frame + 6);
+  motion.apply_vector(frame->y(), frame->y());
+  motion.apply_vector(frame->z(), frame->z());
   return 0;
 }
 
@@ -66,8 +66,10 @@ void angle_plane(OM_object_t* line, OM_object_t* face, double angle, double orig
   get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face), origin,
                             frame, error);
   if (*error) return;
-  if ((*error = turn_frame(origin, frame, angle)) != 0) return;
-  copy(frame + 6, normal);
+  Vorn::Math::Orientation turned = Vorn::Math::Orientation::of(frame);
+  if ((*error = turn_frame(origin, &turned, angle)) != 0) return;
+  turned.store(frame);
+  copy(turned.z(), normal);
 }
 
 template <class Method>

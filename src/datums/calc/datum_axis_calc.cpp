@@ -13,6 +13,7 @@
 #include "datums/calc/datum_plane_face_support.h"
 #include "datums/common/datum_record_methods.h"
 #include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "docutil/px.h"
@@ -280,7 +281,8 @@ void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double 
   static const int row_of[6] = {2, 0, 1, 2, 0, 1};
   const int row = row_of[m->which_axis - 1];
   const double sign = m->which_axis > 3 ? -1.0 : 1.0;
-  const double d[3] = {sign * frame[3 * row], sign * frame[3 * row + 1], sign * frame[3 * row + 2]};
+  double d[3];
+  Vorn::Math::scale(Vorn::Math::Orientation::of(frame).row(row), sign, d);
   unit_segment(start, d, end);
 }
 

@@ -212,18 +212,18 @@ bool cone_values(Vorn::FEATURE_RECORD* cone, double values[11]) {
 
 void keep_dplane_normal_if_parallel(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, double normal[3]) {
   if (!face_feature_has_no_axis(face)) return;
-  double frame[9];
-  if (!current_frame(record, frame)) return;
+  Vorn::Math::Orientation frame;
+  if (!current_frame(record, &frame)) return;
   double c[3];
-  cross(normal, frame + 6, c);
-  if (std::sqrt(dot(c, c)) < continuity_tol) copy(frame + 6, normal);
+  cross(normal, frame.z(), c);
+  if (std::sqrt(dot(c, c)) < continuity_tol) copy(frame.z(), normal);
 }
 
 void orient_dplane_normal_like_current(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, double normal[3]) {
   if (!face_feature_has_no_axis(face)) return;
-  double frame[9];
-  if (!current_frame(record, frame)) return;
-  if (dot(frame + 6, normal) < 0) scale(normal, -1.0, normal);
+  Vorn::Math::Orientation frame;
+  if (!current_frame(record, &frame)) return;
+  if (dot(frame.z(), normal) < 0) scale(normal, -1.0, normal);
 }
 
 void recompute_dplane_for_other_body(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, tag_t other,
@@ -464,31 +464,32 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
 
   double a[3];
   if ((*error = face_axis(&face, origin, a)) != 0) return;
-  double current[9];
-  if (!current_frame(record, current)) {
+  Vorn::Math::Orientation current;
+  if (!current_frame(record, &current)) {
     *error = FEATBASE_ERR_no_face;
     return;
   }
   // The axis becomes Y. When it has turned onto the old X axis, the old Y
   // (with the sign that keeps the normal) becomes X.
-  double x[3], y[3], z[3];
+  Vorn::Math::Orientation turned;
+  double* x = turned.x();
+  double* y = turned.y();
+  double* z = turned.z();
   copy(a, y);
-  if (VEC3_is_parallel(a, current, unit_tol)) {
+  const double* old_x = current.x();
+  if (VEC3_is_parallel(a, old_x, unit_tol)) {
     bool opposite = false;
-    for (int i = 0; i < 3; ++i) opposite = opposite || (a[i] > 0 && current[i] < 0) || (a[i] < 0 && current[i] > 0);
-    const double k = opposite ? 1.0 : -1.0;
-    for (int i = 0; i < 3; ++i) x[i] = k * current[3 + i];
+    for (int i = 0; i < 3; ++i) opposite = opposite || (a[i] > 0 && old_x[i] < 0) || (a[i] < 0 && old_x[i] > 0);
+    scale(current.y(), opposite ? 1.0 : -1.0, x);
   } else {
-    copy(current, x);
+    copy(old_x, x);
   }
   VEC3_unitize(x, unit_tol, nullptr, x);
   cross(x, y, z);
   cross(y, z, x);
   VEC3_unitize(x, unit_tol, nullptr, x);
   copy(z, normal);
-  copy(x, frame);
-  copy(y, frame + 3);
-  copy(z, frame + 6);
+  turned.store(frame);
 
   if (algo_version_of(record) != 0) {
     if (!p->direction_ref) {

@@ -8,6 +8,7 @@
 #include "datums/datum_errors.h"
 #include "datums/calc/datum_plane_face_support.h"
 #include "datums/datum_vectors.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -251,12 +252,12 @@ int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], con
     case 6: z = b, x = n, y = t, sign = -1.0; break;
     default: return DATUM_ERR_bad_frenet_type;
   }
-  for (int i = 0; i < 3; ++i) {
-    normal[i] = sign * z[i];
-    matrix[i] = x[i];
-    matrix[3 + i] = y[i];
-    matrix[6 + i] = normal[i];
-  }
+  for (int i = 0; i < 3; ++i) normal[i] = sign * z[i];
+  Vorn::Math::Orientation frame;
+  copy(x, frame.x());
+  copy(y, frame.y());
+  copy(normal, frame.z());
+  frame.store(matrix);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "datums/datum_queries.h"
 #include "datums/common/datum_record_methods.h"
 #include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "document/es.h"
@@ -102,11 +103,11 @@ int DATUM_frenet_frame_from_evaluation(const double evaluation[9], int is_line, 
     VEC3_unitize(n, unit_tol, nullptr, normal);
     cross(tangent, normal, binormal);
   }
-  for (int i = 0; i < 3; ++i) {
-    matrix[i] = normal[i];
-    matrix[3 + i] = binormal[i];
-    matrix[6 + i] = tangent[i];
-  }
+  Vorn::Math::Orientation frame;
+  Vorn::Math::copy(normal, frame.x());
+  Vorn::Math::copy(binormal, frame.y());
+  Vorn::Math::copy(tangent, frame.z());
+  frame.store(matrix);
   double d1_sq = dot(evaluation + 3, evaluation + 3);
   return d1_sq > unit_tol * unit_tol ? 0 : DATUM_AXIS_ERR_no_tangent;
 }

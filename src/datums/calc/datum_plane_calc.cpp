@@ -15,6 +15,7 @@
 #include "datums/datum_ref_planes.h"
 #include "datums/common/datum_units.h"
 #include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
@@ -119,7 +120,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = DATUM_ERR_no_plane;
     return;
   }
-  VEC3_unitize(frame + 6, unit_tol, nullptr, normal);
+  VEC3_unitize(Vorn::Math::Orientation::of(frame).z(), unit_tol, nullptr, normal);
   // The fitted frame stands unless the plane is reversed.
   if (dir_type_of(record) == 2) {
     for (int i = 0; i < 3; ++i) normal[i] = -normal[i];

@@ -264,12 +264,12 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
     VEC3_unitize(model_x, unit_tol, nullptr, z);
   }
   copy(z, normal);
-  double x[3];
-  cross(d, z, x);
-  VEC3_unitize(x, unit_tol, nullptr, x);
-  copy(x, matrix);
-  copy(d, matrix + 3);
-  copy(z, matrix + 6);
+  Vorn::Math::Orientation frame;
+  cross(d, z, frame.x());
+  VEC3_unitize(frame.x(), unit_tol, nullptr, frame.x());
+  copy(d, frame.y());
+  copy(z, frame.z());
+  frame.store(matrix);
 }
 
 void DATUM_chk_full_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, tag_t direction, double origin[3],

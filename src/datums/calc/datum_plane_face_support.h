@@ -14,6 +14,7 @@
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -60,9 +61,9 @@ int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3])
 // whether the face is a revolve's dummy face, asked once there.
 int axial_face(Vorn::FACE_REFERENCE* fref, double point[3], double direction[3], bool* rev_dummy);
 
-// Current frame (rows X, Y, Z) and direction of the record's datum plane
-// entity; false when the record has no plane entity.
-bool current_frame(Vorn::FEATURE_RECORD* record, double frame[9]);
+// Current frame and direction of the record's datum plane entity; false when
+// the record has no plane entity.
+bool current_frame(Vorn::FEATURE_RECORD* record, Vorn::Math::Orientation* frame);
 bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]);
 
 // Last steps of a datum plane: unit normal, reversed for dir_type 2 of the

@@ -35,6 +35,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "instances/occ.h"
+#include "numerics/layouts.h"
 #include "scribe/jam.h"
 #include "numerics/mtx3.h"
 #include "toolbox/rtenv.h"
@@ -265,8 +266,9 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
           __FILE__, __LINE__, [&] { return default_plane_size(frame, &w, &h, centre); }, kernel_report::query) != 0)
     return;
   if (!(std::fabs(w) > kLengthTol && std::fabs(h) > kLengthTol)) return;
-  const double* x = frame.root_matrix;
-  const double* y = frame.root_matrix + 3;
+  const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame.root_matrix);
+  const double* x = axes.x();
+  const double* y = axes.y();
   double c[12];
   for (int i = 0; i < 3; ++i) {
     c[i] = centre[i] - 0.5 * w * x[i] - 0.5 * h * y[i];

@@ -9,6 +9,7 @@
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
 #include "foundry/holders.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_features.h"
@@ -147,12 +148,13 @@ int pd_create_body(FEATURE_RECORD* r, int mode, int* tool) {
   DPLANE_ask_point(entity, was_origin);
   DPLANE_ask_direction(entity, was_normal);
   if (!pd_plane_frame(axis, origin, matrix)) return 0;
+  const Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(matrix);
   DPLANE_set_point(entity, origin);
-  DPLANE_set_direction(entity, matrix + 6);
+  DPLANE_set_direction(entity, frame.z());
   DPLANE_set_matrix(entity, matrix);
   const double tol = 1e-10 * 1e-10;
   const bool moved =
-      pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, matrix + 6) > tol;
+      pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, frame.z()) > tol;
   if (moved)
     display_datum_plane(&entity, true);
   else

@@ -27,6 +27,7 @@
 #include "foundry/holders.h"
 #include "foundry/services.h"
 #include "kelp/klink.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "scribe/interfaces.h"
 #include "shapes/ip.h"
@@ -105,7 +106,8 @@ tag_t TemporaryXform(tag_t csys) {
   if (ES_ask_csys_origin(csys, origin) != 0) return NULL_TAG;
   tag_t m = NULL_TAG;
   if (ES_ask_matrix_tag_of_entity(csys, &m) != 0 || ES_ask_data_of_matrix(m, matrix) != 0) return NULL_TAG;
-  return XFORM_create_doubles(CONTEXT_ask_work_part(), 0, origin, matrix, matrix + 3, 1.0);
+  const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(matrix);
+  return XFORM_create_doubles(CONTEXT_ask_work_part(), 0, origin, axes.x(), axes.y(), 1.0);
 }
 
 }  // namespace

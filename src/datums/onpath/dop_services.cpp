@@ -15,6 +15,7 @@
 #include "featurebase/feature_versions.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -113,7 +114,7 @@ bool TransferInitialXAxis(const Vector3& n_old, Vector3* x, const Vector3& n_new
   const double theta = VEC3_angle_between(no, nn, r);
   double m[9], q[3];
   MTX3_rot_about_axis(theta, r, m);
-  for (int i = 0; i < 3; ++i) q[i] = m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+  Math::Orientation::of(m).apply(p, q);
   VEC3_unitize(q, 1e-10, nullptr, q);
   *out = Vector3{q[0], q[1], q[2]};
   return true;

@@ -14,6 +14,7 @@
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "datums/common/kernel_report.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -154,12 +155,13 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   }
 
   // Frame of the axis: z along it.
-  double x[3], frame[9];
+  double x[3];
+  Vorn::Math::Orientation frame;
   VEC3_ask_perpendicular(t, x);
-  cross(x, t, frame);
-  VEC3_unitize(frame, kLengthTol, nullptr, frame);
-  std::memcpy(frame + 3, x, sizeof x);
-  std::memcpy(frame + 6, t, sizeof x);
+  cross(x, t, frame.x());
+  VEC3_unitize(frame.x(), kLengthTol, nullptr, frame.x());
+  Vorn::Math::copy(x, frame.y());
+  Vorn::Math::copy(t, frame.z());
 
   int body = 0;
   int mode = 0;
@@ -188,12 +190,13 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
 
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int k = 0; k < 8; ++k) {
-    double c[3], d[3];
+    double c[3], d[3], local[3];
     box_corner(box, k, c);
     difference(c, p, d);
+    frame.apply(d, local);
     for (int r = 0; r < 3; ++r) {
-      lo[r] = std::fmin(lo[r], dot(d, frame + 3 * r));
-      hi[r] = std::fmax(hi[r], dot(d, frame + 3 * r));
+      lo[r] = std::fmin(lo[r], local[r]);
+      hi[r] = std::fmax(hi[r], local[r]);
     }
   }
   const double ex = hi[0] - lo[0], ey = hi[1] - lo[1], ez = hi[2] - lo[2];

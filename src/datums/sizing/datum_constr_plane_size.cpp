@@ -14,6 +14,7 @@
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "datums/common/kernel_report.h"
+#include "numerics/layouts.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -129,17 +130,18 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
 
 // Rectangle about a line: the sizing box projected into the plane, with the
 // side cut obliquely by the plane taken from the box's diagonal.
-void size_about_line(const Gathered& g, const double sizing[6], const double origin[3], const double frame[9],
-                     const double t[3], double* l1, double* l2) {
+void size_about_line(const Gathered& g, const double sizing[6], const double origin[3],
+                     const Vorn::Math::Orientation& frame, const double t[3], double* l1, double* l2) {
   double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
   for (int k = 0; k < 8; ++k) {
-    double p[3], d[3];
+    double p[3], d[3], local[3];
     box_corner(sizing, k, p);
     difference(p, origin, d);
-    xmin = std::fmin(xmin, dot(d, frame));
-    xmax = std::fmax(xmax, dot(d, frame));
-    ymin = std::fmin(ymin, dot(d, frame + 3));
-    ymax = std::fmax(ymax, dot(d, frame + 3));
+    frame.apply(d, local);
+    xmin = std::fmin(xmin, local[0]);
+    xmax = std::fmax(xmax, local[0]);
+    ymin = std::fmin(ymin, local[1]);
+    ymax = std::fmax(ymax, local[1]);
   }
   double w = xmax - xmin, h = ymax - ymin;
   const double diagonal = box_diagonal(sizing);
@@ -168,9 +170,10 @@ void size_about_line(const Gathered& g, const double sizing[6], const double ori
 extern "C" {
 
 void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* data, double* corners) {
-  double origin[3], frame[9];
+  double origin[3], raw[9];
   if (data == nullptr || corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
-  DPLANE_ask_matrix(plane, frame);
+  DPLANE_ask_matrix(plane, raw);
+  Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
   Gathered g;
   DATUM_ask_size_of_abs_dplane(feature, g.box);
@@ -306,7 +309,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
     double q_normal[3], q_origin[3];
     DPLANE_ask_direction(g.q, q_normal);
     DPLANE_ask_point(g.q, q_origin);
-    if (std::fabs(dot(q_normal, frame)) < 1.0001e-6) {
+    if (std::fabs(dot(q_normal, frame.x())) < 1.0001e-6) {
       // The plane stands across the datum plane it is built on: show its rectangle.
       double c[12], shift[3];
       read_plane_corners(g.q, c);
@@ -333,18 +336,20 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       l1 = along ? distance(e, e + 3) : distance(e, e + 9);
       l2 = along ? distance(e, e + 9) : distance(e, e + 3);
     }
+    const double* x = frame.x();
+    const double* y = frame.y();
     double base[12];
     for (int i = 0; i < 3; ++i) {
       base[i] = origin[i];
-      base[3 + i] = origin[i] + frame[i];
-      base[6 + i] = origin[i] + frame[i] + frame[3 + i];
-      base[9 + i] = origin[i] + frame[3 + i];
+      base[3 + i] = origin[i] + x[i];
+      base[6 + i] = origin[i] + x[i] + y[i];
+      base[9 + i] = origin[i] + y[i];
     }
     resize_rectangle(mid, data->direction, base, l1, l2, corners);
     return;
   }
 
-  plane_size(0, sizing, 3, frame, origin, g.margin, feature, false, corners);
+  plane_size(0, sizing, 3, &frame, origin, g.margin, feature, false, corners);
   if (!g.own_size) {
     resize_rectangle(data->root_point, data->direction, corners, g.q_sides[0], g.q_sides[1], corners);
     return;

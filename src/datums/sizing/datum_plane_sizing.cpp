@@ -85,8 +85,8 @@ void rectangle_normal(const double c[12], double n[3]) {
 
 // The rectangle keeps its size and is turned about its centre onto the
 // plane frame (rows X, Y, Z), then moved along Z onto the plane.
-void carry_rectangle_onto_plane(const double current[12], const double origin[3], const double frame[9],
-                                double out[12]) {
+void carry_rectangle_onto_plane(const double current[12], const double origin[3],
+                                const Vorn::Math::Orientation& frame, double out[12]) {
   std::memcpy(out, current, 12 * sizeof(double));
   double a[3], b[3], own[9], centre[3];
   difference(current + 3, current, a);
@@ -95,13 +95,14 @@ void carry_rectangle_onto_plane(const double current[12], const double origin[3]
   cross(own, own + 3, own + 6);
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (current[i] + current[6 + i]);
   Vorn::Math::RowMotion motion;
-  if (get_rsys_dsys_motion(own, centre, frame, centre, motion.m) == 0)
+  if (get_rsys_dsys_motion(own, centre, frame.m, centre, motion.m) == 0)
     for (int k = 0; k < 4; ++k) motion.apply_point(current + 3 * k, out + 3 * k);
   double d[3];
   difference(origin, centre, d);
-  const double along = dot(d, frame + 6);
+  const double* z = frame.z();
+  const double along = dot(d, z);
   for (int k = 0; k < 4; ++k)
-    for (int i = 0; i < 3; ++i) out[3 * k + i] += along * frame[6 + i];
+    for (int i = 0; i < 3; ++i) out[3 * k + i] += along * z[i];
 }
 
 }  // namespace
@@ -147,13 +148,12 @@ bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]) 
   return true;
 }
 
-void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+void plane_size(int body, double* box, int mode, Vorn::Math::Orientation* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners) {
   const double given_origin[3] = {origin[0], origin[1], origin[2]};
-  for (int r = 0; r < 3; ++r) {
-    double u[3];
-    if (VEC3_unitize(frame + 3 * r, kLengthTol, nullptr, u) == 0) std::memcpy(frame + 3 * r, u, sizeof u);
-  }
+  for (double* axis : {frame->x(), frame->y(), frame->z()}) Vorn::Math::unit(axis, kLengthTol, axis);
+  const double* x_axis = frame->x();
+  const double* y_axis = frame->y();
   double kb[6] = {0, 0, 0, 0, 0, 0};
   if (box == nullptr) {
     if (millimetres) {
@@ -169,7 +169,9 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
     double p[3], d[3];
     box_corner(box, k, p);
     difference(p, origin, d);
-    const double x = dot(frame, d), y = dot(frame + 3, d), z = dot(frame + 6, d);
+    double local[3];
+    frame->apply(d, local);
+    const double x = local[0], y = local[1], z = local[2];
     xmin = std::fmin(xmin, x);
     xmax = std::fmax(xmax, x);
     ymin = std::fmin(ymin, y);
@@ -205,7 +207,7 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
   const double local[4][2] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 3; ++i)
-      corners[3 * k + i] = origin[i] + local[k][0] * frame[i] + local[k][1] * frame[3 + i];
+      corners[3 * k + i] = origin[i] + local[k][0] * x_axis[i] + local[k][1] * y_axis[i];
   auto centre_on = [corners](const double point[3]) {
     double shift[3];
     for (int i = 0; i < 3; ++i)
@@ -221,8 +223,8 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
       // The foot of the parents' average in the plane becomes the origin.
       double d[3];
       difference(a, origin, d);
-      const double x = dot(d, frame), y = dot(d, frame + 3);
-      for (int i = 0; i < 3; ++i) origin[i] += x * frame[i] + y * frame[3 + i];
+      const double x = dot(d, x_axis), y = dot(d, y_axis);
+      for (int i = 0; i < 3; ++i) origin[i] += x * x_axis[i] + y * y_axis[i];
       centre_on(origin);
     }
   }
@@ -311,7 +313,9 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
 
 void get_plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
                     bool millimetres, double* corners) {
-  plane_size(body, box, mode, frame, origin, margin, nullptr, millimetres, corners);
+  Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame);
+  plane_size(body, box, mode, &axes, origin, margin, nullptr, millimetres, corners);
+  axes.store(frame);
 }
 
 int ask_kernel_tag_of_solid(int entity) {
@@ -440,13 +444,14 @@ int DATUM_CSYS_get_box_size(Vorn::FEATURE_RECORD* feature, double* box) {
 }
 
 void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
-  double origin[3], frame[9], current[12];
+  double origin[3], raw[9], current[12];
   if (corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
-  DPLANE_ask_matrix(plane, frame);
+  DPLANE_ask_matrix(plane, raw);
+  Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   read_plane_corners(plane, current);
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
   OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
-  const double* normal = frame + 6;
+  const double* normal = frame.z();
   if (feature != nullptr) {
     std::memcpy(corners, current, sizeof current);
     if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) {
@@ -458,7 +463,7 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
         DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(parms), &data, false);
         std::memcpy(data.root_point, origin, sizeof origin);
         std::memcpy(data.direction, normal, sizeof data.direction);
-        std::memcpy(data.root_matrix, frame, sizeof frame);
+        frame.store(data.root_matrix);
         DATUM_CONSTR_get_constr_dplane_size(plane, &data, corners);
       } else {
         carry_rectangle_onto_plane(current, origin, frame, corners);
@@ -494,7 +499,7 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
   else
     DATUM_ask_view_box(box);
   if (mode == 0 || mode == 1) DATUM_ask_size_of_abs_dplane(feature, box);
-  plane_size(body, box, mode, frame, origin, 0.0, feature, false, corners);
+  plane_size(body, box, mode, &frame, origin, 0.0, feature, false, corners);
   // A collapsed side: a square on the diagonal, centred on the origin.
   const double g = distance(corners + 6, corners);
   if ((distance(corners + 3, corners) <= kLengthTol || distance(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
@@ -531,14 +536,15 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
     DATUM_calculate_dplane_size(*plane, corners, force);
     return;
   }
-  double origin[3], frame[9];
+  double origin[3], raw[9];
   DPLANE_ask_point(*plane, origin);
-  DPLANE_ask_matrix(*plane, frame);
+  DPLANE_ask_matrix(*plane, raw);
+  const Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(datum_parms, &data, false);
   std::memcpy(data.root_point, origin, sizeof origin);
-  std::memcpy(data.direction, frame + 6, sizeof data.direction);
-  std::memcpy(data.root_matrix, frame, sizeof frame);
+  std::memcpy(data.direction, frame.z(), sizeof data.direction);
+  frame.store(data.root_matrix);
   DATUM_CONSTR_get_constr_dplane_size(*plane, &data, corners);
   const CONSTR_MNGMT_offset_data_t& offset = data.offset_data;
   if (offset.offset_allowed && offset.offset_exp != NULL_TAG) {
@@ -546,7 +552,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
     if (std::fabs(h) > kLengthTol) {
       if (data.flip != offset.offset_reversed) h = -h;
       for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) corners[3 * k + i] += h * frame[6 + i];
+        for (int i = 0; i < 3; ++i) corners[3 * k + i] += h * frame.z()[i];
     }
   }
 }

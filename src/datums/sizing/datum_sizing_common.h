@@ -6,6 +6,7 @@
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
 #include "foundry/om.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "shapes/dplane.h"
 
@@ -74,8 +75,8 @@ bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word);
 bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]);
 // Rectangle of a box in a plane frame, the exported get_plane_size with the
 // feature that selects centring over its parents (mode 1) and the square of a
-// coordinate system's planes.
-void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+// coordinate system's planes. The frame's rows come back unit.
+void plane_size(int body, double* box, int mode, Vorn::Math::Orientation* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners);
 
 // PLANE__ask_default_size_2 on the record's frame (width, height, the centre

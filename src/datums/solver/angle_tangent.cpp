@@ -50,13 +50,6 @@ static int CONSTR_MNGMT__ask_fin_on_face(int face, int edge) {
 
 namespace {
 
-// Row vector times the rotation part of a row-vector motion.
-void rotate_row(const double v[3], const double motion[16], double out[3]) {
-  double r[3];
-  for (int j = 0; j < 3; ++j) r[j] = v[0] * motion[j] + v[1] * motion[4 + j] + v[2] * motion[8 + j];
-  copy(r, out);
-}
-
 int tangent_slot(const Record& r) { return r.cst_data[1].cst_type == kTangent ? 1 : 0; }
 
 // Planes through point q tangent to the cylinder or cone of the face data.
@@ -154,19 +147,19 @@ int CONSTR_MNGMT_solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MT
   const bool turned = by_fin && A.attr2 == 1;
   if (turned)
     for (double& c : r->direction) c = -c;
-  double motion[16];
-  *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion);
+  Vorn::Math::RowMotion motion;
+  *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion.m);
   if (*err != 0) return kSolved;
-  double m[9];
-  copy(r->root_matrix, m);
-  rotate_row(r->root_matrix + 3, motion, m + 3);
-  rotate_row(r->root_matrix + 6, motion, m + 6);
+  const Orientation root = Orientation::of(r->root_matrix);
+  Orientation m = root;
+  motion.apply_vector(root.y(), m.y());
+  motion.apply_vector(root.z(), m.z());
   double n[3];
-  if (!unit(m + 6, 1e-10, n)) copy(m + 6, n);
+  if (!unit(m.z(), 1e-10, n)) copy(m.z(), n);
   if (turned)
     for (double& c : n) c = -c;
   apply_flip(*r, n);
-  std::memcpy(matrix->m, m, sizeof m);
+  m.store(matrix->m);
   write_plane(r->root_point, n, origin, normal);
   return kSolved;
 }
@@ -273,7 +266,7 @@ static void calculate_plane_tangent(Record* r, double p[3], double n[3], double 
     MTX3_s m;
     CONSTR_MNGMT_solver_plane_face_poi(r, &po, &pn, &m, err);
     if (*err != 0) return;
-    copy(d3(&po), p), copy(d3(&pn), n), copy(m.m + 3, hint);
+    copy(d3(&po), p), copy(d3(&pn), n), copy(Orientation::of(m.m).y(), hint);
     return;
   }
   copy(f.direction, hint);
@@ -526,7 +519,7 @@ int CONSTR_MNGMT_solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s
   bool is_planar = true;
   if (r->wb_version >= 2048 && is_entity_type(tag, 46)) {
     CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
-    copy(m + 6, n);
+    copy(Orientation::of(m).z(), n);
   } else if (CONSTR_MNGMT__is_face_like(tag)) {
     // The plane through the axis of a cylinder, cone, sphere or torus reads
     // the face itself: its class is enough here.

@@ -331,9 +331,10 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
   if (!unit(d3(&v), 1e-6, n)) copy(d3(&v), n);
   if (r->flip) {
     for (double& c : n) c = -c;
+    const Orientation turned = Orientation::of(m.m);
     double x[3], y[3];
-    scale(m.m, -1, x);
-    copy(m.m + 3, y);
+    scale(turned.x(), -1, x);
+    copy(turned.y(), y);
     init_x_y_z(x, y, n, &m);
   }
   *matrix = m;

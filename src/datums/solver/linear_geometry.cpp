@@ -222,7 +222,7 @@ void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], d
     double o[3], n[3], m[9];
     int err = 0;
     CONSTR_MNGMT__ask_plane_object_data(tag, o, n, m, &err);
-    copy(m + 6, v);
+    copy(Orientation::of(m).z(), v);
   }
 }
 

@@ -286,12 +286,13 @@ int CONSTR_MNGMT__solve_axis_plane_normal(Record* r, P3* origin, V3* normal, MTX
 int CONSTR_MNGMT__use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   copy(r->root_point, d3(origin));
+  const Orientation root = Orientation::of(r->root_matrix);
   double n[3];
-  copy(r->root_matrix + 3, n);
+  copy(root.y(), n);
   const int angle = r->cst_data[0].cst_type == kAngle ? 0 : (r->cst_data[1].cst_type == kAngle ? 1 : -1);
   if (angle >= 0 && r->cst_data[1 - angle].cst_type == kCoincident) r->cst_data[angle].cst_attribute = 1;
   apply_flip(*r, n);
-  init_y_z(r->root_matrix + 6, n, matrix);
+  init_y_z(root.z(), n, matrix);
   copy(n, d3(normal));
   return kSolved;
 }
@@ -299,12 +300,14 @@ int CONSTR_MNGMT__use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* ma
 int CONSTR_MNGMT__use_root_frame(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
   copy(r->root_point, d3(origin));
-  std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
+  Orientation m = Orientation::of(r->root_matrix);
   double n[3];
-  copy(r->root_matrix + 6, n);
+  copy(m.z(), n);
   if (r->flip) {
-    for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
+    for (double& c : n) c = -c;
+    for (double* axis : {m.y(), m.z()}) Vorn::Math::scale(axis, -1.0, axis);
   }
+  m.store(matrix->m);
   copy(n, d3(normal));
   return kSolved;
 }
@@ -379,10 +382,12 @@ void CONSTR_MNGMT__ask_revolved_face_frame(tag_t face, double origin[3], double 
   if (get_raxs_daxs_motion(data.point, z, data.point, data.direction, motion.m) == 0) motion.apply_vector(rr, rr);
   unit(rr, 1e-10, rr);
   copy(rr, normal);
-  double x[3];
-  cross(data.direction, rr, x);
-  unit(x, 1e-10, x);
-  copy(x, matrix), copy(data.direction, matrix + 3), copy(rr, matrix + 6);
+  Orientation frame;
+  cross(data.direction, rr, frame.x());
+  unit(frame.x(), 1e-10, frame.x());
+  copy(data.direction, frame.y());
+  copy(rr, frame.z());
+  frame.store(matrix);
 }
 
 }  // namespace constr_solver

@@ -194,15 +194,16 @@ int CONSTR_MNGMT_solver_plane_three_points(Record* r, P3* origin, V3* normal, MT
     *err = kErrThreePoints;
     return kSolved;
   }
-  double frame[9], o[3];
+  double raw[9], o[3];
   int status = 0;
-  v6043(p[0], p[1], p[2], frame, o, &status);
+  v6043(p[0], p[1], p[2], raw, o, &status);
   if (status != 1) {
     *err = kErrThreePoints;
     return kSolved;
   }
+  const Orientation frame = Orientation::of(raw);
   double n[3];
-  if (!unit(frame + 6, 1e-6, n)) copy(frame + 6, n);
+  if (!unit(frame.z(), 1e-6, n)) copy(frame.z(), n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
@@ -270,9 +271,10 @@ int CONSTR_MNGMT_solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* ma
     ES_ask_csys_origin(c, o);
     ES_ask_matrix_values_of_entity(c, m);
   }
-  copy(m + 6, n);
+  const Orientation frame = Orientation::of(m);
+  copy(frame.z(), n);
   apply_flip(*r, n);
-  std::memcpy(matrix->m, m, sizeof m);
+  frame.store(matrix->m);
   write_plane(o, n, origin, normal);
   return kSolved;
 }
@@ -577,7 +579,10 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_enti
     init_z(n, matrix);
   }
   if (reverse) {
-    for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
+    for (double& c : n) c = -c;
+    Orientation frame = Orientation::of(matrix->m);
+    for (double* axis : {frame.y(), frame.z()}) scale(axis, -1.0, axis);
+    frame.store(matrix->m);
   }
   copy(o, d3(origin));
   copy(n, d3(normal));

@@ -10,6 +10,7 @@
 #include "datums/datum_constr_solver.h"
 #include "foundry/services.h"
 #include "foundry/types.h"
+#include "numerics/layouts.h"
 #include "numerics/types.h"
 #include "datums/solver/tag_facts.h"
 
@@ -23,6 +24,7 @@ using Record = CONSTR_MNGMT_data_t;
 using Slot = CONSTR_MNGMT_cst_data_t;
 using P3 = Vorn::Math::Point3;
 using V3 = Vorn::Math::Vector3;
+using Vorn::Math::Orientation;
 
 // Plane routine: (record, origin, normal, matrix, error) -> status.
 using PlaneFn = int (*)(Record*, P3*, V3*, MTX3_s*, int*);

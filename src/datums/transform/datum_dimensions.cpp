@@ -10,6 +10,7 @@
 #include "datums/datum_errors.h"
 #include "foundry/error_kit.h"
 #include "datums/datum_sizing.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -280,8 +281,9 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
   }, {.reports = Vorn::Error::reports_none});
   if (code == 0) {
     const double theta = (angle ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(angle)) : 0.0) * M_PI / 180.0;
-    const double* y = frame + 3;
-    const double* z = frame + 6;
+    const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame);
+    const double* y = axes.y();
+    const double* z = axes.z();
     Vorn::OM::OM__log(dimension);
     Vorn::Math::copy(origin, dimension->point1);
     for (int i = 0; i < 3; ++i) {
