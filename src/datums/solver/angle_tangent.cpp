@@ -30,12 +30,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::cross;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::unit;
-
 // The first fin of a kernel edge that lies on the kernel face; 0 when none.
 static int CONSTR_MNGMT__ask_fin_on_face(int face, int edge) {
   int n = 0;
@@ -63,7 +57,6 @@ int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, doubl
   v6057(q, kind == kSurfCylinder ? 1 : 2, block, n, points, normals, &status);
   return status;
 }
-
 
 // The solid entity a reference stands for; anything else as it is.
 tag_t solid_entity_of(tag_t tag) {

@@ -16,11 +16,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::sum;
-
 namespace {
 
 void swap_ends(P3* start, P3* end) { std::swap(*start, *end); }

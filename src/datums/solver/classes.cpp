@@ -35,8 +35,6 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 
-using Vorn::Math::dot;
-
 namespace constr_solver {
 
 namespace {

@@ -16,14 +16,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::cross;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::scale;
-using Vorn::Math::sum;
-using Vorn::Math::unit;
-
 namespace {
 
 double full_length(tag_t curve) {

@@ -30,14 +30,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::cross;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::scale;
-using Vorn::Math::sum;
-using Vorn::Math::unit;
-
 void CONSTR_MNGMT__ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
   Vorn::Math::Point3 a, b;
   Vorn::Math::Vector3 v;

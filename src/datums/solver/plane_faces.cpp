@@ -21,12 +21,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::cross;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::unit;
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -41,13 +41,6 @@
 
 namespace constr_solver {
 
-using Vorn::Math::copy;
-using Vorn::Math::cross;
-using Vorn::Math::difference;
-using Vorn::Math::dot;
-using Vorn::Math::scale;
-using Vorn::Math::unit;
-
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
   if (tag == NULL_TAG || !DIRR_is_dirr(tag)) return false;
   double p[3], d[3];

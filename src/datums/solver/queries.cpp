@@ -32,9 +32,6 @@
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 
-using Vorn::Math::sum;
-using Vorn::Math::unit;
-
 namespace constr_solver {
 
 namespace {

@@ -14,9 +14,6 @@
 #include "numerics/vec3.h"
 #include "datums/solver/solver_internal.h"
 
-using Vorn::Math::dot;
-using Vorn::Math::unit;
-
 namespace constr_solver {
 
 int slot_of_class(const Record& r, int cls, int n) {
@@ -164,7 +161,6 @@ void CONSTR_MNGMT_dump_point_vector(const char* name, double tol, const double p
   Vorn::Math::difference(p, q, d);
   ERROR_lprintf(dot(d, d) > tol * tol ? "%s = NOT_SAME\n" : "%s = SAME\n", name);
 }
-
 
 extern "C" {
 

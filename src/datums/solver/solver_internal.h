@@ -12,6 +12,7 @@
 #include "foundry/types.h"
 #include "numerics/layouts.h"
 #include "numerics/types.h"
+#include "numerics/vec3.h"
 #include "datums/solver/tag_facts.h"
 
 namespace Vorn {
@@ -25,6 +26,13 @@ using Slot = CONSTR_MNGMT_cst_data_t;
 using P3 = Vorn::Math::Point3;
 using V3 = Vorn::Math::Vector3;
 using Vorn::Math::Orientation;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
+using Vorn::Math::scale;
+using Vorn::Math::sum;
+using Vorn::Math::unit;
 
 // Plane routine: (record, origin, normal, matrix, error) -> status.
 using PlaneFn = int (*)(Record*, P3*, V3*, MTX3_s*, int*);
