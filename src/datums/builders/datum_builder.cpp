@@ -12,6 +12,7 @@
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "scribe/interfaces.h"
@@ -61,19 +62,17 @@ void DATUM_BUILDER::init_object(CM_part* part, FEATURE_RECORD* record) {
                                 record);
   if (record == nullptr) return;
   const tag_t entity = FREC_ask_body_eid_p(record);
-  char* name = nullptr;
-  raise_on(names()->GetName(entity, &name));
+  Vorn::PoolArray<char> name;
+  raise_on(names()->GetName(entity, name.out()));
   int values[4] = {0, 0, 0, 0};
   int status = display()->GetColor(entity, &values[0]);
   if (status == 0) status = display()->GetLayer(entity, &values[1]);
   if (status == 0) status = display()->GetLineFont(entity, &values[2]);
   if (status == 0) status = display()->GetLineWidth(entity, &values[3]);
   if (status != 0) {
-    SM_free(name);
     raise_on(status);
   }
-  set_datum_name(name);
-  SM_free(name);
+  set_datum_name(name.get());
   set_color(values[0]);
   set_layer(values[1]);
   set_line_font(values[2]);
@@ -181,10 +180,9 @@ void DATUM_BUILDER::set_line_width(int value) {
 int DATUM_BUILDER::set_display_attributes(FEATURE_RECORD* record) {
   if (!display_attributes_set) return 0;
   const tag_t entity = FREC_ask_body_eid_p(record);
-  char* name = nullptr;
-  get_datum_name(&name);
-  int status = names()->SetName(entity, name);
-  SM_free(name);
+  Vorn::PoolArray<char> name;
+  get_datum_name(name.out());
+  int status = names()->SetName(entity, name.get());
   if (status == 0) status = display()->SetColor(entity, color);
   if (status == 0) status = display()->SetLayer(entity, layer);
   if (status == 0) status = display()->SetLineFont(entity, line_font);

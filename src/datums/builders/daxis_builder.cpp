@@ -17,7 +17,7 @@
 #include "datums/builders/builder_internal.h"
 #include "datums/builders/builder_snapshots.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "docshape/smart_composite_curve.h"
@@ -31,6 +31,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "featurebase/select_object_list.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -104,13 +105,13 @@ bool is_frenet(const CONSTR_MNGMT_cst_data_t& s) { return s.cst_type == CONSTR_M
 
 bool far_apart(const double a[3], const double b[3]) {
   double d[3];
-  datum_vec3::sub(b, a, d);
-  return datum_vec3::dot(d, d) > 1e-20;
+  Vorn::Math::difference(b, a, d);
+  return Vorn::Math::dot(d, d) > 1e-20;
 }
 
 void unit_between(const double a[3], const double b[3], double u[3]) {
   double d[3], length = 0;
-  datum_vec3::sub(b, a, d);
+  Vorn::Math::difference(b, a, d);
   if (VEC3_unitize(d, 1e-10, &length, u) != 0) u[0] = u[1] = 0, u[2] = 1;
 }
 
@@ -504,10 +505,10 @@ void DATUM_AXIS_BUILDER::set_fixed_datum_axis(int type) {
   const double origin[3] = {0, 0, 0};
   datum_builders::to_absolute(origin, true, c.root_point);
   datum_builders::to_absolute(direction, false, c.direction);
-  datum_vec3::copy3(c.root_point, c.axis_start);
-  datum_vec3::copy3(c.root_point, c.old_axis_start);
+  Vorn::Math::copy(c.root_point, c.axis_start);
+  Vorn::Math::copy(c.root_point, c.old_axis_start);
   for (int i = 0; i < 3; ++i) c.axis_end[i] = c.old_axis_end[i] = c.root_point[i] + c.direction[i];
-  datum_vec3::copy3(c.direction, c.old_normal);
+  Vorn::Math::copy(c.direction, c.old_normal);
   datum_cre_data_structure = d;
 }
 
@@ -905,8 +906,8 @@ int DATUM_AXIS_BUILDER::EvaluateConstraintData(int* error) {
   const int status = CONSTR_MNGMT_axis_evaluate(&c, &start, &end, error);
   for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) c.cst_data[i].geom_tag = kept[i];
   if (*error != 0) return status;
-  datum_vec3::copy3(p3(&start), c.axis_start);
-  datum_vec3::copy3(p3(&end), c.axis_end);
+  Vorn::Math::copy(p3(&start), c.axis_start);
+  Vorn::Math::copy(p3(&end), c.axis_end);
   SetDefaultSize();
   Point3 s{c.axis_start[0], c.axis_start[1], c.axis_start[2]}, e{c.axis_end[0], c.axis_end[1], c.axis_end[2]};
   SetDefaultEndPoints(&s, &e);
@@ -942,16 +943,16 @@ void DATUM_AXIS_BUILDER::UpdateConstraintData(int* error) {
   }
   if (!m_isAssociative) {
     double s[3], e[3];
-    datum_vec3::copy3(c.axis_start, s);
-    datum_vec3::copy3(c.axis_end, e);
+    Vorn::Math::copy(c.axis_start, s);
+    Vorn::Math::copy(c.axis_end, e);
     const double at_start = c.resized_distance_at_start, at_end = c.resized_distance_at_end;
     reset_keeping_versions(c);
     c.resized_distance_at_start = at_start;
     c.resized_distance_at_end = at_end;
-    datum_vec3::sub(e, s, c.direction);
-    datum_vec3::copy3(s, c.root_point);
-    datum_vec3::copy3(s, c.axis_start);
-    datum_vec3::copy3(e, c.axis_end);
+    Vorn::Math::difference(e, s, c.direction);
+    Vorn::Math::copy(s, c.root_point);
+    Vorn::Math::copy(s, c.axis_start);
+    Vorn::Math::copy(e, c.axis_end);
   }
 }
 
@@ -959,41 +960,41 @@ void DATUM_AXIS_BUILDER::SetEndPoints(Point3* start, Point3* end) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return;
   CONSTR_MNGMT_data_t& c = d->constraint_data;
-  datum_vec3::copy3(c.axis_start, c.old_axis_start);
-  datum_vec3::copy3(c.axis_end, c.old_axis_end);
-  datum_vec3::copy3(c.axis_start, c.old_origin);
-  datum_vec3::copy3(p3(start), c.axis_start);
-  datum_vec3::copy3(p3(end), c.axis_end);
-  datum_vec3::copy3(p3(start), c.root_point);
+  Vorn::Math::copy(c.axis_start, c.old_axis_start);
+  Vorn::Math::copy(c.axis_end, c.old_axis_end);
+  Vorn::Math::copy(c.axis_start, c.old_origin);
+  Vorn::Math::copy(p3(start), c.axis_start);
+  Vorn::Math::copy(p3(end), c.axis_end);
+  Vorn::Math::copy(p3(start), c.root_point);
   unit_between(c.axis_start, c.axis_end, c.direction);
 }
 
 void DATUM_AXIS_BUILDER::GetEndPoints(Point3* start, Point3* end) {
   Data* d = datum_builder_data(this);
   if (d == nullptr) return;
-  datum_vec3::copy3(d->constraint_data.axis_start, p3(start));
-  datum_vec3::copy3(d->constraint_data.axis_end, p3(end));
+  Vorn::Math::copy(d->constraint_data.axis_start, p3(start));
+  Vorn::Math::copy(d->constraint_data.axis_end, p3(end));
 }
 
 void DATUM_AXIS_BUILDER::SetDefaultEndPoints(Point3* start, Point3* end) {
   OM__log(this);
-  datum_vec3::copy3(p3(start), m_defaultEndPoints);
-  datum_vec3::copy3(p3(end), m_defaultEndPoints + 3);
+  Vorn::Math::copy(p3(start), m_defaultEndPoints);
+  Vorn::Math::copy(p3(end), m_defaultEndPoints + 3);
 }
 
 void DATUM_AXIS_BUILDER::GetDefaultEndPoints(Point3* start, Point3* end) {
-  datum_vec3::copy3(m_defaultEndPoints, p3(start));
-  datum_vec3::copy3(m_defaultEndPoints + 3, p3(end));
+  Vorn::Math::copy(m_defaultEndPoints, p3(start));
+  Vorn::Math::copy(m_defaultEndPoints + 3, p3(end));
 }
 
 void DATUM_AXIS_BUILDER::GetResizedDistances(Point3* p0, Point3* p1, Point3* p2, Point3* p3_, double* d0,
                                              double* d1) {
   (void)p1;
   double a[3], b[3];
-  datum_vec3::sub(p3(p2), p3(p0), a);
-  datum_vec3::sub(p3(p3_), p3(p0), b);
-  *d0 = std::sqrt(datum_vec3::dot(a, a));
-  *d1 = std::sqrt(datum_vec3::dot(b, b));
+  Vorn::Math::difference(p3(p2), p3(p0), a);
+  Vorn::Math::difference(p3(p3_), p3(p0), b);
+  *d0 = std::sqrt(Vorn::Math::dot(a, a));
+  *d1 = std::sqrt(Vorn::Math::dot(b, b));
 }
 
 void DATUM_AXIS_BUILDER::SetDefaultSize() {
@@ -1004,29 +1005,29 @@ void DATUM_AXIS_BUILDER::SetDefaultSize() {
     double origin[3], matrix[9], direction[3];
     WCS_ask_origin(origin);
     WCS_ask_matrix(matrix);
-    datum_vec3::copy3(matrix + 3 * (m_type - kAxisWorkX), direction);
+    Vorn::Math::copy(matrix + 3 * (m_type - kAxisWorkX), direction);
     CONTEXT_adjust_point(3, origin, 4, origin);
     CONTEXT_adjust_direction(3, direction, 4, direction);
     if (c.flip)
       for (double& x : direction) x = -x;
-    datum_vec3::copy3(origin, c.root_point);
-    datum_vec3::copy3(direction, c.direction);
-    datum_vec3::copy3(origin, c.axis_start);
-    datum_vec3::copy3(origin, c.old_axis_start);
+    Vorn::Math::copy(origin, c.root_point);
+    Vorn::Math::copy(direction, c.direction);
+    Vorn::Math::copy(origin, c.axis_start);
+    Vorn::Math::copy(origin, c.old_axis_start);
     for (int i = 0; i < 3; ++i) c.axis_end[i] = c.old_axis_end[i] = origin[i] + direction[i];
-    datum_vec3::copy3(direction, c.old_normal);
+    Vorn::Math::copy(direction, c.old_normal);
   }
   if (far_apart(c.axis_start, c.axis_end)) {
     double u[3], ends[6];
     unit_between(c.axis_start, c.axis_end, u);
     DATUM_CONSTR_resize_daxis(c.num_geom, c.cst_data, c.axis_start, u, ends);
-    datum_vec3::copy3(ends, c.axis_start);
-    datum_vec3::copy3(ends + 3, c.axis_end);
+    Vorn::Math::copy(ends, c.axis_start);
+    Vorn::Math::copy(ends + 3, c.axis_end);
   }
   if (m_type == kAxisFixed && d->frec != nullptr) {
     DAXIS_ask_end_points(FREC_ask_body_eid_p(d->frec), c.axis_start, c.axis_end);
     c.flip = m_isAxisReversed;
-    datum_vec3::sub(c.axis_end, c.axis_start, c.direction);
+    Vorn::Math::difference(c.axis_end, c.axis_start, c.direction);
     if (m_isAxisReversed)
       for (double& x : c.direction) x = -x;
     for (int i = 0; i < 3; ++i) c.axis_end[i] = c.axis_start[i] + c.direction[i];
@@ -1100,10 +1101,10 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
     CONSTR_MNGMT_axis_evaluate(&c, &start, &end, &error);
     for (int i = 0; i < c.num_geom && i < CONSTR_MNGMT_MAX_SLOTS; ++i) c.cst_data[i].geom_tag = kept[i];
     if (error == 0) {
-      datum_vec3::copy3(p3(&start), c.axis_start);
-      datum_vec3::copy3(p3(&end), c.axis_end);
+      Vorn::Math::copy(p3(&start), c.axis_start);
+      Vorn::Math::copy(p3(&end), c.axis_end);
       // The sizing runs along the record's direction: the solved one.
-      datum_vec3::copy3(c.axis_start, c.root_point);
+      Vorn::Math::copy(c.axis_start, c.root_point);
       unit_between(c.axis_start, c.axis_end, c.direction);
     }
   }
@@ -1114,8 +1115,8 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
   unsigned axis = d->datum_tag;
   // Sizing that finds nothing to size by leaves the solved ends.
   double ends[6];
-  datum_vec3::copy3(c.axis_start, ends);
-  datum_vec3::copy3(c.axis_end, ends + 3);
+  Vorn::Math::copy(c.axis_start, ends);
+  Vorn::Math::copy(c.axis_end, ends + 3);
   if (d->creation_method != 4 || c.mode == 2) {
     DATUM_CONSTR_get_constr_daxis_size(axis, &c, ends);
   } else {
@@ -1124,8 +1125,8 @@ void DATUM_AXIS_BUILDER::preview_datum_axis(tag_t* datum) {
   }
   DAXIS_set_end_points(axis, ends, ends + 3);
   if (d->creation_method != 4) {
-    datum_vec3::copy3(ends, c.axis_start);
-    datum_vec3::copy3(ends + 3, c.axis_end);
+    Vorn::Math::copy(ends, c.axis_start);
+    Vorn::Math::copy(ends + 3, c.axis_end);
   }
   ES_edit_att_display_location(axis, ends);
   ds1196a(axis);
@@ -1153,20 +1154,18 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
   try {
     FEATURE_RECORD* feature = get_frec();
     if (feature != nullptr) {
-      EDGE_REFERENCE** refs = nullptr;
-      const int n = DATUM_CONSTR_convert_eids_to_refs(&c, &refs);
+      Vorn::PoolArray<EDGE_REFERENCE*> refs;
+      const int n = DATUM_CONSTR_convert_eids_to_refs(&c, refs.out());
       // The snapshots of the feature as stored sleep while it is defined again.
       CONSTR_MNGMT_data_t stored;
       CONSTR_MNGMT_init_data(&stored);
       if (auto* parms = datum_class::as_kind<DATUM_PARMS>(FREC_ask_parms(feature)))
         DATUM_CONSTR_get_constraint_data(parms, &stored, false);
-      EDGE_REFERENCE** stored_refs = nullptr;
-      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, &stored_refs);
-      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs);
-      SM_free(stored_refs);
+      Vorn::PoolArray<EDGE_REFERENCE*> stored_refs;
+      const int n_stored = DATUM_CONSTR_convert_eids_to_refs(&stored, stored_refs.out());
+      DATUM_CONSTR__sleep_snapshots(feature, n_stored, stored_refs.get());
       if (m_smartCompositeCurve != NULL_TAG) gt316(m_smartCompositeCurve);
-      DATUM_CONSTR__delete_stale_snapshots(feature, n, refs);
-      SM_free(refs);
+      DATUM_CONSTR__delete_stale_snapshots(feature, n, refs.get());
       if (c.num_geom < 1) {
         const tag_t axis = FREC_ask_body_eid_p(feature);
         DATUM_CONSTR_set_resized_data(axis, &c);
@@ -1194,11 +1193,10 @@ int DATUM_AXIS_BUILDER::commit_feature(FEATURE_RECORD** out) {
     }
     *out = feature;
     result = error == 0 ? set_display_attributes(feature) : error;
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 1);
-    e.report();
-    e.endHandling();
-    result = e.askCode() != 0 ? e.askCode() : 1;
+  } catch (Error::Exception& e) {  // rolled back before it passes or ends: the roll-back may raise, unlike an owner
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    *out = nullptr;
+    return Error::end_here(e, __FILE__, __LINE__, {.level = 1});
   }
   if (result != 0) {
     CMERR_undo_and_delete_mark(&mark, kMark);
@@ -1224,19 +1222,18 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
   }
   if (!usable) {
     char text[kStatusTextLength];
-    char* name = FREC_ask_displayed_name(record);
-    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name ? name : "",
+    const Vorn::PoolArray<char> name(FREC_ask_displayed_name(record));
+    std::snprintf(text, sizeof text, "%s %s %s. %s", nat110(" One or more parents of "), name.get() ? name.get() : "",
                   nat110(" are not available"), nat110(" Dynamic preview may not be available."));
-    SM_free(name);
     mtStatusArea(text);
   }
   const tag_t axis = FREC_ask_body_eid_p(record);
   if (DAXIS_is_daxis(axis)) {
     double s[3], e[3];
     DAXIS_ask_end_points(axis, s, e);
-    datum_vec3::copy3(s, c.old_axis_start);
-    datum_vec3::copy3(e, c.old_axis_end);
-    datum_vec3::copy3(s, c.old_origin);
+    Vorn::Math::copy(s, c.old_axis_start);
+    Vorn::Math::copy(e, c.old_axis_end);
+    Vorn::Math::copy(s, c.old_origin);
     unit_between(s, e, c.old_normal);
     DAXIS_ask_resized_distance_at_start(axis, &c.resized_distance_at_start);
     DAXIS_ask_resized_distance_at_end(axis, &c.resized_distance_at_end);
@@ -1333,8 +1330,8 @@ void DATUM_AXIS_BUILDER::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
 // (unitised in place) can be the horizontal reference.
 extern "C" int datum_as_horz_ref(int target, double* direction) {
   VEC3_unitize(direction, 1e-10, nullptr, direction);
-  Vorn::FEATURE_RECORD** records = nullptr;
-  const int n = CM_tmp_get_all_frecs_of_target(target, &records);
+  Vorn::PoolArray<Vorn::FEATURE_RECORD*> records;
+  const int n = CM_tmp_get_all_frecs_of_target(target, records.out());
   int found = 0;
   for (int i = 0; i < n && found == 0; ++i) {
     const char* type = FREC_ask_type(records[i]);
@@ -1346,6 +1343,5 @@ extern "C" int datum_as_horz_ref(int target, double* direction) {
     if ((plane ? DPLANE_ask_direction(entity, d) : DAXIS_ask_direction(entity, d)) != 0) continue;
     if (!VEC3_is_parallel(d, direction, 1e-10)) found = 1;
   }
-  SM_free(records);
   return found;
 }

@@ -14,7 +14,8 @@
 #include "datums/builders/builder_internal.h"
 #include "datums/builders/builder_snapshots.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
@@ -310,10 +311,12 @@ int DPLANE_BUILDER::commit_feature(FEATURE_RECORD** record) {
   int error = 0;
   DATUM_CONSTR_plane_create_feature(&d->constraint_data, d->datum_tag, record, &error);
   if (error == 0 && d->creation_method == 4 && d->fixed_type == 0) {
+    Vorn::Math::Orientation wcs;
+    Vorn::Math::copy(d->wcs_x_axis, wcs.x());
+    Vorn::Math::copy(d->wcs_y_axis, wcs.y());
+    Vorn::Math::copy(d->wcs_z_axis, wcs.z());
     double m[9];
-    std::memcpy(m, d->wcs_x_axis, sizeof d->wcs_x_axis);
-    std::memcpy(m + 3, d->wcs_y_axis, sizeof d->wcs_y_axis);
-    std::memcpy(m + 6, d->wcs_z_axis, sizeof d->wcs_z_axis);
+    wcs.store(m);
     tag_t datum = d->datum_tag;
     update_wb_datum_plane_data(&datum, d->wcs_origin, d->wcs_z_axis, m);
     display_datum_plane(&datum, true);

@@ -15,7 +15,10 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "shapes/dplane.h"
@@ -57,8 +60,7 @@ bool unchanged(const CONSTR_MNGMT_data_t& a, const CONSTR_MNGMT_data_t& b) {
 }
 
 bool moved(const double a[3], const double b[3]) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1e-20;
+  return Vorn::Math::distance2(a, b) > 1e-20;
 }
 
 }  // namespace
@@ -136,15 +138,15 @@ tag_t DPLANE_BUILDER1::get_feature() {
     CONSTR_MNGMT_data_t b;
     CONSTR_MNGMT_init_data(&b);
     if (parms != nullptr) DATUM_CONSTR_get_constraint_data(parms, &b, false);
-    EDGE_REFERENCE** a_refs = nullptr;
-    EDGE_REFERENCE** b_refs = nullptr;
-    const int na = DATUM_CONSTR_convert_eids_to_refs(&a, &a_refs);
-    const int nb = DATUM_CONSTR_convert_eids_to_refs(&b, &b_refs);
+    Vorn::PoolArray<EDGE_REFERENCE*> a_refs;
+    Vorn::PoolArray<EDGE_REFERENCE*> b_refs;
+    const int na = DATUM_CONSTR_convert_eids_to_refs(&a, a_refs.out());
+    const int nb = DATUM_CONSTR_convert_eids_to_refs(&b, b_refs.out());
     // The feature's curve snapshots sleep while it is defined again.
-    DATUM_CONSTR__sleep_snapshots(record, nb, b_refs);
+    DATUM_CONSTR__sleep_snapshots(record, nb, b_refs.get());
     const bool same = unchanged(a, b);
     if (!same) {
-      DATUM_CONSTR__delete_stale_snapshots(record, na, a_refs);
+      DATUM_CONSTR__delete_stale_snapshots(record, na, a_refs.get());
       if (b.offset_data.offset_exp != NULL_TAG && a.offset_data.offset_exp == NULL_TAG)
         UPDATE_log_entity_to_delete(b.offset_data.offset_exp);
     }
@@ -166,8 +168,6 @@ tag_t DPLANE_BUILDER1::get_feature() {
       entity = FREC_ask_body_eid_p(record);
     }
     if (CONTEXT_ask_in_context()) DATUM_CONSTR__blank_snapshots(&a, record);
-    SM_free(a_refs);
-    SM_free(b_refs);
   } else {
     double origin[3], matrix[9];
     PLANE_ask_point(plane, origin);
@@ -175,7 +175,7 @@ tag_t DPLANE_BUILDER1::get_feature() {
     entity = DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, origin, matrix);
     std::memcpy(a.root_point, origin, sizeof origin);
     std::memcpy(a.root_matrix, matrix, sizeof matrix);
-    std::memcpy(a.direction, matrix + 6, 3 * sizeof(double));
+    Vorn::Math::copy(Vorn::Math::Orientation::of(matrix).z(), a.direction);
     DATUM_CONSTR_convert_eids_to_refs(&a, nullptr);
     int code = 0;
     DATUM_CONSTR__plane_create_frec(&a, entity, &record, &code);

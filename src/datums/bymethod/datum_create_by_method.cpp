@@ -76,7 +76,7 @@
 
 using datum_by_method::checking;
 using datum_class::is_kind_of;
-using datum_by_method::firewall;
+using datum_by_method::unreported;
 using Vorn::FEATURE_RECORD;
 using Vorn::OM::AttributeId;
 
@@ -176,7 +176,7 @@ int create_method_plane(const Creation& in, const PlaneMethod& method) {
   if (!is_kind_of(in.parms, method.parms_class)) return FEATBASE_ERR_no_record;
   OM_object_t* temporary = CM_create_object(method.xform_class);
   if (!temporary) return FOUNDRY_ERR_UNKNOWN_CLASS;
-  const int code = firewall([&]() -> int {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     if (checking()) OM_check_ptr_class(in.parms, Vorn::FEATURE_PARMS::ThisClassId, "create_method_plane");
     if (method.before) method.before(in.parms);
     int error = 0;
@@ -200,7 +200,7 @@ int create_method_plane(const Creation& in, const PlaneMethod& method) {
     publish_entity(record, entity, true);
     *in.completion = 0;
     return 0;
-  });
+  }, unreported);
   OM_delete_object(temporary);
   return code;
 }
@@ -225,7 +225,7 @@ void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECOR
   }
   const int subtype = FREC_ask_subtype(*record);
   if (subtype < 1 || subtype > 3) ERROR_internal(__FILE__, __LINE__, "Fell thru DATUM_PLANE switch");
-  *failure = firewall([&]() -> int {
+  *failure = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     auto* plane = static_cast<Vorn::DATUM_PLANE_PARMS*>(static_cast<OM_object_t*>(parms));
     int error = 0;
     tag_t transform = 0;
@@ -245,7 +245,7 @@ void create_dplane_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECOR
     publish_entity(*record, entity, true);
     *completion = 0;
     return 0;
-  });
+  }, unreported);
 }
 
 void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD** record, int* completion,
@@ -255,7 +255,7 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
     *failure = DATUM_ERR_no_method;
     return;
   }
-  *failure = firewall([&]() -> int {
+  *failure = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     if (checking()) {
       OM_check_ptr_class(record ? *record : nullptr, FEATURE_RECORD::ThisClassId, "create_daxis_feature");
       OM_check_ptr_class(parms, Vorn::FEATURE_PARMS::ThisClassId, "create_daxis_feature");
@@ -304,7 +304,7 @@ void create_daxis_feature(int option, Vorn::FEATURE_PARMS* parms, FEATURE_RECORD
     publish_entity(rec, entity, false);
     *completion = 0;
     return 0;
-  });
+  }, unreported);
 }
 
 // Method creators: the copy of each method's references and values.

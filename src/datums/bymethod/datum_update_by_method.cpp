@@ -20,7 +20,7 @@
 #include "vorn/DATUM_AXIS_PARMS.h"
 
 using datum_by_method::checking;
-using datum_by_method::firewall;
+using datum_by_method::unreported;
 using Vorn::FEATURE_RECORD;
 
 namespace {
@@ -42,18 +42,18 @@ template <class Calculate>
 void update_plane(FEATURE_RECORD* record, int* failure, Calculate&& calculate) {
   *failure = 0;
   PlaneResult result;
-  int code = firewall([&]() -> int {
+  int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     if (checking()) OM_check_ptr_class(record, FEATURE_RECORD::ThisClassId, "update_plane");
     int error = 0;
     calculate(result, &error);
     return error;
-  });
+  }, unreported);
   if (code == 0)
-    code = firewall([&]() -> int {
+    code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
       tag_t plane = FREC_ask_body_eid_p(record);
       update_wb_datum_plane_data(&plane, result.origin, result.normal, result.frame);
       return 0;
-    });
+    }, unreported);
   if (code != 0) {
     CMERR_log_error_frec(record, code);
     *failure = code;
@@ -172,7 +172,7 @@ void edit_dplane_feature(FEATURE_RECORD* record, int* failure) {
 void edit_daxis_feature(FEATURE_RECORD* record, int* failure) {
   *failure = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
-  int code = firewall([&]() -> int {
+  int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     if (checking()) OM_check_ptr_class(record, FEATURE_RECORD::ThisClassId, "edit_daxis_feature");
     int error = 0;
     switch (FREC_ask_subtype(record)) {
@@ -194,7 +194,7 @@ void edit_daxis_feature(FEATURE_RECORD* record, int* failure) {
     tag_t axis = FREC_ask_body_eid_p(record);
     update_wb_datum_axis_data(&axis, start, end);
     return 0;
-  });
+  }, unreported);
   if (code != 0) {
     CMERR_log_error_frec(record, code);
     *failure = code;

@@ -16,6 +16,13 @@
 #include "vorn/AXI_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/CYL_ANG_DPLANE_XFORM_PARMS.h"
 #include "vorn/EDGE_ANG_DPLANE_XFORM_PARMS.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::scale;
 
 using namespace datum_faces;
 
@@ -36,20 +43,20 @@ int line_of(Vorn::CM_reference* line, double p0[3], double p1[3], double directi
   if (const int error = datum_edges::read_edge(static_cast<Vorn::EDGE_REFERENCE*>(line), e)) return error;
   if (e.kind != VX_CLASS_line && !datum_edges::is_straight_freeform(e.kind, static_cast<tag_t>(e.edge)))
     return DATUM_ERR_edge_not_straight;
-  copy3(e.A, p0);
-  copy3(e.B, p1);
-  copy3(e.C, direction);
+  copy(e.A, p0);
+  copy(e.B, p1);
+  copy(e.C, direction);
   return 0;
 }
 
 // Turns the Y and Z rows of the frame about its X row through the origin.
-int turn_frame(const double origin[3], double frame[9], double angle) {
+int turn_frame(const double origin[3], Vorn::Math::Orientation* frame, double angle) {
   Vorn::Math::RowMotion motion;
   int error = 0;
-  get_axis_rota_motion(origin, frame, angle, motion.m, &error);
+  get_axis_rota_motion(origin, frame->x(), angle, motion.m, &error);
   if (error) return error;
-  motion.apply_vector(frame + 3, frame + 3);
-  motion.apply_vector(frame + 6, frame + 6);
+  motion.apply_vector(frame->y(), frame->y());
+  motion.apply_vector(frame->z(), frame->z());
   return 0;
 }
 
@@ -59,8 +66,10 @@ void angle_plane(OM_object_t* line, OM_object_t* face, double angle, double orig
   get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face), origin,
                             frame, error);
   if (*error) return;
-  if ((*error = turn_frame(origin, frame, angle)) != 0) return;
-  copy3(frame + 6, normal);
+  Vorn::Math::Orientation turned = Vorn::Math::Orientation::of(frame);
+  if ((*error = turn_frame(origin, &turned, angle)) != 0) return;
+  turned.store(frame);
+  copy(turned.z(), normal);
 }
 
 template <class Method>
@@ -75,7 +84,7 @@ void line_angle_plane(Vorn::FEATURE_RECORD* record, double origin[3], double nor
   angle_plane(m->edge_ref, m->face_ref, expression_value(m->angle), origin, normal, frame, error);
   if (*error) return;
   if (dir_type_of(record) == 2) {
-    negate3(normal);
+    scale(normal, -1.0, normal);
     h099(normal, frame);
   }
 }
@@ -102,8 +111,8 @@ void get_angle_plane_init_csys(Vorn::CM_reference* line, Vorn::FACE_REFERENCE* f
     return;
   }
   double d[3], n[3];
-  unit(direction, d);
-  unit(f.direction, n);
+  VEC3_unitize(direction, unit_tol, nullptr, d);
+  VEC3_unitize(f.direction, unit_tol, nullptr, n);
   if (std::fabs(dot(n, d)) > parallel_face_tol) {
     *error = DATUM_ERR_edge_not_parallel;
     return;
@@ -157,6 +166,6 @@ void calculate_cyl_ang_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
     if (!*error && kind == 2) keep_dplane_normal_if_parallel(record, cyl, normal);
   }
   if (*error) return;
-  if (dir_type_of(record) == 2) negate3(normal);
+  if (dir_type_of(record) == 2) scale(normal, -1.0, normal);
   h099(normal, frame);
 }

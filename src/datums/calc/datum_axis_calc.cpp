@@ -12,7 +12,9 @@
 #include "datums/common/datum_pending.h"
 #include "datums/calc/datum_plane_face_support.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "docutil/px.h"
 #include "document/es.h"
@@ -36,6 +38,7 @@
 #include "vorn/TRANSFORM.h"
 #include "vorn/TWO_PLA_DAXIS_XFORM_PARMS.h"
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -43,10 +46,11 @@ using datum_class::is_kind_of;
 using datum_record::dir_type_of;
 using datum_record::method_of_record;
 using datum_record::method_of_transform;
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::unit;
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double min_axis_length = 1e-7;
 
 constexpr int which_end_reversed = 3;
@@ -84,22 +88,28 @@ int resolve_parent(OM_object_t* object, AxisParent* p) {
   return 0;
 }
 
-// Deletes kernel lists and curves however the calculation ends.
+// The answers of an intersection, deleted however the calculation ends: the
+// curves of the list first, then the list (which raises nothing), then the
+// surface.
 struct KernelResults {
+  Vorn::ScratchEntity surface;
   int list = 0;
+  Vorn::ScratchEntities curves;
   int n_curves = 0;
-  int surface = 0;
+
+  KernelResults() = default;
+  KernelResults(const KernelResults&) = delete;
+  KernelResults& operator=(const KernelResults&) = delete;
   ~KernelResults() {
-    // Clean-up runs while an error may be unwinding: a kernel error raised
-    // here must not end the program, and leaves only free geometry behind.
-    try {
-      for (int i = 1; i <= n_curves; ++i) {
-        int curve = 0;
-        if (KI_gttgli(list, i, 1, &curve) == 0 && curve != 0) KI_delent(curve);
-      }
-      if (list != 0) KI_delent(list);
-      if (surface != 0) KI_delent(surface);
-    } catch (...) {
+    curves.clear();
+    if (list != 0) KI_delist(list);
+  }
+
+  // The list's curves are held from now on.
+  void hold_curves() {
+    for (int i = 1; i <= n_curves; ++i) {
+      int curve = 0;
+      if (KI_gttgli(list, i, 1, &curve) == 0) curves.add(curve);
     }
   }
 };
@@ -112,7 +122,9 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
   const double kernel_to_part = datum_units::PartUnits().kernel_to_part();
   KernelResults results;
   if (first_kind != VX_CLASS_plane && second_kind != VX_CLASS_plane) {
-    if (PX_int_face_and_face(first, second, 0, nullptr, &results.n_curves, &results.list) != 0) {
+    const int code = PX_int_face_and_face(first, second, 0, nullptr, &results.n_curves, &results.list);
+    results.hold_curves();
+    if (code != 0) {
       *error = DATUM_AXIS_ERR_no_intersection;
       return;
     }
@@ -120,11 +132,14 @@ void faces_meeting_line(tag_t first, int first_kind, tag_t second, int second_ki
     const bool first_is_plane = first_kind == VX_CLASS_plane;
     const tag_t face = first_is_plane ? second : first;
     if (pxplsu(first_is_plane ? first_point : second_point, first_is_plane ? first_normal : second_normal,
-               &results.surface) != 0) {
+               results.surface.out()) != 0) {
       *error = DATUM_ERR_bad_face_geometry;
       return;
     }
-    if (PX_int_face_and_surf(face, results.surface, 0, nullptr, &results.n_curves, &results.list) != 0) {
+    const int code = PX_int_face_and_surf(face, results.surface.get(), 0, nullptr, &results.n_curves,
+                                          &results.list);
+    results.hold_curves();
+    if (code != 0) {
       *error = DATUM_AXIS_ERR_no_intersection;
       return;
     }
@@ -266,7 +281,8 @@ void calculate_coord_daxis_data(OM_object_t* transform, double start[3], double 
   static const int row_of[6] = {2, 0, 1, 2, 0, 1};
   const int row = row_of[m->which_axis - 1];
   const double sign = m->which_axis > 3 ? -1.0 : 1.0;
-  const double d[3] = {sign * frame[3 * row], sign * frame[3 * row + 1], sign * frame[3 * row + 2]};
+  double d[3];
+  Vorn::Math::scale(Vorn::Math::Orientation::of(frame).row(row), sign, d);
   unit_segment(start, d, end);
 }
 

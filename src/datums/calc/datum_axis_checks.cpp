@@ -13,7 +13,8 @@
 #include "datums/common/datum_pending.h"
 #include "datums/common/datum_record_methods.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -24,11 +25,11 @@
 
 namespace {
 
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
-using datum_vec3::unit_tol;
-using datum_vec3::angle_tol;
+using datum_tolerance::unit_tol;
+using datum_tolerance::angle_tol;
 constexpr int version_bit_strict_axis = 0x20;
 
 bool type_is(const char* type, const char* name) { return type && std::strcmp(type, name) == 0; }

@@ -41,6 +41,13 @@
 #include "vorn/TAN_PNT_DPLANE_XFORM_PARMS.h"
 #include "vorn/TAN_TAN_DPLANE_PARMS.h"
 #include "vorn/TAN_TAN_DPLANE_XFORM_PARMS.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using Vorn::Math::scale;
 
 using namespace datum_faces;
 
@@ -205,18 +212,18 @@ bool cone_values(Vorn::FEATURE_RECORD* cone, double values[11]) {
 
 void keep_dplane_normal_if_parallel(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, double normal[3]) {
   if (!face_feature_has_no_axis(face)) return;
-  double frame[9];
-  if (!current_frame(record, frame)) return;
+  Vorn::Math::Orientation frame;
+  if (!current_frame(record, &frame)) return;
   double c[3];
-  cross(normal, frame + 6, c);
-  if (std::sqrt(dot(c, c)) < continuity_tol) copy3(frame + 6, normal);
+  cross(normal, frame.z(), c);
+  if (std::sqrt(dot(c, c)) < continuity_tol) copy(frame.z(), normal);
 }
 
 void orient_dplane_normal_like_current(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, double normal[3]) {
   if (!face_feature_has_no_axis(face)) return;
-  double frame[9];
-  if (!current_frame(record, frame)) return;
-  if (dot(frame + 6, normal) < 0) negate3(normal);
+  Vorn::Math::Orientation frame;
+  if (!current_frame(record, &frame)) return;
+  if (dot(frame.z(), normal) < 0) scale(normal, -1.0, normal);
 }
 
 void recompute_dplane_for_other_body(Vorn::FEATURE_RECORD* record, Vorn::FACE_REFERENCE* face, tag_t other,
@@ -374,9 +381,9 @@ void calculate_tan_nor_dplane_data(Vorn::FEATURE_RECORD* record, int kind, doubl
   if (kind == 2 && dir_type_of(record) == 2) {
     double current[3];
     if (current_direction(record, current) && VEC3_is_parallel(normal, current, tan_nor_reverse_tol))
-      negate3(normal);
+      scale(normal, -1.0, normal);
   }
-  unit(normal, normal);
+  VEC3_unitize(normal, unit_tol, nullptr, normal);
   h099(normal, frame);
 }
 
@@ -426,7 +433,7 @@ void cone_tangent_dplane_data(Vorn::FEATURE_RECORD* record, int kind, double ori
   const double r[3] = {P2[0] - K[0], P2[1] - K[1], P2[2] - K[2]};
   const double gg = dot(g, g);
   const double t = gg > 0 ? dot(r, g) / gg : 0.0;
-  copy3(P1, origin);
+  copy(P1, origin);
   for (int j = 0; j < 3; ++j) normal[j] = r[j] - t * g[j];
 }
 
@@ -457,31 +464,32 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
 
   double a[3];
   if ((*error = face_axis(&face, origin, a)) != 0) return;
-  double current[9];
-  if (!current_frame(record, current)) {
+  Vorn::Math::Orientation current;
+  if (!current_frame(record, &current)) {
     *error = FEATBASE_ERR_no_face;
     return;
   }
   // The axis becomes Y. When it has turned onto the old X axis, the old Y
   // (with the sign that keeps the normal) becomes X.
-  double x[3], y[3], z[3];
-  copy3(a, y);
-  if (VEC3_is_parallel(a, current, unit_tol)) {
+  Vorn::Math::Orientation turned;
+  double* x = turned.x();
+  double* y = turned.y();
+  double* z = turned.z();
+  copy(a, y);
+  const double* old_x = current.x();
+  if (VEC3_is_parallel(a, old_x, unit_tol)) {
     bool opposite = false;
-    for (int i = 0; i < 3; ++i) opposite = opposite || (a[i] > 0 && current[i] < 0) || (a[i] < 0 && current[i] > 0);
-    const double k = opposite ? 1.0 : -1.0;
-    for (int i = 0; i < 3; ++i) x[i] = k * current[3 + i];
+    for (int i = 0; i < 3; ++i) opposite = opposite || (a[i] > 0 && old_x[i] < 0) || (a[i] < 0 && old_x[i] > 0);
+    scale(current.y(), opposite ? 1.0 : -1.0, x);
   } else {
-    copy3(current, x);
+    copy(old_x, x);
   }
-  unit(x, x);
+  VEC3_unitize(x, unit_tol, nullptr, x);
   cross(x, y, z);
   cross(y, z, x);
-  unit(x, x);
-  copy3(z, normal);
-  copy3(x, frame);
-  copy3(y, frame + 3);
-  copy3(z, frame + 6);
+  VEC3_unitize(x, unit_tol, nullptr, x);
+  copy(z, normal);
+  turned.store(frame);
 
   if (algo_version_of(record) != 0) {
     if (!p->direction_ref) {
@@ -495,7 +503,7 @@ void calculate_cyl_dplane_data(int kind, Vorn::FEATURE_RECORD* record, double or
     if (*error) return;
   }
   if (dir_type_of(record) == 2) {
-    negate3(normal);
+    scale(normal, -1.0, normal);
     h099(normal, frame);
   }
 }
@@ -526,7 +534,7 @@ void notify_cyl_dplane_of_revolve(Vorn::FEATURE_RECORD* record, const double old
     if (!dummy || !SWEEP_is_rev_dummy_fref(dummy)) continue;
     double axis[3];
     cross(old_direction, new_direction, axis);
-    unit(axis, axis);
+    VEC3_unitize(axis, unit_tol, nullptr, axis);
     const double angle = std::acos(std::clamp(dot(old_direction, new_direction), -1.0, 1.0)) * 180.0 * inverse_pi;
     const double zero[3] = {0, 0, 0};
     double motion[16];

@@ -8,41 +8,42 @@
 #include "datums/datum_errors.h"
 #include "datums/calc/datum_plane_face_support.h"
 #include "datums/datum_vectors.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 
 namespace {
 
 
-using datum_faces::copy3;
-using datum_faces::cross;
-using datum_faces::dot;
-using datum_faces::unit;
-using datum_faces::unit_tol;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
+using datum_tolerance::unit_tol;
 
 // Line point and direction, or centre and unit normal of a curve edge.
 // Returns 1 for a line, 2 for a curve, 0 for an unsupported edge.
 int edge_shape(int curve_class, tag_t edge, const double A[3], const double B[3], const double C[3],
                double point[3], double vector[3]) {
   if (datum_edges::is_straight_freeform(curve_class, edge)) {
-    copy3(B, point);
-    copy3(C, vector);
+    copy(B, point);
+    copy(C, vector);
     return 1;
   }
   switch (curve_class) {
     case VX_CLASS_line:
-      copy3(A, point);
-      copy3(C, vector);
+      copy(A, point);
+      copy(C, vector);
       return 1;
     case VX_CLASS_circle:
-      copy3(A, point);
-      unit(B, vector);
+      copy(A, point);
+      VEC3_unitize(B, unit_tol, nullptr, vector);
       return 2;
     case VX_CLASS_ellipse: {
       double n[3];
       cross(B, C, n);
-      copy3(A, point);
-      unit(n, vector);
+      copy(A, point);
+      VEC3_unitize(n, unit_tol, nullptr, vector);
       return 2;
     }
     default:
@@ -70,19 +71,19 @@ void edge_face_plane(bool normal_to_face, int curve_class, tag_t edge, const dou
       *failure = DATUM_ERR_bad_relation;
       return;
     }
-    copy3(point, origin);
+    copy(point, origin);
     if (normal_to_face)
       cross(n, vec, normal);
     else
-      copy3(n, normal);
+      copy(n, normal);
     return;
   }
   if (normal_to_face ? !are_perpendicular_normals(n, vec) : !are_parallel_normals(n, vec)) {
     *failure = normal_to_face ? DATUM_ERR_curve_not_normal : DATUM_ERR_curve_not_parallel;
     return;
   }
-  copy3(point, origin);
-  copy3(vec, normal);
+  copy(point, origin);
+  copy(vec, normal);
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ void check_axi_nor_dplane_validity(const double axis_point[3], const double axis
     *failure = DATUM_ERR_bad_relation;
     return;
   }
-  copy3(axis_point, origin);
+  copy(axis_point, origin);
   cross(n, d, normal);
 }
 
@@ -115,8 +116,8 @@ void check_axi_par_dplane_validity(const double axis_point[3], const double axis
     *failure = DATUM_ERR_bad_relation;
     return;
   }
-  copy3(axis_point, origin);
-  copy3(n, normal);
+  copy(axis_point, origin);
+  copy(n, normal);
 }
 
 void check_edg_nor_dplane_validity(int curve_class, tag_t edge, const double A[3], const double B[3],
@@ -144,8 +145,8 @@ void get_tan_para_planes(int class1, const double point1[3], const double axis1[
     return;
   }
   double a[3], n[3];
-  unit(axis1, a);
-  unit(normal2, n);
+  VEC3_unitize(axis1, unit_tol, nullptr, a);
+  VEC3_unitize(normal2, unit_tol, nullptr, n);
   if (class1 == VX_CLASS_cyl && !are_perpendicular_normals(a, n)) {
     *failure = DATUM_ERR_bad_relation;
     return;
@@ -165,7 +166,7 @@ void get_tan_para_planes(int class1, const double point1[3], const double axis1[
     } else if (std::fabs(w) > unit_tol) {
       double e[3];
       const double t[3] = {n[0] - w * a[0], n[1] - w * a[1], n[2] - w * a[2]};
-      unit(t, e);
+      VEC3_unitize(t, unit_tol, nullptr, e);
       for (int i = 0; i < 3; ++i) off1[i] = r * e[i] + s * n[i];
     } else {
       for (int i = 0; i < 3; ++i) off1[i] = (r + s) * n[i];
@@ -195,8 +196,8 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
     return;
   }
   double a[3], n[3];
-  unit(axis1, a);
-  unit(normal2, n);
+  VEC3_unitize(axis1, unit_tol, nullptr, a);
+  VEC3_unitize(normal2, unit_tol, nullptr, n);
   bool oblique = false;
   {
     double ta[3] = {a[0], a[1], a[2]}, tn[3] = {n[0], n[1], n[2]};
@@ -212,8 +213,8 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
   cross(a, n, c1);
   cross(n, a, c2);
   if (oblique) {
-    unit(c1, c1);
-    unit(c2, c2);
+    VEC3_unitize(c1, unit_tol, nullptr, c1);
+    VEC3_unitize(c2, unit_tol, nullptr, c2);
   }
   const double r = class1 == VX_CLASS_torus ? value1 + value2 : value1;
   for (int i = 0; i < 3; ++i) {
@@ -228,8 +229,8 @@ void get_tan_nor_planes(int class1, const double point1[3], const double axis1[3
     MTX3_rot_about_axis(-value2, n, m);
     h100(c2, m, normals + 3);
   } else {
-    copy3(c1, normals);
-    copy3(c2, normals + 3);
+    copy(c1, normals);
+    copy(c2, normals + 3);
   }
 }
 
@@ -251,12 +252,12 @@ int DATUM_frenet_plane_orientation(int frenet_type, const double tangent[3], con
     case 6: z = b, x = n, y = t, sign = -1.0; break;
     default: return DATUM_ERR_bad_frenet_type;
   }
-  for (int i = 0; i < 3; ++i) {
-    normal[i] = sign * z[i];
-    matrix[i] = x[i];
-    matrix[3 + i] = y[i];
-    matrix[6 + i] = normal[i];
-  }
+  for (int i = 0; i < 3; ++i) normal[i] = sign * z[i];
+  Vorn::Math::Orientation frame;
+  copy(x, frame.x());
+  copy(y, frame.y());
+  copy(normal, frame.z());
+  frame.store(matrix);
   return 0;
 }
 

@@ -12,7 +12,9 @@
 #include "datums/datum_errors.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -39,10 +41,10 @@
 namespace {
 
 using datum_class::is_kind_of;
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double zero_sq = 1e-20;
 constexpr int version_bit_signed_normal = 0x20;
 constexpr int planar_frame_version = 3;
@@ -101,11 +103,11 @@ int DATUM_frenet_frame_from_evaluation(const double evaluation[9], int is_line, 
     VEC3_unitize(n, unit_tol, nullptr, normal);
     cross(tangent, normal, binormal);
   }
-  for (int i = 0; i < 3; ++i) {
-    matrix[i] = normal[i];
-    matrix[3 + i] = binormal[i];
-    matrix[6 + i] = tangent[i];
-  }
+  Vorn::Math::Orientation frame;
+  Vorn::Math::copy(normal, frame.x());
+  Vorn::Math::copy(binormal, frame.y());
+  Vorn::Math::copy(tangent, frame.z());
+  frame.store(matrix);
   double d1_sq = dot(evaluation + 3, evaluation + 3);
   return d1_sq > unit_tol * unit_tol ? 0 : DATUM_AXIS_ERR_no_tangent;
 }
@@ -118,9 +120,9 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
                                double tangent[3], double normal[3], double binormal[3], double matrix[9],
                                int* failure) {
   *failure = 0;
-  OZ_CURVE_struct_s* record = evcrvu(curve);
+  const Vorn::CurveRecord record(evcrvu(curve));
   double eval[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  if (record) evcrve(record, 2, t, eval);
+  if (record) evcrve(record.get(), 2, t, eval);
   const tag_t tag = curve;
   const int is_line = RM_ask_entity_type(curve) == 3;
   double plane_normal[3] = {0, 0, 0}, plane_point[3];
@@ -128,7 +130,6 @@ void DATUM_ask_frenet_of_curve(unsigned int curve, double t, bool planar_frame, 
                       CMP_find_planar_normal(1, &tag, plane_normal, plane_point) == 1;
   *failure = DATUM_frenet_frame_from_evaluation(eval, is_line, planar ? plane_normal : nullptr, origin, tangent,
                                                 normal, binormal, matrix);
-  if (record) evcrvf(record);
 }
 
 }  // extern "C"
@@ -371,15 +372,13 @@ void frenet_daxis_ask_direction_to_reference(Vorn::FEATURE_RECORD* record, doubl
   }
   const tag_t snapshot = datum_curve(record, in.gref, failure);
   if (snapshot == 0) return;
-  OZ_CURVE_struct_s* curve = evcrvu(snapshot);
-  if (!curve || evcrve(curve, 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
-    evcrvf(curve);
+  const Vorn::CurveRecord curve(evcrvu(snapshot));
+  if (!curve || evcrve(curve.get(), 0, DATUM_ask_para_from_perc(snapshot, in.percent), point) != 0) {
     *failure = FEATBASE_ERR_no_edge;
     return;
   }
   DATUM_ask_proj_from_point(point, in.line_face, direction, record);
   if (dot(direction, direction) <= zero_sq) *failure = DATUM_ERR_zero_vector;
-  evcrvf(curve);
 }
 
 }  // extern "C"

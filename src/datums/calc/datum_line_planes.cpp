@@ -9,7 +9,8 @@
 #include "datums/datum_errors.h"
 #include "datums/common/datum_pending.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "featureapp/edge_points.h"
 #include "featurebase/references.h"
@@ -23,28 +24,27 @@
 
 namespace {
 
-using datum_vec3::coincide;
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
 
 constexpr double off_plane_tol = 1e-10;
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 
 
 // Predicates on copies: the shared helpers unitise their arguments in place.
 bool parallel(const double a[3], const double b[3]) {
   double u[3], v[3];
-  copy3(a, u);
-  copy3(b, v);
+  copy(a, u);
+  copy(b, v);
   return are_parallel_normals(u, v) != 0;
 }
 
 bool perpendicular(const double a[3], const double b[3]) {
   double u[3], v[3];
-  copy3(a, u);
-  copy3(b, v);
+  copy(a, u);
+  copy(b, v);
   return are_perpendicular_normals(u, v) != 0;
 }
 
@@ -66,7 +66,7 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
   *shared = nullptr;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
-      if (coincide(a[i], b[j])) {
+      if (Vorn::Math::distance2(a[i], b[j]) <= 1e-20) {
         *shared = a[i];
         *other_a = a[1 - i];
         *other_b = b[1 - j];
@@ -76,30 +76,34 @@ bool shared_end(const double a0[3], const double a1[3], const double b0[3], cons
 
 // A failing kernel-interface call is reported and the check goes on with the
 // outputs the call left (zeroed).
-using kernel_report::report_and_continue;
+using Vorn::Error::report_and_continue;
 
 // The feature core's edge queries reach the kernel too: a failure there is
 // reported and the query answers "no" or none.
 bool straight_freeform(int curve_class, int edge) {
   bool straight = false;
-  report_and_continue([&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { straight = datum_edges::is_straight_freeform(curve_class, static_cast<tag_t>(edge)); },
+      kernel_report::query);
   return straight;
 }
 
 int resolve_in(Vorn::EDGE_REFERENCE* ref, int target) {
   int edge = 0;
-  if (ref) report_and_continue([&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); });
+  if (ref)
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_edge_of_eref_1(ref, 1, target, &edge); }, kernel_report::query);
   return edge;
 }
 
 int edge_of(Vorn::EDGE_REFERENCE* ref) {
   int edge = 0;
-  report_and_continue([&] { edge = datum_edges::edge_of_ref(ref); });
+  report_and_continue(__FILE__, __LINE__, [&] { edge = datum_edges::edge_of_ref(ref); }, kernel_report::query);
   return edge;
 }
 
 void end_points(int edge, double ends[6]) {
-  report_and_continue([&] { edge_end_points(edge, ends); });
+  report_and_continue(__FILE__, __LINE__, [&] { edge_end_points(edge, ends); }, kernel_report::query);
 }
 
 // An edge as the two-edge plane sees it (part units).
@@ -119,10 +123,13 @@ struct PlaneEdge {
 int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  report_and_continue([&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_ougeef(edge, 1, &curve, &cls, start, end, params, &sense); },
+      kernel_report::query);
   if (cls != VX_CLASS_curve_no_data && cls != VX_CLASS_curve_other) {
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    report_and_continue([&] { return KI_outcur(curve, start, end, e.centre, v1, v2); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { return KI_outcur(curve, start, end, e.centre, v1, v2); }, kernel_report::query);
     units.to_part(e.centre, 3);
     if (cls == VX_CLASS_circle) VEC3_unitize(v1, unit_tol, nullptr, e.normal);
     if (cls == VX_CLASS_ellipse) {
@@ -138,7 +145,8 @@ int read_curve(const datum_units::PartUnits& units, int edge, PlaneEdge& e) {
 
 void read_vertices(int edge, PlaneEdge& e) {
   int list = 0, n = 0;
-  report_and_continue([&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_idcoen(edge, VX_CLASS_vertex, &list); }, kernel_report::query);
   if (list != 0) {
     KI_colist(list, &n);
     if (n >= 2) KI_gttgli(list, 1, 2, e.vertices);
@@ -153,8 +161,8 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   const double *a1 = e1.a(), *b1 = e1.b(), *a2 = e2.a(), *b2 = e2.b();
   const double *n1 = e1.normal, *n2 = e2.normal, *c1 = e1.centre, *c2 = e2.centre;
   auto take = [&](const double* o, const double* n) {
-    copy3(o, origin);
-    copy3(n, normal);
+    copy(o, origin);
+    copy(n, normal);
     return 0;
   };
   double d[3], n[3];
@@ -163,7 +171,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   if (e1.closed && !e2.closed) {
     bool ok;
     if (e2.line()) {
-      sub(a2, b2, d);
+      difference(a2, b2, d);
       if (on_line(a2, b2, c1)) {
         ok = perpendicular(n1, d);
       } else {
@@ -177,7 +185,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
   }
   if (!e1.closed && e2.closed) {
     if (!e1.line()) return parallel(n1, n2) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
-    sub(a1, b1, d);
+    difference(a1, b1, d);
     bool ok;
     if (on_line(a1, b1, c2)) {
       ok = perpendicular(n2, d);
@@ -188,7 +196,7 @@ int plane_of_edges(const PlaneEdge& e1, const PlaneEdge& e2, double origin[3], d
     return ok ? take(c2, n2) : DATUM_ERR_edges_not_coplanar;
   }
   if (e1.closed && e2.closed) {
-    sub(c1, c2, d);
+    difference(c1, c2, d);
     return parallel(n1, n2) && perpendicular(n1, d) ? take(c1, n1) : DATUM_ERR_edges_not_coplanar;
   }
 
@@ -278,20 +286,20 @@ void check_two_lines_dplane(unsigned char strict, const double line1[6], const d
 
   const double *shared = nullptr, *other1 = nullptr, *other2 = nullptr;
   if (shared_end(p0, p1, q0, q1, &shared, &other1, &other2)) {
-    copy3(shared, origin);
+    copy(shared, origin);
     ask_normal_of_three_points(shared, other1, other2, normal);
     *result = 1;
     return;
   }
 
   if (q0_on_1) {
-    copy3(q0, origin);
+    copy(q0, origin);
     ask_normal_of_three_points(q0, p0, q1, normal);
     *result = 1;
     return;
   }
   if (q1_on_1) {
-    copy3(q1, origin);
+    copy(q1, origin);
     ask_normal_of_three_points(q1, p0, q0, normal);
     *result = 1;
     return;
@@ -305,8 +313,8 @@ void check_two_lines_dplane(unsigned char strict, const double line1[6], const d
     const double off = (p0[0] - q1[0]) * u[0] + (p0[1] - q1[1]) * u[1] + (p0[2] - q1[2]) * u[2];
     if (std::fabs(off) > off_plane_tol) return;
   }
-  copy3(p0, origin);
-  copy3(u, normal);
+  copy(p0, origin);
+  copy(u, normal);
   *result = 1;
 }
 
@@ -318,15 +326,20 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
   if (curve_class == VX_CLASS_circle || curve_class == VX_CLASS_ellipse) {
     VX_PARAM_sf_s param{};
     VX_VECTOR_s ends[2]{};
-    if (report_and_continue([&] { return VX_CURVE_ask_param(curve, &param); }) == 0) {
-      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); });
-      report_and_continue([&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); });
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CURVE_ask_param(curve, &param); }, kernel_report::query) == 0) {
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_CURVE_eval(curve, param.range.low, 0, &ends[0]); }, kernel_report::query);
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_CURVE_eval(curve, param.range.high, 0, &ends[1]); },
+          kernel_report::query);
     }
     if (sense == 0) std::swap(ends[0], ends[1]);
     const double start[3] = {ends[0].x, ends[0].y, ends[0].z};
     const double end[3] = {ends[1].x, ends[1].y, ends[1].z};
     double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
-    report_and_continue([&] { return KI_outcur(curve, start, end, centre, v1, v2); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { return KI_outcur(curve, start, end, centre, v1, v2); }, kernel_report::query);
     datum_units::PartUnits().to_part(centre, 3);
     if (curve_class == VX_CLASS_ellipse) cross(v1, v2, v1);
     VEC3_unitize(v1, unit_tol, nullptr, curve_n);
@@ -349,8 +362,8 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       *failure = DATUM_ERR_edge_line_not_coplanar;
       return;
     }
-    copy3(centre, origin);
-    copy3(curve_n, normal);
+    copy(centre, origin);
+    copy(curve_n, normal);
     return;
   }
 
@@ -361,7 +374,7 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
 
   const double *shared = nullptr, *other_edge = nullptr, *other_line = nullptr;
   if (shared_end(E0, E1, L, L2, &shared, &other_edge, &other_line)) {
-    copy3(shared, origin);
+    copy(shared, origin);
     normal3(shared, other_edge, other_line, normal);
     return;
   }
@@ -377,14 +390,14 @@ void check_curve_line_dplane(int curve, int sense, int curve_class, const double
       return;
     }
   }
-  copy3(E0, origin);
+  copy(E0, origin);
   double along[3];
-  sub(E0, E1, along);
+  difference(E0, E1, along);
   cross(D, along, normal);
   if (std::sqrt(dot(normal, normal)) <= unit_tol) {
     // Edge parallel to the line: span the edge and the way to the line.
     double to_line[3];
-    sub(E0, L, to_line);
+    difference(E0, L, to_line);
     if (MACH__checking_level > 0 && std::sqrt(dot(to_line, to_line)) <= unit_tol)
       ERROR_assertion_failed(__FILE__, __LINE__, "!EQ_is_zero(VEC3_mag(&vec), EQ_ask_systol)");
     cross(along, to_line, normal);
@@ -404,7 +417,9 @@ void check_edge_line_dplane(Vorn::EDGE_REFERENCE* edge, const double L[3], const
   }
   int curve = 0, cls = 0, sense = 1;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  report_and_continue([&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); });
+  report_and_continue(
+      __FILE__, __LINE__, [&] { return KI_ougeef(kernel_edge, 1, &curve, &cls, start, end, params, &sense); },
+      kernel_report::query);
   if (straight_freeform(cls, kernel_edge)) cls = VX_CLASS_line;
   double ends[6] = {0, 0, 0, 0, 0, 0};
   end_points(kernel_edge, ends);
@@ -415,7 +430,9 @@ void check_edg_edg_dplane_validity(Vorn::EDGE_REFERENCE* edges[2], double origin
                                    int* failure) {
   *failure = 0;
   int target = 0;
-  if (edges[0]) report_and_continue([&] { EREF_ask_top_target_of_eref(edges[0], &target); });
+  if (edges[0])
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_top_target_of_eref(edges[0], &target); }, kernel_report::query);
   const int k1 = resolve_in(edges[0], target);
   const int k2 = resolve_in(edges[1], target);
   if (k1 == 0 || k2 == 0) {

@@ -14,7 +14,9 @@
 #include "datums/common/datum_record_methods.h"
 #include "datums/datum_ref_planes.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -47,11 +49,11 @@ using datum_faces::planar_face;
 using datum_record::algo_version_of;
 using datum_record::dir_type_of;
 using datum_record::method_of_record;
-using datum_vec3::cross;
-using datum_vec3::dot;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
-using datum_vec3::unit_tol;
-using datum_vec3::angle_tol;
+using datum_tolerance::unit_tol;
+using datum_tolerance::angle_tol;
 
 
 // A planar face or 670292.
@@ -118,7 +120,7 @@ void calculate_3points_dplane_data(Vorn::FEATURE_RECORD* record, double origin[3
     *error = DATUM_ERR_no_plane;
     return;
   }
-  VEC3_unitize(frame + 6, unit_tol, nullptr, normal);
+  VEC3_unitize(Vorn::Math::Orientation::of(frame).z(), unit_tol, nullptr, normal);
   // The fitted frame stands unless the plane is reversed.
   if (dir_type_of(record) == 2) {
     for (int i = 0; i < 3; ++i) normal[i] = -normal[i];

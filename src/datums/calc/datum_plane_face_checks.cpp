@@ -26,6 +26,11 @@
 #include "vorn/TAN_PNT_DPLANE_XFORM_PARMS.h"
 #include "vorn/TAN_TAN_DPLANE_XFORM_PARMS.h"
 #include "vorn/TRANSFORM.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
 using namespace datum_faces;
 
@@ -41,8 +46,8 @@ Method* method_in_slot(OM_object_t** transform) {
 
 // Candidate which (1-based) of count into origin and normal.
 void take_candidate(const double* points, const double* normals, int which, double origin[3], double normal[3]) {
-  copy3(points + 3 * (which - 1), origin);
-  copy3(normals + 3 * (which - 1), normal);
+  copy(points + 3 * (which - 1), origin);
+  copy(normals + 3 * (which - 1), normal);
 }
 
 using Candidates = void (*)(Vorn::FACE_REFERENCE*, Vorn::FACE_REFERENCE*, double*, double*, int*);
@@ -136,8 +141,8 @@ void check_tan_tan_dplane_validity(OM_object_t** transform, double origin[3], do
   const FaceData* faces[2] = {&f1, &f2};
   double* blocks[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
-    copy3(faces[i]->point, blocks[i]);
-    unit(faces[i]->direction, blocks[i] + 3);
+    copy(faces[i]->point, blocks[i]);
+    VEC3_unitize(faces[i]->direction, unit_tol, nullptr, blocks[i] + 3);
     blocks[i][6] = faces[i]->value1;
   }
   int code = 1;
@@ -177,8 +182,8 @@ void check_tan_poi_dplane_validity(OM_object_t** transform, double origin[3], do
     return;
   }
   double face[8];
-  copy3(f.point, face);
-  unit(f.direction, face + 3);
+  copy(f.point, face);
+  VEC3_unitize(f.direction, unit_tol, nullptr, face + 3);
   face[6] = f.value1;
   face[7] = f.kind == VX_CLASS_cone ? f.value2 : 0.0;
   double point[3];
@@ -234,10 +239,10 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
   if ((*failure = axial_face(face, origin, d, &rev_dummy)) != 0) return;
   double z[3];
   if (rev_dummy && SWEEP_is_a_solid_body(record)) {
-    unit(d, d);
+    VEC3_unitize(d, unit_tol, nullptr, d);
     double profile[3] = {0, 0, 0};
     SWEEP_ask_rev_profile_normal(record, profile);
-    unit(profile, z);
+    VEC3_unitize(profile, unit_tol, nullptr, z);
   } else {
     // The feature's local X axis, turned about the local origin so that the
     // local Z axis lies along the face axis, in model space.
@@ -256,15 +261,15 @@ void DATUM_chk_one_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, double origin[3]
     h114(local_axis, placement.m, d);
     double model_x[3];
     h114(x, placement.m, model_x);
-    unit(model_x, z);
+    VEC3_unitize(model_x, unit_tol, nullptr, z);
   }
-  copy3(z, normal);
-  double x[3];
-  cross(d, z, x);
-  unit(x, x);
-  copy3(x, matrix);
-  copy3(d, matrix + 3);
-  copy3(z, matrix + 6);
+  copy(z, normal);
+  Vorn::Math::Orientation frame;
+  cross(d, z, frame.x());
+  VEC3_unitize(frame.x(), unit_tol, nullptr, frame.x());
+  copy(d, frame.y());
+  copy(z, frame.z());
+  frame.store(matrix);
 }
 
 void DATUM_chk_full_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, tag_t direction, double origin[3],
@@ -279,7 +284,7 @@ void DATUM_chk_full_cyl_dplane_valid(Vorn::FACE_REFERENCE* face, tag_t direction
   }
   DATUM_cal_reference_direction(direction, normal, failure);
   if (*failure) return;
-  if (is_zero3(axis) || is_zero3(normal)) {
+  if (dot(axis, axis) <= zero_sq_tol || dot(normal, normal) <= zero_sq_tol) {
     *failure = DATUM_ERR_zero_vector;
     return;
   }
@@ -306,8 +311,8 @@ void DATUM_chk_frenet_dplane_valid(Vorn::FEATURE_RECORD* record, double origin[3
   const int type = static_cast<Vorn::FRENET_DPLANE_PARMS*>(parms)->frenet_type;
   double z[3], m[9];
   if ((*failure = DATUM_frenet_plane_orientation(type, t, n, b, z, m)) != 0) return;
-  copy3(point, origin);
-  copy3(z, normal);
+  copy(point, origin);
+  copy(z, normal);
   for (int i = 0; i < 9; ++i) matrix[i] = m[i];
 }
 

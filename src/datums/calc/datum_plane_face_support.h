@@ -9,31 +9,21 @@
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_pending.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "vxengine/vx_types.h"
 
 namespace datum_faces {
 
-using datum_vec3::unit_tol;
+using datum_tolerance::unit_tol;
 constexpr double zero_sq_tol = 1e-20;
-
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-
-inline void negate3(double v[3]) {
-  for (int i = 0; i < 3; ++i) v[i] = -v[i];
-}
-
-inline bool is_zero3(const double v[3]) { return dot(v, v) <= zero_sq_tol; }
-
-using datum_vec3::unit;
 
 using datum_class::is_kind_of;
 
@@ -71,16 +61,16 @@ int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3])
 // whether the face is a revolve's dummy face, asked once there.
 int axial_face(Vorn::FACE_REFERENCE* fref, double point[3], double direction[3], bool* rev_dummy);
 
-// Current frame (rows X, Y, Z) and direction of the record's datum plane
-// entity; false when the record has no plane entity.
-bool current_frame(Vorn::FEATURE_RECORD* record, double frame[9]);
+// Current frame and direction of the record's datum plane entity; false when
+// the record has no plane entity.
+bool current_frame(Vorn::FEATURE_RECORD* record, Vorn::Math::Orientation* frame);
 bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]);
 
 // Last steps of a datum plane: unit normal, reversed for dir_type 2 of the
 // record's parameters, frame around it.
 inline void finish_plane(Vorn::FEATURE_RECORD* record, double normal[3], double frame[9]) {
-  unit(normal, normal);
-  if (dir_type_of(record) == 2) negate3(normal);
+  VEC3_unitize(normal, unit_tol, nullptr, normal);
+  if (dir_type_of(record) == 2) Vorn::Math::scale(normal, -1.0, normal);
   h099(normal, frame);
 }
 

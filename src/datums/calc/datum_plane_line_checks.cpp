@@ -8,7 +8,7 @@
 #include "datums/datum_errors.h"
 #include "datums/datum_line_planes.h"
 #include "datums/common/datum_record_methods.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/ref_data.h"
@@ -18,11 +18,9 @@
 
 namespace {
 
-using datum_vec3::coincide;
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::unit;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::dot;
 
 
 using datum_edges::EdgeData;
@@ -45,7 +43,7 @@ int axis_line(Vorn::EDGE_REFERENCE* ref, Line& line, double direction[3] = nullp
   EdgeData e;
   if (const int error = read_edge(ref, e)) return error;
   for (int i = 0; i < 3; ++i) line.p[i] = e.A[i], line.p[3 + i] = e.A[i] + e.C[i];
-  if (direction) copy3(e.C, direction);
+  if (direction) copy(e.C, direction);
   return 0;
 }
 
@@ -55,7 +53,7 @@ int cyl_line(Vorn::FACE_REFERENCE** slot, Line& line, double direction[3] = null
   get_axial_fref_data(slot, point, d, &failure);
   if (failure) return failure;
   for (int i = 0; i < 3; ++i) line.p[i] = point[i], line.p[3 + i] = point[i] + d[i];
-  if (direction) copy3(d, direction);
+  if (direction) copy(d, direction);
   return 0;
 }
 
@@ -81,21 +79,21 @@ void plane_of_lines(Vorn::FEATURE_RECORD* record, const Line& l1, const Line& l2
   double d1[3], d2[3], n[3];
   const double v1[3] = {l1.a()[0] - l1.b()[0], l1.a()[1] - l1.b()[1], l1.a()[2] - l1.b()[2]};
   const double v2[3] = {l2.a()[0] - l2.b()[0], l2.a()[1] - l2.b()[1], l2.a()[2] - l2.b()[2]};
-  unit(v1, d1);
-  unit(v2, d2);
+  VEC3_unitize(v1, unit_tol, nullptr, d1);
+  VEC3_unitize(v2, unit_tol, nullptr, d2);
   cross(d1, d2, n);
-  unit(n, normal);
+  VEC3_unitize(n, unit_tol, nullptr, normal);
   const double tol = EQ_ask_number_tolerance();
   if (dot(normal, normal) <= tol * tol) {
     // Parallel lines: the first direction and the way across to the second.
     const double w[3] = {l1.a()[0] - l2.a()[0], l1.a()[1] - l2.a()[1], l1.a()[2] - l2.a()[2]};
     cross(d1, w, n);
-    unit(n, normal);
+    VEC3_unitize(n, unit_tol, nullptr, normal);
   }
 }
 
 void line_and_point(const Line& line, const double point[3], double origin[3], double normal[3], int* failure) {
-  copy3(line.a(), origin);
+  copy(line.a(), origin);
   if (are_three_points_collinear(line.a(), line.b(), point)) {
     *failure = DATUM_ERR_point_on_axis;
     return;
@@ -160,21 +158,21 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
   double l0[3] = {}, l1[3] = {}, centre[3] = {}, curve_n[3] = {};
   bool line = true;
   if (straight_freeform(e)) {
-    copy3(e.B, l0);
-    copy3(e.A, l1);
+    copy(e.B, l0);
+    copy(e.A, l1);
   } else if (e.kind == VX_CLASS_line) {
-    copy3(e.A, l0);
-    copy3(e.B, l1);
+    copy(e.A, l0);
+    copy(e.B, l1);
   } else if (e.kind == VX_CLASS_circle) {
     line = false;
-    copy3(e.A, centre);
-    unit(e.B, curve_n);
+    copy(e.A, centre);
+    VEC3_unitize(e.B, unit_tol, nullptr, curve_n);
   } else if (e.kind == VX_CLASS_ellipse) {
     line = false;
     double n[3];
     cross(e.B, e.C, n);
-    copy3(e.A, centre);
-    unit(n, curve_n);
+    copy(e.A, centre);
+    VEC3_unitize(n, unit_tol, nullptr, curve_n);
   } else {
     *failure = DATUM_ERR_bad_curve_class;
     return;
@@ -187,21 +185,21 @@ void check_edg_poi_dplane_validity(Vorn::EDGE_REFERENCE** edge, int what_point, 
       *failure = DATUM_ERR_point_on_edge;
       return;
     }
-    copy3(l0, origin);
+    copy(l0, origin);
     ask_normal_of_three_points(l0, l1, p, normal);
     return;
   }
   // A point off the centre must lie in the curve's plane.
-  if (!coincide(p, centre)) {
+  if (!(Vorn::Math::distance2(p, centre) <= 1e-20)) {
     double radial[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]}, n[3];
-    copy3(curve_n, n);
+    copy(curve_n, n);
     if (!are_perpendicular_normals(radial, n)) {
       *failure = DATUM_ERR_point_off_curve;
       return;
     }
   }
-  copy3(centre, origin);
-  copy3(curve_n, normal);
+  copy(centre, origin);
+  copy(curve_n, normal);
 }
 
 void check_edg_axi_dplane_validity(Vorn::EDGE_REFERENCE** edge, Vorn::EDGE_REFERENCE** axis, double origin[3],
@@ -248,7 +246,7 @@ void check_eref_ang_dplane_validity(Vorn::EDGE_REFERENCE** edge, Vorn::FACE_REFE
     return;
   }
   double c[3];
-  unit(e.C, c);
-  unit(face_n, face_n);
+  VEC3_unitize(e.C, unit_tol, nullptr, c);
+  VEC3_unitize(face_n, unit_tol, nullptr, face_n);
   if (!are_perpendicular_normals(c, face_n)) *failure = DATUM_ERR_edge_not_parallel;
 }

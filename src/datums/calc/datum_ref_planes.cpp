@@ -13,6 +13,7 @@
 #include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/ref_data.h"
+#include "numerics/layouts.h"
 #include "shapes/dplane.h"
 
 namespace datum_faces {
@@ -47,9 +48,12 @@ int face_axis(Vorn::FACE_REFERENCE** fref, double point[3], double direction[3])
   return failure;
 }
 
-bool current_frame(Vorn::FEATURE_RECORD* record, double frame[9]) {
+bool current_frame(Vorn::FEATURE_RECORD* record, Vorn::Math::Orientation* frame) {
   const tag_t plane = record ? FREC_ask_body_eid_p(record) : 0;
-  return plane != 0 && DPLANE_is_dplane(plane) && ES_ask_matrix_values_of_entity(plane, frame) == 0;
+  double raw[9];
+  if (plane == 0 || !DPLANE_is_dplane(plane) || ES_ask_matrix_values_of_entity(plane, raw) != 0) return false;
+  *frame = Vorn::Math::Orientation::of(raw);
+  return true;
 }
 
 bool current_direction(Vorn::FEATURE_RECORD* record, double direction[3]) {

@@ -4,15 +4,16 @@
 
 #include <cmath>
 
-#include "datums/common/datum_vec3.h"
+#include "datums/common/datum_tolerances.h"
+#include "numerics/vec3.h"
 #include "numerics/vec.h"
 
 namespace {
 
-using datum_vec3::dot;
+using Vorn::Math::dot;
 
-using datum_vec3::unit_tol;
-using datum_vec3::angle_tol;
+using datum_tolerance::unit_tol;
+using datum_tolerance::angle_tol;
 
 // |a.b| after unitising both in place.
 double abs_unit_dot(double a[3], double b[3]) {

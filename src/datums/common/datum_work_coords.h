@@ -4,6 +4,7 @@
 #include "document/part.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 
 namespace datum_work {
 
@@ -24,7 +25,7 @@ inline void direction_to_work(const double point[3], const double direction[3], 
   to_work(point, a);
   to_work(tip, b);
   const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1e-20) VEC3_unitize(d, 1e-10, nullptr, work);
+  if (Vorn::Math::dot(d, d) > 1e-20) VEC3_unitize(d, 1e-10, nullptr, work);
   else for (int i = 0; i < 3; ++i) work[i] = d[i];
 }
 

@@ -35,6 +35,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "instances/occ.h"
+#include "numerics/layouts.h"
 #include "scribe/jam.h"
 #include "numerics/mtx3.h"
 #include "toolbox/rtenv.h"
@@ -97,7 +98,8 @@ void replace_geom(Vorn::CONSTR_PARMS* constraint, int count, const tag_t* tags) 
     if (!RM_is_object(tag) || RM_ask_alive_state(tag)) continue;
     if (!SO_is_so(tag) && !tag_is_a(tag, "Vorn::SC_section") && !tag_is_a(tag, "Vorn::SC_collector")) continue;
     if (n != 0 && OM_is_member_of_set(kept.get(), tag)) continue;
-    const bool unowned = PART_partially_loaded(PART_ask_part_of_object(tag)) || MODL_ask_feature_of_rm_entity(tag) == nullptr;
+    const bool unowned =
+        PART_partially_loaded(PART_ask_part_of_object(tag)) || MODL_ask_feature_of_rm_entity(tag) == nullptr;
     const int referencing = OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(tag), 0);
     if (unowned && (referencing == 0 || held_only_by_navigator(tag, referencing))) UPDATE_log_entity_to_delete(tag);
     JAM_exclude_from_autotest_print(tag);
@@ -260,11 +262,13 @@ void Vorn::DatumSizing::dplane_resize_to_default_size(Vorn::DATUM_PARMS* parms, 
   double w = 0.0, h = 0.0, centre[3];
   std::memcpy(centre, frame.root_point, sizeof centre);
   // A failed box query of a body is reported and leaves the corners.
-  if (kernel_report::report_and_continue([&] { return default_plane_size(frame, &w, &h, centre); }) != 0)
+  if (Vorn::Error::report_and_continue(
+          __FILE__, __LINE__, [&] { return default_plane_size(frame, &w, &h, centre); }, kernel_report::query) != 0)
     return;
   if (!(std::fabs(w) > kLengthTol && std::fabs(h) > kLengthTol)) return;
-  const double* x = frame.root_matrix;
-  const double* y = frame.root_matrix + 3;
+  const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame.root_matrix);
+  const double* x = axes.x();
+  const double* y = axes.y();
   double c[12];
   for (int i = 0; i < 3; ++i) {
     c[i] = centre[i] - 0.5 * w * x[i] - 0.5 * h * y[i];

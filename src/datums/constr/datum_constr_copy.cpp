@@ -15,6 +15,7 @@
 #include "datums/datum_sizing.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_owners.h"
 #include "datums/constr/datum_constr_objects.h"
 #include "datums/constr/datum_constr_methods.h"
 #include "docshape/mod_ui_maps.h"
@@ -35,10 +36,12 @@
 #include "featurebase/so_parents.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
+#include "numerics/vec3.h"
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"
@@ -461,7 +464,7 @@ static bool CONSTR_MNGMT__ask_offset_to_direction_line(tag_t point, tag_t direct
       DIRR_ask_direction(direction, d) != 0)
     return false;
   const double w[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-  const double k = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+  const double k = Vorn::Math::dot(w, d);
   for (int i = 0; i < 3; ++i) v[i] = w[i] - k * d[i];
   return true;
 }
@@ -568,7 +571,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
                             (made && CONSTR_MNGMT_is_non_planar_analytical_surface(geometry))))
       parallel = true;
     else if (kept && CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, v) &&
-             v[0] * v[0] + v[1] * v[1] + v[2] * v[2] <= 1e-20)
+             Vorn::Math::dot(v, v) <= 1e-20)
       parallel = true;
   } else if (kind == CONSTR_MNGMT_CONSTR_TANGENT) {
     parallel = is_curve_entity(slot.geom_tag);
@@ -582,7 +585,7 @@ int axis_part_convert(FEATURE_RECORD* record, int version) {
       CONSTR_MNGMT__ask_offset_to_direction_line(point, direction, d);
     else
       DIRR_ask_direction(direction, d);
-    const double dot = d[0] * axis_dir[0] + d[1] * axis_dir[1] + d[2] * axis_dir[2];
+    const double dot = Vorn::Math::dot(d, axis_dir);
     OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, dot >= 0 ? 1 : 2);
   }
   DATUM_CONSTR_replace_constraint_data(parms, &data);
@@ -597,7 +600,11 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
   std::vector<CMCP_parent_select_c> added;
   std::vector<tag_t> faces;
   bool any = false;
-  try {
+  // The new entries go with a failure; the caller frees its own list.
+  datum_owners::AtExit drop_added([&added] {
+    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
+  });
+  Vorn::Error::with_site("datum_constr_method", __LINE__, [&] {
     for (int s = 0; s < data.num_geom && s < CONSTR_MNGMT_MAX_SLOTS; ++s) {
       const CONSTR_MNGMT_cst_data_t& slot = data.cst_data[s];
       if (slot.geom_type != CONSTR_MNGMT_GEOM_FACE || slot.cst_type != CONSTR_MNGMT_CONSTR_TANGENT ||
@@ -628,12 +635,8 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
                               inputs.out());
       for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }
-  } catch (Vorn::Error::Exception& e) {
-    // The new entries go with the failure; the caller frees its own list.
-    e.addSite("datum_constr_method", __LINE__, 0);
-    for (CMCP_parent_select_c& entry : added) CMCP_free_cmcp_parent_select(&entry);
-    throw;
-  }
+  });
+  drop_added.dismiss();
   if (!any) return;
   std::vector<CMCP_parent_select_c> kept;
   for (int i = 0; i < *count; ++i) {
@@ -727,17 +730,14 @@ int ui_parents_without_exposed(FEATURE_RECORD* record, CMCP_parent_select_c** pa
     constraint->SetGeomsWithoutDelete(static_cast<int>(kept.size()), kept.data());
     held.push_back({constraint, std::move(geometry)});
   }
-  auto restore = [&held]() {
-    for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
-  };
   int code = 0;
-  try {
+  {
+    // The constraints get their geometry back, also when an error passes.
+    const datum_owners::AtExit restore([&held] {
+      for (Held& h : held) h.constraint->SetGeomsWithoutDelete(static_cast<int>(h.geometry.size()), h.geometry.data());
+    });
     code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
-  } catch (...) {
-    restore();
-    throw;
   }
-  restore();
   if (code != 0) {
     CMCP_free_cmcp_parent_select_array(*parents, *count);
     *parents = nullptr;

@@ -27,7 +27,7 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "visual/display.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -47,20 +47,14 @@ Vorn::DATUM_PARMS* datum_parms_of(FEATURE_RECORD* record) {
   return datum_class::as_kind<Vorn::DATUM_PARMS>(record != nullptr ? FREC_ask_parms(record) : nullptr);
 }
 
-// Codes of the severe kind and the user abort pass every catch of an edit.
-bool rethrown(int code) { return (code >= 1 && code <= 64) || code == 903; }
+// Raised errors of the severe kind pass every catch of these creations and
+// edits; a user abort ends there like any failure.
+constexpr Vorn::Error::CatchPolicy kSevereOnly{.passes = Vorn::Error::passes_severe};
 
 // Runs the update; a raised failure becomes the code unless it must pass on.
 int update_catching(const char* source) {
-  try {
-    return UPDATE_do_update();
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(source, __LINE__, 1);
-    if (rethrown(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-    return e.askCode();
-  }
+  return Vorn::Error::firewall(source, __LINE__, [] { return UPDATE_do_update(); },
+                               {.passes = Vorn::Error::passes_severe, .level = 1});
 }
 
 // Runs a creation inside an undo mark: a failure, returned or raised, rolls
@@ -69,14 +63,7 @@ template <class Body>
 int create_in_mark(const char* name, FEATURE_RECORD** frec, int* code, Body&& body) {
   int mark = 0;
   CMERR_set_undo_mark(&mark, name);
-  try {
-    body();
-  } catch (Vorn::Error::Exception& e) {
-    if (rethrown(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-    *code = e.askCode() != 0 ? e.askCode() : FEATBASE_ERR_no_record;
-  }
+  if (const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] { body(); }, kSevereOnly)) *code = raised;
   if (*code != 0) {
     CMERR_undo_and_delete_mark(&mark, nullptr);
     *frec = nullptr;
@@ -143,7 +130,8 @@ int DATUM_CONSTR_convert_eids_to_refs(CONSTR_MNGMT_data_t* data, Vorn::EDGE_REFE
     if (datum_class::as_kind<Vorn::FACE_REFERENCE>(object) != nullptr) continue;
     int count = 0;
     Vorn::PoolArray<OM_object_t*> holders;
-    if (object != nullptr) OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());
+    if (object != nullptr)
+      OM_ask_referencing_top_objects(object, Vorn::EDGE_REFERENCE::ThisClassId, &count, holders.out());
     if (count <= 0) continue;
     RM_set_sleep_state(slot.geom_tag, true);
     ds0316(slot.geom_tag);
@@ -169,7 +157,7 @@ void DATUM_CONSTR__sleep_snapshots(FEATURE_RECORD* record, int count, Vorn::EDGE
   for (int i = 0; i < count && refs != nullptr; ++i) {
     if (!EREF_is_snapshot_alive(refs[i], record)) continue;
     tag_t snapshot = NULL_TAG;
-    if (datum_firewall::firewall_reported("datum_constr_method", __LINE__, [&] {
+    if (Vorn::Error::firewall("datum_constr_method", __LINE__, [&] {
           snapshot = EREF_ask_curve_snapshot(refs[i], record);
           return 0;
         }) != 0)
@@ -314,12 +302,9 @@ int create_from_points(bool plane, const tag_t* tags, int method, bool flip, FEA
       *code = CM_include_frec(record, true);
       if (*code == 0) *code = CM_apply_frec(record, true);
       if (*code == 0) register_datum(record, plane);
-    } catch (Vorn::Error::Exception& e) {
+    } catch (Vorn::Error::Exception& e) {  // rolled back first, also for an error that passes on
       CMERR_undo_and_delete_mark(&mark, nullptr);
-      if (rethrown(e.askCode())) throw;
-      e.report();
-      e.endHandling();
-      *code = e.askCode();
+      *code = Vorn::Error::end_here(e, __FILE__, __LINE__, kSevereOnly);
       return *code;
     }
     if (*code == 0) *code = update_catching(plane ? "dplane_other_cre_feature" : "daxis_other_cre_feature");
@@ -337,23 +322,19 @@ int edit_feature(CONSTR_MNGMT_data_t* data, FEATURE_RECORD* frec, int* code, boo
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, "Edit DATUM PLANE feature");
   if (plane) {
-    Vorn::EDGE_REFERENCE** refs = nullptr;
-    const int n = DATUM_CONSTR_convert_eids_to_refs(data, &refs);
-    if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs);
-    SM_free(refs);
+    Vorn::PoolArray<Vorn::EDGE_REFERENCE*> refs;
+    const int n = DATUM_CONSTR_convert_eids_to_refs(data, refs.out());
+    if (n > 0) DATUM_CONSTR__delete_stale_snapshots(frec, n, refs.get());
   }
   try {
     DATUM_CONSTR_replace_constraint_data(datum_parms_of(frec), data);
     *code = CM_apply_frec(frec, true);
     if (!plane) DATUM_CONSTR_set_resized_data(FREC_ask_body_eid_p(frec), data);
-  } catch (Vorn::Error::Exception& e) {
+  } catch (Vorn::Error::Exception& e) {  // rolled back first, also for an error that passes on
     // A failure before the update leaves the part as it was, whatever it is.
     CMERR_undo_and_delete_mark(&mark, nullptr);
-    if (rethrown(e.askCode())) throw;
-    e.addSite("datum_constr_edt_feature", __LINE__, 1);
-    e.report();
-    e.endHandling();
-    *code = e.askCode();
+    *code = Vorn::Error::end_here(e, "datum_constr_edt_feature", __LINE__,
+                                  {.passes = Vorn::Error::passes_severe, .level = 1});
     return *code;
   }
   if (*code == 0) *code = update_catching("datum_constr_edt_feature");

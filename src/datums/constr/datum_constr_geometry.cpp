@@ -24,6 +24,12 @@
 #include "vorn/DATUM_daxis_axis_parms.h"
 #include "vorn/DATUM_dplane_axis_parms.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
+using Vorn::Math::unit;
 
 using namespace Vorn::DatumSizing;
 
@@ -38,19 +44,26 @@ void to_part(const datum_units::PartUnits& units, const VX_VECTOR_s& v, double o
 
 // End points of a straight kernel edge in part units.
 int kernel_edge_line(const datum_units::PartUnits& units, int edge, double p1[3], double p2[3]) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   int curve = 0, cls = 0, vertices[2] = {0, 0};
-  if (report_and_continue([&] { return VX_EDGE_ask_curve(edge, &curve); }) != 0 || curve == 0 ||
-      report_and_continue([&] { return VX_ENTITY_ask_class(curve, &cls); }) != 0 || cls != VX_CLASS_line)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_EDGE_ask_curve(edge, &curve); }, kernel_report::query) != 0 ||
+      curve == 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_ENTITY_ask_class(curve, &cls); }, kernel_report::query) != 0 ||
+      cls != VX_CLASS_line)
     return DATUM_ERR_bad_relation;
-  if (report_and_continue([&] { return VX_EDGE_ask_vertices(edge, vertices); }) != 0 || vertices[0] == 0 ||
-      vertices[1] == 0)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_EDGE_ask_vertices(edge, vertices); }, kernel_report::query) != 0 ||
+      vertices[0] == 0 || vertices[1] == 0)
     return DATUM_ERR_bad_relation;
   for (int k = 0; k < 2; ++k) {
     int point = 0;
     VX_VECTOR_s position{};
-    if (report_and_continue([&] { return VX_VERTEX_ask_point(vertices[k], &point); }) != 0 ||
-        report_and_continue([&] { return VX_POINT_ask(point, &position); }) != 0)
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_VERTEX_ask_point(vertices[k], &point); }, kernel_report::query) != 0 ||
+        report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_POINT_ask(point, &position); }, kernel_report::query) != 0)
       return DATUM_ERR_bad_relation;
     to_part(units, position, k == 0 ? p1 : p2);
   }
@@ -80,7 +93,7 @@ bool record_parms_of_class(Vorn::FEATURE_RECORD* record, int class_id) {
 // the factors in force), direction = unit(p2 - p1). a comes back negated.
 static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3], double a[3], const double r[3],
                                               double p1[3], double p2[3], double direction[3]) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   const datum_units::PartUnits units;
   double c[3];
   cross(a, r, c);
@@ -88,7 +101,10 @@ static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3]
   const auto extreme = [&](double out[3]) {
     const VX_VECTOR_s d1{a[0], a[1], a[2]}, d2{r[0], r[1], r[2]}, d3{c[0], c[1], c[2]};
     VX_VECTOR_s point{};
-    if (report_and_continue([&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &point); }) != 0) return false;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_FACE_find_extreme(face, &d1, &d2, &d3, &point); },
+            kernel_report::query) != 0)
+      return false;
     to_part(units, point, out);
     return true;
   };
@@ -101,7 +117,7 @@ static int CONSTR_MNGMT__ask_face_axis_extent(int face, const double location[3]
   project_point_on_line(base, a, first, p1);
   project_point_on_line(base, a, second, p2);
   double span[3];
-  sub(p2, p1, span);
+  difference(p2, p1, span);
   // A face spans some length of its axis; one that does not has no direction.
   return VEC3_unitize(span, 1e-10, nullptr, direction) == 0 ? 0 : DATUM_ERR_not_axial;
 }
@@ -111,7 +127,8 @@ namespace Vorn::DatumSizing {
 bool kernel_face_of(tag_t tag, int* face) {
   *face = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(tag);
-  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId)) return kernel_face_of(static_cast<Vorn::FACE_REFERENCE*>(object), face);
+  if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId))
+    return kernel_face_of(static_cast<Vorn::FACE_REFERENCE*>(object), face);
   if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) *face = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   return *face != 0;
 }
@@ -119,31 +136,42 @@ bool kernel_face_of(tag_t tag, int* face) {
 bool kernel_face_of(Vorn::FACE_REFERENCE* fref, int* face) {
   *face = 0;
   // A kernel failure inside the reference query is a face that is not there.
-  if (kernel_report::report_and_continue([&] { *face = ASSO_ask_kv_tag_of_fref(fref); }) != 0) *face = 0;
+  if (Vorn::Error::report_and_continue(
+          __FILE__, __LINE__, [&] { *face = ASSO_ask_kv_tag_of_fref(fref); }, kernel_report::query) != 0)
+    *face = 0;
   return *face != 0;
 }
 
 // The units only hold their factors for the call.
 int revolved_face_axis(const datum_units::PartUnits& /*units*/, int face, double p1[3], double p2[3],
                        double direction[3], int* kind) {
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   int surf = 0;
   *kind = 500;
-  if (face == 0 || report_and_continue([&] { return VX_FACE_ask_surf(face, &surf); }) != 0 || surf == 0)
+  if (face == 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_ask_surf(face, &surf); }, kernel_report::query) != 0 ||
+      surf == 0)
     return DATUM_ERR_no_face;
-  report_and_continue([&] { return VX_ENTITY_ask_class(surf, kind); });
+  report_and_continue(__FILE__, __LINE__, [&] { return VX_ENTITY_ask_class(surf, kind); }, kernel_report::query);
   VX_AXIS2_sf_s basis{};
   if (*kind == VX_CLASS_cyl) {
     VX_CYL_sf_s cyl{};
-    if (report_and_continue([&] { return VX_CYL_ask(surf, &cyl); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CYL_ask(surf, &cyl); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = cyl.basis_set;
   } else if (*kind == VX_CLASS_cone) {
     VX_CONE_sf_s cone{};
-    if (report_and_continue([&] { return VX_CONE_ask(surf, &cone); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_CONE_ask(surf, &cone); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = cone.basis_set;
   } else if (*kind == VX_CLASS_torus) {
     VX_TORUS_sf_s torus{};
-    if (report_and_continue([&] { return VX_TORUS_ask(surf, &torus); }) != 0) return DATUM_ERR_not_axial;
+    if (report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_TORUS_ask(surf, &torus); }, kernel_report::query) != 0)
+      return DATUM_ERR_not_axial;
     basis = torus.basis_set;
   } else {
     return DATUM_ERR_not_axial;
@@ -160,8 +188,8 @@ extern "C" {
 
 int are_three_points_collinear(const double p0[3], const double p1[3], const double p2[3]) {
   double a[3], b[3];
-  sub(p1, p0, a);
-  sub(p2, p0, b);
+  difference(p1, p0, a);
+  difference(p2, p0, b);
   if (dot(a, a) <= kSquaredTol || dot(b, b) <= kSquaredTol) return 1;
   double ua[3], ub[3];
   VEC3_unitize(a, kLengthTol, nullptr, ua);
@@ -171,8 +199,8 @@ int are_three_points_collinear(const double p0[3], const double p1[3], const dou
 
 int ask_normal_of_three_points(const double p0[3], const double p1[3], const double p2[3], double normal[3]) {
   double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0}, n[3];
-  sub(p1, p0, a);
-  sub(p2, p0, b);
+  difference(p1, p0, a);
+  difference(p2, p0, b);
   VEC3_unitize(a, kLengthTol, nullptr, ua);
   VEC3_unitize(b, kLengthTol, nullptr, ub);
   cross(ua, ub, n);
@@ -198,7 +226,7 @@ void project_point_on_line(Vorn::Math::Point3* base, Vorn::Math::Vector3* unit_d
   const double t[3] = {unit_direction->x, unit_direction->y, unit_direction->z};
   const double p[3] = {point->x, point->y, point->z};
   double d[3];
-  sub(p, b, d);
+  difference(p, b, d);
   const double s = dot(d, t);
   const double foot[3] = {b[0] + s * t[0], b[1] + s * t[1], b[2] + s * t[2]};
   set3(out, foot);
@@ -263,7 +291,7 @@ void constr_solver::linear_entity_data(tag_t geometry, Vorn::Math::Point3* start
     *err = code;
     return;
   }
-  if (*kind == VX_CLASS_line) sub(p2, p1, d);
+  if (*kind == VX_CLASS_line) difference(p2, p1, d);
   double u[3] = {0, 0, 0};
   VEC3_unitize(d, kLengthTol, nullptr, u);
   set3(start, p1);

@@ -12,7 +12,8 @@
 #include "datums/datum_queries.h"
 #include "datums/datum_sizing.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "datums/datum_frenet.h"
 #include "datums/constr/datum_constr_methods.h"
 #include "document/env.h"
@@ -111,7 +112,7 @@ int orient_axis_snapshot(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* record
   if (err != 0) return err;
   DATUM_ask_frenet_of_curve(snapshot, 0.0, false, origin, snap_tangent, normal, binormal, matrix, &err);
   if (err != 0) return err;
-  if (datum_vec3::dot(edge_tangent, snap_tangent) < 0) return EREF_reverse_snapshot_curve(eref, record);
+  if (Vorn::Math::dot(edge_tangent, snap_tangent) < 0) return EREF_reverse_snapshot_curve(eref, record);
   return 0;
 }
 
@@ -192,8 +193,8 @@ int calculate_daxis_constr_data(FEATURE_RECORD* record, int kind, double start[3
     std::memcpy(data.axis_start, data.old_axis_start, sizeof data.axis_start);
     std::memcpy(data.axis_end, data.old_axis_end, sizeof data.axis_end);
     double d[3];
-    datum_vec3::sub(data.old_axis_end, data.old_axis_start, d);
-    datum_vec3::unit(d, data.direction);
+    Vorn::Math::difference(data.old_axis_end, data.old_axis_start, d);
+    VEC3_unitize(d, 1e-10, nullptr, data.direction);
   }
   data.mode = kind;
   for (int i = 0; i < data.num_csts && i < CONSTR_MNGMT_MAX_SLOTS; ++i) {
@@ -342,7 +343,7 @@ void list_point(const char* label, const char* axes, const double p[3]) {
 
 void output_info(const double base[3], const double second[3]) {
   double direction[3];
-  datum_vec3::sub(second, base, direction);
+  Vorn::Math::difference(second, base, direction);
   base_ListWin_OutputLine(nat110("Location in Absolute CS: "));
   base_ListWin_OutputSep(0);
   list_point("Base point: ", "(X,Y,Z)", base);
@@ -352,8 +353,8 @@ void output_info(const double base[3], const double second[3]) {
   double b[3], s[3], d[3];
   map13(base, b);
   map13(second, s);
-  datum_vec3::sub(s, b, d);
-  if (datum_vec3::dot(d, d) > 1e-20) datum_vec3::unit(d, d);
+  Vorn::Math::difference(s, b, d);
+  if (Vorn::Math::dot(d, d) > 1e-20) VEC3_unitize(d, 1e-10, nullptr, d);
   list_point("Base point: ", "(XC,YC,ZC)", b);
   list_point("Direction:", "(XC,YC,ZC)", d);
 }
@@ -411,12 +412,12 @@ int DATUM_CONSTR_TEST_validate_dplane(tag_t frec, Vorn::Math::Point3* point, Vor
   DPLANE_ask_point(plane, o);
   DPLANE_ask_direction(plane, n);
   const double given[3] = {normal->x, normal->y, normal->z}, p[3] = {point->x, point->y, point->z};
-  if (std::fabs(datum_vec3::dot(n, given) - 1.0) > 1e-10) return 690009;
+  if (std::fabs(Vorn::Math::dot(n, given) - 1.0) > 1e-10) return 690009;
   double d[3];
-  datum_vec3::sub(p, o, d);
-  if (datum_vec3::dot(d, d) > 1e-20) {
-    datum_vec3::unit(d, d);
-    if (std::fabs(datum_vec3::dot(d, n)) > 1e-10) return 670155;
+  Vorn::Math::difference(p, o, d);
+  if (Vorn::Math::dot(d, d) > 1e-20) {
+    VEC3_unitize(d, 1e-10, nullptr, d);
+    if (std::fabs(Vorn::Math::dot(d, n)) > 1e-10) return 670155;
   }
   return 0;
 }
@@ -427,10 +428,10 @@ int DATUM_CONSTR_TEST_validate_daxis(tag_t frec, Vorn::Math::Point3* point, Vorn
   DAXIS_ask_point(axis, a);
   DAXIS_ask_direction(axis, d);
   const double given[3] = {direction->x, direction->y, direction->z}, p[3] = {point->x, point->y, point->z};
-  if (std::fabs(datum_vec3::dot(d, given) - 1.0) > 1e-10) return 690009;
+  if (std::fabs(Vorn::Math::dot(d, given) - 1.0) > 1e-10) return 690009;
   double v[3], u[3];
-  datum_vec3::sub(p, a, v);
-  if (datum_vec3::unit(v, u) == 0 && std::fabs(datum_vec3::dot(u, given) - 1.0) > 1e-10) return 670155;
+  Vorn::Math::difference(p, a, v);
+  if (VEC3_unitize(v, 1e-10, nullptr, u) == 0 && std::fabs(Vorn::Math::dot(u, given) - 1.0) > 1e-10) return 670155;
   return 0;
 }
 

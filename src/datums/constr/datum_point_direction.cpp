@@ -8,7 +8,9 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
-#include "datums/common/datum_vec3.h"
+#include "foundry/holders.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_features.h"
 #include "datums/datum_errors.h"
@@ -44,8 +46,8 @@ namespace {
 
 double pd_distance2(const double a[3], const double b[3]) {
   double d[3];
-  datum_vec3::sub(a, b, d);
-  return datum_vec3::dot(d, d);
+  Vorn::Math::difference(a, b, d);
+  return Vorn::Math::dot(d, d);
 }
 
 DATUM_daxis_axis_parms* pd_axis_parms(FEATURE_RECORD* r) {
@@ -146,12 +148,13 @@ int pd_create_body(FEATURE_RECORD* r, int mode, int* tool) {
   DPLANE_ask_point(entity, was_origin);
   DPLANE_ask_direction(entity, was_normal);
   if (!pd_plane_frame(axis, origin, matrix)) return 0;
+  const Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(matrix);
   DPLANE_set_point(entity, origin);
-  DPLANE_set_direction(entity, matrix + 6);
+  DPLANE_set_direction(entity, frame.z());
   DPLANE_set_matrix(entity, matrix);
   const double tol = 1e-10 * 1e-10;
   const bool moved =
-      pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, matrix + 6) > tol;
+      pd_distance2(was_origin, origin) > tol || pd_distance2(was_normal, frame.z()) > tol;
   if (moved)
     display_datum_plane(&entity, true);
   else
@@ -206,10 +209,9 @@ void pd_add_ui_parents(tag_t parent, const char* label, std::vector<CMCP_parent_
   std::vector<tag_t> tags;
   if (SO_is_so(parent)) {
     int n = 0;
-    tag_t* list = nullptr;
-    SO_ask_parent_tags(parent, 20, &n, &list);
-    tags.assign(list, list + n);
-    SM_free(list);
+    Vorn::PoolArray<tag_t> list;
+    SO_ask_parent_tags(parent, 20, &n, list.out());
+    tags.assign(list.get(), list.get() + n);
   } else if (parent != NULL_TAG) {
     tags.push_back(parent);
   }

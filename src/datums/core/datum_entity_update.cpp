@@ -47,11 +47,14 @@ void xform_plane(tag_t plane, const Placement& r, FEATURE_RECORD* record) {
   r.apply_point(point, point);
   r.apply_vector(direction, direction);
   VEC3_unitize(direction, 1e-10, nullptr, direction);
-  for (int row = 0; row < 3; ++row) {
-    r.apply_vector(matrix + 3 * row, matrix + 3 * row);
-    VEC3_unitize(matrix + 3 * row, 1e-10, nullptr, matrix + 3 * row);
+  Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(matrix);
+  for (double* axis : {frame.x(), frame.y(), frame.z()}) {
+    r.apply_vector(axis, axis);
+    VEC3_unitize(axis, 1e-10, nullptr, axis);
   }
-  if (!MTX3_is_ortho_normal(matrix)) MTX3_ortho_normalize(matrix);
+  const bool orthonormal = frame.is_orthonormal();
+  frame.store(matrix);
+  if (!orthonormal) MTX3_ortho_normalize(matrix);
   DPLANE_set_point(plane, point);
   DPLANE_set_direction(plane, direction);
   DPLANE_set_matrix(plane, matrix);

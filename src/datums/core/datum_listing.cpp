@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
@@ -117,17 +118,14 @@ void DATUM_plane_regenerate_display_all(void) {
   tag_t root = CONTEXT_ask_root_part();
   if (root == 0) return;
   Vorn::TagSetHolder set;
-  try {
+  VORN_WITH_SITE({
     for (int type : {197, 46}) {
       tag_t entity = 0;
       while (ES_cycle_entities_by_type(root, type, &entity) == 0 && entity != 0)
         OM_insert_into_tag_set(set.get(), entity);
     }
     DSS_REGEN_regen_objects_in_set(set.get());
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 }  // extern "C"

@@ -10,7 +10,7 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/datum_errors.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "datums/common/datum_method_parms.h"
 #include "datums/common/datum_pending.h"
 #include "document/es.h"
@@ -254,9 +254,7 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
         // a circle runs about its normal
         for (int i = 0; i < 3; ++i) raw[i] = b[i];
       } else if (kind == VX_CLASS_ellipse) {
-        raw[0] = b[1] * c[2] - b[2] * c[1];
-        raw[1] = b[2] * c[0] - b[0] * c[2];
-        raw[2] = b[0] * c[1] - b[1] * c[0];
+        Vorn::Math::cross(b, c, raw);
       } else {
         for (int i = 0; i < 3; ++i) raw[i] = c[i];
       }
@@ -280,7 +278,7 @@ void DATUM_cal_reference_direction(tag_t tag, double direction[3], int* error) {
     for (int i = 0; i < 3; ++i) raw[i] = ends[i + 3] - ends[i];
   }
   VEC3_unitize(raw, EQ_ask_length_tolerance(), nullptr, direction);
-  double squared = direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2];
+  double squared = Vorn::Math::dot(direction, direction);
   if (!(squared > 1e-20)) *error = DATUM_ERR_zero_vector;
 }
 
@@ -336,7 +334,7 @@ namespace {
 
 constexpr double kCoincidenceTol = 1e-6;
 
-using datum_vec3::dot;
+using Vorn::Math::dot;
 
 // Datum plane (plane_kind) or axis entities of the unsuppressed features of
 // the work part, coordinate system components included.

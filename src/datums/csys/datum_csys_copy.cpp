@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "datums/common/datum_copy_parms.h"
+#include "datums/common/datum_owners.h"
 #include "datums/csys/csys_internal.h"
 #include "datums/datum_csys.h"
 #include "docshape/xform_motion.h"
@@ -16,6 +17,7 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "numerics/mtx4.h"
 #include "shapes/csystem.h"
@@ -73,27 +75,23 @@ int CopyComponents(FEATURE_RECORD* source, CMCP_closure* closure, FEATURE_RECORD
   if (!p) return 0;
   const int saved = closure->AskReferenceCopyType();
   closure->SetReferenceCopyType(0);
-  try {
+  // The closure's copy type comes back however the copy ends.
+  const datum_owners::AtExit restore([&] { closure->SetReferenceCopyType(saved); });
+  return Vorn::Error::with_site("datum_csys_method", __LINE__, [&]() -> int {
     for (tag_t component : CopyOrder(p)) {
       if (!component) continue;
       tag_t duplicate = NULL_TAG;
       const int code = made.Copy(closure, component, &duplicate);
       if (code != 0 || !duplicate) {
         CMCP_register_paste_failed_feature(__LINE__, source, copy, DATUM_CSYS_ERR_component_copy);
-        closure->SetReferenceCopyType(saved);
         return code ? code : DATUM_CSYS_ERR_component_copy;
       }
       int index = 0;
       if (RM_ask_entity_type(component) == RM_type_datum_axis && DAXIS_ask_axis_index(component, &index) == 0)
         DAXIS_set_axis_index(duplicate, index);
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("datum_csys_method", __LINE__, 0);
-    closure->SetReferenceCopyType(saved);
-    throw;
-  }
-  closure->SetReferenceCopyType(saved);
-  return 0;
+    return 0;
+  });
 }
 
 // The coordinate system and its xform follow the copy: the copy service of

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datums/common/datum_class_test.h"
+#include "datums/common/datum_owners.h"
 #include "datums/common/datum_work_coords.h"
 #include "datums/csys/csys_internal.h"
 #include "datums/datum_csys.h"
@@ -21,10 +22,12 @@
 #include "document/update.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/services.h"
 #include "kelp/klink.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "scribe/interfaces.h"
 #include "shapes/ip.h"
@@ -103,7 +106,8 @@ tag_t TemporaryXform(tag_t csys) {
   if (ES_ask_csys_origin(csys, origin) != 0) return NULL_TAG;
   tag_t m = NULL_TAG;
   if (ES_ask_matrix_tag_of_entity(csys, &m) != 0 || ES_ask_data_of_matrix(m, matrix) != 0) return NULL_TAG;
-  return XFORM_create_doubles(CONTEXT_ask_work_part(), 0, origin, matrix, matrix + 3, 1.0);
+  const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(matrix);
+  return XFORM_create_doubles(CONTEXT_ask_work_part(), 0, origin, axes.x(), axes.y(), 1.0);
 }
 
 }  // namespace
@@ -288,8 +292,10 @@ int DatumCsysCreateFrecFromMatrix(tag_t object, const double values[12], double 
   using Vorn::JAM::ClassInitializer;
   if (record) *record = nullptr;
   const logical locked = UPDATE_lock(true);
+  // The update lock comes back however the creation ends.
+  const datum_owners::AtExit unlock([locked] { UPDATE_lock(locked); });
   int code = 0;
-  try {
+  Vorn::Error::with_site("datum_csys_method", __LINE__, [&] {
     const tag_t part = PART_ask_part_of_object(object);
     const tag_t owner = part ? part : CONTEXT_ask_work_part();
     auto* xforms = static_cast<Vorn::JAM::XformCollection_Interface*>(
@@ -317,12 +323,7 @@ int DatumCsysCreateFrecFromMatrix(tag_t object, const double values[12], double 
     } else if (code == 0) {
       code = DATUM_CSYS_ERR_no_csys;
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("datum_csys_method", __LINE__, 0);
-    UPDATE_lock(locked);
-    throw;
-  }
-  UPDATE_lock(locked);
+  });
   return code;
 }
 

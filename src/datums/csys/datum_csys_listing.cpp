@@ -16,6 +16,8 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/services.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/xform.h"
@@ -75,7 +77,7 @@ void Triple(const char* what, const char* frame, const double v[3]) {
 
 void Difference(const double end[3], const double start[3], double out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = end[k] - start[k];
-  if (out[0] * out[0] + out[1] * out[1] + out[2] * out[2] > 1e-20) VEC3_unitize(out, 1e-10, nullptr, out);
+  if (Vorn::Math::dot(out, out) > 1e-20) VEC3_unitize(out, 1e-10, nullptr, out);
 }
 
 void ListComponents(const DATUM_CSYS_PARMS* p) {
@@ -162,10 +164,11 @@ int DATUM_CSYS_output_info(tag_t component) {
   const char* absolute[3] = {"X-axis Direction (X,Y,Z) = (%02f, %02f, %02f)",
                              "Y-axis Direction (X,Y,Z) = (%02f, %02f, %02f)",
                              "Z-axis Direction (X,Y,Z) = (%02f, %02f, %02f)"};
-  for (int i = 0; i < 3; ++i) list_line(absolute[i], rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]);
+  const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(rows);
+  for (int i = 0; i < 3; ++i) list_line(absolute[i], axes.row(i)[0], axes.row(i)[1], axes.row(i)[2]);
   double o[3], d[3][3];
   CONTEXT_adjust_point(3, origin, 4, o);
-  for (int i = 0; i < 3; ++i) CONTEXT_adjust_direction(3, rows + 3 * i, 4, d[i]);
+  for (int i = 0; i < 3; ++i) CONTEXT_adjust_direction(3, axes.row(i), 4, d[i]);
   list_separator(0);
   list_line("Location of %s in WCS: ", n.c_str());
   list_separator(0);

@@ -29,6 +29,7 @@
 #include "vorn/DATUM_CSYS_PARMS.h"
 #include "vorn/SketchJA/SketchInPlaceBuilder.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn {
 
@@ -314,20 +315,19 @@ int DATUM_CSYS_PARMS::AskUnderAfterSplit(int face, std::vector<int> candidates) 
   double to_part = 1.0, to_kernel = 1.0;
   PART_ask_kv_scale_factors(PART_ask_part_of_object(origin), &to_part, &to_kernel);
   const VX_VECTOR_s at{p[0] * to_kernel, p[1] * to_kernel, p[2] * to_kernel};
-  int point = 0;
-  if (VX_POINT_create(&at, &point) != 0) return face;
+  Vorn::ScratchEntity point;
+  if (VX_POINT_create(&at, point.out()) != 0) return face;
   int answer = face;
   double best = 1.0e7;
   for (int candidate : candidates) {
     int result = 0;
     VX_range_r_s range{};
-    if (VX_TOPOL_range_geom(candidate, point, nullptr, &result, &range) == 0 && result == VX_range_result_found_c &&
-        range.distance < best - 1e-10) {
+    if (VX_TOPOL_range_geom(candidate, point.get(), nullptr, &result, &range) == 0 &&
+        result == VX_range_result_found_c && range.distance < best - 1e-10) {
       best = range.distance;
       answer = candidate;
     }
   }
-  VX_ENTITY_delete(1, &point);
   return answer;
 }
 

@@ -18,6 +18,7 @@
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "numerics/vec3.h"
 #include "shapes/csystem.h"
 #include "shapes/daxis.h"
 #include "shapes/xform.h"
@@ -170,8 +171,9 @@ void DATUM_CSYS_ask_end_points_of_axis(tag_t axis, double start[3], double end[3
   if (PART_ask_units(CONTEXT_ask_work_part()) == PART_units_millimetres) f *= 25.4;
   double p0[3] = {0, 0, 0}, p1[3] = {0, 0, 0};
   DAXIS_ask_end_points(axis, p0, p1);
-  const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  double d[3];
+  Vorn::Math::difference(p1, p0, d);
+  const double length = Vorn::Math::length(d);
   for (int i = 0; i < 3; ++i) {
     start[i] = p0[i];
     end[i] = length > 1e-10 ? p0[i] + d[i] * f / length : p1[i];

@@ -12,12 +12,13 @@
 
 #include "datums/datum_create_by_method.h"
 #include "datums/datum_errors.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_plane_line_checks.h"
 #include "datums/datum_ref_planes.h"
+#include "datums/common/datum_owners.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -66,6 +67,7 @@
 #include "vorn/THRU_EDGE_XFORM_PARMS.h"
 #include "vorn/TWO_PLA_DAXIS_XFORM_PARMS.h"
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -171,24 +173,18 @@ class DialogCreation {
   void Make(int classId, int type, int subtype, Fill&& fill) {
     if (!ok_) return;
     register_creators();
-    OM_object_t* parms = CM_create_object(classId);
-    if (parms == nullptr) {
+    // Owned method parameters go with the object, also when an error passes on.
+    const datum_owners::OwnedObject<OM_object_t> parms(CM_create_object(classId));
+    if (!parms) {
       *failure_ = kNoParmsClass;
       return;
     }
-    // Owned method parameters go with the object, also when an error passes on.
-    try {
-      *failure_ = datum_firewall::firewall([&]() -> int {
-        fill(parms);
-        int count = 3, t = type, s = subtype, sign = 0;
-        ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms), failure_);
-        return *failure_;
-      });
-    } catch (...) {
-      if (OM_valid_pointer(parms)) OM_delete_object(parms);
-      throw;
-    }
-    if (OM_valid_pointer(parms)) OM_delete_object(parms);
+    *failure_ = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+      fill(parms.get());
+      int count = 3, t = type, s = subtype, sign = 0;
+      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms.get()), failure_);
+      return *failure_;
+    }, {.reports = Vorn::Error::reports_none});
   }
 
  private:
@@ -815,7 +811,7 @@ bool has_end_points(int edge_type) {
 }
 
 // Kernel queries whose failure only means "no".
-using kernel_report::code_of;
+using Vorn::Error::KernelCode;
 
 }  // namespace
 
@@ -828,9 +824,9 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   const int edge = static_cast<int>(kernel_edge);
   int edge_type = 0, curve = 0, curve_class = 0, sense = 0;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, params[2] = {0, 0};
-  const bool eligible = code_of([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
+  const bool eligible = KernelCode([&] { return KI_enedty(edge, &edge_type); }) == 0 && has_end_points(edge_type);
   const bool line =
-      code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
+      KernelCode([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) == 0 &&
       curve_class == VX_CLASS_line;
 
   // The ends in part units, and where the pick falls along the edge's
@@ -857,20 +853,20 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
   }
 
   if (!line) {
-    int temporary = 0;
-    if (code_of([&] { return pxedcu(edge, &temporary); }) != 0) {
+    // A curve of the edge is made only to see that one can be.
+    Vorn::ScratchEntity temporary;
+    if (KernelCode([&] { return pxedcu(edge, temporary.out()); }) != 0) {
       *failure = DATUM_ERR_no_edge_point;
       return;
     }
-    code_of([&] { return VX_ENTITY_delete(1, &temporary); });
   }
 
   auto nearer_end = [&] {
     if (f > 0.5) {
-      datum_vec3::copy3(ends_pts + 3, point);
+      Vorn::Math::copy(ends_pts + 3, point);
       *selector = DATUM_POINT_end;
     } else {
-      datum_vec3::copy3(ends_pts, point);
+      Vorn::Math::copy(ends_pts, point);
       *selector = DATUM_POINT_start;
     }
   };
@@ -881,24 +877,24 @@ void Get_point(unsigned int, int mid_point, int end_point, unsigned int kernel_e
       nearer_end();
   } else if (mid_point == 1 && end_point == 0) {
     if (eligible && line) {
-      datum_vec3::copy3(middle, point);
+      Vorn::Math::copy(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       *failure = DATUM_ERR_bad_curve_class;
-      datum_vec3::copy3(pick, point);
+      Vorn::Math::copy(pick, point);
     }
   } else if (mid_point == 1 && end_point == 1) {
     if (!eligible) {
       *selector = DATUM_POINT_none;
-      datum_vec3::copy3(pick, point);
+      Vorn::Math::copy(pick, point);
     } else if (line && f >= kMidLow && f <= kMidHigh) {
-      datum_vec3::copy3(middle, point);
+      Vorn::Math::copy(middle, point);
       *selector = DATUM_POINT_mid;
     } else {
       nearer_end();
     }
   } else {
-    datum_vec3::copy3(pick, point);
+    Vorn::Math::copy(pick, point);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "datums/datum_errors.h"
 #include "datums/common/datum_pending.h"
 #include "datums/datum_queries.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -69,7 +69,8 @@ int entity_type(tag_t object, int* subtype) {
 int curve_class_of(int edge) {
   int curve = 0, curve_class = 0, sense = 0;
   double start[3], end[3], params[2];
-  if (kernel_report::code_of([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return KI_ougeef(edge, 1, &curve, &curve_class, start, end, params, &sense); }) !=
+      0)
     return 0;
   return curve_class;
 }
@@ -179,7 +180,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
         return 0;
       }
       entry.has_point = true;
-      datum_vec3::copy3(found, entry.point);
+      Vorn::Math::copy(found, entry.point);
       if (point_choice == 2) {
         entry.point_state = state, entry.has_point_state = true;
       } else if (point_choice == 1) {
@@ -259,7 +260,7 @@ int oz_get_datum_reference(unsigned int object, int* count, unsigned int* body, 
     references[n] = entry.reference;
     kinds[n] = entry.kind;
     if (entry.has_face_type && face_types) face_types[n] = entry.face_type;
-    if (entry.has_point && points) datum_vec3::copy3(entry.point, points + 3 * n);
+    if (entry.has_point && points) Vorn::Math::copy(entry.point, points + 3 * n);
     if (entry.has_point_state && point_states) point_states[n] = entry.point_state;
     if (entry.kind == 1 && point_request) *point_request = -1;
     if (descriptions && descriptions[n]) std::strcpy(descriptions[n], entry.description);

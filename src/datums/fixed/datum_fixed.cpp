@@ -21,6 +21,7 @@
 #include "numerics/mtx3.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
+#include "numerics/vec3.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -42,7 +43,7 @@ bool Finite(const double* values, int count) {
 int CheckAxis(const double origin[3], const double point[3]) {
   if (!origin || !point) return FEATBASE_ERR_bad_argument;
   if (!Finite(origin, 3) || !Finite(point, 3)) return DATUM_ERR_no_entity;
-  return datum_vec3::coincide(origin, point) ? DATUM_ERR_no_entity : 0;
+  return Vorn::Math::distance2(origin, point) <= 1e-20 ? DATUM_ERR_no_entity : 0;
 }
 
 int CheckPlane(const double point[3], const double matrix[9]) {

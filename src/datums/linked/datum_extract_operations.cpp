@@ -4,7 +4,7 @@
 #include "datums/datum_extract.h"
 #include "datums/datum_extract_features.h"
 #include "datums/datum_extract_kbe.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "featurebase/extract.h"
 #include "vorn/DATUM_axis_extract_parms.h"
 #include "vorn/DATUM_extract_parms.h"
@@ -117,8 +117,8 @@ bool DATUM_extract_parms::IsSourceDatumChanged(bool* originChanged, bool* direct
   ToArray(so, b);
   ToArray(rd, c);
   ToArray(sd, d);
-  const bool origin = !datum_vec3::coincide(a, b);
-  const bool direction = !datum_vec3::coincide(c, d);
+  const bool origin = !(Vorn::Math::distance2(a, b) <= 1e-20);
+  const bool direction = !(Vorn::Math::distance2(c, d) <= 1e-20);
   if (originChanged) *originChanged = origin;
   if (directionChanged) *directionChanged = direction;
   return origin || direction;

@@ -7,7 +7,7 @@
 #include "datums/datum_extract.h"
 #include "datums/linked/datum_extract_common.h"
 #include "datums/datum_extract_kbe.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/rm.h"
 #include "document/part.h"
 #include "document/so.h"
@@ -93,7 +93,7 @@ tag_t DefiningEntity(tag_t datum) {
   return e;
 }
 
-using datum_vec3::copy3;
+using Vorn::Math::copy;
 
 
 void AskStored(bool plane, tag_t datum, double origin[3], double direction[3]) {
@@ -407,10 +407,10 @@ int DATUM_extract_set_transform(DATUM_extract_parms* p, const double matrix[16])
 void DATUM_extract_get_datum_data(DATUM_extract_parms* p, double recomputed_origin[3], double stored_origin[3],
                                   double recomputed_direction[3], double stored_direction[3]) {
   const double zero[3] = {0, 0, 0};
-  copy3(zero, recomputed_origin);
-  copy3(zero, stored_origin);
-  copy3(zero, recomputed_direction);
-  copy3(zero, stored_direction);
+  copy(zero, recomputed_origin);
+  copy(zero, stored_origin);
+  copy(zero, recomputed_direction);
+  copy(zero, stored_direction);
   bool plane = IsPlane(p);
   if (!plane && !IsAxis(p)) return;
   tag_t d = Datum(p);
@@ -420,8 +420,8 @@ void DATUM_extract_get_datum_data(DATUM_extract_parms* p, double recomputed_orig
   Vorn::UndoMark<UNDO_WB_visible> mark(name);
   if (!mark.is_set()) {
     // Without a mark the part could not be restored: report what is stored.
-    copy3(stored_origin, recomputed_origin);
-    copy3(stored_direction, recomputed_direction);
+    copy(stored_origin, recomputed_origin);
+    copy(stored_direction, recomputed_direction);
     return;
   }
   DUC_undelay_object(d);
@@ -433,8 +433,8 @@ logical DATUM_extract_is_source_datum_changed(DATUM_extract_parms* p, logical* o
                                               logical* direction_changed) {
   double ro[3], so[3], rd[3], sd[3];
   DATUM_extract_get_datum_data(p, ro, so, rd, sd);
-  bool o = !datum_vec3::coincide(ro, so);
-  bool d = !datum_vec3::coincide(rd, sd);
+  bool o = !(Vorn::Math::distance2(ro, so) <= 1e-20);
+  bool d = !(Vorn::Math::distance2(rd, sd) <= 1e-20);
   if (origin_changed) *origin_changed = o;
   if (direction_changed) *direction_changed = d;
   return o || d;

@@ -6,7 +6,7 @@
 #include "datums/common/datum_pending.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/face_placement.h"
 #include "featurebase/feature_record.h"
@@ -253,24 +253,25 @@ int Vorn::LINK_FACE_PARMS::replace_parents(Vorn::OM_tag_map* map) {
     bool move = true;
     if (onDatum) {
       double refDir[3];
-      datum_vec3::unit(dOld, dOld);
-      datum_vec3::unit(dNew, dNew);
-      datum_vec3::unit(ref_dir, refDir);
+      VEC3_unitize(dOld, 1e-10, nullptr, dOld);
+      VEC3_unitize(dNew, 1e-10, nullptr, dNew);
+      VEC3_unitize(ref_dir, 1e-10, nullptr, refDir);
       if (oldFlip)
         for (double& v : dOld) v = -v;
       if (flip)
         for (double& v : dNew) v = -v;
       double shift[3];
-      datum_vec3::sub(target, location, shift);
-      const bool inPlane = datum_vec3::coincide(target, location) || VEC3_is_perpendicular(shift, dNew, 1e-10);
-      move = !(datum_vec3::coincide(dOld, dNew) && datum_vec3::dot(refDir, refDir) <= 1e-20 && inPlane);
+      Vorn::Math::difference(target, location, shift);
+      const bool inPlane =
+          Vorn::Math::distance2(target, location) <= 1e-20 || VEC3_is_perpendicular(shift, dNew, 1e-10);
+      move = !(Vorn::Math::distance2(dOld, dNew) <= 1e-20 && Vorn::Math::dot(refDir, refDir) <= 1e-20 && inPlane);
     }
     if (move) move_rpo_sketch(FREC_ask_body_eid_p(feature), motion.m);
   } else {
     append_rpo_motion(feature, motion.m, &error);
   }
   if (error == 0) {
-    if (datum_vec3::dot(cOld.z(), c.z()) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
+    if (Vorn::Math::dot(cOld.z(), c.z()) < 1e-10) ResetDimensionSenses(feature, motion, map, target, this, &error);
     transform_feature_rpo_dims(&feature, motion.m);
   }
   return 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_intersection_point.h"
 #include "docshape/section.h"
 #include "document/part.h"
@@ -100,13 +100,13 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
     p->set_rail(nullptr);
   }
   if (face) p->set_placement_face(NULL_TAG);
-  CMCP_parent_select_c* generic = nullptr;
+  Vorn::PoolArray<CMCP_parent_select_c> generic;
   int n = 0;
-  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, &generic, &n);
+  const int code = FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, generic.out(), &n);
   if (rail) p->set_rail(rail);
   if (face) p->set_placement_face(face);
   if (code != 0) {
-    CMCP_free_cmcp_parent_select_array(generic, n);
+    CMCP_free_cmcp_parent_select_array(generic.release(), n);
     if (rail) CMCP_free_cmcp_parent_select(&entry);
     return code;
   }
@@ -115,8 +115,7 @@ int UiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c)));
   int k = 0;
   if (rail) std::memcpy(static_cast<void*>(&out[k++]), &entry, sizeof entry);
-  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), generic, n * sizeof(CMCP_parent_select_c));
-  SM_free(generic);
+  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), generic.get(), n * sizeof(CMCP_parent_select_c));
   *parents = out;
   *count = total;
   return 0;
@@ -152,7 +151,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
     return error;
   }
   FEATURE_RECORD* record = nullptr;
-  const int code = datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     if (const int c = CM_create_frec(AI_point_parms::ThisClassId, &record)) return c;
     Vorn::PoolArray<char> name;
     FMI_invoke_ask_name(record, name.out());
@@ -177,7 +176,7 @@ int AI_point_create_frec(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDA
 
 int AI_point_edit_feature(Vorn::SC_section* rail, tag_t placement_face, Vorn::PDATUM_point_state* state,
                           FEATURE_RECORD* frec) {
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&]() -> int {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     AI_point_parms* p = onpath::ai_parms(frec);
     if (!p) return FEATBASE_ERR_no_record;
     if (Vorn::SC_section* old = p->ask_rail(); old && old != rail) UPDATE_log_object_to_delete(old);

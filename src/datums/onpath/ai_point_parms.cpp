@@ -6,7 +6,7 @@
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_copy_parms.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_intersection_point.h"
 #include "datums/datum_path.h"
 #include "datums/datum_sizing.h"
@@ -24,6 +24,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "datums/onpath/onpath_internal.h"
+#include "numerics/vec3.h"
 #include "shapes/daxis.h"
 #include "visual/display.h"
 #include "vorn/AI_axes_parms.h"
@@ -39,10 +40,6 @@ namespace Vorn {
 namespace {
 
 using datum_class::as_kind;
-
-double Length(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 // A fixed axis of an intersection point: the index says tangent (1) or normal (2).
 void MarkAxis(tag_t axis, int index) {
@@ -66,7 +63,7 @@ void MoveAxis(tag_t axis, const Math::Point3& at, const Math::Vector3& direction
   if (!axis) return;
   double s[3], e[3];
   if (DAXIS_ask_end_points(axis, s, e) != 0) return;
-  const double length = Length(s, e);
+  const double length = Vorn::Math::distance(s, e);
   const double start[3] = {at.x, at.y, at.z};
   const double end[3] = {at.x + length * direction.x, at.y + length * direction.y, at.z + length * direction.z};
   DAXIS_set_end_points(axis, start, end);
@@ -251,7 +248,7 @@ int AI_point_parms::create_body(int type, int* out) {
   if (SUP_ask_suppress_frec(record)) return 0;
   // The services run at the record's algorithm version; the running one comes back after.
   const VXPlus::AlgorithmVersion kept;
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     onpath::Held<AI_services> services(AI_servicesFactory::Create(record, nullptr));
     return services->create_body(type, out);
   });

@@ -15,6 +15,7 @@
 #include "document/sketch.h"
 #include "document/update.h"
 #include "featurebase/feature_versions.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "numerics/layouts.h"
@@ -128,7 +129,7 @@ int AI_services::apply(int, int, int, OM::Set*) { return 0; }
 
 int AI_services::create_body(int type, int* out) {
   if (out) *out = 0;
-  try {
+  return Error::with_site(__FILE__, __LINE__, [&]() -> int {
     FEATURE_RECORD* record = AskFeatureRecord();
     AI_point_parms* p = onpath::ai_parms(record);
     if (!p || (type != 1 && type != 2)) return 0;
@@ -193,10 +194,7 @@ int AI_services::create_body(int type, int* out) {
     p->set_point_state(e->get_current_point_on_rail_state(0, false));
     if (RM_ask_out_of_date_state(point)) RM_set_out_of_date_state(point, false);
     return 0;
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 void AI_services::refresh_point_state_transients() {

@@ -13,6 +13,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/ustring.h"
 #include "datums/onpath/onpath_internal.h"
@@ -202,18 +203,12 @@ int DOP_location::update_expressions(PDATUM_csys_evaluator* evaluator) {
   EXP_set_locked_persistent(e, false);
   const bool shown = !EXP_is_exp_visible(e);
   if (shown) EXP_set_exp_visibility(e, true);
-  auto restore = [&] {
+  // The expression is hidden and locked again however the edit ends.
+  const datum_owners::AtExit restore([&] {
     if (shown) EXP_set_exp_visibility(e, false);
     EXP_set_locked_persistent(e, true);
-  };
-  try {
-    EXP_edit_exp_no_update_all_errors(WorkPart(), e, EXP_format_value(value));
-  } catch (Error::Exception& error) {
-    restore();
-    error.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
-  restore();
+  });
+  VORN_WITH_SITE({ EXP_edit_exp_no_update_all_errors(WorkPart(), e, EXP_format_value(value)); });
   return 0;
 }
 

@@ -15,10 +15,12 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/services.h"
 #include "ledger/undo.h"
+#include "numerics/vec3.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -117,7 +119,6 @@ Frame Evaluate(PDATUM_csys_evaluator* e, double t) {
   return f;
 }
 
-double Squared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 Point3 Tip(const Point3& p, const Vector3& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
 
@@ -163,7 +164,7 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
         if (!side.present) continue;
         Vector3 tangent, normal;
         e->evaluate_tan_nor_axis_on_path(side.left, t, &tangent, &normal);
-        if (Squared(tangent) <= 1e-20 || Squared(normal) <= 1e-20)
+        if (Vorn::Math::dot(tangent, tangent) <= 1e-20 || Vorn::Math::dot(normal, normal) <= 1e-20)
           Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
         out.ends[side.pair][0] = Tip(f.origin, tangent);
         out.ends[side.pair][1] = Tip(f.origin, normal);
@@ -176,7 +177,7 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
   if (method == 1) {
     Vector3 z = f.z, tangent, normal;
     if (e->EvaluateTangentNormalAxisUsingOrientingFaces(t, &z, &tangent, &normal)) {
-      if (Squared(tangent) <= 1e-20 || Squared(normal) <= 1e-20)
+      if (Vorn::Math::dot(tangent, tangent) <= 1e-20 || Vorn::Math::dot(normal, normal) <= 1e-20)
         Raise(DOP_ERR_zero_orienting_axis, "tangent/normal axis is a zero vector!!");
       out.ends[kOrienting][0] = Tip(f.origin, tangent);
       out.ends[kOrienting][1] = Tip(f.origin, normal);
@@ -187,7 +188,8 @@ Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int meth
     out.has[kOrienting] = true;
     if (!e->GetUseSlowSpin())
       Raise(DOP_ERR_no_slow_spin, "csys_evaluator->use_slow_spin = false for sketch orientation method UseCurveParameter");
-    if (Squared(f.x) <= 1e-20 || Squared(f.y) <= 1e-20) Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
+    if (Vorn::Math::dot(f.x, f.x) <= 1e-20 || Vorn::Math::dot(f.y, f.y) <= 1e-20)
+      Raise(DOP_ERR_zero_axis, "tangent/normal axis is a zero vector!!");
     out.ends[kOrienting][0] = Tip(f.origin, f.x);
     out.ends[kOrienting][1] = Tip(f.origin, f.y);
     Log("\n Axis of the evaluated CSYS:  ", f.x, f.y);
@@ -384,7 +386,7 @@ int DOP_create_frec(Vorn::SC_section* path, Vorn::DOP_orientation* orientation, 
     if (code != 0) Raise(code, "Can't create Datum on Path feature");
     UNDO_WB_delete_mark(mark, "DOP_create_frec");
     if (out) *out = record;
-  } catch (Vorn::Error::Exception& e) {
+  } catch (Vorn::Error::Exception& e) {  // rolled back before it passes: the roll-back may raise, unlike an owner
     e.addSite(__FILE__, __LINE__, 0);
     CMERR_undo_and_delete_mark(&mark, "DOP_create_frec");
     if (out) *out = nullptr;
@@ -410,7 +412,15 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
   if (!evaluator) return;
   const Frame f = Evaluate(evaluator, t);
   std::vector<tag_t> made;
-  try {
+  // What was made goes with a failure.
+  datum_owners::AtExit drop_made([&] {
+    for (tag_t entity : made) UPDATE_log_entity_to_delete(entity);
+    if (point) *point = NULL_TAG;
+    if (plane) *plane = NULL_TAG;
+    if (axes)
+      for (int i = 0; i < 6; ++i) axes[i] = NULL_TAG;
+  });
+  VORN_WITH_SITE({
     if (point) {
       const double at[3] = {f.origin.x, f.origin.y, f.origin.z};
       *point = NULL_TAG;
@@ -438,15 +448,8 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
         }
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    for (tag_t entity : made) UPDATE_log_entity_to_delete(entity);
-    if (point) *point = NULL_TAG;
-    if (plane) *plane = NULL_TAG;
-    if (axes)
-      for (int i = 0; i < 6; ++i) axes[i] = NULL_TAG;
-    throw;
-  }
+  });
+  drop_made.dismiss();
 }
 
 void DOP_move_datums(tag_t plane, tag_t point, tag_t axes[6], PDATUM_csys_evaluator* evaluator, double t, int method,

@@ -26,6 +26,7 @@
 #include "featurebase/pattern_support.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -392,7 +393,7 @@ int DOP_parms::create_body(int mode, int* out) {
   // The services run at the record's algorithm version; the running one comes back after.
   const VXPlus::AlgorithmVersion kept;
   onpath::Held<DOP_services> services(DOP_servicesFactory::Create(record));
-  try {
+  return Error::with_site(__FILE__, __LINE__, [&] {
     EXP_expression* start = GetStartLimit();
     EXP_expression* end = GetEndLimit();
     if (start && end) {
@@ -401,10 +402,7 @@ int DOP_parms::create_body(int mode, int* out) {
       if (s < -1e-10 || e > 100.0000000001) services->set_limits(s, e);
     }
     return services->create_body(mode, out);
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 int DOP_parms::copy_feature(CMCP_closure* closure, FEATURE_RECORD* new_record) {
@@ -550,14 +548,14 @@ int DOP_parms::ask_ui_parents(CMCP_parent_select_c** records, int* count) {
     own.push_back(Entry(OM_ask_object_tag(faces), "Orienting Faces", 5, 16, 4, self));
     SetOrientingFaces(nullptr);
   }
-  CMCP_parent_select_c* base = nullptr;
+  PoolArray<CMCP_parent_select_c> base;
   int n = 0;
-  const int code = FMI_invoke_ui_parents_as_class(record, FEATURE_PARMS::ThisClassId, &base, &n);
+  const int code = FMI_invoke_ui_parents_as_class(record, FEATURE_PARMS::ThisClassId, base.out(), &n);
   if (s) OM_set_pointer(this, pathAttId, s);
   if (faces) SetOrientingFaces(faces);
   if (code != 0) {
     for (CMCP_parent_select_c& e : own) CMCP_free_cmcp_parent_select(&e);
-    CMCP_free_cmcp_parent_select_array(base, n);
+    CMCP_free_cmcp_parent_select_array(base.release(), n);
     return code;
   }
   const int total = static_cast<int>(own.size()) + n;
@@ -565,8 +563,7 @@ int DOP_parms::ask_ui_parents(CMCP_parent_select_c** records, int* count) {
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c)));
   int k = 0;
   for (const CMCP_parent_select_c& e : own) std::memcpy(static_cast<void*>(&out[k++]), &e, sizeof e);
-  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), base, n * sizeof(CMCP_parent_select_c));
-  SM_free(base);
+  if (n > 0) std::memcpy(static_cast<void*>(&out[k]), base.get(), n * sizeof(CMCP_parent_select_c));
   *records = out;
   *count = total;
   return 0;

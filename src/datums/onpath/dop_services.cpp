@@ -3,7 +3,7 @@
 // checks of the path and the orienting faces, and the computation itself.
 
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_on_path.h"
 #include "datums/datum_sizing.h"
 #include "docshape/quilt.h"
@@ -15,8 +15,10 @@
 #include "featurebase/feature_versions.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "visual/display.h"
@@ -42,13 +44,6 @@ using Math::Point3;
 using Math::Vector3;
 
 bool g_update_path_section = true;
-
-double Squared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-void Cross(const double a[3], const double b[3], double out[3]) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = c[i];
-}
 
 void Raise(int code, const char* text) { ERROR_raise(__FILE__, __LINE__, code, "%s", text); }
 
@@ -105,21 +100,21 @@ int ValidatePathSection(SC_section* section) {
 bool TransferInitialXAxis(const Vector3& n_old, Vector3* x, const Vector3& n_new, Vector3* out) {
   const double no[3] = {n_old.x, n_old.y, n_old.z}, nn[3] = {n_new.x, n_new.y, n_new.z};
   double v[3] = {x->x, x->y, x->z}, a[3], p[3];
-  Cross(v, no, a);
-  Cross(no, a, p);
+  Math::cross(v, no, a);
+  Math::cross(no, a, p);
   VEC3_unitize(p, 1e-10, nullptr, p);
   *x = Vector3{p[0], p[1], p[2]};
   double r[3];
-  Cross(nn, no, r);
-  if (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] <= 1e-20) {
-    const bool same = no[0] * nn[0] + no[1] * nn[1] + no[2] * nn[2] > 0.0;
+  Math::cross(nn, no, r);
+  if (Math::dot(r, r) <= 1e-20) {
+    const bool same = Math::dot(no, nn) > 0.0;
     *out = same ? *x : Vector3{-p[0], -p[1], -p[2]};
     return !same;
   }
   const double theta = VEC3_angle_between(no, nn, r);
   double m[9], q[3];
   MTX3_rot_about_axis(theta, r, m);
-  for (int i = 0; i < 3; ++i) q[i] = m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+  Math::Orientation::of(m).apply(p, q);
   VEC3_unitize(q, 1e-10, nullptr, q);
   *out = Vector3{q[0], q[1], q[2]};
   return true;
@@ -136,7 +131,7 @@ void UpdateInitialXAxis(DOP_parms* p, PDATUM_csys_evaluator* e) {
   Vector3 x;
   double t = 0.0;
   p->ask_initial_x_axis(&x, &t);
-  if (Squared(x) <= 1e-20) return;
+  if (Math::dot(x, x) <= 1e-20) return;
   const int version = AlgorithmVersionGet();
   Vector3 n_old;
   if (version < 5000) {
@@ -276,48 +271,44 @@ PDATUM_csys_evaluator* DOP_services::ask_evaluator() {
   if (csys_evaluator) return static_cast<PDATUM_csys_evaluator*>(csys_evaluator);
   DOP_parms* p = onpath::dop_parms(AskFeatureRecord());
   if (!p || !p->path || !p->orientation) return nullptr;
-  PDATUM_csys_evaluator* e = nullptr;
-  try {
-    e = DOP_create_csys_evaluator(p->ask_path(), p->ask_orientation());
-    if (m_orientingMethod == 2) e->set_use_slow_spin(true);
-    UpdateInitialXAxis(p, e);
-    if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
-  } catch (Error::Exception& error) {
-    error.addSite(__FILE__, __LINE__, 0);
-    if (e) OM_delete_object(e);
-    if (error.askCode() < 3680000 || error.askCode() > 3680999) throw;
-    error.report();
-    error.endHandling();
+  onpath::Held<PDATUM_csys_evaluator> e;
+  // A failure of the path evaluation (3680xxx) is reported and leaves no
+  // evaluator; any other raised error goes on.
+  constexpr Error::CatchPolicy kPathFailuresEnd{
+      .passes = [](int code) { return code < 3680000 || code > 3680999; }};
+  if (Error::firewall(__FILE__, __LINE__, [&] {
+        e.reset(DOP_create_csys_evaluator(p->ask_path(), p->ask_orientation()));
+        if (m_orientingMethod == 2) e->set_use_slow_spin(true);
+        UpdateInitialXAxis(p, e.get());
+        if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
+      }, kPathFailuresEnd) != 0)
     return nullptr;
-  }
-  OM_set_pointer(this, csys_evaluatorAttId, e);
-  return e;
+  PDATUM_csys_evaluator* made = e.release();
+  OM_set_pointer(this, csys_evaluatorAttId, made);
+  return made;
 }
 
 PDATUM_csys_evaluator* DOP_services::create_evaluator(int kind, SC_section* section, Point3* point, Vector3* vector) {
   if (csys_evaluator) OM_delete_referenced_object(this, csys_evaluatorAttId);
-  PDATUM_csys_evaluator* e = nullptr;
-  try {
-    e = PDATUM_csys_evaluatorFactory::normal_to_path(section);
-    Configure(e, kind, point, vector);
+  onpath::Held<PDATUM_csys_evaluator> e;
+  VORN_WITH_SITE({
+    e.reset(PDATUM_csys_evaluatorFactory::normal_to_path(section));
+    Configure(e.get(), kind, point, vector);
     if (m_orientingMethod == 2) e->set_use_slow_spin(true);
-    if (DOP_parms* p = onpath::dop_parms(AskFeatureRecord())) UpdateInitialXAxis(p, e);
+    if (DOP_parms* p = onpath::dop_parms(AskFeatureRecord())) UpdateInitialXAxis(p, e.get());
     if (m_orientingMethod == 1) e->SetOrientingFaces(GetOrientingFaces());
-  } catch (Error::Exception& error) {
-    if (e) OM_delete_object(e);
-    error.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
-  set_evaluator(e);
-  return e;
+  });
+  PDATUM_csys_evaluator* made = e.release();
+  set_evaluator(made);
+  return made;
 }
 
 void DOP_services::update_evaluator(int kind, Point3* point, Vector3* vector) {
   PDATUM_csys_evaluator* e = ask_evaluator();
   const Point3 p = point ? *point : Point3{-0.13, -0.13, -0.13};
   const Vector3 v = vector ? *vector : Vector3{-0.13, -0.13, -0.13};
-  ERROR_lprintf("\nUpdating evaluator to:\n\ttype:%d\n\tin_pt:%lf,%lf,%lf\n\tin_vec:%lf,%lf,%lf\n\n", kind, p.x, p.y, p.z,
-                v.x, v.y, v.z);
+  ERROR_lprintf("\nUpdating evaluator to:\n\ttype:%d\n\tin_pt:%lf,%lf,%lf\n\tin_vec:%lf,%lf,%lf\n\n", kind, p.x, p.y,
+                p.z, v.x, v.y, v.z);
   if (!e) return;
   Vector3 zero;
   e->set_initial_x_axis(&zero, 0.0);
@@ -357,7 +348,7 @@ int DOP_services::ValidateOrientingFaces(SC_collector* collector) const {
   if (!collector) return DOP_ERR_no_orienting_faces;
   if (SC_collector_is_empty(collector)) return DOP_ERR_empty_orienting_faces;
   VXPlus::Quilt* quilt = nullptr;
-  const int code = datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     quilt = CreateQuiltFromScCollector(collector);
     return 0;
   });
@@ -379,9 +370,8 @@ bool DOP_services::HasDatumConstraints(int method) const {
   const int first = method == 0 ? 4 : 0, last = method == 0 ? 6 : 4;
   for (int i = first; i < last; ++i) {
     if (!axes[i]) continue;
-    tag_t* list = nullptr;
-    const int n = SKET_ask_all_sos_of_eid(sketch, axes[i], &list);
-    SM_free(list);
+    Vorn::PoolArray<tag_t> list;
+    const int n = SKET_ask_all_sos_of_eid(sketch, axes[i], list.out());
     if (n > 0) return true;
   }
   return false;
@@ -392,7 +382,7 @@ int DOP_services::create_body(int mode, int* out) {
   FEATURE_RECORD* record = AskFeatureRecord();
   DOP_parms* p = onpath::dop_parms(record);
   if (!p) return DOP_ERR_no_record;
-  return datum_firewall::firewall_reported(__FILE__, __LINE__, [&]() -> int {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     DOP_location* location_of_parms = p->ask_location();
     OM::Object* orientation_of_parms = p->orientation;
     const int version = AlgorithmVersionGet();
@@ -410,7 +400,8 @@ int DOP_services::create_body(int mode, int* out) {
         int n = 0;
         if (UPDATE_is_update_in_progress()) {
           PoolArray<int> found;
-          if (const int code = SC_collector_ask_faces(faces, &n, found.out())) Raise(code, " Collector failed to evaluate");
+          if (const int code = SC_collector_ask_faces(faces, &n, found.out()))
+            Raise(code, " Collector failed to evaluate");
         } else {
           PoolArray<tag_t> inputs;
           SC_collector_ask_inputs(faces, &n, inputs.out());
@@ -457,14 +448,15 @@ int DOP_services::create_body(int mode, int* out) {
       point = p->ask_point_on_path();
       p->ask_tangent_normal_axes(axes, axes + 2, axes + 4);
       if (UPDATE_is_update_in_progress() && !local && !m_createAll && HasDatumConstraints(m_orientingMethod))
-        if (FEATURE_RECORD* sketch = OwningSketch(record)) UPDATE_log_update_warning(sketch, DOP_WARN_sketch_constraints);
+        if (FEATURE_RECORD* sketch = OwningSketch(record))
+          UPDATE_log_update_warning(sketch, DOP_WARN_sketch_constraints);
       DOP_move_datums(plane, point, axes, e, t, m_orientingMethod, m_createAll);
       p->set_tangent_normal_axes(axes, axes + 2, axes + 4);
     }
     Vector3 x;
     double parameter = 0.0;
     p->ask_initial_x_axis(&x, &parameter);
-    if (Squared(x) <= 1e-20) {
+    if (Math::dot(x, x) <= 1e-20) {
       tag_t from_axis = NULL_TAG;
       if (m_orientingMethod == 0)
         from_axis = axes[0] ? axes[0] : axes[2];

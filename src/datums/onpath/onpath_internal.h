@@ -2,10 +2,12 @@
 // Shared by the intersection point and datum on path sources.
 
 #include "datums/common/datum_class_test.h"
+#include "datums/common/datum_owners.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vorn/AI_point_parms.h"
@@ -15,20 +17,7 @@ namespace onpath {
 
 // A services object of one operation: deleted when the holder goes.
 template <class T>
-class Held {
- public:
-  explicit Held(T* object) : m_object(object) {}
-  ~Held() {
-    if (m_object && OM_valid_pointer(m_object)) OM_delete_object(m_object);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return m_object; }
-  T* get() const { return m_object; }
-
- private:
-  T* m_object;
-};
+using Held = datum_owners::OwnedObject<T>;
 
 // Whether a feature other than the record uses the datum axis through its
 // edge reference.
@@ -36,11 +25,10 @@ inline bool is_referenced_elsewhere(tag_t axis, Vorn::FEATURE_RECORD* record) {
   Vorn::EDGE_REFERENCE* eref = axis ? EREF_ask_eref_of_daxis(axis) : nullptr;
   if (!eref) return false;
   int n = 0;
-  OM_object_t** users = nullptr;
-  OM_ask_referencing_top_objects(eref, Vorn::FEATURE_RECORD::ThisClassId, &n, &users);
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(eref, Vorn::FEATURE_RECORD::ThisClassId, &n, users.out());
   bool elsewhere = false;
   for (int i = 0; i < n && !elsewhere; ++i) elsewhere = users[i] != record;
-  SM_free(users);
   return elsewhere;
 }
 
@@ -71,15 +59,14 @@ Vorn::FEATURE_RECORD* referencing_feature(tag_t object, Ours ours) {
   OM_object_t* o = TAG_ask_pointer_of_tag(object);
   if (!o) return nullptr;
   int n = 0;
-  OM_object_t** records = nullptr;
-  OM_ask_referencing_top_objects(o, Vorn::FEATURE_RECORD::ThisClassId, &n, &records);
+  Vorn::PoolArray<OM_object_t*> records;
+  OM_ask_referencing_top_objects(o, Vorn::FEATURE_RECORD::ThisClassId, &n, records.out());
   const tag_t part = PART_ask_part_of_object(object);
   Vorn::FEATURE_RECORD* found = nullptr;
   for (int i = 0; i < n && !found; ++i) {
     auto* record = static_cast<Vorn::FEATURE_RECORD*>(records[i]);
     if (PART_ask_part_of_object(OM_ask_object_tag(record)) == part && ours(record)) found = record;
   }
-  SM_free(records);
   return found;
 }
 

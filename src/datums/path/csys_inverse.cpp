@@ -11,11 +11,14 @@
 #include "curvefab/tolerances.h"
 #include "datums/datum_path.h"
 #include "docshape/section.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "datums/common/datum_class_test.h"
+#include "datums/common/datum_owners.h"
 #include "datums/path/path_internal.h"
+#include "numerics/vec3.h"
 #include "railplane/factory.h"
 #include "shapeutil/extend_data.h"
 #include "visual/display.h"
@@ -33,10 +36,6 @@ namespace {
 
 double SearchTolerance() {
   return AlgorithmVersionGet() < 5000 ? csf::Tolerances::getShapeMsTol() : csf::Tolerances::getMsTol();
-}
-
-double Distance(const Math::Point3& a, const Math::Point3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 const char* kTraceFlag = "PDATUM_csys_evaluator_debug";
@@ -72,7 +71,7 @@ bool PDATUM_csys_evaluator::closest_extremity(Math::Point3* point) {
   Math::Point3 start, end;
   evaluate(start_parameter(), &start, nullptr, nullptr, nullptr);
   evaluate(end_parameter(), &end, nullptr, nullptr, nullptr);
-  return Distance(*point, start) > Distance(*point, end);
+  return Math::distance(*point, start) > Math::distance(*point, end);
 }
 
 bool PDATUM_csys_evaluator::auto_extend(Math::Point3* point) {
@@ -81,7 +80,7 @@ bool PDATUM_csys_evaluator::auto_extend(Math::Point3* point) {
   Math::Point3 at_start, at_end;
   evaluate(s, &at_start, nullptr, nullptr, nullptr);
   evaluate(e, &at_end, nullptr, nullptr, nullptr);
-  const double ds = Distance(*point, at_start), de = Distance(*point, at_end);
+  const double ds = Math::distance(*point, at_start), de = Math::distance(*point, at_end);
   double front = s * 100.0, back = e * 100.0;
   if (std::fabs(ds - de) < 0.01) {
     front -= 100.0;
@@ -128,7 +127,7 @@ double PDATUM_csys_evaluator::parameter_at_origin(Math::Point3* point, double t_
       if (closed || !allow_extend) return b;
       Math::Point3 origin;
       evaluate(b, &origin, nullptr, nullptr, nullptr);
-      const double d = Distance(origin, *point);
+      const double d = Math::distance(origin, *point);
       if (trace) {
         ERROR_lprintf("   parameter candidate = %g\n", b);
         ERROR_lprintf("   origin = ( %g , %g , %g )\n", origin.x, origin.y, origin.z);
@@ -169,7 +168,7 @@ double PDATUM_csys_evaluator::parameter_at_extend(EXTEND_data* data) {
       Math::Point3 start, end;
       evaluate(start_parameter(), &start, nullptr, nullptr, nullptr);
       evaluate(end_parameter(), &end, nullptr, nullptr, nullptr);
-      return Distance(point, start) >= Distance(point, end) ? end_parameter() : start_parameter();
+      return Math::distance(point, start) >= Math::distance(point, end) ? end_parameter() : start_parameter();
     }
     default:
       ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");
@@ -288,30 +287,22 @@ bool PathThruPointEvaluator::FindThroughPointSolution(Math::Point3 const& point,
   *parameter = 0.0;
   SC_section* section = GetScsection();
   if (!section) return false;
-  PDATUM_csys_evaluator* evaluator = nullptr;
+  datum_owners::OwnedObject<PDATUM_csys_evaluator> evaluator;
   bool found = false;
-  try {
-    evaluator = PDATUM_csys_evaluatorFactory::normal_to_path(section);
-    Math::Point3 p = point;
-    int n = 0;
-    PoolArray<double> params;
-    evaluator->all_parameters_at_point_in_space(&p, false, &n, params.out());
-    if (n > 0) {
-      *parameter = params.get()[0];
-      *arc_length = length() * *parameter;
-      found = true;
-    }
-  } catch (const Error::Exception& e) {
-    const_cast<Error::Exception&>(e).addSite(__FILE__, __LINE__, 0);
-    if (ERROR_should_be_reraised(e.askCode())) {
-      if (evaluator) OM_delete_object(evaluator);
-      throw;
-    }
-    e.report();
-    e.endHandling();
+  // A failure is reported and finds no solution.
+  if (Error::firewall(__FILE__, __LINE__, [&] {
+        evaluator.reset(PDATUM_csys_evaluatorFactory::normal_to_path(section));
+        Math::Point3 p = point;
+        int n = 0;
+        PoolArray<double> params;
+        evaluator->all_parameters_at_point_in_space(&p, false, &n, params.out());
+        if (n > 0) {
+          *parameter = params.get()[0];
+          *arc_length = length() * *parameter;
+          found = true;
+        }
+      }) != 0)
     found = false;
-  }
-  if (evaluator) OM_delete_object(evaluator);
   return found;
 }
 

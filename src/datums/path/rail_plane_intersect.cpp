@@ -175,7 +175,7 @@ bool PDATUM_rail_plane_intersect::display_rail_extension() {
         DSS_TEMP_display_curve(curve, DSS_HILT_ask_pre_sel_color());
         shown = true;
       }
-    } catch (Error::Exception& e) {
+    } catch (Error::Exception& e) {  // passes on with this site at level 8, which with_site cannot record
       e.addSite(__FILE__, __LINE__, 8);
       throw;
     }

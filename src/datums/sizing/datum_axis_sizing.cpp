@@ -14,6 +14,7 @@
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "datums/common/kernel_report.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
@@ -25,6 +26,12 @@
 #include "vorn/DOP_parms.h"
 #include "vorn/PDATUM_parms.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -38,7 +45,7 @@ void draw_axis_from(tag_t axis, const double start[3], const double direction[3]
   ES_edit_att_display_location(axis, start);
 }
 
-double mean_side(const double c[12]) { return 0.5 * (dist(c, c + 3) + dist(c, c + 9)); }
+double mean_side(const double c[12]) { return 0.5 * (distance(c, c + 3) + distance(c, c + 9)); }
 
 // Distance between the surface points at the two corners of the face's uv
 // box, in kernel units; false when the kernel cannot answer.
@@ -46,16 +53,25 @@ bool kernel_face_size(int face, double* size) {
   VX_UVBOX_s uvbox;
   int surf = 0;
   logical orientation = false;
-  using kernel_report::report_and_continue;
-  if (report_and_continue([&] { return VX_FACE_find_uvbox(face, &uvbox); }) != 0) return false;
-  if (report_and_continue([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); }) != 0) return false;
+  using Vorn::Error::report_and_continue;
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_find_uvbox(face, &uvbox); }, kernel_report::query) != 0)
+    return false;
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_FACE_ask_oriented_surf(face, &surf, &orientation); },
+          kernel_report::query) != 0)
+    return false;
   VX_VECTOR_s lo, hi, normal;
   const VX_UV_s low{uvbox.param[0], uvbox.param[1]}, high{uvbox.param[2], uvbox.param[3]};
-  if (report_and_continue([&] { return VX_SURF_eval_with_normal(surf, low, 0, 0, false, &lo, &normal); }) != 0 ||
-      report_and_continue([&] { return VX_SURF_eval_with_normal(surf, high, 0, 0, false, &hi, &normal); }) != 0)
+  if (report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_SURF_eval_with_normal(surf, low, 0, 0, false, &lo, &normal); },
+          kernel_report::query) != 0 ||
+      report_and_continue(
+          __FILE__, __LINE__, [&] { return VX_SURF_eval_with_normal(surf, high, 0, 0, false, &hi, &normal); },
+          kernel_report::query) != 0)
     return false;
   const double a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
-  *size = dist(a, b);
+  *size = distance(a, b);
   return true;
 }
 
@@ -68,7 +84,7 @@ void get_line_size(double* box, double* point, double* direction, double* segmen
   for (int k = 0; k < 8; ++k) {
     double p[3], d[3];
     box_corner(box, k, p);
-    sub(p, point, d);
+    difference(p, point, d);
     const double s = dot(d, direction);
     lo = std::fmin(lo, s);
     hi = std::fmax(hi, s);
@@ -118,7 +134,7 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
         std::memcpy(data.axis_start, segment, 3 * sizeof(double));
         std::memcpy(data.axis_end, segment + 3, 3 * sizeof(double));
         double v[3], u[3] = {0, 0, 0};
-        sub(segment + 3, segment, v);
+        difference(segment + 3, segment, v);
         VEC3_unitize(v, kLengthTol, nullptr, u);
         std::memcpy(data.direction, u, sizeof u);
         std::memcpy(data.old_normal, u, sizeof u);
@@ -143,12 +159,13 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
   }
 
   // Frame of the axis: z along it.
-  double x[3], frame[9];
+  double x[3];
+  Vorn::Math::Orientation frame;
   VEC3_ask_perpendicular(t, x);
-  cross(x, t, frame);
-  VEC3_unitize(frame, kLengthTol, nullptr, frame);
-  std::memcpy(frame + 3, x, sizeof x);
-  std::memcpy(frame + 6, t, sizeof x);
+  cross(x, t, frame.x());
+  VEC3_unitize(frame.x(), kLengthTol, nullptr, frame.x());
+  Vorn::Math::copy(x, frame.y());
+  Vorn::Math::copy(t, frame.z());
 
   int body = 0;
   int mode = 0;
@@ -177,12 +194,13 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
 
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int k = 0; k < 8; ++k) {
-    double c[3], d[3];
+    double c[3], d[3], local[3];
     box_corner(box, k, c);
-    sub(c, p, d);
+    difference(c, p, d);
+    frame.apply(d, local);
     for (int r = 0; r < 3; ++r) {
-      lo[r] = std::fmin(lo[r], dot(d, frame + 3 * r));
-      hi[r] = std::fmax(hi[r], dot(d, frame + 3 * r));
+      lo[r] = std::fmin(lo[r], local[r]);
+      hi[r] = std::fmax(hi[r], local[r]);
     }
   }
   const double ex = hi[0] - lo[0], ey = hi[1] - lo[1], ez = hi[2] - lo[2];
@@ -219,13 +237,13 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
     seg[i] = p[i] + (zc - 0.65 * l) * t[i];
     seg[3 + i] = p[i] + (zc + 0.65 * l) * t[i];
   }
-  if (feature == nullptr || datum_vec3::coincide(seg, seg + 3)) mode = 1;
+  if (feature == nullptr || Vorn::Math::distance2(seg, seg + 3) <= 1e-20) mode = 1;
   if (feature != nullptr && (mode == 2 || (mode == 1 && (version & 0x100) == 0))) {
     if (mode == 2) {
       double a[3];
       if (average_of_datum_parents(feature, a)) {
         double d[3], mid[3];
-        sub(a, p, d);
+        difference(a, p, d);
         const double s = dot(d, t);
         for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (seg[i] + seg[3 + i]);
         for (int i = 0; i < 3; ++i) {
@@ -237,7 +255,7 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
     } else {
       double s0[3], e0[3], v[3], centre[3], p1[3], p2[3];
       DAXIS_ask_end_points(*axis, s0, e0);
-      sub(seg + 3, seg, v);
+      difference(seg + 3, seg, v);
       if (dot(v, v) <= kSquaredTol) {
         std::memcpy(p1, s0, sizeof p1);
         std::memcpy(p2, e0, sizeof p2);
@@ -245,10 +263,10 @@ void get_datum_axis_size(unsigned* axis, double* segment, bool force) {
         for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (s0[i] + e0[i]);
         DATUM_ask_two_symmetric_points(centre, v, p1, p2);
       }
-      if (dist(p1, p2) > EQ_ask_length_tolerance()) {
+      if (distance(p1, p2) > EQ_ask_length_tolerance()) {
         double reference[6], d[3], u[3];
         DATUM_ask_size_of_abs_dplane(nullptr, reference);
-        sub(p2, p1, d);
+        difference(p2, p1, d);
         VEC3_unitize(d, kLengthTol, nullptr, u);
         const double length = box_diagonal(reference) / 3.0;
         for (int i = 0; i < 3; ++i) {
@@ -288,12 +306,12 @@ void DATUM_resize_dplane(Vorn::FEATURE_RECORD* feature, unsigned plane, double s
   double box[6], c[12];
   DATUM_ask_size_of_abs_dplane(feature, box);
   get_plane_size(0, box, 0, frame, origin, 0.0, false, c);
-  const double q = dist(c + 3, c), r = dist(c + 9, c);
+  const double q = distance(c + 3, c), r = distance(c + 9, c);
   double factor = 1.0;
   if (std::fabs(size) > kLengthTol) {
     factor = size;
   } else {
-    const double d0 = dist(current, current + 3), d1 = dist(current, current + 9);
+    const double d0 = distance(current, current + 3), d1 = distance(current, current + 9);
     if (d0 > kLengthTol && d1 > kLengthTol && q > kLengthTol && r > kLengthTol) factor = (q + r) / (d0 + d1);
   }
   const double side = (q + r) * factor / 2.0;
@@ -345,7 +363,7 @@ void AI_resize_datums(unsigned face_reference, unsigned point, unsigned* axes) {
     if (DAXIS_ask_end_points(axes[k], s, en) != 0) continue;
     DAXIS_ask_direction(axes[k], t);
     // Without a face size each axis keeps its own length.
-    const double length = have_size ? e : dist(s, en);
+    const double length = have_size ? e : distance(s, en);
     draw_axis_from(axes[k], p, t, 0.6 * length);
     if (!RM_ask_sleep_state(axes[k])) DSS_REGEN_regen_object(axes[k]);
   }

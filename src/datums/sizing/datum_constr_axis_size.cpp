@@ -22,6 +22,11 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -30,7 +35,9 @@ namespace {
 // The box of a kernel entity in the part units of the object standing for it.
 void add_kernel_box(int kernel, tag_t owner, double box[6]) {
   double kb[6];
-  if (kernel == 0 || kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); }) != 0) return;
+  if (kernel == 0 || Vorn::Error::report_and_continue(
+                         __FILE__, __LINE__, [&] { return KI_enbxen(kernel, kb); }, kernel_report::query) != 0)
+    return;
   datum_units::PartUnits(owner).to_part(kb, 6);
   box_merge(box, kb);
 }
@@ -127,7 +134,7 @@ void DATUM_CONSTR_resize_daxis(int count, CONSTR_MNGMT_cst_data_t* slots, double
   double centre[3], length = 0.0;
   if (points.size() == 2) {
     for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (points[0][i] + points[1][i]);
-    length = 1.1 * dist(points[0].data(), points[1].data());
+    length = 1.1 * distance(points[0].data(), points[1].data());
   } else {
     // More points than two count with the other geometry.
     for (const auto& p : points) box_add(box, p.data());
@@ -135,21 +142,21 @@ void DATUM_CONSTR_resize_daxis(int count, CONSTR_MNGMT_cst_data_t* slots, double
     for (int k = 0; k < 2; ++k) {
       const double* corner = box + 3 * k;
       double d[3];
-      sub(corner, point, d);
+      difference(corner, point, d);
       const double s = dot(d, direction);
       std::memcpy(ends[k], corner, sizeof ends[k]);
       if (dot(d, d) > kSquaredTol && std::fabs(s) > kLengthTol)
         for (int i = 0; i < 3; ++i) ends[k][i] = point[i] + s * direction[i];
     }
     for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (ends[0][i] + ends[1][i]);
-    length = 1.1 * dist(ends[0], ends[1]);
+    length = 1.1 * distance(ends[0], ends[1]);
     if (length < b - kLengthTol) {
       const double diagonal = box[0] <= box[3] ? 1.1 * box_diagonal(box) : 0.0;
       length = diagonal > b ? diagonal : b;
     }
   }
   double d[3];
-  sub(centre, point, d);
+  difference(centre, point, d);
   const double s = dot(d, direction);
   set_segment(segment, point, direction, s - 0.5 * length, s + 0.5 * length);
 }
@@ -160,7 +167,7 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
   double k_start[3], g_end[3], u[3] = {0, 0, 0}, span[3];
   std::memcpy(k_start, data->axis_start, sizeof k_start);
   std::memcpy(g_end, data->axis_end, sizeof g_end);
-  sub(g_end, k_start, span);
+  difference(g_end, k_start, span);
   const double r = std::sqrt(dot(span, span));
   VEC3_unitize(span, kLengthTol, nullptr, u);
   const int n = std::min(data->num_geom, static_cast<int>(CONSTR_MNGMT_MAX_SLOTS));
@@ -191,7 +198,7 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     const double* p1 = point_list[0];
     const double* p2 = point_list[1];
     double d[3];
-    sub(p2, p1, d);
+    difference(p2, p1, d);
     if (dot(d, u) < 0) std::swap(p1, p2);
     for (int i = 0; i < 3; ++i) {
       seg[i] = p1[i] - 0.1 * r * u[i];
@@ -205,7 +212,7 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     } else {
       double a[3], c[3], d[3];
       if (linear_geometry(slot.geom_tag, a, c, d) == 0) {
-        sub(c, a, d);
+        difference(c, a, d);
         std::memcpy(start, dot(d, u) < 0 ? c : a, sizeof start);
       } else {
         std::memcpy(start, k_start, sizeof start);
@@ -217,7 +224,7 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     if (feature != nullptr) {
       double s[3], e[3];
       DAXIS_ask_end_points(axis, s, e);
-      length = dist(s, e);
+      length = distance(s, e);
     } else {
       double box[6];
       DATUM_ask_size_of_abs_dplane(nullptr, box);
@@ -234,12 +241,12 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     DATUM_ask_size_of_abs_dplane(feature, box);
     bool any = false;
     const double mean = mean_extent(box, &any);
-    const double length = dist(seg, seg + 3);
+    const double length = distance(seg, seg + 3);
     double target = length;
     if (any && length < 0.1 * mean - kLengthTol) target = 0.1 * mean;
     if (any && length > 2.0 * mean + kLengthTol) target = mean;
     double v[3], w[3];
-    sub(seg + 3, seg, v);
+    difference(seg + 3, seg, v);
     if (target != length && VEC3_unitize(v, kLengthTol, nullptr, w) == 0) {
       double mid[3];
       for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (seg[i] + seg[3 + i]);
@@ -251,7 +258,7 @@ void DATUM_CONSTR_get_constr_daxis_size(unsigned axis, CONSTR_MNGMT_data_t* data
     std::memcpy(direction, data->direction, sizeof direction);
   } else {
     double v[3];
-    sub(seg + 3, seg, v);
+    difference(seg + 3, seg, v);
     if (VEC3_unitize(v, kLengthTol, nullptr, direction) != 0) {
       std::memcpy(segment, seg, sizeof seg);
       return;
@@ -272,7 +279,7 @@ int DATUM_ask_axis_end_points(unsigned face, bool /*adjust*/, double* start, dou
   if (revolved_face_axis(datum_units::PartUnits(face), kernel, first, second, axis, &kind) != 0) return 0;
   std::memcpy(start, first, sizeof first);
   std::memcpy(end, second, sizeof second);
-  sub(end, start, direction);
+  difference(end, start, direction);
   return 0;
 }
 

@@ -14,10 +14,16 @@
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "datums/common/kernel_report.h"
+#include "numerics/layouts.h"
 #include "numerics/vec.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -35,19 +41,23 @@ bool is_solid_entity(tag_t entity) { return RM_is_entity(entity) && RM_ask_entit
 bool solid_box(tag_t geometry, tag_t entity, double box[6]) {
   int body = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(geometry);
-  using kernel_report::report_and_continue;
+  using Vorn::Error::report_and_continue;
   if (is_a(object, Vorn::FACE_REFERENCE::ThisClassId))
-    report_and_continue([&] { FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object), &body); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(object), &body); },
+        kernel_report::query);
   else if (is_a(object, Vorn::EDGE_REFERENCE::ThisClassId))
-    report_and_continue([&] { EREF_ask_top_target_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), &body); });
+    report_and_continue(
+        __FILE__, __LINE__, [&] { EREF_ask_top_target_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object), &body); },
+        kernel_report::query);
   if (body == 0 && is_solid_entity(entity)) {
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (ES_solid_is_a_body(entity))
       body = kernel;
     else if (ES_solid_is_a_face(entity))
-      report_and_continue([&] { return VX_FACE_ask_body(kernel, &body); });
+      report_and_continue(__FILE__, __LINE__, [&] { return VX_FACE_ask_body(kernel, &body); }, kernel_report::query);
     else if (ES_solid_is_an_edge(entity))
-      report_and_continue([&] { return VX_EDGE_ask_body(kernel, &body); });
+      report_and_continue(__FILE__, __LINE__, [&] { return VX_EDGE_ask_body(kernel, &body); }, kernel_report::query);
   }
   if (body == 0) return false;
   kernel_box_in_part_units(body, datum_units::PartUnits(geometry), box);
@@ -106,10 +116,10 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
     DATUM_ask_axis_end_points(slot.geom_tag, false, start, e, d);
     if (std::isnan(start[0])) return false;
     std::memcpy(s, start, sizeof s);
-    sub(e, s, d);
+    difference(e, s, d);
   } else if (slot.geom_type == CONSTR_MNGMT_GEOM_AXIS && DAXIS_is_daxis(constraint_entity(slot.geom_tag))) {
     DAXIS_ask_end_points(constraint_entity(slot.geom_tag), s, e);
-    sub(s, e, d);
+    difference(s, e, d);
   } else if (linear_geometry(slot.geom_tag, s, e, d) != 0) {
     return false;
   }
@@ -120,24 +130,25 @@ bool angle_line(const CONSTR_MNGMT_data_t& data, double mid[3], double t[3]) {
 
 // Rectangle about a line: the sizing box projected into the plane, with the
 // side cut obliquely by the plane taken from the box's diagonal.
-void size_about_line(const Gathered& g, const double sizing[6], const double origin[3], const double frame[9],
-                     const double t[3], double* l1, double* l2) {
+void size_about_line(const Gathered& g, const double sizing[6], const double origin[3],
+                     const Vorn::Math::Orientation& frame, const double t[3], double* l1, double* l2) {
   double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
   for (int k = 0; k < 8; ++k) {
-    double p[3], d[3];
+    double p[3], d[3], local[3];
     box_corner(sizing, k, p);
-    sub(p, origin, d);
-    xmin = std::fmin(xmin, dot(d, frame));
-    xmax = std::fmax(xmax, dot(d, frame));
-    ymin = std::fmin(ymin, dot(d, frame + 3));
-    ymax = std::fmax(ymax, dot(d, frame + 3));
+    difference(p, origin, d);
+    frame.apply(d, local);
+    xmin = std::fmin(xmin, local[0]);
+    xmax = std::fmax(xmax, local[0]);
+    ymin = std::fmin(ymin, local[1]);
+    ymax = std::fmax(ymax, local[1]);
   }
   double w = xmax - xmin, h = ymax - ymin;
   const double diagonal = box_diagonal(sizing);
   bool w_replaced = false, h_replaced = false;
   if (std::sqrt(w * w + h * h) < 0.99 * diagonal) {
     double span[3];
-    sub(sizing, sizing + 3, span);
+    difference(sizing, sizing + 3, span);
     const double v = std::fabs(dot(span, t));
     if (std::fabs(w - v) > std::fabs(h - v)) {
       w = std::sqrt(std::fmax(0.0, diagonal * diagonal - h * h));
@@ -159,9 +170,10 @@ void size_about_line(const Gathered& g, const double sizing[6], const double ori
 extern "C" {
 
 void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* data, double* corners) {
-  double origin[3], frame[9];
+  double origin[3], raw[9];
   if (data == nullptr || corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
-  DPLANE_ask_matrix(plane, frame);
+  DPLANE_ask_matrix(plane, raw);
+  Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
   Gathered g;
   DATUM_ask_size_of_abs_dplane(feature, g.box);
@@ -219,8 +231,8 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
           g.q = entity;
           double c[12];
           read_plane_corners(entity, c);
-          g.q_sides[0] = dist(c + 3, c);
-          g.q_sides[1] = dist(c + 9, c);
+          g.q_sides[0] = distance(c + 3, c);
+          g.q_sides[1] = distance(c + 9, c);
           double qb[6];
           point_box(c, qb);
           for (int k = 1; k < 4; ++k) box_add(qb, c + 3 * k);
@@ -297,11 +309,11 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
     double q_normal[3], q_origin[3];
     DPLANE_ask_direction(g.q, q_normal);
     DPLANE_ask_point(g.q, q_origin);
-    if (std::fabs(dot(q_normal, frame)) < 1.0001e-6) {
+    if (std::fabs(dot(q_normal, frame.x())) < 1.0001e-6) {
       // The plane stands across the datum plane it is built on: show its rectangle.
       double c[12], shift[3];
       read_plane_corners(g.q, c);
-      sub(origin, q_origin, shift);
+      difference(origin, q_origin, shift);
       for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) corners[3 * k + i] = c[3 * k + i] + shift[i];
       return;
@@ -319,28 +331,30 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
     if (g.q != NULL_TAG) {
       double e[12], side[3];
       read_plane_corners(g.q, e);
-      sub(e + 3, e, side);
+      difference(e + 3, e, side);
       const bool along = std::fabs(dot(side, t)) >= 0.9999;
-      l1 = along ? dist(e, e + 3) : dist(e, e + 9);
-      l2 = along ? dist(e, e + 9) : dist(e, e + 3);
+      l1 = along ? distance(e, e + 3) : distance(e, e + 9);
+      l2 = along ? distance(e, e + 9) : distance(e, e + 3);
     }
+    const double* x = frame.x();
+    const double* y = frame.y();
     double base[12];
     for (int i = 0; i < 3; ++i) {
       base[i] = origin[i];
-      base[3 + i] = origin[i] + frame[i];
-      base[6 + i] = origin[i] + frame[i] + frame[3 + i];
-      base[9 + i] = origin[i] + frame[3 + i];
+      base[3 + i] = origin[i] + x[i];
+      base[6 + i] = origin[i] + x[i] + y[i];
+      base[9 + i] = origin[i] + y[i];
     }
     resize_rectangle(mid, data->direction, base, l1, l2, corners);
     return;
   }
 
-  plane_size(0, sizing, 3, frame, origin, g.margin, feature, false, corners);
+  plane_size(0, sizing, 3, &frame, origin, g.margin, feature, false, corners);
   if (!g.own_size) {
     resize_rectangle(data->root_point, data->direction, corners, g.q_sides[0], g.q_sides[1], corners);
     return;
   }
-  double l1 = dist(corners + 3, corners), l2 = dist(corners + 9, corners);
+  double l1 = distance(corners + 3, corners), l2 = distance(corners + 9, corners);
   if (g.along_curve || g.point_direction) {
     const double side = 0.5 * (l1 + l2);
     resize_rectangle(data->root_point, data->direction, corners, side, side, corners);
@@ -352,7 +366,7 @@ void DATUM_CONSTR_get_constr_dplane_size(unsigned plane, CONSTR_MNGMT_data_t* da
       std::memcpy(c, corners, sizeof c);
     else
       read_plane_corners(plane, c);
-    resize_rectangle(data->root_point, data->direction, c, dist(c, c + 3), dist(c, c + 9), corners);
+    resize_rectangle(data->root_point, data->direction, c, distance(c, c + 3), distance(c, c + 9), corners);
     return;
   }
   // Free-standing geometry: never thinner than 1:4, and not lost in a model

@@ -14,6 +14,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "numerics/layouts.h"
 #include "shapes/plane.h"
 #include "vxengine/vx_platform.h"
 
@@ -78,11 +79,12 @@ int Vorn::DatumSizing::default_plane_size(const CONSTR_MNGMT_data_t& frame, doub
     // Without a size the centre stays on the point; else it moves with the
     // point along the normal and keeps its place within the plane.
     if (k.width == 0 && k.height == 0) return 0;
-    const double* x = frame.root_matrix;
-    const double* y = frame.root_matrix + 3;
+    const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame.root_matrix);
+    const double* x = axes.x();
+    const double* y = axes.y();
     double d[3];
-    sub(centre, k.root, d);
-    const double u = dot(d, x), v = dot(d, y);
+    Vorn::Math::difference(centre, k.root, d);
+    const double u = Vorn::Math::dot(d, x), v = Vorn::Math::dot(d, y);
     for (int i = 0; i < 3; ++i) centre[i] = k.centre[i] + (d[i] - u * x[i] - v * y[i]);
     return 0;
   }

@@ -36,6 +36,12 @@
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vxengine/vx.h"
+#include "numerics/vec3.h"
+
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::distance;
+using Vorn::Math::dot;
 
 using namespace Vorn::DatumSizing;
 
@@ -60,7 +66,7 @@ namespace {
 // Rotation of p about the axis (unit) through the centre by angle radians.
 void rotate_point(const double centre[3], const double axis[3], double angle, const double p[3], double out[3]) {
   double v[3], k[3];
-  sub(p, centre, v);
+  difference(p, centre, v);
   cross(axis, v, k);
   const double c = std::cos(angle), s = std::sin(angle), kv = dot(axis, v);
   for (int i = 0; i < 3; ++i) out[i] = centre[i] + v[i] * c + k[i] * s + axis[i] * kv * (1.0 - c);
@@ -69,8 +75,8 @@ void rotate_point(const double centre[3], const double axis[3], double angle, co
 // Unit normal of a rectangle, from c0 towards c1 and c3.
 void rectangle_normal(const double c[12], double n[3]) {
   double a[3], b[3], ua[3], ub[3], x[3];
-  sub(c, c + 3, a);
-  sub(c, c + 9, b);
+  difference(c, c + 3, a);
+  difference(c, c + 9, b);
   VEC3_unitize(a, kLengthTol, nullptr, ua);
   VEC3_unitize(b, kLengthTol, nullptr, ub);
   cross(ua, ub, x);
@@ -79,23 +85,24 @@ void rectangle_normal(const double c[12], double n[3]) {
 
 // The rectangle keeps its size and is turned about its centre onto the
 // plane frame (rows X, Y, Z), then moved along Z onto the plane.
-void carry_rectangle_onto_plane(const double current[12], const double origin[3], const double frame[9],
-                                double out[12]) {
+void carry_rectangle_onto_plane(const double current[12], const double origin[3],
+                                const Vorn::Math::Orientation& frame, double out[12]) {
   std::memcpy(out, current, 12 * sizeof(double));
   double a[3], b[3], own[9], centre[3];
-  sub(current + 3, current, a);
-  sub(current + 9, current, b);
+  difference(current + 3, current, a);
+  difference(current + 9, current, b);
   if (VEC3_unitize(a, kLengthTol, nullptr, own) != 0 || VEC3_unitize(b, kLengthTol, nullptr, own + 3) != 0) return;
   cross(own, own + 3, own + 6);
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (current[i] + current[6 + i]);
   Vorn::Math::RowMotion motion;
-  if (get_rsys_dsys_motion(own, centre, frame, centre, motion.m) == 0)
+  if (get_rsys_dsys_motion(own, centre, frame.m, centre, motion.m) == 0)
     for (int k = 0; k < 4; ++k) motion.apply_point(current + 3 * k, out + 3 * k);
   double d[3];
-  sub(origin, centre, d);
-  const double along = dot(d, frame + 6);
+  difference(origin, centre, d);
+  const double* z = frame.z();
+  const double along = dot(d, z);
   for (int k = 0; k < 4; ++k)
-    for (int i = 0; i < 3; ++i) out[3 * k + i] += along * frame[6 + i];
+    for (int i = 0; i < 3; ++i) out[3 * k + i] += along * z[i];
 }
 
 }  // namespace
@@ -104,7 +111,7 @@ namespace Vorn::DatumSizing {
 
 void kernel_box_in_part_units(int entity, const datum_units::PartUnits& units, double box[6]) {
   double kb[6] = {0, 0, 0, 0, 0, 0};
-  kernel_report::report_and_continue([&] { return KI_enbxen(entity, kb); });
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { return KI_enbxen(entity, kb); }, kernel_report::query);
   units.to_part(kb, 6);
   std::memcpy(box, kb, sizeof kb);
 }
@@ -141,13 +148,12 @@ bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]) 
   return true;
 }
 
-void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+void plane_size(int body, double* box, int mode, Vorn::Math::Orientation* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners) {
   const double given_origin[3] = {origin[0], origin[1], origin[2]};
-  for (int r = 0; r < 3; ++r) {
-    double u[3];
-    if (VEC3_unitize(frame + 3 * r, kLengthTol, nullptr, u) == 0) std::memcpy(frame + 3 * r, u, sizeof u);
-  }
+  for (double* axis : {frame->x(), frame->y(), frame->z()}) Vorn::Math::unit(axis, kLengthTol, axis);
+  const double* x_axis = frame->x();
+  const double* y_axis = frame->y();
   double kb[6] = {0, 0, 0, 0, 0, 0};
   if (box == nullptr) {
     if (millimetres) {
@@ -162,8 +168,10 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
   for (int k = 0; k < 8; ++k) {
     double p[3], d[3];
     box_corner(box, k, p);
-    sub(p, origin, d);
-    const double x = dot(frame, d), y = dot(frame + 3, d), z = dot(frame + 6, d);
+    difference(p, origin, d);
+    double local[3];
+    frame->apply(d, local);
+    const double x = local[0], y = local[1], z = local[2];
     xmin = std::fmin(xmin, x);
     xmax = std::fmax(xmax, x);
     ymin = std::fmin(ymin, y);
@@ -199,7 +207,7 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
   const double local[4][2] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 3; ++i)
-      corners[3 * k + i] = origin[i] + local[k][0] * frame[i] + local[k][1] * frame[3 + i];
+      corners[3 * k + i] = origin[i] + local[k][0] * x_axis[i] + local[k][1] * y_axis[i];
   auto centre_on = [corners](const double point[3]) {
     double shift[3];
     for (int i = 0; i < 3; ++i)
@@ -214,9 +222,9 @@ void plane_size(int body, double* box, int mode, double* frame, double* origin, 
     if (average_of_datum_parents(feature, a)) {
       // The foot of the parents' average in the plane becomes the origin.
       double d[3];
-      sub(a, origin, d);
-      const double x = dot(d, frame), y = dot(d, frame + 3);
-      for (int i = 0; i < 3; ++i) origin[i] += x * frame[i] + y * frame[3 + i];
+      difference(a, origin, d);
+      const double x = dot(d, x_axis), y = dot(d, y_axis);
+      for (int i = 0; i < 3; ++i) origin[i] += x * x_axis[i] + y * y_axis[i];
       centre_on(origin);
     }
   }
@@ -240,8 +248,8 @@ void resize_rectangle(const double point[3], const double normal[3], const doubl
                       double second, double out[12]) {
   const double tol = EQ_ask_number_tolerance();
   double a[3], b[3], u[3], v[3];
-  sub(corners + 3, corners, a);
-  sub(corners + 9, corners, b);
+  difference(corners + 3, corners, a);
+  difference(corners + 9, corners, b);
   const int bad_u = VEC3_unitize(a, tol, nullptr, u);
   const int bad_v = VEC3_unitize(b, tol, nullptr, v);
   if (bad_u)
@@ -286,7 +294,7 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
         c1[i] = 0.5 * (first[i] + first[6 + i]);
         c2[i] = 0.5 * (second[i] + second[6 + i]);
       }
-      const bool take_second = dist(c2, new_centre) < dist(c1, new_centre) - 1e-10;
+      const bool take_second = distance(c2, new_centre) < distance(c1, new_centre) - 1e-10;
       std::memcpy(result, take_second ? second : first, sizeof result);
     }
   }
@@ -295,7 +303,7 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
   for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (corners[i] + corners[6 + i]);
   for (int k = 0; k < 4; ++k) {
     double d[3];
-    sub(centre, result + 3 * k, d);
+    difference(centre, result + 3 * k, d);
     const double move = dot(d, n);
     if (std::fabs(move) > kLengthTol)
       for (int i = 0; i < 3; ++i) result[3 * k + i] += move * n[i];
@@ -305,7 +313,9 @@ void keep_dplane_size(unsigned plane, double corners[12]) {
 
 void get_plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
                     bool millimetres, double* corners) {
-  plane_size(body, box, mode, frame, origin, margin, nullptr, millimetres, corners);
+  Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame);
+  plane_size(body, box, mode, &axes, origin, margin, nullptr, millimetres, corners);
+  axes.store(frame);
 }
 
 int ask_kernel_tag_of_solid(int entity) {
@@ -337,16 +347,22 @@ double DATUM_ask_bodies_box(Vorn::FEATURE_RECORD* feature, int* count, double* b
     const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
     if (kernel == 0) continue;
     int type = 0;
-    if (kernel_report::report_and_continue([&] { return VX_BODY_ask_type(kernel, &type); }) == 0 &&
+    if (Vorn::Error::report_and_continue(
+            __FILE__, __LINE__, [&] { return VX_BODY_ask_type(kernel, &type); }, kernel_report::query) == 0 &&
         type == VX_BODY_type_minimum_c)
       continue;
     int body_type = 0;
-    if (!all_bodies && kernel_report::report_and_continue([&] { return KI_enbyty(kernel, &body_type); }) == 0 &&
+    if (!all_bodies &&
+        Vorn::Error::report_and_continue(
+            __FILE__, __LINE__, [&] { return KI_enbyty(kernel, &body_type); }, kernel_report::query) == 0 &&
         body_type == VX_BODY_type_sheet_c)
       continue;
     if (box != nullptr || diagonal != nullptr) {
       double kb[6];
-      const int code = kernel_report::report_and_continue([&] { return KI_enbxen(kernel, kb); });
+      // The kernel number of a failure goes to the caller.
+      const int code = Vorn::Error::report_and_continue(
+          __FILE__, __LINE__, [&] { return Vorn::Error::KernelCode([&] { return KI_enbxen(kernel, kb); }); },
+          kernel_report::query);
       if (code != 0) {
         if (ifail) *ifail = code;
         if (count) *count = n;
@@ -428,25 +444,26 @@ int DATUM_CSYS_get_box_size(Vorn::FEATURE_RECORD* feature, double* box) {
 }
 
 void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
-  double origin[3], frame[9], current[12];
+  double origin[3], raw[9], current[12];
   if (corners == nullptr || DPLANE_ask_point(plane, origin) != 0) return;
-  DPLANE_ask_matrix(plane, frame);
+  DPLANE_ask_matrix(plane, raw);
+  Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   read_plane_corners(plane, current);
   auto* feature = static_cast<Vorn::FEATURE_RECORD*>(feature_of_datum_entity(plane));
   OM_object_t* parms = feature != nullptr ? FREC_ask_parms(feature) : nullptr;
-  const double* normal = frame + 6;
+  const double* normal = frame.z();
   if (feature != nullptr) {
     std::memcpy(corners, current, sizeof current);
     if (is_a(parms, Vorn::DPLANE_CONSTR_PARMS::ThisClassId)) {
       double e1[3], e3[3];
-      sub(current + 3, current, e1);
-      sub(current + 9, current, e3);
+      difference(current + 3, current, e1);
+      difference(current + 9, current, e3);
       if (dot(e1, e1) <= kSquaredTol || dot(e3, e3) <= kSquaredTol) {
         CONSTR_MNGMT_data_t data;
         DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(parms), &data, false);
         std::memcpy(data.root_point, origin, sizeof origin);
         std::memcpy(data.direction, normal, sizeof data.direction);
-        std::memcpy(data.root_matrix, frame, sizeof frame);
+        frame.store(data.root_matrix);
         DATUM_CONSTR_get_constr_dplane_size(plane, &data, corners);
       } else {
         carry_rectangle_onto_plane(current, origin, frame, corners);
@@ -482,10 +499,10 @@ void DATUM_calculate_dplane_size(unsigned plane, double* corners, bool force) {
   else
     DATUM_ask_view_box(box);
   if (mode == 0 || mode == 1) DATUM_ask_size_of_abs_dplane(feature, box);
-  plane_size(body, box, mode, frame, origin, 0.0, feature, false, corners);
+  plane_size(body, box, mode, &frame, origin, 0.0, feature, false, corners);
   // A collapsed side: a square on the diagonal, centred on the origin.
-  const double g = dist(corners + 6, corners);
-  if ((dist(corners + 3, corners) <= kLengthTol || dist(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
+  const double g = distance(corners + 6, corners);
+  if ((distance(corners + 3, corners) <= kLengthTol || distance(corners + 9, corners) <= kLengthTol) && g > kLengthTol)
     resize_rectangle(origin, normal, corners, g, g, corners);
 }
 
@@ -503,7 +520,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
   if (datum && !datum_parms->ask_resize_during_update()) {
     read_plane_corners(*plane, corners);
     DATUM_calculate_dplane_size(*plane, corners, force);
-    if (dist(corners, corners + 3) > kLengthTol && dist(corners + 3, corners + 6) > kLengthTol)
+    if (distance(corners, corners + 3) > kLengthTol && distance(corners + 3, corners + 6) > kLengthTol)
       keep_dplane_size(*plane, corners);
     return;
   }
@@ -519,14 +536,15 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
     DATUM_calculate_dplane_size(*plane, corners, force);
     return;
   }
-  double origin[3], frame[9];
+  double origin[3], raw[9];
   DPLANE_ask_point(*plane, origin);
-  DPLANE_ask_matrix(*plane, frame);
+  DPLANE_ask_matrix(*plane, raw);
+  const Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
   CONSTR_MNGMT_data_t data;
   DATUM_CONSTR_get_constraint_data(datum_parms, &data, false);
   std::memcpy(data.root_point, origin, sizeof origin);
-  std::memcpy(data.direction, frame + 6, sizeof data.direction);
-  std::memcpy(data.root_matrix, frame, sizeof frame);
+  std::memcpy(data.direction, frame.z(), sizeof data.direction);
+  frame.store(data.root_matrix);
   DATUM_CONSTR_get_constr_dplane_size(*plane, &data, corners);
   const CONSTR_MNGMT_offset_data_t& offset = data.offset_data;
   if (offset.offset_allowed && offset.offset_exp != NULL_TAG) {
@@ -534,7 +552,7 @@ void get_datum_plane_size(unsigned* plane, double* corners, bool force) {
     if (std::fabs(h) > kLengthTol) {
       if (data.flip != offset.offset_reversed) h = -h;
       for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) corners[3 * k + i] += h * frame[6 + i];
+        for (int i = 0; i < 3; ++i) corners[3 * k + i] += h * frame.z()[i];
     }
   }
 }
@@ -546,8 +564,10 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
   int face = 0, error = 0;
   double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0}, r1 = 0, r2 = 0;
   // A kernel failure inside the reference query is a face that cannot be read.
-  if (kernel_report::report_and_continue(
-          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); }) != 0 &&
+  if (Vorn::Error::report_and_continue(
+          __FILE__, __LINE__,
+          [&] { get_face_ref_data(fref, &face, point, direction, &r1, &r2, surface_class, &error); },
+          kernel_report::query) != 0 &&
       error == 0)
     error = FEATBASE_ERR_no_face;
   if (error != 0) {
@@ -564,7 +584,7 @@ void get_dplane_fref_data(void** face_reference, double* origin, double* normal,
     kernel_box_in_part_units(face, units, box);
     double centre[3], d[3];
     for (int i = 0; i < 3; ++i) centre[i] = 0.5 * (box[i] + box[3 + i]);
-    sub(p, centre, d);
+    difference(p, centre, d);
     const double s = dot(d, n);
     for (int i = 0; i < 3; ++i) p[i] = centre[i] + s * n[i];
   }

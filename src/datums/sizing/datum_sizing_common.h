@@ -1,12 +1,13 @@
 #pragma once
-// Small vector helpers and entity queries shared by the datum sizing units.
+// Box helpers and entity queries shared by the datum sizing units.
 
 #include <cmath>
 
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
 #include "foundry/om.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "shapes/dplane.h"
 
 struct CONSTR_MNGMT_data_t;
@@ -22,15 +23,6 @@ namespace Vorn::DatumSizing {
 constexpr double kLengthTol = 1e-10;
 constexpr double kSquaredTol = 1e-20;
 
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
-
-inline double dist(const double a[3], const double b[3]) {
-  double d[3];
-  sub(a, b, d);
-  return std::sqrt(dot(d, d));
-}
 // Box of six doubles grown to hold the point.
 inline void box_add(double box[6], const double p[3]) {
   for (int i = 0; i < 3; ++i) {
@@ -43,11 +35,7 @@ inline void box_merge(double box[6], const double other[6]) {
   box_add(box, other);
   box_add(box, other + 3);
 }
-inline double box_diagonal(const double box[6]) {
-  double d[3];
-  sub(box + 3, box, d);
-  return std::sqrt(dot(d, d));
-}
+inline double box_diagonal(const double box[6]) { return Vorn::Math::distance(box + 3, box); }
 // The eight corners of a box.
 inline void box_corner(const double box[6], int k, double p[3]) {
   p[0] = box[(k & 1) ? 3 : 0];
@@ -87,8 +75,8 @@ bool type_contains(Vorn::FEATURE_RECORD* feature, const char* word);
 bool average_of_datum_parents(Vorn::FEATURE_RECORD* feature, double average[3]);
 // Rectangle of a box in a plane frame, the exported get_plane_size with the
 // feature that selects centring over its parents (mode 1) and the square of a
-// coordinate system's planes.
-void plane_size(int body, double* box, int mode, double* frame, double* origin, double margin,
+// coordinate system's planes. The frame's rows come back unit.
+void plane_size(int body, double* box, int mode, Vorn::Math::Orientation* frame, double* origin, double margin,
                 Vorn::FEATURE_RECORD* feature, bool millimetres, double* corners);
 
 // PLANE__ask_default_size_2 on the record's frame (width, height, the centre

@@ -11,7 +11,7 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -30,11 +30,6 @@
 
 namespace constr_solver {
 
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
-
 // The first fin of a kernel edge that lies on the kernel face; 0 when none.
 static int CONSTR_MNGMT__ask_fin_on_face(int face, int edge) {
   int n = 0;
@@ -49,27 +44,19 @@ static int CONSTR_MNGMT__ask_fin_on_face(int face, int edge) {
 
 namespace {
 
-// Row vector times the rotation part of a row-vector motion.
-void rotate_row(const double v[3], const double motion[16], double out[3]) {
-  double r[3];
-  for (int j = 0; j < 3; ++j) r[j] = v[0] * motion[j] + v[1] * motion[4 + j] + v[2] * motion[8 + j];
-  copy3(r, out);
-}
-
 int tangent_slot(const Record& r) { return r.cst_data[1].cst_type == kTangent ? 1 : 0; }
 
 // Planes through point q tangent to the cylinder or cone of the face data.
 int tangent_planes(const double q[3], int kind, const FaceData& f, int* n, double points[12], double normals[12]) {
   double block[8];
-  copy3(f.point, block);
-  copy3(f.direction, block + 3);
+  copy(f.point, block);
+  copy(f.direction, block + 3);
   block[6] = f.radius;
   block[7] = f.radius2;
   int status = 0;
   v6057(q, kind == kSurfCylinder ? 1 : 2, block, n, points, normals, &status);
   return status;
 }
-
 
 // The solid entity a reference stands for; anything else as it is.
 tag_t solid_entity_of(tag_t tag) {
@@ -101,11 +88,11 @@ bool fin_axis(Record* r, tag_t reference, tag_t line) {
   const double end[3] = {ends[1].x * to_part, ends[1].y * to_part, ends[1].z * to_part};
   double d[3];
   if (positive)
-    sub(start, end, d);
+    difference(start, end, d);
   else
-    sub(end, start, d);
-  if (v_unit(d, 1e-10, d) != 0) return false;
-  copy3(start, r->axis_start), copy3(end, r->axis_end), copy3(d, r->direction);
+    difference(end, start, d);
+  if (!unit(d, 1e-10, d)) return false;
+  copy(start, r->axis_start), copy(end, r->axis_end), copy(d, r->direction);
   return true;
 }
 }  // namespace
@@ -153,19 +140,19 @@ int CONSTR_MNGMT_solver_plane_linear_angle(Record* r, P3* origin, V3* normal, MT
   const bool turned = by_fin && A.attr2 == 1;
   if (turned)
     for (double& c : r->direction) c = -c;
-  double motion[16];
-  *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion);
+  Vorn::Math::RowMotion motion;
+  *err = get_axis_rota_motion_2(r->root_point, r->direction, v, motion.m);
   if (*err != 0) return kSolved;
-  double m[9];
-  copy3(r->root_matrix, m);
-  rotate_row(r->root_matrix + 3, motion, m + 3);
-  rotate_row(r->root_matrix + 6, motion, m + 6);
+  const Orientation root = Orientation::of(r->root_matrix);
+  Orientation m = root;
+  motion.apply_vector(root.y(), m.y());
+  motion.apply_vector(root.z(), m.z());
   double n[3];
-  v_unit(m + 6, 1e-10, n);
+  if (!unit(m.z(), 1e-10, n)) copy(m.z(), n);
   if (turned)
     for (double& c : n) c = -c;
   apply_flip(*r, n);
-  std::memcpy(matrix->m, m, sizeof m);
+  m.store(matrix->m);
   write_plane(r->root_point, n, origin, normal);
   return kSolved;
 }
@@ -189,7 +176,7 @@ int CONSTR_MNGMT_solver_plane_angle_tangent(Record* r, P3* origin, V3* normal, M
   CONSTR_MNGMT_solver_plane_linear_angle(r, &o, &nn, &m, err);
   if (*err != 0) return kSolved;
   double n[3];
-  copy3(d3(&nn), n);
+  copy(d3(&nn), n);
   if (r->wb_version > 2048 && r->flip)
     for (double& c : n) c = -c;
   double p[3];
@@ -229,7 +216,7 @@ int axis_and_plane(Record* r, bool normal_to, P3* origin, V3* normal, MTX3_s* ma
     CONSTR_MNGMT__axis_plane_direction(A, D, pn, normal_to, o, n, err);
   }
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
@@ -272,10 +259,10 @@ static void calculate_plane_tangent(Record* r, double p[3], double n[3], double 
     MTX3_s m;
     CONSTR_MNGMT_solver_plane_face_poi(r, &po, &pn, &m, err);
     if (*err != 0) return;
-    copy3(d3(&po), p), copy3(d3(&pn), n), copy3(m.m + 3, hint);
+    copy(d3(&po), p), copy(d3(&pn), n), copy(Orientation::of(m.m).y(), hint);
     return;
   }
-  copy3(f.direction, hint);
+  copy(f.direction, hint);
   double q[3];
   int wanted = 0;
   if (r->num_geom == 1) {
@@ -299,8 +286,8 @@ static void calculate_plane_tangent(Record* r, double p[3], double n[3], double 
     *err = kErrTanPointIndex;
     return;
   }
-  copy3(points + 3 * wanted, p);
-  copy3(normals + 3 * wanted, n);
+  copy(points + 3 * wanted, p);
+  copy(normals + 3 * wanted, n);
 }
 
 int CONSTR_MNGMT_solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -350,7 +337,7 @@ int CONSTR_MNGMT_solver_plane_tan_poi(Record* r, P3* origin, V3* normal, MTX3_s*
       return kSolved;
     }
   }
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   CONSTR_MNGMT__init_matrix_y_z(hint, n, matrix);
   write_plane(p, n, origin, normal);
@@ -364,7 +351,7 @@ int CONSTR_MNGMT_solver_plane_tangent(Record* r, P3* origin, V3* normal, MTX3_s*
   double p[3], n[3], hint[3];
   calculate_plane_tangent(r, p, n, hint, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(p, n, origin, normal);
@@ -405,22 +392,22 @@ int CONSTR_MNGMT_solver_plane_coincident_tangent(Record* r, P3* origin, V3* norm
     return kSolved;
   }
   double p[3], n[3];
-  copy3(points + 3 * i, p);
-  copy3(normals + 3 * i, n);
+  copy(points + 3 * i, p);
+  copy(normals + 3 * i, n);
   bool accepted = are_three_points_collinear(p, r->axis_start, r->axis_end) != 0;
   if (!accepted) {
     double a[3], b[3], u[3];
-    sub(p, r->axis_start, a);
-    sub(p, r->axis_end, b);
+    difference(p, r->axis_start, a);
+    difference(p, r->axis_end, b);
     cross(a, b, u);
-    v_unit(u, 1e-6, u);
+    unit(u, 1e-6, u);
     accepted = std::fabs(std::fabs(dot(u, n)) - 1.0) <= 1e-6;
   }
   if (!accepted) {
     *err = kErrUnsolved;
     return kSolved;
   }
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(p, n, origin, normal);
@@ -462,7 +449,7 @@ void take_axis_middle(bool span, int kind, const double a[3], const double b[3],
 }
 
 void axis_plane_from(const FaceReads& reads, double p[3], double n[3], double m[9]) {
-  copy3(reads.axis_origin, p), copy3(reads.axis_normal, n);
+  copy(reads.axis_origin, p), copy(reads.axis_normal, n);
   std::memcpy(m, reads.axis_matrix, sizeof reads.axis_matrix);
   take_axis_middle(reads.span_read, reads.span_kind, reads.span_ends[0], reads.span_ends[1], p);
 }
@@ -508,7 +495,7 @@ static void calculate_plane_thru_face_axis(Record* r, P3* origin, V3* normal, MT
   double p[3], n[3], m[9];
   face_axis_plane(r, p, n, m, err);
   if (*err != 0) return;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   if (r->flip) {
     for (double& c : n) c = -c;
     init_z(n, matrix);
@@ -525,7 +512,7 @@ int CONSTR_MNGMT_solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s
   bool is_planar = true;
   if (r->wb_version >= 2048 && is_entity_type(tag, 46)) {
     CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
-    copy3(m + 6, n);
+    copy(Orientation::of(m).z(), n);
   } else if (CONSTR_MNGMT__is_face_like(tag)) {
     // The plane through the axis of a cylinder, cone, sphere or torus reads
     // the face itself: its class is enough here.
@@ -559,7 +546,7 @@ int CONSTR_MNGMT_solver_plane_face_coi(Record* r, P3* origin, V3* normal, MTX3_s
     *err = kErrUnsolved;
     return kSolved;
   }
-  v_unit(n, 1e-10, n);
+  unit(n, 1e-10, n);
   init_z(n, matrix);
   write_plane(p, n, origin, normal);
   return kSolved;
@@ -589,7 +576,7 @@ int CONSTR_MNGMT_solver_plane_coincident_parallel(Record* r, P3* origin, V3* nor
     return kSolved;
   }
   double n0[3];
-  copy3(f.direction, n0);
+  copy(f.direction, n0);
   FaceData c;
   CONSTR_MNGMT__ask_face_data(r->cst_data[coi].geom_tag, &kind, &c, err);
   if (*err != 0) return kSolved;
@@ -599,18 +586,18 @@ int CONSTR_MNGMT_solver_plane_coincident_parallel(Record* r, P3* origin, V3* nor
     int k = 0;
     CONSTR_MNGMT__ask_geometry_data(r->cst_data[coi].geom_tag, r->within_modeling, s, e, d, &k, err);
     if (*err != 0) return kSolved;
-    v_unit(d, 1e-10, d);
-    v_unit(n0, 1e-10, n0);
+    unit(d, 1e-10, d);
+    unit(n0, 1e-10, n0);
     if (std::fabs(dot(d, n0)) > 1e-7) {
       *err = kErrUnsolved;
       return kSolved;
     }
     for (int i = 0; i < 3; ++i) p[i] = (s[i] + e[i]) / 2;
-    copy3(d, hint);
+    copy(d, hint);
   } else if (kind == kSurfSphere) {
     CONSTR_MNGMT__ask_point(r->cst_data[coi].geom_tag, r->cst_data[coi].cst_attribute, p, err);
     if (*err != 0) return kSolved;
-    copy3(c.direction, hint);
+    copy(c.direction, hint);
   } else {
     *err = kErrZeroDirection;
     return kSolved;
@@ -680,13 +667,13 @@ int CONSTR_MNGMT__check_spatial_relationship_between_cylinder_line__and__plane(
   double o[3], n[3];
   CONSTR_MNGMT__ask_planar_data(b, &kind, o, n, &err);
   if (err != 0 || kind != kSurfPlane) return -1;
-  v_unit(n, 1e-10, n);
+  unit(n, 1e-10, n);
   const double* v = d3(&d);
   const int answer = VEC3_is_parallel(v, n, 1e-5) ? 0 : std::fabs(dot(v, n)) > 1e-4 ? 1 : 2;
   if (point != nullptr)
     for (int i = 0; i < 3; ++i) d3(point)[i] = (d3(&p1)[i] + d3(&p2)[i]) / 2;
-  if (line != nullptr) copy3(v, d3(line));
-  if (plane_normal != nullptr) copy3(n, d3(plane_normal));
+  if (line != nullptr) copy(v, d3(line));
+  if (plane_normal != nullptr) copy(n, d3(plane_normal));
   return answer;
 }
 

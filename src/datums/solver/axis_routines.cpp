@@ -7,7 +7,7 @@
 #include "datums/datum_axis_checks.h"
 #include "datums/datum_frenet.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "featurebase/ref_data.h"
 #include "featurebase/references.h"
 #include "reckon/curve.h"
@@ -15,9 +15,6 @@
 #include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
-
-using datum_vec3::copy3;
-using datum_vec3::sub;
 
 namespace {
 
@@ -39,15 +36,15 @@ int CONSTR_MNGMT_solver_axis_face_coi(Record* r, P3* start, P3* end, int* err) {
   if (*err != 0) return kSolved;
   double p[3], d[3];
   if (kind == kSurfSphere) {
-    copy3(data.point, p);
+    copy(data.point, p);
     d[0] = 1, d[1] = 0, d[2] = 0;
   } else {
     Vorn::FACE_REFERENCE* ref = fref;
     check_cyl_daxis_validity(&ref, p, d, err);
     if (*err != 0) return kNotYet;
   }
-  copy3(p, d3(start));
-  v_add(p, d, d3(end));
+  copy(p, d3(start));
+  sum(p, d, d3(end));
   if (r->flip) swap_ends(start, end);
   return kSolved;
 }
@@ -60,8 +57,8 @@ int CONSTR_MNGMT_solver_axis_2po(Record* r, P3* start, P3* end, int* err) {
   if (*err != 0) return kSolved;
   if (r->cst_data[0].cst_attribute == 1) swap_ends(start, end);
   double d[3];
-  sub(d3(end), d3(start), d);
-  if (std::sqrt(v_len2(d)) < 1e-7) {
+  difference(d3(end), d3(start), d);
+  if (std::sqrt(dot(d, d)) < 1e-7) {
     *err = kErrPointsTooClose;
     return kSolved;
   }
@@ -104,7 +101,7 @@ int CONSTR_MNGMT_solver_axis_curve_poi(Record* r, P3* start, P3* end, int* err) 
   }
   double pt[3], tangent[3], nn[3], b[3], m[9];
   DATUM_ask_frenet_of_curve(curve, t, true, pt, tangent, nn, b, m, err);
-  copy3(p, d3(start));
+  copy(p, d3(start));
   for (int i = 0; i < 3; ++i) d3(end)[i] = *err == 0 && r->flip ? p[i] - tangent[i] : p[i] + tangent[i];
   return kSolved;
 }

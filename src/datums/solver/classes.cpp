@@ -11,7 +11,8 @@
 #include "datums/datum_constr.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_class_test.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "datums/common/datum_units.h"
 #include "datums/common/kernel_report.h"
 #include "docshape/mod_ui_maps.h"
@@ -25,6 +26,7 @@
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "reckon/box_curve.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -134,11 +136,10 @@ bool is_straight_curve_entity(tag_t tag) {
     default:
       return false;
   }
-  OZ_CURVE_struct_s* curve = evcrvu(tag);
+  const Vorn::CurveRecord curve(evcrvu(tag));
   int count = 0;
   double box[12], extents[3];
-  const bool boxed = BoxCurve(curve, nullptr, &count, box, extents) == 0;
-  evcrvf(curve);
+  const bool boxed = BoxCurve(curve.get(), nullptr, &count, box, extents) == 0;
   return boxed && (count == 1 || (extents[0] > 0 && 2 * extents[1] < 1e-10));
 }
 
@@ -426,11 +427,11 @@ bool CONSTR_MNGMT__is_point_on_face(tag_t point, tag_t face) {
   if (ES_ask_coordinates_of_point(point, p) != 0) return false;
   if (!CONSTR_MNGMT__closest_point_on_face(face, p, q)) return false;
   double d[3];
-  datum_vec3::sub(p, q, d);
+  Vorn::Math::difference(p, q, d);
   // 1e-5 in kernel units, read per part.
   const datum_units::PartUnits units(face);
   const double tol = 1e-5 * units.kernel_to_part();
-  return v_len2(d) < tol * tol;
+  return dot(d, d) < tol * tol;
 }
 
 int CONSTR_MNGMT__ask_plane_class(tag_t tag) {

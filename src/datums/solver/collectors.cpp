@@ -9,7 +9,8 @@
 #include "datums/datum_constr_solver.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "foundry/holders.h"
+#include "numerics/vec3.h"
 #include "docshape/section.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -31,11 +32,10 @@ Vorn::SC_collector* collector_of(tag_t tag) { return constr_solver::collector_ob
 // without a reference are left out. Returns the collector's code.
 int collector_face_refs(Vorn::SC_collector* collector, std::vector<tag_t>* refs) {
   int n = 0;
-  int* faces = nullptr;
-  const int code = SC_collector_ask_faces(collector, &n, &faces);
+  Vorn::PoolArray<int> faces;
+  const int code = SC_collector_ask_faces(collector, &n, faces.out());
   for (int i = 0; i < n; ++i)
     if (Vorn::FACE_REFERENCE* ref = FREF_find_fref_of_face(faces[i])) refs->push_back(OM_ask_object_tag(ref));
-  SM_free(faces);
   return code;
 }
 
@@ -78,9 +78,8 @@ bool CONSTR_MNGMT_isCollectorHasSingleFace(tag_t tag, tag_t* face) {
 void CONSTR_MNGMT__evaluate_collector(tag_t tag) {
   Vorn::SC_collector* collector = collector_of(tag);
   int n = 0;
-  int* faces = nullptr;
-  int code = collector != nullptr ? SC_collector_ask_faces(collector, &n, &faces) : DOCSHAPE_ERR_bad_input;
-  SM_free(faces);
+  Vorn::PoolArray<int> faces;
+  int code = collector != nullptr ? SC_collector_ask_faces(collector, &n, faces.out()) : DOCSHAPE_ERR_bad_input;
   if (code == 670991) code = constr_solver::kErrDeadGeometry;
   if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "Failed to evaluate section");
 }
@@ -105,7 +104,7 @@ bool CONSTR_MNGMT__pick_face_by_angle(int count, const int* faces, const double 
     for (int j = 0; j < 3; ++j) sum[j] += n[j];
   }
   double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
-  if (datum_vec3::dot(sum, sum) > kCollectorTieTol * kCollectorTieTol &&
+  if (Vorn::Math::dot(sum, sum) > kCollectorTieTol * kCollectorTieTol &&
       VEC3_unitize(sum, kCollectorTieTol, nullptr, z) == 0) {
     double m[9];
     MTX3_init_z(z, m);
@@ -117,7 +116,7 @@ bool CONSTR_MNGMT__pick_face_by_angle(int count, const int* faces, const double 
     if (VXP_FACE_GetMidFaceNormal(faces[i], mid, n) != 0) continue;
     units.to_part(mid, 3);
     double v[3];
-    datum_vec3::sub(mid, point, v);
+    Vorn::Math::difference(mid, point, v);
     const double a = VEC3_angle_between(v, x, z);
     if (a > best + kCollectorTieTol) {
       best = a;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
 #include "datums/solver/rows.h"
@@ -446,8 +446,8 @@ int CONSTR_MNGMT_plane_evaluate(CONSTR_MNGMT_data_t* data, Vorn::Math::Point3* o
     double* n = d3(normal);
     for (int i = 0; i < 3; ++i) n[i] = -n[i];
     double x[3], y[3];
-    datum_vec3::copy3(matrix->m, x);
-    datum_vec3::cross(n, x, y);
+    Vorn::Math::copy(matrix->m, x);
+    Vorn::Math::cross(n, x, y);
     init_x_y_z(x, y, n, matrix);
   }
   if (data->offset_data.offset_exp != NULL_TAG)

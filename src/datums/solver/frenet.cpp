@@ -7,7 +7,7 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "docshape/section.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "foundry/errors.h"
 #include "reckon/curve.h"
@@ -16,18 +16,12 @@
 
 namespace constr_solver {
 
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
-
 namespace {
 
 double full_length(tag_t curve) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double limits[2] = {0, 0}, length = 0;
-  if (record != nullptr && evcrvp(record, limits) == 0) ev_crv_length(record, limits, &length);
-  EVC_free(record);
+  if (record && evcrvp(record.get(), limits) == 0) ev_crv_length(record.get(), limits, &length);
   return length;
 }
 
@@ -65,11 +59,10 @@ tag_t slot_curve(Record* r, const Slot& f, int* err) {
 }
 
 void curve_point(tag_t curve, double t, double p[3]) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double out[3] = {0, 0, 0};
-  if (record != nullptr) evcrve(record, 0, t, out);
-  EVC_free(record);
-  copy3(out, p);
+  if (record) evcrve(record.get(), 0, t, out);
+  copy(out, p);
 }
 
 void trace_path_output(const char* label, const P3* origin, const V3* normal, const MTX3_s* matrix) {
@@ -93,7 +86,7 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
   auto rows = [&](const double x[3], const double z[3]) {
     double y[3];
     cross(z, x, y);
-    copy3(z, n);
+    copy(z, n);
     init_x_y_z(x, y, z, m);
   };
   double neg[3];
@@ -110,13 +103,13 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
       rows(T, B);
       break;
     case 4:
-      v_scale(T, -1, neg), rows(B, neg);
+      scale(T, -1, neg), rows(B, neg);
       break;
     case 5:
-      v_scale(Nn, -1, neg), rows(T, neg);
+      scale(Nn, -1, neg), rows(T, neg);
       break;
     case 6:
-      v_scale(B, -1, neg), rows(Nn, neg);
+      scale(B, -1, neg), rows(Nn, neg);
       break;
     case 7:
     case 18: {
@@ -131,7 +124,7 @@ static void calculate_frenet_plane_at_parameter(Record* r, double t, int other, 
       } else {
         curve_point(curve, t, p);
         CONSTR_MNGMT__ask_direction_to_object(*r, p, n);
-        if (v_len2(n) <= 1e-20) {
+        if (dot(n, n) <= 1e-20) {
           *err = kErrDeadGeometry;
           return;
         }
@@ -243,8 +236,8 @@ static void calculate_plane_frenet_on_section(Record* r, P3* origin, V3* normal,
         return;
       }
       calculate_frenet_plane_at_parameter(r, t, 1 - s, sub, curve, p, n, matrix, err);
-      copy3(p, d3(origin));
-      copy3(n, d3(normal));
+      copy(p, d3(origin));
+      copy(n, d3(normal));
       return;
     case 9:
     case 13:
@@ -282,8 +275,8 @@ static void calculate_plane_frenet_on_section(Record* r, P3* origin, V3* normal,
         return;
       }
       calculate_frenet_plane_at_parameter(r, t, other, sub, curve, p, n, matrix, err);
-      copy3(p, d3(origin));
-      copy3(n, d3(normal));
+      copy(p, d3(origin));
+      copy(n, d3(normal));
       return;
     default:
       *err = kErrUnsolved;
@@ -312,8 +305,8 @@ static void calculate_plane_frenet_on_curve(Record* r, P3* origin, V3* normal, M
   if (*err != 0) return;
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
   calculate_frenet_plane_at_parameter(r, t, 1 - f, F.cst_attribute, curve, p, n, matrix, err);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
 }
 
 int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
@@ -327,16 +320,17 @@ int CONSTR_MNGMT_solver_plane_frenet_impl(Record* r, P3* origin, V3* normal, MTX
     calculate_plane_frenet_on_curve(r, origin, &v, &m, err);
   if (*err != 0) return kSolved;
   double n[3];
-  v_unit(d3(&v), 1e-6, n);
+  if (!unit(d3(&v), 1e-6, n)) copy(d3(&v), n);
   if (r->flip) {
     for (double& c : n) c = -c;
+    const Orientation turned = Orientation::of(m.m);
     double x[3], y[3];
-    v_scale(m.m, -1, x);
-    copy3(m.m + 3, y);
+    scale(turned.x(), -1, x);
+    copy(turned.y(), y);
     init_x_y_z(x, y, n, &m);
   }
   *matrix = m;
-  copy3(n, d3(normal));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -358,22 +352,22 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
   if (type != 7) DATUM_ask_frenet_of_curve(curve, t, true, p, T, Nn, B, frame, err);
   switch (type) {
     case 1:
-      copy3(T, d);
+      copy(T, d);
       break;
     case 2:
-      copy3(Nn, d);
+      copy(Nn, d);
       break;
     case 3:
-      copy3(B, d);
+      copy(B, d);
       break;
     case 4:
-      v_scale(T, -1, d);
+      scale(T, -1, d);
       break;
     case 5:
-      v_scale(Nn, -1, d);
+      scale(Nn, -1, d);
       break;
     case 6:
-      v_scale(B, -1, d);
+      scale(B, -1, d);
       break;
     case 7:
       if (r->wb_version < 4096) {
@@ -401,13 +395,13 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
                 *err = kErrUndefinable;
                 return;
               }
-              copy3(l, d);
+              copy(l, d);
             } else if (o.cst_type == kPerpendicular) {
               if (planar_face) {
-                copy3(l, d);
+                copy(l, d);
               } else {
                 double w[3];
-                sub(p, s, w);
+                difference(p, s, w);
                 project_vector_onto_plane(w, l, d);
               }
             }
@@ -418,9 +412,9 @@ static void calculate_axis_frenet(Record* r, P3* start, P3* end, int* err) {
     default:
       break;
   }
-  copy3(p, d3(start));
-  if (v_len2(d) > 1e-20)
-    v_add(p, d, d3(end));
+  copy(p, d3(start));
+  if (dot(d, d) > 1e-20)
+    sum(p, d, d3(end));
   else
     *err = kErrDeadGeometry;
 }
@@ -444,17 +438,15 @@ void CONSTR_MNGMT__ask_curve_parameter(tag_t curve, double point[3], double tota
   *length = 0;
   *ratio = 0;
   if (curve == NULL_TAG) return;
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double limits[2] = {0, 0}, t = 0, closest[3] = {0, 0, 0};
-  if (record == nullptr || evcrvp(record, limits) != 0 || EVC_ask_closest_point(record, point, 0, &t, closest) != 0) {
-    EVC_free(record);
+  if (!record || evcrvp(record.get(), limits) != 0 || EVC_ask_closest_point(record.get(), point, 0, &t, closest) != 0) {
     return;
   }
-  datum_vec3::copy3(closest, point);
-  if (total <= 1e-10) ev_crv_length(record, limits, &total);
+  Vorn::Math::copy(closest, point);
+  if (total <= 1e-10) ev_crv_length(record.get(), limits, &total);
   const double range[2] = {limits[0], t};
-  ev_crv_length(record, range, length);
-  EVC_free(record);
+  ev_crv_length(record.get(), range, length);
   // A curve without length has ratio 0.
   *ratio = total > 1e-10 ? *length / total : 0.0;
 }

@@ -9,7 +9,8 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "docshape/modl.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -29,17 +30,12 @@
 
 namespace constr_solver {
 
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
-
 void CONSTR_MNGMT__ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3], double d[3], int* kind, int* err) {
   Vorn::Math::Point3 a, b;
   Vorn::Math::Vector3 v;
   linear_entity_data(tag, &a, &b, &v, kind, err);
   if (*err != 0) return;
-  copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
+  copy(d3(&a), p1), copy(d3(&b), p2), copy(d3(&v), d);
   if (auto* fref = datum_class::as_kind<Vorn::FACE_REFERENCE>(TAG_ask_pointer_of_tag(tag))) {
     double q[3], e[3];
     int e_err = 0;
@@ -48,7 +44,7 @@ void CONSTR_MNGMT__ask_revolved_face_axis(tag_t tag, double p1[3], double p2[3],
     if (e_err == 0 && dot(d, e) < 0) {
       for (int i = 0; i < 3; ++i) d[i] = -d[i];
       double t[3];
-      copy3(p1, t), copy3(p2, p1), copy3(t, p2);
+      copy(p1, t), copy(p2, p1), copy(t, p2);
     }
   }
 }
@@ -80,7 +76,7 @@ void CONSTR_MNGMT__ask_geometry_data(tag_t tag, bool use_references, double p1[3
       Vorn::Math::Point3 a, b;
       Vorn::Math::Vector3 v;
       linear_entity_data(tag, &a, &b, &v, kind, err);
-      copy3(d3(&a), p1), copy3(d3(&b), p2), copy3(d3(&v), d);
+      copy(d3(&a), p1), copy(d3(&b), p2), copy(d3(&v), d);
     }
   } else if (is_entity_type(tag, RM_type_solid)) {
     *err = kErrNoRoutine;
@@ -90,8 +86,8 @@ void CONSTR_MNGMT__ask_geometry_data(tag_t tag, bool use_references, double p1[3
       *err = kErrNoRoutine;
       return;
     }
-    copy3(q, p1), copy3(u, d);
-    v_add(p1, d, p2);
+    copy(q, p1), copy(u, d);
+    sum(p1, d, p2);
   } else if (is_entity_type(tag, RM_type_line)) {
     CONSTR_MNGMT__ask_line_data(tag, p1, p2, d);
   } else if (is_entity_type(tag, RM_type_datum_axis)) {
@@ -101,7 +97,7 @@ void CONSTR_MNGMT__ask_geometry_data(tag_t tag, bool use_references, double p1[3
     *err = kErrNoRoutine;
   }
   if (*err != 0) return;
-  v_unit(d, 1e-10, d);
+  unit(d, 1e-10, d);
 }
 
 void CONSTR_MNGMT__ask_edge_curve_data(tag_t tag, int* kind, double p1[3], double p2[3], double d[3], double* r1,
@@ -128,8 +124,8 @@ void CONSTR_MNGMT__ask_edge_curve_data(tag_t tag, int* kind, double p1[3], doubl
   if (is_entity_type(tag, RM_type_datum_axis)) {
     DAXIS_ask_point(tag, p1);
     DAXIS_ask_direction(tag, d);
-    v_unit(d, 1e-10, d);
-    v_add(p1, d, p2);
+    unit(d, 1e-10, d);
+    sum(p1, d, p2);
     *kind = 3001;
     return;
   }
@@ -165,16 +161,16 @@ void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], d
     } else {
       double ends[6];
       ES_ask_coordinates_of_line(tag, ends);
-      copy3(ends, p0);
-      sub(ends + 3, ends, d);
+      copy(ends, p0);
+      difference(ends + 3, ends, d);
     }
-    v_unit(d, 1e-10, d);
+    unit(d, 1e-10, d);
     if (r.wb_version >= 2048) {
       double w[3];
-      sub(p0, p, w);
+      difference(p0, p, w);
       project_vector_onto_plane(w, d, v);
     } else {
-      copy3(d, v);
+      copy(d, v);
     }
     return;
   }
@@ -186,9 +182,9 @@ void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], d
     CONSTR_MNGMT__ask_edge_curve_data(tag, &kind, p1, p2, d, &r1, &r2, &err);
     if (err != 0 || kind != VX_CLASS_line) return;
     if (r.wb_version >= 2048)
-      sub(p1, p2, v);
+      difference(p1, p2, v);
     else
-      sub(p2, p1, v);
+      difference(p2, p1, v);
     return;
   }
   if (plane != NULL_TAG) {
@@ -205,27 +201,27 @@ void CONSTR_MNGMT__ask_direction_to_object(const Record& r, const double p[3], d
     CONSTR_MNGMT__ask_face_data(tag, &kind, &data, &err);
     if (err != 0) return;
     if (kind == kSurfPlane) {
-      copy3(data.direction, v);
+      copy(data.direction, v);
       return;
     }
     // The face's normal (its sense applied) at the point nearest to p.
     double uv[2], n[3];
     if (MODL_ask_face_parm(tag, p, uv) == 0 && MODL_ask_face_props(tag, uv, nullptr, nullptr, n, nullptr) == 0)
-      copy3(n, v);
+      copy(n, v);
     return;
   }
   if (is_entity_type(tag, RM_type_plane)) {
     double o[3], n[3], m[9];
     int err = 0;
     CONSTR_MNGMT__ask_plane_object_data(tag, o, n, m, &err);
-    copy3(m + 6, v);
+    copy(Orientation::of(m).z(), v);
   }
 }
 
 double CONSTR_MNGMT__ask_proj_from_point(const Record& r, const double p[3], double v[3], int* err) {
   *err = 0;
   CONSTR_MNGMT__ask_direction_to_object(r, p, v);
-  const double length = std::sqrt(v_len2(v));
+  const double length = std::sqrt(dot(v, v));
   if (length < 1e-10) *err = kErrZeroDirection;
   return length;
 }
@@ -255,7 +251,7 @@ int CONSTR_MNGMT_solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* 
     tag_t face = NULL_TAG;
     double motion[16];
     LINE_ask_prototype_face_axis(tag, &face, motion);
-    copy3(d, n);
+    copy(d, n);
     if (is_solid_face(face) || is_face_reference(face)) {
       double q[3];
       if (!CONSTR_MNGMT__ask_point_on_face(q, face, err)) return kSolved;
@@ -264,30 +260,30 @@ int CONSTR_MNGMT_solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* 
       if (r->wb_version < 8192)
         for (int i = 0; i < 3; ++i) p[i] = 0.5 * (p[i] + q[i]);
       double a[3], b[3];
-      sub(q, p1, a);
-      sub(p2, p1, b);
+      difference(q, p1, a);
+      difference(p2, p1, b);
       cross(a, b, n);
-      if (v_len2(n) <= 1e-20) {
+      if (dot(n, n) <= 1e-20) {
         *err = kErrUnsolved;
         return kSolved;
       }
-      v_unit(n, 1e-10, n);
-      copy3(p, d3(origin));
+      unit(n, 1e-10, n);
+      copy(p, d3(origin));
     }
     init_z(n, matrix);
     apply_flip(*r, n);
-    copy3(n, d3(normal));
+    copy(n, d3(normal));
     return kSolved;
   }
   const bool axis = is_entity_type(tag, RM_type_datum_axis) ||
                     (is_edge_reference(tag) && !EREF_is_solid_eref(static_cast<Vorn::EDGE_REFERENCE*>(
                                                    TAG_ask_pointer_of_tag(tag))));
   if (s.cst_attribute != 0 && !axis) {
-    copy3(p2, p);
-    v_scale(d, -1.0, n);
+    copy(p2, p);
+    scale(d, -1.0, n);
   } else {
-    copy3(p1, p);
-    copy3(d, n);
+    copy(p1, p);
+    copy(d, n);
   }
   if (trace_on("DATUM_DEBUG")) {
     static int counter = 1;
@@ -296,8 +292,8 @@ int CONSTR_MNGMT_solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* 
   }
   init_z(n, matrix);
   apply_flip(*r, n);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -314,7 +310,7 @@ bool read_line(const Record& r, int slot, Line* l, int* err) {
   CONSTR_MNGMT__ask_geometry_data(r.cst_data[slot].geom_tag, r.within_modeling, l->a, l->b, l->read, &kind, err);
   if (*err != 0) return false;
   double v[3];
-  sub(l->b, l->a, v);
+  difference(l->b, l->a, v);
   VEC3_unitize(v, 1e-10, &l->length, l->d);
   for (int i = 0; i < 3; ++i) l->m[i] = l->a[i] + l->length / 2 * l->d[i];
   return true;
@@ -330,8 +326,8 @@ void normal_along_line(const Line& a, const Line& b, bool coplanar, bool paralle
   double t[3];
   if (parallel) {
     double w[3];
-    sub(a.m, b.m, w);
-    v_unit(w, 1e-10, w);
+    difference(a.m, b.m, w);
+    unit(w, 1e-10, w);
     cross(a.d, w, t);
   } else {
     cross(a.d, b.d, t);
@@ -376,7 +372,7 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
   Line l1, l2;
   if (!read_line(*r, first, &l1, err) || !read_line(*r, 1 - first, &l2, err)) return kSolved;
   if (trace_on("DATUM_2LINES")) trace_two_lines(l1, r->cst_data[first].geom_tag, l2, r->cst_data[1 - first].geom_tag);
-  copy3(l2.d, hint);
+  copy(l2.d, hint);
   if (are_three_points_collinear(l2.m, l2.b, l1.m) && are_three_points_collinear(l2.m, l2.b, l1.b)) {
     *err = kErrSameLine;
     return kSolved;
@@ -384,13 +380,13 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
   const int a0 = r->cst_data[0].cst_attribute, a1 = r->cst_data[1].cst_attribute;
   if (r->wb_version >= 4096) {
     double d1[3], d2[3];
-    copy3(l1.d, d1), copy3(l2.d, d2);
+    copy(l1.d, d1), copy(l2.d, d2);
     const bool parallel = are_parallel_normals(d1, d2) != 0;
     double na[3], nb[3];
     ask_normal_of_three_points(l2.m, l2.b, l1.m, na);
     ask_normal_of_three_points(l2.m, l2.b, l1.b, nb);
     double na2[3], nb2[3];
-    copy3(na, na2), copy3(nb, nb2);
+    copy(na, na2), copy(nb, nb2);
     const bool coplanar = parallel || are_parallel_normals(na2, nb2) ||
                           CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true,
                                                                  "check_4points_coplanar [original endpoints]") ||
@@ -401,10 +397,10 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
       return kSolved;
     }
     if (a0 == 0 && a1 == 0) {
-      copy3(l1.m, p);
+      copy(l1.m, p);
       normal_along_line(l1, l2, coplanar, parallel, n);
     } else if (a0 == 1 && a1 == 0) {
-      copy3(l2.m, p);
+      copy(l2.m, p);
       normal_along_line(l2, l1, coplanar, parallel, n);
     } else if (a0 == 0 && a1 == 1) {
       if (!coplanar) {
@@ -414,17 +410,17 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
       for (int i = 0; i < 3; ++i) p[i] = (l1.m[i] + l1.b[i] + l2.m[i] + l2.b[i]) / 4;
       if (parallel) {
         double w[3];
-        sub(l1.m, l2.m, w);
-        v_unit(w, 1e-10, w);
+        difference(l1.m, l2.m, w);
+        unit(w, 1e-10, w);
         cross(l1.d, w, n);
       } else {
         cross(l1.d, l2.d, n);
       }
-      if (v_len2(n) <= 1e-14) copy3(na, n);
+      if (dot(n, n) <= 1e-14) copy(na, n);
     } else {
       return kSolved;
     }
-    v_unit(n, 1e-10, n);
+    unit(n, 1e-10, n);
     return kSolved;
   }
   // Older parts: shared end points and points on the other line decide.
@@ -433,7 +429,7 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
   const double* C = l2.m;
   const double* E = l2.b;
   const double* tri[3] = {nullptr, nullptr, nullptr};
-  auto same = [](const double* x, const double* y) { return datum_vec3::coincide(x, y); };
+  auto same = [](const double* x, const double* y) { return Vorn::Math::distance2(x, y) <= 1e-20; };
   if (same(C, A)) tri[0] = C, tri[1] = E, tri[2] = B;
   if (same(C, B)) tri[0] = C, tri[1] = E, tri[2] = A;
   if (same(E, A)) tri[0] = E, tri[1] = C, tri[2] = B;
@@ -445,7 +441,7 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
     if (are_three_points_collinear(C, E, B)) tri[0] = C, tri[1] = E, tri[2] = A;
   }
   if (tri[0] != nullptr) {
-    copy3(tri[0], p);
+    copy(tri[0], p);
     ask_normal_of_three_points(tri[0], tri[1], tri[2], n);
     return kSolved;
   }
@@ -455,11 +451,11 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
   bool coplanar = false;
   if (r->wb_version >= 2048) {
     double diff[3];
-    sub(na, nb, diff);
-    coplanar = v_len2(diff) <= 1e-20;
+    difference(na, nb, diff);
+    coplanar = dot(diff, diff) <= 1e-20;
   } else {
     double d1[3], d2[3], x[3], y[3];
-    copy3(l1.d, d1), copy3(l2.d, d2), copy3(na, x), copy3(nb, y);
+    copy(l1.d, d1), copy(l2.d, d2), copy(na, x), copy(nb, y);
     coplanar = are_parallel_normals(d1, d2) || are_parallel_normals(x, y) ||
                CONSTR_MNGMT__are_four_points_coplanar(1e-7, l1.a, l1.b, l2.a, l2.b, true,
                                                       "check_4points_coplanar [original endpoints]") ||
@@ -471,12 +467,12 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
       *err = kErrUnsolved;
       return kSolved;
     }
-    copy3(C, p);
+    copy(C, p);
     if (r->mode == 1 || r->wb_version >= 512) {
       cross(l1.d, l2.d, n);
-      if (v_len2(n) <= 1e-20) copy3(na, n);
+      if (dot(n, n) <= 1e-20) copy(na, n);
     } else {
-      copy3(na, n);
+      copy(na, n);
     }
     return kSolved;
   }
@@ -485,12 +481,12 @@ static int calculate_plane_linear_linear(Record* r, double p[3], double n[3], do
     return kSolved;
   }
   if (has_axis_or_face && a0 == 1) std::swap(l1, l2);
-  copy3(l1.m, p);
+  copy(l1.m, p);
   if (std::fabs(dot(l1.d, l2.d)) > 1e-10) {
     cross(l1.d, l2.d, n);
-    v_unit(n, 1e-10, n);
+    unit(n, 1e-10, n);
   } else {
-    copy3(l2.d, n);
+    copy(l2.d, n);
   }
   return kSolved;
 }
@@ -499,11 +495,11 @@ int CONSTR_MNGMT_solver_plane_linear_linear(Record* r, P3* origin, V3* normal, M
   double p[3] = {0, 0, 0}, n[3] = {0, 0, 0}, hint[3] = {0, 0, 0};
   calculate_plane_linear_linear(r, p, n, hint, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-10, n);
+  unit(n, 1e-10, n);
   apply_flip(*r, n);
   CONSTR_MNGMT__init_matrix_y_z(hint, n, matrix);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -529,11 +525,11 @@ int CONSTR_MNGMT_solver_plane_linear_poi(Record* r, P3* origin, V3* normal, MTX3
   double p[3], d[3], n[3];
   calculate_plane_linear_point(r, p, n, d, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   CONSTR_MNGMT__init_matrix_y_z(d, n, matrix);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -546,11 +542,11 @@ int CONSTR_MNGMT_solver_plane_per_linear_poi(Record* r, P3* origin, V3* normal, 
   if (*err != 0) return kSolved;
   CONSTR_MNGMT__ask_point(r->cst_data[1 - l].geom_tag, r->cst_data[1 - l].cst_attribute, q, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  copy3(q, d3(origin));
-  copy3(n, d3(normal));
+  copy(q, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -569,16 +565,16 @@ int CONSTR_MNGMT__check_spatial_relationship_of_two_linear(tag_t first, tag_t se
   CONSTR_MNGMT__ask_geometry_data(second, use_references, a2, b2, d2, &kind, &err);
   if (err != 0) return -1;
   double v[3];
-  sub(b1, a1, v);
-  v_unit(v, 1e-7, d1);
-  sub(b2, a2, v);
-  v_unit(v, 1e-7, d2);
-  copy3(a1, lines), copy3(b1, lines + 3), copy3(d1, lines + 6);
-  copy3(a2, lines + 9), copy3(b2, lines + 12), copy3(d2, lines + 15);
+  difference(b1, a1, v);
+  if (!unit(v, 1e-7, d1)) copy(v, d1);
+  difference(b2, a2, v);
+  if (!unit(v, 1e-7, d2)) copy(v, d2);
+  copy(a1, lines), copy(b1, lines + 3), copy(d1, lines + 6);
+  copy(a2, lines + 9), copy(b2, lines + 12), copy(d2, lines + 15);
   if (CONSTR_MNGMT_points_collinear(1e-7, a2, b2, a1, false, "") && CONSTR_MNGMT_points_collinear(1e-7, a2, b2, b1, false, ""))
     return -1;
   double u1[3], u2[3];
-  copy3(d1, u1), copy3(d2, u2);
+  copy(d1, u1), copy(d2, u2);
   if (are_parallel_normals(u1, u2)) return 1;
   return CONSTR_MNGMT__are_four_points_coplanar(1e-7, a1, b1, a2, b2, false, "") ? 0 : 2;
 }
@@ -614,9 +610,9 @@ void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, bool use_references, Vorn
   double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0}, d[3] = {0, 0, 0};
   CONSTR_MNGMT__ask_geometry_data(tag, use_references, p1, p2, d, kind, err);
   if (*err != 0) return;
-  copy3(p1, d3(start));
-  copy3(p2, d3(end));
-  copy3(d, d3(direction));
+  copy(p1, d3(start));
+  copy(p2, d3(end));
+  copy(d, d3(direction));
 }
 
 void CONSTR_MNGMT__get_linear_geometry(tag_t geometry, Vorn::Math::Point3* start, Vorn::Math::Point3* end,
@@ -642,10 +638,10 @@ void CONSTR_MNGMT__askObjectData(tag_t tag, Vorn::Math::Point3* point, Vorn::Mat
       Vorn::Math::Vector3 v;
       int kind = 0;
       CONSTR_MNGMT__get_linear_geometry(tag, true, &a, &b, &v, &kind, &e);
-      copy3(d3(&a), p), copy3(d3(&v), d);
+      copy(d3(&a), p), copy(d3(&v), d);
     }
-    if (point != nullptr) copy3(p, d3(point));
-    if (direction != nullptr) copy3(d, d3(direction));
+    if (point != nullptr) copy(p, d3(point));
+    if (direction != nullptr) copy(d, d3(direction));
   }
   if (err != nullptr) *err = e;
 }
@@ -696,7 +692,7 @@ void CONSTR_MNGMT_get_smart_direction_of_object(tag_t tag, tag_t point, tag_t* d
   FaceData data;
   CONSTR_MNGMT__ask_face_data(tag, &kind, &data, &err);
   if (err != 0) return;
-  sub(q, data.point, normal);
-  if (v_unit(normal, 1e-10, normal) != 0) return;
+  difference(q, data.point, normal);
+  if (!unit(normal, 1e-10, normal)) return;
   *direction = DIRR_create_doubles(part, 1, q, normal);
 }

@@ -189,7 +189,7 @@ void CONSTR_MNGMT_plane_set_geometry(int count, const tag_t* tags, CONSTR_MNGMT_
   for (int i = 0; i < count; ++i) {
     try {
       set_by_method(data, i, tags[i]);
-    } catch (Vorn::Error::Exception& e) {
+    } catch (Vorn::Error::Exception& e) {  // ends one code of one method only: the kit's policies cannot say so
       // A face whose reference is gone still takes part as a parallel one.
       if (data->method_type != 17 || e.askCode() != kErrMissingParent) throw;
       e.report();

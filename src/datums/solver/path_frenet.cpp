@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "datums/common/datum_firewall.h"
-#include "datums/common/datum_vec3.h"
+#include "foundry/error_kit.h"
+#include "numerics/vec3.h"
 #include "datums/datum_path.h"
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -77,7 +77,7 @@ bool first_parameter_at(PDATUM_csys_evaluator* e, const double p[3], double* t) 
 // Runs body; a raised error is reported and lands in err.
 template <class Body>
 void caught(int* err, Body&& body) {
-  const int code = datum_firewall::firewall_reported(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     body();
     return 0;
   });

@@ -8,7 +8,8 @@
 #include "datums/datum_face_planes.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_vectors.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
 #include "foundry/errors.h"
@@ -19,11 +20,6 @@
 #include "vxengine/vx.h"
 
 namespace constr_solver {
-
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
 
 namespace {
 
@@ -42,18 +38,18 @@ static int CONSTR_MNGMT__solve_center_plane(Record* r, bool general, P3* origin,
     plain[i] = !is_face_reference(r->cst_data[i].geom_tag) && is_entity_type(r->cst_data[i].geom_tag, 46);
   }
   double u[3], w[3];
-  v_unit(n[0], 1e-6, u);
-  v_unit(n[1], 1e-6, w);
+  if (!unit(n[0], 1e-6, u)) copy(n[0], u);
+  if (!unit(n[1], 1e-6, w)) copy(n[1], w);
   if (std::fabs(dot(u, w)) >= 0.9999999) {
     double d[3], m[3], nn[3];
-    sub(o[1], o[0], d);
+    difference(o[1], o[0], d);
     const double t = 0.5 * dot(d, u);
     for (int i = 0; i < 3; ++i) m[i] = o[0][i] + t * u[i];
-    v_unit(u, 1e-6, nn);
+    if (!unit(u, 1e-6, nn)) copy(u, nn);
     apply_flip(*r, nn);
     init_z(nn, matrix);
-    copy3(m, d3(origin));
-    copy3(nn, d3(normal));
+    copy(m, d3(origin));
+    copy(nn, d3(normal));
     return kSolved;
   }
   if (!general) {
@@ -62,8 +58,8 @@ static int CONSTR_MNGMT__solve_center_plane(Record* r, bool general, P3* origin,
   }
   double l[3], lu[3];
   cross(u, w, l);
-  const double s = std::sqrt(v_len2(l));
-  v_unit(l, 1e-10, lu);
+  const double s = std::sqrt(dot(l, l));
+  if (!unit(l, 1e-10, lu)) copy(l, lu);
   const double g = std::fabs(s - 1.0) <= 1e-10 ? 90.0 : std::asin(s) * 180.0 / kPi;
   double m[3];
   if (!plain[0] && !plain[1]) {
@@ -71,35 +67,35 @@ static int CONSTR_MNGMT__solve_center_plane(Record* r, bool general, P3* origin,
     calculate_int_2pl_data(r->cst_data[0].geom_tag, kind[0], r->cst_data[1].geom_tag, kind[1], o[0], o[1], n[0], n[1],
                            p, q, dir, 128, err);
     if (*err != 0) return kInvalid;
-    copy3(dir, lu);
+    copy(dir, lu);
     for (int i = 0; i < 3; ++i) m[i] = (p[i] + q[i]) / 2;
   } else {
-    if (v_len2(l) <= 1e-20) return kInvalid;
+    if (dot(l, l) <= 1e-20) return kInvalid;
     for (int i = 0; i < 3; ++i) m[i] = (o[0][i] + o[1][i]) / 2;
     double d01[3];
-    sub(o[1], o[0], d01);
-    if (!(std::fabs(g) <= 1e-10 || std::fabs(g - 180) <= 1e-10 || v_len2(d01) <= 1e-20)) {
+    difference(o[1], o[0], d01);
+    if (!(std::fabs(g) <= 1e-10 || std::fabs(g - 180) <= 1e-10 || dot(d01, d01) <= 1e-20)) {
       const double t = dot(d01, w);
       double mp[3];
       for (int i = 0; i < 3; ++i) mp[i] = o[0][i] + t * w[i];
       if (std::fabs((180 - g) - 90) <= 1e-10) {
-        copy3(mp, m);
+        copy(mp, m);
       } else {
         const double k = std::fabs(t) / std::tan(kPi * (180 - g) / 180);
         double e[3];
         cross(w, lu, e);
-        v_unit(e, 1e-10, e);
+        unit(e, 1e-10, e);
         double c1[3], c2[3], a1[3], a2[3];
         for (int i = 0; i < 3; ++i) c1[i] = mp[i] + k * e[i], c2[i] = mp[i] - k * e[i];
-        sub(c1, o[0], a1);
-        sub(c2, o[0], a2);
-        copy3(std::fabs(dot(a1, u)) < std::fabs(dot(a2, u)) - 1e-10 ? c1 : c2, m);
+        difference(c1, o[0], a1);
+        difference(c2, o[0], a2);
+        copy(std::fabs(dot(a1, u)) < std::fabs(dot(a2, u)) - 1e-10 ? c1 : c2, m);
       }
     }
   }
   double b[3], sum[3];
   for (int i = 0; i < 3; ++i) sum[i] = (u[i] + w[i]) / 2;
-  v_unit(sum, 1e-10, b);
+  if (!unit(sum, 1e-10, b)) copy(sum, b);
   double nn[3];
   if (r->cst_data[0].cst_attribute == 0) {
     cross(b, lu, nn);
@@ -107,14 +103,14 @@ static int CONSTR_MNGMT__solve_center_plane(Record* r, bool general, P3* origin,
   } else {
     double v[3];
     cross(b, lu, v);
-    v_unit(v, 1e-10, v);
+    unit(v, 1e-10, v);
     cross(lu, v, nn);
-    v_unit(nn, 1e-10, nn);
+    unit(nn, 1e-10, nn);
     init_x_y_z(lu, v, nn, matrix);
   }
   apply_flip(*r, nn);
-  copy3(m, d3(origin));
-  copy3(nn, d3(normal));
+  copy(m, d3(origin));
+  copy(nn, d3(normal));
   return kSolved;
 }
 
@@ -143,7 +139,7 @@ int tangent_to_plane(Record* r, bool perpendicular, P3* origin, V3* normal, MTX3
   if (*err != 0) return kSolved;
   const int a = r->cst_data[t].cst_attribute != 0 ? 1 : 0;
   double n[3];
-  v_unit(normals + 3 * a, 1e-6, n);
+  if (!unit(normals + 3 * a, 1e-6, n)) copy(normals + 3 * a, n);
   apply_flip(*r, n);
   if (trace_on("DATUM_ALTERNATE_SOLUTION")) {
     static int counter[2] = {1, 1};
@@ -159,8 +155,8 @@ int tangent_to_plane(Record* r, bool perpendicular, P3* origin, V3* normal, MTX3
                   r->cst_data[1].attr2);
   }
   init_z(n, matrix);
-  copy3(points + 3 * a, d3(origin));
-  copy3(n, d3(normal));
+  copy(points + 3 * a, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -192,8 +188,8 @@ static void CONSTR_MNGMT__ask_tangent_tangent_solution(Record* r, double origin[
     return;
   }
   auto block = [](const FaceData& d, double out[7]) {
-    copy3(d.point, out);
-    copy3(d.direction, out + 3);
+    copy(d.point, out);
+    copy(d.direction, out + 3);
     out[6] = d.radius;
   };
   double first[7], second[7];
@@ -229,8 +225,8 @@ static void CONSTR_MNGMT__ask_tangent_tangent_solution(Record* r, double origin[
       return;
     }
   }
-  copy3(points + 3 * (k - 1), origin);
-  copy3(normals + 3 * (k - 1), normal);
+  copy(points + 3 * (k - 1), origin);
+  copy(normals + 3 * (k - 1), normal);
   if (reverse)
     for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
 }
@@ -239,11 +235,11 @@ int CONSTR_MNGMT_solver_plane_tangent_tangent(Record* r, P3* origin, V3* normal,
   double p[3], n[3];
   CONSTR_MNGMT__ask_tangent_tangent_solution(r, p, n, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  copy3(p, d3(origin));
-  copy3(n, d3(normal));
+  copy(p, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -266,44 +262,47 @@ int CONSTR_MNGMT__solve_axis_plane_normal(Record* r, P3* origin, V3* normal, MTX
     return kSolved;
   }
   double axis[3], nb[3], n[3];
-  copy3(fa.direction, axis);
-  copy3(fb.direction, nb);
+  copy(fa.direction, axis);
+  copy(fb.direction, nb);
   if (are_parallel_normals(axis, nb)) {
     *err = kErrUnsolved;
     return kSolved;
   }
   cross(nb, axis, n);
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
-  copy3(fa.point, d3(origin));
-  copy3(n, d3(normal));
+  copy(fa.point, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 
 int CONSTR_MNGMT__use_root_frame_y(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  copy3(r->root_point, d3(origin));
+  copy(r->root_point, d3(origin));
+  const Orientation root = Orientation::of(r->root_matrix);
   double n[3];
-  copy3(r->root_matrix + 3, n);
+  copy(root.y(), n);
   const int angle = r->cst_data[0].cst_type == kAngle ? 0 : (r->cst_data[1].cst_type == kAngle ? 1 : -1);
   if (angle >= 0 && r->cst_data[1 - angle].cst_type == kCoincident) r->cst_data[angle].cst_attribute = 1;
   apply_flip(*r, n);
-  init_y_z(r->root_matrix + 6, n, matrix);
-  copy3(n, d3(normal));
+  init_y_z(root.z(), n, matrix);
+  copy(n, d3(normal));
   return kSolved;
 }
 
 int CONSTR_MNGMT__use_root_frame(Record* r, P3* origin, V3* normal, MTX3_s* matrix, int* err) {
   *err = 0;
-  copy3(r->root_point, d3(origin));
-  std::memcpy(matrix->m, r->root_matrix, sizeof r->root_matrix);
+  copy(r->root_point, d3(origin));
+  Orientation m = Orientation::of(r->root_matrix);
   double n[3];
-  copy3(r->root_matrix + 6, n);
+  copy(m.z(), n);
   if (r->flip) {
-    for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
+    for (double& c : n) c = -c;
+    for (double* axis : {m.y(), m.z()}) Vorn::Math::scale(axis, -1.0, axis);
   }
-  copy3(n, d3(normal));
+  m.store(matrix->m);
+  copy(n, d3(normal));
   return kSolved;
 }
 
@@ -349,9 +348,9 @@ void CONSTR_MNGMT__set_linear_angle_frame(Record* r, int* err) {
     CONSTR_MNGMT__ask_plane_object_data(tag, p, n, m, err);
     if (*err != 0) return;
   }
-  v_unit(n, 1e-10, n);
+  unit(n, 1e-10, n);
   double d[3];
-  copy3(r->direction, d);
+  copy(r->direction, d);
   if (VEC3_is_parallel(d, n, 1e-7)) {
     *err = kErrUnsolved;
     return;
@@ -369,18 +368,20 @@ void CONSTR_MNGMT__ask_revolved_face_frame(tag_t face, double origin[3], double 
   FaceData data;
   CONSTR_MNGMT__ask_face_data(face, &kind, &data, err);
   if (*err != 0) return;
-  copy3(data.point, origin);
+  copy(data.point, origin);
   // The reference direction normal to the axis: X turned with Z onto the axis.
   const double z[3] = {0, 0, 1};
   double rr[3] = {1, 0, 0};
   Vorn::Math::RowMotion motion;
   if (get_raxs_daxs_motion(data.point, z, data.point, data.direction, motion.m) == 0) motion.apply_vector(rr, rr);
-  v_unit(rr, 1e-10, rr);
-  copy3(rr, normal);
-  double x[3];
-  cross(data.direction, rr, x);
-  v_unit(x, 1e-10, x);
-  copy3(x, matrix), copy3(data.direction, matrix + 3), copy3(rr, matrix + 6);
+  unit(rr, 1e-10, rr);
+  copy(rr, normal);
+  Orientation frame;
+  cross(data.direction, rr, frame.x());
+  unit(frame.x(), 1e-10, frame.x());
+  copy(data.direction, frame.y());
+  copy(rr, frame.z());
+  frame.store(matrix);
 }
 
 }  // namespace constr_solver

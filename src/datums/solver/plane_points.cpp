@@ -11,7 +11,8 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/modl.h"
 #include "docutil/crv_props.h"
@@ -40,17 +41,12 @@
 
 namespace constr_solver {
 
-using datum_vec3::copy3;
-using datum_vec3::cross;
-using datum_vec3::dot;
-using datum_vec3::sub;
-
 bool ask_direction_object(tag_t tag, double point[3], double direction[3]) {
   if (tag == NULL_TAG || !DIRR_is_dirr(tag)) return false;
   double p[3], d[3];
   if (DIRR_ask_point(tag, p) != 0 || DIRR_ask_direction(tag, d) != 0) return false;
-  copy3(p, point);
-  v_unit(d, 1e-10, direction);
+  copy(p, point);
+  if (!unit(d, 1e-10, direction)) copy(d, direction);
   return true;
 }
 
@@ -75,12 +71,11 @@ bool own_point_normal(tag_t point, double n[3], int* err) {
   n[0] = 0, n[1] = 0, n[2] = 1;
   if (POINT_is_on_curve(point)) {
     const tag_t curve = POINT_on_curve_ask_curve(point);
-    OZ_CURVE_struct_s* c = EVC_initialize(point_parent_kernel_tag(curve));
+    const Vorn::CurveRecord c(EVC_initialize(point_parent_kernel_tag(curve)));
     double u = 0, l[2], t[3];
-    if (c && POINT_ask_curve_u_value(point, &u) == 0 && EVC_ask_curve_limits(c, l) == 0 &&
-        EVC_evaluate_unit_vectors(c, l[0] + (l[1] - l[0]) * u, t, nullptr, nullptr) != 1)
-      copy3(t, n);
-    EVC_free(c);
+    if (c && POINT_ask_curve_u_value(point, &u) == 0 && EVC_ask_curve_limits(c.get(), l) == 0 &&
+        EVC_evaluate_unit_vectors(c.get(), l[0] + (l[1] - l[0]) * u, t, nullptr, nullptr) != 1)
+      copy(t, n);
     return true;
   }
   if (POINT_is_on_surface(point)) {
@@ -161,19 +156,19 @@ int CONSTR_MNGMT_solver_plane_two_points(Record* r, P3* origin, V3* normal, MTX3
   if (*err != 0) return kSolved;
   CONSTR_MNGMT__ask_point(r->cst_data[1].geom_tag, r->cst_data[1].cst_attribute, b, err);
   if (*err != 0) return kSolved;
-  sub(b, a, d);
+  difference(b, a, d);
   VEC3_unitize(d, 1e-10, nullptr, u);
-  if (std::sqrt(v_len2(u)) < 9.99e-8) {
+  if (std::sqrt(dot(u, u)) < 9.99e-8) {
     *err = kErrPointsTooClose;
     return kSolved;
   }
   double o[3], n[3];
   if (r->cst_data[0].cst_attribute != 0) {
-    copy3(b, o);
-    v_scale(u, -1.0, n);
+    copy(b, o);
+    scale(u, -1.0, n);
   } else {
-    copy3(a, o);
-    copy3(u, n);
+    copy(a, o);
+    copy(u, n);
   }
   init_z(n, matrix);
   apply_flip(*r, n);
@@ -192,15 +187,16 @@ int CONSTR_MNGMT_solver_plane_three_points(Record* r, P3* origin, V3* normal, MT
     *err = kErrThreePoints;
     return kSolved;
   }
-  double frame[9], o[3];
+  double raw[9], o[3];
   int status = 0;
-  v6043(p[0], p[1], p[2], frame, o, &status);
+  v6043(p[0], p[1], p[2], raw, o, &status);
   if (status != 1) {
     *err = kErrThreePoints;
     return kSolved;
   }
+  const Orientation frame = Orientation::of(raw);
   double n[3];
-  v_unit(frame + 6, 1e-6, n);
+  if (!unit(frame.z(), 1e-6, n)) copy(frame.z(), n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
@@ -221,7 +217,7 @@ int CONSTR_MNGMT_solver_plane_pt_dir(Record* r, P3* origin, V3* normal, MTX3_s* 
     return kSolved;
   }
   apply_flip(*r, n);
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
   return kSolved;
@@ -234,7 +230,7 @@ int CONSTR_MNGMT_solver_plane_offset(Record* r, P3* origin, V3* normal, MTX3_s* 
   double o[3], n[3];
   CONSTR_MNGMT__ask_planar_data(s.geom_tag, &kind, o, n, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-10, n);
+  unit(n, 1e-10, n);
   const double v = s.cst_attribute != 0 ? -s.cst_value : s.cst_value;
   for (int i = 0; i < 3; ++i) o[i] += v * n[i];
   apply_flip(*r, n);
@@ -257,20 +253,21 @@ int CONSTR_MNGMT_solver_plane_csys(Record* r, P3* origin, V3* normal, MTX3_s* ma
     if (xform != NULL_TAG && XFORM_ask_point(xform, o) == 0 && XFORM_ask_x_direction(xform, x) == 0 &&
         XFORM_ask_y_direction(xform, y) == 0) {
       cross(x, y, n);
-      v_unit(n, 1e-10, n);
+      unit(n, 1e-10, n);
       init_x_y_z(x, y, n, matrix);
       std::memcpy(m, matrix->m, sizeof m);
     }
   } else {
     const double none[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    copy3(none, o);
+    copy(none, o);
     std::memcpy(m, identity, sizeof m);
     ES_ask_csys_origin(c, o);
     ES_ask_matrix_values_of_entity(c, m);
   }
-  copy3(m + 6, n);
+  const Orientation frame = Orientation::of(m);
+  copy(frame.z(), n);
   apply_flip(*r, n);
-  std::memcpy(matrix->m, m, sizeof m);
+  frame.store(matrix->m);
   write_plane(o, n, origin, normal);
   return kSolved;
 }
@@ -293,13 +290,12 @@ namespace {
 // every point of the arc is nearest to it.
 bool arc_centre_parameter(tag_t curve, const double p[3], double* t) {
   if (!is_entity_type(curve, RM_type_arc) || RM_ask_entity_subtype(curve) != 0) return false;
-  OZ_CURVE_struct_s* record = evcrvu_p(curve);
+  const Vorn::CurveRecord record(evcrvu_p(curve));
   EVC_arc_data_s arc;
   double limits[2], d[3];
-  const bool centred = record != nullptr && EVC_ask_arc_data(record, &arc) == 0 && evcrvp(record, limits) == 0 &&
-                       (sub(arc.centre, p, d), v_len2(d) <= 1e-10 * 1e-10);
+  const bool centred = record && EVC_ask_arc_data(record.get(), &arc) == 0 && evcrvp(record.get(), limits) == 0 &&
+                       (difference(arc.centre, p, d), dot(d, d) <= 1e-10 * 1e-10);
   if (centred) *t = 0.5 * (limits[0] + limits[1]);
-  evcrvf(record);
   return centred;
 }
 
@@ -342,7 +338,7 @@ int CONSTR_MNGMT_solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_
   DATUM_ask_frenet_of_curve(curve, t, true, pt, tangent, nn, b, m9, err);
   if (*err != 0) return kSolved;
   double n[3];
-  copy3(tangent, n);
+  copy(tangent, n);
   double tn[3];
   cross(tangent, nn, tn);
   init_x_y_z(nn, tn, tangent, matrix);
@@ -360,7 +356,7 @@ int CONSTR_MNGMT_solver_plane_par_poi(Record* r, P3* origin, V3* normal, MTX3_s*
   int kind = 0;
   CONSTR_MNGMT__ask_planar_data(r->cst_data[1 - p].geom_tag, &kind, f, n, err);
   if (*err != 0) return kSolved;
-  v_unit(n, 1e-6, n);
+  unit(n, 1e-6, n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
@@ -381,7 +377,7 @@ int CONSTR_MNGMT_solver_plane_per_poi(Record* r, P3* origin, V3* normal, MTX3_s*
     *err = kErrNormalFace;
     return kSolved;
   }
-  v_unit(data.direction, 1e-6, n);
+  if (!unit(data.direction, 1e-6, n)) copy(data.direction, n);
   apply_flip(*r, n);
   init_z(n, matrix);
   write_plane(o, n, origin, normal);
@@ -422,7 +418,7 @@ int CONSTR_MNGMT_solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s
   // The face's point nearest to the point, its u derivative, normal and radii.
   if (r->wb_version >= 32768) {
     double on[3];
-    if (CONSTR_MNGMT__closest_point_on_face(face, p, on)) copy3(on, p);
+    if (CONSTR_MNGMT__closest_point_on_face(face, p, on)) copy(on, p);
   }
   double uv[2], foot[3], du[3], n[3], radii[2];
   if (MODL_ask_face_parm(face, p, uv) != 0 || MODL_ask_face_props(face, uv, foot, du, n, radii) != 0) {
@@ -432,7 +428,7 @@ int CONSTR_MNGMT_solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s
   const int a = F.cst_attribute;
   double o[3];
   if (r->wb_version < 2048) {
-    copy3(a != 0 ? foot : p, o);
+    copy(a != 0 ? foot : p, o);
   } else {
     int kind = 0, e = 0;
     FaceData data;
@@ -440,7 +436,7 @@ int CONSTR_MNGMT_solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s
     if ((kind == kSurfCylinder && a == 4) || (kind == kSurfSphere && a == 2)) {
       // The point on the far side of the cylinder or sphere.
       for (double& c : n) c = -c;
-      v_unit(n, 1e-10, n);
+      unit(n, 1e-10, n);
       double far = 2.0 * std::fabs(radii[0]);
       int surf = 0;
       logical same = true;
@@ -448,17 +444,17 @@ int CONSTR_MNGMT_solver_plane_face_poi(Record* r, P3* origin, V3* normal, MTX3_s
       if (kface != 0 && VX_FACE_ask_oriented_surf(kface, &surf, &same) == 0 && !same) far = -far;
       for (int i = 0; i < 3; ++i) o[i] = foot[i] + far * n[i];
     } else {
-      copy3(a == 0 || a == 2 ? foot : p, o);
+      copy(a == 0 || a == 2 ? foot : p, o);
     }
   }
   if (r->wb_version >= 2048) {
-    v_unit(n, 1e-10, n);
+    unit(n, 1e-10, n);
     init_z(n, matrix);
   } else {
     // Older planes take their X axis from the u direction of the face.
     double w[3] = {0, 0, 0}, nw[3], x[3];
-    v_unit(n, 1e-10, n);
-    if (v_unit(du, 1e-10, w) != 0) w[0] = w[1] = w[2] = 0;
+    unit(n, 1e-10, n);
+    if (!unit(du, 1e-10, w)) w[0] = w[1] = w[2] = 0;
     cross(n, w, nw);
     cross(nw, n, x);
     init_x_y_z(x, nw, n, matrix);
@@ -488,8 +484,8 @@ int CONSTR_MNGMT_solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origi
                                          line, true, r->wb_version);
   const bool on_entity = found == kErrPointOnObject;
   double x[3];
-  sub(line + 3, line, x);
-  if ((found != 0 && !on_entity) || v_unit(x, EQ_ask_length_tolerance(), x) != 0) {
+  difference(line + 3, line, x);
+  if ((found != 0 && !on_entity) || !unit(x, EQ_ask_length_tolerance(), x)) {
     *err = kErrUnsolved;
     return kNotYet;
   }
@@ -499,17 +495,16 @@ int CONSTR_MNGMT_solver_plane_thro_pt_normal_to_crv_or_surf(Record* r, P3* origi
   if (is_entity_type(target, RM_type_datum_plane)) {
     double m[9];
     have_y = DPLANE_ask_matrix(target, m) == 0;
-    copy3(m, y);
+    copy(m, y);
   } else if (is_solid_face(target)) {
     int on = 0;
     double uv[2], du[3], dv[3], q[3];
-    have_y = em700p(target, foot, &on, uv, du, dv, q) == 0 && v_unit(du, 1e-10, y) == 0;
+    have_y = em700p(target, foot, &on, uv, du, dv, q) == 0 && unit(du, 1e-10, y);
   } else {
-    OZ_CURVE_struct_s* record = EVC_initialize(target);
+    const Vorn::CurveRecord record(EVC_initialize(target));
     double t = 0, q[3], nn[3], b[3];
-    have_y = record != nullptr && EVC_ask_closest_point(record, foot, 0, &t, q) == 0 &&
-             EVC_evaluate_unit_vectors(record, t, y, nn, b) != 1;  // 2: a straight point, tangent set
-    EVC_free(record);
+    have_y = record && EVC_ask_closest_point(record.get(), foot, 0, &t, q) == 0 &&
+             EVC_evaluate_unit_vectors(record.get(), t, y, nn, b) != 1;  // 2: a straight point, tangent set
   }
   if (!have_y) {
     *err = kErrUnsolved;
@@ -540,36 +535,35 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_enti
     return kSolved;
   }
   double o[3], x[3], y[3], n[3];
-  OZ_CURVE_struct_s* record = EVC_initialize(entity);
-  if (record == nullptr) {
+  const Vorn::CurveRecord record(EVC_initialize(entity));
+  if (!record) {
     *err = kErrNoObject;
     return kSolved;
   }
-  const int type = EVC_ask_curve_type(record);
+  const int type = EVC_ask_curve_type(record.get());
   bool conic = true;
   int status = kSolved;
   if (type == EVC_TYPE_ARC) {
     EVC_arc_data_s arc;
-    EVC_ask_arc_data(record, &arc);
-    copy3(arc.centre, o), copy3(arc.x_axis, x), copy3(arc.y_axis, y);
+    EVC_ask_arc_data(record.get(), &arc);
+    copy(arc.centre, o), copy(arc.x_axis, x), copy(arc.y_axis, y);
   } else if (type == EVC_TYPE_ELLIPSE) {
     double a1 = 0, a2 = 0;
-    EVC_ask_ellipse_data(record, o, &a1, &a2, x, y);
+    EVC_ask_ellipse_data(record.get(), o, &a1, &a2, x, y);
   } else if (type == EVC_TYPE_HYPERBOLA) {
     double a1 = 0, a2 = 0;
-    EVC_ask_hyperbola_data(record, o, &a1, &a2, x, y);
+    EVC_ask_hyperbola_data(record.get(), o, &a1, &a2, x, y);
   } else if (type == EVC_TYPE_PARABOLA) {
     double f = 0;
-    EVC_ask_parabola_data(record, o, &f, x, y);
+    EVC_ask_parabola_data(record.get(), o, &f, x, y);
   } else if ((type == EVC_TYPE_BCURVE || type == EVC_TYPE_KERNEL) &&
-             CRV_PROPS_calc_plane_of_curve(record, n, o) == CRV_PROPS_planar) {
+             CRV_PROPS_calc_plane_of_curve(record.get(), n, o) == CRV_PROPS_planar) {
     conic = false;
   } else {
     // Lines, points and free-form curves in no single plane.
     *err = kErrUnsolved;
     status = kNotYet;
   }
-  EVC_free(record);
   if (status != kSolved) return status;
   if (conic) {
     cross(x, y, n);
@@ -578,10 +572,13 @@ int CONSTR_MNGMT_solver_plane_of_planar_curve(tag_t curve, bool use_display_enti
     init_z(n, matrix);
   }
   if (reverse) {
-    for (int i = 0; i < 3; ++i) n[i] = -n[i], matrix->m[3 + i] = -matrix->m[3 + i], matrix->m[6 + i] = -matrix->m[6 + i];
+    for (double& c : n) c = -c;
+    Orientation frame = Orientation::of(matrix->m);
+    for (double* axis : {frame.y(), frame.z()}) scale(axis, -1.0, axis);
+    frame.store(matrix->m);
   }
-  copy3(o, d3(origin));
-  copy3(n, d3(normal));
+  copy(o, d3(origin));
+  copy(n, d3(normal));
   return kSolved;
 }
 

@@ -9,7 +9,7 @@
 #include "datums/datum_sizing.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -80,7 +80,7 @@ void CONSTR_MNGMT__ask_point(tag_t tag, int point_code, double p[3], int* err) {
       *err = kErrUnsolved;
       return;
     }
-    datum_vec3::copy3(data.point, p);
+    Vorn::Math::copy(data.point, p);
     return;
   }
   *err = kErrUnsolved;
@@ -141,7 +141,7 @@ void CONSTR_MNGMT__ask_face_data(tag_t tag, int* kind, FaceData* data, int* err)
     *err = kErrUnsolved;
     return;
   }
-  if (*err == 0) v_unit(data->direction, 1e-10, data->direction);
+  if (*err == 0) unit(data->direction, 1e-10, data->direction);
 }
 
 // A planar face of a facet body stands at the centre of its box.
@@ -163,8 +163,8 @@ void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], doubl
   const FaceReads* held = held_face_reads(tag, FaceReads::kPlanar);
   if (held != nullptr) {
     *kind = held->planar_kind;
-    datum_vec3::copy3(held->planar_origin, origin);
-    datum_vec3::copy3(held->planar_normal, normal);
+    Vorn::Math::copy(held->planar_origin, origin);
+    Vorn::Math::copy(held->planar_normal, normal);
     if (*kind != kSurfPlane) *err = kErrBadFaceRef;
     return;
   }
@@ -179,8 +179,8 @@ void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], doubl
     }
     if (FaceReads* keep = face_reads_to_keep(tag, before)) {
       keep->planar_kind = *kind;
-      datum_vec3::copy3(origin, keep->planar_origin);
-      datum_vec3::copy3(normal, keep->planar_normal);
+      Vorn::Math::copy(origin, keep->planar_origin);
+      Vorn::Math::copy(normal, keep->planar_normal);
       keep->known |= FaceReads::kPlanar;
     }
     if (*kind != kSurfPlane) *err = kErrBadFaceRef;
@@ -202,8 +202,8 @@ void CONSTR_MNGMT__ask_planar_data(tag_t tag, int* kind, double origin[3], doubl
       // The face's middle, on the plane: the surface origin may lie anywhere.
       const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
       double d[3];
-      datum_vec3::sub(c, origin, d);
-      const double t = datum_vec3::dot(d, normal);
+      Vorn::Math::difference(c, origin, d);
+      const double t = Vorn::Math::dot(d, normal);
       for (int i = 0; i < 3; ++i) origin[i] = c[i] - t * normal[i];
     }
     if (PX_face_ask_normdir(tag))
@@ -263,7 +263,7 @@ bool CONSTR_MNGMT__closest_point_on_face(tag_t face, const double p[3], double q
   double c[3], distance = 0;
   if (VXP_FACE_closest_point(kface, k, c, &distance) != 0) return false;
   units.to_part(c, 3);
-  datum_vec3::copy3(c, q);
+  Vorn::Math::copy(c, q);
   return true;
 }
 
@@ -294,7 +294,7 @@ int CONSTR_MNGMT__ask_adjacent_face_direction(int face, int edge, double p[3], d
     double t[3] = {tangent.x, tangent.y, tangent.z};
     if (!sense)
       for (double& c : t) c = -c;
-    datum_vec3::cross(t, normal, v);
+    Vorn::Math::cross(t, normal, v);
     return 0;
   }
   return kErrNoObject;
@@ -319,11 +319,13 @@ static int CONSTR_MNGMT__ask_solid_edge_line(Vorn::EDGE_REFERENCE* eref, double 
   const datum_units::PartUnits units(eref);
   units.to_part(a, 3);
   units.to_part(b, 3);
-  datum_vec3::copy3(b, p1);
-  datum_vec3::copy3(a, p2);
+  Vorn::Math::copy(b, p1);
+  Vorn::Math::copy(a, p2);
   double v[3];
-  datum_vec3::sub(p1, p2, v);
-  return v_unit(v, 1e-10, d);
+  Vorn::Math::difference(p1, p2, v);
+  if (Vorn::Math::unit(v, 1e-10, d)) return 0;
+  Vorn::Math::copy(v, d);
+  return 1;
 }
 
 void CONSTR_MNGMT__ask_edge_line(tag_t tag, double p1[3], double p2[3], double d[3], int* err) {
@@ -346,15 +348,15 @@ void CONSTR_MNGMT__ask_edge_line(tag_t tag, double p1[3], double p2[3], double d
   }
   DAXIS_ask_point(axis, p1);
   DAXIS_ask_direction(axis, d);
-  v_add(p1, d, p2);
+  sum(p1, d, p2);
 }
 
 void CONSTR_MNGMT__ask_line_data(tag_t line, double start[3], double end[3], double dir[3]) {
   double ends[6] = {0, 0, 0, 0, 0, 0};
   ES_ask_coordinates_of_line(line, ends);
-  datum_vec3::copy3(ends, start);
-  datum_vec3::copy3(ends + 3, end);
-  datum_vec3::sub(end, start, dir);
+  Vorn::Math::copy(ends, start);
+  Vorn::Math::copy(ends + 3, end);
+  Vorn::Math::difference(end, start, dir);
 }
 
 void CONSTR_MNGMT__check_on_path_location(int wb_version, double full_length, double* location, int* err) {
@@ -376,9 +378,8 @@ void CONSTR_MNGMT__check_on_path_location(int wb_version, double full_length, do
 
 // Point and unit tangent at the start of a curve's parameter range.
 int CONSTR_MNGMT__ask_curve_start_frame(tag_t curve, double point[3], double tangent[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
-  const double t = c != nullptr ? c->range[0] : 0.0;
-  evcrvf(c);
+  const Vorn::CurveRecord c(evcrvu(curve));
+  const double t = c ? c->range[0] : 0.0;
   double normal[3], binormal[3], matrix[9];
   int failure = 0;
   DATUM_ask_frenet_of_curve(curve, t, true, point, tangent, normal, binormal, matrix, &failure);
@@ -422,11 +423,11 @@ int CONSTR_MNGMT_compute_plane_coefficients(tag_t tag, double origin[3], double 
   int err = 0;
   CONSTR_MNGMT__ask_plane_object_data(tag, o, n, nullptr, &err);
   if (err != 0) return err;
-  if (origin != nullptr) datum_vec3::copy3(o, origin);
-  if (normal != nullptr) datum_vec3::copy3(n, normal);
+  if (origin != nullptr) Vorn::Math::copy(o, origin);
+  if (normal != nullptr) Vorn::Math::copy(n, normal);
   if (coefficients != nullptr) {
     coefficients[0] = n[0], coefficients[1] = n[1], coefficients[2] = n[2];
-    coefficients[3] = datum_vec3::dot(n, o);
+    coefficients[3] = Vorn::Math::dot(n, o);
   }
   return 0;
 }
@@ -498,17 +499,16 @@ int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
     CONSTR_MNGMT__ask_edge_line(reference, p1, p2, d1, &err);
     if (err != 0) return err;
     double ends[2][3];
-    OZ_CURVE_struct_s* curve = evcrvu(*snapshot);
-    const bool read = curve != nullptr && evcrve(curve, 0, curve->range[0], ends[0]) == 0 &&
-                      evcrve(curve, 0, curve->range[1], ends[1]) == 0;
-    evcrvf(curve);
+    const Vorn::CurveRecord curve(evcrvu(*snapshot));
+    const bool read = curve && evcrve(curve.get(), 0, curve->range[0], ends[0]) == 0 &&
+                      evcrve(curve.get(), 0, curve->range[1], ends[1]) == 0;
     if (!read) return 0;
     double d[3], d2[3];
-    datum_vec3::sub(ends[0], ends[1], d);
-    v_unit(d, 1e-10, d2);
+    Vorn::Math::difference(ends[0], ends[1], d);
+    if (!unit(d, 1e-10, d2)) Vorn::Math::copy(d, d2);
     for (int i = 0; i < 3; ++i)
       if (std::fabs(d1[i]) >= 1e19 || std::fabs(d2[i]) >= 1e19) return 0;
-    if (datum_vec3::dot(d1, d2) < 0) return EREF_reverse_snapshot_curve(eref, record);
+    if (Vorn::Math::dot(d1, d2) < 0) return EREF_reverse_snapshot_curve(eref, record);
     return 0;
   }
   if (data->method_type == 28) return 0;
@@ -516,11 +516,11 @@ int CONSTR_MNGMT_create_snapshot_with_dir_check(const CONSTR_MNGMT_data_t* data,
   if ((err = CONSTR_MNGMT__ask_curve_start_frame(entity, p_edge, t_edge)) != 0) return err;
   if ((err = CONSTR_MNGMT__ask_curve_start_frame(*snapshot, p_snap, t_snap)) != 0) return err;
   double gap[3];
-  datum_vec3::sub(t_edge, t_snap, gap);
-  bool reverse = datum_vec3::dot(gap, gap) > 1e-14;
+  Vorn::Math::difference(t_edge, t_snap, gap);
+  bool reverse = Vorn::Math::dot(gap, gap) > 1e-14;
   if (!reverse) {
-    datum_vec3::sub(p_edge, p_snap, gap);
-    reverse = datum_vec3::dot(gap, gap) > 1e-14;
+    Vorn::Math::difference(p_edge, p_snap, gap);
+    reverse = Vorn::Math::dot(gap, gap) > 1e-14;
   }
   return reverse ? EREF_reverse_snapshot_curve(eref, record) : 0;
 }

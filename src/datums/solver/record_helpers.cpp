@@ -11,7 +11,7 @@
 #include "numerics/vec.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "datums/solver/solver_internal.h"
 
 namespace constr_solver {
@@ -59,27 +59,6 @@ void sort3_desc(int v[3]) {
   swap_if(1, 2);
 }
 
-void v_add(const double a[3], const double b[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
-}
-
-void v_scale(const double a[3], double s, double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] * s;
-}
-
-double v_len2(const double a[3]) { return a[0] * a[0] + a[1] * a[1] + a[2] * a[2]; }
-
-int v_unit(const double in[3], double tol, double out[3]) {
-  double u[3] = {0, 0, 0};
-  const int status = VEC3_unitize(in, tol, nullptr, u);
-  // A vector too short keeps its value: callers test the status.
-  if (status == 0)
-    std::memcpy(out, u, sizeof u);
-  else if (out != in)
-    std::memcpy(out, in, sizeof u);
-  return status;
-}
-
 void init_z(const double z[3], MTX3_s* m) { MTX3_init_z(z, m->m); }
 void init_y_z(const double y[3], const double z[3], MTX3_s* m) { MTX3_init_y_z(y, z, m->m); }
 void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s* m) {
@@ -88,19 +67,19 @@ void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s*
 
 void CONSTR_MNGMT__init_matrix_y_z(const double hint[3], const double z[3], MTX3_s* m) {
   double hz[3], y[3];
-  datum_vec3::cross(hint, z, hz);
-  datum_vec3::cross(z, hz, y);
-  if (v_len2(y) > 1e-20)
+  Vorn::Math::cross(hint, z, hz);
+  Vorn::Math::cross(z, hz, y);
+  if (dot(y, y) > 1e-20)
     init_y_z(y, z, m);
   else
     init_z(z, m);
 }
 
 bool CONSTR_MNGMT__are_vectors_parallel(double tol, double u[3], double v[3]) {
-  v_unit(u, 1e-10, u);
-  v_unit(v, 1e-10, v);
-  if (v_len2(u) == 0 || v_len2(v) == 0) return false;
-  return std::fabs(std::fabs(datum_vec3::dot(u, v)) - 1.0) <= tol;
+  unit(u, 1e-10, u);
+  unit(v, 1e-10, v);
+  if (dot(u, u) == 0 || dot(v, v) == 0) return false;
+  return std::fabs(std::fabs(Vorn::Math::dot(u, v)) - 1.0) <= tol;
 }
 
 bool CONSTR_MNGMT__are_four_points_coplanar(double tol, const double a[3], const double b[3], const double c[3],
@@ -110,23 +89,23 @@ bool CONSTR_MNGMT__are_four_points_coplanar(double tol, const double a[3], const
     return coplanar;
   };
   double ab[3], cd[3];
-  datum_vec3::sub(a, b, ab);
-  datum_vec3::sub(c, d, cd);
-  if (v_len2(ab) <= tol * tol || v_len2(cd) <= tol * tol || CONSTR_MNGMT_points_collinear(tol, a, b, c, false, "") ||
+  Vorn::Math::difference(a, b, ab);
+  Vorn::Math::difference(c, d, cd);
+  if (dot(ab, ab) <= tol * tol || dot(cd, cd) <= tol * tol || CONSTR_MNGMT_points_collinear(tol, a, b, c, false, "") ||
       CONSTR_MNGMT_points_collinear(tol, a, b, d, false, ""))
     return verdict(true);
   if (CONSTR_MNGMT__are_vectors_parallel(tol, ab, cd)) return verdict(true);
   double g[3], va[3], vb[3], vc[3], vd[3];
   for (int i = 0; i < 3; ++i) g[i] = (a[i] + b[i] + c[i] + d[i]) / 4;
-  datum_vec3::sub(g, a, va);
-  datum_vec3::sub(g, b, vb);
-  datum_vec3::sub(g, c, vc);
-  datum_vec3::sub(g, d, vd);
+  Vorn::Math::difference(g, a, va);
+  Vorn::Math::difference(g, b, vb);
+  Vorn::Math::difference(g, c, vc);
+  Vorn::Math::difference(g, d, vd);
   const double* pairs[3][4] = {{va, vb, vc, vd}, {va, vd, vb, vc}, {va, vc, vb, vd}};
   for (auto& p : pairs) {
     double n1[3], n2[3];
-    datum_vec3::cross(p[0], p[1], n1);
-    datum_vec3::cross(p[2], p[3], n2);
+    Vorn::Math::cross(p[0], p[1], n1);
+    Vorn::Math::cross(p[2], p[3], n2);
     if (CONSTR_MNGMT__are_vectors_parallel(tol, n1, n2)) return verdict(true);
   }
   return verdict(false);
@@ -139,7 +118,7 @@ bool CONSTR_MNGMT__axis_plane_direction(const double base[3], double a[3], doubl
       *err = kErrUnsolved;
       return false;
     }
-    datum_vec3::cross(b, a, d);
+    Vorn::Math::cross(b, a, d);
   } else {
     if (!are_perpendicular_normals(a, b)) {
       *err = kErrUnsolved;
@@ -147,26 +126,25 @@ bool CONSTR_MNGMT__axis_plane_direction(const double base[3], double a[3], doubl
     }
     std::memcpy(d, b, 3 * sizeof(double));
   }
-  v_unit(d, 1e-10, d);
+  unit(d, 1e-10, d);
   std::memcpy(p, base, 3 * sizeof(double));
   return true;
 }
 
 void CONSTR_MNGMT__ask_point_and_axis(const FaceData& data, double p[3], double d[3]) {
-  datum_vec3::copy3(data.point, p);
-  datum_vec3::copy3(data.direction, d);
+  Vorn::Math::copy(data.point, p);
+  Vorn::Math::copy(data.direction, d);
 }
 
 void write_plane(const double o[3], const double n[3], P3* origin, V3* normal) {
-  datum_vec3::copy3(o, d3(origin));
-  datum_vec3::copy3(n, d3(normal));
+  Vorn::Math::copy(o, d3(origin));
+  Vorn::Math::copy(n, d3(normal));
 }
 
 bool closest_curve_parameter(tag_t curve, const double p[3], double* t) {
-  OZ_CURVE_struct_s* record = EVC_initialize(curve);
+  const Vorn::CurveRecord record(EVC_initialize(curve));
   double foot[3];
-  const bool found = record != nullptr && EVC_ask_closest_point(record, p, 0, t, foot) == 0;
-  EVC_free(record);
+  const bool found = record && EVC_ask_closest_point(record.get(), p, 0, t, foot) == 0;
   return found;
 }
 
@@ -180,10 +158,9 @@ void CONSTR_MNGMT_dump_point_vector(bool is_point, const char* name, const doubl
 
 void CONSTR_MNGMT_dump_point_vector(const char* name, double tol, const double p[3], const double q[3]) {
   double d[3];
-  datum_vec3::sub(p, q, d);
-  ERROR_lprintf(v_len2(d) > tol * tol ? "%s = NOT_SAME\n" : "%s = SAME\n", name);
+  Vorn::Math::difference(p, q, d);
+  ERROR_lprintf(dot(d, d) > tol * tol ? "%s = NOT_SAME\n" : "%s = SAME\n", name);
 }
-
 
 extern "C" {
 
@@ -255,14 +232,14 @@ bool CONSTR_MNGMT_points_collinear(double tol, const double p0[3], const double 
                                    const char* name) {
   bool collinear = false;
   double a[3], b[3];
-  datum_vec3::sub(p0, p2, a);
-  datum_vec3::sub(p1, p2, b);
-  if (v_len2(a) <= tol * tol || v_len2(b) <= tol * tol) {
+  Vorn::Math::difference(p0, p2, a);
+  Vorn::Math::difference(p1, p2, b);
+  if (dot(a, a) <= tol * tol || dot(b, b) <= tol * tol) {
     collinear = true;
   } else {
-    v_unit(a, 1e-10, a);
-    v_unit(b, 1e-10, b);
-    collinear = std::fabs(std::fabs(datum_vec3::dot(a, b)) - 1.0) <= tol;
+    unit(a, 1e-10, a);
+    unit(b, 1e-10, b);
+    collinear = std::fabs(std::fabs(Vorn::Math::dot(a, b)) - 1.0) <= tol;
   }
   if (print) ERROR_lprintf("%s = %s\n", name, collinear ? "COLINEAR" : "NON_COLINEAR");
   return collinear;
@@ -271,13 +248,13 @@ bool CONSTR_MNGMT_points_collinear(double tol, const double p0[3], const double 
 bool CONSTR_MNGMT_point_on_plane(double tol, const double p[3], double normal[3], const double q[3], bool print,
                                  const char* name) {
   double d[3];
-  datum_vec3::sub(q, p, d);
+  Vorn::Math::difference(q, p, d);
   double dot = 0;
-  bool on = v_len2(d) <= tol * tol;
+  bool on = Vorn::Math::dot(d, d) <= tol * tol;
   if (!on) {
-    v_unit(d, 1e-10, d);
-    v_unit(normal, 1e-10, normal);
-    dot = datum_vec3::dot(d, normal);
+    unit(d, 1e-10, d);
+    unit(normal, 1e-10, normal);
+    dot = Vorn::Math::dot(d, normal);
     on = std::fabs(dot) <= tol;
   }
   if (print)

@@ -1,7 +1,8 @@
 // Axis rule rows: a face, a line, a curve, two points, a point with a
 // direction, line or face, two faces, and a curve with another geometry.
 
-#include "datums/common/datum_vec3.h"
+#include "foundry/holders.h"
+#include "numerics/vec3.h"
 #include "datums/datum_constr.h"
 #include "document/so.h"
 #include "datums/solver/rows.h"
@@ -12,7 +13,7 @@ namespace {
 
 // start = P, end = P + v (P - v with flip).
 void axis_from(const Record& r, const double p[3], const double v[3], P3* start, P3* end) {
-  datum_vec3::copy3(p, d3(start));
+  Vorn::Math::copy(p, d3(start));
   for (int i = 0; i < 3; ++i) d3(end)[i] = r.flip ? p[i] - v[i] : p[i] + v[i];
 }
 
@@ -111,22 +112,20 @@ int solver_axis_direction_point_solve(Record* r, P3* start, P3* end, int* err) {
     return kSolved;
   }
   if (r->cst_data[d].cst_type == kParallel) {
-    datum_vec3::copy3(u, v);
+    Vorn::Math::copy(u, v);
   } else if (r->cst_data[d].cst_type == kPerpendicular) {
-    tag_t* parents = nullptr;
+    Vorn::PoolArray<tag_t> parents;
     int n = 0;
-    if (SO_is_so(dir) && SO_ask_parent_tags(dir, 1, &n, &parents) == 0 && n > 0 &&
+    if (SO_is_so(dir) && SO_ask_parent_tags(dir, 1, &n, parents.out()) == 0 && n > 0 &&
         CONSTR_MNGMT_is_face_eid(parents[0], 1)) {
-      SM_free(parents);
       *err = kErrUndefinable;
       return kSolved;
     }
-    SM_free(parents);
     double w[3];
-    datum_vec3::sub(q, point, w);
-    const double t = datum_vec3::dot(w, u);
+    Vorn::Math::difference(q, point, w);
+    const double t = Vorn::Math::dot(w, u);
     for (int i = 0; i < 3; ++i) v[i] = w[i] - t * u[i];
-    if (v_len2(v) <= 1e-20) {
+    if (Vorn::Math::dot(v, v) <= 1e-20) {
       *err = kErrZeroDirection;
       return kSolved;
     }
@@ -152,7 +151,7 @@ int solver_axis_linear_point_solve(Record* r, P3* start, P3* end, int* err) {
     int kind = 0;
     CONSTR_MNGMT__get_linear_geometry(r->cst_data[l].geom_tag, &a, &b, &d, &kind, err);
     if (*err != 0) return kSolved;
-    datum_vec3::copy3(d3(&d), v);
+    Vorn::Math::copy(d3(&d), v);
   } else if (r->cst_data[l].cst_type == kPerpendicular) {
     CONSTR_MNGMT__ask_proj_from_point(*r, point, v, err);
     if (*err != 0) return kSolved;
@@ -190,7 +189,7 @@ int solver_axis_face_point_solve(Record* r, P3* start, P3* end, int* err) {
     int kind = 0;
     CONSTR_MNGMT__get_linear_geometry(F.geom_tag, &a, &b, &d, &kind, err);
     if (*err != 0) return kSolved;
-    datum_vec3::copy3(d3(&d), v);
+    Vorn::Math::copy(d3(&d), v);
   } else {
     return kInvalid;
   }

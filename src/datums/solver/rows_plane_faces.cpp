@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "datums/common/datum_vec3.h"
+#include "numerics/vec3.h"
 #include "foundry/errors.h"
 #include "datums/solver/rows.h"
 
@@ -374,8 +374,8 @@ int solver_plane_face_face_alt(Record* r, int* count, Record* alternates) {
     CONSTR_MNGMT__prepare_geometry(*r, &centre);
     e = 0;
     CONSTR_MNGMT_solver_plane_pln_center_general(&centre, &o2, &n2, &m, &e);
-    if (v_len2(d3(&n1)) <= 1e-20 || v_len2(d3(&n2)) <= 1e-20 ||
-        std::fabs(datum_vec3::dot(d3(&n1), d3(&n2)) - 1.0) <= 1e-10)
+    if (Vorn::Math::dot(d3(&n1), d3(&n1)) <= 1e-20 || Vorn::Math::dot(d3(&n2), d3(&n2)) <= 1e-20 ||
+        std::fabs(Vorn::Math::dot(d3(&n1), d3(&n2)) - 1.0) <= 1e-10)
       return 0;
     Record a = alternate_of(*r, 2);
     a.cst_data[0].cst_attribute = 1;

@@ -4,6 +4,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "shapes/line_face_axis.h"
+#include "numerics/vec3.h"
 #include "shapes/point.h"
 #include "datums/solver/rows.h"
 
@@ -324,7 +325,7 @@ int solver_plane_linear_linear_alt(Record* r, int* count, Record* alternates) {
     if (e1 == 0 && e2 == 0) {
       double dp[3], dn[3];
       for (int i = 0; i < 3; ++i) dp[i] = d3(&o1)[i] - d3(&o2)[i], dn[i] = d3(&n1)[i] - d3(&n2)[i];
-      if (v_len2(dp) > 1e-20 && v_len2(dn) > 1e-20) alternates[(*count)++] = b;
+      if (Vorn::Math::dot(dp, dp) > 1e-20 && Vorn::Math::dot(dn, dn) > 1e-20) alternates[(*count)++] = b;
     }
     return finish_alternates(count);
   }

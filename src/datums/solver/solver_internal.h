@@ -10,7 +10,9 @@
 #include "datums/datum_constr_solver.h"
 #include "foundry/services.h"
 #include "foundry/types.h"
+#include "numerics/layouts.h"
 #include "numerics/types.h"
+#include "numerics/vec3.h"
 #include "datums/solver/tag_facts.h"
 
 namespace Vorn {
@@ -23,6 +25,14 @@ using Record = CONSTR_MNGMT_data_t;
 using Slot = CONSTR_MNGMT_cst_data_t;
 using P3 = Vorn::Math::Point3;
 using V3 = Vorn::Math::Vector3;
+using Vorn::Math::Orientation;
+using Vorn::Math::copy;
+using Vorn::Math::cross;
+using Vorn::Math::difference;
+using Vorn::Math::dot;
+using Vorn::Math::scale;
+using Vorn::Math::sum;
+using Vorn::Math::unit;
 
 // Plane routine: (record, origin, normal, matrix, error) -> status.
 using PlaneFn = int (*)(Record*, P3*, V3*, MTX3_s*, int*);
@@ -124,12 +134,7 @@ Record alternate_of(const Record& r, int count);
 void apply_flip(const Record& r, double normal[3]);
 void sort3_desc(int v[3]);
 
-// --- vector helpers -----------------------------------------------------------------
-void v_add(const double a[3], const double b[3], double out[3]);
-void v_scale(const double a[3], double s, double out[3]);
-double v_len2(const double a[3]);
-// unit(in) with tolerance tol into out; status as VEC3_unitize.
-int v_unit(const double in[3], double tol, double out[3]);
+// --- frames and vector tests ---------------------------------------------------------
 void init_z(const double z[3], MTX3_s* m);
 void init_y_z(const double y[3], const double z[3], MTX3_s* m);
 void init_x_y_z(const double x[3], const double y[3], const double z[3], MTX3_s* m);

@@ -8,9 +8,10 @@
 
 #include "datums/datum_angle_planes.h"
 #include "datums/datum_errors.h"
-#include "datums/common/datum_firewall.h"
+#include "foundry/error_kit.h"
 #include "datums/datum_sizing.h"
-#include "datums/common/datum_vec3.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -222,7 +223,7 @@ int create_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** dimens
     if (code == 0) {
       double value = exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
       Vorn::OM::OM__log(dimension);
-      datum_vec3::copy3(origin, dimension->point1);
+      Vorn::Math::copy(origin, dimension->point1);
       for (int i = 0; i < 3; ++i) dimension->point2[i] = origin[i] + normal[i] * value;
     } else if (code == DATUM_ERR_missing_parent) {
       MarkUnattached(dimension);
@@ -259,7 +260,8 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
       IsClass(parms, Vorn::CYL_ANGLE_DPLANE_PARMS::ThisClassId)) {
     if (Vorn::TRANSFORM* transform = DatumTransform(parms)) {
       OM_object_t* method = transform->parms;
-      const bool cylinder = method && OM_is_subclass(OM_ask_object_class(method), Vorn::CYL_ANG_DPLANE_XFORM_PARMSClassId);
+      const bool cylinder =
+          method && OM_is_subclass(OM_ask_object_class(method), Vorn::CYL_ANG_DPLANE_XFORM_PARMSClassId);
       const char* names[3] = {"angle", cylinder ? "cyl_fref" : "edge_ref", cylinder ? "ang_fref" : "face_ref"};
       Vorn::OM::Object** slots[3] = {&angle, &line, &face};
       for (int i = 0; method && i < 3; ++i) {
@@ -271,18 +273,19 @@ int create_ang_dplane_dimensions(Vorn::FEATURE_RECORD* feature, VIEW*, void** di
   OM_set_tag(dimension, Vorn::DIMENSION::exp_tagAttId, angle ? OM_ask_object_tag(angle) : 0);
 
   double origin[3] = {0, 0, 0}, frame[9] = {0};
-  code = datum_firewall::firewall([&]() -> int {
+  code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     int failure = 0;
     get_angle_plane_init_csys(static_cast<Vorn::CM_reference*>(line), static_cast<Vorn::FACE_REFERENCE*>(face),
                               origin, frame, &failure);
     return failure;
-  });
+  }, {.reports = Vorn::Error::reports_none});
   if (code == 0) {
     const double theta = (angle ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(angle)) : 0.0) * M_PI / 180.0;
-    const double* y = frame + 3;
-    const double* z = frame + 6;
+    const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame);
+    const double* y = axes.y();
+    const double* z = axes.z();
     Vorn::OM::OM__log(dimension);
-    datum_vec3::copy3(origin, dimension->point1);
+    Vorn::Math::copy(origin, dimension->point1);
     for (int i = 0; i < 3; ++i) {
       dimension->point2[i] = origin[i] - y[i];
       dimension->point3[i] = origin[i] - std::cos(theta) * y[i] + std::sin(theta) * z[i];

@@ -21,6 +21,7 @@
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "kernel_faults.h"
 #include "foundry/holders.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
@@ -237,6 +238,22 @@ TEST_F(AxisBuilder, FailedCommitLeavesNoFeature) {
   EXPECT_NE(b->commit(&record), 0);
   EXPECT_EQ(record, nullptr);
   EXPECT_EQ(Records(part), before);
+}
+
+// A severe error, an internal error or a user abort in the middle of a
+// commit goes on to the caller with its code, the part rolled back.
+TEST_F(AxisBuilder, ErrorsThatPassOnLeaveTheCommitRolledBack) {
+  DATUM_AXIS_BUILDER* b = Builder();
+  b->SetType(8);
+  b->SetPoint1(Point(10, 20, 0));
+  b->SetPoint2(Point(10, 20, 30));
+  for (const int code : {66, 903, 0}) {
+    const int runs = fixtures::raise_at_each_kernel_call(code, [&] {
+      FEATURE_RECORD* record = nullptr;
+      b->commit(&record);
+    });
+    EXPECT_GT(runs, 0) << code;
+  }
 }
 
 TEST_F(AxisBuilder, AlternateSolutionsAndTheirTexts) {

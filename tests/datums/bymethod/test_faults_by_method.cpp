@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "bymethod_fixture.h"
@@ -119,6 +120,27 @@ TEST_F(FaultsByMethod, UserAbortPassesThroughAndAFailureComesBackAsACode) {
     EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
     EXPECT_EQ(dump_all(), before);
   }
+}
+
+// A foreign exception out of the kernel's handler ends at the firewall: the
+// code of a foreign exception comes back, and no failure is left pending.
+void ThrowForeign(const VX_ERROR_s*) { throw std::runtime_error("not a raised error"); }
+
+TEST_F(FaultsByMethod, AForeignExceptionEndsAtTheFirewall) {
+  ASSERT_NO_FATAL_FAILURE(OffsetPlaneEditedTo25());
+  const std::string before = dump_all();
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "Edit DATUM PLANE feature"), 0);
+  VXP_set_error_handler(ThrowForeign);
+  VXT_fail_call(1, kInjected);
+  int code = -1;
+  EXPECT_NO_THROW(edit_dplane_feature(record, &code));
+  VXT_fail_call(0, 0);
+  KI_install_error_handler();
+  EXPECT_EQ(code, FOUNDRY_ERR_FOREIGN);
+  EXPECT_FALSE(ERROR_is_last_failure());
+  EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  EXPECT_EQ(dump_all(), before);
 }
 
 }  // namespace

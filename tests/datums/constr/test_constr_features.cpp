@@ -23,6 +23,8 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/holders.h"
+#include "foundry/introspect.h"
+#include "foundry/memory.h"
 #include "fixtures/constr_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -40,12 +42,16 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/references.h"
 #include "instances/occ.h"
+#include "ledger/ki.h"
+#include "ledger/undo.h"
 #include "visual/display.h"
 #include "document/rm.h"
 #include "vorn/ABS_DPLANE_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -71,6 +77,25 @@ class ConstraintFeatures : public fixtures::ConstraintBlockPart {
     double p[3] = {0, 0, -1e9};
     DPLANE_ask_point(FREC_ask_body_eid_p(record), p);
     return p[2];
+  }
+
+  // An offset plane at 5 and the data of an edit of it to 9, with the number
+  // of kernel calls the edit makes (counted, then undone).
+  void OffsetPlaneEdit(FEATURE_RECORD** record, CONSTR_MNGMT_data_t* edit, long* calls) {
+    CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
+    int code = -1;
+    ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, record, &code), 0);
+    DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(*record)), edit, false);
+    std::snprintf(edit->cst_data[0].cst_str, sizeof edit->cst_data[0].cst_str, "9");
+    int error = 0;
+    UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
+    const long first = VXT_call_count();
+    CONSTR_MNGMT_data_t trial = *edit;
+    ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&trial, *record, &code), 0);
+    *calls = VXT_call_count() - first;
+    ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
+    ASSERT_GT(*calls, 0);
   }
 
 };
@@ -475,12 +500,6 @@ TEST_F(ConstraintFeatures, NewDatumSwitchReadsTheEnvironmentOnce) {
 
 }  // namespace
 
-#include "foundry/memory.h"
-#include "foundry/introspect.h"
-#include "ledger/undo.h"
-#include "vxengine/vx_platform.h"
-#include "vxengine/vx_testing.h"
-
 namespace {
 
 std::string DumpAll() {
@@ -503,24 +522,11 @@ int Raised(F f) {
 }
 
 TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnEditLeavesThePartAsItWas) {
-  CONSTR_MNGMT_data_t data = Offset(Face("top"), "5");
   FEATURE_RECORD* record = nullptr;
-  int code = -1;
-  ASSERT_EQ(DATUM_CONSTR_plane_create_feature(&data, 0, &record, &code), 0);
   CONSTR_MNGMT_data_t edit;
-  DATUM_CONSTR_get_constraint_data(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(record)), &edit, false);
-  std::snprintf(edit.cst_data[0].cst_str, sizeof edit.cst_data[0].cst_str, "9");
-
-  // Count the kernel calls of one edit, then undo it.
-  int error = 0;
-  UNDO_WB_mark_t probe = UNDO_WB_set_mark(1, "probe", &error);
-  const long first = VXT_call_count();
-  CONSTR_MNGMT_data_t trial = edit;
-  ASSERT_EQ(DATUM_CONSTR_plane_edit_feature(&trial, record, &code), 0);
-  const long calls = VXT_call_count() - first;
-  ASSERT_EQ(UNDO_WB_undo_to_mark(probe, nullptr), 0);
-  ASSERT_EQ(UNDO_WB_delete_mark(probe, nullptr), 0);
-  ASSERT_GT(calls, 0);
+  long calls = 0;
+  ASSERT_NO_FATAL_FAILURE(OffsetPlaneEdit(&record, &edit, &calls));
+  int code = 0, error = 0;
 
   for (long k = 1; k <= calls; ++k) {
     SCOPED_TRACE(k);
@@ -625,6 +631,47 @@ TEST_F(ConstraintFeatures, FailingAnyKernelCallOfAnUpdateLeavesThePartAsItWas) {
     EXPECT_EQ(DumpAll(), before);
   }
   EXPECT_GT(failures, 0);
+}
+
+// A kernel error handler that raises the code it is given instead of the
+// kernel's: a severe or an internal error (0) arriving in the middle.
+int g_raised = 0;
+void RaiseGivenCode(const VX_ERROR_s*) { ERROR_raise(__FILE__, __LINE__, g_raised, "interrupted"); }
+
+// Severe and internal errors pass an edit on, whichever kernel call they
+// interrupt; the part is as it was after the undo.
+TEST_F(ConstraintFeatures, SevereAndInternalErrorsPassAnEditOn) {
+  FEATURE_RECORD* record = nullptr;
+  CONSTR_MNGMT_data_t edit;
+  long calls = 0;
+  ASSERT_NO_FATAL_FAILURE(OffsetPlaneEdit(&record, &edit, &calls));
+  int code = 0, error = 0;
+
+  for (const int raised : {903, 0}) {
+    g_raised = raised;
+    for (long k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(testing::Message() << "code " << raised << ", call " << k);
+      const std::string before = DumpAll();
+      CONSTR_MNGMT_data_t attempt = edit;
+      UNDO_WB_mark_t round = UNDO_WB_set_mark(1, "round", &error);
+      VXP_set_error_handler(RaiseGivenCode);
+      VXT_fail_call(static_cast<int>(k), 999);
+      bool passed = false;
+      try {
+        DATUM_CONSTR_plane_edit_feature(&attempt, record, &code);
+      } catch (const Vorn::Error::Exception& e) {
+        passed = true;
+        EXPECT_EQ(e.askCode(), raised);
+        e.endHandling();
+      }
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      EXPECT_TRUE(passed);
+      ASSERT_EQ(UNDO_WB_undo_to_mark(round, nullptr), 0);
+      ASSERT_EQ(UNDO_WB_delete_mark(round, nullptr), 0);
+      EXPECT_EQ(DumpAll(), before);
+    }
+  }
 }
 
 TEST_F(ConstraintFeatures, ExpressionsAndParentsOfAnOffsetPlane) {

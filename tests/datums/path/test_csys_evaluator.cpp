@@ -9,10 +9,13 @@
 #include "datums/datum_path.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "ledger/ki.h"
 #include "path_fixture.h"
 #include "shapeutil/extend_data.h"
 #include "vorn/PGS/PdatumOrientingRibbonEvaluator.h"
 #include "vorn/PlaneUI/PathThruPointEvaluator.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 #include "vxplus/algorithm_version.h"
 
 namespace {
@@ -252,6 +255,47 @@ TEST_F(CsysEvaluator, ThroughPointSolutionOfAPathEvaluator) {
   ASSERT_TRUE(through->FindThroughPointSolution(Point3{s.x < 50 ? 30.0 : 70.0, -5, 40}, &length, &t));
   EXPECT_NEAR(t, 0.3, 1e-9);
   EXPECT_NEAR(length, 30, 1e-6);
+}
+
+// A kernel handler that raises an internal error (code 0) instead of the kernel's.
+void RaiseInternal(const VX_ERROR_s*) { ERROR_internal(__FILE__, __LINE__, "interrupted"); }
+
+// A failed kernel call finds no solution, or the one there is; an internal
+// error goes on to the caller.
+TEST_F(CsysEvaluator, ThroughPointSolutionUnderFailures) {
+  auto* through = Keep(Vorn::PlaneUI::PathThruPointEvaluatorFactory::Create(nullptr));
+  Vorn::SC_section* front = Section({"top front"});
+  through->SetPath(front);
+  const Point3 s = Origin(Csys(front), 0.0);
+  const Point3 at{s.x < 50 ? 30.0 : 70.0, -5, 40};
+  double length = -1, t = -1;
+  const long first = VXT_call_count();
+  ASSERT_TRUE(through->FindThroughPointSolution(at, &length, &t));
+  const long calls = VXT_call_count() - first;
+  ASSERT_GT(calls, 0);
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    VXT_fail_call(static_cast<int>(k), 999);
+    bool found = false;
+    EXPECT_NO_THROW(found = through->FindThroughPointSolution(at, &length, &t));
+    VXT_fail_call(0, 0);
+    if (found) {
+      EXPECT_NEAR(t, 0.3, 1e-9);
+    }
+    EXPECT_FALSE(ERROR_is_last_failure());
+  }
+  VXP_set_error_handler(RaiseInternal);
+  VXT_fail_call(1, 999);
+  int raised = -1;
+  try {
+    through->FindThroughPointSolution(at, &length, &t);
+  } catch (const Vorn::Error::Exception& e) {
+    raised = e.askCode();
+    e.endHandling();
+  }
+  VXT_fail_call(0, 0);
+  KI_install_error_handler();
+  EXPECT_EQ(raised, 0);
 }
 
 }  // namespace
