@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "curve_samples/common/caught.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "curve_samples/optcrv_assembly.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
+#include "foundry/error_kit.h"
 #include "reckon/projection.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/surface.h"
@@ -17,16 +17,15 @@
 
 namespace optcrv_ode {
 
-using optcrv::kernel_code;
 
 // A kernel call that either succeeds or raises the toolkit's failure with text.
 template <class Call>
 void kernel_or_raise(const char* text, Call&& call) {
-  if (kernel_code(std::forward<Call>(call)) != 0) OPTCRV_RAISE(text);
+  if (Vorn::Error::KernelCode(std::forward<Call>(call)) != 0) OPTCRV_RAISE(text);
 }
 template <class Call>
 bool kernel_ok(Call&& call) {
-  return kernel_code(std::forward<Call>(call)) == 0;
+  return Vorn::Error::KernelCode(std::forward<Call>(call)) == 0;
 }
 
 inline EVM_surf_eval_data_s* as_eval(evalsurf_s* s) { return reinterpret_cast<EVM_surf_eval_data_s*>(s); }

@@ -134,7 +134,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
   *status = 0;
   optcrv::Curve record;
   BCURVE_DATA* made = nullptr;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const ConicV P0 = conic_v(*P0in), P2 = conic_v(*P2in), P = conic_v(*Pin), T0 = conic_v(*T0in), T2 = conic_v(*T2in);
     const double dtol = tols ? tols[0] : 1e-10;
     const double p0[2] = {P0.x, P0.y}, d0[2] = {T0.x, T0.y}, p2[2] = {P2.x, P2.y}, d2[2] = {T2.x, T2.y};
@@ -306,7 +306,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
     }
     const Point3 a3 = conic_p3(P0), x3 = conic_p3(X), b3 = conic_p3(P2);
     OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, &made);
-  });
+  }) != 0;
   if (code != 0) {
     ev0952(made);
     return 1;

@@ -109,7 +109,7 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
     OPTCRV_curvsamp_allo(OPTCRV_ODE_BLOCK, 1, 0, 2, b);
     return b;
   };
-  const int marched = OPTCRV_CATCH({
+  const int marched = VORN_REPORT_AND_CONTINUE({
     if (curve_tag == 0) OPTCRV_RAISE("The function is for tracing trajectories on a curve, and no curve is input.");
     if (type < 0 || type > 2) OPTCRV_RAISE("The input value of trajectory_type is not recognizable.");
     OPTCRV_ode_defining_data_s r{};
@@ -217,12 +217,12 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       dir->ref_dir[1] = 0.0;
       copy3(y, dir->ref_vector);
     }
-  });
+  }) != 0;
   // An error raised before any status was set is a failure, as on faces.
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
   curvsamp_s* joined = nullptr;
-  const int finished = OPTCRV_CATCH({
+  const int finished = VORN_REPORT_AND_CONTINUE({
     if (blocks.n == 1) {
       joined = std::exchange(blocks.b[0], nullptr);
       blocks.n = 0;
@@ -246,7 +246,7 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       }
     }
     joined->geom->kind = 0;
-  });
+  }) != 0;
   if (finished != 0) {
     for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
     OPTCRV_curvsamp_free(joined, 0);
@@ -259,7 +259,7 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
 int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s* g, const Vector3* incoming, int i,
                                         curvsamp_s** samples) {
   optcrv::Sample result, forward, backward;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (type < 0 || type > 2) OPTCRV_RAISE("The input value of trajectory_type is not recognizable.");
     curvsamp_s* s = g->discrete_curve;
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, g->tols) != 0;
@@ -380,7 +380,7 @@ int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s*
     curve_relabel(result.get(), g->curve_tag, g->curve_geom);
     OPTCRV_curvsamp_free(samples[i], 0);
     samples[i] = result.release();
-  });
+  }) != 0;
   return code != 0 ? 1 : 0;
 }
 
@@ -389,13 +389,13 @@ int OPTCRV_ode_trajectories_of_curve_comps(int type, OPTCRV_global_info_of_curve
   *count = g ? g->n_comps : 0;
   *samples = nullptr;
   curvsamp_s** all = nullptr;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (!g || g->n_comps < 1) OPTCRV_RAISE("The global information has no components.");
     all = static_cast<curvsamp_s**>(SM_calloc(g->n_comps, sizeof(curvsamp_s*)));
     for (int i = 0; i < g->n_comps; ++i)
       if (OPTCRV_ode_trajectory_on_curve_comp(type, g, incoming, i, all) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ode_trajectory_on_curve_comp failed.");
-  });
+  }) != 0;
   if (code != 0) {
     if (all)
       for (int i = 0; i < g->n_comps; ++i) OPTCRV_curvsamp_free(all[i], 0);
@@ -438,7 +438,7 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
   *point = Point3{};
   *normal = Vector3{};
   *vector = Vector3{};
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     if (s->last < 0 || location > s->last) OPTCRV_RAISE("Input value of loc_index is invalid.");
     double tangent[3];
@@ -478,7 +478,7 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
     double nrm[3];
     cross(xyz(*vector), tangent, nrm);
     unit(nrm, xyz(*normal));
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_ode_solution_at_location(int type, OPTCRV_global_info_of_curve_s* g, curvsamp_s** traced, bool rotate,

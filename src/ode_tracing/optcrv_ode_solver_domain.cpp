@@ -36,7 +36,7 @@ int OPTCRV_position_point_wrt_rectangle(double tol, const double fb[4], bool fpu
 
 int OPTCRV_position_point_wrt_face(double tol, tag_t face, double uv[2]) {
   int position = OPTCRV_POS_FAILED;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const int f = static_cast<int>(face);
     if (const FaceDomain* d = current_domain(face); d && d->is_box) {
       position = OPTCRV_position_point_wrt_rectangle(tol, d->face_box, d->face_periodic[0], d->face_periodic[1],
@@ -69,7 +69,7 @@ int OPTCRV_position_point_wrt_face(double tol, tag_t face, double uv[2]) {
 int OPTCRV__ask_direction_at_boundary_pt(tag_t face, const double uv[2], double step, const double uv_dir[2],
                                          int* orientation) {
   *orientation = 1;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     double d[2];
     unit2(uv_dir, d);
     double p[2] = {uv[0] + step * d[0], uv[1] + step * d[1]};
@@ -92,7 +92,7 @@ void OPTCRV__ask_side_of_domain_edge(const OPTCRV_ode_start_position_s* start, i
 }
 
 int OPTCRV_create_rectangle_for_box_domain_of_face(tag_t face, Vorn::Math::Point2 polygon[5]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     double b[4];
     uvbox_of(face, b, "The call to VX_FACE_find_uvbox failed.");
     polygon[0] = {b[0], b[1]};
@@ -100,7 +100,7 @@ int OPTCRV_create_rectangle_for_box_domain_of_face(tag_t face, Vorn::Math::Point
     polygon[2] = {b[2], b[3]};
     polygon[3] = {b[0], b[3]};
     polygon[4] = {b[0], b[1]};
-  });
+  }) != 0;
 }
 
 int OPTCRV_create_domain_polygon_of_face(tag_t face, int* n_pts, Vorn::Math::Point2** polygon) {

@@ -76,7 +76,7 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
   const double thr = tols[2], s = tols[3];
   if (std::fabs(k1) <= thr) return -1;
   optcrv::Curve one, two;
-  const int code = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     const double r1 = 1.0 / std::sqrt(std::fabs(k1));
     const double r2 = std::fabs(k2) <= thr ? 1e19 : 1.0 / std::sqrt(std::fabs(k2));
     const double* axis = nullptr;
@@ -117,7 +117,7 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
     }
     if (!one) OPTCRV_RAISE("The indicatrix curve could not be made.");
     arcspl::local_csys_from_x(P, axis, N, frame, inverse);
-  });
+  }, {.reports = Vorn::Error::reports_none});
   if (code != 0) return 1;
   *first = one.release();
   *second = two.release();
@@ -134,7 +134,7 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
   *first = *second = nullptr;
   *kind = 0;
   if (output) std::memset(output, 0, sizeof(*output));
-  const int code = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     int kernel_face = 0, status = 0;
     EVM_surf_eval_data_s e{};
     double k[2], d[6], duv[4];
@@ -144,7 +144,7 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
     if (*kind == EVM_POINT_FLAT) return;
     int surf = 0;
     logical along = true;
-    if (optcrv_ode::kernel_code([&] { return VX_FACE_ask_oriented_surf(kernel_face, &surf, &along); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(kernel_face, &surf, &along); }) != 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     double n[3];
     copy3(e.normal, n);
@@ -160,7 +160,7 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
     if (optcrv_cre_dupin_indicatrix_curves(e.point, n, w, *kind, d, d + 3, k[0], k[1], tols, frame, frame_inverse,
                                            first, second) > 0)
       OPTCRV_RAISE("The call to optcrv_cre_dupin_indicatrix_curves failed.");
-  });
+  }, {.reports = Vorn::Error::reports_none});
   return code != 0 ? 1 : 0;
 }
 

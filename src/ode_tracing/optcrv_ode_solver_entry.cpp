@@ -63,7 +63,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
                                        const double init_direction[3], const double start_uv[2], tag_t* curve) {
   *curve = 0;
   Vorn::Math::Point2 rect[5];
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     // Tolerances, lengths and the start point go to kernel units; the traced
     // samples come back to part units before the fit.
     const double to_kernel = pxsfac[0], to_part = pxsfac[1];
@@ -136,7 +136,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     }
     *curve = std::exchange(joined[0], 0u);
     EVM_free_wb_curves(n_joined, &joined);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

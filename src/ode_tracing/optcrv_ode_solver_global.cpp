@@ -85,7 +85,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
   *record = nullptr;
   OPTCRV_global_info_of_curve_s* g = nullptr;
   int* concave = nullptr;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     OPTCRV_allo_global_info_of_curve(tols, curve_tag, sheet_tag, &g);
     if (mode > 9) {
       g->flags |= 1u;
@@ -168,7 +168,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
     // Components are the tracers' units: a record without them is no use.
     if (g->n_comps < 1) OPTCRV_RAISE("The call to OPTCRV__ask_comps_on_corners failed.");
     if (unavailable_request) OPTCRV_RAISE("This request is not currently available.");
-  });
+  }) != 0;
   if (code != 0) {
     SM_free(concave);
     OPTCRV_free_global_info_of_curve(&g);
@@ -180,7 +180,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
 
 int OPTCRV__ask_comps_on_corners(OPTCRV_global_info_of_curve_s* g) {
   if (g->n_comps > 0) return 0;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     const double triple[3] = {g->tols[0], g->tols[1], g->tols[6]};
     const double z[3] = {0.0, 0.0, 1.0};

@@ -65,7 +65,7 @@ int OPTCRV_rotate_init_vec_at_corner(OPTCRV_global_info_of_curve_s* g, curvsamp_
                                      OZ_CURVE_struct_s* curve, int previous_flag, int current_flag, double v[3],
                                      int* code) {
   *code = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (s->breaks[slot] > 0) return;
     double left[3], right[3];
     OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[slot], OPTCRV_ask_dist_to_detect_flat(curve), 1, left,
@@ -115,13 +115,13 @@ int OPTCRV_rotate_init_vec_at_corner(OPTCRV_global_info_of_curve_s* g, curvsamp_
       if (adjacent('l', 12)) return;
     }
     if (!same) rotate();
-  });
+  }) != 0;
 }
 
 int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i, curvsamp_s** traced,
                                                 OPTCRV_global_info_of_curve_s* g) {
   if (g->comp_singularity_flags[i] != 3) return 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     const int a = g->comps[2 * i], b = g->comps[2 * i + 1];
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, g->tols) != 0;
@@ -151,12 +151,12 @@ int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i
     else if (lp != 1 && lp != 2 && rp == 1 && VEC3_is_perpendicular(right.normal, kInitZ, perp)) plane = right;
     else set(s->points[a], sa);
     g->comp_planes[i] = plane;
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_s* g, const Vector3* incoming,
                                           curvsamp_s** traced, int i, OPTCRV_init_data_s* init) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!g || g->curve_tag == 0 || !g->curve_geom || !g->discrete_curve || i < 0)
       OPTCRV_RAISE("curve_tag && curve_geom && discrete_curve && i_comp >= 0");
     if (type != 2) OPTCRV_RAISE("The current version is not prepared for other trajectory types.");
@@ -274,7 +274,7 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
         OPTCRV_RAISE("Unrecognizable value for comp_singularity_flag.");
     }
     copy3(v, init->init_values);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

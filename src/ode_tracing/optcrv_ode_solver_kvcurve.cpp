@@ -30,7 +30,7 @@ OZ_CURVE_struct_s* OPTCRV_create_implicit_kv_curve(int kv_curve, const double ra
   *status = 0;
   OZ_CURVE_struct_s* record = nullptr;
   int copy = 0, list = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     kernel_or_raise("The call to VX_ENTITY_copy failed.", [&] { return VX_ENTITY_copy(kv_curve, &copy); });
     double interval[2];
     kernel_or_raise("The call to VX_CURVE_ask_interval failed.", [&] { return encupa(copy, interval, &list); });
@@ -45,12 +45,12 @@ OZ_CURVE_struct_s* OPTCRV_create_implicit_kv_curve(int kv_curve, const double ra
     kernel_or_raise("The call to delist failed.", [&] { return delist(std::exchange(list, 0)); });
     record = EVC_create_kernel_curve(copy, range[0], range[1], periodic);
     if (!record) OPTCRV_RAISE("The allocation of CURVE failed.");
-  });
+  }) != 0;
   if (code == 0) return record;
   *status = 1;
-  if (list) kernel_code([&] { return delist(list); });
+  if (list) Vorn::Error::KernelCode([&] { return delist(list); });
   // The private copy goes with the failed record.
-  if (copy) kernel_code([&] { return VX_ENTITY_delete(1, &copy); });
+  if (copy) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &copy); });
   return nullptr;
 }
 
@@ -102,7 +102,7 @@ int OPTCRV_ask_discrete_iso_parametric_curve(const double* tols, bool equal_step
   int made = 0;
   OZ_CURVE_struct_s* record = nullptr;
   curvsamp_s* s = nullptr;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     double box[4];
     uvbox_of(face, box, "The call to VX_FACE_find_uvbox failed.");
     const int surf = surface_of(face, "The call to VX_FACE_ask_surf failed.");
@@ -122,8 +122,9 @@ int OPTCRV_ask_discrete_iso_parametric_curve(const double* tols, bool equal_step
     if (equal_steps) {
       if (!(spacing > 0.0)) OPTCRV_RAISE("The input spacing is not positive.");
       double length = 0.0;
-      const int failed = numerics_caught::run(__FILE__, __LINE__, true, [&] {
-        if (kernel_code([&] { return VX_CURVE_find_length(made, VX_INTERVAL_s{range[0], range[1]}, &length); }))
+      const int failed = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+        if (Vorn::Error::KernelCode(
+                [&] { return VX_CURVE_find_length(made, VX_INTERVAL_s{range[0], range[1]}, &length); }))
           OPTCRV_RAISE("The call to VX_CURVE_find_length failed.");
       });
       if (failed) length = OPTCRV_ask_approx_arc_length_of_kv_curve(made, range[0], range[1], 100);
@@ -144,14 +145,14 @@ int OPTCRV_ask_discrete_iso_parametric_curve(const double* tols, bool equal_step
       OPTCRV_ask_discrete_curv_with_post_process(record, 0, 1, 1, 1, 1, t, &s);
       if (!s) OPTCRV_RAISE("The call to OPTCRV_ask_discrete_curv_with_post_process failed.");
     }
-  });
+  }) != 0;
   if (code == 0) {
     *kv_curve = made;
     *curve = record;
     *sample = s;
     return 0;
   }
-  if (made) kernel_code([&] { return VX_ENTITY_delete(1, &made); });
+  if (made) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
   if (s && s->geom) s->geom->curve = nullptr;
   ev_iso_cv_f(record);
   OPTCRV_curvsamp_free(s, 0);

@@ -18,7 +18,7 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
                                          int* stop) {
   *closure = 0;
   *stop = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     bool periodic[2];
     double box[4];
     surface_params(surface, periodic, box);
@@ -74,7 +74,7 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
     for (int i = 0; i < 3; ++i) d = std::max(d, std::fabs(w[i] - s * chord[i]));
     if (!(d < tols[2] && s > 0.0 && std::fabs(s) < length)) return;
     *closure = 30 + (u_cross ? 1 : 0) + (v_cross ? 2 : 0);
-  });
+  }) != 0;
   if (code != 0 && *stop == 0) *stop = 1;
 }
 

@@ -161,7 +161,9 @@ void rhs_domain_test(const OPTCRV_ode_defining_data_s* r, const evalsurf_s* s, c
 // A kernel failure inside an evaluator, ended without a report, is status 99.
 template <class Body>
 void rhs_guarded(const RhsOut& o, Body&& body) {
-  if (numerics_caught::run(__FILE__, __LINE__, false, std::forward<Body>(body)) != 0 && *o.status == 0)
+  if (Vorn::Error::report_and_continue(__FILE__, __LINE__, std::forward<Body>(body),
+                                       {.reports = Vorn::Error::reports_none}) != 0 &&
+      *o.status == 0)
     *o.status = 99;
 }
 
@@ -317,12 +319,12 @@ void rhs_geodesic_setup(OPTCRV_ode_defining_data_s* r, const OPTCRV_init_data_s*
 void rhs_geodesic(OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start_position_s* start, const double* y,
                   OPTCRV_direction_info_s* dir, double t, const RhsOut& o) {
   evalsurf_s& s = *o.surface;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (!rhs_eval_surface(r, y[0], y[1], true, &s)) {
       *o.status = 99;
       OPTCRV_RAISE("The call to VX_SURF_eval_with_normal failed.");
     }
-  });
+  }) != 0;
   if (code != 0) {
     if (*o.status != 99) *o.status = 1;
     return;
@@ -347,7 +349,7 @@ void rhs_geodesic(OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start_position
 
 void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, OPTCRV_direction_info_s* dir,
                   const RhsOut& o) {
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const int orientation = dir->orientation;
     if (orientation == -1 && std::fabs(t - r->t_start) <= 1e-10) *o.end_flag = 1;
     else if (orientation == 1 && std::fabs(t - r->t_end) <= 1e-10) *o.end_flag = 2;
@@ -421,7 +423,7 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
       dir->ref_param[0] = t;
       dir->ref_param[1] = 0.0;
     }
-  });
+  }) != 0;
   if (code != 0 && *o.status == 0) *o.status = 1;
 }
 

@@ -35,7 +35,7 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
   *inside = 1;
   *end_flag = 0;
   *status = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     step_check_eqs(n);
     for (int i = 0; i < n; ++i) K[0][i] = k0[i];
     const double sigma = dir->orientation == -1 ? -1.0 : 1.0;
@@ -58,7 +58,7 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
       if (*status == 0)
         for (int i = 0; i < n; ++i) K[m][i] = dy[i];
     }
-  });
+  }) != 0;
   if (code != 0) *status = 1;
 }
 
@@ -85,7 +85,7 @@ void OPTCRV__ode_step(OPTCRV_ode_defining_data_s* r, const OPTCRV_init_data_s* i
     ended = true;
   };
   auto guarded = [&](auto&& body) {
-    if (OPTCRV_CATCH({ body(); }) != 0) *status = 1;
+    if (VORN_REPORT_AND_CONTINUE({ body(); }) != 0) *status = 1;
     return *status == 0 && !ended;
   };
   if (!guarded([&] {
@@ -180,7 +180,7 @@ int OPTCRV__ask_step_size_on_surface_at_a_pt(OPTCRV_ode_defining_data_s* r, cons
   zero3(tangent);
   uv_dir[0] = uv_dir[1] = 0.0;
   if (r->face == 0) return 2;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(r->face, "The call to VX_FACE_ask_surf failed.");
     evalsurf_s s{};
     EVM_init_surf_eval_data(as_eval(&s));

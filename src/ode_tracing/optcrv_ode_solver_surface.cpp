@@ -82,7 +82,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     return b;
   };
   const TraceFaceScope scope(r->face);
-  const int marched = OPTCRV_CATCH({
+  const int marched = VORN_REPORT_AND_CONTINUE({
     if (r->face == 0) OPTCRV_RAISE("The function is for tracing trajectories on a face, and no face is input.");
     if (r->surface == 0)
       OPTCRV_RAISE("The function is for tracing trajectories on a surface, and no surface is input.");
@@ -259,11 +259,11 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       dir->ref_dir[0] = point.deriv[0];
       dir->ref_dir[1] = point.deriv[1];
     }
-  });
+  }) != 0;
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
   curvsamp_s* joined = nullptr;
-  const int finished = OPTCRV_CATCH({
+  const int finished = VORN_REPORT_AND_CONTINUE({
     if (blocks.n == 1) {
       joined = std::exchange(blocks.b[0], nullptr);
       blocks.n = 0;
@@ -299,7 +299,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
                          : type == OPTCRV_TRAJ_MIN_CURVATURE ? 14
                          : type == OPTCRV_TRAJ_MAX_CURVATURE ? 13
                                                              : 0;
-  });
+  }) != 0;
   if (finished != 0) {
     for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
     OPTCRV_curvsamp_free(joined, 0);

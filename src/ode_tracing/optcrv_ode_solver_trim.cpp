@@ -16,7 +16,7 @@ namespace {
 struct TrimEntity {
   int tag = 0;
   ~TrimEntity() {
-    if (tag) kernel_code([&] { return VX_ENTITY_delete(1, &tag); });
+    if (tag) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &tag); });
   }
 };
 
@@ -27,7 +27,7 @@ extern "C" {
 void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point2* pts, const double tols[4],
                                   double t_prev, const double uv_prev_in[2], double* t, double uv[2], int* status) {
   *status = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surf failed.");
     bool periodic[2];
     double sbox[4];
@@ -86,7 +86,7 @@ void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point
     *t = t_prev + (*t - t_prev) * s;
     uv[0] = crossing[0], uv[1] = crossing[1];
     if (std::max(std::fabs(uv[0] - uv_prev[0]), std::fabs(uv[1] - uv_prev[1])) < 1e-5) *status = -11;
-  });
+  }) != 0;
   if (code != 0) *status = 1;
 }
 
@@ -95,7 +95,7 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
   *parameter = 0.0;
   uv[0] = uv[1] = 0.0;
   zero3(point);
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surface failed.");
     double d[2];
     TrimEntity segment;
@@ -148,13 +148,13 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
     range_on_face(face, best, uv, "The call to VX_TOPOL_range_vector failed.");
     copy3(best, point);
     *parameter = best_t;
-  });
+  }) != 0;
 }
 
 int OPTCRV_create_straight_seg_2d(const double range[2], const double ends[4], int* curve) {
   *curve = 0;
   int code = 1;
-  numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     double vertex[4] = {ends[0], ends[1], ends[2], ends[3]};
     int mult[2] = {2, 2};
     double knots[2] = {range[0], range[1]};
@@ -172,8 +172,8 @@ int OPTCRV_create_straight_seg_2d(const double range[2], const double ends[4], i
     sf.is_periodic = false;
     sf.is_closed = false;
     sf.self_intersecting = 8551;
-    code = kernel_code([&] { return VX_BCURVE_create(&sf, curve); }) == 0 ? 0 : 1;
-  });
+    code = Vorn::Error::KernelCode([&] { return VX_BCURVE_create(&sf, curve); }) == 0 ? 0 : 1;
+  }, {.reports = Vorn::Error::reports_none});
   return code;
 }
 

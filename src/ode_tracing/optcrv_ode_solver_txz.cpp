@@ -115,7 +115,7 @@ int OPTCRV_break_into_comps_single_comp_on_singularities_txz(int mode, const dou
   *pairs = *flags = *planarities = nullptr;
   *planes = nullptr;
   TxzList list;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (mode != 1 && mode != 2) OPTCRV_RAISE("The input break_for_corners_and_singularities is not valid.");
     if (end - start + 1 < 2) OPTCRV_RAISE("The input limit indices are not valid.");
     if (flag == 3) {
@@ -157,12 +157,12 @@ int OPTCRV_break_into_comps_single_comp_on_singularities_txz(int mode, const dou
       ++j;
     }
     list.hand_out(count, pairs, flags, planarities, planes);
-  });
+  }) != 0;
 }
 
 int OPTCRV_break_into_comps_on_corners_and_singularities_txz(int mode, double singularity_angle,
                                                             OPTCRV_global_info_of_curve_s* g) {
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     if (OPTCRV__ask_comps_on_corners(g) != 0) OPTCRV_RAISE("The call to OPTCRV__ask_comps_on_corners failed.");
     const double triple[3] = {g->tols[0], g->tols[1], singularity_angle};
     TxzList list;
@@ -192,7 +192,7 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
   vertical[0] = vertical[1] = range[0] = range[1] = *middle = -1;
   tangents[0] = tangents[1] = Vector3{};
   *plane = PLN3_s{};
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const double c = std::cos(tols[2] * kDegree);
     std::vector<double> zc(static_cast<size_t>(e0 - s0 + 1), 0.0);
     int sense = 0;
@@ -265,7 +265,7 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
     *plane = second;
     if (VEC3_is_perpendicular(second.normal, z, std::cos((90.0 - tols[2]) * kDegree))) scan(second, m - 2, m + 2);
     accept();
-  });
+  }) != 0;
   if (code != 0) {
     *found = false;
     *middle = -1;
@@ -282,7 +282,7 @@ bool OPTCRV__are_pts_not_collinear(double tol, const Point3* points, int start, 
 bool OPTCRV__is_comp_straight_in_vertical_plane(const double tols[3], const PLN3_s* plane, curvsamp_s* s, int start,
                                                 int end) {
   bool answer = false;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const double z[3] = {0.0, 0.0, 1.0};
     const double angle = LSFIT_ask_acute_angle_of_lines_3d(z, plane->normal, tols[1]);
     if (std::fabs(angle - 90.0) >= tols[2] + 1e-10 || end - start + 1 < 6) return;
@@ -306,7 +306,7 @@ int OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(const double tol
   *pairs = *flags = *planarities = nullptr;
   *planes = nullptr;
   TxzList list;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const int s0 = g->comps[2 * i], e0 = g->comps[2 * i + 1], f = g->comp_singularity_flags[i];
     const int planarity = g->comp_planarity[i];
     const PLN3_s plane = g->comp_planes[i];
@@ -357,12 +357,12 @@ int OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(const double tol
       list.add(s0, e0, flag, planarity, plane);
     }
     list.hand_out(count, pairs, flags, planarities, planes);
-  });
+  }) != 0;
 }
 
 int OPTCRV_break_into_horiz_vert_comps_all_singular_comps_txz(double singularity_angle,
                                                              OPTCRV_global_info_of_curve_s* g) {
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     bool any = false;
     for (int i = 0; i < g->n_comps; ++i) any = any || g->comp_singularity_flags[i] != 0;
     if (!any) return;

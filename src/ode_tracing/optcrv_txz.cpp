@@ -20,7 +20,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
   if (tangent) *tangent = Vector3{};
   if (osc_plane) *osc_plane = PLN3_s{};
   if (singular) *singular = false;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || !tols || !in_sample(s, slot)) OPTCRV_RAISE("Unexpected input.");
     const double t = s->parms[slot] + (side == 'r' ? 1e-8 : -1e-8);
     const double z[3] = {0.0, 0.0, 1.0};
@@ -54,7 +54,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
       verdict = VEC3_is_perpendicular(plane->normal, z, sin_deg(tols[2]));
     if (parallelism == 2 && tan_parallel) verdict = true;
     if (singular) *singular = verdict;
-  });
+  }) != 0;
 }
 
 }  // extern "C"

@@ -189,7 +189,7 @@ void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], do
   const int start = std::max(0, std::min(range[0], range[1])), end = std::min(s->last, std::max(range[0], range[1]));
   std::vector<int> out;
   out.reserve(static_cast<size_t>(std::max(end - start + 1, 1)));
-  with_site(__FILE__, __LINE__, [&] {
+  Vorn::Error::with_site(__FILE__, __LINE__, [&] {
     for (int c = start; c < end;) {
       const int h = analysis_monotone_run_end(s, c, start, end, radius_tol);
       const std::vector<int> run = analysis_monotone_run_stairs(s, c, h, min_radius, radius_tol);
@@ -208,7 +208,7 @@ void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], do
 
 void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, double draft, curvsamp_s* s,
                                                   int* failed) {
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
     // The bound holds up to round-off: a chord along it (a leg running
     // straight up at draft 0) is not back draft.
@@ -245,7 +245,7 @@ void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, dou
         OPTCRV_curvsamp_remove_slot(k, s);
       }
     }
-  });
+  }) != 0;
 }
 
 }  // extern "C"

@@ -75,7 +75,7 @@ int ARC_SPLINE_move_pt_onto_circle_in_plane(double min_dist, const double plane[
 int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_kind, double curvature,
                                       const double plane[6], const double tangent[3], double middle[3],
                                       double left[3], double right[3], double centre[3]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const double* O = plane;
     const double* N = plane + 3;
     const double t0 = tols[0];
@@ -134,7 +134,7 @@ int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_ki
       copy3(end_kind == 1 ? right : left, other);
       OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, N, curvature, o, other, t0, end_kind == 1 ? left : right);
     }
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_spans_meeting_tangent_circle(curvsamp_s* s, const int range[2], int tangency, int kind,
@@ -222,7 +222,7 @@ void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[
   auto* out = static_cast<double*>(SM_alloc(sizeof(double) * 4 * (n + 2)));
   int kept = 0;
   try {
-    kept = with_site(__FILE__, __LINE__, [&] {
+    kept = Vorn::Error::with_site(__FILE__, __LINE__, [&] {
     auto record = [&](int k, double t) {
       double e[3];
       if (evcrve(curve, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");

@@ -67,7 +67,7 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
   if (!curve) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
   if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
   if (!closing_periodic(s)) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve rec(evcrvu(curve));
     if (!rec) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
     int n = 0;
@@ -129,7 +129,7 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
   // A plane z = 0 and a projection record made here for a projected search.
   KernelSheet made_sheet;
   ProjectionRecord made_record(nullptr, &SM_free);
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     if (!curve || !s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
     if (criterion != 1 && criterion != 2) ARCSPL_RAISE(kDiscrete, "Invalid input value for criterion_flag.");
     tag_t sheet = plane;
@@ -233,7 +233,7 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
         *curvature = v;
       }
     }
-  });
+  }) != 0;
 }
 
 void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, OZ_CURVE_struct_s* curve,
@@ -249,7 +249,7 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
   // The section plane z = 0 and the projection record of a projected search.
   KernelSheet sheet;
   ProjectionRecord record(nullptr, &SM_free);
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     Curve loaded;
     if (!curve) {
       loaded.reset(evcrvu(curve_tag));
@@ -344,7 +344,7 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
       const int a = gulfs[2 * k + 1], b = gulfs[2 * (k + 1)];
       hull_part(std::min(a, b), std::max(a, b));
     }
-  });
+  }) != 0;
 }
 
 void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int use_corners, const double tols[2],
@@ -358,7 +358,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
   const double search_tols[3] = {d, 0.5, 15.0};
   double q = 0.0;
   bool move = false;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve rec(evcrvu(*curve));
     if (!rec) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
     const bool ccw = OPTCRV_ask_is_curve_tag_ccw(*curve, 0, 1) != 0;
@@ -454,7 +454,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
     move = true;
   });
   if (!move) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     ClosingData data(es0950(*curve));
     if (!data.d) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
     const double a = data.d->knots[data.d->order - 1], b = data.d->knots[data.d->num_poles];

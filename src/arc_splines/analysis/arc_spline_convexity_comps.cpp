@@ -387,7 +387,7 @@ void ARC_SPLINE_convexity_decomposition_from_extreme(const ARC_SPLINE_extreme_de
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out) {
   *out = nullptr;
   if (!x) ARCSPL_RAISE(kDiscrete, "The input extreme_decomp is missing.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     ConvexDecomp d;
     ARC_SPLINE_alloc_extreme_decomposition(std::max(2 * x->count, 0), d.out());
     d->curve = x->curve;

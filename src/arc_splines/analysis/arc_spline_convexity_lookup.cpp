@@ -41,7 +41,7 @@ void ARC_SPLINE_ask_comp_at_discrete_parm(const ARC_SPLINE_extreme_decomposition
 
 int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s* s, const double point[3],
                                            double* polygon_parm, double* parm, double out[6]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "Invalid input.");
     const int n = slot_count(s);
     std::vector<double> pts(3 * std::size_t(n));
@@ -70,7 +70,7 @@ int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s*
       double in[3], leave[3], angle = 0.0, side[3];
       ARC_SPLINE_eval_polygon(n, pts.data(), p, normal, tols, out, in, leave, &angle, out + 3, side);
     }
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, curvsamp_s* s,
@@ -79,7 +79,7 @@ int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, 
   *at_end = -1;
   *comp = -1;
   *convexity = -2;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!d) ARCSPL_RAISE(kDiscrete, "Missing input.");
     if (d->count <= 0 || !d->parts) {
       *at_end = 0;
@@ -90,7 +90,7 @@ int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, 
     if (ARC_SPLINE_correspond_3d_pt_to_proj_xy(curve, s, point, &p, &t, e) != 0)
       ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_correspond_3d_pt_to_proj_xy failed.");
     ARC_SPLINE_ask_comp_at_discrete_parm(d, p, at_end, comp, convexity);
-  });
+  }) != 0;
 }
 
 bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* curve, curvsamp_s* s,
@@ -101,7 +101,7 @@ bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* 
   *convexity = -2;
   *failed = 0;
   bool single = false;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     if (!d) ARCSPL_RAISE(kDiscrete, "Missing input.");
     if (d->count <= 0 || !d->parts) {
       *convexity = d->whole_convex;
@@ -124,7 +124,7 @@ bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* 
     *comp = first;
     *convexity = sign;
     single = true;
-  });
+  }) != 0;
   if (*failed) {
     *comp = -1;
     *convexity = -2;

@@ -239,7 +239,7 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
   const double t0 = tols[0];
   const double ctols[2] = {t0, 0.05}, xtols[2] = {t0, 2.4}, turn_tols[2] = {t0, 0.005};
   const bool whole = j0 == 0 && j1 == n;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     CurveTag trimmed_curve;
     Sample trimmed;
     ExtremeHull local;
@@ -368,7 +368,7 @@ void ARC_SPLINE_ask_multilevel_extreme_decomposition(tag_t curve, curvsamp_s* s,
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out, int* deepest) {
   *out = nullptr;
   if (deepest) *deepest = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     ExtremeDecomp d;
     ARC_SPLINE_ask_extreme_decomposition_of_curve(curve, s, hull, limits, 0, max_level, tols, d.out());
     for (int level = 1; level <= max_level && d->count > 0; ++level) {
@@ -419,7 +419,7 @@ void ARC_SPLINE_ask_convexity_decomposition_of_curve(tag_t curve, curvsamp_s* s,
                                                      const int limits[2], int max_level, const double* tols,
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out) {
   *out = nullptr;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     ExtremeDecomp extreme;
     int deepest = 0;
     ARC_SPLINE_ask_multilevel_extreme_decomposition(curve, s, hull, limits, max_level, tols, extreme.out(), &deepest);

@@ -206,7 +206,7 @@ void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t ignored, OZ_CU
   }
   int n_out = 0, whole = -1;
   std::vector<double> out;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (face_mode == 1) {
       if (!hull_gulf_edge_has_flat_face(edge, tols)) return;
     } else if (face_mode != -1) {
@@ -232,7 +232,7 @@ void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t ignored, OZ_CU
       ++n_out;
     }
     if (found == 1 && flats[0].start == i && flats[0].end == j) whole = 1;
-  });
+  }) != 0;
   if (failed) {
     *edge_length = 0.0;
     return;

@@ -87,7 +87,7 @@ int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag
   *ccw = 1;
   *hull_polygon = nullptr;
   Sample poly;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
     const double t0 = tols[0];
     const double criteria[6] = {t0, 15.0, 5.0 * t0, 5.0 * t0, 1.2 * t0, 45.0};
@@ -132,7 +132,7 @@ int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag
     if (refine) hull_polygon_refine(curve_tag, tols, s, n_gulfs, gulfs.get(), poly.get());
     int corners = 0, seam = 0;
     OPTCRV_curvsamp_reduction(refine ? 2 : 0, criteria, poly.get(), &corners, &seam);
-  });
+  }) != 0;
   if (failed) return 1;
   *hull_polygon = poly.release();
   return 0;

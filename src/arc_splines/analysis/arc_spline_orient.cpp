@@ -140,12 +140,12 @@ int ARC_SPLINE_find_convex_hull_polygon_xy(curvsamp_s* s, double t0, int* n_hull
   *polygon = nullptr;
   *convex = 0;
   *status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (*n_hull == 0) OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, 5.0 * t0, 1, n_hull, hull, n_gulfs, gulfs);
     const double tols[2] = {t0, 0.5};
     int ccw = 0;
     *status = ARC_SPLINE_find_convex_hull_polygon_xy_2(0, tols, 0, s, convex, &ccw, polygon);
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_curvsamp_free(*polygon, 0);
     *polygon = nullptr;
@@ -174,7 +174,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
     *status = 2;
     OPTCRV_RAISE("The discrete curve is not closed as expected.");
   }
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double local[2] = {t0, 1e-8};
     if (!*polygon) {
       int convex = 0, st = 0;
@@ -220,7 +220,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
     const std::vector<double> pts = orient_points(*polygon, false);
     ARC_SPLINE_eval_polygon(np, pts.data(), *parameter, nullptr, local, projected, in_tangent, out_tangent, angle,
                             mean_tangent, side_normal);
-  });
+  }) != 0;
   if (failed && *status == 0) *status = 3;
 }
 
@@ -234,7 +234,7 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
   int n_hull = 0, n_gulfs = 0;
   int *hull = nullptr, *gulfs = nullptr;
   curvsamp_s* polygon = nullptr;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve1) OPTCRV_RAISE("curve_1 is not input.");
     if (!curve2 || !*curve2) OPTCRV_RAISE("curve_2 is not input.");
     OZ_CURVE_struct_s* rec2 = record2 && *record2 ? *record2 : nullptr;
@@ -308,7 +308,7 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
       if (sample2 && *sample2 && (*sample2)->geom) (*sample2)->geom->curve = nullptr;
       rec2_owned.reset(fresh);
     }
-  });
+  }) != 0;
   OPTCRV_curvsamp_free(polygon, 0);
   SM_free(hull);
   SM_free(gulfs);

@@ -310,7 +310,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
   *side_mark = 'n';
   *found_slot = -1;
   *found = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
     if (evaluate) osc_eval(curve, t, point, nullptr);
     copy3(point, plane->origin);
@@ -387,7 +387,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
       for (int i = at - 1; i >= lo && !done; --i) done = try_slot(i);
     if (side == 'r' || (side == 'b' && !done))
       for (int i = at + 1; i <= hi && !done; ++i) done = try_slot(i);
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve, int size, const double* tols,
@@ -409,7 +409,7 @@ namespace arcspl {
 
 void KernelSheet::reset(int tag) {
   for (int attempt = 0; m_tag != 0 && attempt < 2; ++attempt)
-    if (kernel_code([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &m_tag); }) == 0) break;
   m_tag = tag;
 }
 
@@ -429,7 +429,7 @@ int projection_sheet(curvsamp_s* s, const double point[3], const double normal[3
   projection_box(s, box);
   const double origin[3] = {0, 0, 0}, no_x[3] = {0, 0, 0};
   int sheet = 0;
-  if (kernel_code([&] {
+  if (Vorn::Error::KernelCode([&] {
         return GEN_VXTPAD_create_kv_plane(point ? point : origin, normal, no_x, 'u', box, &sheet);
       }) != 0 ||
       sheet == 0)
@@ -460,7 +460,7 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
   // there is one, the record is freed at the end.
   KernelSheet made_sheet;
   ProjectionRecord made_record(nullptr, &SM_free);
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     int sheet = plane ? static_cast<int>(*plane) : 0;
     OPTCRV_proj_curve_s* record = projection ? static_cast<OPTCRV_proj_curve_s*>(*projection) : nullptr;
@@ -529,7 +529,7 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
       *signed_curvature = u * EVM_eval_curv_curvature(&projected);
     }
     if (plane && made_sheet.get()) *plane = static_cast<tag_t>(made_sheet.release());
-  });
+  }) != 0;
 }
 
 }  // extern "C"
@@ -549,7 +549,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   // The section plane z = 0 and the projection record of a projected survey.
   KernelSheet sheet;
   ProjectionRecord record(nullptr, &SM_free);
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
       double full[6] = {tols[0], tols[1]};
@@ -638,7 +638,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
       OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &previous, &next);
       i = next;
     }
-  });
+  }) != 0;
   if (failed) {
     SM_free(*centre_vectors);
     SM_free(*normals);

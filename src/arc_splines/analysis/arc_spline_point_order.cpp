@@ -102,7 +102,7 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
   // A user abort passes the catch below: the array is freed on any way out.
   std::unique_ptr<double, void (*)(void*)> held(static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k)), &SM_free);
   double* const out = held.get();
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     for (int i = 0; i < m; ++i) {
       if (!curves[i]) OPTCRV_RAISE("A section curve is missing.");
       Curve rec(evcrvu(curves[i]));
@@ -118,7 +118,7 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
       if (status == 2) ERROR_raise(__FILE__, __LINE__, 66, "%s", "User aborted processing");
       if (status != 0) OPTCRV_RAISE("Unexpected error getting points along top curve by arc length.");
     }
-  });
+  }) != 0;
   if (caught) {
     *failed = 1;
     return;

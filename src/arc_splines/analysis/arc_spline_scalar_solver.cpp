@@ -5,7 +5,7 @@
 
 #include "arc_splines/arc_spline_internal.h"
 #include "arc_splines/arc_spline_scalar.h"
-#include "curve_samples/common/caught.h"
+#include "foundry/error_kit.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_formulas.h"
@@ -22,7 +22,8 @@ constexpr double kScalarZero = 1e-10;
 bool scalar_at(const ARC_SPLINE_scalar_function1_s* f, int order, double x, ARC_SPLINE_scalar_value_s* v) {
   int st = 1;
   const int raised =
-      numerics_caught::run(__FILE__, __LINE__, false, [&] { ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st); });
+      Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st); },
+                                       {.reports = Vorn::Error::reports_none});
   return raised == 0 && st == 0;
 }
 

@@ -261,7 +261,7 @@ void ARC_SPLINE_recast_curve_based_on_convexity_decomposition(tag_t curve, curvs
   *new_sample = nullptr;
   if (!s) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");
   const double t0 = q[0];
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, q) != 0;
     Curve source(curve ? evcrvu(curve) : nullptr);
     std::vector<int> ends = {s->first};
@@ -347,7 +347,7 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
   // from them are loaded first.
   CurveTag entities[4];
   int made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!current) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     const double t0 = q[0];
     const int fit_code = mode == 2 ? 3 : 1003;
@@ -372,7 +372,8 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
       if (mode == 2) {
         Sample c;
         tag_t tag = 0;
-        OPTCRV_CATCH({ OPTCRV_clean_curve_get_sample(current.get(), 1, fit_code, 2, fit_tols, c.slot(), &tag); });
+        VORN_REPORT_AND_CONTINUE(
+            { OPTCRV_clean_curve_get_sample(current.get(), 1, fit_code, 2, fit_tols, c.slot(), &tag); });
         if (tag) entities[made++].reset(tag);
         if (tag && c) {
           current.reset(shape_record_of(tag));
@@ -431,7 +432,7 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
       w->geom->curve_tag = 0;
     }
     result = s.release();
-  });
+  }) != 0;
   if (record) *record = current.release();
   if (failed) {
     *status = 1;

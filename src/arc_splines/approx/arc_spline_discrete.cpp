@@ -73,7 +73,7 @@ void ARC_SPLINE__approx_curve_by_arc_spline_2d(OZ_CURVE_struct_s* curve, curvsam
   breaks.push_back(l);
   Chain2d chain;
   DiscretePieces pieces;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         if (breaks.size() == 2) {
           chain.reset(discrete_domain(curve, sample, f, l, single_fit, tols, shape, fit_flag));
         } else {

@@ -200,7 +200,7 @@ ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, const TrimEnd& a, int ia, 
   // A fit that fails or is rejected is split as well (a failure is
   // reported).
   Chain2d c;
-  OPTCRV_CATCH({ c.reset(trim_bi_arc_once(s, a, b, tols, shape)); });
+  VORN_REPORT_AND_CONTINUE({ c.reset(trim_bi_arc_once(s, a, b, tols, shape)); });
   const bool closes = c.get() && trim_piece_closes(a, b, c.get());
   if (ib - ia < 2) {
     if (!closes) c.reset(trim_plain_bi_arc(a, b));
@@ -211,7 +211,7 @@ ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, const TrimEnd& a, int ia, 
   const TrimEnd m = trim_end_of_slot(s, im);
   // Halves that cannot be fitted leave the whole fit (the failure is reported).
   Chain2d halves;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         halves.reset(trim_bi_arc(s, a, ia, m, im, tols, shape));
         trim_append(&halves, trim_bi_arc(s, m, im, b, ib, tols, shape));
       })) {

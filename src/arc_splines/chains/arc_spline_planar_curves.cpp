@@ -279,7 +279,7 @@ int ARC_SPLINE_cre_lsfit_plane_of_curve(OZ_CURVE_struct_s* evaluator, const doub
   *planar = 0;
   int status = 0;
   Sample made;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = *sample;
     if (!s) {
       status = 1;
@@ -293,7 +293,7 @@ int ARC_SPLINE_cre_lsfit_plane_of_curve(OZ_CURVE_struct_s* evaluator, const doub
     *planar = OPTCRV_curvsamp_fit_plane(0, 1, criteria, evaluator, s, 0, s->last, nullptr, plane, deviations,
                                         &fit_failed);
     if (fit_failed) PLANAR_RAISE("The call to OPTCRV_curvsamp_fit_plane failed.");
-  });
+  }) != 0;
   if (failed) {
     if (*sample == nullptr) made.reset();
     return status != 0 ? status : 2;
@@ -315,7 +315,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
   tag_t made = 0;
   Sample s;
   Curve ev;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     tag_t use = curve;
     if (orient) {
       double ends[6], tangents[6];
@@ -368,7 +368,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     OPTCRV_transform_curve_tag_wb(to_absolute->m, 'r', &made);
     // The reversed copy was only read.
     EVM_free_wb_curve(&copy);
-  });
+  }) != 0;
   if (failed) {
     EVM_free_wb_curve(&copy);
     EVM_free_wb_curve(&made);
@@ -380,7 +380,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
 
 int ARC_SPLINE_convert_to_bcurve(const double* tols, tag_t curve, int* former_type) {
   Curve ev, b;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve) PLANAR_RAISE("The input curve is missing.");
     ev.reset(evcrvu(curve));
     if (!ev) PLANAR_RAISE("The input curve is missing.");
@@ -389,7 +389,7 @@ int ARC_SPLINE_convert_to_bcurve(const double* tols, tag_t curve, int* former_ty
     b.reset(EVC_convert_to_bcurve(ev.get(), 0, tols));
     if (!b || b.get()->type != OZ_CURVE_BCURVE) PLANAR_RAISE("The call to EVC_convert_to_bcurve failed.");
     planar_give_data(curve, static_cast<const BCURVE_DATA*>(b.get()->data));
-  });
+  }) != 0;
   return failed;
 }
 
@@ -413,7 +413,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
     return 0;
   }
   Sample s;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double vector[6] = {tols[0], tols[1], 0, 0, 0, 0};
     OPTCRV_ask_tols(6, vector);
     const double t0 = vector[0];
@@ -441,7 +441,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
         PLANAR_RAISE("The call to OPTCRV_smooth_point_of_bcurve failed.");
     }
     planar_take_curve(curve, &copy);
-  });
+  }) != 0;
   if (s && s->geom) s->geom->curve = nullptr;
   if (failed) EVM_free_wb_curve(&copy);
   return failed;

@@ -144,11 +144,11 @@ void part_fit_init_values(bool tri, const double* points, int first, int last, c
     char side = 'n';
     double r0[2], r1[2];
     int convex = -1, s0 = 0, s1 = 0, made = 0, flag = 0, flags[3] = {0, 0, 0}, status = 0;
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       ARC_SPLINE_ask_tri_arc_with_data_2d(p0, t0, p1, t1, radii[0], radii[1], kPartFitNoAngle, kPartFitNoLength,
                                           tols, shape, &convex, &side, r0, r1, &s0, &s1, &made, &flag, flags,
                                           trial.out(), &status);
-    });
+    }) != 0;
     if (caught || status != 0 || made <= 0 || !trial.get()) continue;
     int type = 0, st1 = 0, st3 = 0;
     const double a = ARC_SPLINE_ask_ith_seg_radius_2d(1, trial.get(), &type, &st1);
@@ -214,7 +214,7 @@ bool part_fit_tunes(const PartFitStart& s, const PartFitPoints& pts) {
 double part_fit_first_error(const PartFitStart& s, const PartFitPoints& pts, const double* tols, int measure,
                             int* failure) {
   double e = 0.0;
-  if (OPTCRV_CATCH({ e = part_fit_error(s.best.get(), s.flags, pts, tols, measure); })) {
+  if (VORN_REPORT_AND_CONTINUE({ e = part_fit_error(s.best.get(), s.flags, pts, tols, measure); })) {
     *failure = 6;
     ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_compute_approx_error_from_tri_arc_2d failed.");
   }
@@ -341,7 +341,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
   if (part_fit_tunes(s, pts)) {
     double e = part_fit_first_error(s, pts, tols, 10, failure);
     bool accepted = e < shape[3];
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       double v = s.upper;
       for (int i = 1; i < s.count && !accepted; ++i) {
         v -= s.step;
@@ -367,7 +367,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
         s.best.reset(trial.release());
         accepted = e < shape[3];
       }
-    });
+    }) != 0;
     if (caught && !s.best.get()) ++*failure;
   }
   *chain = s.best.release();
@@ -456,7 +456,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
     const int measure = dir1 >= 0 && dir2 < 0 ? 10 : (dir2 >= 0 && dir1 < 0 ? 20 : 0);
     double e = part_fit_first_error(s, pts, tols, measure, failure);
     bool accepted = e < shape[3];
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       for (int i = 1; i < s.count && !accepted; ++i) {
         double w1 = v1, w2 = v2, angle = kPartFitNoAngle;
         int clamp = 0;
@@ -488,7 +488,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
         s.best.reset(trial.release());
         accepted = e < shape[3];
       }
-    });
+    }) != 0;
     if (caught) {
       if (s.best.get()) {
         *failure = 0;
@@ -518,7 +518,7 @@ void part_fit_with_retry(const double p0[2], const double t0[2], const double p1
     failure = 0;
     *flag = 0;
     got.reset();
-    if (OPTCRV_CATCH({ attempt(settings, got.out(), &failure); }) && failure == 0) failure = 1;
+    if (VORN_REPORT_AND_CONTINUE({ attempt(settings, got.out(), &failure); }) && failure == 0) failure = 1;
     return failure == 0 && *flag == 0;
   };
   if (!run(shape)) {

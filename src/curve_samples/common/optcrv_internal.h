@@ -1,12 +1,13 @@
 #pragma once
-// Shared pieces of the discrete curve toolkit: raising its failures, the
-// catch that reports and goes on, owners of what it allocates, and small
-// vector helpers on Point3 and Vector3.
+// Shared pieces of the discrete curve toolkit: raising its failures, owners
+// of what it allocates, and small vector helpers on Point3 and Vector3. Its
+// steps report and go on through the error kit (VORN_REPORT_AND_CONTINUE,
+// which the toolkit's routines answer as 1 on failure).
 
 #include <cmath>
-#include <exception>
 #include <utility>
 
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/types.h"
 #include "numerics/vec3.h"
@@ -18,52 +19,6 @@
 #define OPTCRV_RAISE(text) ERROR_raise(__FILE__, __LINE__, OPTCRV_ERR, "%s", text)
 
 namespace optcrv {
-
-// Runs body; a raised failure is reported as the system does it and ends
-// here, and the answer is 1 (0 when body completed). Codes every catch must
-// pass on (severe, user abort, out of memory) and internal errors go on to
-// the caller. A foreign exception is wrapped into a severe error first and
-// then reported.
-template <class Body>
-int report_and_continue(const char* source, int line, Body&& body) {
-  try {
-    std::forward<Body>(body)();
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(source, line, 0);
-    e.report();
-    e.endHandling();
-    return 1;
-  } catch (const std::exception& e) {
-    Vorn::Error::Severe s = Vorn::Error::Severe::Convert(e);
-    s.addSite(source, line, 0);
-    s.report();
-    s.endHandling();
-    return 1;
-  }
-}
-#define OPTCRV_CATCH(...) ::optcrv::report_and_continue(__FILE__, __LINE__, [&]() __VA_ARGS__)
-
-// Runs body and passes a raised failure on with this site added.
-template <class Body>
-decltype(auto) with_site(const char* source, int line, Body&& body) {
-  try {
-    return std::forward<Body>(body)();
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(source, line, 0);
-    throw;
-  }
-}
-#define OPTCRV_SITE(...) ::optcrv::with_site(__FILE__, __LINE__, [&]() __VA_ARGS__)
-
-// Runs a kernel call whose failure the caller handles: a kernel error the
-// host's handler raises (820000 + n) ends here and comes back as n; other
-// raised errors pass on.
-template <class Call>
-int kernel_code(Call&& call) {
-  return Vorn::Error::KernelCode(std::forward<Call>(call));
-}
 
 // A sample released whole at scope exit unless released.
 class Sample {

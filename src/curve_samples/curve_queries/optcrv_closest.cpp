@@ -70,7 +70,7 @@ double OPTCRV_ask_closest_point_2(tag_t curve_tag, curvsamp_s* sample, const dou
     copy3(c, closest);
   }
   if ((answered && force != 1) || best <= threshold) return best;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double d = small_distance();
     Sample built;
     curvsamp_s* s = sample;
@@ -96,7 +96,7 @@ double OPTCRV_ask_dist_pt_to_curve_geom(OZ_CURVE_struct_s* curve, curvsamp_s* sa
     copy3(result + 1, closest);
   }
   if ((answered && force != 1) || best <= threshold) return best;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     Sample built;
     curvsamp_s* s = sample;
     if (!s) {
@@ -229,7 +229,7 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
     *distance = kNone;
   };
   clear();
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (curve1 == 0 || curve2 == 0) OPTCRV_RAISE("A curve is not input.");
     Minima m;
     if (MIN_curve_curve(curve1, curve2, tols[0], &m.count, &m.records) != 0) return;
@@ -269,7 +269,7 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
       }
       if (stop_here) break;
     }
-  });
+  }) != 0;
   if (rc != 0) *found = 0;
 }
 

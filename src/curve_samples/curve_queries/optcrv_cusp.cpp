@@ -107,7 +107,7 @@ bool OPTCRV_ask_whether_bcurve_has_cusp(const double* tols, OZ_CURVE_struct_s* c
   if (!curve) OPTCRV_RAISE("The curve geometry is missing.");
   if (curve->type != OZ_CURVE_BCURVE) return false;
   bool cusp = false;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const bool closed = OPTCRV_curve_is_closed(curve, tols, 0);
         double limits[2];
         evcrvp(curve, limits);
@@ -135,7 +135,7 @@ bool OPTCRV__ask_whether_there_is_cusp_at_a_knot(double tol, double sine, OZ_CUR
                                                  Point3* cusp_point, int* failure) {
   *failure = 0;
   bool cusp = false;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const auto* d = static_cast<const BCURVE_DATA*>(curve->data);
         const double u = knots[index].value;
         if (knots[index].multiplicity < d->order - 1) return;
@@ -220,7 +220,7 @@ int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const doubl
   add(left, right, mean);
   if (!unit(mean, mean)) return 0;
   CurveTag b1, b2, joined;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     double v;
     bridge_lengths(tol, &length, &v);
     double w = knots[index - 1].value, B = knots[index + 1].value;
@@ -251,7 +251,7 @@ int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const doubl
       }
     }
     joined.reset(combine(pieces, tol));
-  });
+  }) != 0;
   c.reset();
   if (joined.get() != 0) {
     EVM_free_wb_curve(tag);
@@ -267,7 +267,7 @@ int OPTCRV__smooth_seam_of_closed_bcurve(const double* tols, double length, tag_
   const double closure[2] = {5 * tol, tols[1]};
   if (!OPTCRV_curve_is_closed(c.get(), closure, 0)) return 0;
   CurveTag ba, bb, joined;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     double v;
     bridge_lengths(tol, &length, &v);
     double lim[2], pa[3], pb[3], seam[3], ta[3], tb[3], mean[3];
@@ -295,7 +295,7 @@ int OPTCRV__smooth_seam_of_closed_bcurve(const double* tols, double length, tag_
     bb.reset(bridge(seam, pg, mean, tg));
     CurveTag kept(trimmed_copy(*tag, g, h, tol));
     joined.reset(combine({bb.get(), kept.get(), ba.get()}, tol));
-  });
+  }) != 0;
   c.reset();
   if (joined.get() != 0) {
     EVM_free_wb_curve(tag);

@@ -27,13 +27,13 @@ struct EdgeGeometry {
 
 bool valid_edge(tag_t edge) {
   logical is = false;
-  return edge != 0 && kernel_code([&] { return VX_ENTITY_is(static_cast<int>(edge), &is); }) == 0 && is;
+  return edge != 0 && Vorn::Error::KernelCode([&] { return VX_ENTITY_is(static_cast<int>(edge), &is); }) == 0 && is;
 }
 
 // 0, or the failure of the query (error_code) or of a missing curve (none_code).
 int edge_geometry(tag_t edge, EdgeGeometry* g, int error_code, int none_code) {
   int cls = 0;
-  if (kernel_code([&] {
+  if (Vorn::Error::KernelCode([&] {
         return VX_EDGE_ask_geometry(static_cast<int>(edge), true, &g->curve, &cls, g->ends, &g->interval, &g->sense);
       }) != 0)
     return error_code;
@@ -43,7 +43,7 @@ int edge_geometry(tag_t edge, EdgeGeometry* g, int error_code, int none_code) {
 // The curve's point at t in kernel units.
 bool kernel_point(int curve, double t, double* p) {
   VX_VECTOR_s v{};
-  if (kernel_code([&] { return VX_CURVE_eval(curve, t, 0, &v); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t, 0, &v); }) != 0) return false;
   p[0] = v.x;
   p[1] = v.y;
   p[2] = v.z;
@@ -105,7 +105,8 @@ void record_limits(OZ_CURVE_struct_s* curve, double* t0, double* t1) {
 void kernel_limits(int curve, double* t0, double* t1) {
   if (std::fabs(*t0 - *t1) > 1e-10) return;
   VX_INTERVAL_s i{};
-  if (kernel_code([&] { return VX_CURVE_ask_interval(curve, &i); }) != 0) OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &i); }) != 0)
+    OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
   *t0 = i.low;
   *t1 = i.high;
 }

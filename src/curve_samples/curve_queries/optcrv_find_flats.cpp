@@ -119,7 +119,7 @@ void OPTCRV_curvsamp_find_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, const d
     stop = s->last;
   }
   if (start >= stop) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const double min_len = mm(1.0);
     const double flat_criteria[6] = {criteria[0], criteria[1], OPTCRV_ask_flatness_tol_from_sm(s, 10.0),
                                      OPTCRV_ask_dist_to_detect_flat(curve), criteria[2], 15.0};

@@ -157,7 +157,7 @@ void OPTCRV_ask_c0_and_c1_knots(OZ_CURVE_struct_s* c, int mode, int copy, int ev
 
 int OPTCRV_count_c0_and_c1_knots(tag_t curve, int c1) {
   if (curve == 0) return 0;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     Curve c(evcrvu(curve));
     if (!c || c.get()->type != OZ_CURVE_BCURVE) return 0;
     const auto* d = static_cast<const BCURVE_DATA*>(c.get()->data);

@@ -77,7 +77,7 @@ int OPTCRV_reset_steep_breaks_of_curve(int max_code, int new_code, int mode, OZ_
   *old_codes = nullptr;
   Vorn::PoolArray<int> changed, codes;
   int n = 0;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!curve || !s) OPTCRV_RAISE("invalid inputd.");
     int candidates = 0;
     for (int j = s->first; j <= s->last; ++j)
@@ -102,7 +102,7 @@ int OPTCRV_reset_steep_breaks_of_curve(int max_code, int new_code, int mode, OZ_
       else if (s->breaks[j] == 1)
         s->breaks[j] = 2;
     }
-  });
+  }) != 0;
   if (rc != 0) {
     // Nothing stays half changed: the codes changed before the failure go back.
     for (int k = 0; k < n; ++k) s->breaks[changed[k]] = codes[k];

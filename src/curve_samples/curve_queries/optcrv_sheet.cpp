@@ -26,13 +26,13 @@ constexpr int kFace = 5004, kEdge = 5002, kVertex = 5001;
 struct List {
   int id = 0;
   ~List() {
-    if (id) kernel_code([&] { return KI_delist(id); });
+    if (id) Vorn::Error::KernelCode([&] { return KI_delist(id); });
   }
 };
 
 template <class Call>
 bool ok(Call&& call) {
-  return kernel_code(std::forward<Call>(call)) == 0;
+  return Vorn::Error::KernelCode(std::forward<Call>(call)) == 0;
 }
 
 // Fills the record from the surface at (u, v) and measures the foot.

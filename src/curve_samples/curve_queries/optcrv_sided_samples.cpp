@@ -151,7 +151,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
   CurveTag whole, cut_tag;
   Sample cut;
   Curve cut_curve;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     // The window: up to three slots a side, not past a corner.
     const double corner_tols[3] = {tols[0], tols[1], tols[5]};
     const int steps = std::min(3, slot_count(s) - 1);
@@ -231,7 +231,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
     } else {
       circle_side(at, at + 1, at + 2, flat_right, curv_right);
     }
-  });
+  }) != 0;
   if (rc != 0) *failure = 5;
 }
 
@@ -311,7 +311,7 @@ bool OPTCRV_curvsamp_check_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s
   *curv_left = *curv_right = 0.0;
   *failure = 0;
   bool agree = true;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const double tol = limits[0], ratio = limits[1], limit = limits[2];  // {tolerance, ratio, curvature limit}
         const double criteria[6] = {tol, 0.05, std::min(limit, OPTCRV_ask_flatness_tol_from_cu(curve, 10.0)),
                                     OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tol, 15.0};
@@ -346,7 +346,7 @@ bool OPTCRV_ask_sided_osc_planes_at_slot(const double* tols, OZ_CURVE_struct_s* 
   *planar_left = *planar_right = false;
   *failure = 0;
   bool within = true;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const int h = window / 2;
         int left, right;
         OPTCRV_curvsamp_ask_adjacent_slots(slot, h, h, s, &left, &right);
@@ -383,7 +383,7 @@ int OPTCRV_ask_osc_plane_at_adjacent_corner(char side, const double* tols, OZ_CU
   *osc_flag = *flat = false;
   if (!curve || !s || slot < 0) return 1;
   if (slot > s->last) return 2;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const bool closed_corner = OPTCRV_curve_is_closed(curve, tols, 0) && s->breaks[s->last] == 0;
     int at = slot, left = -1, right = -1, ends = 12;
     double left_length, right_length;
@@ -405,7 +405,7 @@ int OPTCRV_ask_osc_plane_at_adjacent_corner(char side, const double* tols, OZ_CU
     bool parallel_tangents = false;
     *status = OPTCRV_ask_osc_plane_of_curve_at_corner(tols[1], up, tan_left, tan_right, normal, &parallel_tangents,
                                                       osc_flag);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

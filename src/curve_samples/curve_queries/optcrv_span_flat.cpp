@@ -70,7 +70,7 @@ double box_diagonal(const double* box) {
 }
 
 bool kernel_box(tag_t entity, VX_BOX_s* box) {
-  return kernel_code([&] { return VX_TOPOL_find_box(static_cast<int>(entity), box); }) == 0;
+  return Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(static_cast<int>(entity), box); }) == 0;
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ bool OPTCRV_ask_are_all_spans_flat(OZ_CURVE_struct_s* curve, int max_spans, cons
   if (curve->type == OZ_CURVE_LINE || curve->type == OZ_CURVE_LINE_2) return true;
   if (curve->type != OZ_CURVE_BCURVE) return false;
   if (static_cast<const BCURVE_DATA*>(curve->data)->order == 2) return true;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     DomainKnots k;
     if (!domain_knots(curve, &k)) OPTCRV_RAISE("Lower or higher i failed; something is wrong with the bcurve knots.");
     const double crit[6] = {tols[0], 0.05, 1e-10, OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tols[0], 15.0};

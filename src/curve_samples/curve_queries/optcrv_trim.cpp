@@ -252,7 +252,7 @@ void OPTCRV_cre_bounded_plane(const MTX4_s* matrix, const double r[4], int* body
   const VX_VECTOR_s corners[4] = {{r[2], r[3], 0}, {r[0], r[3], 0}, {r[0], r[1], 0}, {r[2], r[1], 0}};
   VX_AXIS2_sf_s basis;
   basis_of(matrix, &basis);
-  if (kernel_code([&] { return VX_BODY_create_sheet_planar(4, corners, &basis, body); }) != 0 || *body == 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_create_sheet_planar(4, corners, &basis, body); }) != 0 || *body == 0)
     OPTCRV_RAISE("VX_BODY_create_sheet_planar failed.");
 }
 
@@ -297,13 +297,14 @@ tag_t OPTCRV_ask_kv_plane(const double point[3], const double normal[3], const d
   }
   sf.basis_set.ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
   int plane = 0;
-  const int rc = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_PLANE_create(&sf, &plane); }) != 0) OPTCRV_RAISE("VX_PLANE_create failed.");
-  });
+  const int rc = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_PLANE_create(&sf, &plane); }) != 0)
+      OPTCRV_RAISE("VX_PLANE_create failed.");
+  }) != 0;
   if (rc != 0 && given) {
     sf.basis_set.ref_direction = VX_VECTOR_s{0, 0, 0};
     plane = 0;
-    kernel_code([&] { return VX_PLANE_create(&sf, &plane); });
+    Vorn::Error::KernelCode([&] { return VX_PLANE_create(&sf, &plane); });
   }
   return static_cast<tag_t>(plane);
 }
@@ -322,7 +323,7 @@ void OPTCRV_create_trim_kv_plane(const double point[3], const double normal[3], 
 int OPTCRV_create_trim_kv_plane_2(const double point[3], const double normal[3], int bounded, tag_t curve,
                                   tag_t entity, tag_t* result) {
   *result = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (bounded && (curve || entity)) {
       const double margin = 20 * srfc1[0];
       double box[6];
@@ -340,7 +341,7 @@ int OPTCRV_create_trim_kv_plane_2(const double point[3], const double normal[3],
       const double zero[3] = {0, 0, 0};
       *result = OPTCRV_ask_kv_plane(point, normal, zero);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, double* point_2, const double* tols,

@@ -123,7 +123,7 @@ int OPTCRV_get_unjoined_bcurves_from_profile(const PROFILE_CURVES* profile, OZ_C
 
 OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const double parms[2], const double* p1,
                                                  const double* p2, const double* tols) {
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double d = tols[0];
     Curve work(ev_copy_curve(curve));
     if (!work) OPTCRV_RAISE("The curve is missing.");
@@ -254,7 +254,7 @@ int OPTCRV_create_arc_thru_3points(int full, const double p1[3], const double p2
   }
   const double record[6] = {start, end, x[0], x[1], a[2], radius};
   int code = 0;
-  OPTCRV_CATCH({ code = ES_create_arc(record, matrix, arc); });
+  VORN_REPORT_AND_CONTINUE({ code = ES_create_arc(record, matrix, arc); });
   return code;
 }
 

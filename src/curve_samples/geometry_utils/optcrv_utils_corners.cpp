@@ -149,7 +149,7 @@ void OPTCRV_ask_corners_on_curve(OZ_CURVE_struct_s* curve, curvsamp_s* s, int mo
     for (int i = s->first; i <= end; ++i) order.push_back(i);
   }
   CornerList list;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     for (int slot : order) {
       if (skip_coded && s->breaks && s->breaks[slot] >= 1) continue;
       double p[3], l[3], r[3], turn, plane_turn, bisector[3], normal[3] = {0.0, 0.0, 1.0};
@@ -183,7 +183,7 @@ int OPTCRV_ask_corners_of_curve_of_specified_type(int what, OZ_CURVE_struct_s* c
   ARC_SPLINE_hull_and_gulf_data_of_curve_s hull;
   ARC_SPLINE_init_hull_and_gulf_data(&hull);
   std::vector<int> chosen;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double flat = OPTCRV_ask_dist_to_detect_flat(curve);
     // Entry 3 only for the kinds that test the turning axis.
     const double perp_sine = what >= 4 ? sin_deg(tols[3]) : 0.0;
@@ -232,7 +232,7 @@ int OPTCRV_ask_corners_of_curve_of_specified_type(int what, OZ_CURVE_struct_s* c
       }
       if (take) chosen.push_back(slot);
     }
-  });
+  }) != 0;
   ARC_SPLINE_free_content_of_hull_and_gulf_data(&hull);
   if (failed) {
     if (!given) {
@@ -253,7 +253,8 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
   *all = *concave = nullptr;
   if (!sheet) {
     int* flags = nullptr;
-    const int failed = OPTCRV_CATCH({ corner_concave_of(curve, s, tols, n_all, all, &flags, n_concave, concave); });
+    const int failed =
+        VORN_REPORT_AND_CONTINUE({ corner_concave_of(curve, s, tols, n_all, all, &flags, n_concave, concave); }) != 0;
     SM_free(flags);
     if (failed) {
       corner_free_pair(all, concave);
@@ -269,7 +270,7 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
     s->geom->curve = curve;
   }
   std::vector<int> found, not_convex;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int seam = -1;
     if (OPTCRV_curvsamp_is_periodic(s, 0, tols) && s->breaks && s->breaks[s->last] == 0)
       corner_on_sheet_at(sheet, curve_tag, s, s->first, tols, &seam);
@@ -287,7 +288,7 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
         if (flag == 0) not_convex.push_back(slot);
       }
     }
-  });
+  }) != 0;
   if (failed) return 1;
   *n_all = static_cast<int>(found.size());
   *all = pool_copy(found);
@@ -300,7 +301,7 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const d
                                            int sheet, curvsamp_s* s) {
   int *all = nullptr, *concave = nullptr, *flags = nullptr;
   Curve curve;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve_tag) OPTCRV_RAISE("tc is missing.");
     if (!s) OPTCRV_RAISE("discrete_tc is not available as expected.");
     curve.reset(evcrvu(curve_tag));
@@ -332,7 +333,7 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const d
       if (s->breaks[0] == 0 && s->breaks[s->last] != 0) s->breaks[0] = s->breaks[s->last];
       else s->breaks[s->last] = s->breaks[0];
     }
-  });
+  }) != 0;
   // The search may have left the record, freed with the holder, in the sample.
   if (s && s->geom && s->geom->curve == curve.get()) s->geom->curve = nullptr;
   SM_free(all);

@@ -80,12 +80,12 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(const double vector[3], OZ_CU
                                                    double tangent[3], int* fail) {
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     double point[3];
     dir_place(curve, sample, slot, &t, tols, point, tangent);
     result = VEC3_is_parallel(tangent, vector, dir_parallel_sine(tols));
-  });
+  }) != 0;
   return *fail ? false : result;
 }
 
@@ -94,7 +94,7 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec(const double vector[3], OZ_CURV
                                                  int* fail) {
   *fail = 0;
   bool found = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("curve geometry is missing.");
     dir_clamp(sample, sample->first, &start, &end);
     for (int i = start; i <= end && !found; ++i) {
@@ -105,7 +105,7 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec(const double vector[3], OZ_CURV
                                                              &failed);
       if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
     }
-  });
+  }) != 0;
   return *fail ? false : found;
 }
 
@@ -113,7 +113,7 @@ bool OPTCRV_ask_is_comp_parallel_to_z_axis(OZ_CURVE_struct_s* curve, curvsamp_s*
                                            const double* tols, int* fail) {
   *fail = 0;
   bool all = true;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("curve geometry is missing.");
     OPTCRV_curvsamp_is_periodic(sample, 0, tols);
     dir_clamp(sample, sample->first, &start, &end);
@@ -125,7 +125,7 @@ bool OPTCRV_ask_is_comp_parallel_to_z_axis(OZ_CURVE_struct_s* curve, curvsamp_s*
                                                            tols, tangent, &failed);
       if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
     }
-  });
+  }) != 0;
   return *fail ? false : all;
 }
 
@@ -142,7 +142,7 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
   *convexity = -1;
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     double point[3];
     dir_place(curve, sample, slot, &t, tols, point, tangent);
@@ -163,7 +163,7 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
       *convexity = OPTCRV_ask_is_corner_convex(tols[2], tols[2], vector, left, right, &parallel, &in_plane, normal,
                                                direction);
     }
-  });
+  }) != 0;
   return result;
 }
 
@@ -181,7 +181,7 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
   *corner_found = false;
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     dir_clamp(sample, 0, &start, &end);
     for (int i = start; i <= end && !result; ++i) {
@@ -216,7 +216,7 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
         copy3(c, centre);
       }
     }
-  });
+  }) != 0;
   return *fail ? false : result;
 }
 
@@ -248,7 +248,7 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
 bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample, int* fail) {
   *fail = 0;
   bool ccw = true;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     const double z[3] = {0.0, 0.0, 1.0};
     int periodic = 0;
     if (dist2(vector, z) <= 1e-20) {
@@ -262,7 +262,7 @@ bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample,
     arcspl::local_csys_from_x(origin, none, vector, &to_absolute, &to_local);
     OPTCRV_curvsamp_transform(&to_local, 3, copy.get());
     ccw = OPTCRV_curvsamp_ask_is_ccw_xy(copy.get(), 0, &periodic);
-  });
+  }) != 0;
   return *fail ? true : ccw;
 }
 

@@ -22,7 +22,8 @@ namespace {
 int edges_geometry(int edge, int* curve, VX_INTERVAL_s* interval, logical* sense, VX_VECTOR_s ends[2]) {
   int cls = 0;
   *curve = 0;
-  const int rc = kernel_code([&] { return VX_EDGE_ask_geometry(edge, true, curve, &cls, ends, interval, sense); });
+  const int rc =
+      Vorn::Error::KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, curve, &cls, ends, interval, sense); });
   if (rc != 0) return rc;
   return *curve ? 0 : -1;
 }
@@ -35,7 +36,7 @@ bool edges_accepted(int edge, int n) {
 // One sample: parameter, scaled position and unit derivative.
 bool edges_eval(int curve, double t, double factor, double* parm, double* point, double* tangent) {
   VX_VECTOR_s e[2];
-  if (kernel_code([&] { return VX_CURVE_eval(curve, t, 1, e); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t, 1, e); }) != 0) return false;
   *parm = t;
   point[0] = e[0].x * factor;
   point[1] = e[0].y * factor;
@@ -60,7 +61,7 @@ void edges_bound_to_edge(int edge, int curve, const VX_INTERVAL_s& interval, con
   const VX_VECTOR_s at{kv.x, kv.y, kv.z};
   int result = 0;
   VX_range_1_r_s range{};
-  if (kernel_code([&] { return VX_TOPOL_range_vector(edge, &at, &options, &result, &range); }) != 0 ||
+  if (Vorn::Error::KernelCode([&] { return VX_TOPOL_range_vector(edge, &at, &options, &result, &range); }) != 0 ||
       result != VX_range_result_found_c)
     OPTCRV_RAISE("The function VX_TOPOL_range_vector failed.");
   const double on_edge = range.distance * pxsfac[1];
@@ -96,7 +97,7 @@ bool edges_bounds(const double kv[3], int n, const int* edges, std::vector<Edges
   order->reserve(n > 0 ? n : 0);
   for (int i = 0; i < n; ++i) {
     VX_BOX_s box;
-    if (kernel_code([&] { return VX_TOPOL_find_box(edges[i], &box); }) != 0) return false;
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(edges[i], &box); }) != 0) return false;
     double sq = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double below = box.coord[k] - kv[k], above = kv[k] - box.coord[3 + k];
@@ -210,19 +211,19 @@ double OPTCRV_ask_dist_pt_to_kv_curve(const double point[3], int curve, double* 
   zero3(tangent);
   *fail = 0;
   VX_INTERVAL_s interval;
-  if (kernel_code([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0)
     OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
   VX_VECTOR_s check[1];
-  if (kernel_code([&] { return VX_CURVE_eval(curve, interval.low, 0, check); }) != 0 ||
-      kernel_code([&] { return VX_CURVE_eval(curve, interval.high, 0, check); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, interval.low, 0, check); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, interval.high, 0, check); }) != 0)
     OPTCRV_RAISE("VX_CURVE_eval failed.");
   double distance = 1e19;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     VX_range_o_s options = VX_range_o_m;
     const VX_VECTOR_s at{point[0], point[1], point[2]};
     int result = 0;
     VX_range_1_r_s range{};
-    if (kernel_code([&] { return VX_GEOM_range_vector(curve, &at, &options, &result, &range); }) != 0 ||
+    if (Vorn::Error::KernelCode([&] { return VX_GEOM_range_vector(curve, &at, &options, &result, &range); }) != 0 ||
         result != VX_range_result_found_c)
       OPTCRV_RAISE("The function VX_GEOM_range_vector failed.");
     double p[3];
@@ -232,7 +233,7 @@ double OPTCRV_ask_dist_pt_to_kv_curve(const double point[3], int curve, double* 
     foot[1] = range.end.vector.y;
     foot[2] = range.end.vector.z;
     distance = range.distance;
-  });
+  }) != 0;
   return *fail ? 1e19 : distance;
 }
 
@@ -290,7 +291,7 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
       if (stop >= *distance) break;
     }
   };
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     // The result is the first edge within the stop distance, else the first
     // of the nearest. Edges are examined by increasing distance to their
     // boxes, and those whose box is farther than what is found are skipped.
@@ -328,7 +329,7 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
     Point3 back{foot[0], foot[1], foot[2]};
     OPTCRV_kv_to_wb_point(0, &back);
     copy3(xyz(back), foot);
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body, const double point[3], int* edge,
@@ -344,8 +345,8 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
   VX_EDGE_array_s* loops = nullptr;
   std::vector<int> all;
   int result = 0;
-  const int failed = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
+  const int failed = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_find_laminar_edges failed.");
     for (int i = 0; i < n_loops; ++i)
       for (int k = 0; k < loops[i].n_edges; ++k) all.push_back(loops[i].edges[k]);
@@ -362,7 +363,7 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
         result = kfp_kv_edge(*edge, tols, curve) != 0 ? 1 : 0;
       }
     }
-  });
+  }) != 0;
   for (int i = 0; i < n_loops; ++i) SM_free(loops[i].edges);
   SM_free(loops);
   return failed ? 1 : result;
@@ -378,7 +379,7 @@ bool OPTCRV_ask_is_kv_edge_flat(int edge, const double* tols, int n, int mode, i
   *fail = 0;
   bool flat = false;
   Curve curve;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!edge) OPTCRV_RAISE("The input edge is not there.");
     if (n < 1 || n + 2 > 30) OPTCRV_RAISE("The number of sample points less/more than expected.");
     OZ_CURVE_struct_s* record = nullptr;
@@ -396,7 +397,7 @@ bool OPTCRV_ask_is_kv_edge_flat(int edge, const double* tols, int n, int mode, i
                             15.0};
     flat = OPTCRV_ask_is_span_flat(curve.get(), crit, n, mode, interval[0], interval[1], zero_count, start_flat,
                                    end_flat, within_limit, deviation, chord_flat);
-  });
+  }) != 0;
   return *fail ? false : flat;
 }
 

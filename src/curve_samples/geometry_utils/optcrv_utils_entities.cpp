@@ -60,7 +60,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
                                         double* point2, const double* tols, tag_t* curve) {
   (void)unused;
   tag_t trimmed = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     tag_t tag = *curve;
     bool closed = false;
     double distance = tols[0];
@@ -116,7 +116,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
     }
     RM_set_sleep_state(tag, true);
     *curve = tag;
-  });
+  }) != 0;
   if (failed && trimmed) optcrv_utils::discard_curve(trimmed);
   return failed;
 }

@@ -44,7 +44,7 @@ int OPTCRV_ask_dist_pt_to_kv_edge(const double point[3], int edge, double* t, do
   *distance = 1e19;
   *sense = true;
   int answer = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int curve = 0, cls = 0;
     VX_VECTOR_s ends[2];
     VX_INTERVAL_s interval{0.0, 0.0};
@@ -72,7 +72,7 @@ int OPTCRV_ask_dist_pt_to_kv_edge(const double point[3], int edge, double* t, do
     VEC3_unitize(d, 1e-10, nullptr, tangent);
     if (!s) scale(tangent, -1.0, tangent);
     *distance = range.distance;
-  });
+  }) != 0;
   return failed ? 2 : answer;
 }
 
@@ -89,7 +89,7 @@ void OPTCRV_reverse_parms_pts_tans(int negate, int n, double* parms, double* poi
 
 int OPTCRV_transform_body(double tolerance, const double matrix[16], int body) {
   GeometryTracking tracking;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     VX_TRANSF_sf_s sf;
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 4; ++k) sf.matrix[i][k] = matrix[4 * k + i];
@@ -99,7 +99,7 @@ int OPTCRV_transform_body(double tolerance, const double matrix[16], int body) {
     options.local_ops_update = GetLocalOpsUpdateOptionFromAlgorithmVersion(nullptr);
     if (VX_BODY_transform_2(body, transf.tag, tolerance, &options, &tracking.r) != 0)
       OPTCRV_RAISE("The call to VX_BODY_transform_2 failed.");
-  });
+  }) != 0;
 }
 
 int OPTCRV_transform_body_with_csys(const CSYS_s* csys, int body) {
@@ -126,7 +126,7 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
   *tangents_parallel = *normal_accepted = *perpendicular = *computed = false;
   *side = 'n';
   if (!curve) return 1;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (dot(reference, reference) <= 1e-20) {
       reference[0] = reference[1] = 0.0;
       reference[2] = 1.0;
@@ -153,7 +153,7 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
     const bool nearer_left = std::fabs(dot(reference, left)) > std::fabs(dot(reference, right));
     *side = nearer_left ? 'r' : 'l';
     ARC_SPLINE_rotate_vector_around_axis(section, plane_normal, nearer_left ? -angle : angle, 0, rotated);
-  });
+  }) != 0;
   if (failed) *computed = false;
   return failed;
 }

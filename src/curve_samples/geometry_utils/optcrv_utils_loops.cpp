@@ -68,7 +68,7 @@ int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int close
   *curve = 0;
   LoopPieces pieces;
   tag_t made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double edge_tols[2] = {tol, 0.5};
     if (n == 1) {
       const int status = kfp_kv_edge(edges[0], edge_tols, &made);
@@ -114,7 +114,7 @@ int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int close
       GEN_VXTPAD_combine_curves(n, pieces.tags.data(), closed == 1 ? 10 : 11, 2.0 * tol, &made);
     }
     if (made) RM_set_sleep_state(made, true);
-  });
+  }) != 0;
   if (failed) {
     EVM_free_wb_curve(&made);
     return 1;
@@ -127,7 +127,7 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
   *curve = 0;
   tag_t made = 0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int closed = -1;
     if (mode >= 100) {
       closed = 1;
@@ -171,7 +171,7 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
       CURVE_reverse(made);
     }
     RM_set_sleep_state(made, true);
-  });
+  }) != 0;
   if (failed) {
     free_temporary_curve(&made);
     return 1;
@@ -182,7 +182,7 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
 
 int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, double* t, double point[3],
                                        double new_start[3]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     Curve record(evcrvu(*curve));
     if (!record) OPTCRV_RAISE("The curve is missing.");
     double lim[2], pts[9];
@@ -238,7 +238,7 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
     if (j0990c(*curve, joined.d) != 0) OPTCRV_RAISE("The curve could not take the restarted data.");
     df_delete_dims(*curve);
     df_bcurv_delete(*curve);
-  });
+  }) != 0;
 }
 
 void OPTCRV_match_endpoint(tag_t* curve, bool at_end, const double point[3]) {
@@ -302,13 +302,13 @@ int OPTCRV_ask_laminar_edges_of_sheet(int body, int* n, int** edges) {
   int n_loops = 0;
   VX_EDGE_array_s* loops = nullptr;
   std::vector<int> all;
-  const int failed = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
+  const int failed = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_find_laminar_edges failed.");
     for (int i = 0; i < n_loops; ++i)
       for (int k = 0; k < loops[i].n_edges; ++k) all.push_back(loops[i].edges[k]);
     if (all.empty()) OPTCRV_RAISE("The input body has no edges, and we expect at least one.");
-  });
+  }) != 0;
   OPTCRV_free_loops(&n_loops, &loops);
   if (failed) return 1;
   *n = static_cast<int>(all.size());
@@ -330,9 +330,10 @@ void OPTCRV_ask_loop_from_its_edges(const VX_EDGE_array_s* loop, int* loop_tag, 
   int n_fins = 0;
   Vorn::PoolArray<int> fins;
   bool found = false;
-  if (loop->n_edges > 0 && kernel_code([&] { return VX_EDGE_ask_fins(loop->edges[0], &n_fins, fins.out()); }) == 0 &&
-      n_fins == 1 && kernel_code([&] { return VX_FIN_ask_loop(fins[0], loop_tag); }) == 0 && *loop_tag)
-    found = kernel_code([&] { return VX_LOOP_ask_type(*loop_tag, type); }) == 0;
+  if (loop->n_edges > 0 &&
+      Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(loop->edges[0], &n_fins, fins.out()); }) == 0 &&
+      n_fins == 1 && Vorn::Error::KernelCode([&] { return VX_FIN_ask_loop(fins[0], loop_tag); }) == 0 && *loop_tag)
+    found = Vorn::Error::KernelCode([&] { return VX_LOOP_ask_type(*loop_tag, type); }) == 0;
   if (!found) *type = 5419;
 }
 
@@ -357,8 +358,12 @@ void OPTCRV_order_winding_outer_loops(int n, VX_EDGE_array_s* loops, double* siz
   options.mass = 14002;
   VX_mass_props_r_s last{}, before{};
   const bool ok =
-      kernel_code([&] { return VX_TOPOL_eval_mass_props(loops[n - 1].n_edges, loops[n - 1].edges, 0.99, &options, &last); }) == 0 &&
-      kernel_code([&] { return VX_TOPOL_eval_mass_props(loops[n - 2].n_edges, loops[n - 2].edges, 0.99, &options, &before); }) == 0;
+      Vorn::Error::KernelCode([&] {
+        return VX_TOPOL_eval_mass_props(loops[n - 1].n_edges, loops[n - 1].edges, 0.99, &options, &last);
+      }) == 0 &&
+      Vorn::Error::KernelCode([&] {
+        return VX_TOPOL_eval_mass_props(loops[n - 2].n_edges, loops[n - 2].edges, 0.99, &options, &before);
+      }) == 0;
   if (ok && before.amount > last.amount) {
     std::swap(loops[n - 1], loops[n - 2]);
     std::swap(sizes[n - 1], sizes[n - 2]);
@@ -368,7 +373,7 @@ void OPTCRV_order_winding_outer_loops(int n, VX_EDGE_array_s* loops, double* siz
 int OPTCRV_ask_box_size_of_loop(const VX_EDGE_array_s* loops, int index, bool curve, double tol, double* size) {
   *size = 0.0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const VX_EDGE_array_s& loop = loops[index];
     if (loop.n_edges < 1) OPTCRV_RAISE("The loop has no edges.");
     if (curve) {
@@ -394,27 +399,29 @@ int OPTCRV_ask_box_size_of_loop(const VX_EDGE_array_s* loops, int index, bool cu
     }
     int n_fins = 0, loop_tag = 0;
     Vorn::PoolArray<int> fins;
-    if (kernel_code([&] { return VX_EDGE_ask_fins(loop.edges[0], &n_fins, fins.out()); }) != 0 || n_fins < 1)
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(loop.edges[0], &n_fins, fins.out()); }) != 0 ||
+        n_fins < 1)
       OPTCRV_RAISE("The edge has no fins.");
     VX_FIN_ask_loop(fins[0], &loop_tag);
     VX_BOX_s box;
-    if (kernel_code([&] { return VX_TOPOL_find_box(loop_tag, &box); }) != 0) OPTCRV_RAISE("The loop has no box.");
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(loop_tag, &box); }) != 0)
+      OPTCRV_RAISE("The loop has no box.");
     double kernel_to_part = 1.0, part_to_kernel = 1.0;
     pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
     const double* c = box.coord;
     *size = ((c[3] - c[0]) + (c[4] - c[1]) + (c[5] - c[2])) * kernel_to_part / 2.0;
-  });
+  }) != 0;
   return failed ? 1 : status;
 }
 
 int OPTCRV_extract_and_sort_loops_of_body(int body, char criterion, double tol, int* n, VX_EDGE_array_s** loops) {
   *n = 0;
   *loops = nullptr;
-  if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, n, loops); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, n, loops); }) != 0)
     OPTCRV_RAISE("The call to VX_BODY_find_laminar_edges failed.");
   if (*n < 2) return 0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (criterion != 'b') OPTCRV_RAISE("Unrecognizable setting of the input sort_criterion.");
     std::vector<double> sizes(*n);
     // The first failing size decides the status, not the last one.
@@ -424,7 +431,7 @@ int OPTCRV_extract_and_sort_loops_of_body(int body, char criterion, double tol, 
     }
     OPTCRV_sort_loops_on_box_size(*n, *loops, sizes.data());
     OPTCRV_order_winding_outer_loops(*n, *loops, sizes.data());
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_free_loops(n, loops);
     return status ? status : 1;
@@ -443,7 +450,7 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
   zero3(foot);
   zero3(tangent);
   *t = 0.0;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     for (int i = 0; i < n && !(*distance < tol); ++i) {
       double f[3], d[3], p, dd;
       int index = -1, fail = 0;
@@ -464,7 +471,7 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
       VX_EDGE_ask_oriented_curve(*edge, &curve, &s);
       *sense = s;
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point, int* index, int* n,
@@ -474,7 +481,7 @@ int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point
   *loops = nullptr;
   int count = 0;
   VX_EDGE_array_s* found = nullptr;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (OPTCRV_extract_and_sort_loops_of_body(sheet, 'b', small_distance(), &count, &found) != 0)
       OPTCRV_RAISE("The called function OPTCRV_extract_and_sort_loops_of_body failed.");
     if (use_point && count > 1) {
@@ -488,7 +495,7 @@ int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point
     } else if (count > 0) {
       *index = count - 1;
     }
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_free_loops(&count, &found);
     *index = -1;

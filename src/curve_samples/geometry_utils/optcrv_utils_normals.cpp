@@ -54,7 +54,7 @@ int OPTCRV_ask_if_sheet_has_constant_normal_over_sample(int sheet, const double*
     return 0;
   }
   int result = 0;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     const double s = std::sin(5.0 * tols[1] * kDegree);
     const int middle = n / 2;
     double origin[3];
@@ -75,7 +75,7 @@ int OPTCRV_ask_if_sheet_has_constant_normal_over_sample(int sheet, const double*
     copy3(origin, plane->origin);
     copy3(mean, plane->normal);
     result = FFD_ask_max_chordal_dev_of_sample(n, xyz(points[0])) < tols[0] + 1e-10 ? 2 : 1;
-  });
+  }) != 0;
   return *failed ? 0 : result;
 }
 
@@ -87,7 +87,8 @@ int OPTCRV_ask_if_sheet_has_constant_normal_along_kv_curve(int sheet, int curve,
   *deviation = 0.0;
   std::vector<double> pts(3 * (n > 0 ? n : 0));
   int kept = 0;
-  *failed = OPTCRV_CATCH({ OPTCRV_extract_pts_from_kv_curve(curve, 0.0, 0.0, n, 0.0, &kept, pts.data()); });
+  *failed =
+      VORN_REPORT_AND_CONTINUE({ OPTCRV_extract_pts_from_kv_curve(curve, 0.0, 0.0, n, 0.0, &kept, pts.data()); }) != 0;
   if (*failed) return 0;
   return OPTCRV_ask_if_sheet_has_constant_normal_over_sample(sheet, tols, 'p', kept,
                                                              reinterpret_cast<const Point3*>(pts.data()), plane,
@@ -102,11 +103,11 @@ int OPTCRV_ask_if_sheet_has_constant_normal_along_tq_curve(int sheet, OZ_CURVE_s
   *deviation = 0.0;
   std::vector<double> pts(3 * (n > 0 ? n : 0));
   int kept = 0;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     double lim[2];
     evcrvp(curve, lim);
     OPTCRV_extract_pts_from_curve(curve, lim[0], lim[0], n, 0.0, &kept, pts.data());
-  });
+  }) != 0;
   if (*failed) return 0;
   return OPTCRV_ask_if_sheet_has_constant_normal_over_sample(sheet, tols, 'u', kept,
                                                              reinterpret_cast<const Point3*>(pts.data()), plane,
@@ -123,21 +124,23 @@ bool OPTCRV_ask_if_face_has_constant_normal_along_edge(int face, int edge, const
     return false;
   }
   int result = 0;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     int curve = 0, cls = 0, body = 0;
     VX_VECTOR_s ends[2];
     VX_INTERVAL_s interval;
     logical sense;
-    if (kernel_code([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &interval, &sense); }) != 0 ||
+    if (Vorn::Error::KernelCode(
+            [&] { return VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &interval, &sense); }) != 0 ||
         !curve)
       OPTCRV_RAISE("The call to VX_EDGE_ask_geometry failed.");
-    if (kernel_code([&] { return VX_FACE_ask_body(face, &body); }) != 0) OPTCRV_RAISE("The face has no body.");
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_body(face, &body); }) != 0)
+      OPTCRV_RAISE("The face has no body.");
     double deviation = 0.0;
     int inner = 0;
     result = OPTCRV_ask_if_sheet_has_constant_normal_along_kv_curve(body, curve, tols, 10, plane, &deviation, &inner);
     if (inner) OPTCRV_RAISE("The constant-normal test failed.");
     scale(plane->origin, pxsfac[1], plane->origin);
-  });
+  }) != 0;
   return !*failed && result > 0;
 }
 

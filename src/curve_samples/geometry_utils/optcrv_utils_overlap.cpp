@@ -110,7 +110,7 @@ void OPTCRV_remove_overlaps_of_curves(double tol, int* n, tag_t* curves) {
       if (!curves[j]) continue;
       int code = OPTCRV_OVERLAP_NONE;
       double r1[2], r2[2];
-      if (OPTCRV_CATCH({ code = OPTCRV_ask_do_2_curves_overlap(curves[i], curves[j], tol, r1, r2); }) != 0)
+      if (VORN_REPORT_AND_CONTINUE({ code = OPTCRV_ask_do_2_curves_overlap(curves[i], curves[j], tol, r1, r2); }) != 0)
         code = OPTCRV_OVERLAP_NONE;
       if (code == OPTCRV_OVERLAP_PARTIAL) {
         double lim[2] = {0, 0};
@@ -123,7 +123,7 @@ void OPTCRV_remove_overlaps_of_curves(double tol, int* n, tag_t* curves) {
         else overlap_set(keep, r2[1], lim[1]);
         if (!(keep[1] > keep[0])) OPTCRV_RAISE("Invalid trimming values.");
         int failed = 1;
-        if (OPTCRV_CATCH({ failed = j0037(curves[j], keep); }) != 0) failed = 1;
+        if (VORN_REPORT_AND_CONTINUE({ failed = j0037(curves[j], keep); }) != 0) failed = 1;
         if (failed) {
           discard_curve(curves[j]);
           curves[j] = 0;

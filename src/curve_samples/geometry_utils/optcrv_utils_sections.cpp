@@ -220,7 +220,8 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
                                 tag_t curve, const double* tols, int method, int* count, int* side, double point[3],
                                 double tangent[3], double* t) {
   SectionsResult result;
-  const int failed = OPTCRV_CATCH({ sections_main(x_direction, normal, origin, curve, tols, method, &result); });
+  const int failed =
+      VORN_REPORT_AND_CONTINUE({ sections_main(x_direction, normal, origin, curve, tols, method, &result); }) != 0;
   *count = result.count;
   *side = result.side;
   *t = result.t;

@@ -89,15 +89,15 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   CutBody body_copy;
   if (copy) {
     int partition = 0;
-    if (kernel_code([&] { return VX_ENTITY_copy(target, &body_copy.body); }) != 0 ||
-        kernel_code([&] { return VX_ENTITY_ask_partition(tool, &partition); }) != 0 ||
-        kernel_code([&] { return VX_BODY_change_partition(body_copy.body, partition); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(target, &body_copy.body); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_partition(tool, &partition); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_BODY_change_partition(body_copy.body, partition); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_change_partition failed.");
     target = body_copy.body;
   }
   VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
   VX_imprint_r_s imprint{0, nullptr, 0, nullptr};
-  if (kernel_code([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0)
     OPTCRV_RAISE("The call to VX_BODY_imprint_body failed.");
   CutCurves made;
   bool edge_failed = false;
@@ -110,7 +110,7 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   if (edge_failed) OPTCRV_RAISE("The conversion of an imprinted edge to wb curve failed.");
   if (made.tags.empty()) return;
   const double limit = 12.0 * tols[0];
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     tag_t result = 0;
     if (made.tags.size() == 1) {
       *distance = cut_distance(*point, made.tags[0], limit);
@@ -178,7 +178,7 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
   *distance = 1e19;
   *curve = 0;
   CutBody planar;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double b[6];
     if (box) {
       std::copy(box, box + 6, b);
@@ -186,7 +186,7 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
       double kernel_to_part = 1.0, part_to_kernel = 1.0;
       pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
       VX_BOX_s found;
-      if (kernel_code([&] { return VX_TOPOL_find_box(sheet, &found); }) != 0)
+      if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(sheet, &found); }) != 0)
         OPTCRV_RAISE("The call to VX_TOPOL_find_box failed.");
       std::copy(found.coord, found.coord + 6, b);
       FACETOPS_increase_box_3d(b, 20.0 * tols[0] * part_to_kernel);
@@ -196,7 +196,7 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
     tag_t* array = nullptr;
     OPTCRV_int_sheet_sheet_wrt_pt(planar.body, sheet, point, plane, joining, 0, 0, tols, distance, curve, &count,
                                   &array);
-  });
+  }) != 0;
   if (failed) EVM_free_wb_curve(curve);
   return failed;
 }

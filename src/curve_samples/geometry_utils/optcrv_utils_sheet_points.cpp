@@ -57,7 +57,7 @@ int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const doub
   zero3(side);
   zero3(normal);
   zero3(outside);
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (*edge == 0) {
       tag_t curve = 0;
       double foot[3], tangent[3], distance;
@@ -100,7 +100,7 @@ int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const doub
       if (over) break;
       if (attempt == 0) scale(side, -1.0, side);
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, double uv[2], double foot[3],
@@ -114,10 +114,10 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
   *orientation = true;
   *over = false;
   analysis[0] = analysis[1] = 0.0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int surf = 0;
     logical orient = true;
-    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0 || surf == 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0 || surf == 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     *orientation = orient;
     EVM_surf_eval_data_s eval;
@@ -137,7 +137,7 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
       EVM_analyze_surf_locally_2(&eval, 0, crit, &kind, analysis, directions, uv_directions, &failure);
       if (failure) OPTCRV_RAISE("The call to EVM_analyze_surf_locally_2 failed.");
     }
-  });
+  }) != 0;
   return failed ? 2 : 0;
 }
 
@@ -147,8 +147,8 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
   zero3(normal);
   zero3(direction);
   SheetPointsFaces faces;
-  return OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
+  return VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
       OPTCRV_RAISE("There are no faces containing the edge.");
     if (faces.n > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
     if (faces.faces[0] != face && (faces.n < 2 || faces.faces[1] != face))
@@ -170,7 +170,7 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
     sheet_points_edge_midpoint(edge, edge_point, tangent);
     int surf = 0;
     logical orient = true;
-    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     // On the edge both faces are nearest: the input face's own normal.
     EVM_surf_eval_data_s eval;
@@ -185,7 +185,7 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
     for (int i = 0; i < 3; ++i) probe[i] = edge_point[i] + tols[2] * direction[i];
     sheet_points_range(probe, sheet, tols[3], &eval, &hit, &over);
     if (hit == face) scale(direction, -1.0, direction);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

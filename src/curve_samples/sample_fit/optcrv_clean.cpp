@@ -90,7 +90,7 @@ int OPTCRV__clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
                                    int straightness_test, const double* t, curvsamp_s** sample, tag_t* new_curve) {
   *new_curve = 0;
   CurveTag made;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("Curve is missing.");
     const double vector[5] = {t[0], t[1], t[2], t[3], std::min(t[4], 1.2 * t[0])};
     const double straightness[2] = {t[0], 0.05};
@@ -122,7 +122,7 @@ int OPTCRV__clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
       (*sample)->geom->curve = nullptr;  // the record is released here
       (*sample)->geom->curve_tag = made.get();
     }
-  });
+  }) != 0;
   if (rc != 0) return 1;
   *new_curve = made.release();
   return 0;
@@ -138,7 +138,7 @@ void OPTCRV_clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
 
 void OPTCRV_clean_curve(tag_t curve_tag, int fit_code, int break_mode, int replace, const double* t, tag_t* new_curve) {
   if (!replace && new_curve) *new_curve = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve curve(evcrvu(curve_tag));
     if (!curve) OPTCRV_RAISE("Curve is missing.");
     Sample s;

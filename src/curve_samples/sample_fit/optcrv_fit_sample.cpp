@@ -68,7 +68,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
     return;
   }
   CurveTag first;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const double limit = 40 * tols[0];
     OPTCRV__curvsamp_fit_bcurve(s, tols, fit_code - 100, first.out());
     if (first.get() == 0) OPTCRV_RAISE("The 1st call to OPTCRV__curvsamp_fit_bcurve failed.");
@@ -85,7 +85,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
     CurveTag second;
     OPTCRV__curvsamp_fit_bcurve(s, tols, fit_code, second.out());
     if (second.get() != 0) first.reset(second.release());
-  });
+  }) != 0;
   if (rc != 0 && first.get() == 0) OPTCRV_RAISE("The call to OPTCRV_reset_continuity_breaks failed.");
   *curve = first.release();
 }
@@ -93,7 +93,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
 void OPTCRV__curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code, tag_t* curve) {
   *curve = 0;
   if (!s || s->last < s->first) OPTCRV_RAISE("Unexpected input.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Code code = decode(fit_code);
     Sample copy;
     OPTCRV_curvsamp_copy(s, s->last + 1 + 20, copy.slot());
@@ -176,7 +176,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
   *curve = 0;
   *improved = false;
   int result = 1;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     if (!s->d1) OPTCRV_RAISE("Tangent vectors are missing.");
@@ -257,7 +257,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
     const int sizes[3] = {degree, smooth_closed ? 1 : 0, count};
     BCRVFIT_thru_pts(sizes, opts, xyz(pts[0]), nullptr, curve, &fail);
     result = fail;
-  });
+  }) != 0;
   if (rc != 0) {
     EVM_free_wb_curve(curve);
     return 1;

@@ -119,7 +119,7 @@ int OPTCRV_ask_interp_error_in_all_spans(double tol, int samples, OZ_CURVE_struc
   *worst = -1;
   Vorn::PoolArray<double> out;
   int w = -1;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     int first, last, count;
     Vorn::PoolArray<KNOT_DATA> knots;
     if (OPTCRV_ask_knots_of_natural_domain(curve, &first, &last, &count, knots.out()) != 0)
@@ -141,7 +141,7 @@ int OPTCRV_ask_interp_error_in_all_spans(double tol, int samples, OZ_CURVE_struc
         w = i;
       }
     }
-  });
+  }) != 0;
   if (rc != 0) return 1;
   *errors = out.release();
   *worst = w;

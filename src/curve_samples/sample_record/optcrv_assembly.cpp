@@ -157,7 +157,7 @@ void OPTCRV_curvsamp_combine_components(int count, curvsamp_s** samples, const i
 }
 
 int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The input discretization is not there.");
     if (slot_count(s) <= 1) return;
     Curve loaded;
@@ -205,7 +205,7 @@ int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
       if (s->side_info_1 && (extra_kind == 1 || extra_kind == 12)) scale(xyz(s->side_info_1[i]), -1, xyz(s->side_info_1[i]));
       if (s->side_info_2 && (extra_kind == 2 || extra_kind == 12)) scale(xyz(s->side_info_2[i]), -1, xyz(s->side_info_2[i]));
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_insert_slot(int reparametrise, int from_index, curvsamp_s* from, int to_index, curvsamp_s* to) {
@@ -295,7 +295,7 @@ int OPTCRV_curvsamp_insert_eval_at_closest_slot(tag_t curve_tag, int min_code, c
   *slot = -1;
   *on_slot = 1;
   *placed = 1;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     Curve curve(evcrvu(curve_tag));
     if (!curve || !s) OPTCRV_RAISE("The curve is missing.");
     double d1[3];
@@ -318,13 +318,13 @@ int OPTCRV_curvsamp_insert_eval_at_closest_slot(tag_t curve_tag, int min_code, c
       return;
     }
     write_slot(s, *slot, point, *t, d1, nullptr, code, extra);
-  });
+  }) != 0;
 }
 
 int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const Point3* points, int code,
                                             curvsamp_s* s, int* at_slots) {
   *at_slots = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("Invalid input.");
     for (int i = 0; i < count; ++i) {
       Point3 q = points[i];
@@ -354,7 +354,7 @@ int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const P
       int status, slot;
       OPTCRV_curvsamp_insert_eval_pt(&e, code, nullptr, 1, nullptr, tolerance, s, &status, &slot);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_insert_artificial_breaks(int gap, int code, curvsamp_s* s) {
@@ -393,7 +393,7 @@ int OPTCRV_curvsamp_insert_artificial_breaks_2(int clear, const int range[2], in
 }
 
 int OPTCRV_curvsamp_insert_artificial_breaks_3(int min_gap, int max_gap, int code, curvsamp_s* s) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("Invalid input.");
     int count = 0;
     Vorn::PoolArray<int> slots;
@@ -403,7 +403,7 @@ int OPTCRV_curvsamp_insert_artificial_breaks_3(int min_gap, int max_gap, int cod
       if (OPTCRV_curvsamp_insert_artificial_breaks_2(0, range, min_gap, max_gap, code, s) > 0)
         OPTCRV_RAISE("The call to OPTCRV_curvsamp_insert_artificial_breaks_2 failed.");
     }
-  });
+  }) != 0;
 }
 
 }  // extern "C"

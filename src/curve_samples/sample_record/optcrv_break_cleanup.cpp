@@ -24,7 +24,7 @@ namespace {
 int remove_neighbourhood(const double* tols, int i0, int mode, curvsamp_s* s, int* removed, int* below) {
   *removed = 0;
   if (below) *below = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || i0 < 0 || i0 > s->last) OPTCRV_RAISE("The input value of i0 is out of limits.");
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int range[2];
@@ -36,7 +36,7 @@ int remove_neighbourhood(const double* tols, int i0, int mode, curvsamp_s* s, in
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) OPTCRV_curvsamp_remove_slot(*it, s);
     *removed = static_cast<int>(doomed.size());
     if (below) *below = static_cast<int>(std::count_if(doomed.begin(), doomed.end(), [&](int k) { return k < i0; }));
-  });
+  }) != 0;
 }
 
 // Left (side -1) or right evaluation of the parabola through the slot and
@@ -77,7 +77,7 @@ int OPTCRV_curvsamp_remove_pts_in_neighborhood(const double* tols, int i0, int m
 int OPTCRV__curvsamp_clean_neighborhoods_of_kind(const double* tols, int mode, int kind, curvsamp_s* s,
                                                   int* removed) {
   *removed = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     int current = 0;
     while (true) {
       int next = current + 1, code = 0;
@@ -92,7 +92,7 @@ int OPTCRV__curvsamp_clean_neighborhoods_of_kind(const double* tols, int mode, i
       }
       current = next;
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_curvsamp_clean_neighborhoods_of_pts(const double* tols, int mode, int kind, curvsamp_s* s, int* removed) {
@@ -109,7 +109,7 @@ int OPTCRV_curvsamp_clean_neighborhoods_of_pts(const double* tols, int mode, int
 
 int OPTCRV_curvsamp_remove_fake_double_corners(const double* tols, curvsamp_s* s, int* removed) {
   *removed = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const double sine = sin_deg(tols[OPTCRV_CORNER_TURN]);
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int b = 0;
@@ -127,7 +127,7 @@ int OPTCRV_curvsamp_remove_fake_double_corners(const double* tols, curvsamp_s* s
         ++*removed;
       }
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_repeat_breaks(OZ_CURVE_struct_s* curve, const double* tols, int kind, curvsamp_s* s) {

@@ -245,7 +245,7 @@ int OPTCRV_curvsamp_remove_c1_pts_not_ends_of_strts(const double* tols, tag_t cu
   Vorn::PoolArray<int> computed;
   bool made_here = false;
   int n = *count;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     check_sample(s, "The curve descretization is missing.");
     if (n < 0) {
       Curve curve(evcrvu(curve_tag));
@@ -263,7 +263,7 @@ int OPTCRV_curvsamp_remove_c1_pts_not_ends_of_strts(const double* tols, tag_t cu
       int at;
       if (n <= 0 || !ARC_SPLINE_ask_is_integer_in_array(2 * n, list, i, &at)) s->breaks[i] = 2;
     }
-  });
+  }) != 0;
   if (made_here) {
     if (keep_list && rc == 0) {
       *count = n;

@@ -161,7 +161,7 @@ void OPTCRV_curvsamp_dist_to_pt(const double* tols, const Point3* point, curvsam
   *d = -1.0;
   *foot = Point3{};
   *t = *position = 0.0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Part p = gather(s, i1, i2, kPoint);
     FACETOPS_discrete_dist_s r;
     if (FACETOPS_dist_of_discrete_curvs(1, xyz(*point), p.count(), p.points.data(), tols, 1, &r) != 0)
@@ -179,7 +179,7 @@ void OPTCRV_curvsamp_dist_to_another(const double* tols, curvsamp_s* s1, int i1,
   *d = -1.0;
   *foot1 = *foot2 = Point3{};
   *t1 = *t2 = *position1 = *position2 = 0.0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Part a = gather(s1, i1, j1, kFirst);
     const Part b = gather(s2, i2, j2, kSecond);
     FACETOPS_discrete_dist_s r;

@@ -167,7 +167,7 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
   int result = 0;
   if (!s || i2 - i1 + 1 < 2 || !in_sample(s, i1) || !in_sample(s, i2))
     OPTCRV_RAISE("The input component limit indices are invalid.");
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const int n = i2 - i1 + 1;
     std::vector<Point3> own;
     Point3* pts = buffer;
@@ -223,7 +223,7 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
       }
       break;
     }
-  });
+  }) != 0;
   if (rc != 0) {
     *failed = 1;
     return 0;
@@ -312,7 +312,7 @@ int OPTCRV_ask_is_curve_geom_ccw(OZ_CURVE_struct_s* curve, int mode, int assume_
   const double c = small_distance();
   const double closure[2] = {c, 0.5};
   if (assume_closed != 1 && !OPTCRV_curve_is_closed(curve, closure, 0)) return -1;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double tols[5] = {c, 2.4, 20000 * c, 25 * c, 5 * c};
     Sample s;
     OPTCRV_ask_discrete_curv_with_post_process(curve, 0, 1, 0, 0, 0, tols, s.slot());

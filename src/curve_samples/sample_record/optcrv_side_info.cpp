@@ -23,7 +23,7 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
   *on_slot = false;
   *slot = -1;
   int result = 0;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const bool mirrored = which > 99;
     if (mirrored) which -= 100;
     if (!s) OPTCRV_RAISE("The discrete curve is missing.");
@@ -84,7 +84,7 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
       result = OPTCRV_create_trim_kv_plane_2(xyz(*point), xyz(*vec), plane_size, s->geom->curve_tag, 0, &made);
       *plane = static_cast<int>(made);
     }
-  });
+  }) != 0;
   if (rc != 0) {
     if (*plane != 0) VX_ENTITY_delete(1, plane);
     *plane = 0;

@@ -96,7 +96,7 @@ void OPTCRV_hermite_quintic_eval(int order, int dim, double t, double t0, evalcu
 }
 
 int OPTCRV_raise_bcurve_degree(int degree, tag_t curve) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (curve == 0) return;
     BCURVE_DATA* data = es0950(curve);
     if (!data) return;
@@ -111,7 +111,7 @@ int OPTCRV_raise_bcurve_degree(int degree, tag_t curve) {
     if (written != 0) OPTCRV_RAISE("The call to j0990c failed.");
     df_delete_dims(curve);
     df_bcurv_delete(curve);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

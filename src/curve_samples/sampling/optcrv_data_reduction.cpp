@@ -161,7 +161,7 @@ void OPTCRV_curvsamp_reduction(int type, const double* criteria, curvsamp_s* s, 
   if (corner_count) *corner_count = 0;
   if (seam_corner) *seam_corner = 0;
   int corners = 0, seam = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     if (!s || !criteria) OPTCRV_RAISE("Unexpected input.");
     if (type != 0 && type != 1 && type != 2) OPTCRV_RAISE("This input setting is not recognizable.");
     if (s->first != 0) OPTCRV_RAISE("We require that the first valid array element is at 0.");

@@ -359,7 +359,7 @@ int OPTCRV__target_function_sign(OZ_CURVE_struct_s* curve, double t_end, evalcur
 int OPTCRV__ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, double t_end, void* stop,
                                      const samplmts_s* limits, int reduce, int derivative_order, int side_level,
                                      curvsamp_s** sample) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (stop) OPTCRV_RAISE("Option not handled.");
     if (!curve || !limits || !sample) OPTCRV_RAISE("Unexpected input.");
     OPTCRV_curvsamp_init(derivative_order, side_level, sample);
@@ -374,13 +374,13 @@ int OPTCRV__ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, d
       const double criteria[6] = {kMerge * D, 2.4, 4.25 * D, 4.25 * D, D, 45.0};
       OPTCRV_curvsamp_reduction(0, criteria, s, nullptr, nullptr);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, double t_end, void* stop,
                                      const samplmts_s* limits, int reduce, int derivative_order, int side_level,
                                      curvsamp_s** sample) {
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     samplmts_s copy = *limits;
     for (int attempt = 1;; ++attempt) {
       if (OPTCRV__ask_discrete_c2_crv_geom(curve, t_start, t_end, stop, &copy, reduce, derivative_order, side_level,

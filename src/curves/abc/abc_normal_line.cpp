@@ -8,12 +8,12 @@
 #include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
-#include "curve_samples/common/caught.h"
 #include "docshape/intersect.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featureapp/support_plane.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -50,11 +50,11 @@ struct SurfFree {
 // severe codes and internal errors go on.
 bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3]) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     const std::unique_ptr<SURF, SurfFree> s(evsrfu_01(face));
     int status = -1;
     found = s && em0158(s.get(), p, uv, foot, nullptr, nullptr, &status) == 0 && status == 1;
-  });
+  }, {.reports = Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 
@@ -62,7 +62,7 @@ bool SeededFaceFoot(tag_t face, const double p[3], double uv[2], double foot[3])
 // kernel finds no nearest point. Raised errors end as SeededFaceFoot's do.
 bool DistanceToFace(tag_t face, const double p[3], double* distance) {
   bool found = false;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     const double k[3] = {p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]};
     double q[3], uv[2];
     int status = 0;
@@ -71,7 +71,7 @@ bool DistanceToFace(tag_t face, const double p[3], double* distance) {
     for (double& c : q) c *= pxsfac[1];
     *distance = dist(p, q);
     found = true;
-  });
+  }, {.reports = Vorn::Error::reports_none});
   return raised == 0 && found;
 }
 

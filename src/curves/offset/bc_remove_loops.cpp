@@ -122,7 +122,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
   OPTCRV_ask_tols(5, tols);
   tag_t made = 0;
-  if (OPTCRV_CATCH({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
+  if (VORN_REPORT_AND_CONTINUE({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
   *cleaned = made;
   *status = 0;
 }
