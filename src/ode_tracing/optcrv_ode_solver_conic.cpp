@@ -12,6 +12,7 @@
 #include "reckon/bcurve_ops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using Vorn::Math::Point2;
 using Vorn::Math::Vector2;
 
@@ -63,7 +64,7 @@ void OPTCRV_cre_local_csys_2d(const Point2* origin, const Vector2* axis, int rig
 void OPTCRV_cre_bcurve_of_conic_seg(const Point3* P0, const Point3* P1, const Point3* P2, double w0, double w1,
                                     double w2, int reverse, double min_length, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
-  if (dist(*P0, *P1) + dist(*P1, *P2) < min_length) return;
+  if (distance(*P0, *P1) + distance(*P1, *P2) < min_length) return;
   auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
   auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
   const double k[6] = {0, 0, 0, 1, 1, 1};

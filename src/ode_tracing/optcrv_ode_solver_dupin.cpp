@@ -14,6 +14,7 @@
 #include "reckon/surface_analysis.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -52,8 +53,8 @@ void dupin_refit_hyperbola(optcrv::Curve& branch, double g, const double* tols) 
   evcrve(branch.get(), 1, -g, a);
   evcrve(branch.get(), 1, g, b);
   evcrve(branch.get(), 0, 0.0, m);
-  unit(a + 3, ta);
-  unit(b + 3, tb);
+  VEC3_unitize(a + 3, 1e-10, nullptr, ta);
+  VEC3_unitize(b + 3, 1e-10, nullptr, tb);
   const Vorn::Math::Point2 P0{a[0], a[1]}, P2{b[0], b[1]}, P{m[0], m[1]};
   const Vorn::Math::Vector2 T0{ta[0], ta[1]}, T2{tb[0], tb[1]};
   OZ_CURVE_struct_s* conic = nullptr;
@@ -92,14 +93,14 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
     } else if (type == EVM_POINT_UMBILIC) {
       double x[3];
       if (dot(W, W) > 1e-20) {
-        unit(W, x);
+        VEC3_unitize(W, 1e-10, nullptr, x);
       } else {
         VEC3_ask_perpendicular(N, x);
-        unit(x, x);
+        VEC3_unitize(x, 1e-10, nullptr, x);
       }
-      copy3(x, W);
+      copy(x, W);
       cross(N, x, y_axis);
-      unit(y_axis, y_axis);
+      VEC3_unitize(y_axis, 1e-10, nullptr, y_axis);
       one.reset(EVC_create_arc(P, x, y_axis, s * r2, 0.0, 2.0 * kPi));
       axis = y_axis;
     } else if (type == EVM_POINT_ELLIPTIC) {
@@ -147,14 +148,14 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
     if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(kernel_face, &surf, &along); }) != 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     double n[3];
-    copy3(e.normal, n);
+    copy(e.normal, n);
     if (!along) scale(n, -1.0, n);
     if (output) {
-      copy3(d, output->principal_dir_1);
-      copy3(d + 3, output->principal_dir_2);
+      copy(d, output->principal_dir_1);
+      copy(d + 3, output->principal_dir_2);
       output->principal_curv_1 = k[0];
       output->principal_curv_2 = k[1];
-      copy3(n, output->surface_normal);
+      copy(n, output->surface_normal);
     }
     double w[3] = {0.0, 0.0, 0.0};
     if (optcrv_cre_dupin_indicatrix_curves(e.point, n, w, *kind, d, d + 3, k[0], k[1], tols, frame, frame_inverse,

@@ -17,6 +17,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -84,7 +85,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     r.face = face;
     r.n_domain_pts = 5;
     r.domain_pts = rect;
-    if (type >= OPTCRV_TRAJ_HIGHLIGHT && type <= OPTCRV_TRAJ_HIGHLIGHT_U && direction) copy3(direction, r.direction);
+    if (type >= OPTCRV_TRAJ_HIGHLIGHT && type <= OPTCRV_TRAJ_HIGHLIGHT_U && direction) copy(direction, r.direction);
     double kv_start[3], point[3], tangent[3], uv_dir[2];
     scale(start_point, to_kernel, kv_start);
     OPTCRV_init_data_s init{};

@@ -12,6 +12,7 @@
 #include "reckon/bcurve_ops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -69,7 +70,7 @@ void OPTCRV_extract_pts_and_tans_from_kv_curve(int kv_curve, double t0, double t
     kernel_or_raise("VX_CURVE_eval failed.", [&] { return VX_CURVE_eval(kv_curve, t, 1, r); });
     kv_put(r[0], p);
     kv_put(r[1], d);
-    unit(d, d);
+    VEC3_unitize(d, 1e-10, nullptr, d);
   };
   eval(t0, xyz(points[0]), xyz(tangents[0]));
   int stored = 1;
@@ -79,15 +80,15 @@ void OPTCRV_extract_pts_and_tans_from_kv_curve(int kv_curve, double t0, double t
     t += dt;
     double p[3], d[3];
     eval(i == n - 1 ? t1 : t, p, d);
-    const bool far = dist(p, xyz(points[stored - 1])) >= min_spacing;
+    const bool far = distance(p, xyz(points[stored - 1])) >= min_spacing;
     int at = stored;
     if (i == n - 1) {
       if (!far && stored > 1) at = stored - 1;
     } else if (!far) {
       continue;
     }
-    copy3(p, xyz(points[at]));
-    copy3(d, xyz(tangents[at]));
+    copy(p, xyz(points[at]));
+    copy(d, xyz(tangents[at]));
     stored = at + 1;
   }
   *count = stored;

@@ -16,6 +16,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -46,16 +47,16 @@ void trace_close(curvsamp_s* s, int closure, int code, bool periodic[2]) {
 // passed between the two points lies that far from their chord.
 double trace_step_bulge(const evalcurv_s* from, const evalcurv_s* to) {
   double a[3], b[3];
-  if (!unit(from->d1, a) || !unit(to->d1, b)) return 0.0;
+  if (VEC3_unitize(from->d1, 1e-10, nullptr, a) != 0 || VEC3_unitize(to->d1, 1e-10, nullptr, b) != 0) return 0.0;
   const double theta = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
-  return 0.5 * dist(from->point, to->point) * std::tan(0.25 * theta);
+  return 0.5 * distance(from->point, to->point) * std::tan(0.25 * theta);
 }
 
 void trace_eval_of_slot(const curvsamp_s* s, int slot, double e[9]) {
   std::memset(e, 0, 9 * sizeof(double));
-  copy3(xyz(s->points[slot]), e);
-  if (s->d1) copy3(xyz(s->d1[slot]), e + 3);
-  if (s->d2) copy3(xyz(s->d2[slot]), e + 6);
+  copy(xyz(s->points[slot]), e);
+  if (s->d1) copy(xyz(s->d1[slot]), e + 3);
+  if (s->d2) copy(xyz(s->d2[slot]), e + 6);
 }
 
 }  // namespace
@@ -126,8 +127,8 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       OPTCRV_RAISE("An essential singularity of the trajectory has been encountered.");
     }
     OPTCRV_ode_monitor_start_s watch{};
-    copy3(curve.point, watch.point);
-    copy3(curve.d1, watch.tangent);
+    copy(curve.point, watch.point);
+    copy(curve.d1, watch.tangent);
     watch.uv[0] = point.param[0], watch.uv[1] = point.param[1];
     watch.uv_dir[0] = point.deriv[0], watch.uv_dir[1] = point.deriv[1];
     const double su = comp_of(&surf)[EVM_SC_SPEED_U], sv = comp_of(&surf)[EVM_SC_SPEED_V];
@@ -153,7 +154,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       }
       const bool left = inside != prev_inside;
       if (left) stop = 1;
-      const double step_length = dist(prev_curve.point, curve.point);
+      const double step_length = distance(prev_curve.point, curve.point);
       if (crit->kind == 1) {
         c = trace_normal_cos(&surf, init);
         if (c <= crit->value) stop = 1;
@@ -243,7 +244,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
         if (crit->kind == 1) {
           c = trace_normal_cos(&surf, init);
         } else if (crit->kind == 2) {
-          length += dist(prev_curve.point, curve.point) - step_length;
+          length += distance(prev_curve.point, curve.point) - step_length;
         }
         inside = 1;
         curvsamp_s* b = blocks.last();
@@ -255,7 +256,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       }
       dir->ref_param[0] = t;
       dir->ref_param[1] = 0.0;
-      copy3(curve.point, dir->ref_pt);
+      copy(curve.point, dir->ref_pt);
       dir->ref_dir[0] = point.deriv[0];
       dir->ref_dir[1] = point.deriv[1];
     }

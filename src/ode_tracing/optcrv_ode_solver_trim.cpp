@@ -8,6 +8,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -58,7 +59,7 @@ void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point
         if (!eval_surface(surf, uv_prev[0], uv_prev[1], &e)) OPTCRV_RAISE("The call to VX_SURF_eval_with_normal failed.");
         double D[3];
         for (int i = 0; i < 3; ++i) D[i] = e.su[i] * step[0] + e.sv[i] * step[1];
-        const double full = norm(D);
+        const double full = Vorn::Math::length(D);
         if (full > 1e-10) s = length / full;
       }
     }
@@ -94,7 +95,7 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
                                                      double* parameter, double uv[2], double point[3]) {
   *parameter = 0.0;
   uv[0] = uv[1] = 0.0;
-  zero3(point);
+  std::fill_n(point, 3, 0.0);
   return VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surface failed.");
     double d[2];
@@ -114,7 +115,7 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
     if (!eval_surface(surf, ends[0], ends[1], &e)) OPTCRV_RAISE("The function VX_SURF_eval_with_normal failed.");
     double D[3];
     for (int i = 0; i < 3; ++i) D[i] = e.su[i] * d[0] + e.sv[i] * d[1];
-    if (!unit(D, D)) OPTCRV_RAISE("The embedded straight segment vector has zero length.");
+    if (VEC3_unitize(D, 1e-10, nullptr, D) != 0) OPTCRV_RAISE("The embedded straight segment vector has zero length.");
     TrimEntity line;
     const VX_LINE_sf_s sf{{e.point[0], e.point[1], e.point[2]}, {D[0], D[1], D[2]}};
     kernel_or_raise("The call to VX_LINE_create failed.", [&] { return VX_LINE_create(&sf, &line.tag); });
@@ -138,15 +139,15 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
       const double lt = on_line.parameters[0];
       if (lt < -1e-12) continue;
       const double q[3] = {rr.end[0].vector.x, rr.end[0].vector.y, rr.end[0].vector.z};
-      const double to_s = dist(q, e.point);
+      const double to_s = distance(q, e.point);
       if (rr.distance < best_gap - 1e-12 || (std::fabs(rr.distance - best_gap) <= 1e-12 && to_s < best_to_s)) {
         best_gap = rr.distance, best_to_s = to_s, best_t = lt;
-        copy3(q, best);
+        copy(q, best);
       }
     }
     if (!(best_gap < 1e19)) OPTCRV_RAISE("The call to VX_GEOM_range failed.");
     range_on_face(face, best, uv, "The call to VX_TOPOL_range_vector failed.");
-    copy3(best, point);
+    copy(best, point);
     *parameter = best_t;
   }) != 0;
 }

@@ -17,6 +17,7 @@
 #include "curve_samples/optcrv_utils_direction.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -218,7 +219,7 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
     const double z[3] = {0.0, 0.0, 1.0}, d = 3.0 * tols[0];
     auto off = [&](int k, const PLN3_s& p) {
       double w[3];
-      sub(xyz(s->points[k]), p.origin, w);
+      difference(xyz(s->points[k]), p.origin, w);
       return std::fabs(dot(w, p.normal));
     };
     int a = -1, b = -1;
@@ -244,24 +245,24 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
       return true;
     };
     PLN3_s first{};
-    copy3(xyz(s->points[m]), first.origin);
+    copy(xyz(s->points[m]), first.origin);
     double n[3];
     const double* tm = s->d1 ? xyz(s->d1[m]) : nullptr;
     if (tm) {
       cross(tm, z, n);
-      if (unit(n, first.normal)) {
+      if (VEC3_unitize(n, 1e-10, nullptr, first.normal) == 0) {
         *plane = first;
         scan(first, m - 1, m + 1);
         if (accept()) return;
       }
     }
     double chord[3];
-    sub(xyz(s->points[m]), xyz(s->points[m - 1]), chord);
+    difference(xyz(s->points[m]), xyz(s->points[m - 1]), chord);
     if (VEC3_is_parallel(chord, z, sin_deg(tols[1]))) return;
     PLN3_s second{};
-    copy3(xyz(s->points[m]), second.origin);
+    copy(xyz(s->points[m]), second.origin);
     cross(z, chord, n);
-    if (!unit(n, second.normal)) return;
+    if (VEC3_unitize(n, 1e-10, nullptr, second.normal) != 0) return;
     *plane = second;
     if (VEC3_is_perpendicular(second.normal, z, std::cos((90.0 - tols[2]) * kDegree))) scan(second, m - 2, m + 2);
     accept();

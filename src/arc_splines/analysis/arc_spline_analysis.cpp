@@ -18,6 +18,7 @@
 #include "curve_samples/optcrv_turn.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -175,10 +176,10 @@ void ARC_SPLINE_straighten_tangents_of_span(int i, int j, int always, curvsamp_s
   if (!always && !(i > s->first && j < s->last)) return;
   if (!s->d1) return;
   double u[3];
-  sub(xyz(s->points[j]), xyz(s->points[i]), u);
-  if (!unit(u, u)) return;
-  copy3(u, xyz(s->d1[i]));
-  copy3(u, xyz(s->d1[j]));
+  difference(xyz(s->points[j]), xyz(s->points[i]), u);
+  if (VEC3_unitize(u, 1e-10, nullptr, u) != 0) return;
+  copy(u, xyz(s->d1[i]));
+  copy(u, xyz(s->d1[j]));
 }
 
 void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], double min_radius, double radius_tol,
@@ -219,14 +220,14 @@ void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, dou
       double v[3];
       bool marked = false;
       if (kind == 0) {
-        sub(xyz(s->points[k]), xyz(s->points[kept]), v);
-        marked = norm(v) < min_dist;
+        difference(xyz(s->points[k]), xyz(s->points[kept]), v);
+        marked = length(v) < min_dist;
       } else if (kind == 1) {
         if (!s->d1) OPTCRV_RAISE("The curve tangent vectors are not available.");
-        copy3(xyz(s->d1[k]), v);
+        copy(xyz(s->d1[k]), v);
       } else if (kind == 2) {
         if (!s->side_info_2) OPTCRV_RAISE("The curve side vectors are not available.");
-        copy3(xyz(s->side_info_2[k]), v);
+        copy(xyz(s->side_info_2[k]), v);
       } else {
         OPTCRV_RAISE("Unrecognized vector request.");
       }

@@ -31,6 +31,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -83,10 +84,10 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
     }
     if (request != 0 && request != 1) ARCSPL_RAISE(kDiscrete, "The input value of output_request is not recognizable.");
     double ref[3];
-    if (reference && std::fabs(norm(reference) - 1.0) <= 1e-10)
-      copy3(reference, ref);
+    if (reference && std::fabs(length(reference) - 1.0) <= 1e-10)
+      copy(reference, ref);
     else
-      copy3(kClosingZ, ref);
+      copy(kClosingZ, ref);
     double best = request == 0 ? 1e300 : -1.0;
     for (int k = 0; k < n; ++k) {
       if (types.p[k] != 1) continue;
@@ -104,7 +105,7 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
       } else {
         double normal[3];
         cross(left, right, normal);
-        if (!unit(normal, normal)) continue;
+        if (VEC3_unitize(normal, 1e-10, nullptr, normal) != 0) continue;
         const double value = std::fabs(dot(normal, ref));
         if (value >= best) {
           best = value;
@@ -123,8 +124,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
                                                 double* curvature, int* status) {
   *slot = -1;
   *corner = 0;
-  zero3(centre);
-  zero3(centre_vector);
+  std::fill_n(centre, 3, 0.0);
+  std::fill_n(centre_vector, 3, 0.0);
   *curvature = criterion == 2 ? 0.0 : -1e19;
   // A plane z = 0 and a projection record made here for a projected search.
   KernelSheet made_sheet;
@@ -181,8 +182,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
         signed_at(i, &v, c, cv, &perpendicular, &parallel);
         auto take = [&]() {
           *slot = i;
-          copy3(c, centre);
-          copy3(cv, centre_vector);
+          copy(c, centre);
+          copy(cv, centre_vector);
           *curvature = v;
         };
         auto extend = [&]() {
@@ -228,8 +229,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
         bool perpendicular = false, parallel = false;
         signed_at(middle, &v, c, cv, &perpendicular, &parallel);
         *slot = middle;
-        copy3(c, centre);
-        copy3(cv, centre_vector);
+        copy(c, centre);
+        copy(cv, centre_vector);
         *curvature = v;
       }
     }
@@ -243,8 +244,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
                                            int* status) {
   *slot = -1;
   *corner = 0;
-  zero3(centre);
-  zero3(centre_vector);
+  std::fill_n(centre, 3, 0.0);
+  std::fill_n(centre_vector, 3, 0.0);
   *curvature = -1e19;
   // The section plane z = 0 and the projection record of a projected search.
   KernelSheet sheet;
@@ -303,8 +304,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
     auto take = [&](int got, int got_corner, const double* c, const double* cv, double v) {
       *slot = got;
       *corner = got_corner;
-      copy3(c, centre);
-      copy3(cv, centre_vector);
+      copy(c, centre);
+      copy(cv, centre_vector);
       *curvature = v;
     };
     const int g = std::max(n_gulfs, 0);

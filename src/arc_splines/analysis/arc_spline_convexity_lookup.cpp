@@ -10,6 +10,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -45,7 +46,7 @@ int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s*
     if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "Invalid input.");
     const int n = slot_count(s);
     std::vector<double> pts(3 * std::size_t(n));
-    for (int i = 0; i < n; ++i) copy3(xyz(s->points[s->first + i]), &pts[3 * std::size_t(i)]);
+    for (int i = 0; i < n; ++i) copy(xyz(s->points[s->first + i]), &pts[3 * std::size_t(i)]);
     double p = 0.0, foot[3], distance = 0.0;
     FACETOPS_pt_polygon_dist_xy(point, n, pts.data(), &p, foot, &distance);
     *polygon_parm = p;
@@ -61,9 +62,9 @@ int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s*
     if (curve) {
       double e[6];
       evcrve(curve, 1, *parm, e);
-      copy3(e, out);
-      copy3(e + 3, out + 3);
-      const double l = norm(out + 3);
+      copy(e, out);
+      copy(e + 3, out + 3);
+      const double l = length(out + 3);
       if (l > 0.0) scale(out + 3, 1.0 / l, out + 3);
     } else {
       const double normal[3] = {0.0, 0.0, 1.0}, tols[2] = {1e-6, 1e-8};

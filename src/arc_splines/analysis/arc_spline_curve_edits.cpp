@@ -10,6 +10,7 @@
 #include "shapes/curve_entities.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -35,7 +36,7 @@ void ARC_SPLINE_orient_curve_parm_wrt_pt(tag_t curve, const double point[3], int
   if (!c) EDITS_RAISE("The input curve is missing.");
   double start[3], end[3];
   edits_ends(c.get(), start, end);
-  if (dist2(point, end) < dist2(point, start)) {
+  if (distance2(point, end) < distance2(point, start)) {
     c.reset();
     if (CURVE_reverse(curve) != 0) EDITS_RAISE("The call to CURVE_reverse failed.");
     *reversed = 1;

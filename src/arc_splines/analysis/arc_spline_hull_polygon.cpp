@@ -21,6 +21,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -51,7 +52,7 @@ void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int
     const int ends[2] = {a, b};
     for (int k = 0; k < 2; ++k) {
       double point[3], t = s->parms[ends[k]];
-      copy3(xyz(s->points[ends[k]]), point);
+      copy(xyz(s->points[ends[k]]), point);
       int on_slot = 0, slot = -1, placed = 0;
       if (OPTCRV_curvsamp_insert_eval_at_closest_slot(curve_tag, 0, nullptr, s->breaks[ends[k]], 1, t0, point, &t,
                                                       poly, &on_slot, &slot, &placed) != 0)
@@ -59,10 +60,10 @@ void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int
     }
     evalcurv_s mid{};
     mid.t = 0.5 * (s->parms[a] + s->parms[b]);
-    add(xyz(s->points[a]), xyz(s->points[b]), mid.point);
+    sum(xyz(s->points[a]), xyz(s->points[b]), mid.point);
     scale(mid.point, 0.5, mid.point);
-    sub(xyz(s->points[b]), xyz(s->points[a]), mid.d1);
-    unit(mid.d1, mid.d1);
+    difference(xyz(s->points[b]), xyz(s->points[a]), mid.d1);
+    VEC3_unitize(mid.d1, 1e-10, nullptr, mid.d1);
     int status = 0, slot = -1;
     OPTCRV_curvsamp_insert_eval_pt(&mid, 2, nullptr, 1, nullptr, t0, poly, &status, &slot);
   }

@@ -217,9 +217,9 @@ void ARC_SPLINE_eval_scalar_function1(const ARC_SPLINE_scalar_function1_s* funct
   }
   double t[3], w[3], q[3];
   VEC3_unitize(e + 3, 1e-10, nullptr, t);
-  optcrv::sub(e, optcrv::xyz(*c->point), w);
-  optcrv::sub(optcrv::xyz(*c->vector), t, q);
-  result->value = optcrv::dot(q, w);
+  Vorn::Math::difference(e, Vorn::Math::xyz(*c->point), w);
+  Vorn::Math::difference(Vorn::Math::xyz(*c->vector), t, q);
+  result->value = Vorn::Math::dot(q, w);
   if (order < 1) return;
   static const double kTols[3] = {1e-10, 0.05, 1e-10};
   double tangent[3], normal[3], binormal[3], centre[3], curvature = 0, torsion = 0;
@@ -227,7 +227,7 @@ void ARC_SPLINE_eval_scalar_function1(const ARC_SPLINE_scalar_function1_s* funct
   OPTCRV_complementary_curv_eval(0, kTols, e, tangent, &straight, normal, binormal, &curvature, centre, &torsion,
                                  &failed);
   if (failed) ARCSPL_RAISE(kDataOps, "The call to OPTCRV_complementary_curv_eval failed.");
-  result->first = optcrv::dot(q, e + 3) - curvature * optcrv::dot(normal, w);
+  result->first = Vorn::Math::dot(q, e + 3) - curvature * Vorn::Math::dot(normal, w);
 }
 
 void ARC_SPLINE_scalar_eqt_solver(const ARC_SPLINE_scalar_function1_s* function, const double interval[2], double tol,

@@ -34,6 +34,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -48,16 +49,16 @@ struct ShapeHull {
 };
 
 void shape_set_direction(Vector3& d, const double* dir) {
-  const double len = norm(xyz(d));
+  const double len = length(xyz(d));
   double u[3];
-  copy3(dir, u);
-  const double l = norm(u);
+  copy(dir, u);
+  const double l = length(u);
   if (l < 1e-10) return;
   scale(u, len / l, xyz(d));
 }
 
 bool shape_unit(double v[3]) {
-  const double l = norm(v);
+  const double l = length(v);
   if (l < 1e-10) return false;
   scale(v, 1.0 / l, v);
   return true;
@@ -100,7 +101,7 @@ void shape_clear_breaks(curvsamp_s* s) {
   if (corners.empty()) return;
   for (int k = s->first + 1; k < s->last; ++k)
     for (const Point3& c : corners)
-      if (dist(s->points[k], c) <= 1e-10) s->breaks[k] = OPTCRV_BREAK_CORNER;
+      if (distance(s->points[k], c) <= 1e-10) s->breaks[k] = OPTCRV_BREAK_CORNER;
 }
 
 // Re-parametrises the sample by chord length and fits it. Its corners are
@@ -182,33 +183,33 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
     for (int k = 0; k < 3; ++k) m[k] = 0.5 * (c.start_pt[k] + c.end_pt[k]);
     const double pm = 0.5 * (w->parms[a] + w->parms[b]);
     double pm_at = pm;
-    sub(xyz(w->points[b]), xyz(w->points[a]), chord);
-    const double width = norm(chord);
+    difference(xyz(w->points[b]), xyz(w->points[a]), chord);
+    const double width = length(chord);
     const bool at_start = a == 0, at_end = b == last;
     double v[3];
     const bool corner_a = held(a), corner_b = held(b);
     if (width <= q[3] && !(corner_a && corner_b) && !shape_corner_inside(w.get(), a, b)) {
       if (at_start && at_end)
-        copy3(chord, v);
+        copy(chord, v);
       else if (at_start)
-        copy3(xyz(w->d1[0]), v);
+        copy(xyz(w->d1[0]), v);
       else if (at_end)
-        copy3(xyz(w->d1[last]), v);
+        copy(xyz(w->d1[last]), v);
       else
-        add(xyz(w->d1[a]), xyz(w->d1[b]), v);
+        sum(xyz(w->d1[a]), xyz(w->d1[b]), v);
       shape_unit(v);
       // The component collapses onto its start slot; an end slot of the
       // sample stays, and a corner at either end is where it collapses.
       if (corner_b) {
-        copy3(xyz(w->points[b]), m);
+        copy(xyz(w->points[b]), m);
         pm_at = w->parms[b];
       } else if (corner_a) {
-        copy3(xyz(w->points[a]), m);
+        copy(xyz(w->points[a]), m);
         pm_at = w->parms[a];
       }
       if (b - a > 1) OPTCRV_curvsamp_remove_slots(a + 1, b - 1, w.get());
       OPTCRV_curvsamp_remove_slot(a + 1, w.get());
-      copy3(m, xyz(w->points[a]));
+      copy(m, xyz(w->points[a]));
       w->parms[a] = pm_at;
       shape_set_direction(w->d1[a], v);
       w->breaks[a] = corner_a || corner_b ? OPTCRV_BREAK_CORNER : OPTCRV_BREAK_SOFT;
@@ -223,15 +224,15 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
         !shape_corner_inside(w.get(), a, b) && shape_chord_holds(source, c.start_parm, c.end_parm, b - a, t0)) {
       straightened = i;
       if (at_start && !at_end)
-        copy3(xyz(w->d1[0]), v);
+        copy(xyz(w->d1[0]), v);
       else if (at_end && !at_start)
-        copy3(xyz(w->d1[last]), v);
+        copy(xyz(w->d1[last]), v);
       else
-        copy3(chord, v);
+        copy(chord, v);
       shape_unit(v);
       shape_set_direction(w->d1[a], v);
       shape_set_direction(w->d1[b], v);
-      const double start_len = norm(xyz(w->d1[a]));
+      const double start_len = length(xyz(w->d1[a]));
       if (b - a == 1) {
         Sample one;
         OPTCRV_curvsamp_copy_part(w.get(), a, a, one.out());
@@ -239,7 +240,7 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
       } else if (b - a > 2) {
         OPTCRV_curvsamp_remove_slots(a + 2, b - 1, w.get());
       }
-      copy3(m, xyz(w->points[a + 1]));
+      copy(m, xyz(w->points[a + 1]));
       w->parms[a + 1] = pm;
       scale(v, start_len, xyz(w->d1[a + 1]));
       w->breaks[a + 1] = OPTCRV_BREAK_REGULAR;
@@ -417,15 +418,15 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
     for (int i = w->first; i <= w->last; ++i) {
       double bounds[2];
       OPTCRV_curvsamp_ask_slot_parm_bounds(w, i, 1, bounds);
-      if (i > w->first) length += dist(w->points[i], w->points[i - 1]);
+      if (i > w->first) length += distance(w->points[i], w->points[i - 1]);
       double point[3], left[3], right[3], kl = 0.0, kr = 0.0, cl[3], cr[3];
       int continuity = 0, inflection = 0, failure = 0;
       OPTCRV_evaluate_sided_curv_derivs(current.get(), closed, w->parms[i], 1, bounds, sided, 0, point, left, right,
                                         &kl, &kr, cl, cr, &continuity, &inflection, &failure);
       if (failure) ARCSPL_RAISE(kDiscrete, "The call to OPTCRV_evaluate_sided_curv_derivs fialed.");
       w->side_info_1[i] = Vector3{length, kl, kr};
-      copy3(right, xyz(w->side_info_2[i]));
-      if (w->d1) copy3(left, xyz(w->d1[i]));
+      copy(right, xyz(w->side_info_2[i]));
+      if (w->d1) copy(left, xyz(w->d1[i]));
     }
     if (w->geom) {
       w->geom->curve = current.get();

@@ -30,7 +30,7 @@ constexpr const char* kSmoothUnit = "arc_spline_curve_approx_with_circles";
 
 // Unit xy tangent of a slot ((1, 0) when it has no extent).
 void smooth_tangent(const curvsamp_s* s, int i, double t[2]) {
-  if (VEC2_unitize(optcrv::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
+  if (VEC2_unitize(Vorn::Math::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
 }
 
 // Frees a sample and its record.

@@ -25,11 +25,11 @@ constexpr const char* kTrimUnit = "arc_spline_curve_approx_with_circles";
 
 #define TRIM_INTERNAL(text) ERROR_internal(kTrimUnit, __LINE__, "%s", text)
 
-const double* trim_point(const curvsamp_s* s, int i) { return optcrv::xyz(s->points[i]); }
+const double* trim_point(const curvsamp_s* s, int i) { return Vorn::Math::xyz(s->points[i]); }
 
 // Unit xy tangent of a slot ((1, 0) when it has no extent).
 void trim_tangent(const curvsamp_s* s, int i, double t[2]) {
-  if (VEC2_unitize(optcrv::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
+  if (VEC2_unitize(Vorn::Math::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
 }
 
 ARC_SPLINE_1_seg_2d_s* trim_straight(const curvsamp_s* s, int a, int b) {
@@ -280,8 +280,8 @@ void ARC_SPLINE_fit_circle_to_trim_domain_2d(curvsamp_s* sample, const int range
       const int slots[3] = {a, (a + b) / 2 + 1, b};
       for (int k = 0; k < 3; ++k) {
         double u[3];
-        optcrv::sub(trim_point(sample, slots[k]), centre, u);
-        const double l = std::sqrt(optcrv::dot(u, u));
+        Vorn::Math::difference(trim_point(sample, slots[k]), centre, u);
+        const double l = std::sqrt(Vorn::Math::dot(u, u));
         for (int j = 0; j < 3; ++j) q[k][j] = l > 0 ? centre[j] + radius * u[j] / l : centre[j];
       }
       made = trim_circle_thru_3_points(q[0], q[1], q[2], &seg);

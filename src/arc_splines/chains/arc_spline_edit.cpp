@@ -435,7 +435,7 @@ void ARC_SPLINE_transl_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s* chain, const doub
           seg->center[j] -= uvw[j];
         }
       }
-  optcrv::copy3(origin, chain->sec_to_abs_mtx->m + 12);
+  Vorn::Math::copy(origin, chain->sec_to_abs_mtx->m + 12);
 }
 
 tag_t ARC_SPLINE_ask_tag_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const MTX4_s* to_absolute) {

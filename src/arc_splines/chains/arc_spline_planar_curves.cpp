@@ -38,6 +38,7 @@
 #include "shapes/curve_entities.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -338,7 +339,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     evcrvp(ev.get(), range);
     evcrve(ev.get(), 1, range[0], e);
     double T[3] = {e[3], e[4], e[5]}, N[3] = {plane->normal[0], plane->normal[1], plane->normal[2]};
-    if (!unit(T, T)) PLANAR_RAISE("The curve has a zero start derivative.");
+    if (VEC3_unitize(T, 1e-10, nullptr, T) != 0) PLANAR_RAISE("The curve has a zero start derivative.");
     if (x_direction && dot(x_direction, x_direction) > 1e-20) {
       double c[3];
       cross(T, x_direction, c);
@@ -348,13 +349,13 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
       ARC_SPLINE_adjust_vec_on_pln(1, N, T);
       double c[3];
       cross(N, T, c);
-      if (!unit(c, c)) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
-      if (x_direction) copy3(c, x_direction);
+      if (VEC3_unitize(c, 1e-10, nullptr, c) != 0) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
+      if (x_direction) Vorn::Math::copy(c, x_direction);
     }
     for (int k = 0; k < 3; ++k) plane->normal[k] = N[k];
     double y[3];
     cross(N, T, y);
-    if (!unit(y, y)) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
+    if (VEC3_unitize(y, 1e-10, nullptr, y) != 0) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
     if (s && s->geom && s->geom->curve == ev.get()) s->geom->curve = nullptr;
     ev.reset();
     s.reset();

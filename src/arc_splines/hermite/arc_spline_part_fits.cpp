@@ -63,7 +63,7 @@ PartFitPoints part_fit_points(curvsamp_s* sample, const double p0[2], double u0,
   int d = sa + 1, c = sb - 1;
   if (periodic && sa == last) d = first + 1;
   if (periodic && sb == first) c = last - 1;
-  auto slot_point = [&](int i) { return optcrv::xyz(sample->points[i]); };
+  auto slot_point = [&](int i) { return Vorn::Math::xyz(sample->points[i]); };
   if (d <= c) {
     const int inside = c - d + 1;
     OZ_CURVE_struct_s* curve = sample->geom ? sample->geom->curve : nullptr;

@@ -11,14 +11,15 @@
 #include "visual/temp_display.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 void vector_from(const double point[3], const double vector[3], int colour) {
   const DSS_TEMP_view_spec_t view = DSS_TEMP_get_view_spec_from_arg(0, -1);
   double line[6];
-  copy3(point, line);
-  add(point, vector, line + 3);
+  copy(point, line);
+  sum(point, vector, line + 3);
   DSS_TEMP_display_polyline(view.option, colour, 2, line, 0, 2, 1);
 }
 
@@ -37,8 +38,8 @@ void side_info(curvsamp_s* s, int which, const double* matrix, char transpose, d
   }
   for (int i = s->first; i <= s->last; ++i) {
     double p[3], d[3];
-    copy3(xyz(s->points[i]), p);
-    copy3(xyz(v[i]), d);
+    copy(xyz(s->points[i]), p);
+    copy(xyz(v[i]), d);
     if (matrix) {
       // Row-vector motion, the divisor kept away from 0.
       double q[4];

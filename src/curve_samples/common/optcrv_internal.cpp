@@ -18,16 +18,6 @@ void CurveTag::reset(tag_t t) {
   m_t = t;
 }
 
-bool unit(const double* a, double* out) {
-  const double n = norm(a);
-  if (!(n > 1e-10)) {
-    zero3(out);
-    return false;
-  }
-  scale(a, 1.0 / n, out);
-  return true;
-}
-
 double mm(double millimetres) { return OPTCRV_convert_mm_to_part_units(millimetres); }
 
 }  // namespace optcrv

@@ -1,8 +1,9 @@
 #pragma once
 // Shared pieces of the discrete curve toolkit: raising its failures, owners
-// of what it allocates, and small vector helpers on Point3 and Vector3. Its
-// steps report and go on through the error kit (VORN_REPORT_AND_CONTINUE,
-// which the toolkit's routines answer as 1 on failure).
+// of what it allocates, angles and the toolkit's distances. Its steps report
+// and go on through the error kit (VORN_REPORT_AND_CONTINUE, which the
+// toolkit's routines answer as 1 on failure); vectors are the geometry core's
+// (numerics/vec3.h; VEC3_unitize where a zero vector marks a failed unit).
 
 #include <cmath>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/types.h"
+#include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "curve_samples/optcrv_types.h"
 #include "reckon/bcurve.h"
@@ -87,43 +89,6 @@ class CurveTag {
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-using Vorn::Math::xyz;
-
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline double norm(const double* a) { return std::sqrt(dot(a, a)); }
-inline void sub(const double* a, const double* b, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
-inline void add(const double* a, const double* b, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
-}
-inline void scale(const double* a, double s, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] * s;
-}
-inline void copy3(const double* a, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i];
-}
-inline void zero3(double* out) { out[0] = out[1] = out[2] = 0.0; }
-inline void cross(const double* a, const double* b, double* out) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-inline double dist(const double* a, const double* b) {
-  double d[3];
-  sub(a, b, d);
-  return norm(d);
-}
-inline double dist2(const double* a, const double* b) {
-  double d[3];
-  sub(a, b, d);
-  return dot(d, d);
-}
-inline double dist(const Point3& a, const Point3& b) { return dist(xyz(a), xyz(b)); }
-inline double dist2(const Point3& a, const Point3& b) { return dist2(xyz(a), xyz(b)); }
-// Unit vector of a (tolerance 1e-10); false with a zero vector when shorter.
-bool unit(const double* a, double* out);
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;

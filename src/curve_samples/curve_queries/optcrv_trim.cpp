@@ -37,6 +37,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -69,7 +70,7 @@ double project(tag_t tag, const double* point, double tol, double foot[3]) {
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 1, 3 * tol, point, tag, 0, 0, 0, &t, c, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("The 1st call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  copy3(c, foot);
+  copy(c, foot);
   return t;
 }
 
@@ -77,7 +78,7 @@ double project(tag_t tag, const double* point, double tol, double foot[3]) {
 double step_along(const OZ_CURVE_struct_s* c, double t, double length, int dir) {
   double e[6];
   if (evcrve(c, 1, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-  const double speed = norm(e + 3);
+  const double speed = Vorn::Math::length(e + 3);
   return speed > 1e-12 ? t + dir * length / speed : t;
 }
 
@@ -88,9 +89,9 @@ void basis_of(const MTX4_s* m, VX_AXIS2_sf_s* basis) {
 }
 
 void write_slot(curvsamp_s* s, int i, const double* p, double t, const double* d1, int code) {
-  copy3(p, xyz(s->points[i]));
+  copy(p, xyz(s->points[i]));
   s->parms[i] = t;
-  if (s->d1 && d1) copy3(d1, xyz(s->d1[i]));
+  if (s->d1 && d1) copy(d1, xyz(s->d1[i]));
   if (code >= 0) s->breaks[i] = code;
 }
 
@@ -116,10 +117,10 @@ void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
     return;
   }
   double mid[3], a = range[0], b = range[1];
-  add(ps, pe, mid);
+  sum(ps, pe, mid);
   scale(mid, 0.5, mid);
-  if (dist(pa, mid) <= tol) a = s;
-  if (dist(pb, mid) <= tol) b = e;
+  if (distance(pa, mid) <= tol) a = s;
+  if (distance(pb, mid) <= tol) b = e;
   if (a < s) a = into_period(a, s, e);
   if (b > e) b = into_period(b, s, e);
   if (a < b) {
@@ -174,17 +175,17 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
       double t1 = snap(project(made.get(), p1, tols[0], f1));
       double t2 = snap(project(made.get(), p2, tols[0], f2));
       if (closed) {
-        if (t1 == lim[1] || dist(f1, start) <= tols[0]) t1 = lim[0];
-        if (t2 == lim[0] || dist(f2, start) <= tols[0]) t2 = lim[1];
+        if (t1 == lim[1] || distance(f1, start) <= tols[0]) t1 = lim[0];
+        if (t2 == lim[0] || distance(f2, start) <= tols[0]) t2 = lim[1];
       }
-      if (dist(f1, f2) < tols[0]) {
+      if (distance(f1, f2) < tols[0]) {
         // One tolerance along the curve from the point.
         double from = closed ? t1 : std::min(t1, t2);
         int dir = 1;
         if (!closed) {
           double p[3];
           point_at(c.get(), from, p);
-          if (dist(p, end) <= tols[0]) {
+          if (distance(p, end) <= tols[0]) {
             from = lim[1];
             t1 = lim[1];
             dir = -1;
@@ -285,15 +286,15 @@ tag_t OPTCRV_ask_kv_plane(const double point[3], const double normal[3], const d
   VX_PLANE_sf_s sf;
   sf.basis_set.location = VX_VECTOR_s{point[0] * to_kernel, point[1] * to_kernel, point[2] * to_kernel};
   double axis[3] = {normal[0], normal[1], normal[2]};
-  unit(axis, axis);
+  VEC3_unitize(axis, 1e-10, nullptr, axis);
   sf.basis_set.axis = VX_VECTOR_s{axis[0], axis[1], axis[2]};
   double ref[3];
   const bool given = dot(reference, reference) > 1e-20;
   if (given) {
-    copy3(reference, ref);
+    copy(reference, ref);
   } else {
     VEC3_ask_perpendicular(axis, ref);
-    unit(ref, ref);
+    VEC3_unitize(ref, 1e-10, nullptr, ref);
   }
   sf.basis_set.ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
   int plane = 0;
@@ -390,14 +391,14 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
       Point3 foot;
       OPTCRV_ask_dist_pt_to_curve_with_sample(given.get(), s, &q, 1, limits, t, &foot);
       const int end = first_point ? from->first : from->last;
-      if (dist(q, from->points[end]) <= tol) *t = from->parms[end];
+      if (distance(q, from->points[end]) <= tol) *t = from->parms[end];
       int status, slot;
       OPTCRV_curvsamp_insert_by_parm(given.get(), *t, tol, from, &status, &slot);
       return slot;
     };
     auto on_slot = [&](const Point3& q, bool first_point, int k, double* t) {
       const int end = first_point ? from->first : from->last;
-      if (dist(q, from->points[end]) <= tol) {
+      if (distance(q, from->points[end]) <= tol) {
         *t = from->parms[end];
         return end;
       }
@@ -465,7 +466,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
       int twin = -1;
       if (r->breaks[i] < 2 && breaks_sample)
         for (int j = 0; j <= breaks_sample->last && twin < 0; ++j)
-          if (dist(r->points[i], breaks_sample->points[j]) <= tol) twin = j;
+          if (distance(r->points[i], breaks_sample->points[j]) <= tol) twin = j;
       if (twin >= 0) {
         const curvsamp_s* b = breaks_sample.get();
         write_slot(r, i, xyz(b->points[twin]), b->parms[twin], b->d1 ? xyz(b->d1[twin]) : nullptr, -1);

@@ -19,6 +19,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::pool_copy;
 
 namespace {
@@ -88,21 +89,21 @@ int OPTCRV_ask_is_it_really_a_corner(const Vector3* left, const Vector3* right, 
   *chord_undecided = 0;
   if (!s) OPTCRV_RAISE("Discrete curve is missing.");
   double n[3] = {0.0, 0.0, 1.0};
-  if (normal && VEC3_unitize(xyz(*normal), 1e-10, nullptr, n) != 0) copy3(kCornerZ, n);
+  if (normal && VEC3_unitize(xyz(*normal), 1e-10, nullptr, n) != 0) copy(kCornerZ, n);
   const double seam_tols[2] = {small_distance(), 0.01};
   const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, seam_tols) != 0;
   if (!periodic && (slot <= s->first || slot >= s->last)) return 0;
   double d1[3], d2[3];
-  copy3(xyz(*left), d1);
-  copy3(xyz(*right), d2);
+  copy(xyz(*left), d1);
+  copy(xyz(*right), d2);
   const int type = ARC_SPLINE_ask_inscribed_angle_and_type(d1, d2, n, mode, angle_tol, angle);
   if (type == -1) return 0;
   *convexity = type == 1 ? 1 : 0;
   if (check_chords) {
     int l = slot, r = slot;
     OPTCRV_curvsamp_ask_adjacent_slots(slot, 1, 1, s, &l, &r);
-    sub(xyz(s->points[slot]), xyz(s->points[l]), d1);
-    sub(xyz(s->points[r]), xyz(s->points[slot]), d2);
+    difference(xyz(s->points[slot]), xyz(s->points[l]), d1);
+    difference(xyz(s->points[r]), xyz(s->points[slot]), d2);
     const int chord_type = ARC_SPLINE_ask_inscribed_angle_and_type(d1, d2, n, 1, angle_tol, chord_angle);
     if (chord_type == -1) {
       *convexity = -1;

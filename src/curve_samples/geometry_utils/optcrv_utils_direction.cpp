@@ -1,5 +1,6 @@
 // Tangents and osculating planes of a curve tested against a direction.
 
+#include <algorithm>
 #include <cmath>
 
 #include "arc_splines/arc_spline.h"
@@ -19,6 +20,7 @@
 #include "curve_samples/optcrv_utils_direction.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -40,16 +42,16 @@ void dir_place(OZ_CURVE_struct_s* curve, curvsamp_s* s, int slot, double* t, con
   if (slot < 0) {
     double e[6];
     if (evcrve(curve, 1, *t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e, point);
-    copy3(e + 3, d1);
+    copy(e, point);
+    copy(e + 3, d1);
     Point3 at{e[0], e[1], e[2]};
     int found = -1, on = 0;
     OPTCRV_parm_is_in_curvsamp(s, *t, &at, tols[0], &found, &on);
   } else {
     if (slot > s->last) slot = s->last;
     if (!s->d1) OPTCRV_RAISE("curve descretization is missing.");
-    copy3(xyz(s->points[slot]), point);
-    copy3(xyz(s->d1[slot]), d1);
+    copy(xyz(s->points[slot]), point);
+    copy(xyz(s->d1[slot]), d1);
     *t = s->parms[slot];
   }
   VEC3_unitize(d1, 1e-10, nullptr, tangent);
@@ -135,9 +137,9 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
                                                            bool* tangent_parallel, PLN3_s* plane, double centre[3],
                                                            double* curvature, int* convexity, int* fail) {
   *tangent_parallel = false;
-  zero3(plane->origin);
-  zero3(plane->normal);
-  zero3(centre);
+  std::fill_n(plane->origin, 3, 0.0);
+  std::fill_n(plane->normal, 3, 0.0);
+  std::fill_n(centre, 3, 0.0);
   *curvature = 0.0;
   *convexity = -1;
   *fail = 0;
@@ -174,9 +176,9 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
                                                               double* best_value, bool* corner_found, int* fail) {
   *first_parallel = -1;
   *best_slot = -1;
-  zero3(plane->origin);
-  zero3(plane->normal);
-  zero3(centre);
+  std::fill_n(plane->origin, 3, 0.0);
+  std::fill_n(plane->normal, 3, 0.0);
+  std::fill_n(centre, 3, 0.0);
   *best_value = -1e19;
   *corner_found = false;
   *fail = 0;
@@ -208,12 +210,12 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
         *best_slot = i;
         *best_value = 1e19;
         *plane = p;
-        copy3(c, centre);
+        copy(c, centre);
       } else if (curvature > *best_value) {
         *best_slot = i;
         *best_value = curvature;
         *plane = p;
-        copy3(c, centre);
+        copy(c, centre);
       }
     }
   }) != 0;
@@ -225,9 +227,9 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
   double a = std::fmod(angle + 180.0, 360.0) - 180.0;
   if (a > 90.0) a = 180.0 - a;
   else if (a < -90.0) a = -180.0 - a;
-  zero3(result);
+  std::fill_n(result, 3, 0.0);
   double p[3];
-  copy3(vector, p);
+  copy(vector, p);
   ARC_SPLINE_adjust_vec_on_pln(0, normal, p);
   double length = 0.0;
   VEC3_unitize(p, 1e-10, &length, p);
@@ -236,7 +238,7 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
     VEC3_unitize(p, 1e-10, nullptr, p);
   }
   if (std::fabs(a) <= 1e-10) {
-    copy3(p, result);
+    copy(p, result);
     return;
   }
   double axis[3];
@@ -251,7 +253,7 @@ bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample,
   *fail = VORN_REPORT_AND_CONTINUE({
     const double z[3] = {0.0, 0.0, 1.0};
     int periodic = 0;
-    if (dist2(vector, z) <= 1e-20) {
+    if (distance2(vector, z) <= 1e-20) {
       ccw = OPTCRV_curvsamp_ask_is_ccw_xy(sample, 0, &periodic);
       return;
     }

@@ -14,6 +14,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -67,12 +68,12 @@ void edges_bound_to_edge(int edge, int curve, const VX_INTERVAL_s& interval, con
   const double on_edge = range.distance * pxsfac[1];
   if (!(on_edge > *d + 1e-9 * (1.0 + *d))) return;
   const double near[3] = {range.end.vector.x, range.end.vector.y, range.end.vector.z};
-  const double to0 = dist(near, e0), to1 = dist(near, e1), at_end = 1e-6 * pxsfac[0];
+  const double to0 = distance(near, e0), to1 = distance(near, e1), at_end = 1e-6 * pxsfac[0];
   double parm = range.end.parameters[0];
   if (std::min(to0, to1) <= at_end) parm = to0 <= to1 ? interval.low : interval.high;
   double p[3];
   if (!edges_eval(curve, parm, 1.0, t, p, tangent)) OPTCRV_RAISE("The function VX_CURVE_eval failed.");
-  copy3(near, foot);
+  copy(near, foot);
   *d = on_edge;
 }
 
@@ -192,23 +193,23 @@ void OPTCRV_sample_kv_edge_with_tangents(int edge, char units, int n, double* pa
   // The start moves in front of the interior samples.
   const double t0 = parms[n - 2];
   double p0[3], d0[3];
-  copy3(points + 3 * (n - 2), p0);
-  copy3(tangents + 3 * (n - 2), d0);
+  copy(points + 3 * (n - 2), p0);
+  copy(tangents + 3 * (n - 2), d0);
   for (int k = n - 2; k > 0; --k) {
     parms[k] = parms[k - 1];
-    copy3(points + 3 * (k - 1), points + 3 * k);
-    copy3(tangents + 3 * (k - 1), tangents + 3 * k);
+    copy(points + 3 * (k - 1), points + 3 * k);
+    copy(tangents + 3 * (k - 1), tangents + 3 * k);
   }
   parms[0] = t0;
-  copy3(p0, points);
-  copy3(d0, tangents);
+  copy(p0, points);
+  copy(d0, tangents);
 }
 
 double OPTCRV_ask_dist_pt_to_kv_curve(const double point[3], int curve, double* t, double foot[3], double tangent[3],
                                       int* fail) {
   *t = 0.0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *fail = 0;
   VX_INTERVAL_s interval;
   if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0)
@@ -243,8 +244,8 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
   *index = -1;
   *distance = 1e19;
   *interior = true;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *t = 0.0;
   *fail = 0;
   const double snap = stop * pxsfac[0];
@@ -269,15 +270,15 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
     *index = i;
     *distance = e.d;
     *t = e.t;
-    copy3(e.foot, foot);
-    copy3(e.tangent, tangent);
+    copy(e.foot, foot);
+    copy(e.tangent, tangent);
     *interior = true;
-    if (dist(xyz(kv), xyz(e.e0)) <= snap) {
-      copy3(xyz(e.e0), foot);
+    if (Vorn::Math::distance(xyz(kv), xyz(e.e0)) <= snap) {
+      copy(xyz(e.e0), foot);
       *t = e.interval.low;
       *interior = false;
-    } else if (dist(xyz(kv), xyz(e.e1)) <= snap) {
-      copy3(xyz(e.e1), foot);
+    } else if (Vorn::Math::distance(xyz(kv), xyz(e.e1)) <= snap) {
+      copy(xyz(e.e1), foot);
       *t = e.interval.high;
       *interior = false;
     }
@@ -328,7 +329,7 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
     }
     Point3 back{foot[0], foot[1], foot[2]};
     OPTCRV_kv_to_wb_point(0, &back);
-    copy3(xyz(back), foot);
+    copy(xyz(back), foot);
   }) != 0;
 }
 
@@ -337,8 +338,8 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
                                           bool* interior) {
   *edge = 0;
   *curve = 0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *distance = 0.0;
   *interior = true;
   int n_loops = 0;

@@ -20,6 +20,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -81,8 +82,8 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
       if ((point1 == nullptr) != (point2 == nullptr)) OPTCRV_RAISE("One trimming point is not input.");
       if (!point1) {
         move_closing = record.get()->type == OZ_CURVE_BCURVE;
-      } else if (dist(point1, point2) < distance) {
-        copy3(point1, point2);
+      } else if (Vorn::Math::distance(point1, point2) < distance) {
+        copy(point1, point2);
         move_closing = false;
       } else {
         trim = true;

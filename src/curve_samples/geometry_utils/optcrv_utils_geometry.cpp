@@ -15,6 +15,7 @@
 #include "vxplus/local_ops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -39,8 +40,8 @@ extern "C" {
 int OPTCRV_ask_dist_pt_to_kv_edge(const double point[3], int edge, double* t, double foot[3], double tangent[3],
                                   double* distance, bool* sense) {
   *t = 0.0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *distance = 1e19;
   *sense = true;
   int answer = 0;
@@ -118,11 +119,11 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
                                                       bool* perpendicular, bool* computed, char* side,
                                                       double section[3], double rotated[3]) {
   const double s = std::sin(angle_tol * 0.01745329251994328);
-  zero3(left);
-  zero3(right);
-  zero3(corner_normal);
-  zero3(section);
-  zero3(rotated);
+  std::fill_n(left, 3, 0.0);
+  std::fill_n(right, 3, 0.0);
+  std::fill_n(corner_normal, 3, 0.0);
+  std::fill_n(section, 3, 0.0);
+  std::fill_n(rotated, 3, 0.0);
   *tangents_parallel = *normal_accepted = *perpendicular = *computed = false;
   *side = 'n';
   if (!curve) return 1;
@@ -139,7 +140,7 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
     cross(left, right, corner_normal);
     VEC3_unitize(corner_normal, 1e-10, nullptr, corner_normal);
     if (dot(plane_normal, plane_normal) <= 1e-20) {
-      copy3(corner_normal, plane_normal);
+      copy(corner_normal, plane_normal);
     } else if (!VEC3_is_parallel(plane_normal, corner_normal, s)) {
       return;
     }

@@ -20,6 +20,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::free_temporary_curve;
 using optcrv_utils::pool_copy;
@@ -243,7 +244,7 @@ int OPTCRV__join_curves_end_to_end(int n, const tag_t* curves, int option, doubl
         if (gap) work.push_back(gap);
       }
       work.push_back(curves[i]);
-      copy3(ends + 3, previous);
+      copy(ends + 3, previous);
     }
     if (work.size() > 1) {
       tag_t result = 0;

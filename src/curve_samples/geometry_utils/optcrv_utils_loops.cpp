@@ -27,6 +27,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::free_temporary_curve;
 
@@ -54,7 +55,7 @@ double loop_foot(tag_t curve, const double* p, double limit, double foot[3]) {
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 0, limit, p, curve, 0, 0, 0, &t, closest, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("The 1st call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  copy3(closest, foot);
+  copy(closest, foot);
   return t;
 }
 
@@ -162,12 +163,12 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
         double foot[3];
         double t = loop_foot(made, start, 12.0 * tol, foot);
         loop_ends(made, s, e);
-        if (dist(foot, s) > tol) {
+        if (distance(foot, s) > tol) {
           double new_start[3];
           OPTCRV_reparameterize_closed_curve(0.1 * tol, &made, 1, &t, foot, new_start);
         }
       }
-    } else if (start && dist(start, s) > dist(start, e)) {
+    } else if (start && distance(start, s) > distance(start, e)) {
       CURVE_reverse(made);
     }
     RM_set_sleep_state(made, true);
@@ -190,15 +191,15 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
     int kept = 0;
     OPTCRV_extract_pts_from_curve(record.get(), lim[0], lim[0], 3, 0.0, &kept, pts);
     const Point3 three[3] = {{pts[0], pts[1], pts[2]}, {pts[3], pts[4], pts[5]}, {pts[6], pts[7], pts[8]}};
-    if (kept < 3 || OPTCRV_ask_ccl_of_pts_3d(3, three) <= 2.0 * tol || dist(pts, pts + 6) > tol) return;
+    if (kept < 3 || OPTCRV_ask_ccl_of_pts_3d(3, three) <= 2.0 * tol || distance(pts, pts + 6) > tol) return;
     double start[3];
     evcrve(record.get(), 0, lim[0], start);
     if (mode == 1) {
       evcrve(record.get(), 0, *t, point);
-      copy3(point, new_start);
+      copy(point, new_start);
     }
-    if (dist(point, start) <= 2.0 * tol) {
-      copy3(start, new_start);
+    if (distance(point, start) <= 2.0 * tol) {
+      copy(start, new_start);
       return;
     }
     if (record.get()->type != OZ_CURVE_BCURVE) {
@@ -213,13 +214,13 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
       double foot[3];
       const double ft = loop_foot(*curve, point, 3.0 * tol, foot);
       if (mode == 0) *t = ft;
-      copy3(foot, new_start);
+      copy(foot, new_start);
     } else if (mode == 0) {
       double foot[3];
       *t = loop_foot(*curve, point, 3.0 * tol, foot);
-      copy3(foot, new_start);
+      copy(foot, new_start);
     }
-    if (dist(new_start, start) < 2.0 * tol) {
+    if (distance(new_start, start) < 2.0 * tol) {
       Curve now(evcrvu(*curve));
       evcrvp(now.get(), lim);
       evcrve(now.get(), 0, lim[0], new_start);
@@ -269,14 +270,14 @@ void OPTCRV_match_endpoint(tag_t* curve, bool at_end, const double point[3]) {
     int status = 1;
     ARC_SPLINE_cre_circle_thru_3_points_3d(s, mid, e, tols, &frame, &arc, &status);
     if (status != 0) return;
-    copy3(arc.centre, centre);
+    copy(arc.centre, centre);
     double a[3], b[3], c[3];
-    sub(at_end ? e : s, centre, a);
-    sub(point, centre, b);
-    unit(a, a);
-    unit(b, b);
+    difference(at_end ? e : s, centre, a);
+    difference(point, centre, b);
+    VEC3_unitize(a, 1e-10, nullptr, a);
+    VEC3_unitize(b, 1e-10, nullptr, b);
     cross(a, b, c);
-    values[at_end ? 1 : 0] += std::atan2(norm(c), dot(a, b));
+    values[at_end ? 1 : 0] += std::atan2(length(c), dot(a, b));
     ARC_set_data(*curve, values);
     return;
   }
@@ -447,8 +448,8 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
   *loop_index = *edge_index = -1;
   *distance = 1e19;
   *sense = true;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *t = 0.0;
   *failed = VORN_REPORT_AND_CONTINUE({
     for (int i = 0; i < n && !(*distance < tol); ++i) {
@@ -461,8 +462,8 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
       if (index < 0 || !(dd < *distance)) continue;
       *distance = dd;
       *edge = loops[i].edges[index];
-      copy3(f, foot);
-      copy3(d, tangent);
+      copy(f, foot);
+      copy(d, tangent);
       *t = p;
       *loop_index = i;
       *edge_index = index;

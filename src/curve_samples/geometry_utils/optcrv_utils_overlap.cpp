@@ -8,6 +8,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 
 namespace {
@@ -91,7 +92,7 @@ int OPTCRV_ask_do_2_curves_overlap(tag_t first, tag_t second, double tol, double
   const bool a_start = code_a == 1, b_start = code_b == 1;
   const double* pa = a_start ? A.start : A.end;
   const double* pb = b_start ? B.start : B.end;
-  if (dist(pa, pb) <= tol) return OPTCRV_OVERLAP_NONE;
+  if (distance(pa, pb) <= tol) return OPTCRV_OVERLAP_NONE;
   const double a_end_t = a_start ? A.lim[0] : A.lim[1], b_foot = b_start ? sb : eb;
   A.at((a_end_t + b_foot) / 2, mid);
   const int call = a_start ? (b_start ? 5 : 6) : 7;

@@ -22,6 +22,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -85,7 +86,7 @@ void sections_main(const double* x_direction, const double* normal, const double
         take = !(uv[0] < 0 && std::fabs(uv[0]) > tols[3]) && (first || uv[0] < best[0]);
         break;
       case 2:
-        take = first || dist(r->point, origin) < dist(out->point, origin);
+        take = first || distance(r->point, origin) < distance(out->point, origin);
         break;
       case 3:
         take = first || uv[0] > best[0];
@@ -95,7 +96,7 @@ void sections_main(const double* x_direction, const double* normal, const double
         break;
     }
     if (!take) continue;
-    copy3(r->point, out->point);
+    copy(r->point, out->point);
     out->t = r->first[0];
     best[0] = uv[0];
     best[1] = uv[1];
@@ -187,14 +188,14 @@ void OPTCRV_interp_2_pl_normals(double tol, const double origin1[3], const doubl
                                 const double normal2[3], const double point[3], double normal[3], double* d1,
                                 double* d2) {
   double a[3], b[3];
-  sub(point, origin1, a);
-  sub(point, origin2, b);
+  difference(point, origin1, a);
+  difference(point, origin2, b);
   *d1 = dot(a, normal1);
   *d2 = dot(b, normal2);
   if (std::fabs(*d1) <= tol) *d1 = 0.0;
   if (std::fabs(*d2) <= tol) *d2 = 0.0;
   if (*d1 * *d2 > 0.0) {
-    copy3(*d1 > 0 ? normal1 : normal2, normal);
+    copy(*d1 > 0 ? normal1 : normal2, normal);
     return;
   }
   const double s = std::fabs(*d1) + std::fabs(*d2), w = s > 1e-10 ? std::fabs(*d1) / s : 0.5;
@@ -226,8 +227,8 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   *side = result.side;
   *t = result.t;
   if (result.count > 0) {
-    copy3(result.point, point);
-    copy3(result.tangent, tangent);
+    copy(result.point, point);
+    copy(result.tangent, tangent);
     return;
   }
   *count = 0;
@@ -237,21 +238,21 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   if (OPTCRV_ask_min_data_pt_to_curve(2, curve, origin, &foot_t, foot, foot_tangent, &distance) != 0)
     OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");
   double n[3];
-  copy3(normal, n);
+  copy(normal, n);
   if (dot(foot_tangent, n) > 0.0) scale(n, -1.0, n);
   MTX4_s to_abs_m, to_local_m;
   arcspl::local_csys_from_x(origin, x_direction, n, &to_abs_m, &to_local_m);
   const double* to_local = to_local_m.m;
   double d[3];
-  sub(foot, origin, d);
-  const double length = norm(n);
+  difference(foot, origin, d);
+  const double length = Vorn::Math::length(n);
   if (std::fabs(dot(d, n) / length) <= tols[0]) {
     double uv[2];
     sections_local(foot, to_local, uv);
     *count = 1;
     *side = sections_side(uv[1], tols[0]);
-    copy3(foot, point);
-    copy3(foot_tangent, tangent);
+    copy(foot, point);
+    copy(foot_tangent, tangent);
     *t = foot_t;
     return;
   }
@@ -268,7 +269,7 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   const int k = static_cast<int>(position);
   auto height = [&](int slot) {
     double h[3];
-    sub(xyz(s->points[slot]), origin, h);
+    difference(xyz(s->points[slot]), origin, h);
     return dot(h, n) / length;
   };
   int a = -1, b = -1;
@@ -292,8 +293,8 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   *count = result.count;
   *side = result.side;
   if (result.count == 0) return;
-  copy3(result.point, point);
-  copy3(result.tangent, tangent);
+  copy(result.point, point);
+  copy(result.tangent, tangent);
   double back[3], back_tangent[3];
   if (OPTCRV_ask_min_data_pt_to_curve(2, curve, result.point, t, back, back_tangent, &distance) != 0)
     OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");

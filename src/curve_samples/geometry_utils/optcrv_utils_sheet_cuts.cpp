@@ -19,6 +19,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::pool_copy;
 
@@ -42,7 +43,7 @@ double cut_distance(const Point3& p, tag_t curve, double limit) {
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 0, limit, xyz(p), curve, 0, 0, 0, &t, closest, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("Called function OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  return dist(xyz(p), closest);
+  return distance(xyz(p), closest);
 }
 
 // The curve at index brought to the front: the order reversed when it is
@@ -217,7 +218,7 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
     if (!ends) return cut_distance(*point, c, 12.0 * d);
     double s[3], e[3];
     SWEEP_extract_end_pts(c, s, e);
-    return std::min(dist(xyz(*point), s), dist(xyz(*point), e));
+    return std::min(Vorn::Math::distance(xyz(*point), s), Vorn::Math::distance(xyz(*point), e));
   };
   std::vector<tag_t> result;
   if (n == 1) {

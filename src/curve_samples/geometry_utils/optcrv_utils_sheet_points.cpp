@@ -2,6 +2,8 @@
 // face.
 
 #include "numerics/vec.h"
+
+#include <algorithm>
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_flats.h"
 #include "curve_samples/optcrv_sheet.h"
@@ -12,6 +14,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -52,11 +55,11 @@ extern "C" {
 int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const double point[3], bool use_closest,
                                        int* edge, double edge_point[3], double face_point[3], double side[3],
                                        double normal[3], double outside[3]) {
-  zero3(edge_point);
-  zero3(face_point);
-  zero3(side);
-  zero3(normal);
-  zero3(outside);
+  std::fill_n(edge_point, 3, 0.0);
+  std::fill_n(face_point, 3, 0.0);
+  std::fill_n(side, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(outside, 3, 0.0);
   return VORN_REPORT_AND_CONTINUE({
     if (*edge == 0) {
       tag_t curve = 0;
@@ -95,8 +98,8 @@ int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const doub
         outside[i] = edge_point[i] - tols[2] * side[i];
       }
       sheet_points_range(probe, sheet, tols[3], &eval, &face, &over);
-      copy3(eval.point, face_point);
-      copy3(eval.normal, normal);
+      copy(eval.point, face_point);
+      copy(eval.normal, normal);
       if (over) break;
       if (attempt == 0) scale(side, -1.0, side);
     }
@@ -107,10 +110,10 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
                               double normal[3], double du[3], double dv[3], bool* orientation, bool* over,
                               double analysis[2]) {
   uv[0] = uv[1] = 0.0;
-  zero3(foot);
-  zero3(normal);
-  zero3(du);
-  zero3(dv);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(du, 3, 0.0);
+  std::fill_n(dv, 3, 0.0);
   *orientation = true;
   *over = false;
   analysis[0] = analysis[1] = 0.0;
@@ -125,8 +128,8 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
     sheet_points_range(point, face, 2.4, &eval, &hit, over);
     uv[0] = eval.u;
     uv[1] = eval.v;
-    copy3(eval.point, foot);
-    copy3(eval.normal, normal);
+    copy(eval.point, foot);
+    copy(eval.normal, normal);
     if (!orient) scale(normal, -1.0, normal);
     VEC3_unitize(eval.du, 1e-10, nullptr, du);
     VEC3_unitize(eval.dv, 1e-10, nullptr, dv);
@@ -143,9 +146,9 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
 
 int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, int edge, int face,
                                                 double edge_point[3], double normal[3], double direction[3]) {
-  zero3(edge_point);
-  zero3(normal);
-  zero3(direction);
+  std::fill_n(edge_point, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(direction, 3, 0.0);
   SheetPointsFaces faces;
   return VORN_REPORT_AND_CONTINUE({
     if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
@@ -161,8 +164,8 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
       int given = edge;
       if (OPTCRV_ask_point_inside_sheet_body(tols, sheet, edge_point, false, &given, ep, fp, side, n, out) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_point_inside_sheet_body failed.");
-      copy3(ep, edge_point);
-      sub(out, ep, direction);
+      copy(ep, edge_point);
+      difference(out, ep, direction);
       VEC3_unitize(direction, 1e-10, nullptr, direction);
       return;
     }
@@ -177,7 +180,7 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
     int hit = 0;
     bool over = false;
     sheet_points_range(edge_point, face, tols[3], &eval, &hit, &over);
-    copy3(eval.normal, normal);
+    copy(eval.normal, normal);
     if (!orient) scale(normal, -1.0, normal);
     cross(tangent, normal, direction);
     VEC3_unitize(direction, 1e-10, nullptr, direction);

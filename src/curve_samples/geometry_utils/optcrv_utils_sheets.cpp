@@ -20,6 +20,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -99,8 +100,8 @@ int OPTCRV_convert_planar_b_surf_to_bounded_plane(const BSURF_DATA* data, int* s
     sheets_pole(data, 0, f, p0);
     sheets_pole(data, nu - 1, f, a_end);
     sheets_pole(data, (nv - 1) * nu, f, b_end);
-    sub(a_end, p0, a);
-    sub(b_end, p0, b);
+    difference(a_end, p0, a);
+    difference(b_end, p0, b);
     VEC3_unitize(a, 1e-10, nullptr, a);
     VEC3_unitize(b, 1e-10, nullptr, b);
     cross(a, b, normal);

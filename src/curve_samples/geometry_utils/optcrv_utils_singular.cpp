@@ -10,6 +10,7 @@
 #include "curve_samples/optcrv_utils_singular.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 const double kSingularZ[3] = {0.0, 0.0, 1.0};
@@ -84,7 +85,7 @@ int OPTCRV_ask_non_singular_pt_on_curve(int txz_kind, const double* tols, int mo
       *point = s->points[j];
       double u[3] = {0, 0, 0}, l = 0.0;
       if (s->d1) VEC3_unitize(xyz(s->d1[j]), 1e-10, &l, u);
-      copy3(u, xyz(*tangent));
+      copy(u, xyz(*tangent));
       *found = true;
       if (!vertical || side_request < 0) return;
       double c[3];
@@ -100,8 +101,8 @@ int OPTCRV_ask_non_singular_pt_on_curve(int txz_kind, const double* tols, int mo
     *parameter = s->parms[first];
     *point = s->points[first];
     double chord[3];
-    sub(xyz(s->points[last]), xyz(s->points[first]), chord);
-    unit(chord, xyz(*tangent));
+    difference(xyz(s->points[last]), xyz(s->points[first]), chord);
+    VEC3_unitize(chord, 1e-10, nullptr, xyz(*tangent));
   }) != 0;
 }
 

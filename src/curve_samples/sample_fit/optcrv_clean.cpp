@@ -23,6 +23,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -68,18 +69,18 @@ void seam_tangents(OZ_CURVE_struct_s* curve, const std::vector<OPTCRV_flat_s>& f
   const bool before = !flats.empty() && flats.back().end == s->last;
   double d[3];
   if (after && !before) {
-    copy3(right, d);
+    copy(right, d);
   } else if (before && !after) {
-    copy3(left, d);
+    copy(left, d);
   } else if (after && before) {
     s->breaks[s->first] = OPTCRV_BREAK_CORNER;
     return;
   } else {
-    add(left, right, d);
+    sum(left, right, d);
     scale(d, 0.5, d);
   }
-  copy3(d, xyz(s->d1[s->first]));
-  copy3(d, xyz(s->d1[s->last]));
+  copy(d, xyz(s->d1[s->first]));
+  copy(d, xyz(s->d1[s->last]));
 }
 
 }  // namespace

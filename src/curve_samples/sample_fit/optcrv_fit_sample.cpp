@@ -18,6 +18,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -44,7 +45,7 @@ Code decode(int fit_code) {
 std::vector<int> pieces_of(const curvsamp_s* s) {
   std::vector<int> list = {s->first};
   for (int j = s->first + 1; j < s->last - 1; ++j)
-    if (dist2(s->points[j], s->points[j + 1]) <= 1e-16) list.push_back(j);
+    if (distance2(s->points[j], s->points[j + 1]) <= 1e-16) list.push_back(j);
   list.push_back(s->last);
   return list;
 }
@@ -229,7 +230,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
       EVM_free_wb_curve(curve);
     }
     if (refined) {
-      if (closed && dist(pts.front(), pts.back()) > fit_tols[OPTCRV_FIT_DIST]) {
+      if (closed && distance(pts.front(), pts.back()) > fit_tols[OPTCRV_FIT_DIST]) {
         pts.push_back(pts.front());
         ++count;
       }

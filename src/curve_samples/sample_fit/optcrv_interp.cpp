@@ -16,6 +16,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -62,7 +63,8 @@ int OPTCRV_interp_or_fit_pts(int mode, int degree, int closed, int fit_option, i
     mode = std::min(mode, 1);
     int count = n, closed_flag = closed ? 1 : 0;
     if (closed) {
-      if (dist(pts[0], pts[n - 1]) > tols[0]) OPTCRV_RAISE("The points polygon is not closed as the input flag indicates.");
+      if (distance(pts[0], pts[n - 1]) > tols[0])
+        OPTCRV_RAISE("The points polygon is not closed as the input flag indicates.");
       if (mode == 0) count = n - 1;
     }
     if (mode < 0) return;
@@ -183,8 +185,8 @@ void OPTCRV__check_end_slopes_of_interp(int n, const Point3* pts, const double* 
   auto check = [&](const Point3& a, const Point3& b, const double* slope) {
     if (!slope) return true;
     double chord[3], c[3], s[3];
-    sub(xyz(b), xyz(a), chord);
-    if (!unit(chord, c) || !unit(slope, s)) return false;
+    difference(xyz(b), xyz(a), chord);
+    if (VEC3_unitize(chord, 1e-10, nullptr, c) != 0 || VEC3_unitize(slope, 1e-10, nullptr, s) != 0) return false;
     return n <= 2 || std::fabs(OPTCRV_ask_angle_of_vecs(c, s, 1, 90, 0.01)) <= 75.0;
   };
   ok[0] = check(pts[0], pts[1], start_slope);

@@ -21,6 +21,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -72,14 +73,14 @@ void combine(int count, curvsamp_s** samples, const int* codes, int reparametris
 
 void write_slot(curvsamp_s* s, int slot, const double* point, double t, const double* d1, const double* d2, int code,
                 const double* extra) {
-  copy3(point, xyz(s->points[slot]));
+  copy(point, xyz(s->points[slot]));
   s->parms[slot] = t;
-  if (s->d1 && d1) copy3(d1, xyz(s->d1[slot]));
-  if (s->d2 && d2) copy3(d2, xyz(s->d2[slot]));
+  if (s->d1 && d1) copy(d1, xyz(s->d1[slot]));
+  if (s->d2 && d2) copy(d2, xyz(s->d2[slot]));
   s->breaks[slot] = code;
   if (s->side_status) s->side_status[slot] = 1;
-  if (extra && s->side_info_1) copy3(extra, xyz(s->side_info_1[slot]));
-  if (extra && s->side_info_2) copy3(extra + 3, xyz(s->side_info_2[slot]));
+  if (extra && s->side_info_1) copy(extra, xyz(s->side_info_1[slot]));
+  if (extra && s->side_info_2) copy(extra + 3, xyz(s->side_info_2[slot]));
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void OPTCRV_curvsamp_from_simple(int take, OPTCRV_simple_curvsamp_s** simple, cu
   if (!in->breaks && n > 0) {
     in->breaks = static_cast<int*>(SM_alloc(sizeof(int) * std::max(in->capacity, n)));
     const double m = small_distance();
-    const bool closed = n > 3 && dist(in->points[0], in->points[n - 1]) < m;
+    const bool closed = n > 3 && distance(in->points[0], in->points[n - 1]) < m;
     for (int i = 0; i < n; ++i) in->breaks[i] = OPTCRV_BREAK_REGULAR;
     in->breaks[0] = in->breaks[n - 1] = closed ? OPTCRV_BREAK_REGULAR : OPTCRV_BREAK_CORNER;
   }
@@ -188,10 +189,10 @@ int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
                                         c, &status);
         if (status == -1 || status > 3) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
         s->parms[i] = i == s->first ? lim[0] : (i == s->last ? lim[1] : t);
-        if (s->d1) copy3(c + 3, xyz(s->d1[i]));
+        if (s->d1) copy(c + 3, xyz(s->d1[i]));
         if (s->d2) {
           double e[9];
-          if (evcrve(curve, 2, s->parms[i], e) == 0) copy3(e + 6, xyz(s->d2[i]));
+          if (evcrve(curve, 2, s->parms[i], e) == 0) copy(e + 6, xyz(s->d2[i]));
         }
       }
     } else {
@@ -246,10 +247,11 @@ void OPTCRV_curvsamp_insert_by_parm(OZ_CURVE_struct_s* curve, double t, double d
   double out[9];
   if (evcrve(curve, 2, t, out) != 0) OPTCRV_RAISE("The curve evaluation failed.");
   e.t = t;
-  copy3(out, e.point);
-  copy3(out + 3, e.d1);
-  copy3(out + 6, e.d2);
-  const double left = dist(e.point, xyz(s->points[c])), right = dist(e.point, xyz(s->points[c + 1]));
+  copy(out, e.point);
+  copy(out + 3, e.d1);
+  copy(out + 6, e.d2);
+  const double left = Vorn::Math::distance(e.point, xyz(s->points[c])),
+               right = Vorn::Math::distance(e.point, xyz(s->points[c + 1]));
   if (left > distance && right > distance) {
     open_slot(s, c + 1, 25);
     OPTCRV_curvsamp_store_pt_data(&e, c + 1, OPTCRV_BREAK_REGULAR, nullptr, 1, nullptr, s);
@@ -302,13 +304,13 @@ int OPTCRV_curvsamp_insert_eval_at_closest_slot(tag_t curve_tag, int min_code, c
     if (at_parameter) {
       double e[6];
       if (evcrve(curve.get(), 1, *t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-      copy3(e, point);
-      copy3(e + 3, d1);
+      copy(e, point);
+      copy(e + 3, d1);
     } else {
       double closest[3], distance;
       if (OPTCRV_ask_min_data_pt_to_curve(2, curve_tag, point, t, closest, d1, &distance) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");
-      copy3(closest, point);
+      copy(closest, point);
     }
     Point3 p{point[0], point[1], point[2]};
     OPTCRV_parm_is_in_curvsamp(s, *t, &p, tolerance, slot, on_slot);
@@ -338,13 +340,13 @@ int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const P
       }
       const int b = k;
       if (!(b > 0 && b < s->last - 1)) continue;
-      const double gq = dist(q, s->points[b]), hq = dist(q, s->points[b + 1]);
-      if (dist(s->points[b - 1], s->points[b]) < tolerance || dist(s->points[b + 1], s->points[b + 2]) < tolerance ||
-          gq < tolerance || hq < tolerance)
+      const double gq = distance(q, s->points[b]), hq = distance(q, s->points[b + 1]);
+      if (distance(s->points[b - 1], s->points[b]) < tolerance ||
+          distance(s->points[b + 1], s->points[b + 2]) < tolerance || gq < tolerance || hq < tolerance)
         continue;
       evalcurv_s e{};
       e.t = s->parms[b] + gq / (gq + hq) * (s->parms[b + 1] - s->parms[b]);
-      copy3(xyz(q), e.point);
+      copy(xyz(q), e.point);
       const double pts[9] = {s->points[b - 1].x, s->points[b - 1].y, s->points[b - 1].z,
                              s->points[b].x,     s->points[b].y,     s->points[b].z,
                              q.x,                q.y,                q.z};

@@ -17,6 +17,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -43,8 +44,8 @@ int remove_neighbourhood(const double* tols, int i0, int mode, curvsamp_s* s, in
 // the slots towards the adjacent break, at the slot, in local chord-length
 // parameters; false when no slot lies on that side before the break.
 bool parabola_side(curvsamp_s* s, int slot, int side, double d1[3], double d2[3]) {
-  zero3(d1);
-  zero3(d2);
+  std::fill_n(d1, 3, 0.0);
+  std::fill_n(d2, 3, 0.0);
   int b = slot, code;
   OPTCRV_curvsamp_ask_adjacent_break(s, side < 0 ? 'l' : 'r', slot, &b, &code);
   const int room = side < 0 ? slot - b : b - slot;
@@ -53,10 +54,10 @@ bool parabola_side(curvsamp_s* s, int slot, int side, double d1[3], double d2[3]
   double pts[9], params[3];
   for (int i = 0; i < n; ++i) {
     const int k = side < 0 ? slot - (n - 1) + i : slot + i;
-    copy3(xyz(s->points[k]), pts + 3 * i);
+    copy(xyz(s->points[k]), pts + 3 * i);
   }
   params[0] = 0.0;
-  for (int i = 1; i < n; ++i) params[i] = params[i - 1] + dist(pts + 3 * (i - 1), pts + 3 * i);
+  for (int i = 1; i < n; ++i) params[i] = params[i - 1] + distance(pts + 3 * (i - 1), pts + 3 * i);
   if (!OPTCRV__parms_are_distinct(n, params))
     OPTCRV_RAISE("The parameters input to FACETOPS_parab_interp_of_3_pts are not distinct.");
   const double at = side < 0 ? params[n - 1] : 0.0;
@@ -138,7 +139,8 @@ void OPTCRV_curvsamp_repeat_breaks(OZ_CURVE_struct_s* curve, const double* tols,
     if (code > 1) continue;
     if (kind != 10 && code != kind) continue;
     // Already doubled: a neighbour on the slot.
-    if (dist(s->points[slot], s->points[slot - 1]) <= tols[0] || dist(s->points[slot], s->points[slot + 1]) <= tols[0])
+    if (distance(s->points[slot], s->points[slot - 1]) <= tols[0] ||
+        distance(s->points[slot], s->points[slot + 1]) <= tols[0])
       continue;
     OPTCRV__curvsamp_repeat_break(curve, tols, slot, s);
   }
@@ -169,11 +171,11 @@ void OPTCRV__curvsamp_repeat_break(OZ_CURVE_struct_s* curve, const double* tols,
   for (int k = s->last; k >= slot; --k) OPTCRV_curvsamp_copy_slot(k, s, k + 1, s);
   ++s->last;
   if (!sides) return;
-  copy3(left + 3, xyz(s->d1[slot]));
-  copy3(right + 3, xyz(s->d1[slot + 1]));
+  copy(left + 3, xyz(s->d1[slot]));
+  copy(right + 3, xyz(s->d1[slot + 1]));
   if (s->d2) {
-    copy3(left + 6, xyz(s->d2[slot]));
-    copy3(right + 6, xyz(s->d2[slot + 1]));
+    copy(left + 6, xyz(s->d2[slot]));
+    copy(right + 6, xyz(s->d2[slot + 1]));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "shapes/hull2d.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -217,7 +218,7 @@ int OPTCRV_ask_gulf_measures(curvsamp_s* s, int i1, int i2, int* slot, Point3* f
   return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The discretized closed curve is missing.");
     if (i1 < 0 || i1 >= i2 || i2 > s->last) OPTCRV_RAISE("The gulf limit indices are invalid.");
-    *chord = dist(s->points[i1], s->points[i2]);
+    *chord = distance(s->points[i1], s->points[i2]);
     *dev = OPTCRV_curvsamp_part_chord_dev(s, i1, i2, 2, slot, foot);
     *ratio = *chord > 1e-10 ? *dev / *chord : 0.0;
   }) != 0;

@@ -9,10 +9,11 @@
 #include "curve_samples/optcrv_transform.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
-bool unit_within(const Vector3& v) { return std::fabs(norm(xyz(v)) - 1.0) <= 1e-8; }
+bool unit_within(const Vector3& v) { return std::fabs(length(xyz(v)) - 1.0) <= 1e-8; }
 
 }  // namespace
 
@@ -60,10 +61,10 @@ void OPTCRV_eval_curv_with_curvature(OZ_CURVE_struct_s* curve, double t, evalcur
   double out[9];
   if (evcrve(curve, 2, t, out) != 0) OPTCRV_RAISE("There is no curve data coming in.");
   e->t = t;
-  copy3(out, e->point);
-  copy3(out + 3, e->d1);
-  copy3(out + 6, e->d2);
-  *speed = norm(e->d1);
+  copy(out, e->point);
+  copy(out + 3, e->d1);
+  copy(out + 6, e->d2);
+  *speed = length(e->d1);
   OPTCRV_eval_curv_curvature(e, k, infinite);
 }
 

@@ -18,6 +18,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -68,12 +69,12 @@ double OPTCRV_curvsamp_1_turn_angle_xy(int what, int slot, curvsamp_s* s, int cl
   if (what == 0) {
     const Point3* p = s->points;
     const int a = seam ? s->last : slot, b = seam ? s->first : slot;
-    sub(xyz(p[a]), xyz(p[a - 1]), in);
-    sub(xyz(p[b + 1]), xyz(p[b]), out);
+    difference(xyz(p[a]), xyz(p[a - 1]), in);
+    difference(xyz(p[b + 1]), xyz(p[b]), out);
   } else {
     const int k = seam ? s->last : slot;
-    copy3(xyz(v[k - 1]), in);
-    copy3(xyz(v[k]), out);
+    copy(xyz(v[k - 1]), in);
+    copy(xyz(v[k]), out);
   }
   return turn_between(in, out);
 }
