@@ -7,9 +7,7 @@
 
 namespace optcrv {
 
-Sample::~Sample() { OPTCRV_curvsamp_free(m_s, 0); }
-
-void Sample::reset(curvsamp_s* s) { OPTCRV_curvsamp_free(std::exchange(m_s, s), 0); }
+void free_sample(curvsamp_s* s) { OPTCRV_curvsamp_free(s, 0); }
 
 CurveTag::~CurveTag() { EVM_free_wb_curve(&m_t); }
 

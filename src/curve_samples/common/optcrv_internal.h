@@ -10,6 +10,7 @@
 
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "foundry/types.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -22,50 +23,16 @@
 
 namespace optcrv {
 
+// Frees a whole sample (its arrays and its record); null is ignored.
+void free_sample(curvsamp_s* s);
 // A sample released whole at scope exit unless released.
-class Sample {
- public:
-  Sample() = default;
-  explicit Sample(curvsamp_s* s) : m_s(s) {}
-  ~Sample();
-  Sample(const Sample&) = delete;
-  Sample& operator=(const Sample&) = delete;
-  Sample(Sample&& other) noexcept : m_s(other.release()) {}
-  curvsamp_s* get() const { return m_s; }
-  curvsamp_s* operator->() const { return m_s; }
-  curvsamp_s** out() {
-    reset();
-    return &m_s;
-  }
-  // The slot a call fills or reuses: what is held stays.
-  curvsamp_s** slot() { return &m_s; }
-  curvsamp_s* release() { return std::exchange(m_s, nullptr); }
-  void reset(curvsamp_s* s = nullptr);
-  explicit operator bool() const { return m_s != nullptr; }
-
- private:
-  curvsamp_s* m_s = nullptr;
-};
-
+using Sample = Vorn::Owned<curvsamp_s, free_sample>;
 // A curve record freed at scope exit unless released.
-class Curve {
- public:
-  Curve() = default;
-  explicit Curve(OZ_CURVE_struct_s* c) : m_c(c) {}
-  ~Curve() { evcrvf(m_c); }
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
-  Curve(Curve&& other) noexcept : m_c(other.release()) {}
-  OZ_CURVE_struct_s* get() const { return m_c; }
-  OZ_CURVE_struct_s* release() { return std::exchange(m_c, nullptr); }
-  void reset(OZ_CURVE_struct_s* c = nullptr) { evcrvf(std::exchange(m_c, c)); }
-  explicit operator bool() const { return m_c != nullptr; }
+using Curve = Vorn::CurveRecord;
 
- private:
-  OZ_CURVE_struct_s* m_c = nullptr;
-};
-
-// A curve entity deleted at scope exit unless released.
+// A curve entity freed with EVM_free_wb_curve at scope exit unless released:
+// the host's entity services free it first, then the kernel (a curve class
+// only), which is more than a scratch kernel entity's deletion.
 class CurveTag {
  public:
   CurveTag() = default;
@@ -88,7 +55,6 @@ class CurveTag {
 
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
-
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
