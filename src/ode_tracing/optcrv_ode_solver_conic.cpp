@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/arc_spline_ode.h"
 #include "numerics/lsfit.h"
@@ -65,10 +66,10 @@ void OPTCRV_cre_bcurve_of_conic_seg(const Point3* P0, const Point3* P1, const Po
                                     double w2, int reverse, double min_length, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
   if (distance(*P0, *P1) + distance(*P1, *P2) < min_length) return;
-  auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_alloc(6 * sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_alloc(12 * sizeof(double))));
   const double k[6] = {0, 0, 0, 1, 1, 1};
-  std::copy(k, k + 6, knots);
+  std::copy(k, k + 6, knots.get());
   const Point3* p[3] = {P0, P1, P2};
   const double w[3] = {w0, w1, w2};
   for (int i = 0; i < 3; ++i) {
@@ -79,12 +80,11 @@ void OPTCRV_cre_bcurve_of_conic_seg(const Point3* P0, const Point3* P1, const Po
     poles[4 * i + 2] = p[i]->z * f;
     poles[4 * i + 3] = w[i];
   }
-  *bcurve = BCEV_from_nurb(3, 3, knots, poles);
-  if (!*bcurve) {
-    SM_free(knots);
-    SM_free(poles);
-    return;
-  }
+  *bcurve = BCEV_from_nurb(3, 3, knots.get(), poles.get());
+  if (!*bcurve) return;
+  // The record holds the arrays now.
+  knots.release();
+  poles.release();
   if (reverse) bc_rev_dir(*bcurve);
 }
 
@@ -134,7 +134,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
   *bcurve = nullptr;
   *status = 0;
   optcrv::Curve record;
-  BCURVE_DATA* made = nullptr;
+  BCurveData made;
   const int code = VORN_REPORT_AND_CONTINUE({
     const ConicV P0 = conic_v(*P0in), P2 = conic_v(*P2in), P = conic_v(*Pin), T0 = conic_v(*T0in), T2 = conic_v(*T2in);
     const double dtol = tols ? tols[0] : 1e-10;
@@ -152,7 +152,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       if (!record) OPTCRV_RAISE("There is no memory space to allocate LINE_DATA.");
       const Point3 a = conic_p3(P0), b = conic_p3(P2);
       const Point3 mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.0};
-      OPTCRV_cre_bcurve_of_conic_seg(&a, &mid, &b, 1.0, 1.0, 1.0, 0, dtol, &made);
+      OPTCRV_cre_bcurve_of_conic_seg(&a, &mid, &b, 1.0, 1.0, 1.0, 0, dtol, made.out());
       const ConicV U = conic_unit(P2 - P0);
       const Point2 o{mid.x, mid.y};
       const Vector2 axis{U.x, U.y};
@@ -306,14 +306,11 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       record.reset(loaded);
     }
     const Point3 a3 = conic_p3(P0), x3 = conic_p3(X), b3 = conic_p3(P2);
-    OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, &made);
+    OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, made.out());
   }) != 0;
-  if (code != 0) {
-    ev0952(made);
-    return 1;
-  }
+  if (code != 0) return 1;
   *curve = record.release();
-  *bcurve = made;
+  *bcurve = made.release();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
@@ -222,26 +223,15 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
   // An error raised before any status was set is a failure, as on faces.
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
-  curvsamp_s* joined = nullptr;
+  optcrv::Sample joined;
   const int finished = VORN_REPORT_AND_CONTINUE({
-    if (blocks.n == 1) {
-      joined = std::exchange(blocks.b[0], nullptr);
-      blocks.n = 0;
-    } else if (blocks.n > 1) {
-      if (blocks.count() > OPTCRV_ODE_MAX_POINTS) {
-        *status = -7;
-        OPTCRV_RAISE("The maximum number of points was exceeded.");
-      }
-      const int count = blocks.n;
-      blocks.n = 0;
-      OPTCRV_curvsamp_combine_components(count, blocks.b, nullptr, 0, tols, &joined);
-    }
+    joined = blocks.join(tols, status);
     if (!joined) return;
-    if (slot_count(joined) > 1) {
+    if (slot_count(joined.get()) > 1) {
       const int f = joined->first, l = joined->last;
       if (closed && whole) {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_REGULAR;
-        close_on_start(joined);
+        close_on_start(joined.get());
       } else {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_CORNER;
       }
@@ -249,12 +239,10 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
     joined->geom->kind = 0;
   }) != 0;
   if (finished != 0) {
-    for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
-    OPTCRV_curvsamp_free(joined, 0);
     if (*status == 0) *status = 1;
     return;
   }
-  *sample = joined;
+  *sample = joined.release();
 }
 
 int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s* g, const Vector3* incoming, int i,
@@ -389,21 +377,19 @@ int OPTCRV_ode_trajectories_of_curve_comps(int type, OPTCRV_global_info_of_curve
                                            int* count, curvsamp_s*** samples) {
   *count = g ? g->n_comps : 0;
   *samples = nullptr;
-  curvsamp_s** all = nullptr;
+  Vorn::PoolArray<curvsamp_s*> all;
   const int code = VORN_REPORT_AND_CONTINUE({
     if (!g || g->n_comps < 1) OPTCRV_RAISE("The global information has no components.");
-    all = static_cast<curvsamp_s**>(SM_calloc(g->n_comps, sizeof(curvsamp_s*)));
+    all.reset(static_cast<curvsamp_s**>(SM_calloc(g->n_comps, sizeof(curvsamp_s*))));
     for (int i = 0; i < g->n_comps; ++i)
-      if (OPTCRV_ode_trajectory_on_curve_comp(type, g, incoming, i, all) != 0)
+      if (OPTCRV_ode_trajectory_on_curve_comp(type, g, incoming, i, all.get()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ode_trajectory_on_curve_comp failed.");
   }) != 0;
   if (code != 0) {
-    if (all)
-      for (int i = 0; i < g->n_comps; ++i) OPTCRV_curvsamp_free(all[i], 0);
-    SM_free(all);
+    for (int i = 0; all && i < g->n_comps; ++i) optcrv::free_sample(all[i]);
     return 1;
   }
-  *samples = all;
+  *samples = all.release();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ode_tracing/ode_internal.h"
 
@@ -106,13 +107,12 @@ int OPTCRV_create_rectangle_for_box_domain_of_face(tag_t face, Vorn::Math::Point
 int OPTCRV_create_domain_polygon_of_face(tag_t face, int* n_pts, Vorn::Math::Point2** polygon) {
   *n_pts = 5;
   *polygon = nullptr;
-  auto* pts = static_cast<Vorn::Math::Point2*>(SM_alloc(5 * sizeof(Vorn::Math::Point2)));
-  if (OPTCRV_create_rectangle_for_box_domain_of_face(face, pts) != 0) {
-    SM_free(pts);
+  Vorn::PoolArray<Vorn::Math::Point2> pts(static_cast<Vorn::Math::Point2*>(SM_alloc(5 * sizeof(Vorn::Math::Point2))));
+  if (OPTCRV_create_rectangle_for_box_domain_of_face(face, pts.get()) != 0) {
     *n_pts = 0;
     return 1;
   }
-  *polygon = pts;
+  *polygon = pts.release();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_internal.h"
@@ -57,15 +58,14 @@ void dupin_refit_hyperbola(optcrv::Curve& branch, double g, const double* tols) 
   VEC3_unitize(b + 3, 1e-10, nullptr, tb);
   const Vorn::Math::Point2 P0{a[0], a[1]}, P2{b[0], b[1]}, P{m[0], m[1]};
   const Vorn::Math::Vector2 T0{ta[0], ta[1]}, T2{tb[0], tb[1]};
-  OZ_CURVE_struct_s* conic = nullptr;
-  BCURVE_DATA* bcurve = nullptr;
+  optcrv::Curve conic;
+  optcrv::BCurveData bcurve;
   MTX3_s csys;
   int status = 0;
-  const int rc = OPTCRV_create_conic_from_3_pts_and_2_tans_2d(&P0, &T0, &P2, &T2, &P, tols, &conic, &bcurve, &csys,
-                                                              &status);
-  ev0952(bcurve);
+  const int rc = OPTCRV_create_conic_from_3_pts_and_2_tans_2d(&P0, &T0, &P2, &T2, &P, tols, conic.out(), bcurve.out(),
+                                                              &csys, &status);
   if (rc >= 1 || !conic) OPTCRV_RAISE("The call to OPTCRV_create_conic_from_3_pts_and_2_tans_2d failed.");
-  branch.reset(conic);
+  branch = std::move(conic);
 }
 
 }  // namespace

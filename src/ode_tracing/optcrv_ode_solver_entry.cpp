@@ -27,19 +27,13 @@ namespace {
 curvsamp_s* entry_trace_half(OPTCRV_ode_defining_data_s* r, OPTCRV_init_data_s* init, OPTCRV_direction_info_s* dir,
                              const double tols[2], const samplmts_s* limits, const char* text, int* closed) {
   OPTCRV_stopping_criterion_s crit{0, 0.0};
-  curvsamp_s* s = nullptr;
+  optcrv::Sample s;
   int status = 0;
-  OPTCRV_ode_trajectory_on_surface(r, init, dir, &crit, tols, limits, &s, &status);
+  OPTCRV_ode_trajectory_on_surface(r, init, dir, &crit, tols, limits, s.out(), &status);
   if (closed) *closed = status == -40 ? 1 : 0;
-  if (status > 0 || !s) {
-    OPTCRV_curvsamp_free(s, 0);
-    OPTCRV_RAISE(text);
-  }
-  if (slot_count(s) < 2) {
-    OPTCRV_curvsamp_free(s, 0);
-    return nullptr;
-  }
-  return s;
+  if (status > 0 || !s) OPTCRV_RAISE(text);
+  if (slot_count(s.get()) < 2) return nullptr;
+  return s.release();
 }
 
 // The half scaled to part units and fitted; no curve for a half of one point.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ode_tracing/ode_internal.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -84,7 +85,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
                                     int unavailable_request, OPTCRV_global_info_of_curve_s** record) {
   *record = nullptr;
   OPTCRV_global_info_of_curve_s* g = nullptr;
-  int* concave = nullptr;
+  Vorn::PoolArray<int> concave;
   const int code = VORN_REPORT_AND_CONTINUE({
     OPTCRV_allo_global_info_of_curve(tols, curve_tag, sheet_tag, &g);
     if (mode > 9) {
@@ -136,7 +137,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
     } else {
       int n_concave = 0;
       if (OPTCRV_ask_corners_of_curve_on_sheet(sheet_tag, curve_tag, g->curve_geom, s, tols, &g->n_corners,
-                                               &g->corners, &n_concave, &concave) != 0)
+                                               &g->corners, &n_concave, concave.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_corners_of_curve_on_sheet failed.");
       if (g->n_corners > 0) {
         g->corner_convexity = gi_alloc<int>(g->n_corners);
@@ -146,7 +147,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
             if (concave[j] == g->corners[i]) g->corner_convexity[i] = 0;
         }
       }
-      SM_free(std::exchange(concave, nullptr));
+      concave.reset();
     }
     if (want_straights) {
       double longest = 0.0;
@@ -170,7 +171,6 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
     if (unavailable_request) OPTCRV_RAISE("This request is not currently available.");
   }) != 0;
   if (code != 0) {
-    SM_free(concave);
     OPTCRV_free_global_info_of_curve(&g);
     return 1;
   }

@@ -221,7 +221,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
             if (slot_count(b) > 1) {
               --b->last;
             } else {
-              OPTCRV_curvsamp_free(std::exchange(blocks.b[--blocks.n], nullptr), 0);
+              blocks.drop_last();
             }
             *status = -11;
             outcome = 1;
@@ -263,29 +263,18 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
   }) != 0;
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
-  curvsamp_s* joined = nullptr;
+  optcrv::Sample joined;
   const int finished = VORN_REPORT_AND_CONTINUE({
-    if (blocks.n == 1) {
-      joined = std::exchange(blocks.b[0], nullptr);
-      blocks.n = 0;
-    } else if (blocks.n > 1) {
-      if (blocks.count() > OPTCRV_ODE_MAX_POINTS) {
-        *status = -7;
-        OPTCRV_RAISE("The maximum number of points was exceeded.");
-      }
-      const int count = blocks.n;
-      blocks.n = 0;
-      OPTCRV_curvsamp_combine_components(count, blocks.b, nullptr, 0, tols, &joined);
-    }
+    joined = blocks.join(tols, status);
     if (!joined) return;
-    if (slot_count(joined) > 1) {
+    if (slot_count(joined.get()) > 1) {
       const int f = joined->first, l = joined->last;
       if (stop == 0) {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_CORNER;
       } else if (stop >= 30 && stop <= 33) {
         double first[9], other[9];
-        trace_eval_of_slot(joined, f, first);
-        trace_eval_of_slot(joined, outcome == 1 && l - 1 > f ? l - 1 : l, other);
+        trace_eval_of_slot(joined.get(), f, first);
+        trace_eval_of_slot(joined.get(), outcome == 1 && l - 1 > f ? l - 1 : l, other);
         const double ctols[4] = {tols[0], tols[1], 1e-10, 1.6};
         const int levels[3] = {0, 1, 0};
         int level = -1, s1 = 0, s2 = 0, failed = 0;
@@ -293,7 +282,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
         bool periodic[2];
         double sbox[4];
         surface_params(static_cast<int>(r->surface), periodic, sbox);
-        trace_close(joined, stop, level >= 1 ? OPTCRV_BREAK_SOFT : OPTCRV_BREAK_CORNER, periodic);
+        trace_close(joined.get(), stop, level >= 1 ? OPTCRV_BREAK_SOFT : OPTCRV_BREAK_CORNER, periodic);
       }
     }
     joined->geom->kind = type == OPTCRV_TRAJ_GEODESIC         ? 12
@@ -302,12 +291,10 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
                                                              : 0;
   }) != 0;
   if (finished != 0) {
-    for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
-    OPTCRV_curvsamp_free(joined, 0);
     if (*status == 0) *status = 1;
     return;
   }
-  *sample = joined;
+  *sample = joined.release();
 }
 
 }  // extern "C"

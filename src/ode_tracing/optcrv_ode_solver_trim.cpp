@@ -6,22 +6,11 @@
 #include "ode_tracing/ode_internal.h"
 #include "reckon/entity.h"
 #include "reckon/facetops.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
 using namespace optcrv_ode;
-
-namespace {
-
-// A kernel entity deleted at scope exit.
-struct TrimEntity {
-  int tag = 0;
-  ~TrimEntity() {
-    if (tag) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &tag); });
-  }
-};
-
-}  // namespace
 
 extern "C" {
 
@@ -99,12 +88,13 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
   return VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surface failed.");
     double d[2];
-    TrimEntity segment;
+    Vorn::ScratchEntity segment;
     if (EVM_hide_logical_req(false)) {
-      if (OPTCRV_create_straight_seg_2d(range, ends, &segment.tag) != 0)
+      if (OPTCRV_create_straight_seg_2d(range, ends, segment.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_create_straight_seg_2d failed.");
       VX_VECTOR_s p[2];
-      kernel_or_raise("The function VX_CURVE_eval failed.", [&] { return VX_CURVE_eval(segment.tag, range[0], 1, p); });
+      kernel_or_raise("The function VX_CURVE_eval failed.",
+                      [&] { return VX_CURVE_eval(segment.get(), range[0], 1, p); });
       d[0] = p[1].x, d[1] = p[1].y;
     } else {
       const double span = range[1] - range[0];
@@ -116,16 +106,13 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
     double D[3];
     for (int i = 0; i < 3; ++i) D[i] = e.su[i] * d[0] + e.sv[i] * d[1];
     if (VEC3_unitize(D, 1e-10, nullptr, D) != 0) OPTCRV_RAISE("The embedded straight segment vector has zero length.");
-    TrimEntity line;
+    Vorn::ScratchEntity line;
     const VX_LINE_sf_s sf{{e.point[0], e.point[1], e.point[2]}, {D[0], D[1], D[2]}};
-    kernel_or_raise("The call to VX_LINE_create failed.", [&] { return VX_LINE_create(&sf, &line.tag); });
-    int n_edges = 0, *edges = nullptr;
+    kernel_or_raise("The call to VX_LINE_create failed.", [&] { return VX_LINE_create(&sf, line.out()); });
+    int n_edges = 0;
+    Vorn::KernelArray<int> edges;
     kernel_or_raise("The call to VX_FACE_ask_edges failed.",
-                    [&] { return VX_FACE_ask_edges(static_cast<int>(face), &n_edges, &edges); });
-    struct EdgeArray {
-      int* a;
-      ~EdgeArray() { VX_MEMORY_free(a); }
-    } hold{edges};
+                    [&] { return VX_FACE_ask_edges(static_cast<int>(face), &n_edges, edges.out()); });
     // The edge point the forward tangent line comes nearest, the nearer to S on ties.
     double best_gap = 1e19, best_to_s = 1e19, best_t = 0.0, best[3] = {0, 0, 0};
     for (int i = 0; i < n_edges; ++i) {
@@ -133,7 +120,7 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
       int result = 0;
       VX_range_r_s rr{};
       kernel_or_raise("The call to VX_GEOM_range failed.",
-                      [&] { return VX_TOPOL_range_geom(edges[i], line.tag, &options, &result, &rr); });
+                      [&] { return VX_TOPOL_range_geom(edges[i], line.get(), &options, &result, &rr); });
       if (result != VX_range_result_found_c) OPTCRV_RAISE("The call to VX_GEOM_range failed.");
       const VX_range_end_s& on_line = rr.end[1];
       const double lt = on_line.parameters[0];

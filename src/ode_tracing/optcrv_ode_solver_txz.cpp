@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline_points.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
@@ -24,20 +25,10 @@ namespace {
 // A component list being built: four parallel arrays grown by 20.
 struct TxzList {
   int n = 0, cap = 0;
-  int* pairs = nullptr;
-  int* flags = nullptr;
-  int* planarity = nullptr;
-  PLN3_s* planes = nullptr;
-  ~TxzList() { clear(); }
-  void clear() {
-    SM_free(std::exchange(pairs, nullptr));
-    SM_free(std::exchange(flags, nullptr));
-    SM_free(std::exchange(planarity, nullptr));
-    SM_free(std::exchange(planes, nullptr));
-    n = cap = 0;
-  }
+  Vorn::PoolArray<int> pairs, flags, planarity;
+  Vorn::PoolArray<PLN3_s> planes;
   void add(int a, int b, int flag, int p, const PLN3_s& plane) {
-    if (n >= cap) OPTCRV__augment_comp_arrays(20, &cap, &pairs, &flags, &planarity, &planes);
+    if (n >= cap) OPTCRV__augment_comp_arrays(20, &cap, pairs.slot(), flags.slot(), planarity.slot(), planes.slot());
     pairs[2 * n] = a;
     pairs[2 * n + 1] = b;
     flags[n] = flag;
@@ -47,10 +38,10 @@ struct TxzList {
   }
   void hand_out(int* count, int** p, int** f, int** pl, PLN3_s** planes_out) {
     *count = n;
-    *p = std::exchange(pairs, nullptr);
-    *f = std::exchange(flags, nullptr);
-    *pl = std::exchange(planarity, nullptr);
-    *planes_out = std::exchange(planes, nullptr);
+    *p = pairs.release();
+    *f = flags.release();
+    *pl = planarity.release();
+    *planes_out = planes.release();
     n = cap = 0;
   }
   void install(OPTCRV_global_info_of_curve_s* g) {
@@ -168,17 +159,14 @@ int OPTCRV_break_into_comps_on_corners_and_singularities_txz(int mode, double si
     const double triple[3] = {g->tols[0], g->tols[1], singularity_angle};
     TxzList list;
     for (int i = 0; i < g->n_comps; ++i) {
-      int n = 0, *p = nullptr, *f = nullptr, *pl = nullptr;
-      PLN3_s* planes = nullptr;
+      int n = 0;
+      Vorn::PoolArray<int> p, f, pl;
+      Vorn::PoolArray<PLN3_s> planes;
       const int st = OPTCRV_break_into_comps_single_comp_on_singularities_txz(
           mode, triple, g->comps[2 * i], g->comps[2 * i + 1], g->comp_singularity_flags[i], g->comp_planarity[i],
-          &g->comp_planes[i], g->curve_geom, g->discrete_curve, &n, &p, &f, &pl, &planes);
+          &g->comp_planes[i], g->curve_geom, g->discrete_curve, &n, p.out(), f.out(), pl.out(), planes.out());
       if (st != 0) OPTCRV_RAISE("The call to OPTCRV_break_into_comps_single_comp_on_singularities_txz failed.");
       for (int k = 0; k < n; ++k) list.add(p[2 * k], p[2 * k + 1], f[k], pl[k], planes[k]);
-      SM_free(p);
-      SM_free(f);
-      SM_free(pl);
-      SM_free(planes);
       if (n < 1) OPTCRV_RAISE("At least one sub-component is expected.");
     }
     list.install(g);
@@ -374,16 +362,14 @@ int OPTCRV_break_into_horiz_vert_comps_all_singular_comps_txz(double singularity
         list.add(g->comps[2 * i], g->comps[2 * i + 1], 0, g->comp_planarity[i], g->comp_planes[i]);
         continue;
       }
-      int n = 0, *p = nullptr, *f = nullptr, *pl = nullptr;
-      PLN3_s* planes = nullptr;
+      int n = 0;
+      Vorn::PoolArray<int> p, f, pl;
+      Vorn::PoolArray<PLN3_s> planes;
       if (OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(triple, g, i, g->curve_geom, g->discrete_curve,
-                                                                      &n, &p, &f, &pl, &planes) != 0)
+                                                                      &n, p.out(), f.out(), pl.out(),
+                                                                      planes.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz failed.");
       for (int k = 0; k < n; ++k) list.add(p[2 * k], p[2 * k + 1], f[k], pl[k], planes[k]);
-      SM_free(p);
-      SM_free(f);
-      SM_free(pl);
-      SM_free(planes);
       if (n < 1) OPTCRV_RAISE("At least one sub-component is expected.");
     }
     list.install(g);

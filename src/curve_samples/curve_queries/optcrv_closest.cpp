@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "curve_samples/common/optcrv_internal.h"
 #include "docshape/min.h"
@@ -21,13 +22,14 @@ namespace {
 
 constexpr double kNone = 1e19;
 
-// The minimum records of the service, each and the array freed at scope exit.
+// The minimum records of the service: the array and, once held, each record,
+// freed at scope exit.
 struct Minima {
   int count = 0;
-  MIN_info_s** records = nullptr;
-  ~Minima() {
-    for (int i = 0; i < count; ++i) SM_free(records[i]);
-    SM_free(records);
+  Vorn::PoolArray<MIN_info_s*> records;
+  std::vector<Vorn::PoolArray<MIN_info_s>> held;
+  void hold() {
+    for (int i = 0; i < count; ++i) held.emplace_back(records[i]);
   }
 };
 
@@ -137,7 +139,9 @@ double OPTCRV_ask_dist_pt_to_curve_tag(int method, int force, double threshold, 
     return distance(closest, point);
   }
   Minima m;
-  if (MIN_point_curve(point, curve, EQ_ask_length_tolerance(), &m.count, &m.records) != 0 || m.count == 0) {
+  const int answered = MIN_point_curve(point, curve, EQ_ask_length_tolerance(), &m.count, m.records.out());
+  m.hold();
+  if (answered != 0 || m.count == 0) {
     *status = 4;
     return kNone;
   }
@@ -180,7 +184,9 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
   try {
     if (!use_samples) {
       Minima m;
-      if (MIN_curve_curve(curve1, curve2, tols[0], &m.count, &m.records) == 0 && m.count > 0) {
+      const int answered = MIN_curve_curve(curve1, curve2, tols[0], &m.count, m.records.out());
+      m.hold();
+      if (answered == 0 && m.count > 0) {
         const MIN_info_s* r = m.records[0];
         *distance = r->distance;
         copy(r->point_a, point1);
@@ -233,7 +239,9 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
   const int rc = VORN_REPORT_AND_CONTINUE({
     if (curve1 == 0 || curve2 == 0) OPTCRV_RAISE("A curve is not input.");
     Minima m;
-    if (MIN_curve_curve(curve1, curve2, tols[0], &m.count, &m.records) != 0) return;
+    const int answered = MIN_curve_curve(curve1, curve2, tols[0], &m.count, m.records.out());
+    m.hold();
+    if (answered != 0) return;
     double key = kNone;
     for (int i = 0; i < m.count; ++i) {
       const MIN_info_s* r = m.records[i];

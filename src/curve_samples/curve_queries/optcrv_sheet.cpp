@@ -15,6 +15,7 @@
 #include "reckon/projection.h"
 #include "toolbox/toolbox.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
@@ -64,12 +65,11 @@ bool evaluate(int surf, double u, double v, const double* point, double angle, E
 }
 
 int first_face_of(int topol, int cls) {
-  int n = 0, *faces = nullptr;
-  const bool got = cls == kEdge ? ok([&] { return VX_EDGE_ask_faces(topol, &n, &faces); })
-                                : ok([&] { return VX_VERTEX_ask_faces(topol, &n, &faces); });
-  const int face = got && n > 0 ? faces[0] : 0;
-  VX_MEMORY_free(faces);
-  return face;
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  const bool got = cls == kEdge ? ok([&] { return VX_EDGE_ask_faces(topol, &n, faces.out()); })
+                                : ok([&] { return VX_VERTEX_ask_faces(topol, &n, faces.out()); });
+  return got && n > 0 ? faces[0] : 0;
 }
 
 int class_of(int tag) {

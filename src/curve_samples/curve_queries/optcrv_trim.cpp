@@ -41,14 +41,6 @@ using namespace Vorn::Math;
 
 namespace {
 
-struct Data {
-  BCURVE_DATA* d = nullptr;
-  explicit Data(BCURVE_DATA* data = nullptr) : d(data) {}
-  ~Data() { ev0952(d); }
-  Data(const Data&) = delete;
-  Data& operator=(const Data&) = delete;
-};
-
 void point_at(const OZ_CURVE_struct_s* c, double t, double p[3]) {
   if (evcrve(c, 0, t, p) != 0) OPTCRV_RAISE("The curve evaluation failed.");
 }
@@ -100,9 +92,9 @@ void write_slot(curvsamp_s* s, int i, const double* p, double t, const double* d
 extern "C" {
 
 void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
-  Data data(es0950(*tag));
-  if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-  const double s = data.d->knots[data.d->order - 1], e = data.d->knots[data.d->num_poles];
+  BCurveData data(es0950(*tag));
+  if (!data) OPTCRV_RAISE("There is no bcurve.");
+  const double s = data->knots[data->order - 1], e = data->knots[data->num_poles];
   Curve c(evcrvu(*tag));
   if (!c) OPTCRV_RAISE("There is no bcurve.");
   double ps[3], pe[3], pa[3], pb[3];
@@ -133,14 +125,14 @@ void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
   CurveTag first(GEN_VXTPAD_curve_copy_asleep(*tag)), second(GEN_VXTPAD_curve_copy_asleep(*tag));
   trim_with(first.get(), a, e, "3rd call to function j0991 failed.");
   trim_with(second.get(), s, b, "4th call to function j0991 failed.");
-  Data p1(es0950(first.get())), p2(es0950(second.get()));
+  BCurveData p1(es0950(first.get())), p2(es0950(second.get()));
   first.reset();
   second.reset();
-  pieces[0] = p1.d;
-  pieces[1] = p2.d;
-  Data joined(p1.d && p2.d ? bc_jnt_bcs(2, pieces, 1, 0, tol) : nullptr);
-  if (!joined.d) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
-  if (j0990c(*tag, joined.d) != 0) OPTCRV_RAISE("The bcurve data could not be written into the curve.");
+  pieces[0] = p1.get();
+  pieces[1] = p2.get();
+  BCurveData joined(p1.get() && p2.get() ? bc_jnt_bcs(2, pieces, 1, 0, tol) : nullptr);
+  if (!joined) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
+  if (j0990c(*tag, joined.get()) != 0) OPTCRV_RAISE("The bcurve data could not be written into the curve.");
   df_delete_dims(*tag);
   df_bcurv_delete(*tag);
 }

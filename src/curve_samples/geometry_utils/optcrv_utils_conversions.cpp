@@ -195,17 +195,18 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
 }
 
 BCURVE_DATA* OPTCRV_makeDegenerateBCurve(int n, const double point[3]) {
-  auto* knots = static_cast<double*>(SM_calloc(2 * n, sizeof(double)));
-  auto* poles = static_cast<double*>(SM_calloc(4 * n, sizeof(double)));
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_calloc(2 * n, sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_calloc(4 * n, sizeof(double))));
   for (int i = 0; i < n; ++i) {
     knots[n + i] = 1.0;
-    copy(point, poles + 4 * i);
+    copy(point, poles.get() + 4 * i);
     poles[4 * i + 3] = 1.0;
   }
-  BCURVE_DATA* data = BCEV_from_nurb(n, n, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
+  BCURVE_DATA* data = BCEV_from_nurb(n, n, knots.get(), poles.get());
+  if (data) {
+    // The record holds the arrays now.
+    knots.release();
+    poles.release();
   }
   return data;
 }

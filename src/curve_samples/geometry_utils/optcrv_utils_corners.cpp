@@ -6,6 +6,7 @@
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_extreme.h"
+#include "foundry/holders.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_angles.h"
@@ -253,15 +254,17 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
   *n_all = *n_concave = 0;
   *all = *concave = nullptr;
   if (!sheet) {
-    int* flags = nullptr;
-    const int failed =
-        VORN_REPORT_AND_CONTINUE({ corner_concave_of(curve, s, tols, n_all, all, &flags, n_concave, concave); }) != 0;
-    SM_free(flags);
+    Vorn::PoolArray<int> found, flags, not_convex;
+    const int failed = VORN_REPORT_AND_CONTINUE({
+      corner_concave_of(curve, s, tols, n_all, found.out(), flags.out(), n_concave, not_convex.out());
+    }) != 0;
     if (failed) {
-      corner_free_pair(all, concave);
       *n_all = *n_concave = 0;
+      return failed;
     }
-    return failed;
+    *all = found.release();
+    *concave = not_convex.release();
+    return 0;
   }
   if (!curve_tag) OPTCRV_RAISE("curve is missing.");
   if (!curve) OPTCRV_RAISE("curve geometry is missing.");
@@ -300,7 +303,7 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
 
 int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const double* tols, tag_t curve_tag,
                                            int sheet, curvsamp_s* s) {
-  int *all = nullptr, *concave = nullptr, *flags = nullptr;
+  Vorn::PoolArray<int> all, concave, flags;
   Curve curve;
   const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve_tag) OPTCRV_RAISE("tc is missing.");
@@ -308,14 +311,14 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const d
     curve.reset(evcrvu(curve_tag));
     int n_all = 0, n_concave = 0;
     if (sheet) {
-      if (OPTCRV_ask_corners_of_curve_on_sheet(sheet, curve_tag, curve.get(), s, tols, &n_all, &all, &n_concave,
-                                               &concave) != 0)
+      if (OPTCRV_ask_corners_of_curve_on_sheet(sheet, curve_tag, curve.get(), s, tols, &n_all, all.out(), &n_concave,
+                                               concave.out()) != 0)
         OPTCRV_RAISE("The call to failed.");
     } else {
-      corner_concave_of(curve.get(), s, tols, &n_all, &all, &flags, &n_concave, &concave);
+      corner_concave_of(curve.get(), s, tols, &n_all, all.out(), flags.out(), &n_concave, concave.out());
     }
     if (!s->breaks) OPTCRV_RAISE("discrete_tc is not available as expected.");
-    const std::vector<int> corners(all, all + n_all), weak(concave, concave + n_concave);
+    const std::vector<int> corners(all.get(), all.get() + n_all), weak(concave.get(), concave.get() + n_concave);
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     bool ends_reset = false, ends_weak = false;
     for (int slot = periodic ? 1 : 0; slot <= s->last; ++slot) {
@@ -337,9 +340,6 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const d
   }) != 0;
   // The search may have left the record, freed with the holder, in the sample.
   if (s && s->geom && s->geom->curve == curve.get()) s->geom->curve = nullptr;
-  SM_free(all);
-  SM_free(concave);
-  SM_free(flags);
   return failed;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curve_samples/optcrv_utils_loops.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_flats.h"
@@ -365,8 +366,7 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
       }
     }
   }) != 0;
-  for (int i = 0; i < n_loops; ++i) SM_free(loops[i].edges);
-  SM_free(loops);
+  OPTCRV_free_loops(&n_loops, &loops);
   return failed ? 1 : result;
 }
 

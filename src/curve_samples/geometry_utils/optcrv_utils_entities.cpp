@@ -135,11 +135,10 @@ void OPTCRV_transform_curve_tag_wb(const double matrix[16], char mode, tag_t* cu
 void OPTCRV_cre_eid_of_strt_seg(const double p1[3], const double p2[3], double tol, tag_t* curve) {
   *curve = 0;
   const Point3 a{p1[0], p1[1], p1[2]}, b{p2[0], p2[1], p2[2]};
-  BCURVE_DATA* data = nullptr;
-  OPTCRV_cre_bcurve_of_strt_seg(a, b, tol, &data);
-  if (data) *curve = BC_generate_eid(nullptr, data, 0);
+  BCurveData data;
+  OPTCRV_cre_bcurve_of_strt_seg(a, b, tol, data.out());
+  if (data) *curve = BC_generate_eid(nullptr, data.get(), 0);
   RM_condemn_entity_quick(*curve);
-  ev0952(data);
 }
 
 }  // extern "C"

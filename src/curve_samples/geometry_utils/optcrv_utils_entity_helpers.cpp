@@ -167,10 +167,7 @@ void OPTCRV_display_curve_persistent(tag_t curve, const MTX4_s* matrix, char uni
   tag_t shown = 0;
   if (Curve moved{evcrvu(copy.get())}) {
     int error = 0;
-    if (BCURVE_DATA* data = em0960(moved.get(), 1, &error)) {
-      shown = k0990c(data);
-      ev0952(data);
-    }
+    if (const BCurveData data{em0960(moved.get(), 1, &error)}) shown = k0990c(data.get());
   }
   if (shown) copy.reset();
   else shown = copy.release();

@@ -70,11 +70,9 @@ tag_t join_pair_or_raise(const double* tols, tag_t first, tag_t second) {
 tag_t join_working_copy(const OZ_CURVE_struct_s* ev, const double limits[2], double t0, double t1) {
   const auto* data = static_cast<const BCURVE_DATA*>(ev->data);
   if (t0 - limits[0] > 1e-10 || limits[1] - t1 > 1e-10) {
-    BCURVE_DATA* piece = em0941(data, t0, t1);
+    const BCurveData piece(em0941(data, t0, t1));
     if (!piece) OPTCRV_RAISE("The curve could not be trimmed.");
-    const tag_t made = BC_generate_eid(nullptr, piece, 0);
-    ev0952(piece);
-    return made;
+    return BC_generate_eid(nullptr, piece.get(), 0);
   }
   return BC_generate_eid(nullptr, data, 0);
 }

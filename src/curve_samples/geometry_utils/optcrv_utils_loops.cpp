@@ -41,15 +41,6 @@ struct LoopPieces {
   }
 };
 
-// B-curve data freed at scope exit.
-struct LoopData {
-  BCURVE_DATA* d = nullptr;
-  explicit LoopData(BCURVE_DATA* data) : d(data) {}
-  ~LoopData() { ev0952(d); }
-  LoopData(const LoopData&) = delete;
-  LoopData& operator=(const LoopData&) = delete;
-};
-
 double loop_foot(tag_t curve, const double* p, double limit, double foot[3]) {
   double t, closest[6];
   int status = 0;
@@ -227,16 +218,16 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
       if (mode == 0) *t = lim[0];
       return;
     }
-    LoopData data(es0950(*curve));
-    if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-    const double t0 = data.d->knots[data.d->order - 1], t1 = data.d->knots[data.d->num_poles];
-    LoopData head(em0941(data.d, *t, t1)), tail(em0941(data.d, t0, *t));
-    if (!head.d) OPTCRV_RAISE("The first call to function j0991 failed.");
-    if (!tail.d) OPTCRV_RAISE("The second call to function j0991 failed.");
-    BCURVE_DATA* const pair[2] = {head.d, tail.d};
-    LoopData joined(bc_jnt_bcs(2, pair, 1, 0, std::max(tol, small_distance())));
-    if (!joined.d) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
-    if (j0990c(*curve, joined.d) != 0) OPTCRV_RAISE("The curve could not take the restarted data.");
+    BCurveData data(es0950(*curve));
+    if (!data) OPTCRV_RAISE("There is no bcurve.");
+    const double t0 = data->knots[data->order - 1], t1 = data->knots[data->num_poles];
+    BCurveData head(em0941(data.get(), *t, t1)), tail(em0941(data.get(), t0, *t));
+    if (!head) OPTCRV_RAISE("The first call to function j0991 failed.");
+    if (!tail) OPTCRV_RAISE("The second call to function j0991 failed.");
+    BCURVE_DATA* const pair[2] = {head.get(), tail.get()};
+    BCurveData joined(bc_jnt_bcs(2, pair, 1, 0, std::max(tol, small_distance())));
+    if (!joined) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
+    if (j0990c(*curve, joined.get()) != 0) OPTCRV_RAISE("The curve could not take the restarted data.");
     df_delete_dims(*curve);
     df_bcurv_delete(*curve);
   }) != 0;
@@ -282,19 +273,19 @@ void OPTCRV_match_endpoint(tag_t* curve, bool at_end, const double point[3]) {
     return;
   }
   if (type != OZ_CURVE_BCURVE) {
-    LoopData converted(bc_jnt_1(*curve));
-    if (!converted.d) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
-    const tag_t replacement = BC_generate_eid(nullptr, converted.d, 0);
+    BCurveData converted(bc_jnt_1(*curve));
+    if (!converted) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
+    const tag_t replacement = BC_generate_eid(nullptr, converted.get(), 0);
     if (!replacement) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
     discard_curve(*curve);
     *curve = replacement;
   }
-  LoopData data(es0950(*curve));
-  if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-  double* pole = data.d->poles + 4 * (at_end ? data.d->num_poles - 1 : 0);
+  BCurveData data(es0950(*curve));
+  if (!data) OPTCRV_RAISE("There is no bcurve.");
+  double* pole = data->poles + 4 * (at_end ? data->num_poles - 1 : 0);
   const double w = pole[3];
   for (int i = 0; i < 3; ++i) pole[i] = point[i] * w;
-  j0990c(*curve, data.d);
+  j0990c(*curve, data.get());
 }
 
 int OPTCRV_ask_laminar_edges_of_sheet(int body, int* n, int** edges) {

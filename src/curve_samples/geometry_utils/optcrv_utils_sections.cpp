@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_data.h"
 #include "arc_splines/arc_spline_internal.h"
 #include "docshape/intersect.h"
+#include "foundry/holders.h"
 #include "ledger/ki.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
@@ -33,13 +35,14 @@ void sections_local(const double* point, const double* to_local, double uv[2]) {
 
 int sections_side(double v, double tol) { return std::fabs(v) <= tol ? 0 : (v >= 0 ? 1 : -1); }
 
-// Intersection records released at scope exit.
+// Intersection records: the array and, once held, each record, freed at
+// scope exit.
 struct SectionsRecords {
   int n = 0;
-  INT_info_s** r = nullptr;
-  ~SectionsRecords() {
-    for (int i = 0; i < n; ++i) SM_free(r[i]);
-    SM_free(r);
+  Vorn::PoolArray<INT_info_s*> r;
+  std::vector<Vorn::PoolArray<INT_info_s>> held;
+  void hold() {
+    for (int i = 0; r && i < n; ++i) held.emplace_back(r[i]);
   }
 };
 
@@ -69,9 +72,10 @@ void sections_main(const double* x_direction, const double* normal, const double
   arcspl::local_csys_from_x(origin, x_direction, normal, &to_abs_m, &to_local_m);
   const double* to_local = to_local_m.m;
   SectionsRecords records;
-  INT_curve_plane(curve.get(), origin, normal, tol, &records.n, &records.r);
-  if (start_on) INT__add_intersection(&records.n, &records.r, 0, ps, ts);
-  if (end_on) INT__add_intersection(&records.n, &records.r, 0, pe, te);
+  INT_curve_plane(curve.get(), origin, normal, tol, &records.n, records.r.out());
+  if (start_on) INT__add_intersection(&records.n, records.r.slot(), 0, ps, ts);
+  if (end_on) INT__add_intersection(&records.n, records.r.slot(), 0, pe, te);
+  records.hold();
   double best[2] = {0, 0};
   for (int i = 0; i < records.n; ++i) {
     const INT_info_s* r = records.r[i];

@@ -17,6 +17,7 @@
 #include "shapes/curve_entities.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
@@ -25,15 +26,18 @@ using optcrv_utils::pool_copy;
 
 namespace {
 
-// Groups of GEN_VXTPAD__sort_curves, released at scope exit.
+// Groups of GEN_VXTPAD__sort_curves: the counts, the group array and, once
+// held, each group, freed at scope exit.
 struct CutGroups {
   int n = 0;
-  int* counts = nullptr;
-  tag_t** groups = nullptr;
-  ~CutGroups() {
-    for (int g = 0; g < n; ++g) SM_free(groups[g]);
-    SM_free(groups);
-    SM_free(counts);
+  Vorn::PoolArray<int> counts;
+  Vorn::PoolArray<tag_t*> groups;
+  std::vector<Vorn::PoolArray<tag_t>> held;
+  // Sorts the curves into groups, holding what the sort answered.
+  int sort(int count, tag_t* curves, double gap) {
+    const int code = GEN_VXTPAD__sort_curves(count, curves, gap, &n, counts.out(), groups.out());
+    for (int g = 0; groups && g < n; ++g) held.emplace_back(groups[g]);
+    return code;
   }
 };
 
@@ -58,14 +62,6 @@ void cut_to_front(std::vector<tag_t>& v, int index) {
   for (int k = 0; index + k < n; ++k) std::swap(v[k], v[index + k]);
 }
 
-// A body copy deleted at scope exit.
-struct CutBody {
-  int body = 0;
-  ~CutBody() {
-    if (body) VX_ENTITY_delete(1, &body);
-  }
-};
-
 // Curves freed at scope exit unless kept.
 struct CutCurves {
   std::vector<tag_t> tags;
@@ -87,14 +83,14 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   *distance = -1.0;
   if (!target || !tool) OPTCRV_RAISE("Both sheets are needed.");
   if (option != 0) OPTCRV_RAISE("This option is not currently available.");
-  CutBody body_copy;
+  Vorn::ScratchEntity body_copy;
   if (copy) {
     int partition = 0;
-    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(target, &body_copy.body); }) != 0 ||
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(target, body_copy.out()); }) != 0 ||
         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_partition(tool, &partition); }) != 0 ||
-        Vorn::Error::KernelCode([&] { return VX_BODY_change_partition(body_copy.body, partition); }) != 0)
+        Vorn::Error::KernelCode([&] { return VX_BODY_change_partition(body_copy.get(), partition); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_change_partition failed.");
-    target = body_copy.body;
+    target = body_copy.get();
   }
   VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
   VX_imprint_r_s imprint{0, nullptr, 0, nullptr};
@@ -118,8 +114,7 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
       result = std::exchange(made.tags[0], 0u);
     } else {
       CutGroups groups;
-      if (GEN_VXTPAD__sort_curves(static_cast<int>(made.tags.size()), made.tags.data(), tols[2], &groups.n,
-                                  &groups.counts, &groups.groups) != 0)
+      if (groups.sort(static_cast<int>(made.tags.size()), made.tags.data(), tols[2]) != 0)
         OPTCRV_RAISE("The component selection failed.");
       double best = 1e19;
       int group = -1, index = -1;
@@ -178,7 +173,7 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
                                          double* distance, tag_t* curve) {
   *distance = 1e19;
   *curve = 0;
-  CutBody planar;
+  Vorn::ScratchEntity planar;
   const int failed = VORN_REPORT_AND_CONTINUE({
     double b[6];
     if (box) {
@@ -192,10 +187,10 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
       std::copy(found.coord, found.coord + 6, b);
       FACETOPS_increase_box_3d(b, 20.0 * tols[0] * part_to_kernel);
     }
-    OPTCRV_create_trim_kv_plane(xyz(*point), normal, x_direction, b, trim_kind, limits, margin, &planar.body);
+    OPTCRV_create_trim_kv_plane(xyz(*point), normal, x_direction, b, trim_kind, limits, margin, planar.out());
     int count = 0;
     tag_t* array = nullptr;
-    OPTCRV_int_sheet_sheet_wrt_pt(planar.body, sheet, point, plane, joining, 0, 0, tols, distance, curve, &count,
+    OPTCRV_int_sheet_sheet_wrt_pt(planar.get(), sheet, point, plane, joining, 0, 0, tols, distance, curve, &count,
                                   &array);
   }) != 0;
   if (failed) EVM_free_wb_curve(curve);
@@ -226,7 +221,7 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
     result.push_back(section[0]);
   } else {
     CutGroups groups;
-    GEN_VXTPAD__sort_curves(n, section.get(), g, &groups.n, &groups.counts, &groups.groups);
+    groups.sort(n, section.get(), g);
     if (groups.n < 1) OPTCRV_RAISE("The component selection failed.");
     int chosen = -1, hits[2] = {-1, -1}, n_hits = 0;
     double best = 1e19;
@@ -277,11 +272,10 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
       Curve geometry(evcrvu(c));
       double lim[2] = {0, 0};
       EV_arclrepar_s repar{0, nullptr, nullptr, 0.0};
-      if (!geometry || evcrvp(geometry.get(), lim) != 0 ||
-          ev_fill_arclrepar(geometry.get(), lim[0], lim[1] - lim[0], &repar) != 0)
-        OPTCRV_RAISE("Unexpected error filling in arc length structure for section curve");
-      SM_free(repar.params);
-      SM_free(repar.lengths);
+      const bool filled = geometry && evcrvp(geometry.get(), lim) == 0 &&
+                          ev_fill_arclrepar(geometry.get(), lim[0], lim[1] - lim[0], &repar) == 0;
+      const Vorn::PoolArray<double> params(repar.params), lengths(repar.lengths);
+      if (!filled) OPTCRV_RAISE("Unexpected error filling in arc length structure for section curve");
       if (repar.total <= d) discard_curve(c);
       else kept.push_back(c);
     }

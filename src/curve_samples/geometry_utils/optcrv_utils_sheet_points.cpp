@@ -12,6 +12,7 @@
 #include "reckon/surface_analysis.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
@@ -40,13 +41,6 @@ void sheet_points_edge_midpoint(int edge, double point[3], double tangent[3]) {
   if (status != 0) OPTCRV_RAISE("The call to OPTCRV_sample_kv_edge_with_tangents failed.");
   if (sense == 0) scale(tangent, -1.0, tangent);
 }
-
-// The faces of an edge, freed at scope exit.
-struct SheetPointsFaces {
-  int n = 0;
-  int* faces = nullptr;
-  ~SheetPointsFaces() { SM_free(faces); }
-};
 
 }  // namespace
 
@@ -149,14 +143,15 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
   std::fill_n(edge_point, 3, 0.0);
   std::fill_n(normal, 3, 0.0);
   std::fill_n(direction, 3, 0.0);
-  SheetPointsFaces faces;
+  int n_faces = 0;
+  Vorn::KernelArray<int> faces;
   return VORN_REPORT_AND_CONTINUE({
-    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &n_faces, faces.out()); }) != 0 || n_faces < 1)
       OPTCRV_RAISE("There are no faces containing the edge.");
-    if (faces.n > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
-    if (faces.faces[0] != face && (faces.n < 2 || faces.faces[1] != face))
+    if (n_faces > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
+    if (faces[0] != face && (n_faces < 2 || faces[1] != face))
       OPTCRV_RAISE("The input face does not contain the edge.");
-    if (faces.n == 1) {
+    if (n_faces == 1) {
       int failure = 0;
       OPTCRV_sample_kv_edge(edge, 'u', 1, edge_point, &failure);
       if (failure) OPTCRV_RAISE("The call to OPTCRV_sample_kv_edge failed.");

@@ -18,6 +18,7 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
@@ -148,14 +149,16 @@ void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* 
   options.incremental_widths = widths.empty() ? nullptr : widths.data();
   int n_sewn = 0, n_unsewn = 0, n_problems = 0;
   Vorn::PoolArray<int> sewn, unsewn;
-  VX_TOPOL_array_s* problems = nullptr;
+  Vorn::KernelArray<VX_TOPOL_array_s> problems;
   const int caught = VORN_REPORT_AND_CONTINUE({
     if (Vorn::Error::KernelCode([&] {
           return VX_BODY_sew_bodies(count, sheets, gap * pxsfac[0], &options, &n_sewn, sewn.out(), &n_unsewn,
-                                    unsewn.out(), &n_problems, &problems);
+                                    unsewn.out(), &n_problems, problems.out());
         }) != 0)
       *failed = 1;
   }) != 0;
+  std::vector<Vorn::KernelArray<int>> problem_topols;
+  for (int i = 0; problems && i < n_problems; ++i) problem_topols.emplace_back(problems[i].topols);
   if (caught) *failed = 1;
   for (int i = 0; i < n_unsewn; ++i) {
     int at = -1;
@@ -165,8 +168,6 @@ void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* 
     unsewn[i] = 0;
     *failed = 1;  // an input left unsewn
   }
-  for (int i = 0; i < n_problems; ++i) SM_free(problems[i].topols);
-  SM_free(problems);
   for (int i = 0; i < n_unsewn; ++i)
     sheets_delete_alive(unsewn[i]);
   if (n_sewn != 1) *failed = 1;

@@ -158,9 +158,8 @@ void OPTCRV_clean_curve(tag_t curve_tag, int fit_code, int break_mode, int repla
       OPTCRV_RAISE("The first call to OPTCRV__clean_curve_get_sample failed.");
     if (replace == 1) {
       // The entity keeps its tag and takes the new curve's data.
-      BCURVE_DATA* data = es0950(made.get());
-      const int written = data ? j0990c(curve_tag, data) : 1;
-      ev0952(data);
+      const BCurveData data(es0950(made.get()));
+      const int written = data ? j0990c(curve_tag, data.get()) : 1;
       if (written != 0) OPTCRV_RAISE("The cleaned curve could not be written into the entity.");
     } else if (new_curve) {
       *new_curve = made.release();

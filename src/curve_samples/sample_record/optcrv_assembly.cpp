@@ -46,12 +46,16 @@ void combine(int count, curvsamp_s** samples, const int* codes, int reparametris
   if (count < 1 || !samples) OPTCRV_RAISE("The number of discrete components is less than one.");
   for (int i = 0; i < count; ++i)
     if (!samples[i]) OPTCRV_RAISE("One of the input discrete components is NULL.");
-  Sample result(std::exchange(samples[0], nullptr));
-  try {
+  // The samples are consumed from here on, also when the join fails.
+  std::vector<Sample> parts;
+  parts.reserve(count);
+  for (int i = 0; i < count; ++i) parts.emplace_back(std::exchange(samples[i], nullptr));
+  Sample result(std::move(parts[0]));
+  VORN_WITH_SITE({
     const double gap = join_distance ? *join_distance : 0.0;
     double join[2] = {gap, 2.4};
     for (int i = 1; i < count; ++i) {
-      Sample next(std::exchange(samples[i], nullptr));
+      const Sample next(std::move(parts[i]));
       const int junction = codes ? codes[i - 1] : next->breaks[next->first];
       if (OPTCRV_curvsamp_is_within_length(next.get(), gap)) {
         OPTCRV_curvsamp_copy_slot(next->last, next.get(), result->last, result.get());
@@ -63,11 +67,7 @@ void combine(int count, curvsamp_s** samples, const int* codes, int reparametris
       result.reset(joined);
     }
     if (reparametrise) OPTCRV_curvsamp_reparametrize_with_ccl(result.get());
-  } catch (Vorn::Error::Exception& e) {
-    for (int i = 0; i < count; ++i) OPTCRV_curvsamp_free(std::exchange(samples[i], nullptr), 0);
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   *sample = result.release();
 }
 

@@ -99,16 +99,16 @@ void OPTCRV_hermite_quintic_eval(int order, int dim, double t, double t0, evalcu
 int OPTCRV_raise_bcurve_degree(int degree, tag_t curve) {
   return VORN_REPORT_AND_CONTINUE({
     if (curve == 0) return;
-    BCURVE_DATA* data = es0950(curve);
+    BCurveData data(es0950(curve));
     if (!data) return;
-    BCURVE_DATA* raised = nullptr;
+    BCurveData raised;
     const bool needed = data->order < degree + 1;
-    const int rc = needed ? em0950(data, degree + 1, &raised) : 0;
-    ev0952(data);
+    const int rc = needed ? em0950(data.get(), degree + 1, raised.out()) : 0;
+    data.reset();
     if (!needed) return;
     if (rc != 0 || !raised) OPTCRV_RAISE("The call to em0950 failed.");
-    const int written = j0990c(curve, raised);
-    ev0952(raised);
+    const int written = j0990c(curve, raised.get());
+    raised.reset();
     if (written != 0) OPTCRV_RAISE("The call to j0990c failed.");
     df_delete_dims(curve);
     df_bcurv_delete(curve);

@@ -32,15 +32,10 @@ void join_piece(Sample& result, Sample& piece, int junction, const double* join)
   }
   double tols[2] = {join[0], join[1]};
   curvsamp_s* joined = nullptr;
-  curvsamp_s* a = result.release();
-  curvsamp_s* b = piece.release();
-  try {
-    OPTCRV_curvsamp_join_2(a, b, 0, junction, tols, &joined);
-  } catch (...) {
-    OPTCRV_curvsamp_free(a, 0);
-    OPTCRV_curvsamp_free(b, 0);
-    throw;
-  }
+  OPTCRV_curvsamp_join_2(result.get(), piece.get(), 0, junction, tols, &joined);
+  // The join released both inputs.
+  piece.release();
+  result.release();
   result.reset(joined);
 }
 
