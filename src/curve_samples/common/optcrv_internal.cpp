@@ -16,6 +16,11 @@ void CurveTag::reset(tag_t t) {
   m_t = t;
 }
 
+void CurveTags::clear() {
+  for (tag_t& t : tags) EVM_free_wb_curve(&t);
+  tags.clear();
+}
+
 double mm(double millimetres) { return OPTCRV_convert_mm_to_part_units(millimetres); }
 
 }  // namespace optcrv

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -53,6 +54,18 @@ class CurveTag {
 
  private:
   tag_t m_t = 0;
+};
+
+// Curve entities freed with EVM_free_wb_curve at scope exit; the tags stay a
+// plain list for the calls that take them, and a tag zeroed there is kept.
+struct CurveTags {
+  std::vector<tag_t> tags;
+  CurveTags() = default;
+  CurveTags(const CurveTags&) = delete;
+  CurveTags& operator=(const CurveTags&) = delete;
+  ~CurveTags() { clear(); }
+  // Frees them all now.
+  void clear();
 };
 
 using Vorn::Math::Point3;

@@ -180,8 +180,7 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
   *used_samples = use_samples;
   if (curve1 == 0 || curve2 == 0) return OPTCRV_ERR;
   Sample built1, built2;
-  int code = 0;
-  try {
+  return VORN_REPORT_AND_CONTINUE({
     if (!use_samples) {
       Minima m;
       const int answered = MIN_curve_curve(curve1, curve2, tols[0], &m.count, m.records.out());
@@ -194,7 +193,7 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
         *param1 = r->parms_a[0];
         *param2 = r->parms_b[0];
       }
-      return 0;
+      return;
     }
     const double sampling[5] = {tols[0], 2.4, 4000 * tols[0], 5 * tols[0], 1.2 * tols[0]};
     auto build = [&](tag_t tag, Sample& built, const char* text) {
@@ -215,14 +214,7 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
     copy(xyz(f2), point2);
     if (built1) *sample1 = built1.release();
     if (built2) *sample2 = built2.release();
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(__FILE__, __LINE__, 0);
-    e.report();
-    e.endHandling();
-    code = e.askCode();
-  }
-  return code;
+  });
 }
 
 void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curve1, tag_t curve2, const double* tols,

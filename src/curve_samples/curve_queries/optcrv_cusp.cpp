@@ -29,20 +29,18 @@ const double* pole(const BCURVE_DATA* d, int i) { return d->poles + 4 * i; }
 
 // Arc length of [t0, t1] with the record's interval set for the measure.
 double length_of(OZ_CURVE_struct_s* c, double t0, double t1) {
-  const double saved[2] = {c->range[0], c->range[1]};
+  // The record's own interval comes back also when the measure fails.
+  struct Restore {
+    OZ_CURVE_struct_s* c;
+    double saved[2];
+    ~Restore() {
+      c->range[0] = saved[0];
+      c->range[1] = saved[1];
+    }
+  } restore{c, {c->range[0], c->range[1]}};
   c->range[0] = t0;
   c->range[1] = t1 - t0;
-  double l = 0.0;
-  try {
-    l = OPTCRV_ask_arc_length(c, 0);
-  } catch (...) {
-    c->range[0] = saved[0];
-    c->range[1] = saved[1];
-    throw;
-  }
-  c->range[0] = saved[0];
-  c->range[1] = saved[1];
-  return l;
+  return OPTCRV_ask_arc_length(c, 0);
 }
 
 void point_and_tangent(OZ_CURVE_struct_s* c, double t, double offset, double p[3], double tangent[3]) {

@@ -141,7 +141,7 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
   *trimmed = 0;
   if ((p1 == nullptr) != (p2 == nullptr)) OPTCRV_RAISE("One trimming point is not input.");
   CurveTag made;
-  try {
+  VORN_WITH_SITE({
     Curve given(evcrvu(curve));
     if (!given) OPTCRV_RAISE("The original curve is not input.");
     const double approx[2] = {tols[1], 0.1};
@@ -197,10 +197,7 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
       tag_t t = made.get();
       OPTCRV_trim_bcurve(&t, range, tols[1]);
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   *trimmed = made.release();
 }
 
@@ -347,7 +344,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
   CurveTag made;
   Sample work, result, breaks_sample;
   Vorn::PoolArray<KNOT_DATA> breaks;
-  try {
+  VORN_WITH_SITE({
     Curve given(evcrvu(curve));
     if (!given) OPTCRV_RAISE("The original curve is not input.");
     tag_t tag = *trimmed_curve;
@@ -466,10 +463,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
         write_slot(r, i, c, t, c + 3, -1);
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   if (made.get() != 0) *trimmed_curve = made.release();
   *trimmed = result.release();
 }

@@ -309,11 +309,10 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
       if (within_stop ? low > stop : low > *distance) break;
       if (*index >= 0 && b.index > *index && (within_stop || !(low < *distance))) continue;
       EdgesNearest e;
-      try {
-        examine(b.index, &e);
-      } catch (const Vorn::Error::Exception& x) {
-        if (x.askCode() == 0 || ERROR_should_be_reraised(x.askCode())) throw;
-        x.endHandling();
+      // An edge that fails here is examined again in turn: its failure ends
+      // unreported.
+      if (Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { examine(b.index, &e); },
+                                           {.reports = Vorn::Error::reports_none}) != 0) {
         replay = true;
         break;
       }

@@ -33,14 +33,6 @@ using optcrv_utils::free_temporary_curve;
 
 namespace {
 
-// Converted edge curves freed at scope exit.
-struct LoopPieces {
-  std::vector<tag_t> tags;
-  ~LoopPieces() {
-    for (tag_t& t : tags) EVM_free_wb_curve(&t);
-  }
-};
-
 double loop_foot(tag_t curve, const double* p, double limit, double foot[3]) {
   double t, closest[6];
   int status = 0;
@@ -58,7 +50,7 @@ extern "C" {
 
 int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int closed, double tol, tag_t* curve) {
   *curve = 0;
-  LoopPieces pieces;
+  CurveTags pieces;
   tag_t made = 0;
   const int failed = VORN_REPORT_AND_CONTINUE({
     const double edge_tols[2] = {tol, 0.5};

@@ -62,14 +62,6 @@ void cut_to_front(std::vector<tag_t>& v, int index) {
   for (int k = 0; index + k < n; ++k) std::swap(v[k], v[index + k]);
 }
 
-// Curves freed at scope exit unless kept.
-struct CutCurves {
-  std::vector<tag_t> tags;
-  ~CutCurves() {
-    for (tag_t& t : tags) EVM_free_wb_curve(&t);
-  }
-};
-
 }  // namespace
 
 extern "C" {
@@ -96,7 +88,7 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   VX_imprint_r_s imprint{0, nullptr, 0, nullptr};
   if (Vorn::Error::KernelCode([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0)
     OPTCRV_RAISE("The call to VX_BODY_imprint_body failed.");
-  CutCurves made;
+  CurveTags made;
   bool edge_failed = false;
   for (int i = 0; i < imprint.n_target_edges && !edge_failed; ++i) {
     tag_t c = 0;

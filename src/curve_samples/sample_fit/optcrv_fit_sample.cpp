@@ -120,13 +120,21 @@ void OPTCRV_fit_bcurv_to_sample(curvsamp_s* s, int* options, const double* fit_t
     opts[3] -= 10;
   }
   const int first = s->first, last = s->last;
-  std::vector<tag_t> pieces;
-  auto drop_pieces = [&] {
-    for (tag_t& t : pieces) EVM_free_wb_curve(&t);
-    pieces.clear();
-  };
+  // The sample's range comes back when a fit fails.
+  struct Range {
+    curvsamp_s* s;
+    int first, last;
+    bool failed = true;
+    ~Range() {
+      if (!failed) return;
+      s->first = first;
+      s->last = last;
+    }
+  } range{s, first, last};
+  CurveTags pieces;
+  CurveTag fitted;
   bool improved_any = false;
-  try {
+  VORN_WITH_SITE({
     const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     const std::vector<int> list = pieces_of(s);
@@ -140,35 +148,30 @@ void OPTCRV_fit_bcurv_to_sample(curvsamp_s* s, int* options, const double* fit_t
         s->first = first;
         s->last = last;
         if (!ok) OPTCRV_RAISE("The 1st call to OPTCRV__backup_when_non_cubic_fit_fails failed.");
-        pieces.push_back(piece);
+        pieces.tags.push_back(piece);
         improved_any = improved_any || improved;
       }
       const double gap = small_distance();
-      int count = static_cast<int>(pieces.size()), status = 1;
+      int count = static_cast<int>(pieces.tags.size()), status = 1;
       tag_t joined = 0;
       if (closed) {
-        status = GEN_VXTPAD_combine_curves(count, pieces.data(), 0, gap, &joined);
+        status = GEN_VXTPAD_combine_curves(count, pieces.tags.data(), 0, gap, &joined);
       } else {
         const int zero = 0;
-        bc_jnt_cvs(&count, pieces.data(), &zero, &gap, &joined, &status);
+        bc_jnt_cvs(&count, pieces.tags.data(), &zero, &gap, &joined, &status);
       }
-      drop_pieces();
+      pieces.clear();
+      fitted.reset(joined);
       if (status > 0 || joined == 0) OPTCRV_RAISE("The bcurv joining function failed.");
-      *curve = joined;
     } else {
       bool improved = false;
-      if (!fit_with_backup(refined, s, opts, fit_tols, curve, &improved))
+      if (!fit_with_backup(refined, s, opts, fit_tols, fitted.out(), &improved))
         OPTCRV_RAISE("The 2nd call to OPTCRV__backup_when_non_cubic_fit_fails failed.");
       improved_any = improved;
     }
-  } catch (Vorn::Error::Exception& e) {
-    s->first = first;
-    s->last = last;
-    drop_pieces();
-    EVM_free_wb_curve(curve);
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
+  range.failed = false;
+  *curve = fitted.release();
   if (options[3] == 10 && improved_any) options[3] = 1;
 }
 

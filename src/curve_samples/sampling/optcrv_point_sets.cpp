@@ -187,6 +187,8 @@ void OPTCRV_sift_polygon_3d(const double* tols, int* n, Point3** pts, int** code
     SM_free(p_in);
     SM_free(c_in);
     SM_free(t_in);
+    // A raised error gives the arrays back and is reported, then passed on:
+    // the kit ends the errors it reports.
   } catch (Vorn::Error::Exception& e) {
     *n = n_in;
     *pts = p_in;
