@@ -231,13 +231,14 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
         // sizes. (The axis from a + b holds for symmetric conics only.)
         (void)root;
         const ConicV q[3] = {P0 - origin, P - origin, P2 - origin};
-        double m[9], rhs[3] = {1.0, 1.0, 1.0}, f[3];
+        // One equation per point, row by row: the system, no frame.
+        double system[9], rhs[3] = {1.0, 1.0, 1.0}, f[3];
         for (int i = 0; i < 3; ++i) {
-          m[3 * i] = q[i].x * q[i].x;
-          m[3 * i + 1] = 2.0 * q[i].x * q[i].y;
-          m[3 * i + 2] = q[i].y * q[i].y;
+          system[3 * i] = q[i].x * q[i].x;
+          system[3 * i + 1] = 2.0 * q[i].x * q[i].y;
+          system[3 * i + 2] = q[i].y * q[i].y;
         }
-        if (SOLVE_solve_3equations(m, rhs, f) != 0) OPTCRV_RAISE("The divisor rho is zero for the elliptic case.");
+        if (SOLVE_solve_3equations(system, rhs, f) != 0) OPTCRV_RAISE("The divisor rho is zero for the elliptic case.");
         const double tr = f[0] + f[2], dt = f[0] * f[2] - f[1] * f[1];
         const double disc = std::sqrt(std::max(0.25 * tr * tr - dt, 0.0));
         const double l1 = 0.5 * tr - disc, l2 = 0.5 * tr + disc;  // l1 <= l2

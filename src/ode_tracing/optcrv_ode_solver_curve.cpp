@@ -153,13 +153,13 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       OPTCRV_RAISE("The call to OPTCRV_odeva failed.");
     }
     if (crit->kind == 0) crit->value = 0.0;
-    auto frame_of = [&](const double* v, const evalcurv_s& e, double frame[6]) {
+    auto side_of = [&](const double* v, const evalcurv_s& e, double side[6]) {
       const Vector3 vec{v[0], v[1], v[2]};
-      OPTCRV__ask_curve_trajectory_frame(type, &vec, &e, frame);
+      OPTCRV__ask_curve_trajectory_frame(type, &vec, &e, side);
     };
-    double frame[6];
-    frame_of(y, c, frame);
-    trace_append(blocks, open, &c, nullptr, inside, frame, status, &outcome);
+    double side[6];
+    side_of(y, c, side);
+    trace_append(blocks, open, &c, nullptr, inside, side, status, &outcome);
     // A point outside also raises the end flag: outside is told first.
     if (inside == 0) {
       *status = -30;
@@ -188,8 +188,8 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
         length += step_length;
         if (length >= crit->value) stop = true;
       }
-      frame_of(y, c, frame);
-      trace_append(blocks, open, &c, nullptr, inside, frame, status, &outcome);
+      side_of(y, c, side);
+      trace_append(blocks, open, &c, nullptr, inside, side, status, &outcome);
       if (reached || end_flag) {
         t = o == -1 ? r.t_start : r.t_end;
         OPTCRV_odeva(&r, type, init, nullptr, t, 3, y, dir, k0, nullptr, &c, &point, &inside, &end_flag, &st);
@@ -198,9 +198,9 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
           OPTCRV_RAISE("The call to OPTCRV_odeva failed.");
         }
         if (crit->kind == 2) length += distance(prev.point, c.point) - step_length;
-        frame_of(y, c, frame);
+        side_of(y, c, side);
         curvsamp_s* b = blocks.last();
-        OPTCRV_curvsamp_store_pt_data(&c, b->last, OPTCRV_BREAK_REGULAR, nullptr, 1, frame, b);
+        OPTCRV_curvsamp_store_pt_data(&c, b->last, OPTCRV_BREAK_REGULAR, nullptr, 1, side, b);
         outcome = 0;
         if (crit->kind == 2 && length < crit->value) *status = -20;
         break;

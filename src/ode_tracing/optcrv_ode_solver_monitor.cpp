@@ -80,7 +80,7 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
 }
 
 void OPTCRV__ask_curve_trajectory_frame(int type, const Vorn::Math::Vector3* vector, const evalcurv_s* curve,
-                                        double frame[6]) {
+                                        double side[6]) {
   if (type < 0 || type > 2) OPTCRV_RAISE("The trajectory type is not recognizable.");
   // The carried vector is the side vector of the slot it is stored in, its
   // cross product with the tangent the second normal.
@@ -88,8 +88,8 @@ void OPTCRV__ask_curve_trajectory_frame(int type, const Vorn::Math::Vector3* vec
   VEC3_unitize(xyz(*vector), 1e-10, nullptr, v);
   cross(v, curve->d1, s);
   VEC3_unitize(s, 1e-10, nullptr, s);
-  copy(v, frame);
-  copy(s, frame + 3);
+  copy(v, side);
+  copy(s, side + 3);
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_queries.h"
 #include "curve_samples/optcrv_sided.h"
+#include "numerics/layouts.h"
 #include "reckon/entity.h"
 
 using namespace optcrv;
@@ -71,7 +72,8 @@ bool side_circle(OZ_CURVE_struct_s* curve, double t, int side, int range_mode, c
   if (status != 0 || !(arc.radius > 0.0) || 1.0 / arc.radius <= tols[OPTCRV_CRIT_CURVATURE]) return false;
   *curvature = 1.0 / arc.radius;
   if (centre) copy(arc.centre, centre);
-  if (normal) copy(frame.m + 8, normal);
+  // The circle's frame is a row-vector motion: its z axis is the normal.
+  if (normal) Vorn::Math::RowMotion::of(frame.m).placement().axis_image(2, normal);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -74,10 +75,17 @@ double step_along(const OZ_CURVE_struct_s* c, double t, double length, int dir) 
   return speed > 1e-12 ? t + dir * length / speed : t;
 }
 
+// The kernel basis of a frame held as a row-vector motion: its origin, z and
+// x axes.
 void basis_of(const MTX4_s* m, VX_AXIS2_sf_s* basis) {
-  basis->location = VX_VECTOR_s{m->m[12], m->m[13], m->m[14]};
-  basis->axis = VX_VECTOR_s{m->m[8], m->m[9], m->m[10]};
-  basis->ref_direction = VX_VECTOR_s{m->m[0], m->m[1], m->m[2]};
+  const Vorn::Math::Placement frame = Vorn::Math::RowMotion::of(m->m).placement();
+  double origin[3], z[3], x[3];
+  frame.translation(origin);
+  frame.axis_image(2, z);
+  frame.axis_image(0, x);
+  basis->location = VX_VECTOR_s{origin[0], origin[1], origin[2]};
+  basis->axis = VX_VECTOR_s{z[0], z[1], z[2]};
+  basis->ref_direction = VX_VECTOR_s{x[0], x[1], x[2]};
 }
 
 void write_slot(curvsamp_s* s, int i, const double* p, double t, const double* d1, int code) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_formulas.h"
@@ -105,9 +106,13 @@ int OPTCRV_transform_body(double tolerance, const double matrix[16], int body) {
 
 int OPTCRV_transform_body_with_csys(const CSYS_s* csys, int body) {
   const double f = pxsfac[0];
-  const double* m = csys->matrix;
-  // Column-wise: kernel row i is (axis i, f * origin i).
-  const double matrix[16] = {m[0], m[3], m[6], 0.0, m[1], m[4], m[7], 0.0, m[2], m[5], m[8], 0.0,
+  // Column-wise: the kernel's columns are the columns of the axes, then the
+  // origin in kernel units.
+  const Vorn::Math::Orientation columns = Vorn::Math::Orientation::of(csys->matrix).transposed();
+  const double* cx = columns.x();
+  const double* cy = columns.y();
+  const double* cz = columns.z();
+  const double matrix[16] = {cx[0], cx[1], cx[2], 0.0, cy[0], cy[1], cy[2], 0.0, cz[0], cz[1], cz[2], 0.0,
                              f * csys->origin[0], f * csys->origin[1], f * csys->origin[2], 1.0};
   return OPTCRV_transform_body(small_distance() * f, matrix, body);
 }

@@ -7,6 +7,7 @@
 #include "arc_splines/arc_spline.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -49,7 +50,8 @@ Circle circle_of(const Point3& a, const Point3& b, const Point3& c, const double
   Circle r;
   ARC_SPLINE_cre_circle_thru_3_points_3d(xyz(p[0]), xyz(p[1]), xyz(p[2]), pair, &frame, &arc, &r.status);
   if (r.status == 0) {
-    copy(frame.m + 8, r.normal);
+    // The circle's frame is a row-vector motion: its z axis is the normal.
+    Vorn::Math::RowMotion::of(frame.m).placement().axis_image(2, r.normal);
     r.radius = arc.radius;
     copy(arc.centre, r.centre);
   } else if (ARC_SPLINE_ask_3pts_collinearity_3d(xyz(p[0]), xyz(p[1]), xyz(p[2]), pair, nullptr) <= 0) {
