@@ -44,8 +44,6 @@ void uvbox_of(tag_t face, double box[4], const char* text);
 // Periodicity of the surface's two parameters and its (u, v) box.
 void surface_params(int surf, bool periodic[2], double box[4]);
 
-// Unit vector of a 2D vector (tolerance 1e-10); false and zero when shorter.
-bool unit2(const double* a, double* out);
 inline double norm2(const double* a) { return std::hypot(a[0], a[1]); }
 
 // What a face trace asks of its face again and again, read once while a
@@ -76,6 +74,10 @@ class TraceFaceScope {
 const FaceDomain* current_domain(tag_t face);
 // The open scope's data for the surface, or null.
 const FaceDomain* current_domain_of_surface(int surf);
+
+// Frees the record's components (their slot pairs, planarities, planes and
+// singularity flags) and nulls them.
+void free_comps(OPTCRV_global_info_of_curve_s* g);
 
 // The standard face position test of the tracer.
 inline int position_of(tag_t face, double u, double v) {

@@ -72,7 +72,7 @@ int OPTCRV__ask_direction_at_boundary_pt(tag_t face, const double uv[2], double 
   *orientation = 1;
   VORN_REPORT_AND_CONTINUE({
     double d[2];
-    unit2(uv_dir, d);
+    VEC2_unitize(uv_dir, 1e-10, nullptr, d);
     double p[2] = {uv[0] + step * d[0], uv[1] + step * d[1]};
     const int position = OPTCRV_position_point_wrt_face(1e-8, face, p);
     if (position == OPTCRV_POS_FAILED) OPTCRV_RAISE("The call to OPTCRV_position_point_wrt_face failed.");

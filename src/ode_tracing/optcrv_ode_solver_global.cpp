@@ -28,13 +28,6 @@ T* gi_alloc(int n) {
   return static_cast<T*>(SM_alloc(sizeof(T) * static_cast<size_t>(std::max(n, 1))));
 }
 
-void gi_free_comps(OPTCRV_global_info_of_curve_s* g) {
-  SM_free(std::exchange(g->comps, nullptr));
-  SM_free(std::exchange(g->comp_planarity, nullptr));
-  SM_free(std::exchange(g->comp_planes, nullptr));
-  SM_free(std::exchange(g->comp_singularity_flags, nullptr));
-}
-
 double gi_planarity(OPTCRV_global_info_of_curve_s* g, int a, int b, PLN3_s* plane) {
   std::vector<Point3> buffer(static_cast<size_t>(g->discrete_curve->last + 1));
   int failed = 0;
@@ -45,6 +38,17 @@ double gi_planarity(OPTCRV_global_info_of_curve_s* g, int a, int b, PLN3_s* plan
 }
 
 }  // namespace
+
+namespace optcrv_ode {
+
+void free_comps(OPTCRV_global_info_of_curve_s* g) {
+  SM_free(std::exchange(g->comps, nullptr));
+  SM_free(std::exchange(g->comp_planarity, nullptr));
+  SM_free(std::exchange(g->comp_planes, nullptr));
+  SM_free(std::exchange(g->comp_singularity_flags, nullptr));
+}
+
+}  // namespace optcrv_ode
 
 extern "C" {
 
@@ -74,7 +78,7 @@ void OPTCRV_free_global_info_of_curve(OPTCRV_global_info_of_curve_s** record) {
   SM_free(g->straights);
   SM_free(g->corners);
   SM_free(g->corner_convexity);
-  gi_free_comps(g);
+  optcrv_ode::free_comps(g);
   SM_free(g->spare);
   SM_free(g);
 }
@@ -186,7 +190,7 @@ int OPTCRV__ask_comps_on_corners(OPTCRV_global_info_of_curve_s* g) {
     const double z[3] = {0.0, 0.0, 1.0};
     if (g->planarity == -1) g->planarity = static_cast<int>(gi_planarity(g, 0, s->last, &g->plane));
     if (g->n_corners < 0) OPTCRV_RAISE("The corners are not set.");
-    gi_free_comps(g);
+    optcrv_ode::free_comps(g);
     const int cap = g->n_corners + 1;
     g->comps = gi_alloc<int>(2 * cap);
     g->comp_planarity = gi_alloc<int>(cap);

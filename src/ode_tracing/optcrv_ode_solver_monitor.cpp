@@ -39,7 +39,8 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
       if (dot(c, sign) < 0.0) theta = -theta;
     } else {
       double a[2] = {prev_point->deriv[0], prev_point->deriv[1]}, b[2] = {point->deriv[0], point->deriv[1]};
-      if (!already_unit && (!unit2(a, a) || !unit2(b, b))) {
+      if (!already_unit &&
+          (VEC2_unitize(a, 1e-10, nullptr, a) != 0 || VEC2_unitize(b, 1e-10, nullptr, b) != 0)) {
         *stop = -1;
         OPTCRV_RAISE("Singular point of the trajectory has been encountered.");
       }

@@ -158,17 +158,6 @@ void surface_params(int surf, bool periodic[2], double box[4]) {
   }
 }
 
-bool unit2(const double* a, double* out) {
-  const double l = norm2(a);
-  if (!(l > 1e-10)) {
-    out[0] = out[1] = 0.0;
-    return false;
-  }
-  out[0] = a[0] / l;
-  out[1] = a[1] / l;
-  return true;
-}
-
 void range_on_face(tag_t face, const double point[3], double uv[2], const char* text, bool require_face) {
   VX_range_o_s options = VX_range_o_m;
   const VX_VECTOR_s p{point[0], point[1], point[2]};

@@ -45,10 +45,7 @@ struct TxzList {
     n = cap = 0;
   }
   void install(OPTCRV_global_info_of_curve_s* g) {
-    SM_free(g->comps);
-    SM_free(g->comp_singularity_flags);
-    SM_free(g->comp_planarity);
-    SM_free(g->comp_planes);
+    optcrv_ode::free_comps(g);
     hand_out(&g->n_comps, &g->comps, &g->comp_singularity_flags, &g->comp_planarity, &g->comp_planes);
   }
 };
