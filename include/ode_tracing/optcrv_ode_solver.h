@@ -196,9 +196,9 @@ BRENFOLD_API void OPTCRV__check_trajectory_closedness(const double tols[6], int 
                                                       const evalcurv_s* curve,
                                                       const OPTCRV_ode_domain_point_s* point, int already_unit,
                                                       OPTCRV_ode_monitor_start_s* start, int* closure, int* stop);
-// frame: the unit vector, then unit(vector x tangent).
+// The side data of a trace slot: the unit vector, then unit(vector x tangent).
 BRENFOLD_API void OPTCRV__ask_curve_trajectory_frame(int trajectory_type, const Vorn::Math::Vector3* vector,
-                                                     const evalcurv_s* curve, double frame[6]);
+                                                     const evalcurv_s* curve, double side[6]);
 
 // --- tracing on a face -------------------------------------------------------------
 BRENFOLD_API void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* record, OPTCRV_init_data_s* init,

@@ -10,20 +10,38 @@ namespace optcrv_ode {
 
 constexpr int kMaxBlocks = OPTCRV_ODE_MAX_POINTS / OPTCRV_ODE_BLOCK;
 
-// The blocks of 50 points a trace fills, freed unless handed out.
+// The blocks of 50 points a trace fills, freed unless handed out. They are a
+// plain array because the join takes them as one.
 struct TraceBlocks {
   curvsamp_s* b[kMaxBlocks] = {};
   int n = 0;
-  ~TraceBlocks() { clear(); }
-  void clear() {
-    for (int i = 0; i < n; ++i) OPTCRV_curvsamp_free(std::exchange(b[i], nullptr), 0);
-    n = 0;
+  // Every block still here is freed, also those a failed join left.
+  ~TraceBlocks() {
+    for (curvsamp_s*& block : b) optcrv::free_sample(std::exchange(block, nullptr));
   }
   curvsamp_s* last() const { return n > 0 ? b[n - 1] : nullptr; }
+  void drop_last() { optcrv::free_sample(std::exchange(b[--n], nullptr)); }
   int count() const {
     int c = 0;
     for (int i = 0; i < n; ++i) c += b[i] ? optcrv::slot_count(b[i]) : 0;
     return c;
+  }
+  // The blocks joined end to start into one sample (null without blocks),
+  // which takes them; status -7 and a raise past the point limit.
+  optcrv::Sample join(const double* tols, int* status) {
+    optcrv::Sample joined;
+    if (n == 1) {
+      joined.reset(std::exchange(b[0], nullptr));
+      n = 0;
+    } else if (n > 1) {
+      if (count() > OPTCRV_ODE_MAX_POINTS) {
+        *status = -7;
+        OPTCRV_RAISE("The maximum number of points was exceeded.");
+      }
+      const int blocks = std::exchange(n, 0);
+      OPTCRV_curvsamp_combine_components(blocks, b, nullptr, 0, tols, joined.out());
+    }
+    return joined;
   }
 };
 

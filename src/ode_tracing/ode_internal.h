@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "curve_samples/common/caught.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "curve_samples/optcrv_assembly.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
+#include "foundry/error_kit.h"
 #include "reckon/projection.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/surface.h"
@@ -17,16 +17,15 @@
 
 namespace optcrv_ode {
 
-using optcrv::kernel_code;
 
 // A kernel call that either succeeds or raises the toolkit's failure with text.
 template <class Call>
 void kernel_or_raise(const char* text, Call&& call) {
-  if (kernel_code(std::forward<Call>(call)) != 0) OPTCRV_RAISE(text);
+  if (Vorn::Error::KernelCode(std::forward<Call>(call)) != 0) OPTCRV_RAISE(text);
 }
 template <class Call>
 bool kernel_ok(Call&& call) {
-  return kernel_code(std::forward<Call>(call)) == 0;
+  return Vorn::Error::KernelCode(std::forward<Call>(call)) == 0;
 }
 
 inline EVM_surf_eval_data_s* as_eval(evalsurf_s* s) { return reinterpret_cast<EVM_surf_eval_data_s*>(s); }
@@ -45,8 +44,6 @@ void uvbox_of(tag_t face, double box[4], const char* text);
 // Periodicity of the surface's two parameters and its (u, v) box.
 void surface_params(int surf, bool periodic[2], double box[4]);
 
-// Unit vector of a 2D vector (tolerance 1e-10); false and zero when shorter.
-bool unit2(const double* a, double* out);
 inline double norm2(const double* a) { return std::hypot(a[0], a[1]); }
 
 // What a face trace asks of its face again and again, read once while a
@@ -77,6 +74,10 @@ class TraceFaceScope {
 const FaceDomain* current_domain(tag_t face);
 // The open scope's data for the surface, or null.
 const FaceDomain* current_domain_of_surface(int surf);
+
+// Frees the record's components (their slot pairs, planarities, planes and
+// singularity flags) and nulls them.
+void free_comps(OPTCRV_global_info_of_curve_s* g);
 
 // The standard face position test of the tracer.
 inline int position_of(tag_t face, double u, double v) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/arc_spline_ode.h"
 #include "numerics/lsfit.h"
@@ -12,6 +13,7 @@
 #include "reckon/bcurve_ops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using Vorn::Math::Point2;
 using Vorn::Math::Vector2;
 
@@ -63,11 +65,11 @@ void OPTCRV_cre_local_csys_2d(const Point2* origin, const Vector2* axis, int rig
 void OPTCRV_cre_bcurve_of_conic_seg(const Point3* P0, const Point3* P1, const Point3* P2, double w0, double w1,
                                     double w2, int reverse, double min_length, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
-  if (dist(*P0, *P1) + dist(*P1, *P2) < min_length) return;
-  auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+  if (distance(*P0, *P1) + distance(*P1, *P2) < min_length) return;
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_alloc(6 * sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_alloc(12 * sizeof(double))));
   const double k[6] = {0, 0, 0, 1, 1, 1};
-  std::copy(k, k + 6, knots);
+  std::copy(k, k + 6, knots.get());
   const Point3* p[3] = {P0, P1, P2};
   const double w[3] = {w0, w1, w2};
   for (int i = 0; i < 3; ++i) {
@@ -78,12 +80,11 @@ void OPTCRV_cre_bcurve_of_conic_seg(const Point3* P0, const Point3* P1, const Po
     poles[4 * i + 2] = p[i]->z * f;
     poles[4 * i + 3] = w[i];
   }
-  *bcurve = BCEV_from_nurb(3, 3, knots, poles);
-  if (!*bcurve) {
-    SM_free(knots);
-    SM_free(poles);
-    return;
-  }
+  *bcurve = BCEV_from_nurb(3, 3, knots.get(), poles.get());
+  if (!*bcurve) return;
+  // The record holds the arrays now.
+  knots.release();
+  poles.release();
   if (reverse) bc_rev_dir(*bcurve);
 }
 
@@ -133,8 +134,8 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
   *bcurve = nullptr;
   *status = 0;
   optcrv::Curve record;
-  BCURVE_DATA* made = nullptr;
-  const int code = OPTCRV_CATCH({
+  BCurveData made;
+  const int code = VORN_REPORT_AND_CONTINUE({
     const ConicV P0 = conic_v(*P0in), P2 = conic_v(*P2in), P = conic_v(*Pin), T0 = conic_v(*T0in), T2 = conic_v(*T2in);
     const double dtol = tols ? tols[0] : 1e-10;
     const double p0[2] = {P0.x, P0.y}, d0[2] = {T0.x, T0.y}, p2[2] = {P2.x, P2.y}, d2[2] = {T2.x, T2.y};
@@ -151,7 +152,7 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       if (!record) OPTCRV_RAISE("There is no memory space to allocate LINE_DATA.");
       const Point3 a = conic_p3(P0), b = conic_p3(P2);
       const Point3 mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.0};
-      OPTCRV_cre_bcurve_of_conic_seg(&a, &mid, &b, 1.0, 1.0, 1.0, 0, dtol, &made);
+      OPTCRV_cre_bcurve_of_conic_seg(&a, &mid, &b, 1.0, 1.0, 1.0, 0, dtol, made.out());
       const ConicV U = conic_unit(P2 - P0);
       const Point2 o{mid.x, mid.y};
       const Vector2 axis{U.x, U.y};
@@ -230,13 +231,14 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
         // sizes. (The axis from a + b holds for symmetric conics only.)
         (void)root;
         const ConicV q[3] = {P0 - origin, P - origin, P2 - origin};
-        double m[9], rhs[3] = {1.0, 1.0, 1.0}, f[3];
+        // One equation per point, row by row: the system, no frame.
+        double system[9], rhs[3] = {1.0, 1.0, 1.0}, f[3];
         for (int i = 0; i < 3; ++i) {
-          m[3 * i] = q[i].x * q[i].x;
-          m[3 * i + 1] = 2.0 * q[i].x * q[i].y;
-          m[3 * i + 2] = q[i].y * q[i].y;
+          system[3 * i] = q[i].x * q[i].x;
+          system[3 * i + 1] = 2.0 * q[i].x * q[i].y;
+          system[3 * i + 2] = q[i].y * q[i].y;
         }
-        if (SOLVE_solve_3equations(m, rhs, f) != 0) OPTCRV_RAISE("The divisor rho is zero for the elliptic case.");
+        if (SOLVE_solve_3equations(system, rhs, f) != 0) OPTCRV_RAISE("The divisor rho is zero for the elliptic case.");
         const double tr = f[0] + f[2], dt = f[0] * f[2] - f[1] * f[1];
         const double disc = std::sqrt(std::max(0.25 * tr * tr - dt, 0.0));
         const double l1 = 0.5 * tr - disc, l2 = 0.5 * tr + disc;  // l1 <= l2
@@ -305,14 +307,11 @@ int OPTCRV_create_conic_from_3_pts_and_2_tans_2d(const Point2* P0in, const Vecto
       record.reset(loaded);
     }
     const Point3 a3 = conic_p3(P0), x3 = conic_p3(X), b3 = conic_p3(P2);
-    OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, &made);
-  });
-  if (code != 0) {
-    ev0952(made);
-    return 1;
-  }
+    OPTCRV_cre_bcurve_of_conic_seg(&a3, &x3, &b3, 1.0, w, 1.0, 0, dtol, made.out());
+  }) != 0;
+  if (code != 0) return 1;
   *curve = record.release();
-  *bcurve = made;
+  *bcurve = made.release();
   return 0;
 }
 

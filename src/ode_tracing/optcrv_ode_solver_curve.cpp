@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
@@ -29,6 +30,7 @@
 #include "shapes/curve_entities.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace optcrv_ode {
@@ -67,15 +69,15 @@ void curve_make_horizontal(curvsamp_s* s) {
   }
   for (int i = s->first; i <= s->last; ++i) {
     double T[3], w[3];
-    unit(xyz(s->d1[i]), T);
+    VEC3_unitize(xyz(s->d1[i]), 1e-10, nullptr, T);
     double* side = xyz(s->side_info_1[i]);
     cross(side, T, w);
     if (sense != 0 && !VEC3_is_perpendicular(w, kCurveZ, lim) && ((dot(w, kCurveZ) > 0.0) != (sense > 0))) scale(side, -1.0, side);
     double flat[3];
     OPTCRV_rotate_vec_to_form_given_angle_with_plane(side, kCurveZ, 0.0, flat);
-    copy3(flat, side);
+    copy(flat, side);
     cross(side, T, w);
-    unit(w, xyz(s->side_info_2[i]));
+    VEC3_unitize(w, 1e-10, nullptr, xyz(s->side_info_2[i]));
   }
 }
 
@@ -109,7 +111,7 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
     OPTCRV_curvsamp_allo(OPTCRV_ODE_BLOCK, 1, 0, 2, b);
     return b;
   };
-  const int marched = OPTCRV_CATCH({
+  const int marched = VORN_REPORT_AND_CONTINUE({
     if (curve_tag == 0) OPTCRV_RAISE("The function is for tracing trajectories on a curve, and no curve is input.");
     if (type < 0 || type > 2) OPTCRV_RAISE("The input value of trajectory_type is not recognizable.");
     OPTCRV_ode_defining_data_s r{};
@@ -132,8 +134,8 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
     closed = OPTCRV_curve_is_closed(r.curve, tols, 0);
     double ends[6];
     OPTCRV_extract_end_pts_of_curve(curve_tag, ends);
-    copy3(ends, r.start_pt);
-    copy3(ends + 3, r.end_pt);
+    copy(ends, r.start_pt);
+    copy(ends + 3, r.end_pt);
     r.discrete_curve = curve_sample;
     r.dist_tol = tols[0];
     r.angle_tol = tols[1];
@@ -151,13 +153,13 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       OPTCRV_RAISE("The call to OPTCRV_odeva failed.");
     }
     if (crit->kind == 0) crit->value = 0.0;
-    auto frame_of = [&](const double* v, const evalcurv_s& e, double frame[6]) {
+    auto side_of = [&](const double* v, const evalcurv_s& e, double side[6]) {
       const Vector3 vec{v[0], v[1], v[2]};
-      OPTCRV__ask_curve_trajectory_frame(type, &vec, &e, frame);
+      OPTCRV__ask_curve_trajectory_frame(type, &vec, &e, side);
     };
-    double frame[6];
-    frame_of(y, c, frame);
-    trace_append(blocks, open, &c, nullptr, inside, frame, status, &outcome);
+    double side[6];
+    side_of(y, c, side);
+    trace_append(blocks, open, &c, nullptr, inside, side, status, &outcome);
     // A point outside also raises the end flag: outside is told first.
     if (inside == 0) {
       *status = -30;
@@ -181,13 +183,13 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       const int o = dir->orientation;
       const bool reached = (o == -1 && t <= r.t_start + init->h_min) || (o == 1 && t >= r.t_end - init->h_min);
       bool stop = end_flag != 0 || reached;
-      const double step_length = dist(prev.point, c.point);
+      const double step_length = distance(prev.point, c.point);
       if (crit->kind == 2) {
         length += step_length;
         if (length >= crit->value) stop = true;
       }
-      frame_of(y, c, frame);
-      trace_append(blocks, open, &c, nullptr, inside, frame, status, &outcome);
+      side_of(y, c, side);
+      trace_append(blocks, open, &c, nullptr, inside, side, status, &outcome);
       if (reached || end_flag) {
         t = o == -1 ? r.t_start : r.t_end;
         OPTCRV_odeva(&r, type, init, nullptr, t, 3, y, dir, k0, nullptr, &c, &point, &inside, &end_flag, &st);
@@ -195,10 +197,10 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
           *status = 1;
           OPTCRV_RAISE("The call to OPTCRV_odeva failed.");
         }
-        if (crit->kind == 2) length += dist(prev.point, c.point) - step_length;
-        frame_of(y, c, frame);
+        if (crit->kind == 2) length += distance(prev.point, c.point) - step_length;
+        side_of(y, c, side);
         curvsamp_s* b = blocks.last();
-        OPTCRV_curvsamp_store_pt_data(&c, b->last, OPTCRV_BREAK_REGULAR, nullptr, 1, frame, b);
+        OPTCRV_curvsamp_store_pt_data(&c, b->last, OPTCRV_BREAK_REGULAR, nullptr, 1, side, b);
         outcome = 0;
         if (crit->kind == 2 && length < crit->value) *status = -20;
         break;
@@ -212,54 +214,41 @@ void OPTCRV_ode_trajectory_on_curve(int type, tag_t curve_tag, curvsamp_s* curve
       }
       dir->ref_param[0] = t;
       dir->ref_param[1] = 0.0;
-      copy3(c.point, dir->ref_pt);
+      copy(c.point, dir->ref_pt);
       dir->ref_dir[0] = point.deriv[0];
       dir->ref_dir[1] = 0.0;
-      copy3(y, dir->ref_vector);
+      copy(y, dir->ref_vector);
     }
-  });
+  }) != 0;
   // An error raised before any status was set is a failure, as on faces.
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
-  curvsamp_s* joined = nullptr;
-  const int finished = OPTCRV_CATCH({
-    if (blocks.n == 1) {
-      joined = std::exchange(blocks.b[0], nullptr);
-      blocks.n = 0;
-    } else if (blocks.n > 1) {
-      if (blocks.count() > OPTCRV_ODE_MAX_POINTS) {
-        *status = -7;
-        OPTCRV_RAISE("The maximum number of points was exceeded.");
-      }
-      const int count = blocks.n;
-      blocks.n = 0;
-      OPTCRV_curvsamp_combine_components(count, blocks.b, nullptr, 0, tols, &joined);
-    }
+  optcrv::Sample joined;
+  const int finished = VORN_REPORT_AND_CONTINUE({
+    joined = blocks.join(tols, status);
     if (!joined) return;
-    if (slot_count(joined) > 1) {
+    if (slot_count(joined.get()) > 1) {
       const int f = joined->first, l = joined->last;
       if (closed && whole) {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_REGULAR;
-        close_on_start(joined);
+        close_on_start(joined.get());
       } else {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_CORNER;
       }
     }
     joined->geom->kind = 0;
-  });
+  }) != 0;
   if (finished != 0) {
-    for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
-    OPTCRV_curvsamp_free(joined, 0);
     if (*status == 0) *status = 1;
     return;
   }
-  *sample = joined;
+  *sample = joined.release();
 }
 
 int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s* g, const Vector3* incoming, int i,
                                         curvsamp_s** samples) {
   optcrv::Sample result, forward, backward;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (type < 0 || type > 2) OPTCRV_RAISE("The input value of trajectory_type is not recognizable.");
     curvsamp_s* s = g->discrete_curve;
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, g->tols) != 0;
@@ -277,9 +266,9 @@ int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s*
       dir.ref_param[0] = init.init_parm;
       double e[3];
       if (evcrve(g->curve_geom, 0, init.init_parm, e) != 0) OPTCRV_RAISE("The call to evcrve failed.");
-      copy3(e, dir.ref_pt);
+      copy(e, dir.ref_pt);
       dir.ref_dir[0] = 1.0;
-      copy3(init.init_values, dir.ref_vector);
+      copy(init.init_values, dir.ref_vector);
       int status = 0;
       if (std::fabs(init.init_parm - ta) <= 1e-10) {
         OPTCRV_ode_trajectory_on_curve(type, g->curve_tag, s, &init, &dir, &crit, tols, &limits, result.out(),
@@ -348,10 +337,10 @@ int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s*
       double left[3], right[3];
       OPTCRV_eval_left_and_right_tans_of_curve(g->curve_geom, ta, OPTCRV_ask_dist_to_detect_flat(g->curve_geom), 0,
                                                left, right);
-      copy3(right, xyz(c->d1[c->first]));
+      copy(right, xyz(c->d1[c->first]));
       OPTCRV_eval_left_and_right_tans_of_curve(g->curve_geom, tb, OPTCRV_ask_dist_to_detect_flat(g->curve_geom), 0,
                                                left, right);
-      copy3(left, xyz(c->d1[c->last]));
+      copy(left, xyz(c->d1[c->last]));
       SM_free(c->side_info_1);
       SM_free(c->side_info_2);
       c->side_info_1 = static_cast<Vector3*>(SM_calloc(c->capacity, sizeof(Vector3)));
@@ -365,14 +354,14 @@ int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s*
           continue;
         }
         double v[3], T[3], w[3];
-        copy3(g->comp_planes[i].normal, v);
+        copy(g->comp_planes[i].normal, v);
         ARC_SPLINE_adjust_vec_on_pln(1, kCurveZ, v);
         const double* before = k == c->first ? init.init_values : xyz(c->side_info_1[k - 1]);
         if (dot(v, before) < 0.0) scale(v, -1.0, v);
-        copy3(v, xyz(c->side_info_1[k]));
-        unit(xyz(c->d1[k]), T);
+        copy(v, xyz(c->side_info_1[k]));
+        VEC3_unitize(xyz(c->d1[k]), 1e-10, nullptr, T);
         cross(v, T, w);
-        unit(w, xyz(c->side_info_2[k]));
+        VEC3_unitize(w, 1e-10, nullptr, xyz(c->side_info_2[k]));
       }
     } else {
       OPTCRV_RAISE("The input value of comp_singularity_flag is not recognizable.");
@@ -380,7 +369,7 @@ int OPTCRV_ode_trajectory_on_curve_comp(int type, OPTCRV_global_info_of_curve_s*
     curve_relabel(result.get(), g->curve_tag, g->curve_geom);
     OPTCRV_curvsamp_free(samples[i], 0);
     samples[i] = result.release();
-  });
+  }) != 0;
   return code != 0 ? 1 : 0;
 }
 
@@ -388,21 +377,19 @@ int OPTCRV_ode_trajectories_of_curve_comps(int type, OPTCRV_global_info_of_curve
                                            int* count, curvsamp_s*** samples) {
   *count = g ? g->n_comps : 0;
   *samples = nullptr;
-  curvsamp_s** all = nullptr;
-  const int code = OPTCRV_CATCH({
+  Vorn::PoolArray<curvsamp_s*> all;
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (!g || g->n_comps < 1) OPTCRV_RAISE("The global information has no components.");
-    all = static_cast<curvsamp_s**>(SM_calloc(g->n_comps, sizeof(curvsamp_s*)));
+    all.reset(static_cast<curvsamp_s**>(SM_calloc(g->n_comps, sizeof(curvsamp_s*))));
     for (int i = 0; i < g->n_comps; ++i)
-      if (OPTCRV_ode_trajectory_on_curve_comp(type, g, incoming, i, all) != 0)
+      if (OPTCRV_ode_trajectory_on_curve_comp(type, g, incoming, i, all.get()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ode_trajectory_on_curve_comp failed.");
-  });
+  }) != 0;
   if (code != 0) {
-    if (all)
-      for (int i = 0; i < g->n_comps; ++i) OPTCRV_curvsamp_free(all[i], 0);
-    SM_free(all);
+    for (int i = 0; all && i < g->n_comps; ++i) optcrv::free_sample(all[i]);
     return 1;
   }
-  *samples = all;
+  *samples = all.release();
   return 0;
 }
 
@@ -410,7 +397,7 @@ void OPTCRV_fill_in_side_info_at_non_singular_location_txz(double parallel_tol, 
                                                            curvsamp_s* s, int* singular) {
   *singular = -1;
   double t[3];
-  unit(xyz(s->d1[slot]), t);
+  VEC3_unitize(xyz(s->d1[slot]), 1e-10, nullptr, t);
   if (VEC3_is_parallel(t, kCurveZ, parallel_tol)) {
     *singular = 1;
     s->side_info_1[slot] = Vector3{};
@@ -420,15 +407,15 @@ void OPTCRV_fill_in_side_info_at_non_singular_location_txz(double parallel_tol, 
   *singular = 0;
   double side[3], n[3];
   cross(t, kCurveZ, side);
-  unit(side, side);
+  VEC3_unitize(side, 1e-10, nullptr, side);
   if (slot > 0) {
     if (dot(side, xyz(s->side_info_1[slot - 1])) < 0.0) scale(side, -1.0, side);
-  } else if (reference && std::fabs(norm(xyz(*reference)) - 1.0) <= 1e-10 && dot(side, xyz(*reference)) < 0.0) {
+  } else if (reference && std::fabs(length(xyz(*reference)) - 1.0) <= 1e-10 && dot(side, xyz(*reference)) < 0.0) {
     scale(side, -1.0, side);
   }
-  copy3(side, xyz(s->side_info_1[slot]));
+  copy(side, xyz(s->side_info_1[slot]));
   cross(side, t, n);
-  unit(n, xyz(s->side_info_2[slot]));
+  VEC3_unitize(n, 1e-10, nullptr, xyz(s->side_info_2[slot]));
 }
 
 int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_s* g, curvsamp_s** traced,
@@ -438,7 +425,7 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
   *point = Point3{};
   *normal = Vector3{};
   *vector = Vector3{};
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     if (s->last < 0 || location > s->last) OPTCRV_RAISE("Input value of loc_index is invalid.");
     double tangent[3];
@@ -447,15 +434,15 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
       double e[6];
       if (evcrve(g->curve_geom, 1, *t, e) != 0) OPTCRV_RAISE("The call to evcrve failed.");
       *point = Point3{e[0], e[1], e[2]};
-      copy3(e + 3, tangent);
+      copy(e + 3, tangent);
       int on = 0;
       OPTCRV_parm_is_in_curvsamp(s, *t, point, g->tols[0], &slot, &on);
     } else {
       slot = location;
       *t = s->parms[slot];
-      copy3(xyz(s->d1[slot]), tangent);
+      copy(xyz(s->d1[slot]), tangent);
     }
-    unit(tangent, tangent);
+    VEC3_unitize(tangent, 1e-10, nullptr, tangent);
     int found[2] = {-1, -1}, nested = 0, ends = 0;
     const int n = ARC_SPLINE_ask_gulfs_of_slot(s, g->n_comps, g->comps, slot, found, &nested, &ends);
     if (n < 1) OPTCRV_RAISE("At least one component is expected.");
@@ -473,12 +460,12 @@ int OPTCRV_ask_ode_solution_at_location_2(int type, OPTCRV_global_info_of_curve_
     if (type == OPTCRV_TRAJ_TRANSPORT_UNIT && rotate) {
       double r[3];
       OPTCRV_rotate_vec_to_form_given_angle_with_plane(xyz(*vector), kCurveZ, angle, r);
-      copy3(r, xyz(*vector));
+      copy(r, xyz(*vector));
     }
     double nrm[3];
     cross(xyz(*vector), tangent, nrm);
-    unit(nrm, xyz(*normal));
-  });
+    VEC3_unitize(nrm, 1e-10, nullptr, xyz(*normal));
+  }) != 0;
 }
 
 int OPTCRV_ask_ode_solution_at_location(int type, OPTCRV_global_info_of_curve_s* g, curvsamp_s** traced, bool rotate,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ode_tracing/ode_internal.h"
 
@@ -36,7 +37,7 @@ int OPTCRV_position_point_wrt_rectangle(double tol, const double fb[4], bool fpu
 
 int OPTCRV_position_point_wrt_face(double tol, tag_t face, double uv[2]) {
   int position = OPTCRV_POS_FAILED;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const int f = static_cast<int>(face);
     if (const FaceDomain* d = current_domain(face); d && d->is_box) {
       position = OPTCRV_position_point_wrt_rectangle(tol, d->face_box, d->face_periodic[0], d->face_periodic[1],
@@ -69,9 +70,9 @@ int OPTCRV_position_point_wrt_face(double tol, tag_t face, double uv[2]) {
 int OPTCRV__ask_direction_at_boundary_pt(tag_t face, const double uv[2], double step, const double uv_dir[2],
                                          int* orientation) {
   *orientation = 1;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     double d[2];
-    unit2(uv_dir, d);
+    VEC2_unitize(uv_dir, 1e-10, nullptr, d);
     double p[2] = {uv[0] + step * d[0], uv[1] + step * d[1]};
     const int position = OPTCRV_position_point_wrt_face(1e-8, face, p);
     if (position == OPTCRV_POS_FAILED) OPTCRV_RAISE("The call to OPTCRV_position_point_wrt_face failed.");
@@ -92,7 +93,7 @@ void OPTCRV__ask_side_of_domain_edge(const OPTCRV_ode_start_position_s* start, i
 }
 
 int OPTCRV_create_rectangle_for_box_domain_of_face(tag_t face, Vorn::Math::Point2 polygon[5]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     double b[4];
     uvbox_of(face, b, "The call to VX_FACE_find_uvbox failed.");
     polygon[0] = {b[0], b[1]};
@@ -100,19 +101,18 @@ int OPTCRV_create_rectangle_for_box_domain_of_face(tag_t face, Vorn::Math::Point
     polygon[2] = {b[2], b[3]};
     polygon[3] = {b[0], b[3]};
     polygon[4] = {b[0], b[1]};
-  });
+  }) != 0;
 }
 
 int OPTCRV_create_domain_polygon_of_face(tag_t face, int* n_pts, Vorn::Math::Point2** polygon) {
   *n_pts = 5;
   *polygon = nullptr;
-  auto* pts = static_cast<Vorn::Math::Point2*>(SM_alloc(5 * sizeof(Vorn::Math::Point2)));
-  if (OPTCRV_create_rectangle_for_box_domain_of_face(face, pts) != 0) {
-    SM_free(pts);
+  Vorn::PoolArray<Vorn::Math::Point2> pts(static_cast<Vorn::Math::Point2*>(SM_alloc(5 * sizeof(Vorn::Math::Point2))));
+  if (OPTCRV_create_rectangle_for_box_domain_of_face(face, pts.get()) != 0) {
     *n_pts = 0;
     return 1;
   }
-  *polygon = pts;
+  *polygon = pts.release();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_internal.h"
@@ -14,6 +15,7 @@
 #include "reckon/surface_analysis.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -52,19 +54,18 @@ void dupin_refit_hyperbola(optcrv::Curve& branch, double g, const double* tols) 
   evcrve(branch.get(), 1, -g, a);
   evcrve(branch.get(), 1, g, b);
   evcrve(branch.get(), 0, 0.0, m);
-  unit(a + 3, ta);
-  unit(b + 3, tb);
+  VEC3_unitize(a + 3, 1e-10, nullptr, ta);
+  VEC3_unitize(b + 3, 1e-10, nullptr, tb);
   const Vorn::Math::Point2 P0{a[0], a[1]}, P2{b[0], b[1]}, P{m[0], m[1]};
   const Vorn::Math::Vector2 T0{ta[0], ta[1]}, T2{tb[0], tb[1]};
-  OZ_CURVE_struct_s* conic = nullptr;
-  BCURVE_DATA* bcurve = nullptr;
+  optcrv::Curve conic;
+  optcrv::BCurveData bcurve;
   MTX3_s csys;
   int status = 0;
-  const int rc = OPTCRV_create_conic_from_3_pts_and_2_tans_2d(&P0, &T0, &P2, &T2, &P, tols, &conic, &bcurve, &csys,
-                                                              &status);
-  ev0952(bcurve);
+  const int rc = OPTCRV_create_conic_from_3_pts_and_2_tans_2d(&P0, &T0, &P2, &T2, &P, tols, conic.out(), bcurve.out(),
+                                                              &csys, &status);
   if (rc >= 1 || !conic) OPTCRV_RAISE("The call to OPTCRV_create_conic_from_3_pts_and_2_tans_2d failed.");
-  branch.reset(conic);
+  branch = std::move(conic);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
   const double thr = tols[2], s = tols[3];
   if (std::fabs(k1) <= thr) return -1;
   optcrv::Curve one, two;
-  const int code = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     const double r1 = 1.0 / std::sqrt(std::fabs(k1));
     const double r2 = std::fabs(k2) <= thr ? 1e19 : 1.0 / std::sqrt(std::fabs(k2));
     const double* axis = nullptr;
@@ -92,14 +93,14 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
     } else if (type == EVM_POINT_UMBILIC) {
       double x[3];
       if (dot(W, W) > 1e-20) {
-        unit(W, x);
+        VEC3_unitize(W, 1e-10, nullptr, x);
       } else {
         VEC3_ask_perpendicular(N, x);
-        unit(x, x);
+        VEC3_unitize(x, 1e-10, nullptr, x);
       }
-      copy3(x, W);
+      copy(x, W);
       cross(N, x, y_axis);
-      unit(y_axis, y_axis);
+      VEC3_unitize(y_axis, 1e-10, nullptr, y_axis);
       one.reset(EVC_create_arc(P, x, y_axis, s * r2, 0.0, 2.0 * kPi));
       axis = y_axis;
     } else if (type == EVM_POINT_ELLIPTIC) {
@@ -117,7 +118,7 @@ static int optcrv_cre_dupin_indicatrix_curves(const double P[3], const double N[
     }
     if (!one) OPTCRV_RAISE("The indicatrix curve could not be made.");
     arcspl::local_csys_from_x(P, axis, N, frame, inverse);
-  });
+  }, {.reports = Vorn::Error::reports_none});
   if (code != 0) return 1;
   *first = one.release();
   *second = two.release();
@@ -134,7 +135,7 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
   *first = *second = nullptr;
   *kind = 0;
   if (output) std::memset(output, 0, sizeof(*output));
-  const int code = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     int kernel_face = 0, status = 0;
     EVM_surf_eval_data_s e{};
     double k[2], d[6], duv[4];
@@ -144,23 +145,23 @@ int OPTCRV_create_dupin(const double* tols, const Point3* point, tag_t face, int
     if (*kind == EVM_POINT_FLAT) return;
     int surf = 0;
     logical along = true;
-    if (optcrv_ode::kernel_code([&] { return VX_FACE_ask_oriented_surf(kernel_face, &surf, &along); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(kernel_face, &surf, &along); }) != 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     double n[3];
-    copy3(e.normal, n);
+    copy(e.normal, n);
     if (!along) scale(n, -1.0, n);
     if (output) {
-      copy3(d, output->principal_dir_1);
-      copy3(d + 3, output->principal_dir_2);
+      copy(d, output->principal_dir_1);
+      copy(d + 3, output->principal_dir_2);
       output->principal_curv_1 = k[0];
       output->principal_curv_2 = k[1];
-      copy3(n, output->surface_normal);
+      copy(n, output->surface_normal);
     }
     double w[3] = {0.0, 0.0, 0.0};
     if (optcrv_cre_dupin_indicatrix_curves(e.point, n, w, *kind, d, d + 3, k[0], k[1], tols, frame, frame_inverse,
                                            first, second) > 0)
       OPTCRV_RAISE("The call to optcrv_cre_dupin_indicatrix_curves failed.");
-  });
+  }, {.reports = Vorn::Error::reports_none});
   return code != 0 ? 1 : 0;
 }
 

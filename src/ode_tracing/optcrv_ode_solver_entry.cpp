@@ -17,6 +17,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -26,19 +27,13 @@ namespace {
 curvsamp_s* entry_trace_half(OPTCRV_ode_defining_data_s* r, OPTCRV_init_data_s* init, OPTCRV_direction_info_s* dir,
                              const double tols[2], const samplmts_s* limits, const char* text, int* closed) {
   OPTCRV_stopping_criterion_s crit{0, 0.0};
-  curvsamp_s* s = nullptr;
+  optcrv::Sample s;
   int status = 0;
-  OPTCRV_ode_trajectory_on_surface(r, init, dir, &crit, tols, limits, &s, &status);
+  OPTCRV_ode_trajectory_on_surface(r, init, dir, &crit, tols, limits, s.out(), &status);
   if (closed) *closed = status == -40 ? 1 : 0;
-  if (status > 0 || !s) {
-    OPTCRV_curvsamp_free(s, 0);
-    OPTCRV_RAISE(text);
-  }
-  if (slot_count(s) < 2) {
-    OPTCRV_curvsamp_free(s, 0);
-    return nullptr;
-  }
-  return s;
+  if (status > 0 || !s) OPTCRV_RAISE(text);
+  if (slot_count(s.get()) < 2) return nullptr;
+  return s.release();
 }
 
 // The half scaled to part units and fitted; no curve for a half of one point.
@@ -63,7 +58,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
                                        const double init_direction[3], const double start_uv[2], tag_t* curve) {
   *curve = 0;
   Vorn::Math::Point2 rect[5];
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     // Tolerances, lengths and the start point go to kernel units; the traced
     // samples come back to part units before the fit.
     const double to_kernel = pxsfac[0], to_part = pxsfac[1];
@@ -84,7 +79,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     r.face = face;
     r.n_domain_pts = 5;
     r.domain_pts = rect;
-    if (type >= OPTCRV_TRAJ_HIGHLIGHT && type <= OPTCRV_TRAJ_HIGHLIGHT_U && direction) copy3(direction, r.direction);
+    if (type >= OPTCRV_TRAJ_HIGHLIGHT && type <= OPTCRV_TRAJ_HIGHLIGHT_U && direction) copy(direction, r.direction);
     double kv_start[3], point[3], tangent[3], uv_dir[2];
     scale(start_point, to_kernel, kv_start);
     OPTCRV_init_data_s init{};
@@ -136,7 +131,7 @@ int OPTCRV_ode_trajectory_on_surface_2(const double tols[3], int type, tag_t fac
     }
     *curve = std::exchange(joined[0], 0u);
     EVM_free_wb_curves(n_joined, &joined);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

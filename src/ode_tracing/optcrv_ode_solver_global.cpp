@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ode_tracing/ode_internal.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -27,13 +28,6 @@ T* gi_alloc(int n) {
   return static_cast<T*>(SM_alloc(sizeof(T) * static_cast<size_t>(std::max(n, 1))));
 }
 
-void gi_free_comps(OPTCRV_global_info_of_curve_s* g) {
-  SM_free(std::exchange(g->comps, nullptr));
-  SM_free(std::exchange(g->comp_planarity, nullptr));
-  SM_free(std::exchange(g->comp_planes, nullptr));
-  SM_free(std::exchange(g->comp_singularity_flags, nullptr));
-}
-
 double gi_planarity(OPTCRV_global_info_of_curve_s* g, int a, int b, PLN3_s* plane) {
   std::vector<Point3> buffer(static_cast<size_t>(g->discrete_curve->last + 1));
   int failed = 0;
@@ -44,6 +38,17 @@ double gi_planarity(OPTCRV_global_info_of_curve_s* g, int a, int b, PLN3_s* plan
 }
 
 }  // namespace
+
+namespace optcrv_ode {
+
+void free_comps(OPTCRV_global_info_of_curve_s* g) {
+  SM_free(std::exchange(g->comps, nullptr));
+  SM_free(std::exchange(g->comp_planarity, nullptr));
+  SM_free(std::exchange(g->comp_planes, nullptr));
+  SM_free(std::exchange(g->comp_singularity_flags, nullptr));
+}
+
+}  // namespace optcrv_ode
 
 extern "C" {
 
@@ -73,7 +78,7 @@ void OPTCRV_free_global_info_of_curve(OPTCRV_global_info_of_curve_s** record) {
   SM_free(g->straights);
   SM_free(g->corners);
   SM_free(g->corner_convexity);
-  gi_free_comps(g);
+  optcrv_ode::free_comps(g);
   SM_free(g->spare);
   SM_free(g);
 }
@@ -84,8 +89,8 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
                                     int unavailable_request, OPTCRV_global_info_of_curve_s** record) {
   *record = nullptr;
   OPTCRV_global_info_of_curve_s* g = nullptr;
-  int* concave = nullptr;
-  const int code = OPTCRV_CATCH({
+  Vorn::PoolArray<int> concave;
+  const int code = VORN_REPORT_AND_CONTINUE({
     OPTCRV_allo_global_info_of_curve(tols, curve_tag, sheet_tag, &g);
     if (mode > 9) {
       g->flags |= 1u;
@@ -136,7 +141,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
     } else {
       int n_concave = 0;
       if (OPTCRV_ask_corners_of_curve_on_sheet(sheet_tag, curve_tag, g->curve_geom, s, tols, &g->n_corners,
-                                               &g->corners, &n_concave, &concave) != 0)
+                                               &g->corners, &n_concave, concave.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_corners_of_curve_on_sheet failed.");
       if (g->n_corners > 0) {
         g->corner_convexity = gi_alloc<int>(g->n_corners);
@@ -146,7 +151,7 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
             if (concave[j] == g->corners[i]) g->corner_convexity[i] = 0;
         }
       }
-      SM_free(std::exchange(concave, nullptr));
+      concave.reset();
     }
     if (want_straights) {
       double longest = 0.0;
@@ -168,9 +173,8 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
     // Components are the tracers' units: a record without them is no use.
     if (g->n_comps < 1) OPTCRV_RAISE("The call to OPTCRV__ask_comps_on_corners failed.");
     if (unavailable_request) OPTCRV_RAISE("This request is not currently available.");
-  });
+  }) != 0;
   if (code != 0) {
-    SM_free(concave);
     OPTCRV_free_global_info_of_curve(&g);
     return 1;
   }
@@ -180,13 +184,13 @@ int OPTCRV_ask_global_info_of_curve(double singularity_angle, const double tols[
 
 int OPTCRV__ask_comps_on_corners(OPTCRV_global_info_of_curve_s* g) {
   if (g->n_comps > 0) return 0;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     const double triple[3] = {g->tols[0], g->tols[1], g->tols[6]};
     const double z[3] = {0.0, 0.0, 1.0};
     if (g->planarity == -1) g->planarity = static_cast<int>(gi_planarity(g, 0, s->last, &g->plane));
     if (g->n_corners < 0) OPTCRV_RAISE("The corners are not set.");
-    gi_free_comps(g);
+    optcrv_ode::free_comps(g);
     const int cap = g->n_corners + 1;
     g->comps = gi_alloc<int>(2 * cap);
     g->comp_planarity = gi_alloc<int>(cap);

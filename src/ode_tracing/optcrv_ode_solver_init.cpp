@@ -1,6 +1,7 @@
 // Initial conditions of a component of a curve: where its trace starts, its
 // step sizes and the initial vector that continues the previous component.
 
+#include <algorithm>
 #include <cmath>
 
 #include "arc_splines/arc_spline.h"
@@ -15,6 +16,7 @@
 #include "curve_samples/optcrv_utils_corners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -24,7 +26,7 @@ bool init_is_corner(const curvsamp_s* s, int slot) { return s->breaks[slot] == O
 
 // The plane's normal made horizontal, oriented against the reference.
 void init_horizontal_normal(const PLN3_s& plane, const double* reference, double v[3]) {
-  copy3(plane.normal, v);
+  copy(plane.normal, v);
   ARC_SPLINE_adjust_vec_on_pln(1, kInitZ, v);
   if (reference && dot(v, reference) < 0.0) scale(v, -1.0, v);
 }
@@ -39,16 +41,16 @@ void OPTCRV__ask_txz_frame_of_curve(OZ_CURVE_struct_s* curve, double t, char sid
                                     double point[3], double tangent[3], double normal[3], double side_vector[3],
                                     int* singular) {
   *singular = -1;
-  zero3(normal);
-  zero3(side_vector);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(side_vector, 3, 0.0);
   double e[6];
   if (evcrve(curve, 1, t, e) != 0) OPTCRV_RAISE("The call to evcrve failed.");
-  copy3(e, point);
-  copy3(e + 3, tangent);
+  copy(e, point);
+  copy(e + 3, tangent);
   if (side != 'n') {
     double left[3], right[3];
     OPTCRV_eval_left_and_right_tans_of_curve(curve, t, tols[0], 1, left, right);
-    copy3(side == 'l' ? left : right, tangent);
+    copy(side == 'l' ? left : right, tangent);
   }
   if (VEC3_is_parallel(tangent, kInitZ, sin_deg(tols[2]))) {
     *singular = 1;
@@ -56,16 +58,16 @@ void OPTCRV__ask_txz_frame_of_curve(OZ_CURVE_struct_s* curve, double t, char sid
   }
   *singular = 0;
   cross(tangent, kInitZ, side_vector);
-  unit(side_vector, side_vector);
+  VEC3_unitize(side_vector, 1e-10, nullptr, side_vector);
   cross(side_vector, tangent, normal);
-  unit(normal, normal);
+  VEC3_unitize(normal, 1e-10, nullptr, normal);
 }
 
 int OPTCRV_rotate_init_vec_at_corner(OPTCRV_global_info_of_curve_s* g, curvsamp_s* s, int slot,
                                      OZ_CURVE_struct_s* curve, int previous_flag, int current_flag, double v[3],
                                      int* code) {
   *code = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (s->breaks[slot] > 0) return;
     double left[3], right[3];
     OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[slot], OPTCRV_ask_dist_to_detect_flat(curve), 1, left,
@@ -115,13 +117,13 @@ int OPTCRV_rotate_init_vec_at_corner(OPTCRV_global_info_of_curve_s* g, curvsamp_
       if (adjacent('l', 12)) return;
     }
     if (!same) rotate();
-  });
+  }) != 0;
 }
 
 int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i, curvsamp_s** traced,
                                                 OPTCRV_global_info_of_curve_s* g) {
   if (g->comp_singularity_flags[i] != 3) return 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = g->discrete_curve;
     const int a = g->comps[2 * i], b = g->comps[2 * i + 1];
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, g->tols) != 0;
@@ -132,16 +134,16 @@ int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i
     int fa = 0, fb = 0;
     OPTCRV__ask_txz_frame_of_curve(g->curve_geom, s->parms[a], corner_a ? 'l' : 'n', triple, pa, ta, na, sa, &fa);
     OPTCRV__ask_txz_frame_of_curve(g->curve_geom, s->parms[b], corner_b ? 'r' : 'n', triple, pb, tb, nb, sb, &fb);
-    if (dot(sa, sa) <= 1e-20) copy3(reference, sa);
-    if (dot(sb, sb) <= 1e-20) copy3(sa, sb);
+    if (dot(sa, sa) <= 1e-20) copy(reference, sa);
+    if (dot(sb, sb) <= 1e-20) copy(sa, sb);
     PLN3_s left{}, right{};
     int li = -1, ri = -1;
     const int lp = OPTCRV__ask_plane_of_adjacent_comp(g, i, 'l', &li, &left);
     const int rp = OPTCRV__ask_plane_of_adjacent_comp(g, i, 'r', &ri, &right);
     PLN3_s plane{};
     auto set = [&](const Point3& at, const double* normal) {
-      copy3(xyz(at), plane.origin);
-      copy3(normal, plane.normal);
+      copy(xyz(at), plane.origin);
+      copy(normal, plane.normal);
     };
     const double perp = sin_deg(g->tols[6]);
     if (ri >= 0 && traced[ri] && traced[ri]->side_info_1) set(s->points[b], xyz(traced[ri]->side_info_1[traced[ri]->first]));
@@ -151,12 +153,12 @@ int OPTCRV__set_plane_of_straight_singular_comp(const double reference[3], int i
     else if (lp != 1 && lp != 2 && rp == 1 && VEC3_is_perpendicular(right.normal, kInitZ, perp)) plane = right;
     else set(s->points[a], sa);
     g->comp_planes[i] = plane;
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_s* g, const Vector3* incoming,
                                           curvsamp_s** traced, int i, OPTCRV_init_data_s* init) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!g || g->curve_tag == 0 || !g->curve_geom || !g->discrete_curve || i < 0)
       OPTCRV_RAISE("curve_tag && curve_geom && discrete_curve && i_comp >= 0");
     if (type != 2) OPTCRV_RAISE("The current version is not prepared for other trajectory types.");
@@ -174,15 +176,15 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
     bool has_ref = false;
     int corner_code = 0;
     if (i == 0) {
-      if (incoming && std::fabs(norm(xyz(*incoming)) - 1.0) <= 1e-10) {
-        copy3(xyz(*incoming), ref);
+      if (incoming && std::fabs(length(xyz(*incoming)) - 1.0) <= 1e-10) {
+        copy(xyz(*incoming), ref);
         has_ref = true;
       }
     } else {
       curvsamp_s* previous = traced[i - 1];
       if (!previous || !previous->side_info_1 || previous->last < previous->first)
         OPTCRV_RAISE("The previous component is not traced.");
-      copy3(init_last_side(previous), ref);
+      copy(init_last_side(previous), ref);
       has_ref = true;
       if (init_is_corner(s, a) &&
           OPTCRV_rotate_init_vec_at_corner(g, s, a, g->curve_geom, g->comp_singularity_flags[i - 1], flag, ref,
@@ -202,12 +204,12 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
         init->init_parm = ta;
         double e[6], t[3];
         if (evcrve(g->curve_geom, 1, ta + 1e-10, e) != 0) OPTCRV_RAISE("The call to evcrve failed.");
-        unit(e + 3, t);
+        VEC3_unitize(e + 3, 1e-10, nullptr, t);
         cross(t, kInitZ, v);
-        unit(v, v);
+        VEC3_unitize(v, 1e-10, nullptr, v);
         if (r && dot(v, r) < 0.0 && std::fabs(OPTCRV_ask_angle_of_vecs(v, r, 1, 90, g->tols[1])) < 30.0)
           scale(v, -1.0, v);
-        if (i > 0 && !init_is_corner(s, a) && !(prev_horizontal && prev_planar)) copy3(v, init_last_side(traced[i - 1]));
+        if (i > 0 && !init_is_corner(s, a) && !(prev_horizontal && prev_planar)) copy(v, init_last_side(traced[i - 1]));
         break;
       }
       case 1: {
@@ -217,17 +219,17 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
             g->comp_planarity[i - 1] == 0 && g->comp_planarity[i - 2] == 0 && !init_is_corner(s, g->comps[2 * (i - 1)]) &&
             traced[i - 2] && traced[i - 1]) {
           double mean[3];
-          add(init_last_side(traced[i - 2]), xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]), mean);
+          sum(init_last_side(traced[i - 2]), xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]), mean);
           scale(mean, 0.5, mean);
-          copy3(mean, init_last_side(traced[i - 2]));
-          copy3(mean, xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]));
+          copy(mean, init_last_side(traced[i - 2]));
+          copy(mean, xyz(traced[i - 1]->side_info_1[traced[i - 1]->first]));
         }
         break;
       }
       case 2: {
         if (init_is_corner(s, a)) {
           init->init_parm = ta;
-          copy3(ref, v);
+          copy(ref, v);
           ARC_SPLINE_adjust_vec_on_pln(1, kInitZ, v);
         } else if (next_horizontal) {
           init->init_parm = tb;
@@ -249,7 +251,7 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
           if (j >= 0) {
             init->init_parm = s->parms[j];
             cross(xyz(t), kInitZ, v);
-            unit(v, v);
+            VEC3_unitize(v, 1e-10, nullptr, v);
             orient(v);
           } else {
             init->init_parm = ta;
@@ -261,8 +263,8 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
       case 3: {
         init->init_parm = ta;
         if (corner_code == 11 || corner_code == 12) {
-          copy3(ref, v);
-          copy3(ref, g->comp_planes[i].normal);
+          copy(ref, v);
+          copy(ref, g->comp_planes[i].normal);
         } else {
           if (OPTCRV__set_plane_of_straight_singular_comp(ref, i, traced, g) != 0)
             OPTCRV_RAISE("The call to OPTCRV__set_plane_of_straight_singular_comp failed.");
@@ -273,8 +275,8 @@ int OPTCRV_ask_initial_conditions_of_comp(int type, OPTCRV_global_info_of_curve_
       default:
         OPTCRV_RAISE("Unrecognizable value for comp_singularity_flag.");
     }
-    copy3(v, init->init_values);
-  });
+    copy(v, init->init_values);
+  }) != 0;
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "ode_tracing/ode_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 extern "C" {
@@ -18,7 +19,7 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
                                          int* stop) {
   *closure = 0;
   *stop = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     bool periodic[2];
     double box[4];
     surface_params(surface, periodic, box);
@@ -26,9 +27,9 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
     double theta = 0.0;
     if (dimension == 3) {
       double a[3], b[3];
-      copy3(prev_curve->d1, a);
-      copy3(curve->d1, b);
-      if (!already_unit && (!unit(a, a) || !unit(b, b))) {
+      copy(prev_curve->d1, a);
+      copy(curve->d1, b);
+      if (!already_unit && (VEC3_unitize(a, 1e-10, nullptr, a) != 0 || VEC3_unitize(b, 1e-10, nullptr, b) != 0)) {
         *stop = -1;
         OPTCRV_RAISE("Singular point of the trajectory has been encountered.");
       }
@@ -38,7 +39,8 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
       if (dot(c, sign) < 0.0) theta = -theta;
     } else {
       double a[2] = {prev_point->deriv[0], prev_point->deriv[1]}, b[2] = {point->deriv[0], point->deriv[1]};
-      if (!already_unit && (!unit2(a, a) || !unit2(b, b))) {
+      if (!already_unit &&
+          (VEC2_unitize(a, 1e-10, nullptr, a) != 0 || VEC2_unitize(b, 1e-10, nullptr, b) != 0)) {
         *stop = -1;
         OPTCRV_RAISE("Singular point of the trajectory has been encountered.");
       }
@@ -51,7 +53,7 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
         ((std::fabs(dv) < std::fabs(du) && periodic[0]) || (std::fabs(du) < std::fabs(dv) && periodic[1]))) {
       start->uv[0] = point->param[0];
       start->uv[1] = point->param[1];
-      copy3(curve->point, start->point);
+      copy(curve->point, start->point);
       *stop = -3;
       OPTCRV_RAISE("Singular point of the trajectory has been encountered.");
     }
@@ -61,34 +63,34 @@ void OPTCRV__check_trajectory_closedness(const double tols[6], int dimension, co
     const bool full_turn = std::fabs(start->angle) >= 360.0 || u_cross;
     if (!full_turn && !v_cross) return;
     double chord[3];
-    sub(curve->point, prev_curve->point, chord);
-    const double length = norm(chord);
-    if (!unit(chord, chord)) {
+    difference(curve->point, prev_curve->point, chord);
+    const double length = Vorn::Math::length(chord);
+    if (VEC3_unitize(chord, 1e-10, nullptr, chord) != 0) {
       *stop = 1;
       OPTCRV_RAISE("Singular point of the trajectory has been encountered.");
     }
     double w[3];
-    sub(start->point, prev_curve->point, w);
+    difference(start->point, prev_curve->point, w);
     const double s = dot(w, chord);
     double d = 0.0;
     for (int i = 0; i < 3; ++i) d = std::max(d, std::fabs(w[i] - s * chord[i]));
     if (!(d < tols[2] && s > 0.0 && std::fabs(s) < length)) return;
     *closure = 30 + (u_cross ? 1 : 0) + (v_cross ? 2 : 0);
-  });
+  }) != 0;
   if (code != 0 && *stop == 0) *stop = 1;
 }
 
 void OPTCRV__ask_curve_trajectory_frame(int type, const Vorn::Math::Vector3* vector, const evalcurv_s* curve,
-                                        double frame[6]) {
+                                        double side[6]) {
   if (type < 0 || type > 2) OPTCRV_RAISE("The trajectory type is not recognizable.");
   // The carried vector is the side vector of the slot it is stored in, its
   // cross product with the tangent the second normal.
   double v[3], s[3];
-  unit(xyz(*vector), v);
+  VEC3_unitize(xyz(*vector), 1e-10, nullptr, v);
   cross(v, curve->d1, s);
-  unit(s, s);
-  copy3(v, frame);
-  copy3(s, frame + 3);
+  VEC3_unitize(s, 1e-10, nullptr, s);
+  copy(v, side);
+  copy(s, side + 3);
 }
 
 }  // extern "C"

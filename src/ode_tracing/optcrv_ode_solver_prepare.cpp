@@ -9,6 +9,7 @@
 #include "curve_samples/optcrv_tols.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -25,7 +26,7 @@ void prepare_iso_steps(const double* tols, OPTCRV_ode_defining_data_s* r, double
       !s)
     OPTCRV_RAISE(text);
   optcrv::Sample hold(s);
-  kernel_code([&] { return VX_ENTITY_delete(1, &kv); });
+  Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &kv); });
   s->geom->curve = nullptr;
   ev_iso_cv_f(record);
   const int range[2] = {0, s->last};
@@ -41,14 +42,14 @@ int OPTCRV_attract_pt_to_face_boundary(OPTCRV_ode_defining_data_s* r, const doub
                                        double uv[2], double tangent[3], double* step, double point[3],
                                        double uv_dir[2], int* position, int* orientation) {
   *step = 0.0;
-  zero3(point);
+  std::fill_n(point, 3, 0.0);
   uv_dir[0] = uv_dir[1] = 0.0;
   *orientation = 1;
   *position = OPTCRV_POS_BOUNDARY;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     auto bound = [&] {
       double incoming[3];
-      copy3(tangent, incoming);
+      copy(tangent, incoming);
       if (OPTCRV__ask_step_size_on_surface_at_a_pt(r, range, length, uv, incoming, step, point, tangent, uv_dir,
                                                    position) > 0)
         OPTCRV_RAISE("The call to OPTCRV__ask_step_size_on_surface_at_a_pt failed.");
@@ -59,7 +60,7 @@ int OPTCRV_attract_pt_to_face_boundary(OPTCRV_ode_defining_data_s* r, const doub
       bound();
     }
     if (*position == OPTCRV_POS_BOUNDARY) OPTCRV__ask_direction_at_boundary_pt(r->face, uv, *step, uv_dir, orientation);
-  });
+  }) != 0;
 }
 
 int OPTCRV_prepare_to_trace_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, double length, int flag,
@@ -69,11 +70,11 @@ int OPTCRV_prepare_to_trace_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s
                                                       double tangent[3], double uv_dir[2], int* position) {
   OPTCRV_init_init_data(init);
   OPTCRV_init_direction_info(dir);
-  zero3(point);
-  zero3(tangent);
+  std::fill_n(point, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   uv_dir[0] = uv_dir[1] = 0.0;
   *position = OPTCRV_POS_BOUNDARY;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!r || r->face == 0) OPTCRV_RAISE("The input face is not available.");
     double uv[2] = {0.0, 0.0};
     const int type = r->trajectory_type;
@@ -93,17 +94,17 @@ int OPTCRV_prepare_to_trace_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s
       OPTCRV_RAISE("The call to OPTCRV__ask_init_data_for_surface_trajectories failed.");
     if (OPTCRV__ask_direction_info_for_surface_trajectories(r, length, init, point, uv_dir, *position, dir) != 0)
       OPTCRV_RAISE("The call to OPTCRV__ask_direction_info_for_surface_trajectories failed.");
-  });
+  }) != 0;
 }
 
 int OPTCRV__ask_init_data_for_surface_trajectories(OPTCRV_ode_defining_data_s* r, double length, const double uv_in[2],
                                                    const double direction[3], double point[3], double tangent[3],
                                                    double uv_dir[2], int* position, OPTCRV_init_data_s* init) {
-  zero3(point);
-  zero3(tangent);
+  std::fill_n(point, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   uv_dir[0] = uv_dir[1] = 0.0;
   OPTCRV_init_init_data(init);
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     double tols[5] = {r->dist_tol, r->angle_tol};
     OPTCRV_ask_tols(5, tols);
     double uv[2] = {uv_in[0], uv_in[1]};
@@ -121,20 +122,20 @@ int OPTCRV__ask_init_data_for_surface_trajectories(OPTCRV_ode_defining_data_s* r
       else if (std::fabs(u - b[0]) <= 1e-8) init->boundary_edge = 3;
       else OPTCRV_RAISE("Wrong placement of the initial point w.r.t. the face domain rectangle.");
     }
-    copy3(tangent, init->init_values);
-  });
+    copy(tangent, init->init_values);
+  }) != 0;
 }
 
 int OPTCRV__ask_step_size_on_surface(const double* tols, OPTCRV_ode_defining_data_s* r, double length, double uv[2],
                                      const double direction[3], double* h_min, double* h_max, double* h0,
                                      double point[3], double tangent[3], double uv_dir[2], int* position) {
   *h_min = *h_max = *h0 = 1e-5;
-  zero3(point);
-  zero3(tangent);
+  std::fill_n(point, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   uv_dir[0] = uv_dir[1] = 0.0;
   if (r->face == 0) return 2;
   double lo = 1e-5, hi = 1e-5, h = 1e-5;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     double b[4];
     uvbox_of(r->face, b, "The call to VX_FACE_find_uvbox failed.");
     double lo_u = 0, hi_u = 0, lo_v = 0, hi_v = 0;
@@ -148,7 +149,7 @@ int OPTCRV__ask_step_size_on_surface(const double* tols, OPTCRV_ode_defining_dat
     if (OPTCRV__ask_step_size_on_surface_at_a_pt(r, range, length, uv, direction, &h, point, tangent, uv_dir,
                                                  position) > 0)
       OPTCRV_RAISE("The call to OPTCRV__ask_step_size_on_surface_at_a_pt failed.");
-  });
+  }) != 0;
   if (code == 0) *h_min = lo, *h_max = hi, *h0 = h;
   return 0;
 }
@@ -160,28 +161,28 @@ int OPTCRV__ask_direction_info_for_surface_trajectories(OPTCRV_ode_defining_data
   OPTCRV_init_direction_info(dir);
   if (r->face == 0) return 1;
   double point[3], uv_dir[2] = {uv_dir_in[0], uv_dir_in[1]};
-  copy3(point_in, point);
-  const int code = OPTCRV_CATCH({
+  copy(point_in, point);
+  const int code = VORN_REPORT_AND_CONTINUE({
     dir->orientation = 1;
     if (position == OPTCRV_POS_OUTSIDE) {
       const double range[2] = {init->h_min, init->h_max};
       double uv[2] = {init->init_uv[0], init->init_uv[1]}, tangent[3], step = init->h_init;
-      copy3(init->init_values, tangent);
+      copy(init->init_values, tangent);
       int orientation = 1;
       if (OPTCRV_attract_pt_to_face_boundary(r, range, length, uv, tangent, &step, point, uv_dir, &position,
                                              &orientation) != 0)
         OPTCRV_RAISE("The call to OPTCRV_attract_pt_to_face_boundary failed.");
       init->init_uv[0] = uv[0], init->init_uv[1] = uv[1];
       init->h_init = step;
-      copy3(tangent, init->init_values);
+      copy(tangent, init->init_values);
     }
     if (position == OPTCRV_POS_BOUNDARY)
       OPTCRV__ask_direction_at_boundary_pt(r->face, init->init_uv, init->h_init, uv_dir, &dir->orientation);
     dir->ref_param[0] = init->init_uv[0], dir->ref_param[1] = init->init_uv[1];
-    copy3(point, dir->ref_pt);
+    copy(point, dir->ref_pt);
     dir->ref_dir[0] = uv_dir[0], dir->ref_dir[1] = uv_dir[1];
-    copy3(init->init_values, dir->ref_vector);
-  });
+    copy(init->init_values, dir->ref_vector);
+  }) != 0;
   return code == 0 ? 0 : 2;
 }
 

@@ -6,6 +6,7 @@
 #include "ode_tracing/ode_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace optcrv_ode {
 
@@ -108,7 +109,7 @@ bool eval_surface_extended(int surf, double u, double v, VX_VECTOR_s r[6], VX_VE
   axpy(r[3], dv, svv);
   double a[3] = {r[1].x, r[1].y, r[1].z}, b[3] = {r[3].x, r[3].y, r[3].z}, c[3];
   cross(a, b, c);
-  if (!unit(c, c)) return false;
+  if (VEC3_unitize(c, 1e-10, nullptr, c) != 0) return false;
   const double side = c[0] * n->x + c[1] * n->y + c[2] * n->z < 0.0 ? -1.0 : 1.0;
   *n = VX_VECTOR_s{side * c[0], side * c[1], side * c[2]};
   return true;
@@ -155,17 +156,6 @@ void surface_params(int surf, bool periodic[2], double box[4]) {
     box[i] = p[i].range.low;
     box[i + 2] = p[i].range.high;
   }
-}
-
-bool unit2(const double* a, double* out) {
-  const double l = norm2(a);
-  if (!(l > 1e-10)) {
-    out[0] = out[1] = 0.0;
-    return false;
-  }
-  out[0] = a[0] / l;
-  out[1] = a[1] / l;
-  return true;
 }
 
 void range_on_face(tag_t face, const double point[3], double uv[2], const char* text, bool require_face) {

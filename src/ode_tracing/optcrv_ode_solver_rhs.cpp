@@ -12,6 +12,7 @@
 #include "reckon/surface_analysis.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -73,7 +74,7 @@ void rhs_null_direction(const evalsurf_s* s, double first, double second, double
 void rhs_fill_face_point(const evalsurf_s* s, const double d[2], double t, int domain, evalcurv_s* c,
                          OPTCRV_ode_domain_point_s* p) {
   c->t = t;
-  copy3(s->point, c->point);
+  copy(s->point, c->point);
   for (int i = 0; i < 3; ++i) c->d1[i] = d[0] * s->su[i] + d[1] * s->sv[i];
   p->domain = domain;
   p->t = t;
@@ -97,7 +98,7 @@ void rhs_negate(int n, double* dy, evalcurv_s* c, OPTCRV_ode_domain_point_s* p, 
 }
 
 void rhs_set_reference(OPTCRV_direction_info_s* dir, const evalcurv_s* c, const OPTCRV_ode_domain_point_s* p) {
-  copy3(c->point, dir->ref_pt);
+  copy(c->point, dir->ref_pt);
   dir->ref_dir[0] = p->deriv[0];
   dir->ref_dir[1] = p->deriv[1];
 }
@@ -161,7 +162,9 @@ void rhs_domain_test(const OPTCRV_ode_defining_data_s* r, const evalsurf_s* s, c
 // A kernel failure inside an evaluator, ended without a report, is status 99.
 template <class Body>
 void rhs_guarded(const RhsOut& o, Body&& body) {
-  if (numerics_caught::run(__FILE__, __LINE__, false, std::forward<Body>(body)) != 0 && *o.status == 0)
+  if (Vorn::Error::report_and_continue(__FILE__, __LINE__, std::forward<Body>(body),
+                                       {.reports = Vorn::Error::reports_none}) != 0 &&
+      *o.status == 0)
     *o.status = 99;
 }
 
@@ -317,12 +320,12 @@ void rhs_geodesic_setup(OPTCRV_ode_defining_data_s* r, const OPTCRV_init_data_s*
 void rhs_geodesic(OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start_position_s* start, const double* y,
                   OPTCRV_direction_info_s* dir, double t, const RhsOut& o) {
   evalsurf_s& s = *o.surface;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (!rhs_eval_surface(r, y[0], y[1], true, &s)) {
       *o.status = 99;
       OPTCRV_RAISE("The call to VX_SURF_eval_with_normal failed.");
     }
-  });
+  }) != 0;
   if (code != 0) {
     if (*o.status != 99) *o.status = 1;
     return;
@@ -347,7 +350,7 @@ void rhs_geodesic(OPTCRV_ode_defining_data_s* r, const OPTCRV_ode_start_position
 
 void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, OPTCRV_direction_info_s* dir,
                   const RhsOut& o) {
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const int orientation = dir->orientation;
     if (orientation == -1 && std::fabs(t - r->t_start) <= 1e-10) *o.end_flag = 1;
     else if (orientation == 1 && std::fabs(t - r->t_end) <= 1e-10) *o.end_flag = 2;
@@ -361,15 +364,15 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
       if (at == 1 && slot >= 0 && r->discrete_curve->breaks[slot] == OPTCRV_BREAK_CORNER) {
         double right[9];
         if (evcrve(r->curve, 2, t + 1e-8, right) != 0) OPTCRV_RAISE("The call to evcrve failed.");
-        copy3(xyz(r->discrete_curve->points[slot]), e);
+        copy(xyz(r->discrete_curve->points[slot]), e);
         std::memcpy(e + 3, right + 3, 6 * sizeof(double));
       }
     }
     evalcurv_s& c = *o.curve;
     c.t = t;
-    copy3(e, c.point);
-    copy3(e + 3, c.d1);
-    copy3(e + 6, c.d2);
+    copy(e, c.point);
+    copy(e + 3, c.d1);
+    copy(e + 6, c.d2);
     OPTCRV_ode_domain_point_s& p = *o.point;
     p.domain = r->domain;
     p.t = t;
@@ -385,7 +388,7 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
       for (int i = 0; i < 3; ++i) proj[i] = y[i] - along * T[i];
       if (type == OPTCRV_TRAJ_TRANSPORT_UNIT) {
         double l = 0.0, u[3];
-        if (VEC3_unitize(proj, 1e-10, &l, u) == 0 && l >= 1e-10) copy3(u, y);
+        if (VEC3_unitize(proj, 1e-10, &l, u) == 0 && l >= 1e-10) copy(u, y);
         else VEC3_ask_perpendicular(T, y);
       } else {
         VEC3_unitize(proj, 1e-10, nullptr, y);
@@ -395,11 +398,11 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
     }
     bool just_set = false;
     if (orientation == 0) {
-      copy3(c.point, dir->ref_pt);
-      if (dist(c.point, r->start_pt) <= r->dist_tol) {
+      copy(c.point, dir->ref_pt);
+      if (distance(c.point, r->start_pt) <= r->dist_tol) {
         dir->orientation = 1;
         p.param[0] = r->t_start;
-      } else if (dist(c.point, r->end_pt) <= r->dist_tol) {
+      } else if (distance(c.point, r->end_pt) <= r->dist_tol) {
         dir->orientation = -1;
         p.param[0] = r->t_end;
       } else {
@@ -408,7 +411,7 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
       just_set = true;
     } else if (orientation == 10 || orientation == -10) {
       dir->orientation = orientation / 10;
-      copy3(c.point, dir->ref_pt);
+      copy(c.point, dir->ref_pt);
       just_set = true;
     }
     if (dir->orientation == -1) {
@@ -421,7 +424,7 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
       dir->ref_param[0] = t;
       dir->ref_param[1] = 0.0;
     }
-  });
+  }) != 0;
   if (code != 0 && *o.status == 0) *o.status = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "reckon/surface_analysis.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -35,7 +36,7 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
   *inside = 1;
   *end_flag = 0;
   *status = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     step_check_eqs(n);
     for (int i = 0; i < n; ++i) K[0][i] = k0[i];
     const double sigma = dir->orientation == -1 ? -1.0 : 1.0;
@@ -58,7 +59,7 @@ void OPTCRV__ask_rk_stages(OPTCRV_ode_defining_data_s* r, int type, const OPTCRV
       if (*status == 0)
         for (int i = 0; i < n; ++i) K[m][i] = dy[i];
     }
-  });
+  }) != 0;
   if (code != 0) *status = 1;
 }
 
@@ -85,7 +86,7 @@ void OPTCRV__ode_step(OPTCRV_ode_defining_data_s* r, const OPTCRV_init_data_s* i
     ended = true;
   };
   auto guarded = [&](auto&& body) {
-    if (OPTCRV_CATCH({ body(); }) != 0) *status = 1;
+    if (VORN_REPORT_AND_CONTINUE({ body(); }) != 0) *status = 1;
     return *status == 0 && !ended;
   };
   if (!guarded([&] {
@@ -176,23 +177,23 @@ int OPTCRV__ask_step_size_on_surface_at_a_pt(OPTCRV_ode_defining_data_s* r, cons
                                              double uv[2], const double* direction, double* step, double point[3],
                                              double tangent[3], double uv_dir[2], int* position) {
   *step = range[0];
-  zero3(point);
-  zero3(tangent);
+  std::fill_n(point, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   uv_dir[0] = uv_dir[1] = 0.0;
   if (r->face == 0) return 2;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(r->face, "The call to VX_FACE_ask_surf failed.");
     evalsurf_s s{};
     EVM_init_surf_eval_data(as_eval(&s));
     if (!eval_surface(surf, uv[0], uv[1], &s)) OPTCRV_RAISE("The call to VX_SURF_eval_with_normal failed.");
-    copy3(s.point, point);
+    copy(s.point, point);
     OPTCRV_init_data_s init{};
     OPTCRV_init_init_data(&init);
     init.init_uv[0] = uv[0];
     init.init_uv[1] = uv[1];
     init.h_init = init.h_min = range[0];
     init.h_max = range[1];
-    if (direction && dot(direction, direction) > 1e-20) copy3(direction, init.init_values);
+    if (direction && dot(direction, direction) > 1e-20) copy(direction, init.init_values);
     OPTCRV_direction_info_s dir{};
     dir.orientation = 10;
     const OPTCRV_ode_start_position_s start{-1, {uv[0], uv[1]}};
@@ -203,7 +204,7 @@ int OPTCRV__ask_step_size_on_surface_at_a_pt(OPTCRV_ode_defining_data_s* r, cons
     const int n = OPTCRV_ask_n_ode_eqs(r->trajectory_type);
     OPTCRV_odeva(r, r->trajectory_type, &init, &start, 0.0, n, y, &dir, dy, &s, &c, &p, &inside, &end_flag, &st);
     if (st > 0) OPTCRV_RAISE("The call to OPTCRV_odeva failed.");
-    copy3(c.d1, tangent);
+    copy(c.d1, tangent);
     uv_dir[0] = p.deriv[0];
     uv_dir[1] = p.deriv[1];
     double ahead[3];

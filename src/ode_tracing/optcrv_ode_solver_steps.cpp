@@ -8,6 +8,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -18,7 +19,7 @@ double steps_span_length(int length_mode, const curvsamp_s* s, int i) {
     double l = 0.0;
     if (ev_crv_length(s->geom->curve, range, &l) == 0) return l;
   }
-  return dist(s->points[i], s->points[i + 1]);
+  return distance(s->points[i], s->points[i + 1]);
 }
 
 int steps_length_mode(int length_mode, const curvsamp_s* s) {
@@ -43,7 +44,7 @@ void OPTCRV__ask_step_sizes_of_comp(int mode, const double* tols, int length_mod
   const double ts = s->parms[a], te = s->parms[b];
   double max_speed = 0.0, speed_sum = 0.0, total = 0.0, min_span = 1e19;
   for (int i = a; i <= b; ++i) {
-    const double v = s->d1 ? norm(xyz(s->d1[i])) : 0.0;
+    const double v = s->d1 ? length(xyz(s->d1[i])) : 0.0;
     max_speed = std::max(max_speed, v);
     speed_sum += v;
   }
@@ -91,8 +92,8 @@ void OPTCRV__ask_local_step(int mode, const double range[2], int length_mode, cu
     }
   }
   double speed = 0.0;
-  if (s->d1) speed = 0.5 * (norm(xyz(s->d1[i])) + norm(xyz(s->d1[i + 1])));
-  else speed = dist(s->points[i], s->points[i + 1]) / std::max(std::fabs(s->parms[i + 1] - s->parms[i]), 1e-10);
+  if (s->d1) speed = 0.5 * (length(xyz(s->d1[i])) + length(xyz(s->d1[i + 1])));
+  else speed = distance(s->points[i], s->points[i + 1]) / std::max(std::fabs(s->parms[i + 1] - s->parms[i]), 1e-10);
   const double length = steps_span_length(length_mode, s, i);
   if (speed > 0.0) *step = length / speed;
 }

@@ -16,6 +16,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
 
 namespace {
@@ -46,16 +47,16 @@ void trace_close(curvsamp_s* s, int closure, int code, bool periodic[2]) {
 // passed between the two points lies that far from their chord.
 double trace_step_bulge(const evalcurv_s* from, const evalcurv_s* to) {
   double a[3], b[3];
-  if (!unit(from->d1, a) || !unit(to->d1, b)) return 0.0;
+  if (VEC3_unitize(from->d1, 1e-10, nullptr, a) != 0 || VEC3_unitize(to->d1, 1e-10, nullptr, b) != 0) return 0.0;
   const double theta = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
-  return 0.5 * dist(from->point, to->point) * std::tan(0.25 * theta);
+  return 0.5 * distance(from->point, to->point) * std::tan(0.25 * theta);
 }
 
 void trace_eval_of_slot(const curvsamp_s* s, int slot, double e[9]) {
   std::memset(e, 0, 9 * sizeof(double));
-  copy3(xyz(s->points[slot]), e);
-  if (s->d1) copy3(xyz(s->d1[slot]), e + 3);
-  if (s->d2) copy3(xyz(s->d2[slot]), e + 6);
+  copy(xyz(s->points[slot]), e);
+  if (s->d1) copy(xyz(s->d1[slot]), e + 3);
+  if (s->d2) copy(xyz(s->d2[slot]), e + 6);
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
     return b;
   };
   const TraceFaceScope scope(r->face);
-  const int marched = OPTCRV_CATCH({
+  const int marched = VORN_REPORT_AND_CONTINUE({
     if (r->face == 0) OPTCRV_RAISE("The function is for tracing trajectories on a face, and no face is input.");
     if (r->surface == 0)
       OPTCRV_RAISE("The function is for tracing trajectories on a surface, and no surface is input.");
@@ -126,8 +127,8 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       OPTCRV_RAISE("An essential singularity of the trajectory has been encountered.");
     }
     OPTCRV_ode_monitor_start_s watch{};
-    copy3(curve.point, watch.point);
-    copy3(curve.d1, watch.tangent);
+    copy(curve.point, watch.point);
+    copy(curve.d1, watch.tangent);
     watch.uv[0] = point.param[0], watch.uv[1] = point.param[1];
     watch.uv_dir[0] = point.deriv[0], watch.uv_dir[1] = point.deriv[1];
     const double su = comp_of(&surf)[EVM_SC_SPEED_U], sv = comp_of(&surf)[EVM_SC_SPEED_V];
@@ -153,7 +154,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       }
       const bool left = inside != prev_inside;
       if (left) stop = 1;
-      const double step_length = dist(prev_curve.point, curve.point);
+      const double step_length = distance(prev_curve.point, curve.point);
       if (crit->kind == 1) {
         c = trace_normal_cos(&surf, init);
         if (c <= crit->value) stop = 1;
@@ -220,7 +221,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
             if (slot_count(b) > 1) {
               --b->last;
             } else {
-              OPTCRV_curvsamp_free(std::exchange(blocks.b[--blocks.n], nullptr), 0);
+              blocks.drop_last();
             }
             *status = -11;
             outcome = 1;
@@ -243,7 +244,7 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
         if (crit->kind == 1) {
           c = trace_normal_cos(&surf, init);
         } else if (crit->kind == 2) {
-          length += dist(prev_curve.point, curve.point) - step_length;
+          length += distance(prev_curve.point, curve.point) - step_length;
         }
         inside = 1;
         curvsamp_s* b = blocks.last();
@@ -255,36 +256,25 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
       }
       dir->ref_param[0] = t;
       dir->ref_param[1] = 0.0;
-      copy3(curve.point, dir->ref_pt);
+      copy(curve.point, dir->ref_pt);
       dir->ref_dir[0] = point.deriv[0];
       dir->ref_dir[1] = point.deriv[1];
     }
-  });
+  }) != 0;
   if (marched != 0 && *status == 0) *status = 1;
   if (*status > 0 && outcome == -1) return;
-  curvsamp_s* joined = nullptr;
-  const int finished = OPTCRV_CATCH({
-    if (blocks.n == 1) {
-      joined = std::exchange(blocks.b[0], nullptr);
-      blocks.n = 0;
-    } else if (blocks.n > 1) {
-      if (blocks.count() > OPTCRV_ODE_MAX_POINTS) {
-        *status = -7;
-        OPTCRV_RAISE("The maximum number of points was exceeded.");
-      }
-      const int count = blocks.n;
-      blocks.n = 0;
-      OPTCRV_curvsamp_combine_components(count, blocks.b, nullptr, 0, tols, &joined);
-    }
+  optcrv::Sample joined;
+  const int finished = VORN_REPORT_AND_CONTINUE({
+    joined = blocks.join(tols, status);
     if (!joined) return;
-    if (slot_count(joined) > 1) {
+    if (slot_count(joined.get()) > 1) {
       const int f = joined->first, l = joined->last;
       if (stop == 0) {
         joined->breaks[f] = joined->breaks[l] = OPTCRV_BREAK_CORNER;
       } else if (stop >= 30 && stop <= 33) {
         double first[9], other[9];
-        trace_eval_of_slot(joined, f, first);
-        trace_eval_of_slot(joined, outcome == 1 && l - 1 > f ? l - 1 : l, other);
+        trace_eval_of_slot(joined.get(), f, first);
+        trace_eval_of_slot(joined.get(), outcome == 1 && l - 1 > f ? l - 1 : l, other);
         const double ctols[4] = {tols[0], tols[1], 1e-10, 1.6};
         const int levels[3] = {0, 1, 0};
         int level = -1, s1 = 0, s2 = 0, failed = 0;
@@ -292,21 +282,19 @@ void OPTCRV_ode_trajectory_on_surface(OPTCRV_ode_defining_data_s* r, OPTCRV_init
         bool periodic[2];
         double sbox[4];
         surface_params(static_cast<int>(r->surface), periodic, sbox);
-        trace_close(joined, stop, level >= 1 ? OPTCRV_BREAK_SOFT : OPTCRV_BREAK_CORNER, periodic);
+        trace_close(joined.get(), stop, level >= 1 ? OPTCRV_BREAK_SOFT : OPTCRV_BREAK_CORNER, periodic);
       }
     }
     joined->geom->kind = type == OPTCRV_TRAJ_GEODESIC         ? 12
                          : type == OPTCRV_TRAJ_MIN_CURVATURE ? 14
                          : type == OPTCRV_TRAJ_MAX_CURVATURE ? 13
                                                              : 0;
-  });
+  }) != 0;
   if (finished != 0) {
-    for (curvsamp_s*& b : blocks.b) OPTCRV_curvsamp_free(std::exchange(b, nullptr), 0);
-    OPTCRV_curvsamp_free(joined, 0);
     if (*status == 0) *status = 1;
     return;
   }
-  *sample = joined;
+  *sample = joined.release();
 }
 
 }  // extern "C"

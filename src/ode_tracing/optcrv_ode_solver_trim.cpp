@@ -6,28 +6,18 @@
 #include "ode_tracing/ode_internal.h"
 #include "reckon/entity.h"
 #include "reckon/facetops.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using namespace optcrv_ode;
-
-namespace {
-
-// A kernel entity deleted at scope exit.
-struct TrimEntity {
-  int tag = 0;
-  ~TrimEntity() {
-    if (tag) kernel_code([&] { return VX_ENTITY_delete(1, &tag); });
-  }
-};
-
-}  // namespace
 
 extern "C" {
 
 void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point2* pts, const double tols[4],
                                   double t_prev, const double uv_prev_in[2], double* t, double uv[2], int* status) {
   *status = 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surf failed.");
     bool periodic[2];
     double sbox[4];
@@ -58,7 +48,7 @@ void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point
         if (!eval_surface(surf, uv_prev[0], uv_prev[1], &e)) OPTCRV_RAISE("The call to VX_SURF_eval_with_normal failed.");
         double D[3];
         for (int i = 0; i < 3; ++i) D[i] = e.su[i] * step[0] + e.sv[i] * step[1];
-        const double full = norm(D);
+        const double full = Vorn::Math::length(D);
         if (full > 1e-10) s = length / full;
       }
     }
@@ -86,7 +76,7 @@ void OPTCRV_trim_traj_to_boundary(tag_t face, int n_pts, const Vorn::Math::Point
     *t = t_prev + (*t - t_prev) * s;
     uv[0] = crossing[0], uv[1] = crossing[1];
     if (std::max(std::fabs(uv[0] - uv_prev[0]), std::fabs(uv[1] - uv_prev[1])) < 1e-5) *status = -11;
-  });
+  }) != 0;
   if (code != 0) *status = 1;
 }
 
@@ -94,16 +84,17 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
                                                      double* parameter, double uv[2], double point[3]) {
   *parameter = 0.0;
   uv[0] = uv[1] = 0.0;
-  zero3(point);
-  return OPTCRV_CATCH({
+  std::fill_n(point, 3, 0.0);
+  return VORN_REPORT_AND_CONTINUE({
     const int surf = surface_of(face, "The call to VX_FACE_ask_surface failed.");
     double d[2];
-    TrimEntity segment;
+    Vorn::ScratchEntity segment;
     if (EVM_hide_logical_req(false)) {
-      if (OPTCRV_create_straight_seg_2d(range, ends, &segment.tag) != 0)
+      if (OPTCRV_create_straight_seg_2d(range, ends, segment.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_create_straight_seg_2d failed.");
       VX_VECTOR_s p[2];
-      kernel_or_raise("The function VX_CURVE_eval failed.", [&] { return VX_CURVE_eval(segment.tag, range[0], 1, p); });
+      kernel_or_raise("The function VX_CURVE_eval failed.",
+                      [&] { return VX_CURVE_eval(segment.get(), range[0], 1, p); });
       d[0] = p[1].x, d[1] = p[1].y;
     } else {
       const double span = range[1] - range[0];
@@ -114,17 +105,14 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
     if (!eval_surface(surf, ends[0], ends[1], &e)) OPTCRV_RAISE("The function VX_SURF_eval_with_normal failed.");
     double D[3];
     for (int i = 0; i < 3; ++i) D[i] = e.su[i] * d[0] + e.sv[i] * d[1];
-    if (!unit(D, D)) OPTCRV_RAISE("The embedded straight segment vector has zero length.");
-    TrimEntity line;
+    if (VEC3_unitize(D, 1e-10, nullptr, D) != 0) OPTCRV_RAISE("The embedded straight segment vector has zero length.");
+    Vorn::ScratchEntity line;
     const VX_LINE_sf_s sf{{e.point[0], e.point[1], e.point[2]}, {D[0], D[1], D[2]}};
-    kernel_or_raise("The call to VX_LINE_create failed.", [&] { return VX_LINE_create(&sf, &line.tag); });
-    int n_edges = 0, *edges = nullptr;
+    kernel_or_raise("The call to VX_LINE_create failed.", [&] { return VX_LINE_create(&sf, line.out()); });
+    int n_edges = 0;
+    Vorn::KernelArray<int> edges;
     kernel_or_raise("The call to VX_FACE_ask_edges failed.",
-                    [&] { return VX_FACE_ask_edges(static_cast<int>(face), &n_edges, &edges); });
-    struct EdgeArray {
-      int* a;
-      ~EdgeArray() { VX_MEMORY_free(a); }
-    } hold{edges};
+                    [&] { return VX_FACE_ask_edges(static_cast<int>(face), &n_edges, edges.out()); });
     // The edge point the forward tangent line comes nearest, the nearer to S on ties.
     double best_gap = 1e19, best_to_s = 1e19, best_t = 0.0, best[3] = {0, 0, 0};
     for (int i = 0; i < n_edges; ++i) {
@@ -132,29 +120,29 @@ int OPTCRV_trim_straight_segment_with_exact_boundary(tag_t face, const double ra
       int result = 0;
       VX_range_r_s rr{};
       kernel_or_raise("The call to VX_GEOM_range failed.",
-                      [&] { return VX_TOPOL_range_geom(edges[i], line.tag, &options, &result, &rr); });
+                      [&] { return VX_TOPOL_range_geom(edges[i], line.get(), &options, &result, &rr); });
       if (result != VX_range_result_found_c) OPTCRV_RAISE("The call to VX_GEOM_range failed.");
       const VX_range_end_s& on_line = rr.end[1];
       const double lt = on_line.parameters[0];
       if (lt < -1e-12) continue;
       const double q[3] = {rr.end[0].vector.x, rr.end[0].vector.y, rr.end[0].vector.z};
-      const double to_s = dist(q, e.point);
+      const double to_s = distance(q, e.point);
       if (rr.distance < best_gap - 1e-12 || (std::fabs(rr.distance - best_gap) <= 1e-12 && to_s < best_to_s)) {
         best_gap = rr.distance, best_to_s = to_s, best_t = lt;
-        copy3(q, best);
+        copy(q, best);
       }
     }
     if (!(best_gap < 1e19)) OPTCRV_RAISE("The call to VX_GEOM_range failed.");
     range_on_face(face, best, uv, "The call to VX_TOPOL_range_vector failed.");
-    copy3(best, point);
+    copy(best, point);
     *parameter = best_t;
-  });
+  }) != 0;
 }
 
 int OPTCRV_create_straight_seg_2d(const double range[2], const double ends[4], int* curve) {
   *curve = 0;
   int code = 1;
-  numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     double vertex[4] = {ends[0], ends[1], ends[2], ends[3]};
     int mult[2] = {2, 2};
     double knots[2] = {range[0], range[1]};
@@ -172,8 +160,8 @@ int OPTCRV_create_straight_seg_2d(const double range[2], const double ends[4], i
     sf.is_periodic = false;
     sf.is_closed = false;
     sf.self_intersecting = 8551;
-    code = kernel_code([&] { return VX_BCURVE_create(&sf, curve); }) == 0 ? 0 : 1;
-  });
+    code = Vorn::Error::KernelCode([&] { return VX_BCURVE_create(&sf, curve); }) == 0 ? 0 : 1;
+  }, {.reports = Vorn::Error::reports_none});
   return code;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arc_splines/arc_spline_points.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
@@ -17,26 +18,17 @@
 #include "curve_samples/optcrv_utils_direction.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 // A component list being built: four parallel arrays grown by 20.
 struct TxzList {
   int n = 0, cap = 0;
-  int* pairs = nullptr;
-  int* flags = nullptr;
-  int* planarity = nullptr;
-  PLN3_s* planes = nullptr;
-  ~TxzList() { clear(); }
-  void clear() {
-    SM_free(std::exchange(pairs, nullptr));
-    SM_free(std::exchange(flags, nullptr));
-    SM_free(std::exchange(planarity, nullptr));
-    SM_free(std::exchange(planes, nullptr));
-    n = cap = 0;
-  }
+  Vorn::PoolArray<int> pairs, flags, planarity;
+  Vorn::PoolArray<PLN3_s> planes;
   void add(int a, int b, int flag, int p, const PLN3_s& plane) {
-    if (n >= cap) OPTCRV__augment_comp_arrays(20, &cap, &pairs, &flags, &planarity, &planes);
+    if (n >= cap) OPTCRV__augment_comp_arrays(20, &cap, pairs.slot(), flags.slot(), planarity.slot(), planes.slot());
     pairs[2 * n] = a;
     pairs[2 * n + 1] = b;
     flags[n] = flag;
@@ -46,17 +38,14 @@ struct TxzList {
   }
   void hand_out(int* count, int** p, int** f, int** pl, PLN3_s** planes_out) {
     *count = n;
-    *p = std::exchange(pairs, nullptr);
-    *f = std::exchange(flags, nullptr);
-    *pl = std::exchange(planarity, nullptr);
-    *planes_out = std::exchange(planes, nullptr);
+    *p = pairs.release();
+    *f = flags.release();
+    *pl = planarity.release();
+    *planes_out = planes.release();
     n = cap = 0;
   }
   void install(OPTCRV_global_info_of_curve_s* g) {
-    SM_free(g->comps);
-    SM_free(g->comp_singularity_flags);
-    SM_free(g->comp_planarity);
-    SM_free(g->comp_planes);
+    optcrv_ode::free_comps(g);
     hand_out(&g->n_comps, &g->comps, &g->comp_singularity_flags, &g->comp_planarity, &g->comp_planes);
   }
 };
@@ -115,7 +104,7 @@ int OPTCRV_break_into_comps_single_comp_on_singularities_txz(int mode, const dou
   *pairs = *flags = *planarities = nullptr;
   *planes = nullptr;
   TxzList list;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (mode != 1 && mode != 2) OPTCRV_RAISE("The input break_for_corners_and_singularities is not valid.");
     if (end - start + 1 < 2) OPTCRV_RAISE("The input limit indices are not valid.");
     if (flag == 3) {
@@ -157,27 +146,24 @@ int OPTCRV_break_into_comps_single_comp_on_singularities_txz(int mode, const dou
       ++j;
     }
     list.hand_out(count, pairs, flags, planarities, planes);
-  });
+  }) != 0;
 }
 
 int OPTCRV_break_into_comps_on_corners_and_singularities_txz(int mode, double singularity_angle,
                                                             OPTCRV_global_info_of_curve_s* g) {
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     if (OPTCRV__ask_comps_on_corners(g) != 0) OPTCRV_RAISE("The call to OPTCRV__ask_comps_on_corners failed.");
     const double triple[3] = {g->tols[0], g->tols[1], singularity_angle};
     TxzList list;
     for (int i = 0; i < g->n_comps; ++i) {
-      int n = 0, *p = nullptr, *f = nullptr, *pl = nullptr;
-      PLN3_s* planes = nullptr;
+      int n = 0;
+      Vorn::PoolArray<int> p, f, pl;
+      Vorn::PoolArray<PLN3_s> planes;
       const int st = OPTCRV_break_into_comps_single_comp_on_singularities_txz(
           mode, triple, g->comps[2 * i], g->comps[2 * i + 1], g->comp_singularity_flags[i], g->comp_planarity[i],
-          &g->comp_planes[i], g->curve_geom, g->discrete_curve, &n, &p, &f, &pl, &planes);
+          &g->comp_planes[i], g->curve_geom, g->discrete_curve, &n, p.out(), f.out(), pl.out(), planes.out());
       if (st != 0) OPTCRV_RAISE("The call to OPTCRV_break_into_comps_single_comp_on_singularities_txz failed.");
       for (int k = 0; k < n; ++k) list.add(p[2 * k], p[2 * k + 1], f[k], pl[k], planes[k]);
-      SM_free(p);
-      SM_free(f);
-      SM_free(pl);
-      SM_free(planes);
       if (n < 1) OPTCRV_RAISE("At least one sub-component is expected.");
     }
     list.install(g);
@@ -192,7 +178,7 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
   vertical[0] = vertical[1] = range[0] = range[1] = *middle = -1;
   tangents[0] = tangents[1] = Vector3{};
   *plane = PLN3_s{};
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     const double c = std::cos(tols[2] * kDegree);
     std::vector<double> zc(static_cast<size_t>(e0 - s0 + 1), 0.0);
     int sense = 0;
@@ -218,7 +204,7 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
     const double z[3] = {0.0, 0.0, 1.0}, d = 3.0 * tols[0];
     auto off = [&](int k, const PLN3_s& p) {
       double w[3];
-      sub(xyz(s->points[k]), p.origin, w);
+      difference(xyz(s->points[k]), p.origin, w);
       return std::fabs(dot(w, p.normal));
     };
     int a = -1, b = -1;
@@ -244,28 +230,28 @@ int OPTCRV_ask_first_horiz_comp_of_singular_comp_txz(const double tols[3], int s
       return true;
     };
     PLN3_s first{};
-    copy3(xyz(s->points[m]), first.origin);
+    copy(xyz(s->points[m]), first.origin);
     double n[3];
     const double* tm = s->d1 ? xyz(s->d1[m]) : nullptr;
     if (tm) {
       cross(tm, z, n);
-      if (unit(n, first.normal)) {
+      if (VEC3_unitize(n, 1e-10, nullptr, first.normal) == 0) {
         *plane = first;
         scan(first, m - 1, m + 1);
         if (accept()) return;
       }
     }
     double chord[3];
-    sub(xyz(s->points[m]), xyz(s->points[m - 1]), chord);
+    difference(xyz(s->points[m]), xyz(s->points[m - 1]), chord);
     if (VEC3_is_parallel(chord, z, sin_deg(tols[1]))) return;
     PLN3_s second{};
-    copy3(xyz(s->points[m]), second.origin);
+    copy(xyz(s->points[m]), second.origin);
     cross(z, chord, n);
-    if (!unit(n, second.normal)) return;
+    if (VEC3_unitize(n, 1e-10, nullptr, second.normal) != 0) return;
     *plane = second;
     if (VEC3_is_perpendicular(second.normal, z, std::cos((90.0 - tols[2]) * kDegree))) scan(second, m - 2, m + 2);
     accept();
-  });
+  }) != 0;
   if (code != 0) {
     *found = false;
     *middle = -1;
@@ -282,7 +268,7 @@ bool OPTCRV__are_pts_not_collinear(double tol, const Point3* points, int start, 
 bool OPTCRV__is_comp_straight_in_vertical_plane(const double tols[3], const PLN3_s* plane, curvsamp_s* s, int start,
                                                 int end) {
   bool answer = false;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     const double z[3] = {0.0, 0.0, 1.0};
     const double angle = LSFIT_ask_acute_angle_of_lines_3d(z, plane->normal, tols[1]);
     if (std::fabs(angle - 90.0) >= tols[2] + 1e-10 || end - start + 1 < 6) return;
@@ -306,7 +292,7 @@ int OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(const double tol
   *pairs = *flags = *planarities = nullptr;
   *planes = nullptr;
   TxzList list;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const int s0 = g->comps[2 * i], e0 = g->comps[2 * i + 1], f = g->comp_singularity_flags[i];
     const int planarity = g->comp_planarity[i];
     const PLN3_s plane = g->comp_planes[i];
@@ -357,12 +343,12 @@ int OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(const double tol
       list.add(s0, e0, flag, planarity, plane);
     }
     list.hand_out(count, pairs, flags, planarities, planes);
-  });
+  }) != 0;
 }
 
 int OPTCRV_break_into_horiz_vert_comps_all_singular_comps_txz(double singularity_angle,
                                                              OPTCRV_global_info_of_curve_s* g) {
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     bool any = false;
     for (int i = 0; i < g->n_comps; ++i) any = any || g->comp_singularity_flags[i] != 0;
     if (!any) return;
@@ -373,16 +359,14 @@ int OPTCRV_break_into_horiz_vert_comps_all_singular_comps_txz(double singularity
         list.add(g->comps[2 * i], g->comps[2 * i + 1], 0, g->comp_planarity[i], g->comp_planes[i]);
         continue;
       }
-      int n = 0, *p = nullptr, *f = nullptr, *pl = nullptr;
-      PLN3_s* planes = nullptr;
+      int n = 0;
+      Vorn::PoolArray<int> p, f, pl;
+      Vorn::PoolArray<PLN3_s> planes;
       if (OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz(triple, g, i, g->curve_geom, g->discrete_curve,
-                                                                      &n, &p, &f, &pl, &planes) != 0)
+                                                                      &n, p.out(), f.out(), pl.out(),
+                                                                      planes.out()) != 0)
         OPTCRV_RAISE("The call to OPTCRV_break_into_horiz_vert_comps_single_singular_comp_txz failed.");
       for (int k = 0; k < n; ++k) list.add(p[2 * k], p[2 * k + 1], f[k], pl[k], planes[k]);
-      SM_free(p);
-      SM_free(f);
-      SM_free(pl);
-      SM_free(planes);
       if (n < 1) OPTCRV_RAISE("At least one sub-component is expected.");
     }
     list.install(g);

@@ -11,6 +11,7 @@
 #include "curve_samples/optcrv_utils_direction.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -20,7 +21,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
   if (tangent) *tangent = Vector3{};
   if (osc_plane) *osc_plane = PLN3_s{};
   if (singular) *singular = false;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || !tols || !in_sample(s, slot)) OPTCRV_RAISE("Unexpected input.");
     const double t = s->parms[slot] + (side == 'r' ? 1e-8 : -1e-8);
     const double z[3] = {0.0, 0.0, 1.0};
@@ -29,7 +30,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
     if (parallelism == 1) {
       const bool parallel = OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(z, curve, s, -1, t, tols, tan, &fail);
       if (fail) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
-      if (tangent) copy3(tan, xyz(*tangent));
+      if (tangent) copy(tan, xyz(*tangent));
       if (singular) *singular = parallel;
       return;
     }
@@ -45,7 +46,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
     const bool osc_parallel = OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(
         z, curve, s, -1, t, tols, tan, &tan_parallel, &osc, centre, &k, &convexity, &fail);
     if (fail) OPTCRV_RAISE("The call to OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1 failed.");
-    if (tangent) copy3(tan, xyz(*tangent));
+    if (tangent) copy(tan, xyz(*tangent));
     if (osc_plane) *osc_plane = osc;
     bool verdict = osc_parallel;
     // At a flat place the osculating plane means nothing: the component's
@@ -54,7 +55,7 @@ int OPTCRV_ask_is_slot_singular_txz(int parallelism, const double* tols, int slo
       verdict = VEC3_is_perpendicular(plane->normal, z, sin_deg(tols[2]));
     if (parallelism == 2 && tan_parallel) verdict = true;
     if (singular) *singular = verdict;
-  });
+  }) != 0;
 }
 
 }  // extern "C"

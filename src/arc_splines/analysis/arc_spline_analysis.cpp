@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -176,10 +177,10 @@ void ARC_SPLINE_straighten_tangents_of_span(int i, int j, int always, curvsamp_s
   if (!always && !(i > s->first && j < s->last)) return;
   if (!s->d1) return;
   double u[3];
-  sub(xyz(s->points[j]), xyz(s->points[i]), u);
-  if (!unit(u, u)) return;
-  copy3(u, xyz(s->d1[i]));
-  copy3(u, xyz(s->d1[j]));
+  difference(xyz(s->points[j]), xyz(s->points[i]), u);
+  if (VEC3_unitize(u, 1e-10, nullptr, u) != 0) return;
+  copy(u, xyz(s->d1[i]));
+  copy(u, xyz(s->d1[j]));
 }
 
 void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], double min_radius, double radius_tol,
@@ -190,7 +191,7 @@ void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], do
   const int start = std::max(0, std::min(range[0], range[1])), end = std::min(s->last, std::max(range[0], range[1]));
   std::vector<int> out;
   out.reserve(static_cast<size_t>(std::max(end - start + 1, 1)));
-  with_site(__FILE__, __LINE__, [&] {
+  Vorn::Error::with_site(__FILE__, __LINE__, [&] {
     for (int c = start; c < end;) {
       const int h = analysis_monotone_run_end(s, c, start, end, radius_tol);
       const std::vector<int> run = analysis_monotone_run_stairs(s, c, h, min_radius, radius_tol);
@@ -209,7 +210,7 @@ void ARC_SPLINE_fit_staircase_to_curvature(curvsamp_s* s, const int range[2], do
 
 void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, double draft, curvsamp_s* s,
                                                   int* failed) {
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
     // The bound holds up to round-off: a chord along it (a leg running
     // straight up at draft 0) is not back draft.
@@ -220,14 +221,14 @@ void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, dou
       double v[3];
       bool marked = false;
       if (kind == 0) {
-        sub(xyz(s->points[k]), xyz(s->points[kept]), v);
-        marked = norm(v) < min_dist;
+        difference(xyz(s->points[k]), xyz(s->points[kept]), v);
+        marked = length(v) < min_dist;
       } else if (kind == 1) {
         if (!s->d1) OPTCRV_RAISE("The curve tangent vectors are not available.");
-        copy3(xyz(s->d1[k]), v);
+        copy(xyz(s->d1[k]), v);
       } else if (kind == 2) {
         if (!s->side_info_2) OPTCRV_RAISE("The curve side vectors are not available.");
-        copy3(xyz(s->side_info_2[k]), v);
+        copy(xyz(s->side_info_2[k]), v);
       } else {
         OPTCRV_RAISE("Unrecognized vector request.");
       }
@@ -246,7 +247,7 @@ void ARC_SPLINE__curvsamp_remove_back_draft_slots(int kind, double min_dist, dou
         OPTCRV_curvsamp_remove_slot(k, s);
       }
     }
-  });
+  }) != 0;
 }
 
 }  // extern "C"

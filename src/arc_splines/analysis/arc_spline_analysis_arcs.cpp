@@ -11,6 +11,7 @@
 #include "curve_samples/optcrv_sample.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -37,10 +38,10 @@ bool ARC_SPLINE_ask_is_chord_arc_radius_enough(const double* tols, double min_ra
     if (!in_sample(s, k)) OPTCRV_RAISE("The limit indices of the part are invalid.");
     double chord[3];
     if (end == 1) {
-      sub(xyz(s->points[k]), xyz(s->points[a]), chord);
+      difference(xyz(s->points[k]), xyz(s->points[a]), chord);
       if (!analysis_arcs_unit_xy(chord, d0)) return false;
     } else if (end == 0) {
-      sub(xyz(s->points[b]), xyz(s->points[k]), chord);
+      difference(xyz(s->points[b]), xyz(s->points[k]), chord);
       if (!analysis_arcs_unit_xy(chord, d1)) return false;
     } else {
       return false;
@@ -99,21 +100,21 @@ void ARC_SPLINE_ask_pts_at_equal_parm_steps(OZ_CURVE_struct_s* curve, double sta
   auto at = [&](double t, double* p) {
     double e[3];
     if (evcrve(curve, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e, p);
+    copy(e, p);
   };
   at(start, points);
   int kept = 1;
   for (int j = 1; j < n; ++j) {
     double p[3];
     at(j == n - 1 ? end : start + j * (end - start) / (n - 1), p);
-    const bool far = dist(p, points + 3 * (kept - 1)) >= spacing;
+    const bool far = distance(p, points + 3 * (kept - 1)) >= spacing;
     if (far) {
-      copy3(p, points + 3 * kept++);
+      copy(p, points + 3 * kept++);
     } else if (j == n - 1) {
       if (kept == 1)
-        copy3(p, points + 3 * kept++);
+        copy(p, points + 3 * kept++);
       else
-        copy3(p, points + 3 * (kept - 1));
+        copy(p, points + 3 * (kept - 1));
     }
   }
   *count = kept;

@@ -20,6 +20,7 @@
 #include "foundry/holders.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -66,8 +67,8 @@ int ARC_SPLINE_move_pt_onto_circle_in_plane(double min_dist, const double plane[
                                             const double centre[3], const double point[3], double result[3]) {
   double on[3], w[3];
   ARC_SPLINE_adjust_pt_on_pln(point, plane, plane + 3, on);
-  sub(on, centre, w);
-  const double d = norm(w);
+  difference(on, centre, w);
+  const double d = length(w);
   if (d < min_dist || !(d > 0.0)) return 1;
   for (int k = 0; k < 3; ++k) result[k] = centre[k] + radius * w[k] / d;
   return 0;
@@ -76,7 +77,7 @@ int ARC_SPLINE_move_pt_onto_circle_in_plane(double min_dist, const double plane[
 int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_kind, double curvature,
                                       const double plane[6], const double tangent[3], double middle[3],
                                       double left[3], double right[3], double centre[3]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const double* O = plane;
     const double* N = plane + 3;
     const double t0 = tols[0];
@@ -85,11 +86,11 @@ int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_ki
       double v[3], w[3], chord[3];
       // The triad's own radial direction at its middle point (O when the
       // middle point lies there).
-      sub(centre, middle, v);
+      difference(centre, middle, v);
       ARC_SPLINE_adjust_vec_on_pln(0, N, v);
       cross(v, N, w);
       if (!circles_unit3(w, w)) OPTCRV_RAISE("The reference point coincides with the center of curvature.");
-      sub(right, left, chord);
+      difference(right, left, chord);
       if (dot(w, chord) < 0) scale(w, -1.0, w);
       // Rotate the triad about its middle point so that its tangent becomes
       // the given one, then move the middle point to O.
@@ -104,7 +105,7 @@ int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_ki
       circles_apply(M, centre);
       circles_apply(M, left);
       circles_apply(M, right);
-      copy3(O, middle);
+      copy(O, middle);
       ARC_SPLINE_adjust_pt_on_pln(centre, O, N, centre);
       double o1[3], l1[3], r1[3];
       circles_onto(t0, plane, rho, centre, O, o1, "The reference point coincides with the center of curvature.");
@@ -112,16 +113,16 @@ int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_ki
       circles_onto(t0, plane, rho, centre, right, r1, "The right point coincides with the center of curvature.");
       // Shift the circle and its points back so that it runs through O.
       double back[3];
-      sub(O, o1, back);
-      add(centre, back, centre);
-      add(l1, back, left);
-      add(r1, back, right);
+      difference(O, o1, back);
+      sum(centre, back, centre);
+      sum(l1, back, left);
+      sum(r1, back, right);
     } else {
       const double s = 12.0 * t0;
       double w[3];
-      sub(right, left, w);
+      difference(right, left, w);
       if (!circles_unit3(w, w)) OPTCRV_RAISE("The left and right points coincide.");
-      copy3(O, middle);
+      copy(O, middle);
       for (int k = 0; k < 3; ++k) {
         left[k] = O[k] - s * w[k];
         right[k] = O[k] + s * w[k];
@@ -131,11 +132,11 @@ int ARC_SPLINE__adj_pts_triad_wrt_osc(const double* tols, int closed, int end_ki
     }
     if (closed == 0 && (end_kind == 1 || end_kind == 2)) {
       double o[3], other[3];
-      copy3(middle, o);
-      copy3(end_kind == 1 ? right : left, other);
+      copy(middle, o);
+      copy(end_kind == 1 ? right : left, other);
       OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, N, curvature, o, other, t0, end_kind == 1 ? left : right);
     }
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_spans_meeting_tangent_circle(curvsamp_s* s, const int range[2], int tangency, int kind,
@@ -159,12 +160,12 @@ int ARC_SPLINE_ask_spans_meeting_tangent_circle(curvsamp_s* s, const int range[2
   if (kind == 1) {
     if (!s->d1) OPTCRV_RAISE("The 1st derivatives of the curve are not input.");
     if (!s->side_info_1) OPTCRV_RAISE("The side_info_1_ptr of the curve sample is null.");
-    copy3(xyz(s->d1[slot(at)]), tangent);
+    copy(xyz(s->d1[slot(at)]), tangent);
     if (orientation == 0) orientation = s->side_info_1[slot(at)].y > 1e-10 ? 1 : -1;
   } else {
     if (!s->side_info_1) OPTCRV_RAISE("The side_info_1_ptr of the curve sample is null.");
     if (!s->side_info_2) OPTCRV_RAISE("The side_info_2_ptr of the curve sample is null.");
-    copy3(xyz(s->side_info_2[slot(at)]), tangent);
+    copy(xyz(s->side_info_2[slot(at)]), tangent);
     if (orientation == 0) orientation = s->side_info_1[slot(at)].z > 1e-10 ? 1 : -1;
   }
   double unit2[2];
@@ -223,13 +224,13 @@ void ARC_SPLINE_ask_inflection_pts(OZ_CURVE_struct_s* curve, const double range[
   Vorn::PoolArray<double> out(static_cast<double*>(SM_alloc(sizeof(double) * 4 * (n + 2))));
   int kept = 0;
   {
-    kept = with_site(__FILE__, __LINE__, [&] {
+    kept = Vorn::Error::with_site(__FILE__, __LINE__, [&] {
     auto record = [&](int k, double t) {
       double e[3];
       if (evcrve(curve, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
       out[4 * k] = t, out[4 * k + 1] = e[0], out[4 * k + 2] = e[1], out[4 * k + 3] = e[2];
     };
-    auto far = [&](int k, const double* p) { return dist(out.get() + 4 * k + 1, p) > spacing; };
+    auto far = [&](int k, const double* p) { return Vorn::Math::distance(out.get() + 4 * k + 1, p) > spacing; };
     record(0, c);
     int m = 1;
     for (int i = 0; i < n; ++i)

@@ -33,6 +33,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -54,7 +55,7 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
   if (!curve) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
   if (!s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
   if (!closing_periodic(s)) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve rec(evcrvu(curve));
     if (!rec) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
     int n = 0;
@@ -70,10 +71,10 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
     }
     if (request != 0 && request != 1) ARCSPL_RAISE(kDiscrete, "The input value of output_request is not recognizable.");
     double ref[3];
-    if (reference && std::fabs(norm(reference) - 1.0) <= 1e-10)
-      copy3(reference, ref);
+    if (reference && std::fabs(length(reference) - 1.0) <= 1e-10)
+      copy(reference, ref);
     else
-      copy3(kClosingZ, ref);
+      copy(kClosingZ, ref);
     double best = request == 0 ? 1e300 : -1.0;
     for (int k = 0; k < n; ++k) {
       if (types[k] != 1) continue;
@@ -91,7 +92,7 @@ void ARC_SPLINE_ask_extreme_corner(int request, tag_t curve, curvsamp_s* s, cons
       } else {
         double normal[3];
         cross(left, right, normal);
-        if (!unit(normal, normal)) continue;
+        if (VEC3_unitize(normal, 1e-10, nullptr, normal) != 0) continue;
         const double value = std::fabs(dot(normal, ref));
         if (value >= best) {
           best = value;
@@ -110,13 +111,13 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
                                                 double* curvature, int* status) {
   *slot = -1;
   *corner = 0;
-  zero3(centre);
-  zero3(centre_vector);
+  std::fill_n(centre, 3, 0.0);
+  std::fill_n(centre_vector, 3, 0.0);
   *curvature = criterion == 2 ? 0.0 : -1e19;
   // A plane z = 0 and a projection record made here for a projected search.
   Vorn::ScratchEntity made_sheet;
   Vorn::PoolArray<OPTCRV_proj_curve_s> made_record;
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     if (!curve || !s) ARCSPL_RAISE(kDiscrete, "The discrete curve is missing.");
     if (criterion != 1 && criterion != 2) ARCSPL_RAISE(kDiscrete, "Invalid input value for criterion_flag.");
     tag_t sheet = plane;
@@ -168,8 +169,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
         signed_at(i, &v, c, cv, &perpendicular, &parallel);
         auto take = [&]() {
           *slot = i;
-          copy3(c, centre);
-          copy3(cv, centre_vector);
+          copy(c, centre);
+          copy(cv, centre_vector);
           *curvature = v;
         };
         auto extend = [&]() {
@@ -215,12 +216,12 @@ void ARC_SPLINE_ask_min_curvature_of_curve_part(const double* tols, tag_t curve_
         bool perpendicular = false, parallel = false;
         signed_at(middle, &v, c, cv, &perpendicular, &parallel);
         *slot = middle;
-        copy3(c, centre);
-        copy3(cv, centre_vector);
+        copy(c, centre);
+        copy(cv, centre_vector);
         *curvature = v;
       }
     }
-  });
+  }) != 0;
 }
 
 void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, OZ_CURVE_struct_s* curve,
@@ -230,13 +231,13 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
                                            int* status) {
   *slot = -1;
   *corner = 0;
-  zero3(centre);
-  zero3(centre_vector);
+  std::fill_n(centre, 3, 0.0);
+  std::fill_n(centre_vector, 3, 0.0);
   *curvature = -1e19;
   // The section plane z = 0 and the projection record of a projected search.
   Vorn::ScratchEntity sheet;
   Vorn::PoolArray<OPTCRV_proj_curve_s> record;
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     Curve loaded;
     if (!curve) {
       loaded.reset(evcrvu(curve_tag));
@@ -290,8 +291,8 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
     auto take = [&](int got, int got_corner, const double* c, const double* cv, double v) {
       *slot = got;
       *corner = got_corner;
-      copy3(c, centre);
-      copy3(cv, centre_vector);
+      copy(c, centre);
+      copy(cv, centre_vector);
       *curvature = v;
     };
     const int g = std::max(n_gulfs, 0);
@@ -331,7 +332,7 @@ void ARC_SPLINE_ask_min_curvature_of_curve(const double* tols, tag_t curve_tag, 
       const int a = gulfs[2 * k + 1], b = gulfs[2 * (k + 1)];
       hull_part(std::min(a, b), std::max(a, b));
     }
-  });
+  }) != 0;
 }
 
 void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int use_corners, const double tols[2],
@@ -345,7 +346,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
   const double search_tols[3] = {d, 0.5, 15.0};
   double q = 0.0;
   bool move = false;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve rec(evcrvu(*curve));
     if (!rec) ARCSPL_RAISE(kDiscrete, "The curve is missing.");
     const bool ccw = OPTCRV_ask_is_curve_tag_ccw(*curve, 0, 1) != 0;
@@ -441,7 +442,7 @@ void ARC_SPLINE_make_closing_pt_an_extreme_pt(tag_t* curve, curvsamp_s* s, int u
     move = true;
   });
   if (!move) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const BCurve data(es0950(*curve));
     if (!data) ARCSPL_RAISE(kDiscrete, "There is no bcurve.");
     const double a = data->knots[data->order - 1], b = data->knots[data->num_poles];

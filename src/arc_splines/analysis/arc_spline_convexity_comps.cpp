@@ -20,6 +20,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -31,16 +32,16 @@ void convex_check(const ARC_SPLINE_extreme_decomposition_comps_s* d, int k) {
 }
 
 void convex_set_direction(Vector3& d, const double* dir) {
-  const double len = norm(xyz(d));
+  const double len = length(xyz(d));
   double u[3] = {dir[0], dir[1], dir[2]};
-  const double l = norm(u);
+  const double l = length(u);
   if (l < 1e-10) return;
   scale(u, len / l, xyz(d));
 }
 
 void convex_chord(const curvsamp_s* s, int a, int b, double out[3]) {
-  sub(xyz(s->points[b]), xyz(s->points[a]), out);
-  const double l = norm(out);
+  difference(xyz(s->points[b]), xyz(s->points[a]), out);
+  const double l = length(out);
   if (l > 1e-10) scale(out, 1.0 / l, out);
 }
 
@@ -64,13 +65,13 @@ int convex_sign_with(curvsamp_s* s, int a, int b, const double* tols, bool start
 void convex_set_start(const curvsamp_s* s, int slot, ARC_SPLINE_decomposition_comp_s* p) {
   p->start_slot = slot;
   p->start_parm = s->parms[slot];
-  copy3(xyz(s->points[slot]), p->start_pt);
+  copy(xyz(s->points[slot]), p->start_pt);
 }
 
 void convex_set_end(const curvsamp_s* s, int slot, ARC_SPLINE_decomposition_comp_s* p) {
   p->end_slot = slot;
   p->end_parm = s->parms[slot];
-  copy3(xyz(s->points[slot]), p->end_pt);
+  copy(xyz(s->points[slot]), p->end_pt);
 }
 
 }  // namespace
@@ -294,13 +295,13 @@ void ARC_SPLINE_ask_next_convexity_comp(const double* tols, int a, const ARC_SPL
   const ARC_SPLINE_decomposition_comp_s& first = d->parts[a];
   const ARC_SPLINE_decomposition_comp_s& final_part = d->parts[*last];
   ARC_SPLINE_init_decomposition_comp(comp);
-  copy3(first.start_pt, comp->start_pt);
+  copy(first.start_pt, comp->start_pt);
   comp->start_parm = first.start_parm;
   comp->start_slot = first.start_slot;
   comp->extreme = first.extreme;
   comp->convexity = first.convexity;
   comp->level = first.level;
-  copy3(final_part.end_pt, comp->end_pt);
+  copy(final_part.end_pt, comp->end_pt);
   comp->end_parm = final_part.end_parm;
   comp->end_slot = final_part.end_slot;
 }
@@ -385,7 +386,7 @@ void ARC_SPLINE_convexity_decomposition_from_extreme(const ARC_SPLINE_extreme_de
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out) {
   *out = nullptr;
   if (!x) ARCSPL_RAISE(kDiscrete, "The input extreme_decomp is missing.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Decomposition d;
     ARC_SPLINE_alloc_extreme_decomposition(std::max(2 * x->count, 0), d.slot());
     d->curve = x->curve;

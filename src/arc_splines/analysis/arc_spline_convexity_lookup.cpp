@@ -10,6 +10,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -41,11 +42,11 @@ void ARC_SPLINE_ask_comp_at_discrete_parm(const ARC_SPLINE_extreme_decomposition
 
 int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s* s, const double point[3],
                                            double* polygon_parm, double* parm, double out[6]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "Invalid input.");
     const int n = slot_count(s);
     std::vector<double> pts(3 * std::size_t(n));
-    for (int i = 0; i < n; ++i) copy3(xyz(s->points[s->first + i]), &pts[3 * std::size_t(i)]);
+    for (int i = 0; i < n; ++i) copy(xyz(s->points[s->first + i]), &pts[3 * std::size_t(i)]);
     double p = 0.0, foot[3], distance = 0.0;
     FACETOPS_pt_polygon_dist_xy(point, n, pts.data(), &p, foot, &distance);
     *polygon_parm = p;
@@ -61,16 +62,16 @@ int ARC_SPLINE_correspond_3d_pt_to_proj_xy(OZ_CURVE_struct_s* curve, curvsamp_s*
     if (curve) {
       double e[6];
       evcrve(curve, 1, *parm, e);
-      copy3(e, out);
-      copy3(e + 3, out + 3);
-      const double l = norm(out + 3);
+      copy(e, out);
+      copy(e + 3, out + 3);
+      const double l = length(out + 3);
       if (l > 0.0) scale(out + 3, 1.0 / l, out + 3);
     } else {
       const double normal[3] = {0.0, 0.0, 1.0}, tols[2] = {1e-6, 1e-8};
       double in[3], leave[3], angle = 0.0, side[3];
       ARC_SPLINE_eval_polygon(n, pts.data(), p, normal, tols, out, in, leave, &angle, out + 3, side);
     }
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, curvsamp_s* s,
@@ -79,7 +80,7 @@ int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, 
   *at_end = -1;
   *comp = -1;
   *convexity = -2;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!d) ARCSPL_RAISE(kDiscrete, "Missing input.");
     if (d->count <= 0 || !d->parts) {
       *at_end = 0;
@@ -90,7 +91,7 @@ int ARC_SPLINE_ask_convexity_comp_at_discrete_parm_3d(OZ_CURVE_struct_s* curve, 
     if (ARC_SPLINE_correspond_3d_pt_to_proj_xy(curve, s, point, &p, &t, e) != 0)
       ARCSPL_RAISE(kDiscrete, "The call to ARC_SPLINE_correspond_3d_pt_to_proj_xy failed.");
     ARC_SPLINE_ask_comp_at_discrete_parm(d, p, at_end, comp, convexity);
-  });
+  }) != 0;
 }
 
 bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* curve, curvsamp_s* s,
@@ -101,7 +102,7 @@ bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* 
   *convexity = -2;
   *failed = 0;
   bool single = false;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     if (!d) ARCSPL_RAISE(kDiscrete, "Missing input.");
     if (d->count <= 0 || !d->parts) {
       *convexity = d->whole_convex;
@@ -124,7 +125,7 @@ bool ARC_SPLINE_ask_are_points_from_single_convexity_comp_3d(OZ_CURVE_struct_s* 
     *comp = first;
     *convexity = sign;
     single = true;
-  });
+  }) != 0;
   if (*failed) {
     *comp = -1;
     *convexity = -2;

@@ -10,6 +10,7 @@
 #include "shapes/curve_entities.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -35,7 +36,7 @@ void ARC_SPLINE_orient_curve_parm_wrt_pt(tag_t curve, const double point[3], int
   if (!c) EDITS_RAISE("The input curve is missing.");
   double start[3], end[3];
   edits_ends(c.get(), start, end);
-  if (dist2(point, end) < dist2(point, start)) {
+  if (distance2(point, end) < distance2(point, start)) {
     c.reset();
     if (CURVE_reverse(curve) != 0) EDITS_RAISE("The call to CURVE_reverse failed.");
     *reversed = 1;
@@ -49,7 +50,7 @@ int ARC_SPLINE_reverse_curve_and_sample(int mode, const double tols[2], tag_t cu
   *record = nullptr;
   *sample = nullptr;
   Curve fresh;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double vector[6] = {tols[0], tols[1], 0, 0, 0, 0};
     OPTCRV_ask_tols(6, vector);
     if (mode == 1 && s && (s->side_info_1 || s->side_info_2)) mode = 2;
@@ -68,7 +69,7 @@ int ARC_SPLINE_reverse_curve_and_sample(int mode, const double tols[2], tag_t cu
       }
       if (OPTCRV_curvsamp_reverse(1, s.get(), 12) != 0) EDITS_RAISE("The call to OPTCRV_curvsamp_reverse failed.");
     }
-  });
+  }) != 0;
   if (failed) {
     // The sample must not keep the record freed with fresh.
     if (s && s->geom && s->geom->curve == fresh.get()) s->geom->curve = nullptr;

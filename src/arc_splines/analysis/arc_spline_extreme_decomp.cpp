@@ -21,6 +21,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -45,9 +46,9 @@ struct ExtremeHull {
 };
 
 void extreme_set_direction(Vector3& d, const double* dir) {
-  const double len = norm(xyz(d));
+  const double len = length(xyz(d));
   double u[3] = {dir[0], dir[1], dir[2]};
-  const double l = norm(u);
+  const double l = length(u);
   if (l < 1e-10) return;
   scale(u, len / l, xyz(d));
 }
@@ -176,13 +177,13 @@ void ARC_SPLINE_check_end_part_at_hull_vertex(int j0, int j1, const double* tols
   if (!s->d1) return;
   double dir[3];
   if (expected == 0) {
-    sub(xyz(s->points[j1]), xyz(s->points[j0]), dir);
+    difference(xyz(s->points[j1]), xyz(s->points[j0]), dir);
   } else {
     ARC_SPLINE_1_seg_2d_s arc;
     std::memset(&arc, 0, sizeof arc);
     if (*mark == 'l') {
       double t[3];
-      copy3(xyz(s->d1[j0]), t);
+      copy(xyz(s->d1[j0]), t);
       if (!ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(xyz(s->points[j0]), t, xyz(s->points[j1]), ctols, nullptr,
                                                            nullptr, dir, &arc))
         return;
@@ -237,7 +238,7 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
   const double t0 = tols[0];
   const double ctols[2] = {t0, 0.05}, xtols[2] = {t0, 2.4}, turn_tols[2] = {t0, 0.005};
   const bool whole = j0 == 0 && j1 == n;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     CurveTag trimmed_curve;
     Sample trimmed;
     ExtremeHull local;
@@ -246,8 +247,8 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
       ARC_SPLINE_copy_hull_and_gulf_data(hull, &local.data);
     } else {
       double p0[3], p1[3];
-      copy3(xyz(s->points[j0]), p0);
-      copy3(xyz(s->points[j1]), p1);
+      copy(xyz(s->points[j0]), p0);
+      copy(xyz(s->points[j1]), p1);
       const double trim_tols[2] = {t0, 0.05};
       tag_t made = 0;
       OPTCRV_curvsamp_trim_to_pts(curve, s, p0, p1, trim_tols, &made, trimmed.out());
@@ -326,15 +327,15 @@ void ARC_SPLINE_ask_extreme_decomposition_of_curve(tag_t curve, curvsamp_s* s,
         slots[e] = slot;
         parms[e] = s->parms[slot];
       }
-      copy3(xyz(cuts[c].point), part.start_pt);
-      copy3(xyz(cuts[c + 1].point), part.end_pt);
+      copy(xyz(cuts[c].point), part.start_pt);
+      copy(xyz(cuts[c + 1].point), part.end_pt);
       part.start_slot = slots[0];
       part.start_parm = parms[0];
       const int w0 = cuts[c].slot, w1 = cuts[c + 1].slot;
       if (w0 >= w1 && !(closed && c + 1 == hi && w1 == w->first)) {
         part.end_slot = slots[0];
         part.end_parm = parms[0];
-        copy3(part.start_pt, part.end_pt);
+        copy(part.start_pt, part.end_pt);
         part.extreme = 1;
         const int k = slots[0];
         if (k > s->first && k < s->last) {
@@ -366,7 +367,7 @@ void ARC_SPLINE_ask_multilevel_extreme_decomposition(tag_t curve, curvsamp_s* s,
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out, int* deepest) {
   *out = nullptr;
   if (deepest) *deepest = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Decomposition d;
     ARC_SPLINE_ask_extreme_decomposition_of_curve(curve, s, hull, limits, 0, max_level, tols, d.slot());
     for (int level = 1; level <= max_level && d->count > 0; ++level) {
@@ -417,7 +418,7 @@ void ARC_SPLINE_ask_convexity_decomposition_of_curve(tag_t curve, curvsamp_s* s,
                                                      const int limits[2], int max_level, const double* tols,
                                                      ARC_SPLINE_extreme_decomposition_comps_s** out) {
   *out = nullptr;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Decomposition extreme;
     int deepest = 0;
     ARC_SPLINE_ask_multilevel_extreme_decomposition(curve, s, hull, limits, max_level, tols, extreme.slot(), &deepest);

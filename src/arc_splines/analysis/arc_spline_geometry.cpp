@@ -18,23 +18,24 @@
 #include "numerics/vec.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
 double ARC_SPLINE_ask_dist_pt_to_line_3d(const double point[3], const double line_point[3], const double direction[3],
                                          double tol, double foot[3], double* parameter) {
   double d[3];
-  sub(point, line_point, d);
+  difference(point, line_point, d);
   double t = dot(d, direction);
   double f[3];
   for (int i = 0; i < 3; ++i) f[i] = line_point[i] + t * direction[i];
-  if (dist(f, line_point) <= tol) {
-    copy3(line_point, f);
+  if (distance(f, line_point) <= tol) {
+    copy(line_point, f);
     t = 0.0;
   }
-  if (foot) copy3(f, foot);
+  if (foot) copy(f, foot);
   if (parameter) *parameter = t;
-  return dist(point, f);
+  return distance(point, f);
 }
 
 int ARC_SPLINE_ask_is_integer_in_array(int count, const int* array, int key, int* position) {
@@ -106,20 +107,20 @@ void ARC_SPLINE_cre_circle_thru_3_points_3d(const double p1[3], const double p2[
     x = p2, y = p3, z = p1;
   }
   double u[3], w[3], n[3], in_plane[3];
-  sub(x, y, u);
-  sub(z, y, w);
-  if (!unit(u, u) || !unit(w, w)) {
+  difference(x, y, u);
+  difference(z, y, w);
+  if (VEC3_unitize(u, 1e-10, nullptr, u) != 0 || VEC3_unitize(w, 1e-10, nullptr, w) != 0) {
     *status = 1;
     return;
   }
   cross(w, u, n);
-  if (!(norm(n) >= 1e-10)) {
+  if (!(length(n) >= 1e-10)) {
     *status = 1;
     return;
   }
-  unit(n, n);
+  VEC3_unitize(n, 1e-10, nullptr, n);
   cross(n, u, in_plane);
-  unit(in_plane, in_plane);
+  VEC3_unitize(in_plane, 1e-10, nullptr, in_plane);
   MTX4_s to_section;
   ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{y[0], y[1], y[2]},
                             Vorn::Math::Vector3{in_plane[0], in_plane[1], in_plane[2]},
@@ -146,10 +147,10 @@ void ARC_SPLINE_cre_arc_thru_3_pts_tangent_at_end(const double p1[3], const doub
   double c[3];
   const double* other = at_second ? p1 : p3;
   if (at_second)
-    sub(p3, p2, c);
+    difference(p3, p2, c);
   else
-    sub(p2, p1, c);
-  unit(c, c);
+    difference(p2, p1, c);
+  VEC3_unitize(c, 1e-10, nullptr, c);
   double q2[2], o2[2], c2[2];
   ARC_SPLINE_transform_pt_vec_3d_to_2d(p2, c, to_section->m, q2, c2);
   ARC_SPLINE_transform_pt_vec_3d_to_2d(other, nullptr, to_section->m, o2, nullptr);

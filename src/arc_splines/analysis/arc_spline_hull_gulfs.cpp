@@ -21,6 +21,7 @@
 #include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -94,13 +95,13 @@ void ARC_SPLINE_fix_tangents_at_gulf_ends(int closed, const ARC_SPLINE_hull_and_
     const int ends[2] = {data->gulfs[2 * g], data->gulfs[2 * g + 1]};
     if (!in_sample(s, ends[0]) || !in_sample(s, ends[1])) continue;
     double u[3];
-    sub(xyz(s->points[ends[1]]), xyz(s->points[ends[0]]), u);
-    if (!unit(u, u)) continue;
+    difference(xyz(s->points[ends[1]]), xyz(s->points[ends[0]]), u);
+    if (VEC3_unitize(u, 1e-10, nullptr, u) != 0) continue;
     for (int slot : ends) {
       if (s->breaks[slot] <= 0) continue;
       if (!closed && !(slot > s->first && slot < s->last)) continue;
       double* d = xyz(s->d1[slot]);
-      const double length = norm(d), sense = dot(u, d) >= 0.0 ? 1.0 : -1.0;
+      const double length = Vorn::Math::length(d), sense = Vorn::Math::dot(u, d) >= 0.0 ? 1.0 : -1.0;
       scale(u, sense * length, d);
     }
   }
@@ -127,7 +128,7 @@ void ARC_SPLINE_curvsamp_ask_location_of_pts(OZ_CURVE_struct_s* curve, curvsamp_
   int* slots[2] = {slot1, slot2};
   int* ons[2] = {on1, on2};
   for (int k = 0; k < 2; ++k) {
-    zero3(feet[k]);
+    std::fill_n(feet[k], 3, 0.0);
     *parms[k] = 0.0;
     *slots[k] = -2;
     *ons[k] = 0;
@@ -139,7 +140,7 @@ void ARC_SPLINE_curvsamp_ask_location_of_pts(OZ_CURVE_struct_s* curve, curvsamp_
     int slot = -2, on = 0;
     OPTCRV_parm_is_in_curvsamp(s, t, &at, tols[0], &slot, &on);
     if (!on && slot > s->first && in_sample(s, slot) && s->parms[slot] > t) --slot;
-    copy3(foot, feet[k]);
+    copy(foot, feet[k]);
     *parms[k] = t;
     *slots[k] = slot;
     *ons[k] = on;
@@ -201,15 +202,15 @@ void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t ignored, OZ_CU
   const Point3& a = forward ? ends3[0] : ends3[2];
   const Point3& b = forward ? ends3[2] : ends3[0];
   if (straight) {
-    copy3(xyz(a), points);
-    copy3(xyz(b), points + 3);
+    copy(xyz(a), points);
+    copy(xyz(b), points + 3);
     *count = 1;
     *whole_edge = 1;
     return;
   }
   int n_out = 0, whole = -1;
   std::vector<double> out;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (face_mode == 1) {
       if (!hull_gulf_edge_has_flat_face(edge, tols)) return;
     } else if (face_mode != -1) {
@@ -235,7 +236,7 @@ void ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(tag_t ignored, OZ_CU
       ++n_out;
     }
     if (found == 1 && flats[0].start == i && flats[0].end == j) whole = 1;
-  });
+  }) != 0;
   if (failed) {
     *edge_length = 0.0;
     return;

@@ -22,6 +22,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -47,7 +48,7 @@ void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int
     const int ends[2] = {a, b};
     for (int k = 0; k < 2; ++k) {
       double point[3], t = s->parms[ends[k]];
-      copy3(xyz(s->points[ends[k]]), point);
+      copy(xyz(s->points[ends[k]]), point);
       int on_slot = 0, slot = -1, placed = 0;
       if (OPTCRV_curvsamp_insert_eval_at_closest_slot(curve_tag, 0, nullptr, s->breaks[ends[k]], 1, t0, point, &t,
                                                       poly, &on_slot, &slot, &placed) != 0)
@@ -55,10 +56,10 @@ void hull_polygon_refine(tag_t curve_tag, const double* tols, curvsamp_s* s, int
     }
     evalcurv_s mid{};
     mid.t = 0.5 * (s->parms[a] + s->parms[b]);
-    add(xyz(s->points[a]), xyz(s->points[b]), mid.point);
+    sum(xyz(s->points[a]), xyz(s->points[b]), mid.point);
     scale(mid.point, 0.5, mid.point);
-    sub(xyz(s->points[b]), xyz(s->points[a]), mid.d1);
-    unit(mid.d1, mid.d1);
+    difference(xyz(s->points[b]), xyz(s->points[a]), mid.d1);
+    VEC3_unitize(mid.d1, 1e-10, nullptr, mid.d1);
     int status = 0, slot = -1;
     OPTCRV_curvsamp_insert_eval_pt(&mid, 2, nullptr, 1, nullptr, t0, poly, &status, &slot);
   }
@@ -83,7 +84,7 @@ int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag
   *ccw = 1;
   *hull_polygon = nullptr;
   Sample poly;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
     const double t0 = tols[0];
     const double criteria[6] = {t0, 15.0, 5.0 * t0, 5.0 * t0, 1.2 * t0, 45.0};
@@ -126,7 +127,7 @@ int ARC_SPLINE_find_convex_hull_polygon_xy_2(int refine, const double* tols, tag
     if (refine) hull_polygon_refine(curve_tag, tols, s, n_gulfs, gulfs.get(), poly.get());
     int corners = 0, seam = 0;
     OPTCRV_curvsamp_reduction(refine ? 2 : 0, criteria, poly.get(), &corners, &seam);
-  });
+  }) != 0;
   if (failed) return 1;
   *hull_polygon = poly.release();
   return 0;

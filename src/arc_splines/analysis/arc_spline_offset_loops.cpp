@@ -1,6 +1,7 @@
 // Base and offset samples matched in xy, and the runs and intervals of base
 // slots whose offset is not trimmed away by loops.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "foundry/holders.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -66,7 +68,7 @@ void loops_correspond(const double* tols, double x, curvsamp_s* from, curvsamp_s
   to_point[0] = foot[0];
   to_point[1] = foot[1];
   to_point[2] = 0.0;
-  *d = dist(from_point, to_point);
+  *d = distance(from_point, to_point);
   if (!refine || std::fabs(*d - std::fabs(x)) <= tols[2] || n < 1) return;
   const double normal[3] = {0, 0, 1}, local[2] = {tols[0], 1e-8};
   double at[3], in[3], out[3], angle = 0, mean[3], side[3];
@@ -79,13 +81,13 @@ void loops_correspond(const double* tols, double x, curvsamp_s* from, curvsamp_s
                                      &s, hit);
   if (!found) return;
   hit[2] = 0.0;
-  const double dh = dist(from_point, hit);
+  const double dh = distance(from_point, hit);
   if (dh > *d) return;
   const double* e0 = &b[3 * edge];
   const double* e1 = &b[3 * (edge + 1)];
   const double ex = e1[0] - e0[0], ey = e1[1] - e0[1], l2 = ex * ex + ey * ey;
   const double f = l2 > 0.0 ? ((hit[0] - e0[0]) * ex + (hit[1] - e0[1]) * ey) / l2 : 0.0;
-  copy3(hit, to_point);
+  copy(hit, to_point);
   *d = dh;
   *to_parm = edge + (f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f));
 }
@@ -132,8 +134,8 @@ int ARC_SPLINE_correspond_base_pt_to_offset_xy(const double* tols, double x, cur
                                                double p, int refine, double* distance, double base_point[3],
                                                double offset_point[3], double* offset_parm) {
   *distance = 0.0;
-  zero3(base_point);
-  zero3(offset_point);
+  std::fill_n(base_point, 3, 0.0);
+  std::fill_n(offset_point, 3, 0.0);
   *offset_parm = 0.0;
   const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     loops_correspond(tols, x, base, offset, p, refine, false, distance, base_point, offset_point, offset_parm);
@@ -145,8 +147,8 @@ int ARC_SPLINE_correspond_offset_pt_to_base_xy(const double* tols, double x, cur
                                                double q, int refine, double* distance, double base_point[3],
                                                double* base_parm, double offset_point[3]) {
   *distance = 0.0;
-  zero3(base_point);
-  zero3(offset_point);
+  std::fill_n(base_point, 3, 0.0);
+  std::fill_n(offset_point, 3, 0.0);
   *base_parm = 0.0;
   const int code = Vorn::Error::report_and_continue(kLoopsUnit, __LINE__, [&] {
     loops_correspond(tols, x, offset, base, q, refine, true, distance, offset_point, base_point, base_parm);

@@ -26,6 +26,7 @@
 #include "foundry/holders.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -78,17 +79,20 @@ void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double
   double N[3] = {0, 0, 1};
   const bool given = normal && dot(normal, normal) > 1e-20;
   if (given) orient_unit(normal, N);
-  zero3(in_tangent), zero3(out_tangent), zero3(mean_tangent), zero3(side_normal);
+  std::fill_n(in_tangent, 3, 0.0);
+  std::fill_n(out_tangent, 3, 0.0);
+  std::fill_n(mean_tangent, 3, 0.0);
+  std::fill_n(side_normal, 3, 0.0);
   *angle = 180.0;
   if (n <= 0 || !points) OPTCRV_RAISE("Invalid input polygon.");
   const int h = static_cast<int>(std::floor(x));
   if (h > n - 1 || x < 0 || x > n - 1) OPTCRV_RAISE("Invalid input polygon parameter value.");
   if (n == 1) {
-    copy3(points, point);
+    copy(points, point);
     return;
   }
   if (h >= n - 1) {
-    copy3(points + 3 * (n - 1), point);
+    copy(points + 3 * (n - 1), point);
   } else {
     const double f = x - h;
     for (int k = 0; k < 3; ++k) point[k] = points[3 * h + k] + f * (points[3 * (h + 1) + k] - points[3 * h + k]);
@@ -96,28 +100,28 @@ void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double
   auto segment_dir = [&](int i, double* out) {
     i = std::clamp(i, 0, n - 2);
     double d[3];
-    sub(points + 3 * (i + 1), points + 3 * i, d);
-    if (!orient_unit(d, out)) zero3(out);
+    difference(points + 3 * (i + 1), points + 3 * i, d);
+    if (!orient_unit(d, out)) std::fill_n(out, 3, 0.0);
   };
   if (n == 2) {
     segment_dir(0, in_tangent);
-    copy3(in_tangent, out_tangent);
-    copy3(in_tangent, mean_tangent);
+    copy(in_tangent, out_tangent);
+    copy(in_tangent, mean_tangent);
     ARC_SPLINE_adjust_vec_on_pln(1, N, mean_tangent);
     double s[3];
     cross(mean_tangent, N, s);
-    if (!orient_unit(s, side_normal)) zero3(side_normal);
+    if (!orient_unit(s, side_normal)) std::fill_n(side_normal, 3, 0.0);
     return;
   }
   const double d = tols[1];
-  const bool closed = n >= 4 && dist(points, points + 3 * (n - 1)) <= tols[0];
+  const bool closed = n >= 4 && distance(points, points + 3 * (n - 1)) <= tols[0];
   double lo = x - d, hi = x + d;
   if (lo < 0) lo = closed ? (n - 1) - d : 0.0;
   if (hi >= n - 1) hi = closed ? d : n - 2;
   segment_dir(static_cast<int>(std::floor(lo)), in_tangent);
   segment_dir(static_cast<int>(std::floor(hi)), out_tangent);
   double a[3], b[3];
-  copy3(in_tangent, a), copy3(out_tangent, b);
+  copy(in_tangent, a), copy(out_tangent, b);
   if (!given) a[2] = b[2] = 0.0;
   ARC_SPLINE_adjust_vec_on_pln(1, N, a);
   ARC_SPLINE_adjust_vec_on_pln(1, N, b);
@@ -125,7 +129,7 @@ void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double
   cross(a, b, c);
   double D = std::atan2(dot(c, N), dot(a, b)) / kDegree;
   if (D < 0) D += 360.0;
-  const bool parallel = norm(c) <= std::sin(0.001 * kDegree) && dot(a, b) > 0;
+  const bool parallel = length(c) <= std::sin(0.001 * kDegree) && dot(a, b) > 0;
   *angle = parallel ? 180.0 : (D < 180.0 ? 180.0 - D : 540.0 - D);
   // The incoming tangent turned clockwise about the normal by half the angle.
   MTX3_s R;
@@ -133,7 +137,7 @@ void ARC_SPLINE_eval_polygon(int n, const double* points, double x, const double
   h100(a, R.m, side_normal);
   double m[3];
   cross(N, side_normal, m);
-  if (!orient_unit(m, mean_tangent)) zero3(mean_tangent);
+  if (!orient_unit(m, mean_tangent)) std::fill_n(mean_tangent, 3, 0.0);
 }
 
 int ARC_SPLINE_find_convex_hull_polygon_xy(curvsamp_s* s, double t0, int* n_hull, int** hull, int* n_gulfs,
@@ -141,12 +145,12 @@ int ARC_SPLINE_find_convex_hull_polygon_xy(curvsamp_s* s, double t0, int* n_hull
   *polygon = nullptr;
   *convex = 0;
   *status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (*n_hull == 0) OPTCRV_curvsamp_convex_hull_and_gulfs_xy(s, 5.0 * t0, 1, n_hull, hull, n_gulfs, gulfs);
     const double tols[2] = {t0, 0.5};
     int ccw = 0;
     *status = ARC_SPLINE_find_convex_hull_polygon_xy_2(0, tols, 0, s, convex, &ccw, polygon);
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_curvsamp_free(*polygon, 0);
     *polygon = nullptr;
@@ -161,7 +165,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
                                           double out_tangent[3], double* angle, double mean_tangent[3],
                                           double side_normal[3], int* inside, int* status) {
   *parameter = 0;
-  zero3(projected);
+  std::fill_n(projected, 3, 0.0);
   *inside = 0;
   *angle = 180.0;
   *status = 0;
@@ -175,7 +179,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
     *status = 2;
     OPTCRV_RAISE("The discrete curve is not closed as expected.");
   }
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double local[2] = {t0, 1e-8};
     if (!*polygon) {
       int convex = 0, st = 0;
@@ -210,7 +214,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
             int side = 0;
             ARC_SPLINE_ask_dist_pt_to_line_seg_2d(point, xyz(s->points[a]), xyz(s->points[b]), t0, 1, &side, &along);
             double c[3];
-            sub(xyz(s->points[b]), xyz(s->points[a]), c);
+            difference(xyz(s->points[b]), xyz(s->points[a]), c);
             if (orient_unit(c, c))
               for (int k = 0; k < 3; ++k) target[k] = xyz(s->points[a])[k] + along * c[k];
           }
@@ -221,7 +225,7 @@ void ARC_SPLINE_proj_pt_on_convex_hull_xy(curvsamp_s* s, const double point[3], 
     const std::vector<double> pts = orient_points(*polygon, false);
     ARC_SPLINE_eval_polygon(np, pts.data(), *parameter, nullptr, local, projected, in_tangent, out_tangent, angle,
                             mean_tangent, side_normal);
-  });
+  }) != 0;
   if (failed && *status == 0) *status = 3;
 }
 
@@ -236,7 +240,7 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
   // The hull and its gulfs are computed once and handed to every later call.
   Vorn::PoolArray<int> hull, gulfs;
   curvsamp_s* polygon = nullptr;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve1) OPTCRV_RAISE("curve_1 is not input.");
     if (!curve2 || !*curve2) OPTCRV_RAISE("curve_2 is not input.");
     OZ_CURVE_struct_s* rec2 = record2 && *record2 ? *record2 : nullptr;
@@ -267,15 +271,15 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
       OPTCRV_RAISE("The call to ARC_SPLINE_find_convex_hull_polygon_xy failed.");
     }
     double points[3][3];
-    copy3(xyz(s2->points[s2->first]), points[0]);
-    copy3(xyz(s2->points[s2->last]), points[2]);
+    copy(xyz(s2->points[s2->first]), points[0]);
+    copy(xyz(s2->points[s2->last]), points[2]);
     if (slot_count(s2) < 3) {
       double limits[2], e[3];
       evcrvp(rec2, limits);
       evcrve(rec2, 0, 0.5 * (limits[0] + limits[1]), e);
-      copy3(e, points[1]);
+      copy(e, points[1]);
     } else {
-      copy3(xyz(s2->points[s2->last / 2]), points[1]);
+      copy(xyz(s2->points[s2->last / 2]), points[1]);
     }
     const char* texts[3] = {"The 1st call to ARC_SPLINE_proj_pt_on_convex_hull_xyfailed.",
                             "The 2nd call to ARC_SPLINE_proj_pt_on_convex_hull_xyfailed.",
@@ -311,7 +315,7 @@ void ARC_SPLINE_orient_curve_wrt_closed_one_xy(tag_t curve1, curvsamp_s* sample1
       if (sample2 && *sample2 && (*sample2)->geom) (*sample2)->geom->curve = nullptr;
       rec2_owned.reset(fresh);
     }
-  });
+  }) != 0;
   OPTCRV_curvsamp_free(polygon, 0);
   if (failed && *status == 0) *status = 2;
 }

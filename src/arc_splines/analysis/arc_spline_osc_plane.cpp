@@ -39,16 +39,17 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 void osc_eval(OZ_CURVE_struct_s* curve, double t, double point[3], double tangent[3]) {
   double e[6];
   evcrve(curve, 1, t, e);
-  copy3(e, point);
+  copy(e, point);
   if (tangent) {
-    copy3(e + 3, tangent);
-    const double l = norm(tangent);
+    copy(e + 3, tangent);
+    const double l = length(tangent);
     if (l > 1e-10) scale(tangent, 1.0 / l, tangent);
   }
 }
@@ -86,8 +87,8 @@ bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0
     const Vorn::Math::RowMotion axes = Vorn::Math::RowMotion::of(frame.m);
     const double z[3] = {0.0, 0.0, 1.0};
     axes.apply_vector(z, normal);
-    copy3(arc.centre, centre);
-    *radius = dist(&pts[0], centre);
+    copy(arc.centre, centre);
+    *radius = distance(&pts[0], centre);
     return *radius > 1e-12;
   }
   int status = 1;
@@ -96,10 +97,10 @@ bool osc_circle(const std::vector<double>& pts, const OscTriad& triad, double t0
   if (status != 0 || *radius <= 1e-12) return false;
   // The normal about which the triad runs counter-clockwise.
   double a[3], b[3];
-  sub(triad.middle(), triad.left(), a);
-  sub(triad.right(), triad.middle(), b);
+  difference(triad.middle(), triad.left(), a);
+  difference(triad.right(), triad.middle(), b);
   cross(a, b, normal);
-  const double l = norm(normal);
+  const double l = length(normal);
   if (l < 1e-20) return false;
   scale(normal, 1.0 / l, normal);
   return true;
@@ -116,10 +117,10 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
   const OscTriad triad{points};
   for (int k = 0; k < 3; ++k) parms[k] = 0.0, centre[k] = 0.0;
   for (int k = 0; k < 9; ++k) points[k] = 0.0;
-  zero3(plane->origin);
-  zero3(plane->normal);
+  std::fill_n(plane->origin, 3, 0.0);
+  std::fill_n(plane->normal, 3, 0.0);
   *curvature = 0.0;
-  if (extra) zero3(extra);
+  if (extra) std::fill_n(extra, 3, 0.0);
   if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
   if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
   const bool has_ref = reference && dot(reference, reference) > 1e-20;
@@ -132,10 +133,10 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
   double tc = 0.0, tangent[3];
   if (c >= 0) {
     if (c > last) ARCSPL_RAISE(kDiscrete, "A neighborhood delimiting index was not properly set.");
-    copy3(xyz(s->points[c]), point);
+    copy(xyz(s->points[c]), point);
     tc = s->parms[c];
     osc_eval(curve, tc, point, tangent);
-    copy3(xyz(s->points[c]), point);
+    copy(xyz(s->points[c]), point);
   } else {
     Point3 p{point[0], point[1], point[2]};
     int between = 0, at = -1;
@@ -143,7 +144,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     c = at;
     if (between != 0 && at < last) {
       on_slot = false;
-      if (dist(point, xyz(s->points[at + 1])) < dist(point, xyz(s->points[at]))) c = at + 1;
+      if (distance(point, xyz(s->points[at + 1])) < distance(point, xyz(s->points[at]))) c = at + 1;
     }
     double at_t[3];
     osc_eval(curve, tc, at_t, tangent);
@@ -157,12 +158,12 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
     parms[2] = s->parms[1];
     parms[1] = 0.5 * (parms[0] + parms[2]);
     for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), nullptr);
-    copy3(point, plane->origin);
+    copy(point, plane->origin);
     if (has_ref) {
-      copy3(reference, plane->normal);
+      copy(reference, plane->normal);
     } else {
-      sub(triad.right(), triad.left(), plane->normal);
-      const double l = norm(plane->normal);
+      difference(triad.right(), triad.left(), plane->normal);
+      const double l = length(plane->normal);
       if (l > 1e-10) scale(plane->normal, 1.0 / l, plane->normal);
     }
   } else {
@@ -278,14 +279,14 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       for (int k = 0; k < 3; ++k) osc_eval(curve, parms[k], triad.point(k), k == 1 ? tangent : nullptr);
       found = osc_circle(triad.copy(), triad, t0, circle_normal, centre, &radius);
     }
-    copy3(point, plane->origin);
+    copy(point, plane->origin);
     if (found) {
-      copy3(circle_normal, plane->normal);
+      copy(circle_normal, plane->normal);
       *curvature = 1.0 / radius;
     } else {
-      zero3(centre);
+      std::fill_n(centre, 3, 0.0);
       if (has_ref) {
-        copy3(reference, plane->normal);
+        copy(reference, plane->normal);
       } else {
         int flat = 0, found_slot = -1;
         bool any = false;
@@ -293,7 +294,7 @@ void ARC_SPLINE_ask_osc_plane_of_neighborhood(OZ_CURVE_struct_s* curve, int clos
       }
     }
   }
-  copy3(point, triad.middle());
+  copy(point, triad.middle());
   const double plane6[6] = {plane->origin[0], plane->origin[1], plane->origin[2],
                             plane->normal[0], plane->normal[1], plane->normal[2]};
   if (ARC_SPLINE__adj_pts_triad_wrt_osc(tols, closed, end_kind, *curvature, plane6, tangent, triad.middle(),
@@ -315,7 +316,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
                                              double point[3], int* slot, PLN3_s* plane, double parms[3],
                                              double centre[3], double* curvature, int* flat, char* side_mark,
                                              int* found_slot, int* found) {
-  copy3(point, plane->origin);
+  copy(point, plane->origin);
   plane->normal[0] = plane->normal[1] = 0.0;
   plane->normal[2] = 1.0;
   for (int k = 0; k < 3; ++k) parms[k] = centre[k] = 0.0;
@@ -324,15 +325,15 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
   *side_mark = 'n';
   *found_slot = -1;
   *found = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || s->last < s->first) ARCSPL_RAISE(kDiscrete, "The discrete curve is not available.");
     if (evaluate) osc_eval(curve, t, point, nullptr);
-    copy3(point, plane->origin);
+    copy(point, plane->origin);
     const double ptols[2] = {match_tol(), 0.001};
     const int closed = OPTCRV_curvsamp_is_periodic(s, 0, ptols);
     if (s->last == 1) {
       double chord[3];
-      sub(xyz(s->points[1]), xyz(s->points[0]), chord);
+      difference(xyz(s->points[1]), xyz(s->points[0]), chord);
       VEC3_ask_perpendicular(chord, plane->normal);
       parms[0] = s->parms[0];
       parms[2] = s->parms[1];
@@ -347,7 +348,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
     ARC_SPLINE_ask_osc_plane_of_neighborhood(curve, closed, z, size, kind, tols, s, point, slot, parms, triad, &core,
                                              centre, curvature, nullptr);
     if (std::fabs(*curvature) > 1e-10) {
-      copy3(core.normal, plane->normal);
+      copy(core.normal, plane->normal);
       *found = 1;
       *found_slot = *slot;
       return;
@@ -371,7 +372,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
     double chord_len = 0.0, kappa = 0.0, dev = 0.0;
     if (OPTCRV_curvsamp_is_flat(s, lo, hi, tols, &chord_len, &kappa, &dev)) {
       double chord[3];
-      sub(xyz(s->points[hi]), xyz(s->points[lo]), chord);
+      difference(xyz(s->points[hi]), xyz(s->points[lo]), chord);
       VEC3_ask_perpendicular(chord, plane->normal);
       parms[0] = s->parms[lo];
       parms[2] = s->parms[hi];
@@ -385,13 +386,13 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
     VEC3_ask_perpendicular(tangent, plane->normal);
     auto try_slot = [&](int i) {
       double p[3], pp[3], cc[3], kk = 0.0, tr[9];
-      copy3(xyz(s->points[i]), p);
+      copy(xyz(s->points[i]), p);
       int k = i;
       PLN3_s pl;
       ARC_SPLINE_ask_osc_plane_of_neighborhood(curve, closed, z, size, kind, tols, s, p, &k, pp, tr, &pl, cc, &kk,
                                                nullptr);
       if (std::fabs(kk) <= 1e-10) return false;
-      copy3(pl.normal, plane->normal);
+      copy(pl.normal, plane->normal);
       *found_slot = i;
       *found = 1;
       return true;
@@ -401,7 +402,7 @@ int ARC_SPLINE_ask_approx_osculating_plane_2(char side, OZ_CURVE_struct_s* curve
       for (int i = at - 1; i >= lo && !done; --i) done = try_slot(i);
     if (side == 'r' || (side == 'b' && !done))
       for (int i = at + 1; i <= hi && !done; ++i) done = try_slot(i);
-  });
+  }) != 0;
 }
 
 int ARC_SPLINE_ask_osc_plane_at_pt_or_raise(char side, OZ_CURVE_struct_s* curve, int size, const double* tols,
@@ -437,7 +438,7 @@ int projection_sheet(curvsamp_s* s, const double point[3], const double normal[3
   projection_box(s, box);
   const double origin[3] = {0, 0, 0}, no_x[3] = {0, 0, 0};
   int sheet = 0;
-  if (kernel_code([&] {
+  if (Vorn::Error::KernelCode([&] {
         return GEN_VXTPAD_create_kv_plane(point ? point : origin, normal, no_x, 'u', box, &sheet);
       }) != 0 ||
       sheet == 0)
@@ -456,19 +457,19 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
                                               double centre_vector[3], double* signed_curvature, bool* perpendicular,
                                               bool* parallel, int* status) {
   eval->t = t;
-  zero3(eval->point);
-  zero3(eval->d1);
-  zero3(eval->d2);
-  zero3(centre);
-  zero3(normal);
-  zero3(centre_vector);
+  std::fill_n(eval->point, 3, 0.0);
+  std::fill_n(eval->d1, 3, 0.0);
+  std::fill_n(eval->d2, 3, 0.0);
+  std::fill_n(centre, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(centre_vector, 3, 0.0);
   *signed_curvature = 0.0;
   *perpendicular = *parallel = false;
   // The sheet and record made here: the sheet goes to the caller's slot when
   // there is one, the record is freed at the end.
   Vorn::ScratchEntity made_sheet;
   Vorn::PoolArray<OPTCRV_proj_curve_s> made_record;
-  *status = OPTCRV_CATCH({
+  *status = VORN_REPORT_AND_CONTINUE({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     int sheet = plane ? static_cast<int>(*plane) : 0;
     OPTCRV_proj_curve_s* record = projection ? static_cast<OPTCRV_proj_curve_s*>(*projection) : nullptr;
@@ -484,14 +485,15 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
     }
     double e[9];
     evcrve(curve, 2, t, e);
-    copy3(e, eval->point);
-    copy3(e + 3, eval->d1);
-    copy3(e + 6, eval->d2);
+    copy(e, eval->point);
+    copy(e + 3, eval->d1);
+    copy(e + 6, eval->d2);
     double T[3];
-    copy3(eval->d1, T);
-    if (!unit(T, T)) ARCSPL_RAISE(kDiscrete, "The input curve is singular: It has zero derivative vector.");
+    copy(eval->d1, T);
+    if (VEC3_unitize(T, 1e-10, nullptr, T) != 0)
+      ARCSPL_RAISE(kDiscrete, "The input curve is singular: It has zero derivative vector.");
     double point[3], parms[3], kappa = 0.0;
-    copy3(eval->point, point);
+    copy(eval->point, point);
     int slot = -1, flat = 0, found_slot = -1, found = 0;
     char mark = 'n';
     PLN3_s pl;
@@ -500,7 +502,7 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
       ARCSPL_RAISE(kDiscrete, "The 1st call to ARC_SPLINE_ask_approx_osculating_plane_2 failed.");
     // The normal faces the viewer, so that the sign tells the turn as seen
     // along the view vector.
-    copy3(pl.normal, normal);
+    copy(pl.normal, normal);
     if (dot(normal, view) < 0.0) scale(normal, -1.0, normal);
     const double b = std::sin(tols[2] * kDegree);
     if (!flat) {
@@ -509,7 +511,7 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
     }
     int u = 0;
     if (std::fabs(kappa) > 1e-10) {
-      sub(centre, eval->point, centre_vector);
+      difference(centre, eval->point, centre_vector);
       double c[3];
       cross(T, centre_vector, c);
       const double side = dot(c, normal);
@@ -531,13 +533,13 @@ void ARC_SPLINE_ask_signed_curvature_of_curve(const double* tols, tag_t curve_ta
       if (failure != 0 || stop != 0) ARCSPL_RAISE(kDiscrete, "The 1st call to OPTCRV_wb_proj_point_sheet failed.");
       EVM_curv_eval_data_s projected{};
       projected.t = t;
-      copy3(on.point, projected.point);
-      copy3(pd1, projected.d1);
-      copy3(pd2, projected.d2);
+      copy(on.point, projected.point);
+      copy(pd1, projected.d1);
+      copy(pd2, projected.d2);
       *signed_curvature = u * EVM_eval_curv_curvature(&projected);
     }
     if (plane && made_sheet.get()) *plane = static_cast<tag_t>(made_sheet.release());
-  });
+  }) != 0;
 }
 
 }  // extern "C"
@@ -560,7 +562,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
   Vorn::PoolArray<OPTCRV_proj_curve_s> record;
   Vorn::PoolArray<double> made_centre_vectors, made_normals;
   Vorn::PoolArray<int> made_codes;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     if (!*sample) {
       double full[6] = {tols[0], tols[1]};
@@ -608,7 +610,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
       } else {
         bool parallel = false, in_plane = false;
         OPTCRV_ask_osc_plane_of_curve_at_corner(tols[2], z, left, right, n, &parallel, &in_plane);
-        zero3(cv);
+        std::fill_n(cv, 3, 0.0);
         code = VEC3_is_perpendicular(n, z, b) ? 1 : 0;
       }
       if (want_codes && codes) made_codes[i] = code;
@@ -627,7 +629,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
       const int a = i;
       double len = 0.0;
       while (i + 1 <= s->last && c[i + 1] == 0) {
-        len += dist(s->points[i + 1], s->points[i]);
+        len += distance(s->points[i + 1], s->points[i]);
         ++i;
       }
       if (a == s->first) first_start = a, first_end = i, first_len = len;
@@ -649,7 +651,7 @@ int ARC_SPLINE_ask_sample_of_osc_planes_of_curve(const double* tols, int want_co
       OPTCRV_curvsamp_ask_adjacent_slots(i, 0, 1, s, &previous, &next);
       i = next;
     }
-  });
+  }) != 0;
   if (failed) {
     if (made) {
       OPTCRV_curvsamp_free(*sample, 0);

@@ -22,6 +22,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -44,7 +45,7 @@ void map_closest_on_curve(OZ_CURVE_struct_s* curve2, curvsamp_s* sample2, const 
   double t = 0;
   Point3 foot;
   OPTCRV_ask_dist_pt_to_curve_with_sample(curve2, sample2, &p, 0, limits, &t, &foot);
-  copy3(xyz(foot), out);
+  copy(xyz(foot), out);
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* 
                                          int* side_result, double* distance, double point[3]) {
   *side_result = 1;
   *distance = 0.0;
-  zero3(point);
+  std::fill_n(point, 3, 0.0);
   if (!curve1) OPTCRV_RAISE("curve_1 is not input.");
   if (!sample1) OPTCRV_RAISE("discrete_curve_1 is missing.");
   if (!sample2) OPTCRV_RAISE("discrete_curve_2 is missing.");
@@ -69,8 +70,8 @@ void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* 
   if (t < limits[0] || t > limits[1]) return;
   double e[6], P[3], T[3];
   if (evcrve(curve1, 1, t, e) != 0) OPTCRV_RAISE("The evaluation of curve_1 failed.");
-  copy3(e, P);
-  if (VEC3_unitize(e + 3, 1e-10, nullptr, T) != 0) zero3(T);
+  copy(e, P);
+  if (VEC3_unitize(e + 3, 1e-10, nullptr, T) != 0) std::fill_n(T, 3, 0.0);
   const std::vector<double> pts2 = map_points(sample2, false);
   const int n2 = static_cast<int>(pts2.size() / 3);
   if (method == 2 || method == 3) {
@@ -83,9 +84,9 @@ void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* 
         Point3 foot;
         double d = 0, u = 0, position = 0;
         OPTCRV_curvsamp_dist_to_pt(tols, &p, sample2, sample2->first, sample2->last, &d, &foot, &u, &position);
-        copy3(xyz(foot), found);
+        copy(xyz(foot), found);
       }
-      *distance = dist(P, found);
+      *distance = Vorn::Math::distance(P, found);
     } else {
       // In plan view: the nearest place of the flattened polygon, lifted
       // back onto the polygon itself.
@@ -97,7 +98,7 @@ void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* 
       FACETOPS_eval_polygon(n2, pts2.data(), segment + local, found);
       *distance = d;
     }
-    copy3(found, point);
+    copy(found, point);
     int side = 0;
     ARC_SPLINE_ask_dist_pt_to_line_2d(found, P, T, t0, &side);
     *side_result = side == 1 ? 1 : -1;
@@ -171,8 +172,8 @@ void ARC_SPLINE_map_pt_on_curve_to_curve(OZ_CURVE_struct_s* curve1, curvsamp_s* 
     return;
   }
   if (curve2) map_closest_on_curve(curve2, sample2, hit, t0, point);
-  else copy3(hit, point);
-  *distance = dist(P, point);
+  else copy(hit, point);
+  *distance = Vorn::Math::distance(P, point);
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 #include "foundry/holders.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -47,8 +48,8 @@ extern "C" {
 void ARC_SPLINE_ask_3_pts_plane_normal(const double p1[3], const double p2[3], const double p3[3], double normal[3]) {
   if (!p1 || !p2 || !p3) OPTCRV_RAISE("An input point is missing.");
   double u[3], w[3], n[3];
-  sub(p1, p2, u);
-  sub(p3, p2, w);
+  difference(p1, p2, u);
+  difference(p3, p2, w);
   if (VEC3_unitize(u, 1e-10, nullptr, u) != 0) OPTCRV_RAISE("The first and second points are coincident.");
   if (VEC3_unitize(w, 1e-10, nullptr, w) != 0) OPTCRV_RAISE("The second and third points are coincident.");
   cross(w, u, n);
@@ -74,7 +75,7 @@ bool ARC_SPLINE_ask_are_3_pts_ordered_as_curve_flows(tag_t curve, const double p
     distances[k] = OPTCRV_ask_dist_pt_to_curve_tag(2, 0, 5 * tol, points + 3 * k, curve, 0, 0, 0, &parms[k], closest,
                                                    &status);
     if (status == -1 || status > 3) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
-    copy3(closest, feet + 3 * k);
+    copy(closest, feet + 3 * k);
   }
   if (!closed) return parms[0] < parms[2];
   return order_across_seam(parms, limits[1] - limits[0], shifted);
@@ -90,7 +91,7 @@ bool ARC_SPLINE_ask_are_3_pts_ordered_as_polygon(int n, const double* polygon, c
     FACETOPS_pt_polygon_dist_3d(points + 3 * k, 0, n - 1, polygon, feet + 3 * k, &local, &segment, &distances[k]);
     parms[k] = segment + local;
   }
-  const bool closed = n >= 4 && dist2(polygon, polygon + 3 * (n - 1)) <= tol * tol;
+  const bool closed = n >= 4 && distance2(polygon, polygon + 3 * (n - 1)) <= tol * tol;
   if (!closed) return parms[0] < parms[2];
   return order_across_seam(parms, n, shifted);
 }
@@ -102,7 +103,7 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
   // A user abort passes the catch below: the array is freed on any way out.
   Vorn::PoolArray<double> held(static_cast<double*>(SM_alloc(sizeof(double) * 3 * m * k)));
   double* const out = held.get();
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     for (int i = 0; i < m; ++i) {
       if (!curves[i]) OPTCRV_RAISE("A section curve is missing.");
       Curve rec(evcrvu(curves[i]));
@@ -117,7 +118,7 @@ void ARC_SPLINE_ask_equi_dist_pts_on_curves(int m, const tag_t* curves, int k, d
       if (status == 2) ERROR_raise(__FILE__, __LINE__, 66, "%s", "User aborted processing");
       if (status != 0) OPTCRV_RAISE("Unexpected error getting points along top curve by arc length.");
     }
-  });
+  }) != 0;
   if (caught) {
     *failed = 1;
     return;

@@ -5,7 +5,7 @@
 
 #include "arc_splines/arc_spline_internal.h"
 #include "arc_splines/arc_spline_scalar.h"
-#include "curve_samples/common/caught.h"
+#include "foundry/error_kit.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_formulas.h"
@@ -22,7 +22,8 @@ constexpr double kScalarZero = 1e-10;
 bool scalar_at(const ARC_SPLINE_scalar_function1_s* f, int order, double x, ARC_SPLINE_scalar_value_s* v) {
   int st = 1;
   const int raised =
-      numerics_caught::run(__FILE__, __LINE__, false, [&] { ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st); });
+      Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { ARC_SPLINE_eval_scalar_function1(f, order, x, v, &st); },
+                                       {.reports = Vorn::Error::reports_none});
   return raised == 0 && st == 0;
 }
 
@@ -216,9 +217,9 @@ void ARC_SPLINE_eval_scalar_function1(const ARC_SPLINE_scalar_function1_s* funct
   }
   double t[3], w[3], q[3];
   VEC3_unitize(e + 3, 1e-10, nullptr, t);
-  optcrv::sub(e, optcrv::xyz(*c->point), w);
-  optcrv::sub(optcrv::xyz(*c->vector), t, q);
-  result->value = optcrv::dot(q, w);
+  Vorn::Math::difference(e, Vorn::Math::xyz(*c->point), w);
+  Vorn::Math::difference(Vorn::Math::xyz(*c->vector), t, q);
+  result->value = Vorn::Math::dot(q, w);
   if (order < 1) return;
   static const double kTols[3] = {1e-10, 0.05, 1e-10};
   double tangent[3], normal[3], binormal[3], centre[3], curvature = 0, torsion = 0;
@@ -226,7 +227,7 @@ void ARC_SPLINE_eval_scalar_function1(const ARC_SPLINE_scalar_function1_s* funct
   OPTCRV_complementary_curv_eval(0, kTols, e, tangent, &straight, normal, binormal, &curvature, centre, &torsion,
                                  &failed);
   if (failed) ARCSPL_RAISE(kDataOps, "The call to OPTCRV_complementary_curv_eval failed.");
-  result->first = optcrv::dot(q, e + 3) - curvature * optcrv::dot(normal, w);
+  result->first = Vorn::Math::dot(q, e + 3) - curvature * Vorn::Math::dot(normal, w);
 }
 
 void ARC_SPLINE_scalar_eqt_solver(const ARC_SPLINE_scalar_function1_s* function, const double interval[2], double tol,

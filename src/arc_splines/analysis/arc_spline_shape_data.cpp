@@ -35,6 +35,7 @@
 
 using namespace arcspl;
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -47,10 +48,10 @@ struct ShapeHull {
 };
 
 void shape_set_direction(Vector3& d, const double* dir) {
-  const double len = norm(xyz(d));
+  const double len = length(xyz(d));
   double u[3];
-  copy3(dir, u);
-  const double l = norm(u);
+  copy(dir, u);
+  const double l = length(u);
   if (l < 1e-10) return;
   scale(u, len / l, xyz(d));
 }
@@ -92,7 +93,7 @@ void shape_clear_breaks(curvsamp_s* s) {
   if (corners.empty()) return;
   for (int k = s->first + 1; k < s->last; ++k)
     for (const Point3& c : corners)
-      if (dist(s->points[k], c) <= 1e-10) s->breaks[k] = OPTCRV_BREAK_CORNER;
+      if (distance(s->points[k], c) <= 1e-10) s->breaks[k] = OPTCRV_BREAK_CORNER;
 }
 
 // Re-parametrises the sample by chord length and fits it. Its corners are
@@ -174,33 +175,33 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
     for (int k = 0; k < 3; ++k) m[k] = 0.5 * (c.start_pt[k] + c.end_pt[k]);
     const double pm = 0.5 * (w->parms[a] + w->parms[b]);
     double pm_at = pm;
-    sub(xyz(w->points[b]), xyz(w->points[a]), chord);
-    const double width = norm(chord);
+    difference(xyz(w->points[b]), xyz(w->points[a]), chord);
+    const double width = length(chord);
     const bool at_start = a == 0, at_end = b == last;
     double v[3];
     const bool corner_a = held(a), corner_b = held(b);
     if (width <= q[3] && !(corner_a && corner_b) && !shape_corner_inside(w.get(), a, b)) {
       if (at_start && at_end)
-        copy3(chord, v);
+        copy(chord, v);
       else if (at_start)
-        copy3(xyz(w->d1[0]), v);
+        copy(xyz(w->d1[0]), v);
       else if (at_end)
-        copy3(xyz(w->d1[last]), v);
+        copy(xyz(w->d1[last]), v);
       else
-        add(xyz(w->d1[a]), xyz(w->d1[b]), v);
+        sum(xyz(w->d1[a]), xyz(w->d1[b]), v);
       Vorn::Math::unit(v, 1e-10, v);
       // The component collapses onto its start slot; an end slot of the
       // sample stays, and a corner at either end is where it collapses.
       if (corner_b) {
-        copy3(xyz(w->points[b]), m);
+        copy(xyz(w->points[b]), m);
         pm_at = w->parms[b];
       } else if (corner_a) {
-        copy3(xyz(w->points[a]), m);
+        copy(xyz(w->points[a]), m);
         pm_at = w->parms[a];
       }
       if (b - a > 1) OPTCRV_curvsamp_remove_slots(a + 1, b - 1, w.get());
       OPTCRV_curvsamp_remove_slot(a + 1, w.get());
-      copy3(m, xyz(w->points[a]));
+      copy(m, xyz(w->points[a]));
       w->parms[a] = pm_at;
       shape_set_direction(w->d1[a], v);
       w->breaks[a] = corner_a || corner_b ? OPTCRV_BREAK_CORNER : OPTCRV_BREAK_SOFT;
@@ -215,15 +216,15 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
         !shape_corner_inside(w.get(), a, b) && shape_chord_holds(source, c.start_parm, c.end_parm, b - a, t0)) {
       straightened = i;
       if (at_start && !at_end)
-        copy3(xyz(w->d1[0]), v);
+        copy(xyz(w->d1[0]), v);
       else if (at_end && !at_start)
-        copy3(xyz(w->d1[last]), v);
+        copy(xyz(w->d1[last]), v);
       else
-        copy3(chord, v);
+        copy(chord, v);
       Vorn::Math::unit(v, 1e-10, v);
       shape_set_direction(w->d1[a], v);
       shape_set_direction(w->d1[b], v);
-      const double start_len = norm(xyz(w->d1[a]));
+      const double start_len = length(xyz(w->d1[a]));
       if (b - a == 1) {
         Sample one;
         OPTCRV_curvsamp_copy_part(w.get(), a, a, one.out());
@@ -231,7 +232,7 @@ void shape_recast_components(tag_t curve, OZ_CURVE_struct_s* source, curvsamp_s*
       } else if (b - a > 2) {
         OPTCRV_curvsamp_remove_slots(a + 2, b - 1, w.get());
       }
-      copy3(m, xyz(w->points[a + 1]));
+      copy(m, xyz(w->points[a + 1]));
       w->parms[a + 1] = pm;
       scale(v, start_len, xyz(w->d1[a + 1]));
       w->breaks[a + 1] = OPTCRV_BREAK_REGULAR;
@@ -253,7 +254,7 @@ void ARC_SPLINE_recast_curve_based_on_convexity_decomposition(tag_t curve, curvs
   *new_sample = nullptr;
   if (!s) ARCSPL_RAISE(kDiscrete, "The curve discretization is missing.");
   const double t0 = q[0];
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, q) != 0;
     Curve source(curve ? evcrvu(curve) : nullptr);
     std::vector<int> ends = {s->first};
@@ -339,7 +340,7 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
   // from them are loaded first.
   CurveTag entities[4];
   int made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!current) ARCSPL_RAISE(kDiscrete, "The curve geometry is not available.");
     const double t0 = q[0];
     const int fit_code = mode == 2 ? 3 : 1003;
@@ -364,7 +365,8 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
       if (mode == 2) {
         Sample c;
         tag_t tag = 0;
-        OPTCRV_CATCH({ OPTCRV_clean_curve_get_sample(current.get(), 1, fit_code, 2, fit_tols, c.slot(), &tag); });
+        VORN_REPORT_AND_CONTINUE(
+            { OPTCRV_clean_curve_get_sample(current.get(), 1, fit_code, 2, fit_tols, c.slot(), &tag); });
         if (tag) entities[made++].reset(tag);
         if (tag && c) {
           current.reset(shape_record_of(tag));
@@ -408,22 +410,22 @@ curvsamp_s* ARC_SPLINE_ask_discrete_shape_data_2d(int mode, OZ_CURVE_struct_s** 
     for (int i = w->first; i <= w->last; ++i) {
       double bounds[2];
       OPTCRV_curvsamp_ask_slot_parm_bounds(w, i, 1, bounds);
-      if (i > w->first) length += dist(w->points[i], w->points[i - 1]);
+      if (i > w->first) length += distance(w->points[i], w->points[i - 1]);
       double point[3], left[3], right[3], kl = 0.0, kr = 0.0, cl[3], cr[3];
       int continuity = 0, inflection = 0, failure = 0;
       OPTCRV_evaluate_sided_curv_derivs(current.get(), closed, w->parms[i], 1, bounds, sided, 0, point, left, right,
                                         &kl, &kr, cl, cr, &continuity, &inflection, &failure);
       if (failure) ARCSPL_RAISE(kDiscrete, "The call to OPTCRV_evaluate_sided_curv_derivs fialed.");
       w->side_info_1[i] = Vector3{length, kl, kr};
-      copy3(right, xyz(w->side_info_2[i]));
-      if (w->d1) copy3(left, xyz(w->d1[i]));
+      copy(right, xyz(w->side_info_2[i]));
+      if (w->d1) copy(left, xyz(w->d1[i]));
     }
     if (w->geom) {
       w->geom->curve = current.get();
       w->geom->curve_tag = 0;
     }
     result = s.release();
-  });
+  }) != 0;
   if (record) *record = current.release();
   if (failed) {
     *status = 1;

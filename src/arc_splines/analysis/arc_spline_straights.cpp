@@ -23,7 +23,7 @@ void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_
   std::vector<int> found;
   double best = 0.0;
   int best_index = -1;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The curve discretization is missing.");
     double crit[6] = {tols[0], 0.05, 0.0, 0.0, 1.2 * tols[0], tols[2]};
     if (curve) {
@@ -53,7 +53,7 @@ void ARC_SPLINE_ask_straights_from_breaks(const double tols[3], OZ_CURVE_struct_
       }
       c = d;
     }
-  });
+  }) != 0;
   if (*failed || found.empty()) return;
   auto* out = static_cast<int*>(SM_alloc(sizeof(int) * found.size()));
   std::copy(found.begin(), found.end(), out);

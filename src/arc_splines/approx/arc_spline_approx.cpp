@@ -54,7 +54,7 @@ double approx_deviation(const OZ_CURVE_struct_s* curve, const ARC_SPLINE_seg_cha
     ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / kSteps, &seg, &type, &orientation, &angle,
                                              &curvature, centre, p, t, &st);
     if (st != 0 || EVC_ask_closest_point(curve, p, 1, &u, foot) != 0) continue;
-    worst = std::max(worst, optcrv::dist(p, foot));
+    worst = std::max(worst, Vorn::Math::distance(p, foot));
   }
   return worst;
 }
@@ -69,10 +69,10 @@ bool approx_ends(tag_t curve, double start[3], double end[3], double d[3]) {
 }
 
 void approx_orient_normal(const double d[3], const double* x_dir, double normal[3]) {
-  if (!x_dir || optcrv::dot(x_dir, x_dir) <= 1e-20) return;
+  if (!x_dir || Vorn::Math::dot(x_dir, x_dir) <= 1e-20) return;
   double c[3];
-  optcrv::cross(d, x_dir, c);
-  if (optcrv::dot(normal, c) < 0) optcrv::scale(normal, -1.0, normal);
+  Vorn::Math::cross(d, x_dir, c);
+  if (Vorn::Math::dot(normal, c) < 0) Vorn::Math::scale(normal, -1.0, normal);
 }
 
 // The section of a curve: a zero normal is found from the curve (then the
@@ -81,14 +81,14 @@ void approx_orient_normal(const double d[3], const double* x_dir, double normal[
 void approx_settle_plane(tag_t curve, const double* x_dir, double normal[3], double origin[3], bool by_chord) {
   double s[3], e[3], d[3];
   if (!approx_ends(curve, s, e, d)) APPROX_INTERNAL("Input curve is not planar.");
-  if (optcrv::dot(normal, normal) <= 1e-20) {
+  if (Vorn::Math::dot(normal, normal) <= 1e-20) {
     int planar = 0;
     ARC_SPLINE_find_plane_of_curve(curve, x_dir, &planar, origin, normal);
     if (!planar) APPROX_INTERNAL("Input curve is not planar.");
     return;
   }
   double chord[3];
-  optcrv::sub(e, s, chord);
+  Vorn::Math::difference(e, s, chord);
   approx_orient_normal(by_chord ? chord : d, x_dir, normal);
 }
 
@@ -108,11 +108,11 @@ extern "C" {
 void ARC_SPLINE_find_plane_of_curve(tag_t curve, const double* x_dir, int* planar, double origin[3],
                                     double normal[3]) {
   *planar = 0;
-  optcrv::zero3(origin);
-  optcrv::zero3(normal);
+  std::fill_n(origin, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
   double point[3];
   if (CMP_find_planar_normal_tol(1, &curve, 0.001, normal, point) != 1) {
-    optcrv::zero3(normal);
+    std::fill_n(normal, 3, 0.0);
     return;
   }
   *planar = 1;
@@ -123,7 +123,7 @@ void ARC_SPLINE_find_plane_of_curve(tag_t curve, const double* x_dir, int* plana
 
 int ARC_SPLINE_ask_planar_curve_csys(tag_t curve, const double* x_dir, double normal[3], double origin[3],
                                      MTX4_s* to_absolute, MTX4_s* to_section) {
-  const bool given = optcrv::dot(normal, normal) > 1e-20;
+  const bool given = Vorn::Math::dot(normal, normal) > 1e-20;
   double s[3], e[3], d[3];
   if (!approx_ends(curve, s, e, d)) return 0;
   if (given) {
@@ -215,9 +215,9 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
                                                     int create_curve, ARC_SPLINE_seg_chain_3d_s** out) {
   *out = nullptr;
   ARCSPL_REQUIRE(kDataOps, normal && origin && tolerances, "The section geometry is missing.");
-  const double* xd = x_dir ? optcrv::xyz(*x_dir) : nullptr;
-  double* n = optcrv::xyz(*normal);
-  double* o = optcrv::xyz(*origin);
+  const double* xd = x_dir ? Vorn::Math::xyz(*x_dir) : nullptr;
+  double* n = Vorn::Math::xyz(*normal);
+  double* o = Vorn::Math::xyz(*origin);
   approx_settle_plane(curve, xd, n, o, true);
   MTX4_s M, Minv;
   const double none[3] = {0, 0, 0};
@@ -240,7 +240,7 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
     approx_ends(pieces.tags[pieces.count - 1], unused_s, e, nullptr);
     if (reverse[0]) std::copy(unused_e, unused_e + 3, s);
     if (reverse[pieces.count - 1]) std::copy(unused_s, unused_s + 3, e);
-    if (optcrv::dist(o, e) < optcrv::dist(o, s)) {
+    if (Vorn::Math::distance(o, e) < Vorn::Math::distance(o, s)) {
       std::reverse(pieces.tags.get(), pieces.tags.get() + pieces.count);
       std::reverse(reverse.data(), reverse.data() + reverse.size());
       for (int& f : reverse) f = !f;
@@ -258,9 +258,9 @@ void ARC_SPLINE_approx_curve_by_arc_spline_method_0(tag_t curve, const Vorn::Mat
     const int type = RM_ask_entity_type(pieces.tags[i]);
     optcrv::Curve rec(evcrvu(pieces.tags[i]));
     double origin_copy[3], y_axis[3], normal_copy[3];
-    optcrv::copy3(o, origin_copy);
-    optcrv::copy3(M.m + 4, y_axis);
-    optcrv::copy3(n, normal_copy);
+    Vorn::Math::copy(o, origin_copy);
+    Vorn::Math::copy(M.m + 4, y_axis);
+    Vorn::Math::copy(n, normal_copy);
     MTX4_s section;
     if (type == RM_type_line) {
       EVC_line_data_s line{};

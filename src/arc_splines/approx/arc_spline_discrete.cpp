@@ -68,12 +68,12 @@ void ARC_SPLINE__approx_curve_by_arc_spline_2d(OZ_CURVE_struct_s* curve, curvsam
   for (int i = f + 1; i <= l - 2; ++i) {
     const double d[3] = {sample->points[i + 1].x - sample->points[i].x, sample->points[i + 1].y - sample->points[i].y,
                          sample->points[i + 1].z - sample->points[i].z};
-    if (optcrv::dot(d, d) <= 1e-20) breaks.push_back(i);
+    if (Vorn::Math::dot(d, d) <= 1e-20) breaks.push_back(i);
   }
   breaks.push_back(l);
   Chain2d chain;
   DiscretePieces pieces;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         if (breaks.size() == 2) {
           chain.reset(discrete_domain(curve, sample, f, l, single_fit, tols, shape, fit_flag));
         } else {
@@ -130,8 +130,8 @@ void ARC_SPLINE_approx_curve_by_arc_spline_3d(tag_t curve, const Vorn::Math::Vec
   if (!normal || !origin || !tolerances) DISCRETE_INTERNAL("The section geometry is missing.");
   const double shape[5] = {min_radius, 0.0, 0.0, fit_tol, 0.1};
   MTX4_s M, Minv;
-  if (!ARC_SPLINE_ask_planar_curve_csys(curve, x_dir ? optcrv::xyz(*x_dir) : nullptr, optcrv::xyz(*normal),
-                                        optcrv::xyz(*origin), &M, &Minv))
+  if (!ARC_SPLINE_ask_planar_curve_csys(curve, x_dir ? Vorn::Math::xyz(*x_dir) : nullptr, Vorn::Math::xyz(*normal),
+                                        Vorn::Math::xyz(*origin), &M, &Minv))
     DISCRETE_INTERNAL("Input curve is not planar.");
   OZ_CURVE_struct_s* record = ARC_SPLINE_ask_planar_curve_in_plane(curve, &Minv);
   if (!record) DISCRETE_INTERNAL("Input curve is not planar.");

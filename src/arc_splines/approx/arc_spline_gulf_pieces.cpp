@@ -37,7 +37,7 @@ GulfSlots gulf_slots_checked(curvsamp_s* sample, int n_gulfs, const int* gulfs, 
 
 // Unit xy direction of a vector; false when it has no xy extent.
 bool gulf_unit(const Vorn::Math::Vector3& v, double out[2]) {
-  const double* p = optcrv::xyz(v);
+  const double* p = Vorn::Math::xyz(v);
   return VEC2_unitize(p, 1e-10, nullptr, out) == 0;
 }
 
@@ -50,16 +50,16 @@ extern "C" {
 void ARC_SPLINE_ask_gulf_end_data(curvsamp_s* sample, int n_gulfs, const int* gulfs, int i, int convention,
                                   const double* tols, double start_vector[3], double end_tangent[3], char* mark,
                                   int start_pair[2], int last_pair[2], int* side) {
-  optcrv::zero3(start_vector);
-  optcrv::zero3(end_tangent);
+  std::fill_n(start_vector, 3, 0.0);
+  std::fill_n(end_tangent, 3, 0.0);
   *mark = 'n';
   start_pair[0] = start_pair[1] = last_pair[0] = last_pair[1] = -1;
   *side = -1;
   const GulfSlots g = gulf_slots_checked(sample, n_gulfs, gulfs, i);
   const int pair[2] = {g.lo, g.hi};
   *side = ARC_SPLINE_ask_side_of_gulf(sample, convention, pair, tols);
-  if (sample->side_info_2) optcrv::copy3(optcrv::xyz(sample->side_info_2[g.lo]), start_vector);
-  if (sample->d1) optcrv::copy3(optcrv::xyz(sample->d1[g.hi]), end_tangent);
+  if (sample->side_info_2) Vorn::Math::copy(Vorn::Math::xyz(sample->side_info_2[g.lo]), start_vector);
+  if (sample->d1) Vorn::Math::copy(Vorn::Math::xyz(sample->d1[g.hi]), end_tangent);
   const double periodic_tols[2] = {optcrv::small_distance(), 0.001};
   if (!sample->side_info_1 || OPTCRV_curvsamp_is_periodic(sample, 0, periodic_tols)) return;
   // The other gulf that ends at the slot, when the curvature there turns
@@ -221,7 +221,7 @@ void ARC_SPLINE_split_gulf_into_convex_pieces(OZ_CURVE_struct_s* curve, curvsamp
       add(g.lo, g.hi, 1);
     } else {
       const int kind = list[3 * j + 2];
-      const double chord = optcrv::dist(optcrv::xyz(sample->points[list[3 * j]]), optcrv::xyz(sample->points[e]));
+      const double chord = Vorn::Math::distance(sample->points[list[3 * j]], sample->points[e]);
       list.resize(static_cast<size_t>(3 * (j + 1)));
       if ((kind == 0 && chord >= parms[0] * parms[2] * optcrv::kPi / 180.0) || (kind != 0 && kind != 1)) {
         list[3 * j + 1] = e;

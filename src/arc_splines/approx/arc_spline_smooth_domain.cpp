@@ -31,7 +31,7 @@ constexpr const char* kSmoothUnit = "arc_spline_curve_approx_with_circles";
 
 // Unit xy tangent of a slot ((1, 0) when it has no extent).
 void smooth_tangent(const curvsamp_s* s, int i, double t[2]) {
-  if (VEC2_unitize(optcrv::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
+  if (VEC2_unitize(Vorn::Math::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
 }
 
 // Frees a sample and its record.
@@ -181,7 +181,7 @@ void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, 
     }
     // Only the fit's flag is kept; end data that cannot be analysed leave
     // the stretch to the gulf approach (the failure is reported).
-    OPTCRV_CATCH({ Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag)); });
+    VORN_REPORT_AND_CONTINUE({ Chain2d direct(smooth_direct_fit(sample, a, b, tols, shape, fit_flag)); });
   } else {
     Chain2d circle;
     double deviations[3];
@@ -194,7 +194,7 @@ void ARC_SPLINE_approx_smooth_curve_in_trim_domain_2d(OZ_CURVE_struct_s* curve, 
     }
   }
   ARC_SPLINE_seg_chain_2d_s* chain = nullptr;
-  if (OPTCRV_CATCH({ chain = smooth_gulf_cover(curve, sample, a, b, tols, shape); })) {
+  if (VORN_REPORT_AND_CONTINUE({ chain = smooth_gulf_cover(curve, sample, a, b, tols, shape); })) {
     *failed = 1;
     return;
   }

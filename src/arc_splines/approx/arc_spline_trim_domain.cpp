@@ -26,11 +26,11 @@ constexpr const char* kTrimUnit = "arc_spline_curve_approx_with_circles";
 
 #define TRIM_INTERNAL(text) ERROR_internal(kTrimUnit, __LINE__, "%s", text)
 
-const double* trim_point(const curvsamp_s* s, int i) { return optcrv::xyz(s->points[i]); }
+const double* trim_point(const curvsamp_s* s, int i) { return Vorn::Math::xyz(s->points[i]); }
 
 // Unit xy tangent of a slot ((1, 0) when it has no extent).
 void trim_tangent(const curvsamp_s* s, int i, double t[2]) {
-  if (VEC2_unitize(optcrv::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
+  if (VEC2_unitize(Vorn::Math::xyz(s->d1[i]), 1e-10, nullptr, t) != 0) t[0] = 1, t[1] = 0;
 }
 
 ARC_SPLINE_1_seg_2d_s* trim_straight(const curvsamp_s* s, int a, int b) {
@@ -201,7 +201,7 @@ ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, const TrimEnd& a, int ia, 
   // A fit that fails or is rejected is split as well (a failure is
   // reported).
   Chain2d c;
-  OPTCRV_CATCH({ c.reset(trim_bi_arc_once(s, a, b, tols, shape)); });
+  VORN_REPORT_AND_CONTINUE({ c.reset(trim_bi_arc_once(s, a, b, tols, shape)); });
   const bool closes = c.get() && trim_piece_closes(a, b, c.get());
   if (ib - ia < 2) {
     if (!closes) c.reset(trim_plain_bi_arc(a, b));
@@ -212,7 +212,7 @@ ARC_SPLINE_seg_chain_2d_s* trim_bi_arc(curvsamp_s* s, const TrimEnd& a, int ia, 
   const TrimEnd m = trim_end_of_slot(s, im);
   // Halves that cannot be fitted leave the whole fit (the failure is reported).
   Chain2d halves;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         halves.reset(trim_bi_arc(s, a, ia, m, im, tols, shape));
         trim_append(&halves, trim_bi_arc(s, m, im, b, ib, tols, shape));
       })) {
@@ -279,8 +279,8 @@ void ARC_SPLINE_fit_circle_to_trim_domain_2d(curvsamp_s* sample, const int range
       const int slots[3] = {a, (a + b) / 2 + 1, b};
       for (int k = 0; k < 3; ++k) {
         double u[3];
-        optcrv::sub(trim_point(sample, slots[k]), centre, u);
-        const double l = std::sqrt(optcrv::dot(u, u));
+        Vorn::Math::difference(trim_point(sample, slots[k]), centre, u);
+        const double l = std::sqrt(Vorn::Math::dot(u, u));
         for (int j = 0; j < 3; ++j) q[k][j] = l > 0 ? centre[j] + radius * u[j] / l : centre[j];
       }
       made = trim_circle_thru_3_points(q[0], q[1], q[2], &seg);

@@ -19,9 +19,7 @@
 #include "foundry/holders.h"
 
 using namespace arcspl;
-using optcrv::copy3;
-using optcrv::cross;
-using optcrv::dot;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -109,20 +107,20 @@ BCURVE_DATA* curves_arc_pieces_3d(const double* start, const double* apex, const
   // The centre lies beyond the chord as seen from the apex, for minor and
   // major arcs alike.
   const double half = 0.5 * central * optcrv::kDegree;
-  const double c = optcrv::norm(chord);
-  if (!optcrv::unit(away, away) || !(std::sin(half) > 1e-12)) return nullptr;
+  const double c = Vorn::Math::length(chord);
+  if (VEC3_unitize(away, 1e-10, nullptr, away) != 0 || !(std::sin(half) > 1e-12)) return nullptr;
   const double r = 0.5 * c / std::sin(half);
   double centre[3], e1[3], e2[3];
   for (int i = 0; i < 3; ++i) centre[i] = mid[i] + away[i] * r * std::fabs(std::cos(half));
   for (int i = 0; i < 3; ++i) e1[i] = start[i] - centre[i];
-  if (!optcrv::unit(e1, e1)) return nullptr;
+  if (VEC3_unitize(e1, 1e-10, nullptr, e1) != 0) return nullptr;
   // The sense of travel at the start: towards the apex on a minor arc, away
   // from it on a major one.
   const double sense = central > 180.0 ? -1.0 : 1.0;
   for (int i = 0; i < 3; ++i) e2[i] = sense * (apex[i] - start[i]);
   const double d = dot(e2, e1);
   for (int i = 0; i < 3; ++i) e2[i] -= d * e1[i];
-  if (!optcrv::unit(e2, e2)) return nullptr;
+  if (VEC3_unitize(e2, 1e-10, nullptr, e2) != 0) return nullptr;
   const int n = std::max(1, static_cast<int>(std::ceil(central / 90.0 - 1e-9)));
   const double step = central / n * optcrv::kDegree;
   const double w = std::cos(0.5 * step);
@@ -135,10 +133,10 @@ BCURVE_DATA* curves_arc_pieces_3d(const double* start, const double* apex, const
   };
   for (int k = 0; k < n; ++k) {
     double a[3], b[3], e[3];
-    if (k == 0) copy3(start, a);
+    if (k == 0) copy(start, a);
     else at(step * k, r, a);
     at(step * (k + 0.5), r / w, b);
-    if (k == n - 1) copy3(end, e);
+    if (k == n - 1) copy(end, e);
     else at(step * (k + 1), r, e);
     BCURVE_DATA* piece = curves_quadratic(a, b, w, e);
     if (!piece) {
@@ -173,9 +171,9 @@ extern "C" {
 void OPTCRV_cre_bcurve_of_strt_seg(Vorn::Math::Point3 start, Vorn::Math::Point3 end, double tol,
                                    BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
-  const double* a = optcrv::xyz(start);
-  const double* c = optcrv::xyz(end);
-  if (optcrv::dist(a, c) < tol) return;
+  const double* a = Vorn::Math::xyz(start);
+  const double* c = Vorn::Math::xyz(end);
+  if (Vorn::Math::distance(a, c) < tol) return;
   double mid[3];
   for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (a[i] + c[i]);
   *bcurve = curves_quadratic(a, mid, 1.0, c);
@@ -185,7 +183,7 @@ void ARC_SPLINE_cre_bcurve_of_arc_seg_3d(const double start[3], const double ape
                                          double central_angle, int reverse, double tol, BCURVE_DATA** bcurve) {
   *bcurve = nullptr;
   ARCSPL_REQUIRE(kDataOps, start && apex && end, "The arc geometry is missing.");
-  if (optcrv::dist(start, end) < tol) return;
+  if (Vorn::Math::distance(start, end) < tol) return;
   if (central_angle > 90.0) *bcurve = curves_arc_pieces_3d(start, apex, end, central_angle, tol);
   if (!*bcurve) {
     const double w = std::fabs(std::cos(central_angle * optcrv::kPi / 360.0));
@@ -205,8 +203,8 @@ void ARC_SPLINE_convert_arc_spline_to_arc_data(const MTX4_s* to_absolute, const 
   *arc = EVC_arc_data_s{};
   arc->full_circle = std::fabs(central * optcrv::kDegree - 2.0 * optcrv::kPi) <= kAngleTol ? 1 : 0;
   ARC_SPLINE_transform_pt_vec_2d_to_3d(seg->center, nullptr, to_absolute->m, arc->centre, nullptr);
-  copy3(to_absolute->m, arc->x_axis);
-  copy3(to_absolute->m + 4, arc->y_axis);
+  copy(to_absolute->m, arc->x_axis);
+  copy(to_absolute->m + 4, arc->y_axis);
   arc->radius = seg->radius_or_length;
   double p0[2], p1[2];
   if (ARC_SPLINE_evaluate_arc_seg_2d(seg, 1, seg->start_angle, p0, nullptr) ||
@@ -228,8 +226,8 @@ void ARC_SPLINE_cre_strt_seg_from_line_data(EVC_line_data_s* line, int keep_orig
   ARCSPL_REQUIRE(kDataOps, line && origin && y_direction && normal && to_absolute && seg,
                  "The line data is missing.");
   *seg = nullptr;
-  if (!keep_origin) copy3(line->start, origin);
-  if (nearer_end_first && optcrv::dist(line->end, origin) < optcrv::dist(line->start, origin)) {
+  if (!keep_origin) copy(line->start, origin);
+  if (nearer_end_first && Vorn::Math::distance(line->end, origin) < Vorn::Math::distance(line->start, origin)) {
     for (int i = 0; i < 3; ++i) {
       std::swap(line->start[i], line->end[i]);
       line->direction[i] = -line->direction[i];
@@ -237,7 +235,7 @@ void ARC_SPLINE_cre_strt_seg_from_line_data(EVC_line_data_s* line, int keep_orig
   }
   if (dot(y_direction, y_direction) <= 1e-20) {
     cross(normal, line->direction, y_direction);
-    optcrv::unit(y_direction, y_direction);
+    VEC3_unitize(y_direction, 1e-10, nullptr, y_direction);
   }
   MTX4_s inverse;
   ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{origin[0], origin[1], origin[2]},
@@ -269,11 +267,11 @@ void ARC_SPLINE_cre_arc_seg_from_arc_data(const EVC_arc_data_s* arc, int keep_or
   double p0[3], p1[3];
   on_arc(s, p0);
   on_arc(e, p1);
-  if (!keep_origin) copy3(p0, origin);
-  if (dot(y_direction, y_direction) <= 1e-20) copy3(arc->y_axis, y_direction);
+  if (!keep_origin) copy(p0, origin);
+  if (dot(y_direction, y_direction) <= 1e-20) copy(arc->y_axis, y_direction);
   if (dot(normal, normal) <= 1e-20) {
     cross(arc->x_axis, arc->y_axis, normal);
-    optcrv::unit(normal, normal);
+    VEC3_unitize(normal, 1e-10, nullptr, normal);
   }
   MTX4_s inverse;
   ARC_SPLINE_cre_local_csys(Vorn::Math::Point3{origin[0], origin[1], origin[2]},

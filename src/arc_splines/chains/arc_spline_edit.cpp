@@ -32,7 +32,7 @@ bool edit_end_point(const ARC_SPLINE_1_seg_2d_s* seg, bool at_start, double* p) 
 // Recomputes the global parameters inside the insertion's catch.
 void edit_refresh_parms(ARC_SPLINE_seg_chain_2d_s* chain, int* status) {
   int st = 0;
-  const int failed = OPTCRV_CATCH({ ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain, &st); });
+  const int failed = VORN_REPORT_AND_CONTINUE({ ARC_SPLINE_cre_global_parms_of_seg_chain_2d(chain, &st); }) != 0;
   if (failed) {
     if (*status == 0) *status = 14;
   } else if (st) {
@@ -377,7 +377,7 @@ void ARC_SPLINE_replace_part_in_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, c
     *status = 3;
     ARCSPL_RAISE(kDataOps, "The input seg_chain_2d has less than needed segments.");
   }
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double c0[2], c1[2], p0[2], p1[2];
     static const char* kMessages[4] = {"The 1st call to ARC_SPLINE_ask_end_pts_of_1_seg_2d failed.",
                                        "The 2nd call to ARC_SPLINE_ask_end_pts_of_1_seg_2d failed.",
@@ -411,7 +411,7 @@ void ARC_SPLINE_replace_part_in_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, c
       *status = 8;
       ARCSPL_RAISE(kDataOps, "The call to ARC_SPLINE_cre_global_parms_of_seg_chain_2d failed.");
     }
-  });
+  }) != 0;
   if (failed && *status == 0) *status = 9;
 }
 
@@ -430,7 +430,7 @@ void ARC_SPLINE_transl_seg_chain_3d(ARC_SPLINE_seg_chain_3d_s* chain, const doub
           seg->center[j] -= uvw[j];
         }
       }
-  optcrv::copy3(origin, chain->sec_to_abs_mtx->m + 12);
+  Vorn::Math::copy(origin, chain->sec_to_abs_mtx->m + 12);
 }
 
 tag_t ARC_SPLINE_ask_tag_of_seg_chain_2d(ARC_SPLINE_seg_chain_2d_s* chain, const MTX4_s* to_absolute) {

@@ -191,8 +191,8 @@ void ARC_SPLINE_ask_ith_seg_3d_data(int i, const ARC_SPLINE_seg_chain_3d_s* chai
     double d[3];
     eval_to_3d_unit(m, seg->direction, d);
     for (int k = 0; k < 3; ++k) p1[k] = p0[k] + len * d[k];
-    if (start_tangent) optcrv::copy3(d, start_tangent);
-    if (end_tangent) optcrv::copy3(d, end_tangent);
+    if (start_tangent) Vorn::Math::copy(d, start_tangent);
+    if (end_tangent) Vorn::Math::copy(d, end_tangent);
     eval_to_3d_point(m, seg->center, a3);
     if (angles) angles[0] = seg->start_angle, angles[1] = seg->end_angle;
   } else {
@@ -219,9 +219,9 @@ void ARC_SPLINE_ask_ith_seg_3d_data(int i, const ARC_SPLINE_seg_chain_3d_s* chai
     }
   }
   if (length) *length = len;
-  if (start) optcrv::copy3(p0, start);
-  if (end) optcrv::copy3(p1, end);
-  if (apex) optcrv::copy3(a3, apex);
+  if (start) Vorn::Math::copy(p0, start);
+  if (end) Vorn::Math::copy(p1, end);
+  if (apex) Vorn::Math::copy(a3, apex);
   if (want == 1 && bcurve) {
     if (seg->type == 0)
       OPTCRV_cre_bcurve_of_strt_seg(Vorn::Math::Point3{p0[0], p0[1], p0[2]}, Vorn::Math::Point3{p1[0], p1[1], p1[2]},

@@ -40,6 +40,7 @@
 #include "foundry/error_kit.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -245,7 +246,7 @@ int ARC_SPLINE_cre_lsfit_plane_of_curve(OZ_CURVE_struct_s* evaluator, const doub
   *planar = 0;
   int status = 0;
   Sample made;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     curvsamp_s* s = *sample;
     if (!s) {
       status = 1;
@@ -259,7 +260,7 @@ int ARC_SPLINE_cre_lsfit_plane_of_curve(OZ_CURVE_struct_s* evaluator, const doub
     *planar = OPTCRV_curvsamp_fit_plane(0, 1, criteria, evaluator, s, 0, s->last, nullptr, plane, deviations,
                                         &fit_failed);
     if (fit_failed) PLANAR_RAISE("The call to OPTCRV_curvsamp_fit_plane failed.");
-  });
+  }) != 0;
   if (failed) {
     if (*sample == nullptr) made.reset();
     return status != 0 ? status : 2;
@@ -281,7 +282,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
   tag_t made = 0;
   Sample s;
   Curve ev;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     tag_t use = curve;
     if (orient) {
       double ends[6], tangents[6];
@@ -304,7 +305,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     evcrvp(ev.get(), range);
     evcrve(ev.get(), 1, range[0], e);
     double T[3] = {e[3], e[4], e[5]}, N[3] = {plane->normal[0], plane->normal[1], plane->normal[2]};
-    if (!unit(T, T)) PLANAR_RAISE("The curve has a zero start derivative.");
+    if (VEC3_unitize(T, 1e-10, nullptr, T) != 0) PLANAR_RAISE("The curve has a zero start derivative.");
     if (x_direction && dot(x_direction, x_direction) > 1e-20) {
       double c[3];
       cross(T, x_direction, c);
@@ -314,13 +315,13 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
       ARC_SPLINE_adjust_vec_on_pln(1, N, T);
       double c[3];
       cross(N, T, c);
-      if (!unit(c, c)) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
-      if (x_direction) copy3(c, x_direction);
+      if (VEC3_unitize(c, 1e-10, nullptr, c) != 0) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
+      if (x_direction) Vorn::Math::copy(c, x_direction);
     }
     for (int k = 0; k < 3; ++k) plane->normal[k] = N[k];
     double y[3];
     cross(N, T, y);
-    if (!unit(y, y)) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
+    if (VEC3_unitize(y, 1e-10, nullptr, y) != 0) PLANAR_RAISE("The curve's start tangent is normal to its plane.");
     if (s && s->geom && s->geom->curve == ev.get()) s->geom->curve = nullptr;
     ev.reset();
     s.reset();
@@ -334,7 +335,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
     OPTCRV_transform_curve_tag_wb(to_absolute->m, 'r', &made);
     // The reversed copy was only read.
     EVM_free_wb_curve(&copy);
-  });
+  }) != 0;
   if (failed) {
     EVM_free_wb_curve(&copy);
     EVM_free_wb_curve(&made);
@@ -346,7 +347,7 @@ int ARC_SPLINE_project_curve_in_its_lsfit_plane(tag_t curve, int orient, const d
 
 int ARC_SPLINE_convert_to_bcurve(const double* tols, tag_t curve, int* former_type) {
   Curve ev, b;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve) PLANAR_RAISE("The input curve is missing.");
     ev.reset(evcrvu(curve));
     if (!ev) PLANAR_RAISE("The input curve is missing.");
@@ -355,7 +356,7 @@ int ARC_SPLINE_convert_to_bcurve(const double* tols, tag_t curve, int* former_ty
     b.reset(EVC_convert_to_bcurve(ev.get(), 0, tols));
     if (!b || b.get()->type != OZ_CURVE_BCURVE) PLANAR_RAISE("The call to EVC_convert_to_bcurve failed.");
     planar_give_data(curve, static_cast<const BCURVE_DATA*>(b.get()->data));
-  });
+  }) != 0;
   return failed;
 }
 
@@ -379,7 +380,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
     return 0;
   }
   Sample s;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double vector[6] = {tols[0], tols[1], 0, 0, 0, 0};
     OPTCRV_ask_tols(6, vector);
     const double t0 = vector[0];
@@ -407,7 +408,7 @@ int ARC_SPLINE_smooth_not_honored_corners_of_bcurve(const double* tols, const do
         PLANAR_RAISE("The call to OPTCRV_smooth_point_of_bcurve failed.");
     }
     planar_take_curve(curve, &copy);
-  });
+  }) != 0;
   if (s && s->geom) s->geom->curve = nullptr;
   if (failed) EVM_free_wb_curve(&copy);
   return failed;

@@ -72,12 +72,13 @@ int count_segs(const ARC_SPLINE_seg_chain_2d_s* chain) {
 void local_csys_from_x(const double origin[3], const double x_direction[3], const double normal[3],
                        MTX4_s* to_absolute, MTX4_s* to_section) {
   double z[3], x[3], y[3];
-  if (!optcrv::unit(normal, z)) z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
-  const double d = optcrv::dot(x_direction, z);
+  if (VEC3_unitize(normal, 1e-10, nullptr, z) != 0) z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
+  const double d = Vorn::Math::dot(x_direction, z);
   for (int i = 0; i < 3; ++i) x[i] = x_direction[i] - d * z[i];
-  if (optcrv::dot(x_direction, x_direction) <= 1e-20 || !optcrv::unit(x, x)) VEC3_ask_perpendicular(z, x);
-  optcrv::cross(z, x, y);
-  optcrv::unit(y, y);
+  if (Vorn::Math::dot(x_direction, x_direction) <= 1e-20 || VEC3_unitize(x, 1e-10, nullptr, x) != 0)
+    VEC3_ask_perpendicular(z, x);
+  Vorn::Math::cross(z, x, y);
+  VEC3_unitize(y, 1e-10, nullptr, y);
   MTX4_s m, inv;
   OPTCRV_sec_to_abs_matrices(origin, x, y, z, m.m, inv.m);
   // The axes are orthonormal: the inverse is the transposed rotation with
@@ -88,9 +89,9 @@ void local_csys_from_x(const double origin[3], const double x_direction[3], cons
     inv.m[4 * i + 2] = z[i];
     inv.m[4 * i + 3] = 0.0;
   }
-  inv.m[12] = -optcrv::dot(origin, x);
-  inv.m[13] = -optcrv::dot(origin, y);
-  inv.m[14] = -optcrv::dot(origin, z);
+  inv.m[12] = -Vorn::Math::dot(origin, x);
+  inv.m[13] = -Vorn::Math::dot(origin, y);
+  inv.m[14] = -Vorn::Math::dot(origin, z);
   inv.m[15] = 1.0;
   if (to_absolute) *to_absolute = m;
   if (to_section) *to_section = inv;
@@ -309,28 +310,28 @@ void OPTCRV_sec_to_abs_matrices(const double origin[3], const double x_axis[3], 
 void ARC_SPLINE_ask_local_axes(const double y_direction[3], const double normal[3], double x_axis[3],
                                double y_axis[3]) {
   double y[3], x[3];
-  if (optcrv::dot(y_direction, y_direction) > 1e-20) {
-    const double d = optcrv::dot(y_direction, normal);
+  if (Vorn::Math::dot(y_direction, y_direction) > 1e-20) {
+    const double d = Vorn::Math::dot(y_direction, normal);
     for (int i = 0; i < 3; ++i) y[i] = y_direction[i] - d * normal[i];
     VEC3_unitize(y, 1e-10, nullptr, y);
-    optcrv::cross(y, normal, x);
+    Vorn::Math::cross(y, normal, x);
     VEC3_unitize(x, 1e-10, nullptr, x);
   } else {
     VEC3_ask_perpendicular(normal, x);
     VEC3_unitize(x, 1e-10, nullptr, x);
-    optcrv::cross(normal, x, y);
+    Vorn::Math::cross(normal, x, y);
     VEC3_unitize(y, 1e-10, nullptr, y);
   }
-  optcrv::copy3(x, x_axis);
-  optcrv::copy3(y, y_axis);
+  Vorn::Math::copy(x, x_axis);
+  Vorn::Math::copy(y, y_axis);
 }
 
 void ARC_SPLINE_cre_local_csys(Vorn::Math::Point3 origin, Vorn::Math::Vector3 y_direction, Vorn::Math::Vector3 normal,
                                MTX4_s* to_absolute, MTX4_s* to_section) {
   double x[3], y[3];
   MTX4_s m, inv;
-  ARC_SPLINE_ask_local_axes(optcrv::xyz(y_direction), optcrv::xyz(normal), x, y);
-  OPTCRV_sec_to_abs_matrices(optcrv::xyz(origin), x, y, optcrv::xyz(normal), m.m, inv.m);
+  ARC_SPLINE_ask_local_axes(Vorn::Math::xyz(y_direction), Vorn::Math::xyz(normal), x, y);
+  OPTCRV_sec_to_abs_matrices(Vorn::Math::xyz(origin), x, y, Vorn::Math::xyz(normal), m.m, inv.m);
   if (to_absolute) *to_absolute = m;
   if (to_section) *to_section = inv;
 }
@@ -350,7 +351,7 @@ void ARC_SPLINE_transform_pt_vec_3d_to_2d(const double point[3], const double ve
     m.apply_vector(vector, v);
     vector2d[0] = v[0];
     vector2d[1] = v[1];
-    if (std::fabs(optcrv::norm(vector) - 1.0) <= 1e-10) VEC2_unitize(vector2d, 1e-10, nullptr, vector2d);
+    if (std::fabs(Vorn::Math::length(vector) - 1.0) <= 1e-10) VEC2_unitize(vector2d, 1e-10, nullptr, vector2d);
   }
 }
 

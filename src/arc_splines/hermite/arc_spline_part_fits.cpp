@@ -64,7 +64,7 @@ PartFitPoints part_fit_points(curvsamp_s* sample, const double p0[2], double u0,
   int d = sa + 1, c = sb - 1;
   if (periodic && sa == last) d = first + 1;
   if (periodic && sb == first) c = last - 1;
-  auto slot_point = [&](int i) { return optcrv::xyz(sample->points[i]); };
+  auto slot_point = [&](int i) { return Vorn::Math::xyz(sample->points[i]); };
   if (d <= c) {
     const int inside = c - d + 1;
     OZ_CURVE_struct_s* curve = sample->geom ? sample->geom->curve : nullptr;
@@ -145,7 +145,7 @@ void part_fit_init_values(bool tri, const double* points, int first, int last, c
     char side = 'n';
     double r0[2], r1[2];
     int convex = -1, s0 = 0, s1 = 0, made = 0, flag = 0, flags[3] = {0, 0, 0}, status = 0;
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       ARC_SPLINE_ask_tri_arc_with_data_2d(p0, t0, p1, t1, radii[0], radii[1], kPartFitNoAngle, kPartFitNoLength,
                                           tols, shape, &convex, &side, r0, r1, &s0, &s1, &made, &flag, flags,
                                           trial.slot(), &status);
@@ -215,7 +215,7 @@ bool part_fit_tunes(const PartFitStart& s, const PartFitPoints& pts) {
 double part_fit_first_error(const PartFitStart& s, const PartFitPoints& pts, const double* tols, int measure,
                             int* failure) {
   double e = 0.0;
-  if (OPTCRV_CATCH({ e = part_fit_error(s.best.get(), s.flags, pts, tols, measure); })) {
+  if (VORN_REPORT_AND_CONTINUE({ e = part_fit_error(s.best.get(), s.flags, pts, tols, measure); })) {
     *failure = 6;
     ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_compute_approx_error_from_tri_arc_2d failed.");
   }
@@ -342,7 +342,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
   if (part_fit_tunes(s, pts)) {
     double e = part_fit_first_error(s, pts, tols, 10, failure);
     bool accepted = e < shape[3];
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       double v = s.upper;
       for (int i = 1; i < s.count && !accepted; ++i) {
         v -= s.step;
@@ -368,7 +368,7 @@ void ARC_SPLINE_fit_convex_bi_arc_to_curve_part_once_2d(curvsamp_s* sample, cons
         s.best.reset(trial.release());
         accepted = e < shape[3];
       }
-    });
+    }) != 0;
     if (caught && !s.best.get()) ++*failure;
   }
   *chain = s.best.release();
@@ -457,7 +457,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
     const int measure = dir1 >= 0 && dir2 < 0 ? 10 : (dir2 >= 0 && dir1 < 0 ? 20 : 0);
     double e = part_fit_first_error(s, pts, tols, measure, failure);
     bool accepted = e < shape[3];
-    const int caught = OPTCRV_CATCH({
+    const int caught = VORN_REPORT_AND_CONTINUE({
       for (int i = 1; i < s.count && !accepted; ++i) {
         double w1 = v1, w2 = v2, angle = kPartFitNoAngle;
         int clamp = 0;
@@ -489,7 +489,7 @@ void ARC_SPLINE_fit_tri_arc_to_curve_part_once_2d(curvsamp_s* sample, const doub
         s.best.reset(trial.release());
         accepted = e < shape[3];
       }
-    });
+    }) != 0;
     if (caught) {
       if (s.best.get()) {
         *failure = 0;
@@ -519,7 +519,7 @@ void part_fit_with_retry(const double p0[2], const double t0[2], const double p1
     failure = 0;
     *flag = 0;
     got.reset();
-    if (OPTCRV_CATCH({ attempt(settings, got.slot(), &failure); }) && failure == 0) failure = 1;
+    if (VORN_REPORT_AND_CONTINUE({ attempt(settings, got.slot(), &failure); }) && failure == 0) failure = 1;
     return failure == 0 && *flag == 0;
   };
   if (!run(shape)) {

@@ -166,7 +166,7 @@ void ARC_SPLINE_fit_penta_arc_from_1234_2d(const double p0[2], const double t0[2
   ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   if (l3 <= -1e-10) ARCSPL_RAISE(kHermite, "The straight segment length is not input as expected.");
   ARC_SPLINE_1_seg_2d_s* segs[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double tol = tols[0];
     if (r2 <= 1e-10) r2 = tols[2];
     if (r4 <= 1e-10) r4 = tols[2];
@@ -214,7 +214,7 @@ void ARC_SPLINE_fit_penta_arc_from_1234_2d(const double p0[2], const double t0[2
     segs[4] = penta_straight(pv(q), P5, T5);
     *created = 1;
     *chain = penta_chain(segs);
-  });
+  }) != 0;
   if (failed) {
     penta_free_segs(segs);
     ARC_SPLINE_free_seg_chain_2d(chain);
@@ -258,7 +258,7 @@ void ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(const double p0[2], const doubl
   if (l1 >= -1e-10 && l1 < tol) l1 = 0.0;
   if (l5 >= -1e-10 && l5 < tol) l5 = 0.0;
   ARC_SPLINE_1_seg_2d_s* segs[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double w[2];
     ARC_SPLINE_ask_tan_2d_from_inclination_angle(wall, w);
     const PentaV P0 = pv(p0), T0 = pv(t0), P5 = pv(p5), T5 = pv(t5), W = pv(w);
@@ -315,7 +315,7 @@ void ARC_SPLINE_cre_penta_arc_from_wall_angle_2d(const double p0[2], const doubl
     }
     segs[4] = penta_straight(j.D, P5, T5);
     *chain = penta_chain(segs);
-  });
+  }) != 0;
   if (failed) {
     penta_free_segs(segs);
     ARC_SPLINE_free_seg_chain_2d(chain);
@@ -338,7 +338,7 @@ void ARC_SPLINE_fit_mono_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, 
     ARCSPL_RAISE(kHermite, "The input seg_chain_2d has less than needed segments.");
   }
   Chain2d mono;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const ARC_SPLINE_1_seg_2d_s* a = chain->segs[first];
     const ARC_SPLINE_1_seg_2d_s* b = chain->segs[last];
     if (!a || !b || a->type != 0 || b->type != 0) {
@@ -378,7 +378,7 @@ void ARC_SPLINE_fit_mono_arc_to_curve_part_2d(ARC_SPLINE_seg_chain_2d_s* chain, 
       *status = 8;
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_replace_part_in_seg_chain_2d failed.");
     }
-  });
+  }) != 0;
   if (failed) {
     *result = 0;
     if (*status == 0) *status = 9;

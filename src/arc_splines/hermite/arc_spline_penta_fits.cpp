@@ -200,7 +200,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], cons
   *chain = nullptr;
   ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   Chain2d result;
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     const int fallback = optimization_flag / 1000 % 10, radius_search = optimization_flag / 100 % 10,
               length_search = optimization_flag / 10 % 10, ends = optimization_flag % 10;
     if (ends < 0 || ends > 2) ARCSPL_RAISE(kHermite, "Unrecognizable value of optimization_flag.");
@@ -273,7 +273,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_a_2d(const double p0[2], cons
         *created = made;
       }
     }
-  });
+  }) != 0;
   if (caught) {
     if (*failure == 0) *failure = 4;
     *created = 0;
@@ -293,7 +293,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(const double p0[2], cons
   *chain = nullptr;
   ARCSPL_REQUIRE(kHermite, tols, "The tolerances are missing.");
   Chain2d result;
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     if (!pfit_length_given(l3)) ARCSPL_RAISE(kHermite, "The straight segment length is not input as expected.");
     const int fallback = optimization_flag / 1000 % 10;
     int ends = optimization_flag % 100;
@@ -335,7 +335,7 @@ void ARC_SPLINE_fit_penta_arc_to_hermite_data_keep_l_2d(const double p0[2], cons
       result.reset(pfit_append_frame(p0, t0, fit, p5, t5, failure));
       *created = made;
     }
-  });
+  }) != 0;
   if (caught) {
     if (*failure == 0) *failure = 4;
     *created = 0;

@@ -167,7 +167,7 @@ void section_degeneracy(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_secti
 // weights take the speeds of the arcs beside it, so speed stays continuous.
 BCURVE_DATA* section_bcurve_of_pieces(const ARC_SPLINE_section_solution_s* s, double u1, double u2, double tol) {
   double n[3];
-  optcrv::cross(s->x_axis, s->y_axis, n);
+  Vorn::Math::cross(s->x_axis, s->y_axis, n);
   VEC3_unitize(n, 1e-10, nullptr, n);
   MTX4_s to_abs, to_sec;
   OPTCRV_sec_to_abs_matrices(s->origin, s->x_axis, s->y_axis, n, to_abs.m, to_sec.m);
@@ -201,7 +201,7 @@ BCURVE_DATA* section_bcurve_of_pieces(const ARC_SPLINE_section_solution_s* s, do
     section_to_3d(s, mid, m);
     section_to_3d(s, s->J2, j2);
     // Poles J1, M, J2 with weights w1, 1, w2 leave J1 at speed L / (w1 h).
-    const double h = b - a, L = optcrv::dist(j1, j2);
+    const double h = b - a, L = Vorn::Math::distance(j1, j2);
     const double w1 = first.get() ? L / (h * speed(first.get(), true, a)) : 1.0;
     const double w2 = second.get() ? L / (h * speed(second.get(), false, 1.0 - b)) : 1.0;
     Vorn::PoolArray<double> k(static_cast<double*>(SM_alloc(6 * sizeof(double))));
@@ -245,16 +245,16 @@ bool section_frame(const ARC_SPLINE_section_problem_s* problem, double tol, ARC_
   double n[3], chord[3], across[3], hint[3];
   if (VEC3_unitize(problem->normal, 1e-10, nullptr, n) != 0) ARCSPL_RAISE(kHermite, "The section normal is zero.");
   // The hint points so that the frame's x runs from the start towards the end.
-  optcrv::sub(problem->end, problem->start, chord);
-  optcrv::cross(n, chord, across);
-  optcrv::copy3(problem->axis_hint, hint);
-  if (optcrv::dot(hint, across) < -1e-10) optcrv::scale(hint, -1.0, hint);
+  Vorn::Math::difference(problem->end, problem->start, chord);
+  Vorn::Math::cross(n, chord, across);
+  Vorn::Math::copy(problem->axis_hint, hint);
+  if (Vorn::Math::dot(hint, across) < -1e-10) Vorn::Math::scale(hint, -1.0, hint);
   OPTCRV_cre_sec_csys_axes(hint, n, x_axis, y_axis);
-  if (optcrv::dot(chord, x_axis) < tol) return false;
+  if (Vorn::Math::dot(chord, x_axis) < tol) return false;
   double p0[2], p1[2];
   OPTCRV_cre_sec_csys(hint, problem->start, problem->end, n, origin, x_axis, y_axis, p0, p1);
-  double t0[2] = {optcrv::dot(problem->start_tangent, x_axis), optcrv::dot(problem->start_tangent, y_axis)};
-  double t1[2] = {optcrv::dot(problem->end_tangent, x_axis), optcrv::dot(problem->end_tangent, y_axis)};
+  double t0[2] = {Vorn::Math::dot(problem->start_tangent, x_axis), Vorn::Math::dot(problem->start_tangent, y_axis)};
+  double t1[2] = {Vorn::Math::dot(problem->end_tangent, x_axis), Vorn::Math::dot(problem->end_tangent, y_axis)};
   VEC2_unitize(t0, 1e-8, nullptr, t0);
   VEC2_unitize(t1, 1e-8, nullptr, t1);
   *q = *problem;
@@ -303,14 +303,14 @@ int ARC_SPLINE_ask_side_of_pt_in_local_csys(const double origin[3], const double
 
 void ARC_SPLINE_move_section_origin(ARC_SPLINE_section_solution_s* s, const double point[3]) {
   double n[3];
-  optcrv::cross(s->x_axis, s->y_axis, n);
+  Vorn::Math::cross(s->x_axis, s->y_axis, n);
   double w[3];
-  optcrv::sub(point, s->origin, w);
-  if (std::fabs(optcrv::dot(w, n)) > TOLER_ask_distance_tol())
+  Vorn::Math::difference(point, s->origin, w);
+  if (std::fabs(Vorn::Math::dot(w, n)) > TOLER_ask_distance_tol())
     ARCSPL_RAISE(kHermite, "New origin is not in the section plane.");
-  const double g = optcrv::dot(w, s->x_axis), m = optcrv::dot(w, s->y_axis);
+  const double g = Vorn::Math::dot(w, s->x_axis), m = Vorn::Math::dot(w, s->y_axis);
   for (double* p : {s->P0, s->C1, s->J1, s->J2, s->P1, s->C2}) p[0] -= g, p[1] -= m;
-  optcrv::copy3(point, s->origin);
+  Vorn::Math::copy(point, s->origin);
 }
 
 void ARC_SPLINE_cre_bcurve_of_section(const ARC_SPLINE_section_settings_s* S, ARC_SPLINE_section_solution_s* s,
@@ -447,7 +447,7 @@ void ARC_SPLINE_cre_seg_chain_3d_from_section(const ARC_SPLINE_section_solution_
   if (std::find(types, types + 7, s->degeneracies_type) == types + 7)
     ARCSPL_RAISE(kHermite, "Unrecognizable value of degeneracies_type.");
   double n[3];
-  optcrv::cross(s->x_axis, s->y_axis, n);
+  Vorn::Math::cross(s->x_axis, s->y_axis, n);
   VEC3_unitize(n, 1e-10, nullptr, n);
   MTX4_s to_abs, to_sec;
   OPTCRV_sec_to_abs_matrices(s->origin, s->x_axis, s->y_axis, n, to_abs.m, to_sec.m);
@@ -513,9 +513,9 @@ void ARC_SPLINE_solve_section_problem(const ARC_SPLINE_section_settings_s* S,
   }
   const double p0[2] = {q.start[0], q.start[1]}, p1[2] = {q.end[0], q.end[1]};
   double t0[2] = {q.start_tangent[0], q.start_tangent[1]}, t1[2] = {q.end_tangent[0], q.end_tangent[1]};
-  optcrv::copy3(origin, sol->origin);
-  optcrv::copy3(x_axis, sol->x_axis);
-  optcrv::copy3(y_axis, sol->y_axis);
+  Vorn::Math::copy(origin, sol->origin);
+  Vorn::Math::copy(x_axis, sol->x_axis);
+  Vorn::Math::copy(y_axis, sol->y_axis);
   sol->caller_value = caller_value;
   const bool flat = std::fabs(p0[1]) <= S->tol && std::fabs(t0[0]) >= S->cos_angle_tol && t0[0] > 0 &&
                     std::fabs(t1[0]) >= S->cos_angle_tol && t1[0] > 0;

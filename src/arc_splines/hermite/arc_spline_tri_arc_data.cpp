@@ -48,8 +48,8 @@ ARC_SPLINE_section_problem_s tad_problem(const Vector3& a, const Vector3& b, con
   // a is the section's in-plane axis, b its normal (turned to the side where
   // the end lies along x of a).
   double chord[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, c[3];
-  optcrv::cross(chord, &a.x, c);
-  const double sense = optcrv::dot(c, &b.x) < -1e-10 ? -1.0 : 1.0;
+  Vorn::Math::cross(chord, &a.x, c);
+  const double sense = Vorn::Math::dot(c, &b.x) < -1e-10 ? -1.0 : 1.0;
   for (int k = 0; k < 3; ++k) {
     p.normal[k] = sense * (&b.x)[k];
     p.axis_hint[k] = (&a.x)[k];
@@ -531,7 +531,7 @@ void ARC_SPLINE_cre_tri_arc_3d(Point3 p0, Vector3 t0, Point3 p1, Vector3 t1, dou
   MTX4_s to_abs, to_sec;
   // The section's y follows from its x direction and normal.
   double y[3];
-  optcrv::cross(&normal.x, &x_dir.x, y);
+  Vorn::Math::cross(&normal.x, &x_dir.x, y);
   ARC_SPLINE_cre_local_csys(origin, Vector3{y[0], y[1], y[2]}, normal, &to_abs, &to_sec);
   double a[2], ta[2], b[2], tb[2];
   ARC_SPLINE_transform_pt_vec_3d_to_2d(&p0.x, &t0.x, to_sec.m, a, ta);

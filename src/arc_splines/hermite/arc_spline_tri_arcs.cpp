@@ -691,7 +691,7 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
   *chain = nullptr;
   flags[0] = flags[1] = flags[2] = 0;
   Chain2d made;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double uv[2];
     int arc_count = 0, no_tri_arc = 0, feasible = 0, failure = 0;
     ARC_SPLINE_analysis_for_tri_arc_2d(p0, t0, p1, t1, tols, min_radius, convex, uv, side, range0, range1, s0, s1,
@@ -812,7 +812,7 @@ void ARC_SPLINE_cre_tri_arc_2d(const double p0[2], const double t0[2], const dou
       ARCSPL_RAISE(kHermite, "The call to ARC_SPLINE_assemble_tri_arc_2d failed.");
     }
     *created = 1;
-  });
+  }) != 0;
   if (failed) {
     if (*status == 0) *status = 7;
     *created = 0;
@@ -1035,7 +1035,7 @@ void ARC_SPLINE_cre_mono_arc_as_csc_2d(const double p0[2], const double t0[2], c
   *chain = nullptr;
   flags[0] = flags[1] = flags[2] = 0;
   Chain2d result;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double uv[2], r0[2], r1[2];
     int arcs = 0, no_tri_arc = 0, feasible = 0, failure = 0;
     ARC_SPLINE_analysis_for_tri_arc_2d(p0, t0, p1, t1, tols, min_radius, convex, uv, side, r0, r1, s0, s1, &arcs,
@@ -1067,7 +1067,7 @@ void ARC_SPLINE_cre_mono_arc_as_csc_2d(const double p0[2], const double t0[2], c
     }
     int lst = 0;
     flags[1] = ARC_SPLINE_ask_arcl_of_ith_seg_2d(2, result.get(), &lst) <= tol ? 1 : 0;
-  });
+  }) != 0;
   if (failed) {
     *status = 1;
     *made = 0;
@@ -1101,7 +1101,7 @@ double ARC_SPLINE_compute_approx_error_from_tri_arc_2d(const ARC_SPLINE_seg_chai
   }
   if (pick < 0 || pick >= n || !chain->segs[pick]) return whole();
   double error = 0.0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     Chain2d one;
     ARC_SPLINE_allo_seg_chain_2d(1, one.slot());
     ARC_SPLINE_clone_1_seg_2d(chain->segs[pick], &one->segs[0]);
@@ -1110,7 +1110,7 @@ double ARC_SPLINE_compute_approx_error_from_tri_arc_2d(const ARC_SPLINE_seg_chai
     error = gst ? ARC_SPLINE_STRAIGHT_RADIUS
                 : ARC_SPLINE_ask_max_dist_pts_to_seg_chain_2d(one.get(), points, first, first + count - 1,
                                                                 to_section, tols, &st);
-  });
+  }) != 0;
   return failed ? whole() : error;
 }
 

@@ -5,20 +5,22 @@
 #include "document/es.h"
 #include "numerics/arcvec.h"
 #include "curve_samples/optcrv_queries.h"
+#include "numerics/layouts.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 #include "visual/flush.h"
 #include "visual/temp_display.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 void vector_from(const double point[3], const double vector[3], int colour) {
   const DSS_TEMP_view_spec_t view = DSS_TEMP_get_view_spec_from_arg(0, -1);
   double line[6];
-  copy3(point, line);
-  add(point, vector, line + 3);
+  copy(point, line);
+  sum(point, vector, line + 3);
   DSS_TEMP_display_polyline(view.option, colour, 2, line, 0, 2, 1);
 }
 
@@ -30,23 +32,17 @@ const Vector3* side_vectors(const curvsamp_s* s, int which) {
 
 void side_info(curvsamp_s* s, int which, const double* matrix, char transpose, double factor, int colour) {
   const Vector3* v = side_vectors(s, which);
-  double m[16];
-  if (matrix) {
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m[4 * r + c] = transpose == 'l' ? matrix[4 * c + r] : matrix[4 * r + c];
-  }
+  // The matrix is a row-vector motion, or ('l') a placement.
+  const Vorn::Math::RowMotion motion = !matrix            ? Vorn::Math::RowMotion::identity()
+                                       : transpose == 'l' ? Vorn::Math::Placement::of(matrix).motion()
+                                                          : Vorn::Math::RowMotion::of(matrix);
   for (int i = s->first; i <= s->last; ++i) {
     double p[3], d[3];
-    copy3(xyz(s->points[i]), p);
-    copy3(xyz(v[i]), d);
+    copy(xyz(s->points[i]), p);
+    copy(xyz(v[i]), d);
     if (matrix) {
-      // Row-vector motion, the divisor kept away from 0.
-      double q[4];
-      for (int c = 0; c < 4; ++c) q[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + m[12 + c];
-      double w = q[3];
-      if (std::fabs(w) < 1e-19) w = w < 0 ? -1e-19 : 1e-19;
-      for (int c = 0; c < 3; ++c) p[c] = q[c] / w;
-      ARC_SPLINE_transform_vec_3d(xyz(v[i]), m, 1, d);
+      motion.apply_point(p, p);
+      ARC_SPLINE_transform_vec_3d(xyz(v[i]), motion.m, 1, d);
     }
     scale(d, factor, d);
     vector_from(p, d, colour);

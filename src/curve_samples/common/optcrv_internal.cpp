@@ -7,9 +7,7 @@
 
 namespace optcrv {
 
-Sample::~Sample() { OPTCRV_curvsamp_free(m_s, 0); }
-
-void Sample::reset(curvsamp_s* s) { OPTCRV_curvsamp_free(std::exchange(m_s, s), 0); }
+void free_sample(curvsamp_s* s) { OPTCRV_curvsamp_free(s, 0); }
 
 CurveTag::~CurveTag() { EVM_free_wb_curve(&m_t); }
 
@@ -18,14 +16,9 @@ void CurveTag::reset(tag_t t) {
   m_t = t;
 }
 
-bool unit(const double* a, double* out) {
-  const double n = norm(a);
-  if (!(n > 1e-10)) {
-    zero3(out);
-    return false;
-  }
-  scale(a, 1.0 / n, out);
-  return true;
+void CurveTags::clear() {
+  for (tag_t& t : tags) EVM_free_wb_curve(&t);
+  tags.clear();
 }
 
 double mm(double millimetres) { return OPTCRV_convert_mm_to_part_units(millimetres); }

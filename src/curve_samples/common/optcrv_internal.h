@@ -1,14 +1,19 @@
 #pragma once
-// Shared pieces of the discrete curve toolkit: raising its failures, the
-// catch that reports and goes on, owners of what it allocates, and small
-// vector helpers on Point3 and Vector3.
+// Shared pieces of the discrete curve toolkit: raising its failures, owners
+// of what it allocates, angles and the toolkit's distances. Its steps report
+// and go on through the error kit (VORN_REPORT_AND_CONTINUE, which the
+// toolkit's routines answer as 1 on failure); vectors are the geometry core's
+// (numerics/vec3.h; VEC3_unitize where a zero vector marks a failed unit).
 
 #include <cmath>
-#include <exception>
 #include <utility>
+#include <vector>
 
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "foundry/types.h"
+#include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "curve_samples/optcrv_types.h"
 #include "reckon/bcurve.h"
@@ -19,96 +24,18 @@
 
 namespace optcrv {
 
-// Runs body; a raised failure is reported as the system does it and ends
-// here, and the answer is 1 (0 when body completed). Codes every catch must
-// pass on (severe, user abort, out of memory) and internal errors go on to
-// the caller. A foreign exception is wrapped into a severe error first and
-// then reported.
-template <class Body>
-int report_and_continue(const char* source, int line, Body&& body) {
-  try {
-    std::forward<Body>(body)();
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(source, line, 0);
-    e.report();
-    e.endHandling();
-    return 1;
-  } catch (const std::exception& e) {
-    Vorn::Error::Severe s = Vorn::Error::Severe::Convert(e);
-    s.addSite(source, line, 0);
-    s.report();
-    s.endHandling();
-    return 1;
-  }
-}
-#define OPTCRV_CATCH(...) ::optcrv::report_and_continue(__FILE__, __LINE__, [&]() __VA_ARGS__)
-
-// Runs body and passes a raised failure on with this site added.
-template <class Body>
-decltype(auto) with_site(const char* source, int line, Body&& body) {
-  try {
-    return std::forward<Body>(body)();
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(source, line, 0);
-    throw;
-  }
-}
-#define OPTCRV_SITE(...) ::optcrv::with_site(__FILE__, __LINE__, [&]() __VA_ARGS__)
-
-// Runs a kernel call whose failure the caller handles: a kernel error the
-// host's handler raises (820000 + n) ends here and comes back as n; other
-// raised errors pass on.
-template <class Call>
-int kernel_code(Call&& call) {
-  return Vorn::Error::KernelCode(std::forward<Call>(call));
-}
-
+// Frees a whole sample (its arrays and its record); null is ignored.
+void free_sample(curvsamp_s* s);
 // A sample released whole at scope exit unless released.
-class Sample {
- public:
-  Sample() = default;
-  explicit Sample(curvsamp_s* s) : m_s(s) {}
-  ~Sample();
-  Sample(const Sample&) = delete;
-  Sample& operator=(const Sample&) = delete;
-  Sample(Sample&& other) noexcept : m_s(other.release()) {}
-  curvsamp_s* get() const { return m_s; }
-  curvsamp_s* operator->() const { return m_s; }
-  curvsamp_s** out() {
-    reset();
-    return &m_s;
-  }
-  // The slot a call fills or reuses: what is held stays.
-  curvsamp_s** slot() { return &m_s; }
-  curvsamp_s* release() { return std::exchange(m_s, nullptr); }
-  void reset(curvsamp_s* s = nullptr);
-  explicit operator bool() const { return m_s != nullptr; }
-
- private:
-  curvsamp_s* m_s = nullptr;
-};
-
+using Sample = Vorn::Owned<curvsamp_s, free_sample>;
 // A curve record freed at scope exit unless released.
-class Curve {
- public:
-  Curve() = default;
-  explicit Curve(OZ_CURVE_struct_s* c) : m_c(c) {}
-  ~Curve() { evcrvf(m_c); }
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
-  Curve(Curve&& other) noexcept : m_c(other.release()) {}
-  OZ_CURVE_struct_s* get() const { return m_c; }
-  OZ_CURVE_struct_s* release() { return std::exchange(m_c, nullptr); }
-  void reset(OZ_CURVE_struct_s* c = nullptr) { evcrvf(std::exchange(m_c, c)); }
-  explicit operator bool() const { return m_c != nullptr; }
+using Curve = Vorn::CurveRecord;
+// B-curve data freed (ev0952) at scope exit unless released.
+using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
 
- private:
-  OZ_CURVE_struct_s* m_c = nullptr;
-};
-
-// A curve entity deleted at scope exit unless released.
+// A curve entity freed with EVM_free_wb_curve at scope exit unless released:
+// the host's entity services free it first, then the kernel (a curve class
+// only), which is more than a scratch kernel entity's deletion.
 class CurveTag {
  public:
   CurveTag() = default;
@@ -129,46 +56,20 @@ class CurveTag {
   tag_t m_t = 0;
 };
 
+// Curve entities freed with EVM_free_wb_curve at scope exit; the tags stay a
+// plain list for the calls that take them, and a tag zeroed there is kept.
+struct CurveTags {
+  std::vector<tag_t> tags;
+  CurveTags() = default;
+  CurveTags(const CurveTags&) = delete;
+  CurveTags& operator=(const CurveTags&) = delete;
+  ~CurveTags() { clear(); }
+  // Frees them all now.
+  void clear();
+};
+
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
-
-using Vorn::Math::xyz;
-
-inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline double norm(const double* a) { return std::sqrt(dot(a, a)); }
-inline void sub(const double* a, const double* b, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
-inline void add(const double* a, const double* b, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
-}
-inline void scale(const double* a, double s, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] * s;
-}
-inline void copy3(const double* a, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i];
-}
-inline void zero3(double* out) { out[0] = out[1] = out[2] = 0.0; }
-inline void cross(const double* a, const double* b, double* out) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-inline double dist(const double* a, const double* b) {
-  double d[3];
-  sub(a, b, d);
-  return norm(d);
-}
-inline double dist2(const double* a, const double* b) {
-  double d[3];
-  sub(a, b, d);
-  return dot(d, d);
-}
-inline double dist(const Point3& a, const Point3& b) { return dist(xyz(a), xyz(b)); }
-inline double dist2(const Point3& a, const Point3& b) { return dist2(xyz(a), xyz(b)); }
-// Unit vector of a (tolerance 1e-10); false with a zero vector when shorter.
-bool unit(const double* a, double* out);
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;

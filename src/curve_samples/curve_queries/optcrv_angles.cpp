@@ -1,5 +1,6 @@
 // Angles, turning angles, bisectors, corner convexity and false corners.
 
+#include <algorithm>
 #include <cmath>
 
 #include "curve_samples/common/optcrv_internal.h"
@@ -15,6 +16,7 @@
 #include "reckon/pps.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -31,9 +33,9 @@ void sided_unit_tangents(OZ_CURVE_struct_s* curve, double t, double left[3], dou
   double dp, dc, e[6];
   int clip;
   OPTCRV_3d_dist_to_parm_via_drv(curve, t, -1, 0, nullptr, d, &dp, &dc, &clip, e);
-  unit(e + 3, left);
+  VEC3_unitize(e + 3, 1e-10, nullptr, left);
   OPTCRV_3d_dist_to_parm_via_drv(curve, t, 1, 0, nullptr, d, &dp, &dc, &clip, e);
-  unit(e + 3, right);
+  VEC3_unitize(e + 3, 1e-10, nullptr, right);
 }
 
 // plane_angle and bisector from the xy projections of the tangents.
@@ -44,7 +46,7 @@ void plane_bisector(const double* left, const double* right, double parallel_sin
   *plane_angle = straight_pass(L, R, parallel_sine) ? 180.0 : turning(a);
   const double h = *plane_angle * 0.00872664625997164;
   const double b[3] = {std::cos(h) * L[1] - std::sin(h) * L[0], -(std::cos(h) * L[0] + std::sin(h) * L[1]), 0.0};
-  unit(b, bisector);
+  VEC3_unitize(b, 1e-10, nullptr, bisector);
 }
 
 }  // namespace
@@ -53,11 +55,11 @@ extern "C" {
 
 double OPTCRV_angle_between_vectors(const double a[3], const double b[3], int is_unit, int range, double angle_tol) {
   double A[3], B[3];
-  copy3(a, A);
-  copy3(b, B);
+  copy(a, A);
+  copy(b, B);
   if (!is_unit) {
-    unit(A, A);
-    unit(B, B);
+    VEC3_unitize(A, 1e-10, nullptr, A);
+    VEC3_unitize(B, 1e-10, nullptr, B);
   }
   const double c = cos_deg(angle_tol), d = dot(A, B);
   double sine, cosine;
@@ -67,7 +69,7 @@ double OPTCRV_angle_between_vectors(const double a[3], const double b[3], int is
   } else {
     double x[3];
     cross(A, B, x);
-    sine = norm(x);
+    sine = length(x);
     if (x[2] < -1e-10) sine = -sine;
     cosine = d;
   }
@@ -76,16 +78,16 @@ double OPTCRV_angle_between_vectors(const double a[3], const double b[3], int is
 
 double OPTCRV_ask_angle_of_vecs(const double a[3], const double b[3], int is_unit, int range, double angle_tol) {
   double A[3], B[3];
-  copy3(a, A);
-  copy3(b, B);
+  copy(a, A);
+  copy(b, B);
   if (!is_unit) {
-    unit(A, A);
-    unit(B, B);
+    VEC3_unitize(A, 1e-10, nullptr, A);
+    VEC3_unitize(B, 1e-10, nullptr, B);
   }
   if (VEC3_is_parallel(A, B, sin_deg(angle_tol))) return range == 90 || dot(A, B) >= 0.0 ? 0.0 : 180.0;
   double n[3];
   cross(A, B, n);
-  unit(n, n);
+  VEC3_unitize(n, 1e-10, nullptr, n);
   double e = VEC3_angle_between(A, B, n) * kRadToDeg;
   if (range == 90) {
     if (e >= 270.0 && e < 360.0)
@@ -104,8 +106,8 @@ void OPTCRV_interp_2_vecs(const double a[3], const double b[3], double t1, doubl
   const double params[2] = {t1, t2};
   if (PPS_eval_discrete_vector_field(2, vectors, params, kind, t, vector, derivative) != 0) {
     // Coincident parameters: the first vector holds.
-    copy3(a, vector);
-    if (derivative) zero3(derivative);
+    copy(a, vector);
+    if (derivative) std::fill_n(derivative, 3, 0.0);
   }
 }
 
@@ -114,7 +116,7 @@ void OPTCRV_turning_angle_on_curve(OZ_CURVE_struct_s* curve, double t, double po
   if (!curve) OPTCRV_RAISE("Curve is missing.");
   double e[3];
   if (evcrve(curve, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-  copy3(e, point);
+  copy(e, point);
   sided_unit_tangents(curve, t, left, right);
   const double a = OPTCRV_angle_between_vectors(left, right, 1, 360, 0.001);
   *angle = straight_pass(left, right, 1.745329e-05) ? 180.0 : turning(a);
@@ -124,11 +126,11 @@ void OPTCRV_adj_sheet_normal_sign(const double point[3], const double tangent[3]
                                   double angle_tol, double normal[3]) {
   if (VEC3_is_perpendicular(normal, reference, sin_deg(angle_tol))) {
     double t[3];
-    unit(tangent, t);
+    VEC3_unitize(tangent, 1e-10, nullptr, t);
     const double polygon[6] = {point[0] - t[0], point[1] - t[1], point[2] - t[2],
                                point[0] + t[0], point[1] + t[1], point[2] + t[2]};
     double n[3];
-    copy3(normal, n);
+    copy(normal, n);
     ARC_SPLINE_adjust_vec_on_pln(0, reference, n);
     const double test[3] = {point[0] + n[0], point[1] + n[1], point[2] + n[2]};
     int answer = 0;
@@ -147,10 +149,10 @@ void OPTCRV_turning_angle_on_sheet(tag_t sheet, const double reference[3], tag_t
   if (!curve) OPTCRV_RAISE("Curve is missing.");
   const double sine = sin_deg(std::fmin(tols[1], 0.001));
   double ref[3] = {0, 0, 1};
-  if (reference && std::fabs(norm(reference) - 1.0) <= 1e-10) copy3(reference, ref);
+  if (reference && std::fabs(length(reference) - 1.0) <= 1e-10) copy(reference, ref);
   double e[6];
   if (evcrve(curve.get(), 1, t, e) != 0) OPTCRV_RAISE("Curve is missing.");
-  copy3(e, point);
+  copy(e, point);
   OPTCRV_eval_left_and_right_tans_of_curve(curve.get(), t, OPTCRV_ask_dist_to_detect_flat(curve.get()), 1, left, right);
   EVM_surf_eval_data_s s{};
   int face = 0, surface = 0, failure = 0;
@@ -160,8 +162,8 @@ void OPTCRV_turning_angle_on_sheet(tag_t sheet, const double reference[3], tag_t
   if (OPTCRV_wb_range_point_sheet(&p, sheet, tols[1], &s, &face, &surface, &distance, &along, &second, &failure) != 0 ||
       failure != 0)
     OPTCRV_RAISE("Called function OPTCRV_wb_range_point_sheet failed.");
-  copy3(s.point, sheet_point);
-  copy3(s.normal, normal);
+  copy(s.point, sheet_point);
+  copy(s.normal, normal);
   OPTCRV_adj_sheet_normal_sign(point, e + 3, ref, 2.4, normal);
   ARC_SPLINE_adjust_vec_on_pln(1, normal, left);
   ARC_SPLINE_adjust_vec_on_pln(1, normal, right);
@@ -193,7 +195,7 @@ void OPTCRV__bisec_turn_ang_on_sheet_wrt_z(tag_t sheet, tag_t curve, double t, c
 void OPTCRV_bisec_turn_ang_on_sheet(tag_t sheet, const double reference[3], tag_t curve, double t, const double* tols,
                                     double point[3], double sheet_point[3], double normal[3], double left[3],
                                     double right[3], double* angle, double* plane_angle, double bisector[3]) {
-  for (double* v : {point, sheet_point, normal, left, right, bisector}) zero3(v);
+  for (double* v : {point, sheet_point, normal, left, right, bisector}) std::fill_n(v, 3, 0.0);
   *angle = *plane_angle = 0.0;
   double r[3] = {0, 0, 0};
   const bool has_reference = reference && dot(reference, reference) > 1e-20;
@@ -202,12 +204,12 @@ void OPTCRV_bisec_turn_ang_on_sheet(tag_t sheet, const double reference[3], tag_
                                           plane_angle, bisector);
     r[2] = 1.0;
   } else {
-    if (has_reference) unit(reference, r);
+    if (has_reference) VEC3_unitize(reference, 1e-10, nullptr, r);
     OPTCRV_turning_angle_on_sheet(sheet, nullptr, curve, t, tols, point, sheet_point, normal, left, right, angle);
     double plane[6];
     ARC_SPLINE_ask_bisector_of_inscribed_angle(left, right, sheet_point, normal, std::fmin(tols[1], 0.001), plane,
                                                nullptr);
-    copy3(plane + 3, bisector);
+    copy(plane + 3, bisector);
     *plane_angle = *angle;
   }
   if (VEC3_is_perpendicular(normal, r, std::cos(1.5289084247470326))) {
@@ -220,24 +222,24 @@ int OPTCRV_ask_is_corner_convex(double parallel_tol, double perpendicular_tol, c
                                 const double t1[3], const double t2[3], bool* parallel, bool* in_plane,
                                 double normal[3], double direction[3]) {
   *parallel = *in_plane = false;
-  zero3(normal);
-  zero3(direction);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(direction, 3, 0.0);
   *parallel = VEC3_is_parallel(t1, t2, sin_deg(parallel_tol));
   if (*parallel) return -1;
   double n[3];
   cross(t1, t2, n);
-  unit(n, n);
+  VEC3_unitize(n, 1e-10, nullptr, n);
   *in_plane = VEC3_is_perpendicular(reference, n, sin_deg(perpendicular_tol));
   if (*in_plane) {
     double w[3], d[3];
-    unit(std::fabs(dot(t1, reference)) > std::fabs(dot(t2, reference)) ? t2 : t1, w);
+    VEC3_unitize(std::fabs(dot(t1, reference)) > std::fabs(dot(t2, reference)) ? t2 : t1, 1e-10, nullptr, w);
     cross(w, reference, d);
-    unit(d, direction);
+    VEC3_unitize(d, 1e-10, nullptr, direction);
   } else {
-    copy3(reference, direction);
+    copy(reference, direction);
   }
   if (dot(n, direction) >= -1e-10) {
-    copy3(n, normal);
+    copy(n, normal);
     return 1;
   }
   scale(n, -1.0, normal);

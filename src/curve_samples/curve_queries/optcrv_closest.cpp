@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "curve_samples/common/optcrv_internal.h"
 #include "docshape/min.h"
@@ -15,18 +16,20 @@
 #include "reckon/foot_search.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 constexpr double kNone = 1e19;
 
-// The minimum records of the service, each and the array freed at scope exit.
+// The minimum records of the service: the array and, once held, each record,
+// freed at scope exit.
 struct Minima {
   int count = 0;
-  MIN_info_s** records = nullptr;
-  ~Minima() {
-    for (int i = 0; i < count; ++i) SM_free(records[i]);
-    SM_free(records);
+  Vorn::PoolArray<MIN_info_s*> records;
+  std::vector<Vorn::PoolArray<MIN_info_s>> held;
+  void hold() {
+    for (int i = 0; i < count; ++i) held.emplace_back(records[i]);
   }
 };
 
@@ -41,11 +44,11 @@ bool refine_by_sample(OZ_CURVE_struct_s* curve, curvsamp_s* s, const double* poi
   OPTCRV_curvsamp_dist_to_pt(tols, &p, s, s->first, s->last, &d, &foot, &t, &position);
   double e[3];
   if (evcrve(curve, 0, t, e) != 0) return false;
-  const double nd = dist(e, point);
+  const double nd = distance(e, point);
   if (!(nd < *best)) return false;
   *best = nd;
   *param = t;
-  copy3(e, closest);
+  copy(e, closest);
   return true;
 }
 
@@ -65,12 +68,12 @@ double OPTCRV_ask_closest_point_2(tag_t curve_tag, curvsamp_s* sample, const dou
   double t = 0.0, c[3] = {0, 0, 0};
   const bool answered = em0150(curve_tag, point, &t, c, &status) == 0 && status == 1;
   if (answered) {
-    best = dist(c, point);
+    best = distance(c, point);
     *param = t;
-    copy3(c, closest);
+    copy(c, closest);
   }
   if ((answered && force != 1) || best <= threshold) return best;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double d = small_distance();
     Sample built;
     curvsamp_s* s = sample;
@@ -91,12 +94,12 @@ double OPTCRV_ask_dist_pt_to_curve_geom(OZ_CURVE_struct_s* curve, curvsamp_s* sa
   double best = kNone, result[7];
   const bool answered = em015c(curve, point, result) == 0;
   if (answered) {
-    best = dist(result + 1, point);
+    best = distance(result + 1, point);
     *param = result[0];
-    copy3(result + 1, closest);
+    copy(result + 1, closest);
   }
   if ((answered && force != 1) || best <= threshold) return best;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     Sample built;
     curvsamp_s* s = sample;
     if (!s) {
@@ -124,7 +127,7 @@ double OPTCRV_ask_dist_pt_to_curve_tag(int method, int force, double threshold, 
       return kNone;
     }
     *status = found;
-    return found ? dist(closest, point) : kNone;
+    return found ? distance(closest, point) : kNone;
   }
   if (method == 1) {
     double p[3];
@@ -133,10 +136,12 @@ double OPTCRV_ask_dist_pt_to_curve_tag(int method, int force, double threshold, 
       return kNone;
     }
     evaluate_with_derivative(curve, *param, closest);
-    return dist(closest, point);
+    return distance(closest, point);
   }
   Minima m;
-  if (MIN_point_curve(point, curve, EQ_ask_length_tolerance(), &m.count, &m.records) != 0 || m.count == 0) {
+  const int answered = MIN_point_curve(point, curve, EQ_ask_length_tolerance(), &m.count, m.records.out());
+  m.hold();
+  if (answered != 0 || m.count == 0) {
     *status = 4;
     return kNone;
   }
@@ -144,11 +149,11 @@ double OPTCRV_ask_dist_pt_to_curve_tag(int method, int force, double threshold, 
   for (int i = 1; i < m.count; ++i)
     if (m.records[i]->distance < best->distance - 1e-10) best = m.records[i];
   double t = best->parms_b[0], p[3];
-  copy3(best->point_b, p);
+  copy(best->point_b, p);
   OPTCRV_ask_closest_point_2(curve, nullptr, best->point_b, 1, threshold, &t, p);
   *param = t;
   evaluate_with_derivative(curve, t, closest);
-  return dist(closest, point);
+  return distance(closest, point);
 }
 
 int OPTCRV_ask_min_data_pt_to_curve(int method, tag_t curve, const double point[3], double* param, double closest[3],
@@ -159,8 +164,8 @@ int OPTCRV_ask_min_data_pt_to_curve(int method, tag_t curve, const double point[
   const double d = OPTCRV_ask_dist_pt_to_curve_tag(method, 0, 12 * small_distance(), point, curve, 0, 0, 0, param, c,
                                                    &status);
   if (status == -1 || status > 3) return 1;
-  copy3(c, closest);
-  unit(c + 3, tangent);
+  copy(c, closest);
+  VEC3_unitize(c + 3, 1e-10, nullptr, tangent);
   *distance = d;
   return 0;
 }
@@ -169,25 +174,26 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
                            curvsamp_s** sample2, double* distance, double point1[3], double point2[3], double* param1,
                            double* param2, double* extra1, double* extra2, int* used_samples) {
   *distance = kNone;
-  zero3(point1);
-  zero3(point2);
+  std::fill_n(point1, 3, 0.0);
+  std::fill_n(point2, 3, 0.0);
   *param1 = *param2 = *extra1 = *extra2 = 0.0;
   *used_samples = use_samples;
   if (curve1 == 0 || curve2 == 0) return OPTCRV_ERR;
   Sample built1, built2;
-  int code = 0;
-  try {
+  return VORN_REPORT_AND_CONTINUE({
     if (!use_samples) {
       Minima m;
-      if (MIN_curve_curve(curve1, curve2, tols[0], &m.count, &m.records) == 0 && m.count > 0) {
+      const int answered = MIN_curve_curve(curve1, curve2, tols[0], &m.count, m.records.out());
+      m.hold();
+      if (answered == 0 && m.count > 0) {
         const MIN_info_s* r = m.records[0];
         *distance = r->distance;
-        copy3(r->point_a, point1);
-        copy3(r->point_b, point2);
+        copy(r->point_a, point1);
+        copy(r->point_b, point2);
         *param1 = r->parms_a[0];
         *param2 = r->parms_b[0];
       }
-      return 0;
+      return;
     }
     const double sampling[5] = {tols[0], 2.4, 4000 * tols[0], 5 * tols[0], 1.2 * tols[0]};
     auto build = [&](tag_t tag, Sample& built, const char* text) {
@@ -204,18 +210,11 @@ int OPTCRV_min_curve_curve(int use_samples, const double* tols, tag_t curve1, ta
     Point3 f1, f2;
     OPTCRV_curvsamp_dist_to_another(tols, s1, s1->first, s1->last, s2, s2->first, s2->last, distance, &f1, &f2, param1,
                                     param2, extra1, extra2);
-    copy3(xyz(f1), point1);
-    copy3(xyz(f2), point2);
+    copy(xyz(f1), point1);
+    copy(xyz(f2), point2);
     if (built1) *sample1 = built1.release();
     if (built2) *sample2 = built2.release();
-  } catch (Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.addSite(__FILE__, __LINE__, 0);
-    e.report();
-    e.endHandling();
-    code = e.askCode();
-  }
-  return code;
+  });
 }
 
 void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curve1, tag_t curve2, const double* tols,
@@ -224,15 +223,17 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
                                                double* distance) {
   auto clear = [&] {
     *found = 0;
-    for (double* v : {point1, point2, tangent1, tangent2}) zero3(v);
+    for (double* v : {point1, point2, tangent1, tangent2}) std::fill_n(v, 3, 0.0);
     *param1 = *param2 = -1.0;
     *distance = kNone;
   };
   clear();
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (curve1 == 0 || curve2 == 0) OPTCRV_RAISE("A curve is not input.");
     Minima m;
-    if (MIN_curve_curve(curve1, curve2, tols[0], &m.count, &m.records) != 0) return;
+    const int answered = MIN_curve_curve(curve1, curve2, tols[0], &m.count, m.records.out());
+    m.hold();
+    if (answered != 0) return;
     double key = kNone;
     for (int i = 0; i < m.count; ++i) {
       const MIN_info_s* r = m.records[i];
@@ -245,7 +246,7 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
       bool stop_here = false;
       switch (selection) {
         case 0: {
-          const double k = point ? dist(point, r->point_a) : r->distance;
+          const double k = point ? Vorn::Math::distance(point, r->point_a) : r->distance;
           take = take || k < key;
           if (take) key = k;
           stop_here = !point;
@@ -258,10 +259,10 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
         default: OPTCRV_RAISE("Unrecognizable setting of min_pt_selection_method.");
       }
       if (take) {
-        copy3(r->point_a, point1);
-        copy3(r->point_b, point2);
-        copy3(u1, tangent1);
-        copy3(u2, tangent2);
+        copy(r->point_a, point1);
+        copy(r->point_b, point2);
+        copy(u1, tangent1);
+        copy(u2, tangent2);
         *param1 = t1;
         *param2 = t2;
         *distance = r->distance;
@@ -269,7 +270,7 @@ void OPTCRV_ask_min_data_curve_to_curve_wrt_pt(const double point[3], tag_t curv
       }
       if (stop_here) break;
     }
-  });
+  }) != 0;
   if (rc != 0) *found = 0;
 }
 

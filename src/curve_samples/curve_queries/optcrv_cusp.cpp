@@ -21,6 +21,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -28,28 +29,26 @@ const double* pole(const BCURVE_DATA* d, int i) { return d->poles + 4 * i; }
 
 // Arc length of [t0, t1] with the record's interval set for the measure.
 double length_of(OZ_CURVE_struct_s* c, double t0, double t1) {
-  const double saved[2] = {c->range[0], c->range[1]};
+  // The record's own interval comes back also when the measure fails.
+  struct Restore {
+    OZ_CURVE_struct_s* c;
+    double saved[2];
+    ~Restore() {
+      c->range[0] = saved[0];
+      c->range[1] = saved[1];
+    }
+  } restore{c, {c->range[0], c->range[1]}};
   c->range[0] = t0;
   c->range[1] = t1 - t0;
-  double l = 0.0;
-  try {
-    l = OPTCRV_ask_arc_length(c, 0);
-  } catch (...) {
-    c->range[0] = saved[0];
-    c->range[1] = saved[1];
-    throw;
-  }
-  c->range[0] = saved[0];
-  c->range[1] = saved[1];
-  return l;
+  return OPTCRV_ask_arc_length(c, 0);
 }
 
 void point_and_tangent(OZ_CURVE_struct_s* c, double t, double offset, double p[3], double tangent[3]) {
   double e[6];
   if (evcrve(c, 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-  copy3(e, p);
+  copy(e, p);
   if (evcrve(c, 1, t + offset, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-  if (!unit(e + 3, tangent)) OPTCRV_RAISE("The curve evaluation failed.");
+  if (VEC3_unitize(e + 3, 1e-10, nullptr, tangent) != 0) OPTCRV_RAISE("The curve evaluation failed.");
 }
 
 // A cubic from a to b with the end slopes; plain interpolation when the
@@ -107,7 +106,7 @@ bool OPTCRV_ask_whether_bcurve_has_cusp(const double* tols, OZ_CURVE_struct_s* c
   if (!curve) OPTCRV_RAISE("The curve geometry is missing.");
   if (curve->type != OZ_CURVE_BCURVE) return false;
   bool cusp = false;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const bool closed = OPTCRV_curve_is_closed(curve, tols, 0);
         double limits[2];
         evcrvp(curve, limits);
@@ -135,7 +134,7 @@ bool OPTCRV__ask_whether_there_is_cusp_at_a_knot(double tol, double sine, OZ_CUR
                                                  Point3* cusp_point, int* failure) {
   *failure = 0;
   bool cusp = false;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const auto* d = static_cast<const BCURVE_DATA*>(curve->data);
         const double u = knots[index].value;
         if (knots[index].multiplicity < d->order - 1) return;
@@ -145,7 +144,7 @@ bool OPTCRV__ask_whether_there_is_cusp_at_a_knot(double tol, double sine, OZ_CUR
         int t = -1;
         double best = 1e300;
         for (int i = 0; i < d->num_poles; ++i) {
-          const double g = dist2(q, pole(d, i));
+          const double g = distance2(q, pole(d, i));
           if (g < best) {
             best = g;
             t = i;
@@ -155,14 +154,14 @@ bool OPTCRV__ask_whether_there_is_cusp_at_a_knot(double tol, double sine, OZ_CUR
         if (t < 0) OPTCRV_RAISE("Something is wrong in the de Boor control points.");
         int before, after;
         OPTCRV__ask_distinct_poles_around_pole(tol, t, d, &before, &after);
-        if (before < 0 || after < 0 || dist(q, pole(d, t)) > tol) return;
+        if (before < 0 || after < 0 || distance(q, pole(d, t)) > tol) return;
         if (after - before - 1 > 2) {
           cusp = true;
         } else {
           double a[3], b[3];
-          sub(pole(d, t), pole(d, before), a);
-          sub(pole(d, after), pole(d, t), b);
-          if (norm(a) <= tol || norm(b) <= tol || (VEC3_is_parallel(a, b, sine) && dot(a, b) < 0)) {
+          difference(pole(d, t), pole(d, before), a);
+          difference(pole(d, after), pole(d, t), b);
+          if (length(a) <= tol || length(b) <= tol || (VEC3_is_parallel(a, b, sine) && dot(a, b) < 0)) {
             cusp = true;
           } else {
             const double gap = std::min(u - knots[index - 1].value, knots[index + 1].value - u);
@@ -184,9 +183,9 @@ bool OPTCRV__ask_whether_there_is_cusp_at_a_knot(double tol, double sine, OZ_CUR
 void OPTCRV__ask_distinct_poles_around_pole(double tol, int index, const BCURVE_DATA* d, int* before, int* after) {
   *before = *after = -1;
   for (int i = index - 1; i >= 0 && *before < 0; --i)
-    if (dist(pole(d, i), pole(d, index)) > tol) *before = i;
+    if (distance(pole(d, i), pole(d, index)) > tol) *before = i;
   for (int i = index + 1; i < d->num_poles && *after < 0; ++i)
-    if (dist(pole(d, i), pole(d, index)) > tol) *after = i;
+    if (distance(pole(d, i), pole(d, index)) > tol) *after = i;
 }
 
 int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const double point[3], tag_t* tag) {
@@ -202,7 +201,7 @@ int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const doubl
   double t, near[3], tangent[3], distance;
   if (OPTCRV_ask_min_data_pt_to_curve(2, *tag, point, &t, near, tangent, &distance) != 0)
     ERROR_internal(__FILE__, __LINE__, "The call to OPTCRV_ask_min_data_pt_to_curve failed.");
-  if (dist(near, start) <= tol || dist(near, end) <= tol) {
+  if (Vorn::Math::distance(near, start) <= tol || Vorn::Math::distance(near, end) <= tol) {
     c.reset();
     return closed ? OPTCRV__smooth_seam_of_closed_bcurve(tols, length, tag) : 0;
   }
@@ -213,14 +212,14 @@ int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const doubl
   if (index <= 0 || index + 1 >= count) return 0;
   const double s = knots[index].value;
   double at_s[3];
-  if (evcrve(c.get(), 0, s, at_s) != 0 || dist(at_s, near) > tol) return 0;
+  if (evcrve(c.get(), 0, s, at_s) != 0 || Vorn::Math::distance(at_s, near) > tol) return 0;
   double left[3], right[3], mean[3];
   OPTCRV_eval_left_and_right_tans_of_curve(c.get(), s, OPTCRV_ask_dist_to_detect_flat(c.get()), 1, left, right);
   if (VEC3_is_parallel(left, right, sin_deg(tols[1])) && dot(left, right) > 0) return 0;
-  add(left, right, mean);
-  if (!unit(mean, mean)) return 0;
+  sum(left, right, mean);
+  if (VEC3_unitize(mean, 1e-10, nullptr, mean) != 0) return 0;
   CurveTag b1, b2, joined;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     double v;
     bridge_lengths(tol, &length, &v);
     double w = knots[index - 1].value, B = knots[index + 1].value;
@@ -251,7 +250,7 @@ int OPTCRV_smooth_point_of_bcurve(const double* tols, double length, const doubl
       }
     }
     joined.reset(combine(pieces, tol));
-  });
+  }) != 0;
   c.reset();
   if (joined.get() != 0) {
     EVM_free_wb_curve(tag);
@@ -267,7 +266,7 @@ int OPTCRV__smooth_seam_of_closed_bcurve(const double* tols, double length, tag_
   const double closure[2] = {5 * tol, tols[1]};
   if (!OPTCRV_curve_is_closed(c.get(), closure, 0)) return 0;
   CurveTag ba, bb, joined;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     double v;
     bridge_lengths(tol, &length, &v);
     double lim[2], pa[3], pb[3], seam[3], ta[3], tb[3], mean[3];
@@ -275,11 +274,11 @@ int OPTCRV__smooth_seam_of_closed_bcurve(const double* tols, double length, tag_
     const double a = lim[0], b = lim[1];
     point_and_tangent(c.get(), a, 1e-10, pa, ta);
     point_and_tangent(c.get(), b, -1e-10, pb, tb);
-    add(pa, pb, seam);
+    sum(pa, pb, seam);
     scale(seam, 0.5, seam);
     if (VEC3_is_parallel(ta, tb, sin_deg(tols[1])) && dot(ta, tb) > 0) return;
-    add(ta, tb, mean);
-    if (!unit(mean, mean)) return;
+    sum(ta, tb, mean);
+    if (VEC3_unitize(mean, 1e-10, nullptr, mean) != 0) return;
     int first, last, count;
     Vorn::PoolArray<KNOT_DATA> knots;
     if (OPTCRV_ask_knots_of_natural_domain(c.get(), &first, &last, &count, knots.out()) != 0 || last - first < 1)
@@ -295,7 +294,7 @@ int OPTCRV__smooth_seam_of_closed_bcurve(const double* tols, double length, tag_
     bb.reset(bridge(seam, pg, mean, tg));
     CurveTag kept(trimmed_copy(*tag, g, h, tol));
     joined.reset(combine({bb.get(), kept.get(), ba.get()}, tol));
-  });
+  }) != 0;
   c.reset();
   if (joined.get() != 0) {
     EVM_free_wb_curve(tag);

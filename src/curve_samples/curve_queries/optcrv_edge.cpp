@@ -15,6 +15,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -27,13 +28,13 @@ struct EdgeGeometry {
 
 bool valid_edge(tag_t edge) {
   logical is = false;
-  return edge != 0 && kernel_code([&] { return VX_ENTITY_is(static_cast<int>(edge), &is); }) == 0 && is;
+  return edge != 0 && Vorn::Error::KernelCode([&] { return VX_ENTITY_is(static_cast<int>(edge), &is); }) == 0 && is;
 }
 
 // 0, or the failure of the query (error_code) or of a missing curve (none_code).
 int edge_geometry(tag_t edge, EdgeGeometry* g, int error_code, int none_code) {
   int cls = 0;
-  if (kernel_code([&] {
+  if (Vorn::Error::KernelCode([&] {
         return VX_EDGE_ask_geometry(static_cast<int>(edge), true, &g->curve, &cls, g->ends, &g->interval, &g->sense);
       }) != 0)
     return error_code;
@@ -43,7 +44,7 @@ int edge_geometry(tag_t edge, EdgeGeometry* g, int error_code, int none_code) {
 // The curve's point at t in kernel units.
 bool kernel_point(int curve, double t, double* p) {
   VX_VECTOR_s v{};
-  if (kernel_code([&] { return VX_CURVE_eval(curve, t, 0, &v); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t, 0, &v); }) != 0) return false;
   p[0] = v.x;
   p[1] = v.y;
   p[2] = v.z;
@@ -75,14 +76,14 @@ void extract(double t0, double t1, int count, double min_gap, int* kept, double*
   auto put = [&](int at, double t) {
     double d1[3];
     eval(t, points + 3 * at, tangents ? d1 : nullptr);
-    if (tangents) unit(d1, tangents + 3 * at);
+    if (tangents) VEC3_unitize(d1, 1e-10, nullptr, tangents + 3 * at);
   };
   put(n++, t0);
   for (int j = 1; j < count; ++j) {
     const double t = t0 + j * (t1 - t0) / (count - 1);
     double p[3];
     eval(t, p, nullptr);
-    const bool far = dist(p, points + 3 * (n - 1)) >= min_gap;
+    const bool far = distance(p, points + 3 * (n - 1)) >= min_gap;
     if (j < count - 1) {
       if (far) put(n++, t);
     } else if (far || n == 1) {
@@ -105,7 +106,8 @@ void record_limits(OZ_CURVE_struct_s* curve, double* t0, double* t1) {
 void kernel_limits(int curve, double* t0, double* t1) {
   if (std::fabs(*t0 - *t1) > 1e-10) return;
   VX_INTERVAL_s i{};
-  if (kernel_code([&] { return VX_CURVE_ask_interval(curve, &i); }) != 0) OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &i); }) != 0)
+    OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
   *t0 = i.low;
   *t1 = i.high;
 }
@@ -114,14 +116,14 @@ auto record_eval(OZ_CURVE_struct_s* curve) {
   return [curve](double t, double* p, double* d1) {
     double e[6];
     if (evcrve(curve, d1 ? 1 : 0, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e, p);
-    if (d1) copy3(e + 3, d1);
+    copy(e, p);
+    if (d1) copy(e + 3, d1);
   };
 }
 
 double polygon_length(const std::vector<double>& p, int n) {
   double l = 0.0;
-  for (int i = 1; i < n; ++i) l += dist(&p[3 * i - 3], &p[3 * i]);
+  for (int i = 1; i < n; ++i) l += distance(&p[3 * i - 3], &p[3 * i]);
   return l;
 }
 
@@ -205,9 +207,9 @@ void OPTCRV_extract_end_pts_and_tans_of_curve(tag_t curve_tag, double points[6],
   auto eval = record_eval(curve.get());
   double d1[3];
   eval(lim[0], points, d1);
-  unit(d1, tangents);
+  VEC3_unitize(d1, 1e-10, nullptr, tangents);
   eval(lim[1], points + 3, d1);
-  unit(d1, tangents + 3);
+  VEC3_unitize(d1, 1e-10, nullptr, tangents + 3);
 }
 
 double OPTCRV_ask_approx_arc_length_of_curve(tag_t curve_tag, double t0, double t1, int count) {
@@ -262,34 +264,34 @@ void OPTCRV_eval_at_arc_length(OZ_CURVE_struct_s* curve, tag_t curve_tag, double
   double out[9];
   if (evcrve(curve, 2, *t, out) != 0) OPTCRV_RAISE("Error evaluating curve at arc length.");
   e.t = *t;
-  copy3(out, e.point);
-  copy3(out + 3, e.d1);
-  copy3(out + 6, e.d2);
-  copy3(out, point);
-  unit(out + 3, tangent);
+  copy(out, e.point);
+  copy(out + 3, e.d1);
+  copy(out + 6, e.d2);
+  copy(out, point);
+  VEC3_unitize(out + 3, 1e-10, nullptr, tangent);
   *curvature = EVM_eval_curv_curvature(&e);
   double b[3];
   if (EVC_ask_curve_type(curve) == EVC_TYPE_LINE) {
     VEC3_ask_perpendicular(tangent, b);
   } else {
     cross(out + 3, out + 6, b);
-    unit(b, b);
+    VEC3_unitize(b, 1e-10, nullptr, b);
   }
   double n[3];
   cross(b, tangent, n);
-  unit(n, normal);
+  VEC3_unitize(n, 1e-10, nullptr, normal);
 }
 
 void OPTCRV_ask_ccl_parms_pre_allocated(int count, const Point3* points, double* parameters) {
   if (count < 1 || !points || !parameters) return;
   parameters[0] = 0.0;
-  for (int i = 1; i < count; ++i) parameters[i] = parameters[i - 1] + dist(points[i - 1], points[i]);
+  for (int i = 1; i < count; ++i) parameters[i] = parameters[i - 1] + distance(points[i - 1], points[i]);
 }
 
 double OPTCRV_ask_ccl_of_pts_3d(int count, const Point3* points) {
   if (!points) OPTCRV_RAISE("The input value of xyz_pts is NULL.");
   double l = 0.0;
-  for (int i = 1; i < count; ++i) l += dist(points[i - 1], points[i]);
+  for (int i = 1; i < count; ++i) l += distance(points[i - 1], points[i]);
   return l;
 }
 

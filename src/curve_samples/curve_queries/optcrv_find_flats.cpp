@@ -19,6 +19,7 @@
 #include "curve_samples/optcrv_sided.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -50,15 +51,15 @@ void record(curvsamp_s* s, int a, int e, OPTCRV_flat_s* f) {
   f->end = e;
   f->parms[0] = s->parms[a];
   f->parms[1] = s->parms[e];
-  copy3(xyz(s->points[a]), f->start_point);
-  copy3(xyz(s->points[e]), f->end_point);
+  copy(xyz(s->points[a]), f->start_point);
+  copy(xyz(s->points[e]), f->end_point);
 }
 
 void mark_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, bool periodic, const double* criteria, int n,
                 OPTCRV_flat_s* flats) {
   if (!s->d1) OPTCRV_RAISE("Tangent vectors are missing.");
   for (int i = s->first; i <= s->last; ++i) {
-    unit(xyz(s->d1[i]), xyz(s->d1[i]));
+    VEC3_unitize(xyz(s->d1[i]), 1e-10, nullptr, xyz(s->d1[i]));
     s->breaks[i] = OPTCRV_BREAK_REGULAR;
   }
   if (!periodic) s->breaks[s->first] = s->breaks[s->last] = OPTCRV_BREAK_CORNER;
@@ -89,14 +90,14 @@ void mark_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, bool periodic, const do
     }
     evalcurv_s mid{};
     mid.t = 0.5 * (s->parms[a] + s->parms[e]);
-    add(xyz(s->points[a]), xyz(s->points[e]), mid.point);
+    sum(xyz(s->points[a]), xyz(s->points[e]), mid.point);
     scale(mid.point, 0.5, mid.point);
     double tangent[3];
-    sub(xyz(s->points[e]), xyz(s->points[a]), tangent);
-    unit(tangent, mid.d1);
+    difference(xyz(s->points[e]), xyz(s->points[a]), tangent);
+    VEC3_unitize(tangent, 1e-10, nullptr, mid.d1);
     OPTCRV_curvsamp_store_pt_data(&mid, a + 1, OPTCRV_BREAK_REGULAR, nullptr, 1, nullptr, s);
-    copy3(mid.d1, xyz(s->d1[a]));
-    copy3(mid.d1, xyz(s->d1[e]));
+    Vorn::Math::copy(mid.d1, xyz(s->d1[a]));
+    Vorn::Math::copy(mid.d1, xyz(s->d1[e]));
   }
   for (int k = 0; k < n; ++k) {
     OPTCRV_flat_s& f = flats[k];
@@ -119,7 +120,7 @@ void OPTCRV_curvsamp_find_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, const d
     stop = s->last;
   }
   if (start >= stop) return;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const double min_len = mm(1.0);
     const double flat_criteria[6] = {criteria[0], criteria[1], OPTCRV_ask_flatness_tol_from_sm(s, 10.0),
                                      OPTCRV_ask_dist_to_detect_flat(curve), criteria[2], 15.0};
@@ -132,7 +133,7 @@ void OPTCRV_curvsamp_find_flats(OZ_CURVE_struct_s* curve, curvsamp_s* s, const d
         if (++a >= stop) break;
         continue;
       }
-      const bool long_enough = dist(s->points[a], s->points[e]) >= min_len;
+      const bool long_enough = distance(s->points[a], s->points[e]) >= min_len;
       if (long_enough) {
         if (n >= max_count) OPTCRV_RAISE("More straight stretches were found than there is room for.");
         record(s, a, e, &flats[n++]);

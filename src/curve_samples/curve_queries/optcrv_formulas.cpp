@@ -12,6 +12,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -58,7 +59,7 @@ void OPTCRV_complementary_curv_eval(int want_torsion, const double* tols, const 
     double np[3];
     const double along = dot(T, d2);
     for (int i = 0; i < 3; ++i) np[i] = (d2[i] - along * T[i]) / s2;
-    k = norm(np);
+    k = length(np);
     if (k < tols[OPTCRV_CRIT_CURVATURE]) {
       is_straight = 1;
       k = 0.0;
@@ -73,10 +74,10 @@ void OPTCRV_complementary_curv_eval(int want_torsion, const double* tols, const 
       }
     }
   }
-  if (tangent) copy3(T, tangent);
-  if (normal) copy3(N, normal);
-  if (binormal) copy3(B, binormal);
-  if (centre) copy3(C, centre);
+  if (tangent) copy(T, tangent);
+  if (normal) copy(N, normal);
+  if (binormal) copy(B, binormal);
+  if (centre) copy(C, centre);
   if (curvature) *curvature = k;
   if (torsion) *torsion = tau;
   if (straight) *straight = is_straight;
@@ -92,14 +93,14 @@ void OPTCRV_ask_geom_continuity_of_2_evals(const double* first, const double* se
   if (straight_2) *straight_2 = 0;
   const int top = levels[2] >= 1 ? 2 : (levels[1] == 1 ? 1 : 0);
   if (levels[0] == 1) {
-    if (dist(first, second) >= tols[0]) return;
+    if (distance(first, second) >= tols[0]) return;
     *level = 0;
     if (top == 0) return;
   } else {
     *level = 0;
   }
   double t1[3], t2[3];
-  if (!unit(first + 3, t1) || !unit(second + 3, t2)) {
+  if (VEC3_unitize(first + 3, 1e-10, nullptr, t1) != 0 || VEC3_unitize(second + 3, 1e-10, nullptr, t2) != 0) {
     *failed = 1;
     return;
   }
@@ -174,7 +175,7 @@ bool OPTCRV_is_chord_on_curv(OZ_CURVE_struct_s* curve, double tol, int count, do
         return on;
       }))
     return false;
-  if (chord) *chord = dist(a, b);
+  if (chord) *chord = distance(a, b);
   return on;
 }
 
@@ -186,7 +187,7 @@ double OPTCRV_ask_max_chord_dev_of_span(OZ_CURVE_struct_s* curve, int count, dou
     if (squared > worst) {
       worst = squared;
       if (t_max) *t_max = t;
-      if (point_max) copy3(p, point_max);
+      if (point_max) copy(p, point_max);
     }
     return true;
   });
@@ -220,7 +221,7 @@ bool OPTCRV__parms_are_chord_lengths(int count, const Point3* points, const doub
   const int n = (tested >= 1 && tested <= count - 1) ? tested : count - 1;
   double ccl = 0.0;
   for (int i = 1; i <= n; ++i) {
-    ccl += dist(points[i - 1], points[i]);
+    ccl += distance(points[i - 1], points[i]);
     if (std::fabs(ccl - parameters[i]) > tol) return false;
   }
   return true;
@@ -233,7 +234,8 @@ double OPTCRV__ask_polygon_angle_tol(int count, const Point3* points, int start,
   double deviation = 0.0;
   for (int i = start + 1; i < end; ++i)
     deviation = std::max(deviation, segment_distance(xyz(points[i]), xyz(points[start]), xyz(points[end])));
-  double shortest = std::min(dist(points[start], points[start + 1]), dist(points[start + 1], points[start + 2]));
+  double shortest =
+      std::min(distance(points[start], points[start + 1]), distance(points[start + 1], points[start + 2]));
   auto circle = [&](int i, double* radius) {
     MTX4_s frame;
     EVC_arc_data_s arc;
@@ -246,7 +248,7 @@ double OPTCRV__ask_polygon_angle_tol(int count, const Point3* points, int start,
   double r_prev = 0.0, r_cur = 0.0;
   int s_prev = circle(start, &r_prev);
   for (int j = start; j <= end - 3; ++j) {
-    shortest = std::min(shortest, dist(points[j + 2], points[j + 3]));
+    shortest = std::min(shortest, distance(points[j + 2], points[j + 3]));
     int s_cur = circle(j + 1, &r_cur);
     if (s_cur != 0 && s_prev != 0 && deviation > tols[4]) {
       pair[1] = 1e-8;

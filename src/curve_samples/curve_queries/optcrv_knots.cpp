@@ -139,16 +139,11 @@ void OPTCRV_ask_c0_and_c1_knots(OZ_CURVE_struct_s* c, int mode, int copy, int ev
   list.push_back({e, end_kind});
   sides.push_back(end_side);
   int count = static_cast<int>(list.size());
-  KNOT_DATA* items = static_cast<KNOT_DATA*>(SM_alloc(sizeof(KNOT_DATA) * count));
-  std::copy(list.begin(), list.end(), items);
-  try {
-    OPTCRV__merge_flats_of_break_list(consolidate ? 1 : 0, c, sides.data(), tols, &count, &items);
-  } catch (...) {
-    SM_free(items);
-    throw;
-  }
+  Vorn::PoolArray<KNOT_DATA> items(static_cast<KNOT_DATA*>(SM_alloc(sizeof(KNOT_DATA) * count)));
+  std::copy(list.begin(), list.end(), items.get());
+  OPTCRV__merge_flats_of_break_list(consolidate ? 1 : 0, c, sides.data(), tols, &count, items.slot());
   *break_count = count;
-  *breaks = items;
+  *breaks = items.release();
   if (copy) {
     *knot_count = kv.count;
     *knots = knot_copy.release();
@@ -157,7 +152,7 @@ void OPTCRV_ask_c0_and_c1_knots(OZ_CURVE_struct_s* c, int mode, int copy, int ev
 
 int OPTCRV_count_c0_and_c1_knots(tag_t curve, int c1) {
   if (curve == 0) return 0;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     Curve c(evcrvu(curve));
     if (!c || c.get()->type != OZ_CURVE_BCURVE) return 0;
     const auto* d = static_cast<const BCURVE_DATA*>(c.get()->data);

@@ -11,6 +11,7 @@
 #include "ode_tracing/optcrv_trace.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -20,8 +21,8 @@ bool OPTCRV_curve_is_closed(OZ_CURVE_struct_s* curve, const double* tols, int ta
   if (evcrvp(curve, lim) != 0 || evcrve(curve, 2, lim[0], a) != 0 || evcrve(curve, 2, 0.5 * (lim[0] + lim[1]), m) != 0 ||
       evcrve(curve, 2, lim[1], b) != 0)
     return false;
-  if (dist(a, m) <= tols[0] || dist(b, m) <= tols[0]) return false;
-  if (dist(a, b) > tols[0]) return false;
+  if (distance(a, m) <= tols[0] || distance(b, m) <= tols[0]) return false;
+  if (distance(a, b) > tols[0]) return false;
   if (tangent_check == 0) return true;
   return VEC3_is_parallel(a + 3, b + 3, sin_deg(tols[1])) && dot(a + 3, b + 3) > 0.0;
 }
@@ -30,7 +31,7 @@ bool OPTCRV_ask_is_pt_in_array(int count, const Point3* points, const Point3* po
   if (index) *index = -1;
   if (!points || !point || count < 1) return false;
   for (int i = 0; i < count; ++i)
-    if (dist(points[i], *point) < tol) {
+    if (distance(points[i], *point) < tol) {
       if (index) *index = i;
       return true;
     }
@@ -43,16 +44,16 @@ void OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(const double centre[3], const doub
   if (std::fabs(curvature) > 1e-10) {
     const double r = 1.0 / std::fabs(curvature);
     if (r < tol) {
-      copy3(centre, p1);
-      copy3(centre, p2);
-      copy3(centre, symmetric);
+      copy(centre, p1);
+      copy(centre, p2);
+      copy(centre, symmetric);
       return;
     }
     double u1[3], u2[3];
-    sub(p1, centre, u1);
-    sub(p2, centre, u2);
-    unit(u1, u1);
-    unit(u2, u2);
+    difference(p1, centre, u1);
+    difference(p2, centre, u2);
+    VEC3_unitize(u1, 1e-10, nullptr, u1);
+    VEC3_unitize(u2, 1e-10, nullptr, u2);
     for (int i = 0; i < 3; ++i) {
       p1[i] = centre[i] + r * u1[i];
       p2[i] = centre[i] + r * u2[i];
@@ -63,8 +64,8 @@ void OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(const double centre[3], const doub
     return;
   }
   double d[3];
-  sub(p1, p2, d);
-  unit(d, d);
+  difference(p1, p2, d);
+  VEC3_unitize(d, 1e-10, nullptr, d);
   double foot[3], s;
   ARC_SPLINE_ask_dist_pt_to_line_3d(p2, p1, d, 0.0, foot, &s);
   for (int i = 0; i < 3; ++i) symmetric[i] = p1[i] - s * d[i];
@@ -77,7 +78,7 @@ int OPTCRV_reset_steep_breaks_of_curve(int max_code, int new_code, int mode, OZ_
   *old_codes = nullptr;
   Vorn::PoolArray<int> changed, codes;
   int n = 0;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!curve || !s) OPTCRV_RAISE("invalid inputd.");
     int candidates = 0;
     for (int j = s->first; j <= s->last; ++j)
@@ -102,7 +103,7 @@ int OPTCRV_reset_steep_breaks_of_curve(int max_code, int new_code, int mode, OZ_
       else if (s->breaks[j] == 1)
         s->breaks[j] = 2;
     }
-  });
+  }) != 0;
   if (rc != 0) {
     // Nothing stays half changed: the codes changed before the failure go back.
     for (int k = 0; k < n; ++k) s->breaks[changed[k]] = codes[k];

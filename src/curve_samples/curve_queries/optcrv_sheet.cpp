@@ -15,8 +15,10 @@
 #include "reckon/projection.h"
 #include "toolbox/toolbox.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -26,13 +28,13 @@ constexpr int kFace = 5004, kEdge = 5002, kVertex = 5001;
 struct List {
   int id = 0;
   ~List() {
-    if (id) kernel_code([&] { return KI_delist(id); });
+    if (id) Vorn::Error::KernelCode([&] { return KI_delist(id); });
   }
 };
 
 template <class Call>
 bool ok(Call&& call) {
-  return kernel_code(std::forward<Call>(call)) == 0;
+  return Vorn::Error::KernelCode(std::forward<Call>(call)) == 0;
 }
 
 // Fills the record from the surface at (u, v) and measures the foot.
@@ -56,19 +58,18 @@ bool evaluate(int surf, double u, double v, const double* point, double angle, E
   put(r[4], e->duv);
   put(n, e->normal);
   double D[3];
-  sub(e->point, point, D);
-  *along = norm(D) < 5.08e-5 || VEC3_is_parallel(D, e->normal, sin_deg(angle)) ? 1 : 0;
+  difference(e->point, point, D);
+  *along = length(D) < 5.08e-5 || VEC3_is_parallel(D, e->normal, sin_deg(angle)) ? 1 : 0;
   *distance = dot(D, e->normal);
   return true;
 }
 
 int first_face_of(int topol, int cls) {
-  int n = 0, *faces = nullptr;
-  const bool got = cls == kEdge ? ok([&] { return VX_EDGE_ask_faces(topol, &n, &faces); })
-                                : ok([&] { return VX_VERTEX_ask_faces(topol, &n, &faces); });
-  const int face = got && n > 0 ? faces[0] : 0;
-  VX_MEMORY_free(faces);
-  return face;
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  const bool got = cls == kEdge ? ok([&] { return VX_EDGE_ask_faces(topol, &n, faces.out()); })
+                                : ok([&] { return VX_VERTEX_ask_faces(topol, &n, faces.out()); });
+  return got && n > 0 ? faces[0] : 0;
 }
 
 int class_of(int tag) {
@@ -154,11 +155,11 @@ int range_list(const double* point, int sheet, double angle, EVM_surf_eval_data_
 void to_part(EVM_surf_eval_data_s* e) {
   Point3 p{e->point[0], e->point[1], e->point[2]};
   OPTCRV_kv_to_wb_point(0, &p);
-  copy3(xyz(p), e->point);
+  copy(xyz(p), e->point);
   for (double* v : {e->du, e->dv, e->duu, e->dvv, e->duv, e->normal}) {
     Vector3 w{v[0], v[1], v[2]};
     OPTCRV_kv_to_wb_vector(0, &w);
-    copy3(xyz(w), v);
+    copy(xyz(w), v);
   }
 }
 
@@ -203,9 +204,9 @@ int OPTCRV_kv_rayfire_point_sheet(const double point[3], const double direction[
   *distance = 0.0;
   std::memset(e, 0, sizeof(*e));
   double u[3];
-  unit(direction, u);
+  VEC3_unitize(direction, 1e-10, nullptr, u);
   double start[3];
-  copy3(point, start);
+  copy(point, start);
   auto fail = [&](int code) { return *failure = code; };
   if (extend) {
     const double margin = 5.0 * small_distance() * pxsfac[0];
@@ -217,7 +218,7 @@ int OPTCRV_kv_rayfire_point_sheet(const double point[3], const double direction[
                              box[(k & 2) ? 4 : 1] + ((k & 2) ? margin : -margin),
                              box[(k & 4) ? 5 : 2] + ((k & 4) ? margin : -margin)};
         double d[3];
-        sub(c, point, d);
+        difference(c, point, d);
         w = std::min(w, dot(d, u));
       }
       if (w < 0.0)
@@ -242,7 +243,7 @@ int OPTCRV_kv_rayfire_point_sheet(const double point[3], const double direction[
   if (!ok([&] { return KI_enpaps(surf, hit, &uu, &vv); }) || !evaluate(surf, uu, vv, point, 0.0, e, &ignored, &along))
     return fail(4);
   double d[3];
-  sub(hit, point, d);
+  difference(hit, point, d);
   *distance = dot(d, direction);
   *face = f;
   *surface = surf;
@@ -273,8 +274,8 @@ OPTCRV_proj_curve_s* OPTCRV_fillin_proj_curve(int type, int on_curve, int sheet,
   if (on_curve)
     r->parameter = parameter;
   else if (point)
-    copy3(point, r->point);
-  if ((type == 2 || type == 3) && direction) copy3(direction, r->direction);
+    copy(point, r->point);
+  if ((type == 2 || type == 3) && direction) copy(direction, r->direction);
   if (type == 4) r->field = field;
   if (tols) {
     r->tolerances[0] = tols[0];
@@ -292,8 +293,8 @@ void OPTCRV_wb_proj_point_sheet(OPTCRV_proj_curve_s* record, int derivatives, EV
   *second_flag = false;
   *failure = 0;
   *stop = 0;
-  zero3(pd1);
-  zero3(pd2);
+  std::fill_n(pd1, 3, 0.0);
+  std::fill_n(pd2, 3, 0.0);
   std::memset(ce, 0, sizeof(*ce));
   std::memset(se, 0, sizeof(*se));
   if (ABORT_ask_flag_status()) {
@@ -309,12 +310,12 @@ void OPTCRV_wb_proj_point_sheet(OPTCRV_proj_curve_s* record, int derivatives, EV
     double e[9];
     if (!c || evcrve(c.get(), std::max(h, 0), record->parameter, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
     ce->t = record->parameter;
-    copy3(e, ce->point);
-    if (h >= 1) copy3(e + 3, ce->d1);
-    if (h >= 2) copy3(e + 6, ce->d2);
-    copy3(e, record->point);
+    copy(e, ce->point);
+    if (h >= 1) copy(e + 3, ce->d1);
+    if (h >= 2) copy(e + 6, ce->d2);
+    copy(e, record->point);
   } else {
-    copy3(record->point, ce->point);
+    copy(record->point, ce->point);
   }
   const Point3 p{record->point[0], record->point[1], record->point[2]};
   int code = 0;

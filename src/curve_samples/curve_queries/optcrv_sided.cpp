@@ -8,9 +8,11 @@
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_queries.h"
 #include "curve_samples/optcrv_sided.h"
+#include "numerics/layouts.h"
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -69,8 +71,9 @@ bool side_circle(OZ_CURVE_struct_s* curve, double t, int side, int range_mode, c
   *curvature = 0.0;
   if (status != 0 || !(arc.radius > 0.0) || 1.0 / arc.radius <= tols[OPTCRV_CRIT_CURVATURE]) return false;
   *curvature = 1.0 / arc.radius;
-  if (centre) copy3(arc.centre, centre);
-  if (normal) copy3(frame.m + 8, normal);
+  if (centre) copy(arc.centre, centre);
+  // The circle's frame is a row-vector motion: its z axis is the normal.
+  if (normal) Vorn::Math::RowMotion::of(frame.m).placement().axis_image(2, normal);
   return true;
 }
 
@@ -122,7 +125,7 @@ void OPTCRV_3d_dist_to_parm_via_drv(OZ_CURVE_struct_s* curve, double t, int side
   }
   double e[6];
   if (evcrve(curve, 1, at, e) != 0) OPTCRV_RAISE("The input curve is singular: It has zero derivative vector.");
-  const double speed = norm(e + 3);
+  const double speed = length(e + 3);
   if (speed < 1e-10) OPTCRV_RAISE("The input curve is singular: It has zero derivative vector.");
   if (eval) std::copy(e, e + 6, eval);
   *dparm = dist_3d / speed;
@@ -234,18 +237,18 @@ void OPTCRV_evaluate_sided_curv_derivs(OZ_CURVE_struct_s* curve, bool periodic, 
                                        double tan_left[3], double tan_right[3], double* curv_left, double* curv_right,
                                        double centre_left[3], double centre_right[3], int* continuity,
                                        int* inflection, int* failure) {
-  zero3(point);
-  zero3(tan_left);
-  zero3(tan_right);
-  zero3(centre_left);
-  zero3(centre_right);
+  std::fill_n(point, 3, 0.0);
+  std::fill_n(tan_left, 3, 0.0);
+  std::fill_n(tan_right, 3, 0.0);
+  std::fill_n(centre_left, 3, 0.0);
+  std::fill_n(centre_right, 3, 0.0);
   *curv_left = *curv_right = 0.0;
   *continuity = 2;
   *inflection = 0;
   *failure = 0;
   if (!curve) OPTCRV_RAISE("The input curve geometry pointer is NULL.");
   double e[9];
-  if (evcrve(curve, 0, t, e) == 0) copy3(e, point);
+  if (evcrve(curve, 0, t, e) == 0) copy(e, point);
   double tl, tr;
   bool seam;
   sided_parms(curve, periodic, t, &tl, &tr, &seam);
@@ -279,8 +282,8 @@ void OPTCRV_evaluate_sided_curv_derivs(OZ_CURVE_struct_s* curve, bool periodic, 
   const double circle_tols[4] = {tols[0], std::min(tols[1], 0.05), tols[OPTCRV_CRIT_CURVATURE], tols[OPTCRV_CRIT_STEP]};
   const int mode = seam && range_mode == 1 ? 0 : range_mode;
   double nl[3] = {0, 0, 0}, nr[3] = {0, 0, 0};
-  zero3(centre_left);
-  zero3(centre_right);
+  std::fill_n(centre_left, 3, 0.0);
+  std::fill_n(centre_right, 3, 0.0);
   const bool curved_left = side_circle(curve, t, -1, mode, range, circle_tols, curv_left, centre_left, nl);
   const bool curved_right = side_circle(curve, t, 1, mode, range, circle_tols, curv_right, centre_right, nr);
   side_rules(!curved_left, !curved_right, nl, nr, curv_left, curv_right, continuity, inflection);
@@ -292,12 +295,12 @@ void OPTCRV_eval_left_and_right_tans_of_curve(OZ_CURVE_struct_s* curve, double t
   double dp, dc, e[6];
   int clip;
   OPTCRV_3d_dist_to_parm_via_drv(curve, t, -1, 0, nullptr, dist_3d, &dp, &dc, &clip, e);
-  copy3(e + 3, tan_left);
+  copy(e + 3, tan_left);
   OPTCRV_3d_dist_to_parm_via_drv(curve, t, 1, 0, nullptr, dist_3d, &dp, &dc, &clip, e);
-  copy3(e + 3, tan_right);
+  copy(e + 3, tan_right);
   if (unitize) {
-    unit(tan_left, tan_left);
-    unit(tan_right, tan_right);
+    VEC3_unitize(tan_left, 1e-10, nullptr, tan_left);
+    VEC3_unitize(tan_right, 1e-10, nullptr, tan_right);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -31,9 +32,9 @@ constexpr int kSpanSamples = 3;
 
 bool parallel(const double* a, const double* b, double sine) {
   double c[3], ua[3], ub[3];
-  if (!unit(a, ua) || !unit(b, ub)) return false;
+  if (VEC3_unitize(a, 1e-10, nullptr, ua) != 0 || VEC3_unitize(b, 1e-10, nullptr, ub) != 0) return false;
   cross(ua, ub, c);
-  return norm(c) <= sine && dot(ua, ub) > 0.0;
+  return length(c) <= sine && dot(ua, ub) > 0.0;
 }
 
 // Radius of the circle through three points; false when there is none.
@@ -77,7 +78,7 @@ bool span_flat(OZ_CURVE_struct_s* curve, const double* crit, int samples, int me
   bool flat = OPTCRV_ask_is_span_flat(curve, crit, samples, method, parms[i], parms[i + 1], &zero, &start_zero,
                                       &end_zero, &sagitta_ok, &sagitta, &chord_flat);
   flat = flat || (samples > 0 && zero == samples);
-  *curvature = OPTCRV_ask_curvature_from_sagitta_and_chord(sagitta, dist(pts[i], pts[i + 1]));
+  *curvature = OPTCRV_ask_curvature_from_sagitta_and_chord(sagitta, distance(pts[i], pts[i + 1]));
   return flat;
 }
 
@@ -101,13 +102,13 @@ void sided_ls_plane(curvsamp_s* s, int count, int slot, PLN3_s* plane, bool* str
   double centroid[3], normal[3], dev[3] = {0, 0, 0};
   int status = 1;
   if (n >= 3) LSFIT_plane_to_points(pts.data(), n, centroid, normal, &status, dev);
-  copy3(xyz(s->points[slot]), plane->origin);
-  zero3(plane->normal);
+  copy(xyz(s->points[slot]), plane->origin);
+  std::fill_n(plane->normal, 3, 0.0);
   if (status != 0) {
     *straight = true;
     return;
   }
-  copy3(normal, plane->normal);
+  copy(normal, plane->normal);
 }
 
 }  // namespace
@@ -120,8 +121,8 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
                                            double* curv_left_drv, double* curv_right_drv, int* kind_left,
                                            int* kind_right, int* failure) {
   (void)ignored;
-  zero3(tan_left);
-  zero3(tan_right);
+  std::fill_n(tan_left, 3, 0.0);
+  std::fill_n(tan_right, 3, 0.0);
   *g1 = true;
   *flat_left = *flat_right = false;
   *curv_left = *curv_right = *curv_left_drv = *curv_right_drv = 0.0;
@@ -151,7 +152,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
   CurveTag whole, cut_tag;
   Sample cut;
   Curve cut_curve;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     // The window: up to three slots a side, not past a corner.
     const double corner_tols[3] = {tols[0], tols[1], tols[5]};
     const int steps = std::min(3, slot_count(s) - 1);
@@ -178,8 +179,8 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
       whole.reset(OPTCRV_ask_tag_from_curve_geom(curve, tols[0]));
       if (whole.get() == 0) OPTCRV_RAISE("Failure to create the curve tag from its geometry.");
       double p1[3], p2[3];
-      copy3(xyz(s->points[left]), p1);
-      copy3(xyz(s->points[right]), p2);
+      copy(xyz(s->points[left]), p1);
+      copy(xyz(s->points[right]), p2);
       const double trim_tols[2] = {tols[0], tols[1]};
       tag_t made = 0;
       OPTCRV_curvsamp_trim_to_pts(whole.get(), s, p1, p2, trim_tols, &made, cut.slot());
@@ -193,7 +194,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
       right = w->last;
       at = -1;
       for (int i = w->first; i <= w->last && at < 0; ++i)
-        if (dist2(w->points[i], s->points[slot]) < tols[0] * tols[0]) at = i;
+        if (distance2(w->points[i], s->points[slot]) < tols[0] * tols[0]) at = i;
       if (at < 0) OPTCRV_RAISE("The reference point is not in the array as expected.");
     }
     const int dl = at - left, dr = right - at;
@@ -231,7 +232,7 @@ void OPTCRV_curvsamp_eval_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s*
     } else {
       circle_side(at, at + 1, at + 2, flat_right, curv_right);
     }
-  });
+  }) != 0;
   if (rc != 0) *failure = 5;
 }
 
@@ -281,7 +282,8 @@ void OPTCRV__ask_sided_curvatures_from_spans(OZ_CURVE_struct_s* curve, int count
   *first_flat = span_flat(curve, crit, samples, method, pts, parms, index, first_curv);
   *second_flat = span_flat(curve, crit, samples, method, pts, parms, index + 1, second_curv);
   if (*first_flat && *second_flat) {
-    const double s1 = OPTCRV_ask_sagitta_of_arc(radius, dist(a, b)), s2 = OPTCRV_ask_sagitta_of_arc(radius, dist(b, c));
+    const double s1 = OPTCRV_ask_sagitta_of_arc(radius, distance(a, b)),
+                 s2 = OPTCRV_ask_sagitta_of_arc(radius, distance(b, c));
     if (s1 > 2.618 * s2)
       *first_rules = true;
     else if (s2 > 2.618 * s1)
@@ -311,7 +313,7 @@ bool OPTCRV_curvsamp_check_sided_curvatures(OZ_CURVE_struct_s* curve, curvsamp_s
   *curv_left = *curv_right = 0.0;
   *failure = 0;
   bool agree = true;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const double tol = limits[0], ratio = limits[1], limit = limits[2];  // {tolerance, ratio, curvature limit}
         const double criteria[6] = {tol, 0.05, std::min(limit, OPTCRV_ask_flatness_tol_from_cu(curve, 10.0)),
                                     OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tol, 15.0};
@@ -346,15 +348,15 @@ bool OPTCRV_ask_sided_osc_planes_at_slot(const double* tols, OZ_CURVE_struct_s* 
   *planar_left = *planar_right = false;
   *failure = 0;
   bool within = true;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         const int h = window / 2;
         int left, right;
         OPTCRV_curvsamp_ask_adjacent_slots(slot, h, h, s, &left, &right);
         auto plane_at = [&](int at, int count, PLN3_s* plane, bool* flag) {
           (void)curve;
           sided_ls_plane(s, std::max(count, 3), at, plane, flag);
-          copy3(xyz(s->points[slot]), plane->origin);
-          if (*flag) copy3(reference, plane->normal);
+          copy(xyz(s->points[slot]), plane->origin);
+          if (*flag) copy(reference, plane->normal);
         };
         plane_at(left, 2 * (slot - left) + 1, plane_left, planar_left);
         plane_at(right, 2 * (right - slot) + 1, plane_right, planar_right);
@@ -378,12 +380,12 @@ int OPTCRV_ask_osc_plane_at_adjacent_corner(char side, const double* tols, OZ_CU
                                             int slot, int* corner, double normal[3], double tan_left[3],
                                             double tan_right[3], int* status, bool* osc_flag, bool* flat) {
   *corner = -1;
-  zero3(normal);
+  std::fill_n(normal, 3, 0.0);
   *status = -2;
   *osc_flag = *flat = false;
   if (!curve || !s || slot < 0) return 1;
   if (slot > s->last) return 2;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const bool closed_corner = OPTCRV_curve_is_closed(curve, tols, 0) && s->breaks[s->last] == 0;
     int at = slot, left = -1, right = -1, ends = 12;
     double left_length, right_length;
@@ -405,7 +407,7 @@ int OPTCRV_ask_osc_plane_at_adjacent_corner(char side, const double* tols, OZ_CU
     bool parallel_tangents = false;
     *status = OPTCRV_ask_osc_plane_of_curve_at_corner(tols[1], up, tan_left, tan_right, normal, &parallel_tangents,
                                                       osc_flag);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -66,11 +67,11 @@ bool span_test(int exact, OZ_CURVE_struct_s* curve, const double* crit, double t
 
 double box_diagonal(const double* box) {
   const double d[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
-  return norm(d);
+  return length(d);
 }
 
 bool kernel_box(tag_t entity, VX_BOX_s* box) {
-  return kernel_code([&] { return VX_TOPOL_find_box(static_cast<int>(entity), box); }) == 0;
+  return Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(static_cast<int>(entity), box); }) == 0;
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ bool OPTCRV_ask_is_span_flat(OZ_CURVE_struct_s* curve, const double* crit, int s
   publish(false);
   double a[3], b[3];
   if (!curve || evcrve(curve, 0, t0, a) != 0 || evcrve(curve, 0, t1, b) != 0) return false;
-  const double chord = dist(a, b);
+  const double chord = distance(a, b);
   double t_max, p_max[3];
   sag = OPTCRV_ask_max_chord_dev_of_span(curve, samples, t0, t1, &t_max, p_max);
   cf = OPTCRV_ask_curvature_from_sagitta_and_chord(sag, chord) < OPTCRV_ask_curvature_from_angle_and_chord(crit[1], chord);
@@ -117,7 +118,7 @@ bool OPTCRV__span_is_flat_by_sagitta(OZ_CURVE_struct_s* curve, double angle, dou
   if (curvature) *curvature = 0.0;
   if (sagitta) *sagitta = 0.0;
   if (!curve || evcrve(curve, 0, t0, a) != 0 || evcrve(curve, 0, t1, b) != 0) return false;
-  const double chord = dist(a, b);
+  const double chord = distance(a, b);
   const double s = OPTCRV_ask_max_chord_dev_of_span(curve, samples, t0, t1, &t_max, p_max);
   const double k = OPTCRV_ask_curvature_from_sagitta_and_chord(s, chord);
   if (curvature) *curvature = k;
@@ -131,7 +132,7 @@ bool OPTCRV_ask_are_all_spans_flat(OZ_CURVE_struct_s* curve, int max_spans, cons
   if (curve->type == OZ_CURVE_LINE || curve->type == OZ_CURVE_LINE_2) return true;
   if (curve->type != OZ_CURVE_BCURVE) return false;
   if (static_cast<const BCURVE_DATA*>(curve->data)->order == 2) return true;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     DomainKnots k;
     if (!domain_knots(curve, &k)) OPTCRV_RAISE("Lower or higher i failed; something is wrong with the bcurve knots.");
     const double crit[6] = {tols[0], 0.05, 1e-10, OPTCRV_ask_dist_to_detect_flat(curve), 1.2 * tols[0], 15.0};
@@ -171,7 +172,7 @@ bool OPTCRV__slot_is_start_of_flat(int exact, OZ_CURVE_struct_s* curve, int coun
   if (end < 0) OPTCRV_RAISE("Unexpectedly, the stop point of a straught segment was not found.");
   double a[3], b[3];
   if (evcrve(curve, 0, items[start].value, a) != 0 || evcrve(curve, 0, items[end].value, b) != 0 ||
-      dist(a, b) < mm(1.0))
+      distance(a, b) < mm(1.0))
     return false;
   *stop = end;
   return true;

@@ -15,6 +15,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -37,16 +38,9 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
-
-struct Data {
-  BCURVE_DATA* d = nullptr;
-  explicit Data(BCURVE_DATA* data = nullptr) : d(data) {}
-  ~Data() { ev0952(d); }
-  Data(const Data&) = delete;
-  Data& operator=(const Data&) = delete;
-};
 
 void point_at(const OZ_CURVE_struct_s* c, double t, double p[3]) {
   if (evcrve(c, 0, t, p) != 0) OPTCRV_RAISE("The curve evaluation failed.");
@@ -69,7 +63,7 @@ double project(tag_t tag, const double* point, double tol, double foot[3]) {
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 1, 3 * tol, point, tag, 0, 0, 0, &t, c, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("The 1st call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  copy3(c, foot);
+  copy(c, foot);
   return t;
 }
 
@@ -77,20 +71,27 @@ double project(tag_t tag, const double* point, double tol, double foot[3]) {
 double step_along(const OZ_CURVE_struct_s* c, double t, double length, int dir) {
   double e[6];
   if (evcrve(c, 1, t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-  const double speed = norm(e + 3);
+  const double speed = Vorn::Math::length(e + 3);
   return speed > 1e-12 ? t + dir * length / speed : t;
 }
 
+// The kernel basis of a frame held as a row-vector motion: its origin, z and
+// x axes.
 void basis_of(const MTX4_s* m, VX_AXIS2_sf_s* basis) {
-  basis->location = VX_VECTOR_s{m->m[12], m->m[13], m->m[14]};
-  basis->axis = VX_VECTOR_s{m->m[8], m->m[9], m->m[10]};
-  basis->ref_direction = VX_VECTOR_s{m->m[0], m->m[1], m->m[2]};
+  const Vorn::Math::Placement frame = Vorn::Math::RowMotion::of(m->m).placement();
+  double origin[3], z[3], x[3];
+  frame.translation(origin);
+  frame.axis_image(2, z);
+  frame.axis_image(0, x);
+  basis->location = VX_VECTOR_s{origin[0], origin[1], origin[2]};
+  basis->axis = VX_VECTOR_s{z[0], z[1], z[2]};
+  basis->ref_direction = VX_VECTOR_s{x[0], x[1], x[2]};
 }
 
 void write_slot(curvsamp_s* s, int i, const double* p, double t, const double* d1, int code) {
-  copy3(p, xyz(s->points[i]));
+  copy(p, xyz(s->points[i]));
   s->parms[i] = t;
-  if (s->d1 && d1) copy3(d1, xyz(s->d1[i]));
+  if (s->d1 && d1) copy(d1, xyz(s->d1[i]));
   if (code >= 0) s->breaks[i] = code;
 }
 
@@ -99,9 +100,9 @@ void write_slot(curvsamp_s* s, int i, const double* p, double t, const double* d
 extern "C" {
 
 void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
-  Data data(es0950(*tag));
-  if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-  const double s = data.d->knots[data.d->order - 1], e = data.d->knots[data.d->num_poles];
+  BCurveData data(es0950(*tag));
+  if (!data) OPTCRV_RAISE("There is no bcurve.");
+  const double s = data->knots[data->order - 1], e = data->knots[data->num_poles];
   Curve c(evcrvu(*tag));
   if (!c) OPTCRV_RAISE("There is no bcurve.");
   double ps[3], pe[3], pa[3], pb[3];
@@ -116,10 +117,10 @@ void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
     return;
   }
   double mid[3], a = range[0], b = range[1];
-  add(ps, pe, mid);
+  sum(ps, pe, mid);
   scale(mid, 0.5, mid);
-  if (dist(pa, mid) <= tol) a = s;
-  if (dist(pb, mid) <= tol) b = e;
+  if (distance(pa, mid) <= tol) a = s;
+  if (distance(pb, mid) <= tol) b = e;
   if (a < s) a = into_period(a, s, e);
   if (b > e) b = into_period(b, s, e);
   if (a < b) {
@@ -132,14 +133,14 @@ void OPTCRV_trim_bcurve(tag_t* tag, const double range[2], double tol) {
   CurveTag first(GEN_VXTPAD_curve_copy_asleep(*tag)), second(GEN_VXTPAD_curve_copy_asleep(*tag));
   trim_with(first.get(), a, e, "3rd call to function j0991 failed.");
   trim_with(second.get(), s, b, "4th call to function j0991 failed.");
-  Data p1(es0950(first.get())), p2(es0950(second.get()));
+  BCurveData p1(es0950(first.get())), p2(es0950(second.get()));
   first.reset();
   second.reset();
-  pieces[0] = p1.d;
-  pieces[1] = p2.d;
-  Data joined(p1.d && p2.d ? bc_jnt_bcs(2, pieces, 1, 0, tol) : nullptr);
-  if (!joined.d) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
-  if (j0990c(*tag, joined.d) != 0) OPTCRV_RAISE("The bcurve data could not be written into the curve.");
+  pieces[0] = p1.get();
+  pieces[1] = p2.get();
+  BCurveData joined(p1.get() && p2.get() ? bc_jnt_bcs(2, pieces, 1, 0, tol) : nullptr);
+  if (!joined) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
+  if (j0990c(*tag, joined.get()) != 0) OPTCRV_RAISE("The bcurve data could not be written into the curve.");
   df_delete_dims(*tag);
   df_bcurv_delete(*tag);
 }
@@ -148,7 +149,7 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
   *trimmed = 0;
   if ((p1 == nullptr) != (p2 == nullptr)) OPTCRV_RAISE("One trimming point is not input.");
   CurveTag made;
-  try {
+  VORN_WITH_SITE({
     Curve given(evcrvu(curve));
     if (!given) OPTCRV_RAISE("The original curve is not input.");
     const double approx[2] = {tols[1], 0.1};
@@ -174,17 +175,17 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
       double t1 = snap(project(made.get(), p1, tols[0], f1));
       double t2 = snap(project(made.get(), p2, tols[0], f2));
       if (closed) {
-        if (t1 == lim[1] || dist(f1, start) <= tols[0]) t1 = lim[0];
-        if (t2 == lim[0] || dist(f2, start) <= tols[0]) t2 = lim[1];
+        if (t1 == lim[1] || distance(f1, start) <= tols[0]) t1 = lim[0];
+        if (t2 == lim[0] || distance(f2, start) <= tols[0]) t2 = lim[1];
       }
-      if (dist(f1, f2) < tols[0]) {
+      if (distance(f1, f2) < tols[0]) {
         // One tolerance along the curve from the point.
         double from = closed ? t1 : std::min(t1, t2);
         int dir = 1;
         if (!closed) {
           double p[3];
           point_at(c.get(), from, p);
-          if (dist(p, end) <= tols[0]) {
+          if (distance(p, end) <= tols[0]) {
             from = lim[1];
             t1 = lim[1];
             dir = -1;
@@ -204,10 +205,7 @@ void OPTCRV_trim_curve_to_pts(tag_t curve, const double* p1, const double* p2, c
       tag_t t = made.get();
       OPTCRV_trim_bcurve(&t, range, tols[1]);
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   *trimmed = made.release();
 }
 
@@ -252,7 +250,7 @@ void OPTCRV_cre_bounded_plane(const MTX4_s* matrix, const double r[4], int* body
   const VX_VECTOR_s corners[4] = {{r[2], r[3], 0}, {r[0], r[3], 0}, {r[0], r[1], 0}, {r[2], r[1], 0}};
   VX_AXIS2_sf_s basis;
   basis_of(matrix, &basis);
-  if (kernel_code([&] { return VX_BODY_create_sheet_planar(4, corners, &basis, body); }) != 0 || *body == 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_create_sheet_planar(4, corners, &basis, body); }) != 0 || *body == 0)
     OPTCRV_RAISE("VX_BODY_create_sheet_planar failed.");
 }
 
@@ -285,25 +283,26 @@ tag_t OPTCRV_ask_kv_plane(const double point[3], const double normal[3], const d
   VX_PLANE_sf_s sf;
   sf.basis_set.location = VX_VECTOR_s{point[0] * to_kernel, point[1] * to_kernel, point[2] * to_kernel};
   double axis[3] = {normal[0], normal[1], normal[2]};
-  unit(axis, axis);
+  VEC3_unitize(axis, 1e-10, nullptr, axis);
   sf.basis_set.axis = VX_VECTOR_s{axis[0], axis[1], axis[2]};
   double ref[3];
   const bool given = dot(reference, reference) > 1e-20;
   if (given) {
-    copy3(reference, ref);
+    copy(reference, ref);
   } else {
     VEC3_ask_perpendicular(axis, ref);
-    unit(ref, ref);
+    VEC3_unitize(ref, 1e-10, nullptr, ref);
   }
   sf.basis_set.ref_direction = VX_VECTOR_s{ref[0], ref[1], ref[2]};
   int plane = 0;
-  const int rc = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_PLANE_create(&sf, &plane); }) != 0) OPTCRV_RAISE("VX_PLANE_create failed.");
-  });
+  const int rc = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_PLANE_create(&sf, &plane); }) != 0)
+      OPTCRV_RAISE("VX_PLANE_create failed.");
+  }) != 0;
   if (rc != 0 && given) {
     sf.basis_set.ref_direction = VX_VECTOR_s{0, 0, 0};
     plane = 0;
-    kernel_code([&] { return VX_PLANE_create(&sf, &plane); });
+    Vorn::Error::KernelCode([&] { return VX_PLANE_create(&sf, &plane); });
   }
   return static_cast<tag_t>(plane);
 }
@@ -322,7 +321,7 @@ void OPTCRV_create_trim_kv_plane(const double point[3], const double normal[3], 
 int OPTCRV_create_trim_kv_plane_2(const double point[3], const double normal[3], int bounded, tag_t curve,
                                   tag_t entity, tag_t* result) {
   *result = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (bounded && (curve || entity)) {
       const double margin = 20 * srfc1[0];
       double box[6];
@@ -340,7 +339,7 @@ int OPTCRV_create_trim_kv_plane_2(const double point[3], const double normal[3],
       const double zero[3] = {0, 0, 0};
       *result = OPTCRV_ask_kv_plane(point, normal, zero);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, double* point_2, const double* tols,
@@ -353,7 +352,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
   CurveTag made;
   Sample work, result, breaks_sample;
   Vorn::PoolArray<KNOT_DATA> breaks;
-  try {
+  VORN_WITH_SITE({
     Curve given(evcrvu(curve));
     if (!given) OPTCRV_RAISE("The original curve is not input.");
     tag_t tag = *trimmed_curve;
@@ -389,14 +388,14 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
       Point3 foot;
       OPTCRV_ask_dist_pt_to_curve_with_sample(given.get(), s, &q, 1, limits, t, &foot);
       const int end = first_point ? from->first : from->last;
-      if (dist(q, from->points[end]) <= tol) *t = from->parms[end];
+      if (distance(q, from->points[end]) <= tol) *t = from->parms[end];
       int status, slot;
       OPTCRV_curvsamp_insert_by_parm(given.get(), *t, tol, from, &status, &slot);
       return slot;
     };
     auto on_slot = [&](const Point3& q, bool first_point, int k, double* t) {
       const int end = first_point ? from->first : from->last;
-      if (dist(q, from->points[end]) <= tol) {
+      if (distance(q, from->points[end]) <= tol) {
         *t = from->parms[end];
         return end;
       }
@@ -464,7 +463,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
       int twin = -1;
       if (r->breaks[i] < 2 && breaks_sample)
         for (int j = 0; j <= breaks_sample->last && twin < 0; ++j)
-          if (dist(r->points[i], breaks_sample->points[j]) <= tol) twin = j;
+          if (distance(r->points[i], breaks_sample->points[j]) <= tol) twin = j;
       if (twin >= 0) {
         const curvsamp_s* b = breaks_sample.get();
         write_slot(r, i, xyz(b->points[twin]), b->parms[twin], b->d1 ? xyz(b->d1[twin]) : nullptr, -1);
@@ -472,10 +471,7 @@ void OPTCRV_curvsamp_trim_to_pts(tag_t curve, curvsamp_s* s, double* point_1, do
         write_slot(r, i, c, t, c + 3, -1);
       }
     }
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   if (made.get() != 0) *trimmed_curve = made.release();
   *trimmed = result.release();
 }

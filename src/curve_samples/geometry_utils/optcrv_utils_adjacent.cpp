@@ -33,7 +33,7 @@ struct AdjacentVertices {
 bool adjacent_by_vertices(int face, const OPTCRV_3d_polygon_s* polygon, double limit) {
   int n = 0;
   Vorn::PoolArray<int> vertices;
-  if (kernel_code([&] { return VX_FACE_ask_vertices(face, &n, vertices.out()); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_vertices(face, &n, vertices.out()); }) != 0) return false;
   const double back = polygon->units == 'u' ? pxsfac[1] : 1.0;
   for (int i = 0; i < n; ++i) {
     int point = 0;
@@ -77,7 +77,7 @@ int OPTCRV_ask_if_face_is_adjacent_to_ref_curve(int face, const OPTCRV_3d_polygo
                                                 int* adjacent) {
   *adjacent = 0;
   if (!face || !polygon || polygon->count < 1) return 1;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (adjacent_by_vertices(face, polygon, tols[1])) {
       *adjacent = 1;
       return;
@@ -105,13 +105,13 @@ int OPTCRV_ask_if_face_is_adjacent_to_ref_curve(int face, const OPTCRV_3d_polygo
     VX_range_o_s options = VX_range_o_m;
     int result = 0;
     VX_range_r_s range{};
-    if (kernel_code([&] {
+    if (Vorn::Error::KernelCode([&] {
           return VX_TOPOL_range_array(1, &face, static_cast<int>(vertices.bodies.size()), vertices.bodies.data(),
                                       &options, &result, &range);
         }) == 0 &&
         result == VX_range_result_found_c && range.distance <= limit)
       *adjacent = 1;
-  });
+  }) != 0;
 }
 
 int OPTCRV_extract_adjacent_sheet_to_curve_on_sheet(int n, const int* faces, OZ_CURVE_struct_s* curve,
@@ -125,7 +125,7 @@ int OPTCRV_extract_adjacent_sheet_to_curve_on_sheet(int n, const int* faces, OZ_
   OPTCRV_ask_tols(5, five);
   five[2] *= 0.1;
   Sample s;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         OPTCRV_ask_discrete_curv_with_post_process(curve, 0, 1, 1, 0, 1, five, s.out());
         if (!s) OPTCRV_RAISE("The call to OPTCRV_ask_discrete_curv_with_post_process failed.");
       }) != 0)
@@ -133,7 +133,7 @@ int OPTCRV_extract_adjacent_sheet_to_curve_on_sheet(int n, const int* faces, OZ_
   OPTCRV_3d_polygon_s polygon{'u', s->last + 1, s->points};
   std::vector<int> found;
   int made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int body = 0;
     bool one_body = true;
     for (int i = 0; i < n; ++i) {
@@ -149,20 +149,22 @@ int OPTCRV_extract_adjacent_sheet_to_curve_on_sheet(int n, const int* faces, OZ_
     }
     if (found.empty() || make_sheet != 1) return;
     if (one_body) {
-      if (kernel_code([&] { return VX_FACE_make_sheet_body(static_cast<int>(found.size()), found.data(), &made); }) !=
-          0)
+      if (Vorn::Error::KernelCode([&] {
+            return VX_FACE_make_sheet_body(static_cast<int>(found.size()), found.data(), &made);
+          }) != 0)
         OPTCRV_RAISE("The adjacent faces could not be made a sheet.");
       return;
     }
     std::vector<int> sheets;
     for (int f : found) {
       int one = 0;
-      if (kernel_code([&] { return VX_FACE_make_sheet_body(1, &f, &one); }) == 0 && one) sheets.push_back(one);
+      if (Vorn::Error::KernelCode([&] { return VX_FACE_make_sheet_body(1, &f, &one); }) == 0 && one)
+        sheets.push_back(one);
     }
     int sewn_failed = 0;
     OPTCRV_sew_array_of_sheets(static_cast<int>(sheets.size()), sheets.data(), 5.0 * tols[0], 3, &made, &sewn_failed);
     if (sewn_failed) OPTCRV_RAISE("The call to OPTCRV_sew_array_of_sheets failed.");
-  });
+  }) != 0;
   if (failed) {
     if (made) VX_ENTITY_delete(1, &made);
     return 1;

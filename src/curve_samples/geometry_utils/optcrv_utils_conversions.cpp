@@ -26,6 +26,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -33,7 +34,7 @@ namespace {
 void conv_eval(const OZ_CURVE_struct_s* c, double t, double p[3], double tangent[3]) {
   double e[6];
   evcrve(c, 1, t, e);
-  copy3(e, p);
+  copy(e, p);
   VEC3_unitize(e + 3, 1e-10, nullptr, tangent);
 }
 
@@ -70,7 +71,7 @@ void OPTCRV_convert_wb_curves_to_bcurves(int n, const tag_t* curves, int sense, 
       if (reversed[i]) CURVE_reverse(copies[i]);
     double s[3], e[3], lim[2];
     if (reference && evcrvp(reference, lim) == 0 && evcrve(reference, 0, lim[0], s) == 0 &&
-        evcrve(reference, 0, lim[1], e) == 0 && dist2(s, e) <= tol * tol) {
+        evcrve(reference, 0, lim[1], e) == 0 && distance2(s, e) <= tol * tol) {
       const double tols[5] = {tol, 2.4, 400 * tol, 5 * tol, 1.2 * tol};
       Sample sample;
       OPTCRV_ask_discrete_curv_with_post_process(reference, 0, 1, 1, 0, 1, tols, sample.out());
@@ -123,7 +124,7 @@ int OPTCRV_get_unjoined_bcurves_from_profile(const PROFILE_CURVES* profile, OZ_C
 
 OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const double parms[2], const double* p1,
                                                  const double* p2, const double* tols) {
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double d = tols[0];
     Curve work(ev_copy_curve(curve));
     if (!work) OPTCRV_RAISE("The curve is missing.");
@@ -151,8 +152,8 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
       if (closed) {
         if (std::fabs(u - other) <= 1e-8) {
           u = own;
-        } else if (dist(q, S) <= d) {
-          copy3(S, q);
+        } else if (distance(q, S) <= d) {
+          copy(S, q);
           u = own;
         }
       }
@@ -162,7 +163,7 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
     const double u1 = end_of(p1, parms[0], t0, t1, q1);
     const double u2 = end_of(p2, parms[1], t1, t0, q2);
     double a = closed ? u1 : std::min(u1, u2), b = closed ? u2 : std::max(u1, u2);
-    if (p1 && p2 && dist(p1, p2) < d) {
+    if (p1 && p2 && distance(p1, p2) < d) {
       // A short piece about d long at the point.
       auto step = [&](double from, double sign, double* uR) {
         double p[3], t[3], q[3];
@@ -178,7 +179,7 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
         const double u = from2 ? u2 : u1;
         const double* q = from2 ? q2 : q1;
         start = u;
-        if (dist(q, E) > d) {
+        if (distance(q, E) > d) {
           step(u, 1.0, &uR);
         } else {
           step(t1, -1.0, &uR);
@@ -194,17 +195,18 @@ OZ_CURVE_struct_s* OPTCRV_trim_curve_geom_to_pts(OZ_CURVE_struct_s* curve, const
 }
 
 BCURVE_DATA* OPTCRV_makeDegenerateBCurve(int n, const double point[3]) {
-  auto* knots = static_cast<double*>(SM_calloc(2 * n, sizeof(double)));
-  auto* poles = static_cast<double*>(SM_calloc(4 * n, sizeof(double)));
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_calloc(2 * n, sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_calloc(4 * n, sizeof(double))));
   for (int i = 0; i < n; ++i) {
     knots[n + i] = 1.0;
-    copy3(point, poles + 4 * i);
+    copy(point, poles.get() + 4 * i);
     poles[4 * i + 3] = 1.0;
   }
-  BCURVE_DATA* data = BCEV_from_nurb(n, n, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
+  BCURVE_DATA* data = BCEV_from_nurb(n, n, knots.get(), poles.get());
+  if (data) {
+    // The record holds the arrays now.
+    knots.release();
+    poles.release();
   }
   return data;
 }
@@ -254,7 +256,7 @@ int OPTCRV_create_arc_thru_3points(int full, const double p1[3], const double p2
   }
   const double record[6] = {start, end, x[0], x[1], a[2], radius};
   int code = 0;
-  OPTCRV_CATCH({ code = ES_create_arc(record, matrix, arc); });
+  VORN_REPORT_AND_CONTINUE({ code = ES_create_arc(record, matrix, arc); });
   return code;
 }
 
@@ -262,8 +264,8 @@ void OPTCRV_3pts_are_collinear_3d(const double p1[3], const double p2[3], const 
                                   int* status, double* curvature, double centre[3]) {
   *status = 0;
   *curvature = 0.0;
-  zero3(centre);
-  const double d12 = dist(p1, p2), d13 = dist(p1, p3), d23 = dist(p2, p3);
+  std::fill_n(centre, 3, 0.0);
+  const double d12 = distance(p1, p2), d13 = distance(p1, p3), d23 = distance(p2, p3);
   if (d12 <= tols[0] || d13 <= tols[0] || d23 <= tols[0]) {
     *status = 1;
     return;
@@ -275,19 +277,19 @@ void OPTCRV_3pts_are_collinear_3d(const double p1[3], const double p2[3], const 
   if (d13 >= longest - 1e-10) longest = d13, side = 13;
   double u[3], v[3];
   if (side == 13) {
-    sub(p3, p1, u);
-    if (d12 >= d23) sub(p2, p1, v);
-    else sub(p3, p2, v);
+    difference(p3, p1, u);
+    if (d12 >= d23) difference(p2, p1, v);
+    else difference(p3, p2, v);
   } else if (side == 12) {
-    sub(p2, p1, u);
-    if (d13 >= d23) sub(p3, p1, v);
-    else sub(p3, p2, v);
+    difference(p2, p1, u);
+    if (d13 >= d23) difference(p3, p1, v);
+    else difference(p3, p2, v);
   } else {
-    sub(p3, p2, u);
-    if (d12 >= d13) sub(p2, p1, v);
-    else sub(p3, p1, v);
+    difference(p3, p2, u);
+    if (d12 >= d13) difference(p2, p1, v);
+    else difference(p3, p1, v);
   }
-  if (std::fabs(dot(u, v)) / (norm(u) * norm(v)) > cos_deg(tols[1])) {
+  if (std::fabs(dot(u, v)) / (length(u) * length(v)) > cos_deg(tols[1])) {
     *status = 2;
     return;
   }
@@ -316,12 +318,12 @@ void OPTCRV_3pts_are_collinear_3d(const double p1[3], const double p2[3], const 
     return;
   }
   const double radius = data.radius;
-  copy3(data.centre, centre);
+  copy(data.centre, centre);
   *curvature = 1.0 / radius;
   if (*curvature <= tols[2]) {
     *status = 3;
     *curvature = 0.0;
-    zero3(centre);
+    std::fill_n(centre, 3, 0.0);
   }
 }
 

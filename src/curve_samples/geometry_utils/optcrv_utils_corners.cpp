@@ -6,6 +6,7 @@
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_extreme.h"
+#include "foundry/holders.h"
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_angles.h"
@@ -19,6 +20,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::pool_copy;
 
 namespace {
@@ -88,21 +90,21 @@ int OPTCRV_ask_is_it_really_a_corner(const Vector3* left, const Vector3* right, 
   *chord_undecided = 0;
   if (!s) OPTCRV_RAISE("Discrete curve is missing.");
   double n[3] = {0.0, 0.0, 1.0};
-  if (normal && VEC3_unitize(xyz(*normal), 1e-10, nullptr, n) != 0) copy3(kCornerZ, n);
+  if (normal && VEC3_unitize(xyz(*normal), 1e-10, nullptr, n) != 0) copy(kCornerZ, n);
   const double seam_tols[2] = {small_distance(), 0.01};
   const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, seam_tols) != 0;
   if (!periodic && (slot <= s->first || slot >= s->last)) return 0;
   double d1[3], d2[3];
-  copy3(xyz(*left), d1);
-  copy3(xyz(*right), d2);
+  copy(xyz(*left), d1);
+  copy(xyz(*right), d2);
   const int type = ARC_SPLINE_ask_inscribed_angle_and_type(d1, d2, n, mode, angle_tol, angle);
   if (type == -1) return 0;
   *convexity = type == 1 ? 1 : 0;
   if (check_chords) {
     int l = slot, r = slot;
     OPTCRV_curvsamp_ask_adjacent_slots(slot, 1, 1, s, &l, &r);
-    sub(xyz(s->points[slot]), xyz(s->points[l]), d1);
-    sub(xyz(s->points[r]), xyz(s->points[slot]), d2);
+    difference(xyz(s->points[slot]), xyz(s->points[l]), d1);
+    difference(xyz(s->points[r]), xyz(s->points[slot]), d2);
     const int chord_type = ARC_SPLINE_ask_inscribed_angle_and_type(d1, d2, n, 1, angle_tol, chord_angle);
     if (chord_type == -1) {
       *convexity = -1;
@@ -149,7 +151,7 @@ void OPTCRV_ask_corners_on_curve(OZ_CURVE_struct_s* curve, curvsamp_s* s, int mo
     for (int i = s->first; i <= end; ++i) order.push_back(i);
   }
   CornerList list;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     for (int slot : order) {
       if (skip_coded && s->breaks && s->breaks[slot] >= 1) continue;
       double p[3], l[3], r[3], turn, plane_turn, bisector[3], normal[3] = {0.0, 0.0, 1.0};
@@ -183,7 +185,7 @@ int OPTCRV_ask_corners_of_curve_of_specified_type(int what, OZ_CURVE_struct_s* c
   ARC_SPLINE_hull_and_gulf_data_of_curve_s hull;
   ARC_SPLINE_init_hull_and_gulf_data(&hull);
   std::vector<int> chosen;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double flat = OPTCRV_ask_dist_to_detect_flat(curve);
     // Entry 3 only for the kinds that test the turning axis.
     const double perp_sine = what >= 4 ? sin_deg(tols[3]) : 0.0;
@@ -232,7 +234,7 @@ int OPTCRV_ask_corners_of_curve_of_specified_type(int what, OZ_CURVE_struct_s* c
       }
       if (take) chosen.push_back(slot);
     }
-  });
+  }) != 0;
   ARC_SPLINE_free_content_of_hull_and_gulf_data(&hull);
   if (failed) {
     if (!given) {
@@ -252,14 +254,17 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
   *n_all = *n_concave = 0;
   *all = *concave = nullptr;
   if (!sheet) {
-    int* flags = nullptr;
-    const int failed = OPTCRV_CATCH({ corner_concave_of(curve, s, tols, n_all, all, &flags, n_concave, concave); });
-    SM_free(flags);
+    Vorn::PoolArray<int> found, flags, not_convex;
+    const int failed = VORN_REPORT_AND_CONTINUE({
+      corner_concave_of(curve, s, tols, n_all, found.out(), flags.out(), n_concave, not_convex.out());
+    }) != 0;
     if (failed) {
-      corner_free_pair(all, concave);
       *n_all = *n_concave = 0;
+      return failed;
     }
-    return failed;
+    *all = found.release();
+    *concave = not_convex.release();
+    return 0;
   }
   if (!curve_tag) OPTCRV_RAISE("curve is missing.");
   if (!curve) OPTCRV_RAISE("curve geometry is missing.");
@@ -269,7 +274,7 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
     s->geom->curve = curve;
   }
   std::vector<int> found, not_convex;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int seam = -1;
     if (OPTCRV_curvsamp_is_periodic(s, 0, tols) && s->breaks && s->breaks[s->last] == 0)
       corner_on_sheet_at(sheet, curve_tag, s, s->first, tols, &seam);
@@ -287,7 +292,7 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
         if (flag == 0) not_convex.push_back(slot);
       }
     }
-  });
+  }) != 0;
   if (failed) return 1;
   *n_all = static_cast<int>(found.size());
   *all = pool_copy(found);
@@ -298,22 +303,22 @@ int OPTCRV_ask_corners_of_curve_on_sheet(int sheet, tag_t curve_tag, OZ_CURVE_st
 
 int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const double* tols, tag_t curve_tag,
                                            int sheet, curvsamp_s* s) {
-  int *all = nullptr, *concave = nullptr, *flags = nullptr;
+  Vorn::PoolArray<int> all, concave, flags;
   Curve curve;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!curve_tag) OPTCRV_RAISE("tc is missing.");
     if (!s) OPTCRV_RAISE("discrete_tc is not available as expected.");
     curve.reset(evcrvu(curve_tag));
     int n_all = 0, n_concave = 0;
     if (sheet) {
-      if (OPTCRV_ask_corners_of_curve_on_sheet(sheet, curve_tag, curve.get(), s, tols, &n_all, &all, &n_concave,
-                                               &concave) != 0)
+      if (OPTCRV_ask_corners_of_curve_on_sheet(sheet, curve_tag, curve.get(), s, tols, &n_all, all.out(), &n_concave,
+                                               concave.out()) != 0)
         OPTCRV_RAISE("The call to failed.");
     } else {
-      corner_concave_of(curve.get(), s, tols, &n_all, &all, &flags, &n_concave, &concave);
+      corner_concave_of(curve.get(), s, tols, &n_all, all.out(), flags.out(), &n_concave, concave.out());
     }
     if (!s->breaks) OPTCRV_RAISE("discrete_tc is not available as expected.");
-    const std::vector<int> corners(all, all + n_all), weak(concave, concave + n_concave);
+    const std::vector<int> corners(all.get(), all.get() + n_all), weak(concave.get(), concave.get() + n_concave);
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     bool ends_reset = false, ends_weak = false;
     for (int slot = periodic ? 1 : 0; slot <= s->last; ++slot) {
@@ -332,12 +337,9 @@ int OPTCRV_reset_corners_of_curve_on_sheet(int also_type0, int new_code, const d
       if (s->breaks[0] == 0 && s->breaks[s->last] != 0) s->breaks[0] = s->breaks[s->last];
       else s->breaks[s->last] = s->breaks[0];
     }
-  });
+  }) != 0;
   // The search may have left the record, freed with the holder, in the sample.
   if (s && s->geom && s->geom->curve == curve.get()) s->geom->curve = nullptr;
-  SM_free(all);
-  SM_free(concave);
-  SM_free(flags);
   return failed;
 }
 

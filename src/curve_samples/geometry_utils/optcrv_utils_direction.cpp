@@ -1,5 +1,6 @@
 // Tangents and osculating planes of a curve tested against a direction.
 
+#include <algorithm>
 #include <cmath>
 
 #include "arc_splines/arc_spline.h"
@@ -19,6 +20,7 @@
 #include "curve_samples/optcrv_utils_direction.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -40,16 +42,16 @@ void dir_place(OZ_CURVE_struct_s* curve, curvsamp_s* s, int slot, double* t, con
   if (slot < 0) {
     double e[6];
     if (evcrve(curve, 1, *t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e, point);
-    copy3(e + 3, d1);
+    copy(e, point);
+    copy(e + 3, d1);
     Point3 at{e[0], e[1], e[2]};
     int found = -1, on = 0;
     OPTCRV_parm_is_in_curvsamp(s, *t, &at, tols[0], &found, &on);
   } else {
     if (slot > s->last) slot = s->last;
     if (!s->d1) OPTCRV_RAISE("curve descretization is missing.");
-    copy3(xyz(s->points[slot]), point);
-    copy3(xyz(s->d1[slot]), d1);
+    copy(xyz(s->points[slot]), point);
+    copy(xyz(s->d1[slot]), d1);
     *t = s->parms[slot];
   }
   VEC3_unitize(d1, 1e-10, nullptr, tangent);
@@ -80,12 +82,12 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(const double vector[3], OZ_CU
                                                    double tangent[3], int* fail) {
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     double point[3];
     dir_place(curve, sample, slot, &t, tols, point, tangent);
     result = VEC3_is_parallel(tangent, vector, dir_parallel_sine(tols));
-  });
+  }) != 0;
   return *fail ? false : result;
 }
 
@@ -94,7 +96,7 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec(const double vector[3], OZ_CURV
                                                  int* fail) {
   *fail = 0;
   bool found = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("curve geometry is missing.");
     dir_clamp(sample, sample->first, &start, &end);
     for (int i = start; i <= end && !found; ++i) {
@@ -105,7 +107,7 @@ bool OPTCRV_ask_if_curve_becomes_parallel_to_vec(const double vector[3], OZ_CURV
                                                              &failed);
       if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
     }
-  });
+  }) != 0;
   return *fail ? false : found;
 }
 
@@ -113,7 +115,7 @@ bool OPTCRV_ask_is_comp_parallel_to_z_axis(OZ_CURVE_struct_s* curve, curvsamp_s*
                                            const double* tols, int* fail) {
   *fail = 0;
   bool all = true;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("curve geometry is missing.");
     OPTCRV_curvsamp_is_periodic(sample, 0, tols);
     dir_clamp(sample, sample->first, &start, &end);
@@ -125,7 +127,7 @@ bool OPTCRV_ask_is_comp_parallel_to_z_axis(OZ_CURVE_struct_s* curve, curvsamp_s*
                                                            tols, tangent, &failed);
       if (failed) OPTCRV_RAISE("The call to OPTCRV_ask_if_curve_becomes_parallel_to_vec_1 failed.");
     }
-  });
+  }) != 0;
   return *fail ? false : all;
 }
 
@@ -135,14 +137,14 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
                                                            bool* tangent_parallel, PLN3_s* plane, double centre[3],
                                                            double* curvature, int* convexity, int* fail) {
   *tangent_parallel = false;
-  zero3(plane->origin);
-  zero3(plane->normal);
-  zero3(centre);
+  std::fill_n(plane->origin, 3, 0.0);
+  std::fill_n(plane->normal, 3, 0.0);
+  std::fill_n(centre, 3, 0.0);
   *curvature = 0.0;
   *convexity = -1;
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     double point[3];
     dir_place(curve, sample, slot, &t, tols, point, tangent);
@@ -163,7 +165,7 @@ bool OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(const double vector[3
       *convexity = OPTCRV_ask_is_corner_convex(tols[2], tols[2], vector, left, right, &parallel, &in_plane, normal,
                                                direction);
     }
-  });
+  }) != 0;
   return result;
 }
 
@@ -174,14 +176,14 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
                                                               double* best_value, bool* corner_found, int* fail) {
   *first_parallel = -1;
   *best_slot = -1;
-  zero3(plane->origin);
-  zero3(plane->normal);
-  zero3(centre);
+  std::fill_n(plane->origin, 3, 0.0);
+  std::fill_n(plane->normal, 3, 0.0);
+  std::fill_n(centre, 3, 0.0);
   *best_value = -1e19;
   *corner_found = false;
   *fail = 0;
   bool result = false;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     dir_require(curve, sample);
     dir_clamp(sample, 0, &start, &end);
     for (int i = start; i <= end && !result; ++i) {
@@ -208,15 +210,15 @@ bool OPTCRV_ask_if_osc_plane_of_curve_becomes_parallel_to_vec(const double vecto
         *best_slot = i;
         *best_value = 1e19;
         *plane = p;
-        copy3(c, centre);
+        copy(c, centre);
       } else if (curvature > *best_value) {
         *best_slot = i;
         *best_value = curvature;
         *plane = p;
-        copy3(c, centre);
+        copy(c, centre);
       }
     }
-  });
+  }) != 0;
   return *fail ? false : result;
 }
 
@@ -225,9 +227,9 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
   double a = std::fmod(angle + 180.0, 360.0) - 180.0;
   if (a > 90.0) a = 180.0 - a;
   else if (a < -90.0) a = -180.0 - a;
-  zero3(result);
+  std::fill_n(result, 3, 0.0);
   double p[3];
-  copy3(vector, p);
+  copy(vector, p);
   ARC_SPLINE_adjust_vec_on_pln(0, normal, p);
   double length = 0.0;
   VEC3_unitize(p, 1e-10, &length, p);
@@ -236,7 +238,7 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
     VEC3_unitize(p, 1e-10, nullptr, p);
   }
   if (std::fabs(a) <= 1e-10) {
-    copy3(p, result);
+    copy(p, result);
     return;
   }
   double axis[3];
@@ -248,10 +250,10 @@ void OPTCRV_rotate_vec_to_form_given_angle_with_plane(const double vector[3], co
 bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample, int* fail) {
   *fail = 0;
   bool ccw = true;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     const double z[3] = {0.0, 0.0, 1.0};
     int periodic = 0;
-    if (dist2(vector, z) <= 1e-20) {
+    if (distance2(vector, z) <= 1e-20) {
       ccw = OPTCRV_curvsamp_ask_is_ccw_xy(sample, 0, &periodic);
       return;
     }
@@ -262,7 +264,7 @@ bool OPTCRV_ask_is_curve_ccw_wrt_vec(const double vector[3], curvsamp_s* sample,
     arcspl::local_csys_from_x(origin, none, vector, &to_absolute, &to_local);
     OPTCRV_curvsamp_transform(&to_local, 3, copy.get());
     ccw = OPTCRV_curvsamp_ask_is_ccw_xy(copy.get(), 0, &periodic);
-  });
+  }) != 0;
   return *fail ? true : ccw;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curve_samples/optcrv_utils_loops.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_flats.h"
@@ -14,6 +15,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -22,7 +24,8 @@ namespace {
 int edges_geometry(int edge, int* curve, VX_INTERVAL_s* interval, logical* sense, VX_VECTOR_s ends[2]) {
   int cls = 0;
   *curve = 0;
-  const int rc = kernel_code([&] { return VX_EDGE_ask_geometry(edge, true, curve, &cls, ends, interval, sense); });
+  const int rc =
+      Vorn::Error::KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, curve, &cls, ends, interval, sense); });
   if (rc != 0) return rc;
   return *curve ? 0 : -1;
 }
@@ -35,7 +38,7 @@ bool edges_accepted(int edge, int n) {
 // One sample: parameter, scaled position and unit derivative.
 bool edges_eval(int curve, double t, double factor, double* parm, double* point, double* tangent) {
   VX_VECTOR_s e[2];
-  if (kernel_code([&] { return VX_CURVE_eval(curve, t, 1, e); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t, 1, e); }) != 0) return false;
   *parm = t;
   point[0] = e[0].x * factor;
   point[1] = e[0].y * factor;
@@ -60,18 +63,18 @@ void edges_bound_to_edge(int edge, int curve, const VX_INTERVAL_s& interval, con
   const VX_VECTOR_s at{kv.x, kv.y, kv.z};
   int result = 0;
   VX_range_1_r_s range{};
-  if (kernel_code([&] { return VX_TOPOL_range_vector(edge, &at, &options, &result, &range); }) != 0 ||
+  if (Vorn::Error::KernelCode([&] { return VX_TOPOL_range_vector(edge, &at, &options, &result, &range); }) != 0 ||
       result != VX_range_result_found_c)
     OPTCRV_RAISE("The function VX_TOPOL_range_vector failed.");
   const double on_edge = range.distance * pxsfac[1];
   if (!(on_edge > *d + 1e-9 * (1.0 + *d))) return;
   const double near[3] = {range.end.vector.x, range.end.vector.y, range.end.vector.z};
-  const double to0 = dist(near, e0), to1 = dist(near, e1), at_end = 1e-6 * pxsfac[0];
+  const double to0 = distance(near, e0), to1 = distance(near, e1), at_end = 1e-6 * pxsfac[0];
   double parm = range.end.parameters[0];
   if (std::min(to0, to1) <= at_end) parm = to0 <= to1 ? interval.low : interval.high;
   double p[3];
   if (!edges_eval(curve, parm, 1.0, t, p, tangent)) OPTCRV_RAISE("The function VX_CURVE_eval failed.");
-  copy3(near, foot);
+  copy(near, foot);
   *d = on_edge;
 }
 
@@ -96,7 +99,7 @@ bool edges_bounds(const double kv[3], int n, const int* edges, std::vector<Edges
   order->reserve(n > 0 ? n : 0);
   for (int i = 0; i < n; ++i) {
     VX_BOX_s box;
-    if (kernel_code([&] { return VX_TOPOL_find_box(edges[i], &box); }) != 0) return false;
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(edges[i], &box); }) != 0) return false;
     double sq = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double below = box.coord[k] - kv[k], above = kv[k] - box.coord[3 + k];
@@ -191,38 +194,38 @@ void OPTCRV_sample_kv_edge_with_tangents(int edge, char units, int n, double* pa
   // The start moves in front of the interior samples.
   const double t0 = parms[n - 2];
   double p0[3], d0[3];
-  copy3(points + 3 * (n - 2), p0);
-  copy3(tangents + 3 * (n - 2), d0);
+  copy(points + 3 * (n - 2), p0);
+  copy(tangents + 3 * (n - 2), d0);
   for (int k = n - 2; k > 0; --k) {
     parms[k] = parms[k - 1];
-    copy3(points + 3 * (k - 1), points + 3 * k);
-    copy3(tangents + 3 * (k - 1), tangents + 3 * k);
+    copy(points + 3 * (k - 1), points + 3 * k);
+    copy(tangents + 3 * (k - 1), tangents + 3 * k);
   }
   parms[0] = t0;
-  copy3(p0, points);
-  copy3(d0, tangents);
+  copy(p0, points);
+  copy(d0, tangents);
 }
 
 double OPTCRV_ask_dist_pt_to_kv_curve(const double point[3], int curve, double* t, double foot[3], double tangent[3],
                                       int* fail) {
   *t = 0.0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *fail = 0;
   VX_INTERVAL_s interval;
-  if (kernel_code([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0)
     OPTCRV_RAISE("VX_CURVE_ask_interval failed.");
   VX_VECTOR_s check[1];
-  if (kernel_code([&] { return VX_CURVE_eval(curve, interval.low, 0, check); }) != 0 ||
-      kernel_code([&] { return VX_CURVE_eval(curve, interval.high, 0, check); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, interval.low, 0, check); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, interval.high, 0, check); }) != 0)
     OPTCRV_RAISE("VX_CURVE_eval failed.");
   double distance = 1e19;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     VX_range_o_s options = VX_range_o_m;
     const VX_VECTOR_s at{point[0], point[1], point[2]};
     int result = 0;
     VX_range_1_r_s range{};
-    if (kernel_code([&] { return VX_GEOM_range_vector(curve, &at, &options, &result, &range); }) != 0 ||
+    if (Vorn::Error::KernelCode([&] { return VX_GEOM_range_vector(curve, &at, &options, &result, &range); }) != 0 ||
         result != VX_range_result_found_c)
       OPTCRV_RAISE("The function VX_GEOM_range_vector failed.");
     double p[3];
@@ -232,7 +235,7 @@ double OPTCRV_ask_dist_pt_to_kv_curve(const double point[3], int curve, double* 
     foot[1] = range.end.vector.y;
     foot[2] = range.end.vector.z;
     distance = range.distance;
-  });
+  }) != 0;
   return *fail ? 1e19 : distance;
 }
 
@@ -242,8 +245,8 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
   *index = -1;
   *distance = 1e19;
   *interior = true;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *t = 0.0;
   *fail = 0;
   const double snap = stop * pxsfac[0];
@@ -268,15 +271,15 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
     *index = i;
     *distance = e.d;
     *t = e.t;
-    copy3(e.foot, foot);
-    copy3(e.tangent, tangent);
+    copy(e.foot, foot);
+    copy(e.tangent, tangent);
     *interior = true;
-    if (dist(xyz(kv), xyz(e.e0)) <= snap) {
-      copy3(xyz(e.e0), foot);
+    if (Vorn::Math::distance(xyz(kv), xyz(e.e0)) <= snap) {
+      copy(xyz(e.e0), foot);
       *t = e.interval.low;
       *interior = false;
-    } else if (dist(xyz(kv), xyz(e.e1)) <= snap) {
-      copy3(xyz(e.e1), foot);
+    } else if (Vorn::Math::distance(xyz(kv), xyz(e.e1)) <= snap) {
+      copy(xyz(e.e1), foot);
       *t = e.interval.high;
       *interior = false;
     }
@@ -290,7 +293,7 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
       if (stop >= *distance) break;
     }
   };
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     // The result is the first edge within the stop distance, else the first
     // of the nearest. Edges are examined by increasing distance to their
     // boxes, and those whose box is farther than what is found are skipped.
@@ -306,11 +309,10 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
       if (within_stop ? low > stop : low > *distance) break;
       if (*index >= 0 && b.index > *index && (within_stop || !(low < *distance))) continue;
       EdgesNearest e;
-      try {
-        examine(b.index, &e);
-      } catch (const Vorn::Error::Exception& x) {
-        if (x.askCode() == 0 || ERROR_should_be_reraised(x.askCode())) throw;
-        x.endHandling();
+      // An edge that fails here is examined again in turn: its failure ends
+      // unreported.
+      if (Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { examine(b.index, &e); },
+                                           {.reports = Vorn::Error::reports_none}) != 0) {
         replay = true;
         break;
       }
@@ -327,8 +329,8 @@ void OPTCRV_ask_edge_of_array_closest_to_pt(const double point[3], int n, const 
     }
     Point3 back{foot[0], foot[1], foot[2]};
     OPTCRV_kv_to_wb_point(0, &back);
-    copy3(xyz(back), foot);
-  });
+    copy(xyz(back), foot);
+  }) != 0;
 }
 
 int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body, const double point[3], int* edge,
@@ -336,16 +338,16 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
                                           bool* interior) {
   *edge = 0;
   *curve = 0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *distance = 0.0;
   *interior = true;
   int n_loops = 0;
   VX_EDGE_array_s* loops = nullptr;
   std::vector<int> all;
   int result = 0;
-  const int failed = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
+  const int failed = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_find_laminar_edges failed.");
     for (int i = 0; i < n_loops; ++i)
       for (int k = 0; k < loops[i].n_edges; ++k) all.push_back(loops[i].edges[k]);
@@ -362,9 +364,8 @@ int OPTCRV_ask_laminar_edge_closest_to_pt(bool want_curve, double tol, int body,
         result = kfp_kv_edge(*edge, tols, curve) != 0 ? 1 : 0;
       }
     }
-  });
-  for (int i = 0; i < n_loops; ++i) SM_free(loops[i].edges);
-  SM_free(loops);
+  }) != 0;
+  OPTCRV_free_loops(&n_loops, &loops);
   return failed ? 1 : result;
 }
 
@@ -378,7 +379,7 @@ bool OPTCRV_ask_is_kv_edge_flat(int edge, const double* tols, int n, int mode, i
   *fail = 0;
   bool flat = false;
   Curve curve;
-  *fail = OPTCRV_CATCH({
+  *fail = VORN_REPORT_AND_CONTINUE({
     if (!edge) OPTCRV_RAISE("The input edge is not there.");
     if (n < 1 || n + 2 > 30) OPTCRV_RAISE("The number of sample points less/more than expected.");
     OZ_CURVE_struct_s* record = nullptr;
@@ -396,7 +397,7 @@ bool OPTCRV_ask_is_kv_edge_flat(int edge, const double* tols, int n, int mode, i
                             15.0};
     flat = OPTCRV_ask_is_span_flat(curve.get(), crit, n, mode, interval[0], interval[1], zero_count, start_flat,
                                    end_flat, within_limit, deviation, chord_flat);
-  });
+  }) != 0;
   return *fail ? false : flat;
 }
 

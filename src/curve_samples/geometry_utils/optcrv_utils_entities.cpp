@@ -20,6 +20,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -60,7 +61,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
                                         double* point2, const double* tols, tag_t* curve) {
   (void)unused;
   tag_t trimmed = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     tag_t tag = *curve;
     bool closed = false;
     double distance = tols[0];
@@ -81,8 +82,8 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
       if ((point1 == nullptr) != (point2 == nullptr)) OPTCRV_RAISE("One trimming point is not input.");
       if (!point1) {
         move_closing = record.get()->type == OZ_CURVE_BCURVE;
-      } else if (dist(point1, point2) < distance) {
-        copy3(point1, point2);
+      } else if (Vorn::Math::distance(point1, point2) < distance) {
+        copy(point1, point2);
         move_closing = false;
       } else {
         trim = true;
@@ -116,7 +117,7 @@ int OPTCRV_cre_curve_with_tracing_sense(int mode, bool unused, bool closing_plac
     }
     RM_set_sleep_state(tag, true);
     *curve = tag;
-  });
+  }) != 0;
   if (failed && trimmed) optcrv_utils::discard_curve(trimmed);
   return failed;
 }
@@ -134,11 +135,10 @@ void OPTCRV_transform_curve_tag_wb(const double matrix[16], char mode, tag_t* cu
 void OPTCRV_cre_eid_of_strt_seg(const double p1[3], const double p2[3], double tol, tag_t* curve) {
   *curve = 0;
   const Point3 a{p1[0], p1[1], p1[2]}, b{p2[0], p2[1], p2[2]};
-  BCURVE_DATA* data = nullptr;
-  OPTCRV_cre_bcurve_of_strt_seg(a, b, tol, &data);
-  if (data) *curve = BC_generate_eid(nullptr, data, 0);
+  BCurveData data;
+  OPTCRV_cre_bcurve_of_strt_seg(a, b, tol, data.out());
+  if (data) *curve = BC_generate_eid(nullptr, data.get(), 0);
   RM_condemn_entity_quick(*curve);
-  ev0952(data);
 }
 
 }  // extern "C"

@@ -106,7 +106,7 @@ int OPTCRV_pnt3_to_vx_vertex(const Point3* point, char units) {
   VX_POINT_make_minimum_body(p, &body);
   // The body holds its own point; a free one left over is deleted.
   logical alive = false;
-  if (VX_ENTITY_is(p, &alive) == 0 && alive) kernel_code([&] { return VX_ENTITY_delete(1, &p); });
+  if (VX_ENTITY_is(p, &alive) == 0 && alive) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &p); });
   return body;
 }
 
@@ -152,7 +152,7 @@ void OPTCRV_display_curve_x(tag_t curve, const MTX4_s* matrix, char units, int c
     return;
   }
   CurveTag moved(GEN_VXTPAD_curve_copy_asleep(curve));
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     helpers_move_curve(moved, matrix, units);
     OPTCRV_display_curve(moved.get(), colour);
   });
@@ -167,10 +167,7 @@ void OPTCRV_display_curve_persistent(tag_t curve, const MTX4_s* matrix, char uni
   tag_t shown = 0;
   if (Curve moved{evcrvu(copy.get())}) {
     int error = 0;
-    if (BCURVE_DATA* data = em0960(moved.get(), 1, &error)) {
-      shown = k0990c(data);
-      ev0952(data);
-    }
+    if (const BCurveData data{em0960(moved.get(), 1, &error)}) shown = k0990c(data.get());
   }
   if (shown) copy.reset();
   else shown = copy.release();

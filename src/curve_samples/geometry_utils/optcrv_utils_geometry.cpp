@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_formulas.h"
@@ -15,6 +16,7 @@
 #include "vxplus/local_ops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -39,12 +41,12 @@ extern "C" {
 int OPTCRV_ask_dist_pt_to_kv_edge(const double point[3], int edge, double* t, double foot[3], double tangent[3],
                                   double* distance, bool* sense) {
   *t = 0.0;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *distance = 1e19;
   *sense = true;
   int answer = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int curve = 0, cls = 0;
     VX_VECTOR_s ends[2];
     VX_INTERVAL_s interval{0.0, 0.0};
@@ -72,7 +74,7 @@ int OPTCRV_ask_dist_pt_to_kv_edge(const double point[3], int edge, double* t, do
     VEC3_unitize(d, 1e-10, nullptr, tangent);
     if (!s) scale(tangent, -1.0, tangent);
     *distance = range.distance;
-  });
+  }) != 0;
   return failed ? 2 : answer;
 }
 
@@ -89,7 +91,7 @@ void OPTCRV_reverse_parms_pts_tans(int negate, int n, double* parms, double* poi
 
 int OPTCRV_transform_body(double tolerance, const double matrix[16], int body) {
   GeometryTracking tracking;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     VX_TRANSF_sf_s sf;
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 4; ++k) sf.matrix[i][k] = matrix[4 * k + i];
@@ -99,14 +101,18 @@ int OPTCRV_transform_body(double tolerance, const double matrix[16], int body) {
     options.local_ops_update = GetLocalOpsUpdateOptionFromAlgorithmVersion(nullptr);
     if (VX_BODY_transform_2(body, transf.tag, tolerance, &options, &tracking.r) != 0)
       OPTCRV_RAISE("The call to VX_BODY_transform_2 failed.");
-  });
+  }) != 0;
 }
 
 int OPTCRV_transform_body_with_csys(const CSYS_s* csys, int body) {
   const double f = pxsfac[0];
-  const double* m = csys->matrix;
-  // Column-wise: kernel row i is (axis i, f * origin i).
-  const double matrix[16] = {m[0], m[3], m[6], 0.0, m[1], m[4], m[7], 0.0, m[2], m[5], m[8], 0.0,
+  // Column-wise: the kernel's columns are the columns of the axes, then the
+  // origin in kernel units.
+  const Vorn::Math::Orientation columns = Vorn::Math::Orientation::of(csys->matrix).transposed();
+  const double* cx = columns.x();
+  const double* cy = columns.y();
+  const double* cz = columns.z();
+  const double matrix[16] = {cx[0], cx[1], cx[2], 0.0, cy[0], cy[1], cy[2], 0.0, cz[0], cz[1], cz[2], 0.0,
                              f * csys->origin[0], f * csys->origin[1], f * csys->origin[2], 1.0};
   return OPTCRV_transform_body(small_distance() * f, matrix, body);
 }
@@ -118,15 +124,15 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
                                                       bool* perpendicular, bool* computed, char* side,
                                                       double section[3], double rotated[3]) {
   const double s = std::sin(angle_tol * 0.01745329251994328);
-  zero3(left);
-  zero3(right);
-  zero3(corner_normal);
-  zero3(section);
-  zero3(rotated);
+  std::fill_n(left, 3, 0.0);
+  std::fill_n(right, 3, 0.0);
+  std::fill_n(corner_normal, 3, 0.0);
+  std::fill_n(section, 3, 0.0);
+  std::fill_n(rotated, 3, 0.0);
   *tangents_parallel = *normal_accepted = *perpendicular = *computed = false;
   *side = 'n';
   if (!curve) return 1;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (dot(reference, reference) <= 1e-20) {
       reference[0] = reference[1] = 0.0;
       reference[2] = 1.0;
@@ -139,7 +145,7 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
     cross(left, right, corner_normal);
     VEC3_unitize(corner_normal, 1e-10, nullptr, corner_normal);
     if (dot(plane_normal, plane_normal) <= 1e-20) {
-      copy3(corner_normal, plane_normal);
+      copy(corner_normal, plane_normal);
     } else if (!VEC3_is_parallel(plane_normal, corner_normal, s)) {
       return;
     }
@@ -153,7 +159,7 @@ int OPTCRV_compute_section_normals_at_singular_corner(double angle_tol, OZ_CURVE
     const bool nearer_left = std::fabs(dot(reference, left)) > std::fabs(dot(reference, right));
     *side = nearer_left ? 'r' : 'l';
     ARC_SPLINE_rotate_vector_around_axis(section, plane_normal, nearer_left ? -angle : angle, 0, rotated);
-  });
+  }) != 0;
   if (failed) *computed = false;
   return failed;
 }

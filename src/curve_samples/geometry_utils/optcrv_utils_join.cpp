@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "curve_samples/common/caught.h"
 #include "foundry/holders.h"
 #include "shapes/curve_entities.h"
 #include "curves/crv_join.h"
@@ -21,13 +20,12 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::free_temporary_curve;
 using optcrv_utils::pool_copy;
 
 namespace {
-
-#define JOIN_CAUGHT(...) ::numerics_caught::run(__FILE__, __LINE__, true, [&]() __VA_ARGS__)
 
 // Chain lists released at scope exit.
 struct JoinChains {
@@ -72,11 +70,9 @@ tag_t join_pair_or_raise(const double* tols, tag_t first, tag_t second) {
 tag_t join_working_copy(const OZ_CURVE_struct_s* ev, const double limits[2], double t0, double t1) {
   const auto* data = static_cast<const BCURVE_DATA*>(ev->data);
   if (t0 - limits[0] > 1e-10 || limits[1] - t1 > 1e-10) {
-    BCURVE_DATA* piece = em0941(data, t0, t1);
+    const BCurveData piece(em0941(data, t0, t1));
     if (!piece) OPTCRV_RAISE("The curve could not be trimmed.");
-    const tag_t made = BC_generate_eid(nullptr, piece, 0);
-    ev0952(piece);
-    return made;
+    return BC_generate_eid(nullptr, piece.get(), 0);
   }
   return BC_generate_eid(nullptr, data, 0);
 }
@@ -117,7 +113,7 @@ int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t fir
   JoinTemporaries temp;
   tag_t result = 0;
   int status = 0;
-  const int code = JOIN_CAUGHT({
+  const int code = VORN_REPORT_AND_CONTINUE({
     double s1[3], e1[3], s2[3], e2[3];
     SWEEP_extract_end_pts(first, s1, e1);
     SWEEP_extract_end_pts(second, s2, e2);
@@ -175,7 +171,7 @@ int OPTCRV_join_curves_by_smooth_bridging(const double* tols, int n, tag_t* curv
   *n_results = 0;
   *results = nullptr;
   std::vector<tag_t> made;
-  const int code = JOIN_CAUGHT({
+  const int code = VORN_REPORT_AND_CONTINUE({
     JoinChains chains;
     CRV_LST_make_loops(curves, n, 0, tols[2], &chains.n_first, &chains.first, &chains.n_second, &chains.second);
     if (chains.n_second == 0) {
@@ -231,7 +227,7 @@ int OPTCRV__join_curves_end_to_end(int n, const tag_t* curves, int option, doubl
       if (curves[i] == t) return true;
     return false;
   };
-  const int code = JOIN_CAUGHT({
+  const int code = VORN_REPORT_AND_CONTINUE({
     if (n < 1 || !curves || !curves[0]) OPTCRV_RAISE("The curves are missing.");
     work.reserve(2 * n);
     work.push_back(curves[0]);
@@ -246,7 +242,7 @@ int OPTCRV__join_curves_end_to_end(int n, const tag_t* curves, int option, doubl
         if (gap) work.push_back(gap);
       }
       work.push_back(curves[i]);
-      copy3(ends + 3, previous);
+      copy(ends + 3, previous);
     }
     if (work.size() > 1) {
       tag_t result = 0;

@@ -27,34 +27,18 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::free_temporary_curve;
 
 namespace {
-
-// Converted edge curves freed at scope exit.
-struct LoopPieces {
-  std::vector<tag_t> tags;
-  ~LoopPieces() {
-    for (tag_t& t : tags) EVM_free_wb_curve(&t);
-  }
-};
-
-// B-curve data freed at scope exit.
-struct LoopData {
-  BCURVE_DATA* d = nullptr;
-  explicit LoopData(BCURVE_DATA* data) : d(data) {}
-  ~LoopData() { ev0952(d); }
-  LoopData(const LoopData&) = delete;
-  LoopData& operator=(const LoopData&) = delete;
-};
 
 double loop_foot(tag_t curve, const double* p, double limit, double foot[3]) {
   double t, closest[6];
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 0, limit, p, curve, 0, 0, 0, &t, closest, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("The 1st call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  copy3(closest, foot);
+  copy(closest, foot);
   return t;
 }
 
@@ -66,9 +50,9 @@ extern "C" {
 
 int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int closed, double tol, tag_t* curve) {
   *curve = 0;
-  LoopPieces pieces;
+  CurveTags pieces;
   tag_t made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const double edge_tols[2] = {tol, 0.5};
     if (n == 1) {
       const int status = kfp_kv_edge(edges[0], edge_tols, &made);
@@ -114,7 +98,7 @@ int OPTCRV_cre_curve_from_edges_0(int method, int n, const int* edges, int close
       GEN_VXTPAD_combine_curves(n, pieces.tags.data(), closed == 1 ? 10 : 11, 2.0 * tol, &made);
     }
     if (made) RM_set_sleep_state(made, true);
-  });
+  }) != 0;
   if (failed) {
     EVM_free_wb_curve(&made);
     return 1;
@@ -127,7 +111,7 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
   *curve = 0;
   tag_t made = 0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int closed = -1;
     if (mode >= 100) {
       closed = 1;
@@ -162,16 +146,16 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
         double foot[3];
         double t = loop_foot(made, start, 12.0 * tol, foot);
         loop_ends(made, s, e);
-        if (dist(foot, s) > tol) {
+        if (distance(foot, s) > tol) {
           double new_start[3];
           OPTCRV_reparameterize_closed_curve(0.1 * tol, &made, 1, &t, foot, new_start);
         }
       }
-    } else if (start && dist(start, s) > dist(start, e)) {
+    } else if (start && distance(start, s) > distance(start, e)) {
       CURVE_reverse(made);
     }
     RM_set_sleep_state(made, true);
-  });
+  }) != 0;
   if (failed) {
     free_temporary_curve(&made);
     return 1;
@@ -182,7 +166,7 @@ int OPTCRV_cre_curve_from_edges(int n, const int* edges, const double* start, in
 
 int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, double* t, double point[3],
                                        double new_start[3]) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     Curve record(evcrvu(*curve));
     if (!record) OPTCRV_RAISE("The curve is missing.");
     double lim[2], pts[9];
@@ -190,15 +174,15 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
     int kept = 0;
     OPTCRV_extract_pts_from_curve(record.get(), lim[0], lim[0], 3, 0.0, &kept, pts);
     const Point3 three[3] = {{pts[0], pts[1], pts[2]}, {pts[3], pts[4], pts[5]}, {pts[6], pts[7], pts[8]}};
-    if (kept < 3 || OPTCRV_ask_ccl_of_pts_3d(3, three) <= 2.0 * tol || dist(pts, pts + 6) > tol) return;
+    if (kept < 3 || OPTCRV_ask_ccl_of_pts_3d(3, three) <= 2.0 * tol || distance(pts, pts + 6) > tol) return;
     double start[3];
     evcrve(record.get(), 0, lim[0], start);
     if (mode == 1) {
       evcrve(record.get(), 0, *t, point);
-      copy3(point, new_start);
+      copy(point, new_start);
     }
-    if (dist(point, start) <= 2.0 * tol) {
-      copy3(start, new_start);
+    if (distance(point, start) <= 2.0 * tol) {
+      copy(start, new_start);
       return;
     }
     if (record.get()->type != OZ_CURVE_BCURVE) {
@@ -213,32 +197,32 @@ int OPTCRV_reparameterize_closed_curve(double tol, tag_t* curve, int mode, doubl
       double foot[3];
       const double ft = loop_foot(*curve, point, 3.0 * tol, foot);
       if (mode == 0) *t = ft;
-      copy3(foot, new_start);
+      copy(foot, new_start);
     } else if (mode == 0) {
       double foot[3];
       *t = loop_foot(*curve, point, 3.0 * tol, foot);
-      copy3(foot, new_start);
+      copy(foot, new_start);
     }
-    if (dist(new_start, start) < 2.0 * tol) {
+    if (distance(new_start, start) < 2.0 * tol) {
       Curve now(evcrvu(*curve));
       evcrvp(now.get(), lim);
       evcrve(now.get(), 0, lim[0], new_start);
       if (mode == 0) *t = lim[0];
       return;
     }
-    LoopData data(es0950(*curve));
-    if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-    const double t0 = data.d->knots[data.d->order - 1], t1 = data.d->knots[data.d->num_poles];
-    LoopData head(em0941(data.d, *t, t1)), tail(em0941(data.d, t0, *t));
-    if (!head.d) OPTCRV_RAISE("The first call to function j0991 failed.");
-    if (!tail.d) OPTCRV_RAISE("The second call to function j0991 failed.");
-    BCURVE_DATA* const pair[2] = {head.d, tail.d};
-    LoopData joined(bc_jnt_bcs(2, pair, 1, 0, std::max(tol, small_distance())));
-    if (!joined.d) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
-    if (j0990c(*curve, joined.d) != 0) OPTCRV_RAISE("The curve could not take the restarted data.");
+    BCurveData data(es0950(*curve));
+    if (!data) OPTCRV_RAISE("There is no bcurve.");
+    const double t0 = data->knots[data->order - 1], t1 = data->knots[data->num_poles];
+    BCurveData head(em0941(data.get(), *t, t1)), tail(em0941(data.get(), t0, *t));
+    if (!head) OPTCRV_RAISE("The first call to function j0991 failed.");
+    if (!tail) OPTCRV_RAISE("The second call to function j0991 failed.");
+    BCURVE_DATA* const pair[2] = {head.get(), tail.get()};
+    BCurveData joined(bc_jnt_bcs(2, pair, 1, 0, std::max(tol, small_distance())));
+    if (!joined) OPTCRV_RAISE("The called function bc_jnt_bcs failed.");
+    if (j0990c(*curve, joined.get()) != 0) OPTCRV_RAISE("The curve could not take the restarted data.");
     df_delete_dims(*curve);
     df_bcurv_delete(*curve);
-  });
+  }) != 0;
 }
 
 void OPTCRV_match_endpoint(tag_t* curve, bool at_end, const double point[3]) {
@@ -269,31 +253,31 @@ void OPTCRV_match_endpoint(tag_t* curve, bool at_end, const double point[3]) {
     int status = 1;
     ARC_SPLINE_cre_circle_thru_3_points_3d(s, mid, e, tols, &frame, &arc, &status);
     if (status != 0) return;
-    copy3(arc.centre, centre);
+    copy(arc.centre, centre);
     double a[3], b[3], c[3];
-    sub(at_end ? e : s, centre, a);
-    sub(point, centre, b);
-    unit(a, a);
-    unit(b, b);
+    difference(at_end ? e : s, centre, a);
+    difference(point, centre, b);
+    VEC3_unitize(a, 1e-10, nullptr, a);
+    VEC3_unitize(b, 1e-10, nullptr, b);
     cross(a, b, c);
-    values[at_end ? 1 : 0] += std::atan2(norm(c), dot(a, b));
+    values[at_end ? 1 : 0] += std::atan2(length(c), dot(a, b));
     ARC_set_data(*curve, values);
     return;
   }
   if (type != OZ_CURVE_BCURVE) {
-    LoopData converted(bc_jnt_1(*curve));
-    if (!converted.d) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
-    const tag_t replacement = BC_generate_eid(nullptr, converted.d, 0);
+    BCurveData converted(bc_jnt_1(*curve));
+    if (!converted) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
+    const tag_t replacement = BC_generate_eid(nullptr, converted.get(), 0);
     if (!replacement) OPTCRV_RAISE("OPTCRV_match_endpoint: Unable to create a bspline from a conic.");
     discard_curve(*curve);
     *curve = replacement;
   }
-  LoopData data(es0950(*curve));
-  if (!data.d) OPTCRV_RAISE("There is no bcurve.");
-  double* pole = data.d->poles + 4 * (at_end ? data.d->num_poles - 1 : 0);
+  BCurveData data(es0950(*curve));
+  if (!data) OPTCRV_RAISE("There is no bcurve.");
+  double* pole = data->poles + 4 * (at_end ? data->num_poles - 1 : 0);
   const double w = pole[3];
   for (int i = 0; i < 3; ++i) pole[i] = point[i] * w;
-  j0990c(*curve, data.d);
+  j0990c(*curve, data.get());
 }
 
 int OPTCRV_ask_laminar_edges_of_sheet(int body, int* n, int** edges) {
@@ -302,13 +286,13 @@ int OPTCRV_ask_laminar_edges_of_sheet(int body, int* n, int** edges) {
   int n_loops = 0;
   VX_EDGE_array_s* loops = nullptr;
   std::vector<int> all;
-  const int failed = OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
+  const int failed = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, &n_loops, &loops); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_find_laminar_edges failed.");
     for (int i = 0; i < n_loops; ++i)
       for (int k = 0; k < loops[i].n_edges; ++k) all.push_back(loops[i].edges[k]);
     if (all.empty()) OPTCRV_RAISE("The input body has no edges, and we expect at least one.");
-  });
+  }) != 0;
   OPTCRV_free_loops(&n_loops, &loops);
   if (failed) return 1;
   *n = static_cast<int>(all.size());
@@ -330,9 +314,10 @@ void OPTCRV_ask_loop_from_its_edges(const VX_EDGE_array_s* loop, int* loop_tag, 
   int n_fins = 0;
   Vorn::PoolArray<int> fins;
   bool found = false;
-  if (loop->n_edges > 0 && kernel_code([&] { return VX_EDGE_ask_fins(loop->edges[0], &n_fins, fins.out()); }) == 0 &&
-      n_fins == 1 && kernel_code([&] { return VX_FIN_ask_loop(fins[0], loop_tag); }) == 0 && *loop_tag)
-    found = kernel_code([&] { return VX_LOOP_ask_type(*loop_tag, type); }) == 0;
+  if (loop->n_edges > 0 &&
+      Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(loop->edges[0], &n_fins, fins.out()); }) == 0 &&
+      n_fins == 1 && Vorn::Error::KernelCode([&] { return VX_FIN_ask_loop(fins[0], loop_tag); }) == 0 && *loop_tag)
+    found = Vorn::Error::KernelCode([&] { return VX_LOOP_ask_type(*loop_tag, type); }) == 0;
   if (!found) *type = 5419;
 }
 
@@ -357,8 +342,12 @@ void OPTCRV_order_winding_outer_loops(int n, VX_EDGE_array_s* loops, double* siz
   options.mass = 14002;
   VX_mass_props_r_s last{}, before{};
   const bool ok =
-      kernel_code([&] { return VX_TOPOL_eval_mass_props(loops[n - 1].n_edges, loops[n - 1].edges, 0.99, &options, &last); }) == 0 &&
-      kernel_code([&] { return VX_TOPOL_eval_mass_props(loops[n - 2].n_edges, loops[n - 2].edges, 0.99, &options, &before); }) == 0;
+      Vorn::Error::KernelCode([&] {
+        return VX_TOPOL_eval_mass_props(loops[n - 1].n_edges, loops[n - 1].edges, 0.99, &options, &last);
+      }) == 0 &&
+      Vorn::Error::KernelCode([&] {
+        return VX_TOPOL_eval_mass_props(loops[n - 2].n_edges, loops[n - 2].edges, 0.99, &options, &before);
+      }) == 0;
   if (ok && before.amount > last.amount) {
     std::swap(loops[n - 1], loops[n - 2]);
     std::swap(sizes[n - 1], sizes[n - 2]);
@@ -368,7 +357,7 @@ void OPTCRV_order_winding_outer_loops(int n, VX_EDGE_array_s* loops, double* siz
 int OPTCRV_ask_box_size_of_loop(const VX_EDGE_array_s* loops, int index, bool curve, double tol, double* size) {
   *size = 0.0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     const VX_EDGE_array_s& loop = loops[index];
     if (loop.n_edges < 1) OPTCRV_RAISE("The loop has no edges.");
     if (curve) {
@@ -394,27 +383,29 @@ int OPTCRV_ask_box_size_of_loop(const VX_EDGE_array_s* loops, int index, bool cu
     }
     int n_fins = 0, loop_tag = 0;
     Vorn::PoolArray<int> fins;
-    if (kernel_code([&] { return VX_EDGE_ask_fins(loop.edges[0], &n_fins, fins.out()); }) != 0 || n_fins < 1)
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(loop.edges[0], &n_fins, fins.out()); }) != 0 ||
+        n_fins < 1)
       OPTCRV_RAISE("The edge has no fins.");
     VX_FIN_ask_loop(fins[0], &loop_tag);
     VX_BOX_s box;
-    if (kernel_code([&] { return VX_TOPOL_find_box(loop_tag, &box); }) != 0) OPTCRV_RAISE("The loop has no box.");
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(loop_tag, &box); }) != 0)
+      OPTCRV_RAISE("The loop has no box.");
     double kernel_to_part = 1.0, part_to_kernel = 1.0;
     pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
     const double* c = box.coord;
     *size = ((c[3] - c[0]) + (c[4] - c[1]) + (c[5] - c[2])) * kernel_to_part / 2.0;
-  });
+  }) != 0;
   return failed ? 1 : status;
 }
 
 int OPTCRV_extract_and_sort_loops_of_body(int body, char criterion, double tol, int* n, VX_EDGE_array_s** loops) {
   *n = 0;
   *loops = nullptr;
-  if (kernel_code([&] { return VX_BODY_find_laminar_edges(body, n, loops); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_find_laminar_edges(body, n, loops); }) != 0)
     OPTCRV_RAISE("The call to VX_BODY_find_laminar_edges failed.");
   if (*n < 2) return 0;
   int status = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (criterion != 'b') OPTCRV_RAISE("Unrecognizable setting of the input sort_criterion.");
     std::vector<double> sizes(*n);
     // The first failing size decides the status, not the last one.
@@ -424,7 +415,7 @@ int OPTCRV_extract_and_sort_loops_of_body(int body, char criterion, double tol, 
     }
     OPTCRV_sort_loops_on_box_size(*n, *loops, sizes.data());
     OPTCRV_order_winding_outer_loops(*n, *loops, sizes.data());
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_free_loops(n, loops);
     return status ? status : 1;
@@ -440,10 +431,10 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
   *loop_index = *edge_index = -1;
   *distance = 1e19;
   *sense = true;
-  zero3(foot);
-  zero3(tangent);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(tangent, 3, 0.0);
   *t = 0.0;
-  *failed = OPTCRV_CATCH({
+  *failed = VORN_REPORT_AND_CONTINUE({
     for (int i = 0; i < n && !(*distance < tol); ++i) {
       double f[3], d[3], p, dd;
       int index = -1, fail = 0;
@@ -454,8 +445,8 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
       if (index < 0 || !(dd < *distance)) continue;
       *distance = dd;
       *edge = loops[i].edges[index];
-      copy3(f, foot);
-      copy3(d, tangent);
+      copy(f, foot);
+      copy(d, tangent);
       *t = p;
       *loop_index = i;
       *edge_index = index;
@@ -464,7 +455,7 @@ void OPTCRV_ask_loop_of_sheet_closest_to_pt(const double point[3], int n, const 
       VX_EDGE_ask_oriented_curve(*edge, &curve, &s);
       *sense = s;
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point, int* index, int* n,
@@ -474,7 +465,7 @@ int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point
   *loops = nullptr;
   int count = 0;
   VX_EDGE_array_s* found = nullptr;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (OPTCRV_extract_and_sort_loops_of_body(sheet, 'b', small_distance(), &count, &found) != 0)
       OPTCRV_RAISE("The called function OPTCRV_extract_and_sort_loops_of_body failed.");
     if (use_point && count > 1) {
@@ -488,7 +479,7 @@ int OPTCRV_ask_loop_of_kv_sheet(int sheet, const double point[3], bool use_point
     } else if (count > 0) {
       *index = count - 1;
     }
-  });
+  }) != 0;
   if (failed) {
     OPTCRV_free_loops(&count, &found);
     *index = -1;

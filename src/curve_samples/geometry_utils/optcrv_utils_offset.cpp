@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "curves/bc_remove_loops.h"
-#include "curve_samples/common/caught.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "document/exp.h"
 #include "document/module_roots.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "foundry/error_kit.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
 #include "laws/modl_law_rd_ini.h"
@@ -44,7 +45,7 @@ struct OffsetInfo {
 // caught failure (the offset curve unchanged).
 int offset_refit(tag_t input, const double* t, tag_t* offset_curve) {
   OffsetInfo in, out;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const double gtols[5] = {t[0], t[1], 15.0, t[0], 0.05};
     if (OPTCRV_ask_global_info_of_curve(15.0, gtols, input, 0, nullptr, nullptr, -1, nullptr, 1, 0, 0, 0, &in.g) !=
             0 ||
@@ -110,7 +111,7 @@ int offset_refit(tag_t input, const double* t, tag_t* offset_curve) {
       EVM_free_wb_curve(offset_curve);
       *offset_curve = fitted;
     }
-  });
+  }) != 0;
 }
 
 // The module's offset; 0 when the module fails (its curves are dropped).
@@ -118,24 +119,21 @@ tag_t offset_by_module(Vorn::Part::CamModuleRoot* root, tag_t curve, const doubl
                        const double* tols) {
   tag_t result = 0;
   int count = 0;
-  tag_t* curves = nullptr;
-  const int code = OPTCRV_CATCH({
+  Vorn::PoolArray<tag_t> curves;
+  const int code = VORN_REPORT_AND_CONTINUE({
     double ends[6], tans[6];
-    OZ_CURVE_struct_s* c = evcrvu(curve);
-    const bool closed = OPTCRV_curve_is_closed(c, tols, 0);
-    evcrvf(c);
+    const bool closed = OPTCRV_curve_is_closed(Curve(evcrvu(curve)).get(), tols, 0);
     OPTCRV_extract_end_pts_and_tans_of_curve(curve, ends, tans);
     const int status = root->PlanarOffset(1, &curve, ends, ends + 3, tans, tans + 3, normal, std::fabs(offset),
-                                          offset > 0.0 ? 1 : 0, closed ? 0 : 1, 2, tols, 2000, &count, &curves);
+                                          offset > 0.0 ? 1 : 0, closed ? 0 : 1, 2, tols, 2000, &count, curves.out());
     if (status != 0 || count < 1 || !curves) OPTCRV_RAISE("The planar offset of the machining module failed.");
     result = curves[0];
     curves[0] = 0;
-    EVM_free_wb_curves(count, &curves);
-  });
+    EVM_free_wb_curves(count, curves.slot());
+  }) != 0;
   if (code != 0) {
     for (int i = 0; curves && i < count; ++i)
       if (curves[i]) UPDATE_log_entity_to_delete(curves[i]);
-    SM_free(curves);
     return 0;
   }
   return result;
@@ -148,30 +146,19 @@ extern "C" {
 void OPTCRV__cre_offset_curve_by_law_offset(OZ_CURVE_struct_s* curve, const Vector3* normal, double offset,
                                             const double* tols, tag_t* result) {
   *result = 0;
-  Vorn::MODL_law* law = nullptr;
-  MODL_law_r_data* run = nullptr;
-  BCURVE_DATA* data = nullptr;
-  struct Release {
-    Vorn::MODL_law*& law;
-    MODL_law_r_data*& run;
-    BCURVE_DATA*& data;
-    ~Release() {
-      MODL_law_rd_free(run);
-      MODL_law_pm_free(law);
-      ev0952(data);
-    }
-  } release{law, run, data};
-  if (MODL_law_create_pm(1, EXP_format_value(offset), "", nullptr, 0, nullptr, nullptr, 0, 0, &law) != 0 || !law)
+  Vorn::Owned<Vorn::MODL_law, MODL_law_pm_free> law;
+  if (MODL_law_create_pm(1, EXP_format_value(offset), "", nullptr, 0, nullptr, nullptr, 0, 0, law.out()) != 0 ||
+      !law)
     OPTCRV_RAISE("The call to MODL_law_create_pm failed.");
   int error = 0;
-  run = MODL_law_pm_2_rd(law, &error);
+  const Vorn::Owned<MODL_law_r_data, MODL_law_rd_free> run(MODL_law_pm_2_rd(law.get(), &error));
   if (!run || error != 0) OPTCRV_RAISE("The call to MODL_law_pm_2_rd failed.");
   const int options[3] = {1, 0, 1};
   int bc_error = 0;
   MODL_law_register_evaluator_services();
-  data = BC_by_law_offset(curve, run, xyz(*normal), tols, options, &bc_error);
+  const BCurveData data(BC_by_law_offset(curve, run.get(), xyz(*normal), tols, options, &bc_error));
   // A curve entity as the toolkit's other makers give them.
-  if (data) *result = BC_generate_eid(nullptr, data, 0);
+  if (data) *result = BC_generate_eid(nullptr, data.get(), 0);
 }
 
 void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, double offset, const double* tols,
@@ -192,8 +179,8 @@ void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, doub
     // does the work.
     Vorn::Part::CamModuleRoot* root = PART_ask_cam_module_root(0);
     if (!root)
-      numerics_caught::run(__FILE__, __LINE__, true,
-                           [] { ERROR_raise(__FILE__, __LINE__, 641139, "%s", "warning : expected module not found"); });
+      VORN_REPORT_AND_CONTINUE(
+          { ERROR_raise(__FILE__, __LINE__, 641139, "%s", "warning : expected module not found"); });
     else
       *result = offset_by_module(root, curve, xyz(*normal), offset, tols);
     law = *result == 0;
@@ -206,7 +193,7 @@ void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, doub
       ERROR_severe(__FILE__, __LINE__, mark_error != 0 ? mark_error : 1, "Unable to set mark");
     optcrv::Curve record(evcrvu(curve));
     tag_t made = 0, clean = 0;
-    const int code = OPTCRV_CATCH({
+    const int code = VORN_REPORT_AND_CONTINUE({
       OPTCRV__cre_offset_curve_by_law_offset(record.get(), normal, offset, tols, &made);
       if (made == 0) OPTCRV_RAISE("The call to OPTCRV__cre_offset_curve_by_law_offset failed.");
       if (!loops_stay) {
@@ -217,7 +204,7 @@ void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, doub
           made = std::exchange(clean, 0u);
         }
       }
-    });
+    }) != 0;
     if (code != 0) {
       *failed = 1;
       EVM_free_wb_curve(&made);

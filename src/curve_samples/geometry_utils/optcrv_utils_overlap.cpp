@@ -8,6 +8,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 
 namespace {
@@ -91,7 +92,7 @@ int OPTCRV_ask_do_2_curves_overlap(tag_t first, tag_t second, double tol, double
   const bool a_start = code_a == 1, b_start = code_b == 1;
   const double* pa = a_start ? A.start : A.end;
   const double* pb = b_start ? B.start : B.end;
-  if (dist(pa, pb) <= tol) return OPTCRV_OVERLAP_NONE;
+  if (distance(pa, pb) <= tol) return OPTCRV_OVERLAP_NONE;
   const double a_end_t = a_start ? A.lim[0] : A.lim[1], b_foot = b_start ? sb : eb;
   A.at((a_end_t + b_foot) / 2, mid);
   const int call = a_start ? (b_start ? 5 : 6) : 7;
@@ -110,7 +111,7 @@ void OPTCRV_remove_overlaps_of_curves(double tol, int* n, tag_t* curves) {
       if (!curves[j]) continue;
       int code = OPTCRV_OVERLAP_NONE;
       double r1[2], r2[2];
-      if (OPTCRV_CATCH({ code = OPTCRV_ask_do_2_curves_overlap(curves[i], curves[j], tol, r1, r2); }) != 0)
+      if (VORN_REPORT_AND_CONTINUE({ code = OPTCRV_ask_do_2_curves_overlap(curves[i], curves[j], tol, r1, r2); }) != 0)
         code = OPTCRV_OVERLAP_NONE;
       if (code == OPTCRV_OVERLAP_PARTIAL) {
         double lim[2] = {0, 0};
@@ -123,7 +124,7 @@ void OPTCRV_remove_overlaps_of_curves(double tol, int* n, tag_t* curves) {
         else overlap_set(keep, r2[1], lim[1]);
         if (!(keep[1] > keep[0])) OPTCRV_RAISE("Invalid trimming values.");
         int failed = 1;
-        if (OPTCRV_CATCH({ failed = j0037(curves[j], keep); }) != 0) failed = 1;
+        if (VORN_REPORT_AND_CONTINUE({ failed = j0037(curves[j], keep); }) != 0) failed = 1;
         if (failed) {
           discard_curve(curves[j]);
           curves[j] = 0;

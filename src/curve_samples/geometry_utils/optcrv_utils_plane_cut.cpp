@@ -30,7 +30,7 @@ constexpr int kPlaneCutTerminator = 16101;
 bool plane_cut_may_meet(int face, const double* point, const double* normal) {
   VX_BOX_s box;
   double unit[3];
-  if (kernel_code([&] { return VX_TOPOL_find_box(face, &box); }) != 0 ||
+  if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(face, &box); }) != 0 ||
       VEC3_unitize(normal, 0.0, nullptr, unit) != 0)
     return true;
   double low = 0.0, high = 0.0;
@@ -49,7 +49,7 @@ void plane_cut_face(int face, const double* point, const double* normal, int* n_
   *results = 0;
   if (!plane_cut_may_meet(face, point, normal)) return;
   int surface = 0;
-  if (kernel_code([&] { return pxplsu(point, normal, &surface); }) != 0 || !surface) return;
+  if (Vorn::Error::KernelCode([&] { return pxplsu(point, normal, &surface); }) != 0 || !surface) return;
   double box[6];
   KI_enbxen(face, box);
   for (int i = 0; i < 3; ++i) {
@@ -62,7 +62,7 @@ void plane_cut_face(int face, const double* point, const double* normal, int* n_
   const int hit_cut[1] = {157};
   KI_error_set_hit_list(1, hit_cut);
   int n_points = 0, points = 0, kinds = 0;
-  if (kernel_code([&] {
+  if (Vorn::Error::KernelCode([&] {
         return KI_insufa(surface, face, length, face_list, companion_list, &n_points, &points, n_results, results,
                          &kinds);
       }) != 0) {
@@ -73,7 +73,7 @@ void plane_cut_face(int face, const double* point, const double* normal, int* n_
   KI_delist(kinds);
   const int hit_delete[1] = {68};
   KI_error_set_hit_list(1, hit_delete);
-  kernel_code([&] { return KI_delent(surface); });
+  Vorn::Error::KernelCode([&] { return KI_delent(surface); });
   KI_error_set_hit_list(0, nullptr);
   if (box_made) KI_delist(companion_list[0]);
 }
@@ -105,7 +105,7 @@ void OPTCRV_pl_faces_intsec(int n, const int* faces, const double point[3], cons
   *curves = nullptr;
   Vorn::TagSetHolder set;
   int count = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     for (int i = 0; i < n; ++i) {
       int n_results = 0, results = 0;
       plane_cut_face(faces[i], point, normal, &n_results, &results);
@@ -139,7 +139,7 @@ void OPTCRV_pl_sheet_intsec(int sheet, const double point[3], const double norma
   if (method == 1) {
     Vorn::PoolArray<int> faces;
     int n_faces = 0;
-    if (kernel_code([&] { return VX_BODY_ask_faces(sheet, &n_faces, faces.out()); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet, &n_faces, faces.out()); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_ask_faces failed.");
     OPTCRV_pl_faces_intsec(n_faces, faces.get(), point, normal, tol, &count, found.out());
   } else if (method == 0) {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "arc_splines/arc_spline.h"
 #include "arc_splines/arc_spline_data.h"
 #include "arc_splines/arc_spline_internal.h"
 #include "docshape/intersect.h"
+#include "foundry/holders.h"
 #include "ledger/ki.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
@@ -22,6 +24,7 @@
 #include "curve_samples/geometry_utils/utils_internal.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -32,13 +35,14 @@ void sections_local(const double* point, const double* to_local, double uv[2]) {
 
 int sections_side(double v, double tol) { return std::fabs(v) <= tol ? 0 : (v >= 0 ? 1 : -1); }
 
-// Intersection records released at scope exit.
+// Intersection records: the array and, once held, each record, freed at
+// scope exit.
 struct SectionsRecords {
   int n = 0;
-  INT_info_s** r = nullptr;
-  ~SectionsRecords() {
-    for (int i = 0; i < n; ++i) SM_free(r[i]);
-    SM_free(r);
+  Vorn::PoolArray<INT_info_s*> r;
+  std::vector<Vorn::PoolArray<INT_info_s>> held;
+  void hold() {
+    for (int i = 0; r && i < n; ++i) held.emplace_back(r[i]);
   }
 };
 
@@ -68,9 +72,10 @@ void sections_main(const double* x_direction, const double* normal, const double
   arcspl::local_csys_from_x(origin, x_direction, normal, &to_abs_m, &to_local_m);
   const double* to_local = to_local_m.m;
   SectionsRecords records;
-  INT_curve_plane(curve.get(), origin, normal, tol, &records.n, &records.r);
-  if (start_on) INT__add_intersection(&records.n, &records.r, 0, ps, ts);
-  if (end_on) INT__add_intersection(&records.n, &records.r, 0, pe, te);
+  INT_curve_plane(curve.get(), origin, normal, tol, &records.n, records.r.out());
+  if (start_on) INT__add_intersection(&records.n, records.r.slot(), 0, ps, ts);
+  if (end_on) INT__add_intersection(&records.n, records.r.slot(), 0, pe, te);
+  records.hold();
   double best[2] = {0, 0};
   for (int i = 0; i < records.n; ++i) {
     const INT_info_s* r = records.r[i];
@@ -85,7 +90,7 @@ void sections_main(const double* x_direction, const double* normal, const double
         take = !(uv[0] < 0 && std::fabs(uv[0]) > tols[3]) && (first || uv[0] < best[0]);
         break;
       case 2:
-        take = first || dist(r->point, origin) < dist(out->point, origin);
+        take = first || distance(r->point, origin) < distance(out->point, origin);
         break;
       case 3:
         take = first || uv[0] > best[0];
@@ -95,7 +100,7 @@ void sections_main(const double* x_direction, const double* normal, const double
         break;
     }
     if (!take) continue;
-    copy3(r->point, out->point);
+    copy(r->point, out->point);
     out->t = r->first[0];
     best[0] = uv[0];
     best[1] = uv[1];
@@ -187,14 +192,14 @@ void OPTCRV_interp_2_pl_normals(double tol, const double origin1[3], const doubl
                                 const double normal2[3], const double point[3], double normal[3], double* d1,
                                 double* d2) {
   double a[3], b[3];
-  sub(point, origin1, a);
-  sub(point, origin2, b);
+  difference(point, origin1, a);
+  difference(point, origin2, b);
   *d1 = dot(a, normal1);
   *d2 = dot(b, normal2);
   if (std::fabs(*d1) <= tol) *d1 = 0.0;
   if (std::fabs(*d2) <= tol) *d2 = 0.0;
   if (*d1 * *d2 > 0.0) {
-    copy3(*d1 > 0 ? normal1 : normal2, normal);
+    copy(*d1 > 0 ? normal1 : normal2, normal);
     return;
   }
   const double s = std::fabs(*d1) + std::fabs(*d2), w = s > 1e-10 ? std::fabs(*d1) / s : 0.5;
@@ -220,13 +225,14 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
                                 tag_t curve, const double* tols, int method, int* count, int* side, double point[3],
                                 double tangent[3], double* t) {
   SectionsResult result;
-  const int failed = OPTCRV_CATCH({ sections_main(x_direction, normal, origin, curve, tols, method, &result); });
+  const int failed =
+      VORN_REPORT_AND_CONTINUE({ sections_main(x_direction, normal, origin, curve, tols, method, &result); }) != 0;
   *count = result.count;
   *side = result.side;
   *t = result.t;
   if (result.count > 0) {
-    copy3(result.point, point);
-    copy3(result.tangent, tangent);
+    copy(result.point, point);
+    copy(result.tangent, tangent);
     return;
   }
   *count = 0;
@@ -236,21 +242,21 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   if (OPTCRV_ask_min_data_pt_to_curve(2, curve, origin, &foot_t, foot, foot_tangent, &distance) != 0)
     OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");
   double n[3];
-  copy3(normal, n);
+  copy(normal, n);
   if (dot(foot_tangent, n) > 0.0) scale(n, -1.0, n);
   MTX4_s to_abs_m, to_local_m;
   arcspl::local_csys_from_x(origin, x_direction, n, &to_abs_m, &to_local_m);
   const double* to_local = to_local_m.m;
   double d[3];
-  sub(foot, origin, d);
-  const double length = norm(n);
+  difference(foot, origin, d);
+  const double length = Vorn::Math::length(n);
   if (std::fabs(dot(d, n) / length) <= tols[0]) {
     double uv[2];
     sections_local(foot, to_local, uv);
     *count = 1;
     *side = sections_side(uv[1], tols[0]);
-    copy3(foot, point);
-    copy3(foot_tangent, tangent);
+    copy(foot, point);
+    copy(foot_tangent, tangent);
     *t = foot_t;
     return;
   }
@@ -267,7 +273,7 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   const int k = static_cast<int>(position);
   auto height = [&](int slot) {
     double h[3];
-    sub(xyz(s->points[slot]), origin, h);
+    difference(xyz(s->points[slot]), origin, h);
     return dot(h, n) / length;
   };
   int a = -1, b = -1;
@@ -291,8 +297,8 @@ void OPTCRV_int_curve_sec_plane(const double x_direction[3], const double normal
   *count = result.count;
   *side = result.side;
   if (result.count == 0) return;
-  copy3(result.point, point);
-  copy3(result.tangent, tangent);
+  copy(result.point, point);
+  copy(result.tangent, tangent);
   double back[3], back_tangent[3];
   if (OPTCRV_ask_min_data_pt_to_curve(2, curve, result.point, t, back, back_tangent, &distance) != 0)
     OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");

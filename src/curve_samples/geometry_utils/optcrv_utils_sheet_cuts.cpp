@@ -17,22 +17,27 @@
 #include "shapes/curve_entities.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 using optcrv_utils::discard_curve;
 using optcrv_utils::pool_copy;
 
 namespace {
 
-// Groups of GEN_VXTPAD__sort_curves, released at scope exit.
+// Groups of GEN_VXTPAD__sort_curves: the counts, the group array and, once
+// held, each group, freed at scope exit.
 struct CutGroups {
   int n = 0;
-  int* counts = nullptr;
-  tag_t** groups = nullptr;
-  ~CutGroups() {
-    for (int g = 0; g < n; ++g) SM_free(groups[g]);
-    SM_free(groups);
-    SM_free(counts);
+  Vorn::PoolArray<int> counts;
+  Vorn::PoolArray<tag_t*> groups;
+  std::vector<Vorn::PoolArray<tag_t>> held;
+  // Sorts the curves into groups, holding what the sort answered.
+  int sort(int count, tag_t* curves, double gap) {
+    const int code = GEN_VXTPAD__sort_curves(count, curves, gap, &n, counts.out(), groups.out());
+    for (int g = 0; groups && g < n; ++g) held.emplace_back(groups[g]);
+    return code;
   }
 };
 
@@ -42,7 +47,7 @@ double cut_distance(const Point3& p, tag_t curve, double limit) {
   int status = 0;
   OPTCRV_ask_dist_pt_to_curve_tag(2, 0, limit, xyz(p), curve, 0, 0, 0, &t, closest, &status);
   if (status == -1 || status > 3) OPTCRV_RAISE("Called function OPTCRV_ask_dist_pt_to_curve_tag failed.");
-  return dist(xyz(p), closest);
+  return distance(xyz(p), closest);
 }
 
 // The curve at index brought to the front: the order reversed when it is
@@ -57,22 +62,6 @@ void cut_to_front(std::vector<tag_t>& v, int index) {
   for (int k = 0; index + k < n; ++k) std::swap(v[k], v[index + k]);
 }
 
-// A body copy deleted at scope exit.
-struct CutBody {
-  int body = 0;
-  ~CutBody() {
-    if (body) VX_ENTITY_delete(1, &body);
-  }
-};
-
-// Curves freed at scope exit unless kept.
-struct CutCurves {
-  std::vector<tag_t> tags;
-  ~CutCurves() {
-    for (tag_t& t : tags) EVM_free_wb_curve(&t);
-  }
-};
-
 }  // namespace
 
 extern "C" {
@@ -86,20 +75,20 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   *distance = -1.0;
   if (!target || !tool) OPTCRV_RAISE("Both sheets are needed.");
   if (option != 0) OPTCRV_RAISE("This option is not currently available.");
-  CutBody body_copy;
+  Vorn::ScratchEntity body_copy;
   if (copy) {
     int partition = 0;
-    if (kernel_code([&] { return VX_ENTITY_copy(target, &body_copy.body); }) != 0 ||
-        kernel_code([&] { return VX_ENTITY_ask_partition(tool, &partition); }) != 0 ||
-        kernel_code([&] { return VX_BODY_change_partition(body_copy.body, partition); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(target, body_copy.out()); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_partition(tool, &partition); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_BODY_change_partition(body_copy.get(), partition); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_change_partition failed.");
-    target = body_copy.body;
+    target = body_copy.get();
   }
   VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
   VX_imprint_r_s imprint{0, nullptr, 0, nullptr};
-  if (kernel_code([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0)
     OPTCRV_RAISE("The call to VX_BODY_imprint_body failed.");
-  CutCurves made;
+  CurveTags made;
   bool edge_failed = false;
   for (int i = 0; i < imprint.n_target_edges && !edge_failed; ++i) {
     tag_t c = 0;
@@ -110,15 +99,14 @@ void OPTCRV_int_sheet_sheet_wrt_pt(int target, int tool, const Point3* point, co
   if (edge_failed) OPTCRV_RAISE("The conversion of an imprinted edge to wb curve failed.");
   if (made.tags.empty()) return;
   const double limit = 12.0 * tols[0];
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     tag_t result = 0;
     if (made.tags.size() == 1) {
       *distance = cut_distance(*point, made.tags[0], limit);
       result = std::exchange(made.tags[0], 0u);
     } else {
       CutGroups groups;
-      if (GEN_VXTPAD__sort_curves(static_cast<int>(made.tags.size()), made.tags.data(), tols[2], &groups.n,
-                                  &groups.counts, &groups.groups) != 0)
+      if (groups.sort(static_cast<int>(made.tags.size()), made.tags.data(), tols[2]) != 0)
         OPTCRV_RAISE("The component selection failed.");
       double best = 1e19;
       int group = -1, index = -1;
@@ -177,8 +165,8 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
                                          double* distance, tag_t* curve) {
   *distance = 1e19;
   *curve = 0;
-  CutBody planar;
-  const int failed = OPTCRV_CATCH({
+  Vorn::ScratchEntity planar;
+  const int failed = VORN_REPORT_AND_CONTINUE({
     double b[6];
     if (box) {
       std::copy(box, box + 6, b);
@@ -186,17 +174,17 @@ int OPTCRV_int_sheet_with_trim_pl_wrt_pt(const Point3* point, const double x_dir
       double kernel_to_part = 1.0, part_to_kernel = 1.0;
       pxsfac_read_kvwb(&kernel_to_part, &part_to_kernel);
       VX_BOX_s found;
-      if (kernel_code([&] { return VX_TOPOL_find_box(sheet, &found); }) != 0)
+      if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(sheet, &found); }) != 0)
         OPTCRV_RAISE("The call to VX_TOPOL_find_box failed.");
       std::copy(found.coord, found.coord + 6, b);
       FACETOPS_increase_box_3d(b, 20.0 * tols[0] * part_to_kernel);
     }
-    OPTCRV_create_trim_kv_plane(xyz(*point), normal, x_direction, b, trim_kind, limits, margin, &planar.body);
+    OPTCRV_create_trim_kv_plane(xyz(*point), normal, x_direction, b, trim_kind, limits, margin, planar.out());
     int count = 0;
     tag_t* array = nullptr;
-    OPTCRV_int_sheet_sheet_wrt_pt(planar.body, sheet, point, plane, joining, 0, 0, tols, distance, curve, &count,
+    OPTCRV_int_sheet_sheet_wrt_pt(planar.get(), sheet, point, plane, joining, 0, 0, tols, distance, curve, &count,
                                   &array);
-  });
+  }) != 0;
   if (failed) EVM_free_wb_curve(curve);
   return failed;
 }
@@ -217,7 +205,7 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
     if (!ends) return cut_distance(*point, c, 12.0 * d);
     double s[3], e[3];
     SWEEP_extract_end_pts(c, s, e);
-    return std::min(dist(xyz(*point), s), dist(xyz(*point), e));
+    return std::min(Vorn::Math::distance(xyz(*point), s), Vorn::Math::distance(xyz(*point), e));
   };
   std::vector<tag_t> result;
   if (n == 1) {
@@ -225,7 +213,7 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
     result.push_back(section[0]);
   } else {
     CutGroups groups;
-    GEN_VXTPAD__sort_curves(n, section.get(), g, &groups.n, &groups.counts, &groups.groups);
+    groups.sort(n, section.get(), g);
     if (groups.n < 1) OPTCRV_RAISE("The component selection failed.");
     int chosen = -1, hits[2] = {-1, -1}, n_hits = 0;
     double best = 1e19;
@@ -276,11 +264,10 @@ void OPTCRV_pl_sheet_intsec_wrt_pt(int sheet, const Point3* origin, const Vector
       Curve geometry(evcrvu(c));
       double lim[2] = {0, 0};
       EV_arclrepar_s repar{0, nullptr, nullptr, 0.0};
-      if (!geometry || evcrvp(geometry.get(), lim) != 0 ||
-          ev_fill_arclrepar(geometry.get(), lim[0], lim[1] - lim[0], &repar) != 0)
-        OPTCRV_RAISE("Unexpected error filling in arc length structure for section curve");
-      SM_free(repar.params);
-      SM_free(repar.lengths);
+      const bool filled = geometry && evcrvp(geometry.get(), lim) == 0 &&
+                          ev_fill_arclrepar(geometry.get(), lim[0], lim[1] - lim[0], &repar) == 0;
+      const Vorn::PoolArray<double> params(repar.params), lengths(repar.lengths);
+      if (!filled) OPTCRV_RAISE("Unexpected error filling in arc length structure for section curve");
       if (repar.total <= d) discard_curve(c);
       else kept.push_back(c);
     }

@@ -2,6 +2,8 @@
 // face.
 
 #include "numerics/vec.h"
+
+#include <algorithm>
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_flats.h"
 #include "curve_samples/optcrv_sheet.h"
@@ -10,8 +12,10 @@
 #include "reckon/surface_analysis.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -38,13 +42,6 @@ void sheet_points_edge_midpoint(int edge, double point[3], double tangent[3]) {
   if (sense == 0) scale(tangent, -1.0, tangent);
 }
 
-// The faces of an edge, freed at scope exit.
-struct SheetPointsFaces {
-  int n = 0;
-  int* faces = nullptr;
-  ~SheetPointsFaces() { SM_free(faces); }
-};
-
 }  // namespace
 
 extern "C" {
@@ -52,12 +49,12 @@ extern "C" {
 int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const double point[3], bool use_closest,
                                        int* edge, double edge_point[3], double face_point[3], double side[3],
                                        double normal[3], double outside[3]) {
-  zero3(edge_point);
-  zero3(face_point);
-  zero3(side);
-  zero3(normal);
-  zero3(outside);
-  return OPTCRV_CATCH({
+  std::fill_n(edge_point, 3, 0.0);
+  std::fill_n(face_point, 3, 0.0);
+  std::fill_n(side, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(outside, 3, 0.0);
+  return VORN_REPORT_AND_CONTINUE({
     if (*edge == 0) {
       tag_t curve = 0;
       double foot[3], tangent[3], distance;
@@ -95,29 +92,29 @@ int OPTCRV_ask_point_inside_sheet_body(const double* tols, int sheet, const doub
         outside[i] = edge_point[i] - tols[2] * side[i];
       }
       sheet_points_range(probe, sheet, tols[3], &eval, &face, &over);
-      copy3(eval.point, face_point);
-      copy3(eval.normal, normal);
+      copy(eval.point, face_point);
+      copy(eval.normal, normal);
       if (over) break;
       if (attempt == 0) scale(side, -1.0, side);
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, double uv[2], double foot[3],
                               double normal[3], double du[3], double dv[3], bool* orientation, bool* over,
                               double analysis[2]) {
   uv[0] = uv[1] = 0.0;
-  zero3(foot);
-  zero3(normal);
-  zero3(du);
-  zero3(dv);
+  std::fill_n(foot, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(du, 3, 0.0);
+  std::fill_n(dv, 3, 0.0);
   *orientation = true;
   *over = false;
   analysis[0] = analysis[1] = 0.0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     int surf = 0;
     logical orient = true;
-    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0 || surf == 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0 || surf == 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     *orientation = orient;
     EVM_surf_eval_data_s eval;
@@ -125,8 +122,8 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
     sheet_points_range(point, face, 2.4, &eval, &hit, over);
     uv[0] = eval.u;
     uv[1] = eval.v;
-    copy3(eval.point, foot);
-    copy3(eval.normal, normal);
+    copy(eval.point, foot);
+    copy(eval.normal, normal);
     if (!orient) scale(normal, -1.0, normal);
     VEC3_unitize(eval.du, 1e-10, nullptr, du);
     VEC3_unitize(eval.dv, 1e-10, nullptr, dv);
@@ -137,23 +134,24 @@ int OPTCRV_eval_surf_at_3d_pt(bool analyse, const double point[3], int face, dou
       EVM_analyze_surf_locally_2(&eval, 0, crit, &kind, analysis, directions, uv_directions, &failure);
       if (failure) OPTCRV_RAISE("The call to EVM_analyze_surf_locally_2 failed.");
     }
-  });
+  }) != 0;
   return failed ? 2 : 0;
 }
 
 int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, int edge, int face,
                                                 double edge_point[3], double normal[3], double direction[3]) {
-  zero3(edge_point);
-  zero3(normal);
-  zero3(direction);
-  SheetPointsFaces faces;
-  return OPTCRV_CATCH({
-    if (kernel_code([&] { return VX_EDGE_ask_faces(edge, &faces.n, &faces.faces); }) != 0 || faces.n < 1)
+  std::fill_n(edge_point, 3, 0.0);
+  std::fill_n(normal, 3, 0.0);
+  std::fill_n(direction, 3, 0.0);
+  int n_faces = 0;
+  Vorn::KernelArray<int> faces;
+  return VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &n_faces, faces.out()); }) != 0 || n_faces < 1)
       OPTCRV_RAISE("There are no faces containing the edge.");
-    if (faces.n > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
-    if (faces.faces[0] != face && (faces.n < 2 || faces.faces[1] != face))
+    if (n_faces > 2) OPTCRV_RAISE("There are, un-expectedly, more than two faces containing the edge.");
+    if (faces[0] != face && (n_faces < 2 || faces[1] != face))
       OPTCRV_RAISE("The input face does not contain the edge.");
-    if (faces.n == 1) {
+    if (n_faces == 1) {
       int failure = 0;
       OPTCRV_sample_kv_edge(edge, 'u', 1, edge_point, &failure);
       if (failure) OPTCRV_RAISE("The call to OPTCRV_sample_kv_edge failed.");
@@ -161,8 +159,8 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
       int given = edge;
       if (OPTCRV_ask_point_inside_sheet_body(tols, sheet, edge_point, false, &given, ep, fp, side, n, out) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_point_inside_sheet_body failed.");
-      copy3(ep, edge_point);
-      sub(out, ep, direction);
+      copy(ep, edge_point);
+      difference(out, ep, direction);
       VEC3_unitize(direction, 1e-10, nullptr, direction);
       return;
     }
@@ -170,14 +168,14 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
     sheet_points_edge_midpoint(edge, edge_point, tangent);
     int surf = 0;
     logical orient = true;
-    if (kernel_code([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0)
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(face, &surf, &orient); }) > 0)
       OPTCRV_RAISE("The call to VX_FACE_ask_oriented_surf failed.");
     // On the edge both faces are nearest: the input face's own normal.
     EVM_surf_eval_data_s eval;
     int hit = 0;
     bool over = false;
     sheet_points_range(edge_point, face, tols[3], &eval, &hit, &over);
-    copy3(eval.normal, normal);
+    copy(eval.normal, normal);
     if (!orient) scale(normal, -1.0, normal);
     cross(tangent, normal, direction);
     VEC3_unitize(direction, 1e-10, nullptr, direction);
@@ -185,7 +183,7 @@ int OPTCRV_ask_tangent_direction_away_from_face(const double* tols, int sheet, i
     for (int i = 0; i < 3; ++i) probe[i] = edge_point[i] + tols[2] * direction[i];
     sheet_points_range(probe, sheet, tols[3], &eval, &hit, &over);
     if (hit == face) scale(direction, -1.0, direction);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

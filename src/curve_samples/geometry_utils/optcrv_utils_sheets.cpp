@@ -18,25 +18,28 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
 // The sheet over the surface's box; 0 when the data make no surface.
 int sheets_make(const BSURF_DATA* data, bool raise) {
   int surface = 0, errors = 0;
-  if (kernel_code([&] { return pxbss1(data, &surface, &errors); }) != 0 || errors > 0 || !surface) {
+  if (Vorn::Error::KernelCode([&] { return pxbss1(data, &surface, &errors); }) != 0 || errors > 0 || !surface) {
     if (raise) OPTCRV_RAISE("The call to pxbss1 failed.");
     return 0;
   }
   VX_UVBOX_s box;
   int sheet = 0;
-  const bool made = kernel_code([&] { return VX_SURF_ask_uvbox(surface, &box); }) == 0 &&
-                    kernel_code([&] { return VX_SURF_make_sheet_body(surface, box, &sheet); }) == 0;
+  const bool made = Vorn::Error::KernelCode([&] { return VX_SURF_ask_uvbox(surface, &box); }) == 0 &&
+                    Vorn::Error::KernelCode([&] { return VX_SURF_make_sheet_body(surface, box, &sheet); }) == 0;
   // The sheet holds its own surface; a free one left over is deleted.
   logical alive = false;
-  if (VX_ENTITY_is(surface, &alive) == 0 && alive) kernel_code([&] { return VX_ENTITY_delete(1, &surface); });
+  if (VX_ENTITY_is(surface, &alive) == 0 && alive)
+    Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &surface); });
   if (!made) {
     if (raise) OPTCRV_RAISE("The sheet of the surface could not be made.");
     return 0;
@@ -63,13 +66,13 @@ extern "C" {
 int OPTCRV_convert_tq_bsurf_data_to_kv_sheet(char units, BSURF_DATA* data, int* sheet) {
   *sheet = 0;
   int made = 0;
-  const int failed = OPTCRV_CATCH({
+  const int failed = VORN_REPORT_AND_CONTINUE({
     if (!data) OPTCRV_RAISE("The call to pxbss1 failed.");
     if (units == 'p')
       for (int i = 0; i < data->num_poles_u * data->num_poles_v; ++i)
         for (int k = 0; k < 3; ++k) data->poles[4 * i + k] *= pxsfac[1];
     made = sheets_make(data, true);
-  });
+  }) != 0;
   if (failed) {
     if (made) VX_ENTITY_delete(1, &made);
     return 1;
@@ -81,7 +84,7 @@ int OPTCRV_convert_tq_bsurf_data_to_kv_sheet(char units, BSURF_DATA* data, int* 
 void OPTCRV_export_tq_bsurf_data(const char* prefix, const char* suffix, int number, BSURF_DATA* data) {
   if (!data) return;
   int sheet = 0;
-  OPTCRV_CATCH({ sheet = sheets_make(data, false); });
+  VORN_REPORT_AND_CONTINUE({ sheet = sheets_make(data, false); });
   if (!sheet) return;
   OPTCRV_output_kernvex_body(1, prefix, suffix, number, sheet);
   VX_ENTITY_delete(1, &sheet);
@@ -89,7 +92,7 @@ void OPTCRV_export_tq_bsurf_data(const char* prefix, const char* suffix, int num
 
 int OPTCRV_convert_planar_b_surf_to_bounded_plane(const BSURF_DATA* data, int* sheet) {
   *sheet = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!data || data->num_poles_u < 2 || data->num_poles_v < 2) OPTCRV_RAISE("The B-surface data are missing.");
     const int nu = data->num_poles_u, nv = data->num_poles_v, n = nu * nv;
     const double f = pxsfac[0];
@@ -98,8 +101,8 @@ int OPTCRV_convert_planar_b_surf_to_bounded_plane(const BSURF_DATA* data, int* s
     sheets_pole(data, 0, f, p0);
     sheets_pole(data, nu - 1, f, a_end);
     sheets_pole(data, (nv - 1) * nu, f, b_end);
-    sub(a_end, p0, a);
-    sub(b_end, p0, b);
+    difference(a_end, p0, a);
+    difference(b_end, p0, b);
     VEC3_unitize(a, 1e-10, nullptr, a);
     VEC3_unitize(b, 1e-10, nullptr, b);
     cross(a, b, normal);
@@ -119,7 +122,7 @@ int OPTCRV_convert_planar_b_surf_to_bounded_plane(const BSURF_DATA* data, int* s
     }
     OPTCRV_cre_bounded_plane(&to_abs, rect, sheet);
     if (EVM_hide_logical_req(false)) OPTCRV_output_kernvex_body(1, "bsurf_after_adjustment", nullptr, 10, *sheet);
-  });
+  }) != 0;
 }
 
 void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* body, int* failed) {
@@ -146,14 +149,16 @@ void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* 
   options.incremental_widths = widths.empty() ? nullptr : widths.data();
   int n_sewn = 0, n_unsewn = 0, n_problems = 0;
   Vorn::PoolArray<int> sewn, unsewn;
-  VX_TOPOL_array_s* problems = nullptr;
-  const int caught = OPTCRV_CATCH({
-    if (kernel_code([&] {
+  Vorn::KernelArray<VX_TOPOL_array_s> problems;
+  const int caught = VORN_REPORT_AND_CONTINUE({
+    if (Vorn::Error::KernelCode([&] {
           return VX_BODY_sew_bodies(count, sheets, gap * pxsfac[0], &options, &n_sewn, sewn.out(), &n_unsewn,
-                                    unsewn.out(), &n_problems, &problems);
+                                    unsewn.out(), &n_problems, problems.out());
         }) != 0)
       *failed = 1;
-  });
+  }) != 0;
+  std::vector<Vorn::KernelArray<int>> problem_topols;
+  for (int i = 0; problems && i < n_problems; ++i) problem_topols.emplace_back(problems[i].topols);
   if (caught) *failed = 1;
   for (int i = 0; i < n_unsewn; ++i) {
     int at = -1;
@@ -163,8 +168,6 @@ void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* 
     unsewn[i] = 0;
     *failed = 1;  // an input left unsewn
   }
-  for (int i = 0; i < n_problems; ++i) SM_free(problems[i].topols);
-  SM_free(problems);
   for (int i = 0; i < n_unsewn; ++i)
     sheets_delete_alive(unsewn[i]);
   if (n_sewn != 1) *failed = 1;
@@ -182,10 +185,10 @@ void OPTCRV_sew_array_of_sheets(int n, int* sheets, double gap, int steps, int* 
 int OPTCRV_ask_first_face_of_body(int body) {
   if (!body) return 0;
   int face = 0;
-  OPTCRV_CATCH({
+  VORN_REPORT_AND_CONTINUE({
     int n = 0;
     Vorn::PoolArray<int> faces;
-    if (kernel_code([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0)
       OPTCRV_RAISE("The called function VX_BODY_ask_faces failed.");
     if (n > 0) face = faces[0];
   });

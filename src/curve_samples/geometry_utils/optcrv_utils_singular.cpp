@@ -10,6 +10,7 @@
 #include "curve_samples/optcrv_utils_singular.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 const double kSingularZ[3] = {0.0, 0.0, 1.0};
@@ -24,7 +25,7 @@ int OPTCRV_adjust_slot_if_singular_corner(double angle_tol, int unused_1, const 
   *changed = 0;
   const int given = *slot;
   if (!vertical_plane || !s || given < 0 || given > s->last || s->breaks[given] != OPTCRV_BREAK_CORNER) return 0;
-  const int code = OPTCRV_CATCH({
+  const int code = VORN_REPORT_AND_CONTINUE({
     int left = -1, right = -1;
     OPTCRV_curvsamp_ask_adjacent_slots(given, 1, 1, s, &left, &right);
     double reference[3] = {0, 0, 0}, axis[3] = {0, 0, 0}, tl[3], tr[3], normal[3], section[3], rotated[3];
@@ -45,7 +46,7 @@ int OPTCRV_adjust_slot_if_singular_corner(double angle_tol, int unused_1, const 
       *slot = left;
     }
     *changed = *slot != given ? 1 : 0;
-  });
+  }) != 0;
   if (code != 0) {
     *slot = given;
     *changed = 0;
@@ -63,7 +64,7 @@ int OPTCRV_ask_non_singular_pt_on_curve(int txz_kind, const double* tols, int mo
   *point = Point3{};
   *tangent = Vector3{};
   if (!curve || !s) return 1;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const bool vertical = plane && VEC3_is_perpendicular(plane->normal, kSingularZ, sin_deg(tols[2]));
     const int kind = mode == 1 && vertical ? 1 : txz_kind;
     for (int j = first; j <= last; ++j) {
@@ -84,7 +85,7 @@ int OPTCRV_ask_non_singular_pt_on_curve(int txz_kind, const double* tols, int mo
       *point = s->points[j];
       double u[3] = {0, 0, 0}, l = 0.0;
       if (s->d1) VEC3_unitize(xyz(s->d1[j]), 1e-10, &l, u);
-      copy3(u, xyz(*tangent));
+      copy(u, xyz(*tangent));
       *found = true;
       if (!vertical || side_request < 0) return;
       double c[3];
@@ -100,9 +101,9 @@ int OPTCRV_ask_non_singular_pt_on_curve(int txz_kind, const double* tols, int mo
     *parameter = s->parms[first];
     *point = s->points[first];
     double chord[3];
-    sub(xyz(s->points[last]), xyz(s->points[first]), chord);
-    unit(chord, xyz(*tangent));
-  });
+    difference(xyz(s->points[last]), xyz(s->points[first]), chord);
+    VEC3_unitize(chord, 1e-10, nullptr, xyz(*tangent));
+  }) != 0;
 }
 
 }  // extern "C"

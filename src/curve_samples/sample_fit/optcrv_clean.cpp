@@ -23,6 +23,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -68,18 +69,18 @@ void seam_tangents(OZ_CURVE_struct_s* curve, const std::vector<OPTCRV_flat_s>& f
   const bool before = !flats.empty() && flats.back().end == s->last;
   double d[3];
   if (after && !before) {
-    copy3(right, d);
+    copy(right, d);
   } else if (before && !after) {
-    copy3(left, d);
+    copy(left, d);
   } else if (after && before) {
     s->breaks[s->first] = OPTCRV_BREAK_CORNER;
     return;
   } else {
-    add(left, right, d);
+    sum(left, right, d);
     scale(d, 0.5, d);
   }
-  copy3(d, xyz(s->d1[s->first]));
-  copy3(d, xyz(s->d1[s->last]));
+  copy(d, xyz(s->d1[s->first]));
+  copy(d, xyz(s->d1[s->last]));
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ int OPTCRV__clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
                                    int straightness_test, const double* t, curvsamp_s** sample, tag_t* new_curve) {
   *new_curve = 0;
   CurveTag made;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!curve) OPTCRV_RAISE("Curve is missing.");
     const double vector[5] = {t[0], t[1], t[2], t[3], std::min(t[4], 1.2 * t[0])};
     const double straightness[2] = {t[0], 0.05};
@@ -122,7 +123,7 @@ int OPTCRV__clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
       (*sample)->geom->curve = nullptr;  // the record is released here
       (*sample)->geom->curve_tag = made.get();
     }
-  });
+  }) != 0;
   if (rc != 0) return 1;
   *new_curve = made.release();
   return 0;
@@ -138,7 +139,7 @@ void OPTCRV_clean_curve_get_sample(OZ_CURVE_struct_s* curve, int selector, int f
 
 void OPTCRV_clean_curve(tag_t curve_tag, int fit_code, int break_mode, int replace, const double* t, tag_t* new_curve) {
   if (!replace && new_curve) *new_curve = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Curve curve(evcrvu(curve_tag));
     if (!curve) OPTCRV_RAISE("Curve is missing.");
     Sample s;
@@ -157,9 +158,8 @@ void OPTCRV_clean_curve(tag_t curve_tag, int fit_code, int break_mode, int repla
       OPTCRV_RAISE("The first call to OPTCRV__clean_curve_get_sample failed.");
     if (replace == 1) {
       // The entity keeps its tag and takes the new curve's data.
-      BCURVE_DATA* data = es0950(made.get());
-      const int written = data ? j0990c(curve_tag, data) : 1;
-      ev0952(data);
+      const BCurveData data(es0950(made.get()));
+      const int written = data ? j0990c(curve_tag, data.get()) : 1;
       if (written != 0) OPTCRV_RAISE("The cleaned curve could not be written into the entity.");
     } else if (new_curve) {
       *new_curve = made.release();

@@ -18,6 +18,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -44,7 +45,7 @@ Code decode(int fit_code) {
 std::vector<int> pieces_of(const curvsamp_s* s) {
   std::vector<int> list = {s->first};
   for (int j = s->first + 1; j < s->last - 1; ++j)
-    if (dist2(s->points[j], s->points[j + 1]) <= 1e-16) list.push_back(j);
+    if (distance2(s->points[j], s->points[j + 1]) <= 1e-16) list.push_back(j);
   list.push_back(s->last);
   return list;
 }
@@ -68,7 +69,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
     return;
   }
   CurveTag first;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const double limit = 40 * tols[0];
     OPTCRV__curvsamp_fit_bcurve(s, tols, fit_code - 100, first.out());
     if (first.get() == 0) OPTCRV_RAISE("The 1st call to OPTCRV__curvsamp_fit_bcurve failed.");
@@ -85,7 +86,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
     CurveTag second;
     OPTCRV__curvsamp_fit_bcurve(s, tols, fit_code, second.out());
     if (second.get() != 0) first.reset(second.release());
-  });
+  }) != 0;
   if (rc != 0 && first.get() == 0) OPTCRV_RAISE("The call to OPTCRV_reset_continuity_breaks failed.");
   *curve = first.release();
 }
@@ -93,7 +94,7 @@ void OPTCRV_curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code,
 void OPTCRV__curvsamp_fit_bcurve(curvsamp_s* s, const double* tols, int fit_code, tag_t* curve) {
   *curve = 0;
   if (!s || s->last < s->first) OPTCRV_RAISE("Unexpected input.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Code code = decode(fit_code);
     Sample copy;
     OPTCRV_curvsamp_copy(s, s->last + 1 + 20, copy.slot());
@@ -119,13 +120,21 @@ void OPTCRV_fit_bcurv_to_sample(curvsamp_s* s, int* options, const double* fit_t
     opts[3] -= 10;
   }
   const int first = s->first, last = s->last;
-  std::vector<tag_t> pieces;
-  auto drop_pieces = [&] {
-    for (tag_t& t : pieces) EVM_free_wb_curve(&t);
-    pieces.clear();
-  };
+  // The sample's range comes back when a fit fails.
+  struct Range {
+    curvsamp_s* s;
+    int first, last;
+    bool failed = true;
+    ~Range() {
+      if (!failed) return;
+      s->first = first;
+      s->last = last;
+    }
+  } range{s, first, last};
+  CurveTags pieces;
+  CurveTag fitted;
   bool improved_any = false;
-  try {
+  VORN_WITH_SITE({
     const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     const std::vector<int> list = pieces_of(s);
@@ -139,35 +148,30 @@ void OPTCRV_fit_bcurv_to_sample(curvsamp_s* s, int* options, const double* fit_t
         s->first = first;
         s->last = last;
         if (!ok) OPTCRV_RAISE("The 1st call to OPTCRV__backup_when_non_cubic_fit_fails failed.");
-        pieces.push_back(piece);
+        pieces.tags.push_back(piece);
         improved_any = improved_any || improved;
       }
       const double gap = small_distance();
-      int count = static_cast<int>(pieces.size()), status = 1;
+      int count = static_cast<int>(pieces.tags.size()), status = 1;
       tag_t joined = 0;
       if (closed) {
-        status = GEN_VXTPAD_combine_curves(count, pieces.data(), 0, gap, &joined);
+        status = GEN_VXTPAD_combine_curves(count, pieces.tags.data(), 0, gap, &joined);
       } else {
         const int zero = 0;
-        bc_jnt_cvs(&count, pieces.data(), &zero, &gap, &joined, &status);
+        bc_jnt_cvs(&count, pieces.tags.data(), &zero, &gap, &joined, &status);
       }
-      drop_pieces();
+      pieces.clear();
+      fitted.reset(joined);
       if (status > 0 || joined == 0) OPTCRV_RAISE("The bcurv joining function failed.");
-      *curve = joined;
     } else {
       bool improved = false;
-      if (!fit_with_backup(refined, s, opts, fit_tols, curve, &improved))
+      if (!fit_with_backup(refined, s, opts, fit_tols, fitted.out(), &improved))
         OPTCRV_RAISE("The 2nd call to OPTCRV__backup_when_non_cubic_fit_fails failed.");
       improved_any = improved;
     }
-  } catch (Vorn::Error::Exception& e) {
-    s->first = first;
-    s->last = last;
-    drop_pieces();
-    EVM_free_wb_curve(curve);
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
+  range.failed = false;
+  *curve = fitted.release();
   if (options[3] == 10 && improved_any) options[3] = 1;
 }
 
@@ -176,7 +180,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
   *curve = 0;
   *improved = false;
   int result = 1;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const double closure[2] = {fit_tols[OPTCRV_FIT_DIST], 2.4};
     const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, closure) != 0;
     if (!s->d1) OPTCRV_RAISE("Tangent vectors are missing.");
@@ -229,7 +233,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
       EVM_free_wb_curve(curve);
     }
     if (refined) {
-      if (closed && dist(pts.front(), pts.back()) > fit_tols[OPTCRV_FIT_DIST]) {
+      if (closed && distance(pts.front(), pts.back()) > fit_tols[OPTCRV_FIT_DIST]) {
         pts.push_back(pts.front());
         ++count;
       }
@@ -257,7 +261,7 @@ int OPTCRV__fit_sample_piece(int refined, curvsamp_s* s, const int* options, con
     const int sizes[3] = {degree, smooth_closed ? 1 : 0, count};
     BCRVFIT_thru_pts(sizes, opts, xyz(pts[0]), nullptr, curve, &fail);
     result = fail;
-  });
+  }) != 0;
   if (rc != 0) {
     EVM_free_wb_curve(curve);
     return 1;

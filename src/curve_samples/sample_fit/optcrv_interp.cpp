@@ -16,6 +16,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -52,7 +53,7 @@ int OPTCRV_interp_or_fit_pts(int mode, int degree, int closed, int fit_option, i
                              const double* tols, tag_t* tag) {
   *tag = 0;
   bool failed = false;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     bool use_slopes = start_slope && end_slope;
     if (use_slopes) {
       bool ok[2];
@@ -62,7 +63,8 @@ int OPTCRV_interp_or_fit_pts(int mode, int degree, int closed, int fit_option, i
     mode = std::min(mode, 1);
     int count = n, closed_flag = closed ? 1 : 0;
     if (closed) {
-      if (dist(pts[0], pts[n - 1]) > tols[0]) OPTCRV_RAISE("The points polygon is not closed as the input flag indicates.");
+      if (distance(pts[0], pts[n - 1]) > tols[0])
+        OPTCRV_RAISE("The points polygon is not closed as the input flag indicates.");
       if (mode == 0) count = n - 1;
     }
     if (mode < 0) return;
@@ -91,7 +93,7 @@ int OPTCRV_interp_or_fit_pts(int mode, int degree, int closed, int fit_option, i
     const int options[3] = {1, fit_option, 1};
     BCRVFIT_thru_pts(sizes, options, xyz(pts[0]), parms, tag, &fail);
     failed = fail != 0;
-  });
+  }) != 0;
   if (rc != 0 || failed) {
     delete_curve(tag);
     return 1;
@@ -105,7 +107,7 @@ int OPTCRV_interp_pts_with_backup(int degree, int closed, int fit_option, int n,
   *improved = false;
   CurveTag kept;
   Vorn::PoolArray<double> parms;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (*tag == 0 &&
         (OPTCRV_interp_or_fit_pts(0, degree, closed, fit_option, n, pts, start_slope, end_slope, nullptr, tols, tag) != 0 ||
          *tag == 0))
@@ -141,7 +143,7 @@ int OPTCRV_interp_pts_with_backup(int degree, int closed, int fit_option, int n,
     }
     delete_curve(tag);
     *tag = kept.release();
-  });
+  }) != 0;
   if (rc != 0) {
     delete_curve(tag);
     kept.reset();
@@ -154,7 +156,7 @@ int OPTCRV_ask_error_of_fitting_pts(int samples_per_span, OZ_CURVE_struct_s* cur
   *max_error = 0.0;
   *segment = -1;
   if (!curve || !pts || n <= 1 || curve->type != OZ_CURVE_BCURVE) return 1;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     int first, last, count;
     Vorn::PoolArray<KNOT_DATA> knots;
     if (OPTCRV_ask_knots_of_natural_domain(curve, &first, &last, &count, knots.out()) != 0)
@@ -173,7 +175,7 @@ int OPTCRV_ask_error_of_fitting_pts(int samples_per_span, OZ_CURVE_struct_s* cur
         }
       }
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV__check_end_slopes_of_interp(int n, const Point3* pts, const double* start_slope, const double* end_slope,
@@ -183,8 +185,8 @@ void OPTCRV__check_end_slopes_of_interp(int n, const Point3* pts, const double* 
   auto check = [&](const Point3& a, const Point3& b, const double* slope) {
     if (!slope) return true;
     double chord[3], c[3], s[3];
-    sub(xyz(b), xyz(a), chord);
-    if (!unit(chord, c) || !unit(slope, s)) return false;
+    difference(xyz(b), xyz(a), chord);
+    if (VEC3_unitize(chord, 1e-10, nullptr, c) != 0 || VEC3_unitize(slope, 1e-10, nullptr, s) != 0) return false;
     return n <= 2 || std::fabs(OPTCRV_ask_angle_of_vecs(c, s, 1, 90, 0.01)) <= 75.0;
   };
   ok[0] = check(pts[0], pts[1], start_slope);
@@ -212,7 +214,7 @@ int OPTCRV_ask_knots_of_natural_domain(OZ_CURVE_struct_s* curve, int* first, int
   *count = 0;
   *knots = nullptr;
   int rc = 1;
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     Distinct d;
     if (!distinct_knots(curve, &d)) return;
     const double s = curve->range[0], e = curve->range[0] + curve->range[1];
@@ -233,7 +235,7 @@ int OPTCRV_ask_knots_of_natural_domain(OZ_CURVE_struct_s* curve, int* first, int
     *count = d.count;
     *knots = d.knots.release();
     rc = 0;
-  });
+  }) != 0;
   return caught ? 1 : rc;
 }
 
@@ -242,7 +244,7 @@ int OPTCRV_ask_nearest_knot_to_parm(OZ_CURVE_struct_s* curve, double t, int* ind
   *count = 0;
   *knots = nullptr;
   int rc = 1;
-  const int caught = OPTCRV_CATCH({
+  const int caught = VORN_REPORT_AND_CONTINUE({
     Distinct d;
     if (!distinct_knots(curve, &d)) return;
     double best = 1e19;
@@ -257,7 +259,7 @@ int OPTCRV_ask_nearest_knot_to_parm(OZ_CURVE_struct_s* curve, double t, int* ind
     *count = d.count;
     *knots = d.knots.release();
     rc = 0;
-  });
+  }) != 0;
   return caught ? 1 : rc;
 }
 

@@ -15,6 +15,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -41,17 +42,17 @@ struct Reset {
   }
   void tangents(int x, int y) const {
     double d[3];
-    sub(xyz(s->points[y]), xyz(s->points[x]), d);
-    unit(d, d);
+    difference(xyz(s->points[y]), xyz(s->points[x]), d);
+    VEC3_unitize(d, 1e-10, nullptr, d);
     if (!s->d1) return;
-    copy3(d, xyz(s->d1[x]));
-    copy3(d, xyz(s->d1[y]));
+    copy(d, xyz(s->d1[x]));
+    copy(d, xyz(s->d1[y]));
   }
   void to_foot(int k, int a, int b) const {
     double h, foot[3], squared;
     int outside;
     FACETOPS_pt_to_side_min_dist(xyz(s->points[k]), xyz(s->points[a]), xyz(s->points[b]), &h, foot, &squared, &outside);
-    copy3(foot, xyz(s->points[k]));
+    copy(foot, xyz(s->points[k]));
     s->breaks[k] = OPTCRV_BREAK_REGULAR;
   }
   bool flat(int a, int b) const {
@@ -80,7 +81,7 @@ int OPTCRV__ask_knots_at_interp_pts(double tol, OZ_CURVE_struct_s* curve, int kn
       int found = -1;
       for (int k = start; k < knot_count; ++k) {
         double p[3];
-        if (evcrve(curve, 0, knots[k].value, p) == 0 && dist(p, xyz(pts[j])) <= tol) {
+        if (evcrve(curve, 0, knots[k].value, p) == 0 && distance(p, xyz(pts[j])) <= tol) {
           found = k;
           break;
         }
@@ -119,7 +120,7 @@ int OPTCRV_ask_interp_error_in_all_spans(double tol, int samples, OZ_CURVE_struc
   *worst = -1;
   Vorn::PoolArray<double> out;
   int w = -1;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     int first, last, count;
     Vorn::PoolArray<KNOT_DATA> knots;
     if (OPTCRV_ask_knots_of_natural_domain(curve, &first, &last, &count, knots.out()) != 0)
@@ -141,7 +142,7 @@ int OPTCRV_ask_interp_error_in_all_spans(double tol, int samples, OZ_CURVE_struc
         w = i;
       }
     }
-  });
+  }) != 0;
   if (rc != 0) return 1;
   *errors = out.release();
   *worst = w;

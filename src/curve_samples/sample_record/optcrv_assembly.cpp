@@ -21,6 +21,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -45,12 +46,16 @@ void combine(int count, curvsamp_s** samples, const int* codes, int reparametris
   if (count < 1 || !samples) OPTCRV_RAISE("The number of discrete components is less than one.");
   for (int i = 0; i < count; ++i)
     if (!samples[i]) OPTCRV_RAISE("One of the input discrete components is NULL.");
-  Sample result(std::exchange(samples[0], nullptr));
-  try {
+  // The samples are consumed from here on, also when the join fails.
+  std::vector<Sample> parts;
+  parts.reserve(count);
+  for (int i = 0; i < count; ++i) parts.emplace_back(std::exchange(samples[i], nullptr));
+  Sample result(std::move(parts[0]));
+  VORN_WITH_SITE({
     const double gap = join_distance ? *join_distance : 0.0;
     double join[2] = {gap, 2.4};
     for (int i = 1; i < count; ++i) {
-      Sample next(std::exchange(samples[i], nullptr));
+      const Sample next(std::move(parts[i]));
       const int junction = codes ? codes[i - 1] : next->breaks[next->first];
       if (OPTCRV_curvsamp_is_within_length(next.get(), gap)) {
         OPTCRV_curvsamp_copy_slot(next->last, next.get(), result->last, result.get());
@@ -62,24 +67,20 @@ void combine(int count, curvsamp_s** samples, const int* codes, int reparametris
       result.reset(joined);
     }
     if (reparametrise) OPTCRV_curvsamp_reparametrize_with_ccl(result.get());
-  } catch (Vorn::Error::Exception& e) {
-    for (int i = 0; i < count; ++i) OPTCRV_curvsamp_free(std::exchange(samples[i], nullptr), 0);
-    e.addSite(__FILE__, __LINE__, 0);
-    throw;
-  }
+  });
   *sample = result.release();
 }
 
 void write_slot(curvsamp_s* s, int slot, const double* point, double t, const double* d1, const double* d2, int code,
                 const double* extra) {
-  copy3(point, xyz(s->points[slot]));
+  copy(point, xyz(s->points[slot]));
   s->parms[slot] = t;
-  if (s->d1 && d1) copy3(d1, xyz(s->d1[slot]));
-  if (s->d2 && d2) copy3(d2, xyz(s->d2[slot]));
+  if (s->d1 && d1) copy(d1, xyz(s->d1[slot]));
+  if (s->d2 && d2) copy(d2, xyz(s->d2[slot]));
   s->breaks[slot] = code;
   if (s->side_status) s->side_status[slot] = 1;
-  if (extra && s->side_info_1) copy3(extra, xyz(s->side_info_1[slot]));
-  if (extra && s->side_info_2) copy3(extra + 3, xyz(s->side_info_2[slot]));
+  if (extra && s->side_info_1) copy(extra, xyz(s->side_info_1[slot]));
+  if (extra && s->side_info_2) copy(extra + 3, xyz(s->side_info_2[slot]));
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void OPTCRV_curvsamp_from_simple(int take, OPTCRV_simple_curvsamp_s** simple, cu
   if (!in->breaks && n > 0) {
     in->breaks = static_cast<int*>(SM_alloc(sizeof(int) * std::max(in->capacity, n)));
     const double m = small_distance();
-    const bool closed = n > 3 && dist(in->points[0], in->points[n - 1]) < m;
+    const bool closed = n > 3 && distance(in->points[0], in->points[n - 1]) < m;
     for (int i = 0; i < n; ++i) in->breaks[i] = OPTCRV_BREAK_REGULAR;
     in->breaks[0] = in->breaks[n - 1] = closed ? OPTCRV_BREAK_REGULAR : OPTCRV_BREAK_CORNER;
   }
@@ -157,7 +158,7 @@ void OPTCRV_curvsamp_combine_components(int count, curvsamp_s** samples, const i
 }
 
 int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The input discretization is not there.");
     if (slot_count(s) <= 1) return;
     Curve loaded;
@@ -188,10 +189,10 @@ int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
                                         c, &status);
         if (status == -1 || status > 3) OPTCRV_RAISE("The call to OPTCRV_ask_dist_pt_to_curve_tag failed.");
         s->parms[i] = i == s->first ? lim[0] : (i == s->last ? lim[1] : t);
-        if (s->d1) copy3(c + 3, xyz(s->d1[i]));
+        if (s->d1) copy(c + 3, xyz(s->d1[i]));
         if (s->d2) {
           double e[9];
-          if (evcrve(curve, 2, s->parms[i], e) == 0) copy3(e + 6, xyz(s->d2[i]));
+          if (evcrve(curve, 2, s->parms[i], e) == 0) copy(e + 6, xyz(s->d2[i]));
         }
       }
     } else {
@@ -205,7 +206,7 @@ int OPTCRV_curvsamp_reverse(int use_curve, curvsamp_s* s, int extra_kind) {
       if (s->side_info_1 && (extra_kind == 1 || extra_kind == 12)) scale(xyz(s->side_info_1[i]), -1, xyz(s->side_info_1[i]));
       if (s->side_info_2 && (extra_kind == 2 || extra_kind == 12)) scale(xyz(s->side_info_2[i]), -1, xyz(s->side_info_2[i]));
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_insert_slot(int reparametrise, int from_index, curvsamp_s* from, int to_index, curvsamp_s* to) {
@@ -246,10 +247,11 @@ void OPTCRV_curvsamp_insert_by_parm(OZ_CURVE_struct_s* curve, double t, double d
   double out[9];
   if (evcrve(curve, 2, t, out) != 0) OPTCRV_RAISE("The curve evaluation failed.");
   e.t = t;
-  copy3(out, e.point);
-  copy3(out + 3, e.d1);
-  copy3(out + 6, e.d2);
-  const double left = dist(e.point, xyz(s->points[c])), right = dist(e.point, xyz(s->points[c + 1]));
+  copy(out, e.point);
+  copy(out + 3, e.d1);
+  copy(out + 6, e.d2);
+  const double left = Vorn::Math::distance(e.point, xyz(s->points[c])),
+               right = Vorn::Math::distance(e.point, xyz(s->points[c + 1]));
   if (left > distance && right > distance) {
     open_slot(s, c + 1, 25);
     OPTCRV_curvsamp_store_pt_data(&e, c + 1, OPTCRV_BREAK_REGULAR, nullptr, 1, nullptr, s);
@@ -295,20 +297,20 @@ int OPTCRV_curvsamp_insert_eval_at_closest_slot(tag_t curve_tag, int min_code, c
   *slot = -1;
   *on_slot = 1;
   *placed = 1;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     Curve curve(evcrvu(curve_tag));
     if (!curve || !s) OPTCRV_RAISE("The curve is missing.");
     double d1[3];
     if (at_parameter) {
       double e[6];
       if (evcrve(curve.get(), 1, *t, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-      copy3(e, point);
-      copy3(e + 3, d1);
+      copy(e, point);
+      copy(e + 3, d1);
     } else {
       double closest[3], distance;
       if (OPTCRV_ask_min_data_pt_to_curve(2, curve_tag, point, t, closest, d1, &distance) != 0)
         OPTCRV_RAISE("The call to OPTCRV_ask_min_data_pt_to_curve failed.");
-      copy3(closest, point);
+      copy(closest, point);
     }
     Point3 p{point[0], point[1], point[2]};
     OPTCRV_parm_is_in_curvsamp(s, *t, &p, tolerance, slot, on_slot);
@@ -318,13 +320,13 @@ int OPTCRV_curvsamp_insert_eval_at_closest_slot(tag_t curve_tag, int min_code, c
       return;
     }
     write_slot(s, *slot, point, *t, d1, nullptr, code, extra);
-  });
+  }) != 0;
 }
 
 int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const Point3* points, int code,
                                             curvsamp_s* s, int* at_slots) {
   *at_slots = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("Invalid input.");
     for (int i = 0; i < count; ++i) {
       Point3 q = points[i];
@@ -338,13 +340,13 @@ int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const P
       }
       const int b = k;
       if (!(b > 0 && b < s->last - 1)) continue;
-      const double gq = dist(q, s->points[b]), hq = dist(q, s->points[b + 1]);
-      if (dist(s->points[b - 1], s->points[b]) < tolerance || dist(s->points[b + 1], s->points[b + 2]) < tolerance ||
-          gq < tolerance || hq < tolerance)
+      const double gq = distance(q, s->points[b]), hq = distance(q, s->points[b + 1]);
+      if (distance(s->points[b - 1], s->points[b]) < tolerance ||
+          distance(s->points[b + 1], s->points[b + 2]) < tolerance || gq < tolerance || hq < tolerance)
         continue;
       evalcurv_s e{};
       e.t = s->parms[b] + gq / (gq + hq) * (s->parms[b + 1] - s->parms[b]);
-      copy3(xyz(q), e.point);
+      copy(xyz(q), e.point);
       const double pts[9] = {s->points[b - 1].x, s->points[b - 1].y, s->points[b - 1].z,
                              s->points[b].x,     s->points[b].y,     s->points[b].z,
                              q.x,                q.y,                q.z};
@@ -354,7 +356,7 @@ int OPTCRV_curvsamp_insert_breaks_at_3d_pts(double tolerance, int count, const P
       int status, slot;
       OPTCRV_curvsamp_insert_eval_pt(&e, code, nullptr, 1, nullptr, tolerance, s, &status, &slot);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_insert_artificial_breaks(int gap, int code, curvsamp_s* s) {
@@ -393,7 +395,7 @@ int OPTCRV_curvsamp_insert_artificial_breaks_2(int clear, const int range[2], in
 }
 
 int OPTCRV_curvsamp_insert_artificial_breaks_3(int min_gap, int max_gap, int code, curvsamp_s* s) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("Invalid input.");
     int count = 0;
     Vorn::PoolArray<int> slots;
@@ -403,7 +405,7 @@ int OPTCRV_curvsamp_insert_artificial_breaks_3(int min_gap, int max_gap, int cod
       if (OPTCRV_curvsamp_insert_artificial_breaks_2(0, range, min_gap, max_gap, code, s) > 0)
         OPTCRV_RAISE("The call to OPTCRV_curvsamp_insert_artificial_breaks_2 failed.");
     }
-  });
+  }) != 0;
 }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace {
 int remove_neighbourhood(const double* tols, int i0, int mode, curvsamp_s* s, int* removed, int* below) {
   *removed = 0;
   if (below) *below = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s || i0 < 0 || i0 > s->last) OPTCRV_RAISE("The input value of i0 is out of limits.");
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int range[2];
@@ -36,15 +37,15 @@ int remove_neighbourhood(const double* tols, int i0, int mode, curvsamp_s* s, in
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) OPTCRV_curvsamp_remove_slot(*it, s);
     *removed = static_cast<int>(doomed.size());
     if (below) *below = static_cast<int>(std::count_if(doomed.begin(), doomed.end(), [&](int k) { return k < i0; }));
-  });
+  }) != 0;
 }
 
 // Left (side -1) or right evaluation of the parabola through the slot and
 // the slots towards the adjacent break, at the slot, in local chord-length
 // parameters; false when no slot lies on that side before the break.
 bool parabola_side(curvsamp_s* s, int slot, int side, double d1[3], double d2[3]) {
-  zero3(d1);
-  zero3(d2);
+  std::fill_n(d1, 3, 0.0);
+  std::fill_n(d2, 3, 0.0);
   int b = slot, code;
   OPTCRV_curvsamp_ask_adjacent_break(s, side < 0 ? 'l' : 'r', slot, &b, &code);
   const int room = side < 0 ? slot - b : b - slot;
@@ -53,10 +54,10 @@ bool parabola_side(curvsamp_s* s, int slot, int side, double d1[3], double d2[3]
   double pts[9], params[3];
   for (int i = 0; i < n; ++i) {
     const int k = side < 0 ? slot - (n - 1) + i : slot + i;
-    copy3(xyz(s->points[k]), pts + 3 * i);
+    copy(xyz(s->points[k]), pts + 3 * i);
   }
   params[0] = 0.0;
-  for (int i = 1; i < n; ++i) params[i] = params[i - 1] + dist(pts + 3 * (i - 1), pts + 3 * i);
+  for (int i = 1; i < n; ++i) params[i] = params[i - 1] + distance(pts + 3 * (i - 1), pts + 3 * i);
   if (!OPTCRV__parms_are_distinct(n, params))
     OPTCRV_RAISE("The parameters input to FACETOPS_parab_interp_of_3_pts are not distinct.");
   const double at = side < 0 ? params[n - 1] : 0.0;
@@ -77,7 +78,7 @@ int OPTCRV_curvsamp_remove_pts_in_neighborhood(const double* tols, int i0, int m
 int OPTCRV__curvsamp_clean_neighborhoods_of_kind(const double* tols, int mode, int kind, curvsamp_s* s,
                                                   int* removed) {
   *removed = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     int current = 0;
     while (true) {
       int next = current + 1, code = 0;
@@ -92,7 +93,7 @@ int OPTCRV__curvsamp_clean_neighborhoods_of_kind(const double* tols, int mode, i
       }
       current = next;
     }
-  });
+  }) != 0;
 }
 
 int OPTCRV_curvsamp_clean_neighborhoods_of_pts(const double* tols, int mode, int kind, curvsamp_s* s, int* removed) {
@@ -109,7 +110,7 @@ int OPTCRV_curvsamp_clean_neighborhoods_of_pts(const double* tols, int mode, int
 
 int OPTCRV_curvsamp_remove_fake_double_corners(const double* tols, curvsamp_s* s, int* removed) {
   *removed = 0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     const double sine = sin_deg(tols[OPTCRV_CORNER_TURN]);
     const bool periodic = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
     int b = 0;
@@ -127,7 +128,7 @@ int OPTCRV_curvsamp_remove_fake_double_corners(const double* tols, curvsamp_s* s
         ++*removed;
       }
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_repeat_breaks(OZ_CURVE_struct_s* curve, const double* tols, int kind, curvsamp_s* s) {
@@ -138,7 +139,8 @@ void OPTCRV_curvsamp_repeat_breaks(OZ_CURVE_struct_s* curve, const double* tols,
     if (code > 1) continue;
     if (kind != 10 && code != kind) continue;
     // Already doubled: a neighbour on the slot.
-    if (dist(s->points[slot], s->points[slot - 1]) <= tols[0] || dist(s->points[slot], s->points[slot + 1]) <= tols[0])
+    if (distance(s->points[slot], s->points[slot - 1]) <= tols[0] ||
+        distance(s->points[slot], s->points[slot + 1]) <= tols[0])
       continue;
     OPTCRV__curvsamp_repeat_break(curve, tols, slot, s);
   }
@@ -169,11 +171,11 @@ void OPTCRV__curvsamp_repeat_break(OZ_CURVE_struct_s* curve, const double* tols,
   for (int k = s->last; k >= slot; --k) OPTCRV_curvsamp_copy_slot(k, s, k + 1, s);
   ++s->last;
   if (!sides) return;
-  copy3(left + 3, xyz(s->d1[slot]));
-  copy3(right + 3, xyz(s->d1[slot + 1]));
+  copy(left + 3, xyz(s->d1[slot]));
+  copy(right + 3, xyz(s->d1[slot + 1]));
   if (s->d2) {
-    copy3(left + 6, xyz(s->d2[slot]));
-    copy3(right + 6, xyz(s->d2[slot + 1]));
+    copy(left + 6, xyz(s->d2[slot]));
+    copy(right + 6, xyz(s->d2[slot + 1]));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -48,7 +49,7 @@ extern "C" {
 int OPTCRV_curvsamp_is_periodic(curvsamp_s* s, int check_tangent, const double* tols) {
   check_sample(s, "Input pointer is null.");
   if (slot_count(s) <= 2) return 0;
-  if (dist2(s->points[s->first], s->points[s->last]) > tols[0] * tols[0]) return 0;
+  if (distance2(s->points[s->first], s->points[s->last]) > tols[0] * tols[0]) return 0;
   s->points[s->last] = s->points[s->first];
   if (check_tangent <= 0) return 1;
   if (!s->d1) OPTCRV_RAISE("First derivatives pointer is null.");
@@ -198,28 +199,28 @@ bool OPTCRV_curvsamp_ask_is_slot_a_corner(OZ_CURVE_struct_s* curve, const Vector
     if (curve) {
       OPTCRV_eval_left_and_right_tans_of_curve(curve, s->parms[slot], OPTCRV_ask_dist_to_detect_flat(curve), 1, L, R);
     } else {
-      sub(xyz(s->points[slot]), xyz(s->points[slot - 1]), L);
-      sub(xyz(s->points[slot + 1]), xyz(s->points[slot]), R);
+      difference(xyz(s->points[slot]), xyz(s->points[slot - 1]), L);
+      difference(xyz(s->points[slot + 1]), xyz(s->points[slot]), R);
     }
   } else if (curve) {
     double e[6];
     if (evcrve(curve, 1, s->parms[s->last], e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e + 3, L);
+    copy(e + 3, L);
     if (evcrve(curve, 1, s->parms[s->first], e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
-    copy3(e + 3, R);
+    copy(e + 3, R);
   } else {
-    sub(xyz(s->points[s->last]), xyz(s->points[s->last - 1]), L);
-    sub(xyz(s->points[s->first + 1]), xyz(s->points[s->first]), R);
+    difference(xyz(s->points[s->last]), xyz(s->points[s->last - 1]), L);
+    difference(xyz(s->points[s->first + 1]), xyz(s->points[s->first]), R);
   }
-  unit(L, L);
-  unit(R, R);
+  VEC3_unitize(L, 1e-10, nullptr, L);
+  VEC3_unitize(R, 1e-10, nullptr, R);
   double n[3];
   if (normal) {
-    copy3(xyz(*normal), n);
+    copy(xyz(*normal), n);
   } else {
     if (VEC3_is_parallel(L, R, sin_deg(std::min(tols[1], 0.001)))) return false;
     cross(L, R, n);
-    unit(n, n);
+    VEC3_unitize(n, 1e-10, nullptr, n);
   }
   double angle;
   return ARC_SPLINE_ask_inscribed_angle_and_type(L, R, n, 0, tols[OPTCRV_CORNER_TURN], &angle) != -1;
@@ -236,8 +237,8 @@ bool OPTCRV_curvsamp_is_weaker_double_corner(OZ_CURVE_struct_s* curve, double ne
     const double h = turn_at(curve, s->parms[other], dist_3d);
     return (g > 15.0 || h > 15.0) && g <= h;
   };
-  if (left_corner && dist(s->points[slot], s->points[slot - 1]) < near_length && weaker_than(slot - 1)) return true;
-  return right_corner && dist(s->points[slot], s->points[slot + 1]) < near_length && weaker_than(slot + 1);
+  if (left_corner && distance(s->points[slot], s->points[slot - 1]) < near_length && weaker_than(slot - 1)) return true;
+  return right_corner && distance(s->points[slot], s->points[slot + 1]) < near_length && weaker_than(slot + 1);
 }
 
 int OPTCRV_curvsamp_remove_c1_pts_not_ends_of_strts(const double* tols, tag_t curve_tag, curvsamp_s* s,
@@ -245,7 +246,7 @@ int OPTCRV_curvsamp_remove_c1_pts_not_ends_of_strts(const double* tols, tag_t cu
   Vorn::PoolArray<int> computed;
   bool made_here = false;
   int n = *count;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     check_sample(s, "The curve descretization is missing.");
     if (n < 0) {
       Curve curve(evcrvu(curve_tag));
@@ -263,7 +264,7 @@ int OPTCRV_curvsamp_remove_c1_pts_not_ends_of_strts(const double* tols, tag_t cu
       int at;
       if (n <= 0 || !ARC_SPLINE_ask_is_integer_in_array(2 * n, list, i, &at)) s->breaks[i] = 2;
     }
-  });
+  }) != 0;
   if (made_here) {
     if (keep_list && rc == 0) {
       *count = n;

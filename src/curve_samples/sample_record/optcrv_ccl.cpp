@@ -10,10 +10,11 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
-double span(const curvsamp_s* s, int k) { return dist(s->points[k], s->points[k + 1]); }
+double span(const curvsamp_s* s, int k) { return distance(s->points[k], s->points[k + 1]); }
 
 // Forward chord length from i to j, i <= j, both in the sample.
 double forward(const curvsamp_s* s, int i, int j) {
@@ -31,7 +32,7 @@ int wrap(const curvsamp_s* s, int index) {
 
 bool closed_for_adjacency(const curvsamp_s* s) {
   const double m = small_distance();
-  return slot_count(s) > 3 && dist2(s->points[s->first], s->points[s->last]) <= m * m;
+  return slot_count(s) > 3 && distance2(s->points[s->first], s->points[s->last]) <= m * m;
 }
 
 void check_locatable(const curvsamp_s* s) {
@@ -44,7 +45,9 @@ void locate(const curvsamp_s* s, double t, const Point3* point, double tol, doub
             int* on_slot) {
   *slot = -1;
   *on_slot = 0;
-  auto distance = [&](int k) { return point ? dist(*point, s->points[k]) : std::fabs(t - s->parms[k]); };
+  auto distance = [&](int k) {
+    return point ? Vorn::Math::distance(*point, s->points[k]) : std::fabs(t - s->parms[k]);
+  };
   if (s->last == 0) {
     *slot = 0;
     *on_slot = distance(0) <= tol ? 1 : 0;
@@ -112,7 +115,7 @@ void OPTCRV_curvsamp_advance_by_ccl(curvsamp_s* s, int start, double dist_to_go,
     *slot = s->last;
     *length = sum;
   }
-  const bool closed = dist(s->points[s->first], s->points[s->last]) < tol;
+  const bool closed = distance(s->points[s->first], s->points[s->last]) < tol;
   if (*slot == s->last && dist_to_go - *length > tol && closed && forward(s, s->first, s->last) > tol) {
     int more_slot = s->first;
     double more = 0.0;
@@ -190,8 +193,8 @@ double OPTCRV_curvsamp_ask_chord_to_adjacent_slot(int periodic, char dir, int sl
     const Point3& from = dir == 'l' ? s->points[adj] : s->points[slot];
     const Point3& to = dir == 'l' ? s->points[slot] : s->points[adj];
     double d[3];
-    sub(xyz(to), xyz(from), d);
-    length = norm(d);
+    difference(xyz(to), xyz(from), d);
+    length = Vorn::Math::length(d);
     if (length > 1e-10) scale(d, 1.0 / length, xyz(u));
   }
   if (unit_out) *unit_out = u;
@@ -301,7 +304,7 @@ void OPTCRV_curvsamp_place_xyz_pt(Point3* point, double tol, curvsamp_s* s, doub
       a = k;
     }
   }
-  const double g = dist(*point, s->points[a]), h = dist(*point, s->points[a + 1]);
+  const double g = distance(*point, s->points[a]), h = distance(*point, s->points[a + 1]);
   if (g <= tol) {
     *slot = a;
     *between = 0;

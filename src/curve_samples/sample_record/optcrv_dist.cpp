@@ -13,6 +13,7 @@
 #include "reckon/foot_search.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -29,9 +30,9 @@ Deviation chord_dev(const curvsamp_s* s, int i1, int i2, int mode) {
   double largest = -1.0;
   for (int k = i1; k <= i2; ++k) {
     double p[3], pa[3], pb[3];
-    copy3(xyz(s->points[k]), p);
-    copy3(xyz(a), pa);
-    copy3(xyz(b), pb);
+    copy(xyz(s->points[k]), p);
+    copy(xyz(a), pa);
+    copy(xyz(b), pb);
     if (mode == 2) p[2] = pa[2] = pb[2] = 0.0;
     double h, foot[3], squared;
     int outside;
@@ -161,14 +162,14 @@ void OPTCRV_curvsamp_dist_to_pt(const double* tols, const Point3* point, curvsam
   *d = -1.0;
   *foot = Point3{};
   *t = *position = 0.0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Part p = gather(s, i1, i2, kPoint);
     FACETOPS_discrete_dist_s r;
     if (FACETOPS_dist_of_discrete_curvs(1, xyz(*point), p.count(), p.points.data(), tols, 1, &r) != 0)
       OPTCRV_RAISE("The distance of the discrete curves failed.");
     const int g = slot_of(s, p, r.segment2, kPoint);
     *d = r.distance;
-    copy3(r.foot2, xyz(*foot));
+    copy(r.foot2, xyz(*foot));
     place(s, p, g, r.fraction2, r.position2, t, position);
   });
 }
@@ -179,7 +180,7 @@ void OPTCRV_curvsamp_dist_to_another(const double* tols, curvsamp_s* s1, int i1,
   *d = -1.0;
   *foot1 = *foot2 = Point3{};
   *t1 = *t2 = *position1 = *position2 = 0.0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const Part a = gather(s1, i1, j1, kFirst);
     const Part b = gather(s2, i2, j2, kSecond);
     FACETOPS_discrete_dist_s r;
@@ -188,8 +189,8 @@ void OPTCRV_curvsamp_dist_to_another(const double* tols, curvsamp_s* s1, int i1,
     const int g1 = slot_of(s1, a, r.segment1, kFirst);
     const int g2 = slot_of(s2, b, r.segment2, kSecond);
     *d = r.distance;
-    copy3(r.foot1, xyz(*foot1));
-    copy3(r.foot2, xyz(*foot2));
+    copy(r.foot1, xyz(*foot1));
+    copy(r.foot2, xyz(*foot2));
     place(s1, a, g1, r.fraction1, r.position1, t1, position1);
     place(s2, b, g2, r.fraction2, r.position2, t2, position2);
   });
@@ -203,7 +204,7 @@ double OPTCRV_ask_dist_pt_to_curve_with_sample(OZ_CURVE_struct_s* curve, curvsam
   int status = -1;
   double distance = 1e19;
   if (em015a(curve, xyz(*point), 0.5 * (lim[0] + lim[1]), t, xyz(*foot), nullptr, &status) == 0 && status == 1)
-    distance = dist(*point, *foot);
+    distance = Vorn::Math::distance(*point, *foot);
   if ((status == 1 && mode != 1) || distance <= limits[1]) return distance;
   const double tols[2] = {limits[0], 0.05};
   double d, position, ts;
@@ -212,8 +213,8 @@ double OPTCRV_ask_dist_pt_to_curve_with_sample(OZ_CURVE_struct_s* curve, curvsam
   double e[3];
   if (evcrve(curve, 0, ts, e) != 0) OPTCRV_RAISE("The curve evaluation failed.");
   *t = ts;
-  copy3(e, xyz(*foot));
-  return dist(*point, *foot);
+  copy(e, xyz(*foot));
+  return Vorn::Math::distance(*point, *foot);
 }
 
 int OPTCRV_curvsamp_ask_coincident_pts_at_pt(int periodic, int slot, double tol, curvsamp_s* s, int range[2]) {
@@ -253,7 +254,7 @@ double OPTCRV_ask_flatness_tol_from_sm(curvsamp_s* s, double factor) {
   double box[6];
   OPTCRV_curvsamp_box_3d(s, box);
   const double d[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
-  return 1.0 / std::max(norm(d) * factor, 1.0);
+  return 1.0 / std::max(length(d) * factor, 1.0);
 }
 
 }  // extern "C"

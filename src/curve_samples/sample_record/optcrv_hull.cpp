@@ -19,6 +19,7 @@
 #include "shapes/hull2d.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -112,7 +113,7 @@ void OPTCRV_curvsamp_convex_hull_and_gulfs_xy(curvsamp_s* s, double depth, int w
   *n_hull = *n_gulfs = 0;
   *hull = *gulfs = nullptr;
   if (!s || s->last < 0) OPTCRV_RAISE("The discretized closed curve is missing.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const double m = small_distance();
     const Thinned t = thin(s, m);
     std::vector<int> h = hull_of(t);
@@ -145,7 +146,7 @@ int OPTCRV_curvsamp_convex_hull_and_gulfs_xy_2(const double* tols, curvsamp_s* s
   *n_hull = *n_gulfs = 0;
   *hull = *gulfs = nullptr;
   std::vector<int> h, g;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!s || s->last < 0) OPTCRV_RAISE("discrete_curve is missing.");
     const Thinned t = thin(s, tols[0]);
     h = hull_of(t);
@@ -175,7 +176,7 @@ int OPTCRV_curvsamp_convex_hull_and_gulfs_xy_2(const double* tols, curvsamp_s* s
         });
       }
     }
-  });
+  }) != 0;
   if (rc != 0) return 1;
   *n_hull = static_cast<int>(h.size());
   *hull = pool_ints(h);
@@ -188,7 +189,7 @@ bool OPTCRV_ask_is_gulf_deep(double depth, curvsamp_s* s, int i1, int i2, double
   *dev = 0.0;
   *failed = 0;
   bool deep = false;
-  if (OPTCRV_CATCH({
+  if (VORN_REPORT_AND_CONTINUE({
         if (std::fabs(*size) <= 1e-10) {
           double box[4];
           OPTCRV_curvsamp_box_xy(s, box);
@@ -214,13 +215,13 @@ int OPTCRV_ask_gulf_measures(curvsamp_s* s, int i1, int i2, int* slot, Point3* f
   *slot = -1;
   *foot = Point3{};
   *dev = *chord = *ratio = 0.0;
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The discretized closed curve is missing.");
     if (i1 < 0 || i1 >= i2 || i2 > s->last) OPTCRV_RAISE("The gulf limit indices are invalid.");
-    *chord = dist(s->points[i1], s->points[i2]);
+    *chord = distance(s->points[i1], s->points[i2]);
     *dev = OPTCRV_curvsamp_part_chord_dev(s, i1, i2, 2, slot, foot);
     *ratio = *chord > 1e-10 ? *dev / *chord : 0.0;
-  });
+  }) != 0;
 }
 
 void OPTCRV_curvsamp_longest_extreme_part(curvsamp_s* s, double depth, int* n_gulfs, int** gulfs, int part[2]) {

@@ -7,6 +7,7 @@
 #include "curve_samples/optcrv_sample.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 static_assert(sizeof(evalcurv_s) == 26 * sizeof(double), "evalcurv_s holds 26 doubles");
 static_assert(sizeof(evalsurf_s) == 50 * sizeof(double), "evalsurf_s holds 50 doubles");
@@ -331,7 +332,7 @@ void OPTCRV_curvsamp_join_2(curvsamp_s* s1, curvsamp_s* s2, int keep_inputs, int
   }
   curvsamp_s* r = in_place ? s1 : result.get();
   const int joint = s1->last;
-  const bool coincident = dist(s1->points[s1->last], s2->points[s2->first]) <= tols[0];
+  const bool coincident = distance(s1->points[s1->last], s2->points[s2->first]) <= tols[0];
   if (coincident) s2->points[s2->first] = s1->points[s1->last];
   const int code = coincident && joint_code == OPTCRV_BREAK_UNSET ? 0 : joint_code;
   r->breaks[joint] = code;

@@ -7,6 +7,7 @@
 #include "arc_splines/arc_spline.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_breaks.h"
@@ -21,6 +22,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -48,9 +50,10 @@ Circle circle_of(const Point3& a, const Point3& b, const Point3& c, const double
   Circle r;
   ARC_SPLINE_cre_circle_thru_3_points_3d(xyz(p[0]), xyz(p[1]), xyz(p[2]), pair, &frame, &arc, &r.status);
   if (r.status == 0) {
-    copy3(frame.m + 8, r.normal);
+    // The circle's frame is a row-vector motion: its z axis is the normal.
+    Vorn::Math::RowMotion::of(frame.m).placement().axis_image(2, r.normal);
     r.radius = arc.radius;
-    copy3(arc.centre, r.centre);
+    copy(arc.centre, r.centre);
   } else if (ARC_SPLINE_ask_3pts_collinearity_3d(xyz(p[0]), xyz(p[1]), xyz(p[2]), pair, nullptr) <= 0) {
     r.status = -1;  // not made for another reason than collinear points
   }
@@ -72,7 +75,7 @@ void OPTCRV_curvsamp_slot_is_on_flat(curvsamp_s* s, int slot, double* tols, int*
                                      double center[3]) {
   *status = 0;
   *curvature = 0.0;
-  zero3(center);
+  std::fill_n(center, 3, 0.0);
   if (!s) OPTCRV_RAISE("The curve descretization is missing.");
   if (!in_sample(s, slot)) OPTCRV_RAISE("The input index value is not within acceptable range.");
   const bool closed = OPTCRV_curvsamp_is_periodic(s, 0, tols) != 0;
@@ -101,7 +104,7 @@ void OPTCRV_curvsamp_slot_is_on_flat(curvsamp_s* s, int slot, double* tols, int*
   }
   if (circle.status != 0) return;
   *curvature = 1.0 / circle.radius;
-  copy3(circle.centre, center);
+  copy(circle.centre, center);
   if (*curvature < tols[OPTCRV_CRIT_CURVATURE]) *status = 3;
 }
 
@@ -110,7 +113,7 @@ bool OPTCRV_curvsamp_is_flat(curvsamp_s* s, int i1, int i2, const double* tols, 
   if (!s) OPTCRV_RAISE("The curve descretization is missing.");
   if (!in_sample(s, i1) || !in_sample(s, i2)) OPTCRV_RAISE("Input values i1, i2 are invalid.");
   *chord = *curvature = *max_dev = 0.0;
-  *chord = dist(s->points[i1], s->points[i2]);
+  *chord = distance(s->points[i1], s->points[i2]);
   if (*chord < tols[0]) return false;
   double dev = 0.0;
   auto measure = [&](int from, int to) {
@@ -167,7 +170,7 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
   int result = 0;
   if (!s || i2 - i1 + 1 < 2 || !in_sample(s, i1) || !in_sample(s, i2))
     OPTCRV_RAISE("The input component limit indices are invalid.");
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const int n = i2 - i1 + 1;
     std::vector<Point3> own;
     Point3* pts = buffer;
@@ -179,8 +182,8 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
     int status = 1;
     double centroid[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
     LSFIT_plane_to_points(xyz(pts[0]), n, centroid, normal, &status, deviations);
-    copy3(centroid, plane->origin);
-    copy3(normal, plane->normal);
+    copy(centroid, plane->origin);
+    copy(normal, plane->normal);
     const double sine = sin_deg(tols[OPTCRV_CORNER_TURN]);
     const double z[3] = {0, 0, 1};
     bool straight = status == 1;
@@ -196,24 +199,24 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
     if (straight) {
       result = 2;
       double chord[3];
-      sub(xyz(s->points[i2]), xyz(s->points[i1]), chord);
+      difference(xyz(s->points[i2]), xyz(s->points[i1]), chord);
       if (!VEC3_is_parallel(chord, z, sine)) {
         double m[3];
         cross(chord, z, m);
         if (!VEC3_is_perpendicular(plane->normal, z, sine))
-          unit(m, plane->normal);
+          VEC3_unitize(m, 1e-10, nullptr, plane->normal);
         else if (dot(m, plane->normal) < 0.0)
           scale(plane->normal, -1.0, plane->normal);
       }
       return;
     }
     if (!check_tangents || !s->d1) return;
-    const bool closed = dist(s->points[s->first], s->points[s->last]) <= tols[0] && slot_count(s) > 2;
+    const bool closed = distance(s->points[s->first], s->points[s->last]) <= tols[0] && slot_count(s) > 2;
     for (int k = i1; k <= i2; ++k) {
       const bool open_end = !closed && (k == s->first || k == s->last);
       if (s->breaks[k] == 0 && !open_end) continue;
       const double* t = xyz(s->d1[k]);
-      if (VEC3_is_parallel(t, z, sine) || !(norm(t) > 0.0)) continue;
+      if (VEC3_is_parallel(t, z, sine) || !(length(t) > 0.0)) continue;
       if (VEC3_is_parallel(plane->normal, z, sine)) {
         if (dot(plane->normal, z) < 0.0) scale(plane->normal, -1.0, plane->normal);
       } else {
@@ -223,7 +226,7 @@ int OPTCRV_curvsamp_fit_plane(int check_tangents, int check_straight, const doub
       }
       break;
     }
-  });
+  }) != 0;
   if (rc != 0) {
     *failed = 1;
     return 0;
@@ -312,7 +315,7 @@ int OPTCRV_ask_is_curve_geom_ccw(OZ_CURVE_struct_s* curve, int mode, int assume_
   const double c = small_distance();
   const double closure[2] = {c, 0.5};
   if (assume_closed != 1 && !OPTCRV_curve_is_closed(curve, closure, 0)) return -1;
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double tols[5] = {c, 2.4, 20000 * c, 25 * c, 5 * c};
     Sample s;
     OPTCRV_ask_discrete_curv_with_post_process(curve, 0, 1, 0, 0, 0, tols, s.slot());

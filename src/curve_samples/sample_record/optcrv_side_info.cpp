@@ -14,6 +14,7 @@
 #include "vxengine/vx.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 extern "C" {
 
@@ -23,7 +24,7 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
   *on_slot = false;
   *slot = -1;
   int result = 0;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     const bool mirrored = which > 99;
     if (mirrored) which -= 100;
     if (!s) OPTCRV_RAISE("The discrete curve is missing.");
@@ -38,7 +39,7 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
     *point = Point3{e[0], e[1], e[2]};
     if (slot_count(s) == 1) {
       *slot = s->first;
-      unit(xyz(side[s->first]), xyz(*vec));
+      VEC3_unitize(xyz(side[s->first]), 1e-10, nullptr, xyz(*vec));
     } else {
       const int n = slot_count(s);
       int d = -1;
@@ -67,13 +68,13 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
               ARC_SPLINE_proj_vec_to_pln(xyz(s->side_info_2[d]), z, projected);
               for (int k = 0; k < 3; ++k) image[k] = 2 * projected[k] - xyz(s->side_info_2[d])[k];
               cross(image, e + 3, reference);
-              unit(reference, reference);
+              VEC3_unitize(reference, 1e-10, nullptr, reference);
             } else {
-              copy3(xyz(side[d]), reference);
+              copy(xyz(side[d]), reference);
             }
             if (!VEC3_is_perpendicular(normal, reference, sin_deg(15.0))) {
               if (dot(normal, reference) < 0) scale(normal, -1.0, normal);
-              copy3(normal, xyz(*vec));
+              copy(normal, xyz(*vec));
             }
           }
         }
@@ -84,7 +85,7 @@ int OPTCRV_curvsamp_interp_side_info(curvsamp_s* s, int which, double t, int pla
       result = OPTCRV_create_trim_kv_plane_2(xyz(*point), xyz(*vec), plane_size, s->geom->curve_tag, 0, &made);
       *plane = static_cast<int>(made);
     }
-  });
+  }) != 0;
   if (rc != 0) {
     if (*plane != 0) VX_ENTITY_delete(1, plane);
     *plane = 0;

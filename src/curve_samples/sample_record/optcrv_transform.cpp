@@ -9,10 +9,11 @@
 #include "curve_samples/optcrv_transform.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
-bool unit_within(const Vector3& v) { return std::fabs(norm(xyz(v)) - 1.0) <= 1e-8; }
+bool unit_within(const Vector3& v) { return std::fabs(length(xyz(v)) - 1.0) <= 1e-8; }
 
 }  // namespace
 
@@ -60,10 +61,10 @@ void OPTCRV_eval_curv_with_curvature(OZ_CURVE_struct_s* curve, double t, evalcur
   double out[9];
   if (evcrve(curve, 2, t, out) != 0) OPTCRV_RAISE("There is no curve data coming in.");
   e->t = t;
-  copy3(out, e->point);
-  copy3(out + 3, e->d1);
-  copy3(out + 6, e->d2);
-  *speed = norm(e->d1);
+  copy(out, e->point);
+  copy(out + 3, e->d1);
+  copy(out + 6, e->d2);
+  *speed = length(e->d1);
   OPTCRV_eval_curv_curvature(e, k, infinite);
 }
 
@@ -96,22 +97,22 @@ void OPTCRV_hermite_quintic_eval(int order, int dim, double t, double t0, evalcu
 }
 
 int OPTCRV_raise_bcurve_degree(int degree, tag_t curve) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (curve == 0) return;
-    BCURVE_DATA* data = es0950(curve);
+    BCurveData data(es0950(curve));
     if (!data) return;
-    BCURVE_DATA* raised = nullptr;
+    BCurveData raised;
     const bool needed = data->order < degree + 1;
-    const int rc = needed ? em0950(data, degree + 1, &raised) : 0;
-    ev0952(data);
+    const int rc = needed ? em0950(data.get(), degree + 1, raised.out()) : 0;
+    data.reset();
     if (!needed) return;
     if (rc != 0 || !raised) OPTCRV_RAISE("The call to em0950 failed.");
-    const int written = j0990c(curve, raised);
-    ev0952(raised);
+    const int written = j0990c(curve, raised.get());
+    raised.reset();
     if (written != 0) OPTCRV_RAISE("The call to j0990c failed.");
     df_delete_dims(curve);
     df_bcurv_delete(curve);
-  });
+  }) != 0;
 }
 
 }  // extern "C"

@@ -18,6 +18,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -68,12 +69,12 @@ double OPTCRV_curvsamp_1_turn_angle_xy(int what, int slot, curvsamp_s* s, int cl
   if (what == 0) {
     const Point3* p = s->points;
     const int a = seam ? s->last : slot, b = seam ? s->first : slot;
-    sub(xyz(p[a]), xyz(p[a - 1]), in);
-    sub(xyz(p[b + 1]), xyz(p[b]), out);
+    difference(xyz(p[a]), xyz(p[a - 1]), in);
+    difference(xyz(p[b + 1]), xyz(p[b]), out);
   } else {
     const int k = seam ? s->last : slot;
-    copy3(xyz(v[k - 1]), in);
-    copy3(xyz(v[k]), out);
+    copy(xyz(v[k - 1]), in);
+    copy(xyz(v[k]), out);
   }
   return turn_between(in, out);
 }
@@ -179,7 +180,7 @@ void OPTCRV_curvsamp_turn_angle_xy(int type, int start, int stop, curvsamp_s* s,
 int OPTCRV_curvsamp_turn_angle_sign_changes_xy(int type, int start, int stop, curvsamp_s* s, const double* criteria,
                                                int* count, int** slots, double** angles) {
   *count = 0;
-  const int rc = OPTCRV_CATCH({
+  const int rc = VORN_REPORT_AND_CONTINUE({
     if (!s) OPTCRV_RAISE("The input sample is missing.");
     const bool closed = periodic(s, criteria);
     if (!in_sample(s, start) || !in_sample(s, stop) || (!closed && stop < start) || (closed && start == s->last))
@@ -203,7 +204,7 @@ int OPTCRV_curvsamp_turn_angle_sign_changes_xy(int type, int start, int stop, cu
       }
       previous = sg;
     }
-  });
+  }) != 0;
   if (rc != 0) *count = 0;
   return rc;
 }
@@ -238,7 +239,7 @@ void OPTCRV_curvsamp_advance_by_cta(int stop_at_corner, int type, int start, dou
 
 bool OPTCRV_curvsamp_ask_is_ccw_xy(curvsamp_s* s, int as_is, int* is_periodic) {
   if (!s) OPTCRV_RAISE("Invalid input.");
-  return OPTCRV_SITE({
+  return VORN_WITH_SITE({
     const double m = small_distance();
     const double closure[2] = {m, 0.005};
     *is_periodic = OPTCRV_curvsamp_is_periodic(s, 0, closure);

@@ -8,10 +8,11 @@
 #include "curve_samples/optcrv_sample.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
-bool is_direction(const Vector3& v) { return std::fabs(norm(xyz(v)) - 1.0) <= 1e-10; }
+bool is_direction(const Vector3& v) { return std::fabs(length(xyz(v)) - 1.0) <= 1e-10; }
 
 void scale_vector(Vector3* v, double factor) { scale(xyz(*v), factor, xyz(*v)); }
 

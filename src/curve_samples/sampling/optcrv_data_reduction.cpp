@@ -18,6 +18,7 @@
 #include "reckon/facetops.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -58,7 +59,7 @@ void corner_pairs(const double* criteria, curvsamp_s* s, int* corner_count, int*
   for (int j = s->first + 1; j <= s->last - 1; ++j) {
     if (s->breaks[j] != 0) continue;
     if (s->breaks[j + 1] == 0) {
-      if (dist(s->points[j], s->points[j + 1]) >= criteria[0]) {
+      if (distance(s->points[j], s->points[j + 1]) >= criteria[0]) {
         // A corner whose next corner is far away is a corner of its own.
         marks[j] = 1;
         ++corners;
@@ -73,7 +74,8 @@ void corner_pairs(const double* criteria, curvsamp_s* s, int* corner_count, int*
         ++corners;
       }
       marks[j] = 1;
-    } else if (dist(s->points[j], s->points[j - 1]) > criteria[0] && dist(s->points[j], s->points[j + 1]) > criteria[0]) {
+    } else if (distance(s->points[j], s->points[j - 1]) > criteria[0] &&
+               distance(s->points[j], s->points[j + 1]) > criteria[0]) {
       marks[j] = 1;
       ++corners;
     }
@@ -97,7 +99,7 @@ void between_breaks(const double* criteria, curvsamp_s* s, int* seam_corner) {
     int start, kind;
   };
   std::vector<Entry> list = {{s->first, 1}};
-  auto is_short = [&](int j) { return dist(s->points[j], s->points[j + 1]) <= criteria[0]; };
+  auto is_short = [&](int j) { return distance(s->points[j], s->points[j + 1]) <= criteria[0]; };
   for (int j = s->first + 1; j <= s->last - 1; ++j) {
     if (j > s->first + 1 && is_short(j - 1)) continue;
     const int code = s->breaks[j];
@@ -161,7 +163,7 @@ void OPTCRV_curvsamp_reduction(int type, const double* criteria, curvsamp_s* s, 
   if (corner_count) *corner_count = 0;
   if (seam_corner) *seam_corner = 0;
   int corners = 0, seam = 0;
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     if (!s || !criteria) OPTCRV_RAISE("Unexpected input.");
     if (type != 0 && type != 1 && type != 2) OPTCRV_RAISE("This input setting is not recognizable.");
     if (s->first != 0) OPTCRV_RAISE("We require that the first valid array element is at 0.");
@@ -283,9 +285,9 @@ void OPTCRV__remove_lopsided_pts_in_range(OZ_CURVE_struct_s* curve, bool periodi
     parameters[i] = s->parms[i];
   }
   for (int i = i0 + 1; i < i1;) {
-    const double a = dist(s->points[i - 1], s->points[i]), b = dist(s->points[i], s->points[i + 1]);
+    const double a = distance(s->points[i - 1], s->points[i]), b = distance(s->points[i], s->points[i + 1]);
     bool lopsided = std::min(a, b) < f * std::max(a, b);
-    if (periodic && dist(s->points[i], s->points[s->first]) <= criteria[2]) lopsided = true;
+    if (periodic && distance(s->points[i], s->points[s->first]) <= criteria[2]) lopsided = true;
     double h, foot[3], squared;
     int outside = 0;
     if (lopsided)

@@ -20,6 +20,7 @@
 #include "reckon/pps.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -34,7 +35,7 @@ void unit_derivative(int n, const Point3* pts, const double* parms, const int* c
   EVM_curv_eval_data_s record{};
   if (PPS_eval_ptarray(n, xyz(pts[0]), parms, codes, 2, 1, 1, t, &record) != 0)
     OPTCRV_RAISE("The point array could not be evaluated.");
-  unit(record.d1, out);
+  VEC3_unitize(record.d1, 1e-10, nullptr, out);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void OPTCRV_curvsamp_fillin_from_pts(int n, const Point3* pts, const int* codes,
     t.resize(n);
     OPTCRV_ask_ccl_parms_pre_allocated(n, pts, t.data());
   }
-  const bool closed = n >= 4 && dist(pts[0], pts[n - 1]) < 0.001;
+  const bool closed = n >= 4 && distance(pts[0], pts[n - 1]) < 0.001;
   std::vector<int> c(n, OPTCRV_BREAK_REGULAR);
   int b = 0;
   if (codes) {
@@ -170,7 +171,7 @@ void OPTCRV_sift_polygon_3d(const double* tols, int* n, Point3** pts, int** code
         if (!between) continue;
         evalcurv_s e{};
         e.t = k.parm;
-        copy3(xyz(k.point), e.point);
+        copy(xyz(k.point), e.point);
         int status;
         OPTCRV_curvsamp_insert_eval_pt(&e, k.code, nullptr, 1, nullptr, tols[3], s.get(), &status, &slot);
       }
@@ -186,6 +187,8 @@ void OPTCRV_sift_polygon_3d(const double* tols, int* n, Point3** pts, int** code
     SM_free(p_in);
     SM_free(c_in);
     SM_free(t_in);
+    // A raised error gives the arrays back and is reported, then passed on:
+    // the kit ends the errors it reports.
   } catch (Vorn::Error::Exception& e) {
     *n = n_in;
     *pts = p_in;

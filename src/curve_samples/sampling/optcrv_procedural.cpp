@@ -32,15 +32,10 @@ void join_piece(Sample& result, Sample& piece, int junction, const double* join)
   }
   double tols[2] = {join[0], join[1]};
   curvsamp_s* joined = nullptr;
-  curvsamp_s* a = result.release();
-  curvsamp_s* b = piece.release();
-  try {
-    OPTCRV_curvsamp_join_2(a, b, 0, junction, tols, &joined);
-  } catch (...) {
-    OPTCRV_curvsamp_free(a, 0);
-    OPTCRV_curvsamp_free(b, 0);
-    throw;
-  }
+  OPTCRV_curvsamp_join_2(result.get(), piece.get(), 0, junction, tols, &joined);
+  // The join released both inputs.
+  piece.release();
+  result.release();
   result.reset(joined);
 }
 
@@ -76,7 +71,7 @@ void OPTCRV_ask_discrete_proc_curve(OZ_CURVE_struct_s* curve, int derivative_ord
   if (!sample) OPTCRV_RAISE("Unexpected input.");
   *sample = nullptr;
   if (!curve) OPTCRV_RAISE("Curve is missing.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const double g = 0.2 * limits[1];
     const double join[2] = {g, 2.4};
     Sample result;
@@ -116,7 +111,7 @@ void OPTCRV_ask_discrete_curv_with_post_process(OZ_CURVE_struct_s* curve, int sp
   if (!sample) OPTCRV_RAISE("Unexpected input.");
   *sample = nullptr;
   if (!curve) OPTCRV_RAISE("Curve is missing.");
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     const double limits[3] = {tols[OPTCRV_TOL_CHORD], tols[OPTCRV_TOL_JOIN], tols[OPTCRV_TOL_DEVIATION]};
     const double criteria[6] = {tols[0], tols[1], tols[OPTCRV_TOL_CHORD], tols[OPTCRV_TOL_JOIN], tols[OPTCRV_TOL_DEVIATION], 45.0};
     Sample s;
@@ -146,13 +141,13 @@ void OPTCRV_ask_discrete_curve(tag_t curve_tag, int derivative_order, const doub
   *sample = nullptr;
   Curve curve(evcrvu(curve_tag));
   if (!curve) OPTCRV_RAISE("Curve is missing.");
-  OPTCRV_SITE({ OPTCRV_ask_discrete_proc_curve(curve.get(), derivative_order, limits, sample); });
+  VORN_WITH_SITE({ OPTCRV_ask_discrete_proc_curve(curve.get(), derivative_order, limits, sample); });
 }
 
 void OPTCRV_ask_discrete_curve_rova(tag_t curve_tag, const double* limits, int* count, Point3** points,
                                     double** parameters, int** codes) {
   clear_hand_over(count, points, parameters, codes);
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Sample s;
     OPTCRV_ask_discrete_curve(curve_tag, 1, limits, s.slot());
     if (limits[3] > 0.0) {
@@ -168,7 +163,7 @@ void OPTCRV_ask_discrete_curve_rova(tag_t curve_tag, const double* limits, int* 
 void OPTCRV_ask_discrete_proc_rova(OZ_CURVE_struct_s* curve, const double* limits, int* count, Point3** points,
                                    double** parameters, int** codes) {
   clear_hand_over(count, points, parameters, codes);
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     Sample s;
     OPTCRV_ask_discrete_proc_curve(curve, 0, limits, s.slot());
     hand_over(s.get(), count, points, parameters, codes);

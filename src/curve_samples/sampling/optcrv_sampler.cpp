@@ -22,6 +22,7 @@
 #include "curve_samples/optcrv_transform.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -46,7 +47,7 @@ Point proxy(const Point& lo, const Point& hi, double t) {
   evalcurv_s a = lo.e, b = hi.e;
   OPTCRV_hermite_quintic_eval(2, 3, t, a.t, &a, b.t, &b, &p.e);
   p.e.t = t;
-  p.speed = norm(p.e.d1);
+  p.speed = length(p.e.d1);
   OPTCRV_eval_curv_curvature(&p.e, &p.curvature, &p.infinite);
   return p;
 }
@@ -119,7 +120,7 @@ int sample_interval(OZ_CURVE_struct_s* curve, double a, double b, const samplmts
   Point S = evaluate(curve, a + kNudge), E = evaluate(curve, b - kNudge);
   S.e.t = a;
   E.e.t = b;
-  const double end_speed = norm(E.e.d1);
+  const double end_speed = length(E.e.d1);
   const double end_window = end_speed > 1.0 ? kMerge * D / end_speed : kMerge * D;
   s->first = 0;
   store(S, s);
@@ -247,9 +248,9 @@ int sample_interval(OZ_CURVE_struct_s* curve, double a, double b, const samplmts
       if (mid.sign != 1) C = M;
     }
     if (stop == Stop::WithCandidate) {
-      if (code == 2 || dist(C.e.point, E.e.point) <= kMerge * D) C = E;
+      if (code == 2 || distance(C.e.point, E.e.point) <= kMerge * D) C = E;
       const Point3 p{C.e.point[0], C.e.point[1], C.e.point[2]};
-      const int placement = s->last > 0 && dist(p, s->points[s->last]) <= kMerge * D ? s->last : -1;
+      const int placement = s->last > 0 && distance(p, s->points[s->last]) <= kMerge * D ? s->last : -1;
       const int expected = placement == -1 ? s->last + 1 : s->last;
       evalcurv_s e = C.e;
       OPTCRV_curvsamp_store_pt_data(&e, placement, OPTCRV_BREAK_REGULAR, nullptr, -2, nullptr, s);
@@ -309,13 +310,13 @@ int OPTCRV__target_function_sign(OZ_CURVE_struct_s* curve, double t_end, evalcur
     if (*start_speed < kNudge) return 1;
   }
   double c[3];
-  sub(candidate->point, start->point, c);
-  const double m = norm(c);
+  difference(candidate->point, start->point, c);
+  const double m = length(c);
   if (m < kNudge || (at_end && m < kMerge * D)) return 2;
   double u[3];
   scale(c, 1.0 / m, u);
   const double cos0 = std::clamp(dot(u, start->d1) / *start_speed, -1.0, 1.0);
-  double w1 = norm(candidate->d1);
+  double w1 = length(candidate->d1);
   if (w1 < kNudge) {
     if (at_end) return 4;
     double k;
@@ -359,7 +360,7 @@ int OPTCRV__target_function_sign(OZ_CURVE_struct_s* curve, double t_end, evalcur
 int OPTCRV__ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, double t_end, void* stop,
                                      const samplmts_s* limits, int reduce, int derivative_order, int side_level,
                                      curvsamp_s** sample) {
-  return OPTCRV_CATCH({
+  return VORN_REPORT_AND_CONTINUE({
     if (stop) OPTCRV_RAISE("Option not handled.");
     if (!curve || !limits || !sample) OPTCRV_RAISE("Unexpected input.");
     OPTCRV_curvsamp_init(derivative_order, side_level, sample);
@@ -374,13 +375,13 @@ int OPTCRV__ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, d
       const double criteria[6] = {kMerge * D, 2.4, 4.25 * D, 4.25 * D, D, 45.0};
       OPTCRV_curvsamp_reduction(0, criteria, s, nullptr, nullptr);
     }
-  });
+  }) != 0;
 }
 
 void OPTCRV_ask_discrete_c2_crv_geom(OZ_CURVE_struct_s* curve, double t_start, double t_end, void* stop,
                                      const samplmts_s* limits, int reduce, int derivative_order, int side_level,
                                      curvsamp_s** sample) {
-  OPTCRV_SITE({
+  VORN_WITH_SITE({
     samplmts_s copy = *limits;
     for (int attempt = 1;; ++attempt) {
       if (OPTCRV__ask_discrete_c2_crv_geom(curve, t_start, t_end, stop, &copy, reduce, derivative_order, side_level,
@@ -410,7 +411,7 @@ void OPTCRV_curvsamp_store_pt_data(evalcurv_s* point, int placement, int break_c
     if (s->last < s->first) OPTCRV_RAISE("Something went wrong in setting placement_index.");
     double best = HUGE_VAL;
     for (int i = s->first; i <= s->last; ++i) {
-      const double d = dist(xyz(s->points[i]), point->point);
+      const double d = distance(xyz(s->points[i]), point->point);
       if (d < best) {
         best = d;
         slot = i;
@@ -420,10 +421,10 @@ void OPTCRV_curvsamp_store_pt_data(evalcurv_s* point, int placement, int break_c
     OPTCRV_RAISE("Placement_info value out of bounds.");
   }
   s->parms[slot] = point->t;
-  copy3(point->point, xyz(s->points[slot]));
-  if (s->deriv_order > 0 && s->d1) copy3(point->d1, xyz(s->d1[slot]));
-  if (s->deriv_order > 1 && s->d2) copy3(point->d2, xyz(s->d2[slot]));
-  if (s->deriv_order > 2 && s->d3) copy3(point->d3, xyz(s->d3[slot]));
+  copy(point->point, xyz(s->points[slot]));
+  if (s->deriv_order > 0 && s->d1) copy(point->d1, xyz(s->d1[slot]));
+  if (s->deriv_order > 1 && s->d2) copy(point->d2, xyz(s->d2[slot]));
+  if (s->deriv_order > 2 && s->d3) copy(point->d3, xyz(s->d3[slot]));
   if (placement == -2 && break_code == OPTCRV_BREAK_UNSET) {
     if (s->breaks[slot] == OPTCRV_BREAK_UNSET) s->breaks[slot] = OPTCRV_BREAK_REGULAR;
   } else {
@@ -436,18 +437,18 @@ void OPTCRV_curvsamp_store_pt_data(evalcurv_s* point, int placement, int break_c
     if (s->geom->flags_1) s->geom->flags_1[slot] = 0;
     if (s->geom->flags_2) s->geom->flags_2[slot] = 0;
     if (s->deriv_order > 0 && s->su) {
-      copy3(surface_point->su, xyz(s->su[slot]));
-      copy3(surface_point->sv, xyz(s->sv[slot]));
+      copy(surface_point->su, xyz(s->su[slot]));
+      copy(surface_point->sv, xyz(s->sv[slot]));
     }
     if (s->deriv_order > 1 && s->suu) {
-      copy3(surface_point->suu, xyz(s->suu[slot]));
-      copy3(surface_point->suv, xyz(s->suv[slot]));
-      copy3(surface_point->svv, xyz(s->svv[slot]));
+      copy(surface_point->suu, xyz(s->suu[slot]));
+      copy(surface_point->suv, xyz(s->suv[slot]));
+      copy(surface_point->svv, xyz(s->svv[slot]));
     }
   }
   if (extra) {
-    copy3(extra, xyz(s->side_info_1[slot]));
-    if (s->side_info_2) copy3(extra + 3, xyz(s->side_info_2[slot]));
+    copy(extra, xyz(s->side_info_1[slot]));
+    if (s->side_info_2) copy(extra + 3, xyz(s->side_info_2[slot]));
   }
   if (placement == -1) s->last = slot;
 }

@@ -15,6 +15,7 @@
 #include "reckon/entity.h"
 
 using namespace optcrv;
+using namespace Vorn::Math;
 
 namespace {
 
@@ -54,22 +55,22 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   for (int i = 0; i <= kLoopSamples; ++i) {
     if (evcrve(record.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kLoopSamples, pts[i].p) != 0) return;
     pts[i].code = OPTCRV_BREAK_REGULAR;
-    copy3(pts[i].p, &flat[3 * i]);
+    Vorn::Math::copy(pts[i].p, &flat[3 * i]);
   }
   double centroid[3], normal[3], dev[3];
   int fit = 0;
   LSFIT_plane_to_points(flat.data(), static_cast<int>(pts.size()), centroid, normal, &fit, dev);
   double x[3] = {1, 0, 0}, y[3];
   if (std::fabs(normal[0]) > 0.9) x[0] = 0, x[1] = 1;
-  double k = optcrv::dot(x, normal);
+  double k = Vorn::Math::dot(x, normal);
   for (int i = 0; i < 3; ++i) x[i] -= k * normal[i];
-  unit(x, x);
-  optcrv::cross(normal, x, y);
+  VEC3_unitize(x, 1e-10, nullptr, x);
+  Vorn::Math::cross(normal, x, y);
   for (LoopPt& q : pts) {
     double w[3];
-    optcrv::sub(q.p, centroid, w);
-    q.u = optcrv::dot(w, x);
-    q.v = optcrv::dot(w, y);
+    Vorn::Math::difference(q.p, centroid, w);
+    q.u = Vorn::Math::dot(w, x);
+    q.v = Vorn::Math::dot(w, y);
   }
   // Cut every loop: from a span to the last later span it crosses.
   std::vector<LoopPt> out;
@@ -103,7 +104,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   s->last = m - 1;
   double along = 0.0;
   for (int i = 0; i < m; ++i) {
-    if (i > 0) along += optcrv::dist(out[i - 1].p, out[i].p);
+    if (i > 0) along += Vorn::Math::distance(out[i - 1].p, out[i].p);
     s->points[i] = Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
     s->parms[i] = along;
     s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
@@ -114,7 +115,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     const int a = i > 0 && !(corner && i + 1 < m) ? i - 1 : i, b = i + 1 < m ? i + 1 : i;
     const int from = corner && i + 1 < m ? i : a, to = corner && i + 1 < m ? i + 1 : b;
     double d[3];
-    optcrv::sub(out[to].p, out[from].p, d);
+    Vorn::Math::difference(out[to].p, out[from].p, d);
     const double span = s->parms[to] - s->parms[from];
     scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
     s->d1[i] = Vector3{d[0], d[1], d[2]};
@@ -122,7 +123,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
   OPTCRV_ask_tols(5, tols);
   tag_t made = 0;
-  if (OPTCRV_CATCH({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
+  if (VORN_REPORT_AND_CONTINUE({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
   *cleaned = made;
   *status = 0;
 }

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "curve_samples/common/caught.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/debug_files.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -131,7 +131,7 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
   int face = 0;
   // A raised failure is reported and gives 0; a user abort, the severe codes
   // and internal errors go on.
-  const int raised = numerics_caught::run(__FILE__, __LINE__, false, [&] {
+  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     VX_range_o_s options = VX_range_o_m;
     const VX_VECTOR_s v{point->x, point->y, point->z};
     int result = 0;
@@ -151,7 +151,7 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
     for (int f : faces)
       if (f != face) rest.push_back(f);
     faces.swap(rest);
-  });
+  }, {.reports = Vorn::Error::reports_none});
   if (raised != 0) {
     ReportSolids(raised, __LINE__);
     return 0;

@@ -11,7 +11,7 @@
 #include "featurebase/cmcp_merge.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/profile.h"
-#include "curve_samples/common/caught.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -120,7 +120,8 @@ int MODL_law::ValidateLawParms() {
     ModlUtils::SmartSpinePointData* p = GetNthSmartPoint(i);
     if (!p) continue;
     double scratch = 0.0;
-    if (numerics_caught::run(__FILE__, __LINE__, false, [&] { p->EvaluateNormalisedParameter(&scratch); }) == 0)
+    if (Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { p->EvaluateNormalisedParameter(&scratch); },
+                                         {.reports = Vorn::Error::reports_none}) == 0)
       continue;
     auto drop = [&](OM::AttributeId att, int index, int count) {
       if (index + count <= OM_vask_array_length(this, att)) OM_remove_elems(this, att, index, count);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "curve_samples/common/caught.h"
 #include "datums/datum_csys.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
@@ -19,6 +18,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/definitions/law_internal.h"
@@ -565,7 +565,7 @@ int MODL_law_create_frec(MODL_law* x, MODL_law* y, MODL_law* z, int method, cons
   }
   Vorn::FEATURE_RECORD* made = nullptr;
   int result = 0;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, true, [&] {
+  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     if ((result = CM_create_frec(Vorn::SPLINE_LAW_feature_parmsClassId, &made)) != 0) return;
     FREC_set_type(made, "SPLINE_LAW");
     SPLINE_LAW_feature_parms* p = parms_of(made);
@@ -614,7 +614,7 @@ int LDS_create_frec(MODL_lawcv_data_t* data, Vorn::FEATURE_RECORD** record) {
   }
   Vorn::FEATURE_RECORD* made = nullptr;
   int result = 0;
-  const int raised = numerics_caught::run(__FILE__, __LINE__, true, [&] {
+  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     if ((result = CM_create_frec(Vorn::SPLINE_LAW_feature_parmsClassId, &made)) != 0) return;
     FREC_set_type(made, "SPLINE_LAW");
     data->algorithm_version = 90;

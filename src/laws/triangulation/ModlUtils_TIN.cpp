@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundry/error_kit.h"
 #include "laws/ModlUtils_AOCallbackManager.h"
-#include "curve_samples/common/caught.h"
 #include "docshape/animbb.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -324,9 +324,9 @@ void TIN::CheckInvalid() {
   if (!m_invalid) return;
   FreeObjects();
   if (AwakeKernelFace(m_face) != 0) {
-    const int code = numerics_caught::run_reporting(
-        __FILE__, __LINE__, [](int c) { return c == kFacetFailed || c == kKernelFacetFailed || c == kNoSurface; },
-        [&] { TessellateFace(m_face); });
+    const int code = Vorn::Error::report_and_continue(
+        __FILE__, __LINE__, [&] { TessellateFace(m_face); },
+        {.reports = [](int c) { return c == kFacetFailed || c == kKernelFacetFailed || c == kNoSurface; }});
     // A failed rebuild leaves the triangulation empty, not half built.
     if (code != 0) {
       FreeObjects();
