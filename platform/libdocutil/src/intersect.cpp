@@ -20,23 +20,12 @@
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
-// Scratch bodies and curves, deleted however the call ends unless kept. A
-// failed delete (returned or raised) is tried once more.
-struct Scratch {
-  std::vector<int> entities;
-  ~Scratch() {
-    for (int e : entities)
-      for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-          if (Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &e); }) == 0) break;
-        } catch (...) {
-        }
-      }
-  }
-};
+// Scratch bodies and curves, deleted however the call ends unless kept.
+using Scratch = Vorn::ScratchEntities;
 
 // Kernel face of a solid face entity, or the tag itself when it is a kernel face.
 int kernel_face(tag_t tag) {
@@ -59,19 +48,19 @@ int curves_of_edges(const std::vector<int>& edges, int* n_curves, int* list) {
     int bounded = 0;
     logical exact = false;
     if (int code = VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact)) return code;
-    made.entities.push_back(bounded);
+    made.add(bounded);
   }
   int handle = 0;
   if (int code = KI_crlist(KI_list_tag_c, &handle)) return code;
-  if (!made.entities.empty()) {
-    if (int code = KI_pttgli(handle, 0, static_cast<int>(made.entities.size()), made.entities.data())) {
+  if (!made.entities().empty()) {
+    if (int code = KI_pttgli(handle, 0, static_cast<int>(made.entities().size()), made.entities().data())) {
       KI_delist(handle);
       return code;
     }
   }
-  *n_curves = static_cast<int>(made.entities.size());
+  *n_curves = static_cast<int>(made.entities().size());
   *list = handle;
-  made.entities.clear();
+  made.release();
   return 0;
 }
 
@@ -166,7 +155,7 @@ int KernelCurveOf(const Searched& s, bool extend, Scratch* made, int* curve, VX_
     sf.position = VX_VECTOR_s{s.start[0] * k, s.start[1] * k, s.start[2] * k};
     sf.direction = VX_VECTOR_s{s.direction[0], s.direction[1], s.direction[2]};
     if (int code = VX_LINE_create(&sf, curve)) return code;
-    made->entities.push_back(*curve);
+    made->add(*curve);
     if (extend) return VX_CURVE_ask_interval(*curve, bounds);
     *bounds = VX_INTERVAL_s{0.0, s.length * k};
     return 0;
@@ -177,7 +166,7 @@ int KernelCurveOf(const Searched& s, bool extend, Scratch* made, int* curve, VX_
   const int code = kfp_bcurve_to_kernel(data, curve);
   ev0952(data);
   if (code) return code;
-  made->entities.push_back(*curve);
+  made->add(*curve);
   return VX_CURVE_ask_interval(*curve, bounds);
 }
 
@@ -196,7 +185,7 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
       if (int code = VX_FACE_ask_surf(target.face, &surf)) return code;
     } else {
       if (int code = pxplsu(target.origin, target.frame + 6, &surf)) return code;
-      made.entities.push_back(surf);
+      made.add(surf);
     }
     int kernel_curve = 0;
     VX_INTERVAL_s bounds{0, 0};
@@ -276,9 +265,9 @@ int PX_int_face_and_face(tag_t first, tag_t second, int n_options, const int* op
   Scratch sheets;
   int target = 0, tool = 0;
   if (int code = VX_FACE_make_sheet_body(1, &a, &target)) return code;
-  sheets.entities.push_back(target);
+  sheets.add(target);
   if (int code = VX_FACE_make_sheet_body(1, &b, &tool)) return code;
-  sheets.entities.push_back(tool);
+  sheets.add(tool);
   std::vector<int> edges;
   if (int code = imprint_edges(target, tool, &edges)) return code;
   return curves_of_edges(edges, n_curves, curves);

@@ -236,7 +236,7 @@ int FitSplineThroughPoints(const std::vector<SplineFitPoint>& points, BCURVE_DAT
   int code = 0;
   try {
     code = Solve(knots, degree, rows, &xyz);
-  } catch (const Standard_Failure&) {
+  } catch (const Standard_Failure&) {  // Open CASCADE found the conditions unsolvable
     code = BCURVE_ERR_bad_constraint;
   }
   if (code) return code;

@@ -513,7 +513,7 @@ bool shape_stream_is_sound(const char* data, size_t size) {
     if (s.counted("Triangulations", 1) != 0) return false;
     shapes(s, t);
     return s.left() == 0;
-  } catch (const Refused&) {
+  } catch (const Refused&) {  // the reader's own refusal of a malformed stream
     return false;
   }
 }
