@@ -13,8 +13,10 @@
 #include "foundry/errors.h"
 #include "kernel_class.h"
 #include "ledger/ki.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
@@ -97,15 +99,13 @@ struct Hits {
   }
 };
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // What the curve is searched against: a face within its boundary, or the
 // unbounded plane of a plane or datum plane entity (origin and rows X, Y, Z
 // in part units).
 struct FaceTarget {
   int face = 0;
   double origin[3] = {0, 0, 0};
-  double frame[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Vorn::Math::Orientation frame = {};
 };
 
 bool TargetOf(tag_t object, FaceTarget* t) {
@@ -114,7 +114,7 @@ bool TargetOf(tag_t object, FaceTarget* t) {
   const int type = RM_ask_entity_type(object);
   if (type != RM_type_plane && type != RM_type_datum_plane) return false;
   double normal[3];
-  return ES_ask_plane_data(object, t->origin, normal) == 0 && ES_ask_matrix_values_of_entity(object, t->frame) == 0;
+  return ES_ask_plane_data(object, t->origin, normal) == 0 && ES_ask_matrix_values_of_entity(object, t->frame.m) == 0;
 }
 
 // The curve as searched: a line or a circle extended when asked (the line
@@ -184,7 +184,7 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
     if (target.face) {
       if (int code = VX_FACE_ask_surf(target.face, &surf)) return code;
     } else {
-      if (int code = pxplsu(target.origin, target.frame + 6, &surf)) return code;
+      if (int code = pxplsu(target.origin, target.frame.z(), &surf)) return code;
       made.add(surf);
     }
     int kernel_curve = 0;
@@ -205,7 +205,7 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
       if (!on[i]) continue;
       const double p[3] = {hits.points[i].x * pxsfac[1], hits.points[i].y * pxsfac[1], hits.points[i].z * pxsfac[1]};
       const double d[3] = {p[0] - help[0], p[1] - help[1], p[2] - help[2]};
-      const double distance = Dot3(d, d);
+      const double distance = Vorn::Math::dot(d, d);
       if (distance < nearest) {
         nearest = distance;
         best = i;
@@ -233,8 +233,8 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
         uv[1] = hits.uvs[best].v * sv;
       } else {
         const double d[3] = {point[0] - target.origin[0], point[1] - target.origin[1], point[2] - target.origin[2]};
-        uv[0] = Dot3(d, target.frame);
-        uv[1] = Dot3(d, target.frame + 3);
+        uv[0] = Vorn::Math::dot(d, target.frame.x());
+        uv[1] = Vorn::Math::dot(d, target.frame.y());
       }
     }
     return 0;
