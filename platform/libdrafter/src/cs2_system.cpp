@@ -757,7 +757,7 @@ int CS2_switch_tangent_alternate(tag_t con) {
   axisDir[0] /= n, axisDir[1] /= n;
   auto mirror = [&](double* p) {
     const double d[2] = {p[0] - axisPoint[0], p[1] - axisPoint[1]};
-    const double k = d[0] * axisDir[0] + d[1] * axisDir[1];
+    const double k = Math::dot2(d, axisDir);
     p[0] = axisPoint[0] + 2 * k * axisDir[0] - d[0];
     p[1] = axisPoint[1] + 2 * k * axisDir[1] - d[1];
   };

@@ -96,7 +96,7 @@ int ARC_SPLINE_compute_tangent_at_other_end_of_chord_2d(const double p[2], const
   const double tl = std::hypot(t[0], t[1]);
   if (!(len > 1e-12) || !(tl > 1e-12)) return 1;
   const double u[2] = {c[0] / len, c[1] / len}, d[2] = {t[0] / tl, t[1] / tl};
-  const double along = d[0] * u[0] + d[1] * u[1], side = d[0] * u[1] - d[1] * u[0];
+  const double along = dot2(d, u), side = cross2(d, u);
   if (std::fabs(side) <= 1e-12) {
     if (along < 0) return 1;
     if (seg) ARC_SPLINE_cre_strt_seg_2d(p, q, d, seg);
