@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "curvefab/composite.h"
 #include "curvefab/errors.h"
@@ -25,36 +26,34 @@ SmartCompositeCurve::SmartCompositeCurve(std::vector<const IParametricCurve*> me
     : m_owns(owns), m_constraint(constraint), m_arcLength(arc_length) {
   if (members.empty()) ERROR_raise(__FILE__, __LINE__, CSF_ERR_no_curve, "composite curve without members");
   m_members.reserve(members.size());
-  try {
-    for (const IParametricCurve* c : members) {
-      Piece m;
-      m.curve = c;
-      m.own = c->GetInterval();
-      m.uniform = c->HasConstantSpeed();
-      if (m.uniform) {
-        m.length = c->Length(m.own);
-      } else {
-        m.u.resize(kTableSize + 1);
-        m.s.resize(kTableSize + 1);
-        m.u[0] = m.own.Left();
-        m.s[0] = 0.0;
-        for (int k = 1; k <= kTableSize; ++k) {
-          m.u[k] = m.own.Left() + m.own.Length() * k / kTableSize;
-          m.s[k] = m.s[k - 1] + c->Length(Interval(m.u[k - 1], m.u[k]));
-        }
-        m.length = m.s.back();
+  // Owned members are held until the composite is made, so a failure deletes them.
+  std::vector<std::unique_ptr<const IParametricCurve>> held;
+  if (owns)
+    for (const IParametricCurve* c : members) held.emplace_back(c);
+  for (const IParametricCurve* c : members) {
+    Piece m;
+    m.curve = c;
+    m.own = c->GetInterval();
+    m.uniform = c->HasConstantSpeed();
+    if (m.uniform) {
+      m.length = c->Length(m.own);
+    } else {
+      m.u.resize(kTableSize + 1);
+      m.s.resize(kTableSize + 1);
+      m.u[0] = m.own.Left();
+      m.s[0] = 0.0;
+      for (int k = 1; k <= kTableSize; ++k) {
+        m.u[k] = m.own.Left() + m.own.Length() * k / kTableSize;
+        m.s[k] = m.s[k - 1] + c->Length(Interval(m.u[k - 1], m.u[k]));
       }
-      m.start = m_total;
-      m_total += m.length;
-      m_members.push_back(std::move(m));
+      m.length = m.s.back();
     }
-    if (!(m_total > 0.0)) ERROR_raise(__FILE__, __LINE__, CSF_ERR_degenerate_curve, "composite curve of zero length");
-  } catch (...) {
-    if (owns)
-      for (const IParametricCurve* c : members) delete c;
-    m_members.clear();
-    throw;
+    m.start = m_total;
+    m_total += m.length;
+    m_members.push_back(std::move(m));
   }
+  if (!(m_total > 0.0)) ERROR_raise(__FILE__, __LINE__, CSF_ERR_degenerate_curve, "composite curve of zero length");
+  for (auto& member : held) member.release();
 }
 
 SmartCompositeCurve::~SmartCompositeCurve() {

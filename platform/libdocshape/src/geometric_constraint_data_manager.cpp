@@ -52,8 +52,7 @@ void GeometricConstraintDataManager::Append(tag_t point, tag_t curve, bool owned
   OM_set_tag_elem(this, ownedAttId, n, owned ? point : 0);
   try {
     Raise(EventAdded, point);
-  } catch (...) {
-    // The parent refused the item: the list stays as it was.
+  } catch (...) {  // the parent refused the item: the list goes back as it was and the refusal passes on
     OM_remove_elems(this, itemsAttId, n, 1);
     OM_remove_elems(this, curvesAttId, n, 1);
     OM_remove_elems(this, ownedAttId, n, 1);

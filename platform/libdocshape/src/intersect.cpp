@@ -9,6 +9,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -24,25 +25,21 @@ using Vorn::Math::dot;
 
 struct Flat {
   double origin[3];
-  double frame[9];  // rows X, Y, Z (Z the normal)
+  Vorn::Math::Orientation frame;  // Z the normal
 };
 
 bool FlatOf(tag_t t, Flat* f) {
-  if (DPLANE_ask_point(t, f->origin) == 0 && DPLANE_ask_matrix(t, f->frame) == 0) return true;
-  if (PLANE_ask_point(t, f->origin) == 0 && PLANE_ask_matrix(t, f->frame) == 0) return true;
+  if (DPLANE_ask_point(t, f->origin) == 0 && DPLANE_ask_matrix(t, f->frame.m) == 0) return true;
+  if (PLANE_ask_point(t, f->origin) == 0 && PLANE_ask_matrix(t, f->frame.m) == 0) return true;
   SURF* s = evsrfu_01(t);
   if (!s) return false;
   bool ok = false;
   if (s->kind == SURF_PLANE && s->data) {
     const auto* a = static_cast<const SURF_analytic_s*>(s->data);
-    for (int i = 0; i < 3; ++i) {
-      f->origin[i] = a->origin[i];
-      f->frame[i] = a->x_axis[i];
-      f->frame[6 + i] = a->z_axis[i];
-    }
-    const double* x = a->x_axis;
-    const double* z = a->z_axis;
-    cross(z, x, f->frame + 3);
+    Vorn::Math::copy(a->origin, f->origin);
+    Vorn::Math::copy(a->x_axis, f->frame.x());
+    Vorn::Math::copy(a->z_axis, f->frame.z());
+    cross(a->z_axis, a->x_axis, f->frame.y());
     ok = true;
   }
   evsrff(s);
@@ -51,13 +48,13 @@ bool FlatOf(tag_t t, Flat* f) {
 
 double Height(const Flat& f, const double* p) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
-  return dot(d, f.frame + 6);
+  return dot(d, f.frame.z());
 }
 
 void PlaneParameters(const Flat& f, const double* p, double uv[2]) {
   const double d[3] = {p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
-  uv[0] = dot(d, f.frame);
-  uv[1] = dot(d, f.frame + 3);
+  uv[0] = dot(d, f.frame.x());
+  uv[1] = dot(d, f.frame.y());
 }
 
 INT_info_s PointRecord(const Flat& f, const OZ_CURVE_struct_s* c, double t) {
@@ -134,8 +131,8 @@ std::vector<INT_info_s> CurvePlane(const OZ_CURVE_struct_s* c, const Flat& f, do
 // point of the line nearest both origins, reaching size on either side.
 std::vector<INT_info_s> PlanePlane(const Flat& a, const Flat& b, double tol) {
   std::vector<INT_info_s> out;
-  const double* n1 = a.frame + 6;
-  const double* n2 = b.frame + 6;
+  const double* n1 = a.frame.z();
+  const double* n2 = b.frame.z();
   double d[3];
   cross(n1, n2, d);
   const double dd = dot(d, d);
@@ -214,12 +211,10 @@ int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], cons
   const double len = std::sqrt(dot(normal, normal));
   if (!curve || !(len > 1e-12)) return 1;
   Flat f;
-  for (int i = 0; i < 3; ++i) {
-    f.origin[i] = origin[i];
-    f.frame[6 + i] = normal[i] / len;
-  }
+  Vorn::Math::copy(origin, f.origin);
+  double* z = f.frame.z();
+  for (int i = 0; i < 3; ++i) z[i] = normal[i] / len;
   // Any frame about the normal: x along the axis the normal has least of.
-  const double* z = f.frame + 6;
   const int k = std::fabs(z[0]) <= std::fabs(z[1]) && std::fabs(z[0]) <= std::fabs(z[2]) ? 0
                 : std::fabs(z[1]) <= std::fabs(z[2])                                     ? 1
                                                                                          : 2;
@@ -228,8 +223,9 @@ int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], cons
   const double d = dot(x, z);
   for (int i = 0; i < 3; ++i) x[i] -= d * z[i];
   const double lx = std::sqrt(dot(x, x));
-  for (int i = 0; i < 3; ++i) f.frame[i] = x[i] / lx;
-  cross(z, f.frame, f.frame + 3);
+  double* fx = f.frame.x();
+  for (int i = 0; i < 3; ++i) fx[i] = x[i] / lx;
+  cross(z, fx, f.frame.y());
   for (const INT_info_s& r : CurvePlane(curve, f, tolerance))
     INT__add_intersection(count, records, r.kind, r.point, r.first[0]);
   return 0;

@@ -7,6 +7,7 @@
 #include "curvefab/tolerances.h"
 #include "docshape/partmodl.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "section_internal.h"
@@ -41,36 +42,30 @@ FaceSpan EdgeFaces(int edge, bool with_edge, const csf::Interval& domain) {
 Section::Section(Vorn::SC_section* section) : m_section(section) {
   if (!section) return;
   int n = 0;
-  Vorn::SC_loop** loops = nullptr;
-  SC_section_ask_loops(section, &n, &loops);
+  Vorn::PoolArray<Vorn::SC_loop*> loops;
+  SC_section_ask_loops(section, &n, loops.out());
   const double scale = docshape::PartToKernel(section);
-  try {
-    for (int l = 0; l < n; ++l) {
-      Loop loop;
-      loop.m_closed = loops[l]->IsClosed();
-      loop.m_distance = section->distance * scale;
-      loop.m_angle = section->angle * M_PI / 180.0;
-      for (int i = 0; i < loops[l]->Count(); ++i) {
-        docshape::MemberGeometry m;
-        if (!docshape::ResolveMember(loops[l], i, scale, &m)) continue;
-        SectionCurve c;
-        c.reversed = loops[l]->IsReversed(i);
-        c.curve = docshape::MakeCurve(m, c.reversed);
-        c.output = loops[l]->Input(i);
-        c.edge = m.edge;
-        if (m.edge) {
-          c.kind = 1;
-          c.faces.push_back(EdgeFaces(m.edge, m.along_edge != c.reversed, c.curve->GetInterval()));
-        }
-        loop.m_curves.push_back(std::move(c));
+  for (int l = 0; l < n; ++l) {
+    Loop loop;
+    loop.m_closed = loops[l]->IsClosed();
+    loop.m_distance = section->distance * scale;
+    loop.m_angle = section->angle * M_PI / 180.0;
+    for (int i = 0; i < loops[l]->Count(); ++i) {
+      docshape::MemberGeometry m;
+      if (!docshape::ResolveMember(loops[l], i, scale, &m)) continue;
+      SectionCurve c;
+      c.reversed = loops[l]->IsReversed(i);
+      c.curve = docshape::MakeCurve(m, c.reversed);
+      c.output = loops[l]->Input(i);
+      c.edge = m.edge;
+      if (m.edge) {
+        c.kind = 1;
+        c.faces.push_back(EdgeFaces(m.edge, m.along_edge != c.reversed, c.curve->GetInterval()));
       }
-      if (loop.Count() > 0) m_loops.push_back(std::move(loop));
+      loop.m_curves.push_back(std::move(c));
     }
-  } catch (...) {
-    SM_free(loops);
-    throw;
+    if (loop.Count() > 0) m_loops.push_back(std::move(loop));
   }
-  SM_free(loops);
 }
 
 Section::~Section() = default;

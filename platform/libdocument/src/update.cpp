@@ -455,13 +455,13 @@ int Run() {
     int code = 0;
     try {
       code = m->update(next);
-    } catch (const Error::Exception& e) {
+    } catch (const Error::Exception& e) {  // passes on once the queue kept the object (abort, severe) or dropped its dependants
       if (e.askCode() != 0 && ERROR_should_be_reraised(e.askCode()))
         relog(next);
       else
         drop(FailedClosure(graph, next));
       throw;
-    } catch (...) {
+    } catch (...) {  // a foreign exception: what depended on the object is dropped
       drop(FailedClosure(graph, next));
       throw;
     }

@@ -13,30 +13,21 @@
 #include "foundry/errors.h"
 #include "kernel_class.h"
 #include "ledger/ki.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
-// Scratch bodies and curves, deleted however the call ends unless kept. A
-// failed delete (returned or raised) is tried once more.
-struct Scratch {
-  std::vector<int> entities;
-  ~Scratch() {
-    for (int e : entities)
-      for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-          if (Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &e); }) == 0) break;
-        } catch (...) {
-        }
-      }
-  }
-};
+// Scratch bodies and curves, deleted however the call ends unless kept.
+using Scratch = Vorn::ScratchEntities;
 
 // Kernel face of a solid face entity, or the tag itself when it is a kernel face.
 int kernel_face(tag_t tag) {
@@ -59,19 +50,19 @@ int curves_of_edges(const std::vector<int>& edges, int* n_curves, int* list) {
     int bounded = 0;
     logical exact = false;
     if (int code = VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact)) return code;
-    made.entities.push_back(bounded);
+    made.add(bounded);
   }
   int handle = 0;
   if (int code = KI_crlist(KI_list_tag_c, &handle)) return code;
-  if (!made.entities.empty()) {
-    if (int code = KI_pttgli(handle, 0, static_cast<int>(made.entities.size()), made.entities.data())) {
+  if (!made.entities().empty()) {
+    if (int code = KI_pttgli(handle, 0, static_cast<int>(made.entities().size()), made.entities().data())) {
       KI_delist(handle);
       return code;
     }
   }
-  *n_curves = static_cast<int>(made.entities.size());
+  *n_curves = static_cast<int>(made.entities().size());
   *list = handle;
-  made.entities.clear();
+  made.release();
   return 0;
 }
 
@@ -108,15 +99,13 @@ struct Hits {
   }
 };
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // What the curve is searched against: a face within its boundary, or the
 // unbounded plane of a plane or datum plane entity (origin and rows X, Y, Z
 // in part units).
 struct FaceTarget {
   int face = 0;
   double origin[3] = {0, 0, 0};
-  double frame[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Vorn::Math::Orientation frame = {};
 };
 
 bool TargetOf(tag_t object, FaceTarget* t) {
@@ -125,7 +114,7 @@ bool TargetOf(tag_t object, FaceTarget* t) {
   const int type = RM_ask_entity_type(object);
   if (type != RM_type_plane && type != RM_type_datum_plane) return false;
   double normal[3];
-  return ES_ask_plane_data(object, t->origin, normal) == 0 && ES_ask_matrix_values_of_entity(object, t->frame) == 0;
+  return ES_ask_plane_data(object, t->origin, normal) == 0 && ES_ask_matrix_values_of_entity(object, t->frame.m) == 0;
 }
 
 // The curve as searched: a line or a circle extended when asked (the line
@@ -166,7 +155,7 @@ int KernelCurveOf(const Searched& s, bool extend, Scratch* made, int* curve, VX_
     sf.position = VX_VECTOR_s{s.start[0] * k, s.start[1] * k, s.start[2] * k};
     sf.direction = VX_VECTOR_s{s.direction[0], s.direction[1], s.direction[2]};
     if (int code = VX_LINE_create(&sf, curve)) return code;
-    made->entities.push_back(*curve);
+    made->add(*curve);
     if (extend) return VX_CURVE_ask_interval(*curve, bounds);
     *bounds = VX_INTERVAL_s{0.0, s.length * k};
     return 0;
@@ -177,7 +166,7 @@ int KernelCurveOf(const Searched& s, bool extend, Scratch* made, int* curve, VX_
   const int code = kfp_bcurve_to_kernel(data, curve);
   ev0952(data);
   if (code) return code;
-  made->entities.push_back(*curve);
+  made->add(*curve);
   return VX_CURVE_ask_interval(*curve, bounds);
 }
 
@@ -195,8 +184,8 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
     if (target.face) {
       if (int code = VX_FACE_ask_surf(target.face, &surf)) return code;
     } else {
-      if (int code = pxplsu(target.origin, target.frame + 6, &surf)) return code;
-      made.entities.push_back(surf);
+      if (int code = pxplsu(target.origin, target.frame.z(), &surf)) return code;
+      made.add(surf);
     }
     int kernel_curve = 0;
     VX_INTERVAL_s bounds{0, 0};
@@ -216,7 +205,7 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
       if (!on[i]) continue;
       const double p[3] = {hits.points[i].x * pxsfac[1], hits.points[i].y * pxsfac[1], hits.points[i].z * pxsfac[1]};
       const double d[3] = {p[0] - help[0], p[1] - help[1], p[2] - help[2]};
-      const double distance = Dot3(d, d);
+      const double distance = Vorn::Math::dot(d, d);
       if (distance < nearest) {
         nearest = distance;
         best = i;
@@ -244,8 +233,8 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
         uv[1] = hits.uvs[best].v * sv;
       } else {
         const double d[3] = {point[0] - target.origin[0], point[1] - target.origin[1], point[2] - target.origin[2]};
-        uv[0] = Dot3(d, target.frame);
-        uv[1] = Dot3(d, target.frame + 3);
+        uv[0] = Vorn::Math::dot(d, target.frame.x());
+        uv[1] = Vorn::Math::dot(d, target.frame.y());
       }
     }
     return 0;
@@ -276,9 +265,9 @@ int PX_int_face_and_face(tag_t first, tag_t second, int n_options, const int* op
   Scratch sheets;
   int target = 0, tool = 0;
   if (int code = VX_FACE_make_sheet_body(1, &a, &target)) return code;
-  sheets.entities.push_back(target);
+  sheets.add(target);
   if (int code = VX_FACE_make_sheet_body(1, &b, &tool)) return code;
-  sheets.entities.push_back(tool);
+  sheets.add(tool);
   std::vector<int> edges;
   if (int code = imprint_edges(target, tool, &edges)) return code;
   return curves_of_edges(edges, n_curves, curves);

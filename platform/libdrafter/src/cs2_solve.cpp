@@ -11,6 +11,7 @@
 
 #include "cs2_store.h"
 #include "numerics/dense.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 
 namespace Vorn {
@@ -18,9 +19,7 @@ namespace Drafter {
 
 namespace {
 
-double Cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
-double Dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
-double Norm2(const double* a) { return std::sqrt(Dot2(a, a)); }
+double Norm2(const double* a) { return std::sqrt(Math::dot2(a, a)); }
 
 // A short list kept in place up to N entries, on the heap beyond.
 template <class T, size_t N>
@@ -169,8 +168,8 @@ double NearestParameter(const System& s, const Shape& g, const double q[2]) {
     case Kind::line: {
       const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
       const double w[2] = {q[0] - g.a[0], q[1] - g.a[1]};
-      const double dd = Dot2(d, d);
-      return dd > 0.0 ? Dot2(w, d) / dd : 0.0;
+      const double dd = Math::dot2(d, d);
+      return dd > 0.0 ? Math::dot2(w, d) / dd : 0.0;
     }
     case Kind::arc: return std::atan2(q[1] - g.c[1], q[0] - g.c[0]);
     case Kind::curve: {
@@ -277,7 +276,7 @@ struct Problem {
     double dO[2], dC[2];
     double nO, nC, n;
     double cs = 1.0, sn = 0.0;
-    double Residual() const { return (Cross2(dO, dC) * cs - Dot2(dO, dC) * sn) / n; }
+    double Residual() const { return (Math::cross2(dO, dC) * cs - Math::dot2(dO, dC) * sn) / n; }
   };
 
   Turn TurnOf(const Buf& x, const Con& c, const Side& sa, const Side& sb) const {
@@ -328,7 +327,7 @@ struct Problem {
           const double d[2] = {g.b[0] - g.a[0], g.b[1] - g.a[1]};
           const double w[2] = {P[0] - g.a[0], P[1] - g.a[1]};
           const double n = Norm2(d);
-          out[count++] = n > 0.0 ? Cross2(d, w) / n : Norm2(w);
+          out[count++] = n > 0.0 ? Math::cross2(d, w) / n : Norm2(w);
         } else if (g.kind == Kind::arc) {
           const double w[2] = {P[0] - g.c[0], P[1] - g.c[1]};
           out[count++] = Norm2(w) - g.r;
@@ -350,9 +349,9 @@ struct Problem {
             out[count++] = V[1] - O[1];
           } else {
             const double w[2] = {O[0] - curve.a[0], O[1] - curve.a[1]};
-            out[count++] = n > 0.0 ? Cross2(d, w) / n : Norm2(w);
+            out[count++] = n > 0.0 ? Math::cross2(d, w) / n : Norm2(w);
           }
-          out[count++] = n > 0.0 && nd > 0.0 ? Cross2(d, D) / (n * nd) : 0.0;
+          out[count++] = n > 0.0 && nd > 0.0 ? Math::cross2(d, D) / (n * nd) : 0.0;
         } else if (curve.kind == Kind::arc) {
           if (c.bound >= 0) {
             double V[2];
@@ -360,12 +359,12 @@ struct Problem {
             out[count++] = V[0] - O[0];
             out[count++] = V[1] - O[1];
             const double w[2] = {V[0] - curve.c[0], V[1] - curve.c[1]};
-            out[count++] = nd > 0.0 && curve.r != 0.0 ? Dot2(w, D) / (std::fabs(curve.r) * nd) : 0.0;
+            out[count++] = nd > 0.0 && curve.r != 0.0 ? Math::dot2(w, D) / (std::fabs(curve.r) * nd) : 0.0;
           } else {
             const double w[2] = {O[0] - curve.c[0], O[1] - curve.c[1]};
             const double nw = Norm2(w);
             out[count++] = nw - curve.r;
-            out[count++] = nw > 0.0 && nd > 0.0 ? Dot2(w, D) / (nw * nd) : 0.0;
+            out[count++] = nw > 0.0 && nd > 0.0 ? Math::dot2(w, D) / (nw * nd) : 0.0;
           }
         }
         return count;
@@ -448,7 +447,7 @@ struct Problem {
     auto lineDistance = [](const double d[2], const double w[2], double gd[2], double gw[2]) {
       const double n = Norm2(d);
       if (n > 0.0) {
-        const double r = Cross2(d, w) / n;
+        const double r = Math::cross2(d, w) / n;
         gd[0] = w[1] / n - r * d[0] / (n * n), gd[1] = -w[0] / n - r * d[1] / (n * n);
         gw[0] = -d[1] / n, gw[1] = d[0] / n;
       } else {
@@ -524,16 +523,16 @@ struct Problem {
             lineDistance(d, w, gd, gw);
             end(0, sa.geom, 1, gd[0], gd[1]);
             end(0, sa.geom, 0, -gd[0] - gw[0], -gd[1] - gw[1]);
-            at(0, tc) += Dot2(gw, D);
+            at(0, tc) += Math::dot2(gw, D);
             r = 1;
           }
           if (n > 0.0 && nd > 0.0) {
-            const double q = Cross2(d, D) / (n * nd);
+            const double q = Math::cross2(d, D) / (n * nd);
             const double gd[2] = {D[1] / (n * nd) - q * d[0] / (n * n), -D[0] / (n * nd) - q * d[1] / (n * n)};
             const double gD[2] = {-d[1] / (n * nd) - q * D[0] / (nd * nd), d[0] / (n * nd) - q * D[1] / (nd * nd)};
             end(r, sa.geom, 1, gd[0], gd[1]);
             end(r, sa.geom, 0, -gd[0], -gd[1]);
-            at(r, tc) += Dot2(gD, DD);
+            at(r, tc) += Math::dot2(gD, DD);
           }
           return true;
         }
@@ -546,13 +545,13 @@ struct Problem {
           const double R = std::fabs(curve.r);
           if (nd > 0.0 && curve.r != 0.0) {
             const double w[2] = {V[0] - curve.c[0], V[1] - curve.c[1]};
-            const double q = Dot2(w, D) / (R * nd);
+            const double q = Math::dot2(w, D) / (R * nd);
             const double gw[2] = {D[0] / (R * nd), D[1] / (R * nd)};
             const double gD[2] = {w[0] / (R * nd) - q * D[0] / (nd * nd), w[1] / (R * nd) - q * D[1] / (nd * nd)};
             vertex(2, whole, gw[0], gw[1]);
             end(2, sa.geom, 0, -gw[0], -gw[1]);
             radius(2, sa.geom, -q / curve.r);
-            at(2, tc) += Dot2(gD, DD);
+            at(2, tc) += Math::dot2(gD, DD);
           }
           return true;
         }
@@ -561,13 +560,13 @@ struct Problem {
         const double u[2] = {nw > 0.0 ? w[0] / nw : 0.0, nw > 0.0 ? w[1] / nw : 0.0};
         end(0, sa.geom, 0, -u[0], -u[1]);
         radius(0, sa.geom, -1.0);
-        at(0, tc) += Dot2(u, D);
+        at(0, tc) += Math::dot2(u, D);
         if (nw > 0.0 && nd > 0.0) {
-          const double q = Dot2(w, D) / (nw * nd);
+          const double q = Math::dot2(w, D) / (nw * nd);
           const double gw[2] = {D[0] / (nw * nd) - q * w[0] / (nw * nw), D[1] / (nw * nd) - q * w[1] / (nw * nw)};
           const double gD[2] = {w[0] / (nw * nd) - q * D[0] / (nd * nd), w[1] / (nw * nd) - q * D[1] / (nd * nd)};
           end(1, sa.geom, 0, -gw[0], -gw[1]);
-          at(1, tc) += Dot2(gw, D) + Dot2(gD, DD);
+          at(1, tc) += Math::dot2(gw, D) + Math::dot2(gD, DD);
         }
         return true;
       }

@@ -16,6 +16,7 @@
 #include "document/es_curves.h"
 #include "document/rm.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
@@ -122,13 +123,17 @@ bool ReadShape(System& s, Geom& g) {
     double v[6], m[9];
     if (ES_ask_data_of_arc(g.entity, v) == 0 && ES_ask_matrix_values_of_entity(g.entity, m) == 0 && v[5] > 0.0 &&
         v[1] > v[0]) {
-      const double X[3] = {m[0], m[3], m[6]}, Y[3] = {m[1], m[4], m[7]};
-      const double z[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
+      // Entity matrices hold the arc's axes as columns.
+      const Math::Orientation axes = Math::Orientation::of(m).transposed();
+      const double* X = axes.x();
+      const double* Y = axes.y();
+      double z[3];
+      Math::cross(X, Y, z);
       const double zz = dot(z, s.frame.z);
       if (std::fabs(dot(X, X) - 1.0) <= 1e-12 && std::fabs(dot(Y, Y) - 1.0) <= 1e-12 && std::fabs(dot(X, Y)) <= 1e-12 &&
           std::fabs(std::fabs(zz) - 1.0) < 1e-9) {
         double centre[3];
-        for (int i = 0; i < 3; ++i) centre[i] = m[3 * i] * v[2] + m[3 * i + 1] * v[3] + m[3 * i + 2] * v[4];
+        axes.apply_transpose(v + 2, centre);
         g.kind = Kind::arc;
         ToFrame(s.frame, centre, g.c);
         g.r = v[5];
@@ -272,12 +277,10 @@ int Write(System& s, const Geom& g) {
     }
     case Kind::arc: {
       // Frame axes of the arc: X, then Y and Z by the sense; angles in it.
-      double X[3], Y[3], Z[3];
-      for (int i = 0; i < 3; ++i) {
-        X[i] = s.frame.x[i];
-        Y[i] = g.sense * s.frame.y[i];
-        Z[i] = g.sense * s.frame.z[i];
-      }
+      Math::Orientation axes;
+      Math::copy(s.frame.x, axes.x());
+      Math::scale(s.frame.y, g.sense, axes.y());
+      Math::scale(s.frame.z, g.sense, axes.z());
       // Clockwise arcs run counter-clockwise about the reversed normal, where
       // every frame angle changes sign.
       double lo = g.sense > 0 ? g.ts : -g.ts, hi = g.sense > 0 ? g.te : -g.te;
@@ -287,9 +290,11 @@ int Write(System& s, const Geom& g) {
       while (lo >= 2 * M_PI) lo -= 2 * M_PI, hi -= 2 * M_PI;
       double c[3];
       ToModel(s.frame, g.c, c);
-      const double values[6] = {lo, hi, dot(X, c), dot(Y, c), dot(Z, c), std::fabs(g.r)};
+      double values[6] = {lo, hi, 0.0, 0.0, 0.0, std::fabs(g.r)};
+      axes.apply(c, values + 2);
+      // Entity matrices hold the axes as columns.
       double m[9];
-      for (int i = 0; i < 3; ++i) m[3 * i] = X[i], m[3 * i + 1] = Y[i], m[3 * i + 2] = Z[i];
+      axes.transposed().store(m);
       return ES_edit_arc(g.entity, values, m);
     }
     default:
@@ -752,7 +757,7 @@ int CS2_switch_tangent_alternate(tag_t con) {
   axisDir[0] /= n, axisDir[1] /= n;
   auto mirror = [&](double* p) {
     const double d[2] = {p[0] - axisPoint[0], p[1] - axisPoint[1]};
-    const double k = d[0] * axisDir[0] + d[1] * axisDir[1];
+    const double k = Math::dot2(d, axisDir);
     p[0] = axisPoint[0] + 2 * k * axisDir[0] - d[0];
     p[1] = axisPoint[1] + 2 * k * axisDir[1] - d[1];
   };

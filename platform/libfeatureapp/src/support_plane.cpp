@@ -8,6 +8,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "foundry/journal.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
@@ -17,33 +18,31 @@
 
 namespace {
 
-struct Frame {
-  double point[3];
-  double matrix[9];
-};
+// The frame of a plane: its axes (Z the normal) and a point on it.
+using PlaneFrame = Vorn::Math::Frame;
 
 // A planar face: the frame of its plane surface (origin, X, Z = normal).
-bool FaceFrame(tag_t face, Frame* f) {
+bool FaceFrame(tag_t face, PlaneFrame* f) {
   SURF* s = evsrfu_01(face);
   if (!s) return false;
   bool ok = false;
   if (s->kind == SURF_PLANE && s->data) {
     const auto* a = static_cast<const SURF_analytic_s*>(s->data);
-    std::memcpy(f->point, a->origin, sizeof f->point);
+    std::memcpy(f->origin, a->origin, sizeof f->origin);
     double y[3];
     Vorn::Math::cross(a->z_axis, a->x_axis, y);
-    ok = MTX3_init_x_y_z(a->x_axis, y, a->z_axis, f->matrix) == 1;
+    ok = MTX3_init_x_y_z(a->x_axis, y, a->z_axis, f->axes) == 1;
   }
   evsrff(s);
   return ok;
 }
 
-bool ReadFrame(tag_t plane, int type, Frame* f) {
+bool ReadFrame(tag_t plane, int type, PlaneFrame* f) {
   switch (type) {
     case RM_type_datum_plane:
-      return DPLANE_ask_point(plane, f->point) == 0 && DPLANE_ask_matrix(plane, f->matrix) == 0;
+      return DPLANE_ask_point(plane, f->origin) == 0 && DPLANE_ask_matrix(plane, f->axes) == 0;
     case RM_type_plane:
-      return PLANE_ask_point(plane, f->point) == 0 && PLANE_ask_matrix(plane, f->matrix) == 0;
+      return PLANE_ask_point(plane, f->origin) == 0 && PLANE_ask_matrix(plane, f->axes) == 0;
     case RM_type_solid:
       return ES_solid_is_a_face(plane) && FaceFrame(plane, f);
     default:
@@ -56,10 +55,10 @@ bool ReadFrame(tag_t plane, int type, Frame* f) {
 struct KeptFrame {
   tag_t plane = 0;
   uint64_t epoch = 0;
-  Frame frame{};
+  PlaneFrame frame{};
 } g_kept;
 
-bool FrameOf(tag_t plane, Frame* f) {
+bool FrameOf(tag_t plane, PlaneFrame* f) {
   const uint64_t epoch = OM_ask_change_epoch();
   if (plane != 0 && g_kept.plane == plane && g_kept.epoch == epoch) {
     *f = g_kept.frame;
@@ -76,23 +75,23 @@ bool FrameOf(tag_t plane, Frame* f) {
 extern "C" {
 
 int ABC_SUPPORT_PLANE_ask_point(tag_t plane, double point[3]) {
-  Frame f;
+  PlaneFrame f;
   if (!FrameOf(plane, &f)) return FEATAPP_ERR_no_plane;
-  std::memcpy(point, f.point, sizeof f.point);
+  std::memcpy(point, f.origin, sizeof f.origin);
   return 0;
 }
 
 int ABC_SUPPORT_PLANE_ask_matrix(tag_t plane, double matrix[9]) {
-  Frame f;
+  PlaneFrame f;
   if (!FrameOf(plane, &f)) return FEATAPP_ERR_no_plane;
-  std::memcpy(matrix, f.matrix, sizeof f.matrix);
+  f.orientation().store(matrix);
   return 0;
 }
 
 int ABC_SUPPORT_PLANE_ask_direction(tag_t plane, double normal[3]) {
-  Frame f;
+  PlaneFrame f;
   if (!FrameOf(plane, &f)) return FEATAPP_ERR_no_plane;
-  std::memcpy(normal, f.matrix + 6, 3 * sizeof(double));
+  Vorn::Math::copy(f.z(), normal);
   return 0;
 }
 
@@ -105,10 +104,10 @@ int ABC_SUPPORT_PLANE_ask_corner_points(tag_t plane, double first[3], double sec
       return 0;
     }
   }
-  Frame f;
+  PlaneFrame f;
   if (!FrameOf(plane, &f)) return FEATAPP_ERR_no_plane;
-  std::memcpy(first, f.point, sizeof f.point);
-  std::memcpy(second, f.point, sizeof f.point);
+  std::memcpy(first, f.origin, sizeof f.origin);
+  std::memcpy(second, f.origin, sizeof f.origin);
   return 0;
 }
 

@@ -14,7 +14,9 @@
 #include "featurebase/fmi.h"
 #include "featurebase/transforms.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
 #include "internal.h"
@@ -27,6 +29,25 @@ using namespace Vorn::fb;
 namespace {
 
 FEATURE_RECORD* g_created = nullptr;
+
+// The record the feature methods see as the global one, for a scope: the
+// previous one comes back at its end, also when an error passes.
+class GlobalRecordScope {
+ public:
+  explicit GlobalRecordScope(FEATURE_RECORD* record) : m_previous(FREC_ask_global_feature_record()) {
+    FREC_set_global_feature_record(record);
+  }
+  ~GlobalRecordScope() { FREC_set_global_feature_record(m_previous); }
+  GlobalRecordScope(const GlobalRecordScope&) = delete;
+  GlobalRecordScope& operator=(const GlobalRecordScope&) = delete;
+
+ private:
+  FEATURE_RECORD* m_previous;
+};
+
+// Creation failures end quietly and answer their code; what the house passes
+// on goes on.
+constexpr Vorn::Error::CatchPolicy kQuiet{Vorn::Error::passes_house, Vorn::Error::reports_none};
 
 const char* TypeOfCode(int code) {
   switch (code) {
@@ -100,16 +121,11 @@ int UpdateRecord(tag_t tag) {
   if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
   // Snapshots follow their edges while these resolve, and keep the old curve otherwise.
   CMP_fix_up_frec_snapshot(record);
-  FEATURE_RECORD* previous = FREC_ask_global_feature_record();
-  FREC_set_global_feature_record(record);
   int body = 0, code = 0;
-  try {
+  {
+    GlobalRecordScope global(record);
     code = FMI_invoke_create_body(record, 2, &body);
-  } catch (...) {
-    FREC_set_global_feature_record(previous);
-    throw;
   }
-  FREC_set_global_feature_record(previous);
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
   else if (code == 0 && record->error != 0) FREC_set_error(record, 0);
@@ -170,13 +186,9 @@ extern "C" {
 
 OM_object_t* CM_create_object(int classId) {
   if (OM_ask_class_name(classId) == nullptr) return nullptr;
-  try {
-    return OM_create_object(classId);
-  } catch (const Vorn::Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) throw;
-    e.endHandling();
-    return nullptr;
-  }
+  OM_object_t* object = nullptr;
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { object = OM_create_object(classId); }, kQuiet);
+  return code == 0 ? object : nullptr;
 }
 
 int CM_create_frec(int classId, FEATURE_RECORD** record) {
@@ -248,17 +260,12 @@ int CM_apply_frec(FEATURE_RECORD* record, logical new_body) {
   if (!Record(record)) return FEATBASE_ERR_no_record;
   if (int code = CM_include_frec(record, new_body)) return code;
   if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
-  FEATURE_RECORD* previous = FREC_ask_global_feature_record();
-  FREC_set_global_feature_record(record);
   int code = 0, body = 0;
-  try {
+  {
+    GlobalRecordScope global(record);
     code = FMI_invoke_apply_feature(record, 1, 0, 0, nullptr);
     if (code == 0) code = FMI_invoke_create_body(record, 1, &body);
-  } catch (...) {
-    FREC_set_global_feature_record(previous);
-    throw;
   }
-  FREC_set_global_feature_record(previous);
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
   FREC_set_error(record, code);
   return code;
@@ -286,44 +293,39 @@ void CM_set_edit_feature_function(const char* type, CM_edit_feature_f edit) {
 
 int CM_delete_frec(FEATURE_RECORD* record) {
   if (!Record(record)) return FEATBASE_ERR_no_record;
-  Vorn::OM::Set* doomed = OM_create_tag_set();
+  Vorn::TagSetHolder holder;
+  Vorn::OM::Set* doomed = holder.get();
   doomed->Insert(record->GetTag());
   int code = 0;
-  try {
-    // Records later in the history may depend on doomed ones: repeat until
-    // no record joins.
-    std::vector<FEATURE_RECORD*> all;
-    {
-      int n = 0;
-      FEATURE_RECORD** list = nullptr;
-      FREC_ask_frecs_of_part(PartOf(record), &n, &list);
-      all.assign(list, list + n);
-      SM_free(list);
-    }
-    for (bool grew = true; grew && code == 0;) {
-      grew = false;
-      for (FEATURE_RECORD* r : all) {
-        if (doomed->IsMember(r->GetTag())) continue;
-        code = FMI_invoke_process_delete_links(r, true, doomed);
-        if (code) break;
-        if (doomed->IsMember(r->GetTag())) grew = true;
-      }
-    }
-    std::vector<FEATURE_RECORD*> order;
-    if (code == 0) {
-      for (FEATURE_RECORD* r : all)
-        if (doomed->IsMember(r->GetTag())) order.push_back(r);
-      if (!record->included) order.push_back(record);
-      // Latest first, so that no record outlives what it needs.
-      for (auto it = order.rbegin(); it != order.rend() && code == 0; ++it) code = FMI_invoke_delete(*it);
-    }
-    if (code == 0)
-      for (auto it = order.rbegin(); it != order.rend(); ++it) DeleteRecordNow(*it);
-  } catch (...) {
-    OM_delete_object(doomed);
-    throw;
+  // Records later in the history may depend on doomed ones: repeat until
+  // no record joins.
+  std::vector<FEATURE_RECORD*> all;
+  {
+    int n = 0;
+    FEATURE_RECORD** list = nullptr;
+    FREC_ask_frecs_of_part(PartOf(record), &n, &list);
+    all.assign(list, list + n);
+    SM_free(list);
   }
-  OM_delete_object(doomed);
+  for (bool grew = true; grew && code == 0;) {
+    grew = false;
+    for (FEATURE_RECORD* r : all) {
+      if (doomed->IsMember(r->GetTag())) continue;
+      code = FMI_invoke_process_delete_links(r, true, doomed);
+      if (code) break;
+      if (doomed->IsMember(r->GetTag())) grew = true;
+    }
+  }
+  std::vector<FEATURE_RECORD*> order;
+  if (code == 0) {
+    for (FEATURE_RECORD* r : all)
+      if (doomed->IsMember(r->GetTag())) order.push_back(r);
+    if (!record->included) order.push_back(record);
+    // Latest first, so that no record outlives what it needs.
+    for (auto it = order.rbegin(); it != order.rend() && code == 0; ++it) code = FMI_invoke_delete(*it);
+  }
+  if (code == 0)
+    for (auto it = order.rbegin(); it != order.rend(); ++it) DeleteRecordNow(*it);
   return code;
 }
 
@@ -359,15 +361,9 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
         UNDO_WB_delete_mark(mark, name.c_str());
         g_created = record;
       }
-    } catch (const Vorn::Error::Exception& e) {
-      code = e.askCode();
-      // A user abort, a severe error and an internal error (code 0) pass on
-      // once the part is back at the mark.
-      if (code == 0 || ERROR_should_be_reraised(code)) {
-        CMERR_undo_and_delete_mark(&mark, name.c_str());
-        throw;
-      }
-      e.endHandling();
+    } catch (Vorn::Error::Exception& e) {  // what passes on goes once the part is back at the mark (which may raise)
+      if (kQuiet.passes(e.askCode())) CMERR_undo_and_delete_mark(&mark, name.c_str());
+      code = Vorn::Error::end_here(e, __FILE__, __LINE__, kQuiet);
     }
     if (code != 0) CMERR_undo_and_delete_mark(&mark, name.c_str());
   }

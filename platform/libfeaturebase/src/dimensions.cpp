@@ -77,9 +77,7 @@ int create_dimensions(Vorn::FEATURE_RECORD* feature, const DIMENSION_descriptor_
       OM_set_string(d, Vorn::DIMENSION::nameAttId, descriptors[made].name);
       OM_set_tag(d, Vorn::DIMENSION::featureAttId, OM_ask_object_tag(feature));
     }
-  } catch (Vorn::Error::Exception& e) {
-    // The dimensions made so far go before the kit decides: what passes
-    // leaves none behind either.
+  } catch (Vorn::Error::Exception& e) {  // the dimensions made go before the kit decides, also when it passes on
     for (int i = 0; i < count; ++i) {
       if (dimensions[i]) OM_delete_object(static_cast<OM_object_t*>(dimensions[i]));
       dimensions[i] = nullptr;

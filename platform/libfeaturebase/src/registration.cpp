@@ -6,6 +6,7 @@
 #include "featurebase/feature_parms.h"
 #include "featurebase/features_services.h"
 #include "foundry/memory.h"
+#include "foundry/registration_kit.h"
 
 #include "internal.h"
 
@@ -37,16 +38,8 @@ struct FeatureBaseRegistration {
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* build(const Class& c) {
-    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
-    if (memory == nullptr) return nullptr;
-    try {
-      return ::new (memory) OM::ClassRegistrant(c.name, 1, &c.formerName, c.classId, c.number, c.flags, 0, nullptr,
-                                                c.baseName, kSchemaNames[1], 2, kSchemaNames, kSchemaVersion,
-                                                c.create, c.size, nullptr, nullptr);
-    } catch (...) {
-      OM::ClassRegistrant::operator delete(memory);
-      throw;
-    }
+    return OM::NewRegistrant(c.name, 1u, &c.formerName, c.classId, c.number, c.flags, 0u, nullptr, c.baseName,
+                             kSchemaNames[1], 2u, kSchemaNames, kSchemaVersion, c.create, c.size, nullptr, nullptr);
   }
 
   FeatureBaseRegistration() {

@@ -98,8 +98,7 @@ void create_transform(int kind, OM_object_t* parms, const double* matrix, tag_t*
       if (parms && parmsAtt.IsValid()) OM_set_pointer(t, parmsAtt, OM_deep_copy_object(parms, t));
       if (matrix && matrixAtt.IsValid()) Vorn::fb::WriteMatrix(t, matrixAtt, matrix);
       *transform = OM_ask_object_tag(t);
-    } catch (Vorn::Error::Exception& e) {
-      // The half-made transform goes before the kit decides.
+    } catch (Vorn::Error::Exception& e) {  // the half-made transform goes before the kit decides
       if (t) OM_delete_object(t);
       code = Vorn::Error::end_here(e, __FILE__, __LINE__, Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
     }

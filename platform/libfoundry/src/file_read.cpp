@@ -323,10 +323,10 @@ template <class F>
 int Guarded(F f) {
   try {
     return f();
-  } catch (const Error::Exception& e) {
+  } catch (const Error::Exception& e) {  // a damaged file refuses with a code: an internal error its data trips is corruption
     e.endHandling();
     return e.askCode() ? e.askCode() : FOUNDRY_ERR_FILE_CORRUPT;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // no memory for what the file holds: 903
     return 903;
   }
 }
@@ -432,7 +432,7 @@ int Load(const unsigned char* bytes, size_t size, OM_file_t** out) {
     Check(parsed);
     sections = ReadSections(parsed);
     if (sections.kernel) CheckKernelTags(parsed, *sections.kernel);
-  } catch (const Failure& f) {
+  } catch (const Failure& f) {  // the reader's own refusal of a damaged file, with its reason
     ERROR_note(__FILE__, __LINE__, "part file refused: %s", f.why.c_str());
     return f.code;
   }
@@ -459,11 +459,11 @@ int Load(const unsigned char* bytes, size_t size, OM_file_t** out) {
   int code = 0;
   try {
     Build(parsed, file, kernelTags, map);
-  } catch (const Failure& f) {
+  } catch (const Failure& f) {  // the reader's own refusal; the store goes back to the mark below
     code = f.code;
-  } catch (const Error::Exception& e) {
+  } catch (const Error::Exception& e) {  // as Guarded: an internal error the file's data trips is corruption
     code = e.askCode() ? e.askCode() : FOUNDRY_ERR_FILE_CORRUPT;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // no memory for what the file holds: 903
     code = 903;
   }
   if (code) OM_journal_goto_mark(mark);

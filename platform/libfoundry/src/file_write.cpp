@@ -225,10 +225,10 @@ int WriteExtraSections(const Plan& plan, std::vector<SectionBody>& out,
     int code = 0;
     try {
       code = s.section->Write(kernelTags, bytes, stored);
-    } catch (const Error::Exception& e) {
+    } catch (const Error::Exception& e) {  // a section that cannot be written fails the write with a code, 0 as an I/O failure
       e.endHandling();
       code = e.askCode() ? e.askCode() : FOUNDRY_ERR_FILE_IO;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // no memory for the section: 903
       code = 903;
     }
     if (code) return code;

@@ -107,24 +107,49 @@ int IndexOf(int id) {
 
 void Push(Entry&& e) { J().marks.back().entries.push_back(std::move(e)); }
 
+// The objects a mark's saved references name are held while the mark keeps
+// them; released ones that are dead go once nothing else holds them.
+void HoldRefs(const std::vector<SavedRef>& refs) {
+  for (const SavedRef& r : refs) ++r.to->journal.savedRefs;
+}
+
+void ReleaseRefs(const std::vector<SavedRef>& refs, std::vector<ObjectRecord*>* released) {
+  for (const SavedRef& r : refs)
+    if (--r.to->journal.savedRefs == 0) released->push_back(r.to);
+}
+
+void ReleaseRefs(std::unordered_map<ObjectRecord*, std::vector<SavedRef>>& refs, std::vector<ObjectRecord*>* released) {
+  for (const auto& [rec, saved] : refs) ReleaseRefs(saved, released);
+  refs.clear();
+}
+
+// Frees the dead records of the list that nothing holds any more; each once,
+// since a record may be listed twice and is gone after it is freed.
+void FreeUnheld(std::vector<ObjectRecord*>& recs) {
+  std::sort(recs.begin(), recs.end());
+  recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+  for (ObjectRecord* rec : recs) Store::MaybeFree(rec);
+}
+
 // Merges segment k into segment k - 1, or drops it when k is the outermost.
 void MergeDown(size_t k) {
   Journal& jr = J();
   Mark mark = std::move(jr.marks[k]);
   jr.marks.erase(jr.marks.begin() + static_cast<long>(k));
+  std::vector<ObjectRecord*> released;
   if (k == 0) {
-    mark.refs.clear();
-    std::vector<ObjectRecord*> released;
+    ReleaseRefs(mark.refs, &released);
     for (Entry& e : mark.entries) {
       RemoveEpoch(EpochsOf(e), mark.epoch);
       if (e.kind == Kind::Snapshot || e.kind == Kind::Created) released.push_back(e.rec);
     }
     Recycle(std::move(mark.entries));
-    for (ObjectRecord* rec : released) Store::MaybeFree(rec);
+    FreeUnheld(released);
     return;
   }
   Mark& outer = jr.marks[k - 1];
-  for (auto& [rec, refs] : mark.refs) outer.refs.try_emplace(rec, std::move(refs));  // the older state wins
+  for (auto& [rec, refs] : mark.refs)
+    if (!outer.refs.try_emplace(rec, std::move(refs)).second) ReleaseRefs(refs, &released);  // the older state wins
   for (Entry& e : mark.entries) {
     JournalEpochs* j = EpochsOf(e);
     if (!j) {
@@ -141,6 +166,7 @@ void MergeDown(size_t k) {
     }
   }
   Recycle(std::move(mark.entries));
+  FreeUnheld(released);
 }
 
 void RollBackTo(size_t k) {
@@ -205,12 +231,14 @@ void RollBackTo(size_t k) {
   for (ObjectRecord* rec : uncreated) RefClearIn(rec);
 
   finalRefs.clear();
+  std::vector<ObjectRecord*> released;
   while (jr.marks.size() > k + 1) {
+    ReleaseRefs(jr.marks.back().refs, &released);
     Recycle(std::move(jr.marks.back().entries));
     jr.marks.pop_back();
   }
   jr.marks[k].entries.clear();
-  jr.marks[k].refs.clear();
+  ReleaseRefs(jr.marks[k].refs, &released);
   jr.marks[k].epoch = jr.nextEpoch++;  // a fresh segment: everything must log again
 
   for (VariableObject* v : deadStorages) {
@@ -223,7 +251,8 @@ void RollBackTo(size_t k) {
   Changed();  // the handlers of removed objects see the restored store as changed
   if (jr.removed)
     for (ObjectRecord* rec : uncreated) jr.removed(rec->object, jr.removedData);
-  for (ObjectRecord* rec : uncreated) Store::MaybeFree(rec);
+  released.insert(released.end(), uncreated.begin(), uncreated.end());
+  FreeUnheld(released);
 }
 
 }  // namespace
@@ -248,7 +277,7 @@ bool IsLogged(const JournalEpochs& j) {
   return !j.epochs.empty() && j.epochs.back() == jr.marks.back().epoch;
 }
 
-bool JournalHolds(const JournalEpochs& j) { return !j.epochs.empty(); }
+bool JournalHolds(const JournalEpochs& j) { return !j.epochs.empty() || j.savedRefs > 0; }
 
 void LogRecord(ObjectRecord* rec) {
   Journal& jr = J();
@@ -273,7 +302,7 @@ void LogRefs(ObjectRecord* rec) {
   auto& refs = jr.marks.back().refs;
   if (refs.count(rec)) return;
   LogRecord(rec);
-  refs.emplace(rec, RefSaveOut(rec));
+  HoldRefs(refs.emplace(rec, RefSaveOut(rec)).first->second);
 }
 
 void LogCreation(ObjectRecord* rec) {

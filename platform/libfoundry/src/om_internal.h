@@ -29,6 +29,9 @@ struct ClassInfo;
 // equal to the current epoch means "logged since the innermost open mark".
 struct JournalEpochs {
   std::vector<uint64_t> epochs;
+  // References to the object that open marks saved to restore: a dead object
+  // stays while a roll-back could still bring back a reference to it.
+  int savedRefs = 0;
 };
 
 struct AttrInfo {
@@ -279,7 +282,7 @@ void LogRefs(ObjectRecord* rec);
 void LogCreation(ObjectRecord* rec);
 void LogStorage(VariableObject* v);
 void LogStorageCreation(VariableObject* v);
-bool JournalHolds(const JournalEpochs& j);  // any open mark keeps an entry
+bool JournalHolds(const JournalEpochs& j);  // any open mark keeps an entry or a saved reference
 bool AnyMarkOpen();
 // Object snapshots of the innermost open mark, the first of each object.
 void ForEachInnermostSnapshot(void (*fn)(ObjectRecord* rec, const unsigned char* bytes, void* data), void* data);

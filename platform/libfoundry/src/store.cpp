@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -192,26 +193,20 @@ Object* Store::Create(ClassInfo* cls, bool applyDefaults) {
   if (tagged && s.nextTag > kLastTag) OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "object tags are exhausted");
   size_t size = cls->size(nullptr);
   if (size < sizeof(Object)) OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "class %s reports size %zu", cls->name.c_str(), size);
-  void* memory = std::calloc(1, size);
+  // The memory and the record are held until the object is made in them.
+  std::unique_ptr<void, void (*)(void*)> memory(std::calloc(1, size), std::free);
   if (!memory) throw std::bad_alloc();
-  ObjectRecord* rec = new ObjectRecord;
-  rec->cls = cls;
-  rec->size = size;
-  Object* object = nullptr;
-  try {
-    object = cls->create(memory, 1, rec);
-  } catch (...) {
-    std::free(memory);
-    delete rec;
-    throw;
-  }
-  if (object != memory || ObjectRecord::of(object) != rec) {
+  auto made = std::make_unique<ObjectRecord>();
+  made->cls = cls;
+  made->size = size;
+  Object* object = cls->create(memory.get(), 1, made.get());
+  if (object != memory.get() || ObjectRecord::of(object) != made.get()) {
     if (object) object->~Object();
-    std::free(memory);
-    delete rec;
     OM_RAISE(FOUNDRY_ERR_BAD_OBJECT, "create callback of class %s did not construct in the given memory",
              cls->name.c_str());
   }
+  memory.release();
+  ObjectRecord* rec = made.release();
   rec->object = object;
   rec->serial = NextSerial();
   s.addresses[object] = rec;
@@ -274,7 +269,7 @@ void Store::Delete(ObjectRecord* rec) {
     if (MethodicObject* m = AsMethodic(rec)) m->cascade_destroy();
     else DestroyContents(rec);
     FinishDelete(rec);
-  } catch (...) {
+  } catch (...) {  // any failure: the deletion state goes back and what waited is freed, which may raise in turn
     rec->state &= ~RecordBeingDeleted;
     if (--s.busy == 0) FlushFrees();
     throw;

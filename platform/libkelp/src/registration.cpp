@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundry/memory.h"
+#include "foundry/registration_kit.h"
 #include "kelp/klink.h"
 
 int IM_InstanceValueClassId = 0;
@@ -112,18 +113,11 @@ struct Registration {
   }
 
   static OM::ClassRegistrant* build(const Class& c, unsigned number) {
-    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
-    if (memory == nullptr) return nullptr;
     const char* const formerNames[] = {c.name};
     unsigned flags = OM::ClassFlagTransient | (c.abstract ? OM::ClassFlagAbstract : 0u);
-    try {
-      return ::new (memory) OM::ClassRegistrant(c.name, 1, formerNames, c.classId, kTransient | number, flags, 0,
-                                                nullptr, c.baseName, kSchemaNames[1], 2, kSchemaNames,
-                                                kSchemaVersion, c.create, c.size, nullptr, nullptr);
-    } catch (...) {
-      OM::ClassRegistrant::operator delete(memory);
-      throw;
-    }
+    return OM::NewRegistrant(c.name, 1u, formerNames, c.classId, kTransient | number, flags, 0u, nullptr,
+                             c.baseName, kSchemaNames[1], 2u, kSchemaNames, kSchemaVersion, c.create, c.size,
+                             nullptr, nullptr);
   }
 };
 

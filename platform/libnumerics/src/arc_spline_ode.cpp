@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "numerics/vec3.h"
+
 namespace {
 
-double aso_cross(const double a[2], const double b[2]) { return a[0] * b[1] - a[1] * b[0]; }
 double aso_dist(const double a[2], const double b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
 }  // namespace
@@ -23,12 +24,12 @@ int ARC_SPLINE_inter_line_line_2d(const double p0[2], const double d0[2], const 
   params[0] = params[1] = 0.0;
   const double tol = tols ? tols[0] : 1e-10, cos_parallel = tols ? tols[1] : 1.0 - 1e-12;
   if (!(l0 > 0.0 && l1 > 0.0)) return 1;
-  const double c = std::fabs(d0[0] * d1[0] + d0[1] * d1[1]) / (l0 * l1);
+  const double c = std::fabs(Vorn::Math::dot2(d0, d1)) / (l0 * l1);
   const double w[2] = {p1[0] - p0[0], p1[1] - p0[1]};
-  if (c >= cos_parallel) return std::fabs(aso_cross(d0, w)) / l0 <= tol ? 2 : 1;
-  const double det = aso_cross(d0, d1);
-  params[0] = aso_cross(w, d1) / det;
-  params[1] = aso_cross(w, d0) / det;
+  if (c >= cos_parallel) return std::fabs(Vorn::Math::cross2(d0, w)) / l0 <= tol ? 2 : 1;
+  const double det = Vorn::Math::cross2(d0, d1);
+  params[0] = Vorn::Math::cross2(w, d1) / det;
+  params[1] = Vorn::Math::cross2(w, d0) / det;
   point[0] = p0[0] + params[0] * d0[0];
   point[1] = p0[1] + params[0] * d0[1];
   return 0;
@@ -46,10 +47,10 @@ int ARC_SPLINE_ask_3pts_collinearity_2d(const double A[2], const double B[2], co
   if (ab >= bc && ab >= ac) i = 0, j = 1, k = 2;
   else if (bc >= ab && bc >= ac) i = 1, j = 2, k = 0;
   const double e[2] = {p[j][0] - p[i][0], p[j][1] - p[i][1]}, f[2] = {p[k][0] - p[i][0], p[k][1] - p[i][1]};
-  const bool collinear = std::fabs(aso_cross(e, f)) / std::hypot(e[0], e[1]) <= tol;
+  const bool collinear = std::fabs(Vorn::Math::cross2(e, f)) / std::hypot(e[0], e[1]) <= tol;
   if (mode == 2 && side && !collinear) {
     const double u[2] = {B[0] - A[0], B[1] - A[1]}, v[2] = {C[0] - B[0], C[1] - B[1]};
-    *side = aso_cross(u, v) > 0.0 ? 1 : -1;
+    *side = Vorn::Math::cross2(u, v) > 0.0 ? 1 : -1;
   }
   return collinear ? 1 : 0;
 }
@@ -73,9 +74,9 @@ void ARC_SPLINE_cre_circle_from_chord_end_data_2d(const double p0[2], const doub
   if (!(lt > 0.0)) return;
   const double t[2] = {t0[0] / lt, t0[1] / lt}, n[2] = {-t[1], t[0]};
   const double w[2] = {p1[0] - p0[0], p1[1] - p0[1]};
-  const double wn = w[0] * n[0] + w[1] * n[1];
+  const double wn = Vorn::Math::dot2(w, n);
   if (std::fabs(wn) <= 1e-14 * std::hypot(w[0], w[1])) return;
-  const double r = (w[0] * w[0] + w[1] * w[1]) / (2.0 * wn);  // signed: positive turns left
+  const double r = Vorn::Math::dot2(w, w) / (2.0 * wn);  // signed: positive turns left
   const int sense = r > 0.0 ? 1 : -1;
   const double c[2] = {p0[0] + r * n[0], p0[1] + r * n[1]};
   const double a0 = std::atan2(p0[1] - c[1], p0[0] - c[0]), a1 = std::atan2(p1[1] - c[1], p1[0] - c[0]);

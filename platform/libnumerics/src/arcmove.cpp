@@ -6,28 +6,24 @@
 #include <cmath>
 
 #include "numerics/arc_spline_ode.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 
 using namespace Vorn::Math;
 
 namespace {
 
-// Orthonormal rows e1, e2, e3 of the pair (a, b); false when degenerate.
-bool arcmove_frame(const double* a, const double* b, double rows[9]) {
+// The orthonormal frame of the pair (a, b): X along a, Y in their plane;
+// false when degenerate.
+bool arcmove_frame(const double* a, const double* b, Orientation* f) {
   const double la = length(a), lb = length(b);
   if (!(la > 1e-12) || !(lb > 1e-12)) return false;
-  double e1[3], e2[3], e3[3];
-  scale(a, 1.0 / la, e1);
-  add_scaled(b, -dot(b, e1), e1, e2);
-  const double l2 = length(e2);
+  scale(a, 1.0 / la, f->x());
+  add_scaled(b, -dot(b, f->x()), f->x(), f->y());
+  const double l2 = length(f->y());
   if (!(l2 > 1e-10 * lb)) return false;
-  scale(e2, 1.0 / l2, e2);
-  cross(e1, e2, e3);
-  for (int k = 0; k < 3; ++k) {
-    rows[k] = e1[k];
-    rows[3 + k] = e2[k];
-    rows[6 + k] = e3[k];
-  }
+  scale(f->y(), 1.0 / l2, f->y());
+  cross(f->x(), f->y(), f->z());
   return true;
 }
 
@@ -41,16 +37,15 @@ extern "C" {
 
 int ARC_SPLINE_cre_mtx3_from_2_vecs_to_2_vecs(const double a1[3], const double a2[3], const double b1[3],
                                               const double b2[3], MTX3_s* rotation) {
-  double fa[9], fb[9];
-  for (int k = 0; k < 9; ++k) rotation->m[k] = (k % 4 == 0) ? 1.0 : 0.0;
-  if (!arcmove_frame(a1, a2, fa) || !arcmove_frame(b1, b2, fb)) return 1;
-  // R = Fb^T Fa: a vector's coordinates in the a frame laid out in the b frame.
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double s = 0.0;
-      for (int k = 0; k < 3; ++k) s += fb[3 * k + i] * fa[3 * k + j];
-      rotation->m[3 * i + j] = s;
-    }
+  Orientation fa, fb;
+  Orientation::identity().store(rotation->m);
+  if (!arcmove_frame(a1, a2, &fa) || !arcmove_frame(b1, b2, &fb)) return 1;
+  // R = Fb^T Fa: a vector's coordinates in the a frame laid out in the b
+  // frame. Column j of R is Fb^T applied to column j of Fa.
+  const Orientation columns = fa.transposed();
+  Orientation rt;
+  for (int j = 0; j < 3; ++j) fb.apply_transpose(columns.row(j), rt.row(j));
+  rt.transposed().store(rotation->m);
   return 0;
 }
 
@@ -60,11 +55,10 @@ void ARC_SPLINE_ask_translation_matrix(const double from[3], const double to[3],
 }
 
 void ARC_SPLINE_combine_rotation_translation(const MTX3_s* rotation, const MTX4_s* translation, MTX4_s* motion) {
-  // The rotation as a row-vector motion: its block is the transpose.
-  MTX4_s r;
-  arcmove_identity4(&r);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.m[4 * i + j] = rotation->m[3 * j + i];
+  // The rotation as a row-vector motion (its block is the transpose).
+  double block[12] = {};
+  Orientation::of(rotation->m).store(block);
+  const RowMotion r = Placement::of_block(block).motion();
   MTX4_s out;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
@@ -102,7 +96,7 @@ int ARC_SPLINE_compute_tangent_at_other_end_of_chord_2d(const double p[2], const
   const double tl = std::hypot(t[0], t[1]);
   if (!(len > 1e-12) || !(tl > 1e-12)) return 1;
   const double u[2] = {c[0] / len, c[1] / len}, d[2] = {t[0] / tl, t[1] / tl};
-  const double along = d[0] * u[0] + d[1] * u[1], side = d[0] * u[1] - d[1] * u[0];
+  const double along = dot2(d, u), side = cross2(d, u);
   if (std::fabs(side) <= 1e-12) {
     if (along < 0) return 1;
     if (seg) ARC_SPLINE_cre_strt_seg_2d(p, q, d, seg);

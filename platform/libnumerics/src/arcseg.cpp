@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "numerics/vec3.h"
+
 namespace {
 
 constexpr double kArcSegPi = 3.14159265358979323846;
@@ -131,7 +133,7 @@ double ARC_SPLINE_ask_central_angle_between_tangents_2d(const double t0[2], cons
 
 double ARC_SPLINE_ask_angle_between_vectors_2d(const double d0[2], const double d1[2], int mode) {
   (void)mode;
-  const double cr = d0[0] * d1[1] - d0[1] * d1[0], dt = d0[0] * d1[0] + d0[1] * d1[1];
+  const double cr = Vorn::Math::cross2(d0, d1), dt = Vorn::Math::dot2(d0, d1);
   if (cr == 0.0 && dt == 0.0) return 0.0;
   return wrap360(std::atan2(cr, dt) * kArcSegToDeg);
 }

@@ -6,8 +6,12 @@
 #include <cmath>
 
 #include "numerics/arcseg.h"
+#include "numerics/vec3.h"
 
 namespace {
+
+using Vorn::Math::cross2;
+using Vorn::Math::dot2;
 
 constexpr double kCirclesPi = 3.14159265358979323846;
 
@@ -23,9 +27,6 @@ bool circles_of(const ARC_SPLINE_1_seg_2d_s* s, CircleV* out) {
   out->r = s->radius_or_length;
   return true;
 }
-
-double circles_cross(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
-double circles_dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 
 bool circles_unit(const double* v, double* out) {
   const double l = std::hypot(v[0], v[1]);
@@ -61,12 +62,12 @@ void ARC_SPLINE_cre_circle_thru_3_points_2d(const double p1[2], const double p2[
   const double c[2] = {p3[0] - p1[0], p3[1] - p1[1]};
   const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]), lc = std::hypot(c[0], c[1]);
   if (std::min({la, lb, lc}) <= std::max(dist_tol, 1e-12)) return;
-  const double area2 = circles_cross(a, b);  // twice the signed area
-  if (std::fabs(circles_cross(a, c)) / lc <= dist_tol) return;
-  const double turn = std::atan2(std::fabs(area2), circles_dot(a, b)) * 180.0 / kCirclesPi;
+  const double area2 = cross2(a, b);  // twice the signed area
+  if (std::fabs(cross2(a, c)) / lc <= dist_tol) return;
+  const double turn = std::atan2(std::fabs(area2), dot2(a, b)) * 180.0 / kCirclesPi;
   if (turn <= angle_tol || std::fabs(area2) <= 1e-20 * la * lb) return;
   // Centre from the perpendicular bisectors of p1 p2 and p1 p3.
-  const double aa = circles_dot(a, a), cc = circles_dot(c, c), d = 2.0 * circles_cross(a, c);
+  const double aa = dot2(a, a), cc = dot2(c, c), d = 2.0 * cross2(a, c);
   const double centre[2] = {p1[0] + (c[1] * aa - a[1] * cc) / d, p1[1] + (a[0] * cc - c[0] * aa) / d};
   const double radius = std::hypot(p1[0] - centre[0], p1[1] - centre[1]);
   const int orientation = area2 > 0.0 ? 1 : -1;
@@ -128,7 +129,7 @@ void ARC_SPLINE_cre_circle_thru_2_points_tangent_to_line(const double p[2], cons
     const double hx = p_on ? hq : hp;
     const double dx[2] = {x[0] - t[0], x[1] - t[1]};
     // Centre t + side r m with |centre - x| = r.
-    const double radius = circles_dot(dx, dx) / (2.0 * side * hx);
+    const double radius = dot2(dx, dx) / (2.0 * side * hx);
     if (!(radius > 1e-12) || !std::isfinite(radius)) continue;
     found[k].t[0] = t[0];
     found[k].t[1] = t[1];
@@ -176,7 +177,7 @@ int ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(const ARC_SPLINE_1
     return 1;
   const double n[2] = {-d[1], d[0]};
   const double dd[2] = {point[0] - c.c[0], point[1] - c.c[1]};
-  const double a = circles_dot(n, dd), q2 = circles_dot(dd, dd);
+  const double a = dot2(n, dd), q2 = dot2(dd, dd);
   const double scale = std::max({1.0, c.r, std::sqrt(q2)});
   struct Sol {
     double rho;
@@ -215,7 +216,7 @@ int ARC_SPLINE_cre_circle_tangent_to_circle_and_line_at_pt_2d(const ARC_SPLINE_1
       touch[1] = c.c[1] + c.r * u[1];
     } else {
       // The line itself touches the circle: the foot of the centre.
-      const double t = circles_dot(d, dd);
+      const double t = dot2(d, dd);
       touch[0] = point[0] - t * d[0];
       touch[1] = point[1] - t * d[1];
     }
@@ -231,9 +232,9 @@ int ARC_SPLINE_cre_circle_tangent_to_line_and_line_at_pt_2d(const double p1[2], 
   const double s = side == 'l' ? 1.0 : -1.0;
   const double n[2] = {-s * a[1], s * a[0]};
   const double w[2] = {p1[0] - p2[0], p1[1] - p2[1]};
-  const double k = circles_cross(b, n), den = s - k;
+  const double k = cross2(b, n), den = s - k;
   if (std::fabs(den) <= 1e-12) return 1;
-  const double rho = circles_cross(b, w) / den;
+  const double rho = cross2(b, w) / den;
   if (!(rho > 1e-10)) return 1;
   return ARC_SPLINE_cre_circle_from_point_tangent_radius_2d(p1, a, rho, side == 'l' ? 1 : -1, circle);
 }
@@ -316,21 +317,21 @@ int ARC_SPLINE_ask_convexities_of_tri_arc_2d(const double tols[2], const double 
   const double c[2] = {p1[0] - p0[0], p1[1] - p0[1]};
   const double len = std::hypot(c[0], c[1]);
   if (!(len > tol)) return 0;
-  *s0 = circles_sign(circles_cross(t0, c) / len, band);
-  *s1 = circles_sign(circles_cross(c, t1) / len, band);
-  const double cr = circles_cross(t0, t1);
+  *s0 = circles_sign(cross2(t0, c) / len, band);
+  *s1 = circles_sign(cross2(c, t1) / len, band);
+  const double cr = cross2(t0, t1);
   if (std::fabs(cr) <= band || std::fabs(cr) <= 1e-12) {
-    if (circles_dot(t0, t1) > 0.0) {
+    if (dot2(t0, t1) > 0.0) {
       *case_code = 2;
       return 0;
     }
     *case_code = 1;
-    const double along = circles_dot(c, t0);
+    const double along = dot2(c, t0);
     for (int i = 0; i < 2; ++i) B[i] = X[i] = p0[i] + along * t0[i];
     *side = along > tol ? 'r' : 'e';
     return 0;
   }
-  const double u = circles_cross(c, t1) / cr, v = circles_cross(t0, c) / cr;
+  const double u = cross2(c, t1) / cr, v = cross2(t0, c) / cr;
   uv[0] = u;
   uv[1] = v;
   for (int i = 0; i < 2; ++i) X[i] = p0[i] + u * t0[i];

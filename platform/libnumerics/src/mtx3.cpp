@@ -12,10 +12,13 @@ namespace {
 
 constexpr double kUnitTol = 1e-10;
 
+// The frame of rows x, y, z into m (which any of them may be).
 void set_rows(const double* x, const double* y, const double* z, double* m) {
-  copy(x, m);
-  copy(y, m + 3);
-  copy(z, m + 6);
+  Orientation o;
+  copy(x, o.x());
+  copy(y, o.y());
+  copy(z, o.z());
+  o.store(m);
 }
 
 void set_identity(double* m) {
@@ -89,14 +92,15 @@ bool MTX3_is_identity(const double m[9]) {
 bool MTX3_is_ortho_normal(const double m[9]) { return Vorn::Math::Orientation::of(m).is_orthonormal(1e-9); }
 
 int MTX3_ortho_normalize(double m[9]) {
+  const Orientation in = Orientation::of(m);
   double Z[3];
-  if (!unit(m + 6, kUnitTol, Z)) return 1;
+  if (!unit(in.z(), kUnitTol, Z)) return 1;
   double X[3], Y[3], p[3];
-  add_scaled(m + 3, -dot(m + 3, Z), Z, p);
+  add_scaled(in.y(), -dot(in.y(), Z), Z, p);
   if (unit(p, kUnitTol, Y)) {
     cross(Y, Z, X);
   } else {
-    add_scaled(m, -dot(m, Z), Z, p);
+    add_scaled(in.x(), -dot(in.x(), Z), Z, p);
     if (unit(p, kUnitTol, X)) {
       cross(Z, X, Y);
     } else {

@@ -9,17 +9,13 @@ using namespace Vorn::Math;
 
 namespace {
 
-// Orthonormal rows X, Y, Z from two directions; false when degenerate.
-bool frame(const double* x, const double* y, double* rows) {
-  double X[3], Y[3], Z[3];
-  if (!unit(x, 1e-10, X)) return false;
+// The orthonormal frame of two directions, X along x; false when degenerate.
+bool frame(const double* x, const double* y, Orientation* f) {
+  if (!unit(x, 1e-10, f->x())) return false;
   double yp[3];
-  add_scaled(y, -dot(y, X), X, yp);
-  if (!unit(yp, 1e-10, Y)) return false;
-  cross(X, Y, Z);
-  copy(X, rows);
-  copy(Y, rows + 3);
-  copy(Z, rows + 6);
+  add_scaled(y, -dot(y, f->x()), f->x(), yp);
+  if (!unit(yp, 1e-10, f->y())) return false;
+  cross(f->x(), f->y(), f->z());
   return true;
 }
 
@@ -41,25 +37,20 @@ bool MTX4_is_ortho_normal(const double m[16]) { return Vorn::Math::Placement::of
 
 int MTX4_csys_to_csys(const double from_origin[3], const double from_x[3], const double from_y[3],
                       const double to_origin[3], const double to_x[3], const double to_y[3], double out[16]) {
-  double F[9], T[9];
-  if (!frame(from_x, from_y, F) || !frame(to_x, to_y, T)) return 1;
+  Orientation F, T;
+  if (!frame(from_x, from_y, &F) || !frame(to_x, to_y, &T)) return 1;
   // A point p maps to to_origin + sum_k ((p - from_origin) . F_k) T_k, so as a
-  // row vector the linear part is L = F^T T and the translation
-  // to_origin - from_origin L.
-  double L[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) L[3 * i + j] = F[i] * T[j] + F[3 + i] * T[3 + j] + F[6 + i] * T[6 + j];
-  double t[3];
-  for (int j = 0; j < 3; ++j)
-    t[j] = to_origin[j] - (from_origin[0] * L[j] + from_origin[1] * L[3 + j] + from_origin[2] * L[6 + j]);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) out[4 * i + j] = L[3 * i + j];
-    out[4 * i + 3] = 0.0;
-  }
-  out[12] = t[0];
-  out[13] = t[1];
-  out[14] = t[2];
-  out[15] = 1.0;
+  // row vector the linear part is L = F^T T (row i: T^T applied to column i
+  // of F) and the translation to_origin - from_origin L.
+  const Orientation columns = F.transposed();
+  Orientation L;
+  for (int i = 0; i < 3; ++i) T.apply_transpose(columns.row(i), L.row(i));
+  double block[12];
+  L.transposed().store(block);
+  L.apply_transpose(from_origin, block + 9);
+  difference(to_origin, block + 9, block + 9);
+  // The placement with linear part L^T is the row-vector motion with block L.
+  Placement::of_block(block).motion().store(out);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "numerics/dense.h"
 #include "numerics/mtx4.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 
 extern "C" {
 
@@ -29,7 +30,7 @@ bool MTX4_is_equal(const double a[16], const double b[16], double tol) {
 bool VEC2_is_parallel(const double a[2], const double b[2], double sine) {
   const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
   if (!(la > 0.0) || !(lb > 0.0)) return false;
-  return std::fabs(a[0] * b[1] - a[1] * b[0]) < sine * la * lb;
+  return std::fabs(Vorn::Math::cross2(a, b)) < sine * la * lb;
 }
 
 }  // extern "C"

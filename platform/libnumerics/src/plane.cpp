@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -62,14 +63,12 @@ void v6043(const double first[3], const double second[3], const double third[3],
     *status = 2;
     return;
   }
-  double X[3] = {}, Y[3], Z[3] = {};  // both unitisations succeed: u and c were checked above
-  unit(u, 0.0, X);
-  unit(c, 0.0, Z);
-  cross(Z, X, Y);
+  Orientation f{};  // both unitisations succeed: u and c were checked above
+  unit(u, 0.0, f.x());
+  unit(c, 0.0, f.z());
+  cross(f.z(), f.x(), f.y());
   const double o[3] = {first[0], first[1], first[2]};
-  copy(X, frame);
-  copy(Y, frame + 3);
-  copy(Z, frame + 6);
+  f.store(frame);
   copy(o, origin);
   *status = 1;
 }

@@ -12,6 +12,7 @@
 #include "foundry/memory.h"
 #include "kernel_util.h"
 #include "numerics/interp.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 
 using Vorn::Math::distance;
@@ -42,24 +43,27 @@ OZ_CURVE_struct_s* shell(const OZ_CURVE_struct_s& c, void* data) {
   return r;
 }
 
-// p M for a row vector p.
-void row_times(const double* p, const double* m, double* o) {
-  const double x = p[0], y = p[1], z = p[2];
-  for (int c = 0; c < 3; ++c) o[c] = x * m[c] + y * m[3 + c] + z * m[6 + c];
+// The row-vector motion p M + t of a linear part M (row by row) and a
+// translation: the placement with linear part M^T.
+Vorn::Math::RowMotion row_motion(const double* m, const double* t) {
+  double block[12];
+  Vorn::Math::Orientation::of(m).transposed().store(block);
+  Vorn::Math::copy(t, block + 9);
+  return Vorn::Math::Placement::of_block(block).motion();
 }
 
 double det3(const double* m) {
   return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
-BCURVE_DATA* transformed(const BCURVE_DATA* d, const double* m, const double* t) {
+BCURVE_DATA* transformed(const BCURVE_DATA* d, const Vorn::Math::RowMotion& motion) {
   BCURVE_DATA* c = BCEV_copy(d);
   if (!c) return nullptr;
   for (int i = 0; i < c->num_poles; ++i) {
     double* h = c->poles + 4 * i;
     double p[3] = {h[0] / h[3], h[1] / h[3], h[2] / h[3]}, q[3];
-    row_times(p, m, q);
-    for (int k = 0; k < 3; ++k) h[k] = (q[k] + t[k]) * h[3];
+    motion.apply_point(p, q);
+    for (int k = 0; k < 3; ++k) h[k] = q[k] * h[3];
   }
   return c;
 }
@@ -147,13 +151,13 @@ OZ_CURVE_struct_s* ev_copy_curve(const OZ_CURVE_struct_s* c) {
 
 OZ_CURVE_struct_s* evcrvx(const OZ_CURVE_struct_s* c, const double m[9], const double t[3]) {
   if (!c || !c->data || !m || !t || !(std::fabs(det3(m)) > 1e-300)) return nullptr;
+  const Vorn::Math::RowMotion motion = row_motion(m, t);
   switch (c->type) {
     case OZ_CURVE_POINT: {
       OZ_CURVE_struct_s* r = ev_copy_curve(c);
       if (!r) return nullptr;
       auto* p = static_cast<double*>(r->data);
-      row_times(p, m, p);
-      for (int k = 0; k < 3; ++k) p[k] += t[k];
+      motion.apply_point(p, p);
       return r;
     }
     case OZ_CURVE_LINE:
@@ -161,40 +165,35 @@ OZ_CURVE_struct_s* evcrvx(const OZ_CURVE_struct_s* c, const double m[9], const d
       OZ_CURVE_struct_s* r = ev_copy_curve(c);
       if (!r) return nullptr;
       auto* l = static_cast<EVC_line_s*>(r->data);
-      row_times(l->start, m, l->start);
-      row_times(l->delta, m, l->delta);
-      for (int k = 0; k < 3; ++k) l->start[k] += t[k];
+      motion.apply_point(l->start, l->start);
+      motion.apply_vector(l->delta, l->delta);
       return r;
     }
     case OZ_CURVE_ARC:
     case OZ_CURVE_CONIC: {
       // Axes transform as vectors; a map that is not a similarity would
       // deform them, so go through B-curve data then.
-      double col[3][3];
-      for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) col[i][k] = m[3 * i + k];
-      const double s = length(col[0]);
+      const Vorn::Math::Orientation rows = Vorn::Math::Orientation::of(m);
+      const double s = length(rows.row(0));
       bool similar = s > 0;
       for (int i = 0; i < 3 && similar; ++i)
         for (int j = 0; j < 3; ++j) {
           const double want = i == j ? s * s : 0.0;
-          if (std::fabs(dot(col[i], col[j]) - want) > 1e-12 * s * s) similar = false;
+          if (std::fabs(dot(rows.row(i), rows.row(j)) - want) > 1e-12 * s * s) similar = false;
         }
       if (similar && std::fabs(s - 1.0) <= 1e-12) {
         OZ_CURVE_struct_s* r = ev_copy_curve(c);
         if (!r) return nullptr;
         if (c->type == OZ_CURVE_ARC) {
           auto* a = static_cast<EVC_arc_s*>(r->data);
-          row_times(a->centre, m, a->centre);
-          row_times(a->x_axis, m, a->x_axis);
-          row_times(a->y_axis, m, a->y_axis);
-          for (int k = 0; k < 3; ++k) a->centre[k] += t[k];
+          motion.apply_point(a->centre, a->centre);
+          motion.apply_vector(a->x_axis, a->x_axis);
+          motion.apply_vector(a->y_axis, a->y_axis);
         } else {
           auto* k = static_cast<EVC_conic_s*>(r->data);
-          row_times(k->centre, m, k->centre);
-          row_times(k->axis1, m, k->axis1);
-          row_times(k->axis2, m, k->axis2);
-          for (int i = 0; i < 3; ++i) k->centre[i] += t[i];
+          motion.apply_point(k->centre, k->centre);
+          motion.apply_vector(k->axis1, k->axis1);
+          motion.apply_vector(k->axis2, k->axis2);
         }
         return r;
       }
@@ -207,7 +206,7 @@ OZ_CURVE_struct_s* evcrvx(const OZ_CURVE_struct_s* c, const double m[9], const d
         evcrvf(b);
         return nullptr;
       }
-      BCURVE_DATA* d = transformed(static_cast<const BCURVE_DATA*>(src->data), m, t);
+      BCURVE_DATA* d = transformed(static_cast<const BCURVE_DATA*>(src->data), motion);
       evcrvf(b);
       if (!d) return nullptr;
       OZ_CURVE_struct_s* r = ev09p1(d);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 
 namespace {
@@ -18,7 +19,7 @@ double cl_wrap(double a) {
 double cl_param(int kind, const double p[2], const double c[2], const double a1[2], const double a2[2], double s1,
                 double s2) {
   const double w[2] = {p[0] - c[0], p[1] - c[1]};
-  const double x = w[0] * a1[0] + w[1] * a1[1], y = w[0] * a2[0] + w[1] * a2[1];
+  const double x = Vorn::Math::dot2(w, a1), y = Vorn::Math::dot2(w, a2);
   if (kind == EVC_CONIC_ELLIPSE) return std::atan2(y / s2, x / s1);
   if (kind == EVC_CONIC_PARABOLA) return y;
   return std::asinh(y / s2);

@@ -7,13 +7,12 @@
 
 #include "foundry/memory.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 
 namespace {
 
 constexpr int kSampleSteps = 64;
 constexpr int kCrossingIterations = 60;
-
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -52,7 +51,7 @@ double em0156c(const double* samples, int count, const double point[3]) {
   for (int i = 0; i < count; ++i) {
     const double* p = samples + 4 * i + 1;
     const double d[3] = {p[0] - point[0], p[1] - point[1], p[2] - point[2]};
-    const double dd = Dot3(d, d);
+    const double dd = Vorn::Math::dot(d, d);
     if (best_d < 0.0 || dd < best_d) {
       best_d = dd;
       best = i;
@@ -75,11 +74,11 @@ int em0151(const OZ_CURVE_struct_s* line, const OZ_CURVE_struct_s* curve, double
     if (evcrve(line, 1, s, l) != 0 || evcrve(curve, 1, t, c) != 0) break;
     // F = L(s) - C(t); Gauss-Newton on |F|^2 with J = [L', -C'].
     const double f[3] = {l[0] - c[0], l[1] - c[1], l[2] - c[2]};
-    gap = std::sqrt(Dot3(f, f));
+    gap = std::sqrt(Vorn::Math::dot(f, f));
     const double* ls = l + 3;
     const double* ct = c + 3;
-    const double a11 = Dot3(ls, ls), a12 = -Dot3(ls, ct), a22 = Dot3(ct, ct);
-    const double b1 = -Dot3(f, ls), b2 = Dot3(f, ct);
+    const double a11 = Vorn::Math::dot(ls, ls), a12 = -Vorn::Math::dot(ls, ct), a22 = Vorn::Math::dot(ct, ct);
+    const double b1 = -Vorn::Math::dot(f, ls), b2 = Vorn::Math::dot(f, ct);
     const double det = a11 * a22 - a12 * a12;
     if (!(std::fabs(det) > 1e-300)) break;
     const double ds = (b1 * a22 - a12 * b2) / det, dt = (a11 * b2 - a12 * b1) / det;
@@ -93,7 +92,7 @@ int em0151(const OZ_CURVE_struct_s* line, const OZ_CURVE_struct_s* curve, double
   double l0[3];
   if (evcrve(line, 0, s, l0) == 0 && evcrve(curve, 0, t, c) == 0) {
     const double f[3] = {l0[0] - c[0], l0[1] - c[1], l0[2] - c[2]};
-    gap = std::sqrt(Dot3(f, f));
+    gap = std::sqrt(Vorn::Math::dot(f, f));
   }
   *line_t = s;
   *curve_t = t;

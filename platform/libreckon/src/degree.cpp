@@ -76,7 +76,7 @@ int em0950(const BCURVE_DATA* data, int new_order, BCURVE_DATA** out) {
       return 1;
     }
     return 0;
-  } catch (const Standard_Failure&) {
+  } catch (const Standard_Failure&) {  // Open CASCADE refused the degree change: no curve, as for any failure
     return 1;
   }
 }

@@ -79,12 +79,13 @@ int samples_of(const OZ_CURVE_struct_s* c) {
 }
 
 // Transforms a homogeneous pole array: x' = M x + w T.
-void transform_poles(double* v, int n, int dim, bool rational, const double* m, const double* t) {
+void transform_poles(double* v, int n, int dim, bool rational, const Vorn::Math::Orientation& linear,
+                     const double* t) {
   for (int i = 0; i < n; ++i) {
     double* p = v + static_cast<size_t>(i) * dim;
     const double w = rational ? p[dim - 1] : 1.0;
-    const double x = p[0], y = p[1], z = p[2];
-    for (int r = 0; r < 3; ++r) p[r] = m[3 * r] * x + m[3 * r + 1] * y + m[3 * r + 2] * z + w * t[r];
+    linear.apply(p, p);
+    Vorn::Math::add_scaled(p, w, t, p);
   }
 }
 
@@ -265,8 +266,9 @@ int em2000(tag_t* curve, const double transform[16]) {
   if (!is_curve_class(cls)) return 1;
   const Vorn::Math::PackedTransform packed = Vorn::Math::PackedTransform::of(transform);
   if (!packed.is_valid()) return 1;
-  double m[9], t[3];
-  packed.linear(m);
+  Vorn::Math::Orientation m;
+  double t[3];
+  packed.linear(m.m);
   packed.translation(t);
   // The translation is in part units; the kernel curve in kernel units.
   for (double& v : t) v *= pxsfac[0];

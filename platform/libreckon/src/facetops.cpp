@@ -123,7 +123,7 @@ int FACETOPS_is_clockwise_point_set(int count, const double* points2d) {
   for (int i = 0; i < count; ++i) {
     const double* a = points2d + 2 * i;
     const double* b = points2d + 2 * ((i + 1) % count);
-    area += a[0] * b[1] - a[1] * b[0];
+    area += Vorn::Math::cross2(a, b);
     scale = std::max({scale, std::fabs(a[0]), std::fabs(a[1])});
   }
   if (!(std::fabs(area) > 1e-24 * scale * scale)) return 0;

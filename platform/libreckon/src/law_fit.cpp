@@ -12,6 +12,7 @@
 #include "fit_function.h"
 #include "foundry/memory.h"
 #include "kernel_util.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
@@ -240,11 +241,15 @@ BCURVE_DATA* bc_by_law_equ(const double base[3], const double axes[9], int n, vo
       for (int j = 0; j < k; ++j)
         if (s[j] > 1e-9 && s[j] < 1 - 1e-9) cuts.insert(s[j]);
     }
+  // The laws give the coordinates in the frame of the axes at the base.
+  Vorn::Math::Frame frame;
+  std::copy(axes, axes + 9, frame.axes);
+  std::copy(base, base + 3, frame.origin);
   auto f = [&](double s, double* out) {
     double v[3];
     for (int i = 0; i < 3; ++i)
       if (g_law.law_value(ids[i], s, &v[i]) != 0) return false;
-    for (int c = 0; c < 3; ++c) out[c] = base[c] + v[0] * axes[c] + v[1] * axes[3 + c] + v[2] * axes[6 + c];
+    frame.to_world(v, out);
     return true;
   };
   const double tol = std::max(tolerance, 1e-7);

@@ -13,48 +13,39 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * M_PI;
 
-// Frame rows X, Y, Z to the entity convention (columns) and back.
-void Transpose(const double* a, double* r) {
-  double t[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[3 * i + j] = a[3 * j + i];
-  Copy(t, r, 9);
-}
-
-double AngleIn(const double* rows, const double* centre, const double* p) {
+double AngleIn(const Orientation& f, const double* centre, const double* p) {
   const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
-  double a = std::atan2(dot(rows + 3, d), dot(rows, d));
+  double a = std::atan2(dot(f.y(), d), dot(f.x(), d));
   if (a < 0.0) a += kTwoPi;
   if (a >= kTwoPi) a -= kTwoPi;
   return a;
 }
 
-// Values of the arc about centre from p to q counter-clockwise in the frame rows.
-void Values(const double* rows, const double* centre, const double* p, const double* q, double radius, double* arc) {
-  arc[0] = AngleIn(rows, centre, p);
-  arc[1] = AngleIn(rows, centre, q);
+// Values of the arc about centre from p to q counter-clockwise in the frame.
+void Values(const Orientation& f, const double* centre, const double* p, const double* q, double radius, double* arc) {
+  arc[0] = AngleIn(f, centre, p);
+  arc[1] = AngleIn(f, centre, q);
   while (arc[1] <= arc[0] + 1e-12) arc[1] += kTwoPi;
-  arc[2] = dot(rows, centre);
-  arc[3] = dot(rows + 3, centre);
-  arc[4] = dot(rows + 6, centre);
+  f.apply(centre, arc + 2);
   arc[5] = radius;
 }
 
-// Rows with Z = z and X the part of x perpendicular to it.
-bool Frame(const double* x, const double* z, double* rows) {
-  if (!unit(z, kZeroLength, rows + 6)) return false;
+// The frame with Z = z and X the part of x perpendicular to it.
+bool ArcOrientation(const double* x, const double* z, Orientation* f) {
+  if (!unit(z, kZeroLength, f->z())) return false;
   double xx[3];
-  const double k = dot(x, rows + 6);
-  for (int i = 0; i < 3; ++i) xx[i] = x[i] - k * rows[6 + i];
-  if (!unit(xx, kZeroLength, rows)) return false;
-  cross(rows + 6, rows, rows + 3);
+  Vorn::Math::add_scaled(x, -dot(x, f->z()), f->z(), xx);
+  if (!unit(xx, kZeroLength, f->x())) return false;
+  cross(f->z(), f->x(), f->y());
   return true;
 }
 
-// Distance of h to the arc (rows, centre, values).
-double DistanceToArc(const double* rows, const double* centre, const double* arc, const double* h) {
+// Distance of h to the arc (frame, centre, values).
+double DistanceToArc(const Orientation& f, const double* centre, const double* arc, const double* h) {
   const double d[3] = {h[0] - centre[0], h[1] - centre[1], h[2] - centre[2]};
-  const double u = dot(rows, d), v = dot(rows + 3, d), w = dot(rows + 6, d);
+  double local[3];
+  f.apply(d, local);
+  const double u = local[0], v = local[1], w = local[2];
   double a = std::atan2(v, u);
   while (a < arc[0]) a += kTwoPi;
   const double r = arc[5];
@@ -65,7 +56,7 @@ double DistanceToArc(const double* rows, const double* centre, const double* arc
   double best = 1e300;
   for (double t : {arc[0], arc[1]}) {
     double p[3];
-    for (int i = 0; i < 3; ++i) p[i] = centre[i] + r * (std::cos(t) * rows[i] + std::sin(t) * rows[3 + i]);
+    for (int i = 0; i < 3; ++i) p[i] = centre[i] + r * (std::cos(t) * f.x()[i] + std::sin(t) * f.y()[i]);
     best = std::fmin(best, std::sqrt(distance2(p, h)));
   }
   return best;
@@ -90,39 +81,41 @@ int ARCUI_ask_arc_three_points(const double p0[3], const double p1[3], const dou
   cross(t, n, c);
   for (int i = 0; i < 3; ++i) c[i] = p0[i] + c[i] / (2.0 * nn);
   const double r = std::sqrt(distance2(c, p0));
-  double rows[9];
+  Orientation f;
   const double x[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]};
-  if (!(r > 1e-10) || !Frame(x, n, rows)) return ARCUI_ERR_degenerate;
-  Values(rows, c, p0, p1, r, arc);
-  Transpose(rows, matrix);
+  if (!(r > 1e-10) || !ArcOrientation(x, n, &f)) return ARCUI_ERR_degenerate;
+  Values(f, c, p0, p1, r, arc);
+  // The entity convention holds the axes as columns.
+  f.transposed().store(matrix);
   return 0;
 }
 
 int ARCUI_ask_arc_two_points_radius(const double p0[3], const double p1[3], const double help[3], double radius,
                                     double matrix[9], bool, double arc[6]) {
-  double given[9], z[3], x[3];
-  Transpose(matrix, given);
-  Copy(given + 6, z);
-  Copy(given, x);
+  // The given matrix holds the axes as columns.
+  const Orientation given = Orientation::of(matrix).transposed();
   const double chord = std::sqrt(distance2(p0, p1));
   if (!(radius > 0.0) || !(chord > 1e-10)) return ARCUI_ERR_degenerate;
   if (chord >= 2.0 * radius + 1e-10) return ARCUI_ERR_too_far;
-  double rows[9];
-  if (!Frame(x, z, rows)) return ARCUI_ERR_degenerate;
+  Orientation f;
+  if (!ArcOrientation(given.x(), given.z(), &f)) return ARCUI_ERR_degenerate;
   const double m[3] = {(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2, (p0[2] + p1[2]) / 2};
   const double u[3] = {(p1[0] - p0[0]) / chord, (p1[1] - p0[1]) / chord, (p1[2] - p0[2]) / chord};
   double w[3];
-  cross(rows + 6, u, w);
+  cross(f.z(), u, w);
   const double h = std::sqrt(std::fmax(0.0, radius * radius - chord * chord / 4.0));
-  double best = 1e300, bestArc[6] = {}, bestRows[9] = {};
+  double best = 1e300, bestArc[6] = {};
+  Orientation bestFrame{};
   for (int side = 0; side < 2; ++side) {
     double c[3];
     for (int i = 0; i < 3; ++i) c[i] = m[i] + (side == 0 ? h : -h) * w[i];
     for (int sense = 0; sense < 2; ++sense) {
-      double r[9];
-      Copy(rows, r, 9);
-      if (sense == 1)
-        for (int i = 3; i < 9; ++i) r[i] = -r[i];
+      // The other sense turns the frame over about its X axis.
+      Orientation r = f;
+      if (sense == 1) {
+        Vorn::Math::scale(r.y(), -1.0, r.y());
+        Vorn::Math::scale(r.z(), -1.0, r.z());
+      }
       double values[6];
       Values(r, c, p0, p1, radius, values);
       // Ties go to the given normal, then to the shorter arc.
@@ -130,22 +123,23 @@ int ARCUI_ask_arc_two_points_radius(const double p0[3], const double p1[3], cons
       if (d < best) {
         best = d;
         Copy(values, bestArc, 6);
-        Copy(r, bestRows, 9);
+        bestFrame = r;
       }
     }
   }
   Copy(bestArc, arc, 6);
-  Transpose(bestRows, matrix);
+  bestFrame.transposed().store(matrix);
   return 0;
 }
 
 int ARCUI_ask_circle_cent_two_pts(const double centre[3], const double start[3], const double second[3],
                                   const double frame[12], double arc[6]) {
-  double rows[9];
-  if (!Frame(frame, frame + 6, rows)) return ARCUI_ERR_degenerate;
+  const Vorn::Math::Frame given = Vorn::Math::Frame::of(frame);
+  Orientation f;
+  if (!ArcOrientation(given.x(), given.z(), &f)) return ARCUI_ERR_degenerate;
   const double r = std::sqrt(distance2(centre, start));
   if (!(r > 1e-10) || distance2(centre, second) <= kCoincident) return ARCUI_ERR_degenerate;
-  Values(rows, centre, start, second, r, arc);
+  Values(f, centre, start, second, r, arc);
   return 0;
 }
 

@@ -366,13 +366,16 @@ tag_t CURVE__create_from_record(tag_t owner, const OZ_CURVE_struct_s* record) {
   }
   EVC_arc_data_s a;
   if (EVC_ask_arc_data(record, &a) == 0) {
-    double z[3];
-    cross(a.x_axis, a.y_axis, z);
-    double m[9];
-    for (int i = 0; i < 3; ++i) m[3 * i] = a.x_axis[i], m[3 * i + 1] = a.y_axis[i], m[3 * i + 2] = z[i];
+    Orientation axes;
+    Vorn::Math::copy(a.x_axis, axes.x());
+    Vorn::Math::copy(a.y_axis, axes.y());
+    cross(a.x_axis, a.y_axis, axes.z());
     const double end = a.full_circle ? a.start_angle + 2 * M_PI : a.end_angle;
-    const double values[6] = {a.start_angle, end, dot(a.x_axis, a.centre), dot(a.y_axis, a.centre), dot(z, a.centre),
-                              a.radius};
+    double values[6] = {a.start_angle, end, 0.0, 0.0, 0.0, a.radius};
+    axes.apply(a.centre, values + 2);
+    // Entities keep the arc's axes as matrix columns.
+    double m[9];
+    axes.transposed().store(m);
     return ARC__create(owner, 1, values, m);
   }
   if (record->type == OZ_CURVE_CONIC)

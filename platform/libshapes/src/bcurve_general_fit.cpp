@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "shapes/bcurve_general.h"
 
@@ -25,8 +26,7 @@ namespace Shapes {
 
 namespace {
 
-double FitDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double FitNorm(const double* a) { return std::sqrt(FitDot(a, a)); }
+double FitNorm(const double* a) { return std::sqrt(Vorn::Math::dot(a, a)); }
 bool FitFinite(const double* a) { return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]); }
 
 // One linear condition on the poles, per coordinate: the derivative of the
@@ -74,7 +74,7 @@ int PointRows(const std::vector<SplineFitPoint>& p, const std::vector<double>& t
     NeighbourTangent(p, t, i, T);
     const double c = FitNorm(q.curvature);
     if (c > 0) {
-      const double along = FitDot(T, q.curvature) / (c * c);
+      const double along = Vorn::Math::dot(T, q.curvature) / (c * c);
       for (int k = 0; k < 3; ++k) T[k] -= along * q.curvature[k];
     }
     const double m = FitNorm(T);
@@ -85,7 +85,7 @@ int PointRows(const std::vector<SplineFitPoint>& p, const std::vector<double>& t
   if (!q.hasCurvature) return 0;
   // At constant speed v along T: C'' = v^2 K, K the curvature vector.
   double K[3];
-  const double kt = FitDot(q.curvature, T);
+  const double kt = Vorn::Math::dot(q.curvature, T);
   for (int k = 0; k < 3; ++k) K[k] = q.curvature[k] - kt * T[k];
   // A curvature along the tangent cannot bend the curve.
   const double c = FitNorm(q.curvature);
@@ -94,7 +94,7 @@ int PointRows(const std::vector<SplineFitPoint>& p, const std::vector<double>& t
   if (!q.hasFlow) return 0;
   // With no change of speed and no torsion there: C''' = v^3 (F - |K|^2 T).
   double F[3];
-  const double ft = FitDot(q.flow, T), kk = FitDot(K, K);
+  const double ft = Vorn::Math::dot(q.flow, T), kk = Vorn::Math::dot(K, K);
   for (int k = 0; k < 3; ++k) F[k] = q.flow[k] - ft * T[k] - kk * T[k];
   const double v3 = v * v * v;
   rows->push_back(FitRow{t[i], 3, {v3 * F[0], v3 * F[1], v3 * F[2]}});
@@ -236,7 +236,7 @@ int FitSplineThroughPoints(const std::vector<SplineFitPoint>& points, BCURVE_DAT
   int code = 0;
   try {
     code = Solve(knots, degree, rows, &xyz);
-  } catch (const Standard_Failure&) {
+  } catch (const Standard_Failure&) {  // Open CASCADE found the conditions unsolvable
     code = BCURVE_ERR_bad_constraint;
   }
   if (code) return code;

@@ -42,10 +42,10 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-// Origin and rows of the xform's placement (its scale left aside).
-bool XformFrame(tag_t xform, double* origin, double* matrix) {
-  return XFORM_ask_point(xform, origin) == 0 && XFORM_ask_x_direction(xform, matrix) == 0 &&
-         XFORM_ask_y_direction(xform, matrix + 3) == 0 && XFORM_ask_z_direction(xform, matrix + 6) == 0;
+// Origin and axes of the xform's placement (its scale left aside).
+bool XformFrame(tag_t xform, double* origin, Orientation* axes) {
+  return XFORM_ask_point(xform, origin) == 0 && XFORM_ask_x_direction(xform, axes->x()) == 0 &&
+         XFORM_ask_y_direction(xform, axes->y()) == 0 && XFORM_ask_z_direction(xform, axes->z()) == 0;
 }
 
 CSYSTEM* NewCsys(tag_t owner, int update_option, const double* origin, const double* matrix) {
@@ -110,9 +110,10 @@ struct CsysRegistration {
 extern "C" {
 
 tag_t CSYSTEM_xform_create(tag_t owner, int update_option, tag_t xform) {
-  double origin[3], matrix[9];
-  if (!XformFrame(xform, origin, matrix)) return NULL_TAG;
-  CSYSTEM* c = NewCsys(owner, update_option, origin, matrix);
+  double origin[3];
+  Orientation axes;
+  if (!XformFrame(xform, origin, &axes)) return NULL_TAG;
+  CSYSTEM* c = NewCsys(owner, update_option, origin, axes.m);
   if (!c) return NULL_TAG;
   auto* parms = static_cast<CSYSTEM_xform_parms*>(OM_create_object(Vorn::CSYSTEM_xform_parmsClassId));
   OM_set_tag(parms, CSYSTEM_xform_parms::xformAttId, xform);
@@ -144,9 +145,10 @@ int CSYSTEM_evaluate(tag_t csys) {
   if (!c) return SHAPES_ERR_not_csys;
   const tag_t xform = CSYSTEM_ask_xform(csys);
   if (!c->soParms) return 0;
-  double origin[3], matrix[9];
-  if (!XformFrame(xform, origin, matrix)) return SHAPES_ERR_not_xform;
-  MirrorPlaneData(c, origin, matrix);
+  double origin[3];
+  Orientation axes;
+  if (!XformFrame(xform, origin, &axes)) return SHAPES_ERR_not_xform;
+  MirrorPlaneData(c, origin, axes.m);
   return 0;
 }
 

@@ -373,8 +373,7 @@ int WriteGeometry(tag_t curve, const CURVE_ABC_create_data_s& r) {
   if (r.curve_kind == 0) return LINE_set_end_points(curve, r.geometry);
   const double values[6] = {r.geometry[3], r.geometry[4], r.geometry[0], r.geometry[1], r.geometry[2], r.geometry[5]};
   double m[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[3 * i + j] = r.arc_matrix[3 * j + i];
+  Orientation::of(r.arc_matrix).transposed().store(m);
   if (!ValidArcValues(values, m)) return RM_ERR_bad_type;
   double data[15];
   Copy(values, data, 6);

@@ -61,13 +61,12 @@ std::vector<double> DataOf(tag_t tag) {
   return out;
 }
 
-// Entity matrices hold the arc's axes as columns (document/es_curves.h).
-void Axis(const double* m, int j, double a[3]) {
-  for (int i = 0; i < 3; ++i) a[i] = m[3 * i + j];
-}
-void ArcCentre(const double* values, const double* m, double c[3]) {
-  for (int i = 0; i < 3; ++i) c[i] = m[3 * i] * values[2] + m[3 * i + 1] * values[3] + m[3 * i + 2] * values[4];
-}
+// Entity matrices hold the arc's axes as columns (document/es_curves.h):
+// the axes as a frame, and back.
+Orientation ArcAxes(const double* m) { return Orientation::of(m).transposed(); }
+void StoreArcAxes(const Orientation& axes, double m[9]) { axes.transposed().store(m); }
+// The centre from the arc values (its frame coordinates at 2..4).
+void ArcCentre(const double* values, const Orientation& axes, double c[3]) { axes.apply_transpose(values + 2, c); }
 
 OZ_CURVE_struct_s* PointRecord(const double p[3]) {
   auto* c = static_cast<OZ_CURVE_struct_s*>(SM_alloc(sizeof(OZ_CURVE_struct_s)));
@@ -189,11 +188,10 @@ OZ_CURVE_struct_s* ReadCurve(tag_t tag) {
     return ReadSpline(d);
   }
   if (type == RM_type_arc && d.size() >= 15) {
-    double c[3], x[3], y[3];
-    ArcCentre(d.data(), d.data() + 6, c);
-    Axis(d.data() + 6, 0, x);
-    Axis(d.data() + 6, 1, y);
-    OZ_CURVE_struct_s* r = EVC_create_arc(c, x, y, d[5], d[0], d[1]);
+    const Orientation axes = ArcAxes(d.data() + 6);
+    double c[3];
+    ArcCentre(d.data(), axes, c);
+    OZ_CURVE_struct_s* r = EVC_create_arc(c, axes.x(), axes.y(), d[5], d[0], d[1]);
     if (r && std::fabs(d[1] - d[0] - 2.0 * M_PI) <= 1e-9) r->flag = 1;
     return r;
   }
@@ -221,24 +219,23 @@ int TransformCurve(tag_t* entity, const double t[16]) {
     return ES_edit_entity_data(*entity, d.data(), 6) == 0 ? 0 : 1;
   }
   if (type == RM_type_arc && d.size() >= 15) {
-    double c[3], x[3], y[3], f[9];
-    ArcCentre(d.data(), d.data() + 6, c);
+    const Orientation given = ArcAxes(d.data() + 6);
+    double c[3], x[3], y[3];
+    ArcCentre(d.data(), given, c);
     Apply(t, c, c);
-    Axis(d.data() + 6, 0, x);
-    Axis(d.data() + 6, 1, y);
-    ApplyLinear(t, x, x);
-    ApplyLinear(t, y, y);
+    ApplyLinear(t, given.x(), x);
+    ApplyLinear(t, given.y(), y);
     const double scale = std::sqrt(dot(x, x));
+    Orientation f;
     double yy[3];
-    if (!unit(x, kZeroLength, f)) return 1;
-    const double k = dot(y, f);
-    for (int i = 0; i < 3; ++i) yy[i] = y[i] - k * f[i];
-    if (!unit(yy, kZeroLength, f + 3)) return 1;
-    cross(f, f + 3, f + 6);
+    if (!unit(x, kZeroLength, f.x())) return 1;
+    Vorn::Math::add_scaled(y, -dot(y, f.x()), f.x(), yy);
+    if (!unit(yy, kZeroLength, f.y())) return 1;
+    cross(f.x(), f.y(), f.z());
+    double values[6] = {d[0], d[1], 0.0, 0.0, 0.0, d[5] * scale};
+    f.apply(c, values + 2);
     double m[9];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) m[3 * i + j] = f[3 * j + i];
-    double values[6] = {d[0], d[1], dot(f, c), dot(f + 3, c), dot(f + 6, c), d[5] * scale};
+    StoreArcAxes(f, m);
     return ES_edit_arc(*entity, values, m) == 0 ? 0 : 1;
   }
   if (type == RM_type_conic) return TransformConic(*entity, t, d);
@@ -277,9 +274,12 @@ int Reverse(tag_t curve) {
   }
   if (type == RM_type_arc && d.size() >= 15) {
     double values[6] = {-d[1], -d[0], d[2], -d[3], -d[4], d[5]};
+    // Turned over about its X axis.
+    Orientation axes = ArcAxes(d.data() + 6);
+    Vorn::Math::scale(axes.y(), -1.0, axes.y());
+    Vorn::Math::scale(axes.z(), -1.0, axes.z());
     double m[9];
-    Copy(d.data() + 6, m, 9);
-    for (int i = 0; i < 3; ++i) m[3 * i + 1] = -m[3 * i + 1], m[3 * i + 2] = -m[3 * i + 2];  // Y and Z axes
+    StoreArcAxes(axes, m);
     return ES_edit_arc(curve, values, m);
   }
   if (type == RM_type_conic) return ReverseConic(curve, d);

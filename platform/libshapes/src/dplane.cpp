@@ -29,35 +29,36 @@ namespace {
 // Frame with Z along the unit normal n, reached from frame m by the smallest
 // rotation taking m's Z onto n. A reversed normal (the half-turn case, where
 // the rotation axis is not unique) turns about X: Y and Z change sign.
-void FollowNormal(const double* m, const double* n, double* r) {
-  const double c = dot(m + 6, n);
+void FollowNormal(const Orientation& from, const double* n, Orientation* to) {
+  const double c = dot(from.z(), n);
   double k[3];
-  cross(m + 6, n, k);
+  cross(from.z(), n, k);
   const double s = std::sqrt(dot(k, k));
   if (s <= 1e-12) {
-    Copy(m, r, 3);
-    for (int i = 3; i < 6; ++i) r[i] = c > 0.0 ? m[i] : -m[i];
+    Vorn::Math::copy(from.x(), to->x());
+    Vorn::Math::scale(from.y(), c > 0.0 ? 1.0 : -1.0, to->y());
   } else {
     // Rodrigues rotation about k = Z x n by the angle between them.
     for (double& v : k) v /= s;
     for (int row = 0; row < 2; ++row) {
-      const double* v = m + 3 * row;
+      const double* v = from.row(row);
       double kv[3];
       cross(k, v, kv);
       const double kd = dot(k, v) * (1.0 - c);
-      for (int i = 0; i < 3; ++i) r[3 * row + i] = v[i] * c + kv[i] * s + k[i] * kd;
+      double* out = to->row(row);
+      for (int i = 0; i < 3; ++i) out[i] = v[i] * c + kv[i] * s + k[i] * kd;
     }
     // Re-square X, then Y, against n so the result is orthonormal to rounding
     // and keeps the handedness of m.
     double x[3], y[3];
-    const double xn = dot(r, n);
-    for (int i = 0; i < 3; ++i) x[i] = r[i] - xn * n[i];
-    unit(x, kZeroLength, r);
-    const double yn = dot(r + 3, n), yx = dot(r + 3, r);
-    for (int i = 0; i < 3; ++i) y[i] = r[3 + i] - yn * n[i] - yx * r[i];
-    unit(y, kZeroLength, r + 3);
+    Vorn::Math::add_scaled(to->x(), -dot(to->x(), n), n, x);
+    unit(x, kZeroLength, to->x());
+    const double* ty = to->y();
+    const double yn = dot(ty, n), yx = dot(ty, to->x());
+    for (int i = 0; i < 3; ++i) y[i] = ty[i] - yn * n[i] - yx * to->x()[i];
+    unit(y, kZeroLength, to->y());
   }
-  Copy(n, r + 6);
+  Vorn::Math::copy(n, to->z());
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ tag_t DPLANE_create_doubles(tag_t owner, int update_option, const double origin[
   OM_set_tag(plane, DPLANE::ownerAttId, owner);
   OM_set_int(plane, DPLANE::updateOptionAttId, update_option);
   SetReals(plane, DPLANE::pointAttId, origin, 3);
-  SetReals(plane, DPLANE::directionAttId, matrix + 6, 3);
+  SetReals(plane, DPLANE::directionAttId, Orientation::of(matrix).z(), 3);
   SetReals(plane, DPLANE::matrixAttId, matrix, 9);
   for (int i = 0; i < 4; ++i) SetReals(plane, DPLANE::cornersAttId, origin, 3, 3 * i);
   MirrorPlaneData(plane, plane->point, plane->matrix);
@@ -140,11 +141,12 @@ int DPLANE_set_direction(tag_t plane, const double direction[3]) {
   if (!direction) return SHAPES_ERR_null_argument;
   if (!Finite(direction, 3)) return SHAPES_ERR_not_finite;
   if (!(std::fabs(dot(direction, direction) - 1.0) <= kUnitTolerance)) return SHAPES_ERR_not_unit;
-  double n[3] = {0, 0, 0}, m[9] = {};
+  double n[3] = {0, 0, 0};
+  Orientation m{};
   unit(direction, kZeroLength, n);
-  FollowNormal(p->matrix, n, m);
+  FollowNormal(Orientation::of(p->matrix), n, &m);
   SetReals(p, DPLANE::directionAttId, n, 3);
-  SetReals(p, DPLANE::matrixAttId, m, 9);
+  SetReals(p, DPLANE::matrixAttId, m.m, 9);
   MirrorPlaneData(p, p->point, p->matrix);
   return 0;
 }
@@ -156,7 +158,7 @@ int DPLANE_set_matrix(tag_t plane, const double matrix[9]) {
   if (!Finite(matrix, 9)) return SHAPES_ERR_not_finite;
   if (!Orientation::of(matrix).is_orthonormal(kUnitTolerance)) return SHAPES_ERR_not_orthonormal;
   SetReals(p, DPLANE::matrixAttId, matrix, 9);
-  SetReals(p, DPLANE::directionAttId, matrix + 6, 3);
+  SetReals(p, DPLANE::directionAttId, Orientation::of(matrix).z(), 3);
   MirrorPlaneData(p, p->point, p->matrix);
   return 0;
 }
@@ -200,13 +202,15 @@ namespace {
 int CopyPlane(DPLANE* plane, const DPLANE* source, tag_t xform) {
   double m[16], r[9];
   if (int code = XformMotion(xform, m, r)) return code;
-  double point[3], frame[9], corners[12];
+  double point[3], corners[12];
   Vorn::Math::Placement::of(m).apply_point(source->point, point);
-  for (int row = 0; row < 3; ++row) Rotate(r, source->matrix + 3 * row, frame + 3 * row);
+  const Orientation rotation = Orientation::of(r), from = Orientation::of(source->matrix);
+  Orientation frame;
+  for (int row = 0; row < 3; ++row) rotation.apply(from.row(row), frame.row(row));
   for (int c = 0; c < 4; ++c) Vorn::Math::Placement::of(m).apply_point(source->corners + 3 * c, corners + 3 * c);
   SetReals(plane, DPLANE::pointAttId, point, 3);
-  SetReals(plane, DPLANE::matrixAttId, frame, 9);
-  SetReals(plane, DPLANE::directionAttId, frame + 6, 3);
+  SetReals(plane, DPLANE::matrixAttId, frame.m, 9);
+  SetReals(plane, DPLANE::directionAttId, frame.z(), 3);
   SetReals(plane, DPLANE::cornersAttId, corners, 12);
   MirrorPlaneData(plane, plane->point, plane->matrix);
   return 0;

@@ -73,12 +73,9 @@ bool DirectionOf(tag_t t, double d[3]) {
 
 bool FlatOf(tag_t t, PlaneFit* f) {
   double m[9];
-  if (DPLANE_ask_point(t, f->origin) == 0 && DPLANE_ask_matrix(t, m) == 0) {
-    Copy(m + 6, f->normal);
-    return true;
-  }
-  if (PLANE_ask_point(t, f->origin) == 0 && PLANE_ask_matrix(t, m) == 0) {
-    Copy(m + 6, f->normal);
+  if ((DPLANE_ask_point(t, f->origin) == 0 && DPLANE_ask_matrix(t, m) == 0) ||
+      (PLANE_ask_point(t, f->origin) == 0 && PLANE_ask_matrix(t, m) == 0)) {
+    Copy(Orientation::of(m).z(), f->normal);
     return true;
   }
   SURF* s = evsrfu_01(t);
@@ -213,33 +210,34 @@ bool Solve(const std::vector<Entry>& entries, PlaneFit* f) {
   return false;
 }
 
-// Frame around the normal: the X axis of the old frame kept in the plane
-// when it still lies out of the normal's line, else the default frame.
-void FrameOf(const double* old, const double* n, double* m) {
+// Frame around the normal: the X axis of the old frame (when there is one)
+// kept in the plane when it still lies out of the normal's line, else the
+// default frame.
+Orientation FrameOf(const Orientation* old, const double* n) {
   double x[3];
-  if (old) {
-    const double k = dot(old, n);
-    for (int i = 0; i < 3; ++i) x[i] = old[i] - k * n[i];
-  }
+  if (old) Vorn::Math::add_scaled(old->x(), -dot(old->x(), n), n, x);
+  Orientation m;
   if (!old || !unit(x, kZeroLength, x)) {
-    MTX3_init_z(n, m);
-    return;
+    MTX3_init_z(n, m.m);
+    return m;
   }
-  Copy(x, m);
-  Copy(n, m + 6);
-  cross(n, x, m + 3);
+  Copy(x, m.x());
+  Copy(n, m.z());
+  cross(n, x, m.y());
+  return m;
 }
 
 int EvaluatePlane(tag_t plane, OM_object_t* object) {
   PlaneFit f;
   if (!Solve(EntriesOf(static_cast<DPLANE_CONSTRAINT_parms*>(object)), &f)) return DPLANE_ERR_no_plane;
-  double old[9];
-  if (DPLANE_ask_matrix(plane, old) != 0) return DPLANE_ERR_no_plane;
-  if (dot(old + 6, f.normal) < 0.0 && Orientation::of(old).is_orthonormal(kUnitTolerance))
+  double raw[9];
+  if (DPLANE_ask_matrix(plane, raw) != 0) return DPLANE_ERR_no_plane;
+  const Orientation old = Orientation::of(raw);
+  const bool square = old.is_orthonormal(kUnitTolerance);
+  if (dot(old.z(), f.normal) < 0.0 && square)
     for (double& v : f.normal) v = -v;
-  double m[9];
-  FrameOf(Orientation::of(old).is_orthonormal(kUnitTolerance) ? old : nullptr, f.normal, m);
-  if (int code = DPLANE_set_matrix(plane, m)) return code;
+  const Orientation m = FrameOf(square ? &old : nullptr, f.normal);
+  if (int code = DPLANE_set_matrix(plane, m.m)) return code;
   return DPLANE_set_point(plane, f.origin);
 }
 
@@ -300,9 +298,8 @@ tag_t DPLANE_create_constraint(tag_t part, int update_option, const CURVE_ABC_pl
     OM_delete_object(parms);
     return 0;
   }
-  double m[9];
-  FrameOf(nullptr, f.normal, m);
-  const tag_t plane = DPLANE_create_doubles(part, update_option, f.origin, m);
+  const Orientation m = FrameOf(nullptr, f.normal);
+  const tag_t plane = DPLANE_create_doubles(part, update_option, f.origin, m.m);
   if (!plane) {
     OM_delete_object(parms);
     return 0;

@@ -8,19 +8,25 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
 
 namespace {
 
-double cross(const double* p, int o, int a, int b) {
-  return (p[2 * a] - p[2 * o]) * (p[2 * b + 1] - p[2 * o + 1]) - (p[2 * a + 1] - p[2 * o + 1]) * (p[2 * b] - p[2 * o]);
+// The turn o -> a -> b of points of p: the cross product of a - o and b - o
+// (positive counter-clockwise).
+double hull_turn(const double* p, int o, int a, int b) {
+  const double u[2] = {p[2 * a] - p[2 * o], p[2 * a + 1] - p[2 * o + 1]};
+  const double v[2] = {p[2 * b] - p[2 * o], p[2 * b + 1] - p[2 * o + 1]};
+  return Vorn::Math::cross2(u, v);
 }
 
 // Distance of point k from the line through a and b (from a when they
 // coincide).
 double line_distance(const double* p, int a, int b, int k) {
-  const double dx = p[2 * b] - p[2 * a], dy = p[2 * b + 1] - p[2 * a + 1], l = std::hypot(dx, dy);
-  const double qx = p[2 * k] - p[2 * a], qy = p[2 * k + 1] - p[2 * a + 1];
-  return l > 0.0 ? std::fabs(dx * qy - dy * qx) / l : std::hypot(qx, qy);
+  const double d[2] = {p[2 * b] - p[2 * a], p[2 * b + 1] - p[2 * a + 1]};
+  const double q[2] = {p[2 * k] - p[2 * a], p[2 * k + 1] - p[2 * a + 1]};
+  const double l = std::hypot(d[0], d[1]);
+  return l > 0.0 ? std::fabs(Vorn::Math::cross2(d, q)) / l : std::hypot(q[0], q[1]);
 }
 
 }  // namespace
@@ -49,11 +55,11 @@ int HULL2D_find_hull(const double* points, int count, int** hull) {
     h.resize(2 * n);
     int k = 0;
     for (int i = 0; i < n; ++i) {
-      while (k >= 2 && cross(points, h[k - 2], h[k - 1], order[i]) <= 0) --k;
+      while (k >= 2 && hull_turn(points, h[k - 2], h[k - 1], order[i]) <= 0) --k;
       h[k++] = order[i];
     }
     for (int i = n - 2, lower = k + 1; i >= 0; --i) {
-      while (k >= lower && cross(points, h[k - 2], h[k - 1], order[i]) <= 0) --k;
+      while (k >= lower && hull_turn(points, h[k - 2], h[k - 1], order[i]) <= 0) --k;
       h[k++] = order[i];
     }
     h.resize(k - 1);

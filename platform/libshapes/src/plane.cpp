@@ -44,7 +44,7 @@ tag_t PLANE_create_doubles(tag_t owner, int update_option, const double origin[3
   OM_set_tag(plane, PLANE::ownerAttId, owner);
   OM_set_int(plane, PLANE::updateOptionAttId, update_option);
   SetReals(plane, PLANE::pointAttId, origin, 3);
-  SetReals(plane, PLANE::directionAttId, matrix + 6, 3);
+  SetReals(plane, PLANE::directionAttId, Orientation::of(matrix).z(), 3);
   SetReals(plane, PLANE::matrixAttId, matrix, 9);
   MirrorPlaneData(plane, plane->point, plane->matrix);
   return tag;
@@ -125,8 +125,9 @@ void smart_record(const Vorn::PLANE_parms& d, bool frame, ConstraintRecord* r) {
   if (frame) {
     Copy(d.origin, r->root_point);
     Copy(d.origin, r->old_origin);
-    Copy(d.matrix + 6, r->direction);
-    Copy(d.matrix + 6, r->old_normal);
+    const Orientation axes = Orientation::of(d.matrix);
+    Copy(axes.z(), r->direction);
+    Copy(axes.z(), r->old_normal);
     Copy(d.matrix, r->root_matrix, 9);
     Copy(d.matrix, r->old_matrix, 9);
   }
@@ -152,7 +153,7 @@ bool has_record(const PLANE& p) {
 
 void write_frame(PLANE* plane, const double origin[3], const double matrix[9]) {
   SetReals(plane, PLANE::pointAttId, origin, 3);
-  SetReals(plane, PLANE::directionAttId, matrix + 6, 3);
+  SetReals(plane, PLANE::directionAttId, Orientation::of(matrix).z(), 3);
   SetReals(plane, PLANE::matrixAttId, matrix, 9);
   MirrorPlaneData(plane, plane->point, plane->matrix);
   plane->NoteModified();
@@ -224,8 +225,9 @@ int PLANE__ask_default_size_2(const CONSTR_MNGMT_data_t* data, double* width, do
   if (!data || !width || !height || !centre) return SHAPES_ERR_null_argument;
   const auto* r = reinterpret_cast<const ConstraintRecord*>(data);
   *width = *height = 0;
-  const double* x = r->root_matrix;
-  const double* y = r->root_matrix + 3;
+  const Orientation root = Orientation::of(r->root_matrix);
+  const double* x = root.x();
+  const double* y = root.y();
   const tag_t part = CONTEXT_ask_work_part();
   double lo[2] = {0, 0}, hi[2] = {0, 0};
   bool any = false;

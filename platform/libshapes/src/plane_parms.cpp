@@ -75,7 +75,7 @@ int EvaluatePlane(tag_t so, OM_object_t* parms) {
     if (d->offsetFlip) distance = -distance;
   }
   double origin[3];
-  for (int i = 0; i < 3; ++i) origin[i] = d->origin[i] + distance * d->matrix[6 + i];
+  Vorn::Math::add_scaled(d->origin, distance, Orientation::of(d->matrix).z(), origin);
   return PLANE_set_frame(so, origin, d->matrix);
 }
 
@@ -88,11 +88,13 @@ int MovePlane(tag_t, OM_object_t* parms, const double matrix[16]) {
   double r[9], scale = 1.0;
   if (!SplitRotation(matrix, r, &scale)) return SHAPES_ERR_not_orthonormal;
   auto* d = static_cast<PLANE_parms*>(parms);
-  double origin[3], frame[9];
+  double origin[3];
   Vorn::Math::Placement::of(matrix).apply_point(d->origin, origin);
-  for (int row = 0; row < 3; ++row) Rotate(r, d->matrix + 3 * row, frame + 3 * row);
+  const Orientation rotation = Orientation::of(r), from = Orientation::of(d->matrix);
+  Orientation frame;
+  for (int row = 0; row < 3; ++row) rotation.apply(from.row(row), frame.row(row));
   SetReals(d, PLANE_parms::originAttId, origin, 3);
-  SetReals(d, PLANE_parms::matrixAttId, frame, 9);
+  SetReals(d, PLANE_parms::matrixAttId, frame.m, 9);
   return 0;
 }
 

@@ -111,16 +111,11 @@ tag_t PointFaceTag(tag_t t) {
 bool CsysPlacement(tag_t csys, double* m) {
   const tag_t xform = XFORM_is_xform(csys) ? csys : CSYSTEM_is_csystem(csys) ? CSYSTEM_ask_xform(csys) : 0;
   if (xform) return XFORM_ask_xform(xform, m) == 0;
-  double origin[3], rows[9];
-  if (RM_ask_entity_type(csys) != RM_type_csys || ES_ask_csys_origin(csys, origin) != 0 ||
-      ES_ask_matrix_values_of_entity(csys, rows) != 0)
+  Vorn::Math::Frame frame;
+  if (RM_ask_entity_type(csys) != RM_type_csys || ES_ask_csys_origin(csys, frame.origin) != 0 ||
+      ES_ask_matrix_values_of_entity(csys, frame.axes) != 0)
     return false;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[4 * r + c] = rows[3 * c + r];
-    m[4 * r + 3] = origin[r];
-  }
-  m[12] = m[13] = m[14] = 0.0;
-  m[15] = 1.0;
+  frame.placement().store(m);
   return true;
 }
 

@@ -130,11 +130,7 @@ bool SplitRotation(const double* matrix, double* r, double* scale) {
   return true;
 }
 
-void Rotate(const double* r, const double* v, double* out) {
-  double t[3];
-  for (int i = 0; i < 3; ++i) t[i] = dot(r + 3 * i, v);
-  Copy(t, out);
-}
+void Rotate(const double* r, const double* v, double* out) { Orientation::of(r).apply(v, out); }
 
 int MovePlacement(XFORM* x, const double* matrix) {
   if (!matrix) return SHAPES_ERR_null_argument;

@@ -22,7 +22,8 @@ class XformCollectionTable final : public Table<Vorn::JAM::XformCollection_Inter
                   tag_t* xform) override {
     return Call("CreateXform", [&]() -> int {
       if (!origin || !matrix || !xform) return SHAPES_ERR_null_argument;
-      const tag_t made = XFORM_create_doubles(part, option, origin, matrix, matrix + 3, scale);
+      const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(matrix);
+      const tag_t made = XFORM_create_doubles(part, option, origin, axes.x(), axes.y(), scale);
       if (!made) return SHAPES_ERR_degenerate;
       *xform = made;
       return 0;

@@ -24,14 +24,10 @@ namespace {
 
 // 4x4 placement of a coordinate system entity: columns X, Y, Z, origin.
 bool CsysMatrix(tag_t csys, double* m) {
-  double origin[3], rows[9];
-  if (ES_ask_csys_origin(csys, origin) != 0 || ES_ask_matrix_values_of_entity(csys, rows) != 0) return false;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[4 * r + c] = rows[3 * c + r];
-    m[4 * r + 3] = origin[r];
-  }
-  m[12] = m[13] = m[14] = 0.0;
-  m[15] = 1.0;
+  Vorn::Math::Frame frame;
+  if (ES_ask_csys_origin(csys, frame.origin) != 0 || ES_ask_matrix_values_of_entity(csys, frame.axes) != 0)
+    return false;
+  frame.placement().store(m);
   return true;
 }
 

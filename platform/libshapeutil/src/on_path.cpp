@@ -9,6 +9,7 @@
 #include "document/exp.h"
 #include "document/es.h"
 #include "foundry/memory.h"
+#include "foundry/registration_kit.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -115,17 +116,10 @@ struct OnPathRegistration {
         {"Vorn::OnPathDimBuilder", &OnPathDimBuilderClassId, 0x80000002u, "Vorn::OM::MethodicObject",
          &OnPathDimBuilder::Create, &OnPathDimBuilder::Size},
     };
-    for (int i = 0; i < 2; ++i) {
-      void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
-      try {
-        registrants[i] = ::new (memory) OM::ClassRegistrant(
-            classes[i].name, 0, nullptr, classes[i].id, classes[i].number, OM::ClassFlagTransient, 0, nullptr,
-            classes[i].base, schemaNames[1], 2, schemaNames, 1, classes[i].create, classes[i].size, nullptr, nullptr);
-      } catch (...) {
-        OM::ClassRegistrant::operator delete(memory);
-        throw;
-      }
-    }
+    for (int i = 0; i < 2; ++i)
+      registrants[i] = OM::NewRegistrant(classes[i].name, 0u, nullptr, classes[i].id, classes[i].number,
+                                         OM::ClassFlagTransient, 0u, nullptr, classes[i].base, schemaNames[1], 2u,
+                                         schemaNames, 1u, classes[i].create, classes[i].size, nullptr, nullptr);
   }
   ~OnPathRegistration() {
     for (OM::ClassRegistrant*& r : registrants)

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundry/memory.h"
+#include "foundry/registration_kit.h"
 
 namespace Vorn {
 
@@ -32,19 +33,12 @@ struct ShapeUtilRegistration {
   ShapeUtilRegistration() {
     static const char* const schemaNames[] = {"SHAPEUTIL", "Vorn::SHAPEUTIL"};
     static const char* const formerNames[] = {"COMP_path_evaluator"};
-    void* memory = Memory::CppMemory::allocate(sizeof(OM::ClassRegistrant));
-    if (memory == nullptr) return;
-    try {
-      // Transient: number 0 of the schema's transient counter.
-      registrant = ::new (memory) OM::ClassRegistrant(
-          "Vorn::COMP_path_evaluator", 1, formerNames, &COMP_path_evaluatorClassId, 0x80000000u,
-          OM::ClassFlagTransient, 0, nullptr, "Vorn::OM::MethodicObject", schemaNames[1], 2, schemaNames, 1,
-          &COMP_path_evaluator::CreateCOMP_path_evaluatorCallback, &COMP_path_evaluator::SizeCallback, nullptr,
-          nullptr);
-    } catch (...) {
-      OM::ClassRegistrant::operator delete(memory);
-      throw;
-    }
+    // Transient: number 0 of the schema's transient counter.
+    registrant = OM::NewRegistrant("Vorn::COMP_path_evaluator", 1u, formerNames, &COMP_path_evaluatorClassId,
+                                   0x80000000u, OM::ClassFlagTransient, 0u, nullptr, "Vorn::OM::MethodicObject",
+                                   schemaNames[1], 2u, schemaNames, 1u,
+                                   &COMP_path_evaluator::CreateCOMP_path_evaluatorCallback,
+                                   &COMP_path_evaluator::SizeCallback, nullptr, nullptr);
   }
 
   ~ShapeUtilRegistration() {

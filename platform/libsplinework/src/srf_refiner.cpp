@@ -4,15 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/vec3.h"
 #include "splinework/searches.h"
 
 namespace Vorn::ModlMath {
-
-namespace {
-
-double SrfRefinerDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-}  // namespace
 
 int SrfClosestPntRefiner::QuickSearching(const double point[3], const AbsSurface* surface, double& u, double& v,
                                          double foot[3], double su[3], double sv[3]) const {
@@ -32,14 +27,14 @@ int SrfClosestPntRefiner::QuickSearching(const double point[3], const AbsSurface
     const double* Suv = &e[12];
     const double* Svv = &e[15];
     const double d[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
-    const double f = SrfRefinerDot(d, Su), g = SrfRefinerDot(d, Sv);
-    const double a = SrfRefinerDot(Su, Su) + SrfRefinerDot(d, Suu), b = SrfRefinerDot(Su, Sv) + SrfRefinerDot(d, Suv);
-    const double c = SrfRefinerDot(Sv, Sv) + SrfRefinerDot(d, Svv);
+    const double f = Vorn::Math::dot(d, Su), g = Vorn::Math::dot(d, Sv);
+    const double a = Vorn::Math::dot(Su, Su) + Vorn::Math::dot(d, Suu), b = Vorn::Math::dot(Su, Sv) + Vorn::Math::dot(d, Suv);
+    const double c = Vorn::Math::dot(Sv, Sv) + Vorn::Math::dot(d, Svv);
     const double det = a * c - b * b;
-    const double scale = std::sqrt(SrfRefinerDot(Su, Su) * SrfRefinerDot(Sv, Sv));
+    const double scale = std::sqrt(Vorn::Math::dot(Su, Su) * Vorn::Math::dot(Sv, Sv));
     // Converged: the offset is normal to the surface.
-    const double len = std::sqrt(SrfRefinerDot(d, d));
-    const double nu = std::sqrt(SrfRefinerDot(Su, Su)), nv = std::sqrt(SrfRefinerDot(Sv, Sv));
+    const double len = std::sqrt(Vorn::Math::dot(d, d));
+    const double nu = std::sqrt(Vorn::Math::dot(Su, Su)), nv = std::sqrt(Vorn::Math::dot(Sv, Sv));
     if (len <= 1e-14 || (nu > 0 && nv > 0 && std::fabs(f) <= 1e-12 * len * nu && std::fabs(g) <= 1e-12 * len * nv)) {
       u = x;
       v = y;

@@ -1,49 +1,34 @@
 // Kernel entities held by plain objects: copies, deletion and the life test.
+// A raised kernel failure ends here; what the house passes on goes on.
 
 #include "vxplus/kernvex_entities.h"
 
-#include "foundry/errors.h"
+#include "foundry/error_kit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn {
 namespace VXPlus {
 
+namespace {
+constexpr Error::CatchPolicy kEntityPolicy{Error::passes_house, Error::reports_none};
+}  // namespace
+
 int CopyKernvexEntity(int entity) {
   if (!EntityIsAlive(entity)) return 0;
-  int copy = 0;
-  try {
-    return VX_ENTITY_copy(entity, &copy) == 0 ? copy : 0;
-  } catch (const Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) throw;
-    e.endHandling();
-    return 0;
-  }
+  int copy = 0, code = 1;
+  Error::firewall(__FILE__, __LINE__, [&] { code = VX_ENTITY_copy(entity, &copy); }, kEntityPolicy);
+  return code == 0 ? copy : 0;
 }
 
-// A failed delete of a live entity is tried once more, so that one failing
-// call does not leave the entity behind; a raised kernel failure ends here.
-void DeleteKernvexEntity(int entity) {
-  if (entity == 0) return;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      if (VX_ENTITY_delete(1, &entity) == 0) return;
-    } catch (const Error::Exception& e) {
-      if (ERROR_should_be_reraised(e.askCode())) throw;
-      e.endHandling();
-    }
-    if (!EntityIsAlive(entity)) return;
-  }
-}
+void DeleteKernvexEntity(int entity) { DeleteEntity(entity, Error::passes_house); }
 
 bool EntityIsAlive(int entity) {
+  if (entity == 0) return false;
   logical is = false;
-  try {
-    return entity != 0 && VX_ENTITY_is(entity, &is) == 0 && is;
-  } catch (const Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) throw;
-    e.endHandling();
-    return false;
-  }
+  int code = 1;
+  Error::firewall(__FILE__, __LINE__, [&] { code = VX_ENTITY_is(entity, &is); }, kEntityPolicy);
+  return code == 0 && is;
 }
 
 }  // namespace VXPlus

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/registration_kit.h"
 #include "vxengine/vx.h"
 
@@ -61,49 +62,44 @@ bool Quilt::Check(double, bool) const {
 }
 
 Quilt* QuiltFactory::CreateFromFaces(int count, const int* faces) {
-  auto* quilt = static_cast<Quilt*>(OM_create_object(QuiltClassId));
-  try {
-    std::map<int, std::vector<int>> by_body;
-    for (int i = 0; i < count; ++i) {
-      int body = 0;
-      Check(VX_FACE_ask_body(faces[i], &body), __LINE__);
-      by_body[body].push_back(faces[i]);
-      quilt->m_faces.push_back(faces[i]);
-    }
-    std::vector<int> sheets;
-    for (const auto& [body, members] : by_body) {
-      int sheet = 0;
-      const int code = VX_FACE_make_sheet_body(static_cast<int>(members.size()), members.data(), &sheet);
-      if (code != 0) {
-        DeleteBodies(sheets);
-        Check(code, __LINE__);
-      }
-      sheets.push_back(sheet);
-    }
-    if (sheets.size() > 1) {
-      int n_sewn = 0, n_unsewn = 0, n_problems = 0;
-      int *sewn = nullptr, *unsewn = nullptr;
-      VX_TOPOL_array_s* problems = nullptr;
-      const int code = VX_BODY_sew_bodies(static_cast<int>(sheets.size()), sheets.data(), 1e-5, nullptr, &n_sewn,
-                                          &sewn, &n_unsewn, &unsewn, &n_problems, &problems);
-      if (code != 0) {
-        DeleteBodies(sheets);
-        Check(code, __LINE__);
-      }
-      sheets.assign(sewn, sewn + n_sewn);
-      sheets.insert(sheets.end(), unsewn, unsewn + n_unsewn);
-      VX_MEMORY_free(sewn);
-      VX_MEMORY_free(unsewn);
-      for (int i = 0; i < n_problems; ++i) VX_MEMORY_free(problems[i].topols);
-      VX_MEMORY_free(problems);
-    }
-    quilt->m_sheets = sheets;
-    for (int sheet : sheets) quilt->m_copied += FaceCount(sheet);
-  } catch (...) {
-    OM_delete_object(quilt);
-    throw;
+  ObjectHolder<Quilt> quilt(static_cast<Quilt*>(OM_create_object(QuiltClassId)));
+  std::map<int, std::vector<int>> by_body;
+  for (int i = 0; i < count; ++i) {
+    int body = 0;
+    Check(VX_FACE_ask_body(faces[i], &body), __LINE__);
+    by_body[body].push_back(faces[i]);
+    quilt->m_faces.push_back(faces[i]);
   }
-  return quilt;
+  std::vector<int> sheets;
+  for (const auto& [body, members] : by_body) {
+    int sheet = 0;
+    const int code = VX_FACE_make_sheet_body(static_cast<int>(members.size()), members.data(), &sheet);
+    if (code != 0) {
+      DeleteBodies(sheets);
+      Check(code, __LINE__);
+    }
+    sheets.push_back(sheet);
+  }
+  if (sheets.size() > 1) {
+    int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+    int *sewn = nullptr, *unsewn = nullptr;
+    VX_TOPOL_array_s* problems = nullptr;
+    const int code = VX_BODY_sew_bodies(static_cast<int>(sheets.size()), sheets.data(), 1e-5, nullptr, &n_sewn,
+                                        &sewn, &n_unsewn, &unsewn, &n_problems, &problems);
+    if (code != 0) {
+      DeleteBodies(sheets);
+      Check(code, __LINE__);
+    }
+    sheets.assign(sewn, sewn + n_sewn);
+    sheets.insert(sheets.end(), unsewn, unsewn + n_unsewn);
+    VX_MEMORY_free(sewn);
+    VX_MEMORY_free(unsewn);
+    for (int i = 0; i < n_problems; ++i) VX_MEMORY_free(problems[i].topols);
+    VX_MEMORY_free(problems);
+  }
+  quilt->m_sheets = sheets;
+  for (int sheet : sheets) quilt->m_copied += FaceCount(sheet);
+  return quilt.release();
 }
 
 }  // namespace VXPlus

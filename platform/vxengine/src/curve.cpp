@@ -12,6 +12,8 @@
 #include <array>
 
 #include "kernel.h"
+#include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 
 namespace vx {
 namespace {
@@ -35,39 +37,20 @@ int degree_of_form(const VX_BCURVE_sf_s& f) {
 }
 
 
-// Non-zero basis functions of degree p and their first derivatives at u in the
-// knot span [k[span], k[span+1]) of the full (flat) knot vector k.
-void basis_d1(const std::vector<double>& k, int span, double u, int p, double* n, double* d) {
-  std::vector<double> left(p + 1), right(p + 1);
-  std::vector<std::vector<double>> ndu(p + 1, std::vector<double>(p + 1));
-  ndu[0][0] = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = u - k[span + 1 - j];
-    right[j] = k[span + j] - u;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      ndu[j][r] = right[r + 1] + left[j - r];
-      double tmp = ndu[r][j - 1] / ndu[j][r];
-      ndu[r][j] = saved + right[r + 1] * tmp;
-      saved = left[j - r] * tmp;
-    }
-    ndu[j][j] = saved;
-  }
-  for (int j = 0; j <= p; ++j) n[j] = ndu[j][p];
-  for (int r = 0; r <= p; ++r) {
-    // first derivative: p * (N_{r,p-1}/(k[..]-k[..]) - N_{r+1,p-1}/(...)), from the table
-    double a = 0.0;
-    if (r >= 1) a += ndu[r - 1][p - 1] / ndu[p][r - 1];
-    if (r <= p - 1) a -= ndu[r][p - 1] / ndu[p][r];
-    d[r] = p * a;
-  }
+// Values and first derivatives of the p + 1 basis functions of degree p that
+// are non-zero at u, in the knot span of u (n_ctrl poles, flat knots k).
+int basis_d1(const std::vector<double>& k, int n_ctrl, int p, double u, double* n, double* d) {
+  std::vector<double> ders(2 * (p + 1));
+  const int span = NUM_bspline_find_span(n_ctrl, p + 1, k.data(), u, false);
+  NUM_bspline_basis_derivs(span, u, p + 1, k.data(), 1, ders.data());
+  std::copy(ders.begin(), ders.begin() + p + 1, n);
+  std::copy(ders.begin() + p + 1, ders.end(), d);
+  return span;
 }
 
-int find_span(const std::vector<double>& k, int n_ctrl, int p, double u) {
-  if (u >= k[n_ctrl]) return n_ctrl - 1;
-  int span = p;
-  while (span < n_ctrl - 1 && u >= k[span + 1]) ++span;
-  return span;
+// Solves a x = rhs (m rows, three columns) in place; a zero pivot fails.
+void solve_poles(int m, std::vector<double>& a, std::vector<double>& rhs) {
+  if (!Vorn::Math::lu_solve_system(m, a.data(), 3, rhs.data(), {0.0, 1e-14})) fail(VX_ERROR_general_failure);
 }
 
 // Global interpolation of points at parameters with first-derivative conditions:
@@ -95,45 +78,20 @@ Handle(Geom_BSplineCurve) interpolate(int n, const VX_VECTOR_s* pts, const doubl
     if (k[j] < k[j - 1]) fail(VX_ERROR_bad_value);
   }
   // Rows: one per point, one per condition; columns: control points.
-  std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
-  std::vector<std::array<double, 3>> rhs(m);
+  std::vector<double> a(static_cast<size_t>(m) * m, 0.0), x(static_cast<size_t>(m) * 3);
   std::vector<double> nb(p + 1), db(p + 1);
   int row = 0;
   auto fill = [&](double u, bool deriv, const VX_VECTOR_s& v) {
-    int span = find_span(k, m, p, u);
-    basis_d1(k, span, u, p, nb.data(), db.data());
-    for (int j = 0; j <= p; ++j) a[row][span - p + j] = deriv ? db[j] : nb[j];
-    rhs[row] = {v.x, v.y, v.z};
+    const int span = basis_d1(k, m, p, u, nb.data(), db.data());
+    for (int j = 0; j <= p; ++j) a[static_cast<size_t>(row) * m + span - p + j] = deriv ? db[j] : nb[j];
+    x[3 * row] = v.x, x[3 * row + 1] = v.y, x[3 * row + 2] = v.z;
     ++row;
   };
   for (int i = 0; i < n; ++i) fill(t[i], false, pts[i]);
   for (const auto& dc : derivs) fill(t[dc.first], true, dc.second);
-  // Gaussian elimination with partial pivoting.
-  for (int c = 0; c < m; ++c) {
-    int piv = c;
-    for (int r = c + 1; r < m; ++r) {
-      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    }
-    if (std::fabs(a[piv][c]) < 1e-14) fail(VX_ERROR_general_failure);
-    std::swap(a[piv], a[c]);
-    std::swap(rhs[piv], rhs[c]);
-    for (int r = c + 1; r < m; ++r) {
-      double f = a[r][c] / a[c][c];
-      if (f == 0.0) continue;
-      for (int j = c; j < m; ++j) a[r][j] -= f * a[c][j];
-      for (int d = 0; d < 3; ++d) rhs[r][d] -= f * rhs[c][d];
-    }
-  }
+  solve_poles(m, a, x);
   TColgp_Array1OfPnt poles(1, m);
-  std::vector<std::array<double, 3>> x(m);
-  for (int r = m - 1; r >= 0; --r) {
-    for (int d = 0; d < 3; ++d) {
-      double v = rhs[r][d];
-      for (int j = r + 1; j < m; ++j) v -= a[r][j] * x[j][d];
-      x[r][d] = v / a[r][r];
-    }
-    poles(r + 1) = gp_Pnt(x[r][0], x[r][1], x[r][2]);
-  }
+  for (int r = 0; r < m; ++r) poles(r + 1) = gp_Pnt(x[3 * r], x[3 * r + 1], x[3 * r + 2]);
   std::vector<double> dk;
   std::vector<int> dm;
   for (double v : k) {
@@ -167,35 +125,14 @@ Handle(Geom_BSplineCurve) interpolate_periodic(int n, const VX_VECTOR_s* pts, co
     k.push_back(t[q] + std::floor(static_cast<double>(j) / n) * period);
   }
   const int wrapped = n + p;
-  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
-  std::vector<std::array<double, 3>> rhs(n);
+  std::vector<double> a(static_cast<size_t>(n) * n, 0.0), x(static_cast<size_t>(n) * 3);
   std::vector<double> nb(p + 1), db(p + 1);
   for (int i = 0; i < n; ++i) {
-    const int span = find_span(k, wrapped, p, t[i]);
-    basis_d1(k, span, t[i], p, nb.data(), db.data());
-    for (int j = 0; j <= p; ++j) a[i][(span - p + j) % n] += nb[j];
-    rhs[i] = {pts[i].x, pts[i].y, pts[i].z};
+    const int span = basis_d1(k, wrapped, p, t[i], nb.data(), db.data());
+    for (int j = 0; j <= p; ++j) a[static_cast<size_t>(i) * n + (span - p + j) % n] += nb[j];
+    x[3 * i] = pts[i].x, x[3 * i + 1] = pts[i].y, x[3 * i + 2] = pts[i].z;
   }
-  for (int c = 0; c < n; ++c) {
-    int piv = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    if (std::fabs(a[piv][c]) < 1e-14) fail(VX_ERROR_general_failure);
-    std::swap(a[piv], a[c]);
-    std::swap(rhs[piv], rhs[c]);
-    for (int r = c + 1; r < n; ++r) {
-      const double f = a[r][c] / a[c][c];
-      for (int j = c; j < n; ++j) a[r][j] -= f * a[c][j];
-      for (int d = 0; d < 3; ++d) rhs[r][d] -= f * rhs[c][d];
-    }
-  }
-  std::vector<std::array<double, 3>> x(n);
-  for (int r = n - 1; r >= 0; --r)
-    for (int d = 0; d < 3; ++d) {
-      double v = rhs[r][d];
-      for (int j = r + 1; j < n; ++j) v -= a[r][j] * x[j][d];
-      x[r][d] = v / a[r][r];
-    }
+  solve_poles(n, a, x);
   TColStd_Array1OfReal ka(1, n + 1);
   TColStd_Array1OfInteger ma(1, n + 1);
   for (int i = 0; i < n; ++i) {
@@ -207,7 +144,7 @@ Handle(Geom_BSplineCurve) interpolate_periodic(int n, const VX_VECTOR_s* pts, co
   for (int shift = 0; shift < n; ++shift) {
     TColgp_Array1OfPnt poles(1, n);
     for (int j = 0; j < n; ++j) {
-      const auto& w = x[(j + shift) % n];
+      const double* w = x.data() + 3 * ((j + shift) % n);
       poles(j + 1) = gp_Pnt(w[0], w[1], w[2]);
     }
     Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, ka, ma, p, true);

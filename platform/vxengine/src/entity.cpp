@@ -52,7 +52,7 @@ Record transform_record(const gp_Mat& mat, const gp_XYZ& move) {
       r.sim.SetValues(mat(1, 1), mat(1, 2), mat(1, 3), move.X(), mat(2, 1), mat(2, 2), mat(2, 3), move.Y(),
                       mat(3, 1), mat(3, 2), mat(3, 3), move.Z());
       r.similarity = true;
-    } catch (const Standard_Failure&) {
+    } catch (const Standard_Failure&) {  // Open CASCADE refuses the values as a similarity: kept general
       r.similarity = false;
     }
   }

@@ -190,7 +190,7 @@ int guard(const char* function, bool writes, F&& body) {
     int code = 0;
     try {
       body();
-    } catch (...) {
+    } catch (...) {  // the kernel's firewall: every failure becomes a kernel code (current_failure)
       code = current_failure();
     }
     g_call.depth = 0;
@@ -200,7 +200,7 @@ int guard(const char* function, bool writes, F&& body) {
   if (code == 0) {
     try {
       body();
-    } catch (...) {
+    } catch (...) {  // the kernel's firewall: every failure becomes a kernel code (current_failure)
       code = current_failure();
     }
   }

@@ -1,43 +1,35 @@
-// Deletion of scratch entities for their owners.
+// Deletion of kernel entities for their owners and holders.
 
-#include <exception>
-
-#include "foundry/errors.h"
+#include "foundry/error_kit.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn {
 
 namespace {
 
-// VX_ENTITY_delete with any raised error ended: 0 when deleted.
-int delete_once(int entity) noexcept {
-  try {
-    return VX_ENTITY_delete(1, &entity);
-  } catch (const Error::Exception& e) {
-    e.endHandling();
-  } catch (const std::exception&) {
-  }
-  return 1;
+// VX_ENTITY_delete: true when deleted; a raised error ends here unless it passes.
+bool delete_once(int entity, bool (*passes)(int)) {
+  int code = 1;
+  Error::firewall(__FILE__, __LINE__, [&] { code = VX_ENTITY_delete(1, &entity); }, {passes, Error::reports_none});
+  return code == 0;
 }
 
-bool alive(int entity) noexcept {
+bool alive(int entity, bool (*passes)(int)) {
   logical is = false;
-  try {
-    return VX_ENTITY_is(entity, &is) == 0 && is;
-  } catch (const Error::Exception& e) {
-    e.endHandling();
-  } catch (const std::exception&) {
-  }
-  return false;
+  int code = 1;
+  Error::firewall(__FILE__, __LINE__, [&] { code = VX_ENTITY_is(entity, &is); }, {passes, Error::reports_none});
+  return code == 0 && is;
 }
 
 }  // namespace
 
-void DeleteScratchEntity(int entity) noexcept {
+void DeleteEntity(int entity, bool (*passes)(int code)) {
   if (entity == 0) return;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (delete_once(entity) == 0 || !alive(entity)) return;
+    if (delete_once(entity, passes) || !alive(entity, passes)) return;
   }
 }
+
+void DeleteScratchEntity(int entity) noexcept { DeleteEntity(entity, Error::passes_nothing); }
 
 }  // namespace Vorn

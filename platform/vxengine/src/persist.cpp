@@ -253,7 +253,7 @@ int write_section(const std::vector<tag_t>& tags, std::vector<unsigned char>& by
     }
     w.finish();
     return 0;
-  } catch (...) {
+  } catch (...) {  // the kernel's firewall of the write: any failure as a raised kernel code
     bytes.clear();
     stored.clear();
     return kRaised + current_failure();
@@ -363,7 +363,7 @@ class Content : public Vorn::OM::FileSectionContent {
       }
       for (const auto& [from, into] : to) map[static_cast<tag_t>(from)] = static_cast<tag_t>(into);
       return 0;
-    } catch (...) {
+    } catch (...) {  // any failure making the entities: they go, and the file is damaged unless memory ran out
       int code = current_failure();
       Finish(false);
       return code == VX_ERROR_out_of_memory ? 903 : FOUNDRY_ERR_FILE_CORRUPT;
@@ -377,8 +377,7 @@ class Content : public Vorn::OM::FileSectionContent {
     try {
       if (!keep) mark_goto(mark);
       mark_delete(mark);
-    } catch (...) {
-      // The mark went with an outer roll-back, which took the entities too.
+    } catch (...) {  // the mark went with an outer roll-back, which took the entities too
     }
   }
 
@@ -508,7 +507,7 @@ class Content : public Vorn::OM::FileSectionContent {
         try {
           r = transform_record(gp_Mat(m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]),
                                gp_XYZ(m[3], m[7], m[11]));
-        } catch (const Failure&) {
+        } catch (const Failure&) {  // the kernel refused the stored transform: a damaged file
           damaged();
         }
       }
@@ -534,9 +533,9 @@ class KernelSection : public Vorn::OM::FileSection {
     auto c = std::make_unique<Content>();
     try {
       c->parse(body, size);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // no memory for the section: 903
       return 903;
-    } catch (...) {
+    } catch (...) {  // anything the parse raised (the kernel's or Open CASCADE's failures): a damaged section
       return FOUNDRY_ERR_FILE_CORRUPT;
     }
     content = std::move(c);

@@ -77,13 +77,13 @@ int report(const char* function, int code) {
 int current_failure() {
   try {
     throw;
-  } catch (const Failure& f) {
+  } catch (const Failure& f) {  // the kernel's own failure carries its code
     return f.code;
-  } catch (const Standard_Failure&) {
+  } catch (const Standard_Failure&) {  // Open CASCADE failed
     return VX_ERROR_general_failure;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // no memory
     return VX_ERROR_out_of_memory;
-  } catch (...) {
+  } catch (...) {  // anything else a kernel call raised
     return VX_ERROR_general_failure;
   }
 }

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <vector>
 
+#include "numerics/vec3.h"
+
 namespace vx {
 namespace {
 
@@ -131,28 +133,23 @@ class Scan {
   const unsigned char* m_end;
 };
 
-struct V3 {
-  double x, y, z;
-};
-
-V3 vector3(Scan& s) {
-  V3 v{s.real(), s.real(), s.real()};
+Vorn::Math::Vector3 vector3(Scan& s) {
+  Vorn::Math::Vector3 v{s.real(), s.real(), s.real()};
   return v;
 }
-double norm(const V3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-V3 cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 void direction3(Scan& s) {
-  if (norm(vector3(s)) < kTiny) refuse();
+  if (Vorn::Math::length(vector3(s)) < kTiny) refuse();
 }
 
 // Location, main direction, x and y directions: the main and x directions
 // must make a frame.
 void axes3(Scan& s) {
   vector3(s);
-  V3 main = vector3(s), x = vector3(s);
+  const Vorn::Math::Vector3 main = vector3(s), x = vector3(s);
   vector3(s);
-  if (norm(main) < kTiny || norm(x) < kTiny || norm(cross(main, x)) < kTiny * norm(main) * norm(x)) refuse();
+  const double lm = Vorn::Math::length(main), lx = Vorn::Math::length(x);
+  if (lm < kTiny || lx < kTiny || Vorn::Math::length(Vorn::Math::cross(main, x)) < kTiny * lm * lx) refuse();
 }
 
 void direction2(Scan& s) {
@@ -516,7 +513,7 @@ bool shape_stream_is_sound(const char* data, size_t size) {
     if (s.counted("Triangulations", 1) != 0) return false;
     shapes(s, t);
     return s.left() == 0;
-  } catch (const Refused&) {
+  } catch (const Refused&) {  // the reader's own refusal of a malformed stream
     return false;
   }
 }

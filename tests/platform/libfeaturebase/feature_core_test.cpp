@@ -33,6 +33,8 @@ namespace Vorn {
 
 int FT_BLOCK_PARMSClassId = 0;
 int FT_TRANSFORMClassId = 0;
+// Code that creating block parameters raises (0: an internal error); -1 none.
+int FT_createRaises = -1;
 
 // Parameters of a test family: a cube of the given edge (part units) that
 // refers to a face; fail makes its body step answer that code.
@@ -44,7 +46,11 @@ class FT_BLOCK_PARMS : public FEATURE_PARMS {
   double size;
   tag_t face;
   int fail;
-  static OM::Object* Create(void* m, int t, void* c) { return m ? new (m) FT_BLOCK_PARMS(t, c) : nullptr; }
+  static OM::Object* Create(void* m, int t, void* c) {
+    if (FT_createRaises == 0) ERROR_internal(__FILE__, __LINE__, "broken invariant");
+    if (FT_createRaises > 0) ERROR_raise(__FILE__, __LINE__, FT_createRaises, "raised by the constructor");
+    return m ? new (m) FT_BLOCK_PARMS(t, c) : nullptr;
+  }
   static size_t Size(void*) { return sizeof(FT_BLOCK_PARMS); }
 
  protected:
@@ -275,6 +281,31 @@ TEST_F(FeatureCore, CreationFailuresRollBackAndOnlyModellingErrorsBecomeCodes) {
     EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
   }
   SM_free(before);
+}
+
+// Creating an object passes on what the house rule passes (an internal error,
+// a user abort, a severe error) and answers null for any other failure.
+TEST_F(FeatureCore, CreateObjectPassesOnInternalAndSevereErrors) {
+  const struct {
+    int raise;
+    int passed;  // -1: none, null answered
+  } cases[] = {{0, 0}, {66, 66}, {903, 903}, {FOUNDRY_ERR_BAD_OBJECT, -1}};
+  const int live = OM_ask_live_object_count();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raise);
+    FT_createRaises = c.raise;
+    OM_object_t* made = nullptr;
+    int passed = -1;
+    try {
+      made = CM_create_object(FT_BLOCK_PARMSClassId);
+    } catch (const Vorn::Error::Exception& e) {
+      passed = e.askCode();
+    }
+    FT_createRaises = -1;
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(OM_ask_live_object_count(), live);
+  }
 }
 
 TEST_F(FeatureCore, AFailureTheRebuildReportedItselfIsWarnedOnce) {

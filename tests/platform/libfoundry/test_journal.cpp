@@ -314,6 +314,54 @@ TEST_F(Journal, DeletedObjectMemoryIsKeptWhileAMarkCouldRestoreIt) {
   EXPECT_EQ(CodeOf([&] { OM_delete_object(reinterpret_cast<Object*>(&outer)); }), FOUNDRY_ERR_BAD_OBJECT);
 }
 
+// A reference kept to a deleted object is saved by a newer mark; dropping the
+// outermost mark, which alone could bring the object back, must not free it
+// while that newer mark can still restore the reference. Once no mark can,
+// it goes.
+TEST_F(Journal, ObjectASavedReferenceNamesOutlivesTheOutermostMark) {
+  FT_PART* x = Part();
+  FT_PART* other = Part();
+  FT_HANDLE* h = static_cast<FT_HANDLE*>(OM_create_object(FT_HANDLEClassId));
+  const tag_t xTag = OM_ask_object_tag(x);
+  OM_set_tag(h, FT_HANDLE::targetAttId, xTag);
+  int a = 0, b = 0;
+  ASSERT_EQ(OM_journal_set_mark(&a), 0);
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_keep;
+  OM_delete_object(x);
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_clear;
+  EXPECT_EQ(h->target, xTag);
+  ASSERT_EQ(OM_journal_set_mark(&b), 0);
+  OM_set_tag(h, FT_HANDLE::targetAttId, OM_ask_object_tag(other));  // b saves the reference to x
+  ASSERT_EQ(OM_journal_delete_mark(a), 0);
+  EXPECT_TRUE(x->GetOmFlags() & OM::ObjectFlagDeleted);  // memory still there
+  EXPECT_EQ(OM_journal_goto_mark(b), 0);
+  EXPECT_EQ(h->target, xTag);
+  EXPECT_FALSE(OM_valid_pointer(x));
+  EXPECT_EQ(TAG_ask_pointer_of_tag(xTag), nullptr);
+  EXPECT_EQ(OM_count_referencing_top_objects(other, 0), 0);
+  // The same through a merge: b's saved reference moves into an outer mark.
+  int c = 0, d = 0;
+  ASSERT_EQ(OM_journal_set_mark(&c), 0);
+  FT_PART* y = Part();
+  const tag_t yTag = OM_ask_object_tag(y);
+  OM_set_tag(h, FT_HANDLE::targetAttId, yTag);
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_keep;
+  OM_delete_object(y);
+  FT_HANDLE::answer = OM::OM_deleted_ref_action_clear;
+  ASSERT_EQ(OM_journal_set_mark(&d), 0);
+  OM_set_tag(h, FT_HANDLE::targetAttId, OM_ask_object_tag(other));
+  ASSERT_EQ(OM_journal_delete_mark(b), 0);
+  ASSERT_EQ(OM_journal_delete_mark(c), 0);
+  EXPECT_EQ(OM_journal_goto_mark(d), 0);
+  EXPECT_EQ(h->target, yTag);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(yTag), nullptr);
+  EXPECT_EQ(OM_journal_delete_mark(d), 0);
+  EXPECT_EQ(OM_journal_ask_mark_count(), 0);
+  OM_delete_object(h);
+  OM_delete_object(other);
+  EXPECT_EQ(OM_ask_live_object_count(), 0);
+}
+
 // Every kind of change moves the change epoch on, with a mark open or not;
 // reads, and marks set and dropped, leave it alone. A removed object's
 // handler already sees it moved.

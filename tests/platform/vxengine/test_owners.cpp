@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "vx_test_util.h"
 #include "vxengine/vx_owners.h"
@@ -79,6 +80,48 @@ TEST(ScratchOwners, FailedDeletionIsTriedAgain) {
   Vorn::DeleteScratchEntity(dead);
   Vorn::DeleteScratchEntity(0);
   EXPECT_EQ(VXP_entity_count(), count);
+}
+
+void raise_internal_error(const VX_ERROR_s*) { ERROR_internal(__FILE__, __LINE__, "broken invariant"); }
+
+// A deletion passes on the raised errors its policy names: under the house
+// rule an internal error goes on before a second try, a kernel failure ends
+// and the deletion is tried again; the scratch deleter passes nothing.
+TEST(ScratchOwners, DeletionPassesWhatItsPolicyPasses) {
+  const int count = live_entities();
+  const struct {
+    const char* what;
+    VX_ERROR_handler_f handler;
+    bool scratch;  // DeleteScratchEntity, else DeleteEntity with passes_house
+    int passed;    // code passed on, -1 none
+  } cases[] = {
+      {"internal error, house", raise_internal_error, false, 0},
+      {"kernel failure, house", raise_kernel_error, false, -1},
+      {"internal error, scratch", raise_internal_error, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int point = make_point(1.0);
+    VXP_set_error_handler(c.handler);
+    VXT_fail_call(1, 999);
+    int passed = -1;
+    try {
+      if (c.scratch)
+        Vorn::DeleteScratchEntity(point);
+      else
+        Vorn::DeleteEntity(point, Vorn::Error::passes_house);
+    } catch (const Vorn::Error::Exception& e) {
+      passed = e.askCode();
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    VXP_set_error_handler(nullptr);
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(vxtest::alive(point), c.passed >= 0);
+    if (vxtest::alive(point)) vxtest::remove(point);
+    EXPECT_EQ(VXP_entity_count(), count);
+    EXPECT_FALSE(ERROR_is_last_failure());
+  }
 }
 
 TEST(KernelArrayOwner, FreesTheArrayItHolds) {

@@ -29,6 +29,10 @@ inline bool passes_severe(int code) { return code == 0 || (code >= 1 && code <= 
 // 829999): only those end at the catch.
 inline bool passes_unless_kernel(int code) { return !(code > 820000 && code < 830000); }
 
+// Nothing: every raised error ends at the catch (a deleter that owners call
+// while an error passes).
+inline bool passes_nothing(int) { return false; }
+
 // A reports predicate that reports nothing.
 inline bool reports_none(int) { return false; }
 
@@ -76,9 +80,9 @@ template <class Body>
 int firewall(const char* source, int line, Body&& body, const CatchPolicy& policy = {}) {
   try {
     return kit_detail::run_body(std::forward<Body>(body));
-  } catch (Exception& e) {
+  } catch (Exception& e) {  // the kit's catch: the policy decides
     return end_here(e, source, line, policy);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a foreign exception, as a severe error
     return end_here(e, source, line, policy);
   }
 }
@@ -92,9 +96,9 @@ int report_and_continue(const char* source, int line, Body&& body, const CatchPo
   int code = 0;
   try {
     code = kit_detail::run_body(std::forward<Body>(body));
-  } catch (Exception& e) {
+  } catch (Exception& e) {  // the kit's catch: the policy decides
     return end_here(e, source, line, policy);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a foreign exception, as a severe error
     return end_here(e, source, line, policy);
   }
   if (code != 0 && (policy.reports == nullptr || policy.reports(code))) {
@@ -112,10 +116,10 @@ template <class Body>
 decltype(auto) with_site(const char* source, int line, Body&& body) {
   try {
     return std::forward<Body>(body)();
-  } catch (Exception& e) {
+  } catch (Exception& e) {  // passes on with the site
     e.addSite(source, line, 0);
     throw;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a foreign exception goes on as a severe error
     Severe severe = Severe::Convert(e);
     severe.addSite(source, line, 0);
     throw severe;

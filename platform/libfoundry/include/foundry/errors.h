@@ -62,7 +62,7 @@ int KernelCode(Call&& call) {
     } else {
       return std::forward<Call>(call)();
     }
-  } catch (const Exception& e) {
+  } catch (const Exception& e) {  // the kit's kernel-code catch: a kernel failure ends as its number
     const int code = e.askCode();
     if (code <= 820000 || code >= 830000) throw;
     e.endHandling();

@@ -17,6 +17,15 @@ namespace Vorn {
 template <class T>
 using PoolArray = Owned<T, SM_free>;
 
+// An object of the object manager made for a step, deleted at scope exit
+// unless released to whoever keeps it: `ObjectHolder<Quilt> quilt(made);`.
+template <class T>
+void DeleteHeldObject(T* object) {
+  if (object) OM_delete_object(object);
+}
+template <class T>
+using ObjectHolder = Owned<T, DeleteHeldObject<T>>;
+
 // An object-manager tag set, new and empty or handed out by a call, deleted
 // at scope exit.
 class TagSetHolder {

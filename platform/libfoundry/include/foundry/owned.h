@@ -15,6 +15,7 @@ namespace Vorn {
 //   PoolArray<T>       a block of the SM_ pool: array, string or record (foundry/holders.h)
 //   CurveRecord        a curve record (evcrvf; reckon/curve.h)
 //   KernelArray<T>     an array of the kernel (VX_MEMORY_free; vxengine/vx_owners.h)
+//   ObjectHolder<T>    an object of the object manager (OM_delete_object; foundry/holders.h)
 template <class T, auto Free>
 class Owned {
  public:

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/owned.h"
 
 namespace Vorn {
 namespace OM {
@@ -33,19 +35,24 @@ struct PlatformClass {
   SizeCallback size;
 };
 
-// Builds and registers the class in class memory, under the schema's short and
-// full names; the memory goes back when the registrant refuses the class.
+// Class memory, returned unless a registrant was built in it.
+inline void FreeClassMemory(std::byte* memory) { ClassRegistrant::operator delete(memory); }
+
+// Builds a registrant, which registers its class, in class memory; the memory
+// goes back when the registrant refuses the class.
+template <class... Args>
+ClassRegistrant* NewRegistrant(Args&&... args) {
+  Owned<std::byte, FreeClassMemory> memory(static_cast<std::byte*>(Memory::CppMemory::allocate(sizeof(ClassRegistrant))));
+  ClassRegistrant* registrant = ::new (memory.get()) ClassRegistrant(std::forward<Args>(args)...);
+  memory.release();
+  return registrant;
+}
+
+// Builds and registers the class under the schema's short and full names.
 inline ClassRegistrant* BuildRegistrant(const PlatformClass& c, const char* const schemaNames[2],
                                         unsigned schemaVersion) {
-  void* memory = Memory::CppMemory::allocate(sizeof(ClassRegistrant));
-  try {
-    return ::new (memory) ClassRegistrant(c.name, 0, nullptr, c.classId, c.number, c.flags, c.count,
-                                          c.count ? c.atts : nullptr, c.base, schemaNames[1], 2, schemaNames,
-                                          schemaVersion, c.create, c.size, nullptr, nullptr);
-  } catch (...) {
-    ClassRegistrant::operator delete(memory);
-    throw;
-  }
+  return NewRegistrant(c.name, 0u, nullptr, c.classId, c.number, c.flags, c.count, c.count ? c.atts : nullptr, c.base,
+                       schemaNames[1], 2u, schemaNames, schemaVersion, c.create, c.size, nullptr, nullptr);
 }
 
 }  // namespace OM

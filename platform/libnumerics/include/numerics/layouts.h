@@ -34,6 +34,7 @@ struct Orientation {
   double* z() { return m + 6; }
   // Row i (0, 1, 2): the X, Y or Z axis.
   const double* row(int i) const { return m + 3 * i; }
+  double* row(int i) { return m + 3 * i; }
 
   void apply(const double v[3], double out[3]) const {
     const double a = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];

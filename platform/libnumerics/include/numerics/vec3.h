@@ -1,6 +1,7 @@
 #pragma once
-// The one set of 3D vector operations: on three-double arrays (the form the
-// C interfaces pass) and on Point3 and Vector3. Every output may be the same
+// The one set of vector operations: on three-double arrays (the form the
+// C interfaces pass) and on Point3 and Vector3, and the products of plane
+// vectors (two-double arrays). Every output may be the same
 // storage as an input.
 //
 // A direction needs a length above a tolerance the caller names: unit()
@@ -93,6 +94,14 @@ inline bool unit(const double* a, double tol, double* out) {
   scale(a, 1.0 / n, out);
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Two-double arrays: vectors of a plane
+
+inline double dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
+// The z component of (a, 0) x (b, 0): positive when b turns counter-clockwise
+// from a, and the signed area of the parallelogram they span.
+inline double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
 
 // ---------------------------------------------------------------------------
 // Point3 and Vector3: a point less a point is a vector, a point plus a vector

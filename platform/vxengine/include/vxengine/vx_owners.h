@@ -16,10 +16,14 @@ namespace Vorn {
 template <class T>
 using KernelArray = Owned<T, VX_MEMORY_free>;
 
-// Deletes a scratch entity: 0 and dead tags are ignored; a deletion that
-// fails (a returned code, or a kernel error the host's handler raises) is
-// tried once more while the entity lives. Raises nothing, so owners may call
-// it while an error passes.
+// Deletes an entity: 0 and dead tags are ignored; a deletion that fails (a
+// returned code, or a kernel error the host's handler raises) is tried once
+// more while the entity lives. A raised error that `passes` names goes on
+// (passes_house, ... of foundry/error_kit.h); every other ends unreported.
+void DeleteEntity(int entity, bool (*passes)(int code));
+
+// Deletes a scratch entity as DeleteEntity does, passing nothing on, so
+// owners may call it while an error passes.
 void DeleteScratchEntity(int entity) noexcept;
 
 // One scratch entity. out() deletes what is held and gives the slot for a
