@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include <utility>
 
-using namespace numtest;
+using namespace sampletest;
 using Vorn::Math::Point2;
 using Vorn::Math::Vector2;
 

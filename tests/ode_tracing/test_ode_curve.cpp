@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

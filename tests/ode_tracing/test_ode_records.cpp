@@ -4,11 +4,11 @@
 
 #include "foundry/errors.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 using Vorn::Math::Point2;
 
 namespace {

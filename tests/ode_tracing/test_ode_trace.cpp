@@ -11,7 +11,7 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "ledger/undo.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "curve_samples/optcrv_sample.h"
 #include "reckon/entity.h"
@@ -19,7 +19,7 @@
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "arc_splines/arc_spline_points.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, CircleThroughThreePoints) {
   const double tol[2] = {1e-6, 0.01};

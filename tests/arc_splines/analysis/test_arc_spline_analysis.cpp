@@ -7,9 +7,9 @@
 #include "arc_splines/arc_spline_analysis.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineCircles = ArcSplineTest;

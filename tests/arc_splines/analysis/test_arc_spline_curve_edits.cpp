@@ -5,12 +5,12 @@
 
 #include "arc_splines/arc_spline_curve_edits.h"
 #include "document/es.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

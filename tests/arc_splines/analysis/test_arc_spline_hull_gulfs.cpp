@@ -9,9 +9,9 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

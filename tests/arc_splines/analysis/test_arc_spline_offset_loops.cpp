@@ -8,9 +8,9 @@
 #include "arc_splines/arc_spline_offset_loops.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

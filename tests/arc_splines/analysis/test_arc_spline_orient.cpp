@@ -12,7 +12,7 @@
 #include "shapes/curve_entities.h"
 #include "toolbox/toolbox.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineOrient = ArcSplineTest;

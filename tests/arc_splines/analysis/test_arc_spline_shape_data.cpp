@@ -15,7 +15,7 @@
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 namespace {

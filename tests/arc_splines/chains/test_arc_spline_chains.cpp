@@ -11,7 +11,7 @@
 #include "reckon/entity.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineChains = ArcSplineTest;

@@ -11,14 +11,14 @@
 #include "docutil/curve_entity.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineRecords = ArcSplineTest;

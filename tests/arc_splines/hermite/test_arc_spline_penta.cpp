@@ -11,7 +11,7 @@
 #include "arc_splines/arc_spline_simplify.h"
 #include "numerics/layouts.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplinePenta = ArcSplineTest;

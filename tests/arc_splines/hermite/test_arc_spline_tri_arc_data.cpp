@@ -9,7 +9,7 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineTriArcData = ArcSplineTest;

@@ -1,12 +1,12 @@
 // Angle conventions, turning angles, bisectors, convexity and false corners.
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_angles.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, AngleConventionsOfVectors) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0}, mx[3] = {-2, 0, 0};

@@ -3,12 +3,12 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/min.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_closest.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

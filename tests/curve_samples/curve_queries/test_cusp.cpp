@@ -1,12 +1,12 @@
 // Cusps of B-curves and corners smoothed by cubic bridges.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_cusp.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Temporary display of vectors, points, side vectors and curves.
 
 #include "document/es.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_queries.h"
 #include "visual/flush.h"
 #include "visual/temp_display.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Points of edges and curves, arc lengths and chord lengths.
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, SamplingAnEdge) {
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);

@@ -1,9 +1,9 @@
 // Frenet data, continuity of two evaluations, thresholds and conversions.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_formulas.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

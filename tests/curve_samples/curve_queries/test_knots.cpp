@@ -1,13 +1,13 @@
 // C0 and C1 knots of B-curves.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_knots.h"
 #include "curve_samples/optcrv_utils_corners.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

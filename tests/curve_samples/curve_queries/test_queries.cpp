@@ -1,10 +1,10 @@
 // Closed curves, points in arrays, symmetric points and steep breaks.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_queries.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, ClosedCurves) {
   const double tols[2] = {0.01, 0.5};

@@ -2,7 +2,7 @@
 
 #include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sheet.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
@@ -10,7 +10,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 class SheetTest : public NumericsTest {
  protected:

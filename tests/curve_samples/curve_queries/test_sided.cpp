@@ -1,11 +1,11 @@
 // Sided derivatives, tangents, curvatures and continuity on curves.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

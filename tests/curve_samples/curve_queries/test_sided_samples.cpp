@@ -1,11 +1,11 @@
 // Sided curvatures of samples at their slots and osculating planes beside
 // slots and corners.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sheets.
 
 #include "numerics/scale.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_dist.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_flats.h"
@@ -10,7 +10,7 @@
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, FacesAdjacentToACurve) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "reckon/entity.h"
 #include "curve_samples/optcrv_utils_corners.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace utiltest;
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(NumericsTest, ResetOfUnconfirmedCornerCodes) {
   CurveEntity entity(zig.get());
   zig.c = nullptr;
   // Slot 3 is coded a corner without being one.
-  SampleOwner s(sample_of(numtest::CurveOwner(evcrvu(entity.tag)).get(), {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1},
+  SampleOwner s(sample_of(sampletest::CurveOwner(evcrvu(entity.tag)).get(), {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1},
                           {0, 2, 0, 0, 0, 2, 0}));
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, kCornerTols, entity.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0, 2, 0}));

@@ -6,7 +6,7 @@
 #include "curve_samples/optcrv_utils_direction.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace utiltest;
 
 namespace {

@@ -8,9 +8,10 @@
 #include "curve_samples/optcrv_utils_edges.h"
 #include "curve_samples/optcrv_utils_sheet_points.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
+#include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

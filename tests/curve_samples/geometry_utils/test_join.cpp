@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "reckon/entity.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_shape.h"
 #include "curve_samples/optcrv_utils_entities.h"
 #include "curve_samples/optcrv_utils_join.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace utiltest;
 
 namespace {

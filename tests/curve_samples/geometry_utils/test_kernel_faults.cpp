@@ -16,7 +16,7 @@
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

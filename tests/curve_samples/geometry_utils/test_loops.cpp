@@ -10,7 +10,7 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundry/memory.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 const double kNormalTols[4] = {0.001, 0.5, 0.01, 0.01};

@@ -8,7 +8,7 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 tag_t sections_entity(OZ_CURVE_struct_s* curve) {

@@ -10,7 +10,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 const double kCutTols[5] = {0.001, 0.5, 0.01, 0.005, 0.0012};

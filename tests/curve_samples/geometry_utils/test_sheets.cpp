@@ -19,7 +19,7 @@
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Curve cleaning: fresh B-curves fitted to reduced samples of curves.
 
 #include "docutil/bcurve_entity.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_clean.h"
 #include "curve_samples/optcrv_knots.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

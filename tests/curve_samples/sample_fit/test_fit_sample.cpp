@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_fit.h"
 #include "curve_samples/optcrv_knots.h"
@@ -12,7 +12,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_fit.h"
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Interpolation errors per span and the reset of breaks around large ones.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_fit.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
@@ -20,7 +20,7 @@ curvsamp_s* row(int n) {
 }
 
 
-const double kTols[2] = {0.01, 0.5};
+const double kSpanTols[2] = {0.01, 0.5};
 
 }  // namespace
 
@@ -108,7 +108,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 7);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 2, 1, 2, 1, 2, 2, 2, 0}));
     EXPECT_EQ(s->points[4].y, 0.0);
@@ -125,7 +125,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 6);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 2, 1, 1, 2, 2, 2, 2, 0}));
     EXPECT_EQ(s->points[4].y, 0.3);
@@ -147,7 +147,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(codes_of(s.s), c.codes) << c.slot;
     EXPECT_EQ(next, c.next) << c.slot;
   }
@@ -167,15 +167,15 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(9, 0.0);
     errors[7] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 8);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 1, 1}));
   }
   int next;
   SampleOwner s(row(4));
   const double none[4] = {0, 0, 0, 0};
-  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, none, 0, s.s, &next), 2);
-  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, none, 3, s.s, &next), 1);
+  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, none, 0, s.s, &next), 2);
+  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, none, 3, s.s, &next), 1);
   EXPECT_EQ(next, -1);
 }
 
@@ -183,7 +183,7 @@ TEST_F(NumericsTest, TheResetLoopTreatsEveryRun) {
   SampleOwner s(row(14));
   std::vector<double> errors(14, 0.0);
   errors[2] = errors[7] = 1.0;
-  ASSERT_EQ(OPTCRV_reset_continuity_breaks(kTols, nullptr, 0.5, errors.data(), s.s), 0);
+  ASSERT_EQ(OPTCRV_reset_continuity_breaks(kSpanTols, nullptr, 0.5, errors.data(), s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2, 2, 2, 0}));
-  EXPECT_EQ(OPTCRV_reset_continuity_breaks(kTols, nullptr, 0.5, nullptr, s.s), 1);
+  EXPECT_EQ(OPTCRV_reset_continuity_breaks(kSpanTols, nullptr, 0.5, nullptr, s.s), 1);
 }

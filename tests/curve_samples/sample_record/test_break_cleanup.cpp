@@ -1,10 +1,10 @@
 // Clean-up around breaks: crowding slots, fake double corners, doubling.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_data_reduction.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, CrowdingSlotsAroundABreakGo) {
   // A break at slot 4 with three slots on each side within 0.03.

@@ -1,10 +1,10 @@
 // Closure, end codes, corners and break lists of samples.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_breaks.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Chord lengths, walks, neighbours and location on small samples.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_ccl.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Chord deviations, distances to points and to other samples, coincident
 // runs and boxes.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_dist.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, ChordDeviationOfParts) {
   SampleOwner tent(make_sample({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}));

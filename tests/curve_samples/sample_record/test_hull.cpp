@@ -2,10 +2,10 @@
 // extreme part between them.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_hull.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Flat slots and parts, planes, inflections and orientation.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_shape.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, FlatSlots) {
   double tols[3] = {0.001, 0.5, 0.01};

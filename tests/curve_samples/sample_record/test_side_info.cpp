@@ -1,12 +1,12 @@
 // Side vectors of samples at curve parameters.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_angles.h"
 #include "curve_samples/optcrv_side_info.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "document/part.h"
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_tols.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 TEST_F(NumericsTest, TolerancesFillOnlyTheEntriesTheCountHolds) {
   const double b = 0.01;

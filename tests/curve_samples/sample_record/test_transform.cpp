@@ -2,12 +2,12 @@
 // interpolation and degree raising.
 
 #include "docutil/bcurve_entity.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_transform.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

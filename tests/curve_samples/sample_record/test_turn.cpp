@@ -2,10 +2,10 @@
 // in the xy plane.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_turn.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

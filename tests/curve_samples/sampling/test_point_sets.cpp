@@ -2,10 +2,10 @@
 // from points, polygons reduced keeping their breaks.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_data_reduction.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

@@ -2,13 +2,13 @@
 // sampling entry points.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

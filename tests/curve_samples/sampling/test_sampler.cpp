@@ -2,12 +2,12 @@
 // writer; the retry with a longer chord limit.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_sampler.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
