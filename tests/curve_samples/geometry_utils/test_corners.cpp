@@ -164,8 +164,8 @@ TEST_F(NumericsTest, ResetOfUnconfirmedCornerCodes) {
   CurveEntity entity(zig.get());
   zig.c = nullptr;
   // Slot 3 is coded a corner without being one.
-  SampleOwner s(sample_of(sampletest::CurveOwner(evcrvu(entity.tag)).get(), {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1},
-                          {0, 2, 0, 0, 0, 2, 0}));
+  SampleOwner s(sample_of(sampletest::CurveOwner(evcrvu(entity.tag)).get(),
+                          {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1}, {0, 2, 0, 0, 0, 2, 0}));
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, kCornerTols, entity.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0, 2, 0}));
   // With the flag the confirmed concave corner goes too; the convex one stays.
