@@ -372,7 +372,7 @@ TEST_F(OdeTrace, CurvatureLineAroundACylinderClosesAcrossThePeriod) {
   EXPECT_EQ(status, -40);
   ASSERT_NE(s.s, nullptr);
   const int f = s->first, l = s->last;
-  expect_point(s->points[l], s->points[f], 1e-12);
+  EXPECT_VEC_NEAR(s->points[l], s->points[f], 1e-12);
   EXPECT_EQ(s->geom->kind, 13);
   // The last u is the traced one, up to a step past a period from the start.
   const double turned = std::fabs(s->uv[l][0] - s->uv[f][0]), period = rect[1].x - rect[0].x;

@@ -111,14 +111,14 @@ TEST_F(NumericsTest, StraighteningTangentsOfASpan) {
   SampleOwner s(make_sample(spec));
   const double chord[3] = {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0};
   ARC_SPLINE_straighten_tangents_of_span(0, 1, 0, s.s);  // touches the first slot
-  expect_vec(&s->d1[0].x, std::vector<double>{1, 1, 0}.data(), 0);
-  expect_vec(&s->d1[1].x, std::vector<double>{2, 0, 0}.data(), 0);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{1, 1, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{2, 0, 0}.data()), 0);
   ARC_SPLINE_straighten_tangents_of_span(0, 1, 1, s.s);
-  expect_vec(&s->d1[0].x, chord, 1e-12);
-  expect_vec(&s->d1[1].x, chord, 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[0].x, chord, 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, chord, 1e-12);
   ARC_SPLINE_straighten_tangents_of_span(1, 2, 0, s.s);  // interior: unit chord
-  expect_vec(&s->d1[1].x, std::vector<double>{1, 0, 0}.data(), 1e-12);
-  expect_vec(&s->d1[2].x, std::vector<double>{1, 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{1, 0, 0}.data()), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[2].x, (std::vector<double>{1, 0, 0}.data()), 1e-12);
   for (auto ij : {std::pair{2, 2}, std::pair{3, 3}, std::pair{-1, 2}, std::pair{0, 4}})
     EXPECT_THROW(ARC_SPLINE_straighten_tangents_of_span(ij.first, ij.second, 1, s.s), Vorn::Error::Exception);
   EXPECT_THROW(ARC_SPLINE_straighten_tangents_of_span(0, 1, 1, nullptr), Vorn::Error::Exception);

@@ -43,7 +43,7 @@ TEST_F(NumericsTest, CurvesOrientedFromAPoint) {
     int reversed = 9;
     ARC_SPLINE_orient_curve_parm_wrt_pt(line, &c.point.x, &reversed);
     EXPECT_EQ(reversed, c.reversed) << c.point.x;
-    expect_point(edits_point_at(line, false), c.start);
+    EXPECT_VEC_NEAR(edits_point_at(line, false), c.start, 1e-9);
   }
 }
 
@@ -62,13 +62,13 @@ TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
     ASSERT_NE(record, nullptr);
     ASSERT_NE(sample, nullptr);
     const Point3 end = {10, 0, 0};
-    expect_point(edits_point_at(curve.tag, false), end, 1e-7);
-    expect_point(sample->points[sample->first], end, 1e-7);
-    expect_point(sample->points[sample->last], {0, 0, 0}, 1e-7);
+    EXPECT_VEC_NEAR(edits_point_at(curve.tag, false), end, 1e-7);
+    EXPECT_VEC_NEAR(sample->points[sample->first], end, 1e-7);
+    EXPECT_VEC_NEAR(sample->points[sample->last], (Point3{0, 0, 0}), 1e-7);
     double range[2], e[3];
     evcrvp(record, range);
     evcrve(record, 0, range[0], e);
-    expect_vec(e, &end.x, 1e-7);
+    EXPECT_VEC_NEAR(e, &end.x, 1e-7);
     // Reversed in place, the sample keeps its slots; its points lie on the
     // reversed curve at their parameters.
     if (mode == 2) {
@@ -76,7 +76,7 @@ TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
     }
     for (int i = sample->first; i <= sample->last; ++i) {
       evcrve(record, 0, sample->parms[i], e);
-      expect_vec(e, &sample->points[i].x, 1e-7);
+      EXPECT_VEC_NEAR(e, &sample->points[i].x, 1e-7);
     }
     OPTCRV_curvsamp_free(sample, 0);
     evcrvf(record);

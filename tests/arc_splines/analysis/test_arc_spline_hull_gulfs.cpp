@@ -104,17 +104,17 @@ TEST_F(NumericsTest, TangentsAtGulfEndsTurnToTheChord) {
   data.gulfs = hg_ints({1, 3, 0, 4});
   ARC_SPLINE_fix_tangents_at_gulf_ends(0, &data, s.s);
   // Slot 1: length 2 along the chord (1,1) -> (3,1), in its own sense.
-  expect_vec(&s->d1[1].x, std::vector<double>{2, 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{2, 0, 0}.data()), 1e-12);
   // The corner and the open sample's ends keep theirs.
-  expect_vec(&s->d1[3].x, std::vector<double>{0, -3, 0}.data(), 0);
-  expect_vec(&s->d1[0].x, std::vector<double>{1, 1, 0}.data(), 0);
-  expect_vec(&s->d1[4].x, std::vector<double>{1, -1, 0}.data(), 0);
+  EXPECT_VEC_NEAR(&s->d1[3].x, (std::vector<double>{0, -3, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{1, 1, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[4].x, (std::vector<double>{1, -1, 0}.data()), 0);
   // Closed, the ends turn too: onto the chord (0,0) -> (4,0), against it at slot 4.
   s->breaks[4] = 2;
   s->breaks[0] = 2;
   ARC_SPLINE_fix_tangents_at_gulf_ends(1, &data, s.s);
-  expect_vec(&s->d1[0].x, std::vector<double>{std::sqrt(2.0), 0, 0}.data(), 1e-12);
-  expect_vec(&s->d1[4].x, std::vector<double>{std::sqrt(2.0), 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{std::sqrt(2.0), 0, 0}.data()), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[4].x, (std::vector<double>{std::sqrt(2.0), 0, 0}.data()), 1e-12);
   ARC_SPLINE_free_content_of_hull_and_gulf_data(&data);
 }
 
@@ -159,10 +159,10 @@ TEST_F(NumericsTest, LocatingTwoPointsOnACurveSample) {
                                           &on1, &on2);
   EXPECT_EQ(slot1, 2);
   EXPECT_EQ(on1, 1);
-  expect_vec(f1, std::vector<double>{5, 0, 0}.data(), 1e-9);
+  EXPECT_VEC_NEAR(f1, (std::vector<double>{5, 0, 0}.data()), 1e-9);
   EXPECT_EQ(slot2, 1);  // the slot that starts its span
   EXPECT_EQ(on2, 0);
-  expect_vec(f2, std::vector<double>{3, 0, 0}.data(), 1e-9);
+  EXPECT_VEC_NEAR(f2, (std::vector<double>{3, 0, 0}.data()), 1e-9);
   EXPECT_GT(t2, s->parms[1]);
   EXPECT_LT(t2, s->parms[2]);
 }
@@ -184,8 +184,8 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
   ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(0, nullptr, nullptr, block.edge("top front"), 1, 0, tols,
                                                          &count, points, &whole, &length);
   ASSERT_EQ(count, 1);
-  expect_vec(points, first + 3, 1e-9);
-  expect_vec(points + 3, first, 1e-9);
+  EXPECT_VEC_NEAR(points, first + 3, 1e-9);
+  EXPECT_VEC_NEAR(points + 3, first, 1e-9);
   EXPECT_NEAR(std::fabs(first[0] - first[3]), 10.0, 1e-6);
   // An edge of 1 mm gives nothing.
   fixtures::KernelBody tiny = fixtures::make_block(1, 20, 30);
@@ -241,8 +241,8 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
     EXPECT_EQ(ccw, c.ccw) << c.name;
     // The four corners in slot order, closed on the first; the notch is gone.
     ASSERT_EQ(hull->last - hull->first + 1, 5) << c.name;
-    expect_point(hull->points[hull->first], c.points[0], 1e-12);
-    expect_point(hull->points[hull->last], c.points[0], 1e-12);
+    EXPECT_VEC_NEAR(hull->points[hull->first], c.points[0], 1e-12);
+    EXPECT_VEC_NEAR(hull->points[hull->last], c.points[0], 1e-12);
     for (int i = hull->first; i <= hull->last; ++i) EXPECT_NE(hull->points[i].y, 4.0) << c.name;
     EXPECT_DOUBLE_EQ(hull->parms[hull->last] - hull->parms[hull->first], 40.0) << c.name;
   }
@@ -258,8 +258,8 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
     SampleOwner hull(raw);
     EXPECT_EQ(convex, 0);
     EXPECT_EQ(ccw, 1);
-    expect_point(hull->points[hull->first], notched[0], 1e-9);
-    expect_point(hull->points[hull->last], notched[0], 1e-9);
+    EXPECT_VEC_NEAR(hull->points[hull->first], notched[0], 1e-9);
+    EXPECT_VEC_NEAR(hull->points[hull->last], notched[0], 1e-9);
     int corners = 0;
     for (int i = hull->first; i <= hull->last; ++i) {
       const Point3& p = hull->points[i];

@@ -78,8 +78,8 @@ TEST_F(NumericsTest, BaseAndOffsetPointsCorrespond) {
     SCOPED_TRACE(testing::Message() << c.from_base << " " << c.parm << " " << c.refine);
     ASSERT_EQ(r, 0);
     EXPECT_NEAR(d, c.distance, 1e-12);
-    expect_vec(bp, &c.base_point.x, 1e-12);
-    expect_vec(op, &c.offset_point.x, 1e-12);
+    EXPECT_VEC_NEAR(bp, &c.base_point.x, 1e-12);
+    EXPECT_VEC_NEAR(op, &c.offset_point.x, 1e-12);
     EXPECT_NEAR(other, c.other_parm, 1e-12);
   }
   for (double bad : {25.0, -15.0}) {

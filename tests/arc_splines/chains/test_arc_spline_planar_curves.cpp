@@ -92,7 +92,7 @@ TEST_F(NumericsTest, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
   for (int i = out.sample->first; i <= out.sample->last; ++i) {
     double e[3];
     evcrve(out.evaluator, 0, out.sample->parms[i], e);
-    expect_vec(e, &out.sample->points[i].x, 1e-7);
+    EXPECT_VEC_NEAR(e, &out.sample->points[i].x, 1e-7);
     EXPECT_LT(curve_distance(curve.tag, out.sample->points[i]), 1e-7);
   }
 }
@@ -125,7 +125,7 @@ TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
       if (c.resampled) {
         double e[3];
         evcrve(out.evaluator, 0, out.sample->parms[i], e);
-        expect_vec(e, &p.x, 1e-7);
+        EXPECT_VEC_NEAR(e, &p.x, 1e-7);
       }
     }
     if (c.fits) {
@@ -153,8 +153,8 @@ TEST_F(NumericsTest, DiscreteCurveOffThePlaneIsFlattened) {
             0);
   ASSERT_NE(out.fitted, 0u);
   for (int i = out.sample->first; i <= out.sample->last; ++i) EXPECT_EQ(out.sample->points[i].z, 0.0);
-  expect_point(planar_end(out.fitted, false), {0, 0, 0}, 1e-6);
-  expect_point(planar_end(out.fitted, true), {10, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(planar_end(out.fitted, false), (Point3{0, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(planar_end(out.fitted, true), (Point3{10, 0, 0}), 1e-6);
 }
 
 TEST_F(NumericsTest, DiscreteCurveInPlaneFailures) {
@@ -223,8 +223,8 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
     ASSERT_NE(fitted, 0u);
     EXPECT_EQ(planar, 1);
     // Read from the end nearer the reference point when oriented.
-    expect_point(planar_end(fitted, false), orient ? end : start, 1e-5);
-    expect_point(planar_end(fitted, true), orient ? start : end, 1e-5);
+    EXPECT_VEC_NEAR(planar_end(fitted, false), orient ? end : start, 1e-5);
+    EXPECT_VEC_NEAR(planar_end(fitted, true), orient ? start : end, 1e-5);
     EXPECT_NEAR(std::hypot(std::hypot(x_dir[0], x_dir[1]), x_dir[2]), 1.0, 1e-9);
     EXPECT_NEAR(x_dir[0] * plane.normal[0] + x_dir[1] * plane.normal[1] + x_dir[2] * plane.normal[2], 0.0, 1e-9);
     for (double u : {0.2, 0.5, 0.8}) {
@@ -238,7 +238,7 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
     EVM_free_wb_curve(&fitted);
   }
   // The given curve itself is left as it was.
-  expect_point(planar_end(curve.tag, false), start, 1e-12);
+  EXPECT_VEC_NEAR(planar_end(curve.tag, false), start, 1e-12);
   double x_dir[3] = {0, 0, 0};
   tag_t fitted = 7;
   int planar = -1;
@@ -261,13 +261,13 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   ASSERT_EQ(ARC_SPLINE_convert_to_bcurve(t.data(), line, &former), 0);
   EXPECT_EQ(former, line_type);
   EXPECT_EQ(planar_type(line), 9);
-  expect_point(planar_end(line, false), {0, 0, 0}, 1e-9);
-  expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, false), (Point3{0, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 0}), 1e-9);
   // The entity keeps its new data once the update has cleared away what
   // was made on the way.
   UPDATE_do_update();
   EXPECT_EQ(planar_type(line), 9);
-  expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 0}), 1e-9);
   // A B-curve stays as it is.
   CurveEntity b(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
   OZ_CURVE_struct_s* before = evcrvu(b.tag);
@@ -308,7 +308,7 @@ TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
   const int type = planar_type(line);
   ARC_SPLINE_adjust_bc_control_pts_on_xy(line);
   EXPECT_EQ(planar_type(line), type);
-  expect_point(planar_end(line, true), {10, 4, 2}, 1e-12);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 2}), 1e-12);
   expect_raise("The input curve is missing.", [] { ARC_SPLINE_adjust_bc_control_pts_on_xy(0); });
 }
 
@@ -362,8 +362,8 @@ TEST_F(NumericsTest, BCurvesSmoothedAtCornersTheyDoNotHonour) {
     if (c.smoothed) {
       EXPECT_LT(now, 0.5) << c.part_entity;
       EXPECT_LT(curve_distance(curve, kink), 0.01);
-      expect_point(planar_end(curve, false), c.poles.front(), 1e-6);
-      expect_point(planar_end(curve, true), c.poles.back(), 1e-6);
+      EXPECT_VEC_NEAR(planar_end(curve, false), c.poles.front(), 1e-6);
+      EXPECT_VEC_NEAR(planar_end(curve, true), c.poles.back(), 1e-6);
     } else {
       EXPECT_NEAR(now, before, 1e-9);
     }

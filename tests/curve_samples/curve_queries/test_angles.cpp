@@ -41,7 +41,7 @@ TEST_F(NumericsTest, TurningAnglesAndBisectorsOnCurves) {
     OPTCRV_bisec_turn_ang_on_cu(curve.get(), 0.5, p, l, r, &angle, &plane_angle, b);
     EXPECT_NEAR(angle, c.angle, 1e-9);
     EXPECT_NEAR(plane_angle, c.angle, 1e-9);
-    expect_vec(b, c.bisector, 1e-9);
+    EXPECT_VEC_NEAR(b, c.bisector, 1e-9);
   }
   EXPECT_THROW(OPTCRV_bisec_turn_ang_on_cu(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
                Vorn::Error::Exception);
@@ -106,9 +106,9 @@ TEST_F(NumericsTest, TurningAngleOnACurve) {
   double p[3], l[3], r[3], angle = 0;
   OPTCRV_turning_angle_on_curve(c.get(), 0.5, p, l, r, &angle);
   const double corner[3] = {10, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  expect_vec(p, corner);
-  expect_vec(l, x);
-  expect_vec(r, y);
+  EXPECT_VEC_NEAR(p, corner, 1e-9);
+  EXPECT_VEC_NEAR(l, x, 1e-9);
+  EXPECT_VEC_NEAR(r, y, 1e-9);
   EXPECT_NEAR(angle, 90, 1e-9);
   OPTCRV_turning_angle_on_curve(c.get(), 0.25, p, l, r, &angle);
   EXPECT_EQ(angle, 180);
@@ -122,13 +122,13 @@ TEST_F(NumericsTest, SheetNormalsTurnToOneSide) {
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, up);
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, down);
   const double want_up[3] = {0, 0.1, 1}, want_down[3] = {0, -0.1, 1};
-  expect_vec(up, want_up);
-  expect_vec(down, want_down);
+  EXPECT_VEC_NEAR(up, want_up, 1e-9);
+  EXPECT_VEC_NEAR(down, want_down, 1e-9);
   // Perpendicular to the reference: the side of the tangent decides, so the
   // two opposite normals come out the same.
   double left[3] = {0, 1, 0}, right[3] = {0, -1, 0};
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, left);
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, right);
-  expect_vec(left, right);
+  EXPECT_VEC_NEAR(left, right, 1e-9);
   EXPECT_EQ(std::fabs(left[1]), 1.0);
 }

@@ -128,8 +128,8 @@ TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
   ASSERT_GE(m.count, 1);
   EXPECT_NEAR(m.records[0]->distance, 1.0, 1e-9);
   const double a[3] = {5, 0, 0}, b[3] = {5, 0, 1};
-  expect_vec(m.records[0]->point_a, a, 1e-9);
-  expect_vec(m.records[0]->point_b, b, 1e-9);
+  EXPECT_VEC_NEAR(m.records[0]->point_a, a, 1e-9);
+  EXPECT_VEC_NEAR(m.records[0]->point_b, b, 1e-9);
   for (int i = 1; i < m.count; ++i) EXPECT_GE(m.records[i]->distance, m.records[0]->distance);
   MinimaOwner none;
   EXPECT_EQ(MIN_point_curve(cases[0].point, 0, 1e-6, &none.count, &none.records), 1);
@@ -155,8 +155,8 @@ TEST_F(NumericsTest, CombinedCurvesFollowTheChain) {
   evcrve(c, 0, lim[1], e1);
   evcrvf(c);
   const double start[3] = {0, 0, 0}, end[3] = {3, 1, 0};
-  expect_vec(e0, start, 1e-9);
-  expect_vec(e1, end, 1e-9);
+  EXPECT_VEC_NEAR(e0, start, 1e-9);
+  EXPECT_VEC_NEAR(e1, end, 1e-9);
   Entity apart(line_curve({1.5, 0, 0}, {2, 0, 0}));
   const tag_t gap[2] = {first.tag, apart.tag};
   tag_t none = 7;

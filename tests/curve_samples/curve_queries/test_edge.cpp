@@ -54,8 +54,8 @@ TEST_F(NumericsTest, ArcLengths) {
   OPTCRV_eval_at_arc_length(circle.get(), 0, 2 * kPi, &t, p, tangent, normal, &k);
   EXPECT_NEAR(t, kPi, 1e-8);
   const double opposite[3] = {-2, 0, 0}, inward[3] = {1, 0, 0};
-  expect_vec(p, opposite, 1e-8);
-  expect_vec(normal, inward, 1e-8);
+  EXPECT_VEC_NEAR(p, opposite, 1e-8);
+  EXPECT_VEC_NEAR(normal, inward, 1e-8);
   EXPECT_NEAR(k, 0.5, 1e-9);
   EXPECT_THROW(OPTCRV_ask_arc_length(nullptr, 0), Vorn::Error::Exception);
   const Point3 pts[3] = {{0, 0, 0}, {3, 4, 0}, {3, 4, 2}};

@@ -72,10 +72,10 @@ TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
     ASSERT_EQ(marked.count, 2);
     ASSERT_EQ(s->last, 4) << c.turn;
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, c.joint_code, 2, 0})) << c.turn << " " << c.with_curve;
-    expect_point(s->points[1], {5, 0, 0}, 1e-9);
+    EXPECT_VEC_NEAR(s->points[1], (Point3{5, 0, 0}), 1e-9);
     const double x[3] = {1, 0, 0};
-    expect_vec(&s->d1[0].x, x);
-    expect_vec(&s->d1[1].x, x);
+    EXPECT_VEC_NEAR(&s->d1[0].x, x, 1e-9);
+    EXPECT_VEC_NEAR(&s->d1[1].x, x, 1e-9);
     EXPECT_EQ(marked.f[1].start, 2);
     EXPECT_EQ(marked.f[1].end, 4);
     EXPECT_DOUBLE_EQ(marked.f[1].parms[1], 2.0);
@@ -110,7 +110,7 @@ TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
     const Flats marked = find(bend.get(), s.s, 1);
     ASSERT_EQ(marked.count, 1) << spans;
     EXPECT_EQ(s->last, 2 + 4) << spans;
-    expect_point(s->points[1], {-5, 0, 0}, 1e-9);
+    EXPECT_VEC_NEAR(s->points[1], (Point3{-5, 0, 0}), 1e-9);
     EXPECT_EQ(marked.f[0].start, 0);
     EXPECT_EQ(marked.f[0].end, 2);
     EXPECT_EQ(s->breaks[2], 1);  // the stretch's end inside the sample

@@ -26,8 +26,8 @@ TEST_F(NumericsTest, FrenetDataOfAnEvaluation) {
   EXPECT_EQ(straight, 0);
   EXPECT_NEAR(k, 0.5, 1e-14);
   const double centre[3] = {0, 2, 0}, binormal[3] = {0, 0, 1};
-  expect_vec(c, centre, 1e-14);
-  expect_vec(b, binormal, 1e-14);
+  EXPECT_VEC_NEAR(c, centre, 1e-14);
+  EXPECT_VEC_NEAR(b, binormal, 1e-14);
   const double line[9] = {0, 0, 0, 3, 0, 0, 1, 0, 0};  // second derivative along the tangent
   OPTCRV_complementary_curv_eval(0, tols, line, t, &straight, n, b, &k, c, &tau, &failed);
   EXPECT_EQ(straight, 1);

@@ -40,13 +40,13 @@ TEST_F(NumericsTest, SymmetricPointOnACircle) {
   double p1[3] = {20, 0, 0}, p2[3] = {0, 20, 0}, out[3];
   OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, normal, 0.1, p1, p2, 0.001, out);
   const double w1[3] = {10, 0, 0}, w2[3] = {0, 10, 0}, w[3] = {0, -10, 0};
-  expect_vec(p1, w1, 1e-12);
-  expect_vec(p2, w2, 1e-12);
-  expect_vec(out, w, 1e-12);
+  EXPECT_VEC_NEAR(p1, w1, 1e-12);
+  EXPECT_VEC_NEAR(p2, w2, 1e-12);
+  EXPECT_VEC_NEAR(out, w, 1e-12);
   double q1[3] = {1, 1, 0}, q2[3] = {3, 2, 0};
   OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, normal, 0.0, q1, q2, 0.001, out);
   const double mirrored[3] = {-1, 0, 0};
-  expect_vec(out, mirrored, 1e-12);
+  EXPECT_VEC_NEAR(out, mirrored, 1e-12);
 }
 
 TEST_F(NumericsTest, SteepBreaksAreCleared) {

@@ -60,8 +60,8 @@ TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
   EXPECT_EQ(k.kl, 0.0);
   EXPECT_EQ(k.kr, 0.0);
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  expect_vec(k.tl, x, 1e-9);
-  expect_vec(k.tr, y, 1e-9);
+  EXPECT_VEC_NEAR(k.tl, x, 1e-9);
+  EXPECT_VEC_NEAR(k.tr, y, 1e-9);
   // A line running into an arc: G1, straight on the left only.
   CurveOwner join(line_then_arc(5, 2));
   double lim[2];
@@ -96,18 +96,18 @@ TEST_F(NumericsTest, EndsOfOpenAndPeriodicCurves) {
   Sided start = sided(line.get(), false, 0.0, 0);
   EXPECT_EQ(start.failure, 0);
   const double x[3] = {1, 0, 0};
-  expect_vec(start.tl, x, 1e-12);  // the start itself serves as the left side
+  EXPECT_VEC_NEAR(start.tl, x, 1e-12);  // the start itself serves as the left side
   // The seam of a circle: the left side is taken just before its end.
   CurveOwner circle(arc_curve(3, 0, 2 * kPi));
   Sided seam = sided(circle.get(), true, 0.0, 0);
   EXPECT_EQ(seam.continuity, 2);
   EXPECT_NEAR(seam.kl, 1.0 / 3, 1e-7);
   const double y[3] = {0, 1, 0};
-  expect_vec(seam.tl, y, 1e-6);
+  EXPECT_VEC_NEAR(seam.tl, y, 1e-6);
   double tl[3], tr[3];
   OPTCRV_eval_left_and_right_tans_of_curve(circle.get(), kPi, 0.01, 1, tl, tr);
   const double down[3] = {0, -1, 0};
-  expect_vec(tl, down, 1e-6);
+  EXPECT_VEC_NEAR(tl, down, 1e-6);
   EXPECT_THROW(OPTCRV_eval_left_and_right_tans_of_curve(nullptr, 0, 0.01, 1, tl, tr), Vorn::Error::Exception);
 }
 

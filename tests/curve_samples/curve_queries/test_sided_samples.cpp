@@ -250,9 +250,9 @@ TEST_F(NumericsTest, OsculatingPlaneAtTheAdjacentCorner) {
   EXPECT_EQ(corner, 5);
   EXPECT_TRUE(flat);
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
-  expect_vec(tl, x, 1e-9);
-  expect_vec(tr, y, 1e-9);
-  expect_vec(normal, z, 1e-9);
+  EXPECT_VEC_NEAR(tl, x, 1e-9);
+  EXPECT_VEC_NEAR(tr, y, 1e-9);
+  EXPECT_VEC_NEAR(normal, z, 1e-9);
   EXPECT_EQ(status, 1);
   ASSERT_EQ(OPTCRV_ask_osc_plane_at_adjacent_corner('r', tols, bent.get(), s.s, 2, &corner, normal, tl, tr, &status, &osc,
                                                     &flat),

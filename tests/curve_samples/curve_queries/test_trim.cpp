@@ -83,8 +83,8 @@ TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
   const double range[2] = {0.2, 0.7};
   OPTCRV_trim_bcurve(&open.tag, range, 0.01);
   const Limits l = limits_of(open.tag);
-  expect_point(l.start, a, 1e-9);
-  expect_point(l.end, b, 1e-9);
+  EXPECT_VEC_NEAR(l.start, a, 1e-9);
+  EXPECT_VEC_NEAR(l.end, b, 1e-9);
   const double falling[2] = {0.6, 0.3};
   expect_raise("Invalid trimming values.", [&] { OPTCRV_trim_bcurve(&open.tag, falling, 0.01); });
   tag_t none = 0;
@@ -100,8 +100,8 @@ TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
     const Point3 from = point_at(ring.tag, c.t[0] + 0.8 * span), to = point_at(ring.tag, across[1]);
     OPTCRV_trim_bcurve(&ring.tag, across, 0.01);
     const Limits t = limits_of(ring.tag);
-    expect_point(t.start, from, 1e-6);
-    expect_point(t.end, to, 1e-6);
+    EXPECT_VEC_NEAR(t.start, from, 1e-6);
+    EXPECT_VEC_NEAR(t.end, to, 1e-6);
     EXPECT_NEAR(length_of(ring.tag), 5 * ccw_angle(from, to), 1e-3) << first;
     EXPECT_LT(curve_distance(ring.tag, on_circle(0)), 1e-6);
   }
@@ -131,10 +131,10 @@ TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
     ASSERT_NE(piece.tag, 0u);
     EXPECT_NE(piece.tag, line.tag);
     const Limits l = limits_of(piece.tag);
-    expect_point(l.start, c.start, 1e-7);
-    expect_point(l.end, c.end, 1e-7);
+    EXPECT_VEC_NEAR(l.start, c.start, 1e-7);
+    EXPECT_VEC_NEAR(l.end, c.end, 1e-7);
   }
-  expect_point(limits_of(line.tag).end, {10, 0, 0});  // the given curve stays
+  EXPECT_VEC_NEAR(limits_of(line.tag).end, (Point3{10, 0, 0}), 1e-9);  // the given curve stays
   CurveEntity copy(tag_t{0});
   OPTCRV_trim_curve_to_pts(line.tag, nullptr, nullptr, tols, &copy.tag);
   EXPECT_NEAR(length_of(copy.tag), 10.0, 1e-9);
@@ -256,7 +256,7 @@ TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
   OPTCRV_curvsamp_trim_to_pts(ring.tag, r.s, p1, p2, tols, &arc.tag, t.out());
   ASSERT_EQ(t->last, 5);  // 270, 300, 330, 0, 30, 60
   for (int i = 0; i < t->last; ++i) EXPECT_GT(dist(t->points[i], t->points[i + 1]), 1.0) << i;
-  expect_point(t->points[3], on_circle(0), 1e-9);
+  EXPECT_VEC_NEAR(t->points[3], on_circle(0), 1e-9);
 
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
@@ -283,6 +283,6 @@ TEST_F(NumericsTest, TrimmedSamplesKeepTheCornersOfTheCurve) {
   SampleOwner t;
   OPTCRV_curvsamp_trim_to_pts(bent.tag, s.s, p1, p2, tols, &cut.tag, t.out());
   ASSERT_EQ(t->last, 8);
-  expect_point(t->points[4], {5, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(t->points[4], (Point3{5, 0, 0}), 1e-9);
   EXPECT_EQ(t->breaks[4], 0);
 }

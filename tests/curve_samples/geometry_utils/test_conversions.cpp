@@ -39,7 +39,7 @@ TEST_F(NumericsTest, ThreePointsAndArcs) {
     EXPECT_EQ(status, c.status) << c.p2[1];
     EXPECT_NEAR(curvature, c.curvature, 1e-9);
     if (c.status == 0) {
-      expect_point({centre[0], centre[1], centre[2]}, {0, 0, 0}, 1e-9);
+      EXPECT_VEC_NEAR((Point3{centre[0], centre[1], centre[2]}), (Point3{0, 0, 0}), 1e-9);
     }
   }
   struct ArcCase {

@@ -35,9 +35,9 @@ TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
   EXPECT_FALSE(OPTCRV_ask_if_curve_becomes_parallel_to_vec(y, bend.get(), b.s, 0, 3, kDirTols, &fail));
   double tangent[3];
   EXPECT_TRUE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(x, bend.get(), b.s, 1, 0, kDirTols, tangent, &fail));
-  expect_vec(tangent, x);
+  EXPECT_VEC_NEAR(tangent, x, 1e-9);
   EXPECT_TRUE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(y, bend.get(), b.s, 99, 0, kDirTols, tangent, &fail));
-  expect_vec(tangent, y, 1e-9);
+  EXPECT_VEC_NEAR(tangent, y, 1e-9);
 
   const int mark = ERROR_ask_log_count();
   EXPECT_FALSE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(x, nullptr, b.s, 1, 0, kDirTols, tangent, &fail));
@@ -65,7 +65,7 @@ TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
   EXPECT_TRUE(parallel);  // the tangent at the top of the half circle
   EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-9);
   EXPECT_NEAR(curvature, 0.2, 1e-9);
-  expect_point({centre[0], centre[1], centre[2]}, {0, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR((Point3{centre[0], centre[1], centre[2]}), (Point3{0, 0, 0}), 1e-9);
   EXPECT_EQ(convexity, -1);
   EXPECT_FALSE(OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(kZ, arc.get(), s.s, 6, 0, kDirTols, tangent,
                                                                      &parallel, &plane, centre, &curvature,

@@ -89,7 +89,7 @@ TEST_F(NumericsTest, BodyTransformsByMatrixAndCoordinateSystem) {
   EXPECT_EQ(OPTCRV_transform_body(1e-6, singular, block.body), 1);
   double same[3];
   edge_foot(edge, probe, same, &d);
-  expect_vec(same, turned, 1e-12);
+  EXPECT_VEC_NEAR(same, turned, 1e-12);
 }
 
 TEST_F(NumericsTest, SectionNormalsAtSingularCorner) {
@@ -119,8 +119,8 @@ TEST_F(NumericsTest, SectionNormalsAtSingularCorner) {
     EXPECT_EQ(perpendicular, c.perpendicular);
     EXPECT_EQ(computed, c.perpendicular);
     EXPECT_EQ(side, c.side);
-    expect_vec(section, c.section, 1e-9);
-    expect_vec(rotated, c.rotated, 1e-9);
+    EXPECT_VEC_NEAR(section, c.section, 1e-9);
+    EXPECT_VEC_NEAR(rotated, c.rotated, 1e-9);
   }
   // A smooth place: only the tangents-parallel flag.
   double ref[3] = {1, 0, 0}, plane[3] = {0, 0, 0}, l[3], r[3], n[3], section[3], rotated[3];

@@ -191,8 +191,8 @@ TEST_F(NumericsTest, CurveEntitiesFromGeometry) {
     c.add(line);
     Point3 s, e;
     ends_of(line, &s, &e);
-    expect_point(s, {5, 6, 7});
-    expect_point(e, {6, 6, 7});
+    EXPECT_VEC_NEAR(s, (Point3{5, 6, 7}), 1e-9);
+    EXPECT_VEC_NEAR(e, (Point3{6, 6, 7}), 1e-9);
   }
   tag_t none = 0;
   expect_raise("The curve tag is not input.", [&] { OPTCRV_transform_curve_tag_wb(m, 'n', &none); });

@@ -38,8 +38,8 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   tag_t curve = 0;
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(2, two, near_far_end, 0, 0.001, &curve), 0);
   EXPECT_NEAR(loops_length(curve), 30.0, 1e-6);
-  expect_point(loops_start(curve), {10, 20, 30}, 1e-6);
-  expect_point(loops_end(curve), {0, 0, 30}, 1e-6);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{10, 20, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{0, 0, 30}), 1e-6);
   EVM_free_wb_curve(&curve);
   // The closed top outline: exactly closed, counter-clockwise with mode 101,
   // starting at the foot of the start point.
@@ -49,8 +49,8 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(4, loop, start, 101, 0.001, &curve), 0);
   EXPECT_NEAR(loops_length(curve), 60.0, 1e-5);
   EXPECT_EQ(OPTCRV_ask_is_curve_tag_ccw(curve, 0, 1), 1);
-  expect_point(loops_start(curve), {10, 5, 30}, 1e-6);
-  expect_point(loops_end(curve), {10, 5, 30}, 1e-9);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{10, 5, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{10, 5, 30}), 1e-9);
   EVM_free_wb_curve(&curve);
   // Clockwise with mode 100.
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(4, loop, nullptr, 100, 0.001, &curve), 0);
@@ -85,12 +85,12 @@ TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
   // A point within twice the tolerance of the start changes nothing.
   double t = 0, p[3] = {s0.x + 0.0005, s0.y, s0.z}, new_start[3];
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, p, new_start), 0);
-  expect_point({new_start[0], new_start[1], new_start[2]}, s0, 1e-12);
+  EXPECT_VEC_NEAR((Point3{new_start[0], new_start[1], new_start[2]}), s0, 1e-12);
   // Elsewhere: the curve restarts there and stays closed with its length.
   double q[3] = {5, 20, 30};
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, q, new_start), 0);
-  expect_point(loops_start(curve), {5, 20, 30}, 1e-6);
-  expect_point(loops_end(curve), {5, 20, 30}, 1e-6);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{5, 20, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{5, 20, 30}), 1e-6);
   EXPECT_NEAR(loops_length(curve), 60.0, 1e-5);
   EVM_free_wb_curve(&curve);
   // Moving an end of an open curve.
@@ -99,7 +99,7 @@ TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
   const Point3 end = loops_end(curve);
   const double moved[3] = {end.x, end.y + 0.01, end.z};
   OPTCRV_match_endpoint(&curve, true, moved);
-  expect_point(loops_end(curve), {moved[0], moved[1], moved[2]}, 1e-12);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{moved[0], moved[1], moved[2]}), 1e-12);
   EVM_free_wb_curve(&curve);
 }
 

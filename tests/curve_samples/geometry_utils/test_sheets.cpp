@@ -137,7 +137,7 @@ TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
   int n = 0, *vertices = nullptr;
   ASSERT_EQ(VX_BODY_ask_vertices(vertex_body, &n, &vertices), 0);
   int failed = 1;
-  expect_point(OPTCRV_vx_vertex_to_pnt3(vertices[0], 'u', &failed), p, 1e-12);
+  EXPECT_VEC_NEAR(OPTCRV_vx_vertex_to_pnt3(vertices[0], 'u', &failed), p, 1e-12);
   EXPECT_EQ(failed, 0);
   SM_free(vertices);
   int* bodies = OPTCRV_pnt3_to_vx_vertex_array(0, 1, std::vector<Point3>{p, p}.data(), 'u');

@@ -77,7 +77,7 @@ TEST_F(NumericsTest, InterpolationAndLeastSquaresFitThroughPoints) {
     EXPECT_LT(worst_distance(loop.tag, closed), mode == 0 ? 1e-7 : tols[0] + 1e-9) << mode;
     double ends[6];
     OPTCRV_extract_end_pts_of_curve(loop.tag, ends);
-    expect_point({ends[0], ends[1], ends[2]}, {ends[3], ends[4], ends[5]}, 1e-7);
+    EXPECT_VEC_NEAR((Point3{ends[0], ends[1], ends[2]}), (Point3{ends[3], ends[4], ends[5]}), 1e-7);
   }
 
   // Open ends under a closed flag fail first, also for a negative mode,
@@ -141,10 +141,10 @@ TEST_F(NumericsTest, EndSlopesAreCheckedAsLinesAgainstTheEndChords) {
   end_tangents(backwards.tag, tb);
   end_tangents(dropped.tag, td);
   const double want[3] = {-1 / std::sqrt(1.25), -0.5 / std::sqrt(1.25), 0};
-  expect_vec(tb, want, 1e-9);
-  expect_vec(tb + 3, e_fine, 1e-9);
-  expect_vec(td, tp, 1e-12);
-  expect_vec(td + 3, tp + 3, 1e-12);
+  EXPECT_VEC_NEAR(tb, want, 1e-9);
+  EXPECT_VEC_NEAR(tb + 3, e_fine, 1e-9);
+  EXPECT_VEC_NEAR(td, tp, 1e-12);
+  EXPECT_VEC_NEAR(td + 3, tp + 3, 1e-12);
 }
 
 TEST_F(NumericsTest, BackupsKeepTheBestCurveTheyMake) {

@@ -113,8 +113,8 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 2, 1, 2, 1, 2, 2, 2, 0}));
     EXPECT_EQ(s->points[4].y, 0.0);
     const double x[3] = {1, 0, 0};
-    expect_vec(&s->d1[3].x, x);
-    expect_vec(&s->d1[5].x, x);
+    EXPECT_VEC_NEAR(&s->d1[3].x, x, 1e-9);
+    EXPECT_VEC_NEAR(&s->d1[5].x, x, 1e-9);
     EXPECT_EQ(s->d1[4].y, 1.0);
   }
   // The same stretch bent: slot 4 stays, the tangents of 3 and 4 follow

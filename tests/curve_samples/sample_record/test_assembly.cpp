@@ -144,9 +144,9 @@ TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
   const double parms[3] = {0, 3, 5};
   for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s->parms[i], parms[i]) << i;
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{2, 1, 0}));
-  expect_point(s->points[0], {5, 0, 0});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{5, 0, 0}), 1e-9);
   const double d1[3] = {-1, 0, -1};
-  expect_vec(&s->d1[0].x, d1);
+  EXPECT_VEC_NEAR(&s->d1[0].x, d1, 1e-9);
   EXPECT_EQ(s->side_info_1[0].z, 1.0);
   EXPECT_EQ(s->side_info_2[0].z, -1.0);
 
@@ -156,7 +156,7 @@ TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
   s->geom->curve_tag = ahead.tag;
   ASSERT_EQ(OPTCRV_curvsamp_reverse(1, s.s, 0), 0);
   s->geom->curve_tag = 0;
-  expect_point(s->points[0], {0, 0, 0});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{0, 0, 0}), 1e-9);
   CurveOwner record(evcrvu(ahead.tag));
   double lim[2];
   evcrvp(record.get(), lim);
@@ -220,7 +220,7 @@ TEST_F(NumericsTest, InsertingCurvePointsAtParameters) {
     EXPECT_EQ(slot, c.slot) << c.t;
     EXPECT_EQ(s->last, c.status == 1 ? 4 : 3) << c.t;
     if (c.status == 1) {
-      expect_point(s->points[2], {4, 0, 0});
+      EXPECT_VEC_NEAR(s->points[2], (Point3{4, 0, 0}), 1e-9);
       EXPECT_EQ(s->breaks[2], 2);
     }
     EXPECT_EQ(s->points[1].y, c.status == -1 ? 0.0 : 0.001) << c.t;

@@ -59,8 +59,8 @@ TEST_F(NumericsTest, BreaksAreDoubledOnceWithTheirSidedTangents) {
   const double tols[2] = {0.001, 0.5};
   OPTCRV_curvsamp_repeat_breaks(nullptr, tols, 10, s.s);
   ASSERT_EQ(s->last, 5);
-  expect_point(s->points[2], {2, 0, 0});
-  expect_point(s->points[3], {2, 0, 0});
+  EXPECT_VEC_NEAR(s->points[2], (Point3{2, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(s->points[3], (Point3{2, 0, 0}), 1e-9);
   EXPECT_NEAR(s->d1[2].x, 1, 1e-12);  // the left parabola runs along x
   EXPECT_NEAR(s->d1[2].y, 0, 1e-12);
   EXPECT_NEAR(s->d1[3].y, 1, 1e-12);  // the right one along y

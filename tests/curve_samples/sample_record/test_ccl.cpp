@@ -104,7 +104,7 @@ TEST_F(NumericsTest, ChordsToNeighboursAndWalks) {
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_ask_chord_to_adjacent_slot(1, 'l', 0, sq.s, &u, &adj), 1.0);
   EXPECT_EQ(adj, 3);
   const double down[3] = {0, -1, 0};
-  expect_vec(&u.x, down);
+  EXPECT_VEC_NEAR(&u.x, down, 1e-9);
   int slot, end;
   double fraction;
   OPTCRV_curvsamp_walk_by_ccl(0, 'r', 0, 0.5, 2.0, sq.s, &slot, &fraction, &end);

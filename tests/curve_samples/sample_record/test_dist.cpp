@@ -12,7 +12,7 @@ TEST_F(NumericsTest, ChordDeviationOfParts) {
   Point3 foot;
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_part_chord_dev(tent.s, 0, 2, 1, &slot, &foot), 1.0);
   EXPECT_EQ(slot, 1);
-  expect_point(foot, {1, 0, 0});
+  EXPECT_VEC_NEAR(foot, (Point3{1, 0, 0}), 1e-9);
   SampleOwner rising(make_sample({{0, 0, 0}, {1, 0, 5}, {2, 0, 0}}));
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_part_chord_dev(rising.s, 0, 2, 2, &slot, &foot), 0.0);
   slot = -7;
@@ -55,8 +55,8 @@ TEST_F(NumericsTest, DistanceBetweenTwoSamples) {
   Point3 f1, f2;
   OPTCRV_curvsamp_dist_to_another(tols, a.s, 0, 1, b.s, 0, 1, &d, &f1, &f2, &t1, &t2, &p1, &p2);
   EXPECT_DOUBLE_EQ(d, 3.0);
-  expect_point(f1, {1, 0, 0});
-  expect_point(f2, {1, 0, 3});
+  EXPECT_VEC_NEAR(f1, (Point3{1, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(f2, (Point3{1, 0, 3}), 1e-9);
   EXPECT_DOUBLE_EQ(t1, 1.0);
   EXPECT_DOUBLE_EQ(t2, 1.0);
 }

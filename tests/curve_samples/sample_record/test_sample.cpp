@@ -250,7 +250,7 @@ TEST_F(NumericsTest, MillimetreConstantsAndKernelConversions) {
   EXPECT_DOUBLE_EQ(OPTCRV_convert_mm_to_part_units(25.4), 25.4);
   Point3 p{0.001, 0.002, 0.0};
   OPTCRV_kv_to_wb_point(0, &p);
-  expect_point(p, {1, 2, 0});
+  EXPECT_VEC_NEAR(p, (Point3{1, 2, 0}), 1e-9);
   Vector3 unit{0, 1, 0}, chord{0, 0.003, 0};
   OPTCRV_kv_to_wb_vector(0, &unit);
   OPTCRV_kv_to_wb_vector(0, &chord);
@@ -263,12 +263,12 @@ TEST_F(NumericsTest, MillimetreConstantsAndKernelConversions) {
   Vector3 d{1, 0, 0};
   OPTCRV_kv_to_wb_vector(9001, &d);
   const double y_axis[3] = {0, 1, 0};
-  expect_vec(&d.x, y_axis);
+  EXPECT_VEC_NEAR(&d.x, y_axis, 1e-9);
   Point3 q{0.001, 0, 0};
   OPTCRV_kv_to_wb_point(9001, &q);
-  expect_point(q, {10, 2, 0});
+  EXPECT_VEC_NEAR(q, (Point3{10, 2, 0}), 1e-9);
   OPTCRV_wb_to_kv_point(9001, &q);
-  expect_point(q, {0.001, 0, 0}, 1e-15);
+  EXPECT_VEC_NEAR(q, (Point3{0.001, 0, 0}), 1e-15);
   OCC_TEST_clear_occurrences();
 }
 

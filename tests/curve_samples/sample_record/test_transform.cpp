@@ -43,14 +43,14 @@ TEST_F(NumericsTest, TransformingASample) {
   MTX4_s same = motion(identity, none);
   OPTCRV_curvsamp_transform(&same, 0, s.s);
   EXPECT_EQ(s->geom->curve_tag, 0u);
-  expect_point(s->points[0], {1, 0, 3});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{1, 0, 3}), 1e-9);
   MTX4_s m = motion(quarter, move);  // x -> y, then translate
   OPTCRV_curvsamp_transform(&m, 0, s.s);
-  expect_point(s->points[0], {10, 1, 3});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{10, 1, 3}), 1e-9);
   const double y[3] = {0, 1, 0};
-  expect_vec(&s->d1[0].x, y);
-  expect_vec(&s->side_info_1[0].x, y);                     // unit side vectors rotate
-  expect_point({s->side_info_2[0].x, s->side_info_2[0].y, s->side_info_2[0].z}, {10, 2, 0});  // others move
+  EXPECT_VEC_NEAR(&s->d1[0].x, y, 1e-9);
+  EXPECT_VEC_NEAR(&s->side_info_1[0].x, y, 1e-9);                     // unit side vectors rotate
+  EXPECT_VEC_NEAR(s->side_info_2[0], (Point3{10, 2, 0}), 1e-9);  // others move
   MTX4_s flat = motion(identity, none);
   OPTCRV_curvsamp_transform(&flat, 3, s.s);
   EXPECT_EQ(s->points[1].z, 0.0);
@@ -90,13 +90,13 @@ TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
     b.point[i] = pb[i], b.d1[i] = db[i], b.d2[i] = sb[i];
   }
   OPTCRV_hermite_quintic_eval(2, 3, 2.0, 2.0, &a, 4.5, &b, &out);
-  expect_vec(out.point, pa, 1e-12);
-  expect_vec(out.d1, da, 1e-12);
-  expect_vec(out.d2, sa, 1e-12);
+  EXPECT_VEC_NEAR(out.point, pa, 1e-12);
+  EXPECT_VEC_NEAR(out.d1, da, 1e-12);
+  EXPECT_VEC_NEAR(out.d2, sa, 1e-12);
   OPTCRV_hermite_quintic_eval(2, 3, 4.5, 2.0, &a, 4.5, &b, &out);
-  expect_vec(out.point, pb, 1e-12);
-  expect_vec(out.d1, db, 1e-12);
-  expect_vec(out.d2, sb, 1e-12);
+  EXPECT_VEC_NEAR(out.point, pb, 1e-12);
+  EXPECT_VEC_NEAR(out.d1, db, 1e-12);
+  EXPECT_VEC_NEAR(out.d2, sb, 1e-12);
   // A cubic is reproduced exactly: x = t^3 on [0, 1].
   evalcurv_s c0{}, c1{};
   c1.point[0] = 1, c1.d1[0] = 3, c1.d2[0] = 6;

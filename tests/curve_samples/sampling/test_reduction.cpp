@@ -28,7 +28,7 @@ TEST_F(NumericsTest, PlainReductionLosesEveryCode) {
   ASSERT_EQ(s->last, 1);
   EXPECT_EQ(s->breaks[0], 2);
   EXPECT_EQ(s->breaks[1], 2);
-  expect_point(s->points[1], {10, 0, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{10, 0, 0}), 1e-9);
   s->first = 1;
   EXPECT_THROW(OPTCRV_curvsamp_reduction(0, kCriteria, s.s, &corners, &seam), Vorn::Error::Exception);
   s->first = 0;
@@ -88,8 +88,8 @@ TEST_F(NumericsTest, ReductionBetweenBreaksKeepsEveryCorner) {
   int corners, seam;
   OPTCRV_curvsamp_reduction(2, kCriteria, s.s, &corners, &seam);
   ASSERT_EQ(s->last, 3);
-  expect_point(s->points[1], {3, 0, 0});
-  expect_point(s->points[2], {7, 4, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{3, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(s->points[2], (Point3{7, 4, 0}), 1e-9);
   EXPECT_EQ(s->breaks[1], 0);
   EXPECT_EQ(s->breaks[2], 0);
 }
@@ -140,7 +140,7 @@ TEST_F(NumericsTest, LopsidedSlotsGoOneAtATime) {
   OPTCRV_curvsamp_remove_lopsided_pts(nullptr, 10.0, s.s, &removed);
   EXPECT_EQ(removed, 1);
   ASSERT_EQ(s->last, 2);
-  expect_point(s->points[1], {21, 0, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{21, 0, 0}), 1e-9);
   // Off the chord by more than 5 times 0.0254: it stays.
   SampleSpec bent = spec;
   bent.points = {{0, 0, 0}, {20, 1, 0}, {21, 1.2, 0}, {41, 1.2, 0}};

@@ -13,6 +13,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "laws/definitions/law_fixture.h"
@@ -89,9 +90,7 @@ class SplineLaw : public LawPart {
   static void ExpectPoint(FEATURE_RECORD* r, double f, double x, double y, double z) {
     double p[3];
     CurvePoint(r, f, p);
-    EXPECT_NEAR(p[0], x, 1e-6);
-    EXPECT_NEAR(p[1], y, 1e-6);
-    EXPECT_NEAR(p[2], z, 1e-6);
+    EXPECT_VEC_NEAR(p, (Vorn::Math::Point3{x, y, z}), 1e-6);
   }
   // Included record whose body entity is a datum plane or axis.
   FEATURE_RECORD* Datum(tag_t entity) {
