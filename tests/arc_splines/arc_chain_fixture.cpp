@@ -24,7 +24,7 @@ void ArcSplineTest::TearDown() {
     logical alive = false;
     if (VX_ENTITY_is(k, &alive) == 0 && alive) VX_ENTITY_delete(1, &k);
   }
-  sampletest::NumericsTest::TearDown();
+  fixtures::MillimetrePart::TearDown();
 }
 
 ARC_SPLINE_1_seg_2d_s* straight(double x0, double y0, double x1, double y1) {

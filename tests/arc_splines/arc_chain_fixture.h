@@ -15,7 +15,7 @@ namespace arctest {
 
 // A millimetre work part per test; curve entities keep their kernel curves,
 // which go with the test.
-class ArcSplineTest : public sampletest::NumericsTest {
+class ArcSplineTest : public fixtures::MillimetrePart {
  protected:
   void TearDown() override;
 };

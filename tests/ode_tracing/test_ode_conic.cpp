@@ -131,7 +131,7 @@ TEST(OdeConic, BarycentricCoordinates) {
   EXPECT_EQ(OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(&on, &A, &A, &B, kConicTols, l, &status), 1);
 }
 
-class OdeDupin : public NumericsTest {};
+class OdeDupin : public fixtures::MillimetrePart {};
 
 TEST_F(OdeDupin, IndicatricesByKindOfPoint) {
   const double tols[4] = {0.01, 0.5, 1e-8, 2.0};

@@ -36,7 +36,7 @@ struct Traced {
 
 }  // namespace
 
-class OdeCurve : public NumericsTest {};
+class OdeCurve : public fixtures::MillimetrePart {};
 
 TEST_F(OdeCurve, ComponentsBetweenCornersAndTheirFlags) {
   struct Case {

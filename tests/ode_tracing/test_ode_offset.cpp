@@ -77,7 +77,7 @@ struct FakeCam : Vorn::Part::CamModuleRoot {
 
 }  // namespace
 
-class OdeOffset : public NumericsTest {};
+class OdeOffset : public fixtures::MillimetrePart {};
 
 TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   CurveEntity edge(line_curve({0, 0, 40}, {100, 0, 40}));

@@ -141,7 +141,7 @@ TEST(OdeDomain, SideOfTheStartEdge) {
   }
 }
 
-class OdeFaceDomain : public NumericsTest {};
+class OdeFaceDomain : public fixtures::MillimetrePart {};
 
 TEST_F(OdeFaceDomain, RectangleAndPositionsOnFaces) {
   const auto block = fixtures::make_block(100, 60, 40);

@@ -76,7 +76,7 @@ int trace(int type, tag_t face, const double start[3], const double dir[3], tag_
 
 }  // namespace
 
-class OdeTrace : public NumericsTest {};
+class OdeTrace : public fixtures::MillimetrePart {};
 
 TEST_F(OdeTrace, GeodesicAcrossAPlaneIsTheStraightChord) {
   const auto block = fixtures::make_block(100, 60, 40);
@@ -172,10 +172,10 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
 }
 
 // A geodesic on the top face of a block prepared by hand, in kernel units.
-class OdePlaneTrace : public NumericsTest {
+class OdePlaneTrace : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     block = make_body();
     face = static_cast<tag_t>(block.face(face_name()));
     ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
@@ -191,7 +191,7 @@ class OdePlaneTrace : public NumericsTest {
   }
   void TearDown() override {
     OPTCRV_curvsamp_free(std::exchange(sample.s, nullptr), 0);
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   int run(OPTCRV_stopping_criterion_s crit = {0, 0.0}) {
     OPTCRV_curvsamp_free(std::exchange(sample.s, nullptr), 0);

@@ -10,8 +10,9 @@
 #include "fixtures/curve_sample_fixtures.h"
 
 using namespace sampletest;
+using ArcSplinePointQueries = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, CircleThroughThreePoints) {
+TEST_F(ArcSplinePointQueries, CircleThroughThreePoints) {
   const double tol[2] = {1e-6, 0.01};
   struct Case {
     double p1[3], p2[3], p3[3];
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, CircleThroughThreePoints) {
   }
 }
 
-TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
+TEST_F(ArcSplinePointQueries, ArcTangentToTheFlatChord) {
   // A flat chord along x into (1, 0, 0), then a point above: the arc starts
   // tangent to x at (1, 0, 0); lifted off the xy plane and tilted.
   const double tol[2] = {1e-6, 0.01};
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
   EXPECT_EQ(status, 1);
 }
 
-TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
+TEST_F(ArcSplinePointQueries, LineDistanceAndIntegerLookup) {
   const double p[3] = {2, 3, 0}, a[3] = {0, 0, 0}, d[3] = {1, 0, 0};
   double foot[3], t;
   EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_3d(p, a, d, 1e-6, foot, &t), 3.0);
@@ -109,7 +110,7 @@ TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
   EXPECT_EQ(ARC_SPLINE_ask_is_integer_in_array(4, nullptr, 7, &at), 0);
 }
 
-TEST_F(NumericsTest, GulfsContainingASlot) {
+TEST_F(ArcSplinePointQueries, GulfsContainingASlot) {
   SampleOwner closed(circle_sample(1.0, 12));
   const int gulfs[4] = {2, 5, 10, 1};  // the second runs across the closing point
   int found[2], nested, ends;
@@ -142,7 +143,7 @@ TEST_F(NumericsTest, GulfsContainingASlot) {
   EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &nested, &ends), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
+TEST_F(ArcSplinePointQueries, StraightStretchesBetweenBreaks) {
   // Two legs of a polyline kinked at its middle vertex, then a leg and a
   // quarter arc.
   const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
@@ -183,7 +184,7 @@ TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
   SM_free(pairs);
 }
 
-TEST_F(NumericsTest, PrincipalExtentsOfPoints) {
+TEST_F(ArcSplinePointQueries, PrincipalExtentsOfPoints) {
   using Vorn::Math::Point3;
   struct Case {
     std::vector<Point3> pts;

@@ -11,6 +11,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using ArcSplineCurveEdits = fixtures::MillimetrePart;
 
 namespace {
 
@@ -25,7 +26,7 @@ Point3 edits_point_at(tag_t curve, bool at_end) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CurvesOrientedFromAPoint) {
+TEST_F(ArcSplineCurveEdits, CurvesOrientedFromAPoint) {
   const double ends[6] = {0, 0, 0, 10, 0, 0};
   tag_t line = 0;
   ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, CurvesOrientedFromAPoint) {
   }
 }
 
-TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
+TEST_F(ArcSplineCurveEdits, CurvesReversedWithTheirSample) {
   const double tols[2] = {0.01, 0.5};
   for (int mode : {1, 2}) {
     CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));

@@ -12,6 +12,7 @@
 #include "fixtures/curve_sample_fixtures.h"
 
 using namespace sampletest;
+using ArcSplineHullGulfs = fixtures::MillimetrePart;
 
 namespace {
 
@@ -23,7 +24,7 @@ int* hg_ints(std::initializer_list<int> values) {
 
 }  // namespace
 
-TEST_F(NumericsTest, HullAndGulfCopiesOwnTheirArrays) {
+TEST_F(ArcSplineHullGulfs, HullAndGulfCopiesOwnTheirArrays) {
   ARC_SPLINE_hull_and_gulf_data_of_curve_s from, to;
   ARC_SPLINE_init_hull_and_gulf_data(&from);
   ARC_SPLINE_init_hull_and_gulf_data(&to);
@@ -51,7 +52,7 @@ TEST_F(NumericsTest, HullAndGulfCopiesOwnTheirArrays) {
   ARC_SPLINE_free_content_of_hull_and_gulf_data(nullptr);
 }
 
-TEST_F(NumericsTest, RelationsOfGulfs) {
+TEST_F(ArcSplineHullGulfs, GulfRangesContainOverlapOrMissEachOther) {
   SampleOwner closed(circle_sample(1.0, 12));  // slots 0 .. 12, periodic
   std::vector<Point3> open_points;
   for (int i = 0; i <= 12; ++i) open_points.push_back({double(i), std::sin(i * 0.4), 0});
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, RelationsOfGulfs) {
   EXPECT_THROW(ARC_SPLINE_ask_relation_of_gulfs(closed.s, 2, gulfs, 1, 0), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, TangentsAtGulfEndsTurnToTheChord) {
+TEST_F(ArcSplineHullGulfs, TangentsAtGulfEndsTurnToTheChord) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 1, 0}, {2, 0.5, 0}, {3, 1, 0}, {4, 0, 0}};
   spec.codes = {0, 2, 2, 0, 0};  // slot 3 a corner
@@ -118,7 +119,7 @@ TEST_F(NumericsTest, TangentsAtGulfEndsTurnToTheChord) {
   ARC_SPLINE_free_content_of_hull_and_gulf_data(&data);
 }
 
-TEST_F(NumericsTest, WideningAPartToTheOpenSample) {
+TEST_F(ArcSplineHullGulfs, WideningAPartToTheOpenSample) {
   const double tols[2] = {1e-6, 0.5};
   SampleOwner open(make_sample({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}}));
   SampleOwner closed(circle_sample(1.0, 8));
@@ -141,7 +142,7 @@ TEST_F(NumericsTest, WideningAPartToTheOpenSample) {
   }
 }
 
-TEST_F(NumericsTest, LocatingTwoPointsOnACurveSample) {
+TEST_F(ArcSplineHullGulfs, LocatingTwoPointsOnACurveSample) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {2, 0, 0}, {5, 0, 0}, {10, 0, 0}};
@@ -167,7 +168,7 @@ TEST_F(NumericsTest, LocatingTwoPointsOnACurveSample) {
   EXPECT_LT(t2, s->parms[2]);
 }
 
-TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
+TEST_F(ArcSplineHullGulfs, StraightPartsOfKernelEdges) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const double tols[3] = {0.001, 0.5, 0.001};
   double points[60];
@@ -216,7 +217,7 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
+TEST_F(ArcSplineHullGulfs, HullPolygonOfAPlanarSample) {
   const double tols[3] = {0.001, 0.5, 0.001};
   struct Case {
     const char* name;
@@ -281,7 +282,7 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
   EXPECT_TRUE(logged_since(mark, "The input curve_tag is NULL_TAG."));
 }
 
-TEST_F(NumericsTest, ManyStraightsBetweenBreaks) {
+TEST_F(ArcSplineHullGulfs, ManyStraightsBetweenBreaks) {
   // A zigzag of 40 legs, every vertex a corner: more straights than the
   // first pair buffer holds.
   std::vector<Point3> zigzag;

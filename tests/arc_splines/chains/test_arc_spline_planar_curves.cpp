@@ -19,6 +19,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using ArcSplinePlanarCurves = fixtures::MillimetrePart;
 
 namespace {
 
@@ -74,7 +75,7 @@ OZ_CURVE_struct_s* tilted_wave() {
 
 }  // namespace
 
-TEST_F(NumericsTest, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
   CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
@@ -99,7 +100,7 @@ TEST_F(NumericsTest, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
 
 // Base mode 0 gives only the sample; 1100 is the re-sample flag over base
 // mode 100, which fits; 101 the offset fit over base mode 1.
-TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInATiltedPlaneByMode) {
   CurveEntity curve(tilted_wave());
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0};
@@ -143,7 +144,7 @@ TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
 }
 
 // A curve leaving the plane is flattened onto it and fitted there.
-TEST_F(NumericsTest, DiscreteCurveOffThePlaneIsFlattened) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveOffThePlaneIsFlattened) {
   CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 2}, {6, -1, 4}, {10, 0, 1}}));
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
@@ -157,7 +158,7 @@ TEST_F(NumericsTest, DiscreteCurveOffThePlaneIsFlattened) {
   EXPECT_VEC_NEAR(planar_end(out.fitted, true), (Point3{10, 0, 0}), 1e-6);
 }
 
-TEST_F(NumericsTest, DiscreteCurveInPlaneFailures) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInPlaneFailures) {
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   PlanarOut out;
@@ -173,7 +174,7 @@ TEST_F(NumericsTest, DiscreteCurveInPlaneFailures) {
   });
 }
 
-TEST_F(NumericsTest, LeastSquaresPlaneOfCurves) {
+TEST_F(ArcSplinePlanarCurves, LeastSquaresPlaneOfCurves) {
   const std::vector<double> t = planar_tols();
   CurveOwner wave(tilted_wave());
   CurveOwner line(line_curve({0, 0, 0}, {5, 5, 0}));
@@ -205,7 +206,7 @@ TEST_F(NumericsTest, LeastSquaresPlaneOfCurves) {
   EXPECT_EQ(none.s, nullptr);
 }
 
-TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
+TEST_F(ArcSplinePlanarCurves, CurveProjectedIntoItsLeastSquaresPlane) {
   CurveEntity curve(tilted_wave());
   const std::vector<double> t = planar_tols();
   const Point3 start = planar_end(curve.tag, false), end = planar_end(curve.tag, true);
@@ -250,7 +251,7 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
   EXPECT_EQ(fitted, 0u);
 }
 
-TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
+TEST_F(ArcSplinePlanarCurves, CurvesConvertedToBCurvesInPlace) {
   const std::vector<double> t = planar_tols();
   const double ends[6] = {0, 0, 0, 10, 4, 0};
   tag_t line = 0;
@@ -289,7 +290,7 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   UPDATE_do_update();
 }
 
-TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
+TEST_F(ArcSplinePlanarCurves, BCurveControlPointsMovedOntoXy) {
   CurveEntity b(bcurve(4, {{0, 0, 1}, {3, 2, 5}, {6, -1, -2}, {10, 0, 3}}));
   ARC_SPLINE_adjust_bc_control_pts_on_xy(b.tag);
   OZ_CURVE_struct_s* c = evcrvu(b.tag);
@@ -331,7 +332,7 @@ double planar_kink_at(tag_t curve, const Point3& p) {
 
 // A polyline kink below the corner angle is one the curve does not honour;
 // a right angle is a corner; end points limit the smoothing to their span.
-TEST_F(NumericsTest, BCurvesSmoothedAtCornersTheyDoNotHonour) {
+TEST_F(ArcSplinePlanarCurves, BCurvesSmoothedAtCornersTheyDoNotHonour) {
   const double t[2] = {0.01, 0.5};
   const Point3 kink{10, 0, 0};
   const double after_kink[6] = {15, 0.75, 0, 20, 1.5, 0};

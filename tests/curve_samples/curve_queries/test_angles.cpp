@@ -7,8 +7,9 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using TurningAngles = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, AngleConventionsOfVectors) {
+TEST_F(TurningAngles, VectorAnglesFollowTheRequestedRangeAndSense) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0}, mx[3] = {-2, 0, 0};
   EXPECT_NEAR(OPTCRV_angle_between_vectors(x, y, 1, 360, 0.001), 90, 1e-12);
   EXPECT_NEAR(OPTCRV_angle_between_vectors(x, my, 1, 360, 0.001), 270, 1e-12);
@@ -25,7 +26,7 @@ TEST_F(NumericsTest, AngleConventionsOfVectors) {
   EXPECT_NEAR(v[1], std::sqrt(0.5), 1e-12);
 }
 
-TEST_F(NumericsTest, TurningAnglesAndBisectorsOnCurves) {
+TEST_F(TurningAngles, TurningAnglesAndBisectorsOnCurves) {
   struct Case {
     std::vector<Point3> poles;
     double angle;
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, TurningAnglesAndBisectorsOnCurves) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, CornerConvexity) {
+TEST_F(TurningAngles, CornerIsConvexConcaveOrStraightAboutTheNormal) {
   const double z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0};
   bool parallel, in_plane;
   double n[3], d[3];
@@ -61,7 +62,7 @@ TEST_F(NumericsTest, CornerConvexity) {
   EXPECT_EQ(n[2], 1.0);
 }
 
-TEST_F(NumericsTest, FalseCornersBecomeSmooth) {
+TEST_F(TurningAngles, FalseCornersBecomeSmooth) {
   // Two corners: turning angles 170 and 150 (a turn of 10 and of 30 degrees).
   const double a = 10 * kPi / 180, b = 40 * kPi / 180;
   const std::vector<Point3> pts = {
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, FalseCornersBecomeSmooth) {
   EXPECT_EQ(s->breaks[2], 0);
 }
 
-TEST_F(NumericsTest, TurningAngleOnASheet) {
+TEST_F(TurningAngles, TurningAngleOnASheet) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 0);
   CurveOwner c(bcurve(2, {{20, 20, 0}, {50, 20, 0}, {50, 50, 0}}, {0.5}));
   const tag_t curve = BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(c.get()->data), 0);
@@ -100,7 +101,7 @@ TEST_F(NumericsTest, TurningAngleOnASheet) {
   EVM_free_wb_curve(&doomed);
 }
 
-TEST_F(NumericsTest, TurningAngleOnACurve) {
+TEST_F(TurningAngles, TurningAngleOnACurve) {
   // A right-angle kink at t = 0.5, a straight pass at t = 0.25.
   CurveOwner c(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5}));
   double p[3], l[3], r[3], angle = 0;
@@ -115,7 +116,7 @@ TEST_F(NumericsTest, TurningAngleOnACurve) {
   expect_raise("Curve is missing.", [&] { OPTCRV_turning_angle_on_curve(nullptr, 0.5, p, l, r, &angle); });
 }
 
-TEST_F(NumericsTest, SheetNormalsTurnToOneSide) {
+TEST_F(TurningAngles, SheetNormalsTurnToOneSide) {
   const double o[3] = {0, 0, 0}, t[3] = {2, 0, 0}, z[3] = {0, 0, 1};
   // Along the reference or against it.
   double up[3] = {0, 0.1, 1}, down[3] = {0, 0.1, -1};

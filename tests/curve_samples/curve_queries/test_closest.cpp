@@ -9,6 +9,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using ClosestPoints = fixtures::MillimetrePart;
 
 namespace {
 
@@ -16,7 +17,7 @@ using Entity = CurveEntity;
 
 }  // namespace
 
-TEST_F(NumericsTest, ClosestPointsOfPointsAndCurves) {
+TEST_F(ClosestPoints, ClosestPointsOfPointsAndCurves) {
   Entity line(line_curve({0, 0, 0}, {10, 0, 0}));
   const double on[3] = {4, 0, 0}, off[3] = {4, 3, 0};
   double t, c[3];
@@ -45,7 +46,7 @@ TEST_F(NumericsTest, ClosestPointsOfPointsAndCurves) {
   EXPECT_THROW(OPTCRV_ask_dist_pt_to_curve_geom(nullptr, nullptr, above, 1, 0.01, &t, c), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, MinimaBetweenTwoCurves) {
+TEST_F(ClosestPoints, MinimaBetweenTwoCurves) {
   Entity a(line_curve({0, 0, 0}, {10, 0, 0}));
   Entity b(line_curve({5, -5, 2}, {5, 5, 2}));
   const double tols[2] = {0.01, 0.5};
@@ -66,7 +67,7 @@ TEST_F(NumericsTest, MinimaBetweenTwoCurves) {
   EXPECT_EQ(OPTCRV_min_curve_curve(0, tols, 0, b.tag, &s1, &s2, &d, p1, p2, &t1, &t2, &e1, &e2, &used), 670156);
 }
 
-TEST_F(NumericsTest, ChoosingAmongSeveralMinima) {
+TEST_F(ClosestPoints, ChoosingAmongSeveralMinima) {
   // A wave over a line: three minima where the wave dips, at x 0, 10 and 20.
   Entity line(line_curve({-5, 0, 0}, {25, 0, 0}));
   Entity wave(bcurve(4, {{-5, 5, 0}, {0, -2, 0}, {5, 8, 0}, {10, -2, 0}, {15, 8, 0}, {20, -2, 0}, {25, 5, 0}}));
@@ -99,7 +100,7 @@ struct MinimaOwner {
 
 }  // namespace
 
-TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
+TEST_F(ClosestPoints, EveryMinimumOfPointsAndCurves) {
   Entity arc(arc_curve(5, 0, kPi));  // the upper half of the circle of radius 5
   struct Case {
     double point[3];
@@ -137,7 +138,7 @@ TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
   EXPECT_EQ(none.records, nullptr);
 }
 
-TEST_F(NumericsTest, CombinedCurvesFollowTheChain) {
+TEST_F(ClosestPoints, CombinedCurvesFollowTheChain) {
   Entity first(line_curve({0, 0, 0}, {1, 0, 0}));
   Entity reversed(line_curve({3, 1, 0}, {1, 0, 0}));  // meets the chain at its end
   const tag_t chain[2] = {first.tag, reversed.tag};

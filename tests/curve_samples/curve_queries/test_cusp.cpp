@@ -7,6 +7,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using CuspSmoothing = fixtures::MillimetrePart;
 
 namespace {
 
@@ -38,7 +39,7 @@ void tangents_at(tag_t tag, const Point3& p, double left[3], double right[3]) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CuspsAtKnotsWhereThePolygonFolds) {
+TEST_F(CuspSmoothing, CuspsAtKnotsWhereThePolygonFolds) {
   const double tols[2] = {0.001, 0.5};
   // The legs beside the triple knot's pole (4, 0, 0) point opposite ways.
   CurveOwner folded(bcurve(4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}, {1, 1, 0}, {0, 1, 0}},
@@ -70,7 +71,7 @@ TEST_F(NumericsTest, CuspsAtKnotsWhereThePolygonFolds) {
   EXPECT_EQ(before, -1);
 }
 
-TEST_F(NumericsTest, SmoothingACornerBridgesItInTheMeanTangent) {
+TEST_F(CuspSmoothing, SmoothingACornerBridgesItInTheMeanTangent) {
   CurveEntity l(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   const tag_t before = l.tag;
   const double near[3] = {5.001, 0.002, 0};
@@ -101,7 +102,7 @@ TEST_F(NumericsTest, SmoothingACornerBridgesItInTheMeanTangent) {
   }
 }
 
-TEST_F(NumericsTest, SmoothingTheSeamOfAClosedCurve) {
+TEST_F(CuspSmoothing, SmoothingTheSeamOfAClosedCurve) {
   CurveEntity square(joined({line_curve({0, 0, 0}, {4, 0, 0}), line_curve({4, 0, 0}, {4, 4, 0}),
                              line_curve({4, 4, 0}, {0, 4, 0}), line_curve({0, 4, 0}, {0, 0, 0})}));
   const tag_t before = square.tag;

@@ -10,16 +10,16 @@ using namespace sampletest;
 
 namespace {
 
-class DisplayTest : public NumericsTest {
+class DisplayTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    NumericsTest::SetUp();
+    fixtures::MillimetrePart::SetUp();
     DSS_TEMP_TEST_reset();
     DSS_TEMP_TEST_reset_flush_count();
   }
   void TearDown() override {
     DSS_TEMP_TEST_reset();
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   const std::vector<Vorn::Display::TempItem>& items() const { return DSS_TEMP_TEST_ask_items(); }
 };

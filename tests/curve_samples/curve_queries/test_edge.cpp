@@ -5,8 +5,9 @@
 #include "curve_samples/optcrv_edge.h"
 
 using namespace sampletest;
+using EdgePointsAndArcLengths = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, SamplingAnEdge) {
+TEST_F(EdgePointsAndArcLengths, EdgePointsAtEqualStepsAndFailureWithoutEdgeOrCount) {
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const tag_t edge = static_cast<tag_t>(block.edge("top front"));
   double pts[12];
@@ -27,7 +28,7 @@ TEST_F(NumericsTest, SamplingAnEdge) {
   EXPECT_EQ(failure, 1);
 }
 
-TEST_F(NumericsTest, ExtractingPointsWithAGap) {
+TEST_F(EdgePointsAndArcLengths, ExtractingPointsWithAGap) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   double pts[15];
   int kept;
@@ -43,7 +44,7 @@ TEST_F(NumericsTest, ExtractingPointsWithAGap) {
   EXPECT_THROW(OPTCRV_extract_pts_from_curve(line.get(), 0, 1, 1, 0.0, &kept, pts), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, ArcLengths) {
+TEST_F(EdgePointsAndArcLengths, ArcLengthsAndThePointAtAnArcLength) {
   CurveOwner line(line_curve({0, 0, 0}, {3, 4, 0}));
   for (int n : {2, 3, 17}) EXPECT_NEAR(OPTCRV_ask_approx_arc_length_of_curve_geom(line.get(), 0, 1, n), 5, 1e-12);
   EXPECT_EQ(OPTCRV_ask_approx_arc_length_of_curve_geom(line.get(), 0, 1, 1), 0.0);

@@ -5,6 +5,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using FlatStretches = fixtures::MillimetrePart;
 
 namespace {
 
@@ -48,7 +49,7 @@ Flats find(OZ_CURVE_struct_s* c, curvsamp_s* s, int mark, int max_count = 8) {
 
 }  // namespace
 
-TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
+TEST_F(FlatStretches, FlatsOfTwoLegsAndTheirJoint) {
   struct Case {
     double turn;
     bool with_curve;
@@ -82,7 +83,7 @@ TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
   }
 }
 
-TEST_F(NumericsTest, StretchesMeetWhereTheCurveTurns) {
+TEST_F(FlatStretches, StretchesMeetWhereTheCurveTurns) {
   // The joint's code says nothing: the curve's turn lets the second
   // stretch start there; judged by the slots alone it starts one later.
   CurveOwner curve(legs(90));
@@ -95,7 +96,7 @@ TEST_F(NumericsTest, StretchesMeetWhereTheCurveTurns) {
   EXPECT_EQ(by_slots.f[1].start, 11);
 }
 
-TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
+TEST_F(FlatStretches, MarkingInsertsOrDropsSlotsOfAStretch) {
   // The straight lead-in of a line into an arc, one span or four.
   CurveOwner bend(line_then_arc(10, 2));
   double lim[2];
@@ -117,7 +118,7 @@ TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
   }
 }
 
-TEST_F(NumericsTest, ShortOrTooManyStretches) {
+TEST_F(FlatStretches, ShortStretchesAreSkippedAndTooManyRaise) {
   // A 0.6 mm straight run before a bend: not recorded.
   SampleOwner s(make_sample({{0, 0, 0}, {0.3, 0, 0}, {0.6, 0, 0}, {1, 0.5, 0}, {1.2, 1.2, 0}, {1.2, 2.2, 0}}));
   EXPECT_EQ(find(nullptr, s.s, 1).count, 0);

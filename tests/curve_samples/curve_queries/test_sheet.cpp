@@ -12,10 +12,10 @@
 
 using namespace sampletest;
 
-class SheetTest : public NumericsTest {
+class SheetTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     sheet = fixtures::make_bspline_sheet(100, 0);  // the square z = 0, 0 .. 100 mm
   }
   fixtures::KernelBody sheet;

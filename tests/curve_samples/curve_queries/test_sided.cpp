@@ -6,6 +6,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using SidedEvaluation = fixtures::MillimetrePart;
 
 namespace {
 
@@ -24,7 +25,7 @@ Sided sided(OZ_CURVE_struct_s* c, bool periodic, double t, int method, double st
 
 }  // namespace
 
-TEST_F(NumericsTest, ParameterStepsFromLengthsAndTheirClips) {
+TEST_F(SidedEvaluation, ParameterStepsFromLengthsAndTheirClips) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));  // speed 10 on [0, 1]
   const double range[2] = {0.2, 0.6};
   struct Case {
@@ -51,7 +52,7 @@ TEST_F(NumericsTest, ParameterStepsFromLengthsAndTheirClips) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
+TEST_F(SidedEvaluation, SidesOfACornerAndOfASmoothJoin) {
   // A kink: two straight sides at a right angle stay G0.
   CurveOwner kink(bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
   Sided k = sided(kink.get(), false, 0.5, 0);
@@ -79,7 +80,7 @@ TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
   EXPECT_EQ(flat.continuity, 2);
 }
 
-TEST_F(NumericsTest, InflectionOfAPlanarS) {
+TEST_F(SidedEvaluation, InflectionOfAPlanarS) {
   CurveOwner s(s_curve());
   for (int method : {0, 1}) {
     Sided i = sided(s.get(), false, 0.5, method, 1e-9);
@@ -91,7 +92,7 @@ TEST_F(NumericsTest, InflectionOfAPlanarS) {
   EXPECT_EQ(away.continuity, 2);
 }
 
-TEST_F(NumericsTest, EndsOfOpenAndPeriodicCurves) {
+TEST_F(SidedEvaluation, EndsOfOpenAndPeriodicCurves) {
   CurveOwner line(line_curve({0, 0, 0}, {4, 0, 0}));
   Sided start = sided(line.get(), false, 0.0, 0);
   EXPECT_EQ(start.failure, 0);
@@ -111,7 +112,7 @@ TEST_F(NumericsTest, EndsOfOpenAndPeriodicCurves) {
   EXPECT_THROW(OPTCRV_eval_left_and_right_tans_of_curve(nullptr, 0, 0.01, 1, tl, tr), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, LocalContinuityBothWays) {
+TEST_F(SidedEvaluation, LocalContinuityBothWays) {
   CurveOwner join(line_then_arc(5, 2));
   double lim[2];
   EVC_ask_curve_limits(join.get(), lim);

@@ -11,6 +11,7 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using CurveTrimming = fixtures::MillimetrePart;
 
 namespace {
 
@@ -77,7 +78,7 @@ curvsamp_s* sample_of(tag_t tag, int n) {
 
 }  // namespace
 
-TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
+TEST_F(CurveTrimming, TrimmingBCurvesToParameters) {
   CurveEntity open(bcurve(4, {{0, 0, 0}, {2, 3, 0}, {5, -1, 1}, {8, 2, 0}, {10, 0, 0}}));
   const Point3 a = point_at(open.tag, 0.2), b = point_at(open.tag, 0.7);
   const double range[2] = {0.2, 0.7};
@@ -114,7 +115,7 @@ TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
   EXPECT_NEAR(length_of(ring.tag), 5 * ccw_angle(on_circle(0), to), 1e-3);
 }
 
-TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
+TEST_F(CurveTrimming, TrimmingCurvesToTwoPoints) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   const double tols[2] = {0.01, 0.01};
   struct Case {
@@ -151,7 +152,7 @@ TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
   EXPECT_LT(curve_distance(arc.tag, on_circle(0)), 1e-6);
 }
 
-TEST_F(NumericsTest, BoxesOfCurvesAndInPlanes) {
+TEST_F(CurveTrimming, BoxesOfCurvesAndInPlanes) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 5, 2}));
   double box[6], kernel[6];
   OPTCRV_ask_box_of_curve(line.tag, 1.0, 'x', box);
@@ -168,7 +169,7 @@ TEST_F(NumericsTest, BoxesOfCurvesAndInPlanes) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(b2[k], flat[k], 1e-12) << k;
 }
 
-TEST_F(NumericsTest, BoundedPlanesCoverTheirBoxes) {
+TEST_F(CurveTrimming, BoundedPlanesCoverTheirBoxes) {
   const MTX4_s identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   const double box[6] = {0, 0, 0, 4, 3, 1};
   const double values[2] = {-2.5, 7.25};
@@ -214,7 +215,7 @@ TEST_F(NumericsTest, BoundedPlanesCoverTheirBoxes) {
   EXPECT_NEAR(got[2], 5.0, 1e-6);
 }
 
-TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
+TEST_F(CurveTrimming, TrimmingSamplesWithTheirCurves) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   SampleOwner s(sample_of(line.tag, 10));
   const double tols[2] = {0.01, 0.5};
@@ -271,7 +272,7 @@ TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
                [&] { OPTCRV_curvsamp_trim_to_pts(line.tag, second.s, q1, nullptr, tols, &given, &none); });
 }
 
-TEST_F(NumericsTest, TrimmedSamplesKeepTheCornersOfTheCurve) {
+TEST_F(CurveTrimming, TrimmedSamplesKeepTheCornersOfTheCurve) {
   CurveEntity bent(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   SampleOwner s(sample_of(bent.tag, 10));
   ASSERT_NEAR(s->points[5].x, 5.0, 1e-9);

@@ -10,8 +10,9 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using UtilsAdjacentFaces = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, FacesAdjacentToACurve) {
+TEST_F(UtilsAdjacentFaces, FacesAdjacentToACurve) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const std::vector<int> faces = {block.face("top"),  block.face("bottom"), block.face("front"),
                                   block.face("back"), block.face("left"),   block.face("right")};

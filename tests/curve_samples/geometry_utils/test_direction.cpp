@@ -7,6 +7,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
 using namespace sampletest;
+using UtilsDirection = fixtures::MillimetrePart;
 using namespace utiltest;
 
 namespace {
@@ -14,7 +15,7 @@ const double kDirTols[4] = {0.001, 0.5, 0.5, 1.0};
 const double kZ[3] = {0, 0, 1};
 }  // namespace
 
-TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
+TEST_F(UtilsDirection, TangentParallelToVectorOverRanges) {
   CurveOwner up(line_curve({0, 0, 0}, {0, 0, 10}));
   SampleOwner s(even_sample_of(up.get(), 4));
   int fail = 1;
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
   EXPECT_EQ(fail, 1);
 }
 
-TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
+TEST_F(UtilsDirection, OsculatingPlaneAgainstVector) {
   CurveOwner arc(arc_curve(5.0, 0.0, kPi));
   SampleOwner s(even_sample_of(arc.get(), 12));
   const double x[3] = {1, 0, 0};
@@ -87,7 +88,7 @@ TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
   EXPECT_EQ(first_parallel, -1);
 }
 
-TEST_F(NumericsTest, RotationToAngleWithPlaneFoldsTheAngle) {
+TEST_F(UtilsDirection, RotationToAngleWithPlaneFoldsTheAngle) {
   struct Case {
     double angle, folded;
   } cases[] = {{30, 30}, {120, 60}, {-120, -60}, {270, -90}, {180, 0}, {0, 0}, {-30, -30}};
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, RotationToAngleWithPlaneFoldsTheAngle) {
   EXPECT_NEAR(std::hypot(r[0], r[1]), 1.0, 1e-12);
 }
 
-TEST_F(NumericsTest, SenseOfClosedSampleSeenAlongVector) {
+TEST_F(UtilsDirection, SenseOfClosedSampleSeenAlongVector) {
   SampleOwner c(circle_sample(3.0, 16));
   const int last = c->last;
   const double tilted[3] = {0, 0.3, 1}, below[3] = {0.2, 0, -1}, down[3] = {0, 0, -1};

@@ -12,6 +12,7 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using UtilsEdges = fixtures::MillimetrePart;
 
 namespace {
 
@@ -31,7 +32,7 @@ EdgeEnds ends_of_edge(int edge) {
 
 }  // namespace
 
-TEST_F(NumericsTest, EdgeSamplesWithTangents) {
+TEST_F(UtilsEdges, EdgeSamplesWithTangents) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int edge = block.edge("top front");
   const EdgeEnds e = ends_of_edge(edge);
@@ -74,7 +75,7 @@ TEST_F(NumericsTest, EdgeSamplesWithTangents) {
   }
 }
 
-TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
+TEST_F(UtilsEdges, ClosestEdgeOfArrayTiesAndSnapping) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int edges[3] = {block.edge("top front"), block.edge("top back"), block.edge("front left")};
   double foot[3], tangent[3], t, distance;
@@ -124,7 +125,7 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
 // edge in turn gives: the first edge within the stop distance, else the first
 // of the nearest. Circles come first, their boxes far nearer than their
 // curves, then the B-curve edges of a sheet.
-TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
+TEST_F(UtilsEdges, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
   fixtures::Placement beside;
   beside.origin[0] = 30;
   fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10, fixtures::kMillimetre, beside);
@@ -191,7 +192,7 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
   }
 }
 
-TEST_F(NumericsTest, LaminarEdgesAndStraightness) {
+TEST_F(UtilsEdges, LaminarEdgesAndStraightness) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   const double p[3] = {5, -2, 0};
   int edge = 0;
@@ -238,7 +239,7 @@ TEST_F(NumericsTest, LaminarEdgesAndStraightness) {
   }
 }
 
-TEST_F(NumericsTest, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
+TEST_F(UtilsEdges, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   const double tols[4] = {0.01, 0.5, 0.12, 2.4};
   const double p[3] = {3, -1, 0};

@@ -15,6 +15,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
 using namespace sampletest;
+using UtilsJoin = fixtures::MillimetrePart;
 using namespace utiltest;
 
 namespace {
@@ -53,7 +54,7 @@ struct Curves {
 
 }  // namespace
 
-TEST_F(NumericsTest, OrientationByNearestEnds) {
+TEST_F(UtilsJoin, OrientationByNearestEnds) {
   Curves c;
   // The end of a meets the start of b; then the four pairings in turn.
   struct Case {
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, OrientationByNearestEnds) {
   }
 }
 
-TEST_F(NumericsTest, PairJoinBridgesGapsAndTrimsOverlaps) {
+TEST_F(UtilsJoin, PairJoinBridgesGapsAndTrimsOverlaps) {
   Curves c;
   struct Case {
     Point3 a0, a1, b0, b1;
@@ -122,7 +123,7 @@ TEST_F(NumericsTest, PairJoinBridgesGapsAndTrimsOverlaps) {
   EXPECT_NEAR(length_of(joined), 1.0, 1e-9);
 }
 
-TEST_F(NumericsTest, DispatcherConsumesItsInputs) {
+TEST_F(UtilsJoin, DispatcherConsumesItsInputs) {
   Curves c;
   // Chains by smooth bridging: three shuffled pieces make one curve.
   tag_t pieces[3] = {c.add(line_tag({1, 0, 0}, {2, 0, 0})), c.add(line_tag({0, 0, 0}, {1, 0, 0})),
@@ -170,7 +171,7 @@ TEST_F(NumericsTest, DispatcherConsumesItsInputs) {
   EXPECT_EQ(results, nullptr);
 }
 
-TEST_F(NumericsTest, CurveEntitiesFromGeometry) {
+TEST_F(UtilsJoin, CurveEntitiesFromGeometry) {
   Curves c;
   tag_t seg = 0;
   const double a[3] = {0, 0, 0}, b[3] = {3, 4, 0}, near_a[3] = {0.001, 0, 0};
@@ -198,7 +199,7 @@ TEST_F(NumericsTest, CurveEntitiesFromGeometry) {
   expect_raise("The curve tag is not input.", [&] { OPTCRV_transform_curve_tag_wb(m, 'n', &none); });
 }
 
-TEST_F(NumericsTest, ClosedCurveWithTracingSense) {
+TEST_F(UtilsJoin, ClosedCurveWithTracingSense) {
   Curves c;
   const double tols[5] = {0.001, 0.5, 0.01, 0.5, 0.05};
   struct Case {

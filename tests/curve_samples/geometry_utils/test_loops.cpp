@@ -11,6 +11,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
 using namespace sampletest;
+using UtilsLoops = fixtures::MillimetrePart;
 
 namespace {
 
@@ -30,7 +31,7 @@ Point3 loops_end(tag_t c) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CurvesFromEdgeChains) {
+TEST_F(UtilsLoops, CurvesFromEdgeChains) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   // Two touching edges: one open curve from the end nearer the start point.
   const int two[2] = {block.edge("top front"), block.edge("top right")};
@@ -75,7 +76,7 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   EXPECT_EQ(curve, 0u);
 }
 
-TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
+TEST_F(UtilsLoops, ClosedCurveStartsAndEndMatching) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int loop[4] = {block.edge("top front"), block.edge("top right"), block.edge("top back"),
                        block.edge("top left")};
@@ -103,7 +104,7 @@ TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
   EVM_free_wb_curve(&curve);
 }
 
-TEST_F(NumericsTest, LaminarLoopsOfSheets) {
+TEST_F(UtilsLoops, LaminarLoopsOfSheets) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   int n = 0, *edges = nullptr;
   ASSERT_EQ(OPTCRV_ask_laminar_edges_of_sheet(sheet.body, &n, &edges), 0);

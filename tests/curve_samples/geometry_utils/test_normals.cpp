@@ -10,12 +10,13 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using UtilsNormals = fixtures::MillimetrePart;
 
 namespace {
 const double kNormalTols[4] = {0.001, 0.5, 0.01, 0.01};
 }
 
-TEST_F(NumericsTest, ConstantNormalOverSamples) {
+TEST_F(UtilsNormals, ConstantNormalOverSamples) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   PLN3_s plane;
   double deviation;
@@ -57,7 +58,7 @@ TEST_F(NumericsTest, ConstantNormalOverSamples) {
   VX_ENTITY_delete(1, &side);
 }
 
-TEST_F(NumericsTest, ConstantNormalAlongCurvesAndEdges) {
+TEST_F(UtilsNormals, ConstantNormalAlongCurvesAndEdges) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   int n_edges = 0, *edges = nullptr;
   ASSERT_EQ(VX_BODY_ask_edges(sheet.body, &n_edges, &edges), 0);

@@ -9,6 +9,7 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
 using namespace sampletest;
+using UtilsSectionSelection = fixtures::MillimetrePart;
 
 namespace {
 tag_t sections_entity(OZ_CURVE_struct_s* curve) {
@@ -94,7 +95,7 @@ TEST(UtilsSections, FramesAndBlendedNormals) {
   }
 }
 
-TEST_F(NumericsTest, CurveAndSectionPlaneSelectionMethods) {
+TEST_F(UtilsSectionSelection, CurveAndSectionPlaneSelectionMethods) {
   // Crossings of y = 0 at x -0.4 (z 3), 0.3 (z 3) and 1.9 (z 1.5).
   const tag_t zig = sections_entity(
       bcurve(2, {{-0.6, -1, 3}, {-0.2, 1, 3}, {0.8, -1, 3}, {3, 1, 0}}, {1.0 / 3, 2.0 / 3}));

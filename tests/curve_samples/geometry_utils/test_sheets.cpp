@@ -20,6 +20,7 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using UtilsSheets = fixtures::MillimetrePart;
 
 namespace {
 
@@ -54,7 +55,7 @@ struct Patch {
 
 }  // namespace
 
-TEST_F(NumericsTest, SewingJoinedDisjointAndDuplicateSheets) {
+TEST_F(UtilsSheets, SewingJoinedDisjointAndDuplicateSheets) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   int top = 0, front = 0;
   ASSERT_EQ(VX_FACE_make_sheet_body(1, &block.faces["top"], &top), 0);
@@ -91,7 +92,7 @@ TEST_F(NumericsTest, SewingJoinedDisjointAndDuplicateSheets) {
   EXPECT_EQ(OPTCRV_ask_first_face_of_body(0), 0);
 }
 
-TEST_F(NumericsTest, SheetsFromBSurfaceData) {
+TEST_F(UtilsSheets, SheetsFromBSurfaceData) {
   Patch patch({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 2});
   int sheet = 0;
   ASSERT_EQ(OPTCRV_convert_tq_bsurf_data_to_kv_sheet('u', &patch.data, &sheet), 0);
@@ -122,7 +123,7 @@ TEST_F(NumericsTest, SheetsFromBSurfaceData) {
   EXPECT_EQ(OPTCRV_convert_planar_b_surf_to_bounded_plane(&flat_line.data, &sheet), 1);
 }
 
-TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
+TEST_F(UtilsSheets, EntityHelpersIgnoreDeletedTagsAndDebugBodiesNeedTheSwitch) {
   tag_t* curves = static_cast<tag_t*>(SM_alloc(2 * sizeof(tag_t)));
   curves[0] = CurveEntity(line_curve({0, 0, 0}, {1, 0, 0})).tag;  // already gone: ignored
   curves[1] = 0;
@@ -166,7 +167,7 @@ TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
   VX_ENTITY_delete(1, &victim);
 }
 
-TEST_F(NumericsTest, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
+TEST_F(UtilsSheets, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
   DISP_TEST_clear_calls();
   DSS_TEMP_TEST_reset();
   CurveEntity line(line_curve({0, 0, 0}, {2, 0, 0}));

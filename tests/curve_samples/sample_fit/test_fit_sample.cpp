@@ -16,17 +16,17 @@ using namespace sampletest;
 
 namespace {
 
-class FitTest : public NumericsTest {
+class FitTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    NumericsTest::SetUp();
+    fixtures::MillimetrePart::SetUp();
     tols[0] = 0.01;
     tols[1] = 0.5;
     OPTCRV_ask_tols(5, tols);
   }
   void TearDown() override {
     EVM_TEST_clear_reqs();
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   double tols[5];
 };

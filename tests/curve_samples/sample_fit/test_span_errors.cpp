@@ -5,6 +5,7 @@
 #include "curve_samples/optcrv_fit.h"
 
 using namespace sampletest;
+using SpanErrors = fixtures::MillimetrePart;
 
 namespace {
 
@@ -24,7 +25,7 @@ const double kSpanTols[2] = {0.01, 0.5};
 
 }  // namespace
 
-TEST_F(NumericsTest, InterpolationErrorsOfEachSpan) {
+TEST_F(SpanErrors, InterpolationErrorsOfEachSpan) {
   // One quadratic span bulging 1 above its chord at the middle.
   CurveOwner arch(bcurve(3, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}));
   const Point3 ends[2] = {{0, 0, 0}, {2, 0, 0}};
@@ -73,7 +74,7 @@ TEST_F(NumericsTest, InterpolationErrorsOfEachSpan) {
   EXPECT_TRUE(logged_since(mark, "The call to OPTCRV__ask_knots_at_interp_pts failed."));
 }
 
-TEST_F(NumericsTest, RunsOfLargeErrors) {
+TEST_F(SpanErrors, ARunOfLargeErrorsEndsAtASmallErrorOrACorner) {
   const double errors[7] = {0, 5, 6, 0, 7, 1 + 1e-11, 0};
   const int corner_at_2[8] = {0, 2, 0, 2, 2, 2, 2, 0};
   struct Case {
@@ -100,7 +101,7 @@ TEST_F(NumericsTest, RunsOfLargeErrors) {
   EXPECT_EQ(OPTCRV__ask_run_of_large_errors(1.0, 8, nullptr, nullptr, 0, run, &max_index, &max_error), 1);
 }
 
-TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
+TEST_F(SpanErrors, BreaksAndTangentsAreResetAroundTheWorstSpan) {
   // A flat stretch after the worst span 3: slot 4 moves onto the chord.
   {
     SampleOwner s(row(10));
@@ -179,7 +180,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
   EXPECT_EQ(next, -1);
 }
 
-TEST_F(NumericsTest, TheResetLoopTreatsEveryRun) {
+TEST_F(SpanErrors, TheResetLoopTreatsEveryRun) {
   SampleOwner s(row(14));
   std::vector<double> errors(14, 0.0);
   errors[2] = errors[7] = 1.0;

@@ -5,8 +5,9 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using SampleBreakCleanup = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, CrowdingSlotsAroundABreakGo) {
+TEST_F(SampleBreakCleanup, CrowdingSlotsAroundABreakGo) {
   // A break at slot 4 with three slots on each side within 0.03.
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {1.97, 0, 0}, {1.98, 0, 0}, {2, 0, 0}, {2.01, 0, 0}, {2.02, 0, 0}, {2.03, 0, 0},
@@ -27,7 +28,7 @@ TEST_F(NumericsTest, CrowdingSlotsAroundABreakGo) {
   EXPECT_GT(removed, 0);
 }
 
-TEST_F(NumericsTest, FakeDoubleCornersMerge) {
+TEST_F(SampleBreakCleanup, FakeDoubleCornersMerge) {
   const double tols[3] = {0.001, 0.5, 2.0};
   struct Case {
     double turn_deg;
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, FakeDoubleCornersMerge) {
   }
 }
 
-TEST_F(NumericsTest, BreaksAreDoubledOnceWithTheirSidedTangents) {
+TEST_F(SampleBreakCleanup, BreaksAreDoubledOnceWithTheirSidedTangents) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}};
   spec.codes = {0, 2, 0, 2, 0};

@@ -7,6 +7,7 @@
 #include "vxengine/vx.h"
 
 using namespace sampletest;
+using SampleSideVectors = fixtures::MillimetrePart;
 
 namespace {
 
@@ -25,7 +26,7 @@ Answer ask(curvsamp_s* s, int which, double t, int plane_size = -1) {
 
 }  // namespace
 
-TEST_F(NumericsTest, SideVectorsBetweenAndOnSlots) {
+TEST_F(SampleSideVectors, SideVectorsBetweenAndOnSlots) {
   CurveEntity bent(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   CurveOwner curve(evcrvu(bent.tag));
   SampleSpec spec;
@@ -80,7 +81,7 @@ TEST_F(NumericsTest, SideVectorsBetweenAndOnSlots) {
   if (p) VX_ENTITY_delete(1, &p);
 }
 
-TEST_F(NumericsTest, SideVectorsOfOneSlotAndFailures) {
+TEST_F(SampleSideVectors, SideVectorsOfOneSlotAndFailures) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   CurveOwner curve(evcrvu(line.tag));
   SampleSpec spec;

@@ -8,6 +8,7 @@
 #include "reckon/entity.h"
 
 using namespace sampletest;
+using SampleTransforms = fixtures::MillimetrePart;
 
 namespace {
 
@@ -36,7 +37,7 @@ curvsamp_s* tangent_sample(double side_length) {
 
 }  // namespace
 
-TEST_F(NumericsTest, TransformingASample) {
+TEST_F(SampleTransforms, TransformMovesPointsTurnsDirectionsAndFlattens) {
   const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, move[3] = {10, 0, 0}, none[3] = {0, 0, 0};
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   SampleOwner s(tangent_sample(2.0));
@@ -61,7 +62,7 @@ TEST_F(NumericsTest, TransformingASample) {
   EXPECT_NEAR(s->points[0].x, 10e19, 1e6);
 }
 
-TEST_F(NumericsTest, CurvatureOfEvaluations) {
+TEST_F(SampleTransforms, CurvatureOfEvaluations) {
   evalcurv_s e{};
   e.d1[1] = 2 * 3.0;  // circle of radius 2 at angular speed 3
   e.d2[0] = -2 * 9.0;
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, CurvatureOfEvaluations) {
   EXPECT_THROW(OPTCRV_eval_curv_with_curvature(nullptr, 0, &e, &speed, &k, &infinite), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
+TEST_F(SampleTransforms, QuinticHermiteMatchesItsEnds) {
   evalcurv_s a{}, b{}, out{};
   const double pa[3] = {1, 2, 3}, da[3] = {0, 1, 0}, sa[3] = {2, 0, 0};
   const double pb[3] = {5, 0, 1}, db[3] = {1, 1, 1}, sb[3] = {0, -3, 0};
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
   EXPECT_THROW(OPTCRV_hermite_quintic_eval(0, 3, 1, 1, &a, 1, &b, &out), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, RaisingTheDegreeOfAnEntityKeepsItsTagAndShape) {
+TEST_F(SampleTransforms, RaisingTheDegreeOfAnEntityKeepsItsTagAndShape) {
   CurveOwner c(bcurve(3, {{0, 0, 0}, {5, 5, 0}, {10, 0, 0}}));
   tag_t curve = BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(c.get()->data), 0);
   ASSERT_NE(curve, 0u);

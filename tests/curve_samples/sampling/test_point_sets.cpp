@@ -6,6 +6,7 @@
 #include "curve_samples/optcrv_data_reduction.h"
 
 using namespace sampletest;
+using PointSetSamples = fixtures::MillimetrePart;
 
 namespace {
 
@@ -20,7 +21,7 @@ const double kReduce[6] = {0.01, 0.5, 100, 0.05, 0.012, 45};
 
 }  // namespace
 
-TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
+TEST_F(PointSetSamples, LopsidedPointsAndTheMapOfSurvivors) {
   const Point3 pts[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2.01, 0.0001, 0}, {3, 0, 0}, {4, 0, 0}};
   int n = 0, *map = nullptr;
   Point3* out = nullptr;
@@ -48,7 +49,7 @@ TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
   SM_free(map);
 }
 
-TEST_F(NumericsTest, SamplesFilledInFromPoints) {
+TEST_F(PointSetSamples, SamplesFilledInFromPoints) {
   // Closed without codes: regular ends; open: corner ends.
   const Point3 ring[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   SampleOwner closed, open;
@@ -79,7 +80,7 @@ TEST_F(NumericsTest, SamplesFilledInFromPoints) {
   EXPECT_VEC_NEAR(&p->d1[1].x, x, 1e-9);
 }
 
-TEST_F(NumericsTest, SiftingPolygonsKeepsTheirBreaks) {
+TEST_F(PointSetSamples, SiftingPolygonsKeepsTheirBreaks) {
   // Without codes: the reduced polygon only.
   int n = 6;
   Point3* pts = pool<Point3>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {4, 4, 0}});
