@@ -104,8 +104,8 @@ TEST_F(ArcSplinePenta, FromFourGivenValuesInATiltedSection) {
   double a[3], at[3], b[3], bt[3], len;
   int last;
   ARC_SPLINE_ask_end_pts_of_seg_chain_3d(chain, a, at, b, bt, &last, &len);
-  EXPECT_VEC_NEAR((Point3{a[0], a[1], a[2]}), p0, 1e-9);
-  EXPECT_VEC_NEAR((Point3{b[0], b[1], b[2]}), p5, 1e-9);
+  EXPECT_VEC_NEAR(a, p0, 1e-9);
+  EXPECT_VEC_NEAR(b, p5, 1e-9);
   // The curve made under the chain follows it.
   for (double s : {0.5, 2.7, 4.0, 7.5, 9.9}) {
     int idx, type, orient, st;

@@ -40,7 +40,7 @@ TEST_F(UtilsConversions, CollinearityOfThreePointsAndArcsThroughThem) {
     EXPECT_EQ(status, c.status) << c.p2[1];
     EXPECT_NEAR(curvature, c.curvature, 1e-9);
     if (c.status == 0) {
-      EXPECT_VEC_NEAR((Point3{centre[0], centre[1], centre[2]}), (Point3{0, 0, 0}), 1e-9);
+      EXPECT_VEC_NEAR(centre, (Point3{0, 0, 0}), 1e-9);
     }
   }
   struct ArcCase {

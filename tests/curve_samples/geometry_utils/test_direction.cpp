@@ -66,7 +66,7 @@ TEST_F(UtilsDirection, OsculatingPlaneAgainstVector) {
   EXPECT_TRUE(parallel);  // the tangent at the top of the half circle
   EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-9);
   EXPECT_NEAR(curvature, 0.2, 1e-9);
-  EXPECT_VEC_NEAR((Point3{centre[0], centre[1], centre[2]}), (Point3{0, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(centre, (Point3{0, 0, 0}), 1e-9);
   EXPECT_EQ(convexity, -1);
   EXPECT_FALSE(OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(kZ, arc.get(), s.s, 6, 0, kDirTols, tangent,
                                                                      &parallel, &plane, centre, &curvature,

@@ -88,7 +88,7 @@ TEST_F(UtilsEdges, ClosestEdgeOfArrayTiesAndSnapping) {
   EXPECT_EQ(fail, 0);
   EXPECT_EQ(index, 0);
   EXPECT_NEAR(distance, 10.0, 1e-9);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{5, 0, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 0, 30}), 1e-9);
   EXPECT_TRUE(interior);
   // Near the corner (0, 0, 30): the foot snaps to the vertex and the search stops.
   const double corner[3] = {0.004, 0.003, 30};
@@ -96,7 +96,7 @@ TEST_F(UtilsEdges, ClosestEdgeOfArrayTiesAndSnapping) {
                                          &fail);
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(interior);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{0, 0, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{0, 0, 30}), 1e-9);
   // A point nearer the third edge: every edge is examined.
   const double low[3] = {0, -1, 5};
   OPTCRV_ask_edge_of_array_closest_to_pt(low, 3, edges, 0.01, foot, tangent, &t, &index, &distance, &interior,
@@ -112,13 +112,13 @@ TEST_F(UtilsEdges, ClosestEdgeOfArrayTiesAndSnapping) {
   EXPECT_EQ(fail, 0);
   EXPECT_EQ(index, 1);
   EXPECT_NEAR(distance, 40.0, 1e-9);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{10, 1, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 1, 30}), 1e-9);
   // Only the first edge: its end vertex is the foot.
   OPTCRV_ask_edge_of_array_closest_to_pt(beyond, 1, beyond_edges, 0.01, foot, tangent, &t, &index, &distance,
                                          &interior, &fail);
   EXPECT_EQ(index, 0);
   EXPECT_NEAR(distance, std::sqrt(1601.0), 1e-9);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{10, 0, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 0, 30}), 1e-9);
 }
 
 // The search skips edges by their boxes; it must give what examining every
@@ -205,7 +205,7 @@ TEST_F(UtilsEdges, LaminarEdgesAndStraightness) {
   EXPECT_NE(edge, 0);
   EXPECT_NE(curve, 0u);
   EXPECT_NEAR(distance, 2.0, 1e-6);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{5, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 0, 0}), 1e-6);
   EVM_free_wb_curve(&curve);
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int mark = ERROR_ask_log_count();
@@ -249,16 +249,16 @@ TEST_F(UtilsEdges, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
                                                outside),
             0);
   EXPECT_NE(edge, 0);
-  EXPECT_VEC_NEAR((Point3{edge_point[0], edge_point[1], edge_point[2]}), (Point3{3, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(edge_point, (Point3{3, 0, 0}), 1e-6);
   const double in[3] = {0, 1, 0};
   EXPECT_VEC_NEAR(side, in, 1e-6);
-  EXPECT_VEC_NEAR((Point3{outside[0], outside[1], outside[2]}), (Point3{3, -0.12, 0}), 1e-6);
+  EXPECT_VEC_NEAR(outside, (Point3{3, -0.12, 0}), 1e-6);
   EXPECT_NEAR(face_point[1], 0.12, 1e-6);
   // Without use_closest the edge's midpoint decides.
   ASSERT_EQ(OPTCRV_ask_point_inside_sheet_body(tols, sheet.body, p, false, &edge, edge_point, face_point, side,
                                                normal, outside),
             0);
-  EXPECT_VEC_NEAR((Point3{edge_point[0], edge_point[1], edge_point[2]}), (Point3{5, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(edge_point, (Point3{5, 0, 0}), 1e-6);
 
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int top = block.face("top");
@@ -266,13 +266,13 @@ TEST_F(UtilsEdges, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
   bool orientation, over;
   const double above[3] = {5, 5, 40}, beyond[3] = {15, 5, 40};
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(true, above, top, uv, foot, n, du, dv, &orientation, &over, analysis), 0);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{5, 5, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 5, 30}), 1e-9);
   const double z[3] = {0, 0, 1};
   EXPECT_VEC_NEAR(n, z, 1e-9);
   EXPECT_TRUE(over);
   EXPECT_NEAR(analysis[0], 0.0, 1e-9);
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(false, beyond, top, uv, foot, n, du, dv, &orientation, &over, analysis), 0);
-  EXPECT_VEC_NEAR((Point3{foot[0], foot[1], foot[2]}), (Point3{10, 5, 30}), 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 5, 30}), 1e-9);
   EXPECT_FALSE(over);
   const double bottom_point[3] = {5, 5, -3};
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(false, bottom_point, block.face("bottom"), uv, foot, n, du, dv, &orientation,

@@ -86,7 +86,7 @@ TEST_F(UtilsLoops, ClosedCurveStartsAndEndMatching) {
   // A point within twice the tolerance of the start changes nothing.
   double t = 0, p[3] = {s0.x + 0.0005, s0.y, s0.z}, new_start[3];
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, p, new_start), 0);
-  EXPECT_VEC_NEAR((Point3{new_start[0], new_start[1], new_start[2]}), s0, 1e-12);
+  EXPECT_VEC_NEAR(new_start, s0, 1e-12);
   // Elsewhere: the curve restarts there and stays closed with its length.
   double q[3] = {5, 20, 30};
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, q, new_start), 0);
@@ -100,7 +100,7 @@ TEST_F(UtilsLoops, ClosedCurveStartsAndEndMatching) {
   const Point3 end = loops_end(curve);
   const double moved[3] = {end.x, end.y + 0.01, end.z};
   OPTCRV_match_endpoint(&curve, true, moved);
-  EXPECT_VEC_NEAR(loops_end(curve), (Point3{moved[0], moved[1], moved[2]}), 1e-12);
+  EXPECT_VEC_NEAR(loops_end(curve), moved, 1e-12);
   EVM_free_wb_curve(&curve);
 }
 

@@ -27,7 +27,7 @@ TEST_F(UtilsNormals, ConstantNormalOverSamples) {
                                                                 &deviation, &failed),
             2);
   EXPECT_EQ(failed, 0);
-  EXPECT_VEC_NEAR((Point3{plane.origin[0], plane.origin[1], plane.origin[2]}), (Point3{5, 3, 0}), 1e-6);
+  EXPECT_VEC_NEAR(plane.origin, (Point3{5, 3, 0}), 1e-6);
   EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-9);
   // A bent run: 1. A point off the sheet: 0.
   const std::vector<Point3> bent = {{1, 1, 0}, {5, 5, 0}, {9, 1, 0}};

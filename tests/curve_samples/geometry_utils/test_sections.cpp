@@ -71,7 +71,7 @@ TEST(UtilsSections, FramesAndBlendedNormals) {
   const double y[3] = {0, 1, 0}, origin[3] = {0, 0, 0}, point[3] = {3, 4, 0};
   double new_origin[3], old2[2], p2[2];
   OPTCRV_cre_sec_csys(y, origin, point, z, new_origin, first, second, old2, p2);
-  EXPECT_VEC_NEAR((Point3{new_origin[0], new_origin[1], new_origin[2]}), (Point3{0, 4, 0}), 1e-12);
+  EXPECT_VEC_NEAR(new_origin, (Point3{0, 4, 0}), 1e-12);
   EXPECT_NEAR(old2[1], -4, 1e-12);
   EXPECT_NEAR(p2[0], 3, 1e-12);
   const double behind[3] = {-3, 4, 0};
@@ -110,7 +110,7 @@ TEST_F(UtilsSectionSelection, CurveAndSectionPlaneSelectionMethods) {
     double p[3], t[3], parm;
     OPTCRV_int_curve_sec_plane(x, n, o, zig, tols, c.method, &count, &side, p, t, &parm);
     EXPECT_GE(count, 1) << c.method;
-    EXPECT_VEC_NEAR((Point3{p[0], p[1], p[2]}), c.point, 1e-7);
+    EXPECT_VEC_NEAR(p, c.point, 1e-7);
     EXPECT_EQ(side, -1);  // v runs along n x x = -z
     EXPECT_NEAR(t[0] * t[0] + t[1] * t[1] + t[2] * t[2], 1.0, 1e-12);
     EXPECT_GT(parm, 0.0);
@@ -122,7 +122,7 @@ TEST_F(UtilsSectionSelection, CurveAndSectionPlaneSelectionMethods) {
   double p[3] = {7, 7, 7}, t[3], parm;
   OPTCRV_int_curve_sec_plane(x, n, o, up, tols, 3, &count, &side, p, t, &parm);
   EXPECT_EQ(count, 1);
-  EXPECT_VEC_NEAR((Point3{p[0], p[1], p[2]}), (Point3{5, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(p, (Point3{5, 0, 0}), 1e-9);
   EXPECT_NEAR(parm, 0.0, 1e-12);
   p[0] = 7;
   OPTCRV_int_curve_sec_plane(x, n, o, away, tols, 2, &count, &side, p, t, &parm);
@@ -134,7 +134,7 @@ TEST_F(UtilsSectionSelection, CurveAndSectionPlaneSelectionMethods) {
   const tag_t dip = sections_entity(bcurve(3, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}));
   OPTCRV_int_curve_sec_plane(x, n, o, dip, tols, 2, &count, &side, p, t, &parm);
   EXPECT_EQ(count, 1);
-  EXPECT_VEC_NEAR((Point3{p[0], p[1], p[2]}), (Point3{0, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(p, (Point3{0, 0, 0}), 1e-6);
   expect_raise("The curve is not input.", [&] { OPTCRV_int_curve_sec_plane(x, n, o, 0, tols, 2, &count, &side, p, t, &parm); });
   for (tag_t c : {zig, up, away, dip}) {
     tag_t d = c;

@@ -78,7 +78,7 @@ TEST_F(SampleFit, InterpolationAndLeastSquaresFitThroughPoints) {
     EXPECT_LT(worst_distance(loop.tag, closed), mode == 0 ? 1e-7 : tols[0] + 1e-9) << mode;
     double ends[6];
     OPTCRV_extract_end_pts_of_curve(loop.tag, ends);
-    EXPECT_VEC_NEAR((Point3{ends[0], ends[1], ends[2]}), (Point3{ends[3], ends[4], ends[5]}), 1e-7);
+    EXPECT_VEC_NEAR(ends, (Point3{ends[3], ends[4], ends[5]}), 1e-7);
   }
 
   // Open ends under a closed flag fail first, also for a negative mode,
