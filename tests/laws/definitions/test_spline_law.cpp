@@ -88,7 +88,7 @@ class SplineLaw : public LawPart {
     p[2] = v.z * 1000;
   }
   static void ExpectPoint(FEATURE_RECORD* r, double f, double x, double y, double z) {
-    double p[3];
+    double p[3] = {NAN, NAN, NAN};
     CurvePoint(r, f, p);
     EXPECT_VEC_NEAR(p, (Vorn::Math::Point3{x, y, z}), 1e-6);
   }
