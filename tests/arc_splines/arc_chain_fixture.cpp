@@ -24,7 +24,7 @@ void ArcSplineTest::TearDown() {
     logical alive = false;
     if (VX_ENTITY_is(k, &alive) == 0 && alive) VX_ENTITY_delete(1, &k);
   }
-  numtest::NumericsTest::TearDown();
+  fixtures::MillimetrePart::TearDown();
 }
 
 ARC_SPLINE_1_seg_2d_s* straight(double x0, double y0, double x1, double y1) {
@@ -61,7 +61,7 @@ ARC_SPLINE_seg_chain_2d_s* hook_chain(int slots) {
 }
 
 MTX4_s tilted_section(const double origin[3], double degrees) {
-  const double a = degrees * numtest::kPi / 180.0, c = std::cos(a), s = std::sin(a), k = 1.0 / std::sqrt(3.0);
+  const double a = degrees * sampletest::kPi / 180.0, c = std::cos(a), s = std::sin(a), k = 1.0 / std::sqrt(3.0);
   const double u[3] = {k, k, k};
   double r[9];
   for (int i = 0; i < 3; ++i)
@@ -142,7 +142,7 @@ double chain_curve_deviation(const ARC_SPLINE_seg_chain_3d_s* chain, tag_t curve
     double angle, curv, c[3], p[3], t[3];
     ARC_SPLINE_evaluate_seg_chain_3d_at_arcl(chain, length * i / samples, &idx, &type, &orient, &angle, &curv, c, p, t,
                                              &st);
-    worst = std::max(worst, numtest::curve_distance(curve, Vorn::Math::Point3{p[0], p[1], p[2]}));
+    worst = std::max(worst, sampletest::curve_distance(curve, Vorn::Math::Point3{p[0], p[1], p[2]}));
   }
   OZ_CURVE_struct_s* rec = evcrvu(curve);
   double l[2];

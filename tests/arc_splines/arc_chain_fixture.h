@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "arc_splines/arc_spline_data.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
 namespace arctest {
 
 // A millimetre work part per test; curve entities keep their kernel curves,
 // which go with the test.
-class ArcSplineTest : public numtest::NumericsTest {
+class ArcSplineTest : public fixtures::MillimetrePart {
  protected:
   void TearDown() override;
 };

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include <utility>
 
-using namespace numtest;
+using namespace sampletest;
 using Vorn::Math::Point2;
 using Vorn::Math::Vector2;
 
@@ -131,7 +131,7 @@ TEST(OdeConic, BarycentricCoordinates) {
   EXPECT_EQ(OPTCRV_ask_barycentric_coords_wrt_3_pts_2d(&on, &A, &A, &B, kConicTols, l, &status), 1);
 }
 
-class OdeDupin : public NumericsTest {};
+class OdeDupin : public fixtures::MillimetrePart {};
 
 TEST_F(OdeDupin, IndicatricesByKindOfPoint) {
   const double tols[4] = {0.01, 0.5, 1e-8, 2.0};

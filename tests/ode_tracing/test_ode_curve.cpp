@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Traced {
 
 }  // namespace
 
-class OdeCurve : public NumericsTest {};
+class OdeCurve : public fixtures::MillimetrePart {};
 
 TEST_F(OdeCurve, ComponentsBetweenCornersAndTheirFlags) {
   struct Case {
@@ -114,7 +114,7 @@ TEST_F(OdeCurve, CircleTracedOnItsWholeRangeIsClosed) {
   ASSERT_NE(s.s, nullptr);
   const int f = s->first, l = s->last;
   EXPECT_GT(l - f, 10);
-  expect_point(s->points[l], s->points[f]);
+  EXPECT_VEC_NEAR(s->points[l], s->points[f], 1e-9);
   EXPECT_EQ(s->breaks[f], 2);
   EXPECT_EQ(s->breaks[l], 2);
   for (int i = f; i <= l; ++i) {
@@ -165,7 +165,7 @@ TEST_F(OdeCurve, SideVectorsOfComponentsAndTheSolutionAtALocation) {
   ASSERT_EQ(OPTCRV_ask_ode_solution_at_location_2(2, info.g, traced.s, false, 0.0, shared, &t, &comp, &st, &p, &n, &v),
             0);
   EXPECT_EQ(comp, 0);
-  expect_point(p, {10, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(p, (Point3{10, 0, 0}), 1e-6);
   t += 1e-3;
   ASSERT_EQ(OPTCRV_ask_ode_solution_at_location_2(2, info.g, traced.s, false, 0.0, -1, &t, &comp, &st, &p, &n, &v), 0);
   EXPECT_EQ(comp, 1);

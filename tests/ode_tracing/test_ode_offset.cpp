@@ -7,13 +7,13 @@
 #include "curves/bc_remove_loops.h"
 #include "document/module_roots.h"
 #include "foundry/services.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "numerics/scale.h"
 #include "curve_samples/optcrv_utils_offset.h"
 #include "curve_samples/optcrv_utils_singular.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
@@ -77,7 +77,7 @@ struct FakeCam : Vorn::Part::CamModuleRoot {
 
 }  // namespace
 
-class OdeOffset : public NumericsTest {};
+class OdeOffset : public fixtures::MillimetrePart {};
 
 TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   CurveEntity edge(line_curve({0, 0, 40}, {100, 0, 40}));

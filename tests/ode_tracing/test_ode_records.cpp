@@ -4,11 +4,11 @@
 
 #include "foundry/errors.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
 using Vorn::Math::Point2;
 
 namespace {
@@ -141,7 +141,7 @@ TEST(OdeDomain, SideOfTheStartEdge) {
   }
 }
 
-class OdeFaceDomain : public NumericsTest {};
+class OdeFaceDomain : public fixtures::MillimetrePart {};
 
 TEST_F(OdeFaceDomain, RectangleAndPositionsOnFaces) {
   const auto block = fixtures::make_block(100, 60, 40);

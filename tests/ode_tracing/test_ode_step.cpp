@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "curve_samples/optcrv_sample.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 

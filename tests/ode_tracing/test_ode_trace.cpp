@@ -11,7 +11,7 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "ledger/undo.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "curve_samples/optcrv_sample.h"
 #include "reckon/entity.h"
@@ -19,7 +19,7 @@
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
@@ -76,7 +76,7 @@ int trace(int type, tag_t face, const double start[3], const double dir[3], tag_
 
 }  // namespace
 
-class OdeTrace : public NumericsTest {};
+class OdeTrace : public fixtures::MillimetrePart {};
 
 TEST_F(OdeTrace, GeodesicAcrossAPlaneIsTheStraightChord) {
   const auto block = fixtures::make_block(100, 60, 40);
@@ -172,10 +172,10 @@ TEST_F(OdeTrace, GeodesicOnABSplineFaceRunsToTheBoundary) {
 }
 
 // A geodesic on the top face of a block prepared by hand, in kernel units.
-class OdePlaneTrace : public NumericsTest {
+class OdePlaneTrace : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     block = make_body();
     face = static_cast<tag_t>(block.face(face_name()));
     ASSERT_NO_FATAL_FAILURE(face_record(face, 1000, rect, &r));
@@ -191,7 +191,7 @@ class OdePlaneTrace : public NumericsTest {
   }
   void TearDown() override {
     OPTCRV_curvsamp_free(std::exchange(sample.s, nullptr), 0);
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   int run(OPTCRV_stopping_criterion_s crit = {0, 0.0}) {
     OPTCRV_curvsamp_free(std::exchange(sample.s, nullptr), 0);
@@ -372,7 +372,7 @@ TEST_F(OdeTrace, CurvatureLineAroundACylinderClosesAcrossThePeriod) {
   EXPECT_EQ(status, -40);
   ASSERT_NE(s.s, nullptr);
   const int f = s->first, l = s->last;
-  expect_point(s->points[l], s->points[f], 1e-12);
+  EXPECT_VEC_NEAR(s->points[l], s->points[f], 1e-12);
   EXPECT_EQ(s->geom->kind, 13);
   // The last u is the traced one, up to a step past a period from the start.
   const double turned = std::fabs(s->uv[l][0] - s->uv[f][0]), period = rect[1].x - rect[0].x;

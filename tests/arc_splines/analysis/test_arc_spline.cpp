@@ -7,11 +7,12 @@
 #include "arc_splines/arc_spline_points.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplinePointQueries = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, CircleThroughThreePoints) {
+TEST_F(ArcSplinePointQueries, CircleThroughThreePoints) {
   const double tol[2] = {1e-6, 0.01};
   struct Case {
     double p1[3], p2[3], p3[3];
@@ -35,9 +36,9 @@ TEST_F(NumericsTest, CircleThroughThreePoints) {
     EXPECT_EQ(status, c.status);
     if (status != 0) continue;
     EXPECT_NEAR(arc.radius, c.radius, 1e-12);
-    expect_vec(arc.centre, c.centre, 1e-12);
+    EXPECT_VEC_NEAR(arc.centre, c.centre, 1e-12);
     EXPECT_EQ(arc.full_circle, 1);
-    expect_vec(frame.m + 12, c.origin, 1e-12);
+    EXPECT_VEC_NEAR(frame.m + 12, c.origin, 1e-12);
     // The third axis is the normal about which the points run counter-clockwise.
     double a[3] = {c.p2[0] - c.p1[0], c.p2[1] - c.p1[1], c.p2[2] - c.p1[2]};
     double b[3] = {c.p3[0] - c.p2[0], c.p3[1] - c.p2[1], c.p3[2] - c.p2[2]};
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, CircleThroughThreePoints) {
   }
 }
 
-TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
+TEST_F(ArcSplinePointQueries, ArcTangentToTheFlatChord) {
   // A flat chord along x into (1, 0, 0), then a point above: the arc starts
   // tangent to x at (1, 0, 0); lifted off the xy plane and tilted.
   const double tol[2] = {1e-6, 0.01};
@@ -73,14 +74,14 @@ TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
     }
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(arc.radius, c.radius, 1e-12);
-    expect_vec(arc.centre, c.centre, 1e-12);
+    EXPECT_VEC_NEAR(arc.centre, c.centre, 1e-12);
     // The two matrices are inverse to each other.
     double p[3] = {0.3, -2, 7}, q[3], r[3];
     for (int i = 0; i < 3; ++i)
       q[i] = p[0] * to_absolute.m[i] + p[1] * to_absolute.m[4 + i] + p[2] * to_absolute.m[8 + i] + to_absolute.m[12 + i];
     for (int i = 0; i < 3; ++i)
       r[i] = q[0] * to_section.m[i] + q[1] * to_section.m[4 + i] + q[2] * to_section.m[8 + i] + to_section.m[12 + i];
-    expect_vec(r, p, 1e-12);
+    EXPECT_VEC_NEAR(r, p, 1e-12);
   }
   // A radius not above the minimum is no arc.
   const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {2, 1, 0};
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, ArcTangentToTheFlatChord) {
   EXPECT_EQ(status, 1);
 }
 
-TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
+TEST_F(ArcSplinePointQueries, LineDistanceAndIntegerLookup) {
   const double p[3] = {2, 3, 0}, a[3] = {0, 0, 0}, d[3] = {1, 0, 0};
   double foot[3], t;
   EXPECT_DOUBLE_EQ(ARC_SPLINE_ask_dist_pt_to_line_3d(p, a, d, 1e-6, foot, &t), 3.0);
@@ -109,7 +110,7 @@ TEST_F(NumericsTest, LineDistanceAndIntegerLookup) {
   EXPECT_EQ(ARC_SPLINE_ask_is_integer_in_array(4, nullptr, 7, &at), 0);
 }
 
-TEST_F(NumericsTest, GulfsContainingASlot) {
+TEST_F(ArcSplinePointQueries, GulfsContainingASlot) {
   SampleOwner closed(circle_sample(1.0, 12));
   const int gulfs[4] = {2, 5, 10, 1};  // the second runs across the closing point
   int found[2], nested, ends;
@@ -142,7 +143,7 @@ TEST_F(NumericsTest, GulfsContainingASlot) {
   EXPECT_THROW(ARC_SPLINE_ask_gulfs_of_slot(nullptr, 1, gulfs, 3, found, &nested, &ends), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
+TEST_F(ArcSplinePointQueries, StraightStretchesBetweenBreaks) {
   // Two legs of a polyline kinked at its middle vertex, then a leg and a
   // quarter arc.
   const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
@@ -183,7 +184,7 @@ TEST_F(NumericsTest, StraightStretchesBetweenBreaks) {
   SM_free(pairs);
 }
 
-TEST_F(NumericsTest, PrincipalExtentsOfPoints) {
+TEST_F(ArcSplinePointQueries, PrincipalExtentsOfPoints) {
   using Vorn::Math::Point3;
   struct Case {
     std::vector<Point3> pts;
@@ -209,7 +210,7 @@ TEST_F(NumericsTest, PrincipalExtentsOfPoints) {
     EXPECT_EQ(line_like, c.line_like);
     EXPECT_NEAR(length, c.length, 1e-9);
     EXPECT_NEAR(width, c.width, 1e-9);
-    expect_vec(normal, c.normal, 1e-12);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-12);
     int pl = -1, ll = -1;
     const double ratio =
         ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, c.pts.data(), 0, static_cast<int>(c.pts.size()) - 1, &pl, &ll);
@@ -224,8 +225,8 @@ TEST_F(NumericsTest, PrincipalExtentsOfPoints) {
   ARC_SPLINE_ask_approx_plane_of_pts(3, run + 1, 0.1, centroid, e1, e2, normal, &point_like, &line_like, &length,
                                      &width);
   const double c[3] = {7.0 / 3, 4.0 / 3, 0}, first[3] = {1 - 7.0 / 3, 1 - 4.0 / 3, 0};
-  expect_vec(centroid, c, 1e-12);
-  expect_vec(e1, first, 1e-12);
+  EXPECT_VEC_NEAR(centroid, c, 1e-12);
+  EXPECT_VEC_NEAR(e1, first, 1e-12);
   int pl, ll;
   EXPECT_NEAR(ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, run, 1, 3, &pl, &ll), width / length, 1e-12);
   EXPECT_THROW(ARC_SPLINE_ask_pts_width_to_length_ratio(0.1, run, 3, 2, &pl, &ll), Vorn::Error::Exception);

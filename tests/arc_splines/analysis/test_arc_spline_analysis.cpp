@@ -7,9 +7,10 @@
 #include "arc_splines/arc_spline_analysis.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplineAnalysis = fixtures::MillimetrePart;
 
 namespace {
 
@@ -32,7 +33,7 @@ curvsamp_s* analysis_curvature_sample(const std::vector<double>& curvatures) {
 
 }  // namespace
 
-TEST_F(NumericsTest, SidesOfGulfsAndTheirFilter) {
+TEST_F(ArcSplineAnalysis, SidesOfGulfsAndTheirFilter) {
   SampleOwner wave(analysis_wave());
   const double tols[3] = {0.001, 0.5, 0.001};
   const int up[2] = {0, 4}, down[2] = {4, 8}, reversed[2] = {4, 0};
@@ -59,7 +60,7 @@ TEST_F(NumericsTest, SidesOfGulfsAndTheirFilter) {
   SM_free(gulfs);
 }
 
-TEST_F(NumericsTest, SpanConvexity) {
+TEST_F(ArcSplineAnalysis, SpanTurnSignAndAngleFromTheEndTangents) {
   const double tols[2] = {0.001, 1.0};
   // The turning angle is the one from d0 to d1; near_end tells an end within
   // t0 of the tangents' meeting point (none here; parallel tangents have no
@@ -104,27 +105,27 @@ TEST_F(NumericsTest, SpanConvexity) {
   EXPECT_NEAR(angle, 90.0, 1e-9);
 }
 
-TEST_F(NumericsTest, StraighteningTangentsOfASpan) {
+TEST_F(ArcSplineAnalysis, StraighteningTangentsOfASpan) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 1, 0}, {3, 1, 0}, {4, 0, 0}};
   spec.d1 = {{1, 1, 0}, {2, 0, 0}, {2, 0, 0}, {1, -1, 0}};
   SampleOwner s(make_sample(spec));
   const double chord[3] = {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0};
   ARC_SPLINE_straighten_tangents_of_span(0, 1, 0, s.s);  // touches the first slot
-  expect_vec(&s->d1[0].x, std::vector<double>{1, 1, 0}.data(), 0);
-  expect_vec(&s->d1[1].x, std::vector<double>{2, 0, 0}.data(), 0);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{1, 1, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{2, 0, 0}.data()), 0);
   ARC_SPLINE_straighten_tangents_of_span(0, 1, 1, s.s);
-  expect_vec(&s->d1[0].x, chord, 1e-12);
-  expect_vec(&s->d1[1].x, chord, 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[0].x, chord, 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, chord, 1e-12);
   ARC_SPLINE_straighten_tangents_of_span(1, 2, 0, s.s);  // interior: unit chord
-  expect_vec(&s->d1[1].x, std::vector<double>{1, 0, 0}.data(), 1e-12);
-  expect_vec(&s->d1[2].x, std::vector<double>{1, 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{1, 0, 0}.data()), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[2].x, (std::vector<double>{1, 0, 0}.data()), 1e-12);
   for (auto ij : {std::pair{2, 2}, std::pair{3, 3}, std::pair{-1, 2}, std::pair{0, 4}})
     EXPECT_THROW(ARC_SPLINE_straighten_tangents_of_span(ij.first, ij.second, 1, s.s), Vorn::Error::Exception);
   EXPECT_THROW(ARC_SPLINE_straighten_tangents_of_span(0, 1, 1, nullptr), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, CurvatureStaircase) {
+TEST_F(ArcSplineAnalysis, StaircaseOfNearlyConstantCurvatureHasNoInnerStair) {
   struct Case {
     const char* name;
     std::vector<double> curvatures;
@@ -164,7 +165,7 @@ TEST_F(NumericsTest, CurvatureStaircase) {
   EXPECT_THROW(ARC_SPLINE_fit_staircase_to_curvature(s.s, range, 0.0, 1e-3, &count, &stairs), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, BackDraftSlots) {
+TEST_F(ArcSplineAnalysis, SlotsRunningBackOrSteeperThanTheDraftAreRemoved) {
   struct Case {
     const char* name;
     std::vector<Point3> points;
@@ -199,7 +200,7 @@ TEST_F(NumericsTest, BackDraftSlots) {
   }
 }
 
-TEST_F(NumericsTest, ChordArcsAtSplitSlots) {
+TEST_F(ArcSplineAnalysis, ChordArcsAtSplitSlots) {
   // A half circle of radius 5 sampled every 22.5 degrees, with unit tangents.
   SampleSpec spec;
   for (int i = 0; i <= 8; ++i) {
@@ -240,7 +241,7 @@ TEST_F(NumericsTest, ChordArcsAtSplitSlots) {
   EXPECT_EQ(best, 0.0);
 }
 
-TEST_F(NumericsTest, PointsAtEqualParameterSteps) {
+TEST_F(ArcSplineAnalysis, PointsAtEqualParameterSteps) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   double limits[2];
   evcrvp(line.get(), limits);

@@ -11,7 +11,7 @@
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineCircles = ArcSplineTest;
@@ -85,12 +85,12 @@ TEST_F(ArcSplineCircles, TangentAtTheFarEndOfAChordArc) {
   const double p[3] = {0, 0, 0}, d[3] = {1, 0, 0}, q[3] = {1, 1, 0};
   ASSERT_EQ(ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(p, d, q, tols, nullptr, nullptr, t, &arc), 1);
   const double up[3] = {0, 1, 0};
-  expect_vec(t, up, 1e-12);
+  EXPECT_VEC_NEAR(t, up, 1e-12);
   EXPECT_EQ(arc.type, 1);
   EXPECT_NEAR(arc.radius_or_length, 1.0, 1e-12);
   const double ahead[3] = {2, 0, 0}, behind[3] = {-2, 0, 0};
   ASSERT_EQ(ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(p, d, ahead, tols, nullptr, nullptr, t, &arc), 1);
-  expect_vec(t, d, 1e-12);
+  EXPECT_VEC_NEAR(t, d, 1e-12);
   EXPECT_EQ(ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(p, d, behind, tols, nullptr, nullptr, t, &arc), 0);
 
   // The same arc placed in a tilted section: the tangent moves with it.
@@ -105,7 +105,7 @@ TEST_F(ArcSplineCircles, TangentAtTheFarEndOfAChordArc) {
   motion.apply_point(q, Q);
   motion.apply_vector(up, want);
   ASSERT_EQ(ARC_SPLINE_ask_tangent_at_other_end_of_chord_3d(P, D, Q, tols, &to_sec, &to_abs, t, &arc), 1);
-  expect_vec(t, want, 1e-9);
+  EXPECT_VEC_NEAR(t, want, 1e-9);
 }
 
 TEST_F(ArcSplineCircles, SpansMeetingATangentCircle) {
@@ -176,7 +176,7 @@ TEST_F(ArcSplineCircles, InflectionsBetweenTheRangeEnds) {
       EXPECT_NEAR(records[4 * k], c.parms[k], 1e-9) << c.name << " " << k;
       double e[3];
       evcrve(c.curve, 0, records[4 * k], e);
-      expect_vec(records + 4 * k + 1, e, 1e-9);
+      EXPECT_VEC_NEAR(records + 4 * k + 1, e, 1e-9);
     }
     SM_free(records);
   }

@@ -12,7 +12,7 @@
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 namespace {

@@ -5,12 +5,13 @@
 
 #include "arc_splines/arc_spline_curve_edits.h"
 #include "document/es.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplineCurveEdits = fixtures::MillimetrePart;
 
 namespace {
 
@@ -25,7 +26,7 @@ Point3 edits_point_at(tag_t curve, bool at_end) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CurvesOrientedFromAPoint) {
+TEST_F(ArcSplineCurveEdits, CurvesOrientedFromAPoint) {
   const double ends[6] = {0, 0, 0, 10, 0, 0};
   tag_t line = 0;
   ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
@@ -43,11 +44,11 @@ TEST_F(NumericsTest, CurvesOrientedFromAPoint) {
     int reversed = 9;
     ARC_SPLINE_orient_curve_parm_wrt_pt(line, &c.point.x, &reversed);
     EXPECT_EQ(reversed, c.reversed) << c.point.x;
-    expect_point(edits_point_at(line, false), c.start);
+    EXPECT_VEC_NEAR(edits_point_at(line, false), c.start, 1e-9);
   }
 }
 
-TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
+TEST_F(ArcSplineCurveEdits, CurvesReversedWithTheirSample) {
   const double tols[2] = {0.01, 0.5};
   for (int mode : {1, 2}) {
     CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
@@ -62,13 +63,13 @@ TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
     ASSERT_NE(record, nullptr);
     ASSERT_NE(sample, nullptr);
     const Point3 end = {10, 0, 0};
-    expect_point(edits_point_at(curve.tag, false), end, 1e-7);
-    expect_point(sample->points[sample->first], end, 1e-7);
-    expect_point(sample->points[sample->last], {0, 0, 0}, 1e-7);
+    EXPECT_VEC_NEAR(edits_point_at(curve.tag, false), end, 1e-7);
+    EXPECT_VEC_NEAR(sample->points[sample->first], end, 1e-7);
+    EXPECT_VEC_NEAR(sample->points[sample->last], (Point3{0, 0, 0}), 1e-7);
     double range[2], e[3];
     evcrvp(record, range);
     evcrve(record, 0, range[0], e);
-    expect_vec(e, &end.x, 1e-7);
+    EXPECT_VEC_NEAR(e, &end.x, 1e-7);
     // Reversed in place, the sample keeps its slots; its points lie on the
     // reversed curve at their parameters.
     if (mode == 2) {
@@ -76,7 +77,7 @@ TEST_F(NumericsTest, CurvesReversedWithTheirSample) {
     }
     for (int i = sample->first; i <= sample->last; ++i) {
       evcrve(record, 0, sample->parms[i], e);
-      expect_vec(e, &sample->points[i].x, 1e-7);
+      EXPECT_VEC_NEAR(e, &sample->points[i].x, 1e-7);
     }
     OPTCRV_curvsamp_free(sample, 0);
     evcrvf(record);

@@ -9,9 +9,10 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplineHullGulfs = fixtures::MillimetrePart;
 
 namespace {
 
@@ -23,7 +24,7 @@ int* hg_ints(std::initializer_list<int> values) {
 
 }  // namespace
 
-TEST_F(NumericsTest, HullAndGulfCopiesOwnTheirArrays) {
+TEST_F(ArcSplineHullGulfs, HullAndGulfCopiesOwnTheirArrays) {
   ARC_SPLINE_hull_and_gulf_data_of_curve_s from, to;
   ARC_SPLINE_init_hull_and_gulf_data(&from);
   ARC_SPLINE_init_hull_and_gulf_data(&to);
@@ -51,7 +52,7 @@ TEST_F(NumericsTest, HullAndGulfCopiesOwnTheirArrays) {
   ARC_SPLINE_free_content_of_hull_and_gulf_data(nullptr);
 }
 
-TEST_F(NumericsTest, RelationsOfGulfs) {
+TEST_F(ArcSplineHullGulfs, GulfRangesContainOverlapOrMissEachOther) {
   SampleOwner closed(circle_sample(1.0, 12));  // slots 0 .. 12, periodic
   std::vector<Point3> open_points;
   for (int i = 0; i <= 12; ++i) open_points.push_back({double(i), std::sin(i * 0.4), 0});
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, RelationsOfGulfs) {
   EXPECT_THROW(ARC_SPLINE_ask_relation_of_gulfs(closed.s, 2, gulfs, 1, 0), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, TangentsAtGulfEndsTurnToTheChord) {
+TEST_F(ArcSplineHullGulfs, TangentsAtGulfEndsTurnToTheChord) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 1, 0}, {2, 0.5, 0}, {3, 1, 0}, {4, 0, 0}};
   spec.codes = {0, 2, 2, 0, 0};  // slot 3 a corner
@@ -104,21 +105,21 @@ TEST_F(NumericsTest, TangentsAtGulfEndsTurnToTheChord) {
   data.gulfs = hg_ints({1, 3, 0, 4});
   ARC_SPLINE_fix_tangents_at_gulf_ends(0, &data, s.s);
   // Slot 1: length 2 along the chord (1,1) -> (3,1), in its own sense.
-  expect_vec(&s->d1[1].x, std::vector<double>{2, 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[1].x, (std::vector<double>{2, 0, 0}.data()), 1e-12);
   // The corner and the open sample's ends keep theirs.
-  expect_vec(&s->d1[3].x, std::vector<double>{0, -3, 0}.data(), 0);
-  expect_vec(&s->d1[0].x, std::vector<double>{1, 1, 0}.data(), 0);
-  expect_vec(&s->d1[4].x, std::vector<double>{1, -1, 0}.data(), 0);
+  EXPECT_VEC_NEAR(&s->d1[3].x, (std::vector<double>{0, -3, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{1, 1, 0}.data()), 0);
+  EXPECT_VEC_NEAR(&s->d1[4].x, (std::vector<double>{1, -1, 0}.data()), 0);
   // Closed, the ends turn too: onto the chord (0,0) -> (4,0), against it at slot 4.
   s->breaks[4] = 2;
   s->breaks[0] = 2;
   ARC_SPLINE_fix_tangents_at_gulf_ends(1, &data, s.s);
-  expect_vec(&s->d1[0].x, std::vector<double>{std::sqrt(2.0), 0, 0}.data(), 1e-12);
-  expect_vec(&s->d1[4].x, std::vector<double>{std::sqrt(2.0), 0, 0}.data(), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[0].x, (std::vector<double>{std::sqrt(2.0), 0, 0}.data()), 1e-12);
+  EXPECT_VEC_NEAR(&s->d1[4].x, (std::vector<double>{std::sqrt(2.0), 0, 0}.data()), 1e-12);
   ARC_SPLINE_free_content_of_hull_and_gulf_data(&data);
 }
 
-TEST_F(NumericsTest, WideningAPartToTheOpenSample) {
+TEST_F(ArcSplineHullGulfs, WideningAPartToTheOpenSample) {
   const double tols[2] = {1e-6, 0.5};
   SampleOwner open(make_sample({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}}));
   SampleOwner closed(circle_sample(1.0, 8));
@@ -141,7 +142,7 @@ TEST_F(NumericsTest, WideningAPartToTheOpenSample) {
   }
 }
 
-TEST_F(NumericsTest, LocatingTwoPointsOnACurveSample) {
+TEST_F(ArcSplineHullGulfs, LocatingTwoPointsOnACurveSample) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {2, 0, 0}, {5, 0, 0}, {10, 0, 0}};
@@ -159,15 +160,15 @@ TEST_F(NumericsTest, LocatingTwoPointsOnACurveSample) {
                                           &on1, &on2);
   EXPECT_EQ(slot1, 2);
   EXPECT_EQ(on1, 1);
-  expect_vec(f1, std::vector<double>{5, 0, 0}.data(), 1e-9);
+  EXPECT_VEC_NEAR(f1, (std::vector<double>{5, 0, 0}.data()), 1e-9);
   EXPECT_EQ(slot2, 1);  // the slot that starts its span
   EXPECT_EQ(on2, 0);
-  expect_vec(f2, std::vector<double>{3, 0, 0}.data(), 1e-9);
+  EXPECT_VEC_NEAR(f2, (std::vector<double>{3, 0, 0}.data()), 1e-9);
   EXPECT_GT(t2, s->parms[1]);
   EXPECT_LT(t2, s->parms[2]);
 }
 
-TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
+TEST_F(ArcSplineHullGulfs, StraightPartsOfKernelEdges) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const double tols[3] = {0.001, 0.5, 0.001};
   double points[60];
@@ -184,8 +185,8 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
   ARC_SPLINE_ask_straight_parts_of_edge_from_its_extreme(0, nullptr, nullptr, block.edge("top front"), 1, 0, tols,
                                                          &count, points, &whole, &length);
   ASSERT_EQ(count, 1);
-  expect_vec(points, first + 3, 1e-9);
-  expect_vec(points + 3, first, 1e-9);
+  EXPECT_VEC_NEAR(points, first + 3, 1e-9);
+  EXPECT_VEC_NEAR(points + 3, first, 1e-9);
   EXPECT_NEAR(std::fabs(first[0] - first[3]), 10.0, 1e-6);
   // An edge of 1 mm gives nothing.
   fixtures::KernelBody tiny = fixtures::make_block(1, 20, 30);
@@ -216,7 +217,7 @@ TEST_F(NumericsTest, StraightPartsOfKernelEdges) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
+TEST_F(ArcSplineHullGulfs, HullPolygonOfAPlanarSample) {
   const double tols[3] = {0.001, 0.5, 0.001};
   struct Case {
     const char* name;
@@ -241,8 +242,8 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
     EXPECT_EQ(ccw, c.ccw) << c.name;
     // The four corners in slot order, closed on the first; the notch is gone.
     ASSERT_EQ(hull->last - hull->first + 1, 5) << c.name;
-    expect_point(hull->points[hull->first], c.points[0], 1e-12);
-    expect_point(hull->points[hull->last], c.points[0], 1e-12);
+    EXPECT_VEC_NEAR(hull->points[hull->first], c.points[0], 1e-12);
+    EXPECT_VEC_NEAR(hull->points[hull->last], c.points[0], 1e-12);
     for (int i = hull->first; i <= hull->last; ++i) EXPECT_NE(hull->points[i].y, 4.0) << c.name;
     EXPECT_DOUBLE_EQ(hull->parms[hull->last] - hull->parms[hull->first], 40.0) << c.name;
   }
@@ -258,8 +259,8 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
     SampleOwner hull(raw);
     EXPECT_EQ(convex, 0);
     EXPECT_EQ(ccw, 1);
-    expect_point(hull->points[hull->first], notched[0], 1e-9);
-    expect_point(hull->points[hull->last], notched[0], 1e-9);
+    EXPECT_VEC_NEAR(hull->points[hull->first], notched[0], 1e-9);
+    EXPECT_VEC_NEAR(hull->points[hull->last], notched[0], 1e-9);
     int corners = 0;
     for (int i = hull->first; i <= hull->last; ++i) {
       const Point3& p = hull->points[i];
@@ -281,7 +282,7 @@ TEST_F(NumericsTest, HullPolygonOfAPlanarSample) {
   EXPECT_TRUE(logged_since(mark, "The input curve_tag is NULL_TAG."));
 }
 
-TEST_F(NumericsTest, ManyStraightsBetweenBreaks) {
+TEST_F(ArcSplineHullGulfs, ManyStraightsBetweenBreaks) {
   // A zigzag of 40 legs, every vertex a corner: more straights than the
   // first pair buffer holds.
   std::vector<Point3> zigzag;

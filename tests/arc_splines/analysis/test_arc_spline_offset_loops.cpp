@@ -8,9 +8,10 @@
 #include "arc_splines/arc_spline_offset_loops.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplineOffsetLoops = fixtures::MillimetrePart;
 
 namespace {
 
@@ -52,7 +53,7 @@ std::vector<int> loops_ints(const int* p, int n) {
 
 }  // namespace
 
-TEST_F(NumericsTest, BaseAndOffsetPointsCorrespond) {
+TEST_F(ArcSplineOffsetLoops, BaseAndOffsetPointsCorrespond) {
   SampleOwner base(loops_line_base()), offset(loops_trimmed_offset());
   struct Case {
     bool from_base;
@@ -78,8 +79,8 @@ TEST_F(NumericsTest, BaseAndOffsetPointsCorrespond) {
     SCOPED_TRACE(testing::Message() << c.from_base << " " << c.parm << " " << c.refine);
     ASSERT_EQ(r, 0);
     EXPECT_NEAR(d, c.distance, 1e-12);
-    expect_vec(bp, &c.base_point.x, 1e-12);
-    expect_vec(op, &c.offset_point.x, 1e-12);
+    EXPECT_VEC_NEAR(bp, &c.base_point.x, 1e-12);
+    EXPECT_VEC_NEAR(op, &c.offset_point.x, 1e-12);
     EXPECT_NEAR(other, c.other_parm, 1e-12);
   }
   for (double bad : {25.0, -15.0}) {
@@ -94,7 +95,7 @@ TEST_F(NumericsTest, BaseAndOffsetPointsCorrespond) {
   EXPECT_EQ(ARC_SPLINE_correspond_offset_pt_to_base_xy(kLoopTols, 1.0, nullptr, offset.s, 1, 0, &d, bp, &other, op), 1);
 }
 
-TEST_F(NumericsTest, RunsAndIntervalsOutOfLoopsOnAnOpenBase) {
+TEST_F(ArcSplineOffsetLoops, RunsAndIntervalsOutOfLoopsOnAnOpenBase) {
   SampleOwner base(loops_line_base()), trimmed(loops_trimmed_offset());
   // Runs scanned either way, with and without a limit.
   struct Scan {
@@ -164,7 +165,7 @@ TEST_F(NumericsTest, RunsAndIntervalsOutOfLoopsOnAnOpenBase) {
   EXPECT_EQ(ARC_SPLINE_ask_points_free_of_loops_xy(kLoopTols, 1.0, base.s, nullptr, &flags, &count, run), 670156);
 }
 
-TEST_F(NumericsTest, IntervalsOutOfLoopsOnAClosedBase) {
+TEST_F(ArcSplineOffsetLoops, IntervalsOutOfLoopsOnAClosedBase) {
   SampleOwner base(loops_circle(10, 12, 10));
   // No loop: the whole base without its closing slot.
   SampleOwner round(loops_circle(11, 72, 11));
@@ -203,7 +204,7 @@ TEST_F(NumericsTest, IntervalsOutOfLoopsOnAClosedBase) {
   EXPECT_EQ(std::vector<int>({first, last, count}), std::vector<int>({2, 7, 8}));
 }
 
-TEST_F(NumericsTest, AnIntervalAtTheClosingSlotAlone) {
+TEST_F(ArcSplineOffsetLoops, AnIntervalAtTheClosingSlotAlone) {
   // The offset keeps its distance only within 20 degrees of the closing
   // point: slot 0 alone is out of loops, and stays an interval although no
   // run across the seam takes it up.
@@ -224,7 +225,7 @@ TEST_F(NumericsTest, AnIntervalAtTheClosingSlotAlone) {
   EXPECT_EQ(longest, 0);
 }
 
-TEST_F(NumericsTest, SlotPositionsInIntervals) {
+TEST_F(ArcSplineOffsetLoops, SlotPositionsInIntervals) {
   struct Case {
     int a, b, c, n, position;
   } cases[] = {

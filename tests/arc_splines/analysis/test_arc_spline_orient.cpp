@@ -12,7 +12,7 @@
 #include "shapes/curve_entities.h"
 #include "toolbox/toolbox.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineOrient = ArcSplineTest;
@@ -33,9 +33,9 @@ TEST_F(ArcSplineOrient, PolygonAtAParameter) {
   for (const Case& c : cases) {
     double p[3], in[3], out[3], mean[3], side[3], angle = 0;
     ARC_SPLINE_eval_polygon(5, square, c.x, nullptr, tols, p, in, out, &angle, mean, side);
-    expect_vec(p, c.point, 1e-12);
-    expect_vec(in, c.in, 1e-12);
-    expect_vec(out, c.out, 1e-12);
+    EXPECT_VEC_NEAR(p, c.point, 1e-12);
+    EXPECT_VEC_NEAR(in, c.in, 1e-12);
+    EXPECT_VEC_NEAR(out, c.out, 1e-12);
     EXPECT_NEAR(angle, c.angle, 1e-9) << c.x;
     // The side normal halves the angle on the right of the incoming side.
     EXPECT_NEAR(side[0] * c.in[0] + side[1] * c.in[1], std::cos(0.5 * c.angle * kPi / 180), 1e-9) << c.x;
@@ -47,8 +47,8 @@ TEST_F(ArcSplineOrient, PolygonAtAParameter) {
   const double back[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
   ARC_SPLINE_eval_polygon(3, back, 0.0, nullptr, tols, p, in, out, &angle, mean, side);
   const double x[3] = {1, 0, 0};
-  expect_vec(in, x, 1e-12);
-  expect_vec(out, x, 1e-12);
+  EXPECT_VEC_NEAR(in, x, 1e-12);
+  EXPECT_VEC_NEAR(out, x, 1e-12);
   EXPECT_NEAR(angle, 180, 1e-9);
   expect_raise("Invalid input polygon parameter value.",
                [&] { ARC_SPLINE_eval_polygon(5, square, 4.5, nullptr, tols, p, in, out, &angle, mean, side); });
@@ -128,7 +128,7 @@ TEST_F(ArcSplineOrient, ThreePointsAlongAPolygonOrACurve) {
   double n[3];
   ARC_SPLINE_ask_3_pts_plane_normal(e, b, a, n);
   const double down[3] = {0, 0, -1};
-  expect_vec(n, down, 1e-12);
+  EXPECT_VEC_NEAR(n, down, 1e-12);
   expect_raise("The points are collinear.", [&] { ARC_SPLINE_ask_3_pts_plane_normal(a, b, f, n); });
 }
 

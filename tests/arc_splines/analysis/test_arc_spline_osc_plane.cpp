@@ -13,7 +13,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 namespace {

@@ -15,7 +15,7 @@
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 namespace {
@@ -130,8 +130,8 @@ TEST_F(ArcSplineShapeData, InflectionGetsASoftBreak) {
     EXPECT_LT(span_distance(soft[0], soft[1]), tols[0]);
   }
   // The ends stay.
-  expect_point(r.s->points[0], {0, 0, 0}, 0.01);
-  expect_point(r.s->points[r.s->last], {30, 0, 0}, 0.01);
+  EXPECT_VEC_NEAR(r.s->points[0], (Point3{0, 0, 0}), 0.01);
+  EXPECT_VEC_NEAR(r.s->points[r.s->last], (Point3{30, 0, 0}), 0.01);
 }
 
 // Polylines: a corner stays one through the refit and the recast, so a
@@ -162,8 +162,8 @@ TEST_F(ArcSplineShapeData, PolylineKeepsItsCorners) {
       expect_shape_sample(r.s.s);
       ASSERT_NE(r.record, nullptr);
       // Both ends stay: no leg went as back draft.
-      expect_point(r.s->points[0], k.vertices.front(), 1e-6);
-      expect_point(r.s->points[r.s->last], k.vertices.back(), 1e-6);
+      EXPECT_VEC_NEAR(r.s->points[0], k.vertices.front(), 1e-6);
+      EXPECT_VEC_NEAR(r.s->points[r.s->last], k.vertices.back(), 1e-6);
       // The recast runs along the polyline and reaches every vertex.
       const std::vector<Point3> along = record_points(r.record, 2000);
       double off = 0, missed = 0;
@@ -191,7 +191,7 @@ TEST_F(ArcSplineShapeData, PolylineKeepsItsCorners) {
         }
       }
       ASSERT_EQ(found.size(), k.corners.size());
-      for (size_t j = 0; j < found.size(); ++j) expect_point(r.s->points[found[j]], k.corners[j], 1e-6);
+      for (size_t j = 0; j < found.size(); ++j) EXPECT_VEC_NEAR(r.s->points[found[j]], k.corners[j], 1e-6);
     }
   }
 }
@@ -255,8 +255,8 @@ TEST_F(ArcSplineShapeData, BackDraftBoundHoldsUpToRoundOff) {
   ARC_SPLINE__curvsamp_remove_back_draft_slots(0, 0.01, 0.0, s.s, &failed);
   EXPECT_EQ(failed, 0);
   ASSERT_EQ(s->last, 2);
-  expect_point(s->points[1], {-1e-13, 5, 0});
-  expect_point(s->points[2], {1, 15, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{-1e-13, 5, 0}), 1e-9);
+  EXPECT_VEC_NEAR(s->points[2], (Point3{1, 15, 0}), 1e-9);
 }
 
 TEST_F(ArcSplineShapeData, FailureGivesBackTheRecord) {
@@ -311,7 +311,7 @@ TEST_F(ArcSplineShapeData, StraightComponentBecomesOneStraightSpan) {
     const std::vector<int> kept = on_line(r.s);
     ASSERT_EQ(kept.size(), 3u) << extra;
     EXPECT_EQ(kept[1], kept[0] + 1);
-    expect_point(r->points[kept[1]], {5, 10, 0}, 1e-9);
+    EXPECT_VEC_NEAR(r->points[kept[1]], (Point3{5, 10, 0}), 1e-9);
     // Soft breaks at its ends, the middle smooth, the tangents along it.
     EXPECT_EQ(r->breaks[kept[0]], 1);
     EXPECT_EQ(r->breaks[kept[1]], 2);

@@ -10,7 +10,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineApprox = ArcSplineTest;

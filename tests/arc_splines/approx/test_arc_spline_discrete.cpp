@@ -16,7 +16,7 @@
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineDiscrete = ArcSplineTest;

@@ -7,7 +7,7 @@
 #include "arc_splines/arc_spline_gulf_pieces.h"
 #include "foundry/memory.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineGulfPieces = ArcSplineTest;

@@ -11,7 +11,7 @@
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/evc_evaluate.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineTrimDomain = ArcSplineTest;

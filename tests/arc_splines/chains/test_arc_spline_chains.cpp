@@ -11,7 +11,7 @@
 #include "reckon/entity.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineChains = ArcSplineTest;
@@ -155,7 +155,7 @@ TEST_F(ArcSplineChains, DistancesAndTheirTieRule) {
   EXPECT_NEAR(ARC_SPLINE_ask_dist_pt_to_seg_chain_3d(c3.c, p3, nullptr, foot3, &seg, &g, &l, &where, &st), 3, 1e-12);
   EXPECT_EQ(st, 0);
   const double want[3] = {m.m[12] + 5 * m.m[0], m.m[13] + 5 * m.m[1], m.m[14] + 5 * m.m[2]};
-  expect_vec(foot3, want, 1e-12);
+  EXPECT_VEC_NEAR(foot3, want, 1e-12);
   // Points past the ends (where code 1) do not count in the largest distance.
   const double pts[9] = {5, 1, 0, -20, 0, 0, 15, 30, 0};
   EXPECT_NEAR(ARC_SPLINE_ask_max_dist_pts_to_seg_chain_2d(c.c, pts, 0, 2, nullptr, nullptr, &st), 1, 1e-12);
@@ -173,8 +173,8 @@ TEST_F(ArcSplineChains, RigidMotionOfTheSectionMovesTheChain) {
     // pa is in section coordinates (a is the identity); b maps it to pb.
     double want[3], want_t[3];
     ARC_SPLINE_transform_pt_vec_2d_to_3d(pa, ta, b.m, want, want_t);
-    expect_vec(pb, want, 1e-12);
-    expect_vec(tb, want_t, 1e-12);
+    EXPECT_VEC_NEAR(pb, want, 1e-12);
+    EXPECT_VEC_NEAR(tb, want_t, 1e-12);
   }
 }
 
@@ -368,9 +368,9 @@ TEST_F(ArcSplineChains, MovingTheSectionOrigin) {
       for (int i = 0; i < 4; ++i) {
         double after[3];
         point_at(c.c, 6.0 * i, after);
-        expect_vec(after, before[i], k.off * 1.01);
+        EXPECT_VEC_NEAR(after, before[i], k.off * 1.01);
       }
-      expect_vec(c->sec_to_abs_mtx->m + 12, origin, 1e-15);
+      EXPECT_VEC_NEAR(c->sec_to_abs_mtx->m + 12, origin, 1e-15);
     }
     if (other) {
       ASSERT_EQ(CONTEXT_set_work_part(work), 0);
@@ -468,8 +468,8 @@ TEST_F(ArcSplineChains, SingleArcBCurvesFollowTheirArc) {
       double first[12], last[12];
       BCEV_evaluate(curve, 0, t0, first);
       BCEV_evaluate(curve, 0, t1, last);
-      expect_vec(first, reverse ? e : s, 1e-9);
-      expect_vec(last, reverse ? s : e, 1e-9);
+      EXPECT_VEC_NEAR(first, reverse ? e : s, 1e-9);
+      EXPECT_VEC_NEAR(last, reverse ? s : e, 1e-9);
       double nearest_mid = 1e19;
       for (int i = 0; i <= 400; ++i) {
         double p[12];
@@ -590,7 +590,7 @@ TEST_F(ArcSplineChains, ArcDataRoundTrips) {
   int st;
   EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_1_seg_2d(seg, &st), 6 * kPi, 1e-12);
   const double want[3] = {3, 0, 0};
-  expect_vec(origin, want, 1e-12);
+  EXPECT_VEC_NEAR(origin, want, 1e-12);
   ARC_SPLINE_free_1_seg_2d(&seg);
   // A line whose end is nearer to the origin is reversed in place.
   EVC_line_data_s line{{5, 0, 0}, {1, 0, 0}, {-1, 0, 0}};

@@ -11,14 +11,15 @@
 #include "docutil/curve_entity.h"
 #include "foundry/errors.h"
 #include "numerics/layouts.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve_frame.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ArcSplinePlanarCurves = fixtures::MillimetrePart;
 
 namespace {
 
@@ -74,7 +75,7 @@ OZ_CURVE_struct_s* tilted_wave() {
 
 }  // namespace
 
-TEST_F(NumericsTest, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
   CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
@@ -92,14 +93,14 @@ TEST_F(NumericsTest, DiscreteCurveInTheWorldPlaneIsSampledUnchanged) {
   for (int i = out.sample->first; i <= out.sample->last; ++i) {
     double e[3];
     evcrve(out.evaluator, 0, out.sample->parms[i], e);
-    expect_vec(e, &out.sample->points[i].x, 1e-7);
+    EXPECT_VEC_NEAR(e, &out.sample->points[i].x, 1e-7);
     EXPECT_LT(curve_distance(curve.tag, out.sample->points[i]), 1e-7);
   }
 }
 
 // Base mode 0 gives only the sample; 1100 is the re-sample flag over base
 // mode 100, which fits; 101 the offset fit over base mode 1.
-TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInATiltedPlaneByMode) {
   CurveEntity curve(tilted_wave());
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0};
@@ -125,7 +126,7 @@ TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
       if (c.resampled) {
         double e[3];
         evcrve(out.evaluator, 0, out.sample->parms[i], e);
-        expect_vec(e, &p.x, 1e-7);
+        EXPECT_VEC_NEAR(e, &p.x, 1e-7);
       }
     }
     if (c.fits) {
@@ -143,7 +144,7 @@ TEST_F(NumericsTest, DiscreteCurveInATiltedPlaneByMode) {
 }
 
 // A curve leaving the plane is flattened onto it and fitted there.
-TEST_F(NumericsTest, DiscreteCurveOffThePlaneIsFlattened) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveOffThePlaneIsFlattened) {
   CurveEntity curve(bcurve(4, {{0, 0, 0}, {3, 2, 2}, {6, -1, 4}, {10, 0, 1}}));
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
@@ -153,11 +154,11 @@ TEST_F(NumericsTest, DiscreteCurveOffThePlaneIsFlattened) {
             0);
   ASSERT_NE(out.fitted, 0u);
   for (int i = out.sample->first; i <= out.sample->last; ++i) EXPECT_EQ(out.sample->points[i].z, 0.0);
-  expect_point(planar_end(out.fitted, false), {0, 0, 0}, 1e-6);
-  expect_point(planar_end(out.fitted, true), {10, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(planar_end(out.fitted, false), (Point3{0, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(planar_end(out.fitted, true), (Point3{10, 0, 0}), 1e-6);
 }
 
-TEST_F(NumericsTest, DiscreteCurveInPlaneFailures) {
+TEST_F(ArcSplinePlanarCurves, DiscreteCurveInPlaneFailures) {
   const std::vector<double> t = planar_tols();
   const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   PlanarOut out;
@@ -173,7 +174,7 @@ TEST_F(NumericsTest, DiscreteCurveInPlaneFailures) {
   });
 }
 
-TEST_F(NumericsTest, LeastSquaresPlaneOfCurves) {
+TEST_F(ArcSplinePlanarCurves, LeastSquaresPlaneOfCurves) {
   const std::vector<double> t = planar_tols();
   CurveOwner wave(tilted_wave());
   CurveOwner line(line_curve({0, 0, 0}, {5, 5, 0}));
@@ -205,7 +206,7 @@ TEST_F(NumericsTest, LeastSquaresPlaneOfCurves) {
   EXPECT_EQ(none.s, nullptr);
 }
 
-TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
+TEST_F(ArcSplinePlanarCurves, CurveProjectedIntoItsLeastSquaresPlane) {
   CurveEntity curve(tilted_wave());
   const std::vector<double> t = planar_tols();
   const Point3 start = planar_end(curve.tag, false), end = planar_end(curve.tag, true);
@@ -223,8 +224,8 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
     ASSERT_NE(fitted, 0u);
     EXPECT_EQ(planar, 1);
     // Read from the end nearer the reference point when oriented.
-    expect_point(planar_end(fitted, false), orient ? end : start, 1e-5);
-    expect_point(planar_end(fitted, true), orient ? start : end, 1e-5);
+    EXPECT_VEC_NEAR(planar_end(fitted, false), orient ? end : start, 1e-5);
+    EXPECT_VEC_NEAR(planar_end(fitted, true), orient ? start : end, 1e-5);
     EXPECT_NEAR(std::hypot(std::hypot(x_dir[0], x_dir[1]), x_dir[2]), 1.0, 1e-9);
     EXPECT_NEAR(x_dir[0] * plane.normal[0] + x_dir[1] * plane.normal[1] + x_dir[2] * plane.normal[2], 0.0, 1e-9);
     for (double u : {0.2, 0.5, 0.8}) {
@@ -238,7 +239,7 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
     EVM_free_wb_curve(&fitted);
   }
   // The given curve itself is left as it was.
-  expect_point(planar_end(curve.tag, false), start, 1e-12);
+  EXPECT_VEC_NEAR(planar_end(curve.tag, false), start, 1e-12);
   double x_dir[3] = {0, 0, 0};
   tag_t fitted = 7;
   int planar = -1;
@@ -250,7 +251,7 @@ TEST_F(NumericsTest, CurveProjectedIntoItsLeastSquaresPlane) {
   EXPECT_EQ(fitted, 0u);
 }
 
-TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
+TEST_F(ArcSplinePlanarCurves, CurvesConvertedToBCurvesInPlace) {
   const std::vector<double> t = planar_tols();
   const double ends[6] = {0, 0, 0, 10, 4, 0};
   tag_t line = 0;
@@ -261,13 +262,13 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   ASSERT_EQ(ARC_SPLINE_convert_to_bcurve(t.data(), line, &former), 0);
   EXPECT_EQ(former, line_type);
   EXPECT_EQ(planar_type(line), 9);
-  expect_point(planar_end(line, false), {0, 0, 0}, 1e-9);
-  expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, false), (Point3{0, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 0}), 1e-9);
   // The entity keeps its new data once the update has cleared away what
   // was made on the way.
   UPDATE_do_update();
   EXPECT_EQ(planar_type(line), 9);
-  expect_point(planar_end(line, true), {10, 4, 0}, 1e-9);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 0}), 1e-9);
   // A B-curve stays as it is.
   CurveEntity b(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {10, 0, 0}}));
   OZ_CURVE_struct_s* before = evcrvu(b.tag);
@@ -289,7 +290,7 @@ TEST_F(NumericsTest, CurvesConvertedToBCurvesInPlace) {
   UPDATE_do_update();
 }
 
-TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
+TEST_F(ArcSplinePlanarCurves, BCurveControlPointsMovedOntoXy) {
   CurveEntity b(bcurve(4, {{0, 0, 1}, {3, 2, 5}, {6, -1, -2}, {10, 0, 3}}));
   ARC_SPLINE_adjust_bc_control_pts_on_xy(b.tag);
   OZ_CURVE_struct_s* c = evcrvu(b.tag);
@@ -308,7 +309,7 @@ TEST_F(NumericsTest, BCurveControlPointsMovedOntoXy) {
   const int type = planar_type(line);
   ARC_SPLINE_adjust_bc_control_pts_on_xy(line);
   EXPECT_EQ(planar_type(line), type);
-  expect_point(planar_end(line, true), {10, 4, 2}, 1e-12);
+  EXPECT_VEC_NEAR(planar_end(line, true), (Point3{10, 4, 2}), 1e-12);
   expect_raise("The input curve is missing.", [] { ARC_SPLINE_adjust_bc_control_pts_on_xy(0); });
 }
 
@@ -331,7 +332,7 @@ double planar_kink_at(tag_t curve, const Point3& p) {
 
 // A polyline kink below the corner angle is one the curve does not honour;
 // a right angle is a corner; end points limit the smoothing to their span.
-TEST_F(NumericsTest, BCurvesSmoothedAtCornersTheyDoNotHonour) {
+TEST_F(ArcSplinePlanarCurves, BCurvesSmoothedAtCornersTheyDoNotHonour) {
   const double t[2] = {0.01, 0.5};
   const Point3 kink{10, 0, 0};
   const double after_kink[6] = {15, 0.75, 0, 20, 1.5, 0};
@@ -362,8 +363,8 @@ TEST_F(NumericsTest, BCurvesSmoothedAtCornersTheyDoNotHonour) {
     if (c.smoothed) {
       EXPECT_LT(now, 0.5) << c.part_entity;
       EXPECT_LT(curve_distance(curve, kink), 0.01);
-      expect_point(planar_end(curve, false), c.poles.front(), 1e-6);
-      expect_point(planar_end(curve, true), c.poles.back(), 1e-6);
+      EXPECT_VEC_NEAR(planar_end(curve, false), c.poles.front(), 1e-6);
+      EXPECT_VEC_NEAR(planar_end(curve, true), c.poles.back(), 1e-6);
     } else {
       EXPECT_NEAR(now, before, 1e-9);
     }

@@ -12,7 +12,7 @@
 #include "numerics/arcseg.h"
 #include "numerics/lsfit.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineRecords = ArcSplineTest;
@@ -162,9 +162,9 @@ TEST_F(ArcSplineRecords, SectionSystemFollowsTheYHint) {
     const double* x = m.m;
     const double* y = m.m + 4;
     const double* z = m.m + 8;
-    expect_vec(z, c.n, 1e-15);
+    EXPECT_VEC_NEAR(z, c.n, 1e-15);
     double xy[3] = {y[1] * z[2] - y[2] * z[1], y[2] * z[0] - y[0] * z[2], y[0] * z[1] - y[1] * z[0]};
-    expect_vec(x, xy, 1e-12);  // x = y x z
+    EXPECT_VEC_NEAR(x, xy, 1e-12);  // x = y x z
     EXPECT_NEAR(fixtures::dot(x, x), 1, 1e-12);
     EXPECT_NEAR(fixtures::dot(x, y), 0, 1e-12);
     if (fixtures::dot(c.y, c.y) > 0) {
@@ -206,11 +206,11 @@ TEST_F(ArcSplineRecords, LeastSquaresCircleAndSeamCount) {
   ASSERT_EQ(st, 0);
   EXPECT_NEAR(radius, 3, 1e-9);
   const double want[3] = {1, 2, 3};
-  expect_vec(centre, want, 1e-9);
+  EXPECT_VEC_NEAR(centre, want, 1e-9);
   EXPECT_LT(dev[2], 1e-9);
   double c[3];
   LSFIT_ask_pts_centroid_3d(pts.data(), 12, c);
-  expect_vec(c, want, 1e-12);
+  EXPECT_VEC_NEAR(c, want, 1e-12);
   // Collinear points give no circle.
   const double line[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
   LSFIT_circle_to_points_3d(line, 3, centre, &radius, &st, dev);

@@ -7,7 +7,7 @@
 #include "arc_splines/arc_chain_fixture.h"
 #include "arc_splines/arc_spline_hermite.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineHermite = ArcSplineTest;

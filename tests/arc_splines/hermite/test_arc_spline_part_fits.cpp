@@ -10,7 +10,7 @@
 #include "arc_splines/arc_spline_part_fits.h"
 #include "arc_splines/arc_spline_tri_arc_data.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplinePartFits = ArcSplineTest;

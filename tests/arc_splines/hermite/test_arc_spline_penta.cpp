@@ -11,7 +11,7 @@
 #include "arc_splines/arc_spline_simplify.h"
 #include "numerics/layouts.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplinePenta = ArcSplineTest;
@@ -104,8 +104,8 @@ TEST_F(ArcSplinePenta, FromFourGivenValuesInATiltedSection) {
   double a[3], at[3], b[3], bt[3], len;
   int last;
   ARC_SPLINE_ask_end_pts_of_seg_chain_3d(chain, a, at, b, bt, &last, &len);
-  expect_point(Point3{a[0], a[1], a[2]}, p0, 1e-9);
-  expect_point(Point3{b[0], b[1], b[2]}, p5, 1e-9);
+  EXPECT_VEC_NEAR(a, p0, 1e-9);
+  EXPECT_VEC_NEAR(b, p5, 1e-9);
   // The curve made under the chain follows it.
   for (double s : {0.5, 2.7, 4.0, 7.5, 9.9}) {
     int idx, type, orient, st;
@@ -382,8 +382,8 @@ TEST_F(ArcSplinePenta, KeepTheWallAngleInATiltedSection) {
   EXPECT_NEAR(ARC_SPLINE_ask_arcl_of_seg_chain_3d(chain), 5 + 2 * kPi, 1e-9);
   // The section's x axis is the x direction given, its normal the normal.
   const Vector3 x = along(1, 0, 0), n = along(0, 0, 1);
-  expect_vec(chain->sec_to_abs_mtx->m, &x.x, 1e-12);
-  expect_vec(chain->sec_to_abs_mtx->m + 8, &n.x, 1e-12);
+  EXPECT_VEC_NEAR(chain->sec_to_abs_mtx->m, &x.x, 1e-12);
+  EXPECT_VEC_NEAR(chain->sec_to_abs_mtx->m + 8, &n.x, 1e-12);
 }
 
 TEST_F(ArcSplinePenta, FittedToTheInnerPartOfAChain) {

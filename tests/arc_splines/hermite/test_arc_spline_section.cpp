@@ -10,7 +10,7 @@
 #include "numerics/layouts.h"
 #include "reckon/bcurve.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineSection = ArcSplineTest;

@@ -9,7 +9,7 @@
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 
-using namespace numtest;
+using namespace sampletest;
 using namespace arctest;
 
 using ArcSplineTriArcData = ArcSplineTest;
@@ -131,8 +131,8 @@ TEST_F(ArcSplineTriArcData, TriArcInATiltedSection) {
   double a[3], at[3], b[3], bt[3], len;
   int last;
   ARC_SPLINE_ask_end_pts_of_seg_chain_3d(chain, a, at, b, bt, &last, &len);
-  expect_point(Point3{a[0], a[1], a[2]}, point(kP0), 1e-9);
-  expect_point(Point3{b[0], b[1], b[2]}, point(kP1), 1e-9);
+  EXPECT_VEC_NEAR(a, point(kP0), 1e-9);
+  EXPECT_VEC_NEAR(b, point(kP1), 1e-9);
 }
 
 TEST_F(ArcSplineTriArcData, FeasibleSectionAnglesFormOneRun) {

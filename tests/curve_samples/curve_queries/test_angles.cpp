@@ -1,14 +1,15 @@
 // Angle conventions, turning angles, bisectors, convexity and false corners.
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_angles.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using TurningAngles = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, AngleConventionsOfVectors) {
+TEST_F(TurningAngles, VectorAnglesFollowTheRequestedRangeAndSense) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0}, mx[3] = {-2, 0, 0};
   EXPECT_NEAR(OPTCRV_angle_between_vectors(x, y, 1, 360, 0.001), 90, 1e-12);
   EXPECT_NEAR(OPTCRV_angle_between_vectors(x, my, 1, 360, 0.001), 270, 1e-12);
@@ -25,7 +26,7 @@ TEST_F(NumericsTest, AngleConventionsOfVectors) {
   EXPECT_NEAR(v[1], std::sqrt(0.5), 1e-12);
 }
 
-TEST_F(NumericsTest, TurningAnglesAndBisectorsOnCurves) {
+TEST_F(TurningAngles, TurningAnglesAndBisectorsOnCurves) {
   struct Case {
     std::vector<Point3> poles;
     double angle;
@@ -41,13 +42,13 @@ TEST_F(NumericsTest, TurningAnglesAndBisectorsOnCurves) {
     OPTCRV_bisec_turn_ang_on_cu(curve.get(), 0.5, p, l, r, &angle, &plane_angle, b);
     EXPECT_NEAR(angle, c.angle, 1e-9);
     EXPECT_NEAR(plane_angle, c.angle, 1e-9);
-    expect_vec(b, c.bisector, 1e-9);
+    EXPECT_VEC_NEAR(b, c.bisector, 1e-9);
   }
   EXPECT_THROW(OPTCRV_bisec_turn_ang_on_cu(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, CornerConvexity) {
+TEST_F(TurningAngles, CornerIsConvexConcaveOrStraightAboutTheNormal) {
   const double z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0};
   bool parallel, in_plane;
   double n[3], d[3];
@@ -61,7 +62,7 @@ TEST_F(NumericsTest, CornerConvexity) {
   EXPECT_EQ(n[2], 1.0);
 }
 
-TEST_F(NumericsTest, FalseCornersBecomeSmooth) {
+TEST_F(TurningAngles, FalseCornersBecomeSmooth) {
   // Two corners: turning angles 170 and 150 (a turn of 10 and of 30 degrees).
   const double a = 10 * kPi / 180, b = 40 * kPi / 180;
   const std::vector<Point3> pts = {
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, FalseCornersBecomeSmooth) {
   EXPECT_EQ(s->breaks[2], 0);
 }
 
-TEST_F(NumericsTest, TurningAngleOnASheet) {
+TEST_F(TurningAngles, TurningAngleOnASheet) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 0);
   CurveOwner c(bcurve(2, {{20, 20, 0}, {50, 20, 0}, {50, 50, 0}}, {0.5}));
   const tag_t curve = BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(c.get()->data), 0);
@@ -100,35 +101,35 @@ TEST_F(NumericsTest, TurningAngleOnASheet) {
   EVM_free_wb_curve(&doomed);
 }
 
-TEST_F(NumericsTest, TurningAngleOnACurve) {
+TEST_F(TurningAngles, TurningAngleOnACurve) {
   // A right-angle kink at t = 0.5, a straight pass at t = 0.25.
   CurveOwner c(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5}));
   double p[3], l[3], r[3], angle = 0;
   OPTCRV_turning_angle_on_curve(c.get(), 0.5, p, l, r, &angle);
   const double corner[3] = {10, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  expect_vec(p, corner);
-  expect_vec(l, x);
-  expect_vec(r, y);
+  EXPECT_VEC_NEAR(p, corner, 1e-9);
+  EXPECT_VEC_NEAR(l, x, 1e-9);
+  EXPECT_VEC_NEAR(r, y, 1e-9);
   EXPECT_NEAR(angle, 90, 1e-9);
   OPTCRV_turning_angle_on_curve(c.get(), 0.25, p, l, r, &angle);
   EXPECT_EQ(angle, 180);
   expect_raise("Curve is missing.", [&] { OPTCRV_turning_angle_on_curve(nullptr, 0.5, p, l, r, &angle); });
 }
 
-TEST_F(NumericsTest, SheetNormalsTurnToOneSide) {
+TEST_F(TurningAngles, SheetNormalsTurnToOneSide) {
   const double o[3] = {0, 0, 0}, t[3] = {2, 0, 0}, z[3] = {0, 0, 1};
   // Along the reference or against it.
   double up[3] = {0, 0.1, 1}, down[3] = {0, 0.1, -1};
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, up);
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, down);
   const double want_up[3] = {0, 0.1, 1}, want_down[3] = {0, -0.1, 1};
-  expect_vec(up, want_up);
-  expect_vec(down, want_down);
+  EXPECT_VEC_NEAR(up, want_up, 1e-9);
+  EXPECT_VEC_NEAR(down, want_down, 1e-9);
   // Perpendicular to the reference: the side of the tangent decides, so the
   // two opposite normals come out the same.
   double left[3] = {0, 1, 0}, right[3] = {0, -1, 0};
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, left);
   OPTCRV_adj_sheet_normal_sign(o, t, z, 2.4, right);
-  expect_vec(left, right);
+  EXPECT_VEC_NEAR(left, right, 1e-9);
   EXPECT_EQ(std::fabs(left[1]), 1.0);
 }

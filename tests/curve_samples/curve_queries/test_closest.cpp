@@ -3,12 +3,13 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/min.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_closest.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ClosestPoints = fixtures::MillimetrePart;
 
 namespace {
 
@@ -16,7 +17,7 @@ using Entity = CurveEntity;
 
 }  // namespace
 
-TEST_F(NumericsTest, ClosestPointsOfPointsAndCurves) {
+TEST_F(ClosestPoints, ClosestPointsOfPointsAndCurves) {
   Entity line(line_curve({0, 0, 0}, {10, 0, 0}));
   const double on[3] = {4, 0, 0}, off[3] = {4, 3, 0};
   double t, c[3];
@@ -45,7 +46,7 @@ TEST_F(NumericsTest, ClosestPointsOfPointsAndCurves) {
   EXPECT_THROW(OPTCRV_ask_dist_pt_to_curve_geom(nullptr, nullptr, above, 1, 0.01, &t, c), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, MinimaBetweenTwoCurves) {
+TEST_F(ClosestPoints, MinimaBetweenTwoCurves) {
   Entity a(line_curve({0, 0, 0}, {10, 0, 0}));
   Entity b(line_curve({5, -5, 2}, {5, 5, 2}));
   const double tols[2] = {0.01, 0.5};
@@ -66,7 +67,7 @@ TEST_F(NumericsTest, MinimaBetweenTwoCurves) {
   EXPECT_EQ(OPTCRV_min_curve_curve(0, tols, 0, b.tag, &s1, &s2, &d, p1, p2, &t1, &t2, &e1, &e2, &used), 670156);
 }
 
-TEST_F(NumericsTest, ChoosingAmongSeveralMinima) {
+TEST_F(ClosestPoints, ChoosingAmongSeveralMinima) {
   // A wave over a line: three minima where the wave dips, at x 0, 10 and 20.
   Entity line(line_curve({-5, 0, 0}, {25, 0, 0}));
   Entity wave(bcurve(4, {{-5, 5, 0}, {0, -2, 0}, {5, 8, 0}, {10, -2, 0}, {15, 8, 0}, {20, -2, 0}, {25, 5, 0}}));
@@ -99,7 +100,7 @@ struct MinimaOwner {
 
 }  // namespace
 
-TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
+TEST_F(ClosestPoints, EveryMinimumOfPointsAndCurves) {
   Entity arc(arc_curve(5, 0, kPi));  // the upper half of the circle of radius 5
   struct Case {
     double point[3];
@@ -128,8 +129,8 @@ TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
   ASSERT_GE(m.count, 1);
   EXPECT_NEAR(m.records[0]->distance, 1.0, 1e-9);
   const double a[3] = {5, 0, 0}, b[3] = {5, 0, 1};
-  expect_vec(m.records[0]->point_a, a, 1e-9);
-  expect_vec(m.records[0]->point_b, b, 1e-9);
+  EXPECT_VEC_NEAR(m.records[0]->point_a, a, 1e-9);
+  EXPECT_VEC_NEAR(m.records[0]->point_b, b, 1e-9);
   for (int i = 1; i < m.count; ++i) EXPECT_GE(m.records[i]->distance, m.records[0]->distance);
   MinimaOwner none;
   EXPECT_EQ(MIN_point_curve(cases[0].point, 0, 1e-6, &none.count, &none.records), 1);
@@ -137,7 +138,7 @@ TEST_F(NumericsTest, EveryMinimumOfPointsAndCurves) {
   EXPECT_EQ(none.records, nullptr);
 }
 
-TEST_F(NumericsTest, CombinedCurvesFollowTheChain) {
+TEST_F(ClosestPoints, CombinedCurvesFollowTheChain) {
   Entity first(line_curve({0, 0, 0}, {1, 0, 0}));
   Entity reversed(line_curve({3, 1, 0}, {1, 0, 0}));  // meets the chain at its end
   const tag_t chain[2] = {first.tag, reversed.tag};
@@ -155,8 +156,8 @@ TEST_F(NumericsTest, CombinedCurvesFollowTheChain) {
   evcrve(c, 0, lim[1], e1);
   evcrvf(c);
   const double start[3] = {0, 0, 0}, end[3] = {3, 1, 0};
-  expect_vec(e0, start, 1e-9);
-  expect_vec(e1, end, 1e-9);
+  EXPECT_VEC_NEAR(e0, start, 1e-9);
+  EXPECT_VEC_NEAR(e1, end, 1e-9);
   Entity apart(line_curve({1.5, 0, 0}, {2, 0, 0}));
   const tag_t gap[2] = {first.tag, apart.tag};
   tag_t none = 7;

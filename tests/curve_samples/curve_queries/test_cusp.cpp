@@ -1,12 +1,13 @@
 // Cusps of B-curves and corners smoothed by cubic bridges.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_cusp.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CuspSmoothing = fixtures::MillimetrePart;
 
 namespace {
 
@@ -38,7 +39,7 @@ void tangents_at(tag_t tag, const Point3& p, double left[3], double right[3]) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CuspsAtKnotsWhereThePolygonFolds) {
+TEST_F(CuspSmoothing, CuspsAtKnotsWhereThePolygonFolds) {
   const double tols[2] = {0.001, 0.5};
   // The legs beside the triple knot's pole (4, 0, 0) point opposite ways.
   CurveOwner folded(bcurve(4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}, {1, 1, 0}, {0, 1, 0}},
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, CuspsAtKnotsWhereThePolygonFolds) {
   EXPECT_TRUE(OPTCRV_ask_whether_bcurve_has_cusp(tols, folded.get(), &t, &p, &failure));
   EXPECT_EQ(failure, 0);
   EXPECT_DOUBLE_EQ(t, 0.5);
-  expect_point(p, {4, 0, 0});
+  EXPECT_VEC_NEAR(p, (Point3{4, 0, 0}), 1e-9);
   // A turn at the knot is no cusp; a double knot is not tested.
   CurveOwner turned(bcurve(4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}},
                            {0.5, 0.5, 0.5}));
@@ -70,21 +71,21 @@ TEST_F(NumericsTest, CuspsAtKnotsWhereThePolygonFolds) {
   EXPECT_EQ(before, -1);
 }
 
-TEST_F(NumericsTest, SmoothingACornerBridgesItInTheMeanTangent) {
+TEST_F(CuspSmoothing, SmoothingACornerBridgesItInTheMeanTangent) {
   CurveEntity l(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   const tag_t before = l.tag;
   const double near[3] = {5.001, 0.002, 0};
   ASSERT_EQ(OPTCRV_smooth_point_of_bcurve(kSmooth, 0.0, near, &l.tag), 0);
   ASSERT_NE(l.tag, before);
   const Ends e = ends_of(l.tag);
-  expect_point(e.start, {0, 0, 0}, 1e-9);
-  expect_point(e.end, {5, 5, 0}, 1e-9);
+  EXPECT_VEC_NEAR(e.start, (Point3{0, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(e.end, (Point3{5, 5, 0}), 1e-9);
   EXPECT_LT(curve_distance(l.tag, {5, 0, 0}), 1e-9);
   double left[3], right[3];
   tangents_at(l.tag, {5, 0, 0}, left, right);
   const double mean[3] = {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0};
-  expect_vec(left, mean, 1e-6);
-  expect_vec(right, mean, 1e-6);
+  EXPECT_VEC_NEAR(left, mean, 1e-6);
+  EXPECT_VEC_NEAR(right, mean, 1e-6);
   // Only 10 tol on each side is replaced.
   EXPECT_LT(curve_distance(l.tag, {4.85, 0, 0}), 1e-9);
   EXPECT_LT(curve_distance(l.tag, {5, 0.15, 0}), 1e-9);
@@ -101,7 +102,7 @@ TEST_F(NumericsTest, SmoothingACornerBridgesItInTheMeanTangent) {
   }
 }
 
-TEST_F(NumericsTest, SmoothingTheSeamOfAClosedCurve) {
+TEST_F(CuspSmoothing, SmoothingTheSeamOfAClosedCurve) {
   CurveEntity square(joined({line_curve({0, 0, 0}, {4, 0, 0}), line_curve({4, 0, 0}, {4, 4, 0}),
                              line_curve({4, 4, 0}, {0, 4, 0}), line_curve({0, 4, 0}, {0, 0, 0})}));
   const tag_t before = square.tag;
@@ -109,11 +110,11 @@ TEST_F(NumericsTest, SmoothingTheSeamOfAClosedCurve) {
   ASSERT_EQ(OPTCRV_smooth_point_of_bcurve(kSmooth, 1.0, at_seam, &square.tag), 0);
   ASSERT_NE(square.tag, before);
   const Ends e = ends_of(square.tag);
-  expect_point(e.start, {0, 0, 0}, 1e-9);
-  expect_point(e.end, {0, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(e.start, (Point3{0, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(e.end, (Point3{0, 0, 0}), 1e-9);
   const double mean[3] = {1 / std::sqrt(2.0), -1 / std::sqrt(2.0), 0};
-  expect_vec(e.ts, mean, 1e-6);
-  expect_vec(e.te, mean, 1e-6);
+  EXPECT_VEC_NEAR(e.ts, mean, 1e-6);
+  EXPECT_VEC_NEAR(e.te, mean, 1e-6);
   // The bridges replace the given length on each side, not the corners.
   EXPECT_LT(curve_distance(square.tag, {1.1, 0, 0}), 1e-9);
   EXPECT_GT(curve_distance(square.tag, {0.9, 0, 0}), 1e-4);

@@ -1,25 +1,25 @@
 // Temporary display of vectors, points, side vectors and curves.
 
 #include "document/es.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_queries.h"
 #include "visual/flush.h"
 #include "visual/temp_display.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
-class DisplayTest : public NumericsTest {
+class DisplayTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    NumericsTest::SetUp();
+    fixtures::MillimetrePart::SetUp();
     DSS_TEMP_TEST_reset();
     DSS_TEMP_TEST_reset_flush_count();
   }
   void TearDown() override {
     DSS_TEMP_TEST_reset();
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   const std::vector<Vorn::Display::TempItem>& items() const { return DSS_TEMP_TEST_ask_items(); }
 };

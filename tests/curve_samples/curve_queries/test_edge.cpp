@@ -1,12 +1,13 @@
 // Points of edges and curves, arc lengths and chord lengths.
 
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 
-using namespace numtest;
+using namespace sampletest;
+using EdgePointsAndArcLengths = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, SamplingAnEdge) {
+TEST_F(EdgePointsAndArcLengths, EdgePointsAtEqualStepsAndFailureWithoutEdgeOrCount) {
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const tag_t edge = static_cast<tag_t>(block.edge("top front"));
   double pts[12];
@@ -27,7 +28,7 @@ TEST_F(NumericsTest, SamplingAnEdge) {
   EXPECT_EQ(failure, 1);
 }
 
-TEST_F(NumericsTest, ExtractingPointsWithAGap) {
+TEST_F(EdgePointsAndArcLengths, ExtractingPointsWithAGap) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   double pts[15];
   int kept;
@@ -43,7 +44,7 @@ TEST_F(NumericsTest, ExtractingPointsWithAGap) {
   EXPECT_THROW(OPTCRV_extract_pts_from_curve(line.get(), 0, 1, 1, 0.0, &kept, pts), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, ArcLengths) {
+TEST_F(EdgePointsAndArcLengths, ArcLengthsAndThePointAtAnArcLength) {
   CurveOwner line(line_curve({0, 0, 0}, {3, 4, 0}));
   for (int n : {2, 3, 17}) EXPECT_NEAR(OPTCRV_ask_approx_arc_length_of_curve_geom(line.get(), 0, 1, n), 5, 1e-12);
   EXPECT_EQ(OPTCRV_ask_approx_arc_length_of_curve_geom(line.get(), 0, 1, 1), 0.0);
@@ -54,8 +55,8 @@ TEST_F(NumericsTest, ArcLengths) {
   OPTCRV_eval_at_arc_length(circle.get(), 0, 2 * kPi, &t, p, tangent, normal, &k);
   EXPECT_NEAR(t, kPi, 1e-8);
   const double opposite[3] = {-2, 0, 0}, inward[3] = {1, 0, 0};
-  expect_vec(p, opposite, 1e-8);
-  expect_vec(normal, inward, 1e-8);
+  EXPECT_VEC_NEAR(p, opposite, 1e-8);
+  EXPECT_VEC_NEAR(normal, inward, 1e-8);
   EXPECT_NEAR(k, 0.5, 1e-9);
   EXPECT_THROW(OPTCRV_ask_arc_length(nullptr, 0), Vorn::Error::Exception);
   const Point3 pts[3] = {{0, 0, 0}, {3, 4, 0}, {3, 4, 2}};

@@ -1,10 +1,11 @@
 // Straight stretches of samples and their marking.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_flats.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using FlatStretches = fixtures::MillimetrePart;
 
 namespace {
 
@@ -48,7 +49,7 @@ Flats find(OZ_CURVE_struct_s* c, curvsamp_s* s, int mark, int max_count = 8) {
 
 }  // namespace
 
-TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
+TEST_F(FlatStretches, FlatsOfTwoLegsAndTheirJoint) {
   struct Case {
     double turn;
     bool with_curve;
@@ -72,17 +73,17 @@ TEST_F(NumericsTest, FlatsOfTwoLegsAndTheirJoint) {
     ASSERT_EQ(marked.count, 2);
     ASSERT_EQ(s->last, 4) << c.turn;
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, c.joint_code, 2, 0})) << c.turn << " " << c.with_curve;
-    expect_point(s->points[1], {5, 0, 0}, 1e-9);
+    EXPECT_VEC_NEAR(s->points[1], (Point3{5, 0, 0}), 1e-9);
     const double x[3] = {1, 0, 0};
-    expect_vec(&s->d1[0].x, x);
-    expect_vec(&s->d1[1].x, x);
+    EXPECT_VEC_NEAR(&s->d1[0].x, x, 1e-9);
+    EXPECT_VEC_NEAR(&s->d1[1].x, x, 1e-9);
     EXPECT_EQ(marked.f[1].start, 2);
     EXPECT_EQ(marked.f[1].end, 4);
     EXPECT_DOUBLE_EQ(marked.f[1].parms[1], 2.0);
   }
 }
 
-TEST_F(NumericsTest, StretchesMeetWhereTheCurveTurns) {
+TEST_F(FlatStretches, StretchesMeetWhereTheCurveTurns) {
   // The joint's code says nothing: the curve's turn lets the second
   // stretch start there; judged by the slots alone it starts one later.
   CurveOwner curve(legs(90));
@@ -95,7 +96,7 @@ TEST_F(NumericsTest, StretchesMeetWhereTheCurveTurns) {
   EXPECT_EQ(by_slots.f[1].start, 11);
 }
 
-TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
+TEST_F(FlatStretches, MarkingInsertsOrDropsSlotsOfAStretch) {
   // The straight lead-in of a line into an arc, one span or four.
   CurveOwner bend(line_then_arc(10, 2));
   double lim[2];
@@ -110,14 +111,14 @@ TEST_F(NumericsTest, MarkingInsertsOrDropsSlotsOfAStretch) {
     const Flats marked = find(bend.get(), s.s, 1);
     ASSERT_EQ(marked.count, 1) << spans;
     EXPECT_EQ(s->last, 2 + 4) << spans;
-    expect_point(s->points[1], {-5, 0, 0}, 1e-9);
+    EXPECT_VEC_NEAR(s->points[1], (Point3{-5, 0, 0}), 1e-9);
     EXPECT_EQ(marked.f[0].start, 0);
     EXPECT_EQ(marked.f[0].end, 2);
     EXPECT_EQ(s->breaks[2], 1);  // the stretch's end inside the sample
   }
 }
 
-TEST_F(NumericsTest, ShortOrTooManyStretches) {
+TEST_F(FlatStretches, ShortStretchesAreSkippedAndTooManyRaise) {
   // A 0.6 mm straight run before a bend: not recorded.
   SampleOwner s(make_sample({{0, 0, 0}, {0.3, 0, 0}, {0.6, 0, 0}, {1, 0.5, 0}, {1.2, 1.2, 0}, {1.2, 2.2, 0}}));
   EXPECT_EQ(find(nullptr, s.s, 1).count, 0);

@@ -1,9 +1,10 @@
 // Frenet data, continuity of two evaluations, thresholds and conversions.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_formulas.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveFormulas = fixtures::MillimetrePart;
 
 namespace {
 
@@ -15,7 +16,7 @@ void circle_eval(double k, double* e) {
 
 }  // namespace
 
-TEST_F(NumericsTest, FrenetDataOfAnEvaluation) {
+TEST_F(CurveFormulas, FrenetDataOfAnEvaluation) {
   const double tols[3] = {0.001, 0.5, 1e-6};
   double e[9];
   circle_eval(0.5, e);
@@ -26,8 +27,8 @@ TEST_F(NumericsTest, FrenetDataOfAnEvaluation) {
   EXPECT_EQ(straight, 0);
   EXPECT_NEAR(k, 0.5, 1e-14);
   const double centre[3] = {0, 2, 0}, binormal[3] = {0, 0, 1};
-  expect_vec(c, centre, 1e-14);
-  expect_vec(b, binormal, 1e-14);
+  EXPECT_VEC_NEAR(c, centre, 1e-14);
+  EXPECT_VEC_NEAR(b, binormal, 1e-14);
   const double line[9] = {0, 0, 0, 3, 0, 0, 1, 0, 0};  // second derivative along the tangent
   OPTCRV_complementary_curv_eval(0, tols, line, t, &straight, n, b, &k, c, &tau, &failed);
   EXPECT_EQ(straight, 1);
@@ -43,7 +44,7 @@ TEST_F(NumericsTest, FrenetDataOfAnEvaluation) {
   EXPECT_NEAR(k, 1 / 1.25, 1e-12);
 }
 
-TEST_F(NumericsTest, ContinuityLevelsOfTwoEvaluations) {
+TEST_F(CurveFormulas, ContinuityLevelsOfTwoEvaluations) {
   const double tols[4] = {0.001, 0.5, 1e-6, 0.001};
   double a[9], b[9];
   struct Case {
@@ -69,7 +70,7 @@ TEST_F(NumericsTest, ContinuityLevelsOfTwoEvaluations) {
   }
 }
 
-TEST_F(NumericsTest, NeighbouringParametersWrapOnPeriodicCurves) {
+TEST_F(CurveFormulas, NeighbouringParametersWrapOnPeriodicCurves) {
   CurveOwner line(bcurve(2, {{0, 0, 0}, {1, 0, 0}}));
   double l, r;
   OPTCRV_ask_neighboring_parms(line.get(), 0.1, 0.3, 1, &l, &r);
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, NeighbouringParametersWrapOnPeriodicCurves) {
   EXPECT_NEAR(r, 0.2, 1e-15);
 }
 
-TEST_F(NumericsTest, ThresholdsAndChordTests) {
+TEST_F(CurveFormulas, FlatnessThresholdsAndChordDeviationOfSpans) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   // Half the extent of a 10 long line is 5: 1 / (2 * 10 * 5).
   EXPECT_NEAR(OPTCRV_ask_flatness_tol_from_cu(line.get(), 10), 0.01, 1e-9);
@@ -98,7 +99,7 @@ TEST_F(NumericsTest, ThresholdsAndChordTests) {
   EXPECT_NEAR(t_max, kPi / 4, 1e-12);
 }
 
-TEST_F(NumericsTest, SagittaAndCurvatureConversions) {
+TEST_F(CurveFormulas, SagittaAndCurvatureConversions) {
   EXPECT_DOUBLE_EQ(OPTCRV_ask_sagitta_of_arc(1, 2), 1.0);
   EXPECT_NEAR(OPTCRV_ask_sagitta_of_arc(2, 2), 2 - std::sqrt(3.0), 1e-15);
   EXPECT_EQ(OPTCRV_ask_sagitta_of_arc(1, 0), 0.0);
@@ -111,7 +112,7 @@ TEST_F(NumericsTest, SagittaAndCurvatureConversions) {
   EXPECT_NEAR(OPTCRV_ask_curvature_from_sagitta_and_chord(s, 3), 1.0 / 7, 1e-12);
 }
 
-TEST_F(NumericsTest, ChordLengthParametersAndPolygonAngle) {
+TEST_F(CurveFormulas, ChordLengthParametersAndPolygonAngle) {
   const Point3 pts[4] = {{0, 0, 0}, {3, 4, 0}, {3, 4, 1}, {3, 4, 3}};
   const double good[4] = {0, 5, 6, 8}, bad[4] = {0, 5, 6.5, 8}, shifted[4] = {0.1, 5, 6, 8};
   EXPECT_TRUE(OPTCRV__parms_are_chord_lengths(4, pts, good, 0, 1e-10));

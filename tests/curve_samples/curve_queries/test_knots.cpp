@@ -1,13 +1,14 @@
 // C0 and C1 knots of B-curves.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_knots.h"
 #include "curve_samples/optcrv_utils_corners.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveKnots = fixtures::MillimetrePart;
 
 namespace {
 
@@ -27,7 +28,7 @@ void breaks_of(OZ_CURVE_struct_s* c, int mode, Breaks* b) {
 
 }  // namespace
 
-TEST_F(NumericsTest, KinkedTangentAndStraightKnots) {
+TEST_F(CurveKnots, KinkedTangentAndStraightKnots) {
   CurveOwner kink(bcurve(4, {{0, 0, 0}, {3, 1, 0}, {6, 1, 0}, {10, 0, 0}, {12, 4, 0}, {13, 8, 0}, {15, 12, 0}},
                          {0.5, 0.5, 0.5}));
   Breaks k;
@@ -55,7 +56,7 @@ TEST_F(NumericsTest, KinkedTangentAndStraightKnots) {
   EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(0, 1), 0);
 }
 
-TEST_F(NumericsTest, SeamsOfClosedCurves) {
+TEST_F(CurveKnots, SeamsOfClosedCurves) {
   // A full circle as a B-curve: curvature continuous at its seam.
   CurveOwner circle(arc_curve(5, 0, 2 * kPi));
   CurveOwner smooth(EVC_convert_to_bcurve(circle.get(), 0, nullptr));
@@ -76,7 +77,7 @@ TEST_F(NumericsTest, SeamsOfClosedCurves) {
   EXPECT_EQ(st.items[st.count - 1].multiplicity, 2);
 }
 
-TEST_F(NumericsTest, KnotFailuresAndKnotCounts) {
+TEST_F(CurveKnots, KnotFailuresAndKnotCounts) {
   CurveOwner c(bcurve(4, {{0, 0, 0}, {3, 1, 0}, {6, 1, 0}, {10, 0, 0}, {12, 4, 0}, {13, 8, 0}, {15, 12, 0}},
                       {0.5, 0.5, 0.5}));
   const double tols[3] = {0.01, 0.5, 1e-4};
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, KnotFailuresAndKnotCounts) {
   EVM_free_wb_curve(&doomed);
 }
 
-TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
+TEST_F(CurveKnots, FalseCornersOfACurveEntityGetTheNewCode) {
   // Kinked at its middle vertex only; slot 1 is marked a corner on the
   // straight leg.
   const std::vector<Point3> vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
@@ -125,7 +126,7 @@ TEST_F(NumericsTest, FalseCornersOfACurveEntityGetTheNewCode) {
   EXPECT_TRUE(logged_since(mark, "discrete_tc is not available as expected."));
 }
 
-TEST_F(NumericsTest, CurveEntitiesOfRecords) {
+TEST_F(CurveKnots, CurveEntitiesOfRecords) {
   OZ_CURVE_struct_s* arc = arc_curve(5, 0, kPi / 2);
   CurveEntity entity(OPTCRV_ask_tag_from_curve_geom(arc, 0.001));
   ASSERT_NE(entity.tag, 0u);

@@ -1,12 +1,13 @@
 // Closed curves, points in arrays, symmetric points and steep breaks.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_queries.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveQueries = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, ClosedCurves) {
+TEST_F(CurveQueries, ClosedWithinTheGapToleranceAndWithTheSeamContinuity) {
   const double tols[2] = {0.01, 0.5};
   CurveOwner circle(arc_curve(5, 0, 2 * kPi));
   CurveOwner gap(arc_curve(5, 0, 359.9 * kPi / 180));
@@ -24,7 +25,7 @@ TEST_F(NumericsTest, ClosedCurves) {
   EXPECT_FALSE(OPTCRV_curve_is_closed(circle.get(), tols, 2));
 }
 
-TEST_F(NumericsTest, PointInArrayNeedsToBeStrictlyNearer) {
+TEST_F(CurveQueries, PointInArrayNeedsToBeStrictlyNearer) {
   const Point3 pts[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   const Point3 at_tol{1.1, 0, 0}, inside{1.05, 0, 0};
   int index;
@@ -35,21 +36,21 @@ TEST_F(NumericsTest, PointInArrayNeedsToBeStrictlyNearer) {
   EXPECT_FALSE(OPTCRV_ask_is_pt_in_array(3, nullptr, &inside, 0.1, &index));
 }
 
-TEST_F(NumericsTest, SymmetricPointOnACircle) {
+TEST_F(CurveQueries, SymmetricPointOnACircle) {
   const double centre[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
   double p1[3] = {20, 0, 0}, p2[3] = {0, 20, 0}, out[3];
   OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, normal, 0.1, p1, p2, 0.001, out);
   const double w1[3] = {10, 0, 0}, w2[3] = {0, 10, 0}, w[3] = {0, -10, 0};
-  expect_vec(p1, w1, 1e-12);
-  expect_vec(p2, w2, 1e-12);
-  expect_vec(out, w, 1e-12);
+  EXPECT_VEC_NEAR(p1, w1, 1e-12);
+  EXPECT_VEC_NEAR(p2, w2, 1e-12);
+  EXPECT_VEC_NEAR(out, w, 1e-12);
   double q1[3] = {1, 1, 0}, q2[3] = {3, 2, 0};
   OPTCRV_ask_symmetric_pt_on_circle_wrt_pt(centre, normal, 0.0, q1, q2, 0.001, out);
   const double mirrored[3] = {-1, 0, 0};
-  expect_vec(out, mirrored, 1e-12);
+  EXPECT_VEC_NEAR(out, mirrored, 1e-12);
 }
 
-TEST_F(NumericsTest, SteepBreaksAreCleared) {
+TEST_F(CurveQueries, SteepBreaksAreCleared) {
   // A trajectory that rises straight up in its middle part, as a polyline
   // curve with the sample's parameters.
   const std::vector<Point3> pts = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {2, 0, 2}};

@@ -2,7 +2,7 @@
 
 #include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sheet.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
@@ -10,12 +10,12 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
 
-class SheetTest : public NumericsTest {
+class SheetTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(NumericsTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     sheet = fixtures::make_bspline_sheet(100, 0);  // the square z = 0, 0 .. 100 mm
   }
   fixtures::KernelBody sheet;

@@ -1,11 +1,12 @@
 // Sided derivatives, tangents, curvatures and continuity on curves.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SidedEvaluation = fixtures::MillimetrePart;
 
 namespace {
 
@@ -24,7 +25,7 @@ Sided sided(OZ_CURVE_struct_s* c, bool periodic, double t, int method, double st
 
 }  // namespace
 
-TEST_F(NumericsTest, ParameterStepsFromLengthsAndTheirClips) {
+TEST_F(SidedEvaluation, ParameterStepsFromLengthsAndTheirClips) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));  // speed 10 on [0, 1]
   const double range[2] = {0.2, 0.6};
   struct Case {
@@ -51,7 +52,7 @@ TEST_F(NumericsTest, ParameterStepsFromLengthsAndTheirClips) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
+TEST_F(SidedEvaluation, SidesOfACornerAndOfASmoothJoin) {
   // A kink: two straight sides at a right angle stay G0.
   CurveOwner kink(bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
   Sided k = sided(kink.get(), false, 0.5, 0);
@@ -60,8 +61,8 @@ TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
   EXPECT_EQ(k.kl, 0.0);
   EXPECT_EQ(k.kr, 0.0);
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  expect_vec(k.tl, x, 1e-9);
-  expect_vec(k.tr, y, 1e-9);
+  EXPECT_VEC_NEAR(k.tl, x, 1e-9);
+  EXPECT_VEC_NEAR(k.tr, y, 1e-9);
   // A line running into an arc: G1, straight on the left only.
   CurveOwner join(line_then_arc(5, 2));
   double lim[2];
@@ -79,7 +80,7 @@ TEST_F(NumericsTest, SidesOfACornerAndOfASmoothJoin) {
   EXPECT_EQ(flat.continuity, 2);
 }
 
-TEST_F(NumericsTest, InflectionOfAPlanarS) {
+TEST_F(SidedEvaluation, InflectionOfAPlanarS) {
   CurveOwner s(s_curve());
   for (int method : {0, 1}) {
     Sided i = sided(s.get(), false, 0.5, method, 1e-9);
@@ -91,27 +92,27 @@ TEST_F(NumericsTest, InflectionOfAPlanarS) {
   EXPECT_EQ(away.continuity, 2);
 }
 
-TEST_F(NumericsTest, EndsOfOpenAndPeriodicCurves) {
+TEST_F(SidedEvaluation, EndsOfOpenAndPeriodicCurves) {
   CurveOwner line(line_curve({0, 0, 0}, {4, 0, 0}));
   Sided start = sided(line.get(), false, 0.0, 0);
   EXPECT_EQ(start.failure, 0);
   const double x[3] = {1, 0, 0};
-  expect_vec(start.tl, x, 1e-12);  // the start itself serves as the left side
+  EXPECT_VEC_NEAR(start.tl, x, 1e-12);  // the start itself serves as the left side
   // The seam of a circle: the left side is taken just before its end.
   CurveOwner circle(arc_curve(3, 0, 2 * kPi));
   Sided seam = sided(circle.get(), true, 0.0, 0);
   EXPECT_EQ(seam.continuity, 2);
   EXPECT_NEAR(seam.kl, 1.0 / 3, 1e-7);
   const double y[3] = {0, 1, 0};
-  expect_vec(seam.tl, y, 1e-6);
+  EXPECT_VEC_NEAR(seam.tl, y, 1e-6);
   double tl[3], tr[3];
   OPTCRV_eval_left_and_right_tans_of_curve(circle.get(), kPi, 0.01, 1, tl, tr);
   const double down[3] = {0, -1, 0};
-  expect_vec(tl, down, 1e-6);
+  EXPECT_VEC_NEAR(tl, down, 1e-6);
   EXPECT_THROW(OPTCRV_eval_left_and_right_tans_of_curve(nullptr, 0, 0.01, 1, tl, tr), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, LocalContinuityBothWays) {
+TEST_F(SidedEvaluation, LocalContinuityBothWays) {
   CurveOwner join(line_then_arc(5, 2));
   double lim[2];
   EVC_ask_curve_limits(join.get(), lim);

@@ -1,11 +1,12 @@
 // Sided curvatures of samples at their slots and osculating planes beside
 // slots and corners.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sided.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SidedCurvatures = fixtures::MillimetrePart;
 
 namespace {
 
@@ -48,7 +49,7 @@ Sided sided(OZ_CURVE_struct_s* c, curvsamp_s* s, int slot, int method, const dou
 
 }  // namespace
 
-TEST_F(NumericsTest, SidedCurvaturesOfAnArcSample) {
+TEST_F(SidedCurvatures, SidedCurvaturesOfAnArcSample) {
   CurveOwner arc(arc_curve(5, 0, kPi));
   SampleOwner s(sample_of(arc.get(), 12));
   const Sided d = sided(arc.get(), s.s, 6, 0);
@@ -82,7 +83,7 @@ TEST_F(NumericsTest, SidedCurvaturesOfAnArcSample) {
   expect_raise("The input index i0 is invalid.", [&] { sided(arc.get(), s.s, 13, 2); });
 }
 
-TEST_F(NumericsTest, SidedCurvaturesOfStraightAndClosedSamples) {
+TEST_F(SidedCurvatures, SidedCurvaturesOfStraightAndClosedSamples) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   SampleOwner s(sample_of(line.get(), 10));
   const Sided d = sided(line.get(), s.s, 5, 2);
@@ -124,7 +125,7 @@ TEST_F(NumericsTest, SidedCurvaturesOfStraightAndClosedSamples) {
   EXPECT_EQ(n.kl, 0);  // three slots to the left, not two
 }
 
-TEST_F(NumericsTest, SpanTestsOfTwoSpans) {
+TEST_F(SidedCurvatures, SpanTestsOfTwoSpans) {
   const double tols[6] = {0.001, 0.01, 1e-6, 0.05, 0.0012, 15.0};
   // Two straight spans at 1 degree: the long one rules.
   const double a = kPi / 180;
@@ -167,7 +168,7 @@ TEST_F(NumericsTest, SpanTestsOfTwoSpans) {
   EXPECT_EQ(circle, 0);  // nothing at the last point
 }
 
-TEST_F(NumericsTest, CheckingSidedCurvaturesAgainstLimits) {
+TEST_F(SidedCurvatures, CheckingSidedCurvaturesAgainstLimits) {
   CurveOwner bend(line_then_arc(10, 2));
   SampleOwner s(sample_of(bend.get(), 20));
   // The slot nearest the junction of line and arc, moved onto it.
@@ -201,7 +202,7 @@ TEST_F(NumericsTest, CheckingSidedCurvaturesAgainstLimits) {
   EXPECT_EQ(failure, 1);
 }
 
-TEST_F(NumericsTest, OsculatingPlanesBesideASlot) {
+TEST_F(SidedCurvatures, OsculatingPlanesBesideASlot) {
   // A quarter circle in z = 0 into a quarter circle in y = 5.
   SampleSpec spec;
   for (int i = 0; i <= 6; ++i) {
@@ -236,7 +237,7 @@ TEST_F(NumericsTest, OsculatingPlanesBesideASlot) {
   EXPECT_EQ(left.normal[1], 1.0);
 }
 
-TEST_F(NumericsTest, OsculatingPlaneAtTheAdjacentCorner) {
+TEST_F(SidedCurvatures, OsculatingPlaneAtTheAdjacentCorner) {
   CurveOwner bent(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   SampleOwner s(sample_of(bent.get(), 10));
   s->breaks[5] = 0;
@@ -250,9 +251,9 @@ TEST_F(NumericsTest, OsculatingPlaneAtTheAdjacentCorner) {
   EXPECT_EQ(corner, 5);
   EXPECT_TRUE(flat);
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
-  expect_vec(tl, x, 1e-9);
-  expect_vec(tr, y, 1e-9);
-  expect_vec(normal, z, 1e-9);
+  EXPECT_VEC_NEAR(tl, x, 1e-9);
+  EXPECT_VEC_NEAR(tr, y, 1e-9);
+  EXPECT_VEC_NEAR(normal, z, 1e-9);
   EXPECT_EQ(status, 1);
   ASSERT_EQ(OPTCRV_ask_osc_plane_at_adjacent_corner('r', tols, bent.get(), s.s, 2, &corner, normal, tl, tr, &status, &osc,
                                                     &flat),

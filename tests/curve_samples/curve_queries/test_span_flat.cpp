@@ -2,11 +2,12 @@
 
 #include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_flats.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SpanFlatness = fixtures::MillimetrePart;
 
 namespace {
 
@@ -18,7 +19,7 @@ KNOT_DATA* knot_list(std::initializer_list<KNOT_DATA> items) {
 
 }  // namespace
 
-TEST_F(NumericsTest, SpanFlatnessNeedsZeroSidedCurvatures) {
+TEST_F(SpanFlatness, SpanFlatnessNeedsZeroSidedCurvatures) {
   // An arc of radius 1e5 over a unit chord: its chord test passes.
   const double c[3] = {0, 1e5, 0}, x[3] = {0, -1, 0}, y[3] = {1, 0, 0};
   CurveOwner arc(EVC_create_arc(c, x, y, 1e5, 0, 1e-5));
@@ -38,7 +39,7 @@ TEST_F(NumericsTest, SpanFlatnessNeedsZeroSidedCurvatures) {
   EXPECT_EQ(zeros, 3);
 }
 
-TEST_F(NumericsTest, AllSpansFlat) {
+TEST_F(SpanFlatness, EverySpanIsFlatOnlyForLinesPolylinesAndCollinearPoles) {
   const double tols[2] = {0.001, 0.5};
   CurveOwner straight(bcurve(4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}));
   EXPECT_TRUE(OPTCRV_ask_are_all_spans_flat(straight.get(), 0, tols));
@@ -54,7 +55,7 @@ TEST_F(NumericsTest, AllSpansFlat) {
   EXPECT_FALSE(OPTCRV_ask_are_all_spans_flat(arc.get(), 0, tols));
 }
 
-TEST_F(NumericsTest, StraightRunsOfABreakList) {
+TEST_F(SpanFlatness, StraightRunsOfABreakList) {
   // A polyline: straight, straight on, then a corner and straight again.
   CurveOwner c(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}}, {1.0 / 3, 2.0 / 3}));
   const double tols[3] = {0.001, 0.5, 1e-6};
@@ -78,7 +79,7 @@ TEST_F(NumericsTest, StraightRunsOfABreakList) {
   SM_free(items);
 }
 
-TEST_F(NumericsTest, FlatnessTolerancesOfKernelEntities) {
+TEST_F(SpanFlatness, FlatnessTolerancesOfKernelEntities) {
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const tag_t edge = static_cast<tag_t>(block.edge("top front"));
   // 100 mm long: 1 / (10 * 100 mm).

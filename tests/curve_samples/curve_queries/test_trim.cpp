@@ -2,7 +2,7 @@
 // sheets.
 
 #include "numerics/scale.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_dist.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_flats.h"
@@ -10,7 +10,8 @@
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveTrimming = fixtures::MillimetrePart;
 
 namespace {
 
@@ -77,14 +78,14 @@ curvsamp_s* sample_of(tag_t tag, int n) {
 
 }  // namespace
 
-TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
+TEST_F(CurveTrimming, TrimmingBCurvesToParameters) {
   CurveEntity open(bcurve(4, {{0, 0, 0}, {2, 3, 0}, {5, -1, 1}, {8, 2, 0}, {10, 0, 0}}));
   const Point3 a = point_at(open.tag, 0.2), b = point_at(open.tag, 0.7);
   const double range[2] = {0.2, 0.7};
   OPTCRV_trim_bcurve(&open.tag, range, 0.01);
   const Limits l = limits_of(open.tag);
-  expect_point(l.start, a, 1e-9);
-  expect_point(l.end, b, 1e-9);
+  EXPECT_VEC_NEAR(l.start, a, 1e-9);
+  EXPECT_VEC_NEAR(l.end, b, 1e-9);
   const double falling[2] = {0.6, 0.3};
   expect_raise("Invalid trimming values.", [&] { OPTCRV_trim_bcurve(&open.tag, falling, 0.01); });
   tag_t none = 0;
@@ -100,8 +101,8 @@ TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
     const Point3 from = point_at(ring.tag, c.t[0] + 0.8 * span), to = point_at(ring.tag, across[1]);
     OPTCRV_trim_bcurve(&ring.tag, across, 0.01);
     const Limits t = limits_of(ring.tag);
-    expect_point(t.start, from, 1e-6);
-    expect_point(t.end, to, 1e-6);
+    EXPECT_VEC_NEAR(t.start, from, 1e-6);
+    EXPECT_VEC_NEAR(t.end, to, 1e-6);
     EXPECT_NEAR(length_of(ring.tag), 5 * ccw_angle(from, to), 1e-3) << first;
     EXPECT_LT(curve_distance(ring.tag, on_circle(0)), 1e-6);
   }
@@ -114,7 +115,7 @@ TEST_F(NumericsTest, TrimmingBCurvesToParameters) {
   EXPECT_NEAR(length_of(ring.tag), 5 * ccw_angle(on_circle(0), to), 1e-3);
 }
 
-TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
+TEST_F(CurveTrimming, TrimmingCurvesToTwoPoints) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   const double tols[2] = {0.01, 0.01};
   struct Case {
@@ -131,10 +132,10 @@ TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
     ASSERT_NE(piece.tag, 0u);
     EXPECT_NE(piece.tag, line.tag);
     const Limits l = limits_of(piece.tag);
-    expect_point(l.start, c.start, 1e-7);
-    expect_point(l.end, c.end, 1e-7);
+    EXPECT_VEC_NEAR(l.start, c.start, 1e-7);
+    EXPECT_VEC_NEAR(l.end, c.end, 1e-7);
   }
-  expect_point(limits_of(line.tag).end, {10, 0, 0});  // the given curve stays
+  EXPECT_VEC_NEAR(limits_of(line.tag).end, (Point3{10, 0, 0}), 1e-9);  // the given curve stays
   CurveEntity copy(tag_t{0});
   OPTCRV_trim_curve_to_pts(line.tag, nullptr, nullptr, tols, &copy.tag);
   EXPECT_NEAR(length_of(copy.tag), 10.0, 1e-9);
@@ -151,7 +152,7 @@ TEST_F(NumericsTest, TrimmingCurvesToTwoPoints) {
   EXPECT_LT(curve_distance(arc.tag, on_circle(0)), 1e-6);
 }
 
-TEST_F(NumericsTest, BoxesOfCurvesAndInPlanes) {
+TEST_F(CurveTrimming, BoxesOfCurvesAndInPlanes) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 5, 2}));
   double box[6], kernel[6];
   OPTCRV_ask_box_of_curve(line.tag, 1.0, 'x', box);
@@ -168,7 +169,7 @@ TEST_F(NumericsTest, BoxesOfCurvesAndInPlanes) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(b2[k], flat[k], 1e-12) << k;
 }
 
-TEST_F(NumericsTest, BoundedPlanesCoverTheirBoxes) {
+TEST_F(CurveTrimming, BoundedPlanesCoverTheirBoxes) {
   const MTX4_s identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   const double box[6] = {0, 0, 0, 4, 3, 1};
   const double values[2] = {-2.5, 7.25};
@@ -214,7 +215,7 @@ TEST_F(NumericsTest, BoundedPlanesCoverTheirBoxes) {
   EXPECT_NEAR(got[2], 5.0, 1e-6);
 }
 
-TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
+TEST_F(CurveTrimming, TrimmingSamplesWithTheirCurves) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   SampleOwner s(sample_of(line.tag, 10));
   const double tols[2] = {0.01, 0.5};
@@ -256,7 +257,7 @@ TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
   OPTCRV_curvsamp_trim_to_pts(ring.tag, r.s, p1, p2, tols, &arc.tag, t.out());
   ASSERT_EQ(t->last, 5);  // 270, 300, 330, 0, 30, 60
   for (int i = 0; i < t->last; ++i) EXPECT_GT(dist(t->points[i], t->points[i + 1]), 1.0) << i;
-  expect_point(t->points[3], on_circle(0), 1e-9);
+  EXPECT_VEC_NEAR(t->points[3], on_circle(0), 1e-9);
 
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
@@ -271,7 +272,7 @@ TEST_F(NumericsTest, TrimmingSamplesWithTheirCurves) {
                [&] { OPTCRV_curvsamp_trim_to_pts(line.tag, second.s, q1, nullptr, tols, &given, &none); });
 }
 
-TEST_F(NumericsTest, TrimmedSamplesKeepTheCornersOfTheCurve) {
+TEST_F(CurveTrimming, TrimmedSamplesKeepTheCornersOfTheCurve) {
   CurveEntity bent(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   SampleOwner s(sample_of(bent.tag, 10));
   ASSERT_NEAR(s->points[5].x, 5.0, 1e-9);
@@ -283,6 +284,6 @@ TEST_F(NumericsTest, TrimmedSamplesKeepTheCornersOfTheCurve) {
   SampleOwner t;
   OPTCRV_curvsamp_trim_to_pts(bent.tag, s.s, p1, p2, tols, &cut.tag, t.out());
   ASSERT_EQ(t->last, 8);
-  expect_point(t->points[4], {5, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(t->points[4], (Point3{5, 0, 0}), 1e-9);
   EXPECT_EQ(t->breaks[4], 0);
 }

@@ -9,9 +9,10 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsAdjacentFaces = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, FacesAdjacentToACurve) {
+TEST_F(UtilsAdjacentFaces, FacesAdjacentToACurve) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const std::vector<int> faces = {block.face("top"),  block.face("bottom"), block.face("front"),
                                   block.face("back"), block.face("left"),   block.face("right")};

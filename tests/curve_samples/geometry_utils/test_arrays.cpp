@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_utils_arrays.h"
 
 TEST(UtilsArrays, CompactionAndSearch) {

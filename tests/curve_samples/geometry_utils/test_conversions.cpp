@@ -10,7 +10,8 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsConversions = fixtures::MillimetrePart;
 
 namespace {
 tag_t conv_entity(OZ_CURVE_struct_s* curve) {
@@ -20,7 +21,7 @@ tag_t conv_entity(OZ_CURVE_struct_s* curve) {
 double conv_length(OZ_CURVE_struct_s* c) { return OPTCRV_ask_arc_length(c, 0); }
 }  // namespace
 
-TEST_F(NumericsTest, ThreePointsAndArcs) {
+TEST_F(UtilsConversions, CollinearityOfThreePointsAndArcsThroughThem) {
   const double tols[3] = {0.001, 0.5, 1e-3};
   struct Case {
     double p1[3], p2[3], p3[3];
@@ -39,7 +40,7 @@ TEST_F(NumericsTest, ThreePointsAndArcs) {
     EXPECT_EQ(status, c.status) << c.p2[1];
     EXPECT_NEAR(curvature, c.curvature, 1e-9);
     if (c.status == 0) {
-      expect_point({centre[0], centre[1], centre[2]}, {0, 0, 0}, 1e-9);
+      EXPECT_VEC_NEAR(centre, (Point3{0, 0, 0}), 1e-9);
     }
   }
   struct ArcCase {
@@ -61,7 +62,7 @@ TEST_F(NumericsTest, ThreePointsAndArcs) {
   EXPECT_EQ(arc, 0u);
 }
 
-TEST_F(NumericsTest, TrimmedGeometryAndDegenerateBCurves) {
+TEST_F(UtilsConversions, TrimmedGeometryAndDegenerateBCurves) {
   const double tols[2] = {0.01, 0.001};
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   const double a[3] = {2, 0.001, 0}, b[3] = {7, 0, 0}, parms[2] = {0, 0};
@@ -91,7 +92,7 @@ TEST_F(NumericsTest, TrimmedGeometryAndDegenerateBCurves) {
   OPTCRV_free_bcurve_array(true, 2, pair);
 }
 
-TEST_F(NumericsTest, BCurvesOfAChainOfCurves) {
+TEST_F(UtilsConversions, BCurvesOfAChainOfCurves) {
   tag_t curves[3] = {conv_entity(line_curve({1, 0, 0}, {2, 0, 0})), conv_entity(line_curve({1, 0, 0}, {0, 0, 0})),
                      conv_entity(line_curve({2, 0, 0}, {3, 0, 0}))};
   BCURVE_DATA** out = nullptr;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "reckon/entity.h"
 #include "curve_samples/optcrv_utils_corners.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsCorners = fixtures::MillimetrePart;
 using namespace utiltest;
 
 namespace {
@@ -30,7 +32,7 @@ std::vector<double> square_parms() { return {0, 0.125, 0.25, 0.375, 0.5, 0.625, 
 
 }  // namespace
 
-TEST_F(NumericsTest, CornersOfSlotRanges) {
+TEST_F(UtilsCorners, CornersOfSlotRanges) {
   // Open straight sample: only its ends, undecided.
   CurveOwner line(line_curve({0, 0, 0}, {4, 0, 0}));
   SampleOwner straight(even_sample_of(line.get(), 4));
@@ -67,7 +69,7 @@ TEST_F(NumericsTest, CornersOfSlotRanges) {
   });
 }
 
-TEST_F(NumericsTest, RealCornerNeedsTheChordsToTurnToo) {
+TEST_F(UtilsCorners, RealCornerNeedsTheChordsToTurnToo) {
   // Tangents turn by 90 degrees but the chords to the neighbours run straight.
   SampleOwner s(make_sample({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
   const Vector3 x{1, 0, 0}, y{0, 1, 0};
@@ -94,7 +96,7 @@ TEST_F(NumericsTest, RealCornerNeedsTheChordsToTurnToo) {
   });
 }
 
-TEST_F(NumericsTest, CornersOfSpecifiedKinds) {
+TEST_F(UtilsCorners, CornersOfSpecifiedKinds) {
   // An open zigzag: convex corner at slot 2, concave at slot 4 (about z).
   CurveOwner zig(bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {1.0 / 3, 2.0 / 3}));
   SampleOwner s(sample_of(zig.get(), {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1}));
@@ -137,7 +139,7 @@ TEST_F(NumericsTest, CornersOfSpecifiedKinds) {
   EXPECT_EQ(sel, nullptr);
 }
 
-TEST_F(NumericsTest, ExtremeCornersOfAClosedOutline) {
+TEST_F(UtilsCorners, ExtremeCornersOfAClosedOutline) {
   // An L-shaped outline: five convex corners on the hull, one concave in its gulf.
   const std::vector<Point3> poles = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 0}};
   std::vector<double> knots, parms;
@@ -158,13 +160,13 @@ TEST_F(NumericsTest, ExtremeCornersOfAClosedOutline) {
   }
 }
 
-TEST_F(NumericsTest, ResetOfUnconfirmedCornerCodes) {
+TEST_F(UtilsCorners, ResetOfUnconfirmedCornerCodes) {
   CurveOwner zig(bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {1.0 / 3, 2.0 / 3}));
   CurveEntity entity(zig.get());
   zig.c = nullptr;
   // Slot 3 is coded a corner without being one.
-  SampleOwner s(sample_of(numtest::CurveOwner(evcrvu(entity.tag)).get(), {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1},
-                          {0, 2, 0, 0, 0, 2, 0}));
+  SampleOwner s(sample_of(sampletest::CurveOwner(evcrvu(entity.tag)).get(),
+                          {0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1}, {0, 2, 0, 0, 0, 2, 0}));
   EXPECT_EQ(OPTCRV_reset_corners_of_curve_on_sheet(0, 2, kCornerTols, entity.tag, 0, s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 2, 0, 2, 0}));
   // With the flag the confirmed concave corner goes too; the convex one stays.

@@ -6,7 +6,8 @@
 #include "curve_samples/optcrv_utils_direction.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsDirection = fixtures::MillimetrePart;
 using namespace utiltest;
 
 namespace {
@@ -14,7 +15,7 @@ const double kDirTols[4] = {0.001, 0.5, 0.5, 1.0};
 const double kZ[3] = {0, 0, 1};
 }  // namespace
 
-TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
+TEST_F(UtilsDirection, TangentParallelToVectorOverRanges) {
   CurveOwner up(line_curve({0, 0, 0}, {0, 0, 10}));
   SampleOwner s(even_sample_of(up.get(), 4));
   int fail = 1;
@@ -35,9 +36,9 @@ TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
   EXPECT_FALSE(OPTCRV_ask_if_curve_becomes_parallel_to_vec(y, bend.get(), b.s, 0, 3, kDirTols, &fail));
   double tangent[3];
   EXPECT_TRUE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(x, bend.get(), b.s, 1, 0, kDirTols, tangent, &fail));
-  expect_vec(tangent, x);
+  EXPECT_VEC_NEAR(tangent, x, 1e-9);
   EXPECT_TRUE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(y, bend.get(), b.s, 99, 0, kDirTols, tangent, &fail));
-  expect_vec(tangent, y, 1e-9);
+  EXPECT_VEC_NEAR(tangent, y, 1e-9);
 
   const int mark = ERROR_ask_log_count();
   EXPECT_FALSE(OPTCRV_ask_if_curve_becomes_parallel_to_vec_1(x, nullptr, b.s, 1, 0, kDirTols, tangent, &fail));
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, TangentParallelToVectorOverRanges) {
   EXPECT_EQ(fail, 1);
 }
 
-TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
+TEST_F(UtilsDirection, OsculatingPlaneAgainstVector) {
   CurveOwner arc(arc_curve(5.0, 0.0, kPi));
   SampleOwner s(even_sample_of(arc.get(), 12));
   const double x[3] = {1, 0, 0};
@@ -65,7 +66,7 @@ TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
   EXPECT_TRUE(parallel);  // the tangent at the top of the half circle
   EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-9);
   EXPECT_NEAR(curvature, 0.2, 1e-9);
-  expect_point({centre[0], centre[1], centre[2]}, {0, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(centre, (Point3{0, 0, 0}), 1e-9);
   EXPECT_EQ(convexity, -1);
   EXPECT_FALSE(OPTCRV_ask_if_osc_plane_of_curve_is_parallel_to_vec_1(kZ, arc.get(), s.s, 6, 0, kDirTols, tangent,
                                                                      &parallel, &plane, centre, &curvature,
@@ -87,7 +88,7 @@ TEST_F(NumericsTest, OsculatingPlaneAgainstVector) {
   EXPECT_EQ(first_parallel, -1);
 }
 
-TEST_F(NumericsTest, RotationToAngleWithPlaneFoldsTheAngle) {
+TEST_F(UtilsDirection, RotationToAngleWithPlaneFoldsTheAngle) {
   struct Case {
     double angle, folded;
   } cases[] = {{30, 30}, {120, 60}, {-120, -60}, {270, -90}, {180, 0}, {0, 0}, {-30, -30}};
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, RotationToAngleWithPlaneFoldsTheAngle) {
   EXPECT_NEAR(std::hypot(r[0], r[1]), 1.0, 1e-12);
 }
 
-TEST_F(NumericsTest, SenseOfClosedSampleSeenAlongVector) {
+TEST_F(UtilsDirection, SenseOfClosedSampleSeenAlongVector) {
   SampleOwner c(circle_sample(3.0, 16));
   const int last = c->last;
   const double tilted[3] = {0, 0.3, 1}, below[3] = {0.2, 0, -1}, down[3] = {0, 0, -1};

@@ -8,9 +8,11 @@
 #include "curve_samples/optcrv_utils_edges.h"
 #include "curve_samples/optcrv_utils_sheet_points.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
+#include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsEdges = fixtures::MillimetrePart;
 
 namespace {
 
@@ -30,7 +32,7 @@ EdgeEnds ends_of_edge(int edge) {
 
 }  // namespace
 
-TEST_F(NumericsTest, EdgeSamplesWithTangents) {
+TEST_F(UtilsEdges, EdgeSamplesWithTangents) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int edge = block.edge("top front");
   const EdgeEnds e = ends_of_edge(edge);
@@ -73,7 +75,7 @@ TEST_F(NumericsTest, EdgeSamplesWithTangents) {
   }
 }
 
-TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
+TEST_F(UtilsEdges, ClosestEdgeOfArrayTiesAndSnapping) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int edges[3] = {block.edge("top front"), block.edge("top back"), block.edge("front left")};
   double foot[3], tangent[3], t, distance;
@@ -86,7 +88,7 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
   EXPECT_EQ(fail, 0);
   EXPECT_EQ(index, 0);
   EXPECT_NEAR(distance, 10.0, 1e-9);
-  expect_point({foot[0], foot[1], foot[2]}, {5, 0, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 0, 30}), 1e-9);
   EXPECT_TRUE(interior);
   // Near the corner (0, 0, 30): the foot snaps to the vertex and the search stops.
   const double corner[3] = {0.004, 0.003, 30};
@@ -94,7 +96,7 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
                                          &fail);
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(interior);
-  expect_point({foot[0], foot[1], foot[2]}, {0, 0, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{0, 0, 30}), 1e-9);
   // A point nearer the third edge: every edge is examined.
   const double low[3] = {0, -1, 5};
   OPTCRV_ask_edge_of_array_closest_to_pt(low, 3, edges, 0.01, foot, tangent, &t, &index, &distance, &interior,
@@ -110,20 +112,20 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayTiesAndSnapping) {
   EXPECT_EQ(fail, 0);
   EXPECT_EQ(index, 1);
   EXPECT_NEAR(distance, 40.0, 1e-9);
-  expect_point({foot[0], foot[1], foot[2]}, {10, 1, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 1, 30}), 1e-9);
   // Only the first edge: its end vertex is the foot.
   OPTCRV_ask_edge_of_array_closest_to_pt(beyond, 1, beyond_edges, 0.01, foot, tangent, &t, &index, &distance,
                                          &interior, &fail);
   EXPECT_EQ(index, 0);
   EXPECT_NEAR(distance, std::sqrt(1601.0), 1e-9);
-  expect_point({foot[0], foot[1], foot[2]}, {10, 0, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 0, 30}), 1e-9);
 }
 
 // The search skips edges by their boxes; it must give what examining every
 // edge in turn gives: the first edge within the stop distance, else the first
 // of the nearest. Circles come first, their boxes far nearer than their
 // curves, then the B-curve edges of a sheet.
-TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
+TEST_F(UtilsEdges, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
   fixtures::Placement beside;
   beside.origin[0] = 30;
   fixtures::KernelBody cylinder = fixtures::make_cylinder(5, 10, fixtures::kMillimetre, beside);
@@ -190,7 +192,7 @@ TEST_F(NumericsTest, ClosestEdgeOfArrayAgreesWithEveryEdgeInTurn) {
   }
 }
 
-TEST_F(NumericsTest, LaminarEdgesAndStraightness) {
+TEST_F(UtilsEdges, LaminarEdgesAndStraightness) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   const double p[3] = {5, -2, 0};
   int edge = 0;
@@ -203,7 +205,7 @@ TEST_F(NumericsTest, LaminarEdgesAndStraightness) {
   EXPECT_NE(edge, 0);
   EXPECT_NE(curve, 0u);
   EXPECT_NEAR(distance, 2.0, 1e-6);
-  expect_point({foot[0], foot[1], foot[2]}, {5, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 0, 0}), 1e-6);
   EVM_free_wb_curve(&curve);
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int mark = ERROR_ask_log_count();
@@ -237,7 +239,7 @@ TEST_F(NumericsTest, LaminarEdgesAndStraightness) {
   }
 }
 
-TEST_F(NumericsTest, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
+TEST_F(UtilsEdges, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   const double tols[4] = {0.01, 0.5, 0.12, 2.4};
   const double p[3] = {3, -1, 0};
@@ -247,16 +249,16 @@ TEST_F(NumericsTest, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
                                                outside),
             0);
   EXPECT_NE(edge, 0);
-  expect_point({edge_point[0], edge_point[1], edge_point[2]}, {3, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(edge_point, (Point3{3, 0, 0}), 1e-6);
   const double in[3] = {0, 1, 0};
-  expect_vec(side, in, 1e-6);
-  expect_point({outside[0], outside[1], outside[2]}, {3, -0.12, 0}, 1e-6);
+  EXPECT_VEC_NEAR(side, in, 1e-6);
+  EXPECT_VEC_NEAR(outside, (Point3{3, -0.12, 0}), 1e-6);
   EXPECT_NEAR(face_point[1], 0.12, 1e-6);
   // Without use_closest the edge's midpoint decides.
   ASSERT_EQ(OPTCRV_ask_point_inside_sheet_body(tols, sheet.body, p, false, &edge, edge_point, face_point, side,
                                                normal, outside),
             0);
-  expect_point({edge_point[0], edge_point[1], edge_point[2]}, {5, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(edge_point, (Point3{5, 0, 0}), 1e-6);
 
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int top = block.face("top");
@@ -264,13 +266,13 @@ TEST_F(NumericsTest, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
   bool orientation, over;
   const double above[3] = {5, 5, 40}, beyond[3] = {15, 5, 40};
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(true, above, top, uv, foot, n, du, dv, &orientation, &over, analysis), 0);
-  expect_point({foot[0], foot[1], foot[2]}, {5, 5, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{5, 5, 30}), 1e-9);
   const double z[3] = {0, 0, 1};
-  expect_vec(n, z, 1e-9);
+  EXPECT_VEC_NEAR(n, z, 1e-9);
   EXPECT_TRUE(over);
   EXPECT_NEAR(analysis[0], 0.0, 1e-9);
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(false, beyond, top, uv, foot, n, du, dv, &orientation, &over, analysis), 0);
-  expect_point({foot[0], foot[1], foot[2]}, {10, 5, 30}, 1e-9);
+  EXPECT_VEC_NEAR(foot, (Point3{10, 5, 30}), 1e-9);
   EXPECT_FALSE(over);
   const double bottom_point[3] = {5, 5, -3};
   ASSERT_EQ(OPTCRV_eval_surf_at_3d_pt(false, bottom_point, block.face("bottom"), uv, foot, n, du, dv, &orientation,
@@ -285,14 +287,14 @@ TEST_F(NumericsTest, SheetSideSurfaceAtPointAndDirectionAwayFromFace) {
                                                         direction),
             0);
   const double minus_y[3] = {0, -1, 0};
-  expect_vec(direction, minus_y, 1e-9);
-  expect_vec(n, z, 1e-9);
+  EXPECT_VEC_NEAR(direction, minus_y, 1e-9);
+  EXPECT_VEC_NEAR(n, z, 1e-9);
   // A laminar edge: out of the sheet, no normal.
   int sheet_face = sheet.face("surface");
   ASSERT_EQ(OPTCRV_ask_tangent_direction_away_from_face(tols, sheet.body, edge, sheet_face, point, n, direction), 0);
-  expect_vec(direction, minus_y, 1e-6);
+  EXPECT_VEC_NEAR(direction, minus_y, 1e-6);
   const double none[3] = {0, 0, 0};
-  expect_vec(n, none, 0);
+  EXPECT_VEC_NEAR(n, none, 0);
   EXPECT_EQ(OPTCRV_ask_tangent_direction_away_from_face(tols, block.body, block.edge("top front"),
                                                         block.face("bottom"), point, n, direction),
             1);

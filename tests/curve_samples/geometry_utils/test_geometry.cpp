@@ -10,7 +10,8 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsPartGeometry = fixtures::MillimetrePart;
 
 namespace {
 
@@ -23,7 +24,7 @@ void edge_foot(int edge, const double p[3], double foot[3], double* distance) {
 
 }  // namespace
 
-TEST_F(NumericsTest, DistanceToKernelEdgeRangesTheWholeCurve) {
+TEST_F(UtilsPartGeometry, DistanceToKernelEdgeRangesTheWholeCurve) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   for (const char* name : {"top front", "top back", "front left"}) {
     const int edge = block.edge(name);
@@ -53,7 +54,7 @@ TEST_F(NumericsTest, DistanceToKernelEdgeRangesTheWholeCurve) {
   EXPECT_EQ(distance, 1e19);
 }
 
-TEST_F(NumericsTest, ReversalOfParametersPointsAndTangents) {
+TEST_F(UtilsPartGeometry, ReversalOfParametersPointsAndTangents) {
   std::vector<double> parms = {0, 1, 3}, points = {0, 0, 0, 1, 1, 1, 2, 2, 2}, tangents = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   OPTCRV_reverse_parms_pts_tans(1, 3, parms.data(), points.data(), tangents.data());
   EXPECT_EQ(parms, (std::vector<double>{3, 1, 0}));
@@ -66,7 +67,7 @@ TEST_F(NumericsTest, ReversalOfParametersPointsAndTangents) {
   EXPECT_EQ(parms, (std::vector<double>{0, 1, 3}));
 }
 
-TEST_F(NumericsTest, BodyTransformsByMatrixAndCoordinateSystem) {
+TEST_F(UtilsPartGeometry, BodyTransformsByMatrixAndCoordinateSystem) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int edge = block.edge("top front");  // from (0, 0, 30) mm along x
   const double probe[3] = {0.0, 0.0, 0.0};
@@ -89,10 +90,10 @@ TEST_F(NumericsTest, BodyTransformsByMatrixAndCoordinateSystem) {
   EXPECT_EQ(OPTCRV_transform_body(1e-6, singular, block.body), 1);
   double same[3];
   edge_foot(edge, probe, same, &d);
-  expect_vec(same, turned, 1e-12);
+  EXPECT_VEC_NEAR(same, turned, 1e-12);
 }
 
-TEST_F(NumericsTest, SectionNormalsAtSingularCorner) {
+TEST_F(UtilsPartGeometry, SectionNormalsAtSingularCorner) {
   CurveOwner corner(bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {0.5}));
   struct Case {
     double reference[3], plane[3];
@@ -119,8 +120,8 @@ TEST_F(NumericsTest, SectionNormalsAtSingularCorner) {
     EXPECT_EQ(perpendicular, c.perpendicular);
     EXPECT_EQ(computed, c.perpendicular);
     EXPECT_EQ(side, c.side);
-    expect_vec(section, c.section, 1e-9);
-    expect_vec(rotated, c.rotated, 1e-9);
+    EXPECT_VEC_NEAR(section, c.section, 1e-9);
+    EXPECT_VEC_NEAR(rotated, c.rotated, 1e-9);
   }
   // A smooth place: only the tangents-parallel flag.
   double ref[3] = {1, 0, 0}, plane[3] = {0, 0, 0}, l[3], r[3], n[3], section[3], rotated[3];

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "reckon/entity.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_shape.h"
 #include "curve_samples/optcrv_utils_entities.h"
 #include "curve_samples/optcrv_utils_join.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsJoin = fixtures::MillimetrePart;
 using namespace utiltest;
 
 namespace {
@@ -52,7 +54,7 @@ struct Curves {
 
 }  // namespace
 
-TEST_F(NumericsTest, OrientationByNearestEnds) {
+TEST_F(UtilsJoin, OrientationByNearestEnds) {
   Curves c;
   // The end of a meets the start of b; then the four pairings in turn.
   struct Case {
@@ -80,7 +82,7 @@ TEST_F(NumericsTest, OrientationByNearestEnds) {
   }
 }
 
-TEST_F(NumericsTest, PairJoinBridgesGapsAndTrimsOverlaps) {
+TEST_F(UtilsJoin, PairJoinBridgesGapsAndTrimsOverlaps) {
   Curves c;
   struct Case {
     Point3 a0, a1, b0, b1;
@@ -121,7 +123,7 @@ TEST_F(NumericsTest, PairJoinBridgesGapsAndTrimsOverlaps) {
   EXPECT_NEAR(length_of(joined), 1.0, 1e-9);
 }
 
-TEST_F(NumericsTest, DispatcherConsumesItsInputs) {
+TEST_F(UtilsJoin, DispatcherConsumesItsInputs) {
   Curves c;
   // Chains by smooth bridging: three shuffled pieces make one curve.
   tag_t pieces[3] = {c.add(line_tag({1, 0, 0}, {2, 0, 0})), c.add(line_tag({0, 0, 0}, {1, 0, 0})),
@@ -169,7 +171,7 @@ TEST_F(NumericsTest, DispatcherConsumesItsInputs) {
   EXPECT_EQ(results, nullptr);
 }
 
-TEST_F(NumericsTest, CurveEntitiesFromGeometry) {
+TEST_F(UtilsJoin, CurveEntitiesFromGeometry) {
   Curves c;
   tag_t seg = 0;
   const double a[3] = {0, 0, 0}, b[3] = {3, 4, 0}, near_a[3] = {0.001, 0, 0};
@@ -190,14 +192,14 @@ TEST_F(NumericsTest, CurveEntitiesFromGeometry) {
     c.add(line);
     Point3 s, e;
     ends_of(line, &s, &e);
-    expect_point(s, {5, 6, 7});
-    expect_point(e, {6, 6, 7});
+    EXPECT_VEC_NEAR(s, (Point3{5, 6, 7}), 1e-9);
+    EXPECT_VEC_NEAR(e, (Point3{6, 6, 7}), 1e-9);
   }
   tag_t none = 0;
   expect_raise("The curve tag is not input.", [&] { OPTCRV_transform_curve_tag_wb(m, 'n', &none); });
 }
 
-TEST_F(NumericsTest, ClosedCurveWithTracingSense) {
+TEST_F(UtilsJoin, ClosedCurveWithTracingSense) {
   Curves c;
   const double tols[5] = {0.001, 0.5, 0.01, 0.5, 0.05};
   struct Case {

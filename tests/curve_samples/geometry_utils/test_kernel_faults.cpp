@@ -16,7 +16,8 @@
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsKernelFaults = fixtures::MillimetrePart;
 
 namespace {
 
@@ -54,7 +55,7 @@ int faults_each_call(const char* name, const std::function<int()>& operation, co
 
 }  // namespace
 
-TEST_F(NumericsTest, KernelFaultsOfPlaneCutsSheetCutsSewingAndAdjacency) {
+TEST_F(UtilsKernelFaults, KernelFaultsOfPlaneCutsSheetCutsSewingAndAdjacency) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const double mid[3] = {0, 0, 15}, z[3] = {0, 0, 1}, tols[5] = {0.001, 0.5, 0.01, 0.005, 0.0012};
   int n = 0;

@@ -10,7 +10,8 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsLoops = fixtures::MillimetrePart;
 
 namespace {
 
@@ -30,7 +31,7 @@ Point3 loops_end(tag_t c) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CurvesFromEdgeChains) {
+TEST_F(UtilsLoops, CurvesFromEdgeChains) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   // Two touching edges: one open curve from the end nearer the start point.
   const int two[2] = {block.edge("top front"), block.edge("top right")};
@@ -38,8 +39,8 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   tag_t curve = 0;
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(2, two, near_far_end, 0, 0.001, &curve), 0);
   EXPECT_NEAR(loops_length(curve), 30.0, 1e-6);
-  expect_point(loops_start(curve), {10, 20, 30}, 1e-6);
-  expect_point(loops_end(curve), {0, 0, 30}, 1e-6);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{10, 20, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{0, 0, 30}), 1e-6);
   EVM_free_wb_curve(&curve);
   // The closed top outline: exactly closed, counter-clockwise with mode 101,
   // starting at the foot of the start point.
@@ -49,8 +50,8 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(4, loop, start, 101, 0.001, &curve), 0);
   EXPECT_NEAR(loops_length(curve), 60.0, 1e-5);
   EXPECT_EQ(OPTCRV_ask_is_curve_tag_ccw(curve, 0, 1), 1);
-  expect_point(loops_start(curve), {10, 5, 30}, 1e-6);
-  expect_point(loops_end(curve), {10, 5, 30}, 1e-9);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{10, 5, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{10, 5, 30}), 1e-9);
   EVM_free_wb_curve(&curve);
   // Clockwise with mode 100.
   ASSERT_EQ(OPTCRV_cre_curve_from_edges(4, loop, nullptr, 100, 0.001, &curve), 0);
@@ -75,7 +76,7 @@ TEST_F(NumericsTest, CurvesFromEdgeChains) {
   EXPECT_EQ(curve, 0u);
 }
 
-TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
+TEST_F(UtilsLoops, ClosedCurveStartsAndEndMatching) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const int loop[4] = {block.edge("top front"), block.edge("top right"), block.edge("top back"),
                        block.edge("top left")};
@@ -85,12 +86,12 @@ TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
   // A point within twice the tolerance of the start changes nothing.
   double t = 0, p[3] = {s0.x + 0.0005, s0.y, s0.z}, new_start[3];
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, p, new_start), 0);
-  expect_point({new_start[0], new_start[1], new_start[2]}, s0, 1e-12);
+  EXPECT_VEC_NEAR(new_start, s0, 1e-12);
   // Elsewhere: the curve restarts there and stays closed with its length.
   double q[3] = {5, 20, 30};
   ASSERT_EQ(OPTCRV_reparameterize_closed_curve(0.001, &curve, 0, &t, q, new_start), 0);
-  expect_point(loops_start(curve), {5, 20, 30}, 1e-6);
-  expect_point(loops_end(curve), {5, 20, 30}, 1e-6);
+  EXPECT_VEC_NEAR(loops_start(curve), (Point3{5, 20, 30}), 1e-6);
+  EXPECT_VEC_NEAR(loops_end(curve), (Point3{5, 20, 30}), 1e-6);
   EXPECT_NEAR(loops_length(curve), 60.0, 1e-5);
   EVM_free_wb_curve(&curve);
   // Moving an end of an open curve.
@@ -99,11 +100,11 @@ TEST_F(NumericsTest, ClosedCurveStartsAndEndMatching) {
   const Point3 end = loops_end(curve);
   const double moved[3] = {end.x, end.y + 0.01, end.z};
   OPTCRV_match_endpoint(&curve, true, moved);
-  expect_point(loops_end(curve), {moved[0], moved[1], moved[2]}, 1e-12);
+  EXPECT_VEC_NEAR(loops_end(curve), moved, 1e-12);
   EVM_free_wb_curve(&curve);
 }
 
-TEST_F(NumericsTest, LaminarLoopsOfSheets) {
+TEST_F(UtilsLoops, LaminarLoopsOfSheets) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   int n = 0, *edges = nullptr;
   ASSERT_EQ(OPTCRV_ask_laminar_edges_of_sheet(sheet.body, &n, &edges), 0);

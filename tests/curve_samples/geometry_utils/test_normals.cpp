@@ -9,13 +9,14 @@
 #include "foundry/memory.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsNormals = fixtures::MillimetrePart;
 
 namespace {
 const double kNormalTols[4] = {0.001, 0.5, 0.01, 0.01};
 }
 
-TEST_F(NumericsTest, ConstantNormalOverSamples) {
+TEST_F(UtilsNormals, ConstantNormalOverSamples) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   PLN3_s plane;
   double deviation;
@@ -26,7 +27,7 @@ TEST_F(NumericsTest, ConstantNormalOverSamples) {
                                                                 &deviation, &failed),
             2);
   EXPECT_EQ(failed, 0);
-  expect_point({plane.origin[0], plane.origin[1], plane.origin[2]}, {5, 3, 0}, 1e-6);
+  EXPECT_VEC_NEAR(plane.origin, (Point3{5, 3, 0}), 1e-6);
   EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-9);
   // A bent run: 1. A point off the sheet: 0.
   const std::vector<Point3> bent = {{1, 1, 0}, {5, 5, 0}, {9, 1, 0}};
@@ -57,7 +58,7 @@ TEST_F(NumericsTest, ConstantNormalOverSamples) {
   VX_ENTITY_delete(1, &side);
 }
 
-TEST_F(NumericsTest, ConstantNormalAlongCurvesAndEdges) {
+TEST_F(UtilsNormals, ConstantNormalAlongCurvesAndEdges) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   int n_edges = 0, *edges = nullptr;
   ASSERT_EQ(VX_BODY_ask_edges(sheet.body, &n_edges, &edges), 0);

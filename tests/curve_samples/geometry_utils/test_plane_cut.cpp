@@ -17,7 +17,8 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsPlaneCuts = fixtures::MillimetrePart;
 
 namespace {
 
@@ -35,7 +36,7 @@ void cut_free(int n, tag_t* curves) {
 
 }  // namespace
 
-TEST_F(NumericsTest, OverlapCodesOfCurvePairs) {
+TEST_F(UtilsPlaneCuts, OverlapCodesOfCurvePairs) {
   struct Case {
     Point3 a0, a1, b0, b1;
     int code;
@@ -66,7 +67,7 @@ TEST_F(NumericsTest, OverlapCodesOfCurvePairs) {
   EVM_free_wb_curve(&line);
 }
 
-TEST_F(NumericsTest, OverlapRemovalTrimsTheLaterAndDropsContainedCurves) {
+TEST_F(UtilsPlaneCuts, OverlapRemovalTrimsTheLaterAndDropsContainedCurves) {
   tag_t curves[4] = {cut_entity(line_curve({0, 0, 0}, {2, 0, 0})), cut_entity(line_curve({1, 0, 0}, {3, 0, 0})),
                      cut_entity(line_curve({0.5, 0, 0}, {1.5, 0, 0})), cut_entity(line_curve({0, 0, 0}, {0, 5, 0}))};
   int n = 4;
@@ -80,7 +81,7 @@ TEST_F(NumericsTest, OverlapRemovalTrimsTheLaterAndDropsContainedCurves) {
   for (int i = 0; i < n; ++i) EVM_free_wb_curve(&curves[i]);
 }
 
-TEST_F(NumericsTest, FaceAndBoxLists) {
+TEST_F(UtilsPlaneCuts, FaceListsEndInTheTerminatorWithTheBoxList) {
   const double box[6] = {0, 0, 0, 1, 2, 3};
   const int faces[2] = {11, 12}, companions[2] = {5, 6};
   int length = 0, face_list[3], companion_list[3];
@@ -102,7 +103,7 @@ TEST_F(NumericsTest, FaceAndBoxLists) {
   KI_delist(companion_list[2]);
 }
 
-TEST_F(NumericsTest, PlaneCutsOfABlock) {
+TEST_F(UtilsPlaneCuts, PlaneCutsOfABlock) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const double mid[3] = {0, 0, 15}, z[3] = {0, 0, 1}, tols[3] = {0.001, 0.5, 0.01};
   for (int method : {0, 1}) {
@@ -143,7 +144,7 @@ TEST_F(NumericsTest, PlaneCutsOfABlock) {
 // what cutting its faces one by one gives, in the order of the faces; also
 // where the plane passes a vertex or runs along an edge of two faces (that
 // edge once for each face).
-TEST_F(NumericsTest, PlaneCutOfASheetAgreesWithItsFacesCutOneByOne) {
+TEST_F(UtilsPlaneCuts, PlaneCutOfASheetAgreesWithItsFacesCutOneByOne) {
   std::vector<int> sheets;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {

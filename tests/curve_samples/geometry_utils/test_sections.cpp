@@ -8,7 +8,8 @@
 #include "reckon/entity.h"
 #include "curve_samples/geometry_utils/utils_fixture.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsSectionSelection = fixtures::MillimetrePart;
 
 namespace {
 tag_t sections_entity(OZ_CURVE_struct_s* curve) {
@@ -65,12 +66,12 @@ TEST(UtilsSections, FramesAndBlendedNormals) {
   double first[3], second[3];
   OPTCRV_cre_sec_csys_axes(dir, z, first, second);
   const double s[3] = {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}, f[3] = {2 / std::sqrt(5.0), -1 / std::sqrt(5.0), 0};
-  expect_vec(second, s, 1e-12);
-  expect_vec(first, f, 1e-12);
+  EXPECT_VEC_NEAR(second, s, 1e-12);
+  EXPECT_VEC_NEAR(first, f, 1e-12);
   const double y[3] = {0, 1, 0}, origin[3] = {0, 0, 0}, point[3] = {3, 4, 0};
   double new_origin[3], old2[2], p2[2];
   OPTCRV_cre_sec_csys(y, origin, point, z, new_origin, first, second, old2, p2);
-  expect_point({new_origin[0], new_origin[1], new_origin[2]}, {0, 4, 0}, 1e-12);
+  EXPECT_VEC_NEAR(new_origin, (Point3{0, 4, 0}), 1e-12);
   EXPECT_NEAR(old2[1], -4, 1e-12);
   EXPECT_NEAR(p2[0], 3, 1e-12);
   const double behind[3] = {-3, 4, 0};
@@ -90,11 +91,11 @@ TEST(UtilsSections, FramesAndBlendedNormals) {
   for (const Case& c : cases) {
     double n[3], d1, d2;
     OPTCRV_interp_2_pl_normals(1e-9, o1, n1, o2, n2, c.p, n, &d1, &d2);
-    expect_vec(n, c.n, 1e-12);
+    EXPECT_VEC_NEAR(n, c.n, 1e-12);
   }
 }
 
-TEST_F(NumericsTest, CurveAndSectionPlaneSelectionMethods) {
+TEST_F(UtilsSectionSelection, CurveAndSectionPlaneSelectionMethods) {
   // Crossings of y = 0 at x -0.4 (z 3), 0.3 (z 3) and 1.9 (z 1.5).
   const tag_t zig = sections_entity(
       bcurve(2, {{-0.6, -1, 3}, {-0.2, 1, 3}, {0.8, -1, 3}, {3, 1, 0}}, {1.0 / 3, 2.0 / 3}));
@@ -109,7 +110,7 @@ TEST_F(NumericsTest, CurveAndSectionPlaneSelectionMethods) {
     double p[3], t[3], parm;
     OPTCRV_int_curve_sec_plane(x, n, o, zig, tols, c.method, &count, &side, p, t, &parm);
     EXPECT_GE(count, 1) << c.method;
-    expect_point({p[0], p[1], p[2]}, c.point, 1e-7);
+    EXPECT_VEC_NEAR(p, c.point, 1e-7);
     EXPECT_EQ(side, -1);  // v runs along n x x = -z
     EXPECT_NEAR(t[0] * t[0] + t[1] * t[1] + t[2] * t[2], 1.0, 1e-12);
     EXPECT_GT(parm, 0.0);
@@ -121,7 +122,7 @@ TEST_F(NumericsTest, CurveAndSectionPlaneSelectionMethods) {
   double p[3] = {7, 7, 7}, t[3], parm;
   OPTCRV_int_curve_sec_plane(x, n, o, up, tols, 3, &count, &side, p, t, &parm);
   EXPECT_EQ(count, 1);
-  expect_point({p[0], p[1], p[2]}, {5, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(p, (Point3{5, 0, 0}), 1e-9);
   EXPECT_NEAR(parm, 0.0, 1e-12);
   p[0] = 7;
   OPTCRV_int_curve_sec_plane(x, n, o, away, tols, 2, &count, &side, p, t, &parm);
@@ -133,7 +134,7 @@ TEST_F(NumericsTest, CurveAndSectionPlaneSelectionMethods) {
   const tag_t dip = sections_entity(bcurve(3, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}));
   OPTCRV_int_curve_sec_plane(x, n, o, dip, tols, 2, &count, &side, p, t, &parm);
   EXPECT_EQ(count, 1);
-  expect_point({p[0], p[1], p[2]}, {0, 0, 0}, 1e-6);
+  EXPECT_VEC_NEAR(p, (Point3{0, 0, 0}), 1e-6);
   expect_raise("The curve is not input.", [&] { OPTCRV_int_curve_sec_plane(x, n, o, 0, tols, 2, &count, &side, p, t, &parm); });
   for (tag_t c : {zig, up, away, dip}) {
     tag_t d = c;

@@ -10,7 +10,8 @@
 #include "curve_samples/geometry_utils/utils_fixture.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsSheetCuts = fixtures::MillimetrePart;
 
 namespace {
 const double kCutTols[5] = {0.001, 0.5, 0.01, 0.005, 0.0012};
@@ -18,7 +19,7 @@ const double kCutTols[5] = {0.001, 0.5, 0.01, 0.005, 0.0012};
 double cuts_length(tag_t c) { return OPTCRV_ask_arc_length(nullptr, c); }
 }  // namespace
 
-TEST_F(NumericsTest, PlaneSectionNearestAPoint) {
+TEST_F(UtilsSheetCuts, PlaneSectionNearestAPoint) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   const Point3 origin{5, 0, 0}, near_front{5, -1, 15};
   const Vector3 x{1, 0, 0};
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, PlaneSectionNearestAPoint) {
   });
 }
 
-TEST_F(NumericsTest, SheetAgainstTrimmedPlaneNearAPoint) {
+TEST_F(UtilsSheetCuts, SheetAgainstTrimmedPlaneNearAPoint) {
   fixtures::KernelBody sheet = fixtures::make_bspline_sheet(10, 0);
   const Point3 p{5, 5, 0};
   const double normal[3] = {1, 0, 0}, xdir[3] = {0, 1, 0}, limits[2] = {-1e19, 1e19};

@@ -19,7 +19,8 @@
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using UtilsSheets = fixtures::MillimetrePart;
 
 namespace {
 
@@ -54,7 +55,7 @@ struct Patch {
 
 }  // namespace
 
-TEST_F(NumericsTest, SewingJoinedDisjointAndDuplicateSheets) {
+TEST_F(UtilsSheets, SewingJoinedDisjointAndDuplicateSheets) {
   fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
   int top = 0, front = 0;
   ASSERT_EQ(VX_FACE_make_sheet_body(1, &block.faces["top"], &top), 0);
@@ -91,7 +92,7 @@ TEST_F(NumericsTest, SewingJoinedDisjointAndDuplicateSheets) {
   EXPECT_EQ(OPTCRV_ask_first_face_of_body(0), 0);
 }
 
-TEST_F(NumericsTest, SheetsFromBSurfaceData) {
+TEST_F(UtilsSheets, SheetsFromBSurfaceData) {
   Patch patch({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 2});
   int sheet = 0;
   ASSERT_EQ(OPTCRV_convert_tq_bsurf_data_to_kv_sheet('u', &patch.data, &sheet), 0);
@@ -122,7 +123,7 @@ TEST_F(NumericsTest, SheetsFromBSurfaceData) {
   EXPECT_EQ(OPTCRV_convert_planar_b_surf_to_bounded_plane(&flat_line.data, &sheet), 1);
 }
 
-TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
+TEST_F(UtilsSheets, EntityHelpersIgnoreDeletedTagsAndDebugBodiesNeedTheSwitch) {
   tag_t* curves = static_cast<tag_t*>(SM_alloc(2 * sizeof(tag_t)));
   curves[0] = CurveEntity(line_curve({0, 0, 0}, {1, 0, 0})).tag;  // already gone: ignored
   curves[1] = 0;
@@ -137,7 +138,7 @@ TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
   int n = 0, *vertices = nullptr;
   ASSERT_EQ(VX_BODY_ask_vertices(vertex_body, &n, &vertices), 0);
   int failed = 1;
-  expect_point(OPTCRV_vx_vertex_to_pnt3(vertices[0], 'u', &failed), p, 1e-12);
+  EXPECT_VEC_NEAR(OPTCRV_vx_vertex_to_pnt3(vertices[0], 'u', &failed), p, 1e-12);
   EXPECT_EQ(failed, 0);
   SM_free(vertices);
   int* bodies = OPTCRV_pnt3_to_vx_vertex_array(0, 1, std::vector<Point3>{p, p}.data(), 'u');
@@ -166,7 +167,7 @@ TEST_F(NumericsTest, EntityHelpersAndDebugBodies) {
   VX_ENTITY_delete(1, &victim);
 }
 
-TEST_F(NumericsTest, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
+TEST_F(UtilsSheets, PersistentCurveDisplayLeavesAMovedCopyAndAProtectedHead) {
   DISP_TEST_clear_calls();
   DSS_TEMP_TEST_reset();
   CurveEntity line(line_curve({0, 0, 0}, {2, 0, 0}));

@@ -3,7 +3,7 @@
 namespace utiltest {
 
 curvsamp_s* sample_of(OZ_CURVE_struct_s* curve, const std::vector<double>& parms, const std::vector<int>& codes) {
-  numtest::SampleSpec spec;
+  sampletest::SampleSpec spec;
   for (double t : parms) {
     double e[6];
     EXPECT_EQ(evcrve(curve, 1, t, e), 0);
@@ -13,7 +13,7 @@ curvsamp_s* sample_of(OZ_CURVE_struct_s* curve, const std::vector<double>& parms
   spec.parms = parms;
   spec.codes = codes;
   spec.deriv_order = 1;
-  return numtest::make_sample(spec);
+  return sampletest::make_sample(spec);
 }
 
 curvsamp_s* even_sample_of(OZ_CURVE_struct_s* curve, int n) {
@@ -25,7 +25,7 @@ curvsamp_s* even_sample_of(OZ_CURVE_struct_s* curve, int n) {
 }
 
 OZ_CURVE_struct_s* square_curve() {
-  return numtest::bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {0.25, 0.5, 0.75});
+  return sampletest::bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {0.25, 0.5, 0.75});
 }
 
 }  // namespace utiltest

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
 namespace utiltest {
 
-using numtest::Point3;
-using numtest::Vector3;
+using sampletest::Point3;
+using sampletest::Vector3;
 
 // Slots at the parameters of the curve with points and first derivatives;
 // codes as given (empty: 0 at the ends, 2 inside).

@@ -1,12 +1,13 @@
 // Curve cleaning: fresh B-curves fitted to reduced samples of curves.
 
 #include "docutil/bcurve_entity.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_clean.h"
 #include "curve_samples/optcrv_knots.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleCleaning = fixtures::MillimetrePart;
 
 namespace {
 
@@ -41,7 +42,7 @@ int poles_of(tag_t tag) {
 
 }  // namespace
 
-TEST_F(NumericsTest, CleaningInPlaceRemovesKnotsTheShapeDoesNotHave) {
+TEST_F(SampleCleaning, CleaningInPlaceRemovesKnotsTheShapeDoesNotHave) {
   CurveEntity kinked(smooth_kink());
   CurveEntity original(smooth_kink());
   ASSERT_EQ(OPTCRV_count_c0_and_c1_knots(kinked.tag, 0), 1);
@@ -59,7 +60,7 @@ TEST_F(NumericsTest, CleaningInPlaceRemovesKnotsTheShapeDoesNotHave) {
   OPTCRV_clean_curve2(0, 0, tols);
 }
 
-TEST_F(NumericsTest, CleaningKeepsRealCorners) {
+TEST_F(SampleCleaning, CleaningKeepsRealCorners) {
   // An L of two cubic legs with a fake C0 knot in the first.
   CurveEntity l(joined({smooth_kink(), line_curve({6, 0, 0}, {6, -5, 0})}));
   ASSERT_EQ(OPTCRV_count_c0_and_c1_knots(l.tag, 0), 2);
@@ -77,7 +78,7 @@ TEST_F(NumericsTest, CleaningKeepsRealCorners) {
   EXPECT_EQ(OPTCRV_count_c0_and_c1_knots(l.tag, 0), 2);  // the entity itself stays
 }
 
-TEST_F(NumericsTest, CleaningAClosedSquareMarksItsStraightSides) {
+TEST_F(SampleCleaning, CleaningAClosedSquareMarksItsStraightSides) {
   CurveOwner square(joined({line_curve({0, 0, 0}, {4, 0, 0}), line_curve({4, 0, 0}, {4, 4, 0}),
                             line_curve({4, 4, 0}, {0, 4, 0}), line_curve({0, 4, 0}, {0, 0, 0})}));
   CurveEntity reference(joined({line_curve({0, 0, 0}, {4, 0, 0}), line_curve({4, 0, 0}, {4, 4, 0}),

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_fit.h"
 #include "curve_samples/optcrv_knots.h"
@@ -12,21 +12,21 @@
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
 
 namespace {
 
-class FitTest : public NumericsTest {
+class FitTest : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
-    NumericsTest::SetUp();
+    fixtures::MillimetrePart::SetUp();
     tols[0] = 0.01;
     tols[1] = 0.5;
     OPTCRV_ask_tols(5, tols);
   }
   void TearDown() override {
     EVM_TEST_clear_reqs();
-    NumericsTest::TearDown();
+    fixtures::MillimetrePart::TearDown();
   }
   double tols[5];
 };

@@ -5,13 +5,14 @@
 
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_edge.h"
 #include "curve_samples/optcrv_fit.h"
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleFit = fixtures::MillimetrePart;
 
 namespace {
 
@@ -55,7 +56,7 @@ double polygon_error(tag_t tag, const std::vector<Point3>& pts) {
 
 }  // namespace
 
-TEST_F(NumericsTest, InterpolationAndLeastSquaresFitThroughPoints) {
+TEST_F(SampleFit, InterpolationAndLeastSquaresFitThroughPoints) {
   const double tols[2] = {0.05, 0.1};
   const std::vector<Point3> pts = wave(9);
   const int n = static_cast<int>(pts.size());
@@ -77,7 +78,7 @@ TEST_F(NumericsTest, InterpolationAndLeastSquaresFitThroughPoints) {
     EXPECT_LT(worst_distance(loop.tag, closed), mode == 0 ? 1e-7 : tols[0] + 1e-9) << mode;
     double ends[6];
     OPTCRV_extract_end_pts_of_curve(loop.tag, ends);
-    expect_point({ends[0], ends[1], ends[2]}, {ends[3], ends[4], ends[5]}, 1e-7);
+    EXPECT_VEC_NEAR(ends, (Point3{ends[3], ends[4], ends[5]}), 1e-7);
   }
 
   // Open ends under a closed flag fail first, also for a negative mode,
@@ -99,7 +100,7 @@ TEST_F(NumericsTest, InterpolationAndLeastSquaresFitThroughPoints) {
   EXPECT_EQ(ERROR_ask_log_count(), mark);
 }
 
-TEST_F(NumericsTest, EndSlopesAreCheckedAsLinesAgainstTheEndChords) {
+TEST_F(SampleFit, EndSlopesAreCheckedAsLinesAgainstTheEndChords) {
   const Point3 three[3] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
   const double along[3] = {1, 0, 0}, back[3] = {-1, 0, 0}, steep[3] = {std::cos(80 * kPi / 180), std::sin(80 * kPi / 180), 0},
                zero[3] = {0, 0, 0}, end[3] = {1, 1, 0};
@@ -141,13 +142,13 @@ TEST_F(NumericsTest, EndSlopesAreCheckedAsLinesAgainstTheEndChords) {
   end_tangents(backwards.tag, tb);
   end_tangents(dropped.tag, td);
   const double want[3] = {-1 / std::sqrt(1.25), -0.5 / std::sqrt(1.25), 0};
-  expect_vec(tb, want, 1e-9);
-  expect_vec(tb + 3, e_fine, 1e-9);
-  expect_vec(td, tp, 1e-12);
-  expect_vec(td + 3, tp + 3, 1e-12);
+  EXPECT_VEC_NEAR(tb, want, 1e-9);
+  EXPECT_VEC_NEAR(tb + 3, e_fine, 1e-9);
+  EXPECT_VEC_NEAR(td, tp, 1e-12);
+  EXPECT_VEC_NEAR(td + 3, tp + 3, 1e-12);
 }
 
-TEST_F(NumericsTest, BackupsKeepTheBestCurveTheyMake) {
+TEST_F(SampleFit, BackupsKeepTheBestCurveTheyMake) {
   // No error is acceptable, so every backup runs: the result is the curve of
   // least error among the chord-length and the centripetal interpolation and
   // the least-squares fit, the fit counting only when its end tangents agree
@@ -223,7 +224,7 @@ TEST_F(NumericsTest, BackupsKeepTheBestCurveTheyMake) {
   EXPECT_TRUE(logged_since(mark, "The 1st call to OPTCRV_interp_or_fit_pts failed."));
 }
 
-TEST_F(NumericsTest, FittingErrorAgainstThePolygon) {
+TEST_F(SampleFit, FittingErrorAgainstThePolygon) {
   CurveOwner straight(bcurve(4, {{0, 0, 0}, {3, 0, 0}, {7, 0, 0}, {10, 0, 0}}));
   const Point3 above[4] = {{0, 1, 0}, {4, 1, 0}, {6, 2, 0}, {10, 1, 0}};
   double error;
@@ -247,7 +248,7 @@ TEST_F(NumericsTest, FittingErrorAgainstThePolygon) {
   EXPECT_EQ(segment, -1);
 }
 
-TEST_F(NumericsTest, KnotsOfTheNaturalDomainAndTheNearestKnot) {
+TEST_F(SampleFit, KnotsOfTheNaturalDomainAndTheNearestKnot) {
   CurveOwner c(bcurve_knots(4, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 1, 0}},
                             {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}));
   int first, last, count;

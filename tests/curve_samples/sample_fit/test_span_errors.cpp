@@ -1,10 +1,11 @@
 // Interpolation errors per span and the reset of breaks around large ones.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_fit.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SpanErrors = fixtures::MillimetrePart;
 
 namespace {
 
@@ -20,11 +21,11 @@ curvsamp_s* row(int n) {
 }
 
 
-const double kTols[2] = {0.01, 0.5};
+const double kSpanTols[2] = {0.01, 0.5};
 
 }  // namespace
 
-TEST_F(NumericsTest, InterpolationErrorsOfEachSpan) {
+TEST_F(SpanErrors, InterpolationErrorsOfEachSpan) {
   // One quadratic span bulging 1 above its chord at the middle.
   CurveOwner arch(bcurve(3, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}));
   const Point3 ends[2] = {{0, 0, 0}, {2, 0, 0}};
@@ -73,7 +74,7 @@ TEST_F(NumericsTest, InterpolationErrorsOfEachSpan) {
   EXPECT_TRUE(logged_since(mark, "The call to OPTCRV__ask_knots_at_interp_pts failed."));
 }
 
-TEST_F(NumericsTest, RunsOfLargeErrors) {
+TEST_F(SpanErrors, ARunOfLargeErrorsEndsAtASmallErrorOrACorner) {
   const double errors[7] = {0, 5, 6, 0, 7, 1 + 1e-11, 0};
   const int corner_at_2[8] = {0, 2, 0, 2, 2, 2, 2, 0};
   struct Case {
@@ -100,7 +101,7 @@ TEST_F(NumericsTest, RunsOfLargeErrors) {
   EXPECT_EQ(OPTCRV__ask_run_of_large_errors(1.0, 8, nullptr, nullptr, 0, run, &max_index, &max_error), 1);
 }
 
-TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
+TEST_F(SpanErrors, BreaksAndTangentsAreResetAroundTheWorstSpan) {
   // A flat stretch after the worst span 3: slot 4 moves onto the chord.
   {
     SampleOwner s(row(10));
@@ -108,13 +109,13 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 7);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 2, 1, 2, 1, 2, 2, 2, 0}));
     EXPECT_EQ(s->points[4].y, 0.0);
     const double x[3] = {1, 0, 0};
-    expect_vec(&s->d1[3].x, x);
-    expect_vec(&s->d1[5].x, x);
+    EXPECT_VEC_NEAR(&s->d1[3].x, x, 1e-9);
+    EXPECT_VEC_NEAR(&s->d1[5].x, x, 1e-9);
     EXPECT_EQ(s->d1[4].y, 1.0);
   }
   // The same stretch bent: slot 4 stays, the tangents of 3 and 4 follow
@@ -125,7 +126,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 6);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 2, 1, 1, 2, 2, 2, 2, 0}));
     EXPECT_EQ(s->points[4].y, 0.3);
@@ -147,7 +148,7 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(10, 0.0);
     errors[3] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(codes_of(s.s), c.codes) << c.slot;
     EXPECT_EQ(next, c.next) << c.slot;
   }
@@ -167,23 +168,23 @@ TEST_F(NumericsTest, BreaksAndTangentsAreResetAroundTheWorstSpan) {
     std::vector<double> errors(9, 0.0);
     errors[7] = 1.0;
     int next;
-    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, errors.data(), 0, s.s, &next), 0);
+    ASSERT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, errors.data(), 0, s.s, &next), 0);
     EXPECT_EQ(next, 8);
     EXPECT_EQ(codes_of(s.s), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 1, 1}));
   }
   int next;
   SampleOwner s(row(4));
   const double none[4] = {0, 0, 0, 0};
-  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, none, 0, s.s, &next), 2);
-  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kTols, 0.5, none, 3, s.s, &next), 1);
+  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, none, 0, s.s, &next), 2);
+  EXPECT_EQ(OPTCRV__reset_breaks_at_large_error(kSpanTols, 0.5, none, 3, s.s, &next), 1);
   EXPECT_EQ(next, -1);
 }
 
-TEST_F(NumericsTest, TheResetLoopTreatsEveryRun) {
+TEST_F(SpanErrors, TheResetLoopTreatsEveryRun) {
   SampleOwner s(row(14));
   std::vector<double> errors(14, 0.0);
   errors[2] = errors[7] = 1.0;
-  ASSERT_EQ(OPTCRV_reset_continuity_breaks(kTols, nullptr, 0.5, errors.data(), s.s), 0);
+  ASSERT_EQ(OPTCRV_reset_continuity_breaks(kSpanTols, nullptr, 0.5, errors.data(), s.s), 0);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2, 2, 2, 0}));
-  EXPECT_EQ(OPTCRV_reset_continuity_breaks(kTols, nullptr, 0.5, nullptr, s.s), 1);
+  EXPECT_EQ(OPTCRV_reset_continuity_breaks(kSpanTols, nullptr, 0.5, nullptr, s.s), 1);
 }

@@ -5,11 +5,12 @@
 
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_assembly.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleAssembly = fixtures::MillimetrePart;
 
 namespace {
 
@@ -39,7 +40,7 @@ curvsamp_s* along_x(std::initializer_list<double> xs, std::vector<int> codes = {
 
 }  // namespace
 
-TEST_F(NumericsTest, SimpleSamplesFromArraysTakeOrCopyAndGetParametersAndCodes) {
+TEST_F(SampleAssembly, SimpleSamplesFromArraysTakeOrCopyAndGetParametersAndCodes) {
   // Copied arrays stay the caller's.
   Point3* points = pool_copy<Point3>({{0, 0, 0}, {3, 4, 0}, {3, 4, 12}});
   OPTCRV_simple_curvsamp_s* simple = nullptr;
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, SimpleSamplesFromArraysTakeOrCopyAndGetParametersAndCodes) 
   expect_raise("The input structure is NULL.", [&] { OPTCRV_curvsamp_from_simple(0, &none, &nothing); });
 }
 
-TEST_F(NumericsTest, CombiningJoinsComponentsEndToStart) {
+TEST_F(SampleAssembly, CombiningJoinsComponentsEndToStart) {
   // One component comes back as it is, re-parametrised when asked.
   curvsamp_s* one[1] = {along_x({0, 2, 5})};
   one[0]->parms[1] = 1.0;
@@ -131,7 +132,7 @@ TEST_F(NumericsTest, CombiningJoinsComponentsEndToStart) {
   OPTCRV_curvsamp_free(holes[0], 0);
 }
 
-TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
+TEST_F(SampleAssembly, ReversingMirrorsParametersOrFollowsTheCurve) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {2, 0, 0}, {5, 0, 0}};
   spec.parms = {0, 2, 5};
@@ -144,9 +145,9 @@ TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
   const double parms[3] = {0, 3, 5};
   for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s->parms[i], parms[i]) << i;
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{2, 1, 0}));
-  expect_point(s->points[0], {5, 0, 0});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{5, 0, 0}), 1e-9);
   const double d1[3] = {-1, 0, -1};
-  expect_vec(&s->d1[0].x, d1);
+  EXPECT_VEC_NEAR(&s->d1[0].x, d1, 1e-9);
   EXPECT_EQ(s->side_info_1[0].z, 1.0);
   EXPECT_EQ(s->side_info_2[0].z, -1.0);
 
@@ -156,7 +157,7 @@ TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
   s->geom->curve_tag = ahead.tag;
   ASSERT_EQ(OPTCRV_curvsamp_reverse(1, s.s, 0), 0);
   s->geom->curve_tag = 0;
-  expect_point(s->points[0], {0, 0, 0});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{0, 0, 0}), 1e-9);
   CurveOwner record(evcrvu(ahead.tag));
   double lim[2];
   evcrvp(record.get(), lim);
@@ -173,7 +174,7 @@ TEST_F(NumericsTest, ReversingMirrorsParametersOrFollowsTheCurve) {
   EXPECT_TRUE(logged_since(mark, "The input discretization is not there."));
 }
 
-TEST_F(NumericsTest, InsertingASlotOfAnotherSample) {
+TEST_F(SampleAssembly, InsertingASlotOfAnotherSample) {
   SampleOwner to(along_x({0, 1, 2}));
   SampleOwner from(along_x({7, 8}));
   OPTCRV_curvsamp_insert_slot(0, 1, from.s, 3, to.s);  // last + 1 appends
@@ -193,7 +194,7 @@ TEST_F(NumericsTest, InsertingASlotOfAnotherSample) {
                [&] { OPTCRV_curvsamp_insert_slot(0, 0, from.s, 6, to.s); });
 }
 
-TEST_F(NumericsTest, InsertingCurvePointsAtParameters) {
+TEST_F(SampleAssembly, InsertingCurvePointsAtParameters) {
   CurveOwner line(line_curve({0, 0, 0}, {10, 0, 0}));
   double lim[2];
   evcrvp(line.get(), lim);
@@ -220,14 +221,14 @@ TEST_F(NumericsTest, InsertingCurvePointsAtParameters) {
     EXPECT_EQ(slot, c.slot) << c.t;
     EXPECT_EQ(s->last, c.status == 1 ? 4 : 3) << c.t;
     if (c.status == 1) {
-      expect_point(s->points[2], {4, 0, 0});
+      EXPECT_VEC_NEAR(s->points[2], (Point3{4, 0, 0}), 1e-9);
       EXPECT_EQ(s->breaks[2], 2);
     }
     EXPECT_EQ(s->points[1].y, c.status == -1 ? 0.0 : 0.001) << c.t;
   }
 }
 
-TEST_F(NumericsTest, PlacingEvaluatedPointsByPosition) {
+TEST_F(SampleAssembly, PlacingEvaluatedPointsByPosition) {
   SampleOwner s(along_x({0, 2, 6, 10}, {0, 1, 2, 0}));
   evalcurv_s e{};
   e.t = 4.0;
@@ -255,7 +256,7 @@ TEST_F(NumericsTest, PlacingEvaluatedPointsByPosition) {
   EXPECT_EQ(slot, 4);
 }
 
-TEST_F(NumericsTest, WritingTheClosestCurvePointIntoItsSlot) {
+TEST_F(SampleAssembly, WritingTheClosestCurvePointIntoItsSlot) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   CurveOwner record(evcrvu(line.tag));
   double lim[2];
@@ -302,7 +303,7 @@ TEST_F(NumericsTest, WritingTheClosestCurvePointIntoItsSlot) {
   EXPECT_GT(ERROR_ask_log_count(), mark);
 }
 
-TEST_F(NumericsTest, BreaksAtPointsLowerSlotsOrInsertNewOnes) {
+TEST_F(SampleAssembly, BreaksAtPointsLowerSlotsOrInsertNewOnes) {
   SampleOwner s(along_x({0, 1, 2, 3, 4, 5}));
   const Point3 at[3] = {
       {2.00005, 0, 0},  // on slot 2
@@ -322,7 +323,7 @@ TEST_F(NumericsTest, BreaksAtPointsLowerSlotsOrInsertNewOnes) {
   EXPECT_TRUE(logged_since(mark, "Invalid input."));
 }
 
-TEST_F(NumericsTest, ArtificialBreaksSpreadAlongTheSample) {
+TEST_F(SampleAssembly, ArtificialBreaksSpreadAlongTheSample) {
   struct Case {
     int gap, slots;
     std::vector<int> marked;

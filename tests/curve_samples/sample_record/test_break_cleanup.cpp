@@ -1,12 +1,13 @@
 // Clean-up around breaks: crowding slots, fake double corners, doubling.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_data_reduction.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleBreakCleanup = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, CrowdingSlotsAroundABreakGo) {
+TEST_F(SampleBreakCleanup, CrowdingSlotsAroundABreakGo) {
   // A break at slot 4 with three slots on each side within 0.03.
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {1.97, 0, 0}, {1.98, 0, 0}, {2, 0, 0}, {2.01, 0, 0}, {2.02, 0, 0}, {2.03, 0, 0},
@@ -27,7 +28,7 @@ TEST_F(NumericsTest, CrowdingSlotsAroundABreakGo) {
   EXPECT_GT(removed, 0);
 }
 
-TEST_F(NumericsTest, FakeDoubleCornersMerge) {
+TEST_F(SampleBreakCleanup, FakeDoubleCornersMerge) {
   const double tols[3] = {0.001, 0.5, 2.0};
   struct Case {
     double turn_deg;
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, FakeDoubleCornersMerge) {
   }
 }
 
-TEST_F(NumericsTest, BreaksAreDoubledOnceWithTheirSidedTangents) {
+TEST_F(SampleBreakCleanup, BreaksAreDoubledOnceWithTheirSidedTangents) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}};
   spec.codes = {0, 2, 0, 2, 0};
@@ -59,8 +60,8 @@ TEST_F(NumericsTest, BreaksAreDoubledOnceWithTheirSidedTangents) {
   const double tols[2] = {0.001, 0.5};
   OPTCRV_curvsamp_repeat_breaks(nullptr, tols, 10, s.s);
   ASSERT_EQ(s->last, 5);
-  expect_point(s->points[2], {2, 0, 0});
-  expect_point(s->points[3], {2, 0, 0});
+  EXPECT_VEC_NEAR(s->points[2], (Point3{2, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(s->points[3], (Point3{2, 0, 0}), 1e-9);
   EXPECT_NEAR(s->d1[2].x, 1, 1e-12);  // the left parabola runs along x
   EXPECT_NEAR(s->d1[2].y, 0, 1e-12);
   EXPECT_NEAR(s->d1[3].y, 1, 1e-12);  // the right one along y

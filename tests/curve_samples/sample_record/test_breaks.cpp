@@ -1,10 +1,11 @@
 // Closure, end codes, corners and break lists of samples.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_breaks.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleBreaks = fixtures::MillimetrePart;
 
 namespace {
 
@@ -21,7 +22,7 @@ curvsamp_s* square_with_tangents(double end_angle) {
 
 }  // namespace
 
-TEST_F(NumericsTest, EndContinuityOfClosedAndOpenSamples) {
+TEST_F(SampleBreaks, EndContinuityOfClosedAndOpenSamples) {
   const double tols[2] = {0.001, 0.5};
   struct Case {
     double angle;
@@ -48,7 +49,7 @@ TEST_F(NumericsTest, EndContinuityOfClosedAndOpenSamples) {
   EXPECT_EQ(open->breaks[0], 0);
 }
 
-TEST_F(NumericsTest, CornerCountsAndTheNearestCorners) {
+TEST_F(SampleBreaks, CornerCountsAndTheNearestCorners) {
   SampleOwner sq(square_with_tangents(90.0));
   EXPECT_EQ(OPTCRV_curvsamp_has_corners(sq.s), 4);  // three inside, one at the seam
   SampleSpec spec;
@@ -83,7 +84,7 @@ TEST_F(NumericsTest, CornerCountsAndTheNearestCorners) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, AdjacentBreaksAndBreaksInARange) {
+TEST_F(SampleBreaks, AdjacentBreaksAndBreaksInARange) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
   spec.codes = {0, 2, 1, 2, 2, 0};
@@ -104,7 +105,7 @@ TEST_F(NumericsTest, AdjacentBreaksAndBreaksInARange) {
   EXPECT_THROW(OPTCRV_curvsamp_ask_for_breaks_in_range(s.s, 0, 0, 6, &count), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, BreakListsOfCodeArrays) {
+TEST_F(SampleBreaks, BreakListsOfCodeArrays) {
   const int codes[5] = {0, 2, 1, 2, 0};
   struct Case {
     int kind;
@@ -130,7 +131,7 @@ TEST_F(NumericsTest, BreakListsOfCodeArrays) {
   EXPECT_EQ(bp, nullptr);
 }
 
-TEST_F(NumericsTest, CornerTestOfOneSlot) {
+TEST_F(SampleBreaks, SlotIsACornerWhereTheChordsOrTheCurveKink) {
   SampleOwner s(make_sample({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1.02, 0}}));
   const double tols[3] = {0.001, 0.5, 15.0};
   EXPECT_TRUE(OPTCRV_curvsamp_ask_is_slot_a_corner(nullptr, nullptr, tols, s.s, 1));
@@ -144,7 +145,7 @@ TEST_F(NumericsTest, CornerTestOfOneSlot) {
   EXPECT_FALSE(OPTCRV_curvsamp_ask_is_slot_a_corner(nullptr, nullptr, tols, straight.s, 1));
 }
 
-TEST_F(NumericsTest, SoftBreaksThatEndNoStraightGoRegular) {
+TEST_F(SampleBreaks, SoftBreaksThatEndNoStraightGoRegular) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}};
   spec.codes = {0, 1, 1, 1, 0};
@@ -160,7 +161,7 @@ TEST_F(NumericsTest, SoftBreaksThatEndNoStraightGoRegular) {
   EXPECT_EQ(list, stretches);  // a list passed in stays the caller's
 }
 
-TEST_F(NumericsTest, WeakerOfTwoCloseCornersByTheirTurns) {
+TEST_F(SampleBreaks, WeakerOfTwoCloseCornersByTheirTurns) {
   // Kinks of 63.4 degrees at slot 1 and 51.5 degrees at slot 2, 1.118 apart.
   const std::vector<Point3> poles = {{0, 0, 0}, {10, 0, 0}, {10.5, 1, 0}, {20, 3, 0}, {30, 3, 0}};
   CurveOwner c(bcurve(2, poles));
@@ -185,7 +186,7 @@ TEST_F(NumericsTest, WeakerOfTwoCloseCornersByTheirTurns) {
   EXPECT_FALSE(OPTCRV_curvsamp_is_weaker_double_corner(gentle.get(), 2.0, 0.001, 2, s.s));
 }
 
-TEST_F(NumericsTest, FullPeriodOfPeriodicCurvesOnly) {
+TEST_F(SampleBreaks, FullPeriodOfPeriodicCurvesOnly) {
   CurveOwner circle(arc_curve(2.0, 0, 2 * kPi));
   CurveOwner line(line_curve({0, 0, 0}, {1, 0, 0}));
   double lim[2];

@@ -1,10 +1,11 @@
 // Chord lengths, walks, neighbours and location on small samples.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_ccl.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleChordLengths = fixtures::MillimetrePart;
 
 namespace {
 
@@ -26,7 +27,7 @@ curvsamp_s* open_nine() {
 
 }  // namespace
 
-TEST_F(NumericsTest, ChordLengthsOnTheSquare) {
+TEST_F(SampleChordLengths, ChordLengthsOnTheSquare) {
   SampleOwner sq(unit_square());
   struct Case {
     int i1, i2;
@@ -41,7 +42,7 @@ TEST_F(NumericsTest, ChordLengthsOnTheSquare) {
   EXPECT_FALSE(OPTCRV_curvsamp_is_within_length(sq.s, 3.99));
 }
 
-TEST_F(NumericsTest, AdvancingAndSteppingBack) {
+TEST_F(SampleChordLengths, AdvancingAndSteppingBack) {
   SampleOwner sq(unit_square());
   struct Case {
     bool forward;
@@ -70,7 +71,7 @@ TEST_F(NumericsTest, AdvancingAndSteppingBack) {
   EXPECT_THROW(OPTCRV_curvsamp_advance_by_ccl(sq.s, 5, 1, 0.1, &slot, &length), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, NeighboursWrapModuloTheLoop) {
+TEST_F(SampleChordLengths, NeighboursWrapModuloTheLoop) {
   SampleOwner closed(closed_nine()), open(open_nine());
   struct Case {
     bool closed;
@@ -95,7 +96,7 @@ TEST_F(NumericsTest, NeighboursWrapModuloTheLoop) {
   EXPECT_EQ(OPTCRV_curvsamp_ask_num_of_slots_in_range(open.s, 2, 6), 5);
 }
 
-TEST_F(NumericsTest, ChordsToNeighboursAndWalks) {
+TEST_F(SampleChordLengths, ChordsToNeighboursAndWalks) {
   SampleOwner sq(unit_square());
   Vector3 u;
   int adj;
@@ -104,7 +105,7 @@ TEST_F(NumericsTest, ChordsToNeighboursAndWalks) {
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_ask_chord_to_adjacent_slot(1, 'l', 0, sq.s, &u, &adj), 1.0);
   EXPECT_EQ(adj, 3);
   const double down[3] = {0, -1, 0};
-  expect_vec(&u.x, down);
+  EXPECT_VEC_NEAR(&u.x, down, 1e-9);
   int slot, end;
   double fraction;
   OPTCRV_curvsamp_walk_by_ccl(0, 'r', 0, 0.5, 2.0, sq.s, &slot, &fraction, &end);
@@ -124,7 +125,7 @@ TEST_F(NumericsTest, ChordsToNeighboursAndWalks) {
   EXPECT_DOUBLE_EQ(fraction, 0.5);
 }
 
-TEST_F(NumericsTest, ParameterBoundsAndReparametrisation) {
+TEST_F(SampleChordLengths, ParameterBoundsAndReparametrisation) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {6, 4, 0}};
   spec.parms = {10, 11, 12, 13};
@@ -144,7 +145,7 @@ TEST_F(NumericsTest, ParameterBoundsAndReparametrisation) {
   EXPECT_NEAR(std::hypot(s->d1[3].x, s->d1[3].y), 1.0, 1e-15);
 }
 
-TEST_F(NumericsTest, LocatingParametersAndPoints) {
+TEST_F(SampleChordLengths, LocatingParametersAndPoints) {
   SampleOwner s(make_sample({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
   struct Case {
     double t, tol;

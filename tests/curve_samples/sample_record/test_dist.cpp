@@ -1,18 +1,19 @@
 // Chord deviations, distances to points and to other samples, coincident
 // runs and boxes.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_dist.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleDistances = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, ChordDeviationOfParts) {
+TEST_F(SampleDistances, ChordDeviationOfParts) {
   SampleOwner tent(make_sample({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}));
   int slot = -7;
   Point3 foot;
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_part_chord_dev(tent.s, 0, 2, 1, &slot, &foot), 1.0);
   EXPECT_EQ(slot, 1);
-  expect_point(foot, {1, 0, 0});
+  EXPECT_VEC_NEAR(foot, (Point3{1, 0, 0}), 1e-9);
   SampleOwner rising(make_sample({{0, 0, 0}, {1, 0, 5}, {2, 0, 0}}));
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_part_chord_dev(rising.s, 0, 2, 2, &slot, &foot), 0.0);
   slot = -7;
@@ -25,7 +26,7 @@ TEST_F(NumericsTest, ChordDeviationOfParts) {
   EXPECT_DOUBLE_EQ(OPTCRV_curvsamp_part_chord_dev(sq.s, 3, 1, 1, &slot, &foot), 0.0);
 }
 
-TEST_F(NumericsTest, DistanceToAPointOverPartsAndTheWholeSample) {
+TEST_F(SampleDistances, DistanceToAPointOverPartsAndTheWholeSample) {
   SampleOwner line(make_sample({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}));
   const double tols[2] = {0.001, 0.5};
   const Point3 p{2.5, 1, 0};
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, DistanceToAPointOverPartsAndTheWholeSample) {
   EXPECT_THROW(OPTCRV_curvsamp_dist_to_pt(tols, &p, line.s, 3, 1, &d, &foot, &t, &position), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, DistanceBetweenTwoSamples) {
+TEST_F(SampleDistances, DistanceBetweenTwoSamples) {
   SampleOwner a(make_sample({{0, 0, 0}, {2, 0, 0}}));
   SampleOwner b(make_sample({{1, -1, 3}, {1, 1, 3}}));
   const double tols[2] = {0.001, 0.5};
@@ -55,13 +56,13 @@ TEST_F(NumericsTest, DistanceBetweenTwoSamples) {
   Point3 f1, f2;
   OPTCRV_curvsamp_dist_to_another(tols, a.s, 0, 1, b.s, 0, 1, &d, &f1, &f2, &t1, &t2, &p1, &p2);
   EXPECT_DOUBLE_EQ(d, 3.0);
-  expect_point(f1, {1, 0, 0});
-  expect_point(f2, {1, 0, 3});
+  EXPECT_VEC_NEAR(f1, (Point3{1, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(f2, (Point3{1, 0, 3}), 1e-9);
   EXPECT_DOUBLE_EQ(t1, 1.0);
   EXPECT_DOUBLE_EQ(t2, 1.0);
 }
 
-TEST_F(NumericsTest, CurveDistanceFallsBackOnTheSample) {
+TEST_F(SampleDistances, CurveDistanceFallsBackOnTheSample) {
   CurveOwner circle(arc_curve(5, 0, 2 * kPi));
   SampleOwner s(circle_sample(5, 32));
   const double limits[2] = {0.001, 1e-6};
@@ -75,7 +76,7 @@ TEST_F(NumericsTest, CurveDistanceFallsBackOnTheSample) {
   EXPECT_NEAR(t, kPi / 2, 1e-2);
 }
 
-TEST_F(NumericsTest, CoincidentRunsBoxesAndTheSampleFlatnessTolerance) {
+TEST_F(SampleDistances, CoincidentRunsBoxesAndTheSampleFlatnessTolerance) {
   SampleOwner s(make_sample({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
   int range[2];
   EXPECT_EQ(OPTCRV_curvsamp_ask_coincident_pts_at_pt(0, 2, 1e-6, s.s, range), 3);

@@ -2,10 +2,11 @@
 // extreme part between them.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_hull.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleHulls = fixtures::MillimetrePart;
 
 namespace {
 
@@ -43,7 +44,7 @@ curvsamp_s* dented_square(double depth) {
 
 }  // namespace
 
-TEST_F(NumericsTest, HullsOfConvexSamples) {
+TEST_F(SampleHulls, HullsOfConvexSamples) {
   SampleOwner ring(circle_sample(5, 12));
   Hull h;
   OPTCRV_curvsamp_convex_hull_and_gulfs_xy(ring.s, 0.01, 1, &h.n_hull, &h.hull, &h.n_gulfs, &h.gulfs);
@@ -82,7 +83,7 @@ TEST_F(NumericsTest, HullsOfConvexSamples) {
   EXPECT_EQ(c.n_gulfs, 0);  // not asked
 }
 
-TEST_F(NumericsTest, GulfsOfOpenAndClosedSamples) {
+TEST_F(SampleHulls, GulfsOfOpenAndClosedSamples) {
   // An open U: its opening only.
   SampleOwner u(polygon({{0, 10, 0}, {0, 0, 0}, {6, 0, 0}, {6, 10, 0}}, 3));
   Hull h;
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, GulfsOfOpenAndClosedSamples) {
   EXPECT_EQ(shallow.n_gulfs, 0);
 }
 
-TEST_F(NumericsTest, TheSecondHullOrdersAndMeasuresRelatively) {
+TEST_F(SampleHulls, TheSecondHullOrdersAndMeasuresRelatively) {
   const double tols[2] = {0.01, 0.5};
   // Closed: ascending slots.
   SampleOwner dented(dented_square(1.0));
@@ -147,7 +148,7 @@ TEST_F(NumericsTest, TheSecondHullOrdersAndMeasuresRelatively) {
   EXPECT_TRUE(logged_since(mark, "discrete_curve is missing."));
 }
 
-TEST_F(NumericsTest, GulfMeasures) {
+TEST_F(SampleHulls, GulfMeasuresAtTheDeepestSlotAndInvalidLimitsLogged) {
   SampleOwner open(polygon({{0, 0, 0}, {4, 0.2, 3}, {8, 0, 0}}, 2));
   int slot;
   Point3 foot;
@@ -165,7 +166,7 @@ TEST_F(NumericsTest, GulfMeasures) {
   }
 }
 
-TEST_F(NumericsTest, LongestExtremePartsBetweenSeveralGulfs) {
+TEST_F(SampleHulls, LongestExtremePartsBetweenSeveralGulfs) {
   // A closed square with dents in its top and left edges: the gulfs meet
   // at the top-left corner, and the second ends at the closing slot.
   const double d = 1.0;

@@ -5,9 +5,10 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveSampleRecord = fixtures::MillimetrePart;
 
 namespace {
 
@@ -27,7 +28,7 @@ curvsamp_s* line_sample(int n, int deriv_order = 0, int side_level = 0, int side
 
 }  // namespace
 
-TEST_F(NumericsTest, AllocationSetsTheEmptyStateOfEveryArray) {
+TEST_F(CurveSampleRecord, AllocationSetsTheEmptyStateOfEveryArray) {
   curvsamp_s* s = nullptr;
   OPTCRV_curvsamp_init(2, 12, &s);
   SampleOwner owner(s);
@@ -49,7 +50,7 @@ TEST_F(NumericsTest, AllocationSetsTheEmptyStateOfEveryArray) {
   EXPECT_TRUE(!s->points && !s->breaks && !s->d1 && !s->geom->flags_1);
 }
 
-TEST_F(NumericsTest, InitEmptiesAFilledSampleAndKeepsItsArrays) {
+TEST_F(CurveSampleRecord, InitEmptiesAFilledSampleAndKeepsItsArrays) {
   SampleOwner s(line_sample(5));
   s->geom->curve_tag = 77;
   Point3* points = s->points;
@@ -60,7 +61,7 @@ TEST_F(NumericsTest, InitEmptiesAFilledSampleAndKeepsItsArrays) {
   EXPECT_EQ(s->geom->curve_tag, 0u);
 }
 
-TEST_F(NumericsTest, AugmentKeepsSlotsAndSizesByTheLastSlot) {
+TEST_F(CurveSampleRecord, AugmentKeepsSlotsAndSizesByTheLastSlot) {
   SampleOwner s(line_sample(10));
   OPTCRV_curvsamp_aug(s.s, 20);
   EXPECT_EQ(s->capacity, 30);
@@ -77,7 +78,7 @@ TEST_F(NumericsTest, AugmentKeepsSlotsAndSizesByTheLastSlot) {
   expect_raise("Invalid augmentation length.", [&] { OPTCRV_curvsamp_aug(s.s, 0); });
 }
 
-TEST_F(NumericsTest, CopyRefusesACapacityThatDoesNotHoldTheSlotIndices) {
+TEST_F(CurveSampleRecord, CopyRefusesACapacityThatDoesNotHoldTheSlotIndices) {
   SampleOwner s(line_sample(6));
   s->first = 2;
   SampleOwner copy;
@@ -92,7 +93,7 @@ TEST_F(NumericsTest, CopyRefusesACapacityThatDoesNotHoldTheSlotIndices) {
   EXPECT_EQ(copy->capacity, 10);
 }
 
-TEST_F(NumericsTest, CopyPartTakesTheRangeFromSlotZero) {
+TEST_F(CurveSampleRecord, CopyPartTakesTheRangeFromSlotZero) {
   SampleOwner s(line_sample(8));
   struct Case {
     int from, to;
@@ -108,7 +109,7 @@ TEST_F(NumericsTest, CopyPartTakesTheRangeFromSlotZero) {
   }
 }
 
-TEST_F(NumericsTest, CopyPartOfAnEmptySourceLeavesTheCallersSample) {
+TEST_F(CurveSampleRecord, CopyPartOfAnEmptySourceLeavesTheCallersSample) {
   SampleOwner empty;
   OPTCRV_curvsamp_init(0, 0, empty.out());
   SampleOwner mine(line_sample(3));
@@ -118,7 +119,7 @@ TEST_F(NumericsTest, CopyPartOfAnEmptySourceLeavesTheCallersSample) {
   EXPECT_EQ(mine->last, 2);
 }
 
-TEST_F(NumericsTest, RemovingSlots) {
+TEST_F(CurveSampleRecord, RemovedSlotsCloseUpAndAMissingSampleRaises) {
   SampleOwner s(line_sample(8));
   OPTCRV_curvsamp_remove_slot(0, s.s);
   OPTCRV_curvsamp_remove_slot(7, s.s);
@@ -134,7 +135,7 @@ TEST_F(NumericsTest, RemovingSlots) {
   expect_raise("The input is not there.", [] { OPTCRV_curvsamp_remove_slots(0, 1, nullptr); });
 }
 
-TEST_F(NumericsTest, JoinCodesAtTheJoint) {
+TEST_F(CurveSampleRecord, JoinCodesAtTheJoint) {
   struct Case {
     double gap;
     int code;
@@ -166,7 +167,7 @@ TEST_F(NumericsTest, JoinCodesAtTheJoint) {
   }
 }
 
-TEST_F(NumericsTest, JoinCarriesEveryArrayAndKeepsInputsWhenAsked) {
+TEST_F(CurveSampleRecord, JoinCarriesEveryArrayAndKeepsInputsWhenAsked) {
   SampleOwner s1(line_sample(4, 2, 12, 2));
   SampleOwner s2(line_sample(3, 2, 12, 2));
   for (int i = 0; i < 3; ++i) {
@@ -203,7 +204,7 @@ TEST_F(NumericsTest, JoinCarriesEveryArrayAndKeepsInputsWhenAsked) {
   EXPECT_EQ(out->side_status[3], s1->side_status[3]);
 }
 
-TEST_F(NumericsTest, JoinRefusesAnEmptySampleAndKeepsBoth) {
+TEST_F(CurveSampleRecord, JoinRefusesAnEmptySampleAndKeepsBoth) {
   SampleOwner s1(line_sample(3));
   SampleOwner s2;
   OPTCRV_curvsamp_init(0, 0, s2.out());
@@ -216,7 +217,7 @@ TEST_F(NumericsTest, JoinRefusesAnEmptySampleAndKeepsBoth) {
   EXPECT_EQ(s1->last, 2);
 }
 
-TEST_F(NumericsTest, SimpleFormMovedOrCopied) {
+TEST_F(CurveSampleRecord, SimpleFormMovedOrCopied) {
   curvsamp_s* s = line_sample(4);
   s->first = 1;
   OPTCRV_simple_curvsamp_s* copy = nullptr;
@@ -235,7 +236,7 @@ TEST_F(NumericsTest, SimpleFormMovedOrCopied) {
   EXPECT_EQ(moved, nullptr);
 }
 
-TEST_F(NumericsTest, CornerEvaluationStartsInItsStatedState) {
+TEST_F(CurveSampleRecord, CornerEvaluationStartsInItsStatedState) {
   OPTCRV_corner_eval_s e;
   OPTCRV_init_corner_eval(&e);
   EXPECT_EQ(e.words[3].i[0], -1);
@@ -246,11 +247,11 @@ TEST_F(NumericsTest, CornerEvaluationStartsInItsStatedState) {
   EXPECT_EQ(e.words[48].d, 0.0);
 }
 
-TEST_F(NumericsTest, MillimetreConstantsAndKernelConversions) {
+TEST_F(CurveSampleRecord, MillimetreConstantsAndKernelConversions) {
   EXPECT_DOUBLE_EQ(OPTCRV_convert_mm_to_part_units(25.4), 25.4);
   Point3 p{0.001, 0.002, 0.0};
   OPTCRV_kv_to_wb_point(0, &p);
-  expect_point(p, {1, 2, 0});
+  EXPECT_VEC_NEAR(p, (Point3{1, 2, 0}), 1e-9);
   Vector3 unit{0, 1, 0}, chord{0, 0.003, 0};
   OPTCRV_kv_to_wb_vector(0, &unit);
   OPTCRV_kv_to_wb_vector(0, &chord);
@@ -263,16 +264,16 @@ TEST_F(NumericsTest, MillimetreConstantsAndKernelConversions) {
   Vector3 d{1, 0, 0};
   OPTCRV_kv_to_wb_vector(9001, &d);
   const double y_axis[3] = {0, 1, 0};
-  expect_vec(&d.x, y_axis);
+  EXPECT_VEC_NEAR(&d.x, y_axis, 1e-9);
   Point3 q{0.001, 0, 0};
   OPTCRV_kv_to_wb_point(9001, &q);
-  expect_point(q, {10, 2, 0});
+  EXPECT_VEC_NEAR(q, (Point3{10, 2, 0}), 1e-9);
   OPTCRV_wb_to_kv_point(9001, &q);
-  expect_point(q, {0.001, 0, 0}, 1e-15);
+  EXPECT_VEC_NEAR(q, (Point3{0.001, 0, 0}), 1e-15);
   OCC_TEST_clear_occurrences();
 }
 
-TEST(NumericsUnits, InchPartTurnsMillimetresIntoInches) {
+TEST(InchPartUnits, InchPartTurnsMillimetresIntoInches) {
   KI_install_error_handler();
   tag_t inch = 0, mm = 0;
   ASSERT_EQ(PART_create("inches", 1, &inch), 0);

@@ -1,11 +1,12 @@
 // Flat slots and parts, planes, inflections and orientation.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_shape.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleShape = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, FlatSlots) {
+TEST_F(SampleShape, SlotsOnStraightsAreFlatAndOnArcsGetCurvatureAndCentre) {
   double tols[3] = {0.001, 0.5, 0.01};
   int status;
   double k, c[3];
@@ -28,7 +29,7 @@ TEST_F(NumericsTest, FlatSlots) {
   EXPECT_GT(tols[2], 0.0);
 }
 
-TEST_F(NumericsTest, FlatParts) {
+TEST_F(SampleShape, PartsAreFlatWithinTheDeviationAndAboveTheShortestChord) {
   const double tols[2] = {0.001, 0.5};
   double chord, k, dev;
   SampleOwner nearly(make_sample({{0, 0, 0}, {5, 0.001, 0}, {10, 0, 0}}));
@@ -46,7 +47,7 @@ TEST_F(NumericsTest, FlatParts) {
   EXPECT_EQ(OPTCRV_curvsamp_is_flat_2(tols, line.get(), sq.s, 2, 2, &failed), 1);
 }
 
-TEST_F(NumericsTest, PlanesOfSampleParts) {
+TEST_F(SampleShape, PlanesOfSampleParts) {
   const double tols[3] = {0.001, 0.5, 2.4};
   SampleSpec spec;
   spec.points = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
@@ -67,7 +68,7 @@ TEST_F(NumericsTest, PlanesOfSampleParts) {
                Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, InflectionsOfPlanarRuns) {
+TEST_F(SampleShape, InflectionsOfPlanarRuns) {
   const double tols[2] = {0.001, 0.5};
   // An S: the first half turns right, the second left.
   SampleOwner s(make_sample({{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0}, {3, 0.7, 0}, {4, 1.2, 0}}));
@@ -87,7 +88,7 @@ TEST_F(NumericsTest, InflectionsOfPlanarRuns) {
   EXPECT_EQ(wave->breaks[2], 1);
 }
 
-TEST_F(NumericsTest, OrientationOfClosedCurves) {
+TEST_F(SampleShape, OrientationOfClosedCurves) {
   CurveOwner ccw(arc_curve(5, 0, 2 * kPi));
   EXPECT_EQ(OPTCRV_ask_is_curve_geom_ccw(ccw.get(), 0, 0), 1);
   CurveOwner cw(bcurve(2, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}}));

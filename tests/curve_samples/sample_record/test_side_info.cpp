@@ -1,12 +1,13 @@
 // Side vectors of samples at curve parameters.
 
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_angles.h"
 #include "curve_samples/optcrv_side_info.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleSideVectors = fixtures::MillimetrePart;
 
 namespace {
 
@@ -25,7 +26,7 @@ Answer ask(curvsamp_s* s, int which, double t, int plane_size = -1) {
 
 }  // namespace
 
-TEST_F(NumericsTest, SideVectorsBetweenAndOnSlots) {
+TEST_F(SampleSideVectors, SideVectorsBetweenAndOnSlots) {
   CurveEntity bent(joined({line_curve({0, 0, 0}, {5, 0, 0}), line_curve({5, 0, 0}, {5, 5, 0})}));
   CurveOwner curve(evcrvu(bent.tag));
   SampleSpec spec;
@@ -52,25 +53,25 @@ TEST_F(NumericsTest, SideVectorsBetweenAndOnSlots) {
   EXPECT_TRUE(on.on_slot);
   EXPECT_EQ(on.slot, 2);
   EXPECT_EQ(on.vec.x, 2.0);  // as it is, not made unit
-  expect_point(on.point, {5, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(on.point, (Point3{5, 0, 0}), 1e-9);
 
   const Answer mid = ask(s.s, 2, 0.75);
   EXPECT_FALSE(mid.on_slot);
   EXPECT_EQ(mid.slot, 1);
   double want[3], derivative[3];
   OPTCRV_interp_2_vecs(&s->side_info_2[1].x, &s->side_info_2[2].x, 0.5, 1.0, 0.75, 1, want, derivative);
-  expect_vec(&mid.vec.x, want, 1e-12);
+  EXPECT_VEC_NEAR(&mid.vec.x, want, 1e-12);
   EXPECT_EQ(mid.plane, 0);
 
   // The corner: the osculating plane's normal, turned like the reference.
   const Answer corner = ask(s.s, 1, 1.0);
   const double down[3] = {0, 0, -1};
-  expect_vec(&corner.vec.x, down, 1e-9);
+  EXPECT_VEC_NEAR(&corner.vec.x, down, 1e-9);
   // A reference across the normal keeps the slot's own vector.
   s->side_info_1[2] = Vector3{1, 0, 0};
   const double across[3] = {1, 0, 0};
   const Answer kept = ask(s.s, 1, 1.0);
-  expect_vec(&kept.vec.x, across, 1e-12);
+  EXPECT_VEC_NEAR(&kept.vec.x, across, 1e-12);
 
   // A trimming plane through the curve point.
   const Answer with_plane = ask(s.s, 2, 0.75, 0);
@@ -80,7 +81,7 @@ TEST_F(NumericsTest, SideVectorsBetweenAndOnSlots) {
   if (p) VX_ENTITY_delete(1, &p);
 }
 
-TEST_F(NumericsTest, SideVectorsOfOneSlotAndFailures) {
+TEST_F(SampleSideVectors, SideVectorsOfOneSlotAndFailures) {
   CurveEntity line(line_curve({0, 0, 0}, {10, 0, 0}));
   CurveOwner curve(evcrvu(line.tag));
   SampleSpec spec;
@@ -93,8 +94,8 @@ TEST_F(NumericsTest, SideVectorsOfOneSlotAndFailures) {
   const Answer a = ask(one.s, 1, 0.7);
   EXPECT_EQ(a.slot, 0);
   const double unit[3] = {0, 0.6, 0.8};
-  expect_vec(&a.vec.x, unit, 1e-12);
-  expect_point(a.point, {7, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(&a.vec.x, unit, 1e-12);
+  EXPECT_VEC_NEAR(a.point, (Point3{7, 0, 0}), 1e-9);
 
   struct Case {
     const char* text;

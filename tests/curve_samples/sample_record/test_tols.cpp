@@ -2,12 +2,13 @@
 
 #include "document/part.h"
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_tols.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleTolerances = fixtures::MillimetrePart;
 
-TEST_F(NumericsTest, TolerancesFillOnlyTheEntriesTheCountHolds) {
+TEST_F(SampleTolerances, TolerancesFillOnlyTheEntriesTheCountHolds) {
   const double b = 0.01;
   const double want[11] = {b, 0.5, 40, 0.05, 0.012, b, 2.4, 400, 18, 2.4, 0.012};
   for (int n : {5, 6, 7, 11}) {
@@ -39,7 +40,7 @@ TEST_F(NumericsTest, TolerancesFillOnlyTheEntriesTheCountHolds) {
   EXPECT_EQ(four[2], 9.0);
 }
 
-TEST_F(NumericsTest, DistanceToleranceClampedToTheToolkitRange) {
+TEST_F(SampleTolerances, DistanceToleranceClampedToTheToolkitRange) {
   struct Case {
     double in, out;
   } cases[] = {{0.0, 0.0254}, {-1.0, 0.0254}, {std::nan(""), 0.0254}, {1.0, 0.0254}, {0.001, 0.00254},
@@ -47,7 +48,7 @@ TEST_F(NumericsTest, DistanceToleranceClampedToTheToolkitRange) {
   for (const Case& c : cases) EXPECT_NEAR(OPTCRV_adjust_dist_tol(c.in), c.out, 1e-15) << c.in;
 }
 
-TEST_F(NumericsTest, RescalingFollowsTheDeviationTolerance) {
+TEST_F(SampleTolerances, RescalingFollowsTheDeviationTolerance) {
   double t[6] = {0.01, 0.5};
   OPTCRV_ask_tols(6, t);
   OPTCRV_scale_tols_with_new_dev_tol(0.006, 6, t);  // below 1.2 b: stays 0.012
@@ -69,7 +70,7 @@ TEST_F(NumericsTest, RescalingFollowsTheDeviationTolerance) {
   EXPECT_EQ(broken[2], 1.0);
 }
 
-TEST(NumericsUnits, ToleranceClampInAnInchPart) {
+TEST(InchPartUnits, ToleranceClampInAnInchPart) {
   KI_install_error_handler();
   tag_t inch = 0;
   ASSERT_EQ(PART_create("inch tolerances", 1, &inch), 0);

@@ -2,12 +2,13 @@
 // interpolation and degree raising.
 
 #include "docutil/bcurve_entity.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_transform.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleTransforms = fixtures::MillimetrePart;
 
 namespace {
 
@@ -36,21 +37,21 @@ curvsamp_s* tangent_sample(double side_length) {
 
 }  // namespace
 
-TEST_F(NumericsTest, TransformingASample) {
+TEST_F(SampleTransforms, TransformMovesPointsTurnsDirectionsAndFlattens) {
   const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, move[3] = {10, 0, 0}, none[3] = {0, 0, 0};
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   SampleOwner s(tangent_sample(2.0));
   MTX4_s same = motion(identity, none);
   OPTCRV_curvsamp_transform(&same, 0, s.s);
   EXPECT_EQ(s->geom->curve_tag, 0u);
-  expect_point(s->points[0], {1, 0, 3});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{1, 0, 3}), 1e-9);
   MTX4_s m = motion(quarter, move);  // x -> y, then translate
   OPTCRV_curvsamp_transform(&m, 0, s.s);
-  expect_point(s->points[0], {10, 1, 3});
+  EXPECT_VEC_NEAR(s->points[0], (Point3{10, 1, 3}), 1e-9);
   const double y[3] = {0, 1, 0};
-  expect_vec(&s->d1[0].x, y);
-  expect_vec(&s->side_info_1[0].x, y);                     // unit side vectors rotate
-  expect_point({s->side_info_2[0].x, s->side_info_2[0].y, s->side_info_2[0].z}, {10, 2, 0});  // others move
+  EXPECT_VEC_NEAR(&s->d1[0].x, y, 1e-9);
+  EXPECT_VEC_NEAR(&s->side_info_1[0].x, y, 1e-9);                     // unit side vectors rotate
+  EXPECT_VEC_NEAR(s->side_info_2[0], (Point3{10, 2, 0}), 1e-9);  // others move
   MTX4_s flat = motion(identity, none);
   OPTCRV_curvsamp_transform(&flat, 3, s.s);
   EXPECT_EQ(s->points[1].z, 0.0);
@@ -61,7 +62,7 @@ TEST_F(NumericsTest, TransformingASample) {
   EXPECT_NEAR(s->points[0].x, 10e19, 1e6);
 }
 
-TEST_F(NumericsTest, CurvatureOfEvaluations) {
+TEST_F(SampleTransforms, CurvatureOfEvaluations) {
   evalcurv_s e{};
   e.d1[1] = 2 * 3.0;  // circle of radius 2 at angular speed 3
   e.d2[0] = -2 * 9.0;
@@ -81,7 +82,7 @@ TEST_F(NumericsTest, CurvatureOfEvaluations) {
   EXPECT_THROW(OPTCRV_eval_curv_with_curvature(nullptr, 0, &e, &speed, &k, &infinite), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
+TEST_F(SampleTransforms, QuinticHermiteMatchesItsEnds) {
   evalcurv_s a{}, b{}, out{};
   const double pa[3] = {1, 2, 3}, da[3] = {0, 1, 0}, sa[3] = {2, 0, 0};
   const double pb[3] = {5, 0, 1}, db[3] = {1, 1, 1}, sb[3] = {0, -3, 0};
@@ -90,13 +91,13 @@ TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
     b.point[i] = pb[i], b.d1[i] = db[i], b.d2[i] = sb[i];
   }
   OPTCRV_hermite_quintic_eval(2, 3, 2.0, 2.0, &a, 4.5, &b, &out);
-  expect_vec(out.point, pa, 1e-12);
-  expect_vec(out.d1, da, 1e-12);
-  expect_vec(out.d2, sa, 1e-12);
+  EXPECT_VEC_NEAR(out.point, pa, 1e-12);
+  EXPECT_VEC_NEAR(out.d1, da, 1e-12);
+  EXPECT_VEC_NEAR(out.d2, sa, 1e-12);
   OPTCRV_hermite_quintic_eval(2, 3, 4.5, 2.0, &a, 4.5, &b, &out);
-  expect_vec(out.point, pb, 1e-12);
-  expect_vec(out.d1, db, 1e-12);
-  expect_vec(out.d2, sb, 1e-12);
+  EXPECT_VEC_NEAR(out.point, pb, 1e-12);
+  EXPECT_VEC_NEAR(out.d1, db, 1e-12);
+  EXPECT_VEC_NEAR(out.d2, sb, 1e-12);
   // A cubic is reproduced exactly: x = t^3 on [0, 1].
   evalcurv_s c0{}, c1{};
   c1.point[0] = 1, c1.d1[0] = 3, c1.d2[0] = 6;
@@ -107,7 +108,7 @@ TEST_F(NumericsTest, QuinticHermiteMatchesItsEnds) {
   EXPECT_THROW(OPTCRV_hermite_quintic_eval(0, 3, 1, 1, &a, 1, &b, &out), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, RaisingTheDegreeOfAnEntityKeepsItsTagAndShape) {
+TEST_F(SampleTransforms, RaisingTheDegreeOfAnEntityKeepsItsTagAndShape) {
   CurveOwner c(bcurve(3, {{0, 0, 0}, {5, 5, 0}, {10, 0, 0}}));
   tag_t curve = BC_generate_eid(nullptr, static_cast<const BCURVE_DATA*>(c.get()->data), 0);
   ASSERT_NE(curve, 0u);

@@ -2,10 +2,11 @@
 // in the xy plane.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_turn.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleTurning = fixtures::MillimetrePart;
 
 namespace {
 
@@ -39,7 +40,7 @@ curvsamp_s* s_shape() {
 
 }  // namespace
 
-TEST_F(NumericsTest, TurningAnglesAtSlots) {
+TEST_F(SampleTurning, TurningAnglesAtSlots) {
   SampleOwner ccw(square(false)), cw(square(true));
   for (int slot = 0; slot <= 4; ++slot) {
     EXPECT_NEAR(OPTCRV_curvsamp_1_turn_angle_xy(0, slot, ccw.s, 1), 90.0, 1e-9) << slot;
@@ -67,7 +68,7 @@ TEST_F(NumericsTest, TurningAnglesAtSlots) {
   expect_raise("Unrecognized vector request.", [&] { OPTCRV_curvsamp_1_turn_angle_xy(3, 1, bare.s, 0); });
 }
 
-TEST_F(NumericsTest, SideOfTheChord) {
+TEST_F(SampleTurning, SlotsLieRightOfOnOrOnBothSidesOfTheChord) {
   SampleOwner arc(make_sample(arc_spec(6)));
   int side, slot;
   double far;
@@ -99,7 +100,7 @@ TEST_F(NumericsTest, SideOfTheChord) {
   EXPECT_EQ(slot, 4);
 }
 
-TEST_F(NumericsTest, ConvexityOfParts) {
+TEST_F(SampleTurning, ConvexityOfParts) {
   for (bool clockwise : {false, true}) {
     SampleOwner ring(square(clockwise));
     double sum;
@@ -135,7 +136,7 @@ TEST_F(NumericsTest, ConvexityOfParts) {
   EXPECT_EQ(sign, -1);
 }
 
-TEST_F(NumericsTest, TurningOverRangesAndItsSignChanges) {
+TEST_F(SampleTurning, TurningOverRangesAndItsSignChanges) {
   SampleOwner ring(square(false));
   double total, positive;
   int changes;
@@ -177,7 +178,7 @@ TEST_F(NumericsTest, TurningOverRangesAndItsSignChanges) {
   EXPECT_EQ(slots, nullptr);
 }
 
-TEST_F(NumericsTest, AdvancingByTurningAngle) {
+TEST_F(SampleTurning, AdvancingByTurningAngle) {
   SampleOwner ring(square(false));
   int slot;
   OPTCRV_curvsamp_advance_by_cta(0, 0, 1, 180, ring.s, kPlane, &slot);
@@ -197,7 +198,7 @@ TEST_F(NumericsTest, AdvancingByTurningAngle) {
   EXPECT_EQ(slot, -1);
 }
 
-TEST_F(NumericsTest, OrientationOfClosedSamples) {
+TEST_F(SampleTurning, OrientationOfClosedSamples) {
   SampleOwner ccw(square(false)), cw(square(true));
   int periodic = -1;
   EXPECT_TRUE(OPTCRV_curvsamp_ask_is_ccw_xy(ccw.s, 1, &periodic));
@@ -211,7 +212,7 @@ TEST_F(NumericsTest, OrientationOfClosedSamples) {
   expect_raise("Invalid input.", [&] { OPTCRV_curvsamp_ask_is_ccw_xy(nullptr, 1, &periodic); });
 }
 
-TEST_F(NumericsTest, WalkingToTheNextBreak) {
+TEST_F(SampleTurning, WalkingToTheNextBreak) {
   SampleSpec spec;
   for (int i = 0; i < 8; ++i) spec.points.push_back({static_cast<double>(i), 0, 0});
   spec.codes = {0, 2, 1, 2, 2, 0, 2, 0};

@@ -2,10 +2,11 @@
 // from points, polygons reduced keeping their breaks.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_data_reduction.h"
 
-using namespace numtest;
+using namespace sampletest;
+using PointSetSamples = fixtures::MillimetrePart;
 
 namespace {
 
@@ -20,7 +21,7 @@ const double kReduce[6] = {0.01, 0.5, 100, 0.05, 0.012, 45};
 
 }  // namespace
 
-TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
+TEST_F(PointSetSamples, LopsidedPointsAndTheMapOfSurvivors) {
   const Point3 pts[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2.01, 0.0001, 0}, {3, 0, 0}, {4, 0, 0}};
   int n = 0, *map = nullptr;
   Point3* out = nullptr;
@@ -29,7 +30,7 @@ TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
   ASSERT_EQ(n, 5);
   for (int i = 0; i < n; ++i) {
     ASSERT_GE(map[i], 0);
-    expect_point(out[i], pts[map[i]]);
+    EXPECT_VEC_NEAR(out[i], pts[map[i]], 1e-9);
     if (i > 0) {
       EXPECT_GT(map[i], map[i - 1]);
     }
@@ -48,7 +49,7 @@ TEST_F(NumericsTest, LopsidedPointsAndTheMapOfSurvivors) {
   SM_free(map);
 }
 
-TEST_F(NumericsTest, SamplesFilledInFromPoints) {
+TEST_F(PointSetSamples, SamplesFilledInFromPoints) {
   // Closed without codes: regular ends; open: corner ends.
   const Point3 ring[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   SampleOwner closed, open;
@@ -66,9 +67,9 @@ TEST_F(NumericsTest, SamplesFilledInFromPoints) {
   ASSERT_EQ(s->last, 5);
   EXPECT_EQ(codes_of(s.s), (std::vector<int>{0, 2, 0, 0, 2, 0}));
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  expect_vec(&s->d1[2].x, x, 1e-9);
-  expect_vec(&s->d1[3].x, y, 1e-9);
-  expect_point(s->points[3], {2, 0, 0});
+  EXPECT_VEC_NEAR(&s->d1[2].x, x, 1e-9);
+  EXPECT_VEC_NEAR(&s->d1[3].x, y, 1e-9);
+  EXPECT_VEC_NEAR(s->points[3], (Point3{2, 0, 0}), 1e-9);
   // Given parameters that are not chord lengths: used after the
   // evaluation on chord lengths.
   const double given[5] = {0, 10, 20, 30, 40};
@@ -76,16 +77,16 @@ TEST_F(NumericsTest, SamplesFilledInFromPoints) {
   OPTCRV_curvsamp_fillin_from_pts(5, l, codes, given, 100, p.out());
   ASSERT_EQ(p->last, 4);
   EXPECT_EQ(p->parms[3], 30.0);
-  expect_vec(&p->d1[1].x, x, 1e-9);
+  EXPECT_VEC_NEAR(&p->d1[1].x, x, 1e-9);
 }
 
-TEST_F(NumericsTest, SiftingPolygonsKeepsTheirBreaks) {
+TEST_F(PointSetSamples, SiftingPolygonsKeepsTheirBreaks) {
   // Without codes: the reduced polygon only.
   int n = 6;
   Point3* pts = pool<Point3>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {4, 4, 0}});
   OPTCRV_sift_polygon_3d(kReduce, &n, &pts, nullptr, nullptr);
   ASSERT_EQ(n, 3);
-  expect_point(pts[1], {4, 0, 0});
+  EXPECT_VEC_NEAR(pts[1], (Point3{4, 0, 0}), 1e-9);
   SM_free(pts);
 
   // A soft break on the straight part is put back.
@@ -95,7 +96,7 @@ TEST_F(NumericsTest, SiftingPolygonsKeepsTheirBreaks) {
   double* parms = nullptr;
   OPTCRV_sift_polygon_3d(kReduce, &n, &pts, &codes, &parms);
   ASSERT_EQ(n, 4);
-  expect_point(pts[1], {2, 0, 0});
+  EXPECT_VEC_NEAR(pts[1], (Point3{2, 0, 0}), 1e-9);
   EXPECT_EQ(std::vector<int>(codes, codes + 4), (std::vector<int>{0, 1, 2, 0}));
   EXPECT_EQ(parms, nullptr);
   SM_free(pts);

@@ -2,13 +2,14 @@
 // sampling entry points.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/entity.h"
 
-using namespace numtest;
+using namespace sampletest;
+using ProceduralSampling = fixtures::MillimetrePart;
 
 namespace {
 
@@ -32,7 +33,7 @@ int interior_slot_at(const curvsamp_s* s, const Point3& p) {
 
 }  // namespace
 
-TEST_F(NumericsTest, StraightSegmentsAndTheStraightPieceRule) {
+TEST_F(ProceduralSampling, StraightSegmentsAndTheStraightPieceRule) {
   const double limits[3] = {40, 0.05, 0.012};  // chord 40, join distance 0.01
   CurveOwner shortline(line_curve({0, 0, 0}, {0.09, 0, 0}));
   SampleOwner a(procedural(shortline.get(), limits));
@@ -44,7 +45,7 @@ TEST_F(NumericsTest, StraightSegmentsAndTheStraightPieceRule) {
   EXPECT_GE(b->last, 2);  // the chord limit is half its length
 }
 
-TEST_F(NumericsTest, BCurvesAreSampledBetweenTheirRealBreaks) {
+TEST_F(ProceduralSampling, BCurvesAreSampledBetweenTheirRealBreaks) {
   const double* t = tolerances();
   const double limits[3] = {t[2], t[3], t[4]};
   // A kink: a triple knot of a cubic.
@@ -64,7 +65,7 @@ TEST_F(NumericsTest, BCurvesAreSampledBetweenTheirRealBreaks) {
   EXPECT_EQ(j->breaks[j->last], 0);
 }
 
-TEST_F(NumericsTest, APieceShorterThanTheJoinDistanceAddsNoSlot) {
+TEST_F(ProceduralSampling, APieceShorterThanTheJoinDistanceAddsNoSlot) {
   // A polyline whose last leg is 0.005 long, below the join distance 0.01.
   CurveOwner c(bcurve(2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10.005, 10, 0}}, {0.45, 0.9}));
   const double limits[3] = {40, 0.05, 0.012};
@@ -74,7 +75,7 @@ TEST_F(NumericsTest, APieceShorterThanTheJoinDistanceAddsNoSlot) {
   EXPECT_GT(std::hypot(s->points[s->last - 1].x - 10.005, s->points[s->last - 1].y - 10), 1.0);
 }
 
-TEST_F(NumericsTest, PostProcessingAndTheFlatArrays) {
+TEST_F(ProceduralSampling, PostProcessingReducesTheSampleAndFlatArraysFollowTheCurve) {
   const double* t = tolerances();
   CurveOwner arc(arc_curve(20, 0, kPi));
   SampleOwner raw;

@@ -2,10 +2,11 @@
 // lopsided points.
 
 #include "foundry/memory.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_data_reduction.h"
 
-using namespace numtest;
+using namespace sampletest;
+using SampleReduction = fixtures::MillimetrePart;
 
 namespace {
 
@@ -21,14 +22,14 @@ curvsamp_s* line_slots(int n, std::vector<int> codes = {}) {
 
 }  // namespace
 
-TEST_F(NumericsTest, PlainReductionLosesEveryCode) {
+TEST_F(SampleReduction, PlainReductionLosesEveryCode) {
   SampleOwner s(line_slots(10, {0, 2, 0, 2, 1, 2, 0, 2, 2, 2, 0}));
   int corners, seam;
   OPTCRV_curvsamp_reduction(0, kCriteria, s.s, &corners, &seam);
   ASSERT_EQ(s->last, 1);
   EXPECT_EQ(s->breaks[0], 2);
   EXPECT_EQ(s->breaks[1], 2);
-  expect_point(s->points[1], {10, 0, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{10, 0, 0}), 1e-9);
   s->first = 1;
   EXPECT_THROW(OPTCRV_curvsamp_reduction(0, kCriteria, s.s, &corners, &seam), Vorn::Error::Exception);
   s->first = 0;
@@ -41,7 +42,7 @@ TEST_F(NumericsTest, PlainReductionLosesEveryCode) {
   }
 }
 
-TEST_F(NumericsTest, CloseCornerPairsMerge) {
+TEST_F(SampleReduction, CloseCornerPairsMerge) {
   struct Case {
     double turn_deg;
     int last, code, corners;
@@ -73,7 +74,7 @@ TEST_F(NumericsTest, CloseCornerPairsMerge) {
   EXPECT_EQ(s->breaks[2], 2);
 }
 
-TEST_F(NumericsTest, ReductionBetweenBreaksKeepsEveryCorner) {
+TEST_F(SampleReduction, ReductionBetweenBreaksKeepsEveryCorner) {
   // A polyline along x with corners at 3 and 7: the corners stay, the
   // straight slots between them go.
   SampleSpec spec;
@@ -88,13 +89,13 @@ TEST_F(NumericsTest, ReductionBetweenBreaksKeepsEveryCorner) {
   int corners, seam;
   OPTCRV_curvsamp_reduction(2, kCriteria, s.s, &corners, &seam);
   ASSERT_EQ(s->last, 3);
-  expect_point(s->points[1], {3, 0, 0});
-  expect_point(s->points[2], {7, 4, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{3, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(s->points[2], (Point3{7, 4, 0}), 1e-9);
   EXPECT_EQ(s->breaks[1], 0);
   EXPECT_EQ(s->breaks[2], 0);
 }
 
-TEST_F(NumericsTest, BarePolylinesKeepTheirArrays) {
+TEST_F(SampleReduction, BarePolylinesKeepTheirArrays) {
   Point3 pts[4] = {{0, 0, 0}, {1, 0.3, 0}, {2, 1, 0}, {3, 0, 0}};
   int count = 4, values[4] = {7, 8, 9, 10};
   int* kept = reinterpret_cast<int*>(1);
@@ -116,7 +117,7 @@ TEST_F(NumericsTest, BarePolylinesKeepTheirArrays) {
   SM_free(kept);
 }
 
-TEST_F(NumericsTest, ClearingBreaks) {
+TEST_F(SampleReduction, RemovingBreaksKeepsOnlyTheEndsOfAnOpenSample) {
   SampleOwner open(line_slots(5, {0, 0, 1, 0, 1, 0}));
   open->points[2].y = 1;
   OPTCRV_curvsamp_remove_breaks(open.s);
@@ -129,7 +130,7 @@ TEST_F(NumericsTest, ClearingBreaks) {
   EXPECT_THROW(OPTCRV_curvsamp_remove_breaks(nullptr), Vorn::Error::Exception);
 }
 
-TEST_F(NumericsTest, LopsidedSlotsGoOneAtATime) {
+TEST_F(SampleReduction, LopsidedSlotsGoOneAtATime) {
   // Chords of 20 and 1 at slot 1 and of 1 and 20 at slot 2 (ratio 10):
   // both lie on their neighbours' chords, but one pass takes only the first.
   SampleSpec spec;
@@ -140,7 +141,7 @@ TEST_F(NumericsTest, LopsidedSlotsGoOneAtATime) {
   OPTCRV_curvsamp_remove_lopsided_pts(nullptr, 10.0, s.s, &removed);
   EXPECT_EQ(removed, 1);
   ASSERT_EQ(s->last, 2);
-  expect_point(s->points[1], {21, 0, 0});
+  EXPECT_VEC_NEAR(s->points[1], (Point3{21, 0, 0}), 1e-9);
   // Off the chord by more than 5 times 0.0254: it stays.
   SampleSpec bent = spec;
   bent.points = {{0, 0, 0}, {20, 1, 0}, {21, 1.2, 0}, {41, 1.2, 0}};

@@ -2,12 +2,13 @@
 // writer; the retry with a longer chord limit.
 
 #include "foundry/errors.h"
-#include "curve_samples/numerics_fixture.h"
+#include "fixtures/curve_sample_fixtures.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_sampler.h"
 
-using namespace numtest;
+using namespace sampletest;
+using CurveSampler = fixtures::MillimetrePart;
 
 namespace {
 
@@ -34,7 +35,7 @@ void expect_within_limits(OZ_CURVE_struct_s* c, curvsamp_s* s, const samplmts_s&
 
 }  // namespace
 
-TEST_F(NumericsTest, StraightSegmentBalancesItsLastTwoSpans) {
+TEST_F(CurveSampler, StraightSegmentBalancesItsLastTwoSpans) {
   CurveOwner line(bcurve_knots(2, {{0, 0, 0}, {10, 0, 0}}, {0, 0, 10, 10}));
   SampleOwner s(sample_of(line.get(), 0, 10, {178, 1, 4}));
   ASSERT_EQ(s->last, 3);
@@ -44,7 +45,7 @@ TEST_F(NumericsTest, StraightSegmentBalancesItsLastTwoSpans) {
   for (int i = 0; i <= 3; ++i) EXPECT_EQ(s->breaks[i], 2);
 }
 
-TEST_F(NumericsTest, ArcsAndCirclesStayWithinTheLimits) {
+TEST_F(CurveSampler, ArcsAndCirclesStayWithinTheLimits) {
   struct Case {
     double radius, a0, a1;
     samplmts_s limits;
@@ -67,14 +68,14 @@ TEST_F(NumericsTest, ArcsAndCirclesStayWithinTheLimits) {
   EXPECT_EQ(s->points[s->last].y, s->points[0].y);
 }
 
-TEST_F(NumericsTest, AVanishingTangentStopsTheSampleEarly) {
+TEST_F(CurveSampler, AVanishingTangentStopsTheSampleEarly) {
   CurveOwner point(bcurve(2, {{1, 2, 3}, {1, 2, 3}}));
   SampleOwner s(sample_of(point.get(), 0, 1, {10, 0.01, 5}));
   EXPECT_EQ(s->sampling_status, 2);
   EXPECT_LE(s->last, 1);
 }
 
-TEST_F(NumericsTest, SlotLimitFailsTheAttemptAndTheRetryStretchesTheChord) {
+TEST_F(CurveSampler, SlotLimitFailsTheAttemptAndTheRetryStretchesTheChord) {
   CurveOwner line(bcurve_knots(2, {{0, 0, 0}, {10000, 0, 0}}, {0, 0, 1, 1}));
   const int mark = ERROR_ask_log_count();
   SampleOwner s(sample_of(line.get(), 0, 1, {178, 1, 2}));
@@ -90,7 +91,7 @@ TEST_F(NumericsTest, SlotLimitFailsTheAttemptAndTheRetryStretchesTheChord) {
   OPTCRV_curvsamp_free(none, 0);
 }
 
-TEST_F(NumericsTest, ChordStepLimits) {
+TEST_F(CurveSampler, ChordStepLimitIsCappedAtHalfALongStraightSpan) {
   CurveOwner line(bcurve_knots(2, {{0, 0, 0}, {10, 0, 0}}, {0, 0, 10, 10}));
   struct Case {
     double t1, limit0, limit1, chord_limit;
@@ -108,7 +109,7 @@ TEST_F(NumericsTest, ChordStepLimits) {
   EXPECT_EQ(limits.chord_limit, 8);  // the chord is not on the curve
 }
 
-TEST_F(NumericsTest, SlotWriterPlacements) {
+TEST_F(CurveSampler, StoredPointDataFillsASlotOrAppendsAndRefusesMissingArrays) {
   SampleSpec spec;
   spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   spec.codes = {0, -3, 0};

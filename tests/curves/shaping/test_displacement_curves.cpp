@@ -13,6 +13,7 @@
 #include "docutil/curve_entity.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "curves/procedural_displacement_curve_factory.h"
@@ -104,10 +105,6 @@ const Scodef1DDisplacement& Field(const ProceduralDisplacementCurve& c) {
   return *dynamic_cast<const Scodef1DDisplacement*>(c.GetDisplacementField());
 }
 
-void ExpectNear(const std::array<double, 3>& a, const std::array<double, 3>& b, double tol) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tol) << "coordinate " << k;
-}
-
 using Operation = std::function<ProceduralDisplacementCurve*(BCURVE_DATA*, CurveShapingData*)>;
 
 struct OperationCase {
@@ -139,10 +136,10 @@ TEST(DisplacementCurves, EveryOperationPassesThroughMovedPointsAndKeepsTheEnds) 
       std::unique_ptr<ProceduralDisplacementCurve> curve(op.make(base.get(), data.get()));
       ASSERT_NE(curve, nullptr);
       EXPECT_EQ(Field(*curve).GetNumberOfConstraints(), 4);
-      ExpectNear(CurvePoint(*curve, 0.3), {moved3[1], moved3[2], moved3[3]}, 1e-9);
-      ExpectNear(CurvePoint(*curve, 0.7), {moved7[1], moved7[2], moved7[3]}, 1e-9);
-      ExpectNear(CurvePoint(*curve, 0.0), RecordPoint(base.get(), 0.0), 1e-9);
-      ExpectNear(CurvePoint(*curve, 1.0), RecordPoint(base.get(), 1.0), 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 0.3), (std::array<double, 3>{moved3[1], moved3[2], moved3[3]}), 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 0.7), (std::array<double, 3>{moved7[1], moved7[2], moved7[3]}), 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 0.0), RecordPoint(base.get(), 0.0), 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 1.0), RecordPoint(base.get(), 1.0), 1e-9);
       const bool global = std::string(op.name) == "hybrid" || std::string(op.name) == "scodef";
       EXPECT_EQ(curve->IsGlobal(), global);
     }
@@ -176,7 +173,8 @@ TEST(DisplacementCurves, EndConstraintsFollowContinuityNearnessAndPeriodicity) {
     EXPECT_EQ(field.GetNumberOfConstraints(), c.constraints);
     const bool periodic = c.base == loop.get();
     for (int i = 0; i < field.GetNumberOfConstraints(); ++i) EXPECT_EQ(field.GetShape(i)->m_isPeriodic, periodic);
-    ExpectNear(CurvePoint(*curve, c.points[0][0]), {c.points[0][1], c.points[0][2], c.points[0][3]}, 1e-9);
+    EXPECT_VEC_NEAR(CurvePoint(*curve, c.points[0][0]),
+                    (std::array<double, 3>{c.points[0][1], c.points[0][2], c.points[0][3]}), 1e-9);
   }
   // The freed end moves with the point next to it.
   auto data = Record(open.get(), {{0.995, e[0], e[1] + 1, e[2]}});
@@ -215,8 +213,8 @@ TEST(DisplacementCurves, HybridAndScodefShapesByContinuity) {
           EXPECT_EQ(falloff->GetK(), want[i]);
         }
       }
-      ExpectNear(CurvePoint(*curve, 1.0), {ends[0][1], ends[0][2], ends[0][3]}, 1e-9);
-      ExpectNear(CurvePoint(*curve, 0.0), {ends[1][1], ends[1][2], ends[1][3]}, 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 1.0), (std::array<double, 3>{ends[0][1], ends[0][2], ends[0][3]}), 1e-9);
+      EXPECT_VEC_NEAR(CurvePoint(*curve, 0.0), (std::array<double, 3>{ends[1][1], ends[1][2], ends[1][3]}), 1e-9);
     }
   }
   // Interior points with end conditions: hybrid shapes with one-sided widths.
@@ -250,7 +248,7 @@ TEST(DisplacementCurves, HybridAndScodefShapesByContinuity) {
     ASSERT_NE(basis, nullptr);
     EXPECT_TRUE(basis->m_isPeriodic);
   }
-  ExpectNear(CurvePoint(*closed, 0.25), {0, 7, 0}, 1e-9);
+  EXPECT_VEC_NEAR(CurvePoint(*closed, 0.25), (std::array<double, 3>{0, 7, 0}), 1e-9);
 }
 
 TEST(DisplacementCurves, RecordBlendWidthAndLinearTranslation) {
@@ -268,7 +266,7 @@ TEST(DisplacementCurves, RecordBlendWidthAndLinearTranslation) {
   EXPECT_NE(dynamic_cast<const mm::LinearTranslationShape*>(Field(*moved).GetShape(0)), nullptr);
   for (double s : {0.0, 0.9, 1.0}) {
     const auto b = RecordPoint(open.get(), s);
-    ExpectNear(CurvePoint(*moved, s), {b[0] + 1, b[1] + 2, b[2] + 3}, 1e-9);
+    EXPECT_VEC_NEAR(CurvePoint(*moved, s), (std::array<double, 3>{b[0] + 1, b[1] + 2, b[2] + 3}), 1e-9);
   }
 }
 
@@ -283,8 +281,8 @@ TEST_F(DisplacementCurveEntities, EntityFormsReadTheCurveAndBadInputRaises) {
   std::unique_ptr<ProceduralDisplacementCurve> bell(f.GetBellShapedCurve(curve, data.get(), 0.3));
   std::unique_ptr<ProceduralDisplacementCurve> blend(f.GetBlendCurve(curve, data.get(), 0.3));
   for (const auto* c : {bell.get(), blend.get()}) {
-    ExpectNear(CurvePoint(*c, 0.5), {5, 2, 0}, 1e-6);
-    ExpectNear(CurvePoint(*c, 0.0), RecordPoint(open.get(), 0.0), 1e-6);
+    EXPECT_VEC_NEAR(CurvePoint(*c, 0.5), (std::array<double, 3>{5, 2, 0}), 1e-6);
+    EXPECT_VEC_NEAR(CurvePoint(*c, 0.0), RecordPoint(open.get(), 0.0), 1e-6);
   }
   // The entity form of the blend keeps the width given.
   EXPECT_DOUBLE_EQ(Field(*blend).GetShape(0)->m_endWidth, 0.3);

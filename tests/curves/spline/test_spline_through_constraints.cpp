@@ -9,6 +9,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/memory.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -59,12 +60,6 @@ Local Measure(tag_t spline, const double at[3]) {
   const double dk = (Dot(b, Cross(r1, r3)) / nb * v * v * v - nb * 3 * v * Dot(r1, r2)) / std::pow(v, 6);
   m.rate = dk / v;
   return m;
-}
-
-void ExpectVec(V3 got, V3 want, double tol) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
 }
 
 class SplineThroughConstraints : public AbcPart {
@@ -129,16 +124,16 @@ TEST_F(SplineThroughConstraints, AnInteriorCurvatureIsMetWithItsTangentFlowAndEn
     const Local m = Measure(spline, kAt[1]);
     EXPECT_NEAR(Len(m.curvature), 0.2, 1e-7);
     if (c.tangent) {
-      ExpectVec(m.unitTangent, V3{1, 0, 0}, 1e-7);
-      ExpectVec(m.curvature, V3{0, -0.2, 0}, 1e-7);
+      EXPECT_VEC_NEAR(m.unitTangent, (V3{1, 0, 0}), 1e-7);
+      EXPECT_VEC_NEAR(m.curvature, (V3{0, -0.2, 0}), 1e-7);
     }
     if (c.flow) {
       const V3 normal = Scale(m.curvature, 1 / Len(m.curvature));
       EXPECT_NEAR(m.rate, Dot(V3{fv[0], fv[1], fv[2]}, normal), 1e-6);
     }
     if (c.ends) {
-      ExpectVec(Measure(spline, kAt[0]).unitTangent, V3{0, 1, 0}, 1e-7);
-      ExpectVec(Measure(spline, kAt[3]).unitTangent, V3{M_SQRT1_2, -M_SQRT1_2, 0}, 1e-7);
+      EXPECT_VEC_NEAR(Measure(spline, kAt[0]).unitTangent, (V3{0, 1, 0}), 1e-7);
+      EXPECT_VEC_NEAR(Measure(spline, kAt[3]).unitTangent, (V3{M_SQRT1_2, -M_SQRT1_2, 0}), 1e-7);
     }
   }
 }
@@ -151,9 +146,9 @@ TEST_F(SplineThroughConstraints, TangentsAtAnyPointAndTheirLengthsAsSpeed) {
   ASSERT_TRUE(a && b);
   for (tag_t s : {a, b}) {
     for (const auto& x : kAt) EXPECT_LT(Measure(s, x).distance, 1e-7);
-    ExpectVec(Measure(s, kAt[0]).unitTangent, V3{0, 1, 0}, 1e-7);
-    ExpectVec(Measure(s, kAt[1]).unitTangent, V3{1, 0, 0}, 1e-7);
-    ExpectVec(Measure(s, kAt[3]).unitTangent, V3{0, 1, 0}, 1e-7);
+    EXPECT_VEC_NEAR(Measure(s, kAt[0]).unitTangent, (V3{0, 1, 0}), 1e-7);
+    EXPECT_VEC_NEAR(Measure(s, kAt[1]).unitTangent, (V3{1, 0, 0}), 1e-7);
+    EXPECT_VEC_NEAR(Measure(s, kAt[3]).unitTangent, (V3{0, 1, 0}), 1e-7);
   }
   EXPECT_NEAR(Len(Measure(b, kAt[1]).d1) / Len(Measure(a, kAt[1]).d1), 2.0, 1e-7);
   // The same speed at both ends, where the tangents are alike.
@@ -164,8 +159,8 @@ TEST_F(SplineThroughConstraints, TangentsAtAnyPointAndTheirLengthsAsSpeed) {
   const tag_t c = BCURVE_create_general(part, 1, 2, pts.data(), two, ends, false);
   ASSERT_NE(c, 0u);
   EXPECT_LT(Measure(c, kAt[1]).distance, 1e-7);
-  ExpectVec(Measure(c, kAt[0]).unitTangent, V3{0, 1, 0}, 1e-7);
-  ExpectVec(Measure(c, kAt[1]).unitTangent, V3{M_SQRT1_2, -M_SQRT1_2, 0}, 1e-7);
+  EXPECT_VEC_NEAR(Measure(c, kAt[0]).unitTangent, (V3{0, 1, 0}), 1e-7);
+  EXPECT_VEC_NEAR(Measure(c, kAt[1]).unitTangent, (V3{M_SQRT1_2, -M_SQRT1_2, 0}), 1e-7);
 }
 
 TEST_F(SplineThroughConstraints, ConstraintsNoCurveCanMeetAreRefusedAndChangeNothing) {
@@ -195,8 +190,8 @@ TEST_F(SplineThroughConstraints, ConstraintsNoCurveCanMeetAreRefusedAndChangeNot
     BCURVE_free_general(&data);
     EXPECT_EQ(SO_ask_update_error_code(spline), 0);
     const Local after = Measure(spline, kAt[1]);
-    ExpectVec(after.curvature, before.curvature, 1e-12);
-    ExpectVec(after.d1, before.d1, 1e-12);
+    EXPECT_VEC_NEAR(after.curvature, before.curvature, 1e-12);
+    EXPECT_VEC_NEAR(after.d1, before.d1, 1e-12);
   }
   // Points without a curvature constraint take no tangent or flow of one.
   const tag_t flow = OFFSET_create_curve_cvtr(part, 1, circle, 0.5, true);

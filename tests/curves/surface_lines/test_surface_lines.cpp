@@ -79,8 +79,8 @@ TEST_F(SurfaceLines, PlanarMarchAcrossAFlatFace) {
     EXPECT_NEAR(e.length, alongX ? 100.0 : 60.0, 1e-3);
     const double lo[3] = {alongX ? 0.0 : 50.0, alongX ? 30.0 : 0.0, 40.0};
     const double hi[3] = {alongX ? 100.0 : 50.0, alongX ? 30.0 : 60.0, 40.0};
-    fixtures::expect_vec(e.start, lo, 1e-3);
-    fixtures::expect_vec(e.end, hi, 1e-3);
+    EXPECT_VEC_NEAR(e.start, lo, 1e-3);
+    EXPECT_VEC_NEAR(e.end, hi, 1e-3);
     EXPECT_EQ(line->GetSplinePoints1Length(), 0);  // emptied by the clean-up
     EXPECT_EQ(line->GetSurfaceLineSurfaceNoHoles(), 0u);
     EXPECT_EQ(PROGRESS_ask_open(), -1);
@@ -122,8 +122,8 @@ TEST_F(SurfaceLines, PlanarMarchOverABumpFollowsTheDeepestPoints) {
   ASSERT_EQ(curves.size(), 1u);
   const Ends e = EndsOf(curves[0]);
   const double lo[3] = {0, 50, 0}, hi[3] = {100, 50, 0}, apex[3] = {50, 50, top}, side[3] = {20, 50, 0.48 * 0.75 * bump};
-  fixtures::expect_vec(e.start, lo, 1e-2);
-  fixtures::expect_vec(e.end, hi, 1e-2);
+  EXPECT_VEC_NEAR(e.start, lo, 1e-2);
+  EXPECT_VEC_NEAR(e.end, hi, 1e-2);
   EXPECT_LT(DistanceTo(curves[0], apex), 0.05);
   EXPECT_LT(DistanceTo(curves[0], side), 0.2);
   EXPECT_NEAR(line->GetMaximumChordDepth(), top * 1e-3, 1e-5);  // kernel units

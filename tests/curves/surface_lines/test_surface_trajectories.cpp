@@ -47,8 +47,8 @@ TEST_F(SurfaceTrajectories, GeodesicAlongTheFlowAcrossAFlatFace) {
   Traced t = Read(curves[0]);
   if (t.start[0] > t.end[0]) std::swap(t.start, t.end);
   const double lo[3] = {0, 5, 40}, hi[3] = {100, 55, 40};
-  fixtures::expect_vec(t.start, lo, 0.05);
-  fixtures::expect_vec(t.end, hi, 0.05);
+  EXPECT_VEC_NEAR(t.start, lo, 0.05);
+  EXPECT_VEC_NEAR(t.end, hi, 0.05);
   EXPECT_NEAR(t.length, std::hypot(100.0, 50.0), 0.05);
   Delete(curves);
 }

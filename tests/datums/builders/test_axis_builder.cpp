@@ -37,7 +37,6 @@ namespace {
 using Vorn::DATUM_AXIS_BUILDER;
 using Vorn::FEATURE_RECORD;
 using Vorn::Math::Point3;
-using fixtures::expect_vec;
 
 class AxisBuilder : public fixtures::ConstraintDatumPart {
  protected:
@@ -99,7 +98,7 @@ TEST_F(AxisBuilder, TwoPointsEvaluatedResizedCommittedAndReadBack) {
   const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
   ASSERT_GT(length, 0);
   for (double& x : u) x /= length;
-  expect_vec(u, up);
+  EXPECT_VEC_NEAR(u, up, 1e-9);
   EXPECT_NEAR(s.x, 10, 1e-9);
   EXPECT_NEAR(s.y, 20, 1e-9);
 
@@ -111,7 +110,7 @@ TEST_F(AxisBuilder, TwoPointsEvaluatedResizedCommittedAndReadBack) {
   EXPECT_STREQ(FREC_ask_type(record), "DATUM_AXIS");
   double d[3];
   Direction(record, d);
-  expect_vec(d, up);
+  EXPECT_VEC_NEAR(d, up, 1e-9);
   const auto& stored = Vorn::datum_builder_data(b)->constraint_data;
   EXPECT_NEAR(stored.axis_start[2], s.z - 5, 1e-9);
 
@@ -126,7 +125,7 @@ TEST_F(AxisBuilder, TwoPointsEvaluatedResizedCommittedAndReadBack) {
   ASSERT_EQ(again->commit(&same), 0);
   EXPECT_EQ(same, record);
   Direction(record, d);
-  expect_vec(d, up);
+  EXPECT_VEC_NEAR(d, up, 1e-9);
 }
 
 TEST_F(AxisBuilder, TypedOperationsWriteTheRecord) {
@@ -168,7 +167,7 @@ TEST_F(AxisBuilder, FixedAxisCreatedThenResizedThroughItsBuilder) {
   b->set_fixed_datum_axis(3);
   const auto& r = Vorn::datum_builder_data(b)->constraint_data;
   const double up[3] = {0, 0, 1};
-  expect_vec(r.direction, up);
+  EXPECT_VEC_NEAR(r.direction, up, 1e-9);
   const int before = Records(part);
   FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(b->commit(&record), 0);
@@ -190,8 +189,8 @@ TEST_F(AxisBuilder, FixedAxisCreatedThenResizedThroughItsBuilder) {
   double s[3], e[3];
   DAXIS_ask_end_points(FREC_ask_body_eid_p(record), s, e);
   const double want_s[3] = {p[0], p[1], p[2] - 5}, want_e[3] = {p[0], p[1], p[2] + 20};
-  expect_vec(s, want_s);
-  expect_vec(e, want_e);
+  EXPECT_VEC_NEAR(s, want_s, 1e-9);
+  EXPECT_VEC_NEAR(e, want_e, 1e-9);
   EXPECT_EQ(Records(part), before + 1);
 }
 
@@ -334,7 +333,7 @@ TEST_F(AxisBuilder, HorizontalReferenceAmongTheTargetsDatums) {
   ASSERT_EQ(ABS_DAXIS_create_frec(o, z, &axis), 0);
   EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), up), 0);
   const double unit[3] = {0, 0, 1};
-  expect_vec(up, unit);
+  EXPECT_VEC_NEAR(up, unit, 1e-9);
   EXPECT_EQ(datum_as_horz_ref(static_cast<int>(part), across), 1);
   // A kernel body builds none of the datums.
   const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);

@@ -30,8 +30,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
-
 class AxisBuilderPath : public fixtures::ConstraintBlockPart {
  protected:
   void TearDown() override {
@@ -82,15 +80,15 @@ TEST_F(AxisBuilderPath, SmartCompositeCurveOfASectionFollowsIt) {
   ASSERT_EQ(ES_ask_coordinates_of_line(curve, ends), 0);
   const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40};
   const bool forward = std::abs(ends[0]) < 1e-6;
-  expect_vec(ends, forward ? a : b, 1e-6);
-  expect_vec(ends + 3, forward ? b : a, 1e-6);
+  EXPECT_VEC_NEAR(ends, forward ? a : b, 1e-6);
+  EXPECT_VEC_NEAR(ends + 3, forward ? b : a, 1e-6);
 
   // Moved by hand, evaluation puts it back on the section.
   const double off[6] = {1, 1, 1, 2, 2, 2};
   ASSERT_EQ(ES_edit_line(curve, off), 0);
   ASSERT_EQ(SO_evaluate(curve), 0);
   ASSERT_EQ(ES_ask_coordinates_of_line(curve, ends), 0);
-  expect_vec(ends, forward ? a : b, 1e-6);
+  EXPECT_VEC_NEAR(ends, forward ? a : b, 1e-6);
 }
 
 TEST_F(AxisBuilderPath, RefusalsLeaveNothing) {

@@ -36,7 +36,6 @@ namespace {
 using Vorn::DATUM_AXIS_BUILDER;
 using Vorn::FEATURE_RECORD;
 using Vorn::Math::Point3;
-using fixtures::expect_vec;
 
 // The block is 100 x 60 x 40 with a corner at the origin; a cylinder of
 // radius 10 and height 30 stands on (200, 0, 0).

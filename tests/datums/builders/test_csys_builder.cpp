@@ -72,7 +72,7 @@ TEST_F(CsysBuilder, NewSystemOnTheWorkCoordinateSystemThenMovedByAnEdit) {
   double o[3], m[9];
   b->GetOrigin(o);
   b->GetMatrix(m);
-  fixtures::expect_vec(o, wcs_origin);
+  EXPECT_VEC_NEAR(o, wcs_origin, 1e-9);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], wcs[i], 1e-12) << i;
 
   FEATURE_RECORD* record = nullptr;
@@ -81,7 +81,7 @@ TEST_F(CsysBuilder, NewSystemOnTheWorkCoordinateSystemThenMovedByAnEdit) {
   EXPECT_STREQ(FREC_ask_type(record), "DATUM_CSYS");
   ASSERT_EQ(UPDATE_do_update(), 0);
   Frame(record, o, m);
-  fixtures::expect_vec(o, wcs_origin);
+  EXPECT_VEC_NEAR(o, wcs_origin, 1e-9);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], wcs[i], 1e-9) << i;
 
   // Editing the feature: the builder takes its frame; committing unchanged
@@ -90,7 +90,7 @@ TEST_F(CsysBuilder, NewSystemOnTheWorkCoordinateSystemThenMovedByAnEdit) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->get_frec(), record);
   edit->GetOrigin(o);
-  fixtures::expect_vec(o, wcs_origin);
+  EXPECT_VEC_NEAR(o, wcs_origin, 1e-9);
   const tag_t csys = DATUM_CSYS_ask_csys_tag_of_datum_csys(record);
   FEATURE_RECORD* again = nullptr;
   ASSERT_EQ(edit->commit(&again), 0);
@@ -106,13 +106,13 @@ TEST_F(CsysBuilder, NewSystemOnTheWorkCoordinateSystemThenMovedByAnEdit) {
   EXPECT_EQ(again, record);
   ASSERT_EQ(UPDATE_do_update(), 0);
   Frame(record, o, m);
-  fixtures::expect_vec(o, moved);
+  EXPECT_VEC_NEAR(o, moved, 1e-9);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], kIdentity[i], 1e-9) << i;
   unsigned components[7] = {};
   DATUM_CSYS__ask_feature_components(record, components);
   double p[3];
   ASSERT_EQ(DPLANE_ask_point(components[1], p), 0);
-  fixtures::expect_vec(p, moved);
+  EXPECT_VEC_NEAR(p, moved, 1e-9);
   // The system made for the commit gave the feature's its definition and went.
   EXPECT_EQ(Systems(), systems);
   EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(record), csys);

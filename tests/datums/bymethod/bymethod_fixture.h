@@ -26,7 +26,6 @@ namespace bymethod {
 
 using fixtures::dot;
 using fixtures::expect_plane_entity;
-using fixtures::expect_vec;
 
 class ByMethodTest : public fixtures::MillimetrePart {
  protected:

@@ -744,8 +744,8 @@ TEST_F(CreateByMethod, AxesBySubtype) {
     ASSERT_EQ(DAXIS_ask_end_points(axis, s, e), 0);
     const double d[3] = {s[0] - c.start[0], s[1] - c.start[1], s[2] - c.start[2]};
     const bool forward = dot(d, d) < 1e-12;
-    expect_vec(s, forward ? c.start : c.end);
-    expect_vec(e, forward ? c.end : c.start);
+    EXPECT_VEC_NEAR(s, forward ? c.start : c.end, 1e-9);
+    EXPECT_VEC_NEAR(e, forward ? c.end : c.start, 1e-9);
     EXPECT_TRUE(CM_part_has_datum_axis(nullptr, axis));
 
     // The update puts a moved axis back on its line (the segment is then
@@ -897,7 +897,7 @@ TEST_F(CreateByMethod, ReversedAbsolutePlaneNegatesTheThirdRow) {
   double direction[3];
   ASSERT_EQ(DPLANE_ask_direction(plane, direction), 0);
   const double negated[3] = {-1, 0, 0};
-  expect_vec(direction, negated);
+  EXPECT_VEC_NEAR(direction, negated, 1e-9);
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST_F(Snapshots, TheAxisKeepsTheOldCurveWhenItsParentLosesTheEdge) {
   EXPECT_EQ(CMP_ask_curve_snapshot(OM_ask_object_tag(edge), record, false, -1.0, &error), snapshot);
   EXPECT_EQ(error, 0);
   Ends s = CurveEnds(snapshot);
-  expect_vec(s.start, a, 1e-9);
-  expect_vec(s.end, b, 1e-9);
+  EXPECT_VEC_NEAR(s.start, a, 1e-9);
+  EXPECT_VEC_NEAR(s.end, b, 1e-9);
   const Ends before = AxisEnds(record);
 
   int mark_error = 0;
@@ -110,8 +110,8 @@ TEST_F(Snapshots, TheAxisKeepsTheOldCurveWhenItsParentLosesTheEdge) {
   EXPECT_TRUE(EREF_is_snapshot_alive(edge, record));
   EXPECT_EQ(CMP_ask_curve_snapshot(OM_ask_object_tag(edge), record, false, -1.0, &error), snapshot);
   s = CurveEnds(snapshot);
-  expect_vec(s.start, a, 1e-9);
-  expect_vec(s.end, b, 1e-9);
+  EXPECT_VEC_NEAR(s.start, a, 1e-9);
+  EXPECT_VEC_NEAR(s.end, b, 1e-9);
   // Still along the old edge (its size follows what is left of the part).
   const Ends after = AxisEnds(record);
   for (const double* p : {before.start, before.end, after.start, after.end}) {
@@ -136,8 +136,8 @@ TEST_F(Snapshots, TheAxisKeepsTheOldCurveWhenItsParentLosesTheEdge) {
   EXPECT_TRUE(EREF_is_snapshot_alive(edge, record));
   EXPECT_EQ(EREF_find_curve_snapshot(edge, record), snapshot);
   s = CurveEnds(snapshot);
-  expect_vec(s.start, a, 1e-9);
-  expect_vec(s.end, b, 1e-9);
+  EXPECT_VEC_NEAR(s.start, a, 1e-9);
+  EXPECT_VEC_NEAR(s.end, b, 1e-9);
 }
 
 TEST_F(Snapshots, TheUpdateRefreshesASnapshotFromItsEdgeAndSleepFollowsSuppression) {
@@ -157,16 +157,16 @@ TEST_F(Snapshots, TheUpdateRefreshesASnapshotFromItsEdgeAndSleepFollowsSuppressi
   EXPECT_NEAR(CurveEnds(snapshot).start[2], 45, 1e-9);
   EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 1);
   Ends s = CurveEnds(snapshot);
-  expect_vec(s.start, a, 1e-9);
-  expect_vec(s.end, b, 1e-9);
+  EXPECT_VEC_NEAR(s.start, a, 1e-9);
+  EXPECT_VEC_NEAR(s.end, b, 1e-9);
   // Nothing changed: nothing is written.
   EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 0);
   // A reversed snapshot stays reversed.
   ASSERT_EQ(EREF_reverse_snapshot_curve(edge, record), 0);
   CMP_fix_up_frec_snapshot(record);
   s = CurveEnds(snapshot);
-  expect_vec(s.start, b, 1e-9);
-  expect_vec(s.end, a, 1e-9);
+  EXPECT_VEC_NEAR(s.start, b, 1e-9);
+  EXPECT_VEC_NEAR(s.end, a, 1e-9);
   EXPECT_EQ(CMP_fix_up_frec_snapshot(record), 0);
 
   SUP_set_suppress_frec(record, 1);
@@ -310,8 +310,8 @@ TEST_F(Snapshots, ASnapshotIsReadBackFromThePartFile) {
   EXPECT_TRUE(EREF_is_snapshot_alive(eref, read));
   // The curve as it was stored, reversed.
   const Ends s = CurveEnds(snapshot);
-  expect_vec(s.start, b, 1e-9);
-  expect_vec(s.end, a, 1e-9);
+  EXPECT_VEC_NEAR(s.start, b, 1e-9);
+  EXPECT_VEC_NEAR(s.end, a, 1e-9);
   if (!bodies.empty()) VX_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
 }
 

@@ -150,8 +150,8 @@ TEST_F(UpdateByMethod, AxisSubtypeWithoutACalculationIsRefused) {
   EXPECT_EQ(FREC_ask_error(record), DATUM_ERR_no_method);
   double s[3], e[3];
   ASSERT_EQ(DAXIS_ask_end_points(axis, s, e), 0);
-  expect_vec(s, s0, 0);
-  expect_vec(e, e0, 0);
+  EXPECT_VEC_NEAR(s, s0, 0);
+  EXPECT_VEC_NEAR(e, e0, 0);
 }
 
 TEST_F(UpdateByMethod, CylinderPointUpdateKeepsTheCurrentSide) {

@@ -23,7 +23,6 @@
 namespace plane_lines {
 
 using fixtures::dot;
-using fixtures::expect_vec;
 
 // The plane (origin, normal) is the plane through point with unit normal
 // want, either sense; the normal need not be unit.

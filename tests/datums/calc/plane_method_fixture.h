@@ -21,7 +21,6 @@ namespace plane_tests {
 
 using fixtures::dot;
 using fixtures::expect_frame;
-using fixtures::expect_vec;
 
 // A kernel placement at (x, y, 0) with the standard axes.
 inline fixtures::Placement at_x(double x, double y = 0) {

@@ -62,7 +62,7 @@ TEST_F(DatumAnglePlanes, InitialFrameOfAnEdgeAndAFace) {
   ASSERT_EQ(error, 0);
   // The middle of the edge, not its start; X along the edge, Z the face normal.
   const double middle[3] = {50, 0, 40}, up[3] = {0, 0, 1};
-  expect_vec(origin, middle);
+  EXPECT_VEC_NEAR(origin, middle, 1e-9);
   EXPECT_NEAR(std::fabs(frame[0]), 1.0, 1e-12);
   expect_frame(frame, up);
 }
@@ -99,16 +99,16 @@ TEST_F(DatumAnglePlanes, EdgeAndAxisPlanesTurnByTheAngle) {
     else
       calculate_edg_ang_dplane_data(record, origin, normal, frame, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(origin, origin0);
+    EXPECT_VEC_NEAR(origin, origin0, 1e-9);
     double want[3];
     turned_normal(frame0, c.angle, want);
     if (c.dir_type == 2)
       for (double& w : want) w = -w;
-    expect_vec(normal, want);
+    EXPECT_VEC_NEAR(normal, want, 1e-9);
     expect_frame(frame, normal);
     // The plane always contains the edge.
     EXPECT_NEAR(dot(normal, frame0), 0.0, 1e-12);
-    if (c.dir_type == 1) expect_vec(frame, frame0);  // X stays on the line
+    if (c.dir_type == 1) { EXPECT_VEC_NEAR(frame, frame0, 1e-9); }  // X stays on the line
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(DatumAnglePlanes, StraightSplineEdgeIsALine) {
     EXPECT_EQ(error, 0);
     EXPECT_NEAR(origin[2], 0, 1e-9);
     const double mid[3] = {(A[0] + B[0]) * 500, (A[1] + B[1]) * 500, (A[2] + B[2]) * 500};
-    expect_vec(origin, mid, 1e-6);
+    EXPECT_VEC_NEAR(origin, mid, 1e-6);
   }
   VX_MEMORY_free(edges);
   EXPECT_GT(checked, 0) << "the sheet has no free-form edge";
@@ -244,8 +244,8 @@ TEST_F(DatumAnglePlanes, CylinderAngleCreationAndUpdate) {
     turned_normal(frame0, 30, want);
     if (dir_type == 2)
       for (double& w : want) w = -w;
-    expect_vec(origin, origin0);
-    expect_vec(normal, want);
+    EXPECT_VEC_NEAR(origin, origin0, 1e-9);
+    EXPECT_VEC_NEAR(normal, want, 1e-9);
     expect_frame(frame, normal);  // rebuilt around the normal in both cases
   }
 
@@ -275,9 +275,9 @@ TEST_F(DatumAnglePlanes, CylinderAngleCreationAndUpdate) {
     calculate_cyl_ang_dplane_data(r.record, 2, origin, normal, frame, &error);
     ASSERT_EQ(error, 0);
     if (u.keeps_current)
-      expect_vec(normal, current + 6);
+      EXPECT_VEC_NEAR(normal, current + 6, 1e-9);
     else
-      expect_vec(normal, want);
+      EXPECT_VEC_NEAR(normal, want, 1e-9);
   }
 }
 

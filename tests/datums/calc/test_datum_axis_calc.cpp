@@ -30,8 +30,6 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-using fixtures::expect_vec;
-
 
 class DatumAxisCalc : public fixtures::MillimetrePart {
  protected:
@@ -119,13 +117,13 @@ TEST_F(DatumAxisCalc, ThroughTwoPoints) {
   calculate_2po_daxis_data(TwoPointAxis(front, 2, back, 2, 1), start, end, &error);
   ASSERT_EQ(error, 0);
   const double a[3] = {50, 0, 40}, b[3] = {50, 60, 40};
-  expect_vec(start, a);
-  expect_vec(end, b);
+  EXPECT_VEC_NEAR(start, a, 1e-9);
+  EXPECT_VEC_NEAR(end, b, 1e-9);
 
   calculate_2po_daxis_data(TwoPointAxis(front, 2, back, 2, 2), start, end, &error);
   ASSERT_EQ(error, 0);
-  expect_vec(start, b);
-  expect_vec(end, a);
+  EXPECT_VEC_NEAR(start, b, 1e-9);
+  EXPECT_VEC_NEAR(end, a, 1e-9);
 
   calculate_2po_daxis_data(TwoPointAxis(front, 2, front, 2, 1), start, end, &error);
   EXPECT_EQ(error, 670302);
@@ -162,8 +160,8 @@ TEST_F(DatumAxisCalc, AlongAnEdge) {
   ASSERT_EQ(error, 0);
   // The edge's own ends, in millimetres, in the edge's sense.
   const bool forward = std::fabs(s1[0]) < 1e-9;
-  expect_vec(s1, forward ? p : q);
-  expect_vec(e1, forward ? q : p);
+  EXPECT_VEC_NEAR(s1, forward ? p : q, 1e-9);
+  EXPECT_VEC_NEAR(e1, forward ? q : p, 1e-9);
 
   struct Case {
     int which_end;
@@ -175,8 +173,8 @@ TEST_F(DatumAxisCalc, AlongAnEdge) {
     double s[3], e[3];
     calculate_edg_daxis_data(EdgeAxis(block.edge("top front"), c.which_end, c.dir_type), s, e, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(s, c.swapped ? e1 : s1);
-    expect_vec(e, c.swapped ? s1 : e1);
+    EXPECT_VEC_NEAR(s, c.swapped ? e1 : s1, 1e-9);
+    EXPECT_VEC_NEAR(e, c.swapped ? s1 : e1, 1e-9);
   }
 
   double s[3], e[3];
@@ -198,8 +196,8 @@ TEST_F(DatumAxisCalc, AxisOfACylinder) {
     int error = -1;
     calculate_cyl_daxis_data(CylinderAxis(cyl.face("side"), dir_type), s, e, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(s, want[dir_type - 1].start);
-    expect_vec(e, want[dir_type - 1].end);
+    EXPECT_VEC_NEAR(s, want[dir_type - 1].start, 1e-9);
+    EXPECT_VEC_NEAR(e, want[dir_type - 1].end, 1e-9);
   }
   double s[3], e[3];
   int error = -1;
@@ -231,8 +229,8 @@ TEST_F(DatumAxisCalc, WhereTwoPlanarFacesMeet) {
     int error = -1;
     calculate_2pl_daxis_data(TwoFaceAxis(c.first, c.second, c.dir_type), s, e, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(s, c.want.start);
-    expect_vec(e, c.want.end);
+    EXPECT_VEC_NEAR(s, c.want.start, 1e-9);
+    EXPECT_VEC_NEAR(e, c.want.end, 1e-9);
   }
   double s[3], e[3];
   int error = -1;
@@ -332,11 +330,11 @@ TEST_F(DatumAxisCalc, OnACurve) {
     double s2[3], e2[3];
     DATUM_cal_frenet_daxis_data(axis(type), s2, e2, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(s2, p);
+    EXPECT_VEC_NEAR(s2, p, 1e-9);
     const double sign = type > 3 ? -1.0 : 1.0;
     const double* d = frame[(type - 1) % 3];
     const double want[3] = {p[0] + sign * d[0], p[1] + sign * d[1], p[2] + sign * d[2]};
-    expect_vec(e2, want);
+    EXPECT_VEC_NEAR(e2, want, 1e-9);
   }
   DATUM_cal_frenet_daxis_data(axis(9), p, e, &error);
   EXPECT_EQ(error, 670843);
@@ -352,9 +350,9 @@ TEST_F(DatumAxisCalc, OnACurve) {
   double s7[3], e7[3];
   DATUM_cal_frenet_daxis_data(towards, s7, e7, &error);
   ASSERT_EQ(error, 0);
-  expect_vec(s7, p);
+  EXPECT_VEC_NEAR(s7, p, 1e-9);
   const double inwards[3] = {p[0] + n[0], p[1] + n[1], p[2] + n[2]};
-  expect_vec(e7, inwards);
+  EXPECT_VEC_NEAR(e7, inwards, 1e-9);
 }
 
 TEST_F(DatumAxisCalc, AlongAPlaneFrame) {
@@ -378,10 +376,10 @@ TEST_F(DatumAxisCalc, AlongAPlaneFrame) {
     int error = -1;
     calculate_coord_daxis_data(transform, start, end, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(start, origin);
+    EXPECT_VEC_NEAR(start, origin, 1e-9);
     const double want_end[3] = {origin[0] + dirs[which - 1][0], origin[1] + dirs[which - 1][1],
                                 origin[2] + dirs[which - 1][2]};
-    expect_vec(end, want_end);
+    EXPECT_VEC_NEAR(end, want_end, 1e-9);
   }
 
   double start[3], end[3];

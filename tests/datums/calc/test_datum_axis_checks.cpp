@@ -78,8 +78,6 @@ namespace {
 
 using Vorn::FEATURE_RECORD;
 
-using fixtures::expect_vec;
-
 class DatumAxisChecks : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
@@ -172,7 +170,7 @@ TEST_F(DatumAxisChecks, AxialFacesWithoutFeature) {
     // In millimetres: a point on the placement's axis, the axis direction.
     const double off[3] = {point[0] - on_axis[0], point[1] - on_axis[1], point[2] - on_axis[2]};
     EXPECT_NEAR(std::hypot(off[0], off[2]), 0.0, 1e-9);
-    expect_vec(direction, along_y);
+    EXPECT_VEC_NEAR(direction, along_y, 1e-9);
   }
 }
 
@@ -211,7 +209,7 @@ TEST_F(DatumAxisChecks, FeatureAxisByType) {
     get_feature_axis(record, axis, &has_axis, &failure);
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(has_axis, c.has_axis);
-    if (c.has_axis) expect_vec(axis, c.axis.v);
+    if (c.has_axis) { EXPECT_VEC_NEAR(axis, c.axis.v, 1e-9); }
   }
 }
 
@@ -229,7 +227,7 @@ TEST_F(DatumAxisChecks, FeatureAxisOfInstancesAndFailures) {
   ASSERT_EQ(failure, 0);
   EXPECT_EQ(has_axis, 1);
   const double x[3] = {1, 0, 0};
-  expect_vec(axis, x);
+  EXPECT_VEC_NEAR(axis, x, 1e-9);
 
   FEATURE_RECORD* orphan = Feature("INSTANCE");
   get_feature_axis(orphan, axis, &has_axis, &failure);
@@ -269,7 +267,7 @@ TEST_F(DatumAxisChecks, FaceAxisTakesTheFeatureSense) {
     int failure = -1;
     get_axial_fref_data(&fref, point, direction, &failure);
     ASSERT_EQ(failure, 0);
-    expect_vec(direction, c.want, 1e-12);
+    EXPECT_VEC_NEAR(direction, c.want, 1e-12);
   }
 }
 
@@ -295,7 +293,7 @@ TEST_F(DatumAxisChecks, NonAxialFacesOfSweptRecords) {
     int failure = -1;
     check_cyl_dplane_validity(&fref, point, direction, &failure);
     EXPECT_EQ(failure, c.code);
-    if (c.code == 0) expect_vec(direction, up);
+    if (c.code == 0) { EXPECT_VEC_NEAR(direction, up, 1e-9); }
   }
 }
 

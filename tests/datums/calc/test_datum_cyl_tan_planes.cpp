@@ -104,7 +104,7 @@ TEST_F(DatumCylTanPlanes, TangentPlanesAtCreation) {
     ASSERT_EQ(error, 0);
     EXPECT_NEAR(origin[0], c.x, 1e-9);
     EXPECT_NEAR(origin[1], c.y, 1e-9);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
     expect_frame(frame, normal);
   }
   double origin[3], normal[3], frame[9];
@@ -139,7 +139,7 @@ TEST_F(DatumCylTanPlanes, TangentUpdateKeepsTheSideOfTheCurrentPlane) {
     int error = -1;
     calculate_tan_par_dplane_data(record, 2, origin, normal, frame, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(normal, c.want);
+    EXPECT_VEC_NEAR(normal, c.want, 1e-9);
     EXPECT_GE(dot(normal, current + 6), c.algo == 0 ? 0.0 : -1.0);
   }
 }
@@ -217,7 +217,7 @@ TEST_F(DatumCylTanPlanes, CylinderFamilySignContinuity) {
     else
       calculate_cyl_nor_dplane_data(record, c.kind, origin, normal, frame, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(normal, c.want);
+    EXPECT_VEC_NEAR(normal, c.want, 1e-9);
     expect_frame(frame, normal);
     EXPECT_NEAR(origin[0], 0, 1e-9);
     EXPECT_NEAR(origin[1], 0, 1e-9);
@@ -304,9 +304,9 @@ TEST_F(DatumCylTanPlanes, CylinderDatumPlaneUpdateKeepsItsNormal) {
     int error = -1;
     calculate_cyl_dplane_data(2, r.record, origin, normal, frame, &error);
     ASSERT_EQ(error, 0);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
     expect_frame(frame, normal);
-    if (c.dir_type == 1) expect_vec(frame, c.x);
+    if (c.dir_type == 1) { EXPECT_VEC_NEAR(frame, c.x, 1e-9); }
   }
   // Without a plane entity there is nothing to keep.
   auto r = CylPlane(cyl.face("side"), 0);
@@ -326,7 +326,7 @@ TEST_F(DatumCylTanPlanes, OtherBodyRecomputationAndRevolveNotice) {
                                   &error);
   EXPECT_EQ(error, 0);
   const double zero[3] = {0, 0, 0};
-  expect_vec(normal, zero);
+  EXPECT_VEC_NEAR(normal, zero, 1e-9);
 
   // Tangent plane across bodies: the check's plane.
   FEATURE_RECORD* tan = TanPar(2, 1);

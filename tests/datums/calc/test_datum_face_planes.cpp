@@ -9,8 +9,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
-
 struct AxisFace {
   const char* what;
   bool normal_to_face;
@@ -41,8 +39,8 @@ TEST(DatumFacePlanes, AxisAndPlanarFace) {
       check_axi_par_dplane_validity(point, c.dir, c.face_class, c.face_normal, origin, normal, &failure);
     ASSERT_EQ(failure, c.failure);
     if (failure) continue;
-    expect_vec(origin, point);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(origin, point, 1e-9);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -84,8 +82,8 @@ TEST(DatumFacePlanes, EdgeAndPlanarFace) {
                                     origin, normal, &failure);
     ASSERT_EQ(failure, c.failure);
     if (failure) continue;
-    expect_vec(origin, c.origin);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(origin, c.origin, 1e-9);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -145,10 +143,10 @@ TEST(DatumFacePlanes, TangentCandidates) {
                           normals, &failure);
     ASSERT_EQ(failure, c.failure);
     if (failure) continue;
-    expect_vec(points, c.points);
-    expect_vec(points + 3, c.points + 3);
-    expect_vec(normals, c.normals);
-    expect_vec(normals + 3, c.normals + 3);
+    EXPECT_VEC_NEAR(points, c.points, 1e-9);
+    EXPECT_VEC_NEAR(points + 3, c.points + 3, 1e-9);
+    EXPECT_VEC_NEAR(normals, c.normals, 1e-9);
+    EXPECT_VEC_NEAR(normals + 3, c.normals + 3, 1e-9);
   }
 }
 
@@ -164,15 +162,15 @@ TEST(DatumFacePlanes, FrenetOrientations) {
     SCOPED_TRACE(type);
     double normal[3], m[9], dir[3];
     ASSERT_EQ(DATUM_frenet_plane_orientation(type, t, n, b, normal, m), 0);
-    expect_vec(normal, want_z[type - 1]);
-    expect_vec(m + 6, normal);
+    EXPECT_VEC_NEAR(normal, want_z[type - 1], 1e-9);
+    EXPECT_VEC_NEAR(m + 6, normal, 1e-9);
     EXPECT_NEAR(det3(m), 1.0, 1e-12);  // right-handed
     ASSERT_EQ(DATUM_frenet_axis_direction(type, t, n, b, dir), 0);
-    expect_vec(dir, want_z[type - 1]);
+    EXPECT_VEC_NEAR(dir, want_z[type - 1], 1e-9);
   }
   double normal[3], m[9];
   ASSERT_EQ(DATUM_frenet_plane_orientation(5, t, n, b, normal, m), 0);
-  expect_vec(m, t);  // -N as normal keeps T as X
+  EXPECT_VEC_NEAR(m, t, 1e-9);  // -N as normal keeps T as X
 
   for (int bad : {0, 7, -1, 99}) {
     double untouched[3] = {7, 7, 7};

@@ -24,11 +24,6 @@
 
 namespace {
 
-// Frames of the Frenet tests hold to 1e-12.
-void expect_frenet_vec(const double* got, const double* want, double tol = 1e-12) {
-  fixtures::expect_vec(got, want, tol);
-}
-
 struct FrameCase {
   const char* what;
   double eval[9];  // point, first and second derivative
@@ -60,13 +55,13 @@ TEST(DatumFrenet, FrameOfEvaluation) {
     EXPECT_EQ(DATUM_frenet_frame_from_evaluation(c.eval, c.is_line, c.has_plane ? c.plane_normal : nullptr, o, t,
                                                  n, b, m),
               0);
-    expect_frenet_vec(o, c.eval);
-    expect_frenet_vec(t, c.t);
-    expect_frenet_vec(n, c.n);
-    expect_frenet_vec(b, c.b);
-    expect_frenet_vec(m, n);
-    expect_frenet_vec(m + 3, b);
-    expect_frenet_vec(m + 6, t);
+    EXPECT_VEC_NEAR(o, c.eval, 1e-12);
+    EXPECT_VEC_NEAR(t, c.t, 1e-12);
+    EXPECT_VEC_NEAR(n, c.n, 1e-12);
+    EXPECT_VEC_NEAR(b, c.b, 1e-12);
+    EXPECT_VEC_NEAR(m, n, 1e-12);
+    EXPECT_VEC_NEAR(m + 3, b, 1e-12);
+    EXPECT_VEC_NEAR(m + 6, t, 1e-12);
   }
 }
 
@@ -84,7 +79,7 @@ TEST(DatumFrenet, CurvatureNormalIsNotUnitised) {
   double n[3];
   curve_normal_from_derivatives(n, eval);
   const double want[3] = {1, 0, 0};  // D2 - (18 / 9) D1
-  expect_frenet_vec(n, want);
+  EXPECT_VEC_NEAR(n, want, 1e-12);
 }
 
 }  // namespace
@@ -105,10 +100,10 @@ TEST(DatumFrenet, FrameOnKernelEdgesInPartUnits) {
   EXPECT_NEAR(std::hypot(o[0], o[1]), 20.0, 1e-9);
   EXPECT_NEAR(o[2], 50.0, 1e-9);
   const double to_centre[3] = {-o[0] / 20.0, -o[1] / 20.0, 0.0};
-  expect_frenet_vec(n, to_centre, 1e-9);
+  EXPECT_VEC_NEAR(n, to_centre, 1e-9);
   EXPECT_NEAR(fixtures::dot(t, n), 0.0, 1e-12);
   EXPECT_NEAR(std::fabs(b[2]), 1.0, 1e-9);
-  expect_frenet_vec(m + 6, t);
+  EXPECT_VEC_NEAR(m + 6, t, 1e-12);
 
   const auto block = fixtures::make_block(100.0, 60.0, 40.0);
   const int line = block.edge("top front");
@@ -143,10 +138,10 @@ void expect_frame(const double t[3], const double n[3], const double b[3], const
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(fixtures::dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 1e-12) << i << j;
   double nb[3];
   cross3(m, m + 3, nb);
-  expect_frenet_vec(nb, m + 6, 1e-12);
-  expect_frenet_vec(n, m, 0.0);
-  expect_frenet_vec(b, m + 3, 0.0);
-  expect_frenet_vec(t, m + 6, 0.0);
+  EXPECT_VEC_NEAR(nb, m + 6, 1e-12);
+  EXPECT_VEC_NEAR(n, m, 0.0);
+  EXPECT_VEC_NEAR(b, m + 3, 0.0);
+  EXPECT_VEC_NEAR(t, m + 6, 0.0);
 }
 
 class DatumFrames : public fixtures::MillimetrePart {
@@ -209,7 +204,7 @@ TEST_F(DatumFrames, PlaneFramesOnACircle) {
     EXPECT_NEAR(std::hypot(o[0], o[1]), 20.0, 1e-9);
     EXPECT_NEAR(o[2], 50.0, 1e-9);
     const double to_centre[3] = {-o[0] / 20, -o[1] / 20, 0};
-    expect_frenet_vec(n, to_centre, 1e-9);
+    EXPECT_VEC_NEAR(n, to_centre, 1e-9);
     EXPECT_NEAR(std::fabs(b[2]), 1.0, 1e-9);
   }
 }
@@ -307,7 +302,7 @@ TEST_F(DatumFrames, DirectionTowardsReferences) {
     SCOPED_TRACE(c.what);
     double direction[3] = {9, 9, 9};
     DATUM_ask_proj_from_point(c.point, c.reference, direction, c.record);
-    expect_frenet_vec(direction, c.want);
+    EXPECT_VEC_NEAR(direction, c.want, 1e-12);
   }
 
   double point[3] = {0, 0, 0}, direction[3];
@@ -323,8 +318,8 @@ TEST_F(DatumFrames, OnCurveAxisTowardsAReference) {
                                           &failure);
   ASSERT_EQ(failure, 0);
   const double middle[3] = {50, 0, 40}, across[3] = {0, 60, 0};
-  expect_frenet_vec(point, middle);
-  expect_frenet_vec(direction, across);
+  EXPECT_VEC_NEAR(point, middle, 1e-12);
+  EXPECT_VEC_NEAR(direction, across, 1e-12);
 
   // An axis through the curve point: no direction.
   frenet_daxis_ask_direction_to_reference(AxisOnCurve(edge, "50", tag_of(DatumAxis(50, 0))), point, direction,

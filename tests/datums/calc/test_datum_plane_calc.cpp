@@ -207,16 +207,16 @@ TEST_F(DatumPlaneCalc, ByMethod) {
       EXPECT_NEAR(dot(normal, normal), 1.0, 1e-12);
       expect_frame(frame, normal);
       expect_plane(origin, normal, c.on_plane, plane_normal(c));
-      if (c.origin) expect_vec(origin, c.origin);
+      if (c.origin) { EXPECT_VEC_NEAR(origin, c.origin, 1e-9); }
       if (dir_type == 1) {
-        if (c.normal) expect_vec(normal, c.normal);
+        if (c.normal) { EXPECT_VEC_NEAR(normal, c.normal, 1e-9); }
         for (int i = 0; i < 3; ++i) origin1[i] = origin[i], normal1[i] = normal[i];
         continue;
       }
       // Reversal negates the normal and keeps the origin.
       const double reversed[3] = {-normal1[0], -normal1[1], -normal1[2]};
-      expect_vec(normal, reversed);
-      expect_vec(origin, origin1);
+      EXPECT_VEC_NEAR(normal, reversed, 1e-9);
+      EXPECT_VEC_NEAR(origin, origin1, 1e-9);
     }
   }
 }
@@ -283,8 +283,8 @@ TEST_F(DatumPlaneCalc, ThroughThreePoints) {
     ASSERT_EQ(error, 0);
     const double sign = dir_type == 2 ? -1.0 : 1.0;
     const double want[3] = {sign * want_n[0], sign * want_n[1], sign * want_n[2]};
-    expect_vec(origin, p0);
-    expect_vec(normal, want);
+    EXPECT_VEC_NEAR(origin, p0, 1e-9);
+    EXPECT_VEC_NEAR(normal, want, 1e-9);
     expect_frame(frame, normal);
     // The third point lies on the plane.
     const double d[3] = {p2[0] - origin[0], p2[1] - origin[1], p2[2] - origin[2]};

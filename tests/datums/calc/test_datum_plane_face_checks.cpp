@@ -67,7 +67,7 @@ TEST_F(DatumPlaneFaceChecks, CylinderAxisAndPlanarFace) {
     if (failure) continue;
     EXPECT_NEAR(origin[0], 0, 1e-9);  // on the axis
     EXPECT_NEAR(origin[1], 0, 1e-9);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
   // A planar face has no axis.
   FACE_REFERENCE* top = block.face("top");
@@ -110,8 +110,8 @@ TEST_F(DatumPlaneFaceChecks, PlanesThroughTheAxisOfACylinder) {
   DATUM_chk_one_cyl_dplane_valid(cyl.face("side"), origin, normal, m, &failure);
   ASSERT_EQ(failure, 0);
   const double x[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
-  expect_vec(normal, x);
-  expect_vec(m + 3, axis);
+  EXPECT_VEC_NEAR(normal, x, 1e-9);
+  EXPECT_VEC_NEAR(m + 3, axis, 1e-9);
   expect_frame(m, normal);
   EXPECT_NEAR(origin[0], 0, 1e-9);
   EXPECT_NEAR(origin[1], 0, 1e-9);
@@ -192,7 +192,7 @@ TEST_F(DatumPlaneFaceChecks, ParallelAndNormalTangentsByWhichPlane) {
     if (failure) continue;
     EXPECT_NEAR(origin[0], c.x, 1e-9);
     EXPECT_NEAR(origin[1], c.y, 1e-9);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(DatumPlaneFaceChecks, TangentsOfACone) {
     int failure = -1;
     check_tan_nor_dplane_validity(&r.transform, origin, normal, &failure);
     ASSERT_EQ(failure, 0);
-    expect_vec(normal, want[which - 1]);
+    EXPECT_VEC_NEAR(normal, want[which - 1], 1e-9);
     EXPECT_NEAR(origin[1], which == 1 ? r0 : -r0, 1e-9);
   }
 }
@@ -422,10 +422,10 @@ TEST_F(DatumPlaneFaceChecks, FrenetPlaneByFrenetType) {
     const double* z[6] = {t, n, b, t, n, b};
     const double sign = type > 3 ? -1.0 : 1.0;
     const double want[3] = {sign * z[type - 1][0], sign * z[type - 1][1], sign * z[type - 1][2]};
-    expect_vec(origin, point);
-    expect_vec(normal, want);
-    expect_vec(m + 6, normal);
-    if (type == 5) expect_vec(m, t);  // -N as normal keeps T as X
+    EXPECT_VEC_NEAR(origin, point, 1e-9);
+    EXPECT_VEC_NEAR(normal, want, 1e-9);
+    EXPECT_VEC_NEAR(m + 6, normal, 1e-9);
+    if (type == 5) { EXPECT_VEC_NEAR(m, t, 1e-9); }  // -N as normal keeps T as X
   }
 }
 

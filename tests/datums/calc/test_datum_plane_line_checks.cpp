@@ -61,8 +61,8 @@ TEST_F(DatumPlaneLineChecks, TwoDatumAxes) {
     check_axi_axi_dplane_validity(record, axes, origin, normal, &failure);
     ASSERT_EQ(failure, c.code);
     if (c.code) continue;
-    expect_vec(origin, c.origin);
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(origin, c.origin, 1e-9);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(DatumPlaneLineChecks, AxesOfCylinders) {
   int failure = -1;
   check_axi_cyl_dplane_validity(Record(0, 4), &crossing, &side, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
-  expect_vec(origin, kNowhere);
+  EXPECT_VEC_NEAR(origin, kNowhere, 1e-9);
   expect_plane(origin, normal, kNowhere, kY);
   check_axi_cyl_dplane_validity(nullptr, &along, &side, origin, normal, &failure);
   EXPECT_EQ(failure, 670318);
@@ -138,13 +138,13 @@ TEST_F(DatumPlaneLineChecks, AxisAndPoint) {
   int failure = -1;
   check_axi_poi_dplane_validity(&z_axis, &edge, 2, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
-  expect_vec(origin, kNowhere);
-  expect_vec(normal, kY);
+  EXPECT_VEC_NEAR(origin, kNowhere, 1e-9);
+  EXPECT_VEC_NEAR(normal, kY, 1e-9);
 
   check_axi_poi_dplane_validity(&through_point, &edge, 2, origin, normal, &failure);
   EXPECT_EQ(failure, 670320);
   // The origin is the axis point even then.
-  expect_vec(origin, s2);
+  EXPECT_VEC_NEAR(origin, s2, 1e-9);
   // A code that does not apply to the point reference.
   check_axi_poi_dplane_validity(&z_axis, &edge, 1, origin, normal, &failure);
   EXPECT_NE(failure, 0);
@@ -200,7 +200,7 @@ TEST_F(DatumPlaneLineChecks, EdgeAndPoint) {
     if (c.code) continue;
     expect_plane(origin, normal, c.on_plane, c.normal);
     EXPECT_NEAR(dot(normal, normal), 1.0, 1e-12);
-    if (c.normal == kZ) expect_vec(origin, top_z);
+    if (c.normal == kZ) { EXPECT_VEC_NEAR(origin, top_z, 1e-9); }
   }
 }
 
@@ -251,8 +251,8 @@ TEST_F(DatumPlaneLineChecks, EdgeAndAxis) {
     ASSERT_EQ(failure, c.code);
     if (c.code) continue;
     expect_plane(origin, normal, c.on_plane, c.plane_normal);
-    if (c.origin) expect_vec(origin, c.origin);
-    if (c.normal) expect_vec(normal, c.normal);
+    if (c.origin) { EXPECT_VEC_NEAR(origin, c.origin, 1e-9); }
+    if (c.normal) { EXPECT_VEC_NEAR(normal, c.normal, 1e-9); }
   }
 
   // A datum axis is no edge of a body.
@@ -333,9 +333,9 @@ TEST_F(DatumPlaneLineChecks, TwoEdges) {
   int failure = -1;
   check_edg_edg_dplane_validity(edges, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
-  expect_vec(origin, corner);
+  EXPECT_VEC_NEAR(origin, corner, 1e-9);
   const double minus_y[3] = {0, -1, 0};
-  expect_vec(normal, minus_y);
+  EXPECT_VEC_NEAR(normal, minus_y, 1e-9);
 }
 
 TEST_F(DatumPlaneLineChecks, ThreePoints) {

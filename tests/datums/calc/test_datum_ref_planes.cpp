@@ -9,8 +9,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
-
 class DatumRefPlanes : public fixtures::MillimetrePart {};
 
 TEST_F(DatumRefPlanes, EdgeAndFaceInPartUnits) {
@@ -33,7 +31,7 @@ TEST_F(DatumRefPlanes, EdgeAndFaceInPartUnits) {
   check_edg_par_dplane_validity(&edge, &top, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
   const double up[3] = {0, 0, 1};
-  expect_vec(normal, up);
+  EXPECT_VEC_NEAR(normal, up, 1e-9);
   EXPECT_NEAR(origin[2], 40, 1e-9);
 
   // The top circle of the cylinder is normal to the front face, centred at height 50.
@@ -41,7 +39,7 @@ TEST_F(DatumRefPlanes, EdgeAndFaceInPartUnits) {
   check_edg_nor_dplane_validity(&circle, &front, origin, normal, &failure);
   ASSERT_EQ(failure, 0);
   const double centre[3] = {0, 0, 50};
-  expect_vec(origin, centre);
+  EXPECT_VEC_NEAR(origin, centre, 1e-9);
   EXPECT_NEAR(std::fabs(normal[2]), 1, 1e-9);
   check_edg_par_dplane_validity(&circle, &front, origin, normal, &failure);
   EXPECT_EQ(failure, 670326);
@@ -65,7 +63,7 @@ TEST_F(DatumRefPlanes, AxisAndFace) {
   EXPECT_NEAR(origin[0], 100, 1e-9);
   EXPECT_NEAR(origin[1], 0, 1e-9);
   const double out_front[3] = {0, -1, 0};
-  expect_vec(normal, out_front);
+  EXPECT_VEC_NEAR(normal, out_front, 1e-9);
 
   check_axi_nor_dplane_validity(&axis, &front, origin, normal, &failure);
   ASSERT_EQ(failure, 0);

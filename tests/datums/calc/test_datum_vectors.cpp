@@ -9,11 +9,6 @@
 
 namespace {
 
-// Vectors of these tests hold to 1e-12.
-void expect_exact_vec(const double* got, const double* want, double tol = 1e-12) {
-  fixtures::expect_vec(got, want, tol);
-}
-
 struct ThreePoints {
   double p0[3], p1[3], p2[3];
   int collinear;
@@ -36,10 +31,10 @@ TEST(DatumVectors, NormalOfThreePointsFollowsTheirOrder) {
   double n[3];
   ASSERT_EQ(ask_normal_of_three_points(a, b, c, n), 0);
   const double up[3] = {0, 0, 1};
-  expect_exact_vec(n, up);
+  EXPECT_VEC_NEAR(n, up, 1e-12);
   ASSERT_EQ(ask_normal_of_three_points(a, c, b, n), 0);
   const double down[3] = {0, 0, -1};
-  expect_exact_vec(n, down);
+  EXPECT_VEC_NEAR(n, down, 1e-12);
 
   const double on_line[3] = {500, 0, 7};
   EXPECT_NE(ask_normal_of_three_points(a, b, on_line, n), 0);
@@ -50,19 +45,19 @@ TEST(DatumVectors, Projections) {
   double foot[3];
   project_point_on_line(base, dir, point, foot);
   const double want_foot[3] = {1, 2, 10};
-  expect_exact_vec(foot, want_foot);
+  EXPECT_VEC_NEAR(foot, want_foot, 1e-12);
 
   const double d[3] = {0.6, 0.8, 0}, p[3] = {10, 0, 4};
   project_point_on_line(base, d, p, foot);
   // base + ((p - base).d) d with (p - base).d = 9 * 0.6 - 2 * 0.8 = 3.8
   const double want_slanted[3] = {1 + 3.8 * 0.6, 2 + 3.8 * 0.8, 3};
-  expect_exact_vec(foot, want_slanted);
+  EXPECT_VEC_NEAR(foot, want_slanted, 1e-12);
 
   const double v[3] = {3, 4, 5}, n[3] = {0, 0, 1};
   double out[3];
   project_vector_onto_plane(v, n, out);
   const double want_v[3] = {3, 4, 0};
-  expect_exact_vec(out, want_v);
+  EXPECT_VEC_NEAR(out, want_v, 1e-12);
 }
 
 struct Pair {
@@ -91,8 +86,8 @@ TEST(DatumVectors, NormalPredicatesUnitiseTheirArguments) {
   double a[3] = {0, 3, 4}, b[3] = {10, 0, 0};
   EXPECT_EQ(are_parallel_normals(a, b), 0);
   const double ua[3] = {0, 0.6, 0.8}, ub[3] = {1, 0, 0};
-  expect_exact_vec(a, ua);
-  expect_exact_vec(b, ub);
+  EXPECT_VEC_NEAR(a, ua, 1e-12);
+  EXPECT_VEC_NEAR(b, ub, 1e-12);
   double c[3] = {0, 0, -7}, d[3] = {0, 0, 0.5};
   EXPECT_EQ(are_perpendicular_normals(c, d), 0);
   EXPECT_EQ(c[2], -1.0);
@@ -123,10 +118,10 @@ TEST(DatumVectors, LineOfTwoPlanes) {
     int error = -1;
     calculate_int_2pl_data(1, 4001, 2, 4001, c.p, c.q, c.n, c.m, start, end, dir, c.version, &error);
     ASSERT_EQ(error, 0);
-    expect_exact_vec(start, c.start);
-    expect_exact_vec(dir, c.dir);
+    EXPECT_VEC_NEAR(start, c.start, 1e-12);
+    EXPECT_VEC_NEAR(dir, c.dir, 1e-12);
     const double want_end[3] = {c.start[0] + c.dir[0], c.start[1] + c.dir[1], c.start[2] + c.dir[2]};
-    expect_exact_vec(end, want_end);
+    EXPECT_VEC_NEAR(end, want_end, 1e-12);
   }
 }
 

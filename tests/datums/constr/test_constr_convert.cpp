@@ -61,9 +61,6 @@ class AxisPartConversion : public fixtures::ConstraintBlockPart {
   static void AxisDirection(FEATURE_RECORD* r, double d[3]) {
     ASSERT_EQ(DAXIS_ask_direction(FREC_ask_body_eid_p(r), d), 0);
   }
-  static void ExpectSame(const double a[3], const double b[3]) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
-  }
 };
 
 TEST_F(AxisPartConversion, LineAndEdgeBecomeADirectionAlongTheAxis) {
@@ -102,14 +99,14 @@ TEST_F(AxisPartConversion, LineAndEdgeBecomeADirectionAlongTheAxis) {
     EXPECT_TRUE(SO_is_so(direction)) << "a smart direction on the geometry";
     double v[3];
     ASSERT_EQ(DIRR_ask_direction(direction, v), 0);
-    ExpectSame(v, before);
+    EXPECT_VEC_NEAR(v, before, 1e-9);
     EXPECT_EQ(OM_ask_byte(Parms(record), Vorn::DATUM_PARMS::algo_versionAttId), 2);
     EXPECT_EQ(OM_ask_short(Parms(record), Vorn::DATUM_PARMS::dir_typeAttId), 1);
     // The converted datum still solves to the same axis.
     ASSERT_EQ(UPDATE_do_update(), 0);
     double after[3];
     AxisDirection(record, after);
-    ExpectSame(after, before);
+    EXPECT_VEC_NEAR(after, before, 1e-9);
   }
 }
 
@@ -128,7 +125,7 @@ TEST_F(AxisPartConversion, ConvertedAxisFollowsItsLine) {
   double d[3];
   AxisDirection(record, d);
   const double up[3] = {0, 0, 1};
-  ExpectSame(d, up);
+  EXPECT_VEC_NEAR(d, up, 1e-9);
 }
 
 TEST_F(AxisPartConversion, DeadGeometryLeavesTheDatumAsItWas) {

@@ -132,9 +132,9 @@ TEST_F(ExistingDatums, FixedDatumsAndClassesWithoutConversion) {
   EXPECT_EQ(d.cst_data[1].cst_type, CONSTR_MNGMT_CONSTR_PERPENDICULAR);
   double p[3], v[3];
   ASSERT_EQ(ES_ask_coordinates_of_point(d.cst_data[0].geom_tag, p), 0);
-  fixtures::expect_vec(p, at);
+  EXPECT_VEC_NEAR(p, at, 1e-9);
   ASSERT_EQ(DIRR_ask_direction(d.cst_data[1].geom_tag, v), 0);
-  fixtures::expect_vec(v, frame + 6);
+  EXPECT_VEC_NEAR(v, frame + 6, 1e-9);
 
   // A fixed axis, and a method datum whose transform has no conversion: no constraints.
   EXPECT_EQ(Convert(Make("Vorn::ABS_DAXIS_PARMS"), false).num_geom, 0);

@@ -56,7 +56,6 @@
 namespace {
 
 using Vorn::FEATURE_RECORD;
-using fixtures::expect_vec;
 using solver_tests::Record;
 
 class ConstraintFeatures : public fixtures::ConstraintBlockPart {
@@ -273,7 +272,7 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     double origin[3], normal[3];
     ASSERT_EQ(DPLANE_ask_point(FREC_ask_body_eid_p(record), origin), 0);
     ASSERT_EQ(DPLANE_ask_direction(FREC_ask_body_eid_p(record), normal), 0);
-    expect_vec(normal, want.normal, 1e-9);
+    EXPECT_VEC_NEAR(normal, want.normal, 1e-9);
     double off = 0;
     for (int i = 0; i < 3; ++i) off += (origin[i] - want.origin[i]) * want.normal[i];
     EXPECT_NEAR(off, 0, 1e-9);
@@ -294,13 +293,13 @@ TEST_F(ConstraintFeatures, EveryKindIsCreatedAtTheCurrentVersion) {
     EXPECT_EQ(stored.wb_version, current);
     const solver_tests::Axis got = solver_tests::SolveAxis(&stored, false);
     ASSERT_EQ(got.status, 1);
-    expect_vec(got.start, want.start, 1e-9);
-    expect_vec(got.end, want.end, 1e-9);
+    EXPECT_VEC_NEAR(got.start, want.start, 1e-9);
+    EXPECT_VEC_NEAR(got.end, want.end, 1e-9);
     double direction[3], along[3], length = 0;
     ASSERT_EQ(DAXIS_ask_direction(FREC_ask_body_eid_p(record), direction), 0);
     for (int i = 0; i < 3; ++i) along[i] = want.end[i] - want.start[i], length += along[i] * along[i];
     for (double& a : along) a /= std::sqrt(length);
-    expect_vec(direction, along, 1e-9);
+    EXPECT_VEC_NEAR(direction, along, 1e-9);
   }
   // The entry points from points and a direction, and from a smart plane.
   const tag_t from_points[3] = {Point(10, 10, 10), Point(20, 10, 10), Point(10, 20, 10)};
@@ -457,7 +456,7 @@ TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
   double d[3];
   DAXIS_ask_direction(axis, d);
   const double up[3] = {0, 0, 1};
-  expect_vec(d, up);
+  EXPECT_VEC_NEAR(d, up, 1e-9);
   Vorn::Math::Point3 p{1, 2, 8};
   Vorn::Math::Vector3 dir{0, 0, 1};
   EXPECT_EQ(DATUM_CONSTR_TEST_validate_daxis(OM_ask_object_tag(record), &p, &dir), 0);
@@ -468,7 +467,7 @@ TEST_F(ConstraintFeatures, AxesFromPointsAndTheirDirection) {
   ASSERT_EQ(DATUM_CONSTR_daxis_create_feature(points, 1, true, &flipped, &code), 0);
   DAXIS_ask_direction(FREC_ask_body_eid_p(flipped), d);
   const double down[3] = {0, 0, -1};
-  expect_vec(d, down);
+  EXPECT_VEC_NEAR(d, down, 1e-9);
 }
 
 TEST_F(ConstraintFeatures, FailedCreationFromPointsRollsBack) {

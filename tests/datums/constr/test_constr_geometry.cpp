@@ -20,8 +20,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
-
 TEST(PointTriples, CollinearityAndNormal) {
   struct Case {
     const char* what;
@@ -42,7 +40,7 @@ TEST(PointTriples, CollinearityAndNormal) {
   double n[3];
   EXPECT_EQ(ask_normal_of_three_points(p0, p1, p2, n), 0);
   const double expected[3] = {0, 1, 0};
-  expect_vec(n, expected, 1e-12);
+  EXPECT_VEC_NEAR(n, expected, 1e-12);
   // Collinear points give a degenerate normal and a non-zero status.
   const double q2[3] = {5, 1, 1};
   EXPECT_NE(ask_normal_of_three_points(p0, p1, q2, n), 0);
@@ -101,15 +99,15 @@ TEST_F(LinearGeometry, AxesLinesAndStraightEdgesInPartUnits) {
   Line l = Ask(axis);
   EXPECT_EQ(l.err, 0);
   EXPECT_EQ(l.kind, 3001);
-  expect_vec(l.p1, s);
-  expect_vec(l.p2, e);
+  EXPECT_VEC_NEAR(l.p1, s, 1e-9);
+  EXPECT_VEC_NEAR(l.p2, e, 1e-9);
   const double up[3] = {0, 0, 1};
-  expect_vec(l.d, up);
+  EXPECT_VEC_NEAR(l.d, up, 1e-9);
 
   l = Ask(line);
   EXPECT_EQ(l.err, 0);
   const double along_y[3] = {0, 1, 0};
-  expect_vec(l.d, along_y);
+  EXPECT_VEC_NEAR(l.d, along_y, 1e-9);
   EXPECT_NEAR(std::fabs(l.p2[1] - l.p1[1]), 40, 1e-9);
 
   // The block's top front edge runs along x at y = 0, z = 5, 20 mm long.
@@ -130,17 +128,17 @@ TEST_F(LinearGeometry, RevolvedFaceAxisSpansTheFace) {
   EXPECT_EQ(l.kind, 4002);
   // From the extreme along the surface's axis (+z) to the one against it.
   const double bottom[3] = {10, 0, 0}, top[3] = {10, 0, 30}, down[3] = {0, 0, -1};
-  expect_vec(l.p1, top, 1e-6);
-  expect_vec(l.p2, bottom, 1e-6);
-  expect_vec(l.d, down, 1e-12);
+  EXPECT_VEC_NEAR(l.p1, top, 1e-6);
+  EXPECT_VEC_NEAR(l.p2, bottom, 1e-6);
+  EXPECT_VEC_NEAR(l.d, down, 1e-12);
 
   // The sizing form: start at the extreme along the axis, direction to the end.
   double start[3], end[3], direction[3];
   EXPECT_EQ(DATUM_ask_axis_end_points(side, false, start, end, direction), 0);
-  expect_vec(start, top, 1e-6);
-  expect_vec(end, bottom, 1e-6);
+  EXPECT_VEC_NEAR(start, top, 1e-6);
+  EXPECT_VEC_NEAR(end, bottom, 1e-6);
   const double span[3] = {0, 0, -30};
-  expect_vec(direction, span, 1e-6);
+  EXPECT_VEC_NEAR(direction, span, 1e-6);
 }
 
 TEST_F(LinearGeometry, GeometryWithoutALineGivesItsCode) {

@@ -72,8 +72,8 @@ TEST_F(ConstraintSnapshots, ASnapshotIsMadeOnceAndKeepsTheSenseItWasGiven) {
     EXPECT_EQ(again, snapshot);
     double p1[3], t1[3];
     StartOf(snapshot, p1, t1);
-    fixtures::expect_vec(p1, p0, 1e-9);
-    fixtures::expect_vec(t1, t0, 1e-9);
+    EXPECT_VEC_NEAR(p1, p0, 1e-9);
+    EXPECT_VEC_NEAR(t1, t0, 1e-9);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(ConstraintSnapshots, AnAsleepSnapshotWhoseEdgeIsGoneKeepsItsCurve) {
   EXPECT_EQ(again, snapshot);
   double p1[3], t1[3];
   StartOf(snapshot, p1, t1);
-  fixtures::expect_vec(p1, p0, 1e-9);
+  EXPECT_VEC_NEAR(p1, p0, 1e-9);
   // Nothing could wake it from the edge: it stays as it was, asleep.
   EXPECT_FALSE(EREF_is_snapshot_alive(edge, record));
 }

@@ -37,7 +37,6 @@
 namespace {
 
 using Vorn::FEATURE_RECORD;
-using fixtures::expect_vec;
 using solver_tests::Point;
 
 class PointDirectionDatums : public solver_tests::MillimetreUnitsPart {
@@ -59,18 +58,18 @@ TEST_F(PointDirectionDatums, SmartDirectionsFollowWhatTheyAreMadeOf) {
   double v[3];
   ASSERT_EQ(DIRR_ask_direction(along, v), 0);
   const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0};
-  expect_vec(v, up);
+  EXPECT_VEC_NEAR(v, up, 1e-9);
 
   // The datum axis turns; the direction follows when evaluated.
   const double e2[3] = {10, 0, 0};
   ASSERT_EQ(DAXIS_set_end_points(axis, s, e2), 0);
   ASSERT_EQ(SO_evaluate(along), 0);
   DIRR_ask_direction(along, v);
-  expect_vec(v, x);
+  EXPECT_VEC_NEAR(v, x, 1e-9);
   ASSERT_EQ(DIRR_flip_direction(along), 0);
   DIRR_ask_direction(along, v);
   const double minus_x[3] = {-1, 0, 0};
-  expect_vec(v, minus_x);
+  EXPECT_VEC_NEAR(v, minus_x, 1e-9);
 
   double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const double o[3] = {0, 0, 5};
@@ -78,7 +77,7 @@ TEST_F(PointDirectionDatums, SmartDirectionsFollowWhatTheyAreMadeOf) {
   const tag_t normal = DIRR_create_plane(part, 1, plane, true);
   ASSERT_NE(normal, NULL_TAG);
   DIRR_ask_direction(normal, v);
-  expect_vec(v, down);
+  EXPECT_VEC_NEAR(v, down, 1e-9);
 
   // Nothing linear or planar: no direction, nothing made.
   EXPECT_EQ(DIRR_create_line(part, 1, Point(1, 2, 3), false), NULL_TAG);
@@ -133,7 +132,7 @@ TEST_F(PointDirectionDatums, SmartDirectionsOfObjects) {
   ASSERT_NE(direction, NULL_TAG);
   double v[3];
   DIRR_ask_direction(direction, v);
-  expect_vec(v, z, 1e-9);
+  EXPECT_VEC_NEAR(v, z, 1e-9);
   // No entity: no direction.
   direction = 7;
   CONSTR_MNGMT_get_smart_direction_of_object(NULL_TAG, NULL_TAG, &direction);
@@ -154,8 +153,8 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   ASSERT_EQ(DAXIS_ask_end_points(entity, s, e), 0);
   DAXIS_ask_direction(entity, d);
   const double at[3] = {10, 20, 30}, along_y[3] = {0, 1, 0};
-  expect_vec(s, at, 1e-9);
-  expect_vec(d, along_y, 1e-9);
+  EXPECT_VEC_NEAR(s, at, 1e-9);
+  EXPECT_VEC_NEAR(d, along_y, 1e-9);
 
   tag_t got_point = 0, got_direction = 0;
   DATUM_ask_point_and_direction(record, &got_point, &got_direction);
@@ -175,7 +174,7 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   EXPECT_NEAR(length, 25, 1e-9);
   DAXIS_ask_end_points(entity, s, e);
   const double end25[3] = {10, 45, 30};
-  expect_vec(e, end25, 1e-9);
+  EXPECT_VEC_NEAR(e, end25, 1e-9);
   DATUM_edit_point_dirr_daxis_size(record, 0);
   DATUM_ask_point_dirr_daxis_size(record, &length);
   EXPECT_GT(length, 0);
@@ -200,7 +199,7 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   DAXIS_ask_end_points(entity, s, e);
   const double zero[3] = {0, 0, 0};
-  expect_vec(s, zero, 1e-9);
+  EXPECT_VEC_NEAR(s, zero, 1e-9);
   Vorn::OM::Set* set = OM_create_tag_set();
   tag_t axis_object = 0;
   {
@@ -232,7 +231,7 @@ TEST_F(PointDirectionDatums, AxisFeatureThroughAPointAlongADirection) {
   EXPECT_EQ(got_point, origin);
   EXPECT_EQ(got_direction, direction);
   ASSERT_EQ(DAXIS_ask_end_points(copied, s, e), 0);
-  expect_vec(s, zero, 1e-9);
+  EXPECT_VEC_NEAR(s, zero, 1e-9);
 }
 
 TEST_F(PointDirectionDatums, RefusedInputMakesNothing) {
@@ -270,7 +269,7 @@ TEST_F(PointDirectionDatums, PlaneThroughAPointNormalToADirection) {
   ASSERT_EQ(FMI_invoke_create_body(record, 2, &tool), 0);
   double c[12];
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
-  expect_vec(c + 6, c2, 1e-12);
+  EXPECT_VEC_NEAR(c + 6, c2, 1e-12);
   bool regenerated = false;
   for (const auto& call : DISP_TEST_ask_calls())
     regenerated |= call.name == "DSS_REGEN_regen_object" && call.tags == std::vector<tag_t>{plane};
@@ -283,8 +282,8 @@ TEST_F(PointDirectionDatums, PlaneThroughAPointNormalToADirection) {
   DPLANE_ask_point(plane, o);
   DPLANE_ask_direction(plane, n);
   const double moved[3] = {0, 0, 50}, up[3] = {0, 0, 1};
-  expect_vec(o, moved, 1e-9);
-  expect_vec(n, up, 1e-9);
+  EXPECT_VEC_NEAR(o, moved, 1e-9);
+  EXPECT_VEC_NEAR(n, up, 1e-9);
   DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k + 2], 50, 1e-9) << k;
 

@@ -14,6 +14,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "featurebase/transforms.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/containers.h"
 #include "foundry/om.h"
 #include "kernel_fixtures.h"
@@ -34,6 +35,7 @@
 
 using namespace datum_tests;
 using Vorn::FEATURE_RECORD;
+using Vorn::Math::Point3;
 
 namespace {
 
@@ -45,22 +47,16 @@ const double kTurnShift[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1}
 
 bool Alive(tag_t tag) { return TAG_ask_pointer_of_tag(tag) != nullptr; }
 
-void ExpectPoint(const double* got, double x, double y, double z, const char* what) {
-  EXPECT_NEAR(got[0], x, 1e-9) << what;
-  EXPECT_NEAR(got[1], y, 1e-9) << what;
-  EXPECT_NEAR(got[2], z, 1e-9) << what;
-}
-
 // The plane turned by kTurnShift: X along y, Y along -x, the normal kept.
 void ExpectTurnedFrame(tag_t plane, const char* what) {
   SCOPED_TRACE(what);
   double matrix[9], normal[3];
   DPLANE_ask_matrix(plane, matrix);
   DPLANE_ask_direction(plane, normal);
-  ExpectPoint(matrix, 0, 1, 0, "X row");
-  ExpectPoint(matrix + 3, -1, 0, 0, "Y row");
-  ExpectPoint(matrix + 6, 0, 0, 1, "Z row");
-  ExpectPoint(normal, 0, 0, 1, "normal");
+  EXPECT_VEC_NEAR(matrix, (Point3{0, 1, 0}), 1e-9) << "X row";
+  EXPECT_VEC_NEAR(matrix + 3, (Point3{-1, 0, 0}), 1e-9) << "Y row";
+  EXPECT_VEC_NEAR(matrix + 6, (Point3{0, 0, 1}), 1e-9) << "Z row";
+  EXPECT_VEC_NEAR(normal, (Point3{0, 0, 1}), 1e-9) << "normal";
 }
 
 class DatumLifecycle : public DatumPart {
@@ -177,7 +173,7 @@ TEST_F(DatumLifecycle, CopyBuildsANewEntityOrReusesThePatternOne) {
   EXPECT_NE(copied, sourcePlane);
   double point[3];
   DPLANE_ask_point(copied, point);
-  ExpectPoint(point, 1, 2, 3, "copied plane");
+  EXPECT_VEC_NEAR(point, (Point3{1, 2, 3}), 1e-9) << "copied plane";
   EXPECT_TRUE(static_cast<Vorn::DATUM_PARMS*>(FREC_ask_parms(copy))->ask_resize_during_update());
   EXPECT_TRUE(CM_part_has_datum_plane(nullptr, copied));
 
@@ -216,11 +212,12 @@ TEST_F(DatumLifecycle, CopyWithATransformListMovesByTheClosureMotion) {
   ASSERT_NE(copied, sourcePlane);
   double point[3];
   DPLANE_ask_point(copied, point);
-  ExpectPoint(point, 8, 1, 3, "copy moved");
+  EXPECT_VEC_NEAR(point, (Point3{8, 1, 3}), 1e-9) << "copy moved";
   ExpectTurnedFrame(copied, "copy turned");
-  ExpectPoint(static_cast<Vorn::ABS_DPLANE_PARMS*>(FREC_ask_parms(copy))->point, 8, 1, 3, "copy's parameters");
+  EXPECT_VEC_NEAR(static_cast<Vorn::ABS_DPLANE_PARMS*>(FREC_ask_parms(copy))->point, (Point3{8, 1, 3}), 1e-9)
+      << "copy's parameters";
   DPLANE_ask_point(sourcePlane, point);
-  ExpectPoint(point, 1, 2, 3, "the source stays");
+  EXPECT_VEC_NEAR(point, (Point3{1, 2, 3}), 1e-9) << "the source stays";
 }
 
 TEST_F(DatumLifecycle, CopyFailuresPassThroughUnchanged) {
@@ -297,13 +294,13 @@ TEST_F(DatumLifecycle, DeriveOfAPatternMovesAFixedDatumOntoTheInstanceEntity) {
   EXPECT_EQ(DATUM_derive(source, derived, &closure), 0);
   double point[3];
   DPLANE_ask_point(instancePlane, point);
-  ExpectPoint(point, 100, 100, 100, "ordinary derive");
+  EXPECT_VEC_NEAR(point, (Point3{100, 100, 100}), 1e-9) << "ordinary derive";
 
   Vorn::ModlFeature::SetDerivedOrOutputFeatureOfTQ75Pattern(derived, true);
   EXPECT_EQ(FMI_invoke_derive_as_class(source, OM_ask_object_class(FREC_ask_parms(source)), derived, &closure), 0);
   EXPECT_EQ(FREC_ask_body_eid_p(derived), instancePlane);
   DPLANE_ask_point(instancePlane, point);
-  ExpectPoint(point, 8, 1, 3, "the source plane moved by the motion");
+  EXPECT_VEC_NEAR(point, (Point3{8, 1, 3}), 1e-9) << "the source plane moved by the motion";
   ExpectTurnedFrame(instancePlane, "the source plane turned by the motion");
   EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), instancePlane);
   EXPECT_EQ(ASSO_ask_wb_eid_of_fref(instanceRef), instancePlane);
@@ -327,7 +324,7 @@ TEST_F(DatumLifecycle, DeriveRebindsAReferenceThatPointedElsewhere) {
   EXPECT_EQ(OM_lookup_in_tag_map(closure.TagMap(), FREC_ask_body_eid_p(source)), body);
   double point[3];
   DPLANE_ask_point(body, point);
-  ExpectPoint(point, -90, 100, 100, "the instance keeps its own place and moves");
+  EXPECT_VEC_NEAR(point, (Point3{-90, 100, 100}), 1e-9) << "the instance keeps its own place and moves";
   ExpectTurnedFrame(body, "the instance turned");
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(Alive(stray)) << "the entity the reference left is deleted";
@@ -343,8 +340,8 @@ TEST_F(DatumLifecycle, RepairTurnsACurvelessFrenetAxisFixed) {
   OM_object_t* parms = FREC_ask_parms(record);
   ASSERT_EQ(OM_ask_object_class(parms), Vorn::ABS_DAXIS_PARMS::ThisClassId);
   auto* fixed = static_cast<Vorn::ABS_DAXIS_PARMS*>(parms);
-  ExpectPoint(fixed->origin, 0, 0, 0, "origin");
-  ExpectPoint(fixed->point, 0, 1, 0, "origin plus the unit direction");
+  EXPECT_VEC_NEAR(fixed->origin, (Point3{0, 0, 0}), 1e-9) << "origin";
+  EXPECT_VEC_NEAR(fixed->point, (Point3{0, 1, 0}), 1e-9) << "origin plus the unit direction";
   EXPECT_FALSE(Alive(transform));
 
   // A two-edge plane takes its edges from its transform parameters.

@@ -73,16 +73,16 @@ inline void ExpectAxis(tag_t axis, const double start[3], const double direction
   double s[3], e[3], d[3];
   ASSERT_EQ(DAXIS_ask_end_points(axis, s, e), 0);
   ASSERT_EQ(DAXIS_ask_direction(axis, d), 0);
-  fixtures::expect_vec(s, start);
-  fixtures::expect_vec(d, direction);
+  EXPECT_VEC_NEAR(s, start, 1e-9);
+  EXPECT_VEC_NEAR(d, direction, 1e-9);
 }
 
 inline void ExpectPlane(tag_t plane, const double point[3], const double normal[3]) {
   double p[3], n[3];
   ASSERT_EQ(DPLANE_ask_point(plane, p), 0);
   ASSERT_EQ(DPLANE_ask_direction(plane, n), 0);
-  fixtures::expect_vec(p, point);
-  fixtures::expect_vec(n, normal);
+  EXPECT_VEC_NEAR(p, point, 1e-9);
+  EXPECT_VEC_NEAR(n, normal, 1e-9);
 }
 
 using fixtures::raised_code;

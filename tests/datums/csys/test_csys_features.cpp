@@ -30,7 +30,7 @@ TEST_F(CsysPart, MatrixFeatureHasSevenComponentsOnTheFrame) {
   const double origin[3] = {10, 20, 30}, x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
   double at[3];
   ASSERT_EQ(ES_ask_coordinates_of_point(p->origin, at), 0);
-  fixtures::expect_vec(at, origin);
+  EXPECT_VEC_NEAR(at, origin, 1e-9);
   // Planes XY, YZ, ZX have normals Z, X, Y; axes X, Y, Z carry indices 1 to 3.
   ExpectPlane(p->plane[0], origin, kAlongZ);
   ExpectPlane(p->plane[1], origin, x);
@@ -161,7 +161,7 @@ TEST_F(CsysPart, EditingWithPlainOrOwnSystemsKeepsThePlacement) {
   EXPECT_EQ(p->csys, own);
   double after[3];
   ES_ask_coordinates_of_point(p->origin, after);
-  fixtures::expect_vec(after, before);
+  EXPECT_VEC_NEAR(after, before, 1e-9);
 
   // The feature's own system changes nothing but the scaling.
   EXPECT_EQ(DATUM_CSYS_edit_feature(own, 0, true, 2.5, record), 0);
@@ -209,8 +209,8 @@ TEST_F(CsysPart, AxisDisplaySegmentFollowsTheScaleAndUnits) {
   double start[3], end[3];
   DATUM_CSYS_ask_end_points_of_axis(p->axis[2], start, end);
   const double origin[3] = {10, 20, 30}, tip[3] = {10, 20, 30 + 0.9 * 25.4};
-  fixtures::expect_vec(start, origin);
-  fixtures::expect_vec(end, tip);
+  EXPECT_VEC_NEAR(start, origin, 1e-9);
+  EXPECT_VEC_NEAR(end, tip, 1e-9);
 }
 
 TEST_F(CsysPart, FixedAndMoveableFeatures) {

@@ -66,7 +66,7 @@ TEST_F(CsysPart, UpdateReplacesComponentsFromTheXform) {
   const double origin[3] = {10, 20, 37}, x[3] = {0, 1, 0};
   double at[3];
   ES_ask_coordinates_of_point(p->origin, at);
-  fixtures::expect_vec(at, origin);
+  EXPECT_VEC_NEAR(at, origin, 1e-9);
   ExpectAxis(p->axis[0], origin, x);
   ExpectPlane(p->plane[0], origin, kZ);
   EXPECT_TRUE(Warnings(record).empty());
@@ -77,7 +77,7 @@ TEST_F(CsysPart, UpdateReplacesComponentsFromTheXform) {
   EXPECT_EQ(FMI_invoke_create_body(record, 0, &body), 0);
   EXPECT_TRUE(RM_ask_sleep_state(p->csys));
   ES_ask_coordinates_of_point(p->origin, at);
-  fixtures::expect_vec(at, origin);
+  EXPECT_VEC_NEAR(at, origin, 1e-9);
 }
 
 TEST_F(CsysPart, UpdateWarnsOfAnAsleepReference) {
@@ -109,12 +109,12 @@ TEST_F(CsysPart, MotionMovesTheSystemAndItsComponents) {
     const double origin[3] = {-15, 10, 30}, x[3] = {-1, 0, 0};
     double at[3], csys_origin[3];
     ES_ask_coordinates_of_point(p->origin, at);
-    fixtures::expect_vec(at, origin);
+    EXPECT_VEC_NEAR(at, origin, 1e-9);
     ExpectAxis(p->axis[0], origin, x);
     ExpectPlane(p->plane[1], origin, x);
     if (!row.smart) {
       ES_ask_csys_origin(p->csys, csys_origin);
-      fixtures::expect_vec(csys_origin, origin);
+      EXPECT_VEC_NEAR(csys_origin, origin, 1e-9);
     }
   }
 }
@@ -148,7 +148,7 @@ TEST_F(CsysPart, CopyHasItsOwnSystemComponentsAndReferences) {
   EXPECT_EQ(FMI_invoke_transform_geometry(false, copy, motion), 0);
   double at[3];
   XFORM_ask_point(CSYSTEM_ask_xform(sp->csys), at);
-  fixtures::expect_vec(at, origin);
+  EXPECT_VEC_NEAR(at, origin, 1e-9);
 }
 
 TEST_F(CsysPart, ScaledSystemIsNotCopied) {
@@ -224,7 +224,7 @@ TEST_F(CsysPart, DeleteHighlightAndRepair) {
   double origin[3];
   ES_ask_csys_origin(p->csys, origin);
   const double want[3] = {10, 20, 30};
-  fixtures::expect_vec(origin, want);
+  EXPECT_VEC_NEAR(origin, want, 1e-9);
 
   const tag_t axis = p->axis[0];
   EXPECT_EQ(FMI_invoke_delete(record), 0);
@@ -238,11 +238,11 @@ TEST_F(CsysPart, PointDirectionAndName) {
   int count = -1;
   EXPECT_EQ(FMI_invoke_ask_point(record, point), 0);
   const double origin[3] = {10, 20, 30}, xy[6] = {0, 1, 0, -1, 0, 0};
-  fixtures::expect_vec(point, origin);
+  EXPECT_VEC_NEAR(point, origin, 1e-9);
   EXPECT_EQ(DATUM_CSYS__ask_direction(record, directions, &count), 0);
   EXPECT_EQ(count, 2);
-  fixtures::expect_vec(directions, xy);
-  fixtures::expect_vec(directions + 3, xy + 3);
+  EXPECT_VEC_NEAR(directions, xy, 1e-9);
+  EXPECT_VEC_NEAR(directions + 3, xy + 3, 1e-9);
   OM_set_logical(Parms(record), Vorn::DATUM_CSYS_PARMS::linked_csysAttId, true);
   char* name = nullptr;
   EXPECT_EQ(FMI_invoke_ask_name(record, &name), 0);

@@ -21,8 +21,6 @@
 namespace csys_tests {
 namespace {
 
-using fixtures::expect_vec;
-
 class CsysOffsets : public CsysPart {
  protected:
   // The kTurned system offset by (5, 0, 0) and turned 90 degrees about Z.
@@ -43,7 +41,7 @@ class CsysOffsets : public CsysPart {
     const Vorn::DATUM_CSYS_PARMS* p = Parms(record);
     double o[3];
     ASSERT_EQ(ES_ask_coordinates_of_point(p->origin, o), 0);
-    expect_vec(o, origin);
+    EXPECT_VEC_NEAR(o, origin, 1e-9);
     ExpectAxis(p->axis[0], origin, x);
     ExpectAxis(p->axis[1], origin, y);
     double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
@@ -96,7 +94,7 @@ TEST_F(CsysOffsets, WithoutComponentsOnlyTheSystemIsStored) {
   double o[3];
   ASSERT_EQ(ES_ask_csys_origin(p->csys, o), 0);
   const double origin[3] = {10, 25, 30};
-  expect_vec(o, origin);
+  EXPECT_VEC_NEAR(o, origin, 1e-9);
 }
 
 TEST_F(CsysOffsets, ARefusedReferenceLeavesNothing) {

@@ -55,7 +55,7 @@ TEST_F(CsysOnFace, LiesOnItsFaceAndFollowsItThroughASplit) {
   EXPECT_EQ(on_face->AskBodyOfFrec(), block.kernel.body);
   const std::vector<double> origin = Origin(record);
   const double on_top[3] = {20, 30, 40};
-  fixtures::expect_vec(origin.data(), on_top);
+  EXPECT_VEC_NEAR(origin.data(), on_top, 1e-9);
   // Of the faces a split leaves, the one nearest the origin.
   const int bottom = block.kernel.face("bottom"), right = block.kernel.face("right");
   EXPECT_EQ(on_face->AskUnderAfterSplit(bottom, {bottom, top, right}), top);

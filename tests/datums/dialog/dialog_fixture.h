@@ -25,7 +25,6 @@
 namespace dialog {
 
 using fixtures::dot;
-using fixtures::expect_vec;
 
 // A method table whose every entry is 0 but the one of the two kinds.
 struct Table {

@@ -185,7 +185,7 @@ TEST_F(DialogAxisTest, PickedPointsOfEdgesPlaceATwoPointAxis) {
       Get_point(0, c.mid_point, c.end_point, static_cast<unsigned>(edge), pick, points[k], &values[k], &failure);
       ASSERT_EQ(failure, 0);
       ASSERT_EQ(values[k], c.selector);
-      if (c.selector == DATUM_POINT_mid) expect_vec(points[k], middles[k]);
+      if (c.selector == DATUM_POINT_mid) { EXPECT_VEC_NEAR(points[k], middles[k], 1e-9); }
     }
     const std::size_t before = Records().size();
     int kinds[2] = {1, 1};
@@ -194,8 +194,8 @@ TEST_F(DialogAxisTest, PickedPointsOfEdgesPlaceATwoPointAxis) {
     if (record == nullptr) continue;
     double start[3], end[3];
     ASSERT_EQ(DAXIS_ask_end_points(FREC_ask_body_eid_p(record), start, end), 0);
-    expect_vec(start, points[0]);
-    expect_vec(end, points[1]);
+    EXPECT_VEC_NEAR(start, points[0], 1e-9);
+    EXPECT_VEC_NEAR(end, points[1], 1e-9);
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(GetPointTest, LineEdgeByRequestAndPick) {
     Get_point(0, c.mid_point, c.end_point, static_cast<unsigned>(edge), pick, point, &selector, &failure);
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(selector, c.selector);
-    expect_vec(point, c.point);
+    EXPECT_VEC_NEAR(point, c.point, 1e-9);
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(GetPointTest, EdgesWithoutEndPoints) {
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(selector, c.selector);
     const double untouched[3] = {-1, -1, -1};
-    expect_vec(point, c.gives_pick ? pick : untouched);
+    EXPECT_VEC_NEAR(point, c.gives_pick ? pick : untouched, 1e-9);
   }
 }
 
@@ -90,14 +90,14 @@ TEST_F(GetPointTest, EdgeSeenEndOn) {
   double on_pick[3] = {s[0], s[1], 0};
   Get_point(0, 1, 1, static_cast<unsigned>(vertical), on_pick, point, &selector, &failure);
   EXPECT_EQ(selector, DATUM_POINT_start);
-  expect_vec(point, s);
+  EXPECT_VEC_NEAR(point, s, 1e-9);
   double near_pick[3] = {s[0] + 0.5, s[1], 0};
   Get_point(0, 1, 1, static_cast<unsigned>(vertical), near_pick, point, &selector, &failure);
   EXPECT_EQ(selector, DATUM_POINT_mid) << "0.5 from the start reads as half way";
   double far_pick[3] = {s[0] + 5, s[1], 0};
   Get_point(0, 1, 1, static_cast<unsigned>(vertical), far_pick, point, &selector, &failure);
   EXPECT_EQ(selector, DATUM_POINT_end);
-  expect_vec(point, e);
+  EXPECT_VEC_NEAR(point, e, 1e-9);
 }
 
 TEST_F(GetPointTest, OtherRequestsGiveThePick) {
@@ -108,7 +108,7 @@ TEST_F(GetPointTest, OtherRequestsGiveThePick) {
   Get_point(0, 0, 0, static_cast<unsigned>(edge), pick, point, &selector, &failure);
   EXPECT_EQ(failure, 0);
   EXPECT_EQ(selector, 7);
-  expect_vec(point, pick);
+  EXPECT_VEC_NEAR(point, pick, 1e-9);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(OzReferenceTest, EdgesAsPoints) {
   EXPECT_EQ(mid.kinds[0], 1);
   EXPECT_EQ(mid.states[0], DATUM_POINT_mid);
   const double middle[3] = {50, 0, 40};
-  expect_vec(mid.points, middle);
+  EXPECT_VEC_NEAR(mid.points, middle, 1e-9);
   EXPECT_EQ(mid.request, -1);
   EXPECT_STREQ(mid.text[0], "Through point");
   EXPECT_STREQ(mid.message, "Point Selected");
@@ -209,7 +209,7 @@ TEST_F(OzReferenceTest, EdgesAsPoints) {
   ASSERT_EQ(automatic.count, 1);
   EXPECT_EQ(automatic.kinds[0], 1);
   EXPECT_EQ(automatic.states[0], DATUM_POINT_end);
-  expect_vec(automatic.points, ends + 3);
+  EXPECT_VEC_NEAR(automatic.points, ends + 3, 1e-9);
 
   // A curved edge is no edge selection, and has no mid point.
   const tag_t circle = Entity(cyl.kernel.edge("top circle"));

@@ -103,8 +103,4 @@ Vorn::FEATURE_RECORD* LinkedFeatureTest::ConstraintPlane(tag_t entity) {
   return r;
 }
 
-void ExpectNear3(const double a[3], const double b[3], double tol) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
-
 }  // namespace linkedtest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/vector_checks.h"
 #include "foundry/types.h"
 #include "teardown_check.h"
 
@@ -52,7 +53,5 @@ class LinkedFeatureTest : public LinkedTest {
   // A constraint datum plane feature in the history whose body is entity.
   static Vorn::FEATURE_RECORD* ConstraintPlane(tag_t entity);
 };
-
-void ExpectNear3(const double a[3], const double b[3], double tol = 1e-12);
 
 }  // namespace linkedtest

@@ -62,13 +62,13 @@ TEST_F(LinkLifecycle, LinkFollowsItsSourceAfterAnUpdate) {
   EXPECT_FALSE(directionChanged);
   double p[3];
   DPLANE_ask_point(datum, p);
-  ExpectNear3(p, kOrigin, 0);
+  EXPECT_VEC_NEAR(p, kOrigin, 0);
 
   // The smart-object update recomputes the copy, then the feature applies.
   ASSERT_EQ(SO_update(datum, true), 0);
   EXPECT_EQ(FMI_invoke_apply_feature(r, 1, 0, 0, nullptr), 0);
   DPLANE_ask_point(datum, p);
-  ExpectNear3(p, moved);
+  EXPECT_VEC_NEAR(p, moved, 1e-12);
   EXPECT_FALSE(DATUM_extract_is_source_datum_changed(ParmsOf(r), nullptr, nullptr));
   EXPECT_EQ(DATUM_plane_ask_extracted_source_datum_plane(OM_ask_object_tag(r)), source);
 }

@@ -257,8 +257,8 @@ TEST_F(LinkCore, TransformGeometryMovesTheAxisLink) {
   DAXIS_ask_end_points(datum, s, e);
   // Source ends (0,0,0), (0,0,10); moved by (1,1,1), turned, shifted.
   const double es[3] = {5 - 1, 1, 1}, ee[3] = {5 - 1, 1, 11};
-  ExpectNear3(s, es);
-  ExpectNear3(e, ee);
+  EXPECT_VEC_NEAR(s, es, 1e-12);
+  EXPECT_VEC_NEAR(e, ee, 1e-12);
 
   // A matrix that is no rotation leaves the link as it was.
   const double shear[16] = {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

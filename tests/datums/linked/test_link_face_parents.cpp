@@ -112,16 +112,16 @@ TEST_F(LinkFaceParents, NewFaceOneMovesThePlacedFeature) {
     // The stored system is the new face's, in millimetres.
     double csys[12];
     ASSERT_EQ(rpo_ask_face1_csys(parms, csys), 0);
-    ExpectNear3(csys + 9, raised, 1e-9);
-    ExpectNear3(csys + 6, c.normal, 1e-12);
+    EXPECT_VEC_NEAR(csys + 9, raised, 1e-9);
+    EXPECT_VEC_NEAR(csys + 6, c.normal, 1e-12);
     EXPECT_EQ(static_cast<bool>(parms->flip), c.flipAfter) << c.name;
 
     double motion[16], image[3], origin[3];
     ASSERT_EQ(rpo_ask_appended_motions(feature, motion), 1) << c.name;
     Apply(motion, kUp, image);
-    ExpectNear3(image, c.image, 1e-9);
+    EXPECT_VEC_NEAR(image, c.image, 1e-9);
     Apply(motion, kZero, origin);
-    ExpectNear3(origin, raised, 1e-9);
+    EXPECT_VEC_NEAR(origin, raised, 1e-9);
     EXPECT_EQ(rpo_ask_dim_transforms(feature, nullptr), 1) << c.name;
     OM_delete_object(map);
   }
@@ -163,7 +163,7 @@ TEST_F(LinkFaceParents, FeatureWithoutKernelBodyMovesItsSketch) {
     EXPECT_EQ(rpo_ask_appended_motions(placed, nullptr), 0) << c.name;
     if (c.moves) {
       Apply(motion, kZero, origin);
-      ExpectNear3(origin, c.origin, 1e-9);
+      EXPECT_VEC_NEAR(origin, c.origin, 1e-9);
     }
     OM_delete_object(map);
   }

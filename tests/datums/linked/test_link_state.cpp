@@ -251,7 +251,7 @@ TEST_F(LinkState, SourceDatumChangedByTolerance) {
     EXPECT_EQ(d, c.direction) << c.tilt;
     double stored[3];
     DPLANE_ask_point(copy, stored);
-    ExpectNear3(stored, kStateOrigin, 0);
+    EXPECT_VEC_NEAR(stored, kStateOrigin, 0);
     Delete(p);
   }
 }
@@ -265,10 +265,10 @@ TEST_F(LinkState, DatumDataOfAxis) {
   double ro[3], so[3], rd[3], sd[3];
   DATUM_extract_get_datum_data(p, ro, so, rd, sd);
   const double y[3] = {0, 1, 0};
-  ExpectNear3(so, s);
-  ExpectNear3(sd, kZ);
-  ExpectNear3(ro, s2);
-  ExpectNear3(rd, y);
+  EXPECT_VEC_NEAR(so, s, 1e-12);
+  EXPECT_VEC_NEAR(sd, kZ, 1e-12);
+  EXPECT_VEC_NEAR(ro, s2, 1e-12);
+  EXPECT_VEC_NEAR(rd, y, 1e-12);
   Delete(p);
 }
 
@@ -279,7 +279,7 @@ TEST_F(LinkState, MakeDumbKeepsGeometryAndRemembersPositioning) {
   EXPECT_EQ(DPLANE_ask_parms(copy), nullptr);
   double p[3];
   DPLANE_ask_point(copy, p);
-  ExpectNear3(p, kStateOrigin, 0);
+  EXPECT_VEC_NEAR(p, kStateOrigin, 0);
   EXPECT_FALSE(DATUM_extract_is_extract_pilo(live));
   EXPECT_EQ(State(live) & DATUM_EXTRACT_PILO_CACHE, 0u);
 }

@@ -216,7 +216,7 @@ TEST_F(LinkedFeatures, ApplyMotionMovesTheLink) {
   double p[3];
   DPLANE_ask_point(datum, p);
   const double expected[3] = {5 - kOrigin[1], kOrigin[0], kOrigin[2]};
-  ExpectNear3(p, expected);
+  EXPECT_VEC_NEAR(p, expected, 1e-12);
 }
 
 TEST_F(LinkedFeatures, ApplyMotionWithoutLinkFails) {
@@ -229,7 +229,7 @@ TEST_F(LinkedFeatures, ApplyMotionWithoutLinkFails) {
   EXPECT_EQ(ExtractDatumApplyMotion(nullptr, dumb, motion), 674481);
   double p[3];
   DPLANE_ask_point(plain, p);
-  ExpectNear3(p, kOrigin, 0);
+  EXPECT_VEC_NEAR(p, kOrigin, 0);
 }
 
 TEST_F(LinkedFeatures, RepatriateChecksTheClassOfTheCopy) {

@@ -22,8 +22,6 @@ namespace sizingtest {
 
 inline const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-using fixtures::expect_vec;
-
 inline double Dist(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -41,7 +39,7 @@ inline void ExpectRectangle(const double c[12], double along_x, double along_y, 
   EXPECT_NEAR(Dist(c, c + 9), along_y, tol);
   double m[3];
   Centre(c, m);
-  expect_vec(m, centre, tol);
+  EXPECT_VEC_NEAR(m, centre, tol);
 }
 
 inline void Corners(tag_t plane, double c[12]) { ASSERT_EQ(DPLANE_ask_end_points(plane, c, c + 3, c + 6, c + 9), 0); }

@@ -44,8 +44,8 @@ TEST(LineSize, CoversTheBoxAlongTheLineAndIsAtLeastTwoLong) {
     EXPECT_EQ(ifail, 0);
     const double s[3] = {p[0] + k.lo * t[0], p[1] + k.lo * t[1], p[2] + k.lo * t[2]};
     const double e[3] = {p[0] + k.hi * t[0], p[1] + k.hi * t[1], p[2] + k.hi * t[2]};
-    expect_vec(seg, s, 1e-12);
-    expect_vec(seg + 3, e, 1e-12);
+    EXPECT_VEC_NEAR(seg, s, 1e-12);
+    EXPECT_VEC_NEAR(seg + 3, e, 1e-12);
   }
 }
 
@@ -66,15 +66,15 @@ TEST_F(AxisSizing, AxisWithoutFeatureIsAStrokeFromItsPoint) {
   double seg[6];
   get_datum_axis_size(&tag, seg, false);
   const double end[3] = {1, 2, 3 + 25.4};
-  expect_vec(seg, s);
-  expect_vec(seg + 3, end);
+  EXPECT_VEC_NEAR(seg, s, 1e-9);
+  EXPECT_VEC_NEAR(seg + 3, end, 1e-9);
 
   // Through the display: stored, located at its start and shown.
   display_datum_axis(&tag, true);
   double a[3], b[3];
   ASSERT_EQ(DAXIS_ask_end_points(axis, a, b), 0);
-  expect_vec(a, s);
-  expect_vec(b, end);
+  EXPECT_VEC_NEAR(a, s, 1e-9);
+  EXPECT_VEC_NEAR(b, end, 1e-9);
   EXPECT_TRUE(DISP_TEST_is_shown(axis));
 
   // Tag 0 is left alone.
@@ -109,9 +109,9 @@ TEST_F(AxisSizing, FeatureAxisIsAStrokeWhenNewerAndSized) {
     unsigned tag = axis;
     double seg[6];
     get_datum_axis_size(&tag, seg, k.force);
-    expect_vec(seg, s);
+    EXPECT_VEC_NEAR(seg, s, 1e-9);
     const double stroke_end[3] = {10, 0, -25.4};
-    expect_vec(seg + 3, k.stroke ? stroke_end : e);
+    EXPECT_VEC_NEAR(seg + 3, k.stroke ? stroke_end : e, 1e-9);
   }
   // An older relative axis is sized against the model: without bodies or a
   // display the reference cube (half side h), 1.3 times its side about the
@@ -125,8 +125,8 @@ TEST_F(AxisSizing, FeatureAxisIsAStrokeWhenNewerAndSized) {
   get_datum_axis_size(&tag, seg, true);
   const double h = 2.0 / 3.0 * std::sqrt(3.0) / std::sqrt(2.0) * 0.415;
   const double older_start[3] = {10, 0, 1.3 * h}, older_end[3] = {10, 0, -1.3 * h};
-  expect_vec(seg, older_start);
-  expect_vec(seg + 3, older_end);
+  EXPECT_VEC_NEAR(seg, older_start, 1e-9);
+  EXPECT_VEC_NEAR(seg + 3, older_end, 1e-9);
 }
 
 class DatumGroups : public SizingTest {
@@ -178,7 +178,7 @@ TEST_F(DatumGroups, SquarePlaneFromTheReferenceProjection) {
     EXPECT_NEAR(Dist(c, c + 9), k.side, 1e-9);
     double m[3];
     for (int i = 0; i < 3; ++i) m[i] = 0.5 * (c[i] + c[6 + i]);
-    expect_vec(m, origin);
+    EXPECT_VEC_NEAR(m, origin, 1e-9);
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(DatumGroups, PathDatumAxesFollowThePlane) {
       if (a == 0) continue;
       double s[3], e[3], t[3];
       ASSERT_EQ(DAXIS_ask_end_points(a, s, e), 0);
-      expect_vec(s, origin);
+      EXPECT_VEC_NEAR(s, origin, 1e-9);
       EXPECT_NEAR(Dist(s, e), expected, 1e-9);
       ASSERT_EQ(DAXIS_ask_direction(a, t), 0);
       EXPECT_NEAR(std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]), 1.0, 1e-12);  // still a coordinate axis
@@ -221,7 +221,7 @@ TEST_F(DatumGroups, IntersectionPointAxesFromThePoint) {
     for (unsigned a : {axes[0], axes[3]}) {
       double s[3], e[3];
       ASSERT_EQ(DAXIS_ask_end_points(a, s, e), 0);
-      expect_vec(s, p);
+      EXPECT_VEC_NEAR(s, p, 1e-9);
       EXPECT_NEAR(Dist(s, e), 9, 1e-9);
       EXPECT_TRUE(DISP_TEST_is_shown(a));
     }
@@ -237,7 +237,7 @@ TEST_F(DatumGroups, IntersectionPointAxesFromThePoint) {
     EXPECT_NEAR(Length(axes[2]), 0.6 * 7, 1e-9);
     double s[3], e[3];
     ASSERT_EQ(DAXIS_ask_end_points(axes[2], s, e), 0);
-    expect_vec(s, p);
+    EXPECT_VEC_NEAR(s, p, 1e-9);
   }
   // No face at all: nothing moves.
   {
@@ -245,7 +245,7 @@ TEST_F(DatumGroups, IntersectionPointAxesFromThePoint) {
     AI_resize_datums(0, point, axes);
     double s[3], e[3];
     ASSERT_EQ(DAXIS_ask_end_points(axes[0], s, e), 0);
-    expect_vec(s, far);
+    EXPECT_VEC_NEAR(s, far, 1e-9);
     EXPECT_NEAR(Dist(s, e), 2, 1e-12);
   }
 }

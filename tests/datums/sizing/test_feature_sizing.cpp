@@ -236,7 +236,7 @@ TEST_F(FeatureSizing, NewerConstraintPlaneResizesItsStoredCornersOnlyWhenForced)
   get_datum_plane_size(&tag, c, false);
   double m[3];
   Centre(c, m);
-  expect_vec(m, off);
+  EXPECT_VEC_NEAR(m, off, 1e-9);
   // Forced: the plane's resize, over the block.
   get_datum_plane_size(&tag, c, true);
   ExpectRectangle(c, 22, 33, over);
@@ -274,7 +274,7 @@ TEST_F(FeatureSizing, FreeStandingConstraintGeometry) {
   // 10 by 1 with the margin is 12 by 1.2, made no thinner than 1:4.
   const double middle[3] = {5, 0.5, 0};
   ExpectRectangle(c, 12, 3, middle);
-  expect_vec(data.root_point, middle);
+  EXPECT_VEC_NEAR(data.root_point, middle, 1e-9);
 }
 
 TEST_F(FeatureSizing, SmallWireInALargeModelGetsAFifthOfTheReference) {
@@ -369,7 +369,7 @@ TEST_F(FeatureSizing, PlaneOnADatumPlaneCopiesItsRectangle) {
   Corners(Body(q), e);
   for (int k = 0; k < 4; ++k) {
     const double expected[3] = {e[3 * k] + 4, e[3 * k + 1], e[3 * k + 2] - 50};
-    expect_vec(c + 3 * k, expected);
+    EXPECT_VEC_NEAR(c + 3 * k, expected, 1e-9);
   }
 }
 
@@ -435,8 +435,8 @@ TEST_F(FeatureSizing, PlanarFaceReferenceDataInPartUnits) {
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(kind, 4001);
   const double centre[3] = {110, 15, 5}, up[3] = {0, 0, 1};
-  expect_vec(origin, centre, 1e-6);
-  expect_vec(normal, up, 1e-12);
+  EXPECT_VEC_NEAR(origin, centre, 1e-6);
+  EXPECT_VEC_NEAR(normal, up, 1e-12);
   void* none = nullptr;
   get_dplane_fref_data(&none, origin, normal, &kind, &ifail);
   EXPECT_EQ(ifail, 674604);
@@ -497,8 +497,8 @@ TEST_F(FeatureSizing, ConstraintAxisFromItsPoints) {
     unsigned tag = Body(record);
     double seg[6];
     get_datum_axis_size(&tag, seg, true);
-    expect_vec(seg, k.start);
-    expect_vec(seg + 3, k.end);
+    EXPECT_VEC_NEAR(seg, k.start, 1e-9);
+    EXPECT_VEC_NEAR(seg + 3, k.end, 1e-9);
   }
 }
 
@@ -514,8 +514,8 @@ TEST_F(FeatureSizing, PathDatumAxisIsDrawnFromItsPlane) {
   get_datum_axis_size(&tag, seg, true);
   // 0.6 times the plane's mean side from its origin.
   const double end[3] = {5, 0, 30};
-  expect_vec(seg, origin);
-  expect_vec(seg + 3, end);
+  EXPECT_VEC_NEAR(seg, origin, 1e-9);
+  EXPECT_VEC_NEAR(seg + 3, end, 1e-9);
 }
 
 TEST_F(FeatureSizing, OlderRelativeAxisIsCentredOverItsDatumParents) {
@@ -530,8 +530,8 @@ TEST_F(FeatureSizing, OlderRelativeAxisIsCentredOverItsDatumParents) {
   get_datum_axis_size(&tag, seg, true);
   // The reference box is 10 along the axis: 1.3 times that about the foot (0, 0, 6).
   const double start[3] = {0, 0, -0.5}, end[3] = {0, 0, 12.5};
-  expect_vec(seg, start);
-  expect_vec(seg + 3, end);
+  EXPECT_VEC_NEAR(seg, start, 1e-9);
+  EXPECT_VEC_NEAR(seg + 3, end, 1e-9);
 }
 
 TEST_F(FeatureSizing, RedisplayOfAllDatumsSkipsPlanesWithoutBodies) {

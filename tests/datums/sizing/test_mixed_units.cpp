@@ -54,15 +54,15 @@ TEST_P(MixedUnits, BoxesAreInTheOwnersUnits) {
   const double lo[3] = {0, 0, 0}, hi[3] = {4, 2, 1};
   double box[6] = {0, 0, 0, 0, 0, 0};
   ask_solid_body_box(static_cast<int>(block_.body_entity), box);
-  expect_vec(box, lo);
-  expect_vec(box + 3, hi);
+  EXPECT_VEC_NEAR(box, lo, 1e-9);
+  EXPECT_VEC_NEAR(box + 3, hi, 1e-9);
 
   int count = 0, ifail = -1;
   double bodies[6], diagonal = 0;
   DATUM_ask_bodies_box(record_, &count, bodies, &diagonal, &ifail);
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(count, 1);
-  expect_vec(bodies + 3, hi);
+  EXPECT_VEC_NEAR(bodies + 3, hi, 1e-9);
   EXPECT_NEAR(diagonal, std::sqrt(21.0), 1e-9);
 }
 
@@ -73,8 +73,8 @@ TEST_P(MixedUnits, ReferenceDataAreInTheOwnersUnits) {
   get_dplane_fref_data(&top, origin, normal, &kind, &ifail);
   ASSERT_EQ(ifail, 0);
   const double centre[3] = {2, 1, 1}, up[3] = {0, 0, 1};
-  expect_vec(origin, centre);
-  expect_vec(normal, up);
+  EXPECT_VEC_NEAR(origin, centre, 1e-9);
+  EXPECT_VEC_NEAR(normal, up, 1e-9);
 
   Vorn::Math::Point3 start, end;
   Vorn::Math::Vector3 direction;

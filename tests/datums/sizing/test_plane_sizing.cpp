@@ -25,13 +25,13 @@ TEST(Rectangle, RecentreMovesTheDiagonalMidpointOnly) {
   recentre_rectangle(point, c, out);
   for (int k = 0; k < 4; ++k) {
     const double expected[3] = {c[3 * k] + 8, c[3 * k + 1] - 6, c[3 * k + 2] + 3};
-    expect_vec(out + 3 * k, expected, 1e-12);
+    EXPECT_VEC_NEAR(out + 3 * k, expected, 1e-12);
   }
   // Already centred: unchanged, also in place.
   recentre_rectangle(point, out, out);
   double m[3];
   Centre(out, m);
-  expect_vec(m, point, 1e-12);
+  EXPECT_VEC_NEAR(m, point, 1e-12);
 }
 
 TEST(Rectangle, ResizeKeepsSideDirectionsAndRebuildsACollapsedOne) {
@@ -61,11 +61,11 @@ TEST(Rectangle, ResizeKeepsSideDirectionsAndRebuildsACollapsedOne) {
       u[i] = (out[3 + i] - out[i]) / 10;
       v[i] = (out[9 + i] - out[i]) / 4;
     }
-    expect_vec(u, k.u, 1e-12);
-    expect_vec(v, k.v, 1e-12);
+    EXPECT_VEC_NEAR(u, k.u, 1e-12);
+    EXPECT_VEC_NEAR(v, k.v, 1e-12);
     double m[3];
     Centre(out, m);
-    expect_vec(m, point, 1e-12);
+    EXPECT_VEC_NEAR(m, point, 1e-12);
   }
 }
 
@@ -99,11 +99,11 @@ TEST(PlaneSize, ProjectsTheBoxIntoThePlaneFrame) {
     double m[3];
     Centre(c, m);
     if (k.centred) {
-      expect_vec(m, origin);
+      EXPECT_VEC_NEAR(m, origin, 1e-9);
     } else {
       // In the plane through the origin, over the box's centre.
       const double expected[3] = {20, 30, 5};
-      expect_vec(m, expected);
+      EXPECT_VEC_NEAR(m, expected, 1e-9);
     }
   }
 }
@@ -141,13 +141,13 @@ TEST_F(PlaneSizeInPart, KernelBoxOfTheBodyIsConvertedToPartUnits) {
     std::memcpy(frame, kIdentity, sizeof frame);
     get_plane_size(body, nullptr, 3, frame, origin, 0.0, millimetres, c);
     const double c0[3] = {0, 0, 0}, c2[3] = {40, 60, 0};
-    expect_vec(c, c0);
-    expect_vec(c + 6, c2);
+    EXPECT_VEC_NEAR(c, c0, 1e-9);
+    EXPECT_VEC_NEAR(c + 6, c2, 1e-9);
   }
   double box[6];
   ask_solid_body_box(static_cast<int>(entity), box);
   const double hi[3] = {40, 60, 10};
-  expect_vec(box + 3, hi);
+  EXPECT_VEC_NEAR(box + 3, hi, 1e-9);
   EXPECT_EQ(ask_kernel_tag_of_solid(0), 0);
 }
 
@@ -167,8 +167,8 @@ TEST_F(PlaneSizeInPart, BodiesBoxMergesTheBodiesOfTheWorkPart) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(ifail, 0);
   const double lo[3] = {0, 0, 0}, hi[3] = {40, 50, 10};
-  expect_vec(box, lo);
-  expect_vec(box + 3, hi);
+  EXPECT_VEC_NEAR(box, lo, 1e-9);
+  EXPECT_VEC_NEAR(box + 3, hi, 1e-9);
   EXPECT_NEAR(g, std::sqrt(1600.0 + 2500.0 + 100.0), 1e-9);
   EXPECT_DOUBLE_EQ(diagonal, g);
   // Counting only.
@@ -228,8 +228,8 @@ TEST_F(PlaneSizeInPart, KeepSizeCarriesTheOldRectangleIntoTheNewPlacement) {
     double c[12] = {100, 100, 5, 101, 100, 5, 101, 101, 5, 100, 101, 5};
     keep_dplane_size(plane, c);
     const double c0[3] = {-20, -10, 5}, c2[3] = {20, 10, 5};
-    expect_vec(c, c0);
-    expect_vec(c + 6, c2);
+    EXPECT_VEC_NEAR(c, c0, 1e-9);
+    EXPECT_VEC_NEAR(c + 6, c2, 1e-9);
   }
   // The normal turned to +x: the rectangle turns by 90 degrees about the
   // axis through the origin and keeps 40 by 20.
@@ -241,7 +241,7 @@ TEST_F(PlaneSizeInPart, KeepSizeCarriesTheOldRectangleIntoTheNewPlacement) {
     EXPECT_NEAR(s.along_y, 20, 1e-9);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k], 0, 1e-9) << "corner " << k;
     const double c0[3] = {0, -10, 20};
-    expect_vec(c, c0);
+    EXPECT_VEC_NEAR(c, c0, 1e-9);
   }
 }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::Plane;
 using solver_tests::Record;
 using solver_tests::SolvePlane;
@@ -67,8 +66,8 @@ class SolverChanges : public fixtures::ConstraintBlockPart {
     const Plane p = SolvePlane(&offset, false);
     ASSERT_EQ(p.error, 0);
     const double origin[3] = {50 / unit, 30 / unit, z}, normal[3] = {0, 0, sign};
-    expect_vec(p.origin, origin, 1e-9);
-    expect_vec(p.normal, normal, 1e-12);
+    EXPECT_VEC_NEAR(p.origin, origin, 1e-9);
+    EXPECT_VEC_NEAR(p.normal, normal, 1e-12);
   }
 
   CONSTR_MNGMT_data_t offset;
@@ -114,7 +113,7 @@ TEST_F(SolverChanges, ReferencesCreatedAndDeletedAndRolledBack) {
   const Plane on_made = SolvePlane(&offset, false);
   ASSERT_EQ(on_made.error, 0);
   const double made_origin[3] = {5, 5, 15};
-  expect_vec(on_made.origin, made_origin, 1e-9);
+  EXPECT_VEC_NEAR(on_made.origin, made_origin, 1e-9);
   // Rolled back, the new reference is gone: its tag no longer solves.
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "references"), 0);
   EXPECT_NE(SolvePlane(&offset, false).error, 0);
@@ -182,7 +181,7 @@ TEST_F(SolverChanges, PlaneThroughAnAxisFollowsTheFace) {
     const Plane p = SolvePlane(&axis, false);
     ASSERT_EQ(p.error, 0);
     const double origin[3] = {x, 0, z};
-    expect_vec(p.origin, origin, 1e-9);
+    EXPECT_VEC_NEAR(p.origin, origin, 1e-9);
     EXPECT_NEAR(p.normal[2], 0, 1e-12);
   };
   expect_origin(20, 10);
@@ -251,7 +250,7 @@ TEST_F(SolverChanges, ReadsThatMetAKernelFailureAreMadeAgain) {
     ExpectOffsetAt(45, 1);
     const Plane through_axis = SolvePlane(&axis, false);
     ASSERT_EQ(through_axis.error, 0);
-    expect_vec(through_axis.origin, axis_origin, 1e-9);
+    EXPECT_VEC_NEAR(through_axis.origin, axis_origin, 1e-9);
   }
 }
 

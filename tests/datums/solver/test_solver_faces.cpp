@@ -39,7 +39,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::FaceAngleRecord;
 using solver_tests::Plane;
 using solver_tests::Point;
@@ -126,8 +125,8 @@ TEST_F(SolverFaces, ACollectorDeletedBetweenEvaluationsIsSeen) {
   EXPECT_TRUE(CONSTR_MNGMT_isFaceCollector(collector));
   const Plane after = SolvePlane(&data);
   ASSERT_EQ(after.error, 0);
-  expect_vec(after.origin, before.origin, 1e-12);
-  expect_vec(after.normal, before.normal, 1e-12);
+  EXPECT_VEC_NEAR(after.origin, before.origin, 1e-12);
+  EXPECT_VEC_NEAR(after.normal, before.normal, 1e-12);
 }
 
 TEST_F(SolverFaces, TangentPlaneThroughAPointTakesTheNearestFaceThatAdmitsOne) {
@@ -202,8 +201,8 @@ TEST_F(SolverFaces, AxisLinesOfFaces) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(motion[i], i % 5 == 0 ? 1.0 : 0.0) << c.what;
     double ends[6];
     ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
-    expect_vec(ends, c.start, 1e-6);
-    expect_vec(ends + 3, c.end, 1e-6);
+    EXPECT_VEC_NEAR(ends, c.start, 1e-6);
+    EXPECT_VEC_NEAR(ends + 3, c.end, 1e-6);
     // Only face axes are axis lines; curves and edges leave them out.
     EXPECT_EQ(CONSTR_MNGMT_is_valid_linear_curve(line, nullptr), 2) << c.what;
     EXPECT_FALSE(CONSTR_MNGMT_is_curve_or_edge(line)) << c.what;
@@ -234,7 +233,7 @@ TEST_F(SolverFaces, PlaneThroughAnAxisLineAndItsFace) {
     EXPECT_NEAR(std::fabs(fixtures::dot(p.normal, y)), 1, 1e-9) << version;
     // The axis midpoint, or below 8192 half way to the face's point.
     const double mid[3] = {0, 0, 10}, halfway[3] = {2.5, 0, 5};
-    expect_vec(p.origin, version >= 8192 ? mid : halfway, 1e-6);
+    EXPECT_VEC_NEAR(p.origin, version >= 8192 ? mid : halfway, 1e-6);
   }
 }
 
@@ -265,7 +264,7 @@ TEST_F(SolverFaces, PlaneThroughTheAxisOfAFaceWithoutReference) {
     CONSTR_MNGMT_plane_evaluate(&data, &o, &n, &m, &err);
     ASSERT_EQ(err, 0);
     const double normal[3] = {n.x, n.y, n.z};
-    expect_vec(normal, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -299,12 +298,12 @@ TEST_F(SolverFaces, PointAndDirectionOfAnObject) {
     CONSTR_MNGMT__askObjectData(c.tag, &p, &d, &err, c.planar);
     EXPECT_EQ(err, 0);
     const double got_d[3] = {d.x, d.y, d.z};
-    expect_vec(got_d, c.direction, 1e-9);
+    EXPECT_VEC_NEAR(got_d, c.direction, 1e-9);
     if (c.tag == top) {
       EXPECT_NEAR(p.z, c.point[2], 1e-9);  // some point of the face's plane
     } else {
       const double got_p[3] = {p.x, p.y, p.z};
-      expect_vec(got_p, c.point, 1e-9);
+      EXPECT_VEC_NEAR(got_p, c.point, 1e-9);
     }
   }
   // With no output asked for, only the error is written.
@@ -359,7 +358,7 @@ TEST_F(SolverFaces, HowALineOrAnAxisStandsToAPlane) {
     EXPECT_NEAR(v2.z, 1, 1e-12);
     if (c.a == up && c.method != 18) {
       const double mid[3] = {10, 10, 55}, got[3] = {p.x, p.y, p.z};
-      expect_vec(got, mid, 1e-9);
+      EXPECT_VEC_NEAR(got, mid, 1e-9);
     }
   }
   // Entities read through their references.
@@ -391,7 +390,7 @@ TEST_F(SolverFaces, AxisLineFollowsItsFaceAndRoundTripsThroughThePartFile) {
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
   const double top[3] = {0, 0, 20};
-  expect_vec(ends + 3, top, 1e-6);
+  EXPECT_VEC_NEAR(ends + 3, top, 1e-6);
 
   const std::string path = ::testing::TempDir() + "/axis-line-" + std::to_string(::getpid()) + ".prt";
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
@@ -444,7 +443,7 @@ TEST_F(SolverFaces, AngleToAFaceAboutOneOfItsEdges) {
         FaceAngleRecord(OM_ask_object_tag(block.face(k.face)), OM_ask_object_tag(block.edge(k.edge)), 30, k.attr2);
     const Plane p = SolvePlane(&data, false);
     ASSERT_EQ(p.error, 0);
-    expect_vec(p.normal, k.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.normal, k.normal, 1e-9);
   }
   // A round face is no plane to turn from: its error ends the routine.
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));

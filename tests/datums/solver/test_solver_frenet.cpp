@@ -21,7 +21,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::Plane;
 using solver_tests::SolveFrenet;
 
@@ -51,15 +50,15 @@ TEST_F(SolverFrenet, FramesThatGiveNoNormalAreNotSolved) {
   Plane p = SolveFrenet(&along);
   ASSERT_EQ(p.error, 0);
   const double at[3] = {4, 0, 0}, x[3] = {1, 0, 0};
-  expect_vec(p.origin, at, 1e-9);
-  expect_vec(p.normal, x, 1e-9);
+  EXPECT_VEC_NEAR(p.origin, at, 1e-9);
+  EXPECT_VEC_NEAR(p.normal, x, 1e-9);
   // Type 8 takes the tangent without its part along the direction.
   const double o[3] = {0, 0, 0}, d[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
   CONSTR_MNGMT_data_t by_direction = OnCurve(line, 8, 4, DIRR_create_doubles(part, 1, o, d), CONSTR_MNGMT_GEOM_DIRECTION);
   p = SolveFrenet(&by_direction);
   ASSERT_EQ(p.error, 0);
   const double across[3] = {std::sqrt(0.5), -std::sqrt(0.5), 0};
-  expect_vec(p.normal, across, 1e-9);
+  EXPECT_VEC_NEAR(p.normal, across, 1e-9);
   // Without a direction, or for types that name no direction of the frame,
   // there is no normal: 670309 rather than a zero normal reported as solved.
   for (const int type : {8, 9, 11, 12, 13, 14, 15, 19}) {
@@ -83,8 +82,8 @@ TEST_F(SolverFrenet, NormalToAFaceTakesTheFaceNormalNearest) {
     const Plane p = SolveFrenet(&r);
     ASSERT_EQ(p.error, 0) << at;
     const double origin[3] = {at, 0, 10}, out[3] = {1, 0, 0};
-    expect_vec(p.origin, origin, 1e-9);
-    expect_vec(p.normal, out, 1e-6);
+    EXPECT_VEC_NEAR(p.origin, origin, 1e-9);
+    EXPECT_VEC_NEAR(p.normal, out, 1e-6);
   }
 }
 
@@ -139,7 +138,7 @@ TEST_F(SolverFrenet, TowardsAStraightEdgeTheNormalRunsAlongTheEdge) {
         ASSERT_EQ(p.error, 0);
         const double s = version >= 2048 ? -1 : 1;
         const double expected[3] = {s * c.start_to_end[0], s * c.start_to_end[1], s * c.start_to_end[2]};
-        expect_vec(p.normal, expected, 1e-9);
+        EXPECT_VEC_NEAR(p.normal, expected, 1e-9);
       }
 }
 

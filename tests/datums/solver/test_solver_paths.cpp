@@ -17,7 +17,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::Plane;
 using solver_tests::Point;
 
@@ -104,9 +103,9 @@ TEST_F(SolverPaths, PlaneAtAPositionAlongThePath) {
   Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
   const double at75[3] = {s[0] + 0.75 * (e[0] - s[0]), s[1], s[2]};
-  expect_vec(f.origin, at75, 1e-6);
-  expect_vec(f.normal, along, 1e-9);
-  expect_vec(f.matrix.m + 6, along, 1e-9);
+  EXPECT_VEC_NEAR(f.origin, at75, 1e-6);
+  EXPECT_VEC_NEAR(f.normal, along, 1e-9);
+  EXPECT_VEC_NEAR(f.matrix.m + 6, along, 1e-9);
 
   // An arc length of 40 mm; flipped, the normal and the X row turn over.
   r = Record(path, 1, 40, 0);
@@ -114,9 +113,9 @@ TEST_F(SolverPaths, PlaneAtAPositionAlongThePath) {
   Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
   const double at40[3] = {s[0] + 0.4 * (e[0] - s[0]), s[1], s[2]};
-  expect_vec(g.origin, at40, 1e-6);
+  EXPECT_VEC_NEAR(g.origin, at40, 1e-6);
   const double back[3] = {-along[0], 0, 0};
-  expect_vec(g.normal, back, 1e-9);
+  EXPECT_VEC_NEAR(g.normal, back, 1e-9);
 
   // The percentage range, a hair outside each end, and an unknown subtype.
   struct Case {
@@ -137,21 +136,21 @@ TEST_F(SolverPaths, PlaneThroughAPointOfThePath) {
   CONSTR_MNGMT_data_t r = Record(path, 9, 0, 1, Point(mid[0], mid[1], mid[2]), CONSTR_MNGMT_GEOM_POINT);
   Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
-  expect_vec(f.origin, mid, 1e-6);
+  EXPECT_VEC_NEAR(f.origin, mid, 1e-6);
   EXPECT_NEAR(std::fabs(f.normal[0]), 1, 1e-9);
 
   // Subtype 16 takes the curve's frame at the point: its normal is the principal normal.
   r.cst_data[0].frenet_subtype = 16;
   Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
-  expect_vec(g.origin, mid, 1e-6);
+  EXPECT_VEC_NEAR(g.origin, mid, 1e-6);
   EXPECT_NEAR(g.normal[0], 0, 1e-9);
 
   // A point off the path still has a normal plane through it; one beyond its end has none.
   r = Record(path, 9, 0, 1, Point(30, 30, 90), CONSTR_MNGMT_GEOM_POINT);
   Plane off = Solve(&r);
   ASSERT_EQ(off.error, 0);
-  expect_vec(off.origin, mid, 1e-6);
+  EXPECT_VEC_NEAR(off.origin, mid, 1e-6);
   for (int subtype : {9, 16}) {
     r = Record(path, subtype, 0, 1, Point(250, 30, 90), CONSTR_MNGMT_GEOM_POINT);
     EXPECT_EQ(Solve(&r).error, 670309) << subtype;
@@ -171,7 +170,7 @@ TEST_F(SolverPaths, PlaneOrientedByADirectionOrAboutAnAxis) {
   Plane f = Solve(&r);
   ASSERT_EQ(f.error, 0);
   const double half[3] = {(s[0] + e[0]) / 2, s[1], s[2]};
-  expect_vec(f.origin, half, 1e-6);
+  EXPECT_VEC_NEAR(f.origin, half, 1e-6);
   EXPECT_NEAR(f.normal[2], 0, 1e-9);
 
   // Subtype 12 about a vertical axis through the start: the plane holds the axis.
@@ -179,7 +178,7 @@ TEST_F(SolverPaths, PlaneOrientedByADirectionOrAboutAnAxis) {
   r = Record(path, 12, 50, 1, axis, CONSTR_MNGMT_GEOM_DIRECTION);
   Plane g = Solve(&r);
   ASSERT_EQ(g.error, 0);
-  expect_vec(g.origin, half, 1e-6);
+  EXPECT_VEC_NEAR(g.origin, half, 1e-6);
   const double to_axis[3] = {s[0] - g.origin[0], s[1] - g.origin[1], s[2] - g.origin[2]};
   EXPECT_NEAR(fixtures::dot(g.normal, up), 0, 1e-9);
   EXPECT_NEAR(fixtures::dot(g.normal, to_axis), 0, 1e-6);

@@ -25,7 +25,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::FacePointRecord;
 using solver_tests::Plane;
 using solver_tests::Point;
@@ -58,9 +57,9 @@ TEST_F(SolverPointPlanes, NormalToAFaceAtItsNearestPoint) {
     CONSTR_MNGMT_data_t r = FacePointRecord(c.face, Point(c.at[0], c.at[1], c.at[2]), c.kind, c.attribute, 2048);
     const Plane p = SolvePlane(&r, false);
     ASSERT_EQ(p.error, 0);
-    expect_vec(p.origin, c.origin, 1e-6);
-    expect_vec(p.normal, c.normal, 1e-9);
-    expect_vec(p.matrix.m + 6, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.origin, c.origin, 1e-6);
+    EXPECT_VEC_NEAR(p.normal, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.matrix.m + 6, c.normal, 1e-9);
   }
 }
 
@@ -81,11 +80,11 @@ TEST_F(SolverPointPlanes, OlderPlanesNormalToAFaceFollowItsUDirection) {
     const Plane p = SolvePlane(&r, false);
     ASSERT_EQ(p.error, 0);
     // Attribute 1 puts the plane on the face below 2048, through the point from it.
-    expect_vec(p.origin, version < 2048 ? foot : at, 1e-6);
-    expect_vec(p.normal, n, 1e-9);
-    expect_vec(p.matrix.m + 6, n, 1e-9);
+    EXPECT_VEC_NEAR(p.origin, version < 2048 ? foot : at, 1e-6);
+    EXPECT_VEC_NEAR(p.normal, n, 1e-9);
+    EXPECT_VEC_NEAR(p.matrix.m + 6, n, 1e-9);
     // From 2048 the frame is any one about the normal.
-    if (version < 2048) expect_vec(p.matrix.m, du, 1e-9);
+    if (version < 2048) { EXPECT_VEC_NEAR(p.matrix.m, du, 1e-9); }
   }
 }
 
@@ -100,8 +99,8 @@ TEST_F(SolverPointPlanes, TangentToAPlanarFaceIsRefusedUnlessReadFromAnOlderFeat
   const Plane p = SolvePlane(&r, false);
   ASSERT_EQ(p.error, 0);
   const double foot[3] = {10, 10, 40}, up[3] = {0, 0, 1};
-  expect_vec(p.origin, foot, 1e-6);
-  expect_vec(p.normal, up, 1e-9);
+  EXPECT_VEC_NEAR(p.origin, foot, 1e-6);
+  EXPECT_VEC_NEAR(p.normal, up, 1e-9);
 }
 
 
@@ -160,11 +159,11 @@ TEST_F(SolverPointPlanes, PlaneOfAPlanarCurve) {
     EXPECT_EQ(err, c.error);
     if (c.error != 0) continue;
     const double origin[3] = {o.x, o.y, o.z}, normal[3] = {n.x, n.y, n.z};
-    expect_vec(m.m + 6, normal, 1e-9);
+    EXPECT_VEC_NEAR(m.m + 6, normal, 1e-9);
     if (c.conic) {
-      expect_vec(origin, c.origin, 1e-6);
-      expect_vec(normal, c.normal, 1e-9);
-      if (c.curve == circle) expect_vec(m.m, x, 1e-12);  // reversing keeps the X row
+      EXPECT_VEC_NEAR(origin, c.origin, 1e-6);
+      EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
+      if (c.curve == circle) { EXPECT_VEC_NEAR(m.m, x, 1e-12); }  // reversing keeps the X row
     } else {
       EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-9);
       EXPECT_NEAR(origin[2], 0.0, 1e-6);
@@ -209,11 +208,11 @@ TEST_F(SolverPointPlanes, PlaneHoldingTheNormalLineFromAPoint) {
     const Plane p = SolvePlane(&r, false);
     EXPECT_EQ(p.error, c.error);
     if (c.error != 0) continue;
-    expect_vec(p.origin, c.origin, 1e-6);
-    expect_vec(p.matrix.m, c.x, 1e-6);
-    expect_vec(p.matrix.m + 3, c.y, 1e-6);
+    EXPECT_VEC_NEAR(p.origin, c.origin, 1e-6);
+    EXPECT_VEC_NEAR(p.matrix.m, c.x, 1e-6);
+    EXPECT_VEC_NEAR(p.matrix.m + 3, c.y, 1e-6);
     double z[3] = {c.x[1] * c.y[2] - c.x[2] * c.y[1], c.x[2] * c.y[0] - c.x[0] * c.y[2], c.x[0] * c.y[1] - c.x[1] * c.y[0]};
-    expect_vec(p.normal, z, 1e-6);
+    EXPECT_VEC_NEAR(p.normal, z, 1e-6);
   }
 }
 
@@ -245,10 +244,10 @@ TEST_F(SolverPointPlanes, NormalToACurveThroughAPoint) {
     r.cst_data[1].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
     const Plane p = SolvePlane(&r, false);
     ASSERT_EQ(p.error, 0);
-    expect_vec(p.origin, c.point, 1e-9);
+    EXPECT_VEC_NEAR(p.origin, c.point, 1e-9);
     const double side = c.either_sense && p.normal[1] < 0 ? -1 : 1;
     const double want[3] = {side * c.normal[0], side * c.normal[1], side * c.normal[2]};
-    expect_vec(p.normal, want, 1e-9);
+    EXPECT_VEC_NEAR(p.normal, want, 1e-9);
   }
 }
 
@@ -277,9 +276,9 @@ TEST_F(SolverPointPlanes, PlaneOfACoordinateSystem) {
     r.cst_data[0].cst_type = CONSTR_MNGMT_CONSTR_COINCIDENT;
     const Plane p = SolvePlane(&r, false);
     ASSERT_EQ(p.error, 0);
-    expect_vec(p.origin, c.origin, 1e-9);
-    expect_vec(p.normal, c.normal, 1e-9);
-    expect_vec(p.matrix.m + 6, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.origin, c.origin, 1e-9);
+    EXPECT_VEC_NEAR(p.normal, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.matrix.m + 6, c.normal, 1e-9);
   }
 }
 

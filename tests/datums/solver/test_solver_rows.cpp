@@ -32,7 +32,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::Axis;
 using solver_tests::Plane;
 using solver_tests::Point;
@@ -61,12 +60,12 @@ TEST_F(SolverRows, PointRows) {
   EXPECT_EQ(one.method_type, 23);
   ASSERT_EQ(p.error, 0);
   const double up[3] = {0, 0, 1};
-  expect_vec(p.normal, up);
+  EXPECT_VEC_NEAR(p.normal, up, 1e-9);
   // Attribute 1 turns the plane to the Y axis; 3 is no solution yet.
   one.cst_data[0].cst_attribute = 1;
   p = SolvePlane(&one, false);
   const double y[3] = {0, 1, 0};
-  expect_vec(p.normal, y);
+  EXPECT_VEC_NEAR(p.normal, y, 1e-9);
   one.cst_data[0].cst_attribute = 3;
   p = SolvePlane(&one, false);
   EXPECT_EQ(p.status, 0);
@@ -77,14 +76,14 @@ TEST_F(SolverRows, PointRows) {
   EXPECT_EQ(two.method_type, 24);
   ASSERT_EQ(p.error, 0);
   const double x[3] = {1, 0, 0}, from_a[3] = {1, 2, 3};
-  expect_vec(p.normal, x);
-  expect_vec(p.origin, from_a);
+  EXPECT_VEC_NEAR(p.normal, x, 1e-9);
+  EXPECT_VEC_NEAR(p.origin, from_a, 1e-9);
   // The alternate passes through the second point, looking back.
   two.cst_data[0].cst_attribute = 1;
   p = SolvePlane(&two, false);
   const double minus_x[3] = {-1, 0, 0}, at_b[3] = {11, 2, 3};
-  expect_vec(p.normal, minus_x);
-  expect_vec(p.origin, at_b);
+  EXPECT_VEC_NEAR(p.normal, minus_x, 1e-9);
+  EXPECT_VEC_NEAR(p.origin, at_b, 1e-9);
 
   CONSTR_MNGMT_data_t three = Record({a, b, c});
   p = SolvePlane(&three);
@@ -127,8 +126,8 @@ TEST_F(SolverRows, SmartPointsCarryTheirOwnNormals) {
     CONSTR_MNGMT_data_t one = Record({c.point}, c.version);
     const Plane p = SolvePlane(&one);
     ASSERT_EQ(p.error, 0);
-    expect_vec(p.normal, c.normal.data());
-    expect_vec(p.origin, c.origin.data());
+    EXPECT_VEC_NEAR(p.normal, c.normal.data(), 1e-9);
+    EXPECT_VEC_NEAR(p.origin, c.origin.data(), 1e-9);
     // Points that carry their own normal offer no axis alternates.
     int count = -1;
     CONSTR_MNGMT_data_t alternates[CONSTR_MNGMT_MAX_ALTERNATES];
@@ -167,14 +166,14 @@ TEST_F(SolverRows, OffsetAndCentrePlanesOfABlock) {
   ASSERT_EQ(p.error, 0);
   EXPECT_NEAR(p.origin[2], 45, 1e-9);
   const double up[3] = {0, 0, 1};
-  expect_vec(p.normal, up);
+  EXPECT_VEC_NEAR(p.normal, up, 1e-9);
   // The reverse side lies against the face normal; flip reverses the normal only.
   offset.cst_data[0].cst_attribute = 1;
   offset.flip = true;
   p = SolvePlane(&offset, false);
   EXPECT_NEAR(p.origin[2], 35, 1e-9);
   const double down[3] = {0, 0, -1};
-  expect_vec(p.normal, down);
+  EXPECT_VEC_NEAR(p.normal, down, 1e-9);
   EXPECT_TRUE(offset.flip);
 
   CONSTR_MNGMT_data_t centre = Record({Face("top"), Face("bottom")});
@@ -220,15 +219,15 @@ TEST_F(SolverRows, LinesAndPoints) {
   EXPECT_EQ(on_line.method_type, 28);
   ASSERT_EQ(p.error, 0);
   const double x[3] = {1, 0, 0}, at[3] = {4, 0, 0};
-  expect_vec(p.normal, x);
-  expect_vec(p.origin, at);
+  EXPECT_VEC_NEAR(p.normal, x, 1e-9);
+  EXPECT_VEC_NEAR(p.origin, at, 1e-9);
 
   // The point moves onto the edge; total 0 is the edge's full length.
   const tag_t edge = static_cast<tag_t>(block.kernel.edge("top front"));
   double q[3] = {50, -5, 45}, length = -1, ratio = -1;
   CONSTR_MNGMT__ask_curve_parameter(edge, q, &length, &ratio);
   const double middle[3] = {50, 0, 40};
-  expect_vec(q, middle);
+  EXPECT_VEC_NEAR(q, middle, 1e-9);
   EXPECT_NEAR(length, 50, 1e-6);
   EXPECT_NEAR(ratio, 0.5, 1e-9);
   double end[3] = {50, 0, 40};
@@ -266,15 +265,15 @@ TEST_F(SolverRows, AxisRows) {
   Axis x = SolveAxis(&two);
   ASSERT_EQ(x.error, 0);
   const double pa[3] = {1, 2, 3}, pb[3] = {1, 2, 13};
-  expect_vec(x.start, pa);
-  expect_vec(x.end, pb);
+  EXPECT_VEC_NEAR(x.start, pa, 1e-9);
+  EXPECT_VEC_NEAR(x.end, pb, 1e-9);
   // The first attribute swaps the ends; flip swaps them back.
   two.cst_data[0].cst_attribute = 1;
   x = SolveAxis(&two, false);
-  expect_vec(x.start, pb);
+  EXPECT_VEC_NEAR(x.start, pb, 1e-9);
   two.flip = true;
   x = SolveAxis(&two, false);
-  expect_vec(x.start, pa);
+  EXPECT_VEC_NEAR(x.start, pa, 1e-9);
   CONSTR_MNGMT_data_t close = Record({a, Point(1, 2, 3 + 5e-8)});
   close.num_csts = 0;
   EXPECT_EQ(SolveAxis(&close).error, 670302);
@@ -287,7 +286,7 @@ TEST_F(SolverRows, AxisRows) {
   x = SolveAxis(&along);
   EXPECT_EQ(along.method_type, 26);
   ASSERT_EQ(x.error, 0);
-  expect_vec(x.end, e);
+  EXPECT_VEC_NEAR(x.end, e, 1e-9);
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(5, 20));
   CONSTR_MNGMT_data_t face = Record({OM_ask_object_tag(cyl.face("side"))});
   face.num_csts = 0;
@@ -332,8 +331,8 @@ TEST_F(SolverRows, AnAxisNormalToAFaceWhoseBodyIsGone) {
       const Axis x = SolveAxis(&data);
       ASSERT_EQ(x.error, 0);
       const double start[3] = {10, 0, 5};
-      expect_vec(x.start, start, 1e-9);
-      expect_vec(x.end, ends[i], 1e-9);
+      EXPECT_VEC_NEAR(x.start, start, 1e-9);
+      EXPECT_VEC_NEAR(x.end, ends[i], 1e-9);
       records[i] = data;
     }
   int body = cyl.kernel.body;

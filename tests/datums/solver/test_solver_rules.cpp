@@ -33,7 +33,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::LogSince;
 using solver_tests::Point;
 using solver_tests::Record;
@@ -290,7 +289,7 @@ TEST_F(SolverRules, RelationOfTwoLinearGeometries) {
     if (c.other != cases[4].other) {
       // Both lines are written before they are compared.
       const double along[3] = {1, 0, 0};
-      expect_vec(lines + 6, along, 1e-12);
+      EXPECT_VEC_NEAR(lines + 6, along, 1e-12);
       EXPECT_NE(lines[15], 7.0);
     }
   }

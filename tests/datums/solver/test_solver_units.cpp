@@ -22,7 +22,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
 using solver_tests::FaceAngleRecord;
 using solver_tests::FacePointRecord;
 using solver_tests::Plane;
@@ -88,10 +87,10 @@ TEST_P(SolverUnits, AngleAboutTheStraightEdgeOfARoundFace) {
     EXPECT_EQ(s.error, c.error);
     if (s.error != 0 || c.error != 0) continue;
     const double middle[3] = {10, 0, 10};
-    expect_vec(s.origin, middle);
+    EXPECT_VEC_NEAR(s.origin, middle, 1e-9);
     const double sense = fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
     const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 
@@ -129,8 +128,8 @@ TEST_P(SolverUnits, PlaneThroughAnAxisNormalOrParallelToAFace) {
     data.cst_data[1].cst_type = c.face_kind;
     const Plane s = SolvePlane(&data, false);
     ASSERT_EQ(s.error, 0);
-    expect_vec(s.origin, c.origin);
-    expect_vec(s.normal, c.normal);
+    EXPECT_VEC_NEAR(s.origin, c.origin, 1e-9);
+    EXPECT_VEC_NEAR(s.normal, c.normal, 1e-9);
   }
 }
 
@@ -195,7 +194,7 @@ TEST_P(SolverUnits, PlanesFromFacesAndEdges) {
       if (!std::isnan(c.origin[i])) { EXPECT_NEAR(s.origin[i], c.origin[i], 1e-6) << "origin " << i; }
     const double sense = c.either && fixtures::dot(s.normal, c.normal) < 0 ? -1 : 1;
     const double normal[3] = {sense * s.normal[0], sense * s.normal[1], sense * s.normal[2]};
-    expect_vec(normal, c.normal);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
 }
 

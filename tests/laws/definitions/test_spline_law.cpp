@@ -13,6 +13,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "laws/definitions/law_fixture.h"
@@ -87,11 +88,9 @@ class SplineLaw : public LawPart {
     p[2] = v.z * 1000;
   }
   static void ExpectPoint(FEATURE_RECORD* r, double f, double x, double y, double z) {
-    double p[3];
+    double p[3] = {NAN, NAN, NAN};
     CurvePoint(r, f, p);
-    EXPECT_NEAR(p[0], x, 1e-6);
-    EXPECT_NEAR(p[1], y, 1e-6);
-    EXPECT_NEAR(p[2], z, 1e-6);
+    EXPECT_VEC_NEAR(p, (Vorn::Math::Point3{x, y, z}), 1e-6);
   }
   // Included record whose body entity is a datum plane or axis.
   FEATURE_RECORD* Datum(tag_t entity) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-using fixtures::expect_vec;
-
 class FaceProps : public fixtures::MillimetrePart {
  protected:
   struct Props {
@@ -63,8 +61,8 @@ TEST_F(FaceProps, NearestPointNormalAndRadii) {
     SCOPED_TRACE(c.what);
     const Props p = At(c.face, c.at[0], c.at[1], c.at[2]);
     ASSERT_EQ(p.code, 0);
-    expect_vec(p.point, c.point, 1e-6);
-    expect_vec(p.normal, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(p.point, c.point, 1e-6);
+    EXPECT_VEC_NEAR(p.normal, c.normal, 1e-9);
     EXPECT_NEAR(p.radii[0], c.radii[0], 1e-6);
     EXPECT_NEAR(p.radii[1], c.radii[1], 1e-6);
     // The u derivative lies in the tangent plane.
@@ -125,10 +123,10 @@ TEST_F(FaceProps, NearestPointStaysOnTheFace) {
     double q[3] = {0, 0, 0}, distance = -1, normal[3] = {0, 0, 0};
     ASSERT_EQ(VXP_FACE_closest_point(c.face, p, q, &distance), 0);
     const double want[3] = {c.nearest[0] * 1e-3, c.nearest[1] * 1e-3, c.nearest[2] * 1e-3};
-    expect_vec(q, want, 1e-9);
+    EXPECT_VEC_NEAR(q, want, 1e-9);
     EXPECT_NEAR(distance, std::hypot(p[0] - want[0], p[1] - want[1], p[2] - want[2]), 1e-9);
     ASSERT_EQ(VXP_FACE_evaluate_normal(c.face, p, normal), 0);
-    expect_vec(normal, c.normal, 1e-9);
+    EXPECT_VEC_NEAR(normal, c.normal, 1e-9);
   }
   // A kernel failure in any call gives a code or raises the kernel's error,
   // never another point.
@@ -146,7 +144,7 @@ TEST_F(FaceProps, NearestPointStaysOnTheFace) {
       e.endHandling();
     }
     VXT_fail_call(0, 0);
-    if (code == 0) expect_vec(got, rim_point, 1e-9);
+    if (code == 0) { EXPECT_VEC_NEAR(got, rim_point, 1e-9); }
     if (VXT_call_count() - calls < k) {
       EXPECT_EQ(code, 0);
       break;
@@ -216,7 +214,7 @@ TEST_F(FaceProps, MidFaceNormalIsOnTheFace) {
     ASSERT_EQ(VXP_FACE_closest_point(c.face, point, q, &distance), 0);
     EXPECT_NEAR(distance, 0, 1e-12);
     ASSERT_EQ(VXP_FACE_evaluate_normal(c.face, point, there), 0);
-    expect_vec(normal, there, 1e-12);
+    EXPECT_VEC_NEAR(normal, there, 1e-12);
     EXPECT_NEAR(std::fabs(normal[2]), 1, 1e-12);
     const double r = std::hypot(point[0] * 1e3 - c.centre[0], point[1] * 1e3 - c.centre[1]);
     if (c.rim[1] == 0) {
@@ -247,8 +245,8 @@ TEST_F(FaceProps, MidFaceNormalIsOnTheFace) {
     }
     VXT_fail_call(0, 0);
     if (code == 0) {
-      expect_vec(got, point, 0);
-      expect_vec(n, normal, 0);
+      EXPECT_VEC_NEAR(got, point, 0);
+      EXPECT_VEC_NEAR(n, normal, 0);
     } else if (code != -1) {
       EXPECT_TRUE(code == VXP_ERR_no_face || code == VXP_ERR_no_solution) << code;
     }

@@ -57,7 +57,7 @@ TEST_F(ModUiMaps, SinglePartOccurrenceAnswers) {
   double p[3] = {1, 2, 3};
   OCC_adjust_design_in_context_point(face, p, false);
   const double same[3] = {1, 2, 3};
-  fixtures::expect_vec(p, same);
+  EXPECT_VEC_NEAR(p, same, 1e-9);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "docutil/crv.h"
 #include "docutil/px.h"
 #include "document/es.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "reckon/surface.h"
@@ -21,6 +22,8 @@
 #include "vxengine/vx_types.h"
 
 namespace {
+
+using Vorn::Math::Point3;
 
 class CurveFace : public fixtures::MillimetrePart {
  protected:
@@ -62,12 +65,6 @@ Hit Extended(tag_t curve, tag_t face, const double help[3]) {
   return h;
 }
 
-void ExpectPoint(const Hit& h, double x, double y, double z) {
-  EXPECT_NEAR(h.point[0], x, 1e-7);
-  EXPECT_NEAR(h.point[1], y, 1e-7);
-  EXPECT_NEAR(h.point[2], z, 1e-7);
-}
-
 // The face's surface record at the returned parameters gives the point.
 void ExpectOnFaceAt(tag_t face, const Hit& h) {
   SURF* s = evsrfu_01(face);
@@ -106,7 +103,7 @@ TEST_F(CurveFace, TrimmedPlanarFaceMeetsTheCurveOnlyWithinItsBoundary) {
     EXPECT_EQ(a.code, c.within);
     EXPECT_EQ(b.code, c.extended);
     if (b.code != 0) continue;
-    ExpectPoint(b, 10, 1, 0);
+    EXPECT_VEC_NEAR(b.point, (Point3{10, 1, 0}), 1e-7);
     EXPECT_NEAR(b.t, c.t, 1e-9);
     ExpectOnFaceAt(c.face, b);
   }
@@ -138,7 +135,7 @@ TEST_F(CurveFace, TwoCrossingsOfACurvedFaceAreChosenByTheHelpPoint) {
     for (tag_t face : {static_cast<tag_t>(side), FaceEntity(side)}) {
       const Hit h = c.extended ? Extended(c.line, face, c.help) : Within(c.line, face, c.help);
       ASSERT_EQ(h.code, 0);
-      ExpectPoint(h, c.x, 6, 0);
+      EXPECT_VEC_NEAR(h.point, (Point3{c.x, 6, 0}), 1e-7);
       ExpectOnFaceAt(face, h);
     }
   }
@@ -163,8 +160,8 @@ TEST_F(CurveFace, ArcsExtendToTheirCircleAndPlanesAreUnbounded) {
     const Hit a = Extended(arc, flat, up), b = Extended(arc, flat, down);
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
-    ExpectPoint(a, 3, 4, 0);
-    ExpectPoint(b, 3, -4, 0);
+    EXPECT_VEC_NEAR(a.point, (Point3{3, 4, 0}), 1e-7);
+    EXPECT_VEC_NEAR(b.point, (Point3{3, -4, 0}), 1e-7);
     EXPECT_NEAR(a.t, std::atan2(4.0, 3.0), 1e-9);
     EXPECT_NEAR(b.t, 2 * M_PI - std::atan2(4.0, 3.0), 1e-9);
     EXPECT_NEAR(a.uv[0], 4, 1e-9);  // along the frame's X, the model's y
@@ -173,7 +170,7 @@ TEST_F(CurveFace, ArcsExtendToTheirCircleAndPlanesAreUnbounded) {
   // A line far from the origin reaches the plane across the modelling space.
   const Hit far = Extended(Line(5000, 7, 2, 4000, 7, 2), plane, up);
   ASSERT_EQ(far.code, 0);
-  ExpectPoint(far, 3, 7, 2);
+  EXPECT_VEC_NEAR(far.point, (Point3{3, 7, 2}), 1e-7);
 }
 
 TEST_F(CurveFace, ObjectsThatAreNoCurveOrNoFaceAreRefused) {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/bspline_basis.h"
 #include "numerics/dense.h"
 #include "numerics/layouts.h"
@@ -24,18 +24,18 @@ TEST(VectorCore, OutputsMayBeInputs) {
   double want[3];
   cross(a, b, want);
   cross(a, b, a);
-  expect_vec_near(a, want, 0.0, "cross into a");
+  EXPECT_VEC_NEAR(a, want, 0.0) << "cross into a";
   double c[3] = {1.0, 2.0, 3.0};
   add_scaled(c, 2.0, c, c);
   const double tripled[3] = {3.0, 6.0, 9.0};
-  expect_vec_near(c, tripled, 0.0, "a + 2 a into a");
+  EXPECT_VEC_NEAR(c, tripled, 0.0) << "a + 2 a into a";
 }
 
 TEST(VectorCore, CrossIsPerpendicularAndRightHanded) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   double xy[3];
   cross(x, y, xy);
-  expect_vec_near(xy, z, 0.0);
+  EXPECT_VEC_NEAR(xy, z, 0.0);
   const double a[3] = {0.3, -1.7, 2.2}, b[3] = {4.1, 0.2, -0.9};
   double n[3];
   cross(a, b, n);
@@ -64,7 +64,7 @@ TEST(VectorCore, UnitHonoursTheToleranceAndLeavesTheOutputOnFailure) {
     EXPECT_EQ(unit(c.v, c.tol, out), c.ok) << c.v[0] << " " << c.v[1] << " tol " << c.tol;
     if (!c.ok) {
       const double kept[3] = {7.0, 8.0, 9.0};
-      expect_vec_near(out, kept, 0.0, "untouched");
+      EXPECT_VEC_NEAR(out, kept, 0.0) << "untouched";
       continue;
     }
     EXPECT_NEAR(length(out), 1.0, 1e-15);
@@ -87,7 +87,7 @@ TEST(VectorCore, PointsAndVectorsFollowTheArrayForms) {
   const Vector3 n = cross(d, e);
   double na[3];
   cross(xyz(d), xyz(e), na);
-  expect_vec_near(xyz(n), na, 0.0);
+  EXPECT_VEC_NEAR(xyz(n), na, 0.0);
   EXPECT_EQ(dot(d, n), 0.0);
   Vector3 u = 2.0 * d;
   ASSERT_TRUE(unit(u, 1e-10, &u));
@@ -106,15 +106,15 @@ TEST(OrientationLayout, AppliesRowsAndTheirTranspose) {
   double local[3], want[3];
   o.apply(v, local);
   h100(v, m, want);
-  expect_vec_near(local, want, 0.0, "apply is h100");
+  EXPECT_VEC_NEAR(local, want, 0.0) << "apply is h100";
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(local[i], dot(o.row(i), v), 1e-15);
   double world[3];
   o.apply_transpose(local, world);
-  expect_vec_near(world, v, 1e-14, "the transpose undoes it");
+  EXPECT_VEC_NEAR(world, v, 1e-14) << "the transpose undoes it";
   // In place, and the transposed layout applies the transpose.
   double w[3] = {local[0], local[1], local[2]};
   o.transposed().apply(w, w);
-  expect_vec_near(w, world, 1e-15, "transposed().apply");
+  EXPECT_VEC_NEAR(w, world, 1e-15) << "transposed().apply";
   double raw[9];
   o.store(raw);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(raw[i], m[i]);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/lsfit.h"
 #include "numerics/lsfit_inertia.h"
 
@@ -16,8 +16,8 @@ TEST(PlaneFit, PlanarAndNoisyPointsAndDegenerateSets) {
   LSFIT_plane_to_points(square, 4, c, n, &status, dev);
   ASSERT_EQ(status, 0);
   const double cw[3] = {2, 2, 2}, z[3] = {0, 0, 1};
-  expect_vec_near(c, cw, 1e-15);
-  expect_vec_near(n, z, 1e-15);
+  EXPECT_VEC_NEAR(c, cw, 1e-15);
+  EXPECT_VEC_NEAR(n, z, 1e-15);
   for (double d : dev) EXPECT_NEAR(d, 0.0, 1e-15);
   // Alternating heights +-h: the plane z = 0 with every point h away.
   const double h = 0.01;
@@ -89,7 +89,7 @@ TEST(MeanVector, MeanOfUnitDirectionsAndLargestAngle) {
   double mean[3], dev = -1;
   ASSERT_EQ(LSFIT_ask_mean_vec(3, vs, mean, &dev), 0);
   const double want[3] = {0.5, 0.5, 0};
-  expect_vec_near(mean, want, 1e-15);
+  EXPECT_VEC_NEAR(mean, want, 1e-15);
   EXPECT_NEAR(dev, 45.0, 1e-12);
   const double opposite[] = {1, 0, 0, -1, 0, 0};
   double keep[3] = {7, 7, 7};
@@ -131,9 +131,9 @@ TEST(LinearSolvers, LuWithPivotingAndTwoByTwoOutcomes) {
   for (int i = 0; i < 3; ++i) b[i] = a[3 * i] * x_true[0] + a[3 * i + 1] * x_true[1] + a[3 * i + 2] * x_true[2];
   double x[3];
   ASSERT_EQ(SOLVE_lu_solver(3, a, 1, b, x), 0);
-  expect_vec_near(x, x_true, 1e-14);
+  EXPECT_VEC_NEAR(x, x_true, 1e-14);
   ASSERT_EQ(SOLVE_solve_3equations(a, b, x), 0);
-  expect_vec_near(x, x_true, 1e-14);
+  EXPECT_VEC_NEAR(x, x_true, 1e-14);
   const double singular[9] = {1, 2, 3, 2, 4, 6, 0, 1, 1};
   double keep[3] = {7, 7, 7};
   EXPECT_EQ(SOLVE_lu_solver(3, singular, 1, b, keep), 1);
@@ -213,7 +213,7 @@ TEST(InertiaAxes, PrincipalMomentsAndAxesOfATurnedTensor) {
   const double cg[3] = {1, 2, 3};
   double centroid[3], moments[3], axes[3][3];
   LSFIT_ask_principle_axes_of_inertia_from_2(cg, tensor, centroid, moments, axes);
-  expect_vec_near(centroid, cg, 0.0);
+  EXPECT_VEC_NEAR(centroid, cg, 0.0);
   EXPECT_NEAR(moments[0], 1, 1e-12);
   EXPECT_NEAR(moments[1], 2, 1e-12);
   EXPECT_NEAR(moments[2], 5, 1e-12);
@@ -226,7 +226,7 @@ TEST(InertiaAxes, PrincipalMomentsAndAxesOfATurnedTensor) {
   const double cross[3] = {axes[0][1] * axes[1][2] - axes[0][2] * axes[1][1],
                            axes[0][2] * axes[1][0] - axes[0][0] * axes[1][2],
                            axes[0][0] * axes[1][1] - axes[0][1] * axes[1][0]};
-  expect_vec_near(cross, axes[2], 1e-12);
+  EXPECT_VEC_NEAR(cross, axes[2], 1e-12);
 }
 
 }  // namespace

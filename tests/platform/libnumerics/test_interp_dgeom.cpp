@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/dgeom.h"
 #include "numerics/interp.h"
 #include "numerics/plane_meet.h"
@@ -134,8 +134,8 @@ TEST(PlaneRelations, ParallelTestsAndPlanePlaneLines) {
     EXPECT_EQ(status, c.status);
     if (status == 2) {
       const double want_point[3] = {3, 0, 2}, want_dir[3] = {0, 1, 0};
-      expect_vec_near(point, want_point, 1e-12);
-      expect_vec_near(dir, want_dir, 1e-12);
+      EXPECT_VEC_NEAR(point, want_point, 1e-12);
+      EXPECT_VEC_NEAR(dir, want_dir, 1e-12);
     } else {
       EXPECT_EQ(point[0], 9);
     }

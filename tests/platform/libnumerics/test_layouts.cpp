@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
@@ -53,29 +53,29 @@ TEST(Layouts, EveryLayoutAppliesTheSameMotion) {
     double want[3], got[3];
     rigid.point(p, want);
     placement.apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "placement");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "placement";
     motion.apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "row motion");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "row motion";
     motion.placement().apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "row motion as placement");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "row motion as placement";
     packed.apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "packed");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "packed";
     packed.placement().apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "packed as placement");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "packed as placement";
     frame.to_world(p, got);
-    expect_vec_near(got, want, 1e-12, "frame");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "frame";
     frame.placement().apply_point(p, got);
-    expect_vec_near(got, want, 1e-12, "frame as placement");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "frame as placement";
 
     h100(p, rigid.R, want);
     placement.apply_vector(p, got);
-    expect_vec_near(got, want, 1e-12, "placement vector");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "placement vector";
     h114(p, placement.m, got);
-    expect_vec_near(got, want, 1e-12, "h114");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "h114";
     motion.apply_vector(p, got);
-    expect_vec_near(got, want, 1e-12, "row motion vector");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "row motion vector";
     packed.apply_vector(p, got);
-    expect_vec_near(got, want, 1e-12, "packed vector");
+    EXPECT_VEC_NEAR(got, want, 1e-12) << "packed vector";
   }
   double block[12];
   placement.store_block(block);
@@ -84,8 +84,8 @@ TEST(Layouts, EveryLayoutAppliesTheSameMotion) {
   double raw[12];
   frame.store(raw);
   const Frame back = Frame::of(raw);
-  expect_vec_near(back.z(), frame.z(), 0, "frame round trip");
-  expect_vec_near(back.origin, frame.origin, 0, "frame round trip");
+  EXPECT_VEC_NEAR(back.z(), frame.z(), 0) << "frame round trip";
+  EXPECT_VEC_NEAR(back.origin, frame.origin, 0) << "frame round trip";
 }
 
 TEST(Layouts, EachCheckRefusesTheOtherLayout) {
@@ -129,7 +129,7 @@ TEST(Layouts, PackedTransformScalesItsLinearPartAndRefusesSingularOnes) {
   h100(p, rigid.R, rp);
   for (int i = 0; i < 3; ++i) want[i] = 2.0 * rp[i] + rigid.t[i];
   packed.apply_point(p, got);
-  expect_vec_near(got, want, 1e-12, "scale 2");
+  EXPECT_VEC_NEAR(got, want, 1e-12) << "scale 2";
   EXPECT_TRUE(packed.is_valid());
 
   struct Row {
@@ -157,7 +157,7 @@ TEST(Layouts, PlacementInverseUndoesTheMotion) {
   double moved[3], back[3];
   placement.apply_point(p, moved);
   inverse.apply_point(moved, back);
-  expect_vec_near(back, p, 1e-12);
+  EXPECT_VEC_NEAR(back, p, 1e-12);
 
   Placement flat = Placement::identity();
   flat.m[10] = 0.0;

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/mtx4.h"
@@ -32,7 +32,7 @@ TEST(Mtx3Frames, DefaultFrameAroundZ) {
     expect_right_handed_frame(m);
     const double n = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
     const double u[3] = {z[0] / n, z[1] / n, z[2] / n};
-    expect_vec_near(m + 6, u, 1e-15, "Z row");
+    EXPECT_VEC_NEAR(m + 6, u, 1e-15) << "Z row";
     ASSERT_EQ(h099(z, h), 0);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(h[i], m[i]);
   }
@@ -125,13 +125,13 @@ TEST(Mtx3Frames, FrameFromYAndZ) {
   expect_right_handed_frame(m);
   const double s = 1 / std::sqrt(2.0);
   const double X[3] = {s, -s, 0}, Y[3] = {s, s, 0};
-  expect_vec_near(m, X, 1e-15, "X");
-  expect_vec_near(m + 3, Y, 1e-15, "Y");
+  EXPECT_VEC_NEAR(m, X, 1e-15) << "X";
+  EXPECT_VEC_NEAR(m + 3, Y, 1e-15) << "Y";
   // A y with a part along z keeps only its perpendicular part.
   const double y2[3] = {0, 1, 5};
   ASSERT_EQ(MTX3_init_y_z(y2, z, m), 1);
   const double e1[3] = {1, 0, 0};
-  expect_vec_near(m, e1, 1e-15);
+  EXPECT_VEC_NEAR(m, e1, 1e-15);
   const double ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1}, zero[3] = {0, 0, 0}, along[3] = {0, 0, -4};
   ASSERT_EQ(MTX3_init_y_z(ey, ez, m), 1);
   EXPECT_TRUE(MTX3_is_identity(m));
@@ -163,16 +163,16 @@ TEST(Mtx3Frames, FrameFromXAndY) {
     double m[9];
     MTX3_init(c.x, c.y, m);
     expect_right_handed_frame(m);
-    expect_vec_near(m, c.X, 1e-15, "X");
-    expect_vec_near(m + 3, c.Y, 1e-15, "Y");
-    expect_vec_near(m + 6, c.Z, 1e-15, "Z");
+    EXPECT_VEC_NEAR(m, c.X, 1e-15) << "X";
+    EXPECT_VEC_NEAR(m + 3, c.Y, 1e-15) << "Y";
+    EXPECT_VEC_NEAR(m + 6, c.Z, 1e-15) << "Z";
   }
   // In place: the output may be the storage of x.
   double xy[9] = {0, 2, 0, -1, 0, 0, 9, 9, 9};
   MTX3_init(xy, xy + 3, xy);
   const double ey[3] = {0, 1, 0}, mx[3] = {-1, 0, 0};
-  expect_vec_near(xy, ey, 1e-15, "X in place");
-  expect_vec_near(xy + 3, mx, 1e-15, "Y in place");
+  EXPECT_VEC_NEAR(xy, ey, 1e-15) << "X in place";
+  EXPECT_VEC_NEAR(xy + 3, mx, 1e-15) << "Y in place";
   // No plane: a matrix that the orthonormality test rejects, not an identity.
   const double x[3] = {1, 0, 0}, twice[3] = {2, 0, 0}, zero[3] = {0, 0, 0}, y[3] = {0, 1, 0};
   for (const auto& bad : {std::vector<const double*>{x, twice}, {zero, y}, {x, zero}}) {
@@ -194,7 +194,7 @@ TEST(Mtx3Frames, RowsAsGivenAndOrthonormalisation) {
   expect_right_handed_frame(m);
   const double n = std::sqrt(1.04);
   const double Z[3] = {0, 0.2 / n, 1 / n};
-  expect_vec_near(m + 6, Z, 1e-15, "Z direction kept");
+  EXPECT_VEC_NEAR(m + 6, Z, 1e-15) << "Z direction kept";
   // Y parallel to Z falls back on X.
   double m2[9] = {1, 0, 0, 0, 0, 1, 0, 0, 1};
   ASSERT_EQ(MTX3_ortho_normalize(m2), 0);
@@ -224,7 +224,7 @@ TEST(Mtx3Rotation, RotationsMatchClosedForms) {
     ASSERT_EQ(MTX3_rot_about_axis(c.angle, c.axis, m), 0);
     expect_right_handed_frame(m);
     h100(c.v, m, out);
-    expect_vec_near(out, c.want, 1e-15);
+    EXPECT_VEC_NEAR(out, c.want, 1e-15);
   }
   double m[9];
   const double zero[3] = {0, 0, 0};
@@ -257,13 +257,13 @@ TEST(Mtx4, CsysToCsysCarriesFrameOntoFrame) {
   };
   double out[3];
   map(fo, out);
-  expect_vec_near(out, to, 1e-15, "origin");
+  EXPECT_VEC_NEAR(out, to, 1e-15) << "origin";
   const double px[3] = {2, 2, 3}, pz[3] = {1, 2, 4};
   const double wx[3] = {10, 1, 0}, wz[3] = {11, 0, 0};
   map(px, out);
-  expect_vec_near(out, wx, 1e-15, "x axis");
+  EXPECT_VEC_NEAR(out, wx, 1e-15) << "x axis";
   map(pz, out);
-  expect_vec_near(out, wz, 1e-15, "z axis");
+  EXPECT_VEC_NEAR(out, wz, 1e-15) << "z axis";
   double keep[16] = {0};
   const double zero[3] = {0, 0, 0};
   EXPECT_EQ(MTX4_csys_to_csys(fo, fx, fx, to, tx, ty, keep), 1);
@@ -289,7 +289,7 @@ TEST(Mtx4, OrthonormalityOfPlacementsAndPlacementOfVectors) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   double out[3];
   h114(x, rot, out);
-  expect_vec_near(out, y, 0);
+  EXPECT_VEC_NEAR(out, y, 0);
 }
 
 }  // namespace

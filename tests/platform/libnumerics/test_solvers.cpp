@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/mtx3.h"
 #include "numerics/plane.h"
 #include "numerics/tangent.h"
@@ -37,11 +37,11 @@ TEST(PlaneThroughThreePoints, FrameOriginAndDegenerateInput) {
   v6043(a, b, c, frame, origin, &status);
   ASSERT_EQ(status, 1);
   EXPECT_TRUE(MTX3_is_identity(frame));
-  expect_vec_near(origin, a, 0);
+  EXPECT_VEC_NEAR(origin, a, 0);
   // Clockwise order turns the normal over.
   v6043(a, c, b, frame, origin, &status);
   const double mz[3] = {0, 0, -1};
-  expect_vec_near(frame + 6, mz, 1e-15);
+  EXPECT_VEC_NEAR(frame + 6, mz, 1e-15);
   const double d[3] = {5, 1, 1}, tilted[3] = {2, 1 + 1e-12, 1};
   struct Bad {
     const double *p, *q, *r;
@@ -62,14 +62,14 @@ TEST(PointSetPlane, PlaneLineOrNone) {
   ASSERT_EQ(PLN3_fit_points(4, flat, 1e-9, n), 1);
   const double r2 = std::sqrt(0.5);
   const double want[3] = {-r2, -r2, 0};  // (far - first) x (off-line - first)
-  expect_vec_near(n, want, 1e-15);
+  EXPECT_VEC_NEAR(n, want, 1e-15);
   // Corners of a square alternately 0.9 above and below z = 0: no plane
   // through three of them holds the fourth within 1, the least-squares plane
   // z = 0 holds all four.
   const double rocking[12] = {0, 0, 0.9, 10, 0, -0.9, 10, 10, 0.9, 0, 10, -0.9};
   ASSERT_EQ(PLN3_fit_points(4, rocking, 1.0, n), 1);
   const double down[3] = {0, 0, -1};  // (far - first) x (off-line - first)
-  expect_vec_near(n, down, 1e-12);
+  EXPECT_VEC_NEAR(n, down, 1e-12);
   EXPECT_EQ(PLN3_fit_points(4, rocking, 0.8, n), 0);
   struct Case {
     const char* what;
@@ -119,7 +119,7 @@ TEST(LinePlaneIntersection, AnswersOfEveryCase) {
     int answer = -1;
     h635(c.point, c.dir, origin, normal, &answer, out);
     EXPECT_EQ(answer, c.answer);
-    expect_vec_near(out, c.out, 1e-14);
+    EXPECT_VEC_NEAR(out, c.out, 1e-14);
   }
   const double zero[3] = {0, 0, 0}, p[3] = {1, 2, 3}, up[3] = {0, 0, 1};
   double out[3] = {7, 7, 7};
@@ -132,13 +132,13 @@ TEST(LinePlaneIntersection, AnswersOfEveryCase) {
   h635(q, up, origin, normal, &answer, q);
   EXPECT_EQ(answer, 2);
   const double hit[3] = {1, 2, 10};
-  expect_vec_near(q, hit, 1e-15);
+  EXPECT_VEC_NEAR(q, hit, 1e-15);
   // The foot of the perpendicular from the origin, as callers build it.
   const double o[3] = {0, 0, 0}, tilted_n[3] = {1, 1, 0}, on[3] = {2, 0, 0};
   h635(o, tilted_n, on, tilted_n, &answer, out);
   EXPECT_EQ(answer, 2);
   const double foot[3] = {1, 1, 0};
-  expect_vec_near(out, foot, 1e-15);
+  EXPECT_VEC_NEAR(out, foot, 1e-15);
 }
 
 TEST(PlaneRecords, EqualityIgnoresOrientationAndPointTest) {
@@ -230,8 +230,8 @@ TEST(CommonTangentPlanesOrder, OuterPairThenInnerPairCounterClockwiseFirst) {
                              {0.3, std::sqrt(0.91), 0},
                              {0.3, -std::sqrt(0.91), 0}};
   for (int i = 0; i < 4; ++i) {
-    expect_vec_near(normals + 3 * i, want[i], 1e-15);
-    expect_vec_near(points + 3 * i, want[i], 1e-15);  // radius 1 at the origin's height
+    EXPECT_VEC_NEAR(normals + 3 * i, want[i], 1e-15);
+    EXPECT_VEC_NEAR(points + 3 * i, want[i], 1e-15);  // radius 1 at the origin's height
   }
 }
 
@@ -244,13 +244,13 @@ TEST(PointTangentPlanes, CylinderAndConeClosedForms) {
   ASSERT_EQ(status, 1);
   ASSERT_EQ(count, 2);
   const double n0[3] = {0.5, std::sqrt(0.75), 0}, p0[3] = {0.5, std::sqrt(0.75), 5};
-  expect_vec_near(normals, n0, 1e-15);
-  expect_vec_near(points, p0, 1e-15);
+  EXPECT_VEC_NEAR(normals, n0, 1e-15);
+  EXPECT_VEC_NEAR(points, p0, 1e-15);
   EXPECT_LT(normals[4], 0.0);
   const double on[3] = {0, 1, -4};
   v6057(on, 1, cyl, &count, points, normals, &status);
   ASSERT_EQ(count, 1);
-  expect_vec_near(points, on, 1e-15);
+  EXPECT_VEC_NEAR(points, on, 1e-15);
 
   // Cone with its apex at the origin, 45 degrees, widening along +z.
   const double cone[8] = {0, 0, 1, 0, 0, 1, 1, kPi / 4};

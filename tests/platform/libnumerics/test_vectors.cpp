@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "near.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/arcseg.h"
 #include "numerics/arcvec.h"
 #include "numerics/scale.h"
@@ -32,7 +32,7 @@ TEST(Vec3Unitize, ReportsShortVectorsAndKeepsLength) {
     double len = -1, u[3] = {9, 9, 9};
     EXPECT_EQ(VEC3_unitize(c.v, c.tol, &len, u), c.status);
     EXPECT_NEAR(len, c.length, 1e-15);
-    expect_vec_near(u, c.unit, 1e-15);
+    EXPECT_VEC_NEAR(u, c.unit, 1e-15);
   }
   double v[3] = {0, 0, 7};
   EXPECT_EQ(VEC3_unitize(v, 1e-10, nullptr, v), 0);  // in place
@@ -79,7 +79,7 @@ TEST(Vec3Perpendicular, IsUnitAndPerpendicular) {
   const double z[3] = {0, 0, 1};
   VEC3_ask_perpendicular(z, p);
   const double x[3] = {1, 0, 0};
-  expect_vec_near(p, x, 0);
+  EXPECT_VEC_NEAR(p, x, 0);
 }
 
 TEST(PointLine, FootDistanceAndPolarAngle) {
@@ -87,9 +87,9 @@ TEST(PointLine, FootDistanceAndPolarAngle) {
   double f[3];
   EXPECT_DOUBLE_EQ(h431(p, o, d, f), 1.5);
   const double want[3] = {3, 0, 0};
-  expect_vec_near(f, want, 1e-15);
+  EXPECT_VEC_NEAR(f, want, 1e-15);
   h431(p, o, zero, f);
-  expect_vec_near(f, o, 0);
+  EXPECT_VEC_NEAR(f, o, 0);
   EXPECT_DOUBLE_EQ(h301(p, o), std::sqrt(50.0));
   // y first: (y, x).
   EXPECT_NEAR(h053(1, 0), kPi / 2, 1e-15);
@@ -156,14 +156,14 @@ TEST(ArcVec, ProjectionRotationSignAndSegmentDistance) {
   const double z[3] = {0, 0, 1};
   ARC_SPLINE_adjust_vec_on_pln(1, z, v);
   const double want[3] = {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0};
-  expect_vec_near(v, want, 1e-15);
+  EXPECT_VEC_NEAR(v, want, 1e-15);
   double up[3] = {0, 0, 2};
   EXPECT_EQ(ARC_SPLINE_adjust_vec_on_pln(1, z, up), 1);
   const double x[3] = {1, 0, 0};
   double r[3];
   ARC_SPLINE_rotate_vector_around_axis(x, z, 90.0, 0, r);
   const double y[3] = {0, 1, 0};
-  expect_vec_near(r, y, 1e-15);
+  EXPECT_VEC_NEAR(r, y, 1e-15);
   EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(-0.1, 0.05), -1);
   EXPECT_EQ(ARC_SPLINE_ask_sign_of_var(0.04, 0.05), 0);
 }

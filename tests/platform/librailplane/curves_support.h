@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "curvefab/composite.h"
+#include "fixtures/vector_checks.h"
 
 namespace path_tests {
 
@@ -27,11 +28,5 @@ class Arc : public csf::IParametricCurve {
   double m_r;
   csf::Interval m_d;
 };
-
-inline void ExpectNear(const csf::Vector3d& got, const csf::Vector3d& want, double tol) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
 
 }  // namespace path_tests

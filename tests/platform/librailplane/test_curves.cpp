@@ -15,7 +15,6 @@ namespace {
 
 using csf::Vector3d;
 using path_tests::Arc;
-using path_tests::ExpectNear;
 
 constexpr double kPi = 3.14159265358979323846;
 const double kR = 20.0 / kPi;  // a quarter circle 10 long
@@ -32,9 +31,9 @@ TEST(CompositeCurve, JointsMembersAndRangesOfAThreeMemberPath) {
   csf::SmartCompositeCurve c(LineArcLine(), true, {}, true);
   EXPECT_NEAR(c.TotalLength(), 30.0, 1e-9);
   EXPECT_EQ(c.GetInterval(), csf::Interval(0.0, 1.0));
-  ExpectNear(c.Point(1.0 / 3.0), {10, 0, 0}, 1e-9);
-  ExpectNear(c.Point(2.0 / 3.0), {10 + kR, kR, 0}, 1e-9);
-  ExpectNear(c.Point(0.5), {10 + kR * std::sin(kPi / 4), kR - kR * std::cos(kPi / 4), 0}, 1e-9);
+  EXPECT_VEC_NEAR(c.Point(1.0 / 3.0), (Vector3d{10, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(c.Point(2.0 / 3.0), (Vector3d{10 + kR, kR, 0}), 1e-9);
+  EXPECT_VEC_NEAR(c.Point(0.5), (Vector3d{10 + kR * std::sin(kPi / 4), kR - kR * std::cos(kPi / 4), 0}), 1e-9);
   // Arc length: the first derivative is the length everywhere.
   EXPECT_NEAR(c.Derivative(0.1).Length(), 30.0, 1e-9);
   EXPECT_NEAR(c.Derivative(0.5).Length(), 30.0, 1e-9);
@@ -62,9 +61,9 @@ TEST(CompositeCurve, WindowsBeyondTheEndsExtendAndInsideReduce) {
   }
   csf::ExtensibleCompositeCurve c(LineArcLine(), true, {}, true, csf::Interval(-0.1, 1.1), true);
   // A tenth of the length before the start, on the start tangent; the same past the end.
-  ExpectNear(c.Point(-0.1), {-3, 0, 0}, 1e-9);
-  ExpectNear(c.Point(1.1), {10 + kR, kR + 13, 0}, 1e-9);
-  ExpectNear(c.Derivative(-0.05), {30, 0, 0}, 1e-9);
+  EXPECT_VEC_NEAR(c.Point(-0.1), (Vector3d{-3, 0, 0}), 1e-9);
+  EXPECT_VEC_NEAR(c.Point(1.1), (Vector3d{10 + kR, kR + 13, 0}), 1e-9);
+  EXPECT_VEC_NEAR(c.Derivative(-0.05), (Vector3d{30, 0, 0}), 1e-9);
   EXPECT_NEAR(c.TotalLength(), 30.0, 1e-9);
 }
 
@@ -77,7 +76,7 @@ TEST(CompositeCurve, ClosedPathsMapPeriodicallyIntoTheirWindow) {
   EXPECT_FALSE(across.IsClosed());
   EXPECT_TRUE(across.HasReduction());
   EXPECT_NEAR(across.FromNonPeriodicToPeriodic(0.1), 1.1, 1e-12);
-  ExpectNear(across.Point(1.1), across.Point(0.1), 1e-9);
+  EXPECT_VEC_NEAR(across.Point(1.1), across.Point(0.1), 1e-9);
   EXPECT_NEAR(csf::ExtensibleCompositeCurve::FromPeriodicToNonPeriodic(1.1, {0, 1}, csf::CONTINUITY_SIDE_NONE), 0.1,
               1e-12);
   EXPECT_NEAR(csf::ExtensibleCompositeCurve::FromPeriodicToNonPeriodic(-0.25, {0, 1}, csf::CONTINUITY_SIDE_NONE),
@@ -99,7 +98,7 @@ TEST(CompositeCurve, ArcLengthOfAMemberOfVaryingSpeedInvertsItsLength) {
     EXPECT_NEAR(arc.Derivative(t).Length(), arc.TotalLength(), 1e-6 * arc.TotalLength()) << t;
     EXPECT_NEAR(arc.ArcLengthAt(t), t * arc.TotalLength(), 1e-9);
     EXPECT_NEAR(natural.ParameterAtArcLength(natural.ArcLengthAt(t)), t, 1e-9) << t;
-    ExpectNear(arc.Point(t), natural.Point(natural.ParameterAtArcLength(t * arc.TotalLength())), 1e-7);
+    EXPECT_VEC_NEAR(arc.Point(t), natural.Point(natural.ParameterAtArcLength(t * arc.TotalLength())), 1e-7);
   }
 }
 
@@ -109,7 +108,7 @@ TEST(CompositeCurve, ScaledCurvesScalePointsAndDerivatives) {
   Vector3d a[3], b[3];
   c.Evaluate(0.5, 2, csf::CONTINUITY_SIDE_NONE, a);
   scaled.Evaluate(0.5, 2, csf::CONTINUITY_SIDE_NONE, b);
-  for (int k = 0; k < 3; ++k) ExpectNear(b[k], a[k] * 1000.0, 1e-6);
+  for (int k = 0; k < 3; ++k) EXPECT_VEC_NEAR(b[k], a[k] * 1000.0, 1e-6);
   EXPECT_NEAR(scaled.Length(scaled.GetInterval()), 30000.0, 1e-6);
 }
 
@@ -138,7 +137,7 @@ TEST(CompositeCurve, ArbitraryXAxisIsPerpendicularAndRepeatable) {
     const Vector3d x = p.defineArbitraryXaxis();
     EXPECT_NEAR(x.Length(), 1.0, 1e-12);
     EXPECT_NEAR(x.Dot(p.Normal()), 0.0, 1e-12);
-    ExpectNear(csf::Plane({0, 0, 0}, n).defineArbitraryXaxis(), x, 0.0);
+    EXPECT_VEC_NEAR(csf::Plane({0, 0, 0}, n).defineArbitraryXaxis(), x, 0.0);
   }
 }
 

@@ -18,7 +18,6 @@
 namespace {
 
 using csf::Vector3d;
-using path_tests::ExpectNear;
 using section_tests::BlockPart;
 
 constexpr double kMm = 0.001;
@@ -97,7 +96,7 @@ TEST_F(Paths, InterceptorFindsEveryPlaneThroughAPointAndSortsByDistance) {
   // Near a guess on the front edge: the middle of that edge.
   double t = 0.0;
   ASSERT_TRUE(interceptor.interceptPointInSpace(0.1, centre, &t, 1e-9));
-  ExpectNear(planes->Evaluate(t).Origin(), Vector3d(50, 0, 40) * kMm, 1e-9);
+  EXPECT_VEC_NEAR(planes->Evaluate(t).Origin(), Vector3d(50, 0, 40) * kMm, 1e-9);
   // A guess far before the path takes its first plane through the point, one
   // far after it its last.
   std::vector<double> all;
@@ -134,10 +133,10 @@ TEST_F(Paths, RibbonsOfAnEdgeRunIntoItsTwoFaces) {
   }
   // One ribbon is the top face (+y into it, normal +z), the other the front face (-z, normal -y).
   const bool top_left = tangents[0].y > 0.5;
-  ExpectNear(tangents[top_left ? 0 : 1], {0, 1, 0}, 1e-12);
-  ExpectNear(normals[top_left ? 0 : 1], {0, 0, 1}, 1e-12);
-  ExpectNear(tangents[top_left ? 1 : 0], {0, 0, -1}, 1e-12);
-  ExpectNear(normals[top_left ? 1 : 0], {0, -1, 0}, 1e-12);
+  EXPECT_VEC_NEAR(tangents[top_left ? 0 : 1], (Vector3d{0, 1, 0}), 1e-12);
+  EXPECT_VEC_NEAR(normals[top_left ? 0 : 1], (Vector3d{0, 0, 1}), 1e-12);
+  EXPECT_VEC_NEAR(tangents[top_left ? 1 : 0], (Vector3d{0, 0, -1}), 1e-12);
+  EXPECT_VEC_NEAR(normals[top_left ? 1 : 0], (Vector3d{0, -1, 0}), 1e-12);
   // A line of no body has no faces: no mosaic.
   const double ends[6] = {0, 0, 0, 0, 0, 100};
   tag_t line = 0;
@@ -170,7 +169,7 @@ TEST_F(Paths, FramesCarryTheirXAxisWithoutTwist) {
   }
   std::unique_ptr<Vorn::PGS::ICoordinateSystemEvaluator> fixed(
       factory.CreateCoordinateSystemEvaluator(*planes, Vector3d(0, 0, 1), true));
-  ExpectNear(fixed->Evaluate(0.3).x, {0, 0, 1}, 1e-12);
+  EXPECT_VEC_NEAR(fixed->Evaluate(0.3).x, (Vector3d{0, 0, 1}), 1e-12);
 }
 
 TEST_F(Paths, CrossingsOfAClosedRailAreChosenAgainByTheirState) {
@@ -187,7 +186,7 @@ TEST_F(Paths, CrossingsOfAClosedRailAreChosenAgainByTheirState) {
     if (c.point.y > 0.03) back = i, at_back = c;
   }
   ASSERT_GE(back, 0);
-  ExpectNear(at_back.point, Vector3d(50, 60, 40) * kMm, 1e-9);
+  EXPECT_VEC_NEAR(at_back.point, Vector3d(50, 60, 40) * kMm, 1e-9);
   std::unique_ptr<Vorn::PGS::PointOnRailState> state(engine.GetCurrentPointOnRailState(back, false));
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->NumberOfChainableCurves(), 4);
@@ -203,7 +202,7 @@ TEST_F(Paths, CrossingsOfAClosedRailAreChosenAgainByTheirState) {
   int index = -1;
   const auto chosen = moved.ComputeOneIntersection(&index);
   ASSERT_TRUE(chosen);
-  ExpectNear(chosen->point, Vector3d(70, 60, 40) * kMm, 1e-9);
+  EXPECT_VEC_NEAR(chosen->point, Vector3d(70, 60, 40) * kMm, 1e-9);
   moved.SetPreviousPointOnRailState(nullptr);
   const auto first = moved.ComputeOneIntersection(&index);
   EXPECT_EQ(index, 0);
@@ -235,7 +234,7 @@ TEST_F(Paths, ACircularRailRebuiltBiggerWithItsSeamTurnedKeepsTheChosenSide) {
   again.SetPreviousPointOnRailState(state.get());
   const auto chosen = again.ComputeOneIntersection(nullptr);
   ASSERT_TRUE(chosen);
-  ExpectNear(chosen->point, Vector3d(0, -60, 20) * kMm, 1e-9);
+  EXPECT_VEC_NEAR(chosen->point, Vector3d(0, -60, 20) * kMm, 1e-9);
 }
 
 TEST_F(Paths, AnOpenRailIsExtendedUntilThePlaneCutsIt) {
@@ -251,7 +250,7 @@ TEST_F(Paths, AnOpenRailIsExtendedUntilThePlaneCutsIt) {
   int index = -1;
   const auto c = extended.ComputeOneIntersection(&index);
   ASSERT_TRUE(c);
-  ExpectNear(c->point, Vector3d(150, 0, 40) * kMm, 1e-9);
+  EXPECT_VEC_NEAR(c->point, Vector3d(150, 0, 40) * kMm, 1e-9);
   const csf::IParametricCurve *start = nullptr, *end = nullptr;
   ASSERT_TRUE(extended.GetRailExtensions(&start, &end));
   ASSERT_NE(extended.GetExtendedRailCurve(), nullptr);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "fixtures/vector_checks.h"
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
@@ -26,10 +27,6 @@ inline double* sm_array(std::initializer_list<double> values) {
 inline BCURVE_DATA* quarter_circle() {
   const double w = std::sqrt(0.5);
   return BCEV_from_nurb(3, 3, sm_array({0, 0, 0, 1, 1, 1}), sm_array({1, 0, 0, 1, w, w, 0, w, 0, 1, 0, 1}));
-}
-
-inline void expect_near3(const double* got, const double* want, double tol, const char* what = "") {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " component " << i;
 }
 
 inline double len3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }

@@ -62,7 +62,7 @@ void expect_same_shape(const BCURVE_DATA* a, const BCURVE_DATA* b, double t0, do
     double p[3], q[3];
     point_at(a, t, p);
     point_at(b, map(t), q);
-    expect_near3(q, p, tol, "same shape");
+    EXPECT_VEC_NEAR(q, p, tol) << "same shape";
   }
 }
 
@@ -150,7 +150,7 @@ TEST(BcurveRepairs, SmallKinksTurnTangentLargeOnesStay) {
   double p[3];
   point_at(cubic.get(), 2.0, p);
   const double vertex[3] = {1, 1, 0};
-  expect_near3(p, vertex, 1e-12);
+  EXPECT_VEC_NEAR(p, vertex, 1e-12);
 }
 
 TEST(BcurvePeriodic, ClosedSmoothCurveBecomesPeriodicOpenOneDoesNot) {
@@ -168,7 +168,7 @@ TEST(BcurvePeriodic, ClosedSmoothCurveBecomesPeriodicOpenOneDoesNot) {
   double a[3], b[3];
   point_at(per.get(), 0.0, a);
   point_at(per.get(), 4.0, b);
-  expect_near3(a, b, 1e-12, "the seam closes");
+  EXPECT_VEC_NEAR(a, b, 1e-12) << "the seam closes";
   // A record of it is periodic.
   OpsRecord rec(ev09p1(BCEV_copy(per.get())));
   EXPECT_EQ(rec->flag, 1);
@@ -190,9 +190,9 @@ TEST(BcurveJoins, JointsBreaksAndConic) {
   double p[3];
   point_at(joined.get(), 0.25, p);
   const double corner1[3] = {1, 0, 0}, corner2[3] = {1, 2, 0};
-  expect_near3(p, corner1, 1e-12);
+  EXPECT_VEC_NEAR(p, corner1, 1e-12);
   point_at(joined.get(), 0.5, p);
-  expect_near3(p, corner2, 1e-12);
+  EXPECT_VEC_NEAR(p, corner2, 1e-12);
   const double bad[3] = {0.5, 0.4, 1.0};
   EXPECT_EQ(bc_jnt_2(3, pieces, 1e-7, bad, &status), nullptr);
   EXPECT_EQ(status, 1);
@@ -216,7 +216,7 @@ TEST(BcurveJoins, JointsBreaksAndConic) {
   EXPECT_EQ(parabola->polynomial, 1);
   point_at(parabola.get(), 0.5, p);
   const double middle[3] = {1, 2, 0};
-  expect_near3(p, middle, 1e-12);
+  EXPECT_VEC_NEAR(p, middle, 1e-12);
   EXPECT_EQ(conic_bcurv(p0, apex, p0, 1, 4, 1, 0.5, 0.5, 1e-4, &status), nullptr);
 }
 
@@ -252,7 +252,7 @@ TEST(CurveSamples, FeetArcLengthPointsAndRecordTransforms) {
   double e[12];
   ASSERT_EQ(evcrve(moved.get(), 0, 0.0, e), 0);
   const double start[3] = {10, 1, 0};
-  expect_near3(e, start, 1e-14);
+  EXPECT_VEC_NEAR(e, start, 1e-14);
   const double singular[9] = {1, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_EQ(evcrvx(circle.get(), singular, shift), nullptr);
   OpsRecord copy(ev_copy_curve(circle.get()));
@@ -263,7 +263,7 @@ TEST(CurveSamples, FeetArcLengthPointsAndRecordTransforms) {
   EXPECT_EQ(error, 0);
   point_at(back.get(), 0.0, e);
   const double end[3] = {0, 1, 0};
-  expect_near3(e, end, 1e-14);
+  EXPECT_VEC_NEAR(e, end, 1e-14);
 }
 
 // Law services answering from the data pointers handed to them.
@@ -334,7 +334,7 @@ TEST(FittedCurves, AlongASpineFromAProfileAndOfLaws) {
     point_at(space.get(), s, p);
     const double y = s < 0.5 ? 0 : s - 0.5;
     const double want[3] = {10 - y, s, 2};
-    expect_near3(p, want, 1e-9);
+    EXPECT_VEC_NEAR(p, want, 1e-9);
   }
 }
 
@@ -363,7 +363,7 @@ TEST_F(KernelSplines, PeriodicKernelCurveRoundTripsThroughWrappedData) {
     double p[3];
     point_at(d.get(), t, p);
     const double want[3] = {k.x * 1000, k.y * 1000, k.z * 1000};
-    expect_near3(p, want, 1e-9);
+    EXPECT_VEC_NEAR(p, want, 1e-9);
   }
   int back = 0;
   ASSERT_EQ(kfp_bcurve_to_kernel(d.get(), &back), 0);

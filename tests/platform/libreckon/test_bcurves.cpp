@@ -36,14 +36,14 @@ TEST(RationalQuarterCircle, EveryPointOnTheCircleWithCurvatureOne) {
   double e[9];
   BCEV_evaluate(d.get(), 2, 0.0, e);
   const double p0[3] = {1, 0, 0}, d0[3] = {0, std::sqrt(2.0), 0};
-  expect_near3(e, p0, 1e-15);
-  expect_near3(e + 3, d0, 1e-15);
+  EXPECT_VEC_NEAR(e, p0, 1e-15);
+  EXPECT_VEC_NEAR(e + 3, d0, 1e-15);
   BCEV_evaluate(d.get(), 0, 1.0, e);
   const double p1[3] = {0, 1, 0};
-  expect_near3(e, p1, 1e-15);
+  EXPECT_VEC_NEAR(e, p1, 1e-15);
   BCEV_evaluate(d.get(), 0, 0.5, e);
   const double mid[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};  // symmetric weights: the midpoint
-  expect_near3(e, mid, 1e-15);
+  EXPECT_VEC_NEAR(e, mid, 1e-15);
 }
 
 TEST(RationalQuarterCircle, LengthClosestPointAndRecord) {
@@ -62,7 +62,7 @@ TEST(RationalQuarterCircle, LengthClosestPointAndRecord) {
   ASSERT_EQ(EVC_ask_closest_point(c, p, 1, &t, q), 0);
   EXPECT_NEAR(t, 0.5, 1e-9);
   const double want[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-  expect_near3(q, want, 1e-12);
+  EXPECT_VEC_NEAR(q, want, 1e-12);
   evcrvf(c);
 }
 
@@ -95,12 +95,12 @@ TEST(PolynomialBCurves, CubicBezierAndTwoSpanCurveAgainstClosedForms) {
     double e[12];
     ASSERT_EQ(BCEV_evaluate(bez.get(), 3, t, e), 0);
     const double p[3] = {x, y, 0}, d1[3] = {dx, dy, 0}, d2[3] = {ddx, ddy, 0};
-    expect_near3(e, p, 1e-13, "point");
-    expect_near3(e + 3, d1, 1e-13, "first");
-    expect_near3(e + 6, d2, 1e-12, "second");
+    EXPECT_VEC_NEAR(e, p, 1e-13) << "point";
+    EXPECT_VEC_NEAR(e + 3, d1, 1e-13) << "first";
+    EXPECT_VEC_NEAR(e + 6, d2, 1e-12) << "second";
     // Third derivative of this cubic is constant: 6 (P3 - 3 P2 + 3 P1 - P0).
     const double third[3] = {6 * (4 - 9 + 3 - 0), 6 * (0 - 9 + 9 - 0), 0};
-    expect_near3(e + 9, third, 1e-11, "third");
+    EXPECT_VEC_NEAR(e + 9, third, 1e-11) << "third";
   }
   // Degree 1 over the knots 0, 1, 3: a polyline whose spans have different
   // parameter lengths.
@@ -109,12 +109,12 @@ TEST(PolynomialBCurves, CubicBezierAndTwoSpanCurveAgainstClosedForms) {
   double e[6];
   BCEV_evaluate(poly.get(), 1, 0.5, e);
   const double a[3] = {1, 0, 0}, da[3] = {2, 0, 0};
-  expect_near3(e, a, 1e-15);
-  expect_near3(e + 3, da, 1e-15);
+  EXPECT_VEC_NEAR(e, a, 1e-15);
+  EXPECT_VEC_NEAR(e + 3, da, 1e-15);
   BCEV_evaluate(poly.get(), 1, 2.0, e);
   const double b[3] = {2, 2, 0}, db[3] = {0, 2, 0};
-  expect_near3(e, b, 1e-15);
-  expect_near3(e + 3, db, 1e-15);
+  EXPECT_VEC_NEAR(e, b, 1e-15);
+  EXPECT_VEC_NEAR(e + 3, db, 1e-15);
 }
 
 TEST(BCurveData, RejectedInputLeavesArraysWithCaller) {
@@ -172,8 +172,8 @@ TEST(OrderRaising, SameShapeHigherOrder) {
     double a[6], b[6];
     BCEV_evaluate(d.get(), 1, i / 10.0, a);
     BCEV_evaluate(r.get(), 1, i / 10.0, b);
-    expect_near3(b, a, 1e-13, "point");
-    expect_near3(b + 3, a + 3, 1e-12, "tangent");
+    EXPECT_VEC_NEAR(b, a, 1e-13) << "point";
+    EXPECT_VEC_NEAR(b + 3, a + 3, 1e-12) << "tangent";
   }
   BCURVE_DATA* same = nullptr;
   ASSERT_EQ(em0950(d.get(), 3, &same), 0);

@@ -64,7 +64,7 @@ TEST(CurveSampling, LineCurveCrossings) {
     int status = 0;
     ASSERT_EQ(em0151(line.c, arc.c, 0.5, 0.5, &s, &t, p, &status), 0);
     EXPECT_EQ(status, c.status);
-    if (c.status == 1) expect_near3(p, c.point, 1e-9, c.name);
+    if (c.status == 1) { EXPECT_VEC_NEAR(p, c.point, 1e-9) << c.name; }
     EXPECT_GE(t, 0.0);
     EXPECT_LE(t, 1.0);
   }

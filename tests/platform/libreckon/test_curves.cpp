@@ -65,9 +65,9 @@ TEST_P(CurveEvaluation, PointAndDerivativesMatchClosedForm) {
   EXPECT_EQ(EVC_ask_curve_type(c.get()), k.shape);
   double e[12];
   ASSERT_EQ(evcrve(c.get(), 3, k.t, e), 0);
-  expect_near3(e, k.p, 1e-14, "point");
-  expect_near3(e + 3, k.d1, 1e-14, "first derivative");
-  expect_near3(e + 6, k.d2, 1e-14, "second derivative");
+  EXPECT_VEC_NEAR(e, k.p, 1e-14) << "point";
+  EXPECT_VEC_NEAR(e + 3, k.d1, 1e-14) << "first derivative";
+  EXPECT_VEC_NEAR(e + 6, k.d2, 1e-14) << "second derivative";
   // The third derivative agrees with a central difference of the second.
   const double h = 1e-5;
   double a[9], b[9];
@@ -123,7 +123,7 @@ TEST(CurveRecords, EachGoesWithItsFree) {
     evcrvf(record);  // the copy keeps its own data
     double p[3];
     ASSERT_EQ(evcrve(copy, 0, c.t, p), 0);
-    expect_near3(p, c.p, 1e-12);
+    EXPECT_VEC_NEAR(p, c.p, 1e-12);
     const double m[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, t[3] = {1, 1, 1};
     if (OZ_CURVE_struct_s* moved = evcrvx(copy, m, t)) evcrvf(moved);
     int error = 0;
@@ -243,8 +243,8 @@ TEST(ArcRecord, DirectEvaluation) {
   double p[3], d[3];
   ev0500(&arc, kPi / 2, p, d);
   const double wp[3] = {0, 2, 0}, wd[3] = {-2, 0, 0};
-  expect_near3(p, wp, 1e-15);
-  expect_near3(d, wd, 1e-15);
+  EXPECT_VEC_NEAR(p, wp, 1e-15);
+  EXPECT_VEC_NEAR(d, wd, 1e-15);
   ev0500(&arc, 0, p, nullptr);
   EXPECT_DOUBLE_EQ(p[0], 2);
 }
@@ -319,7 +319,7 @@ TEST(FootSearch, SettlesOnTheFootNearItsStartOnEitherSide) {
     EXPECT_EQ(status, 1) << c.start;
     EXPECT_NEAR(t, c.t, 1e-9) << c.start;
     const double expected[3] = {5 * std::cos(c.t), 5 * std::sin(c.t), 0};
-    expect_near3(foot, expected, 1e-9);
+    EXPECT_VEC_NEAR(foot, expected, 1e-9);
   }
 }
 
@@ -344,8 +344,8 @@ TEST(PointArrays, PolylineEvaluationAndItsBreaks) {
     EVM_curv_eval_data_s r;
     ASSERT_EQ(PPS_eval_ptarray(5, pts, params, c.codes, 0, 2, c.side, c.t, &r), 0);
     EXPECT_EQ(r.t, c.t);
-    expect_near3(r.point, c.p, 1e-12, "point");
-    expect_near3(r.d1, c.d1, 1e-12, "tangent");
+    EXPECT_VEC_NEAR(r.point, c.p, 1e-12) << "point";
+    EXPECT_VEC_NEAR(r.d1, c.d1, 1e-12) << "tangent";
   }
   // Without breaks the parabola of the three nearest points: y = x^2.
   const double sq[12] = {0, 0, 0, 1, 1, 0, 2, 4, 0, 3, 9, 0};
@@ -353,12 +353,12 @@ TEST(PointArrays, PolylineEvaluationAndItsBreaks) {
   // Chord-length parameters without params: point 1 lies at sqrt(2).
   ASSERT_EQ(PPS_eval_ptarray(4, sq, nullptr, nullptr, 0, 2, 1, std::sqrt(2.0), &r), 0);
   const double one[3] = {1, 1, 0};
-  expect_near3(r.point, one, 1e-12, "chord-length parameter");
+  EXPECT_VEC_NEAR(r.point, one, 1e-12) << "chord-length parameter";
   ASSERT_EQ(PPS_eval_ptarray(4, sq, params, nullptr, 0, 2, 1, 1.5, &r), 0);
   const double p[3] = {1.5, 2.25, 0}, d1[3] = {1, 3, 0}, d2[3] = {0, 2, 0};
-  expect_near3(r.point, p, 1e-12, "parabola");
-  expect_near3(r.d1, d1, 1e-12, "parabola tangent");
-  expect_near3(r.d2, d2, 1e-12, "parabola second");
+  EXPECT_VEC_NEAR(r.point, p, 1e-12) << "parabola";
+  EXPECT_VEC_NEAR(r.d1, d1, 1e-12) << "parabola tangent";
+  EXPECT_VEC_NEAR(r.d2, d2, 1e-12) << "parabola second";
   const double back[4] = {0, 2, 1, 3};
   EXPECT_EQ(PPS_eval_ptarray(4, sq, back, nullptr, 0, 2, 1, 1.5, &r), 1);
   EXPECT_EQ(PPS_eval_ptarray(1, sq, nullptr, nullptr, 0, 2, 1, 1.5, &r), 1);
@@ -369,15 +369,15 @@ TEST(PointArrays, VectorFieldsTurnOrBlend) {
   double value[3], d[3];
   ASSERT_EQ(PPS_eval_discrete_vector_field(2, v, params, 0, 0.5, value, d), 0);
   const double lin[3] = {0.5, 1, 0}, dlin[3] = {-1, 2, 0};
-  expect_near3(value, lin, 1e-12, "linear");
-  expect_near3(d, dlin, 1e-12, "linear rate");
+  EXPECT_VEC_NEAR(value, lin, 1e-12) << "linear";
+  EXPECT_VEC_NEAR(d, dlin, 1e-12) << "linear rate";
   // Great circle: a quarter turn while the length grows from 1 to 2.
   ASSERT_EQ(PPS_eval_discrete_vector_field(2, v, params, 1, 0.5, value, d), 0);
   const double h = std::sqrt(0.5);
   const double turned[3] = {1.5 * h, 1.5 * h, 0};
   const double rate[3] = {h - 1.5 * kPi / 2 * h, h + 1.5 * kPi / 2 * h, 0};
-  expect_near3(value, turned, 1e-12, "turned");
-  expect_near3(d, rate, 1e-9, "turn rate");
+  EXPECT_VEC_NEAR(value, turned, 1e-12) << "turned";
+  EXPECT_VEC_NEAR(d, rate, 1e-9) << "turn rate";
   const double same[2] = {1, 1};
   EXPECT_EQ(PPS_eval_discrete_vector_field(2, v, same, 0, 0.5, value, d), 1);
 }

@@ -62,8 +62,8 @@ TEST_F(Fitting, InterpolationPassesThroughThePoints) {
   EXPECT_LT(off_circle(tag, 50.0), 0.05);
   double s[3], e[3];
   ASSERT_EQ(em20(tag, s, e), 0);
-  expect_near3(s, &pts[0], 1e-7, "start");
-  expect_near3(e, &pts[24], 1e-7, "end");
+  EXPECT_VEC_NEAR(s, &pts[0], 1e-7) << "start";
+  EXPECT_VEC_NEAR(e, &pts[24], 1e-7) << "end";
   EVM_free_wb_curve(&tag);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Fitting, ClosedPointsGiveAClosedCurve) {
   ASSERT_EQ(BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &tag, &fail), 0);
   double s[3], e[3];
   ASSERT_EQ(em20(tag, s, e), 0);
-  expect_near3(s, e, 1e-7, "closed");
+  EXPECT_VEC_NEAR(s, e, 1e-7) << "closed";
   EXPECT_LT(off_circle(tag, 30.0), 0.02);
   for (int i = 0; i < 25; ++i) EXPECT_LT(distance_to(tag, &pts[3 * i]), 1e-7) << i;
   EVM_free_wb_curve(&tag);
@@ -141,8 +141,8 @@ TEST_F(Fitting, LeastSquaresMeetsTheToleranceAndReportsItsDeviation) {
     // The ends are kept; the curve is far smaller than interpolation.
     double s[3], e[3];
     ASSERT_EQ(em20(tag, s, e), 0);
-    expect_near3(s, &pts[0], 1e-9, "start");
-    expect_near3(e, &pts[177], 1e-9, "end");
+    EXPECT_VEC_NEAR(s, &pts[0], 1e-9) << "start";
+    EXPECT_VEC_NEAR(e, &pts[177], 1e-9) << "end";
     OZ_CURVE_struct_s* c = evcrvu(tag);
     const int poles = static_cast<const BCURVE_DATA*>(c->data)->num_poles;
     EXPECT_LT(poles, 30);
@@ -233,7 +233,7 @@ TEST_F(Fitting, LeastSquaresEndSlopesAndClosedInput) {
   evcrvp(c, l);
   evcrve(c, 1, l[0], a);
   evcrve(c, 1, l[1], b);
-  expect_near3(a, b, 1e-9, "closing point");
+  EXPECT_VEC_NEAR(a, b, 1e-9) << "closing point";
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[3 + i] / len3(a + 3), b[3 + i] / len3(b + 3), 1e-9);
   evcrvf(c);
   EVM_free_wb_curve(&tag);

@@ -60,7 +60,7 @@ TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
     double mid[3];
     BCEV_evaluate(j, 0, joint, mid);
     const double top[3] = {0, 1, 0};
-    expect_near3(mid, top, 1e-12, "joint");
+    EXPECT_VEC_NEAR(mid, top, 1e-12) << "joint";
     ev0952(j);
   }
   // A line piece (order 2) is raised to join the arc.
@@ -73,7 +73,7 @@ TEST(JoinBcurves, QuarterCirclesMakeAHalfCircle) {
   double end[3];
   BCEV_evaluate(j, 0, j->knots[j->num_poles], end);
   const double want[3] = {-1, -1, 0};
-  expect_near3(end, want, 1e-12, "line end");
+  EXPECT_VEC_NEAR(end, want, 1e-12) << "line end";
   ev0952(j);
   // Joint parameters only when asked for with 1.
   double* joints = reinterpret_cast<double*>(&j);

@@ -83,7 +83,7 @@ TEST_F(KernelCurves, CircularEdgeOfCylinderIsAnArcInPartUnits) {
   ASSERT_EQ(EVC_ask_arc_data(c, &arc), 0);
   EXPECT_NEAR(arc.radius, 12.5, 1e-9);
   const double centre[3] = {5.0, -3.0, 40.0};
-  expect_near3(arc.centre, centre, 1e-9, "centre");
+  EXPECT_VEC_NEAR(arc.centre, centre, 1e-9) << "centre";
   EXPECT_EQ(arc.full_circle, 1);
 
   // The kernel's parameter is kept: record and kernel agree point for point.
@@ -97,7 +97,7 @@ TEST_F(KernelCurves, CircularEdgeOfCylinderIsAnArcInPartUnits) {
     double got[12], want[12];
     ASSERT_EQ(evcrve(c, 3, t, got), 0);
     kernel_point(g.curve, t, 3, want);
-    for (int k = 0; k < 4; ++k) expect_near3(got + 3 * k, want + 3 * k, 1e-8, "derivative");
+    for (int k = 0; k < 4; ++k) EXPECT_VEC_NEAR(got + 3 * k, want + 3 * k, 1e-8) << "derivative";
   }
   evcrvf(c);
 }
@@ -127,8 +127,8 @@ TEST_F(KernelCurves, EdgeRecordsAndEdgeCurvesFollowTheEdges) {
     part(g.ends[1], e);
     ASSERT_EQ(evcrve(rec, 0, interval[0], a), 0);
     ASSERT_EQ(evcrve(rec, 0, interval[1], b), 0);
-    expect_near3(g.sense ? a : b, s, 1e-8, "edge start");
-    expect_near3(g.sense ? b : a, e, 1e-8, "edge end");
+    EXPECT_VEC_NEAR(g.sense ? a : b, s, 1e-8) << "edge start";
+    EXPECT_VEC_NEAR(g.sense ? b : a, e, 1e-8) << "edge end";
     evcrvf(rec);
 
     tag_t made = 0;
@@ -137,8 +137,8 @@ TEST_F(KernelCurves, EdgeRecordsAndEdgeCurvesFollowTheEdges) {
     ASSERT_NE(made, 0u);
     double ms[3], me[3];
     ASSERT_EQ(em20(made, ms, me), 0);
-    expect_near3(ms, s, 1e-7, "curve start");
-    expect_near3(me, e, 1e-7, "curve end");
+    EXPECT_VEC_NEAR(ms, s, 1e-7) << "curve start";
+    EXPECT_VEC_NEAR(me, e, 1e-7) << "curve end";
     EVM_free_wb_curve(&made);
     EXPECT_EQ(made, 0u);
   }
@@ -155,8 +155,8 @@ TEST_F(KernelCurves, LinesKeepTheKernelParameter) {
   double got[6], want[6];
   ASSERT_EQ(evcrve(c, 1, t, got), 0);
   kernel_point(g.curve, t, 1, want);
-  expect_near3(got, want, 1e-9, "point");
-  expect_near3(got + 3, want + 3, 1e-9, "derivative");
+  EXPECT_VEC_NEAR(got, want, 1e-9) << "point";
+  EXPECT_VEC_NEAR(got + 3, want + 3, 1e-9) << "derivative";
   double s[3], e[3], d[3];
   ASSERT_EQ(EVC_ask_line_data(c, s, e, d), 0);
   EXPECT_NEAR(std::hypot(e[0] - s[0], e[1] - s[1], e[2] - s[2]), 30.0, 1e-9);
@@ -217,7 +217,7 @@ TEST_F(KernelCurves, NearestPointAndIntersectionByTag) {
   ASSERT_EQ(em0150(circle, p, &t, q, &status), 0);
   EXPECT_EQ(status, 1);
   const double want[3] = {6.0, 8.0, 0.0};
-  expect_near3(q, want, 1e-7, "nearest");
+  EXPECT_VEC_NEAR(q, want, 1e-7) << "nearest";
 
   // A free kernel line across the circle (kernel units) meets it twice; the
   // help point picks the meeting on its side.
@@ -230,7 +230,7 @@ TEST_F(KernelCurves, NearestPointAndIntersectionByTag) {
     ASSERT_EQ(em10(circle, static_cast<tag_t>(line), help, &status, point, &t1, &t2), 0);
     ASSERT_EQ(status, 1) << side;
     const double at[3] = {side * 10.0, 0.0, 0.0};
-    expect_near3(point, at, 1e-6, "meeting");
+    EXPECT_VEC_NEAR(point, at, 1e-6) << "meeting";
     double on[3];
     ASSERT_EQ(VX_CURVE_eval(line, t2, 0, reinterpret_cast<VX_VECTOR_s*>(on)), 0);
     EXPECT_NEAR(on[0] * kToPart, side * 10.0, 1e-6);
@@ -270,7 +270,7 @@ TEST_F(KernelCurves, TransformReplacesTheCurve) {
   double s1[3], e1[3];
   ASSERT_EQ(em20(curve, s1, e1), 0);
   const double want[3] = {-s0[1] + 1, s0[0] + 2, s0[2] + 3};
-  expect_near3(s1, want, 1e-7, "moved start");
+  EXPECT_VEC_NEAR(s1, want, 1e-7) << "moved start";
   OZ_CURVE_struct_s* c = evcrvu(curve);
   double l[2], p[3];
   ASSERT_EQ(evcrvp(c, l), 0);
@@ -361,9 +361,9 @@ TEST_F(KernelCurves, ConicsAsBcurvesStayOnTheirConics) {
     EXPECT_NEAR(l[1], k.t1, 1e-12);
     double p[3];
     ASSERT_EQ(evcrve(b, 0, l[0], p), 0);
-    expect_near3(p, ends, 1e-12, "start");
+    EXPECT_VEC_NEAR(p, ends, 1e-12) << "start";
     ASSERT_EQ(evcrve(b, 0, l[1], p), 0);
-    expect_near3(p, ends + 3, 1e-12, "end");
+    EXPECT_VEC_NEAR(p, ends + 3, 1e-12) << "end";
     for (int i = 1; i < 40; ++i) {
       ASSERT_EQ(evcrve(b, 0, l[0] + (l[1] - l[0]) * i / 40, p), 0);
       const double u = p[1] - centre[1], v = p[2] - centre[2];
@@ -387,8 +387,8 @@ TEST(CurveData, ConicAskersGiveUnitAxesAndSizes) {
   EXPECT_EQ(major, 4.0);
   EXPECT_EQ(minor, 1.0);
   const double ey[3] = {0, 1, 0}, ex[3] = {1, 0, 0};
-  expect_near3(a1, ey, 1e-15, "major axis");
-  expect_near3(a2, ex, 1e-15, "minor axis");
+  EXPECT_VEC_NEAR(a1, ey, 1e-15) << "major axis";
+  EXPECT_VEC_NEAR(a2, ex, 1e-15) << "minor axis";
   double v[3], f, ax[3], tg[3];
   EXPECT_EQ(EVC_ask_parabola_data(e, v, &f, ax, tg), 1);
   EXPECT_EQ(EVC_ask_line_data(e, v, ax, tg), 1);
@@ -433,13 +433,13 @@ TEST_F(KernelSurfaces, BsplineSheetByTagMatchesTheKernel) {
       ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{u, v}, 2, 2, true, k), 0);  // P, Su, Suu, Sv, Suv, Svv
       double want[3];
       part(k[0], want);
-      expect_near3(e.point, want, 1e-9, "point");
+      EXPECT_VEC_NEAR(e.point, want, 1e-9) << "point";
       part(k[1], want);
-      expect_near3(e.du, want, 1e-8, "du");
+      EXPECT_VEC_NEAR(e.du, want, 1e-8) << "du";
       part(k[3], want);
-      expect_near3(e.dv, want, 1e-8, "dv");
+      EXPECT_VEC_NEAR(e.dv, want, 1e-8) << "dv";
       part(k[4], want);
-      expect_near3(e.duv, want, 1e-7, "duv");
+      EXPECT_VEC_NEAR(e.duv, want, 1e-7) << "duv";
       // The bump's peak is 6 mm high in the middle.
       if (fu == 0.5 && fv == 0.5) {
         EXPECT_GT(e.point[2], 1.0);
@@ -503,8 +503,8 @@ TEST_F(KernelSurfaces, FaceRecordsLieOnTheKernelSurfacesAndInvert) {
           double du[3], dv[3], foot[3];
           ASSERT_EQ(em700p(static_cast<tag_t>(k.face), q, &status, uv, du, dv, foot), 0);
           EXPECT_EQ(status, off == 0.0 ? 1 : 0);
-          expect_near3(foot, e.point, 1e-7, "foot");
-          expect_near3(du, e.du, 1e-6, "du");
+          EXPECT_VEC_NEAR(foot, e.point, 1e-7) << "foot";
+          EXPECT_VEC_NEAR(du, e.du, 1e-6) << "du";
           // A search seeded beside the foot comes back to it.
           double seeded[2] = {u + 0.03 * (s->u_range[1] - s->u_range[0]), v - 0.03 * (s->v_range[1] - s->v_range[0])};
           double again[3];
@@ -512,7 +512,7 @@ TEST_F(KernelSurfaces, FaceRecordsLieOnTheKernelSurfacesAndInvert) {
           EXPECT_EQ(status, 1);
           EXPECT_NEAR(seeded[0], u, 1e-8);
           EXPECT_NEAR(seeded[1], v, 1e-8);
-          expect_near3(again, e.point, 1e-7, "seeded foot");
+          EXPECT_VEC_NEAR(again, e.point, 1e-7) << "seeded foot";
         }
       }
     evsrff(s);
@@ -559,9 +559,9 @@ TEST_F(KernelSurfaces, IsoparametricCurvesOfASheetFollowTheSurface) {
       ASSERT_EQ(evcrve(c, 2, t, got), 0);
       EVM_surf_eval_data_s e;
       ASSERT_EQ(direction == 1 ? evsrfe(ref, fixed, t, 2, &e) : evsrfe(ref, t, fixed, 2, &e), 0);
-      expect_near3(got, e.point, 1e-9, "point");
-      expect_near3(got + 3, direction == 1 ? e.dv : e.du, 1e-8, "first");
-      expect_near3(got + 6, direction == 1 ? e.dvv : e.duu, 1e-7, "second");
+      EXPECT_VEC_NEAR(got, e.point, 1e-9) << "point";
+      EXPECT_VEC_NEAR(got + 3, direction == 1 ? e.dv : e.du, 1e-8) << "first";
+      EXPECT_VEC_NEAR(got + 6, direction == 1 ? e.dvv : e.duu, 1e-7) << "second";
     }
     evcrvf(c);
   }

@@ -41,15 +41,15 @@ TEST(PolygonSearch, ParabolaThroughThreePoints) {
   double p[3], d1[3], d2[3];
   ASSERT_EQ(FACETOPS_parab_interp_of_3_pts(pts, ts, 3, 1.5, p, d1, d2), 0);
   const double wp[3] = {1.5, 2.25, -0.5}, w1[3] = {1, 3, -1}, w2[3] = {0, 2, 0};
-  expect_near3(p, wp, 1e-12, "point");
-  expect_near3(d1, w1, 1e-12, "first");
-  expect_near3(d2, w2, 1e-12, "second");
+  EXPECT_VEC_NEAR(p, wp, 1e-12) << "point";
+  EXPECT_VEC_NEAR(d1, w1, 1e-12) << "first";
+  EXPECT_VEC_NEAR(d2, w2, 1e-12) << "second";
   // Two points: the line.
   ASSERT_EQ(FACETOPS_parab_interp_of_3_pts(pts, ts, 2, 0.0, p, d1, d2), 0);
   const double lp[3] = {0, 0.5, 1}, l1[3] = {1, -0.5, -1}, l2[3] = {0, 0, 0};
-  expect_near3(p, lp, 1e-12, "line point");
-  expect_near3(d1, l1, 1e-12, "line first");
-  expect_near3(d2, l2, 1e-12, "line second");
+  EXPECT_VEC_NEAR(p, lp, 1e-12) << "line point";
+  EXPECT_VEC_NEAR(d1, l1, 1e-12) << "line first";
+  EXPECT_VEC_NEAR(d2, l2, 1e-12) << "line second";
   const double same[3] = {0.0, 0.0, 1.0};
   EXPECT_EQ(FACETOPS_parab_interp_of_3_pts(pts, same, 3, 0.5, p, d1, d2), 1);
   EXPECT_EQ(FACETOPS_parab_interp_of_3_pts(pts, ts, 4, 0.5, p, d1, d2), 1);
@@ -95,8 +95,8 @@ TEST(PolygonSearch, OrientationAndBoxes) {
   double box[6], xy[4];
   ASSERT_EQ(FACETOPS_polygon_coord_box_3d(3, pts, box), 0);
   const double lo[3] = {-1, -2, 0}, hi[3] = {2, 5, 3};
-  expect_near3(box, lo, 0, "low");
-  expect_near3(box + 3, hi, 0, "high");
+  EXPECT_VEC_NEAR(box, lo, 0) << "low";
+  EXPECT_VEC_NEAR(box + 3, hi, 0) << "high";
   ASSERT_EQ(FACETOPS_polygon_coord_box_xy(3, pts, xy), 0);
   EXPECT_EQ(xy[0], -1);
   EXPECT_EQ(xy[3], 5);
@@ -110,7 +110,7 @@ TEST(PolygonSearch, OrientationAndBoxes) {
   FACETOPS_ask_bounding_box_pts(box, corners);
   for (int k = 0; k < 8; ++k) EXPECT_TRUE(FACETOPS_ask_is_pt_in_box_3d(corners + 3 * k, box)) << k;
   const double c7[3] = {2.5, 5.5, 3.5};
-  expect_near3(corners + 21, c7, 0, "far corner");
+  EXPECT_VEC_NEAR(corners + 21, c7, 0) << "far corner";
   EXPECT_EQ(corners[3], 2.5);  // x varies first
 }
 
@@ -298,8 +298,8 @@ TEST(PolylineDistance, NearestPlacesOfTwoPolylines) {
   ASSERT_EQ(FACETOPS_dist_of_discrete_curvs(3, l, 2, over, nullptr, 1, &r), 0);
   EXPECT_NEAR(r.distance, 1.0, 1e-12);
   const double f1[3] = {4, 3, 0}, f2[3] = {4, 3, 1};
-  expect_near3(r.foot1, f1, 1e-12, "foot on the L");
-  expect_near3(r.foot2, f2, 1e-12, "foot above");
+  EXPECT_VEC_NEAR(r.foot1, f1, 1e-12) << "foot on the L";
+  EXPECT_VEC_NEAR(r.foot2, f2, 1e-12) << "foot above";
   EXPECT_EQ(r.segment1, 1);
   EXPECT_NEAR(r.fraction1, 0.75, 1e-12);
   EXPECT_NEAR(r.position1, 7.0 / 8.0, 1e-12);

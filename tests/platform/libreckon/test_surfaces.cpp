@@ -68,7 +68,7 @@ TEST_P(AnalyticSurfaces, PointDerivativesAndNormal) {
       EXPECT_EQ(e.u, u);
       double p[3];
       closed_form(c, u, v, p);
-      expect_near3(e.point, p, 1e-14, "point");
+      EXPECT_VEC_NEAR(e.point, p, 1e-14) << "point";
       // Derivatives against central differences of the closed form.
       double pu1[3], pu0[3], pv1[3], pv0[3], puv[4][3];
       closed_form(c, u + h, v, pu1);
@@ -103,7 +103,7 @@ TEST(AnalyticSurfaceRecords, SphereNormalPointsOutwardAndBadInput) {
   ASSERT_EQ(evsrfe(s.get(), 0.4, 0.2, 1, &e), 0);
   double r[3];
   for (int i = 0; i < 3; ++i) r[i] = (e.point[i] - kO[i]) / 2;
-  expect_near3(e.normal, r, 1e-14);
+  EXPECT_VEC_NEAR(e.normal, r, 1e-14);
   EXPECT_EQ(e.duu[0], 0.0);  // not asked
   // The pole is singular: no normal.
   ASSERT_EQ(evsrfe(s.get(), 0.0, kPi / 2, 1, &e), 0);
@@ -177,12 +177,12 @@ TEST(BSurface, RationalPatchLiesOnTheCylinder) {
       EXPECT_NEAR(std::hypot(e.point[0], e.point[1]), 1.0, 1e-15);
       EXPECT_NEAR(e.point[2], 2 * v, 1e-15);
       const double dv[3] = {0, 0, 2}, zero[3] = {0, 0, 0};
-      expect_near3(e.dv, dv, 1e-14, "dv");
-      expect_near3(e.dvv, zero, 1e-14, "dvv");
-      expect_near3(e.duv, zero, 1e-13, "duv");
+      EXPECT_VEC_NEAR(e.dv, dv, 1e-14) << "dv";
+      EXPECT_VEC_NEAR(e.dvv, zero, 1e-14) << "dvv";
+      EXPECT_VEC_NEAR(e.duv, zero, 1e-13) << "duv";
       // Outward normal of the cylinder: the radial direction.
       const double radial[3] = {e.point[0], e.point[1], 0};
-      expect_near3(e.normal, radial, 1e-13, "normal");
+      EXPECT_VEC_NEAR(e.normal, radial, 1e-13) << "normal";
       // Curvature of the u section is 1.
       const double c = e.du[0] * e.duu[1] - e.du[1] * e.duu[0];
       EXPECT_NEAR(c / std::pow(std::hypot(e.du[0], e.du[1]), 3), 1.0, 1e-12);
@@ -255,12 +255,12 @@ TEST(SurfaceFootFromAGuess, SettlesOnTheLocalMinimumTheGuessLeadsTo) {
     int status = 0;
     ASSERT_EQ(em0158(c.surf, c.point, uv, foot, su, sv, &status), 0);
     ASSERT_EQ(status, 1);
-    expect_near3(foot, c.foot, 1e-9, "foot");
+    EXPECT_VEC_NEAR(foot, c.foot, 1e-9) << "foot";
     EVM_surf_eval_data_s e;
     ASSERT_EQ(evsrfe(c.surf, uv[0], uv[1], 1, &e), 0);
-    expect_near3(e.point, foot, 1e-12, "point at uv");
-    expect_near3(su, e.du, 1e-12, "su");
-    expect_near3(sv, e.dv, 1e-12, "sv");
+    EXPECT_VEC_NEAR(e.point, foot, 1e-12) << "point at uv";
+    EXPECT_VEC_NEAR(su, e.du, 1e-12) << "su";
+    EXPECT_VEC_NEAR(sv, e.dv, 1e-12) << "sv";
   }
   // Two crests of a wave seen from above: each guess keeps its own crest.
   auto* poles = static_cast<double*>(SM_alloc(5 * 2 * 4 * sizeof(double)));
@@ -322,8 +322,8 @@ TEST(ProjectionDerivatives, NormalProjectionOfAHelixOntoItsCylinder) {
     double d1[3], d2[3];
     ASSERT_EQ(EVM_impl_nrml_proj_drvs(2, &curve, &surf, 1.0, d1, d2), 0);
     const double w1[3] = {-R * s, R * c, 1}, w2[3] = {-R * c, -R * s, 0};
-    expect_near3(d1, w1, 1e-12, "first");
-    expect_near3(d2, w2, 1e-12, "second");
+    EXPECT_VEC_NEAR(d1, w1, 1e-12) << "first";
+    EXPECT_VEC_NEAR(d2, w2, 1e-12) << "second";
   }
   EXPECT_EQ(EVM_impl_nrml_proj_drvs(1, nullptr, nullptr, 0, nullptr, nullptr), 1);
 }
@@ -344,8 +344,8 @@ TEST(ProjectionDerivatives, RayFireOfAParabolaOntoAPlane) {
   double d1[3], d2[3];
   ASSERT_EQ(EVM_impl_rayfire_drvs(3, 2, down, &curve, &plane, 1 + t, d1, d2), 0);
   const double w1[3] = {1, 2 * t, 0}, w2[3] = {0, 2, 0};
-  expect_near3(d1, w1, 1e-12, "first");
-  expect_near3(d2, w2, 1e-12, "second");
+  EXPECT_VEC_NEAR(d1, w1, 1e-12) << "first";
+  EXPECT_VEC_NEAR(d2, w2, 1e-12) << "second";
   // A direction in the tangent plane hits nothing.
   EXPECT_EQ(EVM_impl_rayfire_drvs(3, 2, along, &curve, &plane, 1 + t, d1, d2), 1);
 }

@@ -5,13 +5,10 @@
 
 #include <cmath>
 
+#include "fixtures/vector_checks.h"
 #include "ledger/undo.h"
 
 namespace shapestest {
-
-inline void ExpectNear3(const double* a, const double* b, double tol = 1e-12) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
 
 // Rows unit, mutually perpendicular and right-handed (Z = X x Y).
 inline void ExpectOrthonormalFrame(const double* m, double tol = 1e-12) {
@@ -21,7 +18,7 @@ inline void ExpectOrthonormalFrame(const double* m, double tol = 1e-12) {
       EXPECT_NEAR(d, r == s ? 1.0 : 0.0, tol) << "rows " << r << "," << s;
     }
   const double z[3] = {m[1] * m[5] - m[2] * m[4], m[2] * m[3] - m[0] * m[5], m[0] * m[4] - m[1] * m[3]};
-  ExpectNear3(z, m + 6, tol);
+  EXPECT_VEC_NEAR(z, m + 6, tol);
 }
 
 // An undo mark set on construction and dropped at the end of the scope.

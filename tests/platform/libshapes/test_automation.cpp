@@ -38,8 +38,8 @@ TEST(Automation, XformsAndSystemsFromAFrame) {
   XFORM_ask_point(xform, at);
   XFORM_ask_x_direction(xform, x);
   XFORM_ask_scale(xform, &scale);
-  shapestest::ExpectNear3(at, origin);
-  shapestest::ExpectNear3(x, matrix);
+  EXPECT_VEC_NEAR(at, origin, 1e-12);
+  EXPECT_VEC_NEAR(x, matrix, 1e-12);
   EXPECT_EQ(scale, 2.0);
   EXPECT_TRUE(Vorn::JAM::Journal().empty());
 
@@ -66,9 +66,9 @@ TEST(Automation, XformAtACoordinateSystemFollowsIt) {
   XFORM_ask_point(xform, at);
   XFORM_ask_x_direction(xform, x);
   XFORM_ask_y_direction(xform, y);
-  shapestest::ExpectNear3(at, origin);
-  shapestest::ExpectNear3(x, matrix);
-  shapestest::ExpectNear3(y, matrix + 3);
+  EXPECT_VEC_NEAR(at, origin, 1e-12);
+  EXPECT_VEC_NEAR(x, matrix, 1e-12);
+  EXPECT_VEC_NEAR(y, matrix + 3, 1e-12);
   tag_t none = NULL_TAG;
   EXPECT_EQ(Xforms(false)->CreateXformAtCsys(CONTEXT_ask_work_part(), xform, 1, 1.0, &none), SHAPES_ERR_not_csys);
   EXPECT_EQ(none, NULL_TAG);

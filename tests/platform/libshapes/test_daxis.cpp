@@ -62,10 +62,10 @@ TEST(DatumAxis, CreateAnswersPointAndUnitDirection) {
     double p[3], d[3];
     ASSERT_EQ(DAXIS_ask_point(axis, p), 0);
     ASSERT_EQ(DAXIS_ask_direction(axis, d), 0);
-    ExpectNear3(p, c.start, 0);
-    ExpectNear3(d, c.direction, 1e-9);
+    EXPECT_VEC_NEAR(p, c.start, 0);
+    EXPECT_VEC_NEAR(d, c.direction, 1e-9);
     AxisState s = ReadAxis(axis);
-    ExpectNear3(s.ends + 3, c.end, 0);
+    EXPECT_VEC_NEAR(s.ends + 3, c.end, 0);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.shown[i], s.ends[i]);
     EXPECT_EQ(s.index, 0);
     EXPECT_FALSE(s.fixed);
@@ -82,16 +82,16 @@ TEST(DatumAxis, ResizedDistancesLengthenTheDisplayOnUpdate) {
   ASSERT_EQ(DAXIS_update_display_points(axis), 0);
   s = ReadAxis(axis);
   const double shownStart[3] = {-5, 0, 0}, shownEnd[3] = {12, 0, 0};
-  ExpectNear3(s.shown, shownStart);
-  ExpectNear3(s.shown + 3, shownEnd);
-  ExpectNear3(s.ends, s0, 0);
+  EXPECT_VEC_NEAR(s.shown, shownStart, 1e-12);
+  EXPECT_VEC_NEAR(s.shown + 3, shownEnd, 1e-12);
+  EXPECT_VEC_NEAR(s.ends, s0, 0);
   // Moving the ends keeps the distances.
   const double s1[3] = {0, 0, 1}, e1[3] = {0, 0, 5};
   ASSERT_EQ(DAXIS_set_end_points(axis, s1, e1), 0);
   s = ReadAxis(axis);
   const double shownStart1[3] = {0, 0, -4}, shownEnd1[3] = {0, 0, 7};
-  ExpectNear3(s.shown, shownStart1);
-  ExpectNear3(s.shown + 3, shownEnd1);
+  EXPECT_VEC_NEAR(s.shown, shownStart1, 1e-12);
+  EXPECT_VEC_NEAR(s.shown + 3, shownEnd1, 1e-12);
   EXPECT_EQ(s.resized[0], 5.0);
   EXPECT_EQ(s.resized[1], 2.0);
 }
@@ -106,9 +106,9 @@ TEST(DatumAxis, TransformMapsBothEnds) {
   DAXIS_ask_end_points(axis, s, e);
   DAXIS_ask_direction(axis, d);
   const double es[3] = {1, 2, 3}, ee[3] = {1, 12, 3}, ed[3] = {0, 1, 0};
-  ExpectNear3(s, es);
-  ExpectNear3(e, ee);
-  ExpectNear3(d, ed);
+  EXPECT_VEC_NEAR(s, es, 1e-12);
+  EXPECT_VEC_NEAR(e, ee, 1e-12);
+  EXPECT_VEC_NEAR(d, ed, 1e-12);
   const AxisState before = ReadAxis(axis);
   const double flat[16] = {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1};
   EXPECT_EQ(DAXIS_transform(axis, flat), SHAPES_ERR_degenerate);

@@ -55,11 +55,11 @@ TEST(DatumPlane, CreateKeepsFrameAndAnswersItsType) {
     EXPECT_TRUE(DPLANE_is_dplane(plane));
     EXPECT_EQ(SHAPES_ask_entity_type(plane), SHAPES_type_datum_plane);
     PlaneState s = Read(plane);
-    ExpectNear3(s.point, kOrigin, 0);
+    EXPECT_VEC_NEAR(s.point, kOrigin, 0);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(s.matrix[i], m[i]);
-    ExpectNear3(s.direction, m.data() + 6, 0);
+    EXPECT_VEC_NEAR(s.direction, m.data() + 6, 0);
     ExpectOrthonormalFrame(s.matrix);
-    for (int c = 0; c < 4; ++c) ExpectNear3(s.corners + 3 * c, kOrigin, 0);
+    for (int c = 0; c < 4; ++c) EXPECT_VEC_NEAR(s.corners + 3 * c, kOrigin, 0);
     EXPECT_FALSE(s.fixed);
     double w = -1, h = -1;
     EXPECT_EQ(PLANE_ask_default_size(plane, &w, &h), 0);
@@ -105,12 +105,12 @@ TEST(DatumPlane, SetDirectionCarriesTheFrame) {
     ASSERT_NE(plane, NULL_TAG);
     ASSERT_EQ(DPLANE_set_direction(plane, c.normal), 0);
     PlaneState s = Read(plane);
-    ExpectNear3(s.direction, c.normal, 1e-15);
+    EXPECT_VEC_NEAR(s.direction, c.normal, 1e-15);
     ExpectOrthonormalFrame(s.matrix);
-    ExpectNear3(s.matrix + 6, c.normal, 1e-15);
+    EXPECT_VEC_NEAR(s.matrix + 6, c.normal, 1e-15);
     const double* expected = std::string(c.name) == "same normal" ? c.frame.data() : c.expected;
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(s.matrix[i], expected[i], 1e-15) << i;
-    ExpectNear3(s.point, kOrigin, 0);
+    EXPECT_VEC_NEAR(s.point, kOrigin, 0);
   }
 }
 
@@ -129,7 +129,7 @@ TEST(DatumPlane, SmallTiltsAndLeftHandedFramesStaySquare) {
     double m[9];
     DPLANE_ask_matrix(plane, m);
     ExpectOrthonormalFrame(m, 1e-14);
-    ExpectNear3(m + 6, n, 1e-15);
+    EXPECT_VEC_NEAR(m + 6, n, 1e-15);
   }
   const double left[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
   tag_t plane = DPLANE_create_doubles(1, 1, kOrigin, left);
@@ -139,7 +139,7 @@ TEST(DatumPlane, SmallTiltsAndLeftHandedFramesStaySquare) {
   double m[9];
   DPLANE_ask_matrix(plane, m);
   EXPECT_NEAR(Determinant(m), -1.0, 1e-14);
-  ExpectNear3(m + 6, n, 1e-15);
+  EXPECT_VEC_NEAR(m + 6, n, 1e-15);
 }
 
 TEST(DatumPlane, SetMatrixSetsTheNormalAndCornersRoundTrip) {
@@ -147,7 +147,7 @@ TEST(DatumPlane, SetMatrixSetsTheNormalAndCornersRoundTrip) {
   const std::vector<double> m = Frame(0.4, 1.2);
   ASSERT_EQ(DPLANE_set_matrix(plane, m.data()), 0);
   PlaneState s = Read(plane);
-  ExpectNear3(s.direction, m.data() + 6, 0);
+  EXPECT_VEC_NEAR(s.direction, m.data() + 6, 0);
   const double p[3] = {1, 2, 3};
   ASSERT_EQ(DPLANE_set_point(plane, p), 0);
   // A 40 x 20 rectangle centred on p in the plane's frame.
@@ -159,7 +159,7 @@ TEST(DatumPlane, SetMatrixSetsTheNormalAndCornersRoundTrip) {
     for (int i = 0; i < 3; ++i) c[k][i] = p[i] + u[k] * x[i] + v[k] * y[i];
   ASSERT_EQ(DPLANE_set_end_points(plane, c[0], c[1], c[2], c[3]), 0);
   s = Read(plane);
-  for (int k = 0; k < 4; ++k) ExpectNear3(s.corners + 3 * k, c[k], 0);
+  for (int k = 0; k < 4; ++k) EXPECT_VEC_NEAR(s.corners + 3 * k, c[k], 0);
   double w = 0, h = 0;
   ASSERT_EQ(PLANE_ask_default_size(plane, &w, &h), 0);
   EXPECT_NEAR(w, 40.0, 1e-12);
@@ -236,8 +236,8 @@ TEST(PlaneObject, CreateAskAndRefuse) {
   ASSERT_EQ(PLANE_ask_point(plane, p), 0);
   ASSERT_EQ(PLANE_ask_direction(plane, n), 0);
   ASSERT_EQ(PLANE_ask_matrix(plane, f), 0);
-  ExpectNear3(p, kOrigin, 0);
-  ExpectNear3(n, m.data() + 6, 0);
+  EXPECT_VEC_NEAR(p, kOrigin, 0);
+  EXPECT_VEC_NEAR(n, m.data() + 6, 0);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(f[i], m[i]);
 
   const double sheared[9] = {1, 0, 0, 0.1, 0.99498743710662, 0, 0, 0, 1};

@@ -114,7 +114,7 @@ TEST_F(EntityPart, DefinedTransformsAreSmartObjects) {
   ASSERT_EQ(SO_evaluate(xform), 0);
   double origin[3];
   ASSERT_EQ(XFORM_ask_point(xform, origin), 0);
-  ExpectNear3(origin, lifted, 1e-12);
+  EXPECT_VEC_NEAR(origin, lifted, 1e-12);
 
   // A placement kept as a definition moves with SO_transform; deleting the
   // definition leaves a dumb xform with its last placement.
@@ -124,13 +124,13 @@ TEST_F(EntityPart, DefinedTransformsAreSmartObjects) {
   ASSERT_EQ(SO_transform(fixed, shift), 0);
   ASSERT_EQ(XFORM_ask_point(fixed, origin), 0);
   const double moved[3] = {kEntityOrigin[0] + 10, kEntityOrigin[1], kEntityOrigin[2]};
-  ExpectNear3(origin, moved, 1e-12);
+  EXPECT_VEC_NEAR(origin, moved, 1e-12);
   ASSERT_EQ(SO_delete_parms(fixed), 0);
   EXPECT_FALSE(SO_is_so(fixed));
   EXPECT_TRUE(XFORM_is_xform(fixed));
   EXPECT_EQ(RM_ask_got_dumb_state(fixed), 1);
   ASSERT_EQ(XFORM_ask_point(fixed, origin), 0);
-  ExpectNear3(origin, moved, 1e-12);
+  EXPECT_VEC_NEAR(origin, moved, 1e-12);
   EXPECT_EQ(XFORM_evaluate(fixed), 0);
 }
 
@@ -139,8 +139,8 @@ void ExpectServicesSeePlane(tag_t plane, const double* origin, const double* mat
   double o[3] = {}, n[3] = {}, m[9] = {};
   ASSERT_EQ(ES_ask_plane_data(plane, o, n), 0);
   ASSERT_EQ(ES_ask_matrix_values_of_entity(plane, m), 0);
-  ExpectNear3(o, origin, 0);
-  ExpectNear3(n, matrix + 6, 0);
+  EXPECT_VEC_NEAR(o, origin, 0);
+  EXPECT_VEC_NEAR(n, matrix + 6, 0);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(m[i], matrix[i]) << i;
 }
 
@@ -337,9 +337,9 @@ TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
   double point[3];
   ASSERT_EQ(DPLANE_ask_point(copy, point), 0);
   const double expected[3] = {4, 5, 16};
-  ExpectNear3(point, expected);
+  EXPECT_VEC_NEAR(point, expected, 1e-12);
   ASSERT_EQ(DAXIS_ask_point(axisCopy, point), 0);
-  ExpectNear3(point, moved);
+  EXPECT_VEC_NEAR(point, moved, 1e-12);
 
   // Dropping the definition leaves a dumb plane that no longer follows.
   ASSERT_EQ(SO_delete_parms(copy), 0);
@@ -349,7 +349,7 @@ TEST_F(EntityPart, CopiesAreSmartObjectsOfTheDocumentServices) {
   ASSERT_EQ(DPLANE_set_point(source, kEntityOrigin), 0);
   EXPECT_EQ(DPLANE_evaluate(copy), 0);
   ASSERT_EQ(DPLANE_ask_point(copy, point), 0);
-  ExpectNear3(point, expected);
+  EXPECT_VEC_NEAR(point, expected, 1e-12);
 }
 
 }  // namespace

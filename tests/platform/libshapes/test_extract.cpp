@@ -40,11 +40,11 @@ TEST(Extract, PlaneCopyFollowsSourceAndTransform) {
   DPLANE_ask_end_points(copy, e[0], e[1], e[2], e[3]);
   const double eq[3] = {1, 12, 3}, em[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   const double ec1[3] = {1, 6, 3}, ec2[3] = {-1, 6, 3};
-  ExpectNear3(q, eq);
+  EXPECT_VEC_NEAR(q, eq, 1e-12);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], em[i], 1e-15) << i;
   ExpectOrthonormalFrame(m);
-  ExpectNear3(e[1], ec1);
-  ExpectNear3(e[2], ec2);
+  EXPECT_VEC_NEAR(e[1], ec1, 1e-12);
+  EXPECT_VEC_NEAR(e[2], ec2, 1e-12);
 
   // The source moves and tilts; evaluation brings the copy along.
   const double p2[3] = {0, 0, 5}, n2[3] = {1, 0, 0};
@@ -55,8 +55,8 @@ TEST(Extract, PlaneCopyFollowsSourceAndTransform) {
   DPLANE_ask_point(copy, q);
   DPLANE_ask_direction(copy, n);
   const double eq2[3] = {1, 2, 8}, en2[3] = {0, 1, 0};
-  ExpectNear3(q, eq2);
-  ExpectNear3(n, en2);
+  EXPECT_VEC_NEAR(q, eq2, 1e-12);
+  EXPECT_VEC_NEAR(n, en2, 1e-12);
 }
 
 TEST(Extract, AxisCopyWithoutTransformMatchesSource) {
@@ -69,10 +69,10 @@ TEST(Extract, AxisCopyWithoutTransformMatchesSource) {
   double a[3], b[3], shown[3], shownEnd[3];
   DAXIS_ask_end_points(copy, a, b);
   DAXIS_ask_display_points(copy, shown, shownEnd);
-  ExpectNear3(a, s, 0);
-  ExpectNear3(b, e, 0);
+  EXPECT_VEC_NEAR(a, s, 0);
+  EXPECT_VEC_NEAR(b, e, 0);
   const double expectedEnd[3] = {0, 0, 8.5};
-  ExpectNear3(shownEnd, expectedEnd);
+  EXPECT_VEC_NEAR(shownEnd, expectedEnd, 1e-12);
   // With a transform, then the source is moved.
   ASSERT_EQ(DAXIS_extract_set_definition(copy, 3, source, QuarterTurnXform(), 0), 0);
   const double s3[3] = {1, 0, 0}, e3[3] = {2, 0, 0};
@@ -80,8 +80,8 @@ TEST(Extract, AxisCopyWithoutTransformMatchesSource) {
   ASSERT_EQ(DAXIS_evaluate(copy), 0);
   DAXIS_ask_end_points(copy, a, b);
   const double ea[3] = {1, 3, 3}, eb[3] = {1, 4, 3};
-  ExpectNear3(a, ea);
-  ExpectNear3(b, eb);
+  EXPECT_VEC_NEAR(a, ea, 1e-12);
+  EXPECT_VEC_NEAR(b, eb, 1e-12);
 }
 
 TEST(Extract, RefusedDefinitionsAndDeletedSources) {
@@ -97,14 +97,14 @@ TEST(Extract, RefusedDefinitionsAndDeletedSources) {
   EXPECT_EQ(DAXIS_ask_parms(axis), nullptr);
   double r[3];
   DPLANE_ask_point(plane, r);
-  ExpectNear3(r, p, 0);
+  EXPECT_VEC_NEAR(r, p, 0);
   EXPECT_EQ(DPLANE_evaluate(plane), 0);  // a free plane: nothing to do
 
   ASSERT_EQ(DPLANE_extract_set_definition(plane, 3, other, NULL_TAG, 0), 0);
   OM_delete_object(TAG_ask_pointer_of_tag(other));
   EXPECT_EQ(DPLANE_evaluate(plane), SHAPES_ERR_not_dplane);
   DPLANE_ask_point(plane, r);
-  ExpectNear3(r, q, 0);
+  EXPECT_VEC_NEAR(r, q, 0);
 }
 
 TEST(Extract, UndoMarkRemovesTheDefinition) {
@@ -121,7 +121,7 @@ TEST(Extract, UndoMarkRemovesTheDefinition) {
   double r[3], m[9];
   DPLANE_ask_point(plane, r);
   DPLANE_ask_matrix(plane, m);
-  ExpectNear3(r, p, 0);
+  EXPECT_VEC_NEAR(r, p, 0);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(m[i], kIdentity[i]);
 }
 

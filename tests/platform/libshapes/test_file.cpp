@@ -132,7 +132,7 @@ TEST(ShapesFile, EntitiesAndCopyDefinitionsSurviveAFile) {
   EXPECT_EQ(index, 3);
   EXPECT_EQ(start, 2.5);
   const double expectedShown[3] = {1, 2, 0.5};
-  ExpectNear3(shown, expectedShown, 0);
+  EXPECT_VEC_NEAR(shown, expectedShown, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/exp.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "fixtures/vector_checks.h"
 #include "shapes/dirr.h"
 #include "shapes/offset.h"
 #include "shapes/scalar.h"
@@ -29,7 +30,7 @@ std::vector<double> VectorOf(tag_t offset) {
 
 void ExpectVector(tag_t offset, std::vector<double> want) {
   const std::vector<double> v = VectorOf(offset);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], want[i], 1e-12) << "component " << i;
+  EXPECT_VEC_NEAR(v.data(), want.data(), 1e-12);
 }
 
 TEST_F(OffsetTest, DirectionAndDistanceFollowTheirScalar) {
@@ -57,7 +58,7 @@ TEST_F(OffsetTest, DirectionAndDistanceFollowTheirScalar) {
   ExpectVector(off, {3, 4, 0});
   double d[3];
   EXPECT_EQ(DIRR_ask_direction(dir, d), 0);
-  ExpectNear3(d, std::vector<double>{0.6, 0.8, 0}.data());
+  EXPECT_VEC_NEAR(d, (std::vector<double>{0.6, 0.8, 0}.data()), 1e-12);
   EXPECT_TRUE(SO_is_so(off));
 }
 

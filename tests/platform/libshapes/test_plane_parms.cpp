@@ -9,6 +9,7 @@
 
 #include "document/so.h"
 #include "document/update.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/memory.h"
 #include "shapes/dirr_on_geometry.h"
 #include "shapes/plane.h"
@@ -30,7 +31,7 @@ class SmartPlane : public SmartPart {
   }
   static void ExpectAt(tag_t plane, std::vector<double> want) {
     const std::vector<double> got = At(plane);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+    EXPECT_VEC_NEAR(got.data(), want.data(), 1e-12);
   }
 };
 

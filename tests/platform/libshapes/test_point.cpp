@@ -15,6 +15,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
@@ -71,7 +72,7 @@ void ExpectAt(tag_t point, std::vector<double> want, double tol = 1e-9) {
     EXPECT_EQ(ES_ask_coordinates_of_point(point, p), 0);
     return std::vector<double>{p[0], p[1], p[2]};
   }();
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "coordinate " << i;
+  EXPECT_VEC_NEAR(got.data(), want.data(), tol);
 }
 
 TEST_F(PointTest, ConstructionsOnCurvesAndArcsGiveTheirClosedForms) {

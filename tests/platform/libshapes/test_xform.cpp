@@ -64,7 +64,7 @@ TEST(Xform, MatrixFromOriginDirectionsAndScale) {
     ASSERT_EQ(XFORM_ask_x_direction(xform, x), 0);
     ASSERT_EQ(XFORM_ask_y_direction(xform, y), 0);
     ASSERT_EQ(XFORM_ask_z_direction(xform, z), 0);
-    ExpectNear3(p, c.origin, 0);
+    EXPECT_VEC_NEAR(p, c.origin, 0);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(x[i] * c.scale, c.matrix[4 * i], 1e-12);
       EXPECT_NEAR(y[i] * c.scale, c.matrix[4 * i + 1], 1e-12);

@@ -35,9 +35,9 @@ void ExpectPlacement(tag_t xform, const double* origin, const double* x, const d
   ASSERT_EQ(XFORM_ask_point(xform, o), 0);
   ASSERT_EQ(XFORM_ask_x_direction(xform, ax), 0);
   ASSERT_EQ(XFORM_ask_y_direction(xform, ay), 0);
-  ExpectNear3(o, origin, tol);
-  ExpectNear3(ax, x, tol);
-  ExpectNear3(ay, y, tol);
+  EXPECT_VEC_NEAR(o, origin, tol);
+  EXPECT_VEC_NEAR(ax, x, tol);
+  EXPECT_VEC_NEAR(ay, y, tol);
 }
 
 TEST(XformDefined, ThreePlanesGiveTheirCommonPointAndNormals) {
