@@ -200,7 +200,7 @@ TEST(CallbackCurves, BlocksFreedByAMarkAndReallocatedAreNotTakenForThem) {
   double p[3];
   ASSERT_EQ(evcrve(c, 0, 0.5, p), 0);
   const double want[3] = {0.5, 1, 0};
-  expect_near3(p, want, 1e-15);
+  EXPECT_VEC_NEAR(p, want, 1e-15);
   evcrvf(c);
   EXPECT_EQ(SM_ask_block_count(), blocks);
   EXPECT_EQ(SM_ask_bad_free_count(), bad);
