@@ -300,7 +300,9 @@ TEST_F(OdeTrace, KernelFaultsFailCleanly) {
       [&] {
         Line line;
         rc = trace(1000, block.face("top"), start, dir, &line.tag);
-        if (rc == 1) EXPECT_EQ(line.tag, 0u);
+        if (rc == 1) {
+          EXPECT_EQ(line.tag, 0u);
+        }
       },
       [&](long) {
         ASSERT_EQ(mark_error, 0);
@@ -309,7 +311,9 @@ TEST_F(OdeTrace, KernelFaultsFailCleanly) {
         // no entity either. A refused deletion of a temporary that the trace
         // absorbs is left to the roll-back.
         EXPECT_EQ(SM_ask_block_count(), blocks);
-        if (rc == 1) EXPECT_EQ(VXP_entity_count(), alive);
+        if (rc == 1) {
+          EXPECT_EQ(VXP_entity_count(), alive);
+        }
         UNDO_WB_undo_to_mark(mark, "fault");
         UNDO_WB_delete_mark(mark, "fault");
         EXPECT_EQ(VXP_entity_count(), alive);

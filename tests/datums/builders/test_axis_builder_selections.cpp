@@ -99,7 +99,7 @@ class AxisBuilderSelections : public fixtures::ConstraintBlockPart {
 
   // The axis is parallel to want (either way) and passes through the point.
   static void ExpectAxis(DATUM_AXIS_BUILDER* b, const double want[3], const double through[3]) {
-    double u[3], s[3];
+    double u[3] = {0, 0, 0}, s[3] = {0, 0, 0};
     ASSERT_NO_FATAL_FAILURE(Axis(b, u, s));
     EXPECT_NEAR(std::fabs(fixtures::dot(u, want)), 1.0, 1e-9);
     const double w[3] = {through[0] - s[0], through[1] - s[1], through[2] - s[2]};

@@ -105,8 +105,11 @@ TEST(Memory, ManyBlocksFreedOutOfOrderAndMovedStayTracked) {
   for (void*& e : early)
     if (e) e = SM_realloc(e, 4096);
   SM_free_to_mark(mark);
-  for (void* l : late)
-    if (l) EXPECT_FALSE(SM_is_allocated(l));
+  for (void* l : late) {
+    if (l) {
+      EXPECT_FALSE(SM_is_allocated(l));
+    }
+  }
   int live = 0;
   for (void* e : early) {
     if (!e) continue;
