@@ -12,6 +12,7 @@
 #include "numerics/scale.h"
 #include "section_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace PartModl {
 
@@ -23,8 +24,8 @@ FaceSpan EdgeFaces(int edge, bool with_edge, const csf::Interval& domain) {
   span.from = domain.Left();
   span.to = domain.Right();
   int n = 0;
-  int* fins = nullptr;
-  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(edge, &n, &fins); }) != 0) return span;
+  Vorn::KernelArray<int> fins;
+  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_fins(edge, &n, fins.out()); }) != 0) return span;
   for (int i = 0; i < n; ++i) {
     int face = 0;
     logical positive = true;
@@ -33,7 +34,6 @@ FaceSpan EdgeFaces(int edge, bool with_edge, const csf::Interval& domain) {
       continue;
     (positive == with_edge ? span.left : span.right) = face;
   }
-  VX_MEMORY_free(fins);
   return span;
 }
 

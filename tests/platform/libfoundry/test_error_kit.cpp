@@ -246,3 +246,43 @@ TEST(Owned, FreesOnceAtScopeExitUnlessReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A journal whose roll-back and removal raise: a mark holder going out of
+// scope while an error passes must not raise a second one.
+struct RaisingJournal {
+  static int removed;
+  static int set(const char*, int* error) {
+    *error = 0;
+    return 7;
+  }
+  static void roll_back(int, const char*) { ERROR_raise(__FILE__, __LINE__, 670156, "roll-back failed"); }
+  static void remove(int, const char*) {
+    ++removed;
+    ERROR_raise(__FILE__, __LINE__, 670157, "removal failed");
+  }
+};
+int RaisingJournal::removed = 0;
+
+TEST_F(ErrorKit, AMarkHolderWhoseJournalFailsRaisesNothing) {
+  RaisingJournal::removed = 0;
+  int passed = 0;
+  try {
+    Vorn::MarkHolder<RaisingJournal> mark("Operation");
+    ERROR_raise(__FILE__, __LINE__, 671000, "the step failed");
+  } catch (const Exception& e) {
+    passed = e.askCode();
+    e.endHandling();
+  }
+  // The step's error reached the caller; the mark's failures were reported,
+  // and the removal was tried although the roll-back failed.
+  EXPECT_EQ(passed, 671000);
+  EXPECT_EQ(RaisingJournal::removed, 1);
+  const std::vector<std::string> lines = log();
+  int reported = 0;
+  for (const std::string& l : lines) reported += l.find("670156") != std::string::npos || l.find("670157") != std::string::npos;
+  EXPECT_GE(reported, 2);
+}
+
+}  // namespace

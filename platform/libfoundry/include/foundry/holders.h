@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "foundry/owned.h"
 
@@ -54,10 +55,13 @@ template <class Journal>
 class MarkHolder {
  public:
   explicit MarkHolder(const char* name) : m_name(name) { m_mark = Journal::set(name, &m_error); }
+  // Raises nothing, as it may run while an error passes: a roll-back or
+  // removal that fails is reported and ends here.
   ~MarkHolder() {
     if (m_mark == 0) return;
-    if (!m_keep) Journal::roll_back(m_mark, m_name);
-    Journal::remove(m_mark, m_name);
+    const Error::CatchPolicy ends_here{Error::passes_nothing};
+    if (!m_keep) Error::report_and_continue(__FILE__, __LINE__, [&] { Journal::roll_back(m_mark, m_name); }, ends_here);
+    Error::report_and_continue(__FILE__, __LINE__, [&] { Journal::remove(m_mark, m_name); }, ends_here);
   }
   MarkHolder(const MarkHolder&) = delete;
   MarkHolder& operator=(const MarkHolder&) = delete;
