@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
@@ -88,21 +89,17 @@ unsigned CreatePoint(const Math::Point3& point) {
 Math::Vector3 CorrectNormalToSheet(Math::Point3* point, Math::Point3* previous, const Math::Vector3& fallback,
                                    int sheet) {
   if (!point || sheet == 0) ERROR_raise("ModlCurve_SurfaceLineUtils", __LINE__, 690025, "%s", ERROR_decode(690025));
-  double d[3] = {fallback.x, fallback.y, fallback.z};
+  Math::Vector3 d = fallback;
   if (previous) {
-    d[0] = point->x - previous->x, d[1] = point->y - previous->y, d[2] = point->z - previous->z;
-    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+    d = *point - *previous;
+    Math::unit(d, 1e-10, &d);
   }
-  const double p[3] = {point->x, point->y, point->z};
   double n[3];
-  if (GEN_VXTPAD_get_sheet_normal(sheet, p, n) == 0) {
-    const double k = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
-    for (int i = 0; i < 3; ++i) d[i] -= k * n[i];
-    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+  if (GEN_VXTPAD_get_sheet_normal(sheet, Math::xyz(*point), n) == 0) {
+    Math::add_scaled(Math::xyz(d), -Math::dot(Math::xyz(d), n), n, Math::xyz(d));
+    Math::unit(d, 1e-10, &d);
   }
-  return Math::Vector3{d[0], d[1], d[2]};
+  return d;
 }
 
 // An environment that names a locale this system lacks makes the named
@@ -229,8 +226,7 @@ void AskOuterLaminarEdges(int body, int mode, int* count, int** edges) {
       auto diagonal = [&](int i) {
         double box[6];
         if (GEN_VXTPAD_get_edges_box(loops[i].n_edges, loops[i].edges, box) != 0) return 0.0;
-        return std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
-                         (box[5] - box[2]) * (box[5] - box[2]));
+        return Math::distance(box + 3, box);
       };
       int largest = -1;
       double best = -1.0;

@@ -21,6 +21,7 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "foundry/shortest_path_clock.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -97,10 +98,6 @@ struct EdgeLess {
 namespace {
 
 using namespace shortest_path_graph;
-
-double SpDistance(const Point3& a, const Point3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
 
 // Record of a curve entity, freed on scope exit.
 struct SpCurveRecord {
@@ -191,13 +188,15 @@ class SpHeap {
 bool SpLineClearlyMissesPoint(const OZ_CURVE_struct_s* c, const Point3& p) {
   double a[3], b[3], u[3];
   if (!c || EVC_ask_line_data(c, a, b, u) != 0) return false;
-  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const double q[3] = {p.x - a[0], p.y - a[1], p.z - a[2]};
-  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  double s = dd > 0 ? (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / dd : 0.0;
+  double d[3], q[3];
+  Math::difference(b, a, d);
+  Math::difference(Math::xyz(p), a, q);
+  const double dd = Math::dot(d, d);
+  double s = dd > 0 ? Math::dot(q, d) / dd : 0.0;
   s = std::fmin(1.0, std::fmax(0.0, s));
-  const Point3 foot{a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2]};
-  return SpDistance(foot, p) > 2 * kPointTol;
+  Point3 foot;
+  Math::add_scaled(a, s, d, Math::xyz(foot));
+  return Math::distance(foot, p) > 2 * kPointTol;
 }
 
 }  // namespace
@@ -255,7 +254,7 @@ tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
     if (SpLineClearlyMissesPoint(r.c, p)) continue;
     double t = 0.0;
     Point3 at;
-    if (SpClosest(r.c, p, &t, &at) && SpDistance(at, p) <= kPointTol) {
+    if (SpClosest(r.c, p, &t, &at) && Math::distance(at, p) <= kPointTol) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
       return curve;
     }
@@ -408,7 +407,7 @@ void ShortestPath::Data::FindPath() {
   while (offsets.size() < where.size() + 1) offsets.push_back(static_cast<int>(steps.size()));
   const size_t count = where.size();
   std::vector<char> goal(count, 0);
-  for (size_t v = 0; v < count; ++v) goal[v] = SpDistance(where[v], end) <= kPointTol ? 1 : 0;
+  for (size_t v = 0; v < count; ++v) goal[v] = Math::distance(where[v], end) <= kPointTol ? 1 : 0;
 
   // Least costs from the root; the search stops at the goal, so does this.
   std::vector<double> least(count, kUnreached);
@@ -468,7 +467,7 @@ void ShortestPath::Data::FindPath() {
     const Step& step = steps[static_cast<size_t>(top.next++)];
     const double cost = top.cost + step.cost;
     const size_t other = static_cast<size_t>(step.other);
-    if (cost < bestCost[other] && cost <= least[other] && cost + SpDistance(where[other], end) < bestPath) {
+    if (cost < bestCost[other] && cost <= least[other] && cost + Math::distance(where[other], end) < bestPath) {
       bestCost[other] = cost;
       SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", step.curve);
       enter(step.other, cost, step.curve);
@@ -519,7 +518,7 @@ void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
     bool atEnd = true;
     {
       SpCurveRecord r(curve);
-      if (SpEnds(r.c, limits, a, b)) atEnd = SpDistance(*p, a) <= kPointTol || SpDistance(*p, b) <= kPointTol;
+      if (SpEnds(r.c, limits, a, b)) atEnd = Math::distance(*p, a) <= kPointTol || Math::distance(*p, b) <= kPointTol;
     }
     if (atEnd) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is at the end of Curve %u", p->x, p->y, p->z, curve);
