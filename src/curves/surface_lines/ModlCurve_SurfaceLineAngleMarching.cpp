@@ -10,7 +10,9 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "sheets/fit_dev.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -107,17 +109,16 @@ Math::Point3 SurfaceLineMarchingAngleCurvature::ContinuePointOnSheet(const Math:
                                                                      const Math::Point3& previous, int sheet,
                                                                      double step) const {
   const Point3 x = last + step * Direction(last - previous);
-  try {
+  Point3 on = x;
+  Error::report_and_continue(kAngleSource, __LINE__, [&] {
     const Point3 model = ToModel(x);
     const double tols[2] = {m_distanceTolerance, 15.0};
     double attracted[3];
     int flag = 0;
     EVM_attract_point_on_sheet(xyz(model), sheet, tols, attracted, &flag);
-    if (flag) return ToKernel(PointOf(attracted));
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kAngleSource, __LINE__);
-  }
-  return x;
+    if (flag) on = ToKernel(PointOf(attracted));
+  });
+  return on;
 }
 
 void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<tag_t>& curves) {
@@ -271,12 +272,12 @@ void SurfaceLineMarchingAngle::InitAnalysis() {
 bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_s& across, VX_VECTOR_s&, VX_VECTOR_s&,
                                            double, Math::Point3* result) const {
   tag_t curve = 0;
-  struct Joined {
-    tag_t* curve;
-    ~Joined() { SurfaceLineUtils::DeleteTqTag(curve); }
-  } joined{&curve};
+  // The joined curve goes whatever happens.
+  const Owned<tag_t, SurfaceLineUtils::DeleteTqTag> joined(&curve);
   bool found = false;
-  try {
+  // A failure that ends by the house rule is raised again with the text of
+  // the step.
+  const int code = Error::firewall(kAngleSource, __LINE__, [&] {
     int status = 3505006;
     if (edgeCount > 0) {
       int list = 0;
@@ -285,17 +286,14 @@ bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_
       status = GEN_VXTPAD_curve_from_edges(list, m_distanceTolerance, &curve);
       KI_delist(list);
     }
-    if (status != 0 || !curve) return false;
+    if (status != 0 || !curve) return;
     const Point3 start = ToModel(PointOf(m_startChordVertex)), end = ToModel(PointOf(m_endChordVertex));
     const double chord = distance(end, start);
-    if (chord <= m_distanceTolerance) return false;
-    OZ_CURVE_struct_s* c = evcrvu(curve);
-    struct Record {
-      OZ_CURVE_struct_s* c;
-      ~Record() { evcrvf(c); }
-    } record{c};
+    if (chord <= m_distanceTolerance) return;
+    const CurveRecord record(evcrvu(curve));
+    OZ_CURVE_struct_s* c = record.get();
     double limits[2];
-    if (!c || evcrvp(c, limits) != 0) return false;
+    if (!c || evcrvp(c, limits) != 0) return;
     const Vector3 a = VectorOf(across);
     auto value = [&](double t, Point3* at) {
       double p[3];
@@ -332,12 +330,8 @@ bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_
       }
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) e.Rethrow();
-    const int code = e.askCode();
-    e.endHandling();
-    ERROR_raise(kAngleSource, __LINE__, code, "%s", "Cannot find extreme on curve.");
-  }
+  }, Error::CatchPolicy{Error::passes_house, Error::reports_none});
+  if (code != 0) ERROR_raise(kAngleSource, __LINE__, code, "%s", "Cannot find extreme on curve.");
   return found;
 }
 

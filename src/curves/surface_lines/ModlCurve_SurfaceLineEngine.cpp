@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "featurebase/diagnostic.h"
 #include "sheets/fit_dev.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -22,6 +23,7 @@
 #include "curves/surface_line_utils.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -131,6 +133,8 @@ void SurfaceLineEngine::CreateSurfaceLineCurve(std::vector<tag_t>& result) {
       InitAnalysis();
       CreateSurfaceLine(result);
     }
+    // A failed run takes back the curves it made and its work bodies; the
+    // error goes on with this site.
   } catch (Error::Exception& e) {
     e.addSite(kEngineSource, __LINE__, 0);
     Utils::DeleteTqTagList(result);
@@ -218,8 +222,13 @@ void SurfaceLineEngine::CreateSurfaceLineSurface() {
       if (n == 1) {
         sheet = bodies[0];
       } else if (n > 1) {
-        // A sewing that fails leaves no body: the first one goes as well.
-        if (Utils::SewSheetBodies(1, n, bodies.get(), sewing) == 0) sheet = bodies[0];
+        // A sewing that fails leaves no body: the first one goes as well; an
+        // error passing through the sewing takes them all.
+        ScratchEntities sheets;
+        for (int i = 0; i < n; ++i) sheets.add(bodies[i]);
+        const bool sewn = Utils::SewSheetBodies(1, n, bodies.get(), sewing) == 0;
+        sheets.release();
+        if (sewn) sheet = bodies[0];
         else VXPlus::DeleteKernvexEntity(bodies[0]);
       }
     }
@@ -233,7 +242,7 @@ void SurfaceLineEngine::CreateSurfaceLineSurface() {
 }
 
 void SurfaceLineEngine::RemoveHolesSurfaceLineSurface() {
-  try {
+  Error::report_and_continue(kEngineSource, __LINE__, [&] {
     int copy = 0;
     VX_ENTITY_copy(static_cast<int>(m_surfaceLineSurface), &copy);
     OM_set_tag(this, m_surfaceLineSurfaceNoHolesAttId, static_cast<tag_t>(copy));
@@ -270,9 +279,7 @@ void SurfaceLineEngine::RemoveHolesSurfaceLineSurface() {
       }
       if (!chosen.empty()) VX_LOOP_delete_from_sheet_body(static_cast<int>(chosen.size()), chosen.data());
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kEngineSource, __LINE__);
-  }
+  });
   int copy = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   Utils::ClearIfNotEntity(&copy);
   OM_set_tag(this, m_surfaceLineSurfaceNoHolesAttId, static_cast<tag_t>(copy));
@@ -316,6 +323,9 @@ void SurfaceLineEngine::CreateOuterWireBody() {
       OM_set_tag_elem(this, m_outerLaminarCurvesAttId, i, static_cast<tag_t>(trimmed));
     }
     ErrorRaiseIfAbort();
+    // Reported here unless it is one every catch passes on, and passed on
+    // with this site: the kit passes errors on unreported. The half-made
+    // wire body goes first.
   } catch (Error::Exception& e) {
     if (!ERROR_should_be_reraised(e.askCode())) e.report();
     e.addSite(kEngineSource, __LINE__, 0);
@@ -392,8 +402,9 @@ void SurfaceLineEngine::InitAnalysis() {
 // --- end points and the output curve -----------------------------------------------
 
 void SurfaceLineEngine::RepositionEndPointsOnBoundary() {
-  std::vector<int> temporary;
-  try {
+  // Segments go before their lines: newest first.
+  ScratchEntities temporary;
+  Error::report_and_continue(kEngineSource, __LINE__, [&] {
     const int n1 = GetSplinePoints1Length(), n2 = GetSplinePoints2Length();
     if (n1 < 2) return;
     PoolArray<int> curves;
@@ -406,9 +417,9 @@ void SurfaceLineEngine::RepositionEndPointsOnBoundary() {
       VX_LINE_sf_s sf{KernelVector(from), KernelVector(Direction(d))};
       int line = 0, segment = 0;
       VX_LINE_create(&sf, &line);
-      temporary.push_back(line);
+      temporary.add(line);
       KI_crtrcu(line, 0.0, along, &segment);
-      temporary.push_back(segment);
+      temporary.add(segment);
       VX_range_o_s options = VX_range_o_m;
       options.o_t_version = 3;
       options.range_type = VX_range_type_minimum_c;
@@ -432,13 +443,7 @@ void SurfaceLineEngine::RepositionEndPointsOnBoundary() {
       GetSplinePoints2(n2 - 1, &b);
       reposition(a, b, false);
     }
-  } catch (const Error::Exception& e) {
-    for (size_t i = temporary.size(); i > 0; --i) VXPlus::DeleteKernvexEntity(temporary[i - 1]);
-    temporary.clear();
-    ReportCaught(e, kEngineSource, __LINE__);
-  }
-  // Segments first: they refer to their lines.
-  for (size_t i = temporary.size(); i > 0; --i) VXPlus::DeleteKernvexEntity(temporary[i - 1]);
+  });
 }
 
 tag_t SurfaceLineEngine::CreateSpline() {
@@ -477,6 +482,8 @@ tag_t SurfaceLineEngine::CreateSpline() {
         return 0;
       }
     }
+    // Reported here unless it is one every catch passes on, and passed on
+    // with this site: the kit passes errors on unreported.
   } catch (Error::Exception& e) {
     if (!ERROR_should_be_reraised(e.askCode())) e.report();
     e.addSite(kEngineSource, __LINE__, 0);

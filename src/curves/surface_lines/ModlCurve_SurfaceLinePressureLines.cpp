@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "reckon/entity.h"
 #include "curves/surface_lines/surface_line_internal.h"
 #include "curves/surface_line_utils.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -85,7 +87,7 @@ void SurfaceLinePressureLines::CreateIsoclineCurves(int body, const Math::Vector
                                                     std::vector<tag_t>& curves) {
   curves.clear();
   if (!VXPlus::EntityIsAlive(body)) return;
-  try {
+  Error::report_and_continue(kPressureSource, __LINE__, [&] {
     int n = 0, ne = 0;
     PoolArray<int> faces, edges;
     VX_BODY_ask_faces(body, &n, faces.out());
@@ -98,9 +100,7 @@ void SurfaceLinePressureLines::CreateIsoclineCurves(int body, const Math::Vector
         for (tag_t c : made)
           if (c) curves.push_back(c);
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kPressureSource, __LINE__);
-  }
+  });
 }
 
 // A flow direction that is zero or along the surface normal at the start
@@ -109,17 +109,11 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   curves.clear();
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   if (!VXPlus::EntityIsAlive(sheet)) return;
-  int copy = VXPlus::CopyKernvexEntity(sheet);
+  // The working copy goes whatever happens; the isoclines of a turn leave
+  // the working list for the curves before anything can fail again.
+  ScratchEntity copy(VXPlus::CopyKernvexEntity(sheet));
   std::vector<tag_t> working;
-  struct Work {
-    int* copy;
-    std::vector<tag_t>* working;
-    ~Work() {
-      SurfaceLineUtils::DeleteTqTagList(*working);
-      VXPlus::DeleteKernvexEntity(*copy);
-    }
-  } work{&copy, &working};
-  if (!PressureHasFaces(copy)) return;
+  if (!PressureHasFaces(copy.get())) return;
   Math::Point3 startModel;
   GetStartPoint(&startModel);
   const Point3 p = ToKernel(startModel);
@@ -145,19 +139,19 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   const Vector3 a0 = Direction(across);
   const double tk = LengthToKernel(t);
   auto isoclines = [&](const Vector3& a) {
-    CreateIsoclineCurves(copy, &a, 0.0, tk, tolerances, working);
+    CreateIsoclineCurves(copy.get(), &a, 0.0, tk, tolerances, working);
     return KeepInputCurves(working, curves);
   };
   auto fresh = [&] {
-    VXPlus::DeleteKernvexEntity(copy);
-    copy = VXPlus::CopyKernvexEntity(sheet);
+    copy.reset();
+    copy.reset(VXPlus::CopyKernvexEntity(sheet));
   };
   const int first = isoclines(a0);
   fresh();
   int i = 1;
   int previous = first;
   Vector3 a = a0;
-  for (; i < count / 2 && previous > 0 && VXPlus::EntityIsAlive(copy); ++i) {
+  for (; i < count / 2 && previous > 0 && VXPlus::EntityIsAlive(copy.get()); ++i) {
     a = Direction(Rotate(a, f, e * kDegree));
     previous = isoclines(a);
     if (previous > 0) fresh();
@@ -167,7 +161,7 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   a = a0;
   fresh();
   previous = first;
-  while (++i < count && previous > 0 && VXPlus::EntityIsAlive(copy)) {
+  while (++i < count && previous > 0 && VXPlus::EntityIsAlive(copy.get())) {
     a = Direction(Rotate(a, f, -e * kDegree));
     previous = isoclines(a);
     if (previous > 0) fresh();

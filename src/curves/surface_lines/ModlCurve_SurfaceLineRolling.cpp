@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -14,6 +15,7 @@
 #include "curves/surface_lines/surface_line_internal.h"
 #include "curves/surface_line_utils.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -28,14 +30,14 @@ constexpr const char* kRollingSource = "ModlCurve_SurfaceLineEngine";
 // No face or surface of the work sheet under a point.
 constexpr int kNoSurfaceUnderPoint = 670156;
 
-// A caught failure raised again with the text of the step: kernel codes give
-// their kernel number, the codes in keep stay, codes every catch passes on go
-// on unchanged.
-[[noreturn]] void RaiseStep(const Error::Exception& e, int line, const char* text, int keep1 = 0, int keep2 = 0) {
-  if (ERROR_should_be_reraised(e.askCode())) e.Rethrow();
-  const int code = e.askCode() == keep1 || e.askCode() == keep2 ? e.askCode() : LessKernel(e.askCode());
-  e.endHandling();
-  ERROR_raise(kRollingSource, line, code, "%s", text);
+// Runs a step of the chord search: a failure it raises that ends by the house
+// rule is raised again with the text of the step, a kernel failure with its
+// kernel number.
+template <class Body>
+void RunStep(int line, const char* text, Body&& body) {
+  const int code = Error::firewall(kRollingSource, line, [&] { return Error::KernelCode(body); },
+                                   Error::CatchPolicy{Error::passes_house, Error::reports_none});
+  if (code != 0) ERROR_raise(kRollingSource, line, code, "%s", text);
 }
 
 // Curve and interval of an edge: its own curve, else its first fin's.
@@ -55,31 +57,25 @@ void SurfaceLineEngine::CreateIntersectionPoint() {
   OM_set_logical(this, m_planeIntersectionsAttId, false);
   OM_set_logical(this, m_pointPlanarAttId, false);
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
-  const int copy = VXPlus::CopyKernvexEntity(sheet);
-  if (!copy) return;
-  int plane = 0, n = 0;
-  PoolArray<int> edges;
   // The plane and the copy go whatever happens, a passed-on failure too.
-  struct Temporaries {
-    int* plane;
-    int copy;
-    ~Temporaries() {
-      VXPlus::DeleteKernvexEntity(*plane);
-      VXPlus::DeleteKernvexEntity(copy);
-    }
-  } temporaries{&plane, copy};
-  try {
+  ScratchEntity held(VXPlus::CopyKernvexEntity(sheet));
+  const int copy = held.get();
+  if (!copy) return;
+  int n = 0;
+  PoolArray<int> edges;
+  ScratchEntity plane;
+  Error::report_and_continue(kRollingSource, __LINE__, [&] {
     const Point3 origin = ToKernel(PointOf(m_planeOrigin));
     const Vector3 normal = Direction(VectorOf(m_currentPlaneNormal));
     VX_VECTOR_s axis = KernelVector(normal), ref{};
     VX_VECTOR_perpendicular(&axis, nullptr, &ref);
     VX_PLANE_sf_s sf{VX_AXIS2_sf_s{KernelVector(origin), axis, ref}};
-    VX_PLANE_create(&sf, &plane);
-    VX_BODY_imprint_plane(copy, plane, LengthToKernel(m_distanceTolerance), &n, edges.out());
+    VX_PLANE_create(&sf, plane.out());
+    VX_BODY_imprint_plane(copy, plane.get(), LengthToKernel(m_distanceTolerance), &n, edges.out());
     if (n > 0) {
       OM_set_logical(this, m_planeIntersectionsAttId, true);
       VX_VECTOR_s chord[2];
-      FindChord(plane, chord);
+      FindChord(plane.get(), chord);
       SetStartChordVertex(PointOf(chord[0]));
       SetEndChordVertex(PointOf(chord[1]));
       DisplayChord();
@@ -105,14 +101,12 @@ void SurfaceLineEngine::CreateIntersectionPoint() {
         SetCurrentIntersectionPoint(point);
       }
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-  }
+  });
 }
 
 void SurfaceLineEngine::FindChord(int plane, VX_VECTOR_s chord[2]) const {
   PoolArray<int> curves;
-  try {
+  RunStep(__LINE__, "Cannot create chord.", [&] {
     const int nc = GetAllOuterLaminarCurves(curves.out());
     const double tol = LengthToKernel(m_distanceTolerance);
     bool haveStart = false, haveEnd = false;
@@ -146,9 +140,7 @@ void SurfaceLineEngine::FindChord(int plane, VX_VECTOR_s chord[2]) const {
       ERROR_raise(kRollingSource, __LINE__, 3190121, "Intersection does not produce a chord across the wire body.");
     chord[0] = KernelVector(start);
     chord[1] = KernelVector(end);
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot create chord.", 670422, 3190121);
-  }
+  });
 }
 
 bool SurfaceLineEngine::FindExtremes(int edgeCount, int* edges, VX_VECTOR_s* across, VX_VECTOR_s* along,
@@ -158,10 +150,10 @@ bool SurfaceLineEngine::FindExtremes(int edgeCount, int* edges, VX_VECTOR_s* acr
   Vector3 a = Direction(end - start);
   Vector3 c = Direction(cross(a, normal));
   double largest = 0.0;
-  try {
+  RunStep(__LINE__, "Cannot find extremes.", [&] {
     for (int i = 0; i < edgeCount; ++i) {
       if (!edges[i]) continue;
-      try {
+      Error::report_and_continue(kRollingSource, __LINE__, [&] {
         int curve = 0;
         VX_INTERVAL_s interval{};
         if (RollingEdgeCurve(edges[i], &curve, &interval)) {
@@ -172,14 +164,10 @@ bool SurfaceLineEngine::FindExtremes(int edgeCount, int* edges, VX_VECTOR_s* acr
             if (std::fabs(d) > std::fabs(largest)) largest = d;
           }
         }
-      } catch (const Error::Exception& e) {
-        ReportCaught(e, kRollingSource, __LINE__);
-      }
+      });
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot find extremes.");
-  }
+  });
   bool flat = false;
   if (std::fabs(largest) <= 1e-10) {
     flat = true;
@@ -204,7 +192,7 @@ bool SurfaceLineEngine::FindExtreme(int edgeCount, int* edges, VX_VECTOR_s& acro
   const Point3 start = PointOf(m_startChordVertex);
   bool any = false, found = false;
   double kept = 0.0;
-  try {
+  RunStep(__LINE__, "Cannot find extreme on edges.", [&] {
     for (int i = 0; i < edgeCount; ++i) {
       if (!edges[i]) continue;
       VX_VECTOR_s p{};
@@ -218,34 +206,32 @@ bool SurfaceLineEngine::FindExtreme(int edgeCount, int* edges, VX_VECTOR_s& acro
       found = std::fabs(kept) > tolerance;
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot find extreme on edges.");
-  }
+  });
   return found;
 }
 
 bool SurfaceLineEngine::IsSurfacePlanarAtPoint(const Math::Point3& point) const {
   const double limit = LengthToKernel(m_planarRadiusLimit);
   if (std::fabs(limit) <= m_distanceTolerance) return false;
-  try {
+  // Planar unless the curvature says otherwise; also when a failure ends here.
+  bool planar = true;
+  Error::report_and_continue(kRollingSource, __LINE__, [&] {
     const Point3 model = ToModel(point);
     int face = 0, surf = 0;
     if (GEN_VXTPAD_find_closest_face(static_cast<int>(m_surfaceLineSurfaceNoHoles), xyz(model), &face) != 0 || !face)
-      return true;
+      return;
     VX_FACE_ask_surf(face, &surf);
-    if (!surf) return true;
+    if (!surf) return;
     VX_VECTOR_s n{}, d1{}, d2{};
     double k1 = 0, k2 = 0;
-    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return true;
+    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return;
     const Vector3 d = Direction(InPlane(VectorOf(m_currentPlaneNormal), Direction(VectorOf(n))));
-    if (std::fabs(k1 - k2) <= 1e-10) return true;
+    if (std::fabs(k1 - k2) <= 1e-10) return;
     const Vector3 lesser = k1 < k2 ? VectorOf(d1) : VectorOf(d2);
     const double kmax = std::fmax(k1, k2);
-    return !(std::fabs(std::fabs(dot(lesser, d)) - 1.0) <= 0.5235987755982985 && kmax >= 1.0 / limit);
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-    return true;
-  }
+    planar = !(std::fabs(std::fabs(dot(lesser, d)) - 1.0) <= 0.5235987755982985 && kmax >= 1.0 / limit);
+  });
+  return planar;
 }
 
 void SurfaceLineEngine::CreateIntersectionPointByRotation(double range, double step) {
@@ -315,14 +301,23 @@ int SurfaceLineEngine::GetSurfaceCurvatureData(const Math::Point3& point, VX_VEC
                                                double* curvature2) const {
   *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
   *curvature1 = *curvature2 = 0.0;
-  try {
+  int missing = 0;
+  // A kernel failure is reported as its kernel number and answered so.
+  const int failed = Error::report_and_continue(kRollingSource, __LINE__, [&] {
+    return Error::KernelCode([&] {
     const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
     const Point3 model = ToModel(point);
     const double* at = xyz(model);
     int face = 0, surf = 0;
-    if (GEN_VXTPAD_find_closest_face(sheet, at, &face) != 0 || !face) return kNoSurfaceUnderPoint;
+    if (GEN_VXTPAD_find_closest_face(sheet, at, &face) != 0 || !face) {
+      missing = kNoSurfaceUnderPoint;
+      return;
+    }
     VX_FACE_ask_surf(face, &surf);
-    if (!surf) return kNoSurfaceUnderPoint;
+    if (!surf) {
+      missing = kNoSurfaceUnderPoint;
+      return;
+    }
     const double tols[2] = {m_distanceTolerance, 15.0};
     double attracted[3];
     int flag = 0;
@@ -333,24 +328,23 @@ int SurfaceLineEngine::GetSurfaceCurvatureData(const Math::Point3& point, VX_VEC
     VX_SURF_eval_curvature(surf, uv, normal, direction1, direction2, curvature1, curvature2);
     *curvature1 = std::fabs(*curvature1);
     *curvature2 = std::fabs(*curvature2);
-    return 0;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-    *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
-    *curvature1 = *curvature2 = 0.0;
-    return LessKernel(e.askCode());
-  }
+    });
+  });
+  if (failed == 0) return missing;
+  *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
+  *curvature1 = *curvature2 = 0.0;
+  return failed;
 }
 
 bool SurfaceLineEngine::IsLocationInCurvatureTolerance(double tolerance) const {
   VX_VECTOR_s n{}, d1{}, d2{};
   double k1 = 0, k2 = 0;
-  try {
-    if (GetSurfaceCurvatureData(PointOf(m_currentIntersectionPoint), &n, &d1, &d2, &k1, &k2) != 0) return false;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
+  bool found = false;
+  if (Error::report_and_continue(kRollingSource, __LINE__, [&] {
+        found = GetSurfaceCurvatureData(PointOf(m_currentIntersectionPoint), &n, &d1, &d2, &k1, &k2) == 0;
+      }) != 0 ||
+      !found)
     return false;
-  }
   const Vector3 c = VectorOf(m_currentPlaneNormal);
   if (k1 > k2 + 1e-10) return std::fabs(std::fabs(dot(c, VectorOf(d2))) - 1.0) <= tolerance;
   if (k2 > k1 + 1e-10) return std::fabs(std::fabs(dot(c, VectorOf(d1))) - 1.0) <= tolerance;
@@ -361,12 +355,11 @@ Math::Vector3 SurfaceLineEngine::AdjustVectorToCurvature(const Math::Point3& poi
                                                          double tolerance) const {
   VX_VECTOR_s n{}, d1{}, d2{};
   double k1 = 0, k2 = 0;
-  try {
-    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return vector;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
+  bool found = false;
+  if (Error::report_and_continue(kRollingSource, __LINE__,
+                                 [&] { found = GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) == 0; }) != 0 ||
+      !found)
     return vector;
-  }
   const Vector3 p = Direction(InPlane(vector, Direction(VectorOf(n))));
   Vector3 candidate;
   if (k1 > k2 + 1e-10) candidate = VectorOf(d2);

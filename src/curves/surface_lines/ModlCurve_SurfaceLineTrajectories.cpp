@@ -8,8 +8,10 @@
 #include "document/rm.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "docshape/sweep_curves.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/owned.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/sheet_points.h"
 #include "curves/surface_lines/surface_line_internal.h"
@@ -112,7 +114,9 @@ void SurfaceLineMarchingAsymptote::SetConstructSide(int side) {
   OM_set_int(this, m_constructSideAttId, side <= 0 ? 0 : (side == 1 ? 1 : 2));
 }
 int SurfaceLineMarchingAsymptote::GetAsymptoteIndex() const { return m_asymptoteIndex; }
-void SurfaceLineMarchingAsymptote::SetAsymptoteIndex(int index) { OM_set_int(this, m_asymptoteIndexAttId, index > 0 ? 1 : 0); }
+void SurfaceLineMarchingAsymptote::SetAsymptoteIndex(int index) {
+  OM_set_int(this, m_asymptoteIndexAttId, index > 0 ? 1 : 0);
+}
 
 void SurfaceLineMarchingGeodesic::GetMarchingDirection(Math::Vector3& direction) {
   Math::Vector3 flow;
@@ -140,11 +144,9 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   if (!sheet) return;
   tag_t pending = 0;
-  struct Pending {
-    tag_t* curve;
-    ~Pending() { SurfaceLineUtils::DeleteTqTag(curve); }
-  } leftover{&pending};
-  try {
+  // A traced curve not yet in the list goes whatever happens.
+  const Owned<tag_t, SurfaceLineUtils::DeleteTqTag> leftover(&pending);
+  Error::with_site(kTrajectorySource, __LINE__, [&] {
     std::vector<int> faces;
     {
       int n = 0;
@@ -212,7 +214,8 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
             current = 0;
           } else if (current >= 0) {
             const Point3 at0 = ends[current].point;
-            ends[current] = distance(at0, A) <= distance(at0, B) ? TrajectoryEnd{B, VectorOf(tb)} : TrajectoryEnd{A, -VectorOf(ta)};
+            ends[current] =
+                distance(at0, A) <= distance(at0, B) ? TrajectoryEnd{B, VectorOf(tb)} : TrajectoryEnd{A, -VectorOf(ta)};
           }
           if (RM_ask_sleep_state(pending)) RM_set_sleep_state(pending, false);
           if (RM_ask_condemned_state(pending)) RM_uncondemn_entity(pending);
@@ -232,10 +235,7 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
     SetProgressBarId(-1);
     PROGRESS_close(bar);
     ErrorRaiseIfAbort();
-  } catch (Error::Exception& e) {
-    e.addSite(kTrajectorySource, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 }  // namespace ModlCurve

@@ -17,6 +17,7 @@
 #include "document/shortest_path_services.h"
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
@@ -99,25 +100,15 @@ namespace {
 
 using namespace shortest_path_graph;
 
-// Record of a curve entity, freed on scope exit.
-struct SpCurveRecord {
-  OZ_CURVE_struct_s* c;
-  explicit SpCurveRecord(tag_t curve) : c(evcrvu(curve)) {}
-  ~SpCurveRecord() { evcrvf(c); }
-  SpCurveRecord(const SpCurveRecord&) = delete;
-  SpCurveRecord& operator=(const SpCurveRecord&) = delete;
-};
-
 // Curves of the work part, type by type (3, 5, 6, 9).
 std::vector<tag_t> SpCurvesOfWorkPart() {
   std::vector<tag_t> out;
   const tag_t part = CONTEXT_ask_work_part();
   for (int type : kCurveTypes) {
     int n = 0;
-    tag_t* tags = nullptr;
-    ES_ask_entities_of_type(part, type, &n, &tags);
+    PoolArray<tag_t> tags;
+    ES_ask_entities_of_type(part, type, &n, tags.out());
     for (int i = 0; i < n; ++i) out.push_back(tags[i]);
-    SM_free(tags);
   }
   return out;
 }
@@ -250,11 +241,11 @@ void ShortestPath::Data::Populate() {
 
 tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
   for (tag_t curve : validCurves) {
-    SpCurveRecord r(curve);
-    if (SpLineClearlyMissesPoint(r.c, p)) continue;
+    const CurveRecord r(evcrvu(curve));
+    if (SpLineClearlyMissesPoint(r.get(), p)) continue;
     double t = 0.0;
     Point3 at;
-    if (SpClosest(r.c, p, &t, &at) && Math::distance(at, p) <= kPointTol) {
+    if (SpClosest(r.get(), p, &t, &at) && Math::distance(at, p) <= kPointTol) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
       return curve;
     }
@@ -267,8 +258,8 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
   double limits[2], t = 0.0;
   Point3 a, b;
   {
-    SpCurveRecord r(curve);
-    if (!SpEnds(r.c, limits, a, b) || !SpClosest(r.c, p, &t, nullptr)) return;
+    const CurveRecord r(evcrvu(curve));
+    if (!SpEnds(r.get(), limits, a, b) || !SpClosest(r.get(), p, &t, nullptr)) return;
   }
   const double first[2] = {limits[0], t};
   const double second[2] = {t, limits[1]};
@@ -279,13 +270,14 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
 }
 
 tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
-  SpCurveRecord r(curve);
-  OZ_CURVE_struct_s* trimmed = crvtrm_edit_curve(r.c, range);
-  if (!trimmed) return 0;
+  const CurveRecord r(evcrvu(curve));
   tag_t made = 0;
-  int error = 0;
-  kcrvev(trimmed, &made, &error);
-  evcrvf(trimmed);
+  {
+    const CurveRecord trimmed(crvtrm_edit_curve(r.get(), range));
+    if (!trimmed) return 0;
+    int error = 0;
+    kcrvev(trimmed.get(), &made, &error);
+  }
   if (!made) return 0;
   RM_uncondemn_entity(made);
   const int items[5] = {1, 2, 3, 4, 8};
@@ -342,9 +334,9 @@ void ShortestPath::Data::InitializeGraph() {
   for (tag_t curve : validCurves) {
     double limits[2];
     Point3 a, b;
-    SpCurveRecord r(curve);
-    if (!SpEnds(r.c, limits, a, b)) continue;
-    SpCurveMeasure measure(r.c);
+    const CurveRecord r(evcrvu(curve));
+    if (!SpEnds(r.get(), limits, a, b)) continue;
+    SpCurveMeasure measure(r.get());
     a = Vertex(a);
     AddVertexToGraph(measure, a, curve, b);
     b = Vertex(b);
@@ -517,8 +509,9 @@ void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
     Point3 a, b;
     bool atEnd = true;
     {
-      SpCurveRecord r(curve);
-      if (SpEnds(r.c, limits, a, b)) atEnd = Math::distance(*p, a) <= kPointTol || Math::distance(*p, b) <= kPointTol;
+      const CurveRecord r(evcrvu(curve));
+      if (SpEnds(r.get(), limits, a, b))
+        atEnd = Math::distance(*p, a) <= kPointTol || Math::distance(*p, b) <= kPointTol;
     }
     if (atEnd) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is at the end of Curve %u", p->x, p->y, p->z, curve);

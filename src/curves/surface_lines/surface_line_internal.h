@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "foundry/errors.h"
 #include "foundry/types.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -42,25 +41,15 @@ inline Vector3 Rotate(const Vector3& v, const Vector3& axis, double angle) {
   return c * v + s * cross(axis, v) + (1.0 - c) * dot(axis, v) * axis;
 }
 
-inline Point3 ToKernel(const Point3& model) { return Point3{pxsfac[0] * model.x, pxsfac[0] * model.y, pxsfac[0] * model.z}; }
-inline Point3 ToModel(const Point3& kernel) { return Point3{pxsfac[1] * kernel.x, pxsfac[1] * kernel.y, pxsfac[1] * kernel.z}; }
+inline Point3 ToKernel(const Point3& model) {
+  return Point3{pxsfac[0] * model.x, pxsfac[0] * model.y, pxsfac[0] * model.z};
+}
+inline Point3 ToModel(const Point3& kernel) {
+  return Point3{pxsfac[1] * kernel.x, pxsfac[1] * kernel.y, pxsfac[1] * kernel.z};
+}
 inline double LengthToKernel(double model) { return model * pxsfac[0]; }
 inline double LengthToModel(double kernel) { return kernel * pxsfac[1]; }
 
 constexpr double kDegree = M_PI / 180.0;
-
-// A kernel failure raised by the error handler carries 820000 + n: only
-// those give their kernel number n; every other code stays as it is.
-inline int LessKernel(int code) { return code > 820000 && code < 830000 ? code - 820000 : code; }
-
-// A caught failure that the caller goes on after: reported with its catch
-// site and marked handled; codes every catch passes on (the user abort
-// among them) go on.
-inline void ReportCaught(const Vorn::Error::Exception& e, const char* source, int line) {
-  if (ERROR_should_be_reraised(e.askCode())) e.Rethrow();
-  const_cast<Vorn::Error::Exception&>(e).addSite(source, line, 0);
-  e.report();
-  e.endHandling();
-}
 
 }  // namespace surface_line
