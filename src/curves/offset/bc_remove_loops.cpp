@@ -6,19 +6,24 @@
 #include <cmath>
 #include <vector>
 
-#include "curve_samples/common/optcrv_internal.h"
-#include "numerics/lsfit.h"
 #include "curve_samples/optcrv_fit.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
+#include "foundry/error_kit.h"
+#include "foundry/owned.h"
+#include "numerics/lsfit.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
-
-using namespace optcrv;
 
 namespace {
 
 constexpr int kLoopSamples = 400;
+
+void FreeLoopSample(curvsamp_s* sample) { OPTCRV_curvsamp_free(sample, 0); }
+using LoopSample = Vorn::Owned<curvsamp_s, FreeLoopSample>;
 
 struct LoopPt {
   double p[3];
@@ -46,7 +51,7 @@ extern "C" {
 void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   *cleaned = 0;
   *status = 1;
-  optcrv::Curve record(evcrvu(curve));
+  const Vorn::CurveRecord record(evcrvu(curve));
   double lim[2];
   if (!record || evcrvp(record.get(), lim) != 0) return;
   std::vector<LoopPt> pts(kLoopSamples + 1);
@@ -54,22 +59,21 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   for (int i = 0; i <= kLoopSamples; ++i) {
     if (evcrve(record.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kLoopSamples, pts[i].p) != 0) return;
     pts[i].code = OPTCRV_BREAK_REGULAR;
-    copy3(pts[i].p, &flat[3 * i]);
+    Vorn::Math::copy(pts[i].p, &flat[3 * i]);
   }
   double centroid[3], normal[3], dev[3];
   int fit = 0;
   LSFIT_plane_to_points(flat.data(), static_cast<int>(pts.size()), centroid, normal, &fit, dev);
   double x[3] = {1, 0, 0}, y[3];
   if (std::fabs(normal[0]) > 0.9) x[0] = 0, x[1] = 1;
-  double k = optcrv::dot(x, normal);
-  for (int i = 0; i < 3; ++i) x[i] -= k * normal[i];
-  unit(x, x);
-  optcrv::cross(normal, x, y);
+  Vorn::Math::add_scaled(x, -Vorn::Math::dot(x, normal), normal, x);
+  VEC3_unitize(x, 1e-10, nullptr, x);
+  Vorn::Math::cross(normal, x, y);
   for (LoopPt& q : pts) {
     double w[3];
-    optcrv::sub(q.p, centroid, w);
-    q.u = optcrv::dot(w, x);
-    q.v = optcrv::dot(w, y);
+    Vorn::Math::difference(q.p, centroid, w);
+    q.u = Vorn::Math::dot(w, x);
+    q.v = Vorn::Math::dot(w, y);
   }
   // Cut every loop: from a span to the last later span it crosses.
   std::vector<LoopPt> out;
@@ -94,17 +98,17 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     *status = 0;
     return;
   }
-  curvsamp_s* s = nullptr;
-  OPTCRV_curvsamp_init(1, 0, &s);
-  optcrv::Sample hold(s);
+  LoopSample hold;
+  OPTCRV_curvsamp_init(1, 0, hold.out());
+  curvsamp_s* s = hold.get();
   const int m = static_cast<int>(out.size());
   OPTCRV_curvsamp_allo(m, 1, 0, 0, s);
   s->first = 0;
   s->last = m - 1;
   double along = 0.0;
   for (int i = 0; i < m; ++i) {
-    if (i > 0) along += optcrv::dist(out[i - 1].p, out[i].p);
-    s->points[i] = Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
+    if (i > 0) along += Vorn::Math::distance(out[i - 1].p, out[i].p);
+    s->points[i] = Vorn::Math::Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
     s->parms[i] = along;
     s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
   }
@@ -114,15 +118,15 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     const int a = i > 0 && !(corner && i + 1 < m) ? i - 1 : i, b = i + 1 < m ? i + 1 : i;
     const int from = corner && i + 1 < m ? i : a, to = corner && i + 1 < m ? i + 1 : b;
     double d[3];
-    optcrv::sub(out[to].p, out[from].p, d);
+    Vorn::Math::difference(out[to].p, out[from].p, d);
     const double span = s->parms[to] - s->parms[from];
-    scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
-    s->d1[i] = Vector3{d[0], d[1], d[2]};
+    Vorn::Math::scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
+    s->d1[i] = Vorn::Math::Vector3{d[0], d[1], d[2]};
   }
   double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
   OPTCRV_ask_tols(5, tols);
   tag_t made = 0;
-  if (OPTCRV_CATCH({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
+  if (VORN_REPORT_AND_CONTINUE({ OPTCRV_curvsamp_fit_bcurve(s, tols, 103, &made); }) != 0 || made == 0) return;
   *cleaned = made;
   *status = 0;
 }
