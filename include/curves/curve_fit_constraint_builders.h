@@ -30,7 +30,7 @@ class BRENFOLD_API AbsCurveFitConstraintBuilder {
   AbsCurveFitConstraintBuilder& operator=(const AbsCurveFitConstraintBuilder&) = default;
 };
 
-// Owns the product curve and its projection line (evcrvf); move-only.
+// Owns the product curve and its projection line; move-only.
 class BRENFOLD_API VxEdgeConstraintBuilder : public AbsCurveFitConstraintBuilder {
  public:
   // direction: projection direction, null for projection along the face
@@ -49,14 +49,13 @@ class BRENFOLD_API VxEdgeConstraintBuilder : public AbsCurveFitConstraintBuilder
   // The line through point (kernel units, taken into part units) along the
   // builder's direction, else along direction; kept until the next one.
   OZ_CURVE_struct_s* BuildProjectionCurve(const Math::Point3& point, Math::Vector3& direction);
-  void Release();
 
-  OZ_CURVE_struct_s* m_productCurve = nullptr;
+  CurveRecord m_productCurve;
   int m_edge = 0;
   ModlMath::VxTrimmedCurve* m_trimmedCurve = nullptr;
   Math::Vector3* m_direction = nullptr;
   int m_continuity = 0;
-  OZ_CURVE_struct_s* m_projectionLine = nullptr;
+  CurveRecord m_projectionLine;
 };
 
 // Owns nothing: copies share the borrowed curve.

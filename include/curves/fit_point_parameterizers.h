@@ -1,8 +1,8 @@
 #pragma once
 // Parameters of fit points taken from a product curve: the parameter of
 // each point's closest point on it, or of where a line through the point
-// along a direction meets it. Each owns its curve record (evcrvf) and is
-// move-only, so the curve is freed exactly once.
+// along a direction meets it. Each owns its curve record and is move-only,
+// so the curve is freed exactly once.
 
 #include <vector>
 
@@ -31,7 +31,7 @@ class BRENFOLD_API WBCurveClstPntParameterizer : public ModlMath::ICurveFitParam
                                          std::vector<ModlMath::CurveFitPnt*>& points) override;
 
  private:
-  OZ_CURVE_struct_s* m_curve = nullptr;
+  CurveRecord m_curve;
   bool m_scale = false;
 };
 
@@ -56,7 +56,7 @@ class BRENFOLD_API WBCurveVecParameterizer : public ModlMath::ICurveFitParameter
   // 200000 long, point at its parameter 0.5; the caller frees it.
   OZ_CURVE_struct_s* BuildProjectionCurve(const Math::Point3& point, Math::Vector3& direction) const;
 
-  OZ_CURVE_struct_s* m_curve = nullptr;
+  CurveRecord m_curve;
   std::vector<Math::Vector3> m_directions;
   bool m_scale = false;
 };

@@ -2,6 +2,7 @@
 
 #include "curves/tq_curve_factory.h"
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "splinework/curve.h"
@@ -13,8 +14,9 @@ BCURVE_DATA* TqCurveFactory::Create(const ModlMath::BSplineCurve& curve) {
   ModlMath::KnotVector kv = curve.getKnotVector();
   kv.transformKnots(0.0, 1.0);
   const int n = curve.getNumCp(), order = curve.getDegree() + 1;
-  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + order)));
-  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  // The record takes the arrays once made.
+  PoolArray<double> knots(static_cast<double*>(SM_alloc(sizeof(double) * (n + order))));
+  PoolArray<double> poles(static_cast<double*>(SM_alloc(sizeof(double) * 4 * n)));
   for (int i = 0; i < n + order; ++i) knots[i] = kv.getKnot(i);
   for (int i = 0; i < n; ++i) {
     const std::vector<double>& p = curve.getControlPoint(i);
@@ -22,12 +24,10 @@ BCURVE_DATA* TqCurveFactory::Create(const ModlMath::BSplineCurve& curve) {
     for (int c = 0; c < 3; ++c) poles[4 * i + c] = p[c] * pxsfac[1] * w;
     poles[4 * i + 3] = w;
   }
-  BCURVE_DATA* data = BCEV_from_nurb(order, n, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
-    return nullptr;
-  }
+  BCURVE_DATA* data = BCEV_from_nurb(order, n, knots.get(), poles.get());
+  if (!data) return nullptr;
+  knots.release();
+  poles.release();
   data->periodic = curve.IsPeriodic() ? 1 : 0;
   return data;
 }

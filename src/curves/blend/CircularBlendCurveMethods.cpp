@@ -9,7 +9,9 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
@@ -29,26 +31,19 @@ CircularBlendCurveParms* BlendParms(FEATURE_RECORD* record) {
              : nullptr;
 }
 
+// The feature core takes codes from these callbacks and nothing raised:
+// every failure ends here, unreported, and its code is answered.
+bool BlendPassesNothing(int) { return false; }
+
 // Runs an operation on the record's parms; a failure becomes its code.
 template <typename F>
 int Guarded(FEATURE_RECORD* record, int line, F&& f) {
-  try {
-    CircularBlendCurveParms* p = BlendParms(record);
-    if (!p) return 0;
-    f(p);
-    return 0;
-  } catch (Vorn::Error::Exception& e) {
-    e.addSite("CircularBlendCurveMethods", line, 0);
-    const int code = e.askCode();
-    e.endHandling();
-    return code;
-  } catch (const std::exception& foreign) {
-    Vorn::Error::Severe wrapped = Vorn::Error::Severe::Convert(foreign);
-    wrapped.addSite("CircularBlendCurveMethods", line, 0);
-    const int code = wrapped.askCode();
-    wrapped.endHandling();
-    return code;
-  }
+  return Vorn::Error::firewall(
+      "CircularBlendCurveMethods", line,
+      [&] {
+        if (CircularBlendCurveParms* p = BlendParms(record)) f(p);
+      },
+      Vorn::Error::CatchPolicy{BlendPassesNothing, Vorn::Error::reports_none});
 }
 
 int BlendCreateBody(FEATURE_RECORD* record, int mode, int* result) {
@@ -126,10 +121,9 @@ void CircularBlendCurve_create_frec(Vorn::ModlCurve::CircularBlendCurveServices*
   try {
     if (CM_create_frec(CircularBlendCurveParms::ThisClassId, record) != 0 || !*record)
       ERROR_raise("CircularBlendCurveMethods", __LINE__, 670004, "%s", "Can't create Circular Blend Curve feature, *frec = NULL");
-    char* name = nullptr;
-    BlendAskName(*record, &name);
-    FREC_set_type(*record, name ? name : "CIRCULAR_BLEND_CURVE");
-    SM_free(name);
+    Vorn::PoolArray<char> name;
+    BlendAskName(*record, name.out());
+    FREC_set_type(*record, name ? name.get() : "CIRCULAR_BLEND_CURVE");
     CircularBlendCurveParms* parms = BlendParms(*record);
     if (!parms)
       ERROR_raise("CircularBlendCurveMethods", __LINE__, 670004, "%s", "Error from CircularBlendCurve_create_frec, parms = NULL");
@@ -138,6 +132,8 @@ void CircularBlendCurve_create_frec(Vorn::ModlCurve::CircularBlendCurveServices*
     int code = CM_include_frec(*record, true);
     if (code == 0) code = CM_apply_frec(*record, true);
     if (code) ERROR_raise("CircularBlendCurveMethods", __LINE__, code, "%s", "Error from CircularBlendCurve_create_frec.");
+    // A failed creation leaves no record: the part goes back to the mark
+    // and the scratch memory goes before the error passes on with this site.
   } catch (Vorn::Error::Exception& e) {
     e.addSite("CircularBlendCurveMethods", __LINE__, 0);
     UNDO_WB_undo_to_mark(mark, "CircularBlendCurve_create_frec");
@@ -155,8 +151,8 @@ FEATURE_RECORD* CircularBlendCurveAskFeatureByEid(tag_t curve) {
   OM_object_t* object = curve ? TAG_ask_pointer_of_tag(curve) : nullptr;
   if (!object) return nullptr;
   int n = 0;
-  OM_object_t** tops = nullptr;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, &tops);
+  Vorn::PoolArray<OM_object_t*> tops;
+  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
   const tag_t part = PART_ask_part_of_object(curve);
   FEATURE_RECORD* found = nullptr;
   for (int i = 0; i < n && !found; ++i) {
@@ -165,7 +161,6 @@ FEATURE_RECORD* CircularBlendCurveAskFeatureByEid(tag_t curve) {
     CircularBlendCurveParms* p = BlendParms(r);
     if (p && p->m_outputCurve == curve) found = r;
   }
-  SM_free(tops);
   return found;
 }
 

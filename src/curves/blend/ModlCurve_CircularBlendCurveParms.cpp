@@ -1,11 +1,11 @@
 // Parameters of the circular blend curve feature: their questions, the
 // exchange with a services object, the recomputation and the copy.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/blend/blend_steps.h"
 #include "browsetree/partnav.h"
 #include "docshape/section.h"
@@ -20,10 +20,13 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/modl_refit.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "document/point_coordinates.h"
 #include "reckon/entity.h"
 #include "shapes/dirr.h"
@@ -32,7 +35,6 @@
 #include "vorn/ModlCurve/CircularBlendCurveServices.h"
 #include "vorn/ModlCurve/CircularBlendCurveUIServices.h"
 
-using namespace abc_geom;
 using Vorn::ModlCurve::CircularBlendCurveParms;
 using Vorn::ModlCurve::CircularBlendCurveServices;
 using Vorn::ModlCurve::CircularBlendCurveUIServices;
@@ -74,16 +76,20 @@ void EditOrCreateFactor(CircularBlendCurveParms* p, Vorn::OM::AttributeId id, Vo
   if (current) {
     // Edited in its own part.
     if (int code = EXP_edit_exp(0, Exp(current), text))
-      ERROR_raise("ModlCurve_CircularBlendCurveParms", __LINE__, code,
-                  which == 1 ? "Can not edit expression for tangent influence factor 1. Error from PopulateParmsFromUIServices "
-                             : "Can not edit expression for tangent influence factor 2. Error from PopulateParmsFromUIServices ");
+      ERROR_raise(
+          "ModlCurve_CircularBlendCurveParms", __LINE__, code,
+          which == 1
+              ? "Can not edit expression for tangent influence factor 1. Error from PopulateParmsFromUIServices "
+              : "Can not edit expression for tangent influence factor 2. Error from PopulateParmsFromUIServices ");
     return;
   }
   EXP_expression_t* e = nullptr;
   if (int code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(-1), &e))
-    ERROR_raise("ModlCurve_CircularBlendCurveParms", __LINE__, code,
-                which == 1 ? "Can not create expression for tangent influence factor 1. Error from PopulateParmsFromUIServices "
-                           : "Can not create expression for tangent influence factor 2. Error from PopulateParmsFromUIServices ");
+    ERROR_raise(
+        "ModlCurve_CircularBlendCurveParms", __LINE__, code,
+        which == 1
+            ? "Can not create expression for tangent influence factor 1. Error from PopulateParmsFromUIServices "
+            : "Can not create expression for tangent influence factor 2. Error from PopulateParmsFromUIServices ");
   OM_set_pointer(p, id, e);
 }
 
@@ -167,7 +173,9 @@ void CircularBlendCurveParms::AskParents(int, OM::Set* set) {
   SectionParents(m_section2, set);
   if (m_directionOption == 2) {
     if (!m_vector)
-      RaiseParms(674316, "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
+      RaiseParms(
+          674316,
+          "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
     OM_insert_into_tag_set(set, m_vector);
   }
   if (m_radiusOption != 2 && m_pointOption == 2) {
@@ -204,14 +212,16 @@ void CircularBlendCurveParms::AskUIParents(CMCP_parent_select_c** parents, int* 
   if (code) {
     for (int i = 0; i < nOwn; ++i) CMCP_free_cmcp_parent_select(&own[i]);
     CMCP_free_cmcp_parent_select_array(base, nBase);
-    ERROR_raise("ModlCurve_CircularBlendCurveParms", __LINE__, code, "%s",
-                "Error from CircularBlendCurveParms::AskUiParents when called from CircularBlendCurveParms::AskUiParents");
+    ERROR_raise(
+        "ModlCurve_CircularBlendCurveParms", __LINE__, code, "%s",
+        "Error from CircularBlendCurveParms::AskUiParents when called from CircularBlendCurveParms::AskUiParents");
   }
+  // The entries move into one array; the base class's block goes.
+  const PoolArray<CMCP_parent_select_c> baseBlock(base);
   const int total = nOwn + nBase;
   auto* all = total ? static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c))) : nullptr;
   for (int i = 0; i < nOwn; ++i) std::memcpy(&all[i], &own[i], sizeof(CMCP_parent_select_c));
   for (int i = 0; i < nBase; ++i) std::memcpy(&all[nOwn + i], &base[i], sizeof(CMCP_parent_select_c));
-  SM_free(base);
   *parents = all;
   *count += total;
 }
@@ -290,37 +300,39 @@ void CircularBlendCurveParms::TransformGeometry(bool, double matrix[16]) {
   double scale = 1.0;
   const int kind = CMXFORM_decompose_mtx4(matrix, 1e-10, &scale);
   const Math::Placement map = Math::Placement::of(matrix);
-  // Positions take the whole map, directions its linear part.
-  double rows[9], centre[3];
-  transpose(m_solvedArcMatrix, rows);
-  frame_to_model(rows, m_solvedArcCenterRadius, centre);
+  // Positions take the whole map, directions its linear part. The arc's
+  // entity matrix holds its axes as columns.
+  const Math::Orientation rows = Math::Orientation::of(m_solvedArcMatrix).transposed();
+  double centre[3];
+  rows.apply_transpose(m_solvedArcCenterRadius, centre);
   map.apply_point(centre, centre);
   double origin[3];
-  copy(m_planeOrigin, origin);
+  Vorn::Math::copy(m_planeOrigin, origin);
   map.apply_point(origin, origin);
   OM_set_real_elem(this, m_planeOriginAttId, 0, origin[0]);
   OM_set_real_elem(this, m_planeOriginAttId, 1, origin[1]);
   OM_set_real_elem(this, m_planeOriginAttId, 2, origin[2]);
   double values[4];
   if (kind == CMXFORM_identity || kind == CMXFORM_rigid || kind == CMXFORM_uniform_scale) {
-    double axes[9];
+    Math::Orientation axes;
+    double* const images[3] = {axes.x(), axes.y(), axes.z()};
     for (int c = 0; c < 3; ++c) {
       double v[3];
-      map.apply_vector(rows + 3 * c, v);
-      unit(v, 1e-12, axes + 3 * c);
+      map.apply_vector(rows.row(c), v);
+      VEC3_unitize(v, 1e-12, nullptr, images[c]);
     }
     double entity[9];
-    transpose(axes, entity);
+    axes.transposed().store(entity);
     for (int i = 0; i < 9; ++i) OM_set_real_elem(this, m_solvedArcMatrixAttId, i, entity[i]);
     for (int a = 0; a < 2; ++a) {
       double v[3];
       map.apply_vector(m_planeXYAxis + 3 * a, v);
-      unit(v, 1e-12, v);
+      VEC3_unitize(v, 1e-12, nullptr, v);
       for (int k = 0; k < 3; ++k) OM_set_real_elem(this, m_planeXYAxisAttId, 3 * a + k, v[k]);
     }
-    model_to_frame(axes, centre, values);
+    axes.apply(centre, values);
   } else {
-    model_to_frame(rows, centre, values);
+    rows.apply(centre, values);
   }
   values[3] = m_solvedArcCenterRadius[3] * (kind == CMXFORM_uniform_scale ? scale : matrix[15]);
   for (int i = 0; i < 4; ++i) OM_set_real_elem(this, m_solvedArcCenterRadiusAttId, i, values[i]);
@@ -403,11 +415,11 @@ void CircularBlendCurveParms::PopulateServicesFromParms(OM::Object* object) {
       s->m_curveFitMaximumSegment = options.segments;
     }
   }
-  copy(m_planeXYAxis, s->m_oldPlaneXYAxis, 6);
-  copy(m_planeOrigin, s->m_oldPlaneOrigin);
-  copy(m_solvedArcAngle, s->m_solvedArcAngle, 2);
-  copy(m_solvedArcCenterRadius, s->m_solvedArcCenterRadius, 4);
-  copy(m_solvedArcMatrix, s->m_solvedArcMatrix, 9);
+  std::copy_n(m_planeXYAxis, 6, s->m_oldPlaneXYAxis);
+  Vorn::Math::copy(m_planeOrigin, s->m_oldPlaneOrigin);
+  std::copy_n(m_solvedArcAngle, 2, s->m_solvedArcAngle);
+  std::copy_n(m_solvedArcCenterRadius, 4, s->m_solvedArcCenterRadius);
+  std::copy_n(m_solvedArcMatrix, 9, s->m_solvedArcMatrix);
   s->m_distanceTolerance = m_distanceTolerance;
   s->SetOutputCurve(m_outputCurve);
   int version = m_algorithmVersion;
@@ -418,24 +430,27 @@ void CircularBlendCurveParms::PopulateServicesFromParms(OM::Object* object) {
 void CircularBlendCurveParms::CreateCurve(int mode, int* result) {
   *result = 0;
   if (mode == 1) return;
-  CircularBlendCurveServices* s = CircularBlendCurveServicesFactory::CreateFromFrec(RecordOf(this));
+  const Owned<CircularBlendCurveServices, OM_delete_object> services(
+      CircularBlendCurveServicesFactory::CreateFromFrec(RecordOf(this)));
+  CircularBlendCurveServices* s = services.get();
   try {
     s->create_body(mode, result);
     if (m_algorithmVersion > 7510) s->ClearSeedPointInformationFromSection();
     PopulateParmsFromServices(s);
+    // The arc-length expression is locked again before the error goes on
+    // with this site.
   } catch (Error::Exception& e) {
     e.addSite("ModlCurve_CircularBlendCurveParms", __LINE__, 0);
     LockArclengthExpression(true);
-    OM_delete_object(s);
     throw;
   }
-  OM_delete_object(s);
 }
 
 int CircularBlendCurveParms::CopyFeature(CMCP_closure* closure, FEATURE_RECORD* copy) {
   // The parameters are copied as the base class copies them.
-  const int copied = FREC_ask_parms(copy) ? CMCP_copy_subobject(FREC_ask_parms(copy), closure)
-                                          : FMI_invoke_copy_as_class(RecordOf(this), FEATURE_PARMSClassId, closure, copy);
+  const int copied = FREC_ask_parms(copy)
+                         ? CMCP_copy_subobject(FREC_ask_parms(copy), closure)
+                         : FMI_invoke_copy_as_class(RecordOf(this), FEATURE_PARMSClassId, closure, copy);
   if (copied) return copied;
   CircularBlendCurveParms* c = BlendParmsOf(copy);
   if (!c) return 671254;
@@ -451,7 +466,9 @@ int CircularBlendCurveParms::CopyFeature(CMCP_closure* closure, FEATURE_RECORD* 
   blend::SeedPointsForCopy(this, c->m_section1, c->m_section2, seed1, seed2);
   // The copy gets its own output curve.
   OM_set_tag(c, m_outputCurveAttId, 0);
-  CircularBlendCurveUIServices* ui = CircularBlendCurveUIServicesFactory::Create(copy);
+  const Owned<CircularBlendCurveUIServices, OM_delete_object> services(
+      CircularBlendCurveUIServicesFactory::Create(copy));
+  CircularBlendCurveUIServices* ui = services.get();
   try {
     OM_set_int(ui, CircularBlendCurveServices::m_modeAttId, 1);
     ui->SetOutputCurve(0);
@@ -461,13 +478,13 @@ int CircularBlendCurveParms::CopyFeature(CMCP_closure* closure, FEATURE_RECORD* 
     ui->UpdateSection2();
     ui->Preview(0);
     c->PopulateParmsFromServices(ui);
+    // The location expressions the services made go to the deletion log
+    // before the error goes on.
   } catch (Error::Exception&) {
     LogObjectAway(ui->m_pointLocationArclength);
     LogObjectAway(ui->m_pointLocationPercentArclength);
-    OM_delete_object(ui);
     throw;
   }
-  OM_delete_object(ui);
   return 0;
 }
 
@@ -494,8 +511,8 @@ void CircularBlendCurveParms::implement_get_navigator_substructure(OM::Object* n
     PARTNAV_create_folder(node, radius, "Value", "insect");
     return;
   }
-  PARTNAV_folder_t on =
-      PARTNAV_create_folder(node, radius, m_radiusOption == 0 ? "Point on First Curve" : "Point on Second Curve", "insect");
+  PARTNAV_folder_t on = PARTNAV_create_folder(
+      node, radius, m_radiusOption == 0 ? "Point on First Curve" : "Point on Second Curve", "insect");
   const char* how = m_pointOption == 0 ? "Arclength" : m_pointOption == 1 ? "Percentage" : "By Point";
   PARTNAV_folder_t h = PARTNAV_create_folder(node, on, how, "insect");
   if (m_pointOption == 2 && m_point)

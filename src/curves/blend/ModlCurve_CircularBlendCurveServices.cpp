@@ -2,10 +2,10 @@
 // arc plane and the initial guesses of the arc.
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/blend/blend_steps.h"
 #include "curves/cproj.h"
 #include "document/es.h"
@@ -20,7 +20,9 @@
 #include "docshape/section_join.h"
 #include "featureapp/support_plane.h"
 #include "featurebase/feature_record.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/lsfit.h"
@@ -29,6 +31,7 @@
 #include "numerics/plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/arcui.h"
@@ -40,12 +43,13 @@
 #include "vorn/ModlCurve/CircularBlendCurveServices.h"
 #include "vxengine/vx.h"
 
-using namespace abc_geom;
 using Vorn::ModlCurve::CircularBlendCurveServices;
 
 namespace {
 
-[[noreturn]] void Raise(int code, const char* text) { ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text); }
+[[noreturn]] void Raise(int code, const char* text) {
+  ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text);
+}
 
 void LogDelete(tag_t& t) {
   if (t) {
@@ -70,36 +74,35 @@ void Replace(CircularBlendCurveServices* s, Vorn::OM::AttributeId id, tag_t curr
 // than a quarter turn from the old normal).
 void RotateFrame(const double* oldX, const double* oldZ, double* n, double rows[9]) {
   double x[3];
-  const double k = dot(oldX, oldZ);
-  for (int i = 0; i < 3; ++i) x[i] = oldX[i] - k * oldZ[i];
-  unit(x, 1e-12, x);
+  Vorn::Math::add_scaled(oldX, -Vorn::Math::dot(oldX, oldZ), oldZ, x);
+  VEC3_unitize(x, 1e-12, nullptr, x);
   double angle = VEC3_angle_between(oldZ, n, nullptr);
   if (angle > M_PI / 2 + 1e-10) {
-    for (int i = 0; i < 3; ++i) n[i] = -n[i];
+    Vorn::Math::scale(n, -1.0, n);
     angle = M_PI - angle;
   }
   double axis[3];
-  cross(oldZ, n, axis);
-  if (dot(axis, axis) > 1e-20) {
-    double m[9], r[3];
-    MTX3_rot_about_axis(angle, axis, m);
-    h100(x, m, r);
-    unit(r, 1e-12, x);
+  Vorn::Math::cross(oldZ, n, axis);
+  if (Vorn::Math::dot(axis, axis) > 1e-20) {
+    double turn[9], r[3];
+    MTX3_rot_about_axis(angle, axis, turn);
+    Vorn::Math::Orientation::of(turn).apply(x, r);
+    VEC3_unitize(r, 1e-12, nullptr, x);
   }
   double y[3];
-  cross(n, x, y);
+  Vorn::Math::cross(n, x, y);
   MTX3_init_x_y_z(x, y, n, rows);
 }
 
 bool PolesOf(tag_t curve, std::vector<double>& out) {
-  OZ_CURVE_struct_s* c = EVC_initialize_as_bcurve(curve);
+  const Vorn::CurveRecord cHeld(EVC_initialize_as_bcurve(curve));
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return false;
   const auto* b = static_cast<const BCURVE_DATA*>(c->data);
   for (int i = 0; i < b->num_poles; ++i) {
     const double w = b->poles[4 * i + 3];
     for (int k = 0; k < 3; ++k) out.push_back(b->poles[4 * i + k] / w);
   }
-  evcrvf(c);
   return true;
 }
 
@@ -122,9 +125,8 @@ std::vector<Vorn::SC_loop*> BlendSectionLoops(Vorn::OM::Object* section) {
   int n = 0;
   Vorn::SC_loop** loops = nullptr;
   SC_section_ask_loops(static_cast<Vorn::SC_section*>(section), &n, &loops);
-  std::vector<Vorn::SC_loop*> out(loops, loops + n);
-  SM_free(loops);
-  return out;
+  const Vorn::PoolArray<Vorn::SC_loop*> held(loops);
+  return std::vector<Vorn::SC_loop*>(loops, loops + n);
 }
 
 // The joined curve of a section's single chain; 0 when there is none.
@@ -166,9 +168,9 @@ void ValidateSection(Vorn::OM::Object* section) {
       Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
     return;
   }
-  OZ_CURVE_struct_s* c = evcrvu(section->GetTag());
+  const Vorn::CurveRecord cHeld(evcrvu(section->GetTag()));
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) Raise(674307, "Error from ModlCurve::CircularBlendCurveServices::ValidateSection.");
-  evcrvf(c);
 }
 
 tag_t JoinSection(Services* s, Vorn::OM::Object* section) {
@@ -182,7 +184,9 @@ void CreateJoinCurve(Services* s, int which) {
   const auto newId = which == 1 ? Services::m_newCurve1AttId : Services::m_newCurve2AttId;
   const auto oldId = which == 1 ? Services::m_oldCurve1AttId : Services::m_oldCurve2AttId;
   const auto origId = which == 1 ? Services::m_originalCurve1AttId : Services::m_originalCurve2AttId;
-  try {
+  // A failure that ends by the house rule is reported and raised again as
+  // this curve's, its code offset by the curve's number.
+  const int code = Vorn::Error::report_and_continue("ModlCurve_CircularBlendCurveServices", __LINE__, [&] {
     if (s->m_algorithmVersion > 7500 && !(which == 1 ? s->m_oldCurve1 : s->m_oldCurve2))
       SetTag(s, oldId, JoinSection(s, section));
     if (UPDATE_is_in_update()) {
@@ -197,24 +201,20 @@ void CreateJoinCurve(Services* s, int which) {
     const tag_t copy = GEN_VXTPAD_curve_copy(which == 1 ? s->m_newCurve1 : s->m_newCurve2);
     if (copy) RM_condemn_entity(copy);
     Replace(s, origId, which == 1 ? s->m_originalCurve1 : s->m_originalCurve2, copy);
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.report();
-    const int code = e.askCode() + which;
-    e.endHandling();
-    ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code,
+  });
+  if (code != 0)
+    ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code + which,
                 which == 1 ? "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve1."
                            : "Error from ModlCurve::CircularBlendCurveServices::CreateJoinCurve2.");
-  }
 }
 
 double CurveLength(tag_t curve) {
-  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  const Vorn::CurveRecord cHeld(curve ? evcrvu(curve) : nullptr);
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return 0.0;
   double lim[2], length = 0.0;
   evcrvp(c, lim);
   ev_crv_length(c, lim, &length);
-  evcrvf(c);
   return length;
 }
 
@@ -222,7 +222,7 @@ namespace {
 
 bool IsClosed(tag_t curve) {
   double a[3], b[3];
-  return em20(curve, a, b) == 0 && dist(a, b) < 1e-10;
+  return em20(curve, a, b) == 0 && Vorn::Math::distance(a, b) < 1e-10;
 }
 
 // A curve continues along its end tangent by a joined line; a line simply
@@ -232,27 +232,27 @@ void ExtendByLength(Services* s, tag_t curve, double L, int end) {
   if (type == RM_type_line) {
     double e[6], d[3];
     ES_ask_coordinates_of_line(curve, e);
-    sub(e + 3, e, d);
-    if (!unit(d, 1e-10, d)) return;
-    if (end == 1) axpy(-L, d, e, e);
-    else axpy(L, d, e + 3, e + 3);
+    Vorn::Math::difference(e + 3, e, d);
+    if (VEC3_unitize(d, 1e-10, nullptr, d) != 0) return;
+    if (end == 1) Vorn::Math::add_scaled(e, -L, d, e);
+    else Vorn::Math::add_scaled(e + 3, L, d, e + 3);
     LINE_set_end_points(curve, e);
     return;
   }
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  const Vorn::CurveRecord cHeld(evcrvu(curve));
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return;
   double lim[2], e[6], u[3];
   evcrvp(c, lim);
   evcrve(c, 1, end == 1 ? lim[0] : lim[1], e);
-  evcrvf(c);
-  if (!unit(e + 3, 1e-10, u)) return;
+  if (VEC3_unitize(e + 3, 1e-10, nullptr, u) != 0) return;
   double ends[6];
   if (end == 1) {
-    axpy(-L, u, e, ends);
-    copy(e, ends + 3);
+    Vorn::Math::add_scaled(e, -L, u, ends);
+    Vorn::Math::copy(e, ends + 3);
   } else {
-    copy(e, ends);
-    axpy(L, u, e, ends + 3);
+    Vorn::Math::copy(e, ends);
+    Vorn::Math::add_scaled(e, L, u, ends + 3);
   }
   tag_t line = 0;
   ES_create_line_in_part_condemn(PART_ask_part_of_object(curve), ends, &line);
@@ -260,9 +260,9 @@ void ExtendByLength(Services* s, tag_t curve, double L, int end) {
   tag_t joined = 0;
   if (GEN_VXTPAD_combine_curves(2, pieces, 11, s->m_distanceTolerance, &joined) == 0 && joined) {
     // The join is a free kernel curve: the curve takes an entity of it.
-    OZ_CURVE_struct_s* record = evcrvu(joined);
+    const Vorn::CurveRecord recordHeld(evcrvu(joined));
+    OZ_CURVE_struct_s* record = recordHeld.get();
     const tag_t entity = record ? CURVE__create_from_record(PART_ask_part_of_object(curve), record) : 0;
-    if (record) evcrvf(record);
     EVM_free_wb_curve(&joined);
     if (entity) {
       RM_replace_object_data(curve, entity);
@@ -350,6 +350,12 @@ void DestroyIntermediates(Services* s) {
   }
 }
 
+Vorn::Math::Orientation PlaneFrame(Services* s) {
+  double raw[9];
+  DPLANE_ask_matrix(s->m_planeTag, raw);
+  return Vorn::Math::Orientation::of(raw);
+}
+
 void GetPlaneData(Services* s, double plane[6]) {
   if (!s->m_planeTag) return;
   DPLANE_ask_point(s->m_planeTag, plane);
@@ -377,14 +383,15 @@ void GetPlaneNormal(Services* s, double n[3]) {
   if (option == 1) {
     if (s->m_planeTag && DPLANE_ask_direction(s->m_planeTag, n) == 0) return;
     if (s->m_algorithmVersion >= kCurrentVersion && s->m_mode == 2) {
-      cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, n);
+      Vorn::Math::cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, n);
       return;
     }
   }
   if (option == 2 || option == 3) {
     double d[3];
-    if (DIRR_ask_direction(s->m_vector, d) != 0 || !unit(d, 1e-10, n))
-      Raise(674316, "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
+    if (DIRR_ask_direction(s->m_vector, d) != 0 || VEC3_unitize(d, 1e-10, nullptr, n) != 0)
+      Raise(674316,
+            "Vector is NULL for directionOption == JA_CIRCULAR_BLEND_CURVE_BUILDER_cylinder_direction_option_vector ");
     return;
   }
   GetBestFitPlane(s, n);
@@ -399,7 +406,7 @@ static void GetCentroidPoint(Services* s, double c[3]) {
   double sum[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k) sum[k] += poles[3 * i + k] / n;
-  copy(sum, c);
+  Vorn::Math::copy(sum, c);
 }
 
 void CreateDatumPlane(Services* s) {
@@ -407,28 +414,28 @@ void CreateDatumPlane(Services* s) {
   GetCentroidPoint(s, origin);
   double n[3];
   GetPlaneNormal(s, n);
-  unit(n, 1e-12, n);
+  VEC3_unitize(n, 1e-12, nullptr, n);
   double rows[9];
   if (s->m_planeTag) {
-    double m[9];
-    DPLANE_ask_matrix(s->m_planeTag, m);
-    RotateFrame(m, m + 6, n, rows);
+    const Vorn::Math::Orientation plane = PlaneFrame(s);
+    RotateFrame(plane.x(), plane.z(), n, rows);
     DPLANE_set_matrix(s->m_planeTag, rows);
     DPLANE_set_point(s->m_planeTag, origin);
     return;
   }
   double oldZ[3];
-  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldZ);
-  if (s->m_mode == 2 && UPDATE_is_in_update() && norm(oldZ) > 0.5) RotateFrame(s->m_oldPlaneXYAxis, oldZ, n, rows);
+  Vorn::Math::cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldZ);
+  if (s->m_mode == 2 && UPDATE_is_in_update() && Vorn::Math::length(oldZ) > 0.5)
+    RotateFrame(s->m_oldPlaneXYAxis, oldZ, n, rows);
   else MTX3_init_z(n, rows);
   SetTag(s, Services::m_planeTagAttId, DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, origin, rows));
 }
 
 void TurnPlane(Services* s, const double normal[3]) {
-  double m[9], n[3], rows[9];
-  copy(normal, n);
-  DPLANE_ask_matrix(s->m_planeTag, m);
-  RotateFrame(m, m + 6, n, rows);
+  double n[3], rows[9];
+  Vorn::Math::copy(normal, n);
+  const Vorn::Math::Orientation plane = PlaneFrame(s);
+  RotateFrame(plane.x(), plane.z(), n, rows);
   DPLANE_set_matrix(s->m_planeTag, rows);
 }
 
@@ -446,20 +453,21 @@ tag_t GetLastSolvedArc(Services* s) {
   }
   if (s->m_solvedArc) SetArcFlipped(s, s->m_solvedArc);
   if (!s->m_solvedArc)
-    Raise(674306, "Not able to create last solved arc, Error from ModlCurve::CircularBlendCurveServices::GetLastSolvedArc.");
+    Raise(674306,
+          "Not able to create last solved arc, Error from ModlCurve::CircularBlendCurveServices::GetLastSolvedArc.");
   return s->m_solvedArc;
 }
 
 void SetArcFlipped(Services* s, tag_t arc) {
   double a[3], b[3];
   em20(arc, a, b);
-  OZ_CURVE_struct_s* c = evcrvu(s->m_newCurve1);
+  const Vorn::CurveRecord cHeld(evcrvu(s->m_newCurve1));
+  OZ_CURVE_struct_s* c = cHeld.get();
   bool flipped = false;
   if (c) {
     double t = 0.0, q[3];
     EVC_ask_closest_point(c, a, 1, &t, q);
-    flipped = dist(a, q) >= s->m_distanceTolerance - 1e-10;
-    evcrvf(c);
+    flipped = Vorn::Math::distance(a, q) >= s->m_distanceTolerance - 1e-10;
   }
   OM_set_logical(s, Services::m_arcFlippedAttId, flipped);
 }
@@ -467,28 +475,28 @@ void SetArcFlipped(Services* s, tag_t arc) {
 bool CheckInitialGuess(tag_t arc) {
   double v[6];
   if (!arc || ES_ask_data_of_arc(arc, v) != 0) return false;
-  if (std::fabs(v[1] - v[0] - kTwoPi) <= 2 * EQ_ask_length_tolerance()) {
-    v[1] = v[0] + kTwoPi - 4 * M_PI / 180;
+  if (std::fabs(v[1] - v[0] - 2.0 * M_PI) <= 2 * EQ_ask_length_tolerance()) {
+    v[1] = v[0] + 2.0 * M_PI - 4 * M_PI / 180;
     ARC_set_data(arc, v);
   }
   return v[5] >= 1e-10;
 }
 
 void GetStartAndEndInfoOfSolvedArc(Services* s, double start[3], double end[3], double st[3], double et[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(GetLastSolvedArc(s));
+  const Vorn::CurveRecord cHeld(evcrvu(GetLastSolvedArc(s)));
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return;
   double lim[2], a[6], b[6];
   evcrvp(c, lim);
   evcrve(c, 1, lim[0], a);
   evcrve(c, 1, lim[1], b);
-  evcrvf(c);
-  unit(a + 3, 1e-10, a + 3);
-  unit(b + 3, 1e-10, b + 3);
+  VEC3_unitize(a + 3, 1e-10, nullptr, a + 3);
+  VEC3_unitize(b + 3, 1e-10, nullptr, b + 3);
   const bool flipped = s->m_arcFlipped;
-  copy(flipped ? b : a, start);
-  copy(flipped ? a : b, end);
-  if (st) copy(flipped ? b + 3 : a + 3, st);
-  if (et) copy(flipped ? a + 3 : b + 3, et);
+  Vorn::Math::copy(flipped ? b : a, start);
+  Vorn::Math::copy(flipped ? a : b, end);
+  if (st) Vorn::Math::copy(flipped ? b + 3 : a + 3, st);
+  if (et) Vorn::Math::copy(flipped ? a + 3 : b + 3, et);
 }
 
 void CreateInitialGuessUsingTwoPoints(Services* s, double p1[3], double p2[3], const double plane[6], tag_t* arc,
@@ -496,13 +504,14 @@ void CreateInitialGuessUsingTwoPoints(Services* s, double p1[3], double p2[3], c
   int status = 0;
   CPROJ_point_vec_plane(p1, plane, plane + 3, 1, p1, &status);
   CPROJ_point_vec_plane(p2, plane, plane + 3, 1, p2, &status);
-  if (dist(p1, p2) <= s->m_distanceTolerance) Raise(674300, "point1 == point2, so initial guess can not be created ");
+  if (Vorn::Math::distance(p1, p2) <= s->m_distanceTolerance)
+    Raise(674300, "point1 == point2, so initial guess can not be created ");
   double d[3], w[3], third[3];
-  sub(p1, p2, d);
-  unit(d, 1e-12, d);
-  cross(d, plane + 3, w);
-  unit(w, 1e-12, w);
-  const double h = dist(p1, p2) / 2;
+  Vorn::Math::difference(p1, p2, d);
+  VEC3_unitize(d, 1e-12, nullptr, d);
+  Vorn::Math::cross(d, plane + 3, w);
+  VEC3_unitize(w, 1e-12, nullptr, w);
+  const double h = Vorn::Math::distance(p1, p2) / 2;
   for (int i = 0; i < 3; ++i) third[i] = p2[i] + h * d[i] + h * w[i];
   double m[9], values[6];
   if (ARCUI_ask_arc_three_points(p1, p2, third, m, values) != 0 || values[5] < 1e-10)
@@ -514,17 +523,17 @@ void CreateInitialGuessUsingTwoPoints(Services* s, double p1[3], double p2[3], c
   *arc = a;
   double start[3], end[3];
   em20(a, start, end);
-  *flipped = dist(start, p1) > s->m_distanceTolerance;
+  *flipped = Vorn::Math::distance(start, p1) > s->m_distanceTolerance;
 }
 
 namespace {
 void Closest(tag_t curve, const double to[3], double out[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
-  copy(to, out);
+  const Vorn::CurveRecord cHeld(evcrvu(curve));
+  OZ_CURVE_struct_s* c = cHeld.get();
+  Vorn::Math::copy(to, out);
   if (!c) return;
   double t = 0.0;
   EVC_ask_closest_point(c, to, 1, &t, out);
-  evcrvf(c);
 }
 }  // namespace
 
@@ -536,8 +545,8 @@ void CreateInitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped)
   double p1[3], p2[3], q[3] = {0, 0, 0};
   if (s->m_newPointOnCurve) ES_ask_coordinates_of_point(s->m_newPointOnCurve, q);
   switch (s->m_radiusOption) {
-    case 0: copy(q, p1), Closest(s->m_originalCurve2, q, p2); break;
-    case 1: Closest(s->m_originalCurve1, q, p1), copy(q, p2); break;
+    case 0: Vorn::Math::copy(q, p1), Closest(s->m_originalCurve2, q, p2); break;
+    case 1: Closest(s->m_originalCurve1, q, p1), Vorn::Math::copy(q, p2); break;
     default: Closest(s->m_originalCurve1, E1, p1), Closest(s->m_originalCurve2, E2, p2); break;
   }
   double plane[6] = {0, 0, 0, 0, 0, 1};
@@ -551,19 +560,19 @@ void CreateInitialGuessFromCurrentInputs(Services* s, tag_t* arc, bool* flipped)
 static bool GetTransformationMatrixFromOldPlaneToNewPlane(Services* s, Vorn::Math::RowMotion* motion) {
   *motion = Vorn::Math::RowMotion::identity();
   double oldPlane[6], newPlane[6] = {0, 0, 0, 0, 0, 1};
-  copy(s->m_oldPlaneOrigin, oldPlane);
-  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldPlane + 3);
+  Vorn::Math::copy(s->m_oldPlaneOrigin, oldPlane);
+  Vorn::Math::cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, oldPlane + 3);
   GetPlaneData(s, newPlane);
   double reversed[6];
-  copy(newPlane, reversed);
+  Vorn::Math::copy(newPlane, reversed);
   for (int k = 3; k < 6; ++k) reversed[k] = -newPlane[k];
-  if (norm(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10) ||
+  if (Vorn::Math::length(oldPlane + 3) < 0.5 || PLN3_is_equal(oldPlane, newPlane, TOLER_ask_distance_tol(), 1e-10) ||
       PLN3_is_equal(oldPlane, reversed, TOLER_ask_distance_tol(), 1e-10))
     return false;
-  double m[9], raw[16];
-  DPLANE_ask_matrix(s->m_planeTag, m);
-  if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, m, m + 3, raw) !=
-      0)
+  const Vorn::Math::Orientation plane = blend::PlaneFrame(s);
+  double raw[16];
+  if (MTX4_csys_to_csys(s->m_oldPlaneOrigin, s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, newPlane, plane.x(),
+                        plane.y(), raw) != 0)
     return false;
   *motion = Vorn::Math::RowMotion::of(raw);
   return true;
@@ -629,22 +638,18 @@ void CircularBlendCurveServices::GetOutputCurveEndPoints(Math::Point3* first, Ma
 
 OM_tag_map* CircularBlendCurveServices::CreateMap() {
   if (m_mode != 2 || !m_oldCurve1 || !m_oldCurve2) return nullptr;
-  OM_tag_map* map = OM_create_tag_map();
-  try {
-    OM_insert_into_tag_map(map, m_newCurve1, m_oldCurve1);
-    OM_insert_into_tag_map(map, m_newCurve2, m_oldCurve2);
+  // A failure that ends by the house rule is reported and leaves no map.
+  Owned<OM_tag_map, OM_delete_object> map(OM_create_tag_map());
+  if (Error::report_and_continue("ModlCurve_CircularBlendCurveServices", __LINE__, [&] {
+    OM_insert_into_tag_map(map.get(), m_newCurve1, m_oldCurve1);
+    OM_insert_into_tag_map(map.get(), m_newCurve2, m_oldCurve2);
     if (m_radiusOption != 2 && m_newPointOnCurve) {
       if (!m_oldPointOnCurve) blend::CreateOldPointOnCurve(this);
-      if (m_oldPointOnCurve) OM_insert_into_tag_map(map, m_newPointOnCurve, m_oldPointOnCurve);
+      if (m_oldPointOnCurve) OM_insert_into_tag_map(map.get(), m_newPointOnCurve, m_oldPointOnCurve);
     }
-  } catch (const Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-    OM_delete_object(map);
+  }) != 0)
     return nullptr;
-  }
-  return map;
+  return map.release();
 }
 
 void CircularBlendCurveServices::ClearSeedPointInformationFromSection() {
@@ -656,7 +661,7 @@ void CircularBlendCurveServices::ClearSeedPointInformationFromSection() {
 int CircularBlendCurveServices::create_body(int mode, int* result) {
   if (result) *result = 0;
   if (mode != 1 && mode != 2) return 0;
-  try {
+  Error::with_site("ModlCurve_CircularBlendCurveServices", __LINE__, [&] {
     blend::CreateJoinCurve(this, 1);
     blend::CreateJoinCurve(this, 2);
     if (m_algorithmVersion >= blend::kCurrentVersion) {
@@ -670,10 +675,7 @@ int CircularBlendCurveServices::create_body(int mode, int* result) {
     blend::CreatePSCurve(this);
     blend::CreateMSCurve(this);
     blend::UpdateArclengthExpressions(this);
-  } catch (Error::Exception& e) {
-    e.addSite("ModlCurve_CircularBlendCurveServices", __LINE__, 0);
-    throw;
-  }
+  });
   return 0;
 }
 
@@ -726,15 +728,23 @@ tag_t Services::GetPlaneTag() const { return m_planeTag; }
 void Services::GetOldPlaneXYAxis(double axes[6]) const { blend::CopyDoubles(m_oldPlaneXYAxis, 6, axes); }
 void Services::GetOldPlaneOrigin(double origin[3]) const { blend::CopyDoubles(m_oldPlaneOrigin, 3, origin); }
 void Services::GetSolvedArcAngle(double angles[2]) const { blend::CopyDoubles(m_solvedArcAngle, 2, angles); }
-void Services::GetSolvedArcCenterRadius(double values[4]) const { blend::CopyDoubles(m_solvedArcCenterRadius, 4, values); }
+void Services::GetSolvedArcCenterRadius(double values[4]) const {
+  blend::CopyDoubles(m_solvedArcCenterRadius, 4, values);
+}
 void Services::GetSolvedArcMatrix(double matrix[9]) const { blend::CopyDoubles(m_solvedArcMatrix, 9, matrix); }
 void Services::SetOldPlaneXYAxis(const double axes[6]) { BlendServicesWriteArray(this, m_oldPlaneXYAxisAttId, axes, 6); }
-void Services::SetOldPlaneOrigin(const double origin[3]) { BlendServicesWriteArray(this, m_oldPlaneOriginAttId, origin, 3); }
-void Services::SetSolvedArcAngle(const double angles[2]) { BlendServicesWriteArray(this, m_solvedArcAngleAttId, angles, 2); }
+void Services::SetOldPlaneOrigin(const double origin[3]) {
+  BlendServicesWriteArray(this, m_oldPlaneOriginAttId, origin, 3);
+}
+void Services::SetSolvedArcAngle(const double angles[2]) {
+  BlendServicesWriteArray(this, m_solvedArcAngleAttId, angles, 2);
+}
 void Services::SetSolvedArcCenterRadius(const double values[4]) {
   BlendServicesWriteArray(this, m_solvedArcCenterRadiusAttId, values, 4);
 }
-void Services::SetSolvedArcMatrix(const double matrix[9]) { BlendServicesWriteArray(this, m_solvedArcMatrixAttId, matrix, 9); }
+void Services::SetSolvedArcMatrix(const double matrix[9]) {
+  BlendServicesWriteArray(this, m_solvedArcMatrixAttId, matrix, 9);
+}
 void Services::SetDirectionOption(int option) { OM_set_int(this, m_directionOptionAttId, option); }
 void Services::SetRadiusOption(int option) { OM_set_int(this, m_radiusOptionAttId, option); }
 void Services::SetPointOption(int option) { OM_set_int(this, m_pointOptionAttId, option); }

@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "curves/abc/abc_geom.h"
+#include <algorithm>
+
 #include "curves/blend/blend_steps.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -17,7 +18,6 @@
 #include "vorn/ModlCurve/CircularBlendCurveUIServices.h"
 #include "vxengine/vx.h"
 
-using namespace abc_geom;
 using Vorn::ModlCurve::CircularBlendCurveServices;
 using Vorn::ModlCurve::CircularBlendCurveUIServices;
 
@@ -30,22 +30,22 @@ void LogAway(CircularBlendCurveUIServices* s, Vorn::OM::AttributeId id) {
 }
 
 void ClosestOn(tag_t curve, const double to[3], double out[3]) {
-  copy(to, out);
-  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  Vorn::Math::copy(to, out);
+  const Vorn::CurveRecord cHeld(curve ? evcrvu(curve) : nullptr);
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return;
   double t = 0.0;
   EVC_ask_closest_point(c, to, 1, &t, out);
-  evcrvf(c);
 }
 
 void MiddleOf(tag_t curve, double out[3]) {
   out[0] = out[1] = out[2] = 0.0;
-  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  const Vorn::CurveRecord cHeld(curve ? evcrvu(curve) : nullptr);
+  OZ_CURVE_struct_s* c = cHeld.get();
   if (!c) return;
   double lim[2];
   evcrvp(c, lim);
   evcrve(c, 0, 0.5 * (lim[0] + lim[1]), out);
-  evcrvf(c);
 }
 
 void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
@@ -54,11 +54,11 @@ void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
   blend::GetPlaneData(s, plane);
   double p1[3], p2[3];
   if (s->m_isContactPoint1Set && !s->m_isContactPoint2Set) {
-    copy(s->m_contactPoint1, p1);
+    Vorn::Math::copy(s->m_contactPoint1, p1);
     ClosestOn(s->m_originalCurve2, p1, p2);
     s->SetContactPoint2(p2);
   } else if (!s->m_isContactPoint1Set && s->m_isContactPoint2Set) {
-    copy(s->m_contactPoint2, p2);
+    Vorn::Math::copy(s->m_contactPoint2, p2);
     ClosestOn(s->m_originalCurve1, p2, p1);
     s->SetContactPoint1(p1);
   } else if (!s->m_isContactPoint1Set) {
@@ -67,8 +67,8 @@ void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
     s->SetContactPoint1(p1);
     s->SetContactPoint2(p2);
   } else {
-    copy(s->m_contactPoint1, p1);
-    copy(s->m_contactPoint2, p2);
+    Vorn::Math::copy(s->m_contactPoint1, p1);
+    Vorn::Math::copy(s->m_contactPoint2, p2);
   }
   tag_t arc = 0;
   bool flipped = false;
@@ -77,9 +77,9 @@ void InitialGuessFromPickPoints(CircularBlendCurveUIServices* s) {
   double values[6], m[9];
   ES_ask_data_of_arc(arc, values);
   ES_ask_matrix_values_of_entity(arc, m);
-  copy(values, s->m_solvedArcAngle, 2);
-  copy(values + 2, s->m_solvedArcCenterRadius, 4);
-  copy(m, s->m_solvedArcMatrix, 9);
+  std::copy_n(values, 2, s->m_solvedArcAngle);
+  std::copy_n(values + 2, 4, s->m_solvedArcCenterRadius);
+  std::copy_n(m, 9, s->m_solvedArcMatrix);
   OM_set_logical(s, CircularBlendCurveServices::m_arcFlippedAttId, flipped);
   if (s->m_solvedArc && RM_is_entity(s->m_solvedArc)) {
     RM_replace_object_data(s->m_solvedArc, arc);
@@ -127,6 +127,8 @@ void UpdateSectionOf(CircularBlendCurveUIServices* s, int which) {
     } else {
       OM_set_tag(s, origId, copyOf);
     }
+    // The section's curves go and the failure is kept for the dialog before
+    // it passes on.
   } catch (Vorn::Error::Exception& e) {
     LogAway(s, newId);
     LogAway(s, origId);
@@ -162,22 +164,22 @@ void CircularBlendCurveUIServices::GetOutputCurveEndPoints(Math::Point3* first, 
 }
 
 void CircularBlendCurveUIServices::SetContactPoint1(const double point[3]) {
-  copy(point, m_contactPoint1);
+  Vorn::Math::copy(point, m_contactPoint1);
   OM_set_logical(this, m_isContactPoint1SetAttId, true);
 }
 
 void CircularBlendCurveUIServices::SetContactPoint2(const double point[3]) {
-  copy(point, m_contactPoint2);
+  Vorn::Math::copy(point, m_contactPoint2);
   OM_set_logical(this, m_isContactPoint2SetAttId, true);
 }
 
 bool CircularBlendCurveUIServices::GetContactPoint1(double point[3]) const {
-  copy(m_contactPoint1, point);
+  Vorn::Math::copy(m_contactPoint1, point);
   return m_isContactPoint1Set;
 }
 
 bool CircularBlendCurveUIServices::GetContactPoint2(double point[3]) const {
-  copy(m_contactPoint2, point);
+  Vorn::Math::copy(m_contactPoint2, point);
   return m_isContactPoint2Set;
 }
 
@@ -211,6 +213,8 @@ void CircularBlendCurveUIServices::Preview(int keep) {
     OM_set_int(this, m_previewErrorAttId, 0);
     UpdateContactPoints(this);
     blend::UpdateOldCurveAndPoint(this);
+    // The failure is kept for the dialog and the cylinder shown again before
+    // it passes on.
   } catch (Error::Exception& e) {
     OM_set_int(this, m_previewErrorAttId, e.askCode());
     if (m_cylinderTag) DSS_REGEN_regen_object(m_cylinderTag);

@@ -2,10 +2,10 @@
 // evaluate for an existing feature), the variable cylinder direction and the
 // chain that ends in the blend cylinder.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc_curves.h"
 #include "curves/blend/blend_steps.h"
@@ -18,17 +18,20 @@
 #include "document/update.h"
 #include "docshape/curve_copy.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "numerics/lsfit.h"
+#include "numerics/layouts.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "shapes/curve_abc.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
 
-using namespace abc_geom;
 
 namespace blend {
 
@@ -60,7 +63,7 @@ CURVE_ABC_constraint_s* NewRecord(int type, tag_t object, int slot, int group, c
   c->group = group;
   if (help) {
     c->help_type = 2;
-    copy(help, c->help_data + 3);
+    Vorn::Math::copy(help, c->help_data + 3);
   }
   return c;
 }
@@ -69,7 +72,7 @@ void BothHelpPoints(Services* s, CURVE_ABC_constraint_s** list, int count) {
   for (int i = 0; i < count; ++i)
     if (list[i]->type == ABC_CONSTR_TANGENT) {
       list[i]->help_type = 3;
-      copy(list[i]->help_data + 3, list[i]->help_data);
+      Vorn::Math::copy(list[i]->help_data + 3, list[i]->help_data);
     }
 }
 void PlaneOf(Services* s, double plane[6]) {
@@ -95,38 +98,44 @@ void StoreSolvedArc(Services* s, tag_t arc) {
   double values[6], m[9];
   ES_ask_data_of_arc(arc, values);
   if (values[5] < 1e-10) RaiseArc(674300, "Circular blend curve solution failed, arcData[5] = 0.0 ");
-  if (std::fabs(values[1] - values[0] - kTwoPi) <= 1e-10) RaiseArc(674300, "Solved arc included angle is 2PI.");
+  if (std::fabs(values[1] - values[0] - 2.0 * M_PI) <= 1e-10) RaiseArc(674300, "Solved arc included angle is 2PI.");
   ES_ask_matrix_values_of_entity(arc, m);
-  copy(values, s->m_solvedArcAngle, 2);
-  copy(values + 2, s->m_solvedArcCenterRadius, 4);
-  copy(m, s->m_solvedArcMatrix, 9);
-  double rows[9], origin[3];
-  DPLANE_ask_matrix(s->m_planeTag, rows);
+  std::copy_n(values, 2, s->m_solvedArcAngle);
+  std::copy_n(values + 2, 4, s->m_solvedArcCenterRadius);
+  std::copy_n(m, 9, s->m_solvedArcMatrix);
+  const Vorn::Math::Orientation plane = blend::PlaneFrame(s);
+  double origin[3];
   DPLANE_ask_point(s->m_planeTag, origin);
-  copy(rows, s->m_oldPlaneXYAxis, 6);
-  copy(origin, s->m_oldPlaneOrigin);
+  Vorn::Math::copy(plane.x(), s->m_oldPlaneXYAxis);
+  Vorn::Math::copy(plane.y(), s->m_oldPlaneXYAxis + 3);
+  Vorn::Math::copy(origin, s->m_oldPlaneOrigin);
 }
 
 }  // namespace
 
-static void DeleteConstraint(CURVE_ABC_constraint_s** list, int count) {
-  for (int i = 0; i < count; ++i) SM_free(list[i]);
-}
+// The constraint records of a solve, held until it ends.
+using HeldConstraints = Vorn::PoolArray<CURVE_ABC_constraint_s>[kMaxBlendConstraints];
 
-static void CreateConstraint(Services* s, CURVE_ABC_constraint_s* list[kMaxBlendConstraints], int* count) {
+static void CreateConstraint(Services* s, HeldConstraints& held, CURVE_ABC_constraint_s* list[kMaxBlendConstraints],
+                             int* count) {
   double e1[3], e2[3], q[3] = {0, 0, 0};
   EndPoints(s, e1, e2);
   if (s->m_newPointOnCurve) ES_ask_coordinates_of_point(s->m_newPointOnCurve, q);
   const tag_t c1 = s->m_newCurve1, c2 = s->m_newCurve2;
   *count = 0;
+  auto add = [&](CURVE_ABC_constraint_s* c) {
+    held[*count].reset(c);
+    list[(*count)++] = c;
+    return c;
+  };
   if (s->m_radiusOption == 2) {
     const double radius = blend::ValueOf(s->m_radius);
     if (radius < 1e-10) RaiseArc(674318, "Radius is  < 0, Error from ModlCurve::CircularBlendCurveServices::CreateConstraint.");
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1);
-    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1);
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2);
-    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2);
-    CURVE_ABC_constraint_s* r = NewRecord(ABC_CONSTR_RADIUS, 0, 2, 0, nullptr);
+    add(NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1));
+    add(NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1));
+    add(NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2));
+    add(NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2));
+    CURVE_ABC_constraint_s* r = add(NewRecord(ABC_CONSTR_RADIUS, 0, 2, 0, nullptr));
     r->value = radius;
     if (s->m_radius) {
       if (const char* text = EXP_ask_exp_str_of_exp(static_cast<EXP_expression_t*>(s->m_radius))) {
@@ -134,21 +143,18 @@ static void CreateConstraint(Services* s, CURVE_ABC_constraint_s* list[kMaxBlend
         r->value_text[sizeof r->value_text - 1] = '\0';
       }
     }
-    list[(*count)++] = r;
   } else if (s->m_radiusOption == 0) {
-    CURVE_ABC_constraint_s* p = NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 0, 0, nullptr);
-    copy(q, p->location);
-    list[(*count)++] = p;
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 2, 0, s->m_algorithmVersion < blend::kCurrentVersion ? q : e1);
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2);
-    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2);
+    CURVE_ABC_constraint_s* p = add(NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 0, 0, nullptr));
+    Vorn::Math::copy(q, p->location);
+    add(NewRecord(ABC_CONSTR_TANGENT, c1, 2, 0, s->m_algorithmVersion < blend::kCurrentVersion ? q : e1));
+    add(NewRecord(ABC_CONSTR_TANGENT, c2, 1, 1, e2));
+    add(NewRecord(ABC_CONSTR_POINT, c2, 1, 1, e2));
   } else {
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1);
-    list[(*count)++] = NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1);
-    CURVE_ABC_constraint_s* p = NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 1, 1, nullptr);
-    copy(q, p->location);
-    list[(*count)++] = p;
-    list[(*count)++] = NewRecord(ABC_CONSTR_TANGENT, c2, 2, 1, s->m_algorithmVersion < blend::kCurrentVersion ? q : e2);
+    add(NewRecord(ABC_CONSTR_TANGENT, c1, 0, 0, e1));
+    add(NewRecord(ABC_CONSTR_POINT, c1, 0, 0, e1));
+    CURVE_ABC_constraint_s* p = add(NewRecord(ABC_CONSTR_POINT, s->m_newPointOnCurve, 1, 1, nullptr));
+    Vorn::Math::copy(q, p->location);
+    add(NewRecord(ABC_CONSTR_TANGENT, c2, 2, 1, s->m_algorithmVersion < blend::kCurrentVersion ? q : e2));
   }
   BothHelpPoints(s, list, *count);
 }
@@ -158,7 +164,7 @@ static void UpdateHelpPointsOfConstraints(Services* s, CURVE_ABC_constraint_s** 
   auto set = [&](int i, const double* p) {
     if (i >= count) return;
     list[i]->help_type = 2;
-    copy(p, list[i]->help_data + 3);
+    Vorn::Math::copy(p, list[i]->help_data + 3);
   };
   switch (s->m_radiusOption) {
     case 2: set(0, p1), set(1, p1), set(2, p2), set(3, p2); break;
@@ -209,27 +215,24 @@ static int SolveConstraintsWithMoveAndEvaluate(Services* s, CURVE_ABC_constraint
   if (!arc || !blend::CheckInitialGuess(arc)) return 674300;
   ArcBackup backup;
   backup.Take(arc);
-  Vorn::OM_tag_map* map = s->CreateMap();
+  const Vorn::Owned<Vorn::OM_tag_map, OM_delete_object> map(s->CreateMap());
   if (!map) return 674300;
+  // The old plane: its axes, the normal, its origin.
+  Vorn::Math::Frame old;
+  Vorn::Math::copy(s->m_oldPlaneXYAxis, old.x());
+  Vorn::Math::copy(s->m_oldPlaneXYAxis + 3, old.y());
+  Vorn::Math::cross(old.x(), old.y(), old.z());
+  Vorn::Math::copy(s->m_oldPlaneOrigin, old.origin);
   double frame[12];
-  copy(s->m_oldPlaneXYAxis, frame, 6);
-  cross(s->m_oldPlaneXYAxis, s->m_oldPlaneXYAxis + 3, frame + 6);
-  copy(s->m_oldPlaneOrigin, frame + 9);
-  int result = 0;
-  try {
-    result = ABC_solve_using_cs2(count, list, map, s->m_planeTag, frame, arc, true, s->m_arcFlipped, false, 0, false,
-                                 false, s->m_algorithmVersion >= blend::kCurrentVersion ? s->m_distanceTolerance : 0.0);
-  } catch (const Vorn::Error::Exception& e) {
-    OM_delete_object(map);
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.report();
-    result = e.askCode();
-    e.endHandling();
-    map = nullptr;
-  }
+  old.store(frame);
+  // A failure that ends by the house rule is reported and answered.
+  const int result = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    return ABC_solve_using_cs2(count, list, map.get(), s->m_planeTag, frame, arc, true, s->m_arcFlipped, false, 0,
+                               false, false,
+                               s->m_algorithmVersion >= blend::kCurrentVersion ? s->m_distanceTolerance : 0.0);
+  });
   if (result != 0)
     RDEBUG_print_message("\n Failed to solve constraints using Move and Evaluate with error = %d\n", result);
-  if (map) OM_delete_object(map);
   if (result != 0) backup.Restore(arc);
   return result;
 }
@@ -280,6 +283,8 @@ static void SolveConstraint(Services* s, CURVE_ABC_constraint_s** list, int coun
       RaiseArc(674300, "Circular blend curve solution failed, Error from ModlCurve::CircularBlendCurveServices::SolveConstraint.");
     }
     StoreSolvedArc(s, arc);
+    // The constraints get their own objects back and the arc its data before
+    // the error goes on.
   } catch (Vorn::Error::Exception&) {
     UnProjectConstraint(list, count, saved);
     backup.Restore(arc);
@@ -291,7 +296,7 @@ static void SolveConstraint(Services* s, CURVE_ABC_constraint_s** list, int coun
 // x -> x x c with n x D added to every column of its row.
 static void ComputeJacobianMatrix(const double n[3], const double c[3], const double D[3], double J[9]) {
   double nD[3];
-  cross(n, D, nD);
+  Vorn::Math::cross(n, D, nD);
   const double K[9] = {0, c[2], -c[1], -c[2], 0, c[0], c[1], -c[0], 0};
   for (int r = 0; r < 3; ++r)
     for (int k = 0; k < 3; ++k) J[3 * r + k] = K[3 * r + k] + nD[r];
@@ -315,15 +320,15 @@ static void SolveConstraintVariableDirection(Services* s, CURVE_ABC_constraint_s
     if (VEC3_is_parallel(T1, T2, sinHalf))
       RaiseArc(674319, "The tangents at the contact point are parallele, so variable plane normal can not be computed");
     double c[3];
-    cross(T1, T2, c);
+    Vorn::Math::cross(T1, T2, c);
     DPLANE_ask_direction(s->m_planeTag, n);
     if (VEC3_is_parallel(n, c, 0.1 * sinHalf)) return;
     UpdateHelpPointsOfConstraints(s, list, count, d1, d2);
     double rhs[3], D[3], a[3], b[3];
-    cross(c, n, rhs);
-    cross(T1, d2 + 6, a);
-    cross(d1 + 6, T2, b);
-    add(a, b, D);
+    Vorn::Math::cross(c, n, rhs);
+    Vorn::Math::cross(T1, d2 + 6, a);
+    Vorn::Math::cross(d1 + 6, T2, b);
+    Vorn::Math::sum(a, b, D);
     double J[9];
     ComputeJacobianMatrix(n, c, D, J);
     const double det = J[0] * (J[4] * J[8] - J[5] * J[7]) - J[1] * (J[3] * J[8] - J[5] * J[6]) +
@@ -332,11 +337,11 @@ static void SolveConstraintVariableDirection(Services* s, CURVE_ABC_constraint_s
       double delta[3];
       if (SOLVE_lu_solver(3, J, 1, rhs, delta) != 0)
         RaiseArc(674319, "Function SOLVE_lu_solver() returned error. Singular jacobian matrix");
-      add(n, delta, n);
+      Vorn::Math::sum(n, delta, n);
     } else {
-      copy(c, n);
+      Vorn::Math::copy(c, n);
     }
-    if (dot(n, n) > 1e-20) unit(n, 1e-12, n);
+    if (Vorn::Math::dot(n, n) > 1e-20) VEC3_unitize(n, 1e-12, nullptr, n);
     blend::TurnPlane(s, n);
   }
 }
@@ -344,17 +349,12 @@ static void SolveConstraintVariableDirection(Services* s, CURVE_ABC_constraint_s
 
 void GetCylinderRadiusCenter(Services* s) {
   CreateContactPointOnCurve(s);
+  HeldConstraints held;
   CURVE_ABC_constraint_s* list[kMaxBlendConstraints] = {};
   int count = 0;
-  try {
-    CreateConstraint(s, list, &count);
-    if (s->m_directionOption == 1) SolveConstraintVariableDirection(s, list, count);
-    else SolveConstraint(s, list, count);
-  } catch (Vorn::Error::Exception&) {
-    DeleteConstraint(list, count);
-    throw;
-  }
-  DeleteConstraint(list, count);
+  CreateConstraint(s, held, list, &count);
+  if (s->m_directionOption == 1) SolveConstraintVariableDirection(s, list, count);
+  else SolveConstraint(s, list, count);
 }
 
 void CreateCylinder(Services* s) {

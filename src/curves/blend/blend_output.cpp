@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "curves/abc/abc_geom.h"
 #include "curves/blend/blend_steps.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -12,10 +11,13 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/cos.h"
 #include "reckon/curve.h"
@@ -27,13 +29,15 @@
 #include "shapes/curve_entities.h"
 #include "shapes/dplane.h"
 
-using namespace abc_geom;
 
 namespace {
 
 using blend::Services;
+using BlendSurfaceRecord = Vorn::Owned<SURF, evsrff>;
 
-[[noreturn]] void RaiseOut(int code, const char* text) { ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text); }
+[[noreturn]] void RaiseOut(int code, const char* text) {
+  ERROR_raise("ModlCurve_CircularBlendCurveServices", __LINE__, code, "%s", text);
+}
 
 // The surface record of the blend cylinder's face.
 SURF* CylinderSurface(Services* s, int* code) {
@@ -44,8 +48,9 @@ SURF* CylinderSurface(Services* s, int* code) {
 }
 
 void ParametricTangent(const double T[3], const EVM_surf_eval_data_s& d, double out[2]) {
-  const double a[4] = {dot(d.du, d.du), dot(d.du, d.dv), dot(d.du, d.dv), dot(d.dv, d.dv)};
-  const double b[2] = {dot(d.du, T), dot(d.dv, T)};
+  const double a[4] = {Vorn::Math::dot(d.du, d.du), Vorn::Math::dot(d.du, d.dv), Vorn::Math::dot(d.du, d.dv),
+                       Vorn::Math::dot(d.dv, d.dv)};
+  const double b[2] = {Vorn::Math::dot(d.du, T), Vorn::Math::dot(d.dv, T)};
   double x[2];
   if (SOLVE_lu_solver(2, a, 1, b, x) != 0)
     RaiseOut(674321, "Function SOLVE_lu_solver() returned error. Singular A matrix in GetParametricTangent ");
@@ -73,9 +78,11 @@ void Store(Services* s, Vorn::OM::AttributeId id, tag_t current, tag_t fresh) {
   }
 }
 
+// A failure that ends by the house rule is reported and the spline stays.
 void ConvertSplineToArc(Services* s, tag_t curve) {
-  try {
-    OZ_CURVE_struct_s* c = evcrvu(curve);
+  Vorn::Error::report_and_continue("ModlCurve_CircularBlendCurveServices", __LINE__, [&] {
+    const Vorn::CurveRecord cHeld(evcrvu(curve));
+    OZ_CURVE_struct_s* c = cHeld.get();
     if (!c) return;
     double origin[3], normal[3], lim[2], first[3], last[3], middle[3];
     const int kind = EVC_classify_curve_plane(c, 0.2 * s->m_distanceTolerance, origin, normal);
@@ -83,7 +90,6 @@ void ConvertSplineToArc(Services* s, tag_t curve) {
     evcrve(c, 0, lim[0], first);
     evcrve(c, 0, lim[1], last);
     evcrve(c, 0, 0.5 * (lim[0] + lim[1]), middle);
-    evcrvf(c);
     double n[3] = {0, 0, 1};
     if (s->m_planeTag) DPLANE_ask_direction(s->m_planeTag, n);
     if (kind != EVC_PLANE_planar || !VEC3_is_parallel(normal, n, std::sin(0.5 * M_PI / 180.0))) return;
@@ -96,14 +102,10 @@ void ConvertSplineToArc(Services* s, tag_t curve) {
     if (!arc) return;
     double a[3], b[3];
     em20(arc, a, b);
-    if (dist(a, first) >= s->m_distanceTolerance - 1e-10) CURVE_reverse(arc);
+    if (Vorn::Math::distance(a, first) >= s->m_distanceTolerance - 1e-10) CURVE_reverse(arc);
     RM_replace_object_data(curve, arc);
     UPDATE_log_entity_to_delete(arc);
-  } catch (const Vorn::Error::Exception& e) {
-    if (e.askCode() == 0 || ERROR_should_be_reraised(e.askCode())) throw;
-    e.report();
-    e.endHandling();
-  }
+  });
 }
 
 void EditValue(Vorn::OM::Object* expression, double value) {
@@ -117,71 +119,65 @@ namespace blend {
 
 void CreatePSCurve(Services* s) {
   int code = 0;
-  SURF* surface = CylinderSurface(s, &code);
+  const BlendSurfaceRecord held(CylinderSurface(s, &code));
+  SURF* surface = held.get();
   if (!surface) RaiseOut(code ? code : 674301, "SURF_DATA_STRUCT can not be computed for the cylindrical surface");
-  try {
-    const double* P1 = s->m_derivativesAtContactPointCurve1;
-    const double* P2 = s->m_derivativesAtContactPointCurve2;
-    double T1[3], T2[3];
-    unit(P1 + 3, 1e-10, T1);
-    unit(P2 + 3, 1e-10, T2);
-    for (int k = 0; k < 3; ++k) T1[k] *= s->m_signTangent1, T2[k] *= s->m_signTangent2;
-    double q0[2], q4[2];
-    em76b(surface, P1, q0);
-    em76b(surface, P2, q4);
-    EVM_surf_eval_data_s d1{}, d2{};
-    evsrfe(surface, q0[0], q0[1], 1, &d1);
-    evsrfe(surface, q4[0], q4[1], 1, &d2);
-    double t1[2], t2[2];
-    ParametricTangent(T1, d1, t1);
-    ParametricTangent(T2, d2, t2);
-    const double d = std::hypot(q0[0] - q4[0], q0[1] - q4[1]);
-    double q1[2], q3[2], q2[2];
-    for (int k = 0; k < 2; ++k) {
-      q1[k] = q0[k] + 0.1 * d * s->m_tangentInfluenceCurve1 * t1[k];
-      q3[k] = q4[k] + 0.1 * d * s->m_tangentInfluenceCurve2 * t2[k];
-      q2[k] = 0.5 * (q1[k] + q3[k]);
-    }
-    ClipCheck(surface, q1, "Q1");
-    ClipCheck(surface, q3, "Q3");
-    auto* knots = static_cast<double*>(SM_alloc(9 * sizeof(double)));
-    auto* poles = static_cast<double*>(SM_alloc(20 * sizeof(double)));
-    const double k[9] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
-    const double* q[5] = {q0, q1, q2, q3, q4};
-    for (int i = 0; i < 9; ++i) knots[i] = k[i];
-    for (int i = 0; i < 5; ++i) {
-      poles[4 * i] = q[i][0];
-      poles[4 * i + 1] = q[i][1];
-      poles[4 * i + 2] = 0.0;
-      poles[4 * i + 3] = 1.0;
-    }
-    BCURVE_DATA* data = BCEV_from_nurb(4, 5, knots, poles);
-    if (!data) {
-      SM_free(knots);
-      SM_free(poles);
-      RaiseOut(674301, "PScurve not created. , Error from ModlCurve::CircularBlendCurveServices::CreatePSCurve.");
-    }
-    const tag_t curve = SPLINE__create(0, data);
-    ev0952(data);
-    if (!curve) RaiseOut(674301, "PScurve not created. , Error from ModlCurve::CircularBlendCurveServices::CreatePSCurve.");
-    RM_condemn_entity(curve);
-    Store(s, Services::m_pSCurveAttId, s->m_pSCurve, curve);
-  } catch (Vorn::Error::Exception&) {
-    evsrff(surface);
-    throw;
+  const double* P1 = s->m_derivativesAtContactPointCurve1;
+  const double* P2 = s->m_derivativesAtContactPointCurve2;
+  double T1[3], T2[3];
+  VEC3_unitize(P1 + 3, 1e-10, nullptr, T1);
+  VEC3_unitize(P2 + 3, 1e-10, nullptr, T2);
+  for (int k = 0; k < 3; ++k) T1[k] *= s->m_signTangent1, T2[k] *= s->m_signTangent2;
+  double q0[2], q4[2];
+  em76b(surface, P1, q0);
+  em76b(surface, P2, q4);
+  EVM_surf_eval_data_s d1{}, d2{};
+  evsrfe(surface, q0[0], q0[1], 1, &d1);
+  evsrfe(surface, q4[0], q4[1], 1, &d2);
+  double t1[2], t2[2];
+  ParametricTangent(T1, d1, t1);
+  ParametricTangent(T2, d2, t2);
+  const double d = std::hypot(q0[0] - q4[0], q0[1] - q4[1]);
+  double q1[2], q3[2], q2[2];
+  for (int k = 0; k < 2; ++k) {
+    q1[k] = q0[k] + 0.1 * d * s->m_tangentInfluenceCurve1 * t1[k];
+    q3[k] = q4[k] + 0.1 * d * s->m_tangentInfluenceCurve2 * t2[k];
+    q2[k] = 0.5 * (q1[k] + q3[k]);
   }
-  evsrff(surface);
+  ClipCheck(surface, q1, "Q1");
+  ClipCheck(surface, q3, "Q3");
+  // The curve data takes the arrays.
+  Vorn::PoolArray<double> knots(static_cast<double*>(SM_alloc(9 * sizeof(double))));
+  Vorn::PoolArray<double> poles(static_cast<double*>(SM_alloc(20 * sizeof(double))));
+  const double k[9] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  const double* q[5] = {q0, q1, q2, q3, q4};
+  for (int i = 0; i < 9; ++i) knots[i] = k[i];
+  for (int i = 0; i < 5; ++i) {
+    poles[4 * i] = q[i][0];
+    poles[4 * i + 1] = q[i][1];
+    poles[4 * i + 2] = 0.0;
+    poles[4 * i + 3] = 1.0;
+  }
+  BCURVE_DATA* data = BCEV_from_nurb(4, 5, knots.get(), poles.get());
+  if (!data) RaiseOut(674301, "PScurve not created. , Error from ModlCurve::CircularBlendCurveServices::CreatePSCurve.");
+  knots.release();
+  poles.release();
+  const tag_t curve = SPLINE__create(0, data);
+  ev0952(data);
+  if (!curve)
+    RaiseOut(674301, "PScurve not created. , Error from ModlCurve::CircularBlendCurveServices::CreatePSCurve.");
+  RM_condemn_entity(curve);
+  Store(s, Services::m_pSCurveAttId, s->m_pSCurve, curve);
 }
 
 void CreateMSCurve(Services* s) {
   if (!s->m_pSCurve)
     RaiseOut(674301, "PScurve not created. , Error from ModlCurve::CircularBlendCurveServices::CreateMSCurve.");
   int code = 0;
-  SURF* surface = CylinderSurface(s, &code);
-  OZ_CURVE_struct_s* pcurve = evcrvu(s->m_pSCurve);
+  BlendSurfaceRecord surface(CylinderSurface(s, &code));
+  const Vorn::CurveRecord pcurveHeld(evcrvu(s->m_pSCurve));
+  OZ_CURVE_struct_s* pcurve = pcurveHeld.get();
   if (code || !surface || !pcurve) {
-    evsrff(surface);
-    evcrvf(pcurve);
     RaiseOut(code ? code : 674301,
              "SURF_DATA_STRUCT can not be computed for the cylindrical surface, Error from "
              "ModlCurve::CircularBlendCurveServices::CreateMSCurve.");
@@ -193,9 +189,8 @@ void CreateMSCurve(Services* s) {
     options[2] = s->m_curveFitMaximumSegment;
   }
   int error = 0;
-  BCURVE_DATA* fitted = bc_create_cos(pcurve, surface, tolerances, options, &error, nullptr);
-  evsrff(surface);
-  evcrvf(pcurve);
+  BCURVE_DATA* fitted = bc_create_cos(pcurve, surface.get(), tolerances, options, &error, nullptr);
+  surface.reset();
   if (error || !fitted) {
     ev0952(fitted);
     RaiseOut(674300, "MS curve could not be created, Error from ModlCurve::CircularBlendCurveServices::CreateMSCurve.");

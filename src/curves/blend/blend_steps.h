@@ -5,6 +5,7 @@
 
 #include "curves/abc_curves.h"
 #include "foundry/types.h"
+#include "numerics/layouts.h"
 #include "vorn/ModlCurve/CircularBlendCurveParms.h"
 #include "vorn/ModlCurve/CircularBlendCurveServices.h"
 
@@ -50,6 +51,8 @@ void DestroyIntermediates(Services* s);
 
 // Arc plane and guesses.
 void CreateDatumPlane(Services* s);
+// The arc plane's axes as rows.
+Vorn::Math::Orientation PlaneFrame(Services* s);
 void GetPlaneData(Services* s, double plane[6]);
 void GetPlaneNormal(Services* s, double normal[3]);
 tag_t GetLastSolvedArc(Services* s);

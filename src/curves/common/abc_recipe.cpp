@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -101,14 +102,12 @@ void ABC_remove_obj_from_graphics(tag_t object) { gt316(object); }
 
 void ABC_clean_proj_map(Vorn::OM_tag_map* map) {
   int n = 0;
-  tag_t *keys = nullptr, *copies = nullptr;
-  OM_flatten_tag_map(map, &n, &keys, &copies);
+  Vorn::PoolArray<tag_t> keys, copies;
+  OM_flatten_tag_map(map, &n, keys.out(), copies.out());
   for (int i = 0; i < n; ++i) {
     ABC_remove_obj_from_graphics(copies[i]);
     LogDelete(copies[i]);
   }
-  SM_free(keys);
-  SM_free(copies);
 }
 
 void ABC_clean_recipe_data(CURVE_ABC_create_data_s* r) {
@@ -131,15 +130,14 @@ void ABC_clean_recipe_data(CURVE_ABC_create_data_s* r) {
   }
   if (r->temporary_objects) {
     int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(r->temporary_objects, &n, &tags);
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(r->temporary_objects, &n, tags.out());
     for (int i = 0; i < n; ++i) {
       // A smart temporary goes with the coordinate system it was made in.
       tag_t csys = 0, scalars[3] = {0, 0, 0};
       if (SO_is_so(tags[i]) && POINT_ask_csys_and_scalars(tags[i], &csys, scalars) == 0) LogDelete(csys);
       LogDelete(tags[i]);
     }
-    SM_free(tags);
     OM_delete_object(r->temporary_objects);
   }
   SM_free(r);

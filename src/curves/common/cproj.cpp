@@ -12,8 +12,10 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
@@ -22,20 +24,13 @@ namespace {
 
 constexpr int kLatestVersion = 30;
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-bool UnitNormal(const double plane[6], double n[3]) {
-  const double l = std::sqrt(Dot(plane + 3, plane + 3));
-  if (!(l > 1e-12)) return false;
-  for (int i = 0; i < 3; ++i) n[i] = plane[3 + i] / l;
-  return true;
-}
+bool UnitNormal(const double plane[6], double n[3]) { return Vorn::Math::unit(plane + 3, 1e-12, n); }
 
 // The point moved along the unit normal onto the plane.
 void Foot(const double plane[6], const double n[3], const double p[3], double out[3]) {
-  const double d[3] = {p[0] - plane[0], p[1] - plane[1], p[2] - plane[2]};
-  const double h = Dot(d, n);
-  for (int i = 0; i < 3; ++i) out[i] = p[i] - h * n[i];
+  double d[3];
+  Vorn::Math::difference(p, plane, d);
+  Vorn::Math::add_scaled(p, -Vorn::Math::dot(d, n), n, out);
 }
 
 tag_t LineOf(tag_t part, const double a[3], const double b[3]) {
@@ -48,20 +43,23 @@ tag_t LineOf(tag_t part, const double a[3], const double b[3]) {
 tag_t ArcOf(tag_t part, const OZ_CURVE_struct_s* c, const double plane[6], const double n[3]) {
   EVC_arc_data_s a;
   if (EVC_ask_arc_data(c, &a) != 0) return 0;
-  double z[3] = {a.x_axis[1] * a.y_axis[2] - a.x_axis[2] * a.y_axis[1],
-                 a.x_axis[2] * a.y_axis[0] - a.x_axis[0] * a.y_axis[2],
-                 a.x_axis[0] * a.y_axis[1] - a.x_axis[1] * a.y_axis[0]};
-  if (std::fabs(std::fabs(Dot(z, n)) - 1.0) > 1e-9) return 0;
+  Vorn::Math::Orientation axes;
+  Vorn::Math::copy(a.x_axis, axes.x());
+  Vorn::Math::copy(a.y_axis, axes.y());
+  Vorn::Math::cross(a.x_axis, a.y_axis, axes.z());
+  if (std::fabs(std::fabs(Vorn::Math::dot(axes.z(), n)) - 1.0) > 1e-9) return 0;
   double centre[3];
   Foot(plane, n, a.centre, centre);
   // Entity convention: the axes as matrix columns.
   double m[9];
-  for (int i = 0; i < 3; ++i) m[3 * i] = a.x_axis[i], m[3 * i + 1] = a.y_axis[i], m[3 * i + 2] = z[i];
+  axes.transposed().store(m);
   tag_t matrix = 0;
   if (ES_create_matrix_in_part(part, m, &matrix) != 0) return 0;
   double start = a.start_angle, end = a.end_angle;
   if (a.full_circle) end = start + 2.0 * M_PI;
-  const double values[6] = {start, end, Dot(a.x_axis, centre), Dot(a.y_axis, centre), Dot(z, centre), a.radius};
+  double local[3];
+  axes.apply(centre, local);
+  const double values[6] = {start, end, local[0], local[1], local[2], a.radius};
   tag_t arc = 0;
   ES_create_arc_in_part(part, values, matrix, &arc);
   OM_delete_object(TAG_ask_pointer_of_tag(matrix));
@@ -90,18 +88,16 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
     if (fail || !t) continue;
     bool good = true;
     tag_t made = 0;
-    if (OZ_CURVE_struct_s* fit = evcrvu(t)) {
+    if (const Vorn::CurveRecord fit{evcrvu(t)}) {
       for (int i = 0; i < count && good; ++i) {
         double p[3], f[3], q[3], u = 0.0;
         evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * (i + 0.5) / count, p);
         Foot(plane, n, p, f);
-        EVC_ask_closest_point(fit, f, 1, &u, q);
-        const double d[3] = {q[0] - f[0], q[1] - f[1], q[2] - f[2]};
-        good = Dot(d, d) <= tolerance * tolerance;
+        EVC_ask_closest_point(fit.get(), f, 1, &u, q);
+        good = Vorn::Math::distance2(q, f) <= tolerance * tolerance;
       }
       // The fit is a free kernel curve: the result is a spline entity of it.
-      if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit);
-      evcrvf(fit);
+      if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit.get());
     }
     EVM_free_wb_curve(&t);
     if (good) return made;
@@ -137,8 +133,9 @@ void CPROJ_point_vec_plane(const double point[3], const double plane[6], const d
     if (out != point) std::memcpy(out, point, 3 * sizeof(double));
     s = 1;
   } else if (answer == 2) {
-    const double d[3] = {result[0] - point[0], result[1] - point[1], result[2] - point[2]};
-    s = mode == 2 || Dot(d, direction) >= 0.0 ? 1 : 0;
+    double d[3];
+    Vorn::Math::difference(result, point, d);
+    s = mode == 2 || Vorn::Math::dot(d, direction) >= 0.0 ? 1 : 0;
     std::memcpy(out, result, sizeof result);
   }
   if (status) *status = s;
@@ -163,7 +160,8 @@ void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const 
   if (status) *status = 0;
   double n[3];
   if (!curve || !UnitNormal(plane, n)) return;
-  OZ_CURVE_struct_s* c = evcrvu(*curve);
+  const Vorn::CurveRecord record(evcrvu(*curve));
+  OZ_CURVE_struct_s* c = record.get();
   if (!c) return;
   const tag_t part = CONTEXT_ask_work_part();
   tag_t made = 0;
@@ -183,7 +181,6 @@ void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const 
     if (!(tol > 0.0)) tol = TOLER_ask_distance_tol();
     made = FittedOf(c, plane, n, tol);
   }
-  evcrvf(c);
   if (!made) return;
   OM_insert_into_tag_set(set, made);
   if (status) *status = 1;

@@ -8,6 +8,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/cmcp_so_ui_parents.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "shapes/smart.h"
 
@@ -15,11 +16,9 @@ namespace {
 
 std::vector<tag_t> DirectUiParents(tag_t so) {
   int n = 0;
-  tag_t* tags = nullptr;
-  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, &tags);
-  std::vector<tag_t> out(tags, tags + n);
-  SM_free(tags);
-  return out;
+  Vorn::PoolArray<tag_t> tags;
+  CMCP_ask_so_ui_parents_2(so, PART_ask_part_of_object(so), false, &n, tags.out());
+  return std::vector<tag_t>(tags.get(), tags.get() + n);
 }
 
 void ExpandShown(tag_t so, bool throughDirections, int depth, std::vector<tag_t>& out) {

@@ -2,12 +2,12 @@
 // curve where two faces meet.
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "curves/cproj.h"
 #include "curves/curve_fit_constraint_builders.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve_sampling.h"
 #include "shapes/ffu_records.h"
@@ -22,20 +22,14 @@ constexpr double kProjectionHalfLength = 100000.0;
 constexpr double kTangentFaces = 1e-5;
 constexpr double kUnitLength = 1e-10;
 
-bool UnitizeInPlace(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (!(l > kUnitLength)) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= l;
-  return true;
-}
+// Unit in place; false (v as it was) when not longer than kUnitLength.
+bool UnitizeInPlace(double v[3]) { return Math::unit(v, kUnitLength, v); }
 
 bool CurvePointAt(const ModlMath::AbsCurve& curve, double t, int derivatives, std::vector<std::vector<double>>& out) {
   return curve.evaluate(derivatives, t, 0, out) && out.size() > static_cast<size_t>(derivatives) && out[0].size() >= 3;
 }
 
-double Distance(const std::vector<double>& a, const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+double Distance(const std::vector<double>& a, const double b[3]) { return Math::distance(a.data(), b); }
 
 // Unit normal of a surface at (u, v); false when it cannot be evaluated.
 bool SurfaceNormal(int surf, const double uv[2], double point[3], double normal[3]) {
@@ -75,38 +69,12 @@ VxEdgeConstraintBuilder::VxEdgeConstraintBuilder(OZ_CURVE_struct_s* productCurve
       m_direction(direction),
       m_continuity(continuity) {}
 
-VxEdgeConstraintBuilder::~VxEdgeConstraintBuilder() { Release(); }
-
-void VxEdgeConstraintBuilder::Release() {
-  evcrvf(m_productCurve);
-  evcrvf(m_projectionLine);
-  m_productCurve = m_projectionLine = nullptr;
-}
-
-VxEdgeConstraintBuilder::VxEdgeConstraintBuilder(VxEdgeConstraintBuilder&& other) noexcept
-    : m_productCurve(std::exchange(other.m_productCurve, nullptr)),
-      m_edge(other.m_edge),
-      m_trimmedCurve(other.m_trimmedCurve),
-      m_direction(other.m_direction),
-      m_continuity(other.m_continuity),
-      m_projectionLine(std::exchange(other.m_projectionLine, nullptr)) {}
-
-VxEdgeConstraintBuilder& VxEdgeConstraintBuilder::operator=(VxEdgeConstraintBuilder&& other) noexcept {
-  if (this != &other) {
-    Release();
-    m_productCurve = std::exchange(other.m_productCurve, nullptr);
-    m_edge = other.m_edge;
-    m_trimmedCurve = other.m_trimmedCurve;
-    m_direction = other.m_direction;
-    m_continuity = other.m_continuity;
-    m_projectionLine = std::exchange(other.m_projectionLine, nullptr);
-  }
-  return *this;
-}
+VxEdgeConstraintBuilder::~VxEdgeConstraintBuilder() = default;
+VxEdgeConstraintBuilder::VxEdgeConstraintBuilder(VxEdgeConstraintBuilder&& other) noexcept = default;
+VxEdgeConstraintBuilder& VxEdgeConstraintBuilder::operator=(VxEdgeConstraintBuilder&& other) noexcept = default;
 
 OZ_CURVE_struct_s* VxEdgeConstraintBuilder::BuildProjectionCurve(const Math::Point3& point, Math::Vector3& direction) {
-  evcrvf(m_projectionLine);
-  m_projectionLine = nullptr;
+  m_projectionLine.reset();
   BCURVE_DATA* data = FFU_create_empty_BCURVE_DATA(2, 2, 0);
   if (!data) return nullptr;
   const double knots[4] = {0.0, 0.0, 1.0, 1.0};
@@ -118,8 +86,8 @@ OZ_CURVE_struct_s* VxEdgeConstraintBuilder::BuildProjectionCurve(const Math::Poi
     data->poles[c] = p[c] + kProjectionHalfLength * dv[c];
     data->poles[4 + c] = p[c] - kProjectionHalfLength * dv[c];
   }
-  m_projectionLine = ev09p1(data);
-  return m_projectionLine;
+  m_projectionLine.reset(ev09p1(data));
+  return m_projectionLine.get();
 }
 
 void VxEdgeConstraintBuilder::GetConstraints(std::vector<ModlMath::ICurveContactConstraint*>& constraints) {
@@ -147,11 +115,11 @@ void VxEdgeConstraintBuilder::GetConstraints(std::vector<ModlMath::ICurveContact
     const OZ_CURVE_struct_s* line = BuildProjectionCurve(Math::Point3{p[0], p[1], p[2]}, normal);
     double lineT = 0.5, curveT = 0.0;
     int status = -1;
-    if (!line || em0151(line, m_productCurve, 0.5, i == 0 ? 0.0 : 1.0, &lineT, &curveT, nullptr, &status) != 0 ||
+    if (!line || em0151(line, m_productCurve.get(), 0.5, i == 0 ? 0.0 : 1.0, &lineT, &curveT, nullptr, &status) != 0 ||
         status != 1)
       continue;
     double d1[6];
-    if (evcrve(m_productCurve, 1, curveT, d1) != 0) continue;
+    if (evcrve(m_productCurve.get(), 1, curveT, d1) != 0) continue;
     double tangent[3] = {d1[3], d1[4], d1[5]};
     if (!UnitizeInPlace(tangent)) continue;
     // The tangent moved along the projection direction into the plane normal
@@ -159,7 +127,7 @@ void VxEdgeConstraintBuilder::GetConstraints(std::vector<ModlMath::ICurveContact
     const Math::Vector3 along = m_direction ? *m_direction : normal;
     const double dir[3] = {along.x, along.y, along.z};
     double dirUnit[3] = {along.x, along.y, along.z};
-    if (!UnitizeInPlace(dirUnit) || std::fabs(dirUnit[0] * n[0] + dirUnit[1] * n[1] + dirUnit[2] * n[2]) <= kUnitLength)
+    if (!UnitizeInPlace(dirUnit) || std::fabs(Math::dot(dirUnit, n)) <= kUnitLength)
       continue;
     const double plane[6] = {0.0, 0.0, 0.0, n[0], n[1], n[2]};
     double moved[3] = {0.0, 0.0, 0.0};
@@ -192,8 +160,9 @@ void VxFaceClosestPtConstraintBuilder::GetConstraints(std::vector<ModlMath::ICur
     double n1[3], n2[3];
     if (!NearestFaceNormal(m_firstFace, surf1, at[0], n1) || !NearestFaceNormal(m_secondFace, surf2, at[0], n2))
       continue;
-    const double cross[3] = {n1[1] * n2[2] - n1[2] * n2[1], n1[2] * n2[0] - n1[0] * n2[2], n1[0] * n2[1] - n1[1] * n2[0]};
-    if (!(std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) > kTangentFaces)) continue;
+    double across[3];
+    Math::cross(n1, n2, across);
+    if (!(Math::length(across) > kTangentFaces)) continue;
     const std::vector<double> point(at[0].begin(), at[0].begin() + 3);
     if (m_continuity < 1) {
       constraints.push_back(new ModlMath::FixedCurveG0Contact(point, t));

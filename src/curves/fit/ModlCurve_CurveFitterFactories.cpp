@@ -5,6 +5,7 @@
 #include "docutil/bcurve_read.h"
 #include "foundry/errors.h"
 #include "reckon/bcurve_of_entity.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "splinework/curve.h"
 #include "curves/tq_curve_factory.h"
@@ -52,9 +53,8 @@ VxCurveFitter* ICurveFitterFactory::CreateCurveFitter() const {
   if (m_refitKind != kLeastSquares) return new KfpVxCurveFitter();
   bool bspline = false;
   if (m_sourceCurve != 0) {
-    OZ_CURVE_struct_s* record = evcrvu(m_sourceCurve);
+    const CurveRecord record(evcrvu(m_sourceCurve));
     bspline = record && record->type == OZ_CURVE_BCURVE;
-    evcrvf(record);
   }
   bool follow = m_alignShape || m_fitMethod == Method::Method2;
   int minimum = m_minimumDegree, maximum = m_maximumDegree, segments = m_maximumSegments;

@@ -19,6 +19,7 @@
 #include "splinework/vx_wrappers.h"
 #include "curves/tq_curve_factory.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlCurve {
 
@@ -107,10 +108,10 @@ ModlMath::BSplineCurve* FFMBsplineCurveFactory::CreateAbsBsplineCurve(int bcurve
   std::unique_ptr<ModlMath::BSplineCurve> exact(ModlMath::BSplineCurveFactory::Create(bcurve));
   VX_BCURVE_sf_s form{};
   if (!exact || VX_BCURVE_ask(bcurve, &form) != 0) return nullptr;
+  // Only the periodicity is read.
+  const KernelArray<double> vertices(form.vertex), knots(form.knot);
+  const KernelArray<int> multiplicities(form.knot_mult);
   const bool periodic = form.is_periodic;
-  VX_MEMORY_free(form.vertex);
-  VX_MEMORY_free(form.knot_mult);
-  VX_MEMORY_free(form.knot);
   const ModlMath::KnotVector& source = exact->getKnotVector();
   const int degree = source.getDegree();
   const double tolerance = ModlMath::KnotVector(degree, source.getKnots(), -1).getDefaultKnotTol();

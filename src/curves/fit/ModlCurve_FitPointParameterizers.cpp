@@ -3,14 +3,16 @@
 // a closed curve put where the points run.
 
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "curves/fit_point_parameterizers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve_sampling.h"
 #include "reckon/foot_search.h"
@@ -25,12 +27,6 @@ using Status = ModlMath::ICurveFitParameterizer::FitParameterizationStatus;
 
 constexpr double kCoincidentEnds = 1e-10;
 constexpr double kLineHalfLength = 100000.0;
-
-struct SampleList {
-  double* data = nullptr;
-  int count = 0;
-  ~SampleList() { SM_free(data); }
-};
 
 Math::Point3 ScaledPoint(const CurveFitPnt& p, bool scale) {
   const std::vector<double>& v = p.GetFitPoint();
@@ -49,14 +45,11 @@ void FixClosedEnds(const OZ_CURVE_struct_s* curve, const Math::Point3& first, co
                    std::vector<double>& t) {
   const size_t n = t.size();
   if (n < 4) return;
-  const double dx = first.x - last.x, dy = first.y - last.y, dz = first.z - last.z;
-  if (std::sqrt(dx * dx + dy * dy + dz * dz) > kCoincidentEnds) return;
+  if (Math::distance(first, last) > kCoincidentEnds) return;
   double range[2], s[3], e[3];
   if (evcrvp(curve, range) != 0 || evcrve(curve, 0, range[0], s) != 0 || evcrve(curve, 0, range[1], e) != 0) return;
   // Only a closed curve has a seam to put the ends at.
-  if (std::sqrt((s[0] - e[0]) * (s[0] - e[0]) + (s[1] - e[1]) * (s[1] - e[1]) + (s[2] - e[2]) * (s[2] - e[2])) >
-      kCoincidentEnds)
-    return;
+  if (Math::distance(s, e) > kCoincidentEnds) return;
   const double a = t[0], b = t[1], c = t[n - 2], d = t[n - 1];
   if (std::fabs(a - b) > std::fabs(a - c)) t[0] = std::fabs(range[1] - b) <= std::fabs(range[0] - b) ? range[1] : range[0];
   if (std::fabs(d - c) > std::fabs(d - b)) t[n - 1] = std::fabs(range[0] - c) <= std::fabs(range[1] - c) ? range[0] : range[1];
@@ -76,52 +69,37 @@ void WriteParameters(const std::vector<double>& t, std::vector<CurveFitPnt*>& po
   for (size_t i = 0; i < points.size(); ++i) points[i]->m_parameter = t[i];
 }
 
-[[noreturn]] void RethrowFromParameterizer(Error::Exception& e, int line) {
-  e.addSite(__FILE__, line, 0);
-  throw;
-}
-
 }  // namespace
 
 WBCurveClstPntParameterizer::WBCurveClstPntParameterizer(OZ_CURVE_struct_s* curve, bool scale)
     : m_curve(curve), m_scale(scale) {}
 
-WBCurveClstPntParameterizer::~WBCurveClstPntParameterizer() { evcrvf(m_curve); }
-
-WBCurveClstPntParameterizer::WBCurveClstPntParameterizer(WBCurveClstPntParameterizer&& other) noexcept
-    : m_curve(std::exchange(other.m_curve, nullptr)), m_scale(other.m_scale) {}
-
-WBCurveClstPntParameterizer& WBCurveClstPntParameterizer::operator=(WBCurveClstPntParameterizer&& other) noexcept {
-  if (this != &other) {
-    evcrvf(m_curve);
-    m_curve = std::exchange(other.m_curve, nullptr);
-    m_scale = other.m_scale;
-  }
-  return *this;
-}
+WBCurveClstPntParameterizer::~WBCurveClstPntParameterizer() = default;
+WBCurveClstPntParameterizer::WBCurveClstPntParameterizer(WBCurveClstPntParameterizer&& other) noexcept = default;
+WBCurveClstPntParameterizer& WBCurveClstPntParameterizer::operator=(WBCurveClstPntParameterizer&& other) noexcept =
+    default;
 
 Status WBCurveClstPntParameterizer::Parameterize(int, const ModlMath::BSplineCurve*,
                                                  std::vector<CurveFitPnt*>& points) {
   if (points.size() < 2) return Success;
-  try {
-    SampleList samples;
-    if (em0152(m_curve, nullptr, &samples.data, &samples.count) != 0 || samples.count < 1) return Failure;
+  return Error::with_site(__FILE__, __LINE__, [&] {
+    OZ_CURVE_struct_s* curve = m_curve.get();
+    PoolArray<double> samples;
+    int count = 0;
+    if (em0152(curve, nullptr, samples.out(), &count) != 0 || count < 1) return Failure;
     std::vector<double> t(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
       const Math::Point3 p = ScaledPoint(*points[i], m_scale);
-      const double at[3] = {p.x, p.y, p.z};
+      const double* at = Math::xyz(p);
       int status = -1;
-      if (em015a(m_curve, at, em0156c(samples.data, samples.count, at), &t[i], nullptr, nullptr, &status) != 0 ||
-          status < 0)
+      if (em015a(curve, at, em0156c(samples.get(), count, at), &t[i], nullptr, nullptr, &status) != 0 || status < 0)
         return Failure;
     }
-    FixClosedEnds(m_curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
+    FixClosedEnds(curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
     if (!RunsOneWay(t, false)) return Failure;
     WriteParameters(t, points);
     return Success;
-  } catch (Error::Exception& e) {
-    RethrowFromParameterizer(e, __LINE__);
-  }
+  });
 }
 
 WBCurveVecParameterizer::WBCurveVecParameterizer(OZ_CURVE_struct_s* curve, const std::vector<Math::Vector3>& directions,
@@ -131,20 +109,9 @@ WBCurveVecParameterizer::WBCurveVecParameterizer(OZ_CURVE_struct_s* curve, const
 WBCurveVecParameterizer::WBCurveVecParameterizer(OZ_CURVE_struct_s* curve, const Math::Vector3& direction, bool scale)
     : m_curve(curve), m_directions(1, direction), m_scale(scale) {}
 
-WBCurveVecParameterizer::~WBCurveVecParameterizer() { evcrvf(m_curve); }
-
-WBCurveVecParameterizer::WBCurveVecParameterizer(WBCurveVecParameterizer&& other) noexcept
-    : m_curve(std::exchange(other.m_curve, nullptr)), m_directions(std::move(other.m_directions)), m_scale(other.m_scale) {}
-
-WBCurveVecParameterizer& WBCurveVecParameterizer::operator=(WBCurveVecParameterizer&& other) noexcept {
-  if (this != &other) {
-    evcrvf(m_curve);
-    m_curve = std::exchange(other.m_curve, nullptr);
-    m_directions = std::move(other.m_directions);
-    m_scale = other.m_scale;
-  }
-  return *this;
-}
+WBCurveVecParameterizer::~WBCurveVecParameterizer() = default;
+WBCurveVecParameterizer::WBCurveVecParameterizer(WBCurveVecParameterizer&& other) noexcept = default;
+WBCurveVecParameterizer& WBCurveVecParameterizer::operator=(WBCurveVecParameterizer&& other) noexcept = default;
 
 OZ_CURVE_struct_s* WBCurveVecParameterizer::BuildProjectionCurve(const Math::Point3& point,
                                                                  Math::Vector3& direction) const {
@@ -163,33 +130,33 @@ OZ_CURVE_struct_s* WBCurveVecParameterizer::BuildProjectionCurve(const Math::Poi
 Status WBCurveVecParameterizer::Parameterize(int, const ModlMath::BSplineCurve*, std::vector<CurveFitPnt*>& points) {
   if (points.size() < 2) return Success;
   if (m_directions.size() != 1 && m_directions.size() != points.size()) return Failure;
-  try {
-    SampleList samples;
-    if (em0152(m_curve, nullptr, &samples.data, &samples.count) != 0 || samples.count < 1) return Failure;
+  return Error::with_site(__FILE__, __LINE__, [&] {
+    OZ_CURVE_struct_s* curve = m_curve.get();
+    PoolArray<double> samples;
+    int count = 0;
+    if (em0152(curve, nullptr, samples.out(), &count) != 0 || count < 1) return Failure;
     std::vector<double> t(points.size());
     double lineStart = 0.5;
     for (size_t i = 0; i < points.size(); ++i) {
       // The line meets the curve in part units, where the points are after scaling.
       const Math::Point3 p = ScaledPoint(*points[i], m_scale);
       Math::Vector3 direction = m_directions[m_directions.size() == 1 ? 0 : i];
-      std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)> line(BuildProjectionCurve(p, direction), evcrvf);
+      const CurveRecord line(BuildProjectionCurve(p, direction));
       if (!line) return Failure;
-      const double at[3] = {p.x, p.y, p.z};
+      const double* at = Math::xyz(p);
       double lineT = lineStart;
       int status = -1;
-      if (em0151(line.get(), m_curve, lineStart, em0156c(samples.data, samples.count, at), &lineT, &t[i], nullptr,
-                 &status) != 0 ||
+      if (em0151(line.get(), curve, lineStart, em0156c(samples.get(), count, at), &lineT, &t[i], nullptr, &status) !=
+              0 ||
           status != 1)
         return Failure;
       lineStart = lineT;
     }
-    FixClosedEnds(m_curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
+    FixClosedEnds(curve, ScaledPoint(*points.front(), m_scale), ScaledPoint(*points.back(), m_scale), t);
     if (!RunsOneWay(t, true)) return Failure;
     WriteParameters(t, points);
     return Success;
-  } catch (Error::Exception& e) {
-    RethrowFromParameterizer(e, __LINE__);
-  }
+  });
 }
 
 }  // namespace Vorn::ModlCurve

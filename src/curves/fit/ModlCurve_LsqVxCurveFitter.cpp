@@ -7,6 +7,7 @@
 
 #include "docutil/curve_entity.h"
 #include "curves/fit/kfp_analytic.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "numerics/scale.h"
 #include "splinework/fit.h"
@@ -32,32 +33,6 @@ struct LsqOwnedConstraints {
     for (ICurveContactConstraint* c : list) delete c;
   }
 };
-
-// Runs body; a raised failure (a foreign one wrapped as severe) gets this
-// site and is raised again once body's objects are gone.
-template <typename Body>
-int LsqGuarded(int line, Body&& body) {
-  std::unique_ptr<Error::Exception> failure;
-  int result = 0;
-  try {
-    result = body();
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, line, 0);
-    if (const auto* severe = dynamic_cast<const Error::Severe*>(&e))
-      failure = std::make_unique<Error::Severe>(*severe);
-    else
-      failure = std::make_unique<Error::Exception>(e);
-  } catch (const std::exception& e) {
-    auto severe = std::make_unique<Error::Severe>(Error::Severe::Convert(e));
-    severe->addSite(__FILE__, line, 0);
-    failure = std::move(severe);
-  }
-  if (failure) {
-    failure->endHandling();
-    failure->Rethrow();
-  }
-  return result;
-}
 
 int LsqContinuityCap(int poles) { return poles >= 6 ? 2 : poles >= 4 ? 1 : 0; }
 
@@ -124,7 +99,7 @@ void LsqVxCurveFitter::CreateConstraints(const ModlMath::AbsCurve* curve, Constr
 
 int LsqVxCurveFitter::Approximate(const ModlMath::AbsCurve* curve, const ConstraintList& constraints,
                                   std::vector<ModlMath::CurveFitPnt*>* points, double tolerance) {
-  return LsqGuarded(__LINE__, [&]() -> int {
+  return Error::with_site(__FILE__, __LINE__, [&]() -> int {
     const ModlMath::BSplineCurve* source = m_sourceData->m_sourceCurve;
     std::unique_ptr<ModlMath::AbsCurveTolApproximator> approximator;
     if (m_fitMethod == Brenfold::CurveFitParms::Method2 && source) {
@@ -185,7 +160,7 @@ int LsqVxCurveFitter::Approximate(const ModlMath::AbsCurve* curve, const Constra
 }
 
 int LsqVxCurveFitter::ApproximateEdge(int edge, double tolerance, int& status) {
-  return LsqGuarded(__LINE__, [&]() -> int {
+  return Error::with_site(__FILE__, __LINE__, [&]() -> int {
     if (GetPreserveAnalytics()) {
       int result = 0;
       if (kfp_analytic::ApproximateEdge(edge, tolerance, status, result) && result != 0) return result;
@@ -216,7 +191,7 @@ int LsqVxCurveFitter::ApproximateEdge(int edge, double tolerance, int& status) {
 }
 
 int LsqVxCurveFitter::ApproximateCurve(int curve, double tolerance) {
-  return LsqGuarded(__LINE__, [&]() -> int {
+  return Error::with_site(__FILE__, __LINE__, [&]() -> int {
     if (GetPreserveAnalytics() && kfp_analytic::IsAnalytic(curve)) {
       KfpVxCurveFitter kfp;
       return kfp.ApproximateCurve(curve, tolerance);

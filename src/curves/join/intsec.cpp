@@ -9,6 +9,8 @@
 
 #include "docutil/px.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
+#include "reckon/curve.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
@@ -18,25 +20,28 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
+// B-curve data, freed at scope exit unless handed on.
+using IntsecRecord = Vorn::Owned<BCURVE_DATA, ev0952>;
+using IntsecData = std::vector<IntsecRecord>;
+
 // B-curve data of a kernel curve in part units; null when it has none.
-BCURVE_DATA* intsec_data_of(int kernel_curve) {
-  OZ_CURVE_struct_s* c = evcrvu(static_cast<tag_t>(kernel_curve));
-  if (!c) return nullptr;
+IntsecRecord intsec_data_of(int kernel_curve) {
+  const Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(kernel_curve)));
+  if (!c) return IntsecRecord();
   int error = 0;
-  BCURVE_DATA* d = em0960(c, 1, &error);
-  evcrvf(c);
-  return d;
+  return IntsecRecord(em0960(c.get(), 1, &error));
 }
 
 // Entities of the data in the set; the data are freed.
-int intsec_emit(std::vector<BCURVE_DATA*>& data, Vorn::OM::Set* set) {
+int intsec_emit(IntsecData& data, Vorn::OM::Set* set) {
   int made = 0;
-  for (BCURVE_DATA* d : data) {
-    const tag_t t = BC_generate_eid(nullptr, d, 0);
-    ev0952(d);
+  for (IntsecRecord& d : data) {
+    const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
+    d.reset();
     if (!t) continue;
     OM_insert_into_tag_set(set, t);
     ++made;
@@ -45,25 +50,18 @@ int intsec_emit(std::vector<BCURVE_DATA*>& data, Vorn::OM::Set* set) {
   return made;
 }
 
-// B-curve data freed at scope exit unless handed on.
-struct IntsecData {
-  std::vector<BCURVE_DATA*> items;
-  ~IntsecData() {
-    for (BCURVE_DATA* d : items) ev0952(d);
+// Kernel marks for the mark holder: a mark gone back to (and deleted) at
+// scope exit, also when an error passes.
+struct IntsecKernelMarks {
+  static int set(const char*, int* error) {
+    int mark = 0;
+    *error = VX_MARK_create(&mark);
+    return mark;
   }
+  static void roll_back(int mark, const char*) { VX_MARK_goto(mark); }
+  static void remove(int mark, const char*) { VX_MARK_delete(mark); }
 };
-
-// A kernel mark gone back to (and deleted) at scope exit, also when an
-// error passes.
-struct IntsecMark {
-  int mark = 0;
-  IntsecMark() { VX_MARK_create(&mark); }
-  ~IntsecMark() {
-    if (!mark) return;
-    VX_MARK_goto(mark);
-    VX_MARK_delete(mark);
-  }
-};
+using IntsecMark = Vorn::MarkHolder<IntsecKernelMarks>;
 
 // False when the face's box lies wholly on one side of the plane (kernel
 // units, unit normal), farther than the tolerance and a margin.
@@ -80,21 +78,6 @@ bool intsec_plane_may_meet(int face, const double point[3], const double unit[3]
   return low <= margin && high >= -margin;
 }
 
-// A kernel call whose failure the caller handles: the code, also when the
-// host's handler raises it (820000 + n).
-template <class Call>
-int intsec_kernel(Call&& call) {
-  return Vorn::Error::KernelCode(std::forward<Call>(call));
-}
-
-// Kernel bodies deleted at scope exit.
-struct IntsecScratch {
-  std::vector<int> bodies;
-  ~IntsecScratch() {
-    for (int b : bodies) intsec_kernel([&] { return VX_ENTITY_delete(1, &b); });
-  }
-};
-
 // Parameter box of the plane surface over a box: the corners' projections
 // with a margin.
 bool intsec_plane_box(int surface, const double box[6], VX_UVBOX_s* uvbox) {
@@ -103,7 +86,7 @@ bool intsec_plane_box(int surface, const double box[6], VX_UVBOX_s* uvbox) {
     const VX_VECTOR_s p{box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
     int result = 0;
     VX_range_1_r_s range{};
-    if (intsec_kernel([&] { return VX_GEOM_range_vector(surface, &p, nullptr, &result, &range); }) != 0)
+    if (Vorn::Error::KernelCode([&] { return VX_GEOM_range_vector(surface, &p, nullptr, &result, &range); }) != 0)
       return false;
     for (int k = 0; k < 2; ++k) {
       lo[k] = std::min(lo[k], range.end.parameters[k]);
@@ -125,28 +108,28 @@ bool intsec_plane_box(int surface, const double box[6], VX_UVBOX_s* uvbox) {
 // or a vertex lies on the plane (where face by face cuts give an edge of two
 // faces twice): the caller then cuts face by face.
 bool intsec_cut_together(int surface, const std::vector<int>& met, const double point[3], const double unit[3],
-                         double kv_tol, std::vector<BCURVE_DATA*>* out) {
+                         double kv_tol, IntsecData* out) {
   const int n = static_cast<int>(met.size());
   if (n < 2) return false;
   const double margin = std::max(kv_tol, 0.0) + 1e-6;
   double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
   std::vector<VX_BOX_s> boxes(n);
   for (int i = 0; i < n; ++i) {
-    if (intsec_kernel([&] { return VX_TOPOL_find_box(met[i], &boxes[i]); }) != 0) return false;
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(met[i], &boxes[i]); }) != 0) return false;
     for (int k = 0; k < 3; ++k) {
       box[k] = std::min(box[k], boxes[i].coord[k]);
       box[3 + k] = std::max(box[3 + k], boxes[i].coord[3 + k]);
     }
     int n_edges = 0, *edges = nullptr;
-    if (intsec_kernel([&] { return VX_FACE_ask_edges(met[i], &n_edges, &edges); }) != 0) return false;
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(met[i], &n_edges, &edges); }) != 0) return false;
     Vorn::PoolArray<int> held(edges);
     for (int e = 0; e < n_edges; ++e) {
       int curve = 0, cls = 0;
       VX_VECTOR_s ends[2];
       VX_INTERVAL_s interval{0, 0};
       logical sense = true;
-      if (intsec_kernel([&] { return VX_EDGE_ask_geometry(edges[e], true, &curve, &cls, ends, &interval, &sense); }) !=
-          0)
+      if (Vorn::Error::KernelCode(
+              [&] { return VX_EDGE_ask_geometry(edges[e], true, &curve, &cls, ends, &interval, &sense); }) != 0)
         return false;
       for (const VX_VECTOR_s& v : ends) {
         const double side = (v.x - point[0]) * unit[0] + (v.y - point[1]) * unit[1] + (v.z - point[2]) * unit[2];
@@ -154,64 +137,61 @@ bool intsec_cut_together(int surface, const std::vector<int>& met, const double 
       }
     }
   }
-  IntsecScratch scratch;
+  Vorn::ScratchEntities scratch;
   int target = 0, tool = 0;
-  if (intsec_kernel([&] { return VX_FACE_make_sheet_body(n, met.data(), &target); }) != 0) return false;
-  scratch.bodies.push_back(target);
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_make_sheet_body(n, met.data(), &target); }) != 0) return false;
+  scratch.add(target);
   // The sheet's faces stand in the order given: the face of a curve is its
   // place among them.
   int n_copies = 0, *copies = nullptr;
-  if (intsec_kernel([&] { return VX_BODY_ask_faces(target, &n_copies, &copies); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(target, &n_copies, &copies); }) != 0) return false;
   Vorn::PoolArray<int> copy_array(copies);
   if (n_copies != n) return false;
   for (int i = 0; i < n; ++i) {
     VX_BOX_s b;
-    if (intsec_kernel([&] { return VX_TOPOL_find_box(copies[i], &b); }) != 0) return false;
+    if (Vorn::Error::KernelCode([&] { return VX_TOPOL_find_box(copies[i], &b); }) != 0) return false;
     for (int k = 0; k < 6; ++k)
       if (std::fabs(b.coord[k] - boxes[i].coord[k]) > 1e-9) return false;
   }
   VX_UVBOX_s uvbox{};
   if (!intsec_plane_box(surface, box, &uvbox)) return false;
-  if (intsec_kernel([&] { return VX_SURF_make_sheet_body(surface, uvbox, &tool); }) != 0) return false;
-  scratch.bodies.push_back(tool);
+  if (Vorn::Error::KernelCode([&] { return VX_SURF_make_sheet_body(surface, uvbox, &tool); }) != 0) return false;
+  scratch.add(tool);
   VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
   VX_imprint_r_s imprint{};
-  if (intsec_kernel([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0) return false;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_imprint_body(target, tool, &options, &imprint); }) != 0) return false;
   std::vector<int> edges(imprint.target_edges, imprint.target_edges + imprint.n_target_edges);
   VX_imprint_r_f(&imprint);
   double precision = 0.0;
   VX_SESSION_ask_precision(&precision);
   struct Cut {
     int face;
-    BCURVE_DATA* data;
+    IntsecRecord data;
   };
   std::vector<Cut> cuts;
-  const auto drop = [&] {
-    for (const Cut& c : cuts) ev0952(c.data);
-    return false;
-  };
   for (int edge : edges) {
     int n_adjacent = 0, *adjacent = nullptr;
-    if (intsec_kernel([&] { return VX_EDGE_ask_faces(edge, &n_adjacent, &adjacent); }) != 0) return drop();
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edge, &n_adjacent, &adjacent); }) != 0) return false;
     Vorn::PoolArray<int> adjacent_array(adjacent);
     int face = -1;
     for (int a = 0; a < n_adjacent && face < 0; ++a)
       for (int i = 0; i < n; ++i)
         if (copies[i] == adjacent[a]) face = i;
-    if (face < 0) return drop();
+    if (face < 0) return false;
     int curve = 0, cls = 0, bounded = 0;
     VX_VECTOR_s ends[2];
     VX_INTERVAL_s interval{0, 0};
     logical sense = true, exact = false;
-    if (intsec_kernel([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &interval, &sense); }) != 0 ||
-        intsec_kernel([&] { return VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact); }) !=
-            0)
-      return drop();
-    if (BCURVE_DATA* d = intsec_data_of(bounded)) cuts.push_back({face, d});
-    intsec_kernel([&] { return VX_ENTITY_delete(1, &bounded); });
+    if (Vorn::Error::KernelCode(
+            [&] { return VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &interval, &sense); }) != 0 ||
+        Vorn::Error::KernelCode(
+            [&] { return VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact); }) != 0)
+      return false;
+    if (IntsecRecord d = intsec_data_of(bounded)) cuts.push_back({face, std::move(d)});
+    Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &bounded); });
   }
   std::stable_sort(cuts.data(), cuts.data() + cuts.size(), [](const Cut& a, const Cut& b) { return a.face < b.face; });
-  for (const Cut& c : cuts) out->push_back(c.data);
+  for (Cut& c : cuts) out->push_back(std::move(c.data));
   return true;
 }
 
@@ -228,8 +208,8 @@ int INTSEC_output_curves(int n, int results, double tol, int limits, const doubl
   if (n > 0 && KI_gttgli(results, 1, n, curves.data()) != 0) return 1;
   IntsecData data;
   for (int c : curves)
-    if (BCURVE_DATA* d = intsec_data_of(c)) data.items.push_back(d);
-  *count = intsec_emit(data.items, set);
+    if (IntsecRecord d = intsec_data_of(c)) data.push_back(std::move(d));
+  *count = intsec_emit(data, set);
   return 0;
 }
 
@@ -240,17 +220,14 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
   *count = 0;
   if (face_refs != 0 || transform_flag != 0 || output_kind != 0 || !set) return 1;
   if (!(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] > 0.0)) return 1;
-  int n_faces = 0, *faces = nullptr;
-  if (VX_BODY_ask_faces(body, &n_faces, &faces) != 0 || n_faces < 1) {
-    SM_free(faces);
-    return 1;
-  }
-  Vorn::PoolArray<int> face_array(faces);
+  int n_faces = 0;
+  Vorn::PoolArray<int> faces;
+  if (VX_BODY_ask_faces(body, &n_faces, faces.out()) != 0 || n_faces < 1) return 1;
   // The cut happens inside a mark that is rolled back; the curves are kept
   // as data and become entities afterwards.
   IntsecData data;
   {
-  IntsecMark mark;
+  IntsecMark mark("INTSEC_body_plane");
   const double part_point[3] = {point[0] * pxsfac[1], point[1] * pxsfac[1], point[2] * pxsfac[1]};
   int surface = 0;
   if (pxplsu(part_point, normal, &surface) == 0 && surface) {
@@ -259,7 +236,7 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
     std::vector<int> met;
     for (int i = 0; i < n_faces; ++i)
       if (intsec_plane_may_meet(faces[i], point, unit, kv_tol)) met.push_back(faces[i]);
-    const bool together = intsec_cut_together(surface, met, point, unit, kv_tol, &data.items);
+    const bool together = intsec_cut_together(surface, met, point, unit, kv_tol, &data);
     for (size_t i = 0; i < met.size() && !together; ++i) {
       int n_points = 0, points = 0, n_results = 0, results = 0, kinds = 0;
       if (KI_insufa(surface, met[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results, &kinds) != 0)
@@ -267,14 +244,14 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
       std::vector<int> curves(n_results > 0 ? n_results : 0);
       if (n_results > 0) KI_gttgli(results, 1, n_results, curves.data());
       for (int c : curves)
-        if (BCURVE_DATA* d = intsec_data_of(c)) data.items.push_back(d);
+        if (IntsecRecord d = intsec_data_of(c)) data.push_back(std::move(d));
       KI_delist(points);
       KI_delist(results);
       KI_delist(kinds);
     }
   }
   }
-  *count = intsec_emit(data.items, set);
+  *count = intsec_emit(data, set);
   return 0;
 }
 

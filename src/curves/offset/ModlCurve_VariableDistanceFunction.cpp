@@ -102,8 +102,8 @@ VariableDistanceFunction::VariableDistanceFunction(MODL_law_r_data* law, bool ow
   }
   try {
     GetLawFunctions();
-  } catch (Error::Exception& e) {
-    m_law = nullptr;  // the caller keeps the record when this fails
+  } catch (Error::Exception& e) {  // the caller keeps the law record when this fails: let go of it first
+    m_law = nullptr;
     e.addSite(__FILE__, __LINE__, 0);
     throw;
   }
@@ -162,14 +162,11 @@ OZ_CURVE_struct_s* VariableDistanceFunction::GetLawFunctions() const {
   if (error != 0 || id == 0) NoValidLaw(__LINE__);
   const double tolerances[3] = {m_distanceTolerance, m_angleTolerance, 0.0};
   int status = 0;
-  OZ_CURVE_struct_s* curve = MODL_law_get_law_cv(id, 2, tolerances, &status);
+  CurveRecord curve(MODL_law_get_law_cv(id, 2, tolerances, &status));
   // Only this law leaves the registry; others registered stay live.
   MODL_law_id_free(id);
-  if (status != 0 || !curve) {
-    evcrvf(curve);
-    NoValidLaw(__LINE__);
-  }
-  m_lawCurve = curve;
+  if (status != 0 || !curve) NoValidLaw(__LINE__);
+  m_lawCurve = curve.release();
   return m_lawCurve;
 }
 
@@ -223,13 +220,11 @@ bool VariableDistanceFunction::isClosed(int, bool) const {
   if (!m_spine) return false;
   // The check may replace the curve it is given: it works on a copy, so the
   // record's spine stays as it is.
-  OZ_CURVE_struct_s* copy = ev_copy_curve(m_spine);
+  CurveRecord copy(ev_copy_curve(m_spine));
   if (!copy) return false;
   const double tolerances[3] = {m_distanceTolerance, m_angleTolerance, 0.0};
   int status = 0;
-  const bool closed = MODL_law_mk_g1_cv_per(&copy, nullptr, tolerances, 40, &status) != 0;
-  evcrvf(copy);
-  return closed;
+  return MODL_law_mk_g1_cv_per(copy.slot(), nullptr, tolerances, 40, &status) != 0;
 }
 
 void VariableDistanceFunction::RemapArclength(void* segments) {

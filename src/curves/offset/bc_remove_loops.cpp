@@ -6,20 +6,24 @@
 #include <cmath>
 #include <vector>
 
-#include "curve_samples/common/optcrv_internal.h"
-#include "numerics/lsfit.h"
 #include "curve_samples/optcrv_fit.h"
 #include "curve_samples/optcrv_sample.h"
 #include "curve_samples/optcrv_sampler.h"
 #include "curve_samples/optcrv_tols.h"
+#include "foundry/error_kit.h"
+#include "foundry/owned.h"
+#include "numerics/lsfit.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
-
-using namespace optcrv;
-using namespace Vorn::Math;
 
 namespace {
 
 constexpr int kLoopSamples = 400;
+
+void FreeLoopSample(curvsamp_s* sample) { OPTCRV_curvsamp_free(sample, 0); }
+using LoopSample = Vorn::Owned<curvsamp_s, FreeLoopSample>;
 
 struct LoopPt {
   double p[3];
@@ -47,7 +51,7 @@ extern "C" {
 void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   *cleaned = 0;
   *status = 1;
-  optcrv::Curve record(evcrvu(curve));
+  const Vorn::CurveRecord record(evcrvu(curve));
   double lim[2];
   if (!record || evcrvp(record.get(), lim) != 0) return;
   std::vector<LoopPt> pts(kLoopSamples + 1);
@@ -62,8 +66,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   LSFIT_plane_to_points(flat.data(), static_cast<int>(pts.size()), centroid, normal, &fit, dev);
   double x[3] = {1, 0, 0}, y[3];
   if (std::fabs(normal[0]) > 0.9) x[0] = 0, x[1] = 1;
-  double k = Vorn::Math::dot(x, normal);
-  for (int i = 0; i < 3; ++i) x[i] -= k * normal[i];
+  Vorn::Math::add_scaled(x, -Vorn::Math::dot(x, normal), normal, x);
   VEC3_unitize(x, 1e-10, nullptr, x);
   Vorn::Math::cross(normal, x, y);
   for (LoopPt& q : pts) {
@@ -95,9 +98,9 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     *status = 0;
     return;
   }
-  curvsamp_s* s = nullptr;
-  OPTCRV_curvsamp_init(1, 0, &s);
-  optcrv::Sample hold(s);
+  LoopSample hold;
+  OPTCRV_curvsamp_init(1, 0, hold.out());
+  curvsamp_s* s = hold.get();
   const int m = static_cast<int>(out.size());
   OPTCRV_curvsamp_allo(m, 1, 0, 0, s);
   s->first = 0;
@@ -105,7 +108,7 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
   double along = 0.0;
   for (int i = 0; i < m; ++i) {
     if (i > 0) along += Vorn::Math::distance(out[i - 1].p, out[i].p);
-    s->points[i] = Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
+    s->points[i] = Vorn::Math::Point3{out[i].p[0], out[i].p[1], out[i].p[2]};
     s->parms[i] = along;
     s->breaks[i] = i == 0 || i == m - 1 ? OPTCRV_BREAK_CORNER : out[i].code;
   }
@@ -117,8 +120,8 @@ void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status) {
     double d[3];
     Vorn::Math::difference(out[to].p, out[from].p, d);
     const double span = s->parms[to] - s->parms[from];
-    scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
-    s->d1[i] = Vector3{d[0], d[1], d[2]};
+    Vorn::Math::scale(d, span > 0.0 ? 1.0 / span : 0.0, d);
+    s->d1[i] = Vorn::Math::Vector3{d[0], d[1], d[2]};
   }
   double tols[5] = {std::sqrt(std::fabs(tol)) > 1e-10 ? std::sqrt(std::fabs(tol)) : 1e-5, 0.5};
   OPTCRV_ask_tols(5, tols);

@@ -21,11 +21,14 @@
 #include "document/update.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/tag_object_map.h"
 #include "numerics/layouts.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/curve.h"
 #include "reckon/curve_shaping_data.h"
@@ -101,7 +104,7 @@ OM_tag_object_map* ShapingPointMap(const CurveShapingBuilder* b) {
 OM::Set* ShapingCurveSet(const CurveShapingBuilder* b) { return dynamic_cast<OM::Set*>(b->m_curveSet); }
 
 struct ShapingCurveRange {
-  ShapeCurveRecord record{nullptr, evcrvf};
+  CurveRecord record;
   double limits[2] = {0.0, 1.0};
   double length = 0.0;
   bool periodic = false;
@@ -115,7 +118,7 @@ bool ShapingRangeOf(tag_t curve, ShapingCurveRange* out) {
     return false;
   double partial = 0.0;
   if (!ShapeCurveLengths(out->record.get(), 1.0, &partial, &out->length)) return false;
-  ShapeCurveRecord b = ShapeCurveAsBCurve(curve);
+  CurveRecord b = ShapeCurveAsBCurve(curve);
   const auto* data = static_cast<const BCURVE_DATA*>(b->data);
   out->periodic = data && data->periodic == 1;
   return true;
@@ -125,18 +128,11 @@ bool ShapingRangeOf(tag_t curve, ShapingCurveRange* out) {
 bool ShapingFractionOf(tag_t point, tag_t curve, double* fraction) {
   double t = 0.0;
   if (!ShapePointOnCurve(point, curve, &t)) return false;
-  ShapeCurveRecord record(evcrvu(curve), evcrvf);
+  CurveRecord record(evcrvu(curve));
   double partial = 0.0, whole = 0.0;
   if (!ShapeCurveLengths(record.get(), t, &partial, &whole) || !(whole > 0.0)) return false;
   *fraction = partial / whole;
   return true;
-}
-
-double ShapingDot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-void ShapingCross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
 // The view's axes as a frame's rows; false when the display has no such view.
@@ -379,12 +375,12 @@ bool CurveShapingBuilder::HasPoints() const {
 void CurveShapingBuilder::GetInsertionParameters(tag_t curve, double startLength, double, double step, int count,
                                                  std::vector<double>& out) const {
   out.clear();
-  ShapeCurveRecord record(curve ? evcrvu(curve) : nullptr, evcrvf);
+  CurveRecord record(curve ? evcrvu(curve) : nullptr);
   double limits[2];
   if (!record || evcrvp(record.get(), limits) != 0) return;
   EV_arclrepar_s repar{};
   const bool filled = ev_fill_arclrepar(record.get(), limits[0], limits[1] - limits[0], &repar) == 0;
-  std::unique_ptr<double, void (*)(void*)> params(repar.params, SM_free), lengths(repar.lengths, SM_free);
+  const PoolArray<double> params(repar.params), lengths(repar.lengths);
   if (!filled) return;
   for (int i = 0; i < count; ++i) {
     double t = 0.0;
@@ -402,7 +398,7 @@ void CurveShapingBuilder::AddPoints(tag_t curve, const std::vector<double>& para
   const ShapeCurveData* data = GetCurveData(curve);
   if (!data)
     ERROR_raise(__FILE__, __LINE__, ModlCurve::CURVE_SHAPING_ERR_not_shaped, "The curve is not shaped here.");
-  ShapeCurveRecord record(evcrvu(curve), evcrvf);
+  CurveRecord record(evcrvu(curve));
   double limits[2];
   if (!record || evcrvp(record.get(), limits) != 0 || !(limits[1] > limits[0])) return;
   const ShapingSmartHolder smart(ModlUtils::SmartConstraintFactory::Create(curve, kShapingUpdateOption));
@@ -485,14 +481,14 @@ void CurveShapingBuilder::InsertPointsThroughPoint() {
   const tag_t own = ShapingCurveOfSpecifiedPoint(this, point);
   double t = 0.0, fraction = 0.0;
   if (own == 0 || !ShapePointOnCurve(point, own, &t) || !ShapingFractionOf(point, own, &fraction)) return;
-  try {
-    ShapeCurveRecord record(evcrvu(own), evcrvf);
-    AddPoints(own, {ShapeCurveParameter(record.get(), t)});
-  } catch (const Error::Exception& e) {
-    if (e.askCode() != ModlCurve::CURVE_SHAPING_ERR_not_shaped) throw;
-    e.report();
+  // A curve that is not shaped here is reported and gets no points; every
+  // other failure goes on.
+  const Error::CatchPolicy notShaped{[](int code) { return code != ModlCurve::CURVE_SHAPING_ERR_not_shaped; }};
+  if (Error::report_and_continue(__FILE__, __LINE__, [&] {
+        const CurveRecord record(evcrvu(own));
+        AddPoints(own, {ShapeCurveParameter(record.get(), t)});
+      }, notShaped) != 0)
     return;
-  }
   for (tag_t curve : GetSelectCurves()->Tags()) {
     ShapingCurveRange range;
     if (!ShapingRangeOf(curve, &range)) continue;
@@ -733,19 +729,19 @@ tag_t CurveShapingBuilder::GetCurve(tag_t point, double* parameter) const {
 
 void CurveShapingBuilder::GetDisplayOrientation(const std::vector<tag_t>& points,
                                                 std::vector<Math::Frame>& matrices) const {
-  std::map<tag_t, ShapeCurveRecord> cache;
+  std::map<tag_t, CurveRecord> cache;
   for (tag_t point : points) {
     double s = 0.0;
     const tag_t curve = GetCurve(point, &s);
     auto it = cache.find(curve);
-    if (it == cache.end()) it = cache.emplace(curve, ShapeCurveRecord(curve ? evcrvu(curve) : nullptr, evcrvf)).first;
+    if (it == cache.end()) it = cache.emplace(curve, CurveRecord(curve ? evcrvu(curve) : nullptr)).first;
     double d[6] = {0, 0, 0, 1, 0, 0}, x[3] = {1, 0, 0}, length = 0.0;
     if (it->second) evcrve(it->second.get(), 1, ShapeCurveParameter(it->second.get(), s), d);
     if (VEC3_unitize(d + 3, kShapingUnitTol, &length, x) != 0) x[0] = 1.0, x[1] = x[2] = 0.0;
     Math::Frame frame{};
     std::memcpy(frame.x(), x, sizeof x);
     VEC3_ask_perpendicular(frame.x(), frame.y());
-    ShapingCross(frame.x(), frame.y(), frame.z());
+    Math::cross(frame.x(), frame.y(), frame.z());
     matrices.push_back(frame);
   }
 }
@@ -799,7 +795,7 @@ bool CurveShapingBuilder::EvaluateMoveData(int index, tag_t view, tag_t* curve, 
       return m_movementPlane != 0 && ES_ask_plane_data(m_movementPlane, o, n) == 0 && give(n, true);
     }
     case kShapingNormal: {
-      ShapeCurveRecord record(onCurve ? evcrvu(onCurve) : nullptr, evcrvf);
+      CurveRecord record(onCurve ? evcrvu(onCurve) : nullptr);
       double d[9];
       if (!record || evcrve(record.get(), 2, ShapeCurveParameter(record.get(), s), d) != 0) return false;
       const double* d1 = d + 3;
@@ -808,18 +804,18 @@ bool CurveShapingBuilder::EvaluateMoveData(int index, tag_t view, tag_t* curve, 
       if (VEC3_unitize(d1, kShapingUnitTol, &length, t) != 0) return false;
       // Curvature vector (d1 x d2) x d1 / |d1|^4, reversed.
       double c[3], k[3];
-      ShapingCross(d1, d2, c);
-      ShapingCross(c, d1, k);
-      const double l4 = ShapingDot(d1, d1) * ShapingDot(d1, d1);
-      const double curvature = std::sqrt(ShapingDot(k, k)) / l4;
+      Math::cross(d1, d2, c);
+      Math::cross(c, d1, k);
+      const double l4 = Math::dot(d1, d1) * Math::dot(d1, d1);
+      const double curvature = Math::length(k) / l4;
       if (curvature > kShapingUnitTol) {
         for (int i = 0; i < 3; ++i) dir[i] = -k[i] / l4;
       } else {
         if (!ShapingViewFrame(view, &frame)) return false;
-        ShapingCross(t, frame.z(), dir);
+        Math::cross(t, frame.z(), dir);
       }
       double unit[3];
-      if (ShapingDot(dir, dir) <= 1e-20 || VEC3_unitize(dir, kShapingUnitTol, &length, unit) != 0) return false;
+      if (Math::dot(dir, dir) <= 1e-20 || VEC3_unitize(dir, kShapingUnitTol, &length, unit) != 0) return false;
       return give(unit, false);
     }
     default:

@@ -44,7 +44,7 @@ OM_tag_object_map* PointMap(const ShapeCurveData* d) { return static_cast<OM_tag
 
 void ShapeCurveData::InitCreate(tag_t curve, CurveShapingBuilder* builder) {
   SetCurve(curve);
-  ShapeCurveRecord record = ShapeCurveAsBCurve(curve);
+  CurveRecord record = ShapeCurveAsBCurve(curve);
   ModlCurve::BCurveData* base = ModlCurve::BCurveDataFactory::Create();
   BCURVE_DATA* data = ShapeCurveBCurveData(record.get());
   base->SetBCurveData(data);
@@ -217,7 +217,7 @@ ShapeCurvePoint* ShapeCurveData::GetMasterPoint(bool& atStart, bool& atEnd, bool
 bool ShapeCurveData::GetPercentArcLength(tag_t point, double& fraction) const {
   const ShapeCurvePoint* p = GetPointData(point);
   if (!m_curve || !p) return false;
-  ShapeCurveRecord record(evcrvu(m_curve), evcrvf);
+  CurveRecord record(evcrvu(m_curve));
   double partial = 0.0, whole = 0.0;
   if (!ShapeCurveLengths(record.get(), p->m_parameter, &partial, &whole) || !(whole > 0.0)) return false;
   fraction = partial / whole;
@@ -226,7 +226,7 @@ bool ShapeCurveData::GetPercentArcLength(tag_t point, double& fraction) const {
 
 bool ShapeCurveData::GetParameterAtPercentArcLength(double fraction, double& parameter) const {
   if (!m_curve) return false;
-  ShapeCurveRecord record(evcrvu(m_curve), evcrvf);
+  CurveRecord record(evcrvu(m_curve));
   return ShapeCurveParameterAtFraction(record.get(), fraction, &parameter);
 }
 
@@ -237,7 +237,7 @@ void ShapeCurveData::UpdateSOPoints() {
 void ShapeCurveData::Rebase() {
   if (ActiveSet(this)) ActiveSet(this)->Clear();
   for (int i = 0; i < GetNumberOfPoints(); ++i) GetNthPoint(i)->Rebase();
-  ShapeCurveRecord record = ShapeCurveAsBCurve(m_curve);
+  CurveRecord record = ShapeCurveAsBCurve(m_curve);
   BCURVE_DATA* data = ShapeCurveBCurveData(record.get());
   GetBaseCurve()->SetBCurveData(data);
   ev0952(data);

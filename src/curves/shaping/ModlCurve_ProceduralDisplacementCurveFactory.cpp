@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "curves/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve_of_entity.h"
@@ -179,12 +180,7 @@ ModlMath::ProceduralDisplacementCurve* MakeDisplacementCurve(const BCURVE_DATA* 
 
 ModlMath::ProceduralDisplacementCurve* DisplacementOfRecord(const BCURVE_DATA* base, CurveShapingData* data,
                                                             double width, DisplacementShapeKind kind, int line) {
-  try {
-    return MakeDisplacementCurve(base, data, width, kind);
-  } catch (Error::Exception& e) {
-    e.addSite(__FILE__, line, 0);
-    throw;
-  }
+  return Error::with_site(__FILE__, line, [&] { return MakeDisplacementCurve(base, data, width, kind); });
 }
 
 ModlMath::ProceduralDisplacementCurve* DisplacementOfEntity(unsigned curve, CurveShapingData* data, double width,

@@ -8,6 +8,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
@@ -27,18 +28,11 @@ bool ShapeCurveLimits(const OZ_CURVE_struct_s* record, double limits[2]) {
   return record && evcrvp(record, limits) == 0 && limits[1] > limits[0];
 }
 
-struct ArcLengthTable {
-  EV_arclrepar_s repar{};
-  ~ArcLengthTable() {
-    SM_free(repar.params);
-    SM_free(repar.lengths);
-  }
-};
 
 }  // namespace
 
-ShapeCurveRecord ShapeCurveAsBCurve(tag_t curve) {
-  ShapeCurveRecord record(nullptr, evcrvf);
+CurveRecord ShapeCurveAsBCurve(tag_t curve) {
+  CurveRecord record;
   if (curve != 0 && RM_ask_entity_type(curve) == kSplineEntityType) {
     record.reset(evcrvu(curve));
   } else if (curve != 0) {
@@ -73,7 +67,7 @@ double ShapeCurveParameter(const OZ_CURVE_struct_s* record, double normalised) {
 bool ShapePointOnCurve(tag_t point, tag_t curve, double* parameter) {
   double p[3];
   if (!ShapePointLocation(point, p) || curve == 0) return false;
-  ShapeCurveRecord record(evcrvu(curve), evcrvf);
+  CurveRecord record(evcrvu(curve));
   double lim[2];
   if (!ShapeCurveLimits(record.get(), lim)) return false;
   double t = 0.0, foot[3];
@@ -86,7 +80,7 @@ bool ShapePointOnCurve(tag_t point, tag_t curve, double* parameter) {
 }
 
 bool ShapePointPlaceOnCurve(tag_t point, tag_t curve, double parameter) {
-  ShapeCurveRecord record(curve ? evcrvu(curve) : nullptr, evcrvf);
+  CurveRecord record(curve ? evcrvu(curve) : nullptr);
   double p[3];
   if (!record || evcrve(record.get(), 0, ShapeCurveParameter(record.get(), parameter), p) != 0) return false;
   return ES_edit_point(point, p) == 0;
@@ -95,27 +89,33 @@ bool ShapePointPlaceOnCurve(tag_t point, tag_t curve, double parameter) {
 bool ShapeCurveLengths(const OZ_CURVE_struct_s* record, double normalised, double* partial, double* whole) {
   double lim[2];
   if (!ShapeCurveLimits(record, lim)) return false;
-  ArcLengthTable all;
-  if (ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all.repar) != 0) return false;
-  *whole = all.repar.total;
+  EV_arclrepar_s all{};
+  const int filled = ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all);
+  const PoolArray<double> allParams(all.params), allLengths(all.lengths);
+  if (filled != 0) return false;
+  *whole = all.total;
   const double span = std::clamp(normalised, 0.0, 1.0) * (lim[1] - lim[0]);
   if (!(span > 0.0)) {
     *partial = 0.0;
     return true;
   }
-  ArcLengthTable part;
-  if (ev_fill_arclrepar(record, lim[0], span, &part.repar) != 0) return false;
-  *partial = part.repar.total;
+  EV_arclrepar_s part{};
+  const int filledPart = ev_fill_arclrepar(record, lim[0], span, &part);
+  const PoolArray<double> partParams(part.params), partLengths(part.lengths);
+  if (filledPart != 0) return false;
+  *partial = part.total;
   return true;
 }
 
 bool ShapeCurveParameterAtFraction(const OZ_CURVE_struct_s* record, double fraction, double* normalised) {
   double lim[2];
   if (!ShapeCurveLimits(record, lim)) return false;
-  ArcLengthTable all;
-  if (ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all.repar) != 0) return false;
+  EV_arclrepar_s all{};
+  const int filled = ev_fill_arclrepar(record, lim[0], lim[1] - lim[0], &all);
+  const PoolArray<double> allParams(all.params), allLengths(all.lengths);
+  if (filled != 0) return false;
   double t = 0.0;
-  if (ev_cv_par_by_arcl(record, &all.repar, std::clamp(fraction, 0.0, 1.0) * all.repar.total, &t) != 0) return false;
+  if (ev_cv_par_by_arcl(record, &all, std::clamp(fraction, 0.0, 1.0) * all.total, &t) != 0) return false;
   *normalised = std::clamp((t - lim[0]) / (lim[1] - lim[0]), 0.0, 1.0);
   return true;
 }

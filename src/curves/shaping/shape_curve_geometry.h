@@ -4,20 +4,16 @@
 // within the modelling distance tolerance of it, and its parameter is
 // normalised (0 at the curve start, 1 at its end).
 
-#include <memory>
-
 #include "foundry/types.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 
 namespace Vorn::ModlCurveJA {
 
-using ShapeCurveRecord = std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)>;
-
 // The evaluator curve of a curve entity as a B-curve: a spline entity read
 // directly, another curve converted as a profile of that one curve. Raises
 // 671366 when the curve cannot be read or converted.
-ShapeCurveRecord ShapeCurveAsBCurve(tag_t curve);
+CurveRecord ShapeCurveAsBCurve(tag_t curve);
 // A copy of the B-curve data of such a record (caller frees with ev0952).
 BCURVE_DATA* ShapeCurveBCurveData(const OZ_CURVE_struct_s* record);
 

@@ -10,7 +10,9 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "sheets/fit_dev.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -75,17 +77,17 @@ void SurfaceLineMarchingAngleCurvature::InitializeMarchingAngleOriginAndNormal()
     ERROR_raise(kAngleSource, __LINE__, 672179, "%s", "Starting Location is invalid.");
   double bestDepth = GetCurrentIntersectionHeight();
   UpdateMaximumChordDepth(bestDepth);
-  V bestNormal(startNormal), bestPoint(m_currentIntersectionPoint);
+  Vector3 bestNormal = startNormal;
+  Point3 bestPoint = PointOf(m_currentIntersectionPoint);
   double normal[3] = {0, 0, 0};
-  const double at[3] = {bestPoint.x, bestPoint.y, bestPoint.z};
-  GEN_VXTPAD_get_sheet_normal(static_cast<int>(m_surfaceLineSurfaceNoHoles), at, normal);
-  const V axis = Unit(V(normal));
-  const V base = Unit(InPlane(V(m_currentPlaneNormal), axis));
-  SetCurrentPlaneNormal(base.D());
+  GEN_VXTPAD_get_sheet_normal(static_cast<int>(m_surfaceLineSurfaceNoHoles), xyz(bestPoint), normal);
+  const Vector3 axis = Direction(VectorOf(normal));
+  const Vector3 base = Direction(InPlane(VectorOf(m_currentPlaneNormal), axis));
+  SetCurrentPlaneNormal(base);
   const double tolerance = r * kDegree * 0.5 + 1e-10;
   for (int k = 0; k * r < 180.0 - r / 2.0; ++k) {
-    const V current = Unit(Rotate(base, axis, k * r * kDegree));
-    SetCurrentPlaneNormal(current.D());
+    const Vector3 current = Direction(Rotate(base, axis, k * r * kDegree));
+    SetCurrentPlaneNormal(current);
     CreateIntersectionPoint();
     if (!m_planeOriginProjects || !m_planeIntersections || !IsLocationInCurvatureTolerance(tolerance)) continue;
     const double depth = GetCurrentIntersectionHeight();
@@ -96,29 +98,27 @@ void SurfaceLineMarchingAngleCurvature::InitializeMarchingAngleOriginAndNormal()
     SetChordLength(GetCurrentChordLength());
     UpdateMaximumChordDepth(depth);
     bestNormal = current;
-    bestPoint = V(m_currentIntersectionPoint);
+    bestPoint = PointOf(m_currentIntersectionPoint);
     bestDepth = depth;
   }
-  SetStartPoint(ToModel(bestPoint).P());
-  SetStartNormal(bestNormal.D());
+  SetStartPoint(ToModel(bestPoint));
+  SetStartNormal(bestNormal);
 }
 
 Math::Point3 SurfaceLineMarchingAngleCurvature::ContinuePointOnSheet(const Math::Point3& last,
                                                                      const Math::Point3& previous, int sheet,
                                                                      double step) const {
-  const V x = V(last) + step * Unit(V(last) - V(previous));
-  try {
-    const V model = ToModel(x);
-    const double at[3] = {model.x, model.y, model.z};
+  const Point3 x = last + step * Direction(last - previous);
+  Point3 on = x;
+  Error::report_and_continue(kAngleSource, __LINE__, [&] {
+    const Point3 model = ToModel(x);
     const double tols[2] = {m_distanceTolerance, 15.0};
     double attracted[3];
     int flag = 0;
-    EVM_attract_point_on_sheet(at, sheet, tols, attracted, &flag);
-    if (flag) return ToKernel(V(attracted)).P();
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kAngleSource, __LINE__);
-  }
-  return x.P();
+    EVM_attract_point_on_sheet(xyz(model), sheet, tols, attracted, &flag);
+    if (flag) on = ToKernel(PointOf(attracted));
+  });
+  return on;
 }
 
 void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<tag_t>& curves) {
@@ -130,7 +130,7 @@ void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<t
   Math::Vector3 s0v;
   GetStartPoint(&start);
   GetStartNormal(&s0v);
-  const V s0(s0v);
+  const Vector3 s0 = s0v;
   SetPlaneOrigin(start);
   SetCurrentPlaneNormal(s0v);
   OM_set_logical(this, m_planeIntersectionsAttId, false);
@@ -151,26 +151,26 @@ void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<t
   auto point1 = [&](int i) {
     Math::Point3 p;
     GetSplinePoints1(i, &p);
-    return V(p);
+    return p;
   };
   auto point2 = [&](int i) {
     Math::Point3 p;
     GetSplinePoints2(i, &p);
-    return V(p);
+    return p;
   };
-  auto side = [&](const V& reference, bool forward) {
-    V march = reference;
+  auto side = [&](const Vector3& reference, bool forward) {
+    Vector3 march = reference;
     while (used < budget) {
       ++used;
       SetChordLength(-1.0);
       CreateIntersectionPointByRotation(m_angle, rollStep);
       if (m_planeOriginProjects && m_planeIntersections) {
-        V p(m_currentIntersectionPoint);
+        Point3 p = PointOf(m_currentIntersectionPoint);
         if (m_pointPlanar) {
           // On a planar stretch the line goes on straight from its last two points.
           const int n1 = GetSplinePoints1Length(), n2 = GetSplinePoints2Length();
           bool two = false;
-          V last, previous;
+          Point3 last, previous;
           if (forward && n1 >= 2) {
             last = point1(n1 - 1), previous = point1(n1 - 2), two = true;
           } else if (!forward && n2 >= 2) {
@@ -180,19 +180,19 @@ void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<t
           } else if (!forward && n2 == 0 && n1 >= 2) {
             last = point1(0), previous = point1(1), two = true;
           }
-          if (two) p = V(ContinuePointOnSheet(last.P(), previous.P(), sheet, step));
+          if (two) p = ContinuePointOnSheet(last, previous, sheet, step);
         }
-        if (forward) SetSplinePoints1(GetSplinePoints1Length(), p.P());
-        else SetSplinePoints2(GetSplinePoints2Length(), p.P());
-        V v(m_currentPlaneNormal);
-        if (Dot(v, reference) < 0) v = -v;
-        v = V(AdjustVectorToCurvature(p.P(), v.D(), steering));
-        SetCurrentPlaneNormal(v.D());
+        if (forward) SetSplinePoints1(GetSplinePoints1Length(), p);
+        else SetSplinePoints2(GetSplinePoints2Length(), p);
+        Vector3 v = VectorOf(m_currentPlaneNormal);
+        if (dot(v, reference) < 0) v = -v;
+        v = AdjustVectorToCurvature(p, v, steering);
+        SetCurrentPlaneNormal(v);
         march = v;
-        SetPlaneOrigin(ToModel(p + step * v).P());
+        SetPlaneOrigin(ToModel(p + step * v));
         PROGRESS_update(m_progressBarId, used);
       } else if (m_planeIntersections) {
-        SetPlaneOrigin((V(m_planeOrigin) + m_offset * march).P());
+        SetPlaneOrigin(PointOf(m_planeOrigin) + m_offset * march);
         PROGRESS_update(m_progressBarId, used);
       } else {
         break;
@@ -201,19 +201,19 @@ void SurfaceLineMarchingAngleCurvature::ImplementCreateSurfaceLine(std::vector<t
     }
     const int n = forward ? GetSplinePoints1Length() : GetSplinePoints2Length();
     if (n == 0) return;
-    Math::Point3 last = (forward ? point1(n - 1) : point2(n - 1)).P();
-    Math::Point3 previous = n >= 2 ? (forward ? point1(n - 2) : point2(n - 2)).P() : Math::Point3{};
-    const V dir(CorrectNormal(&last, n >= 2 ? &previous : nullptr, (n >= 2 ? march : reference).D(), sheet));
-    const V over = V(last) + step * dir;
-    if (forward) SetSplinePoints1(n, over.P());
-    else SetSplinePoints2(n, over.P());
+    Math::Point3 last = forward ? point1(n - 1) : point2(n - 1);
+    Math::Point3 previous = n >= 2 ? (forward ? point1(n - 2) : point2(n - 2)) : Math::Point3{};
+    const Vector3 dir = CorrectNormal(&last, n >= 2 ? &previous : nullptr, n >= 2 ? march : reference, sheet);
+    const Point3 over = last + step * dir;
+    if (forward) SetSplinePoints1(n, over);
+    else SetSplinePoints2(n, over);
   };
   side(s0, true);
-  SetCurrentPlaneNormal((-s0).D());
-  SetPlaneOrigin((V(start) - m_offset * s0).P());
+  SetCurrentPlaneNormal(-s0);
+  SetPlaneOrigin(start - m_offset * s0);
   side(-s0, false);
   if (GetSplinePoints2Length() == 0 && GetSplinePoints1Length() > 0)
-    SetSplinePoints2(0, (point1(0) - step * s0).P());
+    SetSplinePoints2(0, point1(0) - step * s0);
   const int bar = m_progressBarId;
   SetProgressBarId(-1);
   PROGRESS_close(bar);
@@ -235,39 +235,36 @@ void SurfaceLineMarchingAngle::InitAnalysis() {
     ERROR_raise(kAngleSource, __LINE__, 671055, "%s", "Could not evaluate body.");
   VX_BOX_s box{};
   VX_TOPOL_find_box(sheet, &box);
-  const V diagonal = V(box.coord[3], box.coord[4], box.coord[5]) - V(box.coord[0], box.coord[1], box.coord[2]);
-  OM_set_real(this, m_boxLengthAttId, Len(diagonal));
+  const Vector3 diagonal = PointOf(box.coord + 3) - PointOf(box.coord);
+  OM_set_real(this, m_boxLengthAttId, length(diagonal));
   int order[3] = {0, 1, 2};
-  auto weight = [&](int i) { return std::fabs(Dot(diagonal, V(axes[i]))); };
+  auto weight = [&](int i) { return std::fabs(dot(diagonal, axes[i])); };
   for (int i = 0; i < 3; ++i)
     for (int j = i + 1; j < 3; ++j)
       if (weight(order[j]) > weight(order[i])) std::swap(order[i], order[j]);
-  const V x = Unit(V(axes[order[0]]));
-  const V y = Unit(InPlane(V(axes[order[1]]), x));
-  const V z = Unit(Cross(x, y));
-  const V guess = m_evaluationPointInput ? ToKernel(V(m_evaluationPoint)) : V(centroid);
-  V start = guess;
-  const double from[3] = {guess.x, guess.y, guess.z};
-  const double along[3] = {z.x, z.y, z.z};
+  const Vector3 x = Direction(axes[order[0]]);
+  const Vector3 y = Direction(InPlane(axes[order[1]], x));
+  const Vector3 z = Direction(cross(x, y));
+  const Point3 guess = m_evaluationPointInput ? ToKernel(PointOf(m_evaluationPoint)) : PointOf(centroid);
+  Point3 start = guess;
   double projected[3];
-  if (GEN_VXTPAD_project_pt_to_sheet(from, sheet, along, m_distanceTolerance, projected)) {
-    start = V(projected);
+  if (GEN_VXTPAD_project_pt_to_sheet(xyz(guess), sheet, xyz(z), m_distanceTolerance, projected)) {
+    start = PointOf(projected);
   } else {
     VX_range_o_s options = VX_range_o_m;
-    const VX_VECTOR_s g = guess.K();
+    const VX_VECTOR_s g = KernelVector(guess);
     int result = 0;
     VX_range_1_r_s range{};
     VX_TOPOL_range_array_vector(1, &body, &g, &options, &result, &range);
-    if (result == VX_range_result_found_c) start = V(range.end.vector);
+    if (result == VX_range_result_found_c) start = PointOf(range.end.vector);
   }
-  SetStartPoint(ToModel(start).P());
-  V normal = x;
+  SetStartPoint(ToModel(start));
+  Vector3 normal = x;
   if (m_constructionMethodOption != 2) {
     double n[3];
-    const double at[3] = {start.x, start.y, start.z};
-    if (GEN_VXTPAD_get_sheet_normal(sheet, at, n) == 0) normal = InPlane(x, Unit(V(n)));
+    if (GEN_VXTPAD_get_sheet_normal(sheet, xyz(start), n) == 0) normal = InPlane(x, Direction(VectorOf(n)));
   }
-  SetStartNormal(Unit(normal).D());
+  SetStartNormal(Direction(normal));
 }
 
 // The golden-section search needs a chord longer than the tolerance: a
@@ -275,12 +272,12 @@ void SurfaceLineMarchingAngle::InitAnalysis() {
 bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_s& across, VX_VECTOR_s&, VX_VECTOR_s&,
                                            double, Math::Point3* result) const {
   tag_t curve = 0;
-  struct Joined {
-    tag_t* curve;
-    ~Joined() { SurfaceLineUtils::DeleteTqTag(curve); }
-  } joined{&curve};
+  // The joined curve goes whatever happens.
+  const Owned<tag_t, SurfaceLineUtils::DeleteTqTag> joined(&curve);
   bool found = false;
-  try {
+  // A failure that ends by the house rule is raised again with the text of
+  // the step.
+  const int code = Error::firewall(kAngleSource, __LINE__, [&] {
     int status = 3505006;
     if (edgeCount > 0) {
       int list = 0;
@@ -289,28 +286,25 @@ bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_
       status = GEN_VXTPAD_curve_from_edges(list, m_distanceTolerance, &curve);
       KI_delist(list);
     }
-    if (status != 0 || !curve) return false;
-    const V start = ToModel(V(m_startChordVertex)), end = ToModel(V(m_endChordVertex));
-    const double length = Len(end - start);
-    if (length <= m_distanceTolerance) return false;
-    OZ_CURVE_struct_s* c = evcrvu(curve);
-    struct Record {
-      OZ_CURVE_struct_s* c;
-      ~Record() { evcrvf(c); }
-    } record{c};
+    if (status != 0 || !curve) return;
+    const Point3 start = ToModel(PointOf(m_startChordVertex)), end = ToModel(PointOf(m_endChordVertex));
+    const double chord = distance(end, start);
+    if (chord <= m_distanceTolerance) return;
+    const CurveRecord record(evcrvu(curve));
+    OZ_CURVE_struct_s* c = record.get();
     double limits[2];
-    if (!c || evcrvp(c, limits) != 0) return false;
-    const V a(across);
-    auto value = [&](double t, V* at) {
+    if (!c || evcrvp(c, limits) != 0) return;
+    const Vector3 a = VectorOf(across);
+    auto value = [&](double t, Point3* at) {
       double p[3];
       evcrve(c, 0, t, p);
-      if (at) *at = V(p);
-      return Dot(V(p) - start, a);
+      if (at) *at = PointOf(p);
+      return dot(PointOf(p) - start, a);
     };
-    const int iterations = 2 - static_cast<int>(std::log(length / m_distanceTolerance) / std::log(kGolden));
+    const int iterations = 2 - static_cast<int>(std::log(chord / m_distanceTolerance) / std::log(kGolden));
     double lo = limits[0], hi = limits[1];
     double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-    V p1, p2;
+    Point3 p1, p2;
     double f1 = value(x1, &p1), f2 = value(x2, &p2);
     double best = std::fmax(std::fmax(f1, f2), 0.0);
     for (int i = 0; i < iterations; ++i) {
@@ -319,7 +313,7 @@ bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_
       if (f > best + 1e-10) {
         best = f;
         if (std::fabs(f) > m_distanceTolerance) {
-          *result = ToKernel(lower ? p1 : p2).P();
+          *result = ToKernel(lower ? p1 : p2);
           found = true;
         }
       }
@@ -336,12 +330,8 @@ bool SurfaceLineMarchingAngle::FindExtreme(int edgeCount, int* edges, VX_VECTOR_
       }
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) e.Rethrow();
-    const int code = e.askCode();
-    e.endHandling();
-    ERROR_raise(kAngleSource, __LINE__, code, "%s", "Cannot find extreme on curve.");
-  }
+  }, Error::CatchPolicy{Error::passes_house, Error::reports_none});
+  if (code != 0) ERROR_raise(kAngleSource, __LINE__, code, "%s", "Cannot find extreme on curve.");
   return found;
 }
 

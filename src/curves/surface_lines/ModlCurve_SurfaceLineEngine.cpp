@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "featurebase/diagnostic.h"
 #include "sheets/fit_dev.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -22,6 +23,7 @@
 #include "curves/surface_line_utils.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -99,7 +101,7 @@ int SurfaceLineEngine::GetAllOuterLaminarCurves(int** curves) const {
 
 bool SurfaceLineEngine::GetFlowDirectionVector(Math::Vector3* direction) const {
   *direction = Math::Vector3{m_flowDirection[0], m_flowDirection[1], m_flowDirection[2]};
-  return Dot(V(m_flowDirection), V(m_flowDirection)) > 1e-20;
+  return dot(m_flowDirection, m_flowDirection) > 1e-20;
 }
 
 void SurfaceLineEngine::UpdateMaximumChordDepth(double depth) {
@@ -131,6 +133,8 @@ void SurfaceLineEngine::CreateSurfaceLineCurve(std::vector<tag_t>& result) {
       InitAnalysis();
       CreateSurfaceLine(result);
     }
+    // A failed run takes back the curves it made and its work bodies; the
+    // error goes on with this site.
   } catch (Error::Exception& e) {
     e.addSite(kEngineSource, __LINE__, 0);
     Utils::DeleteTqTagList(result);
@@ -218,8 +222,13 @@ void SurfaceLineEngine::CreateSurfaceLineSurface() {
       if (n == 1) {
         sheet = bodies[0];
       } else if (n > 1) {
-        // A sewing that fails leaves no body: the first one goes as well.
-        if (Utils::SewSheetBodies(1, n, bodies.get(), sewing) == 0) sheet = bodies[0];
+        // A sewing that fails leaves no body: the first one goes as well; an
+        // error passing through the sewing takes them all.
+        ScratchEntities sheets;
+        for (int i = 0; i < n; ++i) sheets.add(bodies[i]);
+        const bool sewn = Utils::SewSheetBodies(1, n, bodies.get(), sewing) == 0;
+        sheets.release();
+        if (sewn) sheet = bodies[0];
         else VXPlus::DeleteKernvexEntity(bodies[0]);
       }
     }
@@ -233,7 +242,7 @@ void SurfaceLineEngine::CreateSurfaceLineSurface() {
 }
 
 void SurfaceLineEngine::RemoveHolesSurfaceLineSurface() {
-  try {
+  Error::report_and_continue(kEngineSource, __LINE__, [&] {
     int copy = 0;
     VX_ENTITY_copy(static_cast<int>(m_surfaceLineSurface), &copy);
     OM_set_tag(this, m_surfaceLineSurfaceNoHolesAttId, static_cast<tag_t>(copy));
@@ -270,9 +279,7 @@ void SurfaceLineEngine::RemoveHolesSurfaceLineSurface() {
       }
       if (!chosen.empty()) VX_LOOP_delete_from_sheet_body(static_cast<int>(chosen.size()), chosen.data());
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kEngineSource, __LINE__);
-  }
+  });
   int copy = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   Utils::ClearIfNotEntity(&copy);
   OM_set_tag(this, m_surfaceLineSurfaceNoHolesAttId, static_cast<tag_t>(copy));
@@ -316,6 +323,9 @@ void SurfaceLineEngine::CreateOuterWireBody() {
       OM_set_tag_elem(this, m_outerLaminarCurvesAttId, i, static_cast<tag_t>(trimmed));
     }
     ErrorRaiseIfAbort();
+    // Reported here unless it is one every catch passes on, and passed on
+    // with this site: the kit passes errors on unreported. The half-made
+    // wire body goes first.
   } catch (Error::Exception& e) {
     if (!ERROR_should_be_reraised(e.askCode())) e.report();
     e.addSite(kEngineSource, __LINE__, 0);
@@ -333,84 +343,83 @@ void SurfaceLineEngine::InitAnalysis() {
   if (!sheet) return;
   VX_BOX_s box{};
   VX_TOPOL_find_box(sheet, &box);
-  OM_set_real(this, m_boxLengthAttId,
-              Len(V(box.coord[3], box.coord[4], box.coord[5]) - V(box.coord[0], box.coord[1], box.coord[2])));
-  V guess;
+  OM_set_real(this, m_boxLengthAttId, distance(box.coord + 3, box.coord));
+  Point3 guess;
   if (m_evaluationPointInput) {
-    guess = V(m_evaluationPoint);
+    guess = PointOf(m_evaluationPoint);
   } else {
     double centroid[3], moments[3];
     Math::Vector3 axes[3];
     int body = sheet;
     if (FIT_DEV_ask_inertia_ellipsoid(1, &body, 0.99, centroid, moments, axes) != 0)
       RaiseEngine(__LINE__, 671055, "Could not evaluate body.");
-    guess = ToModel(V(centroid));
+    guess = ToModel(PointOf(centroid));
   }
   const double flatness = EVM_ask_flatness_tol_from_kv_entity(sheet, 0.05, 'p');
   const double tols[3] = {LengthToKernel(m_distanceTolerance), m_angleTolerance, flatness};
   EVM_surf_eval_data_s data{};
   int face = 0;
-  const V k = ToKernel(guess);
-  const double at[3] = {k.x, k.y, k.z};
-  if (EVM_kv_range_point_sheet(at, sheet, m_angleTolerance, &data, &face) != 0 || face == 0)
+  const Point3 k = ToKernel(guess);
+  if (EVM_kv_range_point_sheet(xyz(k), sheet, m_angleTolerance, &data, &face) != 0 || face == 0)
     RaiseEngine(__LINE__, 670156, "The call to EVM_kv_range_point_sheet failed.");
   int kind = 0, failure = 0;
   double curvatures[2], directions[6], uvDirections[4];
   EVM_analyze_surf_locally_2(&data, 12, tols, &kind, curvatures, directions, uvDirections, &failure);
   if (failure != 0) RaiseEngine(__LINE__, 670156, "The call to EVM_analyze_surf_locally_2 failed.");
   OM_set_int(this, m_pointTypeAttId, kind);
-  SetStartPoint(ToModel(V(data.point)).P());
-  const V normal = Unit(V(data.normal));
-  const V flow(m_flowDirection);
-  V start;
-  const double distance = LengthToKernel(m_distanceTolerance);
-  if (Dot(flow, flow) > m_distanceTolerance * m_distanceTolerance) {
-    const V u = Unit(flow);
-    const bool parallel = Len(Cross(u, normal)) <= std::sin(m_angleTolerance);
+  SetStartPoint(ToModel(PointOf(data.point)));
+  const Vector3 normal = Direction(VectorOf(data.normal));
+  const Vector3 flow = VectorOf(m_flowDirection);
+  Vector3 start;
+  const double least = LengthToKernel(m_distanceTolerance);
+  if (dot(flow, flow) > m_distanceTolerance * m_distanceTolerance) {
+    const Vector3 u = Direction(flow);
+    const bool parallel = length(cross(u, normal)) <= std::sin(m_angleTolerance);
     start = parallel ? flow : InPlane(flow, normal);
   } else if (kind > 2) {
     VX_VECTOR_s p{};
-    const VX_VECTOR_s n = normal.K();
+    const VX_VECTOR_s n = KernelVector(normal);
     VX_VECTOR_perpendicular(&n, nullptr, &p);
-    start = V(p);
+    start = VectorOf(p);
   } else {
-    const V d1(directions), d2(directions + 3);
+    const Vector3 d1 = VectorOf(directions), d2 = VectorOf(directions + 3);
     const bool second = m_initAnalysisPrimaryPrincipleDirectionIndex > 0;
-    const V first = second ? d2 : d1, other = second ? d1 : d2;
-    if (Len(first) >= distance) {
+    const Vector3 first = second ? d2 : d1, other = second ? d1 : d2;
+    if (length(first) >= least) {
       start = first;
-    } else if (Len(other) >= distance) {
+    } else if (length(other) >= least) {
       start = other;
     } else {
       VX_VECTOR_s p{};
-      const VX_VECTOR_s n = normal.K();
+      const VX_VECTOR_s n = KernelVector(normal);
       VX_VECTOR_perpendicular(&n, nullptr, &p);
-      start = V(p);
+      start = VectorOf(p);
     }
   }
-  SetStartNormal(Unit(start).D());
+  SetStartNormal(Direction(start));
 }
 
 // --- end points and the output curve -----------------------------------------------
 
 void SurfaceLineEngine::RepositionEndPointsOnBoundary() {
-  std::vector<int> temporary;
-  try {
+  // Segments go before their lines: newest first.
+  ScratchEntities temporary;
+  Error::report_and_continue(kEngineSource, __LINE__, [&] {
     const int n1 = GetSplinePoints1Length(), n2 = GetSplinePoints2Length();
     if (n1 < 2) return;
     PoolArray<int> curves;
     const int nc = GetAllOuterLaminarCurves(curves.out());
     // The last point moved to the boundary point nearest the last segment.
-    auto reposition = [&](const V& from, const V& to, bool first) {
-      const V d = to - from;
-      const double length = Len(d);
-      if (length <= 1e-12) return;
-      VX_LINE_sf_s sf{from.K(), Unit(d).K()};
+    auto reposition = [&](const Point3& from, const Point3& to, bool first) {
+      const Vector3 d = to - from;
+      const double along = length(d);
+      if (along <= 1e-12) return;
+      VX_LINE_sf_s sf{KernelVector(from), KernelVector(Direction(d))};
       int line = 0, segment = 0;
       VX_LINE_create(&sf, &line);
-      temporary.push_back(line);
-      KI_crtrcu(line, 0.0, length, &segment);
-      temporary.push_back(segment);
+      temporary.add(line);
+      KI_crtrcu(line, 0.0, along, &segment);
+      temporary.add(segment);
       VX_range_o_s options = VX_range_o_m;
       options.o_t_version = 3;
       options.range_type = VX_range_type_minimum_c;
@@ -420,27 +429,21 @@ void SurfaceLineEngine::RepositionEndPointsOnBoundary() {
       VX_GEOM_range_array(nc, curves.get(), 1, &segment, &options, &result, &range);
       if (result == VX_range_result_found_c) {
         const int n = first ? GetSplinePoints1Length() : GetSplinePoints2Length();
-        if (first) SetSplinePoints1(n - 1, V(range.end[0].vector).P());
-        else SetSplinePoints2(n - 1, V(range.end[0].vector).P());
+        if (first) SetSplinePoints1(n - 1, PointOf(range.end[0].vector));
+        else SetSplinePoints2(n - 1, PointOf(range.end[0].vector));
       }
     };
     Math::Point3 a, b;
     GetSplinePoints1(n1 - 2, &a);
     GetSplinePoints1(n1 - 1, &b);
-    reposition(V(a), V(b), true);
+    reposition(a, b, true);
     if (n2 >= 1) {
       if (n2 >= 2) GetSplinePoints2(n2 - 2, &a);
       else GetSplinePoints1(0, &a);
       GetSplinePoints2(n2 - 1, &b);
-      reposition(V(a), V(b), false);
+      reposition(a, b, false);
     }
-  } catch (const Error::Exception& e) {
-    for (size_t i = temporary.size(); i > 0; --i) VXPlus::DeleteKernvexEntity(temporary[i - 1]);
-    temporary.clear();
-    ReportCaught(e, kEngineSource, __LINE__);
-  }
-  // Segments first: they refer to their lines.
-  for (size_t i = temporary.size(); i > 0; --i) VXPlus::DeleteKernvexEntity(temporary[i - 1]);
+  });
 }
 
 tag_t SurfaceLineEngine::CreateSpline() {
@@ -448,9 +451,9 @@ tag_t SurfaceLineEngine::CreateSpline() {
   if (n1 + n2 < 2) return 0;
   std::vector<double> points;
   auto enter = [&](const Math::Point3& kernel) {
-    const V p = ToModel(V(kernel));
+    const Point3 p = ToModel(kernel);
     const size_t n = points.size();
-    if (n >= 3 && Len(p - V(&points[n - 3])) <= m_distanceTolerance) return;
+    if (n >= 3 && distance(xyz(p), &points[n - 3]) <= m_distanceTolerance) return;
     points.push_back(p.x);
     points.push_back(p.y);
     points.push_back(p.z);
@@ -479,6 +482,8 @@ tag_t SurfaceLineEngine::CreateSpline() {
         return 0;
       }
     }
+    // Reported here unless it is one every catch passes on, and passed on
+    // with this site: the kit passes errors on unreported.
   } catch (Error::Exception& e) {
     if (!ERROR_should_be_reraised(e.askCode())) e.report();
     e.addSite(kEngineSource, __LINE__, 0);
@@ -495,14 +500,14 @@ void SurfaceLineEngine::DisplaySplinePoints() const {
   Math::Point3 p;
   for (int i = GetSplinePoints2Length() - 1; i >= 0; --i) {
     GetSplinePoints2(i, &p);
-    const V m = ToModel(V(p));
+    const Point3 m = ToModel(p);
     points.push_back(m.x);
     points.push_back(m.y);
     points.push_back(m.z);
   }
   for (int i = 0; i < GetSplinePoints1Length(); ++i) {
     GetSplinePoints1(i, &p);
-    const V m = ToModel(V(p));
+    const Point3 m = ToModel(p);
     points.push_back(m.x);
     points.push_back(m.y);
     points.push_back(m.z);
@@ -516,7 +521,7 @@ void SurfaceLineEngine::DisplaySplinePoints() const {
 
 void SurfaceLineEngine::DisplayChord() const {
   if (m_hideConstructionProcess) return;
-  const V a = ToModel(V(m_startChordVertex)), b = ToModel(V(m_endChordVertex));
+  const Point3 a = ToModel(PointOf(m_startChordVertex)), b = ToModel(PointOf(m_endChordVertex));
   const double points[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
   const bool grouped = Utils::IsRDebugStringSet("Ship_ROLLING_LINE_display_chord");
   if (grouped) DSS_TEMP_new_label();

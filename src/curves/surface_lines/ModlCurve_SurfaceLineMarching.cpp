@@ -36,7 +36,7 @@ void SurfaceLineMarchingPlanar::InitCreate(int algorithm_version, double distanc
 void SurfaceLineMarchingPlanar::GetMarchingDirection(Math::Vector3& direction) {
   Math::Vector3 flow;
   if (GetFlowDirectionVector(&flow)) {
-    SetStartNormal(Unit(V(flow)).D());
+    SetStartNormal(Direction(flow));
   }
   GetStartNormal(&direction);
 }
@@ -48,8 +48,8 @@ void SurfaceLineMarchingPlanar::ImplementCreateSurfaceLine(std::vector<tag_t>& c
   SetPlaneOrigin(start);
   Math::Vector3 marching;
   GetMarchingDirection(marching);
-  const V n = Unit(V(marching));
-  SetCurrentPlaneNormal(n.D());
+  const Vector3 n = Direction(marching);
+  SetCurrentPlaneNormal(n);
   OM_set_logical(this, m_planeIntersectionsAttId, false);
   OM_set_logical(this, m_planeOriginProjectsAttId, false);
   if (m_offset < m_distanceTolerance) return;
@@ -60,7 +60,7 @@ void SurfaceLineMarchingPlanar::ImplementCreateSurfaceLine(std::vector<tag_t>& c
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   int used = 0;
   // One direction: points into the list of the side, then its overshoot point.
-  auto side = [&](const V& d, bool forward) {
+  auto side = [&](const Vector3& d, bool forward) {
     int count = 0;
     while (used < budget) {
       ++used;
@@ -68,12 +68,12 @@ void SurfaceLineMarchingPlanar::ImplementCreateSurfaceLine(std::vector<tag_t>& c
       CreateIntersectionPoint();
       if (m_planeOriginProjects && m_planeIntersections) {
         UpdateMaximumChordDepth(GetCurrentIntersectionHeight());
-        const V p(m_currentIntersectionPoint);
-        if (forward) SetSplinePoints1(count++, p.P());
-        else SetSplinePoints2(count++, p.P());
-        SetPlaneOrigin(ToModel(p + step * d).P());
+        const Point3 p = PointOf(m_currentIntersectionPoint);
+        if (forward) SetSplinePoints1(count++, p);
+        else SetSplinePoints2(count++, p);
+        SetPlaneOrigin(ToModel(p + step * d));
       } else if (m_planeIntersections) {
-        SetPlaneOrigin((V(m_planeOrigin) + m_offset * d).P());
+        SetPlaneOrigin(PointOf(m_planeOrigin) + m_offset * d);
       } else {
         break;
       }
@@ -89,19 +89,19 @@ void SurfaceLineMarchingPlanar::ImplementCreateSurfaceLine(std::vector<tag_t>& c
       if (forward) GetSplinePoints1(n - 2, &previous);
       else GetSplinePoints2(n - 2, &previous);
     }
-    const V dir(CorrectNormal(&last, n >= 2 ? &previous : nullptr, d.D(), sheet));
-    const V over = V(last) + step * dir;
-    if (forward) SetSplinePoints1(n, over.P());
-    else SetSplinePoints2(n, over.P());
+    const Vector3 dir = CorrectNormal(&last, n >= 2 ? &previous : nullptr, d, sheet);
+    const Point3 over = last + step * dir;
+    if (forward) SetSplinePoints1(n, over);
+    else SetSplinePoints2(n, over);
   };
   side(n, true);
-  SetCurrentPlaneNormal((-n).D());
-  SetPlaneOrigin((V(start) - m_offset * n).P());
+  SetCurrentPlaneNormal(-n);
+  SetPlaneOrigin(start - m_offset * n);
   side(-n, false);
   if (GetSplinePoints2Length() == 0 && GetSplinePoints1Length() > 0) {
     Math::Point3 first;
     GetSplinePoints1(0, &first);
-    SetSplinePoints2(0, (V(first) - step * n).P());
+    SetSplinePoints2(0, first - step * n);
   }
   const int bar = m_progressBarId;
   SetProgressBarId(-1);

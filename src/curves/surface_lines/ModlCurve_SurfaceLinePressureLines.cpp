@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "reckon/entity.h"
 #include "curves/surface_lines/surface_line_internal.h"
 #include "curves/surface_line_utils.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -85,12 +87,12 @@ void SurfaceLinePressureLines::CreateIsoclineCurves(int body, const Math::Vector
                                                     std::vector<tag_t>& curves) {
   curves.clear();
   if (!VXPlus::EntityIsAlive(body)) return;
-  try {
+  Error::report_and_continue(kPressureSource, __LINE__, [&] {
     int n = 0, ne = 0;
     PoolArray<int> faces, edges;
     VX_BODY_ask_faces(body, &n, faces.out());
     VX_FACE_imprint_cus_isoclin_o_s options = VX_FACE_imprint_cus_isoclin_o_m;
-    const VX_VECTOR_s d = V(*direction).K();
+    const VX_VECTOR_s d = KernelVector(*direction);
     VX_FACE_imprint_cus_isoclin(n, faces.get(), &d, angle, tolerance, &options, &ne, edges.out());
     if (ne > 0) {
       std::vector<tag_t> made;
@@ -98,9 +100,7 @@ void SurfaceLinePressureLines::CreateIsoclineCurves(int body, const Math::Vector
         for (tag_t c : made)
           if (c) curves.push_back(c);
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kPressureSource, __LINE__);
-  }
+  });
 }
 
 // A flow direction that is zero or along the surface normal at the start
@@ -109,23 +109,17 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   curves.clear();
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   if (!VXPlus::EntityIsAlive(sheet)) return;
-  int copy = VXPlus::CopyKernvexEntity(sheet);
+  // The working copy goes whatever happens; the isoclines of a turn leave
+  // the working list for the curves before anything can fail again.
+  ScratchEntity copy(VXPlus::CopyKernvexEntity(sheet));
   std::vector<tag_t> working;
-  struct Work {
-    int* copy;
-    std::vector<tag_t>* working;
-    ~Work() {
-      SurfaceLineUtils::DeleteTqTagList(*working);
-      VXPlus::DeleteKernvexEntity(*copy);
-    }
-  } work{&copy, &working};
-  if (!PressureHasFaces(copy)) return;
+  if (!PressureHasFaces(copy.get())) return;
   Math::Point3 startModel;
   GetStartPoint(&startModel);
-  const V p = ToKernel(V(startModel));
+  const Point3 p = ToKernel(startModel);
   Math::Vector3 flowDirection;
   GetProperFlowDirection(flowDirection);
-  const V f = Unit(V(flowDirection));
+  const Vector3 f = Direction(flowDirection);
   double t = m_distanceTolerance;
   if (std::fabs(t) <= 1e-10) t = 2.54e-4 * pxsfac[1];
   const double angleTolerance = std::fabs(m_angleTolerance) <= 1e-10 ? 0.1 : m_angleTolerance;
@@ -135,31 +129,30 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   const int count = static_cast<int>(std::ceil(180.0 / e));
   VX_VECTOR_s n{}, d1{}, d2{};
   double k1 = 0, k2 = 0;
-  GetSurfaceCurvatureData(p.P(), &n, &d1, &d2, &k1, &k2);
-  const V across = Cross(f, Unit(V(n)));
-  if (Len(f) < 1e-10 || Len(across) < 1e-10)
+  GetSurfaceCurvatureData(p, &n, &d1, &d2, &k1, &k2);
+  const Vector3 across = cross(f, Direction(VectorOf(n)));
+  if (length(f) < 1e-10 || length(across) < 1e-10)
     ERROR_raise(kPressureSource, __LINE__, 670156, "%s",
                 "The flow direction is zero or along the surface normal at the start.");
   if (m_progressBarId != -1) PROGRESS_close(m_progressBarId);
   SetProgressBarId(PROGRESS_open("Generating pressure lines", count));
-  const V a0 = Unit(across);
+  const Vector3 a0 = Direction(across);
   const double tk = LengthToKernel(t);
-  auto isoclines = [&](const V& a) {
-    const Math::Vector3 d = a.D();
-    CreateIsoclineCurves(copy, &d, 0.0, tk, tolerances, working);
+  auto isoclines = [&](const Vector3& a) {
+    CreateIsoclineCurves(copy.get(), &a, 0.0, tk, tolerances, working);
     return KeepInputCurves(working, curves);
   };
   auto fresh = [&] {
-    VXPlus::DeleteKernvexEntity(copy);
-    copy = VXPlus::CopyKernvexEntity(sheet);
+    copy.reset();
+    copy.reset(VXPlus::CopyKernvexEntity(sheet));
   };
   const int first = isoclines(a0);
   fresh();
   int i = 1;
   int previous = first;
-  V a = a0;
-  for (; i < count / 2 && previous > 0 && VXPlus::EntityIsAlive(copy); ++i) {
-    a = Unit(Rotate(a, f, e * kDegree));
+  Vector3 a = a0;
+  for (; i < count / 2 && previous > 0 && VXPlus::EntityIsAlive(copy.get()); ++i) {
+    a = Direction(Rotate(a, f, e * kDegree));
     previous = isoclines(a);
     if (previous > 0) fresh();
     PROGRESS_update(m_progressBarId, i);
@@ -168,8 +161,8 @@ void SurfaceLinePressureLines::ImplementCreateSurfaceLine(std::vector<tag_t>& cu
   a = a0;
   fresh();
   previous = first;
-  while (++i < count && previous > 0 && VXPlus::EntityIsAlive(copy)) {
-    a = Unit(Rotate(a, f, -e * kDegree));
+  while (++i < count && previous > 0 && VXPlus::EntityIsAlive(copy.get())) {
+    a = Direction(Rotate(a, f, -e * kDegree));
     previous = isoclines(a);
     if (previous > 0) fresh();
     PROGRESS_update(m_progressBarId, i);

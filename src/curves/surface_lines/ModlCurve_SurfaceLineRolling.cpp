@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docshape/gen_vxtpad_sheets.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -14,6 +15,7 @@
 #include "curves/surface_lines/surface_line_internal.h"
 #include "curves/surface_line_utils.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/kernvex_entities.h"
 
@@ -28,14 +30,14 @@ constexpr const char* kRollingSource = "ModlCurve_SurfaceLineEngine";
 // No face or surface of the work sheet under a point.
 constexpr int kNoSurfaceUnderPoint = 670156;
 
-// A caught failure raised again with the text of the step: kernel codes give
-// their kernel number, the codes in keep stay, codes every catch passes on go
-// on unchanged.
-[[noreturn]] void RaiseStep(const Error::Exception& e, int line, const char* text, int keep1 = 0, int keep2 = 0) {
-  if (ERROR_should_be_reraised(e.askCode())) e.Rethrow();
-  const int code = e.askCode() == keep1 || e.askCode() == keep2 ? e.askCode() : LessKernel(e.askCode());
-  e.endHandling();
-  ERROR_raise(kRollingSource, line, code, "%s", text);
+// Runs a step of the chord search: a failure it raises that ends by the house
+// rule is raised again with the text of the step, a kernel failure with its
+// kernel number.
+template <class Body>
+void RunStep(int line, const char* text, Body&& body) {
+  const int code = Error::firewall(kRollingSource, line, [&] { return Error::KernelCode(body); },
+                                   Error::CatchPolicy{Error::passes_house, Error::reports_none});
+  if (code != 0) ERROR_raise(kRollingSource, line, code, "%s", text);
 }
 
 // Curve and interval of an edge: its own curve, else its first fin's.
@@ -55,68 +57,60 @@ void SurfaceLineEngine::CreateIntersectionPoint() {
   OM_set_logical(this, m_planeIntersectionsAttId, false);
   OM_set_logical(this, m_pointPlanarAttId, false);
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
-  const int copy = VXPlus::CopyKernvexEntity(sheet);
-  if (!copy) return;
-  int plane = 0, n = 0;
-  PoolArray<int> edges;
   // The plane and the copy go whatever happens, a passed-on failure too.
-  struct Temporaries {
-    int* plane;
-    int copy;
-    ~Temporaries() {
-      VXPlus::DeleteKernvexEntity(*plane);
-      VXPlus::DeleteKernvexEntity(copy);
-    }
-  } temporaries{&plane, copy};
-  try {
-    const V origin = ToKernel(V(m_planeOrigin));
-    const V normal = Unit(V(m_currentPlaneNormal));
-    VX_VECTOR_s axis = normal.K(), ref{};
+  ScratchEntity held(VXPlus::CopyKernvexEntity(sheet));
+  const int copy = held.get();
+  if (!copy) return;
+  int n = 0;
+  PoolArray<int> edges;
+  ScratchEntity plane;
+  Error::report_and_continue(kRollingSource, __LINE__, [&] {
+    const Point3 origin = ToKernel(PointOf(m_planeOrigin));
+    const Vector3 normal = Direction(VectorOf(m_currentPlaneNormal));
+    VX_VECTOR_s axis = KernelVector(normal), ref{};
     VX_VECTOR_perpendicular(&axis, nullptr, &ref);
-    VX_PLANE_sf_s sf{VX_AXIS2_sf_s{origin.K(), axis, ref}};
-    VX_PLANE_create(&sf, &plane);
-    VX_BODY_imprint_plane(copy, plane, LengthToKernel(m_distanceTolerance), &n, edges.out());
+    VX_PLANE_sf_s sf{VX_AXIS2_sf_s{KernelVector(origin), axis, ref}};
+    VX_PLANE_create(&sf, plane.out());
+    VX_BODY_imprint_plane(copy, plane.get(), LengthToKernel(m_distanceTolerance), &n, edges.out());
     if (n > 0) {
       OM_set_logical(this, m_planeIntersectionsAttId, true);
       VX_VECTOR_s chord[2];
-      FindChord(plane, chord);
-      SetStartChordVertex(V(chord[0]).P());
-      SetEndChordVertex(V(chord[1]).P());
+      FindChord(plane.get(), chord);
+      SetStartChordVertex(PointOf(chord[0]));
+      SetEndChordVertex(PointOf(chord[1]));
       DisplayChord();
       VX_VECTOR_s across{}, along{}, planeNormal{};
       const bool flat = FindExtremes(n, edges.get(), &across, &along, &planeNormal);
-      const double from[3] = {origin.x, origin.y, origin.z};
       const double direction[3] = {across.x, across.y, across.z};
       double projected[3];
-      if (GEN_VXTPAD_project_pt_to_sheet(from, sheet, direction, m_distanceTolerance, projected)) {
+      if (GEN_VXTPAD_project_pt_to_sheet(xyz(origin), sheet, direction, m_distanceTolerance, projected)) {
         OM_set_logical(this, m_planeOriginProjectsAttId, true);
         Math::Point3 extreme;
         const bool found =
             !flat && FindExtreme(n, edges.get(), across, along, planeNormal, LengthToKernel(m_distanceTolerance), &extreme);
-        V point = V(extreme);
+        Point3 point = extreme;
         if (flat || !found) {
-          const V start(m_startChordVertex), a(along);
-          point = start + Dot(origin - start, a) * a;
+          const Point3 start = PointOf(m_startChordVertex);
+          const Vector3 a = VectorOf(along);
+          point = start + dot(origin - start, a) * a;
         }
-        if (!flat && !m_ignorePlanarCheck && IsSurfacePlanarAtPoint(point.P())) {
-          point = V(projected);
+        if (!flat && !m_ignorePlanarCheck && IsSurfacePlanarAtPoint(point)) {
+          point = PointOf(projected);
           OM_set_logical(this, m_pointPlanarAttId, true);
         }
-        SetCurrentIntersectionPoint(point.P());
+        SetCurrentIntersectionPoint(point);
       }
     }
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-  }
+  });
 }
 
 void SurfaceLineEngine::FindChord(int plane, VX_VECTOR_s chord[2]) const {
   PoolArray<int> curves;
-  try {
+  RunStep(__LINE__, "Cannot create chord.", [&] {
     const int nc = GetAllOuterLaminarCurves(curves.out());
     const double tol = LengthToKernel(m_distanceTolerance);
     bool haveStart = false, haveEnd = false;
-    V start, end;
+    Point3 start, end;
     for (int c = 0; c < nc; ++c) {
       VX_range_o_s options = VX_range_o_m;
       options.o_t_version = 2;
@@ -127,153 +121,144 @@ void SurfaceLineEngine::FindChord(int plane, VX_VECTOR_s chord[2]) const {
       VX_GEOM_range_local(curves[c], plane, &options, &n, ranges.out());
       for (int i = 0; i < n; ++i) {
         if (ranges[i].distance > tol) continue;
-        const V p(ranges[i].end[0].vector);
+        const Point3 p = PointOf(ranges[i].end[0].vector);
         if (!haveStart) {
           start = p;
           haveStart = true;
         } else if (!haveEnd) {
-          if (Len(p - start) > tol) {
+          if (distance(p, start) > tol) {
             end = p;
             haveEnd = true;
           }
-        } else if (Len(p - start) > tol && Len(p - end) > tol && Dot(p - start, p - end) > 1e-10) {
-          if (Dot(end - start, p - start) >= 0) end = p;
+        } else if (distance(p, start) > tol && distance(p, end) > tol && dot(p - start, p - end) > 1e-10) {
+          if (dot(end - start, p - start) >= 0) end = p;
           else start = p;
         }
       }
     }
     if (!haveEnd)
       ERROR_raise(kRollingSource, __LINE__, 3190121, "Intersection does not produce a chord across the wire body.");
-    chord[0] = start.K();
-    chord[1] = end.K();
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot create chord.", 670422, 3190121);
-  }
+    chord[0] = KernelVector(start);
+    chord[1] = KernelVector(end);
+  });
 }
 
 bool SurfaceLineEngine::FindExtremes(int edgeCount, int* edges, VX_VECTOR_s* across, VX_VECTOR_s* along,
                                      VX_VECTOR_s* planeNormal) {
-  const V start(m_startChordVertex), end(m_endChordVertex), normal(m_currentPlaneNormal);
-  V a = Unit(end - start);
-  V c = Unit(Cross(a, normal));
+  const Point3 start = PointOf(m_startChordVertex), end = PointOf(m_endChordVertex);
+  const Vector3 normal = VectorOf(m_currentPlaneNormal);
+  Vector3 a = Direction(end - start);
+  Vector3 c = Direction(cross(a, normal));
   double largest = 0.0;
-  try {
+  RunStep(__LINE__, "Cannot find extremes.", [&] {
     for (int i = 0; i < edgeCount; ++i) {
       if (!edges[i]) continue;
-      try {
+      Error::report_and_continue(kRollingSource, __LINE__, [&] {
         int curve = 0;
         VX_INTERVAL_s interval{};
         if (RollingEdgeCurve(edges[i], &curve, &interval)) {
           for (double f : {0.25, 0.5, 0.75}) {
             VX_VECTOR_s p{};
             VX_CURVE_eval(curve, interval.low + f * (interval.high - interval.low), 0, &p);
-            const double d = Dot(V(p) - start, c);
+            const double d = dot(PointOf(p) - start, c);
             if (std::fabs(d) > std::fabs(largest)) largest = d;
           }
         }
-      } catch (const Error::Exception& e) {
-        ReportCaught(e, kRollingSource, __LINE__);
-      }
+      });
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot find extremes.");
-  }
+  });
   bool flat = false;
   if (std::fabs(largest) <= 1e-10) {
     flat = true;
   } else {
     if (largest < 0) {
       // The deepest side becomes the positive side of across.
-      SetStartChordVertex(end.P());
-      SetEndChordVertex(start.P());
+      SetStartChordVertex(end);
+      SetEndChordVertex(start);
       a = -a;
       c = -c;
     }
     flat = std::fabs(largest) <= LengthToKernel(m_distanceTolerance);
   }
-  *along = a.K();
-  *across = c.K();
-  *planeNormal = normal.K();
+  *along = KernelVector(a);
+  *across = KernelVector(c);
+  *planeNormal = KernelVector(normal);
   return flat;
 }
 
 bool SurfaceLineEngine::FindExtreme(int edgeCount, int* edges, VX_VECTOR_s& across, VX_VECTOR_s& along,
                                     VX_VECTOR_s& planeNormal, double tolerance, Math::Point3* result) const {
-  const V start(m_startChordVertex);
+  const Point3 start = PointOf(m_startChordVertex);
   bool any = false, found = false;
   double kept = 0.0;
-  try {
+  RunStep(__LINE__, "Cannot find extreme on edges.", [&] {
     for (int i = 0; i < edgeCount; ++i) {
       if (!edges[i]) continue;
       VX_VECTOR_s p{};
       VX_EDGE_find_extreme(edges[i], &across, &along, &planeNormal, &p);
-      const double d = Dot(V(p) - start, V(across));
+      const double d = dot(PointOf(p) - start, VectorOf(across));
       if (!any || d > kept) {
         kept = d;
-        *result = V(p).P();
+        *result = PointOf(p);
         any = true;
       }
       found = std::fabs(kept) > tolerance;
       ErrorRaiseIfAbort();
     }
-  } catch (const Error::Exception& e) {
-    RaiseStep(e, __LINE__, "Cannot find extreme on edges.");
-  }
+  });
   return found;
 }
 
 bool SurfaceLineEngine::IsSurfacePlanarAtPoint(const Math::Point3& point) const {
   const double limit = LengthToKernel(m_planarRadiusLimit);
   if (std::fabs(limit) <= m_distanceTolerance) return false;
-  try {
-    const V model = ToModel(V(point));
-    const double at[3] = {model.x, model.y, model.z};
+  // Planar unless the curvature says otherwise; also when a failure ends here.
+  bool planar = true;
+  Error::report_and_continue(kRollingSource, __LINE__, [&] {
+    const Point3 model = ToModel(point);
     int face = 0, surf = 0;
-    if (GEN_VXTPAD_find_closest_face(static_cast<int>(m_surfaceLineSurfaceNoHoles), at, &face) != 0 || !face)
-      return true;
+    if (GEN_VXTPAD_find_closest_face(static_cast<int>(m_surfaceLineSurfaceNoHoles), xyz(model), &face) != 0 || !face)
+      return;
     VX_FACE_ask_surf(face, &surf);
-    if (!surf) return true;
+    if (!surf) return;
     VX_VECTOR_s n{}, d1{}, d2{};
     double k1 = 0, k2 = 0;
-    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return true;
-    const V d = Unit(InPlane(V(m_currentPlaneNormal), Unit(V(n))));
-    if (std::fabs(k1 - k2) <= 1e-10) return true;
-    const V lesser = k1 < k2 ? V(d1) : V(d2);
+    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return;
+    const Vector3 d = Direction(InPlane(VectorOf(m_currentPlaneNormal), Direction(VectorOf(n))));
+    if (std::fabs(k1 - k2) <= 1e-10) return;
+    const Vector3 lesser = k1 < k2 ? VectorOf(d1) : VectorOf(d2);
     const double kmax = std::fmax(k1, k2);
-    return !(std::fabs(std::fabs(Dot(lesser, d)) - 1.0) <= 0.5235987755982985 && kmax >= 1.0 / limit);
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-    return true;
-  }
+    planar = !(std::fabs(std::fabs(dot(lesser, d)) - 1.0) <= 0.5235987755982985 && kmax >= 1.0 / limit);
+  });
+  return planar;
 }
 
 void SurfaceLineEngine::CreateIntersectionPointByRotation(double range, double step) {
   OM_set_logical(this, m_planeOriginProjectsAttId, false);
   OM_set_logical(this, m_planeIntersectionsAttId, false);
   OM_set_logical(this, m_pointPlanarAttId, false);
-  const V initial(m_currentPlaneNormal);
+  const Vector3 initial = VectorOf(m_currentPlaneNormal);
   CreateIntersectionPoint();
   if (!m_planeOriginProjects || !m_planeIntersections || m_pointPlanar) return;
   double bestDepth = GetCurrentIntersectionHeight();
   UpdateMaximumChordDepth(bestDepth);
-  const V firstPoint(m_currentIntersectionPoint);
-  V bestPoint = firstPoint;
+  const Point3 firstPoint = PointOf(m_currentIntersectionPoint);
+  Point3 bestPoint = firstPoint;
   double normal[3] = {0, 0, 0};
-  const double at[3] = {firstPoint.x, firstPoint.y, firstPoint.z};
-  GEN_VXTPAD_get_sheet_normal(static_cast<int>(m_surfaceLineSurfaceNoHoles), at, normal);
-  const V axis = Unit(V(normal));
-  const V base = Unit(InPlane(initial, axis));
-  SetCurrentPlaneNormal(base.D());
-  V bestNormal = base;
+  GEN_VXTPAD_get_sheet_normal(static_cast<int>(m_surfaceLineSurfaceNoHoles), xyz(firstPoint), normal);
+  const Vector3 axis = Direction(VectorOf(normal));
+  const Vector3 base = Direction(InPlane(initial, axis));
+  SetCurrentPlaneNormal(base);
+  Vector3 bestNormal = base;
   const double tolerance = step * kDegree * 0.5 + 1e-10;
   bool ended = false;
   for (double sign : {1.0, -1.0}) {
     if (ended) break;
-    V current = base;
+    Vector3 current = base;
     for (double t = step; t < range + 1e-10 && !m_pointPlanar; t += step) {
-      current = Unit(Rotate(current, axis, sign * step * kDegree));
-      SetCurrentPlaneNormal(current.D());
+      current = Direction(Rotate(current, axis, sign * step * kDegree));
+      SetCurrentPlaneNormal(current);
       CreateIntersectionPoint();
       if (!m_planeOriginProjects || !m_planeIntersections) continue;
       if (m_pointPlanar) {
@@ -290,24 +275,24 @@ void SurfaceLineEngine::CreateIntersectionPointByRotation(double range, double s
       SetChordLength(GetCurrentChordLength());
       UpdateMaximumChordDepth(depth);
       bestNormal = current;
-      bestPoint = V(m_currentIntersectionPoint);
+      bestPoint = PointOf(m_currentIntersectionPoint);
       bestDepth = depth;
     }
   }
   OM_set_logical(this, m_planeOriginProjectsAttId, true);
   OM_set_logical(this, m_planeIntersectionsAttId, true);
-  SetCurrentIntersectionPoint(bestPoint.P());
-  SetCurrentPlaneNormal(bestNormal.D());
+  SetCurrentIntersectionPoint(bestPoint);
+  SetCurrentPlaneNormal(bestNormal);
 }
 
 double SurfaceLineEngine::GetCurrentIntersectionHeight() const {
-  const V start(m_startChordVertex);
-  const V along = Unit(V(m_endChordVertex) - start);
-  const V w = Unit(Cross(V(m_currentPlaneNormal), along));
-  return std::fabs(Dot(V(m_currentIntersectionPoint) - start, w));
+  const Point3 start = PointOf(m_startChordVertex);
+  const Vector3 along = Direction(PointOf(m_endChordVertex) - start);
+  const Vector3 w = Direction(cross(VectorOf(m_currentPlaneNormal), along));
+  return std::fabs(dot(PointOf(m_currentIntersectionPoint) - start, w));
 }
 
-double SurfaceLineEngine::GetCurrentChordLength() const { return Len(V(m_endChordVertex) - V(m_startChordVertex)); }
+double SurfaceLineEngine::GetCurrentChordLength() const { return distance(m_endChordVertex, m_startChordVertex); }
 
 // Without a face or surface under the point the outputs stay cleared and
 // the code says so.
@@ -316,45 +301,53 @@ int SurfaceLineEngine::GetSurfaceCurvatureData(const Math::Point3& point, VX_VEC
                                                double* curvature2) const {
   *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
   *curvature1 = *curvature2 = 0.0;
-  try {
+  int missing = 0;
+  // A kernel failure is reported as its kernel number and answered so.
+  const int failed = Error::report_and_continue(kRollingSource, __LINE__, [&] {
+    return Error::KernelCode([&] {
     const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
-    const V model = ToModel(V(point));
-    const double at[3] = {model.x, model.y, model.z};
+    const Point3 model = ToModel(point);
+    const double* at = xyz(model);
     int face = 0, surf = 0;
-    if (GEN_VXTPAD_find_closest_face(sheet, at, &face) != 0 || !face) return kNoSurfaceUnderPoint;
+    if (GEN_VXTPAD_find_closest_face(sheet, at, &face) != 0 || !face) {
+      missing = kNoSurfaceUnderPoint;
+      return;
+    }
     VX_FACE_ask_surf(face, &surf);
-    if (!surf) return kNoSurfaceUnderPoint;
+    if (!surf) {
+      missing = kNoSurfaceUnderPoint;
+      return;
+    }
     const double tols[2] = {m_distanceTolerance, 15.0};
     double attracted[3];
     int flag = 0;
     EVM_attract_point_on_sheet(at, sheet, tols, attracted, &flag);
-    const VX_VECTOR_s k = ToKernel(V(attracted)).K();
+    const VX_VECTOR_s k = KernelVector(ToKernel(PointOf(attracted)));
     VX_UV_s uv{};
     VX_SURF_parameterise_vector(surf, &k, &uv);
     VX_SURF_eval_curvature(surf, uv, normal, direction1, direction2, curvature1, curvature2);
     *curvature1 = std::fabs(*curvature1);
     *curvature2 = std::fabs(*curvature2);
-    return 0;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
-    *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
-    *curvature1 = *curvature2 = 0.0;
-    return LessKernel(e.askCode());
-  }
+    });
+  });
+  if (failed == 0) return missing;
+  *normal = *direction1 = *direction2 = VX_VECTOR_s{0, 0, 0};
+  *curvature1 = *curvature2 = 0.0;
+  return failed;
 }
 
 bool SurfaceLineEngine::IsLocationInCurvatureTolerance(double tolerance) const {
   VX_VECTOR_s n{}, d1{}, d2{};
   double k1 = 0, k2 = 0;
-  try {
-    if (GetSurfaceCurvatureData(V(m_currentIntersectionPoint).P(), &n, &d1, &d2, &k1, &k2) != 0) return false;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
+  bool found = false;
+  if (Error::report_and_continue(kRollingSource, __LINE__, [&] {
+        found = GetSurfaceCurvatureData(PointOf(m_currentIntersectionPoint), &n, &d1, &d2, &k1, &k2) == 0;
+      }) != 0 ||
+      !found)
     return false;
-  }
-  const V c(m_currentPlaneNormal);
-  if (k1 > k2 + 1e-10) return std::fabs(std::fabs(Dot(c, V(d2))) - 1.0) <= tolerance;
-  if (k2 > k1 + 1e-10) return std::fabs(std::fabs(Dot(c, V(d1))) - 1.0) <= tolerance;
+  const Vector3 c = VectorOf(m_currentPlaneNormal);
+  if (k1 > k2 + 1e-10) return std::fabs(std::fabs(dot(c, VectorOf(d2))) - 1.0) <= tolerance;
+  if (k2 > k1 + 1e-10) return std::fabs(std::fabs(dot(c, VectorOf(d1))) - 1.0) <= tolerance;
   return true;
 }
 
@@ -362,19 +355,18 @@ Math::Vector3 SurfaceLineEngine::AdjustVectorToCurvature(const Math::Point3& poi
                                                          double tolerance) const {
   VX_VECTOR_s n{}, d1{}, d2{};
   double k1 = 0, k2 = 0;
-  try {
-    if (GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) != 0) return vector;
-  } catch (const Error::Exception& e) {
-    ReportCaught(e, kRollingSource, __LINE__);
+  bool found = false;
+  if (Error::report_and_continue(kRollingSource, __LINE__,
+                                 [&] { found = GetSurfaceCurvatureData(point, &n, &d1, &d2, &k1, &k2) == 0; }) != 0 ||
+      !found)
     return vector;
-  }
-  const V p = Unit(InPlane(V(vector), Unit(V(n))));
-  V candidate;
-  if (k1 > k2 + 1e-10) candidate = V(d2);
-  else if (k2 > k1 + 1e-10) candidate = V(d1);
+  const Vector3 p = Direction(InPlane(vector, Direction(VectorOf(n))));
+  Vector3 candidate;
+  if (k1 > k2 + 1e-10) candidate = VectorOf(d2);
+  else if (k2 > k1 + 1e-10) candidate = VectorOf(d1);
   else return vector;
-  if (std::fabs(std::fabs(Dot(candidate, p)) - 1.0) > tolerance) return vector;
-  return (Dot(candidate, p) < 0 ? -candidate : candidate).D();
+  if (std::fabs(std::fabs(dot(candidate, p)) - 1.0) > tolerance) return vector;
+  return dot(candidate, p) < 0 ? -candidate : candidate;
 }
 
 Math::Vector3 SurfaceLineEngine::CorrectNormal(Math::Point3* point, Math::Point3* previous,

@@ -8,8 +8,10 @@
 #include "document/rm.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "docshape/sweep_curves.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/owned.h"
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/sheet_points.h"
 #include "curves/surface_lines/surface_line_internal.h"
@@ -46,8 +48,8 @@ void InitTrajectory(SurfaceLineEngine* e, int algorithm_version, double distance
 }
 
 struct TrajectoryEnd {
-  V point;
-  V direction;
+  Point3 point;
+  Vector3 direction;
 };
 
 }  // namespace
@@ -112,11 +114,13 @@ void SurfaceLineMarchingAsymptote::SetConstructSide(int side) {
   OM_set_int(this, m_constructSideAttId, side <= 0 ? 0 : (side == 1 ? 1 : 2));
 }
 int SurfaceLineMarchingAsymptote::GetAsymptoteIndex() const { return m_asymptoteIndex; }
-void SurfaceLineMarchingAsymptote::SetAsymptoteIndex(int index) { OM_set_int(this, m_asymptoteIndexAttId, index > 0 ? 1 : 0); }
+void SurfaceLineMarchingAsymptote::SetAsymptoteIndex(int index) {
+  OM_set_int(this, m_asymptoteIndexAttId, index > 0 ? 1 : 0);
+}
 
 void SurfaceLineMarchingGeodesic::GetMarchingDirection(Math::Vector3& direction) {
   Math::Vector3 flow;
-  if (GetFlowDirectionVector(&flow)) SetStartNormal(Unit(V(flow)).D());
+  if (GetFlowDirectionVector(&flow)) SetStartNormal(Direction(flow));
   GetStartNormal(&direction);
 }
 
@@ -140,11 +144,9 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
   const int sheet = static_cast<int>(m_surfaceLineSurfaceNoHoles);
   if (!sheet) return;
   tag_t pending = 0;
-  struct Pending {
-    tag_t* curve;
-    ~Pending() { SurfaceLineUtils::DeleteTqTag(curve); }
-  } leftover{&pending};
-  try {
+  // A traced curve not yet in the list goes whatever happens.
+  const Owned<tag_t, SurfaceLineUtils::DeleteTqTag> leftover(&pending);
+  Error::with_site(kTrajectorySource, __LINE__, [&] {
     std::vector<int> faces;
     {
       int n = 0;
@@ -156,10 +158,10 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
     const int total = static_cast<int>(faces.size());
     Math::Point3 startModel;
     GetStartPoint(&startModel);
-    V p = ToKernel(V(startModel));
+    Point3 p = ToKernel(startModel);
     if (m_progressBarId != -1) PROGRESS_close(m_progressBarId);
     SetProgressBarId(PROGRESS_open(GetUpdateMessageString(), total));
-    TrajectoryEnd ends[2] = {{p, V()}, {p, V()}};
+    TrajectoryEnd ends[2] = {{p, Vector3()}, {p, Vector3()}};
     int current = -1;
     // The tracing works in part units.
     const double bound = std::fabs(m_planarRadiusLimit) > m_distanceTolerance
@@ -171,11 +173,11 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
     const double lookup = LengthToKernel(m_distanceTolerance);
     bool first = true;
     int traced = 0, passes = 0;
-    V direction;
+    Vector3 direction;
     do {
       ++passes;
       const bool wasFirst = first;
-      Math::Point3 at = p.P(), q;
+      Math::Point3 at = p, q;
       const int face = SurfaceLineUtils::GetFaceThatIsNormalAtLocation(&at, faces, &first, lookup, &q);
       if (!face) {
         if (wasFirst) break;
@@ -185,14 +187,14 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
         double k1 = 0, k2 = 0;
         GetSurfaceCurvatureData(q, &n, &d1, &d2, &k1, &k2);
         if (wasFirst) {
-          Math::Vector3 d = (k1 > k2 ? V(d1) : V(d2)).D();
+          Math::Vector3 d = k1 > k2 ? VectorOf(d1) : VectorOf(d2);
           GetMarchingDirection(d);
-          direction = V(d);
+          direction = d;
         } else if (current >= 0) {
           direction = ends[current].direction;
         }
-        const V qm = ToModel(V(q));
-        const double start[3] = {qm.x, qm.y, qm.z};
+        const Point3 qm = ToModel(q);
+        const double* start = xyz(qm);
         const double highlight[3] = {-n.x, -n.y, -n.z};
         const double initial[3] = {direction.x, direction.y, direction.z};
         const double values[2] = {0.0, 0.0};
@@ -205,14 +207,15 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
         } else {
           double a[3], ta[3], b[3], tb[3];
           SWEEP_ask_wb_endpoints(pending, a, ta, b, tb);
-          const V A = ToKernel(V(a)), B = ToKernel(V(b));
+          const Point3 A = ToKernel(PointOf(a)), B = ToKernel(PointOf(b));
           if (traced == 0) {
-            ends[0] = {A, -V(ta)};
-            ends[1] = {B, V(tb)};
+            ends[0] = {A, -VectorOf(ta)};
+            ends[1] = {B, VectorOf(tb)};
             current = 0;
           } else if (current >= 0) {
-            const V at0 = ends[current].point;
-            ends[current] = Len(at0 - A) <= Len(at0 - B) ? TrajectoryEnd{B, V(tb)} : TrajectoryEnd{A, -V(ta)};
+            const Point3 at0 = ends[current].point;
+            ends[current] =
+                distance(at0, A) <= distance(at0, B) ? TrajectoryEnd{B, VectorOf(tb)} : TrajectoryEnd{A, -VectorOf(ta)};
           }
           if (RM_ask_sleep_state(pending)) RM_set_sleep_state(pending, false);
           if (RM_ask_condemned_state(pending)) RM_uncondemn_entity(pending);
@@ -232,10 +235,7 @@ void SurfaceLineMarchingOptcrvBase::ImplementCreateSurfaceLine(std::vector<tag_t
     SetProgressBarId(-1);
     PROGRESS_close(bar);
     ErrorRaiseIfAbort();
-  } catch (Error::Exception& e) {
-    e.addSite(kTrajectorySource, __LINE__, 0);
-    throw;
-  }
+  });
 }
 
 }  // namespace ModlCurve

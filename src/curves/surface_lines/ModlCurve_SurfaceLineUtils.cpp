@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
@@ -88,21 +89,17 @@ unsigned CreatePoint(const Math::Point3& point) {
 Math::Vector3 CorrectNormalToSheet(Math::Point3* point, Math::Point3* previous, const Math::Vector3& fallback,
                                    int sheet) {
   if (!point || sheet == 0) ERROR_raise("ModlCurve_SurfaceLineUtils", __LINE__, 690025, "%s", ERROR_decode(690025));
-  double d[3] = {fallback.x, fallback.y, fallback.z};
+  Math::Vector3 d = fallback;
   if (previous) {
-    d[0] = point->x - previous->x, d[1] = point->y - previous->y, d[2] = point->z - previous->z;
-    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+    d = *point - *previous;
+    Math::unit(d, 1e-10, &d);
   }
-  const double p[3] = {point->x, point->y, point->z};
   double n[3];
-  if (GEN_VXTPAD_get_sheet_normal(sheet, p, n) == 0) {
-    const double k = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
-    for (int i = 0; i < 3; ++i) d[i] -= k * n[i];
-    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (l > 1e-10) d[0] /= l, d[1] /= l, d[2] /= l;
+  if (GEN_VXTPAD_get_sheet_normal(sheet, Math::xyz(*point), n) == 0) {
+    Math::add_scaled(Math::xyz(d), -Math::dot(Math::xyz(d), n), n, Math::xyz(d));
+    Math::unit(d, 1e-10, &d);
   }
-  return Math::Vector3{d[0], d[1], d[2]};
+  return d;
 }
 
 // An environment that names a locale this system lacks makes the named
@@ -112,7 +109,7 @@ void ConvertDoubleLanguageSpecific(double value, UString* text) {
   std::ostringstream out;
   try {
     out.imbue(std::locale(""));
-  } catch (const std::runtime_error&) {
+  } catch (const std::runtime_error&) {  // no such locale here: not a failure, the classic one formats
     out.imbue(std::locale::classic());
   }
   out << value;
@@ -131,7 +128,7 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
   int face = 0;
   // A raised failure is reported and gives 0; a user abort, the severe codes
   // and internal errors go on.
-  const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+  const int raised = Error::firewall(__FILE__, __LINE__, [&] {
     VX_range_o_s options = VX_range_o_m;
     const VX_VECTOR_s v{point->x, point->y, point->z};
     int result = 0;
@@ -151,7 +148,7 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
     for (int f : faces)
       if (f != face) rest.push_back(f);
     faces.swap(rest);
-  }, {.reports = Vorn::Error::reports_none});
+  }, Error::CatchPolicy{Error::passes_house, Error::reports_none});
   if (raised != 0) {
     ReportSolids(raised, __LINE__);
     return 0;
@@ -162,7 +159,10 @@ int GetFaceThatIsNormalAtLocation(Math::Point3* point, std::vector<int>& faces, 
 int SewSheetBodies(int mode, int count, int* bodies, double tolerance) {
   if (count < 1 || !bodies) return kSewFailed;
   bool success = false;
-  try {
+  // A failure raised on the way is noted and the sewing fails; a user abort,
+  // the severe codes and internal errors go on.
+  const Error::CatchPolicy noted{Error::passes_house, nullptr, [](int code) { ReportSolids(code, __LINE__); }};
+  const int raised = Error::firewall("ModlCurve_SurfaceLineUtilsSolids", __LINE__, [&] {
     double gap = tolerance * pxsfac[0];
     if (mode == 0) gap *= 10.0;
     double widths[5];
@@ -177,20 +177,18 @@ int SewSheetBodies(int mode, int count, int* bodies, double tolerance) {
     int n_sewn = 0, n_unsewn = 0, n_problems = 0;
     PoolArray<int> sewn, unsewn;
     PoolArray<VX_TOPOL_array_s> problems;
+    std::vector<PoolArray<int>> problemTopols;
     const int code = VX_BODY_sew_bodies(count, bodies, gap, &options, &n_sewn, sewn.out(), &n_unsewn,
                                         unsewn.out(), &n_problems, problems.out());
-    for (int i = 0; i < n_problems; ++i) SM_free(problems[i].topols);
+    for (int i = 0; i < n_problems; ++i) problemTopols.emplace_back(problems[i].topols);
     if (code != 0) ERROR_raise("ModlCurve_SurfaceLineUtilsSolids", __LINE__, 820000 + code, "Sewing failed.");
     const bool several = mode == 2 && n_sewn > 1;
     if (n_sewn >= 1) bodies[0] = sewn[0];
     for (int i = 1; i < count; ++i) bodies[i] = i < n_sewn ? sewn[i] : (i - n_sewn < n_unsewn ? unsewn[i - n_sewn] : 0);
     success = n_unsewn == 0 && n_sewn >= 1;
     if (several) ERROR_raise("ModlCurve_SurfaceLineUtilsSolids", __LINE__, kSewFailed, "More than one sewn body created.");
-  } catch (const Error::Exception& e) {
-    if (ERROR_should_be_reraised(e.askCode())) throw;
-    ReportSolids(e.askCode(), __LINE__);
-    success = false;
-  }
+  }, noted);
+  if (raised != 0) success = false;
   if (success) return 0;
   for (int i = 1; i < count; ++i) {
     logical is = false;
@@ -216,21 +214,15 @@ void AskOuterLaminarEdges(int body, int mode, int* count, int** edges) {
       for (int i = 0; i < n; ++i) chosen.push_back(all[i]);
   } else {
     int n_loops = 0;
-    VX_EDGE_array_s* loops = nullptr;
-    struct Loops {
-      int* n;
-      VX_EDGE_array_s** loops;
-      ~Loops() {
-        for (int i = 0; *loops && i < *n; ++i) SM_free((*loops)[i].edges);
-        SM_free(*loops);
-      }
-    } held{&n_loops, &loops};
-    if (VX_BODY_find_laminar_edges(body, &n_loops, &loops) == 0) {
+    PoolArray<VX_EDGE_array_s> loops;
+    const int found = VX_BODY_find_laminar_edges(body, &n_loops, loops.out());
+    std::vector<PoolArray<int>> loopEdges;
+    for (int i = 0; loops && i < n_loops; ++i) loopEdges.emplace_back(loops[i].edges);
+    if (found == 0) {
       auto diagonal = [&](int i) {
         double box[6];
         if (GEN_VXTPAD_get_edges_box(loops[i].n_edges, loops[i].edges, box) != 0) return 0.0;
-        return std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
-                         (box[5] - box[2]) * (box[5] - box[2]));
+        return Math::distance(box + 3, box);
       };
       int largest = -1;
       double best = -1.0;

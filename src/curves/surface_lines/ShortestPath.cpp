@@ -17,10 +17,12 @@
 #include "document/shortest_path_services.h"
 #include "document/update.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "foundry/shortest_path_clock.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -98,29 +100,15 @@ namespace {
 
 using namespace shortest_path_graph;
 
-double SpDistance(const Point3& a, const Point3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-// Record of a curve entity, freed on scope exit.
-struct SpCurveRecord {
-  OZ_CURVE_struct_s* c;
-  explicit SpCurveRecord(tag_t curve) : c(evcrvu(curve)) {}
-  ~SpCurveRecord() { evcrvf(c); }
-  SpCurveRecord(const SpCurveRecord&) = delete;
-  SpCurveRecord& operator=(const SpCurveRecord&) = delete;
-};
-
 // Curves of the work part, type by type (3, 5, 6, 9).
 std::vector<tag_t> SpCurvesOfWorkPart() {
   std::vector<tag_t> out;
   const tag_t part = CONTEXT_ask_work_part();
   for (int type : kCurveTypes) {
     int n = 0;
-    tag_t* tags = nullptr;
-    ES_ask_entities_of_type(part, type, &n, &tags);
+    PoolArray<tag_t> tags;
+    ES_ask_entities_of_type(part, type, &n, tags.out());
     for (int i = 0; i < n; ++i) out.push_back(tags[i]);
-    SM_free(tags);
   }
   return out;
 }
@@ -191,13 +179,15 @@ class SpHeap {
 bool SpLineClearlyMissesPoint(const OZ_CURVE_struct_s* c, const Point3& p) {
   double a[3], b[3], u[3];
   if (!c || EVC_ask_line_data(c, a, b, u) != 0) return false;
-  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const double q[3] = {p.x - a[0], p.y - a[1], p.z - a[2]};
-  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  double s = dd > 0 ? (q[0] * d[0] + q[1] * d[1] + q[2] * d[2]) / dd : 0.0;
+  double d[3], q[3];
+  Math::difference(b, a, d);
+  Math::difference(Math::xyz(p), a, q);
+  const double dd = Math::dot(d, d);
+  double s = dd > 0 ? Math::dot(q, d) / dd : 0.0;
   s = std::fmin(1.0, std::fmax(0.0, s));
-  const Point3 foot{a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2]};
-  return SpDistance(foot, p) > 2 * kPointTol;
+  Point3 foot;
+  Math::add_scaled(a, s, d, Math::xyz(foot));
+  return Math::distance(foot, p) > 2 * kPointTol;
 }
 
 }  // namespace
@@ -251,11 +241,11 @@ void ShortestPath::Data::Populate() {
 
 tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
   for (tag_t curve : validCurves) {
-    SpCurveRecord r(curve);
-    if (SpLineClearlyMissesPoint(r.c, p)) continue;
+    const CurveRecord r(evcrvu(curve));
+    if (SpLineClearlyMissesPoint(r.get(), p)) continue;
     double t = 0.0;
     Point3 at;
-    if (SpClosest(r.c, p, &t, &at) && SpDistance(at, p) <= kPointTol) {
+    if (SpClosest(r.get(), p, &t, &at) && Math::distance(at, p) <= kPointTol) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
       return curve;
     }
@@ -268,8 +258,8 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
   double limits[2], t = 0.0;
   Point3 a, b;
   {
-    SpCurveRecord r(curve);
-    if (!SpEnds(r.c, limits, a, b) || !SpClosest(r.c, p, &t, nullptr)) return;
+    const CurveRecord r(evcrvu(curve));
+    if (!SpEnds(r.get(), limits, a, b) || !SpClosest(r.get(), p, &t, nullptr)) return;
   }
   const double first[2] = {limits[0], t};
   const double second[2] = {t, limits[1]};
@@ -280,13 +270,14 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
 }
 
 tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
-  SpCurveRecord r(curve);
-  OZ_CURVE_struct_s* trimmed = crvtrm_edit_curve(r.c, range);
-  if (!trimmed) return 0;
+  const CurveRecord r(evcrvu(curve));
   tag_t made = 0;
-  int error = 0;
-  kcrvev(trimmed, &made, &error);
-  evcrvf(trimmed);
+  {
+    const CurveRecord trimmed(crvtrm_edit_curve(r.get(), range));
+    if (!trimmed) return 0;
+    int error = 0;
+    kcrvev(trimmed.get(), &made, &error);
+  }
   if (!made) return 0;
   RM_uncondemn_entity(made);
   const int items[5] = {1, 2, 3, 4, 8};
@@ -343,9 +334,9 @@ void ShortestPath::Data::InitializeGraph() {
   for (tag_t curve : validCurves) {
     double limits[2];
     Point3 a, b;
-    SpCurveRecord r(curve);
-    if (!SpEnds(r.c, limits, a, b)) continue;
-    SpCurveMeasure measure(r.c);
+    const CurveRecord r(evcrvu(curve));
+    if (!SpEnds(r.get(), limits, a, b)) continue;
+    SpCurveMeasure measure(r.get());
     a = Vertex(a);
     AddVertexToGraph(measure, a, curve, b);
     b = Vertex(b);
@@ -408,7 +399,7 @@ void ShortestPath::Data::FindPath() {
   while (offsets.size() < where.size() + 1) offsets.push_back(static_cast<int>(steps.size()));
   const size_t count = where.size();
   std::vector<char> goal(count, 0);
-  for (size_t v = 0; v < count; ++v) goal[v] = SpDistance(where[v], end) <= kPointTol ? 1 : 0;
+  for (size_t v = 0; v < count; ++v) goal[v] = Math::distance(where[v], end) <= kPointTol ? 1 : 0;
 
   // Least costs from the root; the search stops at the goal, so does this.
   std::vector<double> least(count, kUnreached);
@@ -468,7 +459,7 @@ void ShortestPath::Data::FindPath() {
     const Step& step = steps[static_cast<size_t>(top.next++)];
     const double cost = top.cost + step.cost;
     const size_t other = static_cast<size_t>(step.other);
-    if (cost < bestCost[other] && cost <= least[other] && cost + SpDistance(where[other], end) < bestPath) {
+    if (cost < bestCost[other] && cost <= least[other] && cost + Math::distance(where[other], end) < bestPath) {
       bestCost[other] = cost;
       SP_TRACE(">>> ShortestPath: VisitVertex: Inserting Edge: %u", step.curve);
       enter(step.other, cost, step.curve);
@@ -518,8 +509,9 @@ void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
     Point3 a, b;
     bool atEnd = true;
     {
-      SpCurveRecord r(curve);
-      if (SpEnds(r.c, limits, a, b)) atEnd = SpDistance(*p, a) <= kPointTol || SpDistance(*p, b) <= kPointTol;
+      const CurveRecord r(evcrvu(curve));
+      if (SpEnds(r.get(), limits, a, b))
+        atEnd = Math::distance(*p, a) <= kPointTol || Math::distance(*p, b) <= kPointTol;
     }
     if (atEnd) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is at the end of Curve %u", p->x, p->y, p->z, curve);

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "foundry/errors.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "ledger/ki.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "surface_line_test_utils.h"
@@ -26,6 +31,7 @@
 #include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"
 #include "vorn/ModlCurve/SurfaceLinePressureLines.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
 namespace {
@@ -50,6 +56,12 @@ class SurfaceLines : public fixtures::MillimetrePart {
     EXPECT_EQ(EVC_ask_closest_point(c, p, 1, &t, q), 0);
     evcrvf(c);
     return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+  }
+  // A second block next to the one at the origin, touching it at x = 100.
+  static fixtures::KernelBody RightBlock() {
+    fixtures::Placement right;
+    right.origin[0] = 100;
+    return fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
   }
   static Ends EndsOf(tag_t curve) { return surface_line_test::EndsOf(curve); }
   static void Delete(std::vector<tag_t>& curves) { EXPECT_EQ(surface_line_test::DeleteCurves(curves), 0); }
@@ -92,10 +104,8 @@ TEST_F(SurfaceLines, PlanarMarchAcrossAFlatFace) {
 
 // Faces of two bodies are made into two sheets and sewn: the line crosses both.
 TEST_F(SurfaceLines, PlanarMarchAcrossSewnFacesOfTwoBodies) {
-  fixtures::Placement right;
-  right.origin[0] = 100;
   const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
-  const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
+  const fixtures::KernelBody b = RightBlock();
   const Point3 at{60, 20, 40};
   SurfaceLineMarchingPlanar* line = Planar({a.face("top"), b.face("top")}, Vector3{1, 0, 0}, &at, 15.0);
   std::vector<tag_t> curves;
@@ -224,10 +234,8 @@ TEST_F(SurfaceLines, AbortAndFailuresLeaveNothing) {
 // comes back as its code, a swallowed one leaves a run that still finishes;
 // either way no work body and no curve of a failed run are left.
 TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
-  fixtures::Placement right;
-  right.origin[0] = 100;
   const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
-  const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, right);
+  const fixtures::KernelBody b = RightBlock();
   const Point3 at{50, 30, 40};
   const fixtures::Holdings before = fixtures::holdings();
   // One face (imprints, chords, the B-curve); faces of two bodies (sheet
@@ -264,6 +272,78 @@ TEST_F(SurfaceLines, KernelFaultsLeaveNoBodyBehind) {
         });
     EXPECT_GT(raised, 0);
   }
+}
+
+// The kernel calls of the steps of a planar run that report a failure and go
+// on (the holes, the sewing, the chord planes and their cuts, the end points).
+const char* const kStepCalls[] = {"VX_LOOP_ask_type",      "VX_BODY_sew_bodies",  "VX_PLANE_create",
+                                  "VX_BODY_imprint_plane", "VX_GEOM_range_local", "VX_LINE_create",
+                                  "VX_GEOM_range_array"};
+int g_stepRaise = 0;
+int g_stepRaises = 0;
+const char* g_lastStep = "";
+std::set<std::string> g_stepsRaised;
+// The injected failure of a step's call raises the chosen code; that of any
+// other call raises the kernel error, as the host's handler does.
+void RaiseInAStep(const VX_ERROR_s* error) {
+  if (!error || error->code == 0) return;
+  for (const char* name : kStepCalls)
+    if (error->code == fixtures::kInjectedKernelFailure && error->function && std::strcmp(error->function, name) == 0) {
+      g_stepsRaised.insert(name);
+      g_lastStep = name;
+      ++g_stepRaises;
+      ERROR_raise(__FILE__, __LINE__, g_stepRaise, "raised in a step");
+    }
+  ERROR_raise(__FILE__, __LINE__, 820000 + error->code, "kernel error");
+}
+
+// An internal error (code 0), a severe error or a user abort raised inside a
+// step that reports a failure and goes on is no failure of that step: it
+// reaches the caller, and the run takes back its curves and work bodies, at
+// every call of those steps in a run over two bodies.
+TEST_F(SurfaceLines, InternalAndSevereErrorsInAStepReachTheCaller) {
+  const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody b = RightBlock();
+  const Point3 at{60, 20, 40};
+  const fixtures::Holdings before = fixtures::holdings();
+  auto make = [&] { return Planar({a.face("top"), b.face("top")}, Vector3{1, 0, 0}, &at, 60.0); };
+  SurfaceLineMarchingPlanar* line = make();
+  std::vector<tag_t> curves;
+  const long calls = fixtures::count_kernel_calls([&] { line->CreateSurfaceLineCurve(curves); });
+  OM_delete_object(line);
+  Delete(curves);
+  for (int code : {0, 7, 66, 903}) {
+    SCOPED_TRACE(testing::Message() << "code " << code);
+    g_stepRaise = code;
+    g_stepsRaised.clear();
+    for (long k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(testing::Message() << "kernel call " << k);
+      line = make();
+      const fixtures::Holdings start = fixtures::holdings();
+      const int earlier = g_stepRaises;
+      bool passed = false;
+      VXP_set_error_handler(RaiseInAStep);
+      VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
+      try {
+        line->CreateSurfaceLineCurve(curves);
+      } catch (const Vorn::Error::Exception& e) {
+        passed = g_stepRaises == earlier || e.askCode() == code;
+        e.endHandling();
+      }
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      if (g_stepRaises > earlier) {
+        EXPECT_TRUE(passed) << g_lastStep << ": the raised error ended inside";
+        EXPECT_TRUE(curves.empty());
+      }
+      OM_delete_object(line);
+      Delete(curves);
+      EXPECT_EQ(fixtures::holdings().kernel_entities, start.kernel_entities)
+          << (g_stepRaises > earlier ? g_lastStep : "a kernel error") << " raised";
+    }
+    EXPECT_EQ(g_stepsRaised.size(), std::size(kStepCalls));
+  }
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
 }
 
 TEST(SurfaceLineUtilsTest, AbortStatusAndTags) {
