@@ -367,7 +367,9 @@ BENCHMARK(Approximation_discrete_2d)
     ->ArgsProduct({{100, 1000, 10000}, {2, 8, 32}})
     ->Unit(benchmark::kMillisecond);
 
-// Baseline: a B-spline fitted through the same n points.
+// Baseline: a B-spline fitted through the same n points. Not run at 10,000
+// points: the fit grows much faster than linearly (8.8 s at 2 waves, 28 s at 8)
+// and would take the whole benchmark pass.
 void PointsToBSpline_samples(benchmark::State& state) {
   ArcPart part;
   const int n = static_cast<int>(state.range(0)), waves = static_cast<int>(state.range(1));
@@ -384,7 +386,7 @@ void PointsToBSpline_samples(benchmark::State& state) {
   evcrvf(rec);
   EVM_free_wb_curve(&curve);
 }
-BENCHMARK(PointsToBSpline_samples)->ArgsProduct({{100, 1000, 10000}, {2, 8, 32}})->Unit(benchmark::kMillisecond);
+BENCHMARK(PointsToBSpline_samples)->ArgsProduct({{100, 1000}, {2, 8, 32}})->Unit(benchmark::kMillisecond);
 
 // The whole discrete method on a wave (sampling included).
 void Approximation_discrete_3d(benchmark::State& state) {
