@@ -30,6 +30,7 @@
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
+#include "vxplus/algorithm_version.h"
 
 namespace {
 
@@ -229,6 +230,24 @@ TEST_F(Icurves, FacesAndBodiesAgainstACylinder) {
     ASSERT_EQ(compute({ICURVES_faces, {}, {}}, {ICURVES_faces, {cylinder.face("side")}, {}}, &out), 0);
     EXPECT_EQ(out.count, 0);
   }
+  {
+    // Before the face-face road: whole bodies through the edge-pair imprint,
+    // the same circle; and the exported body-body form.
+    Vorn::VXPlus::AlgorithmVersion version;
+    version.Set(7000);
+    Computed out;
+    ASSERT_EQ(compute({ICURVES_bodies, {block.body}, {}}, {ICURVES_bodies, {cylinder.body}, {}}, &out), 0);
+    ASSERT_EQ(out.count, 1);
+    EXPECT_NEAR(out.total(), 2 * kPi * 10, 1e-4);
+    Computed simple;
+    ASSERT_EQ(Vorn::Error::firewall(__FILE__, __LINE__,
+                                    [&] { ICURVES_body_body_simple(block.body, cylinder.body, 0.01, &simple.count,
+                                                                   &simple.curves); }),
+              0);
+    ASSERT_EQ(simple.count, 1);
+    EXPECT_NEAR(simple.total(), 2 * kPi * 10, 1e-4);
+    EXPECT_EQ(face_count(block.body), 6);
+  }
   EXPECT_EQ(VXP_entity_count(), entities) << "the copies and imprints went";
   // Both sets on one body: every pair fails, and the retry tells why.
   Computed same;
@@ -317,13 +336,18 @@ TEST_F(Icurves, EveryKernelCallOfTheImprintsFailingLeavesNothing) {
     const char* what;
     Set a, b;
     int count;
+    int version = Vorn::VXPlus::kCurrentAlgorithmVersion;
   } cases[] = {
       {"plane and body", {ICURVES_datum_planes, {}, {plane}}, {ICURVES_bodies, {block.body}, {}}, 4},
       {"plane and faces", {ICURVES_datum_planes, {}, {plane}}, {ICURVES_faces, {block.face("front")}, {}}, 1},
       {"face and face", {ICURVES_faces, {block.face("top")}, {}}, {ICURVES_faces, {cylinder.face("side")}, {}}, 1},
+      {"body and body by edge pairs", {ICURVES_bodies, {block.body}, {}}, {ICURVES_bodies, {cylinder.body}, {}}, 1,
+       7000},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Vorn::VXPlus::AlgorithmVersion version;
+    version.Set(c.version);
     Computed out;
     const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(compute(c.a, c.b, &out), 0); });
     EXPECT_EQ(out.count, c.count);
@@ -342,7 +366,7 @@ TEST_F(Icurves, EveryKernelCallOfTheImprintsFailingLeavesNothing) {
             EXPECT_TRUE(code == 820000 + fixtures::kInjectedKernelFailure || code == ICURVES_ERR_fit_failed) << code;
             EXPECT_EQ(out.count, 0);
           } else {
-            EXPECT_TRUE(out.count == c.count || (c.a.type == ICURVES_faces && out.count == 0)) << out.count;
+            EXPECT_TRUE(out.count == c.count || (c.a.type != ICURVES_datum_planes && out.count == 0)) << out.count;
           }
           EXPECT_EQ(FR_KVMARK_ask_disk_move_blocks(), 0);
           out.clear();
