@@ -87,17 +87,23 @@ void run(ICURVES_update_data_t& data, benchmark::State& state) {
   state.ResumeTiming();
 }
 
-void PlaneThroughBlock_icurves(benchmark::State& state) {
-  Scene s;
+// The computation of the two sets, run over and over.
+void run_sets(benchmark::State& state, int type_1, tag_t* planes_1, int* entities_1, int type_2, int* entities_2) {
   ICURVES_update_data_t data;
   ICURVES_init_update_data(&data);
-  data.type_1 = ICURVES_datum_planes;
+  data.type_1 = type_1;
   data.count_1 = 1;
-  data.planes_1 = &s.plane;
-  data.type_2 = ICURVES_bodies;
+  data.planes_1 = planes_1;
+  data.entities_1 = entities_1;
+  data.type_2 = type_2;
   data.count_2 = 1;
-  data.entities_2 = &s.block;
+  data.entities_2 = entities_2;
   for (auto _ : state) run(data, state);
+}
+
+void PlaneThroughBlock_icurves(benchmark::State& state) {
+  Scene s;
+  run_sets(state, ICURVES_datum_planes, &s.plane, nullptr, ICURVES_bodies, &s.block);
 }
 
 void PlaneThroughBlock_section(benchmark::State& state) {
@@ -121,15 +127,7 @@ void PlaneThroughBlock_section(benchmark::State& state) {
 
 void FaceAgainstCylinder_icurves(benchmark::State& state) {
   Scene s;
-  ICURVES_update_data_t data;
-  ICURVES_init_update_data(&data);
-  data.type_1 = ICURVES_faces;
-  data.count_1 = 1;
-  data.entities_1 = &s.top;
-  data.type_2 = ICURVES_faces;
-  data.count_2 = 1;
-  data.entities_2 = &s.side;
-  for (auto _ : state) run(data, state);
+  run_sets(state, ICURVES_faces, nullptr, &s.top, ICURVES_faces, &s.side);
 }
 
 void FaceAgainstCylinder_intss(benchmark::State& state) {

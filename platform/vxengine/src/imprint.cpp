@@ -59,6 +59,17 @@ SectionImages imprint_section_images(int body, const TopoDS_Shape& section, doub
   return images;
 }
 
+TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, double tolerance, int failure) {
+  section.ComputePCurveOn1(true);
+  if (pcurves_on_2) section.ComputePCurveOn2(true);
+  section.Approximation(true);
+  section.SetFuzzyValue(tolerance);
+  section.SetNonDestructive(true);
+  section.Build();
+  if (!section.IsDone() || section.HasErrors()) fail(failure);
+  return section.Shape();
+}
+
 std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance) {
   std::vector<TopoDS_Shape> flat;
   for (std::vector<TopoDS_Shape>& of_edge : imprint_section_images(body, section, tolerance).edges) {
@@ -99,14 +110,7 @@ int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* o
     if (target == tool) fail(VX_ERROR_target_is_tool);
     if (a.partition != b.partition) fail(VX_ERROR_partition_mismatch);
     BRepAlgoAPI_Section sec(a.shape, b.shape, false);
-    sec.ComputePCurveOn1(true);
-    sec.ComputePCurveOn2(true);
-    sec.Approximation(true);
-    sec.SetFuzzyValue(kOccTol);
-    sec.SetNonDestructive(true);
-    sec.Build();
-    if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_general_failure);
-    TopoDS_Shape section = sec.Shape();
+    TopoDS_Shape section = build_section(sec, true, kOccTol, VX_ERROR_general_failure);
     std::vector<int> on_target, on_tool;
     bool any = false;
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) any = true;

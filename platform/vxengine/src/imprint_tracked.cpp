@@ -172,13 +172,7 @@ int VX_BODY_imprint_plane_2(int body, int plane, const VX_BODY_imprint_plane_o_s
     const double tol = imprint_tolerance(options && options->have_tolerance, options ? options->tolerance : 0.0);
     const TopoDS_Shape before = b.shape;
     BRepAlgoAPI_Section sec(before, pl->Pln(), false);
-    sec.ComputePCurveOn1(true);
-    sec.Approximation(true);
-    sec.SetFuzzyValue(tol);
-    sec.SetNonDestructive(true);
-    sec.Build();
-    if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_imprint_failed);
-    const TopoDS_Shape section = sec.Shape();
+    const TopoDS_Shape section = build_section(sec, false, tol, VX_ERROR_imprint_failed);
     // The ancestors and the touching test read the body as it was.
     std::vector<int> faces;
     std::vector<bool> touches;
@@ -237,14 +231,7 @@ int VX_FACE_imprint_faces_2(int n_faces_1, const int* faces_1, int n_faces_2, co
     if (body_1 == body_2) fail(VX_ERROR_target_is_tool);
     if (get(body_1).partition != get(body_2).partition) fail(VX_ERROR_partition_mismatch);
     BRepAlgoAPI_Section sec(set_1, set_2, false);
-    sec.ComputePCurveOn1(true);
-    sec.ComputePCurveOn2(true);
-    sec.Approximation(true);
-    sec.SetFuzzyValue(kOccTol);
-    sec.SetNonDestructive(true);
-    sec.Build();
-    if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_imprint_failed);
-    const TopoDS_Shape section = sec.Shape();
+    const TopoDS_Shape section = build_section(sec, true, kOccTol, VX_ERROR_imprint_failed);
     // Sources of each section edge on either side, read before the split:
     // an old edge the section runs along, else the face it lies on.
     TopTools_IndexedMapOfShape old_edges_1, old_edges_2;

@@ -16,6 +16,8 @@
 #include "occt.h"
 #include "vxengine/vx.h"
 
+class BRepAlgoAPI_Section;
+
 namespace vx {
 
 // A failure inside the kernel: unwinds to the firewall, which restores the state.
@@ -102,6 +104,10 @@ struct SectionImages {
   std::vector<std::pair<TopoDS_Shape, std::vector<TopoDS_Shape>>> split_faces;
 };
 SectionImages imprint_section_images(int body, const TopoDS_Shape& section, double tolerance);
+// Builds the section (parameter curves on the first argument, and on the
+// second when asked; fuzzy by the tolerance, arguments left whole) and
+// answers its shape; fails with the code when it cannot be built.
+TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, double tolerance, int failure);
 // Appends the tags of the shapes not in tags yet.
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "ledger/ki_imprint.h"
 #include "ledger/tool_bodies.h"
@@ -17,16 +18,7 @@ namespace imprinttest {
 
 using ledgertest::kFrame;
 
-std::vector<int> ListTags(int list) {
-  int n = 0;
-  EXPECT_EQ(KI_colist(list, &n), 0);
-  std::vector<int> v(static_cast<size_t>(n));
-  if (n) {
-    EXPECT_EQ(KI_gttgli(list, 1, n, v.data()), 0);
-  }
-  EXPECT_EQ(KI_delist(list), 0);
-  return v;
-}
+using ledgertest::Tags;
 
 int FaceCount(int body) {
   int n = 0, *faces = nullptr;
@@ -63,7 +55,7 @@ TEST(EdgePairImprints, BothSidesGetTheirEdgesInParallelLists) {
   ASSERT_EQ(KI_imprnt(p.block, p.cylinder, 1, &option, &n, &curves, &edges_1, &edges_2), 0);
   // The cylinder's side crosses the block's top in one circle.
   ASSERT_EQ(n, 1);
-  const std::vector<int> on_1 = ListTags(edges_1), on_2 = ListTags(edges_2), made = ListTags(curves);
+  const std::vector<int> on_1 = Tags(edges_1), on_2 = Tags(edges_2), made = Tags(curves);
   ASSERT_EQ(on_1.size(), 1u);
   ASSERT_EQ(on_2.size(), 1u);
   EXPECT_EQ(made, on_1);
@@ -78,11 +70,15 @@ TEST(EdgePairImprints, RefusalsChangeNothing) {
   const std::string before = ledgertest::DumpAll();
   int n = -1, curves = -1, edges_1 = -1, edges_2 = -1;
   const int unknown = 14999, pairs = KI_IMPRINT_edge_pairs_c;
-  EXPECT_EQ(KI_imprnt(p.block, p.cylinder, 1, &unknown, &n, &curves, &edges_1, &edges_2), KI_ERROR_wrong_type);
-  EXPECT_EQ(KI_imprnt(p.block, p.block, 1, &pairs, &n, &curves, &edges_1, &edges_2), VX_ERROR_target_is_tool);
+  // Codes as returned or as the host's handler raises them.
+  auto code = [](auto call) { return Vorn::Error::KernelCode(call); };
+  EXPECT_EQ(code([&] { return KI_imprnt(p.block, p.cylinder, 1, &unknown, &n, &curves, &edges_1, &edges_2); }),
+            KI_ERROR_wrong_type);
+  EXPECT_EQ(code([&] { return KI_imprnt(p.block, p.block, 1, &pairs, &n, &curves, &edges_1, &edges_2); }),
+            VX_ERROR_target_is_tool);
   int plane = 0;
   const double at[3] = {0, 0, 0}, zero[3] = {0, 0, 0};
-  EXPECT_NE(KI_crplsu(at, zero, &plane), 0);
+  EXPECT_NE(code([&] { return KI_crplsu(at, zero, &plane); }), 0);
   EXPECT_EQ(plane, 0);
   EXPECT_EQ(ledgertest::DumpAll(), before);
 }
@@ -93,10 +89,11 @@ TEST(ListItems, DeleteFromAPositionOrRefuse) {
   const int tags[5] = {11, 12, 13, 14, 15};
   ASSERT_EQ(KI_pttgli(list, 1, 5, tags), 0);
   EXPECT_EQ(KI_delivl(list, 2, 2), 0);
-  EXPECT_EQ(KI_delivl(list, 4, 1), KI_ERROR_bad_position);
-  EXPECT_EQ(KI_delivl(list, 0, 1), KI_ERROR_bad_position);
-  EXPECT_EQ(ListTags(list), (std::vector<int>{11, 14, 15}));
-  EXPECT_EQ(KI_delivl(list, 1, 1), KI_ERROR_not_a_list);
+  auto code = [](auto call) { return Vorn::Error::KernelCode(call); };
+  EXPECT_EQ(code([&] { return KI_delivl(list, 4, 1); }), KI_ERROR_bad_position);
+  EXPECT_EQ(code([&] { return KI_delivl(list, 0, 1); }), KI_ERROR_bad_position);
+  EXPECT_EQ(Tags(list), (std::vector<int>{11, 14, 15}));
+  EXPECT_EQ(code([&] { return KI_delivl(list, 1, 1); }), KI_ERROR_not_a_list);
 }
 
 TEST(ToolBodies, RegisteredCopiesWhileTheyLive) {
@@ -113,7 +110,7 @@ TEST(ToolBodies, RegisteredCopiesWhileTheyLive) {
   UNDO_CM_ask_tool_bodies(p.block, &n, &tools);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(tools, nullptr);
-  EXPECT_NE(UNDO_CM_tool_body(p.block, copy), 0) << "a dead copy";
+  EXPECT_NE(Vorn::Error::KernelCode([&] { return UNDO_CM_tool_body(p.block, copy); }), 0) << "a dead copy";
 }
 
 }  // namespace imprinttest

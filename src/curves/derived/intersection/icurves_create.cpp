@@ -53,6 +53,13 @@ constexpr int kFaceRoadVersion = 8000;  // from this algorithm version faces go 
 
 using CurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
 
+// Place of the tag among the tags, -1 when absent.
+int index_of(const std::vector<int>& tags, int tag) {
+  for (size_t i = 0; i < tags.size(); ++i)
+    if (tags[i] == tag) return static_cast<int>(i);
+  return -1;
+}
+
 // Raises a kernel failure the way the host's handler does.
 [[noreturn]] void raise_kernel(int code, const char* where) {
   ERROR_raise(__FILE__, __LINE__, kKernelBase + code, "%s: kernel error %d", where, code);
@@ -84,21 +91,17 @@ void map_imprint_failure(int code, const char* where) {
   }
 }
 
-struct Tracking {
-  VX_TOPOL_track_r_s r{};
-  Tracking() = default;
-  Tracking(const Tracking&) = delete;
-  Tracking& operator=(const Tracking&) = delete;
-  ~Tracking() { VX_TOPOL_track_r_f(&r); }
+// A result record the kernel fills, freed with its own function at scope exit.
+template <class R, void (*Free)(R*)>
+struct KernelResult {
+  R r{};
+  KernelResult() = default;
+  KernelResult(const KernelResult&) = delete;
+  KernelResult& operator=(const KernelResult&) = delete;
+  ~KernelResult() { Free(&r); }
 };
-
-struct Imprint {
-  VX_imprint_r_s r{};
-  Imprint() = default;
-  Imprint(const Imprint&) = delete;
-  Imprint& operator=(const Imprint&) = delete;
-  ~Imprint() { VX_imprint_r_f(&r); }
-};
+using Tracking = KernelResult<VX_TOPOL_track_r_s, VX_TOPOL_track_r_f>;
+using Imprint = KernelResult<VX_imprint_r_s, VX_imprint_r_f>;
 
 // Kernel tag lists of a step, deleted at its end.
 struct KernelLists {
@@ -237,7 +240,7 @@ std::vector<Pending> fit_edges(const std::vector<int>& edges, const std::vector<
     p.data = std::move(data);
     p.ref1 = refs1[i];
     p.ref2 = refs2[i];
-    p.reported = std::find(reported.begin(), reported.end(), edges[i]) != reported.end();
+    p.reported = index_of(reported, edges[i]) >= 0;
     out.push_back(std::move(p));
   }
   return out;
@@ -276,11 +279,6 @@ int body_of_face(int face, const char* where) {
   return body;
 }
 
-int index_of(const std::vector<int>& tags, int tag) {
-  const auto it = std::find(tags.begin(), tags.end(), tag);
-  return it == tags.end() ? -1 : static_cast<int>(it - tags.begin());
-}
-
 bool is_plane_type(int type) { return type == ICURVES_datum_planes || type == ICURVES_planes; }
 
 }  // namespace
@@ -312,9 +310,7 @@ void Results::add(tag_t curve, Vorn::CM_reference* ref1, Vorn::CM_reference* ref
 }
 
 void Results::append(Results&& other) {
-  m_curves.insert(m_curves.end(), other.m_curves.begin(), other.m_curves.end());
-  m_refs1.insert(m_refs1.end(), other.m_refs1.begin(), other.m_refs1.end());
-  m_refs2.insert(m_refs2.end(), other.m_refs2.begin(), other.m_refs2.end());
+  for (int i = 0; i < other.count(); ++i) add(other.m_curves[i], other.m_refs1[i], other.m_refs2[i]);
   other.m_curves.clear();
   other.m_refs1.clear();
   other.m_refs2.clear();
@@ -541,7 +537,7 @@ Results body_body(const std::vector<int>& entities_1, const std::vector<int>& en
     const int option = KI_IMPRINT_edge_pairs_c;
     int n = 0, curves = 0, edges_1 = 0, edges_2 = 0;
     kernel(where, [&] { return KI_imprnt(first, second, 1, &option, &n, &curves, &edges_1, &edges_2); });
-    lists.lists.insert(lists.lists.end(), {curves, edges_1, edges_2});
+    for (int made : {curves, edges_1, edges_2}) lists.lists.push_back(made);
     std::vector<int> side_1 = lists.read(edges_1, n, where);
     const std::vector<int> side_2 = lists.read(edges_2, n, where);
     std::vector<Source> s1(n), s2(n);
