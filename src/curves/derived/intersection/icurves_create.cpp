@@ -376,11 +376,9 @@ void KernelWorkMarks::remove(int mark, const char*) {
 void plane_of(tag_t plane, double point[3], double normal[3]) {
   if (DPLANE_is_dplane(plane) && DPLANE_ask_point(plane, point) == 0 && DPLANE_ask_direction(plane, normal) == 0)
     return;
-  if (auto* p = static_cast<Vorn::PLANE*>(TAG_ask_pointer_of_tag_of_class(plane, Vorn::PLANEClassId))) {
-    Vorn::Math::copy(p->point, point);
-    Vorn::Math::copy(p->direction, normal);
+  if (TAG_ask_pointer_of_tag_of_class(plane, Vorn::PLANEClassId) && PLANE_ask_point(plane, point) == 0 &&
+      PLANE_ask_direction(plane, normal) == 0)
     return;
-  }
   point[0] = point[1] = point[2] = 0.0;
   normal[0] = 1.0;
   normal[1] = normal[2] = 0.0;

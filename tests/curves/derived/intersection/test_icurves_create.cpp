@@ -11,6 +11,7 @@
 
 #include "curve_samples/optcrv_edge.h"
 #include "curves/icurves_data.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/references.h"
@@ -27,6 +28,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
@@ -181,6 +183,32 @@ TEST_F(Icurves, PlaneAgainstPlaneGivesTheLineOrNothingForParallels) {
                     &parallel),
             0);
   EXPECT_EQ(parallel.count, 0);
+}
+
+TEST_F(Icurves, PlaneObjectsAndOtherMembersStandForTheirPlanes) {
+  // A plane object at x = 30 (its frame's Z along x) and a member of no
+  // plane class, taken as the plane x = 0, each against the block.
+  const double o[3] = {30, 0, 0}, m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const tag_t object = PLANE_create_doubles(part, 1, o, m);
+  ASSERT_NE(object, 0u);
+  const double p[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(p, &point), 0);
+  struct Case {
+    tag_t plane;
+    double x, total;
+  } cases[] = {{object, 30, 2 * (60 + 40)}, {point, 0, 2 * (60 + 40)}};
+  for (const Case& c : cases) {
+    Computed out;
+    ASSERT_EQ(compute({ICURVES_planes, {}, {c.plane}}, {ICURVES_bodies, {block.body}, {}}, &out), 0);
+    EXPECT_NEAR(out.total(), c.total, 1e-6) << c.x;
+    for (int i = 0; i < out.count; ++i) {
+      EXPECT_NEAR(out.middle(i)[0], c.x, 1e-9);
+      EXPECT_EQ(out.refs1[i], nullptr) << "no face reference of its own";
+    }
+  }
+  UPDATE_log_entity_to_delete(object);
+  UPDATE_log_entity_to_delete(point);
 }
 
 TEST_F(Icurves, PlaneAgainstFacesCutsEachFaceOnItsOwnSheet) {
