@@ -643,31 +643,27 @@ Results entity_road(int type_1, const std::vector<int>& entities_1, int type_2, 
   return out;
 }
 
+// The defaults both records share: the modelling tolerances, maximum degree
+// 7, maximum segments 1, minimum degree 3, degree 7, segments 1, all else 0.
+template <class Record>
+void init_record(Record* data) {
+  *data = Record{};
+  data->distance_tolerance = srfc1[0];
+  data->angle_tolerance = srfc1[1];
+  data->maximum_degree = 7;
+  data->maximum_segments = 1;
+  data->minimum_degree = 3;
+  data->degree = 7;
+  data->segments = 1;
+}
+
 }  // namespace icurves
 
 extern "C" {
 
-void ICURVES_init_update_data(ICURVES_update_data_t* data) {
-  *data = ICURVES_update_data_t{};
-  data->distance_tolerance = srfc1[0];
-  data->angle_tolerance = srfc1[1];
-  data->maximum_degree = 7;
-  data->maximum_segments = 1;
-  data->minimum_degree = 3;
-  data->degree = 7;
-  data->segments = 1;
-}
+void ICURVES_init_update_data(ICURVES_update_data_t* data) { icurves::init_record(data); }
 
-void ICURVES_init_data(ICURVES_data_t* data) {
-  *data = ICURVES_data_t{};
-  data->distance_tolerance = srfc1[0];
-  data->angle_tolerance = srfc1[1];
-  data->maximum_degree = 7;
-  data->maximum_segments = 1;
-  data->minimum_degree = 3;
-  data->degree = 7;
-  data->segments = 1;
-}
+void ICURVES_init_data(ICURVES_data_t* data) { icurves::init_record(data); }
 
 void ICURVES_create_icurves(ICURVES_update_data_t* data, int* count, Vorn::CM_reference*** refs1,
                             Vorn::CM_reference*** refs2, unsigned** curves, Vorn::OM::Set* report_set) {

@@ -130,6 +130,14 @@ class Icurves : public fixtures::MillimetrePart {
     const double o[3] = {x, 0, 0}, m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
     return Plane(o, m);
   }
+  // A radius 10 cylinder from z = 20 to 60 on the middle of the block's top.
+  static fixtures::KernelBody CylinderThroughTop() {
+    fixtures::Placement at;
+    at.origin[0] = 50;
+    at.origin[1] = 30;
+    at.origin[2] = 20;
+    return fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at);
+  }
   static int face_count(int body) {
     int n = 0, *faces = nullptr;
     EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
@@ -225,11 +233,7 @@ TEST_F(Icurves, PlaneAgainstFacesCutsEachFaceOnItsOwnSheet) {
 }
 
 TEST_F(Icurves, FacesAndBodiesAgainstACylinder) {
-  fixtures::Placement at;
-  at.origin[0] = 50;
-  at.origin[1] = 30;
-  at.origin[2] = 20;
-  fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at);
+  fixtures::KernelBody cylinder = CylinderThroughTop();
   const int entities = VXP_entity_count();
   {
     // The block's top meets the cylinder's side in a circle at z = 40.
@@ -354,11 +358,7 @@ TEST_F(Icurves, InchPartLengthsAreInInches) {
 }
 
 TEST_F(Icurves, EveryKernelCallOfTheImprintsFailingLeavesNothing) {
-  fixtures::Placement at;
-  at.origin[0] = 50;
-  at.origin[1] = 30;
-  at.origin[2] = 20;
-  fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at);
+  fixtures::KernelBody cylinder = CylinderThroughTop();
   const tag_t plane = PlaneZ(20);
   struct Case {
     const char* what;
