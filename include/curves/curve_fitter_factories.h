@@ -55,7 +55,8 @@ class BRENFOLD_API IntersectCurveFitterFactory : public ICurveFitterFactory {
   ~IntersectCurveFitterFactory() override;
 
  private:
-  void SetFitOptions(const ICURVES_fit_options_s& fit);
+  void SetFitOptions(int refit, int fit_method, bool advanced, int degree, int segments, int minimum, int maximum,
+                     int maximum_segments);
 };
 
 class BRENFOLD_API ProjectCurveFitterFactory : public ICurveFitterFactory {

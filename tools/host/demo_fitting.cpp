@@ -150,7 +150,15 @@ int runDemoFitting(void* library) {
     host::check("making it the work part", CONTEXT_set_work_part(part));
     const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
     host::check("kernel cylinder", VX_BODY_create_solid_cyl(25 * pxsfac[0], 40 * pxsfac[0], &basis, &body));
-    const ICURVES_data_t options{{3, 3, 1, 3, 5, 16, 3, 1}};
+    ICURVES_data_t options{};
+    options.refit_method = 3;
+    options.fit_method = 3;
+    options.advanced_fit = true;
+    options.minimum_degree = 3;
+    options.maximum_degree = 5;
+    options.maximum_segments = 16;
+    options.degree = 3;
+    options.segments = 1;
     feed(factory, &options);
     // Refit kind 3: the fitter is the least-squares one.
     void* fitter = build(factory);

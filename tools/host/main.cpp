@@ -26,6 +26,7 @@
 #include "demo_constr.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
+#include "demo_intersection.h"
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   if (runDemoArcSplines(library.handle) != 0) return 1;
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
+  if (runDemoIntersection(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {

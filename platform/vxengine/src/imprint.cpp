@@ -8,7 +8,7 @@
 
 namespace vx {
 
-std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance) {
+SectionImages imprint_section_images(int body, const TopoDS_Shape& section, double tolerance) {
   const Record& b = get(body, Kind::Body);
   TopTools_ListOfShape args, tools;
   args.Append(b.shape);
@@ -30,22 +30,52 @@ std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section,
       if (!it.More()) result = only;
     }
   }
-  TopTools_IndexedMapOfShape result_edges;
+  TopTools_IndexedMapOfShape result_edges, result_faces;
   TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
-  std::vector<TopoDS_Shape> images;
+  TopExp::MapShapes(result, TopAbs_FACE, result_faces);
+  SectionImages images;
   for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
+    std::vector<TopoDS_Shape>& of_edge = images.edges.emplace_back();
     const TopTools_ListOfShape& mods = split.Modified(e.Current());
     if (mods.IsEmpty()) {
-      if (result_edges.Contains(e.Current())) images.push_back(e.Current());
+      if (result_edges.Contains(e.Current())) of_edge.push_back(e.Current());
       continue;
     }
     for (const TopoDS_Shape& m : mods) {
-      if (result_edges.Contains(m)) images.push_back(m);
+      if (result_edges.Contains(m)) of_edge.push_back(m);
     }
+  }
+  for (TopExp_Explorer f(b.shape, TopAbs_FACE); f.More(); f.Next()) {
+    const TopTools_ListOfShape& mods = split.Modified(f.Current());
+    if (mods.Extent() < 2) continue;
+    std::vector<TopoDS_Shape> pieces;
+    for (const TopoDS_Shape& m : mods) {
+      if (result_faces.Contains(m)) pieces.push_back(m);
+    }
+    images.split_faces.emplace_back(f.Current(), std::move(pieces));
   }
   Handle(BRepTools_History) h = split.History();
   rebuild_body(body, result, h.get());
   return images;
+}
+
+TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, double tolerance, int failure) {
+  section.ComputePCurveOn1(true);
+  if (pcurves_on_2) section.ComputePCurveOn2(true);
+  section.Approximation(true);
+  section.SetFuzzyValue(tolerance);
+  section.SetNonDestructive(true);
+  section.Build();
+  if (!section.IsDone() || section.HasErrors()) fail(failure);
+  return section.Shape();
+}
+
+std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance) {
+  std::vector<TopoDS_Shape> flat;
+  for (std::vector<TopoDS_Shape>& of_edge : imprint_section_images(body, section, tolerance).edges) {
+    flat.insert(flat.end(), of_edge.begin(), of_edge.end());
+  }
+  return flat;
 }
 
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags) {
@@ -80,14 +110,7 @@ int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* o
     if (target == tool) fail(VX_ERROR_target_is_tool);
     if (a.partition != b.partition) fail(VX_ERROR_partition_mismatch);
     BRepAlgoAPI_Section sec(a.shape, b.shape, false);
-    sec.ComputePCurveOn1(true);
-    sec.ComputePCurveOn2(true);
-    sec.Approximation(true);
-    sec.SetFuzzyValue(kOccTol);
-    sec.SetNonDestructive(true);
-    sec.Build();
-    if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_general_failure);
-    TopoDS_Shape section = sec.Shape();
+    TopoDS_Shape section = build_section(sec, true, kOccTol, VX_ERROR_general_failure);
     std::vector<int> on_target, on_tool;
     bool any = false;
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) any = true;

@@ -16,6 +16,8 @@
 #include "occt.h"
 #include "vxengine/vx.h"
 
+class BRepAlgoAPI_Section;
+
 namespace vx {
 
 // A failure inside the kernel: unwinds to the firewall, which restores the state.
@@ -95,6 +97,17 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
 // Splits the body's faces by the section edges and rebuilds the body; the
 // images of the section edges in the result, in section order.
 std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance);
+// The same with the images kept apart: per section edge (explorer order) its
+// edges in the result, and per face split (the body's old face) its pieces.
+struct SectionImages {
+  std::vector<std::vector<TopoDS_Shape>> edges;
+  std::vector<std::pair<TopoDS_Shape, std::vector<TopoDS_Shape>>> split_faces;
+};
+SectionImages imprint_section_images(int body, const TopoDS_Shape& section, double tolerance);
+// Builds the section (parameter curves on the first argument, and on the
+// second when asked; fuzzy by the tolerance, arguments left whole) and
+// answers its shape; fails with the code when it cannot be built.
+TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, double tolerance, int failure);
 // Appends the tags of the shapes not in tags yet.
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);

@@ -89,20 +89,23 @@ IntersectCurveFitterFactory::~IntersectCurveFitterFactory() = default;
 
 VxCurveFitter* IntersectCurveFitterFactory::BuildCurveFitter() const { return CreateCurveFitter(); }
 
-void IntersectCurveFitterFactory::SetFitOptions(const ICURVES_fit_options_s& fit) {
-  m_refitKind = fit.refit_kind;
-  m_advancedFit = fit.advanced_fit != 0;
-  SetLimits(m_advancedFit, fit.fit_method, fit.degree, fit.segments, fit.minimum_degree, fit.maximum_degree,
-            fit.maximum_segments);
+void IntersectCurveFitterFactory::SetFitOptions(int refit, int fit_method, bool advanced, int degree, int segments,
+                                                int minimum, int maximum, int maximum_segments) {
+  m_refitKind = refit;
+  m_advancedFit = advanced;
+  SetLimits(m_advancedFit, fit_method, degree, segments, minimum, maximum, maximum_segments);
 }
 
 void IntersectCurveFitterFactory::SetICURVESUpdateDataParms(ICURVES_update_data_t* const data) {
-  if (data) SetFitOptions(data->fit);
+  if (!data) return;
+  SetFitOptions(data->refit_method, data->fit_method, data->advanced_fit, data->degree, data->segments,
+                data->minimum_degree, data->maximum_degree, data->maximum_segments);
 }
 
 void IntersectCurveFitterFactory::SetICURVESDataParms(const ICURVES_data_t* data) {
   if (!data) return;
-  SetFitOptions(data->fit);
+  SetFitOptions(data->refit_method, data->fit_method, data->advanced_fit, data->degree, data->segments,
+                data->minimum_degree, data->maximum_degree, data->maximum_segments);
   m_sourceCurve = 0;
   m_alignShape = false;
 }

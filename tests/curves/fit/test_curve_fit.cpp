@@ -207,17 +207,30 @@ TEST_F(CurveFit, FactoriesChooseAndConfigureTheirFitter) {
   // Never fed: refit kind 0 gives the KFP fitter.
   std::unique_ptr<VxCurveFitter> kfp(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_NE(dynamic_cast<KfpVxCurveFitter*>(kfp.get()), nullptr);
-  ICURVES_data_t data{{3, 3, 1, 2, 2, 1, 5, 4}};
+  ICURVES_data_t data{};
+  data.refit_method = 3;
+  data.fit_method = 3;
+  data.advanced_fit = true;
+  data.minimum_degree = 2;
+  data.maximum_degree = 2;
+  data.maximum_segments = 1;
+  data.degree = 5;
+  data.segments = 4;
   IntersectCurveFitterFactory::GetFactory()->SetICURVESDataParms(&data);
   std::unique_ptr<VxCurveFitter> lsq(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   auto* fitter = dynamic_cast<LsqVxCurveFitter*>(lsq.get());
   ASSERT_NE(fitter, nullptr);
   EXPECT_EQ(fitter->AskMaxAllowedEndpointContinuity(2), 0);  // 2 + 1 poles
-  ICURVES_update_data_t update{{3, 0, 1, 0, 0, 0, 3, 2}};
+  ICURVES_update_data_t update{};
+  update.refit_method = 3;
+  update.fit_method = 0;
+  update.advanced_fit = true;
+  update.degree = 3;
+  update.segments = 2;
   IntersectCurveFitterFactory::GetFactory()->SetICURVESUpdateDataParms(&update);
   lsq.reset(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_EQ(dynamic_cast<LsqVxCurveFitter*>(lsq.get())->AskMaxAllowedEndpointContinuity(2), 1);  // 3 + 2 poles
-  update.fit.advanced_fit = 0;  // degree 5, 999 segments, method 1
+  update.advanced_fit = false;  // degree 5, 999 segments, method 1
   IntersectCurveFitterFactory::GetFactory()->SetICURVESUpdateDataParms(&update);
   lsq.reset(IntersectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   EXPECT_EQ(dynamic_cast<LsqVxCurveFitter*>(lsq.get())->AskMaxAllowedEndpointContinuity(7), 7);

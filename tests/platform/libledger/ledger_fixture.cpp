@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include <gtest/gtest.h>
+
 #include "foundry/errors.h"
+#include "ledger/ki.h"
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "vxengine/vx_platform.h"
@@ -52,6 +55,17 @@ std::string DumpAll() {
   std::string text = VXP_dump_state() + "--- objects\n" + (store ? store : "");
   SM_free(store);
   return text;
+}
+
+std::vector<int> Tags(int list) {
+  int n = 0;
+  EXPECT_EQ(KI_colist(list, &n), 0);
+  std::vector<int> v(static_cast<size_t>(n));
+  if (n) {
+    EXPECT_EQ(KI_gttgli(list, 1, n, v.data()), 0);
+  }
+  EXPECT_EQ(KI_delist(list), 0);
+  return v;
 }
 
 }  // namespace ledgertest

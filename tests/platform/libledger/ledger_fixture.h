@@ -2,6 +2,7 @@
 // A small tagged object-manager class and state dumps for the undo tests.
 
 #include <string>
+#include <vector>
 
 #include "foundry/errors.h"
 #include "foundry/om.h"
@@ -37,6 +38,8 @@ void RegisterClasses();
 Vorn::LT_NOTE* MakeNote(int value);
 // Kernel state and object store together; equal dumps mean equal states.
 std::string DumpAll();
+// The tags of a tag list, which is deleted.
+std::vector<int> Tags(int list);
 
 // Code of the Vorn::Error::Exception a callable raises, 0 when none.
 template <class F>

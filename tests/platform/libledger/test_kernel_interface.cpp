@@ -27,16 +27,7 @@ int DeadTag() {
   return point;
 }
 
-std::vector<int> Tags(int list) {
-  int n = 0;
-  EXPECT_EQ(KI_colist(list, &n), 0);
-  std::vector<int> v(static_cast<size_t>(n));
-  if (n) {
-    EXPECT_EQ(KI_gttgli(list, 1, n, v.data()), 0);
-  }
-  EXPECT_EQ(KI_delist(list), 0);
-  return v;
-}
+using ledgertest::Tags;
 
 std::vector<double> Reals(int list) {
   int n = 0;

@@ -1,0 +1,76 @@
+#pragma once
+// Shared pieces of the intersection curves: the results of a computation,
+// the kernel work mark, and the roads between the kinds of inputs.
+
+#include <vector>
+
+#include "curves/icurves_data.h"
+#include "featurebase/references.h"
+#include "foundry/holders.h"
+
+namespace icurves {
+
+// Curves made so far with the references of their two inputs. Curves still
+// held when it goes were made for nothing (a failed or discarded road): they
+// are logged for deletion then, unless handed out.
+class Results {
+ public:
+  Results() = default;
+  ~Results();
+  Results(const Results&) = delete;
+  Results& operator=(const Results&) = delete;
+  Results(Results&& other) noexcept;
+  Results& operator=(Results&& other) noexcept;
+
+  void add(tag_t curve, Vorn::CM_reference* ref1, Vorn::CM_reference* ref2);
+  // Moves the other's curves to the end of these.
+  void append(Results&& other);
+  int count() const { return static_cast<int>(m_curves.size()); }
+  tag_t curve(int i) const { return m_curves[i]; }
+  Vorn::CM_reference* ref1(int i) const { return m_refs1[i]; }
+  Vorn::CM_reference* ref2(int i) const { return m_refs2[i]; }
+  void set_ref2(int i, Vorn::CM_reference* ref) { m_refs2[i] = ref; }
+  // Logs every curve for deletion now and forgets them.
+  void discard();
+  // Hands the three arrays out (SM_alloc'ed; null for none) and forgets them.
+  void publish(int* count, Vorn::CM_reference*** refs1, Vorn::CM_reference*** refs2, unsigned** curves);
+
+ private:
+  std::vector<tag_t> m_curves;
+  std::vector<Vorn::CM_reference*> m_refs1, m_refs2;
+};
+
+// Kernel mark of one pair's work: moves of marks to disk are forbidden while
+// it lives; at scope exit the kernel goes back to it and it is deleted.
+struct KernelWorkMarks {
+  static int set(const char* name, int* error);
+  static void roll_back(int mark, const char* name);
+  static void remove(int mark, const char* name);
+};
+using KernelWorkMark = Vorn::MarkHolder<KernelWorkMarks>;
+
+// The settings every road reads.
+struct Settings {
+  double distance_tolerance = 0.0;  // part units
+  bool use_tolerance_for_imprint = false;
+  Vorn::OM::Set* report_set = nullptr;
+};
+
+// The kernel roads and the plane roads; planes are datum plane entities or
+// plane objects. Kernel failures raise 820000 + the kernel's code.
+Results dplane_body(tag_t plane, int body, const Settings& settings);
+Results face_face(const std::vector<int>& faces_1, const std::vector<int>& faces_2, const Settings& settings);
+Results body_body(const std::vector<int>& entities_1, const std::vector<int>& entities_2, const Settings& settings);
+Results plane_plane(tag_t plane_1, tag_t plane_2);
+Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& settings);
+// Faces or bodies on both sides, pair by pair, a failing pair skipped.
+Results entity_road(int type_1, const std::vector<int>& entities_1, int type_2, const std::vector<int>& entities_2,
+                    const Settings& settings);
+
+// Point and unit normal of a plane member (part units): a datum plane, a
+// plane object, else the plane x = 0 through the origin.
+void plane_of(tag_t plane, double point[3], double normal[3]);
+// The datum plane's face reference, null for a plane object.
+Vorn::FACE_REFERENCE* plane_fref(tag_t plane);
+
+}  // namespace icurves
