@@ -51,8 +51,8 @@ int runDemoBridge(void* library) {
     // runs along y.
     const double a0[3] = {0, 0, 0}, a1[3] = {50, 0, 0}, b0[3] = {100, 40, 0}, b1[3] = {100, 90, 0};
     const tag_t first = line(a0, a1), second = line(b0, b1);
-    std::printf("bridge curves: line 1 ends at (50, 0, 0) running along x, line 2 starts at (100, 40, 0) running "
-                "along y\n");
+    std::printf("bridge curves from the end of a line along x at (50, 0, 0) to the start of a line along y at "
+                "(100, 40, 0), end tangents:\n ");
     struct Kind {
       const char* name;
       int continuity, shape_method;
@@ -79,8 +79,8 @@ int runDemoBridge(void* library) {
       evcrvp(rec.result_curve, lim);
       tangent(rec.result_curve, lim[0], t0);
       tangent(rec.result_curve, lim[1], t1);
-      std::printf("  %s bridge: leaves along (%.3f, %.3f, %.3f), arrives along (%.3f, %.3f, %.3f)\n", k.name, t0[0],
-                  t0[1], t0[2], t1[0], t1[1], t1[2]);
+      std::printf(" %s (%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f)%s", k.name, t0[0], t0[1], t0[2], t1[0], t1[1], t1[2],
+                  &k == &kinds[2] ? "\n" : ";");
       UPDATE_log_entity_to_delete(rec.curve_entity);
       clean(&rec);
     }
