@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge_curve.h"
@@ -18,7 +25,10 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
 #include "kernel_faults.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
@@ -244,6 +254,90 @@ TEST_F(BridgeFeature, KernelFaultsLeaveNoHalfMadeFeature) {
       },
       "bridge");
   EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The file a parent run saved, when this process reads it back.
+const char* const kReadBackFile = "BRENFOLD_BRIDGE_READ_BACK";
+
+std::vector<OM_object_t*> of_class(const std::vector<OM_object_t*>& objects, int class_id) {
+  std::vector<OM_object_t*> found;
+  for (OM_object_t* o : objects)
+    if (OM_is_subclass(OM_ask_object_class(o), class_id)) found.push_back(o);
+  return found;
+}
+
+// The second process: the bridge feature comes back with its class, its
+// version, its output curve and its expressions, and updates after an edit
+// of its start position.
+void ReadBack(const char* path) {
+  KI_install_error_handler();
+  BRDGCRV_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  const std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
+  const std::vector<OM_object_t*> parts = of_class(objects, OM_ask_class_id_of_name("Vorn::PART_part"));
+  ASSERT_EQ(parts.size(), 1u);
+  const tag_t part = OM_ask_object_tag(parts[0]);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  Vorn::FEATURE_RECORD* bridge = nullptr;
+  for (OM_object_t* o : of_class(objects, Vorn::FEATURE_RECORD::ThisClassId)) {
+    const char* type = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (type && std::string(type) == "BRIDGE_CURVE") bridge = static_cast<Vorn::FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(bridge, nullptr);
+  auto* p = static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(bridge)));
+  ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(p), Vorn::BRIDGECRV_tang_peak_parmsClassId));
+  EXPECT_EQ(p->version_mask, 90);
+  ASSERT_NE(p->bridge_curve, 0u);
+  auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(p, BRIDGECRV_feature_parms::matchparm1_expAttId));
+  auto* depth = static_cast<EXP_expression_t*>(OM_ask_pointer(p, Vorn::BRIDGECRV_shape_parms::shape_control1_expAttId));
+  ASSERT_NE(match, nullptr);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(EXP_ask_value_of_exp(depth), 40.0);
+  ASSERT_EQ(EXP_edit_exp(part, match, "50"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const Vorn::CurveRecord c(evcrvu(p->bridge_curve));
+  ASSERT_TRUE(c);
+  double lim[2], a[3];
+  evcrvp(c.get(), lim);
+  evcrve(c.get(), 0, lim[0], a);
+  const double mid[3] = {5, 0, 0};
+  EXPECT_LT(distance(a, mid), 1e-9);
+}
+
+TEST_F(BridgeFeature, SavedAndReadBackInAFreshProcess) {
+  FeatureBridge b;
+  Fill(b, BRDGCRV_TANG_PEAK);
+  std::strcpy(b->shape_text[0], "40");
+  std::strcpy(b->shape_text[1], "50");
+  ASSERT_NE(Create(b), nullptr);
+  const std::string path = testing::TempDir() + "bridge_read_back_" + std::to_string(getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  // The second process keeps the part it read until it exits (a read part
+  // is never closed), so its kernel curves are still held then: its leak
+  // check is off.
+  const std::string command = std::string("env -u GTEST_OUTPUT ASAN_OPTIONS=detect_leaks=0 ") + kReadBackFile + "='" + path + "' '" + self +
+                              "' --gtest_filter=BridgeReadBack.* > '" + path + ".log' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream log(path + ".log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << text;
+  std::remove(path.c_str());
+  std::remove((path + ".log").c_str());
+}
+
+// Runs only as the second process of the test above.
+TEST(BridgeReadBack, SecondProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) return;
+  ReadBack(path);
 }
 
 }  // namespace
