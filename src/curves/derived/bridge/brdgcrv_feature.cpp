@@ -13,6 +13,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -24,6 +25,7 @@
 #include "foundry/om.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "presets/presets.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
@@ -362,6 +364,45 @@ int DeleteLinks(FEATURE_RECORD* feature, bool deleting, Vorn::OM::Set* deleted) 
     OM_set_tag(p, BRIDGECRV_feature_parms::reference_point2AttId, 0);
   }
   OM_insert_into_set(deleted, feature);
+  return 0;
+}
+
+// Whether the new object runs the other way: the point picked on the old
+// object lies nearer the start of one of them and the end of the other.
+bool picked_reversed(tag_t old_object, tag_t new_object) {
+  double pick[3];
+  int side = 0, flag = 0;
+  if (!CMCP_ask_object_pick_point(old_object, new_object, pick, &side, &flag)) return false;
+  const Vorn::CurveRecord a(evcrvu(prototype_entity(old_object))), b(evcrvu(prototype_entity(new_object)));
+  if (!a || !b) return false;
+  auto nearer_start = [&](const OZ_CURVE_struct_s* c) {
+    double lim[2], s0[3], s1[3];
+    evcrvp(c, lim);
+    evcrve(c, 0, lim[0], s0);
+    evcrve(c, 0, lim[1], s1);
+    return Vorn::Math::distance(pick, s0) < Vorn::Math::distance(pick, s1);
+  };
+  return nearer_start(a.get()) != nearer_start(b.get());
+}
+
+int ReplaceParents(FEATURE_RECORD* feature, Vorn::OM_tag_map* map) {
+  BRIDGECRV_feature_parms* p = parms_of(feature);
+  if (!p) return 0;
+  if (!p->input_obj[0] || !p->input_obj[1]) return BRDGCRV_ERR_parents;
+  const tag_t old[2] = {p->input_obj[0], p->input_obj[1]};
+  if (int code = FMI_invoke_replace_parents_as_class(feature, Vorn::FEATURE_CURVE_PARMSClassId, map)) return code;
+  const AttributeId u_att[2] = {BRIDGECRV_feature_parms::matchparm1_expAttId, BRIDGECRV_feature_parms::matchparm2_expAttId};
+  for (int end = 0; end < 2; ++end) {
+    const tag_t fresh = map ? OM_lookup_in_tag_map(map, old[end]) : 0;
+    if (!fresh || !picked_reversed(old[end], fresh)) continue;
+    if (EXP_expression_t* u = exp_at(p, u_att[end]))
+      if (int code = EXP_edit_exp(CONTEXT_ask_work_part(), u, EXP_format_value(100.0 - EXP_ask_value_of_exp(u))))
+        return code;
+    if (is_shape_class(p)) {
+      auto* s = static_cast<BRIDGECRV_shape_parms*>(static_cast<Vorn::OM::Object*>(p));
+      OM_set_int_elem(p, BRIDGECRV_shape_parms::reverseAttId, end, -s->reverse[end]);
+    }
+  }
   return 0;
 }
 
@@ -724,6 +765,7 @@ int BRDGCRV_init_method(void) {
   FMI_set_post_load(base, PostLoad);
   FMI_set_check(base, Check);
   FMI_set_ask_rm_children(base, AskChildren);
+  FMI_set_replace_parents(base, ReplaceParents);
   FMI_set_apply_feature(base, Apply);
   FMI_set_create_body(base, CreateBody);
   FMA_set_apply_when_suppressed(base, false);

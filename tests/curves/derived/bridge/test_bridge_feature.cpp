@@ -22,7 +22,10 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
+#include "foundry/containers.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/file.h"
@@ -229,6 +232,40 @@ TEST_F(BridgeFeature, KindEditsChangeTheClass) {
   auto* rho = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), Vorn::BRIDGECRV_conic_parms::conic_rho_expAttId));
   ASSERT_NE(rho, nullptr);
   EXPECT_EQ(EXP_ask_value_of_exp(rho), 0.5);
+}
+
+// The first input replaced by a line running the other way, picked at its
+// far end: the match position 30 becomes 70 and the start sense turns; a
+// feature without its second input refuses.
+TEST_F(BridgeFeature, ParentReplacement) {
+  FeatureBridge b;
+  Fill(b);
+  std::strcpy(b->match_u_text[0], "30");
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  const tag_t reversed = Line({10, 0, 0}, {0, 0, 0});
+  const double pick[3] = {10, 0, 0};
+  CMCP_set_object_pick_point(first, reversed, pick, 0, 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, first, reversed);
+  EXPECT_EQ(FMI_invoke_replace_parents_as_class(f, OM_ask_object_class(Parms(f)), map), 0);
+  OM_delete_object(map);
+  CMCP_clear_object_pick_points();
+  EXPECT_EQ(Parms(f)->input_obj[0], reversed);
+  auto* u = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  EXPECT_NEAR(EXP_ask_value_of_exp(u), 70.0, 1e-12);
+  EXPECT_EQ(static_cast<Vorn::BRIDGECRV_shape_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)))->reverse[0], -1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  const double at[3] = {3, 0, 0};
+  EXPECT_LT(distance(a, at), 1e-9);
+
+  OM_set_tag_elem(Parms(f), BRIDGECRV_feature_parms::input_objAttId, 1, 0);
+  Vorn::OM_tag_map* none = OM_create_tag_map();
+  EXPECT_EQ(FMI_invoke_replace_parents_as_class(f, OM_ask_object_class(Parms(f)), none), 674252);
+  OM_delete_object(none);
+  OM_set_tag_elem(Parms(f), BRIDGECRV_feature_parms::input_objAttId, 1, second);
 }
 
 TEST_F(BridgeFeature, RemovingTheParametersUnlinksTheCurve) {
