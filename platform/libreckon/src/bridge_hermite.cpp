@@ -18,22 +18,30 @@ namespace {
 
 using namespace Vorn::Math;
 
-// B-curve data over [0, 1] of a single segment of the given order with the
-// poles (x, y, z each, weights 1).
-BCURVE_DATA* segment_data(int order, const std::vector<double>& xyz) {
-  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 2 * order));
-  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * order));
-  for (int i = 0; i < 2 * order; ++i) knots[i] = i < order ? 0.0 : 1.0;
-  for (int i = 0; i < order; ++i) {
+// Polynomial B-curve data of the order over the knots (n + order values)
+// with n poles (x, y, z each, weights 1); the arrays are copied.
+BCURVE_DATA* polynomial_data(int order, int n, const double* knot_values, const double* xyz) {
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + order)));
+  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  std::memcpy(knots, knot_values, sizeof(double) * (n + order));
+  for (int i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) poles[4 * i + k] = xyz[3 * i + k];
     poles[4 * i + 3] = 1.0;
   }
-  BCURVE_DATA* data = BCEV_from_nurb(order, order, knots, poles);
+  BCURVE_DATA* data = BCEV_from_nurb(order, n, knots, poles);
   if (!data) {
     SM_free(knots);
     SM_free(poles);
   }
   return data;
+}
+
+// B-curve data over [0, 1] of a single segment of the given order with the
+// poles (x, y, z each, weights 1).
+BCURVE_DATA* segment_data(int order, const std::vector<double>& xyz) {
+  std::vector<double> knots(2 * order);
+  for (int i = 0; i < 2 * order; ++i) knots[i] = i < order ? 0.0 : 1.0;
+  return polynomial_data(order, order, knots.data(), xyz.data());
 }
 
 // The collocation curve of defining data through more than two points.
@@ -64,19 +72,7 @@ BCURVE_DATA* collocation_curve(const BCDF_s* df, const double* params) {
   if (df->slope_set[1]) put(params[count - 1], 1, true, df->slope[1]);
   put(params[count - 1], 0, true, p + 3 * (count - 1));
   if (row != n || !lu_solve_system(n, a.data(), 3, b.data(), PivotTolerance{1e-14, 0.0})) return nullptr;
-  auto* kn = static_cast<double*>(SM_alloc(sizeof(double) * (n + k)));
-  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
-  std::memcpy(kn, knots.data(), sizeof(double) * (n + k));
-  for (int i = 0; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) poles[4 * i + c] = b[3 * i + c];
-    poles[4 * i + 3] = 1.0;
-  }
-  BCURVE_DATA* data = BCEV_from_nurb(k, n, kn, poles);
-  if (!data) {
-    SM_free(kn);
-    SM_free(poles);
-  }
-  return data;
+  return polynomial_data(k, n, knots.data(), b.data());
 }
 
 double curvature_at(const BCURVE_DATA* data, double t) {

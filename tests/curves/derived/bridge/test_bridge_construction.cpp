@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bridge_fixture.h"
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge_curve.h"
 #include "datum_fixtures.h"
@@ -57,37 +58,8 @@ Ends ends_of(const OZ_CURVE_struct_s* c) {
 
 double angle_between(const double* a, const double* b) { return h058(a, b); }
 
-class BridgePart : public fixtures::MillimetrePart {
+class BridgePart : public bridge_tests::BridgePart {
  protected:
-  tag_t Line(const Point3& a, const Point3& b) {
-    const Vorn::CurveRecord c(sampletest::line_curve(a, b));
-    tag_t t = 0;
-    int error = 0;
-    kcrvev(c.get(), &t, &error);
-    EXPECT_EQ(error, 0);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
-  tag_t Arc(double radius, double a0, double a1) {
-    const Vorn::CurveRecord c(sampletest::arc_curve(radius, a0, a1));
-    tag_t t = 0;
-    int error = 0;
-    kcrvev(c.get(), &t, &error);
-    EXPECT_EQ(error, 0);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
-  tag_t FaceEntity(int kernel_face) {
-    tag_t e = 0;
-    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel_face), 2, &e), 0);
-    return e;
-  }
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t t = 0;
-    EXPECT_EQ(ES_create_point(p, &t), 0);
-    return t;
-  }
   // Two lines in z = 0: (0,0)-(10,0) and (30,10)-(40,10); the bridge from the
   // first's end to the second's start.
   void TwoLines(Bridge& b) {

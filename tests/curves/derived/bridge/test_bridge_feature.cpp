@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge_fixture.h"
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge_curve.h"
 #include "datum_fixtures.h"
@@ -56,7 +57,7 @@ struct FeatureBridge {
   BRDGCRV_s* get() { return &rec; }
 };
 
-class BridgeFeature : public fixtures::MillimetrePart {
+class BridgeFeature : public bridge_tests::BridgePart {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
@@ -72,13 +73,10 @@ class BridgeFeature : public fixtures::MillimetrePart {
     UPDATE_do_update();
     fixtures::MillimetrePart::TearDown();
   }
+  // Lines that outlive the updates of the test.
   tag_t Line(const Point3& a, const Point3& b) {
-    const Vorn::CurveRecord c(sampletest::line_curve(a, b));
-    tag_t t = 0;
-    int error = 0;
-    kcrvev(c.get(), &t, &error);
-    lines.push_back(t);
-    return t;
+    lines.push_back(Curve(sampletest::line_curve(a, b), true));
+    return lines.back();
   }
   // A tangent-ends record from the end of the first line to the start of
   // the second.

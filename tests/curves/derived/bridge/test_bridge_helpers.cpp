@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge_fixture.h"
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge_curve.h"
 #include "datum_fixtures.h"
@@ -40,30 +41,7 @@ std::string internal_error(Call&& call) {
   return "";
 }
 
-class BridgeHelpers : public fixtures::MillimetrePart {
- protected:
-  tag_t Curve(OZ_CURVE_struct_s* record) {
-    const Vorn::CurveRecord c(record);
-    tag_t t = 0;
-    int error = 0;
-    kcrvev(c.get(), &t, &error);
-    EXPECT_EQ(error, 0);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
-  tag_t Line(const Point3& a, const Point3& b) { return Curve(sampletest::line_curve(a, b)); }
-  tag_t Point(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    tag_t t = 0;
-    EXPECT_EQ(ES_create_point(p, &t), 0);
-    return t;
-  }
-  tag_t FaceEntity(int kernel_face) {
-    tag_t e = 0;
-    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(kernel_face), 2, &e), 0);
-    return e;
-  }
-};
+using BridgeHelpers = bridge_tests::BridgePart;
 
 // Each output is written only when given and when the order reaches it;
 // the third derivatives of a circular section by its angle are minus the
