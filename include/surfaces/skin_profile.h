@@ -16,3 +16,8 @@ void SKIN_assign_skin_profile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* pr
 // whose feature version has bit 0x200 set and whose kind (the record's
 // subtype) is 1 to 4.
 bool SKIN_can_use_section_builders(Vorn::FEATURE_RECORD* record);
+
+// As SKIN_assign_skin_profile, for a profile whose curves may belong to an
+// occurrence: in a single part every curve is its own prototype.
+void SKIN_assign_skin_profile_p(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, PROFILE_CURVES* curves,
+                                int* error);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "demo_arcsplines.h"
+#include "demo_bridge.h"
 #include "demo_constr.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoIntersection(library.handle) != 0) return 1;
+  if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {

@@ -1,0 +1,80 @@
+// Curvature, Frenet frame and curvature rate of a curve from its derivatives.
+
+#include "numerics/dgeom_curve.h"
+
+#include <cmath>
+
+#include "numerics/vec3.h"
+
+namespace {
+
+using namespace Vorn::Math;
+
+constexpr double kRegular = 1e-12;
+constexpr double kStraight = 1e-10;
+
+void zero(double* v) {
+  if (v) v[0] = v[1] = v[2] = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int DGEOM_crv_curvature(const double d1[3], const double d2[3], double curvature_vector[3], double* curvature) {
+  zero(curvature_vector);
+  if (curvature) *curvature = 0;
+  const double v2 = dot(d1, d1);
+  if (!(std::sqrt(v2) > kRegular)) return 1;
+  double b[3], k[3];
+  cross(d1, d2, b);
+  cross(b, d1, k);
+  scale(k, 1.0 / (v2 * v2), k);
+  if (curvature_vector) copy(k, curvature_vector);
+  if (curvature) *curvature = length(k);
+  return 0;
+}
+
+int DGEOM_crv_diff_property(const double d1[3], const double d2[3], const double d3[3], double tangent[3],
+                            double normal[3], double binormal[3], double* curvature, double* rate) {
+  zero(tangent);
+  zero(normal);
+  zero(binormal);
+  if (curvature) *curvature = 0;
+  if (rate) *rate = 0;
+  const double v = length(d1);
+  if (!(v > kRegular)) return 1;
+  if (tangent) scale(d1, 1.0 / v, tangent);
+  double b[3];
+  cross(d1, d2, b);
+  const double lb = length(b);
+  const double k = lb / (v * v * v);
+  if (!(k > kStraight)) return 0;
+  if (curvature) *curvature = k;
+  if (binormal) scale(b, 1.0 / lb, binormal);
+  if (normal) {
+    double n[3];
+    cross(b, d1, n);
+    unit(n, 0.0, n);
+    copy(n, normal);
+  }
+  if (rate && d3) {
+    // k = |b| / v^3 with b = d1 x d2, db/dt = d1 x d3 and dv/dt = d1.d2 / v.
+    double db[3];
+    cross(d1, d3, db);
+    const double dlb = dot(b, db) / lb;
+    const double dk = (dlb * v - 3.0 * lb * dot(d1, d2) / v) / (v * v * v * v);
+    *rate = dk / v;
+  }
+  return 0;
+}
+
+double h058(const double a[3], const double b[3]) {
+  const double la = length(a), lb = length(b);
+  if (!(la > 0) || !(lb > 0)) return 0;
+  double c[3];
+  cross(a, b, c);
+  return std::atan2(length(c), dot(a, b)) * 180.0 / M_PI;
+}
+
+}  // extern "C"

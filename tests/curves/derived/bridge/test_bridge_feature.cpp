@@ -1,0 +1,378 @@
+// The bridge curve feature between two lines: creation and its stored
+// version, edits of the match positions and of the kind, the expression
+// checks, the expression list, removal of the output link and kernel faults.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bridge_fixture.h"
+#include "curve_sample_fixtures.h"
+#include "curves/derived/bridge_curve.h"
+#include "datum_fixtures.h"
+#include "docutil/shortest_path_curves.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
+#include "featurebase/es_dcurve.h"
+#include "foundry/containers.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "kernel_faults.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "vorn/BRIDGECRV_conic_parms.h"
+#include "vorn/BRIDGECRV_curv_ends_parms.h"
+#include "vorn/BRIDGECRV_feature_parms.h"
+#include "vorn/BRIDGECRV_tang_ends_parms.h"
+#include "vorn/BRIDGECRV_tang_peak_parms.h"
+
+namespace {
+
+using sampletest::Point3;
+using namespace Vorn::Math;
+using Vorn::BRIDGECRV_feature_parms;
+
+struct FeatureBridge {
+  BRDGCRV_s rec;
+  FeatureBridge() { BRDGCRV_init_brdg_data(&rec); }
+  ~FeatureBridge() { BRDGCRV_clean_brdg(&rec); }
+  BRDGCRV_s* operator->() { return &rec; }
+  BRDGCRV_s* get() { return &rec; }
+};
+
+class BridgeFeature : public bridge_tests::BridgePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    BRDGCRV_init_method();
+    first = Line({0, 0, 0}, {10, 0, 0});
+    second = Line({30, 10, 0}, {40, 10, 0});
+  }
+  void TearDown() override {
+    // The lines go after the features: an update before would delete
+    // inputs still in use.
+    for (Vorn::FEATURE_RECORD* f : made) CM_delete_frec(f);
+    for (tag_t t : lines) UPDATE_log_entity_to_delete(t);
+    UPDATE_do_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  // Lines that outlive the updates of the test.
+  tag_t Line(const Point3& a, const Point3& b) {
+    lines.push_back(Curve(sampletest::line_curve(a, b), true));
+    return lines.back();
+  }
+  // A tangent-ends record from the end of the first line to the start of
+  // the second.
+  void Fill(FeatureBridge& b, BRDGCRV_type_t type = BRDGCRV_TANG_ENDS) {
+    b->end_object[0] = first;
+    b->end_object[1] = second;
+    std::strcpy(b->match_u_text[0], "100.0");
+    std::strcpy(b->match_u_text[1], "0.0");
+    b->method_type = type;
+    b->output_type = 0;
+  }
+  Vorn::FEATURE_RECORD* Create(FeatureBridge& b) {
+    const int code = BRDGCRV_create_frec(b.get());
+    EXPECT_EQ(code, 0);
+    if (b->frec) made.push_back(b->frec);
+    return b->frec;
+  }
+  static BRIDGECRV_feature_parms* Parms(Vorn::FEATURE_RECORD* f) {
+    return static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)));
+  }
+  static void CurveEnds(Vorn::FEATURE_RECORD* f, double a[6], double b[6]) {
+    const Vorn::CurveRecord c(evcrvu(Parms(f)->bridge_curve));
+    ASSERT_TRUE(c);
+    double lim[2];
+    evcrvp(c.get(), lim);
+    evcrve(c.get(), 1, lim[0], a);
+    evcrve(c.get(), 1, lim[1], b);
+  }
+
+  tag_t first = 0, second = 0;
+  std::vector<Vorn::FEATURE_RECORD*> made;
+  std::vector<tag_t> lines;
+};
+
+TEST_F(BridgeFeature, CreatesTheCurveAndStoresItsVersion) {
+  FeatureBridge b;
+  Fill(b);
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  EXPECT_STREQ(FREC_ask_type(f), "BRIDGE_CURVE");
+  BRIDGECRV_feature_parms* p = Parms(f);
+  EXPECT_EQ(p->version_mask, 90);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(p), Vorn::BRIDGECRV_tang_ends_parmsClassId));
+  ASSERT_NE(p->bridge_curve, 0u);
+  EXPECT_GT(es_dcurve_ask_num_links(p->bridge_curve), 0);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  const double p0[3] = {10, 0, 0}, p1[3] = {30, 10, 0};
+  EXPECT_LT(distance(a, p0), 1e-9);
+  EXPECT_LT(distance(e, p1), 1e-9);
+}
+
+// Editing the start's match position moves the bridge's start along the
+// line on the next update.
+TEST_F(BridgeFeature, MatchEditMovesTheStart) {
+  FeatureBridge b;
+  Fill(b);
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  ASSERT_NE(exp, nullptr);
+  ASSERT_EQ(EXP_edit_exp(part, exp, "50"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  const double mid[3] = {5, 0, 0};
+  EXPECT_LT(distance(a, mid), 1e-9);
+}
+
+// Shape controls may not be negative and match positions must lie within
+// 0..100: the creation fails with 800000 and leaves nothing.
+TEST_F(BridgeFeature, ExpressionValueChecks) {
+  struct Case {
+    const char* shape;
+    const char* match;
+    int code;
+  } cases[] = {{"-1", "100.0", 800000}, {"1.0", "100.5", 800000}, {"0.5", "100", 0}, {"1.0", "0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shape " << c.shape << " match " << c.match);
+    FeatureBridge b;
+    Fill(b);
+    std::strcpy(b->shape_text[0], c.shape);
+    std::strcpy(b->match_u_text[0], c.match);
+    EXPECT_EQ(BRDGCRV_create_frec(b.get()), c.code);
+    if (b->frec) made.push_back(b->frec);
+    EXPECT_EQ(b->frec != nullptr, c.code == 0);
+  }
+}
+
+// The whole base list comes first (seven from version 50), then the shape
+// controls, or rho for a conic.
+TEST_F(BridgeFeature, ExpressionLists) {
+  struct Case {
+    BRDGCRV_type_t type;
+    int count;
+    const char* last;
+  } cases[] = {{BRDGCRV_TANG_ENDS, 9, "Shape Control 2"}, {BRDGCRV_TANG_PEAK, 9, "Shape Control 2"}};
+  for (const Case& c : cases) {
+    FeatureBridge b;
+    Fill(b, c.type);
+    if (c.type == BRDGCRV_TANG_PEAK) {
+      std::strcpy(b->shape_text[0], "50.0");
+      std::strcpy(b->shape_text[1], "50.0");
+    }
+    Vorn::FEATURE_RECORD* f = Create(b);
+    ASSERT_NE(f, nullptr);
+    Vorn::EXP_expression** exps = nullptr;
+    char** names = nullptr;
+    int n = 0;
+    ASSERT_EQ(FMI_invoke_ask_exps_as_class(f, OM_ask_object_class(Parms(f)), &exps, &names, &n), 0);
+    ASSERT_EQ(n, c.count);
+    EXPECT_STREQ(names[0], "Match Point 1u");
+    EXPECT_STREQ(names[2], "Match Point 2u");
+    EXPECT_EQ(exps[4], nullptr);  // no minimum radius
+    EXPECT_STREQ(names[n - 1], c.last);
+    EXPECT_NE(exps[n - 1], nullptr);
+    for (int i = 0; i < n; ++i) SM_free(names[i]);
+    SM_free(names);
+    SM_free(exps);
+  }
+}
+
+// A kind change replaces the parameter class: tangent ends to curvature
+// ends keeps the shape expressions, to a conic makes rho.
+TEST_F(BridgeFeature, KindEditsChangeTheClass) {
+  FeatureBridge b;
+  Fill(b);
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  OM_object_t* shape1 = OM_ask_pointer(Parms(f), Vorn::BRIDGECRV_shape_parms::shape_control1_expAttId);
+  ASSERT_NE(shape1, nullptr);
+
+  FeatureBridge edit;
+  ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
+  edit->frec = f;
+  edit->end_continuity[0] = edit->end_continuity[1] = 2;
+  edit->method_type = BRDGCRV_get_method_type(0, edit->end_continuity);
+  ASSERT_EQ(BRDGCRV_update_frec(edit.get()), 0);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(Parms(f)), Vorn::BRIDGECRV_curv_ends_parmsClassId));
+  EXPECT_EQ(OM_ask_pointer(Parms(f), Vorn::BRIDGECRV_shape_parms::shape_control1_expAttId), shape1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+
+  FeatureBridge conic;
+  ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, conic.get()), 0);
+  conic->frec = f;
+  conic->end_continuity[0] = conic->end_continuity[1] = 1;
+  conic->method_type = BRDGCRV_CONIC;
+  std::strcpy(conic->shape_text[0], "0.5");
+  ASSERT_EQ(BRDGCRV_update_frec(conic.get()), 0);
+  ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(Parms(f)), Vorn::BRIDGECRV_conic_parmsClassId));
+  auto* rho = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), Vorn::BRIDGECRV_conic_parms::conic_rho_expAttId));
+  ASSERT_NE(rho, nullptr);
+  EXPECT_EQ(EXP_ask_value_of_exp(rho), 0.5);
+}
+
+// The first input replaced by a line running the other way, picked at its
+// far end: the match position 30 becomes 70 and the start sense turns; a
+// feature without its second input refuses.
+TEST_F(BridgeFeature, ParentReplacement) {
+  FeatureBridge b;
+  Fill(b);
+  std::strcpy(b->match_u_text[0], "30");
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  const tag_t reversed = Line({10, 0, 0}, {0, 0, 0});
+  const double pick[3] = {10, 0, 0};
+  CMCP_set_object_pick_point(first, reversed, pick, 0, 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, first, reversed);
+  EXPECT_EQ(FMI_invoke_replace_parents_as_class(f, OM_ask_object_class(Parms(f)), map), 0);
+  OM_delete_object(map);
+  CMCP_clear_object_pick_points();
+  EXPECT_EQ(Parms(f)->input_obj[0], reversed);
+  auto* u = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  EXPECT_NEAR(EXP_ask_value_of_exp(u), 70.0, 1e-12);
+  EXPECT_EQ(static_cast<Vorn::BRIDGECRV_shape_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)))->reverse[0], -1);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  const double at[3] = {3, 0, 0};
+  EXPECT_LT(distance(a, at), 1e-9);
+
+  OM_set_tag_elem(Parms(f), BRIDGECRV_feature_parms::input_objAttId, 1, 0);
+  Vorn::OM_tag_map* none = OM_create_tag_map();
+  EXPECT_EQ(FMI_invoke_replace_parents_as_class(f, OM_ask_object_class(Parms(f)), none), 674252);
+  OM_delete_object(none);
+  OM_set_tag_elem(Parms(f), BRIDGECRV_feature_parms::input_objAttId, 1, second);
+}
+
+TEST_F(BridgeFeature, RemovingTheParametersUnlinksTheCurve) {
+  FeatureBridge b;
+  Fill(b);
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  const tag_t curve = Parms(f)->bridge_curve;
+  EXPECT_EQ(BRDGCRV_remove_parms(f), 0);
+  EXPECT_EQ(Parms(f)->bridge_curve, 0u);
+  EXPECT_EQ(es_dcurve_ask_num_links(curve), 0);
+  UPDATE_log_entity_to_delete(curve);
+}
+
+TEST_F(BridgeFeature, KernelFaultsLeaveNoHalfMadeFeature) {
+  const int failed = fixtures::fail_each_kernel_call(
+      [&] {
+        FeatureBridge b;
+        Fill(b);
+        const int code = BRDGCRV_create_frec(b.get());
+        if (b->frec) made.push_back(b->frec);
+        return code;
+      },
+      "bridge");
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The file a parent run saved, when this process reads it back.
+const char* const kReadBackFile = "BRENFOLD_BRIDGE_READ_BACK";
+
+std::vector<OM_object_t*> of_class(const std::vector<OM_object_t*>& objects, int class_id) {
+  std::vector<OM_object_t*> found;
+  for (OM_object_t* o : objects)
+    if (OM_is_subclass(OM_ask_object_class(o), class_id)) found.push_back(o);
+  return found;
+}
+
+// The second process: the bridge feature comes back with its class, its
+// version, its output curve and its expressions, and updates after an edit
+// of its start position.
+void ReadBack(const char* path) {
+  KI_install_error_handler();
+  BRDGCRV_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  const std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
+  const std::vector<OM_object_t*> parts = of_class(objects, OM_ask_class_id_of_name("Vorn::PART_part"));
+  ASSERT_EQ(parts.size(), 1u);
+  const tag_t part = OM_ask_object_tag(parts[0]);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  Vorn::FEATURE_RECORD* bridge = nullptr;
+  for (OM_object_t* o : of_class(objects, Vorn::FEATURE_RECORD::ThisClassId)) {
+    const char* type = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (type && std::string(type) == "BRIDGE_CURVE") bridge = static_cast<Vorn::FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(bridge, nullptr);
+  auto* p = static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(bridge)));
+  ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(p), Vorn::BRIDGECRV_tang_peak_parmsClassId));
+  EXPECT_EQ(p->version_mask, 90);
+  ASSERT_NE(p->bridge_curve, 0u);
+  auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(p, BRIDGECRV_feature_parms::matchparm1_expAttId));
+  auto* depth = static_cast<EXP_expression_t*>(OM_ask_pointer(p, Vorn::BRIDGECRV_shape_parms::shape_control1_expAttId));
+  ASSERT_NE(match, nullptr);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(EXP_ask_value_of_exp(depth), 40.0);
+  ASSERT_EQ(EXP_edit_exp(part, match, "50"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const Vorn::CurveRecord c(evcrvu(p->bridge_curve));
+  ASSERT_TRUE(c);
+  double lim[2], a[3];
+  evcrvp(c.get(), lim);
+  evcrve(c.get(), 0, lim[0], a);
+  const double mid[3] = {5, 0, 0};
+  EXPECT_LT(distance(a, mid), 1e-9);
+}
+
+TEST_F(BridgeFeature, SavedAndReadBackInAFreshProcess) {
+  FeatureBridge b;
+  Fill(b, BRDGCRV_TANG_PEAK);
+  std::strcpy(b->shape_text[0], "40");
+  std::strcpy(b->shape_text[1], "50");
+  ASSERT_NE(Create(b), nullptr);
+  const std::string path = testing::TempDir() + "bridge_read_back_" + std::to_string(getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  // The second process keeps the part it read until it exits (a read part
+  // is never closed), so its kernel curves are still held then: its leak
+  // check is off.
+  const std::string command = std::string("env -u GTEST_OUTPUT ASAN_OPTIONS=detect_leaks=0 ") + kReadBackFile + "='" + path + "' '" + self +
+                              "' --gtest_filter=BridgeReadBack.* > '" + path + ".log' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream log(path + ".log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << text;
+  std::remove(path.c_str());
+  std::remove((path + ".log").c_str());
+}
+
+// Runs only as the second process of the test above.
+TEST(BridgeReadBack, SecondProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) return;
+  ReadBack(path);
+}
+
+}  // namespace
